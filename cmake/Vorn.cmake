@@ -1,0 +1,103 @@
+# Build helpers shared by every directory.
+#   vorn_add_subdirectories(BASE dir...)   add each BASE/dir that has a CMakeLists.txt
+#   vorn_add_library(NAME SOURCES ... DEPS ...)       one engine library
+#   vorn_add_gtest(NAME SOURCES ... DEPS ... [TIMEOUT s])  a GoogleTest binary under CTest
+#   vorn_assemble_il(TARGET OUTPUT SOURCES ... [EXE] [PE32] [DEPENDS ...])  IL -> PE image
+#   vorn_add_fuzz_target(NAME SOURCES ... DEPS ... CORPUS dir)  libFuzzer target + corpus replay
+#   vorn_add_bench(NAME SOURCES ... DEPS ...)         a Google Benchmark binary (never a test)
+
+function(vorn_add_subdirectories base)
+  foreach(dir IN LISTS ARGN)
+    set(path ${CMAKE_CURRENT_SOURCE_DIR}/${base}/${dir})
+    if(EXISTS ${path}/CMakeLists.txt)
+      add_subdirectory(${path} ${CMAKE_CURRENT_BINARY_DIR}/${base}/${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# Every subdirectory of the current directory that has a CMakeLists.txt.
+function(vorn_add_all_subdirectories)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+function(vorn_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_LIBS})
+endfunction()
+
+find_package(GTest QUIET)
+include(GoogleTest)
+
+function(vorn_add_gtest name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${name} PRIVATE
+    VORN_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}" VORN_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${name})
+endfunction()
+
+find_package(Threads REQUIRED)
+
+# Assemble IL sources with our own assembler. Creates a custom target TARGET producing OUTPUT.
+function(vorn_assemble_il target)
+  cmake_parse_arguments(ARG "EXE;PE32" "OUTPUT" "SOURCES;DEPENDS;FLAGS" ${ARGN})
+  set(flags ${ARG_FLAGS})
+  if(ARG_EXE)
+    list(APPEND flags --exe)
+  else()
+    list(APPEND flags --dll)
+  endif()
+  if(ARG_PE32)
+    list(APPEND flags --pe32)
+  endif()
+  add_custom_command(OUTPUT ${ARG_OUTPUT}
+    COMMAND vorn-ilasm ${flags} -o ${ARG_OUTPUT} ${ARG_SOURCES}
+    DEPENDS vorn-ilasm ${ARG_SOURCES} ${ARG_DEPENDS}
+    COMMENT "Assembling ${ARG_OUTPUT}" VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${ARG_OUTPUT})
+endfunction()
+
+# A fuzz target: with VORN_FUZZ (clang) a libFuzzer binary; in every other build a replay
+# binary that feeds each file of the seed corpus to the same entry point, run as a test.
+function(vorn_add_fuzz_target name)
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  if(VORN_FUZZ)
+    add_executable(fuzz_${name} ${ARG_SOURCES})
+    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(fuzz_${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/replay-main.cpp)
+    if(VORN_BUILD_TESTS)
+      add_test(NAME fuzz_replay_${name} COMMAND fuzz_${name} ${ARG_CORPUS})
+      set_tests_properties(fuzz_replay_${name} PROPERTIES TIMEOUT 300 LABELS fuzz)
+    endif()
+  endif()
+  target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS} Threads::Threads)
+endfunction()
+
+find_package(benchmark QUIET)
+
+function(vorn_add_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT benchmark_FOUND)
+    return()
+  endif()
+  add_executable(bench_${name} ${ARG_SOURCES})
+  target_include_directories(bench_${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
+endfunction()

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds Vorn and runs the main job. The engine cannot run an application yet, so the main job
+# is the most complete path that works end to end today: assemble the core library with our
+# IL assembler, then read it back through the engine's metadata reader.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/ensure-deps.sh
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)"
+out=build/release
+corelib=$out/managed/System.Private.CoreLib/System.Private.CoreLib.dll
+echo "Vorn: the engine does not run applications yet; running the end-to-end path that works today."
+if [ -x $out/tools/metadump/vorn-metadump ] && [ -f "$corelib" ]; then
+  echo "--- the core library, assembled by vorn-ilasm and read back by vorn-metadump:"
+  $out/tools/metadump/vorn-metadump "$corelib" | head -60
+elif [ -f "$corelib" ]; then
+  echo "--- the core library, assembled by vorn-ilasm:"
+  ls -l "$corelib"
+  objdump -p "$corelib" | head -40
+fi

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the optimised build with assertions, then the
+# AddressSanitizer + UndefinedBehaviorSanitizer build. Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/ensure-deps.sh
+jobs=$(nproc)
+status=0
+for preset in release asan; do
+  echo "=== ${preset}: configure and build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  echo "=== ${preset}: test"
+  ctest --preset "$preset" -j "$jobs" || status=1
+done
+exit $status
