@@ -1,0 +1,148 @@
+// Futex-backed semaphores: counting, timed waits on the monotonic clock, interruption by a
+// signal handler answering KERN_ABORTED, destruction and a bounded producer/consumer stress.
+#include "platform/mach-semaphore.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <ctime>
+#include <pthread.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+double monotonic_ms()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+semaphore_t make_semaphore(int value)
+{
+    semaphore_t sem = 0;
+    EXPECT_EQ(semaphore_create(mach_task_self(), &sem, SYNC_POLICY_FIFO, value), KERN_SUCCESS);
+    EXPECT_NE(sem, 0u);
+    return sem;
+}
+
+TEST(MachSemaphore, CountsPostsAndWaits)
+{
+    semaphore_t sem = make_semaphore(2);
+    mach_timespec_t none = {0, 0};
+    EXPECT_EQ(semaphore_wait(sem), KERN_SUCCESS);
+    EXPECT_EQ(semaphore_timedwait(sem, none), KERN_SUCCESS);
+    EXPECT_EQ(semaphore_timedwait(sem, none), KERN_OPERATION_TIMED_OUT);
+    EXPECT_EQ(semaphore_signal(sem), KERN_SUCCESS);
+    EXPECT_EQ(semaphore_timedwait(sem, none), KERN_SUCCESS);
+    EXPECT_EQ(semaphore_destroy(mach_task_self(), sem), KERN_SUCCESS);
+    EXPECT_EQ(semaphore_signal(sem), KERN_INVALID_NAME);
+    EXPECT_EQ(semaphore_destroy(mach_task_self(), sem), KERN_INVALID_NAME);
+}
+
+TEST(MachSemaphore, RejectsBadArgumentsAndNames)
+{
+    semaphore_t sem = 0;
+    EXPECT_EQ(semaphore_create(mach_task_self(), &sem, SYNC_POLICY_FIFO, -1), KERN_INVALID_ARGUMENT);
+    EXPECT_EQ(semaphore_create(mach_task_self(), nullptr, SYNC_POLICY_FIFO, 0), KERN_INVALID_ARGUMENT);
+    EXPECT_EQ(semaphore_wait(0), KERN_INVALID_NAME);
+    EXPECT_EQ(semaphore_signal(0xFFFFFFFFu), KERN_INVALID_NAME);
+    sem = make_semaphore(0);
+    EXPECT_EQ(semaphore_timedwait(sem, mach_timespec_t{0, 1000000000}), KERN_INVALID_ARGUMENT);
+    semaphore_destroy(mach_task_self(), sem);
+}
+
+TEST(MachSemaphore, TimedWaitLastsItsInterval)
+{
+    semaphore_t sem = make_semaphore(0);
+    double start = monotonic_ms();
+    EXPECT_EQ(semaphore_timedwait(sem, mach_timespec_t{0, 40 * 1000000}), KERN_OPERATION_TIMED_OUT);
+    double elapsed = monotonic_ms() - start;
+    EXPECT_GE(elapsed, 39.0);
+    EXPECT_LT(elapsed, 2000.0);
+    semaphore_destroy(mach_task_self(), sem);
+}
+
+void ignore_signal(int) {}
+
+TEST(MachSemaphore, SignalHandlerInterruptsTheWaitAsAborted)
+{
+    struct sigaction action = {}, previous;
+    action.sa_handler = ignore_signal; // no SA_RESTART: the wait must end
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(sigaction(SIGUSR2, &action, &previous), 0);
+    semaphore_t sem = make_semaphore(0);
+    std::atomic<kern_return_t> answer{-1};
+    std::atomic<bool> started{false};
+    std::thread waiter([&] {
+        started = true;
+        answer = semaphore_timedwait(sem, mach_timespec_t{10, 0});
+    });
+    while (!started)
+        std::this_thread::yield();
+    for (int i = 0; i < 500 && answer.load() == -1; i++) {
+        pthread_kill(waiter.native_handle(), SIGUSR2);
+        struct timespec pause = {0, 2000000};
+        nanosleep(&pause, nullptr);
+    }
+    waiter.join();
+    EXPECT_EQ(answer.load(), KERN_ABORTED);
+    sigaction(SIGUSR2, &previous, nullptr);
+    semaphore_destroy(mach_task_self(), sem);
+}
+
+TEST(MachSemaphore, DestroyEndsWaitersWithTerminated)
+{
+    semaphore_t sem = make_semaphore(0);
+    std::atomic<kern_return_t> answer{-1};
+    std::thread waiter([&] { answer = semaphore_timedwait(sem, mach_timespec_t{10, 0}); });
+    struct timespec pause = {0, 20000000};
+    nanosleep(&pause, nullptr);
+    EXPECT_EQ(semaphore_destroy(mach_task_self(), sem), KERN_SUCCESS);
+    waiter.join();
+    EXPECT_EQ(answer.load(), KERN_TERMINATED);
+}
+
+TEST(MachSemaphore, ProducersAndConsumersLoseNoPost)
+{
+    semaphore_t sem = make_semaphore(0);
+    constexpr int kThreads = 4, kPosts = 5000;
+    std::atomic<int> taken{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; t++) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < kPosts; i++)
+                semaphore_signal(sem);
+        });
+        threads.emplace_back([&] {
+            for (int i = 0; i < kPosts; i++) {
+                if (semaphore_timedwait(sem, mach_timespec_t{10, 0}) == KERN_SUCCESS)
+                    taken++;
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(taken.load(), kThreads * kPosts);
+    EXPECT_EQ(semaphore_timedwait(sem, mach_timespec_t{0, 0}), KERN_OPERATION_TIMED_OUT);
+    semaphore_destroy(mach_task_self(), sem);
+}
+
+TEST(MachSemaphore, NamesAreReusedAfterDestroy)
+{
+    std::vector<semaphore_t> names;
+    for (int i = 0; i < 3000; i++)
+        names.push_back(make_semaphore(i % 3));
+    for (semaphore_t sem : names)
+        EXPECT_EQ(semaphore_destroy(mach_task_self(), sem), KERN_SUCCESS);
+    semaphore_t again = make_semaphore(0);
+    bool reused = false;
+    for (semaphore_t sem : names)
+        reused |= sem == again;
+    EXPECT_TRUE(reused);
+    semaphore_destroy(mach_task_self(), again);
+}
+
+} // namespace
