@@ -46,7 +46,7 @@ char *vorneg_g_strdup_printf(const char *format, ...)
 
 char *vorneg_g_strconcat(const char *first, ...)
 {
-    g_return_val_if_fail(first != nullptr, nullptr);
+    g_return_val_if_fail(first != NULL, nullptr);
     size_t total = strlen(first) + 1;
     va_list args;
     va_start(args, first);
@@ -120,8 +120,8 @@ struct TokenVector {
 
 char **vorneg_g_strsplit(const char *string, const char *delimiter, int max_tokens)
 {
-    g_return_val_if_fail(string != nullptr, nullptr);
-    g_return_val_if_fail(delimiter != nullptr, nullptr);
+    g_return_val_if_fail(string != NULL, nullptr);
+    g_return_val_if_fail(delimiter != NULL, nullptr);
     g_return_val_if_fail(delimiter[0] != 0, nullptr);
 
     size_t delimiter_length = strlen(delimiter);
@@ -179,8 +179,8 @@ char **vorneg_g_strdupv(char **vector)
 
 bool vorneg_g_str_has_prefix(const char *str, const char *prefix)
 {
-    g_return_val_if_fail(str != nullptr, false);
-    g_return_val_if_fail(prefix != nullptr, false);
+    g_return_val_if_fail(str != NULL, false);
+    g_return_val_if_fail(prefix != NULL, false);
     size_t str_length = strlen(str);
     size_t prefix_length = strlen(prefix);
     return prefix_length <= str_length && memcmp(str, prefix, prefix_length) == 0;
@@ -188,8 +188,8 @@ bool vorneg_g_str_has_prefix(const char *str, const char *prefix)
 
 bool vorneg_g_str_has_suffix(const char *str, const char *suffix)
 {
-    g_return_val_if_fail(str != nullptr, false);
-    g_return_val_if_fail(suffix != nullptr, false);
+    g_return_val_if_fail(str != NULL, false);
+    g_return_val_if_fail(suffix != NULL, false);
     size_t str_length = strlen(str);
     size_t suffix_length = strlen(suffix);
     return suffix_length <= str_length &&
@@ -204,8 +204,8 @@ static unsigned char ascii_lower(char c)
 
 int vorneg_ascii_strcasecmp(const char *s1, const char *s2)
 {
-    g_return_val_if_fail(s1 != nullptr, 0);
-    g_return_val_if_fail(s2 != nullptr, 0);
+    g_return_val_if_fail(s1 != NULL, 0);
+    g_return_val_if_fail(s2 != NULL, 0);
     if (s1 == s2)
         return 0;
     for (; *s1; s1++, s2++) {
@@ -219,8 +219,8 @@ int vorneg_ascii_strcasecmp(const char *s1, const char *s2)
 
 int vorneg_g_ascii_strncasecmp(const char *s1, const char *s2, size_t n)
 {
-    g_return_val_if_fail(s1 != nullptr, 0);
-    g_return_val_if_fail(s2 != nullptr, 0);
+    g_return_val_if_fail(s1 != NULL, 0);
+    g_return_val_if_fail(s2 != NULL, 0);
     if (s1 == s2)
         return 0;
     for (size_t i = 0; i < n; i++) {
@@ -295,7 +295,7 @@ char *vorneg_g_strchomp(char *str)
 
 char *vorneg_g_ascii_strdown(const char *str, ptrdiff_t len)
 {
-    g_return_val_if_fail(str != nullptr, nullptr);
+    g_return_val_if_fail(str != NULL, nullptr);
     size_t length = len < 0 ? strlen(str) : static_cast<size_t>(len);
     char *result = g_new(char, length + 1);
     size_t i = 0;
