@@ -173,9 +173,10 @@ extern "C" int32_t SystemNative_GetAllMountPoints(MountPointFound onFound, void 
 {
     if (!onFound)
         return 0;
+    // An unreadable mount table is a failure, not an empty list of mounts.
     FILE *table = setmntent("/proc/self/mounts", "re");
     if (!table)
-        return 0;
+        return -1;
     struct mntent entry;
     char strings[4096];
     while (getmntent_r(table, &entry, strings, sizeof strings))

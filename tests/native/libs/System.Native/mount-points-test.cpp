@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
@@ -93,6 +94,21 @@ TEST(MountPoints, EveryMountIsReportedInOrder)
     EXPECT_NE(std::find(mounts.begin(), mounts.end(), "/"), mounts.end());
     EXPECT_NE(std::find(mounts.begin(), mounts.end(), "/proc"), mounts.end());
     EXPECT_EQ(SystemNative_GetAllMountPoints(nullptr, nullptr), 0);
+}
+
+// Runs in a death-test child: with no descriptor left to open, the mount table is unreadable.
+void list_mounts_without_descriptors()
+{
+    struct rlimit none = {0, 0};
+    setrlimit(RLIMIT_NOFILE, &none);
+    std::vector<std::string> mounts;
+    int32_t result = SystemNative_GetAllMountPoints(collect, &mounts);
+    _exit(result == -1 && errno == EMFILE && mounts.empty() ? 0 : 1);
+}
+
+TEST(MountPoints, UnreadableMountTableIsAFailure)
+{
+    EXPECT_EXIT(list_mounts_without_descriptors(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(MountPoints, FormatInfoNamesTheFileSystem)

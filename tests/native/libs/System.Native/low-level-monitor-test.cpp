@@ -1,0 +1,112 @@
+// The low-level monitor: timed waits that run out, waits woken by a signal, and the mutex
+// excluding a second thread.
+#include "native/libs/System.Native/low-level-monitor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+TEST(LowLevelMonitor, TimedWaitRunsOutAfterTheTimeout)
+{
+    LowLevelMonitor *monitor = SystemNative_LowLevelMonitor_Create();
+    ASSERT_NE(monitor, nullptr);
+    SystemNative_LowLevelMonitor_Acquire(monitor);
+    auto start = Clock::now();
+    EXPECT_EQ(SystemNative_LowLevelMonitor_TimedWait(monitor, 1500), 0);
+    auto waited = Clock::now() - start;
+    SystemNative_LowLevelMonitor_Release(monitor);
+    EXPECT_GE(waited, std::chrono::milliseconds(1500));
+    EXPECT_LT(waited, std::chrono::milliseconds(10000));
+
+    SystemNative_LowLevelMonitor_Acquire(monitor);
+    start = Clock::now();
+    EXPECT_EQ(SystemNative_LowLevelMonitor_TimedWait(monitor, 0), 0);
+    EXPECT_EQ(SystemNative_LowLevelMonitor_TimedWait(monitor, -20), 0);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));
+    SystemNative_LowLevelMonitor_Release(monitor);
+    SystemNative_LowLevelMonitor_Destroy(monitor);
+}
+
+TEST(LowLevelMonitor, SignalWakesATimedWaiter)
+{
+    LowLevelMonitor *monitor = SystemNative_LowLevelMonitor_Create();
+    ASSERT_NE(monitor, nullptr);
+    bool ready = false; // guarded by the monitor
+    std::atomic<int> woken{-1};
+    std::thread waiter([&] {
+        SystemNative_LowLevelMonitor_Acquire(monitor);
+        int result = 1;
+        auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (!ready && result == 1 && Clock::now() < deadline)
+            result = SystemNative_LowLevelMonitor_TimedWait(monitor, 20000);
+        woken = ready ? result : -2;
+        SystemNative_LowLevelMonitor_Release(monitor);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    SystemNative_LowLevelMonitor_Acquire(monitor);
+    ready = true;
+    SystemNative_LowLevelMonitor_Signal_Release(monitor);
+    waiter.join();
+    EXPECT_EQ(woken.load(), 1);
+    SystemNative_LowLevelMonitor_Destroy(monitor);
+}
+
+TEST(LowLevelMonitor, UntimedWaitReturnsAfterSignal)
+{
+    LowLevelMonitor *monitor = SystemNative_LowLevelMonitor_Create();
+    ASSERT_NE(monitor, nullptr);
+    int phase = 0; // guarded by the monitor
+    std::thread signaller([&] {
+        // Keep signalling until the waiter has seen the change; each round is bounded.
+        for (int round = 0; round < 2000; ++round) {
+            SystemNative_LowLevelMonitor_Acquire(monitor);
+            if (phase == 2) {
+                SystemNative_LowLevelMonitor_Release(monitor);
+                return;
+            }
+            phase = 1;
+            SystemNative_LowLevelMonitor_Signal_Release(monitor);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    SystemNative_LowLevelMonitor_Acquire(monitor);
+    while (phase == 0)
+        SystemNative_LowLevelMonitor_Wait(monitor);
+    phase = 2;
+    SystemNative_LowLevelMonitor_Release(monitor);
+    signaller.join();
+    EXPECT_EQ(phase, 2);
+    SystemNative_LowLevelMonitor_Destroy(monitor);
+}
+
+TEST(LowLevelMonitor, MutexExcludesOtherThreads)
+{
+    LowLevelMonitor *monitor = SystemNative_LowLevelMonitor_Create();
+    ASSERT_NE(monitor, nullptr);
+    long counter = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20000; ++i) {
+                SystemNative_LowLevelMonitor_Acquire(monitor);
+                long seen = counter;
+                counter = seen + 1;
+                SystemNative_LowLevelMonitor_Release(monitor);
+            }
+        });
+    }
+    for (auto &t : threads)
+        t.join();
+    EXPECT_EQ(counter, 80000);
+    SystemNative_LowLevelMonitor_Destroy(monitor);
+    SystemNative_LowLevelMonitor_Destroy(nullptr);
+}
+
+} // namespace
