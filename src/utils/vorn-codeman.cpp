@@ -32,13 +32,19 @@ int32_t dynamic_code_frees_count;
 
 std::once_flag free_lists_once;
 vorn_mutex_t valloc_mutex;
+// Executable and writable-only chunks are kept apart, so a chunk never changes its
+// protection by being reused.
 GHashTable* valloc_freelists;
+GHashTable* valloc_freelists_no_exec;
 
 void create_free_lists()
 {
     vorn_os_mutex_init_recursive(&valloc_mutex);
     valloc_freelists = vorneg_g_hash_table_new(nullptr, nullptr);
+    valloc_freelists_no_exec = vorneg_g_hash_table_new(nullptr, nullptr);
 }
+
+GHashTable* free_lists_for(bool no_exec) { return no_exec ? valloc_freelists_no_exec : valloc_freelists; }
 
 void* size_key(int32_t size) { return reinterpret_cast<void*>(static_cast<uintptr_t>(static_cast<uint32_t>(size))); }
 
@@ -50,12 +56,13 @@ void* codechunk_valloc(void* hint, int32_t size, bool no_exec)
     std::call_once(free_lists_once, create_free_lists);
     vorn_os_mutex_lock(&valloc_mutex);
     void* ptr = nullptr;
-    auto* freelist = static_cast<GSList*>(vorneg_g_hash_table_lookup(valloc_freelists, size_key(size)));
+    GHashTable* lists = free_lists_for(no_exec);
+    auto* freelist = static_cast<GSList*>(vorneg_g_hash_table_lookup(lists, size_key(size)));
     if (freelist) {
         ptr = freelist->data;
         memset(ptr, 0, static_cast<size_t>(size));
         freelist = vorneg_g_slist_delete_link(freelist, freelist);
-        vorneg_g_hash_table_insert_replace(valloc_freelists, size_key(size), freelist, true);
+        vorneg_g_hash_table_insert_replace(lists, size_key(size), freelist, true);
     } else {
         uint32_t flags = no_exec ? VORN_MMAP_READ | VORN_MMAP_WRITE | kChunkFlagBit
                                  : VORN_MMAP_READ | VORN_MMAP_WRITE | VORN_MMAP_EXEC | VORN_MMAP_JIT | kChunkFlagBit;
@@ -67,15 +74,16 @@ void* codechunk_valloc(void* hint, int32_t size, bool no_exec)
     return ptr;
 }
 
-void codechunk_vfree(void* ptr, int32_t size)
+void codechunk_vfree(void* ptr, int32_t size, bool no_exec)
 {
     vorn_os_mutex_lock(&valloc_mutex);
-    auto* freelist = static_cast<GSList*>(vorneg_g_hash_table_lookup(valloc_freelists, size_key(size)));
+    GHashTable* lists = free_lists_for(no_exec);
+    auto* freelist = static_cast<GSList*>(vorneg_g_hash_table_lookup(lists, size_key(size)));
     if (vorneg_g_slist_length(freelist) >= kMaxFreeChunksPerSize) {
         vorn_vfree(ptr, static_cast<size_t>(size), VORN_MEM_ACCOUNT_CODE);
     } else {
         freelist = vorneg_g_slist_prepend(freelist, ptr);
-        vorneg_g_hash_table_insert_replace(valloc_freelists, size_key(size), freelist, true);
+        vorneg_g_hash_table_insert_replace(lists, size_key(size), freelist, true);
     }
     vorn_os_mutex_unlock(&valloc_mutex);
 }
@@ -132,7 +140,7 @@ void free_chunklist(VornCodeManager* cman, CodeChunk* chunk)
         if (cman->dynamic)
             vorn_dlfree(dead->data);
         else
-            codechunk_vfree(dead->data, dead->size);
+            codechunk_vfree(dead->data, dead->size, cman->no_exec);
         code_memory_used.fetch_sub(dead->size);
         vorneg_g_free(dead);
     }
