@@ -1,6 +1,6 @@
 // String-key lookups in GHashTable against std::unordered_map<std::string, ...> on the same
-// keys: identifier-like names of the kind the runtime's name caches hold. Both maps are probed
-// with C strings held elsewhere, as the runtime's callers do (the standard map must build a
+// keys: identifier-like names of the kind the runtime's name caches hold. Each map owns copies
+// of its keys, and both are probed with C strings held elsewhere, as the runtime's callers do (the standard map must build a
 // std::string key for each probe unless given a transparent hasher, so both forms are shown).
 #include <benchmark/benchmark.h>
 
@@ -45,10 +45,11 @@ std::vector<const char *> probe_order(const std::vector<std::string> &probes)
 void BM_GHashTableLookup(benchmark::State &state)
 {
     auto keys = make_keys(static_cast<size_t>(state.range(0)));
-    GHashTable *hash = vorneg_g_hash_table_new(vorneg_g_str_hash, vorneg_g_str_equal);
+    // The table owns copies of its keys, as the standard map owns its strings.
+    GHashTable *hash = vorneg_g_hash_table_new_full(vorneg_g_str_hash, vorneg_g_str_equal, vorneg_g_free, nullptr);
     for (const std::string &key : keys)
-        g_hash_table_insert(hash, const_cast<char *>(key.c_str()), const_cast<char *>(key.c_str()));
-    auto probes = keys;  // separate copies: equality must compare bytes, not pointers
+        g_hash_table_insert(hash, vorneg_strdup(key.c_str()), const_cast<char *>(key.c_str()));
+    auto probes = keys;
     auto order = probe_order(probes);
     size_t i = 0;
     for (auto _ : state) {

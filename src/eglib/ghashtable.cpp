@@ -32,9 +32,23 @@ bool passes_prime_test(uint32_t n)
     return true;
 }
 
-uint32_t bucket_of(const GHashTable *hash, const void *key)
+// For 32-bit values and divisors, (reciprocal × h) taken as a fraction of 2^64 and scaled by
+// the divisor gives exactly h % divisor.
+uint64_t reciprocal_of(int32_t table_size)
 {
-    return hash->hash_func(key) % static_cast<uint32_t>(hash->table_size);
+    return UINT64_MAX / static_cast<uint32_t>(table_size) + 1;
+}
+
+uint32_t bucket_of_hash(const GHashTable *hash, uint32_t key_hash)
+{
+    uint64_t fraction = hash->size_reciprocal * key_hash;
+    return static_cast<uint32_t>((static_cast<unsigned __int128>(fraction) * static_cast<uint32_t>(hash->table_size)) >> 64);
+}
+
+void set_table_size(GHashTable *hash, int32_t table_size)
+{
+    hash->table_size = table_size;
+    hash->size_reciprocal = reciprocal_of(table_size);
 }
 
 void rehash_if_needed(GHashTable *hash)
@@ -45,13 +59,14 @@ void rehash_if_needed(GHashTable *hash)
     GHashSlot **old_table = hash->table;
     int32_t old_size = hash->table_size;
     hash->last_rehash = old_size;
-    hash->table_size = static_cast<int32_t>(vorneg_g_spaced_primes_closest(static_cast<uint32_t>(hash->in_use)));
+    set_table_size(hash, static_cast<int32_t>(vorneg_g_spaced_primes_closest(static_cast<uint32_t>(hash->in_use))));
     hash->table = g_new0(GHashSlot *, static_cast<size_t>(hash->table_size));
     for (int32_t i = 0; i < old_size; i++) {
         GHashSlot *next;
         for (GHashSlot *node = old_table[i]; node; node = next) {
             next = node->next;
-            uint32_t bucket = bucket_of(hash, node->key);
+            node->key_hash = hash->hash_func(node->key);
+            uint32_t bucket = bucket_of_hash(hash, node->key_hash);
             node->next = hash->table[bucket];
             hash->table[bucket] = node;
         }
@@ -59,13 +74,21 @@ void rehash_if_needed(GHashTable *hash)
     vorneg_g_free(old_table);
 }
 
+// The link that points at the entry of key (the bucket head or a node's next), or the null
+// link at the end of its chain.
+GHashSlot **find_link(GHashTable *hash, const void *key, uint32_t key_hash)
+{
+    GHashSlot **link = &hash->table[bucket_of_hash(hash, key_hash)];
+    for (GHashSlot *node = *link; node; link = &node->next, node = *link) {
+        if (node->key_hash == key_hash && hash->key_equal_func(node->key, key))
+            break;
+    }
+    return link;
+}
+
 GHashSlot *find_slot(GHashTable *hash, const void *key)
 {
-    for (GHashSlot *node = hash->table[bucket_of(hash, key)]; node; node = node->next) {
-        if (hash->key_equal_func(node->key, key))
-            return node;
-    }
-    return nullptr;
+    return *find_link(hash, key, hash->hash_func(key));
 }
 
 void destroy_entry(GHashTable *hash, GHashSlot *node)
@@ -90,7 +113,7 @@ GHashTable *vorneg_g_hash_table_new_full(GHashFunc hash_func, GEqualFunc key_equ
     GHashTable *hash = g_new0(GHashTable, 1);
     hash->hash_func = hash_func ? hash_func : vorneg_g_direct_hash;
     hash->key_equal_func = key_equal_func ? key_equal_func : vorneg_g_direct_equal;
-    hash->table_size = kInitialTableSize;
+    set_table_size(hash, kInitialTableSize);
     hash->last_rehash = kInitialTableSize;
     hash->table = g_new0(GHashSlot *, kInitialTableSize);
     hash->key_destroy_func = key_destroy_func;
@@ -102,10 +125,8 @@ void vorneg_g_hash_table_insert_replace(GHashTable *hash, void *key, void *value
 {
     g_return_if_fail(hash != NULL);
     rehash_if_needed(hash);
-    uint32_t bucket = bucket_of(hash, key);
-    for (GHashSlot *node = hash->table[bucket]; node; node = node->next) {
-        if (!hash->key_equal_func(node->key, key))
-            continue;
+    uint32_t key_hash = hash->hash_func(key);
+    if (GHashSlot *node = *find_link(hash, key, key_hash)) {
         if (replace) {
             if (hash->key_destroy_func)
                 hash->key_destroy_func(node->key);
@@ -116,9 +137,11 @@ void vorneg_g_hash_table_insert_replace(GHashTable *hash, void *key, void *value
         node->value = value;
         return;
     }
+    uint32_t bucket = bucket_of_hash(hash, key_hash);
     GHashSlot *node = g_new(GHashSlot, 1);
     node->key = key;
     node->value = value;
+    node->key_hash = key_hash;
     node->next = hash->table[bucket];
     hash->table[bucket] = node;
     hash->in_use++;
@@ -171,17 +194,15 @@ void vorneg_g_hash_table_foreach(GHashTable *hash, GHFunc func, void *user_data)
 bool vorneg_g_hash_table_remove(GHashTable *hash, const void *key)
 {
     g_return_val_if_fail(hash != NULL, false);
-    GHashSlot **link = &hash->table[bucket_of(hash, key)];
-    for (GHashSlot *node = *link; node; link = &node->next, node = *link) {
-        if (!hash->key_equal_func(node->key, key))
-            continue;
-        destroy_entry(hash, node);
-        *link = node->next;
-        vorneg_g_free(node);
-        hash->in_use--;
-        return true;
-    }
-    return false;
+    GHashSlot **link = find_link(hash, key, hash->hash_func(key));
+    GHashSlot *node = *link;
+    if (!node)
+        return false;
+    destroy_entry(hash, node);
+    *link = node->next;
+    vorneg_g_free(node);
+    hash->in_use--;
+    return true;
 }
 
 uint32_t vorneg_g_hash_table_foreach_remove(GHashTable *hash, GHRFunc func, void *user_data)
@@ -283,17 +304,26 @@ bool vorneg_g_direct_equal(const void *a, const void *b)
     return a == b;
 }
 
+// hash = hash × 31 - byte over every byte after the first, terminator included. Eight steps
+// are folded into one with the powers of 31, so the chain of dependent multiplies is an
+// eighth as long; the byte products are independent of each other.
 uint32_t vorneg_g_str_hash(const void *key)
 {
     const auto *p = static_cast<const unsigned char *>(key);
     if (!*p)
         return 0;
+    const unsigned char *q = p + 1;
+    size_t remaining = strlen(reinterpret_cast<const char *>(q)) + 1;
+    constexpr uint32_t p1 = 31, p2 = p1 * 31, p3 = p2 * 31, p4 = p3 * 31;
+    constexpr uint32_t p5 = p4 * 31, p6 = p5 * 31, p7 = p6 * 31, p8 = p7 * 31;
     uint32_t hash = 0;
-    // The first byte only marks the string as non-empty; the terminator is mixed in too.
-    do {
-        p++;
-        hash = hash * 31 - *p;
-    } while (*p);
+    for (; remaining >= 8; q += 8, remaining -= 8) {
+        uint32_t high = q[0] * p7 + q[1] * p6 + q[2] * p5 + q[3] * p4;
+        uint32_t low = q[4] * p3 + q[5] * p2 + q[6] * p1 + q[7];
+        hash = hash * p8 - (high + low);
+    }
+    for (; remaining > 0; q++, remaining--)
+        hash = hash * 31 - *q;
     return hash;
 }
 

@@ -12,10 +12,13 @@ typedef void (*GDestroyNotify)(void *data);
 typedef void (*GHFunc)(void *key, void *value, void *user_data);
 typedef bool (*GHRFunc)(void *key, void *value, void *user_data);
 
+// One entry. The key's hash is kept beside it so a chain walk calls the equality function
+// only on entries whose full hash matches.
 struct GHashSlot {
     void *key;
     void *value;
     GHashSlot *next;
+    uint32_t key_hash;
 };
 
 struct GHashTable {
@@ -27,6 +30,7 @@ struct GHashTable {
     int32_t last_rehash;
     GDestroyNotify value_destroy_func;
     GDestroyNotify key_destroy_func;
+    uint64_t size_reciprocal;  // 2^64 / table_size rounded up: bucket = hash % table_size without a divide
 };
 
 struct GHashTableIter {

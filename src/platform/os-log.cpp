@@ -4,6 +4,7 @@
 #include "platform/os-log.h"
 
 #include <atomic>
+#include <mutex>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +14,15 @@
 
 namespace {
 
-os_log_s default_log_object = {nullptr, nullptr};
+os_log_s default_log_object = {nullptr, nullptr, nullptr};
+// Every created object, newest first; guarded by created_logs_lock.
+os_log_s *created_logs = nullptr;
+std::mutex created_logs_lock;
+
+bool same_text(const char *a, const char *b)
+{
+    return a == b || (a && b && strcmp(a, b) == 0);
+}
 std::atomic<VornOsLogSink> current_sink{nullptr};
 std::atomic<void *> current_sink_user_data{nullptr};
 std::atomic<uint32_t> disabled_types{0};
@@ -32,19 +41,33 @@ uint32_t type_bit(os_log_type_t type)
 }
 
 // Drops the "{...}" decoration that may follow a '%' so the C library sees a plain format.
+// An object conversion ("%@") has no meaning here and prints the pointer; a '%' with an
+// unclosed decoration or at the very end is kept as a literal.
 std::string strip_privacy_decorations(const char *format)
 {
     std::string plain;
     for (const char *p = format; *p; p++) {
-        plain += *p;
-        if (*p != '%')
+        if (*p != '%') {
+            plain += *p;
             continue;
-        if (p[1] == '%') {
-            plain += *++p;
-        } else if (p[1] == '{') {
+        }
+        if (p[1] == '%' || p[1] == '\0') {
+            plain += "%%";
+            p += p[1] == '%';
+            continue;
+        }
+        if (p[1] == '{') {
             const char *close = strchr(p + 1, '}');
-            if (close)
-                p = close;
+            if (!close) {
+                plain += "%%";
+                continue;
+            }
+            p = close;
+        }
+        plain += '%';
+        if (p[1] == '@') {
+            plain += 'p';
+            p++;
         }
     }
     return plain;
@@ -85,11 +108,18 @@ os_log_t os_log_default_object(void)
 
 os_log_t os_log_create(const char *subsystem, const char *category)
 {
+    std::lock_guard<std::mutex> guard(created_logs_lock);
+    for (os_log_s *log = created_logs; log; log = log->next_created) {
+        if (same_text(log->subsystem, subsystem) && same_text(log->category, category))
+            return log;
+    }
     auto *log = static_cast<os_log_s *>(malloc(sizeof(os_log_s)));
     if (!log)
         abort();
     log->subsystem = subsystem ? strdup(subsystem) : nullptr;
     log->category = category ? strdup(category) : nullptr;
+    log->next_created = created_logs;
+    created_logs = log;
     return log;
 }
 

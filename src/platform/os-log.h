@@ -20,10 +20,11 @@ enum os_log_type_t : uint8_t {
 };
 
 // A log object: the subsystem and category that tag its entries. Created objects live for
-// the rest of the process.
+// the rest of the process; asking again for the same pair gives the same object.
 struct os_log_s {
     const char *subsystem;
     const char *category;
+    os_log_s *next_created;
 };
 typedef struct os_log_s *os_log_t;
 

@@ -259,6 +259,29 @@ TEST(SpacedPrimes, ClosestFromTheListAndBeyondIt)
     EXPECT_EQ(vorneg_g_spaced_primes_closest(x), expected);
 }
 
+// The string hash as a plain loop: hash × 31 - byte over the bytes after the first and the
+// terminator.
+uint32_t reference_str_hash(const std::string &text)
+{
+    if (text.empty())
+        return 0;
+    uint32_t hash = 0;
+    for (size_t i = 1; i <= text.size(); i++)
+        hash = hash * 31 - static_cast<unsigned char>(text.c_str()[i]);
+    return hash;
+}
+
+TEST(HashFunctions, StringHashMatchesTheByteLoopAtEveryLength)
+{
+    std::mt19937 random(5);
+    for (size_t length = 0; length < 70; length++) {
+        std::string text;
+        for (size_t i = 0; i < length; i++)
+            text += static_cast<char>(1 + random() % 255);
+        ASSERT_EQ(vorneg_g_str_hash(text.c_str()), reference_str_hash(text)) << "length " << length;
+    }
+}
+
 TEST(HashFunctions, StringAndDirect)
 {
     EXPECT_EQ(vorneg_g_str_hash(""), 0u);
