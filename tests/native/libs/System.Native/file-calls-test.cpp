@@ -3,10 +3,12 @@
 // copying and the failure paths for bad arguments and descriptors.
 #include "native/libs/System.Native/file-calls.h"
 #include "native/libs/System.Native/file-copy.h"
+#include "syscall-blocking.h"
 #include "temp-dir.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -147,6 +149,36 @@ TEST_F(FileCalls, StatusRecordFields)
         }
     }
     SystemNative_Close(fd);
+}
+
+// Death-test body: with statx refused, the status comes from the plain call, without birth time.
+void stat_without_statx(const std::string &file, const FileStatusRecord &expected)
+{
+    if (!block_system_call(SYS_statx))
+        _exit(2);
+    FileStatusRecord r{};
+    if (SystemNative_Stat(file.c_str(), &r) != 0)
+        _exit(3);
+    bool same = r.Flags == 0 && r.BirthTime == 0 && r.BirthTimeNsec == 0 && r.Mode == expected.Mode &&
+                r.Uid == expected.Uid && r.Gid == expected.Gid && r.Size == expected.Size &&
+                r.ATime == expected.ATime && r.ATimeNsec == expected.ATimeNsec && r.MTime == expected.MTime &&
+                r.MTimeNsec == expected.MTimeNsec && r.CTime == expected.CTime && r.Dev == expected.Dev &&
+                r.RDev == expected.RDev && r.Ino == expected.Ino && r.UserFlags == 0;
+    FileStatusRecord untouched;
+    memset(&untouched, 0x77, sizeof untouched);
+    FileStatusRecord copy = untouched;
+    bool missing_fails = SystemNative_LStat((file + ".missing").c_str(), &untouched) == -1 && errno == ENOENT &&
+                         memcmp(&untouched, &copy, sizeof copy) == 0;
+    _exit(same && missing_fails ? 0 : 1);
+}
+
+TEST_F(FileCalls, StatusWithoutStatxFallsBackToPlainStat)
+{
+    intptr_t fd = create_with("plain", std::string(77, 'p'));
+    SystemNative_Close(fd);
+    FileStatusRecord expected{};
+    ASSERT_EQ(SystemNative_Stat(path("plain").c_str(), &expected), 0);
+    EXPECT_EXIT(stat_without_statx(path("plain"), expected), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FileCalls, LStatSeesTheLinkAndStatTheTarget)
@@ -440,6 +472,35 @@ TEST_F(FileCalls, CopyCarriesDataModeTimesAndAttributes)
         EXPECT_EQ(getxattr(path("dst").c_str(), "user.sysnative", value, sizeof value), 2);
         EXPECT_STREQ(value, "v1");
     }
+}
+
+// Death-test body: with the in-kernel copy refused, the data is copied by hand.
+void copy_without_kernel_copy(const std::string &from, const std::string &to, const std::string &content)
+{
+    if (!block_system_call(SYS_copy_file_range))
+        _exit(2);
+    int source = open(from.c_str(), O_RDONLY);
+    int destination = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (SystemNative_CopyFile(source, destination, 0) != 0)
+        _exit(3);
+    close(source);
+    close(destination);
+    std::string copied;
+    int check = open(to.c_str(), O_RDONLY);
+    char chunk[65536];
+    ssize_t n;
+    while ((n = read(check, chunk, sizeof chunk)) > 0)
+        copied.append(chunk, static_cast<size_t>(n));
+    _exit(copied == content ? 0 : 1);
+}
+
+TEST_F(FileCalls, CopyWithoutKernelSupportCopiesByHand)
+{
+    std::string content;
+    for (int i = 0; i < 3000000; ++i)
+        content += static_cast<char>(i * 7 % 251);
+    SystemNative_Close(create_with("big", content));
+    EXPECT_EXIT(copy_without_kernel_copy(path("big"), path("big-copy"), content), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FileCalls, CopyAcrossFileSystemsAndFromBadDescriptors)
