@@ -1,0 +1,248 @@
+// Plain mutexes, conditions and semaphores: types and priority inheritance, timed waits on
+// the monotonic clock, the alertable and non-alertable semaphore waits, and the fatal
+// messages of unexpected platform answers.
+#include "utils/vorn-os-mutex.h"
+#include "utils/vorn-os-semaphore.h"
+
+#include "eglib/glib.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+namespace {
+
+double monotonic_ms()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// A priority-inheritance mutex keeps its owner's kernel thread id in its lock word, where a
+// plain one keeps 1 or 2.
+bool owner_id_in_lock_word(vorn_mutex_t* mutex)
+{
+    vorn_os_mutex_lock(mutex);
+    int word;
+    memcpy(&word, mutex, sizeof word);
+    vorn_os_mutex_unlock(mutex);
+    return word == static_cast<int>(syscall(SYS_gettid));
+}
+
+TEST(VornOsMutex, NormalAndRecursiveMutexesBehaveByType)
+{
+    vorn_mutex_t normal, recursive;
+    vorn_os_mutex_init(&normal);
+    vorn_os_mutex_init_recursive(&recursive);
+    EXPECT_TRUE(owner_id_in_lock_word(&normal));
+    EXPECT_TRUE(owner_id_in_lock_word(&recursive));
+
+    vorn_os_mutex_lock(&recursive);
+    EXPECT_EQ(vorn_os_mutex_trylock(&recursive), 0);
+    vorn_os_mutex_unlock(&recursive);
+    vorn_os_mutex_lock(&normal);
+    int other_answer = -1;
+    std::thread other([&] {
+        other_answer = vorn_os_mutex_trylock(&normal);
+        if (vorn_os_mutex_trylock(&recursive) == 0) // held by the main thread: must fail
+            other_answer = 1000;
+    });
+    other.join();
+    EXPECT_EQ(other_answer, EBUSY);
+    vorn_os_mutex_unlock(&normal);
+    vorn_os_mutex_unlock(&recursive);
+    vorn_os_mutex_destroy(&normal);
+    vorn_os_mutex_destroy(&recursive);
+}
+
+TEST(VornOsCond, TimedWaitRunsOutOrIsWoken)
+{
+    vorn_mutex_t mutex;
+    vorn_cond_t cond;
+    vorn_os_mutex_init(&mutex);
+    vorn_os_cond_init(&cond);
+    vorn_os_mutex_lock(&mutex);
+    double start = monotonic_ms();
+    EXPECT_EQ(vorn_os_cond_timedwait(&cond, &mutex, 30), -1);
+    EXPECT_GE(monotonic_ms() - start, 29.0);
+    EXPECT_EQ(vorn_os_cond_timedwait(&cond, &mutex, 0), -1);
+
+    bool flag = false;
+    std::thread waker([&] {
+        vorn_os_mutex_lock(&mutex);
+        flag = true;
+        vorn_os_cond_broadcast(&cond);
+        vorn_os_mutex_unlock(&mutex);
+    });
+    int answer = 0;
+    while (!flag && answer == 0)
+        answer = vorn_os_cond_timedwait(&cond, &mutex, VORN_INFINITE_WAIT);
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(answer, 0);
+    vorn_os_mutex_unlock(&mutex);
+    waker.join();
+    vorn_os_cond_signal(&cond);
+    vorn_os_cond_destroy(&cond);
+    vorn_os_mutex_destroy(&mutex);
+}
+
+TEST(VornOsMutexDeathTest, UnexpectedAnswersAreFatalWithTheOperationsName)
+{
+    vorn_mutex_t errorcheck;
+    EXPECT_DEATH(
+        {
+            vorn_os_mutex_init_type(&errorcheck, PTHREAD_MUTEX_ERRORCHECK);
+            vorn_os_mutex_unlock(&errorcheck);
+        },
+        "vorn_os_mutex_unlock: pthread_mutex_unlock failed with \".*\" \\(1\\)");
+    EXPECT_DEATH(
+        {
+            vorn_os_mutex_init_type(&errorcheck, PTHREAD_MUTEX_ERRORCHECK);
+            vorn_os_mutex_lock(&errorcheck);
+            vorn_os_mutex_lock(&errorcheck);
+        },
+        "vorn_os_mutex_lock: pthread_mutex_lock failed with \".*\" \\(35\\)");
+    vorn_mutex_t bad;
+    EXPECT_DEATH(vorn_os_mutex_init_type(&bad, 77),
+                 "vorn_os_mutex_init_type: pthread_mutexattr_settype failed with \".*\" \\(22\\)");
+}
+
+TEST(VornOsSemaphore, CountsAndTimesOut)
+{
+    VornSemType sem;
+    vorn_os_sem_init(&sem, 1);
+    EXPECT_EQ(vorn_os_sem_wait(&sem, VORN_SEM_FLAGS_NONE), VORN_SEM_TIMEDWAIT_RET_SUCCESS);
+    double start = monotonic_ms();
+    EXPECT_EQ(vorn_os_sem_timedwait(&sem, 40, VORN_SEM_FLAGS_NONE), VORN_SEM_TIMEDWAIT_RET_TIMEDOUT);
+    EXPECT_GE(monotonic_ms() - start, 39.0);
+    vorn_os_sem_post(&sem);
+    vorn_os_sem_post(&sem);
+    EXPECT_EQ(vorn_os_sem_timedwait(&sem, 0, VORN_SEM_FLAGS_NONE), VORN_SEM_TIMEDWAIT_RET_SUCCESS);
+    EXPECT_EQ(vorn_os_sem_timedwait(&sem, VORN_INFINITE_WAIT, VORN_SEM_FLAGS_NONE), VORN_SEM_TIMEDWAIT_RET_SUCCESS);
+    vorn_os_sem_destroy(&sem);
+}
+
+void ignore_signal(int) {}
+
+// Interrupts `waiter` with a handler installed without SA_RESTART until `done` is set.
+void interrupt_until(std::thread& waiter, std::atomic<bool>& done)
+{
+    for (int i = 0; i < 2000 && !done.load(); i++) {
+        pthread_kill(waiter.native_handle(), SIGUSR2);
+        struct timespec pause = {0, 1000000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+class VornOsSemaphoreInterruptTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        struct sigaction action = {};
+        action.sa_handler = ignore_signal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGUSR2, &action, &previous_);
+    }
+    void TearDown() override { sigaction(SIGUSR2, &previous_, nullptr); }
+    struct sigaction previous_;
+};
+
+TEST_F(VornOsSemaphoreInterruptTest, AlertableWaitsEndAsAlerted)
+{
+    VornSemType sem;
+    vorn_os_sem_init(&sem, 0);
+    std::atomic<int> timed{99}, untimed{99};
+    std::atomic<bool> done{false};
+    std::thread waiter([&] {
+        timed = vorn_os_sem_timedwait(&sem, 10000, VORN_SEM_FLAGS_ALERTABLE);
+        untimed = vorn_os_sem_wait(&sem, VORN_SEM_FLAGS_ALERTABLE);
+        done = true;
+    });
+    interrupt_until(waiter, done);
+    waiter.join();
+    EXPECT_EQ(timed.load(), VORN_SEM_TIMEDWAIT_RET_ALERTED);
+    EXPECT_EQ(untimed.load(), VORN_SEM_TIMEDWAIT_RET_ALERTED);
+    vorn_os_sem_destroy(&sem);
+}
+
+TEST_F(VornOsSemaphoreInterruptTest, NonAlertableTimedWaitKeepsItsDeadlineAcrossInterruptions)
+{
+    VornSemType sem;
+    vorn_os_sem_init(&sem, 0);
+    std::atomic<int> result{99};
+    std::atomic<bool> done{false};
+    double start = monotonic_ms(), elapsed = 0;
+    std::thread waiter([&] {
+        result = vorn_os_sem_timedwait(&sem, 60, VORN_SEM_FLAGS_NONE);
+        elapsed = monotonic_ms() - start;
+        done = true;
+    });
+    interrupt_until(waiter, done);
+    waiter.join();
+    EXPECT_EQ(result.load(), VORN_SEM_TIMEDWAIT_RET_TIMEDOUT);
+    EXPECT_GE(elapsed, 59.0);
+    EXPECT_LT(elapsed, 1000.0); // interruptions never restart the full timeout
+
+    // A post made while the waiter is being interrupted is still taken.
+    done = false;
+    result = 99;
+    std::thread taker([&] {
+        result = vorn_os_sem_timedwait(&sem, 5000, VORN_SEM_FLAGS_NONE);
+        done = true;
+    });
+    for (int i = 0; i < 20; i++) {
+        pthread_kill(taker.native_handle(), SIGUSR2);
+        struct timespec pause = {0, 1000000};
+        nanosleep(&pause, nullptr);
+    }
+    vorn_os_sem_post(&sem);
+    taker.join();
+    EXPECT_EQ(result.load(), VORN_SEM_TIMEDWAIT_RET_SUCCESS);
+    vorn_os_sem_destroy(&sem);
+}
+
+TEST(VornOsSemaphoreDeathTest, UnexpectedAnswersAreFatal)
+{
+    VornSemType sem;
+    vorn_os_sem_init(&sem, 0);
+    vorn_os_sem_destroy(&sem);
+    EXPECT_DEATH(vorn_os_sem_post(&sem), "vorn_os_sem_post: semaphore_signal failed with error 15");
+    EXPECT_DEATH(vorn_os_sem_wait(&sem, 0), "vorn_os_sem_wait: semaphore_wait failed with error 15");
+    EXPECT_DEATH(vorn_os_sem_timedwait(&sem, 5, 0), "vorn_os_sem_timedwait: semaphore_timedwait failed with error 15");
+    EXPECT_DEATH(vorn_os_sem_destroy(&sem), "vorn_os_sem_destroy: semaphore_destroy failed with error 15");
+    EXPECT_DEATH(vorn_os_sem_init(&sem, -1), "vorn_os_sem_init: semaphore_create failed with error 4");
+}
+
+TEST(VornOsSemaphore, ProducersAndConsumersUnderContention)
+{
+    VornSemType sem;
+    vorn_os_sem_init(&sem, 0);
+    constexpr int kThreads = 4, kPosts = 2000;
+    std::atomic<int> taken{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; t++) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < kPosts; i++)
+                vorn_os_sem_post(&sem);
+        });
+        threads.emplace_back([&] {
+            for (int i = 0; i < kPosts; i++)
+                taken += vorn_os_sem_timedwait(&sem, 10000, VORN_SEM_FLAGS_NONE) == VORN_SEM_TIMEDWAIT_RET_SUCCESS;
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(taken.load(), kThreads * kPosts);
+    vorn_os_sem_destroy(&sem);
+}
+
+} // namespace
