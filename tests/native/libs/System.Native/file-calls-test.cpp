@@ -7,13 +7,18 @@
 #include "temp-dir.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <thread>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -300,6 +305,41 @@ TEST_F(FileCalls, NegativeSizesAndBadDescriptors)
         EXPECT_EQ(SystemNative_FLock(bad, LOCK_EX), -1);
         EXPECT_EQ(errno, EBADF);
     }
+}
+
+std::atomic<int> interruptions{0};
+void count_interruption(int)
+{
+    ++interruptions;
+}
+
+TEST_F(FileCalls, InterruptedReadIsRetried)
+{
+    struct sigaction action = {}, previous = {};
+    action.sa_handler = count_interruption;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0; // no automatic restart: the wrapper has to retry
+    ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pthread_t reader = pthread_self();
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        pthread_kill(reader, SIGUSR1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ssize_t ignored = write(fds[1], "z", 1);
+        (void)ignored;
+    });
+    char c = 0;
+    interruptions = 0;
+    int32_t result = SystemNative_Read(fds[0], &c, 1);
+    writer.join();
+    sigaction(SIGUSR1, &previous, nullptr);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(c, 'z');
+    EXPECT_EQ(interruptions.load(), 1);
+    close(fds[0]);
+    close(fds[1]);
 }
 
 TEST_F(FileCalls, FSyncReportsFailureAsMinusOne)
