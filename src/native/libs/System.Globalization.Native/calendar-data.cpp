@@ -523,7 +523,8 @@ GlobalizationResultCode GlobalizationNative_GetTimeZoneDisplayName(const UChar* 
     case TimeZoneDisplayName_Generic:
         GetTimeZoneDisplayName_FromPattern(locale, timeZoneId, GENERIC_PATTERN_UCHAR, result, resultLength, &err,
                                            timestamp);
-        if (err == U_ZERO_ERROR)
+        // A result without its NUL cannot be compared; the caller hears of the short buffer.
+        if (U_SUCCESS(err) && err != U_STRING_NOT_TERMINATED_WARNING)
             FixupGenericName(locale, timeZoneId, result, resultLength, &err, timestamp);
         break;
     case TimeZoneDisplayName_Standard:

@@ -19,9 +19,11 @@ GlobalizationResultCode GetResultCode(UErrorCode status)
     return GlobalizationResultCode_Success;
 }
 
+// The not-terminated warning is the one warning that is no success: the string in the caller's
+// buffer lacks its NUL, and the caller reads it as NUL-terminated.
 bool UErrorCodeToBool(UErrorCode status)
 {
-    return status <= U_ZERO_ERROR;
+    return status <= U_ZERO_ERROR && status != U_STRING_NOT_TERMINATED_WARNING;
 }
 
 // Copies the UTF-16 name into an ASCII buffer of ULOC_FULLNAME_CAPACITY bytes; false when a unit

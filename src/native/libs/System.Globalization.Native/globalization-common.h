@@ -22,7 +22,7 @@ static_assert(ULOC_LANG_CAPACITY == 12, "language parts are checked against 12 b
 // The result code an ICU status stands for.
 GlobalizationResultCode GetResultCode(UErrorCode status);
 
-// True when the status is success or a warning.
+// True when the status is success or a warning other than U_STRING_NOT_TERMINATED_WARNING.
 bool UErrorCodeToBool(UErrorCode status);
 
 // Turns a managed locale name into an ICU locale identifier in localeNameResult; returns the
