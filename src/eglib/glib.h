@@ -12,3 +12,7 @@
 #include "eglib/gslist.h"
 #include "eglib/glist.h"
 #include "eglib/gqueue.h"
+#include "eglib/gutf8.h"
+#include "eglib/gpath.h"
+#include "eglib/gfile.h"
+#include "eglib/genv.h"

@@ -78,7 +78,7 @@ TEST(GMemDeathTest, ExhaustionIsFatalWithTheRequestedSize)
                  "error: Could not allocate 4611686018427387904 \\(1 \\* 4611686018427387904\\) bytes");
     EXPECT_DEATH(vorneg_g_calloc(size_t{1} << 40, size_t{1} << 30),
                  "error: Could not allocate [0-9]+ \\(1099511627776 \\* 1073741824\\) bytes");
-    EXPECT_DEATH(g_new(uint64_t, SIZE_MAX / 4), "error: Could not allocate");
+    EXPECT_DEATH(vorneg_g_free(g_new(uint64_t, SIZE_MAX / 4)), "error: Could not allocate");
 }
 
 }  // namespace
