@@ -16,7 +16,7 @@ void SystemNative_Log(uint8_t *buffer, int32_t length);
 // by a printf-family function.
 std::string sysnative_render_log_format(const char *format, const char *argument);
 
-// The lengths of the pieces in which a long UTF-8 message goes to the unified log: at most
+// Hands `emit` the pieces in which a long UTF-8 message goes to the unified log: at most
 // `limit` bytes each; a full-size piece followed by anything but a NUL or a line feed is cut just
 // before its last line feed (found at offsets 1 to limit − 1), which then begins the next piece.
 // Exposed for tests.
