@@ -3,6 +3,7 @@
 // error and critical (and any unknown value) as error entries.
 #include "eglib/goutput.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,11 +24,14 @@ constexpr uint32_t fatal = G_LOG_LEVEL_ERROR;
 // Exit status when an error-level handler returns: the process failed, whatever the handler did.
 constexpr int kFatalExitStatus = 1;
 
-GLogFunc default_log_func = nullptr;
-void *default_log_func_user_data = nullptr;
-GPrintFunc stdout_handler = nullptr;
-GPrintFunc stderr_handler = nullptr;
-VornAbortFunc internal_abort_func = nullptr;
+// Plain handler pointers in spirit: written during start-up, read by every logging thread.
+// Relaxed atomics make the lazy default installation, which two threads may race to do with
+// the same value, well defined without adding any ordering cost.
+std::atomic<GLogFunc> default_log_func{nullptr};
+std::atomic<void *> default_log_func_user_data{nullptr};
+std::atomic<GPrintFunc> stdout_handler{nullptr};
+std::atomic<GPrintFunc> stderr_handler{nullptr};
+std::atomic<VornAbortFunc> internal_abort_func{nullptr};
 
 void write_fd1(const char *text, size_t size)
 {
@@ -49,23 +53,32 @@ void write_direct(const char *format, va_list args)
     write_fd1(buffer, strlen(buffer));
 }
 
-GLogFunc current_log_func()
+// The handler stored in slot, after storing fallback there when it is empty.
+template <typename Func>
+Func installed_or_default(std::atomic<Func> &slot, Func fallback)
 {
-    if (!default_log_func)
-        default_log_func = vorneg_log_default_handler;
-    return default_log_func;
+    Func func = slot.load(std::memory_order_relaxed);
+    if (!func) {
+        slot.store(fallback, std::memory_order_relaxed);
+        func = fallback;
+    }
+    return func;
+}
+
+template <typename Func>
+Func exchange_handler(std::atomic<Func> &slot, Func func)
+{
+    return slot.exchange(func, std::memory_order_relaxed);
 }
 
 // Formats and hands the text to a print handler; returns the byte count or -1.
-int print_through(GPrintFunc &handler, GPrintFunc fallback, const char *format, va_list args)
+int print_through(std::atomic<GPrintFunc> &handler, GPrintFunc fallback, const char *format, va_list args)
 {
     char *text = nullptr;
     int count = vorneg_g_vasprintf(&text, format, args);
     if (count < 0)
         return -1;
-    if (!handler)
-        handler = fallback;
-    handler(text);
+    installed_or_default(handler, fallback)(text);
     vorneg_g_free(text);
     return count;
 }
@@ -79,14 +92,15 @@ int print_through(GPrintFunc &handler, GPrintFunc fallback, const char *format, 
 
 char *vorneg_g_logv_nofree(const char *log_domain, uint32_t log_level, const char *format, va_list args)
 {
-    if (internal_abort_func) {
+    if (internal_abort_func.load(std::memory_order_relaxed)) {
         write_direct(format, args);
         return nullptr;
     }
     char *message = nullptr;
     if (vorneg_g_vasprintf(&message, format, args) < 0)
         return nullptr;
-    current_log_func()(log_domain, log_level, message, default_log_func_user_data);
+    GLogFunc func = installed_or_default(default_log_func, &vorneg_log_default_handler);
+    func(log_domain, log_level, message, default_log_func_user_data.load(std::memory_order_relaxed));
     return message;
 }
 
@@ -105,10 +119,8 @@ void vorneg_g_log(const char *log_domain, uint32_t log_level, const char *format
 
 GLogFunc vorneg_log_set_default_handler(GLogFunc func, void *user_data)
 {
-    GLogFunc previous = default_log_func;
-    default_log_func = func;
-    default_log_func_user_data = user_data;
-    return previous;
+    default_log_func_user_data.store(user_data, std::memory_order_relaxed);
+    return exchange_handler(default_log_func, func);
 }
 
 const char *vorneg_log_level_name(uint32_t log_level)
@@ -145,8 +157,8 @@ void vorneg_log_default_handler(const char *log_domain, uint32_t log_level, cons
                          vorneg_log_level_name(log_level), message);
     }
     if (log_level & fatal) {
-        if (internal_abort_func) {
-            internal_abort_func();
+        if (VornAbortFunc abort_func = internal_abort_func.load(std::memory_order_relaxed)) {
+            abort_func();
             return;
         }
         abort();
@@ -155,16 +167,12 @@ void vorneg_log_default_handler(const char *log_domain, uint32_t log_level, cons
 
 GPrintFunc vorneg_set_print_handler(GPrintFunc func)
 {
-    GPrintFunc previous = stdout_handler;
-    stdout_handler = func;
-    return previous;
+    return exchange_handler(stdout_handler, func);
 }
 
 GPrintFunc vorneg_set_printerr_handler(GPrintFunc func)
 {
-    GPrintFunc previous = stderr_handler;
-    stderr_handler = func;
-    return previous;
+    return exchange_handler(stderr_handler, func);
 }
 
 void default_stdout_handler(const char *text)
@@ -211,7 +219,7 @@ void vorneg_g_printerr(const char *format, ...)
 
 void vorneg_assertion_disable_global(VornAbortFunc func)
 {
-    internal_abort_func = func;
+    internal_abort_func.store(func, std::memory_order_relaxed);
 }
 
 void vorneg_assertion_message(const char *format, ...)

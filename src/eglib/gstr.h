@@ -12,11 +12,16 @@
 #include "eglib/gmem.h"
 #include "eglib/goutput.h"
 
+// A copy with its terminator. Strings whose size does not fit the 32-bit copy count are
+// copied in full through the general allocator rather than cut short without a terminator.
 inline char *vorneg_strdup(const char *str)
 {
     if (!str)
         return nullptr;
-    return static_cast<char *>(vorneg_g_memdup(str, static_cast<uint32_t>(strlen(str) + 1)));
+    size_t size = strlen(str) + 1;
+    if (size <= UINT32_MAX)
+        return static_cast<char *>(vorneg_g_memdup(str, static_cast<uint32_t>(size)));
+    return static_cast<char *>(memcpy(vorneg_malloc(size), str, size));
 }
 
 char *vorneg_g_strndup(const char *str, size_t n);

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "eglib/glib.h"
@@ -284,6 +286,37 @@ TEST(OutputDeathTest, CrashReportModeWritesDirectlyAndNeverAborts)
             g_assert(!"stop here");
         },
         ::testing::ExitedWithCode(1), "^direct output ok=1\n$");
+}
+
+std::atomic<int> counted_entries{0};
+void count_entry(const char *, os_log_type_t, const char *message, void *)
+{
+    if (strncmp(message, "warning: from thread ", 21) == 0 || strncmp(message, "printed ", 8) == 0)
+        counted_entries.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Threads race to install the default handlers lazily; every message still arrives once.
+TEST_F(OutputTest, ConcurrentLoggingAndPrintingThroughLazyDefaults)
+{
+    constexpr int kThreads = 8;
+    constexpr int kMessages = 500;
+    counted_entries = 0;
+    vorneg_log_set_default_handler(nullptr, nullptr);
+    vorneg_set_print_handler(nullptr);
+    VornOsLogSink previous = vorn_os_log_set_sink(count_entry, nullptr);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; t++) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < kMessages; i++) {
+                g_warning("from thread %d message %d", t, i);
+                vorneg_g_print("printed %d", i);
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    vorn_os_log_set_sink(previous, nullptr);
+    EXPECT_EQ(counted_entries.load(), 2 * kThreads * kMessages);
 }
 
 TEST_F(OutputTest, ErrorRecords)
