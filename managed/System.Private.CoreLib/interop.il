@@ -1,0 +1,672 @@
+// System.Runtime.InteropServices: GCHandle, Marshal, MemoryMarshal, NativeLibrary, SafeHandle,
+// HandleRef and ICustomMarshaler.
+// Layout invariants:
+//  - GCHandle holds the runtime's handle value (collector handle x 2) as its only word.
+//  - SafeHandle keeps the native handle as its first field (offset 16); marshalling reads and
+//    writes it there. Its state word counts references in steps of 4, bit 0 = closed,
+//    bit 1 = disposed; the handle is released once, when the last reference goes.
+//  - HandleRef: wrapper object at value offset 0, handle at value offset 8.
+
+.namespace System.Runtime.InteropServices
+{
+  .class public auto ansi sealed serializable GCHandleType extends System.Enum
+  {
+    .field public specialname rtspecialname int32 value__
+    .field public static literal valuetype System.Runtime.InteropServices.GCHandleType Weak = int32(0)
+    .field public static literal valuetype System.Runtime.InteropServices.GCHandleType WeakTrackResurrection = int32(1)
+    .field public static literal valuetype System.Runtime.InteropServices.GCHandleType Normal = int32(2)
+    .field public static literal valuetype System.Runtime.InteropServices.GCHandleType Pinned = int32(3)
+  }
+
+  .class public sequential ansi sealed beforefieldinit GCHandle extends System.ValueType
+  {
+    .field private native int handle
+
+    .method assembly hidebysig static native int InternalAlloc(object 'value',
+        valuetype System.Runtime.InteropServices.GCHandleType 'type') cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static void InternalFree(native int handle) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static object InternalGet(native int handle) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static void InternalSet(native int handle, object 'value') cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static valuetype System.Runtime.InteropServices.GCHandle Alloc(object 'value',
+        valuetype System.Runtime.InteropServices.GCHandleType 'type') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.InteropServices.GCHandle V_result)
+      ldarg.1
+      ldc.i4.3
+      ble.un.s Valid
+      ldstr "type"
+      newobj instance void System.ArgumentOutOfRangeException::.ctor(string)
+      throw
+    Valid:
+      ldloca.s V_result
+      ldarg.0
+      ldarg.1
+      call native int System.Runtime.InteropServices.GCHandle::InternalAlloc(object,
+          valuetype System.Runtime.InteropServices.GCHandleType)
+      stfld native int System.Runtime.InteropServices.GCHandle::handle
+      ldloc.0
+      ret
+    }
+
+    .method public hidebysig static valuetype System.Runtime.InteropServices.GCHandle Alloc(object 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldc.i4.2
+      call valuetype System.Runtime.InteropServices.GCHandle System.Runtime.InteropServices.GCHandle::Alloc(object,
+          valuetype System.Runtime.InteropServices.GCHandleType)
+      ret
+    }
+
+    .method private hidebysig instance native int CheckedHandle() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld native int System.Runtime.InteropServices.GCHandle::handle
+      brtrue.s Allocated
+      ldstr "Handle is not initialized."
+      newobj instance void System.InvalidOperationException::.ctor(string)
+      throw
+    Allocated:
+      ldarg.0
+      ldfld native int System.Runtime.InteropServices.GCHandle::handle
+      ret
+    }
+
+    .method public hidebysig instance void Free() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      call instance native int System.Runtime.InteropServices.GCHandle::CheckedHandle()
+      call void System.Runtime.InteropServices.GCHandle::InternalFree(native int)
+      ldarg.0
+      ldc.i4.0
+      conv.i
+      stfld native int System.Runtime.InteropServices.GCHandle::handle
+      ret
+    }
+
+    .method public hidebysig specialname instance object get_Target() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      call instance native int System.Runtime.InteropServices.GCHandle::CheckedHandle()
+      call object System.Runtime.InteropServices.GCHandle::InternalGet(native int)
+      ret
+    }
+
+    .method public hidebysig specialname instance void set_Target(object 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      call instance native int System.Runtime.InteropServices.GCHandle::CheckedHandle()
+      ldarg.1
+      call void System.Runtime.InteropServices.GCHandle::InternalSet(native int, object)
+      ret
+    }
+
+    .method public hidebysig specialname instance bool get_IsAllocated() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld native int System.Runtime.InteropServices.GCHandle::handle
+      ldc.i4.0
+      conv.i
+      cgt.un
+      ret
+    }
+
+    .method public hidebysig static native int ToIntPtr(valuetype System.Runtime.InteropServices.GCHandle 'value') cil managed
+    {
+      .maxstack 8
+      ldarga.s 0
+      ldfld native int System.Runtime.InteropServices.GCHandle::handle
+      ret
+    }
+
+    .method public hidebysig static valuetype System.Runtime.InteropServices.GCHandle FromIntPtr(native int 'value') cil managed
+    {
+      .maxstack 2
+      .locals init (valuetype System.Runtime.InteropServices.GCHandle V_result)
+      ldarg.0
+      brtrue.s Valid
+      ldstr "value"
+      newobj instance void System.ArgumentNullException::.ctor(string)
+      throw
+    Valid:
+      ldloca.s V_result
+      ldarg.0
+      stfld native int System.Runtime.InteropServices.GCHandle::handle
+      ldloc.0
+      ret
+    }
+  }
+
+  .class public sequential ansi sealed beforefieldinit HandleRef extends System.ValueType
+  {
+    .field private object wrapper
+    .field private native int handle
+
+    .method public hidebysig specialname rtspecialname instance void .ctor(object wrapper, native int handle) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      stfld object System.Runtime.InteropServices.HandleRef::wrapper
+      ldarg.0
+      ldarg.2
+      stfld native int System.Runtime.InteropServices.HandleRef::handle
+      ret
+    }
+
+    .method public hidebysig specialname instance object get_Wrapper() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld object System.Runtime.InteropServices.HandleRef::wrapper
+      ret
+    }
+
+    .method public hidebysig specialname instance native int get_Handle() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld native int System.Runtime.InteropServices.HandleRef::handle
+      ret
+    }
+  }
+
+  .class public abstract sequential ansi beforefieldinit SafeHandle
+      extends System.Runtime.ConstrainedExecution.CriticalFinalizerObject implements System.IDisposable
+  {
+    .field family native int handle
+    .field private int32 state
+    .field private bool owns_handle
+
+    .method family hidebysig specialname rtspecialname instance void .ctor(native int invalidHandleValue,
+        bool ownsHandle) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      call instance void System.Runtime.ConstrainedExecution.CriticalFinalizerObject::.ctor()
+      ldarg.0
+      ldarg.1
+      stfld native int System.Runtime.InteropServices.SafeHandle::handle
+      ldarg.0
+      ldc.i4.4
+      stfld int32 System.Runtime.InteropServices.SafeHandle::state
+      ldarg.0
+      ldarg.2
+      stfld bool System.Runtime.InteropServices.SafeHandle::owns_handle
+      ldarg.2
+      brtrue.s Done
+      ldarg.0
+      call void System.GC::SuppressFinalize(object)
+    Done:
+      ret
+    }
+
+    .method public hidebysig newslot specialname abstract virtual instance bool get_IsInvalid() cil managed
+    {
+    }
+
+    .method family hidebysig newslot abstract virtual instance bool ReleaseHandle() cil managed
+    {
+    }
+
+    .method public hidebysig instance native int DangerousGetHandle() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld native int System.Runtime.InteropServices.SafeHandle::handle
+      ret
+    }
+
+    .method family hidebysig instance void SetHandle(native int handle) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      stfld native int System.Runtime.InteropServices.SafeHandle::handle
+      ret
+    }
+
+    .method public hidebysig specialname instance bool get_IsClosed() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld int32 System.Runtime.InteropServices.SafeHandle::state
+      ldc.i4.1
+      and
+      ldc.i4.0
+      cgt.un
+      ret
+    }
+
+    .method public hidebysig instance void DangerousAddRef(bool& success) cil managed
+    {
+      .maxstack 4
+      .locals init (int32 V_old)
+    Retry:
+      ldarg.0
+      ldfld int32 System.Runtime.InteropServices.SafeHandle::state
+      stloc.0
+      ldloc.0
+      ldc.i4.1
+      and
+      brfalse.s Open
+      ldstr "SafeHandle"
+      newobj instance void System.ObjectDisposedException::.ctor(string)
+      throw
+    Open:
+      ldarg.0
+      ldflda int32 System.Runtime.InteropServices.SafeHandle::state
+      ldloc.0
+      ldc.i4.4
+      add
+      ldloc.0
+      call int32 System.Threading.Interlocked::CompareExchange(int32&, int32, int32)
+      ldloc.0
+      bne.un.s Retry
+      ldarg.1
+      ldc.i4.1
+      stind.i1
+      ret
+    }
+
+    .method public hidebysig instance void DangerousRelease() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldc.i4.0
+      call instance void System.Runtime.InteropServices.SafeHandle::InternalRelease(bool)
+      ret
+    }
+
+    // Drops one reference (and, for dispose, marks the handle disposed once); the thread that
+    // drops the last reference of an owned, valid handle releases it.
+    .method private hidebysig instance void InternalRelease(bool dispose) cil managed
+    {
+      .maxstack 4
+      .locals init (int32 V_old, int32 V_new, bool V_release)
+    Retry:
+      ldarg.0
+      ldfld int32 System.Runtime.InteropServices.SafeHandle::state
+      stloc.0
+      ldarg.1
+      brfalse.s Count
+      ldloc.0
+      ldc.i4.2
+      and
+      brfalse.s Count
+      ret
+    Count:
+      ldloc.0
+      ldc.i4.2
+      shr.un
+      brtrue.s HasReference
+      ldstr "SafeHandle"
+      newobj instance void System.ObjectDisposedException::.ctor(string)
+      throw
+    HasReference:
+      ldloc.0
+      ldc.i4.4
+      sub
+      stloc.1
+      ldc.i4.0
+      stloc.2
+      ldloc.1
+      ldc.i4.2
+      shr.un
+      brtrue.s Marked
+      ldloc.0
+      ldc.i4.1
+      and
+      brtrue.s Close
+      ldarg.0
+      ldfld bool System.Runtime.InteropServices.SafeHandle::owns_handle
+      brfalse.s Close
+      ldarg.0
+      callvirt instance bool System.Runtime.InteropServices.SafeHandle::get_IsInvalid()
+      ldc.i4.0
+      ceq
+      stloc.2
+    Close:
+      ldloc.1
+      ldc.i4.1
+      or
+      stloc.1
+    Marked:
+      ldarg.1
+      brfalse.s Swap
+      ldloc.1
+      ldc.i4.2
+      or
+      stloc.1
+    Swap:
+      ldarg.0
+      ldflda int32 System.Runtime.InteropServices.SafeHandle::state
+      ldloc.1
+      ldloc.0
+      call int32 System.Threading.Interlocked::CompareExchange(int32&, int32, int32)
+      ldloc.0
+      bne.un.s Retry
+      ldloc.2
+      brfalse.s Done
+      ldarg.0
+      callvirt instance bool System.Runtime.InteropServices.SafeHandle::ReleaseHandle()
+      pop
+    Done:
+      ret
+    }
+
+    .method public final hidebysig newslot virtual instance void Dispose() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldc.i4.1
+      callvirt instance void System.Runtime.InteropServices.SafeHandle::Dispose(bool)
+      ldarg.0
+      call void System.GC::SuppressFinalize(object)
+      ret
+    }
+
+    .method family hidebysig newslot virtual instance void Dispose(bool disposing) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldc.i4.1
+      call instance void System.Runtime.InteropServices.SafeHandle::InternalRelease(bool)
+      ret
+    }
+
+    .method public hidebysig instance void Close() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      callvirt instance void System.IDisposable::Dispose()
+      ret
+    }
+
+    .method family hidebysig virtual instance void Finalize() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldc.i4.0
+      callvirt instance void System.Runtime.InteropServices.SafeHandle::Dispose(bool)
+      ret
+    }
+  }
+
+  .class public interface abstract auto ansi ICustomMarshaler
+  {
+    .method public hidebysig newslot abstract virtual instance object MarshalNativeToManaged(native int pNativeData)
+        cil managed
+    {
+    }
+
+    .method public hidebysig newslot abstract virtual instance native int MarshalManagedToNative(object ManagedObj)
+        cil managed
+    {
+    }
+
+    .method public hidebysig newslot abstract virtual instance void CleanUpNativeData(native int pNativeData) cil managed
+    {
+    }
+
+    .method public hidebysig newslot abstract virtual instance void CleanUpManagedData(object ManagedObj) cil managed
+    {
+    }
+  }
+
+  .class public abstract auto ansi sealed beforefieldinit Marshal extends System.Object
+  {
+    .method public hidebysig static int32 GetLastPInvokeError() cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static void SetLastPInvokeError(int32 error) cil managed internalcall
+    {
+    }
+
+    .method private hidebysig static int32 SizeOfHelper(class System.RuntimeType t, bool throwIfNotMarshalable)
+        cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static void StructureToPtr(object structure, native int ptr, bool fDeleteOld)
+        cil managed internalcall
+    {
+    }
+
+    .method private hidebysig static void PtrToStructureInternal(native int ptr, object structure, bool allowValueClasses)
+        cil managed internalcall
+    {
+    }
+
+    .method private hidebysig static native int OffsetOf(class System.RuntimeType t, string fieldName)
+        cil managed internalcall
+    {
+    }
+
+    .method private hidebysig static void DestroyStructure(native int ptr, class System.RuntimeType structureType)
+        cil managed internalcall
+    {
+    }
+
+    .method private hidebysig static class System.Delegate GetDelegateForFunctionPointerInternal(native int ptr,
+        class System.RuntimeType t) cil managed internalcall
+    {
+    }
+
+    .method private hidebysig static native int GetFunctionPointerForDelegateInternal(class System.Delegate d)
+        cil managed internalcall
+    {
+    }
+
+    .method private hidebysig static void PrelinkInternal(class System.Reflection.MethodInfo m) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static int32 GetLastWin32Error() cil managed
+    {
+      .maxstack 8
+      call int32 System.Runtime.InteropServices.Marshal::GetLastPInvokeError()
+      ret
+    }
+
+    .method public hidebysig static int32 SizeOf(class System.Type t) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      brtrue.s HaveType
+      ldstr "t"
+      newobj instance void System.ArgumentNullException::.ctor(string)
+      throw
+    HaveType:
+      ldarg.0
+      castclass System.RuntimeType
+      ldc.i4.1
+      call int32 System.Runtime.InteropServices.Marshal::SizeOfHelper(class System.RuntimeType, bool)
+      ret
+    }
+
+    .method public hidebysig static !!T PtrToStructure<T>(native int ptr) cil managed
+    {
+      .maxstack 4
+      .locals init (object V_box)
+      ldarg.0
+      brtrue.s HavePointer
+      ldstr "ptr"
+      newobj instance void System.ArgumentNullException::.ctor(string)
+      throw
+    HavePointer:
+      ldtoken !!T
+      call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle)
+      castclass System.RuntimeType
+      call object System.RuntimeType::CreateInstanceInternal(class System.RuntimeType)
+      stloc.0
+      ldarg.0
+      ldloc.0
+      ldc.i4.1
+      call void System.Runtime.InteropServices.Marshal::PtrToStructureInternal(native int, object, bool)
+      ldloc.0
+      unbox.any !!T
+      ret
+    }
+
+    .method public hidebysig static void DestroyStructure(native int ptr, class System.Type structuretype) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      castclass System.RuntimeType
+      call void System.Runtime.InteropServices.Marshal::DestroyStructure(native int, class System.RuntimeType)
+      ret
+    }
+
+    .method public hidebysig static native int GetFunctionPointerForDelegate(class System.Delegate d) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      brtrue.s HaveDelegate
+      ldstr "d"
+      newobj instance void System.ArgumentNullException::.ctor(string)
+      throw
+    HaveDelegate:
+      ldarg.0
+      call native int System.Runtime.InteropServices.Marshal::GetFunctionPointerForDelegateInternal(class System.Delegate)
+      ret
+    }
+
+    .method public hidebysig static class System.Delegate GetDelegateForFunctionPointer(native int ptr,
+        class System.Type t) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      castclass System.RuntimeType
+      call class System.Delegate System.Runtime.InteropServices.Marshal::GetDelegateForFunctionPointerInternal(native int,
+          class System.RuntimeType)
+      ret
+    }
+
+    // Custom marshalers are not supported yet; marshalling that asks for one fails here.
+    .method assembly hidebysig static class System.Runtime.InteropServices.ICustomMarshaler GetCustomMarshalerInstance(
+        class System.Type 'type', string cookie) cil managed
+    {
+      .maxstack 8
+      ldstr "Custom marshalers are not supported."
+      newobj instance void System.NotSupportedException::.ctor(string)
+      throw
+    }
+  }
+
+  .class public abstract auto ansi sealed beforefieldinit MemoryMarshal extends System.Object
+  {
+    .method public hidebysig static !!T& GetArrayDataReference<T>(!!T[] 'array') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldflda uint8 System.Runtime.CompilerServices.RawArrayData::Data
+      ret
+    }
+  }
+
+  .class public abstract auto ansi sealed beforefieldinit NativeLibrary extends System.Object
+  {
+    .method private hidebysig static native int LoadFromPath(string libraryName, bool throwOnError)
+        cil managed internalcall
+    {
+    }
+
+    .method private hidebysig static native int LoadByName(string libraryName,
+        class System.Reflection.RuntimeAssembly callingAssembly, bool hasDllImportSearchPathFlag,
+        uint32 dllImportSearchPathFlag, bool throwOnError) cil managed internalcall
+    {
+    }
+
+    .method private hidebysig static native int GetSymbol(native int handle, string symbolName, bool throwOnError)
+        cil managed internalcall
+    {
+    }
+
+    .method private hidebysig static void FreeLib(native int handle) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static native int Load(string libraryPath) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      brtrue.s HavePath
+      ldstr "libraryPath"
+      newobj instance void System.ArgumentNullException::.ctor(string)
+      throw
+    HavePath:
+      ldarg.0
+      ldc.i4.1
+      call native int System.Runtime.InteropServices.NativeLibrary::LoadFromPath(string, bool)
+      ret
+    }
+
+    .method public hidebysig static native int GetExport(native int handle, string name) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      brtrue.s HaveHandle
+      ldstr "handle"
+      newobj instance void System.ArgumentNullException::.ctor(string)
+      throw
+    HaveHandle:
+      ldarg.1
+      brtrue.s HaveName
+      ldstr "name"
+      newobj instance void System.ArgumentNullException::.ctor(string)
+      throw
+    HaveName:
+      ldarg.0
+      ldarg.1
+      ldc.i4.1
+      call native int System.Runtime.InteropServices.NativeLibrary::GetSymbol(native int, string, bool)
+      ret
+    }
+
+    .method public hidebysig static void Free(native int handle) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      brfalse.s Done
+      ldarg.0
+      call void System.Runtime.InteropServices.NativeLibrary::FreeLib(native int)
+    Done:
+      ret
+    }
+
+    // The runtime asks here for a per-assembly DllImport resolver; none can be registered yet.
+    .method private hidebysig static void VornLoadLibraryCallbackStub(string libraryName,
+        class System.Reflection.Assembly assembly_object, bool hasDllImportSearchPathFlags,
+        uint32 dllImportSearchPathFlags, [out] native int& dll) cil managed
+    {
+      .maxstack 8
+      ldarg.s dll
+      ldc.i4.0
+      conv.i
+      stind.i
+      ret
+    }
+  }
+}

@@ -1,0 +1,425 @@
+// System.Math and System.MathF. The transcendental functions are internal calls into the
+// platform math library (no exception check after them); Abs/Min/Max and the simple helpers
+// are plain IL, which the compilers may also expand inline.
+
+.namespace System
+{
+  .class public abstract auto ansi sealed beforefieldinit Math extends System.Object
+  {
+    .field public static literal float64 PI = float64(3.1415926535897931)
+    .field public static literal float64 E = float64(2.7182818284590451)
+
+    .method public hidebysig static float64 Acos(float64 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float64 Acosh(float64 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float64 Asin(float64 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float64 Asinh(float64 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float64 Atan(float64 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float64 Atan2(float64 x, float64 y) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float64 Atanh(float64 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float64 Cbrt(float64 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float64 Ceiling(float64 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float64 Cos(float64 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float64 Cosh(float64 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float64 Exp(float64 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float64 FMod(float64 x, float64 y) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float64 Floor(float64 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float64 FusedMultiplyAdd(float64 x, float64 y, float64 z) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float64 Log(float64 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float64 Log10(float64 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float64 Log2(float64 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float64 ModF(float64 x, float64* intptr) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float64 Pow(float64 x, float64 y) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float64 Round(float64 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float64 Sin(float64 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float64 Sinh(float64 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float64 Sqrt(float64 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float64 Tan(float64 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float64 Tanh(float64 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static int32 Abs(int32 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldc.i4.0
+      bge.s NonNegative
+      ldarg.0
+      neg
+      ret
+    NonNegative:
+      ldarg.0
+      ret
+    }
+
+    .method public hidebysig static int64 Abs(int64 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldc.i4.0
+      conv.i8
+      bge.s NonNegative
+      ldarg.0
+      neg
+      ret
+    NonNegative:
+      ldarg.0
+      ret
+    }
+
+    .method public hidebysig static float64 Abs(float64 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldc.r8 0.0
+      bge.un.s NonNegative
+      ldarg.0
+      neg
+      ret
+    NonNegative:
+      ldarg.0
+      ret
+    }
+
+    .method public hidebysig static float32 Abs(float32 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldc.r4 0.0
+      bge.un.s NonNegative
+      ldarg.0
+      neg
+      ret
+    NonNegative:
+      ldarg.0
+      ret
+    }
+
+    .method public hidebysig static int32 Min(int32 val1, int32 val2) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      ble.s TakeFirst
+      ldarg.1
+      ret
+    TakeFirst:
+      ldarg.0
+      ret
+    }
+
+    .method public hidebysig static int32 Max(int32 val1, int32 val2) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      bge.s TakeFirst
+      ldarg.1
+      ret
+    TakeFirst:
+      ldarg.0
+      ret
+    }
+
+    .method public hidebysig static uint32 Min(uint32 val1, uint32 val2) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      ble.un.s TakeFirst
+      ldarg.1
+      ret
+    TakeFirst:
+      ldarg.0
+      ret
+    }
+
+    .method public hidebysig static uint32 Max(uint32 val1, uint32 val2) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      bge.un.s TakeFirst
+      ldarg.1
+      ret
+    TakeFirst:
+      ldarg.0
+      ret
+    }
+
+    .method public hidebysig static int64 Min(int64 val1, int64 val2) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      ble.s TakeFirst
+      ldarg.1
+      ret
+    TakeFirst:
+      ldarg.0
+      ret
+    }
+
+    .method public hidebysig static int64 Max(int64 val1, int64 val2) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      bge.s TakeFirst
+      ldarg.1
+      ret
+    TakeFirst:
+      ldarg.0
+      ret
+    }
+
+    .method public hidebysig static uint64 Min(uint64 val1, uint64 val2) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      ble.un.s TakeFirst
+      ldarg.1
+      ret
+    TakeFirst:
+      ldarg.0
+      ret
+    }
+
+    .method public hidebysig static uint64 Max(uint64 val1, uint64 val2) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      bge.un.s TakeFirst
+      ldarg.1
+      ret
+    TakeFirst:
+      ldarg.0
+      ret
+    }
+
+    // NaN in either argument gives NaN.
+    .method public hidebysig static float64 Min(float64 val1, float64 val2) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.0
+      bne.un.s First
+      ldarg.1
+      ldarg.1
+      bne.un.s Second
+      ldarg.0
+      ldarg.1
+      ble.s First
+    Second:
+      ldarg.1
+      ret
+    First:
+      ldarg.0
+      ret
+    }
+
+    .method public hidebysig static float64 Max(float64 val1, float64 val2) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.0
+      bne.un.s First
+      ldarg.1
+      ldarg.1
+      bne.un.s Second
+      ldarg.0
+      ldarg.1
+      bge.s First
+    Second:
+      ldarg.1
+      ret
+    First:
+      ldarg.0
+      ret
+    }
+  }
+
+  .class public abstract auto ansi sealed beforefieldinit MathF extends System.Object
+  {
+    .field public static literal float32 PI = float32(3.14159274)
+    .field public static literal float32 E = float32(2.71828175)
+
+    .method public hidebysig static float32 Acos(float32 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float32 Acosh(float32 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float32 Asin(float32 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float32 Asinh(float32 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float32 Atan(float32 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float32 Atan2(float32 x, float32 y) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float32 Atanh(float32 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float32 Cbrt(float32 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float32 Ceiling(float32 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float32 Cos(float32 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float32 Cosh(float32 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float32 Exp(float32 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float32 FMod(float32 x, float32 y) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float32 Floor(float32 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float32 FusedMultiplyAdd(float32 x, float32 y, float32 z) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float32 Log(float32 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float32 Log10(float32 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float32 Log2(float32 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float32 ModF(float32 x, float32* intptr) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float32 Pow(float32 x, float32 y) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float32 Sin(float32 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float32 Sinh(float32 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float32 Sqrt(float32 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float32 Tan(float32 x) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static float32 Tanh(float32 x) cil managed internalcall
+    {
+    }
+
+  }
+}

@@ -1,0 +1,1286 @@
+// The root of the type system: Object, ValueType, Enum, the primitive value types, Void,
+// TypedReference, the runtime handle structs, RuntimeArgumentHandle, ArgIterator, Nullable`1
+// and DBNull.
+// Layout invariants the runtime relies on:
+//  - Object declares no instance fields: its instance size is the 16-byte header (vtable word,
+//    lock word), preset by the type loader, and it has exactly one virtual Finalize.
+//  - Every primitive is a sequential struct with one instance field m_value of its own kind
+//    (IntPtr/UIntPtr use void* so the struct does not contain itself).
+//  - TypedReference is three pointer-sized words: type, value address, class.
+//  - The handle structs hold the native pointer as their first (only) word.
+//  - Nullable`1 holds the has-value flag first and the value second.
+//  - Enums declare one instance field named value__.
+
+.namespace System
+{
+  .class public auto ansi serializable beforefieldinit Object
+  {
+    .method public hidebysig specialname rtspecialname instance void .ctor() cil managed
+    {
+      .maxstack 8
+      ret
+    }
+
+    // The one virtual Finalize of the hierarchy; the finalizer thread calls it virtually.
+    .method family hidebysig newslot virtual instance void Finalize() cil managed
+    {
+      .maxstack 8
+      ret
+    }
+
+    .method public hidebysig newslot virtual instance string ToString() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      call instance class System.Type System.Object::GetType()
+      callvirt instance string System.Object::ToString()
+      ret
+    }
+
+    .method public hidebysig newslot virtual instance bool Equals(object obj) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      ceq
+      ret
+    }
+
+    .method public hidebysig newslot virtual instance int32 GetHashCode() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      call int32 System.Runtime.CompilerServices.RuntimeHelpers::InternalGetHashCode(object)
+      ret
+    }
+
+    // Compiled code reads the type object straight from the vtable.
+    .method public hidebysig instance class System.Type GetType() cil managed internalcall
+    {
+    }
+
+    .method family hidebysig instance object MemberwiseClone() cil managed internalcall
+    {
+    }
+
+    .method public hidebysig static bool ReferenceEquals(object objA, object objB) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      ceq
+      ret
+    }
+
+    .method public hidebysig static bool Equals(object objA, object objB) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      bne.un.s NotSame
+      ldc.i4.1
+      ret
+    NotSame:
+      ldarg.0
+      brfalse.s Unequal
+      ldarg.1
+      brfalse.s Unequal
+      ldarg.0
+      ldarg.1
+      callvirt instance bool System.Object::Equals(object)
+      ret
+    Unequal:
+      ldc.i4.0
+      ret
+    }
+  }
+
+  .class public abstract auto ansi serializable beforefieldinit ValueType extends System.Object
+  {
+    .method family hidebysig specialname rtspecialname instance void .ctor() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      call instance void System.Object::.ctor()
+      ret
+    }
+
+    // Compares the fields it can natively; hands back the others boxed, in pairs
+    // (this value, other value), for a managed comparison.
+    .method private hidebysig static bool InternalEquals(object this_value, object that_value,
+        [out] object[]& fields) cil managed internalcall
+    {
+    }
+
+    // Hashes the fields it can natively; hands back the others boxed.
+    .method private hidebysig static int32 InternalGetHashCode(object this_value,
+        [out] object[]& fields) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig virtual instance bool Equals(object obj) cil managed
+    {
+      .maxstack 4
+      .locals init (object[] V_fields, int32 V_index, object V_mine)
+      ldarg.1
+      brfalse.s Unequal
+      ldarg.0
+      call instance class System.Type System.Object::GetType()
+      ldarg.1
+      call instance class System.Type System.Object::GetType()
+      call bool System.Type::op_Inequality(class System.Type, class System.Type)
+      brtrue.s Unequal
+      ldarg.0
+      ldarg.1
+      ldloca.s V_fields
+      call bool System.ValueType::InternalEquals(object, object, object[]&)
+      brtrue.s Equal
+      ldloc.0
+      brfalse.s Unequal
+      ldc.i4.0
+      stloc.1
+      br.s Test
+    Loop:
+      ldloc.0
+      ldloc.1
+      ldelem.ref
+      stloc.2
+      ldloc.2
+      brtrue.s CompareMine
+      ldloc.0
+      ldloc.1
+      ldc.i4.1
+      add
+      ldelem.ref
+      brtrue.s Unequal
+      br.s Next
+    CompareMine:
+      ldloc.2
+      ldloc.0
+      ldloc.1
+      ldc.i4.1
+      add
+      ldelem.ref
+      callvirt instance bool System.Object::Equals(object)
+      brfalse.s Unequal
+    Next:
+      ldloc.1
+      ldc.i4.2
+      add
+      stloc.1
+    Test:
+      ldloc.1
+      ldloc.0
+      ldlen
+      conv.i4
+      blt.s Loop
+    Equal:
+      ldc.i4.1
+      ret
+    Unequal:
+      ldc.i4.0
+      ret
+    }
+
+    .method public hidebysig virtual instance int32 GetHashCode() cil managed
+    {
+      .maxstack 3
+      .locals init (object[] V_fields, int32 V_hash, int32 V_index, object V_field)
+      ldarg.0
+      ldloca.s V_fields
+      call int32 System.ValueType::InternalGetHashCode(object, object[]&)
+      stloc.1
+      ldloc.0
+      brfalse.s Done
+      ldc.i4.0
+      stloc.2
+      br.s Test
+    Loop:
+      ldloc.0
+      ldloc.2
+      ldelem.ref
+      stloc.3
+      ldloc.3
+      brfalse.s Next
+      ldloc.1
+      ldloc.3
+      callvirt instance int32 System.Object::GetHashCode()
+      xor
+      stloc.1
+    Next:
+      ldloc.2
+      ldc.i4.1
+      add
+      stloc.2
+    Test:
+      ldloc.2
+      ldloc.0
+      ldlen
+      conv.i4
+      blt.s Loop
+    Done:
+      ldloc.1
+      ret
+    }
+  }
+
+  .class public abstract auto ansi serializable beforefieldinit Enum extends System.ValueType
+  {
+    .method family hidebysig specialname rtspecialname instance void .ctor() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      call instance void System.ValueType::.ctor()
+      ret
+    }
+
+    // Element-type code (ECMA-335 encoding) of the enum's underlying type.
+    .method private hidebysig static uint8 InternalGetCorElementType(class System.RuntimeType enumType)
+        cil managed internalcall
+    {
+    }
+
+    .method private hidebysig static void InternalGetUnderlyingType(class System.RuntimeType enumType,
+        class System.RuntimeType& underlying) cil managed internalcall
+    {
+    }
+
+    .method private hidebysig static void InternalBoxEnum(class System.RuntimeType enumType,
+        object& result, int64 'value') cil managed internalcall
+    {
+    }
+
+    .method private hidebysig static void GetEnumValuesAndNames(class System.RuntimeType enumType,
+        uint64[]& values, string[]& names) cil managed internalcall
+    {
+    }
+
+    // The value of a boxed enum widened to 64 bits, read through its underlying type.
+    .method assembly hidebysig instance uint64 ToUInt64Bits() cil managed
+    {
+      .maxstack 2
+      ldarg.0
+      call instance class System.Type System.Object::GetType()
+      castclass System.RuntimeType
+      call uint8 System.Enum::InternalGetCorElementType(class System.RuntimeType)
+      ldc.i4.2
+      sub
+      switch (OneByte, TwoBytes, SByte, OneByte, Int16, TwoBytes, Int32, UInt32, EightBytes,
+              EightBytes)
+      ldarg.0
+      unbox native int
+      ldind.i
+      conv.u8
+      ret
+    OneByte:
+      ldarg.0
+      unbox uint8
+      ldind.u1
+      conv.u8
+      ret
+    SByte:
+      ldarg.0
+      unbox int8
+      ldind.i1
+      conv.i8
+      ret
+    TwoBytes:
+      ldarg.0
+      unbox uint16
+      ldind.u2
+      conv.u8
+      ret
+    Int16:
+      ldarg.0
+      unbox int16
+      ldind.i2
+      conv.i8
+      ret
+    Int32:
+      ldarg.0
+      unbox int32
+      ldind.i4
+      conv.i8
+      ret
+    UInt32:
+      ldarg.0
+      unbox uint32
+      ldind.u4
+      conv.u8
+      ret
+    EightBytes:
+      ldarg.0
+      unbox uint64
+      ldind.i8
+      ret
+    }
+
+    .method public hidebysig instance bool HasFlag(class System.Enum 'flag') cil managed
+    {
+      .maxstack 3
+      .locals init (uint64 V_flag)
+      ldarg.1
+      brtrue.s Compare
+      ldstr "flag"
+      newobj instance void System.ArgumentNullException::.ctor(string)
+      throw
+    Compare:
+      ldarg.1
+      call instance uint64 System.Enum::ToUInt64Bits()
+      stloc.0
+      ldarg.0
+      call instance uint64 System.Enum::ToUInt64Bits()
+      ldloc.0
+      and
+      ldloc.0
+      ceq
+      ret
+    }
+  }
+
+  .class public sequential ansi sealed beforefieldinit Void extends System.ValueType
+  {
+  }
+
+  .class public sequential ansi serializable sealed beforefieldinit Boolean extends System.ValueType
+  {
+    .field private bool m_value
+    .field public static initonly string TrueString
+    .field public static initonly string FalseString
+
+    .method private hidebysig specialname rtspecialname static void .cctor() cil managed
+    {
+      .maxstack 8
+      ldstr "True"
+      stsfld string System.Boolean::TrueString
+      ldstr "False"
+      stsfld string System.Boolean::FalseString
+      ret
+    }
+
+    .method public hidebysig virtual instance string ToString() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.u1
+      brfalse.s IsFalse
+      ldstr "True"
+      ret
+    IsFalse:
+      ldstr "False"
+      ret
+    }
+
+    .method public hidebysig virtual instance int32 GetHashCode() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.u1
+      ldc.i4.0
+      cgt.un
+      ret
+    }
+  }
+
+  .class public sequential ansi serializable sealed beforefieldinit Char extends System.ValueType
+  {
+    .field private char m_value
+    .field public static literal char MaxValue = char(0xFFFF)
+    .field public static literal char MinValue = char(0x0000)
+
+    .method public hidebysig virtual instance string ToString() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.u2
+      ldc.i4.1
+      newobj instance void System.String::.ctor(char, int32)
+      ret
+    }
+
+    .method public hidebysig virtual instance int32 GetHashCode() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.u2
+      dup
+      ldc.i4.s 16
+      shl
+      or
+      ret
+    }
+  }
+
+  .class public sequential ansi serializable sealed beforefieldinit SByte extends System.ValueType
+  {
+    .field private int8 m_value
+    .field public static literal int8 MaxValue = int8(0x7F)
+    .field public static literal int8 MinValue = int8(0x80)
+
+    .method public hidebysig virtual instance string ToString() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.i1
+      conv.i8
+      call string System.Number::Int64ToDecimal(int64)
+      ret
+    }
+
+    .method public hidebysig virtual instance int32 GetHashCode() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.i1
+      ret
+    }
+  }
+
+  .class public sequential ansi serializable sealed beforefieldinit Byte extends System.ValueType
+  {
+    .field private uint8 m_value
+    .field public static literal uint8 MaxValue = uint8(0xFF)
+    .field public static literal uint8 MinValue = uint8(0x00)
+
+    .method public hidebysig virtual instance string ToString() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.u1
+      conv.u8
+      call string System.Number::Int64ToDecimal(int64)
+      ret
+    }
+
+    .method public hidebysig virtual instance int32 GetHashCode() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.u1
+      ret
+    }
+  }
+
+  .class public sequential ansi serializable sealed beforefieldinit Int16 extends System.ValueType
+  {
+    .field private int16 m_value
+    .field public static literal int16 MaxValue = int16(0x7FFF)
+    .field public static literal int16 MinValue = int16(0x8000)
+
+    .method public hidebysig virtual instance string ToString() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.i2
+      conv.i8
+      call string System.Number::Int64ToDecimal(int64)
+      ret
+    }
+
+    .method public hidebysig virtual instance int32 GetHashCode() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.i2
+      ret
+    }
+  }
+
+  .class public sequential ansi serializable sealed beforefieldinit UInt16 extends System.ValueType
+  {
+    .field private uint16 m_value
+    .field public static literal uint16 MaxValue = uint16(0xFFFF)
+    .field public static literal uint16 MinValue = uint16(0x0000)
+
+    .method public hidebysig virtual instance string ToString() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.u2
+      conv.u8
+      call string System.Number::Int64ToDecimal(int64)
+      ret
+    }
+
+    .method public hidebysig virtual instance int32 GetHashCode() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.u2
+      ret
+    }
+  }
+
+  .class public sequential ansi serializable sealed beforefieldinit Int32 extends System.ValueType
+  {
+    .field private int32 m_value
+    .field public static literal int32 MaxValue = int32(0x7FFFFFFF)
+    .field public static literal int32 MinValue = int32(0x80000000)
+
+    .method public hidebysig virtual instance string ToString() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.i4
+      conv.i8
+      call string System.Number::Int64ToDecimal(int64)
+      ret
+    }
+
+    .method public hidebysig virtual instance bool Equals(object obj) cil managed
+    {
+      .maxstack 8
+      ldarg.1
+      isinst System.Int32
+      brfalse.s Unequal
+      ldarg.0
+      ldind.i4
+      ldarg.1
+      unbox.any System.Int32
+      ceq
+      ret
+    Unequal:
+      ldc.i4.0
+      ret
+    }
+
+    .method public hidebysig virtual instance int32 GetHashCode() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.i4
+      ret
+    }
+  }
+
+  .class public sequential ansi serializable sealed beforefieldinit UInt32 extends System.ValueType
+  {
+    .field private uint32 m_value
+    .field public static literal uint32 MaxValue = uint32(0xFFFFFFFF)
+    .field public static literal uint32 MinValue = uint32(0x00000000)
+
+    .method public hidebysig virtual instance string ToString() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.u4
+      conv.u8
+      call string System.Number::Int64ToDecimal(int64)
+      ret
+    }
+
+    .method public hidebysig virtual instance int32 GetHashCode() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.i4
+      ret
+    }
+  }
+
+  .class public sequential ansi serializable sealed beforefieldinit Int64 extends System.ValueType
+  {
+    .field private int64 m_value
+    .field public static literal int64 MaxValue = int64(0x7FFFFFFFFFFFFFFF)
+    .field public static literal int64 MinValue = int64(0x8000000000000000)
+
+    .method public hidebysig virtual instance string ToString() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.i8
+      call string System.Number::Int64ToDecimal(int64)
+      ret
+    }
+
+    .method public hidebysig virtual instance int32 GetHashCode() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.i8
+      conv.i4
+      ldarg.0
+      ldind.i8
+      ldc.i4.s 32
+      shr
+      conv.i4
+      xor
+      ret
+    }
+  }
+
+  .class public sequential ansi serializable sealed beforefieldinit UInt64 extends System.ValueType
+  {
+    .field private uint64 m_value
+    .field public static literal uint64 MaxValue = uint64(0xFFFFFFFFFFFFFFFF)
+    .field public static literal uint64 MinValue = uint64(0x0000000000000000)
+
+    .method public hidebysig virtual instance string ToString() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.i8
+      call string System.Number::UInt64ToDecimal(uint64)
+      ret
+    }
+
+    .method public hidebysig virtual instance int32 GetHashCode() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.i8
+      conv.i4
+      ldarg.0
+      ldind.i8
+      ldc.i4.s 32
+      shr.un
+      conv.i4
+      xor
+      ret
+    }
+  }
+
+  .class public sequential ansi serializable sealed beforefieldinit IntPtr extends System.ValueType
+  {
+    .field private void* m_value
+    .field public static initonly native int Zero
+
+    .method public hidebysig specialname rtspecialname instance void .ctor(int32 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      conv.i
+      stind.i
+      ret
+    }
+
+    .method public hidebysig specialname rtspecialname instance void .ctor(int64 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      conv.i
+      stind.i
+      ret
+    }
+
+    .method public hidebysig specialname rtspecialname instance void .ctor(void* 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      stind.i
+      ret
+    }
+
+    .method public hidebysig specialname static int32 get_Size() cil managed
+    {
+      .maxstack 8
+      sizeof native int
+      ret
+    }
+
+    .method public hidebysig instance int64 ToInt64() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.i
+      conv.i8
+      ret
+    }
+
+    .method public hidebysig instance int32 ToInt32() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.i
+      conv.ovf.i4
+      ret
+    }
+
+    .method public hidebysig instance void* ToPointer() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.i
+      ret
+    }
+
+    .method public hidebysig specialname static native int op_Explicit(int32 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      conv.i
+      ret
+    }
+
+    .method public hidebysig specialname static native int op_Explicit(int64 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      conv.ovf.i
+      ret
+    }
+
+    .method public hidebysig specialname static native int op_Explicit(void* 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ret
+    }
+
+    .method public hidebysig specialname static int64 op_Explicit(native int 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      conv.i8
+      ret
+    }
+
+    .method public hidebysig specialname static void* op_Explicit(native int 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ret
+    }
+
+    .method public hidebysig specialname static bool op_Equality(native int a, native int b) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      ceq
+      ret
+    }
+
+    .method public hidebysig specialname static bool op_Inequality(native int a, native int b) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      ceq
+      ldc.i4.0
+      ceq
+      ret
+    }
+
+    .method public hidebysig virtual instance string ToString() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.i
+      conv.i8
+      call string System.Number::Int64ToDecimal(int64)
+      ret
+    }
+
+    .method public hidebysig virtual instance int32 GetHashCode() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.i
+      conv.i8
+      conv.i4
+      ldarg.0
+      ldind.i
+      conv.i8
+      ldc.i4.s 32
+      shr
+      conv.i4
+      xor
+      ret
+    }
+  }
+
+  .class public sequential ansi serializable sealed beforefieldinit UIntPtr extends System.ValueType
+  {
+    .field private void* m_value
+    .field public static initonly native uint Zero
+
+    .method public hidebysig specialname rtspecialname instance void .ctor(uint32 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      conv.u
+      stind.i
+      ret
+    }
+
+    .method public hidebysig specialname rtspecialname instance void .ctor(uint64 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      conv.u
+      stind.i
+      ret
+    }
+
+    .method public hidebysig specialname rtspecialname instance void .ctor(void* 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      stind.i
+      ret
+    }
+
+    .method public hidebysig specialname static int32 get_Size() cil managed
+    {
+      .maxstack 8
+      sizeof native uint
+      ret
+    }
+
+    .method public hidebysig instance uint64 ToUInt64() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.i
+      conv.u8
+      ret
+    }
+
+    .method public hidebysig instance void* ToPointer() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.i
+      ret
+    }
+
+    .method public hidebysig virtual instance string ToString() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.i
+      conv.u8
+      call string System.Number::UInt64ToDecimal(uint64)
+      ret
+    }
+
+    .method public hidebysig virtual instance int32 GetHashCode() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.i
+      conv.i4
+      ret
+    }
+  }
+
+  .class public sequential ansi serializable sealed beforefieldinit Single extends System.ValueType
+  {
+    .field private float32 m_value
+
+    .method public hidebysig virtual instance int32 GetHashCode() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.i4
+      ret
+    }
+  }
+
+  .class public sequential ansi serializable sealed beforefieldinit Double extends System.ValueType
+  {
+    .field private float64 m_value
+
+    .method public hidebysig virtual instance int32 GetHashCode() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.i8
+      conv.i4
+      ldarg.0
+      ldind.i8
+      ldc.i4.s 32
+      shr
+      conv.i4
+      xor
+      ret
+    }
+  }
+
+  // Stack-only: the three words are written by mkrefany and read by refanyval/refanytype.
+  .class public sequential ansi sealed beforefieldinit TypedReference extends System.ValueType
+  {
+    .custom instance void System.Runtime.CompilerServices.IsByRefLikeAttribute::.ctor() = ( 01 00 00 00 )
+    .field private native int type
+    .field private native int address
+    .field private native int klass
+
+    .method private hidebysig static void InternalMakeTypedReference(void* result, object target,
+        native int[] fields, class System.RuntimeType lastFieldType) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static object InternalToObject(void* 'value') cil managed internalcall
+    {
+    }
+  }
+
+  // Filled by arglist: points at the call site's signature cookie.
+  .class public sequential ansi sealed beforefieldinit RuntimeArgumentHandle extends System.ValueType
+  {
+    .field private native int args
+  }
+
+  // Walks the variable part of a vararg call.
+  .class public sequential ansi sealed beforefieldinit ArgIterator extends System.ValueType
+  {
+    .custom instance void System.Runtime.CompilerServices.IsByRefLikeAttribute::.ctor() = ( 01 00 00 00 )
+    .field private native int sig
+    .field private native int args
+    .field private int32 next_arg
+    .field private int32 num_args
+  }
+
+  .class public sequential ansi serializable sealed beforefieldinit RuntimeTypeHandle extends System.ValueType
+  {
+    .field assembly native int m_handle
+
+    .method public hidebysig specialname instance native int get_Value() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld native int System.RuntimeTypeHandle::m_handle
+      ret
+    }
+
+    .method assembly hidebysig static int32 GetArrayRank(class System.RuntimeType 'type') cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static int32 GetAttributes(class System.RuntimeType 'type') cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static class System.RuntimeType GetBaseType(class System.RuntimeType 'type') cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static class System.RuntimeType GetElementType(class System.RuntimeType 'type') cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static uint8 GetCorElementType(class System.RuntimeType 'type') cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static bool HasInstantiation(class System.RuntimeType 'type') cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static bool IsGenericTypeDefinition(class System.RuntimeType 'type') cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static bool IsByRefLike(class System.RuntimeType 'type') cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static bool HasReferences(class System.RuntimeType 'type') cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static bool IsInstanceOfType(class System.RuntimeType 'type', object o) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static bool is_subclass_of(native int childType, native int baseType) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static bool type_is_assignable_from(class System.Type a, class System.Type b) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static int32 GetMetadataToken(class System.RuntimeType 'type') cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static class System.Reflection.RuntimeAssembly GetAssembly(class System.RuntimeType 'type') cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static class System.Reflection.RuntimeModule GetModule(class System.RuntimeType 'type') cil managed internalcall
+    {
+    }
+  }
+
+  .class public sequential ansi serializable sealed beforefieldinit RuntimeFieldHandle extends System.ValueType
+  {
+    .field assembly native int m_handle
+
+    .method public hidebysig specialname instance native int get_Value() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld native int System.RuntimeFieldHandle::m_handle
+      ret
+    }
+  }
+
+  .class public sequential ansi serializable sealed beforefieldinit RuntimeMethodHandle extends System.ValueType
+  {
+    .field assembly native int m_handle
+
+    .method public hidebysig specialname instance native int get_Value() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld native int System.RuntimeMethodHandle::m_handle
+      ret
+    }
+
+    .method assembly hidebysig static native int GetFunctionPointer(native int m) cil managed internalcall
+    {
+    }
+
+    .method public hidebysig instance native int GetFunctionPointer() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld native int System.RuntimeMethodHandle::m_handle
+      call native int System.RuntimeMethodHandle::GetFunctionPointer(native int)
+      ret
+    }
+  }
+
+  // Boxing a Nullable boxes its value (or gives null); the runtime calls Box, Unbox and
+  // UnboxExact for box/unbox of Nullable instances.
+  .class public sequential ansi serializable sealed beforefieldinit Nullable`1<valuetype .ctor T>
+      extends System.ValueType
+  {
+    .field private bool has_value
+    .field assembly !0 payload
+
+    .method public hidebysig specialname rtspecialname instance void .ctor(!0 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      stfld !0 valuetype System.Nullable`1<!0>::payload
+      ldarg.0
+      ldc.i4.1
+      stfld bool valuetype System.Nullable`1<!0>::has_value
+      ret
+    }
+
+    .method public hidebysig specialname instance bool get_HasValue() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld bool valuetype System.Nullable`1<!0>::has_value
+      ret
+    }
+
+    .method public hidebysig specialname instance !0 get_Value() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld bool valuetype System.Nullable`1<!0>::has_value
+      brtrue.s HasValue
+      ldstr "Nullable object must have a value."
+      newobj instance void System.InvalidOperationException::.ctor(string)
+      throw
+    HasValue:
+      ldarg.0
+      ldfld !0 valuetype System.Nullable`1<!0>::payload
+      ret
+    }
+
+    .method public hidebysig instance !0 GetValueOrDefault() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld !0 valuetype System.Nullable`1<!0>::payload
+      ret
+    }
+
+    .method private hidebysig static object Box(valuetype System.Nullable`1<!0> o) cil managed
+    {
+      .maxstack 8
+      ldarga.s o
+      ldfld bool valuetype System.Nullable`1<!0>::has_value
+      brtrue.s HasValue
+      ldnull
+      ret
+    HasValue:
+      ldarga.s o
+      ldfld !0 valuetype System.Nullable`1<!0>::payload
+      box !0
+      ret
+    }
+
+    .method private hidebysig static valuetype System.Nullable`1<!0> Unbox(object o) cil managed
+    {
+      .maxstack 8
+      .locals init (valuetype System.Nullable`1<!0> V_result)
+      ldarg.0
+      brfalse.s Done
+      ldloca.s V_result
+      ldarg.0
+      unbox.any !0
+      call instance void valuetype System.Nullable`1<!0>::.ctor(!0)
+    Done:
+      ldloc.0
+      ret
+    }
+
+    // Same as Unbox; used where T is an enum and the box must be of T itself.
+    .method private hidebysig static valuetype System.Nullable`1<!0> UnboxExact(object o) cil managed
+    {
+      .maxstack 8
+      .locals init (valuetype System.Nullable`1<!0> V_result)
+      ldarg.0
+      brfalse.s Done
+      ldarg.0
+      call instance class System.Type System.Object::GetType()
+      ldtoken !0
+      call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle)
+      call bool System.Type::op_Equality(class System.Type, class System.Type)
+      brtrue.s Exact
+      newobj instance void System.InvalidCastException::.ctor()
+      throw
+    Exact:
+      ldloca.s V_result
+      ldarg.0
+      unbox.any !0
+      call instance void valuetype System.Nullable`1<!0>::.ctor(!0)
+    Done:
+      ldloc.0
+      ret
+    }
+
+    .method public hidebysig virtual instance string ToString() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld bool valuetype System.Nullable`1<!0>::has_value
+      brtrue.s HasValue
+      ldstr ""
+      ret
+    HasValue:
+      ldarg.0
+      ldflda !0 valuetype System.Nullable`1<!0>::payload
+      constrained. !0
+      callvirt instance string System.Object::ToString()
+      ret
+    }
+  }
+
+  // The value reflection uses for "no default value"; the runtime reads the static field Value.
+  .class public auto ansi sealed serializable beforefieldinit DBNull extends System.Object
+  {
+    .field public static initonly class System.DBNull Value
+
+    .method private hidebysig specialname rtspecialname instance void .ctor() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      call instance void System.Object::.ctor()
+      ret
+    }
+
+    .method private hidebysig specialname rtspecialname static void .cctor() cil managed
+    {
+      .maxstack 8
+      newobj instance void System.DBNull::.ctor()
+      stsfld class System.DBNull System.DBNull::Value
+      ret
+    }
+
+    .method public hidebysig virtual instance string ToString() cil managed
+    {
+      .maxstack 8
+      ldstr ""
+      ret
+    }
+  }
+
+  // Compiled code folds IsLittleEndian to a constant; the static field must exist.
+  .class public abstract auto ansi sealed beforefieldinit BitConverter extends System.Object
+  {
+    .field public static initonly bool IsLittleEndian
+
+    .method private hidebysig specialname rtspecialname static void .cctor() cil managed
+    {
+      .maxstack 8
+      ldc.i4.1
+      stsfld bool System.BitConverter::IsLittleEndian
+      ret
+    }
+  }
+
+  // Decimal text of integers, for the primitives' ToString.
+  .class assembly abstract auto ansi sealed beforefieldinit Number extends System.Object
+  {
+    .method assembly hidebysig static string UInt64ToDecimal(uint64 'value') cil managed
+    {
+      .maxstack 4
+      .locals init (char[] V_digits, int32 V_pos)
+      ldc.i4.s 20
+      newarr System.Char
+      stloc.0
+      ldc.i4.s 20
+      stloc.1
+    Loop:
+      ldloc.1
+      ldc.i4.1
+      sub
+      stloc.1
+      ldloc.0
+      ldloc.1
+      ldarg.0
+      ldc.i4.s 10
+      conv.u8
+      rem.un
+      conv.u2
+      ldc.i4.s 48
+      add
+      conv.u2
+      stelem.i2
+      ldarg.0
+      ldc.i4.s 10
+      conv.u8
+      div.un
+      dup
+      starg.s 0
+      ldc.i4.0
+      conv.u8
+      bne.un.s Loop
+      ldloc.0
+      ldloc.1
+      ldc.i4.s 20
+      ldloc.1
+      sub
+      newobj instance void System.String::.ctor(char[], int32, int32)
+      ret
+    }
+
+    .method assembly hidebysig static string Int64ToDecimal(int64 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldc.i4.0
+      conv.i8
+      bge.s NonNegative
+      ldstr "-"
+      ldarg.0
+      neg
+      conv.u8
+      call string System.Number::UInt64ToDecimal(uint64)
+      call string System.String::Concat(string, string)
+      ret
+    NonNegative:
+      ldarg.0
+      conv.u8
+      call string System.Number::UInt64ToDecimal(uint64)
+      ret
+    }
+  }
+}
