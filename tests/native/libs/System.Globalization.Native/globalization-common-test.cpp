@@ -87,8 +87,9 @@ TEST(GlobalizationCommon, LongNamesAreCutAndSmallBuffersFail)
     char result[ULOC_FULLNAME_CAPACITY];
     UErrorCode status = U_ZERO_ERROR;
     GetLocale(longName.get(), result, ULOC_FULLNAME_CAPACITY, false, &status);
-    if (U_SUCCESS(status))
+    if (U_SUCCESS(status)) {
         EXPECT_LT(strlen(result), static_cast<size_t>(ULOC_FULLNAME_CAPACITY));
+    }
     char small[5];
     status = U_ZERO_ERROR;
     GetLocale(u"en-US", small, sizeof small, false, &status);

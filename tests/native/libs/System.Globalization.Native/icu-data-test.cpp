@@ -28,10 +28,32 @@ struct TempDir {
     ~TempDir() { fs::remove_all(path); }
 };
 
-std::vector<uint8_t> ReadFixture()
+// The fixture's first bytes, or all of it.
+std::vector<uint8_t> ReadFixture(size_t limit = SIZE_MAX)
 {
     std::ifstream in(VORN_ICU_DATA_FIXTURE, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    in.seekg(0, std::ios::end);
+    size_t length = std::min(static_cast<size_t>(in.tellg()), limit);
+    in.seekg(0);
+    std::vector<uint8_t> data(length);
+    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(length));
+    return data;
+}
+
+// A well-laid-out common data package with no entries, written for a big-endian machine: the
+// layout check passes it and ICU itself refuses it.
+std::vector<uint8_t> BigEndianEmptyPackage()
+{
+    std::vector<uint8_t> image(64, 0);
+    image[0] = 32;
+    image[2] = 0xda;
+    image[3] = 0x27;
+    image[4] = 20;
+    image[8] = 1;
+    image[10] = 2;
+    memcpy(image.data() + 12, "CmnD", 4);
+    image[16] = 1;
+    return image;
 }
 
 void WriteFile(const fs::path& path, const void* data, size_t length)
@@ -156,12 +178,14 @@ TEST(GlobalizationIcuData, AMissingFileIsLoggedWithItsPath)
 bool RefuseMalformedFiles()
 {
     TempDir dir;
-    std::vector<uint8_t> fixture = ReadFixture();
+    std::vector<uint8_t> fixture = ReadFixture(4096);
+    std::vector<uint8_t> bigEndian = BigEndianEmptyPackage();
+    WriteFile(dir.path / "big-endian.dat", bigEndian.data(), bigEndian.size());
     WriteFile(dir.path / "garbage.dat", "this is not ICU common data at all, not even close.", 51);
     WriteFile(dir.path / "empty.dat", "", 0);
     WriteFile(dir.path / "truncated.dat", fixture.data(), 4096);
     bool refused = true;
-    for (const char* name : {"garbage.dat", "empty.dat", "truncated.dat"})
+    for (const char* name : {"garbage.dat", "empty.dat", "truncated.dat", "big-endian.dat"})
         refused = refused && GlobalizationNative_LoadICUData((dir.path / name).c_str()) == 0;
     return refused && GlobalizationNative_GetICUVersion() == 0 && GlobalizationNative_LoadICU() == 0;
 }
@@ -249,10 +273,15 @@ TEST(GlobalizationIcuData, ChecksTheCommonDataLayout)
         {"data offset beyond the block", headerSize + 8u, 0xFFFFFFF0u, 4},
     };
     for (const Corruption& corruption : corruptions) {
-        std::vector<uint8_t> bad = data;
-        memcpy(bad.data() + corruption.offset, &corruption.value, corruption.width);
-        EXPECT_FALSE(IsICUCommonData(bad.data(), bad.size())) << corruption.what;
+        uint8_t saved[4];
+        memcpy(saved, data.data() + corruption.offset, corruption.width);
+        memcpy(data.data() + corruption.offset, &corruption.value, corruption.width);
+        EXPECT_FALSE(IsICUCommonData(data.data(), data.size())) << corruption.what;
+        memcpy(data.data() + corruption.offset, saved, corruption.width);
+        ASSERT_TRUE(IsICUCommonData(data.data(), data.size()));
     }
+    std::vector<uint8_t> bigEndian = BigEndianEmptyPackage();
+    EXPECT_TRUE(IsICUCommonData(bigEndian.data(), bigEndian.size()));
     EXPECT_FALSE(IsICUCommonData(data.data(), 20));
     EXPECT_FALSE(IsICUCommonData(data.data(), headerSize + 3u));
     EXPECT_FALSE(IsICUCommonData(data.data(), headerSize + 4u));
