@@ -1,0 +1,146 @@
+// LIFO semaphore: the most recent waiter is served first, surplus signals wait as pending,
+// timed-out waiters leave the list as it was, and wake-ups without a signal never restart the
+// full timeout.
+#include "utils/vorn-lifo-semaphore.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <ctime>
+#include <thread>
+
+namespace {
+
+double monotonic_ms()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+int waiters_of(VornLifoSemaphore* semaphore)
+{
+    vorn_coop_mutex_lock(&semaphore->mutex);
+    int count = 0;
+    for (LifoSemaphoreWaitEntry* entry = semaphore->head; entry; entry = entry->next)
+        count++;
+    vorn_coop_mutex_unlock(&semaphore->mutex);
+    return count;
+}
+
+void wait_for_waiters(VornLifoSemaphore* semaphore, int count)
+{
+    for (int i = 0; i < 20000 && waiters_of(semaphore) < count; i++)
+        std::this_thread::yield();
+    ASSERT_EQ(waiters_of(semaphore), count);
+}
+
+TEST(VornLifoSemaphore, ReleaseServesTheLatestWaiterFirstAndKeepsTheRest)
+{
+    VornLifoSemaphore* semaphore = vorn_lifo_semaphore_init();
+    EXPECT_EQ(semaphore->kind, 1);
+    std::atomic<int> earlier{-1}, later{-1};
+    std::thread first([&] { earlier = vorn_lifo_semaphore_timed_wait(semaphore, 10000); });
+    wait_for_waiters(semaphore, 1);
+    std::thread second([&] { later = vorn_lifo_semaphore_timed_wait(semaphore, 10000); });
+    wait_for_waiters(semaphore, 2);
+
+    vorn_lifo_semaphore_release(semaphore, 1);
+    second.join();
+    EXPECT_EQ(later.load(), 1);
+    EXPECT_EQ(earlier.load(), -1);
+    EXPECT_EQ(waiters_of(semaphore), 1);
+
+    vorn_lifo_semaphore_release(semaphore, 2);
+    first.join();
+    EXPECT_EQ(earlier.load(), 1);
+    EXPECT_EQ(semaphore->pending_signals, 1u);
+    double start = monotonic_ms();
+    EXPECT_EQ(vorn_lifo_semaphore_timed_wait(semaphore, 10000), 1);
+    EXPECT_LT(monotonic_ms() - start, 1000.0);
+    EXPECT_EQ(semaphore->pending_signals, 0u);
+    vorn_lifo_semaphore_delete(semaphore);
+}
+
+TEST(VornLifoSemaphore, TimedOutWaitLeavesTheListAsItWas)
+{
+    VornLifoSemaphore* semaphore = vorn_lifo_semaphore_init();
+    std::atomic<int> result{-1};
+    std::thread older([&] { result = vorn_lifo_semaphore_timed_wait(semaphore, 10000); });
+    wait_for_waiters(semaphore, 1);
+    LifoSemaphoreWaitEntry* head = semaphore->head;
+    double start = monotonic_ms();
+    EXPECT_EQ(vorn_lifo_semaphore_timed_wait(semaphore, 30), 0);
+    EXPECT_GE(monotonic_ms() - start, 29.0);
+    EXPECT_EQ(semaphore->head, head);
+    EXPECT_EQ(head->previous, nullptr);
+    EXPECT_EQ(head->next, nullptr);
+    vorn_lifo_semaphore_release(semaphore, 1);
+    older.join();
+    EXPECT_EQ(result.load(), 1);
+    EXPECT_EQ(vorn_lifo_semaphore_timed_wait(semaphore, 0), 0);
+    vorn_lifo_semaphore_delete(semaphore);
+}
+
+TEST(VornLifoSemaphore, WakeUpsWithoutASignalDoNotRestartTheTimeout)
+{
+    VornLifoSemaphore* semaphore = vorn_lifo_semaphore_init();
+    std::atomic<bool> done{false};
+    double elapsed = 0;
+    std::thread waiter([&] {
+        double start = monotonic_ms();
+        EXPECT_EQ(vorn_lifo_semaphore_timed_wait(semaphore, 80), 0);
+        elapsed = monotonic_ms() - start;
+        done = true;
+    });
+    wait_for_waiters(semaphore, 1);
+    for (int i = 0; i < 1000 && !done.load(); i++) { // bounded: about a second of pokes
+        vorn_coop_mutex_lock(&semaphore->mutex);
+        if (semaphore->head)
+            pthread_cond_signal(&semaphore->head->condition);
+        vorn_coop_mutex_unlock(&semaphore->mutex);
+        struct timespec pause = {0, 1000000};
+        nanosleep(&pause, nullptr);
+    }
+    waiter.join();
+    EXPECT_GE(elapsed, 79.0);
+    EXPECT_LT(elapsed, 700.0);
+    vorn_lifo_semaphore_delete(semaphore);
+}
+
+TEST(VornLifoSemaphore, ManyWaitersAndReleasesLoseNoSignal)
+{
+    VornLifoSemaphore* semaphore = vorn_lifo_semaphore_init();
+    constexpr int kThreads = 6, kRounds = 300;
+    std::atomic<int> taken{0};
+    std::thread waiters[kThreads];
+    for (auto& thread : waiters) {
+        thread = std::thread([&] {
+            for (int i = 0; i < kRounds; i++)
+                taken += vorn_lifo_semaphore_timed_wait(semaphore, 10000);
+        });
+    }
+    for (int i = 0; i < kThreads * kRounds; i += 3)
+        vorn_lifo_semaphore_release(semaphore, 3);
+    for (auto& thread : waiters)
+        thread.join();
+    EXPECT_EQ(taken.load(), kThreads * kRounds);
+    EXPECT_EQ(semaphore->pending_signals, 0u);
+    vorn_lifo_semaphore_delete(semaphore);
+}
+
+TEST(VornLifoSemaphoreDeathTest, DeletingWithAWaiterIsFatal)
+{
+    EXPECT_DEATH(
+        {
+            VornLifoSemaphore* semaphore = vorn_lifo_semaphore_init();
+            std::thread waiter([&] { vorn_lifo_semaphore_timed_wait(semaphore, -1); });
+            waiter.detach();
+            while (waiters_of(semaphore) == 0)
+                std::this_thread::yield();
+            vorn_lifo_semaphore_delete(semaphore);
+        },
+        "semaphore->head == NULL");
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+// OS events: waiting for one or all of several, timeouts on the steady clock, setting from
+// another thread, alertable waits ended by an interrupt (the shared record is freed exactly
+// once, which the sanitizer build checks) and the fatal misuses.
+#include "utils/vorn-os-event.h"
+
+#include "utils/thread-services-double.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+namespace {
+
+double monotonic_ms()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+void pause_ms(int ms)
+{
+    struct timespec pause = {0, ms * 1000000L};
+    nanosleep(&pause, nullptr);
+}
+
+struct EventSet {
+    explicit EventSet(std::vector<bool> initial) : events(initial.size())
+    {
+        for (size_t i = 0; i < initial.size(); i++) {
+            vorn_os_event_init(&events[i], initial[i]);
+            pointers.push_back(&events[i]);
+        }
+    }
+    ~EventSet()
+    {
+        for (VornOSEvent& event : events)
+            vorn_os_event_destroy(&event);
+    }
+    std::vector<VornOSEvent> events;
+    std::vector<VornOSEvent*> pointers;
+};
+
+TEST(VornOsEvent, SignalledEventsAnswerAtOnceWithTheLowestIndex)
+{
+    EventSet set({false, true, true});
+    double start = monotonic_ms();
+    EXPECT_EQ(vorn_os_event_wait_one(set.pointers[1], VORN_INFINITE_WAIT, false), VORN_OS_EVENT_WAIT_RET_SUCCESS_0);
+    EXPECT_EQ(vorn_os_event_wait_multiple(set.pointers.data(), 3, false, 1000, false), 1);
+    EXPECT_LT(monotonic_ms() - start, 500.0);
+    EXPECT_EQ(vorn_os_event_wait_one(set.pointers[0], 0, false), VORN_OS_EVENT_WAIT_RET_TIMEOUT);
+}
+
+TEST(VornOsEvent, WaitForAllTimesOutWhileOneIsUnset)
+{
+    EventSet set({true, false, true});
+    double start = monotonic_ms();
+    EXPECT_EQ(vorn_os_event_wait_multiple(set.pointers.data(), 3, true, 50, false), VORN_OS_EVENT_WAIT_RET_TIMEOUT);
+    double elapsed = monotonic_ms() - start;
+    EXPECT_GE(elapsed, 49.0);
+    EXPECT_LT(elapsed, 2000.0);
+}
+
+TEST(VornOsEvent, SetFromAnotherThreadWakesEveryWaiter)
+{
+    EventSet set({false, false});
+    std::atomic<int> woken{0};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 3; i++) {
+        waiters.emplace_back([&] {
+            if (vorn_os_event_wait_multiple(set.pointers.data(), 2, false, 10000, false) == 1)
+                woken++;
+        });
+    }
+    pause_ms(20);
+    vorn_os_event_set(set.pointers[1]);
+    for (auto& waiter : waiters)
+        waiter.join();
+    EXPECT_EQ(woken.load(), 3);
+    EXPECT_EQ(set.events[1].conds->len, 0u);
+    // All set: wait-all succeeds once the last one is set.
+    std::thread late([&] {
+        pause_ms(10);
+        vorn_os_event_set(set.pointers[0]);
+    });
+    EXPECT_EQ(vorn_os_event_wait_multiple(set.pointers.data(), 2, true, VORN_INFINITE_WAIT, false), 0);
+    late.join();
+}
+
+TEST(VornOsEvent, AlertableWaitEndsWhenTheThreadIsInterrupted)
+{
+    EventSet set({false});
+    for (int round = 0; round < 50; round++) {
+        std::atomic<TestThreadRecord*> record{nullptr};
+        std::atomic<int> result{99};
+        std::thread waiter([&] {
+            record = test_thread_record_current();
+            result = vorn_os_event_wait_one(set.pointers[0], 10000, true);
+            test_clear_interrupt(test_thread_record_current());
+        });
+        while (!record.load())
+            std::this_thread::yield();
+        if (round % 2)
+            pause_ms(1); // interrupt during the wait; otherwise possibly before it starts
+        test_interrupt_thread(record.load());
+        waiter.join();
+        EXPECT_EQ(result.load(), VORN_OS_EVENT_WAIT_RET_ALERTED) << round;
+    }
+}
+
+TEST(VornOsEvent, AlertableWaitThatIsNotInterruptedAnswersNormally)
+{
+    EventSet set({false, true});
+    uint64_t callbacks = test_interrupt_callbacks_run();
+    EXPECT_EQ(vorn_os_event_wait_multiple(set.pointers.data(), 2, false, 100, true), 1);
+    EXPECT_EQ(vorn_os_event_wait_one(set.pointers[0], 10, true), VORN_OS_EVENT_WAIT_RET_TIMEOUT);
+    EXPECT_EQ(test_interrupt_callbacks_run(), callbacks);
+}
+
+TEST(VornOsEventDeathTest, MisuseIsFatal)
+{
+    EventSet set(std::vector<bool>(65, true));
+    EXPECT_DEATH(vorn_os_event_wait_multiple(set.pointers.data(), 65, false, 0, false),
+                 "nevents <= VORN_OS_EVENT_WAIT_MAXIMUM_OBJECTS");
+    EXPECT_DEATH(vorn_os_event_wait_multiple(set.pointers.data(), 0, false, 0, false), "nevents > 0");
+    EXPECT_DEATH(vorn_os_event_wait_multiple(nullptr, 1, false, 0, false), "events");
+    VornOSEvent* with_null[2] = {set.pointers[0], nullptr};
+    EXPECT_DEATH(vorn_os_event_wait_multiple(with_null, 2, false, 0, false), "events \\[i\\]");
+    EXPECT_DEATH(vorn_os_event_init(nullptr, false), "event");
+    EXPECT_DEATH(
+        {
+            VornOSEvent lonely;
+            vorn_os_event_init(&lonely, false);
+            std::thread waiter([&] { vorn_os_event_wait_one(&lonely, VORN_INFINITE_WAIT, false); });
+            waiter.detach();
+            pause_ms(50);
+            vorn_os_event_destroy(&lonely);
+        },
+        "vorn_os_event_destroy: cannot destroy osevent, there are still 1 threads waiting on it");
+}
+
+} // namespace
