@@ -55,6 +55,9 @@ const SearchCase kSearchCases[] = {
     {"prefix ignoring case", GlobalizationNative_StartsWith, u"AB", u"abc", IgnoreCase, 1, 2},
     {"not a prefix", GlobalizationNative_StartsWith, u"bc", u"abc", 0, 0, -1},
     {"combining mark after the prefix", GlobalizationNative_StartsWith, u"e", u"e\u0301", 0, 0, -1},
+    // An ideograph's collation element has its top bit set; it is no combining mark.
+    {"prefix followed by an ideograph", GlobalizationNative_StartsWith, u"a", u"a\u6F22", 0, 1, 1},
+    {"prefix followed by an ideograph, ignoring case", GlobalizationNative_StartsWith, u"A", u"a\u4E00", IgnoreCase, 1, 1},
     {"combining mark ignored", GlobalizationNative_StartsWith, u"e", u"e\u0301x", IgnoreNonSpace, 1, 2},
     {"prefix after ignorable text", GlobalizationNative_StartsWith, u"a", kSoftHyphen + u"abc", IgnoreSymbols, 1, 2},
     {"prefix longer than source", GlobalizationNative_StartsWith, u"abcd", u"abc", 0, 0, -1},
