@@ -1,0 +1,18 @@
+// Conversion of an error record into the managed exception it describes. Building objects
+// needs the runtime core (exception factories, strings, handle frames; see
+// vorn-error-services.h); the record itself does not.
+#pragma once
+
+#include "utils/vorn-error.h"
+
+struct VornObject;
+
+// Builds the exception for error inside a handle frame and answers the object itself; null
+// with error_out set when it could not be built (error_out is initialised here). Code 0 gives
+// null with error_out clear.
+VornObject *vorn_error_prepare_exception(VornError *error, VornError *error_out);
+
+// Converts error into an exception and cleans error up (it then carries the sentinel). When
+// the exception cannot be built, the result is the exception describing why (typically out
+// of memory or an execution-engine failure). Null, with the record untouched, for code 0.
+VornObject *vorn_error_convert_to_exception(VornError *target_error);

@@ -1,0 +1,68 @@
+// What the error records use of later subsystems: GC handles and the write barrier of the
+// collector; handle frames, strings, exception factories and the current domain of the
+// runtime core; class, image and method names of the image layer and the type system. Those
+// subsystems define these functions; nothing here is defined in this directory. A handle is
+// the address of a slot of the current thread's handle stack (VornObject **).
+#pragma once
+
+#include <cstdint>
+
+#include "utils/vorn-error.h"
+
+struct VornClass;
+struct VornDomain;
+struct VornImage;
+struct VornMethod;
+struct VornObject;
+struct VornThreadInfo;
+
+// Collector: a 32-bit handle value, 0 meaning none.
+typedef uint32_t VornGCHandle;
+VornGCHandle vorn_gchandle_new_internal(VornObject *obj, bool pinned);
+void vorn_gchandle_free_internal(VornGCHandle gchandle);
+VornObject *vorn_gchandle_get_target_internal(VornGCHandle gchandle);
+void vorn_gc_wbarrier_set_field_internal(VornObject *obj, void *field_ptr, VornObject *value);
+
+// Runtime core: handle frames. A frame records the top chunk of the thread's handle stack and
+// its fill count on entry and restores both on exit, releasing every handle made inside. A
+// null thread record means the calling thread's.
+struct VornHandleStackMark {
+    int32_t size;
+    void *chunk;
+};
+void vorn_stack_mark_record(VornThreadInfo *info, VornHandleStackMark *mark);
+void vorn_stack_mark_pop(VornThreadInfo *info, VornHandleStackMark *mark);
+VornGCHandle vorn_gchandle_from_handle(VornObject **handle, bool pinned);
+
+// Runtime core: strings and exceptions. Each answers a handle (holding null on failure, with
+// error set).
+VornObject **vorn_string_new_handle(const char *text, VornError *error);
+VornObject **vorn_string_empty_handle(void);
+VornImage *vorn_get_corlib(void);
+VornObject **vorn_corlib_exception_new_with_args(const char *name_space, const char *name, const char *arg_0,
+                                                 const char *arg_1, VornError *error);
+VornObject **vorn_exception_new_by_name_msg(VornImage *image, const char *name_space, const char *name,
+                                            const char *msg, VornError *error);
+VornObject **vorn_exception_from_name_two_strings_checked(VornImage *image, const char *name_space, const char *name,
+                                                          VornObject **a1, VornObject **a2, VornError *error);
+VornObject **vorn_exception_new_argument(const char *arg, const char *msg, VornError *error);
+VornObject **vorn_exception_new_argument_null(const char *arg, VornError *error);
+VornObject **vorn_exception_new_argument_out_of_range(const char *arg, const char *msg, VornError *error);
+VornObject **vorn_get_exception_out_of_memory_handle(void);
+// The current domain (null before it exists) and its pre-allocated out-of-memory exception.
+VornDomain *vorn_domain_get(void);
+VornObject *vorn_domain_get_out_of_memory_ex(VornDomain *domain);
+
+// Image layer and type system.
+void *vorn_image_alloc(VornImage *image, uint32_t size);
+char *vorn_image_strdup(VornImage *image, const char *s);
+const char *vorn_image_get_name(VornImage *image);
+VornImage *vorn_class_get_image(VornClass *klass);
+const char *vorn_class_get_name(VornClass *klass);
+VornClass *vorn_object_get_class(VornObject *obj);
+VornClass *vorn_method_get_class(VornMethod *method);
+// New heap strings freed by the caller: the class's reflection-format name, the description of
+// the class's type, and a method's full name (with its signature when asked).
+char *vorn_type_get_full_name(VornClass *klass);
+char *vorn_class_full_name(VornClass *klass);
+char *vorn_method_full_name(VornMethod *method, bool signature);
