@@ -1,6 +1,7 @@
 // SIMD-shaped value types the compilers recognise by name: System.Numerics Vector`1 (one
 // Register, which the type loader widens by the 16-byte SIMD register size), Vector2/3/4,
-// Quaternion, Plane and Vector, and System.Runtime.Intrinsics Vector64`1 .. Vector512`1.
+// Quaternion, Plane and Vector, System.Runtime.Intrinsics Vector64`1 .. Vector512`1, and the
+// CPUID internal call of X86Base.
 // Invariants: Register declares no fields (its size comes from the loader); Vector64`1 is one
 // 8-byte word and each wider vector is two halves of the next smaller one, so Vector128`1 is
 // 16 bytes, Vector256`1 32 and Vector512`1 64. No hardware acceleration is reported.
@@ -235,6 +236,25 @@
   .class public abstract auto ansi sealed beforefieldinit Vector128 extends System.Object
   {
     .method public hidebysig specialname static bool get_IsHardwareAccelerated() cil managed
+    {
+      .maxstack 8
+      ldc.i4.0
+      ret
+    }
+  }
+}
+
+.namespace System.Runtime.Intrinsics.X86
+{
+  // Only the CPUID entry point; no instruction set is reported as supported to managed code.
+  .class public abstract auto ansi beforefieldinit X86Base extends System.Object
+  {
+    .method assembly hidebysig static void __cpuidex(int32* cpuInfo, int32 functionId, int32 subFunctionId)
+        cil managed internalcall
+    {
+    }
+
+    .method public hidebysig specialname static bool get_IsSupported() cil managed
     {
       .maxstack 8
       ldc.i4.0

@@ -1,6 +1,6 @@
 // The root of the type system: Object, ValueType, Enum, the primitive value types, Void,
-// TypedReference, the runtime handle structs, RuntimeArgumentHandle, ArgIterator, Nullable`1
-// and DBNull.
+// TypedReference, the runtime handle structs, RuntimeArgumentHandle, ArgIterator, Nullable`1,
+// DateTime and DBNull.
 // Layout invariants the runtime relies on:
 //  - Object declares no instance fields: its instance size is the 16-byte header (vtable word,
 //    lock word), preset by the type loader, and it has exactly one virtual Finalize.
@@ -1169,6 +1169,190 @@
       ldflda !0 valuetype System.Nullable`1<!0>::payload
       constrained. !0
       callvirt instance string System.Object::ToString()
+      ret
+    }
+  }
+
+  // Ticks (100 ns units since 0001-01-01) in the low 62 bits, the kind in the top two. Custom
+  // attribute blobs carry a DateTime as its 8-byte value.
+  .class public sequential ansi serializable sealed beforefieldinit DateTime extends System.ValueType
+  {
+    .field private uint64 ticks_and_kind
+
+    .field private static literal int64 TicksPerMillisecond = int64(10000)
+    .field private static literal int64 MillisPerDay = int64(86400000)
+    .field private static literal int64 TicksPerDay = int64(864000000000)
+    .field private static literal int64 MaxTicks = int64(3155378975999999999)
+    // Ticks of 1899-12-30, day 0 of OLE Automation dates.
+    .field private static literal int64 OADateEpochTicks = int64(599264352000000000)
+    // Ticks of 0100-01-01, the earliest OLE Automation date.
+    .field private static literal int64 OADateMinTicks = int64(31241376000000000)
+
+    .method public hidebysig specialname rtspecialname instance void .ctor(int64 ticks) cil managed
+    {
+      .maxstack 8
+      ldarg.1
+      ldc.i4.0
+      conv.i8
+      blt.s OutOfRange
+      ldarg.1
+      ldc.i8 3155378975999999999
+      bgt.s OutOfRange
+      ldarg.0
+      ldarg.1
+      stfld uint64 System.DateTime::ticks_and_kind
+      ret
+    OutOfRange:
+      ldstr "ticks"
+      ldstr "Ticks must be between DateTime.MinValue.Ticks and DateTime.MaxValue.Ticks."
+      newobj instance void System.ArgumentOutOfRangeException::.ctor(string, string)
+      throw
+    }
+
+    .method public hidebysig specialname instance int64 get_Ticks() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld uint64 System.DateTime::ticks_and_kind
+      ldc.i8 0x3FFFFFFFFFFFFFFF
+      and
+      ret
+    }
+
+    // Days since 1899-12-30 as a double; the fraction is the time of day, and before the
+    // epoch the fraction still counts forward from midnight.
+    .method public hidebysig instance float64 ToOADate() cil managed
+    {
+      .maxstack 4
+      .locals init (int64 V_ticks, int64 V_millis, int64 V_fraction)
+      ldarg.0
+      call instance int64 System.DateTime::get_Ticks()
+      stloc.0
+      ldloc.0
+      brtrue.s NotZero
+      ldc.r8 0.0
+      ret
+    NotZero:
+      ldloc.0
+      ldc.i8 864000000000
+      bge.s HasDate
+      ldloc.0
+      ldc.i8 599264352000000000
+      add
+      stloc.0
+    HasDate:
+      ldloc.0
+      ldc.i8 31241376000000000
+      bge.s InRange
+      ldstr "Not a legal OleAut date."
+      newobj instance void System.OverflowException::.ctor(string)
+      throw
+    InRange:
+      ldloc.0
+      ldc.i8 599264352000000000
+      sub
+      ldc.i8 10000
+      div
+      stloc.1
+      ldloc.1
+      ldc.i4.0
+      conv.i8
+      bge.s Done
+      ldloc.1
+      ldc.i8 86400000
+      rem
+      stloc.2
+      ldloc.2
+      brfalse.s Done
+      ldloc.1
+      ldc.i8 86400000
+      ldloc.2
+      add
+      ldc.i4.2
+      conv.i8
+      mul
+      sub
+      stloc.1
+    Done:
+      ldloc.1
+      conv.r8
+      ldc.r8 86400000.0
+      div
+      ret
+    }
+
+    .method public hidebysig static valuetype System.DateTime FromOADate(float64 d) cil managed
+    {
+      .maxstack 4
+      .locals init (int64 V_millis)
+      ldarg.0
+      ldc.r8 2958466.0
+      bge.un.s Invalid
+      ldarg.0
+      ldc.r8 -657435.0
+      ble.un.s Invalid
+      ldarg.0
+      ldc.r8 86400000.0
+      mul
+      ldarg.0
+      ldc.r8 0.0
+      bge.s RoundUp
+      ldc.r8 -0.5
+      br.s Rounded
+    RoundUp:
+      ldc.r8 0.5
+    Rounded:
+      add
+      conv.i8
+      stloc.0
+      ldloc.0
+      ldc.i4.0
+      conv.i8
+      bge.s Positive
+      ldloc.0
+      ldloc.0
+      ldc.i8 86400000
+      rem
+      ldc.i4.2
+      conv.i8
+      mul
+      sub
+      stloc.0
+    Positive:
+      ldloc.0
+      ldc.i8 59926435200000
+      add
+      stloc.0
+      ldloc.0
+      ldc.i4.0
+      conv.i8
+      blt.s Invalid
+      ldloc.0
+      ldc.i8 315537897600000
+      bge.s Invalid
+      ldloc.0
+      ldc.i8 10000
+      mul
+      newobj instance void System.DateTime::.ctor(int64)
+      ret
+    Invalid:
+      ldstr "Not a legal OleAut date."
+      newobj instance void System.ArgumentException::.ctor(string)
+      throw
+    }
+
+    .method public hidebysig virtual instance int32 GetHashCode() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      call instance int64 System.DateTime::get_Ticks()
+      conv.i4
+      ldarg.0
+      call instance int64 System.DateTime::get_Ticks()
+      ldc.i4.s 32
+      shr
+      conv.i4
+      xor
       ret
     }
   }
