@@ -145,8 +145,8 @@ private:
         std::string key = join_key({std::to_string(scope), ns, name});
         auto it = typeref_index_.find(key);
         if (it != typeref_index_.end()) return it->second;
-        uint32_t row = md_.add_row(T_TypeRef, {coded_index(Coded::ResolutionScope, scope), md_.add_string(ns),
-                                               md_.add_string(name)});
+        uint32_t row = md_.add_row(T_TypeRef, {coded_index(Coded::ResolutionScope, scope), md_.add_string(name),
+                                               md_.add_string(ns)});
         uint32_t token = make_token(T_TypeRef, row);
         typeref_index_.emplace(std::move(key), token);
         return token;
@@ -797,7 +797,10 @@ private:
             }
         }
         int64_t limit = ins.op->operand == OperandKind::ShortInlineVar ? 0xFF : 0xFFFE;
-        if (index < 0 || index > limit) fail(ins.pos, std::string("variable index out of range for ") + ins.op->name);
+        int64_t count = is_arg ? static_cast<int64_t>(m.sig.params.size()) + ((m.sig.callconv & CC_HASTHIS) ? 1 : 0)
+                               : static_cast<int64_t>(m.locals.size());
+        if (index < 0 || index > limit || index >= count)
+            fail(ins.pos, std::string("variable index out of range for ") + ins.op->name);
         return static_cast<uint32_t>(index);
     }
 

@@ -62,6 +62,10 @@ void Lexer::skip_space()
 {
     for (;;) {
         while (!at_end() && offset_ >= files_[file_].text.size()) {
+            if (file_ + 1 == files_.size()) {
+                file_++;  // end of input keeps the position of the last file's end
+                break;
+            }
             file_++;
             offset_ = 0;
             line_ = 1;

@@ -220,6 +220,10 @@ static const OpcodeInfo opcode_table[] = {
     {"rethrow", 0xFE, 0x1A, OperandKind::InlineNone},
     {"sizeof", 0xFE, 0x1C, OperandKind::InlineType},
     {"refanytype", 0xFE, 0x1D, OperandKind::InlineNone},
+    // Instructions and prefixes of the instruction set that the table above leaves out.
+    {"ldelem", 0x00, 0xA3, OperandKind::InlineType},
+    {"stelem", 0x00, 0xA4, OperandKind::InlineType},
+    {"unbox.any", 0x00, 0xA5, OperandKind::InlineType},
     {"constrained.", 0xFE, 0x16, OperandKind::InlineType},
     {"no.", 0xFE, 0x19, OperandKind::ShortInlineI},
     {"readonly.", 0xFE, 0x1E, OperandKind::InlineNone},

@@ -273,7 +273,11 @@ private:
             auto sig = std::make_shared<SigSpec>();
             sig->callconv = parse_callconv();
             sig->ret = parse_type();
-            expect("*");
+            // "method int32 *(...)": the last '*' belongs to the function pointer.
+            if (!accept("*")) {
+                if (!is("(") || sig->ret->kind != TypeKind::Ptr) error_expected("'*'");
+                sig->ret = sig->ret->inner;
+            }
             parse_sig_args(*sig, false);
             t->fnptr = sig;
             return t;
@@ -489,16 +493,18 @@ private:
 
     void parse_method_ref_tail(MethodRef &m)
     {
-        SrcPos pos = here();
         if (peek().kind == Tok::Directive) {
+            m.pos = here();
             m.name = parse_method_name();
         } else {
             TypePtr spec = parse_type_spec();
             if (accept("::")) {
                 m.owner = spec;
+                m.pos = here();
                 m.name = parse_method_name();
             } else if (spec->kind == TypeKind::Class && spec->number == 1 &&
                        spec->cls.scope == ClassName::Scope::None && spec->cls.path.size() == 1) {
+                m.pos = spec->pos;
                 m.name = spec->cls.path[0];
             } else {
                 error_expected("'::'");
@@ -517,7 +523,6 @@ private:
             m.sig.callconv |= CC_GENERIC;
         }
         parse_sig_args(m.sig);
-        (void)pos;
     }
 
     FieldRef parse_field_ref()
@@ -528,9 +533,11 @@ private:
         TypePtr spec = parse_type_spec();
         if (accept("::")) {
             f.owner = spec;
+            f.pos = here();
             f.name = parse_dotted();
         } else if (spec->kind == TypeKind::Class && spec->number == 1 && spec->cls.scope == ClassName::Scope::None &&
                    spec->cls.path.size() == 1) {
+            f.pos = spec->pos;
             f.name = spec->cls.path[0];
         } else {
             error_expected("'::'");
@@ -1134,6 +1141,28 @@ private:
         do {
             GenericParamDef g;
             g.pos = here();
+            parse_generic_param_flags(g);
+            if (accept("(")) {
+                if (!is(")")) {
+                    do {
+                        g.constraints.push_back(parse_type_spec());
+                    } while (accept(","));
+                }
+                expect(")");
+            }
+            parse_generic_param_flags(g);
+            g.constraint_customs.resize(g.constraints.size());
+            g.name = parse_id();
+            for (const GenericParamDef &other : out)
+                if (other.name == g.name) fail(g.pos, "duplicate generic parameter '" + g.name + "'");
+            out.push_back(std::move(g));
+            if (out.size() > 0xFFFF) fail(here(), "too many generic parameters");
+        } while (accept(","));
+        expect(">");
+    }
+
+    void parse_generic_param_flags(GenericParamDef &g)
+    {
             for (;;) {
                 if (accept("+")) g.flags |= 0x1;
                 else if (accept("-")) g.flags |= 0x2;
@@ -1145,22 +1174,6 @@ private:
                 } else if (accept_word("byreflike")) g.flags |= 0x20;
                 else break;
             }
-            if (accept("(")) {
-                if (!is(")")) {
-                    do {
-                        g.constraints.push_back(parse_type_spec());
-                    } while (accept(","));
-                }
-                expect(")");
-            }
-            g.constraint_customs.resize(g.constraints.size());
-            g.name = parse_id();
-            for (const GenericParamDef &other : out)
-                if (other.name == g.name) fail(g.pos, "duplicate generic parameter '" + g.name + "'");
-            out.push_back(std::move(g));
-            if (out.size() > 0xFFFF) fail(here(), "too many generic parameters");
-        } while (accept(","));
-        expect(">");
     }
 
     void parse_class(int enclosing)
@@ -1171,6 +1184,7 @@ private:
         c.pos = pos;
         c.enclosing = enclosing;
         parse_class_flags(c);
+        c.pos = here();
         std::string full = parse_dotted();
         if (enclosing < 0) {
             std::string prefixed = full;
@@ -1190,6 +1204,7 @@ private:
             if ((c.flags & 7) == 0) c.flags |= 3;       // plain private inside a class
             else if ((c.flags & 7) == 1) c.flags = (c.flags & ~7u) | 2;
         }
+        if (enclosing < 0 && (c.flags & 7) == 5 && short_assembly_visibility_) c.flags &= ~7u;  // internal
         if (enclosing < 0 && (c.flags & 7) > 1) fail(pos, "nested visibility on a top-level class");
         if (accept("<")) parse_generic_params(c.generic_params);
         if (accept_word("extends")) c.extends = parse_type_spec();
@@ -1201,7 +1216,7 @@ private:
             } while (accept(","));
         }
         if (c.flags & 0x20) c.flags |= 0x80;  // interfaces are abstract
-        if (class_names_.count(c.full_name)) fail(pos, "duplicate class '" + c.full_name + "'");
+        if (class_names_.count(c.full_name)) fail(c.pos, "duplicate class '" + c.full_name + "'");
         class_names_.insert(c.full_name);
         int index = static_cast<int>(prog_.classes.size());
         prog_.classes.push_back(std::move(c));
@@ -1215,6 +1230,7 @@ private:
 
     void parse_class_flags(ClassDef &c)
     {
+        short_assembly_visibility_ = false;
         static const std::map<std::string, uint32_t> flags = {
             {"private", 0}, {"public", 1}, {"auto", 0}, {"sequential", 0x8}, {"explicit", 0x10},
             {"interface", 0x20}, {"abstract", 0x80}, {"sealed", 0x100}, {"specialname", 0x400},
@@ -1239,6 +1255,13 @@ private:
                 auto it = vis.find(v);
                 if (it == vis.end()) fail(p, "unknown nested visibility '" + v + "'");
                 c.flags = (c.flags & ~7u) | it->second;
+            } else if (w == "family" || w == "assembly" || w == "famandassem" || w == "famorassem") {
+                // Short form of the nested visibilities; only valid inside a class.
+                static const std::map<std::string, uint32_t> vis = {
+                    {"family", 4}, {"assembly", 5}, {"famandassem", 6}, {"famorassem", 7}};
+                c.flags = (c.flags & ~7u) | vis.at(w);
+                short_assembly_visibility_ = w == "assembly";
+                lex_.next();
             } else if (flags.count(w)) {
                 uint32_t f = flags.at(w);
                 if (w == "private" || w == "public") c.flags = (c.flags & ~7u) | f;
@@ -1400,6 +1423,7 @@ private:
             }
         }
         f.type = parse_type();
+        f.pos = here();
         f.name = parse_dotted();
         if (accept_word("at")) {
             f.at_pos = here();
@@ -1505,6 +1529,7 @@ private:
         if (accept_word("marshal")) {
             m.ret_info.marshal = parse_marshal();
         }
+        m.pos = here();
         m.name = parse_method_name();
         if (accept("<")) {
             parse_generic_params(m.generic_params);
@@ -2059,6 +2084,7 @@ private:
     std::vector<CustomAttr> *custom_target_ = nullptr;
     int current_class_ = 0;
     bool entrypoint_seen_ = false;
+    bool short_assembly_visibility_ = false;
 };
 
 } // namespace
