@@ -1,10 +1,12 @@
 // Culture-aware comparison of two 100-character strings under default options, against
-// ucol_strcoll called directly with the same collator: the cost of the sort-handle layer.
+// ucol_strcoll called directly with the same collator: the cost of the sort-handle layer. Also
+// the steady-state search, which re-targets a pooled search object instead of opening one.
 #include <benchmark/benchmark.h>
 #include <string>
 #include <unicode/ucol.h>
 
 #include "native/libs/System.Globalization.Native/collation.h"
+#include "native/libs/System.Globalization.Native/string-search.h"
 
 namespace {
 
@@ -47,5 +49,16 @@ void BM_UcolStrcoll(benchmark::State& state)
     }
 }
 BENCHMARK(BM_UcolStrcoll);
+
+void BM_IndexOf(benchmark::State& state)
+{
+    Handle sort;
+    std::u16string source = MakeText(u'q');
+    const char16_t target[] = u"lazy";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GlobalizationNative_IndexOf(sort.handle, target, 4, source.data(), 100, 0, nullptr));
+    }
+}
+BENCHMARK(BM_IndexOf);
 
 } // namespace

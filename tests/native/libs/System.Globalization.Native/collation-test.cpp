@@ -236,6 +236,23 @@ TEST(GlobalizationCollation, OpensAndClosesHandles)
     GlobalizationNative_CloseSortHandle(nullptr);
 }
 
+TEST(GlobalizationCollation, AFailedOpenFreesTheHandleAndMapsTheStatus)
+{
+    const std::pair<UErrorCode, GlobalizationResultCode> failures[] = {
+        {U_MEMORY_ALLOCATION_ERROR, GlobalizationResultCode_OutOfMemory},
+        {U_FILE_ACCESS_ERROR, GlobalizationResultCode_UnknownError},
+        {U_BUFFER_OVERFLOW_ERROR, GlobalizationResultCode_InsufficientBuffer},
+    };
+    for (const auto& [status, code] : failures) {
+        SortHandle* handle = reinterpret_cast<SortHandle*>(0x1);
+        SetCollatorOpenFailure(status);
+        GlobalizationResultCode result = GlobalizationNative_GetSortHandle("en_US", &handle);
+        SetCollatorOpenFailure(U_ZERO_ERROR);
+        EXPECT_EQ(result, code) << u_errorName(status);
+        EXPECT_EQ(handle, nullptr);
+    }
+}
+
 TEST(GlobalizationCollation, BuildsTheTailoringTablesAsDocumented)
 {
     EXPECT_EQ(g_HiraganaWithoutVoicedSoundMarkChars[0], 0x3041);
