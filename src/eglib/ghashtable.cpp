@@ -74,13 +74,27 @@ void rehash_if_needed(GHashTable *hash)
     vorneg_g_free(old_table);
 }
 
+bool string_keys_equal(const void *a, const void *b)
+{
+    return a == b || strcmp(static_cast<const char *>(a), static_cast<const char *>(b)) == 0;
+}
+
+// The stock string equality is called directly, sparing the common string tables an
+// indirect call per visited entry.
+bool keys_equal(const GHashTable *hash, const void *stored, const void *probe)
+{
+    if (hash->key_equal_func == vorneg_g_str_equal)
+        return string_keys_equal(stored, probe);
+    return hash->key_equal_func(stored, probe);
+}
+
 // The link that points at the entry of key (the bucket head or a node's next), or the null
 // link at the end of its chain.
 GHashSlot **find_link(GHashTable *hash, const void *key, uint32_t key_hash)
 {
     GHashSlot **link = &hash->table[bucket_of_hash(hash, key_hash)];
     for (GHashSlot *node = *link; node; link = &node->next, node = *link) {
-        if (node->key_hash == key_hash && hash->key_equal_func(node->key, key))
+        if (node->key_hash == key_hash && keys_equal(hash, node->key, key))
             break;
     }
     return link;
@@ -329,5 +343,5 @@ uint32_t vorneg_g_str_hash(const void *key)
 
 bool vorneg_g_str_equal(const void *a, const void *b)
 {
-    return a == b || strcmp(static_cast<const char *>(a), static_cast<const char *>(b)) == 0;
+    return string_keys_equal(a, b);
 }
