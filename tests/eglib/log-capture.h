@@ -1,5 +1,5 @@
-// Test helpers: capture unified-log entries and print-handler output, and capture what a piece
-// of code writes to file descriptor 1.
+// Test helpers: capture unified-log entries, and capture what a block of code writes to file
+// descriptor 1.
 #pragma once
 
 #include <functional>
