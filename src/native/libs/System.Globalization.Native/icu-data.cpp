@@ -127,6 +127,16 @@ static uint16_t ReadUInt16(const uint8_t* p)
     return value;
 }
 
+// Each item of a package starts with a data header of its own: its size and magic must lie
+// inside the package.
+static bool IsDataItemHeaderInside(const uint8_t* toc, size_t tocSpace, uint32_t dataOffset)
+{
+    if (dataOffset > tocSpace || tocSpace - dataOffset < 4)
+        return false;
+    const uint8_t* item = toc + dataOffset;
+    return item[2] == 0xda && item[3] == 0x27 && ReadUInt16(item) <= tocSpace - dataOffset;
+}
+
 // The data header: header size (2 bytes), magic 0xda 0x27, then the data information record
 // whose format identifier sits 8 bytes into it. Offsets in the table of contents count from the
 // end of the header.
@@ -146,9 +156,9 @@ bool IsICUCommonData(const uint8_t* data, size_t length)
     for (uint32_t i = 0; i < count; i++) {
         uint32_t nameOffset = ReadUInt32(toc + 4 + 8 * i);
         uint32_t dataOffset = ReadUInt32(toc + 8 + 8 * i);
-        if (nameOffset >= tocSpace || dataOffset >= tocSpace)
+        if (nameOffset >= tocSpace || memchr(toc + nameOffset, 0, tocSpace - nameOffset) == nullptr)
             return false;
-        if (memchr(toc + nameOffset, 0, tocSpace - nameOffset) == nullptr)
+        if (!IsDataItemHeaderInside(toc, tocSpace, dataOffset))
             return false;
     }
     return true;

@@ -34,5 +34,6 @@ char* GlobalizationNative_GetICUDataPathFallback(void);
 uint8_t* ReadICUDataFile(FILE* file, size_t* length);
 
 // True when the block is laid out as ICU common data: a data header of the "CmnD" format whose
-// table of contents and entry names lie inside the block.
+// table of contents, entry names and entry headers lie inside the block. The entries' contents
+// are ICU's to read.
 bool IsICUCommonData(const uint8_t* data, size_t length);

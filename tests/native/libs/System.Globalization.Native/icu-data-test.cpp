@@ -259,6 +259,11 @@ TEST(GlobalizationIcuData, ChecksTheCommonDataLayout)
 
     uint16_t headerSize;
     memcpy(&headerSize, data.data(), 2);
+    uint32_t count, lastDataOffset;
+    memcpy(&count, data.data() + headerSize, 4);
+    memcpy(&lastDataOffset, data.data() + headerSize + 8 * count, 4);
+    size_t lastItem = headerSize + lastDataOffset;
+    ASSERT_LT(data.size() - lastItem, 0xFFFFu) << "the last item is small";
     struct Corruption {
         const char* what;
         size_t offset;
@@ -271,6 +276,9 @@ TEST(GlobalizationIcuData, ChecksTheCommonDataLayout)
         {"entry count beyond the block", headerSize, 0x7FFFFFFF, 4},
         {"name offset beyond the block", headerSize + 4u, 0xFFFFFFF0u, 4},
         {"data offset beyond the block", headerSize + 8u, 0xFFFFFFF0u, 4},
+        {"data offset at the block's last bytes", headerSize + 8u, static_cast<uint32_t>(data.size() - headerSize - 2), 4},
+        {"data offset on no item header", headerSize + 8u, 4, 4},
+        {"last item's header beyond the block", lastItem, 0xFFFF, 2},
     };
     for (const Corruption& corruption : corruptions) {
         uint8_t saved[4];
