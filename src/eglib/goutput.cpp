@@ -83,8 +83,12 @@ int print_through(std::atomic<GPrintFunc> &handler, GPrintFunc fallback, const c
     return count;
 }
 
+// During a crash report the process may be inside a signal handler with locks held, so it
+// ends without running exit handlers.
 [[noreturn]] void exit_after_fatal()
 {
+    if (internal_abort_func.load(std::memory_order_relaxed))
+        _exit(kFatalExitStatus);
     exit(kFatalExitStatus);
 }
 
