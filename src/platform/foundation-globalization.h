@@ -2,7 +2,8 @@
 // directory and resources (NSBundle) and the user's preferred locale (NSLocale).
 // Declared weak and implemented nowhere in the engine's libraries: the Foundation stand-in (or a
 // test double) supplies them. A caller must test a function's address before calling it; an
-// absent function means the platform has no answer.
+// absent function means the platform has no answer. A weak reference does not pull a member out
+// of a static library: the object that defines these must be linked in by the host itself.
 // Every string returned is a newly malloc'd UTF-8 copy that the caller frees.
 #pragma once
 

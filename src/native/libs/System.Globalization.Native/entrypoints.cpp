@@ -1,6 +1,8 @@
 // The 51-row entry table of the globalisation library, in its fixed order. Rows 38 to 51 name
 // the functions backed by the platform's Foundation classes; they are weak references here, so
-// until those functions are linked in their rows resolve to null like an unknown name.
+// until those functions are linked in their rows resolve to null like an unknown name. A weak
+// reference does not pull a member out of a static library, so when those functions land their
+// header replaces the weak declarations below.
 #include "native/libs/System.Globalization.Native/entrypoints.h"
 
 #include <stdint.h>
