@@ -1,0 +1,323 @@
+// Suspend policy, safepoint poll and GC-safe/GC-unsafe regions (see the header). Every
+// operation acts on the calling thread's own record; initiators change its state word only
+// through their transitions, and may set async_target while it is stopped.
+#include "utils/vorn-threads-coop.h"
+
+#include <cstring>
+
+#include "eglib/genv.h"
+#include "eglib/glib.h"
+#include "utils/vorn-counters.h"
+#include "utils/vorn-threads-state-machine.h"
+#include "utils/vorn-threads-suspend.h"
+
+uint8_t vorn_threads_suspend_policy_hidden_dont_modify;
+uint8_t vorn_threads_is_runtime_startup_finished_hidden_do_not_modify;
+int64_t vorn_polling_required;
+
+int32_t coop_reset_blocking_count;
+int32_t coop_try_blocking_count;
+int32_t coop_do_blocking_count;
+int32_t coop_do_polling_count;
+int32_t coop_save_count;
+
+namespace {
+
+uint8_t policy_byte() { return __atomic_load_n(&vorn_threads_suspend_policy_hidden_dont_modify, __ATOMIC_RELAXED); }
+
+void check_policy_known()
+{
+    uint8_t policy = policy_byte();
+    if (policy < VORN_THREADS_SUSPEND_FULL_PREEMPTIVE || policy > VORN_THREADS_SUSPEND_HYBRID)
+        g_assert_not_reached();
+}
+
+void capture_own_state(VornThreadInfo* info)
+{
+    ++coop_save_count;
+    if (vorn_runtime_callbacks && vorn_runtime_callbacks->thread_state_init)
+        vorn_runtime_callbacks->thread_state_init(&info->thread_saved_state[SELF_SUSPEND_STATE_INDEX]);
+}
+
+void run_async_target(VornThreadInfo* info)
+{
+    if (!info->async_target)
+        return;
+    void (*target)(void*) = info->async_target;
+    void* user_data = info->user_data;
+    target(user_data);
+    info->async_target = nullptr;
+    info->user_data = nullptr;
+}
+
+void* return_stack_ptr(void** local) { return local; }
+
+// Copies the stack between here and the caller's marker; ignores the sanitizer's red zones,
+// which lie inside the frames it copies.
+__attribute__((no_sanitize_address, noinline)) void copy_stack_bytes(uint8_t* dest, const uint8_t* src, int32_t size)
+{
+    for (int32_t i = 0; i < size; i++)
+        dest[i] = src[i];
+}
+
+__attribute__((noinline)) void copy_stack_data(VornThreadInfo* info, VornStackData* stackdata_begin)
+{
+    void* local;
+    void* stackdata_end = return_stack_ptr(&local);
+    const char* name = stackdata_begin->function_name;
+    if (reinterpret_cast<uintptr_t>(stackdata_begin) % 8 != 0)
+        g_error("%s stackdata_begin (%p) must be %d-byte aligned", name, static_cast<void*>(stackdata_begin), 8);
+    int32_t size = static_cast<int32_t>(static_cast<char*>(stackdata_begin->stackpointer) -
+                                        static_cast<char*>(stackdata_end));
+    if (size <= 0)
+        g_error("%s stackdata_size = %d, but must be > 0, stackdata_begin = %p, stackdata_end = %p", name, size,
+                static_cast<void*>(stackdata_begin), stackdata_end);
+    vorneg_g_byte_array_set_size(info->stackdata, size);
+    VornThreadUnwindState* state = &info->thread_saved_state[SELF_SUSPEND_STATE_INDEX];
+    state->gc_stackdata = info->stackdata->data;
+    copy_stack_bytes(reinterpret_cast<uint8_t*>(info->stackdata->data), static_cast<uint8_t*>(stackdata_end), size);
+    state->gc_stackdata_size = size;
+}
+
+} // namespace
+
+void vorn_threads_suspend_policy_init(void)
+{
+    uint8_t policy = VORN_THREADS_SUSPEND_HYBRID;
+    if (vorneg_g_hasenv("VORN_THREADS_SUSPEND")) {
+        char* value = vorneg_g_getenv("VORN_THREADS_SUSPEND");
+        if (value && !strcmp(value, "coop"))
+            policy = VORN_THREADS_SUSPEND_FULL_COOP;
+        else if (value && !strcmp(value, "hybrid"))
+            policy = VORN_THREADS_SUSPEND_HYBRID;
+        else if (value && !strcmp(value, "preemptive"))
+            policy = VORN_THREADS_SUSPEND_FULL_PREEMPTIVE;
+        else
+            g_error("VORN_THREADS_SUSPEND environment variable set to '%s', must be one of coop, hybrid, preemptive.",
+                    value ? value : "");
+        vorneg_g_free(value);
+    }
+    vorn_threads_suspend_policy_hidden_dont_modify = policy;
+}
+
+VornThreadsSuspendPolicy vorn_threads_suspend_policy(void)
+{
+    return static_cast<VornThreadsSuspendPolicy>(policy_byte());
+}
+
+void vorn_threads_suspend_override_policy(VornThreadsSuspendPolicy policy)
+{
+    __atomic_store_n(&vorn_threads_suspend_policy_hidden_dont_modify, policy, __ATOMIC_SEQ_CST);
+}
+
+bool vorn_threads_is_blocking_transition_enabled(void)
+{
+    switch (policy_byte()) {
+    case VORN_THREADS_SUSPEND_FULL_PREEMPTIVE:
+        return false;
+    case VORN_THREADS_SUSPEND_FULL_COOP:
+    case VORN_THREADS_SUSPEND_HYBRID:
+        return true;
+    default:
+        g_assert_not_reached();
+    }
+}
+
+bool vorn_threads_are_safepoints_enabled(void)
+{
+    return vorn_threads_is_blocking_transition_enabled();
+}
+
+bool vorn_threads_is_cooperative_suspension_enabled(void)
+{
+    check_policy_known();
+    return policy_byte() == VORN_THREADS_SUSPEND_FULL_COOP;
+}
+
+bool vorn_threads_is_hybrid_suspension_enabled(void)
+{
+    check_policy_known();
+    return policy_byte() == VORN_THREADS_SUSPEND_HYBRID;
+}
+
+void vorn_threads_coop_init(void)
+{
+    if (!vorn_threads_is_blocking_transition_enabled())
+        return;
+    vorn_counters_register("Coop Reset Blocking", 512, &coop_reset_blocking_count);
+    vorn_counters_register("Coop Try Blocking", 512, &coop_try_blocking_count);
+    vorn_counters_register("Coop Do Blocking", 512, &coop_do_blocking_count);
+    vorn_counters_register("Coop Do Polling", 512, &coop_do_polling_count);
+    vorn_counters_register("Coop Save Count", 512, &coop_save_count);
+}
+
+void vorn_threads_coop_begin_global_suspend(void)
+{
+    if (vorn_threads_is_blocking_transition_enabled())
+        __atomic_store_n(&vorn_polling_required, 1, __ATOMIC_SEQ_CST);
+}
+
+void vorn_threads_coop_end_global_suspend(void)
+{
+    if (vorn_threads_is_blocking_transition_enabled())
+        __atomic_store_n(&vorn_polling_required, 0, __ATOMIC_SEQ_CST);
+}
+
+void vorn_threads_set_runtime_startup_finished(void)
+{
+    vorn_threads_is_runtime_startup_finished_hidden_do_not_modify = 1;
+}
+
+void vorn_threads_state_poll(void)
+{
+    vorn_threads_state_poll_with_info(vorn_thread_info_current_unchecked());
+}
+
+void vorn_threads_state_poll_with_info(VornThreadInfo* info)
+{
+    g_assert(vorn_threads_is_blocking_transition_enabled ());
+    ++coop_do_polling_count;
+    if (!info)
+        return;
+    if (vorn_thread_info_will_not_safepoint(info))
+        vorn_assertion_message(__FILE__, __LINE__, "!info->thread_state.no_safepoints");
+    if ((info->thread_state & THREAD_STATE_MASK) != STATE_ASYNC_SUSPEND_REQUESTED)
+        return;
+    capture_own_state(info);
+    if (vorn_threads_transition_state_poll(info) == SelfSuspendNotifyAndWait) {
+        vorn_threads_notify_initiator_of_suspend(info);
+        vorn_thread_info_wait_for_resume(info);
+    }
+    run_async_target(info);
+}
+
+void* vorn_threads_enter_gc_safe_region_unbalanced_with_info(VornThreadInfo* info, VornStackData* stackdata)
+{
+    if (!vorn_threads_is_blocking_transition_enabled() || !info)
+        return nullptr;
+    ++coop_do_blocking_count;
+    const char* function_name = stackdata->function_name;
+    copy_stack_data(info, stackdata);
+    for (;;) {
+        capture_own_state(info);
+        if (vorn_threads_transition_do_blocking(info, function_name) == DoBlockingContinue)
+            return info;
+        vorn_threads_state_poll_with_info(info);
+    }
+}
+
+void* vorn_threads_enter_gc_safe_region_with_info(VornThreadInfo* info, VornStackData* stackdata)
+{
+    return vorn_threads_enter_gc_safe_region_unbalanced_with_info(info, stackdata);
+}
+
+void* vorn_threads_enter_gc_safe_region_internal(VornStackData* stackdata)
+{
+    return vorn_threads_enter_gc_safe_region_unbalanced_with_info(vorn_thread_info_current_unchecked(), stackdata);
+}
+
+void* vorn_threads_enter_gc_safe_region_unbalanced_internal(VornStackData* stackdata)
+{
+    return vorn_threads_enter_gc_safe_region_unbalanced_with_info(vorn_thread_info_current_unchecked(), stackdata);
+}
+
+void* vorn_threads_enter_gc_safe_region_unbalanced(void** stackpointer)
+{
+    VORN_STACKDATA_NAMED(stackdata, "vorn_threads_enter_gc_safe_region_unbalanced");
+    stackdata.stackpointer = stackpointer;
+    return vorn_threads_enter_gc_safe_region_unbalanced_internal(&stackdata);
+}
+
+void vorn_threads_exit_gc_safe_region_internal(void* cookie, VornStackData* stackdata)
+{
+    if (!vorn_threads_is_blocking_transition_enabled() || !cookie)
+        return;
+    auto* info = static_cast<VornThreadInfo*>(cookie);
+    switch (vorn_threads_transition_done_blocking(info, stackdata->function_name)) {
+    case DoneBlockingOk:
+        info->thread_saved_state[SELF_SUSPEND_STATE_INDEX].valid = 0;
+        break;
+    case DoneBlockingWait:
+        vorn_thread_info_wait_for_resume(info);
+        break;
+    default:
+        g_error("Unknown thread state");
+    }
+    run_async_target(info);
+}
+
+void vorn_threads_exit_gc_safe_region_unbalanced(void* cookie, void** stackpointer)
+{
+    VORN_STACKDATA_NAMED(stackdata, "vorn_threads_exit_gc_safe_region_unbalanced");
+    stackdata.stackpointer = stackpointer;
+    vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
+}
+
+void* vorn_threads_enter_gc_unsafe_region_unbalanced_with_info(VornThreadInfo* info, VornStackData* stackdata)
+{
+    if (!vorn_threads_is_blocking_transition_enabled() || !info)
+        return nullptr;
+    ++coop_reset_blocking_count;
+    const char* function_name = stackdata->function_name;
+    copy_stack_data(info, stackdata);
+    switch (vorn_threads_transition_abort_blocking(info, function_name)) {
+    case AbortBlockingIgnore:
+        info->thread_saved_state[SELF_SUSPEND_STATE_INDEX].valid = 0;
+        return nullptr;
+    case AbortBlockingIgnoreAndPoll:
+        vorn_threads_state_poll_with_info(info);
+        return nullptr;
+    case AbortBlockingOk:
+        info->thread_saved_state[SELF_SUSPEND_STATE_INDEX].valid = 0;
+        break;
+    case AbortBlockingWait:
+        vorn_thread_info_wait_for_resume(info);
+        break;
+    default:
+        g_error("Unknown thread state %s", function_name);
+    }
+    run_async_target(info);
+    return info;
+}
+
+void* vorn_threads_enter_gc_unsafe_region_internal(VornStackData* stackdata)
+{
+    return vorn_threads_enter_gc_unsafe_region_unbalanced_with_info(vorn_thread_info_current_unchecked(), stackdata);
+}
+
+void* vorn_threads_enter_gc_unsafe_region_unbalanced_internal(VornStackData* stackdata)
+{
+    return vorn_threads_enter_gc_unsafe_region_unbalanced_with_info(vorn_thread_info_current_unchecked(), stackdata);
+}
+
+void* vorn_threads_enter_gc_unsafe_region_unbalanced(void** stackpointer)
+{
+    VORN_STACKDATA_NAMED(stackdata, "vorn_threads_enter_gc_unsafe_region_unbalanced");
+    stackdata.stackpointer = stackpointer;
+    return vorn_threads_enter_gc_unsafe_region_unbalanced_internal(&stackdata);
+}
+
+void* vorn_threads_enter_gc_unsafe_region_cookie(void)
+{
+    g_assert(vorn_threads_is_blocking_transition_enabled ());
+    return vorn_thread_info_current_unchecked();
+}
+
+void vorn_threads_exit_gc_unsafe_region_unbalanced_internal(void* cookie, VornStackData* stackdata)
+{
+    if (!vorn_threads_is_blocking_transition_enabled() || !cookie)
+        return;
+    vorn_threads_enter_gc_safe_region_unbalanced_with_info(vorn_thread_info_current_unchecked(), stackdata);
+}
+
+void vorn_threads_exit_gc_unsafe_region_internal(void* cookie, VornStackData* stackdata)
+{
+    vorn_threads_exit_gc_unsafe_region_unbalanced_internal(cookie, stackdata);
+}
+
+void vorn_threads_exit_gc_unsafe_region_unbalanced(void* cookie, void** stackpointer)
+{
+    VORN_STACKDATA_NAMED(stackdata, "vorn_threads_exit_gc_unsafe_region_unbalanced");
+    stackdata.stackpointer = stackpointer;
+    vorn_threads_exit_gc_unsafe_region_unbalanced_internal(cookie, &stackdata);
+}

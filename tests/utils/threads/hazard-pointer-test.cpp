@@ -1,0 +1,232 @@
+// Tests of hazard pointers and small ids: id hand-out and reuse, deferred frees and their
+// drains, the signal-handler save and restore, and publication against concurrent frees.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "eglib/glib.h"
+#include "utils/hazard-pointer.h"
+#include "utils/threads/threads-doubles.h"
+#include "utils/vorn-threads.h"
+
+namespace {
+
+std::atomic<int> freed_count{0};
+void count_free(void*) { freed_count++; }
+
+std::atomic<uint32_t> last_queue_size{0};
+void remember_queue_size(uint32_t size) { last_queue_size = size; }
+
+TEST(HazardPointers, FirstAttachedThreadGetsId64)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A fresh process: the reserved ids 0 to 63 are taken, the first thread gets 64.
+    EXPECT_EXIT(
+        {
+            threads_test_init();
+            exit(vorn_thread_info_get_small_id() == 64 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(HazardPointers, DetachFreesTheIdAndHintRotates)
+{
+    threads_test_init();
+    int first = -1, after = -1;
+    std::thread t([&] {
+        vorn_thread_info_attach();
+        first = vorn_thread_info_get_small_id();
+        vorn_thread_info_detach();
+        after = vorn_thread_info_get_small_id();
+    });
+    t.join();
+    EXPECT_GE(first, 64);
+    EXPECT_EQ(after, -1);
+    // The hint is a counter that wrapped to the start after the reserved ids: the search from
+    // it finds the freed id again before any higher one.
+    int next = vorn_thread_small_id_alloc();
+    EXPECT_EQ(next, first);
+    int higher = vorn_thread_small_id_alloc();
+    EXPECT_GT(higher, next);
+    vorn_thread_small_id_free(next);
+    vorn_thread_small_id_free(higher);
+}
+
+TEST(HazardPointers, PublishedPointerDefersItsFree)
+{
+    threads_test_init();
+    vorn_hazard_pointer_install_free_queue_size_callback(remember_queue_size);
+    static int block;
+    void* shared = &block;
+    std::atomic<int> stage{0};
+    std::thread reader([&] {
+        vorn_thread_info_attach();
+        VornThreadHazardPointers* hp = vorn_hazard_pointer_get();
+        void* p = vorn_get_hazardous_pointer(reinterpret_cast<void* volatile*>(&shared), hp, 1);
+        EXPECT_EQ(p, &block);
+        stage = 1;
+        while (stage.load() != 2)
+            std::this_thread::yield();
+        vorn_hazard_pointer_clear(hp, 1);
+        stage = 3;
+        vorn_thread_info_detach();
+    });
+    while (stage.load() != 1)
+        std::this_thread::yield();
+    vorn_thread_hazardous_try_free_all();
+    int before = freed_count.load();
+    uint32_t queued_before = vorn_hazard_pointer_delayed_free_count();
+    EXPECT_FALSE(vorn_thread_hazardous_try_free(&block, count_free));
+    EXPECT_EQ(freed_count.load(), before);
+    EXPECT_EQ(last_queue_size.load(), queued_before + 1);
+    vorn_thread_hazardous_try_free_all();
+    EXPECT_EQ(freed_count.load(), before) << "still published: must stay queued";
+    stage = 2;
+    while (stage.load() != 3)
+        std::this_thread::yield();
+    vorn_thread_hazardous_try_free_all();
+    EXPECT_EQ(freed_count.load(), before + 1);
+    reader.join();
+    vorn_hazard_pointer_install_free_queue_size_callback(nullptr);
+}
+
+TEST(HazardPointers, TryFreeSomeFreesTenAtATime)
+{
+    threads_test_init();
+    vorn_thread_hazardous_try_free_all();
+    ASSERT_EQ(vorn_hazard_pointer_delayed_free_count(), 0u);
+    static int blocks[25];
+    for (int& b : blocks)
+        vorn_thread_hazardous_queue_free(&b, count_free);
+    int before = freed_count.load();
+    vorn_thread_hazardous_try_free_some();
+    EXPECT_EQ(freed_count.load(), before + 10);
+    EXPECT_EQ(vorn_hazard_pointer_delayed_free_count(), 15u);
+    vorn_thread_hazardous_try_free_all();
+    EXPECT_EQ(freed_count.load(), before + 25);
+}
+
+TEST(HazardPointers, SignalHandlerSaveAndRestore)
+{
+    threads_test_init();
+    VornThreadHazardPointers* hp = vorn_hazard_pointer_get();
+    vorn_hazard_pointer_clear_all(hp);
+    EXPECT_EQ(vorn_hazard_pointer_save_for_signal_handler(), -1);
+    vorn_hazard_pointer_restore_for_signal_handler(-1);
+
+    static int a, b;
+    vorn_hazard_pointer_set(hp, 0, &a);
+    vorn_hazard_pointer_set(hp, 2, &b);
+    int saved = vorn_hazard_pointer_save_for_signal_handler();
+    ASSERT_GE(saved, 0);
+    ASSERT_LT(saved, HAZARD_TABLE_OVERFLOW);
+    EXPECT_EQ(hp->hazard_pointers[0], nullptr);
+    EXPECT_TRUE(vorn_hazard_pointer_is_hazardous(&a)) << "the overflow record still protects it";
+    vorn_hazard_pointer_restore_for_signal_handler(saved);
+    EXPECT_EQ(hp->hazard_pointers[0], &a);
+    EXPECT_EQ(hp->hazard_pointers[2], &b);
+    vorn_hazard_pointer_clear_all(hp);
+    EXPECT_FALSE(vorn_hazard_pointer_is_hazardous(&a));
+}
+
+TEST(HazardPointers, ThreadWithoutIdGetsTheEmergencyRecordWithAWarning)
+{
+    threads_test_init();
+    static std::string logged;
+    logged.clear();
+    GLogFunc previous = vorneg_log_set_default_handler(
+        [](const char*, uint32_t level, const char* message, void*) {
+            if (level == G_LOG_LEVEL_WARNING)
+                logged += message;
+        },
+        nullptr);
+    VornThreadHazardPointers* own = vorn_hazard_pointer_get();
+    VornThreadHazardPointers* other = nullptr;
+    std::thread t([&] { other = vorn_hazard_pointer_get(); });
+    t.join();
+    vorneg_log_set_default_handler(previous, nullptr);
+    EXPECT_NE(other, nullptr);
+    EXPECT_NE(other, own);
+    EXPECT_NE(logged.find("may have been prematurely finalized"), std::string::npos) << logged;
+}
+
+TEST(HazardPointersDeathTest, SecondInitialisationFails)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            threads_test_init();
+            vorn_thread_info_init(sizeof(TestThreadInfo));
+        },
+        "small_id == i");
+}
+
+TEST(HazardPointersDeathTest, BadSlotAndDoubleFreeFail)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            threads_test_init();
+            void* p = nullptr;
+            vorn_get_hazardous_pointer(&p, vorn_hazard_pointer_get(), 3);
+        },
+        "hazard_index");
+    EXPECT_DEATH(
+        {
+            threads_test_init();
+            int id = vorn_thread_small_id_alloc();
+            vorn_thread_small_id_free(id);
+            vorn_thread_small_id_free(id);
+        },
+        "vorn_bitset_test_fast \\(small_id_table, id\\)");
+}
+
+// Readers follow a shared pointer that a writer keeps replacing and freeing through the
+// hazard layer; a reader must never see a block after its free.
+TEST(HazardPointers, ReadersNeverSeeFreedBlocks)
+{
+    threads_test_init();
+    struct Block {
+        std::atomic<int> alive;
+    };
+    auto free_block = [](void* p) {
+        static_cast<Block*>(p)->alive = 0;
+        delete static_cast<Block*>(p);
+    };
+    static std::atomic<Block*> current;
+    current = new Block{{1}};
+    std::atomic<bool> stop{false}, bad{false};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 7; t++) {
+        readers.emplace_back([&] {
+            vorn_thread_info_attach();
+            VornThreadHazardPointers* hp = vorn_hazard_pointer_get();
+            while (!stop.load()) {
+                auto* b = static_cast<Block*>(
+                    vorn_get_hazardous_pointer(reinterpret_cast<void* volatile*>(&current), hp, 0));
+                if (b->alive.load() != 1)
+                    bad = true;
+                vorn_hazard_pointer_clear(hp, 0);
+            }
+            vorn_thread_info_detach();
+        });
+    }
+    for (int i = 0; i < 20000; i++) {
+        Block* old = current.exchange(new Block{{1}});
+        vorn_thread_hazardous_try_free(old, free_block);
+        if (i % 100 == 0)
+            vorn_thread_hazardous_try_free_all();
+    }
+    stop = true;
+    for (auto& r : readers)
+        r.join();
+    vorn_thread_hazardous_try_free_all();
+    EXPECT_FALSE(bad.load());
+    EXPECT_EQ(vorn_hazard_pointer_delayed_free_count(), 0u);
+    delete current.load();
+}
+
+} // namespace
