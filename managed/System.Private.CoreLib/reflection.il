@@ -219,6 +219,89 @@
     {
     }
 
+    .method assembly hidebysig static class System.Reflection.MethodBase GetDeclaringMethod(class System.RuntimeType 'type')
+        cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static class System.Reflection.MemberInfo GetCorrespondingInflatedMethod(
+        class System.RuntimeType 'type', class System.Reflection.MemberInfo generic) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static int32 GetGenericParameterPosition(class System.RuntimeType 'type')
+        cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static void GetInterfaces(class System.RuntimeType 'type',
+        class System.RuntimeType[]& res) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static void GetInterfaceMapData(class System.RuntimeType t,
+        class System.RuntimeType iface, class System.Reflection.MethodInfo[]& targets,
+        class System.Reflection.MethodInfo[]& methods) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static void GetPacking(class System.RuntimeType 'type', int32& packing, int32& size)
+        cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static uint8 GetCallingConventionFromFunctionPointerInternal(class System.RuntimeType 'type')
+        cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static bool IsUnmanagedFunctionPointerInternal(class System.RuntimeType 'type')
+        cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static native int FunctionPointerReturnAndParameterTypes(class System.RuntimeType 'type')
+        cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static class System.Type[] GetFunctionPointerTypeModifiers(class System.RuntimeType 'type',
+        int32 position, bool optional) cil managed internalcall
+    {
+    }
+
+    // The member lists answer a native list (freed with GPtrArrayFree) of member pointers;
+    // names are UTF-8 from StringToUtf8_icall, null for no name filter.
+    .method assembly hidebysig static native int GetFields_native(class System.RuntimeType 'type', native int name,
+        int32 bindingAttr, int32 listType) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static native int GetMethodsByName_native(class System.RuntimeType 'type', native int name,
+        int32 bindingAttr, int32 listType) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static native int GetConstructors_native(class System.RuntimeType 'type',
+        int32 bindingAttr) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static native int GetPropertiesByName_native(class System.RuntimeType 'type',
+        native int name, int32 bindingAttr, int32 listType) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static native int GetEvents_native(class System.RuntimeType 'type', native int name,
+        int32 listType) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static native int GetNestedTypes_native(class System.RuntimeType 'type', native int name,
+        int32 bindingAttr, int32 listType) cil managed internalcall
+    {
+    }
+
     .method public hidebysig specialname virtual instance string get_Name() cil managed
     {
       .maxstack 8
@@ -559,8 +642,45 @@
     {
     }
 
-    .method assembly hidebysig static class System.Type[] GetExportedTypes(
-        class System.Reflection.RuntimeAssembly assembly_object) cil managed internalcall
+    .method assembly hidebysig static void GetExportedTypes(class System.Reflection.RuntimeAssembly assembly_object,
+        class System.Type[]& res) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static void GetTopLevelForwardedTypes(class System.Reflection.RuntimeAssembly assembly_object,
+        class System.Type[]& res) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static void GetModulesInternal(class System.Reflection.RuntimeAssembly assembly_object,
+        class System.Reflection.Module[]& res) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static void GetInfo(class System.Reflection.RuntimeAssembly assembly_object,
+        string& res, int32 kind) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static void GetManifestResourceNames(class System.Reflection.RuntimeAssembly assembly_object,
+        string[]& res) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static native int GetManifestResourceInternal(
+        class System.Reflection.RuntimeAssembly assembly_object, string name, [out] int32& size,
+        [out] class System.Reflection.Module& 'module') cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static bool GetManifestResourceInfoInternal(
+        class System.Reflection.RuntimeAssembly assembly_object, string name,
+        class System.Reflection.ManifestResourceInfo info) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static native int InternalGetReferencedAssemblies(
+        class System.Reflection.Assembly assembly_object) cil managed internalcall
     {
     }
   }
@@ -594,6 +714,51 @@
     .method assembly hidebysig static int32 get_MetadataToken(class System.Reflection.Module 'module') cil managed internalcall
     {
     }
+
+    .method assembly hidebysig static void GetGuidInternal(native int 'module', uint8[] guid) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static int32 GetMDStreamVersion(native int 'module') cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static void GetPEKind(native int 'module', [out] int32& peKind, [out] int32& machine)
+        cil managed internalcall
+    {
+    }
+
+    // Token resolution answers a native VornType, VornMethod or VornClassField pointer; the
+    // generic arguments are given as arrays of native type handles.
+    .method assembly hidebysig static native int ResolveTypeToken(native int 'module', int32 token,
+        native int[] type_args, native int[] method_args, [out] int32& error) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static native int ResolveMethodToken(native int 'module', int32 token,
+        native int[] type_args, native int[] method_args, [out] int32& error) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static native int ResolveFieldToken(native int 'module', int32 token,
+        native int[] type_args, native int[] method_args, [out] int32& error) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static class System.Reflection.MemberInfo ResolveMemberToken(native int 'module',
+        int32 token, native int[] type_args, native int[] method_args, [out] int32& error) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static uint8[] ResolveSignature(native int 'module', int32 token, [out] int32& error)
+        cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static string ResolveStringToken(native int 'module', int32 token, [out] int32& error)
+        cil managed internalcall
+    {
+    }
   }
 
   .class assembly sequential ansi serializable beforefieldinit RuntimeMethodInfo extends System.Reflection.MethodInfo
@@ -616,6 +781,48 @@
 
     .method assembly hidebysig static class System.Reflection.MethodBase GetMethodFromHandleInternalType_native(
         native int method_handle, native int type_handle, bool genericCheck) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig instance void GetPInvoke([out] int32& flags, [out] string& entryPoint,
+        [out] string& dllName) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig instance class System.Reflection.MethodInfo GetGenericMethodDefinition_impl()
+        cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig instance class System.Type[] GetGenericArguments() cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig instance class System.Reflection.MethodInfo MakeGenericMethod_impl(class System.Type[] types)
+        cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig specialname instance bool get_IsGenericMethod() cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig specialname instance bool get_IsGenericMethodDefinition() cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static class System.Reflection.MethodInfo get_base_method(
+        class System.Reflection.RuntimeMethodInfo 'method', bool definition) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static int32 get_metadata_token(class System.Reflection.RuntimeMethodInfo 'method')
+        cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static class System.Reflection.MethodBody GetMethodBodyInternal(native int handle)
+        cil managed internalcall
     {
     }
 
@@ -663,6 +870,16 @@
     .method assembly hidebysig static void InvokeClassConstructor(native int 'type') cil managed internalcall
     {
     }
+
+    .method assembly hidebysig instance class System.Reflection.MethodInfo GetGenericMethodDefinition_impl()
+        cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static int32 get_metadata_token(class System.Reflection.RuntimeConstructorInfo 'method')
+        cil managed internalcall
+    {
+    }
   }
 
   .class assembly sequential ansi serializable beforefieldinit RuntimeFieldInfo extends System.Reflection.FieldInfo
@@ -698,6 +915,27 @@
     {
     }
 
+    .method assembly hidebysig instance object UnsafeGetValue(object obj) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig instance class System.RuntimeType GetParentType(bool declaring) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig instance class System.Type ResolveType() cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig instance class System.Type[] GetTypeModifiers(bool optional) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static int32 get_metadata_token(class System.Reflection.RuntimeFieldInfo 'field')
+        cil managed internalcall
+    {
+    }
+
     .method public hidebysig specialname virtual instance string get_Name() cil managed
     {
       .maxstack 8
@@ -726,6 +964,26 @@
         valuetype System.Reflection.VornPropertyInfo& info, int32 req_info) cil managed internalcall
     {
     }
+
+    .method assembly hidebysig static class System.Reflection.PropertyInfo internal_from_handle_type(
+        native int property_handle, native int type_handle) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static object get_default_value(class System.Reflection.RuntimePropertyInfo prop)
+        cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static class System.Type[] GetTypeModifiers(class System.Reflection.RuntimePropertyInfo prop,
+        bool optional, int32 genericArgumentPosition) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static int32 get_metadata_token(class System.Reflection.RuntimePropertyInfo prop)
+        cil managed internalcall
+    {
+    }
   }
 
   .class assembly sequential ansi serializable beforefieldinit RuntimeEventInfo extends System.Reflection.EventInfo
@@ -743,6 +1001,16 @@
 
     .method assembly hidebysig static void get_event_info(class System.Reflection.RuntimeEventInfo ev,
         valuetype System.Reflection.VornEventInfo& info) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static class System.Reflection.EventInfo internal_from_handle_type(
+        native int event_handle, native int type_handle) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static int32 get_metadata_token(class System.Reflection.RuntimeEventInfo ev)
+        cil managed internalcall
     {
     }
   }
@@ -789,6 +1057,12 @@
     }
 
     .method assembly hidebysig static int32 GetMetadataToken(class System.Reflection.RuntimeParameterInfo param)
+        cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static class System.Type[] GetTypeModifiers(class System.Type 'type',
+        class System.Reflection.MemberInfo member, int32 position, bool optional, int32 genericArgumentPosition)
         cil managed internalcall
     {
     }
@@ -1237,6 +1511,49 @@
       call bool System.Reflection.LoaderAllocatorScout::Destroy(native int)
       pop
       ret
+    }
+  }
+}
+
+.namespace System.Reflection
+{
+  // Only the native-name services; the managed name parsing is not provided yet.
+  .class public auto ansi sealed serializable beforefieldinit AssemblyName extends System.Object
+  {
+    .method public hidebysig specialname rtspecialname instance void .ctor() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      call instance void System.Object::.ctor()
+      ret
+    }
+
+    .method assembly hidebysig static native int GetNativeName(native int assembly_ptr) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static void FreeAssemblyName(native int name, bool freeStruct) cil managed internalcall
+    {
+    }
+  }
+}
+
+.namespace System.Reflection.Metadata
+{
+  .class public abstract auto ansi sealed beforefieldinit MetadataUpdater extends System.Object
+  {
+    .method assembly hidebysig static int32 ApplyUpdateEnabled(bool justComponentCheck) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static void ApplyUpdate_internal(native int base_assm, uint8* dmeta_bytes,
+        int32 dmeta_length, uint8* dil_bytes, int32 dil_length, uint8* dpdb_bytes, int32 dpdb_length)
+        cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static string GetApplyUpdateCapabilities() cil managed internalcall
+    {
     }
   }
 }

@@ -149,6 +149,18 @@
       ret
     }
 
+    .method public hidebysig specialname static void add_FirstChanceException(
+        class System.EventHandler`1<class System.Runtime.ExceptionServices.FirstChanceExceptionEventArgs> 'value') cil managed
+    {
+      .maxstack 8
+      ldsfld class System.EventHandler`1<class System.Runtime.ExceptionServices.FirstChanceExceptionEventArgs> System.AppContext::FirstChanceException
+      ldarg.0
+      call class System.Delegate System.Delegate::Combine(class System.Delegate, class System.Delegate)
+      castclass class System.EventHandler`1<class System.Runtime.ExceptionServices.FirstChanceExceptionEventArgs>
+      stsfld class System.EventHandler`1<class System.Runtime.ExceptionServices.FirstChanceExceptionEventArgs> System.AppContext::FirstChanceException
+      ret
+    }
+
     .method public hidebysig specialname static void add_ProcessExit(class System.EventHandler 'value') cil managed
     {
       .maxstack 8
@@ -1209,6 +1221,40 @@
       .maxstack 8
       call bool System.Diagnostics.Debugger::IsAttached_internal()
       ret
+    }
+  }
+
+  .class public auto ansi serializable beforefieldinit StackFrame extends System.Object
+  {
+    .method public hidebysig specialname rtspecialname instance void .ctor() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      call instance void System.Object::.ctor()
+      ret
+    }
+
+    .method assembly hidebysig static bool GetFrameInfo(int32 skip, bool needFileInfo,
+        [out] class System.Reflection.MethodBase& 'method', [out] string& file, [out] int32& ilOffset,
+        [out] int32& nativeOffset, [out] int32& line, [out] int32& column) cil managed internalcall
+    {
+    }
+  }
+
+  .class public auto ansi serializable beforefieldinit StackTrace extends System.Object
+  {
+    .method public hidebysig specialname rtspecialname instance void .ctor() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      call instance void System.Object::.ctor()
+      ret
+    }
+
+    .method assembly hidebysig static void GetTrace(class System.Exception& exc,
+        [out] class System.Diagnostics.VornStackFrame[]& res, int32 skipFrames, bool needFileInfo)
+        cil managed internalcall
+    {
     }
   }
 

@@ -912,7 +912,7 @@
     .field private native int address
     .field private native int klass
 
-    .method private hidebysig static void InternalMakeTypedReference(void* result, object target,
+    .method assembly hidebysig static void InternalMakeTypedReference(void* result, object target,
         native int[] fields, class System.RuntimeType lastFieldType) cil managed internalcall
     {
     }
@@ -936,6 +936,22 @@
     .field private native int args
     .field private int32 next_arg
     .field private int32 num_args
+
+    .method assembly hidebysig instance void Setup(native int argsp, native int start) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig instance void IntGetNextArg(void* res) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig instance void IntGetNextArgWithType(void* res, native int rth) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig instance native int IntGetNextArgType() cil managed internalcall
+    {
+    }
   }
 
   .class public sequential ansi serializable sealed beforefieldinit RuntimeTypeHandle extends System.ValueType
@@ -962,7 +978,28 @@
     {
     }
 
-    .method assembly hidebysig static class System.RuntimeType GetElementType(class System.RuntimeType 'type') cil managed internalcall
+    .method assembly hidebysig static void GetElementType(class System.RuntimeType 'type',
+        class System.RuntimeType& res) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static void GetGenericTypeDefinition_impl(class System.RuntimeType 'type',
+        object& res) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static native int GetGenericParameterInfo(class System.RuntimeType 'type') cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static bool IsComObject(class System.RuntimeType 'type') cil managed internalcall
+    {
+    }
+
+    // Resolves a UTF-8 type name for the lookup by name.
+    .method assembly hidebysig static void internal_from_name(native int name,
+        valuetype System.Threading.StackCrawlMark& stackMark, class System.RuntimeType& res, bool throwOnError,
+        bool ignoreCase) cil managed internalcall
     {
     }
 
@@ -1015,6 +1052,21 @@
   {
     .field assembly native int m_handle
 
+    .method assembly hidebysig static object GetValueDirect(class System.Reflection.RuntimeFieldInfo 'field',
+        valuetype System.TypedReference* typedRef) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static void SetValueDirect(class System.Reflection.RuntimeFieldInfo 'field',
+        valuetype System.TypedReference* typedRef, object 'value') cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static void SetValueInternal(class System.Reflection.FieldInfo fi, object obj,
+        object 'value') cil managed internalcall
+    {
+    }
+
     .method public hidebysig specialname instance native int get_Value() cil managed
     {
       .maxstack 8
@@ -1037,6 +1089,15 @@
     }
 
     .method assembly hidebysig static native int GetFunctionPointer(native int m) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static object ReboxFromNullable(object src) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static object ReboxToNullable(object src, class System.RuntimeType destNullableType)
+        cil managed internalcall
     {
     }
 
