@@ -196,6 +196,7 @@ char *vorneg_g_find_program_in_path(const char *program) {
 }
 
 char *vorn_path_canonicalize(const char *path) {
+    g_return_val_if_fail(path != NULL, nullptr);
     char *absolute = absolute_copy(path);
     std::vector<std::string> parts = split_components(absolute);
     vorneg_g_free(absolute);
@@ -221,6 +222,7 @@ char *vorn_path_canonicalize(const char *path) {
 }
 
 char *vorn_path_resolve_symlinks(const char *path) {
+    g_return_val_if_fail(path != NULL, nullptr);
     char **parts = vorneg_g_strsplit(path, "/", 0);
     char *result = vorneg_strdup("");
     for (int i = 0; parts[i]; i++) {

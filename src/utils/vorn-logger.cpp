@@ -103,15 +103,15 @@ const TraceFlag *match_flag(const char *text) {
     return nullptr;
 }
 
-void apply_level(const char *value) {
-    for (const LevelName &entry : level_names) {
-        if (strcmp(value, entry.name) == 0) {
-            set_level(int32_t(entry.level));
-            return;
-        }
-    }
+// The level named by value; the error level (with a report for a non-empty unknown name)
+// otherwise.
+int32_t parse_level(const char *value) {
+    for (const LevelName &entry : level_names)
+        if (strcmp(value, entry.name) == 0)
+            return int32_t(entry.level);
     if (*value)
         vorneg_g_print("Unknown trace loglevel: %s\n", value);
+    return G_LOG_LEVEL_ERROR;
 }
 
 void structured_log_adapter(const char *log_domain, uint32_t level, const char *message, void *user_data) {
@@ -160,15 +160,15 @@ void install_sink(VornLoggerOpen opener, VornLoggerWrite writer, VornLoggerClose
     logCallback.header = vorn_trace_log_header;
 }
 
+// The level is stored once, when known: a thread tracing while another sets the facility up
+// sees either the initial level or the final one, never the error level in between.
 void setup_from_environment() {
-    set_level(G_LOG_LEVEL_ERROR);
     char *mask = vorneg_g_getenv("VORN_LOG_MASK");
     char *level = vorneg_g_getenv("VORN_LOG_LEVEL");
     char *header = vorneg_g_getenv("VORN_LOG_HEADER");
     char *dest = vorneg_g_getenv("VORN_LOG_DEST");
     vorn_trace_set_mask_string(mask);
-    if (level)
-        apply_level(level);
+    set_level(level ? parse_level(level) : int32_t(G_LOG_LEVEL_ERROR));
     vorn_trace_log_header = header != nullptr;
     install_sink(vorn_log_open_os_log, vorn_log_write_os_log, vorn_log_close_os_log, nullptr);
     // The sink keeps its own copy of the destination for the life of the process.

@@ -12,6 +12,7 @@
 #include <pthread.h>
 #include <thread>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "eglib/gmem.h"
@@ -76,6 +77,26 @@ INSTANTIATE_TEST_SUITE_P(Table, TmpDir,
                                            TmpCase{"none", nullptr, nullptr, nullptr, "/tmp"},
                                            TmpCase{"empty_counts", "", "/t2", nullptr, ""}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST(TmpDirConcurrency, RacingFirstCallsShareOneResult) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("TMPDIR", "/raced", 1);
+            constexpr int thread_count = 8;
+            const char *seen[thread_count] = {};
+            std::vector<std::thread> threads;
+            for (int i = 0; i < thread_count; i++)
+                threads.emplace_back([&seen, i] { seen[i] = vorneg_g_get_tmp_dir(); });
+            for (std::thread &thread : threads)
+                thread.join();
+            bool same = true;
+            for (const char *dir : seen)
+                same = same && dir == seen[0] && strcmp(dir, "/raced") == 0;
+            exit(same ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 TEST(CurrentDir, MatchesGetcwdForLongPaths) {
     EXPECT_EXIT(

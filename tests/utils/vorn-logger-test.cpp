@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/os-log.h"
@@ -76,6 +78,31 @@ TEST_F(TraceChild, FirstTraceSetsUpDefaults) {
             vorn_trace(G_LOG_LEVEL_WARNING, VORN_TRACE_ASM, "%d", ++evaluated);
             CHILD_CHECK(evaluated == 0); // a disabled trace formats nothing
             CHILD_CHECK(printed.empty());
+            exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(TraceChild, RacingFirstTracesSetUpOnce) {
+    EXPECT_EXIT(
+        {
+            setenv("VORN_LOG_MASK", "gc,bogus", 1);
+            setenv("VORN_LOG_LEVEL", "info", 1);
+            vorneg_set_print_handler(capture_print);
+            std::atomic<int> delivered{0};
+            vorn_os_log_set_sink([](const char *, os_log_type_t, const char *, void *count) {
+                static_cast<std::atomic<int> *>(count)->fetch_add(1);
+            }, &delivered);
+            std::vector<std::thread> threads;
+            for (int i = 0; i < 8; i++)
+                threads.emplace_back([] {
+                    for (int round = 0; round < 50; round++)
+                        vorn_trace(G_LOG_LEVEL_INFO, VORN_TRACE_GC, "round %d", round);
+                });
+            for (std::thread &thread : threads)
+                thread.join();
+            CHILD_CHECK(delivered.load() == 8 * 50);
+            CHILD_CHECK(printed == "Unknown trace flag: bogus\n"); // set-up ran exactly once
             exit(0);
         },
         ::testing::ExitedWithCode(0), "");
