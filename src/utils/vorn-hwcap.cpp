@@ -2,10 +2,10 @@
 // family, cmov, popcnt and avx; the extended leaves for lzcnt and, on AMD parts, sse4a.
 #include "utils/vorn-hwcap.h"
 
+#include "eglib/genv.h"
 #include "eglib/glib.h"
 
 #include <cpuid.h>
-#include <cstdlib>
 
 int32_t vorn_hwcap_x86_has_cmov;
 int32_t vorn_hwcap_x86_has_fcmov;
@@ -31,8 +31,10 @@ void set_if(int32_t* flag, uint32_t reg, int bit)
 // True when the variable is set and its text begins with "1".
 bool env_switch_on(const char* name)
 {
-    const char* value = getenv(name);
-    return value && value[0] == '1';
+    char* value = vorneg_g_getenv(name);
+    bool on = value && value[0] == '1';
+    vorneg_g_free(value);
+    return on;
 }
 
 void detect_leaf1(VornCpuidFunc cpuid)

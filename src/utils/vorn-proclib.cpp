@@ -2,6 +2,7 @@
 // The processor-limit cache is a single atomic word, -1 until computed.
 #include "utils/vorn-proclib.h"
 
+#include "eglib/genv.h"
 #include "eglib/glib.h"
 #include "platform/mach-host.h"
 
@@ -31,12 +32,14 @@ std::atomic<const SignalName*> installed_signal_names{nullptr};
 // The override's value when it is a positive 32-bit number, else 0.
 int32_t processor_count_override()
 {
-    const char* text = getenv("PLOVAT_PROCESSOR_COUNT");
+    char* text = vorneg_g_getenv("PLOVAT_PROCESSOR_COUNT");
     if (!text)
         return 0;
     errno = 0;
     long value = strtol(text, nullptr, 0);
-    if (errno != 0)
+    int error = errno;
+    vorneg_g_free(text);
+    if (error != 0)
         return 0;
     int32_t count = static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long>(value)));
     return count > 0 ? count : 0;
