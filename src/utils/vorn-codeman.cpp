@@ -24,6 +24,8 @@ namespace {
 constexpr int kMaxFreeChunksPerSize = 16;
 constexpr int kNearlyFullBytes = 64;
 constexpr uint32_t kChunkFlagBit = 0x100;
+// Larger requests cannot be met (their chunk size would not fit the 32-bit size field).
+constexpr int kLargestReservation = 1 << 30;
 
 std::atomic<int64_t> code_memory_used{0};
 int32_t dynamic_code_alloc_count;
@@ -150,7 +152,7 @@ void free_chunklist(VornCodeManager* cman, CodeChunk* chunk)
 void* reserve_in_chunk(CodeChunk* chunk, int size, int alignment)
 {
     int32_t offset = align_up(chunk->pos, alignment);
-    if (offset + size > chunk->size)
+    if (int64_t(offset) + size > chunk->size)
         return nullptr;
     uintptr_t base = (reinterpret_cast<uintptr_t>(chunk->data) + alignment - 1) & ~uintptr_t(alignment - 1);
     auto* ptr = reinterpret_cast<uint8_t*>(base + static_cast<uintptr_t>(offset));
@@ -210,6 +212,8 @@ void* vorn_code_manager_reserve_align(VornCodeManager* cman, int size, int align
 {
     g_assert(!cman->read_only);
     g_assert(alignment <= MIN_ALIGN);
+    if (size < 0 || size > kLargestReservation)
+        return nullptr;
     if (cman->dynamic) {
         __atomic_fetch_add(&dynamic_code_alloc_count, 1, __ATOMIC_RELAXED);
         __atomic_fetch_add(&dynamic_code_bytes_count, size, __ATOMIC_RELAXED);

@@ -268,6 +268,8 @@ TEST_F(VornCodeManagerTest, MisuseFailsItsAssertions)
     EXPECT_DEATH(vorn_code_manager_reserve_align(cman, 16, 32), "alignment <= MIN_ALIGN");
     void* p = vorn_code_manager_reserve(cman, 32);
     EXPECT_DEATH(vorn_code_manager_commit(cman, p, 32, 33), "newsize <= size");
+    EXPECT_EQ(vorn_code_manager_reserve(cman, INT32_MAX), nullptr);
+    EXPECT_EQ(vorn_code_manager_reserve(cman, -5), nullptr);
     vorn_code_manager_set_read_only(cman);
     EXPECT_DEATH(vorn_code_manager_reserve(cman, 16), "!cman->read_only");
     vorn_code_manager_destroy(cman);
