@@ -436,6 +436,47 @@
     }
   }
 
+  // Wraps another type; the runtime treats it as a user-defined type object.
+  .class public sequential ansi serializable beforefieldinit TypeDelegator extends System.Type
+  {
+    .field family class System.Type typeImpl
+
+    .method public hidebysig specialname rtspecialname instance void .ctor(class System.Type delegatingType) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      call instance void System.Type::.ctor()
+      ldarg.1
+      brtrue.s HaveType
+      ldstr "delegatingType"
+      newobj instance void System.ArgumentNullException::.ctor(string)
+      throw
+    HaveType:
+      ldarg.0
+      ldarg.1
+      stfld class System.Type System.Reflection.TypeDelegator::typeImpl
+      ret
+    }
+
+    .method public hidebysig specialname virtual instance class System.Type get_UnderlyingSystemType() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld class System.Type System.Reflection.TypeDelegator::typeImpl
+      callvirt instance class System.Type System.Type::get_UnderlyingSystemType()
+      ret
+    }
+
+    .method public hidebysig specialname virtual instance string get_Name() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld class System.Type System.Reflection.TypeDelegator::typeImpl
+      callvirt instance string System.Reflection.MemberInfo::get_Name()
+      ret
+    }
+  }
+
   .class public abstract auto ansi serializable beforefieldinit MethodBase extends System.Reflection.MemberInfo
   {
     .method family hidebysig specialname rtspecialname instance void .ctor() cil managed
@@ -597,7 +638,8 @@
       ret
     }
 
-    .method public hidebysig static class System.Reflection.Assembly Load(string assemblyString) cil managed
+    // The StackCrawlMark local needs the caller-frame flag (reqsecobj).
+    .method public hidebysig reqsecobj static class System.Reflection.Assembly Load(string assemblyString) cil managed
     {
       .maxstack 3
       .locals init (valuetype System.Threading.StackCrawlMark V_mark)

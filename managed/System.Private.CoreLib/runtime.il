@@ -1,7 +1,8 @@
 // Runtime services reached by name: AppContext (start-up properties, process exit, the
 // unhandled/first-chance exception events), Environment, GC and its weak references and
-// ephemerons, RuntimeHelpers, Unsafe, JitHelpers, ThrowHelper, Debugger, VornStackFrame,
-// CriticalFinalizerObject, StartupHookProvider, AssemblyLoadContext and the Vorn helper types.
+// ephemerons, RuntimeHelpers, RuntimeFeature, Unsafe, JitHelpers, ThrowHelper, Debugger,
+// StackFrame/StackTrace/VornStackFrame, CriticalFinalizerObject, StartupHookProvider,
+// AssemblyLoadContext and the Vorn helper types.
 // Invariants:
 //  - AppContext.Setup receives UTF-16 key and value arrays from the runtime; a key given twice
 //    resolves to its last value.
@@ -763,6 +764,24 @@
     .field assembly native int Bounds
     .field assembly native uint Count
     .field assembly uint8 Data
+  }
+
+  // This runtime compiles code at run time, so dynamic code is both supported and compiled.
+  .class public abstract auto ansi sealed beforefieldinit RuntimeFeature extends System.Object
+  {
+    .method public hidebysig specialname static bool get_IsDynamicCodeSupported() cil managed
+    {
+      .maxstack 8
+      ldc.i4.1
+      ret
+    }
+
+    .method public hidebysig specialname static bool get_IsDynamicCodeCompiled() cil managed
+    {
+      .maxstack 8
+      ldc.i4.1
+      ret
+    }
   }
 
   .class public abstract auto ansi sealed beforefieldinit RuntimeHelpers extends System.Object
