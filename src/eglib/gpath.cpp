@@ -1,7 +1,8 @@
 // Path helpers. Joining works on a GString; canonicalisation walks the components from the
 // last to the first with a count of pending ".." components, so "a/../.." beyond the root is
-// simply dropped. Symlink resolution reads each link into a fixed 1024-byte buffer and gives
-// up following after 32 links per component, so a link cycle cannot loop forever.
+// simply dropped. Symlink resolution reads each link into a fixed 1024-byte buffer (a longer
+// target is left unfollowed) and gives up following after 32 links per component, so a link
+// cycle cannot loop forever.
 #include "eglib/gpath.h"
 
 #include <cstdarg>
@@ -85,11 +86,12 @@ char *absolute_copy(const char *path) {
     return joined;
 }
 
-// The target of a symbolic link, or null when path is not one.
+// The target of a symbolic link, or null when path is not one. A target that fills the
+// buffer may have been cut short; it is not followed, since a cut target names another file.
 char *read_link(const char *path) {
     char target[link_buffer_size];
     ssize_t size = readlink(path, target, link_buffer_size - 1);
-    if (size < 0)
+    if (size < 0 || size_t(size) >= link_buffer_size - 1)
         return nullptr;
     target[size] = 0;
     return vorneg_strdup(target);
@@ -148,18 +150,14 @@ char *vorneg_g_path_get_dirname(const char *filename) {
 
 char *vorneg_g_path_get_basename(const char *filename) {
     g_return_val_if_fail(filename != NULL, nullptr);
-    size_t len = strlen(filename);
-    if (len == 0)
+    size_t end = strlen(filename);
+    if (end == 0)
         return vorneg_strdup(".");
-    if (strcmp(filename, "/") == 0)
+    // Trailing slashes are dropped; a path of slashes alone is the root.
+    while (end > 0 && filename[end - 1] == '/')
+        end--;
+    if (end == 0)
         return vorneg_strdup("/");
-    const char *last = strrchr(filename, '/');
-    if (!last)
-        return vorneg_strdup(filename);
-    if (last[1] != 0)
-        return vorneg_strdup(last + 1);
-    // A trailing slash: the component before it.
-    size_t end = len - 1;
     size_t start = end;
     while (start > 0 && filename[start - 1] != '/')
         start--;

@@ -14,7 +14,7 @@ char *vorneg_g_build_path(const char *separator, const char *first_element, ...)
 // The directory part: "." without a "/", "/" when the only "/" leads, else the bytes before
 // the last "/".
 char *vorneg_g_path_get_dirname(const char *filename);
-// The last component: "." for an empty path; a trailing "/" is dropped first ("a/b/" gives
+// The last component: "." for an empty path; trailing "/" are dropped first ("a/b/" gives
 // "b", "ab/" gives "ab"); "/" alone gives "/".
 char *vorneg_g_path_get_basename(const char *filename);
 
@@ -25,5 +25,5 @@ char *vorneg_g_find_program_in_path(const char *program);
 // Absolute form (against the working directory) without ".", ".." and empty components.
 char *vorn_path_canonicalize(const char *path);
 // The path with the symbolic links of each component followed (at most 32 per component),
-// each step made canonical.
+// each step made canonical. A link whose target is 1023 bytes or longer is not followed.
 char *vorn_path_resolve_symlinks(const char *path);

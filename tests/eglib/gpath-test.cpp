@@ -48,7 +48,8 @@ TEST(PathParts, Dirname) {
 
 TEST(PathParts, Basename) {
     const std::pair<const char *, const char *> cases[] = {
-        {"", "."}, {"abc", "abc"}, {"/a/b", "b"}, {"a/b/", "b"}, {"/", "/"}, {"ab/", "ab"}, {"/x/", "x"}};
+        {"", "."}, {"abc", "abc"}, {"/a/b", "b"}, {"a/b/", "b"}, {"/", "/"}, {"ab/", "ab"}, {"/x/", "x"},
+        {"a//", "a"}, {"//", "/"}};
     for (auto [path, expected] : cases)
         EXPECT_EQ(take(vorneg_g_path_get_basename(path)), expected) << path;
 }
@@ -103,6 +104,12 @@ TEST_F(SymlinkTree, KeepsMissingComponentsAndStopsOnCycles) {
     EXPECT_EQ(take(vorn_path_resolve_symlinks((root_ + "/abs/missing").c_str())), root_ + "/real/missing");
     std::string cycle = take(vorn_path_resolve_symlinks((root_ + "/loop_a").c_str()));
     EXPECT_TRUE(cycle == root_ + "/loop_a" || cycle == root_ + "/loop_b") << cycle;
+}
+
+TEST_F(SymlinkTree, OverlongTargetIsNotFollowed) {
+    std::string target = "/" + std::string(1100, 'x');
+    fs::create_symlink(target, root_ + "/long");
+    EXPECT_EQ(take(vorn_path_resolve_symlinks((root_ + "/long").c_str())), root_ + "/long");
 }
 
 TEST_F(SymlinkTree, FindsProgramInPath) {
