@@ -14,8 +14,10 @@
 //  - RuntimeExceptionHandlingClause: catch type, then six int32s (filter offset, flags,
 //    try offset, try length, handler offset, handler length).
 //  - LoaderAllocator: the third field receives the runtime's Object[3] of weak tables.
+//  - TypeDelegator: shares Type's pointer word, then the wrapped type.
 // Internal-call parameter lists follow the runtime's argument lists; the pointer-typed ones take
-// the native pointer as native int.
+// the native pointer as native int. Reflection emit has only RuntimeTypeBuilder's assignability
+// callback so far.
 
 .namespace System
 {
