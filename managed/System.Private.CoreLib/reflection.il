@@ -16,8 +16,7 @@
 //  - LoaderAllocator: the third field receives the runtime's Object[3] of weak tables.
 //  - TypeDelegator: shares Type's pointer word, then the wrapped type.
 // Internal-call parameter lists follow the runtime's argument lists; the pointer-typed ones take
-// the native pointer as native int. Reflection emit has only RuntimeTypeBuilder's assignability
-// callback so far.
+// the native pointer as native int. The reflection-emit builders are in emit.il.
 
 .namespace System
 {
@@ -1598,30 +1597,6 @@
 
     .method assembly hidebysig static string GetApplyUpdateCapabilities() cil managed internalcall
     {
-    }
-  }
-}
-
-.namespace System.Reflection.Emit
-{
-  // The managed half of a type under construction; the runtime asks it about assignability.
-  .class assembly auto ansi sealed beforefieldinit RuntimeTypeBuilder extends System.Type
-  {
-    .method private hidebysig specialname rtspecialname instance void .ctor() cil managed
-    {
-      .maxstack 8
-      ldarg.0
-      call instance void System.Type::.ctor()
-      ret
-    }
-
-    .method assembly hidebysig instance bool IsAssignableToInternal(class System.Type c) cil managed
-    {
-      .maxstack 8
-      ldarg.1
-      ldarg.0
-      callvirt instance bool System.Type::IsAssignableFrom(class System.Type)
-      ret
     }
   }
 }
