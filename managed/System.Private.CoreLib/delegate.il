@@ -90,11 +90,6 @@
       ldfld native int System.Delegate::'method'
       ldloc.0
       ldfld native int System.Delegate::'method'
-      bne.un.s Unequal
-      ldarg.0
-      ldfld native int System.Delegate::method_ptr
-      ldloc.0
-      ldfld native int System.Delegate::method_ptr
       ceq
       ret
     Unequal:
@@ -220,6 +215,89 @@
       .maxstack 8
       ldarg.0
       call instance void System.Delegate::.ctor()
+      ret
+    }
+
+    // Equal when of the same type with equal invocation lists.
+    .method public hidebysig virtual instance bool Equals(object obj) cil managed
+    {
+      .maxstack 3
+      .locals init (class System.Delegate[] V_mine, class System.Delegate[] V_theirs, int32 V_index)
+      ldarg.1
+      isinst System.MulticastDelegate
+      brfalse.s Unequal
+      ldarg.0
+      ldfld class System.Delegate[] System.MulticastDelegate::delegates
+      stloc.0
+      ldarg.1
+      castclass System.MulticastDelegate
+      ldfld class System.Delegate[] System.MulticastDelegate::delegates
+      stloc.1
+      ldloc.0
+      brtrue.s HaveList
+      ldloc.1
+      brtrue.s Unequal
+      ldarg.0
+      ldarg.1
+      call instance bool System.Delegate::Equals(object)
+      ret
+    HaveList:
+      ldloc.1
+      brfalse.s Unequal
+      ldarg.0
+      call instance class System.Type System.Object::GetType()
+      ldarg.1
+      call instance class System.Type System.Object::GetType()
+      bne.un.s Unequal
+      ldloc.0
+      ldlen
+      conv.i4
+      ldloc.1
+      ldlen
+      conv.i4
+      bne.un.s Unequal
+      br.s Test
+    Loop:
+      ldloc.0
+      ldloc.2
+      ldelem.ref
+      ldloc.1
+      ldloc.2
+      ldelem.ref
+      callvirt instance bool System.Object::Equals(object)
+      brfalse.s Unequal
+      ldloc.2
+      ldc.i4.1
+      add
+      stloc.2
+    Test:
+      ldloc.2
+      ldloc.0
+      ldlen
+      conv.i4
+      blt.s Loop
+      ldc.i4.1
+      ret
+    Unequal:
+      ldc.i4.0
+      ret
+    }
+
+    .method public hidebysig virtual instance int32 GetHashCode() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld class System.Delegate[] System.MulticastDelegate::delegates
+      brfalse.s Single
+      ldarg.0
+      ldfld class System.Delegate[] System.MulticastDelegate::delegates
+      ldc.i4.0
+      ldelem.ref
+      callvirt instance int32 System.Object::GetHashCode()
+      ret
+    Single:
+      ldarg.0
+      call instance int32 System.Delegate::GetHashCode()
       ret
     }
 
