@@ -1,0 +1,76 @@
+// Test double of the services the image and metadata reader takes from later subsystems
+// (metadata/metadata-services.h, the component tables of metadata/metadata-update.h, and the
+// collector and type-system names the error records need). Load contexts keep real tables by
+// image name and assembly name; profiler events, assembly and image close steps, wrapper-cache
+// and dynamic-image frees are counted; classes, methods and local types come from tables the
+// tests fill. The hot-reload component is the stub the system ships, with a recording debugger.
+// Every record lives in this one object file, so linking any one service brings them all.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "metadata/metadata-services.h"
+#include "metadata/metadata-update.h"
+
+namespace image_double {
+
+struct FakeClass {
+    uint32_t token;
+    VornImage *image;
+    std::string name;
+};
+
+struct FakeType {
+    uint8_t element_type;
+};
+
+struct FakeAssembly {
+    int32_t ref_count;
+    VornImage *image;
+    int close_except_calls;
+    int close_finish_calls;
+};
+
+struct Counters {
+    int image_loading, image_loaded, image_failed, image_unloading, image_unloaded;
+    int wrapper_caches_freed, dynamic_freed, dynamic_record_freed;
+    int types_freed;
+    int enc_deltas_sent;
+};
+
+// Resets counters, class tables and the shutdown flag (load contexts keep their images).
+void reset();
+Counters &counters();
+
+VornAssemblyLoadContext *new_load_context();
+// Images registered in a context by name, and by assembly name.
+VornImage *registered(VornAssemblyLoadContext *alc, const std::string &name);
+VornImage *registered_by_assembly(VornAssemblyLoadContext *alc, const std::string &assembly_name);
+
+// Classes answered by token; a token in failing_tokens fails with a type-load error.
+VornClass *add_class(VornImage *image, uint32_t token, const std::string &name);
+void fail_class_token(uint32_t token);
+const FakeClass *as_fake(VornClass *klass);
+// Methods answered by token for override lookups.
+VornMethod *method_for(uint32_t token);
+uint32_t token_of(VornMethod *method);
+
+// Local types: a single element-type byte from 0x01 to 0x1C parses; anything else fails.
+const FakeType *as_fake(VornType *type);
+
+FakeAssembly *new_assembly(VornImage *image, int32_t ref_count);
+VornAssembly *as_assembly(FakeAssembly *assembly);
+
+void set_shutting_down(bool value);
+
+// Debugger notifications recorded by the stub debugger.
+struct EncDelta {
+    VornImage *image;
+    int32_t dmeta_len, dpdb_len;
+};
+const std::vector<EncDelta> &enc_deltas();
+
+} // namespace image_double
