@@ -2,14 +2,7 @@
 // region named after itself, with the region's marker on its own stack.
 #include "utils/vorn-coop-sync.h"
 
-// Services of the thread layer: a GC-safe region is entered with a marker built on the
-// caller's stack and left with the cookie the entry returned.
-struct VornStackData {
-    void* stackpointer;
-    const char* function_name;
-};
-void* vorn_threads_enter_gc_safe_region_internal(VornStackData* stackdata);
-void vorn_threads_exit_gc_safe_region_internal(void* cookie, VornStackData* stackdata);
+#include "utils/vorn-threads-coop.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "utils/vorn-code-region.h"
 #include "utils/vorn-counters.h"
 #include "utils/vorn-proclib.h"
+#include "utils/vorn-threads.h"
 
 #include <atomic>
 #include <cerrno>
@@ -20,13 +21,32 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// Referenced weakly: memory services are used by programs that do not link the thread layer.
+VornThreadInfo* vorn_thread_info_current_unchecked(void) __attribute__((weak));
+
 namespace {
 
 // Marks the calling thread's record as inside a critical region around a map or unmap call,
-// so a suspend initiator that stops it there resumes it and retries later.
-struct VornCriticalRegionGuard {
-    VornCriticalRegionGuard() {}
-    ~VornCriticalRegionGuard() {}
+// so a suspend initiator that stops it there resumes it and retries later. Threads without a
+// record (and processes without the thread layer) have nothing to mark.
+class VornCriticalRegionGuard {
+public:
+    VornCriticalRegionGuard()
+        : info_(&vorn_thread_info_current_unchecked ? vorn_thread_info_current_unchecked() : nullptr)
+    {
+        if (info_)
+            __atomic_store_n(&info_->inside_critical_region, 1, __ATOMIC_SEQ_CST);
+    }
+    ~VornCriticalRegionGuard()
+    {
+        if (info_)
+            __atomic_store_n(&info_->inside_critical_region, 0, __ATOMIC_SEQ_CST);
+    }
+    VornCriticalRegionGuard(const VornCriticalRegionGuard&) = delete;
+    VornCriticalRegionGuard& operator=(const VornCriticalRegionGuard&) = delete;
+
+private:
+    VornThreadInfo* info_;
 };
 
 std::atomic<int> saved_pagesize{0};

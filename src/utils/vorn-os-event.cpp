@@ -6,15 +6,11 @@
 
 #include "eglib/glib.h"
 #include "utils/vorn-os-mutex.h"
+#include "utils/vorn-thread-interrupt.h"
+#include "utils/vorn-threads.h"
 #include "utils/vorn-time.h"
 
 #include <atomic>
-
-// Services of the thread layer.
-typedef void (*VornThreadInfoInterruptCallback)(void* data);
-void vorn_thread_info_install_interrupt(VornThreadInfoInterruptCallback callback, void* data, bool* interrupted);
-void vorn_thread_info_uninstall_interrupt(bool* interrupted);
-bool vorn_thread_info_yield(void);
 
 namespace {
 

@@ -3,19 +3,19 @@
 // interrupter swaps in the all-ones interrupted state and runs the token it found.
 #include "utils/thread-services-double.h"
 
-#include <atomic>
-#include <mutex>
-#include <sched.h>
+#include "utils/vorn-thread-interrupt.h"
+#include "utils/vorn-threads-coop.h"
+#include "utils/vorn-threads.h"
 
-struct VornStackData {
-    void* stackpointer;
-    const char* function_name;
-};
-typedef void (*VornThreadInfoInterruptCallback)(void* data);
+#include <atomic>
+#include <cstring>
+#include <sched.h>
 
 struct TestThreadRecord {
     std::atomic<int> gc_safe_depth{0};
     std::atomic<void*> interrupt_word{nullptr};
+    const char* last_region_name = nullptr;
+    VornThreadInfo* info = nullptr; // the stand-in thread record, once attached
 };
 
 namespace {
@@ -23,7 +23,7 @@ namespace {
 void* const kInterruptState = reinterpret_cast<void*>(~uintptr_t(0));
 
 struct Token {
-    VornThreadInfoInterruptCallback callback;
+    VornThreadInterruptCallback callback;
     void* data;
 };
 
@@ -63,10 +63,29 @@ void test_clear_interrupt(TestThreadRecord* record)
     record->interrupt_word.compare_exchange_strong(expected, nullptr);
 }
 
+const char* test_last_gc_safe_region_name(void) { return test_thread_record_current()->last_region_name; }
+
+VornThreadInfo* test_attach_thread_record(void)
+{
+    TestThreadRecord* record = test_thread_record_current();
+    if (!record->info) {
+        record->info = static_cast<VornThreadInfo*>(operator new(sizeof(VornThreadInfo)));
+        memset(static_cast<void*>(record->info), 0, sizeof(VornThreadInfo));
+    }
+    return record->info;
+}
+
+void test_detach_thread_record(void)
+{
+    TestThreadRecord* record = test_thread_record_current();
+    operator delete(record->info);
+    record->info = nullptr;
+}
+
 __attribute__((weak)) void* vorn_threads_enter_gc_safe_region_internal(VornStackData* stackdata)
 {
-    (void)stackdata;
     TestThreadRecord* record = test_thread_record_current();
+    record->last_region_name = stackdata->function_name;
     record->gc_safe_depth++;
     region_entries++;
     return record;
@@ -77,7 +96,7 @@ __attribute__((weak)) void vorn_threads_exit_gc_safe_region_internal(void* cooki
     static_cast<TestThreadRecord*>(cookie)->gc_safe_depth--;
 }
 
-__attribute__((weak)) void vorn_thread_info_install_interrupt(VornThreadInfoInterruptCallback callback, void* data,
+__attribute__((weak)) void vorn_thread_info_install_interrupt(VornThreadInterruptCallback callback, void* data,
                                                               bool* interrupted)
 {
     *interrupted = false;
@@ -98,3 +117,5 @@ __attribute__((weak)) void vorn_thread_info_uninstall_interrupt(bool* interrupte
 }
 
 __attribute__((weak)) bool vorn_thread_info_yield(void) { return sched_yield() == 0; }
+
+__attribute__((weak)) VornThreadInfo* vorn_thread_info_current_unchecked(void) { return test_thread_record_current()->info; }

@@ -1,5 +1,5 @@
 // Test double for the thread layer's services used by the cooperative locks and the OS events:
-// GC-safe region entry and exit, interrupt tokens and yielding. Its definitions are weak, so
+// GC-safe region entry and exit, interrupt tokens, yielding and the current thread record. Its definitions are weak, so
 // the thread layer's own functions take their place wherever they are linked in.
 // The double keeps per-thread records so tests can see region depth and interrupt a waiter.
 #pragma once
@@ -20,3 +20,11 @@ void test_interrupt_thread(TestThreadRecord* record);
 void test_clear_interrupt(TestThreadRecord* record);
 // Counts interrupt callbacks that have run.
 uint64_t test_interrupt_callbacks_run(void);
+// The name the calling thread's latest GC-safe region was entered with.
+const char* test_last_gc_safe_region_name(void);
+
+struct VornThreadInfo;
+// Gives the calling thread a zeroed stand-in record (answered as its current record) until
+// it is detached again.
+VornThreadInfo* test_attach_thread_record(void);
+void test_detach_thread_record(void);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <ctime>
+#include <string>
 #include <thread>
 
 namespace {
@@ -46,10 +47,12 @@ TEST(VornCoopMutex, HeldMutexIsWaitedForInsideAGcSafeRegion)
     vorn_coop_mutex_lock(&mutex);
     std::atomic<TestThreadRecord*> waiter_record{nullptr};
     std::atomic<int> depth_after{-1};
+    std::string region_name;
     std::thread waiter([&] {
         waiter_record = test_thread_record_current();
         vorn_coop_mutex_lock(&mutex);
         depth_after = test_gc_safe_depth();
+        region_name = test_last_gc_safe_region_name();
         vorn_coop_mutex_unlock(&mutex);
     });
     while (!waiter_record.load())
@@ -63,6 +66,7 @@ TEST(VornCoopMutex, HeldMutexIsWaitedForInsideAGcSafeRegion)
     vorn_coop_mutex_unlock(&mutex);
     waiter.join();
     EXPECT_EQ(depth_after.load(), 0);
+    EXPECT_EQ(region_name, "vorn_coop_mutex_lock");
     vorn_coop_mutex_destroy(&mutex);
 }
 
@@ -75,6 +79,7 @@ TEST(VornCoopCond, WaitsRunInsideRegionsAndEndThem)
     uint64_t entries = test_gc_safe_entries();
     vorn_coop_mutex_lock(&mutex);
     EXPECT_EQ(vorn_coop_cond_timedwait(&cond, &mutex, 20), -1);
+    EXPECT_STREQ(test_last_gc_safe_region_name(), "vorn_coop_cond_timedwait");
     EXPECT_EQ(test_gc_safe_depth(), 0);
     bool ready = false;
     std::thread signaller([&] {
@@ -84,10 +89,16 @@ TEST(VornCoopCond, WaitsRunInsideRegionsAndEndThem)
         vorn_coop_cond_broadcast(&cond);
         vorn_coop_mutex_unlock(&mutex);
     });
-    while (!ready)
+    while (!ready) {
         vorn_coop_cond_wait(&cond, &mutex);
+        EXPECT_STREQ(test_last_gc_safe_region_name(), "vorn_coop_cond_wait");
+    }
     vorn_coop_mutex_unlock(&mutex);
     signaller.join();
+    vorn_coop_cond_broadcast(&cond);
+    EXPECT_STREQ(test_last_gc_safe_region_name(), "vorn_coop_cond_broadcast");
+    vorn_coop_cond_signal(&cond);
+    EXPECT_STREQ(test_last_gc_safe_region_name(), "vorn_coop_cond_signal");
     EXPECT_GE(test_gc_safe_entries(), entries + 3); // timed wait, signal, broadcast (and waits)
     EXPECT_EQ(test_gc_safe_depth(), 0);
     vorn_coop_cond_destroy(&cond);
@@ -100,7 +111,9 @@ TEST(VornCoopSem, WaitsRunInsideRegionsWithPlainResults)
     vorn_coop_sem_init(&sem, 1);
     uint64_t entries = test_gc_safe_entries();
     EXPECT_EQ(vorn_coop_sem_wait(&sem, VORN_SEM_FLAGS_NONE), VORN_SEM_TIMEDWAIT_RET_SUCCESS);
+    EXPECT_STREQ(test_last_gc_safe_region_name(), "vorn_coop_sem_wait");
     EXPECT_EQ(vorn_coop_sem_timedwait(&sem, 20, VORN_SEM_FLAGS_NONE), VORN_SEM_TIMEDWAIT_RET_TIMEDOUT);
+    EXPECT_STREQ(test_last_gc_safe_region_name(), "vorn_coop_sem_timedwait");
     vorn_coop_sem_post(&sem);
     EXPECT_EQ(vorn_coop_sem_timedwait(&sem, VORN_INFINITE_WAIT, VORN_SEM_FLAGS_NONE), VORN_SEM_TIMEDWAIT_RET_SUCCESS);
     EXPECT_EQ(test_gc_safe_entries(), entries + 3);

@@ -5,16 +5,20 @@
 
 #include "platform/mach-host.h"
 #include "utils/captured-log.h"
+#include "utils/thread-services-double.h"
 #include "utils/vorn-code-region.h"
+#include "utils/vorn-threads.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/mman.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -204,6 +208,36 @@ TEST(VornPhysicalMemory, AbortedStatisticsAreRetriedAndOtherFailuresWarn)
     vorn_mach_host_script_answer(VORN_MACH_HOST_STATISTICS, KERN_FAILURE, 1);
     EXPECT_EQ(vorn_determine_physical_ram_available_size(), 0u);
     EXPECT_TRUE(log.contains(G_LOG_LEVEL_WARNING, "Vorn was unable to retrieve memory usage!"));
+}
+
+// Unmapping a large populated range takes long enough for a second thread to see the
+// record's flag raised; it must be lowered again once the call is over.
+TEST(VornValloc, MapAndUnmapCallsRaiseTheInsideCriticalRegionFlag)
+{
+    VornThreadInfo* info = test_attach_thread_record();
+    const size_t size = 64 << 20;
+    std::atomic<bool> seen{false};
+    for (int attempt = 0; attempt < 5 && !seen.load(); attempt++) {
+        auto* mem = static_cast<char*>(vorn_valloc(nullptr, size, kReadWrite, VORN_MEM_ACCOUNT_OTHER));
+        ASSERT_NE(mem, nullptr);
+        EXPECT_EQ(__atomic_load_n(&info->inside_critical_region, __ATOMIC_SEQ_CST), 0);
+        for (size_t at = 0; at < size; at += 4096)
+            mem[at] = 1;
+        std::atomic<bool> done{false}, sampling{false};
+        std::thread sampler([&] {
+            sampling = true;
+            while (!done.load() && !seen.load())
+                seen = __atomic_load_n(&info->inside_critical_region, __ATOMIC_SEQ_CST) == 1;
+        });
+        while (!sampling.load())
+            std::this_thread::yield();
+        vorn_vfree(mem, size, VORN_MEM_ACCOUNT_OTHER);
+        done = true;
+        sampler.join();
+        EXPECT_EQ(__atomic_load_n(&info->inside_critical_region, __ATOMIC_SEQ_CST), 0);
+    }
+    EXPECT_TRUE(seen.load());
+    test_detach_thread_record();
 }
 
 TEST(VornMemAccount, KindsHaveTheirNames)
