@@ -1521,3 +1521,68 @@
     .field public !6 Item7
   }
 }
+
+.namespace System.Diagnostics.Tracing
+{
+  // Event-pipe entry points; the runtime's diagnostics component behind them is a stub, so
+  // sessions never start and every query answers "nothing".
+  .class assembly abstract auto ansi sealed beforefieldinit EventPipeInternal extends System.Object
+  {
+    .method assembly hidebysig static native int CreateProvider(string providerName, native int callbackFunc,
+        native int callbackContext) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static native int DefineEvent(native int provHandle, uint32 eventID, int64 keywords,
+        uint32 eventVersion, uint32 level, void* pMetadata, uint32 metadataLength) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static void DeleteProvider(native int provHandle) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static uint64 Enable(char* outputFile, int32 format, uint32 circularBufferSizeInMB,
+        void* providers, uint32 numProviders) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static void Disable(uint64 sessionID) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static int32 EventActivityIdControl(uint32 controlCode, void* activityId)
+        cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static bool GetNextEvent(uint64 sessionID, void* instance) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static native int GetProvider(char* providerName) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static bool GetSessionInfo(uint64 sessionID, void* pSessionInfo) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static bool SignalSession(uint64 sessionID) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static bool WaitForSessionSignal(uint64 sessionID, int32 timeoutMs) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static void WriteEventData(native int eventHandle, void* pEventData, uint32 dataCount,
+        void* activityId, void* relatedActivityId) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static float64 GetRuntimeCounterValue(int32 id) cil managed internalcall
+    {
+    }
+  }
+}
