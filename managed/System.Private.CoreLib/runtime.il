@@ -2,7 +2,7 @@
 // unhandled/first-chance exception events), Environment, GC and its weak references and
 // ephemerons, RuntimeHelpers, RuntimeFeature, Unsafe, JitHelpers, ThrowHelper, Debugger,
 // StackFrame/StackTrace/VornStackFrame, CriticalFinalizerObject, StartupHookProvider,
-// AssemblyLoadContext and the Vorn helper types.
+// AssemblyLoadContext, the Vorn helper types and the event-pipe entry points.
 // Invariants:
 //  - AppContext.Setup receives UTF-16 key and value arrays from the runtime; a key given twice
 //    resolves to its last value.
