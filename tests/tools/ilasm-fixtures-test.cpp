@@ -12,7 +12,8 @@ namespace {
 
 Image load(const char *name)
 {
-    Image img = read_image(read_file_bytes(std::string(ILASM_FIXTURE_DIR) + "/" + name));
+    std::string path = name[0] == '/' ? name : std::string(ILASM_FIXTURE_DIR) + "/" + name;
+    Image img = read_image(read_file_bytes(path));
     EXPECT_EQ(img.error, "") << name;
     return img;
 }
@@ -41,8 +42,12 @@ TEST(IlasmFixtures, SortedTablesAreSorted)
 {
     const SortedTable sorted[] = {{0x09, 0}, {0x0B, 1}, {0x0C, 0}, {0x0D, 0}, {0x0E, 1}, {0x0F, 2}, {0x10, 1},
                                   {0x18, 2}, {0x19, 0}, {0x1C, 1}, {0x1D, 1}, {0x29, 0}, {0x2A, 2}, {0x2C, 0}};
-    for (const char *name : {"mini-corelib.dll", "types.dll", "methods.exe", "resources.dll"}) {
-        Image img = load(name);
+    std::vector<std::string> images = {"mini-corelib.dll", "types.dll", "methods.exe", "resources.dll"};
+#ifdef VORN_CORELIB_PATH
+    images.push_back(VORN_CORELIB_PATH);
+#endif
+    for (const std::string &name : images) {
+        Image img = load(name.c_str());
         for (const SortedTable &s : sorted) {
             std::vector<std::vector<uint32_t>> rows = all_rows(img, s.table);
             EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(),
@@ -59,6 +64,30 @@ TEST(IlasmFixtures, SortedTablesAreSorted)
         })) << name;
     }
 }
+
+#ifdef VORN_CORELIB_PATH
+// The real core library: it references no other assembly, and every body is well formed.
+TEST(IlasmCoreLibrary, SelfContainedImage)
+{
+    Image img = load(VORN_CORELIB_PATH);
+    EXPECT_EQ(img.rows[0x23], 0u);
+    EXPECT_EQ(img.rows[0x01], 0u);
+    EXPECT_EQ(heap_string(img, table_row(img, 0x20, 1)[7]), "System.Private.CoreLib");
+    uint32_t object = typedef_row(img, "System", "Object");
+    EXPECT_EQ(table_row(img, 0x02, object)[3], 0u);
+    EXPECT_EQ(table_row(img, 0x02, typedef_row(img, "System", "String"))[3], object << 2);
+    size_t bodies = 0;
+    for (uint32_t m = 1; m <= img.rows[0x06]; m++) {
+        std::vector<uint32_t> row = table_row(img, 0x06, m);
+        if (row[0] == 0) continue;
+        MethodBody body;
+        EXPECT_TRUE(read_method_body(img, row[0], body)) << heap_string(img, row[3]);
+        EXPECT_GT(body.code_size, 0u) << heap_string(img, row[3]);
+        bodies++;
+    }
+    EXPECT_GT(bodies, 0u);
+}
+#endif
 
 TEST(IlasmFixtures, CoreLibraryBindsKeywordsToItself)
 {

@@ -186,7 +186,7 @@ struct MethodDef {
     std::vector<CustomAttr> customs;
     std::vector<DeclSecurity> security;
     // Body.
-    std::vector<Instr> code;
+    std::deque<Instr> code;
     std::map<std::string, uint32_t> labels;      // label -> instruction index
     std::map<std::string, SrcPos> label_pos;
     std::vector<Param> locals;

@@ -1,0 +1,1 @@
+.class A<T> extends class B<!T[]> { .field !!0 x }
