@@ -85,11 +85,9 @@ TEST(HazardPointers, PublishedPointerDefersItsFree)
     vorn_thread_hazardous_try_free_all();
     EXPECT_EQ(freed_count.load(), before) << "still published: must stay queued";
     stage = 2;
-    while (stage.load() != 3)
-        std::this_thread::yield();
+    reader.join(); // its detach drains the queue too: let it finish first
     vorn_thread_hazardous_try_free_all();
     EXPECT_EQ(freed_count.load(), before + 1);
-    reader.join();
     vorn_hazard_pointer_install_free_queue_size_callback(nullptr);
 }
 
