@@ -48,9 +48,19 @@ TEST(ProcessCalls, CpuUtilizationSamples)
     EXPECT_EQ(record.lastRecordedKernelTime + record.lastRecordedUserTime >= static_cast<uint64_t>(cpu_ns(before)), true);
     uint64_t first_time = record.lastRecordedCurrentTime;
 
+    // On a loaded machine the burn takes longer than its CPU time, so the lower bound is the
+    // CPU measured around the burn over the wall time measured after the second sample.
+    struct rusage burn_start, burn_end;
+    ASSERT_EQ(getrusage(RUSAGE_SELF, &burn_start), 0);
     burn_cpu(200);
+    ASSERT_EQ(getrusage(RUSAGE_SELF, &burn_end), 0);
     double busy = SystemNative_GetCpuUtilization(&record);
-    EXPECT_GT(busy, 20.0);
+    struct timespec sampled;
+    clock_gettime(CLOCK_MONOTONIC, &sampled);
+    double sampled_ns = static_cast<double>(sampled.tv_sec) * 1e9 + static_cast<double>(sampled.tv_nsec);
+    double wall_ns = sampled_ns - static_cast<double>(first_time);
+    EXPECT_GE(busy, (cpu_ns(burn_end) - cpu_ns(burn_start)) * 100.0 / wall_ns * 0.99);
+    EXPECT_GT(busy, 0.0);
     EXPECT_LT(busy, 100.0 * 64);
     EXPECT_GT(record.lastRecordedCurrentTime, first_time);
 
