@@ -266,3 +266,52 @@ TEST(IlasmEncoding, TokensOfOperands)
 }
 
 } // namespace
+
+namespace {
+
+uint32_t rd32(const std::vector<uint8_t> &b, size_t o)
+{
+    return b[o] | (b[o + 1] << 8) | (b[o + 2] << 16) | (static_cast<uint32_t>(b[o + 3]) << 24);
+}
+
+TEST(IlasmEncoding, Pe32StubJumpsThroughImportTable)
+{
+    for (bool dll : {true, false}) {
+        Assembled a = assemble_text(std::string(prelude) + ".method static void M() { .entrypoint ret }", dll, true);
+        ASSERT_TRUE(a.ok) << a.diagnostic;
+        ASSERT_FALSE(a.image.pe32plus);
+        const std::vector<uint8_t> &b = a.bytes;
+        size_t opt = rd32(b, 0x3C) + 24;
+        uint32_t entry = rd32(b, opt + 16), image_base = rd32(b, opt + 28);
+        uint32_t iat = rd32(b, opt + 96 + 12 * 8);
+        size_t stub = rva_to_offset(a.image, entry);
+        ASSERT_NE(stub, SIZE_MAX);
+        EXPECT_EQ(b[stub], 0xFF);
+        EXPECT_EQ(b[stub + 1], 0x25);
+        EXPECT_EQ(rd32(b, stub + 2), image_base + iat);
+        // The IAT entry names the start routine through a hint/name entry.
+        size_t hint = rva_to_offset(a.image, rd32(b, rva_to_offset(a.image, iat)));
+        ASSERT_NE(hint, SIZE_MAX);
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(&b[hint + 2])), dll ? "_CorDllMain" : "_CorExeMain");
+        // The CLI header follows the IAT; the PE32+ form has neither IAT nor stub.
+        EXPECT_EQ(a.image.cli_rva, iat + 8);
+    }
+    Assembled plus = assemble_text(std::string(prelude) + ".method static void M() { ret }");
+    ASSERT_TRUE(plus.ok);
+    size_t opt = rd32(plus.bytes, 0x3C) + 24;
+    EXPECT_EQ(rd32(plus.bytes, opt + 16), 0u);
+    EXPECT_EQ(plus.image.sections.size(), 1u);
+}
+
+TEST(IlasmEncoding, VarargCallWithoutExtrasUsesTheDefinition)
+{
+    Assembled a = assemble_text(std::string(prelude) +
+                                ".method public static vararg void V(int32) { ret }\n"
+                                ".method public static void Caller() { ldc.i4.1 call vararg void V(int32, ...) ret }\n");
+    ASSERT_TRUE(a.ok) << a.diagnostic;
+    EXPECT_EQ(a.image.rows[0x0A], 0u);
+    MethodBody body = body_of(a.image, "<Module>", "Caller");
+    EXPECT_EQ(body.code, (std::vector<uint8_t>{0x17, 0x28, 0x01, 0x00, 0x00, 0x06, 0x2A}));
+}
+
+} // namespace

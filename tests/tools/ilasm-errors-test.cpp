@@ -210,7 +210,12 @@ TEST(IlasmPeHeaders, ObjdumpParsesBothFormats)
         EXPECT_NE(output.find("CLR Runtime Header"), std::string::npos) << output;
         EXPECT_EQ(output.find("Warning"), std::string::npos) << output;
         bool dll = std::string(c.file).find(".dll") != std::string::npos;
-        EXPECT_EQ(output.find("DLL") != std::string::npos, dll) << output;
+        EXPECT_EQ(output.find("\n\tDLL\n") != std::string::npos, dll) << output;
+        // PE32 images import the runtime start routine and relocate their jump stub.
+        bool pe32 = std::string(c.magic) == "(PE32)";
+        EXPECT_EQ(output.find("DLL Name: mscoree.dll") != std::string::npos, pe32) << output;
+        EXPECT_EQ(output.find("_CorExeMain") != std::string::npos, pe32) << output;
+        EXPECT_EQ(output.find("HIGHLOW") != std::string::npos, pe32) << output;
     }
 }
 

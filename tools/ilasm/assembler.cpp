@@ -50,13 +50,12 @@ std::vector<uint8_t> build_image(const std::vector<SourceFile> &files, const Ass
     layout.stack_reserve = program.stack_reserve;
     layout.corflags = program.corflags;
     layout.data_size = static_cast<uint32_t>(program.data.size());
-    uint32_t text_rva = pe_text_rva(layout);
 
     EmitOptions emit_options;
     emit_options.dll = options.dll;
     emit_options.output_name = options.output_name;
     EmitResult result;
-    emit_program(program, emit_options, text_rva + cli_header_size, pe_first_section_rva, result);
+    emit_program(program, emit_options, pe_il_rva(layout), pe_first_section_rva, result);
 
     PeContents contents;
     contents.data = program.data;

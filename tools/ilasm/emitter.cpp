@@ -413,7 +413,6 @@ private:
             if (static_cast<int>(i) == sig.sentinel) out.push_back(0x41);
             encode_type(*sig.params[i].type, out, depth + 1);
         }
-        if (static_cast<size_t>(sig.sentinel) == count && !definition_only && sig.sentinel >= 0) out.push_back(0x41);
     }
 
     std::vector<uint8_t> method_sig_blob(const SigSpec &sig, bool definition_only = false)

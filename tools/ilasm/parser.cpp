@@ -471,6 +471,11 @@ private:
             if (sig.params.size() > 0xFFFF) fail(pos, "too many parameters");
         } while (accept(","));
         expect(")");
+        // A trailing "..." with no arguments after it needs no sentinel; it only marks varargs.
+        if (sig.sentinel == static_cast<int>(sig.params.size())) {
+            sig.sentinel = -1;
+            if ((sig.callconv & 0x0F) == CC_DEFAULT) sig.callconv |= CC_VARARG;
+        }
     }
 
     std::string parse_method_name()
@@ -1537,12 +1542,7 @@ private:
             m.sig.generic_arity = static_cast<uint32_t>(m.generic_params.size());
         }
         parse_sig_args(m.sig);
-        if (m.sig.sentinel >= 0) {
-            if (m.sig.sentinel != static_cast<int>(m.sig.params.size()))
-                fail(pos, "'...' must end a method definition's parameters");
-            m.sig.sentinel = -1;
-            if ((m.sig.callconv & 0x0F) != CC_VARARG) m.sig.callconv = (m.sig.callconv & 0xF0) | CC_VARARG;
-        }
+        if (m.sig.sentinel >= 0) fail(pos, "'...' must end a method definition's parameters");
         if (!(m.flags & 0x10)) m.sig.callconv |= CC_HASTHIS;
         else if (m.sig.callconv & CC_HASTHIS) fail(pos, "static method declared with 'instance'");
         parse_impl_flags(m);

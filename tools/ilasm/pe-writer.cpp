@@ -58,8 +58,14 @@ void put_section_header(std::vector<uint8_t> &out, const Section &s)
     put32(out, s.characteristics);
 }
 
+struct Directories {
+    uint32_t cli_rva = 0;
+    uint32_t import_rva = 0, import_size = 0, iat_rva = 0, iat_size = 0, reloc_rva = 0, reloc_size = 0;
+    uint32_t entry_rva = 0;
+};
+
 void put_optional_header(std::vector<uint8_t> &out, const PeLayout &l, const Section &text, uint32_t data_raw,
-                         uint32_t data_rva, uint32_t image_size, uint32_t headers_size, uint32_t cli_rva)
+                         uint32_t data_rva, uint32_t image_size, uint32_t headers_size, const Directories &d)
 {
     uint64_t base = l.image_base ? l.image_base : 0x400000;
     put16(out, l.pe32 ? 0x10B : 0x20B);
@@ -68,7 +74,7 @@ void put_optional_header(std::vector<uint8_t> &out, const PeLayout &l, const Sec
     put32(out, text.raw_size);
     put32(out, data_raw);
     put32(out, 0);
-    put32(out, 0);          // no native entry point
+    put32(out, d.entry_rva);  // the PE32 jump stub, or none
     put32(out, text.rva);
     if (l.pe32) {
         put32(out, data_rva ? data_rva : text.rva);
@@ -97,15 +103,61 @@ void put_optional_header(std::vector<uint8_t> &out, const PeLayout &l, const Sec
     }
     put32(out, 0);
     put32(out, 16);
-    for (int i = 0; i < 16; i++) {
-        put32(out, i == 14 ? cli_rva : 0);
-        put32(out, i == 14 ? cli_header_size : 0);
+    uint32_t dirs[16][2] = {};
+    dirs[1][0] = d.import_rva, dirs[1][1] = d.import_size;
+    dirs[5][0] = d.reloc_rva, dirs[5][1] = d.reloc_size;
+    dirs[12][0] = d.iat_rva, dirs[12][1] = d.iat_size;
+    dirs[14][0] = d.cli_rva, dirs[14][1] = cli_header_size;
+    for (auto &dir : dirs) {
+        put32(out, dir[0]);
+        put32(out, dir[1]);
     }
 }
 
-std::vector<uint8_t> build_text(const PeContents &c, uint32_t text_rva, uint32_t corflags, uint32_t &metadata_start)
+// Import directory, lookup table, hint/name entry and DLL name of the runtime-start import,
+// then the stub "jmp [IAT]". The IAT itself (8 bytes) is at the start of .text.
+void put_imports(std::vector<uint8_t> &text, uint32_t text_rva, uint64_t image_base, bool dll, Directories &d)
 {
-    std::vector<uint8_t> text(cli_header_size, 0);
+    while (text.size() % 4) text.push_back(0);
+    uint32_t import_at = static_cast<uint32_t>(text.size());
+    uint32_t lookup_at = import_at + 40;
+    uint32_t hint_at = lookup_at + 8;
+    const char *entry = dll ? "_CorDllMain" : "_CorExeMain";
+    uint32_t name_at = hint_at + 2 + 12;
+    put32(text, text_rva + lookup_at);  // import lookup table
+    put32(text, 0);
+    put32(text, 0);
+    put32(text, text_rva + name_at);
+    put32(text, text_rva);              // import address table
+    text.resize(text.size() + 20, 0);   // terminating entry
+    put32(text, text_rva + hint_at);
+    put32(text, 0);
+    put16(text, 0);
+    text.insert(text.end(), entry, entry + 12);
+    static const char dll_name[] = "mscoree.dll";
+    text.insert(text.end(), dll_name, dll_name + sizeof(dll_name));
+    while (text.size() % 4 != 2) text.push_back(0);
+    d.entry_rva = text_rva + static_cast<uint32_t>(text.size());
+    text.push_back(0xFF);
+    text.push_back(0x25);
+    put32(text, static_cast<uint32_t>(image_base) + text_rva);
+    d.import_rva = text_rva + import_at;
+    d.import_size = 40;
+    d.iat_rva = text_rva;
+    d.iat_size = 8;
+    // The IAT entry points at the same hint/name entry as the lookup table.
+    text[0] = static_cast<uint8_t>(text_rva + hint_at);
+    text[1] = static_cast<uint8_t>((text_rva + hint_at) >> 8);
+    text[2] = static_cast<uint8_t>((text_rva + hint_at) >> 16);
+    text[3] = static_cast<uint8_t>((text_rva + hint_at) >> 24);
+}
+
+std::vector<uint8_t> build_text(const PeContents &c, const PeLayout &l, uint32_t text_rva, uint32_t &metadata_start,
+                                Directories &d)
+{
+    uint32_t cli_at = l.pe32 ? 8 : 0;
+    d.cli_rva = text_rva + cli_at;
+    std::vector<uint8_t> text(cli_at + cli_header_size, 0);
     text.insert(text.end(), c.il.begin(), c.il.end());
     while (text.size() % 8) text.push_back(0);
     uint32_t resources_start = static_cast<uint32_t>(text.size());
@@ -113,6 +165,7 @@ std::vector<uint8_t> build_text(const PeContents &c, uint32_t text_rva, uint32_t
     while (text.size() % 4) text.push_back(0);
     metadata_start = static_cast<uint32_t>(text.size());
     text.insert(text.end(), c.metadata.begin(), c.metadata.end());
+    if (l.pe32) put_imports(text, text_rva, l.image_base ? l.image_base : 0x400000, l.dll, d);
     if (text.size() > 0x7FFF0000u) fail({}, "image too large");
 
     std::vector<uint8_t> cli;
@@ -121,13 +174,25 @@ std::vector<uint8_t> build_text(const PeContents &c, uint32_t text_rva, uint32_t
     put16(cli, 5);
     put32(cli, text_rva + metadata_start);
     put32(cli, static_cast<uint32_t>(c.metadata.size()));
-    put32(cli, corflags);
+    put32(cli, l.corflags);
     put32(cli, c.entry_point);
     put32(cli, c.resources.empty() ? 0 : text_rva + resources_start);
     put32(cli, static_cast<uint32_t>(c.resources.size()));
     cli.resize(cli_header_size, 0);
-    std::memcpy(text.data(), cli.data(), cli_header_size);
+    std::memcpy(text.data() + cli_at, cli.data(), cli_header_size);
     return text;
+}
+
+// Base relocation block for the 32-bit address in the stub.
+std::vector<uint8_t> build_relocations(uint32_t stub_rva)
+{
+    std::vector<uint8_t> reloc;
+    uint32_t target = stub_rva + 2;
+    put32(reloc, target & ~0xFFFu);
+    put32(reloc, 12);
+    put16(reloc, 0x3000 | (target & 0xFFF));
+    put16(reloc, 0);
+    return reloc;
 }
 
 } // namespace
@@ -138,18 +203,31 @@ uint32_t pe_text_rva(const PeLayout &layout)
     return pe_first_section_rva + align_up(layout.data_size, pe_section_alignment);
 }
 
+uint32_t pe_il_rva(const PeLayout &layout) { return pe_text_rva(layout) + (layout.pe32 ? 8 : 0) + cli_header_size; }
+
 std::vector<uint8_t> write_pe_image(const PeLayout &l, const PeContents &c, size_t &metadata_offset)
 {
     if (l.pe32 && l.image_base > 0xFFFFFFFFull) fail({}, "image base too large for PE32");
     uint32_t text_rva = pe_text_rva(l);
     uint32_t metadata_start = 0;
-    std::vector<uint8_t> text = build_text(c, text_rva, l.corflags, metadata_start);
+    Directories dirs;
+    std::vector<uint8_t> text = build_text(c, l, text_rva, metadata_start, dirs);
+    std::vector<uint8_t> reloc;
+    if (l.pe32) reloc = build_relocations(dirs.entry_rva);
 
     std::vector<Section> sections;
     if (!c.data.empty()) sections.push_back({{'.', 's', 'd', 'a', 't', 'a', 0, 0}, pe_first_section_rva,
                                              static_cast<uint32_t>(c.data.size()), 0, 0, 0xC0000040, &c.data});
     sections.push_back({{'.', 't', 'e', 'x', 't', 0, 0, 0}, text_rva, static_cast<uint32_t>(text.size()), 0, 0,
                         0x60000020, &text});
+    size_t text_index = sections.size() - 1;
+    if (!reloc.empty()) {
+        uint32_t reloc_rva = align_up(text_rva + static_cast<uint32_t>(text.size()), pe_section_alignment);
+        sections.push_back({{'.', 'r', 'e', 'l', 'o', 'c', 0, 0}, reloc_rva, static_cast<uint32_t>(reloc.size()), 0, 0,
+                            0x42000040, &reloc});
+        dirs.reloc_rva = reloc_rva;
+        dirs.reloc_size = static_cast<uint32_t>(reloc.size());
+    }
     uint32_t optional_size = l.pe32 ? 224 : 240;
     uint32_t headers_raw = 128 + 4 + 20 + optional_size + 40 * static_cast<uint32_t>(sections.size());
     uint32_t headers_size = align_up(headers_raw, l.file_alignment);
@@ -159,9 +237,12 @@ std::vector<uint8_t> write_pe_image(const PeLayout &l, const PeContents &c, size
         s.raw_size = align_up(s.virtual_size, l.file_alignment);
         file_pos += s.raw_size;
     }
-    const Section &text_section = sections.back();
-    uint32_t data_raw = sections.size() > 1 ? sections[0].raw_size : 0;
-    uint32_t image_size = align_up(text_section.rva + text_section.virtual_size, pe_section_alignment);
+    const Section &text_section = sections[text_index];
+    uint32_t data_raw = 0;
+    for (size_t i = 0; i < sections.size(); i++)
+        if (i != text_index) data_raw += sections[i].raw_size;
+    const Section &last = sections.back();
+    uint32_t image_size = align_up(last.rva + last.virtual_size, pe_section_alignment);
 
     std::vector<uint8_t> image;
     image.reserve(headers_size + file_pos);
@@ -175,8 +256,8 @@ std::vector<uint8_t> write_pe_image(const PeLayout &l, const PeContents &c, size
     put32(image, 0);
     put16(image, optional_size);
     put16(image, 0x0002 | (l.pe32 ? 0x0100 : 0x0020) | (l.dll ? 0x2000 : 0));
-    put_optional_header(image, l, text_section, data_raw, sections.size() > 1 ? pe_first_section_rva : 0,
-                        image_size, headers_size, text_rva);
+    put_optional_header(image, l, text_section, data_raw, c.data.empty() ? 0 : pe_first_section_rva, image_size,
+                        headers_size, dirs);
     for (const Section &s : sections) put_section_header(image, s);
     image.resize(headers_size, 0);
     for (const Section &s : sections) {

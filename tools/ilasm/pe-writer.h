@@ -1,6 +1,8 @@
 // PE/COFF image writer: DOS stub, PE32 or PE32+ headers, an optional .sdata section for
 // field data and a .text section holding the CLI header, method bodies, resources and
-// metadata. No native code, imports or relocations are written; the timestamp is 0.
+// metadata. A PE32 image also gets the runtime-start import (_CorExeMain/_CorDllMain of
+// mscoree.dll), its jump stub as entry point and a .reloc section for the stub; a PE32+
+// image has none of these. The timestamp is 0.
 #pragma once
 
 #include <cstddef>
@@ -26,10 +28,12 @@ constexpr uint32_t cli_header_size = 72;
 
 // RVA of the .text section for a layout (after .sdata when there is field data).
 uint32_t pe_text_rva(const PeLayout &layout);
+// RVA where the method bodies start (after the import address table and the CLI header).
+uint32_t pe_il_rva(const PeLayout &layout);
 
 struct PeContents {
     std::vector<uint8_t> data;         // .sdata contents
-    std::vector<uint8_t> il;           // at pe_text_rva + cli_header_size
+    std::vector<uint8_t> il;           // at pe_il_rva
     std::vector<uint8_t> resources;
     std::vector<uint8_t> metadata;
     uint32_t entry_point = 0;
