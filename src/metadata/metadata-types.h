@@ -130,6 +130,8 @@ size_t vorn_sizeof_type_with_mods(uint8_t count, bool aggregate);
 size_t vorn_sizeof_type(const VornType *type);
 size_t vorn_sizeof_aggregate_modifiers(int count);
 
+// The shared builtin record equal to a data-less type, or NULL.
+VornType *vorn_metadata_lookup_builtin_type(const VornType *type);
 VornType *vorn_metadata_get_shared_type(VornType *type);
 VornType *vorn_metadata_type_dup(VornImage *image, const VornType *original);
 VornType *vorn_metadata_type_dup_with_cmods(VornImage *image, const VornType *original, const VornType *cmods_source);

@@ -1,0 +1,355 @@
+// Image loading: PE32 and PE32+ headers, the folded header, RVA mapping, the metadata root and
+// its streams, the tables-stream header, metadata-only images, and every rejection, each of
+// which must answer status 3 without reading outside the bytes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "image-test-support.h"
+#include "eglib/gmem.h"
+#include "metadata/image.h"
+
+using namespace pe_builder;
+using namespace image_test;
+
+namespace {
+
+class ImageLoad : public ::testing::Test {
+protected:
+    void SetUp() override { prepare(); }
+};
+
+TEST_F(ImageLoad, MinimalPe32AndPe32PlusLoad)
+{
+    for (bool plus : {false, true}) {
+        VornImageOpenStatus status = VORN_IMAGE_ERROR_ERRNO;
+        ImagePtr image(open_bytes(minimal_image(plus), &status));
+        ASSERT_NE(image, nullptr) << "pe32+ " << plus;
+        EXPECT_EQ(status, VORN_IMAGE_OK);
+        EXPECT_STREQ(image->module_name, "minimal.dll");
+        EXPECT_EQ(image->assembly_name, nullptr);
+        EXPECT_STREQ(image->version, "v4.0.30319");
+        EXPECT_STREQ(image->guid, "11111111-1111-1111-1111-111111111111");
+        EXPECT_EQ(image->image_info->cli_header.pe.pe_magic, plus ? 0x20B : 0x10B);
+        EXPECT_EQ(image->image_info->cli_section_count, 1);
+        EXPECT_EQ(table_info_get_rows(&image->tables[VORN_TABLE_TYPEDEF]), 1u);
+        EXPECT_EQ(image->image_info->cli_header.pe.pe_directories[VORN_PE_DIR_CLI_HEADER].rva, kSectionRva);
+    }
+    EXPECT_EQ(image_double::counters().image_loading, 2);
+    EXPECT_EQ(image_double::counters().image_loaded, 2);
+    EXPECT_EQ(image_double::counters().image_failed, 0);
+}
+
+TEST_F(ImageLoad, Pe32PlusHeaderFoldsToLow32Bits)
+{
+    ImageSpec spec;
+    spec.pe32_plus = true;
+    spec.stack_reserve = 0x123456789ull;
+    spec.image_base = 0x1122334455667788ull;
+    Bytes guidless = minimal_image(true);
+    Layout layout;
+    Bytes bytes = minimal_image(true, &layout);
+    // Patch stack reserve (PE32+ optional header offset 72) and image base (24) in place.
+    size_t opt = layout.pe_offset + 24;
+    for (int i = 0; i < 8; i++) {
+        bytes[opt + 72 + i] = uint8_t(spec.stack_reserve >> (8 * i));
+        bytes[opt + 24 + i] = uint8_t(spec.image_base >> (8 * i));
+    }
+    ImagePtr image(open_bytes(bytes));
+    ASSERT_NE(image, nullptr);
+    const VornPEOptionalHeader &pe = image->image_info->cli_header.pe;
+    EXPECT_EQ(pe.pe_stack_reserve, 0x23456789u);
+    EXPECT_EQ(pe.pe_image_base, 0x55667788u);
+    EXPECT_EQ(pe.pe_rva_data_base, 0x55667788u);
+    EXPECT_EQ(pe.pe_stack_commit, 0x1000u);
+    EXPECT_EQ(pe.pe_data_dir_count, 16u);
+    EXPECT_EQ(pe.pe_directories[VORN_PE_DIR_CLI_HEADER].size, 72u);
+}
+
+TEST(GuidText, DashedAndMinimalForms)
+{
+    uint8_t bytes[16];
+    for (int i = 0; i < 16; i++)
+        bytes[i] = uint8_t(i);
+    char *dashed = vorn_guid_to_string(bytes);
+    EXPECT_STREQ(dashed, "03020100-0504-0706-0809-0A0B0C0D0E0F");
+    char *minimal = vorn_guid_to_string_minimal(bytes);
+    EXPECT_STREQ(minimal, "030201000504070608090a0b0c0d0e0f");
+    vorneg_g_free(dashed);
+    vorneg_g_free(minimal);
+}
+
+// One rejection: a description and how to spoil a minimal image.
+struct Rejection {
+    const char *what;
+    std::function<void(Bytes &, const Layout &)> spoil;
+};
+
+void set_stream_header(Bytes &bytes, const Layout &layout, int stream, uint32_t offset, uint32_t size)
+{
+    // Stream headers follow the 32-byte root ("v4.0.30319" pads to 12) and flags/count.
+    size_t at = layout.metadata_offset + 32;
+    for (int i = 0; i < stream; i++) {
+        size_t name_len = strlen(reinterpret_cast<const char *>(&bytes[at + 8]));
+        at += 8 + ((name_len + 1 + 3) & ~size_t(3));
+    }
+    set32(bytes, at, offset);
+    set32(bytes, at + 4, size);
+}
+
+const Rejection rejections[] = {
+    {"no MZ", [](Bytes &b, const Layout &) { b[0] = 'X'; }},
+    {"shorter than 128 bytes", [](Bytes &b, const Layout &) { b.resize(127); }},
+    {"PE header beyond the data", [](Bytes &b, const Layout &) { set32(b, 0x3C, uint32_t(b.size()) - 100); }},
+    {"PE header offset near 4 GiB", [](Bytes &b, const Layout &) { set32(b, 0x3C, 0xFFFFFFF0u); }},
+    {"no PE signature", [](Bytes &b, const Layout &l) { b[l.pe_offset + 1] = 'X'; }},
+    {"wrong magic", [](Bytes &b, const Layout &l) { set16(b, l.pe_offset + 24, 0x107); }},
+    {"PE32 with 240-byte optional header", [](Bytes &b, const Layout &l) { set16(b, l.pe_offset + 20, 240); }},
+    {"section header beyond the data",
+     [](Bytes &b, const Layout &l) { set16(b, l.pe_offset + 6, 2000); }},
+    {"CLI header RVA in no section",
+     [](Bytes &b, const Layout &l) { set32(b, l.pe_offset + 24 + 96 + 14 * 8, 0x9000); }},
+    {"section raw data claimed past the end, CLI header beyond the data",
+     [](Bytes &b, const Layout &l) {
+         set32(b, l.section_table_offset + 16, 0x100000);
+         set32(b, l.pe_offset + 24 + 96 + 14 * 8, kSectionRva + uint32_t(b.size()));
+     }},
+    {"metadata RVA in no section", [](Bytes &b, const Layout &l) { set32(b, l.cli_header_offset + 8, 0x100); }},
+    {"metadata beyond the data", [](Bytes &b, const Layout &l) { set32(b, l.cli_header_offset + 12, 0x7FFFFFFF); }},
+    {"no BSJB", [](Bytes &b, const Layout &l) { b[l.metadata_offset] = 'X'; }},
+    {"version length beyond the metadata", [](Bytes &b, const Layout &l) { set32(b, l.metadata_offset + 12, 0xFFFFFFF0u); }},
+    {"stream count beyond the metadata", [](Bytes &b, const Layout &l) { set16(b, l.metadata_offset + 30, 500); }},
+    {"stream extent beyond the metadata",
+     [](Bytes &b, const Layout &l) { set_stream_header(b, l, 1, 0x40, 0xFFFFFF00u); }},
+    {"GUID heap shorter than 16 bytes", [](Bytes &b, const Layout &l) {
+         size_t at = l.metadata_offset + 32;
+         (void)at;
+         set_stream_header(b, l, 3, get32(b, l.metadata_offset + 32 + 3 * 0), 8);
+     }},
+    {"tables stream shorter than its header", [](Bytes &b, const Layout &l) {
+         set_stream_header(b, l, 0, get32(b, l.metadata_offset + 32), 20);
+     }},
+};
+
+TEST_F(ImageLoad, RejectionsAnswerInvalidImage)
+{
+    for (const Rejection &r : rejections) {
+        Layout layout;
+        Bytes bytes = minimal_image(false, &layout);
+        r.spoil(bytes, layout);
+        VornImageOpenStatus status = VORN_IMAGE_OK;
+        image_double::reset();
+        ImagePtr image(open_bytes(bytes, &status));
+        EXPECT_EQ(image, nullptr) << r.what;
+        EXPECT_EQ(status, VORN_IMAGE_IMAGE_INVALID) << r.what;
+        EXPECT_EQ(image_double::counters().image_failed, 1) << r.what;
+    }
+}
+
+TEST_F(ImageLoad, Pe32PlusRejections)
+{
+    const Rejection plus_rejections[] = {
+        {"PE32+ with 224-byte optional header", [](Bytes &b, const Layout &l) { set16(b, l.pe_offset + 20, 224); }},
+        {"PE32+ shorter than its header", [](Bytes &b, const Layout &l) { b.resize(l.pe_offset + 250); }},
+    };
+    for (const Rejection &r : plus_rejections) {
+        Layout layout;
+        Bytes bytes = minimal_image(true, &layout);
+        r.spoil(bytes, layout);
+        VornImageOpenStatus status = VORN_IMAGE_OK;
+        ImagePtr image(open_bytes(bytes, &status));
+        EXPECT_EQ(image, nullptr) << r.what;
+        EXPECT_EQ(status, VORN_IMAGE_IMAGE_INVALID) << r.what;
+    }
+}
+
+TEST_F(ImageLoad, EmptyOrNullBufferIsInvalid)
+{
+    VornImageOpenStatus status = VORN_IMAGE_OK;
+    EXPECT_EQ(vorn_image_open_from_data_internal(nullptr, nullptr, 10, true, &status, false, nullptr, nullptr), nullptr);
+    EXPECT_EQ(status, VORN_IMAGE_IMAGE_INVALID);
+    char byte = 'M';
+    status = VORN_IMAGE_OK;
+    EXPECT_EQ(vorn_image_open_from_data_internal(nullptr, &byte, 0, true, &status, false, nullptr, nullptr), nullptr);
+    EXPECT_EQ(status, VORN_IMAGE_IMAGE_INVALID);
+}
+
+TablesSpec module_tables(Heaps &heaps)
+{
+    TablesSpec tables;
+    tables.rows[0x00] = 1;
+    Bytes row;
+    put16(row, 0);
+    put16(row, uint16_t(heaps.add_string("m.dll")));
+    put16(row, 1);
+    put16(row, 0);
+    put16(row, 0);
+    tables.row_data[0x00] = row;
+    return tables;
+}
+
+TEST_F(ImageLoad, TableRowsBeyondTablesStreamAreRejected)
+{
+    Heaps heaps;
+    TablesSpec tables = module_tables(heaps);
+    tables.rows[0x02] = 1000; // TypeDef rows declared, no bytes for them
+    VornImageOpenStatus status = VORN_IMAGE_OK;
+    ImagePtr image(open_bytes(image_from(tables, heaps), &status));
+    EXPECT_EQ(image, nullptr);
+    EXPECT_EQ(status, VORN_IMAGE_IMAGE_INVALID);
+}
+
+TEST_F(ImageLoad, UnknownStreamIsLoggedOnceAndTolerated)
+{
+    Heaps heaps;
+    MetadataSpec md = standard_metadata(module_tables(heaps), heaps);
+    md.streams.push_back({"#Weird", Bytes(8, 1)});
+    ImageSpec spec;
+    spec.metadata = build_metadata(md);
+    LogCapture log;
+    ImagePtr image(open_bytes(build_image(spec)));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(log.count_containing("Unknown heap type: #Weird\n"), 1);
+}
+
+TEST_F(ImageLoad, ValidBitAbove37IsWarnedAndItsCountConsumed)
+{
+    Heaps heaps;
+    TablesSpec tables = module_tables(heaps);
+    tables.rows[0x3A] = 77;
+    LogCapture log;
+    ImagePtr image(open_bytes(image_from(tables, heaps)));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(log.count_containing("bits in valid must be zero above 0x37 (II - 23.1.6)"), 1);
+    // The Module row starts after both row counts.
+    EXPECT_EQ(image->tables_base, image->heap_tables.data + 24 + 8);
+    EXPECT_STREQ(image->module_name, "m.dll");
+}
+
+TEST_F(ImageLoad, StringHeapTrailingNulsAreTrimmed)
+{
+    struct Case {
+        Bytes tail;
+        int cut;
+    } cases[] = {{{'x', 0, 0, 0, 0}, 3}, {{'a', 0}, 0}, {{'a', 'b'}, 0}};
+    for (const Case &c : cases) {
+        Heaps heaps;
+        TablesSpec tables = module_tables(heaps);
+        heaps.strings.insert(heaps.strings.end(), c.tail.begin(), c.tail.end());
+        size_t size = heaps.strings.size();
+        ImagePtr image(open_bytes(image_from(tables, heaps)));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->heap_strings.size, size - c.cut);
+    }
+}
+
+TEST_F(ImageLoad, RvaMappingUsesRawDataSizeOnly)
+{
+    Layout layout;
+    Bytes bytes = minimal_image(false, &layout);
+    // Give the section a virtual size far beyond its raw data.
+    set32(bytes, layout.section_table_offset + 8, 0x100000);
+    ImagePtr image(open_bytes(bytes));
+    ASSERT_NE(image, nullptr);
+    uint32_t raw_size = image->image_info->cli_section_tables[0].st_raw_data_size;
+    EXPECT_NE(vorn_image_rva_map(image.get(), kSectionRva), nullptr);
+    EXPECT_EQ(vorn_cli_rva_image_map(image.get(), kSectionRva + 4), layout.section_file_offset + 4);
+    EXPECT_EQ(vorn_image_rva_map(image.get(), kSectionRva + raw_size), nullptr);
+    EXPECT_EQ(vorn_cli_rva_image_map(image.get(), kSectionRva + raw_size), 0xFFFFFFFFu);
+    EXPECT_EQ(vorn_image_rva_map(image.get(), 0x10), nullptr);
+    EXPECT_EQ(vorn_image_rva_map_size(image.get(), kSectionRva + raw_size - 4, 8), nullptr);
+}
+
+TEST_F(ImageLoad, UncompressedAndMinimalDeltaStreams)
+{
+    Heaps heaps;
+    TablesSpec tables = module_tables(heaps);
+    MetadataSpec md = standard_metadata(tables, heaps);
+    md.streams[0].name = "#-";
+    ImageSpec spec;
+    spec.metadata = build_metadata(md);
+    ImagePtr image(open_bytes(build_image(spec)));
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->uncompressed_metadata);
+
+    // A minimal delta needs all three wide heap flags.
+    md.streams.push_back({"#JTD", {}});
+    spec.metadata = build_metadata(md);
+    VornImageOpenStatus status = VORN_IMAGE_OK;
+    EXPECT_EQ(open_bytes(build_image(spec), &status), nullptr);
+    EXPECT_EQ(status, VORN_IMAGE_IMAGE_INVALID);
+}
+
+TEST_F(ImageLoad, MetadataOnlyRootWithPdbStream)
+{
+    Heaps heaps;
+    TablesSpec tables;
+    tables.rows[0x32] = 1; // LocalScope
+    // LocalScope: Method index sized by the #Pdb count of MethodDef (70,000: 4 bytes), then
+    // ImportScope, VariableList, ConstantList (2 each), StartOffset, Length.
+    Bytes row;
+    put32(row, 7);
+    put16(row, 0);
+    put16(row, 0);
+    put16(row, 0);
+    put32(row, 0);
+    put32(row, 10);
+    tables.row_data[0x32] = row;
+    Bytes pdb(24, 0);
+    put64(pdb, uint64_t(1) << VORN_TABLE_METHOD);
+    put32(pdb, 70000);
+    MetadataSpec md;
+    md.streams = {{"#Pdb", pdb}, {"#~", build_tables_stream(tables)}, {"#Strings", heaps.strings}, {"#Blob", heaps.blob}};
+    Bytes bytes = build_metadata(md);
+    bytes.resize(std::max<size_t>(bytes.size(), 200), 0);
+    VornImageOpenStatus status = VORN_IMAGE_ERROR_ERRNO;
+    ImagePtr image(open_bytes(bytes, &status, true));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(status, VORN_IMAGE_OK);
+    EXPECT_STREQ(image->guid, "00000000-0000-0000-0000-000000000000");
+    EXPECT_EQ(image->referenced_table_rows[VORN_TABLE_METHOD], 70000u);
+    const VornTableInfo *scope = &image->tables[VORN_TABLE_LOCALSCOPE];
+    EXPECT_EQ(scope->row_size, 4u + 2 + 2 + 2 + 4 + 4);
+    uint32_t cols[6];
+    vorn_metadata_decode_row(scope, 0, cols, 6);
+    EXPECT_EQ(cols[0], 7u);
+    EXPECT_EQ(cols[5], 10u);
+}
+
+TEST_F(ImageLoad, ShortPdbStreamIsRejected)
+{
+    MetadataSpec md;
+    md.streams = {{"#Pdb", Bytes(20, 0)}, {"#~", build_tables_stream({})}};
+    Bytes bytes = build_metadata(md);
+    bytes.resize(200, 0);
+    VornImageOpenStatus status = VORN_IMAGE_OK;
+    EXPECT_EQ(open_bytes(bytes, &status, true), nullptr);
+    EXPECT_EQ(status, VORN_IMAGE_IMAGE_INVALID);
+}
+
+TEST_F(ImageLoad, EntryPointAndAssemblyName)
+{
+    Heaps heaps;
+    TablesSpec tables = module_tables(heaps);
+    tables.rows[0x20] = 1;
+    Bytes row;
+    put32(row, 0x8004);
+    for (int i = 0; i < 4; i++)
+        put16(row, uint16_t(i + 1));
+    put32(row, 0);
+    put16(row, 0);
+    put16(row, uint16_t(heaps.add_string("Lib")));
+    put16(row, 0);
+    tables.row_data[0x20] = row;
+    ImageSpec spec;
+    spec.entry_point_token = 0x06000001;
+    spec.metadata = build_metadata(standard_metadata(tables, heaps));
+    ImagePtr image(open_bytes(build_image(spec)));
+    ASSERT_NE(image, nullptr);
+    EXPECT_STREQ(image->assembly_name, "Lib");
+    EXPECT_STREQ(vorn_image_get_name(image.get()), "Lib");
+    EXPECT_EQ(vorn_image_get_entry_point(image.get()), 0x06000001u);
+}
+
+} // namespace
