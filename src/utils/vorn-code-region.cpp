@@ -227,6 +227,13 @@ bool vorn_code_region_contains(const void* addr, size_t length)
            static_cast<size_t>(p - region_start) <= region_size - length;
 }
 
+bool vorn_code_region_overlaps(const void* addr, size_t length)
+{
+    uintptr_t start = reinterpret_cast<uintptr_t>(addr);
+    uintptr_t region = reinterpret_cast<uintptr_t>(region_start);
+    return region_start && length > 0 && start < region + region_size && start + length > region;
+}
+
 void vorn_code_region_bounds(uint8_t** start, size_t* size)
 {
     ensure_region();

@@ -19,6 +19,8 @@ void* vorn_code_region_alloc(void* hint, size_t length, int prot, bool exact);
 int vorn_code_region_free(void* addr, size_t length);
 // True when the whole range lies inside the region.
 bool vorn_code_region_contains(const void* addr, size_t length);
+// True when any byte of the range lies inside the region.
+bool vorn_code_region_overlaps(const void* addr, size_t length);
 // The region's bounds (null and 0 before it is reserved or when it could not be).
 void vorn_code_region_bounds(uint8_t** start, size_t* size);
 // The executable's own image bounds used for the placement.

@@ -157,6 +157,8 @@ void* vorn_valloc(void* addr, size_t length, uint32_t flags, VornMemAccountType 
         VornCriticalRegionGuard critical;
         if (flags & VORN_MMAP_JIT) {
             ptr = valloc_code_region(addr, length, flags);
+        } else if ((flags & VORN_MMAP_FIXED) && vorn_code_region_overlaps(addr, length)) {
+            ptr = nullptr; // a fixed mapping would replace generated code
         } else {
             int mflags = MAP_ANONYMOUS | MAP_PRIVATE | ((flags & VORN_MMAP_FIXED) ? MAP_FIXED : 0);
             ptr = map_anonymous(addr, length, protection_of(flags), mflags);

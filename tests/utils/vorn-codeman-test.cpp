@@ -329,6 +329,21 @@ TEST(VornPrivateHeap, LargeAlignmentsLargeBlocksAndImpossibleRequests)
     vorn_dlfree(nullptr);
 }
 
+TEST(VornPrivateHeap, WhollyFreeSegmentsBeyondTwoMebibytesAreGivenBack)
+{
+    int64_t before = vorn_mem_account_get(VORN_MEM_ACCOUNT_CODE);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 4000; i++) // about 8 MiB in 2 KiB blocks
+        blocks.push_back(vorn_dlmalloc(2000));
+    EXPECT_GT(vorn_mem_account_get(VORN_MEM_ACCOUNT_CODE), before + (5 << 20));
+    for (void* block : blocks)
+        vorn_dlfree(block);
+    EXPECT_LE(vorn_mem_account_get(VORN_MEM_ACCOUNT_CODE), before + (2 << 20) + (256 << 10));
+    void* again = vorn_dlmalloc(2000); // kept free space serves new requests
+    ASSERT_NE(again, nullptr);
+    vorn_dlfree(again);
+}
+
 TEST(VornPrivateHeapDeathTest, FreeingAForeignAddressAborts)
 {
     alignas(16) static uint8_t not_from_the_heap[64];

@@ -116,6 +116,19 @@ TEST(VornValloc, FixedGeneratedCodeReservationFailsOnUsedPages)
     EXPECT_EQ(again, code);
     EXPECT_EQ(*static_cast<volatile char*>(again), 0);
     vorn_vfree(again, 4096, VORN_MEM_ACCOUNT_CODE);
+    // Nor may a fixed mapping of ordinary memory land on the executable region.
+    EXPECT_EQ(vorn_valloc(code, 4096, kReadWrite | VORN_MMAP_FIXED, VORN_MEM_ACCOUNT_OTHER), nullptr);
+}
+
+TEST(VornVallocDeathTest, KernelVersionThatCannotBeLearnedIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the version is learned once per process
+    EXPECT_DEATH(
+        {
+            vorn_mach_host_script_answer(VORN_MACH_SYSCTL, EIO, 1);
+            vorn_valloc(nullptr, 4096, kReadWrite, VORN_MEM_ACCOUNT_OTHER);
+        },
+        "err == 0");
 }
 
 TEST(VornMprotect, DiscardZeroesThenChangesProtection)
