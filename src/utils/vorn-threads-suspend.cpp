@@ -19,6 +19,24 @@ int32_t sleepAbortDuration = -1;
 
 namespace {
 
+constexpr int SEMAPHORE_POLL_TRIES = 200;
+
+// Takes a count when one comes within a short spin; false when the caller must block.
+bool poll_semaphore(VornSemType* sem)
+{
+    for (int i = 0; i < SEMAPHORE_POLL_TRIES; i++) {
+        if (vorn_os_sem_timedwait(sem, 0, VORN_SEM_FLAGS_NONE) == VORN_SEM_TIMEDWAIT_RET_SUCCESS)
+            return true;
+        for (int k = 0; k < 32; k++)
+            __builtin_ia32_pause();
+    }
+    return false;
+}
+
+} // namespace
+
+namespace {
+
 VornSemType global_suspend_semaphore;
 VornSemType suspend_semaphore;
 int64_t pending_suspends;
@@ -248,9 +266,12 @@ void vorn_threads_notify_initiator_of_suspend(VornThreadInfo* info)
     vorn_os_sem_post(&suspend_semaphore);
 }
 
+// A stop is often short: the thread first polls its semaphore for a little while, so that a
+// quick restart needs no wake-up (and no rescheduling of the initiator), then blocks on it.
 void vorn_thread_info_wait_for_resume(VornThreadInfo* info)
 {
-    vorn_os_sem_wait(&info->resume_semaphore, VORN_SEM_FLAGS_NONE);
+    if (!poll_semaphore(&info->resume_semaphore))
+        vorn_os_sem_wait(&info->resume_semaphore, VORN_SEM_FLAGS_NONE);
 }
 
 bool vorn_threads_wait_pending_operations(void)
@@ -262,7 +283,8 @@ bool vorn_threads_wait_pending_operations(void)
         uint32_t timeout = sleepAbortDuration < 0 ? VORN_INFINITE_WAIT : static_cast<uint32_t>(sleepAbortDuration);
         while (static_cast<int64_t>(received) < pending_suspends) {
             __atomic_fetch_add(&waits_done, 1, __ATOMIC_SEQ_CST);
-            if (vorn_os_sem_timedwait(&suspend_semaphore, timeout, VORN_SEM_FLAGS_NONE) != VORN_SEM_TIMEDWAIT_RET_SUCCESS)
+            if (!poll_semaphore(&suspend_semaphore) &&
+                vorn_os_sem_timedwait(&suspend_semaphore, timeout, VORN_SEM_FLAGS_NONE) != VORN_SEM_TIMEDWAIT_RET_SUCCESS)
                 dump_and_abort(start, received);
             received++;
         }
