@@ -111,6 +111,17 @@ TEST(VornOsMutexDeathTest, UnexpectedAnswersAreFatalWithTheOperationsName)
             vorn_os_mutex_lock(&errorcheck);
         },
         "vorn_os_mutex_lock: pthread_mutex_lock failed with \".*\" \\(35\\)");
+    // A timed wait on a mutex the caller does not hold: the platform answers EPERM, and the
+    // wait prints the two objects before its fatal message with the wait time.
+    EXPECT_DEATH(
+        {
+            vorn_cond_t cond;
+            vorn_os_cond_init(&cond);
+            vorn_os_mutex_init_type(&errorcheck, PTHREAD_MUTEX_ERRORCHECK);
+            vorn_os_cond_timedwait(&cond, &errorcheck, 1005);
+        },
+        "cond: .* mutex: .*vorn_os_cond_timedwait: pthread_cond_timedwait_relative_np failed with \".*\" \\(1\\) 1 "
+        "5000000 1005");
     vorn_mutex_t bad;
     EXPECT_DEATH(vorn_os_mutex_init_type(&bad, 77),
                  "vorn_os_mutex_init_type: pthread_mutexattr_settype failed with \".*\" \\(22\\)");
