@@ -315,3 +315,58 @@ TEST(IlasmEncoding, VarargCallWithoutExtrasUsesTheDefinition)
 }
 
 } // namespace
+
+namespace {
+
+TEST(IlasmEncoding, WideIndexesWhenHeapsAndTablesGrow)
+{
+    // 2100 classes: TypeDef rows pass 2048, so HasCustomAttribute indexes take 4 bytes; the
+    // long names push #Strings past 64 KiB, so string indexes take 4 bytes as well.
+    std::string src = prelude;
+    const std::string padding(40, 'x');
+    for (int i = 0; i < 2100; i++) {
+        std::string name = "Class_" + padding + "_" + std::to_string(i);
+        src += ".class public " + name + " extends [System.Private.CoreLib]System.Object {\n"
+               "  .custom instance void [System.Private.CoreLib]System.ObsoleteAttribute::.ctor() = ( 01 00 00 00 )\n"
+               "  .field public int32 f" + std::to_string(i) + "\n}\n";
+    }
+    Assembled a = assemble_text(src);
+    ASSERT_TRUE(a.ok) << a.diagnostic;
+    ASSERT_EQ(a.image.error, "");
+    EXPECT_EQ(a.image.heap_sizes & 1, 1);
+    EXPECT_EQ(a.image.col_width[0x0C][0], 4);  // CustomAttribute.Parent
+    EXPECT_EQ(a.image.col_width[0x0C][1], 2);  // CustomAttribute.Type: few MemberRefs
+    EXPECT_EQ(a.image.rows[0x0C], 2100u);
+    for (int i : {0, 1500, 2099}) {
+        uint32_t row = find_typedef(a.image, "", "Class_" + padding + "_" + std::to_string(i));
+        ASSERT_EQ(row, static_cast<uint32_t>(i + 2));
+        std::vector<uint32_t> field = table_row(a.image, 0x04, table_row(a.image, 0x02, row)[4]);
+        EXPECT_EQ(heap_string(a.image, field[1]), "f" + std::to_string(i));
+        // Custom attribute rows are sorted by parent: row i + 1 belongs to class i.
+        EXPECT_EQ(table_row(a.image, 0x0C, static_cast<uint32_t>(i + 1))[0], (row << 5) | 3u);
+    }
+}
+
+TEST(IlasmEncoding, CustomAttributesAttachToThePrecedingDeclaration)
+{
+    const char *ctor = ".custom instance void [System.Private.CoreLib]System.ObsoleteAttribute::.ctor() = ( 01 00 00 00 )\n";
+    Assembled a = assemble_text(std::string(prelude) + ".class public A extends [System.Private.CoreLib]System.Object {\n" +
+                                ctor + ".field public int32 x\n" + ctor +
+                                ".method public void M() { " + ctor + ".param [1] " + ctor + " ret }\n" + ctor +
+                                ".property instance int32 P() { " + ctor + "}\n" + ctor + "}\n" + ctor);
+    // ".param [1]" of a method without parameters is out of range.
+    EXPECT_FALSE(a.ok);
+    a = assemble_text(std::string(prelude) + ".class public A extends [System.Private.CoreLib]System.Object {\n" + ctor +
+                      ".field public int32 x\n" + ctor + ".method public void M(int32 p) { " + ctor + ".param [1] " +
+                      ctor + " ret }\n" + ctor + ".property instance int32 P() { " + ctor + "}\n" + ctor + "}\n" + ctor);
+    ASSERT_TRUE(a.ok) << a.diagnostic;
+    std::vector<uint32_t> parents;
+    for (uint32_t r = 1; r <= a.image.rows[0x0C]; r++) parents.push_back(table_row(a.image, 0x0C, r)[0]);
+    // Sorted by the encoded parent: method M, field x, param p, the module, property P, then
+    // class A (row 2) three times: before the field, after the method and after the property.
+    const uint32_t method = (1u << 5) | 0, field = (1u << 5) | 1, type = (2u << 5) | 3, param = (1u << 5) | 4,
+                   module = (1u << 5) | 7, property = (1u << 5) | 9;
+    EXPECT_EQ(parents, (std::vector<uint32_t>{method, field, param, module, property, type, type, type}));
+}
+
+} // namespace

@@ -255,7 +255,14 @@ TEST(IlasmFixtures, TypesMembersAndReferences)
     // Custom attributes: assembly, class, property and generic parameter.
     std::vector<uint32_t> parents;
     for (const auto &row : all_rows(img, 0x0C)) parents.push_back(row[0] & 31);
-    for (uint32_t tag : {14u, 3u, 9u, 19u}) EXPECT_NE(std::count(parents.begin(), parents.end(), tag), 0) << tag;
+    for (uint32_t tag : {14u, 3u, 9u, 19u, 5u, 20u}) EXPECT_NE(std::count(parents.begin(), parents.end(), tag), 0) << tag;
+    // Declarative security on Circle marks the type.
+    ASSERT_EQ(img.rows[0x0E], 1u);
+    std::vector<uint32_t> security = table_row(img, 0x0E, 1);
+    EXPECT_EQ(security[0], 2u);
+    EXPECT_EQ(security[1], circle << 2);
+    EXPECT_EQ(heap_blob(img, security[2]).size(), 10u);
+    EXPECT_TRUE(table_row(img, 0x02, circle)[0] & 0x40000);
     // Global members belong to <Module>.
     EXPECT_NE(find_method(img, 1, "GlobalHelper"), 0u);
 }
@@ -281,6 +288,11 @@ TEST(IlasmFixtures, MethodBodiesAndHandlers)
     EXPECT_EQ(body.clauses[2].extra, body.clauses[2].try_offset + body.clauses[2].try_length);
     EXPECT_EQ(body.code[body.clauses[2].handler_offset - 2], 0xFE);  // endfilter ends the filter
     EXPECT_EQ(body.code[body.clauses[2].handler_offset - 1], 0x11);
+    // Locals of an inner scope reuse slot 0: one signature of two locals.
+    MethodBody scoped;
+    ASSERT_TRUE(read_method_body(img, table_row(img, 0x06, find_method(img, program, "ScopedLocals"))[0], scoped));
+    EXPECT_EQ(scoped.code, (std::vector<uint8_t>{0x19, 0xFE, 0x0E, 0x00, 0x00, 0xFE, 0x0C, 0x00, 0x00, 0x2A}));
+    EXPECT_EQ(heap_blob(img, table_row(img, 0x11, scoped.local_sig & 0xFFFFFF)[0]), (std::vector<uint8_t>{0x07, 0x02, 0x08, 0x0E}));
     MethodBody labels;
     ASSERT_TRUE(read_method_body(img, table_row(img, 0x06, find_method(img, program, "LabelForm"))[0], labels));
     ASSERT_EQ(labels.clauses.size(), 1u);

@@ -2022,7 +2022,7 @@ private:
             else if (d == ".line" || d == ".language") skip_tokens_of_line_directive();
             else fail(pos, "unknown property directive '" + d + "'");
         }
-        custom_target_ = &prop.customs;
+        custom_target_ = &cls(index).customs;  // its own attributes are inside its braces
     }
 
     void skip_tokens_of_line_directive()
@@ -2072,7 +2072,7 @@ private:
             else if (d == ".line" || d == ".language") skip_tokens_of_line_directive();
             else fail(pos, "unknown event directive '" + d + "'");
         }
-        custom_target_ = &ev.customs;
+        custom_target_ = &cls(index).customs;  // its own attributes are inside its braces
     }
 
     Lexer lex_;

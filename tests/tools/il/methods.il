@@ -141,6 +141,18 @@
     ret
   }
 
+  .method public hidebysig static int32 ScopedLocals() cil managed
+  {
+    .locals init ([0] int32 first, [1] string text)
+    {
+      .locals ([0] int32 reused)
+      ldc.i4.3
+      stloc reused
+    }
+    ldloc first
+    ret
+  }
+
   .method public hidebysig static void LabelForm() cil managed
   {
   TryStart:

@@ -54,6 +54,9 @@
 .class public auto ansi beforefieldinit Circle extends [System.Private.CoreLib]System.Object implements IShape
 {
   .custom instance void [System.Private.CoreLib]System.SerializableAttribute::.ctor() = ( 01 00 00 00 )
+  .permissionset demand = (2E 01 80 84 53 79 73 74 65 6D)
+  .interfaceimpl type IShape
+  .custom instance void [System.Private.CoreLib]System.ObsoleteAttribute::.ctor() = ( 01 00 00 00 )
   .field private float64 radius
   .field public static initonly string Name
   .field public static literal string Label = "circle"
@@ -133,6 +136,8 @@
 .class public auto ansi Box`1<class (IShape, [System.Private.CoreLib]System.IComparable) .ctor T> extends [System.Private.CoreLib]System.Object
 {
   .param type T
+  .custom instance void [System.Private.CoreLib]System.ObsoleteAttribute::.ctor() = ( 01 00 00 00 )
+  .param constraint T, IShape
   .custom instance void [System.Private.CoreLib]System.ObsoleteAttribute::.ctor() = ( 01 00 00 00 )
   .field public !T Value
   .field public static class Box`1<!T> Empty
