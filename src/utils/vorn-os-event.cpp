@@ -103,6 +103,38 @@ int wait_signalled(VornOSEvent** events, size_t nevents, bool waitall, uint32_t 
     }
 }
 
+// Installs the interrupt callback with a new shared record; false when the thread is already
+// interrupted (the record is gone again).
+bool begin_alertable_wait(OSEventWaitData** out)
+{
+    auto* data = g_new0(OSEventWaitData, 1);
+    data->ref = 2;
+    vorn_os_event_init(&data->event, false);
+    bool interrupted;
+    vorn_thread_info_install_interrupt(signal_and_unref, data, &interrupted);
+    if (interrupted) {
+        destroy_private_event_and_free(data);
+        return false;
+    }
+    *out = data;
+    return true;
+}
+
+// Removes the callback; true when the interrupt came. The side that drops the last
+// reference frees the record; without an interrupt the callback never runs, so the waiter does.
+bool end_alertable_wait(OSEventWaitData* data)
+{
+    bool interrupted;
+    vorn_thread_info_uninstall_interrupt(&interrupted);
+    if (!interrupted) {
+        destroy_private_event_and_free(data);
+        return false;
+    }
+    if (__atomic_sub_fetch(&data->ref, 1, __ATOMIC_SEQ_CST) == 0)
+        destroy_private_event_and_free(data);
+    return true;
+}
+
 } // namespace
 
 void vorn_os_event_init(VornOSEvent* event, bool initial)
@@ -150,17 +182,8 @@ int vorn_os_event_wait_multiple(VornOSEvent** events, size_t nevents, bool waita
         g_assert(events [i]);
 
     OSEventWaitData* data = nullptr;
-    if (alertable) {
-        data = g_new0(OSEventWaitData, 1);
-        data->ref = 2;
-        vorn_os_event_init(&data->event, false);
-        bool interrupted;
-        vorn_thread_info_install_interrupt(signal_and_unref, data, &interrupted);
-        if (interrupted) {
-            destroy_private_event_and_free(data);
-            return VORN_OS_EVENT_WAIT_RET_ALERTED;
-        }
-    }
+    if (alertable && !begin_alertable_wait(&data))
+        return VORN_OS_EVENT_WAIT_RET_ALERTED;
 
     int64_t start = timeout_ms != VORN_INFINITE_WAIT ? vorn_msec_ticks() : 0;
     vorn_cond_t signal_cond;
@@ -168,27 +191,19 @@ int vorn_os_event_wait_multiple(VornOSEvent** events, size_t nevents, bool waita
     vorn_os_mutex_lock(&signal_mutex);
     for (size_t i = 0; i < nevents; i++)
         vorneg_g_ptr_array_add(events[i]->conds, &signal_cond);
-    if (alertable)
+    if (data)
         vorneg_g_ptr_array_add(data->event.conds, &signal_cond);
 
     int ret = wait_signalled(events, nevents, waitall, timeout_ms, data, &signal_cond, start);
 
     for (size_t i = 0; i < nevents; i++)
         vorneg_g_ptr_array_remove(events[i]->conds, &signal_cond);
-    if (alertable)
+    if (data)
         vorneg_g_ptr_array_remove(data->event.conds, &signal_cond);
     vorn_os_mutex_unlock(&signal_mutex);
     vorn_os_cond_destroy(&signal_cond);
 
-    if (alertable) {
-        bool interrupted;
-        vorn_thread_info_uninstall_interrupt(&interrupted);
-        if (interrupted) {
-            if (__atomic_sub_fetch(&data->ref, 1, __ATOMIC_SEQ_CST) == 0)
-                destroy_private_event_and_free(data);
-            return VORN_OS_EVENT_WAIT_RET_ALERTED;
-        }
-        destroy_private_event_and_free(data);
-    }
+    if (data && end_alertable_wait(data))
+        return VORN_OS_EVENT_WAIT_RET_ALERTED;
     return ret;
 }
