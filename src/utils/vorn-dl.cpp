@@ -113,23 +113,27 @@ std::string libtool_description_name(const char* name)
     return std::string(name) + ".la";
 }
 
-// Prefix and suffix of candidate `index`; false past the last one.
+// Suffixes tried without the "lib" prefix: the first of the list, and this platform's own.
+const char* const unprefixed_suffixes[] = {".dylib", ".so"};
+
+// Prefix and suffix of candidate `index`: the name unchanged, then the unprefixed suffixes,
+// then "lib" with each suffix of the list; false past the last one.
 bool candidate_parts(unsigned index, const char** prefix, const char** suffix)
 {
-    if (index == 0) {
-        *prefix = "";
-        *suffix = "";
+    *prefix = "";
+    *suffix = "";
+    if (index == 0)
+        return true;
+    unsigned unprefixed = G_N_ELEMENTS(unprefixed_suffixes);
+    if (index <= unprefixed) {
+        *suffix = unprefixed_suffixes[index - 1];
         return true;
     }
-    if (index == 1) {
-        *prefix = "";
-        *suffix = suffixes[0];
-        return true;
-    }
-    if (index - 2 >= G_N_ELEMENTS(suffixes) || !*suffixes[index - 2])
+    unsigned step = index - 1 - unprefixed;
+    if (step >= G_N_ELEMENTS(suffixes) || !*suffixes[step])
         return false;
     *prefix = "lib";
-    *suffix = suffixes[index - 2];
+    *suffix = suffixes[step];
     return true;
 }
 

@@ -32,7 +32,9 @@ void* vorn_dl_symbol(VornDl* dl, const char* name, VornError* error);
 // Closes the platform handle and frees the record, whatever its reference count.
 void vorn_dl_close(VornDl* dl);
 
-// The next candidate file name for `name` (a new string), or null when exhausted. The caller
+// The next candidate file name for `name` (a new string), or null when exhausted: the name,
+// the name with ".dylib" and with ".so", then "lib" (unless the name has it) with ".dylib",
+// ".so" and ".bundle"; a suffix the name already ends with is not added again. The caller
 // starts *iter at null (0) and calls until null.
 char* vorn_dl_build_path(const char* directory, const char* name, void** iter);
 const char* vorn_dl_get_so_prefix(void);

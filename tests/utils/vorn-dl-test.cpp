@@ -147,11 +147,11 @@ TEST_F(VornDlTest, CandidateNamesFollowThePrefixAndSuffixSteps)
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"/x", "foo", {"/x/foo", "/x/foo.dylib", "/x/libfoo.dylib", "/x/libfoo.so", "/x/libfoo.bundle"}},
-        {nullptr, "libfoo", {"libfoo", "libfoo.dylib", "libfoo.dylib", "libfoo.so", "libfoo.bundle"}},
-        {"", "foo.so", {"foo.so", "foo.so.dylib", "libfoo.so.dylib", "libfoo.so", "libfoo.so.bundle"}},
-        {"/d", "a.so.b.so", {"/d/a.so.b.so", "/d/a.so.b.so.dylib", "/d/liba.so.b.so.dylib", "/d/liba.so.b.so.so",
-                             "/d/liba.so.b.so.bundle"}},
+        {"/x", "foo", {"/x/foo", "/x/foo.dylib", "/x/foo.so", "/x/libfoo.dylib", "/x/libfoo.so", "/x/libfoo.bundle"}},
+        {nullptr, "libfoo", {"libfoo", "libfoo.dylib", "libfoo.so", "libfoo.dylib", "libfoo.so", "libfoo.bundle"}},
+        {"", "foo.so", {"foo.so", "foo.so.dylib", "foo.so", "libfoo.so.dylib", "libfoo.so", "libfoo.so.bundle"}},
+        {"/d", "a.so.b.so", {"/d/a.so.b.so", "/d/a.so.b.so.dylib", "/d/a.so.b.so.so", "/d/liba.so.b.so.dylib",
+                             "/d/liba.so.b.so.so", "/d/liba.so.b.so.bundle"}},
     };
     for (const Case& c : cases) {
         void* iter = nullptr;
