@@ -1,0 +1,111 @@
+// What the type system uses of the runtime core, the marshalling layer and the execution
+// engine: the lock-free property bag embedded in every class, the table of core classes, the
+// runtime callbacks, profiler class events, the statistics counters, the missing-member and
+// file-not-found error setters, and the generated-method record the type system copies when it
+// inflates a wrapper. Those subsystems define these functions; nothing here is defined in this
+// directory's type-system files. Records whose layout the type system reads are declared here.
+#pragma once
+
+#include <cstdint>
+
+#include "utils/vorn-error.h"
+
+struct VornClass;
+struct VornImage;
+struct VornMethod;
+struct VornMethodHeader;
+struct VornMethodSignature;
+struct VornType;
+
+// Runtime core: the property bag. Items begin with {next link, 32-bit tag}; the list is kept
+// sorted by ascending tag and items are never removed.
+struct VornPropertyBagItem {
+    VornPropertyBagItem *next;
+    uint32_t tag;
+};
+
+struct VornPropertyBag {
+    VornPropertyBagItem *head;
+};
+
+// Inserts the item at its sorted position; answers the item in the bag afterwards (an older
+// item of the same tag when one exists).
+void *vorn_property_bag_add(VornPropertyBag *bag, void *item);
+void *vorn_property_bag_get(VornPropertyBag *bag, uint32_t tag);
+
+// Runtime core: the table of core classes, filled at start-up.
+struct VornDefaults {
+    VornImage *corlib;
+    VornClass *object_class;
+    VornClass *byte_class;
+    VornClass *void_class;
+    VornClass *boolean_class;
+    VornClass *sbyte_class;
+    VornClass *int16_class;
+    VornClass *uint16_class;
+    VornClass *int32_class;
+    VornClass *uint32_class;
+    VornClass *int_class;
+    VornClass *uint_class;
+    VornClass *int64_class;
+    VornClass *uint64_class;
+    VornClass *single_class;
+    VornClass *double_class;
+    VornClass *char_class;
+    VornClass *string_class;
+    VornClass *enum_class;
+    VornClass *array_class;
+    VornClass *typed_reference_class;
+    VornClass *runtimetype_class;
+    VornClass *systemtype_class;
+    VornClass *attribute_class;
+    VornClass *typehandle_class;
+    VornClass *fieldhandle_class;
+    VornClass *methodhandle_class;
+    VornClass *generic_ilist_class;
+    VornClass *generic_ireadonlylist_class;
+};
+extern VornDefaults vorn_defaults;
+
+// Runtime core: the runtime callbacks the execution engine installs; each entry may be NULL.
+struct VornCachedClassInfo;
+struct VornRuntimeCallbacks {
+    bool (*get_class_from_name)(VornImage *image, const char *name_space, const char *name, VornClass **klass);
+    bool (*get_cached_class_info)(VornClass *klass, VornCachedClassInfo *info);
+    void (*init_class)(VornClass *klass);
+    bool (*set_type_load_failure)(VornClass *klass, const char *message);
+};
+VornRuntimeCallbacks *vorn_get_runtime_callbacks(void);
+
+// Runtime core: profiler class events; callers test vorn_profiler_class_events_enabled first.
+bool vorn_profiler_class_events_enabled(void);
+void vorn_profiler_raise_class_loading(VornClass *klass);
+void vorn_profiler_raise_class_loaded(VornClass *klass);
+void vorn_profiler_raise_class_failed(VornClass *klass);
+
+// Runtime core: the class's value size (instance size less the object header).
+int32_t vorn_class_value_size(VornClass *klass, uint32_t *align);
+VornImage *vorn_get_corlib(void);
+
+// Runtime core: missing-member and file-not-found errors.
+void vorn_error_set_field_missing(VornError *error, VornClass *klass, const char *field_name, VornType *sig,
+                                  const char *format, ...) G_GNUC_PRINTF(5, 6);
+void vorn_error_set_method_missing(VornError *error, VornClass *klass, const char *method_name,
+                                   VornMethodSignature *sig, const char *format, ...) G_GNUC_PRINTF(5, 6);
+void vorn_error_set_simple_file_not_found(VornError *error, const char *assembly_name);
+
+// Runtime core: statistics the type system counts into.
+struct VornStats {
+    int64_t inflated_type_count;
+    int64_t inflated_method_count;
+};
+extern VornStats vorn_stats;
+extern int64_t vorn_inflated_methods_size;
+
+// Marshalling layer: the helper through which an array implements a generic interface method
+// (the generated-method record, VornMethodWrapper, is in metadata/class-internals.h).
+VornMethod *vorn_marshal_get_generic_array_helper(VornClass *klass, const char *name, VornMethod *method);
+
+// Execution engine: the SIMD register size and the small-struct alignment debug switch.
+extern int vorn_simd_register_size;
+extern int vorn_align_small_structs;
