@@ -3,6 +3,7 @@
 // through their transitions, and may set async_target while it is stopped.
 #include "utils/vorn-threads-coop.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "eglib/genv.h"
@@ -52,6 +53,21 @@ void run_async_target(VornThreadInfo* info)
 
 void* return_stack_ptr(void** local) { return local; }
 
+// Markers come from callers: one at a misaligned address is reported, not read as a record.
+const char* marker_name(const VornStackData* marker)
+{
+    const char* name;
+    memcpy(&name, reinterpret_cast<const char*>(marker) + offsetof(VornStackData, function_name), sizeof name);
+    return name;
+}
+
+char* marker_position(const VornStackData* marker)
+{
+    char* position;
+    memcpy(&position, reinterpret_cast<const char*>(marker) + offsetof(VornStackData, stackpointer), sizeof position);
+    return position;
+}
+
 // Copies the stack between here and the caller's marker; ignores the sanitizer's red zones,
 // which lie inside the frames it copies.
 __attribute__((no_sanitize_address, noinline)) void copy_stack_bytes(uint8_t* dest, const uint8_t* src, int32_t size)
@@ -64,11 +80,10 @@ __attribute__((noinline)) void copy_stack_data(VornThreadInfo* info, VornStackDa
 {
     void* local;
     void* stackdata_end = return_stack_ptr(&local);
-    const char* name = stackdata_begin->function_name;
+    const char* name = marker_name(stackdata_begin);
     if (reinterpret_cast<uintptr_t>(stackdata_begin) % 8 != 0)
         g_error("%s stackdata_begin (%p) must be %d-byte aligned", name, static_cast<void*>(stackdata_begin), 8);
-    int32_t size = static_cast<int32_t>(static_cast<char*>(stackdata_begin->stackpointer) -
-                                        static_cast<char*>(stackdata_end));
+    int32_t size = static_cast<int32_t>(marker_position(stackdata_begin) - static_cast<char*>(stackdata_end));
     if (size <= 0)
         g_error("%s stackdata_size = %d, but must be > 0, stackdata_begin = %p, stackdata_end = %p", name, size,
                 static_cast<void*>(stackdata_begin), stackdata_end);
@@ -196,7 +211,7 @@ void* vorn_threads_enter_gc_safe_region_unbalanced_with_info(VornThreadInfo* inf
     if (!vorn_threads_is_blocking_transition_enabled() || !info)
         return nullptr;
     ++coop_do_blocking_count;
-    const char* function_name = stackdata->function_name;
+    const char* function_name = marker_name(stackdata);
     copy_stack_data(info, stackdata);
     for (;;) {
         capture_own_state(info);
@@ -233,7 +248,7 @@ void vorn_threads_exit_gc_safe_region_internal(void* cookie, VornStackData* stac
     if (!vorn_threads_is_blocking_transition_enabled() || !cookie)
         return;
     auto* info = static_cast<VornThreadInfo*>(cookie);
-    switch (vorn_threads_transition_done_blocking(info, stackdata->function_name)) {
+    switch (vorn_threads_transition_done_blocking(info, marker_name(stackdata))) {
     case DoneBlockingOk:
         info->thread_saved_state[SELF_SUSPEND_STATE_INDEX].valid = 0;
         break;
@@ -258,7 +273,7 @@ void* vorn_threads_enter_gc_unsafe_region_unbalanced_with_info(VornThreadInfo* i
     if (!vorn_threads_is_blocking_transition_enabled() || !info)
         return nullptr;
     ++coop_reset_blocking_count;
-    const char* function_name = stackdata->function_name;
+    const char* function_name = marker_name(stackdata);
     copy_stack_data(info, stackdata);
     switch (vorn_threads_transition_abort_blocking(info, function_name)) {
     case AbortBlockingIgnore:

@@ -1,0 +1,281 @@
+// Tests of the suspend policy and the GC-safe and GC-unsafe regions: the policy text (read once
+// per process, so in child processes), the region cookies and modes, the stack copy, a thread
+// that meets a suspend request while changing mode, and the marker checks.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "utils/threads/threads-doubles.h"
+#include "utils/threads/world.h"
+#include "utils/vorn-threads-coop.h"
+#include "utils/vorn-threads-state-machine.h"
+#include "utils/vorn-threads-suspend.h"
+
+namespace {
+
+#define CHILD_CHECK(cond)                                                                   \
+    do {                                                                                    \
+        if (!(cond)) {                                                                      \
+            fprintf(stderr, "child check failed at line %d: %s\n", __LINE__, #cond);       \
+            _exit(1);                                                                       \
+        }                                                                                   \
+    } while (0)
+
+struct PolicyCase {
+    const char* value; // null: unset
+    int policy;
+    bool blocking, cooperative, hybrid;
+};
+
+class SuspendPolicy : public testing::TestWithParam<PolicyCase> {};
+
+TEST_P(SuspendPolicy, IsReadFromTheEnvironment)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const PolicyCase& c = GetParam();
+    EXPECT_EXIT(
+        {
+            if (c.value)
+                setenv("VORN_THREADS_SUSPEND", c.value, 1);
+            else
+                unsetenv("VORN_THREADS_SUSPEND");
+            threads_test_init();
+            CHILD_CHECK(vorn_threads_suspend_policy() == c.policy);
+            CHILD_CHECK(vorn_threads_is_blocking_transition_enabled() == c.blocking);
+            CHILD_CHECK(vorn_threads_are_safepoints_enabled() == c.blocking);
+            CHILD_CHECK(vorn_threads_is_cooperative_suspension_enabled() == c.cooperative);
+            CHILD_CHECK(vorn_threads_is_hybrid_suspension_enabled() == c.hybrid);
+            exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SuspendPolicy,
+                         testing::Values(PolicyCase{nullptr, 3, true, false, true}, PolicyCase{"hybrid", 3, true, false, true},
+                                         PolicyCase{"coop", 2, true, true, false},
+                                         PolicyCase{"preemptive", 1, false, false, false}));
+
+TEST(SuspendPolicyDeathTest, UnknownTextIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const char* value : {"Coop", "", "hybrid "}) {
+        EXPECT_DEATH(
+            {
+                setenv("VORN_THREADS_SUSPEND", value, 1);
+                threads_test_init();
+            },
+            std::string("VORN_THREADS_SUSPEND environment variable set to '") + value +
+                "', must be one of coop, hybrid, preemptive\\.");
+    }
+}
+
+void run_preemptive_regions()
+{
+    setenv("VORN_THREADS_SUSPEND", "preemptive", 1);
+    threads_test_init();
+    VornThreadInfo* info = vorn_thread_info_current();
+    uint32_t word = info->thread_state;
+    VORN_STACKDATA(stackdata);
+    CHILD_CHECK(vorn_threads_enter_gc_safe_region_internal(&stackdata) == nullptr);
+    CHILD_CHECK(info->thread_state == word);
+    vorn_threads_exit_gc_safe_region_internal(nullptr, &stackdata);
+    CHILD_CHECK(vorn_threads_enter_gc_unsafe_region_internal(&stackdata) == nullptr);
+    vorn_threads_exit_gc_unsafe_region_internal(nullptr, &stackdata);
+    CHILD_CHECK(info->thread_state == word);
+    vorn_threads_coop_begin_global_suspend();
+    CHILD_CHECK(vorn_polling_required == 0);
+    vorn_threads_state_poll();
+}
+
+TEST(SuspendPolicyDeathTest, PreemptiveRegionsDoNothingAndPollingFails)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(run_preemptive_regions(), "vorn_threads_is_blocking_transition_enabled \\(\\)");
+}
+
+TEST(GcRegions, SafeRegionSavesTheStackAndNests)
+{
+    threads_test_init();
+    VornThreadInfo* info = vorn_thread_info_current();
+    ASSERT_EQ(vorn_thread_info_current_state(info), STATE_RUNNING);
+    int saves = coop_save_count, blocking = coop_do_blocking_count;
+
+    VORN_STACKDATA(outer);
+    void* cookie = vorn_threads_enter_gc_safe_region_internal(&outer);
+    EXPECT_EQ(cookie, info);
+    EXPECT_EQ(vorn_thread_info_current_state(info), STATE_BLOCKING);
+    VornThreadUnwindState* state = &info->thread_saved_state[SELF_SUSPEND_STATE_INDEX];
+    EXPECT_TRUE(state->valid);
+    EXPECT_GT(state->gc_stackdata_size, 0);
+    EXPECT_EQ(state->gc_stackdata, info->stackdata->data);
+    EXPECT_EQ(static_cast<int32_t>(info->stackdata->len), state->gc_stackdata_size);
+    EXPECT_GT(coop_save_count, saves);
+    EXPECT_EQ(coop_do_blocking_count, blocking + 1);
+
+    // A GC-unsafe region inside makes the thread RUNNING and its leave makes it GC-safe again.
+    VORN_STACKDATA(inner);
+    void* unsafe_cookie = vorn_threads_enter_gc_unsafe_region_internal(&inner);
+    EXPECT_EQ(unsafe_cookie, info);
+    EXPECT_EQ(vorn_thread_info_current_state(info), STATE_RUNNING);
+    EXPECT_FALSE(state->valid);
+    vorn_threads_exit_gc_unsafe_region_internal(unsafe_cookie, &inner);
+    EXPECT_EQ(vorn_thread_info_current_state(info), STATE_BLOCKING);
+
+    vorn_threads_exit_gc_safe_region_internal(cookie, &outer);
+    EXPECT_EQ(vorn_thread_info_current_state(info), STATE_RUNNING);
+    EXPECT_FALSE(state->valid);
+}
+
+TEST(GcRegions, UnsafeRegionWhileRunningChangesNothing)
+{
+    threads_test_init();
+    VornThreadInfo* info = vorn_thread_info_current();
+    VORN_STACKDATA(stackdata);
+    EXPECT_EQ(vorn_threads_enter_gc_unsafe_region_internal(&stackdata), nullptr);
+    EXPECT_EQ(vorn_thread_info_current_state(info), STATE_RUNNING);
+    vorn_threads_exit_gc_unsafe_region_internal(nullptr, &stackdata);
+    EXPECT_EQ(vorn_thread_info_current_state(info), STATE_RUNNING);
+    EXPECT_EQ(vorn_threads_enter_gc_unsafe_region_cookie(), info);
+
+    // The bare stack-position forms used by generated wrappers.
+    void* position = __builtin_frame_address(0);
+    void* cookie = vorn_threads_enter_gc_safe_region_unbalanced(static_cast<void**>(position));
+    EXPECT_EQ(cookie, info);
+    EXPECT_EQ(vorn_thread_info_current_state(info), STATE_BLOCKING);
+    void* unsafe = vorn_threads_enter_gc_unsafe_region_unbalanced(static_cast<void**>(position));
+    EXPECT_EQ(vorn_thread_info_current_state(info), STATE_RUNNING);
+    vorn_threads_exit_gc_unsafe_region_unbalanced(unsafe, static_cast<void**>(position));
+    EXPECT_EQ(vorn_thread_info_current_state(info), STATE_BLOCKING);
+    vorn_threads_exit_gc_safe_region_unbalanced(cookie, static_cast<void**>(position));
+    EXPECT_EQ(vorn_thread_info_current_state(info), STATE_RUNNING);
+}
+
+TEST(GcRegions, UnattachedThreadsPassThrough)
+{
+    threads_test_init();
+    std::thread t([] {
+        VORN_STACKDATA(stackdata);
+        EXPECT_EQ(vorn_threads_enter_gc_safe_region_internal(&stackdata), nullptr);
+        vorn_threads_exit_gc_safe_region_internal(nullptr, &stackdata);
+        vorn_threads_state_poll();
+    });
+    t.join();
+}
+
+// A running thread that enters a GC-safe region while a suspend is requested stops inside the
+// entry and becomes GC-safe only once resumed.
+TEST(GcRegions, EnteringSafeWithARequestPendingStopsFirst)
+{
+    threads_test_init();
+    std::atomic<VornThreadInfo*> target{nullptr};
+    std::atomic<int> step{0};
+    std::thread t([&] {
+        target = vorn_thread_info_attach();
+        while (step.load() != 1)
+            std::this_thread::yield(); // no safepoint here
+        VORN_STACKDATA(stackdata);
+        void* cookie = vorn_threads_enter_gc_safe_region_internal(&stackdata);
+        step = 2;
+        while (step.load() != 3)
+            std::this_thread::yield();
+        vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
+        vorn_thread_info_detach();
+    });
+    while (!target.load())
+        std::this_thread::yield();
+    vorn_thread_info_suspend_lock();
+    vorn_threads_begin_global_suspend();
+    EXPECT_EQ(vorn_thread_info_begin_suspend(target, VORN_THREAD_SUSPEND_PHASE_INITIAL), VORN_THREAD_BEGIN_SUSPEND_SUSPENDED);
+    step = 1;
+    vorn_threads_wait_pending_operations();
+    EXPECT_EQ(vorn_thread_info_current_state(target), STATE_SELF_SUSPENDED);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(step.load(), 1);
+    vorn_thread_info_begin_resume(target);
+    vorn_threads_end_global_suspend();
+    vorn_thread_info_suspend_unlock();
+    while (step.load() != 2)
+        std::this_thread::yield();
+    EXPECT_EQ(vorn_thread_info_current_state(target), STATE_BLOCKING);
+    step = 3;
+    t.join();
+}
+
+// Under coop a GC-safe thread is not waited for; when it leaves its region during the stop it
+// stops itself until the restart.
+void run_coop_leave_during_stop()
+{
+    setenv("VORN_THREADS_SUSPEND", "coop", 1);
+    threads_test_init();
+    std::atomic<VornThreadInfo*> target{nullptr};
+    std::atomic<int> step{0};
+    std::thread t([&] {
+        VornThreadInfo* self = vorn_thread_info_attach();
+        VORN_STACKDATA(stackdata);
+        void* cookie = vorn_threads_enter_gc_safe_region_internal(&stackdata);
+        target = self;
+        while (step.load() != 1)
+            std::this_thread::yield();
+        vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
+        step = 2;
+        vorn_thread_info_detach();
+    });
+    while (!target.load())
+        std::this_thread::yield();
+    World world;
+    world_stop(world);
+    CHILD_CHECK(vorn_threads_pending_suspends() == 0);
+    CHILD_CHECK(vorn_thread_info_current_state(target) == STATE_BLOCKING_SUSPEND_REQUESTED);
+    step = 1;
+    for (int i = 0; i < 2000 && vorn_thread_info_current_state(target) != STATE_BLOCKING_SELF_SUSPENDED; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    CHILD_CHECK(vorn_thread_info_current_state(target) == STATE_BLOCKING_SELF_SUSPENDED);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    CHILD_CHECK(step.load() == 1);
+    world_restart(world);
+    t.join();
+    CHILD_CHECK(step.load() == 2);
+    fprintf(stderr, "coop leave done\n");
+    exit(0);
+}
+
+TEST(GcRegionsCoop, LeavingSafeDuringAStopWaitsForTheRestart)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(run_coop_leave_during_stop(), testing::ExitedWithCode(0), "coop leave done");
+}
+
+void enter_with_misaligned_marker()
+{
+    threads_test_init();
+    alignas(16) char buffer[64];
+    auto* marker = reinterpret_cast<VornStackData*>(buffer + 4);
+    void* position = marker;
+    const char* name = "misaligned_caller";
+    memcpy(buffer + 4, &position, sizeof position);
+    memcpy(buffer + 4 + sizeof(void*), &name, sizeof name);
+    vorn_threads_enter_gc_safe_region_internal(marker);
+}
+
+void enter_with_marker_below_the_caller()
+{
+    threads_test_init();
+    VornStackData marker;
+    marker.stackpointer = reinterpret_cast<void*>(16);
+    marker.function_name = "low_caller";
+    vorn_threads_enter_gc_safe_region_internal(&marker);
+}
+
+TEST(GcRegionsDeathTest, BadMarkersAreFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(enter_with_misaligned_marker(), "misaligned_caller stackdata_begin \\(0x[0-9a-f]+\\) must be 8-byte aligned");
+    EXPECT_DEATH(enter_with_marker_below_the_caller(),
+                 "low_caller stackdata_size = -?[0-9]+, but must be > 0, stackdata_begin = 0x[0-9a-f]+, stackdata_end = 0x[0-9a-f]+");
+}
+
+} // namespace
