@@ -48,6 +48,22 @@ TEST(IlasmErrors, DiagnosticsNameTheSpot)
         {"/* never closed", "test.il:3:1: error: unterminated comment"},
         {".class A { ldc.i4.0 }", "test.il:3:12: error: expected a class member declaration, found 'ldc.i4.0'"},
         {".method static void M() {\n  .try { nop } ret }", "test.il:4:16: error: expected catch, filter, finally or fault, found 'ret'"},
+        {".class A { .method public abstract virtual void M() { ret } }",
+         "test.il:3:49: error: method 'M' is abstract, platform-invoke, internal-call or runtime-implemented and cannot have a body"},
+        {".class A { .method public void M() { .entrypoint ret } }", "test.il:3:32: error: the entry point 'M' must be static"},
+        {".class A { .method instance int32 get_P() { ldc.i4.0 ret }\n.property instance int32 P() { }\n"
+         ".property instance int32 P() { } }",
+         "test.il:5:26: error: duplicate property 'P'"},
+        {".class A { .event [System.Private.CoreLib]System.EventHandler E { }\n"
+         ".event [System.Private.CoreLib]System.EventHandler E { } }",
+         "test.il:4:52: error: duplicate event 'E'"},
+        {".class A { .property instance int32 P() { .get instance int32 A::get_P() } }",
+         "test.il:3:66: error: undefined method 'get_P' in 'A' (no definition with this signature)"},
+        {".class A<T> { .field !U x }", "test.il:3:22: error: undefined generic parameter '!U'"},
+        {".class A { .field int32 x at D }\n.data D = int32(1)\n.data D = int32(2)", "test.il:5:7: error: duplicate data label 'D'"},
+        {".assembly extern System.Private.CoreLib { }", "test.il:3:18: error: duplicate .assembly extern 'System.Private.CoreLib'"},
+        {".method static void M() {\n  ldc.i4.0 ret\n  .try L1 to L2 finally handler L2 to L1\nL1: L2: }",
+         "test.il:5:17: error: empty or invalid protected block"},
     };
     for (const ErrorCase &c : cases) {
         Assembled a = assemble_text(std::string(prelude) + c.source);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace ilasm {
 
@@ -676,7 +677,10 @@ private:
                 uint32_t token = make_token(T_MethodDef, method_start_[ci] + static_cast<uint32_t>(mi));
                 set_context(c, &m);
                 uint32_t rva = 0;
-                if (!m.code.empty() || !has_no_body(m)) {
+                if (has_no_body(m) && !m.code.empty()) {
+                    fail(m.pos, "method '" + m.name +
+                                    "' is abstract, platform-invoke, internal-call or runtime-implemented and cannot have a body");
+                } else if (!has_no_body(m)) {
                     if (m.code.empty()) fail(m.pos, "method '" + m.name + "' has no body");
                     rva = emit_body(static_cast<int>(ci), m);
                 } else if (!m.clauses.empty() || m.has_locals) {
@@ -690,7 +694,10 @@ private:
                 add_customs(m.customs, token);
                 for (const DeclSecurity &s : m.security) add_security(s, token);
                 if (m.pinvoke) emit_impl_map(m, token);
-                if (m.entrypoint) out_.entry_point = token;
+                if (m.entrypoint) {
+                    if (!(m.flags & 0x10)) fail(m.pos, "the entry point '" + m.name + "' must be static");
+                    out_.entry_point = token;
+                }
             }
         }
         finish_data();
@@ -1113,6 +1120,8 @@ private:
             put_compressed_u32(sig, static_cast<uint32_t>(p.sig.params.size()), p.pos);
             encode_type(*p.sig.ret, sig);
             for (const Param &a : p.sig.params) encode_type(*a.type, sig);
+            if (!unique_members_.insert(join_key({"property", std::to_string(ci), p.name, bytes_key(sig)})).second)
+                fail(p.pos, "duplicate property '" + p.name + "'");
             uint32_t row = md_.add_row(T_Property, {p.flags, md_.add_string(p.name), md_.add_blob(sig)});
             uint32_t tok = make_token(T_Property, row);
             for (const SemanticsRef &s : p.methods) semantics_.push_back({s.kind, semantics_method(ci, s), coded_index(Coded::HasSemantics, tok)});
@@ -1128,6 +1137,8 @@ private:
         md_.add_row(T_EventMap, {static_cast<uint32_t>(ci) + 1, md_.row_count(T_Event) + 1});
         for (const EventDef &e : c.events) {
             uint32_t type = e.type ? type_token(*e.type) : 0;
+            if (!unique_members_.insert(join_key({"event", std::to_string(ci), e.name})).second)
+                fail(e.pos, "duplicate event '" + e.name + "'");
             uint32_t row = md_.add_row(T_Event, {e.flags, md_.add_string(e.name), coded_index(Coded::TypeDefOrRef, type)});
             uint32_t tok = make_token(T_Event, row);
             for (const SemanticsRef &s : e.methods) semantics_.push_back({s.kind, semantics_method(ci, s), coded_index(Coded::HasSemantics, tok)});
@@ -1205,7 +1216,7 @@ private:
                 if (it == exported.end()) fail(e.pos, "undefined enclosing exported type '" + e.enclosing + "'");
                 impl = it->second;
             }
-            uint32_t row = md_.add_row(T_ExportedType, {e.flags, 0, md_.add_string(e.name), md_.add_string(e.ns),
+            uint32_t row = md_.add_row(T_ExportedType, {e.flags, e.typedef_id, md_.add_string(e.name), md_.add_string(e.ns),
                                                         coded_index(Coded::Implementation, impl)});
             uint32_t tok = make_token(T_ExportedType, row);
             exported[e.ns.empty() ? e.name : e.ns + "." + e.name] = tok;
@@ -1340,6 +1351,7 @@ private:
     std::unordered_map<std::string, uint32_t> typeref_index_, typespec_index_, memberref_index_, methodspec_index_,
         standalone_index_, field_index_, method_index_, core_cache_;
     std::unordered_map<uint32_t, uint8_t> element_of_core_;
+    std::unordered_set<std::string> unique_members_;
     std::vector<uint32_t> field_start_, method_start_;
     std::vector<std::vector<std::vector<uint8_t>>> field_sigs_, method_sigs_;
     std::vector<GenericRow> generic_rows_;

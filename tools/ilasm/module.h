@@ -286,6 +286,7 @@ struct FileDecl {
 
 struct ExportedTypeDecl {
     uint32_t flags = 0;
+    uint32_t typedef_id = 0;             // TypeDef token in the defining module, when given
     std::string ns, name;
     std::string file, assembly, enclosing;  // one implementation
     std::vector<CustomAttr> customs;

@@ -278,7 +278,7 @@ private:
                 if (!is("(") || sig->ret->kind != TypeKind::Ptr) error_expected("'*'");
                 sig->ret = sig->ret->inner;
             }
-            parse_sig_args(*sig, false);
+            parse_sig_args(*sig);
             t->fnptr = sig;
             return t;
         }
@@ -446,8 +446,8 @@ private:
         return flags;
     }
 
-    // '(' sigArgs ')'. Names are allowed (and kept) when `names` is set.
-    void parse_sig_args(SigSpec &sig, bool names = true)
+    // '(' sigArgs ')', parameter names kept.
+    void parse_sig_args(SigSpec &sig)
     {
         expect("(");
         if (accept(")")) return;
@@ -463,10 +463,7 @@ private:
             p.flags = parse_param_attrs();
             p.type = parse_type();
             if (accept_word("marshal")) p.marshal = parse_marshal();
-            if (peek().kind == Tok::Id || peek().kind == Tok::SQString) {
-                p.name = lex_.next().text;
-                (void)names;
-            }
+            if (peek().kind == Tok::Id || peek().kind == Tok::SQString) p.name = lex_.next().text;
             sig.params.push_back(std::move(p));
             if (sig.params.size() > 0xFFFF) fail(pos, "too many parameters");
         } while (accept(","));
@@ -1073,7 +1070,7 @@ private:
                 e.assembly = parse_dotted();
             } else if (d == ".class") {
                 if (peek().kind == Tok::Int) {
-                    parse_int();
+                    e.typedef_id = static_cast<uint32_t>(parse_int_range(0, 0xFFFFFFFF, "type definition token"));
                 } else {
                     expect_word("extern");
                     e.enclosing = parse_dotted();
@@ -1194,14 +1191,7 @@ private:
         if (enclosing < 0) {
             std::string prefixed = full;
             for (auto it = namespaces_.rbegin(); it != namespaces_.rend(); ++it) prefixed = *it + "." + prefixed;
-            if (!namespaces_.empty()) {
-                c.ns.clear();
-                for (size_t i = 0; i < namespaces_.size(); i++) c.ns += (i ? "." : "") + namespaces_[i];
-                split_name(full, full_ns_scratch_, c.name);
-                if (!full_ns_scratch_.empty()) c.ns += "." + full_ns_scratch_;
-            } else {
-                split_name(full, c.ns, c.name);
-            }
+            split_name(prefixed, c.ns, c.name);
             c.full_name = c.ns.empty() ? c.name : c.ns + "." + c.name;
         } else {
             c.name = full;
@@ -1553,7 +1543,7 @@ private:
         current_class_ = index;
         std::vector<CustomAttr> *saved = custom_target_;
         custom_target_ = &cls(index).methods[mi].customs;
-        parse_method_body(cls(index).methods[mi], 0);
+        parse_method_body(cls(index).methods[mi]);
         custom_target_ = saved;
     }
 
@@ -1663,10 +1653,9 @@ private:
     }
 
     // Method body items up to the closing '}' (consumed).
-    void parse_method_body(MethodDef &m, int depth)
+    void parse_method_body(MethodDef &m)
     {
         DepthGuard guard(depth_, here());
-        (void)depth;
         while (!accept("}")) {
             if (peek().kind == Tok::End) error_expected("'}'");
             parse_method_item(m);
@@ -1679,7 +1668,7 @@ private:
         const Token &t = peek();
         if (t.kind == Tok::Punct && t.text == "{") {
             lex_.next();
-            parse_method_body(m, 1);
+            parse_method_body(m);
             return;
         }
         if (t.kind == Tok::Directive) {
@@ -1802,7 +1791,7 @@ private:
         if (is("{")) {
             base.try_start = index_ref(m, here());
             lex_.next();
-            parse_method_body(m, 1);
+            parse_method_body(m);
             base.try_end = index_ref(m, here());
         } else {
             base.try_start = label_ref();
@@ -1825,7 +1814,7 @@ private:
                 if (is("{")) {
                     c.filter_start = index_ref(m, here());
                     lex_.next();
-                    parse_method_body(m, 1);
+                    parse_method_body(m);
                 } else {
                     c.filter_start = label_ref();
                 }
@@ -1844,7 +1833,7 @@ private:
         if (is("{")) {
             c.handler_start = index_ref(m, here());
             lex_.next();
-            parse_method_body(m, 1);
+            parse_method_body(m);
             c.handler_end = index_ref(m, here());
         } else {
             expect_word("handler");
@@ -2001,6 +1990,7 @@ private:
         }
         p.sig.callconv = parse_callconv();
         p.sig.ret = parse_type();
+        p.pos = here();
         p.name = parse_dotted();
         parse_sig_args(p.sig);
         if (accept("=")) {
@@ -2049,6 +2039,7 @@ private:
         TypePtr spec = parse_type_spec();
         if (peek().kind == Tok::Id || peek().kind == Tok::SQString) {
             e.type = spec;
+            e.pos = here();
             e.name = parse_dotted();
         } else if (spec->kind == TypeKind::Class && spec->number == 1 && spec->cls.scope == ClassName::Scope::None &&
                    spec->cls.path.size() == 1) {
@@ -2079,7 +2070,6 @@ private:
     Program &prog_;
     int depth_ = 0;
     std::vector<std::string> namespaces_;
-    std::string full_ns_scratch_;
     std::set<std::string> class_names_;
     std::vector<CustomAttr> *custom_target_ = nullptr;
     int current_class_ = 0;
