@@ -40,7 +40,7 @@ constexpr ColumnDef U32 = {VORN_COL_UINT32, 0}, U16 = {VORN_COL_UINT16, 0}, U8 =
 
 constexpr ColumnDef IDX(uint8_t table) { return {VORN_COL_TABLE_IDX, table}; }
 
-const TableDef tables[VORN_TABLE_NUM] = {
+constexpr TableDef tables[VORN_TABLE_NUM] = {
     {"Module", {U16, STR, GUID, GUID, GUID}},
     {"TypeRef", {RS, STR, STR}},
     {"TypeDef", {U32, STR, STR, TDOR, IDX(VORN_TABLE_FIELD), IDX(VORN_TABLE_METHOD)}},
