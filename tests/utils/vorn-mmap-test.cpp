@@ -20,6 +20,7 @@
 #include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -129,6 +130,36 @@ TEST(VornVallocDeathTest, KernelVersionThatCannotBeLearnedIsFatal)
             vorn_valloc(nullptr, 4096, kReadWrite, VORN_MEM_ACCOUNT_OTHER);
         },
         "err == 0");
+}
+
+TEST(VornValloc, ConcurrentReservationsKeepTheBooksBalanced)
+{
+    const uint32_t jit = VORN_MMAP_READ | VORN_MMAP_WRITE | VORN_MMAP_EXEC | VORN_MMAP_JIT;
+    int64_t kind_before = vorn_mem_account_get(VORN_MEM_ACCOUNT_PROFILER);
+    int64_t total_before = vorn_mem_account_get_total();
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; t++) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 300; i++) {
+                size_t size = 4096 * (1 + (i + t) % 3);
+                uint32_t flags = (i + t) % 2 ? jit : kReadWrite;
+                auto* mem = static_cast<char*>(vorn_valloc(nullptr, size, flags, VORN_MEM_ACCOUNT_PROFILER));
+                if (!mem) {
+                    failures++;
+                    continue;
+                }
+                mem[0] = mem[size - 1] = static_cast<char>(t);
+                if (vorn_vfree(mem, size, VORN_MEM_ACCOUNT_PROFILER) != 0)
+                    failures++;
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(vorn_mem_account_get(VORN_MEM_ACCOUNT_PROFILER), kind_before);
+    EXPECT_EQ(vorn_mem_account_get_total(), total_before);
 }
 
 TEST(VornMprotect, DiscardZeroesThenChangesProtection)
