@@ -6,6 +6,7 @@
 // 64 KiB or more of code), so a first-fit scan is cheap enough.
 #include "utils/vorn-code-region.h"
 
+#include <atomic>
 #include <link.h>
 #include <mutex>
 #include <sys/mman.h>
@@ -28,6 +29,7 @@ constexpr size_t kMaxPages = kPreferredSize / 4096;
 std::once_flag reserve_once;
 std::mutex region_lock;
 uint8_t* region_start;
+std::atomic<bool> region_published{false}; // set once the bounds below are final
 size_t region_size;
 size_t page_size;
 size_t page_count;
@@ -113,6 +115,7 @@ void reserve_region()
     page_count = region_size / page_size;
     if (page_count > kMaxPages)
         page_count = kMaxPages;
+    region_published.store(true, std::memory_order_release);
 }
 
 bool ensure_region()
@@ -202,7 +205,7 @@ void* vorn_code_region_alloc(void* hint, size_t length, int prot, bool exact)
 
 int vorn_code_region_free(void* addr, size_t length)
 {
-    if (!region_start || !vorn_code_region_contains(addr, length) || length == 0 ||
+    if (!vorn_code_region_contains(addr, length) || length == 0 ||
         reinterpret_cast<uintptr_t>(addr) % page_size != 0)
         return -1;
     size_t first = page_index_of(addr);
@@ -222,16 +225,20 @@ int vorn_code_region_free(void* addr, size_t length)
 
 bool vorn_code_region_contains(const void* addr, size_t length)
 {
+    if (!region_published.load(std::memory_order_acquire))
+        return false;
     const uint8_t* p = static_cast<const uint8_t*>(addr);
-    return region_start && p >= region_start && length <= region_size &&
+    return p >= region_start && length <= region_size &&
            static_cast<size_t>(p - region_start) <= region_size - length;
 }
 
 bool vorn_code_region_overlaps(const void* addr, size_t length)
 {
+    if (!region_published.load(std::memory_order_acquire))
+        return false;
     uintptr_t start = reinterpret_cast<uintptr_t>(addr);
     uintptr_t region = reinterpret_cast<uintptr_t>(region_start);
-    return region_start && length > 0 && start < region + region_size && start + length > region;
+    return length > 0 && start < region + region_size && start + length > region;
 }
 
 void vorn_code_region_bounds(uint8_t** start, size_t* size)
