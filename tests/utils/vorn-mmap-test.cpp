@@ -130,6 +130,12 @@ TEST(VornVallocDeathTest, KernelVersionThatCannotBeLearnedIsFatal)
             vorn_valloc(nullptr, 4096, kReadWrite, VORN_MEM_ACCOUNT_OTHER);
         },
         "err == 0");
+    EXPECT_DEATH(
+        {
+            vorn_mach_host_script_answer(VORN_MACH_SYSCTL, 0, 1); // success with no text
+            vorn_valloc(nullptr, 4096, kReadWrite, VORN_MEM_ACCOUNT_OTHER);
+        },
+        "err == 1");
 }
 
 TEST(VornValloc, ConcurrentReservationsKeepTheBooksBalanced)
