@@ -370,3 +370,26 @@ TEST(IlasmEncoding, CustomAttributesAttachToThePrecedingDeclaration)
 }
 
 } // namespace
+
+namespace {
+
+TEST(IlasmEncoding, CoreClassesByNameUseElementTypes)
+{
+    Assembled a = assemble_text(std::string(prelude) +
+                                ".assembly extern Other { }\n"
+                                ".class public Foo extends [System.Private.CoreLib]System.Object {\n"
+                                ".method public static void M(class [System.Private.CoreLib]System.String a,"
+                                " valuetype [System.Private.CoreLib]System.Int32 b, class [System.Private.CoreLib]System.Object c,"
+                                " valuetype [System.Private.CoreLib]System.IntPtr d, class [Other]System.String e,"
+                                " valuetype [System.Private.CoreLib]System.Void* f) { ret } }\n");
+    ASSERT_TRUE(a.ok) << a.diagnostic;
+    // Other's System.String stays a class (TypeRef 1); System.Void has no element type here (TypeRef 2).
+    EXPECT_EQ(method_sig(a.image, 1), (std::vector<uint8_t>{0x00, 0x06, 0x01, 0x0E, 0x08, 0x1C, 0x18, 0x12, 0x05, 0x0F, 0x11, 0x09}));
+    // Only the TypeRefs the image uses: Other's String, Void and Object (the base type).
+    ASSERT_EQ(a.image.rows[0x01], 3u);
+    EXPECT_EQ(heap_string(a.image, table_row(a.image, 0x01, 1)[1]), "String");
+    EXPECT_EQ(table_row(a.image, 0x01, 1)[0], (2u << 2) | 2u);
+    EXPECT_EQ(heap_string(a.image, table_row(a.image, 0x01, 3)[1]), "Object");
+}
+
+} // namespace

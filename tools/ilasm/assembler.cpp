@@ -85,6 +85,8 @@ bool assemble(const std::vector<SourceFile> &files, const AssembleOptions &optio
         diagnostic = file + ":" + std::to_string(e.pos.line) + ":" + std::to_string(e.pos.column) + ": error: " + e.what();
     } catch (const std::bad_alloc &) {
         diagnostic = (files.empty() ? std::string("<input>") : files[0].name) + ":0:0: error: out of memory";
+    } catch (const std::exception &e) {
+        diagnostic = (files.empty() ? std::string("<input>") : files[0].name) + ":0:0: error: internal error: " + e.what();
     }
     return false;
 }

@@ -237,6 +237,9 @@ private:
         return token;
     }
 
+    static constexpr uint8_t core_elements[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09,
+                                                0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x16, 0x18, 0x19, 0x1C};
+
     static const char *primitive_class_name(uint8_t elem)
     {
         switch (elem) {
@@ -262,26 +265,27 @@ private:
         }
     }
 
-    // The element type that stands for a core-library class (class System.String -> STRING).
-    uint8_t core_element_type(uint32_t token)
+    // The element type that stands for a core-library class written by name
+    // (class System.String -> STRING), decided before any TypeRef is made for it.
+    uint8_t core_element_type(const ClassName &cn)
     {
-        if (!core_self_ && core_ref_ == 0) return 0;
-        if (element_of_core_.empty()) {
-            static const uint8_t elems[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09,
-                                            0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x16, 0x18, 0x19, 0x1C};
-            for (uint8_t e : elems) {
-                const char *n = primitive_class_name(e);
-                if (core_self_) {
-                    int index = find_local_class({std::string("System.") + n});
-                    if (index >= 0) element_of_core_[typedef_token(index)] = e;
-                } else {
-                    element_of_core_[type_ref(core_ref_, "System", n)] = e;
-                }
+        if (cn.path.size() != 1 || cn.path[0].rfind("System.", 0) != 0) return 0;
+        bool in_core = false;
+        if (cn.scope == ClassName::Scope::None) {
+            in_core = core_self_;
+        } else if (cn.scope == ClassName::Scope::Assembly) {
+            if (prog_.assembly && cn.scope_name == prog_.assembly->name) {
+                in_core = core_self_;
+            } else {
+                auto it = assembly_ref_by_name_.find(cn.scope_name);
+                in_core = it != assembly_ref_by_name_.end() && core_ref_ != 0 && it->second == core_ref_;
             }
-            element_of_core_[0] = 0;
         }
-        auto it = element_of_core_.find(token);
-        return it == element_of_core_.end() ? 0 : it->second;
+        if (!in_core || (core_self_ && find_local_class(cn.path) < 0)) return 0;
+        std::string name = cn.path[0].substr(7);
+        for (uint8_t e : core_elements)
+            if (e != 0x01 && name == primitive_class_name(e)) return e;
+        return 0;
     }
 
     bool local_is_value_type(int index)
@@ -312,12 +316,12 @@ private:
 
     void encode_class_ref(const TypeNode &t, std::vector<uint8_t> &out)
     {
-        uint32_t token = resolve_class(t.cls);
-        uint8_t elem = core_element_type(token);
-        if (elem != 0 && elem != 0x01) {
+        uint8_t elem = core_element_type(t.cls);
+        if (elem != 0) {
             out.push_back(elem);
             return;
         }
+        uint32_t token = resolve_class(t.cls);
         bool value = t.kind == TypeKind::ValueType;
         if (t.number == 1 && token_table(token) == T_TypeDef) value = local_is_value_type(static_cast<int>(token_row(token)) - 1);
         out.push_back(value ? 0x11 : 0x12);
@@ -1350,7 +1354,6 @@ private:
     std::unordered_map<std::string, uint32_t> assembly_ref_by_name_, module_ref_by_name_;
     std::unordered_map<std::string, uint32_t> typeref_index_, typespec_index_, memberref_index_, methodspec_index_,
         standalone_index_, field_index_, method_index_, core_cache_;
-    std::unordered_map<uint32_t, uint8_t> element_of_core_;
     std::unordered_set<std::string> unique_members_;
     std::vector<uint32_t> field_start_, method_start_;
     std::vector<std::vector<std::vector<uint8_t>>> field_sigs_, method_sigs_;
