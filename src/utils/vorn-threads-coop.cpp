@@ -3,6 +3,7 @@
 // through their transitions, and may set async_target while it is stopped.
 #include "utils/vorn-threads-coop.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstring>
 
@@ -83,8 +84,10 @@ __attribute__((noinline)) void copy_stack_data(VornThreadInfo* info, VornStackDa
     const char* name = marker_name(stackdata_begin);
     if (reinterpret_cast<uintptr_t>(stackdata_begin) % 8 != 0)
         g_error("%s stackdata_begin (%p) must be %d-byte aligned", name, static_cast<void*>(stackdata_begin), 8);
-    int32_t size = static_cast<int32_t>(marker_position(stackdata_begin) - static_cast<char*>(stackdata_end));
-    if (size <= 0)
+    // A distance that does not fit 32 bits is as wrong as a negative one.
+    ptrdiff_t distance = marker_position(stackdata_begin) - static_cast<char*>(stackdata_end);
+    int32_t size = static_cast<int32_t>(distance);
+    if (distance <= 0 || distance > INT32_MAX)
         g_error("%s stackdata_size = %d, but must be > 0, stackdata_begin = %p, stackdata_end = %p", name, size,
                 static_cast<void*>(stackdata_begin), stackdata_end);
     vorneg_g_byte_array_set_size(info->stackdata, size);

@@ -110,8 +110,12 @@ void vorn_memory_barrier_process_wide(void)
     int status = pthread_mutex_lock(&memory_barrier_process_wide_mutex);
     g_assert(status == 0);
     size_t pagesize = static_cast<size_t>(vorn_pagesize());
+    // The page comes from a mapping of its own rather than the heap: heap blocks are read by
+    // leak checkers, and this one is made inaccessible between uses.
     if (!memory_barrier_process_wide_helper_page) {
-        status = posix_memalign(&memory_barrier_process_wide_helper_page, pagesize, pagesize);
+        memory_barrier_process_wide_helper_page =
+            vorn_valloc(nullptr, pagesize, VORN_MMAP_READ | VORN_MMAP_WRITE, VORN_MEM_ACCOUNT_OTHER);
+        status = memory_barrier_process_wide_helper_page ? 0 : -1;
         g_assert(status == 0);
     }
     status = vorn_mprotect(memory_barrier_process_wide_helper_page, pagesize, VORN_MMAP_READ | VORN_MMAP_WRITE);

@@ -113,10 +113,10 @@ TEST(ThreadRegistry, ThreadEndingAttachedIsDetachedOnItsWayOut)
     std::call_once(once, [] {
         pthread_key_create(&late_key, [](void*) { exiting_seen = vorn_thread_info_is_exiting(); });
     });
-    std::atomic<VornThreadInfo*> info{nullptr};
+    VornNativeThreadId tid = 0;
     int detaches = thread_callback_counts.detach_with_lock.load();
     std::thread t([&] {
-        info = vorn_thread_info_attach();
+        tid = vorn_thread_info_get_tid(vorn_thread_info_attach());
         EXPECT_TRUE(vorn_threads_has_dead_letter());
         vorn_threads_install_dead_letter(); // a second attach adds no second letter
         pthread_setspecific(late_key, reinterpret_cast<void*>(1));
@@ -124,7 +124,7 @@ TEST(ThreadRegistry, ThreadEndingAttachedIsDetachedOnItsWayOut)
     t.join();
     EXPECT_EQ(thread_callback_counts.detach_with_lock.load(), detaches + 1);
     EXPECT_EQ(exiting_seen.load(), 1);
-    EXPECT_EQ(vorn_thread_info_lookup(vorn_thread_info_get_tid(info)), nullptr);
+    EXPECT_EQ(vorn_thread_info_lookup(tid), nullptr);
 }
 
 TEST(ThreadRegistry, LookupOfAnAbsentIdClearsEverySlot)
