@@ -1,0 +1,394 @@
+// Image storage, registry and lifetime: sharing by path and by buffer, symbolic links, load
+// contexts, the two close steps with references, hooks and caches, the debugging switch that
+// keeps closed images, image-owned memory, files of multi-file assemblies, module
+// constructors, resources and public keys.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "eglib/glib.h"
+#include "image-test-support.h"
+#include "metadata/image.h"
+
+using namespace pe_builder;
+using namespace image_test;
+
+namespace {
+
+class TempDir {
+public:
+    TempDir()
+    {
+        char pattern[] = "/tmp/vorn-image-XXXXXX";
+        path_ = mkdtemp(pattern);
+    }
+    ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+    std::string write(const std::string &name, const Bytes &bytes) const
+    {
+        std::string file = path_ + "/" + name;
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+        return file;
+    }
+    const std::string &path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+class ImageStorage : public ::testing::Test {
+protected:
+    void SetUp() override { prepare(); }
+    TempDir dir;
+};
+
+TEST_F(ImageStorage, SamePathInOneContextIsOneImage)
+{
+    std::string file = dir.write("a.dll", minimal_image());
+    VornAssemblyLoadContext *alc = image_double::new_load_context();
+    VornImageOpenStatus status = VORN_IMAGE_ERROR_ERRNO;
+    VornImage *first = vorn_image_open_a_lot(alc, file.c_str(), &status, nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(status, VORN_IMAGE_OK);
+    status = VORN_IMAGE_ERROR_ERRNO;
+    VornImage *second = vorn_image_open_a_lot(alc, file.c_str(), &status, nullptr);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(first->ref_count, 2);
+    EXPECT_EQ(status, VORN_IMAGE_OK); // set also when the image was already registered
+    EXPECT_EQ(image_double::registered(alc, first->name), first);
+    vorn_image_close(second);
+    EXPECT_EQ(image_double::registered(alc, first->name), first);
+    vorn_image_close(first);
+    EXPECT_EQ(image_double::registered(alc, file), nullptr);
+    EXPECT_EQ(image_double::counters().image_unloaded, 1);
+}
+
+TEST_F(ImageStorage, SymbolicLinkFindsTheTargetImage)
+{
+    std::string file = dir.write("target.dll", minimal_image());
+    std::string link = dir.path() + "/link.dll";
+    ASSERT_EQ(symlink(file.c_str(), link.c_str()), 0);
+    VornAssemblyLoadContext *alc = image_double::new_load_context();
+    ImagePtr direct(vorn_image_open_a_lot(alc, file.c_str(), nullptr, nullptr));
+    ImagePtr linked(vorn_image_open_a_lot(alc, link.c_str(), nullptr, nullptr));
+    ASSERT_NE(direct, nullptr);
+    EXPECT_EQ(linked.get(), direct.get());
+    EXPECT_EQ(std::string(direct->name).find("target.dll") != std::string::npos, true);
+}
+
+TEST_F(ImageStorage, TwoContextsShareOneStorage)
+{
+    std::string file = dir.write("b.dll", minimal_image());
+    ImagePtr a(vorn_image_open_a_lot(image_double::new_load_context(), file.c_str(), nullptr, nullptr));
+    ImagePtr b(vorn_image_open_a_lot(image_double::new_load_context(), file.c_str(), nullptr, nullptr));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a.get(), b.get());
+    EXPECT_EQ(a->storage, b->storage);
+    EXPECT_EQ(a->storage->ref_count, 2u);
+    EXPECT_EQ(a->raw_data, b->raw_data);
+}
+
+TEST_F(ImageStorage, OpenFailures)
+{
+    VornImageOpenStatus status = VORN_IMAGE_OK;
+    EXPECT_EQ(vorn_image_open_a_lot(nullptr, (dir.path() + "/missing.dll").c_str(), &status, nullptr), nullptr);
+    EXPECT_EQ(status, VORN_IMAGE_ERROR_ERRNO);
+    std::string empty = dir.write("empty.dll", {});
+    status = VORN_IMAGE_OK;
+    EXPECT_EQ(vorn_image_open_a_lot(nullptr, empty.c_str(), &status, nullptr), nullptr);
+    EXPECT_EQ(status, VORN_IMAGE_IMAGE_INVALID);
+    std::string junk = dir.write("junk.dll", Bytes(300, 'x'));
+    status = VORN_IMAGE_OK;
+    EXPECT_EQ(vorn_image_open_a_lot(nullptr, junk.c_str(), &status, nullptr), nullptr);
+    EXPECT_EQ(status, VORN_IMAGE_IMAGE_INVALID);
+    LogCapture log;
+    EXPECT_EQ(vorn_image_open_a_lot(nullptr, nullptr, &status, nullptr), nullptr);
+    EXPECT_EQ(log.count_containing("assertion 'fname != NULL' failed"), 1);
+}
+
+TEST_F(ImageStorage, BuffersWithoutNamesAndSharedBuffers)
+{
+    Bytes bytes = minimal_image();
+    Bytes copy = bytes;
+    ImagePtr a(open_bytes(bytes));
+    ImagePtr b(open_bytes(copy));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_STRNE(a->name, b->name);
+    EXPECT_NE(a->storage, b->storage);
+    // The same buffer, not copied, opened in two contexts: one storage.
+    char *data = reinterpret_cast<char *>(bytes.data());
+    ImagePtr c(vorn_image_open_from_data_internal(image_double::new_load_context(), data, uint32_t(bytes.size()),
+                                                  false, nullptr, false, nullptr, nullptr));
+    ImagePtr d(vorn_image_open_from_data_internal(image_double::new_load_context(), data, uint32_t(bytes.size()),
+                                                  false, nullptr, false, nullptr, nullptr));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->storage, d->storage);
+    EXPECT_EQ(c->raw_data, data);
+    EXPECT_EQ(std::string(c->name), "data-" + std::string(c->name).substr(5));
+}
+
+TEST_F(ImageStorage, NamedBuffersWithDifferentBytesKeepTheirOwnBytes)
+{
+    Heaps heaps_a, heaps_b;
+    TablesSpec tables;
+    Bytes a_bytes = minimal_image(false);
+    Bytes b_bytes = minimal_image(true);
+    ImagePtr a(vorn_image_open_from_data_internal(image_double::new_load_context(), reinterpret_cast<char *>(a_bytes.data()),
+                                                  uint32_t(a_bytes.size()), true, nullptr, false, "lib", "lib.dll"));
+    ImagePtr b(vorn_image_open_from_data_internal(image_double::new_load_context(), reinterpret_cast<char *>(b_bytes.data()),
+                                                  uint32_t(b_bytes.size()), true, nullptr, false, "lib", "lib.dll"));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a->storage, b->storage);
+    EXPECT_EQ(b->image_info->cli_header.pe.pe_magic, 0x20B);
+    EXPECT_EQ(a->image_info->cli_header.pe.pe_magic, 0x10B);
+    // Same name and same bytes share.
+    Bytes a_again = a_bytes;
+    ImagePtr c(vorn_image_open_from_data_internal(image_double::new_load_context(), reinterpret_cast<char *>(a_again.data()),
+                                                  uint32_t(a_again.size()), true, nullptr, false, "lib", "lib.dll"));
+    EXPECT_EQ(c->storage, a->storage);
+}
+
+struct HookLog {
+    std::vector<std::string> calls;
+};
+
+void record_hook(VornImage *image, void *user_data)
+{
+    static_cast<HookLog *>(user_data)->calls.push_back(image->name ? image->name : "?");
+}
+
+TEST_F(ImageStorage, CloseRunsHooksAndReleasesReferences)
+{
+    static HookLog hooks; // hooks stay installed for the process
+    static bool installed = false;
+    if (!installed) {
+        vorn_install_image_unload_hook(record_hook, &hooks);
+        installed = true;
+    }
+    hooks.calls.clear();
+    VornImage *image = open_bytes(minimal_image());
+    ASSERT_NE(image, nullptr);
+    std::string name = image->name;
+    image_double::FakeAssembly *alive = image_double::new_assembly(image, 2);
+    image_double::FakeAssembly *last = image_double::new_assembly(image, 1);
+    image->nreferences = 4;
+    image->references = static_cast<VornAssembly **>(vorneg_malloc0(4 * sizeof(VornAssembly *)));
+    image->references[0] = image_double::as_assembly(alive);
+    image->references[1] = REFERENCE_MISSING;
+    image->references[3] = image_double::as_assembly(last);
+    image->wrapper_caches = reinterpret_cast<VornWrapperCaches *>(0x1);
+    vorn_image_addref(image);
+    EXPECT_FALSE(vorn_image_close_except_pools(image));
+    EXPECT_TRUE(hooks.calls.empty());
+    ASSERT_TRUE(vorn_image_close_except_pools(image));
+    ASSERT_EQ(hooks.calls.size(), 1u);
+    EXPECT_EQ(hooks.calls[0], name);
+    EXPECT_EQ(alive->close_except_calls, 1);
+    EXPECT_EQ(last->close_except_calls, 1);
+    EXPECT_EQ(image_double::counters().wrapper_caches_freed, 1);
+    EXPECT_EQ(image_double::counters().image_unloading, 1);
+    EXPECT_EQ(image->name, nullptr);
+    // The still-alive assembly's slot was cleared; the released one's is finished in step two.
+    EXPECT_EQ(image->references[0], nullptr);
+    vorn_image_close_finish(image);
+    EXPECT_EQ(alive->close_finish_calls, 0);
+    EXPECT_EQ(last->close_finish_calls, 1);
+    delete alive;
+    delete last;
+}
+
+TEST_F(ImageStorage, NullArgumentsAreCritical)
+{
+    LogCapture log;
+    EXPECT_FALSE(vorn_image_close_except_pools(nullptr));
+    vorn_install_image_unload_hook(nullptr, nullptr);
+    EXPECT_EQ(log.count_containing("assertion 'image != NULL' failed"), 1);
+    EXPECT_EQ(log.count_containing("assertion 'func != NULL' failed"), 1);
+}
+
+TEST(ImageStorageDebug, DebugAssemblyUnloadKeepsPoisonedImage)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("VORN_DEBUG_ASSEMBLY_UNLOAD", "", 1);
+            prepare();
+            VornImage *image = open_bytes(minimal_image());
+            if (!image)
+                _exit(2);
+            std::string expected = std::string(image->name) + " - UNLOADED";
+            VornMemPool *pool = image->mempool;
+            auto *bytes = static_cast<uint8_t *>(vorn_image_alloc(image, 64));
+            vorn_image_close(image);
+            bool renamed = expected == image->name;
+            bool poisoned = bytes[0] == 0x2A && bytes[63] == 0x2A && reinterpret_cast<uint8_t *>(pool)[0] == 0x2A;
+            _exit(renamed && poisoned && image->guid ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ImageStorage, ImageOwnedMemoryListsAndProperties)
+{
+    ImagePtr image(open_bytes(minimal_image()));
+    ASSERT_NE(image, nullptr);
+    uint32_t before = vorn_mempool_get_allocated(image->mempool);
+    char *copy = vorn_image_strdup(image.get(), "name");
+    EXPECT_STREQ(copy, "name");
+    auto *zeros = static_cast<uint8_t *>(vorn_image_alloc0(image.get(), 600));
+    EXPECT_EQ(zeros[599], 0);
+    EXPECT_GT(vorn_mempool_get_allocated(image->mempool), before);
+    int a = 1, b = 2, c = 3;
+    GSList *list = vorn_g_slist_append_image(image.get(), nullptr, &a);
+    list = vorn_g_slist_append_image(image.get(), list, &b);
+    ASSERT_EQ(list->next->data, &b);
+    GList *dlist = vorn_g_list_prepend_image(image.get(), nullptr, &a);
+    dlist = vorn_g_list_prepend_image(image.get(), dlist, &c);
+    EXPECT_EQ(dlist->data, &c);
+    EXPECT_EQ(dlist->next->prev, dlist);
+    vorn_image_property_insert(image.get(), &a, 7, &b);
+    EXPECT_EQ(vorn_image_property_lookup(image.get(), &a, 7), &b);
+    vorn_image_property_remove(image.get(), &a);
+    EXPECT_EQ(vorn_image_property_lookup(image.get(), &a, 7), nullptr);
+}
+
+// An image whose types and methods are given as (name, method list) and method names.
+Bytes typed_image(const std::vector<std::pair<std::string, uint16_t>> &types, const std::vector<std::string> &methods,
+                  Heaps &heaps, TablesSpec &tables)
+{
+    tables.rows[0x02] = uint32_t(types.size());
+    Bytes typedefs;
+    for (auto &[name, method_list] : types) {
+        put32(typedefs, 0);
+        put16(typedefs, uint16_t(heaps.add_string(name)));
+        put16(typedefs, 0);
+        put16(typedefs, 0);
+        put16(typedefs, 1);
+        put16(typedefs, method_list);
+    }
+    tables.row_data[0x02] = typedefs;
+    tables.rows[0x06] = uint32_t(methods.size());
+    Bytes rows;
+    for (auto &name : methods) {
+        put32(rows, 0);
+        put16(rows, 0);
+        put16(rows, 0);
+        put16(rows, uint16_t(heaps.add_string(name)));
+        put16(rows, 0);
+        put16(rows, 1);
+    }
+    tables.row_data[0x06] = rows;
+    return image_from(tables, heaps);
+}
+
+TEST_F(ImageStorage, ModuleConstructorCheck)
+{
+    struct Case {
+        std::vector<std::pair<std::string, uint16_t>> types;
+        std::vector<std::string> methods;
+        bool has_cctor;
+    } cases[] = {
+        {{{"<Module>", 1}, {"C", 2}}, {".cctor", "M"}, true},
+        {{{"<Module>", 1}, {"C", 2}}, {"M", ".cctor"}, false},
+        {{{"<Module>", 1}}, {"M", ".cctor"}, true},
+        {{{"C", 1}}, {".cctor"}, false},
+        {{{"<Module>", 5}}, {".cctor"}, false},
+    };
+    for (const Case &c : cases) {
+        Heaps heaps;
+        TablesSpec tables;
+        ImagePtr image(open_bytes(typed_image(c.types, c.methods, heaps, tables)));
+        ASSERT_NE(image, nullptr);
+        vorn_image_check_for_module_cctor(image.get());
+        EXPECT_TRUE(image->checked_module_cctor);
+        EXPECT_EQ(bool(image->has_module_cctor), c.has_cctor) << c.types[0].first << " " << c.methods[0];
+    }
+}
+
+TEST_F(ImageStorage, ResourcesStayInsideTheirDirectory)
+{
+    Bytes body;
+    put32(body, 5);
+    body.insert(body.end(), {'h', 'e', 'l', 'l', 'o'});
+    put32(body, 100); // a second resource claiming more than the directory holds
+    ImageSpec spec;
+    spec.body = body;
+    spec.resources_size = uint32_t(body.size());
+    Heaps heaps;
+    spec.metadata = build_metadata(standard_metadata({}, heaps));
+    ImagePtr image(open_bytes(build_image(spec)));
+    ASSERT_NE(image, nullptr);
+    uint32_t size = 0;
+    const char *data = vorn_image_get_resource(image.get(), 0, &size);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(size, 5u);
+    EXPECT_EQ(std::string(data, size), "hello");
+    EXPECT_EQ(vorn_image_get_resource(image.get(), 9, &size), nullptr);
+    EXPECT_EQ(vorn_image_get_resource(image.get(), 11, &size), nullptr);
+    EXPECT_EQ(vorn_image_get_resource(image.get(), 0xFFFFFFFE, &size), nullptr);
+}
+
+TEST_F(ImageStorage, PublicKeyOfTheAssemblyRow)
+{
+    Heaps heaps;
+    TablesSpec tables;
+    uint32_t key = heaps.add_blob({0xAA, 0xBB, 0xCC});
+    tables.rows[0x20] = 1;
+    Bytes row;
+    put32(row, 0x8004);
+    for (int i = 0; i < 4; i++)
+        put16(row, 0);
+    put32(row, 0);
+    put16(row, uint16_t(key));
+    put16(row, uint16_t(heaps.add_string("Keyed")));
+    put16(row, 0);
+    tables.row_data[0x20] = row;
+    ImagePtr image(open_bytes(image_from(tables, heaps)));
+    ASSERT_NE(image, nullptr);
+    uint32_t size = 0;
+    const char *data = vorn_image_get_public_key(image.get(), &size);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(size, 3u);
+    EXPECT_EQ(uint8_t(data[2]), 0xCC);
+    ImagePtr keyless(open_bytes(minimal_image()));
+    EXPECT_EQ(vorn_image_get_public_key(keyless.get(), &size), nullptr);
+}
+
+TEST_F(ImageStorage, FilesOfMultiFileAssemblies)
+{
+    std::string module = dir.write("part.netmodule", minimal_image(true));
+    Heaps heaps;
+    TablesSpec tables;
+    tables.rows[0x26] = 3;
+    Bytes rows;
+    for (const char *name : {"part.netmodule", "../part.netmodule", "/etc/passwd"}) {
+        put32(rows, 0);
+        put16(rows, uint16_t(heaps.add_string(name)));
+        put16(rows, 0);
+    }
+    tables.row_data[0x26] = rows;
+    std::string main_file = dir.write("main.dll", image_from(tables, heaps));
+    ImagePtr image(vorn_image_open_a_lot(image_double::new_load_context(), main_file.c_str(), nullptr, nullptr));
+    ASSERT_NE(image, nullptr);
+    VornError error;
+    error_init(&error);
+    EXPECT_EQ(vorn_image_load_file_for_image_checked(image.get(), 0, &error), nullptr);
+    EXPECT_EQ(vorn_image_load_file_for_image_checked(image.get(), 4, &error), nullptr);
+    EXPECT_TRUE(is_ok(&error));
+    VornImage *part = vorn_image_load_file_for_image_checked(image.get(), 1, &error);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->image_info->cli_header.pe.pe_magic, 0x20B);
+    EXPECT_EQ(vorn_image_load_file_for_image_checked(image.get(), 1, &error), part);
+    // Names that leave the image's directory are not opened.
+    EXPECT_EQ(vorn_image_load_file_for_image_checked(image.get(), 2, &error), nullptr);
+    EXPECT_EQ(vorn_image_load_file_for_image_checked(image.get(), 3, &error), nullptr);
+    EXPECT_TRUE(is_ok(&error));
+    EXPECT_EQ(vorn_image_load_module_checked(image.get(), 1, &error), nullptr);
+}
+
+} // namespace
