@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "eglib/glib.h"
 #include "metadata/generic-inst.h"
