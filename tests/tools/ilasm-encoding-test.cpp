@@ -393,3 +393,76 @@ TEST(IlasmEncoding, CoreClassesByNameUseElementTypes)
 }
 
 } // namespace
+
+namespace {
+
+struct MarshalCase {
+    const char *native;
+    std::vector<uint8_t> blob;
+};
+
+TEST(IlasmEncoding, MarshallingDescriptors)
+{
+    const MarshalCase cases[] = {
+        {"bool", {0x02}},
+        {"unsigned int8", {0x04}},
+        {"int", {0x1F}},
+        {"lpwstr", {0x15}},
+        {"lputf8str", {0x30}},
+        {"variant bool", {0x25}},
+        {"ansi bstr", {0x23}},
+        {"as any", {0x28}},
+        {"fixed sysstring[32]", {0x17, 0x20}},
+        {"fixed array[300] uint16", {0x1E, 0x81, 0x2C, 0x06}},
+        {"lpstr[]", {0x2A, 0x14}},
+        {"int32[10]", {0x2A, 0x07, 0x00, 0x0A}},
+        {"int32[+2]", {0x2A, 0x07, 0x02}},
+        {"int32[4+1]", {0x2A, 0x07, 0x01, 0x04}},
+        {"[]", {0x2A, 0x50}},
+        {"safearray bstr", {0x1D, 0x08}},
+        {"custom(\"Marshaller\", \"cookie\")", {0x2C, 0x00, 0x00, 0x0A, 'M', 'a', 'r', 's', 'h', 'a', 'l', 'l', 'e', 'r', 0x06,
+                                               'c', 'o', 'o', 'k', 'i', 'e'}},
+    };
+    for (const MarshalCase &c : cases) {
+        Assembled a = assemble_text(std::string(prelude) + ".class public A extends [System.Private.CoreLib]System.Object {\n"
+                                    ".field public marshal(" + c.native + ") int32 f }\n");
+        ASSERT_TRUE(a.ok) << c.native << ": " << a.diagnostic;
+        ASSERT_EQ(a.image.rows[0x0D], 1u) << c.native;
+        std::vector<uint32_t> row = table_row(a.image, 0x0D, 1);
+        EXPECT_EQ(row[0], 1u << 1) << c.native;  // Field 1, tag 0
+        EXPECT_EQ(heap_blob(a.image, row[1]), c.blob) << c.native;
+        EXPECT_TRUE(table_row(a.image, 0x04, 1)[0] & 0x1000) << c.native;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(IlasmEncoding, ImageSettingsReachTheHeaders)
+{
+    for (bool pe32 : {false, true}) {
+        Assembled a = assemble_text(std::string(prelude) +
+                                    ".subsystem 2\n.corflags 3\n.imagebase 0x10000000\n.file alignment 0x1000\n"
+                                    ".stackreserve 0x200000\n.method static void M() { ret }\n",
+                                    true, pe32);
+        ASSERT_TRUE(a.ok) << a.diagnostic;
+        const std::vector<uint8_t> &b = a.bytes;
+        size_t opt = rd32(b, 0x3C) + 24;
+        uint64_t base = pe32 ? rd32(b, opt + 28) : (rd32(b, opt + 24) | (static_cast<uint64_t>(rd32(b, opt + 28)) << 32));
+        EXPECT_EQ(base, 0x10000000u);
+        EXPECT_EQ(rd32(b, opt + 36), 0x1000u);                 // FileAlignment
+        EXPECT_EQ(b[opt + 68] | (b[opt + 69] << 8), 2);       // Subsystem
+        EXPECT_EQ(rd32(b, opt + 72), 0x200000u);               // SizeOfStackReserve (low word)
+        EXPECT_EQ(a.image.cli_flags, 3u);
+        EXPECT_EQ(a.image.sections.back().raw_offset % 0x1000, 0u);
+        EXPECT_EQ(b.size() % 0x1000, 0u);
+    }
+    Assembled bad = assemble_text(std::string(prelude) + ".imagebase 0x12345\n");
+    EXPECT_FALSE(bad.ok);
+    EXPECT_EQ(bad.diagnostic, "test.il:3:12: error: image base must be a positive multiple of 0x10000");
+    bad = assemble_text(std::string(prelude) + ".file alignment 3\n");
+    EXPECT_EQ(bad.diagnostic, "test.il:3:17: error: file alignment must be a power of two from 512 to 65536");
+}
+
+} // namespace

@@ -574,6 +574,8 @@ private:
         }
     }
 
+    // nativeType: an intrinsic, a complete descriptor (fixed, custom, safearray), or an
+    // element type followed by "[...]" for a native array.
     void parse_native_type(std::vector<uint8_t> &blob)
     {
         SrcPos pos = here();
@@ -582,110 +584,129 @@ private:
             base.push_back(0x50);  // no element type: NATIVE_TYPE_MAX
         } else {
             std::string w = parse_id();
-            static const std::map<std::string, uint8_t> simple = {
-                {"bool", 0x02}, {"int8", 0x03}, {"uint8", 0x04}, {"int16", 0x05}, {"uint16", 0x06},
-                {"int32", 0x07}, {"uint32", 0x08}, {"int64", 0x09}, {"uint64", 0x0A}, {"float32", 0x0B},
-                {"float64", 0x0C}, {"syschar", 0x0D}, {"variant", 0x0E}, {"currency", 0x0F},
-                {"decimal", 0x11}, {"date", 0x12}, {"bstr", 0x13}, {"lpstr", 0x14}, {"lpwstr", 0x15},
-                {"lptstr", 0x16}, {"objectref", 0x18}, {"iunknown", 0x19}, {"idispatch", 0x1A},
-                {"struct", 0x1B}, {"interface", 0x1C}, {"int", 0x1F}, {"uint", 0x20}, {"byvalstr", 0x22},
-                {"tbstr", 0x24}, {"error", 0x2D}, {"lpstruct", 0x2B}, {"lputf8str", 0x30}, {"void", 0x01},
-                {"method", 0x26}};
-            auto it = simple.find(w);
-            if (w == "unsigned") {
-                std::string u = parse_id();
-                static const std::map<std::string, uint8_t> uns = {
-                    {"int8", 0x04}, {"int16", 0x06}, {"int32", 0x08}, {"int64", 0x0A}, {"int", 0x20}};
-                auto ui = uns.find(u);
-                if (ui == uns.end()) fail(pos, "unknown native type 'unsigned " + u + "'");
-                base.push_back(ui->second);
-            } else if (w == "variant" && accept_word("bool")) {
-                base.push_back(0x25);
-            } else if (w == "ansi") {
-                expect_word("bstr");
-                base.push_back(0x23);
-            } else if (w == "as") {
-                expect_word("any");
-                base.push_back(0x28);
-            } else if (w == "nested") {
-                expect_word("struct");
-                base.push_back(0x1B);
-            } else if (w == "fixed") {
-                std::string k = parse_id();
-                expect("[");
-                uint32_t n = static_cast<uint32_t>(parse_int_range(0, 0x1FFFFFFF, "size"));
-                expect("]");
-                if (k == "sysstring") {
-                    base.push_back(0x17);
-                    put_compressed(base, n, pos);
-                } else if (k == "array") {
-                    base.push_back(0x1E);
-                    put_compressed(base, n, pos);
-                    if (peek().kind == Tok::Id) {
-                        std::vector<uint8_t> elem;
-                        parse_native_type(elem);
-                        base.insert(base.end(), elem.begin(), elem.end());
-                    }
-                } else {
-                    fail(pos, "unknown fixed native type '" + k + "'");
-                }
-                blob.insert(blob.end(), base.begin(), base.end());
-                return;
-            } else if (w == "custom") {
-                expect("(");
-                std::vector<std::string> parts;
-                do {
-                    parts.push_back(parse_qstring());
-                } while (accept(","));
-                expect(")");
-                if (parts.size() != 2 && parts.size() != 4) fail(pos, "custom marshaller takes 2 or 4 strings");
-                base.push_back(0x2C);
-                std::vector<std::string> fields =
-                    parts.size() == 4 ? parts : std::vector<std::string>{"", "", parts[0], parts[1]};
-                for (const std::string &f : fields) {
-                    put_compressed(base, static_cast<uint32_t>(f.size()), pos);
-                    base.insert(base.end(), f.begin(), f.end());
-                }
-                blob.insert(blob.end(), base.begin(), base.end());
-                return;
-            } else if (w == "safearray") {
-                base.push_back(0x1D);
-                if (peek().kind == Tok::Id) {
-                    static const std::map<std::string, uint8_t> vt = {
-                        {"bool", 11}, {"int8", 16}, {"int16", 2}, {"int32", 3}, {"int64", 20},
-                        {"float32", 4}, {"float64", 5}, {"bstr", 8}, {"variant", 12}, {"int", 22},
-                        {"decimal", 14}, {"date", 7}, {"iunknown", 13}, {"idispatch", 9}, {"error", 10}};
-                    std::string v = parse_id();
-                    auto vi = vt.find(v);
-                    if (vi == vt.end()) fail(pos, "unknown variant type '" + v + "'");
-                    put_compressed(base, vi->second, pos);
-                }
-                blob.insert(blob.end(), base.begin(), base.end());
-                return;
-            } else if (it != simple.end()) {
-                base.push_back(it->second);
-            } else {
-                fail(pos, "unknown native type '" + w + "'");
-            }
+            if (parse_complete_native(w, pos, blob)) return;
+            base.push_back(parse_native_intrinsic(w, pos));
         }
         while (is("*")) lex_.next();  // pointers to native types carry no descriptor byte
-        if (accept("[")) {
-            blob.push_back(0x2A);
+        if (!accept("[")) {
             blob.insert(blob.end(), base.begin(), base.end());
-            if (accept("]")) return;
-            int64_t size = -1, param = -1;
-            if (accept("+")) {
-                param = parse_int_range(0, 0xFFFF, "parameter number");
-            } else {
-                size = parse_int_range(0, 0x1FFFFFFF, "array size");
-                if (accept("+")) param = parse_int_range(0, 0xFFFF, "parameter number");
-            }
-            expect("]");
-            put_compressed(blob, static_cast<uint32_t>(param < 0 ? 0 : param), pos);
-            if (size >= 0) put_compressed(blob, static_cast<uint32_t>(size), pos);
             return;
         }
+        blob.push_back(0x2A);
         blob.insert(blob.end(), base.begin(), base.end());
+        parse_native_array_bounds(blob, pos);
+    }
+
+    uint8_t parse_native_intrinsic(const std::string &w, SrcPos pos)
+    {
+        static const std::map<std::string, uint8_t> simple = {
+            {"bool", 0x02}, {"int8", 0x03}, {"uint8", 0x04}, {"int16", 0x05}, {"uint16", 0x06},
+            {"int32", 0x07}, {"uint32", 0x08}, {"int64", 0x09}, {"uint64", 0x0A}, {"float32", 0x0B},
+            {"float64", 0x0C}, {"syschar", 0x0D}, {"variant", 0x0E}, {"currency", 0x0F},
+            {"decimal", 0x11}, {"date", 0x12}, {"bstr", 0x13}, {"lpstr", 0x14}, {"lpwstr", 0x15},
+            {"lptstr", 0x16}, {"objectref", 0x18}, {"iunknown", 0x19}, {"idispatch", 0x1A},
+            {"struct", 0x1B}, {"interface", 0x1C}, {"int", 0x1F}, {"uint", 0x20}, {"byvalstr", 0x22},
+            {"tbstr", 0x24}, {"error", 0x2D}, {"lpstruct", 0x2B}, {"lputf8str", 0x30}, {"void", 0x01},
+            {"method", 0x26}};
+        if (w == "unsigned") {
+            static const std::map<std::string, uint8_t> uns = {
+                {"int8", 0x04}, {"int16", 0x06}, {"int32", 0x08}, {"int64", 0x0A}, {"int", 0x20}};
+            std::string u = parse_id();
+            auto ui = uns.find(u);
+            if (ui == uns.end()) fail(pos, "unknown native type 'unsigned " + u + "'");
+            return ui->second;
+        }
+        if (w == "variant" && accept_word("bool")) return 0x25;
+        if (w == "ansi") {
+            expect_word("bstr");
+            return 0x23;
+        }
+        if (w == "as") {
+            expect_word("any");
+            return 0x28;
+        }
+        if (w == "nested") {
+            expect_word("struct");
+            return 0x1B;
+        }
+        auto it = simple.find(w);
+        if (it == simple.end()) fail(pos, "unknown native type '" + w + "'");
+        return it->second;
+    }
+
+    // The descriptors that take no array suffix; false when `w` starts none of them.
+    bool parse_complete_native(const std::string &w, SrcPos pos, std::vector<uint8_t> &blob)
+    {
+        if (w == "fixed") parse_fixed_native(pos, blob);
+        else if (w == "custom") parse_custom_marshaler(pos, blob);
+        else if (w == "safearray") parse_safearray(pos, blob);
+        else return false;
+        return true;
+    }
+
+    void parse_fixed_native(SrcPos pos, std::vector<uint8_t> &blob)
+    {
+        std::string k = parse_id();
+        expect("[");
+        uint32_t n = static_cast<uint32_t>(parse_int_range(0, 0x1FFFFFFF, "size"));
+        expect("]");
+        if (k == "sysstring") {
+            blob.push_back(0x17);
+            put_compressed(blob, n, pos);
+        } else if (k == "array") {
+            blob.push_back(0x1E);
+            put_compressed(blob, n, pos);
+            if (peek().kind == Tok::Id) blob.push_back(parse_native_intrinsic(parse_id(), here()));
+        } else {
+            fail(pos, "unknown fixed native type '" + k + "'");
+        }
+    }
+
+    void parse_custom_marshaler(SrcPos pos, std::vector<uint8_t> &blob)
+    {
+        expect("(");
+        std::vector<std::string> parts;
+        do {
+            parts.push_back(parse_qstring());
+        } while (accept(","));
+        expect(")");
+        if (parts.size() != 2 && parts.size() != 4) fail(pos, "custom marshaller takes 2 or 4 strings");
+        blob.push_back(0x2C);
+        std::vector<std::string> fields = parts.size() == 4 ? parts : std::vector<std::string>{"", "", parts[0], parts[1]};
+        for (const std::string &f : fields) {
+            put_compressed(blob, static_cast<uint32_t>(f.size()), pos);
+            blob.insert(blob.end(), f.begin(), f.end());
+        }
+    }
+
+    void parse_safearray(SrcPos pos, std::vector<uint8_t> &blob)
+    {
+        static const std::map<std::string, uint8_t> variant_types = {
+            {"bool", 11}, {"int8", 16}, {"int16", 2}, {"int32", 3}, {"int64", 20}, {"float32", 4}, {"float64", 5},
+            {"bstr", 8}, {"variant", 12}, {"int", 22}, {"decimal", 14}, {"date", 7}, {"iunknown", 13},
+            {"idispatch", 9}, {"error", 10}};
+        blob.push_back(0x1D);
+        if (peek().kind != Tok::Id) return;
+        std::string v = parse_id();
+        auto it = variant_types.find(v);
+        if (it == variant_types.end()) fail(pos, "unknown variant type '" + v + "'");
+        put_compressed(blob, it->second, pos);
+    }
+
+    // After '[': "]", "size]", "+param]" or "size+param]" of a native array.
+    void parse_native_array_bounds(std::vector<uint8_t> &blob, SrcPos pos)
+    {
+        if (accept("]")) return;
+        int64_t size = -1, param = -1;
+        if (accept("+")) {
+            param = parse_int_range(0, 0xFFFF, "parameter number");
+        } else {
+            size = parse_int_range(0, 0x1FFFFFFF, "array size");
+            if (accept("+")) param = parse_int_range(0, 0xFFFF, "parameter number");
+        }
+        expect("]");
+        put_compressed(blob, static_cast<uint32_t>(param < 0 ? 0 : param), pos);
+        if (size >= 0) put_compressed(blob, static_cast<uint32_t>(size), pos);
     }
 
     // ---- constants
@@ -828,7 +849,23 @@ private:
         } else if (d == ".mresource") {
             lex_.next();
             parse_resource();
-        } else if (d == ".subsystem") {
+        } else if (parse_image_setting(d)) {
+        } else if (d == ".language" || d == ".line") {
+            skip_line_directive();
+        } else if (d == ".permission" || d == ".permissionset") {
+            lex_.next();
+            DeclSecurity s = parse_security(d == ".permissionset");
+            if (!prog_.assembly) fail(pos, "security declaration outside an assembly");
+            prog_.assembly->security.push_back(std::move(s));
+        } else {
+            fail(pos, "unsupported or unknown directive '" + d + "'");
+        }
+    }
+
+    // Top-level directives that set PE header fields; false for any other directive.
+    bool parse_image_setting(const std::string &d)
+    {
+        if (d == ".subsystem") {
             lex_.next();
             prog_.subsystem = static_cast<uint32_t>(parse_int_range(0, 0xFFFF, "subsystem"));
         } else if (d == ".corflags") {
@@ -851,16 +888,10 @@ private:
                 parse_class_name();
                 accept(",");
             }
-        } else if (d == ".language" || d == ".line") {
-            skip_line_directive();
-        } else if (d == ".permission" || d == ".permissionset") {
-            lex_.next();
-            DeclSecurity s = parse_security(d == ".permissionset");
-            if (!prog_.assembly) fail(pos, "security declaration outside an assembly");
-            prog_.assembly->security.push_back(std::move(s));
         } else {
-            fail(pos, "unsupported or unknown directive '" + d + "'");
+            return false;
         }
+        return true;
     }
 
     void skip_line_directive()
