@@ -100,7 +100,9 @@ VornThreadHazardPointers* caller_record(void)
 {
     int small_id = vorn_thread_info_get_small_id();
     if (small_id < 0) {
-        g_warning("Thread %p may have been prematurely finalized", reinterpret_cast<void*>(vorn_native_thread_id_get()));
+        // Before the thread layer exists no thread has an id yet: that is no premature end.
+        if (vorn_threads_inited)
+            g_warning("Thread %p may have been prematurely finalized", reinterpret_cast<void*>(vorn_native_thread_id_get()));
         return &emerg_hazard_table;
     }
     return &hazard_table[small_id];
