@@ -72,6 +72,15 @@ TEST(IlasmErrors, DiagnosticsNameTheSpot)
     }
 }
 
+TEST(IlasmErrors, ByteOrderMarkAndLineEndings)
+{
+    Assembled a = assemble_text("\xEF\xBB\xBF" + std::string(prelude) + ".method static void M()\r\n{\r\n  br Nowhere\r\n}\r\n");
+    EXPECT_FALSE(a.ok);
+    EXPECT_EQ(a.diagnostic, "test.il:5:6: error: undefined label 'Nowhere'");
+    a = assemble_text("\xEF\xBB\xBF" + std::string(prelude) + ".method static void M()\r\n{\r\n  ret\r\n}\r\n");
+    EXPECT_TRUE(a.ok) << a.diagnostic;
+}
+
 TEST(IlasmErrors, ShortBranchOutOfRange)
 {
     std::string nops;

@@ -667,8 +667,9 @@ private:
     // ---------------------------------------------------------------- methods
     bool has_no_body(const MethodDef &m) const
     {
-        return (m.flags & 0x400) || (m.flags & 0x2000) || (m.impl_flags & 0x1000) || (m.impl_flags & 3) == 3 ||
-               (m.impl_flags & 3) == 1;
+        // abstract, pinvokeimpl, internalcall, forwardref, runtime or native code
+        return (m.flags & 0x400) || (m.flags & 0x2000) || (m.impl_flags & 0x1000) || (m.impl_flags & 0x10) ||
+               (m.impl_flags & 3) == 3 || (m.impl_flags & 3) == 1;
     }
 
     void emit_methods()

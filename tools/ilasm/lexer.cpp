@@ -73,6 +73,10 @@ void Lexer::skip_space()
         }
         if (at_end()) return;
         char c = cur();
+        if (offset_ == 0 && c == '\xEF' && ahead(1) == '\xBB' && ahead(2) == '\xBF') {
+            offset_ = 3;  // a UTF-8 byte order mark opens the file
+            continue;
+        }
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
             advance();
         } else if (c == '/' && ahead(1) == '/') {
