@@ -48,7 +48,7 @@ protected:
 TEST_F(ImageStorage, SamePathInOneContextIsOneImage)
 {
     std::string file = dir.write("a.dll", minimal_image());
-    VornAssemblyLoadContext *alc = image_double::new_load_context();
+    VornAssemblyLoadContext *alc = vorn_alc_create();
     VornImageOpenStatus status = VORN_IMAGE_ERROR_ERRNO;
     VornImage *first = vorn_image_open_a_lot(alc, file.c_str(), &status, nullptr);
     ASSERT_NE(first, nullptr);
@@ -71,7 +71,7 @@ TEST_F(ImageStorage, SymbolicLinkFindsTheTargetImage)
     std::string file = dir.write("target.dll", minimal_image());
     std::string link = dir.path() + "/link.dll";
     ASSERT_EQ(symlink(file.c_str(), link.c_str()), 0);
-    VornAssemblyLoadContext *alc = image_double::new_load_context();
+    VornAssemblyLoadContext *alc = vorn_alc_create();
     ImagePtr direct(vorn_image_open_a_lot(alc, file.c_str(), nullptr, nullptr));
     ImagePtr linked(vorn_image_open_a_lot(alc, link.c_str(), nullptr, nullptr));
     ASSERT_NE(direct, nullptr);
@@ -82,8 +82,8 @@ TEST_F(ImageStorage, SymbolicLinkFindsTheTargetImage)
 TEST_F(ImageStorage, TwoContextsShareOneStorage)
 {
     std::string file = dir.write("b.dll", minimal_image());
-    ImagePtr a(vorn_image_open_a_lot(image_double::new_load_context(), file.c_str(), nullptr, nullptr));
-    ImagePtr b(vorn_image_open_a_lot(image_double::new_load_context(), file.c_str(), nullptr, nullptr));
+    ImagePtr a(vorn_image_open_a_lot(vorn_alc_create(), file.c_str(), nullptr, nullptr));
+    ImagePtr b(vorn_image_open_a_lot(vorn_alc_create(), file.c_str(), nullptr, nullptr));
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_NE(a.get(), b.get());
@@ -122,9 +122,9 @@ TEST_F(ImageStorage, BuffersWithoutNamesAndSharedBuffers)
     EXPECT_NE(a->storage, b->storage);
     // The same buffer, not copied, opened in two contexts: one storage.
     char *data = reinterpret_cast<char *>(bytes.data());
-    ImagePtr c(vorn_image_open_from_data_internal(image_double::new_load_context(), data, uint32_t(bytes.size()),
+    ImagePtr c(vorn_image_open_from_data_internal(vorn_alc_create(), data, uint32_t(bytes.size()),
                                                   false, nullptr, false, nullptr, nullptr));
-    ImagePtr d(vorn_image_open_from_data_internal(image_double::new_load_context(), data, uint32_t(bytes.size()),
+    ImagePtr d(vorn_image_open_from_data_internal(vorn_alc_create(), data, uint32_t(bytes.size()),
                                                   false, nullptr, false, nullptr, nullptr));
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->storage, d->storage);
@@ -138,9 +138,9 @@ TEST_F(ImageStorage, NamedBuffersWithDifferentBytesKeepTheirOwnBytes)
     TablesSpec tables;
     Bytes a_bytes = minimal_image(false);
     Bytes b_bytes = minimal_image(true);
-    ImagePtr a(vorn_image_open_from_data_internal(image_double::new_load_context(), reinterpret_cast<char *>(a_bytes.data()),
+    ImagePtr a(vorn_image_open_from_data_internal(vorn_alc_create(), reinterpret_cast<char *>(a_bytes.data()),
                                                   uint32_t(a_bytes.size()), true, nullptr, false, "lib", "lib.dll"));
-    ImagePtr b(vorn_image_open_from_data_internal(image_double::new_load_context(), reinterpret_cast<char *>(b_bytes.data()),
+    ImagePtr b(vorn_image_open_from_data_internal(vorn_alc_create(), reinterpret_cast<char *>(b_bytes.data()),
                                                   uint32_t(b_bytes.size()), true, nullptr, false, "lib", "lib.dll"));
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
@@ -149,7 +149,7 @@ TEST_F(ImageStorage, NamedBuffersWithDifferentBytesKeepTheirOwnBytes)
     EXPECT_EQ(a->image_info->cli_header.pe.pe_magic, 0x10B);
     // Same name and same bytes share.
     Bytes a_again = a_bytes;
-    ImagePtr c(vorn_image_open_from_data_internal(image_double::new_load_context(), reinterpret_cast<char *>(a_again.data()),
+    ImagePtr c(vorn_image_open_from_data_internal(vorn_alc_create(), reinterpret_cast<char *>(a_again.data()),
                                                   uint32_t(a_again.size()), true, nullptr, false, "lib", "lib.dll"));
     EXPECT_EQ(c->storage, a->storage);
 }
@@ -373,7 +373,7 @@ TEST_F(ImageStorage, FilesOfMultiFileAssemblies)
     }
     tables.row_data[0x26] = rows;
     std::string main_file = dir.write("main.dll", image_from(tables, heaps));
-    ImagePtr image(vorn_image_open_a_lot(image_double::new_load_context(), main_file.c_str(), nullptr, nullptr));
+    ImagePtr image(vorn_image_open_a_lot(vorn_alc_create(), main_file.c_str(), nullptr, nullptr));
     ASSERT_NE(image, nullptr);
     VornError error;
     error_init(&error);

@@ -32,9 +32,25 @@ bool shutting_down;
 std::vector<EncDelta> deltas;
 FakeType builtin_types[0x1D];
 
+// Contexts live until the process ends, as real ones do; the list frees them at exit so leak
+// checkers see no loss.
+struct ContextList {
+    std::vector<VornAssemblyLoadContext *> contexts;
+    ~ContextList()
+    {
+        for (VornAssemblyLoadContext *alc : contexts) {
+            vorneg_g_hash_table_destroy(alc->loaded_images.loaded_images_hash);
+            vorneg_g_hash_table_destroy(alc->loaded_images.loaded_images_by_name_hash);
+            delete alc;
+        }
+    }
+};
+ContextList context_list;
+
 VornAssemblyLoadContext *make_context()
 {
     auto *alc = new VornAssemblyLoadContext;
+    context_list.contexts.push_back(alc);
     alc->loaded_images.owner = alc;
     alc->loaded_images.loaded_images_hash = vorneg_g_hash_table_new(vorneg_g_str_hash, vorneg_g_str_equal);
     alc->loaded_images.loaded_images_by_name_hash = vorneg_g_hash_table_new(vorneg_g_str_hash, vorneg_g_str_equal);
@@ -62,7 +78,6 @@ void reset()
 
 Counters &counters() { return counter_values; }
 
-VornAssemblyLoadContext *new_load_context() { return make_context(); }
 
 VornImage *registered(VornAssemblyLoadContext *alc, const std::string &name)
 {
@@ -148,6 +163,8 @@ bool vorn_runtime_is_shutting_down(void) { return shutting_down; }
 // ---- load contexts ----
 
 VornAssemblyLoadContext *vorn_alc_get_default(void) { return default_context(); }
+
+VornAssemblyLoadContext *vorn_alc_create(void) { return make_context(); }
 
 VornLoadedImages *vorn_alc_get_loaded_images(VornAssemblyLoadContext *alc) { return &alc->loaded_images; }
 

@@ -15,6 +15,9 @@
 #include "metadata/metadata-services.h"
 #include "metadata/metadata-update.h"
 
+// Load contexts: a new one (the registries are the double's; the name is the real one's).
+VornAssemblyLoadContext *vorn_alc_create(void);
+
 namespace image_double {
 
 struct FakeClass {
@@ -45,7 +48,6 @@ struct Counters {
 void reset();
 Counters &counters();
 
-VornAssemblyLoadContext *new_load_context();
 // Images registered in a context by name, and by assembly name.
 VornImage *registered(VornAssemblyLoadContext *alc, const std::string &name);
 VornImage *registered_by_assembly(VornAssemblyLoadContext *alc, const std::string &assembly_name);
