@@ -162,6 +162,28 @@ TEST(ThreadJoin, JoinerWakesWhenTheThreadDetaches)
     vorn_threads_join_unlock();
 }
 
+TEST(ThreadJoin, AlertableJoinEndsWhenTheJoinerIsInterrupted)
+{
+    threads_test_init();
+    VornThreadHandle* handle = vorn_thread_handle_new();
+    std::atomic<VornThreadInfo*> joiner{nullptr};
+    std::atomic<int> result{1};
+    std::thread t([&] {
+        joiner = vorn_thread_info_attach();
+        result = vorn_thread_info_wait_one_handle(handle, VORN_INFINITE_WAIT, true);
+        vorn_thread_info_detach();
+    });
+    while (!joiner.load())
+        std::this_thread::yield();
+    for (int i = 0; i < 5000 && result.load() == 1; i++) {
+        vorn_thread_info_finish_interrupt(vorn_thread_info_prepare_interrupt(joiner));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    t.join();
+    EXPECT_EQ(result.load(), VORN_OS_EVENT_WAIT_RET_ALERTED);
+    vorn_threads_close_thread_handle(handle);
+}
+
 void install_twice()
 {
     threads_test_init();

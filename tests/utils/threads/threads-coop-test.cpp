@@ -3,7 +3,10 @@
 // that meets a suspend request while changing mode, and the marker checks.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -247,6 +250,87 @@ TEST(GcRegionsCoop, LeavingSafeDuringAStopWaitsForTheRestart)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(run_coop_leave_during_stop(), testing::ExitedWithCode(0), "coop leave done");
+}
+
+// Under coop, a safe suspension of a thread blocked in a system call inside a GC-safe region
+// breaks it out of the call when asked to; it then stops itself when it leaves the region.
+void run_coop_safe_suspend_aborts_syscall()
+{
+    setenv("VORN_THREADS_SUSPEND", "coop", 1);
+    threads_test_init();
+    int fds[2];
+    CHILD_CHECK(pipe(fds) == 0);
+    std::atomic<VornThreadInfo*> target{nullptr};
+    std::atomic<int> read_errno{0};
+    std::thread t([&] {
+        VornThreadInfo* self = vorn_thread_info_attach();
+        VORN_STACKDATA(stackdata);
+        void* cookie = vorn_threads_enter_gc_safe_region_internal(&stackdata);
+        target = self;
+        char c;
+        ssize_t n = read(fds[0], &c, 1);
+        read_errno = n < 0 ? errno : -1;
+        vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
+        vorn_thread_info_detach();
+    });
+    while (!target.load())
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // let it block in read
+    static std::atomic<int> calls;
+    calls = 0;
+    vorn_thread_info_safe_suspend_and_run(vorn_thread_info_get_tid(target), true,
+                                          [](VornThreadInfo* info, void*) {
+                                              calls++;
+                                              VornThreadState state = vorn_thread_info_current_state(info);
+                                              CHILD_CHECK(state == STATE_BLOCKING_SUSPEND_REQUESTED ||
+                                                          state == STATE_BLOCKING_SELF_SUSPENDED);
+                                              return static_cast<int>(ResumeThread);
+                                          },
+                                          nullptr);
+    CHILD_CHECK(calls.load() == 1);
+    t.join();
+    CHILD_CHECK(read_errno.load() == EINTR);
+    close(fds[0]);
+    close(fds[1]);
+    fprintf(stderr, "abort done\n");
+    exit(0);
+}
+
+TEST(GcRegionsCoop, SafeSuspendBreaksABlockedCallOut)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(run_coop_safe_suspend_aborts_syscall(), testing::ExitedWithCode(0), "abort done");
+}
+
+// Under hybrid, a safe suspension stops a GC-safe thread from outside.
+TEST(GcRegions, SafeSuspendOfAGcSafeThreadStopsItFromOutside)
+{
+    threads_test_init();
+    std::atomic<VornThreadInfo*> target{nullptr};
+    std::atomic<bool> leave{false};
+    std::thread t([&] {
+        VornThreadInfo* self = vorn_thread_info_attach();
+        VORN_STACKDATA(stackdata);
+        void* cookie = vorn_threads_enter_gc_safe_region_internal(&stackdata);
+        target = self;
+        while (!leave.load()) {
+        }
+        vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
+        vorn_thread_info_detach();
+    });
+    while (!target.load())
+        std::this_thread::yield();
+    static VornThreadState seen;
+    vorn_thread_info_safe_suspend_and_run(vorn_thread_info_get_tid(target), false,
+                                          [](VornThreadInfo* info, void*) {
+                                              seen = vorn_thread_info_current_state(info);
+                                              return static_cast<int>(ResumeThread);
+                                          },
+                                          nullptr);
+    EXPECT_EQ(seen, STATE_BLOCKING_ASYNC_SUSPENDED);
+    EXPECT_EQ(vorn_thread_info_current_state(target), STATE_BLOCKING);
+    leave = true;
+    t.join();
 }
 
 void enter_with_misaligned_marker()
