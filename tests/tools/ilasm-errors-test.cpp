@@ -159,6 +159,10 @@ TEST(IlasmCommandLine, ExitCodesAndDiagnostics)
     EXPECT_EQ(read_image(read_file_bytes(out)).error, "");
     EXPECT_EQ(run_command(std::string(VORN_ILASM_PATH) + " -o " + out, output), 1);
     EXPECT_NE(output.find("usage:"), std::string::npos);
+    EXPECT_EQ(run_command(std::string(VORN_ILASM_PATH) + " --frobnicate -o " + out + " " + good, output), 1);
+    EXPECT_NE(output.find("usage:"), std::string::npos);
+    EXPECT_EQ(run_command(std::string(VORN_ILASM_PATH) + " --help", output), 0);
+    EXPECT_NE(output.find("--pe32"), std::string::npos);
     EXPECT_EQ(run_command(std::string(VORN_ILASM_PATH) + " -o " + out + " " + temp_path("absent.il"), output), 1);
     std::remove(bad.c_str());
     std::remove(good.c_str());

@@ -11,9 +11,17 @@
 #include <string>
 #include <vector>
 
+static const char usage_text[] =
+    "usage: vorn-ilasm [--dll|--exe] [--pe32] -o OUT IN.il...\n"
+    "  --dll    write a library (the default)\n"
+    "  --exe    write an executable; one method must be marked .entrypoint\n"
+    "  --pe32   write a PE32 image instead of PE32+\n"
+    "  -o OUT   the image to write\n"
+    "Several inputs are assembled as one source.\n";
+
 static int usage()
 {
-    std::fprintf(stderr, "usage: vorn-ilasm [--dll|--exe] [--pe32] -o OUT IN.il...\n");
+    std::fputs(usage_text, stderr);
     return 1;
 }
 
@@ -32,6 +40,10 @@ int main(int argc, char **argv)
     std::vector<std::string> inputs;
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(usage_text, stdout);
+            return 0;
+        }
         if (arg == "--dll") options.dll = true;
         else if (arg == "--exe") options.dll = false;
         else if (arg == "--pe32") options.pe32 = true;
