@@ -54,6 +54,18 @@ void check_type(VornType *type, bool transient)
 
 } // namespace
 
+// Set-up records, memory managers and what they intern live as long as the process.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:vorn_mem_manager_new\n"
+           "leak:vorn_metadata_get_canonical_generic_inst\n"
+           "leak:vorn_metadata_lookup_generic_class\n"
+           "leak:vorn_image_init\n"
+           "leak:types_double::\n"
+           "leak:vorn_alc_get_memory_manager\n"
+           "leak:setup\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static bool ready = (setup(), true);

@@ -1,8 +1,9 @@
 // Type equality in two independent modes (signature-only, ignore-modifiers), the cache and
 // structural hashes, and field and argument-slot sizes. Interned instances carry ids, so most
-// instance comparisons are decided by ids alone. Function-pointer calling conventions outside
-// the known set compare only with themselves in ignore-modifiers mode instead of ending the
-// process, because such a convention can come straight from a blob.
+// instance comparisons are decided by ids alone. Equal tokens of one image's inline modifier
+// lists need no resolving; a modifier that cannot be resolved makes two lists unequal, and
+// function-pointer calling conventions outside the known set compare only with themselves in
+// ignore-modifiers mode: both can come straight from a blob and must not end the process.
 #include "metadata/type-equality.h"
 
 #include "eglib/glib.h"
@@ -180,20 +181,37 @@ bool fnptr_equal(VornMethodSignature *s1, VornMethodSignature *s2, int equiv_fla
     return true;
 }
 
+VornCmodList *as_inline_cmods(VornType *t)
+{
+    auto *full = reinterpret_cast<VornTypeFull *>(t);
+    return t->has_cmods && !full->is_aggregate ? &full->mods.cmods : nullptr;
+}
+
 bool custom_modifiers_equal(VornType *t1, VornType *t2, bool signature_only)
 {
     int count = vorn_type_custom_modifier_count(t1);
     if (count != vorn_type_custom_modifier_count(t2))
         return false;
+    VornCmodList *inline1 = as_inline_cmods(t1), *inline2 = as_inline_cmods(t2);
+    bool same_image = inline1 && inline2 && inline1->image == inline2->image;
     int flags = signature_only ? VORN_TYPE_EQ_FLAGS_SIG_ONLY : VORN_TYPE_EQ_FLAGS_NONE;
     for (int i = 0; i < count; i++) {
+        if (same_image && inline1->modifiers[i].token == inline2->modifiers[i].token) {
+            if (inline1->modifiers[i].required != inline2->modifiers[i].required)
+                return false;
+            continue;
+        }
         VornError error;
         error_init(&error);
         bool req1 = false, req2 = false;
         VornType *m1 = vorn_type_get_custom_modifier(t1, static_cast<uint8_t>(i), &req1, &error);
-        g_assert(is_ok(&error));
-        VornType *m2 = vorn_type_get_custom_modifier(t2, static_cast<uint8_t>(i), &req2, &error);
-        g_assert(is_ok(&error));
+        VornType *m2 = m1 ? vorn_type_get_custom_modifier(t2, static_cast<uint8_t>(i), &req2, &error) : nullptr;
+        if (!m1 || !m2) {
+            // A modifier token that names no type (possible in an untrusted blob) makes the
+            // lists unequal instead of ending the process.
+            vorn_error_cleanup(&error);
+            return false;
+        }
         if (req1 != req2 || !do_vorn_metadata_type_equal(m1, m2, flags))
             return false;
     }
