@@ -9,6 +9,7 @@
 // Threads without a record (not attached) pass through every region operation unchanged.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "utils/vorn-threads.h"
@@ -25,6 +26,9 @@ struct VornStackData {
     void* stackpointer;
     const char* function_name;
 };
+
+static_assert(offsetof(VornStackData, stackpointer) == 0);
+static_assert(offsetof(VornStackData, function_name) == 8);
 
 #define VORN_STACKDATA(x) VornStackData x = {&x, __func__}
 #define VORN_STACKDATA_NAMED(x, name) VornStackData x = {&x, (name)}

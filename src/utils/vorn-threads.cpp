@@ -25,18 +25,27 @@ bool vorn_threads_inited;
 namespace {
 
 pthread_key_t thread_info_key;
+// Mirror of thread_info_key in an initial-exec thread-local, for the fast current-record
+// read; the key stays for its destructor.
+__attribute__((tls_model("initial-exec"))) thread_local VornThreadInfo* current_info;
 pthread_key_t small_id_key;
 pthread_key_t thread_exited_key;
 int thread_info_size;
 
 void unregister_thread(VornThreadInfo* info);
 
+void set_current(VornThreadInfo* info)
+{
+    current_info = info;
+    pthread_setspecific(thread_info_key, info);
+}
+
 void thread_info_key_dtor(void* arg)
 {
     auto* info = static_cast<VornThreadInfo*>(arg);
-    pthread_setspecific(thread_info_key, info);
+    set_current(info);
     unregister_thread(info);
-    pthread_setspecific(thread_info_key, nullptr);
+    set_current(nullptr);
 }
 
 void thread_exited_dtor(void*)
@@ -104,7 +113,7 @@ void set_stack_bounds(VornThreadInfo* info)
 
 void release_refused_record(VornThreadInfo* info)
 {
-    pthread_setspecific(thread_info_key, nullptr);
+    set_current(nullptr);
     vorn_threads_close_thread_handle(info->handle);
     vorn_os_sem_destroy(&info->resume_semaphore);
     vorneg_g_byte_array_free(info->stackdata, true);
@@ -124,7 +133,7 @@ VornThreadInfo* register_thread(void)
     info->node.key = vorn_native_thread_id_get();
     info->handle = vorn_thread_handle_new();
     vorn_os_sem_init(&info->resume_semaphore, 0);
-    pthread_setspecific(thread_info_key, info);
+    set_current(info);
     set_stack_bounds(info);
     info->stackdata = vorneg_g_byte_array_new();
     info->internal_thread_gchandle = 0;
@@ -188,7 +197,7 @@ void unregister_thread(VornThreadInfo* info)
     store_small_id(-1);
     vorn_thread_handle_set_event(handle);
     vorn_threads_close_thread_handle(handle);
-    pthread_setspecific(thread_info_key, nullptr);
+    set_current(nullptr);
 }
 
 } // namespace
@@ -230,16 +239,16 @@ void vorn_thread_info_signals_init(void)
 VornThreadInfo* vorn_thread_info_attach(void)
 {
     g_assert(vorn_threads_inited);
-    if (auto* info = static_cast<VornThreadInfo*>(pthread_getspecific(thread_info_key)))
-        return info;
+    if (current_info)
+        return current_info;
     return register_thread();
 }
 
 void vorn_thread_info_detach(void)
 {
     g_assert(vorn_threads_inited);
-    if (auto* info = static_cast<VornThreadInfo*>(pthread_getspecific(thread_info_key)))
-        unregister_thread(info);
+    if (current_info)
+        unregister_thread(current_info);
 }
 
 void vorn_thread_info_exit(intptr_t)
@@ -257,13 +266,13 @@ VornThreadInfo* vorn_thread_info_current_unchecked(void)
 {
     if (!vorn_threads_inited)
         return nullptr;
-    return static_cast<VornThreadInfo*>(pthread_getspecific(thread_info_key));
+    return current_info;
 }
 
 VornThreadInfo* vorn_thread_info_current(void)
 {
-    if (auto* info = static_cast<VornThreadInfo*>(pthread_getspecific(thread_info_key)))
-        return info;
+    if (current_info)
+        return current_info;
     VornThreadInfo* info = vorn_thread_info_lookup(vorn_native_thread_id_get());
     vorn_hazard_pointer_clear(vorn_hazard_pointer_get(), 1);
     g_assertf(info, "%s", "");

@@ -7,6 +7,7 @@
 // interrupt-token word atomically, and its saved states and async_target while it is stopped.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "eglib/garray.h"
@@ -71,6 +72,17 @@ struct VornThreadInfo {
     uintptr_t internal_thread_gchandle;
     int32_t profiler_signal_ack;
 };
+
+// Generated code reads the state word and the stack bounds at these offsets.
+static_assert(offsetof(VornThreadInfo, node) == 0);
+static_assert(offsetof(VornThreadInfo, small_id) == 16);
+static_assert(offsetof(VornThreadInfo, native_handle) == 20);
+static_assert(offsetof(VornThreadInfo, thread_state) == 24);
+static_assert(offsetof(VornThreadInfo, flags) == 28);
+static_assert(offsetof(VornThreadInfo, stack_start_limit) == 32);
+static_assert(offsetof(VornThreadInfo, stack_end) == 40);
+static_assert(offsetof(VornThreadUnwindState, ctx) == 0);
+static_assert(offsetof(VornThreadUnwindState, unwind_data) == sizeof(VornContext));
 
 // The runtime core's seven thread callbacks, copied at installation.
 struct VornThreadInfoCallbacks {
