@@ -32,7 +32,7 @@ std::map<std::pair<VornImage *, uint32_t>, FakeClass *> by_token;
 std::set<std::pair<VornImage *, uint32_t>> failing;
 std::map<VornAssemblyLoadContext *, FakeAlc *> alcs;
 std::map<std::pair<uint8_t, bool>, FakeClass *> derived_by_kind;
-std::map<const void *, FakeClass *> derived_by_key;
+std::map<std::pair<const void *, int>, FakeClass *> derived_by_key;
 VornImage *corlib;
 FakeClass *typed_reference;
 int interface_ids_unloaded;
@@ -76,10 +76,11 @@ FakeClass *new_fake(VornImage *image, const std::string &ns, const std::string &
 }
 
 // A class standing for a type that has no token: made once per key and kept.
-FakeClass *derived(const void *key, VornImage *image, const char *name, uint8_t kind, const VornType *as_type)
+FakeClass *derived(const void *key, VornImage *image, const char *name, uint8_t kind, const VornType *as_type,
+                   int rank = 0)
 {
     std::lock_guard<std::recursive_mutex> guard(table_mutex);
-    FakeClass *&fake = derived_by_key[key];
+    FakeClass *&fake = derived_by_key[{key, kind * 256 + rank}];
     if (!fake) {
         fake = new_fake(image, "", name, kind);
         if (as_type) {
@@ -293,12 +294,27 @@ VornClass *vorn_class_from_vorn_type_internal(VornType *type)
         return as_class(fake);
     }
     case VORN_TYPE_ARRAY: {
-        FakeClass *fake = derived(type->data.array, as_fake(type->data.array->eklass)->image, "Array", VORN_TYPE_ARRAY, type);
-        fake->element_class = type->data.array->eklass;
+        // Arrays and pointers may be described by transient types: the class keeps copies of
+        // what it needs, keyed by the element class (and rank), as the type system does.
+        VornArrayType *shape = type->data.array;
+        FakeClass *fake = derived(shape->eklass, as_fake(shape->eklass)->image, "Array", VORN_TYPE_ARRAY, nullptr, shape->rank);
+        std::lock_guard<std::recursive_mutex> guard(table_mutex);
+        if (!fake->byval_arg.data.array) {
+            VornArrayType *kept = vorn_dup_array_type(nullptr, shape);
+            fake->byval_arg.data.array = kept;
+            fake->this_arg.data.array = kept;
+            fake->element_class = shape->eklass;
+        }
         return as_class(fake);
     }
-    case VORN_TYPE_PTR:
-        return as_class(derived(type->data.type, corlib, "Pointer", VORN_TYPE_PTR, type));
+    case VORN_TYPE_PTR: {
+        VornClass *target = vorn_class_from_vorn_type_internal(type->data.type);
+        FakeClass *fake = derived(target, corlib, "Pointer", VORN_TYPE_PTR, nullptr);
+        fake->byval_arg.data.type = m_class_get_byval_arg(target);
+        fake->this_arg.data.type = m_class_get_byval_arg(target);
+        fake->element_class = target;
+        return as_class(fake);
+    }
     case VORN_TYPE_FNPTR:
         return as_class(derived(type->data.method, corlib, "FnPtr", VORN_TYPE_FNPTR, type));
     case VORN_TYPE_VAR:
