@@ -9,6 +9,7 @@
 #include "eglib/genv.h"
 #include "eglib/glib.h"
 #include "utils/vorn-os-semaphore.h"
+#include "utils/vorn-proclib.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads-mach.h"
 #include "utils/vorn-threads-posix.h"
@@ -21,10 +22,12 @@ namespace {
 
 constexpr int SEMAPHORE_POLL_TRIES = 200;
 
-// Takes a count when one comes within a short spin; false when the caller must block.
+// Takes a count when one comes within a short spin; false when the caller must block. On a
+// single processor the poster cannot run while the caller spins, so there is no spin.
 bool poll_semaphore(VornSemType* sem)
 {
-    for (int i = 0; i < SEMAPHORE_POLL_TRIES; i++) {
+    static const int tries = vorn_cpu_count() > 1 ? SEMAPHORE_POLL_TRIES : 0;
+    for (int i = 0; i < tries; i++) {
         if (vorn_os_sem_timedwait(sem, 0, VORN_SEM_FLAGS_NONE) == VORN_SEM_TIMEDWAIT_RET_SUCCESS)
             return true;
         for (int k = 0; k < 32; k++)
