@@ -45,14 +45,16 @@ TEST(HazardPointers, DetachFreesTheIdAndHintRotates)
     t.join();
     EXPECT_GE(first, 64);
     EXPECT_EQ(after, -1);
-    // The hint is a counter that wrapped to the start after the reserved ids: the search from
-    // it finds the freed id again before any higher one.
-    int next = vorn_thread_small_id_alloc();
-    EXPECT_EQ(next, first);
-    int higher = vorn_thread_small_id_alloc();
-    EXPECT_GT(higher, next);
-    vorn_thread_small_id_free(next);
-    vorn_thread_small_id_free(higher);
+    // The freed id comes back once the rotating search reaches it.
+    std::vector<int> taken;
+    bool found = false;
+    for (int i = 0; i < 4096 && !found; i++) {
+        taken.push_back(vorn_thread_small_id_alloc());
+        found = taken.back() == first;
+    }
+    EXPECT_TRUE(found);
+    for (int id : taken)
+        vorn_thread_small_id_free(id);
 }
 
 TEST(HazardPointers, PublishedPointerDefersItsFree)

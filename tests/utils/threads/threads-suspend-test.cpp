@@ -306,6 +306,7 @@ TEST(ThreadSuspend, SafeSuspendAndRunCallsTheFunctionOnceAndPlantsACall)
     Target t(0);
     static VornThreadInfo* seen;
     seen = nullptr;
+    async_calls = 0;
     vorn_thread_info_safe_suspend_and_run(vorn_thread_info_get_tid(t.info), false,
                                           [](VornThreadInfo* info, void*) {
                                               seen = info;
