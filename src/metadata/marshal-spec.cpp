@@ -56,12 +56,15 @@ struct BlobReader {
     }
     bool value(uint32_t *out) { return vorn_metadata_decode_value_bounded(ptr, end, out, &ptr); }
     // A compressed length and that many bytes.
+    // The outputs are written only when the whole string lies inside the blob.
     bool string(const char **data, uint32_t *length)
     {
-        if (!value(length) || *length > static_cast<uint64_t>(end - ptr))
+        uint32_t n;
+        if (!value(&n) || n > static_cast<uint64_t>(end - ptr))
             return false;
         *data = ptr;
-        ptr += *length;
+        *length = n;
+        ptr += n;
         return true;
     }
 };
