@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "dump-signatures.h"
 #include "eglib/glib.h"
 #include "metadata/image-storage.h"
 #include "metadata/image.h"
@@ -308,10 +309,12 @@ bool looks_like_metadata_root(const char *path)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        fprintf(stderr, "usage: vorn-metadump FILE\n");
+    bool signatures = argc == 3 && strcmp(argv[1], "--signatures") == 0;
+    if (argc != 2 && !signatures) {
+        fprintf(stderr, "usage: vorn-metadump [--signatures] FILE\n");
         return 2;
     }
+    argv += argc - 2;
     vorn_images_init();
     VornImageOpenStatus status = VORN_IMAGE_OK;
     VornImage *image = looks_like_metadata_root(argv[1])
@@ -321,6 +324,11 @@ int main(int argc, char **argv)
         fprintf(stderr, "vorn-metadump: %s: %s\n", argv[1],
                 status == VORN_IMAGE_ERROR_ERRNO ? "cannot open file" : "not a valid image");
         return 1;
+    }
+    if (signatures) {
+        int status_code = vorn_metadump_signatures(image);
+        vorn_image_close(image);
+        return status_code;
     }
     dump_headers(image);
     dump_heaps(image);

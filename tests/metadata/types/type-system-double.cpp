@@ -36,6 +36,7 @@ std::map<std::pair<const void *, int>, FakeClass *> derived_by_key;
 VornImage *corlib;
 FakeClass *typed_reference;
 int interface_ids_unloaded;
+TokenResolver token_resolver;
 vorn_mutex_t *loader_mutex()
 {
     static vorn_mutex_t *mutex = [] {
@@ -179,6 +180,8 @@ FakeClass *add_generic_definition(VornImage *image, uint32_t token, const std::s
     return fake;
 }
 
+void set_token_resolver(TokenResolver resolver) { token_resolver = resolver; }
+
 void fail_token(VornImage *image, uint32_t token)
 {
     std::lock_guard<std::recursive_mutex> guard(table_mutex);
@@ -267,7 +270,12 @@ VornClass *vorn_class_get_checked(VornImage *image, uint32_t type_token, VornErr
         VornType *type = vorn_type_create_from_typespec_checked(image, type_token, error);
         return type ? vorn_class_from_vorn_type_internal(type) : nullptr;
     }
-    return nullptr;
+    if (!token_resolver)
+        return nullptr;
+    FakeClass *resolved = token_resolver(image, type_token);
+    if (resolved)
+        by_token[{image, type_token}] = resolved;
+    return resolved ? as_class(resolved) : nullptr;
 }
 
 VornClass *vorn_class_get_and_inflate_typespec_checked(VornImage *image, uint32_t type_token, VornGenericContext *,

@@ -56,6 +56,9 @@ FakeClass *add_generic_definition(VornImage *image, uint32_t token, const std::s
                                   bool valuetype = false);
 // Tokens that fail with a type-load error.
 void fail_token(VornImage *image, uint32_t token);
+// Consulted for a token that no class was added for; its answer (NULL: absent) is kept.
+typedef FakeClass *(*TokenResolver)(VornImage *image, uint32_t token);
+void set_token_resolver(TokenResolver resolver);
 
 // A bare image with a pool, in the given load context (NULL: none).
 VornImage *new_image(const char *name, VornAssemblyLoadContext *alc);
