@@ -1,0 +1,116 @@
+// Shared set-up of the assembly tests. See assembly-test-support.h.
+#include "metadata/assembly/assembly-test-support.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "eglib/glib.h"
+#include "metadata/image-storage.h"
+#include "utils/vorn-threads-coop.h"
+
+namespace assembly_test {
+namespace {
+
+std::vector<std::string> probe_dirs;
+int preload_count;
+
+void record_load(VornAssemblyLoadContext *alc, VornAssembly *assembly, void *, VornError *)
+{
+    log().push_back(std::string("LoadHook(") + assembly->aname.name + ")");
+    vorn_alc_add_assembly(alc, assembly);
+}
+
+VornAssembly *record_search(VornAssemblyLoadContext *alc, VornAssembly *, VornAssemblyName *aname, bool postload,
+                            void *, VornError *)
+{
+    log().push_back(std::string(postload ? "PostLoadSearch(" : (vorn_alc_is_default(alc) ? "DefaultSearch(" : "Search(")) +
+                    aname->name + ")");
+    return postload ? nullptr : vorn_alc_find_assembly(alc, aname);
+}
+
+VornAssembly *probe(VornAssemblyLoadContext *alc, VornAssemblyName *aname, char **, void *, VornError *)
+{
+    preload_count++;
+    log().push_back(std::string("Preload(") + aname->name + ")");
+    for (const std::string &dir : probe_dirs) {
+        for (const char *suffix : {".dll", ".exe"}) {
+            std::string path = dir + "/";
+            if (aname->culture && *aname->culture)
+                path += std::string(aname->culture) + "/";
+            path += std::string(aname->name) + suffix;
+            if (access(path.c_str(), R_OK) != 0)
+                continue;
+            VornAssembly *found = open_in(alc, path);
+            if (found)
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void prepare()
+{
+    static bool done = [] {
+        vorn_threads_suspend_policy_init();
+        vorn_images_init();
+        vorn_alcs_init();
+        vorn_assemblies_init();
+        vorn_install_assembly_load_hook_v2(record_load, nullptr, false);
+        vorn_install_assembly_search_hook_v2(record_search, nullptr, false, false);
+        vorn_install_assembly_search_hook_v2(record_search, nullptr, true, false);
+        vorn_install_assembly_preload_hook_v2(probe, nullptr, true);
+        return true;
+    }();
+    (void)done;
+    reset();
+}
+
+void reset()
+{
+    assembly_double::reset();
+    probe_dirs.clear();
+    preload_count = 0;
+}
+
+std::string fixture(const std::string &relative) { return std::string(ASSEMBLY_FIXTURE_DIR) + "/" + relative; }
+
+std::string corelib_dir()
+{
+#ifdef VORN_CORELIB_DIR
+    return VORN_CORELIB_DIR;
+#else
+    return "";
+#endif
+}
+
+void set_probe_dirs(const std::vector<std::string> &dirs) { probe_dirs = dirs; }
+
+int preload_calls() { return preload_count; }
+
+std::vector<std::string> &log() { return assembly_double::call_log(); }
+
+VornAssemblyName parsed(const char *display_name)
+{
+    VornAssemblyName aname;
+    EXPECT_TRUE(vorn_assembly_name_parse(display_name, &aname)) << display_name;
+    return aname;
+}
+
+VornAssemblyLoadContext *new_context()
+{
+    VornAssemblyLoadContext *alc = vorn_alc_create();
+    vorn_alc_set_name(alc, "test");
+    return alc;
+}
+
+VornAssembly *open_in(VornAssemblyLoadContext *alc, const std::string &path, VornImageOpenStatus *status)
+{
+    VornAssemblyOpenRequest req;
+    vorn_assembly_request_prepare_open(&req, alc);
+    return vorn_assembly_request_open(path.c_str(), &req, status);
+}
+
+} // namespace assembly_test
