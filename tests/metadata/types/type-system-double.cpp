@@ -84,6 +84,8 @@ FakeClass *derived(const void *key, VornImage *image, const char *name, uint8_t 
     FakeClass *&fake = derived_by_key[{key, kind * 256 + rank}];
     if (!fake) {
         fake = new_fake(image, "", name, kind);
+        fake->byval_arg.data.klass = nullptr;
+        fake->this_arg.data.klass = nullptr;
         if (as_type) {
             fake->byval_arg = *as_type;
             fake->byval_arg.byref = 0;
