@@ -11,6 +11,7 @@
 #include "metadata/image.h"
 #include "metadata/metadata-tables.h"
 #include "metadata/method-header.h"
+#include "utils/vorn-logger.h"
 
 namespace {
 
@@ -131,6 +132,7 @@ void walk(VornImage *image)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static bool initialised = [] {
+        vorn_trace_init(); // sets its own handler first; the silent one replaces it
         vorneg_log_set_default_handler(silent_log, nullptr);
         vorn_images_init();
         return true;
