@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "eglib/glib.h"
+#include "metadata/class-internals.h"
 #include "metadata/image-storage.h"
 #include "metadata/mem-manager.h"
 #include "metadata/metadata-tables.h"
@@ -282,6 +283,29 @@ VornMemManager *vorn_metadata_get_mem_manager_for_type(VornType *type)
 VornMemManager *vorn_metadata_get_mem_manager_for_class(VornClass *klass)
 {
     return vorn_metadata_get_mem_manager_for_type(m_class_get_byval_arg(klass));
+}
+
+VornMemManager *vorn_metadata_get_mem_manager_for_method(VornMethod *method)
+{
+    auto *imethod = reinterpret_cast<VornMethodInflated *>(method);
+    VornMethod *declaring = imethod->declaring;
+    VornImageSet set;
+    vorn_image_set_init(&set);
+    VornImage *image = m_class_get_image(declaring->klass);
+    vorn_image_set_add(&set, image);
+    collect_ginst(&set, imethod->context.class_inst);
+    collect_ginst(&set, imethod->context.method_inst);
+    if (image && image->dynamic) {
+        VornMethodSignature *sig = declaring->signature ? declaring->signature : vorn_method_signature(declaring);
+        if (sig) {
+            vorn_image_set_collect_type(&set, sig->ret);
+            for (int i = 0; i < sig->param_count && sig->params[i]; i++)
+                vorn_image_set_collect_type(&set, sig->params[i]);
+        }
+    }
+    VornMemManager *mm = vorn_image_set_get_mem_manager(&set);
+    vorn_image_set_free(&set);
+    return mm;
 }
 
 uint32_t vorn_metadata_get_generic_param_row(VornImage *image, uint32_t token, uint32_t *owner)

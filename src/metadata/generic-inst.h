@@ -85,6 +85,8 @@ VornGenericClass *vorn_metadata_lookup_generic_class(VornClass *container_class,
                                                       bool is_dynamic);
 VornMemManager *vorn_metadata_get_mem_manager_for_type(VornType *type);
 VornMemManager *vorn_metadata_get_mem_manager_for_class(VornClass *klass);
+// The manager of an inflated method (a VornMethodInflated of the type system).
+VornMemManager *vorn_metadata_get_mem_manager_for_method(VornMethod *method);
 size_t vorn_generic_inst_size(int type_argc);
 
 uint32_t vorn_metadata_get_generic_param_row(VornImage *image, uint32_t token, uint32_t *owner);

@@ -18,6 +18,8 @@ struct VornGenericContext;
 struct VornGenericParam;
 struct VornImage;
 struct VornMemManager;
+struct VornMethod;
+struct VornMethodSignature;
 struct VornType;
 
 // Type system: the fields of a class.
@@ -51,6 +53,8 @@ VornType *vorn_class_enum_basetype_internal(VornClass *klass);
 VornImage *vorn_get_image_for_generic_param(VornGenericParam *param);
 // Methods of a dynamic image resolve stand-alone signature tokens through reflection emit.
 void *vorn_lookup_dynamic_token(VornImage *image, uint32_t token, VornGenericContext *context, VornError *error);
+// The signature of a method, loaded on first request.
+VornMethodSignature *vorn_method_signature(VornMethod *m);
 // Releases the interface id a class holds.
 void vorn_unload_interface_id(VornClass *klass);
 // The recursive loader lock.

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "metadata/class-internals.h"
+#include "metadata/image.h"
 #include "metadata/mem-manager.h"
 #include "metadata/type-equality.h"
 #include "types-fixture.h"
@@ -137,6 +139,36 @@ TEST(GenericInst, OwnerFollowsTheLoadContextsMentioned)
     VornGenericClass *gclass = vorn_metadata_lookup_generic_class(types_double::as_class(im.pair), inst_ab, false);
     VornAssemblyLoadContext *three[] = {types_double::default_alc(), collectible, plain};
     EXPECT_EQ(gclass->owner, get_mem_manager_for_alcs(three, 3));
+}
+
+TEST(GenericInst, InflatedMethodsUseTheirClassAndArguments)
+{
+    images();
+    VornAssemblyLoadContext *collectible = types_double::new_alc(true);
+    VornImage *declaring_image = types_double::new_image("declaring", types_double::default_alc());
+    VornImage *argument_image = types_double::new_image("argument", collectible);
+    types_double::FakeClass *owner = types_double::add_class(declaring_image, 0x02000001, "D", "Owner", VORN_TYPE_CLASS);
+    types_double::FakeClass *arg = types_double::add_class(argument_image, 0x02000001, "A", "Arg", VORN_TYPE_CLASS);
+    VornMethod declaring{};
+    declaring.klass = types_double::as_class(owner);
+    VornType *args[] = {&arg->byval_arg};
+    VornMethodInflated inflated{};
+    inflated.declaring = &declaring;
+    inflated.context.method_inst = vorn_metadata_get_generic_inst(1, args);
+    VornAssemblyLoadContext *both[] = {types_double::default_alc(), collectible};
+    EXPECT_EQ(vorn_metadata_get_mem_manager_for_method(&inflated.method.method), get_mem_manager_for_alcs(both, 2));
+    inflated.context.method_inst = nullptr;
+    EXPECT_EQ(vorn_metadata_get_mem_manager_for_method(&inflated.method.method),
+              vorn_alc_get_memory_manager(types_double::default_alc()));
+
+    // A method of a dynamic image also brings the images of its signature.
+    declaring_image->dynamic = 1;
+    Error error;
+    declaring.signature = parse_method({0x00, 0x01, 0x01, 0x12, typedef_index(0x02000001)}, error.get());
+    ASSERT_NE(declaring.signature, nullptr);
+    declaring.signature->params[0] = &arg->byval_arg;
+    EXPECT_EQ(vorn_metadata_get_mem_manager_for_method(&inflated.method.method), get_mem_manager_for_alcs(both, 2));
+    declaring_image->dynamic = 0;
 }
 
 TEST(GenericInst, EqualityAndHashing)

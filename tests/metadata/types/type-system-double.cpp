@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "eglib/glib.h"
+#include "metadata/class-internals.h"
 #include "metadata/image-storage.h"
 #include "metadata/image.h"
 #include "metadata/mem-manager.h"
@@ -362,6 +363,11 @@ bool vorn_class_is_open_constructed_type(VornType *type)
         return false;
     }
 }
+
+VornMethodSignature *vorn_method_signature(VornMethod *m) { return m->signature; }
+VornClass *vorn_method_get_class(VornMethod *m) { return m->klass; }
+VornImage *vorn_class_get_image(VornClass *klass) { return as_fake(klass)->image; }
+const char *vorn_class_get_name(VornClass *klass) { return as_fake(klass)->name.c_str(); }
 
 VornType *vorn_class_enum_basetype_internal(VornClass *klass) { return as_fake(klass)->enum_basetype; }
 
