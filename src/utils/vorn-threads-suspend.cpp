@@ -20,20 +20,24 @@ int32_t sleepAbortDuration = -1;
 
 namespace {
 
-constexpr int SEMAPHORE_POLL_TRIES = 200;
+constexpr int SPIN_ROUNDS = 250;
+constexpr int PAUSES_PER_ROUND = 16;
+constexpr int ROUNDS_PER_YIELD = 4;
 
-// Takes a count when one comes within a short spin; false when the caller must block. On a
-// single processor the poster cannot run while the caller spins, so there is no spin.
-bool poll_semaphore(VornSemType* sem)
+// A stop is often short: rather than sleep at once, the waiting side first watches (without
+// system calls, but giving the processor up now and then, since the thread it waits for may
+// need it) for the sign that its post is coming, so that a quick stop and restart need no
+// wake-ups. On a single processor the poster cannot run meanwhile, so there is no spin.
+template <typename Ready>
+void spin_until(Ready ready)
 {
-    static const int tries = vorn_cpu_count() > 1 ? SEMAPHORE_POLL_TRIES : 0;
-    for (int i = 0; i < tries; i++) {
-        if (vorn_os_sem_timedwait(sem, 0, VORN_SEM_FLAGS_NONE) == VORN_SEM_TIMEDWAIT_RET_SUCCESS)
-            return true;
-        for (int k = 0; k < 32; k++)
+    static const int rounds = vorn_cpu_count() > 1 ? SPIN_ROUNDS : 0;
+    for (int i = 0; i < rounds && !ready(); i++) {
+        for (int k = 0; k < PAUSES_PER_ROUND; k++)
             __builtin_ia32_pause();
+        if (i % ROUNDS_PER_YIELD == ROUNDS_PER_YIELD - 1)
+            vorn_threads_platform_yield();
     }
-    return false;
 }
 
 } // namespace
@@ -269,12 +273,14 @@ void vorn_threads_notify_initiator_of_suspend(VornThreadInfo* info)
     vorn_os_sem_post(&suspend_semaphore);
 }
 
-// A stop is often short: the thread first polls its semaphore for a little while, so that a
-// quick restart needs no wake-up (and no rescheduling of the initiator), then blocks on it.
 void vorn_thread_info_wait_for_resume(VornThreadInfo* info)
 {
-    if (!poll_semaphore(&info->resume_semaphore))
-        vorn_os_sem_wait(&info->resume_semaphore, VORN_SEM_FLAGS_NONE);
+    // The resume changes the state word just before it posts the semaphore.
+    spin_until([info] {
+        VornThreadState state = vorn_thread_info_current_state(info);
+        return state != STATE_SELF_SUSPENDED && state != STATE_BLOCKING_SELF_SUSPENDED;
+    });
+    vorn_os_sem_wait(&info->resume_semaphore, VORN_SEM_FLAGS_NONE);
 }
 
 bool vorn_threads_wait_pending_operations(void)
@@ -285,9 +291,10 @@ bool vorn_threads_wait_pending_operations(void)
         size_t received = 0;
         uint32_t timeout = sleepAbortDuration < 0 ? VORN_INFINITE_WAIT : static_cast<uint32_t>(sleepAbortDuration);
         while (static_cast<int64_t>(received) < pending_suspends) {
-            __atomic_fetch_add(&waits_done, 1, __ATOMIC_SEQ_CST);
-            if (!poll_semaphore(&suspend_semaphore) &&
-                vorn_os_sem_timedwait(&suspend_semaphore, timeout, VORN_SEM_FLAGS_NONE) != VORN_SEM_TIMEDWAIT_RET_SUCCESS)
+            int32_t wait_number = __atomic_add_fetch(&waits_done, 1, __ATOMIC_SEQ_CST);
+            // A reporter counts its post just before it makes it.
+            spin_until([wait_number] { return __atomic_load_n(&suspend_posts, __ATOMIC_SEQ_CST) >= wait_number; });
+            if (vorn_os_sem_timedwait(&suspend_semaphore, timeout, VORN_SEM_FLAGS_NONE) != VORN_SEM_TIMEDWAIT_RET_SUCCESS)
                 dump_and_abort(start, received);
             received++;
         }
