@@ -89,8 +89,8 @@ FakeClass *placeholder(VornImage *image, uint32_t token)
     fake->this_arg.byref = 1;
     fake->image = image;
     bool is_def = table == VORN_TABLE_TYPEDEF;
-    fake->name = row_string(image, table, row, is_def ? VORN_TYPEDEF_NAME : 1);
-    fake->name_space = row_string(image, table, row, is_def ? VORN_TYPEDEF_NAMESPACE : 2);
+    fake->name = row_string(image, table, row, is_def ? uint32_t(VORN_TYPEDEF_NAME) : 1u);
+    fake->name_space = row_string(image, table, row, is_def ? uint32_t(VORN_TYPEDEF_NAMESPACE) : 2u);
     fake->element_class = types_double::as_class(fake);
     if (is_def) {
         VornGenericContainer *container = vorn_metadata_load_generic_params(image, token, nullptr, fake);
