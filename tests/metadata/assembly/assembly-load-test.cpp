@@ -124,6 +124,10 @@ TEST_F(AssemblyLoad, MissingCoreLibraryEndsTheProcessWithItsMessage)
 TEST_F(AssemblyLoad, ReferenceChainLoadsLinkByLink)
 {
     assembly_test::set_probe_dirs({fixture("lib")});
+    // Links an earlier test already loaded into the default context are found there instead.
+    assembly_test::ParsedName name_b("ChainB"), name_c("ChainC");
+    int expected_probes = !vorn_alc_find_assembly(vorn_alc_get_default(), &name_b.aname) +
+                          !vorn_alc_find_assembly(vorn_alc_get_default(), &name_c.aname);
     VornAssemblyLoadContext *alc = assembly_test::new_context();
     VornAssembly *a = assembly_test::open_in(alc, fixture("lib/ChainA.dll"));
     ASSERT_NE(a, nullptr);
@@ -140,7 +144,8 @@ TEST_F(AssemblyLoad, ReferenceChainLoadsLinkByLink)
     EXPECT_STREQ(c->aname.name, "ChainC");
     EXPECT_EQ(c->aname.major, 3);
     // The preload hook found B and C, always through the default context.
-    EXPECT_EQ(assembly_test::preload_calls(), 2);
+    EXPECT_EQ(assembly_test::preload_calls(), expected_probes);
+    EXPECT_EQ(vorn_alc_find_assembly(vorn_alc_get_default(), &name_c.aname), c);
     // Each reference slot and the context's list hold one reference each.
     EXPECT_EQ(b->ref_count, 2);
     // Loading a slot again asks nobody.

@@ -58,14 +58,19 @@ void prepare()
         vorn_images_init();
         vorn_alcs_init();
         vorn_assemblies_init();
-        vorn_install_assembly_load_hook_v2(record_load, nullptr, false);
-        vorn_install_assembly_search_hook_v2(record_search, nullptr, false, false);
-        vorn_install_assembly_search_hook_v2(record_search, nullptr, true, false);
-        vorn_install_assembly_preload_hook_v2(probe, nullptr, true);
+        reinstall_hooks();
         return true;
     }();
     (void)done;
     reset();
+}
+
+void reinstall_hooks()
+{
+    vorn_install_assembly_load_hook_v2(record_load, nullptr, false);
+    vorn_install_assembly_search_hook_v2(record_search, nullptr, false, false);
+    vorn_install_assembly_search_hook_v2(record_search, nullptr, true, false);
+    vorn_install_assembly_preload_hook_v2(probe, nullptr, true);
 }
 
 void reset()

@@ -18,6 +18,8 @@ namespace assembly_test {
 
 // Runs the start-up steps once and installs the recording hooks once.
 void prepare();
+// Installs the recording hooks again after a test removed every hook.
+void reinstall_hooks();
 // Clears the call log, the callbacks and the probe directories.
 void reset();
 
