@@ -75,8 +75,10 @@ bool vorn_threads_suspend_begin_async_suspend(VornThreadInfo* info, bool interru
         return true;
     }
     if (vorn_threads_transition_finish_async_suspend(info)) {
-        bool can_continue = vorn_runtime_callbacks->thread_state_init_from_handle(
-            &info->thread_saved_state[ASYNC_SUSPEND_STATE_INDEX], info, nullptr);
+        // Before the engine has installed its capture there is no state to capture.
+        bool can_continue = vorn_runtime_callbacks && vorn_runtime_callbacks->thread_state_init_from_handle &&
+                            vorn_runtime_callbacks->thread_state_init_from_handle(
+                                &info->thread_saved_state[ASYNC_SUSPEND_STATE_INDEX], info, nullptr);
         info->suspend_can_continue = can_continue;
         if (interrupt_kernel && can_continue)
             retry_aborted([&] { return thread_abort(info->native_handle); });
@@ -97,6 +99,7 @@ bool vorn_threads_suspend_check_suspend_result(VornThreadInfo* info)
 bool vorn_threads_suspend_begin_async_resume(VornThreadInfo* info)
 {
     if (info->async_target) {
+        g_assert(vorn_runtime_callbacks && vorn_runtime_callbacks->setup_async_callback);
         VornContext ctx = info->thread_saved_state[ASYNC_SUSPEND_STATE_INDEX].ctx;
         vorn_runtime_callbacks->setup_async_callback(&ctx, info->async_target, info->user_data);
         info->async_target = nullptr;
