@@ -116,13 +116,15 @@ std::vector<std::string> sorted(std::vector<std::string> v)
     return v;
 }
 
+void expect_tools()
+{
+    ASSERT_EQ(access(ilasm.c_str(), X_OK), 0) << "build vorn-ilasm first: " << ilasm;
+    ASSERT_EQ(access(metadump.c_str(), X_OK), 0) << "build vorn-metadump first: " << metadump;
+}
+
 class MetadumpRoundTrip : public ::testing::TestWithParam<const char *> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(access(ilasm.c_str(), X_OK), 0) << "build vorn-ilasm first: " << ilasm;
-        ASSERT_EQ(access(metadump.c_str(), X_OK), 0) << "build vorn-metadump first: " << metadump;
-    }
+    void SetUp() override { expect_tools(); }
 };
 
 TEST_P(MetadumpRoundTrip, NamesAndCountsMatchTheSource)
@@ -157,6 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, MetadumpRoundTrip,
 
 TEST(Metadump, HeadersAndStreams)
 {
+    expect_tools();
     std::string image = "/tmp/vorn-roundtrip-h-" + std::to_string(getpid()) + ".dll";
     ASSERT_EQ(run(ilasm + " --dll -o " + image + " " + source_dir + "/tests/metadata/il/roundtrip.il").status, 0);
     RunResult dump = run(metadump + " " + image);
@@ -172,6 +175,7 @@ TEST(Metadump, HeadersAndStreams)
 
 TEST(Metadump, BadFilesFailCleanly)
 {
+    expect_tools();
     std::string junk = "/tmp/vorn-metadump-junk-" + std::to_string(getpid());
     std::ofstream(junk) << std::string(400, 'Z');
     RunResult bad = run(metadump + " " + junk);
