@@ -1,0 +1,520 @@
+// Custom attribute lists and the raw walk. A member's rows form one run of the CustomAttribute
+// table sorted by Parent; the run is found by binary search and walked forward. Constructor
+// columns name a MethodDef or MemberRef row; MemberRef parents name the attribute class through
+// a TypeRef, a MethodDef's owner or a TypeSpec. Lists are new heap records freed by the caller.
+#include "metadata/custom-attrs.h"
+
+#include <cstring>
+
+#include "eglib/glib.h"
+#include "metadata/assembly.h"
+#include "metadata/assignability.h"
+#include "metadata/class-create.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-lookup.h"
+#include "metadata/custom-attrs-blob.h"
+#include "metadata/image-storage.h"
+#include "metadata/image.h"
+#include "metadata/loader.h"
+#include "metadata/mem-manager.h"
+#include "metadata/metadata-lookup.h"
+#include "metadata/metadata-services.h"
+#include "metadata/metadata-tables.h"
+
+namespace {
+
+enum : uint32_t { CUSTOM_ATTR_PARENT = 0, CUSTOM_ATTR_TYPE = 1, CUSTOM_ATTR_VALUE = 2, CUSTOM_ATTR_SIZE = 3 };
+enum : uint32_t { MEMBERREF_CLASS = 0, MEMBERREF_NAME = 1, MEMBERREF_SIGNATURE = 2, MEMBERREF_SIZE = 3 };
+enum : uint32_t { TYPEREF_SCOPE = 0, TYPEREF_NAME = 1, TYPEREF_NAMESPACE = 2, TYPEREF_SIZE = 3 };
+enum : uint32_t { PARAM_FLAGS = 0, PARAM_SEQUENCE = 1, PARAM_NAME = 2, PARAM_SIZE = 3 };
+enum : uint32_t { MEMBERREF_PARENT_BITS = 3, RESOLUTION_SCOPE_BITS = 2 };
+enum : uint32_t {
+    MEMBERREF_PARENT_TYPEDEF = 0,
+    MEMBERREF_PARENT_TYPEREF = 1,
+    MEMBERREF_PARENT_MODULEREF = 2,
+    MEMBERREF_PARENT_METHODDEF = 3,
+    MEMBERREF_PARENT_TYPESPEC = 4,
+};
+constexpr uint32_t kInitialRunCapacity = 128;
+constexpr uint32_t kTypeAttributeInterface = 0x20;
+
+uint32_t rows_of(VornImage *image, uint32_t table)
+{
+    return table_info_get_rows(&image->tables[table]);
+}
+
+bool valid_row(VornImage *image, uint32_t table, uint32_t row)
+{
+    return row >= 1 && row <= rows_of(image, table);
+}
+
+void decode_row(VornImage *image, uint32_t table, uint32_t row, uint32_t *cols, int ncols)
+{
+    vorn_metadata_decode_row(&image->tables[table], static_cast<int>(row - 1), cols, ncols);
+}
+
+// The 1-based rows of the parent's run, in table order.
+GArray *rows_of_parent(VornImage *image, uint32_t idx)
+{
+    uint32_t first = vorn_metadata_custom_attrs_from_index(image, idx);
+    if (!first)
+        return nullptr;
+    GArray *rows = vorneg_g_array_sized_new(false, false, sizeof(uint32_t), kInitialRunCapacity);
+    const VornTableInfo *t = &image->tables[VORN_TABLE_CUSTOMATTRIBUTE];
+    for (uint32_t row = first; row <= table_info_get_rows(t); ++row) {
+        if (vorn_metadata_decode_row_col(t, static_cast<int>(row - 1), CUSTOM_ATTR_PARENT) != idx)
+            break;
+        g_array_append_val(rows, row);
+    }
+    return rows;
+}
+
+// The constructor token of a Type column, or 0 for a table other than MethodDef or MemberRef.
+uint32_t ctor_token(uint32_t type_column)
+{
+    uint32_t row = type_column >> VORN_CUSTOM_ATTR_TYPE_BITS;
+    switch (type_column & ((1u << VORN_CUSTOM_ATTR_TYPE_BITS) - 1)) {
+    case VORN_CUSTOM_ATTR_TYPE_METHODDEF:
+        return (VORN_TABLE_METHOD << 24) | row;
+    case VORN_CUSTOM_ATTR_TYPE_MEMBERREF:
+        return (VORN_TABLE_MEMBERREF << 24) | row;
+    default:
+        return 0;
+    }
+}
+
+VornCustomAttrInfo *new_list(VornImage *image, uint32_t count)
+{
+    size_t size = offsetof(VornCustomAttrInfo, attrs) + sizeof(VornCustomAttrEntry) * count;
+    auto *ainfo = static_cast<VornCustomAttrInfo *>(vorneg_malloc0(size));
+    ainfo->num_attrs = static_cast<int32_t>(count);
+    ainfo->image = image;
+    return ainfo;
+}
+
+// Fills one entry from its row; false with the error set when the list must be dropped.
+bool fill_entry(VornImage *image, uint32_t row, bool ignore_missing, VornCustomAttrEntry *entry, VornError *error)
+{
+    uint32_t cols[CUSTOM_ATTR_SIZE];
+    decode_row(image, VORN_TABLE_CUSTOMATTRIBUTE, row, cols, CUSTOM_ATTR_SIZE);
+    uint32_t token = ctor_token(cols[CUSTOM_ATTR_TYPE]);
+    if (!token) {
+        vorn_error_set_bad_image(error, image, "Unknown table for custom attr type %08x", cols[CUSTOM_ATTR_TYPE]);
+        return false;
+    }
+    const char *data;
+    uint32_t length;
+    if (!vorn_metadata_blob_get(image, cols[CUSTOM_ATTR_VALUE], &data, &length)) {
+        vorn_error_set_bad_image(error, image, "Invalid custom attribute blob %x", cols[CUSTOM_ATTR_VALUE]);
+        return false;
+    }
+    entry->data = reinterpret_cast<const uint8_t *>(data);
+    entry->data_size = length;
+    entry->ctor = vorn_get_method_checked(image, token, nullptr, nullptr, error);
+    if (entry->ctor)
+        return true;
+    const char *message = vorn_error_get_message(error);
+    g_warning("Can't find custom attr constructor image: %s mtoken: 0x%08x due to: %s", image->name, token,
+              message ? message : "");
+    if (!ignore_missing)
+        return false;
+    vorn_error_cleanup(error);
+    error_init(error);
+    return true;
+}
+
+// A copy, owned by the caller, of a list stored for a member of an emitted image.
+VornCustomAttrInfo *stored_list_copy(VornImage *image, void *member)
+{
+    auto *stored = static_cast<VornCustomAttrInfo *>(vorn_image_property_lookup(image, member, VORN_PROP_DYNAMIC_CATTR));
+    if (!stored)
+        return nullptr;
+    size_t size = offsetof(VornCustomAttrInfo, attrs) + sizeof(VornCustomAttrEntry) * stored->num_attrs;
+    auto *copy = static_cast<VornCustomAttrInfo *>(vorneg_g_memdup(stored, static_cast<uint32_t>(size)));
+    copy->cached = 0;
+    return copy;
+}
+
+VornClass *definition_of(VornClass *klass)
+{
+    if (vorn_class_is_ginst(klass))
+        return vorn_class_get_generic_class(klass)->container_class;
+    return klass;
+}
+
+VornMethod *declaring_of(VornMethod *method)
+{
+    if (method->is_inflated)
+        return reinterpret_cast<VornMethodInflated *>(method)->declaring;
+    return method;
+}
+
+// The Parent index of a class: its GenericParam row for a generic parameter, else its TypeDef.
+uint32_t class_index(VornClass *klass)
+{
+    uint8_t kind = klass->byval_arg.type;
+    if (kind == VORN_TYPE_VAR || kind == VORN_TYPE_MVAR) {
+        VornGenericParam *param = klass->byval_arg.data.generic_param;
+        uint32_t row = param ? vorn_metadata_token_index(param->token) : 0;
+        return (row << VORN_CUSTOM_ATTR_BITS) | VORN_CUSTOM_ATTR_GENERICPAR;
+    }
+    return (vorn_metadata_token_index(klass->type_token) << VORN_CUSTOM_ATTR_BITS) | VORN_CUSTOM_ATTR_TYPEDEF;
+}
+
+// The Param row of a method whose Sequence is position + 1, or 0.
+uint32_t param_row(VornImage *image, uint32_t method_row, uint32_t position)
+{
+    if (!valid_row(image, VORN_TABLE_METHOD, method_row))
+        return 0;
+    uint32_t first = vorn_metadata_decode_table_row_col(image, VORN_TABLE_METHOD, static_cast<int>(method_row - 1),
+                                                        VORN_METHOD_PARAMLIST);
+    uint32_t end = rows_of(image, VORN_TABLE_PARAM) + 1;
+    if (method_row < rows_of(image, VORN_TABLE_METHOD))
+        end = vorn_metadata_decode_table_row_col(image, VORN_TABLE_METHOD, static_cast<int>(method_row),
+                                                 VORN_METHOD_PARAMLIST);
+    end = end > rows_of(image, VORN_TABLE_PARAM) + 1 ? rows_of(image, VORN_TABLE_PARAM) + 1 : end;
+    for (uint32_t row = first; row >= 1 && row < end; ++row) {
+        uint32_t cols[PARAM_SIZE];
+        decode_row(image, VORN_TABLE_PARAM, row, cols, PARAM_SIZE);
+        if (cols[PARAM_SEQUENCE] == position + 1)
+            return row;
+    }
+    return 0;
+}
+
+struct ClassNames {
+    uint32_t scope;
+    const char *name_space;
+    const char *name;
+};
+
+bool names_of_typedef(VornImage *image, uint32_t typedef_row, ClassNames *names)
+{
+    if (!valid_row(image, VORN_TABLE_TYPEDEF, typedef_row))
+        return false;
+    uint32_t cols[VORN_TYPEDEF_SIZE];
+    decode_row(image, VORN_TABLE_TYPEDEF, typedef_row, cols, VORN_TYPEDEF_SIZE);
+    names->scope = 0;
+    names->name_space = vorn_metadata_string_heap(image, cols[VORN_TYPEDEF_NAMESPACE]);
+    names->name = vorn_metadata_string_heap(image, cols[VORN_TYPEDEF_NAME]);
+    return true;
+}
+
+bool names_of_methoddef_owner(VornImage *image, uint32_t method_row, ClassNames *names)
+{
+    if (!valid_row(image, VORN_TABLE_METHOD, method_row))
+        return false;
+    return names_of_typedef(image, vorn_metadata_typedef_from_method(image, method_row), names);
+}
+
+uint32_t resolution_scope_token(uint32_t scope)
+{
+    static const uint32_t tables[] = {VORN_TABLE_MODULE, VORN_TABLE_MODULEREF, VORN_TABLE_ASSEMBLYREF,
+                                      VORN_TABLE_TYPEREF};
+    return (tables[scope & 3] << 24) | (scope >> RESOLUTION_SCOPE_BITS);
+}
+
+bool names_of_typespec(VornImage *image, uint32_t row, ClassNames *names)
+{
+    if (!image->assembly || !valid_row(image, VORN_TABLE_TYPESPEC, row))
+        return false;
+    VornError error;
+    error_init(&error);
+    VornClass *klass = vorn_class_get_checked(image, (VORN_TABLE_TYPESPEC << 24) | row, &error);
+    if (!klass) {
+        if (!is_ok(&error))
+            vorn_error_cleanup(&error);
+        return false;
+    }
+    names->scope = 0;
+    names->name_space = m_class_get_name_space(klass);
+    names->name = m_class_get_name(klass);
+    return true;
+}
+
+bool names_of_memberref(VornImage *image, uint32_t row, ClassNames *names)
+{
+    if (!valid_row(image, VORN_TABLE_MEMBERREF, row))
+        return false;
+    uint32_t parent = vorn_metadata_decode_table_row_col(image, VORN_TABLE_MEMBERREF, static_cast<int>(row - 1),
+                                                         MEMBERREF_CLASS);
+    uint32_t parent_row = parent >> MEMBERREF_PARENT_BITS;
+    switch (parent & ((1u << MEMBERREF_PARENT_BITS) - 1)) {
+    case MEMBERREF_PARENT_TYPEREF: {
+        if (!valid_row(image, VORN_TABLE_TYPEREF, parent_row))
+            return false;
+        uint32_t cols[TYPEREF_SIZE];
+        decode_row(image, VORN_TABLE_TYPEREF, parent_row, cols, TYPEREF_SIZE);
+        names->scope = resolution_scope_token(cols[TYPEREF_SCOPE]);
+        names->name_space = vorn_metadata_string_heap(image, cols[TYPEREF_NAMESPACE]);
+        names->name = vorn_metadata_string_heap(image, cols[TYPEREF_NAME]);
+        return true;
+    }
+    case MEMBERREF_PARENT_METHODDEF:
+        return names_of_methoddef_owner(image, parent_row, names);
+    case MEMBERREF_PARENT_TYPESPEC:
+        return names_of_typespec(image, parent_row, names);
+    default:
+        return false;
+    }
+}
+
+VornClass *unsafe_accessor_attribute_class()
+{
+    static VornClass *cached;
+    static bool looked_up;
+    if (!__atomic_load_n(&looked_up, __ATOMIC_ACQUIRE)) {
+        VornImage *corlib = vorn_get_corlib();
+        VornClass *klass =
+            corlib ? vorn_class_try_load_from_name(corlib, "System.Runtime.CompilerServices", "UnsafeAccessorAttribute")
+                   : nullptr;
+        __atomic_store_n(&cached, klass, __ATOMIC_RELEASE);
+        __atomic_store_n(&looked_up, true, __ATOMIC_RELEASE);
+    }
+    return __atomic_load_n(&cached, __ATOMIC_ACQUIRE);
+}
+
+// The serialised string a decoded string value points at, NUL-terminated in the memory manager.
+char *copy_string_value(VornMethod *method, const VornDecodedAttrValue *value)
+{
+    if (!value || !value->value)
+        return nullptr;
+    const char *prefix = static_cast<const char *>(value->value);
+    const char *data;
+    uint32_t length = vorn_metadata_decode_blob_size(prefix, &data);
+    VornMemManager *mm = m_class_get_mem_manager(method->klass);
+    char *copy = static_cast<char *>(vorn_mem_manager_alloc0(mm, length + 1));
+    memcpy(copy, data, length);
+    return copy;
+}
+
+} // namespace
+
+VornCustomAttrInfo *vorn_custom_attrs_from_index_checked(VornImage *image, uint32_t idx, bool ignore_missing,
+                                                         VornError *error)
+{
+    error_init(error);
+    GArray *rows = rows_of_parent(image, idx);
+    if (!rows)
+        return nullptr;
+    VornCustomAttrInfo *ainfo = rows->len ? new_list(image, rows->len) : nullptr;
+    for (uint32_t i = 0; ainfo && i < rows->len; ++i) {
+        if (!fill_entry(image, g_array_index(rows, uint32_t, i), ignore_missing, &ainfo->attrs[i], error)) {
+            vorneg_g_free(ainfo);
+            ainfo = nullptr;
+        }
+    }
+    vorneg_g_array_free(rows, true);
+    return ainfo;
+}
+
+VornCustomAttrInfo *vorn_custom_attrs_from_assembly_checked(VornAssembly *assembly, bool ignore_missing,
+                                                            VornError *error)
+{
+    error_init(error);
+    VornImage *image = assembly->image;
+    if (image->dynamic)
+        return stored_list_copy(image, assembly);
+    return vorn_custom_attrs_from_index_checked(image, (1 << VORN_CUSTOM_ATTR_BITS) | VORN_CUSTOM_ATTR_ASSEMBLY,
+                                                ignore_missing, error);
+}
+
+VornCustomAttrInfo *vorn_custom_attrs_from_class_checked(VornClass *klass, VornError *error)
+{
+    error_init(error);
+    klass = definition_of(klass);
+    if (m_class_get_image(klass)->dynamic)
+        return stored_list_copy(m_class_get_image(klass), klass);
+    return vorn_custom_attrs_from_index_checked(m_class_get_image(klass), class_index(klass), false, error);
+}
+
+VornCustomAttrInfo *vorn_custom_attrs_from_method_checked(VornMethod *method, VornError *error)
+{
+    error_init(error);
+    method = declaring_of(method);
+    VornImage *image = m_class_get_image(method->klass);
+    if (method->dynamic || image->dynamic)
+        return stored_list_copy(image, method);
+    if (!method->token)
+        return nullptr;
+    uint32_t idx = (vorn_metadata_token_index(method->token) << VORN_CUSTOM_ATTR_BITS) | VORN_CUSTOM_ATTR_METHODDEF;
+    return vorn_custom_attrs_from_index_checked(image, idx, false, error);
+}
+
+VornCustomAttrInfo *vorn_custom_attrs_from_field_checked(VornClass *klass, VornClassField *field, VornError *error)
+{
+    error_init(error);
+    klass = definition_of(klass);
+    VornImage *image = m_class_get_image(klass);
+    uint32_t position = static_cast<uint32_t>(field - klass->fields);
+    if (image->dynamic)
+        return stored_list_copy(image, klass->fields ? &klass->fields[position] : field);
+    uint32_t row = position < vorn_class_get_field_count(klass) ? vorn_class_get_first_field_idx(klass) + position + 1 : 0;
+    return vorn_custom_attrs_from_index_checked(image, (row << VORN_CUSTOM_ATTR_BITS) | VORN_CUSTOM_ATTR_FIELDDEF,
+                                                false, error);
+}
+
+VornCustomAttrInfo *vorn_custom_attrs_from_property_checked(VornClass *klass, VornProperty *property,
+                                                            VornError *error)
+{
+    error_init(error);
+    klass = definition_of(klass);
+    VornImage *image = m_class_get_image(klass);
+    VornClassPropertyInfo *info = vorn_class_get_property_info(klass);
+    if (!info || property < info->properties || property >= info->properties + info->count)
+        return nullptr;
+    uint32_t position = static_cast<uint32_t>(property - info->properties);
+    if (image->dynamic)
+        return stored_list_copy(image, property);
+    uint32_t row = info->first + position + 1;
+    return vorn_custom_attrs_from_index_checked(image, (row << VORN_CUSTOM_ATTR_BITS) | VORN_CUSTOM_ATTR_PROPERTY,
+                                                false, error);
+}
+
+VornCustomAttrInfo *vorn_custom_attrs_from_event_checked(VornClass *klass, VornEvent *event, VornError *error)
+{
+    error_init(error);
+    klass = definition_of(klass);
+    VornImage *image = m_class_get_image(klass);
+    VornClassEventInfo *info = vorn_class_get_event_info(klass);
+    if (!info || event < info->events || event >= info->events + info->count)
+        return nullptr;
+    uint32_t position = static_cast<uint32_t>(event - info->events);
+    if (image->dynamic)
+        return stored_list_copy(image, event);
+    uint32_t row = info->first + position + 1;
+    return vorn_custom_attrs_from_index_checked(image, (row << VORN_CUSTOM_ATTR_BITS) | VORN_CUSTOM_ATTR_EVENT,
+                                                false, error);
+}
+
+VornCustomAttrInfo *vorn_custom_attrs_from_param_checked(VornMethod *method, uint32_t param, VornError *error)
+{
+    error_init(error);
+    method = declaring_of(method);
+    VornImage *image = m_class_get_image(method->klass);
+    if (image->dynamic || !method->token)
+        return nullptr;
+    uint32_t row = param_row(image, vorn_metadata_token_index(method->token), param);
+    if (!row)
+        return nullptr;
+    return vorn_custom_attrs_from_index_checked(image, (row << VORN_CUSTOM_ATTR_BITS) | VORN_CUSTOM_ATTR_PARAMDEF,
+                                                false, error);
+}
+
+bool vorn_custom_attrs_has_attr(VornCustomAttrInfo *ainfo, VornClass *attr_klass)
+{
+    if (!ainfo)
+        return false;
+    for (int i = 0; i < ainfo->num_attrs; ++i) {
+        VornMethod *ctor = ainfo->attrs[i].ctor;
+        if (!ctor)
+            continue;
+        VornClass *klass = ctor->klass;
+        if (klass == attr_klass)
+            return true;
+        vorn_class_setup_supertypes(klass);
+        vorn_class_setup_supertypes(attr_klass);
+        if (attr_klass->idepth >= 1 && klass->idepth >= attr_klass->idepth &&
+            klass->supertypes[attr_klass->idepth - 1] == attr_klass)
+            return true;
+        uint8_t kind = attr_klass->byval_arg.type;
+        bool interface_like = (vorn_class_get_flags(attr_klass) & kTypeAttributeInterface) || kind == VORN_TYPE_VAR ||
+                              kind == VORN_TYPE_MVAR;
+        if (interface_like && vorn_class_is_assignable_from(attr_klass, klass))
+            return true;
+    }
+    return false;
+}
+
+void metadata_foreach_custom_attr_from_index(VornImage *image, uint32_t idx,
+                                             VornAssemblyMetadataCustomAttrIterFunc func, void *user_data)
+{
+    GArray *rows = rows_of_parent(image, idx);
+    if (!rows)
+        return;
+    for (uint32_t i = 0; i < rows->len; ++i) {
+        uint32_t cols[CUSTOM_ATTR_SIZE];
+        decode_row(image, VORN_TABLE_CUSTOMATTRIBUTE, g_array_index(rows, uint32_t, i), cols, CUSTOM_ATTR_SIZE);
+        uint32_t token = ctor_token(cols[CUSTOM_ATTR_TYPE]);
+        if (!token) {
+            g_warning("Unknown table for custom attr type %08x", cols[CUSTOM_ATTR_TYPE]);
+            continue;
+        }
+        ClassNames names{};
+        uint32_t row = vorn_metadata_token_index(token);
+        bool found = vorn_metadata_token_table(token) == VORN_TABLE_METHOD ? names_of_methoddef_owner(image, row, &names)
+                                                                            : names_of_memberref(image, row, &names);
+        if (!found)
+            continue;
+        if (func(image, names.scope, names.name_space, names.name, token, cols, user_data))
+            break;
+    }
+    vorneg_g_array_free(rows, true);
+}
+
+void vorn_assembly_metadata_foreach_custom_attr(VornAssembly *assembly, VornAssemblyMetadataCustomAttrIterFunc func,
+                                                void *user_data)
+{
+    VornImage *image = assembly->image;
+    g_assert(!image->dynamic);
+    metadata_foreach_custom_attr_from_index(image, (1 << VORN_CUSTOM_ATTR_BITS) | VORN_CUSTOM_ATTR_ASSEMBLY, func,
+                                            user_data);
+}
+
+void vorn_class_metadata_foreach_custom_attr(VornClass *klass, VornAssemblyMetadataCustomAttrIterFunc func,
+                                             void *user_data)
+{
+    klass = definition_of(klass);
+    VornImage *image = m_class_get_image(klass);
+    g_assert(!image->dynamic);
+    metadata_foreach_custom_attr_from_index(image, class_index(klass), func, user_data);
+}
+
+void vorn_method_metadata_foreach_custom_attr(VornMethod *method, VornAssemblyMetadataCustomAttrIterFunc func,
+                                              void *user_data)
+{
+    method = declaring_of(method);
+    VornImage *image = m_class_get_image(method->klass);
+    g_assert(!image->dynamic);
+    if (!method->token)
+        return;
+    uint32_t idx = (vorn_metadata_token_index(method->token) << VORN_CUSTOM_ATTR_BITS) | VORN_CUSTOM_ATTR_METHODDEF;
+    metadata_foreach_custom_attr_from_index(image, idx, func, user_data);
+}
+
+bool vorn_method_get_unsafe_accessor_attr_data(VornMethod *method, int *accessor_kind, char **member_name,
+                                               VornError *error)
+{
+    *member_name = nullptr;
+    VornCustomAttrInfo *ainfo = vorn_custom_attrs_from_method_checked(method, error);
+    if (!ainfo)
+        return false;
+    VornClass *attr_class = unsafe_accessor_attribute_class();
+    VornCustomAttrEntry *entry = nullptr;
+    for (int i = 0; attr_class && i < ainfo->num_attrs; ++i) {
+        if (ainfo->attrs[i].ctor && ainfo->attrs[i].ctor->klass == attr_class) {
+            entry = &ainfo->attrs[i];
+            break;
+        }
+    }
+    bool found = false;
+    if (entry) {
+        VornDecodeCustomAttr *decoded = vorn_reflection_create_custom_attr_data_args_noalloc(
+            ainfo->image, entry->ctor, entry->data, entry->data_size, error);
+        if (!decoded) {
+            vorn_error_cleanup(error);
+            error_init(error);
+        } else if (decoded->typed_args_num >= 1 && decoded->typed_args[0]) {
+            memcpy(accessor_kind, decoded->typed_args[0]->value, sizeof(int32_t));
+            for (int i = 0; i < decoded->named_args_num; ++i) {
+                VornProperty *prop = decoded->named_args_info[i].prop;
+                if (prop && strcmp(prop->name, "Name") == 0)
+                    *member_name = copy_string_value(method, decoded->named_args[i]);
+            }
+            found = true;
+        }
+        vorn_reflection_free_custom_attr_data_args_noalloc(decoded);
+    }
+    vorn_custom_attrs_free(ainfo);
+    return found;
+}
