@@ -62,6 +62,7 @@ extern "C" const char *__lsan_default_suppressions()
            "leak:vorn_metadata_lookup_generic_class\n"
            "leak:vorn_image_init\n"
            "leak:types_double::\n"
+           "leak:type-system-double.cpp\n"
            "leak:vorn_alc_get_memory_manager\n"
            "leak:setup\n";
 }

@@ -11,6 +11,7 @@ extern "C" const char *__lsan_default_suppressions()
            "leak:vorn_metadata_get_inflated_signature\n"
            "leak:vorn_image_init\n"
            "leak:types_double::\n"
+           "leak:type-system-double.cpp\n"
            "leak:types_test::method_container\n"
            "leak:vorn_alc_get_memory_manager\n";
 }
