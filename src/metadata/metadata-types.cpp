@@ -16,6 +16,7 @@
 #include "metadata/method-signature.h"
 #include "metadata/type-equality.h"
 #include "metadata/type-system-services.h"
+#include "utils/vorn-threads-coop.h"
 
 namespace {
 
@@ -387,7 +388,14 @@ VornAmodList *vorn_metadata_get_canonical_aggregate_modifiers(VornAmodList *cand
 
 VornArrayType *vorn_type_get_array_type(VornType *type) { return type->data.array; }
 
-bool vorn_type_is_byref(VornType *type) { return type->byref; }
+bool vorn_type_is_byref(VornType *type)
+{
+    VORN_STACKDATA(stackdata);
+    void *cookie = vorn_threads_enter_gc_unsafe_region_internal(&stackdata);
+    bool byref = type->byref;
+    vorn_threads_exit_gc_unsafe_region_internal(cookie, &stackdata);
+    return byref;
+}
 
 bool vorn_type_is_void(VornType *type) { return type && type->type == VORN_TYPE_VOID && !type->byref; }
 

@@ -17,6 +17,7 @@
 #include "metadata/type-equality.h"
 #include "metadata/type-signature.h"
 #include "metadata/type-system-services.h"
+#include "utils/vorn-threads-coop.h"
 
 namespace {
 
@@ -470,17 +471,29 @@ uint32_t vorn_signature_hash(VornMethodSignature *sig)
     return h;
 }
 
-VornType *vorn_signature_get_return_type(VornMethodSignature *sig) { return sig->ret; }
+VornType *vorn_signature_get_return_type(VornMethodSignature *sig)
+{
+    VORN_STACKDATA(stackdata);
+    void *cookie = vorn_threads_enter_gc_unsafe_region_internal(&stackdata);
+    VornType *ret = sig->ret;
+    vorn_threads_exit_gc_unsafe_region_internal(cookie, &stackdata);
+    return ret;
+}
 
 VornType *vorn_signature_get_params(VornMethodSignature *sig, void **iter)
 {
     if (!iter)
         return nullptr;
+    VORN_STACKDATA(stackdata);
+    void *cookie = vorn_threads_enter_gc_unsafe_region_internal(&stackdata);
+    VornType *param = nullptr;
     auto index = reinterpret_cast<uintptr_t>(*iter);
-    if (index >= sig->param_count)
-        return nullptr;
-    *iter = reinterpret_cast<void *>(index + 1);
-    return sig->params[index];
+    if (index < sig->param_count) {
+        *iter = reinterpret_cast<void *>(index + 1);
+        param = sig->params[index];
+    }
+    vorn_threads_exit_gc_unsafe_region_internal(cookie, &stackdata);
+    return param;
 }
 
 bool vorn_signature_param_is_out(VornMethodSignature *sig, int param_num)

@@ -2,6 +2,7 @@
 #include "types-fixture.h"
 
 #include "utils/vorn-logger.h"
+#include "utils/vorn-threads-coop.h"
 
 namespace types_test {
 
@@ -9,6 +10,7 @@ const Images &images()
 {
     static Images built = [] {
         vorn_trace_init();
+        vorn_threads_suspend_policy_init();
         vorn_metadata_init();
         Images im{};
         im.corlib = types_double::new_image("corlib", types_double::default_alc());
