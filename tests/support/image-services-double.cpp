@@ -27,7 +27,7 @@ namespace {
 image_double::Counters counter_values;
 std::map<uint32_t, FakeClass *> classes;
 std::set<uint32_t> failing_tokens;
-std::map<uint32_t, uint32_t *> methods;
+std::map<uint32_t, uint32_t> methods; // method records are the map's own values
 bool shutting_down;
 std::vector<EncDelta> deltas;
 FakeType builtin_types[0x1D];
@@ -103,10 +103,9 @@ const FakeClass *as_fake(VornClass *klass) { return reinterpret_cast<const FakeC
 
 VornMethod *method_for(uint32_t token)
 {
-    auto &slot = methods[token];
-    if (!slot)
-        slot = new uint32_t(token);
-    return reinterpret_cast<VornMethod *>(slot);
+    uint32_t &slot = methods[token];
+    slot = token;
+    return reinterpret_cast<VornMethod *>(&slot);
 }
 
 uint32_t token_of(VornMethod *method) { return *reinterpret_cast<uint32_t *>(method); }
