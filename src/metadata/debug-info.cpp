@@ -15,6 +15,7 @@
 #include "metadata/image.h"
 #include "metadata/mem-manager.h"
 #include "metadata/mempool.h"
+#include "metadata/method-full-name.h"
 #include "metadata/resource-bundles.h"
 #include "utils/vorn-os-mutex.h"
 #include "utils/vorn-threads-coop.h"
@@ -24,8 +25,6 @@ VornDebugFormat vorn_debug_format;
 
 // Runtime core: the dashed GUID text of the entry assembly's precompiled-code id, or NULL.
 char *vorn_runtime_get_aotid(void);
-// Method descriptions: the full name of a method, with its signature when asked.
-char *vorn_method_full_name(VornMethod *method, bool signature);
 
 namespace {
 
