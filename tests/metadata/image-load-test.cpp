@@ -43,18 +43,14 @@ TEST_F(ImageLoad, MinimalPe32AndPe32PlusLoad)
 
 TEST_F(ImageLoad, Pe32PlusHeaderFoldsToLow32Bits)
 {
-    ImageSpec spec;
-    spec.pe32_plus = true;
-    spec.stack_reserve = 0x123456789ull;
-    spec.image_base = 0x1122334455667788ull;
-    Bytes guidless = minimal_image(true);
+    const uint64_t stack_reserve = 0x123456789ull, image_base = 0x1122334455667788ull;
     Layout layout;
     Bytes bytes = minimal_image(true, &layout);
     // Patch stack reserve (PE32+ optional header offset 72) and image base (24) in place.
     size_t opt = layout.pe_offset + 24;
     for (int i = 0; i < 8; i++) {
-        bytes[opt + 72 + i] = uint8_t(spec.stack_reserve >> (8 * i));
-        bytes[opt + 24 + i] = uint8_t(spec.image_base >> (8 * i));
+        bytes[opt + 72 + i] = uint8_t(stack_reserve >> (8 * i));
+        bytes[opt + 24 + i] = uint8_t(image_base >> (8 * i));
     }
     ImagePtr image(open_bytes(bytes));
     ASSERT_NE(image, nullptr);
@@ -123,9 +119,7 @@ const Rejection rejections[] = {
     {"stream extent beyond the metadata",
      [](Bytes &b, const Layout &l) { set_stream_header(b, l, 1, 0x40, 0xFFFFFF00u); }},
     {"GUID heap shorter than 16 bytes", [](Bytes &b, const Layout &l) {
-         size_t at = l.metadata_offset + 32;
-         (void)at;
-         set_stream_header(b, l, 3, get32(b, l.metadata_offset + 32 + 3 * 0), 8);
+         set_stream_header(b, l, 3, get32(b, l.metadata_offset + 32), 8);
      }},
     {"tables stream shorter than its header", [](Bytes &b, const Layout &l) {
          set_stream_header(b, l, 0, get32(b, l.metadata_offset + 32), 20);
@@ -325,6 +319,12 @@ TEST_F(ImageLoad, ShortPdbStreamIsRejected)
     bytes.resize(200, 0);
     VornImageOpenStatus status = VORN_IMAGE_OK;
     EXPECT_EQ(open_bytes(bytes, &status, true), nullptr);
+    EXPECT_EQ(status, VORN_IMAGE_IMAGE_INVALID);
+    // A metadata-only file must hold at least the 136 bytes read as its CLI header.
+    Bytes tiny = build_metadata({});
+    tiny.resize(100, 0);
+    status = VORN_IMAGE_OK;
+    EXPECT_EQ(open_bytes(tiny, &status, true), nullptr);
     EXPECT_EQ(status, VORN_IMAGE_IMAGE_INVALID);
 }
 
