@@ -323,7 +323,7 @@ private:
         }
         uint32_t token = resolve_class(t.cls);
         bool value = t.kind == TypeKind::ValueType;
-        if (t.number == 1 && token_table(token) == T_TypeDef) value = local_is_value_type(static_cast<int>(token_row(token)) - 1);
+        if (t.bare && token_table(token) == T_TypeDef) value = local_is_value_type(static_cast<int>(token_row(token)) - 1);
         out.push_back(value ? 0x11 : 0x12);
         put_compressed_u32(out, coded_index(Coded::TypeDefOrRef, token), t.pos);
     }
@@ -395,7 +395,7 @@ private:
         const TypeNode &base = *t.inner;
         uint32_t token = resolve_class(base.cls);
         bool value = base.kind == TypeKind::ValueType;
-        if (base.number == 1 && token_table(token) == T_TypeDef)
+        if (base.bare && token_table(token) == T_TypeDef)
             value = local_is_value_type(static_cast<int>(token_row(token)) - 1);
         out.push_back(value ? 0x11 : 0x12);
         put_compressed_u32(out, coded_index(Coded::TypeDefOrRef, token), t.pos);

@@ -46,6 +46,7 @@ struct TypeNode {
     uint8_t elem = 0;
     ClassName cls;                   // Class, ValueType; the modifier class of ModReq/ModOpt
     uint32_t number = 0;
+    bool bare = false;               // Class written as a bare name: class or value type unknown
     std::string name;
     TypePtr inner;                   // element / modified / generic type
     std::vector<TypePtr> args;       // generic arguments

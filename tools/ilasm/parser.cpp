@@ -398,10 +398,16 @@ private:
             return parse_type();
         auto t = std::make_shared<TypeNode>();
         t->kind = TypeKind::Class;
-        t->number = 1;  // written as a bare class name: class or value type unknown
+        t->bare = true;
         t->cls = parse_class_name();
         t->pos = pos;
         return t;
+    }
+
+    // A lone unscoped name where a type was parsed: really a member name (global method or field).
+    static bool is_plain_name(const TypeNode &t)
+    {
+        return t.kind == TypeKind::Class && t.bare && t.cls.scope == ClassName::Scope::None && t.cls.path.size() == 1;
     }
 
     uint8_t parse_callconv()
@@ -499,15 +505,14 @@ private:
             m.pos = here();
             m.name = parse_method_name();
         } else {
-            TypePtr spec = parse_type_spec();
+            TypePtr named = parse_type_spec();
             if (accept("::")) {
-                m.owner = spec;
+                m.owner = named;
                 m.pos = here();
                 m.name = parse_method_name();
-            } else if (spec->kind == TypeKind::Class && spec->number == 1 &&
-                       spec->cls.scope == ClassName::Scope::None && spec->cls.path.size() == 1) {
-                m.pos = spec->pos;
-                m.name = spec->cls.path[0];
+            } else if (is_plain_name(*named)) {
+                m.pos = named->pos;
+                m.name = named->cls.path[0];
             } else {
                 error_expected("'::'");
             }
@@ -532,15 +537,14 @@ private:
         FieldRef f;
         f.pos = here();
         f.type = parse_type();
-        TypePtr spec = parse_type_spec();
+        TypePtr named = parse_type_spec();
         if (accept("::")) {
-            f.owner = spec;
+            f.owner = named;
             f.pos = here();
             f.name = parse_dotted();
-        } else if (spec->kind == TypeKind::Class && spec->number == 1 && spec->cls.scope == ClassName::Scope::None &&
-                   spec->cls.path.size() == 1) {
-            f.pos = spec->pos;
-            f.name = spec->cls.path[0];
+        } else if (is_plain_name(*named)) {
+            f.pos = named->pos;
+            f.name = named->cls.path[0];
         } else {
             error_expected("'::'");
         }
@@ -2067,14 +2071,13 @@ private:
             else break;
         }
         // '.event' [typeSpec] id: a lone name is the event name.
-        TypePtr spec = parse_type_spec();
+        TypePtr named = parse_type_spec();
         if (peek().kind == Tok::Id || peek().kind == Tok::SQString) {
-            e.type = spec;
+            e.type = named;
             e.pos = here();
             e.name = parse_dotted();
-        } else if (spec->kind == TypeKind::Class && spec->number == 1 && spec->cls.scope == ClassName::Scope::None &&
-                   spec->cls.path.size() == 1) {
-            e.name = spec->cls.path[0];
+        } else if (is_plain_name(*named)) {
+            e.name = named->cls.path[0];
         } else {
             error_expected("an event name");
         }
