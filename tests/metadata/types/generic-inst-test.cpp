@@ -48,6 +48,20 @@ TEST(GenericInst, InternedOncePerInstantiation)
     EXPECT_NE(m1->id, a->id);
 }
 
+TEST(GenericInst, SameInstantiationReadFromTwoImages)
+{
+    const Images &im = images();
+    VornImage *other = types_double::new_image("referencing", types_double::default_alc());
+    types_double::alias_class(other, 0x01000001, im.list); // a TypeRef to List`1
+    Error error;
+    VornType *here = parse({0x15, 0x12, typedef_index(kListToken), 0x01, 0x08}, error.get());
+    VornType *there = parse({0x15, 0x12, 0x05, 0x01, 0x08}, error.get(), false, nullptr, other);
+    ASSERT_NE(here, nullptr);
+    ASSERT_NE(there, nullptr) << error.message();
+    EXPECT_EQ(here->data.generic_class, there->data.generic_class);
+    EXPECT_EQ(here->data.generic_class->context.class_inst->id, there->data.generic_class->context.class_inst->id);
+}
+
 TEST(GenericInst, BareDefinitionInternsAsItsSelfInstantiation)
 {
     const Images &im = images();

@@ -185,6 +185,12 @@ FakeClass *add_generic_definition(VornImage *image, uint32_t token, const std::s
 
 void set_token_resolver(TokenResolver resolver) { token_resolver = resolver; }
 
+void alias_class(VornImage *image, uint32_t token, FakeClass *klass)
+{
+    std::lock_guard<std::recursive_mutex> guard(table_mutex);
+    by_token[{image, token}] = klass;
+}
+
 void fail_token(VornImage *image, uint32_t token)
 {
     std::lock_guard<std::recursive_mutex> guard(table_mutex);

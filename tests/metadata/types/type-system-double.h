@@ -54,6 +54,8 @@ FakeClass *add_enum(VornImage *image, uint32_t token, const std::string &name, u
 // A generic type definition with n type parameters (its container and canonical instance).
 FakeClass *add_generic_definition(VornImage *image, uint32_t token, const std::string &name, int n,
                                   bool valuetype = false);
+// A token of another image that names an existing class (a reference to it).
+void alias_class(VornImage *image, uint32_t token, FakeClass *klass);
 // Tokens that fail with a type-load error.
 void fail_token(VornImage *image, uint32_t token);
 // Consulted for a token that no class was added for; its answer (NULL: absent) is kept.
