@@ -687,7 +687,7 @@ private:
                                     "' is abstract, platform-invoke, internal-call or runtime-implemented and cannot have a body");
                 } else if (!has_no_body(m)) {
                     if (m.code.empty()) fail(m.pos, "method '" + m.name + "' has no body");
-                    rva = emit_body(static_cast<int>(ci), m);
+                    rva = emit_body(m);
                 } else if (!m.clauses.empty() || m.has_locals) {
                     fail(m.pos, "method '" + m.name + "' has no IL body but declares locals or handlers");
                 }
@@ -695,7 +695,7 @@ private:
                 if (!m.security.empty()) flags |= 0x4000;
                 md_.add_row(T_MethodDef, {rva, m.impl_flags, flags, md_.add_string(m.name),
                                           md_.add_blob(method_sigs_[ci][mi]), param_row});
-                param_row = emit_params(m, token, param_row);
+                param_row = emit_params(m, param_row);
                 add_customs(m.customs, token);
                 for (const DeclSecurity &s : m.security) add_security(s, token);
                 if (m.pinvoke) emit_impl_map(m, token);
@@ -708,9 +708,8 @@ private:
         finish_data();
     }
 
-    uint32_t emit_params(const MethodDef &m, uint32_t method_token, uint32_t param_row)
+    uint32_t emit_params(const MethodDef &m, uint32_t param_row)
     {
-        (void)method_token;
         auto extra = [&](uint32_t seq) -> const ParamExtra * {
             auto it = m.param_extra.find(seq);
             return it == m.param_extra.end() ? nullptr : &it->second;
@@ -817,15 +816,12 @@ private:
 
     uint32_t user_string_token(const Instr &ins)
     {
-        return make_token(0x70, md_.add_user_string(ins.string_utf16)) | 0;
+        return make_token(0x70, md_.add_user_string(ins.string_utf16));
     }
 
     uint32_t tok_operand(const Instr &ins)
     {
-        if (ins.method) {
-            uint32_t t = resolve_method(*ins.method);
-            return t;
-        }
+        if (ins.method) return resolve_method(*ins.method);
         if (ins.field) return resolve_field(*ins.field);
         return type_token(*ins.type);
     }
@@ -990,9 +986,8 @@ private:
     }
 
     // Writes the body to the IL stream and returns its RVA.
-    uint32_t emit_body(int class_index, const MethodDef &m)
+    uint32_t emit_body(const MethodDef &m)
     {
-        (void)class_index;
         std::vector<uint32_t> offsets;
         offsets.reserve(m.code.size() + 1);
         uint64_t offset = 0;
@@ -1284,20 +1279,8 @@ private:
     void add_constant(uint32_t parent, const Constant &c)
     {
         uint32_t coded = coded_index(Coded::HasConstant, parent);
-        uint32_t blob;
-        if (c.value.empty()) {
-            // An empty string constant still needs a (zero-length) blob entry distinct from "none".
-            blob = empty_blob_index();
-        } else {
-            blob = md_.add_blob(c.value);
-        }
-        constants_.push_back({coded, {c.type, coded, blob}});
-    }
-
-    uint32_t empty_blob_index()
-    {
-        // The blob heap's first byte is the empty blob; index 0 denotes it.
-        return 0;
+        // An empty string constant is the empty blob at index 0.
+        constants_.push_back({coded, {c.type, coded, md_.add_blob(c.value)}});
     }
 
     void add_marshal(uint32_t parent, const std::vector<uint8_t> &blob)

@@ -45,10 +45,6 @@ void put_compressed_u32(std::vector<uint8_t> &out, uint32_t value, SrcPos pos = 
 // Appends a compressed signed integer (array lower bounds).
 void put_compressed_i32(std::vector<uint8_t> &out, int32_t value, SrcPos pos = {});
 
-struct ByteHash {
-    size_t operator()(const std::string &s) const noexcept { return std::hash<std::string>()(s); }
-};
-
 class MetadataBuilder {
 public:
     MetadataBuilder();
