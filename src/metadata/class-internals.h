@@ -299,6 +299,7 @@ const char *m_class_get_name_space(VornClass *klass);
 VornClass *m_class_get_element_class(VornClass *klass);
 VornClass *m_class_get_parent(VornClass *klass);
 uint8_t m_class_get_class_kind(VornClass *klass);
+uint8_t m_class_get_rank(VornClass *klass);
 bool m_class_is_valuetype(VornClass *klass);
 bool m_class_is_enumtype(VornClass *klass);
 bool m_class_is_wastypebuilder(VornClass *klass);

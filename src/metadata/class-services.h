@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "metadata/metadata-services.h"
 #include "utils/vorn-error.h"
 
 struct VornClass;
@@ -105,6 +106,11 @@ extern int64_t vorn_inflated_methods_size;
 // Marshalling layer: the helper through which an array implements a generic interface method
 // (the generated-method record, VornMethodWrapper, is in metadata/class-internals.h).
 VornMethod *vorn_marshal_get_generic_array_helper(VornClass *klass, const char *name, VornMethod *method);
+
+// Reflection emit: tokens of dynamic images; a missing token with valid_token set is fatal.
+struct VornGenericContext;
+void *vorn_reflection_lookup_dynamic_token(VornImage *image, uint32_t token, bool valid_token,
+                                           VornClass **handle_class, VornGenericContext *context, VornError *error);
 
 // Execution engine: the SIMD register size and the small-struct alignment debug switch.
 extern int vorn_simd_register_size;

@@ -214,42 +214,6 @@ void vorn_dynamic_image_free_image(VornDynamicImage *image)
     vorneg_g_free(image);
 }
 
-// ---- type system ----
-
-static VornClass *class_by_token(uint32_t token, VornError *error)
-{
-    if (failing_tokens.count(token)) {
-        vorn_error_set_error(error, VORN_ERROR_TYPE_LOAD, "Could not load type of token 0x%08x", token);
-        return nullptr;
-    }
-    auto it = classes.find(token);
-    if (it == classes.end()) {
-        vorn_error_set_error(error, VORN_ERROR_TYPE_LOAD, "No class for token 0x%08x", token);
-        return nullptr;
-    }
-    return reinterpret_cast<VornClass *>(it->second);
-}
-
-VornClass *vorn_class_get_checked(VornImage *, uint32_t type_token, VornError *error)
-{
-    return class_by_token(type_token, error);
-}
-
-VornClass *vorn_class_get_and_inflate_typespec_checked(VornImage *, uint32_t type_token, VornGenericContext *,
-                                                       VornError *error)
-{
-    return class_by_token(type_token, error);
-}
-
-VornMethod *vorn_get_method_checked(VornImage *, uint32_t token, VornClass *, VornGenericContext *, VornError *error)
-{
-    if (failing_tokens.count(token)) {
-        vorn_error_set_error(error, VORN_ERROR_MISSING_METHOD, "Could not load method 0x%08x", token);
-        return nullptr;
-    }
-    return method_for(token);
-}
-
 VornType *vorn_metadata_parse_type_internal(VornImage *, VornGenericContainer *, uint16_t, bool, const char *ptr,
                                             const char **rptr, VornError *error)
 {
@@ -272,10 +236,7 @@ VornMarshalSpec *vorn_metadata_parse_marshal_spec_full(VornImage *, VornImage *,
 
 // ---- names the error records use ----
 
-VornImage *vorn_class_get_image(VornClass *klass) { return reinterpret_cast<FakeClass *>(klass)->image; }
-const char *vorn_class_get_name(VornClass *klass) { return reinterpret_cast<FakeClass *>(klass)->name.c_str(); }
 VornClass *vorn_object_get_class(VornObject *) { return nullptr; }
-VornClass *vorn_method_get_class(VornMethod *) { return nullptr; }
 char *vorn_method_full_name(VornMethod *, bool) { return vorneg_strdup("method"); }
 VornGCHandle vorn_gchandle_new_internal(VornObject *, bool) { return 0; }
 void vorn_gchandle_free_internal(VornGCHandle) {}

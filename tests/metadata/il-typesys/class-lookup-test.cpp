@@ -1,0 +1,226 @@
+// Lookup by name and token, class creation failures, nested paths, forwarders and names.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "eglib/glib.h"
+#include "metadata/class-create.h"
+#include "metadata/class-lookup.h"
+#include "metadata/class-members-query.h"
+#include "metadata/il-typesys/typesys-fixture.h"
+#include "metadata/image-storage.h"
+#include "metadata/metadata-tables.h"
+#include "metadata/type-names.h"
+
+using namespace typesys_test;
+
+namespace {
+
+class ClassLookupTest : public ::testing::Test {
+protected:
+    void SetUp() override { prepare(); }
+};
+
+VornClass *lookup(VornImage *image, const char *nspace, const char *name, bool case_sensitive, std::string *error_text)
+{
+    VornError error;
+    error_init(&error);
+    VornClass *klass = case_sensitive ? vorn_class_from_name_checked(image, nspace, name, &error)
+                                      : vorn_class_from_name_case_checked(image, nspace, name, &error);
+    *error_text = is_ok(&error) ? "" : vorn_error_get_message(&error);
+    vorn_error_cleanup(&error);
+    return klass;
+}
+
+TEST_F(ClassLookupTest, ByNameFindsTypeDefsAndNestedPaths)
+{
+    VornImage *image = fixture_image("TypesysFix");
+    struct Case {
+        const char *nspace, *name;
+        bool case_sensitive;
+        const char *expected; // simple name, or nullptr for absent
+    } cases[] = {
+        {"System", "Object", true, "Object"},
+        {"system", "object", false, "Object"},
+        {"Fix", "Outer", true, "Outer"},
+        {"Fix", "Outer/Inner", true, "Inner"},
+        {"Fix", "Outer/Inner/Deeper", true, "Deeper"},
+        {"Fix", "Outer/Missing/Deeper", true, nullptr},
+        {"Fix", "Inner", true, nullptr},
+        {"Fix", "outer/inner", false, "Inner"},
+        {"Fix", "NoSuchType", true, nullptr},
+    };
+    for (const Case &c : cases) {
+        std::string error;
+        VornImage *where = strcmp(c.nspace, "Fix") == 0 || strcmp(c.nspace, "fix") == 0 ? image : corlib();
+        VornClass *klass = lookup(where, c.nspace, c.name, c.case_sensitive, &error);
+        EXPECT_EQ(error, "") << c.name;
+        if (!c.expected) {
+            EXPECT_EQ(klass, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(klass, nullptr) << c.name;
+        EXPECT_STREQ(klass->name, c.expected);
+    }
+    EXPECT_EQ(fix("Outer/Inner")->nested_in, fix("Outer"));
+    std::string long_name(1100, 'A');
+    long_name[3] = '/';
+    std::string error;
+    EXPECT_EQ(lookup(image, "Fix", long_name.c_str(), true, &error), nullptr);
+    EXPECT_EQ(error, "");
+}
+
+TEST_F(ClassLookupTest, ForwardersAreFollowedAndCyclesEnd)
+{
+    VornImage *forward_b = fixture_image("ForwardB");
+    std::string error;
+    VornClass *widget = lookup(forward_b, "Fix", "Widget", true, &error);
+    ASSERT_NE(widget, nullptr) << error;
+    EXPECT_EQ(widget, fix("Widget"));
+    EXPECT_EQ(lookup(forward_b, "Loop", "Thing", true, &error), nullptr);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(lookup(fixture_image("ForwardA"), "Loop", "Thing", true, &error), nullptr);
+}
+
+TEST_F(ClassLookupTest, CreationFailuresAreRecordedOnce)
+{
+    VornImage *image = fixture_image("TypesysFix");
+    std::string error;
+    VornClass *self_ref = lookup(image, "Fix", "SelfRef", true, &error);
+    ASSERT_NE(self_ref, nullptr) << error;
+    EXPECT_EQ(failure_of(self_ref), "");
+    EXPECT_TRUE(vorn_class_is_ginst(self_ref->parent));
+
+    VornClass *loop = lookup(image, "Fix", "GenLoop`1", true, &error);
+    EXPECT_EQ(loop, nullptr);
+    EXPECT_NE(error.find("Parent extends generic instance of this type"), std::string::npos) << error;
+
+    VornClass *empty_enum = lookup(image, "Fix", "EmptyEnum", true, &error);
+    EXPECT_EQ(empty_enum, nullptr);
+    EXPECT_NE(error.find("Could not find base type"), std::string::npos) << error;
+
+    VornClass *color = fix("Color");
+    EXPECT_TRUE(color->enumtype);
+    EXPECT_EQ(color->element_class, corlib_class("System", "Int16"));
+    EXPECT_EQ(color->cast_class, corlib_class("System", "Int16"));
+    EXPECT_TRUE(vorn_class_is_valid_enum(color));
+}
+
+// CycleB's Extends is rewritten to name CycleA in a copy of the fixture image.
+TEST_F(ClassLookupTest, ParentCycleFailsAndTheFailedClassIsCached)
+{
+    VornImage *image = fixture_image("TypesysFix");
+    VornClass *cycle_b = nullptr;
+    uint32_t row_b = 0, row_a = 0;
+    const VornTableInfo *t = &image->tables[VORN_TABLE_TYPEDEF];
+    for (uint32_t r = 0; r < table_info_get_rows(t); r++) {
+        const char *name = vorn_metadata_string_heap(image, vorn_metadata_decode_row_col(t, r, VORN_TYPEDEF_NAME));
+        if (strcmp(name, "CycleB") == 0)
+            row_b = r + 1;
+        if (strcmp(name, "CycleA") == 0)
+            row_a = r + 1;
+    }
+    ASSERT_NE(row_b, 0u);
+    std::ifstream in(fixture_path("TypesysFix"), std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t row_offset = static_cast<size_t>(t->base - image->raw_data) + (row_b - 1) * t->row_size;
+    // Extends follows Flags (4 bytes) and the two string indexes.
+    size_t extends = row_offset + 4 + 2 * (image->idx_string_wide ? 4 : 2);
+    ASSERT_EQ(vorn_metadata_decode_row_col(t, row_b - 1, VORN_TYPEDEF_EXTENDS) & 3, 1u); // a TypeRef before patching
+    uint32_t coded = row_a << 2;
+    bytes[extends] = static_cast<char>(coded & 0xff);
+    bytes[extends + 1] = static_cast<char>(coded >> 8);
+    VornImageOpenStatus status;
+    VornImage *patched = vorn_image_open_from_data_internal(nullptr, bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                                            true, &status, false, "cycle-copy", nullptr);
+    ASSERT_NE(patched, nullptr);
+    VornError error;
+    error_init(&error);
+    VornClass *result = vorn_class_create_from_typedef(patched, (VORN_TABLE_TYPEDEF << 24) | row_b, &error);
+    EXPECT_EQ(result, nullptr);
+    EXPECT_NE(std::string(vorn_error_get_message(&error)).find("Cycle found while resolving parent"), std::string::npos)
+        << vorn_error_get_message(&error);
+    vorn_error_cleanup(&error);
+    cycle_b = vorn_class_create_from_typedef(patched, (VORN_TABLE_TYPEDEF << 24) | row_b, &error);
+    ASSERT_NE(cycle_b, nullptr);
+    EXPECT_EQ(failure_of(cycle_b), "Cycle found while resolving parent");
+    vorn_error_cleanup(&error);
+}
+
+TEST_F(ClassLookupTest, TokensOfEveryTableKind)
+{
+    VornImage *client = fixture_image("TypesysClient");
+    struct Case {
+        uint32_t token;
+        const char *message_part;
+    } cases[] = {
+        {0x06000001, "Unknown type token 6000000"},
+        {0x02FFFFFF, "Invalid typedef token 2ffffff"},
+    };
+    for (const Case &c : cases) {
+        VornError error;
+        error_init(&error);
+        EXPECT_EQ(vorn_class_get_checked(client, c.token, &error), nullptr);
+        EXPECT_NE(std::string(vorn_error_get_message(&error)).find(c.message_part), std::string::npos)
+            << vorn_error_get_message(&error);
+        vorn_error_cleanup(&error);
+    }
+    // Every TypeRef of the client resolves, except the one into a missing assembly.
+    const VornTableInfo *refs = &client->tables[VORN_TABLE_TYPEREF];
+    int resolved = 0, missing = 0;
+    for (uint32_t r = 1; r <= table_info_get_rows(refs); r++) {
+        VornError error;
+        error_init(&error);
+        VornClass *klass = vorn_class_from_typeref_checked(client, (VORN_TABLE_TYPEREF << 24) | r, &error);
+        if (klass) {
+            resolved++;
+        } else {
+            missing++;
+            EXPECT_STREQ(vorn_error_get_message(&error),
+                         "Could not load file or assembly 'MissingLib, Version=1.0.0.0, Culture=neutral, "
+                         "PublicKeyToken=null' or one of its dependencies.");
+        }
+        vorn_error_cleanup(&error);
+    }
+    EXPECT_GE(resolved, 3);
+    EXPECT_EQ(missing, 1);
+}
+
+TEST_F(ClassLookupTest, NamesFromTokensAndTypeNames)
+{
+    VornImage *image = fixture_image("TypesysFix");
+    char *name = vorn_class_name_from_token(image, fix("Outer")->type_token);
+    EXPECT_STREQ(name, "Fix.Outer");
+    vorneg_g_free(name);
+    name = vorn_class_name_from_token(image, 0x1b000001);
+    EXPECT_STREQ(name, "Typespec 0x1b000001");
+    vorneg_g_free(name);
+    name = vorn_class_name_from_token(image, 0x02FFFFFF);
+    EXPECT_STREQ(name, "Invalid type token 0x02ffffff");
+    vorneg_g_free(name);
+
+    struct Case {
+        VornType *type;
+        VornTypeNameFormat format;
+        const char *expected;
+    } cases[] = {
+        {&fix("Outer/Inner/Deeper")->byval_arg, VORN_TYPE_NAME_FORMAT_IL, "Fix.Outer.Inner.Deeper"},
+        {&fix("Outer/Inner/Deeper")->byval_arg, VORN_TYPE_NAME_FORMAT_REFLECTION, "Fix.Outer+Inner+Deeper"},
+        {&fix("Pair`2")->byval_arg, VORN_TYPE_NAME_FORMAT_IL, "Fix.Pair<K,V>"},
+        {&fix("Pair`2")->byval_arg, VORN_TYPE_NAME_FORMAT_REFLECTION, "Fix.Pair`2[K,V]"},
+        {&fix("Pair`2")->byval_arg, VORN_TYPE_NAME_FORMAT_FULL_NAME, "Fix.Pair`2"},
+        {&fix("SelfRef")->parent->byval_arg, VORN_TYPE_NAME_FORMAT_IL, "Fix.Base<Fix.SelfRef>"},
+    };
+    for (const Case &c : cases) {
+        char *text = vorn_type_get_name_full(c.type, c.format);
+        EXPECT_STREQ(text, c.expected);
+        vorneg_g_free(text);
+    }
+    char *escaped = vorn_identifier_escape_type_name_chars("a+b\\c");
+    EXPECT_STREQ(escaped, "a\\+b\\\\c");
+    vorneg_g_free(escaped);
+}
+}

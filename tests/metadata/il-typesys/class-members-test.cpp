@@ -1,0 +1,409 @@
+// Members on demand, constructed classes (arrays, pointers, generic instances and parameters),
+// the loader's member tokens, method signatures and generic inflation.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "eglib/glib.h"
+#include "metadata/class-constructed.h"
+#include "metadata/class-create.h"
+#include "metadata/class-layout.h"
+#include "metadata/class-lookup.h"
+#include "metadata/class-members-query.h"
+#include "metadata/class-members.h"
+#include "metadata/il-typesys/typesys-fixture.h"
+#include "metadata/inflate.h"
+#include "metadata/loader.h"
+#include "metadata/metadata-tables.h"
+#include "metadata/method-header.h"
+#include "metadata/method-sig-body.h"
+#include "metadata/type-names.h"
+#include "support/typesys-services-double.h"
+
+using namespace typesys_test;
+
+namespace {
+
+class ClassMembersTest : public ::testing::Test {
+protected:
+    void SetUp() override { prepare(); }
+};
+
+VornClass *int32_class() { return corlib_class("System", "Int32"); }
+
+std::string signature_text(VornMethod *m)
+{
+    VornMethodSignature *sig = vorn_method_signature(m);
+    std::string text = std::string(m->name) + "(";
+    for (int i = 0; sig && i < sig->param_count; i++) {
+        char *name = vorn_type_get_name(sig->params[i]);
+        text += (i ? "," : "") + std::string(name);
+        vorneg_g_free(name);
+    }
+    return text + ")";
+}
+
+TEST_F(ClassMembersTest, ArrayClassesNamesAndMethods)
+{
+    VornClass *int32 = int32_class();
+    struct Case {
+        uint32_t rank;
+        bool bounded;
+        const char *name;
+        uint8_t kind;
+        std::vector<std::string> methods;
+    } cases[] = {
+        {1, false, "Int32[]", VORN_TYPE_SZARRAY,
+         {".ctor(System.Int32)", "Get(System.Int32)", "Address(System.Int32)", "Set(System.Int32,System.Int32)"}},
+        {2, false, "Int32[,]", VORN_TYPE_ARRAY,
+         {".ctor(System.Int32,System.Int32)", ".ctor(System.Int32,System.Int32,System.Int32,System.Int32)",
+          "Get(System.Int32,System.Int32)", "Address(System.Int32,System.Int32)",
+          "Set(System.Int32,System.Int32,System.Int32)"}},
+        {1, true, "Int32[*]", VORN_TYPE_ARRAY, {}},
+    };
+    for (const Case &c : cases) {
+        VornClass *array = vorn_class_create_bounded_array(int32, c.rank, c.bounded);
+        ASSERT_NE(array, nullptr);
+        EXPECT_STREQ(array->name, c.name);
+        EXPECT_EQ(array->byval_arg.type, c.kind);
+        EXPECT_EQ(array->rank, c.rank);
+        EXPECT_EQ(array, vorn_class_create_bounded_array(int32, c.rank, c.bounded)) << "cached";
+        EXPECT_EQ(vorn_array_element_size(array), 4);
+        EXPECT_EQ(vorn_class_get_flags(array), 0x2101u);
+        vorn_class_setup_methods(array);
+        for (size_t i = 0; i < c.methods.size(); i++)
+            EXPECT_EQ(signature_text(array->methods[i]), c.methods[i]) << c.name;
+    }
+    VornClass *szarray = vorn_class_create_array(int32, 1);
+    vorn_class_setup_methods(szarray);
+    EXPECT_GT(vorn_class_get_method_count(szarray), 4u) << "generic interface helpers follow the four methods";
+    EXPECT_GT(typesys_double::array_helpers_made(), 0);
+    EXPECT_EQ(szarray->cast_class, int32);
+
+    VornClass *wide = vorn_class_create_array(int32, 40);
+    EXPECT_EQ(std::string(wide->name), "Int32[" + std::string(31, ',') + "]");
+    EXPECT_EQ(failure_of(wide), "System.Int32[" + std::string(39, ',') + "] has too many dimensions.");
+
+    VornClass *typedref = vorn_class_create_array(corlib_class("System", "TypedReference"), 1);
+    EXPECT_EQ(failure_of(typedref), "Arrays of System.TypedReference types are invalid.");
+}
+
+TEST_F(ClassMembersTest, ArrayOfEnumImplementsInterfacesTwice)
+{
+    VornClass *plain = vorn_class_create_array(int32_class(), 1);
+    VornClass *enums = vorn_class_create_array(fix("Color"), 1);
+    VornError error;
+    error_init(&error);
+    vorn_class_setup_interfaces(plain, &error);
+    vorn_class_setup_interfaces(enums, &error);
+    ASSERT_TRUE(is_ok(&error));
+    EXPECT_GT(plain->interface_count, 0);
+    EXPECT_EQ(enums->interface_count, 2 * plain->interface_count);
+    EXPECT_EQ(enums->cast_class, corlib_class("System", "Int16"));
+}
+
+TEST_F(ClassMembersTest, PointersGenericParametersAndFunctionPointers)
+{
+    VornClass *int32 = int32_class();
+    VornClass *ptr = vorn_class_create_ptr(&int32->byval_arg);
+    EXPECT_STREQ(ptr->name, "Int32*");
+    EXPECT_EQ(ptr->instance_size, 24);
+    EXPECT_EQ(ptr->cast_class, int32);
+    EXPECT_EQ(vorn_class_get_flags(ptr), vorn_class_get_flags(int32) & 7);
+    EXPECT_EQ(ptr, vorn_class_create_ptr(&int32->byval_arg));
+
+    VornClass *inner = fix("Outer/Inner");
+    VornClass *nested_ptr = vorn_class_create_ptr(&inner->byval_arg);
+    EXPECT_EQ(vorn_class_get_flags(nested_ptr), 2u);
+
+    VornClass *pair = fix("Pair`2");
+    VornGenericContainer *container = vorn_class_get_generic_container(pair);
+    ASSERT_EQ(container->type_argc, 2);
+    VornClass *k = vorn_class_create_generic_parameter(&container->type_params[0]);
+    EXPECT_STREQ(k->name, "K");
+    EXPECT_EQ(k->byval_arg.type, VORN_TYPE_VAR);
+    EXPECT_EQ(k->parent, corlib_class("System", "Object"));
+    EXPECT_EQ(vorn_class_get_flags(k), 1u);
+    EXPECT_EQ(k, vorn_class_create_generic_parameter(&container->type_params[0]));
+
+    VornClass *filler = vorn_class_create_array_fill_type();
+    EXPECT_EQ(filler->class_kind, VORN_CLASS_GC_FILLER);
+    EXPECT_EQ(filler->instance_size, 32);
+    EXPECT_STREQ(filler->name, "array_filler_type");
+}
+
+TEST_F(ClassMembersTest, PropertiesEventsAndNestedTypes)
+{
+    VornClass *widget = fix("Widget");
+    void *iter = nullptr;
+    VornProperty *size = vorn_class_get_properties(widget, &iter);
+    ASSERT_NE(size, nullptr);
+    EXPECT_STREQ(size->name, "Size");
+    ASSERT_NE(size->get, nullptr);
+    EXPECT_STREQ(size->get->name, "get_Size");
+    ASSERT_NE(size->set, nullptr);
+    EXPECT_STREQ(size->set->name, "set_Size");
+    EXPECT_EQ(vorn_class_get_properties(widget, &iter), nullptr);
+    EXPECT_EQ(vorn_class_get_property_from_name_internal(widget, "Size"), size);
+
+    iter = nullptr;
+    VornEvent *changed = vorn_class_get_events(widget, &iter);
+    ASSERT_NE(changed, nullptr);
+    EXPECT_STREQ(changed->add->name, "add_Changed");
+    EXPECT_STREQ(changed->remove->name, "remove_Changed");
+    ASSERT_NE(changed->other, nullptr);
+    EXPECT_STREQ(changed->other[0]->name, "Other");
+    EXPECT_EQ(changed->other[1], nullptr);
+
+    iter = nullptr;
+    VornClass *nested = vorn_class_get_nested_types(fix("Outer"), &iter);
+    ASSERT_NE(nested, nullptr);
+    EXPECT_STREQ(nested->name, "Inner");
+    EXPECT_EQ(vorn_class_get_nested_types(fix("Outer"), &iter), nullptr);
+
+    VornClass *shape = fix("IShape");
+    vorn_class_setup_methods(shape);
+    EXPECT_EQ(shape->methods[0]->slot, 0);
+    EXPECT_EQ(shape->methods[1]->slot, 1);
+}
+
+TEST_F(ClassMembersTest, GenericInstancesOverValueAndReferenceTypes)
+{
+    VornClass *pair = fix("Pair`2");
+    VornType *args_vi[] = {&int32_class()->byval_arg, &corlib_class("System", "Int64")->byval_arg};
+    VornType *args_rs[] = {&corlib_class("System", "String")->byval_arg, &int32_class()->byval_arg};
+    VornGenericInst *inst_vi = vorn_metadata_get_generic_inst(2, args_vi);
+    VornGenericInst *inst_rs = vorn_metadata_get_generic_inst(2, args_rs);
+    VornClass *pair_vi = vorn_class_create_generic_inst(vorn_metadata_lookup_generic_class(pair, inst_vi, false));
+    VornClass *pair_rs = vorn_class_create_generic_inst(vorn_metadata_lookup_generic_class(pair, inst_rs, false));
+    EXPECT_TRUE(pair_vi->valuetype);
+    EXPECT_EQ(pair_vi->parent, corlib_class("System", "ValueType"));
+    EXPECT_EQ(field_offset(pair_vi, "key"), 16);
+    EXPECT_EQ(field_offset(pair_vi, "value"), 24);
+    EXPECT_EQ(pair_vi->instance_size, 32);
+    EXPECT_FALSE(pair_vi->has_references);
+    EXPECT_TRUE(pair_vi->blittable);
+    EXPECT_EQ(field_offset(pair_rs, "key"), 16);
+    EXPECT_EQ(field_offset(pair_rs, "value"), 24);
+    EXPECT_TRUE(pair_rs->has_references);
+    char *name = vorn_type_get_name_full(&pair_rs->byval_arg, VORN_TYPE_NAME_FORMAT_IL);
+    EXPECT_STREQ(name, "Fix.Pair<System.String,System.Int32>");
+    vorneg_g_free(name);
+
+    VornType *void_arg[] = {&corlib_class("System", "Void")->byval_arg, &int32_class()->byval_arg};
+    VornClass *bad = vorn_class_create_generic_inst(
+        vorn_metadata_lookup_generic_class(pair, vorn_metadata_get_generic_inst(2, void_arg), false));
+    ASSERT_NE(bad, nullptr);
+    EXPECT_EQ(failure_of(bad),
+              "Could not instantiate Fix.Pair`2[K,V] due to generic type cannot be instantiated with type 'System.Void'");
+}
+
+TEST_F(ClassMembersTest, InflationOfTypesAndMethods)
+{
+    VornClass *base = fix("Base`1");
+    VornType *int_arg = &int32_class()->byval_arg;
+    VornGenericContext context = {vorn_metadata_get_generic_inst(1, &int_arg), nullptr};
+    VornError error;
+    error_init(&error);
+    VornType *inflated = vorn_class_inflate_generic_type_checked(&base->byval_arg, &context, &error);
+    ASSERT_NE(inflated, nullptr);
+    EXPECT_EQ(inflated->type, VORN_TYPE_GENERICINST);
+    VornClass *base_int = vorn_class_from_vorn_type_internal(inflated);
+    vorn_metadata_free_type(inflated);
+    EXPECT_EQ(field_offset(base_int, "item"), 16);
+    EXPECT_EQ(base_int->instance_size, 20);
+
+    VornType *var0 = &vorn_class_create_generic_parameter(&vorn_class_get_generic_container(base)->type_params[0])->byval_arg;
+    VornGenericContext two = {vorn_metadata_get_generic_inst(1, &int_arg), nullptr};
+    VornType var2 = *var0;
+    VornGenericParam param2 = *var0->data.generic_param;
+    param2.num = 2;
+    var2.data.generic_param = &param2;
+    EXPECT_EQ(vorn_class_inflate_generic_type_checked(&var2, &two, &error), nullptr);
+    EXPECT_STREQ(vorn_error_get_message(&error), "VAR 2 (T) cannot be expanded in this context with 1 instantiations");
+    vorn_error_cleanup(&error);
+
+    error_init(&error);
+    VornMethod *get = nullptr;
+    vorn_class_setup_methods(base);
+    for (uint32_t i = 0; i < vorn_class_get_method_count(base); i++)
+        if (strcmp(base->methods[i]->name, "Get") == 0)
+            get = base->methods[i];
+    ASSERT_NE(get, nullptr);
+    VornMethod *get_int = vorn_class_inflate_generic_method_checked(get, &context, &error);
+    ASSERT_NE(get_int, nullptr);
+    EXPECT_TRUE(get_int->is_inflated);
+    EXPECT_EQ(get_int->klass, base_int);
+    EXPECT_EQ(vorn_method_signature(get_int)->ret->type, VORN_TYPE_I4);
+    EXPECT_EQ(get_int, vorn_class_inflate_generic_method_checked(get, &context, &error)) << "interned";
+    EXPECT_EQ(get_int, vorn_class_inflate_generic_method_checked(get_int, &context, &error)) << "same composition";
+
+    VornClass *widget = fix("Widget");
+    VornMethod *plain = nullptr;
+    vorn_class_setup_methods(widget);
+    plain = widget->methods[0];
+    EXPECT_EQ(vorn_class_inflate_generic_method_checked(plain, &context, &error), plain);
+}
+
+TEST_F(ClassMembersTest, SameMethodInflatedOnManyThreadsGivesOneRecord)
+{
+    VornClass *widget = fix("Widget");
+    vorn_class_setup_methods(widget);
+    VornMethod *id = nullptr;
+    for (uint32_t i = 0; i < vorn_class_get_method_count(widget); i++)
+        if (strcmp(widget->methods[i]->name, "Id") == 0)
+            id = widget->methods[i];
+    ASSERT_NE(id, nullptr);
+    ASSERT_TRUE(id->is_generic);
+    const char *names[] = {"Int64", "Double", "Char", "Byte", "Int16", "Single", "UInt32", "UInt64"};
+    for (const char *arg_name : names) {
+        VornType *arg = &corlib_class("System", arg_name)->byval_arg;
+        VornGenericContext context = {nullptr, vorn_metadata_get_generic_inst(1, &arg)};
+        std::vector<VornMethod *> results(8);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; t++)
+            threads.emplace_back([&, t] {
+                VornError error;
+                error_init(&error);
+                results[t] = vorn_class_inflate_generic_method_checked(id, &context, &error);
+                vorn_error_cleanup(&error);
+            });
+        for (auto &th : threads)
+            th.join();
+        for (VornMethod *m : results)
+            EXPECT_EQ(m, results[0]) << arg_name;
+        ASSERT_NE(results[0], nullptr);
+    }
+}
+
+TEST_F(ClassMembersTest, ThreadsRacingToBuildClassesAgree)
+{
+    VornImage *image = fixture_image("TypesysFix");
+    const VornTableInfo *t = &image->tables[VORN_TABLE_TYPEDEF];
+    uint32_t rows = table_info_get_rows(t);
+    std::vector<std::vector<VornClass *>> seen(6, std::vector<VornClass *>(rows + 1));
+    std::vector<VornClass *> arrays(6), pointers(6);
+    std::vector<std::thread> threads;
+    for (int th = 0; th < 6; th++)
+        threads.emplace_back([&, th] {
+            for (uint32_t r = 1; r <= rows; r++) {
+                VornError error;
+                error_init(&error);
+                VornClass *klass = vorn_class_get_checked(image, (VORN_TABLE_TYPEDEF << 24) | r, &error);
+                vorn_error_cleanup(&error);
+                seen[th][r] = klass;
+                if (klass && !vorn_class_is_gtd(klass))
+                    vorn_class_setup_fields(klass);
+            }
+            VornClass *color = vorn_class_from_name(image, "Fix", "Color");
+            arrays[th] = vorn_class_create_array(color, 3);
+            pointers[th] = vorn_class_create_ptr(&color->byval_arg);
+        });
+    for (auto &th : threads)
+        th.join();
+    // A class whose creation failed is answered NULL once (to its creator) and then from the
+    // cache with its failure recorded; every other class is the same record on every thread.
+    for (int th = 1; th < 6; th++) {
+        for (uint32_t r = 1; r <= rows; r++) {
+            VornClass *a = seen[th][r], *b = seen[0][r];
+            if (a && b) {
+                EXPECT_EQ(a, b) << "row " << r;
+            } else if (a || b) {
+                EXPECT_TRUE(vorn_class_has_failure(a ? a : b)) << "row " << r;
+            }
+        }
+        EXPECT_EQ(arrays[th], arrays[0]);
+        EXPECT_EQ(pointers[th], pointers[0]);
+    }
+    EXPECT_TRUE(fix("RefFirst")->fields_inited);
+}
+
+TEST_F(ClassMembersTest, LoaderResolvesMemberRefsAndMethodSpecs)
+{
+    VornImage *client = fixture_image("TypesysClient");
+    const VornTableInfo *refs = &client->tables[VORN_TABLE_MEMBERREF];
+    bool found_parent_method = false, missing_ctor = false, found_field = false, found_array = false;
+    for (uint32_t r = 1; r <= table_info_get_rows(refs); r++) {
+        uint32_t token = (VORN_TABLE_MEMBERREF << 24) | r;
+        const char *name = vorn_metadata_string_heap(client, vorn_metadata_decode_row_col(refs, r - 1, 1));
+        VornError error;
+        error_init(&error);
+        if (strcmp(name, "depth") == 0) {
+            VornClass *owner = nullptr;
+            VornClassField *field = vorn_field_from_token_checked(client, token, &owner, nullptr, &error);
+            ASSERT_NE(field, nullptr) << vorn_error_get_message(&error);
+            EXPECT_EQ(owner, fix("Outer/Inner/Deeper"));
+            EXPECT_EQ(field->offset, 16);
+            found_field = true;
+        } else if (strcmp(name, "Foo") == 0) {
+            VornMethod *m = vorn_get_method_checked(client, token, nullptr, nullptr, &error);
+            ASSERT_NE(m, nullptr) << vorn_error_get_message(&error);
+            EXPECT_TRUE(vorn_class_is_ginst(m->klass));
+            EXPECT_EQ(vorn_class_get_generic_class(m->klass)->container_class, fix("Base`1"));
+            EXPECT_EQ(m, vorn_get_method_checked(client, token, nullptr, nullptr, &error));
+            found_parent_method = true;
+        } else if (strcmp(name, ".ctor") == 0) {
+            EXPECT_EQ(vorn_get_method_checked(client, token, nullptr, nullptr, &error), nullptr);
+            EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_MISSING_METHOD);
+            missing_ctor = true;
+        } else if (strcmp(name, "Get") == 0) {
+            VornMethod *m = vorn_get_method_checked(client, token, nullptr, nullptr, &error);
+            ASSERT_NE(m, nullptr) << vorn_error_get_message(&error);
+            EXPECT_EQ(m->klass->rank, 2);
+            found_array = true;
+        }
+        vorn_error_cleanup(&error);
+    }
+    EXPECT_TRUE(found_parent_method);
+    EXPECT_TRUE(missing_ctor);
+    EXPECT_TRUE(found_field);
+    EXPECT_TRUE(found_array);
+
+    VornImage *image = fixture_image("TypesysFix");
+    const VornTableInfo *specs = &image->tables[VORN_TABLE_METHODSPEC];
+    ASSERT_GE(table_info_get_rows(specs), 1u);
+    VornError error;
+    error_init(&error);
+    VornMethod *spec = vorn_get_method_checked(image, (VORN_TABLE_METHODSPEC << 24) | 1, nullptr, nullptr, &error);
+    ASSERT_NE(spec, nullptr) << vorn_error_get_message(&error);
+    EXPECT_TRUE(spec->is_inflated);
+    EXPECT_STREQ(spec->name, "Id");
+    EXPECT_EQ(vorn_method_signature(spec)->ret->type, VORN_TYPE_I4);
+    EXPECT_EQ(spec, vorn_get_method_checked(image, (VORN_TABLE_METHODSPEC << 24) | 1, nullptr, nullptr, &error));
+
+    EXPECT_EQ(vorn_get_method_checked(image, 0x06FFFFFF, nullptr, nullptr, &error), nullptr);
+    EXPECT_STREQ(vorn_error_get_message(&error), "Bad method token 0x06ffffff (out of bounds).");
+    vorn_error_cleanup(&error);
+}
+
+TEST_F(ClassMembersTest, MethodBodiesAndSignatures)
+{
+    VornClass *widget = fix("Widget");
+    vorn_class_setup_methods(widget);
+    VornMethod *get_size = widget->methods[0];
+    ASSERT_STREQ(get_size->name, "get_Size");
+    VornError error;
+    error_init(&error);
+    VornMethodHeader *header = vorn_method_get_header_checked(get_size, &error);
+    ASSERT_NE(header, nullptr) << vorn_error_get_message(&error);
+    EXPECT_GT(header->code_size, 0u);
+    vorn_metadata_free_mh(header);
+
+    VornClass *shape = fix("IShape");
+    vorn_class_setup_methods(shape);
+    EXPECT_EQ(vorn_method_get_header_checked(shape->methods[0], &error), nullptr);
+    EXPECT_STREQ(vorn_error_get_message(&error), "Method has no body");
+    vorn_error_cleanup(&error);
+
+    // Widget's add_Changed and remove_Changed have the same blob: one shared signature.
+    VornMethod *add = widget->methods[2], *remove = widget->methods[3];
+    EXPECT_EQ(vorn_method_signature(add), vorn_method_signature(remove));
+    const char *names[1] = {nullptr};
+    vorn_method_get_param_names_internal(add, names);
+    EXPECT_STREQ(names[0], "h");
+    EXPECT_EQ(vorn_method_get_param_token(add, -1), 0x08000000u);
+}
+}

@@ -1,0 +1,50 @@
+// A second assembly that reaches the fixtures through TypeRefs and MemberRefs.
+.assembly extern System.Private.CoreLib { .ver 1:0:0:0 }
+.assembly extern TypesysFix { .ver 1:0:0:0 }
+.assembly extern MissingLib { .ver 1:0:0:0 }
+.assembly TypesysClient { .ver 1:0:0:0 }
+.module TypesysClient.dll
+
+.class public auto ansi beforefieldinit Client.Sub extends [TypesysFix]Fix.Widget
+{
+  .method public hidebysig specialname rtspecialname instance void .ctor() cil managed { ret }
+}
+
+.class public auto ansi beforefieldinit Client.Calls extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static void UseParentMethod() cil managed
+  {
+    ldnull
+    ldc.i4.0
+    call instance void [TypesysFix]Fix.Derived::Foo(int32)
+    ret
+  }
+  .method public hidebysig static void UseParentCtorOnly() cil managed
+  {
+    newobj instance void [TypesysFix]Fix.Derived::.ctor()
+    pop
+    ret
+  }
+  .method public hidebysig static void UseField() cil managed
+  {
+    ldnull
+    ldfld int32 [TypesysFix]Fix.Outer/Inner/Deeper::depth
+    pop
+    ret
+  }
+  .method public hidebysig static void UseArray() cil managed
+  {
+    ldnull
+    ldc.i4.0
+    ldc.i4.0
+    call instance int32 int32[,]::Get(int32, int32)
+    pop
+    ret
+  }
+  .method public hidebysig static void UseMissing() cil managed
+  {
+    ldnull
+    call instance void [MissingLib]Gone.Thing::Run()
+    ret
+  }
+}

@@ -1,0 +1,148 @@
+// Shared set-up of the type-system tests. See typesys-fixture.h.
+#include "metadata/il-typesys/typesys-fixture.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "eglib/glib.h"
+#include "metadata/assembly-hooks.h"
+#include "metadata/assembly-load-context.h"
+#include "metadata/class-layout.h"
+#include "metadata/class-lookup.h"
+#include "metadata/class-members-query.h"
+#include "metadata/class-members.h"
+#include "metadata/image-storage.h"
+#include "metadata/loader.h"
+#include "support/typesys-services-double.h"
+#include "utils/vorn-threads-coop.h"
+
+namespace typesys_test {
+namespace {
+
+VornImage *corlib_image;
+
+VornAssembly *open_path(VornAssemblyLoadContext *alc, const std::string &path)
+{
+    VornAssemblyOpenRequest req;
+    vorn_assembly_request_prepare_open(&req, alc);
+    VornImageOpenStatus status = VORN_IMAGE_OK;
+    return vorn_assembly_request_open(path.c_str(), &req, &status);
+}
+
+void add_to_context(VornAssemblyLoadContext *alc, VornAssembly *assembly, void *, VornError *)
+{
+    vorn_alc_add_assembly(alc, assembly);
+}
+
+VornAssembly *search_context(VornAssemblyLoadContext *alc, VornAssembly *, VornAssemblyName *aname, bool postload,
+                             void *, VornError *)
+{
+    return postload ? nullptr : vorn_alc_find_assembly(alc, aname);
+}
+
+VornAssembly *probe(VornAssemblyLoadContext *alc, VornAssemblyName *aname, char **, void *, VornError *)
+{
+    for (const std::string &dir : {corlib_path().substr(0, corlib_path().rfind('/')), std::string(TYPESYS_FIXTURE_DIR)}) {
+        std::string path = dir + "/" + aname->name + ".dll";
+        if (access(path.c_str(), R_OK) == 0)
+            if (VornAssembly *found = open_path(alc, path))
+                return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::string corlib_path()
+{
+#ifdef VORN_CORELIB_DIR
+    return std::string(VORN_CORELIB_DIR) + "/System.Private.CoreLib.dll";
+#else
+    return "System.Private.CoreLib.dll";
+#endif
+}
+
+std::string fixture_path(const std::string &assembly) { return std::string(TYPESYS_FIXTURE_DIR) + "/" + assembly + ".dll"; }
+
+void prepare()
+{
+    static bool done = [] {
+        vorn_threads_suspend_policy_init();
+        vorn_images_init();
+        vorn_alcs_init();
+        vorn_assemblies_init();
+        vorn_loader_init();
+        vorn_install_assembly_load_hook_v2(add_to_context, nullptr, false);
+        vorn_install_assembly_search_hook_v2(search_context, nullptr, false, false);
+        vorn_install_assembly_preload_hook_v2(probe, nullptr, true);
+        VornAssembly *assembly = open_path(vorn_alc_get_default(), corlib_path());
+        if (!assembly)
+            return false;
+        corlib_image = vorn_assembly_get_image_internal(assembly);
+        typesys_double::fill_defaults(corlib_image);
+        typesys_double::set_init_class_hook(true);
+        return true;
+    }();
+    ASSERT_TRUE(done) << "core library not loaded from " << corlib_path();
+}
+
+VornImage *corlib() { return corlib_image; }
+
+VornImage *fixture_image(const std::string &assembly)
+{
+    VornAssembly *loaded = open_path(vorn_alc_get_default(), fixture_path(assembly));
+    EXPECT_NE(loaded, nullptr) << fixture_path(assembly);
+    return loaded ? vorn_assembly_get_image_internal(loaded) : nullptr;
+}
+
+VornClass *load(VornImage *image, const char *nspace, const char *name)
+{
+    VornError error;
+    error_init(&error);
+    VornClass *klass = vorn_class_from_name_checked(image, nspace, name, &error);
+    EXPECT_TRUE(is_ok(&error)) << nspace << "." << name << ": " << vorn_error_get_message(&error);
+    vorn_error_cleanup(&error);
+    EXPECT_NE(klass, nullptr) << nspace << "." << name;
+    return klass;
+}
+
+VornClass *corlib_class(const char *nspace, const char *name) { return load(corlib_image, nspace, name); }
+
+VornClass *fix(const char *name) { return load(fixture_image("TypesysFix"), "Fix", name); }
+
+std::string failure_of(VornClass *klass)
+{
+    if (!klass || !vorn_class_has_failure(klass))
+        return "";
+    VornError error;
+    error_init(&error);
+    vorn_error_set_for_class_failure(&error, klass);
+    std::string message = vorn_error_get_message(&error) ? vorn_error_get_message(&error) : "";
+    vorn_error_cleanup(&error);
+    // Type-load messages carry the record's names after the text.
+    size_t names = message.find(" assembly:");
+    return names == std::string::npos ? message : message.substr(0, names);
+}
+
+int field_offset(VornClass *klass, const char *field)
+{
+    vorn_class_setup_fields(klass);
+    void *iter = nullptr;
+    while (VornClassField *f = vorn_class_get_fields_internal(klass, &iter))
+        if (strcmp(f->name, field) == 0)
+            return f->offset;
+    ADD_FAILURE() << "no field " << field << " in " << klass->name;
+    return -1;
+}
+
+uint32_t method_token(VornClass *klass, const char *name)
+{
+    void *iter = nullptr;
+    while (VornMethod *m = vorn_class_get_methods(klass, &iter))
+        if (strcmp(m->name, name) == 0)
+            return m->token;
+    return 0;
+}
+
+} // namespace typesys_test

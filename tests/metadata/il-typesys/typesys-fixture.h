@@ -1,0 +1,34 @@
+// Shared set-up of the type-system tests: the start-up steps loading needs, hooks that find
+// assemblies in the core library's and the fixtures' directories, the core library loaded and
+// the table of core classes filled from it, and small helpers to load fixture classes.
+#pragma once
+
+#include <string>
+
+#include "metadata/assembly.h"
+#include "metadata/class-internals.h"
+#include "metadata/image.h"
+
+namespace typesys_test {
+
+// Runs the start-up steps and loads the core library once.
+void prepare();
+VornImage *corlib();
+// The image of an assembly in the fixture directory ("TypesysFix", "TypesysClient", ...).
+VornImage *fixture_image(const std::string &assembly);
+std::string fixture_path(const std::string &assembly);
+std::string corlib_path();
+
+// A class by namespace and name; fails the test when it is missing.
+VornClass *load(VornImage *image, const char *nspace, const char *name);
+VornClass *corlib_class(const char *nspace, const char *name);
+VornClass *fix(const char *name); // a class of namespace "Fix" in TypesysFix
+
+// The first failure message of a class, or "" when it has none.
+std::string failure_of(VornClass *klass);
+// The offset of an instance or static field by name (after layout).
+int field_offset(VornClass *klass, const char *field);
+// Method token of the first method named name in klass's MethodDef rows, or 0.
+uint32_t method_token(VornClass *klass, const char *name);
+
+} // namespace typesys_test
