@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dump-signatures.h"
+#include "dump-types.h"
 #include "eglib/glib.h"
 #include "metadata/image-storage.h"
 #include "metadata/image.h"
@@ -309,6 +310,8 @@ bool looks_like_metadata_root(const char *path)
 
 int main(int argc, char **argv)
 {
+    if (argc >= 2 && strcmp(argv[1], "--types") == 0)
+        return vorn_metadump_types(argc, argv);
     bool signatures = argc == 3 && strcmp(argv[1], "--signatures") == 0;
     if (argc != 2 && !signatures) {
         fprintf(stderr, "usage: vorn-metadump [--signatures] FILE\n");

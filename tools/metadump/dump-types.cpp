@@ -1,0 +1,214 @@
+// vorn-metadump --types [-L DIR]... FILE: opens FILE as an assembly in the default load context,
+// finds the core library (FILE itself, or System.Private.CoreLib.dll in the search directories
+// or beside FILE), fills the table of core classes from it and loads every TypeDef of FILE
+// through the type system, laying each class out. One line per class:
+//   class <full name> kind=<kind> instance_size=<n> align=<n> static_size=<n>
+// then "  field <name> offset=<n>" per field, or "class <full name> failed: <message>". A class
+// that fails never stops the dump. References are found by probing the search directories in
+// the order given, then FILE's directory, for "<name>.dll" then "<name>.exe".
+// The work runs in the helper vorn-metadump-types, built on the engine's own type system; the
+// tool itself only executes the helper that sits beside it with the same arguments.
+#include "dump-types.h"
+
+#include <limits.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#ifndef VORN_METADUMP_TYPES_HELPER
+
+int vorn_metadump_types(int, char **argv)
+{
+    char self[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (length <= 0) {
+        fprintf(stderr, "vorn-metadump: cannot find the --types helper\n");
+        return 1;
+    }
+    self[length] = '\0';
+    std::string helper = self;
+    helper = helper.substr(0, helper.rfind('/') + 1) + "vorn-metadump-types";
+    execv(helper.c_str(), argv);
+    fprintf(stderr, "vorn-metadump: cannot run %s\n", helper.c_str());
+    return 1;
+}
+
+#else
+
+#include "eglib/glib.h"
+#include "metadata/assembly-hooks.h"
+#include "metadata/assembly-load-context.h"
+#include "metadata/assembly.h"
+#include "metadata/class-create.h"
+#include "metadata/class-layout.h"
+#include "metadata/class-lookup.h"
+#include "metadata/class-members-query.h"
+#include "metadata/image-storage.h"
+#include "metadata/loader.h"
+#include "metadata/metadata-tables.h"
+#include "metadata/type-names.h"
+#include "support/typesys-services-double.h"
+#include "utils/vorn-threads-coop.h"
+
+namespace {
+
+std::vector<std::string> type_search_dirs;
+
+void add_to_context(VornAssemblyLoadContext *alc, VornAssembly *assembly, void *, VornError *)
+{
+    vorn_alc_add_assembly(alc, assembly);
+}
+
+VornAssembly *find_in_context(VornAssemblyLoadContext *alc, VornAssembly *, VornAssemblyName *aname, bool postload,
+                              void *, VornError *)
+{
+    return postload ? nullptr : vorn_alc_find_assembly(alc, aname);
+}
+
+VornAssembly *open_assembly(VornAssemblyLoadContext *alc, const std::string &path)
+{
+    VornAssemblyOpenRequest req;
+    vorn_assembly_request_prepare_open(&req, alc);
+    return vorn_assembly_request_open(path.c_str(), &req, nullptr);
+}
+
+VornAssembly *probe_dirs(VornAssemblyLoadContext *alc, VornAssemblyName *aname, char **, void *, VornError *)
+{
+    for (const std::string &dir : type_search_dirs) {
+        for (const char *suffix : {".dll", ".exe"}) {
+            std::string path = dir + "/" + aname->name + suffix;
+            if (access(path.c_str(), R_OK) == 0)
+                if (VornAssembly *found = open_assembly(alc, path))
+                    return found;
+        }
+    }
+    return nullptr;
+}
+
+const char *kind_name(uint8_t kind)
+{
+    switch (kind) {
+    case VORN_CLASS_DEF: return "def";
+    case VORN_CLASS_GTD: return "gtd";
+    case VORN_CLASS_GINST: return "ginst";
+    case VORN_CLASS_GPARAM: return "gparam";
+    case VORN_CLASS_ARRAY: return "array";
+    case VORN_CLASS_POINTER: return "pointer";
+    default: return "unknown";
+    }
+}
+
+VornImage *find_corlib(VornImage *image)
+{
+    if (image->assembly_name && strcmp(image->assembly_name, "System.Private.CoreLib") == 0)
+        return image;
+    for (const std::string &dir : type_search_dirs) {
+        std::string path = dir + "/System.Private.CoreLib.dll";
+        if (access(path.c_str(), R_OK) == 0)
+            if (VornAssembly *corlib = open_assembly(vorn_alc_get_default(), path))
+                return vorn_assembly_get_image_internal(corlib);
+    }
+    return nullptr;
+}
+
+std::string failure_text(VornClass *klass)
+{
+    VornError error;
+    error_init(&error);
+    vorn_error_set_for_class_failure(&error, klass);
+    std::string text = vorn_error_get_message(&error) ? vorn_error_get_message(&error) : "";
+    vorn_error_cleanup(&error);
+    size_t names = text.find(" assembly:"); // the record's names follow type-load messages
+    return names == std::string::npos ? text : text.substr(0, names);
+}
+
+void dump_class(VornImage *image, uint32_t token)
+{
+    VornError error;
+    error_init(&error);
+    VornClass *klass = vorn_class_get_checked(image, token, &error);
+    if (!klass) {
+        char *name = vorn_class_name_from_token(image, token);
+        printf("class %s failed: %s\n", name, vorn_error_get_message(&error));
+        vorneg_g_free(name);
+        vorn_error_cleanup(&error);
+        return;
+    }
+    vorn_error_cleanup(&error);
+    vorn_class_setup_fields(klass);
+    char *name = vorn_type_get_full_name(klass);
+    if (vorn_class_has_failure(klass)) {
+        printf("class %s failed: %s\n", name, failure_text(klass).c_str());
+        vorneg_g_free(name);
+        return;
+    }
+    printf("class %s kind=%s instance_size=%d align=%d static_size=%d\n", name, kind_name(klass->class_kind),
+           klass->instance_size, klass->min_align, klass->rank ? 0 : klass->sizes.class_size);
+    vorneg_g_free(name);
+    void *iter = nullptr;
+    while (VornClassField *field = vorn_class_get_fields_internal(klass, &iter))
+        printf("  field %s offset=%d\n", field->name, field->offset);
+}
+
+bool parse_arguments(int argc, char **argv, const char **file)
+{
+    *file = nullptr;
+    for (int i = 2; i < argc; i++) {
+        if (strcmp(argv[i], "-L") == 0) {
+            if (++i >= argc)
+                return false;
+            type_search_dirs.push_back(argv[i]);
+        } else if (*file) {
+            return false;
+        } else {
+            *file = argv[i];
+        }
+    }
+    return *file != nullptr;
+}
+
+} // namespace
+
+int vorn_metadump_types(int argc, char **argv)
+{
+    const char *file;
+    if (!parse_arguments(argc, argv, &file)) {
+        fprintf(stderr, "usage: vorn-metadump --types [-L DIR]... FILE\n");
+        return 2;
+    }
+    std::string path = file;
+    size_t slash = path.rfind('/');
+    type_search_dirs.push_back(slash == std::string::npos ? "." : path.substr(0, slash));
+    vorn_threads_suspend_policy_init();
+    vorn_images_init();
+    vorn_alcs_init();
+    vorn_assemblies_init();
+    vorn_loader_init();
+    vorn_install_assembly_load_hook_v2(add_to_context, nullptr, false);
+    vorn_install_assembly_search_hook_v2(find_in_context, nullptr, false, false);
+    vorn_install_assembly_preload_hook_v2(probe_dirs, nullptr, true);
+    VornAssembly *assembly = open_assembly(vorn_alc_get_default(), path);
+    if (!assembly) {
+        fprintf(stderr, "vorn-metadump: %s: not a usable assembly\n", file);
+        return 1;
+    }
+    VornImage *image = vorn_assembly_get_image_internal(assembly);
+    VornImage *corlib = find_corlib(image);
+    if (!corlib) {
+        fprintf(stderr, "vorn-metadump: System.Private.CoreLib.dll not found\n");
+        return 1;
+    }
+    typesys_double::fill_defaults(corlib);
+    typesys_double::set_init_class_hook(true);
+    uint32_t rows = table_info_get_rows(&image->tables[VORN_TABLE_TYPEDEF]);
+    for (uint32_t row = 1; row <= rows; row++)
+        dump_class(image, (VORN_TABLE_TYPEDEF << 24) | row);
+    return 0;
+}
+
+int main(int argc, char **argv) { return vorn_metadump_types(argc, argv); }
+
+#endif
