@@ -1,8 +1,7 @@
 // Test double of the services assembly loading takes from later subsystems
 // (metadata/assembly-services.h and the load contexts' managed callbacks): the profiler's
 // assembly events are counted; the three managed resolve callbacks record each call in a
-// shared call log and answer what the test programmed; the raw walk over an assembly's custom
-// attribute rows reads the CustomAttribute, MemberRef, TypeRef and TypeDef tables itself.
+// shared call log and answer what the test programmed.
 #pragma once
 
 #include <functional>
