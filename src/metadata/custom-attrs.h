@@ -2,14 +2,14 @@
 // parameter, field, property, event): the member's run of CustomAttribute rows gathered into a
 // VornCustomAttrInfo with loaded constructors, the has-attribute test, the raw walk over a
 // member's rows that resolves nothing (used while assemblies and classes are being set up),
-// and the UnsafeAccessorAttribute data of a method. Rows come from untrusted images: every row
-// index read from a coded column is checked against its table, and a constructor column of an
-// unknown table is a bad-image error for lists and a skipped row for the raw walk.
+// and the UnsafeAccessorAttribute data of a method (the raw walk over rows is in
+// custom-attrs-walk.h). Rows come from untrusted images: a constructor column of an unknown
+// table is a bad-image error for lists.
 #pragma once
 
 #include <cstdint>
 
-#include "metadata/assembly-services.h"
+#include "metadata/custom-attrs-walk.h"
 #include "utils/vorn-error.h"
 
 struct VornAssembly;
@@ -33,27 +33,6 @@ struct VornCustomAttrInfo {
     VornCustomAttrEntry attrs[1]; // num_attrs entries
 };
 
-// HasCustomAttribute tags of the Parent column.
-enum : uint32_t {
-    VORN_CUSTOM_ATTR_METHODDEF = 0,
-    VORN_CUSTOM_ATTR_FIELDDEF = 1,
-    VORN_CUSTOM_ATTR_TYPEDEF = 3,
-    VORN_CUSTOM_ATTR_PARAMDEF = 4,
-    VORN_CUSTOM_ATTR_MODULE = 7,
-    VORN_CUSTOM_ATTR_PROPERTY = 9,
-    VORN_CUSTOM_ATTR_EVENT = 10,
-    VORN_CUSTOM_ATTR_ASSEMBLY = 14,
-    VORN_CUSTOM_ATTR_GENERICPAR = 19,
-    VORN_CUSTOM_ATTR_BITS = 5,
-};
-
-// CustomAttributeType tags of the Type column.
-enum : uint32_t {
-    VORN_CUSTOM_ATTR_TYPE_METHODDEF = 2,
-    VORN_CUSTOM_ATTR_TYPE_MEMBERREF = 3,
-    VORN_CUSTOM_ATTR_TYPE_BITS = 3,
-};
-
 // Property id under which emitted images keep their members' lists.
 constexpr uint32_t VORN_PROP_DYNAMIC_CATTR = 0x1000;
 
@@ -73,16 +52,6 @@ VornCustomAttrInfo *vorn_custom_attrs_from_event_checked(VornClass *klass, VornE
 VornCustomAttrInfo *vorn_custom_attrs_from_param_checked(VornMethod *method, uint32_t param, VornError *error);
 
 bool vorn_custom_attrs_has_attr(VornCustomAttrInfo *ainfo, VornClass *attr_klass);
-
-// The raw walk: for each of the parent's rows, in table order, the callback gets the image, the
-// TypeRef resolution scope token (or 0), the attribute class's namespace and name, the
-// constructor token and the row's three columns; a true answer stops the walk.
-void metadata_foreach_custom_attr_from_index(VornImage *image, uint32_t idx,
-                                             VornAssemblyMetadataCustomAttrIterFunc func, void *user_data);
-void vorn_class_metadata_foreach_custom_attr(VornClass *klass, VornAssemblyMetadataCustomAttrIterFunc func,
-                                             void *user_data);
-void vorn_method_metadata_foreach_custom_attr(VornMethod *method, VornAssemblyMetadataCustomAttrIterFunc func,
-                                              void *user_data);
 
 // The kind and name of the method's UnsafeAccessorAttribute; the name (or NULL) lives in the
 // method's memory manager.

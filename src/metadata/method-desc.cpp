@@ -17,7 +17,6 @@
 #include "metadata/method-header.h"
 #include "metadata/method-sig-body.h"
 #include "metadata/method-signature.h"
-#include "metadata/opcodes.h"
 
 namespace {
 
@@ -26,8 +25,6 @@ const char *const wrapper_names[VORN_WRAPPER_NUM] = {
     "native-to-managed", "managed-to-native", "managed-to-managed", "synchronized", "dynamic-method",
     "castclass", "stelemref", "unbox", "write-barrier", "other", "cominterop-invoke", "cominterop", "alloc",
 };
-
-VornDisassemblyHelper default_dh = {"\n", "IL_%04x: ", "IL_%04x", nullptr, nullptr, nullptr};
 
 constexpr int kMaxDescDepth = 64;
 
@@ -411,129 +408,6 @@ VornMethod *vorn_method_desc_search_in_class(VornMethodDesc *desc, VornClass *kl
 
 namespace {
 
-int32_t read_i32(const unsigned char *p)
-{
-    return static_cast<int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24));
-}
-
-void append_target(GString *str, VornDisassemblyHelper *dh, int64_t next, int32_t displacement)
-{
-    if (dh->target_label)
-        vorneg_g_string_append_printf(str, dh->target_label, static_cast<uint32_t>(next + displacement));
-    else
-        vorneg_g_string_append_printf(str, "%d", displacement);
-}
-
-void append_user_string(GString *str, VornImage *image, uint32_t token)
-{
-    const char *entry = vorn_metadata_user_string(image, vorn_metadata_token_index(token));
-    const char *data;
-    uint32_t length = vorn_metadata_decode_blob_size(entry, &data);
-    // The heap entry holds UTF-16 code units and one trailing flag byte.
-    std::u16string units(length / 2, u'\0');
-    memcpy(units.data(), data, units.size() * 2);
-    char *utf8 = vorneg_g_utf16_to_utf8(units.data(), static_cast<ptrdiff_t>(units.size()), nullptr, nullptr, nullptr);
-    vorneg_g_string_append_printf(str, "\"%s\"", utf8 ? utf8 : "");
-    vorneg_g_free(utf8);
-}
-
-void append_token(GString *str, VornDisassemblyHelper *dh, VornMethod *method, uint32_t token)
-{
-    if (dh->token_callback) {
-        char *text = dh->token_callback(dh, method, token);
-        vorneg_g_string_append(str, text ? text : "");
-        vorneg_g_free(text);
-    } else {
-        vorneg_g_string_append_printf(str, "0x%08x", token);
-    }
-}
-
-// Appends one instruction and answers the pointer after it; a cut or invalid instruction
-// prints its first byte and answers end.
-const unsigned char *dis_one(GString *str, VornDisassemblyHelper *dh, VornImage *image, VornMethod *method,
-                             const VornMethodHeader *header, const unsigned char *ip, const unsigned char *end)
-{
-    uint32_t offset = static_cast<uint32_t>(ip - header->code);
-    if (dh->indent_callback) {
-        char *indent = dh->indent_callback(dh, method, offset);
-        vorneg_g_string_append(str, indent ? indent : "");
-        vorneg_g_free(indent);
-    }
-    if (dh->offset_label)
-        vorneg_g_string_append_printf(str, dh->offset_label, offset);
-    const unsigned char *cursor = ip;
-    int opcode;
-    int size = vorn_opcode_value_and_size(&cursor, end, &opcode);
-    if (size < 0) {
-        vorneg_g_string_append_printf(str, "<invalid 0x%02x>", *ip);
-        if (dh->line_end)
-            vorneg_g_string_append(str, dh->line_end);
-        return end;
-    }
-    vorneg_g_string_append_printf(str, "%-10s", vorn_opcode_name(opcode));
-    const unsigned char *operand = cursor + 1;
-    int64_t next = static_cast<int64_t>(offset) + size;
-    uint8_t argument = vorn_opcodes[opcode].argument;
-    g_assert(argument <= InlineI8);
-    switch (argument) {
-    case InlineNone:
-        break;
-    case InlineString:
-        if (!image->dynamic && !(method && method->dynamic))
-            append_user_string(str, image, static_cast<uint32_t>(read_i32(operand)));
-        break;
-    case InlineVar:
-        vorneg_g_string_append_printf(str, "%d", operand[0] | (operand[1] << 8));
-        break;
-    case ShortInlineVar:
-        vorneg_g_string_append_printf(str, "%d", operand[0]);
-        break;
-    case InlineBrTarget:
-        append_target(str, dh, next, read_i32(operand));
-        break;
-    case ShortInlineBrTarget:
-        append_target(str, dh, next, static_cast<int8_t>(operand[0]));
-        break;
-    case InlineSwitch: {
-        uint32_t count = static_cast<uint32_t>(read_i32(operand));
-        vorneg_g_string_append_c(str, '(');
-        for (uint32_t i = 0; i < count; ++i) {
-            if (i)
-                vorneg_g_string_append(str, ", ");
-            append_target(str, dh, next, read_i32(operand + 4 + 4ull * i));
-        }
-        vorneg_g_string_append_c(str, ')');
-        break;
-    }
-    case InlineR: {
-        double d;
-        memcpy(&d, operand, 8);
-        vorneg_g_string_append_printf(str, "%g", d);
-        break;
-    }
-    case ShortInlineR: {
-        float f;
-        memcpy(&f, operand, 4);
-        vorneg_g_string_append_printf(str, "%g", static_cast<double>(f));
-        break;
-    }
-    case InlineI:
-        vorneg_g_string_append_printf(str, "%d", read_i32(operand));
-        break;
-    case ShortInlineI:
-        vorneg_g_string_append_printf(str, "%d", static_cast<int8_t>(operand[0]));
-        break;
-    case InlineI8:
-        break;
-    default:
-        append_token(str, dh, method, static_cast<uint32_t>(read_i32(operand)));
-        break;
-    }
-    if (dh->line_end)
-        vorneg_g_string_append(str, dh->line_end);
-    return ip + size;
-}
-
 // The method's body header; false with the failure text appended.
 VornMethodHeader *header_of(GString *str, VornMethod *method)
 {
@@ -570,7 +444,7 @@ char *vorn_disasm_code_one(VornDisassemblyHelper *dh, VornMethod *method, const 
     const unsigned char *end = body_end(header, nullptr);
     const unsigned char *next = end;
     if (ip >= header->code && ip < end)
-        next = dis_one(str, dh ? dh : &default_dh, m_class_get_image(method->klass), method, header, ip, end);
+        next = vorn_disasm_one_into(str, dh, m_class_get_image(method->klass), method, header, ip, end);
     if (endp)
         *endp = next;
     vorn_metadata_free_mh(header);
@@ -587,18 +461,8 @@ char *vorn_disasm_code(VornDisassemblyHelper *dh, VornMethod *method, const unsi
     end = body_end(header, end);
     VornImage *image = m_class_get_image(method->klass);
     while (ip >= header->code && ip < end)
-        ip = dis_one(str, dh ? dh : &default_dh, image, method, header, ip, end);
+        ip = vorn_disasm_one_into(str, dh, image, method, header, ip, end);
     vorn_metadata_free_mh(header);
     return vorneg_g_string_free(str, false);
 }
 
-char *vorn_disasm_code_with_header(VornDisassemblyHelper *dh, VornImage *image, VornMethod *method,
-                                   VornMethodHeader *header)
-{
-    GString *str = vorneg_g_string_new("");
-    const unsigned char *ip = header->code;
-    const unsigned char *end = header->code + header->code_size;
-    while (ip < end)
-        ip = dis_one(str, dh ? dh : &default_dh, image, method, header, ip, end);
-    return vorneg_g_string_free(str, false);
-}

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "metadata/il-disasm.h"
 #include "metadata/type-names.h"
 
 struct GString;
@@ -28,19 +29,6 @@ struct VornMethodDesc {
     int32_t include_namespace;
     int32_t klass_glob;
     int32_t name_glob;
-};
-
-struct VornDisassemblyHelper;
-typedef char *(*VornDisIndenter)(VornDisassemblyHelper *dh, VornMethod *method, uint32_t ip_offset);
-typedef char *(*VornDisTokenHandler)(VornDisassemblyHelper *dh, VornMethod *method, uint32_t token);
-
-struct VornDisassemblyHelper {
-    const char *line_end;     // after each instruction, or NULL
-    const char *offset_label; // printf format of the instruction's offset, or NULL
-    const char *target_label; // printf format of a branch target; NULL prints displacements
-    VornDisIndenter indent_callback;
-    VornDisTokenHandler token_callback;
-    void *user_data;
 };
 
 // The kinds of generated methods, named "(wrapper %s) " in method names.
@@ -67,7 +55,3 @@ char *vorn_disasm_code_one(VornDisassemblyHelper *dh, VornMethod *method, const 
                            const unsigned char **endp);
 char *vorn_disasm_code(VornDisassemblyHelper *dh, VornMethod *method, const unsigned char *ip,
                        const unsigned char *end);
-// The listing of a parsed body of an image, for tools that read bodies without loading classes;
-// method may be NULL (token callbacks then get NULL).
-char *vorn_disasm_code_with_header(VornDisassemblyHelper *dh, VornImage *image, VornMethod *method,
-                                   VornMethodHeader *header);

@@ -1,0 +1,269 @@
+// The raw walk over a member's CustomAttribute rows. It loads no constructor and no class (a
+// TypeSpec parent aside), so it serves while assemblies and classes are still being set up;
+// rows whose constructor or class cannot be named are skipped, and every row index read from a
+// coded column is checked against its table first.
+#include "metadata/custom-attrs-walk.h"
+
+#include "eglib/glib.h"
+#include "metadata/assembly.h"
+#include "metadata/class-internals.h"
+#include "metadata/generic-inst.h"
+#include "metadata/image.h"
+#include "metadata/metadata-services.h"
+#include "metadata/metadata-tables.h"
+
+namespace {
+
+enum : uint32_t { CUSTOM_ATTR_PARENT = 0, CUSTOM_ATTR_TYPE = 1, CUSTOM_ATTR_VALUE = 2, CUSTOM_ATTR_SIZE = 3 };
+enum : uint32_t { MEMBERREF_CLASS = 0 };
+enum : uint32_t { TYPEREF_SCOPE = 0, TYPEREF_NAME = 1, TYPEREF_NAMESPACE = 2, TYPEREF_SIZE = 3 };
+enum : uint32_t { MEMBERREF_PARENT_BITS = 3, RESOLUTION_SCOPE_BITS = 2 };
+enum : uint32_t {
+    MEMBERREF_PARENT_TYPEREF = 1,
+    MEMBERREF_PARENT_METHODDEF = 3,
+    MEMBERREF_PARENT_TYPESPEC = 4,
+};
+constexpr uint32_t kInitialRunCapacity = 128;
+
+uint32_t rows_of(VornImage *image, uint32_t table)
+{
+    return table_info_get_rows(&image->tables[table]);
+}
+
+bool valid_row(VornImage *image, uint32_t table, uint32_t row)
+{
+    return row >= 1 && row <= rows_of(image, table);
+}
+
+void decode_row(VornImage *image, uint32_t table, uint32_t row, uint32_t *cols, int ncols)
+{
+    vorn_metadata_decode_row(&image->tables[table], static_cast<int>(row - 1), cols, ncols);
+}
+
+// Read from the class record directly: the walk serves while classes are being set up and
+// must not depend on the class accessors' own set-up.
+VornClass *definition_of(VornClass *klass)
+{
+    if (klass->class_kind == VORN_CLASS_GINST)
+        return reinterpret_cast<VornClassGenericInst *>(klass)->generic_class->container_class;
+    return klass;
+}
+
+// The TypeDef row owning a method row: the last row whose MethodList is at or before it.
+uint32_t owner_typedef(VornImage *image, uint32_t method_row)
+{
+    uint32_t lo = 1, hi = rows_of(image, VORN_TABLE_TYPEDEF), found = 0;
+    while (lo <= hi) {
+        uint32_t mid = lo + (hi - lo) / 2;
+        uint32_t first = vorn_metadata_decode_table_row_col(image, VORN_TABLE_TYPEDEF, static_cast<int>(mid - 1),
+                                                            VORN_TYPEDEF_METHOD_LIST);
+        if (first <= method_row) {
+            found = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return found;
+}
+
+// The first 1-based row of the parent's run in the CustomAttribute table, or 0.
+uint32_t first_row_of_parent(VornImage *image, uint32_t idx)
+{
+    const VornTableInfo *t = &image->tables[VORN_TABLE_CUSTOMATTRIBUTE];
+    uint32_t lo = 0, hi = table_info_get_rows(t);
+    while (lo < hi) {
+        uint32_t mid = lo + (hi - lo) / 2;
+        if (vorn_metadata_decode_row_col(t, static_cast<int>(mid), CUSTOM_ATTR_PARENT) < idx)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo < table_info_get_rows(t) && vorn_metadata_decode_row_col(t, static_cast<int>(lo), CUSTOM_ATTR_PARENT) == idx)
+        return lo + 1;
+    return 0;
+}
+
+VornMethod *declaring_of(VornMethod *method)
+{
+    if (method->is_inflated)
+        return reinterpret_cast<VornMethodInflated *>(method)->declaring;
+    return method;
+}
+
+uint32_t class_index(VornClass *klass)
+{
+    uint8_t kind = klass->byval_arg.type;
+    if (kind == VORN_TYPE_VAR || kind == VORN_TYPE_MVAR) {
+        VornGenericParam *param = klass->byval_arg.data.generic_param;
+        uint32_t row = param ? vorn_metadata_token_index(param->token) : 0;
+        return (row << VORN_CUSTOM_ATTR_BITS) | VORN_CUSTOM_ATTR_GENERICPAR;
+    }
+    return (vorn_metadata_token_index(klass->type_token) << VORN_CUSTOM_ATTR_BITS) | VORN_CUSTOM_ATTR_TYPEDEF;
+}
+
+struct ClassNames {
+    uint32_t scope;
+    const char *name_space;
+    const char *name;
+};
+
+bool names_of_typedef(VornImage *image, uint32_t typedef_row, ClassNames *names)
+{
+    if (!valid_row(image, VORN_TABLE_TYPEDEF, typedef_row))
+        return false;
+    uint32_t cols[VORN_TYPEDEF_SIZE];
+    decode_row(image, VORN_TABLE_TYPEDEF, typedef_row, cols, VORN_TYPEDEF_SIZE);
+    names->scope = 0;
+    names->name_space = vorn_metadata_string_heap(image, cols[VORN_TYPEDEF_NAMESPACE]);
+    names->name = vorn_metadata_string_heap(image, cols[VORN_TYPEDEF_NAME]);
+    return true;
+}
+
+bool names_of_methoddef_owner(VornImage *image, uint32_t method_row, ClassNames *names)
+{
+    if (!valid_row(image, VORN_TABLE_METHOD, method_row))
+        return false;
+    return names_of_typedef(image, owner_typedef(image, method_row), names);
+}
+
+uint32_t resolution_scope_token(uint32_t scope)
+{
+    static const uint32_t tables[] = {VORN_TABLE_MODULE, VORN_TABLE_MODULEREF, VORN_TABLE_ASSEMBLYREF,
+                                      VORN_TABLE_TYPEREF};
+    return (tables[scope & 3] << 24) | (scope >> RESOLUTION_SCOPE_BITS);
+}
+
+bool names_of_typespec(VornImage *image, uint32_t row, ClassNames *names)
+{
+    if (!image->assembly || !valid_row(image, VORN_TABLE_TYPESPEC, row))
+        return false;
+    VornError error;
+    error_init(&error);
+    VornClass *klass = vorn_class_get_checked(image, (VORN_TABLE_TYPESPEC << 24) | row, &error);
+    if (!klass) {
+        if (!is_ok(&error))
+            vorn_error_cleanup(&error);
+        return false;
+    }
+    names->scope = 0;
+    names->name_space = m_class_get_name_space(klass);
+    names->name = m_class_get_name(klass);
+    return true;
+}
+
+bool names_of_memberref(VornImage *image, uint32_t row, ClassNames *names)
+{
+    if (!valid_row(image, VORN_TABLE_MEMBERREF, row))
+        return false;
+    uint32_t parent = vorn_metadata_decode_table_row_col(image, VORN_TABLE_MEMBERREF, static_cast<int>(row - 1),
+                                                         MEMBERREF_CLASS);
+    uint32_t parent_row = parent >> MEMBERREF_PARENT_BITS;
+    switch (parent & ((1u << MEMBERREF_PARENT_BITS) - 1)) {
+    case MEMBERREF_PARENT_TYPEREF: {
+        if (!valid_row(image, VORN_TABLE_TYPEREF, parent_row))
+            return false;
+        uint32_t cols[TYPEREF_SIZE];
+        decode_row(image, VORN_TABLE_TYPEREF, parent_row, cols, TYPEREF_SIZE);
+        names->scope = resolution_scope_token(cols[TYPEREF_SCOPE]);
+        names->name_space = vorn_metadata_string_heap(image, cols[TYPEREF_NAMESPACE]);
+        names->name = vorn_metadata_string_heap(image, cols[TYPEREF_NAME]);
+        return true;
+    }
+    case MEMBERREF_PARENT_METHODDEF:
+        return names_of_methoddef_owner(image, parent_row, names);
+    case MEMBERREF_PARENT_TYPESPEC:
+        return names_of_typespec(image, parent_row, names);
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// The 1-based rows of the parent's run, in table order.
+GArray *custom_attr_rows_of_parent(VornImage *image, uint32_t idx)
+{
+    uint32_t first = first_row_of_parent(image, idx);
+    if (!first)
+        return nullptr;
+    GArray *rows = vorneg_g_array_sized_new(false, false, sizeof(uint32_t), kInitialRunCapacity);
+    const VornTableInfo *t = &image->tables[VORN_TABLE_CUSTOMATTRIBUTE];
+    for (uint32_t row = first; row <= table_info_get_rows(t); ++row) {
+        if (vorn_metadata_decode_row_col(t, static_cast<int>(row - 1), CUSTOM_ATTR_PARENT) != idx)
+            break;
+        g_array_append_val(rows, row);
+    }
+    return rows;
+}
+
+// The constructor token of a Type column, or 0 for a table other than MethodDef or MemberRef.
+uint32_t custom_attr_ctor_token(uint32_t type_column)
+{
+    uint32_t row = type_column >> VORN_CUSTOM_ATTR_TYPE_BITS;
+    switch (type_column & ((1u << VORN_CUSTOM_ATTR_TYPE_BITS) - 1)) {
+    case VORN_CUSTOM_ATTR_TYPE_METHODDEF:
+        return (VORN_TABLE_METHOD << 24) | row;
+    case VORN_CUSTOM_ATTR_TYPE_MEMBERREF:
+        return (VORN_TABLE_MEMBERREF << 24) | row;
+    default:
+        return 0;
+    }
+}
+
+void metadata_foreach_custom_attr_from_index(VornImage *image, uint32_t idx,
+                                             VornAssemblyMetadataCustomAttrIterFunc func, void *user_data)
+{
+    GArray *rows = custom_attr_rows_of_parent(image, idx);
+    if (!rows)
+        return;
+    for (uint32_t i = 0; i < rows->len; ++i) {
+        uint32_t cols[CUSTOM_ATTR_SIZE];
+        decode_row(image, VORN_TABLE_CUSTOMATTRIBUTE, g_array_index(rows, uint32_t, i), cols, CUSTOM_ATTR_SIZE);
+        uint32_t token = custom_attr_ctor_token(cols[CUSTOM_ATTR_TYPE]);
+        if (!token) {
+            g_warning("Unknown table for custom attr type %08x", cols[CUSTOM_ATTR_TYPE]);
+            continue;
+        }
+        ClassNames names{};
+        uint32_t row = vorn_metadata_token_index(token);
+        bool found = vorn_metadata_token_table(token) == VORN_TABLE_METHOD ? names_of_methoddef_owner(image, row, &names)
+                                                                            : names_of_memberref(image, row, &names);
+        if (!found)
+            continue;
+        if (func(image, names.scope, names.name_space, names.name, token, cols, user_data))
+            break;
+    }
+    vorneg_g_array_free(rows, true);
+}
+
+void vorn_assembly_metadata_foreach_custom_attr(VornAssembly *assembly, VornAssemblyMetadataCustomAttrIterFunc func,
+                                                void *user_data)
+{
+    VornImage *image = assembly->image;
+    g_assert(!image->dynamic);
+    metadata_foreach_custom_attr_from_index(image, (1 << VORN_CUSTOM_ATTR_BITS) | VORN_CUSTOM_ATTR_ASSEMBLY, func,
+                                            user_data);
+}
+
+void vorn_class_metadata_foreach_custom_attr(VornClass *klass, VornAssemblyMetadataCustomAttrIterFunc func,
+                                             void *user_data)
+{
+    klass = definition_of(klass);
+    VornImage *image = m_class_get_image(klass);
+    g_assert(!image->dynamic);
+    metadata_foreach_custom_attr_from_index(image, class_index(klass), func, user_data);
+}
+
+void vorn_method_metadata_foreach_custom_attr(VornMethod *method, VornAssemblyMetadataCustomAttrIterFunc func,
+                                              void *user_data)
+{
+    method = declaring_of(method);
+    VornImage *image = m_class_get_image(method->klass);
+    g_assert(!image->dynamic);
+    if (!method->token)
+        return;
+    uint32_t idx = (vorn_metadata_token_index(method->token) << VORN_CUSTOM_ATTR_BITS) | VORN_CUSTOM_ATTR_METHODDEF;
+    metadata_foreach_custom_attr_from_index(image, idx, func, user_data);
+}
+

@@ -1,0 +1,52 @@
+// The raw walk over a member's CustomAttribute rows: the attribute class's namespace and name
+// and the constructor token of each row, resolving nothing, for use while assemblies and
+// classes are being set up; and the tags of the two coded columns it reads. Every row index
+// read from a coded column is checked against its table; unusable rows are skipped.
+#pragma once
+
+#include <cstdint>
+
+#include "eglib/garray.h"
+#include "metadata/assembly-services.h"
+
+struct VornClass;
+struct VornImage;
+struct VornMethod;
+
+// HasCustomAttribute tags of the Parent column.
+enum : uint32_t {
+    VORN_CUSTOM_ATTR_METHODDEF = 0,
+    VORN_CUSTOM_ATTR_FIELDDEF = 1,
+    VORN_CUSTOM_ATTR_TYPEDEF = 3,
+    VORN_CUSTOM_ATTR_PARAMDEF = 4,
+    VORN_CUSTOM_ATTR_MODULE = 7,
+    VORN_CUSTOM_ATTR_PROPERTY = 9,
+    VORN_CUSTOM_ATTR_EVENT = 10,
+    VORN_CUSTOM_ATTR_ASSEMBLY = 14,
+    VORN_CUSTOM_ATTR_GENERICPAR = 19,
+    VORN_CUSTOM_ATTR_BITS = 5,
+};
+
+// CustomAttributeType tags of the Type column.
+enum : uint32_t {
+    VORN_CUSTOM_ATTR_TYPE_METHODDEF = 2,
+    VORN_CUSTOM_ATTR_TYPE_MEMBERREF = 3,
+    VORN_CUSTOM_ATTR_TYPE_BITS = 3,
+};
+
+// The 1-based rows of a parent's run of the CustomAttribute table, in table order, or NULL
+// when it has none; the caller frees the array.
+GArray *custom_attr_rows_of_parent(VornImage *image, uint32_t idx);
+// The constructor token of a Type column, or 0 for a table other than MethodDef or MemberRef.
+uint32_t custom_attr_ctor_token(uint32_t type_column);
+
+// The raw walk: for each of the parent's rows, in table order, the callback gets the image, the
+// TypeRef resolution scope token (or 0), the attribute class's namespace and name, the
+// constructor token and the row's three columns; a true answer stops the walk.
+void metadata_foreach_custom_attr_from_index(VornImage *image, uint32_t idx,
+                                             VornAssemblyMetadataCustomAttrIterFunc func, void *user_data);
+void vorn_class_metadata_foreach_custom_attr(VornClass *klass, VornAssemblyMetadataCustomAttrIterFunc func,
+                                             void *user_data);
+void vorn_method_metadata_foreach_custom_attr(VornMethod *method, VornAssemblyMetadataCustomAttrIterFunc func,
+                                              void *user_data);
+
