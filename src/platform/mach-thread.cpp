@@ -16,6 +16,7 @@
 #include <limits.h>
 #include <linux/futex.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -68,6 +69,16 @@ void futex_wake_all(std::atomic<uint32_t>* word)
 {
     syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr,
             nullptr, 0);
+}
+
+// Waits until the word differs from `seen`: a short spin that gives the processor up (the
+// other side may need it), then the futex.
+void wait_for_change(std::atomic<uint32_t>* word, uint32_t seen)
+{
+    for (int i = 0; i < 64 && word->load(std::memory_order_acquire) == seen; i++)
+        sched_yield();
+    while (word->load(std::memory_order_acquire) == seen)
+        futex_wait(word, seen);
 }
 
 void save_context(MachThread* self, const ucontext_t* uc)
@@ -136,7 +147,7 @@ void suspend_handler(int, siginfo_t*, void* context)
                 uint32_t resumed = self->resume_gen.load(std::memory_order_acquire);
                 if (resumed == gen)
                     break;
-                futex_wait(&self->resume_gen, resumed);
+                wait_for_change(&self->resume_gen, resumed);
             }
             restore_context(self, uc);
             if (self->abort_requested) {
@@ -227,7 +238,7 @@ kern_return_t stop_thread(MachThread& thread)
         uint32_t stopped = thread.stopped_gen.load(std::memory_order_acquire);
         if (stopped == gen)
             return KERN_SUCCESS;
-        futex_wait(&thread.stopped_gen, stopped);
+        wait_for_change(&thread.stopped_gen, stopped);
     }
 }
 

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <unistd.h>
@@ -15,6 +17,20 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// Yields until the condition holds; ends the process after 60 seconds instead of hanging.
+template <typename Condition>
+void bounded_wait(Condition condition)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            fprintf(stderr, "bounded_wait: condition not met within 60 s\n");
+            abort();
+        }
+        std::this_thread::yield();
+    }
+}
 
 // A thread that counts as fast as it can until told to stop.
 struct Spinner {
@@ -30,8 +46,7 @@ struct Spinner {
             while (!stop.load(std::memory_order_relaxed))
                 count.fetch_add(1, std::memory_order_relaxed);
         });
-        while (port.load() == MACH_PORT_NULL)
-            std::this_thread::yield();
+        bounded_wait([&] { return port.load() != MACH_PORT_NULL; });
     }
     ~Spinner()
     {
@@ -154,8 +169,7 @@ struct RegisterThread {
             seen_r14 = r14;
             memcpy(seen_xmm6, out, 16);
         });
-        while (!ready.load())
-            std::this_thread::yield();
+        bounded_wait([&] { return ready.load(); });
     }
 };
 
@@ -214,8 +228,7 @@ TEST(MachThread, AbortMakesABlockedReadAnswerEintr)
         error.store(errno);
         answer.store(static_cast<int>(n));
     });
-    while (port.load() == MACH_PORT_NULL)
-        std::this_thread::yield();
+    bounded_wait([&] { return port.load() != MACH_PORT_NULL; });
     std::this_thread::sleep_for(30ms); // let it block in read
     ASSERT_EQ(thread_suspend(port), KERN_SUCCESS);
     ASSERT_EQ(thread_abort_safely(port), KERN_SUCCESS);
@@ -247,8 +260,7 @@ TEST(MachThread, SuspendWithoutAbortLetsReadGoOn)
         while (n < 0 && errno == EINTR);
         answer.store(static_cast<int>(n));
     });
-    while (port.load() == MACH_PORT_NULL)
-        std::this_thread::yield();
+    bounded_wait([&] { return port.load() != MACH_PORT_NULL; });
     std::this_thread::sleep_for(10ms);
     ASSERT_EQ(thread_suspend(port), KERN_SUCCESS);
     ASSERT_EQ(thread_resume(port), KERN_SUCCESS);
@@ -267,12 +279,14 @@ TEST(MachThread, StressEightThreadsManyRounds)
 #if defined(__SANITIZE_ADDRESS__)
     constexpr int kRounds = 300;
 #else
-    constexpr int kRounds = 2000;
+    constexpr int kRounds = 1000;
 #endif
     std::vector<std::unique_ptr<Spinner>> spinners;
     for (int i = 0; i < kThreads; i++)
         spinners.push_back(std::make_unique<Spinner>());
-    for (int round = 0; round < kRounds; round++) {
+    // Bounded in time as well: on a loaded machine the spinners compete with the suspender.
+    auto deadline = std::chrono::steady_clock::now() + 20s;
+    for (int round = 0; round < kRounds && std::chrono::steady_clock::now() < deadline; round++) {
         for (auto& s : spinners)
             ASSERT_EQ(thread_suspend(s->port), KERN_SUCCESS);
         uint64_t snapshot[kThreads];

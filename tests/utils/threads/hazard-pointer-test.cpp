@@ -70,14 +70,12 @@ TEST(HazardPointers, PublishedPointerDefersItsFree)
         void* p = vorn_get_hazardous_pointer(reinterpret_cast<void* volatile*>(&shared), hp, 1);
         EXPECT_EQ(p, &block);
         stage = 1;
-        while (stage.load() != 2)
-            std::this_thread::yield();
+        bounded_wait([&] { return stage.load() == 2; });
         vorn_hazard_pointer_clear(hp, 1);
         stage = 3;
         vorn_thread_info_detach();
     });
-    while (stage.load() != 1)
-        std::this_thread::yield();
+    bounded_wait([&] { return stage.load() == 1; });
     vorn_thread_hazardous_try_free_all();
     int before = freed_count.load();
     uint32_t queued_before = vorn_hazard_pointer_delayed_free_count();

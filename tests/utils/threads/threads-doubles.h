@@ -5,6 +5,10 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 #include <cstddef>
 #include <cstdint>
 
@@ -40,3 +44,18 @@ extern ThreadCallbackCounts thread_callback_counts;
 // Installs the doubles and initialises the thread layer once per process (the policy is read
 // from VORN_THREADS_SUSPEND then), and attaches the calling thread.
 void threads_test_init(void);
+
+// Yields until the condition holds; a condition that never comes ends the process with a
+// message after 60 seconds instead of hanging the test.
+template <typename Condition>
+void bounded_wait(Condition condition)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            fprintf(stderr, "bounded_wait: condition not met within 60 s\n");
+            abort();
+        }
+        std::this_thread::yield();
+    }
+}

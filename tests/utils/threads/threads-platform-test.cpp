@@ -81,11 +81,9 @@ TEST(PlatformThreads, NamesAreCutAndOnlyTheCallersChange)
     std::thread other([&] {
         pthread_setname_np(pthread_self(), "other");
         named = true;
-        while (!stop.load())
-            std::this_thread::yield();
+        bounded_wait([&] { return stop.load(); });
     });
-    while (!named.load())
-        std::this_thread::yield();
+    bounded_wait([&] { return named.load(); });
     vorn_native_thread_set_name(static_cast<VornNativeThreadId>(other.native_handle()), "changed");
     char name[64] = {};
     pthread_getname_np(other.native_handle(), name, sizeof name);

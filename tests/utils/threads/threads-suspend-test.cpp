@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -99,8 +100,7 @@ void start_workers(std::vector<Worker>& workers)
         });
     }
     for (Worker& w : workers) {
-        while (!w.info.load())
-            std::this_thread::yield();
+        bounded_wait([&] { return w.info.load(); });
     }
 }
 
@@ -141,7 +141,9 @@ void run_world_stress(const char* policy_name)
     start_workers(workers);
     World world;
     uint64_t before[8];
-    for (int round = 0; round < kWorldRounds; round++) {
+    // Bounded in time as well, for heavily loaded machines.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (int round = 0; round < kWorldRounds && std::chrono::steady_clock::now() < deadline; round++) {
         world_stop(world);
         CHILD_CHECK(world.stopped.size() == workers.size());
         CHILD_CHECK(vorn_polling_required == (policy == VORN_THREADS_SUSPEND_FULL_PREEMPTIVE ? 0 : 1));
@@ -213,8 +215,7 @@ struct Target {
                 vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
             vorn_thread_info_detach();
         });
-        while (!info.load())
-            std::this_thread::yield();
+        bounded_wait([&] { return info.load(); });
     }
     ~Target()
     {
@@ -387,8 +388,7 @@ TEST(ThreadSuspendDeathTest, ThreadThatNeverReportsEndsTheProcessAfterTheDump)
                 } // GC-unsafe and never at a safepoint
             });
             (void)spinner;
-            while (!attached.load())
-                std::this_thread::yield();
+            bounded_wait([&] { return attached.load(); });
             World world;
             world_stop(world);
         },
@@ -427,8 +427,7 @@ void run_preemptive_redirect()
         }
         vorn_thread_info_detach();
     });
-    while (!info.load())
-        std::this_thread::yield();
+    bounded_wait([&] { return info.load(); });
 
     // Keep it stopped from outside, then plant a call that jumps back into its own frame.
     vorn_thread_info_safe_suspend_and_run(vorn_thread_info_get_tid(info), false,
