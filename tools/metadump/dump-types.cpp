@@ -114,15 +114,22 @@ VornImage *find_corlib(VornImage *image)
     return nullptr;
 }
 
+// Type-load messages carry the record's names after the text; the dump shows the text.
+std::string message_text(VornError *error)
+{
+    std::string text = vorn_error_get_message(error) ? vorn_error_get_message(error) : "";
+    size_t names = text.find(" assembly:");
+    return names == std::string::npos ? text : text.substr(0, names);
+}
+
 std::string failure_text(VornClass *klass)
 {
     VornError error;
     error_init(&error);
     vorn_error_set_for_class_failure(&error, klass);
-    std::string text = vorn_error_get_message(&error) ? vorn_error_get_message(&error) : "";
+    std::string text = message_text(&error);
     vorn_error_cleanup(&error);
-    size_t names = text.find(" assembly:"); // the record's names follow type-load messages
-    return names == std::string::npos ? text : text.substr(0, names);
+    return text;
 }
 
 void dump_class(VornImage *image, uint32_t token)
@@ -132,7 +139,7 @@ void dump_class(VornImage *image, uint32_t token)
     VornClass *klass = vorn_class_get_checked(image, token, &error);
     if (!klass) {
         char *name = vorn_class_name_from_token(image, token);
-        printf("class %s failed: %s\n", name, vorn_error_get_message(&error));
+        printf("class %s failed: %s\n", name, message_text(&error).c_str());
         vorneg_g_free(name);
         vorn_error_cleanup(&error);
         return;

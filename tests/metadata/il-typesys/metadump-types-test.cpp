@@ -1,0 +1,71 @@
+// vorn-metadump --types on the fixtures: one line per class with sizes, field lines, failures in
+// place, and the usage errors.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "metadata/il-typesys/typesys-fixture.h"
+
+#ifdef VORN_METADUMP_PATH
+namespace {
+
+struct ToolRun {
+    std::string out;
+    int exit_code;
+};
+
+ToolRun run_tool(const std::string &args)
+{
+    std::string command = std::string(VORN_METADUMP_PATH) + " " + args + " 2>/dev/null";
+    ToolRun run{"", -1};
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
+        run.out.append(buf, n);
+    int status = pclose(pipe);
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string corlib_dir()
+{
+    std::string path = typesys_test::corlib_path();
+    return path.substr(0, path.rfind('/'));
+}
+
+TEST(MetadumpTypes, PrintsClassesFieldsAndFailures)
+{
+    ToolRun r = run_tool("--types -L " + corlib_dir() + " " + typesys_test::fixture_path("TypesysFix"));
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    const char *expected[] = {
+        "class Fix.RefFirst kind=def instance_size=32 align=8 static_size=0\n"
+        "  field a offset=24\n  field o offset=16\n  field b offset=28\n",
+        "class Fix.Outer+Inner+Deeper kind=def instance_size=20 align=4 static_size=0\n  field depth offset=16\n",
+        "class Fix.Base`1[T] kind=gtd ",
+        "class Fix.GenLoop`1 failed: Parent extends generic instance of this type\n",
+        "class Fix.TooBig failed: Value type instance size (1048593) cannot be zero, negative, or bigger than 1Mb\n",
+        "class Fix.Widget kind=def instance_size=20 align=4 static_size=0\n",
+    };
+    for (const char *line : expected)
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\nin:\n" << r.out;
+}
+
+TEST(MetadumpTypes, CoreLibraryAndUsage)
+{
+    ToolRun r = run_tool("--types " + typesys_test::corlib_path());
+    ASSERT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.out.find("class System.String kind=def instance_size=24 align=4 static_size=8\n"
+                         "  field _stringLength offset=16\n  field _firstChar offset=20\n"),
+              std::string::npos)
+        << r.out.substr(0, 2000);
+    EXPECT_EQ(run_tool("--types").exit_code, 2);
+    EXPECT_EQ(run_tool("--types -L").exit_code, 2);
+    EXPECT_EQ(run_tool("--types /nonexistent/Absent.dll").exit_code, 1);
+}
+
+} // namespace
+#endif
