@@ -7,6 +7,7 @@
 
 #include <zlib.h>
 
+#include <climits>
 #include <cstring>
 
 #include "eglib/glib.h"
@@ -304,6 +305,17 @@ struct SeqRecord {
     int32_t start_line, start_col, end_line, end_col;
 };
 
+// Offsets, lines and columns of a well-formed blob fit in 32 signed bits; a record that
+// would leave that range is malformed and ends the walk.
+bool add_checked(int32_t base, int64_t delta, int32_t *out)
+{
+    int64_t sum = static_cast<int64_t>(base) + delta;
+    if (sum < INT32_MIN || sum > INT32_MAX)
+        return false;
+    *out = static_cast<int32_t>(sum);
+    return true;
+}
+
 struct SeqWalker {
     Cursor cursor;
     bool first = true;
@@ -326,7 +338,8 @@ struct SeqWalker {
             return cursor.value(&r->docidx);
         }
         first = false;
-        il_offset += static_cast<int32_t>(delta_il);
+        if (!add_checked(il_offset, delta_il, &il_offset))
+            return false;
         r->il_offset = il_offset;
         uint32_t delta_lines;
         if (!cursor.value(&delta_lines))
@@ -348,21 +361,19 @@ struct SeqWalker {
             uint32_t line, col;
             if (!cursor.value(&line) || !cursor.value(&col))
                 return false;
-            start_line = static_cast<int32_t>(line);
-            start_col = static_cast<int32_t>(col);
+            if (!add_checked(0, line, &start_line) || !add_checked(0, col, &start_col))
+                return false;
         } else {
             int32_t dline, dcol;
             if (!cursor.signed_value(&dline) || !cursor.signed_value(&dcol))
                 return false;
-            start_line += dline;
-            start_col += dcol;
+            if (!add_checked(start_line, dline, &start_line) || !add_checked(start_col, dcol, &start_col))
+                return false;
         }
         seen_visible = true;
         r->start_line = start_line;
         r->start_col = start_col;
-        r->end_line = start_line + static_cast<int32_t>(delta_lines);
-        r->end_col = start_col + delta_cols;
-        return true;
+        return add_checked(start_line, delta_lines, &r->end_line) && add_checked(start_col, delta_cols, &r->end_col);
     }
 };
 
