@@ -134,10 +134,11 @@ bool read_typedef_or_ref(VornImage *image, SigReader *r, uint32_t *token, VornEr
     return true;
 }
 
+// What stays the same down one parse; transient mode is passed per call because the
+// elements of arrays and generic definitions are always read in image mode.
 struct ParseContext {
     VornImage *image;
     VornGenericContainer *container;
-    bool transient;
     VornError *error;
 };
 
@@ -499,7 +500,7 @@ VornType *vorn_metadata_parse_type_bounded(VornImage *image, VornGenericContaine
                                            bool transient, const char *ptr, const char *end, const char **rptr,
                                            VornError *error)
 {
-    ParseContext ctx{image, container, transient, error};
+    ParseContext ctx{image, container, error};
     SigReader r{ptr, reinterpret_cast<uintptr_t>(end)};
     VornType *type = parse_type(&ctx, attrs, transient, &r);
     if (type && rptr)
@@ -533,7 +534,7 @@ VornGenericInst *vorn_metadata_parse_generic_inst_bounded(VornImage *image, Vorn
         return nullptr;
     }
     auto **types = g_new0(VornType *, count > 0 ? count : 1);
-    ParseContext ctx{image, container, true, error};
+    ParseContext ctx{image, container, error};
     SigReader r{ptr, reinterpret_cast<uintptr_t>(end)};
     for (int i = 0; i < count; i++) {
         types[i] = parse_type(&ctx, 0, true, &r);
