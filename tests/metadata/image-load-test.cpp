@@ -267,6 +267,14 @@ TEST_F(ImageLoad, UncompressedAndMinimalDeltaStreams)
     ASSERT_NE(image, nullptr);
     EXPECT_TRUE(image->uncompressed_metadata);
 
+    // An image without a #GUID stream is refused.
+    MetadataSpec no_guid = md;
+    no_guid.streams.erase(no_guid.streams.begin() + 3);
+    spec.metadata = build_metadata(no_guid);
+    VornImageOpenStatus guid_status = VORN_IMAGE_OK;
+    EXPECT_EQ(open_bytes(build_image(spec), &guid_status), nullptr);
+    EXPECT_EQ(guid_status, VORN_IMAGE_IMAGE_INVALID);
+
     // A minimal delta needs all three wide heap flags.
     md.streams.push_back({"#JTD", {}});
     spec.metadata = build_metadata(md);
