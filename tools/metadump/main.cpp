@@ -8,9 +8,13 @@
 #include <cstring>
 #include <string>
 
+#include "dump-assembly.h"
+#include "dump-attributes.h"
+#include "dump-disasm.h"
 #include "dump-signatures.h"
 #include "dump-types.h"
 #include "eglib/glib.h"
+#include "metadata/assembly-load-context.h"
 #include "metadata/image-storage.h"
 #include "metadata/image.h"
 #include "metadata/metadata-tables.h"
@@ -22,7 +26,7 @@ const char *const table_names[VORN_TABLE_NUM] = {
     "Module", "TypeRef", "TypeDef", "FieldPtr", "Field", "MethodPtr", "MethodDef", "ParamPtr", "Param",
     "InterfaceImpl", "MemberRef", "Constant", "CustomAttribute", "FieldMarshal", "DeclSecurity", "ClassLayout",
     "FieldLayout", "StandAloneSig", "EventMap", "EventPtr", "Event", "PropertyMap", "PropertyPtr", "Property",
-    "MethodSemantics", "MethodImpl", "ModuleRef", "TypeSpec", "ImplMap", "FieldRVA", "EncLog", "EncMap", "Assembly",
+    "MethodSemantics", "MethodImpl", "ModuleRef", "TypeSpec", "ImplMap", "FieldRVA", "ENCLog", "ENCMap", "Assembly",
     "AssemblyProcessor", "AssemblyOS", "AssemblyRef", "AssemblyRefProcessor", "AssemblyRefOS", "File",
     "ExportedType", "ManifestResource", "NestedClass", "GenericParam", "MethodSpec", "GenericParamConstraint",
     "Unused2D", "Unused2E", "Unused2F", "Document", "MethodDebugInformation", "LocalScope", "LocalVariable",
@@ -310,15 +314,20 @@ bool looks_like_metadata_root(const char *path)
 
 int main(int argc, char **argv)
 {
+    if (argc >= 2 && strcmp(argv[1], "--assembly") == 0)
+        return vorn_metadump_assembly(argc, argv);
     if (argc >= 2 && strcmp(argv[1], "--types") == 0)
         return vorn_metadump_types(argc, argv);
     bool signatures = argc == 3 && strcmp(argv[1], "--signatures") == 0;
-    if (argc != 2 && !signatures) {
-        fprintf(stderr, "usage: vorn-metadump [--signatures] FILE\n");
+    bool disasm = argc == 3 && strcmp(argv[1], "--disasm") == 0;
+    bool attributes = argc == 3 && strcmp(argv[1], "--attributes") == 0;
+    if (argc != 2 && !signatures && !disasm && !attributes) {
+        fprintf(stderr, "usage: vorn-metadump [--signatures|--disasm|--attributes] FILE\n");
         return 2;
     }
     argv += argc - 2;
     vorn_images_init();
+    vorn_alcs_init();
     VornImageOpenStatus status = VORN_IMAGE_OK;
     VornImage *image = looks_like_metadata_root(argv[1])
                            ? vorn_image_open_metadata_only(nullptr, argv[1], &status)
@@ -327,6 +336,11 @@ int main(int argc, char **argv)
         fprintf(stderr, "vorn-metadump: %s: %s\n", argv[1],
                 status == VORN_IMAGE_ERROR_ERRNO ? "cannot open file" : "not a valid image");
         return 1;
+    }
+    if (disasm || attributes) {
+        int status_code = disasm ? vorn_metadump_disasm(image) : vorn_metadump_attributes(image);
+        vorn_image_close(image);
+        return status_code;
     }
     if (signatures) {
         int status_code = vorn_metadump_signatures(image);
