@@ -33,6 +33,17 @@ constexpr uint16_t GPARAM_VALUE_TYPE = 0x0008;
 constexpr uint16_t GPARAM_DEFAULT_CTOR = 0x0010;
 constexpr int MAX_CHAIN = 4096; // arrays and nullables nest far less deeply in valid metadata
 
+// Depth of nested assignability questions on this thread. Constraint lists may refer to each
+// other (T : U, U : T) in malformed metadata; past the limit the answer is "not assignable".
+thread_local int question_depth;
+constexpr int MAX_QUESTION_DEPTH = 64;
+
+struct QuestionDepth {
+    QuestionDepth() { ++question_depth; }
+    ~QuestionDepth() { --question_depth; }
+    bool too_deep() const { return question_depth > MAX_QUESTION_DEPTH; }
+};
+
 VornClass *cached_valuetype_class;
 VornClass *cached_ienumerator_class;
 
@@ -384,6 +395,9 @@ void vorn_class_is_assignable_from_general(VornClass *klass, VornClass *oklass, 
 {
     g_assert(result);
     *result = false;
+    QuestionDepth depth;
+    if (depth.too_deep())
+        return;
     for (int step = 0; step < MAX_CHAIN; ++step) {
         if (klass == oklass) {
             *result = true;
@@ -632,7 +646,8 @@ bool vorn_gparam_is_assignable_from(VornClass *target, VornClass *candidate)
 {
     if (target == candidate)
         return true;
-    if (target->byval_arg.type != candidate->byval_arg.type)
+    QuestionDepth depth;
+    if (depth.too_deep() || target->byval_arg.type != candidate->byval_arg.type)
         return false;
     uint16_t tmask = gparam_flags(target);
     bool class_ok = satisfies_class_constraint(candidate);

@@ -42,6 +42,11 @@ constexpr uint16_t METHOD_ATTR_ABSTRACT = 0x400;
 constexpr uint32_t TYPE_ATTR_ABSTRACT = 0x80;
 constexpr int MAX_VTABLE_SLOTS = INT16_MAX; // method slots are 16-bit
 
+// Classes whose vtables this thread is building. Slot lookups on malformed metadata can ask
+// for the vtable of a class already being built by a caller that passed no in-progress list;
+// this stops such a request instead of recursing.
+thread_local GSList *building_here;
+
 // Interface-method matching flags.
 enum : int {
     MATCH_NEW_SLOT_REQUIRED = 1,
@@ -290,6 +295,18 @@ void record_conflict(VtableBuild &b, VornMethod *decl, VornMethod *impl, VornMet
     vorneg_g_hash_table_insert_replace(b.conflict_map, decl, list, true);
 }
 
+// The vtable slot of a method named by (possibly malformed) override metadata, or -1. It never
+// asks for the vtable of the class being built, and answers -1 instead of failing an assertion
+// for a method that can have no slot.
+int override_target_slot(VornClass *klass, VornMethod *method)
+{
+    if (method->slot >= 0 || method->klass == klass)
+        return method->slot;
+    if (!method->is_inflated && !vorn_class_is_ginst(method->klass))
+        return -1;
+    return vorn_method_get_vtable_slot(method);
+}
+
 void forget_conflict(VtableBuild &b, VornMethod *decl)
 {
     auto *list = static_cast<GSList *>(vorneg_g_hash_table_lookup(b.conflict_map, decl));
@@ -302,7 +319,7 @@ void forget_conflict(VtableBuild &b, VornMethod *decl)
 bool apply_override(VtableBuild &b, VornMethod *decl, VornMethod *impl, VornClass *supplier)
 {
     VornClass *klass = b.klass;
-    int dslot = vorn_method_get_vtable_slot(decl);
+    int dslot = override_target_slot(klass, decl);
     if (dslot == -1) {
         vorn_class_set_type_load_failure(klass, "%s", "");
         return false;
@@ -762,7 +779,7 @@ bool place_own_virtual_methods(VtableBuild &b)
             if (!find_overridden(b, cm, &m1))
                 return false;
             if (m1) {
-                int slot = vorn_method_get_vtable_slot(m1);
+                int slot = override_target_slot(klass, m1);
                 if (slot < 0 || slot >= b.max_vtsize)
                     return false;
                 if (b.vtable[slot] && vorn_method_get_is_covariant_override_impl(b.vtable[slot]))
@@ -810,7 +827,7 @@ bool apply_class_overrides(VtableBuild &b, VornMethod **overrides, int onum)
         VornMethod *impl = overrides[i * 2 + 1];
         if (m_class_is_interface(decl->klass))
             continue;
-        int dslot = vorn_method_get_vtable_slot(decl);
+        int dslot = override_target_slot(klass, decl);
         if (dslot < 0 || dslot >= b.max_vtsize)
             return false;
         VornMethod *prev = b.vtable[dslot];
@@ -1066,7 +1083,7 @@ void vorn_class_setup_vtable_full(VornClass *klass, GSList *in_setup)
         vorn_class_setup_methods(klass);
         return;
     }
-    if (klass->has_failure || vorneg_g_slist_find(in_setup, klass))
+    if (klass->has_failure || vorneg_g_slist_find(in_setup, klass) || vorneg_g_slist_find(building_here, klass))
         return;
     vorn_loader_lock();
     if (klass->vtable) {
@@ -1074,6 +1091,7 @@ void vorn_class_setup_vtable_full(VornClass *klass, GSList *in_setup)
         return;
     }
     GSList *here = vorneg_g_slist_prepend(in_setup, klass);
+    building_here = vorneg_g_slist_prepend(building_here, klass);
     if (!vorn_class_is_ginst(klass) || vorn_class_check_vtable_constraints(klass, here)) {
         VornMethod **overrides = nullptr;
         int32_t onum = 0;
@@ -1090,6 +1108,7 @@ void vorn_class_setup_vtable_full(VornClass *klass, GSList *in_setup)
         vorneg_g_free(overrides);
     }
     vorneg_g_slist_free_1(here);
+    building_here = vorneg_g_slist_remove(building_here, klass);
     vorn_loader_unlock();
 }
 

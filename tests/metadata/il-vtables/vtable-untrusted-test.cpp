@@ -116,3 +116,49 @@ TEST(VtableUntrusted, ArraysWhoseCastClassesReachEachOtherEndInAFailure)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AssignabilityUntrusted, ConstraintsThatReferToEachOtherEndWithAnAnswer)
+{
+    VornClass *g = gtd(new_image("ConstraintCycle"), "Test", "Cyc`2", {0x4, 0x4}, nullptr, T_PUBLIC);
+    VornClass *t = var(g, 0);
+    VornClass *u = var(g, 1);
+    constrain(t, {u});
+    constrain(u, {t});
+    VornClass *other = def(new_image("ConstraintCycleUser"), "Test", "Other", nullptr, T_PUBLIC);
+    EXPECT_FALSE(vorn_class_is_assignable_from_internal(other, t));
+    EXPECT_TRUE(vorn_class_is_assignable_from_internal(u, u));
+    vorn_gparam_is_assignable_from(t, u); // any answer will do; it must come back
+}
+
+TEST(VtableUntrusted, InterfaceOverrideOfANonVirtualDeclarationIsAFailure)
+{
+    VornImage *image = new_image("IfaceNonVirtual");
+    VornMethod *helper = method("Helper", M_PUBLIC | M_STATIC);
+    VornClass *i = iface(image, "Test", "I", {helper});
+    VornMethod *impl = method("I.Helper", M_PRIVATE | M_VIRTUAL | M_FINAL);
+    VornClass *j = iface(image, "Test", "J", {impl}, {i});
+    set_method_impls(j, {{helper, impl}});
+    VornClass *c = def(image, "Test", "C", nullptr, T_PUBLIC, {}, {j});
+    vorn_class_init_internal(c);
+    vorn_class_setup_vtable(c);
+    EXPECT_TRUE(c->has_failure);
+    EXPECT_EQ(c->vtable, nullptr);
+}
+
+TEST(VtableUntrusted, OverrideOfAMethodOutsideTheClasssTableEndsWithoutRecursing)
+{
+    VornImage *image = new_image("Orphan");
+    VornMethod *listed = method("Listed", M_PUBLIC | M_VIRTUAL | M_NEWSLOT);
+    VornClass *c = def(image, "Test", "C", nullptr, T_PUBLIC, {listed});
+    VornMethod *orphan = method("Orphan", M_PUBLIC | M_VIRTUAL | M_NEWSLOT);
+    orphan->klass = c; // claims the class but is not in its method table, so it has no slot
+    vorn_class_init_internal(c);
+    VornMethod *overrides[] = {orphan, listed};
+    vorn_class_setup_vtable_general(c, overrides, 1, nullptr);
+    EXPECT_TRUE(c->has_failure);
+    EXPECT_EQ(c->vtable, nullptr);
+}
+
+} // namespace
