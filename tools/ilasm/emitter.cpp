@@ -125,7 +125,8 @@ private:
 
     void decide_core_library()
     {
-        static const char *core_names[] = {"System.Private.CoreLib", "System.Runtime", "mscorlib", "netstandard"};
+        // Our core library, or the name ECMA-335 gives the standard library.
+        static const char *core_names[] = {"System.Private.CoreLib", "mscorlib"};
         std::string own = prog_.assembly ? prog_.assembly->name : "";
         for (const char *n : core_names)
             if (own == n) core_self_ = true;
