@@ -2,6 +2,10 @@
 // and re-declared interfaces, bitmaps, the bitmap-only mode and generic instances.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <thread>
+#include <vector>
+
 #include "class-world-double.h"
 #include "metadata/class-create.h"
 #include "metadata/class-init.h"
@@ -41,6 +45,42 @@ TEST(InterfaceIds, AssignedOnceNonZeroAndDistinct)
     EXPECT_EQ(a->interface_id, first);
     EXPECT_NE(b->interface_id, first);
     EXPECT_TRUE(vorn_interface_id_is_used(first));
+}
+
+TEST(InterfaceIds, ConcurrentAssignmentAndReleaseKeepIdsUnique)
+{
+    constexpr int threads = 8;
+    constexpr int per_thread = 64;
+    std::vector<std::vector<VornClass *>> made(threads);
+    for (int t = 0; t < threads; ++t) {
+        VornImage *image = new_image(("Stress" + std::to_string(t)).c_str());
+        for (int i = 0; i < per_thread; ++i)
+            made[t].push_back(iface_with_slots(image, "IStress", 0));
+    }
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&made, t] {
+            for (int round = 0; round < 4; ++round) {
+                for (VornClass *k : made[t]) {
+                    k->interface_id = 0;
+                    vorn_class_setup_interface_id(k);
+                }
+                if (round < 3)
+                    for (VornClass *k : made[t])
+                        vorn_unload_interface_id(k);
+            }
+        });
+    }
+    for (std::thread &w : workers)
+        w.join();
+    std::set<uint32_t> ids;
+    for (auto &list : made)
+        for (VornClass *k : list) {
+            EXPECT_NE(k->interface_id, 0u);
+            EXPECT_TRUE(vorn_interface_id_is_used(k->interface_id));
+            ids.insert(k->interface_id);
+        }
+    EXPECT_EQ(ids.size(), static_cast<size_t>(threads * per_thread));
 }
 
 TEST(InterfaceIds, ClassesThatAreNotInterfacesGetNone)

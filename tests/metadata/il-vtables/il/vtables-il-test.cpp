@@ -15,6 +15,9 @@
 #include "metadata/class-lookup.h"
 #include "metadata/class-methods-slots.h"
 #include "metadata/generic-inst.h"
+#include "metadata/loader.h"
+#include "metadata/method-sig-body.h"
+#include "metadata/unsafe-accessor.h"
 #include "metadata/il-typesys/typesys-fixture.h"
 #include "metadata/metadata-tables.h"
 #include "metadata/vtable-setup.h"
@@ -214,6 +217,43 @@ TEST_F(VtablesOnImages, AssignabilityOnTheCoreLibrary)
     };
     for (const Case &c : cases)
         EXPECT_EQ(vorn_class_is_assignable_from_internal(c.target, c.candidate), c.expected) << c.name;
+}
+
+VornMethodSignature *wanted_signature(const char *name)
+{
+    VornClass *wanted = vt("Wanted");
+    VornError error;
+    error_init(&error);
+    VornMethod *m = vorn_get_method_checked(wanted->image, method_token(wanted, name), wanted, nullptr, &error);
+    EXPECT_TRUE(is_ok(&error)) << name;
+    VornMethodSignature *sig = m ? vorn_method_signature_checked_slow(m, &error) : nullptr;
+    EXPECT_TRUE(is_ok(&error)) << name;
+    vorn_error_cleanup(&error);
+    return sig;
+}
+
+TEST_F(VtablesOnImages, UnsafeAccessorTellsModifierOverloadsApartFromMetadataRows)
+{
+    VornClass *overloads = vt("Overloads");
+    ASSERT_EQ(overloads->methods, nullptr) << "the rows are searched before the method table exists";
+    uint32_t first_take = method_token(overloads, "Take");
+    struct Case {
+        const char *wanted;
+        const char *name;
+        uint32_t token;
+    } cases[] = {{"Plain", "Take", first_take},
+                 {"Marked", "Take", first_take + 1},
+                 {"OnlyWithModifier", "Only", method_token(overloads, "Only")}};
+    for (const Case &c : cases) {
+        VornError error;
+        error_init(&error);
+        VornMethod *found = vorn_unsafe_accessor_find_method(overloads, c.name, wanted_signature(c.wanted), overloads,
+                                                             &error);
+        EXPECT_TRUE(is_ok(&error)) << c.wanted << ": " << vorn_error_get_message(&error);
+        ASSERT_NE(found, nullptr) << c.wanted;
+        EXPECT_EQ(found->token, c.token) << c.wanted;
+        vorn_error_cleanup(&error);
+    }
 }
 
 } // namespace

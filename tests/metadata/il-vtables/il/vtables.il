@@ -109,3 +109,23 @@
 {
   .method family hidebysig virtual instance void Finalize() cil managed { ret }
 }
+
+// UnsafeAccessor targets: overloads that differ only in a required modifier, and the
+// signatures an accessor would ask for.
+.class public auto ansi beforefieldinit Vt.Marker extends [System.Private.CoreLib]System.Object
+{
+}
+
+.class public auto ansi beforefieldinit Vt.Overloads extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig instance void Take(int32 x) cil managed { ret }
+  .method private hidebysig instance void Take(int32 modreq(Vt.Marker) x) cil managed { ret }
+  .method private hidebysig instance void Only(string s) cil managed { ret }
+}
+
+.class public auto ansi beforefieldinit Vt.Wanted extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig instance void Plain(int32 x) cil managed { ret }
+  .method public hidebysig instance void Marked(int32 modreq(Vt.Marker) x) cil managed { ret }
+  .method public hidebysig instance void OnlyWithModifier(string modopt(Vt.Marker) s) cil managed { ret }
+}
