@@ -24,18 +24,7 @@
 namespace {
 
 enum : uint32_t { CUSTOM_ATTR_PARENT = 0, CUSTOM_ATTR_TYPE = 1, CUSTOM_ATTR_VALUE = 2, CUSTOM_ATTR_SIZE = 3 };
-enum : uint32_t { MEMBERREF_CLASS = 0, MEMBERREF_NAME = 1, MEMBERREF_SIGNATURE = 2, MEMBERREF_SIZE = 3 };
-enum : uint32_t { TYPEREF_SCOPE = 0, TYPEREF_NAME = 1, TYPEREF_NAMESPACE = 2, TYPEREF_SIZE = 3 };
 enum : uint32_t { PARAM_FLAGS = 0, PARAM_SEQUENCE = 1, PARAM_NAME = 2, PARAM_SIZE = 3 };
-enum : uint32_t { MEMBERREF_PARENT_BITS = 3, RESOLUTION_SCOPE_BITS = 2 };
-enum : uint32_t {
-    MEMBERREF_PARENT_TYPEDEF = 0,
-    MEMBERREF_PARENT_TYPEREF = 1,
-    MEMBERREF_PARENT_MODULEREF = 2,
-    MEMBERREF_PARENT_METHODDEF = 3,
-    MEMBERREF_PARENT_TYPESPEC = 4,
-};
-constexpr uint32_t kInitialRunCapacity = 128;
 constexpr uint32_t kTypeAttributeInterface = 0x20;
 
 uint32_t rows_of(VornImage *image, uint32_t table)
