@@ -1,12 +1,14 @@
 // The three process-wide hook lists loading consults (preload, search and load hooks), the
-// assembly search path (VORN_PATH and the host's directories), and the two answers taken from
-// an assembly's own attributes: its friend assemblies and whether it disables JIT optimisation.
+// assembly search path (VORN_PATH and the host's directories), and the raw-attribute callback
+// that recognises reference assemblies. The friend and JIT-optimizer answers come with it
+// (metadata/assembly-friends.h).
 // Hook lists are written during start-up only and read without a lock; they are consulted from
 // the head, and a hook goes to the head unless installed with the append flag.
 #pragma once
 
 #include <cstdint>
 
+#include "metadata/assembly-friends.h"
 #include "utils/vorn-error.h"
 
 struct VornAssembly;
@@ -43,9 +45,6 @@ void vorn_set_assemblies_path_direct(char **path);
 // The current search path (NULL-terminated, or NULL when none is set); owned by this module.
 char **vorn_assemblies_get_path(void);
 void vorn_assemblies_init(void);
-
-void vorn_assembly_load_friends(VornAssembly *assembly);
-bool vorn_assembly_is_jit_optimizer_disabled(VornAssembly *assembly);
 
 // The raw-attribute callback that recognises a reference assembly: for an attribute of class
 // "ReferenceAssemblyAttribute" in "System.Runtime.CompilerServices" it sets *(bool *)user_data
