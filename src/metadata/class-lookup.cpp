@@ -168,7 +168,7 @@ VornClass *follow_exported(VornImage *image, uint32_t token, const char *nspace,
                                                  EXPTYPE_IMPLEMENTATION);
     uint32_t index = impl >> 2;
     if ((impl & 3) == 1) {
-        if (index == 0 || index > table_info_get_rows(&image->tables[VORN_TABLE_ASSEMBLYREF]))
+        if (index == 0 || index > table_info_get_rows(&image->tables[VORN_TABLE_ASSEMBLYREF]) || !image->assembly)
             return nullptr;
         vorn_assembly_load_reference(image, static_cast<int>(index - 1));
         VornAssembly *assembly = image->references ? image->references[index - 1] : nullptr;
@@ -241,7 +241,9 @@ VornClass *assembly_typeref(VornImage *image, uint32_t scope_row, const char *ns
         vorn_error_set_bad_image(error, image, "Image with invalid assemblyref token %08x.", scope_row);
         return nullptr;
     }
-    if (!image->references || !image->references[scope_row - 1])
+    // Only an image with an assembly can load its references (a module loads through its
+    // assembly's image).
+    if ((!image->references || !image->references[scope_row - 1]) && (image->assembly || image->not_executable))
         vorn_assembly_load_reference(image, static_cast<int>(scope_row - 1));
     VornAssembly *assembly = image->references ? image->references[scope_row - 1] : nullptr;
     if (assembly == REFERENCE_MISSING) {
@@ -253,8 +255,7 @@ VornClass *assembly_typeref(VornImage *image, uint32_t scope_row, const char *ns
         vorneg_g_free(display);
         return nullptr;
     }
-    g_assert(assembly);
-    VornImage *target = vorn_assembly_get_image_internal(assembly);
+    VornImage *target = assembly ? vorn_assembly_get_image_internal(assembly) : nullptr;
     return target ? from_scope_name(target, nspace, name, error) : nullptr;
 }
 
