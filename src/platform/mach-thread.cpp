@@ -16,7 +16,6 @@
 #include <limits.h>
 #include <linux/futex.h>
 #include <pthread.h>
-#include <sched.h>
 #include <sys/syscall.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -71,12 +70,10 @@ void futex_wake_all(std::atomic<uint32_t>* word)
             nullptr, 0);
 }
 
-// Waits until the word differs from `seen`: a short spin that gives the processor up (the
-// other side may need it), then the futex.
+// Waits until the word differs from `seen`. No spinning: giving the processor up here costs
+// whole time slices on a loaded machine, while the futex wake-up is prompt.
 void wait_for_change(std::atomic<uint32_t>* word, uint32_t seen)
 {
-    for (int i = 0; i < 64 && word->load(std::memory_order_acquire) == seen; i++)
-        sched_yield();
     while (word->load(std::memory_order_acquire) == seen)
         futex_wait(word, seen);
 }

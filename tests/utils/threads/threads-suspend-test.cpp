@@ -139,13 +139,29 @@ void run_world_stress(const char* policy_name)
     VornThreadsSuspendPolicy policy = vorn_threads_suspend_policy();
     std::vector<Worker> workers(8);
     start_workers(workers);
+    // Threads keep attaching and detaching meanwhile: the set of threads must not change
+    // during a stop.
+    std::atomic<bool> churn_stop{false};
+    std::atomic<int> churned{0};
+    std::thread spawner([&] {
+        while (!churn_stop.load()) {
+            std::thread churner([&] {
+                vorn_thread_info_attach();
+                for (int i = 0; i < 100; i++)
+                    vorn_threads_safepoint();
+                vorn_thread_info_detach();
+            });
+            churner.join();
+            churned++;
+        }
+    });
     World world;
     uint64_t before[8];
     // Bounded in time as well, for heavily loaded machines.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     for (int round = 0; round < kWorldRounds && std::chrono::steady_clock::now() < deadline; round++) {
         world_stop(world);
-        CHILD_CHECK(world.stopped.size() == workers.size());
+        CHILD_CHECK(world.stopped.size() == workers.size() || world.stopped.size() == workers.size() + 1);
         CHILD_CHECK(vorn_polling_required == (policy == VORN_THREADS_SUSPEND_FULL_PREEMPTIVE ? 0 : 1));
         for (size_t i = 0; i < workers.size(); i++) {
             VornThreadInfo* info = workers[i].info.load();
@@ -170,6 +186,9 @@ void run_world_stress(const char* policy_name)
     // Every worker made progress between the rounds.
     for (Worker& w : workers)
         CHILD_CHECK(w.unsafe_count.load() > 0);
+    churn_stop = true;
+    spawner.join();
+    CHILD_CHECK(churned.load() > 0);
     stop_workers(workers);
     vorn_thread_hazardous_try_free_all();
     fprintf(stderr, "world stress done\n");
