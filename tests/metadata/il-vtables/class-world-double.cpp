@@ -114,6 +114,8 @@ void attach_interfaces(VornClass *klass, const std::vector<VornClass *> &interfa
 VornClass *make_def(VornImage *image, const char *name_space, const char *name, VornClass *parent, uint32_t flags,
                     size_t size = sizeof(VornClassDef), VornClassKind kind = VORN_CLASS_DEF)
 {
+    if (!the_core)
+        core(); // the core classes first, whichever test runs alone
     VornClass *klass = alloc_class(size, kind);
     klass->image = image;
     klass->name_space = keep_string(name_space);
@@ -357,6 +359,8 @@ void nest(VornClass *inner, VornClass *outer)
 VornClass *gtd(VornImage *image, const char *name_space, const char *name, std::vector<uint16_t> param_flags,
                VornClass *parent, uint32_t flags, std::vector<VornMethod *> methods, std::vector<VornClass *> interfaces)
 {
+    if (!the_core)
+        core();
     bool interface = flags & T_INTERFACE;
     VornClass *klass = make_def(image, name_space, name, interface ? nullptr : (parent ? parent : the_core->object),
                                 flags, sizeof(VornClassGtd), VORN_CLASS_GTD);
@@ -411,6 +415,8 @@ void constrain(VornClass *param, std::vector<VornClass *> constraints)
 
 VornClass *inst(VornClass *definition, std::vector<VornClass *> args)
 {
+    if (!the_core)
+        core();
     std::lock_guard<std::recursive_mutex> guard(world_mutex);
     VornClass *&slot = instances[{definition, args}];
     if (slot)
