@@ -28,11 +28,12 @@ using pe_builder::put32;
 constexpr uint32_t kAssemblyParent = (1 << 5) | 14;
 constexpr uint32_t kTargetTypeParent = (3 << 5) | 3;
 constexpr uint32_t kOtherTypeParent = (2 << 5) | 3;
+constexpr uint32_t kMethodMParent = (2 << 5) | 0;
 
 // An image with: TypeRef 1 System.ObsoleteAttribute in AssemblyRef 1; TypeDefs <Module>,
 // App.MyAttr (method 1, .ctor) and App.Target (method 2); MemberRef 1 = ObsoleteAttribute::.ctor;
-// attributes on the assembly (MemberRef ctor, MethodDef ctor), on App.MyAttr (a constructor
-// column of an unknown table) and on App.Target (MethodDef ctor).
+// attributes on the assembly (MemberRef ctor, MethodDef ctor), on method M (MemberRef ctor), on
+// App.MyAttr (a constructor column of an unknown table) and on App.Target (MethodDef ctor).
 Bytes attribute_image()
 {
     pe_builder::Heaps heaps;
@@ -81,12 +82,13 @@ Bytes attribute_image()
         put16(cattrs, type);
         put16(cattrs, uint16_t(value));
     };
-    // Sorted by parent: the assembly (46), App.MyAttr (67), App.Target (99).
+    // Sorted by parent: the assembly (46), method M (64), App.MyAttr (67), App.Target (99).
     add_cattr(kAssemblyParent, (1 << 3) | 3, value_a);      // ObsoleteAttribute::.ctor
     add_cattr(kAssemblyParent, (1 << 3) | 2, value_b);      // MyAttr::.ctor
+    add_cattr(kMethodMParent, (1 << 3) | 3, value_b);       // ObsoleteAttribute::.ctor
     add_cattr(kOtherTypeParent, (1 << 3) | 5, value_a);     // unknown constructor table
     add_cattr(kTargetTypeParent, (1 << 3) | 2, value_b);    // MyAttr::.ctor
-    t.rows = {{0x01, 1}, {0x02, 3}, {0x06, 2}, {0x0A, 1}, {0x0C, 4}};
+    t.rows = {{0x01, 1}, {0x02, 3}, {0x06, 2}, {0x0A, 1}, {0x0C, 5}};
     t.row_data = {{0x01, typeref}, {0x02, typedefs}, {0x06, methods}, {0x0A, memberref}, {0x0C, cattrs}};
     return image_test::image_from(t, heaps);
 }
@@ -134,6 +136,32 @@ TEST_F(CustomAttrsTest, RawWalkNamesEachAttributeClass)
     EXPECT_EQ(walk.seen[1].ns, "App");
     EXPECT_EQ(walk.seen[1].name, "MyAttr");
     EXPECT_EQ(walk.seen[1].token, 0x06000001u);
+}
+
+TEST_F(CustomAttrsTest, RawWalkOfAClassAndAMethod)
+{
+    VornClassDef target{};
+    target.klass.image = image_.get();
+    target.klass.class_kind = VORN_CLASS_DEF;
+    target.klass.type_token = 0x02000003;
+    target.klass.byval_arg.type = VORN_TYPE_CLASS;
+    Walk walk;
+    vorn_class_metadata_foreach_custom_attr(&target.klass, record, &walk);
+    ASSERT_EQ(walk.seen.size(), 1u);
+    EXPECT_EQ(walk.seen[0].name, "MyAttr");
+    EXPECT_EQ(walk.seen[0].token, 0x06000001u);
+
+    VornMethod m{};
+    m.klass = &target.klass;
+    m.token = 0x06000002;
+    Walk method_walk;
+    vorn_method_metadata_foreach_custom_attr(&m, record, &method_walk);
+    ASSERT_EQ(method_walk.seen.size(), 1u);
+    EXPECT_EQ(method_walk.seen[0].name, "ObsoleteAttribute");
+    m.token = 0;
+    Walk none;
+    vorn_method_metadata_foreach_custom_attr(&m, record, &none);
+    EXPECT_TRUE(none.seen.empty());
 }
 
 TEST_F(CustomAttrsTest, RawWalkStopsWhenAsked)
