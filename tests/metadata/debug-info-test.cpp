@@ -16,7 +16,8 @@
 #include "metadata/mempool.h"
 #include "metadata/pdb-test-support.h"
 
-char *vorn_runtime_get_aotid(void)
+// The runtime core's precompiled-code id: none in these tests.
+__attribute__((weak)) char *vorn_runtime_get_aotid(void)
 {
     return nullptr;
 }
