@@ -432,11 +432,8 @@ void publish_vtable(VornClass *klass, VornMethod **entries, int size)
     klass->vtable = entries;
 }
 
-void dump_vtable(VornClass *klass, VornMethod **vtable, int size)
+void dump_packed_table(VornClass *klass, const char *name)
 {
-    if (!vorn_print_vtable)
-        return;
-    char *name = full_name(klass);
     vorneg_g_print("Packed interface table for class %s has size %d\n", name, klass->interface_offsets_count);
     for (int i = 0; i < klass->interface_offsets_count && klass->interfaces_packed; ++i) {
         VornClass *ic = klass->interfaces_packed[i];
@@ -444,6 +441,55 @@ void dump_vtable(VornClass *klass, VornMethod **vtable, int size)
                        klass->interface_offsets_packed ? klass->interface_offsets_packed[i] : -1,
                        vorn_class_get_method_count(ic), ic->name);
     }
+}
+
+bool bitmap_bit(VornClass *klass, uint32_t iid)
+{
+    return klass->interface_bitmap && iid <= klass->max_interface_id &&
+           (klass->interface_bitmap[iid >> 3] & (1u << (iid & 7)));
+}
+
+void dump_interface_flags(VornClass *klass)
+{
+    vorneg_g_print("Interface flags: ");
+    for (uint32_t iid = 0; iid <= klass->max_interface_id; ++iid)
+        vorneg_g_print("(%d,%s)", static_cast<int>(iid), bitmap_bit(klass, iid) ? "T" : "F");
+    vorneg_g_print("\n");
+    vorneg_g_print("Dump interface flags:");
+    for (uint32_t i = 0; klass->interface_bitmap && i < (klass->max_interface_id + 8) / 8; ++i)
+        vorneg_g_print(" %02X", klass->interface_bitmap[i]);
+    vorneg_g_print("\n");
+}
+
+void dump_implemented_by_level(VornClass *klass)
+{
+    int level = 0;
+    for (VornClass *k = klass; k; k = k->parent, ++level) {
+        char *kname = full_name(k);
+        vorneg_g_print("[LEVEL %d] Implemented interfaces by class %s:\n", level, kname);
+        vorneg_g_free(kname);
+        VornError error;
+        error_init(&error);
+        GPtrArray *ifaces = vorn_class_get_implemented_interfaces(k, &error);
+        if (!is_ok(&error)) {
+            vorneg_g_print("  Type failed due to %s\n", vorn_error_get_message(&error));
+            vorn_error_cleanup(&error);
+            continue;
+        }
+        for (uint32_t i = 0; ifaces && i < ifaces->len; ++i) {
+            auto *ic = static_cast<VornClass *>(ifaces->pdata[i]);
+            vorneg_g_print("  [UIID %d] interface %s\n", ic->interface_id, ic->name);
+            vorneg_g_print("  [%03d][UUID %03d][SLOT %03d][SIZE  %03d] interface %s.%s\n", i, ic->interface_id,
+                           vorn_class_interface_offset(klass, ic), vorn_class_get_method_count(ic), ic->name_space,
+                           ic->name);
+        }
+        if (ifaces)
+            vorneg_g_ptr_array_free(ifaces, true);
+    }
+}
+
+void dump_slots(VornClass *klass, const char *name, VornMethod **vtable, int size)
+{
     vorneg_g_print("VTable %s (vtable entries = %d, interfaces = %d)\n", name, size, klass->interface_offsets_count);
     for (int i = 0; vtable && i < size; ++i) {
         if (vtable[i]) {
@@ -454,6 +500,44 @@ void dump_vtable(VornClass *klass, VornMethod **vtable, int size)
             vorneg_g_print("  slot assigned: %03d, <null>\n", i);
         }
     }
+}
+
+void dump_interface_offsets(VornClass *klass)
+{
+    if (!klass->interface_bitmap)
+        return;
+    vorneg_g_print("Interfaces %s.%s (max_iid = %d)\n", klass->name_space, klass->name,
+                   static_cast<int>(klass->max_interface_id));
+    for (int i = 0; i < klass->interface_count; ++i) {
+        VornClass *ic = klass->interfaces[i];
+        char *iname = full_name(ic);
+        vorneg_g_print("  slot offset: %03d, method count: %03d, iid: %03d %s\n", vorn_class_interface_offset(klass, ic),
+                       vorn_class_setup_count_virtual_methods(ic), ic->interface_id, iname);
+        vorneg_g_free(iname);
+    }
+    for (VornClass *k = klass->parent; k; k = k->parent) {
+        for (int i = 0; i < k->interface_count; ++i) {
+            VornClass *ic = k->interfaces[i];
+            char *iname = full_name(ic);
+            vorneg_g_print("  parent slot offset: %03d, method count: %03d, iid: %03d %s\n",
+                           vorn_class_interface_offset(klass, ic), vorn_class_setup_count_virtual_methods(ic),
+                           ic->interface_id, iname);
+            vorneg_g_free(iname);
+        }
+    }
+}
+
+// The diagnostic dump of one build (vorn_print_vtable), on standard output.
+void dump_vtable(VornClass *klass, VornMethod **vtable, int size)
+{
+    if (!vorn_print_vtable)
+        return;
+    char *name = full_name(klass);
+    dump_packed_table(klass, name);
+    dump_interface_flags(klass);
+    dump_implemented_by_level(klass);
+    dump_slots(klass, name, vtable, size);
+    dump_interface_offsets(klass);
     vorneg_g_free(name);
 }
 

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "class-world-double.h"
+#include "eglib/glib.h"
 #include "metadata/class-init.h"
 #include "metadata/class-methods-slots.h"
 #include "metadata/inflate.h"
+#include "metadata/interface-offsets.h"
 #include "metadata/vtable-setup.h"
 
 using namespace world;
@@ -362,6 +364,40 @@ TEST(VtableLayout, GenericInstanceCopiesItsDefinitionsLayoutInflated)
     EXPECT_EQ(get->klass, box_of_string);
     EXPECT_EQ(get->signature->ret, &core().string->byval_arg);
     EXPECT_EQ(get->slot, 3);
+}
+
+} // namespace
+
+namespace {
+
+std::string printed;
+
+void capture_print(const char *text)
+{
+    printed += text;
+}
+
+TEST(VtableDump, PrintsTablesAndSlotsWhenTheDiagnosticSwitchIsSet)
+{
+    VornImage *image = new_image("Dumped");
+    VornClass *i = iface(image, "Test", "IDumped", {method("Run", M_PUBLIC | M_VIRTUAL | M_ABSTRACT | M_NEWSLOT)});
+    VornClass *c = def(image, "Test", "Dumped", nullptr, T_PUBLIC, {method("Run", M_PUBLIC | M_VIRTUAL | M_NEWSLOT)}, {i});
+    vorn_class_init_internal(c);
+    printed.clear();
+    GPrintFunc previous = vorneg_set_print_handler(capture_print);
+    vorn_print_vtable = true;
+    vorn_class_setup_vtable(c);
+    vorn_print_vtable = false;
+    vorneg_set_print_handler(previous);
+    std::string out = printed;
+    ASSERT_FALSE(c->has_failure) << failure_message(c);
+    for (const char *line : {"Packed interface table for class Test.Dumped has size 1\n",
+                             "[LEVEL 0] Implemented interfaces by class Test.Dumped:\n",
+                             "VTable Test.Dumped (vtable entries = 5, interfaces = 1)\n",
+                             "  slot assigned: 003, slot index: 004 Dumped:Run\n",
+                             "Interfaces Test.Dumped (max_iid = "})
+        EXPECT_NE(out.find(line), std::string::npos) << line << "in:\n" << out;
+    EXPECT_NE(out.find("Interface flags: (0,F)"), std::string::npos) << out;
 }
 
 } // namespace
