@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
-#include "dump-attributes.h"
-#include "dump-disasm.h"
+#include "dump-assembly.h"
 #include "dump-signatures.h"
 #include "dump-types.h"
 #include "eglib/glib.h"
+#include "metadata/assembly-load-context.h"
 #include "metadata/image-storage.h"
 #include "metadata/image.h"
 #include "metadata/metadata-tables.h"
@@ -312,17 +312,18 @@ bool looks_like_metadata_root(const char *path)
 
 int main(int argc, char **argv)
 {
+    if (argc >= 2 && strcmp(argv[1], "--assembly") == 0)
+        return vorn_metadump_assembly(argc, argv);
     if (argc >= 2 && strcmp(argv[1], "--types") == 0)
         return vorn_metadump_types(argc, argv);
     bool signatures = argc == 3 && strcmp(argv[1], "--signatures") == 0;
-    bool disasm = argc == 3 && strcmp(argv[1], "--disasm") == 0;
-    bool attributes = argc == 3 && strcmp(argv[1], "--attributes") == 0;
-    if (argc != 2 && !signatures && !disasm && !attributes) {
-        fprintf(stderr, "usage: vorn-metadump [--signatures|--disasm|--attributes] FILE\n");
+    if (argc != 2 && !signatures) {
+        fprintf(stderr, "usage: vorn-metadump [--signatures] FILE\n");
         return 2;
     }
     argv += argc - 2;
     vorn_images_init();
+    vorn_alcs_init();
     VornImageOpenStatus status = VORN_IMAGE_OK;
     VornImage *image = looks_like_metadata_root(argv[1])
                            ? vorn_image_open_metadata_only(nullptr, argv[1], &status)
@@ -331,11 +332,6 @@ int main(int argc, char **argv)
         fprintf(stderr, "vorn-metadump: %s: %s\n", argv[1],
                 status == VORN_IMAGE_ERROR_ERRNO ? "cannot open file" : "not a valid image");
         return 1;
-    }
-    if (disasm || attributes) {
-        int status_code = disasm ? vorn_metadump_disasm(image) : vorn_metadump_attributes(image);
-        vorn_image_close(image);
-        return status_code;
     }
     if (signatures) {
         int status_code = vorn_metadump_signatures(image);
