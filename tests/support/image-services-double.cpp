@@ -25,12 +25,8 @@ namespace image_double {
 namespace {
 
 image_double::Counters counter_values;
-std::map<uint32_t, FakeClass *> classes;
-std::set<uint32_t> failing_tokens;
-std::map<uint32_t, uint32_t> methods; // method records are the map's own values
 bool shutting_down;
 std::vector<EncDelta> deltas;
-FakeType builtin_types[0x1D];
 
 // Contexts live until the process ends, as real ones do; the list frees them at exit so leak
 // checkers see no loss.
@@ -68,10 +64,6 @@ VornAssemblyLoadContext *default_context()
 void reset()
 {
     counter_values = {};
-    for (auto &entry : classes)
-        delete entry.second;
-    classes.clear();
-    failing_tokens.clear();
     shutting_down = false;
     deltas.clear();
 }
@@ -89,28 +81,6 @@ VornImage *registered_by_assembly(VornAssemblyLoadContext *alc, const std::strin
     return static_cast<VornImage *>(
         vorneg_g_hash_table_lookup(alc->loaded_images.loaded_images_by_name_hash, assembly_name.c_str()));
 }
-
-VornClass *add_class(VornImage *image, uint32_t token, const std::string &name)
-{
-    auto *klass = new FakeClass{token, image, name};
-    classes[token] = klass;
-    return reinterpret_cast<VornClass *>(klass);
-}
-
-void fail_class_token(uint32_t token) { failing_tokens.insert(token); }
-
-const FakeClass *as_fake(VornClass *klass) { return reinterpret_cast<const FakeClass *>(klass); }
-
-VornMethod *method_for(uint32_t token)
-{
-    uint32_t &slot = methods[token];
-    slot = token;
-    return reinterpret_cast<VornMethod *>(&slot);
-}
-
-uint32_t token_of(VornMethod *method) { return *reinterpret_cast<uint32_t *>(method); }
-
-const FakeType *as_fake(VornType *type) { return reinterpret_cast<const FakeType *>(type); }
 
 FakeAssembly *new_assembly(VornImage *image, int32_t ref_count) { return new FakeAssembly{ref_count, image, 0, 0}; }
 
@@ -214,30 +184,30 @@ void vorn_dynamic_image_free_image(VornDynamicImage *image)
     vorneg_g_free(image);
 }
 
-VornType *vorn_metadata_parse_type_internal(VornImage *, VornGenericContainer *, uint16_t, bool, const char *ptr,
-                                            const char **rptr, VornError *error)
+// ---- fallbacks for builds without the engine's marshalling descriptors and method names ----
+// Weak: wherever the engine's own definitions are linked, they win.
+
+__attribute__((weak)) const char *vorn_metadata_get_marshal_info(VornImage *, uint32_t, bool) { return nullptr; }
+
+__attribute__((weak)) VornMarshalSpec *vorn_metadata_parse_marshal_spec_full(VornImage *, VornImage *, const char *)
 {
-    auto element = static_cast<uint8_t>(*ptr);
-    if (element < 0x01 || element > 0x1C) {
-        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "Unsupported element type 0x%02x", element);
-        return nullptr;
-    }
-    if (rptr)
-        *rptr = ptr + 1;
-    builtin_types[element].element_type = element;
-    return reinterpret_cast<VornType *>(&builtin_types[element]);
+    return nullptr;
 }
 
-void vorn_metadata_free_type(VornType *) { counter_values.types_freed++; }
+__attribute__((weak)) char *vorn_method_full_name(VornMethod *, bool) { return vorneg_strdup("method"); }
 
-const char *vorn_metadata_get_marshal_info(VornImage *, uint32_t, bool) { return nullptr; }
-
-VornMarshalSpec *vorn_metadata_parse_marshal_spec_full(VornImage *, VornImage *, const char *) { return nullptr; }
+// Reflection services the linked type system refers to and the image layer never reaches.
+struct VornCustomAttrInfo;
+__attribute__((weak)) void vorn_custom_attrs_free(VornCustomAttrInfo *) {}
+__attribute__((weak)) VornType *vorn_reflection_type_from_name_checked(char *, VornAssemblyLoadContext *, VornImage *,
+                                                                       VornError *)
+{
+    return nullptr;
+}
 
 // ---- names the error records use ----
 
 VornClass *vorn_object_get_class(VornObject *) { return nullptr; }
-char *vorn_method_full_name(VornMethod *, bool) { return vorneg_strdup("method"); }
 VornGCHandle vorn_gchandle_new_internal(VornObject *, bool) { return 0; }
 void vorn_gchandle_free_internal(VornGCHandle) {}
 VornObject *vorn_gchandle_get_target_internal(VornGCHandle) { return nullptr; }

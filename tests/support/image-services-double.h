@@ -1,9 +1,10 @@
 // Test double of the services the image and metadata reader takes from later subsystems
 // (metadata/metadata-services.h, the component tables of metadata/metadata-update.h, and the
-// collector and type-system names the error records need). Load contexts keep real tables by
-// image name and assembly name; profiler events, assembly and image close steps, wrapper-cache
-// and dynamic-image frees are counted; classes, methods and local types come from tables the
-// tests fill. The hot-reload component is the stub the system ships, with a recording debugger.
+// collector names the error records need). Load contexts keep real tables by image name and
+// assembly name; profiler events, assembly and image close steps, wrapper-cache and
+// dynamic-image frees are counted. Classes, methods, types and marshalling descriptors come
+// from the engine's own type system. The hot-reload component is the stub the system ships,
+// with a recording debugger.
 // Every record lives in this one object file, so linking any one service brings them all.
 #pragma once
 
@@ -20,16 +21,6 @@ VornAssemblyLoadContext *vorn_alc_create(void);
 
 namespace image_double {
 
-struct FakeClass {
-    uint32_t token;
-    VornImage *image;
-    std::string name;
-};
-
-struct FakeType {
-    uint8_t element_type;
-};
-
 struct FakeAssembly {
     int32_t ref_count;
     VornImage *image;
@@ -40,7 +31,6 @@ struct FakeAssembly {
 struct Counters {
     int image_loading, image_loaded, image_failed, image_unloading, image_unloaded;
     int wrapper_caches_freed, dynamic_freed, dynamic_record_freed;
-    int types_freed;
     int enc_deltas_sent;
 };
 
@@ -51,17 +41,6 @@ Counters &counters();
 // Images registered in a context by name, and by assembly name.
 VornImage *registered(VornAssemblyLoadContext *alc, const std::string &name);
 VornImage *registered_by_assembly(VornAssemblyLoadContext *alc, const std::string &assembly_name);
-
-// Classes answered by token; a token in failing_tokens fails with a type-load error.
-VornClass *add_class(VornImage *image, uint32_t token, const std::string &name);
-void fail_class_token(uint32_t token);
-const FakeClass *as_fake(VornClass *klass);
-// Methods answered by token for override lookups.
-VornMethod *method_for(uint32_t token);
-uint32_t token_of(VornMethod *method);
-
-// Local types: a single element-type byte from 0x01 to 0x1C parses; anything else fails.
-const FakeType *as_fake(VornType *type);
 
 FakeAssembly *new_assembly(VornImage *image, int32_t ref_count);
 VornAssembly *as_assembly(FakeAssembly *assembly);
