@@ -64,7 +64,7 @@ std::vector<uint8_t> simple_parameter_kinds(VornImage *image, uint32_t ctor_toke
     *complete = false;
     uint32_t table = vorn_metadata_token_table(ctor_token);
     uint32_t row = vorn_metadata_token_index(ctor_token);
-    uint32_t col = table == VORN_TABLE_METHOD ? VORN_METHOD_SIGNATURE : 2;
+    uint32_t col = table == VORN_TABLE_METHOD ? static_cast<uint32_t>(VORN_METHOD_SIGNATURE) : 2u;
     if (!row || row > table_info_get_rows(&image->tables[table]))
         return kinds;
     const char *sig;
