@@ -9,6 +9,8 @@
 #include <string>
 
 #include "dump-assembly.h"
+#include "dump-attributes.h"
+#include "dump-disasm.h"
 #include "dump-signatures.h"
 #include "dump-types.h"
 #include "eglib/glib.h"
@@ -317,8 +319,10 @@ int main(int argc, char **argv)
     if (argc >= 2 && strcmp(argv[1], "--types") == 0)
         return vorn_metadump_types(argc, argv);
     bool signatures = argc == 3 && strcmp(argv[1], "--signatures") == 0;
-    if (argc != 2 && !signatures) {
-        fprintf(stderr, "usage: vorn-metadump [--signatures] FILE\n");
+    bool disasm = argc == 3 && strcmp(argv[1], "--disasm") == 0;
+    bool attributes = argc == 3 && strcmp(argv[1], "--attributes") == 0;
+    if (argc != 2 && !signatures && !disasm && !attributes) {
+        fprintf(stderr, "usage: vorn-metadump [--signatures|--disasm|--attributes] FILE\n");
         return 2;
     }
     argv += argc - 2;
@@ -332,6 +336,11 @@ int main(int argc, char **argv)
         fprintf(stderr, "vorn-metadump: %s: %s\n", argv[1],
                 status == VORN_IMAGE_ERROR_ERRNO ? "cannot open file" : "not a valid image");
         return 1;
+    }
+    if (disasm || attributes) {
+        int status_code = disasm ? vorn_metadump_disasm(image) : vorn_metadump_attributes(image);
+        vorn_image_close(image);
+        return status_code;
     }
     if (signatures) {
         int status_code = vorn_metadump_signatures(image);
