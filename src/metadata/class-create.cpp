@@ -76,7 +76,7 @@ void raise_loading(VornClass *klass)
 VornClass *creation_failed(VornClass *klass)
 {
     vorn_loader_unlock();
-    if (profiler_events())
+    if (klass && profiler_events())
         vorn_profiler_raise_class_failed(klass);
     return nullptr;
 }

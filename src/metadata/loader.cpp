@@ -268,10 +268,13 @@ VornMethodSignature *memberref_method_signature(VornImage *image, uint32_t blob,
     return static_cast<VornMethodSignature *>(cache_memberref_sig(image, blob, sig));
 }
 
+// An array class whose element failed to load has no usable methods: a member reference to it
+// (which comes from the image) is not found rather than ending the process.
 VornMethod *first_array_method(VornClass *klass, const char *name, VornMethodSignature *sig)
 {
     vorn_class_setup_methods(klass);
-    g_assert(!vorn_class_has_failure(klass));
+    if (vorn_class_has_failure(klass) || !klass->methods)
+        return nullptr;
     uint32_t count = vorn_class_get_method_count(klass);
     for (uint32_t i = 0; i < count; i++) {
         VornMethod *method = klass->methods[i];
