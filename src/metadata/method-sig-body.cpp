@@ -14,6 +14,7 @@
 #include "metadata/image.h"
 #include "metadata/inflate.h"
 #include "metadata/loader.h"
+#include "metadata/marshal-spec.h"
 #include "metadata/metadata-lookup.h"
 #include "metadata/metadata-tables.h"
 #include "metadata/method-header.h"
@@ -400,6 +401,54 @@ uint32_t vorn_method_get_param_token(VornMethod *method, int index)
     uint32_t end = 0;
     uint32_t first = vorn_metadata_get_method_params(image, method_index, &end);
     return (VORN_TABLE_PARAM << 24) | (first + static_cast<uint32_t>(index));
+}
+
+// Calls func (row, sequence) for each Param row of a metadata method whose Flags have
+// HasFieldMarshal and whose Sequence is at most the parameter count; stops when func says so.
+template <typename Func>
+static void marshalled_params(VornMethod *method, int param_count, Func func)
+{
+    VornImage *image = method->klass->image;
+    uint32_t index = vorn_method_get_index(method);
+    if (!index || vorn_image_is_dynamic(image))
+        return;
+    uint32_t end = 0, rows = table_info_get_rows(&image->tables[VORN_TABLE_PARAM]);
+    uint32_t first = vorn_metadata_get_method_params(image, index, &end);
+    for (uint32_t r = first; r && r < end && r <= rows; r++) {
+        uint32_t cols[PARAM_SIZE];
+        vorn_metadata_decode_row(&image->tables[VORN_TABLE_PARAM], static_cast<int>(r - 1), cols, PARAM_SIZE);
+        if ((cols[PARAM_FLAGS] & 0x2000) && cols[PARAM_SEQUENCE] <= static_cast<uint32_t>(param_count) &&
+            func(r, cols[PARAM_SEQUENCE]))
+            return;
+    }
+}
+
+void vorn_method_get_marshal_info(VornMethod *method, VornMarshalSpec **mspecs)
+{
+    VornMethodSignature *sig = vorn_method_signature_internal_slow(method);
+    if (!sig)
+        return;
+    for (int i = 0; i <= sig->param_count; i++)
+        mspecs[i] = nullptr;
+    if (method->dynamic)
+        return;
+    VornImage *image = method->klass->image;
+    marshalled_params(method, sig->param_count, [&](uint32_t row, uint32_t sequence) {
+        const char *blob = vorn_metadata_get_marshal_info(image, row - 1, false);
+        // A HasFieldMarshal flag without its FieldMarshal row describes nothing to marshal.
+        if (blob)
+            mspecs[sequence] = vorn_metadata_parse_marshal_spec(image, blob);
+        return false;
+    });
+}
+
+bool vorn_method_has_marshal_info(VornMethod *method)
+{
+    VornMethodSignature *sig = vorn_method_signature_internal_slow(method);
+    bool found = false;
+    if (sig && !method->dynamic)
+        marshalled_params(method, sig->param_count, [&](uint32_t, uint32_t) { return found = true; });
+    return found;
 }
 
 void *vorn_method_get_wrapper_data(VornMethod *method, uint32_t id)

@@ -28,6 +28,10 @@ bool vorn_method_has_no_body(VornMethod *method);
 void vorn_method_get_param_names_internal(VornMethod *method, const char **names);
 uint32_t vorn_method_get_index(VornMethod *method);
 uint32_t vorn_method_get_param_token(VornMethod *method, int index);
+// Marshalling descriptors: entry 0 is the return value, then one per parameter (param count + 1
+// entries); the caller frees each with vorn_metadata_free_marshal_spec.
+void vorn_method_get_marshal_info(VornMethod *method, VornMarshalSpec **mspecs);
+bool vorn_method_has_marshal_info(VornMethod *method);
 void *vorn_method_get_wrapper_data(VornMethod *method, uint32_t id);
 const char *vorn_method_get_name(VornMethod *method);
 struct VornClass *vorn_method_get_class(VornMethod *method);

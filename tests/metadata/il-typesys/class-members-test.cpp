@@ -18,6 +18,7 @@
 #include "metadata/inflate.h"
 #include "metadata/loader.h"
 #include "metadata/metadata-tables.h"
+#include "metadata/marshal-spec.h"
 #include "metadata/method-header.h"
 #include "metadata/method-sig-body.h"
 #include "metadata/type-names.h"
@@ -405,5 +406,50 @@ TEST_F(ClassMembersTest, MethodBodiesAndSignatures)
     vorn_method_get_param_names_internal(add, names);
     EXPECT_STREQ(names[0], "h");
     EXPECT_EQ(vorn_method_get_param_token(add, -1), 0x08000000u);
+}
+}
+
+namespace {
+
+VornMethod *method_named(VornClass *klass, const char *name)
+{
+    vorn_class_setup_methods(klass);
+    for (uint32_t i = 0; i < vorn_class_get_method_count(klass); i++)
+        if (klass->methods[i] && strcmp(klass->methods[i]->name, name) == 0)
+            return klass->methods[i];
+    return nullptr;
+}
+
+TEST_F(ClassMembersTest, PlatformInvokeConventionsAndMarshalling)
+{
+    VornClass *natives = fix("Natives");
+    VornMethod *call = method_named(natives, "Call"), *fast = method_named(natives, "Fast");
+    VornMethod *plain = method_named(natives, "Plain");
+    ASSERT_TRUE(call && fast && plain);
+    VornMethodSignature *sig = vorn_method_signature(call);
+    ASSERT_NE(sig, nullptr);
+    EXPECT_TRUE(sig->pinvoke);
+    EXPECT_EQ(sig->call_convention, VORN_CALL_C);
+    EXPECT_EQ(vorn_method_signature(fast)->call_convention, VORN_CALL_FASTCALL);
+    EXPECT_FALSE(vorn_method_signature(plain)->pinvoke);
+    EXPECT_NE(reinterpret_cast<VornMethodPInvoke *>(call)->implmap_idx, 0u);
+
+    VornMarshalSpec *specs[3] = {};
+    vorn_method_get_marshal_info(call, specs);
+    ASSERT_NE(specs[0], nullptr);
+    EXPECT_EQ(specs[0]->native, 0x07); // I4, on the return value
+    ASSERT_NE(specs[1], nullptr);
+    EXPECT_EQ(specs[1]->native, 0x15); // LPWStr
+    EXPECT_EQ(specs[2], nullptr);
+    for (VornMarshalSpec *spec : specs)
+        if (spec)
+            vorn_metadata_free_marshal_spec(spec);
+    EXPECT_TRUE(vorn_method_has_marshal_info(call));
+    EXPECT_FALSE(vorn_method_has_marshal_info(plain));
+
+    const char *names[2] = {};
+    vorn_method_get_param_names_internal(call, names);
+    EXPECT_STREQ(names[0], "text");
+    EXPECT_STREQ(names[1], "n");
 }
 }

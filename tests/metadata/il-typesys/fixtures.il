@@ -209,3 +209,10 @@
     ret
   }
 }
+
+.class public auto ansi beforefieldinit Fix.Natives extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static pinvokeimpl("native" cdecl) int32 marshal(int32) Call(string marshal(lpwstr) text, int32 n) cil managed preservesig { }
+  .method public hidebysig static pinvokeimpl("native" fastcall) void Fast() cil managed preservesig { }
+  .method public hidebysig static void Plain(int32 n) cil managed { ret }
+}
