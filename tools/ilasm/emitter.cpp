@@ -4,6 +4,10 @@
 // and last the tables that are sorted by a parent column.
 #include "emitter.h"
 
+#include "byte-output.h"
+
+#include "byte-output.h"
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -19,19 +23,6 @@ namespace {
 constexpr int max_type_depth = 200;
 
 void put_u8(std::vector<uint8_t> &out, uint32_t v) { out.push_back(static_cast<uint8_t>(v)); }
-void put_u16(std::vector<uint8_t> &out, uint32_t v)
-{
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put_u32(std::vector<uint8_t> &out, uint32_t v)
-{
-    for (int i = 0; i < 4; i++) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void put_u64(std::vector<uint8_t> &out, uint64_t v)
-{
-    for (int i = 0; i < 8; i++) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 
 std::string join_key(std::initializer_list<std::string> parts)
 {
@@ -152,18 +143,6 @@ private:
         uint32_t token = make_token(T_TypeRef, row);
         typeref_index_.emplace(std::move(key), token);
         return token;
-    }
-
-    static void split_name(const std::string &full, std::string &ns, std::string &name)
-    {
-        size_t dot = full.rfind('.');
-        if (dot == std::string::npos || dot == 0 || dot + 1 == full.size()) {
-            ns.clear();
-            name = full;
-        } else {
-            ns = full.substr(0, dot);
-            name = full.substr(dot + 1);
-        }
     }
 
     uint32_t type_ref_chain(uint32_t scope, const std::vector<std::string> &path)
@@ -1104,11 +1083,14 @@ private:
         }
     }
 
-    uint32_t semantics_method(size_t ci, const SemanticsRef &s)
+    // MethodSemantics rows tying a property's or an event's accessors to its token.
+    void add_semantics(size_t ci, const std::vector<SemanticsRef> &methods, uint32_t owner)
     {
-        uint32_t t = resolve_method(s.method, static_cast<int>(ci));
-        if (token_table(t) != T_MethodDef) fail(s.method.pos, "property and event methods must be defined in this module");
-        return t;
+        for (const SemanticsRef &s : methods) {
+            uint32_t t = resolve_method(s.method, static_cast<int>(ci));
+            if (token_table(t) != T_MethodDef) fail(s.method.pos, "property and event methods must be defined in this module");
+            semantics_.push_back({s.kind, t, coded_index(Coded::HasSemantics, owner)});
+        }
     }
 
     void emit_properties(size_t ci)
@@ -1125,7 +1107,7 @@ private:
                 fail(p.pos, "duplicate property '" + p.name + "'");
             uint32_t row = md_.add_row(T_Property, {p.flags, md_.add_string(p.name), md_.add_blob(sig)});
             uint32_t tok = make_token(T_Property, row);
-            for (const SemanticsRef &s : p.methods) semantics_.push_back({s.kind, semantics_method(ci, s), coded_index(Coded::HasSemantics, tok)});
+            add_semantics(ci, p.methods, tok);
             if (p.init) add_constant(tok, *p.init);
             add_customs(p.customs, tok);
         }
@@ -1142,7 +1124,7 @@ private:
                 fail(e.pos, "duplicate event '" + e.name + "'");
             uint32_t row = md_.add_row(T_Event, {e.flags, md_.add_string(e.name), coded_index(Coded::TypeDefOrRef, type)});
             uint32_t tok = make_token(T_Event, row);
-            for (const SemanticsRef &s : e.methods) semantics_.push_back({s.kind, semantics_method(ci, s), coded_index(Coded::HasSemantics, tok)});
+            add_semantics(ci, e.methods, tok);
             add_customs(e.customs, tok);
         }
     }

@@ -1,6 +1,8 @@
 // Heaps, coded indexes and the "#~" tables stream.
 #include "metadata-writer.h"
 
+#include "byte-output.h"
+
 #include <cstring>
 
 namespace ilasm {
@@ -92,22 +94,6 @@ const std::vector<uint8_t> &schema(int table)
     return schemas[table];
 }
 
-void put_u16(std::vector<uint8_t> &out, uint32_t v)
-{
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void put_u32(std::vector<uint8_t> &out, uint32_t v)
-{
-    for (int i = 0; i < 4; i++) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-void put_u64(std::vector<uint8_t> &out, uint64_t v)
-{
-    for (int i = 0; i < 8; i++) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
 void pad4(std::vector<uint8_t> &out)
 {
     while (out.size() % 4) out.push_back(0);
@@ -124,6 +110,18 @@ uint32_t coded_index(Coded kind, uint32_t token)
     for (size_t tag = 0; tag < info.tables.size(); tag++)
         if (info.tables[tag] == token_table(token)) return (token_row(token) << info.bits) | static_cast<uint32_t>(tag);
     fail({}, "internal: token of the wrong table for a coded index");
+}
+
+void split_name(const std::string &full, std::string &ns, std::string &name)
+{
+    size_t dot = full.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == full.size()) {
+        ns.clear();
+        name = full;
+    } else {
+        ns = full.substr(0, dot);
+        name = full.substr(dot + 1);
+    }
 }
 
 void put_compressed_u32(std::vector<uint8_t> &out, uint32_t v, SrcPos pos)

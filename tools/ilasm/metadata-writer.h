@@ -40,6 +40,10 @@ inline uint32_t token_row(uint32_t token) { return token & 0xFFFFFF; }
 // Coded index value of `token` (0 for a null token). The token's table must belong to `kind`.
 uint32_t coded_index(Coded kind, uint32_t token);
 
+// Splits a dotted full type name at its last dot into the namespace and name columns; a
+// name without an inner dot has an empty namespace.
+void split_name(const std::string &full, std::string &ns, std::string &name);
+
 // Appends a compressed unsigned integer (II.23.2); values above 0x1FFFFFFF are an error.
 void put_compressed_u32(std::vector<uint8_t> &out, uint32_t value, SrcPos pos = {});
 // Appends a compressed signed integer (array lower bounds).

@@ -4,6 +4,9 @@
 // parser tracks as the "custom target".
 #include "parser.h"
 
+#include "metadata-writer.h"
+
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -561,23 +564,6 @@ private:
         return blob;
     }
 
-    static void put_compressed(std::vector<uint8_t> &out, uint32_t v, SrcPos pos)
-    {
-        if (v <= 0x7F) {
-            out.push_back(static_cast<uint8_t>(v));
-        } else if (v <= 0x3FFF) {
-            out.push_back(static_cast<uint8_t>(0x80 | (v >> 8)));
-            out.push_back(static_cast<uint8_t>(v));
-        } else if (v <= 0x1FFFFFFF) {
-            out.push_back(static_cast<uint8_t>(0xC0 | (v >> 24)));
-            out.push_back(static_cast<uint8_t>(v >> 16));
-            out.push_back(static_cast<uint8_t>(v >> 8));
-            out.push_back(static_cast<uint8_t>(v));
-        } else {
-            fail(pos, "value too large for a compressed integer");
-        }
-    }
-
     // nativeType: an intrinsic, a complete descriptor (fixed, custom, safearray), or an
     // element type followed by "[...]" for a native array.
     void parse_native_type(std::vector<uint8_t> &blob)
@@ -656,10 +642,10 @@ private:
         expect("]");
         if (k == "sysstring") {
             blob.push_back(0x17);
-            put_compressed(blob, n, pos);
+            put_compressed_u32(blob, n, pos);
         } else if (k == "array") {
             blob.push_back(0x1E);
-            put_compressed(blob, n, pos);
+            put_compressed_u32(blob, n, pos);
             if (peek().kind == Tok::Id) blob.push_back(parse_native_intrinsic(parse_id(), here()));
         } else {
             fail(pos, "unknown fixed native type '" + k + "'");
@@ -678,7 +664,7 @@ private:
         blob.push_back(0x2C);
         std::vector<std::string> fields = parts.size() == 4 ? parts : std::vector<std::string>{"", "", parts[0], parts[1]};
         for (const std::string &f : fields) {
-            put_compressed(blob, static_cast<uint32_t>(f.size()), pos);
+            put_compressed_u32(blob, static_cast<uint32_t>(f.size()), pos);
             blob.insert(blob.end(), f.begin(), f.end());
         }
     }
@@ -694,7 +680,7 @@ private:
         std::string v = parse_id();
         auto it = variant_types.find(v);
         if (it == variant_types.end()) fail(pos, "unknown variant type '" + v + "'");
-        put_compressed(blob, it->second, pos);
+        put_compressed_u32(blob, it->second, pos);
     }
 
     // After '[': "]", "size]", "+param]" or "size+param]" of a native array.
@@ -709,8 +695,8 @@ private:
             if (accept("+")) param = parse_int_range(0, 0xFFFF, "parameter number");
         }
         expect("]");
-        put_compressed(blob, static_cast<uint32_t>(param < 0 ? 0 : param), pos);
-        if (size >= 0) put_compressed(blob, static_cast<uint32_t>(size), pos);
+        put_compressed_u32(blob, static_cast<uint32_t>(param < 0 ? 0 : param), pos);
+        if (size >= 0) put_compressed_u32(blob, static_cast<uint32_t>(size), pos);
     }
 
     // ---- constants
@@ -1161,18 +1147,6 @@ private:
     }
 
     // ---- classes
-    static void split_name(const std::string &full, std::string &ns, std::string &name)
-    {
-        size_t dot = full.rfind('.');
-        if (dot == std::string::npos || dot == 0 || dot + 1 == full.size()) {
-            ns.clear();
-            name = full;
-        } else {
-            ns = full.substr(0, dot);
-            name = full.substr(dot + 1);
-        }
-    }
-
     void parse_generic_params(std::vector<GenericParamDef> &out)
     {
         do {
@@ -1420,6 +1394,23 @@ private:
         }
     }
 
+    // Consumes one word of `flags` (or-ed in) or one member access word (replacing the
+    // access bits); false, consuming nothing, for any other token.
+    bool accept_member_flag(const std::map<std::string, uint16_t> &flags, uint16_t &target)
+    {
+        static const std::map<std::string, uint16_t> access = {
+            {"privatescope", 0}, {"compilercontrolled", 0}, {"private", 1}, {"famandassem", 2},
+            {"assembly", 3}, {"family", 4}, {"famorassem", 5}, {"public", 6}};
+        if (peek().kind != Tok::Id) return false;
+        const std::string &w = peek().text;
+        if (auto flag = flags.find(w); flag != flags.end()) target |= flag->second;
+        else if (auto level = access.find(w); level != access.end())
+            target = static_cast<uint16_t>((target & ~7u) | level->second);
+        else return false;
+        lex_.next();
+        return true;
+    }
+
     // ---- fields
     void parse_field(int index)
     {
@@ -1432,25 +1423,11 @@ private:
         static const std::map<std::string, uint16_t> flags = {
             {"static", 0x10}, {"initonly", 0x20}, {"literal", 0x40}, {"notserialized", 0x80},
             {"specialname", 0x200}, {"rtspecialname", 0x400}};
-        static const std::map<std::string, uint16_t> access = {
-            {"privatescope", 0}, {"compilercontrolled", 0}, {"private", 1}, {"famandassem", 2}, {"assembly", 3},
-            {"family", 4}, {"famorassem", 5}, {"public", 6}};
         for (;;) {
-            if (peek().kind != Tok::Id) break;
-            const std::string &w = peek().text;
-            if (flags.count(w)) {
-                f.flags |= flags.at(w);
-                lex_.next();
-            } else if (access.count(w)) {
-                f.flags = static_cast<uint16_t>((f.flags & ~7u) | access.at(w));
-                lex_.next();
-            } else if (w == "marshal") {
-                lex_.next();
-                f.marshal = parse_marshal();
-                f.flags |= 0x1000;
-            } else {
-                break;
-            }
+            if (accept_member_flag(flags, f.flags)) continue;
+            if (!accept_word("marshal")) break;
+            f.marshal = parse_marshal();
+            f.flags |= 0x1000;
         }
         f.type = parse_type();
         f.pos = here();
@@ -1588,24 +1565,10 @@ private:
             {"static", 0x10}, {"final", 0x20}, {"virtual", 0x40}, {"hidebysig", 0x80}, {"newslot", 0x100},
             {"strict", 0x200}, {"abstract", 0x400}, {"specialname", 0x800}, {"rtspecialname", 0x1000},
             {"unmanagedexp", 0x8}, {"reqsecobj", 0x8000}};
-        static const std::map<std::string, uint16_t> access = {
-            {"privatescope", 0}, {"compilercontrolled", 0}, {"private", 1}, {"famandassem", 2},
-            {"assembly", 3}, {"family", 4}, {"famorassem", 5}, {"public", 6}};
         for (;;) {
-            if (peek().kind != Tok::Id) return;
-            const std::string &w = peek().text;
-            if (flags.count(w)) {
-                m.flags |= flags.at(w);
-                lex_.next();
-            } else if (access.count(w)) {
-                m.flags = static_cast<uint16_t>((m.flags & ~7u) | access.at(w));
-                lex_.next();
-            } else if (w == "pinvokeimpl") {
-                lex_.next();
-                parse_pinvoke(m);
-            } else {
-                return;
-            }
+            if (accept_member_flag(flags, m.flags)) continue;
+            if (!accept_word("pinvokeimpl")) return;
+            parse_pinvoke(m);
         }
     }
 
@@ -2002,7 +1965,7 @@ private:
     }
 
     // ---- properties and events
-    SemanticsRef parse_semantics_ref(uint16_t kind, int index)
+    SemanticsRef parse_semantics_ref(uint16_t kind)
     {
         SemanticsRef s;
         s.kind = kind;
@@ -2010,19 +1973,54 @@ private:
         s.method.sig.callconv = parse_callconv();
         s.method.sig.ret = parse_type();
         parse_method_ref_tail(s.method);
-        (void)index;
         return s;
+    }
+
+    uint16_t parse_special_name_flags()
+    {
+        uint16_t flags = 0;
+        for (;;) {
+            if (accept_word("specialname")) flags |= 0x200;
+            else if (accept_word("rtspecialname")) flags |= 0x400;
+            else return flags;
+        }
+    }
+
+    struct AccessorDirective {
+        const char *directive;
+        uint16_t kind;  // MethodSemantics flag
+    };
+
+    // The braces of a property or an event: its accessors, its own custom attributes and
+    // line directives. 'article' and 'member' name the kind of member in error messages.
+    void parse_accessor_body(std::initializer_list<AccessorDirective> accessors, const char *article,
+                             const std::string &member, std::vector<SemanticsRef> &methods,
+                             std::vector<CustomAttr> &customs)
+    {
+        while (!accept("}")) {
+            SrcPos pos = here();
+            if (peek().kind != Tok::Directive) error_expected(article + (" " + member) + " directive");
+            std::string d = lex_.next().text;
+            if (d == ".custom") {
+                customs.push_back(parse_custom());
+                continue;
+            }
+            if (d == ".line" || d == ".language") {
+                skip_tokens_of_line_directive();
+                continue;
+            }
+            const AccessorDirective *hit = std::find_if(accessors.begin(), accessors.end(),
+                [&](const AccessorDirective &a) { return d == a.directive; });
+            if (hit == accessors.end()) fail(pos, "unknown " + member + " directive '" + d + "'");
+            methods.push_back(parse_semantics_ref(hit->kind));
+        }
     }
 
     void parse_property(int index)
     {
         PropertyDef p;
         p.pos = here();
-        for (;;) {
-            if (accept_word("specialname")) p.flags |= 0x200;
-            else if (accept_word("rtspecialname")) p.flags |= 0x400;
-            else break;
-        }
+        p.flags = parse_special_name_flags();
         p.sig.callconv = parse_callconv();
         p.sig.ret = parse_type();
         p.pos = here();
@@ -2036,17 +2034,8 @@ private:
         ClassDef &c = cls(index);
         c.properties.push_back(std::move(p));
         PropertyDef &prop = c.properties.back();
-        while (!accept("}")) {
-            SrcPos pos = here();
-            if (peek().kind != Tok::Directive) error_expected("a property directive");
-            std::string d = lex_.next().text;
-            if (d == ".get") prop.methods.push_back(parse_semantics_ref(0x2, index));
-            else if (d == ".set") prop.methods.push_back(parse_semantics_ref(0x1, index));
-            else if (d == ".other") prop.methods.push_back(parse_semantics_ref(0x4, index));
-            else if (d == ".custom") prop.customs.push_back(parse_custom());
-            else if (d == ".line" || d == ".language") skip_tokens_of_line_directive();
-            else fail(pos, "unknown property directive '" + d + "'");
-        }
+        parse_accessor_body({{".get", 0x2}, {".set", 0x1}, {".other", 0x4}}, "a", "property",
+                            prop.methods, prop.customs);
         custom_target_ = &cls(index).customs;  // its own attributes are inside its braces
     }
 
@@ -2065,11 +2054,7 @@ private:
     {
         EventDef e;
         e.pos = here();
-        for (;;) {
-            if (accept_word("specialname")) e.flags |= 0x200;
-            else if (accept_word("rtspecialname")) e.flags |= 0x400;
-            else break;
-        }
+        e.flags = parse_special_name_flags();
         // '.event' [typeSpec] id: a lone name is the event name.
         TypePtr named = parse_type_spec();
         if (peek().kind == Tok::Id || peek().kind == Tok::SQString) {
@@ -2085,18 +2070,8 @@ private:
         ClassDef &c = cls(index);
         c.events.push_back(std::move(e));
         EventDef &ev = c.events.back();
-        while (!accept("}")) {
-            SrcPos pos = here();
-            if (peek().kind != Tok::Directive) error_expected("an event directive");
-            std::string d = lex_.next().text;
-            if (d == ".addon") ev.methods.push_back(parse_semantics_ref(0x8, index));
-            else if (d == ".removeon") ev.methods.push_back(parse_semantics_ref(0x10, index));
-            else if (d == ".fire") ev.methods.push_back(parse_semantics_ref(0x20, index));
-            else if (d == ".other") ev.methods.push_back(parse_semantics_ref(0x4, index));
-            else if (d == ".custom") ev.customs.push_back(parse_custom());
-            else if (d == ".line" || d == ".language") skip_tokens_of_line_directive();
-            else fail(pos, "unknown event directive '" + d + "'");
-        }
+        parse_accessor_body({{".addon", 0x8}, {".removeon", 0x10}, {".fire", 0x20}, {".other", 0x4}}, "an",
+                            "event", ev.methods, ev.customs);
         custom_target_ = &cls(index).customs;  // its own attributes are inside its braces
     }
 

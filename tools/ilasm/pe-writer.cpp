@@ -1,6 +1,7 @@
 // PE/COFF layout and headers (PE32 and PE32+).
 #include "pe-writer.h"
 
+#include "byte-output.h"
 #include "diagnostics.h"
 
 #include <cstring>
@@ -22,22 +23,6 @@ const uint8_t dos_header[128] = {
 
 uint32_t align_up(uint32_t v, uint32_t a) { return (v + a - 1) & ~(a - 1); }
 
-void put16(std::vector<uint8_t> &out, uint32_t v)
-{
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void put32(std::vector<uint8_t> &out, uint32_t v)
-{
-    for (int i = 0; i < 4; i++) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-void put64(std::vector<uint8_t> &out, uint64_t v)
-{
-    for (int i = 0; i < 8; i++) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
 struct Section {
     char name[8];
     uint32_t rva, virtual_size, raw_size, raw_offset, characteristics;
@@ -47,15 +32,15 @@ struct Section {
 void put_section_header(std::vector<uint8_t> &out, const Section &s)
 {
     out.insert(out.end(), s.name, s.name + 8);
-    put32(out, s.virtual_size);
-    put32(out, s.rva);
-    put32(out, s.raw_size);
-    put32(out, s.raw_offset);
-    put32(out, 0);
-    put32(out, 0);
-    put16(out, 0);
-    put16(out, 0);
-    put32(out, s.characteristics);
+    put_u32(out, s.virtual_size);
+    put_u32(out, s.rva);
+    put_u32(out, s.raw_size);
+    put_u32(out, s.raw_offset);
+    put_u32(out, 0);
+    put_u32(out, 0);
+    put_u16(out, 0);
+    put_u16(out, 0);
+    put_u32(out, s.characteristics);
 }
 
 struct Directories {
@@ -68,49 +53,49 @@ void put_optional_header(std::vector<uint8_t> &out, const PeLayout &l, const Sec
                          uint32_t data_rva, uint32_t image_size, uint32_t headers_size, const Directories &d)
 {
     uint64_t base = l.image_base ? l.image_base : 0x400000;
-    put16(out, l.pe32 ? 0x10B : 0x20B);
+    put_u16(out, l.pe32 ? 0x10B : 0x20B);
     out.push_back(8);  // linker version
     out.push_back(0);
-    put32(out, text.raw_size);
-    put32(out, data_raw);
-    put32(out, 0);
-    put32(out, d.entry_rva);  // the PE32 jump stub, or none
-    put32(out, text.rva);
+    put_u32(out, text.raw_size);
+    put_u32(out, data_raw);
+    put_u32(out, 0);
+    put_u32(out, d.entry_rva);  // the PE32 jump stub, or none
+    put_u32(out, text.rva);
     if (l.pe32) {
-        put32(out, data_rva ? data_rva : text.rva);
-        put32(out, static_cast<uint32_t>(base));
+        put_u32(out, data_rva ? data_rva : text.rva);
+        put_u32(out, static_cast<uint32_t>(base));
     } else {
-        put64(out, base);
+        put_u64(out, base);
     }
-    put32(out, pe_section_alignment);
-    put32(out, l.file_alignment);
-    put16(out, 4);  // OS version
-    put16(out, 0);
-    put16(out, 0);  // image version
-    put16(out, 0);
-    put16(out, 4);  // subsystem version
-    put16(out, 0);
-    put32(out, 0);
-    put32(out, image_size);
-    put32(out, headers_size);
-    put32(out, 0);  // checksum
-    put16(out, l.subsystem);
-    put16(out, l.pe32 ? 0x8540 : 0x8560);
+    put_u32(out, pe_section_alignment);
+    put_u32(out, l.file_alignment);
+    put_u16(out, 4);  // OS version
+    put_u16(out, 0);
+    put_u16(out, 0);  // image version
+    put_u16(out, 0);
+    put_u16(out, 4);  // subsystem version
+    put_u16(out, 0);
+    put_u32(out, 0);
+    put_u32(out, image_size);
+    put_u32(out, headers_size);
+    put_u32(out, 0);  // checksum
+    put_u16(out, l.subsystem);
+    put_u16(out, l.pe32 ? 0x8540 : 0x8560);
     uint64_t sizes[4] = {l.stack_reserve, 0x1000, 0x100000, 0x1000};
     for (uint64_t s : sizes) {
-        if (l.pe32) put32(out, static_cast<uint32_t>(s));
-        else put64(out, s);
+        if (l.pe32) put_u32(out, static_cast<uint32_t>(s));
+        else put_u64(out, s);
     }
-    put32(out, 0);
-    put32(out, 16);
+    put_u32(out, 0);
+    put_u32(out, 16);
     uint32_t dirs[16][2] = {};
     dirs[1][0] = d.import_rva, dirs[1][1] = d.import_size;
     dirs[5][0] = d.reloc_rva, dirs[5][1] = d.reloc_size;
     dirs[12][0] = d.iat_rva, dirs[12][1] = d.iat_size;
     dirs[14][0] = d.cli_rva, dirs[14][1] = cli_header_size;
     for (auto &dir : dirs) {
-        put32(out, dir[0]);
-        put32(out, dir[1]);
+        put_u32(out, dir[0]);
+        put_u32(out, dir[1]);
     }
 }
 
@@ -124,15 +109,15 @@ void put_imports(std::vector<uint8_t> &text, uint32_t text_rva, uint64_t image_b
     uint32_t hint_at = lookup_at + 8;
     const char *entry = dll ? "_CorDllMain" : "_CorExeMain";
     uint32_t name_at = hint_at + 2 + 12;
-    put32(text, text_rva + lookup_at);  // import lookup table
-    put32(text, 0);
-    put32(text, 0);
-    put32(text, text_rva + name_at);
-    put32(text, text_rva);              // import address table
+    put_u32(text, text_rva + lookup_at);  // import lookup table
+    put_u32(text, 0);
+    put_u32(text, 0);
+    put_u32(text, text_rva + name_at);
+    put_u32(text, text_rva);              // import address table
     text.resize(text.size() + 20, 0);   // terminating entry
-    put32(text, text_rva + hint_at);
-    put32(text, 0);
-    put16(text, 0);
+    put_u32(text, text_rva + hint_at);
+    put_u32(text, 0);
+    put_u16(text, 0);
     text.insert(text.end(), entry, entry + 12);
     static const char dll_name[] = "mscoree.dll";
     text.insert(text.end(), dll_name, dll_name + sizeof(dll_name));
@@ -140,7 +125,7 @@ void put_imports(std::vector<uint8_t> &text, uint32_t text_rva, uint64_t image_b
     d.entry_rva = text_rva + static_cast<uint32_t>(text.size());
     text.push_back(0xFF);
     text.push_back(0x25);
-    put32(text, static_cast<uint32_t>(image_base) + text_rva);
+    put_u32(text, static_cast<uint32_t>(image_base) + text_rva);
     d.import_rva = text_rva + import_at;
     d.import_size = 40;
     d.iat_rva = text_rva;
@@ -169,15 +154,15 @@ std::vector<uint8_t> build_text(const PeContents &c, const PeLayout &l, uint32_t
     if (text.size() > 0x7FFF0000u) fail({}, "image too large");
 
     std::vector<uint8_t> cli;
-    put32(cli, cli_header_size);
-    put16(cli, 2);
-    put16(cli, 5);
-    put32(cli, text_rva + metadata_start);
-    put32(cli, static_cast<uint32_t>(c.metadata.size()));
-    put32(cli, l.corflags);
-    put32(cli, c.entry_point);
-    put32(cli, c.resources.empty() ? 0 : text_rva + resources_start);
-    put32(cli, static_cast<uint32_t>(c.resources.size()));
+    put_u32(cli, cli_header_size);
+    put_u16(cli, 2);
+    put_u16(cli, 5);
+    put_u32(cli, text_rva + metadata_start);
+    put_u32(cli, static_cast<uint32_t>(c.metadata.size()));
+    put_u32(cli, l.corflags);
+    put_u32(cli, c.entry_point);
+    put_u32(cli, c.resources.empty() ? 0 : text_rva + resources_start);
+    put_u32(cli, static_cast<uint32_t>(c.resources.size()));
     cli.resize(cli_header_size, 0);
     std::memcpy(text.data() + cli_at, cli.data(), cli_header_size);
     return text;
@@ -188,10 +173,10 @@ std::vector<uint8_t> build_relocations(uint32_t stub_rva)
 {
     std::vector<uint8_t> reloc;
     uint32_t target = stub_rva + 2;
-    put32(reloc, target & ~0xFFFu);
-    put32(reloc, 12);
-    put16(reloc, 0x3000 | (target & 0xFFF));
-    put16(reloc, 0);
+    put_u32(reloc, target & ~0xFFFu);
+    put_u32(reloc, 12);
+    put_u16(reloc, 0x3000 | (target & 0xFFF));
+    put_u16(reloc, 0);
     return reloc;
 }
 
@@ -248,14 +233,14 @@ std::vector<uint8_t> write_pe_image(const PeLayout &l, const PeContents &c, size
     image.reserve(headers_size + file_pos);
     image.resize(sizeof(dos_header));
     std::memcpy(image.data(), dos_header, sizeof(dos_header));
-    put32(image, 0x00004550);  // "PE\0\0"
-    put16(image, l.pe32 ? 0x14C : 0x8664);
-    put16(image, static_cast<uint32_t>(sections.size()));
-    put32(image, 0);  // timestamp: fixed for reproducible output
-    put32(image, 0);
-    put32(image, 0);
-    put16(image, optional_size);
-    put16(image, 0x0002 | (l.pe32 ? 0x0100 : 0x0020) | (l.dll ? 0x2000 : 0));
+    put_u32(image, 0x00004550);  // "PE\0\0"
+    put_u16(image, l.pe32 ? 0x14C : 0x8664);
+    put_u16(image, static_cast<uint32_t>(sections.size()));
+    put_u32(image, 0);  // timestamp: fixed for reproducible output
+    put_u32(image, 0);
+    put_u32(image, 0);
+    put_u16(image, optional_size);
+    put_u16(image, 0x0002 | (l.pe32 ? 0x0100 : 0x0020) | (l.dll ? 0x2000 : 0));
     put_optional_header(image, l, text_section, data_raw, c.data.empty() ? 0 : pe_first_section_rva, image_size,
                         headers_size, dirs);
     for (const Section &s : sections) put_section_header(image, s);
