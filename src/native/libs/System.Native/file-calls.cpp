@@ -149,6 +149,21 @@ int64_t transfer_vectors(int fd, IOVector *vectors, int32_t count, int64_t offse
     return total;
 }
 
+// One read or write of `size` bytes, retried on EINTR. A negative size fails with
+// `size_errno` and a descriptor outside the int range with EBADF.
+template <typename Transfer>
+int32_t transfer_buffer(intptr_t fd, int32_t size, int size_errno, Transfer transfer)
+{
+    if (size < 0) {
+        errno = size_errno;
+        return -1;
+    }
+    int handle = sysnative_to_fd(fd);
+    if (handle < 0)
+        return -1;
+    return static_cast<int32_t>(sysnative_retry_eintr([&] { return transfer(handle, static_cast<size_t>(size)); }));
+}
+
 } // namespace
 
 extern "C" int32_t SystemNative_Stat(const char *path, FileStatusRecord *output)
@@ -265,14 +280,7 @@ extern "C" int32_t SystemNative_FAllocate(intptr_t fd, int64_t offset, int64_t l
 
 extern "C" int32_t SystemNative_Read(intptr_t fd, void *buffer, int32_t bufferSize)
 {
-    if (bufferSize < 0) {
-        errno = EINVAL;
-        return -1;
-    }
-    int handle = sysnative_to_fd(fd);
-    if (handle < 0)
-        return -1;
-    return static_cast<int32_t>(sysnative_retry_eintr([&] { return read(handle, buffer, static_cast<size_t>(bufferSize)); }));
+    return transfer_buffer(fd, bufferSize, EINVAL, [&](int h, size_t n) { return read(h, buffer, n); });
 }
 
 extern "C" int32_t SystemNative_ReadLink(const char *path, char *buffer, int32_t bufferSize)
@@ -296,14 +304,7 @@ extern "C" void SystemNative_Sync(void)
 
 extern "C" int32_t SystemNative_Write(intptr_t fd, const void *buffer, int32_t bufferSize)
 {
-    if (bufferSize < 0) {
-        errno = ERANGE;
-        return -1;
-    }
-    int handle = sysnative_to_fd(fd);
-    if (handle < 0)
-        return -1;
-    return static_cast<int32_t>(sysnative_retry_eintr([&] { return write(handle, buffer, static_cast<size_t>(bufferSize)); }));
+    return transfer_buffer(fd, bufferSize, ERANGE, [&](int h, size_t n) { return write(h, buffer, n); });
 }
 
 extern "C" char *SystemNative_RealPath(const char *path)
@@ -327,26 +328,12 @@ extern "C" int32_t SystemNative_CanGetHiddenFlag(void)
 
 extern "C" int32_t SystemNative_PRead(intptr_t fd, void *buffer, int32_t bufferSize, int64_t fileOffset)
 {
-    if (bufferSize < 0) {
-        errno = EINVAL;
-        return -1;
-    }
-    int handle = sysnative_to_fd(fd);
-    if (handle < 0)
-        return -1;
-    return static_cast<int32_t>(sysnative_retry_eintr([&] { return pread(handle, buffer, static_cast<size_t>(bufferSize), fileOffset); }));
+    return transfer_buffer(fd, bufferSize, EINVAL, [&](int h, size_t n) { return pread(h, buffer, n, fileOffset); });
 }
 
 extern "C" int32_t SystemNative_PWrite(intptr_t fd, void *buffer, int32_t bufferSize, int64_t fileOffset)
 {
-    if (bufferSize < 0) {
-        errno = EINVAL;
-        return -1;
-    }
-    int handle = sysnative_to_fd(fd);
-    if (handle < 0)
-        return -1;
-    return static_cast<int32_t>(sysnative_retry_eintr([&] { return pwrite(handle, buffer, static_cast<size_t>(bufferSize), fileOffset); }));
+    return transfer_buffer(fd, bufferSize, EINVAL, [&](int h, size_t n) { return pwrite(h, buffer, n, fileOffset); });
 }
 
 extern "C" int64_t SystemNative_PReadV(intptr_t fd, IOVector *vectors, int32_t vectorCount, int64_t fileOffset)
