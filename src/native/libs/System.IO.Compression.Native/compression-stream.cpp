@@ -48,6 +48,32 @@ bool attach_zlib_stream(CompressionStream *stream)
     return true;
 }
 
+// Attaches a fresh zlib stream and runs zlib's init call on it.
+template <typename Init>
+int32_t init_stream(CompressionStream *stream, Init init)
+{
+    if (!stream)
+        return Z_STREAM_ERROR;
+    if (!attach_zlib_stream(stream))
+        return Z_MEM_ERROR;
+    z_stream *zs = zlib_stream_of(stream);
+    int32_t result = init(zs);
+    copy_out(stream, zs);
+    return result;
+}
+
+// One deflate or inflate step over the record's current buffers.
+int32_t step_stream(CompressionStream *stream, int32_t flush, int (*step)(z_streamp, int))
+{
+    z_stream *zs = zlib_stream_of(stream);
+    if (!zs)
+        return Z_STREAM_ERROR;
+    copy_in(stream, zs);
+    int32_t result = step(zs, flush);
+    copy_out(stream, zs);
+    return result;
+}
+
 int32_t end_stream(CompressionStream *stream, int (*end)(z_streamp))
 {
     z_stream *zs = zlib_stream_of(stream);
@@ -66,26 +92,15 @@ extern "C" int32_t CompressionNative_DeflateInit2_(CompressionStream *stream, in
                                                    int32_t method, int32_t windowBits,
                                                    int32_t memLevel, int32_t strategy)
 {
-    if (!stream)
-        return Z_STREAM_ERROR;
-    if (!attach_zlib_stream(stream))
-        return Z_MEM_ERROR;
-    z_stream *zs = zlib_stream_of(stream);
-    int32_t result = deflateInit2_(zs, level, method, windowBits, memLevel, strategy, kZlibVersion,
-                                   static_cast<int>(sizeof(z_stream)));
-    copy_out(stream, zs);
-    return result;
+    return init_stream(stream, [&](z_stream *zs) {
+        return deflateInit2_(zs, level, method, windowBits, memLevel, strategy, kZlibVersion,
+                             static_cast<int>(sizeof(z_stream)));
+    });
 }
 
 extern "C" int32_t CompressionNative_Deflate(CompressionStream *stream, int32_t flush)
 {
-    z_stream *zs = zlib_stream_of(stream);
-    if (!zs)
-        return Z_STREAM_ERROR;
-    copy_in(stream, zs);
-    int32_t result = deflate(zs, flush);
-    copy_out(stream, zs);
-    return result;
+    return step_stream(stream, flush, deflate);
 }
 
 extern "C" int32_t CompressionNative_DeflateEnd(CompressionStream *stream)
@@ -95,25 +110,14 @@ extern "C" int32_t CompressionNative_DeflateEnd(CompressionStream *stream)
 
 extern "C" int32_t CompressionNative_InflateInit2_(CompressionStream *stream, int32_t windowBits)
 {
-    if (!stream)
-        return Z_STREAM_ERROR;
-    if (!attach_zlib_stream(stream))
-        return Z_MEM_ERROR;
-    z_stream *zs = zlib_stream_of(stream);
-    int32_t result = inflateInit2_(zs, windowBits, kZlibVersion, static_cast<int>(sizeof(z_stream)));
-    copy_out(stream, zs);
-    return result;
+    return init_stream(stream, [&](z_stream *zs) {
+        return inflateInit2_(zs, windowBits, kZlibVersion, static_cast<int>(sizeof(z_stream)));
+    });
 }
 
 extern "C" int32_t CompressionNative_Inflate(CompressionStream *stream, int32_t flush)
 {
-    z_stream *zs = zlib_stream_of(stream);
-    if (!zs)
-        return Z_STREAM_ERROR;
-    copy_in(stream, zs);
-    int32_t result = inflate(zs, flush);
-    copy_out(stream, zs);
-    return result;
+    return step_stream(stream, flush, inflate);
 }
 
 extern "C" int32_t CompressionNative_InflateEnd(CompressionStream *stream)
