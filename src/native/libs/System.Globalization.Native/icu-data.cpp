@@ -191,6 +191,20 @@ static void LogICUFailure(const char* call, UErrorCode status)
     log_shim_error("ICU call %s failed with error #%d '%s'.", call, status, u_errorName(status));
 }
 
+// ICU counts as loaded once its data answers a first query: the CLDR version.
+static int32_t MarkLoadedIfCLDRAnswers(void)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UVersionInfo cldrVersion;
+    ulocdata_getCLDRVersion(cldrVersion, &status);
+    if (U_FAILURE(status)) {
+        LogICUFailure("ulocdata_getCLDRVersion", status);
+        return 0;
+    }
+    isLoaded.store(1);
+    return 1;
+}
+
 // Hands the block to ICU. A block ICU does not take (malformed, or refused) is freed here.
 static bool SetICUCommonData(uint8_t* block, size_t length)
 {
@@ -221,30 +235,14 @@ int32_t GlobalizationNative_LoadICUData(const char* path)
     if (!SetICUCommonData(block, length))
         return 0;
     isDataSet.store(1);
-    UErrorCode status = U_ZERO_ERROR;
-    UVersionInfo cldrVersion;
-    ulocdata_getCLDRVersion(cldrVersion, &status);
-    if (U_FAILURE(status)) {
-        LogICUFailure("ulocdata_getCLDRVersion", status);
-        return 0;
-    }
-    isLoaded.store(1);
-    return 1;
+    return MarkLoadedIfCLDRAnswers();
 }
 
 int32_t GlobalizationNative_LoadICU(void)
 {
     if (!isDataSet.load())
         return 0;
-    UErrorCode status = U_ZERO_ERROR;
-    UVersionInfo cldrVersion;
-    ulocdata_getCLDRVersion(cldrVersion, &status);
-    if (U_FAILURE(status)) {
-        LogICUFailure("ulocdata_getCLDRVersion", status);
-        return 0;
-    }
-    isLoaded.store(1);
-    return 1;
+    return MarkLoadedIfCLDRAnswers();
 }
 
 void GlobalizationNative_InitICUFunctions(void*, void*, const char*, const char*)
