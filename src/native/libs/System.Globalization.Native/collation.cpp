@@ -298,6 +298,15 @@ int32_t GlobalizationNative_GetSortVersion(SortHandle* pSortHandle)
 
 static const UChar s_emptyText[1] = {0};
 
+// A null text of any length reads as the empty text.
+static void UseEmptyTextIfNull(const UChar** text, int32_t* length)
+{
+    if (*text == nullptr) {
+        *text = s_emptyText;
+        *length = 0;
+    }
+}
+
 int32_t GlobalizationNative_CompareString(SortHandle* pSortHandle, const UChar* lpStr1, int32_t cwStr1Length,
                                           const UChar* lpStr2, int32_t cwStr2Length, int32_t options)
 {
@@ -308,14 +317,8 @@ int32_t GlobalizationNative_CompareString(SortHandle* pSortHandle, const UChar* 
     const UCollator* collator = GetCollatorFromSortHandle(pSortHandle, options, &err);
     if (U_FAILURE(err))
         return 0;
-    if (lpStr1 == nullptr) {
-        lpStr1 = s_emptyText;
-        cwStr1Length = 0;
-    }
-    if (lpStr2 == nullptr) {
-        lpStr2 = s_emptyText;
-        cwStr2Length = 0;
-    }
+    UseEmptyTextIfNull(&lpStr1, &cwStr1Length);
+    UseEmptyTextIfNull(&lpStr2, &cwStr2Length);
     return ucol_strcoll(collator, lpStr1, cwStr1Length, lpStr2, cwStr2Length);
 }
 
@@ -328,9 +331,6 @@ int32_t GlobalizationNative_GetSortKey(SortHandle* pSortHandle, const UChar* lpS
     const UCollator* collator = GetCollatorFromSortHandle(pSortHandle, options, &err);
     if (U_FAILURE(err))
         return 0;
-    if (lpStr == nullptr) {
-        lpStr = s_emptyText;
-        cwStrLength = 0;
-    }
+    UseEmptyTextIfNull(&lpStr, &cwStrLength);
     return ucol_getSortKey(collator, lpStr, cwStrLength, sortKey, cbSortKeyLength);
 }
