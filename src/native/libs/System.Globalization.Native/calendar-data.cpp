@@ -122,16 +122,25 @@ GlobalizationResultCode GlobalizationNative_GetCalendarInfo(const UChar* localeN
     }
 }
 
+// A date format of the locale, or nullptr with the failure in *err (nothing left open).
+static UDateFormat* OpenDateFormat(UDateFormatStyle timeStyle, UDateFormatStyle dateStyle, const char* locale,
+                                   UErrorCode* err)
+{
+    UDateFormat* format = udat_open(timeStyle, dateStyle, locale, nullptr, 0, nullptr, 0, err);
+    if (U_FAILURE(*err) && format != nullptr) {
+        udat_close(format);
+        return nullptr;
+    }
+    return format;
+}
+
 static bool InvokeCallbackForDatePattern(const char* locale, UDateFormatStyle style, EnumCalendarInfoCallback callback,
                                          const void* context)
 {
     UErrorCode err = U_ZERO_ERROR;
-    UDateFormat* format = udat_open(UDAT_NONE, style, locale, nullptr, 0, nullptr, 0, &err);
-    if (U_FAILURE(err)) {
-        if (format != nullptr)
-            udat_close(format);
+    UDateFormat* format = OpenDateFormat(UDAT_NONE, style, locale, &err);
+    if (U_FAILURE(err))
         return false;
-    }
     UErrorCode ignore = U_ZERO_ERROR;
     int32_t length = udat_toPattern(format, false, nullptr, 0, &ignore);
     UChar* pattern = static_cast<UChar*>(calloc(static_cast<size_t>(length) + 1, sizeof(UChar)));
@@ -202,12 +211,9 @@ static bool EnumSymbols(const char* locale, uint16_t calendarId, UDateFormatSymb
                         EnumCalendarInfoCallback callback, const void* context)
 {
     UErrorCode err = U_ZERO_ERROR;
-    UDateFormat* format = udat_open(UDAT_DEFAULT, UDAT_DEFAULT, locale, nullptr, 0, nullptr, 0, &err);
-    if (U_FAILURE(err)) {
-        if (format != nullptr)
-            udat_close(format);
+    UDateFormat* format = OpenDateFormat(UDAT_DEFAULT, UDAT_DEFAULT, locale, &err);
+    if (U_FAILURE(err))
         return false;
-    }
     char localeWithCalendarName[ULOC_FULLNAME_CAPACITY];
     strncpy(localeWithCalendarName, locale, ULOC_FULLNAME_CAPACITY - 1);
     localeWithCalendarName[ULOC_FULLNAME_CAPACITY - 1] = 0;
