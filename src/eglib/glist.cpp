@@ -2,6 +2,7 @@
 // runs (rank i holds at least 2^(i+1) nodes), and repairs the prev links at the end.
 #include "eglib/glist.h"
 
+#include "eglib/glink-walk.h"
 #include "eglib/gmem.h"
 
 namespace {
@@ -187,35 +188,22 @@ GList *vorneg_g_list_sort(GList *list, GCompareFunc func)
 
 GList *vorneg_g_list_find(GList *list, const void *data)
 {
-    for (; list; list = list->next) {
-        if (list->data == data)
-            return list;
-    }
-    return nullptr;
+    return vorneg_link_find(list, data);
 }
 
 GList *vorneg_g_list_last(GList *list)
 {
-    if (!list)
-        return nullptr;
-    while (list->next)
-        list = list->next;
-    return list;
+    return vorneg_link_last(list);
 }
 
 uint32_t vorneg_g_list_length(GList *list)
 {
-    uint32_t length = 0;
-    for (; list; list = list->next)
-        length++;
-    return length;
+    return vorneg_link_length(list);
 }
 
 GList *vorneg_g_list_nth(GList *list, int32_t n)
 {
-    for (auto i = static_cast<uint32_t>(n); list && i > 0; i--)
-        list = list->next;
-    return list;
+    return vorneg_link_nth(list, n);
 }
 
 void *vorneg_g_list_nth_data(GList *list, int32_t n)
@@ -226,15 +214,10 @@ void *vorneg_g_list_nth_data(GList *list, int32_t n)
 
 void vorneg_g_list_foreach(GList *list, GFunc func, void *user_data)
 {
-    for (; list; list = list->next)
-        func(list->data, user_data);
+    vorneg_link_foreach(list, func, user_data);
 }
 
 void vorneg_g_list_free(GList *list)
 {
-    while (list) {
-        GList *next = list->next;
-        vorneg_g_free(list);
-        list = next;
-    }
+    vorneg_link_free(list);
 }

@@ -1,6 +1,7 @@
 // GSList (see gslist.h). Every walk is iterative, so list length never bounds stack depth.
 #include "eglib/gslist.h"
 
+#include "eglib/glink-walk.h"
 #include "eglib/gmem.h"
 
 static GSList *new_node(void *data, GSList *next)
@@ -69,35 +70,22 @@ GSList *vorneg_g_slist_reverse(GSList *list)
 
 GSList *vorneg_g_slist_find(GSList *list, const void *data)
 {
-    for (; list; list = list->next) {
-        if (list->data == data)
-            return list;
-    }
-    return nullptr;
+    return vorneg_link_find(list, data);
 }
 
 GSList *vorneg_g_slist_last(GSList *list)
 {
-    if (!list)
-        return nullptr;
-    while (list->next)
-        list = list->next;
-    return list;
+    return vorneg_link_last(list);
 }
 
 uint32_t vorneg_g_slist_length(GSList *list)
 {
-    uint32_t length = 0;
-    for (; list; list = list->next)
-        length++;
-    return length;
+    return vorneg_link_length(list);
 }
 
 GSList *vorneg_g_slist_nth(GSList *list, int32_t n)
 {
-    for (auto i = static_cast<uint32_t>(n); list && i > 0; i--)
-        list = list->next;
-    return list;
+    return vorneg_link_nth(list, n);
 }
 
 void *vorneg_g_slist_nth_data(GSList *list, int32_t n)
@@ -108,17 +96,12 @@ void *vorneg_g_slist_nth_data(GSList *list, int32_t n)
 
 void vorneg_g_slist_foreach(GSList *list, GFunc func, void *user_data)
 {
-    for (; list; list = list->next)
-        func(list->data, user_data);
+    vorneg_link_foreach(list, func, user_data);
 }
 
 void vorneg_g_slist_free(GSList *list)
 {
-    while (list) {
-        GSList *next = list->next;
-        vorneg_g_free(list);
-        list = next;
-    }
+    vorneg_link_free(list);
 }
 
 void vorneg_g_slist_free_1(GSList *node)
