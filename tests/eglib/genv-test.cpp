@@ -15,15 +15,9 @@
 #include <vector>
 #include <unistd.h>
 
-#include "eglib/gmem.h"
+#include "owned-text.h"
 
 namespace {
-
-std::string take(char *text) {
-    std::string copy = text ? text : "<null>";
-    vorneg_g_free(text);
-    return copy;
-}
 
 TEST(Getenv, CopiesValuesAndTellsUnsetFromEmpty) {
     setenv("VORN_GENV_TEST_SET", "value", 1);

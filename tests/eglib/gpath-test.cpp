@@ -11,17 +11,12 @@
 #include <unistd.h>
 
 #include "eglib/genv.h"
-#include "eglib/gmem.h"
+
+#include "owned-text.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string take(char *text) {
-    std::string copy = text ? text : "<null>";
-    vorneg_g_free(text);
-    return copy;
-}
 
 TEST(BuildPath, JoinsWithSingleSeparators) {
     EXPECT_EQ(take(vorneg_g_build_path("/", "a/", "/b", nullptr)), "a/b");
