@@ -128,10 +128,14 @@ bool translate_open_flags(int32_t flags, int *out)
     return true;
 }
 
-// Runs a positioned transfer over each vector in turn; a short transfer ends the walk.
+// Runs a positioned transfer over each vector in turn; a short transfer ends the walk. The
+// descriptor is checked before the vectors.
 template <typename Transfer>
-int64_t transfer_vectors(int fd, IOVector *vectors, int32_t count, int64_t offset, Transfer transfer)
+int64_t transfer_vectors(intptr_t fd, IOVector *vectors, int32_t count, int64_t offset, Transfer transfer)
 {
+    int handle = sysnative_to_fd(fd);
+    if (handle < 0)
+        return -1;
     if (count < 0 || (count > 0 && !vectors) || offset < 0) {
         errno = EINVAL;
         return -1;
@@ -139,7 +143,7 @@ int64_t transfer_vectors(int fd, IOVector *vectors, int32_t count, int64_t offse
     int64_t total = 0;
     for (int32_t i = 0; i < count; ++i) {
         size_t want = vectors[i].Count;
-        ssize_t done = sysnative_retry_eintr([&] { return transfer(fd, vectors[i].Base, want, offset + total); });
+        ssize_t done = sysnative_retry_eintr([&] { return transfer(handle, vectors[i].Base, want, offset + total); });
         if (done < 0)
             return total > 0 ? total : -1;
         total += done;
@@ -338,18 +342,12 @@ extern "C" int32_t SystemNative_PWrite(intptr_t fd, void *buffer, int32_t buffer
 
 extern "C" int64_t SystemNative_PReadV(intptr_t fd, IOVector *vectors, int32_t vectorCount, int64_t fileOffset)
 {
-    int handle = sysnative_to_fd(fd);
-    if (handle < 0)
-        return -1;
-    return transfer_vectors(handle, vectors, vectorCount, fileOffset,
+    return transfer_vectors(fd, vectors, vectorCount, fileOffset,
                             [](int h, void *base, size_t n, int64_t at) { return pread(h, base, n, at); });
 }
 
 extern "C" int64_t SystemNative_PWriteV(intptr_t fd, IOVector *vectors, int32_t vectorCount, int64_t fileOffset)
 {
-    int handle = sysnative_to_fd(fd);
-    if (handle < 0)
-        return -1;
-    return transfer_vectors(handle, vectors, vectorCount, fileOffset,
+    return transfer_vectors(fd, vectors, vectorCount, fileOffset,
                             [](int h, void *base, size_t n, int64_t at) { return pwrite(h, base, n, at); });
 }
