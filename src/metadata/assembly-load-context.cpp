@@ -18,8 +18,8 @@ static GSList *alcs;                    // newest first
 static GPtrArray *all_loaded_assemblies; // in order of addition
 static VornAssemblyLoadContext *default_alc;
 
-// The registry accessors and close steps that the image layer calls are weak by default, since
-// the image layer's own tests link their doubles of them; a build that tests these definitions
+// The registry, memory-manager and close entry points that the image and type layers call are
+// weak by default, since those layers' own tests link doubles of them; a build that tests these definitions
 // themselves defines VORN_REGISTRY_ACCESSOR empty to make them strong.
 #ifndef VORN_REGISTRY_ACCESSOR
 #define VORN_REGISTRY_ACCESSOR __attribute__((weak))
@@ -167,18 +167,18 @@ VornAssembly *vorn_alc_find_assembly(VornAssemblyLoadContext *alc, VornAssemblyN
     return found;
 }
 
-void vorn_alc_memory_managers_lock(VornAssemblyLoadContext *alc) { vorn_coop_mutex_lock(&alc->memory_managers_lock); }
+VORN_REGISTRY_ACCESSOR void vorn_alc_memory_managers_lock(VornAssemblyLoadContext *alc) { vorn_coop_mutex_lock(&alc->memory_managers_lock); }
 
-void vorn_alc_memory_managers_unlock(VornAssemblyLoadContext *alc)
+VORN_REGISTRY_ACCESSOR void vorn_alc_memory_managers_unlock(VornAssemblyLoadContext *alc)
 {
     vorn_coop_mutex_unlock(&alc->memory_managers_lock);
 }
 
-VornMemManager *vorn_alc_get_memory_manager(VornAssemblyLoadContext *alc) { return alc->memory_manager; }
+VORN_REGISTRY_ACCESSOR VornMemManager *vorn_alc_get_memory_manager(VornAssemblyLoadContext *alc) { return alc->memory_manager; }
 
-bool vorn_alc_is_collectible(VornAssemblyLoadContext *alc) { return alc->collectible != 0; }
+VORN_REGISTRY_ACCESSOR bool vorn_alc_is_collectible(VornAssemblyLoadContext *alc) { return alc->collectible != 0; }
 
-GPtrArray *vorn_alc_get_generic_memory_managers(VornAssemblyLoadContext *alc)
+VORN_REGISTRY_ACCESSOR GPtrArray *vorn_alc_get_generic_memory_managers(VornAssemblyLoadContext *alc)
 {
     return alc->generic_memory_managers;
 }

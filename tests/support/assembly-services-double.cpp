@@ -2,7 +2,12 @@
 // See assembly-services-double.h.
 #include "support/assembly-services-double.h"
 
+#include <map>
+#include <mutex>
+
 #include "metadata/assembly.h"
+#include "metadata/mem-manager.h"
+#include "utils/vorn-os-mutex.h"
 
 namespace assembly_double {
 namespace {
@@ -61,3 +66,49 @@ VornAssembly *vorn_alc_invoke_resolve_using_resolve_satellite_nofail(VornAssembl
 {
     return run("ResolveSatellite", satellite_callback, alc, aname);
 }
+
+// ---- memory managers of load contexts made by the image layer's double ----
+
+namespace {
+
+struct ContextManagers {
+    VornMemManager *manager = nullptr;
+    GPtrArray *shared = nullptr;
+    vorn_mutex_t lock;
+};
+
+// Kept reachable for the whole process, as contexts are.
+std::recursive_mutex &table_mutex()
+{
+    static auto *mutex = new std::recursive_mutex;
+    return *mutex;
+}
+
+ContextManagers *managers_of(VornAssemblyLoadContext *alc)
+{
+    static auto *table = new std::map<VornAssemblyLoadContext *, ContextManagers *>;
+    std::lock_guard<std::recursive_mutex> guard(table_mutex());
+    ContextManagers *&entry = (*table)[alc];
+    if (!entry) {
+        entry = new ContextManagers;
+        entry->shared = vorneg_g_ptr_array_new();
+        vorn_os_mutex_init_recursive(&entry->lock);
+    }
+    return entry;
+}
+
+} // namespace
+
+VornMemManager *vorn_alc_get_memory_manager(VornAssemblyLoadContext *alc)
+{
+    ContextManagers *entry = managers_of(alc);
+    std::lock_guard<std::recursive_mutex> guard(table_mutex());
+    if (!entry->manager)
+        entry->manager = vorn_mem_manager_new(&alc, 1, false);
+    return entry->manager;
+}
+
+bool vorn_alc_is_collectible(VornAssemblyLoadContext *) { return false; }
+GPtrArray *vorn_alc_get_generic_memory_managers(VornAssemblyLoadContext *alc) { return managers_of(alc)->shared; }
+void vorn_alc_memory_managers_lock(VornAssemblyLoadContext *alc) { vorn_os_mutex_lock(&managers_of(alc)->lock); }
+void vorn_alc_memory_managers_unlock(VornAssemblyLoadContext *alc) { vorn_os_mutex_unlock(&managers_of(alc)->lock); }

@@ -1,7 +1,9 @@
 // Test double of the services assembly loading takes from later subsystems
 // (metadata/assembly-services.h and the load contexts' managed callbacks): the profiler's
 // assembly events are counted; the three managed resolve callbacks record each call in a
-// shared call log and answer what the test programmed.
+// shared call log and answer what the test programmed. Load contexts made by the image
+// layer's double get their memory managers from a table here; builds that link the engine's
+// load contexts ahead of this double use the contexts' own.
 #pragma once
 
 #include <functional>
