@@ -8,6 +8,7 @@
 // the order given, then FILE's directory, for "<name>.dll" then "<name>.exe".
 // The work runs in the helper vorn-metadump-types, built on the engine's own type system; the
 // tool itself only executes the helper that sits beside it with the same arguments.
+#include "dump-vtables.h"
 #include "dump-types.h"
 
 #include <limits.h>
@@ -158,6 +159,7 @@ void dump_class(VornImage *image, uint32_t token)
     void *iter = nullptr;
     while (VornClassField *field = vorn_class_get_fields_internal(klass, &iter))
         printf("  field %s offset=%d\n", field->name, field->offset);
+    vorn_metadump_print_class_dispatch(stdout, klass);
 }
 
 bool parse_arguments(int argc, char **argv, const char **file)
