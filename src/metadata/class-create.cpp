@@ -332,9 +332,9 @@ bool attribute_type_name(VornImage *image, uint32_t ctor_coded, const char **nsp
         else if ((parent & 7) == 1)
             typeref_row = parent >> 3;
     }
-    uint32_t cols[3];
+    uint32_t cols[VORN_TYPEDEF_SIZE];
     if (typedef_row && typedef_row <= table_info_get_rows(&image->tables[VORN_TABLE_TYPEDEF])) {
-        vorn_metadata_decode_row(&image->tables[VORN_TABLE_TYPEDEF], typedef_row - 1, cols, 3);
+        vorn_metadata_decode_row(&image->tables[VORN_TABLE_TYPEDEF], typedef_row - 1, cols, VORN_TYPEDEF_SIZE);
         *name = vorn_metadata_string_heap(image, cols[VORN_TYPEDEF_NAME]);
         *nspace = vorn_metadata_string_heap(image, cols[VORN_TYPEDEF_NAMESPACE]);
         return true;

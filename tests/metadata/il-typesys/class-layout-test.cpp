@@ -231,3 +231,18 @@ TEST_F(ClassLayoutTest, StaticsAndGenericFieldLayouts)
     EXPECT_TRUE(holder->has_references);
 }
 }
+
+// The by-ref-like mark comes from IsByRefLikeAttribute on the definition; without it the
+// managed-pointer field of a span is refused, so both spans lay out only when it is read.
+TEST_F(ClassLayoutTest, SpansAreByRefLikeAndHoldAManagedPointer)
+{
+    for (const char *name : {"Span`1", "ReadOnlySpan`1"}) {
+        VornClass *klass = corlib_class("System", name);
+        ASSERT_NE(klass, nullptr) << name;
+        vorn_class_setup_fields(klass);
+        ASSERT_FALSE(klass->has_failure) << name << ": " << failure_of(klass);
+        EXPECT_TRUE(klass->is_byreflike) << name;
+        EXPECT_EQ(field_offset(klass, "_reference"), 16) << name;
+        EXPECT_EQ(field_offset(klass, "_length"), 24) << name;
+    }
+}

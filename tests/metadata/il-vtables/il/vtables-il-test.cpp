@@ -84,23 +84,9 @@ protected:
     void SetUp() override { prepare(); }
 };
 
-// Classes whose failure comes from field layout, not from their interfaces or vtables: the
-// by-reference-like flag of these generic value types is not yet read from their attribute.
-bool known_layout_failure(const std::string &line)
-{
-    return (line.rfind("System.Span`1: ", 0) == 0 || line.rfind("System.ReadOnlySpan`1: ", 0) == 0) &&
-           line.find("is not a ByRefLike type") != std::string::npos;
-}
-
 TEST_F(VtablesOnImages, EveryCoreLibraryClassInitialisesWithItsTables)
 {
-    std::vector<std::string> failures;
-    for (const std::string &line : initialise_all(corlib())) {
-        if (known_layout_failure(line))
-            std::printf("known layout failure: %s\n", line.c_str());
-        else
-            failures.push_back(line);
-    }
+    std::vector<std::string> failures = initialise_all(corlib());
     EXPECT_TRUE(failures.empty()) << joined(failures);
 }
 
