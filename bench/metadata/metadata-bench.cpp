@@ -94,14 +94,14 @@ Bytes generate_image(uint32_t methods)
     shape.idx_string_wide = heaps.strings.size() >= 65536;
     for (const TableSpec &t : tables)
         shape.tables[t.table].rows_ = t.rows;
-    TablesSpec spec;
-    spec.heap_sizes = shape.idx_string_wide ? 1 : 0;
+    TablesSpec layout;
+    layout.heap_sizes = shape.idx_string_wide ? 1 : 0;
     for (const TableSpec &t : tables) {
-        spec.rows[t.table] = t.rows;
-        spec.row_data[t.table] = generate_rows(&shape, t.table, t.rows, name_base, names);
+        layout.rows[t.table] = t.rows;
+        layout.row_data[t.table] = generate_rows(&shape, t.table, t.rows, name_base, names);
     }
     ImageSpec image;
-    image.metadata = build_metadata(standard_metadata(spec, heaps));
+    image.metadata = build_metadata(standard_metadata(layout, heaps));
     return build_image(image);
 }
 

@@ -348,7 +348,7 @@ VornMethod *generic_instance_method(VornImage *image, uint32_t token, VornGeneri
     uint32_t count;
     if (!signature_blob(image, cols[METHODSPEC_SIGNATURE], &ptr, &end) || ptr >= end ||
         !vorn_metadata_decode_value_bounded(ptr + 1, end, &count, &ptr) || count == 0 || count > 0xFFFF) {
-        vorn_error_set_bad_image(error, image, "Bad method spec signature 0x%08x", token);
+        vorn_error_set_bad_image(error, image, "Bad MethodSpec signature 0x%08x", token);
         return nullptr;
     }
     VornGenericInst *inst =

@@ -14,7 +14,7 @@
 #include "metadata/image.h"
 #include "metadata/inflate.h"
 #include "metadata/loader.h"
-#include "metadata/marshal-spec.h"
+#include "metadata/marshal-descriptor.h"
 #include "metadata/metadata-lookup.h"
 #include "metadata/metadata-tables.h"
 #include "metadata/method-header.h"

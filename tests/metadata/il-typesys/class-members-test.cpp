@@ -18,7 +18,7 @@
 #include "metadata/inflate.h"
 #include "metadata/loader.h"
 #include "metadata/metadata-tables.h"
-#include "metadata/marshal-spec.h"
+#include "metadata/marshal-descriptor.h"
 #include "metadata/method-header.h"
 #include "metadata/method-sig-body.h"
 #include "metadata/type-names.h"

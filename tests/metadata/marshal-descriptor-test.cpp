@@ -9,7 +9,7 @@
 #include "eglib/glib.h"
 #include "metadata/class-internals.h"
 #include "metadata/image-test-support.h"
-#include "metadata/marshal-spec.h"
+#include "metadata/marshal-descriptor.h"
 #include "metadata/metadata-types.h"
 
 // The core library image as the runtime core reports it; a double for builds without one.

@@ -1,7 +1,7 @@
 // Marshalling descriptors. The blob end is taken from the blob's own length prefix (the #Blob
 // heap accessor has already checked that the blob lies inside the heap), and every item is
 // read only when it fits before that end, custom-marshaler strings included.
-#include "metadata/marshal-spec.h"
+#include "metadata/marshal-descriptor.h"
 
 #include <cstring>
 
