@@ -79,26 +79,26 @@ char *copy_string(VornImage *image, const char *data, uint32_t length)
     return s;
 }
 
-void parse_lparray(VornMarshalSpec *spec, BlobReader *r)
+void parse_lparray(VornMarshalSpec *desc, BlobReader *r)
 {
-    spec->data.array_data.num_elem = -1;
-    spec->data.array_data.param_num = -1;
-    spec->data.array_data.elem_mult = -1;
+    desc->data.array_data.num_elem = -1;
+    desc->data.array_data.param_num = -1;
+    desc->data.array_data.elem_mult = -1;
     uint32_t value;
-    if (!r->byte(&spec->data.array_data.elem_type))
+    if (!r->byte(&desc->data.array_data.elem_type))
         return;
     if (!r->value(&value))
         return;
-    spec->data.array_data.param_num = static_cast<int16_t>(value);
+    desc->data.array_data.param_num = static_cast<int16_t>(value);
     if (!r->value(&value))
         return;
-    spec->data.array_data.num_elem = static_cast<int32_t>(value);
+    desc->data.array_data.num_elem = static_cast<int32_t>(value);
     if (!r->value(&value))
         return;
-    spec->data.array_data.elem_mult = static_cast<int16_t>(value);
+    desc->data.array_data.elem_mult = static_cast<int16_t>(value);
 }
 
-void parse_custom(VornImage *image, VornImage *parent_image, VornMarshalSpec *spec, BlobReader *r)
+void parse_custom(VornImage *image, VornImage *parent_image, VornMarshalSpec *desc, BlobReader *r)
 {
     const char *data = nullptr;
     uint32_t length = 0;
@@ -108,17 +108,17 @@ void parse_custom(VornImage *image, VornImage *parent_image, VornMarshalSpec *sp
     // The GUID and the native type name are skipped; a cut blob leaves empty strings.
     if (r->string(&data, &length) && r->string(&data, &length) && r->string(&name, &name_len))
         r->string(&cookie, &cookie_len);
-    spec->data.custom_data.custom_type_name = copy_string(image, name, name_len);
-    spec->data.custom_data.custom_cookie = copy_string(image, cookie, cookie_len);
-    spec->data.custom_data.custom_image = parent_image;
+    desc->data.custom_data.custom_type_name = copy_string(image, name, name_len);
+    desc->data.custom_data.custom_cookie = copy_string(image, cookie, cookie_len);
+    desc->data.custom_data.custom_image = parent_image;
 }
 
-void parse_safearray(VornMarshalSpec *spec, BlobReader *r)
+void parse_safearray(VornMarshalSpec *desc, BlobReader *r)
 {
-    spec->data.safearray_data.elem_type = 0;
-    spec->data.safearray_data.num_elem = 0;
-    if (r->byte(&spec->data.safearray_data.elem_type))
-        r->byte(&spec->data.safearray_data.num_elem);
+    desc->data.safearray_data.elem_type = 0;
+    desc->data.safearray_data.num_elem = 0;
+    if (r->byte(&desc->data.safearray_data.elem_type))
+        r->byte(&desc->data.safearray_data.num_elem);
 }
 
 } // namespace
@@ -138,35 +138,35 @@ const char *vorn_metadata_get_marshal_info(VornImage *image, uint32_t idx, bool 
 
 VornMarshalSpec *vorn_metadata_parse_marshal_spec_full(VornImage *image, VornImage *parent_image, const char *ptr)
 {
-    VornMarshalSpec *spec = image ? static_cast<VornMarshalSpec *>(vorn_image_alloc0(image, sizeof(VornMarshalSpec)))
+    VornMarshalSpec *desc = image ? static_cast<VornMarshalSpec *>(vorn_image_alloc0(image, sizeof(VornMarshalSpec)))
                                   : g_new0(VornMarshalSpec, 1);
     const char *body;
     uint32_t length = vorn_metadata_decode_blob_size(ptr, &body);
     BlobReader r{body, body + length};
     int32_t native = 0;
     r.byte(&native);
-    spec->native = native;
+    desc->native = native;
     switch (native) {
     case VORN_NATIVE_LPARRAY:
-        parse_lparray(spec, &r);
+        parse_lparray(desc, &r);
         break;
     case VORN_NATIVE_BYVALTSTR:
     case VORN_NATIVE_BYVALARRAY: {
         uint32_t value;
         if (r.value(&value))
-            spec->data.array_data.num_elem = static_cast<int32_t>(value);
+            desc->data.array_data.num_elem = static_cast<int32_t>(value);
         break;
     }
     case VORN_NATIVE_CUSTOM:
-        parse_custom(image, parent_image, spec, &r);
+        parse_custom(image, parent_image, desc, &r);
         break;
     case VORN_NATIVE_SAFEARRAY:
-        parse_safearray(spec, &r);
+        parse_safearray(desc, &r);
         break;
     default:
         break;
     }
-    return spec;
+    return desc;
 }
 
 VornMarshalSpec *vorn_metadata_parse_marshal_spec(VornImage *image, const char *ptr)
@@ -174,15 +174,15 @@ VornMarshalSpec *vorn_metadata_parse_marshal_spec(VornImage *image, const char *
     return vorn_metadata_parse_marshal_spec_full(nullptr, image, ptr);
 }
 
-void vorn_metadata_free_marshal_spec(VornMarshalSpec *spec)
+void vorn_metadata_free_marshal_spec(VornMarshalSpec *desc)
 {
-    if (!spec)
+    if (!desc)
         return;
-    if (spec->native == VORN_NATIVE_CUSTOM) {
-        vorneg_g_free(spec->data.custom_data.custom_type_name);
-        vorneg_g_free(spec->data.custom_data.custom_cookie);
+    if (desc->native == VORN_NATIVE_CUSTOM) {
+        vorneg_g_free(desc->data.custom_data.custom_type_name);
+        vorneg_g_free(desc->data.custom_data.custom_cookie);
     }
-    vorneg_g_free(spec);
+    vorneg_g_free(desc);
 }
 
 namespace {

@@ -97,11 +97,11 @@ struct VornMarshalSpec {
 
 // The FieldMarshal blob (at its compressed length) of a 0-based Field or Param row, or NULL.
 const char *vorn_metadata_get_marshal_info(VornImage *image, uint32_t idx, bool is_field);
-// A new spec in image's pool, or on the heap without an image; parent_image resolves custom
+// A new descriptor in image's pool, or on the heap without an image; parent_image resolves custom
 // marshaler names. ptr is a blob of the image's #Blob heap, at its compressed length.
 VornMarshalSpec *vorn_metadata_parse_marshal_spec_full(VornImage *image, VornImage *parent_image, const char *ptr);
 VornMarshalSpec *vorn_metadata_parse_marshal_spec(VornImage *image, const char *ptr);
-void vorn_metadata_free_marshal_spec(VornMarshalSpec *spec);
+void vorn_metadata_free_marshal_spec(VornMarshalSpec *desc);
 // The native type code of a managed type; *conv (when given) receives the conversion code.
 // An impossible combination sets a MarshalDirectiveException error and answers 0.
 uint32_t vorn_type_to_unmanaged_checked(VornType *type, VornMarshalSpec *mspec, bool unicode, int32_t *conv,

@@ -62,14 +62,14 @@ protected:
 
     VornImage *open_with_pdb(Bytes *pdb_out)
     {
-        pdb_test::PdbSpec spec;
-        spec.documents = {{{"", "src", "a.cs"}, '/'}};
+        pdb_test::PdbSpec blueprint;
+        blueprint.documents = {{{"", "src", "a.cs"}, '/'}};
         pdb_test::SeqPointsBlob blob;
         blob.visible(0, 10, 5).visible(4, 12, 9).visible(0x1a - 4, 20, 3);
-        spec.methods = {{1, blob.bytes}};
-        *pdb_out = pdb_test::build_pdb(spec);
+        blueprint.methods = {{1, blob.bytes}};
+        *pdb_out = pdb_test::build_pdb(blueprint);
         VornImage *image = image_test::open_bytes(
-            pdb_test::image_with_debug_directory({pdb_test::codeview_entry(kGuid, spec.stamp, "App.pdb")}));
+            pdb_test::image_with_debug_directory({pdb_test::codeview_entry(kGuid, blueprint.stamp, "App.pdb")}));
         images_.push_back(image);
         return image;
     }

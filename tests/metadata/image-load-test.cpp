@@ -199,10 +199,10 @@ TEST_F(ImageLoad, UnknownStreamIsLoggedOnceAndTolerated)
     Heaps heaps;
     MetadataSpec md = standard_metadata(module_tables(heaps), heaps);
     md.streams.push_back({"#Weird", Bytes(8, 1)});
-    ImageSpec spec;
-    spec.metadata = build_metadata(md);
+    ImageSpec blueprint;
+    blueprint.metadata = build_metadata(md);
     LogCapture log;
-    ImagePtr image(open_bytes(build_image(spec)));
+    ImagePtr image(open_bytes(build_image(blueprint)));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(log.count_containing("Unknown heap type: #Weird\n"), 1);
 }
@@ -261,25 +261,25 @@ TEST_F(ImageLoad, UncompressedAndMinimalDeltaStreams)
     TablesSpec tables = module_tables(heaps);
     MetadataSpec md = standard_metadata(tables, heaps);
     md.streams[0].name = "#-";
-    ImageSpec spec;
-    spec.metadata = build_metadata(md);
-    ImagePtr image(open_bytes(build_image(spec)));
+    ImageSpec blueprint;
+    blueprint.metadata = build_metadata(md);
+    ImagePtr image(open_bytes(build_image(blueprint)));
     ASSERT_NE(image, nullptr);
     EXPECT_TRUE(image->uncompressed_metadata);
 
     // An image without a #GUID stream is refused.
     MetadataSpec no_guid = md;
     no_guid.streams.erase(no_guid.streams.begin() + 3);
-    spec.metadata = build_metadata(no_guid);
+    blueprint.metadata = build_metadata(no_guid);
     VornImageOpenStatus guid_status = VORN_IMAGE_OK;
-    EXPECT_EQ(open_bytes(build_image(spec), &guid_status), nullptr);
+    EXPECT_EQ(open_bytes(build_image(blueprint), &guid_status), nullptr);
     EXPECT_EQ(guid_status, VORN_IMAGE_IMAGE_INVALID);
 
     // A minimal delta needs all three wide heap flags.
     md.streams.push_back({"#JTD", {}});
-    spec.metadata = build_metadata(md);
+    blueprint.metadata = build_metadata(md);
     VornImageOpenStatus status = VORN_IMAGE_OK;
-    EXPECT_EQ(open_bytes(build_image(spec), &status), nullptr);
+    EXPECT_EQ(open_bytes(build_image(blueprint), &status), nullptr);
     EXPECT_EQ(status, VORN_IMAGE_IMAGE_INVALID);
 }
 
@@ -350,10 +350,10 @@ TEST_F(ImageLoad, EntryPointAndAssemblyName)
     put16(row, uint16_t(heaps.add_string("Lib")));
     put16(row, 0);
     tables.row_data[0x20] = row;
-    ImageSpec spec;
-    spec.entry_point_token = 0x06000001;
-    spec.metadata = build_metadata(standard_metadata(tables, heaps));
-    ImagePtr image(open_bytes(build_image(spec)));
+    ImageSpec blueprint;
+    blueprint.entry_point_token = 0x06000001;
+    blueprint.metadata = build_metadata(standard_metadata(tables, heaps));
+    ImagePtr image(open_bytes(build_image(blueprint)));
     ASSERT_NE(image, nullptr);
     EXPECT_STREQ(image->assembly_name, "Lib");
     EXPECT_STREQ(vorn_image_get_name(image.get()), "Lib");

@@ -316,12 +316,12 @@ TEST_F(ImageStorage, ResourcesStayInsideTheirDirectory)
     put32(body, 5);
     body.insert(body.end(), {'h', 'e', 'l', 'l', 'o'});
     put32(body, 100); // a second resource claiming more than the directory holds
-    ImageSpec spec;
-    spec.body = body;
-    spec.resources_size = uint32_t(body.size());
+    ImageSpec blueprint;
+    blueprint.body = body;
+    blueprint.resources_size = uint32_t(body.size());
     Heaps heaps;
-    spec.metadata = build_metadata(standard_metadata({}, heaps));
-    ImagePtr image(open_bytes(build_image(spec)));
+    blueprint.metadata = build_metadata(standard_metadata({}, heaps));
+    ImagePtr image(open_bytes(build_image(blueprint)));
     ASSERT_NE(image, nullptr);
     uint32_t size = 0;
     const char *data = vorn_image_get_resource(image.get(), 0, &size);

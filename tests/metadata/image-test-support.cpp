@@ -39,11 +39,11 @@ int LogCapture::count_containing(const std::string &text) const
 pe_builder::Bytes image_from(const pe_builder::TablesSpec &tables, const pe_builder::Heaps &heaps,
                              const pe_builder::Bytes &body, bool pe32_plus)
 {
-    pe_builder::ImageSpec spec;
-    spec.pe32_plus = pe32_plus;
-    spec.body = body;
-    spec.metadata = pe_builder::build_metadata(pe_builder::standard_metadata(tables, heaps));
-    return pe_builder::build_image(spec);
+    pe_builder::ImageSpec blueprint;
+    blueprint.pe32_plus = pe32_plus;
+    blueprint.body = body;
+    blueprint.metadata = pe_builder::build_metadata(pe_builder::standard_metadata(tables, heaps));
+    return pe_builder::build_image(blueprint);
 }
 
 } // namespace image_test

@@ -42,44 +42,44 @@ TEST(MarshalSpecParse, LpArrayDefaultsAndItems)
         {{0x03, 0x2A, 0x14, 0x81, 0x00}, 0x14, -1, -1, -1},
     };
     for (const auto &c : cases) {
-        VornMarshalSpec *spec = parse(c.blob);
-        EXPECT_EQ(spec->native, VORN_NATIVE_LPARRAY);
-        EXPECT_EQ(spec->data.array_data.elem_type, c.elem_type);
-        EXPECT_EQ(spec->data.array_data.num_elem, c.num_elem);
-        EXPECT_EQ(spec->data.array_data.param_num, c.param_num);
-        EXPECT_EQ(spec->data.array_data.elem_mult, c.elem_mult);
-        vorn_metadata_free_marshal_spec(spec);
+        VornMarshalSpec *desc = parse(c.blob);
+        EXPECT_EQ(desc->native, VORN_NATIVE_LPARRAY);
+        EXPECT_EQ(desc->data.array_data.elem_type, c.elem_type);
+        EXPECT_EQ(desc->data.array_data.num_elem, c.num_elem);
+        EXPECT_EQ(desc->data.array_data.param_num, c.param_num);
+        EXPECT_EQ(desc->data.array_data.elem_mult, c.elem_mult);
+        vorn_metadata_free_marshal_spec(desc);
     }
 }
 
 TEST(MarshalSpecParse, ByValueAndSafeArrays)
 {
-    VornMarshalSpec *spec = parse({0x02, 0x17, 0x20});
-    EXPECT_EQ(spec->native, VORN_NATIVE_BYVALTSTR);
-    EXPECT_EQ(spec->data.array_data.num_elem, 32);
-    vorn_metadata_free_marshal_spec(spec);
-    spec = parse({0x03, 0x1E, 0x80, 0x80});
-    EXPECT_EQ(spec->native, VORN_NATIVE_BYVALARRAY);
-    EXPECT_EQ(spec->data.array_data.num_elem, 128);
-    vorn_metadata_free_marshal_spec(spec);
-    spec = parse({0x03, 0x1D, 0x08, 0x05});
-    EXPECT_EQ(spec->data.safearray_data.elem_type, 8);
-    EXPECT_EQ(spec->data.safearray_data.num_elem, 5);
-    vorn_metadata_free_marshal_spec(spec);
-    spec = parse({0x01, 0x1D});
-    EXPECT_EQ(spec->data.safearray_data.elem_type, 0);
-    EXPECT_EQ(spec->data.safearray_data.num_elem, 0);
-    vorn_metadata_free_marshal_spec(spec);
+    VornMarshalSpec *desc = parse({0x02, 0x17, 0x20});
+    EXPECT_EQ(desc->native, VORN_NATIVE_BYVALTSTR);
+    EXPECT_EQ(desc->data.array_data.num_elem, 32);
+    vorn_metadata_free_marshal_spec(desc);
+    desc = parse({0x03, 0x1E, 0x80, 0x80});
+    EXPECT_EQ(desc->native, VORN_NATIVE_BYVALARRAY);
+    EXPECT_EQ(desc->data.array_data.num_elem, 128);
+    vorn_metadata_free_marshal_spec(desc);
+    desc = parse({0x03, 0x1D, 0x08, 0x05});
+    EXPECT_EQ(desc->data.safearray_data.elem_type, 8);
+    EXPECT_EQ(desc->data.safearray_data.num_elem, 5);
+    vorn_metadata_free_marshal_spec(desc);
+    desc = parse({0x01, 0x1D});
+    EXPECT_EQ(desc->data.safearray_data.elem_type, 0);
+    EXPECT_EQ(desc->data.safearray_data.num_elem, 0);
+    vorn_metadata_free_marshal_spec(desc);
 }
 
 TEST(MarshalSpecParse, NativeByteIsSigned)
 {
-    VornMarshalSpec *spec = parse({0x01, 0x80});
-    EXPECT_EQ(spec->native, -128);
-    vorn_metadata_free_marshal_spec(spec);
-    spec = parse({0x00});
-    EXPECT_EQ(spec->native, 0);
-    vorn_metadata_free_marshal_spec(spec);
+    VornMarshalSpec *desc = parse({0x01, 0x80});
+    EXPECT_EQ(desc->native, -128);
+    vorn_metadata_free_marshal_spec(desc);
+    desc = parse({0x00});
+    EXPECT_EQ(desc->native, 0);
+    vorn_metadata_free_marshal_spec(desc);
 }
 
 Bytes custom_blob(const std::string &name, const std::string &cookie, size_t cut = 0)
@@ -95,25 +95,25 @@ TEST(MarshalSpecParse, CustomMarshalerNamesAreCopied)
 {
     VornImage *owner = reinterpret_cast<VornImage *>(0x1000);
     Bytes blob = custom_blob("My.Marshaler", "cookie");
-    VornMarshalSpec *spec = vorn_metadata_parse_marshal_spec(owner, reinterpret_cast<const char *>(blob.data()));
-    EXPECT_EQ(spec->native, VORN_NATIVE_CUSTOM);
-    EXPECT_STREQ(spec->data.custom_data.custom_type_name, "My.Marshaler");
-    EXPECT_STREQ(spec->data.custom_data.custom_cookie, "cookie");
-    EXPECT_EQ(spec->data.custom_data.custom_image, owner);
-    vorn_metadata_free_marshal_spec(spec);
+    VornMarshalSpec *desc = vorn_metadata_parse_marshal_spec(owner, reinterpret_cast<const char *>(blob.data()));
+    EXPECT_EQ(desc->native, VORN_NATIVE_CUSTOM);
+    EXPECT_STREQ(desc->data.custom_data.custom_type_name, "My.Marshaler");
+    EXPECT_STREQ(desc->data.custom_data.custom_cookie, "cookie");
+    EXPECT_EQ(desc->data.custom_data.custom_image, owner);
+    vorn_metadata_free_marshal_spec(desc);
 }
 
 TEST(MarshalSpecParse, CutCustomMarshalerLeavesEmptyStrings)
 {
     for (size_t cut : {1u, 5u, 8u, 15u}) {
         Bytes blob = custom_blob("My.Marshaler", "cookie", cut);
-        VornMarshalSpec *spec = parse(blob);
-        EXPECT_EQ(spec->native, VORN_NATIVE_CUSTOM);
-        std::string name = spec->data.custom_data.custom_type_name;
-        std::string cookie = spec->data.custom_data.custom_cookie;
+        VornMarshalSpec *desc = parse(blob);
+        EXPECT_EQ(desc->native, VORN_NATIVE_CUSTOM);
+        std::string name = desc->data.custom_data.custom_type_name;
+        std::string cookie = desc->data.custom_data.custom_cookie;
         EXPECT_TRUE(cookie.empty()) << cut;
         EXPECT_TRUE(name.empty() || name == "My.Marshaler") << cut;
-        vorn_metadata_free_marshal_spec(spec);
+        vorn_metadata_free_marshal_spec(desc);
     }
 }
 
@@ -137,14 +137,14 @@ TEST(MarshalSpecLookup, FieldAndParamRows)
 
     const char *blob = vorn_metadata_get_marshal_info(image.get(), 0, true);
     ASSERT_NE(blob, nullptr);
-    VornMarshalSpec *spec = vorn_metadata_parse_marshal_spec(image.get(), blob);
-    EXPECT_EQ(spec->native, VORN_NATIVE_LPSTR);
-    vorn_metadata_free_marshal_spec(spec);
+    VornMarshalSpec *desc = vorn_metadata_parse_marshal_spec(image.get(), blob);
+    EXPECT_EQ(desc->native, VORN_NATIVE_LPSTR);
+    vorn_metadata_free_marshal_spec(desc);
 
     blob = vorn_metadata_get_marshal_info(image.get(), 2, false);
     ASSERT_NE(blob, nullptr);
-    spec = vorn_metadata_parse_marshal_spec_full(image.get(), image.get(), blob);
-    EXPECT_EQ(spec->data.array_data.param_num, 2);
+    desc = vorn_metadata_parse_marshal_spec_full(image.get(), image.get(), blob);
+    EXPECT_EQ(desc->data.array_data.param_num, 2);
 
     EXPECT_EQ(vorn_metadata_get_marshal_info(image.get(), 2, true), nullptr);
     EXPECT_EQ(vorn_metadata_get_marshal_info(image.get(), 0, false), nullptr);
@@ -183,9 +183,9 @@ struct Classes {
 
 VornMarshalSpec spec_of(int32_t native)
 {
-    VornMarshalSpec spec{};
-    spec.native = native;
-    return spec;
+    VornMarshalSpec desc{};
+    desc.native = native;
+    return desc;
 }
 
 struct MapResult {
@@ -194,13 +194,13 @@ struct MapResult {
     std::string error;
 };
 
-MapResult map(VornType *type, VornMarshalSpec *spec, bool unicode)
+MapResult map(VornType *type, VornMarshalSpec *desc, bool unicode)
 {
     VornError error;
     error_init(&error);
     MapResult r{};
     r.conv = -1;
-    r.native = vorn_type_to_unmanaged_checked(type, spec, unicode, &r.conv, &error);
+    r.native = vorn_type_to_unmanaged_checked(type, desc, unicode, &r.conv, &error);
     if (!is_ok(&error)) {
         r.error = vorn_error_get_message(&error);
         vorn_error_cleanup(&error);
@@ -255,8 +255,8 @@ TEST(MarshalMapping, PrimitivesStringsAndPointers)
     };
     for (const auto &c : cases) {
         VornType t = type_of_kind(c.kind);
-        VornMarshalSpec spec = spec_of(c.native);
-        MapResult r = map(&t, c.native ? &spec : nullptr, c.unicode);
+        VornMarshalSpec desc = spec_of(c.native);
+        MapResult r = map(&t, c.native ? &desc : nullptr, c.unicode);
         EXPECT_EQ(r.native, c.expected) << c.what;
         EXPECT_EQ(r.conv, c.conv) << c.what;
         EXPECT_TRUE(r.error.empty()) << c.what << ": " << r.error;
@@ -308,8 +308,8 @@ TEST(MarshalMapping, ClassesValueTypesAndArrays)
         {"enum over int16", &color->byval_arg, 0, false, VORN_NATIVE_I2, 0},
     };
     for (const auto &cs : cases) {
-        VornMarshalSpec spec = spec_of(cs.native);
-        MapResult r = map(cs.type, cs.native ? &spec : nullptr, cs.unicode);
+        VornMarshalSpec desc = spec_of(cs.native);
+        MapResult r = map(cs.type, cs.native ? &desc : nullptr, cs.unicode);
         EXPECT_EQ(r.native, cs.expected) << cs.what;
         EXPECT_EQ(r.conv, cs.conv) << cs.what;
         EXPECT_TRUE(r.error.empty()) << cs.what << ": " << r.error;
@@ -335,8 +335,8 @@ TEST(MarshalMapping, ClassesValueTypesAndArrays)
         {&int_array, VORN_NATIVE_CUSTOM, false, VORN_NATIVE_CUSTOM, 0},
     };
     for (const auto &a : arrays) {
-        VornMarshalSpec spec = spec_of(a.native);
-        MapResult r = map(a.type, a.native ? &spec : nullptr, a.unicode);
+        VornMarshalSpec desc = spec_of(a.native);
+        MapResult r = map(a.type, a.native ? &desc : nullptr, a.unicode);
         EXPECT_EQ(r.native, a.expected);
         EXPECT_EQ(r.conv, a.conv);
     }
@@ -366,8 +366,8 @@ TEST(MarshalMapping, ImpossibleCombinationsAreErrors)
         {&typedbyref, 0, "type 0x16 not handled in marshal"},
     };
     for (const auto &cs : cases) {
-        VornMarshalSpec spec = spec_of(cs.native);
-        MapResult r = map(cs.type, cs.native ? &spec : nullptr, false);
+        VornMarshalSpec desc = spec_of(cs.native);
+        MapResult r = map(cs.type, cs.native ? &desc : nullptr, false);
         EXPECT_NE(r.error.find(cs.message), std::string::npos) << cs.message << " / " << r.error;
         EXPECT_EQ(r.native, 0u);
     }

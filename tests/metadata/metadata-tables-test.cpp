@@ -222,9 +222,9 @@ protected:
         MetadataSpec md = standard_metadata(tables, heaps);
         if (uncompressed)
             md.streams[0].name = "#-";
-        ImageSpec spec;
-        spec.metadata = build_metadata(md);
-        return open_bytes(build_image(spec));
+        ImageSpec blueprint;
+        blueprint.metadata = build_metadata(md);
+        return open_bytes(build_image(blueprint));
     }
 
     std::string method_name(VornImage *image, int row)

@@ -77,8 +77,8 @@ protected:
 
 pdb_test::PdbSpec two_document_spec()
 {
-    pdb_test::PdbSpec spec;
-    spec.documents = {{{"", "src", "a.cs"}, '/'}, {{"b", ".cs"}, 0}};
+    pdb_test::PdbSpec blueprint;
+    blueprint.documents = {{{"", "src", "a.cs"}, '/'}, {{"b", ".cs"}, 0}};
     pdb_test::SeqPointsBlob first;
     first.visible(0, 10, 5, 0, 7).visible(4, 12, 9, 1, -2).hidden(3).visible(3, 15, 1);
     pdb_test::SeqPointsBlob switching;
@@ -87,9 +87,9 @@ pdb_test::PdbSpec two_document_spec()
     only_hidden.hidden(0).hidden(5);
     pdb_test::SeqPointsBlob initial_in_blob(2);
     initial_in_blob.visible(6, 40, 3);
-    spec.methods = {{1, first.bytes}, {1, switching.bytes}, {1, only_hidden.bytes}, {0, initial_in_blob.bytes},
+    blueprint.methods = {{1, first.bytes}, {1, switching.bytes}, {1, only_hidden.bytes}, {0, initial_in_blob.bytes},
                     {1, {}}};
-    return spec;
+    return blueprint;
 }
 
 VornPPDBFile *load_given(VornImage *image, const Bytes &pdb)
@@ -203,10 +203,10 @@ TEST_F(PdbTest, StampMismatchIsRefusedWithWarning)
 
 TEST_F(PdbTest, GuidMismatchIsRefused)
 {
-    pdb_test::PdbSpec spec = two_document_spec();
-    spec.guid[0] ^= 0xFF;
+    pdb_test::PdbSpec blueprint = two_document_spec();
+    blueprint.guid[0] ^= 0xFF;
     VornImage *image = open(image_with_codeview());
-    EXPECT_EQ(load_given(image, pdb_test::build_pdb(spec)), nullptr);
+    EXPECT_EQ(load_given(image, pdb_test::build_pdb(blueprint)), nullptr);
 }
 
 TEST_F(PdbTest, BytesThatAreNotDebugDataAreRefused)
@@ -326,9 +326,9 @@ TEST_F(PdbTest, DebugDataBesideTheImage)
 
 TEST_F(PdbTest, ImageCarryingItsOwnDocumentsIsItsOwnDebugData)
 {
-    pdb_test::PdbSpec spec = two_document_spec();
+    pdb_test::PdbSpec blueprint = two_document_spec();
     VornImageOpenStatus status;
-    Bytes pdb = pdb_test::build_pdb(spec);
+    Bytes pdb = pdb_test::build_pdb(blueprint);
     VornImage *image = image_test::open_bytes(pdb, &status, true);
     ASSERT_NE(image, nullptr);
     VornPPDBFile *ppdb = vorn_ppdb_load_file(image, nullptr, 0);
@@ -463,7 +463,7 @@ TEST_F(PdbTest, MethodsOfOtherImagesHaveNoDebugView)
 
 TEST_F(PdbTest, AsyncSteppingData)
 {
-    pdb_test::PdbSpec spec = two_document_spec();
+    pdb_test::PdbSpec blueprint = two_document_spec();
     Bytes value;
     pe_builder::put32(value, 17);
     pe_builder::put32(value, 2);
@@ -479,9 +479,9 @@ TEST_F(PdbTest, AsyncSteppingData)
     pdb_test::CustomDebug other_kind{1, {9}, {0, 0, 0, 0}};
     pdb_test::CustomDebug bad{2, {}, overrun};
     memcpy(bad.kind, pdb_test::kAsyncKind, 16);
-    spec.custom = {other_kind, good, bad};
+    blueprint.custom = {other_kind, good, bad};
     VornImage *image = open(image_with_codeview());
-    Bytes pdb = pdb_test::build_pdb(spec);
+    Bytes pdb = pdb_test::build_pdb(blueprint);
     vorn_debug_open_image(image, pdb.data(), static_cast<int>(pdb.size()));
 
     VornDebugMethodAsyncInfo *info = vorn_debug_lookup_method_async_debug_info(vorn_debug_lookup_method(method_of(image, 1)));
@@ -500,13 +500,13 @@ TEST_F(PdbTest, AsyncSteppingData)
 // Sequence-point blobs that stop in the middle of a record give the points read so far.
 TEST_F(PdbTest, TruncatedSequencePointBlobs)
 {
-    pdb_test::PdbSpec spec = two_document_spec();
+    pdb_test::PdbSpec blueprint = two_document_spec();
     pdb_test::SeqPointsBlob blob;
     blob.visible(0, 10, 5).visible(4, 12, 9);
     for (size_t cut = 1; cut < blob.bytes.size(); ++cut) {
-        spec.methods = {{1, Bytes(blob.bytes.begin(), blob.bytes.begin() + cut)}};
+        blueprint.methods = {{1, Bytes(blob.bytes.begin(), blob.bytes.begin() + cut)}};
         VornImage *image = open(image_with_codeview());
-        Bytes pdb = pdb_test::build_pdb(spec);
+        Bytes pdb = pdb_test::build_pdb(blueprint);
         vorn_debug_open_image(image, pdb.data(), static_cast<int>(pdb.size()));
         VornDebugMethodInfo *minfo = vorn_debug_lookup_method(method_of(image, 1));
         VornSymSeqPoint *points = nullptr;
@@ -521,14 +521,14 @@ TEST_F(PdbTest, TruncatedSequencePointBlobs)
 
 TEST_F(PdbTest, DocumentIndexOutsideTheTableEndsTheWalk)
 {
-    pdb_test::PdbSpec spec = two_document_spec();
+    pdb_test::PdbSpec blueprint = two_document_spec();
     pdb_test::SeqPointsBlob blob;
     blob.visible(0, 10, 5).document(40).visible(4, 12, 9);
     pdb_test::SeqPointsBlob bad_initial(41);
     bad_initial.visible(0, 1, 1);
-    spec.methods = {{1, blob.bytes}, {0, bad_initial.bytes}, {77, blob.bytes}};
+    blueprint.methods = {{1, blob.bytes}, {0, bad_initial.bytes}, {77, blob.bytes}};
     VornImage *image = open(image_with_codeview());
-    Bytes pdb = pdb_test::build_pdb(spec);
+    Bytes pdb = pdb_test::build_pdb(blueprint);
     vorn_debug_open_image(image, pdb.data(), static_cast<int>(pdb.size()));
     int expected[] = {1, 0, 0};
     for (uint32_t row = 1; row <= 3; ++row) {

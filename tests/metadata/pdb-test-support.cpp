@@ -90,24 +90,24 @@ SeqPointsBlob &SeqPointsBlob::document(uint32_t row)
     return *this;
 }
 
-static Bytes pdb_stream(const PdbSpec &spec)
+static Bytes pdb_stream(const PdbSpec &blueprint)
 {
-    Bytes out(spec.guid, spec.guid + 16);
-    put32(out, spec.stamp);
+    Bytes out(blueprint.guid, blueprint.guid + 16);
+    put32(out, blueprint.stamp);
     put32(out, 0);                     // entry point
     put64(out, uint64_t(1) << 0x06);   // referenced tables: MethodDef
-    put32(out, spec.method_defs);
+    put32(out, blueprint.method_defs);
     return out;
 }
 
-Bytes build_pdb(const PdbSpec &spec)
+Bytes build_pdb(const PdbSpec &blueprint)
 {
     Heaps heaps;
     TablesSpec tables;
     uint8_t zero_guid[16] = {0x11};
     uint32_t language = heaps.add_guid(Bytes(zero_guid, zero_guid + 16));
     Bytes documents;
-    for (const Document &doc : spec.documents) {
+    for (const Document &doc : blueprint.documents) {
         Bytes name{uint8_t(doc.separator)};
         for (const std::string &part : doc.parts)
             put_compressed(name, part.empty() ? 0 : heaps.add_blob(Bytes(part.begin(), part.end())));
@@ -117,11 +117,11 @@ Bytes build_pdb(const PdbSpec &spec)
         put16(documents, uint16_t(language));
     }
     Bytes methods;
-    for (const MethodDebug &m : spec.methods) {
+    for (const MethodDebug &m : blueprint.methods) {
         put16(methods, uint16_t(m.document));
         put16(methods, uint16_t(m.seq_points.empty() ? 0 : heaps.add_blob(m.seq_points)));
     }
-    std::vector<CustomDebug> custom = spec.custom;
+    std::vector<CustomDebug> custom = blueprint.custom;
     std::stable_sort(custom.begin(), custom.end(),
                      [](const CustomDebug &a, const CustomDebug &b) { return a.method_row < b.method_row; });
     Bytes custom_rows;
@@ -130,12 +130,12 @@ Bytes build_pdb(const PdbSpec &spec)
         put16(custom_rows, uint16_t(heaps.add_guid(Bytes(c.kind, c.kind + 16))));
         put16(custom_rows, uint16_t(heaps.add_blob(c.value)));
     }
-    if (!spec.documents.empty()) {
-        tables.rows[0x30] = uint32_t(spec.documents.size());
+    if (!blueprint.documents.empty()) {
+        tables.rows[0x30] = uint32_t(blueprint.documents.size());
         tables.row_data[0x30] = documents;
     }
-    if (!spec.methods.empty()) {
-        tables.rows[0x31] = uint32_t(spec.methods.size());
+    if (!blueprint.methods.empty()) {
+        tables.rows[0x31] = uint32_t(blueprint.methods.size());
         tables.row_data[0x31] = methods;
     }
     if (!custom.empty()) {
@@ -144,7 +144,7 @@ Bytes build_pdb(const PdbSpec &spec)
     }
     MetadataSpec metadata = standard_metadata(tables, heaps);
     metadata.version = "PDB v1.0";
-    metadata.streams.insert(metadata.streams.begin(), Stream{"#Pdb", pdb_stream(spec)});
+    metadata.streams.insert(metadata.streams.begin(), Stream{"#Pdb", pdb_stream(blueprint)});
     return build_metadata(metadata);
 }
 
@@ -237,12 +237,12 @@ Bytes image_with_debug_directory(const std::vector<DebugEntry> &entries, uint32_
     tables.row_data[0x02] = typedef_row;
     uint8_t mvid[16] = {0x0F, 0x0E, 0x0D, 0x0C, 0x0B, 0x0A, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
     heaps.add_guid(Bytes(mvid, mvid + 16));
-    ImageSpec spec;
-    spec.body = directory;
-    spec.body.insert(spec.body.end(), data.begin(), data.end());
-    spec.metadata = build_metadata(standard_metadata(tables, heaps));
+    ImageSpec blueprint;
+    blueprint.body = directory;
+    blueprint.body.insert(blueprint.body.end(), data.begin(), data.end());
+    blueprint.metadata = build_metadata(standard_metadata(tables, heaps));
     Layout layout;
-    Bytes image = build_image(spec, &layout);
+    Bytes image = build_image(blueprint, &layout);
     uint32_t dir_entry = layout.pe_offset + 120 + 6 * 8;
     set32(image, dir_entry, entries.empty() ? 0 : kBodyRva);
     set32(image, dir_entry + 4, directory_size_override ? directory_size_override : uint32_t(directory.size()));

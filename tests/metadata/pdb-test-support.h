@@ -60,7 +60,7 @@ struct PdbSpec {
 extern const uint8_t kAsyncKind[16];
 
 // The bare metadata root of portable debug data.
-Bytes build_pdb(const PdbSpec &spec);
+Bytes build_pdb(const PdbSpec &blueprint);
 
 // Raw deflate (no zlib header) of bytes.
 Bytes deflate_raw(const Bytes &bytes);

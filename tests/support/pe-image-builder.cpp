@@ -46,22 +46,22 @@ static void pad_to(Bytes &out, size_t alignment)
         out.push_back(0);
 }
 
-Bytes build_tables_stream(const TablesSpec &spec)
+Bytes build_tables_stream(const TablesSpec &blueprint)
 {
     Bytes out;
     put32(out, 0);     // reserved
     out.push_back(2);  // major
     out.push_back(0);  // minor
-    out.push_back(spec.heap_sizes);
+    out.push_back(blueprint.heap_sizes);
     out.push_back(1);  // reserved
     uint64_t valid = 0;
-    for (auto &[table, rows] : spec.rows)
+    for (auto &[table, rows] : blueprint.rows)
         valid |= uint64_t(1) << table;
     put64(out, valid);
     put64(out, 0); // sorted
-    for (auto &[table, rows] : spec.rows)
+    for (auto &[table, rows] : blueprint.rows)
         put32(out, rows);
-    for (auto &[table, data] : spec.row_data)
+    for (auto &[table, data] : blueprint.row_data)
         out.insert(out.end(), data.begin(), data.end());
     pad_to(out, 4);
     return out;
@@ -100,25 +100,25 @@ uint32_t Heaps::add_guid(const Bytes &sixteen)
     return uint32_t(guid.size() / 16);
 }
 
-Bytes build_metadata(const MetadataSpec &spec)
+Bytes build_metadata(const MetadataSpec &blueprint)
 {
     Bytes out;
     put32(out, 0x424A5342); // "BSJB"
     put16(out, 1);
     put16(out, 1);
     put32(out, 0);
-    uint32_t version_len = uint32_t((spec.version.size() + 1 + 3) & ~size_t(3));
+    uint32_t version_len = uint32_t((blueprint.version.size() + 1 + 3) & ~size_t(3));
     put32(out, version_len);
     Bytes version(version_len, 0);
-    memcpy(version.data(), spec.version.data(), spec.version.size());
+    memcpy(version.data(), blueprint.version.data(), blueprint.version.size());
     out.insert(out.end(), version.begin(), version.end());
     put16(out, 0); // flags
-    put16(out, uint16_t(spec.streams.size()));
+    put16(out, uint16_t(blueprint.streams.size()));
     size_t headers_size = 0;
-    for (auto &stream : spec.streams)
+    for (auto &stream : blueprint.streams)
         headers_size += 8 + ((stream.name.size() + 1 + 3) & ~size_t(3));
     uint32_t data_offset = uint32_t(out.size() + headers_size);
-    for (auto &stream : spec.streams) {
+    for (auto &stream : blueprint.streams) {
         put32(out, data_offset);
         put32(out, uint32_t(stream.data.size()));
         out.insert(out.end(), stream.name.begin(), stream.name.end());
@@ -126,7 +126,7 @@ Bytes build_metadata(const MetadataSpec &spec)
         pad_to(out, 4);
         data_offset += uint32_t((stream.data.size() + 3) & ~size_t(3));
     }
-    for (auto &stream : spec.streams) {
+    for (auto &stream : blueprint.streams) {
         out.insert(out.end(), stream.data.begin(), stream.data.end());
         pad_to(out, 4);
     }
@@ -135,14 +135,14 @@ Bytes build_metadata(const MetadataSpec &spec)
 
 MetadataSpec standard_metadata(const TablesSpec &tables, const Heaps &heaps)
 {
-    MetadataSpec spec;
+    MetadataSpec blueprint;
     Bytes guid = heaps.guid.empty() ? Bytes(16, 0x11) : heaps.guid;
-    spec.streams = {{"#~", build_tables_stream(tables)},
+    blueprint.streams = {{"#~", build_tables_stream(tables)},
                     {"#Strings", heaps.strings},
                     {"#US", heaps.us},
                     {"#GUID", guid},
                     {"#Blob", heaps.blob}};
-    return spec;
+    return blueprint;
 }
 
 static void put_dos_header(Bytes &out, uint32_t pe_offset)
@@ -153,9 +153,9 @@ static void put_dos_header(Bytes &out, uint32_t pe_offset)
     set32(out, 0x3C, pe_offset);
 }
 
-static void put_optional_header(Bytes &out, const ImageSpec &spec, uint32_t image_size, uint32_t cli_rva)
+static void put_optional_header(Bytes &out, const ImageSpec &blueprint, uint32_t image_size, uint32_t cli_rva)
 {
-    put16(out, spec.pe32_plus ? 0x20B : 0x10B);
+    put16(out, blueprint.pe32_plus ? 0x20B : 0x10B);
     out.push_back(8);
     out.push_back(0);
     put32(out, 0x1000); // code size
@@ -163,11 +163,11 @@ static void put_optional_header(Bytes &out, const ImageSpec &spec, uint32_t imag
     put32(out, 0);
     put32(out, 0);           // entry point
     put32(out, kSectionRva); // code base
-    if (spec.pe32_plus) {
-        put64(out, spec.image_base);
+    if (blueprint.pe32_plus) {
+        put64(out, blueprint.image_base);
     } else {
         put32(out, 0); // data base
-        put32(out, uint32_t(spec.image_base));
+        put32(out, uint32_t(blueprint.image_base));
     }
     put32(out, 0x2000); // section alignment
     put32(out, 0x200);  // file alignment
@@ -179,9 +179,9 @@ static void put_optional_header(Bytes &out, const ImageSpec &spec, uint32_t imag
     put32(out, 0);     // checksum
     put16(out, 3);     // console
     put16(out, 0x8540);
-    uint64_t sizes[4] = {spec.stack_reserve, 0x1000, 0x100000, 0x1000};
+    uint64_t sizes[4] = {blueprint.stack_reserve, 0x1000, 0x100000, 0x1000};
     for (uint64_t size : sizes)
-        spec.pe32_plus ? put64(out, size) : put32(out, uint32_t(size));
+        blueprint.pe32_plus ? put64(out, size) : put32(out, uint32_t(size));
     put32(out, 0);  // loader flags
     put32(out, 16); // directory count
     for (int i = 0; i < 16; i++) {
@@ -190,29 +190,29 @@ static void put_optional_header(Bytes &out, const ImageSpec &spec, uint32_t imag
     }
 }
 
-Bytes build_image(const ImageSpec &spec, Layout *layout)
+Bytes build_image(const ImageSpec &blueprint, Layout *layout)
 {
     Layout l{};
     l.pe_offset = 0x80;
     l.section_rva = kSectionRva;
     l.section_file_offset = 0x200;
     l.body_rva = kBodyRva;
-    uint32_t body_size = uint32_t((spec.body.size() + 3) & ~size_t(3));
+    uint32_t body_size = uint32_t((blueprint.body.size() + 3) & ~size_t(3));
     l.metadata_rva = l.body_rva + body_size;
-    uint32_t section_size = 72 + body_size + uint32_t(spec.metadata.size());
+    uint32_t section_size = 72 + body_size + uint32_t(blueprint.metadata.size());
     uint32_t raw_size = (section_size + 0x1FF) & ~0x1FFu;
 
     Bytes out;
     put_dos_header(out, l.pe_offset);
     out.insert(out.end(), {'P', 'E', 0, 0});
-    put16(out, spec.pe32_plus ? 0x8664 : 0x14C);
+    put16(out, blueprint.pe32_plus ? 0x8664 : 0x14C);
     put16(out, 1); // one section
     put32(out, 0);
     put32(out, 0);
     put32(out, 0);
-    put16(out, spec.pe32_plus ? 240 : 224);
+    put16(out, blueprint.pe32_plus ? 240 : 224);
     put16(out, 0x2022);
-    put_optional_header(out, spec, kSectionRva + ((section_size + 0x1FFF) & ~0x1FFFu), kSectionRva);
+    put_optional_header(out, blueprint, kSectionRva + ((section_size + 0x1FFF) & ~0x1FFFu), kSectionRva);
     l.section_table_offset = uint32_t(out.size());
     const char name[8] = {'.', 't', 'e', 'x', 't', 0, 0, 0};
     out.insert(out.end(), name, name + 8);
@@ -232,17 +232,17 @@ Bytes build_image(const ImageSpec &spec, Layout *layout)
     put16(out, 2);
     put16(out, 5);
     put32(out, l.metadata_rva);
-    put32(out, uint32_t(spec.metadata.size()));
+    put32(out, uint32_t(blueprint.metadata.size()));
     put32(out, 1); // IL only
-    put32(out, spec.entry_point_token);
-    put32(out, spec.resources_size ? l.body_rva + spec.resources_offset_in_body : 0);
-    put32(out, spec.resources_size);
+    put32(out, blueprint.entry_point_token);
+    put32(out, blueprint.resources_size ? l.body_rva + blueprint.resources_offset_in_body : 0);
+    put32(out, blueprint.resources_size);
     out.resize(l.cli_header_offset + 72, 0);
     l.body_offset = uint32_t(out.size());
-    out.insert(out.end(), spec.body.begin(), spec.body.end());
+    out.insert(out.end(), blueprint.body.begin(), blueprint.body.end());
     out.resize(l.body_offset + body_size, 0);
     l.metadata_offset = uint32_t(out.size());
-    out.insert(out.end(), spec.metadata.begin(), spec.metadata.end());
+    out.insert(out.end(), blueprint.metadata.begin(), blueprint.metadata.end());
     out.resize(l.section_file_offset + raw_size, 0);
     if (layout)
         *layout = l;
@@ -272,10 +272,10 @@ Bytes minimal_image(bool pe32_plus, Layout *layout)
     put16(typedef_row, 1);
     put16(typedef_row, 1);
     tables.row_data[0x02] = typedef_row;
-    ImageSpec spec;
-    spec.pe32_plus = pe32_plus;
-    spec.metadata = build_metadata(standard_metadata(tables, heaps));
-    return build_image(spec, layout);
+    ImageSpec blueprint;
+    blueprint.pe32_plus = pe32_plus;
+    blueprint.metadata = build_metadata(standard_metadata(tables, heaps));
+    return build_image(blueprint, layout);
 }
 
 } // namespace pe_builder

@@ -28,7 +28,7 @@ struct TablesSpec {
     std::map<uint32_t, uint32_t> rows;       // table id (may exceed 0x37) -> row count
     std::map<uint32_t, Bytes> row_data;      // table id -> its rows, already encoded
 };
-Bytes build_tables_stream(const TablesSpec &spec);
+Bytes build_tables_stream(const TablesSpec &blueprint);
 
 struct Stream {
     std::string name;
@@ -51,7 +51,7 @@ struct MetadataSpec {
     std::vector<Stream> streams;
 };
 // The metadata root "BSJB" with its stream headers and streams.
-Bytes build_metadata(const MetadataSpec &spec);
+Bytes build_metadata(const MetadataSpec &blueprint);
 // The usual five streams: "#~", "#Strings", "#US", "#GUID" (one GUID when empty), "#Blob".
 MetadataSpec standard_metadata(const TablesSpec &tables, const Heaps &heaps);
 
@@ -82,7 +82,7 @@ constexpr uint32_t kSectionRva = 0x2000;
 // Body RVA: the CLI header is 72 bytes, padded so the body starts 8-byte aligned.
 constexpr uint32_t kBodyRva = kSectionRva + 72;
 
-Bytes build_image(const ImageSpec &spec, Layout *layout = nullptr);
+Bytes build_image(const ImageSpec &blueprint, Layout *layout = nullptr);
 
 // A minimal valid image: a Module row, a "<Module>" TypeDef, and the given extra bytes.
 Bytes minimal_image(bool pe32_plus = false, Layout *layout = nullptr);

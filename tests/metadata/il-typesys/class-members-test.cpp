@@ -368,12 +368,12 @@ TEST_F(ClassMembersTest, LoaderResolvesMemberRefsAndMethodSpecs)
     ASSERT_GE(table_info_get_rows(specs), 1u);
     VornError error;
     error_init(&error);
-    VornMethod *spec = vorn_get_method_checked(image, (VORN_TABLE_METHODSPEC << 24) | 1, nullptr, nullptr, &error);
-    ASSERT_NE(spec, nullptr) << vorn_error_get_message(&error);
-    EXPECT_TRUE(spec->is_inflated);
-    EXPECT_STREQ(spec->name, "Id");
-    EXPECT_EQ(vorn_method_signature(spec)->ret->type, VORN_TYPE_I4);
-    EXPECT_EQ(spec, vorn_get_method_checked(image, (VORN_TABLE_METHODSPEC << 24) | 1, nullptr, nullptr, &error));
+    VornMethod *blueprint = vorn_get_method_checked(image, (VORN_TABLE_METHODSPEC << 24) | 1, nullptr, nullptr, &error);
+    ASSERT_NE(blueprint, nullptr) << vorn_error_get_message(&error);
+    EXPECT_TRUE(blueprint->is_inflated);
+    EXPECT_STREQ(blueprint->name, "Id");
+    EXPECT_EQ(vorn_method_signature(blueprint)->ret->type, VORN_TYPE_I4);
+    EXPECT_EQ(blueprint, vorn_get_method_checked(image, (VORN_TABLE_METHODSPEC << 24) | 1, nullptr, nullptr, &error));
 
     EXPECT_EQ(vorn_get_method_checked(image, 0x06FFFFFF, nullptr, nullptr, &error), nullptr);
     EXPECT_STREQ(vorn_error_get_message(&error), "Bad method token 0x06ffffff (out of bounds).");
@@ -441,9 +441,9 @@ TEST_F(ClassMembersTest, PlatformInvokeConventionsAndMarshalling)
     ASSERT_NE(specs[1], nullptr);
     EXPECT_EQ(specs[1]->native, 0x15); // LPWStr
     EXPECT_EQ(specs[2], nullptr);
-    for (VornMarshalSpec *spec : specs)
-        if (spec)
-            vorn_metadata_free_marshal_spec(spec);
+    for (VornMarshalSpec *blueprint : specs)
+        if (blueprint)
+            vorn_metadata_free_marshal_spec(blueprint);
     EXPECT_TRUE(vorn_method_has_marshal_info(call));
     EXPECT_FALSE(vorn_method_has_marshal_info(plain));
 
