@@ -22,7 +22,7 @@
 #include "metadata/loader.h"
 #include "metadata/metadata-tables.h"
 #include "metadata/metadata-types.h"
-#include "support/typesys-services-double.h"
+#include "support/runtime-core-double.h"
 #include "utils/vorn-logger.h"
 #include "utils/vorn-threads-coop.h"
 
@@ -71,7 +71,7 @@ bool start(void)
     VornAssembly *corlib = open_path(vorn_alc_get_default(), corlib_path);
     if (!corlib)
         return false;
-    typesys_double::fill_defaults(vorn_assembly_get_image_internal(corlib));
+    runtime_double::fill_defaults(vorn_assembly_get_image_internal(corlib));
     return true;
 }
 

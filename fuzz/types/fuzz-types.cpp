@@ -24,7 +24,7 @@
 #include "metadata/metadata-tables.h"
 #include "metadata/metadata-types.h"
 #include "metadata/method-sig-body.h"
-#include "support/typesys-services-double.h"
+#include "support/runtime-core-double.h"
 #include "utils/vorn-logger.h"
 #include "utils/vorn-threads-coop.h"
 
@@ -72,7 +72,7 @@ bool setup(void)
     std::string corlib_path = VORN_CORELIB_DLL;
     corlib_dir = corlib_path.substr(0, corlib_path.rfind('/'));
     if (VornAssembly *corlib = open_path(vorn_alc_get_default(), corlib_path))
-        typesys_double::fill_defaults(vorn_assembly_get_image_internal(corlib));
+        runtime_double::fill_defaults(vorn_assembly_get_image_internal(corlib));
 #endif
     return true;
 }

@@ -36,9 +36,9 @@ TEST_F(ImageLoad, MinimalPe32AndPe32PlusLoad)
         EXPECT_EQ(table_info_get_rows(&image->tables[VORN_TABLE_TYPEDEF]), 1u);
         EXPECT_EQ(image->image_info->cli_header.pe.pe_directories[VORN_PE_DIR_CLI_HEADER].rva, kSectionRva);
     }
-    EXPECT_EQ(image_double::counters().image_loading, 2);
-    EXPECT_EQ(image_double::counters().image_loaded, 2);
-    EXPECT_EQ(image_double::counters().image_failed, 0);
+    EXPECT_EQ(runtime_double::counters().image_loading, 2);
+    EXPECT_EQ(runtime_double::counters().image_loaded, 2);
+    EXPECT_EQ(runtime_double::counters().image_failed, 0);
 }
 
 TEST_F(ImageLoad, Pe32PlusHeaderFoldsToLow32Bits)
@@ -133,11 +133,11 @@ TEST_F(ImageLoad, RejectionsAnswerInvalidImage)
         Bytes bytes = minimal_image(false, &layout);
         r.spoil(bytes, layout);
         VornImageOpenStatus status = VORN_IMAGE_OK;
-        image_double::reset();
+        runtime_double::reset();
         ImagePtr image(open_bytes(bytes, &status));
         EXPECT_EQ(image, nullptr) << r.what;
         EXPECT_EQ(status, VORN_IMAGE_IMAGE_INVALID) << r.what;
-        EXPECT_EQ(image_double::counters().image_failed, 1) << r.what;
+        EXPECT_EQ(runtime_double::counters().image_failed, 1) << r.what;
     }
 }
 

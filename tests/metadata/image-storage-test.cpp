@@ -58,12 +58,12 @@ TEST_F(ImageStorage, SamePathInOneContextIsOneImage)
     EXPECT_EQ(second, first);
     EXPECT_EQ(first->ref_count, 2);
     EXPECT_EQ(status, VORN_IMAGE_OK); // set also when the image was already registered
-    EXPECT_EQ(image_double::registered(alc, first->name), first);
+    EXPECT_EQ(runtime_double::registered(alc, first->name), first);
     vorn_image_close(second);
-    EXPECT_EQ(image_double::registered(alc, first->name), first);
+    EXPECT_EQ(runtime_double::registered(alc, first->name), first);
     vorn_image_close(first);
-    EXPECT_EQ(image_double::registered(alc, file), nullptr);
-    EXPECT_EQ(image_double::counters().image_unloaded, 1);
+    EXPECT_EQ(runtime_double::registered(alc, file), nullptr);
+    EXPECT_EQ(runtime_double::counters().image_unloaded, 1);
 }
 
 TEST_F(ImageStorage, SymbolicLinkFindsTheTargetImage)
@@ -175,13 +175,13 @@ TEST_F(ImageStorage, CloseRunsHooksAndReleasesReferences)
     VornImage *image = open_bytes(minimal_image());
     ASSERT_NE(image, nullptr);
     std::string name = image->name;
-    image_double::FakeAssembly *alive = image_double::new_assembly(image, 2);
-    image_double::FakeAssembly *last = image_double::new_assembly(image, 1);
+    runtime_double::FakeAssembly *alive = runtime_double::new_assembly(image, 2);
+    runtime_double::FakeAssembly *last = runtime_double::new_assembly(image, 1);
     image->nreferences = 4;
     image->references = static_cast<VornAssembly **>(vorneg_malloc0(4 * sizeof(VornAssembly *)));
-    image->references[0] = image_double::as_assembly(alive);
+    image->references[0] = runtime_double::as_assembly(alive);
     image->references[1] = REFERENCE_MISSING;
-    image->references[3] = image_double::as_assembly(last);
+    image->references[3] = runtime_double::as_assembly(last);
     image->wrapper_caches = reinterpret_cast<VornWrapperCaches *>(0x1);
     vorn_image_addref(image);
     EXPECT_FALSE(vorn_image_close_except_pools(image));
@@ -191,8 +191,8 @@ TEST_F(ImageStorage, CloseRunsHooksAndReleasesReferences)
     EXPECT_EQ(hooks.calls[0], name);
     EXPECT_EQ(alive->close_except_calls, 1);
     EXPECT_EQ(last->close_except_calls, 1);
-    EXPECT_EQ(image_double::counters().wrapper_caches_freed, 1);
-    EXPECT_EQ(image_double::counters().image_unloading, 1);
+    EXPECT_EQ(runtime_double::counters().wrapper_caches_freed, 1);
+    EXPECT_EQ(runtime_double::counters().image_unloading, 1);
     EXPECT_EQ(image->name, nullptr);
     // The still-alive assembly's slot was cleared; the released one's is finished in step two.
     EXPECT_EQ(image->references[0], nullptr);

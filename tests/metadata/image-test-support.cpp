@@ -10,7 +10,7 @@ void prepare()
 {
     vorn_trace_init();
     vorn_images_init();
-    image_double::reset();
+    runtime_double::reset();
 }
 
 VornImage *open_bytes(const pe_builder::Bytes &bytes, VornImageOpenStatus *status, bool metadata_only)

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "metadata/image-storage.h"
-#include "support/image-services-double.h"
+#include "support/runtime-core-double.h"
 #include "support/pe-image-builder.h"
 
 namespace image_test {

@@ -35,7 +35,7 @@ TEST_F(UpdateHooks, StubComponentAnswersDisabled)
     const char delta[4] = {};
     vorn_image_load_enc_delta(image.get(), delta, 4, delta, 4, delta, 4, &error);
     EXPECT_EQ(std::string(vorn_error_get_message(&error)).rfind("Hot reload not supported in this runtime.", 0), 0u);
-    EXPECT_TRUE(image_double::enc_deltas().empty());
+    EXPECT_TRUE(runtime_double::enc_deltas().empty());
     vorn_error_cleanup(&error);
 }
 
@@ -75,8 +75,8 @@ TEST_F(UpdateHooks, PublishedUpdatesTakeTheSlowPaths)
     error_init(&error);
     vorn_image_load_enc_delta(image.get(), "m", 1, "i", 1, "p", 1, &error);
     EXPECT_TRUE(is_ok(&error));
-    ASSERT_EQ(image_double::enc_deltas().size(), 1u);
-    EXPECT_EQ(image_double::enc_deltas()[0].image, image.get());
+    ASSERT_EQ(runtime_double::enc_deltas().size(), 1u);
+    EXPECT_EQ(runtime_double::enc_deltas()[0].image, image.get());
     EXPECT_EQ(vorn_metadata_update_data_private, 1u);
 
     uint32_t cols[VORN_TYPEDEF_SIZE];

@@ -6,12 +6,9 @@
 // then "  field <name> offset=<n>" per field, or "class <full name> failed: <message>". A class
 // that fails never stops the dump. References are found by probing the search directories in
 // the order given, then FILE's directory, for "<name>.dll" then "<name>.exe".
-// The work runs in the helper vorn-metadump-types, built on the engine's own type system; the
-// tool itself only executes the helper that sits beside it with the same arguments.
 #include "dump-vtables.h"
 #include "dump-types.h"
 
-#include <limits.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,25 +16,6 @@
 #include <string>
 #include <vector>
 
-#ifndef VORN_METADUMP_TYPES_HELPER
-
-int vorn_metadump_types(int, char **argv)
-{
-    char self[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    if (length <= 0) {
-        fprintf(stderr, "vorn-metadump: cannot find the --types helper\n");
-        return 1;
-    }
-    self[length] = '\0';
-    std::string helper = self;
-    helper = helper.substr(0, helper.rfind('/') + 1) + "vorn-metadump-types";
-    execv(helper.c_str(), argv);
-    fprintf(stderr, "vorn-metadump: cannot run %s\n", helper.c_str());
-    return 1;
-}
-
-#else
 
 #include "eglib/glib.h"
 #include "metadata/assembly-hooks.h"
@@ -51,7 +29,7 @@ int vorn_metadump_types(int, char **argv)
 #include "metadata/loader.h"
 #include "metadata/metadata-tables.h"
 #include "metadata/type-names.h"
-#include "support/typesys-services-double.h"
+#include "support/runtime-core-double.h"
 #include "utils/vorn-threads-coop.h"
 
 namespace {
@@ -210,14 +188,10 @@ int vorn_metadump_types(int argc, char **argv)
         fprintf(stderr, "vorn-metadump: System.Private.CoreLib.dll not found\n");
         return 1;
     }
-    typesys_double::fill_defaults(corlib);
-    typesys_double::set_init_class_hook(true);
+    runtime_double::fill_defaults(corlib);
+    runtime_double::set_init_class_hook(true);
     uint32_t rows = table_info_get_rows(&image->tables[VORN_TABLE_TYPEDEF]);
     for (uint32_t row = 1; row <= rows; row++)
         dump_class(image, (VORN_TABLE_TYPEDEF << 24) | row);
     return 0;
 }
-
-int main(int argc, char **argv) { return vorn_metadump_types(argc, argv); }
-
-#endif

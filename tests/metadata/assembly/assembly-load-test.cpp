@@ -324,13 +324,13 @@ TEST_F(AssemblyLoad, ClosingTheLastReferenceUnloads)
     int32_t count = vorn_assembly_get_count();
     vorn_assembly_addref(b);
     EXPECT_FALSE(vorn_assembly_close_except_image_pools(b));
-    EXPECT_EQ(assembly_double::profiler_counts().unloading, 0);
+    EXPECT_EQ(runtime_double::assembly_events().unloading, 0);
     EXPECT_FALSE(vorn_assembly_close_except_image_pools(REFERENCE_MISSING));
     EXPECT_FALSE(vorn_assembly_close_except_image_pools(nullptr));
     // The context's reference is the last one (contexts never let go; a test does it here).
     EXPECT_TRUE(vorn_assembly_close_except_image_pools(b));
-    EXPECT_EQ(assembly_double::profiler_counts().unloading, 1);
-    EXPECT_EQ(assembly_double::profiler_counts().unloaded, 1);
+    EXPECT_EQ(runtime_double::assembly_events().unloading, 1);
+    EXPECT_EQ(runtime_double::assembly_events().unloaded, 1);
     EXPECT_EQ(vorn_assembly_get_count(), count - 1);
     alc->loaded_assemblies = vorneg_g_slist_remove(alc->loaded_assemblies, b);
     vorn_assembly_close_finish(b);

@@ -75,7 +75,7 @@ void reinstall_hooks()
 
 void reset()
 {
-    assembly_double::reset();
+    runtime_double::reset();
     probe_dirs.clear();
     preload_count = 0;
 }
@@ -95,7 +95,7 @@ void set_probe_dirs(const std::vector<std::string> &dirs) { probe_dirs = dirs; }
 
 int preload_calls() { return preload_count; }
 
-std::vector<std::string> &log() { return assembly_double::call_log(); }
+std::vector<std::string> &log() { return runtime_double::call_log(); }
 
 VornAssemblyName parsed(const char *display_name)
 {

@@ -12,7 +12,7 @@
 #include "metadata/assembly-hooks.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/assembly.h"
-#include "support/assembly-services-double.h"
+#include "support/runtime-core-double.h"
 
 namespace assembly_test {
 

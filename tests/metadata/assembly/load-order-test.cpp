@@ -96,7 +96,7 @@ TEST_F(LoadOrderHits, FirstHitEndsTheSearch)
     ASSERT_NE(c, nullptr);
     // The managed Load callback answers: neither the default context nor the probes are asked.
     VornAssemblyLoadContext *other = assembly_test::new_context();
-    assembly_double::set_load_callback([c](VornAssemblyLoadContext *, VornAssemblyName *) { return c; });
+    runtime_double::set_load_callback([c](VornAssemblyLoadContext *, VornAssemblyName *) { return c; });
     assembly_test::ParsedName wanted("ChainC");
     VornAssemblyByNameRequest req;
     vorn_assembly_request_prepare_byname(&req, other);
@@ -115,7 +115,7 @@ TEST_F(LoadOrderHits, ResolvingEventAnswersAfterTheProbesMiss)
 {
     VornAssembly *b = assembly_test::open_in(assembly_test::new_context(), assembly_test::fixture("lib/ChainB.dll"));
     ASSERT_NE(b, nullptr);
-    assembly_double::set_resolving_callback([b](VornAssemblyLoadContext *alc, VornAssemblyName *) {
+    runtime_double::set_resolving_callback([b](VornAssemblyLoadContext *alc, VornAssemblyName *) {
         return vorn_alc_is_default(alc) ? nullptr : b;
     });
     // A name no context holds and no probe finds.
@@ -132,7 +132,7 @@ TEST_F(LoadOrderHits, RetargetableNameIsLookedUpAsVersionFour)
 {
     VornAssemblyName seen;
     memset(&seen, 0, sizeof(seen));
-    assembly_double::set_resolving_callback([&seen](VornAssemblyLoadContext *, VornAssemblyName *aname) {
+    runtime_double::set_resolving_callback([&seen](VornAssemblyLoadContext *, VornAssemblyName *aname) {
         seen = *aname;
         return static_cast<VornAssembly *>(nullptr);
     });

@@ -22,7 +22,7 @@
 #include "metadata/method-header.h"
 #include "metadata/method-sig-body.h"
 #include "metadata/type-names.h"
-#include "support/typesys-services-double.h"
+#include "support/runtime-core-double.h"
 
 using namespace typesys_test;
 
@@ -81,7 +81,7 @@ TEST_F(ClassMembersTest, ArrayClassesNamesAndMethods)
     VornClass *szarray = vorn_class_create_array(int32, 1);
     vorn_class_setup_methods(szarray);
     EXPECT_GT(vorn_class_get_method_count(szarray), 4u) << "generic interface helpers follow the four methods";
-    EXPECT_GT(typesys_double::array_helpers_made(), 0);
+    EXPECT_GT(runtime_double::array_helpers_made(), 0);
     EXPECT_EQ(szarray->cast_class, int32);
 
     VornClass *wide = vorn_class_create_array(int32, 40);

@@ -14,7 +14,7 @@
 #include "metadata/class-members.h"
 #include "metadata/image-storage.h"
 #include "metadata/loader.h"
-#include "support/typesys-services-double.h"
+#include "support/runtime-core-double.h"
 #include "utils/vorn-threads-coop.h"
 
 namespace typesys_test {
@@ -80,8 +80,8 @@ void prepare()
         if (!assembly)
             return false;
         corlib_image = vorn_assembly_get_image_internal(assembly);
-        typesys_double::fill_defaults(corlib_image);
-        typesys_double::set_init_class_hook(true);
+        runtime_double::fill_defaults(corlib_image);
+        runtime_double::set_init_class_hook(true);
         return true;
     }();
     ASSERT_TRUE(done) << "core library not loaded from " << corlib_path();
