@@ -450,6 +450,23 @@ void vorn_class_setup_interfaces(VornClass *klass, VornError *error)
     vorn_loader_unlock();
 }
 
+// The run [first, first + count) of a TypeDef's Property or Event rows, clamped to the table.
+// Their accessors are methods, so a non-empty run sets up the class's methods first; false
+// when that fails.
+static bool typedef_member_run(VornClass *klass, int table, uint32_t (*rows_from_typedef)(VornImage *, uint32_t, uint32_t *),
+                               uint32_t *first, uint32_t *count)
+{
+    VornImage *image = klass->image;
+    uint32_t end = 0, rows = table_info_get_rows(&image->tables[table]);
+    *first = rows_from_typedef(image, typedef_index(klass), &end);
+    end = end > rows ? rows : end;
+    *count = end > *first ? end - *first : 0;
+    if (*count == 0)
+        return true;
+    vorn_class_setup_methods(klass);
+    return !klass->has_failure;
+}
+
 void vorn_class_setup_properties(VornClass *klass)
 {
     if (vorn_class_get_property_info(klass))
@@ -472,15 +489,9 @@ void vorn_class_setup_properties(VornClass *klass)
         }
     } else if (vorn_class_has_static_metadata(klass)) {
         VornImage *image = klass->image;
-        uint32_t end = 0, rows = table_info_get_rows(&image->tables[VORN_TABLE_PROPERTY]);
-        uint32_t first = vorn_metadata_properties_from_typedef(image, typedef_index(klass), &end);
-        end = end > rows ? rows : end;
-        uint32_t count = end > first ? end - first : 0;
-        if (count) {
-            vorn_class_setup_methods(klass);
-            if (klass->has_failure)
-                return;
-        }
+        uint32_t first, count;
+        if (!typedef_member_run(klass, VORN_TABLE_PROPERTY, vorn_metadata_properties_from_typedef, &first, &count))
+            return;
         info->first = first;
         info->count = count;
         info->properties = static_cast<VornProperty *>(m_class_alloc0(klass, sizeof(VornProperty) * (count + 1)));
@@ -525,15 +536,9 @@ void vorn_class_setup_events(VornClass *klass)
         }
     } else if (vorn_class_has_static_metadata(klass)) {
         VornImage *image = klass->image;
-        uint32_t end = 0, rows = table_info_get_rows(&image->tables[VORN_TABLE_EVENT]);
-        uint32_t first = vorn_metadata_events_from_typedef(image, typedef_index(klass), &end);
-        end = end > rows ? rows : end;
-        uint32_t count = end > first ? end - first : 0;
-        if (count) {
-            vorn_class_setup_methods(klass);
-            if (klass->has_failure)
-                return;
-        }
+        uint32_t first, count;
+        if (!typedef_member_run(klass, VORN_TABLE_EVENT, vorn_metadata_events_from_typedef, &first, &count))
+            return;
         info->first = first;
         info->count = count;
         info->events = static_cast<VornEvent *>(m_class_alloc0(klass, sizeof(VornEvent) * (count + 1)));
