@@ -1,47 +1,116 @@
 // Fuzz target of the signature reader: the first input byte chooses a type signature, a method
-// signature, or a generic argument list; the rest is the blob. Class tokens of TypeDef rows 1
-// to 4 resolve to a class, a struct, a string class and a one-parameter generic definition;
-// other tokens are absent. Every parse must end in a record or a bad-image error.
+// signature, or a generic argument list; the rest is the blob. Blobs are read over the image of
+// the IL fixture TypesFix (tests/metadata/types/il/types-fix.il), loaded with our core library
+// through the engine's own assembly loader, so class tokens resolve through the type system:
+// TypeDef rows 2 to 7 are a class, a struct, a generic class, a generic struct, an enum and a
+// class; TypeRef rows 1 to 8 name core-library classes (System.String, the CallConv classes)
+// and one it lacks. Every parse must end in a record or a bad-image or type-load error.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "eglib/glib.h"
+#include "metadata/assembly-hooks.h"
+#include "metadata/assembly-load-context.h"
+#include "metadata/assembly.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-lookup.h"
 #include "metadata/generic-inst.h"
+#include "metadata/image-storage.h"
+#include "metadata/loader.h"
+#include "metadata/metadata-tables.h"
 #include "metadata/metadata-types.h"
 #include "metadata/method-signature.h"
 #include "metadata/type-equality.h"
 #include "metadata/type-signature.h"
-#include "metadata/types/type-system-double.h"
+#include "support/runtime-core-double.h"
 #include "utils/vorn-logger.h"
+#include "utils/vorn-threads-coop.h"
 
 namespace {
 
 VornImage *image;
 VornGenericContainer *method_container;
 
+VornAssembly *open_path(const std::string &path)
+{
+    VornAssemblyOpenRequest req;
+    vorn_assembly_request_prepare_open(&req, vorn_alc_get_default());
+    VornImageOpenStatus status = VORN_IMAGE_OK;
+    return vorn_assembly_request_open(path.c_str(), &req, &status);
+}
+
+void join_context(VornAssemblyLoadContext *alc, VornAssembly *assembly, void *, VornError *)
+{
+    vorn_alc_add_assembly(alc, assembly);
+}
+
+VornAssembly *search_context(VornAssemblyLoadContext *alc, VornAssembly *, VornAssemblyName *aname, bool postload,
+                             void *, VornError *)
+{
+    return postload ? nullptr : vorn_alc_find_assembly(alc, aname);
+}
+
+// Only the core library's and the fixture's directories are probed, by the assembly's name.
+VornAssembly *probe(VornAssemblyLoadContext *, VornAssemblyName *aname, char **, void *, VornError *)
+{
+    for (const char *dir : {VORN_CORELIB_DIR, SIGNATURES_FIXTURE_DIR}) {
+        std::string path = std::string(dir) + "/" + aname->name + ".dll";
+        if (access(path.c_str(), R_OK) == 0)
+            if (VornAssembly *found = open_path(path))
+                return found;
+    }
+    return nullptr;
+}
+
+[[noreturn]] void give_up(const char *what)
+{
+    fprintf(stderr, "fuzz_signatures: %s\n", what);
+    abort();
+}
+
+uint32_t method_token(const char *name)
+{
+    const VornTableInfo *methods = &image->tables[VORN_TABLE_METHOD];
+    for (uint32_t row = 0; row < table_info_get_rows(methods); row++)
+        if (!strcmp(vorn_metadata_string_heap(image, vorn_metadata_decode_row_col(methods, int(row), VORN_METHOD_NAME)), name))
+            return 0x06000000u | (row + 1);
+    return 0;
+}
+
 void setup(void)
 {
     vorn_trace_init();
+    vorn_threads_suspend_policy_init();
     vorn_metadata_init();
-    VornImage *corlib = types_double::new_image("corlib", nullptr);
-    types_double::set_corlib(corlib);
-    image = types_double::new_image("fuzz", types_double::default_alc());
-    types_double::add_class(image, 0x02000001, "Fuzz", "Class", VORN_TYPE_CLASS);
-    types_double::add_struct(image, 0x02000002, "Struct", 12, 4);
-    types_double::add_class(image, 0x02000003, "System", "String", VORN_TYPE_STRING);
-    types_double::FakeClass *def = types_double::add_generic_definition(image, 0x02000004, "List`1", 1);
-    auto *container = new VornGenericContainer{};
-    container->is_method = 1;
-    container->parent = def->container;
-    container->owner.klass = types_double::as_class(def);
-    container->type_argc = 2;
-    container->type_params = new VornGenericParam[2]{};
-    for (int i = 0; i < 2; i++) {
-        container->type_params[i].owner = container;
-        container->type_params[i].num = static_cast<uint16_t>(i);
-    }
-    method_container = container;
+    vorn_images_init();
+    vorn_alcs_init();
+    vorn_assemblies_init();
+    vorn_loader_init();
+    vorn_install_assembly_load_hook_v2(join_context, nullptr, false);
+    vorn_install_assembly_search_hook_v2(search_context, nullptr, false, false);
+    vorn_install_assembly_preload_hook_v2(probe, nullptr, true);
+    VornAssembly *corlib = open_path(std::string(VORN_CORELIB_DIR) + "/System.Private.CoreLib.dll");
+    if (!corlib)
+        give_up("core library not found in " VORN_CORELIB_DIR);
+    runtime_double::fill_defaults(vorn_assembly_get_image_internal(corlib));
+    VornAssembly *fixture = open_path(std::string(SIGNATURES_FIXTURE_DIR) + "/TypesFix.dll");
+    if (!fixture)
+        give_up("TypesFix.dll not found in " SIGNATURES_FIXTURE_DIR);
+    image = vorn_assembly_get_image_internal(fixture);
+    VornClass *list = vorn_class_from_name(image, "Tests", "List`1");
+    if (!list)
+        give_up("Tests.List`1 missing from TypesFix");
+    // The two-parameter generic method of List`1: VAR and MVAR both have a container.
+    method_container = vorn_metadata_load_generic_params(image, method_token("Two"), vorn_class_get_generic_container(list), nullptr);
+    if (!method_container)
+        give_up("List`1.Two<U, V> missing from TypesFix");
 }
 
 void check_type(VornType *type, bool transient)
@@ -54,16 +123,13 @@ void check_type(VornType *type, bool transient)
 
 } // namespace
 
-// Set-up records, memory managers and what they intern live as long as the process.
+// Loaded assemblies and their classes, memory managers and what they intern live as long as the
+// process.
 extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:vorn_mem_manager_new\n"
            "leak:vorn_metadata_get_canonical_generic_inst\n"
            "leak:vorn_metadata_lookup_generic_class\n"
-           "leak:vorn_image_init\n"
-           "leak:types_double::\n"
-           "leak:type-system-double.cpp\n"
-           "leak:vorn_alc_get_memory_manager\n"
            "leak:setup\n";
 }
 

@@ -23,7 +23,6 @@ TEST(GenericInst, InternedOncePerInstantiation)
 {
     const Images &im = images();
     ASSERT_EQ(i4()->type, VORN_TYPE_I4);
-    VornImage *second = types_double::new_image("second", types_double::default_alc());
     VornType *args[] = {i4()};
     VornGenericInst *a = vorn_metadata_get_generic_inst(1, args);
     VornGenericInst *b = vorn_metadata_get_generic_inst(1, args);
@@ -32,14 +31,15 @@ TEST(GenericInst, InternedOncePerInstantiation)
     EXPECT_NE(a->type_argv[0], i4()) << "the instance keeps its own copy of each argument";
     EXPECT_EQ(a->type_argv[0]->type, VORN_TYPE_I4);
 
-    VornGenericClass *g1 = vorn_metadata_lookup_generic_class(types_double::as_class(im.list), a, false);
-    VornGenericClass *g2 = vorn_metadata_lookup_generic_class(types_double::as_class(im.list), b, false);
+    VornGenericClass *g1 = vorn_metadata_lookup_generic_class(im.list, a, false);
+    VornGenericClass *g2 = vorn_metadata_lookup_generic_class(im.list, b, false);
     EXPECT_EQ(g1, g2);
     EXPECT_EQ(g1->cached_class, nullptr);
-    EXPECT_EQ(g1->owner, vorn_alc_get_memory_manager(types_double::default_alc()));
+    EXPECT_EQ(g1->owner, vorn_alc_get_memory_manager(vorn_alc_get_default()));
 
-    // The same list mentioned through a class of another image of the same context.
-    types_double::FakeClass *other = types_double::add_class(second, 0x02000001, "Other", "Thing", VORN_TYPE_CLASS);
+    // An instantiation over a class of another image of the same context.
+    VornClass *other = other_thing(vorn_alc_get_default());
+    ASSERT_NE(other, nullptr);
     VornType *mixed_args[] = {&other->byval_arg};
     VornGenericInst *m1 = vorn_metadata_get_generic_inst(1, mixed_args);
     VornGenericInst *m2 = vorn_metadata_get_generic_inst(1, mixed_args);
@@ -50,9 +50,8 @@ TEST(GenericInst, InternedOncePerInstantiation)
 
 TEST(GenericInst, SameInstantiationReadFromTwoImages)
 {
-    const Images &im = images();
-    VornImage *other = types_double::new_image("referencing", types_double::default_alc());
-    types_double::alias_class(other, 0x01000001, im.list); // a TypeRef to List`1
+    images();
+    VornImage *other = other_image(vorn_alc_get_default()); // its TypeRef 1 names List`1
     Error error;
     VornType *here = parse({0x15, 0x12, typedef_index(kListToken), 0x01, 0x08}, error.get());
     VornType *there = parse({0x15, 0x12, 0x05, 0x01, 0x08}, error.get(), false, nullptr, other);
@@ -66,7 +65,7 @@ TEST(GenericInst, BareDefinitionInternsAsItsSelfInstantiation)
 {
     const Images &im = images();
     VornType *bare[] = {&im.list->byval_arg};
-    VornType *canonical[] = {vorn_class_gtd_get_canonical_inst(types_double::as_class(im.list))};
+    VornType *canonical[] = {vorn_class_gtd_get_canonical_inst(im.list)};
     VornGenericInst *a = vorn_metadata_get_generic_inst(1, bare);
     VornGenericInst *b = vorn_metadata_get_generic_inst(1, canonical);
     EXPECT_EQ(a, b);
@@ -77,11 +76,11 @@ TEST(GenericInst, BareDefinitionInternsAsItsSelfInstantiation)
 TEST(GenericInst, SelfInstantiationUsesTheDefinition)
 {
     const Images &im = images();
-    VornGenericContainer *container = im.pair->container;
-    VornGenericClass *self = vorn_metadata_lookup_generic_class(types_double::as_class(im.pair), container->context.class_inst, false);
-    EXPECT_EQ(self->cached_class, types_double::as_class(im.pair));
+    VornGenericContainer *container = vorn_class_get_generic_container(im.pair);
+    VornGenericClass *self = vorn_metadata_lookup_generic_class(im.pair, container->context.class_inst, false);
+    EXPECT_EQ(self->cached_class, im.pair);
     EXPECT_FALSE(self->is_tb_open);
-    VornGenericClass *dynamic = vorn_metadata_lookup_generic_class(types_double::as_class(im.pair), container->context.class_inst, true);
+    VornGenericClass *dynamic = vorn_metadata_lookup_generic_class(im.pair, container->context.class_inst, true);
     EXPECT_NE(dynamic, self);
     EXPECT_TRUE(dynamic->is_tb_open);
     EXPECT_EQ(dynamic->cached_class, nullptr);
@@ -113,7 +112,7 @@ TEST(GenericInst, RacingThreadsGetOneRecord)
                 array.data.array = &shape;
                 VornType *args[] = {&array};
                 VornGenericInst *inst = vorn_metadata_get_generic_inst(1, args);
-                seen[t].push_back(vorn_metadata_lookup_generic_class(types_double::as_class(im.list), inst, false));
+                seen[t].push_back(vorn_metadata_lookup_generic_class(im.list, inst, false));
             }
         });
     }
@@ -129,12 +128,13 @@ TEST(GenericInst, RacingThreadsGetOneRecord)
 TEST(GenericInst, OwnerFollowsTheLoadContextsMentioned)
 {
     const Images &im = images();
-    VornAssemblyLoadContext *collectible = types_double::new_alc(true);
-    VornAssemblyLoadContext *plain = types_double::new_alc(false);
-    VornImage *unloadable = types_double::new_image("unloadable", collectible);
-    VornImage *kept = types_double::new_image("kept", plain);
-    types_double::FakeClass *a = types_double::add_class(unloadable, 0x02000001, "U", "A", VORN_TYPE_CLASS);
-    types_double::FakeClass *b = types_double::add_class(kept, 0x02000001, "K", "B", VORN_TYPE_CLASS);
+    VornAssemblyLoadContext *collectible = new_context(true);
+    VornAssemblyLoadContext *plain = new_context(false);
+    VornClass *a = other_thing(collectible);
+    VornClass *b = other_thing(plain);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(a, b) << "each context has its own copy of the class";
 
     VornType *ab[] = {&a->byval_arg, &b->byval_arg};
     VornType *ba[] = {&b->byval_arg, &a->byval_arg};
@@ -150,39 +150,42 @@ TEST(GenericInst, OwnerFollowsTheLoadContextsMentioned)
     EXPECT_TRUE(vorneg_g_hash_table_contains(pair_manager->ginst_cache, inst_ab));
     EXPECT_TRUE(vorneg_g_hash_table_contains(pair_manager->ginst_cache, inst_ba));
 
-    VornGenericClass *gclass = vorn_metadata_lookup_generic_class(types_double::as_class(im.pair), inst_ab, false);
-    VornAssemblyLoadContext *three[] = {types_double::default_alc(), collectible, plain};
+    VornGenericClass *gclass = vorn_metadata_lookup_generic_class(im.pair, inst_ab, false);
+    VornAssemblyLoadContext *three[] = {vorn_alc_get_default(), collectible, plain};
     EXPECT_EQ(gclass->owner, get_mem_manager_for_alcs(three, 3));
 }
 
 TEST(GenericInst, InflatedMethodsUseTheirClassAndArguments)
 {
     images();
-    VornAssemblyLoadContext *collectible = types_double::new_alc(true);
-    VornImage *declaring_image = types_double::new_image("declaring", types_double::default_alc());
-    VornImage *argument_image = types_double::new_image("argument", collectible);
-    types_double::FakeClass *owner = types_double::add_class(declaring_image, 0x02000001, "D", "Owner", VORN_TYPE_CLASS);
-    types_double::FakeClass *arg = types_double::add_class(argument_image, 0x02000001, "A", "Arg", VORN_TYPE_CLASS);
+    VornAssemblyLoadContext *collectible = new_context(true);
+    VornImage *declaring_image = other_image(vorn_alc_get_default());
+    VornClass *owner = other_thing(vorn_alc_get_default());
+    VornClass *arg = other_thing(collectible);
+    ASSERT_NE(owner, nullptr);
+    ASSERT_NE(arg, nullptr);
     VornMethod declaring{};
-    declaring.klass = types_double::as_class(owner);
+    declaring.klass = owner;
     VornType *args[] = {&arg->byval_arg};
     VornMethodInflated inflated{};
     inflated.declaring = &declaring;
     inflated.context.method_inst = vorn_metadata_get_generic_inst(1, args);
-    VornAssemblyLoadContext *both[] = {types_double::default_alc(), collectible};
+    VornAssemblyLoadContext *both[] = {vorn_alc_get_default(), collectible};
     EXPECT_EQ(vorn_metadata_get_mem_manager_for_method(&inflated.method.method), get_mem_manager_for_alcs(both, 2));
     inflated.context.method_inst = nullptr;
     EXPECT_EQ(vorn_metadata_get_mem_manager_for_method(&inflated.method.method),
-              vorn_alc_get_memory_manager(types_double::default_alc()));
+              vorn_alc_get_memory_manager(vorn_alc_get_default()));
 
-    // A method of a dynamic image also brings the images of its signature.
-    declaring_image->dynamic = 1;
+    // A method of a dynamic image also brings the images of its signature. Reflection emit makes
+    // such images; until it exists, a loaded image is marked dynamic for the length of the call.
     Error error;
-    declaring.signature = parse_method({0x00, 0x01, 0x01, 0x12, typedef_index(0x02000001)}, error.get());
+    declaring.signature = parse_method({0x00, 0x01, 0x01, 0x12, typedef_index(kClassToken)}, error.get());
     ASSERT_NE(declaring.signature, nullptr);
     declaring.signature->params[0] = &arg->byval_arg;
-    EXPECT_EQ(vorn_metadata_get_mem_manager_for_method(&inflated.method.method), get_mem_manager_for_alcs(both, 2));
+    declaring_image->dynamic = 1;
+    VornMemManager *with_signature = vorn_metadata_get_mem_manager_for_method(&inflated.method.method);
     declaring_image->dynamic = 0;
+    EXPECT_EQ(with_signature, get_mem_manager_for_alcs(both, 2));
 }
 
 TEST(GenericInst, EqualityAndHashing)

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "metadata/image.h"
 #include "metadata/mem-manager.h"
 #include "metadata/type-system-services.h"
 #include "types-fixture.h"
@@ -20,9 +21,9 @@ namespace {
 TEST(MemManager, SetsOfContexts)
 {
     images();
-    VornMemManager *fallback = vorn_alc_get_memory_manager(types_double::default_alc());
-    VornAssemblyLoadContext *p1 = types_double::new_alc(false), *p2 = types_double::new_alc(false);
-    VornAssemblyLoadContext *c1 = types_double::new_alc(true), *c2 = types_double::new_alc(true);
+    VornMemManager *fallback = vorn_alc_get_memory_manager(vorn_alc_get_default());
+    VornAssemblyLoadContext *p1 = new_context(false), *p2 = new_context(false);
+    VornAssemblyLoadContext *c1 = new_context(true), *c2 = new_context(true);
 
     EXPECT_EQ(get_mem_manager_for_alcs(nullptr, 0), fallback);
     EXPECT_EQ(get_mem_manager_for_alcs(&p1, 1), vorn_alc_get_memory_manager(p1));
@@ -52,7 +53,7 @@ TEST(MemManager, SetFoundAgainAfterItsCacheEntryIsReplaced)
     // Many distinct collectible pairs overwrite cache entries; each set still keeps one manager.
     std::vector<VornAssemblyLoadContext *> contexts;
     for (int i = 0; i < 40; i++)
-        contexts.push_back(types_double::new_alc(true));
+        contexts.push_back(new_context(true));
     std::vector<VornMemManager *> first;
     for (int round = 0; round < 2; round++) {
         for (int i = 0; i + 1 < 40; i++) {
@@ -69,21 +70,23 @@ TEST(MemManager, SetFoundAgainAfterItsCacheEntryIsReplaced)
 TEST(MemManager, ImagesChooseTheirContexts)
 {
     images();
-    VornAssemblyLoadContext *c1 = types_double::new_alc(true);
-    VornImage *a = types_double::new_image("a", c1);
-    VornImage *b = types_double::new_image("b", types_double::default_alc());
-    VornImage *loose = types_double::new_image("loose", nullptr);
+    VornAssemblyLoadContext *c1 = new_context(true);
+    VornImage *a = other_image(c1);
+    VornImage *b = images().image;
+    VornImage *loose = loose_image();
+    ASSERT_NE(loose, nullptr);
+    EXPECT_EQ(loose->alc, nullptr);
     VornImage *ab[] = {a, loose, b, a};
-    VornAssemblyLoadContext *set[] = {c1, types_double::default_alc()};
+    VornAssemblyLoadContext *set[] = {c1, vorn_alc_get_default()};
     EXPECT_EQ(vorn_mem_manager_get_generic(ab, 4), get_mem_manager_for_alcs(set, 2));
     VornImage *only_loose[] = {loose};
-    EXPECT_EQ(vorn_mem_manager_get_generic(only_loose, 1), vorn_alc_get_memory_manager(types_double::default_alc()));
+    EXPECT_EQ(vorn_mem_manager_get_generic(only_loose, 1), vorn_alc_get_memory_manager(vorn_alc_get_default()));
 }
 
 TEST(MemManager, Merge)
 {
     images();
-    VornAssemblyLoadContext *c1 = types_double::new_alc(true), *c2 = types_double::new_alc(true);
+    VornAssemblyLoadContext *c1 = new_context(true), *c2 = new_context(true);
     VornMemManager *m1 = vorn_alc_get_memory_manager(c1), *m2 = vorn_alc_get_memory_manager(c2);
     EXPECT_EQ(vorn_mem_manager_merge(m1, m1), m1);
     VornAssemblyLoadContext *both[] = {c2, c1};
@@ -95,7 +98,7 @@ TEST(MemManager, Merge)
 TEST(MemManager, Allocation)
 {
     images();
-    VornMemManager *mm = vorn_alc_get_memory_manager(types_double::new_alc(false));
+    VornMemManager *mm = vorn_alc_get_memory_manager(new_context(false));
     auto *zeroed = static_cast<uint8_t *>(vorn_mem_manager_alloc0(mm, 100));
     EXPECT_TRUE(std::all_of(zeroed, zeroed + 100, [](uint8_t b) { return b == 0; }));
     char *copy = vorn_mem_manager_strdup(mm, "text");
@@ -116,7 +119,7 @@ TEST(MemManager, Allocation)
 TEST(MemManager, LockFreeAllocationFromRacingThreads)
 {
     images();
-    VornMemManager *mm = vorn_alc_get_memory_manager(types_double::new_alc(false));
+    VornMemManager *mm = vorn_alc_get_memory_manager(new_context(false));
     constexpr int kThreads = 8, kBlocks = 2000;
     std::vector<std::vector<uint64_t *>> blocks(kThreads);
     std::vector<std::thread> threads;
@@ -139,7 +142,7 @@ TEST(MemManager, LockFreeAllocationFromRacingThreads)
 TEST(MemManager, CodeReservations)
 {
     images();
-    VornMemManager *mm = vorn_alc_get_memory_manager(types_double::new_alc(false));
+    VornMemManager *mm = vorn_alc_get_memory_manager(new_context(false));
     void *code = vorn_mem_manager_code_reserve(mm, 64);
     ASSERT_NE(code, nullptr);
     vorn_mem_manager_code_commit(mm, code, 64, 32);

@@ -1,9 +1,11 @@
 // Signature services that read an image's tables: the TypeSpec cache, Param attributes of
 // method definitions, stand-alone signatures, and generic containers, parameters and
-// constraints from the GenericParam tables. Images are built byte by byte.
+// constraints from the GenericParam tables. The image is built byte by byte and loaded as an
+// assembly, so its class tokens resolve through the type system.
 #include <gtest/gtest.h>
 
 #include "../image-test-support.h"
+#include "metadata/class-services.h"
 #include "metadata/metadata-tables.h"
 #include "types-fixture.h"
 
@@ -18,11 +20,36 @@ protected:
     static void SetUpTestSuite()
     {
         images();
-        vorn_images_init();
         pe_builder::Heaps heaps;
         pe_builder::TablesSpec tables;
         auto name = [&](const char *text) { return static_cast<uint16_t>(heaps.add_string(text)); };
         auto blob = [&](const Bytes &bytes) { return static_cast<uint16_t>(heaps.add_blob(bytes)); };
+
+        // TypeDefs: <Module> (owning both methods), classes Two, Three, Four, the interface
+        // IThing and the class Six; the classes extend TypeRef 1.
+        Bytes typedefs;
+        struct Def { uint32_t flags; const char *name; uint16_t extends, methods; };
+        for (Def d : {Def{0, "<Module>", 0, 1}, Def{1, "Two", 0x05, 3}, Def{1, "Three", 0x05, 3}, Def{1, "Four", 0x05, 3},
+                      Def{0xa1, "IThing", 0, 3}, Def{1, "Six", 0x05, 3}}) {
+            put32(typedefs, d.flags);
+            put16(typedefs, name(d.name));
+            put16(typedefs, name(d.methods == 1 ? "" : "Tests"));
+            put16(typedefs, d.extends);
+            put16(typedefs, 1);
+            put16(typedefs, d.methods);
+        }
+        tables.rows[VORN_TABLE_TYPEDEF] = 6;
+        tables.row_data[VORN_TABLE_TYPEDEF] = typedefs;
+        // TypeRefs of the core library (AssemblyRef 1): System.Object, and System.Missing, which
+        // it lacks.
+        Bytes typerefs;
+        for (const char *type_name : {"Object", "Missing"}) {
+            put16(typerefs, 0x06);
+            put16(typerefs, name(type_name));
+            put16(typerefs, name("System"));
+        }
+        tables.rows[VORN_TABLE_TYPEREF] = 2;
+        tables.row_data[VORN_TABLE_TYPEREF] = typerefs;
 
         // Two methods: the first has Param rows 1 and 2 (the first one Out), the second row 3.
         Bytes methods;
@@ -47,24 +74,24 @@ protected:
         tables.row_data[VORN_TABLE_PARAM] = params;
 
         // GenericParam rows sorted by owner: method 1 (owner 3), TypeDef 2 (owner 4: numbers 0
-        // and 2, a hole), TypeDef 3 (owner 6).
+        // and 2, a hole), TypeDef 3 (owner 6), TypeDef 6 (owner 12).
         Bytes gparams;
         struct Row { uint16_t num, flags, owner; const char *name; };
-        for (Row r : {Row{0, 0, 3, "M0"}, Row{0, 1, 4, "T"}, Row{2, 2, 4, "U"}, Row{0, 0, 6, "V"}}) {
+        for (Row r : {Row{0, 0, 3, "M0"}, Row{0, 1, 4, "T"}, Row{2, 2, 4, "U"}, Row{0, 0, 6, "V"}, Row{0, 0, 12, "W"}}) {
             put16(gparams, r.num);
             put16(gparams, r.flags);
             put16(gparams, r.owner);
             put16(gparams, name(r.name));
         }
-        tables.rows[VORN_TABLE_GENERICPARAM] = 4;
+        tables.rows[VORN_TABLE_GENERICPARAM] = 5;
         tables.row_data[VORN_TABLE_GENERICPARAM] = gparams;
-        // Constraints of V (GenericParam row 4): TypeRef 1, TypeDef 5.
+        // Constraints of V (GenericParam row 4): TypeRef 1, TypeDef 5; of W (row 5): TypeRef 2.
         Bytes constraints;
-        for (uint16_t coded : {uint16_t(0x05), uint16_t(0x14)}) {
-            put16(constraints, 4);
+        for (auto [param, coded] : {std::pair<uint16_t, uint16_t>{4, 0x05}, {4, 0x14}, {5, 0x09}}) {
+            put16(constraints, param);
             put16(constraints, coded);
         }
-        tables.rows[VORN_TABLE_GENERICPARAMCONSTRAINT] = 2;
+        tables.rows[VORN_TABLE_GENERICPARAMCONSTRAINT] = 3;
         tables.row_data[VORN_TABLE_GENERICPARAMCONSTRAINT] = constraints;
 
         Bytes typespecs;
@@ -77,11 +104,8 @@ protected:
         tables.rows[VORN_TABLE_STANDALONESIG] = 1;
         tables.row_data[VORN_TABLE_STANDALONESIG] = standalone;
 
-        VornImageOpenStatus status;
-        image = image_test::open_bytes(image_test::image_from(tables, heaps), &status);
-        ASSERT_NE(image, nullptr) << status;
-        types_double::add_class(image, 0x01000001, "Tests", "Base", VORN_TYPE_CLASS);
-        types_double::add_class(image, 0x02000005, "Tests", "IThing", VORN_TYPE_CLASS);
+        image = load_built_assembly(assembly_image(tables, heaps, "SigTables"), "SigTables.dll");
+        ASSERT_NE(image, nullptr);
     }
 
     static VornImage *image;
@@ -204,15 +228,18 @@ TEST_F(ImageSignatures, Constraints)
     ASSERT_NE(constraints, nullptr);
     EXPECT_EQ(constraints[0], vorn_class_get_checked(image, 0x01000001, error.get()));
     EXPECT_EQ(constraints[1], vorn_class_get_checked(image, 0x02000005, error.get()));
+    EXPECT_EQ(constraints[0], vorn_defaults.object_class);
+    EXPECT_STREQ(constraints[1]->name, "IThing");
     EXPECT_EQ(constraints[2], nullptr);
 
     VornGenericContainer *unconstrained = vorn_metadata_load_generic_params(image, 0x02000002, nullptr, nullptr);
     ASSERT_TRUE(vorn_metadata_load_generic_param_constraints_checked(image, 0x02000002, unconstrained, error.get()));
     EXPECT_EQ(unconstrained->type_params[0].constraints, nullptr);
 
-    types_double::fail_token(image, 0x02000005);
+    VornGenericContainer *missing = vorn_metadata_load_generic_params(image, 0x02000006, nullptr, nullptr);
+    ASSERT_NE(missing, nullptr);
     Error failed;
-    EXPECT_FALSE(vorn_metadata_load_generic_param_constraints_checked(image, 0x02000003, container, failed.get()));
+    EXPECT_FALSE(vorn_metadata_load_generic_param_constraints_checked(image, 0x02000006, missing, failed.get()));
     EXPECT_EQ(failed.code(), VORN_ERROR_TYPE_LOAD);
 }
 

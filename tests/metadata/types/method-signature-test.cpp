@@ -11,26 +11,6 @@ using namespace types_test;
 
 namespace {
 
-constexpr uint32_t kStdcallToken = 0x01000003;  // TypeRef rows naming core-library classes
-constexpr uint32_t kSuppressToken = 0x01000004;
-constexpr uint32_t kCdeclToken = 0x01000005;
-
-void add_call_conv_classes()
-{
-    static bool added = [] {
-        const Images &im = images();
-        for (auto [token, name] : {std::pair{kStdcallToken, "CallConvStdcall"}, std::pair{kSuppressToken, "CallConvSuppressGCTransition"},
-                                   std::pair{kCdeclToken, "CallConvCdecl"}}) {
-            types_double::FakeClass *fake = types_double::add_class(im.image, token, "System.Runtime.CompilerServices", name, VORN_TYPE_CLASS);
-            fake->image = im.corlib;
-        }
-        return true;
-    }();
-    (void)added;
-}
-
-uint8_t typeref_index(uint32_t token) { return static_cast<uint8_t>(((token & 0xffffff) << 2) | 1); }
-
 VornMethodSignature *parse_ok(const Bytes &bytes, VornGenericContainer *container = nullptr)
 {
     Error error;
@@ -68,42 +48,41 @@ TEST(MethodSignature, Rejections)
         {{0x00, 0x02, 0x01, 0x08}, "Truncated method signature"},
         {{0x10, 0x80}, "Truncated method signature"},
         {{}, "Truncated method signature"},
-        {{0x00, 0x01, 0x01, 0x17}, "type 0x17 not handled in do_vorn_metadata_parse_type on image tests"},
+        {{0x00, 0x01, 0x01, 0x17}, "type 0x17 not handled in do_vorn_metadata_parse_type on image {image}"},
     };
     for (const Case &c : cases) {
         Error error;
         EXPECT_EQ(parse_method(c.bytes, error.get()), nullptr) << c.message;
         EXPECT_EQ(error.code(), VORN_ERROR_BAD_IMAGE);
-        EXPECT_EQ(error.message(), c.message);
+        EXPECT_EQ(error.message(), on_image(c.message));
     }
 }
 
 TEST(MethodSignature, ConventionFromReturnModifiers)
 {
-    add_call_conv_classes();
-    VornMethodSignature *stdcall = parse_ok({0x09, 0x00, 0x20, typeref_index(kStdcallToken), 0x01});
+    images();
+    VornMethodSignature *stdcall = parse_ok({0x09, 0x00, 0x20, typeref_index(kStdcallRef), 0x01});
     ASSERT_NE(stdcall, nullptr);
     EXPECT_EQ(stdcall->call_convention, VORN_CALL_STDCALL);
     EXPECT_TRUE(stdcall->pinvoke);
     EXPECT_FALSE(stdcall->suppress_gc_transition);
 
-    VornMethodSignature *suppress = parse_ok({0x09, 0x00, 0x20, typeref_index(kSuppressToken), 0x01});
+    VornMethodSignature *suppress = parse_ok({0x09, 0x00, 0x20, typeref_index(kSuppressRef), 0x01});
     ASSERT_NE(suppress, nullptr);
     EXPECT_EQ(suppress->call_convention, VORN_CALL_UNMANAGED);
     EXPECT_TRUE(suppress->suppress_gc_transition);
 
     // Slot order is the reverse of the blob: the last modifier read is slot 0, the first wins last.
-    VornMethodSignature *two = parse_ok({0x09, 0x00, 0x20, typeref_index(kStdcallToken), 0x20, typeref_index(kCdeclToken), 0x01});
+    VornMethodSignature *two = parse_ok({0x09, 0x00, 0x20, typeref_index(kStdcallRef), 0x20, typeref_index(kCdeclRef), 0x01});
     ASSERT_NE(two, nullptr);
     EXPECT_EQ(two->call_convention, VORN_CALL_STDCALL);
 
     // A required modifier names no convention.
-    VornMethodSignature *required = parse_ok({0x09, 0x00, 0x1f, typeref_index(kStdcallToken), 0x01});
+    VornMethodSignature *required = parse_ok({0x09, 0x00, 0x1f, typeref_index(kStdcallRef), 0x01});
     EXPECT_EQ(required->call_convention, VORN_CALL_UNMANAGED);
 
     Error error;
-    types_double::fail_token(images().image, 0x01000009);
-    EXPECT_EQ(parse_method({0x09, 0x00, 0x20, typeref_index(0x01000009), 0x01}, error.get()), nullptr);
+    EXPECT_EQ(parse_method({0x09, 0x00, 0x20, typeref_index(kMissingRef), 0x01}, error.get()), nullptr);
     EXPECT_EQ(error.code(), VORN_ERROR_TYPE_LOAD);
 }
 
@@ -174,8 +153,7 @@ TEST(MethodSignature, Copies)
     EXPECT_EQ(heap->params[1], sig->params[1]);
     EXPECT_EQ(vorn_metadata_signature_size(heap), vorn_metadata_signature_size(sig));
 
-    Error error;
-    VornClass *point = vorn_class_get_checked(im.image, kStructToken, error.get());
+    VornClass *point = im.point;
     VornMethodSignature *with_this = vorn_metadata_signature_dup_add_this(nullptr, sig, point);
     EXPECT_EQ(with_this->param_count, 3);
     EXPECT_FALSE(with_this->hasthis);

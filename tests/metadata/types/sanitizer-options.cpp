@@ -1,6 +1,7 @@
-// Records that live as long as the process by design: memory managers and what they intern,
-// images of the tests, and the classes and load contexts of the type-system double. Leaks of
-// anything else, such as a transient parse that is not released, still fail the run.
+// Records that live as long as the process by design: memory managers and what they intern, the
+// assemblies, images and classes the tests load, and the generic containers read from their
+// tables. Leaks of anything else, such as a transient parse that is not released, still fail the
+// run.
 extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:vorn_mem_manager_new\n"
@@ -8,10 +9,5 @@ extern "C" const char *__lsan_default_suppressions()
            "leak:vorn_metadata_get_canonical_generic_inst\n"
            "leak:vorn_metadata_lookup_generic_class\n"
            "leak:vorn_metadata_get_canonical_aggregate_modifiers\n"
-           "leak:vorn_metadata_get_inflated_signature\n"
-           "leak:vorn_image_init\n"
-           "leak:types_double::\n"
-           "leak:type-system-double.cpp\n"
-           "leak:types_test::method_container\n"
-           "leak:vorn_alc_get_memory_manager\n";
+           "leak:vorn_metadata_get_inflated_signature\n";
 }

@@ -72,9 +72,9 @@ TEST(TypeEquality, AttributesCountOnlyForTheCache)
 
 TEST(TypeEquality, MethodParametersOfDifferentMethods)
 {
-    const Images &im = images();
-    VornGenericContainer *m1 = method_container(1, nullptr, im.list);
-    VornGenericContainer *m2 = method_container(1, nullptr, im.list);
+    images();
+    VornGenericContainer *m1 = method_container("One", nullptr);
+    VornGenericContainer *m2 = method_container("Other", nullptr);
     VornType *p1 = parse_ok({0x1e, 0x00}, m1), *p2 = parse_ok({0x1e, 0x00}, m2);
     EXPECT_TRUE(vorn_metadata_type_equal_full(p1, p2, true));
     EXPECT_FALSE(vorn_metadata_type_equal_full(p1, p2, false));
@@ -110,7 +110,7 @@ TEST(TypeSizes, FieldAndStackSizes)
         {{0x1b, 0x00, 0x00, 0x01}, 8, 8, 8, 8},
         {{0x11, typedef_index(kStructToken)}, 12, 4, 16, 8},
         {{0x10, 0x11, typedef_index(kStructToken)}, 8, 8, 8, 8},
-        {{0x16}, 16, 8, 24, 8},
+        {{0x16}, 24, 8, 24, 8}, // the core library's TypedReference: three pointer-sized words
         {{0x15, 0x12, typedef_index(kListToken), 0x01, 0x08}, 8, 8, 8, 8},
         {{0x15, 0x11, typedef_index(kPairToken), 0x02, 0x08, 0x08}, 16, 8, 16, 8},
     };
@@ -129,9 +129,8 @@ TEST(TypeSizes, FieldAndStackSizes)
 
 TEST(TypeSizes, EnumsUseTheirUnderlyingType)
 {
-    const Images &im = images();
-    types_double::add_enum(im.image, 0x0200001a, "Color", VORN_TYPE_U2);
-    VornType *color = parse_ok({0x11, typedef_index(0x0200001a)});
+    images();
+    VornType *color = parse_ok({0x11, typedef_index(kColorToken)});
     int32_t align = 0;
     EXPECT_EQ(vorn_type_size(color, &align), 2);
     EXPECT_EQ(align, 2);
@@ -142,7 +141,7 @@ TEST(TypeSizes, EnumsUseTheirUnderlyingType)
 TEST(TypeSizes, OpenTypesNeedPermission)
 {
     const Images &im = images();
-    VornType *var = parse_ok({0x13, 0x00}, im.list->container);
+    VornType *var = parse_ok({0x13, 0x00}, vorn_class_get_generic_container(im.list));
     int32_t align = 0;
     EXPECT_EQ(vorn_type_size(var, &align), 8);
     EXPECT_EQ(vorn_type_stack_size_internal(var, &align, true), 8);

@@ -34,26 +34,25 @@ TEST_P(TypeSignatureReject, IsBadImageWithItsMessage)
         Error error;
         EXPECT_EQ(parse(c.bytes, error.get(), transient), nullptr) << c.what;
         EXPECT_EQ(error.code(), VORN_ERROR_BAD_IMAGE) << c.what;
-        EXPECT_EQ(error.message(), c.message) << c.what;
+        EXPECT_EQ(error.message(), on_image(c.message)) << c.what;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TypeSignatureReject,
     ::testing::Values(
-        RejectCase{"element 0x17", {0x17}, "type 0x17 not handled in do_vorn_metadata_parse_type on image tests"},
-        RejectCase{"element 0x00", {0x00}, "type 0x00 not handled in do_vorn_metadata_parse_type on image tests"},
-        RejectCase{"element 0x1a", {0x1a}, "type 0x1a not handled in do_vorn_metadata_parse_type on image tests"},
-        RejectCase{"element above 0x1e", {0x21}, "type 0x21 not handled in do_vorn_metadata_parse_type on image tests"},
-        RejectCase{"0x10 as a two-byte kind", {0x80, 0x10}, "type 0x10 not handled in do_vorn_metadata_parse_type on image tests"},
-        RejectCase{"empty blob", {}, "Truncated signature on image tests"},
-        RejectCase{"byref without element", {0x10}, "Truncated signature on image tests"},
-        RejectCase{"pointer without target", {0x0f}, "Truncated signature on image tests"},
-        RejectCase{"two-byte kind cut short", {0x80}, "Truncated signature on image tests"},
+        RejectCase{"element 0x17", {0x17}, "type 0x17 not handled in do_vorn_metadata_parse_type on image {image}"},
+        RejectCase{"element 0x00", {0x00}, "type 0x00 not handled in do_vorn_metadata_parse_type on image {image}"},
+        RejectCase{"element 0x1a", {0x1a}, "type 0x1a not handled in do_vorn_metadata_parse_type on image {image}"},
+        RejectCase{"element above 0x1e", {0x21}, "type 0x21 not handled in do_vorn_metadata_parse_type on image {image}"},
+        RejectCase{"0x10 as a two-byte kind", {0x80, 0x10}, "type 0x10 not handled in do_vorn_metadata_parse_type on image {image}"},
+        RejectCase{"empty blob", {}, "Truncated signature on image {image}"},
+        RejectCase{"byref without element", {0x10}, "Truncated signature on image {image}"},
+        RejectCase{"pointer without target", {0x0f}, "Truncated signature on image {image}"},
+        RejectCase{"two-byte kind cut short", {0x80}, "Truncated signature on image {image}"},
         RejectCase{"modifier with tag 3", {0x1f, 0x07, 0x08}, "Invalid TypeDefOrRef coded index 0x7 in signature"},
         RejectCase{"class with tag 3", {0x12, 0x0b}, "Invalid TypeDefOrRef coded index 0xb in signature"},
-        RejectCase{"unknown class token", {0x12, 0x40}, "Could not resolve type token 0x02000010"},
-        RejectCase{"valuetype naming a string class", {0x11, typedef_index(kStringToken)},
+        RejectCase{"valuetype naming the string class", {0x11, typeref_index(kStringRef)},
                    "Expected value type but got type kind 14"},
         RejectCase{"class naming a struct", {0x12, typedef_index(kStructToken)},
                    "Expected reference type but got type kind 17"},
@@ -62,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"generic instance with too many arguments", {0x15, 0x12, typedef_index(kListToken), 0x02, 0x08, 0x08},
                    "Generic instance with 2 arguments of a definition with 1 parameters"},
         RejectCase{"generic instance count beyond the blob", {0x15, 0x12, typedef_index(kListToken), 0x01},
-                   "Truncated signature on image tests"},
-        RejectCase{"array shape cut short", {0x14, 0x08, 0x02, 0x02, 0x03}, "Truncated signature on image tests"},
+                   "Truncated signature on image {image}"},
+        RejectCase{"array shape cut short", {0x14, 0x08, 0x02, 0x02, 0x03}, "Truncated signature on image {image}"},
         RejectCase{"parameter number above 16 bits", {0x1e, 0xC0, 0x01, 0x00, 0x00},
                    "Invalid generic method parameter index 65536"}));
 
@@ -83,7 +82,7 @@ TEST(TypeSignature, SharedAndPooledRecords)
     EXPECT_NE(pinned, builtin(VORN_TYPE_I4, true));
 
     VornType *plain_class = parse({0x12, typedef_index(kClassToken)}, error.get());
-    VornClass *widget = vorn_class_get_checked(images().image, kClassToken, error.get());
+    VornClass *widget = images().widget;
     EXPECT_EQ(plain_class, m_class_get_byval_arg(widget));
     EXPECT_EQ(parse({0x10, 0x12, typedef_index(kClassToken)}, error.get()), m_class_get_this_arg(widget));
     EXPECT_TRUE(error.ok());
@@ -104,22 +103,20 @@ TEST(TypeSignature, ClassLiteralKindsAccepted)
 {
     images();
     Error error;
-    VornType *string_class = parse({0x12, typedef_index(kStringToken)}, error.get());
+    VornType *string_class = parse({0x12, typeref_index(kStringRef)}, error.get());
     ASSERT_NE(string_class, nullptr);
     EXPECT_EQ(string_class->type, VORN_TYPE_STRING);
-    types_double::FakeClass *odd = types_double::add_class(images().image, 0x0200001b, "Tests", "Odd", VORN_TYPE_CLASS);
-    VornType *valuetype_of_class = parse({0x11, typedef_index(0x0200001b)}, error.get());
+    VornType *valuetype_of_class = parse({0x11, typedef_index(kClassToken)}, error.get());
     ASSERT_NE(valuetype_of_class, nullptr);
-    EXPECT_EQ(valuetype_of_class->data.klass, types_double::as_class(odd));
+    EXPECT_EQ(valuetype_of_class->data.klass, images().widget);
     EXPECT_TRUE(error.ok());
 }
 
 TEST(TypeSignature, ClassLookupErrorsPassThrough)
 {
     images();
-    types_double::fail_token(images().image, 0x0200001c);
     Error error;
-    EXPECT_EQ(parse({0x12, typedef_index(0x0200001c)}, error.get()), nullptr);
+    EXPECT_EQ(parse({0x12, typeref_index(kMissingRef)}, error.get()), nullptr);
     EXPECT_EQ(error.code(), VORN_ERROR_TYPE_LOAD);
 }
 
@@ -162,8 +159,8 @@ TEST(TypeSignature, ModifierLimitAndOrder)
 TEST(TypeSignature, GenericParametersInContainers)
 {
     const Images &im = images();
-    VornGenericContainer *type_container = im.list->container;
-    VornGenericContainer *method = method_container(2, type_container, im.list);
+    VornGenericContainer *type_container = vorn_class_get_generic_container(im.list);
+    VornGenericContainer *method = method_container("Two", type_container);
     Error error;
     VornType *var0 = parse({0x13, 0x00}, error.get(), false, method);
     ASSERT_NE(var0, nullptr);
@@ -180,7 +177,7 @@ TEST(TypeSignature, GenericParametersInContainers)
         {{0x13, 0x01}, type_container, "Invalid generic type parameter index 1, max index is 1"},
         {{0x1e, 0x02}, method, "Invalid generic method parameter index 2, max index is 2"},
         {{0x1e, 0x00}, type_container, "MVAR parsed in a context without a method container"},
-        {{0x13, 0x00}, method_container(1, nullptr, im.list), "VAR parsed in a context without a class container"},
+        {{0x13, 0x00}, method_container("One", nullptr), "VAR parsed in a context without a class container"},
     };
     for (Case &c : cases) {
         Error failed;
@@ -231,7 +228,7 @@ TEST(TypeSignature, ArraysAndVectors)
     VornType *vector = parse({0x1d, 0x12, typedef_index(kClassToken)}, error.get(), true);
     ASSERT_NE(vector, nullptr);
     EXPECT_EQ(vector->type, VORN_TYPE_SZARRAY);
-    EXPECT_EQ(vector->data.klass, vorn_class_get_checked(images().image, kClassToken, error.get()));
+    EXPECT_EQ(vector->data.klass, images().widget);
     vorn_metadata_free_type(vector);
     EXPECT_TRUE(error.ok());
 }
@@ -247,16 +244,17 @@ TEST(TypeSignature, GenericInstancesIntern)
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(a->data.generic_class, b->data.generic_class);
     VornGenericClass *gclass = a->data.generic_class;
-    EXPECT_EQ(gclass->container_class, types_double::as_class(im.list));
+    EXPECT_EQ(gclass->container_class, im.list);
     ASSERT_EQ(gclass->context.class_inst->type_argc, 1u);
     EXPECT_EQ(gclass->context.class_inst->type_argv[0]->type, VORN_TYPE_I4);
     EXPECT_FALSE(gclass->context.class_inst->is_open);
     vorn_metadata_free_type(b);
 
     // List<!0> inside the definition's own container is the definition itself.
-    VornType *self = parse({0x15, 0x12, typedef_index(kListToken), 0x01, 0x13, 0x00}, error.get(), false, im.list->container);
+    VornType *self = parse({0x15, 0x12, typedef_index(kListToken), 0x01, 0x13, 0x00}, error.get(), false,
+                           vorn_class_get_generic_container(im.list));
     ASSERT_NE(self, nullptr);
-    EXPECT_EQ(self->data.generic_class->cached_class, types_double::as_class(im.list));
+    EXPECT_EQ(self->data.generic_class->cached_class, im.list);
     EXPECT_TRUE(self->data.generic_class->context.class_inst->is_open);
     EXPECT_TRUE(error.ok());
 }
@@ -340,11 +338,11 @@ TEST(TypeSignature, FreeLeavesSharedRecordsAlone)
 {
     const Images &im = images();
     vorn_metadata_free_type(const_cast<VornType *>(builtin(VORN_TYPE_I4, false)));
-    vorn_metadata_free_type(m_class_get_byval_arg(types_double::as_class(im.list)));
+    vorn_metadata_free_type(m_class_get_byval_arg(im.list));
     EXPECT_EQ(builtin(VORN_TYPE_I4, false)->type, VORN_TYPE_I4);
     Error error;
     EXPECT_EQ(vorn_metadata_get_shared_type(parse({0x10, 0x0e}, error.get())), builtin(VORN_TYPE_STRING, true));
-    VornType *widget = m_class_get_byval_arg(vorn_class_get_checked(im.image, kClassToken, error.get()));
+    VornType *widget = m_class_get_byval_arg(im.widget);
     EXPECT_EQ(vorn_metadata_get_shared_type(widget), widget);
     VornType *pinned = parse({0x45, 0x08}, error.get());
     EXPECT_EQ(vorn_metadata_get_shared_type(pinned), nullptr);
@@ -377,3 +375,24 @@ TEST(TypeSignature, CopiesCarryModifiers)
 }
 
 } // namespace
+
+// The type system's own lookup rejects rows past the end of the TypeDef and TypeRef tables.
+TEST(TypeSignature, TokensPastTheirTableAreBadImages)
+{
+    images();
+    struct Case {
+        Bytes bytes;
+        const char *message;
+    } cases[] = {
+        {{0x12, 0x40}, "Invalid typedef token 2000010"},
+        {{0x11, 0x41}, "Invalid typeref token 01000010"},
+    };
+    for (Case &c : cases) {
+        for (bool transient : {false, true}) {
+            Error error;
+            EXPECT_EQ(parse(c.bytes, error.get(), transient), nullptr) << c.message;
+            EXPECT_EQ(error.code(), VORN_ERROR_BAD_IMAGE) << c.message;
+            EXPECT_EQ(error.message(), c.message);
+        }
+    }
+}

@@ -1,31 +1,273 @@
-// Shared set-up of the signature-layer tests. See types-fixture.h.
+// Shared set-up of the signature-layer tests. See types-fixture.h. Assemblies resolve through
+// three hooks: every load joins its context, a search looks in the requesting context and then
+// in the default one (so every context shares the default context's core library and TypesFix,
+// while TypesOther is loaded into each context that asks for it), and a
+// probe opens "<name>.dll" from the core library's, the fixtures' or the built images'
+// directory.
 #include "types-fixture.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "metadata/assembly-hooks.h"
+#include "metadata/assembly.h"
+#include "metadata/class-lookup.h"
+#include "metadata/image-storage.h"
+#include "metadata/loader.h"
+#include "metadata/metadata-tables.h"
+#include "support/pe-image-builder.h"
+#include "support/runtime-core-double.h"
 #include "utils/vorn-logger.h"
 #include "utils/vorn-threads-coop.h"
 
 namespace types_test {
+namespace {
+
+// Columns of a TypeRef row.
+constexpr uint32_t kTypeRefName = 1, kTypeRefNamespace = 2;
+
+std::string corlib_dir()
+{
+#ifdef VORN_CORELIB_DIR
+    return VORN_CORELIB_DIR;
+#else
+    return ".";
+#endif
+}
+
+std::string built_dir()
+{
+    static const std::string dir = [] {
+        std::string path = testing::TempDir() + "vorn-types-" + std::to_string(getpid());
+        mkdir(path.c_str(), 0700);
+        return path;
+    }();
+    return dir;
+}
+
+VornAssembly *open_path(VornAssemblyLoadContext *alc, const std::string &path)
+{
+    VornAssemblyOpenRequest req;
+    vorn_assembly_request_prepare_open(&req, alc);
+    VornImageOpenStatus status = VORN_IMAGE_OK;
+    return vorn_assembly_request_open(path.c_str(), &req, &status);
+}
+
+void join_context(VornAssemblyLoadContext *alc, VornAssembly *assembly, void *, VornError *)
+{
+    vorn_alc_add_assembly(alc, assembly);
+}
+
+VornAssembly *search_contexts(VornAssemblyLoadContext *alc, VornAssembly *, VornAssemblyName *aname, bool postload,
+                              void *, VornError *)
+{
+    if (postload)
+        return nullptr;
+    VornAssembly *found = vorn_alc_find_assembly(alc, aname);
+    if (found || strcmp(aname->name, "TypesOther") == 0)
+        return found;
+    return vorn_alc_find_assembly(vorn_alc_get_default(), aname);
+}
+
+VornAssembly *probe(VornAssemblyLoadContext *alc, VornAssemblyName *aname, char **, void *, VornError *)
+{
+    for (const std::string &dir : {corlib_dir(), std::string(TYPES_FIXTURE_DIR), built_dir()}) {
+        std::string path = dir + "/" + aname->name + ".dll";
+        if (access(path.c_str(), R_OK) == 0)
+            if (VornAssembly *found = open_path(alc, path))
+                return found;
+    }
+    return nullptr;
+}
+
+VornImage *load_fixture(VornAssemblyLoadContext *alc, const char *assembly)
+{
+    VornAssembly *loaded = open_path(alc, std::string(TYPES_FIXTURE_DIR) + "/" + assembly + ".dll");
+    return loaded ? vorn_assembly_get_image_internal(loaded) : nullptr;
+}
+
+VornClass *class_named(VornImage *image, const char *nspace, const char *name)
+{
+    Error error;
+    VornClass *klass = vorn_class_from_name_checked(image, nspace, name, error.get());
+    EXPECT_NE(klass, nullptr) << nspace << "." << name << ": " << error.message();
+    return klass;
+}
+
+// The fixture's tokens are constants of the tests: check each names what the tests expect.
+void check_tokens(const Images &im)
+{
+    struct { uint32_t token; VornClass *klass; } defs[] = {
+        {kClassToken, im.widget}, {kStructToken, im.point}, {kListToken, im.list}, {kPairToken, im.pair},
+        {kColorToken, im.color}};
+    for (auto [token, klass] : defs)
+        EXPECT_EQ(klass ? klass->type_token : 0, token) << (klass ? klass->name : "missing class");
+    struct { uint32_t token; const char *nspace, *name; } refs[] = {
+        {kObjectRef, "System", "Object"},
+        {kValueTypeRef, "System", "ValueType"},
+        {kStdcallRef, "System.Runtime.CompilerServices", "CallConvStdcall"},
+        {kSuppressRef, "System.Runtime.CompilerServices", "CallConvSuppressGCTransition"},
+        {kCdeclRef, "System.Runtime.CompilerServices", "CallConvCdecl"},
+        {kStringRef, "System", "String"},
+        {kMissingRef, "System", "Missing"},
+        {kTypeRefRows | 0x01000000, "System", "Enum"}};
+    for (auto [token, nspace, name] : refs) {
+        const VornTableInfo *typerefs = &im.image->tables[VORN_TABLE_TYPEREF];
+        int row = static_cast<int>(token & 0xffffff) - 1;
+        EXPECT_STREQ(vorn_metadata_string_heap(im.image, vorn_metadata_decode_row_col(typerefs, row, kTypeRefNamespace)), nspace);
+        EXPECT_STREQ(vorn_metadata_string_heap(im.image, vorn_metadata_decode_row_col(typerefs, row, kTypeRefName)), name);
+    }
+    EXPECT_EQ(table_info_get_rows(&im.image->tables[VORN_TABLE_TYPEREF]), kTypeRefRows);
+}
+
+Images load_images()
+{
+    vorn_trace_init();
+    vorn_threads_suspend_policy_init();
+    vorn_metadata_init();
+    vorn_images_init();
+    vorn_alcs_init();
+    vorn_assemblies_init();
+    vorn_loader_init();
+    vorn_install_assembly_load_hook_v2(join_context, nullptr, false);
+    vorn_install_assembly_search_hook_v2(search_contexts, nullptr, false, false);
+    vorn_install_assembly_preload_hook_v2(probe, nullptr, true);
+    Images im{};
+    VornAssembly *corlib = open_path(vorn_alc_get_default(), corlib_dir() + "/System.Private.CoreLib.dll");
+    if (!corlib)
+        return im;
+    im.corlib = vorn_assembly_get_image_internal(corlib);
+    runtime_double::fill_defaults(im.corlib);
+    im.image = load_fixture(vorn_alc_get_default(), "TypesFix");
+    if (!im.image)
+        return im;
+    im.widget = class_named(im.image, "Tests", "Widget");
+    im.point = class_named(im.image, "Tests", "Point");
+    im.list = class_named(im.image, "Tests", "List`1");
+    im.pair = class_named(im.image, "Tests", "Pair`2");
+    im.color = class_named(im.image, "Tests", "Color");
+    check_tokens(im);
+    return im;
+}
+
+} // namespace
 
 const Images &images()
 {
-    static Images built = [] {
-        vorn_trace_init();
-        vorn_threads_suspend_policy_init();
-        vorn_metadata_init();
-        Images im{};
-        im.corlib = types_double::new_image("corlib", types_double::default_alc());
-        types_double::set_corlib(im.corlib);
-        im.image = types_double::new_image("tests", types_double::default_alc());
-        types_double::add_class(im.image, kClassToken, "Tests", "Widget", VORN_TYPE_CLASS);
-        types_double::add_struct(im.image, kStructToken, "Point", 12, 4);
-        types_double::add_class(im.image, kStringToken, "System", "String", VORN_TYPE_STRING);
-        im.list = types_double::add_generic_definition(im.image, kListToken, "List`1", 1);
-        im.pair = types_double::add_generic_definition(im.image, kPairToken, "Pair`2", 2, true);
-        im.pair->value_size = 16;
-        im.pair->min_align = 8;
-        return im;
-    }();
+    static const Images built = load_images();
+    EXPECT_NE(built.corlib, nullptr) << "core library not loaded from " << corlib_dir();
+    EXPECT_NE(built.image, nullptr) << "TypesFix not loaded from " << TYPES_FIXTURE_DIR;
+    if (!built.image)
+        abort(); // every test needs it; stop at the first one rather than crash in each
     return built;
+}
+
+std::string image_name() { return images().image->name; }
+
+std::string on_image(std::string text)
+{
+    const std::string mark = "{image}";
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at))
+        text.replace(at, mark.size(), image_name());
+    return text;
+}
+
+VornAssemblyLoadContext *new_context(bool collectible)
+{
+    images();
+    VornAssemblyLoadContext *alc = vorn_alc_create();
+    alc->collectible = collectible;
+    return alc;
+}
+
+VornImage *other_image(VornAssemblyLoadContext *alc)
+{
+    static std::mutex mutex;
+    static std::map<VornAssemblyLoadContext *, VornImage *> loaded;
+    images();
+    std::lock_guard<std::mutex> guard(mutex);
+    VornImage *&image = loaded[alc];
+    if (!image)
+        image = load_fixture(alc, "TypesOther");
+    EXPECT_NE(image, nullptr);
+    EXPECT_EQ(image ? image->alc : nullptr, alc);
+    return image;
+}
+
+VornClass *other_thing(VornAssemblyLoadContext *alc)
+{
+    VornImage *image = other_image(alc);
+    return image ? class_named(image, "Other", "Thing") : nullptr;
+}
+
+VornImage *loose_image()
+{
+    static const pe_builder::Bytes bytes = pe_builder::minimal_image();
+    images();
+    VornImageOpenStatus status = VORN_IMAGE_OK;
+    VornImage *image = vorn_image_open_from_data_internal(
+        nullptr, reinterpret_cast<char *>(const_cast<uint8_t *>(bytes.data())), static_cast<uint32_t>(bytes.size()),
+        true, &status, false, nullptr, nullptr);
+    EXPECT_NE(image, nullptr) << status;
+    return image;
+}
+
+Bytes assembly_image(pe_builder::TablesSpec tables, pe_builder::Heaps heaps, const char *name)
+{
+    using pe_builder::put16;
+    using pe_builder::put32;
+    Bytes module;
+    put16(module, 0);
+    put16(module, static_cast<uint16_t>(heaps.add_string(std::string(name) + ".dll")));
+    put16(module, 1); // the first GUID
+    put16(module, 0);
+    put16(module, 0);
+    tables.rows[VORN_TABLE_MODULE] = 1;
+    tables.row_data[VORN_TABLE_MODULE] = module;
+    Bytes assembly;
+    put32(assembly, 0x8004); // SHA1
+    for (uint16_t part : {1, 0, 0, 0})
+        put16(assembly, part);
+    put32(assembly, 0);
+    put16(assembly, 0);
+    put16(assembly, static_cast<uint16_t>(heaps.add_string(name)));
+    put16(assembly, 0);
+    tables.rows[VORN_TABLE_ASSEMBLY] = 1;
+    tables.row_data[VORN_TABLE_ASSEMBLY] = assembly;
+    Bytes reference;
+    for (uint16_t part : {1, 0, 0, 0})
+        put16(reference, part);
+    put32(reference, 0);
+    put16(reference, 0);
+    put16(reference, static_cast<uint16_t>(heaps.add_string("System.Private.CoreLib")));
+    put16(reference, 0);
+    put16(reference, 0);
+    tables.rows[VORN_TABLE_ASSEMBLYREF] = 1;
+    tables.row_data[VORN_TABLE_ASSEMBLYREF] = reference;
+    pe_builder::ImageSpec blueprint;
+    blueprint.metadata = pe_builder::build_metadata(pe_builder::standard_metadata(tables, heaps));
+    return pe_builder::build_image(blueprint);
+}
+
+VornImage *load_built_assembly(const Bytes &bytes, const std::string &file_name)
+{
+    images();
+    std::string path = built_dir() + "/" + file_name;
+    FILE *file = fopen(path.c_str(), "wb");
+    EXPECT_NE(file, nullptr) << path;
+    if (!file)
+        return nullptr;
+    bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    written = fclose(file) == 0 && written;
+    EXPECT_TRUE(written) << path;
+    VornAssembly *assembly = written ? open_path(vorn_alc_get_default(), path) : nullptr;
+    EXPECT_NE(assembly, nullptr) << path;
+    return assembly ? vorn_assembly_get_image_internal(assembly) : nullptr;
 }
 
 VornType *parse(const Bytes &bytes, VornError *error, bool transient, VornGenericContainer *container, VornImage *image)
@@ -42,18 +284,23 @@ VornMethodSignature *parse_method(const Bytes &bytes, VornError *error, VornGene
                                                         nullptr, error);
 }
 
-VornGenericContainer *method_container(int n, VornGenericContainer *parent, types_double::FakeClass *owner)
+uint32_t method_token(VornImage *image, const char *name)
 {
-    auto *container = new VornGenericContainer{};
-    container->is_method = 1;
-    container->parent = parent;
-    container->owner.klass = types_double::as_class(owner);
-    container->type_argc = n;
-    container->type_params = new VornGenericParam[n > 0 ? n : 1]{};
-    for (int i = 0; i < n; i++) {
-        container->type_params[i].owner = container;
-        container->type_params[i].num = static_cast<uint16_t>(i);
+    const VornTableInfo *methods = &image->tables[VORN_TABLE_METHOD];
+    for (uint32_t row = 0; row < table_info_get_rows(methods); row++) {
+        uint32_t index = vorn_metadata_decode_row_col(methods, static_cast<int>(row), VORN_METHOD_NAME);
+        if (strcmp(vorn_metadata_string_heap(image, index), name) == 0)
+            return 0x06000000u | (row + 1);
     }
+    return 0;
+}
+
+VornGenericContainer *method_container(const char *method, VornGenericContainer *parent)
+{
+    uint32_t token = method_token(images().image, method);
+    EXPECT_NE(token, 0u) << method;
+    VornGenericContainer *container = vorn_metadata_load_generic_params(images().image, token, parent, nullptr);
+    EXPECT_NE(container, nullptr) << method;
     return container;
 }
 
