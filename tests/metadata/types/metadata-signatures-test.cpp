@@ -4,7 +4,6 @@
 // assembly, so its class tokens resolve through the type system.
 #include <gtest/gtest.h>
 
-#include "../image-test-support.h"
 #include "metadata/class-services.h"
 #include "metadata/metadata-tables.h"
 #include "types-fixture.h"
@@ -189,7 +188,7 @@ TEST_F(ImageSignatures, GenericContainers)
 
     VornGenericContainer *type;
     {
-        image_test::LogCapture log;
+        LogCapture log;
         type = vorn_metadata_load_generic_params(image, 0x02000002, nullptr, nullptr);
         EXPECT_EQ(log.count_containing("GenericParam table unsorted or hole in generic param sequence: token 3"), 1);
     }

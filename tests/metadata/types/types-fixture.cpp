@@ -270,6 +270,23 @@ VornImage *load_built_assembly(const Bytes &bytes, const std::string &file_name)
     return assembly ? vorn_assembly_get_image_internal(assembly) : nullptr;
 }
 
+LogCapture::LogCapture() { previous_ = vorneg_log_set_default_handler(handler, this); }
+
+LogCapture::~LogCapture() { vorneg_log_set_default_handler(previous_, nullptr); }
+
+void LogCapture::handler(const char *, uint32_t, const char *message, void *self)
+{
+    static_cast<LogCapture *>(self)->lines_.push_back(message ? message : "");
+}
+
+int LogCapture::count_containing(const std::string &text) const
+{
+    int count = 0;
+    for (const std::string &line : lines_)
+        count += line.find(text) != std::string::npos;
+    return count;
+}
+
 VornType *parse(const Bytes &bytes, VornError *error, bool transient, VornGenericContainer *container, VornImage *image)
 {
     const char *begin = reinterpret_cast<const char *>(bytes.data());

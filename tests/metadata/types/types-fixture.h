@@ -73,6 +73,19 @@ Bytes assembly_image(pe_builder::TablesSpec tables, pe_builder::Heaps heaps, con
 // default context; its AssemblyRefs resolve like TypesFix's.
 VornImage *load_built_assembly(const Bytes &bytes, const std::string &file_name);
 
+// Counts the foundation log lines holding a text, while it lives.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    int count_containing(const std::string &text) const;
+
+private:
+    static void handler(const char *domain, uint32_t level, const char *message, void *self);
+    GLogFunc previous_;
+    std::vector<std::string> lines_;
+};
+
 // A fresh error record that cleans itself up.
 struct Error {
     VornError error;
