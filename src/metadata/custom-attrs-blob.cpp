@@ -1,8 +1,8 @@
-// Decoding of custom attribute blobs without managed objects. A Reader carries the blob's end
-// and the nesting depth; every read goes through it and fails with the format error when its
-// bytes do not fit. Values the decoder cannot represent (value types that are neither enums nor
-// DateTime, unknown tags, unsupported array elements) are format errors as well, so a blob from
-// an untrusted image can never end the process. Each decoded record notes what it owns (a
+// Decoding of custom attribute blobs without managed objects, over the shared bounded grammar of
+// custom-attrs-reader.h: every read fails with the format error when its bytes do not fit.
+// Values this decoder cannot represent (value types that are neither enums nor DateTime,
+// unknown tags, unsupported array elements) are format errors as well, so the runtime's own
+// attribute queries on an untrusted image never end the process. Each decoded record notes what it owns (a
 // primitive buffer or an array block), because object values of several shapes share one kind.
 #include "metadata/custom-attrs-blob.h"
 
@@ -11,7 +11,7 @@
 #include "eglib/glib.h"
 #include "metadata/class-init.h"
 #include "metadata/class-internals.h"
-#include "metadata/class-members-query.h"
+#include "metadata/custom-attrs-reader.h"
 #include "metadata/image.h"
 #include "metadata/inflate.h"
 #include "metadata/metadata-tables.h"
@@ -28,125 +28,7 @@ struct DecodedValue {
     uint8_t owns;
 };
 
-struct Reader {
-    VornImage *image;
-    const char *p;
-    const char *end;
-    VornError *error;
-    int depth;
-
-    bool fail()
-    {
-        if (is_ok(error))
-            vorn_error_set_custom_attr_format(error);
-        return false;
-    }
-    bool need(uint64_t n) { return static_cast<uint64_t>(end - p) >= n ? true : fail(); }
-    bool u8(uint8_t *out)
-    {
-        if (!need(1))
-            return false;
-        *out = static_cast<uint8_t>(*p++);
-        return true;
-    }
-    bool u16(uint16_t *out)
-    {
-        if (!need(2))
-            return false;
-        *out = static_cast<uint16_t>(static_cast<uint8_t>(p[0]) | (static_cast<uint8_t>(p[1]) << 8));
-        p += 2;
-        return true;
-    }
-    bool u32(uint32_t *out)
-    {
-        if (!need(4))
-            return false;
-        uint32_t v = 0;
-        for (int i = 3; i >= 0; --i)
-            v = (v << 8) | static_cast<uint8_t>(p[i]);
-        *out = v;
-        p += 4;
-        return true;
-    }
-    // A serialised string: NULL data for the null string (0xFF); the length prefix position
-    // is returned in *prefix.
-    bool string(const char **prefix, const char **data, uint32_t *length)
-    {
-        if (!need(1))
-            return false;
-        *prefix = p;
-        if (static_cast<uint8_t>(*p) == 0xFF) {
-            ++p;
-            *data = nullptr;
-            *length = 0;
-            return true;
-        }
-        if (!decode_blob_size_checked(p, end, length, &p, error))
-            return false;
-        if (!need(*length))
-            return false;
-        *data = p;
-        p += *length;
-        return true;
-    }
-};
-
-size_t primitive_size(uint8_t kind)
-{
-    switch (kind) {
-    case VORN_TYPE_BOOLEAN:
-    case VORN_TYPE_I1:
-    case VORN_TYPE_U1:
-        return 1;
-    case VORN_TYPE_CHAR:
-    case VORN_TYPE_I2:
-    case VORN_TYPE_U2:
-        return 2;
-    case VORN_TYPE_I4:
-    case VORN_TYPE_U4:
-    case VORN_TYPE_R4:
-        return 4;
-    case VORN_TYPE_I8:
-    case VORN_TYPE_U8:
-    case VORN_TYPE_R8:
-    case VORN_TYPE_I:
-    case VORN_TYPE_U:
-        return 8;
-    default:
-        return 0;
-    }
-}
-
-bool is_corlib_datetime(VornClass *klass)
-{
-    return m_class_get_image(klass) == vorn_get_corlib() && strcmp(m_class_get_name_space(klass), "System") == 0 &&
-           strcmp(m_class_get_name(klass), "DateTime") == 0;
-}
-
-// The kind whose bytes encode a value of type t: an enum's underlying kind, 8 bytes of
-// DateTime as U8, else t's own kind. 0 for a value type the grammar does not cover.
-uint8_t encoding_kind(VornType *t)
-{
-    for (int step = 0; step < 4; ++step) {
-        if (t->type == VORN_TYPE_GENERICINST) {
-            VornClass *def = t->data.generic_class->container_class;
-            if (!m_class_is_enumtype(def))
-                return 0;
-            t = vorn_class_enum_basetype_internal(def);
-        } else if (t->type == VORN_TYPE_VALUETYPE) {
-            VornClass *klass = t->data.klass;
-            if (m_class_is_enumtype(klass))
-                t = vorn_class_enum_basetype_internal(klass);
-            else
-                return is_corlib_datetime(klass) ? VORN_TYPE_U8 : 0;
-        } else {
-            return t->type;
-        }
-        if (!t)
-            return 0;
-    }
-    return 0;
-}
+using Reader = VornCattrReader;
 
 DecodedValue *new_record(void *value, uint8_t kind, uint8_t owns)
 {
@@ -209,7 +91,7 @@ bool decode_value(Reader *r, VornType *t, Value *out);
 
 bool decode_primitive(Reader *r, uint8_t kind, uint8_t record_kind, Value *out)
 {
-    size_t size = primitive_size(kind);
+    size_t size = cattr_primitive_size(kind);
     if (!size || !r->need(size))
         return r->fail();
     void *buffer = vorneg_malloc0(8);
@@ -245,8 +127,8 @@ bool decode_array_elements(Reader *r, VornType *element, uint32_t count, Value *
     // Every element takes at least one byte, so a count beyond the bytes left cannot be right.
     if (count > static_cast<uint64_t>(r->end - r->p))
         return r->fail();
-    if (++r->depth > VORN_CATTR_MAX_NESTING)
-        return r->fail();
+    if (!r->enter())
+        return false;
     VornDecodedAttrArray *array = new_array(count);
     uint8_t *owned = array_owns(array);
     for (uint32_t i = 0; i < count; ++i) {
@@ -261,7 +143,7 @@ bool decode_array_elements(Reader *r, VornType *element, uint32_t count, Value *
         array->values[i].type = v.kind;
         owned[i] = v.owns;
     }
-    --r->depth;
+    r->leave();
     *out = {array, VORN_TYPE_SZARRAY, OWNS_ARRAY, false};
     return true;
 }
@@ -278,32 +160,6 @@ bool decode_array(Reader *r, VornType *element, Value *out)
     return decode_array_elements(r, element, count, out);
 }
 
-// The element type named by the byte after a 0x1D tag.
-bool element_type_from_tag(Reader *r, VornType *storage, VornType **element)
-{
-    uint8_t tag;
-    if (!r->u8(&tag))
-        return false;
-    *storage = VornType{};
-    if (tag == VORN_CATTR_ENUM) {
-        VornClass *klass = load_cattr_enum_type(r->image, r->p, r->end, &r->p, r->error);
-        if (!klass)
-            return false;
-        *element = m_class_get_byval_arg(klass);
-        return true;
-    }
-    if (tag == VORN_CATTR_TYPE_SYSTEM_TYPE)
-        storage->type = VORN_TYPE_CLASS;
-    else if (tag == VORN_CATTR_BOXED_VALUETYPE)
-        storage->type = VORN_TYPE_OBJECT;
-    else if (primitive_size(tag) || tag == VORN_TYPE_STRING)
-        storage->type = tag;
-    else
-        return r->fail();
-    *element = storage;
-    return true;
-}
-
 bool decode_object(Reader *r, Value *out)
 {
     uint8_t tag;
@@ -317,7 +173,7 @@ bool decode_object(Reader *r, Value *out)
     } else if (tag == VORN_TYPE_SZARRAY) {
         VornType storage;
         VornType *element;
-        if (!element_type_from_tag(r, &storage, &element) || !decode_array(r, element, &inner))
+        if (!cattr_element_type_from_tag(r, &storage, &element) || !decode_array(r, element, &inner))
             return false;
         inner.kind = VORN_TYPE_OBJECT;
     } else if (tag == VORN_CATTR_TYPE_SYSTEM_TYPE) {
@@ -346,16 +202,14 @@ bool decode_value(Reader *r, VornType *t, Value *out)
     case VORN_TYPE_CLASS:
         return decode_type_name(r, true, out);
     case VORN_TYPE_OBJECT:
-        if (++r->depth > VORN_CATTR_MAX_NESTING)
-            return r->fail();
-        if (!decode_object(r, out))
+        if (!r->enter() || !decode_object(r, out))
             return false;
-        --r->depth;
+        r->leave();
         return true;
     case VORN_TYPE_SZARRAY:
         return decode_array(r, m_class_get_byval_arg(t->data.klass), out);
     default: {
-        uint8_t kind = encoding_kind(t);
+        uint8_t kind = cattr_encoding_kind(t);
         if (!kind)
             return r->fail();
         return decode_primitive(r, kind, t->type, out);
@@ -370,68 +224,22 @@ VornDecodedAttrValue *record_of(const Value &v)
     return &new_record(v.value, v.kind, v.owns)->v;
 }
 
-// A named argument's member and declared type, or false with the format error.
-bool find_named_member(Reader *r, VornClass *klass, uint8_t named_kind, const char *name, VornDecodedNamedArgInfo *info)
-{
-    if (named_kind == VORN_CATTR_NAMED_PROPERTY) {
-        VornProperty *prop = vorn_class_get_property_from_name_internal(klass, name);
-        if (!prop || !prop->set)
-            return r->fail();
-        VornMethodSignature *sig = prop->get ? vorn_method_signature_checked_slow(prop->get, r->error)
-                                             : vorn_method_signature_checked_slow(prop->set, r->error);
-        if (!sig)
-            return false;
-        if (!prop->get && sig->param_count == 0)
-            return r->fail();
-        info->type = prop->get ? sig->ret : sig->params[sig->param_count - 1];
-        info->prop = prop;
-        return true;
-    }
-    VornClassField *field = vorn_class_get_field_from_name_full(klass, name, nullptr);
-    if (!field)
-        return r->fail();
-    info->type = field->type;
-    info->field = field;
-    return true;
-}
-
-// The kind and type bytes of a named argument and the enum name they may carry.
-bool skip_named_type(Reader *r, uint8_t *named_kind)
-{
-    uint8_t type, element = 0;
-    if (!r->need(2) || !r->u8(named_kind) || !r->u8(&type))
-        return false;
-    if (type == VORN_TYPE_SZARRAY && !r->u8(&element))
-        return false;
-    if (type == VORN_CATTR_ENUM || element == VORN_CATTR_ENUM) {
-        const char *prefix, *data;
-        uint32_t length;
-        if (!r->string(&prefix, &data, &length))
-            return false;
-    }
-    return true;
-}
-
 bool decode_named(Reader *r, VornClass *klass, VornDecodeCustomAttr *result, int index)
 {
     uint8_t named_kind;
-    if (!skip_named_type(r, &named_kind))
+    char *name;
+    if (!cattr_read_named_header(r, &named_kind, &name))
         return false;
-    const char *prefix, *data;
-    uint32_t length;
-    if (!r->string(&prefix, &data, &length))
-        return false;
-    if (!data)
-        return r->fail();
     // A named argument of another kind carries no value that could be read: it is stepped over.
-    if (named_kind != VORN_CATTR_NAMED_FIELD && named_kind != VORN_CATTR_NAMED_PROPERTY)
+    if (named_kind != VORN_CATTR_NAMED_FIELD && named_kind != VORN_CATTR_NAMED_PROPERTY) {
+        vorneg_g_free(name);
         return true;
-    char *name = vorneg_g_strndup(data, length);
+    }
     VornDecodedNamedArgInfo *info = &result->named_args_info[index];
-    bool found = find_named_member(r, klass, named_kind, name, info);
+    VornCattrMemberLookup found = cattr_find_named_member(klass, named_kind, name, info, r->error);
     vorneg_g_free(name);
-    if (!found)
-        return false;
+    if (found != VORN_CATTR_MEMBER_FOUND)
+        return r->fail();
     Value v{};
     if (!decode_value(r, info->type, &v))
         return false;
@@ -559,13 +367,8 @@ VornDecodeCustomAttr *vorn_reflection_create_custom_attr_data_args_noalloc(VornI
             goto fail;
         result->typed_args[i] = record_of(v);
     }
-    if (!r.u16(&named_count))
+    if (!cattr_read_named_count(&r, &named_count))
         goto fail;
-    // Each named argument takes at least four bytes (kind, type, name, value).
-    if (named_count > (r.end - r.p) / 4) {
-        r.fail();
-        goto fail;
-    }
     result->named_args_num = named_count;
     result->named_args = g_new0(VornDecodedAttrValue *, named_count ? named_count : 1);
     result->named_args_info = g_new0(VornDecodedNamedArgInfo, named_count ? named_count : 1);

@@ -9,6 +9,7 @@
 #include "metadata/class-internals.h"
 #include "metadata/generic-inst.h"
 #include "metadata/image.h"
+#include "metadata/metadata-lookup.h"
 #include "metadata/metadata-services.h"
 #include "metadata/metadata-tables.h"
 
@@ -181,17 +182,29 @@ bool names_of_memberref(VornImage *image, uint32_t row, ClassNames *names)
 
 } // namespace
 
-// The 1-based rows of the parent's run, in table order.
+// The 1-based rows of the parent's run, in table order. The base table is sorted by Parent, so
+// there the run ends at the first other parent; an image with metadata updates also has rows
+// appended past the base table in no order, so its walk goes on while the bounds test accepts
+// the row and skips rows of other parents.
 GArray *custom_attr_rows_of_parent(VornImage *image, uint32_t idx)
 {
-    uint32_t first = first_row_of_parent(image, idx);
+    uint32_t first = image->has_updates ? vorn_metadata_custom_attrs_from_index(image, idx)
+                                        : first_row_of_parent(image, idx);
     if (!first)
         return nullptr;
     GArray *rows = vorneg_g_array_sized_new(false, false, sizeof(uint32_t), kInitialRunCapacity);
     const VornTableInfo *t = &image->tables[VORN_TABLE_CUSTOMATTRIBUTE];
-    for (uint32_t row = first; row <= table_info_get_rows(t); ++row) {
-        if (vorn_metadata_decode_row_col(t, static_cast<int>(row - 1), CUSTOM_ATTR_PARENT) != idx)
+    uint32_t base_rows = table_info_get_rows(t);
+    for (uint32_t row = first;; ++row) {
+        bool past_base = row > base_rows;
+        if (past_base && (!image->has_updates ||
+                          vorn_metadata_table_bounds_check_slow(image, VORN_TABLE_CUSTOMATTRIBUTE, int(row))))
             break;
+        if (vorn_metadata_decode_row_col(t, static_cast<int>(row - 1), CUSTOM_ATTR_PARENT) != idx) {
+            if (image->has_updates)
+                continue;
+            break;
+        }
         g_array_append_val(rows, row);
     }
     return rows;

@@ -82,18 +82,6 @@ bool fill_entry(VornImage *image, uint32_t row, bool ignore_missing, VornCustomA
     return true;
 }
 
-// A copy, owned by the caller, of a list stored for a member of an emitted image.
-VornCustomAttrInfo *stored_list_copy(VornImage *image, void *member)
-{
-    auto *stored = static_cast<VornCustomAttrInfo *>(vorn_image_property_lookup(image, member, VORN_PROP_DYNAMIC_CATTR));
-    if (!stored)
-        return nullptr;
-    size_t size = offsetof(VornCustomAttrInfo, attrs) + sizeof(VornCustomAttrEntry) * stored->num_attrs;
-    auto *copy = static_cast<VornCustomAttrInfo *>(vorneg_g_memdup(stored, static_cast<uint32_t>(size)));
-    copy->cached = 0;
-    return copy;
-}
-
 VornClass *definition_of(VornClass *klass)
 {
     if (vorn_class_is_ginst(klass))
@@ -172,6 +160,17 @@ char *copy_string_value(VornMethod *method, const VornDecodedAttrValue *value)
 
 } // namespace
 
+VornCustomAttrInfo *custom_attrs_stored_copy(VornImage *image, void *member)
+{
+    auto *stored = static_cast<VornCustomAttrInfo *>(vorn_image_property_lookup(image, member, VORN_PROP_DYNAMIC_CATTR));
+    if (!stored)
+        return nullptr;
+    size_t size = offsetof(VornCustomAttrInfo, attrs) + sizeof(VornCustomAttrEntry) * stored->num_attrs;
+    auto *copy = static_cast<VornCustomAttrInfo *>(vorneg_g_memdup(stored, static_cast<uint32_t>(size)));
+    copy->cached = 0;
+    return copy;
+}
+
 VornCustomAttrInfo *vorn_custom_attrs_from_index_checked(VornImage *image, uint32_t idx, bool ignore_missing,
                                                          VornError *error)
 {
@@ -196,7 +195,7 @@ VornCustomAttrInfo *vorn_custom_attrs_from_assembly_checked(VornAssembly *assemb
     error_init(error);
     VornImage *image = assembly->image;
     if (image->dynamic)
-        return stored_list_copy(image, assembly);
+        return custom_attrs_stored_copy(image, assembly);
     return vorn_custom_attrs_from_index_checked(image, (1 << VORN_CUSTOM_ATTR_BITS) | VORN_CUSTOM_ATTR_ASSEMBLY,
                                                 ignore_missing, error);
 }
@@ -206,7 +205,7 @@ VornCustomAttrInfo *vorn_custom_attrs_from_class_checked(VornClass *klass, VornE
     error_init(error);
     klass = definition_of(klass);
     if (m_class_get_image(klass)->dynamic)
-        return stored_list_copy(m_class_get_image(klass), klass);
+        return custom_attrs_stored_copy(m_class_get_image(klass), klass);
     return vorn_custom_attrs_from_index_checked(m_class_get_image(klass), class_index(klass), false, error);
 }
 
@@ -216,7 +215,7 @@ VornCustomAttrInfo *vorn_custom_attrs_from_method_checked(VornMethod *method, Vo
     method = declaring_of(method);
     VornImage *image = m_class_get_image(method->klass);
     if (method->dynamic || image->dynamic)
-        return stored_list_copy(image, method);
+        return custom_attrs_stored_copy(image, method);
     if (!method->token)
         return nullptr;
     uint32_t idx = (vorn_metadata_token_index(method->token) << VORN_CUSTOM_ATTR_BITS) | VORN_CUSTOM_ATTR_METHODDEF;
@@ -230,7 +229,7 @@ VornCustomAttrInfo *vorn_custom_attrs_from_field_checked(VornClass *klass, VornC
     VornImage *image = m_class_get_image(klass);
     uint32_t position = static_cast<uint32_t>(field - klass->fields);
     if (image->dynamic)
-        return stored_list_copy(image, klass->fields ? &klass->fields[position] : field);
+        return custom_attrs_stored_copy(image, klass->fields ? &klass->fields[position] : field);
     uint32_t row = position < vorn_class_get_field_count(klass) ? vorn_class_get_first_field_idx(klass) + position + 1 : 0;
     return vorn_custom_attrs_from_index_checked(image, (row << VORN_CUSTOM_ATTR_BITS) | VORN_CUSTOM_ATTR_FIELDDEF,
                                                 false, error);
@@ -247,7 +246,7 @@ VornCustomAttrInfo *vorn_custom_attrs_from_property_checked(VornClass *klass, Vo
         return nullptr;
     uint32_t position = static_cast<uint32_t>(property - info->properties);
     if (image->dynamic)
-        return stored_list_copy(image, property);
+        return custom_attrs_stored_copy(image, property);
     uint32_t row = info->first + position + 1;
     return vorn_custom_attrs_from_index_checked(image, (row << VORN_CUSTOM_ATTR_BITS) | VORN_CUSTOM_ATTR_PROPERTY,
                                                 false, error);
@@ -263,7 +262,7 @@ VornCustomAttrInfo *vorn_custom_attrs_from_event_checked(VornClass *klass, VornE
         return nullptr;
     uint32_t position = static_cast<uint32_t>(event - info->events);
     if (image->dynamic)
-        return stored_list_copy(image, event);
+        return custom_attrs_stored_copy(image, event);
     uint32_t row = info->first + position + 1;
     return vorn_custom_attrs_from_index_checked(image, (row << VORN_CUSTOM_ATTR_BITS) | VORN_CUSTOM_ATTR_EVENT,
                                                 false, error);

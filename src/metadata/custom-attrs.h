@@ -51,6 +51,10 @@ VornCustomAttrInfo *vorn_custom_attrs_from_property_checked(VornClass *klass, Vo
 VornCustomAttrInfo *vorn_custom_attrs_from_event_checked(VornClass *klass, VornEvent *event, VornError *error);
 VornCustomAttrInfo *vorn_custom_attrs_from_param_checked(VornMethod *method, uint32_t param, VornError *error);
 
+// A copy, owned by the caller, of the list stored for a member (or an image) of an emitted
+// image, or NULL when none is stored.
+VornCustomAttrInfo *custom_attrs_stored_copy(VornImage *image, void *member);
+
 bool vorn_custom_attrs_has_attr(VornCustomAttrInfo *ainfo, VornClass *attr_klass);
 
 // The kind and name of the method's UnsafeAccessorAttribute; the name (or NULL) lives in the

@@ -1,9 +1,525 @@
-// Test double of the object services; see object-services-double.h.
+// Test double of the object services; see object-services-double.h. Objects are never freed
+// while the process runs, so raw object pointers stay valid across handle frames, as they do
+// under a collector that keeps everything reachable.
 #include "support/object-services-double.h"
 
-#include "eglib/glib.h"
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <utility>
 
-VornClass *vorn_object_get_class(VornObject *) { return nullptr; }
+#include "eglib/glib.h"
+#include "metadata/assembly-load-context.h"
+#include "metadata/assembly-name.h"
+#include "metadata/assembly.h"
+#include "metadata/class-constructed.h"
+#include "metadata/class-init.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-lookup.h"
+#include "metadata/class-services.h"
+#include "metadata/image-storage.h"
+#include "metadata/image.h"
+#include "metadata/inflate.h"
+#include "metadata/method-full-name.h"
+
+namespace {
+
+constexpr size_t kHeaderSize = 2 * sizeof(void *);
+constexpr size_t kArrayHeaderSize = kHeaderSize + 2 * sizeof(uintptr_t); // bounds, length
+
+struct FakeVTable {
+    VornClass *klass;
+};
+
+struct ObjectHeader {
+    FakeVTable *vtable;
+    uintptr_t sync;
+};
+
+// The double's state is never destroyed, so objects stay reachable until the process ends.
+struct State {
+    std::map<VornClass *, FakeVTable *> vtables;
+    std::vector<void *> objects;
+    std::map<VornMethod *, object_double::MethodBody> bodies;
+    std::vector<std::string> invocation_log;
+    std::vector<std::string> root_log;
+    std::map<void *, std::string> live_roots;
+    std::map<std::pair<VornClass *, bool>, VornObject *> type_objects;
+    std::map<std::pair<void *, VornClass *>, VornObject *> member_objects;
+    std::map<VornObject *, VornImage *> builder_images;
+    int scopes_made = 0;
+};
+
+State &state()
+{
+    static State *s = new State;
+    return *s;
+}
+
+std::mutex state_mutex;
+auto &vtables = state().vtables;
+auto &bodies = state().bodies;
+auto &invocation_log = state().invocation_log;
+auto &root_log = state().root_log;
+auto &live_roots = state().live_roots;
+auto &type_objects = state().type_objects;
+auto &member_objects = state().member_objects;
+auto &builder_images = state().builder_images;
+int &scopes_made = state().scopes_made;
+thread_local std::deque<VornObject *> handle_stack;
+
+FakeVTable *vtable_of(VornClass *klass)
+{
+    std::lock_guard<std::mutex> guard(state_mutex);
+    FakeVTable *&vt = vtables[klass];
+    if (!vt)
+        vt = new FakeVTable{klass};
+    return vt;
+}
+
+VornObject *allocate(VornClass *klass, size_t size)
+{
+    auto *header = static_cast<ObjectHeader *>(vorneg_malloc0(size < kHeaderSize ? kHeaderSize : size));
+    header->vtable = vtable_of(klass);
+    std::lock_guard<std::mutex> guard(state_mutex);
+    state().objects.push_back(header);
+    return reinterpret_cast<VornObject *>(header);
+}
+
+char *body_of(VornObject *obj) { return reinterpret_cast<char *>(obj) + kHeaderSize; }
+
+bool ready(VornClass *klass, VornError *error)
+{
+    VornError local;
+    error_init(&local);
+    VornError *e = error ? error : &local;
+    bool ok = vorn_class_init_checked(klass, e);
+    if (!error && !is_ok(&local))
+        vorn_error_cleanup(&local);
+    return ok;
+}
+
+size_t value_size(VornClass *klass)
+{
+    ready(klass, nullptr);
+    int32_t size = vorn_class_value_size(klass, nullptr);
+    return size > 0 ? static_cast<size_t>(size) : 0;
+}
+
+size_t element_size(VornClass *eclass)
+{
+    return m_class_is_valuetype(eclass) ? value_size(eclass) : sizeof(VornObject *);
+}
+
+VornClassField *find_field(VornClass *klass, const char *name)
+{
+    for (VornClass *k = klass; k; k = k->parent) {
+        ready(k, nullptr);
+        uint32_t count = vorn_class_get_field_count(k);
+        for (uint32_t i = 0; k->fields && i < count; ++i) {
+            if (strcmp(k->fields[i].name, name) == 0)
+                return &k->fields[i];
+        }
+    }
+    g_error("object double: no field %s in %s", name, m_class_get_name(klass));
+}
+
+VornClass *reflection_class(const char *name_space, const char *name)
+{
+    return vorn_class_load_from_name(vorn_get_corlib(), name_space, name);
+}
+
+bool class_is(VornClass *klass, const char *name_space, const char *name)
+{
+    return klass && m_class_get_image(klass) == vorn_get_corlib() &&
+           strcmp(m_class_get_name_space(klass), name_space) == 0 && strcmp(m_class_get_name(klass), name) == 0;
+}
+
+template <typename T> T native_field(VornObject **obj, const char *name)
+{
+    return reinterpret_cast<T>(object_double::read_field<intptr_t>(*obj, name));
+}
+
+// The cached reflection object of a member seen through a class, made on first request.
+VornObject *member_object(void *member, VornClass *refclass, const std::function<VornObject *()> &make)
+{
+    {
+        std::lock_guard<std::mutex> guard(state_mutex);
+        auto found = member_objects.find({member, refclass});
+        if (found != member_objects.end())
+            return found->second;
+    }
+    VornObject *obj = make();
+    std::lock_guard<std::mutex> guard(state_mutex);
+    return member_objects.emplace(std::make_pair(member, refclass), obj).first->second;
+}
+
+// The image a type name without an assembly is looked up in first, and the assembly named.
+VornImage *image_of_assembly_name(const char *assembly_text, VornAssemblyLoadContext *alc, VornImage *image)
+{
+    VornAssemblyName aname;
+    memset(&aname, 0, sizeof(aname));
+    if (!vorn_assembly_name_parse(assembly_text, &aname))
+        return nullptr;
+    VornAssembly *found = vorn_alc_find_assembly(alc ? alc : vorn_alc_get_default(), &aname);
+    if (!found && image && image->assembly_name && strcmp(image->assembly_name, aname.name) == 0)
+        found = image->assembly;
+    vorn_assembly_name_free_internal(&aname);
+    return found ? found->image : nullptr;
+}
+
+VornClass *class_by_full_name(VornImage *image, const std::string &full_name)
+{
+    if (!image)
+        return nullptr;
+    size_t dot = full_name.rfind('.');
+    std::string name_space = dot == std::string::npos ? "" : full_name.substr(0, dot);
+    std::string name = dot == std::string::npos ? full_name : full_name.substr(dot + 1);
+    VornError error;
+    error_init(&error);
+    VornClass *klass = vorn_class_from_name_checked(image, name_space.c_str(), name.c_str(), &error);
+    if (!is_ok(&error))
+        vorn_error_cleanup(&error);
+    return klass;
+}
+
+std::string trimmed(const std::string &text)
+{
+    size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first);
+}
+
+} // namespace
+
+// ---- objects ----
+
+VornClass *vorn_object_get_class(VornObject *obj)
+{
+    return obj ? reinterpret_cast<ObjectHeader *>(obj)->vtable->klass : nullptr;
+}
+
+VornObject *vorn_object_new_checked(VornClass *klass, VornError *error)
+{
+    if (!ready(klass, error))
+        return nullptr;
+    return allocate(klass, static_cast<size_t>(klass->instance_size));
+}
+
+VornObject *vorn_value_box_checked(VornClass *klass, void *value, VornError *error)
+{
+    VornObject *obj = vorn_object_new_checked(klass, error);
+    if (obj)
+        memcpy(body_of(obj), value, value_size(klass));
+    return obj;
+}
+
+void *vorn_object_unbox_internal(VornObject *obj) { return body_of(obj); }
+
+VornObject **vorn_handle_new(VornObject *obj, VornThreadInfo *)
+{
+    handle_stack.push_back(obj);
+    return &handle_stack.back();
+}
+
+void vorn_stack_mark_record(VornThreadInfo *, VornHandleStackMark *mark)
+{
+    mark->size = static_cast<int32_t>(handle_stack.size());
+    mark->chunk = nullptr;
+}
+
+void vorn_stack_mark_pop(VornThreadInfo *, VornHandleStackMark *mark)
+{
+    handle_stack.resize(static_cast<size_t>(mark->size));
+}
+
+// ---- strings ----
+
+VornString *vorn_string_new_wtf8_len_checked(const char *text, uint32_t length, VornError *)
+{
+    VornObject *obj = allocate(vorn_defaults.string_class, kHeaderSize + sizeof(uintptr_t) + length + 1);
+    *reinterpret_cast<uintptr_t *>(body_of(obj)) = length;
+    memcpy(body_of(obj) + sizeof(uintptr_t), text, length);
+    return reinterpret_cast<VornString *>(obj);
+}
+
+VornObject **vorn_string_new_handle(const char *text, VornError *error)
+{
+    return vorn_handle_new(
+        reinterpret_cast<VornObject *>(vorn_string_new_wtf8_len_checked(text, uint32_t(strlen(text)), error)), nullptr);
+}
+
+VornObject **vorn_string_empty_handle(void)
+{
+    static VornObject *empty = reinterpret_cast<VornObject *>(vorn_string_new_wtf8_len_checked("", 0, nullptr));
+    return vorn_handle_new(empty, nullptr);
+}
+
+// ---- arrays ----
+
+VornArray *vorn_array_new_checked(VornClass *eclass, uintptr_t n, VornError *error)
+{
+    if (!ready(eclass, error))
+        return nullptr;
+    size_t size = element_size(eclass);
+    VornObject *obj = allocate(vorn_class_create_array(eclass, 1), kArrayHeaderSize + size * n);
+    reinterpret_cast<uintptr_t *>(body_of(obj))[1] = n;
+    return reinterpret_cast<VornArray *>(obj);
+}
+
+uintptr_t vorn_array_length_internal(VornArray *array)
+{
+    return reinterpret_cast<uintptr_t *>(body_of(reinterpret_cast<VornObject *>(array)))[1];
+}
+
+char *vorn_array_addr_with_size(VornArray *array, int size, uintptr_t idx)
+{
+    return reinterpret_cast<char *>(array) + kArrayHeaderSize + static_cast<size_t>(size) * idx;
+}
+
+void *vorn_array_handle_pin_with_size(VornArray **array, int size, uintptr_t idx, VornGCHandle *gchandle)
+{
+    *gchandle = vorn_gchandle_new_internal(reinterpret_cast<VornObject *>(*array), true);
+    return vorn_array_addr_with_size(*array, size, idx);
+}
+
+// ---- collector ----
+
+void *vorn_gc_alloc_fixed(size_t size, SgenRootDescriptor, VornGCRootSource, void *, const char *msg)
+{
+    void *block = vorneg_malloc0(size);
+    std::lock_guard<std::mutex> guard(state_mutex);
+    root_log.push_back(msg ? msg : "");
+    live_roots[block] = msg ? msg : "";
+    return block;
+}
+
+void vorn_gc_free_fixed(void *addr)
+{
+    {
+        std::lock_guard<std::mutex> guard(state_mutex);
+        live_roots.erase(addr);
+    }
+    vorneg_g_free(addr);
+}
+
+void vorn_gc_wbarrier_set_arrayref_internal(VornArray *, void *slot_ptr, VornObject *value)
+{
+    *static_cast<VornObject **>(slot_ptr) = value;
+}
+
+void vorn_gc_wbarrier_set_field_internal(VornObject *, void *field_ptr, VornObject *value)
+{
+    *static_cast<VornObject **>(field_ptr) = value;
+}
+
+// ---- invocation and member stores ----
+
+VornObject **vorn_runtime_try_invoke_handle(VornMethod *method, VornObject **obj, void **params, VornError *error)
+{
+    object_double::MethodBody body;
+    {
+        std::lock_guard<std::mutex> guard(state_mutex);
+        char *name = vorn_method_full_name(method, false);
+        invocation_log.push_back(name);
+        vorneg_g_free(name);
+        auto found = bodies.find(method);
+        if (found != bodies.end())
+            body = found->second;
+    }
+    VornObject *result = body ? body(obj ? *obj : nullptr, params, error) : nullptr;
+    return vorn_handle_new(result, nullptr);
+}
+
+void vorn_field_set_value_internal(VornObject *obj, VornClassField *field, void *value)
+{
+    char *address = reinterpret_cast<char *>(obj) + field->offset;
+    VornClass *klass = vorn_class_from_vorn_type_internal(field->type);
+    if (m_class_is_valuetype(klass))
+        memcpy(address, value, value_size(klass));
+    else
+        vorn_gc_wbarrier_set_field_internal(obj, address, static_cast<VornObject *>(value));
+}
+
+void vorn_property_set_value_handle(VornProperty *prop, VornObject **obj, void **params, VornError *error)
+{
+    vorn_runtime_try_invoke_handle(prop->set, obj, params, error);
+}
+
+// ---- reflection objects ----
+
+VornObject *vorn_type_get_object_checked(VornType *type, VornError *error)
+{
+    VornClass *klass = vorn_class_from_vorn_type_internal(type);
+    auto key = std::make_pair(klass, static_cast<bool>(type->byref));
+    {
+        std::lock_guard<std::mutex> guard(state_mutex);
+        auto found = type_objects.find(key);
+        if (found != type_objects.end())
+            return found->second;
+    }
+    VornObject *obj = vorn_object_new_checked(vorn_defaults.runtimetype_class, error);
+    if (!obj)
+        return nullptr;
+    VornType *canonical = type->byref ? &klass->this_arg : &klass->byval_arg;
+    object_double::write_field<intptr_t>(obj, "_impl", reinterpret_cast<intptr_t>(canonical));
+    std::lock_guard<std::mutex> guard(state_mutex);
+    return type_objects.emplace(key, obj).first->second;
+}
+
+VornType *vorn_reflection_type_handle_vorn_type(VornObject **ref_type, VornError *)
+{
+    return native_field<VornType *>(ref_type, "_impl");
+}
+
+VornObject **vorn_method_get_object_handle(VornMethod *method, VornClass *refclass, VornError *)
+{
+    refclass = refclass ? refclass : method->klass;
+    VornObject *obj = member_object(method, refclass, [&] {
+        bool ctor = strcmp(method->name, ".ctor") == 0 || strcmp(method->name, ".cctor") == 0;
+        VornObject *made = object_double::new_object(
+            reflection_class("System.Reflection", ctor ? "RuntimeConstructorInfo" : "RuntimeMethodInfo"));
+        object_double::write_field<intptr_t>(made, "mhandle", reinterpret_cast<intptr_t>(method));
+        return made;
+    });
+    return vorn_handle_new(obj, nullptr);
+}
+
+VornObject **vorn_assembly_get_object_handle(VornAssembly *assembly, VornError *)
+{
+    VornObject *obj = member_object(assembly, nullptr, [&] {
+        VornObject *made = object_double::new_object(reflection_class("System.Reflection", "RuntimeAssembly"));
+        object_double::write_field<intptr_t>(made, "_vorn_assembly", reinterpret_cast<intptr_t>(assembly));
+        return made;
+    });
+    return vorn_handle_new(obj, nullptr);
+}
+
+VornObject *vorn_property_get_object_checked(VornClass *klass, VornProperty *property, VornError *)
+{
+    return member_object(property, klass, [&] {
+        VornObject *made = object_double::new_object(reflection_class("System.Reflection", "RuntimePropertyInfo"));
+        object_double::write_field<intptr_t>(made, "klass", reinterpret_cast<intptr_t>(klass));
+        object_double::write_field<intptr_t>(made, "prop", reinterpret_cast<intptr_t>(property));
+        return made;
+    });
+}
+
+VornObject *vorn_field_get_object_checked(VornClass *klass, VornClassField *field, VornError *)
+{
+    return member_object(field, klass, [&] {
+        VornObject *made = object_double::new_object(reflection_class("System.Reflection", "RuntimeFieldInfo"));
+        object_double::write_field<intptr_t>(made, "klass", reinterpret_cast<intptr_t>(klass));
+        object_double::write_field<intptr_t>(made, "fhandle", reinterpret_cast<intptr_t>(field));
+        return made;
+    });
+}
+
+bool vorn_class_is_reflection_method_or_constructor(VornClass *klass)
+{
+    return class_is(klass, "System.Reflection", "RuntimeMethodInfo") ||
+           class_is(klass, "System.Reflection", "RuntimeConstructorInfo");
+}
+
+bool vorn_is_sr_vorn_property(VornClass *klass) { return class_is(klass, "System.Reflection", "RuntimePropertyInfo"); }
+bool vorn_is_sre_assembly_builder(VornClass *klass)
+{
+    return class_is(klass, "System.Reflection.Emit", "RuntimeAssemblyBuilder");
+}
+bool vorn_is_sre_type_builder(VornClass *klass) { return class_is(klass, "System.Reflection.Emit", "RuntimeTypeBuilder"); }
+bool vorn_is_sre_module_builder(VornClass *klass)
+{
+    return class_is(klass, "System.Reflection.Emit", "RuntimeModuleBuilder");
+}
+bool vorn_is_sre_ctor_builder(VornClass *klass)
+{
+    return class_is(klass, "System.Reflection.Emit", "RuntimeConstructorBuilder");
+}
+bool vorn_is_sre_method_builder(VornClass *klass)
+{
+    return class_is(klass, "System.Reflection.Emit", "RuntimeMethodBuilder");
+}
+bool vorn_is_sre_field_builder(VornClass *klass) { return class_is(klass, "System.Reflection.Emit", "RuntimeFieldBuilder"); }
+
+VornAssembly *vorn_reflection_assembly_get_assembly(VornObject **assembly_object)
+{
+    return native_field<VornAssembly *>(assembly_object, "_vorn_assembly");
+}
+
+VornImage *vorn_reflection_module_get_image(VornObject **module_object)
+{
+    return native_field<VornImage *>(module_object, "_impl");
+}
+
+VornMethod *vorn_reflection_method_get_method(VornObject **method_object)
+{
+    return native_field<VornMethod *>(method_object, "mhandle");
+}
+
+VornClassField *vorn_reflection_field_get_field(VornObject **field_object, VornClass **klass)
+{
+    *klass = native_field<VornClass *>(field_object, "klass");
+    return native_field<VornClassField *>(field_object, "fhandle");
+}
+
+VornProperty *vorn_reflection_property_get_property(VornObject **property_object, VornClass **klass)
+{
+    *klass = native_field<VornClass *>(property_object, "klass");
+    return native_field<VornProperty *>(property_object, "prop");
+}
+
+VornEvent *vorn_reflection_event_get_event(VornObject **event_object, VornClass **klass)
+{
+    *klass = native_field<VornClass *>(event_object, "klass");
+    return native_field<VornEvent *>(event_object, "handle");
+}
+
+void vorn_reflection_get_param_info_member_and_pos(VornObject **param, VornObject **member_out, int *position_out)
+{
+    *member_out = object_double::read_field<VornObject *>(*param, "MemberImpl");
+    *position_out = object_double::read_field<int32_t>(*param, "PositionImpl");
+}
+
+VornArray *vorn_reflection_builder_get_cattrs(VornObject **builder)
+{
+    return object_double::read_field<VornArray *>(*builder, "cattrs");
+}
+
+VornImage *vorn_reflection_builder_get_image(VornObject **builder)
+{
+    std::lock_guard<std::mutex> guard(state_mutex);
+    auto found = builder_images.find(*builder);
+    return found == builder_images.end() ? nullptr : found->second;
+}
+
+VornMethod *vorn_reflection_cattr_builder_get_ctor(VornObject **cattr_builder)
+{
+    VornObject *ctor = object_double::read_field<VornObject *>(*cattr_builder, "ctor_info");
+    return ctor ? object_double::read_field<VornMethod *>(ctor, "mhandle") : nullptr;
+}
+
+VornArray *vorn_reflection_cattr_builder_get_data(VornObject **cattr_builder)
+{
+    return object_double::read_field<VornArray *>(*cattr_builder, "data");
+}
+
+uint32_t vorn_reflection_resolution_scope_from_image(VornDynamicImage *, VornImage *)
+{
+    std::lock_guard<std::mutex> guard(state_mutex);
+    ++scopes_made;
+    return 0x23000001; // AssemblyRef row 1
+}
+
+void *vorn_image_g_malloc0(VornImage *image, uint32_t size)
+{
+    if (!image)
+        return vorneg_malloc0(size);
+    void *block = vorn_image_alloc(image, size);
+    memset(block, 0, size);
+    return block;
+}
+
+// ---- attribute lists and type names ----
 
 void vorn_custom_attrs_free(VornCustomAttrInfo *ainfo)
 {
@@ -11,8 +527,133 @@ void vorn_custom_attrs_free(VornCustomAttrInfo *ainfo)
         vorneg_g_free(ainfo);
 }
 
-VornType *vorn_reflection_type_from_name_checked(char *name, VornAssemblyLoadContext *, VornImage *, VornError *error)
+VornType *vorn_reflection_type_from_name_checked(char *name, VornAssemblyLoadContext *alc, VornImage *image,
+                                                 VornError *error)
 {
-    vorn_error_set_type_load_name(error, vorneg_strdup(name), nullptr, "type names are not resolved here");
+    std::string text = name;
+    size_t comma = text.find(',');
+    std::string type_name = trimmed(text.substr(0, comma));
+    VornClass *klass = nullptr;
+    if (comma != std::string::npos) {
+        VornImage *named = image_of_assembly_name(trimmed(text.substr(comma + 1)).c_str(), alc, image);
+        klass = class_by_full_name(named, type_name);
+    } else {
+        klass = class_by_full_name(image, type_name);
+        if (!klass)
+            klass = class_by_full_name(vorn_get_corlib(), type_name);
+    }
+    if (klass)
+        return m_class_get_byval_arg(klass);
+    vorn_error_set_type_load_name(error, vorneg_strdup(type_name.c_str()), nullptr, "Could not resolve type '%s'",
+                                  name);
     return nullptr;
 }
+
+// ---- helpers for tests ----
+
+namespace object_double {
+
+void register_method(VornMethod *method, MethodBody body)
+{
+    std::lock_guard<std::mutex> guard(state_mutex);
+    bodies[method] = std::move(body);
+}
+
+std::vector<std::string> &invocations() { return invocation_log; }
+
+VornObject *new_object(VornClass *klass)
+{
+    VornError error;
+    error_init(&error);
+    VornObject *obj = vorn_object_new_checked(klass, &error);
+    if (!obj)
+        g_error("object double: cannot make an object of %s: %s", m_class_get_name(klass),
+                vorn_error_get_message(&error));
+    return obj;
+}
+
+VornObject *new_string(const std::string &text)
+{
+    return reinterpret_cast<VornObject *>(
+        vorn_string_new_wtf8_len_checked(text.data(), static_cast<uint32_t>(text.size()), nullptr));
+}
+
+std::string string_text(VornObject *string)
+{
+    if (!string)
+        return "<null>";
+    uintptr_t length = *reinterpret_cast<uintptr_t *>(body_of(string));
+    return std::string(body_of(string) + sizeof(uintptr_t), length);
+}
+
+VornArray *new_array(VornClass *eclass, uintptr_t length)
+{
+    return vorn_array_new_checked(eclass, length, nullptr);
+}
+
+void *field_address(VornObject *obj, const char *name)
+{
+    VornClassField *field = find_field(vorn_object_get_class(obj), name);
+    return reinterpret_cast<char *>(obj) + field->offset;
+}
+
+VornObject *array_element(VornArray *array, uintptr_t index)
+{
+    return *reinterpret_cast<VornObject **>(vorn_array_addr_with_size(array, sizeof(VornObject *), index));
+}
+
+VornObject *module_object(VornImage *image)
+{
+    VornObject *obj = new_object(reflection_class("System.Reflection", "RuntimeModule"));
+    write_field<intptr_t>(obj, "_impl", reinterpret_cast<intptr_t>(image));
+    return obj;
+}
+
+VornObject *event_object(VornClass *klass, VornEvent *event)
+{
+    VornObject *obj = new_object(reflection_class("System.Reflection", "RuntimeEventInfo"));
+    write_field<intptr_t>(obj, "klass", reinterpret_cast<intptr_t>(klass));
+    write_field<intptr_t>(obj, "handle", reinterpret_cast<intptr_t>(event));
+    return obj;
+}
+
+VornObject *parameter_object(VornObject *member, int position)
+{
+    VornObject *obj = new_object(reflection_class("System.Reflection", "RuntimeParameterInfo"));
+    write_field<VornObject *>(obj, "MemberImpl", member);
+    write_field<int32_t>(obj, "PositionImpl", position);
+    return obj;
+}
+
+void set_builder_image(VornObject *builder, VornImage *image)
+{
+    std::lock_guard<std::mutex> guard(state_mutex);
+    builder_images[builder] = image;
+}
+
+std::vector<std::string> &fixed_root_log() { return root_log; }
+
+int live_fixed_roots()
+{
+    std::lock_guard<std::mutex> guard(state_mutex);
+    return static_cast<int>(live_roots.size());
+}
+
+int resolution_scopes_made()
+{
+    std::lock_guard<std::mutex> guard(state_mutex);
+    return scopes_made;
+}
+
+size_t handle_count() { return handle_stack.size(); }
+
+void reset()
+{
+    std::lock_guard<std::mutex> guard(state_mutex);
+    bodies.clear();
+    invocation_log.clear();
+    root_log.clear();
+    scopes_made = 0;
+}
+
+} // namespace object_double

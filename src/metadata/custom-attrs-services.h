@@ -1,0 +1,111 @@
+// What custom attribute objects and reflection's attribute requests use of later subsystems:
+// the collector's fixed roots and write barriers; the runtime core's handles, objects, strings,
+// arrays, boxing, invocation and member stores; reflection's objects for types, methods,
+// fields, properties and assemblies, its tests of which reflection class an object has, and the
+// native entities behind reflection objects and attribute builders. Those subsystems define
+// these functions; nothing here is defined in this directory. A handle is the address of a slot
+// of the current thread's handle stack (VornObject **), released when the enclosing handle
+// frame (VornHandleStackMark) is popped.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "utils/vorn-error-services.h"
+#include "utils/vorn-error.h"
+
+struct VornArray;
+struct VornAssembly;
+struct VornClass;
+struct VornClassField;
+struct VornDynamicImage;
+struct VornEvent;
+struct VornImage;
+struct VornMethod;
+struct VornProperty;
+struct VornString;
+struct VornThreadInfo;
+struct VornType;
+
+// Collector: the descriptor word of a root area (0: scanned conservatively), fixed root blocks
+// (zeroed, never moved, scanned as roots), and the write barrier of array elements. The source code under which a
+// root is filed is the collector's; attribute argument blocks use the reflection source.
+typedef uintptr_t SgenRootDescriptor;
+typedef int VornGCRootSource;
+constexpr VornGCRootSource VORN_ROOT_SOURCE_REFLECTION = 8;
+void *vorn_gc_alloc_fixed(size_t size, SgenRootDescriptor descr, VornGCRootSource source, void *key,
+                          const char *msg);
+void vorn_gc_free_fixed(void *addr);
+void vorn_gc_wbarrier_set_arrayref_internal(VornArray *arr, void *slot_ptr, VornObject *value);
+
+// Runtime core: handles, objects, boxing.
+VornObject **vorn_handle_new(VornObject *obj, VornThreadInfo *info);
+VornObject *vorn_object_new_checked(VornClass *klass, VornError *error);
+VornObject *vorn_value_box_checked(VornClass *klass, void *value, VornError *error);
+// The address of a boxed value's data (just past the object header).
+void *vorn_object_unbox_internal(VornObject *obj);
+
+// Runtime core: strings.
+VornString *vorn_string_new_wtf8_len_checked(const char *text, uint32_t length, VornError *error);
+
+// Runtime core: single-dimension arrays.
+VornArray *vorn_array_new_checked(VornClass *eclass, uintptr_t n, VornError *error);
+uintptr_t vorn_array_length_internal(VornArray *array);
+char *vorn_array_addr_with_size(VornArray *array, int size, uintptr_t idx);
+// The address of an element, kept in place by the pinning GC handle returned through gchandle.
+void *vorn_array_handle_pin_with_size(VornArray **array, int size, uintptr_t idx, VornGCHandle *gchandle);
+
+// Runtime core: invocation (a managed exception goes into the error) and member stores.
+VornObject **vorn_runtime_try_invoke_handle(VornMethod *method, VornObject **obj, void **params, VornError *error);
+// Stores a field value; for a reference-typed field value points to the object itself.
+void vorn_field_set_value_internal(VornObject *obj, VornClassField *field, void *value);
+void vorn_property_set_value_handle(VornProperty *prop, VornObject **obj, void **params, VornError *error);
+
+// Reflection: objects of native entities.
+VornObject *vorn_type_get_object_checked(VornType *type, VornError *error);
+VornObject **vorn_method_get_object_handle(VornMethod *method, VornClass *refclass, VornError *error);
+VornObject **vorn_assembly_get_object_handle(VornAssembly *assembly, VornError *error);
+VornObject *vorn_property_get_object_checked(VornClass *klass, VornProperty *property, VornError *error);
+VornObject *vorn_field_get_object_checked(VornClass *klass, VornClassField *field, VornError *error);
+
+// Reflection: which reflection class an object's class is.
+bool vorn_class_is_reflection_method_or_constructor(VornClass *klass);
+bool vorn_is_sr_vorn_property(VornClass *klass);
+bool vorn_is_sre_assembly_builder(VornClass *klass);
+bool vorn_is_sre_type_builder(VornClass *klass);
+bool vorn_is_sre_module_builder(VornClass *klass);
+bool vorn_is_sre_ctor_builder(VornClass *klass);
+bool vorn_is_sre_method_builder(VornClass *klass);
+bool vorn_is_sre_field_builder(VornClass *klass);
+
+// Reflection: the native entities behind reflection objects. A type object (RuntimeType, a
+// builder's type, VornGenericClass) gives its VornType; member objects give the member and the
+// class it was reflected through.
+VornType *vorn_reflection_type_handle_vorn_type(VornObject **ref_type, VornError *error);
+VornAssembly *vorn_reflection_assembly_get_assembly(VornObject **assembly_object);
+VornImage *vorn_reflection_module_get_image(VornObject **module_object);
+VornMethod *vorn_reflection_method_get_method(VornObject **method_object);
+VornClassField *vorn_reflection_field_get_field(VornObject **field_object, VornClass **klass);
+VornProperty *vorn_reflection_property_get_property(VornObject **property_object, VornClass **klass);
+VornEvent *vorn_reflection_event_get_event(VornObject **event_object, VornClass **klass);
+void vorn_reflection_get_param_info_member_and_pos(VornObject **param, VornObject **member_out, int *position_out);
+
+// Reflection emit: a builder's attribute builders (an array, or NULL) and the image it emits
+// into; an attribute builder's constructor (NULL when unknown) and its blob (a byte array).
+VornArray *vorn_reflection_builder_get_cattrs(VornObject **builder);
+VornImage *vorn_reflection_builder_get_image(VornObject **builder);
+VornMethod *vorn_reflection_cattr_builder_get_ctor(VornObject **cattr_builder);
+VornArray *vorn_reflection_cattr_builder_get_data(VornObject **cattr_builder);
+// The resolution-scope token of an image referenced from an emitted image, made on first use.
+uint32_t vorn_reflection_resolution_scope_from_image(VornDynamicImage *assembly, VornImage *image);
+// Zeroed memory from the image's pool, or from the heap without an image.
+void *vorn_image_g_malloc0(VornImage *image, uint32_t size);
+
+// A handle frame for the extent of a scope: every handle made inside is released on exit.
+struct VornCattrHandleFrame {
+    VornHandleStackMark mark;
+    VornCattrHandleFrame() { vorn_stack_mark_record(nullptr, &mark); }
+    ~VornCattrHandleFrame() { vorn_stack_mark_pop(nullptr, &mark); }
+    VornCattrHandleFrame(const VornCattrHandleFrame &) = delete;
+    VornCattrHandleFrame &operator=(const VornCattrHandleFrame &) = delete;
+};
