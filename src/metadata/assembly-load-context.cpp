@@ -1,8 +1,7 @@
 // Load contexts: creation, the process-wide lists of contexts and of added assemblies, each
 // context's assembly list and its by-name search, the memory-manager accessors, and the
-// per-context registry of loaded images. Functions inside this file reach the default context
-// through default_alc directly, never through the exported accessor, so that a build which
-// swaps the exported registry accessors for test doubles still sees one consistent context.
+// per-context registry of loaded images. An image without a context belongs to the default
+// one, which vorn_alcs_init creates before any image is opened.
 #include "metadata/assembly-load-context.h"
 
 #include <cstring>
@@ -18,13 +17,6 @@ static GSList *alcs;                    // newest first
 static GPtrArray *all_loaded_assemblies; // in order of addition
 static VornAssemblyLoadContext *default_alc;
 
-// The registry, memory-manager and close entry points that the image and type layers call are
-// weak by default, since those layers' own tests link doubles of them; a build that tests these definitions
-// themselves defines VORN_REGISTRY_ACCESSOR empty to make them strong.
-#ifndef VORN_REGISTRY_ACCESSOR
-#define VORN_REGISTRY_ACCESSOR __attribute__((weak))
-#endif
-
 void vorn_loaded_images_init(VornLoadedImages *li, VornAssemblyLoadContext *owner)
 {
     li->owner = owner;
@@ -32,17 +24,17 @@ void vorn_loaded_images_init(VornLoadedImages *li, VornAssemblyLoadContext *owne
     li->loaded_images_by_name_hash = vorneg_g_hash_table_new(vorneg_g_str_hash, vorneg_g_str_equal);
 }
 
-VORN_REGISTRY_ACCESSOR GHashTable *vorn_loaded_images_get_hash(VornLoadedImages *li)
+GHashTable *vorn_loaded_images_get_hash(VornLoadedImages *li)
 {
     return li->loaded_images_hash;
 }
 
-VORN_REGISTRY_ACCESSOR GHashTable *vorn_loaded_images_get_by_name_hash(VornLoadedImages *li)
+GHashTable *vorn_loaded_images_get_by_name_hash(VornLoadedImages *li)
 {
     return li->loaded_images_by_name_hash;
 }
 
-VORN_REGISTRY_ACCESSOR VornLoadedImages *vorn_alc_get_loaded_images(VornAssemblyLoadContext *alc)
+VornLoadedImages *vorn_alc_get_loaded_images(VornAssemblyLoadContext *alc)
 {
     g_assert(alc);
     return &alc->loaded_images;
@@ -54,7 +46,7 @@ static void remove_if_this_image(GHashTable *table, const char *key, VornImage *
         vorneg_g_hash_table_remove(table, key);
 }
 
-VORN_REGISTRY_ACCESSOR bool vorn_loaded_images_remove_image(VornImage *image)
+bool vorn_loaded_images_remove_image(VornImage *image)
 {
     vorn_images_lock();
     if (__atomic_sub_fetch(&image->ref_count, 1, __ATOMIC_ACQ_REL) > 0) {
@@ -70,7 +62,7 @@ VORN_REGISTRY_ACCESSOR bool vorn_loaded_images_remove_image(VornImage *image)
     return true;
 }
 
-VORN_REGISTRY_ACCESSOR VornAssemblyLoadContext *vorn_alc_get_default(void)
+VornAssemblyLoadContext *vorn_alc_get_default(void)
 {
     g_assert(default_alc);
     return default_alc;
@@ -100,7 +92,7 @@ static VornAssemblyLoadContext *create_context(void)
     return alc;
 }
 
-VORN_REGISTRY_ACCESSOR VornAssemblyLoadContext *vorn_alc_create(void) { return create_context(); }
+VornAssemblyLoadContext *vorn_alc_create(void) { return create_context(); }
 
 void vorn_alcs_init(void)
 {
@@ -167,18 +159,18 @@ VornAssembly *vorn_alc_find_assembly(VornAssemblyLoadContext *alc, VornAssemblyN
     return found;
 }
 
-VORN_REGISTRY_ACCESSOR void vorn_alc_memory_managers_lock(VornAssemblyLoadContext *alc) { vorn_coop_mutex_lock(&alc->memory_managers_lock); }
+void vorn_alc_memory_managers_lock(VornAssemblyLoadContext *alc) { vorn_coop_mutex_lock(&alc->memory_managers_lock); }
 
-VORN_REGISTRY_ACCESSOR void vorn_alc_memory_managers_unlock(VornAssemblyLoadContext *alc)
+void vorn_alc_memory_managers_unlock(VornAssemblyLoadContext *alc)
 {
     vorn_coop_mutex_unlock(&alc->memory_managers_lock);
 }
 
-VORN_REGISTRY_ACCESSOR VornMemManager *vorn_alc_get_memory_manager(VornAssemblyLoadContext *alc) { return alc->memory_manager; }
+VornMemManager *vorn_alc_get_memory_manager(VornAssemblyLoadContext *alc) { return alc->memory_manager; }
 
-VORN_REGISTRY_ACCESSOR bool vorn_alc_is_collectible(VornAssemblyLoadContext *alc) { return alc->collectible != 0; }
+bool vorn_alc_is_collectible(VornAssemblyLoadContext *alc) { return alc->collectible != 0; }
 
-VORN_REGISTRY_ACCESSOR GPtrArray *vorn_alc_get_generic_memory_managers(VornAssemblyLoadContext *alc)
+GPtrArray *vorn_alc_get_generic_memory_managers(VornAssemblyLoadContext *alc)
 {
     return alc->generic_memory_managers;
 }

@@ -1,7 +1,7 @@
-// What assembly loading uses of later subsystems: the runtime core's profiler events for
-// assemblies, its root-context hooks and file-not-found error, and the raw walk over an
-// assembly's custom attribute rows. Those subsystems define these functions; nothing here is
-// defined in this directory.
+// What assembly loading uses of other layers: the runtime core's profiler events for
+// assemblies, its root-context hooks and file-not-found error, which the runtime core defines;
+// and the raw walk over an assembly's custom attribute rows, which the custom-attribute layer of
+// this directory defines (custom-attrs-walk.cpp).
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,7 @@
 // Assembly loading: opening files, setting up assemblies for open images, loading by name in
 // the fixed order of hooks and load-context callbacks, the core library, reference slots and
-// closing. The list of loaded assemblies is newest first. Code here reaches an assembly's image
-// and the default context directly rather than through the exported accessors, which test
-// builds of the image layer replace with doubles.
+// closing. The list of loaded assemblies is newest first and is guarded by the
+// recursive assemblies mutex.
 #include "metadata/assembly.h"
 
 #include <cstdlib>
@@ -26,13 +25,6 @@ static GList *loaded_assemblies; // newest first
 static int32_t loaded_assembly_count;
 static VornAssembly *corlib;
 static VornAssembly *main_assembly;
-
-// The registry accessors and close steps that the image layer calls are weak by default, since
-// the image layer's own tests link their doubles of them; a build that tests these definitions
-// themselves defines VORN_REGISTRY_ACCESSOR empty to make them strong.
-#ifndef VORN_REGISTRY_ACCESSOR
-#define VORN_REGISTRY_ACCESSOR __attribute__((weak))
-#endif
 
 static void ensure_assemblies_mutex(void)
 {
@@ -151,7 +143,7 @@ extern "C" VornAssemblyName *vorn_assembly_get_name(VornAssembly *assembly)
     return &assembly->aname;
 }
 
-VORN_REGISTRY_ACCESSOR VornImage *vorn_assembly_get_image_internal(VornAssembly *assembly) { return assembly->image; }
+VornImage *vorn_assembly_get_image_internal(VornAssembly *assembly) { return assembly->image; }
 
 VornAssemblyName *vorn_assembly_get_name_internal(VornAssembly *assembly) { return &assembly->aname; }
 
@@ -616,8 +608,9 @@ void vorn_assembly_load_reference(VornImage *image, int index)
     if (index < 0 || index >= count)
         return;
     vorn_image_lock(image);
+    // On the process heap, not in the image's pool: the image's second close step frees it.
     if (!image->references) {
-        image->references = static_cast<VornAssembly **>(vorn_image_alloc0(image, sizeof(VornAssembly *) * (count + 1)));
+        image->references = static_cast<VornAssembly **>(vorneg_malloc0(sizeof(VornAssembly *) * (count + 1)));
         image->nreferences = count;
     }
     VornAssembly *slot = image->references[index];
@@ -653,7 +646,7 @@ static void free_name_list(GSList *list)
     vorneg_g_slist_free(list);
 }
 
-VORN_REGISTRY_ACCESSOR bool vorn_assembly_close_except_image_pools(VornAssembly *assembly)
+bool vorn_assembly_close_except_image_pools(VornAssembly *assembly)
 {
     if (assembly == REFERENCE_MISSING)
         return false;
@@ -686,7 +679,7 @@ VORN_REGISTRY_ACCESSOR bool vorn_assembly_close_except_image_pools(VornAssembly 
     return true;
 }
 
-VORN_REGISTRY_ACCESSOR void vorn_assembly_close_finish(VornAssembly *assembly)
+void vorn_assembly_close_finish(VornAssembly *assembly)
 {
     g_assert(assembly && assembly != REFERENCE_MISSING);
     if (assembly->image)

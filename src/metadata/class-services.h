@@ -2,8 +2,9 @@
 // engine: the lock-free property bag embedded in every class, the table of core classes, the
 // runtime callbacks, profiler class events, the statistics counters, the missing-member and
 // file-not-found error setters, and the generated-method record the type system copies when it
-// inflates a wrapper. Those subsystems define these functions; nothing here is defined in this
-// directory's type-system files. Records whose layout the type system reads are declared here.
+// inflates a wrapper. Those subsystems define these functions and records; the type-system
+// files of this directory only call and read them. Records whose layout the type system reads
+// are declared here.
 #pragma once
 
 #include <cstdint>

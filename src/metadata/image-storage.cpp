@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "eglib/glib.h"
+#include "metadata/interface-offsets.h"
 #include "metadata/metadata-services.h"
 #include "metadata/metadata-update.h"
 #include "utils/vorn-error-services.h"
@@ -475,6 +476,7 @@ bool vorn_image_close_except_pools(VornImage *image)
     g_assert(image->reflection_info_unregister_classes == nullptr || vorn_runtime_is_shutting_down());
     vorneg_g_slist_free(image->reflection_info_unregister_classes);
     image->reflection_info_unregister_classes = nullptr;
+    vorn_image_unload_interface_ids(image);
     free_image_info(image);
     vorneg_g_free(image->referenced_table_rows);
     image->referenced_table_rows = nullptr;

@@ -1,8 +1,10 @@
-// What the image and metadata reader uses of later subsystems: the runtime core's profiler
-// events, error setters and shutdown flag; the load contexts' image registries and the
-// assemblies' close steps; the marshalling layer's wrapper caches; reflection emit's dynamic
-// images; and the type system's class, method, type and marshalling-descriptor parsers.
-// Those subsystems define these functions; nothing here is defined in this directory.
+// What the image and metadata reader uses of other layers. The runtime core (profiler events,
+// error setters, shutdown flag), the marshalling layer (wrapper caches) and reflection emit
+// (dynamic images) define theirs outside this directory. The rest are defined by later layers
+// of this directory: the load contexts' image registries (assembly-load-context.cpp), the
+// assemblies' close steps (assembly.cpp), and the type system's class, method, type and
+// marshalling-descriptor parsers (class-lookup.cpp, loader.cpp, type-signature.cpp,
+// metadata-types.cpp, marshal-descriptor.cpp).
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,8 @@
-// What interface tables, vtables, assignability and access checks use of later subsystems:
-// the marshalling layer's typed-store wrapper, reflection emit's overrides and managed
-// assignability answer for classes under construction, and the method descriptions of the
-// type-name layer. Those subsystems define these functions; nothing here is defined in this
-// directory's interface, vtable or access files.
+// What interface tables, vtables, assignability and access checks use of other layers: the
+// marshalling layer's typed-store wrapper and reflection emit's overrides and managed
+// assignability answer for classes under construction, defined by those subsystems; and the
+// method descriptions and generic-constraint check, defined in this directory by the type-name
+// layer (method-full-name.cpp) and the constraint checker (generic-constraints.cpp).
 #pragma once
 
 #include <cstdint>

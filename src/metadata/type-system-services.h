@@ -1,7 +1,10 @@
 // What the signature, generic-instance and type-identity layer uses of the type system, the
-// runtime core and the load contexts. Those subsystems define these functions; nothing here is
-// defined in this directory. Classes are opaque to this layer: every field of a class is read
-// through the accessors below, so the layer never depends on the class record's layout.
+// runtime core and the load contexts. The runtime core defines its own (core-library class
+// table, value sizes, the no-exec flag) outside this directory; the type system (class-*.cpp,
+// loader.cpp, inflate.cpp, method-sig-body.cpp, interface-offsets.cpp) and the load contexts
+// (assembly-load-context.cpp) are later layers of this directory. Classes are opaque to this
+// layer: every field of a class is read through the accessors below, so the layer never
+// depends on the class record's layout.
 #pragma once
 
 #include <cstdint>

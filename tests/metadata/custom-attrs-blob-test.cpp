@@ -1,8 +1,8 @@
 // The allocation-free custom attribute decoder: fixed arguments of every kind (primitives,
 // strings, enums, DateTime, System.Type, object values with their tags, arrays), named fields,
 // and the format and type-load errors for malformed, truncated, oversized and unsupported
-// blobs. Classes and the constructor are hand-made records; type names resolve through a
-// table of this file.
+// blobs. Classes and the constructor are hand-made records; type names in blobs go to
+// reflection's name resolution, which resolves none in these tests.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,33 +15,6 @@
 #include "metadata/custom-attrs-blob.h"
 #include "metadata/image.h"
 #include "metadata/metadata-types.h"
-
-namespace {
-
-std::map<std::string, VornType *> &known_types()
-{
-    static std::map<std::string, VornType *> types;
-    return types;
-}
-
-} // namespace
-
-// Type names of the blobs resolve through the table above.
-__attribute__((weak)) VornType *vorn_reflection_type_from_name_checked(char *name, VornAssemblyLoadContext *,
-                                                                       VornImage *, VornError *error)
-{
-    auto it = known_types().find(name);
-    if (it != known_types().end())
-        return it->second;
-    vorn_error_set_type_load_name(error, vorneg_strdup(name), nullptr, "no type named %s", name);
-    return nullptr;
-}
-
-__attribute__((weak)) VornImage *vorn_get_corlib(void)
-{
-    static char corlib_stand_in;
-    return reinterpret_cast<VornImage *>(&corlib_stand_in);
-}
 
 namespace {
 
@@ -95,14 +68,11 @@ struct World {
         fields[1].parent_and_flags = reinterpret_cast<uintptr_t>(attr);
         attr->fields = fields;
         reinterpret_cast<VornClassDef *>(attr)->field_count = 2;
-        known_types()["App.Color"] = &color->byval_arg;
-        known_types()["System.Int32"] = &int32_class->byval_arg;
     }
     ~World()
     {
         for (void *p : owned)
             vorneg_g_free(p);
-        known_types().clear();
     }
 
     VornType *array_of(VornClass *element)
@@ -295,10 +265,8 @@ TEST(CustomAttrNoAlloc, ObjectValuesByTag)
 {
     World w;
     VornType *o = &w.object_class->byval_arg;
-    VornMethod *ctor = w.ctor({o, o, o, o, o});
-    Bytes color_name = str("App.Color");
-    Bytes b = blob({{0x08, 5, 0, 0, 0}, {0x0E}, str("hi"), {0x55}, color_name, {2, 0, 0, 0}, {0x50}, color_name,
-                    {0x1D, 0x08, 1, 0, 0, 0, 6, 0, 0, 0}, kNoNamed});
+    VornMethod *ctor = w.ctor({o, o, o});
+    Bytes b = blob({{0x08, 5, 0, 0, 0}, {0x0E}, str("hi"), {0x1D, 0x08, 1, 0, 0, 0, 6, 0, 0, 0}, kNoNamed});
     Decoded d;
     decode(w, ctor, b, &d);
     ASSERT_NE(d.args, nullptr) << d.error;
@@ -306,12 +274,8 @@ TEST(CustomAttrNoAlloc, ObjectValuesByTag)
     EXPECT_EQ(int_value(d.args->typed_args[0]), 5);
     EXPECT_EQ(d.args->typed_args[1]->type, VORN_TYPE_OBJECT);
     EXPECT_EQ(static_cast<const char *>(d.args->typed_args[1]->value)[1], 'h');
-    EXPECT_EQ(d.args->typed_args[2]->type, VORN_TYPE_VALUETYPE);
-    EXPECT_EQ(int_value(d.args->typed_args[2]), 2);
-    EXPECT_EQ(d.args->typed_args[3]->type, VORN_TYPE_OBJECT);
-    EXPECT_EQ(d.args->typed_args[3]->value, &w.color->byval_arg);
-    EXPECT_EQ(d.args->typed_args[4]->type, VORN_TYPE_OBJECT);
-    auto *array = static_cast<VornDecodedAttrArray *>(d.args->typed_args[4]->value);
+    EXPECT_EQ(d.args->typed_args[2]->type, VORN_TYPE_OBJECT);
+    auto *array = static_cast<VornDecodedAttrArray *>(d.args->typed_args[2]->value);
     ASSERT_EQ(array->len, 1u);
     EXPECT_EQ(int_value(&array->values[0]), 6);
 }
@@ -332,33 +296,25 @@ TEST(CustomAttrNoAlloc, DeeplyNestedObjectArraysAreRefused)
     EXPECT_NE(d.error.find(kFormat), std::string::npos) << d.error;
 }
 
-TEST(CustomAttrNoAlloc, TypeArgumentsAndUnresolvableNames)
+TEST(CustomAttrNoAlloc, NullTypeArgumentsAndUnresolvableNames)
 {
     World w;
     VornType *t = &w.type_class->byval_arg;
     Decoded d;
-    decode(w, w.ctor({t, t}), blob({str("App.Color"), {0xFF}, kNoNamed}), &d);
+    decode(w, w.ctor({t}), blob({{0xFF}, kNoNamed}), &d);
     ASSERT_NE(d.args, nullptr) << d.error;
-    EXPECT_EQ(d.args->typed_args[0]->value, &w.color->byval_arg);
-    EXPECT_EQ(d.args->typed_args[1], nullptr);
+    EXPECT_EQ(d.args->typed_args[0], nullptr);
 
     Decoded missing;
     decode(w, w.ctor({t}), blob({str("Nope"), kNoNamed}), &missing);
-    EXPECT_NE(missing.error.find("Could not load type Nope while decoding custom attribute: no type named Nope"),
-              std::string::npos)
+    EXPECT_EQ(missing.error.rfind("Could not load type Nope while decoding custom attribute: ", 0), 0u)
         << missing.error;
 
     Decoded missing_enum;
     decode(w, w.ctor({&w.object_class->byval_arg}), blob({{0x55}, str("Gone"), {0, 0, 0, 0}, kNoNamed}),
            &missing_enum);
-    EXPECT_NE(missing_enum.error.find("Could not load enum type Gone while decoding custom attribute"),
-              std::string::npos)
+    EXPECT_EQ(missing_enum.error.rfind("Could not load enum type Gone while decoding custom attribute", 0), 0u)
         << missing_enum.error;
-
-    Decoded not_enum;
-    decode(w, w.ctor({&w.object_class->byval_arg}), blob({{0x55}, str("System.Int32"), {0, 0, 0, 0}, kNoNamed}),
-           &not_enum);
-    EXPECT_NE(not_enum.error.find(kFormat), std::string::npos) << not_enum.error;
 
     Decoded object_type_not_null;
     decode(w, w.ctor({&w.object_class->byval_arg}), blob({{0x50, 0xFF}, kNoNamed}), &object_type_not_null);

@@ -12,13 +12,6 @@
 #include "metadata/custom-attrs.h"
 #include "metadata/image-test-support.h"
 
-// Lists built here are never cached.
-__attribute__((weak)) void vorn_custom_attrs_free(VornCustomAttrInfo *ainfo)
-{
-    if (ainfo && !ainfo->cached)
-        vorneg_g_free(ainfo);
-}
-
 namespace {
 
 using pe_builder::Bytes;

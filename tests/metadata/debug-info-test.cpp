@@ -16,12 +16,6 @@
 #include "metadata/mempool.h"
 #include "metadata/pdb-test-support.h"
 
-// The runtime core's precompiled-code id: none in these tests.
-__attribute__((weak)) char *vorn_runtime_get_aotid(void)
-{
-    return nullptr;
-}
-
 namespace {
 
 using pdb_test::Bytes;

@@ -10,12 +10,6 @@
 #include "metadata/generic-constraints.h"
 #include "metadata/generic-inst.h"
 
-__attribute__((weak)) VornImage *vorn_get_corlib(void)
-{
-    static char corlib_stand_in;
-    return reinterpret_cast<VornImage *>(&corlib_stand_in);
-}
-
 namespace {
 
 struct Fixture {

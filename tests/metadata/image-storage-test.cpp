@@ -12,6 +12,7 @@
 
 #include "eglib/glib.h"
 #include "image-test-support.h"
+#include "metadata/assembly.h"
 #include "metadata/image.h"
 
 using namespace pe_builder;
@@ -53,17 +54,37 @@ TEST_F(ImageStorage, SamePathInOneContextIsOneImage)
     VornImage *first = vorn_image_open_a_lot(alc, file.c_str(), &status, nullptr);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(status, VORN_IMAGE_OK);
+    std::string name = first->name;
     status = VORN_IMAGE_ERROR_ERRNO;
     VornImage *second = vorn_image_open_a_lot(alc, file.c_str(), &status, nullptr);
     EXPECT_EQ(second, first);
     EXPECT_EQ(first->ref_count, 2);
     EXPECT_EQ(status, VORN_IMAGE_OK); // set also when the image was already registered
-    EXPECT_EQ(runtime_double::registered(alc, first->name), first);
+    EXPECT_EQ(registered(alc, name), first);
+    EXPECT_EQ(registered(vorn_alc_get_default(), name), nullptr) << "each context has its own registry";
     vorn_image_close(second);
-    EXPECT_EQ(runtime_double::registered(alc, first->name), first);
+    EXPECT_EQ(registered(alc, name), first);
+    EXPECT_EQ(runtime_double::counters().image_unloaded, 0);
     vorn_image_close(first);
-    EXPECT_EQ(runtime_double::registered(alc, file), nullptr);
+    EXPECT_EQ(registered(alc, name), nullptr);
+    EXPECT_EQ(runtime_double::counters().image_unloading, 1);
     EXPECT_EQ(runtime_double::counters().image_unloaded, 1);
+}
+
+TEST_F(ImageStorage, AssemblyNameKeepsTheFirstImageRegistered)
+{
+    std::string one = dir.write("one.dll", assembly_image("Shared"));
+    std::string two = dir.write("two.dll", assembly_image("Shared"));
+    VornAssemblyLoadContext *alc = vorn_alc_create();
+    ImagePtr first(vorn_image_open_a_lot(alc, one.c_str(), nullptr, nullptr));
+    ImagePtr second(vorn_image_open_a_lot(alc, two.c_str(), nullptr, nullptr));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(registered_by_assembly(alc, "Shared"), first.get());
+    EXPECT_EQ(registered(alc, second->name), second.get());
+    first.reset();
+    EXPECT_EQ(registered_by_assembly(alc, "Shared"), nullptr) << "closing the first frees the name";
+    EXPECT_EQ(registered(alc, second->name), second.get());
 }
 
 TEST_F(ImageStorage, SymbolicLinkFindsTheTargetImage)
@@ -163,6 +184,20 @@ void record_hook(VornImage *image, void *user_data)
     static_cast<HookLog *>(user_data)->calls.push_back(image->name ? image->name : "?");
 }
 
+VornAssembly *open_assembly(VornAssemblyLoadContext *alc, const std::string &path)
+{
+    VornAssemblyOpenRequest req;
+    vorn_assembly_request_prepare_open(&req, alc);
+    VornImageOpenStatus status = VORN_IMAGE_ERROR_ERRNO;
+    VornAssembly *assembly = vorn_assembly_request_open(path.c_str(), &req, &status);
+    EXPECT_EQ(status, VORN_IMAGE_OK) << path;
+    return assembly;
+}
+
+// An image referencing "Alive", "Missing" and "Last" closes while another holder keeps Alive:
+// the first close step runs the unload hooks, drops one reference of each loaded assembly and
+// clears Alive's slot; Last, whose reference was its only one, is unloaded with its image, and
+// the second step finishes it.
 TEST_F(ImageStorage, CloseRunsHooksAndReleasesReferences)
 {
     static HookLog hooks; // hooks stay installed for the process
@@ -172,35 +207,62 @@ TEST_F(ImageStorage, CloseRunsHooksAndReleasesReferences)
         installed = true;
     }
     hooks.calls.clear();
-    VornImage *image = open_bytes(minimal_image());
+    VornAssemblyLoadContext *alc = vorn_alc_create();
+    VornAssembly *alive = open_assembly(alc, dir.write("Alive.dll", assembly_image("Alive")));
+    VornAssembly *last = open_assembly(alc, dir.write("Last.dll", assembly_image("Last")));
+    ASSERT_NE(alive, nullptr);
+    ASSERT_NE(last, nullptr);
+    std::string alive_image = alive->image->name, last_image = last->image->name;
+    EXPECT_EQ(registered_by_assembly(alc, "Last"), last->image);
+    // The context's managed Load callback answers the references by name.
+    runtime_double::set_load_callback([alive, last](VornAssemblyLoadContext *, VornAssemblyName *aname) {
+        std::string wanted = aname->name;
+        return wanted == "Alive" ? alive : wanted == "Last" ? last : nullptr;
+    });
+
+    VornImageOpenOptions options = {true, false}; // not executable: references resolve without an assembly
+    std::string main_file = dir.write("Main.dll", assembly_image("", {"Alive", "Missing", "Last"}));
+    VornImage *image = vorn_image_open_a_lot(alc, main_file.c_str(), nullptr, &options);
     ASSERT_NE(image, nullptr);
     std::string name = image->name;
-    runtime_double::FakeAssembly *alive = runtime_double::new_assembly(image, 2);
-    runtime_double::FakeAssembly *last = runtime_double::new_assembly(image, 1);
-    image->nreferences = 4;
-    image->references = static_cast<VornAssembly **>(vorneg_malloc0(4 * sizeof(VornAssembly *)));
-    image->references[0] = runtime_double::as_assembly(alive);
-    image->references[1] = REFERENCE_MISSING;
-    image->references[3] = runtime_double::as_assembly(last);
+    for (int i = 0; i < 3; i++)
+        vorn_assembly_load_reference(image, i);
+    ASSERT_EQ(image->nreferences, 3);
+    ASSERT_EQ(image->references[0], alive);
+    ASSERT_EQ(image->references[1], REFERENCE_MISSING);
+    ASSERT_EQ(image->references[2], last);
+    int32_t alive_count = vorn_assembly_addref(alive); // another holder
     image->wrapper_caches = reinterpret_cast<VornWrapperCaches *>(0x1);
+    runtime_double::counters() = {};
+    runtime_double::assembly_events() = {};
+
     vorn_image_addref(image);
     EXPECT_FALSE(vorn_image_close_except_pools(image));
     EXPECT_TRUE(hooks.calls.empty());
+    EXPECT_EQ(registered(alc, name), image);
     ASSERT_TRUE(vorn_image_close_except_pools(image));
-    ASSERT_EQ(hooks.calls.size(), 1u);
-    EXPECT_EQ(hooks.calls[0], name);
-    EXPECT_EQ(alive->close_except_calls, 1);
-    EXPECT_EQ(last->close_except_calls, 1);
+    EXPECT_EQ(hooks.calls, (std::vector<std::string>{name, last_image}));
+    EXPECT_EQ(registered(alc, name), nullptr);
+    EXPECT_EQ(registered(alc, last_image), nullptr);
+    EXPECT_EQ(registered_by_assembly(alc, "Last"), nullptr);
+    EXPECT_EQ(registered(alc, alive_image), alive->image);
+    EXPECT_EQ(alive->ref_count, alive_count - 1);
+    EXPECT_EQ(runtime_double::assembly_events().unloading, 1);
+    EXPECT_EQ(runtime_double::assembly_events().unloaded, 1);
+    EXPECT_EQ(runtime_double::counters().image_unloading, 2);
+    EXPECT_EQ(runtime_double::counters().image_unloaded, 2);
     EXPECT_EQ(runtime_double::counters().wrapper_caches_freed, 1);
-    EXPECT_EQ(runtime_double::counters().image_unloading, 1);
     EXPECT_EQ(image->name, nullptr);
     // The still-alive assembly's slot was cleared; the released one's is finished in step two.
     EXPECT_EQ(image->references[0], nullptr);
+    EXPECT_EQ(image->references[1], REFERENCE_MISSING);
+    EXPECT_EQ(image->references[2], last);
     vorn_image_close_finish(image);
-    EXPECT_EQ(alive->close_finish_calls, 0);
-    EXPECT_EQ(last->close_finish_calls, 1);
-    delete alive;
-    delete last;
+
+    // The other holder lets go of Alive, the context's registry forgets its image.
+    EXPECT_TRUE(vorn_assembly_close_except_image_pools(alive));
+    EXPECT_EQ(registered(alc, alive_image), nullptr);
+    vorn_assembly_close_finish(alive);
 }
 
 TEST_F(ImageStorage, NullArgumentsAreCritical)

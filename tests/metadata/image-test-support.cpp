@@ -2,6 +2,7 @@
 #include "image-test-support.h"
 
 #include "eglib/glib.h"
+#include "metadata/assembly-hooks.h"
 #include "utils/vorn-logger.h"
 
 namespace image_test {
@@ -9,7 +10,13 @@ namespace image_test {
 void prepare()
 {
     vorn_trace_init();
-    vorn_images_init();
+    static bool started = [] {
+        vorn_images_init();
+        vorn_alcs_init();
+        vorn_assemblies_init();
+        return true;
+    }();
+    (void)started;
     runtime_double::reset();
 }
 
@@ -44,6 +51,67 @@ pe_builder::Bytes image_from(const pe_builder::TablesSpec &tables, const pe_buil
     blueprint.body = body;
     blueprint.metadata = pe_builder::build_metadata(pe_builder::standard_metadata(tables, heaps));
     return pe_builder::build_image(blueprint);
+}
+
+pe_builder::Bytes assembly_image(const std::string &name, const std::vector<std::string> &references)
+{
+    using pe_builder::put16;
+    using pe_builder::put32;
+    pe_builder::Heaps heaps;
+    pe_builder::TablesSpec tables;
+    tables.rows[0x00] = 1;
+    pe_builder::Bytes module_row;
+    put16(module_row, 0);
+    put16(module_row, uint16_t(heaps.add_string((name.empty() ? "module" : name) + ".dll")));
+    put16(module_row, 1);
+    put16(module_row, 0);
+    put16(module_row, 0);
+    tables.row_data[0x00] = module_row;
+    if (!name.empty()) {
+        tables.rows[0x20] = 1;
+        pe_builder::Bytes row;
+        put32(row, 0x8004); // hash algorithm
+        for (uint16_t part : {1, 0, 0, 0})
+            put16(row, part);
+        put32(row, 0); // flags
+        put16(row, 0); // no public key
+        put16(row, uint16_t(heaps.add_string(name)));
+        put16(row, 0); // neutral culture
+        tables.row_data[0x20] = row;
+    }
+    pe_builder::Bytes refs;
+    for (const std::string &reference : references) {
+        for (uint16_t part : {1, 0, 0, 0})
+            put16(refs, part);
+        put32(refs, 0);
+        put16(refs, 0);
+        put16(refs, uint16_t(heaps.add_string(reference)));
+        put16(refs, 0);
+        put16(refs, 0);
+    }
+    if (!references.empty()) {
+        tables.rows[0x23] = uint32_t(references.size());
+        tables.row_data[0x23] = refs;
+    }
+    return image_from(tables, heaps);
+}
+
+static VornImage *lookup(GHashTable *table, const std::string &key)
+{
+    vorn_images_lock();
+    auto *image = static_cast<VornImage *>(vorneg_g_hash_table_lookup(table, key.c_str()));
+    vorn_images_unlock();
+    return image;
+}
+
+VornImage *registered(VornAssemblyLoadContext *alc, const std::string &image_name)
+{
+    return lookup(vorn_loaded_images_get_hash(vorn_alc_get_loaded_images(alc)), image_name);
+}
+
+VornImage *registered_by_assembly(VornAssemblyLoadContext *alc, const std::string &assembly_name)
+{
+    return lookup(vorn_loaded_images_get_by_name_hash(vorn_alc_get_loaded_images(alc)), assembly_name);
 }
 
 } // namespace image_test

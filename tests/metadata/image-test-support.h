@@ -1,18 +1,22 @@
-// Helpers shared by the image-layer tests: opening built bytes as an image, closing it on
-// scope exit, and capturing foundation-library log lines.
+// Helpers shared by the image-layer tests: the start-up steps of the image layer, load contexts
+// and assemblies; opening built bytes as an image, closing it on scope exit, looking images up
+// in a load context's registry, building assembly images, and capturing foundation-library log
+// lines.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "metadata/assembly-load-context.h"
 #include "metadata/image-storage.h"
 #include "support/runtime-core-double.h"
 #include "support/pe-image-builder.h"
 
 namespace image_test {
 
-// Initialises the image layer and the trace facility once, and resets the doubles.
+// Reads the trace settings, runs the start-up steps of the image layer, load contexts and
+// assemblies once, and resets the runtime-core double.
 void prepare();
 
 // Opens a copy of the bytes in the default load context.
@@ -50,5 +54,13 @@ private:
 // A standard image from tables and heaps, with optional body bytes.
 pe_builder::Bytes image_from(const pe_builder::TablesSpec &tables, const pe_builder::Heaps &heaps,
                              const pe_builder::Bytes &body = {}, bool pe32_plus = false);
+
+// An image with a Module row, an Assembly row of the given name (none when empty, version
+// 1.0.0.0) and one AssemblyRef row per referenced name.
+pe_builder::Bytes assembly_image(const std::string &name, const std::vector<std::string> &references = {});
+
+// The image registered in the context under an image name, or under an assembly name.
+VornImage *registered(VornAssemblyLoadContext *alc, const std::string &image_name);
+VornImage *registered_by_assembly(VornAssemblyLoadContext *alc, const std::string &assembly_name);
 
 } // namespace image_test

@@ -12,13 +12,6 @@
 #include "metadata/marshal-descriptor.h"
 #include "metadata/metadata-types.h"
 
-// The core library image as the runtime core reports it; a double for builds without one.
-__attribute__((weak)) VornImage *vorn_get_corlib(void)
-{
-    static char corlib_stand_in;
-    return reinterpret_cast<VornImage *>(&corlib_stand_in);
-}
-
 namespace {
 
 using Bytes = std::vector<uint8_t>;

@@ -7,6 +7,7 @@
 
 #include "eglib/glib.h"
 #include "metadata/image-storage.h"
+#include "metadata/loader.h"
 #include "utils/vorn-threads-coop.h"
 
 namespace assembly_test {
@@ -58,11 +59,22 @@ void prepare()
         vorn_images_init();
         vorn_alcs_init();
         vorn_assemblies_init();
+        vorn_loader_init();
         reinstall_hooks();
         return true;
     }();
     (void)done;
     reset();
+}
+
+VornAssembly *load_corlib()
+{
+    if (corelib_dir().empty())
+        return nullptr;
+    char *dirs[] = {vorneg_strdup(corelib_dir().c_str()), nullptr};
+    vorn_set_assemblies_path_direct(vorneg_g_strdupv(dirs));
+    vorneg_g_free(dirs[0]);
+    return vorn_assembly_load_corlib();
 }
 
 void reinstall_hooks()

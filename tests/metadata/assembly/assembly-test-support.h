@@ -18,6 +18,9 @@ namespace assembly_test {
 
 // Runs the start-up steps once and installs the recording hooks once.
 void prepare();
+// Loads the core library through the assemblies search path (its build directory); NULL when
+// it was not built.
+VornAssembly *load_corlib();
 // Installs the recording hooks again after a test removed every hook.
 void reinstall_hooks();
 // Clears the call log, the callbacks and the probe directories.
