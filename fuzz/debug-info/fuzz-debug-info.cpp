@@ -5,55 +5,134 @@
 //      inflated under the declared-size bound);
 //   3: debug data handed in for a fixed assembly whose CodeView entry names GUID 01..10 and
 //      stamp 0x12345678.
-// For loaded debug data every method row's sequence points, locations and async data are read.
+// For loaded debug data the sequence points, locations and async data of every method of the
+// fixed assembly are read. Those methods are real ones, made by the type system from the
+// assembly's "<Module>" class with kMethods global methods; for debug data of another image
+// (modes 1 and 2) they stand for the methods of the same MethodDef rows.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "eglib/glib.h"
-#include "metadata/class-internals.h"
+#include "metadata/assembly-load-context.h"
+#include "metadata/class-lookup.h"
+#include "metadata/class-members-query.h"
 #include "metadata/debug-info.h"
 #include "metadata/image-storage.h"
-#include "metadata/pdb-test-support.h"
+#include "metadata/loader.h"
+#include "metadata/metadata-tables.h"
+#include "metadata/metadata-types.h"
 #include "metadata/pdb-reader.h"
+#include "metadata/pdb-test-support.h"
 #include "metadata/seq-points.h"
+#include "utils/vorn-error.h"
 #include "utils/vorn-logger.h"
-
-// What the readers and error records use of the type system and the runtime, answered from the
-// hand-made records of this target; the resource bundle of this system holds nothing.
-VornImage *m_class_get_image(VornClass *klass) { return klass->image; }
-VornMemManager *m_class_get_mem_manager(VornClass *) { return nullptr; }
-VornImage *vorn_class_get_image(VornClass *klass) { return klass->image; }
-const char *vorn_class_get_name(VornClass *klass) { return klass->name; }
-VornClass *vorn_method_get_class(VornMethod *method) { return method->klass; }
-char *vorn_runtime_get_aotid(void) { return nullptr; }
-bool vorn_bundled_resources_get_assembly_resource_symbol_values(const char *, const uint8_t **, uint32_t *)
-{
-    return false;
-}
+#include "utils/vorn-threads-coop.h"
 
 namespace {
 
+using pe_builder::Bytes;
+
+constexpr uint32_t kMethods = 16;
+
 VornImage *fixed_assembly;
+std::vector<VornMethod *> fixed_methods;
 
 void quiet_log(const char *, uint32_t, const char *, void *) {}
+
+// The body of the fixed assembly: its debug directory (one CodeView entry) with the entry's data.
+Bytes debug_directory_body(const pdb_test::DebugEntry &entry)
+{
+    // The body starts right after the 72-byte CLI header at the start of the one section.
+    const uint32_t data_at = 28;
+    Bytes body;
+    pe_builder::put32(body, 0);
+    pe_builder::put32(body, entry.timestamp);
+    pe_builder::put16(body, entry.major);
+    pe_builder::put16(body, entry.minor);
+    pe_builder::put32(body, entry.type);
+    pe_builder::put32(body, uint32_t(entry.data.size()));
+    pe_builder::put32(body, pe_builder::kBodyRva + data_at);
+    pe_builder::put32(body, 0x200 + 72 + data_at);
+    body.insert(body.end(), entry.data.begin(), entry.data.end());
+    return body;
+}
+
+// "App.dll": a Module row, the "<Module>" TypeDef owning kMethods static methods "void M()",
+// and a PE debug directory whose CodeView entry names GUID 01..10 and stamp 0x12345678.
+Bytes fixed_assembly_bytes()
+{
+    uint8_t guid[16];
+    for (int i = 0; i < 16; ++i)
+        guid[i] = uint8_t(i + 1);
+    pe_builder::Heaps heaps;
+    uint16_t module_name = uint16_t(heaps.add_string("App.dll"));
+    uint16_t type_name = uint16_t(heaps.add_string("<Module>"));
+    uint16_t method_name = uint16_t(heaps.add_string("M"));
+    uint16_t void_sig = uint16_t(heaps.add_blob({0x00, 0x00, 0x01}));
+    uint8_t mvid[16] = {0x0F, 0x0E, 0x0D, 0x0C, 0x0B, 0x0A, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+    heaps.add_guid(Bytes(mvid, mvid + 16));
+    pe_builder::TablesSpec tables;
+    tables.rows[VORN_TABLE_MODULE] = 1;
+    tables.rows[VORN_TABLE_TYPEDEF] = 1;
+    tables.rows[VORN_TABLE_METHOD] = kMethods;
+    Bytes &module = tables.row_data[VORN_TABLE_MODULE];
+    for (uint16_t column : {uint16_t(0), module_name, uint16_t(1), uint16_t(0), uint16_t(0)})
+        pe_builder::put16(module, column);
+    Bytes &type = tables.row_data[VORN_TABLE_TYPEDEF];
+    pe_builder::put32(type, 0);
+    for (uint16_t column : {type_name, uint16_t(0), uint16_t(0), uint16_t(1), uint16_t(1)})
+        pe_builder::put16(type, column);
+    Bytes &methods = tables.row_data[VORN_TABLE_METHOD];
+    for (uint32_t row = 0; row < kMethods; ++row) {
+        pe_builder::put32(methods, 0); // no body: the readers never look at IL
+        for (uint16_t column : {uint16_t(0), uint16_t(0x0016), method_name, void_sig, uint16_t(1)})
+            pe_builder::put16(methods, column); // ImplFlags, Public|Static, name, signature, params
+    }
+    pe_builder::ImageSpec blueprint;
+    blueprint.body = debug_directory_body(pdb_test::codeview_entry(guid, 0x12345678, "App.pdb"));
+    blueprint.metadata = pe_builder::build_metadata(pe_builder::standard_metadata(tables, heaps));
+    pe_builder::Layout layout;
+    Bytes image = pe_builder::build_image(blueprint, &layout);
+    uint32_t debug_directory_entry = layout.pe_offset + 120 + 6 * 8;
+    pe_builder::set32(image, debug_directory_entry, pe_builder::kBodyRva);
+    pe_builder::set32(image, debug_directory_entry + 4, 28);
+    return image;
+}
+
+// The methods the type system makes for the fixed assembly's "<Module>" class.
+void collect_fixed_methods()
+{
+    VornError error;
+    error_init(&error);
+    VornClass *module_class = vorn_class_get_checked(fixed_assembly, (VORN_TABLE_TYPEDEF << 24) | 1, &error);
+    vorn_error_cleanup(&error);
+    g_assert(module_class); // the fixed assembly is built above; failing to load it is a broken invariant
+    void *iter = nullptr;
+    while (VornMethod *method = vorn_class_get_methods(module_class, &iter))
+        fixed_methods.push_back(method);
+    g_assert(fixed_methods.size() == kMethods);
+}
 
 void setup()
 {
     vorneg_log_set_default_handler(quiet_log, nullptr);
     vorn_trace_init();
+    vorn_metadata_init();
+    vorn_threads_suspend_policy_init();
     vorn_images_init();
+    vorn_alcs_init(); // images opened without a context belong to the default one
+    vorn_loader_init();
     vorn_debug_init(VORN_DEBUG_FORMAT_VORN);
-    uint8_t guid[16];
-    for (int i = 0; i < 16; ++i)
-        guid[i] = uint8_t(i + 1);
-    std::vector<uint8_t> bytes =
-        pdb_test::image_with_debug_directory({pdb_test::codeview_entry(guid, 0x12345678, "App.pdb")});
+    Bytes bytes = fixed_assembly_bytes();
     VornImageOpenStatus status;
+    // need_copy: the image keeps its own copy of the bytes built here.
     fixed_assembly = vorn_image_open_from_data_internal(nullptr, reinterpret_cast<char *>(bytes.data()),
                                                         uint32_t(bytes.size()), true, &status, false, nullptr,
                                                         nullptr);
+    g_assert(fixed_assembly);
+    collect_fixed_methods();
 }
 
 void read_seq_points(const uint8_t *data, size_t size)
@@ -72,34 +151,40 @@ void read_seq_points(const uint8_t *data, size_t size)
     vorn_seq_point_info_free(info);
 }
 
-// Reads everything the registry would ask of the debug data, method row by method row.
+// Everything the debugger asks of the debug data about one method.
+void query_method(VornDebugMethodInfo *minfo)
+{
+    char *source = nullptr;
+    GPtrArray *docs = nullptr;
+    int *indexes = nullptr;
+    VornSymSeqPoint *points = nullptr;
+    int count = 0;
+    vorn_ppdb_get_seq_points(minfo, &source, &docs, &indexes, &points, &count);
+    vorneg_g_free(source);
+    vorneg_g_free(indexes);
+    vorneg_g_free(points);
+    if (docs)
+        vorneg_g_ptr_array_free(docs, true);
+    for (uint32_t offset : {0u, 3u, 100u})
+        vorn_debug_free_source_location(vorn_ppdb_lookup_location(minfo, offset));
+    vorn_debug_free_method_async_debug_info(vorn_ppdb_lookup_method_async_debug_info(minfo));
+}
+
+// Reads the debug data method row by method row. The fixed assembly's own debug data is
+// reached the way the registry reaches it; other debug data through the methods of the same rows.
 void query_all(VornPPDBFile *ppdb, VornImage *owner)
 {
     VornDebugHandle handle{};
     handle.image = owner;
     handle.ppdb = ppdb;
-    VornClassDef klass{};
-    klass.klass.image = owner;
-    uint32_t rows = table_info_get_rows(&ppdb->image->tables[VORN_TABLE_METHODBODY]);
-    for (uint32_t row = 0; row <= rows + 1 && row < 64; ++row) {
-        VornMethod method{};
-        method.klass = &klass.klass;
-        method.token = row ? 0x06000000 | row : 0;
-        VornDebugMethodInfo minfo{&method, &handle, 0};
-        char *source = nullptr;
-        GPtrArray *docs = nullptr;
-        int *indexes = nullptr;
-        VornSymSeqPoint *points = nullptr;
-        int count = 0;
-        vorn_ppdb_get_seq_points(&minfo, &source, &docs, &indexes, &points, &count);
-        vorneg_g_free(source);
-        vorneg_g_free(indexes);
-        vorneg_g_free(points);
-        if (docs)
-            vorneg_g_ptr_array_free(docs, true);
-        for (uint32_t offset : {0u, 3u, 100u})
-            vorn_debug_free_source_location(vorn_ppdb_lookup_location(&minfo, offset));
-        vorn_debug_free_method_async_debug_info(vorn_ppdb_lookup_method_async_debug_info(&minfo));
+    for (VornMethod *method : fixed_methods) {
+        if (owner == fixed_assembly) {
+            if (VornDebugMethodInfo *minfo = vorn_ppdb_lookup_method(&handle, method))
+                query_method(minfo);
+        } else {
+            VornDebugMethodInfo minfo{method, &handle, 0};
+            query_method(&minfo);
+        }
     }
 }
 

@@ -1,17 +1,25 @@
 // Opens each input as a PE/CLI image and as a metadata-only root, then walks every row of every
 // table, every heap entry a column names, every #US entry, every GUID, and every method header
-// that a MethodDef RVA maps to. Services of later subsystems come from the shared doubles.
+// that a MethodDef RVA maps to. Services of later subsystems come from the runtime-core double.
+// Method headers reach the type system (exception clause classes, local variable types); classes
+// made from an image may leave generic instances over its parameters in its load context's
+// shared memory manager, which outlives the image, so an image the type system reached stays
+// open for the life of the process, as an assembly's image would. Every other image is closed.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 
 #include "eglib/glib.h"
+#include "metadata/assembly-load-context.h"
 #include "metadata/image-storage.h"
 #include "metadata/image.h"
+#include "metadata/loader.h"
+#include "metadata/metadata-types.h"
 #include "metadata/metadata-tables.h"
 #include "metadata/method-header.h"
 #include "utils/vorn-logger.h"
+#include "utils/vorn-threads-coop.h"
 
 namespace {
 
@@ -127,6 +135,11 @@ void walk(VornImage *image)
         touch(resource, size);
 }
 
+bool type_system_reached(VornImage *image)
+{
+    return vorn_image_get_class_caches(image)->class_cache.num_entries > 0;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -134,7 +147,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static bool initialised = [] {
         vorn_trace_init(); // sets its own handler first; the silent one replaces it
         vorneg_log_set_default_handler(silent_log, nullptr);
+        vorn_metadata_init();
+        vorn_threads_suspend_policy_init();
         vorn_images_init();
+        vorn_alcs_init(); // images opened without a context belong to the default one
+        vorn_loader_init();
         return true;
     }();
     (void)initialised;
@@ -147,7 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             metadata_only, nullptr, nullptr);
         if (image) {
             walk(image);
-            vorn_image_close(image);
+            if (!type_system_reached(image))
+                vorn_image_close(image);
         }
     }
     return 0;
