@@ -1,15 +1,15 @@
 // Shared set-up of the signature-layer tests. See types-fixture.h. Assemblies resolve through
-// three hooks: every load joins its context, a search looks in the requesting context and then
-// in the default one (so every context shares the default context's core library and TypesFix,
-// while TypesOther is loaded into each context that asks for it), and a
-// probe opens "<name>.dll" from the core library's, the fixtures' or the built images'
-// directory.
+// three hooks: every load joins its context; a search looks in the requesting context and then
+// in the default one, so every context shares the default context's core library and TypesFix
+// while TypesOther is loaded into each context that asks for it; and a probe opens
+// "<name>.dll" from the core library's or the fixtures' directory. Built images are written to a
+// directory of their own, loaded by path and removed at once.
 #include "types-fixture.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -40,16 +40,6 @@ std::string corlib_dir()
 #endif
 }
 
-std::string built_dir()
-{
-    static const std::string dir = [] {
-        std::string path = testing::TempDir() + "vorn-types-" + std::to_string(getpid());
-        mkdir(path.c_str(), 0700);
-        return path;
-    }();
-    return dir;
-}
-
 VornAssembly *open_path(VornAssemblyLoadContext *alc, const std::string &path)
 {
     VornAssemblyOpenRequest req;
@@ -76,7 +66,7 @@ VornAssembly *search_contexts(VornAssemblyLoadContext *alc, VornAssembly *, Vorn
 
 VornAssembly *probe(VornAssemblyLoadContext *alc, VornAssemblyName *aname, char **, void *, VornError *)
 {
-    for (const std::string &dir : {corlib_dir(), std::string(TYPES_FIXTURE_DIR), built_dir()}) {
+    for (const std::string &dir : {corlib_dir(), std::string(TYPES_FIXTURE_DIR)}) {
         std::string path = dir + "/" + aname->name + ".dll";
         if (access(path.c_str(), R_OK) == 0)
             if (VornAssembly *found = open_path(alc, path))
@@ -160,10 +150,12 @@ Images load_images()
 const Images &images()
 {
     static const Images built = load_images();
-    EXPECT_NE(built.corlib, nullptr) << "core library not loaded from " << corlib_dir();
-    EXPECT_NE(built.image, nullptr) << "TypesFix not loaded from " << TYPES_FIXTURE_DIR;
-    if (!built.image)
-        abort(); // every test needs it; stop at the first one rather than crash in each
+    if (!built.corlib || !built.image) {
+        // Every test needs both: stop here rather than crash in each.
+        fprintf(stderr, "%s not loaded (core library directory %s, fixtures %s)\n",
+                built.corlib ? "TypesFix" : "the core library", corlib_dir().c_str(), TYPES_FIXTURE_DIR);
+        abort();
+    }
     return built;
 }
 
@@ -257,15 +249,19 @@ Bytes assembly_image(pe_builder::TablesSpec tables, pe_builder::Heaps heaps, con
 VornImage *load_built_assembly(const Bytes &bytes, const std::string &file_name)
 {
     images();
-    std::string path = built_dir() + "/" + file_name;
-    FILE *file = fopen(path.c_str(), "wb");
-    EXPECT_NE(file, nullptr) << path;
-    if (!file)
+    std::string dir = testing::TempDir() + "vorn-types-XXXXXX";
+    if (!mkdtemp(dir.data())) {
+        ADD_FAILURE() << "no directory for " << file_name;
         return nullptr;
-    bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    written = fclose(file) == 0 && written;
-    EXPECT_TRUE(written) << path;
+    }
+    std::string path = dir + "/" + file_name;
+    FILE *file = fopen(path.c_str(), "wb");
+    bool written = file && fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    written = file && fclose(file) == 0 && written;
     VornAssembly *assembly = written ? open_path(vorn_alc_get_default(), path) : nullptr;
+    unlink(path.c_str());
+    rmdir(dir.c_str());
+    EXPECT_TRUE(written) << path;
     EXPECT_NE(assembly, nullptr) << path;
     return assembly ? vorn_assembly_get_image_internal(assembly) : nullptr;
 }

@@ -69,8 +69,8 @@ VornImage *loose_image();
 // The bytes of an assembly named name from the given tables and heaps, to which this adds the
 // Module row, the Assembly row and AssemblyRef row 1 naming the core library.
 Bytes assembly_image(pe_builder::TablesSpec tables, pe_builder::Heaps heaps, const char *name);
-// Built image bytes (with an Assembly row) written to a file and loaded as an assembly into the
-// default context; its AssemblyRefs resolve like TypesFix's.
+// Built image bytes (with an Assembly row) loaded as an assembly into the default context from a
+// file of the given name, which is removed again; its AssemblyRefs resolve like TypesFix's.
 VornImage *load_built_assembly(const Bytes &bytes, const std::string &file_name);
 
 // Counts the foundation log lines holding a text, while it lives.
