@@ -1,31 +1,27 @@
 // vorn-metadump --signatures: decodes every signature of an image through the engine's
 // signature reader and prints one line per signature: fields, method definitions, properties,
-// member references, TypeSpecs, MethodSpecs and stand-alone signatures (locals included). A
-// signature that cannot be decoded is printed with its token and the error, and the dump goes
-// on. Until the type system serves this tool, class tokens resolve to placeholder classes that
-// carry only their token and name (from the TypeDef or TypeRef row): they are printed by name,
-// never loaded. A TypeDef with GenericParam rows is a generic definition over those rows; a
-// TypeRef is generic when its name ends in "`N".
+// member references, TypeSpecs, MethodSpecs and stand-alone signatures (locals included). Class
+// tokens are resolved by the type system (the caller has started it, with the image's
+// references reachable) and printed by their full names. A signature that cannot be decoded is
+// printed with its token and the error, and one naming a class that cannot be resolved with
+// "unresolved class:" and the reason; either way the dump goes on.
 #include "dump-signatures.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "eglib/glib.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-lookup.h"
 #include "metadata/generic-inst.h"
 #include "metadata/image.h"
 #include "metadata/metadata-tables.h"
 #include "metadata/metadata-types.h"
 #include "metadata/method-signature.h"
+#include "metadata/type-names.h"
 #include "metadata/type-signature.h"
-#include "metadata/type-system-services.h"
-#include "metadata/types/type-system-double.h"
 
 namespace {
-
-using types_double::FakeClass;
 
 std::string hex(uint32_t value)
 {
@@ -37,69 +33,6 @@ std::string hex(uint32_t value)
 const char *row_string(VornImage *image, uint32_t table, uint32_t row, uint32_t col)
 {
     return vorn_metadata_string_heap(image, vorn_metadata_decode_table_row_col(image, int(table), int(row - 1), col));
-}
-
-// A TypeRef's generic arity from its "`N" suffix, 0 when there is none.
-int arity_from_name(const std::string &name)
-{
-    size_t tick = name.rfind('`');
-    if (tick == std::string::npos || tick + 1 == name.size())
-        return 0;
-    long n = strtol(name.c_str() + tick + 1, nullptr, 10);
-    return n > 0 && n < 1024 ? int(n) : 0;
-}
-
-void make_generic(FakeClass *fake, VornGenericContainer *container)
-{
-    fake->kind = types_double::GTD;
-    fake->container = container;
-    container->owner.klass = types_double::as_class(fake);
-    if (!container->context.class_inst)
-        container->context.class_inst = vorn_get_shared_generic_inst(container);
-    fake->canonical_inst = {};
-    fake->canonical_inst.type = VORN_TYPE_GENERICINST;
-    fake->canonical_inst.data.generic_class =
-        vorn_metadata_lookup_generic_class(types_double::as_class(fake), container->context.class_inst, false);
-}
-
-VornGenericContainer *container_of_arity(int n)
-{
-    auto *container = g_new0(VornGenericContainer, 1);
-    container->type_argc = n;
-    container->type_params = g_new0(VornGenericParam, n);
-    for (int i = 0; i < n; i++) {
-        container->type_params[i].owner = container;
-        container->type_params[i].num = uint16_t(i);
-    }
-    return container;
-}
-
-// Placeholder classes: kind 0 ("not loaded") passes both class and valuetype literals, and
-// their own types do not name them, so parsed types keep the literal kind of the blob.
-FakeClass *placeholder(VornImage *image, uint32_t token)
-{
-    uint32_t table = vorn_metadata_token_table(token), row = vorn_metadata_token_index(token);
-    const VornTableInfo *info = vorn_metadata_get_table(image, table);
-    if ((table != VORN_TABLE_TYPEDEF && table != VORN_TABLE_TYPEREF) || row == 0 || !info ||
-        row > table_info_get_rows(info))
-        return nullptr;
-    auto *fake = new FakeClass;
-    fake->byval_arg = {};
-    fake->this_arg = {};
-    fake->this_arg.byref = 1;
-    fake->image = image;
-    bool is_def = table == VORN_TABLE_TYPEDEF;
-    fake->name = row_string(image, table, row, is_def ? uint32_t(VORN_TYPEDEF_NAME) : 1u);
-    fake->name_space = row_string(image, table, row, is_def ? uint32_t(VORN_TYPEDEF_NAMESPACE) : 2u);
-    fake->element_class = types_double::as_class(fake);
-    if (is_def) {
-        VornGenericContainer *container = vorn_metadata_load_generic_params(image, token, nullptr, fake);
-        if (container)
-            make_generic(fake, container);
-    } else if (int n = arity_from_name(fake->name)) {
-        make_generic(fake, container_of_arity(n));
-    }
-    return fake;
 }
 
 std::string class_text(VornClass *klass);
@@ -187,16 +120,18 @@ std::string type_text(VornType *type)
     return out;
 }
 
-// A placeholder by its name and token; any other class (builtins, arrays, parameters,
-// instances) by the type it stands for.
+// A class that stands for itself (a definition, generic or not) by its full name, without the
+// parameters of a generic definition; any other (builtins, arrays, parameters, instances) by
+// the type it stands for.
 std::string class_text(VornClass *klass)
 {
-    FakeClass *fake = types_double::as_fake(klass);
-    if (fake->byval_arg.type == 0) {
-        std::string name = fake->name_space.empty() ? fake->name : fake->name_space + "." + fake->name;
-        return name;
-    }
-    return type_text(&fake->byval_arg);
+    VornType *own = m_class_get_byval_arg(klass);
+    if ((own->type != VORN_TYPE_CLASS && own->type != VORN_TYPE_VALUETYPE) || own->data.klass != klass)
+        return type_text(own);
+    char *name = vorn_type_get_name_full(own, VORN_TYPE_NAME_FORMAT_FULL_NAME);
+    std::string out = name ? name : "?";
+    vorneg_g_free(name);
+    return out;
 }
 
 std::string method_text(VornMethodSignature *sig, const char *name)
@@ -249,10 +184,14 @@ void print_line(const char *table, uint32_t row, uint32_t token, const std::stri
     printf("%s[%u] %s: %s\n", table, row, hex(token).c_str(), text.c_str());
 }
 
+// A class the type system could not load or whose assembly was not found is reported as
+// unresolved; any other failure is an error of the signature itself.
 std::string error_text(VornError *error)
 {
     const char *message = vorn_error_get_message(error);
-    std::string out = std::string("error: ") + (message ? message : "unknown");
+    uint16_t code = vorn_error_get_error_code(error);
+    bool unresolved = code == VORN_ERROR_TYPE_LOAD || code == VORN_ERROR_FILE_NOT_FOUND;
+    std::string out = std::string(unresolved ? "unresolved class: " : "error: ") + (message ? message : "unknown");
     vorn_error_cleanup(error);
     error_init(error);
     return out;
@@ -338,7 +277,7 @@ VornGenericContainer *type_container(VornImage *image, uint32_t typedef_row, Vor
     if (!typedef_row)
         return nullptr;
     VornClass *klass = vorn_class_get_checked(image, (VORN_TABLE_TYPEDEF << 24) | typedef_row, error);
-    return klass ? types_double::as_fake(klass)->container : nullptr;
+    return klass && vorn_class_is_gtd(klass) ? vorn_class_get_generic_container(klass) : nullptr;
 }
 
 void dump_fields(VornImage *image, VornError *error)
@@ -415,8 +354,6 @@ void dump_simple(VornImage *image, uint32_t table, const char *table_name, uint3
 int vorn_metadump_signatures(VornImage *image)
 {
     vorn_metadata_init();
-    types_double::set_corlib(image);
-    types_double::set_token_resolver(placeholder);
     VornError error;
     error_init(&error);
     dump_fields(image, &error);

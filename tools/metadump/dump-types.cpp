@@ -6,66 +6,25 @@
 // then "  field <name> offset=<n>" per field, or "class <full name> failed: <message>". A class
 // that fails never stops the dump. References are found by probing the search directories in
 // the order given, then FILE's directory, for "<name>.dll" then "<name>.exe".
-#include "dump-vtables.h"
 #include "dump-types.h"
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
-
+#include "dump-vtables.h"
 #include "eglib/glib.h"
-#include "metadata/assembly-hooks.h"
-#include "metadata/assembly-load-context.h"
 #include "metadata/assembly.h"
 #include "metadata/class-create.h"
 #include "metadata/class-layout.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-members-query.h"
-#include "metadata/image-storage.h"
-#include "metadata/loader.h"
 #include "metadata/metadata-tables.h"
 #include "metadata/type-names.h"
 #include "support/runtime-core-double.h"
-#include "utils/vorn-threads-coop.h"
+#include "type-loading.h"
 
 namespace {
-
-std::vector<std::string> type_search_dirs;
-
-void add_to_context(VornAssemblyLoadContext *alc, VornAssembly *assembly, void *, VornError *)
-{
-    vorn_alc_add_assembly(alc, assembly);
-}
-
-VornAssembly *find_in_context(VornAssemblyLoadContext *alc, VornAssembly *, VornAssemblyName *aname, bool postload,
-                              void *, VornError *)
-{
-    return postload ? nullptr : vorn_alc_find_assembly(alc, aname);
-}
-
-VornAssembly *open_assembly(VornAssemblyLoadContext *alc, const std::string &path)
-{
-    VornAssemblyOpenRequest req;
-    vorn_assembly_request_prepare_open(&req, alc);
-    return vorn_assembly_request_open(path.c_str(), &req, nullptr);
-}
-
-VornAssembly *probe_dirs(VornAssemblyLoadContext *alc, VornAssemblyName *aname, char **, void *, VornError *)
-{
-    for (const std::string &dir : type_search_dirs) {
-        for (const char *suffix : {".dll", ".exe"}) {
-            std::string path = dir + "/" + aname->name + suffix;
-            if (access(path.c_str(), R_OK) == 0)
-                if (VornAssembly *found = open_assembly(alc, path))
-                    return found;
-        }
-    }
-    return nullptr;
-}
 
 const char *kind_name(uint8_t kind)
 {
@@ -78,19 +37,6 @@ const char *kind_name(uint8_t kind)
     case VORN_CLASS_POINTER: return "pointer";
     default: return "unknown";
     }
-}
-
-VornImage *find_corlib(VornImage *image)
-{
-    if (image->assembly_name && strcmp(image->assembly_name, "System.Private.CoreLib") == 0)
-        return image;
-    for (const std::string &dir : type_search_dirs) {
-        std::string path = dir + "/System.Private.CoreLib.dll";
-        if (access(path.c_str(), R_OK) == 0)
-            if (VornAssembly *corlib = open_assembly(vorn_alc_get_default(), path))
-                return vorn_assembly_get_image_internal(corlib);
-    }
-    return nullptr;
 }
 
 // Type-load messages carry the record's names after the text; the dump shows the text.
@@ -140,50 +86,23 @@ void dump_class(VornImage *image, uint32_t token)
     vorn_metadump_print_class_dispatch(stdout, klass);
 }
 
-bool parse_arguments(int argc, char **argv, const char **file)
-{
-    *file = nullptr;
-    for (int i = 2; i < argc; i++) {
-        if (strcmp(argv[i], "-L") == 0) {
-            if (++i >= argc)
-                return false;
-            type_search_dirs.push_back(argv[i]);
-        } else if (*file) {
-            return false;
-        } else {
-            *file = argv[i];
-        }
-    }
-    return *file != nullptr;
-}
-
 } // namespace
 
 int vorn_metadump_types(int argc, char **argv)
 {
     const char *file;
-    if (!parse_arguments(argc, argv, &file)) {
+    if (!vorn_metadump_parse_search_args(argc, argv, &file)) {
         fprintf(stderr, "usage: vorn-metadump --types [-L DIR]... FILE\n");
         return 2;
     }
-    std::string path = file;
-    size_t slash = path.rfind('/');
-    type_search_dirs.push_back(slash == std::string::npos ? "." : path.substr(0, slash));
-    vorn_threads_suspend_policy_init();
-    vorn_images_init();
-    vorn_alcs_init();
-    vorn_assemblies_init();
-    vorn_loader_init();
-    vorn_install_assembly_load_hook_v2(add_to_context, nullptr, false);
-    vorn_install_assembly_search_hook_v2(find_in_context, nullptr, false, false);
-    vorn_install_assembly_preload_hook_v2(probe_dirs, nullptr, true);
-    VornAssembly *assembly = open_assembly(vorn_alc_get_default(), path);
+    vorn_metadump_start_type_system(file);
+    VornAssembly *assembly = vorn_metadump_open_assembly(file);
     if (!assembly) {
         fprintf(stderr, "vorn-metadump: %s: not a usable assembly\n", file);
         return 1;
     }
     VornImage *image = vorn_assembly_get_image_internal(assembly);
-    VornImage *corlib = find_corlib(image);
+    VornImage *corlib = vorn_metadump_find_corlib(image);
     if (!corlib) {
         fprintf(stderr, "vorn-metadump: System.Private.CoreLib.dll not found\n");
         return 1;

@@ -2,7 +2,8 @@
 // root such as a portable PDB) and prints its PE and CLI headers, the metadata root, the
 // streams, the heap sizes, one "table <Name> <rows>" line per present table (ECMA-335 names),
 // then every row of every table with its columns decoded: heap entries as text, GUIDs as text,
-// blobs as hex, table and coded indexes as Table[row]. Output is plain text on stdout.
+// blobs as hex, table and coded indexes as Table[row]. Output is plain text on stdout. The
+// modes --signatures, --types, --assembly, --disasm and --attributes print what their files name.
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -15,9 +16,12 @@
 #include "dump-types.h"
 #include "eglib/glib.h"
 #include "metadata/assembly-load-context.h"
+#include "metadata/assembly.h"
 #include "metadata/image-storage.h"
 #include "metadata/image.h"
 #include "metadata/metadata-tables.h"
+#include "support/runtime-core-double.h"
+#include "type-loading.h"
 
 namespace {
 
@@ -310,6 +314,39 @@ bool looks_like_metadata_root(const char *path)
     return got == 4 && memcmp(magic, "BSJB", 4) == 0;
 }
 
+
+// --signatures [-L DIR]... FILE: the file is opened as an assembly of the default context so
+// its references resolve through the search directories; a module that is no assembly, or a
+// bare metadata root, is read as it is, and its class tokens resolve within it at most.
+int signatures_mode(int argc, char **argv)
+{
+    const char *file;
+    if (!vorn_metadump_parse_search_args(argc, argv, &file)) {
+        fprintf(stderr, "usage: vorn-metadump --signatures [-L DIR]... FILE\n");
+        return 2;
+    }
+    vorn_metadump_start_type_system(file);
+    VornImageOpenStatus status = VORN_IMAGE_OK;
+    VornAssembly *assembly = looks_like_metadata_root(file) ? nullptr : vorn_metadump_open_assembly(file);
+    // An assembly's image lives as long as the assembly; an image opened bare is ours to close.
+    VornImage *image = assembly ? vorn_assembly_get_image_internal(assembly)
+                       : looks_like_metadata_root(file) ? vorn_image_open_metadata_only(nullptr, file, &status)
+                                                        : vorn_image_open_a_lot(nullptr, file, &status, nullptr);
+    if (!image) {
+        fprintf(stderr, "vorn-metadump: %s: %s\n", file,
+                status == VORN_IMAGE_ERROR_ERRNO ? "cannot open file" : "not a valid image");
+        return 1;
+    }
+    if (VornImage *corlib = vorn_metadump_find_corlib(image))
+        runtime_double::fill_defaults(corlib);
+    else
+        fprintf(stderr, "vorn-metadump: System.Private.CoreLib.dll not found; core classes will not resolve\n");
+    int status_code = vorn_metadump_signatures(image);
+    if (!assembly)
+        vorn_image_close(image);
+    return status_code;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -318,11 +355,13 @@ int main(int argc, char **argv)
         return vorn_metadump_assembly(argc, argv);
     if (argc >= 2 && strcmp(argv[1], "--types") == 0)
         return vorn_metadump_types(argc, argv);
-    bool signatures = argc == 3 && strcmp(argv[1], "--signatures") == 0;
+    if (argc >= 2 && strcmp(argv[1], "--signatures") == 0)
+        return signatures_mode(argc, argv);
     bool disasm = argc == 3 && strcmp(argv[1], "--disasm") == 0;
     bool attributes = argc == 3 && strcmp(argv[1], "--attributes") == 0;
-    if (argc != 2 && !signatures && !disasm && !attributes) {
-        fprintf(stderr, "usage: vorn-metadump [--signatures|--disasm|--attributes] FILE\n");
+    if (argc != 2 && !disasm && !attributes) {
+        fprintf(stderr, "usage: vorn-metadump [--disasm|--attributes] FILE\n"
+                        "       vorn-metadump --signatures|--types|--assembly [-L DIR]... FILE\n");
         return 2;
     }
     argv += argc - 2;
@@ -339,11 +378,6 @@ int main(int argc, char **argv)
     }
     if (disasm || attributes) {
         int status_code = disasm ? vorn_metadump_disasm(image) : vorn_metadump_attributes(image);
-        vorn_image_close(image);
-        return status_code;
-    }
-    if (signatures) {
-        int status_code = vorn_metadump_signatures(image);
         vorn_image_close(image);
         return status_code;
     }
