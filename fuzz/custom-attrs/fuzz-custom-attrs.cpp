@@ -1,157 +1,166 @@
-// Fuzz target of the allocation-free custom attribute decoder. Input: one count byte n (0-7),
-// then n bytes each choosing a constructor parameter type from the table below, then the
-// blob. The attribute class has the fields "Count" (int) and "Shade" (an enum over int); the
-// type names "App.Color" and "System.Int32" resolve. Every blob must decode or be refused with
-// an error, never crash, and the result must be freed without leaks.
+// Fuzz target of the custom attribute blob decoders. Input: one byte choosing an attribute
+// constructor of the CattrFix fixture (see the table below), then the blob. The blob is decoded
+// without managed objects, into the managed argument arrays, into the typed and named argument
+// structures, and into an attribute object, the last three through the object-services double.
+// The constructors chosen take only kinds the blob format carries, so every blob must decode or
+// be refused with an error: nothing may crash, assert or read outside the blob. The core
+// library and the fixture are found in their build directories.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <string>
 #include <vector>
 
 #include "eglib/glib.h"
-#include "metadata/class-internals.h"
+#include "metadata/assembly-hooks.h"
+#include "metadata/assembly-load-context.h"
+#include "metadata/assembly.h"
+#include "metadata/class-lookup.h"
+#include "metadata/class-methods-slots.h"
 #include "metadata/custom-attrs-blob.h"
-#include "metadata/image.h"
-#include "metadata/method-signature.h"
-#include "utils/vorn-error.h"
+#include "metadata/custom-attrs-managed-decode.h"
+#include "metadata/custom-attrs-objects.h"
+#include "metadata/image-storage.h"
+#include "metadata/loader.h"
+#include "support/object-services-double.h"
+#include "support/runtime-core-double.h"
+#include "utils/vorn-threads-coop.h"
 
 namespace {
 
-VornImage image_record;
-VornImage corlib_record;
-VornClassDef classes[9];
-VornClassField fields[2];
-VornType array_types[3];
-VornMethod ctor_method;
+struct Constructor {
+    const char *klass;
+    int param_count;
+};
 
-enum { INT32, STRING, OBJECT, TYPE, DATETIME, COLOR, POINT, ATTR, BYTE };
+const Constructor kConstructors[] = {
+    {"NamedAttribute", 0}, {"NamedAttribute", 1}, {"DerivedAttribute", 0}, {"ObjectArgAttribute", 1},
+    {"TypeArgAttribute", 1}, {"EnumArgAttribute", 1}, {"IntArrayAttribute", 1}, {"MixedAttribute", 5},
+    {"ManyAttribute", 32},
+};
+constexpr size_t kConstructorCount = sizeof(kConstructors) / sizeof(kConstructors[0]);
 
-VornClass *cls(int i) { return &classes[i].klass; }
+VornImage *fixture;
+VornMethod *ctors[kConstructorCount];
+VornObject *assembly_object;
 
-void make(int i, const char *ns, const char *name, uint8_t kind, VornImage *image)
+std::string directory_of(const char *path)
 {
-    VornClass *k = cls(i);
-    k->name_space = ns;
-    k->name = name;
-    k->image = image;
-    k->element_class = k;
-    k->class_kind = VORN_CLASS_DEF;
-    k->byval_arg.type = kind;
-    k->byval_arg.data.klass = k;
-    k->valuetype = kind == VORN_TYPE_VALUETYPE;
-    k->inited = 1;
-    k->fields_inited = 1;
+    std::string text = path;
+    return text.substr(0, text.rfind('/'));
 }
 
-void setup()
+VornAssembly *open_path(VornAssemblyLoadContext *alc, const std::string &path)
 {
-    make(INT32, "System", "Int32", VORN_TYPE_I4, &corlib_record);
-    make(STRING, "System", "String", VORN_TYPE_STRING, &corlib_record);
-    make(OBJECT, "System", "Object", VORN_TYPE_OBJECT, &corlib_record);
-    make(TYPE, "System", "Type", VORN_TYPE_CLASS, &corlib_record);
-    make(DATETIME, "System", "DateTime", VORN_TYPE_VALUETYPE, &corlib_record);
-    make(COLOR, "App", "Color", VORN_TYPE_VALUETYPE, &image_record);
-    cls(COLOR)->enumtype = 1;
-    cls(COLOR)->element_class = cls(INT32);
-    make(POINT, "App", "Point", VORN_TYPE_VALUETYPE, &image_record);
-    make(ATTR, "App", "MyAttribute", VORN_TYPE_CLASS, &image_record);
-    make(BYTE, "System", "Byte", VORN_TYPE_U1, &corlib_record);
-    fields[0] = {&cls(INT32)->byval_arg, "Count", reinterpret_cast<uintptr_t>(cls(ATTR)), 0};
-    fields[1] = {&cls(COLOR)->byval_arg, "Shade", reinterpret_cast<uintptr_t>(cls(ATTR)), 0};
-    cls(ATTR)->fields = fields;
-    classes[ATTR].field_count = 2;
-    for (int i = 0; i < 3; ++i)
-        array_types[i].type = VORN_TYPE_SZARRAY;
-    array_types[0].data.klass = cls(INT32);
-    array_types[1].data.klass = cls(STRING);
-    array_types[2].data.klass = cls(OBJECT);
+    VornAssemblyOpenRequest req;
+    vorn_assembly_request_prepare_open(&req, alc);
+    VornImageOpenStatus status = VORN_IMAGE_OK;
+    return vorn_assembly_request_open(path.c_str(), &req, &status);
 }
 
-VornType *param_type(uint8_t choice)
+void add_to_context(VornAssemblyLoadContext *alc, VornAssembly *assembly, void *, VornError *)
 {
-    switch (choice % 12) {
-    case 0: return &cls(INT32)->byval_arg;
-    case 1: return &cls(STRING)->byval_arg;
-    case 2: return &cls(OBJECT)->byval_arg;
-    case 3: return &cls(TYPE)->byval_arg;
-    case 4: return &cls(DATETIME)->byval_arg;
-    case 5: return &cls(COLOR)->byval_arg;
-    case 6: return &cls(POINT)->byval_arg;
-    case 7: return &cls(BYTE)->byval_arg;
-    case 8: return &array_types[0];
-    case 9: return &array_types[1];
-    case 10: return &array_types[2];
-    default: return &cls(ATTR)->byval_arg;
+    vorn_alc_add_assembly(alc, assembly);
+}
+
+VornAssembly *search_context(VornAssemblyLoadContext *alc, VornAssembly *, VornAssemblyName *aname, bool postload,
+                             void *, VornError *)
+{
+    return postload ? nullptr : vorn_alc_find_assembly(alc, aname);
+}
+
+VornAssembly *probe(VornAssemblyLoadContext *alc, VornAssemblyName *aname, char **, void *, VornError *)
+{
+    for (const char *file : {VORN_CORELIB_DLL, CATTR_FIXTURE_DLL}) {
+        std::string path = directory_of(file) + "/" + aname->name + ".dll";
+        if (access(path.c_str(), R_OK) == 0)
+            if (VornAssembly *found = open_path(alc, path))
+                return found;
     }
+    return nullptr;
+}
+
+bool start()
+{
+    vorn_threads_suspend_policy_init();
+    vorn_images_init();
+    vorn_alcs_init();
+    vorn_assemblies_init();
+    vorn_loader_init();
+    vorn_install_assembly_load_hook_v2(add_to_context, nullptr, false);
+    vorn_install_assembly_search_hook_v2(search_context, nullptr, false, false);
+    vorn_install_assembly_preload_hook_v2(probe, nullptr, true);
+    VornAssembly *corlib = open_path(vorn_alc_get_default(), VORN_CORELIB_DLL);
+    if (!corlib)
+        return false;
+    runtime_double::fill_defaults(corlib->image);
+    VornAssembly *assembly = open_path(vorn_alc_get_default(), CATTR_FIXTURE_DLL);
+    if (!assembly)
+        return false;
+    fixture = assembly->image;
+    for (size_t i = 0; i < kConstructorCount; ++i) {
+        VornClass *klass = vorn_class_load_from_name(fixture, "Cattr", kConstructors[i].klass);
+        ctors[i] = klass ? vorn_class_get_method_from_name(klass, ".ctor", kConstructors[i].param_count) : nullptr;
+        if (!ctors[i])
+            return false;
+    }
+    // Objects kept across inputs are made before the first mark.
+    VornError error;
+    error_init(&error);
+    assembly_object = *vorn_assembly_get_object_handle(assembly, &error);
+    vorn_string_empty_handle();
+    return is_ok(&error);
+}
+
+void clean(VornError *error)
+{
+    vorn_error_cleanup(error);
+    error_init(error);
+}
+
+void decode_all(VornMethod *ctor, const uint8_t *blob, uint32_t len)
+{
+    VornError error;
+    error_init(&error);
+    vorn_reflection_free_custom_attr_data_args_noalloc(
+        vorn_reflection_create_custom_attr_data_args_noalloc(fixture, ctor, blob, len, &error));
+    clean(&error);
+
+    VornArray *typed = nullptr, *named = nullptr;
+    VornDecodedNamedArgInfo *info = nullptr;
+    vorn_reflection_create_custom_attr_data_args(fixture, ctor, blob, len, &typed, &named, &info, &error);
+    vorneg_g_free(info);
+    clean(&error);
+
+    VornObject **ctor_object = vorn_method_get_object_handle(ctor, nullptr, &error);
+    VornObject *assembly_slot = assembly_object;
+    ves_icall_System_Reflection_RuntimeCustomAttributeData_ResolveArgumentsInternal(
+        ctor_object, &assembly_slot, reinterpret_cast<const char *>(blob), len, &typed, &named, &error);
+    clean(&error);
+
+    create_custom_attr(fixture, ctor, blob, len, &error);
+    clean(&error);
 }
 
 } // namespace
 
-// What the decoder uses of the type system, the runtime core and reflection, answered from the
-// records above.
-VornImage *vorn_get_corlib(void) { return &corlib_record; }
-VornImage *m_class_get_image(VornClass *klass) { return klass->image; }
-const char *m_class_get_name(VornClass *klass) { return klass->name; }
-const char *m_class_get_name_space(VornClass *klass) { return klass->name_space; }
-bool m_class_is_enumtype(VornClass *klass) { return klass->enumtype; }
-VornType *m_class_get_byval_arg(VornClass *klass) { return &klass->byval_arg; }
-VornType *vorn_class_enum_basetype_internal(VornClass *klass)
-{
-    return klass->element_class == klass ? nullptr : &klass->element_class->byval_arg;
-}
-VornClass *vorn_class_from_vorn_type_internal(VornType *type) { return type->data.klass; }
-bool vorn_class_init_checked(VornClass *klass, VornError *) { return klass->inited; }
-VornMethodSignature *vorn_method_signature_checked_slow(VornMethod *method, VornError *) { return method->signature; }
-VornProperty *vorn_class_get_property_from_name_internal(VornClass *, const char *) { return nullptr; }
-VornClassField *vorn_class_get_field_from_name_full(VornClass *klass, const char *name, VornType *)
-{
-    for (uint32_t i = 0; klass == cls(ATTR) && i < 2; ++i) {
-        if (strcmp(fields[i].name, name) == 0)
-            return &fields[i];
-    }
-    return nullptr;
-}
-VornType *vorn_reflection_type_from_name_checked(char *name, VornAssemblyLoadContext *, VornImage *, VornError *error)
-{
-    if (strcmp(name, "App.Color") == 0)
-        return &cls(COLOR)->byval_arg;
-    if (strcmp(name, "System.Int32") == 0)
-        return &cls(INT32)->byval_arg;
-    vorn_error_set_type_load_name(error, vorneg_strdup(name), nullptr, "no type %s", name);
-    return nullptr;
-}
-VornImage *vorn_class_get_image(VornClass *klass) { return klass->image; }
-const char *vorn_class_get_name(VornClass *klass) { return klass->name; }
-VornClass *vorn_method_get_class(VornMethod *method) { return method->klass; }
+// Images, classes and the double's records made during set-up live as long as the process.
+extern "C" const char *__lsan_default_suppressions() { return "leak:start\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static bool ready = (setup(), true);
-    (void)ready;
-    if (size < 1 || size > 64 * 1024)
+    static bool ready = start();
+    if (!ready || size < 1 || size > 64 * 1024)
         return 0;
-    size_t count = data[0] & 7;
-    if (size < 1 + count)
-        return 0;
-    std::vector<uint8_t> sig_storage(sizeof(VornMethodSignature) + sizeof(VornType *) * 8, 0);
-    auto *sig = reinterpret_cast<VornMethodSignature *>(sig_storage.data());
-    sig->param_count = static_cast<uint16_t>(count);
-    sig->hasthis = 1;
-    for (size_t i = 0; i < count; ++i)
-        sig->params[i] = param_type(data[1 + i]);
-    ctor_method = VornMethod{};
-    ctor_method.klass = cls(ATTR);
-    ctor_method.name = ".ctor";
-    ctor_method.signature = sig;
+    VornMethod *ctor = ctors[data[0] % kConstructorCount];
     // The blob is copied so that reads past its end are caught by the sanitizer.
-    std::vector<uint8_t> blob(data + 1 + count, data + size);
-    VornError error;
-    error_init(&error);
-    VornDecodeCustomAttr *decoded = vorn_reflection_create_custom_attr_data_args_noalloc(
-        &image_record, &ctor_method, blob.data(), static_cast<uint32_t>(blob.size()), &error);
-    if (decoded)
-        vorn_reflection_free_custom_attr_data_args_noalloc(decoded);
-    else
-        vorn_error_cleanup(&error);
+    std::vector<uint8_t> blob(data + 1, data + size);
+    size_t mark = object_double::object_mark();
+    VornHandleStackMark frame;
+    vorn_stack_mark_record(nullptr, &frame);
+    decode_all(ctor, blob.data(), static_cast<uint32_t>(blob.size()));
+    vorn_stack_mark_pop(nullptr, &frame);
+    object_double::release_objects(mark);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <utility>
 
 #include "eglib/glib.h"
@@ -654,6 +655,32 @@ void reset()
     invocation_log.clear();
     root_log.clear();
     scopes_made = 0;
+}
+
+size_t object_mark()
+{
+    std::lock_guard<std::mutex> guard(state_mutex);
+    return state().objects.size();
+}
+
+template <typename Map> void forget_released(Map &cache, const std::set<void *> &released)
+{
+    for (auto it = cache.begin(); it != cache.end();)
+        it = released.count(it->second) ? cache.erase(it) : std::next(it);
+}
+
+void release_objects(size_t mark)
+{
+    std::lock_guard<std::mutex> guard(state_mutex);
+    std::vector<void *> &objects = state().objects;
+    if (mark >= objects.size())
+        return;
+    std::set<void *> released(objects.begin() + static_cast<std::ptrdiff_t>(mark), objects.end());
+    forget_released(type_objects, released);
+    forget_released(member_objects, released);
+    for (void *obj : released)
+        vorneg_g_free(obj);
+    objects.resize(mark);
 }
 
 } // namespace object_double

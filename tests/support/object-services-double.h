@@ -69,7 +69,11 @@ int resolution_scopes_made();
 // Handle slots in use on this thread.
 size_t handle_count();
 
-// Drops registered bodies, logs and counters (objects stay allocated until exit).
+// Drops registered bodies, logs and counters (objects stay allocated).
 void reset();
+// Frees every object made after a mark, and forgets cached reflection objects among them; for
+// callers (fuzz targets) that make objects without end and keep none of them.
+size_t object_mark();
+void release_objects(size_t mark);
 
 } // namespace object_double
