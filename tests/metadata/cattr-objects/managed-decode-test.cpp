@@ -9,6 +9,7 @@
 #include "metadata/cattr-objects/cattr-test-support.h"
 #include "metadata/class-services.h"
 #include "metadata/custom-attrs-managed-decode.h"
+#include "metadata/custom-attrs.h"
 #include "metadata/metadata-types.h"
 
 namespace {
@@ -315,6 +316,20 @@ TEST_F(ManagedDecodeDeathTest, DeclaredKindsTheFormatCannotCarryAreFatal)
             decode(&pointer, eight, &obj, &error);
         },
         "Type 0x0f not handled in custom attr value decoding");
+    // A generic instance that is not an enum, as the attribute class over int32 of Target is.
+    Error list_error;
+    VornCustomAttrInfo *list = vorn_custom_attrs_from_class_checked(fix("Target"), &list_error);
+    ASSERT_NE(list, nullptr);
+    VornClass *generic = list->attrs[2].ctor->klass;
+    vorn_custom_attrs_free(list);
+    ASSERT_TRUE(vorn_class_is_ginst(generic));
+    EXPECT_DEATH(
+        {
+            Error error;
+            VornObject *obj;
+            decode(type_of(generic), eight, &obj, &error);
+        },
+        "Unhandled type of generic instance in load_cattr_value: .*GenericAttribute");
 }
 
 // ---- the managed argument arrays ----
