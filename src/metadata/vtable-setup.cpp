@@ -615,6 +615,7 @@ bool apply_interface_overrides(VtableBuild &b)
                 ok = false;
                 break;
             }
+            vorn_class_setup_methods(decl->klass); // numbers the slots of an interface not yet packed
             if (context && vorn_class_is_gtd(impl->klass)) {
                 impl = vorn_class_inflate_generic_method_full_checked(impl, iface, context, &error);
                 if (!is_ok(&error) || !impl) {

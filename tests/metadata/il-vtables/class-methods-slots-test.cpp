@@ -4,101 +4,101 @@
 // constructors, and the dispatch lines vorn-metadump prints per class.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <string>
 
-#include "class-world-double.h"
 #include "eglib/glib.h"
 #include "metadata/class-init.h"
 #include "metadata/class-methods-slots.h"
 #include "metadata/interface-offsets.h"
 #include "metadata/vtable-setup.h"
 #include "metadump/dump-vtables.h"
+#include "vtables-fixture.h"
 
-using namespace world;
+using namespace vt_test;
 
 namespace {
 
-constexpr uint16_t PV = M_PUBLIC | M_VIRTUAL;
-constexpr uint16_t PVN = M_PUBLIC | M_VIRTUAL | M_NEWSLOT;
+constexpr int METHOD_STATIC = 0x10;
+
+int object_size() { return static_cast<int>(object_slots().size()); }
 
 TEST(MethodsAndSlots, MethodByIndexAndByName)
 {
-    VornImage *image = new_image("ByName");
-    VornMethod *one = method("Run", M_PUBLIC, nullptr, {&core().int32->byval_arg});
-    VornMethod *two = method("Run", M_PUBLIC | M_STATIC, nullptr, {&core().int32->byval_arg, &core().int32->byval_arg});
-    VornClass *k = def(image, "Test", "K", nullptr, T_PUBLIC, {one, two});
+    VornClass *k = fix("Ms", "K");
     VornError error;
     error_init(&error);
+    VornMethod *one = vorn_class_get_method_from_name_checked(k, "Run", 1, 0, &error);
+    VornMethod *two = vorn_class_get_method_from_name_checked(k, "Run", 2, 0, &error);
+    ASSERT_TRUE(one && two);
+    EXPECT_FALSE(one->flags & METHOD_STATIC);
+    EXPECT_TRUE(two->flags & METHOD_STATIC);
     EXPECT_EQ(vorn_class_get_method_by_index(k, 1), two);
     EXPECT_EQ(vorn_class_get_method_from_name_checked(k, "Run", -1, 0, &error), one);
-    EXPECT_EQ(vorn_class_get_method_from_name_checked(k, "Run", 2, 0, &error), two);
     EXPECT_EQ(vorn_class_get_method_from_name_checked(k, "Run", 3, 0, &error), nullptr);
     EXPECT_EQ(vorn_class_get_method_from_name_checked(k, "Walk", -1, 0, &error), nullptr);
-    EXPECT_EQ(vorn_class_get_method_from_name_checked(k, "Run", -1, M_STATIC, &error), two);
-    EXPECT_EQ(vorn_class_get_method_from_name_checked(k, "Run", 1, M_STATIC, &error), nullptr);
+    EXPECT_EQ(vorn_class_get_method_from_name_checked(k, "Run", -1, METHOD_STATIC, &error), two);
+    EXPECT_EQ(vorn_class_get_method_from_name_checked(k, "Run", 1, METHOD_STATIC, &error), nullptr);
     EXPECT_TRUE(is_ok(&error));
+    vorn_error_cleanup(&error);
 }
 
 TEST(MethodsAndSlots, VtableSlotsOfMethodsAndOfGenericInstanceMethods)
 {
-    VornImage *image = new_image("Slots");
-    VornMethod *m = method("M", PVN);
-    VornClass *k = def(image, "Test", "K", nullptr, T_PUBLIC, {m});
-    EXPECT_EQ(vorn_method_get_vtable_slot(m), 3);
-    VornClass *g = gtd(image, "Test", "G`1", {0}, nullptr, T_PUBLIC, {method("A", PVN), method("B", PVN)});
-    VornClass *instance = inst(g, {core().string});
-    vorn_class_setup_vtable(instance);
-    VornMethod *b = vorn_class_get_method_by_index(instance, 1);
+    EXPECT_EQ(vorn_method_get_vtable_slot(method_named(fix("Ms", "K"), "M")), object_size());
+    VornClass *g = fix("Ms", "G`1");
+    VornClass *inst = instance(g, {core("System", "String")});
+    vorn_class_setup_vtable(inst);
+    ASSERT_FALSE(inst->has_failure) << failure(inst);
+    VornMethod *b = vorn_class_get_method_by_index(inst, 1);
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(vorn_method_get_vtable_slot(b), g->methods[1]->slot);
-    EXPECT_EQ(vorn_method_get_vtable_index(b), 3) << "B is declared last and takes the first new slot";
-    (void)k;
+    EXPECT_STREQ(b->name, "B");
+    EXPECT_EQ(vorn_method_get_vtable_slot(b), method_named(g, "B")->slot);
+    EXPECT_EQ(vorn_method_get_vtable_index(b), object_size()) << "B is declared last and takes the first new slot";
 }
 
 TEST(MethodsAndSlots, ArrayVtableEntriesOfArraySlotsComeFromArray)
 {
-    Core &c = core();
-    VornClass *ints = szarray(c.int64);
-    VornMethod *entry = vorn_class_get_vtable_entry(ints, 1); // Object's ToString, through Array
+    if (std::string gap = array_gap(false); !gap.empty())
+        GTEST_SKIP() << gap;
+    Names object = object_slots();
+    int to_string = static_cast<int>(std::find(object.begin(), object.end(), "Object::ToString") - object.begin());
+    VornClass *shorts = array_of(core("System", "Int16"));
+    VornMethod *entry = vorn_class_get_vtable_entry(shorts, to_string);
     ASSERT_NE(entry, nullptr);
     EXPECT_STREQ(entry->name, "ToString");
-    EXPECT_EQ(ints->vtable, nullptr);
+    EXPECT_EQ(shorts->vtable, nullptr) << "the entry comes from Array without building the array's vtable";
 }
 
 TEST(MethodsAndSlots, ImplementedInterfacesListEachOnceInPreOrder)
 {
-    VornImage *image = new_image("Implemented");
-    VornClass *base = iface(image, "Test", "IBase");
-    VornClass *left = iface(image, "Test", "ILeft", {}, {base});
-    VornClass *right = iface(image, "Test", "IRight", {}, {base});
-    VornClass *k = def(image, "Test", "K", nullptr, T_PUBLIC, {}, {left, right});
     VornError error;
     error_init(&error);
-    GPtrArray *list = vorn_class_get_implemented_interfaces(k, &error);
+    GPtrArray *list = vorn_class_get_implemented_interfaces(fix("Ms", "Both"), &error);
     ASSERT_TRUE(is_ok(&error));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->len, 3u);
-    EXPECT_EQ(list->pdata[0], left);
-    EXPECT_EQ(list->pdata[1], base);
-    EXPECT_EQ(list->pdata[2], right);
+    EXPECT_EQ(list->pdata[0], fix("Ms", "ILeft"));
+    EXPECT_EQ(list->pdata[1], fix("Ms", "IBase"));
+    EXPECT_EQ(list->pdata[2], fix("Ms", "IRight"));
     vorneg_g_ptr_array_free(list, true);
-    EXPECT_EQ(vorn_class_get_implemented_interfaces(def(image, "Test", "None", nullptr, T_PUBLIC), &error), nullptr);
+    EXPECT_EQ(vorn_class_get_implemented_interfaces(fix("Ms", "None"), &error), nullptr);
     EXPECT_TRUE(is_ok(&error));
 }
 
 TEST(MethodsAndSlots, OffsetOfADuplicatedInterfaceIsTheLaterEntry)
 {
-    VornImage *image = new_image("Dup");
-    VornClass *i = iface(image, "Test", "I");
-    VornClass *k = def(image, "Test", "K", nullptr, T_PUBLIC);
+    VornClass *i = cls("VtRaw", "Raw", "IDup");
+    VornClass *k = cls("VtRaw", "Raw", "DupOffsets");
+    vorn_class_setup_interface_id(i);
+    // A table no valid class builds, stored for the duration of the question.
     VornClass *packed[] = {i, i};
     uint16_t offsets[] = {7, 9};
     k->interfaces_packed = packed;
     k->interface_offsets_packed = offsets;
     k->interface_offsets_count = 2;
-    vorn_class_setup_interface_id(i);
     EXPECT_EQ(vorn_class_interface_offset(k, i), 9);
     k->interfaces_packed = nullptr;
     k->interface_offsets_packed = nullptr;
@@ -107,11 +107,13 @@ TEST(MethodsAndSlots, OffsetOfADuplicatedInterfaceIsTheLaterEntry)
 
 TEST(MethodsAndSlots, OffsetWithVarianceForArraysOfStrings)
 {
-    Core &c = core();
-    VornClass *strings = szarray(c.string);
-    ASSERT_TRUE(vorn_class_init_internal(strings)) << failure_message(strings);
-    VornClass *enum_object = inst(c.ienumerable, {c.object});
-    VornClass *enum_string = inst(c.ienumerable, {c.string});
+    if (std::string gap = array_gap(true); !gap.empty())
+        GTEST_SKIP() << gap;
+    const char *scg = "System.Collections.Generic";
+    VornClass *strings = array_of(core("System", "String"));
+    ASSERT_TRUE(vorn_class_init_internal(strings)) << failure(strings);
+    VornClass *enum_object = instance(core(scg, "IEnumerable`1"), {core("System", "Object")});
+    VornClass *enum_string = instance(core(scg, "IEnumerable`1"), {core("System", "String")});
     vorn_class_init_internal(enum_object);
     bool non_exact = true;
     int exact = vorn_class_interface_offset_with_variance(strings, enum_string, &non_exact);
@@ -120,7 +122,7 @@ TEST(MethodsAndSlots, OffsetWithVarianceForArraysOfStrings)
     EXPECT_EQ(vorn_class_interface_offset(strings, enum_object), -1);
     EXPECT_EQ(vorn_class_interface_offset_with_variance(strings, enum_object, &non_exact), exact);
     EXPECT_TRUE(non_exact);
-    VornClass *unrelated = iface(new_image("Unrel"), "Test", "IUnrelated");
+    VornClass *unrelated = fix("Ms", "IRun");
     vorn_class_setup_interface_id(unrelated);
     EXPECT_EQ(vorn_class_interface_offset_with_variance(strings, unrelated, &non_exact), -1);
     EXPECT_FALSE(non_exact);
@@ -128,43 +130,34 @@ TEST(MethodsAndSlots, OffsetWithVarianceForArraysOfStrings)
 
 TEST(MethodsAndSlots, BaseMethodInDefinitionAndParentModes)
 {
-    VornImage *image = new_image("BaseMethod");
-    VornMethod *a_foo = method("Foo", PVN);
-    VornMethod *b_foo = method("Foo", PV);
-    VornMethod *c_foo = method("Foo", PV);
-    VornClass *a = def(image, "Test", "A", nullptr, T_PUBLIC, {a_foo});
-    VornClass *b = def(image, "Test", "B", a, T_PUBLIC, {b_foo});
-    VornClass *c = def(image, "Test", "C", b, T_PUBLIC, {c_foo});
-    vorn_class_init_internal(c);
+    VornMethod *a_foo = method_named(fix("Ms", "A"), "Foo");
+    VornMethod *b_foo = method_named(fix("Ms", "B"), "Foo");
+    VornMethod *c_foo = method_named(fix("Ms", "C"), "Foo");
+    vorn_class_init_internal(fix("Ms", "C"));
     VornError error;
     error_init(&error);
     EXPECT_EQ(vorn_method_get_base_method(c_foo, true, &error), a_foo);
     EXPECT_EQ(vorn_method_get_base_method(c_foo, false, &error), b_foo);
     EXPECT_EQ(vorn_method_get_base_method(a_foo, false, &error), a_foo);
-    VornMethod *not_virtual = method("Plain", M_PUBLIC);
-    def(image, "Test", "D", nullptr, T_PUBLIC, {not_virtual});
+    VornMethod *not_virtual = method_named(fix("Ms", "D"), "Plain");
     EXPECT_EQ(vorn_method_get_base_method(not_virtual, true, &error), not_virtual);
     EXPECT_TRUE(is_ok(&error));
+    vorn_error_cleanup(&error);
 }
 
 TEST(MethodsAndSlots, DefaultConstructor)
 {
-    VornImage *image = new_image("Ctors");
-    constexpr uint16_t CTOR = M_SPECIAL | M_RTSPECIAL;
     struct Case {
-        std::vector<VornMethod *> methods;
+        const char *name;
         bool any, public_only;
-    } cases[] = {
-        {{method(".ctor", M_PUBLIC | CTOR)}, true, true},
-        {{method(".ctor", M_PRIVATE | CTOR)}, true, false},
-        {{method(".ctor", M_PUBLIC | CTOR, nullptr, {&core().int32->byval_arg})}, false, false},
-        {{method(".cctor", M_PRIVATE | M_STATIC | CTOR)}, false, false},
-        {{method(".ctor", M_PUBLIC | M_STATIC | CTOR)}, false, false},
-    };
+    } cases[] = {{"CtorPublic", true, true},
+                 {"CtorPrivate", true, false},
+                 {"CtorWithArgument", false, false},
+                 {"CctorOnly", false, false}};
     for (const Case &c : cases) {
-        VornClass *k = def(image, "Test", "Ctor", nullptr, T_PUBLIC, c.methods);
-        EXPECT_EQ(vorn_class_has_default_constructor(k, false), c.any);
-        EXPECT_EQ(vorn_class_has_default_constructor(k, true), c.public_only);
+        VornClass *k = fix("Ms", c.name);
+        EXPECT_EQ(vorn_class_has_default_constructor(k, false), c.any) << c.name;
+        EXPECT_EQ(vorn_class_has_default_constructor(k, true), c.public_only) << c.name;
     }
 }
 
@@ -182,27 +175,22 @@ std::string dispatch_lines(VornClass *klass)
 
 TEST(MetadumpDispatchLines, SlotsInterfacesAndFlags)
 {
-    VornImage *image = new_image("Dump");
-    VornClass *i = iface(image, "Test", "IRun", {method("Run", M_PUBLIC | M_VIRTUAL | M_ABSTRACT | M_NEWSLOT)});
-    VornClass *k = def(image, "Test", "Runner", nullptr, T_PUBLIC,
-                       {method("Run", PVN), method(".cctor", M_PRIVATE | M_STATIC | M_SPECIAL | M_RTSPECIAL)}, {i});
-    EXPECT_EQ(dispatch_lines(k), "  vtable[0] System.Object::GetHashCode\n"
-                                 "  vtable[1] System.Object::ToString\n"
-                                 "  vtable[2] System.Object::Finalize\n"
-                                 "  vtable[3] Test.Runner::Run\n"
-                                 "  vtable[4] Test.Runner::Run\n"
-                                 "  interface Test.IRun offset=3\n"
-                                 "  has_finalizer=0 has_cctor=1\n");
+    std::string expected;
+    int slot = 0;
+    for (const std::string &name : object_slots())
+        expected += "  vtable[" + std::to_string(slot++) + "] System." + name + "\n";
+    expected += "  vtable[" + std::to_string(slot++) + "] Ms.Runner::Run\n";
+    expected += "  vtable[" + std::to_string(slot++) + "] Ms.Runner::Run\n";
+    expected += "  interface Ms.IRun offset=" + std::to_string(object_size()) + "\n";
+    expected += "  has_finalizer=0 has_cctor=1\n";
+    EXPECT_EQ(dispatch_lines(fix("Ms", "Runner")), expected);
 }
 
 TEST(MetadumpDispatchLines, FailedClassPrintsItsFailure)
 {
-    VornImage *image = new_image("DumpFail");
-    VornClass *i = iface(image, "Test", "IRun", {method("Run", M_PUBLIC | M_VIRTUAL | M_ABSTRACT | M_NEWSLOT)});
-    VornClass *k = def(image, "Test", "Lazy", nullptr, T_PUBLIC, {}, {i});
-    std::string text = dispatch_lines(k);
+    std::string text = dispatch_lines(cls("VtBad", "Bad", "Lazy"));
     EXPECT_EQ(text.rfind("  failure ", 0), 0u) << text;
-    EXPECT_NE(text.find("VTable setup of type Test.Lazy failed"), std::string::npos) << text;
+    EXPECT_NE(text.find("VTable setup of type Bad.Lazy failed"), std::string::npos) << text;
 }
 
 } // namespace

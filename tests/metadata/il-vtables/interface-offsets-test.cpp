@@ -2,28 +2,23 @@
 // and re-declared interfaces, bitmaps, the bitmap-only mode and generic instances.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <set>
 #include <thread>
 #include <vector>
 
-#include "class-world-double.h"
 #include "metadata/class-create.h"
 #include "metadata/class-init.h"
+#include "metadata/class-members-query.h"
 #include "metadata/class-methods-slots.h"
 #include "metadata/interface-offsets.h"
-#include "utils/vorn-bitset.h"
+#include "vtables-fixture.h"
 
-using namespace world;
+using namespace vt_test;
 
 namespace {
-
-VornClass *iface_with_slots(VornImage *image, const char *name, int slots, std::vector<VornClass *> bases = {})
-{
-    std::vector<VornMethod *> methods;
-    for (int i = 0; i < slots; ++i)
-        methods.push_back(method(("M" + std::to_string(i)).c_str(), M_PUBLIC | M_VIRTUAL | M_ABSTRACT | M_NEWSLOT));
-    return iface(image, "Test", name, methods, bases);
-}
 
 bool bitmap_has(VornClass *klass, VornClass *itf)
 {
@@ -32,11 +27,27 @@ bool bitmap_has(VornClass *klass, VornClass *itf)
            (klass->interface_bitmap[iid >> 3] & (1u << (iid & 7)));
 }
 
+// Copies of the record of a loaded interface without an id, as many as a test needs of
+// interfaces that differ only in their ids.
+std::vector<VornClass *> interface_copies(int count)
+{
+    static std::vector<std::unique_ptr<VornClassDef>> kept;
+    VornClass *model = cls("VtRaw", "Raw", "IStress");
+    std::vector<VornClass *> copies;
+    for (int i = 0; i < count; ++i) {
+        auto copy = std::make_unique<VornClassDef>();
+        memcpy(static_cast<void *>(copy.get()), model, sizeof(VornClassDef));
+        copies.push_back(reinterpret_cast<VornClass *>(copy.get()));
+        copies.back()->interface_id = 0;
+        kept.push_back(std::move(copy));
+    }
+    return copies;
+}
+
 TEST(InterfaceIds, AssignedOnceNonZeroAndDistinct)
 {
-    VornImage *image = new_image("Ids");
-    VornClass *a = iface_with_slots(image, "IA", 1);
-    VornClass *b = iface_with_slots(image, "IB", 1);
+    VornClass *a = fix("Ifc", "I1");
+    VornClass *b = fix("Ifc", "I2");
     vorn_class_setup_interface_id(a);
     uint32_t first = a->interface_id;
     vorn_class_setup_interface_id(a);
@@ -45,6 +56,7 @@ TEST(InterfaceIds, AssignedOnceNonZeroAndDistinct)
     EXPECT_EQ(a->interface_id, first);
     EXPECT_NE(b->interface_id, first);
     EXPECT_TRUE(vorn_interface_id_is_used(first));
+    EXPECT_TRUE(vorn_interface_id_is_used(b->interface_id));
 }
 
 TEST(InterfaceIds, ConcurrentAssignmentAndReleaseKeepIdsUnique)
@@ -52,11 +64,8 @@ TEST(InterfaceIds, ConcurrentAssignmentAndReleaseKeepIdsUnique)
     constexpr int threads = 8;
     constexpr int per_thread = 64;
     std::vector<std::vector<VornClass *>> made(threads);
-    for (int t = 0; t < threads; ++t) {
-        VornImage *image = new_image(("Stress" + std::to_string(t)).c_str());
-        for (int i = 0; i < per_thread; ++i)
-            made[t].push_back(iface_with_slots(image, "IStress", 0));
-    }
+    for (int t = 0; t < threads; ++t)
+        made[t] = interface_copies(per_thread);
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&made, t] {
@@ -85,25 +94,25 @@ TEST(InterfaceIds, ConcurrentAssignmentAndReleaseKeepIdsUnique)
 
 TEST(InterfaceIds, ClassesThatAreNotInterfacesGetNone)
 {
-    VornClass *c = def(new_image("NoId"), "Test", "C", nullptr, T_PUBLIC);
+    VornClass *c = fix("Vt", "Plain");
     vorn_class_setup_interface_id_nolock(c);
     EXPECT_EQ(c->interface_id, 0u);
 }
 
 TEST(InterfaceIds, ReleasedWithTheirImageAndReused)
 {
-    VornImage *image = new_image("Unloaded");
-    VornClass *a = iface_with_slots(image, "IA", 0);
-    VornClass *b = iface_with_slots(image, "IB", 0);
+    VornClass *a = cls("VtIds1", "Ids", "IFirst1");
+    VornClass *b = cls("VtIds1", "Ids", "ISecond1");
+    VornClass *c = cls("VtIds2", "Ids", "IFirst2");
+    VornClass *d = cls("VtIds2", "Ids", "ISecond2");
+    ASSERT_TRUE(a && b && c && d);
+    ASSERT_EQ(c->interface_id, 0u);
     vorn_class_setup_interface_id(a);
     vorn_class_setup_interface_id(b);
     uint32_t ia = a->interface_id, ib = b->interface_id;
-    vorn_image_unload_interface_ids(image);
+    vorn_image_unload_interface_ids(image("VtIds1"));
     EXPECT_FALSE(vorn_interface_id_is_used(ia));
     EXPECT_FALSE(vorn_interface_id_is_used(ib));
-    VornImage *next = new_image("Next");
-    VornClass *c = iface_with_slots(next, "IC", 0);
-    VornClass *d = iface_with_slots(next, "ID", 0);
     vorn_class_setup_interface_id(c);
     vorn_class_setup_interface_id(d);
     EXPECT_EQ(c->interface_id, std::min(ia, ib));
@@ -112,10 +121,8 @@ TEST(InterfaceIds, ReleasedWithTheirImageAndReused)
 
 TEST(InterfaceIds, SetGrowsPastItsFirst128Bits)
 {
-    VornImage *image = new_image("Many");
     uint32_t largest = 0;
-    for (int i = 0; i < 200; ++i) {
-        VornClass *k = iface_with_slots(image, "IMany", 0);
+    for (VornClass *k : interface_copies(200)) {
         vorn_class_setup_interface_id(k);
         largest = std::max(largest, k->interface_id);
     }
@@ -125,27 +132,27 @@ TEST(InterfaceIds, SetGrowsPastItsFirst128Bits)
 
 TEST(InterfaceIds, ArraySpecialInterfacesOfTheCoreLibraryAreMarked)
 {
-    Core &c = core();
+    const char *scg = "System.Collections.Generic";
     struct Case {
         VornClass *klass;
         bool special;
-    } cases[] = {{c.ilist, true}, {c.icollection, true}, {c.ienumerable, true}, {c.ienumerator, true},
-                 {c.ireadonlylist, false}, {c.icomparer, false}};
+    } cases[] = {{core(scg, "IList`1"), true},          {core(scg, "ICollection`1"), true},
+                 {core(scg, "IEnumerable`1"), true},    {core(scg, "IEnumerator`1"), true},
+                 {core(scg, "IReadOnlyList`1"), false}, {core("System", "IComparable`1"), false},
+                 {fix(scg, "IList`1"), false}};
     for (const Case &k : cases) {
         vorn_class_setup_interface_id(k.klass);
-        EXPECT_EQ(k.klass->is_array_special_interface, k.special) << k.klass->name;
+        EXPECT_EQ(k.klass->is_array_special_interface, k.special)
+            << k.klass->name << (vorn_is_corlib_image(k.klass->image) ? "" : " (namesake)");
     }
-    VornClass *lookalike = iface(new_image("Other"), "System.Collections.Generic", "IList`1");
-    vorn_class_setup_interface_id(lookalike);
-    EXPECT_FALSE(lookalike->is_array_special_interface);
 }
 
 TEST(InterfaceOffsets, ExtendedInterfacesComeFirstThenTheInterfaceItself)
 {
-    VornImage *image = new_image("Ext");
-    VornClass *i1 = iface_with_slots(image, "I1", 2);
-    VornClass *i2 = iface_with_slots(image, "I2", 3);
-    VornClass *i3 = iface_with_slots(image, "I3", 1, {i1, i2});
+    VornClass *i1 = fix("Ifc", "I1");
+    VornClass *i2 = fix("Ifc", "I2");
+    VornClass *i3 = fix("Ifc", "I3");
+    ASSERT_TRUE(vorn_class_init_internal(i3)) << failure(i3);
     vorn_class_setup_interface_offsets(i3);
     EXPECT_EQ(vorn_class_interface_offset(i3, i1), 0);
     EXPECT_EQ(vorn_class_interface_offset(i3, i2), 2);
@@ -156,14 +163,11 @@ TEST(InterfaceOffsets, ExtendedInterfacesComeFirstThenTheInterfaceItself)
 
 TEST(InterfaceOffsets, RedeclaredInterfaceKeepsTheAncestorsOffset)
 {
-    VornImage *image = new_image("Redecl");
-    VornClass *i = iface_with_slots(image, "I", 2);
-    VornClass *j = iface_with_slots(image, "J", 1);
-    VornClass *a = def(image, "Test", "A", nullptr, T_PUBLIC,
-                       {method("M0", M_PUBLIC | M_VIRTUAL | M_NEWSLOT), method("M1", M_PUBLIC | M_VIRTUAL | M_NEWSLOT)},
-                       {i});
-    VornClass *b = def(image, "Test", "B", a, T_PUBLIC, {method("M0", M_PUBLIC | M_VIRTUAL | M_NEWSLOT)}, {i, j});
-    ASSERT_TRUE(vorn_class_init_internal(b)) << failure_message(b);
+    VornClass *i = fix("Ifc", "I");
+    VornClass *j = fix("Ifc", "J");
+    VornClass *a = fix("Ifc", "A");
+    VornClass *b = fix("Ifc", "B");
+    ASSERT_TRUE(vorn_class_init_internal(b)) << failure(b);
     int ia = vorn_class_interface_offset(a, i);
     ASSERT_GE(ia, 0);
     EXPECT_EQ(vorn_class_interface_offset(b, i), ia);
@@ -173,10 +177,11 @@ TEST(InterfaceOffsets, RedeclaredInterfaceKeepsTheAncestorsOffset)
 
 TEST(InterfaceOffsets, BitmapOnlyThenFullComputationStoresOffsetsTheSecondTime)
 {
-    VornImage *image = new_image("Bitmap");
-    VornClass *i = iface_with_slots(image, "I", 1);
-    VornClass *c = def(image, "Test", "C", nullptr, T_PUBLIC, {method("M0", M_PUBLIC | M_VIRTUAL)}, {i});
-    vorn_class_setup_supertypes(core().object);
+    VornClass *i = cls("VtRaw", "Raw", "IBit");
+    VornClass *c = cls("VtRaw", "Raw", "BitmapOnly");
+    vorn_class_setup_interface_id(i);
+    vorn_class_setup_supertypes(core("System", "Object"));
+    ASSERT_EQ(c->interface_offsets_packed, nullptr) << "no test may set up Raw.BitmapOnly before this one";
     ASSERT_EQ(vorn_class_setup_interface_offsets_internal(c, 4, VORN_INTERFACE_OFFSETS_BITMAP_ONLY), 5);
     EXPECT_EQ(c->interface_offsets_packed, nullptr);
     ASSERT_NE(c->interface_bitmap, nullptr);
@@ -190,23 +195,26 @@ TEST(InterfaceOffsets, BitmapOnlyThenFullComputationStoresOffsetsTheSecondTime)
 
 TEST(InterfaceOffsets, CountsVirtualMethodsExceptAbstractFinalOnes)
 {
-    VornClass *i = iface(new_image("Count"), "Test", "I",
-                         {method("A", M_PUBLIC | M_VIRTUAL | M_ABSTRACT), method("B", M_PUBLIC | M_STATIC),
-                          method("C", M_PUBLIC | M_VIRTUAL), method("D", M_PRIVATE | M_VIRTUAL | M_ABSTRACT | M_FINAL)});
-    EXPECT_EQ(vorn_class_setup_count_virtual_methods(i), 2);
+    EXPECT_EQ(vorn_class_setup_count_virtual_methods(cls("VtRaw", "Raw", "ICount")), 2);
+    EXPECT_EQ(vorn_class_setup_count_virtual_methods(fix("Ifc", "I2")), 3);
+    EXPECT_EQ(vorn_class_setup_count_virtual_methods(cls("VtRaw", "Raw", "IStress")), 0);
 }
 
 TEST(InterfaceOffsets, GenericInstanceInflatesItsDefinitionsTable)
 {
-    Core &c = core();
-    VornClass *list_of_string = inst(c.ilist, {c.string});
-    ASSERT_TRUE(vorn_class_init_internal(list_of_string)) << failure_message(list_of_string);
-    VornClass *coll = inst(c.icollection, {c.string});
-    VornClass *enumerable = inst(c.ienumerable, {c.string});
+    const char *scg = "System.Collections.Generic";
+    VornClass *string = core("System", "String");
+    VornClass *list_of_string = instance(core(scg, "IList`1"), {string});
+    ASSERT_TRUE(vorn_class_init_internal(list_of_string)) << failure(list_of_string);
+    VornClass *coll = instance(core(scg, "ICollection`1"), {string});
+    VornClass *enumerable = instance(core(scg, "IEnumerable`1"), {string});
     EXPECT_GE(vorn_class_interface_offset(list_of_string, enumerable), 0);
     EXPECT_GE(vorn_class_interface_offset(list_of_string, coll), 0);
     EXPECT_GE(vorn_class_interface_offset(list_of_string, list_of_string), 0);
     EXPECT_TRUE(bitmap_has(list_of_string, enumerable));
+    VornClass *enumerable_of_object = instance(core(scg, "IEnumerable`1"), {core("System", "Object")});
+    vorn_class_setup_interface_id(enumerable_of_object);
+    EXPECT_FALSE(bitmap_has(list_of_string, enumerable_of_object));
 }
 
 } // namespace

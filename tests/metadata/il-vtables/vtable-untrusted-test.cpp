@@ -1,37 +1,43 @@
 // Overrides that are inaccessible (the VORN_DISABLE_KXB_HACK switch, read once per process, so
-// each setting runs in a child process) and metadata that no valid image holds: declarations
-// whose slots lie outside the vtable, interfaces that extend each other, and classes whose
-// initialisation reaches itself. All of them end in answers or type-load failures.
+// each setting runs in a child process) and metadata that no valid image holds: interfaces that
+// extend each other, type parameters constrained by each other, interface overrides of static
+// methods, and records corrupted the way a broken image could leave them (declaration slots
+// outside the vtable, interface slots outside their block, cast classes that reach each other,
+// overrides of methods outside the class's table). All of them end in answers or type-load
+// failures.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "class-world-double.h"
 #include "metadata/assignability.h"
 #include "metadata/class-init.h"
+#include "metadata/class-members.h"
 #include "metadata/class-methods-slots.h"
 #include "metadata/vtable-setup.h"
+#include "vtables-fixture.h"
 
-using namespace world;
+using namespace vt_test;
 
 namespace {
 
-// Builds a class in one assembly whose method overrides an assembly-private virtual method of
-// a class in another assembly, and exits with 0 when the build succeeded, 1 when it failed with
-// the access message, 2 otherwise.
+// App.Derived of VtStranger overrides Lib.Hooked::Hook of VtLib, which is assembly-private and
+// VtStranger no friend. Exits with 0 when the vtable was built, 1 when it failed with the access
+// message, 2 otherwise.
 [[noreturn]] void build_inaccessible_override()
 {
-    VornImage *lib = new_image("KxbLib");
-    VornClass *base = def(lib, "Lib", "Base", nullptr, T_PUBLIC, {method("Hook", M_ASSEM | M_VIRTUAL | M_NEWSLOT)});
-    VornClass *derived = def(new_image("KxbApp"), "App", "Derived", base, T_PUBLIC,
-                             {method("Hook", M_PUBLIC | M_VIRTUAL)});
-    vorn_class_init_internal(derived);
-    vorn_class_setup_vtable(derived);
+    VornClass *derived = cls("VtStranger", "App", "Derived");
+    if (!derived)
+        exit(3);
+    ready(derived);
     if (!derived->has_failure)
         exit(0);
-    std::string message = failure_message(derived);
-    exit(message.find("overrides method 'Base:Hook' which is not accessible") != std::string::npos ? 1 : 2);
+    std::string message = failure(derived);
+    if (message.find("overrides method 'Lib.Hooked:Hook ()' which is not accessible") != std::string::npos)
+        exit(1);
+    fprintf(stderr, "unexpected failure: %s\n", message.c_str());
+    exit(2);
 }
 
 // The switch is read once per process, so each child starts afresh (re-executed, not forked).
@@ -57,105 +63,87 @@ TEST(VtableAccessSwitch, InaccessibleOverrideRejectedWhenTheSwitchIsSet)
         ::testing::ExitedWithCode(1), "");
 }
 
+TEST(VtableUntrusted, InterfacesThatExtendEachOtherEndInAFailure)
+{
+    VornClass *c = cls("VtBad", "Bad", "CycleUser");
+    EXPECT_FALSE(vorn_class_init_internal(c));
+    EXPECT_TRUE(c->has_failure);
+    EXPECT_FALSE(vorn_class_is_assignable_from_slow(core("System", "String"), c));
+    EXPECT_FALSE(vorn_class_is_assignable_from_internal(cls("VtBad", "Bad", "ICycA"), core("System", "String")));
+}
+
+TEST(AssignabilityUntrusted, ConstraintsThatReferToEachOtherEndWithAnAnswer)
+{
+    VornClass *g = cls("VtBad", "Bad", "Cyc`2");
+    VornClass *t = type_param(g, 0);
+    VornClass *u = type_param(g, 1);
+    EXPECT_FALSE(vorn_class_is_assignable_from_internal(cls("VtBad", "Bad", "Other"), t));
+    EXPECT_TRUE(vorn_class_is_assignable_from_internal(u, u));
+    vorn_gparam_is_assignable_from(t, u); // any answer will do; it must come back
+    vorn_generic_param_get_base_type(t);
+}
+
+TEST(VtableUntrusted, InterfaceOverrideOfAStaticDeclarationIsAFailure)
+{
+    VornClass *c = ready(cls("VtBad", "Bad", "StaticUser"));
+    EXPECT_TRUE(c->has_failure);
+    EXPECT_EQ(c->vtable, nullptr);
+}
+
 TEST(VtableUntrusted, DeclarationSlotOutsideTheVtableIsAFailure)
 {
-    VornImage *image = new_image("BadSlot");
-    VornMethod *decl = method("M", M_PUBLIC | M_VIRTUAL | M_NEWSLOT);
-    VornClass *base = def(image, "Test", "B", nullptr, T_PUBLIC, {decl});
-    VornMethod *impl = method("M", M_PUBLIC | M_VIRTUAL);
-    VornClass *c = def(image, "Test", "C", base, T_PUBLIC, {impl});
-    vorn_class_init_internal(c);
-    vorn_class_setup_vtable(base);
+    VornClass *base = ready(cls("VtRaw", "Raw", "SlotB"));
+    VornClass *c = cls("VtRaw", "Raw", "SlotC");
+    VornMethod *decl = method_named(base, "M");
+    VornMethod *impl = method_named(c, "M");
+    ASSERT_TRUE(vorn_class_init_internal(c)) << failure(c);
+    ASSERT_EQ(c->vtable, nullptr);
+    int16_t slot = decl->slot;
     decl->slot = 30000; // as if the declaration's class claimed a slot far past its vtable
     VornMethod *overrides[] = {decl, impl};
     vorn_class_setup_vtable_general(c, overrides, 1, nullptr);
+    decl->slot = slot;
     EXPECT_TRUE(c->has_failure);
     EXPECT_EQ(c->vtable, nullptr);
-    decl->slot = 3;
 }
 
 TEST(VtableUntrusted, InterfaceMethodSlotOutsideItsBlockIsAFailure)
 {
-    VornImage *image = new_image("BadIfaceSlot");
-    VornMethod *im = method("M", M_PUBLIC | M_VIRTUAL | M_ABSTRACT | M_NEWSLOT);
-    VornClass *i = iface(image, "Test", "I", {im});
+    VornClass *i = cls("VtRaw", "Raw", "IBadSlot");
+    vorn_class_setup_methods(i);
+    VornMethod *im = method_named(i, "M");
+    ASSERT_EQ(im->slot, 0);
     im->slot = 500;
-    VornClass *c = def(image, "Test", "C", nullptr, T_PUBLIC, {method("M", M_PUBLIC | M_VIRTUAL | M_NEWSLOT)}, {i});
-    vorn_class_init_internal(c);
-    vorn_class_setup_vtable(c);
+    VornClass *c = ready(cls("VtRaw", "Raw", "BadSlotUser"));
+    im->slot = 0;
     EXPECT_TRUE(c->has_failure);
     EXPECT_EQ(c->vtable, nullptr);
 }
 
-TEST(VtableUntrusted, InterfacesThatExtendEachOtherEndInAFailure)
-{
-    VornImage *image = new_image("IfaceCycle");
-    VornClass *a = iface(image, "Test", "IA");
-    VornClass *b = iface(image, "Test", "IB", {}, {a});
-    a->interfaces = static_cast<VornClass **>(alloc0(sizeof(VornClass *)));
-    a->interfaces[0] = b;
-    a->interface_count = 1;
-    VornClass *c = def(image, "Test", "C", nullptr, T_PUBLIC, {}, {a});
-    EXPECT_FALSE(vorn_class_init_internal(c));
-    EXPECT_TRUE(c->has_failure);
-    EXPECT_FALSE(vorn_class_is_assignable_from_slow(core().string, c));
-}
-
 TEST(VtableUntrusted, ArraysWhoseCastClassesReachEachOtherEndInAFailure)
 {
-    VornImage *image = new_image("CastCycle");
-    VornClass *one = md_array(def(image, "Test", "One", nullptr, T_PUBLIC), 2);
-    VornClass *two = md_array(def(image, "Test", "Two", nullptr, T_PUBLIC), 3);
+    VornClass *one = array_of(cls("VtRaw", "Raw", "One"), 2);
+    VornClass *two = array_of(cls("VtRaw", "Raw", "Two"), 3);
+    ASSERT_FALSE(one->inited || two->inited);
     one->cast_class = two;
     two->cast_class = one;
     EXPECT_FALSE(vorn_class_init_internal(one));
     EXPECT_TRUE(one->inited);
     EXPECT_TRUE(two->inited);
-    EXPECT_NE(failure_message(two).find("Recursive type definition detected"), std::string::npos)
-        << failure_message(two);
-}
-
-} // namespace
-
-namespace {
-
-TEST(AssignabilityUntrusted, ConstraintsThatReferToEachOtherEndWithAnAnswer)
-{
-    VornClass *g = gtd(new_image("ConstraintCycle"), "Test", "Cyc`2", {0x4, 0x4}, nullptr, T_PUBLIC);
-    VornClass *t = var(g, 0);
-    VornClass *u = var(g, 1);
-    constrain(t, {u});
-    constrain(u, {t});
-    VornClass *other = def(new_image("ConstraintCycleUser"), "Test", "Other", nullptr, T_PUBLIC);
-    EXPECT_FALSE(vorn_class_is_assignable_from_internal(other, t));
-    EXPECT_TRUE(vorn_class_is_assignable_from_internal(u, u));
-    vorn_gparam_is_assignable_from(t, u); // any answer will do; it must come back
-}
-
-TEST(VtableUntrusted, InterfaceOverrideOfANonVirtualDeclarationIsAFailure)
-{
-    VornImage *image = new_image("IfaceNonVirtual");
-    VornMethod *helper = method("Helper", M_PUBLIC | M_STATIC);
-    VornClass *i = iface(image, "Test", "I", {helper});
-    VornMethod *impl = method("I.Helper", M_PRIVATE | M_VIRTUAL | M_FINAL);
-    VornClass *j = iface(image, "Test", "J", {impl}, {i});
-    set_method_impls(j, {{helper, impl}});
-    VornClass *c = def(image, "Test", "C", nullptr, T_PUBLIC, {}, {j});
-    vorn_class_init_internal(c);
-    vorn_class_setup_vtable(c);
-    EXPECT_TRUE(c->has_failure);
-    EXPECT_EQ(c->vtable, nullptr);
+    EXPECT_NE(failure(two).find("Recursive type definition detected"), std::string::npos) << failure(two);
 }
 
 TEST(VtableUntrusted, OverrideOfAMethodOutsideTheClasssTableEndsWithoutRecursing)
 {
-    VornImage *image = new_image("Orphan");
-    VornMethod *listed = method("Listed", M_PUBLIC | M_VIRTUAL | M_NEWSLOT);
-    VornClass *c = def(image, "Test", "C", nullptr, T_PUBLIC, {listed});
-    VornMethod *orphan = method("Orphan", M_PUBLIC | M_VIRTUAL | M_NEWSLOT);
-    orphan->klass = c; // claims the class but is not in its method table, so it has no slot
-    vorn_class_init_internal(c);
-    VornMethod *overrides[] = {orphan, listed};
+    VornClass *c = cls("VtRaw", "Raw", "OrphanHost");
+    VornMethod *listed = method_named(c, "Listed");
+    ASSERT_TRUE(vorn_class_init_internal(c)) << failure(c);
+    // A method record that claims the class but is not in its method table, so it has no slot.
+    VornMethod orphan = *listed;
+    orphan.name = "Orphan";
+    orphan.slot = -1;
+    orphan.token = 0;
+    VornMethod *overrides[] = {&orphan, listed};
     vorn_class_setup_vtable_general(c, overrides, 1, nullptr);
     EXPECT_TRUE(c->has_failure);
     EXPECT_EQ(c->vtable, nullptr);

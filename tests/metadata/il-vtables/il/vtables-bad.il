@@ -43,3 +43,94 @@
     ret
   }
 }
+
+// A concrete class that leaves an inherited abstract slot empty.
+.class public abstract auto ansi beforefieldinit Bad.AbstractBase extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig newslot abstract virtual instance void M() cil managed { }
+}
+.class public auto ansi beforefieldinit Bad.NoImpl extends Bad.AbstractBase
+{
+}
+
+// Explicit overrides that no valid image holds.
+.class public auto ansi beforefieldinit Bad.OvBase extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig newslot virtual instance void M() cil managed { ret }
+  .method public hidebysig instance void Plain() cil managed { ret }
+}
+.class public auto ansi beforefieldinit Bad.Foreign extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig newslot virtual instance void X() cil managed { ret }
+}
+// The body belongs to a class that is not the one declaring the override.
+.class public auto ansi beforefieldinit Bad.ForeignBody extends Bad.OvBase
+{
+  .override Bad.OvBase::M with instance void Bad.Foreign::X()
+}
+.class public auto ansi beforefieldinit Bad.StaticBody extends Bad.OvBase
+{
+  .method public hidebysig static void Impl() cil managed
+  {
+    .override method instance void Bad.OvBase::M()
+    ret
+  }
+}
+.class public auto ansi beforefieldinit Bad.NonVirtualBody extends Bad.OvBase
+{
+  .method public hidebysig instance void Impl() cil managed
+  {
+    .override Bad.OvBase::M
+    ret
+  }
+}
+.class public auto ansi beforefieldinit Bad.NonVirtualDeclaration extends Bad.OvBase
+{
+  .method public hidebysig newslot virtual instance void Impl() cil managed
+  {
+    .override Bad.OvBase::Plain
+    ret
+  }
+}
+
+// Declares a finalizer but cannot build its vtable.
+.class public auto ansi beforefieldinit Bad.Broken extends [System.Private.CoreLib]System.Object implements Bad.IRun
+{
+  .method family hidebysig virtual instance void Finalize() cil managed { ret }
+}
+
+// Interfaces that extend each other.
+.class interface public abstract auto ansi Bad.ICycA implements Bad.ICycB
+{
+}
+.class interface public abstract auto ansi Bad.ICycB implements Bad.ICycA
+{
+}
+.class public auto ansi beforefieldinit Bad.CycleUser extends [System.Private.CoreLib]System.Object implements Bad.ICycA
+{
+}
+
+// Type parameters constrained by each other.
+.class public auto ansi beforefieldinit Bad.Cyc`2<class (!U) T, class (!T) U> extends [System.Private.CoreLib]System.Object
+{
+}
+.class public auto ansi beforefieldinit Bad.Other extends [System.Private.CoreLib]System.Object
+{
+}
+
+// An interface overriding a static method of the interface it extends.
+.class interface public abstract auto ansi Bad.IStaticHelper
+{
+  .method public hidebysig static void Helper() cil managed { ret }
+}
+.class interface public abstract auto ansi Bad.JOverridesStatic implements Bad.IStaticHelper
+{
+  .method private hidebysig virtual final instance void Bad.IStaticHelper.Helper() cil managed
+  {
+    .override method void Bad.IStaticHelper::Helper()
+    ret
+  }
+}
+.class public auto ansi beforefieldinit Bad.StaticUser extends [System.Private.CoreLib]System.Object implements Bad.JOverridesStatic
+{
+}
