@@ -9,6 +9,7 @@
 #include "metadata/class-internals.h"
 #include "metadata/generic-constraints.h"
 #include "metadata/generic-inst.h"
+#include "metadata/image-test-support.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ struct Fixture {
     }
     Fixture()
     {
+        image_test::prepare(); // hand-made classes without an image belong to the default load context
         int32_class = make(&alloc<VornClassDef>()->klass, "System", "Int32", VORN_TYPE_I4, VORN_CLASS_DEF);
         string_class = make(&alloc<VornClassDef>()->klass, "System", "String", VORN_TYPE_STRING, VORN_CLASS_DEF);
         base = make(&alloc<VornClassDef>()->klass, "App", "Base", VORN_TYPE_CLASS, VORN_CLASS_DEF);
