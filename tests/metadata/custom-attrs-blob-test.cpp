@@ -1,18 +1,18 @@
 // The allocation-free custom attribute decoder: fixed arguments of every kind (primitives,
 // strings, enums, DateTime, System.Type, object values with their tags, arrays), named fields,
 // and the format and type-load errors for malformed, truncated, oversized and unsupported
-// blobs. Classes and the constructor are hand-made records; type names in blobs go to
-// reflection's name resolution, which resolves none in these tests.
+// blobs. Classes and the constructor are hand-made records over an empty image; type names in
+// blobs go to reflection's name resolution, which finds none of them there.
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "eglib/glib.h"
 #include "metadata/class-internals.h"
 #include "metadata/custom-attrs-blob.h"
+#include "metadata/image-test-support.h"
 #include "metadata/image.h"
 #include "metadata/metadata-types.h"
 
@@ -22,7 +22,9 @@ using Bytes = std::vector<uint8_t>;
 
 struct World {
     std::vector<void *> owned;
-    VornImage image{};
+    // The image blobs are decoded for: a real, empty one, so name lookups in it find nothing.
+    image_test::ImagePtr image_owner;
+    VornImage *image;
     VornClass *int32_class, *string_class, *object_class, *type_class, *color, *datetime, *point, *attr;
 
     VornClass *make(const char *ns, const char *name, uint8_t kind, VornImage *img)
@@ -47,17 +49,20 @@ struct World {
 
     World()
     {
+        image_test::prepare();
+        image_owner.reset(image_test::open_bytes(pe_builder::minimal_image()));
+        image = image_owner.get();
         VornImage *corlib = vorn_get_corlib();
         int32_class = make("System", "Int32", VORN_TYPE_I4, corlib);
         string_class = make("System", "String", VORN_TYPE_STRING, corlib);
         object_class = make("System", "Object", VORN_TYPE_OBJECT, corlib);
         type_class = make("System", "Type", VORN_TYPE_CLASS, corlib);
         datetime = make("System", "DateTime", VORN_TYPE_VALUETYPE, corlib);
-        color = make("App", "Color", VORN_TYPE_VALUETYPE, &image);
+        color = make("App", "Color", VORN_TYPE_VALUETYPE, image);
         color->enumtype = 1;
         color->element_class = int32_class;
-        point = make("App", "Point", VORN_TYPE_VALUETYPE, &image);
-        attr = make("App", "MyAttribute", VORN_TYPE_CLASS, &image);
+        point = make("App", "Point", VORN_TYPE_VALUETYPE, image);
+        attr = make("App", "MyAttribute", VORN_TYPE_CLASS, image);
         auto *fields = static_cast<VornClassField *>(vorneg_malloc0(sizeof(VornClassField) * 2));
         owned.push_back(fields);
         fields[0].type = &int32_class->byval_arg;
@@ -112,7 +117,7 @@ void decode(World &w, VornMethod *ctor, const Bytes &blob, Decoded *out)
 {
     VornError error;
     error_init(&error);
-    out->args = vorn_reflection_create_custom_attr_data_args_noalloc(&w.image, ctor, blob.data(),
+    out->args = vorn_reflection_create_custom_attr_data_args_noalloc(w.image, ctor, blob.data(),
                                                                      static_cast<uint32_t>(blob.size()), &error);
     if (!is_ok(&error)) {
         EXPECT_EQ(out->args, nullptr);
