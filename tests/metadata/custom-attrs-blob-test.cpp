@@ -1,8 +1,8 @@
 // The allocation-free custom attribute decoder: fixed arguments of every kind (primitives,
 // strings, enums, DateTime, System.Type, object values with their tags, arrays), named fields,
 // and the format and type-load errors for malformed, truncated, oversized and unsupported
-// blobs. Classes and the constructor are hand-made records over an empty image; type names in
-// blobs go to reflection's name resolution, which finds none of them there.
+// blobs. Classes and the constructor are hand-made records; type names in blobs resolve
+// through reflection's name resolution in a built image holding one plain class.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +11,7 @@
 
 #include "eglib/glib.h"
 #include "metadata/class-internals.h"
+#include "metadata/class-lookup.h"
 #include "metadata/custom-attrs-blob.h"
 #include "metadata/image-test-support.h"
 #include "metadata/image.h"
@@ -20,9 +21,36 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+pe_builder::Bytes plain_class_image()
+{
+    pe_builder::Heaps heaps;
+    pe_builder::TablesSpec tables;
+    tables.rows[0x00] = 1;
+    pe_builder::Bytes module_row;
+    pe_builder::put16(module_row, 0);
+    pe_builder::put16(module_row, uint16_t(heaps.add_string("plain.dll")));
+    pe_builder::put16(module_row, 1);
+    pe_builder::put16(module_row, 0);
+    pe_builder::put16(module_row, 0);
+    tables.row_data[0x00] = module_row;
+    tables.rows[0x02] = 2;
+    pe_builder::Bytes typedefs;
+    for (auto [nspace, name] : {std::pair<const char *, const char *>{"", "<Module>"}, {"App", "Plain"}}) {
+        pe_builder::put32(typedefs, 0);
+        pe_builder::put16(typedefs, uint16_t(heaps.add_string(name)));
+        pe_builder::put16(typedefs, uint16_t(*nspace ? heaps.add_string(nspace) : 0));
+        pe_builder::put16(typedefs, 0);
+        pe_builder::put16(typedefs, 1);
+        pe_builder::put16(typedefs, 1);
+    }
+    tables.row_data[0x02] = typedefs;
+    return image_test::image_from(tables, heaps);
+}
+
 struct World {
     std::vector<void *> owned;
-    // The image blobs are decoded for: a real, empty one, so name lookups in it find nothing.
+    // The image blobs are decoded for: a real one whose only class besides <Module> is
+    // App.Plain (no parent, not an enum), so name lookups find that class and nothing else.
     image_test::ImagePtr image_owner;
     VornImage *image;
     VornClass *int32_class, *string_class, *object_class, *type_class, *color, *datetime, *point, *attr;
@@ -50,7 +78,7 @@ struct World {
     World()
     {
         image_test::prepare();
-        image_owner.reset(image_test::open_bytes(pe_builder::minimal_image()));
+        image_owner.reset(image_test::open_bytes(plain_class_image()));
         image = image_owner.get();
         VornImage *corlib = vorn_get_corlib();
         int32_class = make("System", "Int32", VORN_TYPE_I4, corlib);
@@ -301,14 +329,31 @@ TEST(CustomAttrNoAlloc, DeeplyNestedObjectArraysAreRefused)
     EXPECT_NE(d.error.find(kFormat), std::string::npos) << d.error;
 }
 
-TEST(CustomAttrNoAlloc, NullTypeArgumentsAndUnresolvableNames)
+TEST(CustomAttrNoAlloc, TypeArgumentsAndUnresolvableNames)
 {
     World w;
     VornType *t = &w.type_class->byval_arg;
+    VornError error;
+    error_init(&error);
+    VornClass *plain = vorn_class_from_name_checked(w.image, "App", "Plain", &error);
+    ASSERT_NE(plain, nullptr) << vorn_error_get_message(&error);
+    vorn_error_cleanup(&error);
     Decoded d;
-    decode(w, w.ctor({t}), blob({{0xFF}, kNoNamed}), &d);
+    decode(w, w.ctor({t, t}), blob({str("App.Plain"), {0xFF}, kNoNamed}), &d);
     ASSERT_NE(d.args, nullptr) << d.error;
-    EXPECT_EQ(d.args->typed_args[0], nullptr);
+    EXPECT_EQ(d.args->typed_args[0]->value, &plain->byval_arg);
+    EXPECT_EQ(d.args->typed_args[1], nullptr);
+
+    Decoded boxed_type;
+    decode(w, w.ctor({&w.object_class->byval_arg}), blob({{0x50}, str("App.Plain"), kNoNamed}), &boxed_type);
+    ASSERT_NE(boxed_type.args, nullptr) << boxed_type.error;
+    EXPECT_EQ(boxed_type.args->typed_args[0]->type, VORN_TYPE_OBJECT);
+    EXPECT_EQ(boxed_type.args->typed_args[0]->value, &plain->byval_arg);
+
+    Decoded not_enum;
+    decode(w, w.ctor({&w.object_class->byval_arg}), blob({{0x55}, str("App.Plain"), {0, 0, 0, 0}, kNoNamed}),
+           &not_enum);
+    EXPECT_NE(not_enum.error.find(kFormat), std::string::npos) << not_enum.error;
 
     Decoded missing;
     decode(w, w.ctor({t}), blob({str("Nope"), kNoNamed}), &missing);
