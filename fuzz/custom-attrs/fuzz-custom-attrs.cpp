@@ -162,5 +162,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     decode_all(ctor, blob.data(), static_cast<uint32_t>(blob.size()));
     vorn_stack_mark_pop(nullptr, &frame);
     object_double::release_objects(mark);
+    object_double::reset();
     return 0;
 }

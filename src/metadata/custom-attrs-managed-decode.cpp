@@ -32,7 +32,6 @@ using Reader = VornCattrReader;
     char *name = vorn_type_get_name(t);
     char *full = vorneg_g_strconcat(name, suffix, nullptr);
     g_error(format, full);
-    __builtin_unreachable();
 }
 
 // A raw copy of a primitive value of the given kind in a new 8-byte buffer.
