@@ -12,7 +12,7 @@
 .namespace System
 {
   .class public abstract auto ansi serializable beforefieldinit Array extends System.Object
-      implements System.ICloneable
+      implements System.ICloneable, System.Collections.IEnumerable
   {
     .method family hidebysig specialname rtspecialname instance void .ctor() cil managed
     {
@@ -167,6 +167,15 @@
     }
 
     // Element size in bytes; compiled code reads it from the array class.
+    .method public hidebysig newslot virtual final instance class System.Collections.IEnumerator GetEnumerator()
+        cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      newobj instance void System.ArrayEnumerator::.ctor(class System.Array)
+      ret
+    }
+
     .method public hidebysig instance int32 GetElementSize() cil managed internalcall
     {
     }
@@ -657,6 +666,93 @@
     .property instance !0 Current()
     {
       .get instance !0 System.ArrayEnumerator`1::get_Current()
+    }
+  }
+
+  // Enumerator handed out for any array through the non-generic IEnumerable: elements in
+  // index order, boxed by GetValue.
+  .class assembly auto ansi sealed beforefieldinit ArrayEnumerator extends System.Object
+      implements System.Collections.IEnumerator
+  {
+    .field private class System.Array 'array'
+    .field private int32 position
+
+    .method public hidebysig specialname rtspecialname instance void .ctor(class System.Array 'array') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      call instance void System.Object::.ctor()
+      ldarg.0
+      ldarg.1
+      stfld class System.Array System.ArrayEnumerator::'array'
+      ldarg.0
+      ldc.i4.m1
+      stfld int32 System.ArrayEnumerator::position
+      ret
+    }
+
+    .method public final hidebysig newslot virtual instance bool MoveNext() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld int32 System.ArrayEnumerator::position
+      ldarg.0
+      ldfld class System.Array System.ArrayEnumerator::'array'
+      call instance int32 System.Array::get_Length()
+      ldc.i4.1
+      sub
+      blt.s Advance
+      ldarg.0
+      ldarg.0
+      ldfld class System.Array System.ArrayEnumerator::'array'
+      call instance int32 System.Array::get_Length()
+      stfld int32 System.ArrayEnumerator::position
+      ldc.i4.0
+      ret
+    Advance:
+      ldarg.0
+      ldarg.0
+      ldfld int32 System.ArrayEnumerator::position
+      ldc.i4.1
+      add
+      stfld int32 System.ArrayEnumerator::position
+      ldc.i4.1
+      ret
+    }
+
+    .method public final hidebysig specialname newslot virtual instance object get_Current() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld int32 System.ArrayEnumerator::position
+      ldarg.0
+      ldfld class System.Array System.ArrayEnumerator::'array'
+      call instance int32 System.Array::get_Length()
+      blt.un.s Valid
+      ldstr "Enumeration has either not started or has already finished."
+      newobj instance void System.InvalidOperationException::.ctor(string)
+      throw
+    Valid:
+      ldarg.0
+      ldfld class System.Array System.ArrayEnumerator::'array'
+      ldarg.0
+      ldfld int32 System.ArrayEnumerator::position
+      call instance object System.Array::GetValue(int32)
+      ret
+    }
+
+    .method public final hidebysig newslot virtual instance void Reset() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldc.i4.m1
+      stfld int32 System.ArrayEnumerator::position
+      ret
+    }
+
+    .property instance object Current()
+    {
+      .get instance object System.ArrayEnumerator::get_Current()
     }
   }
 

@@ -124,7 +124,10 @@ void fill_array_helpers(VornClass *klass, VornMethod **methods, int first, int h
         VornClass *iface = klass->interfaces[j];
         VornType *ty = vorn_class_is_gtd(iface) ? vorn_class_gtd_get_canonical_inst(iface) : &iface->byval_arg;
         g_assert(ty->type == VORN_TYPE_GENERICINST);
-        VornGenericContext context = {ty->data.generic_class->context.class_inst, nullptr};
+        // The helpers are generic methods (T InternalArray__get_Item<T>(int)): the interface's
+        // arguments instantiate the method's own parameters, so a helper's signature reads like
+        // the interface method it stands for.
+        VornGenericContext context = {nullptr, ty->data.generic_class->context.class_inst};
         for (int k = 0; k < helpers; k++) {
             VornError error;
             error_init(&error);

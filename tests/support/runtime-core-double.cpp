@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstring>
+#include <map>
 #include <mutex>
 
 #include "eglib/glib.h"
@@ -232,7 +233,10 @@ VornMethod *vorn_marshal_get_generic_array_helper(VornClass *klass, const char *
     wrapper->method.wrapper_type = 14;
     wrapper->method.flags = 0x0046;
     wrapper->method.slot = -1;
-    wrapper->method.signature = method->signature;
+    // The wrapper is an ordinary method whose body calls the instantiated helper, so its
+    // signature is the helper's without the generic parameter count.
+    wrapper->method.signature = vorn_metadata_signature_dup_full(klass->image, vorn_method_signature(method));
+    wrapper->method.signature->generic_param_count = 0;
     helpers_made.fetch_add(1);
     return &wrapper->method;
 }
@@ -350,10 +354,27 @@ void vorn_dynamic_image_free_image(VornDynamicImage *image)
     vorneg_g_free(image);
 }
 
-// No typed-store wrapper, no dynamic overrides, and no managed answer for classes under
-// construction: no reflection emit exists to have built any.
-VornMethod *vorn_marshal_get_virtual_stelemref(VornClass *) { return nullptr; }
+// One typed-store wrapper per array class, made on first request; the type layer gives it the
+// array's typed-store slot.
+VornMethod *vorn_marshal_get_virtual_stelemref(VornClass *klass)
+{
+    static std::mutex mutex;
+    static auto *wrappers = new std::map<VornClass *, VornMethodWrapper *>;
+    std::lock_guard<std::mutex> guard(mutex);
+    VornMethodWrapper *&wrapper = (*wrappers)[klass];
+    if (!wrapper) {
+        wrapper = static_cast<VornMethodWrapper *>(vorneg_malloc0(sizeof(VornMethodWrapper)));
+        wrapper->method.klass = klass;
+        wrapper->method.name = "stelemref";
+        wrapper->method.wrapper_type = 11;
+        wrapper->method.flags = 0x01c6; // public hidebysig virtual final
+        wrapper->method.slot = -1;
+    }
+    return &wrapper->method;
+}
 
+// No dynamic overrides and no managed answer for classes under construction: no reflection
+// emit exists to have built any.
 void vorn_reflection_get_dynamic_overrides(VornClass *, VornMethod ***overrides, int32_t *num_overrides, VornError *)
 {
     *overrides = nullptr;

@@ -46,9 +46,6 @@ TEST_P(AssignabilityTable, Answers)
     VornClass *target = c.target();
     VornClass *candidate = c.candidate();
     ASSERT_TRUE(target && candidate);
-    if (target->rank || candidate->rank)
-        if (std::string gap = array_gap(true); !gap.empty())
-            GTEST_SKIP() << gap;
     EXPECT_EQ(vorn_class_is_assignable_from_internal(target, candidate), c.expected);
     VornError error;
     error_init(&error);
@@ -82,7 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"dog_arr_to_animal_arr", CLS(array_of(asg("Animal"))), CLS(array_of(asg("Dog"))), true},
         Case{"animal_arr_to_dog_arr", CLS(array_of(asg("Dog"))), CLS(array_of(asg("Animal"))), false},
         Case{"int_arr_to_object_arr", CLS(array_of(object())), CLS(array_of(int32())), false},
-        Case{"int_arr_to_uint_arr", CLS(array_of(core("System", "UInt32"))), CLS(array_of(int32())), false},
+        // UInt32 casts as Int32, so their arrays are compatible both ways.
+        Case{"int_arr_to_uint_arr", CLS(array_of(core("System", "UInt32"))), CLS(array_of(int32())), true},
+        Case{"uint_arr_to_int_arr", CLS(array_of(int32())), CLS(array_of(core("System", "UInt32"))), true},
+        Case{"int_arr_to_long_arr", CLS(array_of(core("System", "Int64"))), CLS(array_of(int32())), false},
         Case{"enum_arr_to_int_arr", CLS(array_of(int32())), CLS(array_of(asg("Color"))), true},
         Case{"int_arr_to_valuetype_arr", CLS(array_of(core("System", "ValueType"))), CLS(array_of(int32())), false},
         Case{"rank_mismatch", CLS(array_of(object(), 2)), CLS(array_of(string())), false},
@@ -117,8 +117,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Assignability, GenericParameterArraysNeedTheReferenceConstraint)
 {
-    if (std::string gap = array_gap(true); !gap.empty())
-        GTEST_SKIP() << gap;
     VornClass *ifoo = asg("IFoo");
     VornClass *with_class = type_param(asg("WithClass`1"), 0);
     VornClass *without = type_param(asg("Without`1"), 0);
@@ -174,8 +172,6 @@ TEST(Assignability, ByRefTypes)
 
 TEST(Assignability, SlowVariantAgreesWithoutBitmaps)
 {
-    if (std::string gap = array_gap(true); !gap.empty())
-        GTEST_SKIP() << gap;
     VornClass *i = cls("VtRaw", "Raw", "ISlow");
     VornClass *j = cls("VtRaw", "Raw", "JSlow");
     VornClass *derived = cls("VtRaw", "Raw", "SlowDerived");

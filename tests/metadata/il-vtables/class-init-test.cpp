@@ -56,8 +56,6 @@ TEST(ClassInit, InterfacesOutsideTheCoreLibraryKeepTheirStaticConstructor)
 
 TEST(ClassInit, ArraysOfOneElementCategoryShareTheirVtableSize)
 {
-    if (std::string gap = array_gap(false); !gap.empty())
-        GTEST_SKIP() << gap;
     VornClass *ints = array_of(core("System", "Int32"));
     VornClass *longs = array_of(core("System", "Int64"));
     ASSERT_TRUE(vorn_class_init_internal(ints)) << failure(ints);
@@ -65,11 +63,9 @@ TEST(ClassInit, ArraysOfOneElementCategoryShareTheirVtableSize)
     EXPECT_EQ(ints->vtable_size, longs->vtable_size);
     EXPECT_GT(ints->vtable_size, 0);
     EXPECT_EQ(longs->vtable, nullptr) << "the second array of a category takes the remembered size";
-    if (typed_store_available()) {
-        VornClass *strings = array_of(core("System", "String"));
-        ASSERT_TRUE(vorn_class_init_internal(strings)) << failure(strings);
-        EXPECT_EQ(strings->vtable_size, ints->vtable_size + 1) << "reference arrays add the typed store";
-    }
+    VornClass *strings = array_of(core("System", "String"));
+    ASSERT_TRUE(vorn_class_init_internal(strings)) << failure(strings);
+    EXPECT_EQ(strings->vtable_size, ints->vtable_size + 1) << "reference arrays add the typed store";
     // Four runtime methods, plus one helper for each method of IList`1's interface tree.
     uint32_t vector_methods = vorn_class_get_method_count(ints);
     EXPECT_GT(vector_methods, 4u);
@@ -178,8 +174,6 @@ TEST(ClassInit, GenericInstancesInitialiseWithTheirTables)
 
 TEST(ClassInit, ArraysInitialiseWithTheirTables)
 {
-    if (std::string gap = array_gap(true); !gap.empty())
-        GTEST_SKIP() << gap;
     for (VornClass *k : {array_of(core("System", "Byte")), array_of(core("System", "Int32"), 3),
                          array_of(core("System", "Object")), array_of(fix("Asg", "Point"))})
         expect_initialised_with_tables(k);

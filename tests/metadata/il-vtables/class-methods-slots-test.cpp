@@ -61,8 +61,6 @@ TEST(MethodsAndSlots, VtableSlotsOfMethodsAndOfGenericInstanceMethods)
 
 TEST(MethodsAndSlots, ArrayVtableEntriesOfArraySlotsComeFromArray)
 {
-    if (std::string gap = array_gap(false); !gap.empty())
-        GTEST_SKIP() << gap;
     Names object = object_slots();
     int to_string = static_cast<int>(std::find(object.begin(), object.end(), "Object::ToString") - object.begin());
     VornClass *shorts = array_of(core("System", "Int16"));
@@ -107,8 +105,6 @@ TEST(MethodsAndSlots, OffsetOfADuplicatedInterfaceIsTheLaterEntry)
 
 TEST(MethodsAndSlots, OffsetWithVarianceForArraysOfStrings)
 {
-    if (std::string gap = array_gap(true); !gap.empty())
-        GTEST_SKIP() << gap;
     const char *scg = "System.Collections.Generic";
     VornClass *strings = array_of(core("System", "String"));
     ASSERT_TRUE(vorn_class_init_internal(strings)) << failure(strings);

@@ -81,9 +81,6 @@ protected:
 
 TEST_F(VtablesOnImages, EveryCoreLibraryClassInitialisesWithItsTables)
 {
-    // Classes with array fields need arrays to initialise.
-    if (std::string gap = vt_test::array_gap(true); !gap.empty())
-        GTEST_SKIP() << gap;
     std::vector<std::string> failures = initialise_all(corlib());
     EXPECT_TRUE(failures.empty()) << joined(failures);
 }

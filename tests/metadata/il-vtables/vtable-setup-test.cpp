@@ -235,8 +235,6 @@ TEST(VtableLayout, CovariantReturnIsAcceptedAndMarked)
 
 TEST(VtableLayout, ReferenceArraysGetTheTypedStoreRightAfterTheArraySlots)
 {
-    if (!typed_store_available())
-        GTEST_SKIP() << "the marshalling layer gives no typed-store method";
     VornClass *strings = array_of(core("System", "String"));
     ASSERT_TRUE(vorn_class_init_internal(strings)) << failure(strings);
     vorn_class_setup_vtable(strings);

@@ -111,20 +111,6 @@ Names concat(Names a, const Names &b)
     return a;
 }
 
-std::string array_gap(bool of_references)
-{
-    VornClass *ints = array_of(core("System", "Int32"));
-    vorn_class_setup_methods(ints);
-    for (uint32_t i = 0; ints->methods && i < vorn_class_get_method_count(ints); ++i)
-        if (ints->methods[i]->wrapper_type && !ints->methods[i]->signature)
-            return "the marshalling layer's array helper methods carry no signature";
-    if (of_references && !typed_store_available())
-        return "the marshalling layer gives no typed-store method";
-    return "";
-}
-
-bool typed_store_available() { return vorn_marshal_get_virtual_stelemref(array_of(core("System", "String"))) != nullptr; }
-
 std::string failure(VornClass *klass) { return typesys_test::failure_of(klass); }
 
 } // namespace vt_test

@@ -37,11 +37,6 @@ Names slot_names(VornClass *klass);
 // The names of System.Object's vtable.
 Names object_slots();
 Names concat(Names a, const Names &b);
-// Why arrays cannot be initialised in this process, or "" when they can: the marshalling layer
-// must hand out array helper methods that carry their signatures (every array fills its
-// interface slots with them) and, for arrays of references, the typed-store method.
-std::string array_gap(bool of_references);
-bool typed_store_available();
 // The class's failure message, or "" when it has none.
 std::string failure(VornClass *klass);
 
