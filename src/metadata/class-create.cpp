@@ -176,7 +176,10 @@ VornClass *resolve_parent(VornClass *klass, uint32_t extends, VornError *error)
         klass->this_arg.byref = 1;
     }
     VornClass *parent = vorn_class_get_checked(klass->image, parent_token, error);
-    if (parent && vorn_class_is_gtd(klass))
+    // A parent still being created (Extends runs in a cycle back to it) has no type to inflate
+    // yet: it is answered as it is and the cycle check below reports the cycle.
+    bool parent_created = parent && parent->byval_arg.type != VORN_TYPE_END;
+    if (parent_created && vorn_class_is_gtd(klass))
         parent = vorn_class_inflate_generic_class_checked(parent, &vorn_class_get_generic_container(klass)->context,
                                                           error);
     return parent;

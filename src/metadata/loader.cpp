@@ -262,7 +262,7 @@ VornMethodSignature *memberref_method_signature(VornImage *image, uint32_t blob,
         vorn_error_set_bad_image(error, image, "Bad method signature blob 0x%08x", blob);
         return nullptr;
     }
-    sig = vorn_metadata_parse_method_signature_bounded(image, nullptr, 0, data, end, nullptr, error);
+    sig = vorn_metadata_parse_callable_signature_bounded(image, nullptr, 0, data, end, nullptr, error);
     if (!sig)
         return nullptr;
     return static_cast<VornMethodSignature *>(cache_memberref_sig(image, blob, sig));

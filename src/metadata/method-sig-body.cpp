@@ -140,8 +140,8 @@ VornMethodSignature *metadata_signature(VornMethod *m, VornError *error)
         vorn_image_unlock(image);
     }
     if (!sig) {
-        sig = vorn_metadata_parse_method_signature_bounded(image, container, static_cast<int>(row), data,
-                                                           data + length, nullptr, error);
+        sig = vorn_metadata_parse_callable_signature_bounded(image, container, static_cast<int>(row), data,
+                                                             data + length, nullptr, error);
         if (!sig)
             return nullptr;
         if (cacheable) {

@@ -324,6 +324,17 @@ bool vorn_metadata_method_has_param_attrs(VornImage *image, int def)
     return false;
 }
 
+VornMethodSignature *vorn_metadata_parse_callable_signature_bounded(VornImage *image, VornGenericContainer *container,
+                                                                   int def, const char *ptr, const char *end,
+                                                                   const char **rptr, VornError *error)
+{
+    if (ptr < end && (static_cast<uint8_t>(*ptr) & 0x0f) == VORN_SIG_GENERICINST) {
+        vorn_error_set_bad_image(error, image, "Generic instantiation blob used as a method signature");
+        return nullptr;
+    }
+    return vorn_metadata_parse_method_signature_bounded(image, container, def, ptr, end, rptr, error);
+}
+
 VornMethodSignature *vorn_metadata_signature_alloc(VornImage *image, uint32_t nparams)
 {
     size_t size = offsetof(VornMethodSignature, params) + sizeof(VornType *) * nparams;

@@ -74,6 +74,12 @@ uint32_t *vorn_metadata_get_param_attrs(VornImage *image, int def, int param_cou
 bool vorn_metadata_method_has_param_attrs(VornImage *image, int def);
 uint32_t vorn_metadata_get_method_params(VornImage *image, uint32_t index, uint32_t *end_idx);
 
+// Parses a signature of something callable (a method, a member reference or a function
+// pointer): as vorn_metadata_parse_method_signature_bounded, but a generic-instantiation blob
+// (calling convention 0x0a), which has no return type, is a bad image.
+VornMethodSignature *vorn_metadata_parse_callable_signature_bounded(VornImage *image, VornGenericContainer *container,
+                                                                   int def, const char *ptr, const char *end,
+                                                                   const char **rptr, VornError *error);
 VornMethodSignature *vorn_metadata_signature_alloc(VornImage *image, uint32_t nparams);
 VornMethodSignature *vorn_metadata_signature_dup_full(VornImage *image, VornMethodSignature *sig);
 VornMethodSignature *vorn_metadata_signature_dup_mempool(VornMemPool *mp, VornMethodSignature *sig);

@@ -344,7 +344,7 @@ bool parse_element(const ParseContext *ctx, VornType *type, bool transient, SigR
     case VORN_TYPE_GENERICINST:
         return parse_generic_inst_type(ctx, type, r);
     case VORN_TYPE_FNPTR:
-        type->data.method = vorn_metadata_parse_method_signature_bounded(
+        type->data.method = vorn_metadata_parse_callable_signature_bounded(
             ctx->image, ctx->container, 0, r->ptr, reinterpret_cast<const char *>(r->end), &r->ptr, ctx->error);
         return type->data.method != nullptr;
     case VORN_TYPE_SZARRAY:

@@ -64,7 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "Truncated signature on image {image}"},
         RejectCase{"array shape cut short", {0x14, 0x08, 0x02, 0x02, 0x03}, "Truncated signature on image {image}"},
         RejectCase{"parameter number above 16 bits", {0x1e, 0xC0, 0x01, 0x00, 0x00},
-                   "Invalid generic method parameter index 65536"}));
+                   "Invalid generic method parameter index 65536"},
+        // An instantiation blob has no return type, so it can never describe a function pointer.
+        RejectCase{"function pointer over an instantiation blob", {0x1b, 0x0a, 0x01, 0x08},
+                   "Generic instantiation blob used as a method signature"}));
 
 TEST(TypeSignature, SharedAndPooledRecords)
 {
