@@ -2,28 +2,22 @@
 // shared records without allocating; List<int> parses its arguments, finds the interned
 // instance and the interned generic class; the generic-class lookup alone is lock-free. The
 // blobs are read over the image of the IL fixture TypesFix (tests/metadata/types/il), loaded
-// with our core library through the engine's own assembly loader: TypeDef row 2 is the class
-// Tests.Widget, row 4 the generic class Tests.List`1.
+// with our core library through the engine's own assembly loader on the test host: TypeDef
+// row 2 is the class Tests.Widget, row 4 the generic class Tests.List`1.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
-#include "metadata/assembly-hooks.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/assembly.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-lookup.h"
 #include "metadata/generic-inst.h"
-#include "metadata/image-storage.h"
-#include "metadata/loader.h"
 #include "metadata/metadata-types.h"
 #include "metadata/method-signature.h"
 #include "metadata/type-signature.h"
-#include "support/runtime-core-double.h"
-#include "utils/vorn-logger.h"
-#include "utils/vorn-threads-coop.h"
+#include "support/test-host.h"
 
 namespace {
 
@@ -32,52 +26,26 @@ struct World {
     VornClass *list;
 };
 
-VornAssembly *open_path(const std::string &path)
+[[noreturn]] void give_up(const char *what)
 {
-    VornAssemblyOpenRequest req;
-    vorn_assembly_request_prepare_open(&req, vorn_alc_get_default());
-    VornImageOpenStatus status = VORN_IMAGE_OK;
-    VornAssembly *assembly = vorn_assembly_request_open(path.c_str(), &req, &status);
-    if (!assembly) {
-        fprintf(stderr, "bench_types: cannot load %s\n", path.c_str());
-        abort();
-    }
-    return assembly;
-}
-
-void join_context(VornAssemblyLoadContext *alc, VornAssembly *assembly, void *, VornError *)
-{
-    vorn_alc_add_assembly(alc, assembly);
-}
-
-// The fixture's only reference is the core library, loaded before it.
-VornAssembly *search_context(VornAssemblyLoadContext *alc, VornAssembly *, VornAssemblyName *aname, bool postload,
-                             void *, VornError *)
-{
-    return postload ? nullptr : vorn_alc_find_assembly(alc, aname);
+    fprintf(stderr, "bench_types: %s\n", what);
+    abort();
 }
 
 const World &world()
 {
     static World w = [] {
-        vorn_trace_init();
-        vorn_threads_suspend_policy_init();
-        vorn_metadata_init();
-        vorn_images_init();
-        vorn_alcs_init();
-        vorn_assemblies_init();
-        vorn_loader_init();
-        vorn_install_assembly_load_hook_v2(join_context, nullptr, false);
-        vorn_install_assembly_search_hook_v2(search_context, nullptr, false, false);
-        VornAssembly *corlib = open_path(std::string(VORN_CORELIB_DIR) + "/System.Private.CoreLib.dll");
-        runtime_double::fill_defaults(vorn_assembly_get_image_internal(corlib));
+        // The fixture's only reference is the core library, loaded before it.
+        if (!test_host::load_corlib(VORN_CORELIB_DIR "/System.Private.CoreLib.dll"))
+            give_up("cannot load the core library from " VORN_CORELIB_DIR);
+        VornAssembly *fixture = test_host::open_assembly(vorn_alc_get_default(), BENCH_FIXTURE_DIR "/TypesFix.dll");
+        if (!fixture)
+            give_up("cannot load " BENCH_FIXTURE_DIR "/TypesFix.dll");
         World made{};
-        made.image = vorn_assembly_get_image_internal(open_path(std::string(BENCH_FIXTURE_DIR) + "/TypesFix.dll"));
+        made.image = vorn_assembly_get_image_internal(fixture);
         made.list = vorn_class_from_name(made.image, "Tests", "List`1");
-        if (!made.list) {
-            fprintf(stderr, "bench_types: Tests.List`1 missing\n");
-            abort();
-        }
+        if (!made.list)
+            give_up("Tests.List`1 missing");
         return made;
     }();
     return w;

@@ -15,13 +15,13 @@
 #include "metadata/class-layout.h"
 #include "metadata/class-lookup.h"
 #include "metadata/metadata-tables.h"
-#include "typesys/typesys-load.h"
+#include "support/test-host.h"
 
 namespace {
 
 void BM_LoadAllClasses(benchmark::State &state)
 {
-    static bool ready = typesys_load::start(VORN_CORELIB_DLL);
+    static bool ready = test_host::load_corlib(VORN_CORELIB_DLL) != nullptr;
     std::ifstream in(TYPESYS_BENCH_DLL, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!ready || bytes.empty()) {
@@ -32,8 +32,8 @@ void BM_LoadAllClasses(benchmark::State &state)
     int64_t classes = 0, bytes_kept = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        VornImage *image = typesys_load::load_image(bytes.data(), static_cast<uint32_t>(bytes.size()),
-                                                    "typesys-bench-" + std::to_string(copies++));
+        VornImage *image = test_host::load_image(bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                                 "typesys-bench-" + std::to_string(copies++));
         size_t before = mallinfo2().uordblks;
         state.ResumeTiming();
         if (!image) {

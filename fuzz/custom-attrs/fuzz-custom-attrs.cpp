@@ -4,16 +4,14 @@
 // structures, and into an attribute object, the last three through the object-services double.
 // The constructors chosen take only kinds the blob format carries, so every blob must decode or
 // be refused with an error: nothing may crash, assert or read outside the blob. The core
-// library and the fixture are found in their build directories.
-#include <unistd.h>
-
+// library and the fixture are loaded from their build directories on the test host, which
+// probes those directories for references.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "eglib/glib.h"
-#include "metadata/assembly-hooks.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/assembly.h"
 #include "metadata/class-lookup.h"
@@ -21,11 +19,8 @@
 #include "metadata/custom-attrs-blob.h"
 #include "metadata/custom-attrs-managed-decode.h"
 #include "metadata/custom-attrs-objects.h"
-#include "metadata/image-storage.h"
-#include "metadata/loader.h"
 #include "support/object-services-double.h"
-#include "support/runtime-core-double.h"
-#include "utils/vorn-threads-coop.h"
+#include "support/test-host.h"
 
 namespace {
 
@@ -45,57 +40,13 @@ VornImage *fixture;
 VornMethod *ctors[kConstructorCount];
 VornObject *assembly_object;
 
-std::string directory_of(const char *path)
-{
-    std::string text = path;
-    return text.substr(0, text.rfind('/'));
-}
-
-VornAssembly *open_path(VornAssemblyLoadContext *alc, const std::string &path)
-{
-    VornAssemblyOpenRequest req;
-    vorn_assembly_request_prepare_open(&req, alc);
-    VornImageOpenStatus status = VORN_IMAGE_OK;
-    return vorn_assembly_request_open(path.c_str(), &req, &status);
-}
-
-void add_to_context(VornAssemblyLoadContext *alc, VornAssembly *assembly, void *, VornError *)
-{
-    vorn_alc_add_assembly(alc, assembly);
-}
-
-VornAssembly *search_context(VornAssemblyLoadContext *alc, VornAssembly *, VornAssemblyName *aname, bool postload,
-                             void *, VornError *)
-{
-    return postload ? nullptr : vorn_alc_find_assembly(alc, aname);
-}
-
-VornAssembly *probe(VornAssemblyLoadContext *alc, VornAssemblyName *aname, char **, void *, VornError *)
-{
-    for (const char *file : {VORN_CORELIB_DLL, CATTR_FIXTURE_DLL}) {
-        std::string path = directory_of(file) + "/" + aname->name + ".dll";
-        if (access(path.c_str(), R_OK) == 0)
-            if (VornAssembly *found = open_path(alc, path))
-                return found;
-    }
-    return nullptr;
-}
-
 bool start()
 {
-    vorn_threads_suspend_policy_init();
-    vorn_images_init();
-    vorn_alcs_init();
-    vorn_assemblies_init();
-    vorn_loader_init();
-    vorn_install_assembly_load_hook_v2(add_to_context, nullptr, false);
-    vorn_install_assembly_search_hook_v2(search_context, nullptr, false, false);
-    vorn_install_assembly_preload_hook_v2(probe, nullptr, true);
-    VornAssembly *corlib = open_path(vorn_alc_get_default(), VORN_CORELIB_DLL);
+    VornImage *corlib = test_host::load_corlib(VORN_CORELIB_DLL);
+    test_host::add_search_dir(test_host::directory_of(CATTR_FIXTURE_DLL));
     if (!corlib)
         return false;
-    runtime_double::fill_defaults(corlib->image);
-    VornAssembly *assembly = open_path(vorn_alc_get_default(), CATTR_FIXTURE_DLL);
+    VornAssembly *assembly = test_host::open_assembly(vorn_alc_get_default(), CATTR_FIXTURE_DLL);
     if (!assembly)
         return false;
     fixture = assembly->image;

@@ -5,8 +5,6 @@
 // TypeDef rows 2 to 7 are a class, a struct, a generic class, a generic struct, an enum and a
 // class; TypeRef rows 1 to 8 name core-library classes (System.String, the CallConv classes)
 // and one it lacks. Every parse must end in a record or a bad-image or type-load error.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,58 +14,22 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "metadata/assembly-hooks.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/assembly.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-lookup.h"
 #include "metadata/generic-inst.h"
-#include "metadata/image-storage.h"
-#include "metadata/loader.h"
 #include "metadata/metadata-tables.h"
 #include "metadata/metadata-types.h"
 #include "metadata/method-signature.h"
 #include "metadata/type-equality.h"
 #include "metadata/type-signature.h"
-#include "support/runtime-core-double.h"
-#include "utils/vorn-logger.h"
-#include "utils/vorn-threads-coop.h"
+#include "support/test-host.h"
 
 namespace {
 
 VornImage *image;
 VornGenericContainer *method_container;
-
-VornAssembly *open_path(const std::string &path)
-{
-    VornAssemblyOpenRequest req;
-    vorn_assembly_request_prepare_open(&req, vorn_alc_get_default());
-    VornImageOpenStatus status = VORN_IMAGE_OK;
-    return vorn_assembly_request_open(path.c_str(), &req, &status);
-}
-
-void join_context(VornAssemblyLoadContext *alc, VornAssembly *assembly, void *, VornError *)
-{
-    vorn_alc_add_assembly(alc, assembly);
-}
-
-VornAssembly *search_context(VornAssemblyLoadContext *alc, VornAssembly *, VornAssemblyName *aname, bool postload,
-                             void *, VornError *)
-{
-    return postload ? nullptr : vorn_alc_find_assembly(alc, aname);
-}
-
-// Only the core library's and the fixture's directories are probed, by the assembly's name.
-VornAssembly *probe(VornAssemblyLoadContext *, VornAssemblyName *aname, char **, void *, VornError *)
-{
-    for (const char *dir : {VORN_CORELIB_DIR, SIGNATURES_FIXTURE_DIR}) {
-        std::string path = std::string(dir) + "/" + aname->name + ".dll";
-        if (access(path.c_str(), R_OK) == 0)
-            if (VornAssembly *found = open_path(path))
-                return found;
-    }
-    return nullptr;
-}
 
 [[noreturn]] void give_up(const char *what)
 {
@@ -86,21 +48,11 @@ uint32_t method_token(const char *name)
 
 void setup(void)
 {
-    vorn_trace_init();
-    vorn_threads_suspend_policy_init();
-    vorn_metadata_init();
-    vorn_images_init();
-    vorn_alcs_init();
-    vorn_assemblies_init();
-    vorn_loader_init();
-    vorn_install_assembly_load_hook_v2(join_context, nullptr, false);
-    vorn_install_assembly_search_hook_v2(search_context, nullptr, false, false);
-    vorn_install_assembly_preload_hook_v2(probe, nullptr, true);
-    VornAssembly *corlib = open_path(std::string(VORN_CORELIB_DIR) + "/System.Private.CoreLib.dll");
-    if (!corlib)
+    // Only the core library's and the fixture's directories are probed.
+    if (!test_host::load_corlib(VORN_CORELIB_DIR "/System.Private.CoreLib.dll"))
         give_up("core library not found in " VORN_CORELIB_DIR);
-    runtime_double::fill_defaults(vorn_assembly_get_image_internal(corlib));
-    VornAssembly *fixture = open_path(std::string(SIGNATURES_FIXTURE_DIR) + "/TypesFix.dll");
+    test_host::add_search_dir(SIGNATURES_FIXTURE_DIR);
+    VornAssembly *fixture = test_host::open_assembly(vorn_alc_get_default(), SIGNATURES_FIXTURE_DIR "/TypesFix.dll");
     if (!fixture)
         give_up("TypesFix.dll not found in " SIGNATURES_FIXTURE_DIR);
     image = vorn_assembly_get_image_internal(fixture);

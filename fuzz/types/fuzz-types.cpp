@@ -1,9 +1,9 @@
 // Fuzz target of the type system: the input is a whole image. It is opened from memory as an
-// assembly of the default load context (references probe the core library's directory), then
-// every TypeDef is loaded and laid out, every field's type resolved and every method's
-// signature read. Every step must end in a class, a recorded class failure or an error record;
-// nothing may crash, assert or read outside the image. Images stay open (classes made from them
-// may be cached in shared memory managers), so each input gets a name of its own.
+// assembly of the default load context on the test host (references probe the core library's
+// directory), then every TypeDef is loaded and laid out, every field's type resolved and every
+// method's signature read. Every step must end in a class, a recorded class failure or an
+// error record; nothing may crash, assert or read outside the image. Images stay open (classes
+// made from them may be cached in shared memory managers), so each input gets a name of its own.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,7 +14,7 @@
 #include "metadata/class-members.h"
 #include "metadata/metadata-tables.h"
 #include "metadata/method-sig-body.h"
-#include "typesys/typesys-load.h"
+#include "support/test-host.h"
 
 namespace {
 
@@ -48,15 +48,15 @@ extern "C" const char *__lsan_default_suppressions() { return "leak:*\n"; }
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
 #ifdef VORN_CORELIB_DLL
-    static bool ready = (typesys_load::start(VORN_CORELIB_DLL), true);
+    static bool ready = (test_host::load_corlib(VORN_CORELIB_DLL), true);
 #else
-    static bool ready = typesys_load::start(nullptr);
+    static bool ready = (test_host::start(), true);
 #endif
     static int counter;
     if (!ready || size > (1u << 22))
         return 0;
     std::string name = "fuzz-types-" + std::to_string(counter++);
-    VornImage *image = typesys_load::load_image(data, static_cast<uint32_t>(size), name);
+    VornImage *image = test_host::load_image(data, static_cast<uint32_t>(size), name);
     if (!image)
         return 0;
     uint32_t rows = table_info_get_rows(&image->tables[VORN_TABLE_TYPEDEF]);

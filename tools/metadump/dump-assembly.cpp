@@ -1,71 +1,21 @@
 // vorn-metadump --assembly [-L DIR]... FILE: opens FILE as an assembly in the default load
 // context and prints its display name, its public key token and every AssemblyRef's display
 // name. With search directories, each reference is then loaded through the engine's loading
-// path (vorn_assembly_load_reference, which asks the hook lists in their fixed order); the
-// tool's own preload hook probes the directories in the order given for "<name>.dll" then
+// path (vorn_assembly_load_reference, which asks the hook lists in their fixed order); the test
+// host's preload hook probes the directories in the order given for "<name>.dll" then
 // "<name>.exe" (under the culture's subdirectory for a satellite), and the tool reports which
 // file was found for each reference or that none was. Images are not closed before exit.
 #include "dump-assembly.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include "eglib/glib.h"
-#include "metadata/assembly-hooks.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/assembly.h"
-#include "metadata/image-storage.h"
-#include "utils/vorn-threads-coop.h"
+#include "support/test-host.h"
 
 namespace {
-
-std::vector<std::string> search_dirs;
-
-void add_to_context(VornAssemblyLoadContext *alc, VornAssembly *assembly, void *, VornError *)
-{
-    vorn_alc_add_assembly(alc, assembly);
-}
-
-VornAssembly *find_in_context(VornAssemblyLoadContext *alc, VornAssembly *, VornAssemblyName *aname, bool postload,
-                              void *, VornError *)
-{
-    return postload ? nullptr : vorn_alc_find_assembly(alc, aname);
-}
-
-VornAssembly *probe_search_dirs(VornAssemblyLoadContext *alc, VornAssemblyName *aname, char **, void *, VornError *)
-{
-    for (const std::string &dir : search_dirs) {
-        for (const char *suffix : {".dll", ".exe"}) {
-            std::string path = dir + "/";
-            if (aname->culture && *aname->culture)
-                path += std::string(aname->culture) + "/";
-            path += std::string(aname->name) + suffix;
-            if (access(path.c_str(), R_OK) != 0)
-                continue;
-            VornAssemblyOpenRequest req;
-            vorn_assembly_request_prepare_open(&req, alc);
-            VornAssembly *found = vorn_assembly_request_open(path.c_str(), &req, nullptr);
-            if (found)
-                return found;
-        }
-    }
-    return nullptr;
-}
-
-void start_engine(void)
-{
-    vorn_threads_suspend_policy_init();
-    vorn_images_init();
-    vorn_alcs_init();
-    vorn_assemblies_init();
-    vorn_install_assembly_load_hook_v2(add_to_context, nullptr, false);
-    vorn_install_assembly_search_hook_v2(find_in_context, nullptr, false, false);
-    vorn_install_assembly_preload_hook_v2(probe_search_dirs, nullptr, true);
-}
 
 const char *status_text(VornImageOpenStatus status)
 {
@@ -123,7 +73,7 @@ int vorn_metadump_assembly(int argc, char **argv)
     const char *file = nullptr;
     for (int i = 2; i < argc; i++) {
         if (strcmp(argv[i], "-L") == 0 && i + 1 < argc)
-            search_dirs.push_back(argv[++i]);
+            test_host::add_search_dir(argv[++i]);
         else if (!file && argv[i][0] != '-')
             file = argv[i];
         else
@@ -133,7 +83,7 @@ int vorn_metadump_assembly(int argc, char **argv)
         fprintf(stderr, "usage: vorn-metadump --assembly [-L DIR]... FILE\n");
         return 2;
     }
-    start_engine();
+    test_host::start();
     VornImageOpenStatus status = VORN_IMAGE_OK;
     VornAssembly *assembly = vorn_assembly_open(file, &status);
     if (!assembly) {
@@ -142,6 +92,6 @@ int vorn_metadump_assembly(int argc, char **argv)
     }
     print_name("assembly: ", &assembly->aname);
     printf("public key token: %s\n", assembly->aname.public_key_token[0] ? assembly->aname.public_key_token : "null");
-    print_references(assembly->image, !search_dirs.empty());
+    print_references(assembly->image, !test_host::search_dirs().empty());
     return 0;
 }

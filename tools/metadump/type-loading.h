@@ -18,6 +18,6 @@ void vorn_metadump_start_type_system(const char *file);
 // Opens the file as an assembly of the default context; NULL when it is not one.
 VornAssembly *vorn_metadump_open_assembly(const char *path);
 
-// The core library: the image itself when it is one, else System.Private.CoreLib.dll in the
-// search directories; NULL when there is none.
+// The core library: the image itself when it is one, else System.Private.CoreLib (".dll", then
+// ".exe") in the search directories; NULL when there is none.
 VornImage *vorn_metadump_find_corlib(VornImage *image);

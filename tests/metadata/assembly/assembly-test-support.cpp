@@ -1,14 +1,11 @@
-// Shared set-up of the assembly tests. See assembly-test-support.h.
+// Shared set-up of the assembly tests. See assembly-test-support.h. The layers start on the test
+// host; the hooks are this file's own, because the tests read what each hook was asked.
 #include "metadata/assembly/assembly-test-support.h"
-
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "eglib/glib.h"
-#include "metadata/image-storage.h"
-#include "metadata/loader.h"
-#include "utils/vorn-threads-coop.h"
+#include "support/test-host.h"
 
 namespace assembly_test {
 namespace {
@@ -34,20 +31,7 @@ VornAssembly *probe(VornAssemblyLoadContext *alc, VornAssemblyName *aname, char 
 {
     preload_count++;
     log().push_back(std::string("Preload(") + aname->name + ")");
-    for (const std::string &dir : probe_dirs) {
-        for (const char *suffix : {".dll", ".exe"}) {
-            std::string path = dir + "/";
-            if (aname->culture && *aname->culture)
-                path += std::string(aname->culture) + "/";
-            path += std::string(aname->name) + suffix;
-            if (access(path.c_str(), R_OK) != 0)
-                continue;
-            VornAssembly *found = open_in(alc, path);
-            if (found)
-                return found;
-        }
-    }
-    return nullptr;
+    return test_host::probe(alc, probe_dirs, aname->name, aname->culture);
 }
 
 } // namespace
@@ -55,11 +39,7 @@ VornAssembly *probe(VornAssemblyLoadContext *alc, VornAssemblyName *aname, char 
 void prepare()
 {
     static bool done = [] {
-        vorn_threads_suspend_policy_init();
-        vorn_images_init();
-        vorn_alcs_init();
-        vorn_assemblies_init();
-        vorn_loader_init();
+        test_host::start_layers();
         reinstall_hooks();
         return true;
     }();
@@ -125,9 +105,7 @@ VornAssemblyLoadContext *new_context()
 
 VornAssembly *open_in(VornAssemblyLoadContext *alc, const std::string &path, VornImageOpenStatus *status)
 {
-    VornAssemblyOpenRequest req;
-    vorn_assembly_request_prepare_open(&req, alc);
-    return vorn_assembly_request_open(path.c_str(), &req, status);
+    return test_host::open_assembly(alc, path, status);
 }
 
 } // namespace assembly_test

@@ -1,57 +1,21 @@
-// Shared set-up of the type-system tests. See typesys-fixture.h.
+// Shared set-up of the type-system tests. See typesys-fixture.h. Loading runs on the test host:
+// references are probed in the core library's directory, then the fixtures'.
 #include "metadata/il-typesys/typesys-fixture.h"
-
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "eglib/glib.h"
-#include "metadata/assembly-hooks.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/class-layout.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-members-query.h"
 #include "metadata/class-members.h"
-#include "metadata/image-storage.h"
-#include "metadata/loader.h"
 #include "support/runtime-core-double.h"
-#include "utils/vorn-threads-coop.h"
+#include "support/test-host.h"
 
 namespace typesys_test {
 namespace {
-
 VornImage *corlib_image;
-
-VornAssembly *open_path(VornAssemblyLoadContext *alc, const std::string &path)
-{
-    VornAssemblyOpenRequest req;
-    vorn_assembly_request_prepare_open(&req, alc);
-    VornImageOpenStatus status = VORN_IMAGE_OK;
-    return vorn_assembly_request_open(path.c_str(), &req, &status);
-}
-
-void add_to_context(VornAssemblyLoadContext *alc, VornAssembly *assembly, void *, VornError *)
-{
-    vorn_alc_add_assembly(alc, assembly);
-}
-
-VornAssembly *search_context(VornAssemblyLoadContext *alc, VornAssembly *, VornAssemblyName *aname, bool postload,
-                             void *, VornError *)
-{
-    return postload ? nullptr : vorn_alc_find_assembly(alc, aname);
-}
-
-VornAssembly *probe(VornAssemblyLoadContext *alc, VornAssemblyName *aname, char **, void *, VornError *)
-{
-    for (const std::string &dir : {corlib_path().substr(0, corlib_path().rfind('/')), std::string(TYPESYS_FIXTURE_DIR)}) {
-        std::string path = dir + "/" + aname->name + ".dll";
-        if (access(path.c_str(), R_OK) == 0)
-            if (VornAssembly *found = open_path(alc, path))
-                return found;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 std::string corlib_path()
@@ -68,19 +32,10 @@ std::string fixture_path(const std::string &assembly) { return std::string(TYPES
 void prepare()
 {
     static bool done = [] {
-        vorn_threads_suspend_policy_init();
-        vorn_images_init();
-        vorn_alcs_init();
-        vorn_assemblies_init();
-        vorn_loader_init();
-        vorn_install_assembly_load_hook_v2(add_to_context, nullptr, false);
-        vorn_install_assembly_search_hook_v2(search_context, nullptr, false, false);
-        vorn_install_assembly_preload_hook_v2(probe, nullptr, true);
-        VornAssembly *assembly = open_path(vorn_alc_get_default(), corlib_path());
-        if (!assembly)
+        corlib_image = test_host::load_corlib(corlib_path());
+        test_host::add_search_dir(TYPESYS_FIXTURE_DIR);
+        if (!corlib_image)
             return false;
-        corlib_image = vorn_assembly_get_image_internal(assembly);
-        runtime_double::fill_defaults(corlib_image);
         runtime_double::set_init_class_hook(true);
         return true;
     }();
@@ -91,7 +46,7 @@ VornImage *corlib() { return corlib_image; }
 
 VornImage *fixture_image(const std::string &assembly)
 {
-    VornAssembly *loaded = open_path(vorn_alc_get_default(), fixture_path(assembly));
+    VornAssembly *loaded = test_host::open_assembly(vorn_alc_get_default(), fixture_path(assembly));
     EXPECT_NE(loaded, nullptr) << fixture_path(assembly);
     return loaded ? vorn_assembly_get_image_internal(loaded) : nullptr;
 }

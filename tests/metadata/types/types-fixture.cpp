@@ -1,9 +1,9 @@
 // Shared set-up of the signature-layer tests. See types-fixture.h. Assemblies resolve through
-// three hooks: every load joins its context; a search looks in the requesting context and then
-// in the default one, so every context shares the default context's core library and TypesFix
-// while TypesOther is loaded into each context that asks for it; and a probe opens
-// "<name>.dll" from the core library's or the fixtures' directory. Built images are written to a
-// directory of their own, loaded by path and removed at once.
+// the test host's hooks (every load joins its context, a search looks in the requesting
+// context, a probe looks in the core library's and then the fixtures' directory) and one more
+// search in the default context, so every context shares the default context's core library
+// and TypesFix while TypesOther is loaded into each context that asks for it. Built images are
+// written to a directory of their own, loaded by path and removed at once.
 #include "types-fixture.h"
 
 #include <unistd.h>
@@ -18,12 +18,10 @@
 #include "metadata/assembly.h"
 #include "metadata/class-lookup.h"
 #include "metadata/image-storage.h"
-#include "metadata/loader.h"
 #include "metadata/metadata-tables.h"
 #include "support/pe-image-builder.h"
-#include "support/runtime-core-double.h"
+#include "support/test-host.h"
 #include "utils/vorn-logger.h"
-#include "utils/vorn-threads-coop.h"
 
 namespace types_test {
 namespace {
@@ -40,44 +38,19 @@ std::string corlib_dir()
 #endif
 }
 
-VornAssembly *open_path(VornAssemblyLoadContext *alc, const std::string &path)
+// TypesOther is loaded into each context that asks for it; everything else a context lacks is
+// shared from the default context. Runs after the host's own search of the requesting context.
+VornAssembly *search_default_context(VornAssemblyLoadContext *, VornAssembly *, VornAssemblyName *aname, bool postload,
+                                     void *, VornError *)
 {
-    VornAssemblyOpenRequest req;
-    vorn_assembly_request_prepare_open(&req, alc);
-    VornImageOpenStatus status = VORN_IMAGE_OK;
-    return vorn_assembly_request_open(path.c_str(), &req, &status);
-}
-
-void join_context(VornAssemblyLoadContext *alc, VornAssembly *assembly, void *, VornError *)
-{
-    vorn_alc_add_assembly(alc, assembly);
-}
-
-VornAssembly *search_contexts(VornAssemblyLoadContext *alc, VornAssembly *, VornAssemblyName *aname, bool postload,
-                              void *, VornError *)
-{
-    if (postload)
+    if (postload || strcmp(aname->name, "TypesOther") == 0)
         return nullptr;
-    VornAssembly *found = vorn_alc_find_assembly(alc, aname);
-    if (found || strcmp(aname->name, "TypesOther") == 0)
-        return found;
     return vorn_alc_find_assembly(vorn_alc_get_default(), aname);
-}
-
-VornAssembly *probe(VornAssemblyLoadContext *alc, VornAssemblyName *aname, char **, void *, VornError *)
-{
-    for (const std::string &dir : {corlib_dir(), std::string(TYPES_FIXTURE_DIR)}) {
-        std::string path = dir + "/" + aname->name + ".dll";
-        if (access(path.c_str(), R_OK) == 0)
-            if (VornAssembly *found = open_path(alc, path))
-                return found;
-    }
-    return nullptr;
 }
 
 VornImage *load_fixture(VornAssemblyLoadContext *alc, const char *assembly)
 {
-    VornAssembly *loaded = open_path(alc, std::string(TYPES_FIXTURE_DIR) + "/" + assembly + ".dll");
+    VornAssembly *loaded = test_host::open_assembly(alc, std::string(TYPES_FIXTURE_DIR) + "/" + assembly + ".dll");
     return loaded ? vorn_assembly_get_image_internal(loaded) : nullptr;
 }
 
@@ -117,22 +90,13 @@ void check_tokens(const Images &im)
 
 Images load_images()
 {
-    vorn_trace_init();
-    vorn_threads_suspend_policy_init();
-    vorn_metadata_init();
-    vorn_images_init();
-    vorn_alcs_init();
-    vorn_assemblies_init();
-    vorn_loader_init();
-    vorn_install_assembly_load_hook_v2(join_context, nullptr, false);
-    vorn_install_assembly_search_hook_v2(search_contexts, nullptr, false, false);
-    vorn_install_assembly_preload_hook_v2(probe, nullptr, true);
+    test_host::start();
+    vorn_install_assembly_search_hook_v2(search_default_context, nullptr, false, true);
     Images im{};
-    VornAssembly *corlib = open_path(vorn_alc_get_default(), corlib_dir() + "/System.Private.CoreLib.dll");
-    if (!corlib)
+    im.corlib = test_host::load_corlib(corlib_dir() + "/System.Private.CoreLib.dll");
+    test_host::add_search_dir(TYPES_FIXTURE_DIR);
+    if (!im.corlib)
         return im;
-    im.corlib = vorn_assembly_get_image_internal(corlib);
-    runtime_double::fill_defaults(im.corlib);
     im.image = load_fixture(vorn_alc_get_default(), "TypesFix");
     if (!im.image)
         return im;
@@ -258,7 +222,7 @@ VornImage *load_built_assembly(const Bytes &bytes, const std::string &file_name)
     FILE *file = fopen(path.c_str(), "wb");
     bool written = file && fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     written = file && fclose(file) == 0 && written;
-    VornAssembly *assembly = written ? open_path(vorn_alc_get_default(), path) : nullptr;
+    VornAssembly *assembly = written ? test_host::open_assembly(vorn_alc_get_default(), path) : nullptr;
     unlink(path.c_str());
     rmdir(dir.c_str());
     EXPECT_TRUE(written) << path;
