@@ -604,10 +604,12 @@ VornType *vorn_class_find_enum_basetype(VornClass *klass, VornError *error)
             return nullptr;
         if (cols[VORN_FIELD_FLAGS] & 0x10)
             continue;
-        const char *data;
-        uint32_t length;
-        if (!vorn_metadata_blob_get(image, cols[VORN_FIELD_SIGNATURE], &data, &length) || length == 0 ||
-            static_cast<uint8_t>(data[0]) != 0x06) {
+        const char *data = nullptr;
+        uint32_t length = 0;
+        // A blob index outside the heap reads as an empty blob: there is no first byte to show.
+        if (!vorn_metadata_blob_get(image, cols[VORN_FIELD_SIGNATURE], &data, &length))
+            length = 0;
+        if (length == 0 || static_cast<uint8_t>(data[0]) != 0x06) {
             vorn_error_set_bad_image(error, image, "Invalid field signature %x, expected 0x6 but got %x",
                                      cols[VORN_FIELD_SIGNATURE], length ? static_cast<uint8_t>(data[0]) : 0u);
             return nullptr;
