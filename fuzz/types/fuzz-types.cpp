@@ -1,19 +1,25 @@
 // Fuzz target of the type system: the input is a whole image. It is opened from memory as an
 // assembly of the default load context on the test host (references probe the core library's
 // directory), then every TypeDef is loaded and laid out, every field's type resolved and every
-// method's signature read. Every step must end in a class, a recorded class failure or an
+// method's signature read, and the class is initialised (vtable, interface table, finalizer) and
+// checked against its parent for assignability. Every step must end in a class, a recorded class failure or an
 // error record; nothing may crash, assert or read outside the image. Images stay open (classes
 // made from them may be cached in shared memory managers), so each input gets a name of its own.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "metadata/assignability.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-init.h"
 #include "metadata/class-layout.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-members-query.h"
 #include "metadata/class-members.h"
+#include "metadata/class-methods-slots.h"
 #include "metadata/metadata-tables.h"
 #include "metadata/method-sig-body.h"
+#include "metadata/vtable-setup.h"
 #include "support/test-host.h"
 
 namespace {
@@ -38,6 +44,12 @@ void exercise_class(VornClass *klass)
     vorn_class_setup_nested_types(klass);
     vorn_class_setup_properties(klass);
     vorn_class_setup_events(klass);
+    if (!vorn_class_init_internal(klass))
+        return;
+    vorn_class_setup_vtable(klass);
+    vorn_class_has_finalizer(klass);
+    if (klass->parent)
+        vorn_class_is_assignable_from_internal(klass->parent, klass);
 }
 
 } // namespace

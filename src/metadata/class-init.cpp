@@ -229,7 +229,12 @@ int first_interface_slot(VornClass *klass)
             return -1;
         }
     }
-    g_assert(parent->vtable_size);
+    // Every well-formed parent descends from Object and so has virtual methods; a parent from a
+    // malformed image (an interface, or a root class with none) has an empty vtable.
+    if (parent->vtable_size == 0) {
+        vorn_class_set_type_load_failure(klass, "Parent class vtable failed to initialize");
+        return -1;
+    }
     return parent->vtable_size + (vorn_class_setup_need_stelemref_method(klass) ? 1 : 0);
 }
 
