@@ -127,3 +127,22 @@ function(vorn_add_bench name)
   target_include_directories(bench_${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
 endfunction()
+
+# A binary that loads our core library: built after it, with its path (VORN_CORELIB_DLL) and
+# directory (VORN_CORELIB_DIR) compiled in. Nothing happens where the core library is not built.
+function(vorn_use_corelib target)
+  if(TARGET vorn_corelib AND VORN_CORELIB_DLL)
+    add_dependencies(${target} vorn_corelib)
+    get_filename_component(corelib_dir ${VORN_CORELIB_DLL} DIRECTORY)
+    target_compile_definitions(${target} PRIVATE VORN_CORELIB_DLL="${VORN_CORELIB_DLL}"
+      VORN_CORELIB_DIR="${corelib_dir}")
+  endif()
+endfunction()
+
+# A test that runs vorn-metadump: built after it, with its path (VORN_METADUMP_PATH) compiled in.
+function(vorn_use_metadump target)
+  if(TARGET vorn-metadump)
+    add_dependencies(${target} vorn-metadump)
+    target_compile_definitions(${target} PRIVATE VORN_METADUMP_PATH="$<TARGET_FILE:vorn-metadump>")
+  endif()
+endfunction()
