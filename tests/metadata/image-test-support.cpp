@@ -3,20 +3,13 @@
 
 #include "eglib/glib.h"
 #include "metadata/assembly-hooks.h"
-#include "utils/vorn-logger.h"
+#include "support/test-host.h"
 
 namespace image_test {
 
 void prepare()
 {
-    vorn_trace_init();
-    static bool started = [] {
-        vorn_images_init();
-        vorn_alcs_init();
-        vorn_assemblies_init();
-        return true;
-    }();
-    (void)started;
+    test_host::start_layers();
     runtime_double::reset();
 }
 
