@@ -503,6 +503,9 @@ VornClass *vorn_class_create_generic_parameter(VornGenericParam *param)
 VornClass *vorn_class_create_ptr(VornType *type)
 {
     VornClass *eclass = vorn_class_from_vorn_type_internal(type);
+    // A primitive's class comes from the table of core classes; without it there is none.
+    if (!eclass)
+        return nullptr;
     VornMemManager *mm = constructed_mem_manager(eclass);
     lock_cache(mm, eclass->image, 2);
     GHashTable *table = *constructed_cache(mm, eclass->image, 2);

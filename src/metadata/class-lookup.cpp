@@ -268,7 +268,10 @@ VornClass *get_class_by_table(VornImage *image, uint32_t type_token, VornError *
         return vorn_class_create_from_typedef(image, type_token, error);
     case VORN_TABLE_TYPESPEC: {
         VornType *type = vorn_type_create_from_typespec_checked(image, type_token, error);
-        return type ? vorn_class_from_vorn_type_internal(type) : nullptr;
+        VornClass *klass = type ? vorn_class_from_vorn_type_internal(type) : nullptr;
+        if (type && !klass)
+            vorn_error_set_bad_image(error, image, "TypeSpec 0x%08x names a type that has no class", type_token);
+        return klass;
     }
     default:
         vorn_error_set_bad_image(error, image, "Unknown type token %x", type_token & 0xff000000);
