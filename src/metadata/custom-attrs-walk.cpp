@@ -85,24 +85,6 @@ uint32_t first_row_of_parent(VornImage *image, uint32_t idx)
     return 0;
 }
 
-VornMethod *declaring_of(VornMethod *method)
-{
-    if (method->is_inflated)
-        return reinterpret_cast<VornMethodInflated *>(method)->declaring;
-    return method;
-}
-
-uint32_t class_index(VornClass *klass)
-{
-    uint8_t kind = klass->byval_arg.type;
-    if (kind == VORN_TYPE_VAR || kind == VORN_TYPE_MVAR) {
-        VornGenericParam *param = klass->byval_arg.data.generic_param;
-        uint32_t row = param ? vorn_metadata_token_index(param->token) : 0;
-        return (row << VORN_CUSTOM_ATTR_BITS) | VORN_CUSTOM_ATTR_GENERICPAR;
-    }
-    return (vorn_metadata_token_index(klass->type_token) << VORN_CUSTOM_ATTR_BITS) | VORN_CUSTOM_ATTR_TYPEDEF;
-}
-
 struct ClassNames {
     uint32_t scope;
     const char *name_space;
@@ -181,6 +163,24 @@ bool names_of_memberref(VornImage *image, uint32_t row, ClassNames *names)
 }
 
 } // namespace
+
+VornMethod *custom_attr_declaring_method(VornMethod *method)
+{
+    if (method->is_inflated)
+        return reinterpret_cast<VornMethodInflated *>(method)->declaring;
+    return method;
+}
+
+uint32_t custom_attr_class_index(VornClass *klass)
+{
+    uint8_t kind = klass->byval_arg.type;
+    if (kind == VORN_TYPE_VAR || kind == VORN_TYPE_MVAR) {
+        VornGenericParam *param = klass->byval_arg.data.generic_param;
+        uint32_t row = param ? vorn_metadata_token_index(param->token) : 0;
+        return (row << VORN_CUSTOM_ATTR_BITS) | VORN_CUSTOM_ATTR_GENERICPAR;
+    }
+    return (vorn_metadata_token_index(klass->type_token) << VORN_CUSTOM_ATTR_BITS) | VORN_CUSTOM_ATTR_TYPEDEF;
+}
 
 // The 1-based rows of the parent's run, in table order. The base table is sorted by Parent, so
 // there the run ends at the first other parent; an image with metadata updates also has rows
@@ -265,13 +265,13 @@ void vorn_class_metadata_foreach_custom_attr(VornClass *klass, VornAssemblyMetad
     klass = definition_of(klass);
     VornImage *image = m_class_get_image(klass);
     g_assert(!image->dynamic);
-    metadata_foreach_custom_attr_from_index(image, class_index(klass), func, user_data);
+    metadata_foreach_custom_attr_from_index(image, custom_attr_class_index(klass), func, user_data);
 }
 
 void vorn_method_metadata_foreach_custom_attr(VornMethod *method, VornAssemblyMetadataCustomAttrIterFunc func,
                                               void *user_data)
 {
-    method = declaring_of(method);
+    method = custom_attr_declaring_method(method);
     VornImage *image = m_class_get_image(method->klass);
     g_assert(!image->dynamic);
     if (!method->token)

@@ -39,6 +39,11 @@ enum : uint32_t {
 GArray *custom_attr_rows_of_parent(VornImage *image, uint32_t idx);
 // The constructor token of a Type column, or 0 for a table other than MethodDef or MemberRef.
 uint32_t custom_attr_ctor_token(uint32_t type_column);
+// The Parent index of a class's attributes: its GenericParam row for a generic parameter, else
+// its TypeDef row.
+uint32_t custom_attr_class_index(VornClass *klass);
+// The method whose attributes an inflated method carries: its declaring method.
+VornMethod *custom_attr_declaring_method(VornMethod *method);
 
 // The raw walk: for each of the parent's rows, in table order, the callback gets the image, the
 // TypeRef resolution scope token (or 0), the attribute class's namespace and name, the

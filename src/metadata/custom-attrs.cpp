@@ -89,25 +89,6 @@ VornClass *definition_of(VornClass *klass)
     return klass;
 }
 
-VornMethod *declaring_of(VornMethod *method)
-{
-    if (method->is_inflated)
-        return reinterpret_cast<VornMethodInflated *>(method)->declaring;
-    return method;
-}
-
-// The Parent index of a class: its GenericParam row for a generic parameter, else its TypeDef.
-uint32_t class_index(VornClass *klass)
-{
-    uint8_t kind = klass->byval_arg.type;
-    if (kind == VORN_TYPE_VAR || kind == VORN_TYPE_MVAR) {
-        VornGenericParam *param = klass->byval_arg.data.generic_param;
-        uint32_t row = param ? vorn_metadata_token_index(param->token) : 0;
-        return (row << VORN_CUSTOM_ATTR_BITS) | VORN_CUSTOM_ATTR_GENERICPAR;
-    }
-    return (vorn_metadata_token_index(klass->type_token) << VORN_CUSTOM_ATTR_BITS) | VORN_CUSTOM_ATTR_TYPEDEF;
-}
-
 // The Param row of a method whose Sequence is position + 1, or 0.
 uint32_t param_row(VornImage *image, uint32_t method_row, uint32_t position)
 {
@@ -206,13 +187,13 @@ VornCustomAttrInfo *vorn_custom_attrs_from_class_checked(VornClass *klass, VornE
     klass = definition_of(klass);
     if (m_class_get_image(klass)->dynamic)
         return custom_attrs_stored_copy(m_class_get_image(klass), klass);
-    return vorn_custom_attrs_from_index_checked(m_class_get_image(klass), class_index(klass), false, error);
+    return vorn_custom_attrs_from_index_checked(m_class_get_image(klass), custom_attr_class_index(klass), false, error);
 }
 
 VornCustomAttrInfo *vorn_custom_attrs_from_method_checked(VornMethod *method, VornError *error)
 {
     error_init(error);
-    method = declaring_of(method);
+    method = custom_attr_declaring_method(method);
     VornImage *image = m_class_get_image(method->klass);
     if (method->dynamic || image->dynamic)
         return custom_attrs_stored_copy(image, method);
@@ -271,7 +252,7 @@ VornCustomAttrInfo *vorn_custom_attrs_from_event_checked(VornClass *klass, VornE
 VornCustomAttrInfo *vorn_custom_attrs_from_param_checked(VornMethod *method, uint32_t param, VornError *error)
 {
     error_init(error);
-    method = declaring_of(method);
+    method = custom_attr_declaring_method(method);
     VornImage *image = m_class_get_image(method->klass);
     if (image->dynamic || !method->token)
         return nullptr;
