@@ -1,9 +1,13 @@
 // Field records and layout. Field setup resolves field types and checks them without the
 // loader lock, then lays the class out under it. Layout publishes instance data (offsets,
 // instance size, alignment, flags) before statics so a static field of the class's own type
-// can ask for its size. A per-thread list of classes in setup stops recursion through
-// self-containing value types, which become class failures. Explicit offsets from metadata are
-// bounded before any byte map is built from them.
+// can ask for its size; the classes laid out for the size of a static field's value type get
+// their instance data only, since laying out their statics too could expand generic types
+// without end (`static S<S<T>> f` in S<T>). A per-thread list of classes in setup stops recursion through
+// self-containing value types, a value-type field that instantiates its own class's generic
+// definition is one as well, and a bounded depth of nested layouts turns any other chain of
+// generic expansion into a class failure. Explicit offsets from metadata are bounded before any
+// byte map is built from them.
 #include "metadata/class-layout.h"
 
 #include <atomic>
@@ -20,6 +24,7 @@
 #include "metadata/loader.h"
 #include "metadata/metadata-lookup.h"
 #include "metadata/metadata-tables.h"
+#include "metadata/nesting-limits.h"
 #include "metadata/type-equality.h"
 #include "metadata/type-names.h"
 
@@ -33,6 +38,10 @@ constexpr uint32_t LAYOUT_MASK = 0x18, LAYOUT_AUTO = 0, LAYOUT_SEQUENTIAL = 0x08
 constexpr uint16_t FIELD_STATIC = 0x10, FIELD_LITERAL = 0x40;
 
 thread_local std::vector<VornClass *> *classes_in_setup;
+thread_local int layout_depth;
+// Set while the type of a static field is laid out: every class laid out beneath stops after
+// its instance data (its statics wait until the class itself is set up).
+thread_local bool instance_data_only;
 
 void full_barrier() { std::atomic_thread_fence(std::memory_order_seq_cst); }
 
@@ -158,6 +167,29 @@ bool generic_param_blittable(VornGenericParam *param)
     return false;
 }
 
+// The generic definition a class is or instantiates, or NULL.
+VornClass *generic_definition(VornClass *klass)
+{
+    if (vorn_class_is_gtd(klass))
+        return klass;
+    return vorn_class_is_ginst(klass) ? vorn_class_get_generic_class(klass)->container_class : nullptr;
+}
+
+// A value-type field whose class instantiates the generic definition of the class that holds it
+// embeds that definition again at every level (`S<S<T>> f` in S<T>): the size is unbounded.
+bool embeds_own_definition(VornClass *klass, VornClass *fclass)
+{
+    if (!fclass->valuetype || !vorn_class_is_ginst(fclass))
+        return false;
+    VornClass *definition = generic_definition(klass);
+    if (definition && generic_definition(fclass) == definition) {
+        vorn_class_set_type_load_failure(klass, "Recursive type definition detected %s.%s", fclass->name_space,
+                                         fclass->name);
+        return true;
+    }
+    return false;
+}
+
 // Step 5: blittability and any_field_has_auto_layout; false when layout must end.
 bool compute_blittable(VornClass *klass, bool *blittable)
 {
@@ -181,6 +213,8 @@ bool compute_blittable(VornClass *klass, bool *blittable)
             *blittable = generic_param_blittable(type->data.generic_param);
         } else {
             VornClass *fclass = vorn_class_from_vorn_type_internal(type);
+            if (fclass && embeds_own_definition(klass, fclass))
+                return false;
             if (fclass && fclass != klass)
                 vorn_class_setup_fields(fclass);
             if (fclass && fclass->has_failure) {
@@ -430,8 +464,12 @@ bool layout_statics(VornClass *klass, std::vector<int32_t> &offsets, int32_t *st
             continue;
         any = true;
         VornClass *fclass = vorn_class_from_vorn_type_internal(field->type);
-        if (fclass != klass)
+        if (fclass != klass) {
+            bool saved = instance_data_only;
+            instance_data_only = true;
             embedded_sizes_ready(klass, field->type);
+            instance_data_only = saved;
+        }
         if (fclass && fclass->has_failure) {
             vorn_class_set_type_load_failure(klass, "Field '%s' has an invalid type.", field->name);
             return false;
@@ -711,6 +749,12 @@ void vorn_class_setup_fields(VornClass *klass)
     }
     if (in_setup(klass))
         return;
+    VornDepthGuard depth(layout_depth, VORN_MAX_LAYOUT_DEPTH);
+    if (!depth.ok) {
+        vorn_class_set_type_load_failure(klass, "Generic expansion nested deeper than %d layouts at %s.%s",
+                                         VORN_MAX_LAYOUT_DEPTH, klass->name_space, klass->name);
+        return;
+    }
     std::vector<VornClass *> *saved = classes_in_setup;
     std::vector<VornClass *> local;
     if (!classes_in_setup)
@@ -727,6 +771,7 @@ void vorn_class_layout_fields(VornClass *klass, int32_t instance_size, int32_t p
 {
     if (klass->fields_inited)
         return;
+    bool instance_only = instance_data_only;
     if (packing_size >= 256) {
         vorn_class_set_type_load_failure(klass, "Could not load struct '%s' with packing size %d >= 256", klass->name,
                                          packing_size);
@@ -766,7 +811,7 @@ void vorn_class_layout_fields(VornClass *klass, int32_t instance_size, int32_t p
         s.min_align = static_cast<uint8_t>(s.instance_size - VORN_OBJECT_HEADER_SIZE);
     by_type_kind(s);
     publish_instance_data(s);
-    if (klass->has_failure)
+    if (klass->has_failure || instance_only)
         return;
     std::vector<int32_t> static_offsets(static_cast<size_t>(field_count(klass)), 0);
     int32_t static_size = 0;

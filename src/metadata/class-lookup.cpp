@@ -432,6 +432,19 @@ VornClass *return_nested_in(VornClass *klass, char *nested, bool case_sensitive)
     return klass;
 }
 
+// A type-load error naming the class and the assembly the token stands for; the error record
+// takes over both display strings.
+static void set_unresolved_type(VornError *error, VornImage *image, uint32_t type_token, bool from_typeref)
+{
+    char *type_name = vorn_class_name_from_token(image, type_token);
+    char *assembly_name = vorn_assembly_name_from_token(image, type_token);
+    vorn_error_set_type_load_name(
+        error, type_name, assembly_name,
+        from_typeref ? "Could not resolve type with token %08x from typeref (expected class '%s' in assembly '%s')"
+                     : "Could not resolve type with token %08x (expected class '%s' in assembly '%s')",
+        type_token, type_name, assembly_name);
+}
+
 VornClass *vorn_class_from_typeref_checked(VornImage *image, uint32_t type_token, VornError *error)
 {
     error_init(error);
@@ -467,10 +480,7 @@ VornClass *vorn_class_from_typeref_checked(VornImage *image, uint32_t type_token
         break;
     }
     if (!klass && is_ok(error))
-        vorn_error_set_type_load_name(error, vorn_class_name_from_token(image, type_token),
-                                      vorn_assembly_name_from_token(image, type_token),
-                                      "Could not resolve type with token %08x from typeref (expected class '%s' in assembly '%s')",
-                                      type_token, nspace, name);
+        set_unresolved_type(error, image, type_token, true);
     return klass;
 }
 
@@ -489,10 +499,7 @@ VornClass *vorn_class_get_checked(VornImage *image, uint32_t type_token, VornErr
         klass = get_class_by_table(image, type_token, error);
     }
     if (!klass && is_ok(error))
-        vorn_error_set_type_load_name(error, vorn_class_name_from_token(image, type_token),
-                                      vorn_assembly_name_from_token(image, type_token),
-                                      "Could not resolve type with token %08x (expected class '%s' in assembly '%s')",
-                                      type_token, "", "");
+        set_unresolved_type(error, image, type_token, false);
     return klass;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "metadata/nesting-limits.h"
 #include "utils/vorn-error.h"
 
 struct VornGenericContainer;
@@ -15,8 +16,6 @@ struct VornGenericInst;
 struct VornGenericParam;
 struct VornImage;
 struct VornType;
-
-constexpr int VORN_MAX_SIGNATURE_DEPTH = 64;
 
 VornType *vorn_metadata_parse_type_checked(VornImage *image, VornGenericContainer *container, uint16_t attrs,
                                            bool transient, const char *ptr, const char **rptr, VornError *error);

@@ -246,3 +246,59 @@ TEST_F(ClassLayoutTest, SpansAreByRefLikeAndHoldAManagedPointer)
         EXPECT_EQ(field_offset(klass, "_length"), 24) << name;
     }
 }
+
+// Field layout over generic expansion: a static field needs only the instance size of its
+// value type, so the static cases load; an instance field that instantiates its own definition
+// is a recursive type; a longer chain stops at the bounded layout depth as a class failure.
+struct ExpansionCase {
+    const char *name;
+    const char *failure_prefix; // "" when the class loads
+    int instance_size;
+    int class_size;
+};
+
+TEST_F(ClassLayoutTest, GenericExpansionThroughFieldsIsBounded)
+{
+    const ExpansionCase cases[] = {
+        {"StaticNested`1", "", 20, 4},
+        {"StaticArray`1", "", 24, 8},
+        {"StaticOfA`1", "", 20, 4},
+        {"HoldsB`1", "", 20, 0},
+        {"UsesStaticNested", "", 16, 4},
+        {"InstanceNested`1", "Recursive type definition detected Exp.InstanceNested`1", 0, 0},
+        {"Wraps`1", "Could not set up field 'd' due to: ", 0, 0},
+    };
+    VornImage *image = fixture_image("TypesysExpansion");
+    for (const ExpansionCase &c : cases) {
+        VornClass *klass = load(image, "Exp", c.name);
+        ASSERT_NE(klass, nullptr) << c.name;
+        vorn_class_setup_fields(klass);
+        std::string failure = failure_of(klass);
+        EXPECT_EQ(failure.rfind(c.failure_prefix, 0), 0u) << c.name << ": " << failure;
+        if (*c.failure_prefix)
+            continue;
+        EXPECT_EQ(failure, "") << c.name;
+        EXPECT_TRUE(klass->fields_inited) << c.name;
+        EXPECT_EQ(klass->instance_size, c.instance_size) << c.name;
+        EXPECT_EQ(klass->sizes.class_size, c.class_size) << c.name;
+    }
+    std::string chain = failure_of(load(image, "Exp", "Wraps`1"));
+    EXPECT_NE(chain.find("Generic expansion nested deeper than 128 layouts at Exp.Wraps`1"), std::string::npos) << chain;
+}
+
+// The class of a static field's value type is laid out for its size only; its own statics are
+// laid out when it is set up itself.
+TEST_F(ClassLayoutTest, StaticFieldTypeGetsItsStaticsWhenSetUpItself)
+{
+    VornClass *user = load(fixture_image("TypesysExpansion"), "Exp", "UsesStaticNested");
+    vorn_class_setup_fields(user);
+    ASSERT_EQ(failure_of(user), "");
+    VornClass *nested = vorn_class_from_vorn_type(user->fields[0].type);
+    ASSERT_NE(nested, nullptr);
+    EXPECT_TRUE(nested->size_inited);
+    vorn_class_setup_fields(nested);
+    EXPECT_EQ(failure_of(nested), "");
+    EXPECT_TRUE(nested->fields_inited);
+    EXPECT_EQ(nested->instance_size, 20);
+    EXPECT_EQ(nested->sizes.class_size, 4);
+}

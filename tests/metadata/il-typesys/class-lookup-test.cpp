@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "eglib/glib.h"
@@ -168,25 +169,39 @@ TEST_F(ClassLookupTest, TokensOfEveryTableKind)
             << vorn_error_get_message(&error);
         vorn_error_cleanup(&error);
     }
-    // Every TypeRef of the client resolves, except the one into a missing assembly.
+    // Every TypeRef of the client resolves, except the one into a missing assembly and the one
+    // naming a class its assembly lacks: that message names the class and the assembly.
     const VornTableInfo *refs = &client->tables[VORN_TABLE_TYPEREF];
-    int resolved = 0, missing = 0;
+    int resolved = 0;
+    std::vector<std::string> failures;
     for (uint32_t r = 1; r <= table_info_get_rows(refs); r++) {
         VornError error;
         error_init(&error);
-        VornClass *klass = vorn_class_from_typeref_checked(client, (VORN_TABLE_TYPEREF << 24) | r, &error);
+        uint32_t token = (VORN_TABLE_TYPEREF << 24) | r;
+        VornClass *klass = vorn_class_from_typeref_checked(client, token, &error);
         if (klass) {
             resolved++;
         } else {
-            missing++;
-            EXPECT_STREQ(vorn_error_get_message(&error),
-                         "Could not load file or assembly 'MissingLib, Version=1.0.0.0, Culture=neutral, "
-                         "PublicKeyToken=null' or one of its dependencies.");
+            char *type_name = vorn_class_name_from_token(client, token);
+            if (strcmp(type_name, "Fix.NotThere") == 0) {
+                EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_TYPE_LOAD);
+            }
+            vorneg_g_free(type_name);
+            failures.push_back(vorn_error_get_message(&error));
         }
         vorn_error_cleanup(&error);
     }
     EXPECT_GE(resolved, 3);
-    EXPECT_EQ(missing, 1);
+    ASSERT_EQ(failures.size(), 2u);
+    const char *expected[] = {
+        "Could not load file or assembly 'MissingLib, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null' or one "
+        "of its dependencies.",
+        "from typeref (expected class 'Fix.NotThere' in assembly 'TypesysFix, Version=1.0.0.0, Culture=neutral, "
+        "PublicKeyToken=null')",
+    };
+    for (const char *part : expected)
+        EXPECT_TRUE(failures[0].find(part) != std::string::npos || failures[1].find(part) != std::string::npos)
+            << part << "\nin: " << failures[0] << "\n    " << failures[1];
 }
 
 TEST_F(ClassLookupTest, NamesFromTokensAndTypeNames)

@@ -47,4 +47,10 @@
     call instance void [MissingLib]Gone.Thing::Run()
     ret
   }
+  .method public hidebysig static void UseAbsentClass() cil managed
+  {
+    ldnull
+    call instance void [TypesysFix]Fix.NotThere::Run()
+    ret
+  }
 }

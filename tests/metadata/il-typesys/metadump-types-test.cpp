@@ -67,5 +67,20 @@ TEST(MetadumpTypes, CoreLibraryAndUsage)
     EXPECT_EQ(run_tool("--types /nonexistent/Absent.dll").exit_code, 1);
 }
 
+// Generic expansion through fields ends in a class line or a failure line, never a crash.
+TEST(MetadumpTypes, GenericExpansionEndsInLinesNotACrash)
+{
+    ToolRun r = run_tool("--types -L " + corlib_dir() + " " + typesys_test::fixture_path("TypesysExpansion"));
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    const char *expected[] = {
+        "class Exp.StaticNested`1[T] kind=gtd instance_size=20 align=4 static_size=4\n",
+        "class Exp.StaticArray`1[T] kind=gtd instance_size=24 align=8 static_size=8\n",
+        "class Exp.InstanceNested`1[T] failed: Recursive type definition detected Exp.InstanceNested`1\n",
+        "class Exp.Wraps`1[T] failed: Could not set up field 'd' due to: ",
+    };
+    for (const char *line : expected)
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\nin:\n" << r.out.substr(0, 3000);
+}
+
 } // namespace
 #endif
