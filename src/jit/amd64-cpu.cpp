@@ -1,0 +1,176 @@
+// CPU features, x87 precision, the fast-TLS probe, register names and the small x86-64 hooks.
+// The probe only inspects bytes; on glibc the getter reads fs-based storage, the pattern never
+// matches, and inline gs reads are never emitted.
+#include "jit/amd64-cpu.h"
+
+#include <pthread.h>
+
+#include <cstring>
+
+#include "engine/engine-services.h"
+#include "jit/amd64-encoder.h"
+#include "jit/opt-flags.h"
+#include "utils/vorn-hwcap.h"
+#include "utils/vorn-threads-mach.h"
+
+void *bp_trampoline;
+int tls_gs_offset;
+static bool inited;
+static bool have_fast_tls;
+
+void vorn_arch_cpu_init(void)
+{
+    uint16_t cw;
+    __asm__ __volatile__("fnstcw %0" : "=m"(cw));
+    cw = (uint16_t)((cw & ~0x300u) | 0x200u);  // precision control 10b: 53-bit significand
+    __asm__ __volatile__("fldcw %0" : : "m"(cw));
+}
+
+void vorn_arch_init(void)
+{
+    if (!vorn_aot_only)
+        bp_trampoline = mini_get_breakpoint_trampoline();
+}
+
+uint32_t vorn_arch_cpu_optimizations(uint32_t *exclude_mask)
+{
+    *exclude_mask = 0;
+    if (!vorn_hwcap_x86_has_cmov) {
+        *exclude_mask |= VORN_OPT_CMOV;
+        return 0;
+    }
+    if (vorn_hwcap_x86_has_fcmov)
+        return VORN_OPT_CMOV | VORN_OPT_FCMOV;
+    *exclude_mask |= VORN_OPT_FCMOV;
+    return VORN_OPT_CMOV;
+}
+
+uint32_t vorn_arch_get_cpu_features(void)
+{
+    struct Row {
+        const int32_t *flag;
+        uint32_t bit;
+    };
+    static const Row rows[] = {
+        {&vorn_hwcap_x86_has_sse1, VORN_CPU_X86_SSE},     {&vorn_hwcap_x86_has_sse2, VORN_CPU_X86_SSE2},
+        {&vorn_hwcap_x86_has_sse3, VORN_CPU_X86_SSE3},    {&vorn_hwcap_x86_has_ssse3, VORN_CPU_X86_SSSE3},
+        {&vorn_hwcap_x86_has_sse41, VORN_CPU_X86_SSE41},  {&vorn_hwcap_x86_has_sse42, VORN_CPU_X86_SSE42},
+        {&vorn_hwcap_x86_has_popcnt, VORN_CPU_X86_POPCNT}, {&vorn_hwcap_x86_has_lzcnt, VORN_CPU_X86_LZCNT},
+    };
+    uint32_t features = VORN_CPU_INITED;
+    for (const Row &r : rows)
+        if (*r.flag)
+            features |= r.bit;
+    return features;
+}
+
+// mov rax, gs:[rdi*8 + d]; ret, bare and framed; d is the byte at the marked offset.
+static const uint8_t tls_bare[] = {0x65, 0x48, 0x8B, 0x04, 0xFD, 0x00, 0x00, 0x00, 0x00, 0xC3};
+static const uint8_t tls_framed[] = {0x55, 0x48, 0x89, 0xE5, 0x65, 0x48, 0x8B, 0x04,
+                                     0xFD, 0x00, 0x00, 0x00, 0x00, 0x5D, 0xC3};
+
+static bool matches_with_byte(const uint8_t *code, size_t len, const uint8_t *pattern, size_t plen, size_t at)
+{
+    if (len < plen)
+        return false;
+    for (size_t i = 0; i < plen; i++)
+        if (i != at && code[i] != pattern[i])
+            return false;
+    return true;
+}
+
+bool amd64_probe_fast_tls(const uint8_t *code, size_t len, int *offset)
+{
+    if (matches_with_byte(code, len, tls_bare, sizeof tls_bare, 5)) {
+        *offset = code[5];
+        return true;
+    }
+    if (matches_with_byte(code, len, tls_framed, sizeof tls_framed, 9)) {
+        *offset = code[9];
+        return true;
+    }
+    return false;
+}
+
+bool vorn_arch_have_fast_tls(void)
+{
+    if (mini_debug_options.use_fallback_tls)
+        return false;
+    if (inited)
+        return have_fast_tls;
+    // The getter's first bytes; the framed pattern is the longest one compared.
+    const uint8_t *code = reinterpret_cast<const uint8_t *>(&pthread_getspecific);
+    int offset = 0;
+    have_fast_tls = amd64_probe_fast_tls(code, sizeof tls_framed, &offset);
+    if (have_fast_tls)
+        tls_gs_offset = offset;
+    inited = true;
+    return have_fast_tls;
+}
+
+void amd64_emit_tls_get(uint8_t *&code, int dreg, int offset)
+{
+    amd64_byte(code, 0x65);
+    amd64_mov_reg_rm(code, dreg, {Amd64Operand::MEM, AMD64_NO_REG, AMD64_NO_REG, 0, offset}, 8);
+}
+
+static const char *const int_reg_names[16] = {"%rax", "%rcx", "%rdx", "%rbx", "%rsp", "%rbp", "%rsi", "%rdi",
+                                              "%r8",  "%r9",  "%r10", "%r11", "%r12", "%r13", "%r14", "%r15"};
+static const char *const float_reg_names[16] = {"s:xmm0", "s:xmm1", "s:xmm2",  "s:xmm3",  "s:xmm4",  "s:xmm5",
+                                                "s:xmm6", "s:xmm7", "s:xmm8",  "s:xmm9",  "s:xmm10", "s:xmm11",
+                                                "s:xmm12", "s:xmm13", "s:xmm14", "s:xmm15"};
+static const char *const vector_reg_names[16] = {"p:xmm0", "p:xmm1", "p:xmm2",  "p:xmm3",  "p:xmm4",  "p:xmm5",
+                                                 "p:xmm6", "p:xmm7", "p:xmm8",  "p:xmm9",  "p:xmm10", "p:xmm11",
+                                                 "p:xmm12", "p:xmm13", "p:xmm14", "p:xmm15"};
+
+static const char *reg_name(const char *const names[16], int reg)
+{
+    return reg >= 0 && reg < 16 ? names[reg] : "unknown";
+}
+
+const char *vorn_arch_regname(int reg) { return reg_name(int_reg_names, reg); }
+const char *vorn_arch_fregname(int reg) { return reg_name(float_reg_names, reg); }
+const char *vorn_arch_xregname(int reg) { return reg_name(vector_reg_names, reg); }
+
+void vorn_arch_flush_icache(uint8_t *, int) {}
+void vorn_arch_flush_register_windows(void) {}
+
+bool vorn_arch_is_inst_imm(int, int, int64_t imm)
+{
+    return amd64_is_imm32(imm) && !mini_debug_options.single_imm_size;
+}
+
+bool vorn_arch_is_int_overflow(void *sigctx, void *)
+{
+    VornContext ctx;
+    vorn_sigctx_to_vornctx(sigctx, &ctx);
+    const uint8_t *ip = reinterpret_cast<const uint8_t *>(ctx.gregs[VORN_AMD64_RIP]);
+    uint8_t rex = 0;
+    if (ip[0] >= 0x40 && ip[0] <= 0x4F)
+        rex = *ip++;
+    if (ip[0] != 0xF7 || ip[1] < 0xF8)
+        return false;
+    int reg = (ip[1] & 7) + ((rex & 1) ? 8 : 0);
+    uint64_t divisor = ctx.gregs[reg];
+    // A 32-bit -1 sits in the register as 0x00000000FFFFFFFF.
+    if (rex & 8)
+        return divisor == ~0ull;
+    return (uint32_t)divisor == 0xFFFFFFFFu;
+}
+
+bool vorn_breakpoint_clean_code(uint8_t *method_start, uint8_t *code, int offset, uint8_t *buf, int size)
+{
+    uint8_t *from = code - offset;
+    if (method_start && from < method_start) {
+        std::memset(buf, 0, (size_t)size);
+        ptrdiff_t into = code - method_start;
+        std::memcpy(buf + offset - into, method_start, (size_t)(into + size - offset));
+    } else {
+        std::memcpy(buf, from, (size_t)size);
+    }
+    return true;
+}
+
+int vorn_arch_get_this_arg_reg(uint8_t *) { return VORN_AMD64_RDI; }
+
+void *vorn_arch_get_this_arg_from_call(uint64_t *regs, uint8_t *) { return reinterpret_cast<void *>(regs[VORN_AMD64_RDI]); }
