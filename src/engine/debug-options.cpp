@@ -204,6 +204,9 @@ VornOptFlags parse_optimizations(VornOptFlags start, const char *list, bool adju
     vorn_hwcap_init();
     if (adjust_to_cpu) {
         opt |= vorn_arch_cpu_optimizations(&exclude);
+        // x87 conditional moves are only ever used beside the integer ones.
+        if (exclude & VORN_OPT_CMOV)
+            exclude |= VORN_OPT_FCMOV;
         opt &= ~exclude;
     }
     if (!list)
