@@ -11,6 +11,7 @@
 
 #include "metadata/metadata-services.h"
 #include "utils/vorn-error.h"
+#include "vm/runtime-callbacks.h"
 
 struct VornClass;
 struct VornImage;
@@ -69,15 +70,9 @@ struct VornDefaults {
 };
 extern VornDefaults vorn_defaults;
 
-// Runtime core: the runtime callbacks the execution engine installs; each entry may be NULL.
-struct VornCachedClassInfo;
-struct VornRuntimeCallbacks {
-    bool (*get_class_from_name)(VornImage *image, const char *name_space, const char *name, VornClass **klass);
-    bool (*get_cached_class_info)(VornClass *klass, VornCachedClassInfo *info);
-    void (*init_class)(VornClass *klass);
-    bool (*set_type_load_failure)(VornClass *klass, const char *message);
-};
-VornRuntimeCallbacks *vorn_get_runtime_callbacks(void);
+// Runtime core: the runtime callbacks the execution engine installs (vm/runtime-callbacks.h);
+// the type system reads get_class_from_name, get_cached_class_info, init_class and
+// set_type_load_failure, each of which may be NULL.
 
 // Runtime core: profiler class events; callers test vorn_profiler_class_events_enabled first.
 bool vorn_profiler_class_events_enabled(void);

@@ -82,7 +82,13 @@ void simd_hook(VornClass *klass)
         vorn_class_set_is_simd_type(klass, true);
 }
 
-VornRuntimeCallbacks callbacks = {nullptr, nullptr, nullptr, deferred_type_load_failure};
+VornRuntimeCallbacks make_callbacks()
+{
+    VornRuntimeCallbacks table{};
+    table.set_type_load_failure = deferred_type_load_failure;
+    return table;
+}
+VornRuntimeCallbacks callbacks = make_callbacks();
 
 void append_type(GString *str, VornType *type)
 {

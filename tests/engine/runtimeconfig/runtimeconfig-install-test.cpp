@@ -1,0 +1,160 @@
+// Installing the runtime properties: AppContext.Setup of our core library is found and handed
+// the host's pairs then the configuration's (from a mapped file or from memory), through a
+// recording double of the runtime-invoke entry; the host's clean-up runs once, after Setup,
+// with the file already unmapped; everything registered is forgotten afterwards.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "eglib/glib.h"
+#include "metadata/class-members-query.h"
+#include "metadata/method-sig-body.h"
+#include "support/test-host.h"
+#include "vm/runtime-invoke.h"
+#include "vm/runtimeconfig.h"
+
+namespace {
+
+struct SetupCall {
+    std::string method;
+    std::vector<std::string> keys, values;
+    int32_t count;
+};
+std::vector<std::string> events;
+std::vector<SetupCall> setup_calls;
+std::string config_path;
+
+std::string text_of(const char16_t *text)
+{
+    if (!text)
+        return "<null>";
+    char *utf8 = vorneg_g_utf16_to_utf8(text, -1, nullptr, nullptr, nullptr);
+    std::string result = utf8 ? utf8 : "";
+    vorneg_g_free(utf8);
+    return result;
+}
+
+bool path_is_mapped(const std::string &path)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find(path) != std::string::npos)
+            return true;
+    return false;
+}
+
+void record_cleanup(VornvmRuntimeConfigArguments *args, void *user_data)
+{
+    events.push_back(std::string("cleanup ") + static_cast<const char *>(user_data) + " kind " +
+                     std::to_string(args->kind) + (path_is_mapped(config_path) ? " mapped" : " unmapped"));
+}
+
+class RuntimeConfigInstall : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_NE(test_host::load_corlib(VORN_CORELIB_DLL), nullptr); }
+    void SetUp() override
+    {
+        events.clear();
+        setup_calls.clear();
+        char name[] = "/tmp/runtimeconfig-test-XXXXXX";
+        int fd = mkstemp(name);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        config_path = name;
+    }
+    void TearDown() override { unlink(config_path.c_str()); }
+    void write_config(const std::vector<uint8_t> &bytes)
+    {
+        std::ofstream out(config_path, std::ios::binary);
+        out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+};
+
+const std::vector<uint8_t> two_pairs = {0x02, 0x03, 'd', 'u', 'p', 0x04, 'f', 'i', 'l', 'e',
+                                        0x01, 'z', 0x00};
+
+TEST_F(RuntimeConfigInstall, FileAndHostPairsReachSetupOnce)
+{
+    write_config(two_pairs);
+    const char *keys[] = {"dup", "APP_PATHS"};
+    const char *values[] = {"host", nullptr};
+    vorn_runtime_register_appctx_properties(2, keys, values);
+    VornvmRuntimeConfigArguments args{};
+    args.kind = VORNVM_RUNTIMECONFIG_FILE;
+    args.runtimeconfig.path = config_path.c_str();
+    static char user_data[] = "ud";
+    vorn_runtime_register_runtimeconfig_json_properties(&args, record_cleanup, user_data);
+    vorn_runtime_install_appctx_properties();
+
+    ASSERT_EQ(setup_calls.size(), 1u);
+    const SetupCall &call = setup_calls[0];
+    EXPECT_EQ(call.method, "System.AppContext:Setup");
+    EXPECT_EQ(call.count, 4);
+    EXPECT_EQ(call.keys, (std::vector<std::string>{"dup", "APP_PATHS", "dup", "z"}));
+    EXPECT_EQ(call.values, (std::vector<std::string>{"host", "<null>", "file", ""}));
+    EXPECT_EQ(events, (std::vector<std::string>{"setup mapped", "cleanup ud kind 0 unmapped"}));
+
+    // Everything was forgotten: a second install passes nothing and calls no clean-up.
+    events.clear();
+    vorn_runtime_install_appctx_properties();
+    ASSERT_EQ(setup_calls.size(), 2u);
+    EXPECT_EQ(setup_calls[1].count, 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"setup unmapped"}));
+}
+
+TEST_F(RuntimeConfigInstall, DataInMemoryIsBoundedByItsLength)
+{
+    // The count claims three pairs and a second pair follows in memory past the stated length.
+    std::vector<uint8_t> bytes = {0x03, 0x01, 'a', 0x01, '1', 0x01, 'b', 0x01, '2'};
+    VornvmRuntimeConfigArguments args{};
+    args.kind = VORNVM_RUNTIMECONFIG_DATA;
+    args.runtimeconfig.data = reinterpret_cast<const char *>(bytes.data());
+    args.data_len = 5;
+    static char user_data[] = "mem";
+    vorn_runtime_register_runtimeconfig_json_properties(&args, record_cleanup, user_data);
+    vorn_runtime_install_appctx_properties();
+    ASSERT_EQ(setup_calls.size(), 1u);
+    EXPECT_EQ(setup_calls[0].keys, (std::vector<std::string>{"a"}));
+    EXPECT_EQ(setup_calls[0].values, (std::vector<std::string>{"1"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"setup unmapped", "cleanup mem kind 1 unmapped"}));
+}
+
+TEST_F(RuntimeConfigInstall, NothingRegisteredPassesEmptyArrays)
+{
+    vorn_runtime_install_appctx_properties();
+    ASSERT_EQ(setup_calls.size(), 1u);
+    EXPECT_EQ(setup_calls[0].count, 0);
+    EXPECT_TRUE(events == std::vector<std::string>{"setup unmapped"});
+}
+
+}  // namespace
+
+// Recording double of the runtime core's invoke entry: Setup's three arguments are the key
+// array, the value array and the address of the count.
+VornObject *vorn_runtime_invoke_checked(VornMethod *method, void *obj, void **params, VornError *error)
+{
+    (void)obj;
+    (void)error;
+    SetupCall call;
+    VornClass *klass = vorn_method_get_class(method);
+    call.method = std::string(vorn_class_get_namespace(klass)) + "." + vorn_class_get_name(klass) + ":" +
+                  vorn_method_get_name(method);
+    auto **keys = static_cast<char16_t **>(params[0]);
+    auto **values = static_cast<char16_t **>(params[1]);
+    call.count = *static_cast<int32_t *>(params[2]);
+    EXPECT_NE(keys, nullptr);
+    EXPECT_NE(values, nullptr);
+    for (int32_t i = 0; i < call.count; i++) {
+        call.keys.push_back(text_of(keys[i]));
+        call.values.push_back(text_of(values[i]));
+    }
+    setup_calls.push_back(call);
+    events.push_back(path_is_mapped(config_path) ? "setup mapped" : "setup unmapped");
+    return nullptr;
+}

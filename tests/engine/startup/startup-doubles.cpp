@@ -1,0 +1,60 @@
+// Recording doubles of start-up's callees (see startup-doubles.h). Only symbols no src
+// library defines live here.
+#include "engine/startup/startup-doubles.h"
+
+#include <cstdlib>
+
+#include "engine/debug-options.h"
+#include "engine/generic-sharing.h"
+#include "jit/arch-cpu.h"
+#include "vm/threads.h"
+
+int vorn_align_small_structs;
+
+namespace {
+std::vector<std::string> call_log;
+startup_double::Cpu cpu_answer;
+bool partial_sharing_on;
+char *dump_dir;
+}  // namespace
+
+namespace startup_double {
+
+std::vector<std::string> &calls() { return call_log; }
+void record(const std::string &name) { call_log.push_back(name); }
+Cpu &cpu() { return cpu_answer; }
+bool partial_sharing() { return partial_sharing_on; }
+const char *thread_dump_dir() { return dump_dir; }
+
+void reset()
+{
+    call_log.clear();
+    cpu_answer = Cpu{};
+    partial_sharing_on = false;
+    free(dump_dir);
+    dump_dir = nullptr;
+    vorn_align_small_structs = 0;
+}
+
+}  // namespace startup_double
+
+uint32_t vorn_arch_cpu_optimizations(uint32_t *exclude)
+{
+    *exclude = 0;
+    if (!cpu_answer.has_cmov) {
+        *exclude |= VORN_OPT_CMOV;
+        return 0;
+    }
+    if (!cpu_answer.has_fcmov) {
+        *exclude |= VORN_OPT_FCMOV;
+        return VORN_OPT_CMOV;
+    }
+    return VORN_OPT_CMOV | VORN_OPT_FCMOV;
+}
+
+void vorn_set_partial_sharing_supported(bool supported) { partial_sharing_on = supported; }
+void vorn_set_thread_dump_dir(char *dir)
+{
+    free(dump_dir);
+    dump_dir = dir;
+}
