@@ -1,0 +1,25 @@
+// What the marshalling layer takes from subsystems that are not built yet, declared with their
+// own names so the real headers can replace these declarations: the type system's method free,
+// and the JIT helper-call ids that wrapper IL carries raw. Tests drive them through doubles.
+#pragma once
+
+#include <cstdint>
+
+struct VornMethod;
+
+// Type system: frees a dynamic method (header, code, locals, data array, signature); does
+// nothing for a method owned by an image or a memory manager.
+void vorn_free_method(VornMethod *method);
+
+// Helper-call ids the bodies of this layer emit (VornJitICallId).
+enum VornJitICallId : uint32_t {
+    VORN_JIT_ICALL_ZeroIsReserved = 0,
+    VORN_JIT_ICALL_vorn_thread_interruption_checkpoint,
+    VORN_JIT_ICALL_vorn_thread_force_interruption_checkpoint_noraise,
+    VORN_JIT_ICALL_vorn_threads_enter_gc_safe_region_unbalanced,
+    VORN_JIT_ICALL_vorn_threads_exit_gc_safe_region_unbalanced,
+    VORN_JIT_ICALL_vorn_threads_attach_coop,
+    VORN_JIT_ICALL_vorn_threads_detach_coop,
+    VORN_JIT_ICALL_vorn_marshal_isinst_with_cache,
+    VORN_JIT_ICALL_count,
+};

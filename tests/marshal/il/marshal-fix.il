@@ -1,0 +1,52 @@
+// Methods whose signatures the wrapper tests run through the wrapper front ends: one per
+// argument shape that runtime-invoke sharing and the body emitters distinguish.
+.assembly extern System.Private.CoreLib { .ver 1:0:0:0 }
+.assembly MarshalFix { .ver 1:0:0:0 }
+.module MarshalFix.dll
+
+.class public auto ansi sealed Tests.Color extends [System.Private.CoreLib]System.Enum
+{
+  .field public specialname rtspecialname int16 value__
+  .field public static literal valuetype Tests.Color Red = int16(1)
+}
+
+.class public sequential ansi sealed beforefieldinit Tests.Point extends [System.Private.CoreLib]System.ValueType
+{
+  .field public int32 x
+  .field public int32 y
+  .method public hidebysig instance int32 Sum(int32 a) cil managed { ldarg.1 ret }
+  .method public hidebysig instance void Touch(bool b) cil managed { ret }
+}
+
+.class public auto ansi beforefieldinit Tests.Shapes extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static void TakeBool(bool b) cil managed { ret }
+  .method public hidebysig static void TakeChar(char c) cil managed { ret }
+  .method public hidebysig static int32 TakeInt(int32 a) cil managed { ldarg.0 ret }
+  .method public hidebysig static int64 TakeLong(int64 a, float64 d, float32 f) cil managed { ldarg.0 ret }
+  .method public hidebysig static void TakeEnum(valuetype Tests.Color c) cil managed { ret }
+  .method public hidebysig static valuetype Tests.Point TakePoint(valuetype Tests.Point p) cil managed { ldarg.0 ret }
+  .method public hidebysig static void TakeRefInt(int32& a) cil managed { ret }
+  .method public hidebysig static void TakeRefNullable(valuetype [System.Private.CoreLib]System.Nullable`1<int32>& a) cil managed { ret }
+  .method public hidebysig static string TakeString(string s, object o, int32[] a) cil managed { ldarg.0 ret }
+  .method public hidebysig static int32& ReturnRef(int32& a) cil managed { ldarg.0 ret }
+  .method public hidebysig static void* ReturnPtr(native int a, native uint b, uint64 c) cil managed { ldarg.0 ret }
+  .method public hidebysig instance void Touch(bool b) cil managed { ret }
+  .method public hidebysig newslot virtual instance int32 Virt(int32 a) cil managed { ldarg.1 ret }
+  .method public hidebysig static void Many(int32 a0, int32 a1, int32 a2, int32 a3, int32 a4, int32 a5,
+      int32 a6, int32 a7, int32 a8, int32 a9) cil managed { ret }
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+
+.class public auto ansi beforefieldinit Tests.Other extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static void TakeByte(uint8 b) cil managed { ret }
+  .method public hidebysig static void TakeUShort(uint16 c) cil managed { ret }
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+
+.class public auto ansi sealed Tests.Handler extends [System.Private.CoreLib]System.MulticastDelegate
+{
+  .method public hidebysig specialname rtspecialname instance void .ctor(object o, native int m) runtime managed {}
+  .method public hidebysig newslot virtual instance int32 Invoke(int32 a, string s) runtime managed {}
+}

@@ -1,0 +1,68 @@
+// Doubles of later subsystems' services used by the marshalling layer, and the image fixture.
+#include "marshal-doubles.h"
+
+#include "eglib/gmem.h"
+#include "marshal/marshal-services.h"
+#include "metadata/class-lookup.h"
+#include "metadata/class-methods-slots.h"
+#include "support/test-host.h"
+
+namespace marshal_double {
+
+std::atomic<int> &freed_methods()
+{
+    static std::atomic<int> count{0};
+    return count;
+}
+
+std::atomic<int> &freed_dynamic_methods()
+{
+    static std::atomic<int> count{0};
+    return count;
+}
+
+const Images &images()
+{
+    static Images im = [] {
+        Images r{};
+        r.corlib = test_host::load_corlib(std::string(VORN_CORELIB_DIR) + "/System.Private.CoreLib.dll");
+        if (!r.corlib)
+            return r;
+        test_host::add_search_dir(MARSHAL_FIXTURE_DIR);
+        VornAssembly *assembly = test_host::probe(vorn_alc_get_default(), "MarshalFix", "");
+        r.fixture = assembly ? vorn_assembly_get_image(assembly) : nullptr;
+        return r;
+    }();
+    return im;
+}
+
+VornClass *fixture_class(const char *name_space, const char *name)
+{
+    return vorn_class_from_name(images().fixture, name_space, name);
+}
+
+VornMethod *fixture_method(const char *class_name, const char *method_name)
+{
+    VornClass *klass = fixture_class("Tests", class_name);
+    return klass ? vorn_class_get_method_from_name(klass, method_name, -1) : nullptr;
+}
+
+} // namespace marshal_double
+
+void vorn_free_method(VornMethod *method)
+{
+    marshal_double::freed_methods()++;
+    if (!method->dynamic)
+        return;
+    marshal_double::freed_dynamic_methods()++;
+    auto *wrapper = reinterpret_cast<VornMethodWrapper *>(method);
+    if (wrapper->header) {
+        vorneg_g_free(const_cast<unsigned char *>(wrapper->header->code));
+        for (int i = 0; i < wrapper->header->num_locals; i++)
+            vorneg_g_free(wrapper->header->locals[i]);
+        vorneg_g_free(wrapper->header);
+    }
+    vorneg_g_free(wrapper->method_data);
+    vorneg_g_free(const_cast<char *>(method->name));
+    vorneg_g_free(method);
+}
