@@ -1,0 +1,57 @@
+// Handle stacks: per-thread chunks of object slots that the collector pins during its
+// conservative pass, and the frames that release every handle made inside them in one step.
+// A handle is the address of a slot. Only the owning thread pushes and pops; the collector reads
+// a stack only while its owner is stopped, so a push clears the slot, then bumps the size, then
+// stores the object: a scan never sees an uninitialised slot in use.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "utils/vorn-error-services.h"
+
+struct VornObject;
+struct VornThreadInfo;
+
+constexpr int VORN_HANDLE_CHUNK_SIZE = 125;
+
+// One heap block of 1024 bytes: chunks above the top stay linked for reuse.
+struct VornHandleChunk {
+    int32_t size;
+    VornHandleChunk *prev;
+    VornHandleChunk *next;
+    VornObject *elems[VORN_HANDLE_CHUNK_SIZE];
+};
+static_assert(offsetof(VornHandleChunk, prev) == 8 && offsetof(VornHandleChunk, elems) == 24);
+static_assert(sizeof(VornHandleChunk) == 1024);
+
+struct VornHandleStack {
+    VornHandleChunk *top;
+    VornHandleChunk *bottom;
+};
+
+typedef void (*GcScanFunc)(void **slot, void *data);
+
+VornHandleStack *vorn_handle_stack_alloc(void);
+void vorn_handle_stack_free(VornHandleStack *stack);
+bool vorn_handle_stack_is_empty(VornHandleStack *stack);
+void vorn_handle_stack_scan(VornHandleStack *stack, GcScanFunc func, void *gc_data, bool precise, bool check);
+
+// A null thread record means the calling thread's.
+VornObject **vorn_handle_new(VornObject *obj, VornThreadInfo *info);
+// Closes the frame to the mark and pushes the handle's object again in the caller's frame.
+VornObject **vorn_stack_mark_pop_value(VornThreadInfo *info, VornHandleStackMark *mark, VornObject **value);
+
+// The handle stack of a thread record (null: the calling thread's); null when it has none.
+VornHandleStack *vorn_thread_handle_stack(VornThreadInfo *info);
+
+// A handle frame for the extent of a scope.
+struct VornHandleFrame {
+    VornHandleStackMark mark;
+    VornHandleFrame() { vorn_stack_mark_record(nullptr, &mark); }
+    ~VornHandleFrame() { vorn_stack_mark_pop(nullptr, &mark); }
+    VornHandleFrame(const VornHandleFrame &) = delete;
+    VornHandleFrame &operator=(const VornHandleFrame &) = delete;
+};
+
+#define VORN_HANDLE_IS_NULL(h) ((h) == nullptr || *(h) == nullptr)

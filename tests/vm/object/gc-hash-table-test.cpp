@@ -1,0 +1,188 @@
+// VornGHashTable: growth and shrinking over the foundation's primes, roots and barriers by GC
+// type, backward-shift removal in clusters that wrap, destroy callbacks, the rehash under each
+// suspend policy.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "eglib/glib.h"
+#include "utils/vorn-threads-coop.h"
+#include "vm/gc-hash-table.h"
+#include "vm/support/gc-double.h"
+
+namespace {
+
+// Keys encode their home slot in the bits above 8: key = home << 8 | serial.
+uint32_t home_hash(const void *key) { return (uint32_t)(reinterpret_cast<uintptr_t>(key) >> 8); }
+void *key_at(uint32_t home, uint32_t serial) { return reinterpret_cast<void *>((uintptr_t)home << 8 | serial); }
+void *value_of(void *key) { return reinterpret_cast<void *>(reinterpret_cast<uintptr_t>(key) * 16 + 8); }
+
+const uint32_t kPrimes[] = {11, 19, 37, 73, 109, 163, 251, 367, 557, 823, 1237};
+
+// The rehash size written out independently: the first prime not below in_use / 0.7 × 3.
+int32_t expected_size(int32_t in_use)
+{
+    uint32_t want = (uint32_t)((float)in_use / 0.7f * 3);
+    for (uint32_t p : kPrimes)
+        if (p >= want)
+            return (int32_t)p;
+    return -1;
+}
+
+class GHashTable : public testing::Test {
+protected:
+    void SetUp() override { gc_double::attach_thread(); }
+    VornGHashTable *make(VornGHashGCType type, GHashFunc hash = nullptr)
+    {
+        return vorn_g_hash_table_new_type_internal(hash, nullptr, type, VORN_ROOT_SOURCE_HANDLE, nullptr, "Test Table");
+    }
+};
+
+TEST_F(GHashTable, GrowsOnTheInsertThatFindsUseAboveSevenTenths)
+{
+    VornGHashTable *hash = make(VORN_HASH_CONSERVATIVE_GC);
+    EXPECT_EQ(hash->table_size, 11);
+    int32_t size = hash->table_size;
+    for (uint32_t i = 1; i <= 200; i++) {
+        int32_t before = hash->in_use;
+        bool grows = before > size * 0.7f;
+        vorn_g_hash_table_insert_internal(hash, key_at(i, 1), value_of(key_at(i, 1)));
+        if (grows)
+            size = expected_size(before);
+        ASSERT_EQ(hash->table_size, size) << "insert " << i;
+    }
+    for (uint32_t i = 1; i <= 200; i++)
+        ASSERT_EQ(vorn_g_hash_table_lookup(hash, key_at(i, 1)), value_of(key_at(i, 1)));
+    vorn_g_hash_table_destroy(hash);
+}
+
+bool remove_all(void *, void *, void *) { return true; }
+bool remove_odd(void *key, void *, void *) { return reinterpret_cast<uintptr_t>(key) & 1; }
+
+TEST_F(GHashTable, ForeachRemoveReexaminesShiftedSlotsAndShrinksWhenNearlyEmpty)
+{
+    VornGHashTable *hash = make(VORN_HASH_CONSERVATIVE_GC, home_hash);
+    // Every key shares one home slot, so each removal shifts the next one into the hole.
+    for (uint32_t serial = 1; serial <= 40; serial++)
+        vorn_g_hash_table_insert_internal(hash, key_at(3, serial), value_of(key_at(3, serial)));
+    int32_t grown = hash->table_size;
+    EXPECT_EQ(vorn_g_hash_table_foreach_remove(hash, remove_odd, nullptr), 20u);
+    EXPECT_EQ(hash->in_use, 20);
+    EXPECT_EQ(hash->table_size, grown);
+    for (uint32_t serial = 2; serial <= 40; serial += 2)
+        EXPECT_EQ(vorn_g_hash_table_lookup(hash, key_at(3, serial)), value_of(key_at(3, serial)));
+    EXPECT_EQ(vorn_g_hash_table_foreach_remove(hash, remove_all, nullptr), 20u);
+    EXPECT_EQ(hash->in_use, 0);
+    EXPECT_EQ(hash->table_size, expected_size(0));
+    vorn_g_hash_table_destroy(hash);
+}
+
+TEST_F(GHashTable, RemovalFromAClusterWrappingPastTheEndKeepsEveryKeyReachable)
+{
+    // Homes 9, 9, 10, 9, 0, 10 in an 11-slot table fill slots 9, 10, 0, 1, 2, 3.
+    const uint32_t homes[] = {9, 9, 10, 9, 0, 10};
+    for (size_t victim = 0; victim < G_N_ELEMENTS(homes); victim++) {
+        SCOPED_TRACE(victim);
+        VornGHashTable *hash = make(VORN_HASH_CONSERVATIVE_GC, home_hash);
+        for (size_t i = 0; i < G_N_ELEMENTS(homes); i++)
+            vorn_g_hash_table_insert_internal(hash, key_at(homes[i], (uint32_t)i), value_of(key_at(homes[i], (uint32_t)i)));
+        ASSERT_EQ(hash->table_size, 11);
+        ASSERT_NE(hash->keys[1], nullptr);
+        EXPECT_TRUE(vorn_g_hash_table_remove(hash, key_at(homes[victim], (uint32_t)victim)));
+        EXPECT_FALSE(vorn_g_hash_table_remove(hash, key_at(homes[victim], (uint32_t)victim)));
+        for (size_t i = 0; i < G_N_ELEMENTS(homes); i++) {
+            void *found = vorn_g_hash_table_lookup(hash, key_at(homes[i], (uint32_t)i));
+            EXPECT_EQ(found, i == victim ? nullptr : value_of(key_at(homes[i], (uint32_t)i))) << i;
+        }
+        EXPECT_EQ(hash->in_use, 5);
+        vorn_g_hash_table_destroy(hash);
+    }
+}
+
+TEST_F(GHashTable, ArraysAreRootsAsTheGCTypeSays)
+{
+    struct Case {
+        VornGHashGCType type;
+        bool keys, values;
+    } cases[] = {{VORN_HASH_CONSERVATIVE_GC, false, false},
+                 {VORN_HASH_KEY_GC, true, false},
+                 {VORN_HASH_VALUE_GC, false, true},
+                 {VORN_HASH_KEY_VALUE_GC, true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        int roots = gc_double::live_roots();
+        VornGHashTable *hash = make(c.type);
+        EXPECT_EQ(gc_double::root_size(hash->keys), c.keys ? 11 * sizeof(void *) : 0);
+        EXPECT_EQ(gc_double::root_size(hash->values), c.values ? 11 * sizeof(void *) : 0);
+        if (c.keys) {
+            EXPECT_EQ(gc_double::root_name(hash->keys), "Test Table");
+        }
+        gc_double::reset_counters();
+        for (uint32_t i = 1; i <= 9; i++)
+            vorn_g_hash_table_insert_internal(hash, key_at(i, 0), value_of(key_at(i, 0)));
+        // Nine stores of each root array, plus the moves of eight entries by the rehash.
+        int per_array = 9 + 8;
+        EXPECT_EQ(gc_double::counters().barrier_stores, per_array * ((int)c.keys + (int)c.values));
+        EXPECT_EQ(hash->table_size, 37);
+        EXPECT_EQ(gc_double::root_size(hash->keys), c.keys ? 37 * sizeof(void *) : 0);
+        EXPECT_EQ(gc_double::live_roots(), roots + (int)c.keys + (int)c.values);
+        vorn_g_hash_table_destroy(hash);
+        EXPECT_EQ(gc_double::live_roots(), roots);
+    }
+}
+
+std::vector<std::string> destroyed;
+void destroy_key(void *p) { destroyed.push_back("key " + std::to_string(reinterpret_cast<uintptr_t>(p))); }
+void destroy_value(void *p) { destroyed.push_back("value " + std::to_string(reinterpret_cast<uintptr_t>(p))); }
+
+TEST_F(GHashTable, DestroyCallbacksSeeReplacedRemovedAndRemainingEntries)
+{
+    VornGHashTable *hash = make(VORN_HASH_CONSERVATIVE_GC);
+    vorn_g_hash_table_set_destroy_funcs(hash, destroy_key, destroy_value);
+    destroyed.clear();
+    void *k1 = reinterpret_cast<void *>(16), *k2 = reinterpret_cast<void *>(32);
+    vorn_g_hash_table_insert_internal(hash, k1, reinterpret_cast<void *>(1));
+    vorn_g_hash_table_insert_internal(hash, k1, reinterpret_cast<void *>(2));
+    vorn_g_hash_table_insert_replace(hash, k1, reinterpret_cast<void *>(3), true);
+    vorn_g_hash_table_insert_internal(hash, k2, reinterpret_cast<void *>(4));
+    EXPECT_TRUE(vorn_g_hash_table_remove(hash, k2));
+    vorn_g_hash_table_destroy(hash);
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"value 1", "key 16", "value 2", "key 32", "value 4", "key 16",
+                                                   "value 3"}));
+}
+
+TEST_F(GHashTable, RehashHoldsTheInterruptionLockOnlyUnderThePreemptivePolicy)
+{
+    VornThreadsSuspendPolicy saved = vorn_threads_suspend_policy();
+    for (VornThreadsSuspendPolicy policy :
+         {VORN_THREADS_SUSPEND_FULL_PREEMPTIVE, VORN_THREADS_SUSPEND_FULL_COOP, VORN_THREADS_SUSPEND_HYBRID}) {
+        SCOPED_TRACE(policy);
+        vorn_threads_suspend_override_policy(policy);
+        VornGHashTable *hash = make(VORN_HASH_VALUE_GC);
+        gc_double::reset_counters();
+        for (uint32_t i = 1; i <= 9; i++)
+            vorn_g_hash_table_insert_internal(hash, key_at(i, 0), value_of(key_at(i, 0)));
+        EXPECT_EQ(gc_double::counters().gc_lock_calls, policy == VORN_THREADS_SUSPEND_FULL_PREEMPTIVE ? 1 : 0);
+        vorn_g_hash_table_destroy(hash);
+    }
+    vorn_threads_suspend_override_policy(saved);
+}
+
+TEST_F(GHashTable, ANullTableIsReportedAndAnswersNothing)
+{
+    static std::vector<std::string> logged;
+    logged.clear();
+    GLogFunc previous = vorneg_log_set_default_handler(
+        [](const char *, uint32_t, const char *message, void *) { logged.push_back(message); }, nullptr);
+    EXPECT_EQ(vorn_g_hash_table_lookup(nullptr, key_at(1, 1)), nullptr);
+    EXPECT_FALSE(vorn_g_hash_table_remove(nullptr, key_at(1, 1)));
+    vorneg_log_set_default_handler(previous, nullptr);
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_NE(logged[0].find("assertion 'hash != NULL' failed"), std::string::npos);
+}
+
+} // namespace

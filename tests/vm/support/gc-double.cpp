@@ -1,0 +1,302 @@
+// The collector double of the runtime-core tests. See gc-double.h.
+#include "vm/support/gc-double.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "utils/vorn-thread-create.h"
+#include "utils/vorn-threads-coop.h"
+#include "utils/vorn-threads.h"
+#include "vm/gc-services.h"
+#include "vm/handle-stack.h"
+#include "vm/object-layout.h"
+
+namespace {
+
+struct State {
+    std::mutex mutex;
+    std::vector<void *> blocks;
+    std::map<const void *, std::pair<size_t, std::string>> roots;
+    std::vector<VornObject *> handles{nullptr};
+    size_t limit = 256u << 20;
+    int fail_next = 0;
+    gc_double::Counters counters{};
+};
+
+State &state()
+{
+    static State *s = new State;
+    return *s;
+}
+
+std::recursive_mutex gc_lock;
+thread_local int gc_lock_depth;
+
+void *thread_attach(VornThreadInfo *info)
+{
+    info->handle_stack = vorn_handle_stack_alloc();
+    return info;
+}
+
+void thread_detach(VornThreadInfo *info)
+{
+    vorn_handle_stack_free(static_cast<VornHandleStack *>(info->handle_stack));
+    info->handle_stack = nullptr;
+}
+
+void thread_detach_with_lock(VornThreadInfo *) {}
+bool ip_in_critical_region(void *) { return false; }
+bool thread_in_critical_region(VornThreadInfo *) { return false; }
+void flags_changing(uint32_t, uint32_t) {}
+void flags_changed(uint32_t, uint32_t) {}
+
+__attribute__((noinline)) bool thread_state_init(VornThreadUnwindState *tctx)
+{
+    memset(&tctx->ctx, 0, sizeof tctx->ctx);
+    tctx->ctx.gregs[VORN_AMD64_RSP] = reinterpret_cast<uint64_t>(__builtin_frame_address(0));
+    tctx->ctx.gregs[VORN_AMD64_RIP] = reinterpret_cast<uint64_t>(__builtin_return_address(0));
+    tctx->valid = 1;
+    return true;
+}
+bool thread_state_from_sigctx(VornThreadUnwindState *, void *) { return false; }
+bool thread_state_from_handle(VornThreadUnwindState *, VornThreadInfo *, void *) { return false; }
+void setup_async_callback(VornContext *, void (*)(void *), void *) {}
+
+VornThreadInfoRuntimeCallbacks runtime_callbacks = {setup_async_callback, thread_state_from_sigctx,
+                                                    thread_state_from_handle, thread_state_init};
+
+void *allocate(size_t size)
+{
+    State &s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.counters.allocations++;
+    if (s.fail_next > 0) {
+        s.fail_next--;
+        return nullptr;
+    }
+    if (size > s.limit)
+        return nullptr;
+    void *block = calloc(1, size);
+    if (block)
+        s.blocks.push_back(block);
+    return block;
+}
+
+template <typename T> T *new_object(VornVtable *vtable, size_t size)
+{
+    auto *obj = static_cast<VornObject *>(allocate(size));
+    if (obj)
+        obj->vtable = vtable;
+    return reinterpret_cast<T *>(obj);
+}
+
+} // namespace
+
+namespace gc_double {
+
+void attach_thread()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        VornThreadInfoCallbacks callbacks = {thread_attach,         thread_detach,  thread_detach_with_lock,
+                                             ip_in_critical_region, thread_in_critical_region,
+                                             flags_changing,        flags_changed};
+        vorn_thread_info_callbacks_init(&callbacks);
+        vorn_thread_info_init(sizeof(VornThreadInfo));
+        vorn_thread_info_runtime_init(&runtime_callbacks);
+    });
+    if (!vorn_thread_info_current_unchecked())
+        vorn_thread_info_attach();
+}
+
+void detach_thread() { vorn_thread_info_detach(); }
+
+Counters counters()
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    return state().counters;
+}
+
+void reset_counters()
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().counters = {};
+}
+
+void set_allocation_limit(size_t limit)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().limit = limit;
+}
+
+void fail_next_allocations(int n)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().fail_next = n;
+}
+
+size_t root_size(const void *start)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    auto it = state().roots.find(start);
+    return it == state().roots.end() ? 0 : it->second.first;
+}
+
+std::string root_name(const void *start)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    auto it = state().roots.find(start);
+    return it == state().roots.end() ? "" : it->second.second;
+}
+
+int live_roots()
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    return (int)state().roots.size();
+}
+
+bool holding_gc_lock() { return gc_lock_depth > 0; }
+
+} // namespace gc_double
+
+VornObject *vorn_gc_alloc_obj(VornVtable *vtable, size_t size) { return new_object<VornObject>(vtable, size); }
+VornObject *vorn_gc_alloc_pinned_obj(VornVtable *vtable, size_t size) { return new_object<VornObject>(vtable, size); }
+VornObject *vorn_gc_alloc_mature(VornVtable *vtable, size_t size) { return new_object<VornObject>(vtable, size); }
+
+VornArray *vorn_gc_alloc_vector(VornVtable *vtable, size_t size, uintptr_t max_length)
+{
+    auto *array = new_object<VornArray>(vtable, size);
+    if (array)
+        array->max_length = (uint32_t)max_length;
+    return array;
+}
+
+VornArray *vorn_gc_alloc_pinned_vector(VornVtable *vtable, size_t size, uintptr_t max_length)
+{
+    return vorn_gc_alloc_vector(vtable, size, max_length);
+}
+
+VornArray *vorn_gc_alloc_array(VornVtable *vtable, size_t size, uintptr_t max_length, uintptr_t bounds_size)
+{
+    auto *array = vorn_gc_alloc_vector(vtable, size, max_length);
+    if (array)
+        array->bounds = reinterpret_cast<VornArrayBounds *>(reinterpret_cast<char *>(array) + size - bounds_size);
+    return array;
+}
+
+VornString *vorn_gc_alloc_string(VornVtable *vtable, size_t size, int32_t len)
+{
+    auto *str = new_object<VornString>(vtable, size);
+    if (str)
+        str->length = len;
+    return str;
+}
+
+static void count_barrier()
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().counters.barrier_stores++;
+}
+
+void vorn_gc_wbarrier_generic_store_internal(void volatile *ptr, VornObject *value)
+{
+    __atomic_store_n(static_cast<VornObject *volatile *>(ptr), value, __ATOMIC_RELEASE);
+    count_barrier();
+}
+
+void vorn_gc_wbarrier_set_arrayref_internal(VornArray *, void *slot_ptr, VornObject *value)
+{
+    vorn_gc_wbarrier_generic_store_internal(slot_ptr, value);
+}
+
+void vorn_gc_wbarrier_set_field_internal(VornObject *, void *field_ptr, VornObject *value)
+{
+    vorn_gc_wbarrier_generic_store_internal(field_ptr, value);
+}
+
+void vorn_gc_wbarrier_arrayref_copy_internal(void *dest_ptr, const void *src_ptr, int count)
+{
+    memmove(dest_ptr, src_ptr, (size_t)count * sizeof(void *));
+    count_barrier();
+}
+
+void vorn_gc_wbarrier_value_copy_internal(void *dest, const void *src, int count, VornClass *)
+{
+    // Value sizes are the callers'; the double only records that a barrier was taken.
+    (void)dest, (void)src, (void)count;
+    count_barrier();
+}
+
+void vorn_gc_wbarrier_object_copy_handle(VornObject **obj, VornObject **src)
+{
+    (void)obj, (void)src;
+    count_barrier();
+}
+
+bool vorn_gc_is_moving(void) { return true; }
+
+SgenRootDescriptor vorn_gc_make_vector_descr(void) { return 0x7; }
+
+int vorn_gc_register_root_wbarrier(char *start, size_t size, SgenRootDescriptor, VornGCRootSource, void *,
+                                   const char *msg)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().roots[start] = {size, msg ? msg : ""};
+    return 1;
+}
+
+void vorn_gc_deregister_root(char *addr)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().roots.erase(addr);
+}
+
+void *vorn_gc_invoke_with_gc_lock(VornGCLockedCallbackFunc func, void *data)
+{
+    std::lock_guard<std::recursive_mutex> lock(gc_lock);
+    {
+        std::lock_guard<std::mutex> counting(state().mutex);
+        state().counters.gc_lock_calls++;
+    }
+    gc_lock_depth++;
+    void *result = func(data);
+    gc_lock_depth--;
+    return result;
+}
+
+void vorn_object_register_finalizer(VornObject *)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().counters.finalizers_registered++;
+}
+
+static VornGCHandle new_handle(VornObject *obj)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().handles.push_back(obj);
+    return (VornGCHandle)(state().handles.size() - 1);
+}
+
+VornGCHandle vorn_gchandle_new_internal(VornObject *obj, bool) { return new_handle(obj); }
+VornGCHandle vorn_gchandle_new_weakref_internal(VornObject *obj, bool) { return new_handle(obj); }
+
+VornObject *vorn_gchandle_get_target_internal(VornGCHandle gchandle)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    return gchandle < state().handles.size() ? state().handles[gchandle] : nullptr;
+}
+
+void vorn_gchandle_free_internal(VornGCHandle gchandle)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    if (gchandle < state().handles.size())
+        state().handles[gchandle] = nullptr;
+}
+
+int vorn_gc_pthread_create(pthread_t *new_thread, const pthread_attr_t *attr, VornThreadStart start_routine, void *arg)
+{
+    return pthread_create(new_thread, attr, start_routine, arg);
+}

@@ -1,0 +1,41 @@
+// A collector double for the runtime-core tests: objects are zeroed heap blocks that never move
+// or die (kept reachable until the process ends), barriers are plain stores that are counted,
+// roots are recorded by address, GC handles index a table of strong references, and the
+// interruption lock is one mutex. Thread attach gives each thread its handle stack as the
+// collector's attach does. Allocation can be refused: above a byte limit, or for the next n
+// requests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace gc_double {
+
+// Initialises the thread layer once per process and attaches the calling thread (handle stack
+// included); later calls attach the calling thread only.
+void attach_thread();
+void detach_thread();
+
+struct Counters {
+    int allocations;
+    int barrier_stores;
+    int gc_lock_calls;
+    int finalizers_registered;
+};
+Counters counters();
+void reset_counters();
+
+// Allocations larger than limit bytes fail (default 256 MiB); the next n allocations fail.
+void set_allocation_limit(size_t limit);
+void fail_next_allocations(int n);
+
+// The size and name of the root registered at an address; 0 and "" when none.
+size_t root_size(const void *start);
+std::string root_name(const void *start);
+int live_roots();
+
+// Whether the calling thread holds the interruption lock now.
+bool holding_gc_lock();
+
+} // namespace gc_double
