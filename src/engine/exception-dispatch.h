@@ -2,7 +2,10 @@
 // handler (running filters), the second to run finally and fault blocks and resume in it.
 #pragma once
 
+#include <cstdint>
+
 #include "utils/vorn-context.h"
+#include "utils/vorn-error.h"
 
 struct VornImage;
 struct VornObject;
@@ -12,6 +15,27 @@ bool vorn_handle_exception(VornContext *ctx, VornObject *exc);
 // Continues a second pass that was left to run a finally block in separately compiled code.
 void vorn_resume_unwind(VornContext *ctx);
 
-// The runtime core's exception of a type-definition token of an image (the core library's for
-// the throw helpers of compiled code).
+void vorn_exceptions_init(void);
+// Whether obj is an instance of System.Exception.
+bool vorn_object_is_exception(VornObject *obj);
+// Dispatches exc from ctx and resumes at its handler; never returns.
+[[noreturn]] void vorn_raise_exception_with_ctx(VornObject *exc, VornContext *ctx);
+[[noreturn]] void vorn_restore_context(VornContext *ctx);
+uint8_t *vorn_get_throw_exception(void);
+uint8_t *vorn_get_rethrow_exception(void);
+uint8_t **vorn_get_throw_exception_addr(void);
+uint8_t **vorn_get_rethrow_preserve_exception_addr(void);
+// Made on first request.
+uint8_t *vorn_get_throw_corlib_exception(void);
+int32_t vorn_get_exception_count(void);
+
+// What dispatch needs of the runtime core's exceptions.
+// The exception of a type-definition token of an image (the core library's for the throw helpers
+// of compiled code).
 VornObject *vorn_exception_from_token(VornImage *image, uint32_t token);
+VornObject *vorn_exception_from_name_msg(VornImage *image, const char *name_space, const char *name,
+                                         const char *msg);
+// The RuntimeWrappedException around a thrown object that is not an exception.
+VornObject *vorn_get_exception_runtime_wrapped_checked(VornObject *obj, VornError *error);
+// Raises the unhandled-exception event.
+void vorn_unhandled_exception_internal(VornObject *exc);

@@ -230,7 +230,7 @@ void vorn_amd64_throw_exception(uint64_t, uint64_t, uint64_t, uint64_t, uint64_t
                                 VornObject *exc, uint64_t rethrow, uint64_t preserve)
 {
     VornContext context = *ctx;
-    auto *ex = reinterpret_cast<VornException *>(exc);
+    auto *ex = vorn_object_is_exception(exc) ? reinterpret_cast<VornException *>(exc) : nullptr;
     // A fresh throw starts a new trace; a rethrow that keeps it marks it as caught outside.
     if (ex && !rethrow && !ex->caught_in_unmanaged) {
         ex->trace_ips = nullptr;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
+#include "engine-start.h"
 #include "engine/exceptions-amd64.h"
 #include "engine/global-codeman.h"
 #include "engine/jit-tls.h"
@@ -61,14 +62,9 @@ uint8_t *emit_probe(bool returns, int32_t ret_value)
     return start;
 }
 
-// The process-wide tables, created once and shared by the tests (each uses its own addresses).
 void ensure_tables(void)
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        vorn_jit_info_tables_init();
-        vorn_tramp_info_register_queued(nullptr);
-    });
+    start_engine_for_tests();
 }
 
 VornContext context_with_pattern(void)

@@ -1,0 +1,459 @@
+// Exception dispatch (see exception-dispatch.h).
+//
+// Both passes run on the throwing thread in one call: pass 1 walks the frames from the throw
+// context, records the stack trace (at most 999 frames) and finds the catch (running filters);
+// pass 2 walks again, runs finally and fault blocks through the call-filter code, and leaves the
+// context at the catch handler with the exception in rax. Nothing returns through the frames in
+// between: the caller restores the context. Filters run once: pass 2 recognises the accepted one by
+// its ordinal among the filters seen.
+#include "engine/exception-dispatch.h"
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "eglib/glib.h"
+#include "engine/exceptions-amd64.h"
+#include "engine/jit-tls.h"
+#include "engine/stack-walk.h"
+#include "engine/tramp-info.h"
+#include "metadata/assignability.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-lookup.h"
+#include "metadata/class-services.h"
+#include "metadata/assembly.h"
+#include "metadata/custom-attrs.h"
+#include "metadata/custom-attrs-services.h"
+#include "metadata/image.h"
+#include "vm/jit-info.h"
+#include "vm/object-layout.h"
+
+namespace {
+
+enum ClauseKind : uint32_t { CLAUSE_CATCH = 0, CLAUSE_FILTER = 1, CLAUSE_FINALLY = 2, CLAUSE_FAULT = 4 };
+enum FirstPassResult { UNHANDLED, CALLBACK_TO_NATIVE, HANDLED };
+
+constexpr int kMaxTraceFrames = 999;
+// Wrapper kinds the dispatcher treats specially.
+constexpr uint16_t kWrapperRuntimeInvoke = 4;
+constexpr uint16_t kWrapperOther = 14;
+
+uint8_t *restore_context_func;
+uint8_t *call_filter_func;
+uint8_t *throw_exception_func;
+uint8_t *rethrow_exception_func;
+uint8_t *rethrow_preserve_exception_func;
+std::atomic<uint8_t *> throw_corlib_exception_func;
+std::atomic<int32_t> exceptions_thrown;
+
+VornClass *exception_class(void)
+{
+    static VornClass *klass;
+    static std::once_flag once;
+    std::call_once(once, [] { klass = vorn_class_load_from_name(vorn_get_corlib(), "System", "Exception"); });
+    return klass;
+}
+
+VornClass *object_class_of(VornObject *obj)
+{
+    return obj->vtable->klass;
+}
+
+bool is_instance(VornObject *obj, VornClass *klass)
+{
+    return obj && klass && vorn_class_is_assignable_from(klass, object_class_of(obj));
+}
+
+// Whether the method's assembly asks for non-exception throws to reach catch clauses wrapped: it
+// carries RuntimeCompatibilityAttribute with the one named property WrapNonExceptionThrows = true.
+// Any other blob, malformed included, means no wrapping.
+bool blob_wraps_non_exception_throws(const VornCustomAttrEntry &entry)
+{
+    static const char kName[] = "WrapNonExceptionThrows";
+    constexpr uint32_t kNameLen = sizeof kName - 1;
+    const uint8_t *p = entry.data;
+    uint32_t size = entry.data_size;
+    if (size != 7 + kNameLen + 1 || p[0] != 0x01 || p[1] != 0x00 || p[2] != 0x01 || p[3] != 0x00)
+        return false;
+    if (p[4] != 0x54 || p[5] != 0x02 || p[6] != kNameLen || memcmp(p + 7, kName, kNameLen) != 0)
+        return false;
+    return p[7 + kNameLen] != 0;
+}
+
+bool wrap_non_exception_throws(VornMethod *method)
+{
+    VornAssembly *assembly = method->klass->image->assembly;
+    if (!assembly)
+        return false;
+    if (assembly->wrap_non_exception_throws_inited)
+        return assembly->wrap_non_exception_throws;
+    bool wraps = false;
+    VornError error;
+    error_init(&error);
+    VornCustomAttrInfo *attrs = vorn_custom_attrs_from_assembly_checked(assembly, true, &error);
+    vorn_error_cleanup(&error);
+    for (int i = 0; attrs && i < attrs->num_attrs; i++) {
+        VornMethod *ctor = attrs->attrs[i].ctor;
+        if (ctor && strcmp(ctor->klass->name, "RuntimeCompatibilityAttribute") == 0 &&
+            strcmp(ctor->klass->name_space, "System.Runtime.CompilerServices") == 0)
+            wraps = blob_wraps_non_exception_throws(attrs->attrs[i]);
+    }
+    if (attrs && !attrs->cached)
+        vorn_custom_attrs_free(attrs);
+    assembly->wrap_non_exception_throws = wraps;
+    assembly->wrap_non_exception_throws_inited = 1;
+    return wraps;
+}
+
+// What a clause of the method sees: the thrown non-exception object itself, unless its assembly
+// wraps such throws.
+VornObject *offered_object(VornMethod *method, VornObject *obj, VornObject *non_exception)
+{
+    return non_exception && !wrap_non_exception_throws(method) ? non_exception : obj;
+}
+
+VornObject *wrap_non_exception(VornObject *obj)
+{
+    VornError error;
+    error_init(&error);
+    VornObject *wrapped = vorn_get_exception_runtime_wrapped_checked(obj, &error);
+    g_assert(is_ok(&error));
+    return wrapped;
+}
+
+uintptr_t call_filter(VornContext *ctx, void *handler)
+{
+    g_assert(call_filter_func);
+    return reinterpret_cast<VornCallFilterFunc>(call_filter_func)(ctx, handler);
+}
+
+// Whether ip lies in the clause's try range and not in one of its holes.
+bool clause_covers(VornJitInfo *ji, int clause_index, uint8_t *ip)
+{
+    VornJitExceptionClause *ei = &ji->clauses[clause_index];
+    if (ip < static_cast<uint8_t *>(ei->try_start) || ip >= static_cast<uint8_t *>(ei->try_end))
+        return false;
+    VornTryBlockHoleTableJitInfo *holes = vorn_jit_info_get_try_block_hole_table_info(ji);
+    if (!holes)
+        return true;
+    uint32_t offset = (uint32_t)(ip - static_cast<uint8_t *>(ji->code_start));
+    for (int i = 0; i < holes->num_holes; i++) {
+        const VornTryBlockHole &hole = holes->holes[i];
+        if (hole.clause == clause_index && offset >= hole.offset && offset < hole.offset + hole.length)
+            return false;
+    }
+    return true;
+}
+
+bool catch_class_matches(VornJitExceptionClause *ei, VornObject *obj)
+{
+    VornClass *catch_class = ei->data.catch_class;
+    if (!catch_class || m_class_is_interface(catch_class) || m_class_get_class_kind(catch_class) == VORN_CLASS_GPARAM)
+        return false;
+    return is_instance(obj, catch_class);
+}
+
+bool is_skipped_frame(VornStackFrameType type)
+{
+    return type != FRAME_TYPE_MANAGED && type != FRAME_TYPE_INTERP && type != FRAME_TYPE_IL_STATE;
+}
+
+uint8_t *frame_ip(const VornStackFrameInfo &frame, const VornContext &ctx)
+{
+    if (frame.type == FRAME_TYPE_MANAGED)
+        return reinterpret_cast<uint8_t *>(ctx.gregs[VORN_AMD64_RIP]);
+    return static_cast<uint8_t *>(frame.ji->code_start) + frame.native_offset;
+}
+
+// One recorded frame: instruction address, generic-sharing context, JIT info.
+struct TraceEntry {
+    uintptr_t ip;
+    uintptr_t generic_info;
+    uintptr_t ji;
+};
+
+void seed_trace(VornException *ex, std::vector<TraceEntry> &trace)
+{
+    VornArray *old = ex->trace_ips;
+    if (old) {
+        size_t triples = old->max_length / 3;
+        // A rethrow keeps the first throw's frames but its last one (the rethrowing frame is
+        // walked again), unless the exception was caught outside managed code.
+        size_t keep = ex->caught_in_unmanaged || triples == 0 ? triples : triples - 1;
+        const auto *words = reinterpret_cast<const uintptr_t *>(old->vector);
+        for (size_t i = 0; i < keep; i++)
+            trace.push_back({words[3 * i], words[3 * i + 1], words[3 * i + 2]});
+    }
+    ex->caught_in_unmanaged = 0;
+}
+
+void install_trace(VornException *ex, std::vector<TraceEntry> &trace, bool remove_wrappers)
+{
+    if (!ex)
+        return;
+    if (remove_wrappers) {
+        std::vector<TraceEntry> kept;
+        for (const TraceEntry &e : trace) {
+            auto *ji = reinterpret_cast<VornJitInfo *>(e.ji);
+            if (!(ji && !ji->is_trampoline && vorn_jit_info_get_method(ji)->wrapper_type == kWrapperOther))
+                kept.push_back(e);
+        }
+        trace.swap(kept);
+    }
+    VornError error;
+    error_init(&error);
+    VornArray *array = vorn_array_new_checked(vorn_defaults.int_class, trace.size() * 3, &error);
+    g_assert(is_ok(&error));
+    auto *words = reinterpret_cast<uintptr_t *>(array->vector);
+    for (size_t i = 0; i < trace.size(); i++) {
+        words[3 * i] = trace[i].ip;
+        words[3 * i + 1] = trace[i].generic_info;
+        words[3 * i + 2] = trace[i].ji;
+    }
+    ex->trace_ips = array;
+    ex->native_trace_ips = nullptr;
+}
+
+// The outcome of pass 1: where the handler is.
+struct CatchFrame {
+    uint8_t *frame_address;
+    int32_t accepted_filter;
+    bool is_runtime_invoke;
+    bool outermost_runtime_invoke;
+};
+
+void raise_abort_threshold(VornJitTls *jit_tls, uint8_t *frame_address)
+{
+    auto *threshold = static_cast<uint8_t *>(jit_tls->abort_threshold);
+    if (!threshold || threshold <= frame_address)
+        jit_tls->abort_threshold = frame_address;
+}
+
+FirstPassResult first_pass(VornJitTls *jit_tls, const VornContext *throw_ctx, VornObject *obj,
+                           VornObject *non_exception, bool stack_overflow, CatchFrame *found)
+{
+    auto *ex = reinterpret_cast<VornException *>(obj);
+    std::vector<TraceEntry> trace;
+    seed_trace(ex, trace);
+    VornContext ctx = *throw_ctx, new_ctx;
+    VornLmf *lmf = jit_tls->lmf;
+    VornJitInfo *prev_ji = nullptr;
+    FirstPassResult result = UNHANDLED;
+    int frame_count = 0, filter_count = 0;
+    while ((uintptr_t)ctx.gregs[VORN_AMD64_RSP] < (uintptr_t)jit_tls->end_of_stack) {
+        VornStackFrameInfo frame;
+        if (!vorn_find_jit_info_ext(jit_tls, prev_ji, &ctx, &new_ctx, nullptr, &lmf, nullptr, &frame))
+            break;
+        prev_ji = frame.ji;
+        if (is_skipped_frame(frame.type)) {
+            ctx = new_ctx;
+            continue;
+        }
+        VornJitInfo *ji = frame.ji;
+        VornMethod *method = frame.method;
+        uint8_t *ip = frame_ip(frame, ctx);
+        frame_count++;
+        if (method->wrapper_type != kWrapperRuntimeInvoke && frame_count <= kMaxTraceFrames)
+            trace.push_back({(uintptr_t)ip, 0, (uintptr_t)ji});
+        for (int i = 0; !stack_overflow && i < (int)ji->num_clauses; i++) {
+            VornJitExceptionClause *ei = &ji->clauses[i];
+            if (!clause_covers(ji, i, ip))
+                continue;
+            VornObject *offered = offered_object(method, obj, non_exception);
+            if (ei->flags == CLAUSE_FILTER) {
+                install_trace(ex, trace, false);
+                auto *exvar = reinterpret_cast<VornObject **>(ctx.gregs[VORN_AMD64_RBP] + (int64_t)ei->exvar_offset);
+                *exvar = offered;
+                if (call_filter(&ctx, ei->data.filter)) {
+                    raise_abort_threshold(jit_tls, frame.frame_address);
+                    found->frame_address = frame.frame_address;
+                    found->accepted_filter = filter_count;
+                    found->is_runtime_invoke = false;
+                    return HANDLED;
+                }
+                filter_count++;
+            } else if (ei->flags == CLAUSE_CATCH && catch_class_matches(ei, offered)) {
+                bool runtime_invoke = method->wrapper_type == kWrapperRuntimeInvoke;
+                install_trace(ex, trace, !runtime_invoke);
+                found->frame_address = frame.frame_address;
+                found->accepted_filter = -1;
+                found->is_runtime_invoke = runtime_invoke;
+                return HANDLED;
+            }
+        }
+        ctx = new_ctx;
+    }
+    install_trace(ex, trace, false);
+    return result;
+}
+
+// Pass 2: runs finally and fault blocks up to the catch and leaves ctx at its handler. False when
+// the walk ran off the stack (the thread's abort function has been called by then).
+bool second_pass(VornJitTls *jit_tls, VornContext *ctx, VornObject *obj, VornObject *non_exception, bool stack_overflow,
+                 const CatchFrame *found)
+{
+    VornContext new_ctx;
+    VornLmf *lmf = jit_tls->lmf;
+    VornJitInfo *prev_ji = nullptr;
+    int filter_count = 0;
+    for (;;) {
+        VornStackFrameInfo frame;
+        if ((uintptr_t)ctx->gregs[VORN_AMD64_RSP] >= (uintptr_t)jit_tls->end_of_stack ||
+            !vorn_find_jit_info_ext(jit_tls, prev_ji, ctx, &new_ctx, nullptr, &lmf, nullptr, &frame)) {
+            jit_tls->lmf = lmf;
+            jit_tls->abort_func(obj);
+            g_assert_not_reached();
+        }
+        prev_ji = frame.ji;
+        if (is_skipped_frame(frame.type)) {
+            *ctx = new_ctx;
+            continue;
+        }
+        VornJitInfo *ji = frame.ji;
+        VornMethod *method = frame.method;
+        uint8_t *ip = frame_ip(frame, *ctx);
+        for (int i = 0; !stack_overflow && i < (int)ji->num_clauses; i++) {
+            VornJitExceptionClause *ei = &ji->clauses[i];
+            if (!clause_covers(ji, i, ip))
+                continue;
+            VornObject *offered = offered_object(method, obj, non_exception);
+            bool is_catch = false;
+            if (ei->flags == CLAUSE_FILTER) {
+                ctx->gregs[VORN_AMD64_RAX] = (uint64_t)(uintptr_t)offered;
+                is_catch = found && frame.frame_address == found->frame_address && filter_count == found->accepted_filter;
+                filter_count++;
+            } else if (ei->flags == CLAUSE_CATCH) {
+                ctx->gregs[VORN_AMD64_RAX] = (uint64_t)(uintptr_t)offered;
+                is_catch = catch_class_matches(ei, offered);
+            }
+            if (is_catch) {
+                raise_abort_threshold(jit_tls, frame.frame_address);
+                ctx->gregs[VORN_AMD64_RIP] = (uint64_t)(uintptr_t)ei->handler_start;
+                jit_tls->lmf = lmf;
+                return true;
+            }
+            if (ei->flags == CLAUSE_FINALLY || ei->flags == CLAUSE_FAULT) {
+                jit_tls->lmf = lmf;
+                raise_abort_threshold(jit_tls, frame.frame_address);
+                call_filter(ctx, ei->handler_start);
+            }
+        }
+        *ctx = new_ctx;
+    }
+}
+
+VornObject *new_null_reference(void)
+{
+    return vorn_exception_from_name_msg(vorn_get_corlib(), "System", "NullReferenceException",
+                                        "Object reference not set to an instance of an object");
+}
+
+bool handle_exception_internal(VornContext *ctx, VornObject *obj, bool resume)
+{
+    g_assert(ctx != nullptr);
+    (void)resume;
+    VornJitTls *jit_tls = vorn_tls_get_jit_tls();
+    if (!obj)
+        obj = new_null_reference();
+    VornObject *non_exception = nullptr;
+    if (!vorn_object_is_exception(obj)) {
+        non_exception = obj;
+        obj = wrap_non_exception(non_exception);
+    }
+    g_assert(jit_tls->end_of_stack);
+    g_assert(jit_tls->abort_func);
+    jit_tls->throw_context = *ctx;
+    CatchFrame found {};
+    FirstPassResult result = first_pass(jit_tls, ctx, obj, non_exception, false, &found);
+    if (result == UNHANDLED)
+        vorn_unhandled_exception_internal(obj);
+    return second_pass(jit_tls, ctx, obj, non_exception, false, result == HANDLED ? &found : nullptr);
+}
+
+} // namespace
+
+bool vorn_object_is_exception(VornObject *obj)
+{
+    return is_instance(obj, exception_class());
+}
+
+void vorn_exceptions_init(void)
+{
+    VornTrampInfo *info = nullptr;
+    restore_context_func = vorn_arch_get_restore_context(&info, false);
+    vorn_tramp_info_register(info, nullptr);
+    call_filter_func = vorn_arch_get_call_filter(&info, false);
+    vorn_tramp_info_register(info, nullptr);
+    throw_exception_func = vorn_arch_get_throw_exception(&info, false);
+    vorn_tramp_info_register(info, nullptr);
+    rethrow_exception_func = vorn_arch_get_rethrow_exception(&info, false);
+    vorn_tramp_info_register(info, nullptr);
+    rethrow_preserve_exception_func = vorn_arch_get_rethrow_preserve_exception(&info, false);
+    vorn_tramp_info_register(info, nullptr);
+}
+
+bool vorn_handle_exception(VornContext *ctx, VornObject *exc)
+{
+    exceptions_thrown.fetch_add(1);
+    return handle_exception_internal(ctx, exc, false);
+}
+
+void vorn_raise_exception_with_ctx(VornObject *exc, VornContext *ctx)
+{
+    vorn_handle_exception(ctx, exc);
+    vorn_restore_context(ctx);
+}
+
+void vorn_restore_context(VornContext *ctx)
+{
+    g_assert(restore_context_func);
+    reinterpret_cast<VornRestoreContextFunc>(restore_context_func)(ctx);
+    g_assert_not_reached();
+}
+
+void vorn_resume_unwind(VornContext *ctx)
+{
+    // Only separately compiled code leaves a second pass to resume, and none runs here.
+    (void)ctx;
+    g_assert_not_reached();
+}
+
+uint8_t *vorn_get_throw_exception(void)
+{
+    g_assert(throw_exception_func);
+    return throw_exception_func;
+}
+
+uint8_t *vorn_get_rethrow_exception(void)
+{
+    g_assert(rethrow_exception_func);
+    return rethrow_exception_func;
+}
+
+uint8_t **vorn_get_throw_exception_addr(void)
+{
+    return &throw_exception_func;
+}
+
+uint8_t **vorn_get_rethrow_preserve_exception_addr(void)
+{
+    return &rethrow_preserve_exception_func;
+}
+
+uint8_t *vorn_get_throw_corlib_exception(void)
+{
+    if (uint8_t *code = throw_corlib_exception_func.load())
+        return code;
+    VornTrampInfo *info = nullptr;
+    uint8_t *code = vorn_arch_get_throw_corlib_exception(&info, false);
+    vorn_tramp_info_register(info, nullptr);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    throw_corlib_exception_func.store(code);
+    return code;
+}
+
+int32_t vorn_get_exception_count(void)
+{
+    return exceptions_thrown.load();
+}

@@ -1,0 +1,233 @@
+// The stack walker (see stack-walk.h).
+//
+// One step unwinds the frame the context describes: compiled code through its unwind program,
+// a managed-to-native transition through the LMF chain, and an extended LMF record (a JIT entry,
+// a debugger invoke) as a frame of its own. An LMF entry is popped once the caller's stack pointer
+// has passed it. The walk ends at the thread's end of stack or when a frame cannot be unwound.
+#include "engine/stack-walk.h"
+
+#include <cstring>
+
+#include "eglib/glib.h"
+#include "engine/exceptions-amd64.h"
+#include "engine/jit-tls.h"
+#include "metadata/class-internals.h"
+#include "utils/vorn-threads.h"
+#include "utils/vorn-tls.h"
+#include "vm/jit-info.h"
+
+namespace {
+
+// Wrapper kinds whose frames count as managed code (none, dynamic method).
+constexpr uint16_t kWrapperNone = 0;
+constexpr uint16_t kWrapperDynamicMethod = 9;
+
+bool is_extended_lmf(const VornLmf *lmf)
+{
+    return lmf && (lmf->previous_lmf & VORN_LMF_FLAG_EXTENDED);
+}
+
+VornLmf *lmf_previous(const VornLmf *lmf)
+{
+    return reinterpret_cast<VornLmf *>(lmf->previous_lmf & ~VORN_LMF_FLAG_MASK);
+}
+
+// An extended LMF record at the head of the chain, reported as a frame of its own.
+bool unwind_extended_lmf(VornContext *ctx, VornContext *new_ctx, VornLmf **lmf, VornStackFrameInfo *frame)
+{
+    auto *ext = reinterpret_cast<VornLmfExt *>(*lmf);
+    memset(frame, 0, sizeof(*frame));
+    *new_ctx = *ctx;
+    switch (ext->kind) {
+    case VORN_LMFEXT_DEBUGGER_INVOKE:
+        frame->type = FRAME_TYPE_DEBUGGER_INVOKE;
+        *new_ctx = ext->ctx;
+        break;
+    case VORN_LMFEXT_JIT_ENTRY:
+        frame->type = FRAME_TYPE_JIT_ENTRY;
+        break;
+    case VORN_LMFEXT_INTERP_EXIT:
+        frame->type = FRAME_TYPE_INTERP_TO_MANAGED;
+        frame->interp_exit = ext->interp_exit_data;
+        break;
+    case VORN_LMFEXT_INTERP_EXIT_WITH_CTX:
+        frame->type = FRAME_TYPE_INTERP_TO_MANAGED_WITH_CTX;
+        frame->interp_exit = ext->interp_exit_data;
+        *new_ctx = ext->ctx;
+        break;
+    default:
+        // IL-state records come only from fully precompiled code, which never runs here.
+        return false;
+    }
+    *lmf = reinterpret_cast<VornLmf *>(ext->lmf.previous_lmf & ~(uintptr_t)3);
+    return true;
+}
+
+bool is_managed_method(VornMethod *method)
+{
+    return method->wrapper_type == kWrapperNone || method->wrapper_type == kWrapperDynamicMethod;
+}
+
+} // namespace
+
+VornJitInfo *mini_jit_info_table_find_ext(void *addr, bool allow_aot)
+{
+    return vorn_jit_info_table_find_internal(addr, allow_aot, true);
+}
+
+VornJitInfo *mini_jit_info_table_find(void *addr)
+{
+    return mini_jit_info_table_find_ext(addr, true);
+}
+
+bool vorn_find_jit_info_ext(VornJitTls *jit_tls, VornJitInfo *prev_ji, VornContext *ctx, VornContext *new_ctx,
+                            char **trace, VornLmf **lmf, uintptr_t **save_locations, VornStackFrameInfo *frame)
+{
+    (void)trace;
+    auto *ip = reinterpret_cast<uint8_t *>(ctx->gregs[VORN_AMD64_RIP]);
+    VornJitInfo *ji = prev_ji;
+    if (!ji || ip < static_cast<uint8_t *>(ji->code_start) ||
+        ip >= static_cast<uint8_t *>(ji->code_start) + ji->code_size)
+        ji = mini_jit_info_table_find(ip);
+    if (save_locations)
+        memset(save_locations, 0, sizeof(uintptr_t *) * VORN_MAX_SAVED_REG_LOCATIONS);
+
+    bool ok = !ji && is_extended_lmf(lmf ? *lmf : nullptr)
+                  ? unwind_extended_lmf(ctx, new_ctx, lmf, frame)
+                  : vorn_arch_unwind_frame(jit_tls, ji, ctx, new_ctx, lmf, save_locations, frame);
+    if (!ok)
+        return false;
+
+    if (frame->type != FRAME_TYPE_INTERP_TO_MANAGED && frame->type != FRAME_TYPE_INTERP_TO_MANAGED_WITH_CTX &&
+        *lmf && *lmf != jit_tls->first_lmf && !is_extended_lmf(*lmf) &&
+        (uintptr_t)new_ctx->gregs[VORN_AMD64_RSP] >= (uintptr_t)*lmf) {
+        // The caller's stack pointer has passed the record: the transition it describes is behind us.
+        *lmf = lmf_previous(*lmf);
+    }
+
+    VornJitInfo *frame_ji = frame->ji;
+    if (frame_ji && !frame_ji->async && !frame_ji->is_trampoline)
+        frame->method = vorn_jit_info_get_method(frame_ji);
+    if (frame->type == FRAME_TYPE_MANAGED && frame->method)
+        frame->managed = is_managed_method(frame->method);
+    if (frame->type == FRAME_TYPE_MANAGED)
+        frame->frame_address = reinterpret_cast<uint8_t *>(ctx->gregs[VORN_AMD64_RSP]);
+    frame->actual_method = frame->method;
+    if (frame->type == FRAME_TYPE_MANAGED_TO_NATIVE) {
+        frame->ji = nullptr;
+        frame->method = nullptr;
+        frame->actual_method = nullptr;
+    }
+
+    // The native offset of a managed frame comes from its own context, of any other frame from
+    // its caller's.
+    uint64_t at = frame->type == FRAME_TYPE_MANAGED ? ctx->gregs[VORN_AMD64_RIP] : new_ctx->gregs[VORN_AMD64_RIP];
+    frame->native_offset = -1;
+    if (frame_ji) {
+        auto *start = static_cast<uint8_t *>(frame_ji->code_start);
+        auto *addr = reinterpret_cast<uint8_t *>(at);
+        if (addr >= start && addr < start + frame_ji->code_size)
+            frame->native_offset = (int32_t)(addr - start);
+    }
+    frame->il_offset = -1;
+    return true;
+}
+
+void vorn_walk_stack_full(VornJitStackWalk func, VornContext *start_ctx, VornJitTls *jit_tls, VornLmf *lmf,
+                          uint32_t unwind_options, void *user_data, bool crash_context)
+{
+    if (!start_ctx) {
+        g_warning("start_ctx required for stack walk");
+        return;
+    }
+    if (!jit_tls) {
+        g_warning("jit_tls required for stack walk");
+        return;
+    }
+    bool async = vorn_thread_info_is_async_context();
+    if (async && (unwind_options & VORN_UNWIND_LOOKUP_ACTUAL_METHOD)) {
+        g_warning("async && (unwind_options & VORN_UNWIND_LOOKUP_ACTUAL_METHOD) not legal");
+        return;
+    }
+    (void)crash_context;
+    uintptr_t *reg_locations[VORN_MAX_SAVED_REG_LOCATIONS] = {};
+    uintptr_t *new_reg_locations[VORN_MAX_SAVED_REG_LOCATIONS];
+    bool want_locations = unwind_options & VORN_UNWIND_REG_LOCATIONS;
+    VornContext ctx = *start_ctx;
+    VornContext new_ctx;
+    VornJitInfo *prev_ji = nullptr;
+    while ((uintptr_t)ctx.gregs[VORN_AMD64_RSP] < (uintptr_t)jit_tls->end_of_stack) {
+        VornStackFrameInfo frame;
+        if (!vorn_find_jit_info_ext(jit_tls, prev_ji, &ctx, &new_ctx, nullptr, &lmf,
+                                    want_locations ? new_reg_locations : nullptr, &frame))
+            return;
+        frame.async_context = async;
+        prev_ji = frame.ji;
+        if (frame.type != FRAME_TYPE_TRAMPOLINE) {
+            if (want_locations)
+                frame.saved_reg_locations = reg_locations;
+            frame.lmf = lmf;
+            if (func(&frame, &ctx, user_data))
+                return;
+        }
+        if (want_locations) {
+            for (int i = 0; i < VORN_MAX_SAVED_REG_LOCATIONS; i++) {
+                if (new_reg_locations[i])
+                    reg_locations[i] = new_reg_locations[i];
+            }
+        }
+        ctx = new_ctx;
+    }
+}
+
+void vorn_walk_stack_with_ctx(VornJitStackWalk func, VornContext *start_ctx, uint32_t unwind_options,
+                              void *user_data)
+{
+    VornJitTls *jit_tls = vorn_tls_get_jit_tls();
+    if (!jit_tls)
+        return;
+    VornContext here;
+    if (!start_ctx) {
+        vorn_context_capture(&here);
+        start_ctx = &here;
+    }
+    vorn_walk_stack_full(func, start_ctx, jit_tls, vorn_get_lmf(), unwind_options, user_data, false);
+}
+
+void vorn_runtime_walk_stack_with_ctx(VornJitStackWalk func, VornContext *start_ctx, uint32_t unwind_options,
+                                      void *user_data)
+{
+    VornJitTls *jit_tls = vorn_tls_get_jit_tls();
+    if (!start_ctx && jit_tls && jit_tls->throw_context_set)
+        start_ctx = &jit_tls->throw_context;
+    vorn_walk_stack_with_ctx(func, start_ctx, unwind_options, user_data);
+}
+
+bool vorn_walk_stack_with_state(VornJitStackWalk func, VornThreadUnwindState *state, uint32_t unwind_options,
+                                void *user_data)
+{
+    VornThreadUnwindState current;
+    if (!state) {
+        g_assert(!vorn_thread_info_is_async_context());
+        vorn_thread_state_init_from_current(&current);
+        state = &current;
+    }
+    g_assert(state->valid);
+    auto *jit_tls = static_cast<VornJitTls *>(state->unwind_data[VORN_THREAD_UNWIND_JIT_TLS]);
+    if (!jit_tls)
+        return false;
+    vorn_walk_stack_full(func, &state->ctx, jit_tls, static_cast<VornLmf *>(state->unwind_data[VORN_THREAD_UNWIND_LMF]),
+                         unwind_options, user_data, false);
+    return true;
+}
+
+bool vorn_thread_state_init_from_current(VornThreadUnwindState *state)
+{
+    vorn_context_capture(&state->ctx);
+    VornJitTls *jit_tls = vorn_tls_get_jit_tls();
+    state->unwind_data[VORN_THREAD_UNWIND_DOMAIN] = vorn_tls_get(TLS_KEY_DOMAIN);
+    state->unwind_data[VORN_THREAD_UNWIND_LMF] = jit_tls ? jit_tls->lmf : nullptr;
+    state->unwind_data[VORN_THREAD_UNWIND_JIT_TLS] = jit_tls;
+    state->valid = jit_tls != nullptr;
+    return state->valid;
+}

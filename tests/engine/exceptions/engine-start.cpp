@@ -1,0 +1,19 @@
+#include "engine-start.h"
+
+#include <mutex>
+
+#include "engine/exception-dispatch.h"
+#include "engine/tramp-info.h"
+#include "support/test-host.h"
+#include "vm/jit-info.h"
+
+void start_engine_for_tests(void)
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        test_host::load_corlib(VORN_CORELIB_DLL);
+        vorn_jit_info_tables_init();
+        vorn_tramp_info_register_queued(nullptr);
+        vorn_exceptions_init();
+    });
+}
