@@ -144,6 +144,19 @@ private:
         return lex_.next().ival;
     }
 
+    // An integer constant of a type of the given byte size: it must fit the type read as signed
+    // or as unsigned (int8(255) and uint8(-1) are the byte 0xFF), or it is an error.
+    int64_t parse_sized_int(int bytes, const std::string &type)
+    {
+        SrcPos pos = here();
+        int64_t v = parse_int();
+        if (bytes < 8) {
+            int64_t lo = -(int64_t(1) << (8 * bytes - 1)), hi = (int64_t(1) << (8 * bytes)) - 1;
+            if (v < lo || v > hi) fail(pos, "constant " + std::to_string(v) + " out of range for " + type);
+        }
+        return v;
+    }
+
     int64_t parse_int_range(int64_t lo, int64_t hi, const char *what)
     {
         SrcPos pos = here();
@@ -319,6 +332,7 @@ private:
                 if (a->bounds.size() > 255) fail(pos, "too many array dimensions");
                 t = a;
             } else if (accept("&")) {
+                if (t->kind == TypeKind::ByRef) fail(pos, "a by-ref type cannot be the target of a by-ref");
                 t = wrap(TypeKind::ByRef, t, pos);
             } else if (accept("*")) {
                 t = wrap(TypeKind::Ptr, t, pos);
@@ -750,14 +764,8 @@ private:
             double v = parse_float_value(is32, bits_given, bits);
             c.type = is32 ? 0x0C : 0x0D;
             if (!bits_given) {
-                if (is32) {
-                    float f = static_cast<float>(v);
-                    uint32_t b;
-                    std::memcpy(&b, &f, 4);
-                    bits = b;
-                } else {
-                    std::memcpy(&bits, &v, 8);
-                }
+                if (is32) bits = float32_bits(v, pos);
+                else std::memcpy(&bits, &v, 8);
             }
             put_le(c.value, bits, is32 ? 4 : 8);
         } else if (w == "bool") {
@@ -773,7 +781,7 @@ private:
             auto it = ints.find(w);
             if (it == ints.end()) fail(pos, "unknown constant type '" + w + "'");
             c.type = it->second.first;
-            put_le(c.value, static_cast<uint64_t>(parse_int()), it->second.second);
+            put_le(c.value, static_cast<uint64_t>(parse_sized_int(it->second.second, w)), it->second.second);
         }
         expect(")");
         return c;
@@ -1500,17 +1508,11 @@ private:
                 bool given;
                 double v = parse_float_value(size == 4, given, bits);
                 if (!given) {
-                    if (size == 4) {
-                        float f = static_cast<float>(v);
-                        uint32_t b;
-                        std::memcpy(&b, &f, 4);
-                        bits = b;
-                    } else {
-                        std::memcpy(&bits, &v, 8);
-                    }
+                    if (size == 4) bits = float32_bits(v, pos);
+                    else std::memcpy(&bits, &v, 8);
                 }
             } else {
-                bits = static_cast<uint64_t>(parse_int());
+                bits = static_cast<uint64_t>(parse_sized_int(size, w));
             }
             expect(")");
         }
