@@ -97,6 +97,11 @@ void resolve_def_field(VornClassField *field, VornClass *klass, int index, VornE
     else
         type = vorn_metadata_parse_type_bounded(image, container, static_cast<uint16_t>(cols[VORN_FIELD_FLAGS]), false,
                                                 data + 1, data + length, nullptr, error);
+    // Pinning belongs to locals only; a pinned field type is a malformed signature.
+    if (type && type->pinned) {
+        vorn_error_set_bad_image(error, image, "Invalid field signature %x", cols[VORN_FIELD_SIGNATURE]);
+        type = nullptr;
+    }
     if (!type) {
         char *name = vorn_type_get_full_name(klass);
         vorn_class_set_type_load_failure(klass, "Could not load type of field '%s:%s' (%d) due to: %s", name,

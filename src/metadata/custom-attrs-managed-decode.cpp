@@ -221,7 +221,7 @@ bool read_object(Reader *r, VornObject **obj)
     } else {
         return r->fail();
     }
-    void *raw;
+    void *raw = nullptr;
     if (!read_raw(r, cattr_encoding_kind(m_class_get_byval_arg(klass)), &raw))
         return false;
     return box_raw(r, klass, raw, obj);

@@ -208,6 +208,22 @@ static VornStreamHeader *stream_for_name(VornImage *image, const char *name)
 
 static uint32_t align4(uint32_t offset) { return (offset + 3) & ~3u; }
 
+// The name comes from the image: bytes outside printable ASCII (and the escape character
+// itself) are logged as \xNN so a hostile name cannot write control sequences to the log.
+static void log_unknown_stream(const char *name, uint32_t length)
+{
+    GString *escaped = vorneg_g_string_new(nullptr);
+    for (uint32_t i = 0; i < length; i++) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c < 0x20 || c >= 0x7F || c == '\\')
+            vorneg_g_string_append_printf(escaped, "\\x%02x", c);
+        else
+            vorneg_g_string_append_c(escaped, static_cast<char>(c));
+    }
+    g_message("Unknown heap type: %s\n", escaped->str);
+    vorneg_g_string_free(escaped, true);
+}
+
 // Reads the stream headers that start at offset; each stream must lie inside the metadata.
 static bool load_streams(VornImage *image, const char *root, uint32_t md_size, uint32_t offset, uint32_t count)
 {
@@ -242,7 +258,7 @@ static bool load_streams(VornImage *image, const char *root, uint32_t md_size, u
             vorn_trace(G_LOG_LEVEL_INFO, VORN_TRACE_METADATA_UPDATE, "Image '%s' has a minimal delta marker",
                        image->name);
         } else {
-            g_message("Unknown heap type: %s\n", name);
+            log_unknown_stream(name, name_len);
         }
         offset = align4(offset + 8 + name_len + 1);
     }

@@ -207,6 +207,32 @@ TEST_F(ImageLoad, UnknownStreamIsLoggedOnceAndTolerated)
     EXPECT_EQ(log.count_containing("Unknown heap type: #Weird\n"), 1);
 }
 
+// A stream name is image bytes: control characters, bytes past ASCII and the backslash are
+// logged escaped, so the log line cannot carry terminal control sequences.
+TEST_F(ImageLoad, UnknownStreamNameIsLoggedEscaped)
+{
+    const struct {
+        std::string name;
+        const char *logged;
+    } cases[] = {
+        {"#\x1b[2J", "Unknown heap type: #\\x1b[2J\n"},
+        {"#a\\b\x7f\xc3\xa9", "Unknown heap type: #a\\x5cb\\x7f\\xc3\\xa9\n"},
+        {"#\ttab", "Unknown heap type: #\\x09tab\n"},
+    };
+    for (const auto &c : cases) {
+        Heaps heaps;
+        MetadataSpec md = standard_metadata(module_tables(heaps), heaps);
+        md.streams.push_back({c.name, Bytes(8, 1)});
+        ImageSpec blueprint;
+        blueprint.metadata = build_metadata(md);
+        LogCapture log;
+        ImagePtr image(open_bytes(build_image(blueprint)));
+        ASSERT_NE(image, nullptr) << c.logged;
+        EXPECT_EQ(log.count_containing(c.logged), 1) << c.logged;
+        EXPECT_EQ(log.count_containing("\x1b"), 0);
+    }
+}
+
 TEST_F(ImageLoad, ValidBitAbove37IsWarnedAndItsCountConsumed)
 {
     Heaps heaps;

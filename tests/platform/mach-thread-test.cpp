@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -30,6 +32,28 @@ void bounded_wait(Condition condition)
         }
         std::this_thread::yield();
     }
+}
+
+// Whether the thread tid sleeps in the read system call: its /proc syscall line names read
+// (number 0 on x86-64); where that file cannot be read, an interruptible sleep is taken as it.
+bool blocked_in_read(pid_t tid)
+{
+    std::string base = "/proc/self/task/" + std::to_string(tid);
+    if (FILE *f = fopen((base + "/syscall").c_str(), "r")) {
+        long number = -1;
+        int got = fscanf(f, "%ld", &number);
+        fclose(f);
+        if (got == 1)
+            return number == SYS_read;
+    }
+    FILE *f = fopen((base + "/stat").c_str(), "r");
+    if (!f)
+        return false;
+    char line[512] = {};
+    size_t n = fread(line, 1, sizeof line - 1, f);
+    fclose(f);
+    const char *after_name = n ? strrchr(line, ')') : nullptr;
+    return after_name && after_name[1] == ' ' && after_name[2] == 'S';
 }
 
 // A thread that counts as fast as it can until told to stop.
@@ -220,16 +244,17 @@ TEST(MachThread, AbortMakesABlockedReadAnswerEintr)
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     std::atomic<thread_t> port{MACH_PORT_NULL};
+    std::atomic<pid_t> tid{0};
     std::atomic<int> answer{1}, error{0};
     std::thread reader([&] {
+        tid.store(static_cast<pid_t>(syscall(SYS_gettid)));
         port.store(mach_thread_self());
         char c;
         ssize_t n = read(fds[0], &c, 1);
         error.store(errno);
         answer.store(static_cast<int>(n));
     });
-    bounded_wait([&] { return port.load() != MACH_PORT_NULL; });
-    std::this_thread::sleep_for(30ms); // let it block in read
+    bounded_wait([&] { return port.load() != MACH_PORT_NULL && blocked_in_read(tid.load()); });
     ASSERT_EQ(thread_suspend(port), KERN_SUCCESS);
     ASSERT_EQ(thread_abort_safely(port), KERN_SUCCESS);
     ASSERT_EQ(thread_resume(port), KERN_SUCCESS);
@@ -250,8 +275,10 @@ TEST(MachThread, SuspendWithoutAbortLetsReadGoOn)
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     std::atomic<thread_t> port{MACH_PORT_NULL};
+    std::atomic<pid_t> tid{0};
     std::atomic<int> answer{1};
     std::thread reader([&] {
+        tid.store(static_cast<pid_t>(syscall(SYS_gettid)));
         port.store(mach_thread_self());
         char c;
         ssize_t n;
@@ -260,11 +287,11 @@ TEST(MachThread, SuspendWithoutAbortLetsReadGoOn)
         while (n < 0 && errno == EINTR);
         answer.store(static_cast<int>(n));
     });
-    bounded_wait([&] { return port.load() != MACH_PORT_NULL; });
-    std::this_thread::sleep_for(10ms);
+    bounded_wait([&] { return port.load() != MACH_PORT_NULL && blocked_in_read(tid.load()); });
     ASSERT_EQ(thread_suspend(port), KERN_SUCCESS);
     ASSERT_EQ(thread_resume(port), KERN_SUCCESS);
-    std::this_thread::sleep_for(10ms);
+    // Resumed, the reader goes back to its read (restarted after any interruption).
+    bounded_wait([&] { return blocked_in_read(tid.load()); });
     EXPECT_EQ(answer.load(), 1) << "the read must still be waiting";
     ASSERT_EQ(write(fds[1], "x", 1), 1);
     reader.join();

@@ -15,7 +15,7 @@ namespace {
 const char *prelude = ".assembly extern System.Private.CoreLib { }\n.assembly Test { }\n";  // lines 1-2
 
 struct ErrorCase {
-    const char *source;      // appended after the two prelude lines
+    std::string source;      // appended after the two prelude lines
     const char *diagnostic;  // expected exactly
 };
 
@@ -72,11 +72,47 @@ TEST(IlasmErrors, DiagnosticsNameTheSpot)
         {".assembly extern System.Private.CoreLib { }", "test.il:3:18: error: duplicate .assembly extern 'System.Private.CoreLib'"},
         {".method static void M() {\n  ldc.i4.0 ret\n  .try L1 to L2 finally handler L2 to L1\nL1: L2: }",
          "test.il:5:17: error: empty or invalid protected block"},
+        // Constants that do not fit their type, and by-refs of by-refs, instead of silent results.
+        {".field static literal int8 F = int8(300)", "test.il:3:37: error: constant 300 out of range for int8"},
+        {".field static literal int8 F = int8(-129)", "test.il:3:37: error: constant -129 out of range for int8"},
+        {".field static literal uint16 F = uint16(65536)",
+         "test.il:3:41: error: constant 65536 out of range for uint16"},
+        {".field static literal int32 F = int32(4294967296)",
+         "test.il:3:39: error: constant 4294967296 out of range for int32"},
+        {".field static literal char F = char(70000)", "test.il:3:37: error: constant 70000 out of range for char"},
+        {".data D = int8(256)", "test.il:3:16: error: constant 256 out of range for int8"},
+        {".field static literal float32 F = float32(1e40)",
+         "test.il:3:35: error: floating-point constant out of range for float32"},
+        {".field static literal float64 F = float64(1e400)", "test.il:3:43: error: floating-point constant out of range"},
+        {".data D = float32(-3.5e38)", "test.il:3:11: error: floating-point constant out of range for float32"},
+        {".method static void M() {\n  ldc.r4 1e39 pop ret }",
+         "test.il:4:3: error: floating-point constant out of range for float32"},
+        {".method static void M() {\n  ldc.r8 -2e308 pop ret }", "test.il:4:10: error: floating-point constant out of range"},
+        {".field static int32&& F", "test.il:3:21: error: a by-ref type cannot be the target of a by-ref"},
+        {".method static void M(int32& & x) { ret }", "test.il:3:30: error: a by-ref type cannot be the target of a by-ref"},
+        {".field static int32" + std::string(20000, '&').append(" F"), "test.il:3:21: error: a by-ref type cannot be the target of a by-ref"},
     };
     for (const ErrorCase &c : cases) {
         Assembled a = assemble_text(std::string(prelude) + c.source);
-        EXPECT_FALSE(a.ok) << c.source;
-        EXPECT_EQ(a.diagnostic, c.diagnostic) << c.source;
+        EXPECT_FALSE(a.ok) << c.source.substr(0, 80);
+        EXPECT_EQ(a.diagnostic, c.diagnostic) << c.source.substr(0, 80);
+    }
+}
+
+// Constants at the edges of their types still assemble: a value fits when it fits the type
+// read as signed or as unsigned.
+TEST(IlasmErrors, ConstantsAtTheEdgesOfTheirTypesAssemble)
+{
+    const char *fields[] = {
+        ".field static literal int8 F = int8(255)",         ".field static literal int8 F = int8(-128)",
+        ".field static literal uint8 F = uint8(-1)",         ".field static literal char F = char(65535)",
+        ".field static literal int32 F = int32(4294967295)", ".field static literal int64 F = int64(-9223372036854775808)",
+        ".field static literal float32 F = float32(3.4e38)", ".field static literal float64 F = float64(1.7e308)",
+        ".field static literal float32 F = float32(1e-50)",
+    };
+    for (const char *field : fields) {
+        Assembled a = assemble_text(std::string(prelude) + field);
+        EXPECT_TRUE(a.ok) << field << ": " << a.diagnostic;
     }
 }
 

@@ -65,8 +65,9 @@ TEST_F(VornCodeManagerTest, SmallReservationsShareOneChunkAtSixteenByteSteps)
         auto* p = static_cast<uint8_t*>(vorn_code_manager_reserve(cman, 100));
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u);
-        if (previous)
+        if (previous) {
             EXPECT_EQ(p - previous, 112);
+        }
         previous = p;
     }
     std::vector<ChunkSeen> seen = chunks_of(cman);

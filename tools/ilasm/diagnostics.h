@@ -3,7 +3,10 @@
 // "file:line:column: error: message". Nothing in the assembler prints on its own.
 #pragma once
 
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -21,5 +24,17 @@ struct AsmError : std::runtime_error {
 };
 
 [[noreturn]] inline void fail(SrcPos pos, const std::string &message) { throw AsmError(pos, message); }
+
+// The bits of a float32 constant; a finite value beyond float32's range is an error rather than
+// an infinity nobody wrote.
+inline uint32_t float32_bits(double value, SrcPos pos)
+{
+    if (std::isfinite(value) && std::fabs(value) > FLT_MAX)
+        fail(pos, "floating-point constant out of range for float32");
+    float f = static_cast<float>(value);
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    return bits;
+}
 
 } // namespace ilasm

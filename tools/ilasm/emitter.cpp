@@ -839,8 +839,7 @@ private:
             if (ins.float_bits) {
                 bits = static_cast<uint32_t>(ins.ival);
             } else {
-                float f = static_cast<float>(ins.rval);
-                std::memcpy(&bits, &f, 4);
+                bits = float32_bits(ins.rval, ins.pos);
             }
             put_u32(code, bits);
             return;

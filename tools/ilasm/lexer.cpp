@@ -267,6 +267,7 @@ Token Lexer::scan_number(SrcPos pos)
     if (is_float) {
         t.kind = Tok::Float;
         t.fval = std::strtod(digits.c_str(), nullptr);
+        if (std::isinf(t.fval)) fail(pos, "floating-point constant out of range");
         if (negative) t.fval = -t.fval;
         return t;
     }

@@ -3,6 +3,6 @@
 
 struct VornImage;
 
-// Prints each member's attributes with their class, constructor and value blob, and the fixed
-// arguments of simple kinds. Answers the exit status.
+// Prints each member's attributes with their class, constructor and value blob, and their fixed
+// and named arguments decoded. Answers the exit status.
 int vorn_metadump_attributes(VornImage *image);

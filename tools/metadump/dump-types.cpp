@@ -39,20 +39,12 @@ const char *kind_name(uint8_t kind)
     }
 }
 
-// Type-load messages carry the record's names after the text; the dump shows the text.
-std::string message_text(VornError *error)
-{
-    std::string text = vorn_error_get_message(error) ? vorn_error_get_message(error) : "";
-    size_t names = text.find(" assembly:");
-    return names == std::string::npos ? text : text.substr(0, names);
-}
-
 std::string failure_text(VornClass *klass)
 {
     VornError error;
     error_init(&error);
     vorn_error_set_for_class_failure(&error, klass);
-    std::string text = message_text(&error);
+    std::string text = vorn_metadump_error_text(&error);
     vorn_error_cleanup(&error);
     return text;
 }
@@ -64,7 +56,7 @@ void dump_class(VornImage *image, uint32_t token)
     VornClass *klass = vorn_class_get_checked(image, token, &error);
     if (!klass) {
         char *name = vorn_class_name_from_token(image, token);
-        printf("class %s failed: %s\n", name, message_text(&error).c_str());
+        printf("class %s failed: %s\n", name, vorn_metadump_error_text(&error).c_str());
         vorneg_g_free(name);
         vorn_error_cleanup(&error);
         return;
@@ -91,7 +83,7 @@ void dump_class(VornImage *image, uint32_t token)
 int vorn_metadump_types(int argc, char **argv)
 {
     const char *file;
-    if (!vorn_metadump_parse_search_args(argc, argv, &file)) {
+    if (!vorn_metadump_parse_search_args(argc, argv, 2, &file)) {
         fprintf(stderr, "usage: vorn-metadump --types [-L DIR]... FILE\n");
         return 2;
     }

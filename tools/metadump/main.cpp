@@ -3,7 +3,9 @@
 // streams, the heap sizes, one "table <Name> <rows>" line per present table (ECMA-335 names),
 // then every row of every table with its columns decoded: heap entries as text, GUIDs as text,
 // blobs as hex, table and coded indexes as Table[row]. Output is plain text on stdout. The
-// modes --signatures, --types, --assembly, --disasm and --attributes print what their files name.
+// modes --signatures, --types, --assembly, --disasm and --attributes print what their files name;
+// every mode takes search directories (-L DIR) for the assemblies the file references, and
+// --help prints the usage.
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "dump-disasm.h"
 #include "dump-signatures.h"
 #include "dump-types.h"
+#include "image-diagnosis.h"
 #include "eglib/glib.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/assembly.h"
@@ -315,75 +318,108 @@ bool looks_like_metadata_root(const char *path)
 }
 
 
-// --signatures [-L DIR]... FILE: the file is opened as an assembly of the default context so
-// its references resolve through the search directories; a module that is no assembly, or a
-// bare metadata root, is read as it is, and its class tokens resolve within it at most.
-int signatures_mode(int argc, char **argv)
+const char usage_text[] =
+    "usage: vorn-metadump [--disasm|--attributes|--signatures|--types|--assembly] [-L DIR]... FILE\n"
+    "       vorn-metadump --help\n"
+    "  (no mode)     PE and CLI headers, streams, heap sizes and every row of every table\n"
+    "  --disasm      every method body through the IL disassembler\n"
+    "  --attributes  every custom attribute with its decoded arguments\n"
+    "  --signatures  every signature through the type system\n"
+    "  --types       every class with its sizes, field offsets and vtable\n"
+    "  --assembly    the assembly's name and where each of its references is found\n"
+    "  -L DIR        look for referenced assemblies in DIR (in the order given, then beside FILE)\n";
+
+int usage_error()
+{
+    fputs(usage_text, stderr);
+    return 2;
+}
+
+// The file could not be opened as an image: the reason, and exit status 1.
+int open_failure(const char *file, VornImageOpenStatus status)
+{
+    if (status == VORN_IMAGE_ERROR_ERRNO)
+        fprintf(stderr, "vorn-metadump: %s: cannot open file\n", file);
+    else
+        fprintf(stderr, "vorn-metadump: %s: not a valid image: %s\n", file, vorn_metadump_rejection(file).c_str());
+    return 1;
+}
+
+// An image for the modes that resolve classes: the file opened as an assembly of the default
+// context so its references resolve through the search directories; a module that is no
+// assembly, or a bare metadata root, is read as it is, and its class tokens resolve within it
+// at most. *owned is set when the caller must close the image.
+VornImage *open_for_type_system(const char *file, bool *owned, VornImageOpenStatus *status)
+{
+    vorn_metadump_start_type_system(file);
+    bool bare = looks_like_metadata_root(file);
+    VornAssembly *assembly = bare ? nullptr : vorn_metadump_open_assembly(file);
+    *owned = !assembly;
+    if (assembly)
+        return vorn_assembly_get_image_internal(assembly);
+    return bare ? vorn_image_open_metadata_only(nullptr, file, status) : vorn_image_open_a_lot(nullptr, file, status, nullptr);
+}
+
+int type_system_mode(int (*dump)(VornImage *), int argc, char **argv)
 {
     const char *file;
-    if (!vorn_metadump_parse_search_args(argc, argv, &file)) {
-        fprintf(stderr, "usage: vorn-metadump --signatures [-L DIR]... FILE\n");
-        return 2;
-    }
-    vorn_metadump_start_type_system(file);
+    if (!vorn_metadump_parse_search_args(argc, argv, 2, &file))
+        return usage_error();
     VornImageOpenStatus status = VORN_IMAGE_OK;
-    VornAssembly *assembly = looks_like_metadata_root(file) ? nullptr : vorn_metadump_open_assembly(file);
-    // An assembly's image lives as long as the assembly; an image opened bare is ours to close.
-    VornImage *image = assembly ? vorn_assembly_get_image_internal(assembly)
-                       : looks_like_metadata_root(file) ? vorn_image_open_metadata_only(nullptr, file, &status)
-                                                        : vorn_image_open_a_lot(nullptr, file, &status, nullptr);
-    if (!image) {
-        fprintf(stderr, "vorn-metadump: %s: %s\n", file,
-                status == VORN_IMAGE_ERROR_ERRNO ? "cannot open file" : "not a valid image");
-        return 1;
-    }
+    bool owned;
+    VornImage *image = open_for_type_system(file, &owned, &status);
+    if (!image)
+        return open_failure(file, status);
     if (VornImage *corlib = vorn_metadump_find_corlib(image))
         runtime_double::fill_defaults(corlib);
     else
         fprintf(stderr, "vorn-metadump: System.Private.CoreLib.dll not found; core classes will not resolve\n");
-    int status_code = vorn_metadump_signatures(image);
-    if (!assembly)
+    int status_code = dump(image);
+    if (owned)
         vorn_image_close(image);
     return status_code;
+}
+
+// The table dump reads the image alone; search directories are accepted and not needed.
+int tables_mode(int argc, char **argv)
+{
+    const char *file;
+    if (!vorn_metadump_parse_search_args(argc, argv, 1, &file))
+        return usage_error();
+    vorn_images_init();
+    vorn_alcs_init();
+    VornImageOpenStatus status = VORN_IMAGE_OK;
+    VornImage *image = looks_like_metadata_root(file) ? vorn_image_open_metadata_only(nullptr, file, &status)
+                                                      : vorn_image_open_a_lot(nullptr, file, &status, nullptr);
+    if (!image)
+        return open_failure(file, status);
+    dump_headers(image);
+    dump_heaps(image);
+    dump_tables(image);
+    vorn_image_close(image);
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc >= 2 && strcmp(argv[1], "--assembly") == 0)
+    const char *mode = argc >= 2 ? argv[1] : "";
+    if (strcmp(mode, "--help") == 0 || strcmp(mode, "-h") == 0) {
+        fputs(usage_text, stdout);
+        return 0;
+    }
+    if (strcmp(mode, "--assembly") == 0)
         return vorn_metadump_assembly(argc, argv);
-    if (argc >= 2 && strcmp(argv[1], "--types") == 0)
+    if (strcmp(mode, "--types") == 0)
         return vorn_metadump_types(argc, argv);
-    if (argc >= 2 && strcmp(argv[1], "--signatures") == 0)
-        return signatures_mode(argc, argv);
-    bool disasm = argc == 3 && strcmp(argv[1], "--disasm") == 0;
-    bool attributes = argc == 3 && strcmp(argv[1], "--attributes") == 0;
-    if (argc != 2 && !disasm && !attributes) {
-        fprintf(stderr, "usage: vorn-metadump [--disasm|--attributes] FILE\n"
-                        "       vorn-metadump --signatures|--types|--assembly [-L DIR]... FILE\n");
-        return 2;
-    }
-    argv += argc - 2;
-    vorn_images_init();
-    vorn_alcs_init();
-    VornImageOpenStatus status = VORN_IMAGE_OK;
-    VornImage *image = looks_like_metadata_root(argv[1])
-                           ? vorn_image_open_metadata_only(nullptr, argv[1], &status)
-                           : vorn_image_open_a_lot(nullptr, argv[1], &status, nullptr);
-    if (!image) {
-        fprintf(stderr, "vorn-metadump: %s: %s\n", argv[1],
-                status == VORN_IMAGE_ERROR_ERRNO ? "cannot open file" : "not a valid image");
-        return 1;
-    }
-    if (disasm || attributes) {
-        int status_code = disasm ? vorn_metadump_disasm(image) : vorn_metadump_attributes(image);
-        vorn_image_close(image);
-        return status_code;
-    }
-    dump_headers(image);
-    dump_heaps(image);
-    dump_tables(image);
-    vorn_image_close(image);
-    return 0;
+    if (strcmp(mode, "--signatures") == 0)
+        return type_system_mode(vorn_metadump_signatures, argc, argv);
+    if (strcmp(mode, "--disasm") == 0)
+        return type_system_mode(vorn_metadump_disasm, argc, argv);
+    if (strcmp(mode, "--attributes") == 0)
+        return type_system_mode(vorn_metadump_attributes, argc, argv);
+    if (mode[0] == '-' && strcmp(mode, "-L") != 0)
+        return usage_error();
+    return tables_mode(argc, argv);
 }

@@ -10,10 +10,10 @@
 #include "metadata/assembly.h"
 #include "support/test-host.h"
 
-bool vorn_metadump_parse_search_args(int argc, char **argv, const char **file)
+bool vorn_metadump_parse_search_args(int argc, char **argv, int first, const char **file)
 {
     *file = nullptr;
-    for (int i = 2; i < argc; i++) {
+    for (int i = first; i < argc; i++) {
         if (strcmp(argv[i], "-L") == 0) {
             if (++i >= argc)
                 return false;
@@ -44,4 +44,11 @@ VornImage *vorn_metadump_find_corlib(VornImage *image)
         return image;
     VornAssembly *corlib = test_host::probe(vorn_alc_get_default(), "System.Private.CoreLib", nullptr);
     return corlib ? vorn_assembly_get_image_internal(corlib) : nullptr;
+}
+
+std::string vorn_metadump_error_text(VornError *error)
+{
+    std::string text = vorn_error_get_message(error) ? vorn_error_get_message(error) : "";
+    size_t names = text.find(" assembly:");
+    return names == std::string::npos ? text : text.substr(0, names);
 }

@@ -302,3 +302,16 @@ TEST_F(ClassLayoutTest, StaticFieldTypeGetsItsStaticsWhenSetUpItself)
     EXPECT_EQ(nested->instance_size, 20);
     EXPECT_EQ(nested->sizes.class_size, 4);
 }
+
+// PINNED belongs in local signatures only: a field typed with it makes its class fail to load.
+TEST_F(ClassLayoutTest, PinnedFieldSignatureIsABadImage)
+{
+    VornClass *holder = load(fixture_image("TypesysPinned"), "Pin", "Holder");
+    vorn_class_setup_fields(holder);
+    std::string failure = failure_of(holder);
+    EXPECT_EQ(failure.rfind("Could not load type of field 'Pin.Holder:bad' (0) due to: Invalid field signature", 0), 0u)
+        << failure;
+    VornClass *byref_field = load(fixture_image("TypesysPinned"), "Pin", "Fine");
+    vorn_class_setup_fields(byref_field);
+    EXPECT_EQ(failure_of(byref_field).find("Invalid field signature"), std::string::npos);
+}

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -134,14 +135,65 @@ TEST(PlatformThreads, StackBoundsContainTheCaller)
 
 TEST(PlatformThreads, ProcessWideBarrierFromManyThreads)
 {
+    std::atomic<int> completed{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; i++)
-        threads.emplace_back([] {
-            for (int k = 0; k < 50; k++)
+        threads.emplace_back([&completed] {
+            for (int k = 0; k < 50; k++) {
                 vorn_memory_barrier_process_wide();
+                completed.fetch_add(1);
+            }
         });
     for (auto& t : threads)
         t.join();
+    EXPECT_EQ(completed.load(), 200);
+}
+
+// Spins until the predicate holds or a generous deadline passes; false on the deadline.
+template <typename Predicate>
+bool spin_until(Predicate done)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done())
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+    return true;
+}
+
+// The asymmetric store-then-load pattern the barrier serves: one thread stores its flag and
+// reads the other's with only a compiler barrier between; the other stores, runs the
+// process-wide barrier and reads. Never may both read the other's flag as unset.
+TEST(PlatformThreads, ProcessWideBarrierOrdersTheOtherThreadsStoreBeforeItsLoad)
+{
+    constexpr int rounds = 500;
+    std::atomic<int> round{-1}, finished{-1}, fast_flag{0}, slow_flag{0};
+    std::atomic<bool> stuck{false};
+    int fast_saw[rounds], slow_saw[rounds];
+    std::thread fast([&] {
+        for (int r = 0; r < rounds; r++) {
+            if (!spin_until([&] { return round.load(std::memory_order_acquire) == r; })) {
+                stuck = true;
+                return;
+            }
+            fast_flag.store(1, std::memory_order_relaxed);
+            asm volatile("" ::: "memory");
+            fast_saw[r] = slow_flag.load(std::memory_order_relaxed);
+            finished.store(r, std::memory_order_release);
+        }
+    });
+    for (int r = 0; r < rounds && !stuck; r++) {
+        fast_flag.store(0);
+        slow_flag.store(0);
+        round.store(r, std::memory_order_release);
+        slow_flag.store(1, std::memory_order_relaxed);
+        vorn_memory_barrier_process_wide();
+        slow_saw[r] = fast_flag.load(std::memory_order_relaxed);
+        ASSERT_TRUE(spin_until([&] { return finished.load(std::memory_order_acquire) == r; }));
+    }
+    fast.join();
+    ASSERT_FALSE(stuck.load());
+    for (int r = 0; r < rounds; r++)
+        EXPECT_TRUE(fast_saw[r] || slow_saw[r]) << "round " << r;
 }
 
 uintptr_t read_at_thread_pointer(int32_t offset)
