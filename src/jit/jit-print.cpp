@@ -235,7 +235,8 @@ static void print_call(GString *s, VornInst *ins)
         if (engine_hooks.print_ji)
             engine_hooks.print_ji(static_cast<VornJumpInfo *>(call->target));
     } else if (call->icall_id) {
-        g_assert(call->icall_id < engine_hooks.jit_icall_count && "index < VORN_JIT_ICALL_count");
+        if (call->icall_id >= engine_hooks.jit_icall_count)
+            vorn_assertion_message(__FILE__, __LINE__, "index < VORN_JIT_ICALL_count");
         const char *icall = engine_hooks.jit_icall_name ? engine_hooks.jit_icall_name(call->icall_id) : nullptr;
         vorneg_g_string_append_printf(s, " [%s]", icall ? icall : "");
     }
@@ -393,7 +394,8 @@ char *vorn_disassemble_code(VornCfg *, const uint8_t *code, int size, const char
     if (fd < 0)
         return nullptr;
     FILE *out = fdopen(fd, "w");
-    g_assert(out && "ofd");
+    if (!out)
+        vorn_assertion_message(__FILE__, __LINE__, "ofd");
     write_label(out, id);
     for (int i = 0; i < size; ++i)
         fprintf(out, i % 64 == 0 ? "\n.byte %u" : ",%u", code[i]);

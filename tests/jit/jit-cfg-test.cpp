@@ -7,6 +7,7 @@
 #include "metadata/mempool.h"
 #include "metadata/metadata-types.h"
 #include "metadata/method-header.h"
+#include "engine/sharing-types.h"
 #include "engine/jump-info.h"
 
 namespace {
@@ -223,6 +224,55 @@ TEST(JitCfg, PatchInfoNew)
     EXPECT_EQ(ji->type, 13);
     EXPECT_EQ(ji->data.target, &target);
     EXPECT_EQ(ji->next, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+struct RegionCase {
+    int32_t try_clause; // 0-based clause whose try region is asked for
+    int32_t want;
+};
+
+// Clauses: 0 filter (try 0..10, filter 10..14, handler 14..20), 1 fault (try 11..12, inside the
+// filter block), 2 finally (try 15..16, inside clause 0's handler), 3 exception (try 30..40),
+// 4 fault (try 41..42 handler 50..60), 5 exception (try 52..53, inside the fault handler).
+TEST(JitCfg, RegionNotryKinds)
+{
+    TestUnit unit;
+    auto *header = static_cast<VornMethodHeader *>(calloc(1, sizeof(VornMethodHeader)));
+    VornExceptionClause clauses[6] = {};
+    clauses[0] = {1, 0, 10, 14, 6, {10}};
+    clauses[1] = {4, 11, 1, 22, 2, {0}};
+    clauses[2] = {2, 15, 1, 24, 2, {0}};
+    clauses[3] = {0, 30, 10, 40, 1, {0}};
+    clauses[4] = {4, 41, 1, 50, 10, {0}};
+    clauses[5] = {0, 52, 1, 61, 1, {0}};
+    header->num_clauses = 6;
+    header->clauses = clauses;
+    unit.cfg->method_header = header;
+    const RegionCase cases[] = {
+        {1, (1 << 8) | VORN_EH_REGION_FILTER | 1},
+        {2, (1 << 8) | VORN_EH_REGION_CATCH | 1},
+        {3, -1},
+        {5, (5 << 8) | VORN_EH_REGION_FAULT | 4},
+    };
+    for (const RegionCase &c : cases) {
+        int32_t region = ((c.try_clause + 1) << 8) | VORN_EH_REGION_TRY | static_cast<int32_t>(clauses[c.try_clause].flags);
+        EXPECT_EQ(vorn_get_block_region_notry(unit.cfg, region), c.want) << c.try_clause;
+    }
+    EXPECT_DEATH(vorn_get_block_region_notry(unit.cfg, (7 << 8) | VORN_EH_REGION_TRY), "");
+    unit.cfg->method_header = nullptr;
+    free(header);
+}
+
+TEST(JitCfgDeathTest, TypeVariableWithoutSharing)
+{
+    TestUnit unit;
+    VornType var{};
+    var.type = VORN_TYPE_VAR;
+    EXPECT_DEATH(vorn_compile_create_var(unit.cfg, &var, OP_LOCAL), "generic sharing is off");
 }
 
 } // namespace

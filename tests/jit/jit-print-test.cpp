@@ -12,6 +12,7 @@
 #include "engine/jump-info.h"
 #include "jit/jit-print.h"
 #include "metadata/mempool.h"
+#include "utils/vorn-bitset.h"
 
 namespace {
 
@@ -275,6 +276,72 @@ TEST(JitPrint, DisassembleWritesLabelAndBytes)
     EXPECT_EQ(s.back(), '\n');
     remove(path);
     vorneg_g_free(path);
+}
+
+} // namespace
+
+namespace {
+
+TEST(JitPrintDeathTest, IcallIdBeyondCount)
+{
+    TestUnit unit;
+    VornEnginePrintHooks hooks{nullptr, 303, nullptr};
+    vorn_ir_set_engine_print_hooks(&hooks);
+    auto *call = static_cast<VornCallInst *>(vorn_mempool_alloc0(unit.cfg->mempool, sizeof(VornCallInst)));
+    call->inst.opcode = OP_CALL;
+    call->inst.dreg = call->inst.sreg1 = call->inst.sreg2 = call->inst.sreg3 = -1;
+    call->icall_id = 303;
+    EXPECT_DEATH(text(-1, &call->inst), "index < VORN_JIT_ICALL_count");
+    vorn_ir_set_engine_print_hooks(nullptr);
+}
+
+std::string captured;
+void capture(const char *text) { captured += text; }
+
+TEST(JitPrint, BlocksAndBlockSets)
+{
+    GPrintFunc saved = vorneg_set_print_handler(capture);
+    TestUnit unit;
+    VornBasicBlock *entry = unit.cfg->entry_bb;
+    VornBasicBlock *second = new_bb(unit.cfg);
+    second->dfn = 1;
+    add_ins(entry, unit.ins(OP_NOP));
+    start_bb(unit.cfg, second);
+    VornInst *iconst = unit.ins(OP_ICONST, 20);
+    iconst->inst_c0 = 5;
+    add_ins(second, iconst);
+    captured.clear();
+    vorn_print_code(unit.cfg, "BB");
+    std::string out = captured;
+    EXPECT_EQ(out, "BB 0: [IN: , OUT:  BB1(1) ]\n nop\nBB 1: [IN:  BB0(0), OUT:  ]\n iconst R20 <- [5]\n");
+
+    VornBasicBlock *by_dfn[2] = {entry, second};
+    unit.cfg->bblocks_by_dfn = by_dfn;
+    VornBitSet *set = vorn_bitset_new(64, 0);
+    vorn_bitset_set(set, 0);
+    vorn_bitset_set(set, 1);
+    vorn_bitset_set(set, 40); // beyond the block count: not printed
+    captured.clear();
+    vorn_blockset_print(unit.cfg, set, "DOM", 1);
+    vorn_blockset_print(unit.cfg, set, nullptr, 7);
+    EXPECT_EQ(captured, "DOM: BB0 [BB1]\n BB0 BB1\n");
+    vorn_bitset_free(set);
+    vorneg_set_print_handler(saved);
+    unit.cfg->bblocks_by_dfn = nullptr;
+}
+
+TEST(JitPrint, NoSideEffectConstants)
+{
+    TestUnit unit;
+    VornInst *aot = unit.ins(OP_AOTCONST, 20);
+    const int kinds[][2] = {{VORN_PATCH_INFO_VTABLE, 1}, {VORN_PATCH_INFO_LDSTR, 1}, {VORN_PATCH_INFO_TYPE_FROM_HANDLE, 1},
+                            {VORN_PATCH_INFO_METHOD_RGCTX, 1}, {VORN_PATCH_INFO_CLASS, 0}, {VORN_PATCH_INFO_SFLDA, 0}};
+    for (auto &k : kinds) {
+        aot->inst_c1 = k[0];
+        EXPECT_EQ(vorn_ins_no_side_effects(aot), k[1] != 0) << vorn_patch_info_name(k[0]);
+    }
+    EXPECT_TRUE(vorn_ins_no_side_effects(unit.ins(OP_XZERO, 20)));
+    EXPECT_FALSE(vorn_ins_no_side_effects(unit.ins(OP_CALL, 20)));
 }
 
 } // namespace
