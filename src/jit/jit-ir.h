@@ -115,7 +115,6 @@ static_assert(sizeof(VornInst) == 80);
 #define inst_offset data[0].c
 #define inst_target_bb data[0].bb
 #define inst_p0 data[0].p
-#define inst_l data[0].c
 #define inst_c1 data[1].c
 #define inst_imm data[1].c
 #define inst_p1 data[1].p
