@@ -9,7 +9,6 @@
 #include "engine/sharing-types.h"
 #include "metadata/class-create.h"
 #include "metadata/class-internals.h"
-#include "metadata/inflate.h"
 #include "metadata/class-services.h"
 #include "metadata/mempool.h"
 #include "metadata/metadata-types.h"
@@ -133,7 +132,6 @@ VornInst *vorn_compile_create_var_for_vreg(VornCfg *cfg, VornType *type, int opc
     var->inst_c0 = num;
     var->inst_vtype = reduced;
     mini_type_to_eval_stack_type(cfg, reduced, var);
-    var->klass = vorn_class_from_vorn_type_internal(type->byref ? reduced : type);
     var->backend = 0;
     var->dreg = vreg;
     if (var->klass && vorn_class_has_failure(var->klass))

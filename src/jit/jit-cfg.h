@@ -190,7 +190,6 @@ struct VornCfg {
     uint32_t gsharedvt : 1;
     uint32_t compute_gc_maps : 1;
     uint32_t float32_kept : 1;
-    uint32_t verbose_vars : 1;
 };
 
 // Virtual registers.
