@@ -47,11 +47,20 @@ void vorn_mempool_destroy(VornMemPool *pool)
     if (!pool)
         return;
     account(-static_cast<int64_t>(pool->allocated));
-    VornMemPool *chunk = pool;
-    while (chunk) {
+    // Chunks are listed newest first; they are freed oldest first, so a large pool returns its
+    // memory below the heap top instead of shrinking the heap once per freed chunk.
+    VornMemPool *oldest_first = nullptr;
+    for (VornMemPool *chunk = pool->next; chunk;) {
         VornMemPool *next = chunk->next;
-        vorneg_g_free(chunk);
+        chunk->next = oldest_first;
+        oldest_first = chunk;
         chunk = next;
+    }
+    vorneg_g_free(pool);
+    while (oldest_first) {
+        VornMemPool *next = oldest_first->next;
+        vorneg_g_free(oldest_first);
+        oldest_first = next;
     }
 }
 

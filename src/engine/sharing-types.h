@@ -1,0 +1,17 @@
+// The type reductions compiled code works with: by-reference types as native int, enums as their
+// base type, reference types as object, Boolean and Char as the unsigned byte and 16-bit types.
+// Generic sharing is not built yet, so no compile is shared: a type variable reaching these
+// helpers is a broken invariant of the caller (the importer refuses open types) and is fatal.
+#pragma once
+
+#include <cstdint>
+
+struct VornType;
+
+VornType *mini_type_get_underlying_type(VornType *type);
+// Alias used throughout the JIT front end.
+VornType *mini_get_underlying_type(VornType *type);
+bool mini_type_is_reference(VornType *type);
+bool mini_type_is_vtype(VornType *type);
+// Stack size of a value of the type; *align (when not null) receives its alignment.
+int32_t mini_type_stack_size(VornType *type, int32_t *align);

@@ -1,0 +1,234 @@
+// The compile unit of one method, its basic blocks and its variables. Everything the unit points
+// to comes from its memory pool unless noted; the heap-owned parts (variable arrays, exception
+// variable tables, message) are released by vorn_destroy_compile. Predecessor and successor
+// arrays grow geometrically, so linking n edges costs O(n) and counts are 32-bit.
+#pragma once
+
+#include <cstdint>
+
+#include "jit/jit-ir.h"
+
+struct VornMemPool;
+struct VornMethodHeader;
+struct VornRegState;
+struct VornBitSet;
+struct VornJitInfo;
+struct VornJumpInfo;
+struct GHashTable;
+struct GList;
+struct GPtrArray;
+struct VornError;
+
+enum VornExceptionType : int32_t {
+    VORN_EXCEPTION_NONE = 0,
+    VORN_EXCEPTION_INVALID_PROGRAM = 3,
+    VORN_EXCEPTION_MISSING_METHOD = 5,
+    VORN_EXCEPTION_MISSING_FIELD = 6,
+    VORN_EXCEPTION_TYPE_LOAD = 7,
+    VORN_EXCEPTION_FILE_NOT_FOUND = 8,
+    VORN_EXCEPTION_GENERIC_SHARING_FAILED = 11,
+    VORN_EXCEPTION_BAD_IMAGE = 12,
+    VORN_EXCEPTION_INLINE_FAILED = 15,
+    VORN_EXCEPTION_ERROR_RECORD = 16,
+};
+
+// The optimisation option bits (bit i is row i of the driver's option name table).
+enum VornOptFlags : uint32_t {
+    VORN_OPT_PEEPHOLE = 1u << 0,
+    VORN_OPT_BRANCH = 1u << 1,
+    VORN_OPT_INLINE = 1u << 2,
+    VORN_OPT_CFOLD = 1u << 3,
+    VORN_OPT_CONSPROP = 1u << 4,
+    VORN_OPT_COPYPROP = 1u << 5,
+    VORN_OPT_DEADCE = 1u << 6,
+    VORN_OPT_LINEARS = 1u << 7,
+    VORN_OPT_CMOV = 1u << 8,
+    VORN_OPT_SHARED = 1u << 9,
+    VORN_OPT_SCHED = 1u << 10,
+    VORN_OPT_INTRINS = 1u << 11,
+    VORN_OPT_TAILC = 1u << 12,
+    VORN_OPT_LOOP = 1u << 13,
+    VORN_OPT_FCMOV = 1u << 14,
+    VORN_OPT_LEAF = 1u << 15,
+    VORN_OPT_AOT = 1u << 16,
+    VORN_OPT_PRECOMP = 1u << 17,
+    VORN_OPT_ABCREM = 1u << 18,
+    VORN_OPT_SSAPRE = 1u << 19,
+    VORN_OPT_EXCEPTION = 1u << 20,
+    VORN_OPT_SSA = 1u << 21,
+    VORN_OPT_FLOAT32 = 1u << 22,
+    VORN_OPT_SSE2 = 1u << 23,
+    VORN_OPT_GSHAREDVT = 1u << 24,
+    VORN_OPT_GSHARED = 1u << 25,
+    VORN_OPT_SIMD = 1u << 26,
+    VORN_OPT_UNSAFE = 1u << 27,
+    VORN_OPT_ALIAS_ANALYSIS = 1u << 28,
+    VORN_OPT_AGGRESSIVE_INLINING = 1u << 29,
+};
+
+// Block flags.
+constexpr uint32_t BB_VISITED = 1;
+constexpr uint32_t BB_REACHABLE = 2;
+constexpr uint32_t BB_HANDLER_DROPS_EXCEPTION = 4;
+constexpr uint32_t BB_UNSAFE_HANDLER = 8;
+constexpr uint32_t BB_EXCEPTION_HANDLER = 0x10;
+constexpr uint32_t BB_INDIRECT_TARGET = 0x20;
+constexpr uint32_t BB_HAS_SIDE_EFFECTS = 0x40;
+
+// Region kinds of a block's region word ((clause + 1) << 8 | kind | clause flags).
+constexpr int32_t VORN_EH_REGION_TRY = 0x00;
+constexpr int32_t VORN_EH_REGION_FINALLY = 0x10;
+constexpr int32_t VORN_EH_REGION_CATCH = 0x20;
+constexpr int32_t VORN_EH_REGION_FAULT = 0x40;
+constexpr int32_t VORN_EH_REGION_FILTER = 0x80;
+
+struct VornBasicBlock {
+    VornInst *last_ins;
+    VornBasicBlock *next_bb;
+    VornInst *code;
+    int32_t block_number;
+    int32_t dfn;
+    int32_t out_count;
+    int32_t in_count;
+    VornBasicBlock **in_bb;
+    VornBasicBlock **out_bb;
+    int32_t in_capacity;
+    int32_t out_capacity;
+    const uint8_t *cil_code;
+    int32_t cil_length;
+    int32_t outer_il_offset;
+    int32_t native_offset;
+    int32_t native_length;
+    uint32_t flags;
+    VornBitSet *dominators;
+    VornBitSet *dfrontier;
+    VornBasicBlock *idom;
+    VornBasicBlock *dfs_parent;
+    int32_t region;
+    uint8_t loop_depth;
+    uint8_t is_loop_head;
+    uint8_t out_of_line : 1;
+    GSList *seq_points;
+    VornInst *last_seq_point;
+    int32_t max_vreg;
+};
+
+// Live range and interval state of a variable (filled by liveness and linear scan).
+struct VornLiveRange {
+    int32_t first_use;
+    int32_t last_use;
+};
+
+struct VornMethodVar {
+    uint32_t idx;
+    VornLiveRange range;
+    int32_t reg;
+    void *interval;
+    void *def;
+    void *uses;
+    int32_t native_range_start;
+    int32_t native_range_end;
+    int32_t vreg;
+};
+
+struct VornCfg {
+    VornMethod *method;
+    VornMethodHeader *method_header;
+    VornMemPool *mempool;
+    VornInst **var_insts;
+    VornMethodVar *var_records;
+    uint32_t num_vars;
+    uint32_t vars_capacity;
+    uint32_t locals_start;
+    VornBasicBlock *entry_bb;
+    VornBasicBlock *exit_bb;
+    VornBasicBlock *cbb;
+    VornBasicBlock *bb_init;
+    VornBasicBlock **bblocks_by_dfn;
+    uint32_t num_bblocks;
+    const uint8_t *il_code_start;
+    VornBasicBlock **block_at_il_offset;
+    uint32_t block_at_il_offset_len;
+    int32_t outer_il_offset;
+    const uint8_t *cur_ip;
+    uint16_t *stack_temp_table;
+    VornInst *ret;
+    VornInst **args;
+    VornInst **locals;
+    VornInst *this_var;
+    VornInst *rgctx_var;
+    VornInst *got_var;
+    int32_t vreg_counter;
+    VornRegState *reg_state;
+    VornInst **vreg_to_var_map;
+    int32_t vreg_to_var_size;
+    int32_t *ref_vregs;
+    int32_t ref_vregs_size;
+    int32_t *mp_vregs;
+    int32_t mp_vregs_size;
+    GHashTable *spill_vars_by_region;
+    GHashTable *exception_vars_by_offset;
+    VornJumpInfo *patches;
+    uint8_t *native_code;
+    int32_t code_size;
+    int32_t code_length;
+    uint64_t used_global_int_regs;
+    uint32_t opt;
+    uint32_t comp_done;
+    int32_t verbose;
+    uint32_t flags;
+    uint32_t r4_stack_type;
+    VornExceptionType exception_type;
+    char *exception_message;
+    VornError *error;
+    VornJitInfo *jit_info;
+    GPtrArray *seq_point_list;
+    VornMethod *current_method;
+    VornMethod *registered_method;
+    GList *headers_to_free;
+    uint32_t gshared : 1;
+    uint32_t gsharedvt : 1;
+    uint32_t compute_gc_maps : 1;
+    uint32_t float32_kept : 1;
+};
+
+// Virtual registers.
+int32_t vorn_alloc_ireg(VornCfg *cfg);
+int32_t vorn_alloc_lreg(VornCfg *cfg);
+int32_t vorn_alloc_freg(VornCfg *cfg);
+int32_t vorn_alloc_preg(VornCfg *cfg);
+int32_t vorn_alloc_dreg(VornCfg *cfg, VornStackType stack_type);
+int32_t alloc_dreg(VornCfg *cfg, VornStackType stack_type);
+int32_t vorn_alloc_ireg_ref(VornCfg *cfg);
+int32_t vorn_alloc_ireg_copy(VornCfg *cfg, int32_t vreg);
+void vorn_mark_vreg_as_ref(VornCfg *cfg, int32_t vreg);
+void vorn_mark_vreg_as_mp(VornCfg *cfg, int32_t vreg);
+
+// Variables. A null result means the unit's exception_type was set.
+VornInst *vorn_compile_create_var(VornCfg *cfg, VornType *type, int opcode);
+VornInst *vorn_compile_create_var_for_vreg(VornCfg *cfg, VornType *type, int opcode, int32_t vreg);
+
+// Blocks and instructions.
+VornBasicBlock *new_bb(VornCfg *cfg);
+void start_bb(VornCfg *cfg, VornBasicBlock *bb);
+void add_ins(VornBasicBlock *bb, VornInst *ins);
+void vorn_link_bblock(VornCfg *cfg, VornBasicBlock *from, VornBasicBlock *to);
+void link_bblock(VornCfg *cfg, VornBasicBlock *from, VornBasicBlock *to);
+void vorn_unlink_bblock(VornCfg *cfg, VornBasicBlock *from, VornBasicBlock *to);
+bool vorn_bblocks_linked(VornBasicBlock *from, VornBasicBlock *to);
+void vorn_bblock_insert_before_ins(VornBasicBlock *bb, VornInst *pos, VornInst *ins);
+void vorn_bblock_insert_after_ins(VornBasicBlock *bb, VornInst *pos, VornInst *ins);
+void vorn_add_ins_to_end(VornBasicBlock *bb, VornInst *ins);
+
+// Regions and other unit services.
+int32_t vorn_get_block_region_notry(VornCfg *cfg, int32_t region);
+VornInst *vorn_find_spvar_for_region(VornCfg *cfg, int32_t region);
+void vorn_cfg_set_exception(VornCfg *cfg, VornExceptionType type);
+VornJumpInfo *vorn_patch_info_new(VornMemPool *mp, int32_t ip, int type, const void *target);
+int mini_class_check_context_used(VornCfg *cfg, VornClass *klass);
+int mini_method_check_context_used(VornCfg *cfg, VornMethod *method);
+void *mini_get_int_to_float_spill_area(VornCfg *cfg);
+void vorn_print_bb(VornBasicBlock *bb, const char *msg);
+void vorn_print_code(VornCfg *cfg, const char *msg);
+void vorn_empty_compile(VornCfg *cfg);
+void vorn_destroy_compile(VornCfg *cfg);

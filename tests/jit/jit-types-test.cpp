@@ -1,0 +1,175 @@
+// Type-driven choices on real classes of our core library and of a small fixture: register
+// moves, loads and stores, stack kinds, and the StackCrawlMark local of an unmarked method.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/sharing-types.h"
+#include "jit-test-support.h"
+#include "metadata/assembly-load-context.h"
+#include "metadata/assembly.h"
+#include "metadata/class-init.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-lookup.h"
+#include "metadata/class-methods-slots.h"
+#include "metadata/metadata-services.h"
+#include "metadata/class-services.h"
+#include "metadata/metadata-types.h"
+#include "support/runtime-core-double.h"
+#include "support/test-host.h"
+
+namespace {
+
+std::string corlib_path()
+{
+#ifdef VORN_CORELIB_DIR
+    return std::string(VORN_CORELIB_DIR) + "/System.Private.CoreLib.dll";
+#else
+    return "System.Private.CoreLib.dll";
+#endif
+}
+
+VornImage *fixture = nullptr;
+VornImage *corlib = nullptr;
+
+struct JitTypes : ::testing::Test {
+    static void SetUpTestSuite()
+    {
+        static bool done = [] {
+            corlib = test_host::load_corlib(corlib_path());
+            if (!corlib)
+                return false;
+            runtime_double::set_init_class_hook(true);
+            VornAssembly *a = test_host::open_assembly(vorn_alc_get_default(), std::string(JIT_FIXTURE_DIR) + "/JitTypes.dll");
+            fixture = a ? vorn_assembly_get_image_internal(a) : nullptr;
+            return fixture != nullptr;
+        }();
+        ASSERT_TRUE(done);
+    }
+    VornClass *cls(VornImage *image, const char *ns, const char *name)
+    {
+        VornClass *klass = vorn_class_from_name(image, ns, name);
+        EXPECT_NE(klass, nullptr) << name;
+        if (klass)
+            vorn_class_init_internal(klass);
+        return klass;
+    }
+    TestUnit unit;
+};
+
+TEST_F(JitTypes, RegmoveOfByrefSimdAndScalars)
+{
+    VornClass *vec = cls(fixture, "", "Vec16");
+    VornClass *pair = cls(fixture, "", "Pair8");
+    ASSERT_TRUE(vec && pair);
+    vorn_class_set_is_simd_type(vec, true);
+    vorn_class_set_is_simd_type(pair, true);
+    EXPECT_EQ(vorn_type_to_regmove(unit.cfg, m_class_get_this_arg(vec)), OP_MOVE);
+    EXPECT_EQ(vorn_type_to_regmove(unit.cfg, m_class_get_byval_arg(vec)), OP_VMOVE);
+    unit.cfg->opt = VORN_OPT_SIMD;
+    EXPECT_EQ(vorn_type_to_regmove(unit.cfg, m_class_get_byval_arg(vec)), OP_XMOVE);
+    EXPECT_EQ(vorn_type_to_load_membase(unit.cfg, m_class_get_byval_arg(vec)), OP_LOADX_MEMBASE);
+    EXPECT_EQ(vorn_type_to_store_membase(unit.cfg, m_class_get_byval_arg(vec)), OP_STOREX_MEMBASE);
+    EXPECT_EQ(vorn_type_to_regmove(unit.cfg, m_class_get_byval_arg(pair)), OP_VMOVE);
+    EXPECT_EQ(vorn_type_to_load_membase(unit.cfg, m_class_get_byval_arg(pair)), OP_LOADV_MEMBASE);
+    vorn_class_set_is_simd_type(vec, false);
+    EXPECT_EQ(vorn_type_to_regmove(unit.cfg, m_class_get_byval_arg(vec)), OP_VMOVE);
+    EXPECT_EQ(vorn_type_to_regmove(unit.cfg, m_class_get_byval_arg(vorn_defaults.single_class)), OP_RMOVE);
+    EXPECT_EQ(vorn_type_to_regmove(unit.cfg, m_class_get_byval_arg(vorn_defaults.string_class)), OP_MOVE);
+}
+
+struct LoadStoreCase {
+    VornClass **klass;
+    int load, store;
+    VornStackType kind;
+};
+
+TEST_F(JitTypes, LoadsStoresAndStackKinds)
+{
+    const LoadStoreCase cases[] = {
+        {&vorn_defaults.sbyte_class, OP_LOADI1_MEMBASE, OP_STOREI1_MEMBASE_REG, EVAL_STACK_INT32},
+        {&vorn_defaults.boolean_class, OP_LOADU1_MEMBASE, OP_STOREI1_MEMBASE_REG, EVAL_STACK_INT32},
+        {&vorn_defaults.char_class, OP_LOADU2_MEMBASE, OP_STOREI2_MEMBASE_REG, EVAL_STACK_INT32},
+        {&vorn_defaults.uint32_class, OP_LOADU4_MEMBASE, OP_STOREI4_MEMBASE_REG, EVAL_STACK_INT32},
+        {&vorn_defaults.uint64_class, OP_LOADI8_MEMBASE, OP_STOREI8_MEMBASE_REG, EVAL_STACK_INT64},
+        {&vorn_defaults.single_class, OP_LOADR4_MEMBASE, OP_STORER4_MEMBASE_REG, EVAL_STACK_FLOAT32},
+        {&vorn_defaults.double_class, OP_LOADR8_MEMBASE, OP_STORER8_MEMBASE_REG, EVAL_STACK_FLOAT64},
+        {&vorn_defaults.int_class, OP_LOAD_MEMBASE, OP_STORE_MEMBASE_REG, EVAL_STACK_NATIVE_INT},
+        {&vorn_defaults.string_class, OP_LOAD_MEMBASE, OP_STORE_MEMBASE_REG, EVAL_STACK_OBJECT},
+        {&vorn_defaults.typed_reference_class, OP_LOADV_MEMBASE, OP_STOREV_MEMBASE, EVAL_STACK_VALUETYPE},
+    };
+    for (const LoadStoreCase &c : cases) {
+        VornType *type = m_class_get_byval_arg(*c.klass);
+        EXPECT_EQ(vorn_type_to_load_membase(unit.cfg, type), c.load) << m_class_get_name(*c.klass);
+        EXPECT_EQ(vorn_type_to_store_membase(unit.cfg, type), c.store) << m_class_get_name(*c.klass);
+        VornInst ins{};
+        mini_type_to_eval_stack_type(unit.cfg, type, &ins);
+        EXPECT_EQ(ins.type, c.kind) << m_class_get_name(*c.klass);
+    }
+    VornInst byref{};
+    mini_type_to_eval_stack_type(unit.cfg, m_class_get_this_arg(vorn_defaults.int32_class), &byref);
+    EXPECT_EQ(byref.type, EVAL_STACK_NATIVE_INT);
+    VornInst i4{};
+    i4.type = EVAL_STACK_INT32;
+    EXPECT_EQ(type_from_stack_type(&i4), m_class_get_byval_arg(vorn_defaults.int32_class));
+    EXPECT_EQ(ldind_to_type(VORN_CEE_LDIND_I), vorn_defaults.int_class);
+    EXPECT_EQ(stind_to_type(VORN_CEE_STIND_R4), vorn_defaults.single_class);
+}
+
+TEST_F(JitTypes, UnderlyingTypes)
+{
+    VornType *boolean = m_class_get_byval_arg(vorn_defaults.boolean_class);
+    EXPECT_EQ(mini_type_get_underlying_type(boolean)->type, VORN_TYPE_U1);
+    EXPECT_EQ(mini_type_get_underlying_type(m_class_get_byval_arg(vorn_defaults.char_class))->type, VORN_TYPE_U2);
+    EXPECT_EQ(mini_type_get_underlying_type(m_class_get_byval_arg(vorn_defaults.string_class))->type, VORN_TYPE_OBJECT);
+    EXPECT_EQ(mini_type_get_underlying_type(m_class_get_this_arg(vorn_defaults.double_class))->type, VORN_TYPE_I);
+    EXPECT_TRUE(mini_type_is_reference(m_class_get_byval_arg(vorn_defaults.string_class)));
+    EXPECT_FALSE(mini_type_is_reference(m_class_get_this_arg(vorn_defaults.string_class)));
+    VornClass *vec = cls(fixture, "", "Vec16");
+    ASSERT_NE(vec, nullptr);
+    EXPECT_TRUE(mini_type_is_vtype(m_class_get_byval_arg(vec)));
+    int32_t align = 0;
+    EXPECT_EQ(mini_type_stack_size(m_class_get_byval_arg(vec), &align), 16);
+    EXPECT_EQ(mini_type_stack_size(m_class_get_byval_arg(vorn_defaults.int32_class), nullptr), 8);
+}
+
+TEST_F(JitTypes, StackCrawlMarkLocalFailsCompile)
+{
+    VornClass *mark = cls(corlib, "System.Threading", "StackCrawlMark");
+    ASSERT_NE(mark, nullptr);
+    VornClass *object = vorn_defaults.object_class;
+    vorn_class_init_internal(object);
+    unit.cfg->method = vorn_class_get_method_from_name(object, "ToString", 0);
+    ASSERT_NE(unit.cfg->method, nullptr);
+    uint16_t saved = unit.cfg->method->flags;
+    unit.cfg->method->flags &= static_cast<uint16_t>(~0x8000);
+    EXPECT_EQ(vorn_compile_create_var(unit.cfg, m_class_get_byval_arg(mark), OP_LOCAL), nullptr);
+    EXPECT_EQ(unit.cfg->exception_type, VORN_EXCEPTION_INVALID_PROGRAM);
+    ASSERT_NE(unit.cfg->exception_message, nullptr);
+    EXPECT_NE(std::string(unit.cfg->exception_message).find("which contains a StackCrawlMark local variable must be "
+                                                            "decorated with [System.Security.DynamicSecurityMethod]."),
+              std::string::npos);
+    unit.cfg->exception_type = VORN_EXCEPTION_NONE;
+    unit.cfg->method->flags |= 0x8000;
+    VornInst *var = vorn_compile_create_var(unit.cfg, m_class_get_byval_arg(mark), OP_LOCAL);
+    ASSERT_NE(var, nullptr);
+    EXPECT_EQ(var->type, EVAL_STACK_INT32);
+    EXPECT_EQ(unit.cfg->exception_type, VORN_EXCEPTION_NONE);
+    unit.cfg->method->flags = saved;
+}
+
+TEST_F(JitTypes, GcTrackedVariables)
+{
+    unit.cfg->compute_gc_maps = 1;
+    VornInst *ref = vorn_compile_create_var(unit.cfg, m_class_get_byval_arg(vorn_defaults.string_class), OP_LOCAL);
+    VornInst *mp = vorn_compile_create_var(unit.cfg, m_class_get_this_arg(vorn_defaults.int32_class), OP_LOCAL);
+    VornInst *i8 = vorn_compile_create_var(unit.cfg, m_class_get_byval_arg(vorn_defaults.int64_class), OP_ARG);
+    EXPECT_TRUE(ref->flags & VORN_INST_GC_TRACKED);
+    EXPECT_EQ(unit.cfg->ref_vregs[ref->dreg], 1);
+    EXPECT_EQ(unit.cfg->mp_vregs[mp->dreg], 1);
+    EXPECT_FALSE(mp->flags & VORN_INST_GC_TRACKED);
+    EXPECT_EQ(i8->type, EVAL_STACK_INT64);
+    EXPECT_EQ(i8->opcode, OP_ARG);
+}
+
+} // namespace

@@ -1,0 +1,233 @@
+// Typing of IL opcodes into IR opcodes, widening before binary operations, and the opcode maps.
+#include <gtest/gtest.h>
+
+#include "jit-test-support.h"
+#include "jit/jit-print.h"
+#include "metadata/class-services.h"
+
+namespace {
+
+int fake_class_storage[2];
+VornClass *const fake_class = reinterpret_cast<VornClass *>(&fake_class_storage[0]);
+VornClass *const other_class = reinterpret_cast<VornClass *>(&fake_class_storage[1]);
+
+struct TypingCase {
+    int il_op;
+    VornStackType a, b;
+    int want_op;
+    VornStackType want_type;
+};
+
+TEST(JitTyping, TypeFromOpCases)
+{
+    const TypingCase cases[] = {
+        {VORN_CEE_ADD, EVAL_STACK_INT32, EVAL_STACK_INT64, OP_LONG_ADD, EVAL_STACK_INT64},
+        {VORN_CEE_ADD, EVAL_STACK_INT32, EVAL_STACK_INT32, OP_INT_ADD, EVAL_STACK_INT32},
+        {VORN_CEE_SUB, EVAL_STACK_FLOAT32, EVAL_STACK_FLOAT32, OP_R4_SUB, EVAL_STACK_FLOAT32},
+        {VORN_CEE_MUL, EVAL_STACK_FLOAT64, EVAL_STACK_FLOAT64, OP_FLOAT_MUL, EVAL_STACK_FLOAT64},
+        {VORN_CEE_ADD_OVF, EVAL_STACK_FLOAT64, EVAL_STACK_FLOAT64, OP_FLOAT_ADD_OVF, EVAL_STACK_INVALID},
+        {VORN_CEE_ADD_OVF, EVAL_STACK_FLOAT32, EVAL_STACK_FLOAT32, OP_R4_ADD_OVF, EVAL_STACK_FLOAT32},
+        {VORN_CEE_ADD_OVF_UN, EVAL_STACK_INT32, EVAL_STACK_INT32, OP_INT_ADD_OVF_UN, EVAL_STACK_INT32},
+        {OP_CGT_UN, EVAL_STACK_OBJECT, EVAL_STACK_OBJECT, OP_LONG_CGT_UN, EVAL_STACK_INT32},
+        {OP_CGT, EVAL_STACK_OBJECT, EVAL_STACK_NATIVE_INT, OP_LONG_CGT, EVAL_STACK_INVALID},
+        {OP_CEQ, EVAL_STACK_OBJECT, EVAL_STACK_NATIVE_INT, OP_LONG_CEQ, EVAL_STACK_INT32},
+        {OP_CLT, EVAL_STACK_MANAGED_PTR, EVAL_STACK_NATIVE_INT, OP_LONG_CLT, EVAL_STACK_INVALID},
+        {OP_CEQ, EVAL_STACK_FLOAT32, EVAL_STACK_FLOAT32, OP_R4_CEQ, EVAL_STACK_INT32},
+        {VORN_CEE_CONV_I, EVAL_STACK_FLOAT32, EVAL_STACK_INVALID, OP_R4_CONV_TO_I8, EVAL_STACK_NATIVE_INT},
+        {VORN_CEE_CONV_I, EVAL_STACK_FLOAT64, EVAL_STACK_INVALID, OP_FLOAT_CONV_TO_I8, EVAL_STACK_NATIVE_INT},
+        {VORN_CEE_CONV_U, EVAL_STACK_OBJECT, EVAL_STACK_INVALID, OP_LONG_CONV_TO_U, EVAL_STACK_NATIVE_INT},
+        {VORN_CEE_CONV_R_UN, EVAL_STACK_INT32, EVAL_STACK_INVALID, OP_INT_CONV_TO_R_UN, EVAL_STACK_FLOAT64},
+        {VORN_CEE_CONV_OVF_U4_UN, EVAL_STACK_INT64, EVAL_STACK_INVALID, OP_LONG_CONV_TO_OVF_U4_UN, EVAL_STACK_INT32},
+        {VORN_CEE_CONV_OVF_I8, EVAL_STACK_FLOAT64, EVAL_STACK_INVALID, OP_FLOAT_CONV_TO_OVF_I8, EVAL_STACK_INT64},
+        {VORN_CEE_CONV_R4, EVAL_STACK_INT32, EVAL_STACK_INVALID, OP_INT_CONV_TO_R4, EVAL_STACK_FLOAT32},
+        {VORN_CEE_SHL, EVAL_STACK_INT64, EVAL_STACK_INT32, OP_LONG_SHL, EVAL_STACK_INT64},
+        {VORN_CEE_SHL, EVAL_STACK_INT32, EVAL_STACK_INT64, OP_INT_SHL + 0, EVAL_STACK_INVALID},
+        {VORN_CEE_NEG, EVAL_STACK_FLOAT32, EVAL_STACK_INVALID, OP_R4_NEG, EVAL_STACK_FLOAT32},
+        {VORN_CEE_NOT, EVAL_STACK_NATIVE_INT, EVAL_STACK_INVALID, OP_LONG_NOT, EVAL_STACK_NATIVE_INT},
+        {OP_COMPARE, EVAL_STACK_FLOAT64, EVAL_STACK_FLOAT64, OP_FCOMPARE, EVAL_STACK_INT32},
+        {OP_COMPARE, EVAL_STACK_OBJECT, EVAL_STACK_OBJECT, OP_LCOMPARE, EVAL_STACK_INT32},
+        {VORN_CEE_BEQ, EVAL_STACK_FLOAT32, EVAL_STACK_FLOAT32, OP_FLOAT_BEQ, EVAL_STACK_INVALID},
+        {VORN_CEE_BLT_UN, EVAL_STACK_INT32, EVAL_STACK_INT32, OP_INT_BLT_UN, EVAL_STACK_INVALID},
+    };
+    TestUnit unit;
+    for (const TypingCase &c : cases) {
+        VornInst *ins = unit.ins(c.il_op);
+        VornInst *a = unit.value(c.a), *b = unit.value(c.b);
+        type_from_op(unit.cfg, ins, a, b);
+        if (c.il_op == VORN_CEE_SHL && c.want_type == EVAL_STACK_INVALID) {
+            EXPECT_EQ(ins->type, EVAL_STACK_INVALID);
+            continue;
+        }
+        EXPECT_EQ(ins->opcode, c.want_op) << vorn_inst_name(c.il_op) << " got " << vorn_inst_name(ins->opcode);
+        EXPECT_EQ(ins->type, c.want_type) << vorn_inst_name(c.il_op);
+    }
+}
+
+TEST(JitTyping, ManagedPointerClass)
+{
+    TestUnit unit;
+    VornInst *mp = unit.value(EVAL_STACK_MANAGED_PTR), *i4 = unit.value(EVAL_STACK_INT32);
+    mp->klass = fake_class;
+    i4->klass = other_class;
+    VornInst *add = unit.ins(VORN_CEE_ADD);
+    type_from_op(unit.cfg, add, mp, i4);
+    EXPECT_EQ(add->opcode, OP_LONG_ADD);
+    EXPECT_EQ(add->type, EVAL_STACK_MANAGED_PTR);
+    EXPECT_EQ(add->klass, fake_class);
+
+    VornInst *rev = unit.ins(VORN_CEE_ADD);
+    type_from_op(unit.cfg, rev, i4, mp);
+    EXPECT_EQ(rev->type, EVAL_STACK_MANAGED_PTR);
+    EXPECT_EQ(rev->klass, vorn_defaults.object_class);
+}
+
+TEST(JitTypingDeathTest, UnknownOpcodeIsFatal)
+{
+    TestUnit unit;
+    VornInst *ins = unit.ins(OP_NOP);
+    VornInst *a = unit.value(EVAL_STACK_INT32);
+    EXPECT_DEATH(type_from_op(unit.cfg, ins, a, a), "not handled in type from op");
+}
+
+// The instructions of the current block, in order.
+std::vector<VornInst *> block_ins(VornBasicBlock *bb)
+{
+    std::vector<VornInst *> out;
+    for (VornInst *i = bb->code; i; i = i->next)
+        out.push_back(i);
+    return out;
+}
+
+struct WidenCase {
+    int op;
+    VornStackType a, b;
+    bool int32_first;
+    int want_op;
+};
+
+// An int32 next to a 64-bit operand is sign-extended on either side, and the operation becomes
+// 64-bit.
+TEST(JitTyping, WidenInt32NextTo64Bit)
+{
+    const WidenCase cases[] = {
+        {VORN_CEE_ADD, EVAL_STACK_INT32, EVAL_STACK_NATIVE_INT, true, OP_LONG_ADD},
+        {VORN_CEE_ADD, EVAL_STACK_NATIVE_INT, EVAL_STACK_INT32, false, OP_LONG_ADD},
+        {VORN_CEE_ADD, EVAL_STACK_INT32, EVAL_STACK_INT64, true, OP_LONG_ADD},
+        {VORN_CEE_ADD, EVAL_STACK_INT64, EVAL_STACK_INT32, false, OP_LONG_ADD},
+        {OP_COMPARE, EVAL_STACK_INT32, EVAL_STACK_NATIVE_INT, true, OP_LCOMPARE},
+        {OP_COMPARE, EVAL_STACK_NATIVE_INT, EVAL_STACK_INT32, false, OP_LCOMPARE},
+        {OP_COMPARE, EVAL_STACK_INT32, EVAL_STACK_INT64, true, OP_LCOMPARE},
+        {OP_COMPARE, EVAL_STACK_INT64, EVAL_STACK_INT32, false, OP_LCOMPARE},
+    };
+    for (const WidenCase &c : cases) {
+        TestUnit unit;
+        VornInst *a = unit.value(c.a), *b = unit.value(c.b);
+        VornInst *narrow = c.int32_first ? a : b;
+        VornStackType wide = c.int32_first ? c.b : c.a;
+        VornInst *ins = unit.ins(c.op, -1, a->dreg, b->dreg);
+        add_widen_op(unit.cfg, ins, &a, &b);
+        auto emitted = block_ins(unit.cfg->cbb);
+        ASSERT_EQ(emitted.size(), 1u);
+        VornInst *sext = emitted[0];
+        EXPECT_EQ(sext->opcode, OP_SEXT_I4);
+        EXPECT_EQ(sext->sreg1, narrow->dreg);
+        EXPECT_EQ(sext->type, wide);
+        EXPECT_EQ(c.int32_first ? a : b, sext);
+        EXPECT_EQ(c.int32_first ? ins->sreg1 : ins->sreg2, sext->dreg);
+        type_from_op(unit.cfg, ins, a, b);
+        EXPECT_EQ(ins->opcode, c.want_op) << vorn_inst_name(ins->opcode);
+        EXPECT_NE(ins->type, EVAL_STACK_INVALID);
+    }
+}
+
+TEST(JitTyping, WidenFloat32NextToFloat64)
+{
+    for (bool r4_first : {true, false}) {
+        TestUnit unit;
+        VornInst *a = unit.value(r4_first ? EVAL_STACK_FLOAT32 : EVAL_STACK_FLOAT64);
+        VornInst *b = unit.value(r4_first ? EVAL_STACK_FLOAT64 : EVAL_STACK_FLOAT32);
+        VornInst *r4 = r4_first ? a : b;
+        VornInst *ins = unit.ins(VORN_CEE_ADD, -1, a->dreg, b->dreg);
+        add_widen_op(unit.cfg, ins, &a, &b);
+        auto emitted = block_ins(unit.cfg->cbb);
+        ASSERT_EQ(emitted.size(), 1u);
+        EXPECT_EQ(emitted[0]->opcode, OP_R4_CONV_TO_R8);
+        EXPECT_EQ(emitted[0]->sreg1, r4->dreg);
+        EXPECT_EQ(a->type, EVAL_STACK_FLOAT64);
+        EXPECT_EQ(b->type, EVAL_STACK_FLOAT64);
+    }
+}
+
+TEST(JitTyping, NoWideningBetweenEqualKinds)
+{
+    TestUnit unit;
+    VornInst *a = unit.value(EVAL_STACK_INT32), *b = unit.value(EVAL_STACK_INT32);
+    VornInst *ins = unit.ins(VORN_CEE_ADD, -1, a->dreg, b->dreg);
+    add_widen_op(unit.cfg, ins, &a, &b);
+    EXPECT_EQ(unit.cfg->cbb->code, nullptr);
+}
+
+TEST(JitMaps, ReverseAndNegateTwice)
+{
+    for (int base : {int(VORN_CEE_BEQ), int(OP_LONG_BEQ), int(OP_INT_BEQ), int(OP_FLOAT_BEQ)})
+        for (int op = base; op < base + 10; ++op) {
+            int reversed = vorn_reverse_branch_op(op);
+            EXPECT_NE(reversed, op);
+            EXPECT_EQ(vorn_reverse_branch_op(reversed), op) << vorn_inst_name(op);
+        }
+    for (int rel = CMP_EQ; rel <= CMP_GT_UN; ++rel) {
+        auto cond = static_cast<VornCompRelation>(rel);
+        EXPECT_NE(vorn_negate_cond(cond), cond);
+        EXPECT_EQ(vorn_negate_cond(vorn_negate_cond(cond)), cond);
+    }
+    EXPECT_EQ(vorn_reverse_branch_op(OP_INT_BGE), OP_INT_BLT);
+    EXPECT_EQ(vorn_reverse_branch_op(OP_FLOAT_BGT_UN), OP_FLOAT_BLE_UN);
+    EXPECT_EQ(vorn_reverse_branch_op(VORN_CEE_BEQ), VORN_CEE_BNE_UN);
+    EXPECT_EQ(vorn_negate_cond(CMP_LT_UN), CMP_GE_UN);
+}
+
+TEST(JitMapsDeathTest, Float32BranchHasNoReverse)
+{
+    EXPECT_DEATH(vorn_reverse_branch_op(OP_R4_BEQ), "");
+    EXPECT_DEATH(vorn_negate_cond(static_cast<VornCompRelation>(10)), "");
+}
+
+TEST(JitMaps, ImmediateAndAbsoluteForms)
+{
+    const int pairs[][2] = {
+        {OP_INT_ADD, OP_INT_ADD_IMM}, {OP_INT_SHR_UN, OP_INT_SHR_UN_IMM}, {OP_LONG_REM, OP_LONG_REM_IMM},
+        {OP_LONG_DIV, -1}, {OP_LONG_REM_UN, -1}, {OP_COMPARE, OP_COMPARE_IMM}, {OP_CALL_REG, OP_CALL},
+        {OP_STOREI4_MEMBASE_REG, OP_STOREI4_MEMBASE_IMM}, {OP_STOREI8_MEMBASE_REG, -1}, {OP_X86_PUSH, OP_X86_PUSH_IMM},
+        {OP_AMD64_ICOMPARE_MEMBASE_REG, OP_AMD64_ICOMPARE_MEMBASE_IMM}, {OP_NOP, -1},
+    };
+    for (auto &p : pairs)
+        EXPECT_EQ(vorn_op_to_op_imm(p[0]), p[1]) << vorn_inst_name(p[0]);
+    EXPECT_EQ(vorn_load_membase_to_load_mem(OP_LOADI1_MEMBASE), -1);
+    EXPECT_EQ(vorn_load_membase_to_load_mem(OP_LOADI2_MEMBASE), -1);
+    EXPECT_EQ(vorn_load_membase_to_load_mem(OP_LOADU2_MEMBASE), OP_LOADU2_MEM);
+    EXPECT_EQ(vorn_load_membase_to_load_mem(OP_LOADI8_MEMBASE), OP_LOADI8_MEM);
+}
+
+TEST(JitMaps, ConditionsAndOperandTypes)
+{
+    EXPECT_EQ(vorn_opcode_to_cond(OP_INT_BGE), CMP_GE);
+    EXPECT_EQ(vorn_opcode_to_cond(OP_LONG_CLT_UN), CMP_LT_UN);
+    EXPECT_EQ(vorn_opcode_to_cond(OP_COND_EXC_IGT_UN), CMP_GT_UN);
+    EXPECT_EQ(vorn_opcode_to_cond(OP_CMOV_LNE_UN), CMP_NE);
+    EXPECT_EQ(vorn_opcode_to_cond(OP_R4_CGT_UN), CMP_GT_UN);
+    EXPECT_EQ(vorn_opcode_to_type(OP_LONG_BEQ, 0), CMP_TYPE_L);
+    EXPECT_EQ(vorn_opcode_to_type(OP_INT_CLT, 0), CMP_TYPE_I);
+    EXPECT_EQ(vorn_opcode_to_type(OP_FLOAT_BGE_UN, 0), CMP_TYPE_F);
+    EXPECT_EQ(vorn_opcode_to_type(OP_COND_EXC_LT, OP_ICOMPARE_IMM), CMP_TYPE_I);
+    EXPECT_EQ(vorn_opcode_to_type(OP_COND_EXC_LT, OP_LCOMPARE), CMP_TYPE_L);
+    EXPECT_TRUE(vorn_op_no_side_effects(OP_SEXT_I4));
+    EXPECT_FALSE(vorn_op_no_side_effects(OP_STORE_MEMBASE_REG));
+}
+
+TEST(JitMapsDeathTest, UnmappedConditions)
+{
+    EXPECT_DEATH(vorn_opcode_to_cond(OP_COND_EXC_GE), "");
+    EXPECT_DEATH(vorn_opcode_to_type(OP_NOP, 0), "Unknown opcode 'nop' in opcode_to_type");
+}
+
+} // namespace
