@@ -61,6 +61,12 @@ const std::vector<EncDelta> &enc_deltas();
 // shutdown flag (class events have their own reset).
 void reset();
 
+// The root domain's managed type-resolve event: none by default. An installed handler gets the
+// type name the lookup asks for (logged as "TypeResolve(<name>)") and answers an assembly or
+// NULL.
+using TypeResolveFunc = std::function<VornAssembly *(const std::string &name)>;
+void set_type_resolve(TypeResolveFunc func);
+
 // Fills vorn_defaults from the core library image (classes looked up by name); clears it.
 void fill_defaults(VornImage *corlib);
 void clear_defaults();
