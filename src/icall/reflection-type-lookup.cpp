@@ -302,8 +302,10 @@ uint32_t runtime_type_token(VornObject **obj, VornError *error)
         return 0;
     VornClass *klass = vorn_class_from_vorn_type_internal(type);
     vorn_class_init_internal(klass);
-    if (vorn_error_set_for_class_failure(error, klass))
+    if (vorn_class_has_failure(klass)) {
+        vorn_error_set_for_class_failure(error, klass);
         return 0;
+    }
     return klass->type_token;
 }
 
