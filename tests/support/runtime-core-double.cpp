@@ -475,6 +475,21 @@ VornObject **vorn_domain_try_type_resolve_name(VornAssembly *, VornObject **name
     return assembly ? vorn_assembly_get_object_handle(assembly, error) : nullptr;
 }
 
+// The pending exception of the calling thread: the message of the error it came from.
+static thread_local std::string pending_exception;
+static thread_local bool has_pending_exception;
+
+bool vorn_error_set_pending_exception_slow(VornError *error)
+{
+    if (is_ok(error))
+        return false;
+    const char *message = vorn_error_get_message(error);
+    pending_exception = message ? message : "";
+    has_pending_exception = true;
+    vorn_error_cleanup(error);
+    return true;
+}
+
 VornComponentHotReload *vorn_component_hot_reload_private_ptr = &hot_reload_stub;
 VornComponentDebugger *vorn_component_debugger_private_ptr = &debugger_double;
 
@@ -508,6 +523,16 @@ void reset()
 }
 
 void set_type_resolve(TypeResolveFunc func) { root_domain.type_resolve = std::move(func); }
+
+bool take_pending_exception(std::string *message)
+{
+    const bool had = has_pending_exception;
+    if (message)
+        *message = had ? pending_exception : "";
+    has_pending_exception = false;
+    pending_exception.clear();
+    return had;
+}
 
 int array_helpers_made() { return helpers_made.load(); }
 

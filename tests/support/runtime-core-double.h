@@ -67,6 +67,10 @@ void reset();
 using TypeResolveFunc = std::function<VornAssembly *(const std::string &name)>;
 void set_type_resolve(TypeResolveFunc func);
 
+// Takes the calling thread's pending exception (an error converted by a handle-style wrapper):
+// whether there was one, and its error message.
+bool take_pending_exception(std::string *message);
+
 // Fills vorn_defaults from the core library image (classes looked up by name); clears it.
 void fill_defaults(VornImage *corlib);
 void clear_defaults();
