@@ -71,3 +71,16 @@
     }
   }
 }
+
+// Open generic instances for type normalisation: over the definition's own parameters in
+// order, swapped, and as an argument of another instance; by reference in a parameter.
+.class public auto ansi beforefieldinit Tests.Pair`2<A, B> extends [System.Private.CoreLib]System.Object
+{
+  .field public class Tests.Pair`2<!0, !1> self
+  .field public class Tests.Pair`2<!1, !0> swapped
+  .field public class Tests.Box`1<class Tests.Pair`2<!0, !1>> boxed
+  .field public class Tests.Box`1<!1> open_box
+  .method public hidebysig static void Take(class Tests.Pair`2<!0, !1>& r) cil managed internalcall
+  {
+  }
+}
