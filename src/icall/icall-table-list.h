@@ -151,9 +151,9 @@
     ICALL("System.Reflection.Assembly", "InternalLoad", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.AssemblyName", "FreeAssemblyName", 0, nullptr) \
     ICALL("System.Reflection.AssemblyName", "GetNativeName", 0, nullptr) \
-    ICALL("System.Reflection.CustomAttribute", "GetCustomAttributesDataInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.CustomAttribute", "GetCustomAttributesInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.CustomAttribute", "IsDefinedInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.CustomAttribute", "GetCustomAttributesDataInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_CustomAttribute_GetCustomAttributesDataInternal_raw) \
+    ICALL("System.Reflection.CustomAttribute", "GetCustomAttributesInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_CustomAttribute_GetCustomAttributesInternal_raw) \
+    ICALL("System.Reflection.CustomAttribute", "IsDefinedInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_CustomAttribute_IsDefinedInternal_raw) \
     ICALL("System.Reflection.Emit.CustomAttributeBuilder", "GetBlob", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.Emit.DynamicMethod", "create_dynamic_method", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.Emit.RuntimeAssemblyBuilder", "UpdateNativeCustomAttributes", VORN_ICALL_TAKES_HANDLES, nullptr) \
@@ -174,7 +174,7 @@
     ICALL("System.Reflection.LoaderAllocatorScout", "Destroy", 0, nullptr) \
     ICALL("System.Reflection.Metadata.MetadataUpdater", "ApplyUpdateEnabled", 0, nullptr) \
     ICALL("System.Reflection.Metadata.MetadataUpdater", "ApplyUpdate_internal", 0, nullptr) \
-    ICALL("System.Reflection.Metadata.MetadataUpdater", "GetApplyUpdateCapabilities", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.Metadata.MetadataUpdater", "GetApplyUpdateCapabilities", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_Metadata_MetadataUpdater_GetApplyUpdateCapabilities_raw) \
     ICALL("System.Reflection.MethodBase", "GetCurrentMethod", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeAssembly", "GetEntryPoint", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeAssembly", "GetExportedTypes", VORN_ICALL_TAKES_HANDLES, nullptr) \
@@ -189,10 +189,10 @@
     ICALL("System.Reflection.RuntimeConstructorInfo", "GetGenericMethodDefinition_impl", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeConstructorInfo", "InternalInvoke", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeConstructorInfo", "InvokeClassConstructor", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeConstructorInfo", "get_metadata_token", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.RuntimeConstructorInfo", "get_metadata_token", VORN_ICALL_TAKES_HANDLES, ves_icall_reflection_get_token_raw) \
     ICALL("System.Reflection.RuntimeCustomAttributeData", "ResolveArgumentsInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeEventInfo", "get_event_info", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeEventInfo", "get_metadata_token", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.RuntimeEventInfo", "get_metadata_token", VORN_ICALL_TAKES_HANDLES, ves_icall_reflection_get_token_raw) \
     ICALL("System.Reflection.RuntimeEventInfo", "internal_from_handle_type", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeFieldInfo", "GetFieldOffset", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeFieldInfo", "GetParentType", VORN_ICALL_TAKES_HANDLES, nullptr) \
@@ -202,7 +202,7 @@
     ICALL("System.Reflection.RuntimeFieldInfo", "ResolveType", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeFieldInfo", "SetValueInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeFieldInfo", "UnsafeGetValue", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeFieldInfo", "get_metadata_token", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.RuntimeFieldInfo", "get_metadata_token", VORN_ICALL_TAKES_HANDLES, ves_icall_reflection_get_token_raw) \
     ICALL("System.Reflection.RuntimeMethodInfo", "GetGenericArguments", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeMethodInfo", "GetGenericMethodDefinition_impl", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeMethodInfo", "GetMethodBodyInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
@@ -213,7 +213,7 @@
     ICALL("System.Reflection.RuntimeMethodInfo", "get_IsGenericMethod", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeMethodInfo", "get_IsGenericMethodDefinition", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeMethodInfo", "get_base_method", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeMethodInfo", "get_metadata_token", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.RuntimeMethodInfo", "get_metadata_token", VORN_ICALL_TAKES_HANDLES, ves_icall_reflection_get_token_raw) \
     ICALL("System.Reflection.RuntimeMethodInfo", "get_name", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeModule", "GetGlobalType", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeModule", "GetGuidInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
@@ -226,12 +226,12 @@
     ICALL("System.Reflection.RuntimeModule", "ResolveSignature", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeModule", "ResolveStringToken", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeModule", "ResolveTypeToken", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeModule", "get_MetadataToken", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeParameterInfo", "GetMetadataToken", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.RuntimeModule", "get_MetadataToken", VORN_ICALL_TAKES_HANDLES, ves_icall_reflection_get_token_raw) \
+    ICALL("System.Reflection.RuntimeParameterInfo", "GetMetadataToken", VORN_ICALL_TAKES_HANDLES, ves_icall_reflection_get_token_raw) \
     ICALL("System.Reflection.RuntimeParameterInfo", "GetTypeModifiers", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimePropertyInfo", "GetTypeModifiers", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimePropertyInfo", "get_default_value", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimePropertyInfo", "get_metadata_token", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.RuntimePropertyInfo", "get_metadata_token", VORN_ICALL_TAKES_HANDLES, ves_icall_reflection_get_token_raw) \
     ICALL("System.Reflection.RuntimePropertyInfo", "get_property_info", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimePropertyInfo", "internal_from_handle_type", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.VornMethodInfo", "get_method_attributes", 0, nullptr) \

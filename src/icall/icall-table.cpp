@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "eglib/glib.h"
+#include "icall/icall-reflection-bodies.h"
 #include "icall/icall-table-list.h"
 #include "icall/icall.h"
 

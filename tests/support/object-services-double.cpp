@@ -156,41 +156,6 @@ VornObject *member_object(void *member, VornClass *refclass, const std::function
     return member_objects.emplace(std::make_pair(member, refclass), obj).first->second;
 }
 
-// The image a type name without an assembly is looked up in first, and the assembly named.
-VornImage *image_of_assembly_name(const char *assembly_text, VornAssemblyLoadContext *alc, VornImage *image)
-{
-    VornAssemblyName aname;
-    memset(&aname, 0, sizeof(aname));
-    if (!vorn_assembly_name_parse(assembly_text, &aname))
-        return nullptr;
-    VornAssembly *found = vorn_alc_find_assembly(alc ? alc : vorn_alc_get_default(), &aname);
-    if (!found && image && image->assembly_name && strcmp(image->assembly_name, aname.name) == 0)
-        found = image->assembly;
-    vorn_assembly_name_free_internal(&aname);
-    return found ? found->image : nullptr;
-}
-
-VornClass *class_by_full_name(VornImage *image, const std::string &full_name)
-{
-    if (!image)
-        return nullptr;
-    size_t dot = full_name.rfind('.');
-    std::string name_space = dot == std::string::npos ? "" : full_name.substr(0, dot);
-    std::string name = dot == std::string::npos ? full_name : full_name.substr(dot + 1);
-    VornError error;
-    error_init(&error);
-    VornClass *klass = vorn_class_from_name_checked(image, name_space.c_str(), name.c_str(), &error);
-    if (!is_ok(&error))
-        vorn_error_cleanup(&error);
-    return klass;
-}
-
-std::string trimmed(const std::string &text)
-{
-    size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? "" : text.substr(first);
-}
-
 } // namespace
 
 // ---- objects ----
@@ -526,28 +491,6 @@ void vorn_custom_attrs_free(VornCustomAttrInfo *ainfo)
 {
     if (ainfo && !ainfo->cached)
         vorneg_g_free(ainfo);
-}
-
-VornType *vorn_reflection_type_from_name_checked(char *name, VornAssemblyLoadContext *alc, VornImage *image,
-                                                 VornError *error)
-{
-    std::string text = name;
-    size_t comma = text.find(',');
-    std::string type_name = trimmed(text.substr(0, comma));
-    VornClass *klass = nullptr;
-    if (comma != std::string::npos) {
-        VornImage *named = image_of_assembly_name(trimmed(text.substr(comma + 1)).c_str(), alc, image);
-        klass = class_by_full_name(named, type_name);
-    } else {
-        klass = class_by_full_name(image, type_name);
-        if (!klass)
-            klass = class_by_full_name(vorn_get_corlib(), type_name);
-    }
-    if (klass)
-        return m_class_get_byval_arg(klass);
-    vorn_error_set_type_load_name(error, vorneg_strdup(type_name.c_str()), nullptr, "Could not resolve type '%s'",
-                                  name);
-    return nullptr;
 }
 
 // ---- helpers for tests ----

@@ -7,8 +7,8 @@
 // Methods are invoked through C++ functions that tests register per method (an unregistered
 // method does nothing and answers null); every invocation is logged. Reflection objects are
 // objects of the core library's reflection classes with their native pointers stored in the
-// classes' own fields. Assembly-qualified type names are resolved with the engine's class
-// lookup in the named assembly, else in the default image and then the core library.
+// classes' own fields. Assembly-qualified type names are resolved by the internal-call
+// library's own parser and lookup, which binaries linking this double link as well.
 // Every record lives in this one object file, which never uses GoogleTest.
 #pragma once
 

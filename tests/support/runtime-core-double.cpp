@@ -22,6 +22,9 @@
 #include "metadata/type-names.h"
 #include "metadata/type-relations-services.h"
 #include "metadata/type-system-services.h"
+#include "icall/icall-services.h"
+#include "metadata/custom-attrs-services.h"
+#include "support/object-services-double.h"
 #include "utils/vorn-error-services.h"
 
 VornDefaults vorn_defaults;
@@ -460,6 +463,39 @@ static void record_enc_delta(VornImage *image, const void *, int32_t dmeta_len, 
 
 static VornComponentDebugger debugger_double = {{1}, record_enc_delta};
 
+// The root domain and its managed type-resolve event.
+struct VornDomain {
+    runtime_double::TypeResolveFunc type_resolve;
+};
+static VornDomain root_domain;
+
+VornDomain *vorn_get_root_domain(void) { return &root_domain; }
+
+bool vorn_domain_has_type_resolve(VornDomain *domain) { return domain && domain->type_resolve != nullptr; }
+
+VornObject **vorn_domain_try_type_resolve_name(VornAssembly *, VornObject **name, VornError *error)
+{
+    const std::string text = object_double::string_text(*name);
+    log_entries.push_back("TypeResolve(" + text + ")");
+    VornAssembly *assembly = root_domain.type_resolve ? root_domain.type_resolve(text) : nullptr;
+    return assembly ? vorn_assembly_get_object_handle(assembly, error) : nullptr;
+}
+
+// The pending exception of the calling thread: the message of the error it came from.
+static thread_local std::string pending_exception;
+static thread_local bool has_pending_exception;
+
+bool vorn_error_set_pending_exception_slow(VornError *error)
+{
+    if (is_ok(error))
+        return false;
+    const char *message = vorn_error_get_message(error);
+    pending_exception = message ? message : "";
+    has_pending_exception = true;
+    vorn_error_cleanup(error);
+    return true;
+}
+
 VornComponentHotReload *vorn_component_hot_reload_private_ptr = &hot_reload_stub;
 VornComponentDebugger *vorn_component_debugger_private_ptr = &debugger_double;
 
@@ -489,6 +525,19 @@ void reset()
     satellite_callback = nullptr;
     deltas.clear();
     shutting_down = false;
+    root_domain.type_resolve = nullptr;
+}
+
+void set_type_resolve(TypeResolveFunc func) { root_domain.type_resolve = std::move(func); }
+
+bool take_pending_exception(std::string *message)
+{
+    const bool had = has_pending_exception;
+    if (message)
+        *message = had ? pending_exception : "";
+    has_pending_exception = false;
+    pending_exception.clear();
+    return had;
 }
 
 int array_helpers_made() { return helpers_made.load(); }

@@ -61,6 +61,16 @@ const std::vector<EncDelta> &enc_deltas();
 // shutdown flag (class events have their own reset).
 void reset();
 
+// The root domain's managed type-resolve event: none by default. An installed handler gets the
+// type name the lookup asks for (logged as "TypeResolve(<name>)") and answers an assembly or
+// NULL.
+using TypeResolveFunc = std::function<VornAssembly *(const std::string &name)>;
+void set_type_resolve(TypeResolveFunc func);
+
+// Takes the calling thread's pending exception (an error converted by a handle-style wrapper):
+// whether there was one, and its error message.
+bool take_pending_exception(std::string *message);
+
 // Fills vorn_defaults from the core library image (classes looked up by name); clears it.
 void fill_defaults(VornImage *corlib);
 void clear_defaults();

@@ -1,0 +1,81 @@
+// Cost of binding internal calls: every internal-call method of our core library (loaded on the
+// test host) is looked up in turn, through vorn_lookup_internal_call_full_with_flags (name
+// built from metadata, registry probe, static table) and through the static table's search
+// alone on the names as the table holds them. Time is reported per name.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "icall/icall-table.h"
+#include "icall/icall.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-lookup.h"
+#include "metadata/class-members-query.h"
+#include "metadata/image.h"
+#include "metadata/metadata-tables.h"
+#include "support/test-host.h"
+
+namespace {
+
+constexpr uint16_t kInternalCall = 0x1000;
+
+const std::vector<VornMethod *> &internal_calls()
+{
+    static std::vector<VornMethod *> methods = [] {
+        VornImage *corlib = test_host::load_corlib(VORN_CORELIB_DIR "/System.Private.CoreLib.dll");
+        if (!corlib) {
+            fprintf(stderr, "bench_icall: cannot load the core library\n");
+            abort();
+        }
+        vorn_icall_init();
+        std::vector<VornMethod *> found;
+        const uint32_t rows = table_info_get_rows(&corlib->tables[VORN_TABLE_TYPEDEF]);
+        for (uint32_t row = 1; row <= rows; row++) {
+            VornError error;
+            VornClass *klass = vorn_class_get_checked(corlib, 0x02000000 | row, &error);
+            if (!klass) {
+                vorn_error_cleanup(&error);
+                continue;
+            }
+            void *iter = nullptr;
+            while (VornMethod *method = vorn_class_get_methods(klass, &iter))
+                if (method->iflags & kInternalCall)
+                    found.push_back(method);
+        }
+        return found;
+    }();
+    return methods;
+}
+
+void BM_LookupEveryInternalCall(benchmark::State &state)
+{
+    const std::vector<VornMethod *> &methods = internal_calls();
+    for (auto _ : state) {
+        for (VornMethod *method : methods) {
+            uint32_t flags = 0;
+            benchmark::DoNotOptimize(vorn_lookup_internal_call_full_with_flags(method, false, &flags));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(methods.size()));
+    state.counters["names"] = static_cast<double>(methods.size());
+}
+BENCHMARK(BM_LookupEveryInternalCall);
+
+void BM_StaticTableSearch(benchmark::State &state)
+{
+    const VornIcallStaticTable *table = vorn_icall_static_table();
+    std::vector<std::pair<std::string, std::string>> names;
+    for (int c = 0; c < table->class_count; c++)
+        for (int i = table->type_descs[c]; i < table->type_descs[c + 1]; i++)
+            names.emplace_back(table->type_names_str + table->type_names_idx[c], table->names_str + table->names_idx[i]);
+    for (auto _ : state)
+        for (const auto &[klass, method] : names)
+            benchmark::DoNotOptimize(vorn_icall_table_find(table, klass.c_str(), method.c_str()));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(names.size()));
+}
+BENCHMARK(BM_StaticTableSearch);
+
+} // namespace

@@ -1,0 +1,30 @@
+// Handle-style bodies of reflection internal calls that belong to no other family: the
+// metadata-token getters of every reflection class, the custom-attribute queries and the
+// hot-reload capabilities; and their `_raw` wrappers, which the static table holds.
+#pragma once
+
+#include <cstdint>
+
+#include "utils/vorn-error.h"
+
+struct VornArray;
+struct VornObject;
+
+uint32_t ves_icall_reflection_get_token(VornObject **obj, VornError *error);
+VornObject **ves_icall_System_Reflection_CustomAttribute_GetCustomAttributesDataInternal(VornObject **obj,
+                                                                                         VornError *error);
+VornObject **ves_icall_System_Reflection_CustomAttribute_GetCustomAttributesInternal(VornObject **obj,
+                                                                                     VornObject **attr_type,
+                                                                                     bool pseudo_attrs,
+                                                                                     VornError *error);
+bool ves_icall_System_Reflection_CustomAttribute_IsDefinedInternal(VornObject **obj, VornObject **attr_type,
+                                                                   VornError *error);
+VornObject **ves_icall_System_Reflection_Metadata_MetadataUpdater_GetApplyUpdateCapabilities(VornError *error);
+
+uint32_t ves_icall_reflection_get_token_raw(VornObject **obj);
+VornObject *ves_icall_System_Reflection_CustomAttribute_GetCustomAttributesDataInternal_raw(VornObject **obj);
+VornObject *ves_icall_System_Reflection_CustomAttribute_GetCustomAttributesInternal_raw(VornObject **obj,
+                                                                                        VornObject **attr_type,
+                                                                                        bool pseudo_attrs);
+bool ves_icall_System_Reflection_CustomAttribute_IsDefinedInternal_raw(VornObject **obj, VornObject **attr_type);
+VornObject *ves_icall_System_Reflection_Metadata_MetadataUpdater_GetApplyUpdateCapabilities_raw(void);

@@ -1,0 +1,29 @@
+// The key of the reflection object cache and the type normalisation that the type-object cache
+// applies before it looks a type up: one object per (entity, reflecting class) per memory
+// manager, and a generic instance over its definition's own parameters shares the
+// definition's object.
+#pragma once
+
+#include <cstdint>
+
+struct VornClass;
+struct VornObject;
+struct VornType;
+
+struct VornReflectedEntry {
+    void *item;          // the native entity (a method's signature field for parameter arrays)
+    VornClass *refclass; // the class it is reflected through; NULL for assemblies, modules, bodies
+    uint32_t generation; // metadata-update generation at insertion; not part of identity
+};
+
+uint32_t vorn_reflected_hash(const void *a);
+bool vorn_reflected_equal(const void *a, const void *b);
+
+// The type whose object stands for type: a generic instance over an open instantiation is
+// rebuilt from its normalised arguments, and one over its definition's own parameters in order
+// becomes the definition's type; anything else is type itself. The by-reference flag is kept.
+VornType *vorn_type_normalize(VornType *type);
+
+// Whether a type object is a user type: its class does not come from the core library, or it
+// is named "TypeDelegator".
+bool vorn_reflection_is_usertype(VornObject **type_object);
