@@ -2,6 +2,8 @@
 #include "marshal-doubles.h"
 
 #include "eglib/gmem.h"
+#include "marshal/marshal-init.h"
+#include "marshal/marshal-lightweight.h"
 #include "marshal/marshal-services.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-methods-slots.h"
@@ -32,6 +34,17 @@ const Images &images()
         VornAssembly *assembly = test_host::probe(vorn_alc_get_default(), "MarshalFix", "");
         r.fixture = assembly ? vorn_assembly_get_image(assembly) : nullptr;
         return r;
+    }();
+    return im;
+}
+
+const Images &start()
+{
+    static const Images &im = [] () -> const Images & {
+        const Images &loaded = images();
+        vorn_marshal_init();
+        vorn_marshal_lightweight_init();
+        return loaded;
     }();
     return im;
 }

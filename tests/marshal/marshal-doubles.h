@@ -22,6 +22,8 @@ struct Images {
 // Loads both images once; fields are null when loading failed.
 const Images &images();
 VornClass *fixture_class(const char *name_space, const char *name);
+// Loads the images, creates the marshalling mutex and installs the emitter table, once.
+const Images &start();
 VornMethod *fixture_method(const char *class_name, const char *method_name);
 
 } // namespace marshal_double
