@@ -108,6 +108,15 @@ VornMethodSignature *wrapper_signature(VornImage *image, VornType *this_type)
     return csig;
 }
 
+// The memory manager that owns a method: the owner of an inflated method, else the manager of
+// its class's load contexts.
+VornMemManager *method_mem_manager(VornMethod *method)
+{
+    if (method->is_inflated)
+        return reinterpret_cast<VornMethodInflated *>(method)->owner;
+    return vorn_metadata_get_mem_manager_for_class(method->klass);
+}
+
 int max_stack_for(int param_count) { return param_count + WRAPPER_STACK_SLACK; }
 
 // A wrapper that cannot take the method's arguments (more than the header's stack field can
@@ -273,7 +282,7 @@ VornMethod *vorn_marshal_get_runtime_invoke_full(VornMethod *method, bool virtua
     if (VornMethod *res = lookup_locked(method_cache, &probe))
         return res;
 
-    VornMemManager *mem_manager = vorn_metadata_get_mem_manager_for_method(method);
+    VornMemManager *mem_manager = method_mem_manager(method);
     VornMethodSignature *sig = invoke_signature_of(method);
     VornClass *target_klass = vorn_wrapper_target_class(method->klass->image);
     if (vorn_metadata_signature_equal(sig, cctor_signature.load()) ||

@@ -178,6 +178,11 @@ private:
         return vorn_method_signature(static_cast<VornMethod *>(item));
     }
 
+    VornMethod *called_method(const Insn &insn)
+    {
+        return static_cast<VornMethod *>(vorn_method_get_wrapper_data(method_, static_cast<uint32_t>(insn.operand)));
+    }
+
     bool effect(const Insn &insn, int *pop, int *push)
     {
         int op = insn.op;
@@ -193,6 +198,9 @@ private:
             *pop = sig->param_count + (sig->hasthis && op != VORN_CEE_NEWOBJ ? 1 : 0);
             *pop += op == VORN_CEE_CALLI ? 1 : op == VORN_CEE_VORN_CALLI_EXTRA_ARG ? 2 : 0;
             *push = op == VORN_CEE_NEWOBJ || sig->ret->type != VORN_TYPE_VOID || sig->ret->byref ? 1 : 0;
+            // A string constructor called directly returns the new string.
+            if ((op == VORN_CEE_CALL || op == VORN_CEE_CALLVIRT) && called_method(insn)->string_ctor)
+                *push = 1;
             return true;
         }
         case VORN_CEE_RET: {
