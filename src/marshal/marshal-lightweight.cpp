@@ -6,6 +6,7 @@
 
 #include "eglib/goutput.h"
 #include "marshal/il-emit.h"
+#include "marshal/marshal-bodies.h"
 #include "marshal/marshal-layouts.h"
 #include "marshal/marshal-services.h"
 #include "marshal/method-builder.h"
@@ -237,7 +238,16 @@ void vorn_marshal_lightweight_init(void)
     cb.version = VORN_MARSHAL_CALLBACKS_VERSION;
     cb.emit_runtime_invoke_body = emit_runtime_invoke_body_ilgen;
     cb.emit_runtime_invoke_dynamic = emit_runtime_invoke_dynamic_ilgen;
+    cb.emit_delegate_begin_invoke = emit_delegate_begin_invoke_ilgen;
+    cb.emit_delegate_end_invoke = emit_delegate_end_invoke_ilgen;
+    cb.emit_delegate_invoke_internal = emit_delegate_invoke_internal_ilgen;
+    cb.emit_generic_array_helper = emit_generic_array_helper_ilgen;
+    cb.emit_thunk_invoke_wrapper = emit_thunk_invoke_wrapper_ilgen;
+    cb.emit_create_string_hack = emit_create_string_hack_ilgen;
+    cb.emit_native_icall_wrapper = emit_native_icall_wrapper_ilgen;
+    cb.emit_icall_wrapper = emit_icall_wrapper_ilgen;
     cb.emit_return = emit_return_ilgen;
+    cb.emit_vtfixup_ftnptr = emit_vtfixup_ftnptr_ilgen;
     cb.mb_skip_visibility = mb_skip_visibility_ilgen;
     cb.mb_emit_exception = vorn_mb_emit_exception_full;
     cb.mb_emit_exception_for_error = vorn_mb_emit_exception_for_error;

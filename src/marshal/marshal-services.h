@@ -21,5 +21,33 @@ enum VornJitICallId : uint32_t {
     VORN_JIT_ICALL_vorn_threads_attach_coop,
     VORN_JIT_ICALL_vorn_threads_detach_coop,
     VORN_JIT_ICALL_vorn_marshal_isinst_with_cache,
+    VORN_JIT_ICALL_vorn_delegate_begin_invoke,
+    VORN_JIT_ICALL_vorn_delegate_end_invoke,
     VORN_JIT_ICALL_count,
 };
+
+struct VornMethodSignature;
+
+// Internal calls and reflection: one record of the helper-call registry, indexed by
+// VornJitICallId.
+struct VornJitICallInfo {
+    const char *name;
+    void *func;
+    void *wrapper;
+    void *trampoline;
+    VornMethodSignature *sig;
+    const char *c_symbol;
+    void *unused;
+};
+extern VornJitICallInfo vorn_jit_icall_info[];
+
+// Internal calls: the native address of an internal call and its table flags.
+enum : uint32_t {
+    VORN_ICALL_FLAGS_FOREIGN = 0x02,
+    VORN_ICALL_FLAGS_USES_HANDLES = 0x04,
+    VORN_ICALL_FLAGS_NO_WRAPPER = 0x10,
+    VORN_ICALL_FLAGS_NO_EXCEPTION = 0x20,
+};
+void *vorn_lookup_internal_call_full_with_flags(VornMethod *method, bool warn_on_missing, uint32_t *flags);
+// The address that marks string constructors redirected to String factory methods.
+void *vorn_string_ctor_redirect_address(void);

@@ -21,6 +21,8 @@ inline bool helper_effect(uint32_t id, il_check::HelperEffect *effect)
         *effect = {2, 0};
         return true;
     case VORN_JIT_ICALL_vorn_threads_attach_coop:
+    case VORN_JIT_ICALL_vorn_delegate_begin_invoke:
+    case VORN_JIT_ICALL_vorn_delegate_end_invoke:
         *effect = {2, 1};
         return true;
     case VORN_JIT_ICALL_vorn_marshal_isinst_with_cache:

@@ -1,6 +1,8 @@
 // Doubles of later subsystems' services used by the marshalling layer, and the image fixture.
 #include "marshal-doubles.h"
 
+#include <string>
+
 #include "eglib/gmem.h"
 #include "marshal/marshal-init.h"
 #include "marshal/marshal-lightweight.h"
@@ -61,6 +63,32 @@ VornMethod *fixture_method(const char *class_name, const char *method_name)
 }
 
 } // namespace marshal_double
+
+// Internal calls by name prefix: "Handles" use handles, "Foreign" run GC-safe, "NoExc" raise
+// no exception, "Missing" have no address; every other one gets a fixed fake address.
+void *vorn_lookup_internal_call_full_with_flags(VornMethod *method, bool, uint32_t *flags)
+{
+    static char fake_function;
+    std::string name = method->name ? method->name : "";
+    *flags = 0;
+    if (name.rfind("Handles", 0) == 0)
+        *flags |= VORN_ICALL_FLAGS_USES_HANDLES;
+    if (name.rfind("Foreign", 0) == 0)
+        *flags |= VORN_ICALL_FLAGS_FOREIGN;
+    if (name.rfind("NoExc", 0) == 0)
+        *flags |= VORN_ICALL_FLAGS_NO_EXCEPTION;
+    if (method->klass == vorn_defaults.string_class && method->string_ctor)
+        return vorn_string_ctor_redirect_address();
+    return name.rfind("Missing", 0) == 0 ? nullptr : &fake_function;
+}
+
+void *vorn_string_ctor_redirect_address(void)
+{
+    static char redirect;
+    return &redirect;
+}
+
+VornJitICallInfo vorn_jit_icall_info[VORN_JIT_ICALL_count];
 
 void vorn_free_method(VornMethod *method)
 {

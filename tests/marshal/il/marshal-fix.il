@@ -50,3 +50,63 @@
   .method public hidebysig specialname rtspecialname instance void .ctor(object o, native int m) runtime managed {}
   .method public hidebysig newslot virtual instance int32 Invoke(int32 a, string s) runtime managed {}
 }
+
+.class public auto ansi beforefieldinit Tests.Calls extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig instance int32 Plain(int32 a, string s) cil managed internalcall {}
+  .method public hidebysig static void HandlesRefs(object o, string& r, [out] object& x, int32& n) cil managed internalcall {}
+  .method public hidebysig static int64 ForeignCall(int64 a) cil managed internalcall {}
+  .method public hidebysig static void NoExcCall() cil managed internalcall {}
+  .method public hidebysig static void MissingCall() cil managed internalcall {}
+  .method public hidebysig static void HandlesGeneric<T>(!!T v) cil managed internalcall {}
+  .method public hidebysig static void Caller() cil managed
+  {
+    ldc.i4.0
+    call void Tests.Calls::HandlesGeneric<int32>(!!0)
+    ret
+  }
+}
+
+.class public auto ansi import beforefieldinit Tests.Imported extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static void InImport() cil managed internalcall {}
+}
+
+.class public auto ansi sealed Tests.Maker extends [System.Private.CoreLib]System.MulticastDelegate
+{
+  .method public hidebysig specialname rtspecialname instance void .ctor(object o, native int m) runtime managed {}
+  .method public hidebysig newslot virtual instance valuetype Tests.Point Invoke(valuetype Tests.Point p, bool b, int32& r) runtime managed {}
+  .method public hidebysig newslot virtual instance class [System.Private.CoreLib]System.IAsyncResult BeginInvoke(valuetype Tests.Point p, bool b, int32& r, class [System.Private.CoreLib]System.AsyncCallback cb, object st) runtime managed {}
+  .method public hidebysig newslot virtual instance valuetype Tests.Point EndInvoke(int32& r, class [System.Private.CoreLib]System.IAsyncResult res) runtime managed {}
+}
+
+.class public auto ansi sealed Tests.Action extends [System.Private.CoreLib]System.MulticastDelegate
+{
+  .method public hidebysig specialname rtspecialname instance void .ctor(object o, native int m) runtime managed {}
+  .method public hidebysig newslot virtual instance void Invoke() runtime managed {}
+  .method public hidebysig newslot virtual instance void EndInvoke(class [System.Private.CoreLib]System.IAsyncResult res) runtime managed {}
+}
+
+.class public auto ansi sealed Tests.Gen`1<T> extends [System.Private.CoreLib]System.MulticastDelegate
+{
+  .method public hidebysig specialname rtspecialname instance void .ctor(object o, native int m) runtime managed {}
+  .method public hidebysig newslot virtual instance !T Invoke(!T a) runtime managed {}
+}
+
+.class public auto ansi sealed Tests.NotDirect extends Tests.Handler
+{
+  .method public hidebysig newslot virtual instance int32 Invoke(int32 a, string s) runtime managed {}
+}
+
+.class public auto ansi sealed Tests.StaticInvoke extends [System.Private.CoreLib]System.MulticastDelegate
+{
+  .method public hidebysig static int32 Invoke(int32 a) runtime managed {}
+}
+
+.class public auto ansi beforefieldinit Tests.Targets extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig instance int32 OneLess(string s) cil managed { ldc.i4.0 ret }
+  .method public hidebysig newslot virtual instance int32 VirtOne(string s) cil managed { ldc.i4.0 ret }
+  .method public hidebysig static int32 StaticBound(object first, int32 a, string s) cil managed { ldarg.1 ret }
+  .method public hidebysig static int32 Open(class Tests.Targets t, int32 a, string s) cil managed { ldarg.1 ret }
+}
