@@ -7,6 +7,7 @@
 #include "eglib/goutput.h"
 #include "marshal/il-emit.h"
 #include "marshal/marshal-bodies.h"
+#include "marshal/object-bodies.h"
 #include "marshal/marshal-layouts.h"
 #include "marshal/marshal-services.h"
 #include "marshal/method-builder.h"
@@ -236,11 +237,19 @@ void vorn_marshal_lightweight_init(void)
 {
     VornMarshalLightweightCallbacks cb{};
     cb.version = VORN_MARSHAL_CALLBACKS_VERSION;
+    cb.emit_castclass = emit_castclass_ilgen;
+    cb.emit_isinst = emit_isinst_ilgen;
+    cb.emit_virtual_stelemref = emit_virtual_stelemref_ilgen;
+    cb.emit_stelemref = emit_stelemref_ilgen;
+    cb.emit_array_address = emit_array_address_ilgen;
     cb.emit_runtime_invoke_body = emit_runtime_invoke_body_ilgen;
     cb.emit_runtime_invoke_dynamic = emit_runtime_invoke_dynamic_ilgen;
     cb.emit_delegate_begin_invoke = emit_delegate_begin_invoke_ilgen;
     cb.emit_delegate_end_invoke = emit_delegate_end_invoke_ilgen;
     cb.emit_delegate_invoke_internal = emit_delegate_invoke_internal_ilgen;
+    cb.emit_synchronized_wrapper = emit_synchronized_wrapper_ilgen;
+    cb.emit_unbox_wrapper = emit_unbox_wrapper_ilgen;
+    cb.emit_array_accessor_wrapper = emit_array_accessor_wrapper_ilgen;
     cb.emit_generic_array_helper = emit_generic_array_helper_ilgen;
     cb.emit_thunk_invoke_wrapper = emit_thunk_invoke_wrapper_ilgen;
     cb.emit_create_string_hack = emit_create_string_hack_ilgen;

@@ -23,6 +23,7 @@ enum VornJitICallId : uint32_t {
     VORN_JIT_ICALL_vorn_marshal_isinst_with_cache,
     VORN_JIT_ICALL_vorn_delegate_begin_invoke,
     VORN_JIT_ICALL_vorn_delegate_end_invoke,
+    VORN_JIT_ICALL_vorn_object_isinst_icall,
     VORN_JIT_ICALL_count,
 };
 

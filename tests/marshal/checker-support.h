@@ -20,6 +20,7 @@ inline bool helper_effect(uint32_t id, il_check::HelperEffect *effect)
     case VORN_JIT_ICALL_vorn_threads_detach_coop:
         *effect = {2, 0};
         return true;
+    case VORN_JIT_ICALL_vorn_object_isinst_icall:
     case VORN_JIT_ICALL_vorn_threads_attach_coop:
     case VORN_JIT_ICALL_vorn_delegate_begin_invoke:
     case VORN_JIT_ICALL_vorn_delegate_end_invoke:

@@ -91,7 +91,8 @@ bool is_terminal(int op)
 
 class Checker {
 public:
-    Checker(VornMethod *method, const HelperEffects &helpers) : method_(method), helpers_(helpers)
+    Checker(VornMethod *method, const HelperEffects &helpers, bool allow_unreachable)
+        : method_(method), helpers_(helpers), allow_unreachable_(allow_unreachable)
     {
         header_ = reinterpret_cast<VornMethodWrapper *>(method)->header;
         data_count_ = reinterpret_cast<uintptr_t>(reinterpret_cast<VornMethodWrapper *>(method)->method_data[0]);
@@ -358,7 +359,7 @@ private:
             step(insns_[starts_[offset]], depth_[offset], work);
         }
         for (const Insn &insn : insns_)
-            if (!depth_.count(insn.offset))
+            if (!allow_unreachable_ && !depth_.count(insn.offset))
                 error(insn.offset, "unreachable instruction");
     }
 
@@ -394,6 +395,7 @@ private:
 
     VornMethod *method_;
     const HelperEffects &helpers_;
+    bool allow_unreachable_;
     VornMethodHeader *header_;
     uint64_t data_count_;
     std::vector<Insn> insns_;
@@ -432,7 +434,10 @@ std::string Result::text() const
     return s;
 }
 
-Result check(VornMethod *method, const HelperEffects &helpers) { return Checker(method, helpers).run(); }
+Result check(VornMethod *method, const HelperEffects &helpers, bool allow_unreachable)
+{
+    return Checker(method, helpers, allow_unreachable).run();
+}
 
 std::vector<int> opcodes(VornMethod *method)
 {

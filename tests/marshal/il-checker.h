@@ -26,7 +26,9 @@ struct Result {
     std::string text() const;
 };
 
-Result check(VornMethod *method, const HelperEffects &helpers);
+// Unreachable instructions are faults unless allowed (a throw followed by a ret some bodies
+// are specified to end with).
+Result check(VornMethod *method, const HelperEffects &helpers, bool allow_unreachable = false);
 
 // The engine opcodes of the method, by VORN_CEE_* number, in code order; and the helper ids
 // its vorn_icall instructions carry.

@@ -110,3 +110,25 @@
   .method public hidebysig static int32 StaticBound(object first, int32 a, string s) cil managed { ldarg.1 ret }
   .method public hidebysig static int32 Open(class Tests.Targets t, int32 a, string s) cil managed { ldarg.1 ret }
 }
+
+.class public auto ansi sealed beforefieldinit Tests.Sealed extends [System.Private.CoreLib]System.Object {}
+.class public auto ansi beforefieldinit Tests.D2 extends [System.Private.CoreLib]System.Object {}
+.class public auto ansi beforefieldinit Tests.D3 extends Tests.D2 {}
+.class public auto ansi beforefieldinit Tests.D4 extends Tests.D3 {}
+.class public auto ansi beforefieldinit Tests.D5 extends Tests.D4 {}
+.class public auto ansi beforefieldinit Tests.D6 extends Tests.D5 {}
+.class public auto ansi beforefieldinit Tests.D7 extends Tests.D6 {}
+.class public interface abstract auto ansi Tests.IPlain {}
+.class public interface abstract auto ansi Tests.IVar`1<+T> {}
+
+.class public auto ansi beforefieldinit Tests.Locks extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static int32 Static(int32 a) cil managed synchronized { ldarg.0 ret }
+  .method public hidebysig instance void Inst(string s, int64 l) cil managed synchronized { ret }
+}
+
+.class public sequential ansi sealed beforefieldinit Tests.SyncStruct extends [System.Private.CoreLib]System.ValueType
+{
+  .field public int32 x
+  .method public hidebysig instance int32 Locked() cil managed synchronized { ldc.i4.0 ret }
+}
