@@ -4,14 +4,19 @@
 #include <atomic>
 
 #include "eglib/gmem.h"
+#include "eglib/gstr.h"
 #include "eglib/goutput.h"
+#include "marshal/marshal-lightweight.h"
 #include "marshal/marshal-services.h"
 #include "marshal/method-builder.h"
 #include "marshal/runtime-invoke.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class-lookup.h"
 #include "metadata/image.h"
+#include "metadata/generic-inst.h"
 #include "metadata/mem-manager.h"
+#include "metadata/method-sig-body.h"
+#include "metadata/method-signature.h"
 #include "utils/vorn-coop-sync.h"
 #include "utils/vorn-os-mutex.h"
 
@@ -164,4 +169,69 @@ void vorn_marshal_free_dynamic_wrappers(VornMethod *method)
     if (GHashTable *bound = set->tables[VORN_CACHE_DELEGATE_BOUND_STATIC_INVOKE])
         vorneg_g_hash_table_remove(bound, method->signature);
     vorn_marshal_unlock();
+}
+
+namespace {
+
+const char *const aot_init_names[] = {"init_method", "init_method_gshared_mrgctx", "init_method_gshared_this",
+                                      "init_method_gshared_vtable"};
+
+VornMethod *return_only_wrapper(const char *name, VornMethodSignature *sig, int subtype, int kind)
+{
+    VornMethodBuilder *mb = vorn_mb_new(vorn_defaults.object_class, name, VORN_WRAPPER_OTHER);
+    vorn_marshal_get_lightweight_callbacks()->emit_return(mb);
+    VornWrapperInfo *info = vorn_wrapper_info_create(mb, subtype);
+    info->d.aot_init.subtype = kind;
+    VornMethod *res = vorn_mb_create(mb, sig, sig->param_count + 16, info);
+    vorn_mb_free(mb);
+    return res;
+}
+
+VornMethodSignature *void_intptr_signature(int params)
+{
+    VornMethodSignature *sig = vorn_metadata_signature_alloc(vorn_defaults.corlib, static_cast<uint32_t>(params));
+    sig->ret = m_class_get_byval_arg(vorn_defaults.void_class);
+    for (int i = 0; i < params; i++)
+        sig->params[i] = m_class_get_byval_arg(vorn_defaults.int_class);
+    return sig;
+}
+
+} // namespace
+
+VornMethod *vorn_marshal_get_aot_init_wrapper(int subtype)
+{
+    if (subtype < 0 || subtype > 3)
+        g_assert_not_reached();
+    return return_only_wrapper(aot_init_names[subtype], void_intptr_signature(subtype == 0 ? 2 : 3),
+                               WRAPPER_SUBTYPE_AOT_INIT, subtype);
+}
+
+VornMethod *vorn_marshal_get_llvm_func_wrapper(int subtype)
+{
+    char *name = vorneg_g_strdup_printf("llvm_func_wrapper_%d", subtype);
+    VornMethod *res = return_only_wrapper(name, void_intptr_signature(0), WRAPPER_SUBTYPE_LLVM_FUNC, subtype);
+    vorneg_g_free(name);
+    return res;
+}
+
+VornMethod *vorn_marshal_build_generic_array_helper(VornClass *klass, const char *name, VornMethod *method)
+{
+    VornMethodBuilder *mb = vorn_mb_new_no_dup_name(klass, name, VORN_WRAPPER_MANAGED_TO_MANAGED);
+    mb->method->flags = 0x01E1; // private, final, virtual, hide-by-sig, new slot
+    mb->method->slot = -1;
+    VornMemManager *mm = method->is_inflated ? reinterpret_cast<VornMethodInflated *>(method)->owner
+                                             : vorn_metadata_get_mem_manager_for_class(method->klass);
+    mb->mem_manager = mm;
+    VornMethodSignature *csig = mm ? vorn_metadata_signature_dup_mem_manager(mm, vorn_method_signature(method))
+                                   : vorn_metadata_signature_dup_full(klass->image, vorn_method_signature(method));
+    csig->generic_param_count = 0;
+    vorn_marshal_get_lightweight_callbacks()->emit_generic_array_helper(mb, method, csig);
+    mb->skip_visibility = 1;
+    VornWrapperInfo *info = vorn_wrapper_info_create(mb, WRAPPER_SUBTYPE_GENERIC_ARRAY_HELPER);
+    info->d.generic_array_helper.klass = klass;
+    info->d.generic_array_helper.name = name;
+    info->d.generic_array_helper.method = method;
+    VornMethod *res = vorn_mb_create(mb, csig, csig->param_count + 16, info);
+    vorn_mb_free(mb);
+    return res;
 }

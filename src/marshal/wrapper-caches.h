@@ -63,5 +63,13 @@ VornMethod *vorn_mb_create(VornMethodBuilder *mb, VornMethodSignature *sig, int 
 VornMethod *vorn_mb_create_and_cache_full(GHashTable *cache, void *key, VornMethodBuilder *mb,
                                           VornMethodSignature *sig, int max_stack, VornWrapperInfo *info,
                                           bool *out_found);
+// Uncached wrappers of the precompiled-code modes: an initialisation entry of kind 0 to 3 and a
+// function wrapper of a given kind, both with a body of a single ret.
+VornMethod *vorn_marshal_get_aot_init_wrapper(int subtype);
+VornMethod *vorn_marshal_get_llvm_func_wrapper(int subtype);
+// The helper through which an array implements a generic collection interface method. Not
+// defined here while the metadata tests' double of the marshalling layer defines it; the body
+// is vorn_marshal_build_generic_array_helper.
+VornMethod *vorn_marshal_build_generic_array_helper(VornClass *klass, const char *name, VornMethod *method);
 // Removes a dynamic method's per-method runtime-invoke and bound-invoke entries.
 void vorn_marshal_free_dynamic_wrappers(VornMethod *method);

@@ -172,3 +172,38 @@ TEST(WrapperCaches, RacingCreatorsGetOneMethodAndLosersAreFreed)
 }
 
 } // namespace
+
+namespace {
+
+TEST(UncachedWrappers, PrecompiledModeEntriesAndArrayHelper)
+{
+    marshal_double::start();
+    const char *names[] = {"init_method", "init_method_gshared_mrgctx", "init_method_gshared_this",
+                           "init_method_gshared_vtable"};
+    for (int kind = 0; kind < 4; kind++) {
+        VornMethod *w = vorn_marshal_get_aot_init_wrapper(kind);
+        EXPECT_STREQ(w->name, names[kind]);
+        EXPECT_EQ(w->signature->param_count, kind == 0 ? 2 : 3);
+        EXPECT_EQ(vorn_marshal_get_wrapper_info(w)->subtype, WRAPPER_SUBTYPE_AOT_INIT);
+        EXPECT_EQ(vorn_marshal_get_wrapper_info(w)->d.aot_init.subtype, kind);
+        EXPECT_NE(w, vorn_marshal_get_aot_init_wrapper(kind)); // uncached
+    }
+    VornMethod *llvm = vorn_marshal_get_llvm_func_wrapper(3);
+    EXPECT_STREQ(llvm->name, "llvm_func_wrapper_3");
+    EXPECT_EQ(vorn_marshal_get_wrapper_info(llvm)->subtype, WRAPPER_SUBTYPE_LLVM_FUNC);
+
+    VornMethod *target = marshal_double::fixture_method("Shapes", "Virt");
+    VornClass *array = vorn_defaults.object_class;
+    static const char helper_name[] = "System.Collections.Generic.IList`1.get_Item";
+    VornMethod *helper = vorn_marshal_build_generic_array_helper(array, helper_name, target);
+    EXPECT_EQ(helper->name, helper_name);
+    EXPECT_EQ(helper->flags, 0x01E1);
+    EXPECT_EQ(helper->slot, -1);
+    EXPECT_EQ(helper->wrapper_type, VORN_WRAPPER_MANAGED_TO_MANAGED);
+    EXPECT_EQ(helper->skip_visibility, 1);
+    VornWrapperInfo *info = vorn_marshal_get_wrapper_info(helper);
+    EXPECT_EQ(info->subtype, WRAPPER_SUBTYPE_GENERIC_ARRAY_HELPER);
+    EXPECT_EQ(info->d.generic_array_helper.method, target);
+}
+
+} // namespace
