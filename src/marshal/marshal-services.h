@@ -11,20 +11,22 @@ struct VornMethod;
 // nothing for a method owned by an image or a memory manager.
 void vorn_free_method(VornMethod *method);
 
-// Helper-call ids the bodies of this layer emit (VornJitICallId).
+// Helper-call ids the bodies of this layer emit (VornJitICallId, the registry's numbering).
 enum VornJitICallId : uint32_t {
     VORN_JIT_ICALL_ZeroIsReserved = 0,
-    VORN_JIT_ICALL_vorn_thread_interruption_checkpoint,
-    VORN_JIT_ICALL_vorn_thread_force_interruption_checkpoint_noraise,
-    VORN_JIT_ICALL_vorn_threads_enter_gc_safe_region_unbalanced,
-    VORN_JIT_ICALL_vorn_threads_exit_gc_safe_region_unbalanced,
-    VORN_JIT_ICALL_vorn_threads_attach_coop,
-    VORN_JIT_ICALL_vorn_threads_detach_coop,
-    VORN_JIT_ICALL_vorn_marshal_isinst_with_cache,
-    VORN_JIT_ICALL_vorn_delegate_begin_invoke,
-    VORN_JIT_ICALL_vorn_delegate_end_invoke,
-    VORN_JIT_ICALL_vorn_object_isinst_icall,
-    VORN_JIT_ICALL_count,
+    VORN_JIT_ICALL_vorn_delegate_begin_invoke = 143,
+    VORN_JIT_ICALL_vorn_delegate_end_invoke = 144,
+    VORN_JIT_ICALL_vorn_gchandle_get_target_internal = 163,
+    VORN_JIT_ICALL_vorn_marshal_isinst_with_cache = 201,
+    VORN_JIT_ICALL_vorn_object_isinst_icall = 220,
+    VORN_JIT_ICALL_vorn_thread_force_interruption_checkpoint_noraise = 255,
+    VORN_JIT_ICALL_vorn_thread_interruption_checkpoint = 257,
+    VORN_JIT_ICALL_vorn_threads_attach_coop = 258,
+    VORN_JIT_ICALL_vorn_threads_detach_coop = 259,
+    VORN_JIT_ICALL_vorn_threads_enter_gc_safe_region_unbalanced = 260,
+    VORN_JIT_ICALL_vorn_threads_exit_gc_safe_region_unbalanced = 262,
+    VORN_JIT_ICALL_vorn_marshal_lookup_pinvoke = 300,
+    VORN_JIT_ICALL_count = 303,
 };
 
 struct VornMethodSignature;
