@@ -250,6 +250,7 @@ void vorn_marshal_lightweight_init(void)
     cb.emit_synchronized_wrapper = emit_synchronized_wrapper_ilgen;
     cb.emit_unbox_wrapper = emit_unbox_wrapper_ilgen;
     cb.emit_array_accessor_wrapper = emit_array_accessor_wrapper_ilgen;
+    cb.emit_unsafe_accessor_wrapper = emit_unsafe_accessor_wrapper_ilgen;
     cb.emit_generic_array_helper = emit_generic_array_helper_ilgen;
     cb.emit_thunk_invoke_wrapper = emit_thunk_invoke_wrapper_ilgen;
     cb.emit_create_string_hack = emit_create_string_hack_ilgen;

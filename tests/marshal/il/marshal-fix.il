@@ -132,3 +132,25 @@
   .field public int32 x
   .method public hidebysig instance int32 Locked() cil managed synchronized { ldc.i4.0 ret }
 }
+
+.class public auto ansi beforefieldinit Tests.Secret extends [System.Private.CoreLib]System.Object
+{
+  .field private int32 hidden
+  .field private static int32 counter
+  .method private hidebysig specialname rtspecialname instance void .ctor(int32 a) cil managed { ret }
+  .method private hidebysig instance int32 Hidden(int32 a) cil managed { ldarg.1 ret }
+  .method private hidebysig static int32 StaticHidden(int32 a) cil managed { ldarg.0 ret }
+}
+
+.class public auto ansi beforefieldinit Tests.Accessors extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static int32& FieldRef(class Tests.Secret s) cil managed internalcall {}
+  .method public hidebysig static int32& StructField(valuetype Tests.Point p) cil managed internalcall {}
+  .method public hidebysig static int64& WrongType(class Tests.Secret s) cil managed internalcall {}
+  .method public hidebysig static int32 CallHidden(class Tests.Secret s, int32 a) cil managed internalcall {}
+  .method public hidebysig static int32 CallStatic(class Tests.Secret s, int32 a) cil managed internalcall {}
+  .method public hidebysig static class Tests.Secret Make(int32 a) cil managed internalcall {}
+  .method public hidebysig static void NoParams() cil managed internalcall {}
+  .method public hidebysig instance int32& NotStatic(class Tests.Secret s) cil managed internalcall {}
+  .method public hidebysig static int32& GenericOne<T>(class Tests.Secret s) cil managed internalcall {}
+}
