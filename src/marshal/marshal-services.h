@@ -44,6 +44,14 @@ struct VornJitICallInfo {
 };
 extern VornJitICallInfo vorn_jit_icall_info[];
 
+// Runtime core: objects (the first word of an object is its vtable), the instance test and the
+// thread's pending exception made from an error record.
+struct VornObject;
+struct VornClass;
+struct VornError;
+VornObject *vorn_object_isinst_checked(VornObject *obj, VornClass *klass, VornError *error);
+void vorn_error_set_pending_exception(VornError *error);
+
 // Internal calls: the native address of an internal call and its table flags.
 enum : uint32_t {
     VORN_ICALL_FLAGS_FOREIGN = 0x02,

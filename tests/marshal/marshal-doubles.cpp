@@ -7,6 +7,7 @@
 #include "marshal/marshal-init.h"
 #include "marshal/marshal-lightweight.h"
 #include "marshal/marshal-services.h"
+#include "metadata/assignability.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-methods-slots.h"
 #include "support/test-host.h"
@@ -14,6 +15,12 @@
 namespace marshal_double {
 
 std::atomic<int> &freed_methods()
+{
+    static std::atomic<int> count{0};
+    return count;
+}
+
+std::atomic<int> &pending_exceptions()
 {
     static std::atomic<int> count{0};
     return count;
@@ -89,6 +96,24 @@ void *vorn_string_ctor_redirect_address(void)
 }
 
 VornJitICallInfo vorn_jit_icall_info[VORN_JIT_ICALL_count];
+
+// Objects of the tests are {vtable, sync} with a vtable whose first word is the class; a class
+// with a recorded failure cannot be tested.
+VornObject *vorn_object_isinst_checked(VornObject *obj, VornClass *klass, VornError *error)
+{
+    if (klass->has_failure) {
+        vorn_error_set_generic_error(error, "System", "TypeLoadException", "%s", "class failed");
+        return nullptr;
+    }
+    auto *vtable = *reinterpret_cast<VornClass ***>(obj);
+    return vorn_class_is_assignable_from(klass, vtable[0]) ? obj : nullptr;
+}
+
+void vorn_error_set_pending_exception(VornError *error)
+{
+    marshal_double::pending_exceptions()++;
+    vorn_error_cleanup(error);
+}
 
 void vorn_free_method(VornMethod *method)
 {

@@ -14,6 +14,8 @@ namespace marshal_double {
 // Number of vorn_free_method calls, and of those that freed a dynamic method.
 std::atomic<int> &freed_methods();
 std::atomic<int> &freed_dynamic_methods();
+// Number of errors turned into the thread's pending exception.
+std::atomic<int> &pending_exceptions();
 
 struct Images {
     VornImage *corlib;
