@@ -5,6 +5,7 @@
 #include "marshal/marshal-lightweight.h"
 
 #include "eglib/goutput.h"
+#include "marshal/boundary-bodies.h"
 #include "marshal/il-emit.h"
 #include "marshal/marshal-bodies.h"
 #include "marshal/object-bodies.h"
@@ -242,6 +243,8 @@ void vorn_marshal_lightweight_init(void)
     cb.emit_virtual_stelemref = emit_virtual_stelemref_ilgen;
     cb.emit_stelemref = emit_stelemref_ilgen;
     cb.emit_array_address = emit_array_address_ilgen;
+    cb.emit_native_wrapper = emit_native_wrapper_ilgen;
+    cb.emit_managed_wrapper = emit_managed_wrapper_ilgen;
     cb.emit_runtime_invoke_body = emit_runtime_invoke_body_ilgen;
     cb.emit_runtime_invoke_dynamic = emit_runtime_invoke_dynamic_ilgen;
     cb.emit_delegate_begin_invoke = emit_delegate_begin_invoke_ilgen;
@@ -262,5 +265,7 @@ void vorn_marshal_lightweight_init(void)
     cb.mb_emit_exception = vorn_mb_emit_exception_full;
     cb.mb_emit_exception_for_error = vorn_mb_emit_exception_for_error;
     cb.mb_emit_byte = vorn_mb_emit_byte;
+    cb.emit_marshal_directive_exception = emit_marshal_directive_exception_ilgen;
+    cb.emit_marshal_scalar = emit_marshal_scalar_ilgen;
     vorn_install_marshal_callbacks(&cb);
 }

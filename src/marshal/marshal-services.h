@@ -62,3 +62,37 @@ enum : uint32_t {
 void *vorn_lookup_internal_call_full_with_flags(VornMethod *method, bool warn_on_missing, uint32_t *flags);
 // The address that marks string constructors redirected to String factory methods.
 void *vorn_string_ctor_redirect_address(void);
+
+// Marshalling (per-parameter conversions): the context every phase gets, the phases, and the
+// dispatch that emits one phase of one parameter and answers its conversion local.
+struct VornMethodBuilder;
+struct VornMethodPInvoke;
+struct VornMarshalSpec;
+struct VornType;
+struct VornImage;
+
+struct VornEmitMarshalContext {
+    VornMethodBuilder *mb;
+    VornMethodSignature *sig;
+    VornMethodPInvoke *piinfo;
+    int *orig_conv_args;
+    int retobj_var;
+    int vtaddr_var;
+    VornClass *retobj_class;
+    VornMethodSignature *csig;
+    VornImage *image;
+    bool runtime_marshalling_enabled;
+};
+
+enum MarshalAction : int {
+    MARSHAL_ACTION_CONV_IN = 0,
+    MARSHAL_ACTION_PUSH = 1,
+    MARSHAL_ACTION_CONV_OUT = 2,
+    MARSHAL_ACTION_CONV_RESULT = 3,
+    MARSHAL_ACTION_MANAGED_CONV_IN = 4,
+    MARSHAL_ACTION_MANAGED_CONV_OUT = 5,
+    MARSHAL_ACTION_MANAGED_CONV_RESULT = 6,
+};
+
+int vorn_emit_marshal(VornEmitMarshalContext *m, int argnum, VornType *t, VornMarshalSpec *spec, int conv_arg,
+                      VornType **conv_arg_type, MarshalAction action);

@@ -13,6 +13,8 @@ inline bool helper_effect(uint32_t id, il_check::HelperEffect *effect)
     case VORN_JIT_ICALL_vorn_thread_force_interruption_checkpoint_noraise:
         *effect = {0, 1};
         return true;
+    case VORN_JIT_ICALL_vorn_marshal_lookup_pinvoke:
+    case VORN_JIT_ICALL_vorn_gchandle_get_target_internal:
     case VORN_JIT_ICALL_vorn_threads_enter_gc_safe_region_unbalanced:
         *effect = {1, 1};
         return true;

@@ -7,6 +7,7 @@
 #include "marshal/marshal-init.h"
 #include "marshal/marshal-lightweight.h"
 #include "marshal/marshal-services.h"
+#include "marshal/method-builder.h"
 #include "metadata/assignability.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-methods-slots.h"
@@ -18,6 +19,12 @@ std::atomic<int> &freed_methods()
 {
     static std::atomic<int> count{0};
     return count;
+}
+
+std::vector<MarshalCall> &marshal_log()
+{
+    static std::vector<MarshalCall> log;
+    return log;
 }
 
 std::atomic<int> &pending_exceptions()
@@ -107,6 +114,23 @@ VornObject *vorn_object_isinst_checked(VornObject *obj, VornClass *klass, VornEr
     }
     auto *vtable = *reinterpret_cast<VornClass ***>(obj);
     return vorn_class_is_assignable_from(klass, vtable[0]) ? obj : nullptr;
+}
+
+// Conversions: each call is logged; the two input phases copy the argument into a new native-int
+// local and answer it, the other phases are the scalar step (PUSH loads the argument, the result
+// phases store into local 3).
+int vorn_emit_marshal(VornEmitMarshalContext *m, int argnum, VornType *t, VornMarshalSpec *spec, int conv_arg,
+                      VornType **conv_arg_type, MarshalAction action)
+{
+    marshal_double::marshal_log().push_back({argnum, action});
+    if (action == MARSHAL_ACTION_CONV_IN || action == MARSHAL_ACTION_MANAGED_CONV_IN) {
+        int local = vorn_mb_add_local(m->mb, m_class_get_byval_arg(vorn_defaults.int_class));
+        vorn_mb_emit_ldarg(m->mb, static_cast<uint32_t>(argnum));
+        vorn_mb_emit_stloc(m->mb, static_cast<uint32_t>(local));
+        return local;
+    }
+    return vorn_marshal_get_lightweight_callbacks()->emit_marshal_scalar(m, argnum, t, spec, conv_arg, conv_arg_type,
+                                                                         action);
 }
 
 void vorn_error_set_pending_exception(VornError *error)

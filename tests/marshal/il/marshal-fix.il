@@ -154,3 +154,27 @@
   .method public hidebysig instance int32& NotStatic(class Tests.Secret s) cil managed internalcall {}
   .method public hidebysig static int32& GenericOne<T>(class Tests.Secret s) cil managed internalcall {}
 }
+
+.class public auto ansi beforefieldinit Tests.Native extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static pinvokeimpl("libc" cdecl) int32 Ints(int32 a, int64 b, uint8 c) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc" cdecl lasterr) void LastErr(string s) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc" cdecl) valuetype Tests.Point Structs(valuetype Tests.Point p, int32& r) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc" cdecl) string Strings(string s, object o, bool b) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc" cdecl) int32& ByRefRet(int32 a) cil managed preservesig {}
+}
+
+.class public auto ansi beforefieldinit Tests.Callbacks extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static int32 Plain(int32 a, string s) cil managed { ldarg.0 ret }
+  .method public hidebysig static int32 Closed(object first, int32 a, string s) cil managed { ldarg.1 ret }
+  .method public hidebysig static int32 TwoExtra(object x, object y, int32 a, string s) cil managed { ldarg.2 ret }
+  .method public hidebysig static valuetype Tests.Point StructRet(valuetype Tests.Point p, bool& b) cil managed { ldarg.0 ret }
+  .method public hidebysig static void Nothing() cil managed { ret }
+}
+
+.class public auto ansi sealed Tests.StructCb extends [System.Private.CoreLib]System.MulticastDelegate
+{
+  .method public hidebysig specialname rtspecialname instance void .ctor(object o, native int m) runtime managed {}
+  .method public hidebysig newslot virtual instance valuetype Tests.Point Invoke(valuetype Tests.Point p, bool& b) runtime managed {}
+}
