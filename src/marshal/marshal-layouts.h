@@ -34,3 +34,8 @@ constexpr int32_t VORN_LAYOUT_DELEGATE_EXTRA_ARG = VORN_LAYOUT_OBJECT_HEADER + 5
 constexpr int32_t VORN_LAYOUT_DELEGATE_METHOD_IS_VIRTUAL = VORN_LAYOUT_OBJECT_HEADER + 12 * 8;
 constexpr int32_t VORN_LAYOUT_DELEGATE_BOUND = VORN_LAYOUT_DELEGATE_METHOD_IS_VIRTUAL + 1;
 constexpr int32_t VORN_LAYOUT_MULTICAST_DELEGATES = VORN_LAYOUT_OBJECT_HEADER + 13 * 8;
+
+// VornVtable: klass, gc_descr, domain, type, interface_bitmap, loader_alloc, max_interface_id.
+constexpr int32_t VORN_LAYOUT_VTABLE_KLASS = 0;
+constexpr int32_t VORN_LAYOUT_VTABLE_INTERFACE_BITMAP = 4 * 8;
+constexpr int32_t VORN_LAYOUT_VTABLE_MAX_INTERFACE_ID = 6 * 8;

@@ -11,15 +11,88 @@ struct VornMethod;
 // nothing for a method owned by an image or a memory manager.
 void vorn_free_method(VornMethod *method);
 
-// Helper-call ids the bodies of this layer emit (VornJitICallId).
+// Helper-call ids the bodies of this layer emit (VornJitICallId, the registry's numbering).
 enum VornJitICallId : uint32_t {
     VORN_JIT_ICALL_ZeroIsReserved = 0,
-    VORN_JIT_ICALL_vorn_thread_interruption_checkpoint,
-    VORN_JIT_ICALL_vorn_thread_force_interruption_checkpoint_noraise,
-    VORN_JIT_ICALL_vorn_threads_enter_gc_safe_region_unbalanced,
-    VORN_JIT_ICALL_vorn_threads_exit_gc_safe_region_unbalanced,
-    VORN_JIT_ICALL_vorn_threads_attach_coop,
-    VORN_JIT_ICALL_vorn_threads_detach_coop,
-    VORN_JIT_ICALL_vorn_marshal_isinst_with_cache,
-    VORN_JIT_ICALL_count,
+    VORN_JIT_ICALL_vorn_delegate_begin_invoke = 143,
+    VORN_JIT_ICALL_vorn_delegate_end_invoke = 144,
+    VORN_JIT_ICALL_vorn_gchandle_get_target_internal = 163,
+    VORN_JIT_ICALL_vorn_marshal_isinst_with_cache = 201,
+    VORN_JIT_ICALL_vorn_object_isinst_icall = 220,
+    VORN_JIT_ICALL_vorn_thread_force_interruption_checkpoint_noraise = 255,
+    VORN_JIT_ICALL_vorn_thread_interruption_checkpoint = 257,
+    VORN_JIT_ICALL_vorn_threads_attach_coop = 258,
+    VORN_JIT_ICALL_vorn_threads_detach_coop = 259,
+    VORN_JIT_ICALL_vorn_threads_enter_gc_safe_region_unbalanced = 260,
+    VORN_JIT_ICALL_vorn_threads_exit_gc_safe_region_unbalanced = 262,
+    VORN_JIT_ICALL_vorn_marshal_lookup_pinvoke = 300,
+    VORN_JIT_ICALL_count = 303,
 };
+
+struct VornMethodSignature;
+
+// Internal calls and reflection: one record of the helper-call registry, indexed by
+// VornJitICallId.
+struct VornJitICallInfo {
+    const char *name;
+    void *func;
+    void *wrapper;
+    void *trampoline;
+    VornMethodSignature *sig;
+    const char *c_symbol;
+    void *unused;
+};
+extern VornJitICallInfo vorn_jit_icall_info[];
+
+// Runtime core: objects (the first word of an object is its vtable), the instance test and the
+// thread's pending exception made from an error record.
+struct VornObject;
+struct VornClass;
+struct VornError;
+VornObject *vorn_object_isinst_checked(VornObject *obj, VornClass *klass, VornError *error);
+void vorn_error_set_pending_exception(VornError *error);
+
+// Internal calls: the native address of an internal call and its table flags.
+enum : uint32_t {
+    VORN_ICALL_FLAGS_FOREIGN = 0x02,
+    VORN_ICALL_FLAGS_USES_HANDLES = 0x04,
+    VORN_ICALL_FLAGS_NO_WRAPPER = 0x10,
+    VORN_ICALL_FLAGS_NO_EXCEPTION = 0x20,
+};
+void *vorn_lookup_internal_call_full_with_flags(VornMethod *method, bool warn_on_missing, uint32_t *flags);
+// The address that marks string constructors redirected to String factory methods.
+void *vorn_string_ctor_redirect_address(void);
+
+// Marshalling (per-parameter conversions): the context every phase gets, the phases, and the
+// dispatch that emits one phase of one parameter and answers its conversion local.
+struct VornMethodBuilder;
+struct VornMethodPInvoke;
+struct VornMarshalSpec;
+struct VornType;
+struct VornImage;
+
+struct VornEmitMarshalContext {
+    VornMethodBuilder *mb;
+    VornMethodSignature *sig;
+    VornMethodPInvoke *piinfo;
+    int *orig_conv_args;
+    int retobj_var;
+    int vtaddr_var;
+    VornClass *retobj_class;
+    VornMethodSignature *csig;
+    VornImage *image;
+    bool runtime_marshalling_enabled;
+};
+
+enum MarshalAction : int {
+    MARSHAL_ACTION_CONV_IN = 0,
+    MARSHAL_ACTION_PUSH = 1,
+    MARSHAL_ACTION_CONV_OUT = 2,
+    MARSHAL_ACTION_CONV_RESULT = 3,
+    MARSHAL_ACTION_MANAGED_CONV_IN = 4,
+    MARSHAL_ACTION_MANAGED_CONV_OUT = 5,
+    MARSHAL_ACTION_MANAGED_CONV_RESULT = 6,
+};
+
+int vorn_emit_marshal(VornEmitMarshalContext *m, int argnum, VornType *t, VornMarshalSpec *spec, int conv_arg,
+                      VornType **conv_arg_type, MarshalAction action);

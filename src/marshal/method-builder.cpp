@@ -28,6 +28,8 @@ namespace {
 constexpr uint32_t INITIAL_CODE_CAPACITY = 40;
 constexpr int MIN_MAX_STACK = 8;
 constexpr uint16_t METHOD_ATTRIBUTE_STATIC = 0x0010;
+// Flag byte of the no. prefix: the access needs no null check.
+constexpr uint8_t NO_NULLCHECK_FLAG = 0x04;
 
 VornMethodBuilderCallbacks installed_callbacks;
 std::atomic<bool> cb_inited{false};
@@ -317,80 +319,108 @@ void vorn_mb_emit_op(VornMethodBuilder *mb, uint8_t op, void *data)
     vorn_mb_emit_i4(mb, static_cast<int32_t>(vorn_mb_add_data(mb, data)));
 }
 
-void vorn_mb_emit_engine_op(VornMethodBuilder *mb, uint8_t code)
+void vorn_mb_emit_engine_op(VornMethodBuilder *mb, int op)
 {
-    vorn_mb_emit_byte(mb, VORN_CEE_PREFIX_ENGINE);
-    vorn_mb_emit_byte(mb, code);
+    vorn_mb_emit_byte(mb, VORN_CEE_PREFIX_INTERNAL);
+    vorn_mb_emit_byte(mb, static_cast<uint8_t>(op - VORN_CEE_INTERNAL_FIRST));
 }
 
-void vorn_mb_emit_ldstr(VornMethodBuilder *mb, const char *str) { vorn_mb_emit_op(mb, 0x72, const_cast<char *>(str)); }
-void vorn_mb_emit_calli(VornMethodBuilder *mb, VornMethodSignature *sig) { vorn_mb_emit_op(mb, 0x29, sig); }
+void vorn_mb_emit_opcode(VornMethodBuilder *mb, int op)
+{
+    if (op >= VORN_CEE_FE_FIRST) {
+        vorn_mb_emit_byte(mb, VORN_CEE_PREFIX_FE);
+        vorn_mb_emit_byte(mb, static_cast<uint8_t>(op - VORN_CEE_FE_FIRST));
+    } else {
+        vorn_mb_emit_byte(mb, static_cast<uint8_t>(op));
+    }
+}
+
+void vorn_mb_emit_ldstr(VornMethodBuilder *mb, const char *str) { vorn_mb_emit_op(mb, VORN_CEE_LDSTR, const_cast<char *>(str)); }
+void vorn_mb_emit_calli(VornMethodBuilder *mb, VornMethodSignature *sig) { vorn_mb_emit_op(mb, VORN_CEE_CALLI, sig); }
 
 void vorn_mb_emit_managed_call(VornMethodBuilder *mb, VornMethod *method, VornMethodSignature *)
 {
-    vorn_mb_emit_op(mb, 0x28, method);
+    vorn_mb_emit_op(mb, VORN_CEE_CALL, method);
 }
 
 void vorn_mb_emit_native_call(VornMethodBuilder *mb, VornMethodSignature *sig, void *func)
 {
-    vorn_mb_emit_byte(mb, VORN_CEE_PREFIX_ENGINE);
-    vorn_mb_emit_op(mb, VORN_OP_LDPTR, func);
+    vorn_mb_emit_byte(mb, VORN_CEE_PREFIX_INTERNAL);
+    vorn_mb_emit_op(mb, static_cast<uint8_t>(VORN_CEE_VORN_LDPTR - VORN_CEE_INTERNAL_FIRST), func);
     vorn_mb_emit_calli(mb, sig);
 }
 
 void vorn_mb_emit_icall_id(VornMethodBuilder *mb, uint32_t jit_icall_id)
 {
-    vorn_mb_emit_engine_op(mb, VORN_OP_ICALL);
+    vorn_mb_emit_engine_op(mb, VORN_CEE_VORN_ICALL);
     vorn_mb_emit_i4(mb, static_cast<int32_t>(jit_icall_id));
 }
 
 void vorn_mb_emit_icon(VornMethodBuilder *mb, int32_t value)
 {
     if (value >= -1 && value < 8) {
-        vorn_mb_emit_byte(mb, static_cast<uint8_t>(0x16 + value));
+        vorn_mb_emit_byte(mb, static_cast<uint8_t>(VORN_CEE_LDC_I4_0 + value));
     } else if (value >= -128 && value <= 127) {
-        vorn_mb_emit_byte(mb, 0x1F);
+        vorn_mb_emit_byte(mb, VORN_CEE_LDC_I4_S);
         vorn_mb_emit_byte(mb, static_cast<uint8_t>(value));
     } else {
-        vorn_mb_emit_byte(mb, 0x20);
+        vorn_mb_emit_byte(mb, VORN_CEE_LDC_I4);
         vorn_mb_emit_i4(mb, value);
     }
 }
 
 void vorn_mb_emit_icon8(VornMethodBuilder *mb, int64_t value)
 {
-    vorn_mb_emit_byte(mb, 0x21);
+    vorn_mb_emit_byte(mb, VORN_CEE_LDC_I8);
     vorn_mb_emit_i8(mb, value);
 }
 
 // One local or argument access: the one-byte form for indices 0-3 when the operation has one,
 // the short form (one-byte index) up to 255, else the 0xFE form with a 16-bit index.
-static void emit_indexed(VornMethodBuilder *mb, uint32_t index, int base, uint8_t short_op, uint8_t long_op)
+static void emit_indexed(VornMethodBuilder *mb, uint32_t index, int base, int short_op, int long_op)
 {
     if (base >= 0 && index < 4) {
-        vorn_mb_emit_byte(mb, static_cast<uint8_t>(base + index));
+        vorn_mb_emit_byte(mb, static_cast<uint8_t>(base + static_cast<int>(index)));
     } else if (index < 256) {
-        vorn_mb_emit_byte(mb, short_op);
+        vorn_mb_emit_opcode(mb, short_op);
         vorn_mb_emit_byte(mb, static_cast<uint8_t>(index));
     } else {
-        vorn_mb_emit_byte(mb, 0xFE);
-        vorn_mb_emit_byte(mb, long_op);
+        vorn_mb_emit_opcode(mb, long_op);
         emit_i2(mb, static_cast<uint16_t>(index));
     }
 }
 
-void vorn_mb_emit_ldarg(VornMethodBuilder *mb, uint32_t argnum) { emit_indexed(mb, argnum, 0x02, 0x0E, 0x09); }
-void vorn_mb_emit_ldarg_addr(VornMethodBuilder *mb, uint32_t argnum) { emit_indexed(mb, argnum, -1, 0x0F, 0x0A); }
-void vorn_mb_emit_ldloc(VornMethodBuilder *mb, uint32_t num) { emit_indexed(mb, num, 0x06, 0x11, 0x0C); }
-void vorn_mb_emit_ldloc_addr(VornMethodBuilder *mb, uint32_t locnum) { emit_indexed(mb, locnum, -1, 0x12, 0x0D); }
-void vorn_mb_emit_stloc(VornMethodBuilder *mb, uint32_t num) { emit_indexed(mb, num, 0x0A, 0x13, 0x0E); }
+void vorn_mb_emit_ldarg(VornMethodBuilder *mb, uint32_t argnum)
+{
+    emit_indexed(mb, argnum, VORN_CEE_LDARG_0, VORN_CEE_LDARG_S, VORN_CEE_LDARG);
+}
+
+void vorn_mb_emit_ldarg_addr(VornMethodBuilder *mb, uint32_t argnum)
+{
+    emit_indexed(mb, argnum, -1, VORN_CEE_LDARGA_S, VORN_CEE_LDARGA);
+}
+
+void vorn_mb_emit_ldloc(VornMethodBuilder *mb, uint32_t num)
+{
+    emit_indexed(mb, num, VORN_CEE_LDLOC_0, VORN_CEE_LDLOC_S, VORN_CEE_LDLOC);
+}
+
+void vorn_mb_emit_ldloc_addr(VornMethodBuilder *mb, uint32_t locnum)
+{
+    emit_indexed(mb, locnum, -1, VORN_CEE_LDLOCA_S, VORN_CEE_LDLOCA);
+}
+
+void vorn_mb_emit_stloc(VornMethodBuilder *mb, uint32_t num)
+{
+    emit_indexed(mb, num, VORN_CEE_STLOC_0, VORN_CEE_STLOC_S, VORN_CEE_STLOC);
+}
 
 void vorn_mb_emit_ldflda(VornMethodBuilder *mb, int32_t offset)
 {
-    vorn_mb_emit_engine_op(mb, VORN_OP_OBJADDR);
+    vorn_mb_emit_engine_op(mb, VORN_CEE_VORN_OBJADDR);
     if (offset) {
         vorn_mb_emit_icon(mb, offset);
-        vorn_mb_emit_byte(mb, 0x58);
+        vorn_mb_emit_byte(mb, VORN_CEE_ADD);
     }
 }
 
@@ -398,15 +428,14 @@ void vorn_mb_emit_add_to_local(VornMethodBuilder *mb, uint16_t local, int32_t in
 {
     vorn_mb_emit_ldloc(mb, local);
     vorn_mb_emit_icon(mb, incr);
-    vorn_mb_emit_byte(mb, 0x58);
+    vorn_mb_emit_byte(mb, VORN_CEE_ADD);
     vorn_mb_emit_stloc(mb, local);
 }
 
 void vorn_mb_emit_no_nullcheck(VornMethodBuilder *mb)
 {
-    vorn_mb_emit_byte(mb, 0xFE);
-    vorn_mb_emit_byte(mb, 0x19);
-    vorn_mb_emit_byte(mb, 0x04);
+    vorn_mb_emit_opcode(mb, VORN_CEE_NO);
+    vorn_mb_emit_byte(mb, NO_NULLCHECK_FLAG);
 }
 
 void vorn_mb_emit_exception_full(VornMethodBuilder *mb, const char *exc_nspace, const char *exc_name, const char *msg)
@@ -418,14 +447,14 @@ void vorn_mb_emit_exception_full(VornMethodBuilder *mb, const char *exc_nspace, 
     VornMethod *ctor = vorn_class_get_method_from_name_checked(klass, ".ctor", 0, 0, &error);
     g_assert(is_ok(&error));
     g_assert(ctor);
-    vorn_mb_emit_op(mb, 0x73, ctor);
+    vorn_mb_emit_op(mb, VORN_CEE_NEWOBJ, ctor);
     if (msg) {
-        vorn_mb_emit_byte(mb, 0x25);
+        vorn_mb_emit_byte(mb, VORN_CEE_DUP);
         vorn_mb_emit_ldflda(mb, VORN_LAYOUT_EXCEPTION_MESSAGE);
         vorn_mb_emit_ldstr(mb, msg);
-        vorn_mb_emit_byte(mb, 0x51);
+        vorn_mb_emit_byte(mb, VORN_CEE_STIND_REF);
     }
-    vorn_mb_emit_byte(mb, 0x7A);
+    vorn_mb_emit_byte(mb, VORN_CEE_THROW);
 }
 
 void vorn_mb_emit_exception(VornMethodBuilder *mb, const char *exc_name, const char *msg)

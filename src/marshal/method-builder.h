@@ -10,6 +10,7 @@
 
 #include "metadata/class-internals.h"
 #include "metadata/method-header.h"
+#include "metadata/opcodes.h"
 
 struct GList;
 struct VornBitSet;
@@ -46,46 +47,6 @@ struct VornMethodBuilderCallbacks {
     VornMethod *(*create_method)(VornMethodBuilder *mb, VornMethodSignature *signature, int max_stack);
 };
 
-// The runtime IL opcodes: prefix byte, then one of these code bytes.
-constexpr uint8_t VORN_CEE_PREFIX_ENGINE = 0xF0;
-enum VornEngineOp : uint8_t {
-    VORN_OP_ICALL = 0x00,
-    VORN_OP_OBJADDR = 0x01,
-    VORN_OP_LDPTR = 0x02,
-    VORN_OP_VTADDR = 0x03,
-    VORN_OP_NEWOBJ = 0x04,
-    VORN_OP_RETOBJ = 0x05,
-    VORN_OP_LDNATIVEOBJ = 0x06,
-    VORN_OP_CISINST = 0x07,
-    VORN_OP_CCASTCLASS = 0x08,
-    VORN_OP_SAVE_LMF = 0x09,
-    VORN_OP_RESTORE_LMF = 0x0A,
-    VORN_OP_CLASSCONST = 0x0B,
-    VORN_OP_NOT_TAKEN = 0x0C,
-    VORN_OP_TLS = 0x0D,
-    VORN_OP_ICALL_ADDR = 0x0E,
-    VORN_OP_DYN_CALL = 0x0F,
-    VORN_OP_MEMORY_BARRIER = 0x10,
-    VORN_OP_JIT_ICALL_ADDR = 0x13,
-    VORN_OP_LDPTR_INT_REQ_FLAG = 0x14,
-    VORN_OP_LDPTR_CARD_TABLE = 0x15,
-    VORN_OP_LDPTR_NURSERY_START = 0x16,
-    VORN_OP_LDPTR_NURSERY_BITS = 0x17,
-    VORN_OP_CALLI_EXTRA_ARG = 0x18,
-    VORN_OP_LDDOMAIN = 0x19,
-    VORN_OP_ATOMIC_STORE_I4 = 0x1A,
-    VORN_OP_SAVE_LAST_ERROR = 0x1B,
-    VORN_OP_GET_RGCTX_ARG = 0x1C,
-    VORN_OP_LDPTR_PROFILER_ALLOCATION_COUNT = 0x1D,
-    VORN_OP_LD_DELEGATE_METHOD_PTR = 0x1E,
-    VORN_OP_RETHROW = 0x1F,
-    VORN_OP_GET_SP = 0x20,
-    VORN_OP_METHODCONST = 0x21,
-    VORN_OP_PINVOKE_ADDR_CACHE = 0x22,
-    VORN_OP_REMAP_OVF_EXC = 0x23,
-    VORN_OP_LDVIRTFTN_DELEGATE = 0x24,
-    VORN_OP_COUNT = 0x25,
-};
 
 // Installation of the life-cycle table; the IL implementation is installed on first use.
 void vorn_install_method_builder_callbacks(VornMethodBuilderCallbacks *cb);
@@ -121,8 +82,10 @@ void vorn_mb_emit_stloc(VornMethodBuilder *mb, uint32_t num);
 void vorn_mb_emit_ldflda(VornMethodBuilder *mb, int32_t offset);
 void vorn_mb_emit_add_to_local(VornMethodBuilder *mb, uint16_t local, int32_t incr);
 void vorn_mb_emit_no_nullcheck(VornMethodBuilder *mb);
-// An engine opcode (prefix and code byte) without operand.
-void vorn_mb_emit_engine_op(VornMethodBuilder *mb, uint8_t code);
+// An engine opcode (0xF0 and its code byte) without operand; op is its VORN_CEE_VORN_* number.
+void vorn_mb_emit_engine_op(VornMethodBuilder *mb, int op);
+// An opcode by its VORN_CEE_* number: one byte, or 0xFE and the second byte.
+void vorn_mb_emit_opcode(VornMethodBuilder *mb, int op);
 void vorn_mb_emit_exception_full(VornMethodBuilder *mb, const char *exc_nspace, const char *exc_name, const char *msg);
 void vorn_mb_emit_exception(VornMethodBuilder *mb, const char *exc_name, const char *msg);
 void vorn_mb_emit_exception_for_error(VornMethodBuilder *mb, VornError *error);

@@ -1,8 +1,14 @@
 // Doubles of later subsystems' services used by the marshalling layer, and the image fixture.
 #include "marshal-doubles.h"
 
+#include <string>
+
 #include "eglib/gmem.h"
+#include "marshal/marshal-init.h"
+#include "marshal/marshal-lightweight.h"
 #include "marshal/marshal-services.h"
+#include "marshal/method-builder.h"
+#include "metadata/assignability.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-methods-slots.h"
 #include "support/test-host.h"
@@ -10,6 +16,18 @@
 namespace marshal_double {
 
 std::atomic<int> &freed_methods()
+{
+    static std::atomic<int> count{0};
+    return count;
+}
+
+std::vector<MarshalCall> &marshal_log()
+{
+    static std::vector<MarshalCall> log;
+    return log;
+}
+
+std::atomic<int> &pending_exceptions()
 {
     static std::atomic<int> count{0};
     return count;
@@ -36,6 +54,17 @@ const Images &images()
     return im;
 }
 
+const Images &start()
+{
+    static const Images &im = [] () -> const Images & {
+        const Images &loaded = images();
+        vorn_marshal_init();
+        vorn_marshal_lightweight_init();
+        return loaded;
+    }();
+    return im;
+}
+
 VornClass *fixture_class(const char *name_space, const char *name)
 {
     return vorn_class_from_name(images().fixture, name_space, name);
@@ -48,6 +77,67 @@ VornMethod *fixture_method(const char *class_name, const char *method_name)
 }
 
 } // namespace marshal_double
+
+// Internal calls by name prefix: "Handles" use handles, "Foreign" run GC-safe, "NoExc" raise
+// no exception, "Missing" have no address; every other one gets a fixed fake address.
+void *vorn_lookup_internal_call_full_with_flags(VornMethod *method, bool, uint32_t *flags)
+{
+    static char fake_function;
+    std::string name = method->name ? method->name : "";
+    *flags = 0;
+    if (name.rfind("Handles", 0) == 0)
+        *flags |= VORN_ICALL_FLAGS_USES_HANDLES;
+    if (name.rfind("Foreign", 0) == 0)
+        *flags |= VORN_ICALL_FLAGS_FOREIGN;
+    if (name.rfind("NoExc", 0) == 0)
+        *flags |= VORN_ICALL_FLAGS_NO_EXCEPTION;
+    if (method->klass == vorn_defaults.string_class && method->string_ctor)
+        return vorn_string_ctor_redirect_address();
+    return name.rfind("Missing", 0) == 0 ? nullptr : &fake_function;
+}
+
+void *vorn_string_ctor_redirect_address(void)
+{
+    static char redirect;
+    return &redirect;
+}
+
+VornJitICallInfo vorn_jit_icall_info[VORN_JIT_ICALL_count];
+
+// Objects of the tests are {vtable, sync} with a vtable whose first word is the class; a class
+// with a recorded failure cannot be tested.
+VornObject *vorn_object_isinst_checked(VornObject *obj, VornClass *klass, VornError *error)
+{
+    if (klass->has_failure) {
+        vorn_error_set_generic_error(error, "System", "TypeLoadException", "%s", "class failed");
+        return nullptr;
+    }
+    auto *vtable = *reinterpret_cast<VornClass ***>(obj);
+    return vorn_class_is_assignable_from(klass, vtable[0]) ? obj : nullptr;
+}
+
+// Conversions: each call is logged; the two input phases copy the argument into a new native-int
+// local and answer it, the other phases are the scalar step (PUSH loads the argument, the result
+// phases store into local 3).
+int vorn_emit_marshal(VornEmitMarshalContext *m, int argnum, VornType *t, VornMarshalSpec *spec, int conv_arg,
+                      VornType **conv_arg_type, MarshalAction action)
+{
+    marshal_double::marshal_log().push_back({argnum, action});
+    if (action == MARSHAL_ACTION_CONV_IN || action == MARSHAL_ACTION_MANAGED_CONV_IN) {
+        int local = vorn_mb_add_local(m->mb, m_class_get_byval_arg(vorn_defaults.int_class));
+        vorn_mb_emit_ldarg(m->mb, static_cast<uint32_t>(argnum));
+        vorn_mb_emit_stloc(m->mb, static_cast<uint32_t>(local));
+        return local;
+    }
+    return vorn_marshal_get_lightweight_callbacks()->emit_marshal_scalar(m, argnum, t, spec, conv_arg, conv_arg_type,
+                                                                         action);
+}
+
+void vorn_error_set_pending_exception(VornError *error)
+{
+    marshal_double::pending_exceptions()++;
+    vorn_error_cleanup(error);
+}
 
 void vorn_free_method(VornMethod *method)
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <vector>
 
 #include "metadata/class-internals.h"
 #include "metadata/method-header.h"
@@ -14,6 +15,14 @@ namespace marshal_double {
 // Number of vorn_free_method calls, and of those that freed a dynamic method.
 std::atomic<int> &freed_methods();
 std::atomic<int> &freed_dynamic_methods();
+// Calls of vorn_emit_marshal: argument number and phase, in order.
+struct MarshalCall {
+    int argnum, action;
+    bool operator==(const MarshalCall &o) const { return argnum == o.argnum && action == o.action; }
+};
+std::vector<MarshalCall> &marshal_log();
+// Number of errors turned into the thread's pending exception.
+std::atomic<int> &pending_exceptions();
 
 struct Images {
     VornImage *corlib;
@@ -22,6 +31,8 @@ struct Images {
 // Loads both images once; fields are null when loading failed.
 const Images &images();
 VornClass *fixture_class(const char *name_space, const char *name);
+// Loads the images, creates the marshalling mutex and installs the emitter table, once.
+const Images &start();
 VornMethod *fixture_method(const char *class_name, const char *method_name);
 
 } // namespace marshal_double

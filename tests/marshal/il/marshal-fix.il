@@ -50,3 +50,131 @@
   .method public hidebysig specialname rtspecialname instance void .ctor(object o, native int m) runtime managed {}
   .method public hidebysig newslot virtual instance int32 Invoke(int32 a, string s) runtime managed {}
 }
+
+.class public auto ansi beforefieldinit Tests.Calls extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig instance int32 Plain(int32 a, string s) cil managed internalcall {}
+  .method public hidebysig static void HandlesRefs(object o, string& r, [out] object& x, int32& n) cil managed internalcall {}
+  .method public hidebysig static int64 ForeignCall(int64 a) cil managed internalcall {}
+  .method public hidebysig static void NoExcCall() cil managed internalcall {}
+  .method public hidebysig static void MissingCall() cil managed internalcall {}
+  .method public hidebysig static void HandlesGeneric<T>(!!T v) cil managed internalcall {}
+  .method public hidebysig static void Caller() cil managed
+  {
+    ldc.i4.0
+    call void Tests.Calls::HandlesGeneric<int32>(!!0)
+    ret
+  }
+}
+
+.class public auto ansi import beforefieldinit Tests.Imported extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static void InImport() cil managed internalcall {}
+}
+
+.class public auto ansi sealed Tests.Maker extends [System.Private.CoreLib]System.MulticastDelegate
+{
+  .method public hidebysig specialname rtspecialname instance void .ctor(object o, native int m) runtime managed {}
+  .method public hidebysig newslot virtual instance valuetype Tests.Point Invoke(valuetype Tests.Point p, bool b, int32& r) runtime managed {}
+  .method public hidebysig newslot virtual instance class [System.Private.CoreLib]System.IAsyncResult BeginInvoke(valuetype Tests.Point p, bool b, int32& r, class [System.Private.CoreLib]System.AsyncCallback cb, object st) runtime managed {}
+  .method public hidebysig newslot virtual instance valuetype Tests.Point EndInvoke(int32& r, class [System.Private.CoreLib]System.IAsyncResult res) runtime managed {}
+}
+
+.class public auto ansi sealed Tests.Action extends [System.Private.CoreLib]System.MulticastDelegate
+{
+  .method public hidebysig specialname rtspecialname instance void .ctor(object o, native int m) runtime managed {}
+  .method public hidebysig newslot virtual instance void Invoke() runtime managed {}
+  .method public hidebysig newslot virtual instance void EndInvoke(class [System.Private.CoreLib]System.IAsyncResult res) runtime managed {}
+}
+
+.class public auto ansi sealed Tests.Gen`1<T> extends [System.Private.CoreLib]System.MulticastDelegate
+{
+  .method public hidebysig specialname rtspecialname instance void .ctor(object o, native int m) runtime managed {}
+  .method public hidebysig newslot virtual instance !T Invoke(!T a) runtime managed {}
+}
+
+.class public auto ansi sealed Tests.NotDirect extends Tests.Handler
+{
+  .method public hidebysig newslot virtual instance int32 Invoke(int32 a, string s) runtime managed {}
+}
+
+.class public auto ansi sealed Tests.StaticInvoke extends [System.Private.CoreLib]System.MulticastDelegate
+{
+  .method public hidebysig static int32 Invoke(int32 a) runtime managed {}
+}
+
+.class public auto ansi beforefieldinit Tests.Targets extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig instance int32 OneLess(string s) cil managed { ldc.i4.0 ret }
+  .method public hidebysig newslot virtual instance int32 VirtOne(string s) cil managed { ldc.i4.0 ret }
+  .method public hidebysig static int32 StaticBound(object first, int32 a, string s) cil managed { ldarg.1 ret }
+  .method public hidebysig static int32 Open(class Tests.Targets t, int32 a, string s) cil managed { ldarg.1 ret }
+}
+
+.class public auto ansi sealed beforefieldinit Tests.Sealed extends [System.Private.CoreLib]System.Object {}
+.class public auto ansi beforefieldinit Tests.D2 extends [System.Private.CoreLib]System.Object {}
+.class public auto ansi beforefieldinit Tests.D3 extends Tests.D2 {}
+.class public auto ansi beforefieldinit Tests.D4 extends Tests.D3 {}
+.class public auto ansi beforefieldinit Tests.D5 extends Tests.D4 {}
+.class public auto ansi beforefieldinit Tests.D6 extends Tests.D5 {}
+.class public auto ansi beforefieldinit Tests.D7 extends Tests.D6 {}
+.class public interface abstract auto ansi Tests.IPlain {}
+.class public interface abstract auto ansi Tests.IVar`1<+T> {}
+
+.class public auto ansi beforefieldinit Tests.Locks extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static int32 Static(int32 a) cil managed synchronized { ldarg.0 ret }
+  .method public hidebysig instance void Inst(string s, int64 l) cil managed synchronized { ret }
+}
+
+.class public sequential ansi sealed beforefieldinit Tests.SyncStruct extends [System.Private.CoreLib]System.ValueType
+{
+  .field public int32 x
+  .method public hidebysig instance int32 Locked() cil managed synchronized { ldc.i4.0 ret }
+}
+
+.class public auto ansi beforefieldinit Tests.Secret extends [System.Private.CoreLib]System.Object
+{
+  .field private int32 hidden
+  .field private static int32 counter
+  .method private hidebysig specialname rtspecialname instance void .ctor(int32 a) cil managed { ret }
+  .method private hidebysig instance int32 Hidden(int32 a) cil managed { ldarg.1 ret }
+  .method private hidebysig static int32 StaticHidden(int32 a) cil managed { ldarg.0 ret }
+}
+
+.class public auto ansi beforefieldinit Tests.Accessors extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static int32& FieldRef(class Tests.Secret s) cil managed internalcall {}
+  .method public hidebysig static int32& StructField(valuetype Tests.Point p) cil managed internalcall {}
+  .method public hidebysig static int64& WrongType(class Tests.Secret s) cil managed internalcall {}
+  .method public hidebysig static int32 CallHidden(class Tests.Secret s, int32 a) cil managed internalcall {}
+  .method public hidebysig static int32 CallStatic(class Tests.Secret s, int32 a) cil managed internalcall {}
+  .method public hidebysig static class Tests.Secret Make(int32 a) cil managed internalcall {}
+  .method public hidebysig static void NoParams() cil managed internalcall {}
+  .method public hidebysig instance int32& NotStatic(class Tests.Secret s) cil managed internalcall {}
+  .method public hidebysig static int32& GenericOne<T>(class Tests.Secret s) cil managed internalcall {}
+}
+
+.class public auto ansi beforefieldinit Tests.Native extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static pinvokeimpl("libc" cdecl) int32 Ints(int32 a, int64 b, uint8 c) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc" cdecl lasterr) void LastErr(string s) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc" cdecl) valuetype Tests.Point Structs(valuetype Tests.Point p, int32& r) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc" cdecl) string Strings(string s, object o, bool b) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc" cdecl) int32& ByRefRet(int32 a) cil managed preservesig {}
+}
+
+.class public auto ansi beforefieldinit Tests.Callbacks extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static int32 Plain(int32 a, string s) cil managed { ldarg.0 ret }
+  .method public hidebysig static int32 Closed(object first, int32 a, string s) cil managed { ldarg.1 ret }
+  .method public hidebysig static int32 TwoExtra(object x, object y, int32 a, string s) cil managed { ldarg.2 ret }
+  .method public hidebysig static valuetype Tests.Point StructRet(valuetype Tests.Point p, bool& b) cil managed { ldarg.0 ret }
+  .method public hidebysig static void Nothing() cil managed { ret }
+}
+
+.class public auto ansi sealed Tests.StructCb extends [System.Private.CoreLib]System.MulticastDelegate
+{
+  .method public hidebysig specialname rtspecialname instance void .ctor(object o, native int m) runtime managed {}
+  .method public hidebysig newslot virtual instance valuetype Tests.Point Invoke(valuetype Tests.Point p, bool& b) runtime managed {}
+}

@@ -1,0 +1,165 @@
+// Managed-to-native and native-to-managed bodies: the structural check over a table of
+// signatures and flags, the phases asked of the marshalling dispatch and their order, the
+// transitions and the failures reported while building.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "checker-support.h"
+#include "marshal-doubles.h"
+#include "marshal/boundary-bodies.h"
+#include "marshal/marshal-lightweight.h"
+#include "marshal/method-builder.h"
+#include "marshal/wrapper-types.h"
+#include "metadata/method-sig-body.h"
+#include "metadata/method-signature.h"
+#include "metadata/opcodes.h"
+
+namespace {
+
+using marshal_double::fixture_method;
+using marshal_double::MarshalCall;
+
+int count(const std::vector<int> &ops, int op) { return static_cast<int>(std::count(ops.begin(), ops.end(), op)); }
+
+VornMethod *native_wrapper(VornMethod *m, void *func, uint32_t flags)
+{
+    VornMethodSignature *sig = vorn_method_signature(m);
+    VornMethodBuilder *mb = vorn_mb_new(m->klass, m->name, VORN_WRAPPER_MANAGED_TO_NATIVE);
+    vorn_marshal_get_lightweight_callbacks()->emit_native_wrapper(m->klass->image, mb, sig,
+                                                                  reinterpret_cast<VornMethodPInvoke *>(m), nullptr, func,
+                                                                  flags);
+    VornMethodSignature *own = vorn_metadata_signature_dup_full(m->klass->image, sig);
+    own->pinvoke = 0;
+    VornMethod *w = vorn_mb_create_method(mb, own, sig->param_count + 16);
+    vorn_mb_free(mb);
+    return w;
+}
+
+TEST(ManagedToNative, EveryShapeAndFlagSetPassesTheCheck)
+{
+    marshal_double::start();
+    static char fake_native;
+    const char *methods[] = {"Ints", "LastErr", "Structs", "Strings", "ByRefRet"};
+    uint32_t flag_sets[] = {0, VORN_NATIVE_WRAPPER_CHECK_EXCEPTIONS, VORN_NATIVE_WRAPPER_SKIP_GC_TRANS,
+                            VORN_NATIVE_WRAPPER_AOT, VORN_NATIVE_WRAPPER_RUNTIME_MARSHALLING_ENABLED};
+    for (const char *name : methods) {
+        VornMethod *m = fixture_method("Native", name);
+        ASSERT_NE(m, nullptr) << name;
+        for (uint32_t flags : flag_sets) {
+            for (void *func : {static_cast<void *>(nullptr), static_cast<void *>(&fake_native)}) {
+                VornMethod *w = native_wrapper(m, func, flags);
+                std::string what = std::string(name) + " flags " + std::to_string(flags) + (func ? " known" : " lazy");
+                bool throws_first = std::string(name) == "LastErr" && !(flags & VORN_NATIVE_WRAPPER_RUNTIME_MARSHALLING_ENABLED);
+                il_check::Result r = il_check::check(w, marshal_double::helper_effect, throws_first);
+                EXPECT_TRUE(r.ok()) << what << "\n" << r.text();
+                std::vector<uint32_t> helpers = il_check::helper_ids(w);
+                bool gc_safe = !(flags & VORN_NATIVE_WRAPPER_SKIP_GC_TRANS);
+                EXPECT_EQ(std::count(helpers.begin(), helpers.end(), VORN_JIT_ICALL_vorn_threads_enter_gc_safe_region_unbalanced),
+                          gc_safe ? 1 : 0) << what;
+                bool lazy = !func && !(flags & VORN_NATIVE_WRAPPER_AOT);
+                EXPECT_EQ(std::count(helpers.begin(), helpers.end(), VORN_JIT_ICALL_vorn_marshal_lookup_pinvoke), lazy ? 1 : 0)
+                    << what;
+                EXPECT_EQ(std::count(helpers.begin(), helpers.end(), VORN_JIT_ICALL_vorn_thread_interruption_checkpoint),
+                          (flags & VORN_NATIVE_WRAPPER_CHECK_EXCEPTIONS) ? 1 : 0) << what;
+                std::vector<int> ops = il_check::opcodes(w);
+                EXPECT_EQ(count(ops, VORN_CEE_VORN_SAVE_LAST_ERROR), std::string(name) == "LastErr" ? 1 : 0) << what;
+            }
+        }
+    }
+}
+
+TEST(ManagedToNative, PhasesInOrder)
+{
+    marshal_double::start();
+    static char fake_native;
+    marshal_double::marshal_log().clear();
+    native_wrapper(fixture_method("Native", "Strings"), &fake_native, VORN_NATIVE_WRAPPER_RUNTIME_MARSHALLING_ENABLED);
+    std::vector<MarshalCall> expected = {
+        {0, MARSHAL_ACTION_CONV_IN},  {1, MARSHAL_ACTION_CONV_IN},  {2, MARSHAL_ACTION_CONV_IN},
+        {0, MARSHAL_ACTION_PUSH},     {1, MARSHAL_ACTION_PUSH},     {2, MARSHAL_ACTION_PUSH},
+        {0, MARSHAL_ACTION_CONV_RESULT},
+        {0, MARSHAL_ACTION_CONV_OUT}, {1, MARSHAL_ACTION_CONV_OUT}, {2, MARSHAL_ACTION_CONV_OUT},
+    };
+    EXPECT_EQ(marshal_double::marshal_log(), expected);
+}
+
+TEST(ManagedToNative, SetLastErrorWithoutRuntimeMarshallingThrows)
+{
+    marshal_double::start();
+    VornMethod *w = native_wrapper(fixture_method("Native", "LastErr"), nullptr, 0);
+    std::vector<int> ops = il_check::opcodes(w);
+    auto newobj = std::find(ops.begin(), ops.end(), VORN_CEE_NEWOBJ);
+    ASSERT_NE(newobj, ops.end());
+}
+
+VornMethod *managed_wrapper(VornMethod *invoke, VornMethod *target, uintptr_t handle, VornError *error)
+{
+    VornMethodBuilder *mb = vorn_mb_new(target->klass, target->name, VORN_WRAPPER_NATIVE_TO_MANAGED);
+    VornEmitMarshalContext m{};
+    m.mb = mb;
+    m.sig = vorn_method_signature(target);
+    m.csig = vorn_metadata_signature_dup_full(target->klass->image, vorn_method_signature(invoke));
+    VornMethodSignature *invoke_sig = vorn_method_signature(invoke);
+    vorn_marshal_get_lightweight_callbacks()->emit_managed_wrapper(mb, invoke_sig, nullptr, &m, target, handle, false,
+                                                                   error);
+    if (!is_ok(error)) {
+        vorn_mb_free(mb);
+        return nullptr;
+    }
+    VornMethodSignature *own = vorn_metadata_signature_dup_full(target->klass->image, invoke_sig);
+    own->hasthis = 0;
+    VornMethod *w = vorn_mb_create_method(mb, own, invoke_sig->param_count + 16);
+    vorn_mb_free(mb);
+    return w;
+}
+
+TEST(NativeToManaged, BodiesAndClosedTargets)
+{
+    marshal_double::start();
+    VornMethod *invoke = fixture_method("Handler", "Invoke");
+    struct Case {
+        const char *target;
+        uintptr_t handle;
+        bool receiver;
+    } cases[] = {{"Plain", 0, false}, {"Closed", 0x1234, true}};
+    for (const Case &c : cases) {
+        VornError error;
+        error_init(&error);
+        VornMethod *w = managed_wrapper(invoke, fixture_method("Callbacks", c.target), c.handle, &error);
+        ASSERT_TRUE(is_ok(&error)) << c.target;
+        il_check::Result r = il_check::check(w, marshal_double::helper_effect);
+        EXPECT_TRUE(r.ok()) << c.target << "\n" << r.text();
+        std::vector<uint32_t> helpers = il_check::helper_ids(w);
+        EXPECT_EQ(helpers.front(), VORN_JIT_ICALL_vorn_threads_attach_coop);
+        EXPECT_EQ(helpers.back(), VORN_JIT_ICALL_vorn_threads_detach_coop);
+        EXPECT_EQ(std::count(helpers.begin(), helpers.end(), VORN_JIT_ICALL_vorn_gchandle_get_target_internal),
+                  c.receiver ? 1 : 0) << c.target;
+    }
+    VornError error;
+    error_init(&error);
+    EXPECT_EQ(managed_wrapper(invoke, fixture_method("Callbacks", "TwoExtra"), 0, &error), nullptr);
+    EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_INVALID_PROGRAM);
+    EXPECT_NE(std::string(vorn_error_get_message(&error)).find("Closed delegate has incorrect number of arguments"),
+              std::string::npos);
+    vorn_error_cleanup(&error);
+}
+
+TEST(NativeToManaged, StructReturnAndByRefOut)
+{
+    marshal_double::start();
+    VornMethod *target = fixture_method("Callbacks", "StructRet");
+    marshal_double::marshal_log().clear();
+    VornError error;
+    error_init(&error);
+    VornMethod *w = managed_wrapper(fixture_method("StructCb", "Invoke"), target, 0, &error);
+    ASSERT_TRUE(is_ok(&error));
+    il_check::Result r = il_check::check(w, marshal_double::helper_effect);
+    EXPECT_TRUE(r.ok()) << r.text();
+    std::vector<MarshalCall> expected = {{0, MARSHAL_ACTION_MANAGED_CONV_IN}, {1, MARSHAL_ACTION_MANAGED_CONV_IN},
+                                         {0, MARSHAL_ACTION_MANAGED_CONV_RESULT}, {1, MARSHAL_ACTION_MANAGED_CONV_OUT}};
+    EXPECT_EQ(marshal_double::marshal_log(), expected);
+}
+
+} // namespace
