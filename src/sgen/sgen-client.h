@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "sgen/sgen-gc.h"
+// GC handles (vorn_gchandle_get_target_internal): the runtime binding's handle interface.
+#include "utils/vorn-error-services.h"
 
 struct ScanCopyContext;
 
@@ -35,5 +37,3 @@ const char *sgen_client_vtable_get_name(GCVTable *vtable);
 // A pinned large object, reported for the profiler's root report.
 void sgen_client_pinned_los_object(GCObject *obj);
 
-// The target of a runtime GC handle (the collector's handle times two), or null.
-GCObject *vorn_gchandle_get_target_internal(uintptr_t gchandle);

@@ -121,7 +121,7 @@ template <typename Visit> inline void sgen_scan_loader_allocator(GCObject *obj, 
     uintptr_t handle = SGEN_LOAD_VTABLE(obj)->loader_alloc;
     if (!handle)
         return;
-    GCObject *class_obj = vorn_gchandle_get_target_internal(handle);
+    GCObject *class_obj = vorn_gchandle_get_target_internal((VornGCHandle)handle);
     if (!class_obj)
         return;
     GCObject *ptr_loc = class_obj;
