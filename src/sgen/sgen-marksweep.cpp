@@ -5,8 +5,6 @@
 // not suffer from reuse of a popped head.
 #include "sgen/sgen-marksweep.h"
 
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <pthread.h>
@@ -358,14 +356,30 @@ static void major_finish_major_collection(int64_t *) {}
 static void major_report_pinned_memory_usage(void) { g_assert_not_reached(); }
 static long long major_get_and_reset_num_major_objects_marked(void) { return 0; }
 
-// "evacuation-threshold=" takes a decimal integer in 0..100; anything else ends the process.
+// "evacuation-threshold=" takes a decimal integer in 0..100: an optional sign, then digits
+// and nothing else. Anything else, or a value out of range, ends the process.
+static bool parse_percentage(const char *text, long *out)
+{
+    bool negative = *text == '-';
+    if (*text == '-' || *text == '+')
+        ++text;
+    if (!*text)
+        return false;
+    long value = 0;
+    for (; *text; ++text) {
+        if (*text < '0' || *text > '9')
+            return false;
+        if (value <= 100)
+            value = value * 10 + (*text - '0');
+    }
+    *out = negative ? -value : value;
+    return true;
+}
+
 static void parse_evacuation_threshold(const char *text)
 {
-    char *end = nullptr;
-    errno = 0;
-    long value = strtol(text, &end, 10);
-    bool valid = *text && end && !*end && errno != ERANGE && value >= 0 && value <= 100;
-    if (!valid) {
+    long value;
+    if (!parse_percentage(text, &value) || value < 0 || value > 100) {
         fprintf(stderr, "evacuation-threshold must be an integer in the range 0-100.\n");
         exit(1);
     }

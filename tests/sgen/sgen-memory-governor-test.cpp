@@ -42,8 +42,11 @@ size_t trigger_after_major(size_t live)
 
 class MemoryGovernorTest : public ::testing::Test {
 protected:
+    SgenMajorCollector saved_major;
+    void TearDown() override { sgen_major_collector = saved_major; }
     void SetUp() override
     {
+        saved_major = sgen_major_collector;
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         init_collector_basics();
         install_major_double();

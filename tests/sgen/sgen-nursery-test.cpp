@@ -28,8 +28,11 @@ void simple_init_nursery(SgenFragmentAllocator *allocator, char *start, char *en
 
 class NurseryTest : public ::testing::Test {
 protected:
+    SgenMajorCollector saved_major;
+    void TearDown() override { sgen_major_collector = saved_major; }
     void SetUp() override
     {
+        saved_major = sgen_major_collector;
         init_collector_basics();
         reset_driver_state();
         sgen_nursery_clear_policy = CLEAR_AT_TLAB_CREATION;
