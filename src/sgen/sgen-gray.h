@@ -86,14 +86,18 @@ inline GrayQueueEntry *gray_section_last_slot(GrayQueueSection *section)
     return &section->entries[SGEN_GRAY_QUEUE_SECTION_SIZE - 1];
 }
 
-// The inline push: a compare, a pointer step and two stores, off to the slow path at section
-// boundaries.
+// The inline push: a compare, a pointer step and three stores, off to the slow path at section
+// boundaries. The cursor is read once and written once, after the entry, so the entry's
+// stores never force it to be read again.
 inline void GRAY_OBJECT_ENQUEUE(SgenGrayQueue *queue, GCObject *obj, SgenDescriptor desc, bool is_parallel)
 {
-    if (queue->first && queue->cursor != gray_section_last_slot(queue->first)) {
-        ++queue->cursor;
-        queue->cursor->obj = obj;
-        queue->cursor->desc = desc;
+    GrayQueueSection *first = queue->first;
+    GrayQueueEntry *cursor = queue->cursor;
+    if (__builtin_expect(first != nullptr && cursor != gray_section_last_slot(first), 1)) {
+        ++cursor;
+        cursor->obj = obj;
+        cursor->desc = desc;
+        queue->cursor = cursor;
         return;
     }
     sgen_gray_object_enqueue(queue, obj, desc, is_parallel);
@@ -102,17 +106,19 @@ inline void GRAY_OBJECT_ENQUEUE(SgenGrayQueue *queue, GCObject *obj, SgenDescrip
 // The inline pop: false when the queue is empty.
 inline bool GRAY_OBJECT_DEQUEUE(SgenGrayQueue *queue, GCObject **obj, SgenDescriptor *desc, bool is_parallel)
 {
-    if (!queue->first)
+    GrayQueueSection *first = queue->first;
+    if (!first)
         return false;
-    if (queue->cursor == &queue->first->entries[0]) {
+    GrayQueueEntry *cursor = queue->cursor;
+    if (__builtin_expect(cursor == &first->entries[0], 0)) {
         GrayQueueEntry entry = sgen_gray_object_dequeue(queue, is_parallel);
         *obj = entry.obj;
         *desc = entry.desc;
         return true;
     }
-    *obj = queue->cursor->obj;
-    *desc = queue->cursor->desc;
-    --queue->cursor;
+    queue->cursor = cursor - 1;
+    *obj = cursor->obj;
+    *desc = cursor->desc;
     return true;
 }
 

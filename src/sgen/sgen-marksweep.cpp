@@ -93,12 +93,14 @@ int ms_find_block_obj_size_index(size_t size)
     g_error("no object of size %zud\n", size);
 }
 
-int MS_BLOCK_OBJ_SIZE_INDEX(size_t size)
+static inline int block_obj_size_index(size_t size)
 {
     if (size + 7 < 8 * MS_NUM_FAST_BLOCK_OBJ_SIZE_INDEXES)
         return fast_block_obj_size_indexes[(size + 7) >> 3];
     return ms_find_block_obj_size_index(size);
 }
+
+int MS_BLOCK_OBJ_SIZE_INDEX(size_t size) { return block_obj_size_index(size); }
 
 static void init_size_classes(size_t page_size)
 {
@@ -195,12 +197,12 @@ static void *ms_get_empty_block(void)
 
 static void link_free_slots(MarkSweepBlock *block)
 {
-    int count = MS_BLOCK_OBJ_COUNT(block);
+    size_t slot_size = block->slot_size;
     char *first = MS_BLOCK_FIRST_SLOT(block);
-    for (int i = 0; i < count; ++i) {
-        void **slot = (void **)(first + (size_t)i * block->slot_size);
-        *slot = i + 1 < count ? (void *)(first + (size_t)(i + 1) * block->slot_size) : nullptr;
-    }
+    char *last = first + (size_t)(MS_BLOCK_OBJ_COUNT(block) - 1) * slot_size;
+    for (char *p = first; p < last; p += slot_size)
+        *(void **)p = p + slot_size;
+    *(void **)last = nullptr;
     block->free_slots = (void **)first;
 }
 
@@ -213,7 +215,8 @@ static void push_free_block(MarkSweepBlock *volatile *free_blocks, int size_inde
     } while (!cas_ptr(&free_blocks[size_index], old, block));
 }
 
-static bool ms_alloc_block(int size_index, bool pinned, bool has_references)
+// Out of line: the allocation fast path stays small; this runs once per block.
+__attribute__((noinline)) static bool ms_alloc_block(int size_index, bool pinned, bool has_references)
 {
     if (!sgen_memgov_try_alloc_space(ms_block_size, SPACE_MAJOR))
         return false;
@@ -237,7 +240,7 @@ static bool ms_alloc_block(int size_index, bool pinned, bool has_references)
 }
 
 // Waits until a block taken from a free list may hand out slots, sweeping it if needed.
-static void ensure_block_usable(MarkSweepBlock *block)
+__attribute__((noinline)) static void wait_until_block_usable(MarkSweepBlock *block)
 {
     for (;;) {
         int32_t state = block->state;
@@ -257,6 +260,13 @@ static void ensure_block_usable(MarkSweepBlock *block)
         }
         return;
     }
+}
+
+static inline void ensure_block_usable(MarkSweepBlock *block)
+{
+    int32_t state = block->state;
+    if (__builtin_expect(state != BLOCK_STATE_SWEPT && state != BLOCK_STATE_MARKING, 0))
+        wait_until_block_usable(block);
 }
 
 static void *unlink_slot_from_free_list_uncontested(MarkSweepBlock *volatile *free_blocks, int size_index)
@@ -280,13 +290,14 @@ static void *unlink_slot_from_free_list_uncontested(MarkSweepBlock *volatile *fr
 
 static GCObject *alloc_obj(GCVTable *vtable, size_t size, bool pinned, bool has_references)
 {
-    int size_index = MS_BLOCK_OBJ_SIZE_INDEX(size);
+    int size_index = block_obj_size_index(size);
     MarkSweepBlock *volatile *free_blocks = free_block_lists[MS_BLOCK_FREE_BLOCK_TYPE(pinned, has_references)];
     if (!free_blocks[size_index] && !ms_alloc_block(size_index, pinned, has_references))
         return nullptr;
     void **obj = (void **)unlink_slot_from_free_list_uncontested(free_blocks, size_index);
     *obj = vtable;
-    __atomic_add_fetch(&sgen_total_allocated_major, (uint64_t)block_obj_sizes[size_index], __ATOMIC_RELAXED);
+    // Serial allocation: under the GC lock or with the world stopped, so a plain add.
+    sgen_total_allocated_major += (uint64_t)block_obj_sizes[size_index];
     return (GCObject *)obj;
 }
 
