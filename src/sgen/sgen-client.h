@@ -1,0 +1,39 @@
+// The hooks through which the generic collector reaches the runtime (the runtime binding
+// implements them) and the binding's services the heap spaces call. Nothing here is defined in
+// the generic collector except the object-size hook, whose rule belongs to the descriptors
+// (sgen-descriptor.cpp); the rest arrives with the runtime binding.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "sgen/sgen-gc.h"
+// GC handles (vorn_gchandle_get_target_internal): the runtime binding's handle interface.
+#include "utils/vorn-error-services.h"
+
+struct ScanCopyContext;
+
+// Object size in bytes (not aligned) from a vtable and the object's own length fields only.
+size_t sgen_client_par_object_get_size(GCVTable *vtable, GCObject *obj);
+
+// Description of the binding's internal memory types (36, 37); null when it has none.
+const char *sgen_client_description_for_internal_mem_type(int type);
+// The total of reserved heap space changed.
+void sgen_client_total_allocated_heap_changed(size_t allocated_heap);
+// Writes a filler array over [start, start + size); false when the range was only zeroed.
+bool sgen_client_array_fill_range(char *start, size_t size);
+void sgen_client_zero_array_fill_header(void *p, size_t size);
+// Registers the calling pool thread with the runtime ("SGen worker").
+void sgen_client_thread_register_worker(void);
+// Card scan of an object spanning several cards; true when the runtime scanned it itself.
+bool sgen_client_cardtable_scan_object(GCObject *obj, uint8_t *cards, ScanCopyContext ctx);
+// Profiler collection events around the binary protocol's collection entries.
+void sgen_client_binary_protocol_collection_begin(int minor_gc_count, int generation);
+void sgen_client_binary_protocol_collection_end(int minor_gc_count, int generation, long long num_objects_scanned,
+                                                long long num_unique_objects_scanned);
+// Class namespace and name of a vtable, for diagnostics.
+const char *sgen_client_vtable_get_namespace(GCVTable *vtable);
+const char *sgen_client_vtable_get_name(GCVTable *vtable);
+// A pinned large object, reported for the profiler's root report.
+void sgen_client_pinned_los_object(GCObject *obj);
+

@@ -1,0 +1,223 @@
+// The card table: card arithmetic, the barrier operations, range marking across the table's
+// end, the shadow-table copy, mod unions, the card search and the card scan of large objects.
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+
+#include <vector>
+
+#include "sgen/sgen-cardtable.h"
+#include "sgen/sgen-driver-double.h"
+#include "sgen/sgen-nursery-allocator.h"
+#include "support/sgen-object-model.h"
+
+using namespace sgen_test;
+
+namespace {
+
+constexpr mword GiB4 = (mword)1 << 32;
+
+SgenRememberedSet normal_remset, checking_remset;
+
+class CardTableTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        init_collector_basics();
+        sgen_card_table_init(&checking_remset, true);
+        sgen_card_table_init(&normal_remset, false);
+    }
+    void SetUp() override
+    {
+        reset_driver_state();
+        memset(sgen_cardtable, 0, CARD_COUNT_IN_BYTES);
+        memset(sgen_shadow_cardtable, 0, CARD_COUNT_IN_BYTES);
+        nursery = (char *)aligned_block(64 * 1024, 64 * 1024);
+        sgen_nursery_start = nursery;
+        sgen_nursery_bits = 16;
+    }
+    char *nursery;
+};
+
+TEST_F(CardTableTest, CardArithmetic)
+{
+    struct Case {
+        mword address, size;
+        size_t cards;
+    } cases[] = {{0x1000, 0, 1}, {0x11ff, 2, 2}, {0x1000, 512, 1}, {0x1000, 513, 2}, {0x11ff, 1, 1}, {0, 4096, 8}};
+    for (const Case &c : cases)
+        EXPECT_EQ(sgen_card_table_number_of_cards_in_range(c.address, c.size), c.cards) << c.address << "+" << c.size;
+    mword a = 0x7f1234567890;
+    EXPECT_EQ(sgen_card_table_get_card_address(a), sgen_card_table_get_card_address(a + GiB4));
+    EXPECT_EQ(sgen_card_table_get_card_address(0x200), sgen_card_table_get_card_address(0x1ff) + 1);
+    EXPECT_EQ(sgen_card_table_align_pointer(0x12345), (mword)0x12200);
+    int shift;
+    mword mask;
+    EXPECT_EQ(sgen_get_card_table_configuration(&shift, &mask), sgen_cardtable);
+    EXPECT_EQ(shift, 9);
+    EXPECT_EQ(mask, (mword)0x7fffff);
+}
+
+TEST_F(CardTableTest, SetFieldMarksOnlyStoresOfNurseryReferences)
+{
+    GCObject **old_slots = (GCObject **)aligned_block(4096, 4096);
+    GCObject *old_value = (GCObject *)aligned_block(64, 8);
+    normal_remset.wbarrier_set_field(nullptr, &old_slots[0], nullptr);
+    normal_remset.wbarrier_set_field(nullptr, &old_slots[100], old_value);
+    EXPECT_FALSE(normal_remset.find_address((char *)&old_slots[0]));
+    EXPECT_FALSE(normal_remset.find_address((char *)&old_slots[100]));
+    EXPECT_EQ(old_slots[100], old_value);
+    normal_remset.wbarrier_set_field(nullptr, &old_slots[200], (GCObject *)(nursery + 64));
+    EXPECT_TRUE(normal_remset.find_address((char *)&old_slots[200]));
+    EXPECT_EQ(old_slots[200], (GCObject *)(nursery + 64));
+    normal_remset.wbarrier_generic_nostore(&old_slots[400]);
+    EXPECT_TRUE(sgen_card_table_address_is_marked((mword)&old_slots[400]));
+}
+
+TEST_F(CardTableTest, OverlappingArrayCopyRunsBackward)
+{
+    GCObject **slots = (GCObject **)aligned_block(8 * 64, 4096);
+    for (int i = 0; i < 8; ++i)
+        slots[i] = (GCObject *)(nursery + 8 * (i + 1));
+    normal_remset.wbarrier_arrayref_copy(&slots[2], &slots[0], 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(slots[i + 2], (GCObject *)(nursery + 8 * (i + 1))) << i;
+    EXPECT_TRUE(normal_remset.find_address((char *)&slots[2]));
+    normal_remset.wbarrier_arrayref_copy(&slots[0], &slots[1], 4);
+    EXPECT_EQ(slots[0], (GCObject *)(nursery + 16));
+}
+
+TEST_F(CardTableTest, ValueCopyAcrossTheTableEndDirtiesBothEnds)
+{
+    // Memory that starts one page before a 4 GiB boundary: its cards wrap around the table.
+    char *hint = (char *)(5 * GiB4 - 4096);
+    char *base = (char *)mmap(hint, 8192, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+    if (base != hint)
+        GTEST_SKIP() << "no memory at a 4 GiB boundary";
+    std::vector<char> src(1024, 1);
+    normal_remset.wbarrier_value_copy(base + 4096 - 512, src.data(), 1, 1024);
+    EXPECT_EQ(sgen_cardtable[CARD_COUNT_IN_BYTES - 1], 1);
+    EXPECT_EQ(sgen_cardtable[0], 1);
+    EXPECT_EQ(sgen_cardtable[1], 0);
+    EXPECT_EQ(sgen_cardtable[CARD_COUNT_IN_BYTES - 2], 0);
+    EXPECT_EQ(base[4096 + 511], 1);
+    munmap(base, 8192);
+}
+
+TEST_F(CardTableTest, ObjectCopyMarksTheWholeDestination)
+{
+    VornVtable *vt = object_vtable(1200, {2});
+    GCObject *src = (GCObject *)aligned_block(1200, 8);
+    GCObject *dst = (GCObject *)aligned_block(2048, 2048);
+    src->vtable = vt;
+    dst->vtable = vt;
+    ((GCObject **)src)[2] = (GCObject *)(nursery + 8);
+    normal_remset.wbarrier_object_copy(dst, src);
+    EXPECT_EQ(((GCObject **)dst)[2], (GCObject *)(nursery + 8));
+    EXPECT_EQ(dst->vtable, vt);
+    for (mword a = (mword)dst; a < (mword)dst + 1200; a += 512)
+        EXPECT_TRUE(sgen_card_table_address_is_marked(a));
+    EXPECT_FALSE(sgen_card_table_address_is_marked((mword)dst + 1536));
+}
+
+TEST_F(CardTableTest, RangeCopyMarksTheFirstCardOrEachWordsCard)
+{
+    char *old = (char *)aligned_block(4096, 4096);
+    GCObject *value[3] = {(GCObject *)old, (GCObject *)(nursery + 8), (GCObject *)(nursery + 16)};
+    char *dest = old + 1024 - 8; // a 24-byte value straddling a card boundary
+    normal_remset.wbarrier_range_copy(dest, value, 24);
+    EXPECT_TRUE(sgen_card_table_address_is_marked((mword)dest));
+    EXPECT_FALSE(sgen_card_table_address_is_marked((mword)dest + 8));
+    memset(sgen_cardtable, 0, CARD_COUNT_IN_BYTES);
+    checking_remset.wbarrier_range_copy(dest, value, 24);
+    EXPECT_FALSE(sgen_card_table_address_is_marked((mword)dest));
+    EXPECT_TRUE(sgen_card_table_address_is_marked((mword)dest + 8));
+    EXPECT_EQ(memcmp(dest, value, 24), 0);
+}
+
+TEST_F(CardTableTest, FindNextCard)
+{
+    alignas(8) uint8_t cards[64] = {};
+    EXPECT_EQ(sgen_find_next_card(cards, cards + 64), cards + 64);
+    cards[63] = 1;
+    EXPECT_EQ(sgen_find_next_card(cards, cards + 64), cards + 63);
+    cards[2] = 1;
+    EXPECT_EQ(sgen_find_next_card(cards + 1, cards + 64), cards + 2);
+    cards[2] = 0;
+    cards[21] = 1;
+    EXPECT_EQ(sgen_find_next_card(cards + 3, cards + 64), cards + 21);
+    EXPECT_EQ(sgen_find_next_card(cards + 3, cards + 21), cards + 21);
+}
+
+TEST_F(CardTableTest, ModUnionsOnlyGainMarks)
+{
+    char *area = (char *)aligned_block(8192, 4096);
+    uint8_t *mod_union = sgen_card_table_alloc_mod_union(area, 8192);
+    size_t n = 0;
+    sgen_card_table_update_mod_union(mod_union, area, 8192, &n);
+    EXPECT_EQ(n, 16u);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(mod_union[i], 0);
+    mod_union[3] = 1;
+    sgen_card_table_mark_address((mword)area + 5 * 512);
+    sgen_card_table_update_mod_union(mod_union, area, 8192, nullptr);
+    EXPECT_EQ(mod_union[3], 1);
+    EXPECT_EQ(mod_union[5], 1);
+    uint8_t preclean[16];
+    sgen_card_table_preclean_mod_union(mod_union, preclean, 16);
+    EXPECT_EQ(preclean[3], 1);
+    EXPECT_EQ(preclean[5], 1);
+    EXPECT_EQ(mod_union[3], 0);
+    EXPECT_EQ(mod_union[5], 0);
+    EXPECT_TRUE(sgen_card_table_find_address_with_cards(area, preclean, area + 5 * 512 + 7));
+    EXPECT_FALSE(sgen_card_table_find_address_with_cards(area, preclean, area + 4 * 512));
+    sgen_card_table_free_mod_union(mod_union, area, 8192);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(sgen_card_table_update_mod_union(nullptr, area, 8192, nullptr), "Why don't we have a mod union\\?");
+}
+
+TEST_F(CardTableTest, StartScanCopiesCardsToTheShadowTableAndClearsThem)
+{
+    char *root = (char *)aligned_block(4096, 4096);
+    driver_state().wbroot_ranges.emplace_back(root, 4096);
+    sgen_card_table_mark_address((mword)root + 1024);
+    normal_remset.start_scan_remsets(false);
+    EXPECT_TRUE(sgen_card_table_shadow_address_is_marked((mword)root + 1024));
+    EXPECT_FALSE(sgen_card_table_address_is_marked((mword)root + 1024));
+    sgen_card_table_mark_address((mword)root);
+    normal_remset.clear_cards();
+    EXPECT_FALSE(sgen_card_table_address_is_marked((mword)root));
+}
+
+std::vector<GCObject *> scanned;
+void record_scan(GCObject *obj, SgenDescriptor, SgenGrayQueue *) { scanned.push_back(obj); }
+
+TEST_F(CardTableTest, ALargeObjectIsScannedWhenOnlyItsLastCardIsDirty)
+{
+    char *area = (char *)aligned_block(16384, 4096);
+    GCObject *obj = (GCObject *)(area + 16);
+    size_t size = 2 * 512 + 8; // its last 8 bytes lie in a further card
+    obj->vtable = object_vtable((int32_t)size, {2});
+    SgenObjectOperations ops = {};
+    ops.scan_object = record_scan;
+    ScanCopyContext ctx = {&ops, nullptr};
+    scanned.clear();
+    sgen_cardtable_scan_object(obj, size, nullptr, ctx);
+    EXPECT_TRUE(scanned.empty());
+    *sgen_card_table_get_shadow_card_address((mword)obj + size - 1) = 1;
+    sgen_cardtable_scan_object(obj, size, nullptr, ctx);
+    EXPECT_EQ(scanned, std::vector<GCObject *>{obj});
+    uint8_t own_cards[3] = {0, 0, 1};
+    scanned.clear();
+    sgen_cardtable_scan_object(obj, size, own_cards, ctx);
+    EXPECT_EQ(scanned.size(), 1u);
+}
+
+TEST_F(CardTableTest, AnObjectLargerThanTheTableIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(sgen_card_table_mark_range(0, CARD_COUNT_IN_BYTES * 512 + 1024),
+                 "How did we get an object larger than the card table\\?");
+}
+
+} // namespace

@@ -1,0 +1,264 @@
+// Gray queues: sections, spreading, section hand-over, stealing (also against a running
+// owner), free-list trimming and the section queue.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "sgen/sgen-driver-double.h"
+#include "sgen/sgen-gray.h"
+#include "sgen/sgen-internal.h"
+
+using namespace sgen_test;
+
+namespace {
+
+class GrayQueueTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        init_collector_basics();
+        sgen_gray_object_queue_init(&queue, nullptr, false);
+    }
+    void TearDown() override
+    {
+        GCObject *obj;
+        SgenDescriptor desc;
+        while (GRAY_OBJECT_DEQUEUE(&queue, &obj, &desc, false)) {
+        }
+        vorn_os_mutex_destroy(&queue.steal_mutex);
+    }
+    void push(int n, int from = 1)
+    {
+        for (int i = 0; i < n; ++i)
+            GRAY_OBJECT_ENQUEUE(&queue, object(from + i), (SgenDescriptor)(from + i), false);
+    }
+    static GCObject *object(int i) { return (GCObject *)(uintptr_t)(i * 8); }
+    int count_entries()
+    {
+        int total = 0;
+        for (GrayQueueSection *s = queue.first; s; s = s->next)
+            total += s == queue.first ? (int)(queue.cursor - &s->entries[0] + 1) : s->size;
+        return total;
+    }
+    int free_list_length()
+    {
+        int n = 0;
+        for (GrayQueueSection *s = queue.free_list; s; s = s->next)
+            ++n;
+        return n;
+    }
+    SgenGrayQueue queue;
+};
+
+TEST_F(GrayQueueTest, The510thPushOpensASecondSection)
+{
+    push(509);
+    EXPECT_EQ(queue.num_sections, 1);
+    push(1, 510);
+    EXPECT_EQ(queue.num_sections, 2);
+    EXPECT_EQ(queue.last->size, 509);
+    for (int i = 510; i >= 1; --i) {
+        GCObject *obj;
+        SgenDescriptor desc;
+        ASSERT_TRUE(GRAY_OBJECT_DEQUEUE(&queue, &obj, &desc, false));
+        ASSERT_EQ(obj, object(i));
+        ASSERT_EQ(desc, (SgenDescriptor)i);
+    }
+    EXPECT_EQ(queue.num_sections, 0);
+    EXPECT_EQ(queue.cursor, nullptr);
+    EXPECT_EQ(queue.first, nullptr);
+    EXPECT_EQ(free_list_length(), 2);
+    GrayQueueEntry entry = sgen_gray_object_dequeue(&queue, false);
+    EXPECT_EQ(entry.obj, nullptr);
+}
+
+TEST_F(GrayQueueTest, StealingTakesTheTailOnlyWhenTwoSectionsExist)
+{
+    push(509);
+    EXPECT_EQ(sgen_gray_object_steal_section(&queue), nullptr);
+    push(10, 510);
+    GrayQueueSection *stolen = sgen_gray_object_steal_section(&queue);
+    ASSERT_NE(stolen, nullptr);
+    EXPECT_EQ(stolen->size, 509);
+    EXPECT_EQ(stolen->entries[0].obj, object(1));
+    EXPECT_EQ(queue.num_sections, 1);
+    EXPECT_EQ(count_entries(), 10);
+    sgen_free_internal(stolen, INTERNAL_MEM_GRAY_QUEUE);
+    push(600, 1000);
+    vorn_os_mutex_lock(&queue.steal_mutex);
+    std::thread other([&] { EXPECT_EQ(sgen_gray_object_steal_section(&queue), nullptr); });
+    other.join();
+    vorn_os_mutex_unlock(&queue.steal_mutex);
+}
+
+struct SpreadCase {
+    int entries, wanted, sections;
+    std::vector<int> sizes; // head first
+};
+
+TEST_F(GrayQueueTest, SpreadingBalancesSections)
+{
+    const SpreadCase cases[] = {
+        {3, 8, 3, {1, 1, 1}},
+        {1000, 4, 4, {250, 250, 250, 250}},
+        {1001, 4, 4, {250, 250, 251, 250}},
+        {600, 1, 2, {91, 509}},
+    };
+    for (const SpreadCase &c : cases) {
+        TearDown();
+        SetUp();
+        push(c.entries);
+        sgen_gray_object_spread(&queue, c.wanted);
+        EXPECT_EQ(queue.num_sections, c.sections) << c.entries;
+        std::vector<int> sizes;
+        std::set<GCObject *> seen;
+        while (GrayQueueSection *s = sgen_gray_object_dequeue_section(&queue)) {
+            sizes.push_back(s->size);
+            for (int i = 0; i < s->size; ++i)
+                seen.insert(s->entries[i].obj);
+            sgen_free_internal(s, INTERNAL_MEM_GRAY_QUEUE);
+        }
+        EXPECT_EQ(sizes, c.sizes) << c.entries;
+        EXPECT_EQ((int)seen.size(), c.entries);
+    }
+}
+
+TEST_F(GrayQueueTest, SectionHandOverKeepsCounts)
+{
+    push(20);
+    GrayQueueSection *section = sgen_gray_object_dequeue_section(&queue);
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(section->size, 20);
+    EXPECT_EQ(queue.first, nullptr);
+    EXPECT_EQ(queue.num_sections, 0);
+    push(5, 100);
+    sgen_gray_object_enqueue_section(&queue, section, false);
+    EXPECT_EQ(queue.num_sections, 2);
+    EXPECT_EQ(count_entries(), 25);
+    GCObject *obj;
+    SgenDescriptor desc;
+    ASSERT_TRUE(GRAY_OBJECT_DEQUEUE(&queue, &obj, &desc, false));
+    EXPECT_EQ(obj, object(20));
+}
+
+TEST_F(GrayQueueTest, TrimmingKeeps64Sections)
+{
+    for (int n : {100, 10}) {
+        TearDown();
+        SetUp();
+        push(n * 509);
+        GCObject *obj;
+        SgenDescriptor desc;
+        while (GRAY_OBJECT_DEQUEUE(&queue, &obj, &desc, false)) {
+        }
+        EXPECT_EQ(free_list_length(), n);
+        sgen_gray_object_queue_trim_free_list(&queue);
+        EXPECT_EQ(free_list_length(), n > 64 ? 64 : n);
+    }
+}
+
+TEST_F(GrayQueueTest, DisposalParksTheFreeListForTheNextQueue)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto park_twice = [] {
+            SgenGrayQueue a, b, c;
+            sgen_gray_object_queue_init(&a, nullptr, true);
+            for (int i = 0; i < 600; ++i)
+                GRAY_OBJECT_ENQUEUE(&a, object(i + 1), 0, false);
+            GCObject *obj;
+            SgenDescriptor desc;
+            while (GRAY_OBJECT_DEQUEUE(&a, &obj, &desc, false)) {
+            }
+            sgen_gray_object_queue_dispose(&a);
+            if (!last_gray_queue_free_list)
+                exit(3);
+            sgen_gray_object_queue_init(&b, nullptr, true);
+            if (last_gray_queue_free_list || !b.free_list)
+                exit(4);
+            sgen_gray_object_queue_dispose(&b);
+            sgen_gray_object_queue_init(&c, nullptr, false);
+            sgen_gray_object_queue_dispose(&c);
+    };
+    EXPECT_EXIT(park_twice(), ::testing::KilledBySignal(SIGABRT), "Are we disposing two gray queues after another\\?");
+    EXPECT_DEATH(
+        {
+            SgenGrayQueue a;
+            sgen_gray_object_queue_init(&a, nullptr, false);
+            GRAY_OBJECT_ENQUEUE(&a, object(1), 0, false);
+            sgen_gray_object_queue_dispose(&a);
+        },
+        "Why are we disposing a gray queue that's not empty\\?");
+}
+
+TEST_F(GrayQueueTest, DrainWithoutAFunctionIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SgenObjectOperations ops = {};
+    EXPECT_DEATH(sgen_drain_gray_stack(CONTEXT_FROM_OBJECT_OPERATIONS(&ops, &queue)),
+                 "Why do we have a scan/copy context with a missing drain gray stack function\\?");
+}
+
+TEST_F(GrayQueueTest, SectionQueueIsAStack)
+{
+    SgenSectionGrayQueue sq = {};
+    sgen_section_gray_queue_init(&sq, true, nullptr);
+    EXPECT_TRUE(sgen_section_gray_queue_is_empty(&sq));
+    push(1000);
+    GrayQueueSection *a = sgen_gray_object_dequeue_section(&queue);
+    GrayQueueSection *b = sgen_gray_object_dequeue_section(&queue);
+    sgen_section_gray_queue_enqueue(&sq, a);
+    sgen_section_gray_queue_enqueue(&sq, b);
+    EXPECT_EQ(sgen_section_gray_queue_dequeue(&sq), b);
+    EXPECT_EQ(b->next, nullptr);
+    EXPECT_EQ(sgen_section_gray_queue_dequeue(&sq), a);
+    EXPECT_EQ(sgen_section_gray_queue_dequeue(&sq), nullptr);
+    sgen_free_internal(a, INTERNAL_MEM_GRAY_QUEUE);
+    sgen_free_internal(b, INTERNAL_MEM_GRAY_QUEUE);
+}
+
+// The owner pushes and pops in parallel mode while another thread steals: every entry is
+// taken exactly once.
+TEST_F(GrayQueueTest, OwnerAndStealerNeverTakeTheSameEntry)
+{
+    constexpr int kEntries = 200000;
+    std::atomic<bool> done{false};
+    std::vector<int> owner_seen, thief_seen;
+    std::thread thief([&] {
+        while (!done.load()) {
+            GrayQueueSection *s = sgen_gray_object_steal_section(&queue);
+            if (!s)
+                continue;
+            for (int i = 0; i < s->size; ++i)
+                thief_seen.push_back((int)(uintptr_t)s->entries[i].desc);
+            sgen_free_internal(s, INTERNAL_MEM_GRAY_QUEUE);
+        }
+    });
+    int next = 1;
+    while (next <= kEntries) {
+        for (int i = 0; i < 700 && next <= kEntries; ++i, ++next)
+            GRAY_OBJECT_ENQUEUE(&queue, object(next), (SgenDescriptor)next, true);
+        GCObject *obj;
+        SgenDescriptor desc;
+        for (int i = 0; i < 300 && GRAY_OBJECT_DEQUEUE(&queue, &obj, &desc, true); ++i)
+            owner_seen.push_back((int)desc);
+    }
+    GCObject *obj;
+    SgenDescriptor desc;
+    while (GRAY_OBJECT_DEQUEUE(&queue, &obj, &desc, true))
+        owner_seen.push_back((int)desc);
+    done = true;
+    thief.join();
+    std::vector<char> seen(kEntries + 1, 0);
+    for (int v : owner_seen)
+        ++seen[(size_t)v];
+    for (int v : thief_seen)
+        ++seen[(size_t)v];
+    for (int i = 1; i <= kEntries; ++i)
+        ASSERT_EQ(seen[(size_t)i], 1) << i;
+    EXPECT_EQ(queue.num_sections, 0);
+}
+
+} // namespace

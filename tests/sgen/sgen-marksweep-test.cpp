@@ -1,0 +1,260 @@
+// Mark-and-sweep blocks: geometry for 4 KiB and 64 KiB pages, size classes and their lookup,
+// block and slot allocation, pinned and degraded allocation, operating-system refusals and
+// the collector's options.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "sgen/sgen-driver-double.h"
+#include "sgen/sgen-marksweep.h"
+#include "sgen/sgen-memory-governor.h"
+#include "support/sgen-object-model.h"
+#include "utils/vorn-mmap.h"
+
+using namespace sgen_test;
+
+namespace {
+
+const int expected_4k_classes[] = {16,  24,  32,  40,  48,  56,  64,   80,   96,   128,  160,  200,  256,
+                                   328, 408, 512, 664, 840, 1072, 1336, 1784, 2296, 2680, 4016, 5360, 8000};
+
+TEST(MarkSweepGeometry, BlockHeadersAndClassesPerPageSize)
+{
+    struct Case {
+        size_t page, block, header, classes;
+    } cases[] = {{4096, 16384, 304, 26}, {16384, 16384, 304, 26}, {65536, 65536, 1072, 28}};
+    for (const Case &c : cases) {
+        size_t block = ms_block_size_for_page_size(c.page);
+        EXPECT_EQ(block, c.block);
+        EXPECT_EQ(ms_header_size_for_block_size(block), c.header);
+        EXPECT_EQ((size_t)ms_calculate_block_obj_sizes(block - ms_header_size_for_block_size(block), nullptr, 0),
+                  c.classes);
+    }
+    int sizes[26];
+    ASSERT_EQ(ms_calculate_block_obj_sizes(16384 - 304, sizes, 26), 26);
+    for (int i = 0; i < 26; ++i)
+        EXPECT_EQ(sizes[i], expected_4k_classes[i]) << i;
+    int big[28];
+    ASSERT_EQ(ms_calculate_block_obj_sizes(65536 - 1072, big, 28), 28);
+    EXPECT_EQ(big[27], 8000);
+    for (int i = 1; i < 28; ++i)
+        EXPECT_LT(big[i - 1], big[i]);
+}
+
+TEST(MarkSweepGeometry, SixtyFourKilobytePagesInitialise)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            init_collector_basics();
+            sgen_marksweep_init_with_page_size(&sgen_major_collector, 65536);
+            GCObject *obj = major_alloc_object(object_vtable(40, {}), 40, false);
+            bool ok = sgen_major_collector.block_bytes == 65536 && num_block_obj_sizes == 28 &&
+                      ms_block_header_size == 1072 && ((uintptr_t)obj & 65535) == 1072 &&
+                      MS_BLOCK_FOR_OBJ(obj)->slot_size == 40;
+            exit(ok ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+class MarkSweepTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        init_collector_basics();
+        saved = sgen_major_collector;
+        sgen_marksweep_init(&sgen_major_collector);
+    }
+    static void TearDownTestSuite() { sgen_major_collector = saved; }
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        reset_driver_state();
+    }
+    static SgenMajorCollector saved;
+};
+SgenMajorCollector MarkSweepTest::saved;
+
+TEST_F(MarkSweepTest, TheRecordIsFilled)
+{
+    EXPECT_EQ(sgen_major_collector.block_bytes, 16384u);
+    EXPECT_EQ(sgen_major_collector.uses_card_table, 1);
+    EXPECT_FALSE(sgen_major_collector.is_concurrent);
+    EXPECT_EQ(sgen_major_collector.alloc_object, major_alloc_object);
+    EXPECT_EQ(sgen_major_collector.update_cardtable_mod_union, nullptr);
+    EXPECT_EQ(sgen_major_collector.get_and_reset_num_major_objects_marked(), 0);
+    EXPECT_EQ(num_block_obj_sizes, 26);
+    for (int i = 0; i < 26; ++i)
+        EXPECT_EQ(block_obj_sizes[i], expected_4k_classes[i]);
+}
+
+TEST_F(MarkSweepTest, SizeLookups)
+{
+    struct Case {
+        size_t size;
+        int slot;
+    } cases[] = {{0, 16}, {16, 16}, {17, 24}, {248, 256}, {249, 256}, {255, 256}, {257, 328}, {7999, 8000}, {8000, 8000}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(block_obj_sizes[MS_BLOCK_OBJ_SIZE_INDEX(c.size)], c.slot) << c.size;
+        EXPECT_EQ(block_obj_sizes[ms_find_block_obj_size_index(c.size)], c.slot) << c.size;
+    }
+    EXPECT_DEATH(ms_find_block_obj_size_index(8001), "no object of size 8001");
+}
+
+TEST_F(MarkSweepTest, AFreshBlockOfTheSmallestClassHands1005Slots)
+{
+    VornVtable *vt = object_vtable(16, {});
+    std::set<GCObject *> seen;
+    GCObject *first = major_alloc_object(vt, 16, false);
+    MarkSweepBlock *block = MS_BLOCK_FOR_OBJ(first);
+    EXPECT_EQ((char *)first, MS_BLOCK_FIRST_SLOT(block));
+    EXPECT_EQ(block->slot_size, 16);
+    EXPECT_EQ(block->state, BLOCK_STATE_SWEPT);
+    EXPECT_FALSE(block->to_space);
+    seen.insert(first);
+    for (int i = 1; i < 1005; ++i) {
+        GCObject *obj = major_alloc_object(vt, 16, false);
+        ASSERT_EQ(MS_BLOCK_FOR_OBJ(obj), block) << i;
+        ASSERT_EQ(obj->vtable, vt);
+        ASSERT_TRUE(MS_OBJ_ALLOCATED(obj, block));
+        seen.insert(obj);
+    }
+    EXPECT_EQ(seen.size(), 1005u);
+    EXPECT_EQ(block->free_slots, nullptr);
+    EXPECT_NE(free_block_lists[MS_BLOCK_FREE_BLOCK_TYPE(false, false)][0], block);
+    GCObject *next = major_alloc_object(vt, 16, false);
+    EXPECT_NE(MS_BLOCK_FOR_OBJ(next), block);
+}
+
+TEST_F(MarkSweepTest, BlocksAllocatedDuringAMajorCollectionAreBornToSpace)
+{
+    driver_state().current_generation = GENERATION_OLD;
+    GCObject *obj = major_alloc_object(object_vtable(5000, {2}), 5000, true);
+    MarkSweepBlock *block = MS_BLOCK_FOR_OBJ(obj);
+    EXPECT_TRUE(block->to_space);
+    EXPECT_EQ(block->state, BLOCK_STATE_MARKING);
+    EXPECT_TRUE(block->holds_refs);
+    EXPECT_GE(driver_state().highest_heap_address, (uintptr_t)block + 16384);
+    bool tagged = false;
+    sgen_array_list_foreach(&allocated_blocks, [&](volatile void **slot, uint32_t) {
+        if ((uintptr_t)*slot == ((uintptr_t)block | MS_BLOCK_FLAG_REFS))
+            tagged = true;
+    });
+    EXPECT_TRUE(tagged);
+}
+
+TEST_F(MarkSweepTest, PinnedAndDegradedAllocationUseTheirOwnLists)
+{
+    GCObject *pinned = major_alloc_small_pinned_obj(object_vtable(64, {}), 64, false);
+    EXPECT_TRUE(MS_BLOCK_FOR_OBJ(pinned)->pinned_block);
+    EXPECT_TRUE(MS_BLOCK_FOR_OBJ(pinned)->has_pinned);
+    GCObject *degraded = major_alloc_degraded(object_vtable(64, {2}), 64);
+    EXPECT_FALSE(MS_BLOCK_FOR_OBJ(degraded)->pinned_block);
+    EXPECT_TRUE(MS_BLOCK_FOR_OBJ(degraded)->holds_refs);
+    EXPECT_NE(MS_BLOCK_FOR_OBJ(pinned), MS_BLOCK_FOR_OBJ(degraded));
+    EXPECT_EQ(driver_state().collections_performed, 0);
+}
+
+TEST_F(MarkSweepTest, LivenessIsTheMarkBit)
+{
+    GCObject *obj = major_alloc_object(object_vtable(96, {}), 96, false);
+    EXPECT_FALSE(major_is_object_live(obj));
+    size_t word;
+    int bit;
+    MS_CALC_MARK_BIT(&word, &bit, obj);
+    MS_SET_MARK_BIT(MS_BLOCK_FOR_OBJ(obj), word, bit);
+    EXPECT_TRUE(major_is_object_live(obj));
+}
+
+TEST_F(MarkSweepTest, ABlockThatNeedsSweepingIsSweptBeforeUse)
+{
+    VornVtable *vt = object_vtable(1784, {});
+    GCObject *obj = major_alloc_object(vt, 1784, false);
+    MarkSweepBlock *block = MS_BLOCK_FOR_OBJ(obj);
+    block->state = BLOCK_STATE_NEED_SWEEPING;
+    major_alloc_object(vt, 1784, false);
+    EXPECT_EQ(driver_state().blocks_swept, 1);
+    EXPECT_EQ(block->state, BLOCK_STATE_SWEPT);
+    block->state = BLOCK_STATE_CHECKING;
+    EXPECT_DEATH(major_alloc_object(vt, 1784, false), "How did we get a block that's being checked from a free list\\?");
+    block->state = 7;
+    EXPECT_DEATH(major_alloc_object(vt, 1784, false), "Illegal block state");
+    block->state = BLOCK_STATE_SWEPT;
+}
+
+TEST_F(MarkSweepTest, FreedBlocksReturnToTheEmptyStack)
+{
+    GCObject *obj = major_alloc_object(object_vtable(2680, {}), 2680, false);
+    MarkSweepBlock *block = MS_BLOCK_FOR_OBJ(obj);
+    // Take the block off its free list as sweeping would before freeing it.
+    int index = MS_BLOCK_OBJ_SIZE_INDEX(2680);
+    free_block_lists[MS_BLOCK_FREE_BLOCK_TYPE(false, false)][index] = block->next_free_block;
+    size_t empty = num_empty_blocks;
+    ms_free_block(block);
+    EXPECT_EQ(num_empty_blocks, empty + 1);
+    EXPECT_EQ(empty_blocks, (void *)block);
+    EXPECT_EQ(((uint64_t *)block)[100], 0u);
+}
+
+TEST_F(MarkSweepTest, TheSystemGranting16Of32BlocksGives16)
+{
+    EXPECT_EXIT(
+        {
+            uint64_t limit = (uint64_t)vorn_mem_account_get_total() + 17 * 16384 + 1;
+            vorn_valloc_set_limit(limit);
+            size_t before = num_empty_blocks;
+            GCObject *obj = major_alloc_object(object_vtable(4016, {}), 4016, false);
+            vorn_valloc_set_limit(0);
+            exit(obj && before == 0 && num_empty_blocks == 15 && num_major_sections >= 1 ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(MarkSweepTest, APinnedAllocationWithoutSpaceCollectsOnce)
+{
+    EXPECT_EXIT(
+        {
+            sgen_memgov_init(16 * 1024 * 1024, 0, false, 0, 0);
+            while (sgen_memgov_try_alloc_space(16384, SPACE_MAJOR)) {
+            }
+            GCObject *obj = major_alloc_small_pinned_obj(object_vtable(5360, {}), 5360, false);
+            exit(!obj && driver_state().collections_performed == 1 ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(MarkSweepTest, Options)
+{
+    EXPECT_TRUE(major_handle_gc_param("evacuation-threshold=100"));
+    EXPECT_FLOAT_EQ(evacuation_threshold, 1.0f);
+    EXPECT_TRUE(major_handle_gc_param("evacuation-threshold=0"));
+    EXPECT_FLOAT_EQ(evacuation_threshold, 0.0f);
+    EXPECT_TRUE(major_handle_gc_param("evacuation-threshold=66"));
+    EXPECT_FLOAT_EQ(evacuation_threshold, 0.66f);
+    EXPECT_TRUE(major_handle_gc_param("no-lazy-sweep"));
+    sgen_major_collector.post_param_init(&sgen_major_collector);
+    EXPECT_FALSE(sgen_major_collector.sweeps_lazily);
+    EXPECT_TRUE(major_handle_gc_param("lazy-sweep"));
+    sgen_major_collector.post_param_init(&sgen_major_collector);
+    EXPECT_TRUE(sgen_major_collector.sweeps_lazily);
+    EXPECT_TRUE(major_handle_gc_param("no-concurrent-sweep"));
+    EXPECT_FALSE(concurrent_sweep);
+    EXPECT_TRUE(major_handle_gc_param("concurrent-sweep"));
+    EXPECT_FALSE(major_handle_gc_param("lazy-sweeping"));
+    EXPECT_FALSE(major_handle_gc_param("evacuation-threshold"));
+    for (const char *bad : {"evacuation-threshold=101", "evacuation-threshold=-1", "evacuation-threshold=",
+                            "evacuation-threshold=5x", "evacuation-threshold=99999999999999999999999",
+                            "evacuation-threshold= 5", "evacuation-threshold=0x10"}) {
+        EXPECT_EXIT(major_handle_gc_param(bad), ::testing::ExitedWithCode(1),
+                    "evacuation-threshold must be an integer in the range 0-100.")
+            << bad;
+    }
+    testing::internal::CaptureStderr();
+    major_print_gc_param_usage();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "  evacuation-threshold=P (where P is a percentage, an integer in 0-100)\n  (no-)lazy-sweep\n"
+              "  (no-)concurrent-sweep\n");
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+// The memory governor: trigger and allowance after a major collection, heap limits and their
+// warnings, space reservations, and operating-system memory accounting. Settings are read
+// once per process, so each configuration runs in a child process.
+#include <gtest/gtest.h>
+
+#include "sgen/sgen-driver-double.h"
+#include "sgen/sgen-marksweep.h"
+#include "sgen/sgen-memory-governor.h"
+#include "sgen/sgen-nursery-allocator.h"
+#include "support/sgen-object-model.h"
+
+using namespace sgen_test;
+
+namespace {
+
+constexpr size_t MiB = 1024 * 1024;
+size_t survived_bytes;
+size_t major_sections;
+size_t survived(void) { return survived_bytes; }
+size_t sections(void) { return major_sections; }
+bool swept(void) { return true; }
+
+void install_major_double()
+{
+    sgen_major_collector.block_bytes = 16384;
+    sgen_major_collector.get_bytes_survived_last_sweep = survived;
+    sgen_major_collector.get_num_major_sections = sections;
+    sgen_major_collector.have_swept = swept;
+}
+
+// A major collection that leaves `live` bytes, then the trigger computed from it.
+size_t trigger_after_major(size_t live)
+{
+    survived_bytes = live;
+    sgen_memgov_major_collection_start(false, "test");
+    sgen_memgov_major_pre_sweep();
+    sgen_memgov_major_collection_end(false, false, "test", false);
+    bool forced;
+    sgen_need_major_collection(0, &forced);
+    return sgen_memgov_major_collection_trigger_size();
+}
+
+class MemoryGovernorTest : public ::testing::Test {
+protected:
+    SgenMajorCollector saved_major;
+    void TearDown() override { sgen_major_collector = saved_major; }
+    void SetUp() override
+    {
+        saved_major = sgen_major_collector;
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        init_collector_basics();
+        install_major_double();
+        sgen_nursery_size = 4 * MiB;
+    }
+};
+
+#define CHILD_EXPECT(cond)                                                                          \
+    do {                                                                                            \
+        if (!(cond)) {                                                                              \
+            fprintf(stderr, "child check failed: %s\n", #cond);                                     \
+            _exit(3);                                                                               \
+        }                                                                                           \
+    } while (0)
+
+TEST_F(MemoryGovernorTest, TriggerIsTheSurvivorsPlusAThird)
+{
+    struct Case {
+        size_t live, trigger;
+    } cases[] = {
+        {100 * MiB, 100 * MiB + (size_t)(100 * MiB * 0.33)},
+        {1 * MiB, 1 * MiB + 16 * MiB},
+        {0, 16 * MiB},
+    };
+    EXPECT_EXIT(
+        {
+            sgen_memgov_init(0, 0, false, 0, 0);
+            CHILD_EXPECT(sgen_memgov_major_collection_trigger_size() == 16 * MiB);
+            for (const Case &c : cases)
+                CHILD_EXPECT(trigger_after_major(c.live) == c.trigger);
+            CHILD_EXPECT(trigger_after_major(100 * MiB) == 139460608);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(MemoryGovernorTest, ASmallMaximumHeapIsRaisedWithAWarning)
+{
+    EXPECT_EXIT(
+        {
+            sgen_memgov_init(8 * MiB, 0, false, 0, 0);
+            CHILD_EXPECT(sgen_memgov_max_heap_size() == 16 * MiB);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "Warning: In environment variable `VORN_GC_PARAMS': `max-heap-size` must be at least 4 times as large as "
+        "`nursery size`. - Setting to minimum.");
+    EXPECT_EXIT(
+        {
+            sgen_memgov_init(20 * MiB, 40 * MiB, false, 0, 0);
+            CHILD_EXPECT(sgen_memgov_max_heap_size() == 40 * MiB);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "`max-heap-size` must be at least as large as `soft-heap-limit`. - Setting to minimum.");
+}
+
+TEST_F(MemoryGovernorTest, ReservationsPastTheMaximumFailAndAskForAMajorCollection)
+{
+    EXPECT_EXIT(
+        {
+            sgen_memgov_init(32 * MiB, 0, false, 0, 0);
+            CHILD_EXPECT(sgen_memgov_try_alloc_space(30 * MiB, SPACE_MAJOR));
+            CHILD_EXPECT(client_calls().last_allocated_heap == 30 * MiB);
+            CHILD_EXPECT(!sgen_memgov_try_alloc_space(3 * MiB, SPACE_MAJOR));
+            bool forced;
+            CHILD_EXPECT(sgen_need_major_collection(3 * MiB, &forced));
+            CHILD_EXPECT(!forced);
+            sgen_memgov_release_space(30 * MiB, SPACE_MAJOR);
+            CHILD_EXPECT(sgen_memgov_try_alloc_space(3 * MiB, SPACE_MAJOR));
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(MemoryGovernorTest, AllowanceRatioAppliesOnlyWithAMaximumHeap)
+{
+    EXPECT_EXIT(
+        {
+            sgen_memgov_init(0, 0, false, 2.0, 0);
+            CHILD_EXPECT(trigger_after_major(1 * MiB) == 17 * MiB);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            sgen_memgov_init(1024 * MiB, 0, false, 2.0, 0);
+            CHILD_EXPECT(trigger_after_major(1 * MiB) == 9 * MiB);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(MemoryGovernorTest, OperatingSystemMemoryIsAccounted)
+{
+    size_t before = sgen_gc_get_total_heap_allocation();
+    void *p = sgen_alloc_os_memory(1 * MiB, SGEN_ALLOC_HEAP | SGEN_ALLOC_ACTIVATE, nullptr, VORN_MEM_ACCOUNT_SGEN_LOS);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(sgen_gc_get_total_heap_allocation(), before + 1 * MiB);
+    void *q = sgen_alloc_os_memory_aligned(1 * MiB, 1 * MiB, SGEN_ALLOC_HEAP | SGEN_ALLOC_ACTIVATE, "test",
+                                           VORN_MEM_ACCOUNT_SGEN_LOS);
+    EXPECT_EQ((uintptr_t)q % MiB, 0u);
+    EXPECT_GE(sgen_memgov_total_alloc_max(), before + 2 * MiB);
+    sgen_free_os_memory(p, 1 * MiB, SGEN_ALLOC_HEAP, VORN_MEM_ACCOUNT_SGEN_LOS);
+    sgen_free_os_memory(q, 1 * MiB, SGEN_ALLOC_HEAP, VORN_MEM_ACCOUNT_SGEN_LOS);
+    EXPECT_EQ(sgen_gc_get_total_heap_allocation(), before);
+}
+
+TEST_F(MemoryGovernorTest, MisuseAndExhaustion)
+{
+    EXPECT_DEATH(sgen_alloc_os_memory(4096, 4, nullptr, VORN_MEM_ACCOUNT_SGEN_LOS), "flags");
+    EXPECT_EXIT(sgen_assert_memory_alloc(nullptr, 100, "debugging memory"), ::testing::ExitedWithCode(1),
+                "Error: Garbage collector could not allocate 100u bytes of memory for debugging memory.");
+    sgen_assert_memory_alloc(nullptr, 100, nullptr);
+}
+
+} // namespace

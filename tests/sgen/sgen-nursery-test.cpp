@@ -1,0 +1,270 @@
+// Nursery fragments: rebuilding around pinned objects, fillers, range allocation, a fully
+// pinned nursery, resizing a dynamic nursery, and two threads bumping one fragment.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+#include "sgen/sgen-driver-double.h"
+#include "sgen/sgen-marksweep.h"
+#include "sgen/sgen-minor-collector.h"
+#include "sgen/sgen-nursery-allocator.h"
+#include "support/sgen-object-model.h"
+
+using namespace sgen_test;
+
+namespace {
+
+constexpr size_t KiB = 1024, MiB = 1024 * 1024;
+
+void simple_init_nursery(SgenFragmentAllocator *allocator, char *start, char *end)
+{
+    char *usable = start + sgen_nursery_size;
+    sgen_fragment_allocator_add(allocator, start, usable);
+    if (usable < end)
+        sgen_fragment_allocator_add(allocator, usable, end);
+}
+
+class NurseryTest : public ::testing::Test {
+protected:
+    SgenMajorCollector saved_major;
+    void TearDown() override { sgen_major_collector = saved_major; }
+    void SetUp() override
+    {
+        saved_major = sgen_major_collector;
+        init_collector_basics();
+        reset_driver_state();
+        sgen_nursery_clear_policy = CLEAR_AT_TLAB_CREATION;
+        sgen_minor_collector.init_nursery = simple_init_nursery;
+    }
+    // A nursery of max bytes (aligned to its size) of which initial bytes are usable.
+    char *make_nursery(size_t initial, size_t max)
+    {
+        char *start = (char *)aligned_block(max, max);
+        GCMemSection *section = (GCMemSection *)aligned_block(sizeof(GCMemSection), 8);
+        section->data = start;
+        section->end_data = start + initial;
+        section->num_scan_start = (max + SGEN_SCAN_START_SIZE - 1) / SGEN_SCAN_START_SIZE;
+        section->scan_starts = (char **)aligned_block(sizeof(char *) * section->num_scan_start, 8);
+        sgen_nursery_section = section;
+        sgen_fragment_allocator_release(&mutator_allocator);
+        sgen_nursery_allocator_set_nursery_bounds(start, initial, max);
+        return start;
+    }
+    // Pins objects of the given sizes at the given offsets and rebuilds the fragments.
+    size_t rebuild(char *start, const std::vector<std::pair<size_t, int32_t>> &pinned)
+    {
+        driver_state().pin_queue.clear();
+        for (auto [offset, size] : pinned) {
+            GCObject *obj = (GCObject *)(start + offset);
+            obj->vtable = object_vtable(size, {});
+            SGEN_PIN_OBJECT(obj);
+            driver_state().pin_queue.push_back(obj);
+        }
+        sgen_nursery_section->pin_queue_first_entry = 0;
+        sgen_nursery_section->pin_queue_last_entry = driver_state().pin_queue.size();
+        return sgen_build_nursery_fragments(sgen_nursery_section);
+    }
+    static std::vector<std::pair<char *, char *>> fragments()
+    {
+        std::vector<std::pair<char *, char *>> out;
+        for (SgenFragment *f = mutator_allocator.alloc_head; f; f = (SgenFragment *)((uintptr_t)f->next & ~(uintptr_t)3))
+            out.emplace_back(f->fragment_next, f->fragment_end);
+        return out;
+    }
+};
+
+TEST_F(NurseryTest, BoundsAndMembership)
+{
+    char *start = make_nursery(1 * MiB, 1 * MiB);
+    EXPECT_EQ(sgen_nursery_bits, 20);
+    EXPECT_EQ(sgen_space_bitmap_size, 256u);
+    EXPECT_TRUE(sgen_ptr_in_nursery(start));
+    EXPECT_TRUE(sgen_ptr_in_nursery(start + MiB - 1));
+    EXPECT_FALSE(sgen_ptr_in_nursery(start + MiB));
+    EXPECT_FALSE(sgen_ptr_in_nursery(start - 1));
+    EXPECT_FALSE(sgen_ptr_in_nursery(nullptr));
+    EXPECT_EQ(fragments().size(), 1u);
+}
+
+TEST_F(NurseryTest, GapsBelow512BytesBecomeFillersAndLargerOnesFragments)
+{
+    char *start = make_nursery(64 * KiB, 64 * KiB);
+    // Objects at 0 (64 bytes), 568 (a 504-byte gap before it), 1144 (a 512-byte gap) and
+    // 1168 (a 24-byte gap, zeroed).
+    memset(start, 0xcd, 64 * KiB);
+    size_t total = rebuild(start, {{0, 64}, {568, 64}, {1144, 16}, {1184, 64}});
+    auto frags = fragments();
+    ASSERT_EQ(frags.size(), 2u);
+    EXPECT_EQ(frags[0], std::make_pair(start + 632, start + 1144));
+    EXPECT_EQ(frags[1], std::make_pair(start + 1248, start + 64 * KiB));
+    EXPECT_EQ(total, 512u + 64 * KiB - 1248);
+    GCObject *filler = (GCObject *)(start + 64);
+    EXPECT_EQ(filler->vtable, filler_vtable());
+    EXPECT_EQ(sgen_safe_object_get_size(filler), 504u);
+    EXPECT_EQ(filler->synchronisation, (void *)~(uintptr_t)0);
+    for (size_t i = 1160; i < 1184; ++i)
+        EXPECT_EQ(start[i], 0) << i;
+    EXPECT_FALSE(SGEN_OBJECT_IS_PINNED((GCObject *)start));
+    EXPECT_EQ(sgen_nursery_section->scan_starts[0], start);
+}
+
+TEST_F(NurseryTest, RangeAllocationTakesTheLaterOfTheLargestFragments)
+{
+    char *start = make_nursery(64 * KiB, 64 * KiB);
+    sgen_fragment_allocator_release(&mutator_allocator);
+    sgen_fragment_allocator_add(&mutator_allocator, start + 20000, start + 23000);
+    sgen_fragment_allocator_add(&mutator_allocator, start + 10000, start + 13000);
+    sgen_fragment_allocator_add(&mutator_allocator, start, start + 1000);
+    size_t got = 0;
+    void *p = sgen_nursery_alloc_range(4096, 40, &got);
+    EXPECT_EQ(p, start + 20000);
+    EXPECT_EQ(got, 3000u);
+    EXPECT_EQ(fragments().size(), 2u);
+    p = sgen_nursery_alloc_range(800, 40, &got);
+    EXPECT_EQ(p, start);
+    EXPECT_EQ(got, 800u);
+    EXPECT_EQ(fragments().size(), 1u); // 200 bytes left: the first fragment is unlinked
+}
+
+TEST_F(NurseryTest, ExhaustedFragmentsLeaveTheListAndTheirRestBecomesAFiller)
+{
+    char *start = make_nursery(64 * KiB, 64 * KiB);
+    sgen_fragment_allocator_release(&mutator_allocator);
+    sgen_fragment_allocator_add(&mutator_allocator, start + 8192, start + 8192 + 1600);
+    sgen_fragment_allocator_add(&mutator_allocator, start, start + 1600);
+    EXPECT_EQ(sgen_nursery_alloc(1088), start);
+    EXPECT_EQ(fragments().size(), 2u); // 512 left: the fragment stays
+    EXPECT_EQ(sgen_nursery_alloc(512), start + 1088);
+    EXPECT_EQ(fragments().size(), 1u);
+}
+
+TEST_F(NurseryTest, LeavingLessThan512BytesUnlinks)
+{
+    char *start = make_nursery(64 * KiB, 64 * KiB);
+    sgen_fragment_allocator_release(&mutator_allocator);
+    sgen_fragment_allocator_add(&mutator_allocator, start + 8192, start + 8192 + 1600);
+    sgen_fragment_allocator_add(&mutator_allocator, start, start + 1600);
+    EXPECT_EQ(sgen_nursery_alloc(1096), start);
+    auto frags = fragments();
+    ASSERT_EQ(frags.size(), 1u);
+    EXPECT_EQ(frags[0].first, start + 8192);
+    GCObject *rest = (GCObject *)(start + 1096);
+    EXPECT_EQ(rest->vtable, filler_vtable());
+    EXPECT_EQ(sgen_safe_object_get_size(rest), 504u);
+    EXPECT_EQ(sgen_nursery_alloc(504), start + 8192);
+}
+
+TEST_F(NurseryTest, AFullyPinnedNurseryHasNoFragments)
+{
+    char *start = make_nursery(64 * KiB, 64 * KiB);
+    std::vector<std::pair<size_t, int32_t>> pins;
+    for (size_t off = 0; off < 64 * KiB; off += 8192)
+        pins.emplace_back(off, 8000);
+    sgen_gc_debug_level = 1;
+    sgen_gc_debug_file = nullptr;
+    testing::internal::CaptureStderr();
+    size_t total = rebuild(start, pins);
+    std::string log = testing::internal::GetCapturedStderr();
+    sgen_gc_debug_level = 0;
+    EXPECT_EQ(total, 0u);
+    EXPECT_EQ(mutator_allocator.alloc_head, nullptr);
+    EXPECT_EQ(sgen_nursery_alloc(64), nullptr);
+    EXPECT_NE(log.find(" Nursery fully pinned\n"), std::string::npos) << log;
+    EXPECT_EQ(((GCObject *)(start + 8000))->vtable, filler_vtable());
+}
+
+TEST_F(NurseryTest, RebuildSplitsFreeRangesAtTheUsableLimit)
+{
+    char *start = make_nursery(256 * KiB, 1 * MiB);
+    size_t total = rebuild(start, {{1000 * 8, 64}});
+    auto frags = fragments();
+    ASSERT_EQ(frags.size(), 3u);
+    EXPECT_EQ(frags[1], std::make_pair(start + 8064, start + 256 * KiB));
+    EXPECT_EQ(frags[2], std::make_pair(start + 256 * KiB, start + MiB));
+    EXPECT_EQ(total, MiB - 64);
+    void *p = sgen_nursery_alloc(8000);
+    for (int i = 0; i < 40 && p; ++i)
+        p = sgen_nursery_alloc(8000);
+    EXPECT_EQ(p, nullptr); // memory above the usable limit is never handed out
+}
+
+size_t test_sections;
+size_t num_sections() { return test_sections; }
+
+TEST_F(NurseryTest, ADynamicNurseryGrowsWithTheOldGeneration)
+{
+    make_nursery(512 * KiB, 2 * MiB);
+    sgen_major_collector.block_bytes = 16384;
+    sgen_major_collector.get_num_major_sections = num_sections;
+    test_sections = 3 * MiB / 16384;
+    sgen_resize_nursery(false);
+    EXPECT_EQ(sgen_nursery_size, 512 * KiB);
+    test_sections = 5 * MiB / 16384;
+    sgen_resize_nursery(false);
+    EXPECT_EQ(sgen_nursery_size, 1 * MiB);
+    EXPECT_EQ(sgen_nursery_section->end_data - sgen_nursery_section->data, (ptrdiff_t)(1 * MiB));
+    sgen_resize_nursery(true);
+    EXPECT_EQ(sgen_nursery_size, 512 * KiB);
+    sgen_resize_nursery(true);
+    EXPECT_EQ(sgen_nursery_size, 512 * KiB);
+    sgen_major_collector.get_num_major_sections = nullptr;
+}
+
+TEST_F(NurseryTest, SerialRangeAllocation)
+{
+    char *start = make_nursery(64 * KiB, 64 * KiB);
+    SgenFragmentAllocator allocator = {};
+    sgen_fragment_allocator_add(&allocator, start + 20000, start + 23000);
+    sgen_fragment_allocator_add(&allocator, start + 10000, start + 13000);
+    sgen_fragment_allocator_add(&allocator, start, start + 1000);
+    size_t got = 0;
+    EXPECT_EQ(sgen_fragment_allocator_serial_range_alloc(&allocator, 4096, 40, &got), start + 20000);
+    EXPECT_EQ(got, 3000u);
+    EXPECT_EQ(sgen_fragment_allocator_serial_range_alloc(&allocator, 2000, 40, &got), start + 10000);
+    EXPECT_EQ(got, 2000u);
+    EXPECT_EQ(sgen_fragment_allocator_serial_range_alloc(&allocator, 5000, 4000, &got), nullptr);
+    sgen_fragment_allocator_release(&allocator);
+}
+
+TEST_F(NurseryTest, InvalidSizesAndRangesAreFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    make_nursery(64 * KiB, 64 * KiB);
+    EXPECT_DEATH(sgen_nursery_alloc(16), "Invalid nursery object size");
+    EXPECT_DEATH(sgen_nursery_alloc(8009), "Invalid nursery object size");
+    EXPECT_DEATH(sgen_clear_range((char *)64, (char *)32), "Invalid range");
+    EXPECT_DEATH(sgen_fragment_allocator_add(&mutator_allocator, (char *)64, (char *)64),
+                 "fragment->fragment_end > fragment->fragment_start");
+}
+
+TEST_F(NurseryTest, TwoThreadsBumpingOneFragmentNeverOverlap)
+{
+    char *start = make_nursery(1 * MiB, 1 * MiB);
+    for (int round = 0; round < 20; ++round) {
+        rebuild(start, {});
+        std::vector<char *> got[2];
+        std::thread threads[2];
+        for (int t = 0; t < 2; ++t) {
+            threads[t] = std::thread([&, t] {
+                size_t size = t ? 48 : 72;
+                while (char *p = (char *)sgen_nursery_alloc(size))
+                    got[t].push_back(p);
+            });
+        }
+        for (auto &th : threads)
+            th.join();
+        std::vector<std::pair<char *, size_t>> all;
+        for (char *p : got[0])
+            all.emplace_back(p, 72);
+        for (char *p : got[1])
+            all.emplace_back(p, 48);
+        std::sort(all.begin(), all.end());
+        for (size_t i = 1; i < all.size(); ++i)
+            ASSERT_GE(all[i].first, all[i - 1].first + all[i - 1].second) << round;
+        ASSERT_GT(all.size(), (size_t)(1 * MiB / 80));
+    }
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+// The collector's thread pool. Contexts and threads live for the whole process, so every
+// configuration runs in a child process; checks inside a child end it with status 3.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "sgen/sgen-driver-double.h"
+#include "sgen/sgen-thread-pool.h"
+#include "support/sgen-object-model.h"
+#include "utils/vorn-threads-posix.h"
+
+using namespace sgen_test;
+
+namespace {
+
+#define CHILD_EXPECT(cond)                                                                          \
+    do {                                                                                            \
+        if (!(cond)) {                                                                              \
+            fprintf(stderr, "child check failed: %s\n", #cond);                                     \
+            _exit(3);                                                                               \
+        }                                                                                           \
+    } while (0)
+
+struct CountingJob {
+    SgenThreadPoolJob job;
+    std::atomic<int> *runs;
+    std::atomic<int> *pool_thread;
+};
+
+std::atomic<int> job_runs[2000];
+std::atomic<int> seen_threads[2000];
+
+void counting_func(void *, SgenThreadPoolJob *job)
+{
+    CountingJob *cj = (CountingJob *)job;
+    ++*cj->runs;
+    cj->pool_thread->store(sgen_thread_pool_is_thread_pool_thread(vorn_native_thread_id_get()));
+}
+
+CountingJob *counting_job(int i)
+{
+    CountingJob *job = (CountingJob *)sgen_thread_pool_job_alloc("count", counting_func, sizeof(CountingJob));
+    job->runs = &job_runs[i];
+    job->pool_thread = &seen_threads[i];
+    return job;
+}
+
+class ThreadPoolTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        init_collector_basics();
+    }
+};
+
+TEST_F(ThreadPoolTest, TheLargestContextSetsTheThreadCountAndOnlyThreadZeroSweeps)
+{
+    EXPECT_EXIT(
+        {
+            int workers = sgen_thread_pool_create_context(4, nullptr, nullptr, nullptr, nullptr, nullptr);
+            int sweep = sgen_thread_pool_create_context(1, nullptr, nullptr, nullptr, nullptr, nullptr);
+            CHILD_EXPECT(workers == 0 && sweep == 1);
+            sgen_thread_pool_start();
+            CHILD_EXPECT(sgen_thread_pool_threads_num() == 4);
+            CHILD_EXPECT(sgen_thread_pool_is_thread_pool_thread(vorn_native_thread_id_get()) == 0);
+            for (int i = 0; i < 200; ++i)
+                sgen_thread_pool_job_enqueue(sweep, &counting_job(i)->job);
+            for (int i = 200; i < 1200; ++i)
+                sgen_thread_pool_job_enqueue(workers, &counting_job(i)->job);
+            sgen_thread_pool_wait_for_all_jobs(sweep);
+            sgen_thread_pool_wait_for_all_jobs(workers);
+            for (int i = 0; i < 1200; ++i) {
+                CHILD_EXPECT(job_runs[i].load() == 1);
+                CHILD_EXPECT(seen_threads[i].load() >= 1 && seen_threads[i].load() <= 4);
+                if (i < 200)
+                    CHILD_EXPECT(seen_threads[i].load() == 1);
+            }
+            CHILD_EXPECT(client_calls().registered_workers == 4);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ThreadPoolTest, LimitsOnContextsAndThreads)
+{
+    EXPECT_DEATH(
+        {
+            for (int i = 0; i < 4; ++i)
+                sgen_thread_pool_create_context(1, nullptr, nullptr, nullptr, nullptr, nullptr);
+        },
+        "Maximum sgen thread pool contexts reached");
+    EXPECT_DEATH(sgen_thread_pool_create_context(9, nullptr, nullptr, nullptr, nullptr, nullptr),
+                 "Maximum sgen thread pool threads exceeded");
+    EXPECT_EXIT(
+        {
+            sgen_thread_pool_create_context(8, nullptr, nullptr, nullptr, nullptr, nullptr);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_DEATH(sgen_thread_pool_job_wait(0, nullptr), "Where's the job\\?");
+}
+
+TEST_F(ThreadPoolTest, NoContextStartsNoThread)
+{
+    EXPECT_EXIT(
+        {
+            sgen_thread_pool_start();
+            CHILD_EXPECT(sgen_thread_pool_threads_num() == 0);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ThreadPoolTest, DeferredJobsFlushWhenTheArrayFills)
+{
+    EXPECT_EXIT(
+        {
+            int ctx = sgen_thread_pool_create_context(2, nullptr, nullptr, nullptr, nullptr, nullptr);
+            sgen_thread_pool_start();
+            for (int i = 0; i < 32; ++i)
+                sgen_thread_pool_job_enqueue_deferred(ctx, &counting_job(i)->job);
+            CHILD_EXPECT(sgen_thread_pool_have_deferred_jobs(ctx));
+            CountingJob *last = counting_job(32);
+            sgen_thread_pool_job_enqueue_deferred(ctx, &last->job); // the 33rd fills the array
+            CHILD_EXPECT(!sgen_thread_pool_have_deferred_jobs(ctx));
+            sgen_thread_pool_flush_deferred_jobs(ctx, true);
+            sgen_thread_pool_wait_for_all_jobs(ctx);
+            for (int i = 0; i <= 32; ++i)
+                CHILD_EXPECT(job_runs[i].load() == 1);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+std::atomic<int> idle_rounds;
+std::atomic<bool> idle_wanted;
+void idle_func(void *) { ++idle_rounds; idle_wanted = idle_rounds.load() < 50; }
+bool continue_idle(void *, int) { return idle_wanted.load(); }
+bool keep_waiting(int ctx, int *threads_context) { return idle_wanted.load() || threads_context[0] == ctx; }
+
+TEST_F(ThreadPoolTest, IdleWorkRunsUntilItsContinueFunctionSaysNo)
+{
+    EXPECT_EXIT(
+        {
+            int ctx = sgen_thread_pool_create_context(1, nullptr, idle_func, continue_idle, nullptr, nullptr);
+            sgen_thread_pool_start();
+            idle_wanted = true;
+            sgen_thread_pool_idle_signal(ctx);
+            sgen_thread_pool_idle_wait(ctx, keep_waiting);
+            CHILD_EXPECT(idle_rounds.load() == 50);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_DEATH(
+        {
+            int ctx = sgen_thread_pool_create_context(1, nullptr, nullptr, nullptr, nullptr, nullptr);
+            sgen_thread_pool_idle_signal(ctx);
+        },
+        "Why are we signaling idle without an idle function\\?");
+}
+
+} // namespace

@@ -1,0 +1,228 @@
+// The fake object model of the collector's tests. Classes and vtables live until the process
+// ends; the runtime hooks record their calls in client_calls().
+#include "support/sgen-object-model.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "metadata/class-layout.h"
+#include "metadata/class-members-query.h"
+#include "metadata/metadata-types.h"
+#include "sgen/sgen-client.h"
+#include "sgen/sgen-gray.h"
+#include "sgen/sgen-internal.h"
+#include "utils/vorn-threads-posix.h"
+
+namespace sgen_test {
+
+static ClientCalls calls;
+static std::mutex calls_mutex;
+
+ClientCalls &client_calls() { return calls; }
+void reset_client_calls() { calls = ClientCalls(); }
+
+void *aligned_block(size_t size, size_t align)
+{
+    void *p = nullptr;
+    if (posix_memalign(&p, align, size) != 0)
+        abort();
+    memset(p, 0, size);
+    return p;
+}
+
+VornClass *make_class(const char *name_space, const char *name, int32_t instance_size, uint8_t rank,
+                      int32_t element_size)
+{
+    VornClass *klass = (VornClass *)aligned_block(sizeof(VornClassArray), 8);
+    klass->name_space = name_space;
+    klass->name = name;
+    klass->instance_size = instance_size;
+    klass->rank = rank;
+    if (rank)
+        klass->sizes.element_size = element_size;
+    return klass;
+}
+
+VornVtable *make_vtable(VornClass *klass, SgenDescriptor descr)
+{
+    VornVtable *vtable = (VornVtable *)aligned_block(sizeof(VornVtable) + 8 * sizeof(void *), 8);
+    vtable->klass = klass;
+    vtable->gc_descr = descr;
+    vtable->rank = klass->rank;
+    return vtable;
+}
+
+static std::vector<mword> bitmap_of(const std::vector<int> &words, int *numbits)
+{
+    int highest = -1;
+    for (int w : words)
+        highest = w > highest ? w : highest;
+    std::vector<mword> bitmap((size_t)(highest / 64 + 1), 0);
+    for (int w : words)
+        bitmap[(size_t)w / 64] |= (mword)1 << (w % 64);
+    *numbits = highest + 1;
+    return bitmap;
+}
+
+VornVtable *object_vtable(int32_t size, const std::vector<int> &ref_words, const char *name)
+{
+    int numbits;
+    std::vector<mword> bitmap = bitmap_of(ref_words, &numbits);
+    VornClass *klass = make_class("Test", name, size);
+    return make_vtable(klass, vorn_gc_make_descr_for_object(bitmap.data(), numbits, (size_t)size));
+}
+
+VornVtable *array_vtable(int32_t elem_size, const std::vector<int> &ref_words, uint8_t rank, const char *name)
+{
+    int numbits;
+    std::vector<mword> bitmap = bitmap_of(ref_words, &numbits);
+    VornClass *klass = make_class("Test", name, (int32_t)VORN_SIZEOF_VORN_ARRAY, rank, elem_size);
+    return make_vtable(klass, vorn_gc_make_descr_for_array(rank == 1, bitmap.data(), numbits, (size_t)elem_size));
+}
+
+VornVtable *string_vtable()
+{
+    static VornVtable *vtable;
+    if (!vtable) {
+        VornClass *klass = make_class("System", "String", (int32_t)VORN_SIZEOF_VORN_STRING);
+        vorn_defaults.string_class = klass;
+        vtable = make_vtable(klass, vorn_gc_make_descr_for_string());
+    }
+    return vtable;
+}
+
+VornVtable *filler_vtable()
+{
+    static VornVtable *vtable;
+    if (!vtable) {
+        VornClass *klass = make_class("System", "ArrayFiller", (int32_t)VORN_SIZEOF_VORN_ARRAY, 1, 8);
+        vtable = make_vtable(klass, vorn_gc_make_descr_for_array(1, nullptr, 0, 8));
+    }
+    return vtable;
+}
+
+static void mark_field_refs(VornClass *klass, int32_t base, std::vector<mword> &bitmap, int *numbits);
+
+static void mark_bit(std::vector<mword> &bitmap, int *numbits, int32_t offset)
+{
+    int bit = offset / 8;
+    if ((size_t)bit / 64 >= bitmap.size())
+        bitmap.resize((size_t)bit / 64 + 1, 0);
+    bitmap[(size_t)bit / 64] |= (mword)1 << (bit % 64);
+    if (bit + 1 > *numbits)
+        *numbits = bit + 1;
+}
+
+// Reference slots of the instance fields of klass (and its parents), at base + field offset.
+static void mark_field_refs(VornClass *klass, int32_t base, std::vector<mword> &bitmap, int *numbits)
+{
+    for (VornClass *k = klass; k; k = k->parent) {
+        void *iter = nullptr;
+        while (VornClassField *field = vorn_class_get_fields_internal(k, &iter)) {
+            if (field->type->attrs & 0x10)
+                continue;
+            if (vorn_type_is_reference(field->type)) {
+                mark_bit(bitmap, numbits, base + field->offset);
+            } else if (vorn_type_is_struct(field->type)) {
+                VornClass *value_class = vorn_class_from_vorn_type(field->type);
+                mark_field_refs(value_class, base + field->offset - VORN_OBJECT_HEADER_SIZE, bitmap, numbits);
+            }
+        }
+        if (k->valuetype)
+            break;
+    }
+}
+
+std::vector<mword> class_reference_bitmap(VornClass *klass, int *numbits)
+{
+    std::vector<mword> bitmap(1, 0);
+    *numbits = 0;
+    mark_field_refs(klass, 0, bitmap, numbits);
+    return bitmap;
+}
+
+SgenDescriptor class_descriptor(VornClass *klass)
+{
+    if (klass == vorn_defaults.string_class)
+        return vorn_gc_make_descr_for_string();
+    if (klass->rank) {
+        VornClass *element = klass->element_class;
+        if (!element->valuetype) {
+            mword bitmap = 1;
+            return vorn_gc_make_descr_for_array(klass->byval_arg.type == VORN_TYPE_SZARRAY, &bitmap, 1, 8);
+        }
+        int numbits;
+        std::vector<mword> bitmap = class_reference_bitmap(element, &numbits);
+        int32_t elsize = vorn_array_element_size(klass);
+        std::vector<mword> shifted(bitmap.size(), 0);
+        for (int i = 2; i < numbits; ++i) {
+            if ((bitmap[(size_t)i / 64] >> (i % 64)) & 1)
+                shifted[(size_t)(i - 2) / 64] |= (mword)1 << ((i - 2) % 64);
+        }
+        return vorn_gc_make_descr_for_array(klass->byval_arg.type == VORN_TYPE_SZARRAY, shifted.data(), elsize / 8,
+                                            (size_t)elsize);
+    }
+    int numbits;
+    std::vector<mword> bitmap = class_reference_bitmap(klass, &numbits);
+    return vorn_gc_make_descr_for_object(bitmap.data(), numbits, (size_t)klass->instance_size);
+}
+
+} // namespace sgen_test
+
+using namespace sgen_test;
+
+const char *sgen_client_description_for_internal_mem_type(int type)
+{
+    switch (type) {
+    case INTERNAL_MEM_EPHEMERON_LINK:
+        return "ephemeron-link";
+    case INTERNAL_MEM_MOVED_OBJECT:
+        return "moved-object";
+    default:
+        return nullptr;
+    }
+}
+
+void sgen_client_total_allocated_heap_changed(size_t allocated_heap) { calls.last_allocated_heap = allocated_heap; }
+
+bool sgen_client_array_fill_range(char *start, size_t size)
+{
+    if (size <= 31) {
+        memset(start, 0, size);
+        return false;
+    }
+    if ((size - VORN_SIZEOF_VORN_ARRAY) % 8)
+        abort();
+    VornArray *array = (VornArray *)start;
+    array->object.vtable = filler_vtable();
+    array->object.synchronisation = (void *)~(uintptr_t)0;
+    array->bounds = nullptr;
+    array->max_length = (uint32_t)((size - VORN_SIZEOF_VORN_ARRAY) / 8);
+    return true;
+}
+
+void sgen_client_zero_array_fill_header(void *p, size_t size)
+{
+    if (size > 31)
+        memset(p, 0, VORN_SIZEOF_VORN_ARRAY);
+}
+
+void sgen_client_thread_register_worker(void)
+{
+    vorn_native_thread_set_name(vorn_native_thread_id_get(), "SGen worker");
+    std::lock_guard<std::mutex> guard(calls_mutex);
+    ++calls.registered_workers;
+}
+
+bool sgen_client_cardtable_scan_object(GCObject *, uint8_t *, ScanCopyContext) { return false; }
+
+void sgen_client_binary_protocol_collection_begin(int, int) { ++calls.collection_begin; }
+
+void sgen_client_binary_protocol_collection_end(int, int, long long, long long) { ++calls.collection_end; }
+
+const char *sgen_client_vtable_get_namespace(GCVTable *vtable) { return vtable->klass->name_space; }
+
+const char *sgen_client_vtable_get_name(GCVTable *vtable) { return vtable->klass->name; }
+
+void sgen_client_pinned_los_object(GCObject *obj) { calls.pinned_los_objects.push_back(obj); }

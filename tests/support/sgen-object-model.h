@@ -1,0 +1,52 @@
+// The fake object model the collector's tests run on: classes and runtime vtables made by the
+// tests (by hand or over classes of IL fixtures), descriptors computed with the collector's own
+// builders, a filler class, and the runtime hooks (sgen_client_*) the collector calls, each
+// recording what it was told.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "metadata/class-internals.h"
+#include "sgen/sgen-descriptor.h"
+
+namespace sgen_test {
+
+struct ClientCalls {
+    int collection_begin = 0;
+    int collection_end = 0;
+    int registered_workers = 0;
+    size_t last_allocated_heap = 0;
+    std::vector<GCObject *> pinned_los_objects;
+};
+ClientCalls &client_calls();
+void reset_client_calls();
+
+// A zeroed class with a name, an instance size and, for arrays, rank and element size.
+VornClass *make_class(const char *name_space, const char *name, int32_t instance_size, uint8_t rank = 0,
+                      int32_t element_size = 0);
+// A zeroed vtable of the class with the descriptor.
+VornVtable *make_vtable(VornClass *klass, SgenDescriptor descr);
+// A class and vtable of an object of size bytes whose words in ref_words hold references.
+VornVtable *object_vtable(int32_t size, const std::vector<int> &ref_words, const char *name = "Obj");
+// A vector (or, with rank > 1, an array with bounds) of elements of elem_size bytes whose words
+// in ref_words are references.
+VornVtable *array_vtable(int32_t elem_size, const std::vector<int> &ref_words, uint8_t rank = 1,
+                         const char *name = "Arr[]");
+// The string class (also installed as vorn_defaults.string_class) and its vtable.
+VornVtable *string_vtable();
+// The filler array's vtable, built on the first filler.
+VornVtable *filler_vtable();
+
+// The reference bitmap of an IL class's instance (header words included), from its field
+// layout: reference fields, and the reference fields of value-type fields, recursively.
+std::vector<mword> class_reference_bitmap(VornClass *klass, int *numbits);
+// The descriptor the runtime computes for a class: string, array or object rule.
+SgenDescriptor class_descriptor(VornClass *klass);
+
+// Memory of the given bytes, aligned to align, zeroed, kept until process end.
+void *aligned_block(size_t size, size_t align);
+
+} // namespace sgen_test
