@@ -35,3 +35,5 @@ void vorn_runtime_run_startup_hooks(void);
 
 VornDomain *vorn_get_root_domain(void);
 VornDomain *vorn_domain_get(void);
+// When set, managed code must not run (the engine compiles ahead of time).
+void vorn_runtime_set_no_exec(bool no_exec);

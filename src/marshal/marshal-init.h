@@ -1,0 +1,13 @@
+// Marshalling entries engine start-up calls: the lightweight and full initialisation, the
+// callback table handed to the marshalling IL component, its component init, and the switch
+// to precompiled wrappers.
+#pragma once
+
+struct IlgenCallbacksToVorn;
+struct VornComponent;
+
+void vorn_marshal_lightweight_init(void);
+void vorn_marshal_init(void);
+IlgenCallbacksToVorn *vorn_marshal_get_vorn_callbacks_for_ilgen(void);
+void vorn_marshal_use_aot_wrappers(bool use);
+VornComponent *vorn_component_marshal_ilgen_init(void);
