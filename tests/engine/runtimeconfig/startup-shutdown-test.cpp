@@ -20,6 +20,7 @@ namespace {
 
 std::atomic<int> process_exit_calls;
 std::atomic<int> shutting_down_calls;
+std::atomic<int> quit_calls;
 std::string invoked_method;
 VornDomain the_domain;
 
@@ -27,7 +28,7 @@ void quit_recorder(VornDomain *domain, void *user_data)
 {
     EXPECT_EQ(domain, &the_domain);
     EXPECT_EQ(user_data, nullptr);
-    process_exit_calls += 100;
+    quit_calls++;
 }
 
 TEST(RuntimeShutdown, EightThreadsOneWinner)
@@ -61,11 +62,12 @@ TEST(RuntimeShutdown, ExitCodeQuitHookAndEntryAssembly)
     vorn_environment_exitcode_set(42);
     EXPECT_EQ(vorn_environment_exitcode_get(), 42);
     vorn_environment_exitcode_set(0);
-    int before = process_exit_calls.load();
+    vorn_install_runtime_cleanup(nullptr);
     vorn_runtime_quit_internal();
+    EXPECT_EQ(quit_calls.load(), 0);
     vorn_install_runtime_cleanup(quit_recorder);
     vorn_runtime_quit_internal();
-    EXPECT_EQ(process_exit_calls.load(), before + 100);
+    EXPECT_EQ(quit_calls.load(), 1);
 
     EXPECT_EQ(vorn_runtime_get_entry_assembly(), nullptr);
     vorn_runtime_ensure_entry_assembly(nullptr);
