@@ -57,6 +57,7 @@ const char *simple_name_of(VornAssemblyName *aname) { return aname ? aname->name
 
 void vorn_path_list_build(VornPathList *list, const char *value)
 {
+    vorneg_g_strfreev(list->entries);
     list->entries = vorneg_g_strsplit(value ? value : "", ":", -1);
     list->count = leading_entries(list->entries);
 }
@@ -73,6 +74,16 @@ VornTrustedAssemblies *vorn_trusted_assemblies_build(const char *value)
         list->basename_lens[i] = static_cast<int32_t>(strlen(list->basenames[i]));
     }
     return list;
+}
+
+void vorn_trusted_assemblies_free(VornTrustedAssemblies *list)
+{
+    if (!list)
+        return;
+    vorneg_g_strfreev(list->basenames);
+    vorneg_g_free(list->basename_lens);
+    vorneg_g_strfreev(list->assembly_filepaths);
+    vorneg_g_free(list);
 }
 
 VornAssembly *vorn_core_preload_hook(VornAssemblyLoadContext *, VornAssemblyName *aname, char **, void *user_data,
@@ -129,6 +140,7 @@ int vornvm_initialize(int propertyCount, const char **propertyKeys, const char *
         } else if (key_is(key, length, "PLATFORM_RESOURCE_ROOTS")) {
             vorn_path_list_build(&platform_resource_roots, value);
         } else if (key_is(key, length, "TRUSTED_PLATFORM_ASSEMBLIES")) {
+            vorn_trusted_assemblies_free(trusted_assemblies);
             trusted_assemblies = vorn_trusted_assemblies_build(value);
         } else if (key_is(key, length, "NATIVE_DLL_SEARCH_DIRECTORIES")) {
             vorn_path_list_build(&native_search_directories, value);

@@ -27,8 +27,10 @@ struct VornTrustedAssemblies {
     char **assembly_filepaths;    // the value split at ':'
 };
 
+// Builds list from value, freeing what list held (a zeroed list holds nothing).
 void vorn_path_list_build(VornPathList *list, const char *value);
 VornTrustedAssemblies *vorn_trusted_assemblies_build(const char *value);
+void vorn_trusted_assemblies_free(VornTrustedAssemblies *list);
 
 extern "C" int vornvm_initialize(int propertyCount, const char **propertyKeys, const char **propertyValues);
 extern "C" int vornvm_runtimeconfig_initialize(VornvmRuntimeConfigArguments *arg, VornvmRuntimeConfigCleanup cleanup,

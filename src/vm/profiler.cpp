@@ -48,6 +48,12 @@ VornProfilerRecord *new_profiler_record(void *handle)
 
 typedef void (*VornProfilerInitFunc)(const char *description);
 
+// Modules a profiler was started from: they stay open for the life of the process.
+GPtrArray *profiler_modules;
+
+// Starts the profiler from module, keeping the module open on success and closing it otherwise.
+bool start_from_module(VornDl *module, const char *name, const char *description);
+
 bool load_profiler(VornDl *module, const char *name, const char *description)
 {
     VornError error;
@@ -71,6 +77,18 @@ bool load_profiler(VornDl *module, const char *name, const char *description)
     return true;
 }
 
+bool start_from_module(VornDl *module, const char *name, const char *description)
+{
+    if (!load_profiler(module, name, description)) {
+        vorn_dl_close(module);
+        return false;
+    }
+    if (!profiler_modules)
+        profiler_modules = vorneg_g_ptr_array_new();
+    vorneg_g_ptr_array_add(profiler_modules, module);
+    return true;
+}
+
 bool load_from_main_executable(const char *name, const char *description)
 {
     VornError error;
@@ -83,7 +101,7 @@ bool load_from_main_executable(const char *name, const char *description)
         return false;
     }
     vorn_error_cleanup(&error);
-    return load_profiler(self, name, description);
+    return start_from_module(self, name, description);
 }
 
 bool load_from_library(const char *name, const char *library, const char *description)
@@ -102,7 +120,7 @@ bool load_from_library(const char *name, const char *library, const char *descri
         }
         vorn_error_cleanup(&error);
         vorneg_g_free(path);
-        return load_profiler(module, name, description);
+        return start_from_module(module, name, description);
     }
     return false;
 }

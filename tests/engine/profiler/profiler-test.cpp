@@ -49,6 +49,14 @@ TEST(Profiler, DefaultLoadsTheLogProfilerWithReport)
 
 TEST(Profiler, LibraryExportingTheInitFunctionLoads)
 {
+    // The loader asks for the library by file name only. Under the address sanitizer the
+    // executable's search path does not apply to dlopen, so the library is mapped first by
+    // its full path: the loader's open by name then finds it (without running its init).
+    void *preloaded = dlopen(PROFILER_LIBRARY_PATH, RTLD_NOW | RTLD_GLOBAL);
+    ASSERT_NE(preloaded, nullptr) << dlerror();
+    auto *calls_before = static_cast<int *>(dlsym(preloaded, "vorn_test_profiler_init_calls"));
+    ASSERT_NE(calls_before, nullptr);
+    EXPECT_EQ(*calls_before, 0);
     vorn_profiler_load("t:sample,freq=100");
     void *library = dlopen("libvorn-profiler-t.so", RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(library, nullptr) << "the profiler library was not loaded";
@@ -58,6 +66,7 @@ TEST(Profiler, LibraryExportingTheInitFunctionLoads)
     EXPECT_EQ(*calls, 1);
     EXPECT_STREQ(description, "t:sample,freq=100");
     dlclose(library);
+    dlclose(preloaded);
 }
 
 TEST(Profiler, UnknownProfilerIsReportedNotFatal)

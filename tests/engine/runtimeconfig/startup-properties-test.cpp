@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "eglib/glib.h"
 #include "engine/host-entry.h"
 #include "metadata/assembly-hooks.h"
 #include "metadata/assembly-name.h"
@@ -47,10 +48,11 @@ TEST(StartupProperties, PathListsCountLeadingNonEmptyEntries)
     };
     for (const PathCase &c : cases) {
         SCOPED_TRACE(c.value);
-        VornPathList list;
+        VornPathList list{};
         vorn_path_list_build(&list, c.value);
         EXPECT_EQ(list.count, c.count);
         EXPECT_EQ(entries_of(list.entries), c.entries);
+        vorneg_g_strfreev(list.entries);
     }
 }
 
@@ -63,6 +65,7 @@ TEST(StartupProperties, TrustedListKeepsBaseNamesAndLengths)
     EXPECT_EQ(list->basename_lens[0], 5);
     EXPECT_EQ(list->basename_lens[1], 0);
     EXPECT_EQ(entries_of(list->assembly_filepaths), (std::vector<std::string>{"/lib/A.dll", "", "/other/Bee.dll"}));
+    vorn_trusted_assemblies_free(list);
 }
 
 TEST(StartupProperties, KeysStartUpActsOn)
@@ -121,6 +124,7 @@ TEST_F(TrustedPreloadHook, MatchesByLengthIgnoringCaseAndSkipsMissingFiles)
     EXPECT_EQ(request(list, "System.Runtime.Extra"), nullptr);
     EXPECT_EQ(request(nullptr, "System.Runtime"), nullptr);
     VornAssembly *assembly = request(list, "System.Runtime");
+    vorn_trusted_assemblies_free(list);
     ASSERT_NE(assembly, nullptr);
     EXPECT_EQ(std::string(vorn_image_get_filename(vorn_assembly_get_image_internal(assembly))),
               root + "/real/SYSTEM.RUNTIME.DLL");
@@ -132,6 +136,7 @@ TEST_F(TrustedPreloadHook, EntriesAfterAnEmptyOneAreNotSearched)
     VornTrustedAssemblies *list = vorn_trusted_assemblies_build(value.c_str());
     EXPECT_EQ(list->count, 1u);
     EXPECT_EQ(request(list, "System.Runtime"), nullptr);
+    vorn_trusted_assemblies_free(list);
 }
 
 }  // namespace
@@ -148,4 +153,5 @@ void vorn_set_pinvoke_search_directories(int dir_count, char **dirs)
     search_dirs.clear();
     for (int i = 0; i < dir_count; i++)
         search_dirs.emplace_back(dirs[i]);
+    vorneg_g_strfreev(dirs);
 }
