@@ -16,7 +16,7 @@
 #include "vm/threads.h"
 
 VornDebugOptions mini_debug_options;
-VornOptFlags default_opt;
+uint32_t default_opt;
 bool default_opt_set;
 
 namespace {
@@ -35,7 +35,7 @@ const DebugOptionName debug_option_names[] = {
     {"reverse-pinvoke-exceptions", DEBUG_WORD(reverse_pinvoke_exceptions)},
     {"collect-pagefault-stats", DEBUG_WORD(collect_pagefault_stats)},
     {"break-on-unverified", DEBUG_WORD(break_on_unverified)},
-    {"casts", DEBUG_WORD(better_cast_details)},
+    {"casts", DEBUG_WORD(casts)},
     {"no-gdb-backtrace", DEBUG_WORD(no_gdb_backtrace)},
     {"suspend-on-native-crash", DEBUG_WORD(suspend_on_native_crash)},
     {"suspend-on-sigsegv", DEBUG_WORD(suspend_on_native_crash)},
@@ -197,10 +197,10 @@ bool mini_parse_debug_option(const char *option)
 VornDebugOptions *mini_get_debug_options(void) { return &mini_debug_options; }
 VornDebugOptions *get_mini_debug_options(void) { return &mini_debug_options; }
 
-VornOptFlags parse_optimizations(VornOptFlags start, const char *list, bool adjust_to_cpu)
+uint32_t parse_optimizations(uint32_t start, const char *list, bool adjust_to_cpu)
 {
-    VornOptFlags opt = start;
-    VornOptFlags exclude = 0;
+    uint32_t opt = start;
+    uint32_t exclude = 0;
     vorn_hwcap_init();
     if (adjust_to_cpu) {
         opt |= vorn_arch_cpu_optimizations(&exclude);
@@ -233,7 +233,7 @@ VornOptFlags parse_optimizations(VornOptFlags start, const char *list, bool adju
     return opt;
 }
 
-VornOptFlags vorn_parse_default_optimizations(const char *list)
+uint32_t vorn_parse_default_optimizations(const char *list)
 {
     return parse_optimizations(VORN_OPT_BUILTIN_DEFAULT, list, true);
 }

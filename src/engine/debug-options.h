@@ -13,7 +13,7 @@ struct VornDebugOptions {
     int32_t reverse_pinvoke_exceptions;
     int32_t collect_pagefault_stats;
     int32_t break_on_unverified;
-    int32_t better_cast_details;
+    int32_t casts;
     int32_t mdb_optimizations;
     int32_t no_gdb_backtrace;
     int32_t suspend_on_native_crash;
@@ -54,9 +54,9 @@ bool mini_parse_debug_option(const char *option);
 VornDebugOptions *mini_get_debug_options(void);
 VornDebugOptions *get_mini_debug_options(void);
 
-// Bit i of a VornOptFlags set is optimisation i of the name table.
-typedef uint32_t VornOptFlags;
-enum : VornOptFlags {
+// Bit i of an optimisation set is optimisation i of the name table. Sets are plain 32-bit
+// words; the enumeration names the bits.
+enum VornOptFlags : uint32_t {
     VORN_OPT_PEEPHOLE = 1u << 0,
     VORN_OPT_BRANCH = 1u << 1,
     VORN_OPT_INLINE = 1u << 2,
@@ -89,20 +89,20 @@ enum : VornOptFlags {
     VORN_OPT_AGGRESSIVE_INLINING = 1u << 29,
 };
 constexpr int VORN_OPT_COUNT = 30;
-constexpr VornOptFlags VORN_OPT_BUILTIN_DEFAULT = 0x165129FFu;
+constexpr uint32_t VORN_OPT_BUILTIN_DEFAULT = 0x165129FFu;
 // What "all" never includes: precomp, gsharedvt and unsafe.
-constexpr VornOptFlags VORN_OPT_ALL_MASK = 0xF6FDFFFFu;
+constexpr uint32_t VORN_OPT_ALL_MASK = 0xF6FDFFFFu;
 
 // The name of optimisation bit i and its help description (null past the last bit).
 const char *vorn_opt_name(int bit);
 const char *vorn_opt_description(int bit);
 
 // The process default every compilation starts from, and whether something fixed it already.
-extern VornOptFlags default_opt;
+extern uint32_t default_opt;
 extern bool default_opt_set;
 
-VornOptFlags parse_optimizations(VornOptFlags start, const char *list, bool adjust_to_cpu);
-VornOptFlags vorn_parse_default_optimizations(const char *list);
+uint32_t parse_optimizations(uint32_t start, const char *list, bool adjust_to_cpu);
+uint32_t vorn_parse_default_optimizations(const char *list);
 
 // Start-up's reading of VORN_DEBUG (null: nothing): each comma-separated element goes to
 // mini_parse_debug_option in order; the first it rejects prints the two diagnostics and ends

@@ -1,6 +1,14 @@
-// Start-up of the marshalling layer: the marshalling mutex and the receiving side of the
-// lightweight emitter table.
+// Start-up of the marshalling layer: the marshalling mutex, the receiving side of the
+// lightweight emitter table, the callback table handed to the marshalling IL component, its
+// component init, and the switch to precompiled wrappers.
 #pragma once
 
+struct IlgenCallbacksToVorn;
+struct VornComponent;
+
+void vorn_marshal_lightweight_init(void);
 // Creates the marshalling mutex; safe to call more than once.
 void vorn_marshal_init(void);
+IlgenCallbacksToVorn *vorn_marshal_get_vorn_callbacks_for_ilgen(void);
+void vorn_marshal_use_aot_wrappers(bool use);
+VornComponent *vorn_component_marshal_ilgen_init(void);

@@ -34,7 +34,7 @@ void vorn_image_load_enc_delta(VornImage *base_image, const void *dmeta, uint32_
 
 bool vorn_metadata_update_available(void)
 {
-    return hot_reload()->available();
+    return hot_reload()->component.available();
 }
 
 bool vorn_metadata_update_enabled(int *modifiable_assemblies_out)

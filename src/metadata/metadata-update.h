@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "utils/vorn-error.h"
+#include "vm/components.h"
 
 struct VornClass;
 struct VornClassField;
@@ -19,73 +20,8 @@ struct VornTableInfo;
 struct VornType;
 struct VornStreamHeader;
 
-// The common head of every component interface table.
-struct VornComponent {
-    int itf_version;
-};
-
-typedef VornStreamHeader *(*VornMetadataHeapGetter)(VornImage *image);
-typedef int (*VornBinarySearchComparer)(const void *key, const void *element);
-
-struct VornComponentHotReload {
-    VornComponent component;
-    bool (*available)(void);
-    void (*set_fastpath_data)(uint32_t *data);
-    bool (*update_enabled)(int *modifiable_assemblies_out);
-    bool (*no_inline)(VornMethod *caller, VornMethod *callee);
-    void (*thread_expose_published)(void);
-    uint32_t (*get_thread_generation)(void);
-    void (*cleanup_on_close)(VornImage *image);
-    void (*effective_table_slow)(const VornTableInfo **t, int idx);
-    void (*apply_changes)(VornImage *base_image, const void *dmeta, uint32_t dmeta_len, const void *dil,
-                          uint32_t dil_len, const void *dpdb, uint32_t dpdb_len, VornError *error);
-    void (*close_except_pools_all)(VornImage *base_image);
-    void (*close_all)(VornImage *base_image);
-    const char *(*get_updated_method_rva)(VornImage *base_image, uint32_t idx);
-    bool (*table_bounds_check)(VornImage *base_image, int table_index, int token_index);
-    bool (*delta_heap_lookup)(VornImage *base_image, VornMetadataHeapGetter get_heap, uint32_t orig_index,
-                              VornImage **image_out, uint32_t *index_out);
-    void *(*get_updated_method_ppdb)(VornImage *base_image, uint32_t idx);
-    bool (*has_modified_rows)(const VornTableInfo *table);
-    uint32_t (*table_num_rows_slow)(VornImage *base_image, int table_index);
-    uint32_t (*method_parent)(VornImage *base_image, uint32_t method_index);
-    void *(*metadata_linear_search)(VornImage *base_image, const VornTableInfo *base_table, const void *key,
-                                    VornBinarySearchComparer comparer);
-    uint32_t (*field_parent)(VornImage *base_image, uint32_t field_index);
-    uint32_t (*get_field_idx)(VornClassField *field);
-    VornClassField *(*get_field)(VornClass *klass, uint32_t fielddef_token);
-    void *(*get_static_field_addr)(VornClassField *field);
-    VornMethod *(*find_method_by_name)(VornClass *klass, const char *name, int param_count, int flags,
-                                       VornError *error);
-    bool (*get_typedef_skeleton)(VornImage *base_image, uint32_t typedef_token, uint32_t *first_method_idx,
-                                 uint32_t *method_count, uint32_t *first_field_idx, uint32_t *field_count);
-    bool (*get_typedef_skeleton_properties)(VornImage *base_image, uint32_t typedef_token, uint32_t *first_prop_idx,
-                                            uint32_t *prop_count);
-    bool (*get_typedef_skeleton_events)(VornImage *base_image, uint32_t typedef_token, uint32_t *first_event_idx,
-                                        uint32_t *event_count);
-    VornMethod *(*added_methods_iter)(VornClass *klass, void **iter);
-    VornClassField *(*added_fields_iter)(VornClass *klass, bool lazy, void **iter);
-    uint32_t (*get_num_fields_added)(VornClass *klass);
-    uint32_t (*get_num_methods_added)(VornClass *klass);
-    const char *(*get_capabilities)(void);
-    uint32_t (*get_method_params)(VornImage *base_image, uint32_t methoddef_token, uint32_t *out_param_count_opt);
-    void *(*added_field_ldflda)(VornObject *instance, VornType *field_type, uint32_t fielddef_token,
-                                VornError *error);
-    VornProperty *(*added_properties_iter)(VornClass *klass, void **iter);
-    uint32_t (*get_property_idx)(VornProperty *prop);
-    VornEvent *(*added_events_iter)(VornClass *klass, void **iter);
-    uint32_t (*get_event_idx)(VornEvent *evt);
-};
-
-struct VornComponentDebugger {
-    VornComponent component;
-    void (*send_enc_delta)(VornImage *image, const void *dmeta, int32_t dmeta_len, const void *dpdb,
-                           int32_t dpdb_len);
-};
-
-// Filled by the component registry at start-up.
-extern VornComponentHotReload *vorn_component_hot_reload_private_ptr;
-extern VornComponentDebugger *vorn_component_debugger_private_ptr;
+// The component tables and the registry's pointers (filled at start-up) are the runtime
+// core's: vm/components.h.
 
 // Non-zero once the component has applied any update; tested before every row decode.
 extern uint32_t vorn_metadata_update_data_private;

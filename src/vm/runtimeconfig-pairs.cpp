@@ -117,12 +117,14 @@ void vorn_appctx_properties_build(int host_count, char *const *host_keys, char *
         out->keys[i] = host_utf16(host_keys[i]);
         out->values[i] = host_utf16(host_values[i]);
     }
+    out->config_texts = nullptr;
+    out->count = host_count;
+    if (pairs == 0)
+        return;
     size_t block_units = static_cast<size_t>(end - cursor) + 2 * static_cast<size_t>(pairs);
-    out->config_texts = pairs ? g_new(char16_t, block_units) : nullptr;
+    out->config_texts = g_new(char16_t, block_units);
     TextBlock block = {out->config_texts, out->config_texts + block_units};
-    int32_t stored = pairs ? decode_pairs(cursor, end, pairs, &block, out->keys + host_count, out->values + host_count)
-                           : 0;
-    out->count = host_count + stored;
+    out->count += decode_pairs(cursor, end, pairs, &block, out->keys + host_count, out->values + host_count);
 }
 
 void vorn_appctx_properties_free(VornAppContextProperties *properties)

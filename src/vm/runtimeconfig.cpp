@@ -98,6 +98,14 @@ void free_registered(void)
 
 void vorn_runtime_register_appctx_properties(int count, const char **keys, const char **values)
 {
+    // A repeated registration replaces the earlier copies, which nothing else holds.
+    VornvmRuntimeConfigArguments *args = registered.args;
+    VornvmRuntimeConfigCleanup cleanup = registered.cleanup;
+    void *user_data = registered.user_data;
+    free_registered();
+    registered.args = args;
+    registered.cleanup = cleanup;
+    registered.user_data = user_data;
     registered.count = count > 0 ? count : 0;
     registered.keys = g_new0(char *, registered.count + 1);
     registered.values = g_new0(char *, registered.count + 1);

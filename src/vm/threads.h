@@ -21,3 +21,8 @@ void vorn_threads_install_cleanup(VornThreadCleanupFunc func);
 void vorn_thread_exit(void);
 // Takes ownership of dir (a heap text).
 void vorn_set_thread_dump_dir(char *dir);
+
+// Tells the thread layer the runtime is shutting down.
+void vorn_threads_set_shutting_down(void);
+// Whether the calling thread was started by the runtime (not attached from outside).
+bool vorn_thread_current_is_runtime_started(void);

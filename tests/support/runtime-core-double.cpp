@@ -445,7 +445,7 @@ static VornEvent *stub_events_iter(VornClass *, void **) { return nullptr; }
 static uint32_t stub_event_idx(VornEvent *) { return 0; }
 
 static VornComponentHotReload hot_reload_stub = {
-    {1},           stub_false,         stub_set_fastpath,  stub_update_enabled, stub_no_inline,
+    {1, stub_false},                   stub_set_fastpath,  stub_update_enabled, stub_no_inline,
     stub_void,     stub_generation,    stub_image,         stub_effective_table, stub_apply_changes,
     stub_image,    stub_image,         stub_updated_rva,   stub_bounds,          stub_delta_heap,
     stub_ppdb,     stub_modified_rows, stub_num_rows,      stub_parent,          stub_linear_search,
@@ -461,7 +461,14 @@ static void record_enc_delta(VornImage *image, const void *, int32_t dmeta_len, 
     deltas.push_back({image, dmeta_len, dpdb_len});
 }
 
-static VornComponentDebugger debugger_double = {{1}, record_enc_delta};
+static VornComponentDebugger make_debugger_double()
+{
+    VornComponentDebugger table{};
+    table.component = {1, stub_false};
+    table.send_enc_delta = record_enc_delta;
+    return table;
+}
+static VornComponentDebugger debugger_double = make_debugger_double();
 
 // The root domain and its managed type-resolve event.
 struct VornDomain {
@@ -496,8 +503,13 @@ bool vorn_error_set_pending_exception_slow(VornError *error)
     return true;
 }
 
-VornComponentHotReload *vorn_component_hot_reload_private_ptr = &hot_reload_stub;
-VornComponentDebugger *vorn_component_debugger_private_ptr = &debugger_double;
+// The registry's pointers (vm/components.cpp) start at these tables, as if the registry had
+// run; a binary that runs the real registry replaces them.
+[[maybe_unused]] static const bool components_installed = [] {
+    vorn_component_hot_reload_private_ptr = &hot_reload_stub;
+    vorn_component_debugger_private_ptr = &debugger_double;
+    return true;
+}();
 
 namespace runtime_double {
 

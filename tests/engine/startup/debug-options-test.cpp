@@ -163,7 +163,7 @@ const char available_options[] =
 void parse_then_report(const char *list)
 {
     mini_parse_debug_env(list);
-    fprintf(stderr, "survived casts=%d", mini_debug_options.better_cast_details);
+    fprintf(stderr, "survived casts=%d", mini_debug_options.casts);
     exit(0);
 }
 
@@ -182,7 +182,7 @@ TEST_F(DebugOptions, RejectedElementLeavesEarlierOptionsApplied)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto child = [] {
         // A rejected element exits; watch the record from an exit handler.
-        atexit([] { fprintf(stderr, "casts=%d weak=%d", mini_debug_options.better_cast_details,
+        atexit([] { fprintf(stderr, "casts=%d weak=%d", mini_debug_options.casts,
                             mini_debug_options.weak_memory_model); });
         mini_parse_debug_env("casts,weak-memory-model,nope,handle-sigint");
     };
@@ -225,7 +225,7 @@ TEST_F(OptFlags, DefaultAddsTheProcessorsMoves)
 struct ListCase {
     const char *list;
     bool has_cmov;
-    VornOptFlags expected;
+    uint32_t expected;
 };
 
 TEST_F(OptFlags, ListsCombineInOrder)

@@ -7,9 +7,8 @@
 #include "engine/debug-options.h"
 #include "engine/generic-sharing.h"
 #include "jit/arch-cpu.h"
+#include "metadata/class-services.h"
 #include "vm/threads.h"
-
-int vorn_align_small_structs;
 
 namespace {
 std::vector<std::string> call_log;

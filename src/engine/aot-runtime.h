@@ -1,0 +1,14 @@
+// Precompiled-code entries start-up installs or calls. No precompiled module is ever loaded by
+// this program, but the entries keep their names and shapes.
+#pragma once
+
+struct VornCachedClassInfo;
+struct VornClass;
+struct VornImage;
+struct VornJitInfo;
+
+void vorn_aot_init(void);
+void vorn_aot_set_make_unreadable(bool unreadable);
+bool vorn_aot_get_cached_class_info(VornClass *klass, VornCachedClassInfo *info);
+bool vorn_aot_get_class_from_name(VornImage *image, const char *name_space, const char *name, VornClass **klass);
+VornJitInfo *vorn_aot_find_jit_info(VornImage *image, void *addr);

@@ -1,0 +1,34 @@
+// Exception-handling, stack-walking, unwinding and signal entries start-up installs or calls.
+#pragma once
+
+#include <cstdint>
+
+struct VornArray;
+struct VornClass;
+struct VornJitTls;
+struct VornMethod;
+struct VornObject;
+
+void vorn_exceptions_init(void);
+void vorn_unwind_init(void);
+void vorn_set_cast_details(VornClass *from, VornClass *to);
+VornArray *vorn_get_trace(VornObject *exc, int32_t skip, bool need_file_info);
+bool vorn_get_frame_info(int32_t skip, VornMethod **out_method, int32_t *il_offset, int32_t *native_offset,
+                         char **file, int32_t *line, int32_t *column);
+void vorn_free_altstack(VornJitTls *tls);
+// The number of exceptions thrown so far.
+uint32_t vorn_exceptions_thrown(void);
+
+void vorn_init_native_crash_info(void);
+void vorn_runtime_install_handlers(void);
+void vorn_lldb_init(const char *options);
+void vorn_runtime_setup_stat_profiler(void);
+
+// Thread-information runtime callbacks (stack walking and signals).
+struct VornContext;
+struct VornThreadInfo;
+struct VornThreadUnwindState;
+void vorn_setup_async_callback(VornContext *ctx, void (*async_cb)(void *fun), void *user_data);
+bool vorn_thread_state_init_from_sigctx(VornThreadUnwindState *state, void *sigctx);
+bool vorn_thread_state_init_from_handle(VornThreadUnwindState *tctx, VornThreadInfo *info, void *sigctx);
+bool vorn_thread_state_init(VornThreadUnwindState *tctx);

@@ -1,0 +1,75 @@
+// vorn_jit_exec: runs the entry assembly's module constructor and entry point in the GC-unsafe
+// state (left on every return), reporting the three start failures with the foundation's print
+// function, which the host may redirect.
+#include "engine/startup.h"
+
+#include "eglib/glib.h"
+#include "metadata/image-storage.h"
+#include "metadata/image.h"
+#include "metadata/loader.h"
+#include "metadata/metadata-services.h"
+#include "utils/vorn-error-exception.h"
+#include "utils/vorn-threads-coop.h"
+#include "vm/runtime-invoke.h"
+#include "vm/runtime-main.h"
+#include "vm/runtime-shutdown.h"
+
+namespace {
+
+struct GcUnsafeRegion {
+    void *stackdata = nullptr;
+    void *cookie;
+    GcUnsafeRegion() { cookie = vorn_threads_enter_gc_unsafe_region_unbalanced(&stackdata); }
+    ~GcUnsafeRegion() { vorn_threads_exit_gc_unsafe_region_unbalanced(cookie, &stackdata); }
+};
+
+int run_main(VornMethod *method, int argc, char *argv[])
+{
+    VornObject *exc = nullptr;
+    int result;
+    if (vorn_llvm_only) {
+        result = vorn_runtime_try_run_main(method, argc, argv, &exc);
+    } else {
+        VornError error;
+        error_init(&error);
+        result = vorn_runtime_run_main_checked(method, argc, argv, &error);
+        if (!is_ok(&error))
+            exc = vorn_error_convert_to_exception(&error);
+    }
+    if (exc) {
+        vorn_unhandled_exception_internal(exc);
+        vorn_invoke_unhandled_exception_hook(exc);
+    }
+    return result;
+}
+
+}  // namespace
+
+bool vorn_llvm_only;
+
+int vorn_jit_exec(VornDomain *, VornAssembly *assembly, int argc, char *argv[])
+{
+    GcUnsafeRegion unsafe;
+    VornImage *image = vorn_assembly_get_image_internal(assembly);
+    VornError error;
+    error_init(&error);
+    if (!vorn_runtime_run_module_cctor(image, &error)) {
+        vorneg_g_print("Failed to run module constructor due to %s\n", vorn_error_get_message(&error));
+        vorn_error_cleanup(&error);
+        return 1;
+    }
+    uint32_t entry = vorn_image_get_entry_point(image);
+    if (!entry) {
+        vorneg_g_print("Assembly '%s' doesn't have an entry point.\n", vorn_image_get_filename(image));
+        vorn_environment_exitcode_set(1);
+        return 1;
+    }
+    VornMethod *method = vorn_get_method_checked(image, entry, nullptr, nullptr, &error);
+    if (!method) {
+        vorneg_g_print("The entry point method could not be loaded due to %s\n", vorn_error_get_message(&error));
+        vorn_error_cleanup(&error);
+        vorn_environment_exitcode_set(1);
+        return 1;
+    }
+    return run_main(method, argc, argv);
+}

@@ -1,0 +1,233 @@
+// mini_init: the fixed start-up sequence that wires every subsystem together, in the order
+// the subsystems depend on one another (components before the debug options are read, the
+// runtime callbacks before the root domain exists, the root domain before the first managed
+// thread). Each numbered block below is one start-up step.
+#include "engine/startup.h"
+
+#include <cstdlib>
+#include <pthread.h>
+
+#include "eglib/glib.h"
+#include "engine/aot-runtime.h"
+#include "engine/component-stubs.h"
+#include "engine/debug-options.h"
+#include "engine/exceptions.h"
+#include "engine/generic-sharing.h"
+#include "engine/jit-runtime.h"
+#include "engine/trampolines.h"
+#include "icall/icall-startup.h"
+#include "interp/interp-services.h"
+#include "jit/arch-cpu.h"
+#include "jit/jit-init.h"
+#include "marshal/marshal-init.h"
+#include "utils/vorn-codeman.h"
+#include "utils/vorn-counters.h"
+#include "utils/vorn-hwcap.h"
+#include "utils/vorn-mmap.h"
+#include "utils/vorn-threads-coop.h"
+#include "utils/vorn-threads-posix.h"
+#include "utils/vorn-threads.h"
+#include "utils/vorn-tls.h"
+#include "vm/components.h"
+#include "vm/profiler.h"
+#include "vm/root-domain.h"
+#include "vm/runtime-shutdown.h"
+#include "vm/w32handle.h"
+
+bool vorn_do_signal_chaining;
+bool vorn_do_crash_chaining;
+bool vorn_use_interpreter;
+bool vorn_aot_only;
+bool vorn_compile_aot;
+GPtrArray *profile_options;
+
+namespace {
+
+pthread_mutex_t jit_mutex;
+const char *interp_options;
+
+// The compile-arbitration table of compile on demand: created here, used there.
+struct CompilationData {
+    pthread_mutex_t mutex;
+    GPtrArray *in_flight;
+};
+CompilationData compilation_data;
+
+VornCodeManager *global_codeman;
+
+// Counter kinds: integers of the JIT section (the counters facility keeps nothing).
+constexpr int COUNTER_JIT_INT = (1 << 8) | 0;
+
+// Counters of the JIT section.
+int32_t methods_compiled_counter, methods_aot_counter, methods_aot_llvm_counter, methods_jitted_counter,
+    methods_llvm_counter, methods_interp_counter;
+
+const VornThreadInfoRuntimeCallbacks thread_info_runtime_callbacks = {
+    vorn_setup_async_callback, vorn_thread_state_init_from_sigctx, vorn_thread_state_init_from_handle,
+    vorn_thread_state_init};
+
+void create_recursive_mutex(pthread_mutex_t *mutex)
+{
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
+    pthread_mutex_init(mutex, &attr);
+    pthread_mutexattr_destroy(&attr);
+}
+
+void install_components(void)
+{
+    VornComponentInits inits = {vorn_component_debugger_init, vorn_component_hot_reload_init,
+                                vorn_component_event_pipe_init, vorn_component_diagnostics_server_init,
+                                vorn_component_marshal_ilgen_init};
+    vorn_components_install_inits(&inits);
+    vorn_components_init();
+    vorn_component_debugger()->parse_options(vorn_debugger_agent_get_sdb_options());
+}
+
+void install_runtime_callbacks(void)
+{
+    VornRuntimeCallbacks callbacks;
+    mini_fill_runtime_callbacks(&callbacks);
+    vorn_install_callbacks(&callbacks);
+}
+
+void load_profilers(void)
+{
+    if (!profile_options)
+        profile_options = vorneg_g_ptr_array_new();
+    if (const char *profile = getenv("VORN_PROFILE"))
+        vorneg_g_ptr_array_add(profile_options, vorneg_strdup(profile));
+    for (unsigned i = 0; i < profile_options->len; i++)
+        vorn_profiler_load(static_cast<const char *>(g_ptr_array_index(profile_options, i)));
+    vorn_profiler_started();
+}
+
+void set_profiler_context_accessors(void)
+{
+    VornProfilerContextAccessors accessors = {mini_profiler_context_enable, mini_profiler_context_get_this,
+                                              mini_profiler_context_get_argument, mini_profiler_context_get_local,
+                                              mini_profiler_context_get_result, mini_profiler_context_free_buffer};
+    vorn_profiler_set_context_accessors(&accessors);
+}
+
+void register_jit_counters(void)
+{
+    vorn_counters_register("Compiled methods", COUNTER_JIT_INT, &methods_compiled_counter);
+    vorn_counters_register("Methods from AOT", COUNTER_JIT_INT, &methods_aot_counter);
+    vorn_counters_register("Methods from AOT+LLVM", COUNTER_JIT_INT, &methods_aot_llvm_counter);
+    vorn_counters_register("Methods JITted using vorn JIT", COUNTER_JIT_INT,
+                           &methods_jitted_counter);
+    vorn_counters_register("Methods JITted using LLVM", COUNTER_JIT_INT, &methods_llvm_counter);
+    vorn_counters_register("Methods using the interpreter", COUNTER_JIT_INT,
+                           &methods_interp_counter);
+}
+
+void raise_main_thread_name(void)
+{
+    if (vorn_profiler_counters.thread_name_count)
+        vorn_profiler_raise_thread_name(static_cast<uintptr_t>(vorn_native_thread_id_get()), "Main");
+}
+
+}  // namespace
+
+void vorn_set_signal_chaining(bool chain_signals) { vorn_do_signal_chaining = chain_signals; }
+void vorn_set_crash_chaining(bool chain_crashes) { vorn_do_crash_chaining = chain_crashes; }
+
+void vorn_jit_lock(void) { pthread_mutex_lock(&jit_mutex); }
+void vorn_jit_unlock(void) { pthread_mutex_unlock(&jit_mutex); }
+
+VornDomain *mini_init(const char *root_domain_name)
+{
+    vorn_component_event_pipe_100ns_ticks_start();                       // 1
+    vorn_interp_stub_init();                                             // 2
+    install_components();                                                // 3
+    if (vorn_use_interpreter)                                            // 4
+        vorn_ee_interp_init(interp_options);
+    vorn_marshal_lightweight_init();                                     // 5
+    vorn_component_marshal_ilgen()->ilgen_init();
+    vorn_component_marshal_ilgen()->install_callbacks_vorn(vorn_marshal_get_vorn_callbacks_for_ilgen());
+    create_recursive_mutex(&jit_mutex);                                  // 6
+    vorn_cross_helpers_run();
+    vorn_counters_init();                                                // 7
+    mini_jit_init();
+    pthread_mutex_init(&compilation_data.mutex, nullptr);                // 8
+    compilation_data.in_flight = vorneg_g_ptr_array_new();
+    if (!default_opt_set)                                                // 9
+        default_opt = vorn_parse_default_optimizations(nullptr);
+    if (vorn_aot_only)                                                   // 10
+        vorn_set_generic_sharing_vt_supported(true);
+    vorn_tls_init_runtime_keys();                                        // 11
+    if (!global_codeman)                                                 // 12
+        global_codeman = vorn_compile_aot ? vorn_code_manager_new_aot() : vorn_code_manager_new();
+    install_runtime_callbacks();                                         // 13
+    vorn_w32handle_init();                                               // 14
+    vorn_thread_info_runtime_init(const_cast<VornThreadInfoRuntimeCallbacks *>(&thread_info_runtime_callbacks));
+    mini_parse_debug_env(getenv("VORN_DEBUG"));                          // 15
+    vorn_code_manager_init();                                            // 16
+    vorn_hwcap_init();
+    vorn_arch_cpu_init();
+    vorn_arch_init();
+    vorn_unwind_init();
+    if (mini_debug_options.lldb || getenv("VORN_LLDB"))                  // 17
+        vorn_lldb_init("");
+    vorn_trampolines_init();                                             // 18
+    if (default_opt & VORN_OPT_AOT)                                      // 19
+        vorn_aot_init();
+    vorn_component_debugger()->init();                                   // 20
+    vorn_set_generic_sharing_supported(true);                            // 21
+    vorn_thread_info_signals_init();                                     // 22
+    vorn_init_native_crash_info();
+    vorn_runtime_install_handlers();
+    vorn_threads_install_cleanup(mini_thread_cleanup);                   // 23
+    set_profiler_context_accessors();                                    // 24
+    load_profilers();                                                    // 25
+    if (mini_debug_options.collect_pagefault_stats)                      // 26
+        vorn_aot_set_make_unreadable(true);
+    if (vorn_compile_aot)
+        vorn_runtime_set_no_exec(true);
+    VornDomain *domain = vorn_init(root_domain_name);                    // 27
+    if (vorn_compile_aot)                                                // 28
+        vorn_component_diagnostics_server()->disable();
+    vorn_component_event_pipe()->init();                                 // 29
+    int64_t elapsed = vorn_component_event_pipe_100ns_ticks_stop();
+    vorn_component_event_pipe()->add_rundown_execution_checkpoint_2(
+        "RuntimeInit", vorn_component_event_pipe()->convert_100ns_ticks_to_timestamp_t(-elapsed));
+    if (vorn_aot_only)                                                   // 30
+        vorn_marshal_use_aot_wrappers(true);
+    vorn_arch_finish_init();                                             // 31
+    vorn_exceptions_init();
+    mini_gc_init();
+    vorn_create_icall_signatures();
+    register_jit_counters();                                             // 32
+    vorn_marshal_init();                                                 // 33
+    vorn_arch_register_lowlevel_calls();
+    mini_register_jit_icalls();                                          // 34
+    vorn_generic_sharing_init();                                         // 35
+    vorn_simd_intrinsics_init();
+    vorn_tramp_infos_register_pending();                                 // 36
+    vorn_mem_account_register_counters();                                // 37
+    vorn_install_runtime_cleanup(runtime_cleanup);
+    VornError error;                                                     // 38
+    error_init(&error);
+    vorn_runtime_init_checked(domain, vorn_thread_start_cb, vorn_thread_attach_cb, &error);
+    g_assertf(is_ok(&error), "%s", vorn_error_get_message(&error));
+    vorn_thread_internal_attach(domain);                                 // 39
+    raise_main_thread_name();
+    vorn_threads_set_runtime_startup_finished();                         // 40
+    vorn_component_event_pipe()->finish_init();
+    if (vorn_profiler_sampling_enabled())
+        vorn_runtime_setup_stat_profiler();
+    if (vorn_profiler_counters.runtime_initialized_count)
+        vorn_profiler_raise_runtime_initialized();
+    vorn_runtime_run_startup_hooks();
+    return domain;                                                       // 41
+}
+
+VornDomain *vorn_jit_init_version(const char *root_domain_name, const char *)
+{
+    VornDomain *domain = mini_init(root_domain_name);
+    void *stackdata = nullptr;
+    vorn_threads_enter_gc_safe_region_unbalanced(&stackdata);
+    return domain;
+}

@@ -1,0 +1,58 @@
+// Engine start-up: the host's calls that bring the engine up (vorn_jit_init_version runs
+// mini_init's fixed sequence) and run the program (vorn_jit_exec), the interpreter forwarding
+// table, the chaining switches, and the small runtime callbacks start-up fills itself. Start-up
+// is single-shot and runs on the main thread before any other managed thread exists.
+#pragma once
+
+#include <cstdint>
+
+#include "eglib/garray.h"
+#include "eglib/gptrarray.h"
+#include "vm/runtime-callbacks.h"
+#include "vm/threads.h"
+
+struct VornAssembly;
+struct VornDomain;
+struct VornEECallbacks;
+struct VornObject;
+
+VornDomain *mini_init(const char *root_domain_name);
+extern "C" VornDomain *vorn_jit_init_version(const char *root_domain_name, const char *runtime_version);
+extern "C" int vorn_jit_exec(VornDomain *domain, VornAssembly *assembly, int argc, char *argv[]);
+
+extern "C" void vorn_set_signal_chaining(bool chain_signals);
+extern "C" void vorn_set_crash_chaining(bool chain_crashes);
+extern bool vorn_do_signal_chaining;
+extern bool vorn_do_crash_chaining;
+
+// Execution modes; neither is ever on in this program (no precompiled code is run or made).
+extern bool vorn_aot_only;
+extern bool vorn_compile_aot;
+extern bool vorn_llvm_only;
+
+// The interpreter switch and the table every engine call into the interpreter goes through.
+extern bool vorn_use_interpreter;
+void mini_install_interp_callbacks(const VornEECallbacks *callbacks);
+const VornEECallbacks *mini_get_interp_callbacks(void);
+int vorn_ee_api_version(void);
+void vorn_interp_entry_from_trampoline(void *a, void *b, void *c, void *d, void *e, void *f);
+void vorn_interp_to_native_trampoline(void *a, void *b, void *c, void *d, void *e, void *f);
+
+// Profile options: VORN_PROFILE's value is appended by mini_init.
+extern GPtrArray *profile_options;
+
+// The engine's runtime mutex (recursive).
+void vorn_jit_lock(void);
+void vorn_jit_unlock(void);
+
+// The runtime callbacks as mini_init installs them.
+void mini_fill_runtime_callbacks(VornRuntimeCallbacks *callbacks);
+
+// Thread and runtime hooks installed by start-up.
+void vorn_thread_start_cb(intptr_t tid, void *stack_start, void *func);
+void vorn_thread_attach_cb(intptr_t tid, void *stack_start);
+void vorn_thread_abort(VornObject *exc);
+void vorn_thread_abort_dummy(VornObject *exc);
+void mini_thread_cleanup(intptr_t tid);
+void runtime_cleanup(VornDomain *domain, void *user_data);
+void vorn_runtime_print_stats(void);

@@ -1,0 +1,5 @@
+// The internal-call layer's start-up entry the engine calls: building the method signatures of
+// the JIT helper-call signature table.
+#pragma once
+
+void vorn_create_icall_signatures(void);

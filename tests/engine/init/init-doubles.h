@@ -1,0 +1,19 @@
+// Recording doubles of mini_init's callees whose subsystems have not landed: each appends its
+// name to the call log; vorn_init attaches the thread and hands out a static domain.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "vm/runtime-callbacks.h"
+
+struct VornDomain;
+
+namespace init_double {
+
+std::vector<std::string> &calls();
+VornDomain *root_domain();
+const VornRuntimeCallbacks &installed_callbacks();
+std::vector<std::string> &profiler_descriptions();
+
+}  // namespace init_double

@@ -1,0 +1,131 @@
+// mini_init step by step: every callee whose subsystem has not landed is a recording double
+// (init-doubles.cpp), so the recorded sequence shows the order; the installed runtime
+// callbacks are checked slot by slot; VORN_DEBUG and VORN_PROFILE are read on the way; the
+// main thread is left GC-safe. Start-up is single-shot, so the whole run happens once.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/debug-options.h"
+#include "engine/startup.h"
+#include "engine/init/init-doubles.h"
+#include "utils/vorn-threads-state-machine.h"
+#include "utils/vorn-threads.h"
+#include "vm/components.h"
+#include "vm/root-domain.h"
+
+namespace {
+
+const std::vector<std::string> expected_order = {
+    "vorn_interp_stub_init",
+    "vorn_component_marshal_ilgen_init",
+    "vorn_marshal_lightweight_init",
+    "ilgen_init",
+    "vorn_marshal_get_vorn_callbacks_for_ilgen",
+    "install_callbacks_vorn",
+    "mini_jit_init",
+    "vorn_arch_cpu_optimizations",
+    "vorn_install_callbacks",
+    "vorn_w32handle_init",
+    "vorn_arch_cpu_init",
+    "vorn_arch_init",
+    "vorn_unwind_init",
+    "vorn_trampolines_init",
+    "vorn_aot_init",
+    "vorn_set_generic_sharing_supported(1)",
+    "vorn_init_native_crash_info",
+    "vorn_runtime_install_handlers",
+    "vorn_threads_install_cleanup",
+    "vorn_init(/some/dir/startup-test-domain)",
+    "vorn_arch_finish_init",
+    "vorn_exceptions_init",
+    "mini_gc_init",
+    "vorn_create_icall_signatures",
+    "vorn_marshal_init",
+    "vorn_arch_register_lowlevel_calls",
+    "mini_register_jit_icalls",
+    "vorn_generic_sharing_init",
+    "vorn_simd_intrinsics_init",
+    "vorn_tramp_infos_register_pending",
+    "vorn_runtime_init_checked",
+    "vorn_thread_internal_attach",
+    "vorn_runtime_run_startup_hooks",
+};
+
+class StartupOrder : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("VORN_DEBUG", "casts,,weak-memory-model", 1);
+        setenv("VORN_PROFILE", "log:calls", 1);
+        domain = vorn_jit_init_version("/some/dir/startup-test-domain", "ignored-version");
+    }
+    static VornDomain *domain;
+};
+VornDomain *StartupOrder::domain;
+
+TEST_F(StartupOrder, CallsFollowTheSteps)
+{
+    EXPECT_EQ(domain, init_double::root_domain());
+    EXPECT_EQ(init_double::calls(), expected_order);
+}
+
+TEST_F(StartupOrder, EnvironmentIsReadOnTheWay)
+{
+    EXPECT_EQ(mini_debug_options.casts, 1);
+    EXPECT_EQ(mini_debug_options.weak_memory_model, 1);
+    EXPECT_EQ(default_opt, VORN_OPT_BUILTIN_DEFAULT | VORN_OPT_CMOV | VORN_OPT_FCMOV);
+    ASSERT_NE(profile_options, nullptr);
+    ASSERT_EQ(profile_options->len, 1u);
+    EXPECT_STREQ(static_cast<const char *>(g_ptr_array_index(profile_options, 0)), "log:calls");
+    EXPECT_EQ(init_double::profiler_descriptions(), std::vector<std::string>{"log:calls"});
+}
+
+TEST_F(StartupOrder, ComponentsAreTheStubs)
+{
+    ASSERT_NE(vorn_component_debugger(), nullptr);
+    EXPECT_FALSE(vorn_component_debugger()->component.available());
+    EXPECT_FALSE(vorn_component_event_pipe()->component.available());
+    EXPECT_FALSE(vorn_component_hot_reload()->component.available());
+    EXPECT_FALSE(vorn_component_diagnostics_server()->component.available());
+}
+
+TEST_F(StartupOrder, RuntimeCallbacksStartUpFillsItself)
+{
+    const VornRuntimeCallbacks &cb = init_double::installed_callbacks();
+    int marker;
+    EXPECT_EQ(cb.create_ftnptr(&marker), &marker);
+    EXPECT_EQ(cb.get_addr_from_ftnptr(&marker), &marker);
+    char *info = cb.get_runtime_build_info();
+    EXPECT_EQ(std::string(info), std::string("4.0.30319 (") + cb.get_runtime_build_version() + ")");
+    free(info);
+    EXPECT_FALSE(cb.is_interpreter_enabled());
+    EXPECT_EQ(cb.debug_log_is_enabled, vorn_component_debugger()->debug_log_is_enabled);
+    EXPECT_EQ(cb.debug_log, vorn_component_debugger()->debug_log);
+    EXPECT_EQ(cb.unused_slot_15, nullptr);
+    EXPECT_NE(cb.init_class, nullptr);
+    EXPECT_NE(cb.set_type_load_failure, nullptr);
+    for (size_t slot = 0; slot < VORN_RUNTIME_CALLBACK_SLOTS; slot++) {
+        void *value = reinterpret_cast<void *const *>(&cb)[slot];
+        EXPECT_EQ(value == nullptr, slot == 15) << "slot " << slot;
+    }
+    // The IMT slot index 5 asks for vtable slot index -14.
+    init_double::calls().clear();
+    cb.get_imt_trampoline(nullptr, 5);
+    EXPECT_EQ(init_double::calls(), std::vector<std::string>{"mini_get_vtable_trampoline(-14)"});
+    int64_t methods, il, native, time;
+    cb.get_jit_stats(&methods, &il, &native, &time);
+    EXPECT_EQ(methods, 0);
+}
+
+TEST_F(StartupOrder, MainThreadIsLeftGcSafe)
+{
+    VornThreadInfo *info = vorn_thread_info_current();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(vorn_thread_info_current_state(info), STATE_BLOCKING);
+}
+
+}  // namespace

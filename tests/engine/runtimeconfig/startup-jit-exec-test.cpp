@@ -1,0 +1,146 @@
+// vorn_jit_exec's start failures and its run of the entry point: an assembly without an entry
+// point, a failing module constructor, an entry-point token that names no method, and a
+// normal run whose result comes back (run-main and the module constructor are doubles).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/startup.h"
+#include "metadata/assembly-load-context.h"
+#include "metadata/image-storage.h"
+#include "metadata/metadata-services.h"
+#include "support/test-host.h"
+#include "vm/runtime-invoke.h"
+#include "vm/runtime-main.h"
+#include "vm/runtime-shutdown.h"
+
+namespace {
+
+std::string printed;
+VornImage *failing_cctor_image;
+int main_result = 17;
+std::vector<std::string> main_calls;
+
+void capture_print(const char *text) { printed += text; }
+
+class JitExec : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_NE(test_host::load_corlib(VORN_CORELIB_DLL), nullptr); }
+    void SetUp() override
+    {
+        printed.clear();
+        main_calls.clear();
+        failing_cctor_image = nullptr;
+        previous = vorneg_set_print_handler(capture_print);
+        vorn_environment_exitcode_set(0);
+    }
+    void TearDown() override { vorneg_set_print_handler(previous); }
+    static VornAssembly *open(const std::string &path)
+    {
+        return test_host::open_assembly(vorn_alc_get_default(), path);
+    }
+    GPrintFunc previous;
+};
+
+TEST_F(JitExec, AssemblyWithoutEntryPoint)
+{
+    std::string path = std::string(STARTUP_FIXTURE_DIR) + "/NoEntry.dll";
+    VornAssembly *assembly = open(path);
+    ASSERT_NE(assembly, nullptr);
+    EXPECT_EQ(vorn_jit_exec(nullptr, assembly, 0, nullptr), 1);
+    EXPECT_EQ(printed, "Assembly '" + std::string(vorn_image_get_filename(vorn_assembly_get_image_internal(assembly))) +
+                           "' doesn't have an entry point.\n");
+    EXPECT_EQ(vorn_environment_exitcode_get(), 1);
+    EXPECT_TRUE(main_calls.empty());
+}
+
+TEST_F(JitExec, FailingModuleConstructorLeavesTheExitCode)
+{
+    VornAssembly *assembly = open(std::string(STARTUP_FIXTURE_DIR) + "/EntryApp.exe");
+    ASSERT_NE(assembly, nullptr);
+    failing_cctor_image = vorn_assembly_get_image_internal(assembly);
+    EXPECT_EQ(vorn_jit_exec(nullptr, assembly, 0, nullptr), 1);
+    EXPECT_EQ(printed.rfind("Failed to run module constructor due to module initializer threw", 0), 0u) << printed;
+    EXPECT_EQ(printed.back(), '\n');
+    EXPECT_EQ(vorn_environment_exitcode_get(), 0);
+    EXPECT_TRUE(main_calls.empty());
+}
+
+TEST_F(JitExec, EntryPointResultComesBack)
+{
+    VornAssembly *assembly = open(std::string(STARTUP_FIXTURE_DIR) + "/EntryApp.exe");
+    ASSERT_NE(assembly, nullptr);
+    char arg0[] = "first";
+    char *argv[] = {arg0, nullptr};
+    EXPECT_EQ(vorn_jit_exec(nullptr, assembly, 1, argv), main_result);
+    EXPECT_EQ(main_calls, std::vector<std::string>{"Main argc=1"});
+    EXPECT_EQ(printed, "");
+}
+
+TEST_F(JitExec, UnloadableEntryPoint)
+{
+    std::ifstream in(std::string(STARTUP_FIXTURE_DIR) + "/BadEntryApp.exe", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The CLI header begins with its size (72) and runtime version 2.5; the entry-point token
+    // is its sixth word.
+    const char cli_header[] = {0x48, 0, 0, 0, 2, 0, 5, 0};
+    auto at = std::search(bytes.begin(), bytes.end(), std::begin(cli_header), std::end(cli_header));
+    ASSERT_NE(at, bytes.end());
+    size_t token_offset = static_cast<size_t>(at - bytes.begin()) + 20;
+    ASSERT_EQ(static_cast<uint8_t>(bytes[token_offset + 3]), 0x06);
+    bytes[token_offset] = 0x63;
+    VornImage *image = test_host::load_image(bytes.data(), static_cast<uint32_t>(bytes.size()), "BadEntryApp.exe");
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(vorn_image_get_assembly(image), nullptr);
+    EXPECT_EQ(vorn_jit_exec(nullptr, vorn_image_get_assembly(image), 0, nullptr), 1);
+    EXPECT_EQ(printed.rfind("The entry point method could not be loaded due to ", 0), 0u) << printed;
+    EXPECT_EQ(printed.back(), '\n');
+    EXPECT_EQ(vorn_environment_exitcode_get(), 1);
+    EXPECT_TRUE(main_calls.empty());
+}
+
+}  // namespace
+
+// Doubles of the runtime core's module-constructor and run-main entries.
+bool vorn_runtime_run_module_cctor(VornImage *image, VornError *error)
+{
+    if (image != failing_cctor_image)
+        return true;
+    vorn_error_set_execution_engine(error, "module initializer threw");
+    return false;
+}
+
+int vorn_runtime_run_main_checked(VornMethod *, int argc, char **, VornError *)
+{
+    main_calls.push_back("Main argc=" + std::to_string(argc));
+    return main_result;
+}
+
+int vorn_runtime_try_run_main(VornMethod *, int, char **, VornObject **) { return -1; }
+void vorn_unhandled_exception_internal(VornObject *) {}
+void vorn_invoke_unhandled_exception_hook(VornObject *) { abort(); }
+
+// The exception services a failed run-main's error converts through; never reached here.
+#include "utils/vorn-error-services.h"
+VornObject **vorn_corlib_exception_new_with_args(const char *, const char *, const char *, const char *, VornError *)
+{
+    return nullptr;
+}
+VornObject **vorn_exception_new_by_name_msg(VornImage *, const char *, const char *, const char *, VornError *)
+{
+    return nullptr;
+}
+VornObject **vorn_exception_from_name_two_strings_checked(VornImage *, const char *, const char *, VornObject **,
+                                                          VornObject **, VornError *)
+{
+    return nullptr;
+}
+VornObject **vorn_exception_new_argument(const char *, const char *, VornError *) { return nullptr; }
+VornObject **vorn_exception_new_argument_null(const char *, VornError *) { return nullptr; }
+VornObject **vorn_exception_new_argument_out_of_range(const char *, const char *, VornError *) { return nullptr; }
+VornObject **vorn_get_exception_out_of_memory_handle(void) { return nullptr; }
+VornDomain *vorn_domain_get(void) { return nullptr; }
+VornObject *vorn_domain_get_out_of_memory_ex(VornDomain *) { return nullptr; }

@@ -1,0 +1,157 @@
+// The host's runtime properties: path lists counted up to the first empty entry, the trusted
+// platform assemblies list, the keys start-up acts on (matched by length and bytes), and the
+// trusted-assembly preload hook: file names compared by length then ignoring ASCII case, a
+// missing file skipped for the next entry with the same name.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "eglib/glib.h"
+#include "engine/host-entry.h"
+#include "metadata/assembly-hooks.h"
+#include "metadata/assembly-name.h"
+#include "metadata/image-storage.h"
+#include "metadata/metadata-services.h"
+#include "support/test-host.h"
+#include "vm/native-library.h"
+
+namespace {
+
+uintptr_t override_address;
+int override_installs;
+std::vector<std::string> search_dirs;
+
+std::vector<std::string> entries_of(char **entries)
+{
+    std::vector<std::string> result;
+    for (char **entry = entries; entry && *entry; entry++)
+        result.emplace_back(*entry);
+    return result;
+}
+
+struct PathCase {
+    const char *value;
+    uint32_t count;
+    std::vector<std::string> entries;
+};
+
+TEST(StartupProperties, PathListsCountLeadingNonEmptyEntries)
+{
+    const PathCase cases[] = {
+        {"a::b", 1, {"a", "", "b"}}, {"a:b", 2, {"a", "b"}}, {"", 0, {}}, {":a", 0, {"", "a"}},
+        {"/x/y:/z:", 2, {"/x/y", "/z", ""}},
+    };
+    for (const PathCase &c : cases) {
+        SCOPED_TRACE(c.value);
+        VornPathList list{};
+        vorn_path_list_build(&list, c.value);
+        EXPECT_EQ(list.count, c.count);
+        EXPECT_EQ(entries_of(list.entries), c.entries);
+        vorneg_g_strfreev(list.entries);
+    }
+}
+
+TEST(StartupProperties, TrustedListKeepsBaseNamesAndLengths)
+{
+    VornTrustedAssemblies *list = vorn_trusted_assemblies_build("/lib/A.dll::/other/Bee.dll");
+    ASSERT_EQ(list->count, 1u);
+    EXPECT_STREQ(list->basenames[0], "A.dll");
+    EXPECT_EQ(list->basenames[1], nullptr);
+    EXPECT_EQ(list->basename_lens[0], 5);
+    EXPECT_EQ(list->basename_lens[1], 0);
+    EXPECT_EQ(entries_of(list->assembly_filepaths), (std::vector<std::string>{"/lib/A.dll", "", "/other/Bee.dll"}));
+    vorn_trusted_assemblies_free(list);
+}
+
+TEST(StartupProperties, KeysStartUpActsOn)
+{
+    const char *keys[] = {"APP_PATHS", "PINVOKE_OVERRIDE", "NATIVE_DLL_SEARCH_DIRECTORIES", "APP_PATHSX",
+                          "NATIVE_DLL_SEARCH_DIRECTORIES", "OTHER"};
+    const char *values[] = {"/app/a:/app/b", "0x1234", "/first", "/ignored", "/n1:/n2", "x"};
+    vornvm_initialize(6, keys, values);
+    EXPECT_EQ(override_address, 0x1234u);
+    EXPECT_EQ(search_dirs, (std::vector<std::string>{"/n1", "/n2"}));
+    EXPECT_EQ(vorn_host_app_paths()->count, 2u);
+    EXPECT_EQ(entries_of(vorn_assemblies_get_path()), (std::vector<std::string>{"/app/a", "/app/b"}));
+    EXPECT_EQ(vorn_host_trusted_assemblies(), nullptr);
+
+    const char *octal_keys[] = {"PINVOKE_OVERRIDE"};
+    const char *octal_values[] = {"010"};
+    vornvm_initialize(1, octal_keys, octal_values);
+    EXPECT_EQ(override_address, 8u);
+}
+
+class TrustedPreloadHook : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_NE(test_host::load_corlib(VORN_CORELIB_DLL), nullptr); }
+    void SetUp() override
+    {
+        char dir[] = "/tmp/startup-tpa-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        root = dir;
+        mkdir((root + "/real").c_str(), 0755);
+        mkdir((root + "/deleted").c_str(), 0755);
+        std::ifstream in(std::string(STARTUP_FIXTURE_DIR) + "/System.Runtime.dll", std::ios::binary);
+        std::ofstream out(root + "/real/SYSTEM.RUNTIME.DLL", std::ios::binary);
+        out << in.rdbuf();
+    }
+    void TearDown() override
+    {
+        unlink((root + "/real/SYSTEM.RUNTIME.DLL").c_str());
+        rmdir((root + "/real").c_str());
+        rmdir((root + "/deleted").c_str());
+        rmdir(root.c_str());
+    }
+    VornAssembly *request(VornTrustedAssemblies *list, const char *name)
+    {
+        VornAssemblyName aname{};
+        aname.name = name;
+        return vorn_core_preload_hook(nullptr, &aname, nullptr, list, nullptr);
+    }
+    std::string root;
+};
+
+TEST_F(TrustedPreloadHook, MatchesByLengthIgnoringCaseAndSkipsMissingFiles)
+{
+    std::string value = root + "/deleted/System.Runtime.dll:" + root + "/real/SYSTEM.RUNTIME.DLL";
+    VornTrustedAssemblies *list = vorn_trusted_assemblies_build(value.c_str());
+    EXPECT_EQ(request(list, "System"), nullptr);
+    EXPECT_EQ(request(list, "System.Runtime.Extra"), nullptr);
+    EXPECT_EQ(request(nullptr, "System.Runtime"), nullptr);
+    VornAssembly *assembly = request(list, "System.Runtime");
+    vorn_trusted_assemblies_free(list);
+    ASSERT_NE(assembly, nullptr);
+    EXPECT_EQ(std::string(vorn_image_get_filename(vorn_assembly_get_image_internal(assembly))),
+              root + "/real/SYSTEM.RUNTIME.DLL");
+}
+
+TEST_F(TrustedPreloadHook, EntriesAfterAnEmptyOneAreNotSearched)
+{
+    std::string value = root + "/deleted/Other.dll::" + root + "/real/SYSTEM.RUNTIME.DLL";
+    VornTrustedAssemblies *list = vorn_trusted_assemblies_build(value.c_str());
+    EXPECT_EQ(list->count, 1u);
+    EXPECT_EQ(request(list, "System.Runtime"), nullptr);
+    vorn_trusted_assemblies_free(list);
+}
+
+}  // namespace
+
+// Recording doubles of native library resolution's settings.
+void vorn_loader_install_pinvoke_override(VornPInvokeOverride override_function)
+{
+    override_address = reinterpret_cast<uintptr_t>(override_function);
+    override_installs++;
+}
+
+void vorn_set_pinvoke_search_directories(int dir_count, char **dirs)
+{
+    search_dirs.clear();
+    for (int i = 0; i < dir_count; i++)
+        search_dirs.emplace_back(dirs[i]);
+    vorneg_g_strfreev(dirs);
+}

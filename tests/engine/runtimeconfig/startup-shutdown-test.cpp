@@ -1,0 +1,99 @@
+// Shutdown and the process-wide runtime state: eight threads race to begin the shutdown, one
+// wins and AppContext.OnProcessExit runs exactly once (through a counting double of the
+// try-invoke entry); the exit code, the quit hook and the entry assembly.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "metadata/class-members-query.h"
+#include "metadata/method-sig-body.h"
+#include "support/test-host.h"
+#include "vm/root-domain.h"
+#include "vm/runtime-invoke.h"
+#include "vm/runtime-shutdown.h"
+#include "vm/threads.h"
+
+namespace {
+
+std::atomic<int> process_exit_calls;
+std::atomic<int> shutting_down_calls;
+std::atomic<int> quit_calls;
+std::string invoked_method;
+VornDomain the_domain;
+
+void quit_recorder(VornDomain *domain, void *user_data)
+{
+    EXPECT_EQ(domain, &the_domain);
+    EXPECT_EQ(user_data, nullptr);
+    quit_calls++;
+}
+
+TEST(RuntimeShutdown, EightThreadsOneWinner)
+{
+    ASSERT_NE(test_host::load_corlib(VORN_CORELIB_DLL), nullptr);
+    constexpr int THREADS = 8;
+    std::atomic<int> ready{0};
+    std::atomic<int> winners{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < THREADS; i++) {
+        threads.emplace_back([&] {
+            ready++;
+            while (ready.load() < THREADS) {
+            }
+            if (vorn_runtime_try_shutdown())
+                winners++;
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(winners.load(), 1);
+    EXPECT_EQ(process_exit_calls.load(), 1);
+    EXPECT_EQ(shutting_down_calls.load(), 1);
+    EXPECT_EQ(invoked_method, "System.AppContext:OnProcessExit");
+    EXPECT_FALSE(vorn_runtime_try_shutdown());
+    EXPECT_EQ(process_exit_calls.load(), 1);
+}
+
+TEST(RuntimeShutdown, ExitCodeQuitHookAndEntryAssembly)
+{
+    vorn_environment_exitcode_set(42);
+    EXPECT_EQ(vorn_environment_exitcode_get(), 42);
+    vorn_environment_exitcode_set(0);
+    vorn_install_runtime_cleanup(nullptr);
+    vorn_runtime_quit_internal();
+    EXPECT_EQ(quit_calls.load(), 0);
+    vorn_install_runtime_cleanup(quit_recorder);
+    vorn_runtime_quit_internal();
+    EXPECT_EQ(quit_calls.load(), 1);
+
+    EXPECT_EQ(vorn_runtime_get_entry_assembly(), nullptr);
+    vorn_runtime_ensure_entry_assembly(nullptr);
+    EXPECT_EQ(vorn_runtime_get_entry_assembly(), nullptr);
+    auto *first = reinterpret_cast<VornAssembly *>(0x1000);
+    auto *second = reinterpret_cast<VornAssembly *>(0x2000);
+    vorn_runtime_ensure_entry_assembly(first);
+    vorn_runtime_ensure_entry_assembly(second);
+    EXPECT_EQ(vorn_runtime_get_entry_assembly(), first);
+}
+
+}  // namespace
+
+// Counting doubles of the runtime core's try-invoke, the thread layer's shutdown notice and the
+// root domain.
+VornObject *vorn_runtime_try_invoke(VornMethod *method, void *obj, void **params, VornObject **exc, VornError *)
+{
+    EXPECT_EQ(obj, nullptr);
+    EXPECT_EQ(params, nullptr);
+    EXPECT_NE(exc, nullptr);
+    VornClass *klass = vorn_method_get_class(method);
+    invoked_method = std::string(vorn_class_get_namespace(klass)) + "." + vorn_class_get_name(klass) + ":" +
+                     vorn_method_get_name(method);
+    process_exit_calls++;
+    return nullptr;
+}
+
+void vorn_threads_set_shutting_down(void) { shutting_down_calls++; }
+VornDomain *vorn_get_root_domain(void) { return &the_domain; }
