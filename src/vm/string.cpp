@@ -129,7 +129,7 @@ VornString *vorn_string_new_checked(const char *text, VornError *error)
 {
     error_init(error);
     char *message = nullptr;
-    VornString *s = from_8bit(text, -1, false, &message, error);
+    VornString *s = from_8bit(text, (ptrdiff_t)strlen(text), false, &message, error);
     if (message) {
         vorn_error_set_execution_engine(error, "String conversion error: %s", message);
         vorneg_g_free(message);

@@ -192,3 +192,8 @@
   .field [0] public object r
   .field [0] public int64 i
 }
+
+.class public auto ansi beforefieldinit Vm.Literals extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static string Shared() cil managed { ldstr "shared literal" ret }
+}

@@ -7,6 +7,8 @@
 #include "metadata/class-lookup.h"
 #include "metadata/class-members-query.h"
 #include "metadata/class-members.h"
+#include "metadata/method-header.h"
+#include "metadata/method-sig-body.h"
 #include "support/test-host.h"
 #include "vm/support/gc-double.h"
 
@@ -17,7 +19,14 @@ namespace {
 struct Loaded {
     VornImage *corlib = nullptr;
     VornImage *fixture = nullptr;
+    VornImage *second = nullptr;
 };
+
+VornImage *open_fixture(const char *file)
+{
+    VornAssembly *assembly = test_host::open_assembly(vorn_alc_get_default(), std::string(VM_FIXTURE_DIR) + "/" + file);
+    return assembly ? vorn_assembly_get_image_internal(assembly) : nullptr;
+}
 
 Loaded &loaded()
 {
@@ -25,9 +34,8 @@ Loaded &loaded()
         Loaded l;
 #ifdef VORN_CORELIB_DLL
         l.corlib = test_host::load_corlib(VORN_CORELIB_DLL);
-        VornAssembly *assembly =
-            test_host::open_assembly(vorn_alc_get_default(), std::string(VM_FIXTURE_DIR) + "/VmFix.dll");
-        l.fixture = assembly ? vorn_assembly_get_image_internal(assembly) : nullptr;
+        l.fixture = open_fixture("VmFix.dll");
+        l.second = open_fixture("VmFix2.dll");
 #endif
         return l;
     }();
@@ -38,6 +46,26 @@ Loaded &loaded()
 
 VornImage *corlib() { return loaded().corlib; }
 VornImage *fixture() { return loaded().fixture; }
+VornImage *second_fixture() { return loaded().second; }
+
+uint32_t first_literal_index(VornMethod *method)
+{
+    VornError error;
+    error_init(&error);
+    VornMethodHeader *header = vorn_method_get_header_checked(method, &error);
+    uint32_t index = 0;
+    for (uint32_t i = 0; header && i + 5 <= header->code_size && !index; i++) {
+        if (header->code[i] == 0x72) {
+            uint32_t token;
+            memcpy(&token, header->code + i + 1, 4);
+            index = token & 0x00FFFFFF;
+        }
+    }
+    if (header)
+        vorn_metadata_free_mh(header);
+    vorn_error_cleanup(&error);
+    return index;
+}
 
 VornClass *corlib_class(const char *name_space, const char *name)
 {
@@ -57,8 +85,11 @@ VornMethod *method_named(VornClass *klass, const char *name)
 
 std::string Error::message()
 {
+    // The record's names follow the text of some kinds of error: drop them.
     const char *text = vorn_error_get_message(&error);
-    return text ? text : "";
+    std::string message = text ? text : "";
+    size_t names = message.find(" assembly:");
+    return names == std::string::npos ? message : message.substr(0, names);
 }
 
 void TypesTest::SetUp()

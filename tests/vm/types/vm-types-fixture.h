@@ -15,11 +15,15 @@ namespace vm_test {
 
 VornImage *corlib();
 VornImage *fixture();
+VornImage *second_fixture();
+// The #US index of the first ldstr in the method's body.
+uint32_t first_literal_index(VornMethod *method);
 VornClass *corlib_class(const char *name_space, const char *name);
 VornClass *fixture_class(const char *name);
 VornMethod *method_named(VornClass *klass, const char *name);
 
-// An error record cleaned up at scope exit, with its message.
+// An error record cleaned up at scope exit, with its message (without the names some kinds of
+// error append).
 struct Error {
     VornError error;
     Error() { error_init(&error); }
