@@ -197,3 +197,33 @@
 {
   .method public hidebysig static string Shared() cil managed { ldstr "shared literal" ret }
 }
+
+// Classes whose constructors the tests replace with C++ stand-ins.
+.class public auto ansi Vm.CctorSelf extends [System.Private.CoreLib]System.Object
+{
+  .field public static int32 touched
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CctorA extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CctorB extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CctorSlow extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CctorThrows extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CctorDies extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.NoCctor extends [System.Private.CoreLib]System.Object
+{
+}
