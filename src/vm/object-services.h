@@ -4,9 +4,12 @@
 // through vm/runtime-callback-calls.h.
 #pragma once
 
+#include <cstdint>
+
 struct VornDomain;
 struct VornObject;
 
 VornDomain *vorn_get_root_domain(void);
 VornObject *vorn_get_ephemeron_tombstone(void);
 bool vorn_runtime_get_no_exec(void);
+int32_t vorn_environment_exitcode_get(void);

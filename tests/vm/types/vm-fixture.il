@@ -227,3 +227,13 @@
 .class public auto ansi Vm.NoCctor extends [System.Private.CoreLib]System.Object
 {
 }
+
+.class public auto ansi beforefieldinit Vm.BadToString extends [System.Private.CoreLib]System.Exception
+{
+  .method public hidebysig virtual instance string ToString() cil managed { ldnull ret }
+}
+
+.class public auto ansi beforefieldinit Vm.Generic extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static void M<T, U>(int32 a, string b) cil managed { ret }
+}
