@@ -28,6 +28,7 @@
 {
   .field public int32 x
   .field public int32 y
+  .method public hidebysig specialname rtspecialname instance void .ctor(int32 x, int32 y) cil managed { ret }
 }
 
 .class public sequential ansi sealed beforefieldinit Vm.RefPair extends [System.Private.CoreLib]System.ValueType
