@@ -78,7 +78,33 @@ int vorn_method_get_imt_slot(VornMethod *method)
 struct ImtCandidate {
     VornMethod *key;
     int32_t vtable_slot;
+    void *target_code;
 };
+
+// One generic virtual method called through one slot; lives as long as the process (the
+// memory managers that would own these are built elsewhere).
+struct GenericVirtualCase {
+    VornMethod *method;
+    void *code;
+    int32_t count;
+    GenericVirtualCase *next;
+};
+
+// Calls through a slot before its generic virtual case gets into the slot's thunk.
+constexpr int32_t VORN_GENERIC_VIRTUAL_THUNK_CALLS = 10;
+
+// Slot address -> its cases; guarded by the loader lock.
+static GHashTable *generic_virtual_cases;
+
+static void add_cases_of(void **slot_address, std::vector<ImtCandidate> *entries)
+{
+    if (!generic_virtual_cases)
+        return;
+    auto *list = static_cast<GenericVirtualCase *>(vorneg_g_hash_table_lookup(generic_virtual_cases, slot_address));
+    for (GenericVirtualCase *c = list; c; c = c->next)
+        if (c->count >= VORN_GENERIC_VIRTUAL_THUNK_CALLS)
+            entries->push_back({c->method, 0, vorn_get_addr_from_ftnptr(c->code)});
+}
 
 struct ImtCollection {
     std::vector<ImtCandidate> entries;
@@ -98,7 +124,7 @@ static void collect_interface(VornClass *iface, int offset, int imt_slot, ImtCol
             out->has_generic_virtual |= is_virtual;
         } else if (is_virtual && !(method->flags & METHOD_ATTRIBUTE_STATIC) &&
                    vorn_method_get_imt_slot(method) == imt_slot) {
-            out->entries.push_back({method, slot});
+            out->entries.push_back({method, slot, nullptr});
         }
         if (is_virtual)
             slot++;
@@ -123,7 +149,12 @@ static int emit_check_items(const std::vector<ImtCandidate> &sorted, int start, 
     for (int i = start; i < end; i++) {
         VornImtCheckItem item{};
         item.key = sorted[(size_t)i].key;
-        item.value.vtable_slot = sorted[(size_t)i].vtable_slot;
+        if (sorted[(size_t)i].target_code) {
+            item.value.target_code = sorted[(size_t)i].target_code;
+            item.has_target_code = 1;
+        } else {
+            item.value.vtable_slot = sorted[(size_t)i].vtable_slot;
+        }
         item.is_equals = 1;
         item.check_target_idx = i + 1 < end ? (int32_t)items->size() + 1 : 0;
         items->push_back(item);
@@ -136,7 +167,7 @@ static void *initialize_imt_slot(VornVtable *vt, std::vector<ImtCandidate> entri
     if (entries.empty())
         return fail_tramp;
     if (entries.size() == 1 && !fail_tramp && !always_build_imt_trampolines)
-        return vt->vtable[entries[0].vtable_slot];
+        return entries[0].target_code ? entries[0].target_code : vt->vtable[entries[0].vtable_slot];
     std::sort(entries.begin(), entries.end(), [](const ImtCandidate &a, const ImtCandidate &b) {
         return reinterpret_cast<uintptr_t>(a.key) < reinterpret_cast<uintptr_t>(b.key);
     });
@@ -160,6 +191,7 @@ void vorn_vtable_build_imt_slot(VornVtable *vt, int imt_slot)
     ImtCollection found;
     for (uint16_t i = 0; i < klass->interface_offsets_count; i++)
         collect_interface(klass->interfaces_packed[i], klass->interface_offsets_packed[i], imt_slot, &found);
+    add_cases_of(&vorn_vtable_imt(vt)[imt_slot], &found.entries);
     void *fail_tramp = nullptr;
     if (found.has_generic_virtual || found.has_variant_iface) {
         fail_tramp = vorn_runtime_callback_get_imt_trampoline(vt, imt_slot);
@@ -169,5 +201,55 @@ void vorn_vtable_build_imt_slot(VornVtable *vt, int imt_slot)
         vt->imt_collisions_bitmap |= 1u << imt_slot;
     void *content = initialize_imt_slot(vt, found.entries, fail_tramp);
     __atomic_store_n(&vorn_vtable_imt(vt)[imt_slot], content, __ATOMIC_RELEASE);
+    vorn_loader_unlock();
+}
+
+static GenericVirtualCase *find_or_add_case(void **slot_address, VornMethod *method, void *code)
+{
+    if (!generic_virtual_cases)
+        generic_virtual_cases = vorneg_g_hash_table_new(nullptr, nullptr);
+    auto *head = static_cast<GenericVirtualCase *>(vorneg_g_hash_table_lookup(generic_virtual_cases, slot_address));
+    for (GenericVirtualCase *c = head; c; c = c->next)
+        if (c->method == method)
+            return c;
+    GenericVirtualCase *c = g_new0(GenericVirtualCase, 1);
+    c->method = method;
+    c->code = code;
+    c->next = head;
+    vorneg_g_hash_table_insert_replace(generic_virtual_cases, slot_address, c, true);
+    return c;
+}
+
+// A method slot's thunk over every case of the slot that reached the threshold.
+static void *method_slot_thunk(VornVtable *vt, void **slot_address)
+{
+    std::vector<ImtCandidate> entries;
+    add_cases_of(slot_address, &entries);
+    int slot = (int)(slot_address - vt->vtable);
+    void *fail_tramp = vorn_runtime_callback_get_vtable_trampoline(vt, slot);
+    std::sort(entries.begin(), entries.end(), [](const ImtCandidate &a, const ImtCandidate &b) {
+        return reinterpret_cast<uintptr_t>(a.key) < reinterpret_cast<uintptr_t>(b.key);
+    });
+    std::vector<VornImtCheckItem> items;
+    emit_check_items(entries, 0, (int)entries.size(), &items);
+    std::vector<VornImtCheckItem *> plan;
+    for (VornImtCheckItem &item : items)
+        plan.push_back(&item);
+    return vorn_runtime_callback_build_imt_trampoline(vt, plan.data(), (int)plan.size(), fail_tramp);
+}
+
+void vorn_method_add_generic_virtual_invocation(VornVtable *vt, void **vtable_slot, VornMethod *method, void *code)
+{
+    vorn_loader_lock();
+    GenericVirtualCase *c = find_or_add_case(vtable_slot, method, code);
+    if (++c->count == VORN_GENERIC_VIRTUAL_THUNK_CALLS) {
+        void **imt = vorn_vtable_imt(vt);
+        if (vtable_slot >= imt && vtable_slot < reinterpret_cast<void **>(vt)) {
+            int imt_slot = (int)(vtable_slot - imt);
+            __atomic_store_n(vtable_slot, vorn_runtime_callback_get_imt_trampoline(vt, imt_slot), __ATOMIC_RELEASE);
+        } else {
+            __atomic_store_n(vtable_slot, method_slot_thunk(vt, vtable_slot), __ATOMIC_RELEASE);
+        }
+    }
     vorn_loader_unlock();
 }

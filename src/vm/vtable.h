@@ -50,6 +50,10 @@ uint32_t vorn_lookup3_hashword(const uint32_t *k, size_t length, uint32_t initva
 int vorn_method_get_imt_slot(VornMethod *method);
 void vorn_vtable_build_imt_slot(VornVtable *vt, int imt_slot);
 void vorn_set_always_build_imt_trampolines(bool value);
+// Records one call of a generic virtual method through a slot; the 10th call of a case puts it
+// into the slot's dispatch (an IMT slot is reset so its next use rebuilds it; a method slot
+// gets a thunk at once).
+void vorn_method_add_generic_virtual_invocation(VornVtable *vt, void **vtable_slot, VornMethod *method, void *code);
 
 int32_t vorn_class_value_size(VornClass *klass, uint32_t *align);
 

@@ -253,3 +253,58 @@ TEST_F(Vtables, ASingleCandidateIsTheSlotContentAndFourBecomeASortedPlan)
 
 } // namespace
 } // namespace vm_test
+
+namespace vm_test {
+namespace {
+
+TEST_F(Vtables, AGenericVirtualCaseEntersItsImtSlotAtTheTenthCallNotTheNinth)
+{
+    Error error;
+    VornVtable *vt = vorn_class_vtable_checked(fixture_class("SmallImpl"), error.get());
+    ASSERT_NE(vt, nullptr);
+    VornMethod *gvm = method_named(fixture_class("Generic"), "M");
+    void *code = reinterpret_cast<void *>(0x5EED0);
+    int imt_slot = (vorn_method_get_imt_slot(method_named(fixture_class("ISmall"), "Only")) + 1) % VORN_IMT_SIZE;
+    void **slot = &vorn_vtable_imt(vt)[imt_slot];
+    void *marker = reinterpret_cast<void *>(0xAB0);
+    *slot = marker;
+    for (int call = 1; call <= 9; call++)
+        vorn_method_add_generic_virtual_invocation(vt, slot, gvm, code);
+    EXPECT_EQ(*slot, marker);
+    vorn_method_add_generic_virtual_invocation(vt, slot, gvm, code);
+    EXPECT_EQ(*slot, engine_double::imt_trampoline(imt_slot));
+    // The rebuild includes the case: alone in its slot, it is the slot's content directly.
+    vorn_vtable_build_imt_slot(vt, imt_slot);
+    EXPECT_EQ(*slot, code);
+}
+
+TEST_F(Vtables, AGenericVirtualCaseGetsAMethodSlotThunkAtTheTenthCall)
+{
+    Error error;
+    VornVtable *vt = vorn_class_vtable_checked(fixture_class("BigImpl"), error.get());
+    ASSERT_NE(vt, nullptr);
+    VornMethod *gvm = method_named(fixture_class("Generic"), "M");
+    void *code = reinterpret_cast<void *>(0x5EED8);
+    void **slot = &vt->vtable[0];
+    void *before = *slot;
+    engine_double::clear_thunk_requests();
+    for (int call = 1; call <= 9; call++)
+        vorn_method_add_generic_virtual_invocation(vt, slot, gvm, code);
+    EXPECT_EQ(*slot, before);
+    EXPECT_TRUE(engine_double::thunk_requests().empty());
+    vorn_method_add_generic_virtual_invocation(vt, slot, gvm, code);
+    auto requests = engine_double::thunk_requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(*slot, engine_double::thunk_code(0));
+    EXPECT_EQ(requests[0].fail_tramp, engine_double::vtable_code(0));
+    ASSERT_EQ(requests[0].items.size(), 1u);
+    EXPECT_EQ(requests[0].items[0].key, gvm);
+    EXPECT_EQ(requests[0].items[0].has_target_code, 1);
+    EXPECT_EQ(requests[0].items[0].value.target_code, code);
+    // Later calls do not rebuild it again.
+    vorn_method_add_generic_virtual_invocation(vt, slot, gvm, code);
+    EXPECT_EQ(engine_double::thunk_requests().size(), 1u);
+}
+
+} // namespace
+} // namespace vm_test
