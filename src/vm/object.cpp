@@ -156,8 +156,13 @@ VornObject *vorn_nullable_box(void *vbuf, VornClass *klass, VornError *error)
     error_init(error);
     VornClass *param = klass->cast_class;
     if (param->is_byreflike) {
+        // User metadata can reach this: the nullable class is a type-load failure, not an end.
         char *name = vorn_type_get_full_name(param);
-        g_error("Unexpected Nullable<%s> - generic type instantiated with IsByRefLike type", name);
+        vorn_class_set_type_load_failure(klass, "Unexpected Nullable<%s> - generic type instantiated with IsByRefLike type",
+                                         name);
+        vorneg_g_free(name);
+        vorn_error_set_for_class_failure(error, klass);
+        return nullptr;
     }
     VornClassField *has_value, *field;
     nullable_fields(klass, &has_value, &field);

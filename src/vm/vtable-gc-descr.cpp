@@ -1,7 +1,7 @@
 // GC descriptors and reference bitmaps of classes. A bitmap has one bit per pointer-sized word
 // of the instance (header included, so bit 2 is the first field) or of the static data; value
-// type fields recurse into their class with the offset that drops its header. The walk follows
-// fields, never types, so it ends on any type nesting the type system accepted.
+// type fields recurse into their class with the offset that drops its header, to a bounded
+// depth. A field the walk cannot describe makes the class a type-load failure.
 #include "vm/vtable.h"
 
 #include <cstring>
@@ -51,11 +51,25 @@ static bool is_reference_kind(VornType *type)
     }
 }
 
-static void field_bits(VornClassField *field, int32_t byte_offset, int offset, uintptr_t *bitmap, int *max_set);
+// The state of one bitmap walk. A field the walk cannot describe (an invalid element type, a
+// bit outside the bitmap, value types nested deeper than VORN_BITMAP_MAX_DEPTH) stops it and is
+// reported as the class's type-load failure, never as a crash.
+struct BitmapWalk {
+    uintptr_t *bitmap;
+    int capacity_bits;
+    int *max_set;
+    int depth;
+    VornClassField *bad_field;
+    int bad_type;
+};
+
+constexpr int VORN_BITMAP_MAX_DEPTH = 64;
+
+static bool field_bits(BitmapWalk *walk, VornClassField *field, int32_t byte_offset, int offset);
 
 // Sets the bits of the class's fields (and its parents' for instances); a by-reference field
-// ends the walk of the class that declares it.
-static void class_bits(VornClass *klass, uintptr_t *bitmap, int offset, int *max_set, bool static_fields)
+// ends the walk of the class that declares it. False when the walk failed.
+static bool class_bits(BitmapWalk *walk, VornClass *klass, int offset, bool static_fields)
 {
     for (VornClass *p = klass; p; p = static_fields ? nullptr : p->parent) {
         void *iter = nullptr;
@@ -69,33 +83,62 @@ static void class_bits(VornClass *klass, uintptr_t *bitmap, int offset, int *max
                 g_warning("Large number of iterations detected when creating a GC bitmap, might affect performance.");
             int32_t size = repeat > 1 ? vorn_type_size(field->type, nullptr) : 0;
             for (int32_t i = 0; i < repeat; i++)
-                field_bits(field, field->offset + i * size, offset, bitmap, max_set);
+                if (!field_bits(walk, field, field->offset + i * size, offset))
+                    return false;
         }
     }
+    return true;
 }
 
-static void field_bits(VornClassField *field, int32_t byte_offset, int offset, uintptr_t *bitmap, int *max_set)
+static bool invalid_kind(uint8_t type)
+{
+    return type == VORN_TYPE_BYREF || type == VORN_TYPE_VAR || type == VORN_TYPE_MVAR || type == 0x17 ||
+           type == 0x1a || type < VORN_TYPE_BOOLEAN || type > VORN_TYPE_SZARRAY;
+}
+
+static bool fail(BitmapWalk *walk, VornClassField *field, int type)
+{
+    walk->bad_field = field;
+    walk->bad_type = type;
+    return false;
+}
+
+static bool field_bits(BitmapWalk *walk, VornClassField *field, int32_t byte_offset, int offset)
 {
     VornType *type = vorn_type_get_underlying_type(field->type);
     int bit = byte_offset / (int)sizeof(void *) + offset;
     if (is_reference_kind(type)) {
         g_assert((byte_offset % (int)sizeof(void *)) == 0);
-        set_bit(bitmap, bit);
-        *max_set = bit > *max_set ? bit : *max_set;
-        return;
+        if (bit < 0 || bit >= walk->capacity_bits)
+            return fail(walk, field, type->type);
+        set_bit(walk->bitmap, bit);
+        *walk->max_set = bit > *walk->max_set ? bit : *walk->max_set;
+        return true;
     }
     if (type->type == VORN_TYPE_VALUETYPE || type->type == VORN_TYPE_GENERICINST) {
         VornClass *fclass = vorn_class_from_vorn_type_internal(type);
-        if (fclass->has_references)
-            class_bits(fclass, bitmap, bit - 2, max_set, false);
-        return;
+        if (!fclass->has_references)
+            return true;
+        if (walk->depth >= VORN_BITMAP_MAX_DEPTH)
+            return fail(walk, field, type->type);
+        walk->depth++;
+        bool ok = class_bits(walk, fclass, bit - 2, false);
+        walk->depth--;
+        return ok;
     }
-    bool invalid = type->type == VORN_TYPE_BYREF || type->type == VORN_TYPE_VAR || type->type == VORN_TYPE_MVAR ||
-                   type->type == 0x17 || type->type == 0x1a || type->type < VORN_TYPE_BOOLEAN ||
-                   type->type > VORN_TYPE_SZARRAY;
-    if (invalid)
-        g_error("compute_class_bitmap: Invalid type %x for field %s:%s\n", type->type,
-                vorn_field_get_parent(field)->name, field->name);
+    return invalid_kind(type->type) ? fail(walk, field, type->type) : true;
+}
+
+// Walks the class's fields into bitmap; on failure the class gets its type-load failure.
+static bool walk_class_bitmap(VornClass *klass, uintptr_t *bitmap, int capacity_bits, int offset, int *max_set,
+                              bool static_fields)
+{
+    BitmapWalk walk = {bitmap, capacity_bits, max_set, 0, nullptr, 0};
+    if (class_bits(&walk, klass, offset, static_fields))
+        return true;
+    vorn_class_set_type_load_failure(klass, "compute_class_bitmap: Invalid type %x for field %s:%s", walk.bad_type,
+                                     vorn_field_get_parent(walk.bad_field)->name, walk.bad_field->name);
+    return false;
 }
 
 uintptr_t *compute_class_bitmap(VornClass *klass, uintptr_t *bitmap, int size, int offset, int *max_set,
@@ -106,11 +149,12 @@ uintptr_t *compute_class_bitmap(VornClass *klass, uintptr_t *bitmap, int size, i
     if (words > size) {
         g_assert(offset <= 0);
         bitmap = g_new0(uintptr_t, (size_t)words / BITS_PER_WORD + 1);
+        size = (words / BITS_PER_WORD + 1) * BITS_PER_WORD;
     }
     bool ephemeron = !static_fields && vorn_gc_is_moving() && klass->image == vorn_defaults.corlib &&
                      strcmp(klass->name, "Ephemeron") == 0;
     if (!ephemeron)
-        class_bits(klass, bitmap, offset, max_set, static_fields);
+        walk_class_bitmap(klass, bitmap, size, offset, max_set, static_fields);
     return bitmap;
 }
 
@@ -151,5 +195,6 @@ void vorn_class_compute_gc_descriptor(VornClass *klass)
         if (bits != bitmap)
             vorneg_g_free(bits);
     }
-    vorn_class_publish_gc_descriptor(klass, descr);
+    if (!vorn_class_has_failure(klass))
+        vorn_class_publish_gc_descriptor(klass, descr);
 }

@@ -12,6 +12,7 @@
 #include "metadata/inflate.h"
 #include "metadata/loader.h"
 #include "metadata/metadata-tables.h"
+#include "metadata/type-names.h"
 #include "metadata/vtable-setup.h"
 #include "vm/gc-services.h"
 #include "vm/handle-stack.h"
@@ -63,8 +64,20 @@ static bool prepare_class(VornClass *klass)
             return false;
         }
     }
+    if (vorn_class_is_nullable(klass) && klass->cast_class && klass->cast_class->is_byreflike) {
+        char *name = vorn_type_get_full_name(klass->cast_class);
+        vorn_class_set_type_load_failure(klass, "Unexpected Nullable<%s> - generic type instantiated with IsByRefLike type",
+                                         name);
+        vorneg_g_free(name);
+        return false;
+    }
     vorn_class_setup_vtable(klass);
     vorn_class_has_finalizer(klass);
+    // The descriptor walk is where an undescribable field makes the class (or, for an array,
+    // its element class) a type-load failure: before anything is allocated.
+    vorn_class_compute_gc_descriptor(klass);
+    if (klass->rank && vorn_class_has_failure(klass->element_class) && !vorn_class_has_failure(klass))
+        vorn_class_set_type_load_failure(klass, "%s", "");
     return !vorn_class_has_failure(klass);
 }
 
@@ -96,14 +109,13 @@ static VornVtable *allocate_vtable(VornClass *klass, bool interpreter)
 
 static void set_gc_bits(VornVtable *vt)
 {
-    vorn_class_compute_gc_descriptor(vt->klass);
     vt->gc_descr = vt->klass->gc_descr;
     uint32_t gc_bits = vorn_gc_get_vtable_bits(vt->klass);
     g_assert(!(gc_bits & ~((1 << VORN_VTABLE_AVAILABLE_GC_BITS) - 1)));
     vt->flags2 |= (uint8_t)(gc_bits << VORN_VTABLE_GC_BITS_SHIFT);
 }
 
-static void allocate_static_data(VornVtable *vt)
+static bool allocate_static_data(VornVtable *vt)
 {
     VornClass *klass = vt->klass;
     int32_t size = vorn_class_data_size(klass);
@@ -112,15 +124,19 @@ static void allocate_static_data(VornVtable *vt)
         uintptr_t default_bitmap[4] = {};
         int max_set = 0;
         uintptr_t *bitmap = compute_class_bitmap(klass, default_bitmap, (int)sizeof(default_bitmap) * 8, 0, &max_set, true);
-        SgenRootDescriptor descr = vorn_gc_make_descr_from_bitmap(bitmap, max_set + 1);
-        data = vorn_gc_alloc_fixed((size_t)size, descr, VORN_ROOT_SOURCE_STATIC, vt, "Static Fields");
+        bool failed = vorn_class_has_failure(klass);
+        SgenRootDescriptor descr = failed ? 0 : vorn_gc_make_descr_from_bitmap(bitmap, max_set + 1);
         if (bitmap != default_bitmap)
             vorneg_g_free(bitmap);
+        if (failed)
+            return false;
+        data = vorn_gc_alloc_fixed((size_t)size, descr, VORN_ROOT_SOURCE_STATIC, vt, "Static Fields");
     } else {
         data = m_class_alloc0(klass, (size_t)size);
     }
     vt->vtable[klass->vtable_size] = data;
     vt->flags2 |= VORN_VT_FLAG2_HAS_STATIC_FIELDS;
+    return true;
 }
 
 // Copies a static field's RVA data into its storage: the value size of a value type, the full
@@ -200,8 +216,10 @@ static VornVtable *create_locked(VornClass *klass, VornError *error)
     }
     VornVtable *vt = allocate_vtable(klass, vorn_runtime_callback_is_interpreter_enabled());
     set_gc_bits(vt);
-    if (has_static_data(klass))
-        allocate_static_data(vt);
+    if (has_static_data(klass) && !allocate_static_data(vt)) {
+        vorn_error_set_for_class_failure(error, klass);
+        return nullptr;
+    }
     init_static_fields(vt);
     vt->max_interface_id = klass->max_interface_id;
     vt->interface_bitmap = klass->interface_bitmap;
