@@ -238,3 +238,9 @@
 {
   .method public hidebysig static void M<T, U>(int32 a, string b) cil managed { ret }
 }
+
+.class public auto ansi beforefieldinit Vm.Nullables extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static void Takes(valuetype [System.Private.CoreLib]System.Nullable`1<int32> n) cil managed { ret }
+  .method public hidebysig static void TakesRef(valuetype [System.Private.CoreLib]System.Nullable`1<int32>& n) cil managed { ret }
+}
