@@ -1636,6 +1636,12 @@
       ldfld string System.TypeInitializationException::type_name
       ret
     }
+
+    // The runtime treats a failure of this constructor specially: the class stays usable.
+    .method private hidebysig specialname rtspecialname static void .cctor() cil managed
+    {
+      ret
+    }
   }
 
 }

@@ -35,8 +35,6 @@ struct VornGHashTable {
     const char *msg;
 };
 
-typedef void (*GHFunc)(void *key, void *value, void *user_data);
-typedef bool (*GHRFunc)(void *key, void *value, void *user_data);
 
 // The longest probe distance any table has seen.
 extern int32_t vorn_g_hash_table_max_chain_length;

@@ -15,8 +15,10 @@ struct VornObject;
 struct VornString;
 struct VornVtable;
 
-// Root sources the runtime core files its tables under.
-constexpr VornGCRootSource VORN_ROOT_SOURCE_HANDLE = 8;
+// Root sources the runtime core files its roots under.
+constexpr VornGCRootSource VORN_ROOT_SOURCE_STATIC = 3;
+constexpr VornGCRootSource VORN_ROOT_SOURCE_DOMAIN = 9;
+constexpr VornGCRootSource VORN_ROOT_SOURCE_REFLECTION_TYPE = 10;
 
 VornObject *vorn_gc_alloc_obj(VornVtable *vtable, size_t size);
 VornObject *vorn_gc_alloc_pinned_obj(VornVtable *vtable, size_t size);
@@ -37,6 +39,13 @@ void vorn_gc_wbarrier_object_copy_handle(VornObject **obj, VornObject **src);
 bool vorn_gc_is_moving(void);
 
 SgenRootDescriptor vorn_gc_make_vector_descr(void);
+SgenRootDescriptor vorn_gc_make_descr_from_bitmap(uintptr_t *bitmap, int numbits);
+SgenRootDescriptor vorn_gc_make_root_descr_all_refs(int numbits);
+uintptr_t vorn_gc_make_descr_for_string(uintptr_t *bitmap, int numbits);
+uintptr_t vorn_gc_make_descr_for_object(uintptr_t *bitmap, int numbits, size_t obj_size);
+uintptr_t vorn_gc_make_descr_for_array(int vector, uintptr_t *elem_bitmap, int numbits, size_t elem_size);
+// The collector's bits for a new vtable of the class (at most VORN_VTABLE_AVAILABLE_GC_BITS).
+uint32_t vorn_gc_get_vtable_bits(VornClass *klass);
 int vorn_gc_register_root_wbarrier(char *start, size_t size, SgenRootDescriptor descr, VornGCRootSource source,
                                    void *key, const char *msg);
 void vorn_gc_deregister_root(char *addr);
@@ -47,3 +56,4 @@ void *vorn_gc_invoke_with_gc_lock(VornGCLockedCallbackFunc func, void *data);
 
 void vorn_object_register_finalizer(VornObject *obj);
 VornGCHandle vorn_gchandle_new_weakref_internal(VornObject *obj, bool track_resurrection);
+void vorn_gchandle_set_target(VornGCHandle gchandle, VornObject *obj);

@@ -4,6 +4,10 @@
 #include "eglib/glib.h"
 #include "utils/vorn-threads.h"
 
+// The calling thread's stack, read from its thread record on first use and forgotten when that
+// stack is freed; the record stays the source of truth.
+__attribute__((tls_model("initial-exec"))) thread_local VornHandleStack *vorn_current_handle_stack;
+
 static VornHandleChunk *new_chunk(VornHandleChunk *prev)
 {
     auto *chunk = g_new0(VornHandleChunk, 1);
@@ -22,6 +26,8 @@ void vorn_handle_stack_free(VornHandleStack *stack)
 {
     if (!stack)
         return;
+    if (vorn_current_handle_stack == stack)
+        vorn_current_handle_stack = nullptr;
     VornHandleChunk *chunk = stack->bottom;
     stack->top = stack->bottom = nullptr;
     while (chunk) {
@@ -37,12 +43,24 @@ bool vorn_handle_stack_is_empty(VornHandleStack *stack)
     return stack->top == stack->bottom && stack->top->size == 0;
 }
 
-VornHandleStack *vorn_thread_handle_stack(VornThreadInfo *info)
+static VornHandleStack *current_stack_slow(void)
 {
+    VornThreadInfo *info = vorn_thread_info_current_unchecked();
     if (!info)
-        info = vorn_thread_info_current_unchecked();
-    return info ? static_cast<VornHandleStack *>(info->handle_stack) : nullptr;
+        return nullptr;
+    vorn_current_handle_stack = static_cast<VornHandleStack *>(info->handle_stack);
+    return vorn_current_handle_stack;
 }
+
+static inline VornHandleStack *stack_of(VornThreadInfo *info)
+{
+    if (info)
+        return static_cast<VornHandleStack *>(info->handle_stack);
+    VornHandleStack *stack = vorn_current_handle_stack;
+    return G_LIKELY(stack != nullptr) ? stack : current_stack_slow();
+}
+
+VornHandleStack *vorn_thread_handle_stack(VornThreadInfo *info) { return stack_of(info); }
 
 // A full top chunk hands over to the next one: a linked chunk is reused (emptied before it
 // becomes the top, so the scan never reads its stale slots), else a new one is linked.
@@ -62,20 +80,21 @@ static VornHandleChunk *chunk_with_room(VornHandleStack *stack)
 
 VornObject **vorn_handle_new(VornObject *obj, VornThreadInfo *info)
 {
-    VornHandleStack *stack = vorn_thread_handle_stack(info);
+    VornHandleStack *stack = stack_of(info);
     g_assert(stack);
-    VornHandleChunk *top = chunk_with_room(stack);
+    VornHandleChunk *top = stack->top;
+    if (G_UNLIKELY(top->size == VORN_HANDLE_CHUNK_SIZE))
+        top = chunk_with_room(stack);
     int32_t index = top->size;
-    VornObject *volatile *slot = &top->elems[index];
-    *slot = nullptr;
-    __atomic_store_n(&top->size, index + 1, __ATOMIC_RELEASE);
-    *slot = obj;
+    top->elems[index] = obj;
+    __atomic_signal_fence(__ATOMIC_SEQ_CST);
+    top->size = index + 1;
     return &top->elems[index];
 }
 
 void vorn_stack_mark_record(VornThreadInfo *info, VornHandleStackMark *mark)
 {
-    VornHandleStack *stack = vorn_thread_handle_stack(info);
+    VornHandleStack *stack = stack_of(info);
     g_assert(stack);
     mark->chunk = stack->top;
     mark->size = stack->top->size;
@@ -83,7 +102,7 @@ void vorn_stack_mark_record(VornThreadInfo *info, VornHandleStackMark *mark)
 
 void vorn_stack_mark_pop(VornThreadInfo *info, VornHandleStackMark *mark)
 {
-    VornHandleStack *stack = vorn_thread_handle_stack(info);
+    VornHandleStack *stack = stack_of(info);
     auto *chunk = static_cast<VornHandleChunk *>(mark->chunk);
     chunk->size = mark->size;
     stack->top = chunk;

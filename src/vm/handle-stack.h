@@ -1,8 +1,8 @@
 // Handle stacks: per-thread chunks of object slots that the collector pins during its
 // conservative pass, and the frames that release every handle made inside them in one step.
 // A handle is the address of a slot. Only the owning thread pushes and pops; the collector reads
-// a stack only while its owner is stopped, so a push clears the slot, then bumps the size, then
-// stores the object: a scan never sees an uninitialised slot in use.
+// a stack only while its owner is stopped, so a push stores the object before the size covers
+// its slot: a scan never sees an uninitialised slot in use.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +39,28 @@ void vorn_handle_stack_scan(VornHandleStack *stack, GcScanFunc func, void *gc_da
 
 // A null thread record means the calling thread's.
 VornObject **vorn_handle_new(VornObject *obj, VornThreadInfo *info);
+
+// The calling thread's stack once it has been looked up (null before): the fast path of pushes
+// made by the calling thread reads it directly.
+extern __attribute__((tls_model("initial-exec"))) thread_local VornHandleStack *vorn_current_handle_stack;
+
+// Pushes onto the calling thread's stack: the inline sequence of handle-returning code. The
+// object is stored before the size covers its slot (a release store of the size keeps that order), so a
+// scan interrupting the push never sees a slot in use that was not written.
+inline VornObject **vorn_handle_push(VornObject *obj)
+{
+    VornHandleStack *stack = vorn_current_handle_stack;
+    if (__builtin_expect(stack != nullptr, 1)) {
+        VornHandleChunk *top = stack->top;
+        int32_t index = top->size;
+        if (__builtin_expect(index < VORN_HANDLE_CHUNK_SIZE, 1)) {
+            top->elems[index] = obj;
+            __atomic_store_n(&top->size, index + 1, __ATOMIC_RELEASE);
+            return &top->elems[index];
+        }
+    }
+    return vorn_handle_new(obj, nullptr);
+}
 // Closes the frame to the mark and pushes the handle's object again in the caller's frame.
 VornObject **vorn_stack_mark_pop_value(VornThreadInfo *info, VornHandleStackMark *mark, VornObject **value);
 

@@ -1,8 +1,15 @@
-// What the runtime core's object model takes from the parts of the runtime core built beside it
-// (start-up and the root domain): the root domain's ephemeron tombstone object, a plain movable
-// Object the concurrent tables write into removed slots of managed keys. Start-up defines it.
+// What the object model takes from the parts of the runtime core written beside it (start-up and
+// the root domain): the root domain and its tombstone object, and the no-exec flag. Those files
+// define these; the object model only calls them. The engine's callback table is reached
+// through vm/runtime-callback-calls.h.
 #pragma once
 
+#include <cstdint>
+
+struct VornDomain;
 struct VornObject;
 
+VornDomain *vorn_get_root_domain(void);
 VornObject *vorn_get_ephemeron_tombstone(void);
+bool vorn_runtime_get_no_exec(void);
+int32_t vorn_environment_exitcode_get(void);

@@ -1,17 +1,17 @@
-// Running managed methods and module constructors from the runtime core, through the engine's
-// runtime-invoke callback. Managed exceptions come back through the error record (or the
-// exception out-parameter of the try form).
+// Running managed methods through the engine (callback slot 11): the checked form reports a
+// managed exception through the error record, the trying form through its out-parameter; and
+// running an object's parameterless constructor.
 #pragma once
 
 #include "utils/vorn-error.h"
+#include "vm/object-layout.h"
 
-struct VornImage;
 struct VornMethod;
-struct VornObject;
 
 VornObject *vorn_runtime_invoke_checked(VornMethod *method, void *obj, void **params, VornError *error);
 VornObject *vorn_runtime_try_invoke(VornMethod *method, void *obj, void **params, VornObject **exc, VornError *error);
-// True unless the image's module constructor failed (error set).
-bool vorn_runtime_run_module_cctor(VornImage *image, VornError *error);
-// Creates the type-initialisation state and registers its helper call.
-void vorn_type_initialization_init(void);
+void vorn_runtime_invoke_handle_void(VornMethod *method, VornObject **obj, void **params, VornError *error);
+VornObject **vorn_runtime_try_invoke_handle(VornMethod *method, VornObject **obj, void **params, VornError *error);
+bool vorn_runtime_object_init_handle(VornObject **obj, VornError *error);
+// The exception object of an exception-instance error; null for other errors.
+VornObject *vorn_error_exception_instance(VornError *error);

@@ -21,7 +21,7 @@ protected:
     void SetUp() override { gc_double::attach_thread(); }
     VornConcGHashTable *make(VornGHashGCType type = VORN_HASH_CONSERVATIVE_GC)
     {
-        return vorn_conc_g_hash_table_new_type(nullptr, nullptr, type, VORN_ROOT_SOURCE_HANDLE, nullptr, "Conc Table");
+        return vorn_conc_g_hash_table_new_type(nullptr, nullptr, type, VORN_ROOT_SOURCE_DOMAIN, nullptr, "Conc Table");
     }
 };
 

@@ -38,7 +38,7 @@ protected:
     void SetUp() override { gc_double::attach_thread(); }
     VornGHashTable *make(VornGHashGCType type, GHashFunc hash = nullptr)
     {
-        return vorn_g_hash_table_new_type_internal(hash, nullptr, type, VORN_ROOT_SOURCE_HANDLE, nullptr, "Test Table");
+        return vorn_g_hash_table_new_type_internal(hash, nullptr, type, VORN_ROOT_SOURCE_DOMAIN, nullptr, "Test Table");
     }
 };
 

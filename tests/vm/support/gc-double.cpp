@@ -300,3 +300,46 @@ int vorn_gc_pthread_create(pthread_t *new_thread, const pthread_attr_t *attr, Vo
 {
     return pthread_create(new_thread, attr, start_routine, arg);
 }
+
+void vorn_gchandle_set_target(VornGCHandle gchandle, VornObject *obj)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    if (gchandle < state().handles.size())
+        state().handles[gchandle] = obj;
+}
+
+void *vorn_gc_alloc_fixed(size_t size, SgenRootDescriptor descr, VornGCRootSource source, void *key, const char *msg)
+{
+    void *block = calloc(1, size);
+    vorn_gc_register_root_wbarrier(static_cast<char *>(block), size, descr, source, key, msg);
+    return block;
+}
+
+void vorn_gc_free_fixed(void *addr)
+{
+    vorn_gc_deregister_root(static_cast<char *>(addr));
+    free(addr);
+}
+
+// Descriptors: the double encodes the reference bitmap's first word and the bit count, so
+// tests can read back what the runtime core computed.
+SgenRootDescriptor vorn_gc_make_descr_from_bitmap(uintptr_t *bitmap, int numbits)
+{
+    return numbits > 0 ? bitmap[0] : 0;
+}
+
+SgenRootDescriptor vorn_gc_make_root_descr_all_refs(int numbits) { return ((uintptr_t)1 << numbits) - 1; }
+
+uintptr_t vorn_gc_make_descr_for_string(uintptr_t *, int) { return gc_double::kStringDescriptor; }
+
+uintptr_t vorn_gc_make_descr_for_object(uintptr_t *bitmap, int numbits, size_t)
+{
+    return numbits > 0 ? bitmap[0] : 0;
+}
+
+uintptr_t vorn_gc_make_descr_for_array(int vector, uintptr_t *elem_bitmap, int numbits, size_t elem_size)
+{
+    return gc_double::array_descriptor(vector != 0, numbits > 0 ? elem_bitmap[0] : 0, elem_size);
+}
+
+uint32_t vorn_gc_get_vtable_bits(VornClass *) { return 0; }

@@ -38,4 +38,11 @@ int live_roots();
 // Whether the calling thread holds the interruption lock now.
 bool holding_gc_lock();
 
+// How the double encodes descriptors: an object's is its reference bitmap's first word.
+constexpr uintptr_t kStringDescriptor = 0x5151;
+constexpr uintptr_t array_descriptor(bool vector, uintptr_t element_bits, size_t element_size)
+{
+    return (uintptr_t)1 << 63 | (uintptr_t)vector << 62 | element_size << 32 | (element_bits & 0xFFFFFFFF);
+}
+
 } // namespace gc_double

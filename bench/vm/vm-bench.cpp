@@ -1,0 +1,119 @@
+// Concurrent-table lookups against std::unordered_map on the same pointer keys probed in the
+// same shuffled order, and 1,000
+// handle pushes closed by one frame against 1,000 std::vector push_backs and a clear.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+#include <unordered_map>
+#include <vector>
+
+#include "vm/conc-gc-hash-table.h"
+#include "vm/handle-stack.h"
+#include "vm/object-layout.h"
+#include "vm/support/gc-double.h"
+
+namespace {
+
+constexpr int kKeys = 4096;
+
+std::vector<void *> &keys()
+{
+    static std::vector<void *> k = [] {
+        std::vector<void *> v;
+        for (int i = 1; i <= kKeys; i++)
+            v.push_back(reinterpret_cast<void *>((uintptr_t)i * 48 + 0x10000));
+        return v;
+    }();
+    return k;
+}
+
+// The keys in one fixed shuffled order: both tables are probed in the same unpredictable order.
+std::vector<void *> &probe_order()
+{
+    static std::vector<void *> order = [] {
+        std::vector<void *> v = keys();
+        std::mt19937 random(12345);
+        std::shuffle(v.begin(), v.end(), random);
+        return v;
+    }();
+    return order;
+}
+
+VornConcGHashTable *conc_table()
+{
+    static VornConcGHashTable *table = [] {
+        gc_double::attach_thread();
+        VornConcGHashTable *t =
+            vorn_conc_g_hash_table_new_type(nullptr, nullptr, VORN_HASH_CONSERVATIVE_GC, VORN_ROOT_SOURCE_DOMAIN, nullptr, "bench");
+        for (void *k : keys())
+            vorn_conc_g_hash_table_insert(t, k, k);
+        return t;
+    }();
+    return table;
+}
+
+void BM_ConcGHashTableLookup(benchmark::State &state)
+{
+    gc_double::attach_thread();
+    VornConcGHashTable *table = conc_table();
+    const std::vector<void *> &k = probe_order();
+    size_t i = (size_t)state.thread_index() * 97;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(vorn_conc_g_hash_table_lookup(table, k[i % kKeys]));
+        i++;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ConcGHashTableLookup);
+BENCHMARK(BM_ConcGHashTableLookup)->Threads(4);
+
+void BM_UnorderedMapLookup(benchmark::State &state)
+{
+    static std::unordered_map<void *, void *> map = [] {
+        std::unordered_map<void *, void *> m;
+        for (void *k : keys())
+            m[k] = k;
+        return m;
+    }();
+    const std::vector<void *> &k = probe_order();
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(map.find(k[i % kKeys])->second);
+        i++;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_UnorderedMapLookup);
+
+void BM_HandlePushesAndFrameClose(benchmark::State &state)
+{
+    gc_double::attach_thread();
+    VornObject *obj = reinterpret_cast<VornObject *>(keys()[0]);
+    for (auto _ : state) {
+        VornHandleStackMark mark;
+        vorn_stack_mark_record(nullptr, &mark);
+        for (int i = 0; i < 1000; i++)
+            benchmark::DoNotOptimize(vorn_handle_push(obj));
+        vorn_stack_mark_pop(nullptr, &mark);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_HandlePushesAndFrameClose);
+
+void BM_VectorPushBackAndClear(benchmark::State &state)
+{
+    std::vector<void *> v;
+    void *obj = keys()[0];
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; i++) {
+            v.push_back(obj);
+            benchmark::DoNotOptimize(v.back());
+        }
+        v.clear();
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_VectorPushBackAndClear);
+
+} // namespace

@@ -1,0 +1,24 @@
+// The engine callbacks the object model calls, one function per slot, so that files which use
+// the type system's headers never see the callback record itself (see object-services.h).
+// Each answers null, false or nothing when its slot is empty.
+#pragma once
+
+#include "utils/vorn-error.h"
+
+struct VornImtCheckItem;
+struct VornMethod;
+struct VornObject;
+struct VornVtable;
+
+void *vorn_runtime_callback_get_vtable_trampoline(VornVtable *vt, int slot_index);
+void *vorn_runtime_callback_get_imt_trampoline(VornVtable *vt, int imt_slot_index);
+bool vorn_runtime_callback_imt_entry_inited(VornVtable *vt, int imt_slot_index);
+bool vorn_runtime_callback_is_interpreter_enabled(void);
+void *vorn_runtime_callback_create_jit_trampoline(VornMethod *method, VornError *error);
+void *vorn_runtime_callback_build_imt_trampoline(VornVtable *vt, VornImtCheckItem **items, int count, void *fail_tramp);
+bool vorn_runtime_callback_has_build_imt_trampoline(void);
+void *vorn_create_ftnptr(void *addr);
+void *vorn_get_addr_from_ftnptr(void *descr);
+// Slot 11; an empty slot is the fatal assertion "callbacks.runtime_invoke".
+VornObject *vorn_runtime_callback_runtime_invoke(VornMethod *method, void *obj, void **params, VornObject **exc,
+                                                 VornError *error);

@@ -1,0 +1,241 @@
+// Class constructors on stand-in bodies: no constructor, recursion on one thread, two classes
+// needing each other on two threads, waiting past one round, a throwing constructor's cached
+// TypeInitializationException, the exception class's own constructor, and a thread that dies
+// inside a constructor.
+#include <pthread.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "metadata/class-lookup.h"
+#include "metadata/class-members-query.h"
+#include "metadata/class-methods-slots.h"
+#include "vm-types-fixture.h"
+#include "vm/class-init.h"
+#include "vm/exception.h"
+#include "vm/gc-services.h"
+#include "vm/object.h"
+#include "vm/runtime-invoke.h"
+#include "vm/support/engine-double.h"
+#include "vm/support/gc-double.h"
+#include "vm/vtable.h"
+
+namespace vm_test {
+namespace {
+
+class ClassInit : public TypesTest {
+protected:
+    void SetUp() override
+    {
+        TypesTest::SetUp();
+        // The exception class's two-argument constructor stores its inner exception.
+        VornClass *tie = corlib_class("System", "TypeInitializationException");
+        void *iter = nullptr;
+        while (VornMethod *m = vorn_class_get_methods(tie, &iter)) {
+            if (strcmp(m->name, ".ctor") == 0)
+                engine_double::register_method(m, [](void *self, void **params, VornObject **, VornError *) {
+                    auto *exc = static_cast<VornException *>(self);
+                    exc->inner_exception = static_cast<VornObject *>(params[1]);
+                    exc->message = static_cast<VornString *>(params[0]);
+                    return nullptr;
+                });
+        }
+    }
+    VornVtable *vtable(const char *name)
+    {
+        Error error;
+        VornVtable *vt = vorn_class_vtable_checked(fixture_class(name), error.get());
+        EXPECT_NE(vt, nullptr) << error.message();
+        return vt;
+    }
+    void on_cctor(const char *name, engine_double::MethodBody body)
+    {
+        engine_double::register_method(vorn_class_get_cctor(fixture_class(name)), std::move(body));
+    }
+};
+
+TEST_F(ClassInit, AClassWithoutConstructorIsInitialisedAtOnce)
+{
+    VornVtable *vt = vtable("NoCctor");
+    Error error;
+    EXPECT_TRUE(vorn_runtime_class_init_full(vt, error.get()));
+    EXPECT_EQ(vt->initialized, 1);
+}
+
+TEST_F(ClassInit, ARecursiveRequestFromTheConstructorProceeds)
+{
+    VornVtable *vt = vtable("CctorSelf");
+    int inner_result = -1;
+    on_cctor("CctorSelf", [&](void *, void **, VornObject **, VornError *) {
+        Error error;
+        inner_result = vorn_runtime_class_init_full(vt, error.get());
+        return nullptr;
+    });
+    Error error;
+    EXPECT_TRUE(vorn_runtime_class_init_full(vt, error.get()));
+    EXPECT_EQ(inner_result, 1);
+    EXPECT_EQ(vt->initialized, 1);
+    EXPECT_EQ(engine_double::invocations(vorn_class_get_cctor(vt->klass)), 1);
+}
+
+TEST_F(ClassInit, TwoClassesNeedingEachOtherOnTwoThreadsBothComplete)
+{
+    VornVtable *a = vtable("CctorA"), *b = vtable("CctorB");
+    std::atomic<int> started{0};
+    std::atomic<int> finished{0};
+    auto needs = [&](VornVtable *other) {
+        return [&, other](void *, void **, VornObject **, VornError *) -> VornObject * {
+            started++;
+            while (started.load() < 2)
+                std::this_thread::yield();
+            Error error;
+            EXPECT_TRUE(vorn_runtime_class_init_full(other, error.get()));
+            finished++;
+            return nullptr;
+        };
+    };
+    on_cctor("CctorA", needs(b));
+    on_cctor("CctorB", needs(a));
+    bool result_a = false, result_b = false;
+    auto run = [](VornVtable *vt, bool *result) {
+        gc_double::attach_thread();
+        {
+            VornHandleFrame frame;
+            Error error;
+            *result = vorn_runtime_class_init_full(vt, error.get());
+        }
+        gc_double::detach_thread();
+    };
+    std::thread ta(run, a, &result_a), tb(run, b, &result_b);
+    ta.join();
+    tb.join();
+    EXPECT_TRUE(result_a);
+    EXPECT_TRUE(result_b);
+    EXPECT_EQ(finished.load(), 2);
+    EXPECT_EQ(a->initialized, 1);
+    EXPECT_EQ(b->initialized, 1);
+}
+
+TEST_F(ClassInit, AWaiterPastOneRoundQueuesAgainUntilDone)
+{
+    VornVtable *vt = vtable("CctorSlow");
+    std::atomic<bool> running{false};
+    on_cctor("CctorSlow", [&](void *, void **, VornObject **, VornError *) {
+        running = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(3 * VORN_TYPE_INIT_WAIT_MS / 2 + 300));
+        return nullptr;
+    });
+    bool first = false;
+    std::thread initialiser([&] {
+        gc_double::attach_thread();
+        {
+            VornHandleFrame frame;
+            Error error;
+            first = vorn_runtime_class_init_full(vt, error.get());
+        }
+        gc_double::detach_thread();
+    });
+    while (!running.load())
+        std::this_thread::yield();
+    auto start = std::chrono::steady_clock::now();
+    Error error;
+    EXPECT_TRUE(vorn_runtime_class_init_full(vt, error.get()));
+    auto waited = std::chrono::steady_clock::now() - start;
+    initialiser.join();
+    EXPECT_TRUE(first);
+    EXPECT_GE(waited, std::chrono::milliseconds(VORN_TYPE_INIT_WAIT_MS));
+    EXPECT_EQ(engine_double::invocations(vorn_class_get_cctor(vt->klass)), 1);
+}
+
+TEST_F(ClassInit, AThrowingConstructorGivesTheSameCachedExceptionEveryTime)
+{
+    VornVtable *vt = vtable("CctorThrows");
+    VornObject *thrown = nullptr;
+    on_cctor("CctorThrows", [&](void *, void **, VornObject **exc, VornError *) {
+        Error error;
+        thrown = vorn_object_new_checked(corlib_class("System", "InvalidOperationException"), error.get());
+        *exc = thrown;
+        return nullptr;
+    });
+    VornObject *first = nullptr;
+    for (int i = 0; i < 3; i++) {
+        SCOPED_TRACE(i);
+        Error error;
+        EXPECT_FALSE(vorn_runtime_class_init_full(vt, error.get()));
+        VornObject *exc = vorn_error_exception_instance(error.get());
+        ASSERT_NE(exc, nullptr);
+        EXPECT_EQ(vorn_object_get_class(exc), corlib_class("System", "TypeInitializationException"));
+        auto *record = reinterpret_cast<VornException *>(exc);
+        EXPECT_EQ(record->inner_exception, thrown);
+        EXPECT_EQ(record->trace_ips, nullptr);
+        EXPECT_EQ(record->stack_trace, nullptr);
+        if (!first)
+            first = exc;
+        EXPECT_EQ(exc, first);
+        // A captured trace is cleared before the cached exception is handed out again.
+        record->trace_ips = reinterpret_cast<VornArray *>(thrown);
+    }
+    EXPECT_EQ(vt->initialized, 0);
+    EXPECT_NE(vt->flags2 & VORN_VT_FLAG2_INIT_FAILED, 0);
+    EXPECT_EQ(engine_double::invocations(vorn_class_get_cctor(vt->klass)), 1);
+}
+
+TEST_F(ClassInit, TheExceptionClassesOwnFailingConstructorLeavesItInitialised)
+{
+    VornClass *tie = corlib_class("System", "TypeInitializationException");
+    VornMethod *cctor = vorn_class_get_cctor(tie);
+    ASSERT_NE(cctor, nullptr);
+    engine_double::register_method(cctor, [&](void *, void **, VornObject **exc, VornError *) {
+        Error error;
+        *exc = vorn_object_new_checked(corlib_class("System", "InvalidOperationException"), error.get());
+        return nullptr;
+    });
+    Error error;
+    VornVtable *vt = vorn_class_vtable_checked(tie, error.get());
+    ASSERT_NE(vt, nullptr);
+    EXPECT_TRUE(vorn_runtime_class_init_full(vt, error.get()));
+    EXPECT_EQ(vt->initialized, 1);
+    EXPECT_EQ(vt->flags2 & VORN_VT_FLAG2_INIT_FAILED, 0);
+}
+
+TEST_F(ClassInit, AThreadDyingInsideAConstructorFailsItsWaitersWithoutInner)
+{
+    VornVtable *vt = vtable("CctorDies");
+    std::atomic<bool> running{false}, waiter_blocked{false};
+    on_cctor("CctorDies", [&](void *, void **, VornObject **, VornError *) -> VornObject * {
+        running = true;
+        while (!waiter_blocked.load())
+            std::this_thread::yield();
+        // Give the waiter time to block on the lock, then die as a detaching thread does.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        vorn_release_type_locks_for(vorn_native_thread_id_get());
+        pthread_exit(nullptr);
+    });
+    pthread_t dying;
+    ASSERT_EQ(pthread_create(
+                  &dying, nullptr,
+                  [](void *arg) -> void * {
+                      gc_double::attach_thread();
+                      VornError error;
+                      error_init(&error);
+                      vorn_runtime_class_init_full(static_cast<VornVtable *>(arg), &error);
+                      return nullptr;
+                  },
+                  vt),
+              0);
+    while (!running.load())
+        std::this_thread::yield();
+    waiter_blocked = true;
+    Error error;
+    EXPECT_FALSE(vorn_runtime_class_init_full(vt, error.get()));
+    pthread_join(dying, nullptr);
+    VornObject *exc = vorn_error_exception_instance(error.get());
+    ASSERT_NE(exc, nullptr);
+    EXPECT_EQ(vorn_object_get_class(exc), corlib_class("System", "TypeInitializationException"));
+    EXPECT_EQ(reinterpret_cast<VornException *>(exc)->inner_exception, nullptr);
+    EXPECT_NE(vt->flags2 & VORN_VT_FLAG2_INIT_FAILED, 0);
+}
+
+} // namespace
+} // namespace vm_test

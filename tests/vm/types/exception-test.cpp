@@ -1,0 +1,158 @@
+// Exception factories and texts: the argument exceptions' constructor choice, missing-member
+// messages, and the last-resort handler when ToString itself throws.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "eglib/glib.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-members-query.h"
+#include "metadata/method-desc.h"
+#include "metadata/method-sig-body.h"
+#include "vm-types-fixture.h"
+#include "vm/exception-errors.h"
+#include "vm/exception-handling.h"
+#include "vm/exception.h"
+#include "vm/object.h"
+#include "vm/string.h"
+#include "vm/support/engine-double.h"
+
+namespace vm_test {
+namespace {
+
+class Exceptions : public TypesTest {
+protected:
+    // Every (string) and (string, string) constructor of the class logs "Name(a|b)", with "-" for null.
+    void log_constructors(const char *name)
+    {
+        VornClass *klass = corlib_class("System", name);
+        void *iter = nullptr;
+        while (VornMethod *m = vorn_class_get_methods(klass, &iter)) {
+            if (strcmp(m->name, ".ctor") != 0)
+                continue;
+            int count = vorn_method_signature(m)->param_count;
+            std::string label = name;
+            engine_double::register_method(m, [this, label, count](void *, void **params, VornObject **, VornError *) {
+                std::string entry = label + "(";
+                for (int i = 0; i < count; i++) {
+                    char *text = vorn_string_to_utf8(static_cast<VornString *>(params[i]));
+                    entry += std::string(i ? "|" : "") + (text ? text : "-");
+                    vorneg_g_free(text);
+                }
+                log.push_back(entry + ")");
+                return nullptr;
+            });
+        }
+    }
+    std::vector<std::string> log;
+};
+
+TEST_F(Exceptions, ArgumentExceptionsPickTheirConstructorByTheSecondText)
+{
+    for (const char *name : {"ArgumentException", "ArgumentNullException", "ArgumentOutOfRangeException"})
+        log_constructors(name);
+    struct Case {
+        int kind;
+        const char *arg, *msg, *expected;
+    } cases[] = {
+        {0, "p", nullptr, "ArgumentException(-|p)"},
+        {0, nullptr, "m", "ArgumentException(m)"},
+        {0, "p", "m", "ArgumentException(m|p)"},
+        {1, "p", nullptr, "ArgumentNullException(p)"},
+        {2, "p", "m", "ArgumentOutOfRangeException(p|m)"},
+        {2, "p", nullptr, "ArgumentOutOfRangeException(p)"},
+    };
+    for (const Case &c : cases) {
+        log.clear();
+        Error error;
+        VornObject **exc = c.kind == 0   ? vorn_exception_new_argument(c.arg, c.msg, error.get())
+                           : c.kind == 1 ? vorn_exception_new_argument_null(c.arg, error.get())
+                                         : vorn_exception_new_argument_out_of_range(c.arg, c.msg, error.get());
+        EXPECT_TRUE(error.ok()) << error.message();
+        EXPECT_NE(*exc, nullptr);
+        EXPECT_EQ(log, std::vector<std::string>{c.expected});
+    }
+}
+
+TEST_F(Exceptions, MissingMemberTextsNameWhatIsKnown)
+{
+    Error field;
+    vorn_error_set_field_missing(field.get(), nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(field.message(), "Field not found: <unknown type>.<unknown field>");
+    Error due;
+    vorn_error_set_field_missing(due.get(), fixture_class("Plain"), "gone", nullptr, "%s %d", "reason", 7);
+    EXPECT_EQ(due.message(), "Field not found: Vm.Plain.gone Due to: reason 7");
+
+    VornClass *generic = fixture_class("Generic");
+    VornMethod *m = method_named(generic, "M");
+    ASSERT_NE(m, nullptr);
+    VornMethodSignature *sig = vorn_method_signature(m);
+    auto desc = [](VornType *type) {
+        GString *str = vorneg_g_string_new("");
+        vorn_type_get_desc(str, type, true);
+        return std::string(vorneg_g_string_free(str, false));
+    };
+    Error method;
+    vorn_error_set_method_missing(method.get(), generic, "M", sig, nullptr);
+    EXPECT_EQ(method.message(), "Method not found: " + desc(sig->ret) + " Vm.Generic.M<!0,!1>(" + desc(sig->params[0]) +
+                                    "," + desc(sig->params[1]) + ")");
+    Error unknown;
+    vorn_error_set_method_missing(unknown.get(), nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(unknown.message(), "Method not found: <unknown type>.<unknown method>");
+}
+
+VornObject *original_exc;
+VornMethod *trace_method;
+
+bool walk_trace(VornException *ex, VornExceptionFrameWalk func, void *user_data)
+{
+    if (&ex->object == original_exc)
+        func(trace_method, reinterpret_cast<void *>(0x1000), 4, true, user_data);
+    else
+        func(nullptr, reinterpret_cast<void *>(0x2345), 0, false, user_data);
+    return true;
+}
+
+TEST_F(Exceptions, AThrowingToStringPrintsBothBacktraces)
+{
+    VornClass *bad = fixture_class("BadToString");
+    Error error;
+    original_exc = vorn_object_new_checked(bad, error.get());
+    ASSERT_NE(original_exc, nullptr);
+    trace_method = method_named(bad, "ToString");
+    engine_double::register_method(trace_method, [](void *, void **, VornObject **exc, VornError *) {
+        Error inner;
+        *exc = vorn_object_new_checked(corlib_class("System", "InvalidOperationException"), inner.get());
+        return nullptr;
+    });
+    VornRuntimeExceptionHandlingCallbacks callbacks{};
+    callbacks.exception_walk_trace = walk_trace;
+    vorn_install_eh_callbacks(&callbacks);
+    char *description = vorn_unhandled_exception_description(original_exc);
+    std::string text = description;
+    vorneg_g_free(description);
+    EXPECT_EQ(text.rfind("Nested exception detected.\nOriginal Exception: ", 0), 0u) << text;
+    EXPECT_NE(text.find("BadToString"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nNested exception:at <unknown native frame 0x"), std::string::npos) << text;
+    EXPECT_NE(text.find("2345>\n"), std::string::npos) << text;
+
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(vorn_invoke_unhandled_exception_hook(original_exc), testing::ExitedWithCode(3),
+                "\\[ERROR\\] FATAL UNHANDLED EXCEPTION: Nested exception detected\\.");
+    VornRuntimeExceptionHandlingCallbacks none{};
+    vorn_install_eh_callbacks(&none);
+}
+
+TEST_F(Exceptions, NoTraceMeansBacktraceNotAvailable)
+{
+    VornRuntimeExceptionHandlingCallbacks none{};
+    vorn_install_eh_callbacks(&none);
+    Error error;
+    VornObject *exc = vorn_object_new_checked(corlib_class("System", "InvalidOperationException"), error.get());
+    char *trace = vorn_exception_get_managed_backtrace(reinterpret_cast<VornException *>(exc));
+    EXPECT_STREQ(trace, "managed backtrace not available\n");
+    vorneg_g_free(trace);
+}
+
+} // namespace
+} // namespace vm_test

@@ -1,0 +1,104 @@
+// Invocation with argument pointers: argument words by parameter type, constructors of value
+// types on given storage (the returned box shows what the constructor made) and without
+// storage, reference-type constructors, and nullable constructors answered by boxing.
+#include <cstring>
+
+#include "metadata/class-internals.h"
+#include "vm-types-fixture.h"
+#include "vm/invoke-byrefs.h"
+#include "vm/object.h"
+#include "vm/support/engine-double.h"
+
+namespace vm_test {
+namespace {
+
+class InvokeByrefs : public TypesTest {
+protected:
+    void SetUp() override
+    {
+        TypesTest::SetUp();
+        // Pair's constructor stores its two arguments into the storage it runs on.
+        ctor = method_named(fixture_class("Pair"), ".ctor");
+        ASSERT_NE(ctor, nullptr);
+        engine_double::register_method(ctor, [this](void *self, void **params, VornObject **, VornError *) {
+            seen_self = self;
+            auto *pair = static_cast<int32_t *>(self);
+            pair[0] = *static_cast<int32_t *>(params[0]);
+            pair[1] = *static_cast<int32_t *>(params[1]);
+            return nullptr;
+        });
+    }
+    VornMethod *ctor = nullptr;
+    void *seen_self = nullptr;
+};
+
+TEST_F(InvokeByrefs, AValueTypeConstructorOnStorageAnswersABoxOfWhatItMade)
+{
+    int32_t storage[2] = {0, 0};
+    int32_t x = 3, y = 4;
+    void *params[] = {&x, &y};
+    Error error;
+    VornObject **box = vorn_runtime_try_invoke_byrefs(ctor, storage, params, nullptr, error.get());
+    ASSERT_TRUE(error.ok()) << error.message();
+    EXPECT_EQ(seen_self, storage);
+    EXPECT_EQ(storage[0], 3);
+    EXPECT_EQ(storage[1], 4);
+    ASSERT_NE(*box, nullptr);
+    EXPECT_EQ(vorn_object_get_class(*box), fixture_class("Pair"));
+    auto *boxed = static_cast<int32_t *>(vorn_object_unbox_internal(*box));
+    EXPECT_EQ(boxed[0], 3);
+    EXPECT_EQ(boxed[1], 4);
+}
+
+TEST_F(InvokeByrefs, AValueTypeConstructorWithoutStorageRunsInANewBox)
+{
+    int32_t x = 7, y = 8;
+    void *params[] = {&x, &y};
+    Error error;
+    VornObject **box = vorn_runtime_try_invoke_byrefs(ctor, nullptr, params, nullptr, error.get());
+    ASSERT_NE(*box, nullptr) << error.message();
+    EXPECT_EQ(seen_self, vorn_object_unbox_internal(*box));
+    auto *boxed = static_cast<int32_t *>(vorn_object_unbox_internal(*box));
+    EXPECT_EQ(boxed[0], 7);
+    EXPECT_EQ(boxed[1], 8);
+}
+
+TEST_F(InvokeByrefs, AReferenceConstructorAnswersItsObject)
+{
+    VornMethod *plain_ctor = method_named(fixture_class("Plain"), ".ctor");
+    void *ran_on = nullptr;
+    engine_double::register_method(plain_ctor, [&](void *self, void **, VornObject **, VornError *) {
+        ran_on = self;
+        return nullptr;
+    });
+    Error error;
+    VornObject **fresh = vorn_runtime_try_invoke_byrefs(plain_ctor, nullptr, nullptr, nullptr, error.get());
+    ASSERT_NE(*fresh, nullptr);
+    EXPECT_EQ(ran_on, *fresh);
+    VornObject *given = vorn_object_new_checked(fixture_class("Plain"), error.get());
+    VornObject **same = vorn_runtime_try_invoke_byrefs(plain_ctor, given, nullptr, nullptr, error.get());
+    EXPECT_EQ(*same, given);
+    EXPECT_EQ(ran_on, given);
+}
+
+TEST_F(InvokeByrefs, AThrowingMethodAnswersNullWithTheException)
+{
+    VornObject *thrown = nullptr;
+    engine_double::register_method(ctor, [&](void *, void **, VornObject **exc, VornError *) {
+        Error inner;
+        thrown = vorn_object_new_checked(corlib_class("System", "InvalidOperationException"), inner.get());
+        *exc = thrown;
+        return nullptr;
+    });
+    int32_t storage[2] = {0, 0}, x = 1, y = 2;
+    void *params[] = {&x, &y};
+    VornObject *exc = nullptr;
+    Error error;
+    VornObject **result = vorn_runtime_try_invoke_byrefs(ctor, storage, params, &exc, error.get());
+    EXPECT_EQ(*result, nullptr);
+    EXPECT_EQ(exc, thrown);
+    EXPECT_TRUE(error.ok());
+}
+
+} // namespace
+} // namespace vm_test

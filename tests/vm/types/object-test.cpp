@@ -1,0 +1,211 @@
+// Objects, boxes, arrays and instance tests on real classes: every size limit managed code can
+// reach, bounds records, clones, nullable and by-ref-like boxing.
+#include <cstring>
+#include <vector>
+
+#include "metadata/class-constructed.h"
+#include "metadata/class-internals.h"
+#include "metadata/generic-inst.h"
+#include "metadata/inflate.h"
+#include "vm-types-fixture.h"
+#include "vm/object.h"
+#include "vm/support/gc-double.h"
+#include "vm/vtable.h"
+
+namespace vm_test {
+namespace {
+
+class Objects : public TypesTest {};
+
+VornClass *vector_of(VornClass *element) { return vorn_class_create_array(element, 1); }
+
+TEST_F(Objects, VectorLengthAndByteSizeLimits)
+{
+    struct Case {
+        VornClass *element;
+        uintptr_t length;
+        int code;              // 0: allocated
+        const char *message;   // expected message
+    } cases[] = {
+        {vorn_defaults.byte_class, 16, 0, ""},
+        // Passes every size check: only the collector (256 MiB here) refuses it.
+        {vorn_defaults.byte_class, 0x7FFFFFFF, VORN_ERROR_OUT_OF_MEMORY, "Could not allocate 2147483679d bytes"},
+        {vorn_defaults.byte_class, 0x80000000u, VORN_ERROR_GENERIC, ""},
+        {vorn_defaults.byte_class, ~(uintptr_t)0, VORN_ERROR_GENERIC, ""},
+        {vorn_defaults.int32_class, 0x3FFFFFF7, VORN_ERROR_OUT_OF_MEMORY, "Could not allocate 4294967292d bytes"},
+        {vorn_defaults.int32_class, 0x3FFFFFF8, VORN_ERROR_OUT_OF_MEMORY, "Could not allocate -1 bytes"},
+        {vorn_defaults.int64_class, 0x20000000, VORN_ERROR_OUT_OF_MEMORY, "Could not allocate -1 bytes"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.length);
+        Error error;
+        VornVtable *vt = vorn_class_vtable_checked(vector_of(c.element), error.get());
+        ASSERT_NE(vt, nullptr);
+        VornArray *array = vorn_array_new_specific_checked(vt, c.length, error.get());
+        EXPECT_EQ(array == nullptr, c.code != 0);
+        EXPECT_EQ(error.get()->error_code, c.code);
+        if (c.code) {
+            EXPECT_EQ(error.message(), c.message);
+        }
+        if (c.code == VORN_ERROR_GENERIC) {
+            EXPECT_STREQ(vorn_error_get_exception_name(error.get()), "OverflowException");
+        }
+        if (array) {
+            EXPECT_EQ(array->max_length, c.length);
+            EXPECT_EQ(array->bounds, nullptr);
+        }
+    }
+}
+
+TEST_F(Objects, RankOneWithBoundsIsAVectorOnlyAtLowerBoundZero)
+{
+    VornClass *bounded = vorn_class_create_bounded_array(vorn_defaults.int32_class, 1, true);
+    ASSERT_NE(m_class_get_byval_arg(bounded)->type, VORN_TYPE_SZARRAY);
+    uintptr_t length = 7;
+    intptr_t zero = 0, one = 1;
+    Error error;
+    VornArray *vector = vorn_array_new_full_checked(bounded, &length, &zero, error.get());
+    ASSERT_NE(vector, nullptr) << error.message();
+    EXPECT_EQ(vector->bounds, nullptr);
+    EXPECT_EQ(vector->max_length, 7u);
+    VornArray *shifted = vorn_array_new_full_checked(bounded, &length, &one, error.get());
+    ASSERT_NE(shifted, nullptr) << error.message();
+    ASSERT_NE(shifted->bounds, nullptr);
+    EXPECT_EQ(shifted->bounds[0].length, 7u);
+    EXPECT_EQ(shifted->bounds[0].lower_bound, 1);
+}
+
+TEST_F(Objects, MultiDimensionalArraysKeepOneRecordPerRankAfterTheData)
+{
+    VornClass *klass = vorn_class_create_array(vorn_defaults.int16_class, 2);
+    uintptr_t lengths[] = {0, 5};
+    Error error;
+    VornArray *empty = vorn_array_new_full_checked(klass, lengths, nullptr, error.get());
+    ASSERT_NE(empty, nullptr) << error.message();
+    EXPECT_EQ(empty->max_length, 0u);
+    ASSERT_NE(empty->bounds, nullptr);
+    EXPECT_EQ(empty->bounds[0].length, 0u);
+    EXPECT_EQ(empty->bounds[1].length, 5u);
+    // 3 × 3 shorts: 32 + 18 bytes, rounded to 52, then two records.
+    uintptr_t square[] = {3, 3};
+    intptr_t lower[] = {-2, 10};
+    VornArray *array = vorn_array_new_full_checked(klass, square, lower, error.get());
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(reinterpret_cast<char *>(array->bounds) - reinterpret_cast<char *>(array), 52);
+    EXPECT_EQ(array->bounds[0].lower_bound, -2);
+    EXPECT_EQ(array->bounds[1].lower_bound, 10);
+    uintptr_t huge[] = {0x10000, 0x10000};
+    EXPECT_EQ(vorn_array_new_full_checked(klass, huge, nullptr, error.get()), nullptr);
+    EXPECT_EQ(error.message(), "Could not allocate -1 bytes");
+    uintptr_t too_long[] = {2, 0x80000000u};
+    EXPECT_EQ(vorn_array_new_full_checked(klass, too_long, nullptr, error.get()), nullptr);
+    EXPECT_EQ(error.get()->error_code, VORN_ERROR_GENERIC);
+}
+
+TEST_F(Objects, ClonesKeepBoundsAndData)
+{
+    VornClass *klass = vorn_class_create_array(vorn_defaults.int32_class, 2);
+    uintptr_t lengths[] = {2, 3};
+    intptr_t lower[] = {5, -1};
+    Error error;
+    VornArray *array = vorn_array_new_full_checked(klass, lengths, lower, error.get());
+    ASSERT_NE(array, nullptr);
+    for (int i = 0; i < 6; i++)
+        reinterpret_cast<int32_t *>(array->vector)[i] = i * 11;
+    VornArray *source = array;
+    VornArray **copy = vorn_array_clone_in_domain(&source, error.get());
+    ASSERT_TRUE(error.ok()) << error.message();
+    ASSERT_NE(*copy, array);
+    EXPECT_EQ((*copy)->max_length, 6u);
+    ASSERT_NE((*copy)->bounds, nullptr);
+    EXPECT_NE((*copy)->bounds, array->bounds);
+    for (int d = 0; d < 2; d++) {
+        EXPECT_EQ((*copy)->bounds[d].length, array->bounds[d].length);
+        EXPECT_EQ((*copy)->bounds[d].lower_bound, array->bounds[d].lower_bound);
+    }
+    EXPECT_EQ(memcmp((*copy)->vector, array->vector, 24), 0);
+}
+
+TEST_F(Objects, JaggedArraysFillEveryLevel)
+{
+    VornClass *inner = vector_of(vorn_defaults.byte_class);
+    VornClass *outer = vector_of(inner);
+    uintptr_t lengths[] = {3, 4};
+    Error error;
+    VornArray *array = vorn_array_new_jagged_checked(outer, 2, lengths, error.get());
+    ASSERT_NE(array, nullptr) << error.message();
+    EXPECT_EQ(array->max_length, 3u);
+    for (uintptr_t i = 0; i < 3; i++) {
+        auto *child = *reinterpret_cast<VornArray **>(vorn_array_addr_with_size(array, 8, i));
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->max_length, 4u);
+    }
+}
+
+TEST_F(Objects, ObjectsAndClonesOfTheFixture)
+{
+    VornClass *plain = fixture_class("Plain");
+    Error error;
+    VornObject **obj = vorn_object_new_handle(plain, error.get());
+    ASSERT_NE(*obj, nullptr) << error.message();
+    EXPECT_EQ(vorn_object_get_class(*obj), plain);
+    EXPECT_EQ((*obj)->synchronisation, nullptr);
+    gc_double::fail_next_allocations(1);
+    EXPECT_EQ(*vorn_object_new_handle(plain, error.get()), nullptr);
+    EXPECT_EQ(error.message(), "Could not allocate " + std::to_string(plain->instance_size) + " bytes");
+    VornObject **copy = vorn_object_clone_handle(obj, error.get());
+    ASSERT_NE(*copy, nullptr);
+    EXPECT_NE(*copy, *obj);
+    EXPECT_EQ((*copy)->vtable, (*obj)->vtable);
+}
+
+TEST_F(Objects, BoxingValuesNullablesAndByRefLikes)
+{
+    Error error;
+    int32_t value = 0x12345678;
+    VornObject *box = vorn_value_box_checked(vorn_defaults.int32_class, &value, error.get());
+    ASSERT_NE(box, nullptr) << error.message();
+    EXPECT_EQ(*static_cast<int32_t *>(vorn_object_unbox_internal(box)), value);
+
+    VornClass *spanlike = fixture_class("Spanlike");
+    ASSERT_TRUE(spanlike->is_byreflike);
+    EXPECT_EQ(vorn_value_box_checked(spanlike, &value, error.get()), nullptr);
+    EXPECT_EQ(error.message(), "Cannot box IsByRefLike type Vm.Spanlike");
+
+    VornClass *nullable_gtd = corlib_class("System", "Nullable`1");
+    ASSERT_NE(nullable_gtd, nullptr);
+    VornType *arg = m_class_get_byval_arg(vorn_defaults.int32_class);
+    VornGenericContext context{};
+    context.class_inst = vorn_metadata_get_generic_inst(1, &arg);
+    VornClass *nullable = vorn_class_inflate_generic_class_checked(nullable_gtd, &context, error.get());
+    ASSERT_NE(nullable, nullptr) << error.message();
+    ASSERT_EQ(nullable->cast_class, vorn_defaults.int32_class);
+    std::vector<uint8_t> storage((size_t)vorn_class_value_size(nullable, nullptr));
+    EXPECT_EQ(vorn_value_box_checked(nullable, storage.data(), error.get()), nullptr);
+    EXPECT_TRUE(error.ok());
+    vorn_nullable_init_unboxed(storage.data(), box, nullable);
+    VornObject *reboxed = vorn_value_box_checked(nullable, storage.data(), error.get());
+    ASSERT_NE(reboxed, nullptr);
+    EXPECT_EQ(vorn_object_get_class(reboxed), vorn_defaults.int32_class);
+    EXPECT_EQ(*static_cast<int32_t *>(vorn_object_unbox_internal(reboxed)), value);
+    vorn_nullable_init_unboxed(storage.data(), nullptr, nullable);
+    EXPECT_EQ(vorn_nullable_box(storage.data(), nullable, error.get()), nullptr);
+}
+
+TEST_F(Objects, InstanceTestsOfClassesAndInterfaces)
+{
+    Error error;
+    VornObject *small = vorn_object_new_checked(fixture_class("SmallImpl"), error.get());
+    VornObject *plain = vorn_object_new_checked(fixture_class("Plain"), error.get());
+    ASSERT_TRUE(small && plain);
+    VornClass *ismall = fixture_class("ISmall");
+    EXPECT_EQ(vorn_object_isinst_checked(small, ismall, error.get()), small);
+    EXPECT_EQ(vorn_object_isinst_checked(plain, ismall, error.get()), nullptr);
+    EXPECT_EQ(vorn_object_isinst_checked(plain, vorn_defaults.object_class, error.get()), plain);
+    EXPECT_EQ(vorn_object_isinst_checked(plain, fixture_class("SmallImpl"), error.get()), nullptr);
+    EXPECT_EQ(vorn_object_isinst_checked(nullptr, ismall, error.get()), nullptr);
+    EXPECT_TRUE(vorn_object_isinst_vtable_mbyref(small->vtable, ismall));
+}
+
+} // namespace
+} // namespace vm_test

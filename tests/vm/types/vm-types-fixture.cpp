@@ -1,0 +1,105 @@
+// Shared set-up of the object-model tests on real classes. See vm-types-fixture.h.
+#include "vm-types-fixture.h"
+
+#include <cstring>
+
+#include "metadata/assembly.h"
+#include "metadata/class-lookup.h"
+#include "metadata/class-members-query.h"
+#include "metadata/class-members.h"
+#include "metadata/method-header.h"
+#include "metadata/method-sig-body.h"
+#include "support/test-host.h"
+#include "vm/support/gc-double.h"
+
+namespace vm_test {
+
+namespace {
+
+struct Loaded {
+    VornImage *corlib = nullptr;
+    VornImage *fixture = nullptr;
+    VornImage *second = nullptr;
+};
+
+VornImage *open_fixture(const char *file)
+{
+    VornAssembly *assembly = test_host::open_assembly(vorn_alc_get_default(), std::string(VM_FIXTURE_DIR) + "/" + file);
+    return assembly ? vorn_assembly_get_image_internal(assembly) : nullptr;
+}
+
+Loaded &loaded()
+{
+    static Loaded images = [] {
+        Loaded l;
+#ifdef VORN_CORELIB_DLL
+        l.corlib = test_host::load_corlib(VORN_CORELIB_DLL);
+        l.fixture = open_fixture("VmFix.dll");
+        l.second = open_fixture("VmFix2.dll");
+#endif
+        return l;
+    }();
+    return images;
+}
+
+} // namespace
+
+VornImage *corlib() { return loaded().corlib; }
+VornImage *fixture() { return loaded().fixture; }
+VornImage *second_fixture() { return loaded().second; }
+
+uint32_t first_literal_index(VornMethod *method)
+{
+    VornError error;
+    error_init(&error);
+    VornMethodHeader *header = vorn_method_get_header_checked(method, &error);
+    uint32_t index = 0;
+    for (uint32_t i = 0; header && i + 5 <= header->code_size && !index; i++) {
+        if (header->code[i] == 0x72) {
+            uint32_t token;
+            memcpy(&token, header->code + i + 1, 4);
+            index = token & 0x00FFFFFF;
+        }
+    }
+    if (header)
+        vorn_metadata_free_mh(header);
+    vorn_error_cleanup(&error);
+    return index;
+}
+
+VornClass *corlib_class(const char *name_space, const char *name)
+{
+    return vorn_class_try_load_from_name(corlib(), name_space, name);
+}
+
+VornClass *fixture_class(const char *name) { return vorn_class_try_load_from_name(fixture(), "Vm", name); }
+
+VornMethod *method_named(VornClass *klass, const char *name)
+{
+    void *iter = nullptr;
+    while (VornMethod *m = vorn_class_get_methods(klass, &iter))
+        if (strcmp(m->name, name) == 0)
+            return m;
+    return nullptr;
+}
+
+std::string Error::message()
+{
+    // The record's names follow the text of some kinds of error: drop them.
+    const char *text = vorn_error_get_message(&error);
+    std::string message = text ? text : "";
+    size_t names = message.find(" assembly:");
+    return names == std::string::npos ? message : message.substr(0, names);
+}
+
+void TypesTest::SetUp()
+{
+    gc_double::attach_thread();
+    ASSERT_NE(corlib(), nullptr) << "core library not loaded";
+    ASSERT_NE(fixture(), nullptr) << "VmFix not loaded";
+    vorn_stack_mark_record(nullptr, &mark);
+}
+
+void TypesTest::TearDown() { vorn_stack_mark_pop(nullptr, &mark); }
+
+} // namespace vm_test

@@ -1,0 +1,310 @@
+// Runtime vtables on real classes: geometry, header fields, static storage and RVA data, GC
+// descriptors, failures, and interface dispatch slots.
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "metadata/class-constructed.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-members-query.h"
+#include "metadata/method-sig-body.h"
+#include "metadata/type-equality.h"
+#include "vm-types-fixture.h"
+#include "vm/object-layout.h"
+#include "vm/support/engine-double.h"
+#include "vm/support/gc-double.h"
+#include "vm/vtable.h"
+
+namespace vm_test {
+namespace {
+
+class Vtables : public TypesTest {};
+
+TEST_F(Vtables, SizeIsImtWordsHeaderSlotsAndTheStaticWord)
+{
+    struct Case {
+        const char *name;
+        bool interfaces, statics;
+    } cases[] = {{"Plain", false, false}, {"WithStatics", false, true}, {"SmallImpl", true, false}, {"BigImpl", true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VornClass *klass = fixture_class(c.name);
+        Error error;
+        VornVtable *vt = vorn_class_vtable_checked(klass, error.get());
+        ASSERT_NE(vt, nullptr) << error.message();
+        size_t slots = 80 + 8 * (size_t)klass->vtable_size + (c.statics ? 8 : 0);
+        EXPECT_EQ(klass->interface_offsets_count != 0, c.interfaces);
+        EXPECT_EQ(vorn_vtable_alloc_size(klass, false), (c.interfaces ? 152 : 0) + slots);
+        EXPECT_EQ(vorn_vtable_alloc_size(klass, true), (c.interfaces ? 304 : 0) + slots);
+        EXPECT_EQ(vorn_vtable_get_static_field_data(vt) != nullptr, c.statics);
+        EXPECT_EQ(vorn_class_try_get_vtable(klass), vt);
+        EXPECT_EQ(vorn_class_vtable_checked(klass, error.get()), vt);
+    }
+}
+
+TEST_F(Vtables, HeaderCarriesTheClassFlagsSlotsAndType)
+{
+    VornClass *plain = fixture_class("Plain");
+    Error error;
+    VornVtable *vt = vorn_class_vtable_checked(plain, error.get());
+    ASSERT_NE(vt, nullptr);
+    EXPECT_EQ(vt->klass, plain);
+    EXPECT_EQ(vt->rank, 0);
+    EXPECT_EQ(vt->flags, VORN_VT_FLAG_HAS_REFERENCES);
+    EXPECT_NE(vt->type, nullptr);
+    EXPECT_NE(vt->domain, nullptr);
+    for (int32_t i = 0; i < plain->vtable_size; i++)
+        EXPECT_EQ(vt->vtable[i], engine_double::vtable_code(i)) << i;
+    // Plain's instance (automatic layout): the one bit is the word of its reference field.
+    int32_t b_offset = -1;
+    void *iter = nullptr;
+    while (VornClassField *field = vorn_class_get_fields_internal(plain, &iter))
+        if (strcmp(field->name, "b") == 0)
+            b_offset = field->offset;
+    ASSERT_GE(b_offset, 16);
+    EXPECT_EQ(vt->gc_descr, (uintptr_t)1 << (b_offset / 8));
+
+    VornVtable *string_vt = vorn_class_vtable_checked(vorn_defaults.string_class, error.get());
+    ASSERT_NE(string_vt, nullptr);
+    EXPECT_EQ(string_vt->flags & VORN_VT_FLAG_ARRAY_OR_STRING, VORN_VT_FLAG_ARRAY_OR_STRING);
+    EXPECT_EQ(string_vt->gc_descr, gc_double::kStringDescriptor);
+
+    VornVtable *bytes = vorn_class_vtable_checked(vorn_class_create_array(vorn_defaults.byte_class, 1), error.get());
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes->rank, 1);
+    EXPECT_EQ(bytes->flags, VORN_VT_FLAG_ARRAY_OR_STRING | VORN_VT_FLAG_ARRAY_IS_PRIMITIVE);
+    EXPECT_EQ(bytes->gc_descr, gc_double::array_descriptor(true, 0, 1));
+    VornVtable *objects = vorn_class_vtable_checked(vorn_class_create_array(vorn_defaults.object_class, 2), error.get());
+    ASSERT_NE(objects, nullptr);
+    EXPECT_EQ(objects->gc_descr, gc_double::array_descriptor(false, 1, 8));
+}
+
+TEST_F(Vtables, ValueTypeFieldsWithReferencesRecurseWithoutTheirHeader)
+{
+    // HoldsRefPair: k at 16, inner {n at 24, o at 32, s at 40}: bits 4 and 5.
+    Error error;
+    VornVtable *vt = vorn_class_vtable_checked(fixture_class("HoldsRefPair"), error.get());
+    ASSERT_NE(vt, nullptr) << error.message();
+    EXPECT_EQ(vt->gc_descr, (uintptr_t)0x30);
+    // An array of RefPair: the element bitmap without the header: o and s are words 1 and 2.
+    VornVtable *arr = vorn_class_vtable_checked(vorn_class_create_array(fixture_class("RefPair"), 1), error.get());
+    ASSERT_NE(arr, nullptr);
+    EXPECT_EQ(arr->gc_descr, gc_double::array_descriptor(true, 0x6, 24));
+}
+
+TEST_F(Vtables, StaticStorageIsARootWhenItHoldsReferencesAndRvaDataIsCopied)
+{
+    VornClass *klass = fixture_class("WithStatics");
+    Error error;
+    VornVtable *vt = vorn_class_vtable_checked(klass, error.get());
+    ASSERT_NE(vt, nullptr) << error.message();
+    auto *data = static_cast<char *>(vorn_vtable_get_static_field_data(vt));
+    EXPECT_EQ(gc_double::root_name(data), "Static Fields");
+    EXPECT_EQ(gc_double::root_size(data), (size_t)vorn_class_data_size(klass));
+    EXPECT_TRUE(vt->flags2 & VORN_VT_FLAG2_HAS_STATIC_FIELDS);
+    std::map<std::string, int32_t> offsets;
+    void *iter = nullptr;
+    while (VornClassField *field = vorn_class_get_fields_internal(klass, &iter))
+        offsets[field->name] = field->offset;
+    // The pointer field receives all eight bytes of its data, the struct its value size.
+    uint64_t pointer;
+    memcpy(&pointer, data + offsets["pointer"], 8);
+    EXPECT_EQ(pointer, 0x0877665544332211u);
+    int32_t pair[2];
+    memcpy(pair, data + offsets["pair"], 8);
+    EXPECT_EQ(pair[0], 1);
+    EXPECT_EQ(pair[1], 2);
+    EXPECT_EQ(*reinterpret_cast<int64_t *>(data + offsets["counter"]), 0);
+}
+
+TEST_F(Vtables, AFailedClassAndItsArraysHaveNoVtable)
+{
+    VornClass *broken = fixture_class("Overlap");
+    ASSERT_NE(broken, nullptr);
+    Error error;
+    EXPECT_EQ(vorn_class_vtable_checked(broken, error.get()), nullptr);
+    EXPECT_EQ(error.get()->error_code, VORN_ERROR_TYPE_LOAD);
+    VornClass *array = vorn_class_create_array(broken, 1);
+    Error array_error;
+    EXPECT_EQ(vorn_class_vtable_checked(array, array_error.get()), nullptr);
+    EXPECT_TRUE(vorn_class_has_failure(array));
+    EXPECT_EQ(array_error.get()->error_code, VORN_ERROR_TYPE_LOAD);
+    EXPECT_EQ(vorn_class_try_get_vtable(array), nullptr);
+    uint32_t align = 7;
+    EXPECT_EQ(vorn_class_value_size(broken, &align), 0);
+    EXPECT_EQ(align, 1u);
+}
+
+// lookup3's hashword, written out from its published description for comparison.
+uint32_t reference_hashword(const std::vector<uint32_t> &words)
+{
+    auto rot = [](uint32_t x, int k) { return (x << k) | (x >> (32 - k)); };
+    uint32_t a = 0xdeadbeef + (uint32_t)(words.size() * 4), b = a, c = a;
+    size_t i = 0, n = words.size();
+    while (n > 3) {
+        a += words[i];
+        b += words[i + 1];
+        c += words[i + 2];
+        a -= c; a ^= rot(c, 4); c += b;
+        b -= a; b ^= rot(a, 6); a += c;
+        c -= b; c ^= rot(b, 8); b += a;
+        a -= c; a ^= rot(c, 16); c += b;
+        b -= a; b ^= rot(a, 19); a += c;
+        c -= b; c ^= rot(b, 4); b += a;
+        n -= 3;
+        i += 3;
+    }
+    if (n == 0)
+        return c;
+    switch (n) {
+    case 3: c += words[i + 2]; [[fallthrough]];
+    case 2: b += words[i + 1]; [[fallthrough]];
+    default: a += words[i];
+    }
+    c ^= b; c -= rot(b, 14);
+    a ^= c; a -= rot(c, 11);
+    b ^= a; b -= rot(a, 25);
+    c ^= b; c -= rot(b, 16);
+    a ^= c; a -= rot(c, 4);
+    b ^= a; b -= rot(a, 14);
+    c ^= b; c -= rot(b, 24);
+    return c;
+}
+
+TEST_F(Vtables, ImtSlotIsLookup3OverNamesAndTypes)
+{
+    VornClass *big = fixture_class("IBig");
+    for (const char *name : {"M0", "M1", "M7", "M59"}) {
+        VornMethod *method = method_named(big, name);
+        ASSERT_NE(method, nullptr);
+        VornMethodSignature *sig = vorn_method_signature(method);
+        std::vector<uint32_t> words = {vorn_metadata_str_hash("IBig"), vorn_metadata_str_hash("Vm"),
+                                       vorn_metadata_str_hash(name), vorn_metadata_type_hash(sig->ret)};
+        EXPECT_EQ(vorn_method_get_imt_slot(method), (int)(reference_hashword(words) % 19)) << name;
+    }
+    EXPECT_EQ(vorn_lookup3_hashword(nullptr, 0, 0), 0xdeadbeefu);
+}
+
+// The IBig methods whose IMT slot is the given one, with their vtable slots in BigImpl.
+std::vector<VornMethod *> candidates(int imt_slot)
+{
+    std::vector<VornMethod *> found;
+    VornClass *big = fixture_class("IBig");
+    for (int i = 0; i < 60; i++) {
+        VornMethod *m = method_named(big, ("M" + std::to_string(i)).c_str());
+        if (vorn_method_get_imt_slot(m) == imt_slot)
+            found.push_back(m);
+    }
+    return found;
+}
+
+TEST_F(Vtables, ASingleCandidateIsTheSlotContentAndFourBecomeASortedPlan)
+{
+    Error error;
+    VornVtable *small = vorn_class_vtable_checked(fixture_class("SmallImpl"), error.get());
+    ASSERT_NE(small, nullptr);
+    VornMethod *only = method_named(fixture_class("ISmall"), "Only");
+    int slot = vorn_method_get_imt_slot(only);
+    EXPECT_EQ(vorn_vtable_imt(small)[slot], engine_double::imt_trampoline(slot));
+    engine_double::clear_thunk_requests();
+    vorn_vtable_build_imt_slot(small, slot);
+    int offset = fixture_class("SmallImpl")->interface_offsets_packed[0];
+    EXPECT_EQ(vorn_vtable_imt(small)[slot], small->vtable[offset]);
+    EXPECT_EQ(small->imt_collisions_bitmap, 0u);
+    EXPECT_TRUE(engine_double::thunk_requests().empty());
+
+    VornClass *impl = fixture_class("BigImpl");
+    VornVtable *vt = vorn_class_vtable_checked(impl, error.get());
+    ASSERT_NE(vt, nullptr);
+    int four = -1;
+    for (int s = 0; s < VORN_IMT_SIZE && four < 0; s++)
+        if (candidates(s).size() == 4)
+            four = s;
+    ASSERT_GE(four, 0) << "no IMT slot of IBig holds four methods";
+    std::vector<VornMethod *> e = candidates(four);
+    std::sort(e.begin(), e.end());
+    vorn_vtable_build_imt_slot(vt, four);
+    auto requests = engine_double::thunk_requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(vorn_vtable_imt(vt)[four], engine_double::thunk_code(0));
+    EXPECT_EQ(requests[0].fail_tramp, nullptr);
+    EXPECT_NE(vt->imt_collisions_bitmap & (1u << four), 0u);
+    const auto &items = requests[0].items;
+    ASSERT_EQ(items.size(), 5u);
+    struct Expected {
+        VornMethod *key;
+        bool equals;
+        int target;
+    } expected[] = {{e[2], false, 3}, {e[0], true, 2}, {e[1], true, 0}, {e[2], true, 4}, {e[3], true, 0}};
+    int base = impl->interface_offsets_packed[0];
+    for (size_t i = 0; i < 5; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(items[i].key, expected[i].key);
+        EXPECT_EQ(items[i].is_equals, expected[i].equals);
+        EXPECT_EQ(items[i].check_target_idx, expected[i].target);
+        EXPECT_EQ(items[i].has_target_code, 0);
+        if (expected[i].equals) {
+            int index = atoi(items[i].key->name + 1);
+            EXPECT_EQ(items[i].value.vtable_slot, base + index);
+        }
+    }
+}
+
+} // namespace
+} // namespace vm_test
+
+namespace vm_test {
+namespace {
+
+TEST_F(Vtables, AGenericVirtualCaseEntersItsImtSlotAtTheTenthCallNotTheNinth)
+{
+    Error error;
+    VornVtable *vt = vorn_class_vtable_checked(fixture_class("SmallImpl"), error.get());
+    ASSERT_NE(vt, nullptr);
+    VornMethod *gvm = method_named(fixture_class("Generic"), "M");
+    void *code = reinterpret_cast<void *>(0x5EED0);
+    int imt_slot = (vorn_method_get_imt_slot(method_named(fixture_class("ISmall"), "Only")) + 1) % VORN_IMT_SIZE;
+    void **slot = &vorn_vtable_imt(vt)[imt_slot];
+    void *marker = reinterpret_cast<void *>(0xAB0);
+    *slot = marker;
+    for (int call = 1; call <= 9; call++)
+        vorn_method_add_generic_virtual_invocation(vt, slot, gvm, code);
+    EXPECT_EQ(*slot, marker);
+    vorn_method_add_generic_virtual_invocation(vt, slot, gvm, code);
+    EXPECT_EQ(*slot, engine_double::imt_trampoline(imt_slot));
+    // The rebuild includes the case: alone in its slot, it is the slot's content directly.
+    vorn_vtable_build_imt_slot(vt, imt_slot);
+    EXPECT_EQ(*slot, code);
+}
+
+TEST_F(Vtables, AGenericVirtualCaseGetsAMethodSlotThunkAtTheTenthCall)
+{
+    Error error;
+    VornVtable *vt = vorn_class_vtable_checked(fixture_class("BigImpl"), error.get());
+    ASSERT_NE(vt, nullptr);
+    VornMethod *gvm = method_named(fixture_class("Generic"), "M");
+    void *code = reinterpret_cast<void *>(0x5EED8);
+    void **slot = &vt->vtable[0];
+    void *before = *slot;
+    engine_double::clear_thunk_requests();
+    for (int call = 1; call <= 9; call++)
+        vorn_method_add_generic_virtual_invocation(vt, slot, gvm, code);
+    EXPECT_EQ(*slot, before);
+    EXPECT_TRUE(engine_double::thunk_requests().empty());
+    vorn_method_add_generic_virtual_invocation(vt, slot, gvm, code);
+    auto requests = engine_double::thunk_requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(*slot, engine_double::thunk_code(0));
+    EXPECT_EQ(requests[0].fail_tramp, engine_double::vtable_code(0));
+    ASSERT_EQ(requests[0].items.size(), 1u);
+    EXPECT_EQ(requests[0].items[0].key, gvm);
+    EXPECT_EQ(requests[0].items[0].has_target_code, 1);
+    EXPECT_EQ(requests[0].items[0].value.target_code, code);
+    // Later calls do not rebuild it again.
+    vorn_method_add_generic_virtual_invocation(vt, slot, gvm, code);
+    EXPECT_EQ(engine_double::thunk_requests().size(), 1u);
+}
+
+} // namespace
+} // namespace vm_test
