@@ -1,0 +1,95 @@
+// Patch requests of generated code: the kinds (`VornJumpInfoType`, numbered in the order of the
+// patch kind table) and the request record the emitter fills and patch resolution reads. The
+// emitter records the native offset, the kind and the target, and leaves a zero field of the form
+// the kind implies. Declared here under the engine's names; the engine's patch layer owns them.
+#pragma once
+
+#include <cstdint>
+
+enum VornJumpInfoType : uint32_t {
+    VORN_PATCH_INFO_BB = 0,
+    VORN_PATCH_INFO_ABS = 1,
+    VORN_PATCH_INFO_LABEL = 2,
+    VORN_PATCH_INFO_METHOD = 3,
+    VORN_PATCH_INFO_METHOD_JUMP = 4,
+    VORN_PATCH_INFO_METHODCONST = 5,
+    VORN_PATCH_INFO_JIT_ICALL_ID = 6,
+    VORN_PATCH_INFO_SWITCH = 7,
+    VORN_PATCH_INFO_EXC = 8,
+    VORN_PATCH_INFO_EXC_NAME = 9,
+    VORN_PATCH_INFO_CLASS = 10,
+    VORN_PATCH_INFO_IMAGE = 11,
+    VORN_PATCH_INFO_FIELD = 12,
+    VORN_PATCH_INFO_VTABLE = 13,
+    VORN_PATCH_INFO_SFLDA = 14,
+    VORN_PATCH_INFO_LDSTR = 15,
+    VORN_PATCH_INFO_LDTOKEN = 16,
+    VORN_PATCH_INFO_TYPE_FROM_HANDLE = 17,
+    VORN_PATCH_INFO_R4 = 18,
+    VORN_PATCH_INFO_R8 = 19,
+    VORN_PATCH_INFO_X128 = 20,
+    VORN_PATCH_INFO_IP = 21,
+    VORN_PATCH_INFO_IID = 22,
+    VORN_PATCH_INFO_ADJUSTED_IID = 23,
+    VORN_PATCH_INFO_BB_OVF = 24,
+    VORN_PATCH_INFO_EXC_OVF = 25,
+    VORN_PATCH_INFO_GOT_OFFSET = 26,
+    VORN_PATCH_INFO_DECLSEC = 27,
+    VORN_PATCH_INFO_RVA = 28,
+    VORN_PATCH_INFO_DELEGATE_INFO = 29,
+    VORN_PATCH_INFO_ICALL_ADDR = 30,
+    VORN_PATCH_INFO_JIT_ICALL_ADDR = 31,
+    VORN_PATCH_INFO_INTERRUPTION_REQUEST_FLAG = 32,
+    VORN_PATCH_INFO_METHOD_RGCTX = 33,
+    VORN_PATCH_INFO_RGCTX_FETCH = 34,
+    VORN_PATCH_INFO_RGCTX_SLOT_INDEX = 35,
+    VORN_PATCH_INFO_MSCORLIB_GOT_ADDR = 36,
+    VORN_PATCH_INFO_SEQ_POINT_INFO = 37,
+    VORN_PATCH_INFO_GC_CARD_TABLE_ADDR = 38,
+    VORN_PATCH_INFO_CASTCLASS_CACHE = 39,
+    VORN_PATCH_INFO_SIGNATURE = 40,
+    VORN_PATCH_INFO_GSHAREDVT_CALL = 41,
+    VORN_PATCH_INFO_GSHAREDVT_METHOD = 42,
+    VORN_PATCH_INFO_OBJC_SELECTOR_REF = 43,
+    VORN_PATCH_INFO_LDSTR_LIT = 44,
+    VORN_PATCH_INFO_GC_NURSERY_START = 45,
+    VORN_PATCH_INFO_VIRT_METHOD = 46,
+    VORN_PATCH_INFO_GC_SAFE_POINT_FLAG = 47,
+    VORN_PATCH_INFO_NONE = 48,
+    VORN_PATCH_INFO_AOT_MODULE = 49,
+    VORN_PATCH_INFO_AOT_JIT_INFO = 50,
+    VORN_PATCH_INFO_GC_NURSERY_BITS = 51,
+    VORN_PATCH_INFO_GSHAREDVT_IN_WRAPPER = 52,
+    VORN_PATCH_INFO_ICALL_ADDR_CALL = 53,
+    VORN_PATCH_INFO_JIT_ICALL_ADDR_NOCALL = 54,
+    VORN_PATCH_INFO_PROFILER_ALLOCATION_COUNT = 55,
+    VORN_PATCH_INFO_PROFILER_CLAUSE_COUNT = 56,
+    VORN_PATCH_INFO_METHOD_FTNDESC = 57,
+    VORN_PATCH_INFO_SPECIFIC_TRAMPOLINE_LAZY_FETCH_ADDR = 58,
+    VORN_PATCH_INFO_SPECIFIC_TRAMPOLINES = 59,
+    VORN_PATCH_INFO_SPECIFIC_TRAMPOLINES_GOT_SLOTS_BASE = 60,
+    VORN_PATCH_INFO_R8_GOT = 61,
+    VORN_PATCH_INFO_R4_GOT = 62,
+    VORN_PATCH_INFO_X128_GOT = 63,
+    VORN_PATCH_INFO_METHOD_PINVOKE_ADDR_CACHE = 64,
+    VORN_PATCH_INFO_LLVMONLY_INTERP_ENTRY = 65,
+    VORN_PATCH_INFO_GSHARED_METHOD_INFO = 66,
+    VORN_PATCH_INFO_NUM,
+};
+
+struct VornJumpInfo {
+    VornJumpInfo *next;
+    uint32_t relocation;
+    union {
+        int32_t i;
+        uint8_t *p;
+    } ip;  // the code offset of the patched instruction, for requests of emitted code
+    uint32_t type;  // VornJumpInfoType
+    union {
+        void *target;
+        struct VornBasicBlock *bb;
+        struct VornMethod *method;
+        int32_t jit_icall_id;
+        const char *name;
+    } data;
+};
