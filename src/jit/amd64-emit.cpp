@@ -155,15 +155,11 @@ void amd64_emit_branch_to_bb(VornCfg *cfg, uint8_t *&code, int offset, VornBasic
                 amd64_jump8(code, (int8_t)short_disp);
             else
                 amd64_branch8(code, (X86CondCode)cc, (int8_t)short_disp, is_signed);
-        } else if (amd64_is_imm32(long_disp)) {
-            if (cc < 0)
-                amd64_jump32(code, (int32_t)long_disp);
-            else
-                amd64_branch32(code, (X86CondCode)cc, (int32_t)long_disp, is_signed);
+        } else if (cc < 0) {
+            // Both ends are offsets of one code buffer, so the displacement fits 32 bits.
+            amd64_jump32(code, (int32_t)long_disp);
         } else {
-            g_assert(cc < 0);  // only br reaches beyond 32 bits: jmp [rip+0] over the 8-byte target
-            amd64_jump_rm(code, amd64_riprel(0));
-            amd64_imm64(code, reinterpret_cast<uint64_t>(cfg->native_code + target->native_offset));
+            amd64_branch32(code, (X86CondCode)cc, (int32_t)long_disp, is_signed);
         }
         return;
     }

@@ -38,9 +38,8 @@ inline constexpr uint8_t branch_cc_table[14] = {X86_CC_EQ, X86_CC_GE, X86_CC_GT,
 // and the short form only when the branch estimate is on and its estimated start is in reach.
 void amd64_emit_branch_to_bb(VornCfg *cfg, uint8_t *&code, int offset, VornBasicBlock *target, int cc,
                              bool is_signed);
-// The longest form amd64_emit_branch_to_bb writes for an unconditional branch (jmp [rip+0] and
-// its 8-byte target).
-constexpr int AMD64_BR_MAX_LEN = 6 + 8;
+// The longest form amd64_emit_branch_to_bb writes (a near conditional jump).
+constexpr int AMD64_BR_MAX_LEN = 6;
 
 void vorn_arch_output_basic_block(VornCfg *cfg, VornBasicBlock *bb);
 void vorn_arch_patch_code_new(VornCfg *cfg, uint8_t *code, VornJumpInfo *ji, const uint8_t *target);
