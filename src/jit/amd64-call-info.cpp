@@ -127,7 +127,13 @@ void extend_last_field(GArray *fields, uint32_t first_entry, uint32_t end)
     }
 }
 
-void collect_native(VornClass *klass, GArray *fields, int base, bool unicode)
+// Nesting of struct-typed fields followed at most; the loader refuses cyclic layouts, this bounds
+// the walk whatever a class says.
+constexpr int MAX_FIELD_NESTING = 64;
+
+void collect_nested(VornClass *klass, GArray *fields, int base, bool native, bool unicode, int depth);
+
+void collect_native(VornClass *klass, GArray *fields, int base, bool unicode, int depth)
 {
     VornMarshalType *info = vorn_marshal_load_type_info(klass);
     g_assert(info);
@@ -136,7 +142,7 @@ void collect_native(VornClass *klass, GArray *fields, int base, bool unicode)
         VornClassField *field = info->fields[i].field;
         uint32_t offset = (uint32_t)base + info->fields[i].offset;
         if (vorn_type_is_struct(field->type)) {
-            collect_field_info_nested(vorn_class_from_vorn_type(field->type), fields, (int)offset, true, unicode);
+            collect_nested(vorn_class_from_vorn_type(field->type), fields, (int)offset, true, unicode, depth + 1);
         } else {
             uint32_t align;
             int32_t size = vorn_marshal_type_size(field->type, info->fields[i].mspec, &align, true, unicode);
@@ -146,7 +152,7 @@ void collect_native(VornClass *klass, GArray *fields, int base, bool unicode)
     extend_last_field(fields, first_entry, (uint32_t)base + info->native_size);
 }
 
-void collect_managed(VornClass *klass, GArray *fields, int base)
+void collect_managed(VornClass *klass, GArray *fields, int base, int depth)
 {
     vorn_class_setup_fields(klass);
     uint32_t count = vorn_class_get_field_count(klass);
@@ -160,12 +166,22 @@ void collect_managed(VornClass *klass, GArray *fields, int base)
             vorn_assertion_message(__FILE__, __LINE__, "m_class_is_fields_inited (m_field_get_parent (field))");
         int offset = base + field->offset - 16;
         if (vorn_type_is_struct(field->type)) {
-            collect_field_info_nested(vorn_class_from_vorn_type(field->type), fields, offset, false, false);
+            collect_nested(vorn_class_from_vorn_type(field->type), fields, offset, false, false, depth + 1);
         } else {
             int32_t align;
             append_field(fields, field->type, (uint32_t)vorn_type_size(field->type, &align), (uint32_t)offset);
         }
     }
+}
+
+void collect_nested(VornClass *klass, GArray *fields, int base, bool native, bool unicode, int depth)
+{
+    if (!klass || klass->has_failure || depth > MAX_FIELD_NESTING)
+        return;
+    if (native)
+        collect_native(klass, fields, base, unicode, depth);
+    else
+        collect_managed(klass, fields, base, depth);
 }
 
 // The class of the first `nquads` eightbytes of a native struct of struct_size (≤ 16) bytes.
@@ -247,66 +263,78 @@ bool assign_eightbytes(PlaceState &st, ArgInfo *ainfo, ArgClass args[2], int nqu
     return true;
 }
 
-void add_valuetype(VornMethodSignature *sig, ArgInfo *ainfo, VornType *type, bool is_return, PlaceState &st)
+void set_empty(ArgInfo *ainfo)
+{
+    ainfo->storage = ArgValuetypeInReg;
+    ainfo->pair_storage[0] = ainfo->pair_storage[1] = ArgNone;
+}
+
+// Managed structs: one or two INTEGER eightbytes, the second counted as a full eightbyte.
+void classify_managed(uint32_t struct_size, int nquads, ArgClass args[2], int quadsize[2])
+{
+    int n = (int)struct_size;
+    quadsize[0] = n < 8 ? n : 8;
+    quadsize[1] = n >= 8 ? (n - 8 > 8 ? n - 8 : 8) : 0;
+    args[0] = ARG_CLASS_INTEGER;
+    args[1] = nquads == 2 ? ARG_CLASS_INTEGER : ARG_CLASS_NO_CLASS;
+}
+
+// Registers for the eightbytes, or the stack when any of them finds none (never split).
+void place_eightbytes(PlaceState &st, ArgInfo *ainfo, ArgClass args[2], const int quadsize[2], int nquads,
+                      bool is_return, uint32_t memory_size)
+{
+    set_empty(ainfo);
+    ainfo->pair_size[0] = round_quad(quadsize[0], false);
+    ainfo->pair_size[1] = round_quad(quadsize[1], true);
+    ainfo->nregs = nquads;
+    if (!assign_eightbytes(st, ainfo, args, nquads, is_return))
+        place_in_memory(st, ainfo, memory_size, is_return);
+}
+
+// A struct of `size` stack bytes (≤ 16) that may go in registers.
+void place_small_struct(VornMethodSignature *sig, ArgInfo *ainfo, VornClass *klass, uint32_t size, bool is_return,
+                        PlaceState &st)
 {
     bool native = is_native_layout(sig);
-    VornClass *klass = vorn_class_from_vorn_type(type);
-    uint32_t align;
-    int32_t ialign;
-    uint32_t size = native ? (uint32_t)vorn_type_native_stack_size(type, &align)
-                           : (uint32_t)vorn_type_stack_size(type, &ialign);
-    bool pass_on_stack;
-    if (!sig->pinvoke && ((is_return && size == 8) || (!is_return && size <= 16)))
-        pass_on_stack = false;
-    else
-        pass_on_stack = !sig->pinvoke || size == 0 || size > 16;
-
     uint32_t struct_size = native ? vorn_marshal_load_type_info(klass)->native_size
                                   : (uint32_t)vorn_class_value_size(klass, nullptr);
     GArray *fields = vorneg_g_array_new(false, true, sizeof(FlatField));
     collect_field_info_nested(klass, fields, 0, native, klass->unicode);
-    if (straddles_eightbyte(fields))
-        pass_on_stack = true;
-
-    if (size == 0) {
-        ainfo->storage = ArgValuetypeInReg;
-        ainfo->pair_storage[0] = ainfo->pair_storage[1] = ArgNone;
-    } else if (pass_on_stack) {
+    int nquads = size <= 8 ? 1 : 2;
+    ArgClass args[2] = {ARG_CLASS_NO_CLASS, ARG_CLASS_NO_CLASS};
+    int quadsize[2] = {0, 0};
+    if (straddles_eightbyte(fields)) {
         place_in_memory(st, ainfo, size, is_return);
+    } else if (!sig->pinvoke) {
+        classify_managed(struct_size, nquads, args, quadsize);
+        place_eightbytes(st, ainfo, args, quadsize, nquads, is_return, (uint32_t)nquads * 8);
+    } else if (fields->len == 0) {
+        set_empty(ainfo);
     } else {
-        int nquads = size <= 8 ? 1 : 2;
-        ArgClass args[2] = {ARG_CLASS_NO_CLASS, ARG_CLASS_NO_CLASS};
-        int quadsize[2] = {0, 0};
-        bool done = false;
-        if (!sig->pinvoke) {
-            int n = (int)struct_size;
-            quadsize[0] = n < 8 ? n : 8;
-            quadsize[1] = n >= 8 ? (n - 8 > 8 ? n - 8 : 8) : 0;
-            args[0] = ARG_CLASS_INTEGER;
-            args[1] = nquads == 2 ? ARG_CLASS_INTEGER : ARG_CLASS_NO_CLASS;
-        } else if (fields->len == 0) {
-            ainfo->storage = ArgValuetypeInReg;
-            ainfo->pair_storage[0] = ainfo->pair_storage[1] = ArgNone;
-            done = true;
-        } else if (struct_size > 16) {
-            place_in_memory(st, ainfo, struct_size, is_return);
-            done = true;
-        } else {
-            classify_native(fields, struct_size, nquads, args, quadsize);
-        }
-        if (!done) {
-            ainfo->storage = ArgValuetypeInReg;
-            ainfo->pair_storage[0] = ainfo->pair_storage[1] = ArgNone;
-            ainfo->pair_size[0] = round_quad(quadsize[0], false);
-            ainfo->pair_size[1] = round_quad(quadsize[1], true);
-            ainfo->nregs = nquads;
-            if (!assign_eightbytes(st, ainfo, args, nquads, is_return)) {
-                uint32_t arg_size = sig->pinvoke ? align8(struct_size) : (uint32_t)nquads * 8;
-                place_in_memory(st, ainfo, arg_size, is_return);
-            }
-        }
+        classify_native(fields, struct_size, nquads, args, quadsize);
+        place_eightbytes(st, ainfo, args, quadsize, nquads, is_return, align8(struct_size));
     }
     vorneg_g_array_free(fields, true);
+}
+
+void add_valuetype(VornMethodSignature *sig, ArgInfo *ainfo, VornType *type, bool is_return, PlaceState &st)
+{
+    VornClass *klass = vorn_class_from_vorn_type(type);
+    uint32_t align;
+    int32_t ialign;
+    uint32_t size = is_native_layout(sig) ? (uint32_t)vorn_type_native_stack_size(type, &align)
+                                          : (uint32_t)vorn_type_stack_size(type, &ialign);
+    bool in_memory;
+    if (!sig->pinvoke && ((is_return && size == 8) || (!is_return && size <= 16)))
+        in_memory = false;
+    else
+        in_memory = !sig->pinvoke || size == 0 || size > 16;
+    if (size == 0)
+        set_empty(ainfo);
+    else if (in_memory || !klass || klass->has_failure)
+        place_in_memory(st, ainfo, size, is_return);
+    else
+        place_small_struct(sig, ainfo, klass, size, is_return, st);
 }
 
 // Return value placement (step 2 of get_call_info).
@@ -487,10 +515,7 @@ ArgClass merge_argument_class_from_type(VornType *type, ArgClass class1)
 
 void collect_field_info_nested(VornClass *klass, GArray *fields, int base, bool native, bool unicode)
 {
-    if (native)
-        collect_native(klass, fields, base, unicode);
-    else
-        collect_managed(klass, fields, base);
+    collect_nested(klass, fields, base, native, unicode, 0);
 }
 
 CallInfo *get_call_info(VornMemPool *mp, VornMethodSignature *sig)

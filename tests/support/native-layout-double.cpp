@@ -5,9 +5,9 @@
 #include "marshal/native-layout.h"
 
 #include <cstddef>
-#include <cstdlib>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "metadata/class-internals.h"
 #include "metadata/class-layout.h"
@@ -18,15 +18,17 @@
 VornMarshalType *vorn_marshal_load_type_info(VornClass *klass)
 {
     static std::mutex lock;
-    static std::map<VornClass *, VornMarshalType *> layouts;
+    static std::map<VornClass *, std::vector<uint64_t>> layouts;  // owns each layout's storage
     std::lock_guard<std::mutex> guard(lock);
     auto found = layouts.find(klass);
     if (found != layouts.end())
-        return found->second;
+        return reinterpret_cast<VornMarshalType *>(found->second.data());
     vorn_class_setup_fields(klass);
     uint32_t count = vorn_class_get_field_count(klass);
     size_t bytes = offsetof(VornMarshalType, fields) + sizeof(VornMarshalField) * (count + 1);
-    auto *info = static_cast<VornMarshalType *>(std::calloc(1, bytes));
+    std::vector<uint64_t> &storage = layouts[klass];
+    storage.assign((bytes + 7) / 8, 0);
+    auto *info = reinterpret_cast<VornMarshalType *>(storage.data());
     uint32_t align = 1;
     info->native_size = (uint32_t)vorn_class_value_size(klass, &align);
     info->min_align = align;
@@ -36,7 +38,6 @@ VornMarshalType *vorn_marshal_load_type_info(VornClass *klass)
             continue;
         info->fields[info->num_fields++] = {field, (uint32_t)(field->offset - 16), nullptr};
     }
-    layouts[klass] = info;
     return info;
 }
 

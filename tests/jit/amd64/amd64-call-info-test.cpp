@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "eglib/garray.h"
 #include "eglib/gmem.h"
 #include "jit/amd64-call-info.h"
@@ -256,6 +259,61 @@ TEST_F(CallInfoTest, FlattenedFieldsNeverHoldAStruct)
         }
         vorneg_g_array_free(fields, true);
     }
+}
+
+// Every struct of the fixture, native and managed, as argument and return, after five integer
+// and seven xmm arguments or with all registers free: a valid placement, never an abort.
+TEST_F(CallInfoTest, EveryFixtureLayoutIsPlaced)
+{
+    const char *const names[] = {"S8", "S12", "S24", "LL", "DL", "F3", "FI", "DF", "Packed", "S20", "FixedInts", "Inner",
+                                 "LongThenInner", "Overlap", "FloatsOverlap", "Empty", "LongSize12", "Unordered",
+                                 "NestedDouble", "ByteThenShort", "DD", "ObjAndInt", "Big", "NestedBig", "IntOverDouble"};
+    const uint8_t valid[] = {ArgValuetypeInReg, ArgOnStack, ArgValuetypeAddrInIReg};
+    for (const char *name : names)
+        for (uint32_t flags : {0u, (uint32_t)SIG_PINVOKE, (uint32_t)(SIG_PINVOKE | SIG_HASTHIS)})
+            for (int crowded = 0; crowded < 2; crowded++) {
+                std::vector<VornType *> params;
+                for (int i = 0; crowded && i < 5; i++)
+                    params.push_back(prim(VORN_TYPE_I8));
+                for (int i = 0; crowded && i < 7; i++)
+                    params.push_back(prim(VORN_TYPE_R8));
+                params.push_back(fixture(name));
+                params.push_back(fixture(name));
+                CallInfo *c = info(sig(fixture(name), params, flags));
+                for (int i = c->nargs - 2; i < c->nargs; i++) {
+                    const ArgInfo &a = c->args[i];
+                    EXPECT_TRUE(a.storage == ArgValuetypeInReg || a.storage == ArgOnStack) << name << " " << i;
+                    EXPECT_EQ(a.offset % 8, 0) << name;
+                    if (a.storage == ArgOnStack) {
+                        EXPECT_EQ(a.arg_size % 8, 0) << name;
+                        EXPECT_GT(a.arg_size, 0) << name;
+                    }
+                    if (a.storage == ArgValuetypeInReg) {
+                        for (int q = 0; q < a.nregs; q++) {
+                            EXPECT_TRUE(a.pair_size[q] == 0 || a.pair_size[q] == 1 || a.pair_size[q] == 2 ||
+                                        a.pair_size[q] == 4 || a.pair_size[q] == 8)
+                                << name;
+                        }
+                    }
+                }
+                EXPECT_NE(std::find(std::begin(valid), std::end(valid), c->ret.storage), std::end(valid)) << name;
+                EXPECT_LE(c->int_reg_usage, 6u);
+                EXPECT_LE(c->float_reg_usage, 8u);
+            }
+}
+
+TEST_F(CallInfoTest, LargeAndOverlappingStructs)
+{
+    CallInfo *c = info(sig(fixture("Big"), {fixture("Big"), fixture("NestedBig")}, SIG_PINVOKE));
+    EXPECT_EQ(c->ret.storage, ArgValuetypeAddrInIReg);
+    EXPECT_EQ(c->args[0].storage, ArgOnStack);
+    EXPECT_EQ(c->args[0].arg_size, 4096);
+    EXPECT_EQ(c->args[1].arg_size, 4104);
+    // An int and a float over a double: one INTEGER eightbyte of 8 bytes.
+    c = info(sig(prim(VORN_TYPE_VOID), {fixture("IntOverDouble")}, SIG_PINVOKE));
+    EXPECT_EQ(c->args[0].storage, ArgValuetypeInReg);
+    EXPECT_EQ(c->args[0].pair_storage[0], ArgInIReg);
+    EXPECT_EQ(c->args[0].pair_size[0], 8);
 }
 
 TEST_F(CallInfoTest, MergeOfEightbyteClasses)

@@ -116,3 +116,19 @@
   .field public object o
   .field public int32 i
 }
+.class public sequential ansi sealed CI.Big extends [System.Private.CoreLib]System.ValueType
+{
+  .size 4096
+  .field public int32 x
+}
+.class public sequential ansi sealed CI.NestedBig extends [System.Private.CoreLib]System.ValueType
+{
+  .field public valuetype CI.Big inner
+  .field public float64 d
+}
+.class public explicit ansi sealed CI.IntOverDouble extends [System.Private.CoreLib]System.ValueType
+{
+  .field [0] public int32 a
+  .field [4] public float32 f
+  .field [0] public float64 d
+}
