@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "engine/jump-info.h"
@@ -13,6 +14,9 @@
 #include "jit/amd64-emit.h"
 #include "jit/jit-ir-records.h"
 #include "jit/opt-flags.h"
+#include "jit/amd64/amd64-sig-fixture.h"
+#include "eglib/goutput.h"
+#include "metadata/method-desc.h"
 #include "support/jit-ir-double.h"
 
 namespace {
@@ -274,6 +278,33 @@ TEST(Amd64Emit, LowLevelThrowHelperIsRegistered)
     EXPECT_EQ(info->sig, vorn_icall_sig_void);
     EXPECT_EQ(info->wrapper, info->func);
     EXPECT_EQ(info->c_symbol, nullptr);
+}
+
+std::string printed;
+void capture_print(const char *text) { printed += text; }
+
+TEST(Amd64Emit, VerboseBlockStartsAndBreakAtBlock)
+{
+    ASSERT_TRUE(amd64_sig::prepare());
+    VornMethod *probe = amd64_sig::fixture_method("Methods", "Probe");
+    ASSERT_NE(probe, nullptr);
+    Blocks b;
+    b.cfg.method = probe;
+    b.cfg.verbose_level = 3;
+    b.cfg.code_len = 0x24;
+    VornBasicBlock *first = b.block();
+    VornBasicBlock *second = b.block();
+    vorn_break_at_bb_method = vorn_method_desc_new("CI.Methods:Probe", true);
+    vorn_break_at_bb_bb_num = second->block_num;
+    printed.clear();
+    GPrintFunc old = vorneg_set_print_handler(capture_print);
+    b.emit(first);
+    b.emit(second);
+    vorneg_set_print_handler(old);
+    vorn_method_desc_free(vorn_break_at_bb_method);
+    vorn_break_at_bb_method = nullptr;
+    EXPECT_EQ(printed, "Basic block 1 starting at offset 0x24\nBasic block 2 starting at offset 0x24\n");
+    EXPECT_EQ(b.bytes(0x24, b.cfg.code_len), (std::vector<uint8_t>{0xCC}));  // int3 in block 2 only
 }
 
 void emit_three_bytes(VornCfg *, VornBasicBlock *, VornInst *, uint8_t *&code)

@@ -12,6 +12,7 @@
 #include "metadata/class-internals.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-layout.h"
+#include "metadata/class-methods-slots.h"
 #include "support/runtime-core-double.h"
 #include "support/test-host.h"
 
@@ -42,7 +43,7 @@ VornType *prim(uint8_t kind)
     return &t;
 }
 
-VornType *fixture(const char *name)
+static VornClass *fixture_class(const char *name)
 {
     VornError error;
     error_init(&error);
@@ -50,6 +51,18 @@ VornType *fixture(const char *name)
     EXPECT_TRUE(is_ok(&error)) << name;
     vorn_error_cleanup(&error);
     EXPECT_NE(klass, nullptr) << name;
+    return klass;
+}
+
+VornMethod *fixture_method(const char *klass, const char *name)
+{
+    VornClass *k = fixture_class(klass);
+    return k ? vorn_class_get_method_from_name(k, name, -1) : nullptr;
+}
+
+VornType *fixture(const char *name)
+{
+    VornClass *klass = fixture_class(name);
     if (!klass)
         return prim(VORN_TYPE_I4);
     vorn_class_setup_fields(klass);

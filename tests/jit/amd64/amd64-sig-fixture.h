@@ -18,6 +18,8 @@ bool prepare();
 VornType *prim(uint8_t kind);
 // The by-value type of struct CI.<name> of the fixture.
 VornType *fixture(const char *name);
+// Method `name` of class CI.<klass> of the fixture.
+VornMethod *fixture_method(const char *klass, const char *name);
 VornMethodSignature *sig(VornType *ret, const std::vector<VornType *> &params, uint32_t flags = 0,
                          int sentinelpos = -1);
 

@@ -132,3 +132,10 @@
   .field [4] public float32 f
   .field [0] public float64 d
 }
+.class public auto ansi beforefieldinit CI.Methods extends [System.Private.CoreLib]System.Object
+{
+  .method public static void Probe() cil managed
+  {
+    ret
+  }
+}
