@@ -108,11 +108,7 @@ bool vorn_arch_have_fast_tls(void)
     return have_fast_tls;
 }
 
-void amd64_emit_tls_get(uint8_t *&code, int dreg, int offset)
-{
-    amd64_byte(code, 0x65);
-    amd64_mov_reg_rm(code, dreg, {Amd64Operand::MEM, AMD64_NO_REG, AMD64_NO_REG, 0, offset}, 8);
-}
+void amd64_emit_tls_get(uint8_t *&code, int dreg, int offset) { amd64_mov_reg_gs(code, dreg, offset); }
 
 static const char *const int_reg_names[16] = {"%rax", "%rcx", "%rdx", "%rbx", "%rsp", "%rbp", "%rsi", "%rdi",
                                               "%r8",  "%r9",  "%r10", "%r11", "%r12", "%r13", "%r14", "%r15"};

@@ -288,6 +288,49 @@ AMD64_INLINE void amd64_cdq(uint8_t *&code, int size)
     amd64_byte(code, 0x99);
 }
 
+// cwde (size 4) or cdqe (size 8): sign-extend ax/eax into eax/rax.
+AMD64_INLINE void amd64_cwde(uint8_t *&code, int size)
+{
+    if (size == 8)
+        amd64_byte(code, 0x48);
+    amd64_byte(code, 0x98);
+}
+
+// Bit scans and counts (size 2, 4 or 8): popcnt, lzcnt and tzcnt take an F3 prefix, bsf and bsr
+// none.
+enum X86BitOp : uint16_t {
+    X86_POPCNT = 0xF3B8,
+    X86_LZCNT = 0xF3BD,
+    X86_TZCNT = 0xF3BC,
+    X86_BSF = 0x00BC,
+    X86_BSR = 0x00BD,
+};
+AMD64_INLINE void amd64_bit_op(uint8_t *&code, X86BitOp op, int dst, const Amd64Operand &src, int size)
+{
+    uint8_t prefix = (uint8_t)(op >> 8);
+    if (size == 2)
+        amd64_byte(code, 0x66);
+    amd64_emit_op(code, prefix, size == 8 ? AMD64_ENC_W : 0, 0x0F00u | (uint8_t)op, 2, dst, src);
+}
+AMD64_INLINE void amd64_bswap(uint8_t *&code, int reg, int size)
+{
+    uint8_t rex = (uint8_t)((size == 8 ? 0x48 : 0) | (reg > 7 ? 0x41 : 0));
+    if (rex)
+        amd64_byte(code, rex);
+    amd64_byte(code, 0x0F);
+    amd64_byte(code, (uint8_t)(0xC8 + (reg & 7)));
+}
+// bt rm, imm8 and bt rm, reg (size 4 or 8).
+AMD64_INLINE void amd64_bt_imm(uint8_t *&code, const Amd64Operand &rm, uint8_t bit, int size)
+{
+    amd64_emit_op(code, amd64_size_prefix(size), amd64_size_enc(size, 0), 0x0FBA, 2, 4, rm);
+    amd64_byte(code, bit);
+}
+AMD64_INLINE void amd64_bt_reg(uint8_t *&code, const Amd64Operand &rm, int bit_reg, int size)
+{
+    amd64_emit_op(code, amd64_size_prefix(size), amd64_size_enc(size, 0), 0x0FA3, 2, bit_reg, rm);
+}
+
 // --- Moves -------------------------------------------------------------------------------------
 
 AMD64_INLINE void amd64_mov_rm_reg(uint8_t *&code, const Amd64Operand &dst, int src, int size)
@@ -370,6 +413,84 @@ AMD64_INLINE void amd64_cmpxchg(uint8_t *&code, const Amd64Operand &rm, int reg,
 AMD64_INLINE void amd64_xadd(uint8_t *&code, const Amd64Operand &rm, int reg, int size)
 {
     amd64_int_op(code, 0x0FC1, size, reg, rm, AMD64_ENC_BYTE_REG | AMD64_ENC_BYTE_RM);
+}
+
+// mov rax/eax, [addr] and mov [addr], rax/eax with a 64-bit absolute address.
+AMD64_INLINE void amd64_mov_rax_moffs(uint8_t *&code, uint64_t addr, int size)
+{
+    if (size == 8)
+        amd64_byte(code, 0x48);
+    amd64_byte(code, 0xA1);
+    amd64_imm64(code, addr);
+}
+AMD64_INLINE void amd64_mov_moffs_rax(uint8_t *&code, uint64_t addr, int size)
+{
+    if (size == 8)
+        amd64_byte(code, 0x48);
+    amd64_byte(code, 0xA3);
+    amd64_imm64(code, addr);
+}
+// mov reg, gs:[offset]: a thread-local slot at a fixed offset from the gs base.
+AMD64_INLINE void amd64_mov_reg_gs(uint8_t *&code, int reg, int32_t offset)
+{
+    amd64_byte(code, 0x65);
+    amd64_mov_reg_rm(code, reg, {Amd64Operand::MEM, AMD64_NO_REG, AMD64_NO_REG, 0, offset}, 8);
+}
+AMD64_INLINE void amd64_mov_gs_reg(uint8_t *&code, int32_t offset, int reg)
+{
+    amd64_byte(code, 0x65);
+    amd64_mov_rm_reg(code, {Amd64Operand::MEM, AMD64_NO_REG, AMD64_NO_REG, 0, offset}, reg, 8);
+}
+
+// String moves and stores of `size`-byte elements with a rep prefix (rcx counts, rsi/rdi move).
+AMD64_INLINE void amd64_rep_movs(uint8_t *&code, int size)
+{
+    amd64_byte(code, 0xF3);
+    if (size == 8)
+        amd64_byte(code, 0x48);
+    amd64_byte(code, size == 1 ? 0xA4 : 0xA5);
+}
+AMD64_INLINE void amd64_rep_stos(uint8_t *&code, int size)
+{
+    amd64_byte(code, 0xF3);
+    if (size == 8)
+        amd64_byte(code, 0x48);
+    amd64_byte(code, size == 1 ? 0xAA : 0xAB);
+}
+AMD64_INLINE void amd64_cld(uint8_t *&code) { amd64_byte(code, 0xFC); }
+
+// Fences, hints and processor queries.
+enum X86Fence : uint8_t { X86_LFENCE = 0xE8, X86_MFENCE = 0xF0, X86_SFENCE = 0xF8 };
+AMD64_INLINE void amd64_fence(uint8_t *&code, X86Fence fence)
+{
+    amd64_byte(code, 0x0F);
+    amd64_byte(code, 0xAE);
+    amd64_byte(code, fence);
+}
+AMD64_INLINE void amd64_pause(uint8_t *&code)
+{
+    amd64_byte(code, 0xF3);
+    amd64_byte(code, 0x90);
+}
+AMD64_INLINE void amd64_ud2(uint8_t *&code)
+{
+    amd64_byte(code, 0x0F);
+    amd64_byte(code, 0x0B);
+}
+AMD64_INLINE void amd64_cpuid(uint8_t *&code)
+{
+    amd64_byte(code, 0x0F);
+    amd64_byte(code, 0xA2);
+}
+AMD64_INLINE void amd64_rdtsc(uint8_t *&code)
+{
+    amd64_byte(code, 0x0F);
+    amd64_byte(code, 0x31);
+}
+// Prefetch hints: 0 nta, 1 t0, 2 t1, 3 t2.
+AMD64_INLINE void amd64_prefetch(uint8_t *&code, int hint, const Amd64Operand &m)
+{
+    amd64_emit_op(code, 0, 0, 0x0F18, 2, hint, m);
 }
 
 AMD64_INLINE void amd64_push_reg(uint8_t *&code, int reg)
@@ -489,9 +610,13 @@ enum : uint8_t {
     X86_SSE_MAX = 0x5F,
     X86_SSE_MOVD_TO_XMM = 0x6E,  // 66 movd / 66 REX.W movq xmm, r/m
     X86_SSE_MOVDQU_LOAD = 0x6F,
-    X86_SSE_MOVD_FROM_XMM = 0x7E,
+    X86_SSE_MOVD_FROM_XMM = 0x7E,  // 66 movd/movq r/m, xmm; F3 movq xmm, xmm/m64
     X86_SSE_MOVDQU_STORE = 0x7F,
+    X86_SSE_MOVQ_STORE = 0xD6,    // 66 movq m64, xmm
     X86_SSE_PXOR = 0xEF,
+    X86_SSE_PSHUFD = 0x70,         // 66, with an immediate
+    X86_SSE_SHIFT_IMM_Q = 0x73,    // 66, reg field /2 psrlq, /3 psrldq, /6 psllq, /7 pslldq
+    X86_SSE_CMP = 0xC2,            // with a predicate immediate
 };
 
 // --- x87 ---------------------------------------------------------------------------------------
@@ -527,6 +652,37 @@ AMD64_INLINE void amd64_fldz(uint8_t *&code)
 {
     amd64_byte(code, 0xD9);
     amd64_byte(code, 0xEE);
+}
+AMD64_INLINE void amd64_fild_mem32(uint8_t *&code, const Amd64Operand &m) { amd64_emit_op(code, 0, 0, 0xDB, 1, 0, m); }
+AMD64_INLINE void amd64_fistp_mem64(uint8_t *&code, const Amd64Operand &m) { amd64_emit_op(code, 0, 0, 0xDF, 1, 7, m); }
+// Two-byte x87 forms on stack registers: comparisons into eflags, arithmetic with pop.
+enum X86FpStackOp : uint16_t {
+    X86_FUCOMIP = 0xDFE8,
+    X86_FCOMIP = 0xDFF0,
+    X86_FADDP = 0xDEC0,
+    X86_FMULP = 0xDEC8,
+    X86_FSUBRP = 0xDEE0,
+    X86_FSUBP = 0xDEE8,
+    X86_FDIVRP = 0xDEF0,
+    X86_FDIVP = 0xDEF8,
+};
+AMD64_INLINE void amd64_fp_stack_op(uint8_t *&code, X86FpStackOp op, int i)
+{
+    amd64_byte(code, (uint8_t)(op >> 8));
+    amd64_byte(code, (uint8_t)((op & 0xFF) + i));
+}
+// One-operand x87 forms (D9 xx) and fnstsw ax (DF E0).
+enum X86FpUnary : uint16_t {
+    X86_FSQRT = 0xD9FA,
+    X86_FABS = 0xD9E1,
+    X86_FPREM = 0xD9F8,
+    X86_FRNDINT = 0xD9FC,
+    X86_FNSTSW_AX = 0xDFE0,
+};
+AMD64_INLINE void amd64_fp_unary(uint8_t *&code, X86FpUnary op)
+{
+    amd64_byte(code, (uint8_t)(op >> 8));
+    amd64_byte(code, (uint8_t)op);
 }
 AMD64_INLINE void amd64_fchs(uint8_t *&code)
 {
