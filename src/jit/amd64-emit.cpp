@@ -14,6 +14,12 @@
 #include "metadata/class-internals.h"
 #include "metadata/method-desc.h"
 
+// The patch kinds x86-64 emission records; their numbers are shared with patch resolution.
+static_assert(VORN_PATCH_INFO_BB == 0 && VORN_PATCH_INFO_ABS == 1 && VORN_PATCH_INFO_METHOD == 3);
+static_assert(VORN_PATCH_INFO_METHOD_JUMP == 4 && VORN_PATCH_INFO_JIT_ICALL_ID == 6 && VORN_PATCH_INFO_EXC == 8);
+static_assert(VORN_PATCH_INFO_R4 == 18 && VORN_PATCH_INFO_R8 == 19 && VORN_PATCH_INFO_X128 == 20);
+static_assert(VORN_PATCH_INFO_GC_CARD_TABLE_ADDR == 38);
+
 namespace {
 
 // Blocks beyond this count make the branch estimate too costly; it is then off.

@@ -14,6 +14,8 @@
 #include "jit/amd64-call-info.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-members-query.h"
+#include "metadata/assembly-load-context.h"
+#include "metadata/mem-manager.h"
 #include "metadata/mempool.h"
 #include "support/jit-front-end-double.h"
 
@@ -369,6 +371,15 @@ TEST_F(CallInfoTest, PoolAllocationAndInterpreterCopy)
     CallInfo *h = vorn_arch_get_interp_native_call_info(nullptr, sig(prim(VORN_TYPE_R4), {prim(VORN_TYPE_R4)}));
     EXPECT_EQ(h->ret.storage, ArgInFloatReg);
     vorn_arch_free_interp_native_call_info(h);
+    // With a memory manager the record is a copy in its arena, arguments included.
+    VornAssemblyLoadContext *alc = vorn_alc_get_default();
+    VornMemManager *mm = vorn_mem_manager_new(&alc, 1, false);
+    std::vector<VornType *> params(8, prim(VORN_TYPE_I8));
+    CallInfo *m = vorn_arch_get_interp_native_call_info(mm, sig(prim(VORN_TYPE_I4), params, SIG_PINVOKE));
+    EXPECT_EQ(m->nargs, 8);
+    EXPECT_EQ(m->args[7].storage, ArgOnStack);
+    EXPECT_EQ(m->args[7].offset, 8);
+    EXPECT_EQ(m->stack_usage, 16u);
 }
 
 TEST_F(CallInfoTest, ArgumentInfoOffsets)

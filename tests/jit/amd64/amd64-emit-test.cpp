@@ -21,11 +21,6 @@
 
 namespace {
 
-static_assert(VORN_PATCH_INFO_BB == 0 && VORN_PATCH_INFO_ABS == 1 && VORN_PATCH_INFO_METHOD == 3);
-static_assert(VORN_PATCH_INFO_METHOD_JUMP == 4 && VORN_PATCH_INFO_JIT_ICALL_ID == 6 && VORN_PATCH_INFO_EXC == 8);
-static_assert(VORN_PATCH_INFO_R4 == 18 && VORN_PATCH_INFO_R8 == 19 && VORN_PATCH_INFO_X128 == 20);
-static_assert(VORN_PATCH_INFO_GC_CARD_TABLE_ADDR == 38 && VORN_PATCH_INFO_NUM == 67);
-
 // An opcode whose emitter a test replaces for its duration.
 constexpr int TEST_OPCODE = OP_GET_LAST_ERROR;
 
