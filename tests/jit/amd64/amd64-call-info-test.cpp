@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <iterator>
 
 #include "eglib/garray.h"
@@ -76,6 +77,33 @@ TEST_F(CallInfoTest, SmallIntegersRecordSizeAndSign)
         EXPECT_EQ(c->args[0].small_arg_size, k.size) << (int)k.kind;
         EXPECT_EQ(c->args[0].is_signed, k.is_signed ? 1u : 0u) << (int)k.kind;
     }
+}
+
+VornType *byref_of(uint8_t kind)
+{
+    static std::deque<VornType> types;
+    types.push_back(*prim(kind));
+    types.back().byref = 1;
+    return &types.back();
+}
+
+// Pointers, references, by-reference values and function pointers all take the general rule, as
+// arguments and as return values.
+TEST_F(CallInfoTest, PointerLikeKindsTakeIntegerRegisters)
+{
+    const uint8_t kinds[] = {VORN_TYPE_PTR, VORN_TYPE_FNPTR, VORN_TYPE_I, VORN_TYPE_U, VORN_TYPE_OBJECT,
+                             VORN_TYPE_STRING, VORN_TYPE_SZARRAY, VORN_TYPE_CLASS, VORN_TYPE_U8};
+    for (uint8_t kind : kinds) {
+        CallInfo *c = info(sig(prim(kind), {prim(kind), byref_of(kind)}));
+        EXPECT_EQ(c->ret.storage, ArgInIReg) << (int)kind;
+        EXPECT_EQ(c->ret.reg, RAX) << (int)kind;
+        EXPECT_EQ(c->args[0].reg, RDI) << (int)kind;
+        EXPECT_EQ(c->args[1].reg, RSI) << (int)kind;
+        EXPECT_EQ(c->args[0].small_arg_size, 0) << (int)kind;
+    }
+    CallInfo *c = info(sig(prim(VORN_TYPE_VOID), {byref_of(VORN_TYPE_R8), byref_of(VORN_TYPE_I4)}));
+    EXPECT_EQ(c->args[0].storage, ArgInIReg);
+    EXPECT_EQ(c->args[1].small_arg_size, 0);  // the address, not the int
 }
 
 TEST_F(CallInfoTest, RegistersRunOutOntoTheStack)
@@ -416,6 +444,13 @@ TEST_F(CallInfoTest, TailCallsNeedNoMoreStackAndTheSameReturnKind)
             EXPECT_STREQ(jit_front_end_double::last_refused_tailcall, k.refused);
         }
     }
+}
+
+using CallInfoDeathTest = CallInfoTest;
+
+TEST_F(CallInfoDeathTest, UnplaceableReturnKindIsFatal)
+{
+    EXPECT_DEATH(get_call_info(nullptr, sig(prim(VORN_TYPE_SENTINEL), {})), "Can't handle as return value 0x41");
 }
 
 } // namespace
