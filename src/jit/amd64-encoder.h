@@ -389,13 +389,16 @@ AMD64_INLINE void amd64_lea_membase(uint8_t *&code, int dst, int base, int32_t d
 {
     amd64_lea(code, dst, amd64_mem(base, disp));
 }
-// movzx / movsx from 8 or 16 bits (src_size 1 or 2) into a 4- or 8-byte register; movsxd from
-// 32 bits (src_size 4, signed, dst_size 8).
+// movzx / movsx from 8 or 16 bits (src_size 1 or 2) into a 4- or 8-byte register; from 32 bits
+// (src_size 4) movsxd when signed, else a 32-bit mov, which clears the upper half.
 AMD64_INLINE void amd64_widen(uint8_t *&code, int dst, const Amd64Operand &src, int src_size, bool is_signed, int dst_size)
 {
     uint8_t enc = dst_size == 8 ? AMD64_ENC_W : 0;
     if (src_size == 4) {
-        amd64_emit_op(code, 0, AMD64_ENC_W, 0x63, 1, dst, src);
+        if (is_signed)
+            amd64_emit_op(code, 0, AMD64_ENC_W, 0x63, 1, dst, src);
+        else
+            amd64_mov_reg_rm(code, dst, src, 4);
         return;
     }
     uint32_t opcode = (is_signed ? 0x0FBE : 0x0FB6) + (src_size == 2 ? 1 : 0);

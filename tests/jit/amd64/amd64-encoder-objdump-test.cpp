@@ -335,6 +335,8 @@ void move_forms(Batch &b)
                 }
             b.add("movsxd " + reg(d, 8) + "," + reg(s, 4),
                   [&](uint8_t *&c) { amd64_widen(c, d, amd64_reg_op(s), 4, true, 8); });
+            b.add("mov " + reg(d, 4) + "," + reg(s, 4),
+                  [&](uint8_t *&c) { amd64_widen(c, d, amd64_reg_op(s), 4, false, 8); });
         }
     for (const Amd64Operand &m : memory_operands())
         for (int src_size : {1, 2, 4}) {
