@@ -21,3 +21,6 @@ extern bool vorn_aot_only;
 
 // The native trampoline that reports a breakpoint hit to the debugger.
 void *mini_get_breakpoint_trampoline(void);
+
+// Throws the exception object it is given from compiled code (the low-level throw helper).
+void vorn_amd64_throw_exception(void *exception);

@@ -51,6 +51,10 @@ struct VornJumpInfo {
         intptr_t offset;
         int32_t index;
         uint8_t *p;
+        struct VornBasicBlock *bb;
+        struct VornMethod *method;
+        int32_t jit_icall_id;
+        const char *name;
     } data;
 };
 

@@ -13,6 +13,12 @@
 #include "utils/vorn-hwcap.h"
 #include "utils/vorn-threads-mach.h"
 
+// Feature bits are read by the SIMD intrinsics and the optimisation defaults.
+static_assert(VORN_CPU_INITED == 0x1 && VORN_CPU_X86_SSE == 0x2 && VORN_CPU_X86_SSE2 == 0x4);
+static_assert(VORN_CPU_X86_SSE3 == 0x20 && VORN_CPU_X86_SSSE3 == 0x40 && VORN_CPU_X86_SSE41 == 0x80);
+static_assert(VORN_CPU_X86_SSE42 == 0x100 && VORN_CPU_X86_POPCNT == 0x200 && VORN_CPU_X86_LZCNT == 0x2000);
+static_assert(VORN_OPT_CMOV == 0x100 && VORN_OPT_FCMOV == 0x4000);
+
 void *bp_trampoline;
 int tls_gs_offset;
 static bool inited;
@@ -108,11 +114,7 @@ bool vorn_arch_have_fast_tls(void)
     return have_fast_tls;
 }
 
-void amd64_emit_tls_get(uint8_t *&code, int dreg, int offset)
-{
-    amd64_byte(code, 0x65);
-    amd64_mov_reg_rm(code, dreg, {Amd64Operand::MEM, AMD64_NO_REG, AMD64_NO_REG, 0, offset}, 8);
-}
+void amd64_emit_tls_get(uint8_t *&code, int dreg, int offset) { amd64_mov_reg_gs(code, dreg, offset); }
 
 static const char *const int_reg_names[16] = {"%rax", "%rcx", "%rdx", "%rbx", "%rsp", "%rbp", "%rsi", "%rdi",
                                               "%r8",  "%r9",  "%r10", "%r11", "%r12", "%r13", "%r14", "%r15"};

@@ -17,10 +17,6 @@
 
 namespace {
 
-static_assert(VORN_CPU_INITED == 0x1 && VORN_CPU_X86_SSE == 0x2 && VORN_CPU_X86_SSE2 == 0x4);
-static_assert(VORN_CPU_X86_SSE3 == 0x20 && VORN_CPU_X86_SSSE3 == 0x40 && VORN_CPU_X86_SSE41 == 0x80);
-static_assert(VORN_CPU_X86_SSE42 == 0x100 && VORN_CPU_X86_POPCNT == 0x200 && VORN_CPU_X86_LZCNT == 0x2000);
-
 // Saves and restores the hardware-capability flags a test changes.
 struct HwcapGuard {
     int32_t *flags[10] = {&vorn_hwcap_x86_has_cmov,  &vorn_hwcap_x86_has_fcmov,  &vorn_hwcap_x86_has_sse1,

@@ -335,6 +335,8 @@ void move_forms(Batch &b)
                 }
             b.add("movsxd " + reg(d, 8) + "," + reg(s, 4),
                   [&](uint8_t *&c) { amd64_widen(c, d, amd64_reg_op(s), 4, true, 8); });
+            b.add("mov " + reg(d, 4) + "," + reg(s, 4),
+                  [&](uint8_t *&c) { amd64_widen(c, d, amd64_reg_op(s), 4, false, 8); });
         }
     for (const Amd64Operand &m : memory_operands())
         for (int src_size : {1, 2, 4}) {
@@ -510,6 +512,106 @@ void x87_and_padding_forms(Batch &b)
     }
 }
 
+void bit_and_system_forms(Batch &b)
+{
+    struct BitForm {
+        X86BitOp op;
+        const char *name;
+    } bit_ops[] = {{X86_POPCNT, "popcnt"}, {X86_LZCNT, "lzcnt"}, {X86_TZCNT, "tzcnt"}, {X86_BSF, "bsf"}, {X86_BSR, "bsr"}};
+    for (const BitForm &f : bit_ops)
+        for (int size : {2, 4, 8})
+            for (int d = 0; d < 16; d++) {
+                for (int s = 0; s < 16; s++)
+                    b.add(std::string(f.name) + " " + reg(d, size) + "," + reg(s, size),
+                          [&](uint8_t *&c) { amd64_bit_op(c, f.op, d, amd64_reg_op(s), size); });
+                b.add(std::string(f.name) + " " + reg(d, size) + "," + mem_text(amd64_mem(13, 128), size),
+                      [&](uint8_t *&c) { amd64_bit_op(c, f.op, d, amd64_mem(13, 128), size); });
+            }
+    for (int r = 0; r < 16; r++)
+        for (int size : {4, 8}) {
+            b.add("bswap " + reg(r, size), [&](uint8_t *&c) { amd64_bswap(c, r, size); });
+            b.add("bt " + reg(r, size) + ",0x1f", [&](uint8_t *&c) { amd64_bt_imm(c, amd64_reg_op(r), 31, size); });
+            for (int s : {0, 7, 8, 15})
+                b.add("bt " + reg(r, size) + "," + reg(s, size),
+                      [&](uint8_t *&c) { amd64_bt_reg(c, amd64_reg_op(r), s, size); });
+        }
+    b.add("cwde", [](uint8_t *&c) { amd64_cwde(c, 4); });
+    b.add("cdqe", [](uint8_t *&c) { amd64_cwde(c, 8); });
+    b.add("mfence", [](uint8_t *&c) { amd64_fence(c, X86_MFENCE); });
+    b.add("lfence", [](uint8_t *&c) { amd64_fence(c, X86_LFENCE); });
+    b.add("sfence", [](uint8_t *&c) { amd64_fence(c, X86_SFENCE); });
+    b.add("pause", [](uint8_t *&c) { amd64_pause(c); });
+    b.add("ud2", [](uint8_t *&c) { amd64_ud2(c); });
+    b.add("cpuid", [](uint8_t *&c) { amd64_cpuid(c); });
+    b.add("rdtsc", [](uint8_t *&c) { amd64_rdtsc(c); });
+    b.add("cld", [](uint8_t *&c) { amd64_cld(c); });
+    const char *const hints[4] = {"prefetchnta", "prefetcht0", "prefetcht1", "prefetcht2"};
+    for (const Amd64Operand &m : memory_operands())
+        for (int h = 0; h < 4; h++)
+            b.add(std::string(hints[h]) + " " + mem_text(m, 1), [&](uint8_t *&c) { amd64_prefetch(c, h, m); });
+    b.add("rep movs BYTE PTR es:[rdi],BYTE PTR ds:[rsi]", [](uint8_t *&c) { amd64_rep_movs(c, 1); });
+    b.add("rep movs DWORD PTR es:[rdi],DWORD PTR ds:[rsi]", [](uint8_t *&c) { amd64_rep_movs(c, 4); });
+    b.add("rep movs QWORD PTR es:[rdi],QWORD PTR ds:[rsi]", [](uint8_t *&c) { amd64_rep_movs(c, 8); });
+    b.add("rep stos BYTE PTR es:[rdi],al", [](uint8_t *&c) { amd64_rep_stos(c, 1); });
+    b.add("rep stos QWORD PTR es:[rdi],rax", [](uint8_t *&c) { amd64_rep_stos(c, 8); });
+    for (uint64_t addr : {0x10ull, 0x80000000ull, 0x123456789abcull}) {
+        b.add("movabs eax,ds:" + hex(addr), [&](uint8_t *&c) { amd64_mov_rax_moffs(c, addr, 4); });
+        b.add("movabs rax,ds:" + hex(addr), [&](uint8_t *&c) { amd64_mov_rax_moffs(c, addr, 8); });
+        b.add("movabs ds:" + hex(addr) + ",rax", [&](uint8_t *&c) { amd64_mov_moffs_rax(c, addr, 8); });
+    }
+    for (int r = 0; r < 16; r++)
+        for (int32_t off : {0x48, 0x1000}) {
+            b.add("mov " + reg(r, 8) + ",QWORD PTR gs:" + hex(off), [&](uint8_t *&c) { amd64_mov_reg_gs(c, r, off); });
+            b.add("mov QWORD PTR gs:" + hex(off) + "," + reg(r, 8), [&](uint8_t *&c) { amd64_mov_gs_reg(c, off, r); });
+        }
+}
+
+void more_x87_and_sse_forms(Batch &b)
+{
+    struct StackForm {
+        X86FpStackOp op;
+        const char *text;
+    } stack_ops[] = {{X86_FUCOMIP, "fucomip st,st(%d)"}, {X86_FCOMIP, "fcomip st,st(%d)"},
+                     {X86_FADDP, "faddp st(%d),st"},     {X86_FMULP, "fmulp st(%d),st"},
+                     {X86_FSUBRP, "fsubrp st(%d),st"},   {X86_FSUBP, "fsubp st(%d),st"},
+                     {X86_FDIVRP, "fdivrp st(%d),st"},   {X86_FDIVP, "fdivp st(%d),st"}};
+    for (const StackForm &f : stack_ops)
+        for (int i = 1; i < 8; i++) {
+            char text[64];
+            std::snprintf(text, sizeof text, f.text, i);
+            b.add(text, [&](uint8_t *&c) { amd64_fp_stack_op(c, f.op, i); });
+        }
+    struct UnaryForm {
+        X86FpUnary op;
+        const char *text;
+    } unary_ops[] = {{X86_FSQRT, "fsqrt"}, {X86_FABS, "fabs"}, {X86_FPREM, "fprem"}, {X86_FRNDINT, "frndint"},
+                     {X86_FNSTSW_AX, "fnstsw ax"}};
+    for (const UnaryForm &f : unary_ops)
+        b.add(f.text, [&](uint8_t *&c) { amd64_fp_unary(c, f.op); });
+    for (const Amd64Operand &m : memory_operands()) {
+        b.add("fild " + mem_text(m, 4), [&](uint8_t *&c) { amd64_fild_mem32(c, m); });
+        b.add("fistp " + mem_text(m, 8), [&](uint8_t *&c) { amd64_fistp_mem64(c, m); });
+    }
+    for (int d = 0; d < 16; d++)
+        for (int s : {0, 1, 8, 15}) {
+            b.add("movq " + xmm(d) + "," + xmm(s),
+                  [&](uint8_t *&c) { amd64_sse_op(c, X86_SSE_F3, X86_SSE_MOVD_FROM_XMM, d, amd64_reg_op(s)); });
+            b.add("pshufd " + xmm(d) + "," + xmm(s) + ",0x1b",
+                  [&](uint8_t *&c) { amd64_sse_op_imm(c, X86_SSE_66, X86_SSE_PSHUFD, d, amd64_reg_op(s), 0x1b); });
+            b.add("cmpltsd " + xmm(d) + "," + xmm(s),
+                  [&](uint8_t *&c) { amd64_sse_op_imm(c, X86_SSE_F2, X86_SSE_CMP, d, amd64_reg_op(s), 1); });
+        }
+    for (int x = 0; x < 16; x++) {
+        b.add("psrldq " + xmm(x) + ",0x4",
+              [&](uint8_t *&c) { amd64_sse_op_imm(c, X86_SSE_66, X86_SSE_SHIFT_IMM_Q, 3, amd64_reg_op(x), 4); });
+        b.add("psllq " + xmm(x) + ",0x20",
+              [&](uint8_t *&c) { amd64_sse_op_imm(c, X86_SSE_66, X86_SSE_SHIFT_IMM_Q, 6, amd64_reg_op(x), 32); });
+        for (const Amd64Operand &m : {amd64_mem(4, 8), amd64_mem(13, 0), amd64_memindex(12, -200, 9, 3)})
+            b.add("movq " + mem_text(m, 8) + "," + xmm(x),
+                  [&](uint8_t *&c) { amd64_sse_op(c, X86_SSE_66, X86_SSE_MOVQ_STORE, x, m); });
+    }
+}
+
 TEST(X86EncoderObjdump, EveryFormMatchesTheDisassembler)
 {
     Batch b;
@@ -520,6 +622,8 @@ TEST(X86EncoderObjdump, EveryFormMatchesTheDisassembler)
     branch_forms(b);
     sse_forms(b);
     x87_and_padding_forms(b);
+    bit_and_system_forms(b);
+    more_x87_and_sse_forms(b);
     std::vector<Disassembled> got = disassemble(b.bytes);
     ASSERT_EQ(got.size(), b.expect.size());
     int failures = 0;

@@ -1,0 +1,26 @@
+// Signatures for the placement tests, built by hand over primitive types and the struct types of
+// the IL fixture (loaded once with our core library). Built signatures live until the process
+// ends.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "metadata/method-signature.h"
+
+namespace amd64_sig {
+
+enum : uint32_t { SIG_HASTHIS = 1, SIG_PINVOKE = 2, SIG_VARARG = 4 };
+
+// Loads the core library and the fixture once; false when either fails to load.
+bool prepare();
+// A data-less type of a primitive kind.
+VornType *prim(uint8_t kind);
+// The by-value type of struct CI.<name> of the fixture.
+VornType *fixture(const char *name);
+// Method `name` of class CI.<klass> of the fixture.
+VornMethod *fixture_method(const char *klass, const char *name);
+VornMethodSignature *sig(VornType *ret, const std::vector<VornType *> &params, uint32_t flags = 0,
+                         int sentinelpos = -1);
+
+} // namespace amd64_sig
