@@ -26,6 +26,7 @@
 #include "metadata/custom-attrs.h"
 #include "metadata/custom-attrs-services.h"
 #include "metadata/image.h"
+#include "vm/handle-stack.h"
 #include "vm/jit-info.h"
 #include "vm/object-layout.h"
 
@@ -115,9 +116,11 @@ VornObject *offered_object(VornMethod *method, VornObject *obj, VornObject *non_
 
 VornObject *wrap_non_exception(VornObject *obj)
 {
+    VornHandleFrame frame;
     VornError error;
     error_init(&error);
-    VornObject *wrapped = vorn_get_exception_runtime_wrapped_checked(obj, &error);
+    VornObject **thrown = vorn_handle_new(obj, nullptr);
+    VornObject *wrapped = *vorn_get_exception_runtime_wrapped_handle(thrown, &error);
     g_assert(is_ok(&error));
     return wrapped;
 }

@@ -6,6 +6,8 @@
 
 #include "utils/vorn-context.h"
 #include "utils/vorn-error.h"
+#include "vm/exception.h"
+#include "vm/runtime-main.h"
 
 struct VornImage;
 struct VornObject;
@@ -28,14 +30,3 @@ uint8_t **vorn_get_rethrow_preserve_exception_addr(void);
 // Made on first request.
 uint8_t *vorn_get_throw_corlib_exception(void);
 int32_t vorn_get_exception_count(void);
-
-// What dispatch needs of the runtime core's exceptions.
-// The exception of a type-definition token of an image (the core library's for the throw helpers
-// of compiled code).
-VornObject *vorn_exception_from_token(VornImage *image, uint32_t token);
-VornObject *vorn_exception_from_name_msg(VornImage *image, const char *name_space, const char *name,
-                                         const char *msg);
-// The RuntimeWrappedException around a thrown object that is not an exception.
-VornObject *vorn_get_exception_runtime_wrapped_checked(VornObject *obj, VornError *error);
-// Raises the unhandled-exception event.
-void vorn_unhandled_exception_internal(VornObject *exc);

@@ -3,19 +3,20 @@
 
 #include <cstdint>
 
+#include "engine/exception-dispatch.h"
+#include "engine/jit-tls.h"
+#include "engine/unwind.h"
+
 struct VornArray;
 struct VornClass;
 struct VornJitTls;
 struct VornMethod;
 struct VornObject;
 
-void vorn_exceptions_init(void);
-void vorn_unwind_init(void);
 void vorn_set_cast_details(VornClass *from, VornClass *to);
 VornArray *vorn_get_trace(VornObject *exc, int32_t skip, bool need_file_info);
 bool vorn_get_frame_info(int32_t skip, VornMethod **out_method, int32_t *il_offset, int32_t *native_offset,
                          char **file, int32_t *line, int32_t *column);
-void vorn_free_altstack(VornJitTls *tls);
 // The number of exceptions thrown so far.
 uint32_t vorn_exceptions_thrown(void);
 

@@ -4,23 +4,13 @@
 
 #include <cstdint>
 
+#include "engine/jit-tls.h"
 #include "utils/vorn-error.h"
 
 struct VornDelegate;
 struct VornMemManager;
 struct VornMethod;
 struct VornObject;
-struct VornLmf;
-
-typedef void (*VornAbortFunction)(VornObject *exc);
-
-// The per-thread engine record; the fields start-up touches.
-struct VornJitTls {
-    void *end_of_stack;
-    VornAbortFunction abort_func;
-    void *interp_context;
-    VornLmf *first_lmf;
-};
 
 void mini_init_delegate(VornDelegate **delegate, VornObject **target, void *addr, VornMethod *method,
                         VornError *error);
@@ -31,7 +21,6 @@ void vorn_jit_free_method(VornMethod *method);
 void init_jit_mem_manager(VornMemManager *manager);
 void free_jit_mem_manager(VornMemManager *manager);
 void *get_ftnptr_for_method(VornMethod *method, VornError *error);
-VornJitTls *setup_jit_tls_data(void *stack_start, VornAbortFunction abort_func);
 
 // Statistics of compilation for the class library.
 struct VornJitStats {

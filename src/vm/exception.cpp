@@ -69,6 +69,19 @@ VornObject *vorn_exception_from_name_msg(VornImage *image, const char *name_spac
     return exc;
 }
 
+VornObject *vorn_exception_from_token(VornImage *image, uint32_t token)
+{
+    VornHandleFrame frame;
+    VornError error;
+    VornClass *klass = vorn_class_get_checked(image, token, &error);
+    g_assert(is_ok(&error) && "is_ok (error)");
+    VornObject **obj = vorn_handle_new(vorn_object_new_checked(klass, &error), nullptr);
+    g_assert(is_ok(&error) && "is_ok (error)");
+    bool constructed = vorn_runtime_object_init_handle(obj, &error);
+    g_assert(constructed && "is_ok (error)");
+    return *obj;
+}
+
 // The first ".ctor" in method order taking exactly the given parameter types.
 static VornMethod *find_ctor(VornClass *klass, int count, bool (*accepts)(VornType *, int))
 {
@@ -192,4 +205,19 @@ VornObject *vorn_get_exception_out_of_memory(void) { return system_exception("Ou
 VornObject **vorn_get_exception_out_of_memory_handle(void)
 {
     return vorn_handle_new(vorn_get_exception_out_of_memory(), nullptr);
+}
+
+static bool is_object_param(VornType *t, int) { return t->type == VORN_TYPE_OBJECT; }
+
+VornObject **vorn_get_exception_runtime_wrapped_handle(VornObject **o, VornError *error)
+{
+    VornClass *klass =
+        vorn_class_load_from_name(vorn_defaults.corlib, "System.Runtime.CompilerServices", "RuntimeWrappedException");
+    VornObject **obj = vorn_handle_new(vorn_object_new_checked(klass, error), nullptr);
+    g_assert(*obj && "!VORN_HANDLE_IS_NULL (o)");
+    VornMethod *ctor = find_ctor(klass, 1, is_object_param);
+    g_assert(ctor && "method");
+    void *params[] = {*o};
+    vorn_runtime_invoke_checked(ctor, *obj, params, error);
+    return obj;
 }

@@ -5,6 +5,8 @@
 // with its exception in the error record.
 #pragma once
 
+#include <cstdint>
+
 #include "utils/vorn-error.h"
 #include "vm/object-layout.h"
 
@@ -16,6 +18,10 @@ VornObject **vorn_exception_new_by_name_msg(VornImage *image, const char *name_s
                                             const char *msg, VornError *error);
 VornObject *vorn_exception_from_name(VornImage *image, const char *name_space, const char *name);
 VornObject *vorn_exception_from_name_msg(VornImage *image, const char *name_space, const char *name, const char *msg);
+// The exception of a type-definition token of an image, its parameterless constructor run.
+VornObject *vorn_exception_from_token(VornImage *image, uint32_t token);
+// A RuntimeWrappedException around a thrown object that does not derive from Exception.
+VornObject **vorn_get_exception_runtime_wrapped_handle(VornObject **o, VornError *error);
 VornObject **create_exception_two_strings(VornClass *klass, VornObject **a1, VornObject **a2, VornError *error);
 VornObject **vorn_exception_from_name_two_strings_checked(VornImage *image, const char *name_space, const char *name,
                                                           VornObject **a1, VornObject **a2, VornError *error);

@@ -5,10 +5,12 @@
 #include "engine/exception-dispatch.h"
 #include "engine/tramp-info.h"
 #include "support/test-host.h"
+#include "vm/support/gc-double.h"
 #include "vm/jit-info.h"
 
 void start_engine_for_tests(void)
 {
+    gc_double::attach_thread();
     static std::once_flag once;
     std::call_once(once, [] {
         test_host::load_corlib(VORN_CORELIB_DLL);

@@ -21,37 +21,19 @@
 #include "metadata/class-lookup.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/class-methods-slots.h"
-#include "support/object-services-double.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-members-query.h"
+#include "vm/object.h"
+#include "vm/support/engine-double.h"
 #include "support/test-host.h"
+#include "vm/exception.h"
 #include "vm/jit-info.h"
 #include "vm/object-layout.h"
 
-// ---- what dispatch needs of the runtime core, as these tests provide it ----
+// ---- the unhandled-exception event, as these tests see it ----
 
 namespace {
 int unhandled_reports;
-}
-
-VornObject *vorn_exception_from_name_msg(VornImage *image, const char *name_space, const char *name, const char *msg)
-{
-    VornClass *klass = vorn_class_load_from_name(image, name_space, name);
-    VornObject *ex = object_double::new_object(klass);
-    if (msg)
-        reinterpret_cast<VornException *>(ex)->message = reinterpret_cast<VornString *>(object_double::new_string(msg));
-    return ex;
-}
-
-VornObject *vorn_exception_from_token(VornImage *, uint32_t)
-{
-    return nullptr;
-}
-
-VornObject *vorn_get_exception_runtime_wrapped_checked(VornObject *obj, VornError *)
-{
-    VornObject *ex = vorn_exception_from_name_msg(vorn_get_corlib(), "System.Runtime.CompilerServices",
-                                                  "RuntimeWrappedException", nullptr);
-    object_double::write_field<VornObject *>(ex, "wrapped_exception", obj);
-    return ex;
 }
 
 void vorn_unhandled_exception_internal(VornObject *)
@@ -211,6 +193,15 @@ protected:
         return vorn_exception_from_name_msg(vorn_get_corlib(), name_space, name, nullptr);
     }
 
+    VornObject *new_object(VornClass *klass)
+    {
+        VornError error;
+        error_init(&error);
+        VornObject *obj = vorn_object_new_checked(klass, &error);
+        EXPECT_TRUE(is_ok(&error));
+        return obj;
+    }
+
     // Calls the method; 1 when a catch in it (or below it) returned, -1 when the thread aborted.
     int64_t run(const AsmMethod &m)
     {
@@ -281,15 +272,29 @@ TEST_F(ExceptionDispatch, ThrowingNullRaisesNullReference)
     EXPECT_EQ(run(m), 1);
     ASSERT_NE(caught, nullptr);
     EXPECT_EQ(caught->vtable->klass, corlib_class("System", "NullReferenceException"));
-    EXPECT_EQ(object_double::string_text(
-                  reinterpret_cast<VornObject *>(reinterpret_cast<VornException *>(caught)->message)),
-              "Object reference not set to an instance of an object");
+    VornString *message = reinterpret_cast<VornException *>(caught)->message;
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t *>(message->chars), message->length),
+              u"Object reference not set to an instance of an object");
 }
 
 TEST_F(ExceptionDispatch, NonExceptionObjectsReachCatchesAsTheirAssemblyAsks)
 {
-    VornObject *thrown = object_double::new_object(corlib_class("System", "Object"));
     VornClass *object_class = corlib_class("System", "Object");
+    VornObject *thrown = new_object(object_class);
+    // The wrapper's constructor stores the object it wraps.
+    VornClass *wrapper_class = corlib_class("System.Runtime.CompilerServices", "RuntimeWrappedException");
+    VornClassField *wrapped_field = vorn_class_get_field_from_name_full(wrapper_class, "wrapped_exception", nullptr);
+    ASSERT_NE(wrapped_field, nullptr);
+    void *iter = nullptr;
+    while (VornMethod *m = vorn_class_get_methods(wrapper_class, &iter)) {
+        if (strcmp(m->name, ".ctor") == 0)
+            engine_double::register_method(m, [wrapped_field](void *self, void **params, VornObject **, VornError *) {
+                *reinterpret_cast<VornObject **>(static_cast<uint8_t *>(self) + wrapped_field->offset) =
+                    static_cast<VornObject *>(params[0]);
+                return static_cast<VornObject *>(nullptr);
+            });
+    }
 
     // The core library does not ask for wrapping: a catch of object receives the object itself.
     AsmMethod plain = emit_method(some_method(), nullptr, thrown, {{CATCH, "catch", object_class, 0}});
@@ -307,7 +312,7 @@ TEST_F(ExceptionDispatch, NonExceptionObjectsReachCatchesAsTheirAssemblyAsks)
     ASSERT_NE(caught, nullptr);
     EXPECT_EQ(caught->vtable->klass,
               corlib_class("System.Runtime.CompilerServices", "RuntimeWrappedException"));
-    EXPECT_EQ(object_double::read_field<VornObject *>(caught, "wrapped_exception"), thrown);
+    EXPECT_EQ(*reinterpret_cast<VornObject **>(reinterpret_cast<uint8_t *>(caught) + wrapped_field->offset), thrown);
 }
 
 TEST_F(ExceptionDispatch, EveryRaiseIsCounted)

@@ -26,7 +26,6 @@ namespace {
 
 std::vector<std::string> call_log;
 std::vector<std::string> descriptions;
-VornDomain domain;
 VornRuntimeCallbacks callbacks;
 
 void record(const std::string &name) { call_log.push_back(name); }
@@ -42,7 +41,7 @@ VornComponentMarshalIlgen ilgen_table = {{VORN_COMPONENT_ITF_VERSION, ilgen_avai
 namespace init_double {
 
 std::vector<std::string> &calls() { return call_log; }
-VornDomain *root_domain() { return &domain; }
+VornDomain *root_domain() { return vorn_get_root_domain(); }
 const VornRuntimeCallbacks &installed_callbacks() { return callbacks; }
 std::vector<std::string> &profiler_descriptions() { return descriptions; }
 
@@ -118,9 +117,8 @@ VornDomain *vorn_init(const char *name)
     // What the collector's initialisation and the thread attach of the real vorn_init do.
     vorn_thread_info_init(sizeof(VornThreadInfo));
     vorn_thread_info_attach();
-    return &domain;
+    return vorn_get_root_domain();
 }
-VornDomain *vorn_get_root_domain(void) { return &domain; }
 RECORDED(void vorn_runtime_set_no_exec(bool), "vorn_runtime_set_no_exec")
 RECORDED(void vorn_exceptions_init(void), "vorn_exceptions_init")
 RECORDED(void vorn_create_icall_signatures(void), "vorn_create_icall_signatures")

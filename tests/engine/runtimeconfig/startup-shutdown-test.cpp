@@ -22,11 +22,10 @@ std::atomic<int> process_exit_calls;
 std::atomic<int> shutting_down_calls;
 std::atomic<int> quit_calls;
 std::string invoked_method;
-VornDomain the_domain;
 
 void quit_recorder(VornDomain *domain, void *user_data)
 {
-    EXPECT_EQ(domain, &the_domain);
+    EXPECT_EQ(domain, vorn_get_root_domain());
     EXPECT_EQ(user_data, nullptr);
     quit_calls++;
 }
@@ -96,4 +95,3 @@ VornObject *vorn_runtime_try_invoke(VornMethod *method, void *obj, void **params
 }
 
 void vorn_threads_set_shutting_down(void) { shutting_down_calls++; }
-VornDomain *vorn_get_root_domain(void) { return &the_domain; }

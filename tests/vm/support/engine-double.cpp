@@ -59,7 +59,6 @@ struct DomainStandIn {
 VornRuntimeCallbacks *vorn_get_runtime_callbacks(void) { return &table; }
 VornDomain *vorn_get_root_domain(void) { return reinterpret_cast<VornDomain *>(&root_domain); }
 VornDomain *vorn_domain_get(void) { return vorn_get_root_domain(); }
-int32_t vorn_environment_exitcode_get(void) { return 3; }
 // No pre-allocated out-of-memory exception: start-up makes it.
 VornObject *vorn_domain_get_out_of_memory_ex(VornDomain *) { return nullptr; }
 

@@ -223,8 +223,10 @@ static uint32_t property_idx(VornProperty *) { return 0; }
 static VornEvent *events_iter(VornClass *, void **) { return nullptr; }
 static uint32_t event_idx(VornEvent *) { return 0; }
 
+static bool unavailable(void) { return false; }
+
 static VornComponentHotReload hot_reload = {
-    {1},           no,            set_fastpath, update_enabled, no_inline,     nothing,     generation,
+    {1, no},          set_fastpath, update_enabled, no_inline,     nothing,     generation,
     on_image,      effective_table, apply_changes, on_image,    on_image,      updated_rva, bounds,
     delta_heap,    ppdb,          modified_rows, num_rows,      parent,        linear_search, parent,
     field_idx,     get_field,     static_addr,  find_method,    skeleton,      skeleton2,   skeleton2,
@@ -232,10 +234,21 @@ static VornComponentHotReload hot_reload = {
     properties_iter, property_idx, events_iter, event_idx,
 };
 static void send_enc_delta(VornImage *, const void *, int32_t, const void *, int32_t) {}
-static VornComponentDebugger debugger = {{1}, send_enc_delta};
+static VornComponentDebugger make_debugger()
+{
+    VornComponentDebugger table {};
+    table.component = {1, unavailable};
+    table.send_enc_delta = send_enc_delta;
+    return table;
+}
+static VornComponentDebugger debugger = make_debugger();
 
-VornComponentHotReload *vorn_component_hot_reload_private_ptr = &hot_reload;
-VornComponentDebugger *vorn_component_debugger_private_ptr = &debugger;
+// The registry's pointers (vm/components.cpp) start at these tables, as if the registry had run.
+[[maybe_unused]] static const bool components_installed = [] {
+    vorn_component_hot_reload_private_ptr = &hot_reload;
+    vorn_component_debugger_private_ptr = &debugger;
+    return true;
+}();
 
 // ---- the table of core classes, filled when the test host loads the core library ----
 

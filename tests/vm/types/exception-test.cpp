@@ -13,6 +13,7 @@
 #include "vm/exception-errors.h"
 #include "vm/exception-handling.h"
 #include "vm/exception.h"
+#include "vm/runtime-shutdown.h"
 #include "vm/object.h"
 #include "vm/string.h"
 #include "vm/support/engine-double.h"
@@ -137,6 +138,7 @@ TEST_F(Exceptions, AThrowingToStringPrintsBothBacktraces)
     EXPECT_NE(text.find("2345>\n"), std::string::npos) << text;
 
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    vorn_environment_exitcode_set(3);
     EXPECT_EXIT(vorn_invoke_unhandled_exception_hook(original_exc), testing::ExitedWithCode(3),
                 "\\[ERROR\\] FATAL UNHANDLED EXCEPTION: Nested exception detected\\.");
     VornRuntimeExceptionHandlingCallbacks none{};

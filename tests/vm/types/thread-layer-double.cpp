@@ -1,0 +1,5 @@
+// The managed-thread layer's shutdown flag, which the runtime's shutdown sets; managed threads are
+// not built yet.
+#include "vm/threads.h"
+
+void vorn_threads_set_shutting_down(void) {}
