@@ -114,7 +114,9 @@ void free_local_types(GList *list)
 void free_ilgen(VornMethodBuilder *mb)
 {
     free_local_types(mb->locals_list);
-    if (!mb->dynamic) {
+    // A dynamic builder's record became the created method (and was cleared then); one whose
+    // method was never created still owns it.
+    if (mb->method) {
         vorneg_g_list_free(data_list(mb));
         vorneg_g_free(mb->method);
     }
@@ -215,6 +217,8 @@ VornMethod *create_method_ilgen(VornMethodBuilder *mb, VornMethodSignature *sign
     result->method_data = take_data(mb, image);
     if (mb->param_names)
         store_param_names(mb, method, image);
+    if (mb->dynamic)
+        mb->method = nullptr;
     return method;
 }
 

@@ -42,7 +42,10 @@ std::string desc(VornClass *klass)
 {
     GString *s = vorneg_g_string_new("");
     vorn_type_get_desc(s, m_class_get_byval_arg(klass), false);
-    return std::string(vorneg_g_string_free(s, false));
+    char *text = vorneg_g_string_free(s, false);
+    std::string res(text);
+    vorneg_g_free(text);
+    return res;
 }
 
 TEST(WrapperInfo, InfoIsItemOneExceptForNoneAndDynamicMethods)
@@ -63,6 +66,7 @@ TEST(WrapperInfo, InfoIsItemOneExceptForNoneAndDynamicMethods)
         vorn_marshal_set_wrapper_info(m, info);
         void *item = reinterpret_cast<VornMethodWrapper *>(m)->method_data[1];
         EXPECT_EQ(item, c.stored ? info : nullptr) << c.kind;
+        vorn_free_method(m);
     }
 }
 
@@ -100,6 +104,7 @@ TEST(WrapperInfo, MethodFromWrapperBySubtype)
     EXPECT_EQ(vorn_marshal_method_from_wrapper(target), target);
     VornMethod *dynamic = make_wrapper(VORN_WRAPPER_DYNAMIC_METHOD, true);
     EXPECT_EQ(vorn_marshal_method_from_wrapper(dynamic), dynamic);
+    vorn_free_method(dynamic);
 }
 
 TEST(WrapperNames, SignatureToNameJoinsTypeDescriptions)
