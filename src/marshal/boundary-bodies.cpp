@@ -3,6 +3,7 @@
 // in managed mode from entry to exit. Problems found while building a managed-to-native body
 // become a throw in it; the native-to-managed body reports them through the error record.
 #include "marshal/boundary-bodies.h"
+#include "marshal/metadata-flags.h"
 
 #include <cstring>
 
@@ -23,10 +24,6 @@
 
 namespace {
 
-constexpr uint32_t TYPE_ATTRIBUTE_IMPORT = 0x1000;
-constexpr uint32_t TYPE_ATTRIBUTE_LAYOUT_MASK = 0x18;
-constexpr uint32_t TYPE_ATTRIBUTE_EXPLICIT_LAYOUT = 0x10;
-constexpr uint32_t PINVOKE_ATTRIBUTE_SUPPORTS_LAST_ERROR = 0x40;
 constexpr int32_t NATIVE_ASANY = 0x28;
 
 VornType *int_type() { return m_class_get_byval_arg(vorn_defaults.int_class); }

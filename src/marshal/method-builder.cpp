@@ -3,6 +3,7 @@
 // heap. The life-cycle operations go through a versioned callback table that always holds the
 // IL implementation; every write advances the position, and branches are patched in place.
 #include "marshal/method-builder.h"
+#include "marshal/metadata-flags.h"
 
 #include <atomic>
 #include <cstring>
@@ -27,7 +28,6 @@ namespace {
 
 constexpr uint32_t INITIAL_CODE_CAPACITY = 40;
 constexpr int MIN_MAX_STACK = 8;
-constexpr uint16_t METHOD_ATTRIBUTE_STATIC = 0x0010;
 // Flag byte of the no. prefix: the access needs no null check.
 constexpr uint8_t NO_NULLCHECK_FLAG = 0x04;
 

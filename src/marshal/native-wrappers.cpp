@@ -2,6 +2,7 @@
 // in one of four slots (plain, with exception checks, precompiled, both); helper-call wrappers in
 // one process table keyed by the helper's function address.
 #include "marshal/native-wrappers.h"
+#include "marshal/metadata-flags.h"
 
 #include <cstring>
 
@@ -22,11 +23,6 @@
 
 namespace {
 
-constexpr uint16_t METHOD_ATTRIBUTE_STATIC = 0x0010;
-constexpr uint16_t METHOD_ATTRIBUTE_PINVOKE_IMPL = 0x2000;
-constexpr uint16_t METHOD_IMPL_ATTRIBUTE_INTERNAL_CALL = 0x1000;
-constexpr uint16_t METHOD_IMPL_ATTRIBUTE_CODE_TYPE_MASK = 0x0003;
-constexpr uint32_t TYPE_ATTRIBUTE_IMPORT = 0x1000;
 
 GHashTable *icall_wrappers;
 

@@ -3,6 +3,7 @@
 // IL comes from the emitter table; methods are built with no lock held and published under the
 // marshalling mutex, the first inserted winning.
 #include "marshal/runtime-invoke.h"
+#include "marshal/metadata-flags.h"
 
 #include <atomic>
 
@@ -24,9 +25,6 @@
 
 namespace {
 
-constexpr uint16_t METHOD_ATTRIBUTE_VIRTUAL = 0x0040;
-constexpr uint16_t METHOD_IMPL_ATTRIBUTE_INTERNAL_CALL = 0x1000;
-constexpr uint16_t METHOD_IMPL_ATTRIBUTE_NATIVE = 0x0001;
 constexpr int WRAPPER_STACK_SLACK = 16;
 
 const char *const runtime_invoke_param_names[] = {"this", "params", "exc", "method"};
