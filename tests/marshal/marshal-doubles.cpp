@@ -27,6 +27,12 @@ std::vector<MarshalCall> &marshal_log()
     return log;
 }
 
+std::string &last_pending_exception()
+{
+    static std::string name;
+    return name;
+}
+
 std::atomic<int> &pending_exceptions()
 {
     static std::atomic<int> count{0};
@@ -136,6 +142,9 @@ int vorn_emit_marshal(VornEmitMarshalContext *m, int argnum, VornType *t, VornMa
 void vorn_error_set_pending_exception(VornError *error)
 {
     marshal_double::pending_exceptions()++;
+    const char *ns = vorn_error_get_exception_name_space(error);
+    const char *name = vorn_error_get_exception_name(error);
+    marshal_double::last_pending_exception() = std::string(ns ? ns : "") + "." + (name ? name : "");
     vorn_error_cleanup(error);
 }
 
