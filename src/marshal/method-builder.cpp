@@ -173,6 +173,15 @@ void store_param_names(VornMethodBuilder *mb, VornMethod *method, VornImage *ima
     vorn_os_mutex_unlock(&param_names_lock);
 }
 
+// A dynamic method may reuse the address of a freed one: its names must not be inherited.
+void forget_param_names(VornMethod *method)
+{
+    vorn_os_mutex_lock(&param_names_lock);
+    if (param_names_table)
+        vorneg_g_hash_table_remove(param_names_table, method);
+    vorn_os_mutex_unlock(&param_names_lock);
+}
+
 VornMethodHeader *build_header(VornMethodBuilder *mb, VornImage *image, int max_stack)
 {
     size_t size = sizeof(VornMethodHeader) + mb->locals * sizeof(VornType *);
@@ -217,6 +226,8 @@ VornMethod *create_method_ilgen(VornMethodBuilder *mb, VornMethodSignature *sign
     result->method_data = take_data(mb, image);
     if (mb->param_names)
         store_param_names(mb, method, image);
+    else if (mb->dynamic)
+        forget_param_names(method);
     if (mb->dynamic)
         mb->method = nullptr;
     return method;
