@@ -10,6 +10,7 @@
 #include "eglib/gmem.h"
 #include "eglib/goutput.h"
 #include "eglib/gslist.h"
+#include "marshal/il-emit.h"
 #include "marshal/marshal-lightweight.h"
 #include "marshal/marshal-services.h"
 #include "marshal/method-builder.h"
@@ -117,6 +118,19 @@ VornMemManager *method_mem_manager(VornMethod *method)
 
 int max_stack_for(int param_count) { return param_count + WRAPPER_STACK_SLACK; }
 
+// Every parameter and the return have a value kind the body can load and box (an open generic
+// signature, from an uninstantiated method, has not).
+bool invocable_signature(VornMethodSignature *sig)
+{
+    VornType *ret = sig->ret->byref ? m_class_get_byval_arg(vorn_class_from_vorn_type(sig->ret)) : sig->ret;
+    if (vorn_il_value_kind(ret) == VORN_IL_VALUE_OTHER)
+        return false;
+    for (int i = 0; i < sig->param_count; i++)
+        if (!sig->params[i]->byref && vorn_il_value_kind(sig->params[i]) == VORN_IL_VALUE_OTHER)
+            return false;
+    return true;
+}
+
 // A wrapper that cannot take the method's arguments (more than the header's stack field can
 // count) still exists; calling it throws.
 bool emit_body_or_refusal(VornMethodBuilder *mb, VornMethod *method, VornMethodSignature *sig,
@@ -124,6 +138,10 @@ bool emit_body_or_refusal(VornMethodBuilder *mb, VornMethod *method, VornMethodS
 {
     if (sig->param_count > VORN_WRAPPER_MAX_PARAMS) {
         vorn_mb_emit_exception(mb, "InvalidProgramException", "Too many parameters for a runtime-invoke wrapper.");
+        return false;
+    }
+    if (!invocable_signature(sig)) {
+        vorn_mb_emit_exception(mb, "InvalidProgramException", "The method's signature cannot be invoked.");
         return false;
     }
     vorn_marshal_get_lightweight_callbacks()->emit_runtime_invoke_body(

@@ -285,3 +285,21 @@ TEST(RuntimeInvoke, FreeingDynamicMethodDropsItsWrappers)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RuntimeInvoke, OpenGenericMethodGetsAThrowingWrapper)
+{
+    marshal_double::start();
+    VornMethod *open = fixture_method("Shapes", "Open");
+    ASSERT_NE(open, nullptr);
+    for (bool direct : {false, true}) {
+        VornMethod *w = vorn_marshal_get_runtime_invoke_full(open, false, direct);
+        il_check::Result r = il_check::check(w, marshal_double::helper_effect);
+        EXPECT_TRUE(r.ok()) << r.text();
+        EXPECT_EQ(il_check::opcodes(w).front(), VORN_CEE_NEWOBJ);
+        EXPECT_STREQ(static_cast<VornMethod *>(vorn_method_get_wrapper_data(w, 2))->klass->name, "InvalidProgramException");
+    }
+}
+
+} // namespace
