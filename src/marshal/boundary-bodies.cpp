@@ -3,6 +3,7 @@
 // in managed mode from entry to exit. Problems found while building a managed-to-native body
 // become a throw in it; the native-to-managed body reports them through the error record.
 #include "marshal/boundary-bodies.h"
+#include "marshal/metadata-flags.h"
 
 #include <cstring>
 
@@ -23,10 +24,6 @@
 
 namespace {
 
-constexpr uint32_t TYPE_ATTRIBUTE_IMPORT = 0x1000;
-constexpr uint32_t TYPE_ATTRIBUTE_LAYOUT_MASK = 0x18;
-constexpr uint32_t TYPE_ATTRIBUTE_EXPLICIT_LAYOUT = 0x10;
-constexpr uint32_t PINVOKE_ATTRIBUTE_SUPPORTS_LAST_ERROR = 0x40;
 constexpr int32_t NATIVE_ASANY = 0x28;
 
 VornType *int_type() { return m_class_get_byval_arg(vorn_defaults.int_class); }
@@ -257,6 +254,58 @@ bool managed_conv_out_needed(VornType *t, VornType *invoke_type, VornMarshalSpec
 
 } // namespace
 
+namespace {
+
+// Steps before the conversions: locals 0-3, the delete-old flag, lazy resolution, the structure
+// return local, the custom return and the SetLastError refusal.
+NativeCall emit_native_prologue(VornEmitMarshalContext *m, VornMarshalSpec **mspecs, void *func, uint32_t flags)
+{
+    VornMethodBuilder *mb = m->mb;
+    VornMethodSignature *sig = m->sig;
+    vorn_mb_add_local(mb, int_type());
+    vorn_mb_add_local(mb, int_type());
+    vorn_mb_add_local(mb, m_class_get_byval_arg(vorn_defaults.boolean_class));
+    if (!is_void(sig->ret))
+        vorn_mb_add_local(mb, sig->ret);
+    vorn_mb_emit_byte(mb, VORN_CEE_LDC_I4_0);
+    vorn_mb_emit_stloc(mb, 2);
+    bool import = vorn_class_get_flags(mb->method->klass) & TYPE_ATTRIBUTE_IMPORT;
+    NativeCall call{flags, m->piinfo && (m->piinfo->piflags & PINVOKE_ATTRIBUTE_SUPPORTS_LAST_ERROR), -1};
+    if (!func && !(flags & VORN_NATIVE_WRAPPER_AOT) && !(flags & VORN_NATIVE_WRAPPER_FUNC_PARAM) && !import)
+        call.addr_local = emit_lazy_resolution(mb, reinterpret_cast<VornMethod *>(m->piinfo));
+    if (vorn_type_is_struct(sig->ret))
+        m->vtaddr_var = vorn_mb_add_local(mb, int_type());
+    if (is_custom(spec_of(mspecs, 0)))
+        m->csig->ret = int_type();
+    if (call.set_last_error && !m->runtime_marshalling_enabled)
+        vorn_mb_emit_exception_full(mb, "System.Runtime.InteropServices", "MarshalDirectiveException",
+                                    "Setting SetLastError=true is not supported when runtime marshalling is disabled.");
+    return call;
+}
+
+// Steps after the call: the result, the checkpoint, the out conversions and the return.
+void emit_native_epilogue(VornEmitMarshalContext *m, VornMarshalSpec **mspecs, const int *conv, int shift,
+                          uint32_t flags)
+{
+    VornMethodBuilder *mb = m->mb;
+    VornMethodSignature *sig = m->sig;
+    if (sig->ret->byref)
+        vorn_mb_emit_stloc(mb, 3);
+    else if (!is_void(sig->ret))
+        vorn_emit_marshal(m, 0, sig->ret, spec_of(mspecs, 0), 0, nullptr, MARSHAL_ACTION_CONV_RESULT);
+    if (flags & VORN_NATIVE_WRAPPER_CHECK_EXCEPTIONS)
+        vorn_marshal_emit_checkpoint_unless_self(mb);
+    for (int i = 0; i < sig->param_count; i++)
+        if (needs_conv_out(sig->params[i], spec_of(mspecs, i + 1)))
+            vorn_emit_marshal(m, i + shift, sig->params[i], spec_of(mspecs, i + 1), conv[i], nullptr,
+                              MARSHAL_ACTION_CONV_OUT);
+    if (!is_void(sig->ret))
+        vorn_mb_emit_ldloc(mb, 3);
+    vorn_mb_emit_byte(mb, VORN_CEE_RET);
+}
+
+} // namespace
+
 void emit_native_wrapper_ilgen(VornImage *image, VornMethodBuilder *mb, VornMethodSignature *sig,
                                VornMethodPInvoke *piinfo, VornMarshalSpec **mspecs, void *func, uint32_t flags)
 {
@@ -264,7 +313,6 @@ void emit_native_wrapper_ilgen(VornImage *image, VornMethodBuilder *mb, VornMeth
         return;
     bool func_param = flags & VORN_NATIVE_WRAPPER_FUNC_PARAM;
     bool skip_gc = flags & VORN_NATIVE_WRAPPER_SKIP_GC_TRANS;
-    bool rt_marshal = flags & VORN_NATIVE_WRAPPER_RUNTIME_MARSHALLING_ENABLED;
     if (func_param)
         g_assert(!sig->hasthis);
     VornEmitMarshalContext m{};
@@ -273,90 +321,67 @@ void emit_native_wrapper_ilgen(VornImage *image, VornMethodBuilder *mb, VornMeth
     m.piinfo = piinfo;
     m.orig_conv_args = static_cast<int *>(vorneg_malloc0(sizeof(int) * (sig->param_count + 1u)));
     m.image = image;
-    m.runtime_marshalling_enabled = rt_marshal;
-    VornMethodSignature *csig = vorn_metadata_signature_dup_full(image, sig);
-    csig->pinvoke = 1;
-    m.csig = csig;
+    m.runtime_marshalling_enabled = flags & VORN_NATIVE_WRAPPER_RUNTIME_MARSHALLING_ENABLED;
+    m.csig = vorn_metadata_signature_dup_full(image, sig);
+    m.csig->pinvoke = 1;
+    NativeCall call = emit_native_prologue(&m, mspecs, func, flags);
 
-    vorn_mb_add_local(mb, int_type());
-    vorn_mb_add_local(mb, int_type());
-    vorn_mb_add_local(mb, m_class_get_byval_arg(vorn_defaults.boolean_class));
-    if (!is_void(sig->ret))
-        vorn_mb_add_local(mb, sig->ret);
-    vorn_mb_emit_byte(mb, VORN_CEE_LDC_I4_0);
-    vorn_mb_emit_stloc(mb, 2);
     VornMethod *method = reinterpret_cast<VornMethod *>(piinfo);
-    bool import = vorn_class_get_flags(mb->method->klass) & TYPE_ATTRIBUTE_IMPORT;
-    NativeCall call{flags, piinfo && (piinfo->piflags & PINVOKE_ATTRIBUTE_SUPPORTS_LAST_ERROR), -1};
-    if (!func && !(flags & VORN_NATIVE_WRAPPER_AOT) && !func_param && !import)
-        call.addr_local = emit_lazy_resolution(mb, method);
-    if (vorn_type_is_struct(sig->ret))
-        m.vtaddr_var = vorn_mb_add_local(mb, int_type());
-    if (is_custom(spec_of(mspecs, 0)))
-        csig->ret = int_type();
-    if (call.set_last_error && !rt_marshal)
-        vorn_mb_emit_exception_full(mb, "System.Runtime.InteropServices", "MarshalDirectiveException",
-                                    "Setting SetLastError=true is not supported when runtime marshalling is disabled.");
-
     int shift = (func_param ? 1 : 0) + (sig->hasthis ? 1 : 0);
     int *conv = static_cast<int *>(vorneg_malloc0(sizeof(int) * (sig->param_count + 1u)));
     for (int i = 0; i < sig->param_count; i++)
-        conv[i] = vorn_emit_marshal(&m, i + shift, sig->params[i], spec_of(mspecs, i + 1), 0, &csig->params[i],
+        conv[i] = vorn_emit_marshal(&m, i + shift, sig->params[i], spec_of(mspecs, i + 1), 0, &m.csig->params[i],
                                     MARSHAL_ACTION_CONV_IN);
     int cookie = skip_gc ? -1 : gc_safe_transition_builder_emit_enter(mb, method, func_param, flags & VORN_NATIVE_WRAPPER_AOT);
     if (sig->hasthis)
         vorn_mb_emit_ldarg(mb, 0);
     for (int i = 0; i < sig->param_count; i++)
         vorn_emit_marshal(&m, i + shift, sig->params[i], spec_of(mspecs, i + 1), conv[i], nullptr, MARSHAL_ACTION_PUSH);
-    emit_native_call(mb, csig, method, func, call);
+    emit_native_call(mb, m.csig, method, func, call);
     if (struct_needs_vtaddr(sig->ret) && m.vtaddr_var) {
         vorn_mb_emit_engine_op(mb, VORN_CEE_VORN_VTADDR);
         vorn_mb_emit_stloc(mb, static_cast<uint32_t>(m.vtaddr_var));
     }
     if (!skip_gc)
         gc_safe_transition_builder_emit_exit(mb, cookie);
-    if (sig->ret->byref)
-        vorn_mb_emit_stloc(mb, 3);
-    else if (!is_void(sig->ret))
-        vorn_emit_marshal(&m, 0, sig->ret, spec_of(mspecs, 0), 0, nullptr, MARSHAL_ACTION_CONV_RESULT);
-    if (flags & VORN_NATIVE_WRAPPER_CHECK_EXCEPTIONS)
-        vorn_marshal_emit_checkpoint_unless_self(mb);
-    for (int i = 0; i < sig->param_count; i++)
-        if (needs_conv_out(sig->params[i], spec_of(mspecs, i + 1)))
-            vorn_emit_marshal(&m, i + shift, sig->params[i], spec_of(mspecs, i + 1), conv[i], nullptr,
-                              MARSHAL_ACTION_CONV_OUT);
-    if (!is_void(sig->ret))
-        vorn_mb_emit_ldloc(mb, 3);
-    vorn_mb_emit_byte(mb, VORN_CEE_RET);
+    emit_native_epilogue(&m, mspecs, conv, shift, flags);
     vorneg_g_free(conv);
     vorneg_g_free(m.orig_conv_args);
 }
 
-void emit_managed_wrapper_ilgen(VornMethodBuilder *mb, VornMethodSignature *invoke_sig, VornMarshalSpec **mspecs,
-                                VornEmitMarshalContext *m, VornMethod *method, uintptr_t target_handle, bool,
-                                VornError *error)
+namespace {
+
+// The signature the body works with: the method's own, or for a static method closed over its
+// first argument that signature without it (a new heap copy in *own). False, with the error set,
+// for a method whose parameter count fits neither.
+bool managed_signature(VornEmitMarshalContext *m, VornMethodSignature *invoke_sig, VornMethod *method,
+                       VornMethodSignature **sig, VornMethodSignature **own, VornError *error)
 {
-    VornMethodSignature *sig = m->sig;
-    bool closed = false;
-    VornMethodSignature *own = nullptr;
-    if (!sig->hasthis && sig->param_count != invoke_sig->param_count) {
-        if (sig->param_count != invoke_sig->param_count + 1) {
-            char *name = vorn_method_full_name(method, true);
-            vorn_error_set_invalid_program(error, "Closed delegate has incorrect number of arguments: %s.", name);
-            vorneg_g_free(name);
-            return;
-        }
-        closed = true;
-        own = vorn_metadata_signature_dup(sig);
-        for (int i = 1; i < sig->param_count; i++)
-            own->params[i - 1] = sig->params[i];
-        own->param_count = static_cast<uint16_t>(sig->param_count - 1);
-        sig = own;
+    *sig = m->sig;
+    *own = nullptr;
+    if (m->sig->hasthis || m->sig->param_count == invoke_sig->param_count)
+        return true;
+    if (m->sig->param_count != invoke_sig->param_count + 1) {
+        char *name = vorn_method_full_name(method, true);
+        vorn_error_set_invalid_program(error, "Closed delegate has incorrect number of arguments: %s.", name);
+        vorneg_g_free(name);
+        return false;
     }
-    if (managed_custom_error(sig, mspecs, error)) {
-        vorneg_g_free(own);
-        return;
-    }
+    *own = vorn_metadata_signature_dup(m->sig);
+    for (int i = 1; i < m->sig->param_count; i++)
+        (*own)->params[i - 1] = m->sig->params[i];
+    (*own)->param_count = static_cast<uint16_t>(m->sig->param_count - 1);
+    *sig = *own;
+    return true;
+}
+
+struct ManagedLocals {
+    int cookie, marker;
+};
+
+ManagedLocals add_managed_locals(VornEmitMarshalContext *m, VornMethodSignature *sig)
+{
+    VornMethodBuilder *mb = m->mb;
     vorn_mb_add_local(mb, int_type());
     vorn_mb_add_local(mb, int_type());
     vorn_mb_add_local(mb, m_class_get_byval_arg(vorn_defaults.boolean_class));
@@ -364,20 +389,20 @@ void emit_managed_wrapper_ilgen(VornMethodBuilder *mb, VornMethodSignature *invo
         vorn_mb_add_local(mb, sig->ret);
     if (vorn_type_is_struct(sig->ret))
         m->vtaddr_var = vorn_mb_add_local(mb, int_type());
-    int cookie = vorn_mb_add_local(mb, int_type());
-    int marker = vorn_mb_add_local(mb, int_type());
+    ManagedLocals l{};
+    l.cookie = vorn_mb_add_local(mb, int_type());
+    l.marker = vorn_mb_add_local(mb, int_type());
     vorn_mb_emit_byte(mb, VORN_CEE_LDC_I4_0);
     vorn_mb_emit_stloc(mb, 2);
-    gc_unsafe_enter(mb, cookie, marker);
+    return l;
+}
 
-    int *conv = static_cast<int *>(vorneg_malloc0(sizeof(int) * (sig->param_count + 1u)));
-    for (int i = 0; i < sig->param_count; i++) {
-        VornType *t = sig->params[i];
-        if (managed_conv_in_needed(t, spec_of(mspecs, i + 1)))
-            conv[i] = vorn_emit_marshal(m, i, t, spec_of(mspecs, i + 1), 0, m->csig ? &m->csig->params[i] : nullptr,
-                                        MARSHAL_ACTION_MANAGED_CONV_IN);
-    }
-    if (sig->hasthis || closed) {
+// The receiver (when there is one) and every argument, then the call.
+void emit_managed_call(VornEmitMarshalContext *m, VornMethodSignature *sig, VornMethod *method, const int *conv,
+                       bool receiver, uintptr_t target_handle)
+{
+    VornMethodBuilder *mb = m->mb;
+    if (receiver) {
         vorn_mb_emit_icon8(mb, static_cast<int64_t>(target_handle));
         vorn_mb_emit_byte(mb, VORN_CEE_CONV_I);
         vorn_mb_emit_icall_id(mb, VORN_JIT_ICALL_vorn_gchandle_get_target_internal);
@@ -395,6 +420,45 @@ void emit_managed_wrapper_ilgen(VornMethodBuilder *mb, VornMethodSignature *invo
         vorn_mb_emit_engine_op(mb, VORN_CEE_VORN_VTADDR);
         vorn_mb_emit_stloc(mb, static_cast<uint32_t>(m->vtaddr_var));
     }
+}
+
+void emit_managed_return(VornEmitMarshalContext *m, VornMethodSignature *sig)
+{
+    VornMethodBuilder *mb = m->mb;
+    if (m->retobj_var) {
+        vorn_mb_emit_ldloc(mb, static_cast<uint32_t>(m->retobj_var));
+        vorn_mb_emit_byte(mb, VORN_CEE_PREFIX_INTERNAL);
+        vorn_mb_emit_op(mb, static_cast<uint8_t>(VORN_CEE_VORN_RETOBJ - VORN_CEE_INTERNAL_FIRST), m->retobj_class);
+        return;
+    }
+    if (!is_void(sig->ret))
+        vorn_mb_emit_ldloc(mb, 3);
+    vorn_mb_emit_byte(mb, VORN_CEE_RET);
+}
+
+} // namespace
+
+void emit_managed_wrapper_ilgen(VornMethodBuilder *mb, VornMethodSignature *invoke_sig, VornMarshalSpec **mspecs,
+                                VornEmitMarshalContext *m, VornMethod *method, uintptr_t target_handle, bool,
+                                VornError *error)
+{
+    VornMethodSignature *sig, *own;
+    if (!managed_signature(m, invoke_sig, method, &sig, &own, error))
+        return;
+    if (managed_custom_error(sig, mspecs, error)) {
+        vorneg_g_free(own);
+        return;
+    }
+    ManagedLocals l = add_managed_locals(m, sig);
+    gc_unsafe_enter(mb, l.cookie, l.marker);
+    int *conv = static_cast<int *>(vorneg_malloc0(sizeof(int) * (sig->param_count + 1u)));
+    for (int i = 0; i < sig->param_count; i++) {
+        VornType *t = sig->params[i];
+        if (managed_conv_in_needed(t, spec_of(mspecs, i + 1)))
+            conv[i] = vorn_emit_marshal(m, i, t, spec_of(mspecs, i + 1), 0, m->csig ? &m->csig->params[i] : nullptr,
+                                        MARSHAL_ACTION_MANAGED_CONV_IN);
+    }
+    emit_managed_call(m, sig, method, conv, sig->hasthis || own, target_handle);
     emit_managed_result(m, sig, mspecs);
     for (int i = 0; i < sig->param_count; i++) {
         VornType *invoke_type = i < invoke_sig->param_count ? invoke_sig->params[i] : nullptr;
@@ -402,16 +466,8 @@ void emit_managed_wrapper_ilgen(VornMethodBuilder *mb, VornMethodSignature *invo
             vorn_emit_marshal(m, i, invoke_type && !sig->params[i]->byref ? invoke_type : sig->params[i],
                               spec_of(mspecs, i + 1), conv[i], nullptr, MARSHAL_ACTION_MANAGED_CONV_OUT);
     }
-    gc_unsafe_exit(mb, cookie, marker);
-    if (m->retobj_var) {
-        vorn_mb_emit_ldloc(mb, static_cast<uint32_t>(m->retobj_var));
-        vorn_mb_emit_byte(mb, VORN_CEE_PREFIX_INTERNAL);
-        vorn_mb_emit_op(mb, static_cast<uint8_t>(VORN_CEE_VORN_RETOBJ - VORN_CEE_INTERNAL_FIRST), m->retobj_class);
-    } else {
-        if (!is_void(sig->ret))
-            vorn_mb_emit_ldloc(mb, 3);
-        vorn_mb_emit_byte(mb, VORN_CEE_RET);
-    }
+    gc_unsafe_exit(mb, l.cookie, l.marker);
+    emit_managed_return(m, sig);
     vorneg_g_free(conv);
     vorneg_g_free(own);
 }

@@ -4,6 +4,7 @@
 // signature in the target's set; generic delegates are cached by delegate class in the memory
 // manager's set of the instance.
 #include "marshal/delegate-wrappers.h"
+#include "marshal/metadata-flags.h"
 
 #include <cstring>
 
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr uint16_t METHOD_ATTRIBUTE_STATIC = 0x0010;
-constexpr uint16_t METHOD_ATTRIBUTE_VIRTUAL = 0x0040;
 constexpr int WRAPPER_STACK_SLACK = 16;
 
 template <typename T> T delegate_field(VornObject *delegate, int32_t offset)

@@ -3,6 +3,7 @@
 // None installs a handler except the thunk-invoke body, which catches everything into its
 // last argument; exceptions of the others propagate to their caller.
 #include "marshal/marshal-bodies.h"
+#include "marshal/metadata-flags.h"
 
 #include <cstring>
 
@@ -26,9 +27,6 @@
 
 namespace {
 
-constexpr uint32_t TYPE_ATTRIBUTE_IMPORT = 0x1000;
-constexpr uint16_t METHOD_ATTRIBUTE_STATIC = 0x0010;
-constexpr uint16_t METHOD_ATTRIBUTE_VIRTUAL = 0x0040;
 constexpr uint16_t VTFIXUP_TYPE_CALL_MOST_DERIVED = 0x10;
 constexpr const char *CHECKPOINT_HELPER_NAME = "vorn_thread_interruption_checkpoint";
 

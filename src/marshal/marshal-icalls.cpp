@@ -74,3 +74,14 @@ VornObject *vorn_marshal_isinst_with_cache(VornObject *obj, VornClass *klass, ui
     __atomic_store_n(cache, update, __ATOMIC_RELAXED);
     return isinst;
 }
+
+static VornObject *async_delegate_not_supported()
+{
+    VornError error;
+    error_init(&error);
+    vorn_error_set_generic_error(&error, "System", "PlatformNotSupportedException", nullptr);
+    return pending_on_error(nullptr, &error);
+}
+
+VornObject *vorn_delegate_begin_invoke(VornObject *, void **) { return async_delegate_not_supported(); }
+VornObject *vorn_delegate_end_invoke(VornObject *, void **) { return async_delegate_not_supported(); }

@@ -11,6 +11,7 @@
 #include "marshal/object-bodies.h"
 #include "marshal/marshal-layouts.h"
 #include "marshal/marshal-services.h"
+#include "marshal/metadata-flags.h"
 #include "marshal/method-builder.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-members-query.h"
@@ -90,7 +91,7 @@ void emit_invoke_call(VornMethodBuilder *mb, VornMethod *method, VornMethodSigna
         vorn_mb_emit_byte(mb, VORN_CEE_CONV_I);
     } else if (sig->hasthis) {
         if (virtual_)
-            g_assert(method && (method->flags & 0x0040));
+            g_assert(method && (method->flags & METHOD_ATTRIBUTE_VIRTUAL));
         vorn_mb_emit_ldarg(mb, 0);
     }
     for (int i = 0; i < sig->param_count; i++) {

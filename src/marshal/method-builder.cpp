@@ -3,6 +3,7 @@
 // heap. The life-cycle operations go through a versioned callback table that always holds the
 // IL implementation; every write advances the position, and branches are patched in place.
 #include "marshal/method-builder.h"
+#include "marshal/metadata-flags.h"
 
 #include <atomic>
 #include <cstring>
@@ -27,7 +28,6 @@ namespace {
 
 constexpr uint32_t INITIAL_CODE_CAPACITY = 40;
 constexpr int MIN_MAX_STACK = 8;
-constexpr uint16_t METHOD_ATTRIBUTE_STATIC = 0x0010;
 // Flag byte of the no. prefix: the access needs no null check.
 constexpr uint8_t NO_NULLCHECK_FLAG = 0x04;
 
@@ -114,7 +114,9 @@ void free_local_types(GList *list)
 void free_ilgen(VornMethodBuilder *mb)
 {
     free_local_types(mb->locals_list);
-    if (!mb->dynamic) {
+    // A dynamic builder's record became the created method (and was cleared then); one whose
+    // method was never created still owns it.
+    if (mb->method) {
         vorneg_g_list_free(data_list(mb));
         vorneg_g_free(mb->method);
     }
@@ -171,6 +173,15 @@ void store_param_names(VornMethodBuilder *mb, VornMethod *method, VornImage *ima
     vorn_os_mutex_unlock(&param_names_lock);
 }
 
+// A dynamic method may reuse the address of a freed one: its names must not be inherited.
+void forget_param_names(VornMethod *method)
+{
+    vorn_os_mutex_lock(&param_names_lock);
+    if (param_names_table)
+        vorneg_g_hash_table_remove(param_names_table, method);
+    vorn_os_mutex_unlock(&param_names_lock);
+}
+
 VornMethodHeader *build_header(VornMethodBuilder *mb, VornImage *image, int max_stack)
 {
     size_t size = sizeof(VornMethodHeader) + mb->locals * sizeof(VornType *);
@@ -215,6 +226,10 @@ VornMethod *create_method_ilgen(VornMethodBuilder *mb, VornMethodSignature *sign
     result->method_data = take_data(mb, image);
     if (mb->param_names)
         store_param_names(mb, method, image);
+    else if (mb->dynamic)
+        forget_param_names(method);
+    if (mb->dynamic)
+        mb->method = nullptr;
     return method;
 }
 

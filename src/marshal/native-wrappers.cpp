@@ -2,6 +2,7 @@
 // in one of four slots (plain, with exception checks, precompiled, both); helper-call wrappers in
 // one process table keyed by the helper's function address.
 #include "marshal/native-wrappers.h"
+#include "marshal/metadata-flags.h"
 
 #include <cstring>
 
@@ -22,11 +23,6 @@
 
 namespace {
 
-constexpr uint16_t METHOD_ATTRIBUTE_STATIC = 0x0010;
-constexpr uint16_t METHOD_ATTRIBUTE_PINVOKE_IMPL = 0x2000;
-constexpr uint16_t METHOD_IMPL_ATTRIBUTE_INTERNAL_CALL = 0x1000;
-constexpr uint16_t METHOD_IMPL_ATTRIBUTE_CODE_TYPE_MASK = 0x0003;
-constexpr uint32_t TYPE_ATTRIBUTE_IMPORT = 0x1000;
 
 GHashTable *icall_wrappers;
 
@@ -137,8 +133,13 @@ VornMethod *vorn_marshal_get_native_wrapper(VornMethod *method, bool check_excep
 {
     g_assert(method != NULL);
     VornMethodSignature *sig = vorn_method_signature(method);
-    g_assertf(sig && sig->pinvoke, "%s flags:%X iflags:%X param_count:%X", method->name, method->flags, method->iflags,
-              sig ? sig->param_count : 0);
+    // Only internal calls and platform invokes have a native-call record and signature; any
+    // other method (a runtime-implemented one of user metadata) gets a wrapper that throws.
+    bool native_record = method->iflags & METHOD_IMPL_ATTRIBUTE_INTERNAL_CALL || method->flags & METHOD_ATTRIBUTE_PINVOKE_IMPL;
+    if (!sig || !sig->pinvoke || !native_record)
+        return sig ? vorn_marshal_throwing_wrapper(method, VORN_WRAPPER_MANAGED_TO_NATIVE, sig, "MissingMethodException",
+                                                   "Method has no native implementation.")
+                   : nullptr;
     bool icall = method->iflags & METHOD_IMPL_ATTRIBUTE_INTERNAL_CALL;
     uint32_t icall_flags = 0;
     void *addr = nullptr;
@@ -167,11 +168,8 @@ VornMethod *vorn_marshal_get_native_wrapper(VornMethod *method, bool check_excep
         return string_ctor_redirect(cache, method, sig);
     if (!addr && !aot)
         return missing_address_wrapper(cache, method, sig);
-    if (icall || (method->iflags & METHOD_IMPL_ATTRIBUTE_CODE_TYPE_MASK)) {
-        reinterpret_cast<VornMethodPInvoke *>(method)->addr = addr;
-        return internal_call_wrapper(cache, method, sig, check_exceptions, aot);
-    }
-    return missing_address_wrapper(cache, method, sig);
+    reinterpret_cast<VornMethodPInvoke *>(method)->addr = addr;
+    return internal_call_wrapper(cache, method, sig, check_exceptions, aot);
 }
 
 VornMethod *vorn_marshal_get_icall_wrapper(VornJitICallInfo *callinfo, bool check_exceptions)

@@ -3,6 +3,7 @@
 // generic store and the gsharedvt placeholders by a plain store (either of two racing results
 // is valid); the others go through the cache sets.
 #include "marshal/object-wrappers.h"
+#include "marshal/metadata-flags.h"
 
 #include <atomic>
 #include <cstring>
@@ -28,11 +29,6 @@
 
 namespace {
 
-constexpr uint16_t METHOD_ATTRIBUTE_VIRTUAL = 0x0040;
-constexpr uint16_t METHOD_ATTRIBUTE_HIDE_BY_SIG = 0x0080;
-constexpr uint16_t METHOD_ATTRIBUTE_PUBLIC = 0x0006;
-constexpr uint32_t TYPE_ATTRIBUTE_INTERFACE = 0x20;
-constexpr uint32_t TYPE_ATTRIBUTE_SEALED = 0x100;
 constexpr int SMALL_IDEPTH = 7;
 constexpr int SMALL_WRAPPER_STACK = 4;
 

@@ -3,12 +3,14 @@
 // IL comes from the emitter table; methods are built with no lock held and published under the
 // marshalling mutex, the first inserted winning.
 #include "marshal/runtime-invoke.h"
+#include "marshal/metadata-flags.h"
 
 #include <atomic>
 
 #include "eglib/gmem.h"
 #include "eglib/goutput.h"
 #include "eglib/gslist.h"
+#include "marshal/il-emit.h"
 #include "marshal/marshal-lightweight.h"
 #include "marshal/marshal-services.h"
 #include "marshal/method-builder.h"
@@ -24,9 +26,6 @@
 
 namespace {
 
-constexpr uint16_t METHOD_ATTRIBUTE_VIRTUAL = 0x0040;
-constexpr uint16_t METHOD_IMPL_ATTRIBUTE_INTERNAL_CALL = 0x1000;
-constexpr uint16_t METHOD_IMPL_ATTRIBUTE_NATIVE = 0x0001;
 constexpr int WRAPPER_STACK_SLACK = 16;
 
 const char *const runtime_invoke_param_names[] = {"this", "params", "exc", "method"};
@@ -119,6 +118,19 @@ VornMemManager *method_mem_manager(VornMethod *method)
 
 int max_stack_for(int param_count) { return param_count + WRAPPER_STACK_SLACK; }
 
+// Every parameter and the return have a value kind the body can load and box (an open generic
+// signature, from an uninstantiated method, has not).
+bool invocable_signature(VornMethodSignature *sig)
+{
+    VornType *ret = sig->ret->byref ? m_class_get_byval_arg(vorn_class_from_vorn_type(sig->ret)) : sig->ret;
+    if (vorn_il_value_kind(ret) == VORN_IL_VALUE_OTHER)
+        return false;
+    for (int i = 0; i < sig->param_count; i++)
+        if (!sig->params[i]->byref && vorn_il_value_kind(sig->params[i]) == VORN_IL_VALUE_OTHER)
+            return false;
+    return true;
+}
+
 // A wrapper that cannot take the method's arguments (more than the header's stack field can
 // count) still exists; calling it throws.
 bool emit_body_or_refusal(VornMethodBuilder *mb, VornMethod *method, VornMethodSignature *sig,
@@ -126,6 +138,10 @@ bool emit_body_or_refusal(VornMethodBuilder *mb, VornMethod *method, VornMethodS
 {
     if (sig->param_count > VORN_WRAPPER_MAX_PARAMS) {
         vorn_mb_emit_exception(mb, "InvalidProgramException", "Too many parameters for a runtime-invoke wrapper.");
+        return false;
+    }
+    if (!invocable_signature(sig)) {
+        vorn_mb_emit_exception(mb, "InvalidProgramException", "The method's signature cannot be invoked.");
         return false;
     }
     vorn_marshal_get_lightweight_callbacks()->emit_runtime_invoke_body(
@@ -270,75 +286,119 @@ VornMethod *vorn_marshal_get_runtime_invoke(VornMethod *method, bool virtual_)
     return vorn_marshal_get_runtime_invoke_full(method, virtual_, need_direct);
 }
 
+namespace {
+
+// What one runtime-invoke request works with once the per-method cache missed.
+struct InvokeRequest {
+    VornMethod *method;
+    bool virtual_, direct;
+    VornWrapperCaches *caches;
+    GHashTable *method_cache;
+    VornRuntimeInvokeMethodKey key;
+    VornMethodSignature *sig;     // the method's own (or the shared class-constructor / finalizer one)
+    VornMethodSignature *callsig; // the signature the body calls through
+    VornClass *target_klass;
+    VornMemManager *mem_manager;
+    GHashTable *sig_cache;        // shared wrappers only
+};
+
+// The method's signature and the wrapper's class; class constructors and finalizers share the
+// fixed signatures and belong to Object.
+void choose_signature(InvokeRequest *r)
+{
+    r->sig = invoke_signature_of(r->method);
+    r->target_klass = vorn_wrapper_target_class(r->method->klass->image);
+    VornMethodSignature *fixed[] = {cctor_signature.load(), finalize_signature.load()};
+    for (VornMethodSignature *f : fixed) {
+        if (vorn_metadata_signature_equal(r->sig, f)) {
+            r->sig = f;
+            r->target_klass = vorn_defaults.object_class;
+            return;
+        }
+    }
+}
+
+// Shared wrappers: the normalised call signature, or the wrapper already made for it.
+VornMethod *choose_shared_callsig(InvokeRequest *r)
+{
+    VornMethodSignature *normalised = vorn_marshal_get_runtime_invoke_sig(r->sig);
+    r->sig_cache = vorn_marshal_get_cache(&r->caches->tables[VORN_CACHE_RUNTIME_INVOKE_SIGNATURE],
+                                          vorn_runtime_invoke_signature_key_hash,
+                                          vorn_runtime_invoke_signature_key_equal);
+    VornRuntimeInvokeSignatureKey probe{normalised, m_class_is_valuetype(r->method->klass)};
+    if (VornMethod *res = lookup_locked(r->sig_cache, &probe)) {
+        vorneg_g_free(normalised);
+        return res;
+    }
+    r->callsig = r->mem_manager ? vorn_metadata_signature_dup_mem_manager(r->mem_manager, normalised)
+                                : vorn_metadata_signature_dup_full(r->target_klass->image, normalised);
+    vorneg_g_free(normalised);
+    return nullptr;
+}
+
+VornMethod *publish_own(VornMethodBuilder *mb, InvokeRequest *r, VornMethodSignature *csig, int max_stack,
+                        VornRuntimeInvokeMethodKey *method_key)
+{
+    mb->skip_visibility = 1;
+    VornWrapperInfo *info = vorn_wrapper_info_create(
+        mb, r->virtual_ ? WRAPPER_SUBTYPE_RUNTIME_INVOKE_VIRTUAL : WRAPPER_SUBTYPE_RUNTIME_INVOKE_DIRECT);
+    info->d.runtime_invoke.method = r->method;
+    bool found = false;
+    VornMethod *res = vorn_mb_create_and_cache_full(r->method_cache, method_key, mb, csig, max_stack, info, &found);
+    if (found)
+        vorneg_g_free(method_key);
+    return res;
+}
+
+VornMethod *build_runtime_invoke(InvokeRequest *r)
+{
+    VornMethodSignature *csig = wrapper_signature(r->target_klass->image, wrapper_this_type(r->method));
+    char *name = vorn_signature_to_name(r->callsig, wrapper_name_prefix(r->virtual_, r->direct));
+    VornMethodBuilder *mb = vorn_mb_new(r->target_klass, name, VORN_WRAPPER_RUNTIME_INVOKE);
+    vorneg_g_free(name);
+    mb->mem_manager = r->mem_manager;
+    emit_body_or_refusal(mb, r->method, r->sig, r->callsig, r->virtual_, r->direct);
+    int max_stack = clamp_stack(r->sig);
+    auto *method_key = static_cast<VornRuntimeInvokeMethodKey *>(vorneg_g_memdup(&r->key, sizeof(r->key)));
+    VornMethod *res;
+    if (r->virtual_ || r->direct) {
+        res = publish_own(mb, r, csig, max_stack, method_key);
+    } else {
+        auto *sig_key = static_cast<VornRuntimeInvokeSignatureKey *>(vorneg_malloc0(sizeof(VornRuntimeInvokeSignatureKey)));
+        sig_key->sig = r->callsig;
+        sig_key->valuetype = m_class_is_valuetype(r->method->klass);
+        VornWrapperInfo *info = vorn_wrapper_info_create(mb, WRAPPER_SUBTYPE_RUNTIME_INVOKE_NORMAL);
+        info->d.runtime_invoke.sig = r->callsig;
+        res = publish_shared(mb, r->sig_cache, r->method_cache, sig_key, method_key, csig, max_stack, info);
+    }
+    vorn_mb_free(mb);
+    return res;
+}
+
+} // namespace
+
 VornMethod *vorn_marshal_get_runtime_invoke_full(VornMethod *method, bool virtual_, bool need_direct_wrapper)
 {
     g_assert(method);
     init_fixed_signatures();
-    VornWrapperCaches *caches = vorn_method_get_wrapper_cache(method);
-    GHashTable *method_cache = vorn_marshal_get_cache(&caches->tables[VORN_CACHE_RUNTIME_INVOKE_METHOD],
-                                                      vorn_runtime_invoke_method_key_hash,
-                                                      vorn_runtime_invoke_method_key_equal);
-    VornRuntimeInvokeMethodKey probe{method, virtual_, need_direct_wrapper};
-    if (VornMethod *res = lookup_locked(method_cache, &probe))
+    InvokeRequest r{};
+    r.method = method;
+    r.virtual_ = virtual_;
+    r.direct = need_direct_wrapper;
+    r.caches = vorn_method_get_wrapper_cache(method);
+    r.method_cache = vorn_marshal_get_cache(&r.caches->tables[VORN_CACHE_RUNTIME_INVOKE_METHOD],
+                                            vorn_runtime_invoke_method_key_hash, vorn_runtime_invoke_method_key_equal);
+    r.key = {method, virtual_, need_direct_wrapper};
+    if (VornMethod *res = lookup_locked(r.method_cache, &r.key))
         return res;
-
-    VornMemManager *mem_manager = method_mem_manager(method);
-    VornMethodSignature *sig = invoke_signature_of(method);
-    VornClass *target_klass = vorn_wrapper_target_class(method->klass->image);
-    if (vorn_metadata_signature_equal(sig, cctor_signature.load()) ||
-        vorn_metadata_signature_equal(sig, finalize_signature.load())) {
-        sig = vorn_metadata_signature_equal(sig, cctor_signature.load()) ? cctor_signature.load()
-                                                                          : finalize_signature.load();
-        target_klass = vorn_defaults.object_class;
-    }
-    bool valuetype = m_class_is_valuetype(method->klass);
-    bool own = virtual_ || need_direct_wrapper;
-    GHashTable *sig_cache = nullptr;
-    VornMethodSignature *callsig = sig;
-    if (!own) {
-        VornMethodSignature *normalised = vorn_marshal_get_runtime_invoke_sig(sig);
-        sig_cache = vorn_marshal_get_cache(&caches->tables[VORN_CACHE_RUNTIME_INVOKE_SIGNATURE],
-                                           vorn_runtime_invoke_signature_key_hash,
-                                           vorn_runtime_invoke_signature_key_equal);
-        VornRuntimeInvokeSignatureKey sig_probe{normalised, valuetype};
-        if (VornMethod *res = lookup_locked(sig_cache, &sig_probe)) {
-            vorneg_g_free(normalised);
+    r.mem_manager = method_mem_manager(method);
+    choose_signature(&r);
+    r.callsig = r.sig;
+    if (!virtual_ && !need_direct_wrapper) {
+        if (VornMethod *res = choose_shared_callsig(&r))
             return res;
-        }
-        callsig = mem_manager ? vorn_metadata_signature_dup_mem_manager(mem_manager, normalised)
-                              : vorn_metadata_signature_dup_full(target_klass->image, normalised);
-        vorneg_g_free(normalised);
     }
-
-    VornMethodSignature *csig = wrapper_signature(target_klass->image, wrapper_this_type(method));
-    char *name = vorn_signature_to_name(callsig, wrapper_name_prefix(virtual_, need_direct_wrapper));
-    VornMethodBuilder *mb = vorn_mb_new(target_klass, name, VORN_WRAPPER_RUNTIME_INVOKE);
-    vorneg_g_free(name);
-    mb->mem_manager = mem_manager;
-    emit_body_or_refusal(mb, method, sig, callsig, virtual_, need_direct_wrapper);
-    int max_stack = clamp_stack(sig);
-
-    VornMethod *res;
-    auto *method_key = static_cast<VornRuntimeInvokeMethodKey *>(vorneg_g_memdup(&probe, sizeof(probe)));
-    if (own) {
-        mb->skip_visibility = 1;
-        VornWrapperInfo *info = vorn_wrapper_info_create(
-            mb, virtual_ ? WRAPPER_SUBTYPE_RUNTIME_INVOKE_VIRTUAL : WRAPPER_SUBTYPE_RUNTIME_INVOKE_DIRECT);
-        info->d.runtime_invoke.method = method;
-        bool found = false;
-        res = vorn_mb_create_and_cache_full(method_cache, method_key, mb, csig, max_stack, info, &found);
-        if (found)
-            vorneg_g_free(method_key);
-    } else {
-        auto *sig_key = static_cast<VornRuntimeInvokeSignatureKey *>(vorneg_malloc0(sizeof(VornRuntimeInvokeSignatureKey)));
-        sig_key->sig = callsig;
-        sig_key->valuetype = valuetype;
-        VornWrapperInfo *info = vorn_wrapper_info_create(mb, WRAPPER_SUBTYPE_RUNTIME_INVOKE_NORMAL);
-        info->d.runtime_invoke.sig = callsig;
-        res = publish_shared(mb, sig_cache, method_cache, sig_key, method_key, csig, max_stack, info);
-    }
-    vorn_mb_free(mb);
-    return res;
+    return build_runtime_invoke(&r);
 }
 
 VornMethod *vorn_marshal_get_runtime_invoke_dynamic(void)

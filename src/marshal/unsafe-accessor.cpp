@@ -3,6 +3,7 @@
 // accessibility. Every shape the attribute's rules refuse becomes a throw in the body, so only
 // a call of the accessor fails.
 #include "marshal/unsafe-accessor.h"
+#include "marshal/metadata-flags.h"
 
 #include <cstring>
 
@@ -25,8 +26,6 @@
 
 namespace {
 
-constexpr uint16_t METHOD_ATTRIBUTE_STATIC = 0x0010;
-constexpr uint16_t FIELD_ATTRIBUTE_STATIC = 0x0010;
 constexpr const char *INVALID_USAGE = "Invalid usage of UnsafeAccessorAttribute.";
 
 void throw_with(VornMethodBuilder *mb, const char *exc_name, char *formatted)

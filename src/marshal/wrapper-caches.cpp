@@ -129,8 +129,12 @@ VornMethod *vorn_mb_create_and_cache_full(GHashTable *cache, void *key, VornMeth
     vorn_marshal_lock();
     auto *res = static_cast<VornMethod *>(vorneg_g_hash_table_lookup(cache, key));
     vorn_marshal_unlock();
-    if (res)
+    // Either hit leaves the key uninserted: out_found tells a caller that allocated it to free it.
+    if (res) {
+        if (out_found)
+            *out_found = true;
         return res;
+    }
     VornMethod *newm = vorn_mb_create_method(mb, sig, max_stack);
     vorn_marshal_lock();
     res = static_cast<VornMethod *>(vorneg_g_hash_table_lookup(cache, key));

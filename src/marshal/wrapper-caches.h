@@ -60,6 +60,8 @@ void vorn_wrapper_caches_free_tables(VornWrapperCaches *cache);
 VornClass *vorn_wrapper_target_class(VornImage *image);
 
 VornMethod *vorn_mb_create(VornMethodBuilder *mb, VornMethodSignature *sig, int max_stack, VornWrapperInfo *info);
+// *out_found is set when the key was already present (at the first or the second lookup) and
+// so was not inserted.
 VornMethod *vorn_mb_create_and_cache_full(GHashTable *cache, void *key, VornMethodBuilder *mb,
                                           VornMethodSignature *sig, int max_stack, VornWrapperInfo *info,
                                           bool *out_found);

@@ -326,3 +326,17 @@ TEST(SmallBodies, ForwardersAndThunkInvoke)
 }
 
 } // namespace
+
+namespace {
+
+TEST(InternalCall, MethodsWithoutNativeRecordGetAThrowingWrapper)
+{
+    marshal_double::start();
+    VornMethod *runtime_method = fixture_method("Handler", "Invoke"); // runtime managed, no native record
+    VornMethod *w = vorn_marshal_get_native_wrapper(runtime_method, false, false);
+    ASSERT_NE(w, nullptr);
+    expect_well_formed(w, "runtime method");
+    EXPECT_STREQ(thrown_class(w), "MissingMethodException");
+}
+
+} // namespace

@@ -27,6 +27,12 @@ std::vector<MarshalCall> &marshal_log()
     return log;
 }
 
+std::string &last_pending_exception()
+{
+    static std::string name;
+    return name;
+}
+
 std::atomic<int> &pending_exceptions()
 {
     static std::atomic<int> count{0};
@@ -39,14 +45,33 @@ std::atomic<int> &freed_dynamic_methods()
     return count;
 }
 
+// Where the build put the core library and the fixture (the working directory otherwise).
+std::string corlib_dir()
+{
+#ifdef VORN_CORELIB_DIR
+    return VORN_CORELIB_DIR;
+#else
+    return ".";
+#endif
+}
+
+std::string fixture_dir()
+{
+#ifdef MARSHAL_FIXTURE_DIR
+    return MARSHAL_FIXTURE_DIR;
+#else
+    return ".";
+#endif
+}
+
 const Images &images()
 {
     static Images im = [] {
         Images r{};
-        r.corlib = test_host::load_corlib(std::string(VORN_CORELIB_DIR) + "/System.Private.CoreLib.dll");
+        r.corlib = test_host::load_corlib(corlib_dir() + "/System.Private.CoreLib.dll");
         if (!r.corlib)
             return r;
-        test_host::add_search_dir(MARSHAL_FIXTURE_DIR);
+        test_host::add_search_dir(fixture_dir());
         VornAssembly *assembly = test_host::probe(vorn_alc_get_default(), "MarshalFix", "");
         r.fixture = assembly ? vorn_assembly_get_image(assembly) : nullptr;
         return r;
@@ -136,6 +161,9 @@ int vorn_emit_marshal(VornEmitMarshalContext *m, int argnum, VornType *t, VornMa
 void vorn_error_set_pending_exception(VornError *error)
 {
     marshal_double::pending_exceptions()++;
+    const char *ns = vorn_error_get_exception_name_space(error);
+    const char *name = vorn_error_get_exception_name(error);
+    marshal_double::last_pending_exception() = std::string(ns ? ns : "") + "." + (name ? name : "");
     vorn_error_cleanup(error);
 }
 

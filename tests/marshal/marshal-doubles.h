@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 #include <vector>
 
 #include "metadata/class-internals.h"
@@ -23,6 +24,8 @@ struct MarshalCall {
 std::vector<MarshalCall> &marshal_log();
 // Number of errors turned into the thread's pending exception.
 std::atomic<int> &pending_exceptions();
+// "Namespace.Name" of the exception of the last error made pending.
+std::string &last_pending_exception();
 
 struct Images {
     VornImage *corlib;

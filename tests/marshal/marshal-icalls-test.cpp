@@ -83,3 +83,18 @@ TEST(MarshalIcalls, InterfaceBitmapAndPendingErrors)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MarshalIcalls, AsyncDelegateHelpersRaisePlatformNotSupported)
+{
+    marshal_double::start();
+    for (auto helper : {vorn_delegate_begin_invoke, vorn_delegate_end_invoke}) {
+        int before = marshal_double::pending_exceptions();
+        EXPECT_EQ(helper(nullptr, nullptr), nullptr);
+        EXPECT_EQ(marshal_double::pending_exceptions(), before + 1);
+        EXPECT_EQ(marshal_double::last_pending_exception(), "System.PlatformNotSupportedException");
+    }
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 #include "checker-support.h"
 #include "eglib/gmem.h"
 #include "marshal-doubles.h"
+#include "marshal/marshal-services.h"
 #include "marshal/method-builder.h"
 #include "marshal/runtime-invoke.h"
 #include "marshal/wrapper-caches.h"
@@ -270,7 +271,9 @@ TEST(RuntimeInvoke, FreeingDynamicMethodDropsItsWrappers)
         sig->params[i] = m_class_get_byval_arg(vorn_defaults.int16_class);
     VornMethod *dyn = vorn_mb_create_method(mb, sig, 0);
     vorn_mb_free(mb);
-    GHashTable *per_method = vorn_image_get_wrapper_caches(klass->image)->tables[VORN_CACHE_RUNTIME_INVOKE_METHOD];
+    GHashTable *per_method =
+        vorn_marshal_get_cache(&vorn_image_get_wrapper_caches(klass->image)->tables[VORN_CACHE_RUNTIME_INVOKE_METHOD],
+                               vorn_runtime_invoke_method_key_hash, vorn_runtime_invoke_method_key_equal);
     uint32_t before = vorneg_g_hash_table_size(per_method);
     for (int v = 0; v < 2; v++)
         for (int d = 0; d < 2; d++)
@@ -278,6 +281,25 @@ TEST(RuntimeInvoke, FreeingDynamicMethodDropsItsWrappers)
     EXPECT_EQ(vorneg_g_hash_table_size(per_method), before + 4);
     vorn_marshal_free_dynamic_wrappers(dyn);
     EXPECT_EQ(vorneg_g_hash_table_size(per_method), before);
+    vorn_free_method(dyn);
+}
+
+} // namespace
+
+namespace {
+
+TEST(RuntimeInvoke, OpenGenericMethodGetsAThrowingWrapper)
+{
+    marshal_double::start();
+    VornMethod *open = fixture_method("Shapes", "Open");
+    ASSERT_NE(open, nullptr);
+    for (bool direct : {false, true}) {
+        VornMethod *w = vorn_marshal_get_runtime_invoke_full(open, false, direct);
+        il_check::Result r = il_check::check(w, marshal_double::helper_effect);
+        EXPECT_TRUE(r.ok()) << r.text();
+        EXPECT_EQ(il_check::opcodes(w).front(), VORN_CEE_NEWOBJ);
+        EXPECT_STREQ(static_cast<VornMethod *>(vorn_method_get_wrapper_data(w, 2))->klass->name, "InvalidProgramException");
+    }
 }
 
 } // namespace

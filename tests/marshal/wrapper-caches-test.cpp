@@ -42,7 +42,10 @@ std::string desc(VornClass *klass)
 {
     GString *s = vorneg_g_string_new("");
     vorn_type_get_desc(s, m_class_get_byval_arg(klass), false);
-    return std::string(vorneg_g_string_free(s, false));
+    char *text = vorneg_g_string_free(s, false);
+    std::string res(text);
+    vorneg_g_free(text);
+    return res;
 }
 
 TEST(WrapperInfo, InfoIsItemOneExceptForNoneAndDynamicMethods)
@@ -63,6 +66,7 @@ TEST(WrapperInfo, InfoIsItemOneExceptForNoneAndDynamicMethods)
         vorn_marshal_set_wrapper_info(m, info);
         void *item = reinterpret_cast<VornMethodWrapper *>(m)->method_data[1];
         EXPECT_EQ(item, c.stored ? info : nullptr) << c.kind;
+        vorn_free_method(m);
     }
 }
 
@@ -100,6 +104,7 @@ TEST(WrapperInfo, MethodFromWrapperBySubtype)
     EXPECT_EQ(vorn_marshal_method_from_wrapper(target), target);
     VornMethod *dynamic = make_wrapper(VORN_WRAPPER_DYNAMIC_METHOD, true);
     EXPECT_EQ(vorn_marshal_method_from_wrapper(dynamic), dynamic);
+    vorn_free_method(dynamic);
 }
 
 TEST(WrapperNames, SignatureToNameJoinsTypeDescriptions)
@@ -164,7 +169,10 @@ TEST(WrapperCaches, RacingCreatorsGetOneMethodAndLosersAreFreed)
             EXPECT_EQ(got[i], got[0]);
             losers += found[i];
         }
-        EXPECT_EQ(marshal_double::freed_dynamic_methods() - freed_before, losers);
+        // A loser either found the winner before building (nothing to free) or built and freed
+        // its method; the sanitizer run catches a built loser that was not freed.
+        EXPECT_LE(marshal_double::freed_dynamic_methods() - freed_before, losers);
+        EXPECT_EQ(losers, kThreads - 1);
         EXPECT_NE(vorn_marshal_get_wrapper_info(got[0]), nullptr);
         vorn_wrapper_caches_free_tables(&scratch);
         vorn_free_method(got[0]);
@@ -204,6 +212,31 @@ TEST(UncachedWrappers, PrecompiledModeEntriesAndArrayHelper)
     VornWrapperInfo *info = vorn_marshal_get_wrapper_info(helper);
     EXPECT_EQ(info->subtype, WRAPPER_SUBTYPE_GENERIC_ARRAY_HELPER);
     EXPECT_EQ(info->d.generic_array_helper.method, target);
+}
+
+} // namespace
+
+namespace {
+
+TEST(WrapperCaches, KeyNotInsertedIsReportedOnEitherHit)
+{
+    marshal_double::start();
+    VornWrapperCaches scratch{};
+    GHashTable *cache = vorn_marshal_get_cache(&scratch.tables[VORN_CACHE_UNBOX], vorneg_g_direct_hash, vorneg_g_direct_equal);
+    static int key;
+    std::vector<VornMethod *> made;
+    for (int round = 0; round < 2; round++) {
+        VornMethodBuilder *mb = vorn_mb_new_dynamic(vorn_defaults.object_class, "once", VORN_WRAPPER_UNBOX);
+        vorn_mb_emit_byte(mb, VORN_CEE_RET);
+        bool found = false;
+        made.push_back(vorn_mb_create_and_cache_full(cache, &key, mb, sig_of(vorn_defaults.void_class, false, {}), 0,
+                                                     vorn_wrapper_info_create(mb, WRAPPER_SUBTYPE_NONE), &found));
+        vorn_mb_free(mb);
+        EXPECT_EQ(found, round == 1);
+    }
+    EXPECT_EQ(made[0], made[1]);
+    vorn_wrapper_caches_free_tables(&scratch);
+    vorn_free_method(made[0]);
 }
 
 } // namespace

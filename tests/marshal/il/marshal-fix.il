@@ -36,6 +36,7 @@
   .method public hidebysig static void Many(int32 a0, int32 a1, int32 a2, int32 a3, int32 a4, int32 a5,
       int32 a6, int32 a7, int32 a8, int32 a9) cil managed { ret }
   .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+  .method public hidebysig static !!T Open<T>(!!T a, int32 b) cil managed { ldarg.0 ret }
 }
 
 .class public auto ansi beforefieldinit Tests.Other extends [System.Private.CoreLib]System.Object
