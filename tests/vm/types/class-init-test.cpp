@@ -163,7 +163,7 @@ TEST_F(ClassInit, AThrowingConstructorGivesTheSameCachedExceptionEveryTime)
         SCOPED_TRACE(i);
         Error error;
         EXPECT_FALSE(vorn_runtime_class_init_full(vt, error.get()));
-        VornObject *exc = vorn_error_exception_instance(error.get());
+        VornObject *exc = vorn_error_exception_instance(&error.error);
         ASSERT_NE(exc, nullptr);
         EXPECT_EQ(vorn_object_get_class(exc), corlib_class("System", "TypeInitializationException"));
         auto *record = reinterpret_cast<VornException *>(exc);
@@ -230,7 +230,7 @@ TEST_F(ClassInit, AThreadDyingInsideAConstructorFailsItsWaitersWithoutInner)
     Error error;
     EXPECT_FALSE(vorn_runtime_class_init_full(vt, error.get()));
     pthread_join(dying, nullptr);
-    VornObject *exc = vorn_error_exception_instance(error.get());
+    VornObject *exc = vorn_error_exception_instance(&error.error);
     ASSERT_NE(exc, nullptr);
     EXPECT_EQ(vorn_object_get_class(exc), corlib_class("System", "TypeInitializationException"));
     EXPECT_EQ(reinterpret_cast<VornException *>(exc)->inner_exception, nullptr);

@@ -90,7 +90,10 @@ TEST_F(Exceptions, MissingMemberTextsNameWhatIsKnown)
     auto desc = [](VornType *type) {
         GString *str = vorneg_g_string_new("");
         vorn_type_get_desc(str, type, true);
-        return std::string(vorneg_g_string_free(str, false));
+        char *text = vorneg_g_string_free(str, false);
+        std::string result = text;
+        vorneg_g_free(text);
+        return result;
     };
     Error method;
     vorn_error_set_method_missing(method.get(), generic, "M", sig, nullptr);

@@ -43,12 +43,12 @@ TEST_F(Objects, VectorLengthAndByteSizeLimits)
         ASSERT_NE(vt, nullptr);
         VornArray *array = vorn_array_new_specific_checked(vt, c.length, error.get());
         EXPECT_EQ(array == nullptr, c.code != 0);
-        EXPECT_EQ(error.get()->error_code, c.code);
+        EXPECT_EQ(error.code(), c.code);
         if (c.code) {
             EXPECT_EQ(error.message(), c.message);
         }
         if (c.code == VORN_ERROR_GENERIC) {
-            EXPECT_STREQ(vorn_error_get_exception_name(error.get()), "OverflowException");
+            EXPECT_STREQ(vorn_error_get_exception_name(&error.error), "OverflowException");
         }
         if (array) {
             EXPECT_EQ(array->max_length, c.length);
@@ -99,7 +99,7 @@ TEST_F(Objects, MultiDimensionalArraysKeepOneRecordPerRankAfterTheData)
     EXPECT_EQ(error.message(), "Could not allocate -1 bytes");
     uintptr_t too_long[] = {2, 0x80000000u};
     EXPECT_EQ(vorn_array_new_full_checked(klass, too_long, nullptr, error.get()), nullptr);
-    EXPECT_EQ(error.get()->error_code, VORN_ERROR_GENERIC);
+    EXPECT_EQ(error.code(), VORN_ERROR_GENERIC);
 }
 
 TEST_F(Objects, ClonesKeepBoundsAndData)

@@ -124,12 +124,12 @@ TEST_F(Vtables, AFailedClassAndItsArraysHaveNoVtable)
     ASSERT_NE(broken, nullptr);
     Error error;
     EXPECT_EQ(vorn_class_vtable_checked(broken, error.get()), nullptr);
-    EXPECT_EQ(error.get()->error_code, VORN_ERROR_TYPE_LOAD);
+    EXPECT_EQ(error.code(), VORN_ERROR_TYPE_LOAD);
     VornClass *array = vorn_class_create_array(broken, 1);
     Error array_error;
     EXPECT_EQ(vorn_class_vtable_checked(array, array_error.get()), nullptr);
     EXPECT_TRUE(vorn_class_has_failure(array));
-    EXPECT_EQ(array_error.get()->error_code, VORN_ERROR_TYPE_LOAD);
+    EXPECT_EQ(array_error.code(), VORN_ERROR_TYPE_LOAD);
     EXPECT_EQ(vorn_class_try_get_vtable(array), nullptr);
     uint32_t align = 7;
     EXPECT_EQ(vorn_class_value_size(broken, &align), 0);
