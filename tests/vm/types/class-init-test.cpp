@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "metadata/class-lookup.h"
 #include "metadata/class-members-query.h"
@@ -235,6 +237,38 @@ TEST_F(ClassInit, AThreadDyingInsideAConstructorFailsItsWaitersWithoutInner)
     EXPECT_EQ(vorn_object_get_class(exc), corlib_class("System", "TypeInitializationException"));
     EXPECT_EQ(reinterpret_cast<VornException *>(exc)->inner_exception, nullptr);
     EXPECT_NE(vt->flags2 & VORN_VT_FLAG2_INIT_FAILED, 0);
+}
+
+} // namespace
+} // namespace vm_test
+
+namespace vm_test {
+namespace {
+
+TEST_F(ClassInit, TheModuleConstructorRunsOnceBeforeTheFirstClassConstructor)
+{
+    VornImage *image = second_fixture();
+    ASSERT_NE(image, nullptr);
+    Error error;
+    VornClass *module = vorn_class_get_checked(image, 0x02000001, error.get());
+    ASSERT_NE(module, nullptr);
+    VornMethod *module_cctor = vorn_class_get_cctor(module);
+    ASSERT_NE(module_cctor, nullptr);
+    std::vector<std::string> order;
+    engine_double::register_method(module_cctor, [&](void *, void **, VornObject **, VornError *) {
+        order.push_back("module");
+        return nullptr;
+    });
+    VornClass *second = vorn_class_try_load_from_name(image, "Vm", "Second");
+    engine_double::register_method(vorn_class_get_cctor(second), [&](void *, void **, VornObject **, VornError *) {
+        order.push_back("class");
+        return nullptr;
+    });
+    VornVtable *vt = vorn_class_vtable_checked(second, error.get());
+    ASSERT_NE(vt, nullptr);
+    EXPECT_TRUE(vorn_runtime_class_init_full(vt, error.get()));
+    EXPECT_TRUE(vorn_runtime_run_module_cctor(image, error.get()));
+    EXPECT_EQ(order, (std::vector<std::string>{"module", "class"}));
 }
 
 } // namespace
