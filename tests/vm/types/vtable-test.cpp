@@ -14,6 +14,7 @@
 #include "vm/object-layout.h"
 #include "vm/support/engine-double.h"
 #include "vm/support/gc-double.h"
+#include "vm/exception-handling.h"
 #include "vm/vtable.h"
 
 namespace vm_test {
@@ -304,6 +305,36 @@ TEST_F(Vtables, AGenericVirtualCaseGetsAMethodSlotThunkAtTheTenthCall)
     // Later calls do not rebuild it again.
     vorn_method_add_generic_virtual_invocation(vt, slot, gvm, code);
     EXPECT_EQ(engine_double::thunk_requests().size(), 1u);
+}
+
+} // namespace
+} // namespace vm_test
+
+namespace vm_test {
+namespace {
+
+TEST_F(Vtables, VirtualMethodsResolveThroughTheClassVtableAndInterfaceOffsets)
+{
+    Error error;
+    VornMethod *to_string = method_named(vorn_defaults.object_class, "ToString");
+    ASSERT_NE(to_string, nullptr);
+    struct Case {
+        VornClass *klass;
+        VornMethod *method, *expected;
+    } cases[] = {
+        {fixture_class("Plain"), to_string, to_string},
+        {fixture_class("BadToString"), to_string, method_named(fixture_class("BadToString"), "ToString")},
+        {fixture_class("SmallImpl"), method_named(fixture_class("ISmall"), "Only"),
+         method_named(fixture_class("SmallImpl"), "Only")},
+        {fixture_class("BigImpl"), method_named(fixture_class("IBig"), "M17"), method_named(fixture_class("BigImpl"), "M17")},
+        // Not virtual: unchanged.
+        {fixture_class("Plain"), method_named(fixture_class("Plain"), ".ctor"), method_named(fixture_class("Plain"), ".ctor")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected->name);
+        EXPECT_EQ(vorn_class_get_virtual_method(c.klass, c.method, error.get()), c.expected);
+        EXPECT_TRUE(error.ok());
+    }
 }
 
 } // namespace
