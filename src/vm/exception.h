@@ -6,6 +6,8 @@
 #pragma once
 
 #include "utils/vorn-error.h"
+#include <cstdint>
+
 #include "vm/object-layout.h"
 
 struct VornClass;
@@ -38,3 +40,14 @@ VornObject *vorn_get_exception_index_out_of_range(void);
 VornObject *vorn_get_exception_array_type_mismatch(void);
 VornObject *vorn_get_exception_out_of_memory(void);
 VornObject **vorn_get_exception_out_of_memory_handle(void);
+
+VornObject *vorn_exception_from_token(VornImage *image, uint32_t token);
+VornObject **vorn_exception_from_token_two_strings_checked(VornImage *image, uint32_t token, VornObject **a1,
+                                                           VornObject **a2, VornError *error);
+VornObject **vorn_exception_new_thread_abort(VornError *error);
+VornObject *vorn_get_exception_execution_engine(const char *msg);
+VornObject *vorn_get_exception_bad_image_format(const char *msg);
+VornObject *vorn_get_exception_type_load(VornString *class_name, const char *assembly_name);
+VornObject **vorn_get_exception_reflection_type_load_checked(VornArray **types, VornArray **exceptions,
+                                                            VornError *error);
+VornObject **vorn_get_exception_runtime_wrapped_handle(VornObject **o, VornError *error);
