@@ -83,3 +83,11 @@ void vorn_runtime_callback_free_method(VornMethod *method)
     if (cb && cb->free_method)
         cb->free_method(method);
 }
+
+void vorn_runtime_callback_init_delegate(VornObject **delegate, VornObject **target, void *addr, VornMethod *method,
+                                         VornError *error)
+{
+    auto *cb = callbacks();
+    if (cb && cb->init_delegate)
+        cb->init_delegate(delegate, target, addr, method, error);
+}
