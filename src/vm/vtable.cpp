@@ -248,8 +248,9 @@ VornVtable *vorn_class_vtable_checked(VornClass *klass, VornError *error)
     if (!vt)
         vt = create_locked(klass, error);
     vorn_loader_unlock();
-    if (vt && klass->parent && !vorn_class_vtable_checked(klass->parent, error))
-        return nullptr;
+    // The parent's vtable follows; its failure is reported through error, this one stands.
+    if (vt && klass->parent)
+        vorn_class_vtable_checked(klass->parent, error);
     return vt;
 }
 
