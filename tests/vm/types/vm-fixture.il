@@ -244,3 +244,14 @@
   .method public hidebysig static void Takes(valuetype [System.Private.CoreLib]System.Nullable`1<int32> n) cil managed { ret }
   .method public hidebysig static void TakesRef(valuetype [System.Private.CoreLib]System.Nullable`1<int32>& n) cil managed { ret }
 }
+
+.class public auto ansi beforefieldinit Vm.ThreadStatics extends [System.Private.CoreLib]System.Object
+{
+  .field public static object perThread
+  .custom instance void [System.Private.CoreLib]System.ThreadStaticAttribute::.ctor() = (01 00 00 00)
+  .field public static valuetype Vm.RefPair perThreadPair
+  .custom instance void [System.Private.CoreLib]System.ThreadStaticAttribute::.ctor() = (01 00 00 00)
+  .field public static int32 perThreadCount
+  .custom instance void [System.Private.CoreLib]System.ThreadStaticAttribute::.ctor() = (01 00 00 00)
+  .field public static object shared
+}
