@@ -273,3 +273,57 @@ TEST_F(ClassInit, TheModuleConstructorRunsOnceBeforeTheFirstClassConstructor)
 
 } // namespace
 } // namespace vm_test
+
+namespace vm_test {
+namespace {
+
+// Bounded: 24 pairs, two threads each, every constructor waiting for its partner to start.
+TEST_F(ClassInit, StressConstructorCyclesOnTwoThreadsAlwaysComplete)
+{
+    constexpr int kPairs = 24;
+    for (int pair = 0; pair < kPairs; pair++) {
+        SCOPED_TRACE(pair);
+        std::string a_name = "CycleA" + std::to_string(pair), b_name = "CycleB" + std::to_string(pair);
+        Error error;
+        VornVtable *a = vorn_class_vtable_checked(fixture_class(a_name.c_str()), error.get());
+        VornVtable *b = vorn_class_vtable_checked(fixture_class(b_name.c_str()), error.get());
+        ASSERT_TRUE(a && b);
+        std::atomic<int> started{0}, finished{0};
+        auto needs = [&](VornVtable *other) {
+            return [&, other](void *, void **, VornObject **, VornError *) -> VornObject * {
+                started++;
+                while (started.load() < 2)
+                    std::this_thread::yield();
+                VornError inner;
+                error_init(&inner);
+                if (vorn_runtime_class_init_full(other, &inner))
+                    finished++;
+                vorn_error_cleanup(&inner);
+                return nullptr;
+            };
+        };
+        engine_double::register_method(vorn_class_get_cctor(a->klass), needs(b));
+        engine_double::register_method(vorn_class_get_cctor(b->klass), needs(a));
+        std::atomic<int> succeeded{0};
+        auto run = [&](VornVtable *vt) {
+            gc_double::attach_thread();
+            {
+                VornHandleFrame frame;
+                VornError e;
+                error_init(&e);
+                succeeded += vorn_runtime_class_init_full(vt, &e);
+                vorn_error_cleanup(&e);
+            }
+            gc_double::detach_thread();
+        };
+        std::thread ta(run, a), tb(run, b);
+        ta.join();
+        tb.join();
+        EXPECT_EQ(succeeded.load(), 2);
+        EXPECT_EQ(finished.load(), 2);
+        EXPECT_EQ(a->initialized + b->initialized, 2);
+    }
+}
+
+} // namespace
+} // namespace vm_test
