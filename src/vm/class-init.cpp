@@ -269,8 +269,10 @@ bool vorn_runtime_class_init_full(VornVtable *vt, VornError *error)
 bool vorn_runtime_run_module_cctor(VornImage *image, VornError *error)
 {
     error_init(error);
-    if (!image->checked_module_cctor)
-        vorn_image_check_for_module_cctor(image);
+    // Checked once: the module type's own initialisation comes back here and must pass.
+    if (image->checked_module_cctor)
+        return true;
+    vorn_image_check_for_module_cctor(image);
     if (!image->has_module_cctor)
         return true;
     vorn_trace(G_LOG_LEVEL_DEBUG, VORN_TRACE_TYPE, "Running module .cctor for '%s'", vorn_image_get_name(image));

@@ -93,18 +93,6 @@ static bool keys_equal(const VornConcGHashTable *hash, const void *stored, const
     return hash->equal_func ? hash->equal_func(stored, key) : stored == key;
 }
 
-// The current bucket record, protected by hazard pointer 0. A record the slot already names
-// needs no new publication (the slot was published with a full fence and has named it since),
-// so repeated lookups on one table cost no fence.
-static VornConcGHashBuckets *protected_table(VornConcGHashTable *hash, VornThreadHazardPointers *hp)
-{
-    auto *table = __atomic_load_n(&hash->table, __ATOMIC_ACQUIRE);
-    if (hp && __atomic_load_n(&hp->hazard_pointers[0], __ATOMIC_RELAXED) == table)
-        return table;
-    return static_cast<VornConcGHashBuckets *>(
-        vorn_get_hazardous_pointer(reinterpret_cast<void *volatile *>(&hash->table), hp, 0));
-}
-
 bool vorn_conc_g_hash_table_lookup_extended(VornConcGHashTable *hash, const void *key, void **orig_key,
                                             void **value)
 {
@@ -112,7 +100,8 @@ bool vorn_conc_g_hash_table_lookup_extended(VornConcGHashTable *hash, const void
     void *dead = tombstone(hash->gc_type);
     int32_t hashed = mix_hash(hash->hash_func(key));
 retry:
-    VornConcGHashBuckets *table = protected_table(hash, hp);
+    auto *table = static_cast<VornConcGHashBuckets *>(
+        vorn_get_hazardous_pointer(reinterpret_cast<void *volatile *>(&hash->table), hp, 0));
     int32_t mask = table->table_size - 1;
     for (int32_t i = hashed & mask;; i = (i + 1) & mask) {
         void *stored = __atomic_load_n(&table->keys[i], __ATOMIC_ACQUIRE);
@@ -121,6 +110,7 @@ retry:
             __atomic_thread_fence(__ATOMIC_ACQUIRE);
             if (table != __atomic_load_n(&hash->table, __ATOMIC_ACQUIRE))
                 goto retry;
+            vorn_hazard_pointer_clear(hp, 0);
             return false;
         }
         if (stored == dead || !keys_equal(hash, stored, key))
@@ -131,6 +121,7 @@ retry:
         // A key without its value is being removed, or its table replaced: look again.
         if (!found)
             goto retry;
+        vorn_hazard_pointer_clear(hp, 0);
         if (orig_key)
             *orig_key = stored;
         if (value)
@@ -250,6 +241,7 @@ void vorn_conc_g_hash_table_destroy(VornConcGHashTable *hash)
         if (hash->value_destroy_func)
             hash->value_destroy_func(table->values[i]);
     }
-    vorn_thread_hazardous_queue_free(table, buckets_free);
+    if (!vorn_thread_hazardous_try_free(table, buckets_free))
+        vorn_thread_hazardous_queue_free(table, buckets_free);
     vorneg_g_free(hash);
 }

@@ -10,6 +10,7 @@
 #include "metadata/class-internals.h"
 #include "metadata/class-methods-slots.h"
 #include "metadata/debug-info.h"
+#include "metadata/inflate.h"
 #include "metadata/vtable-setup.h"
 #include "utils/vorn-threads-coop.h"
 #include "vm/handle-stack.h"
@@ -64,16 +65,37 @@ char *vorn_exception_get_managed_backtrace(VornException *exc)
     return vorneg_g_string_free(trace.text, false);
 }
 
+// The slot of a method whose slot was never assigned: its generic definition's.
+static int16_t definition_slot(VornMethod *method)
+{
+    if (!method->is_inflated)
+        g_assert_not_reached();
+    auto *inflated = reinterpret_cast<VornMethodInflated *>(method);
+    g_assert(inflated->declaring->slot != -1);
+    method->slot = inflated->declaring->slot;
+    return method->slot;
+}
+
 VornMethod *vorn_class_get_virtual_method(VornClass *klass, VornMethod *method, VornError *error)
 {
     error_init(error);
     if (!(method->flags & METHOD_ATTRIBUTE_VIRTUAL) || (method->flags & METHOD_ATTRIBUTE_FINAL))
         return method;
     vorn_class_setup_vtable(klass);
-    if (method->slot < 0)
-        return method;
-    VornMethod *entry = vorn_class_get_vtable_entry(klass, method->slot);
-    return entry ? entry : method;
+    int slot = method->slot == -1 ? definition_slot(method) : method->slot;
+    if (m_class_is_interface(method->klass)) {
+        bool variance = false;
+        int iface_offset = vorn_class_interface_offset_with_variance(klass, method->klass, &variance);
+        g_assert(iface_offset > 0);
+        slot += iface_offset;
+    }
+    VornMethod *entry = vorn_class_get_vtable_entry(klass, slot);
+    if (entry && method->is_inflated) {
+        VornGenericContext *context = vorn_method_get_context(method);
+        if (context)
+            entry = vorn_class_inflate_generic_method_full_checked(entry, nullptr, context, error);
+    }
+    return entry;
 }
 
 VornString *vorn_object_try_to_string(VornObject *obj, VornObject **exc, VornError *error)

@@ -69,19 +69,6 @@ VornObject *vorn_exception_from_name_msg(VornImage *image, const char *name_spac
     return exc;
 }
 
-VornObject *vorn_exception_from_token(VornImage *image, uint32_t token)
-{
-    VornHandleFrame frame;
-    VornError error;
-    VornClass *klass = vorn_class_get_checked(image, token, &error);
-    g_assert(is_ok(&error) && "is_ok (error)");
-    VornObject **obj = vorn_handle_new(vorn_object_new_checked(klass, &error), nullptr);
-    g_assert(is_ok(&error) && "is_ok (error)");
-    bool constructed = vorn_runtime_object_init_handle(obj, &error);
-    g_assert(constructed && "is_ok (error)");
-    return *obj;
-}
-
 // The first ".ctor" in method order taking exactly the given parameter types.
 static VornMethod *find_ctor(VornClass *klass, int count, bool (*accepts)(VornType *, int))
 {
@@ -207,17 +194,88 @@ VornObject **vorn_get_exception_out_of_memory_handle(void)
     return vorn_handle_new(vorn_get_exception_out_of_memory(), nullptr);
 }
 
-static bool is_object_param(VornType *t, int) { return t->type == VORN_TYPE_OBJECT; }
+static VornObject *from_class(VornClass *klass)
+{
+    VornHandleFrame frame;
+    VornError error;
+    VornObject **obj = vorn_handle_new(vorn_object_new_checked(klass, &error), nullptr);
+    g_assert(is_ok(&error) && "is_ok (error)");
+    bool constructed = vorn_runtime_object_init_handle(obj, &error);
+    g_assert(constructed && "is_ok (error)");
+    return *obj;
+}
+
+VornObject *vorn_exception_from_token(VornImage *image, uint32_t token)
+{
+    VornError error;
+    VornClass *klass = vorn_class_get_checked(image, token, &error);
+    g_assert(klass && is_ok(&error) && "is_ok (error)");
+    return from_class(klass);
+}
+
+VornObject **vorn_exception_from_token_two_strings_checked(VornImage *image, uint32_t token, VornObject **a1,
+                                                           VornObject **a2, VornError *error)
+{
+    VornClass *klass = vorn_class_get_checked(image, token, error);
+    g_assert(klass && is_ok(error) && "is_ok (error)");
+    return create_exception_two_strings(klass, a1, a2, error);
+}
+
+VornObject **vorn_exception_new_thread_abort(VornError *error)
+{
+    return vorn_exception_new_by_name(vorn_defaults.corlib, "System.Threading", "ThreadAbortException", error);
+}
+
+VornObject *vorn_get_exception_execution_engine(const char *msg)
+{
+    return vorn_exception_from_name_msg(vorn_defaults.corlib, "System", "ExecutionEngineException", msg);
+}
+
+VornObject *vorn_get_exception_bad_image_format(const char *msg)
+{
+    return vorn_exception_from_name_msg(vorn_defaults.corlib, "System", "BadImageFormatException", msg);
+}
+
+VornObject *vorn_get_exception_type_load(VornString *class_name, const char *assembly_name)
+{
+    VornHandleFrame frame;
+    VornError error;
+    VornObject **name = vorn_handle_new(&class_name->object, nullptr);
+    VornObject **assembly = vorn_string_new_handle(assembly_name ? assembly_name : "", &error);
+    g_assert(is_ok(&error) && "is_ok (error)");
+    VornObject **exc = vorn_exception_from_name_two_strings_checked(vorn_defaults.corlib, "System", "TypeLoadException",
+                                                                    name, assembly, &error);
+    g_assert(is_ok(&error) && "is_ok (error)");
+    return *exc;
+}
+
+static bool vector_param(VornType *type, int) { return type->type == VORN_TYPE_SZARRAY; }
+static bool any_param(VornType *, int) { return true; }
+
+// Allocates the class's object (a failure is fatal) and runs the constructor on the arguments.
+static VornObject **construct_with(VornClass *klass, VornMethod *ctor, void **args, VornError *error)
+{
+    g_assert(ctor && "method");
+    VornObject **obj = vorn_handle_new(vorn_object_new_checked(klass, error), nullptr);
+    g_assert(is_ok(error) && "is_ok (error)");
+    vorn_runtime_try_invoke_handle(ctor, obj, args, error);
+    return is_ok(error) ? obj : vorn_handle_new(nullptr, nullptr);
+}
+
+VornObject **vorn_get_exception_reflection_type_load_checked(VornArray **types, VornArray **exceptions,
+                                                            VornError *error)
+{
+    VornClass *klass = vorn_class_load_from_name(vorn_defaults.corlib, "System.Reflection", "ReflectionTypeLoadException");
+    void *args[2] = {types ? *types : nullptr, exceptions ? *exceptions : nullptr};
+    return construct_with(klass, find_ctor(klass, 2, vector_param), args, error);
+}
 
 VornObject **vorn_get_exception_runtime_wrapped_handle(VornObject **o, VornError *error)
 {
     VornClass *klass =
         vorn_class_load_from_name(vorn_defaults.corlib, "System.Runtime.CompilerServices", "RuntimeWrappedException");
-    VornObject **obj = vorn_handle_new(vorn_object_new_checked(klass, error), nullptr);
-    g_assert(*obj && "!VORN_HANDLE_IS_NULL (o)");
-    VornMethod *ctor = find_ctor(klass, 1, is_object_param);
-    g_assert(ctor && "method");
-    void *params[] = {*o};
-    vorn_runtime_invoke_checked(ctor, *obj, params, error);
-    return obj;
+    void *args[1] = {*o};
+    VornObject **exc = construct_with(klass, find_ctor(klass, 1, any_param), args, error);
+    g_assert(!VORN_HANDLE_IS_NULL(exc) || !is_ok(error));
+    return exc;
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "utils/vorn-error.h"
+#include <cstdint>
+
 #include "vm/object-layout.h"
 
 struct VornClass;
@@ -18,10 +20,6 @@ VornObject **vorn_exception_new_by_name_msg(VornImage *image, const char *name_s
                                             const char *msg, VornError *error);
 VornObject *vorn_exception_from_name(VornImage *image, const char *name_space, const char *name);
 VornObject *vorn_exception_from_name_msg(VornImage *image, const char *name_space, const char *name, const char *msg);
-// The exception of a type-definition token of an image, its parameterless constructor run.
-VornObject *vorn_exception_from_token(VornImage *image, uint32_t token);
-// A RuntimeWrappedException around a thrown object that does not derive from Exception.
-VornObject **vorn_get_exception_runtime_wrapped_handle(VornObject **o, VornError *error);
 VornObject **create_exception_two_strings(VornClass *klass, VornObject **a1, VornObject **a2, VornError *error);
 VornObject **vorn_exception_from_name_two_strings_checked(VornImage *image, const char *name_space, const char *name,
                                                           VornObject **a1, VornObject **a2, VornError *error);
@@ -44,3 +42,14 @@ VornObject *vorn_get_exception_index_out_of_range(void);
 VornObject *vorn_get_exception_array_type_mismatch(void);
 VornObject *vorn_get_exception_out_of_memory(void);
 VornObject **vorn_get_exception_out_of_memory_handle(void);
+
+VornObject *vorn_exception_from_token(VornImage *image, uint32_t token);
+VornObject **vorn_exception_from_token_two_strings_checked(VornImage *image, uint32_t token, VornObject **a1,
+                                                           VornObject **a2, VornError *error);
+VornObject **vorn_exception_new_thread_abort(VornError *error);
+VornObject *vorn_get_exception_execution_engine(const char *msg);
+VornObject *vorn_get_exception_bad_image_format(const char *msg);
+VornObject *vorn_get_exception_type_load(VornString *class_name, const char *assembly_name);
+VornObject **vorn_get_exception_reflection_type_load_checked(VornArray **types, VornArray **exceptions,
+                                                            VornError *error);
+VornObject **vorn_get_exception_runtime_wrapped_handle(VornObject **o, VornError *error);

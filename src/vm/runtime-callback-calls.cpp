@@ -68,3 +68,26 @@ VornObject *vorn_runtime_callback_runtime_invoke(VornMethod *method, void *obj, 
     g_assert(cb && cb->runtime_invoke && "callbacks.runtime_invoke");
     return cb->runtime_invoke(method, obj, params, exc, error);
 }
+
+void *vorn_compile_method_checked(VornMethod *method, VornError *error)
+{
+    error_init(error);
+    auto *cb = callbacks();
+    g_assert(cb && cb->compile_method && "callbacks.compile_method");
+    return cb->compile_method(method, error);
+}
+
+void vorn_runtime_callback_free_method(VornMethod *method)
+{
+    auto *cb = callbacks();
+    if (cb && cb->free_method)
+        cb->free_method(method);
+}
+
+void vorn_runtime_callback_init_delegate(VornObject **delegate, VornObject **target, void *addr, VornMethod *method,
+                                         VornError *error)
+{
+    auto *cb = callbacks();
+    if (cb && cb->init_delegate)
+        cb->init_delegate(delegate, target, addr, method, error);
+}

@@ -22,3 +22,10 @@ void *vorn_get_addr_from_ftnptr(void *descr);
 // Slot 11; an empty slot is the fatal assertion "callbacks.runtime_invoke".
 VornObject *vorn_runtime_callback_runtime_invoke(VornMethod *method, void *obj, void **params, VornObject **exc,
                                                  VornError *error);
+// Slot 12; an empty slot is the fatal assertion "callbacks.compile_method".
+void *vorn_compile_method_checked(VornMethod *method, VornError *error);
+// Slot 14 when set (the engine's data of a dynamic method).
+void vorn_runtime_callback_free_method(VornMethod *method);
+// Slot 10: fills the invoke code of a delegate.
+void vorn_runtime_callback_init_delegate(VornObject **delegate, VornObject **target, void *addr, VornMethod *method,
+                                         VornError *error);

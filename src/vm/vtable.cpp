@@ -18,6 +18,7 @@
 #include "vm/handle-stack.h"
 #include "vm/object-services.h"
 #include "vm/runtime-callback-calls.h"
+#include "vm/special-static.h"
 
 constexpr uint32_t FIELD_ATTRIBUTE_STATIC = 0x0010;
 constexpr uint32_t FIELD_ATTRIBUTE_LITERAL = 0x0040;
@@ -216,6 +217,7 @@ static VornVtable *create_locked(VornClass *klass, VornError *error)
     }
     VornVtable *vt = allocate_vtable(klass, vorn_runtime_callback_is_interpreter_enabled());
     set_gc_bits(vt);
+    vorn_vtable_reserve_special_statics(vt);
     if (has_static_data(klass) && !allocate_static_data(vt)) {
         vorn_error_set_for_class_failure(error, klass);
         return nullptr;
@@ -248,8 +250,9 @@ VornVtable *vorn_class_vtable_checked(VornClass *klass, VornError *error)
     if (!vt)
         vt = create_locked(klass, error);
     vorn_loader_unlock();
-    if (vt && klass->parent && !vorn_class_vtable_checked(klass->parent, error))
-        return nullptr;
+    // The parent's vtable follows; its failure is reported through error, this one stands.
+    if (vt && klass->parent)
+        vorn_class_vtable_checked(klass->parent, error);
     return vt;
 }
 

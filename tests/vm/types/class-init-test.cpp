@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "metadata/class-lookup.h"
 #include "metadata/class-members-query.h"
@@ -163,7 +165,7 @@ TEST_F(ClassInit, AThrowingConstructorGivesTheSameCachedExceptionEveryTime)
         SCOPED_TRACE(i);
         Error error;
         EXPECT_FALSE(vorn_runtime_class_init_full(vt, error.get()));
-        VornObject *exc = vorn_error_exception_instance(error.get());
+        VornObject *exc = vorn_error_exception_instance(&error.error);
         ASSERT_NE(exc, nullptr);
         EXPECT_EQ(vorn_object_get_class(exc), corlib_class("System", "TypeInitializationException"));
         auto *record = reinterpret_cast<VornException *>(exc);
@@ -230,11 +232,97 @@ TEST_F(ClassInit, AThreadDyingInsideAConstructorFailsItsWaitersWithoutInner)
     Error error;
     EXPECT_FALSE(vorn_runtime_class_init_full(vt, error.get()));
     pthread_join(dying, nullptr);
-    VornObject *exc = vorn_error_exception_instance(error.get());
+    VornObject *exc = vorn_error_exception_instance(&error.error);
     ASSERT_NE(exc, nullptr);
     EXPECT_EQ(vorn_object_get_class(exc), corlib_class("System", "TypeInitializationException"));
     EXPECT_EQ(reinterpret_cast<VornException *>(exc)->inner_exception, nullptr);
     EXPECT_NE(vt->flags2 & VORN_VT_FLAG2_INIT_FAILED, 0);
+}
+
+} // namespace
+} // namespace vm_test
+
+namespace vm_test {
+namespace {
+
+TEST_F(ClassInit, TheModuleConstructorRunsOnceBeforeTheFirstClassConstructor)
+{
+    VornImage *image = second_fixture();
+    ASSERT_NE(image, nullptr);
+    Error error;
+    VornClass *module = vorn_class_get_checked(image, 0x02000001, error.get());
+    ASSERT_NE(module, nullptr);
+    VornMethod *module_cctor = vorn_class_get_cctor(module);
+    ASSERT_NE(module_cctor, nullptr);
+    std::vector<std::string> order;
+    engine_double::register_method(module_cctor, [&](void *, void **, VornObject **, VornError *) {
+        order.push_back("module");
+        return nullptr;
+    });
+    VornClass *second = vorn_class_try_load_from_name(image, "Vm", "Second");
+    engine_double::register_method(vorn_class_get_cctor(second), [&](void *, void **, VornObject **, VornError *) {
+        order.push_back("class");
+        return nullptr;
+    });
+    VornVtable *vt = vorn_class_vtable_checked(second, error.get());
+    ASSERT_NE(vt, nullptr);
+    EXPECT_TRUE(vorn_runtime_class_init_full(vt, error.get()));
+    EXPECT_TRUE(vorn_runtime_run_module_cctor(image, error.get()));
+    EXPECT_EQ(order, (std::vector<std::string>{"module", "class"}));
+}
+
+} // namespace
+} // namespace vm_test
+
+namespace vm_test {
+namespace {
+
+// Bounded: 24 pairs, two threads each, every constructor waiting for its partner to start.
+TEST_F(ClassInit, StressConstructorCyclesOnTwoThreadsAlwaysComplete)
+{
+    constexpr int kPairs = 24;
+    for (int pair = 0; pair < kPairs; pair++) {
+        SCOPED_TRACE(pair);
+        std::string a_name = "CycleA" + std::to_string(pair), b_name = "CycleB" + std::to_string(pair);
+        Error error;
+        VornVtable *a = vorn_class_vtable_checked(fixture_class(a_name.c_str()), error.get());
+        VornVtable *b = vorn_class_vtable_checked(fixture_class(b_name.c_str()), error.get());
+        ASSERT_TRUE(a && b);
+        std::atomic<int> started{0}, finished{0};
+        auto needs = [&](VornVtable *other) {
+            return [&, other](void *, void **, VornObject **, VornError *) -> VornObject * {
+                started++;
+                while (started.load() < 2)
+                    std::this_thread::yield();
+                VornError inner;
+                error_init(&inner);
+                if (vorn_runtime_class_init_full(other, &inner))
+                    finished++;
+                vorn_error_cleanup(&inner);
+                return nullptr;
+            };
+        };
+        engine_double::register_method(vorn_class_get_cctor(a->klass), needs(b));
+        engine_double::register_method(vorn_class_get_cctor(b->klass), needs(a));
+        std::atomic<int> succeeded{0};
+        auto run = [&](VornVtable *vt) {
+            gc_double::attach_thread();
+            {
+                VornHandleFrame frame;
+                VornError e;
+                error_init(&e);
+                succeeded += vorn_runtime_class_init_full(vt, &e);
+                vorn_error_cleanup(&e);
+            }
+            gc_double::detach_thread();
+        };
+        std::thread ta(run, a), tb(run, b);
+        ta.join();
+        tb.join();
+        EXPECT_EQ(succeeded.load(), 2);
+        EXPECT_EQ(finished.load(), 2);
+        EXPECT_EQ(a->initialized + b->initialized, 2);
+    }
 }
 
 } // namespace

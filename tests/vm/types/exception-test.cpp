@@ -75,6 +75,30 @@ TEST_F(Exceptions, ArgumentExceptionsPickTheirConstructorByTheSecondText)
     }
 }
 
+TEST_F(Exceptions, TypeLoadAndTokenFactories)
+{
+    log_constructors("TypeLoadException");
+    Error error;
+    VornString *name = vorn_string_new_checked("N.C", error.get());
+    VornObject *exc = vorn_get_exception_type_load(name, "Asm");
+    ASSERT_NE(exc, nullptr);
+    EXPECT_EQ(vorn_object_get_class(exc), corlib_class("System", "TypeLoadException"));
+    vorn_get_exception_type_load(name, nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"TypeLoadException(N.C|Asm)", "TypeLoadException(N.C|)"}));
+
+    VornClass *ioe = corlib_class("System", "InvalidOperationException");
+    VornObject *by_token = vorn_exception_from_token(corlib(), ioe->type_token);
+    ASSERT_NE(by_token, nullptr);
+    EXPECT_EQ(vorn_object_get_class(by_token), ioe);
+    VornObject *by_name = vorn_exception_from_name(corlib(), "System", "OverflowException");
+    EXPECT_EQ(vorn_object_get_class(by_name), corlib_class("System", "OverflowException"));
+    VornObject *with_message = vorn_get_exception_execution_engine("engine text");
+    ASSERT_NE(with_message, nullptr);
+    char *text = vorn_string_to_utf8(reinterpret_cast<VornException *>(with_message)->message);
+    EXPECT_STREQ(text, "engine text");
+    vorneg_g_free(text);
+}
+
 TEST_F(Exceptions, MissingMemberTextsNameWhatIsKnown)
 {
     Error field;
@@ -91,7 +115,10 @@ TEST_F(Exceptions, MissingMemberTextsNameWhatIsKnown)
     auto desc = [](VornType *type) {
         GString *str = vorneg_g_string_new("");
         vorn_type_get_desc(str, type, true);
-        return std::string(vorneg_g_string_free(str, false));
+        char *text = vorneg_g_string_free(str, false);
+        std::string result = text;
+        vorneg_g_free(text);
+        return result;
     };
     Error method;
     vorn_error_set_method_missing(method.get(), generic, "M", sig, nullptr);

@@ -8,6 +8,8 @@
 #include "metadata/generic-inst.h"
 #include "metadata/inflate.h"
 #include "vm-types-fixture.h"
+#include "eglib/glist.h"
+#include "vm/object-helpers.h"
 #include "vm/object.h"
 #include "vm/support/gc-double.h"
 #include "vm/vtable.h"
@@ -43,12 +45,12 @@ TEST_F(Objects, VectorLengthAndByteSizeLimits)
         ASSERT_NE(vt, nullptr);
         VornArray *array = vorn_array_new_specific_checked(vt, c.length, error.get());
         EXPECT_EQ(array == nullptr, c.code != 0);
-        EXPECT_EQ(error.get()->error_code, c.code);
+        EXPECT_EQ(error.code(), c.code);
         if (c.code) {
             EXPECT_EQ(error.message(), c.message);
         }
         if (c.code == VORN_ERROR_GENERIC) {
-            EXPECT_STREQ(vorn_error_get_exception_name(error.get()), "OverflowException");
+            EXPECT_STREQ(vorn_error_get_exception_name(&error.error), "OverflowException");
         }
         if (array) {
             EXPECT_EQ(array->max_length, c.length);
@@ -99,7 +101,7 @@ TEST_F(Objects, MultiDimensionalArraysKeepOneRecordPerRankAfterTheData)
     EXPECT_EQ(error.message(), "Could not allocate -1 bytes");
     uintptr_t too_long[] = {2, 0x80000000u};
     EXPECT_EQ(vorn_array_new_full_checked(klass, too_long, nullptr, error.get()), nullptr);
-    EXPECT_EQ(error.get()->error_code, VORN_ERROR_GENERIC);
+    EXPECT_EQ(error.code(), VORN_ERROR_GENERIC);
 }
 
 TEST_F(Objects, ClonesKeepBoundsAndData)
@@ -205,6 +207,45 @@ TEST_F(Objects, InstanceTestsOfClassesAndInterfaces)
     EXPECT_EQ(vorn_object_isinst_checked(plain, fixture_class("SmallImpl"), error.get()), nullptr);
     EXPECT_EQ(vorn_object_isinst_checked(nullptr, ismall, error.get()), nullptr);
     EXPECT_TRUE(vorn_object_isinst_vtable_mbyref(small->vtable, ismall));
+}
+
+} // namespace
+} // namespace vm_test
+
+namespace vm_test {
+namespace {
+
+TEST_F(Objects, ValueCopiesIntoArraysAndListsIntoArrays)
+{
+    Error error;
+    VornArray *pairs = vorn_array_new_checked(fixture_class("Pair"), 4, error.get());
+    ASSERT_NE(pairs, nullptr);
+    EXPECT_EQ(vorn_array_length(pairs), 4u);
+    int32_t source[4] = {1, 2, 3, 4};
+    vorn_value_copy_array_internal(pairs, 2, source, 2);
+    auto *data = reinterpret_cast<int32_t *>(pairs->vector);
+    EXPECT_EQ(memcmp(data, "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 16), 0);
+    EXPECT_EQ(memcmp(data + 4, source, 16), 0);
+
+    EXPECT_EQ(vorn_glist_to_array(nullptr, vorn_defaults.int_class, error.get()), nullptr);
+    GList *list = nullptr;
+    for (uintptr_t v : {0x10u, 0x20u, 0x30u})
+        list = vorneg_g_list_append(list, reinterpret_cast<void *>(v));
+    VornArray *ips = vorn_glist_to_array(list, vorn_defaults.int_class, error.get());
+    vorneg_g_list_free(list);
+    ASSERT_NE(ips, nullptr);
+    ASSERT_EQ(ips->max_length, 3u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t *>(ips->vector)[2], 0x30u);
+}
+
+TEST_F(Objects, StringAllocationForCompiledCodeRefusesNegativeLengths)
+{
+    Error error;
+    VornString **s = ves_icall_string_alloc_impl(3, error.get());
+    ASSERT_NE(*s, nullptr);
+    EXPECT_EQ((*s)->length, 3);
+    EXPECT_EQ(*ves_icall_string_alloc_impl(-5, error.get()), nullptr);
+    EXPECT_EQ(error.message(), "Could not allocate -1 bytes");
 }
 
 } // namespace

@@ -43,7 +43,7 @@ TEST_F(Strings, SizedStringsAreZeroTerminatedAndNegativeLengthsRefused)
     EXPECT_EQ(empty->length, 0);
     EXPECT_EQ(empty->chars[0], 0);
     EXPECT_EQ(vorn_string_new_size_checked(-1, error.get()), nullptr);
-    EXPECT_EQ(error.get()->error_code, VORN_ERROR_OUT_OF_MEMORY);
+    EXPECT_EQ(error.code(), VORN_ERROR_OUT_OF_MEMORY);
     EXPECT_EQ(error.message(), "Could not allocate -1 bytes");
     gc_double::fail_next_allocations(1);
     EXPECT_EQ(vorn_string_new_size_checked(5, error.get()), nullptr);
@@ -68,10 +68,10 @@ TEST_F(Strings, ConversionsBothWays)
     EXPECT_EQ(prefix[5], 0);
     vorneg_g_free(prefix);
     EXPECT_EQ(vorn_string_new_checked("bad \xff", error.get()), nullptr);
-    EXPECT_EQ(error.get()->error_code, VORN_ERROR_GENERIC);
+    EXPECT_EQ(error.code(), VORN_ERROR_GENERIC);
     EXPECT_EQ(error.message().rfind("String conversion error: ", 0), 0u);
     EXPECT_EQ(vorn_string_new_len_checked("bad \xff", 5, error.get()), nullptr);
-    EXPECT_EQ(error.get()->error_code, VORN_ERROR_ARGUMENT);
+    EXPECT_EQ(error.code(), VORN_ERROR_ARGUMENT);
     uint16_t *utf16 = vorn_string_to_utf16_internal_impl(s);
     EXPECT_EQ(utf16[5], 0);
     EXPECT_EQ(utf16[1], 0xE9);
@@ -141,7 +141,7 @@ TEST_F(Strings, AnIndexOutsideTheUserStringHeapIsABadImage)
     for (uint32_t index : {0u, fixture()->heap_us.size, 0xFFFFFFu}) {
         Error error;
         EXPECT_EQ(vorn_ldstr_checked(fixture(), index, error.get()), nullptr);
-        EXPECT_EQ(error.get()->error_code, VORN_ERROR_BAD_IMAGE) << index;
+        EXPECT_EQ(error.code(), VORN_ERROR_BAD_IMAGE) << index;
     }
 }
 

@@ -8,3 +8,11 @@
   .method public hidebysig static string Other() cil managed { ldstr "unrelated" ret }
   .method public hidebysig static string Shared() cil managed { ldstr "shared literal" ret }
 }
+
+// The module constructor runs once, before the first class constructor of this image.
+.method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+
+.class public auto ansi Vm.Second extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}

@@ -244,3 +244,208 @@
   .method public hidebysig static void Takes(valuetype [System.Private.CoreLib]System.Nullable`1<int32> n) cil managed { ret }
   .method public hidebysig static void TakesRef(valuetype [System.Private.CoreLib]System.Nullable`1<int32>& n) cil managed { ret }
 }
+
+.class public auto ansi beforefieldinit Vm.ThreadStatics extends [System.Private.CoreLib]System.Object
+{
+  .field public static object perThread
+  .custom instance void [System.Private.CoreLib]System.ThreadStaticAttribute::.ctor() = (01 00 00 00)
+  .field public static valuetype Vm.RefPair perThreadPair
+  .custom instance void [System.Private.CoreLib]System.ThreadStaticAttribute::.ctor() = (01 00 00 00)
+  .field public static int32 perThreadCount
+  .custom instance void [System.Private.CoreLib]System.ThreadStaticAttribute::.ctor() = (01 00 00 00)
+  .field public static object shared
+}
+
+// Pairs of classes whose constructors need each other, for the cycle stress test.
+.class public auto ansi Vm.CycleA0 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleB0 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleA1 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleB1 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleA2 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleB2 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleA3 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleB3 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleA4 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleB4 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleA5 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleB5 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleA6 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleB6 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleA7 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleB7 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleA8 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleB8 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleA9 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleB9 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleA10 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleB10 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleA11 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleB11 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleA12 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleB12 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleA13 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleB13 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleA14 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleB14 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleA15 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleB15 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleA16 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleB16 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleA17 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleB17 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleA18 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleB18 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleA19 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleB19 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleA20 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleB20 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleA21 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleB21 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleA22 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleB22 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleA23 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}
+.class public auto ansi Vm.CycleB23 extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+}

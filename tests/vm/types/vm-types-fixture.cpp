@@ -22,7 +22,7 @@ struct Loaded {
     VornImage *second = nullptr;
 };
 
-VornImage *open_fixture(const char *file)
+[[maybe_unused]] VornImage *open_fixture(const char *file)
 {
     VornAssembly *assembly = test_host::open_assembly(vorn_alc_get_default(), std::string(VM_FIXTURE_DIR) + "/" + file);
     return assembly ? vorn_assembly_get_image_internal(assembly) : nullptr;

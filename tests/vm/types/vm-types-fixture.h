@@ -22,13 +22,20 @@ VornClass *corlib_class(const char *name_space, const char *name);
 VornClass *fixture_class(const char *name);
 VornMethod *method_named(VornClass *klass, const char *name);
 
-// An error record cleaned up at scope exit, with its message (without the names some kinds of
-// error append).
+// An error record for one call after another: get() cleans up what the previous call left
+// before handing the record out again, and the destructor cleans up the last. message() drops
+// the names some kinds of error append to their text.
 struct Error {
     VornError error;
     Error() { error_init(&error); }
     ~Error() { vorn_error_cleanup(&error); }
-    VornError *get() { return &error; }
+    VornError *get()
+    {
+        vorn_error_cleanup(&error);
+        error_init(&error);
+        return &error;
+    }
+    int code() const { return error.error_code; }
     bool ok() const { return is_ok(&error); }
     std::string message();
 };

@@ -14,6 +14,8 @@
 #include "vm/object-layout.h"
 #include "vm/support/engine-double.h"
 #include "vm/support/gc-double.h"
+#include "vm/exception-handling.h"
+#include "vm/special-static.h"
 #include "vm/vtable.h"
 
 namespace vm_test {
@@ -124,12 +126,12 @@ TEST_F(Vtables, AFailedClassAndItsArraysHaveNoVtable)
     ASSERT_NE(broken, nullptr);
     Error error;
     EXPECT_EQ(vorn_class_vtable_checked(broken, error.get()), nullptr);
-    EXPECT_EQ(error.get()->error_code, VORN_ERROR_TYPE_LOAD);
+    EXPECT_EQ(error.code(), VORN_ERROR_TYPE_LOAD);
     VornClass *array = vorn_class_create_array(broken, 1);
     Error array_error;
     EXPECT_EQ(vorn_class_vtable_checked(array, array_error.get()), nullptr);
     EXPECT_TRUE(vorn_class_has_failure(array));
-    EXPECT_EQ(array_error.get()->error_code, VORN_ERROR_TYPE_LOAD);
+    EXPECT_EQ(array_error.code(), VORN_ERROR_TYPE_LOAD);
     EXPECT_EQ(vorn_class_try_get_vtable(array), nullptr);
     uint32_t align = 7;
     EXPECT_EQ(vorn_class_value_size(broken, &align), 0);
@@ -304,6 +306,77 @@ TEST_F(Vtables, AGenericVirtualCaseGetsAMethodSlotThunkAtTheTenthCall)
     // Later calls do not rebuild it again.
     vorn_method_add_generic_virtual_invocation(vt, slot, gvm, code);
     EXPECT_EQ(engine_double::thunk_requests().size(), 1u);
+}
+
+} // namespace
+} // namespace vm_test
+
+namespace vm_test {
+namespace {
+
+TEST_F(Vtables, VirtualMethodsResolveThroughTheClassVtableAndInterfaceOffsets)
+{
+    Error error;
+    VornMethod *to_string = method_named(vorn_defaults.object_class, "ToString");
+    ASSERT_NE(to_string, nullptr);
+    struct Case {
+        VornClass *klass;
+        VornMethod *method, *expected;
+    } cases[] = {
+        {fixture_class("Plain"), to_string, to_string},
+        {fixture_class("BadToString"), to_string, method_named(fixture_class("BadToString"), "ToString")},
+        {fixture_class("SmallImpl"), method_named(fixture_class("ISmall"), "Only"),
+         method_named(fixture_class("SmallImpl"), "Only")},
+        {fixture_class("BigImpl"), method_named(fixture_class("IBig"), "M17"), method_named(fixture_class("BigImpl"), "M17")},
+        // Not virtual: unchanged.
+        {fixture_class("Plain"), method_named(fixture_class("Plain"), ".ctor"), method_named(fixture_class("Plain"), ".ctor")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected->name);
+        EXPECT_EQ(vorn_class_get_virtual_method(c.klass, c.method, error.get()), c.expected);
+        EXPECT_TRUE(error.ok());
+    }
+}
+
+} // namespace
+} // namespace vm_test
+
+namespace vm_test {
+namespace {
+
+TEST_F(Vtables, ThreadStaticFieldsGetReservedAreasInsteadOfSharedStorage)
+{
+    VornClass *klass = fixture_class("ThreadStatics");
+    std::map<std::string, VornClassField *> fields;
+    void *iter = nullptr;
+    while (VornClassField *field = vorn_class_get_fields_internal(klass, &iter))
+        fields[field->name] = field;
+    EXPECT_TRUE(vorn_class_field_is_special_static(fields["perThread"]));
+    EXPECT_FALSE(vorn_class_field_is_special_static(fields["shared"]));
+    size_t before = engine_double::special_statics().size();
+    Error error;
+    VornVtable *vt = vorn_class_vtable_checked(klass, error.get());
+    ASSERT_NE(vt, nullptr) << error.message();
+    auto reserved = engine_double::special_statics();
+    ASSERT_EQ(reserved.size(), before + 3);
+    std::map<std::string, uint32_t> offsets;
+    for (const char *name : {"perThread", "perThreadPair", "perThreadCount"}) {
+        EXPECT_EQ(fields[name]->offset, -1) << name;
+        ASSERT_TRUE(vorn_special_static_field_offset(fields[name], &offsets[name])) << name;
+    }
+    EXPECT_GE(fields["shared"]->offset, 0);
+    uint32_t unused;
+    EXPECT_FALSE(vorn_special_static_field_offset(fields["shared"], &unused));
+    // In declaration order: a reference (one bit), RefPair (o and s at words 1 and 2), an int.
+    EXPECT_EQ(reserved[before].size, 8);
+    EXPECT_EQ(reserved[before].bits, 1u);
+    EXPECT_EQ(reserved[before + 1].size, 24);
+    EXPECT_EQ(reserved[before + 1].bits, 0x6u);
+    EXPECT_EQ(reserved[before + 2].size, 4);
+    EXPECT_EQ(reserved[before + 2].numbits, 0);
+    // The shared static storage is a root for the one shared reference only.
+    auto *data = static_cast<char *>(vorn_vtable_get_static_field_data(vt));
+    EXPECT_EQ(gc_double::root_name(data), "Static Fields");
 }
 
 } // namespace
