@@ -348,6 +348,8 @@ static bool types_like_arithmetic(int op)
 
 void type_from_op(VornCfg *cfg, VornInst *ins, VornInst *src1, VornInst *src2)
 {
+    // The tables are indexed by kind: the importer only hands over valid kinds.
+    g_assert(src1->type < EVAL_STACK_MAX && (!src2 || src2->type < EVAL_STACK_MAX));
     int op = ins->opcode;
     bool class_rule = types_like_arithmetic(op);
     switch (op) {

@@ -11,8 +11,8 @@
 #include "eglib/glib.h"
 #include "jit/jit-cfg.h"
 #include "metadata/class-internals.h"
-#include "metadata/method-desc.h"
 #include "metadata/method-full-name.h"
+#include "metadata/type-names.h"
 #include "utils/vorn-bitset.h"
 
 static constexpr char ir_name_pool[] =
@@ -248,7 +248,7 @@ static void print_class_name(GString *s, VornClass *klass, const char *format)
 {
     if (!klass)
         return;
-    char *name = vorn_type_full_name(m_class_get_byval_arg(klass));
+    char *name = vorn_type_get_name_full(m_class_get_byval_arg(klass), VORN_TYPE_NAME_FORMAT_FULL_NAME);
     vorneg_g_string_append_printf(s, format, name);
     vorneg_g_free(name);
 }

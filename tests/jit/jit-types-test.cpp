@@ -5,7 +5,9 @@
 #include <string>
 
 #include "engine/sharing-types.h"
+#include "eglib/glib.h"
 #include "jit-test-support.h"
+#include "jit/jit-print.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/assembly.h"
 #include "metadata/class-init.h"
@@ -156,6 +158,26 @@ TEST_F(JitTypes, StackCrawlMarkLocalFailsCompile)
     EXPECT_EQ(var->type, EVAL_STACK_INT32);
     EXPECT_EQ(unit.cfg->exception_type, VORN_EXCEPTION_NONE);
     unit.cfg->method->flags = saved;
+}
+
+TEST_F(JitTypes, ClassSuffixes)
+{
+    VornClass *vec = cls(fixture, "", "Vec16");
+    ASSERT_NE(vec, nullptr);
+    VornInst *move = unit.ins(OP_XMOVE, 20, 21);
+    move->klass = vec;
+    GString *s = vorn_print_ins_index_strbuf(-1, move);
+    EXPECT_STREQ(s->str, " xmove R20 <- R21 [Vec16]");
+    vorneg_g_string_free(s, true);
+    VornInst *cast = unit.ins(OP_CASTCLASS, 22, 23);
+    cast->klass = vorn_defaults.string_class;
+    s = vorn_print_ins_index_strbuf(-1, cast);
+    EXPECT_STREQ(s->str, " castclass R22 <- R23 System.String");
+    vorneg_g_string_free(s, true);
+    move->klass = nullptr;
+    s = vorn_print_ins_index_strbuf(-1, move);
+    EXPECT_STREQ(s->str, " xmove R20 <- R21");
+    vorneg_g_string_free(s, true);
 }
 
 TEST_F(JitTypes, GcTrackedVariables)
