@@ -16,7 +16,18 @@
 #include "metadata/inflate.h"
 #include "metadata/metadata-types.h"
 #include "metadata/type-equality.h"
+#include "utils/vorn-counters.h"
 #include "utils/vorn-error-services.h"
+
+int32_t vorn_class_ref_info_handle_count;
+
+// Counter type word: a 32-bit integer counter of the runtime section.
+constexpr int kRefInfoCounterType = 1024;
+
+void vorn_reflection_init(void)
+{
+    vorn_counters_register("VornClass::ref_info_handle count", kRefInfoCounterType, &vorn_class_ref_info_handle_count);
+}
 
 uint32_t vorn_reflected_hash(const void *a)
 {

@@ -20,6 +20,12 @@ struct VornReflectedEntry {
 
 struct VornMemManager;
 
+// Start-up of the reflection layer: registers its counter (reflection emit, when it lands,
+// starts here too).
+void vorn_reflection_init(void);
+// Reflection-info handles stored in classes under construction.
+extern int32_t vorn_class_ref_info_handle_count;
+
 // Makes the object of (item, refclass) when the cache has none; an error leaves nothing cached.
 using VornReflectionConstruct = VornObject **(*)(VornClass *refclass, void *item, void *user_data,
                                                  VornError *error);
