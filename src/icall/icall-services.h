@@ -19,3 +19,19 @@ VornObject **vorn_domain_try_type_resolve_name(VornAssembly *assembly, VornObjec
 // Converts a set error into the calling thread's pending exception (the managed caller's
 // wrapper raises it after the call) and clears the error; whether it did.
 bool vorn_error_set_pending_exception_slow(VornError *error);
+
+// Runtime core: the reflection tables of a memory manager. Non-collectible managers hold a
+// concurrent table keyed by VornReflectedEntry in refobject_hash; collectible ones get weak
+// tables (weak_refobject_hash) on first use through vorn_mem_manager_init_reflection_hashes.
+struct VornConcGHashTable;
+struct VornMemManager;
+struct VornWeakHashTable;
+void vorn_mem_manager_init_reflection_hashes(VornMemManager *memory_manager);
+void *vorn_conc_g_hash_table_lookup(VornConcGHashTable *table, const void *key);
+bool vorn_conc_g_hash_table_lookup_extended(VornConcGHashTable *table, const void *key, void **orig_key,
+                                            void **value);
+// The value already stored for an equal key (nothing is inserted then), or NULL.
+void *vorn_conc_g_hash_table_insert(VornConcGHashTable *table, void *key, void *value);
+void *vorn_conc_g_hash_table_remove(VornConcGHashTable *table, const void *key);
+void *vorn_weak_hash_table_lookup(VornWeakHashTable *table, void *key);
+void vorn_weak_hash_table_insert(VornWeakHashTable *table, void *key, void *value);

@@ -11,11 +11,9 @@ struct VornClass;
 struct VornMethod;
 
 enum VornIcallFlags : uint32_t {
-    VORN_ICALL_FLAGS_NONE = 0,
     VORN_ICALL_HOST_ADDED = 2,      // native wrapper runs the call in a GC-safe transition
     VORN_ICALL_TAKES_HANDLES = 4,   // a handle-style wrapper: errors come back pending
     VORN_ICALL_HOST_RAW = 8,        // called in the GC-unsafe state, like the engine's own calls
-    VORN_ICALL_NO_WRAPPER = 16,
     VORN_ICALL_NEVER_RAISES = 32,   // no pending-exception check after the call
 };
 

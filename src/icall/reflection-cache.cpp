@@ -5,7 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "icall/icall-services.h"
 #include "icall/reflection-type-lookup.h"
+#include "metadata/mem-manager.h"
+#include "metadata/metadata-update.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-services.h"
 #include "metadata/custom-attrs-services.h"
@@ -13,7 +16,18 @@
 #include "metadata/inflate.h"
 #include "metadata/metadata-types.h"
 #include "metadata/type-equality.h"
+#include "utils/vorn-counters.h"
 #include "utils/vorn-error-services.h"
+
+int32_t vorn_class_ref_info_handle_count;
+
+// Counter type word: a 32-bit integer counter of the runtime section.
+constexpr int kRefInfoCounterType = 1024;
+
+void vorn_reflection_init(void)
+{
+    vorn_counters_register("VornClass::ref_info_handle count", kRefInfoCounterType, &vorn_class_ref_info_handle_count);
+}
 
 uint32_t vorn_reflected_hash(const void *a)
 {
@@ -72,4 +86,70 @@ bool vorn_reflection_is_usertype(VornObject **type_object)
 {
     VornClass *klass = vorn_object_get_class(*type_object);
     return m_class_get_image(klass) != vorn_defaults.corlib || strcmp(m_class_get_name(klass), "TypeDelegator") == 0;
+}
+
+namespace {
+
+bool updates_enabled()
+{
+    int modifiable = 0;
+    return vorn_metadata_update_enabled(&modifiable);
+}
+
+// The cached object of key, or NULL; under the manager's lock. With check_generation, an entry
+// older than the thread's generation is dropped (its key stays in the manager's arena).
+VornObject *cached_object(VornMemManager *mm, VornReflectedEntry *key, bool check_generation)
+{
+    if (mm->collectible)
+        return static_cast<VornObject *>(
+            vorn_weak_hash_table_lookup(static_cast<VornWeakHashTable *>(mm->weak_refobject_hash), key));
+    auto *table = static_cast<VornConcGHashTable *>(mm->refobject_hash);
+    void *orig_key = nullptr, *value = nullptr;
+    if (!vorn_conc_g_hash_table_lookup_extended(table, key, &orig_key, &value))
+        return nullptr;
+    if (check_generation &&
+        static_cast<VornReflectedEntry *>(orig_key)->generation < vorn_metadata_update_get_thread_generation()) {
+        vorn_conc_g_hash_table_remove(table, key);
+        return nullptr;
+    }
+    return static_cast<VornObject *>(value);
+}
+
+void publish_object(VornMemManager *mm, VornReflectedEntry *key, VornObject *obj)
+{
+    if (mm->collectible)
+        vorn_weak_hash_table_insert(static_cast<VornWeakHashTable *>(mm->weak_refobject_hash), key, obj);
+    else
+        vorn_conc_g_hash_table_insert(static_cast<VornConcGHashTable *>(mm->refobject_hash), key, obj);
+}
+
+} // namespace
+
+VornObject **check_or_construct_handle(VornMemManager *mem_manager, bool generation_exempt, VornClass *refclass,
+                                       void *item, void *user_data, VornError *error,
+                                       VornReflectionConstruct construct)
+{
+    error_init(error);
+    vorn_mem_manager_init_reflection_hashes(mem_manager);
+    const bool check_generation = !generation_exempt && updates_enabled();
+    VornReflectedEntry probe = {item, refclass, 0};
+    vorn_mem_manager_lock(mem_manager);
+    VornObject *found = cached_object(mem_manager, &probe, check_generation);
+    vorn_mem_manager_unlock(mem_manager);
+    if (found)
+        return vorn_handle_new(found, nullptr);
+    VornObject **made = construct(refclass, item, user_data, error);
+    if (!is_ok(error))
+        return nullptr;
+    if (!made || !*made)
+        return vorn_handle_new(nullptr, nullptr);
+    vorn_mem_manager_lock(mem_manager);
+    found = cached_object(mem_manager, &probe, false);
+    if (!found) {
+        auto *key = static_cast<VornReflectedEntry *>(vorn_mem_manager_alloc0(mem_manager, sizeof(VornReflectedEntry)));
+        *key = {item, refclass, check_generation ? vorn_metadata_update_get_thread_generation() : 0};
+        publish_object(mem_manager, key, *made);
+    }
+    vorn_mem_manager_unlock(mem_manager);
+    return found ? vorn_handle_new(found, nullptr) : made;
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "utils/vorn-error.h"
+
 struct VornClass;
 struct VornObject;
 struct VornType;
@@ -15,6 +17,27 @@ struct VornReflectedEntry {
     VornClass *refclass; // the class it is reflected through; NULL for assemblies, modules, bodies
     uint32_t generation; // metadata-update generation at insertion; not part of identity
 };
+
+struct VornMemManager;
+
+// Start-up of the reflection layer: registers its counter (reflection emit, when it lands,
+// starts here too).
+void vorn_reflection_init(void);
+// Reflection-info handles stored in classes under construction.
+extern int32_t vorn_class_ref_info_handle_count;
+
+// Makes the object of (item, refclass) when the cache has none; an error leaves nothing cached.
+using VornReflectionConstruct = VornObject **(*)(VornClass *refclass, void *item, void *user_data,
+                                                 VornError *error);
+
+// The one object of (item, refclass) in the memory manager's cache, made with construct on a
+// miss; two racing threads may both construct, the first to publish wins. A generation-exempt
+// kind (assemblies, modules, parameter arrays, method bodies) never goes stale; other entries
+// older than the thread's metadata-update generation are rebuilt. NULL on error; an empty
+// handle when construct made no object.
+VornObject **check_or_construct_handle(VornMemManager *mem_manager, bool generation_exempt, VornClass *refclass,
+                                       void *item, void *user_data, VornError *error,
+                                       VornReflectionConstruct construct);
 
 uint32_t vorn_reflected_hash(const void *a);
 bool vorn_reflected_equal(const void *a, const void *b);

@@ -8,6 +8,7 @@
 
 #include "eglib/glib.h"
 #include "icall/icall.h"
+#include "icall/reflection-cache.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/assembly.h"
 #include "metadata/class-internals.h"
@@ -48,6 +49,7 @@ void start_icall()
     static bool started = [] {
         load_corlib();
         vorn_icall_init();
+        vorn_reflection_init();
         return true;
     }();
     (void)started;

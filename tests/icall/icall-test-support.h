@@ -15,7 +15,7 @@ namespace icall_test {
 VornImage *load_corlib();
 // The fixture's image (after the core library).
 VornImage *load_fixture();
-// vorn_icall_init, once per process (after load_corlib).
+// vorn_icall_init and vorn_reflection_init, once per process (after load_corlib).
 void start_icall();
 
 // A class by namespace and name; nested classes as "Outer/Inner" paths of names.

@@ -38,6 +38,9 @@
   .method public hidebysig static void Missing() cil managed internalcall
   {
   }
+  .method public hidebysig static void Raced(int32 x) cil managed internalcall
+  {
+  }
   .method public hidebysig static void Take<T>(!!T x) cil managed internalcall
   {
   }
