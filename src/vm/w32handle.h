@@ -2,3 +2,5 @@
 #pragma once
 
 void vorn_w32handle_init(void);
+// Registers the event operations for the event handle type.
+void vorn_w32event_init(void);
