@@ -10,7 +10,7 @@
 #include "metadata/metadata-services.h"
 #include "utils/vorn-error-exception.h"
 #include "utils/vorn-threads-coop.h"
-#include "vm/runtime-invoke.h"
+#include "vm/startup-runtime-calls.h"
 #include "vm/runtime-main.h"
 #include "vm/runtime-shutdown.h"
 

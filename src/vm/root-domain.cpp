@@ -158,4 +158,6 @@ VornDomain *vorn_init(const char *name)
 
 VornDomain *vorn_get_root_domain(void) { return root_domain; }
 
+VornObject *vorn_get_ephemeron_tombstone(void) { return root_domain->ephemeron_tombstone; }
+
 VornDomain *vorn_domain_get(void) { return static_cast<VornDomain *>(vorn_tls_get(TLS_KEY_DOMAIN)); }

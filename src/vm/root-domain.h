@@ -34,6 +34,8 @@ void vorn_runtime_init_checked(VornDomain *domain, VornThreadStartCB start_cb, V
 void vorn_runtime_run_startup_hooks(void);
 
 VornDomain *vorn_get_root_domain(void);
+// The domain's plain object the class library's GC internal call hands out.
+VornObject *vorn_get_ephemeron_tombstone(void);
 VornDomain *vorn_domain_get(void);
 // When set, managed code must not run (the engine compiles ahead of time).
 void vorn_runtime_set_no_exec(bool no_exec);

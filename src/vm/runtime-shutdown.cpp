@@ -9,7 +9,7 @@
 #include "metadata/class-services.h"
 #include "metadata/type-system-services.h"
 #include "vm/root-domain.h"
-#include "vm/runtime-invoke.h"
+#include "vm/startup-runtime-calls.h"
 #include "vm/threads.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "metadata/class-methods-slots.h"
 #include "metadata/class-services.h"
 #include "utils/vorn-mmap.h"
-#include "vm/runtime-invoke.h"
+#include "vm/startup-runtime-calls.h"
 #include "vm/runtimeconfig-pairs.h"
 
 namespace {

@@ -129,7 +129,7 @@ void vorn_jit_info_tables_init(void) { record("vorn_jit_info_tables_init"); }
 
 // Reached from the host's property handling and the runtime-property install; unused here.
 #include "vm/native-library.h"
-#include "vm/runtime-invoke.h"
+#include "vm/startup-runtime-calls.h"
 void vorn_loader_install_pinvoke_override(VornPInvokeOverride) {}
 void vorn_set_pinvoke_search_directories(int, char **dirs) { vorneg_g_strfreev(dirs); }
 VornObject *vorn_runtime_invoke_checked(VornMethod *, void *, void **, VornError *) { return nullptr; }

@@ -15,7 +15,7 @@
 #include "utils/vorn-threads.h"
 #include "vm/component-interfaces.h"
 #include "vm/root-domain.h"
-#include "vm/runtime-invoke.h"
+#include "vm/startup-runtime-calls.h"
 #include "vm/runtime-main.h"
 #include "vm/threads.h"
 #include "vm/w32handle.h"
@@ -149,7 +149,7 @@ void *mini_get_vtable_trampoline(VornVtable *, int slot_index)
     return nullptr;
 }
 void *vorn_create_jit_trampoline(VornMethod *, VornError *) { return nullptr; }
-void *vorn_arch_build_imt_trampoline(VornVtable *, VornImtBuilderEntry **, int, void *) { return nullptr; }
+void *vorn_arch_build_imt_trampoline(VornVtable *, VornImtCheckItem **, int, void *) { return nullptr; }
 void vorn_set_cast_details(VornClass *, VornClass *) {}
 VornArray *vorn_get_trace(VornObject *, int32_t, bool) { return nullptr; }
 bool vorn_get_frame_info(int32_t, VornMethod **, int32_t *, int32_t *, char **, int32_t *, int32_t *) { return false; }

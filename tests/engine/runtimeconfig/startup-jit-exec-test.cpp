@@ -13,7 +13,7 @@
 #include "metadata/image-storage.h"
 #include "metadata/metadata-services.h"
 #include "support/test-host.h"
-#include "vm/runtime-invoke.h"
+#include "vm/startup-runtime-calls.h"
 #include "vm/runtime-main.h"
 #include "vm/runtime-shutdown.h"
 

@@ -1,6 +1,7 @@
-// Running managed methods and module constructors from the runtime core, through the engine's
-// runtime-invoke callback. Managed exceptions come back through the error record (or the
-// exception out-parameter of the try form).
+// The runtime-core calls start-up, the runtime properties and shutdown make: running managed
+// methods through the engine's runtime-invoke callback (managed exceptions come back through
+// the error record, or the exception out-parameter of the try form), running a module
+// constructor, and setting up type initialisation.
 #pragma once
 
 #include "utils/vorn-error.h"
