@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
+#include "engine/domain/domain-fixture.h"
 #include "engine/host-entry.h"
 #include "icall/icall-startup.h"
 #include "marshal/marshal-init.h"
@@ -24,22 +25,30 @@
 #include "vm/w32handle.h"
 
 namespace {
-
 std::vector<std::string> calls;
-void record(const std::string &name) { calls.push_back(name); }
+}  // namespace
 
-class RootDomain : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
+VornDomain *domain_fixture::start()
+{
+    static VornDomain *domain = [] {
         vorn_trace_init();
         vorn_threads_suspend_policy_init();
         std::string tpa = std::string("/nonexistent/System.Private.CoreLib.dll:") + VORN_CORELIB_DLL;
         const char *keys[] = {"TRUSTED_PLATFORM_ASSEMBLIES"};
         const char *values[] = {tpa.c_str()};
         vornvm_initialize(1, keys, values);
-        domain = vorn_init("/some/where/RootDomain.exe");
-    }
+        return vorn_init("/some/where/RootDomain.exe");
+    }();
+    return domain;
+}
+
+namespace {
+
+void record(const std::string &name) { calls.push_back(name); }
+
+class RootDomain : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { domain = domain_fixture::start(); }
     static VornDomain *domain;
 };
 VornDomain *RootDomain::domain;
