@@ -16,3 +16,5 @@ VornObject *vorn_runtime_try_invoke(VornMethod *method, void *obj, void **params
 bool vorn_runtime_run_module_cctor(VornImage *image, VornError *error);
 // Creates the type-initialisation state and registers its helper call.
 void vorn_type_initialization_init(void);
+// Raises a set error as a managed exception in the calling managed frame (nothing when clear).
+void vorn_error_raise_exception_deprecated(VornError *error);

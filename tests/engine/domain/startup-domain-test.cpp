@@ -141,4 +141,25 @@ void vorn_jit_info_tables_init(void) { record("vorn_jit_info_tables_init"); }
 #include "vm/startup-runtime-calls.h"
 void vorn_loader_install_pinvoke_override(VornPInvokeOverride) {}
 void vorn_set_pinvoke_search_directories(int, char **dirs) { vorneg_g_strfreev(dirs); }
-VornObject *vorn_runtime_invoke_checked(VornMethod *, void *, void **, VornError *) { return nullptr; }
+
+#include "engine/domain/domain-invoke-log.h"
+#include "metadata/class-members-query.h"
+#include "metadata/method-sig-body.h"
+
+std::vector<std::string> &domain_invoke_log::calls()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+
+// Records the managed method and whether its first argument was an object.
+VornObject *vorn_runtime_invoke_checked(VornMethod *method, void *, void **params, VornError *)
+{
+    VornClass *klass = vorn_method_get_class(method);
+    std::string call = std::string(vorn_class_get_namespace(klass)) + "." + vorn_class_get_name(klass) + ":" +
+                       vorn_method_get_name(method) + "(" + (params && params[0] ? "object" : "null") + ")";
+    domain_invoke_log::calls().push_back(call);
+    return nullptr;
+}
+
+void vorn_error_raise_exception_deprecated(VornError *error) { EXPECT_TRUE(is_ok(error)); }

@@ -1,0 +1,18 @@
+// The root load context's assembly hooks that connect loading to the managed load-context
+// events (installed by runtime initialisation), and the class library's start-up hooks.
+// Managed methods are looked up once and cached; a missing event method is never raised.
+#pragma once
+
+#include "utils/vorn-error.h"
+
+struct VornAssembly;
+struct VornAssemblyLoadContext;
+struct VornAssemblyName;
+
+// The assembly of that name already in alc, or null.
+VornAssembly *vorn_domain_assembly_search(VornAssemblyLoadContext *alc, VornAssembly *requesting,
+                                          VornAssemblyName *aname, bool postload, void *user_data, VornError *error);
+// Adds the assembly to its context and raises AssemblyLoadContext.OnAssemblyLoad when managed
+// code may run.
+void vorn_domain_fire_assembly_load(VornAssemblyLoadContext *alc, VornAssembly *assembly, void *user_data,
+                                    VornError *error);
