@@ -13,6 +13,9 @@
 #include "metadata/custom-attrs-services.h"
 #include "metadata/type-system-services.h"
 #include "utils/vorn-logger.h"
+#include "utils/vorn-error-services.h"
+#include "vm/domain-assembly-probe.h"
+#include "vm/domain-object-services.h"
 #include "vm/root-domain.h"
 #include "vm/startup-runtime-calls.h"
 
@@ -24,6 +27,8 @@ struct CachedMethod {
 };
 
 CachedMethod on_assembly_load;
+CachedMethod on_assembly_resolve;
+CachedMethod get_base_directory;
 CachedMethod process_startup_hooks;
 
 // Looks a method up once (any parameter count), swallowing lookup errors.
@@ -43,7 +48,90 @@ VornMethod *cached_method(CachedMethod *cache, const char *name_space, const cha
     return method;
 }
 
+// The managed application base directory as UTF-8 (heap), or null.
+char *application_base(VornError *error)
+{
+    VornClass *app_context = vorn_class_try_load_from_name(vorn_get_corlib(), "System", "AppContext");
+    g_assert(app_context);
+    VornMethod *method = cached_method(&get_base_directory, "System", "AppContext", "get_BaseDirectory");
+    if (!method)
+        return nullptr;
+    VornObject *result = vorn_runtime_invoke_checked(method, nullptr, nullptr, error);
+    if (!is_ok(error) || !result)
+        return nullptr;
+    char *text = vorn_string_to_utf8_checked_internal(reinterpret_cast<VornString *>(result), error);
+    if (text)
+        vorn_trace(G_LOG_LEVEL_DEBUG, VORN_TRACE_ASM, "ApplicationBase is %s", text);
+    return text;
+}
+
+// The native assembly a reflection assembly object holds (its first field after the header).
+VornAssembly *native_assembly_of(VornObject *reflection)
+{
+    return reflection ? *reinterpret_cast<VornAssembly **>(reinterpret_cast<char *>(reflection) + 2 * sizeof(void *))
+                      : nullptr;
+}
+
 }  // namespace
+
+VornAssembly *vorn_domain_assembly_preload(VornAssemblyLoadContext *alc, VornAssemblyName *aname,
+                                           char **assemblies_path, void *, VornError *error)
+{
+    g_assert(alc);
+    VornAssemblyOpenRequest req;
+    vorn_assembly_request_prepare_open(&req, alc);
+    if (vorn_loader_get_strict_assembly_name_check()) {
+        req.request.predicate = vorn_assembly_candidate_predicate_sn_same_name;
+        req.request.predicate_data = aname;
+    }
+    VornAssembly *result = nullptr;
+    if (!vorn_runtime_get_no_exec()) {
+        if (char *base = application_base(error)) {
+            char *dirs[] = {base, nullptr};
+            result = vorn_domain_assembly_probe(&req, dirs, aname->culture, aname->name);
+            vorneg_g_free(base);
+        }
+    }
+    if (!result && assemblies_path && assemblies_path[0])
+        result = vorn_domain_assembly_probe(&req, assemblies_path, aname->culture, aname->name);
+    return result;
+}
+
+VornAssembly *vorn_try_assembly_resolve_handle(VornAssemblyLoadContext *, VornObject **name, VornAssembly *requesting,
+                                               VornError *error)
+{
+    if (vorn_runtime_get_no_exec())
+        return nullptr;
+    VornMethod *method = cached_method(&on_assembly_resolve, "System.Runtime.Loader", "AssemblyLoadContext",
+                                       "OnAssemblyResolve");
+    if (!method)
+        return nullptr;
+    VornObject *requesting_object = nullptr;
+    if (requesting) {
+        VornObject **handle = vorn_assembly_get_object_handle(requesting, error);
+        if (!is_ok(error))
+            return nullptr;
+        requesting_object = *handle;
+    }
+    void *params[2] = {requesting_object, *name};
+    VornObject *result = vorn_runtime_invoke_checked(method, nullptr, params, error);
+    return is_ok(error) ? native_assembly_of(result) : nullptr;
+}
+
+VornAssembly *vorn_domain_assembly_postload_search(VornAssemblyLoadContext *, VornAssembly *requesting,
+                                                   VornAssemblyName *aname, bool, void *, VornError *)
+{
+    char *display = vorn_stringify_assembly_name(aname);
+    VornError local;
+    error_init(&local);
+    VornAssembly *result = nullptr;
+    VornObject **name = vorn_string_new_handle(display, &local);
+    if (is_ok(&local))
+        result = vorn_try_assembly_resolve_handle(nullptr, name, requesting, &local);
+    vorn_error_cleanup(&local);
+    vorneg_g_free(display);
+    return result;
+}
 
 VornAssembly *vorn_domain_assembly_search(VornAssemblyLoadContext *alc, VornAssembly *, VornAssemblyName *aname,
                                           bool, void *, VornError *)

@@ -16,3 +16,16 @@ VornAssembly *vorn_domain_assembly_search(VornAssemblyLoadContext *alc, VornAsse
 // code may run.
 void vorn_domain_fire_assembly_load(VornAssemblyLoadContext *alc, VornAssembly *assembly, void *user_data,
                                     VornError *error);
+// The root context's preload hook: the application base directory (when managed code may run),
+// then the search paths, probed for the name.
+VornAssembly *vorn_domain_assembly_preload(VornAssemblyLoadContext *alc, VornAssemblyName *aname,
+                                           char **assemblies_path, void *user_data, VornError *error);
+// After loading failed: the assembly AssemblyLoadContext.OnAssemblyResolve supplies (errors
+// swallowed).
+VornAssembly *vorn_domain_assembly_postload_search(VornAssemblyLoadContext *alc, VornAssembly *requesting,
+                                                   VornAssemblyName *aname, bool postload, void *user_data,
+                                                   VornError *error);
+struct VornObject;
+// Raises OnAssemblyResolve with (requesting assembly's reflection object or null, name).
+VornAssembly *vorn_try_assembly_resolve_handle(VornAssemblyLoadContext *alc, VornObject **name,
+                                               VornAssembly *requesting, VornError *error);

@@ -22,11 +22,22 @@
 #include "metadata/loader.h"
 #include "metadata/metadata-services.h"
 #include "metadata/metadata-types.h"
+#include "metadata/type-system-services.h"
 #include "sgen/gc-init.h"
 #include "utils/vorn-counters.h"
 #include "utils/vorn-threads.h"
 #include "utils/vorn-tls.h"
+#include "engine/host-entry.h"
+#include "metadata/class-members-query.h"
+#include "metadata/class-constructed.h"
+#include "marshal/marshal-init.h"
+#include "utils/vorn-error-services.h"
+#include "vm/components.h"
+#include "vm/domain-assembly-hooks.h"
+#include "vm/domain-object-services.h"
 #include "vm/gc-hash-table-stats.h"
+#include "vm/runtimeconfig.h"
+#include "vm/startup-runtime-calls.h"
 #include "vm/jit-info-tables.h"
 #include "vm/profiler.h"
 #include "vm/w32handle.h"
@@ -121,7 +132,90 @@ void load_late_core_classes(VornImage *corlib)
     d.appcontext_class = try_core(corlib, "System", "AppContext");
 }
 
+void fail_domain_objects(VornError *error)
+{
+    if (!is_ok(error))
+        vorneg_assertion_message("* Assertion at %s:%d, condition `is_ok (error)' not met, function:%s, %s\n", __FILE__,
+                                 __LINE__, "create_domain_objects", vorn_error_get_message(error));
+}
+
+VornObject *corlib_exception(const char *name, const char *message, VornError *error)
+{
+    VornObject *text = reinterpret_cast<VornObject *>(vorn_string_new_checked(message, error));
+    fail_domain_objects(error);
+    VornObject **exc = vorn_exception_from_name_two_strings_checked(vorn_get_corlib(), "System", name, &text, nullptr,
+                                                                      error);
+    fail_domain_objects(error);
+    return *exc;
+}
+
+void create_domain_objects(VornDomain *domain)
+{
+    VornError error;
+    error_init(&error);
+    VornVtable *string_vtable = vorn_class_vtable_checked(vorn_defaults.string_class, &error);
+    fail_domain_objects(&error);
+    VornClassField *empty_field = vorn_class_get_field_from_name_full(vorn_defaults.string_class, "Empty", nullptr);
+    g_assert(empty_field);
+    VornString *empty = vorn_string_new_checked("", &error);
+    fail_domain_objects(&error);
+    VornString **interned = vorn_string_is_interned_lookup(&empty, true, &error);
+    fail_domain_objects(&error);
+    VornString *empty_string = interned ? *interned : nullptr;
+    vorn_field_static_set_value_internal(string_vtable, empty_field, &empty_string);
+    domain->empty_string = empty_string;
+    domain->out_of_memory_ex = corlib_exception("OutOfMemoryException", "Out of memory", &error);
+    domain->null_reference_ex = corlib_exception(
+        "NullReferenceException", "A null value was found where an object instance was required", &error);
+    domain->stack_overflow_ex =
+        corlib_exception("StackOverflowException", "The requested operation caused a stack overflow.", &error);
+    domain->ephemeron_tombstone = vorn_object_new_checked(vorn_defaults.object_class, &error);
+    fail_domain_objects(&error);
+    VornClass *intptr_array = vorn_class_create_array(vorn_defaults.int_class, 1);
+    vorn_class_init_checked(intptr_array, &error);
+    fail_domain_objects(&error);
+}
+
+void diagnostics_startup(void)
+{
+    vorn_component_diagnostics_server()->init();
+    vorn_component_event_pipe()->add_rundown_execution_checkpoint("RuntimeSuspend");
+    vorn_component_diagnostics_server()->pause_for_diagnostics_monitor();
+    vorn_component_event_pipe()->add_rundown_execution_checkpoint("RuntimeResumed");
+    vorn_component_event_pipe()->write_event_ee_startup_start();
+}
+
 }  // namespace
+
+void vorn_runtime_init_checked(VornDomain *domain, VornThreadStartCB start_cb, VornThreadAttachCB attach_cb,
+                               VornError *error)
+{
+    error_init(error);
+    vorn_gc_base_init();                                                 // 1
+    vorn_monitor_init();
+    vorn_marshal_init();
+    vorn_gc_init_icalls();
+    vorn_install_assembly_preload_hook_v2(vorn_domain_assembly_preload, nullptr, true);  // 2
+    vorn_install_assembly_search_hook_v2(vorn_domain_assembly_search, nullptr, false, false);
+    vorn_install_assembly_search_hook_v2(vorn_domain_assembly_postload_search, nullptr, true, false);
+    vorn_install_assembly_load_hook_v2(vorn_domain_fire_assembly_load, nullptr, false);
+    vorn_thread_init(start_cb, attach_cb);                               // 3
+    if (!vorn_runtime_get_no_exec()) {                                   // 4
+        domain->domain_object = vorn_object_new_pinned(vorn_defaults.object_class, error);
+        if (!is_ok(error))
+            return;
+    }
+    vorn_thread_internal_attach(domain);                                 // 5
+    diagnostics_startup();                                               // 6
+    vorn_type_initialization_init();                                     // 7
+    if (!vorn_runtime_get_no_exec())                                     // 8
+        create_domain_objects(domain);
+    vorn_gc_init();                                                      // 9
+    if (!vorn_runtime_get_no_exec())                                     // 10
+        vorn_runtime_install_appctx_properties();
+    vorn_domain_fire_assembly_load(vorn_alc_get_default(), vorn_image_get_assembly(vorn_get_corlib()), nullptr,
+                                   error);                               // 11
+}
 
 VornDomain *vorn_init(const char *name)
 {

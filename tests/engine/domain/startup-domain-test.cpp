@@ -119,7 +119,11 @@ void vorn_w32event_init(void) { record("vorn_w32event_init"); }
 void vorn_gc_base_init(void)
 {
     record("vorn_gc_base_init");
-    vorn_thread_info_init(sizeof(VornThreadInfo));
+    static bool done = [] {
+        vorn_thread_info_init(sizeof(VornThreadInfo));
+        return true;
+    }();
+    (void)done;
 }
 bool vorn_gc_is_moving(void)
 {
