@@ -63,6 +63,8 @@ VornDomain *allocate_domain(void)
 void set_current_domain(VornDomain *domain)
 {
     vorn_tls_set(TLS_KEY_DOMAIN, domain);
+    if (VornThreadInfo *info = vorn_thread_info_current_unchecked())
+        info->tls[TLS_KEY_DOMAIN] = domain;
 }
 
 VornClass *core(VornImage *corlib, const char *name_space, const char *name)
@@ -255,3 +257,16 @@ VornDomain *vorn_get_root_domain(void) { return root_domain; }
 VornObject *vorn_get_ephemeron_tombstone(void) { return root_domain->ephemeron_tombstone; }
 
 VornDomain *vorn_domain_get(void) { return static_cast<VornDomain *>(vorn_tls_get(TLS_KEY_DOMAIN)); }
+
+void vorn_domain_unset(void) { set_current_domain(nullptr); }
+
+void vorn_domain_set_fast(VornDomain *domain) { vorn_domain_set_internal_with_options(domain, true); }
+
+// With the single root domain a thread only ever moves from no domain to the root domain, so
+// no pending abort exception has to move with it.
+void vorn_domain_set_internal_with_options(VornDomain *domain, bool)
+{
+    if (vorn_domain_get() == domain)
+        return;
+    set_current_domain(domain);
+}

@@ -66,12 +66,32 @@ TEST_F(RootDomain, DomainIsPublishedAndCurrent)
     ASSERT_NE(domain, nullptr);
     EXPECT_EQ(vorn_get_root_domain(), domain);
     EXPECT_EQ(vorn_domain_get(), domain);
+    ASSERT_NE(vorn_thread_info_current(), nullptr);
+    EXPECT_EQ(vorn_thread_info_current()->tls[TLS_KEY_DOMAIN], domain);
     EXPECT_STREQ(domain->friendly_name, "RootDomain.exe");
     EXPECT_EQ(domain->domain_object, nullptr);
     EXPECT_EQ(domain->empty_string, nullptr);
     VornDomain *foreign = reinterpret_cast<VornDomain *>(1);
     std::thread([&] { foreign = vorn_domain_get(); }).join();
     EXPECT_EQ(foreign, nullptr);
+}
+
+TEST_F(RootDomain, ThreadsSetAndUnsetTheirDomain)
+{
+    VornDomain *seen[3] = {};
+    std::thread([&] {
+        seen[0] = vorn_domain_get();
+        vorn_domain_set_fast(domain);
+        seen[1] = vorn_domain_get();
+        vorn_domain_unset();
+        seen[2] = vorn_domain_get();
+    }).join();
+    EXPECT_EQ(seen[0], nullptr);
+    EXPECT_EQ(seen[1], domain);
+    EXPECT_EQ(seen[2], nullptr);
+    EXPECT_EQ(vorn_domain_get(), domain);
+    vorn_domain_set_internal_with_options(domain, false);
+    EXPECT_EQ(vorn_domain_get(), domain);
 }
 
 TEST_F(RootDomain, CoreClassTableIsFilled)
