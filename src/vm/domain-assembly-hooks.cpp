@@ -28,6 +28,7 @@ struct CachedMethod {
 
 CachedMethod on_assembly_load;
 CachedMethod on_assembly_resolve;
+CachedMethod on_type_resolve;
 CachedMethod get_base_directory;
 CachedMethod process_startup_hooks;
 
@@ -175,4 +176,27 @@ void vorn_runtime_run_startup_hooks(void)
     error_init(&error);
     vorn_runtime_invoke_checked(method, nullptr, params, &error);
     vorn_error_raise_exception_deprecated(&error);
+}
+
+bool vorn_domain_has_type_resolve(VornDomain *domain) { return domain->domain_object != nullptr; }
+
+VornObject **vorn_domain_try_type_resolve_name(VornAssembly *assembly, VornObject **name, VornError *error)
+{
+    g_assertf(name && *name, "VORN_HANDLE_BOOL (name)");
+    VornMethod *method = cached_method(&on_type_resolve, "System.Runtime.Loader", "AssemblyLoadContext",
+                                       "OnTypeResolve");
+    if (!method || vorn_runtime_get_no_exec())
+        return nullptr;
+    VornObject *assembly_object = nullptr;
+    if (assembly) {
+        VornObject **handle = vorn_assembly_get_object_handle(assembly, error);
+        if (!is_ok(error))
+            return nullptr;
+        assembly_object = *handle;
+    }
+    void *params[2] = {assembly_object, *name};
+    VornObject *result = vorn_runtime_invoke_checked(method, nullptr, params, error);
+    if (!is_ok(error) || !result)
+        return nullptr;
+    return vorn_handle_new(result, nullptr);
 }

@@ -29,3 +29,10 @@ struct VornObject;
 // Raises OnAssemblyResolve with (requesting assembly's reflection object or null, name).
 VornAssembly *vorn_try_assembly_resolve_handle(VornAssemblyLoadContext *alc, VornObject **name,
                                                VornAssembly *requesting, VornError *error);
+
+struct VornDomain;
+// Whether managed code may be called for type resolution (the domain object exists).
+bool vorn_domain_has_type_resolve(VornDomain *domain);
+// The reflection assembly AssemblyLoadContext.OnTypeResolve returns for (assembly, name), or a
+// null handle; name must be a string handle.
+VornObject **vorn_domain_try_type_resolve_name(VornAssembly *assembly, VornObject **name, VornError *error);

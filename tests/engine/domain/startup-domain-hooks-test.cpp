@@ -70,3 +70,25 @@ TEST_F(DomainHooks, StartupHookProviderRuns)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DomainHooks, TypeResolveOnlyOnceTheDomainObjectExists)
+{
+    VornObject *saved = domain->domain_object;
+    domain->domain_object = nullptr;
+    EXPECT_FALSE(vorn_domain_has_type_resolve(domain));
+    int object_marker;
+    domain->domain_object = reinterpret_cast<VornObject *>(&object_marker);
+    EXPECT_TRUE(vorn_domain_has_type_resolve(domain));
+    VornObject *name_object = reinterpret_cast<VornObject *>(&object_marker);
+    VornError error;
+    error_init(&error);
+    EXPECT_EQ(vorn_domain_try_type_resolve_name(nullptr, &name_object, &error), nullptr);
+    EXPECT_TRUE(is_ok(&error));
+    EXPECT_EQ(domain_invoke_log::calls(),
+              std::vector<std::string>{"System.Runtime.Loader.AssemblyLoadContext:OnTypeResolve(null)"});
+    domain->domain_object = saved;
+}
+
+}  // namespace
