@@ -9,7 +9,7 @@
 
 #include "eglib/glib.h"
 #include "support/test-host.h"
-#include "vm/runtime-invoke.h"
+#include "vm/startup-runtime-calls.h"
 #include "vm/runtimeconfig.h"
 
 namespace {

@@ -111,7 +111,7 @@ VornJitTls *thread_jit_tls(VornThreadInfo *info)
 void set_up_thread(void *stack_start, VornAbortFunction abort_func)
 {
     VornJitTls *tls = setup_jit_tls_data(stack_start, abort_func);
-    if (VornThreadInfo *info = vorn_thread_info_current())
+    if (VornThreadInfo *info = vorn_thread_info_current_unchecked())
         info->jit_data = tls;
     vorn_arch_cpu_init();
 }
@@ -192,11 +192,12 @@ void vorn_thread_abort_dummy(VornObject *exc) { vorn_thread_abort(exc); }
 void mini_thread_cleanup(intptr_t tid)
 {
     VornJitTls *jit_tls = nullptr;
-    VornThreadInfo *current = vorn_thread_info_current();
+    VornThreadInfo *current = vorn_thread_info_current_unchecked();
     if (current && static_cast<intptr_t>(vorn_thread_info_get_tid(current)) == tid) {
         jit_tls = thread_jit_tls(current);
         current->jit_data = nullptr;
         vorn_tls_set(TLS_KEY_JIT_TLS, nullptr);
+        current->tls[TLS_KEY_JIT_TLS] = nullptr;
     } else {
         VornThreadInfo *info = vorn_thread_info_lookup(static_cast<VornNativeThreadId>(tid));
         if (info) {

@@ -5,14 +5,14 @@
 
 #include "utils/vorn-error.h"
 
-struct VornImtBuilderEntry;
+struct VornImtCheckItem;
 struct VornMethod;
 struct VornVtable;
 
 void vorn_trampolines_init(void);
 void *mini_get_vtable_trampoline(VornVtable *vtable, int slot_index);
 void *vorn_create_jit_trampoline(VornMethod *method, VornError *error);
-void *vorn_arch_build_imt_trampoline(VornVtable *vtable, VornImtBuilderEntry **imt_entries, int count,
+void *vorn_arch_build_imt_trampoline(VornVtable *vtable, VornImtCheckItem **imt_entries, int count,
                                      void *fail_tramp);
 void vorn_tramp_infos_register_pending(void);
 // Registers the engine's JIT helper calls and the opcode emulations.

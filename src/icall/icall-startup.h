@@ -3,3 +3,6 @@
 #pragma once
 
 void vorn_create_icall_signatures(void);
+// One-time initialisation of reflection and of the internal-call table.
+void vorn_reflection_init(void);
+void vorn_icall_init(void);

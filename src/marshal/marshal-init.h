@@ -12,3 +12,5 @@ void vorn_marshal_init(void);
 IlgenCallbacksToVorn *vorn_marshal_get_vorn_callbacks_for_ilgen(void);
 void vorn_marshal_use_aot_wrappers(bool use);
 VornComponent *vorn_component_marshal_ilgen_init(void);
+// The marshalling layer's thread-local keys.
+void vorn_marshal_init_tls(void);

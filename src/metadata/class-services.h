@@ -36,10 +36,12 @@ struct VornPropertyBag {
 void *vorn_property_bag_add(VornPropertyBag *bag, void *item);
 void *vorn_property_bag_get(VornPropertyBag *bag, uint32_t tag);
 
-// Runtime core: the table of core classes, filled at start-up.
+// Runtime core: the table of core classes, filled once by the root domain's start-up (the
+// three array-class slots lazily by their first user), in this storage order.
 struct VornDefaults {
     VornImage *corlib;
     VornClass *object_class;
+    VornClass *object_array_class;
     VornClass *byte_class;
     VornClass *void_class;
     VornClass *boolean_class;
@@ -58,16 +60,36 @@ struct VornDefaults {
     VornClass *string_class;
     VornClass *enum_class;
     VornClass *array_class;
-    VornClass *typed_reference_class;
-    VornClass *runtimetype_class;
-    VornClass *systemtype_class;
-    VornClass *attribute_class;
+    VornClass *delegate_class;
+    VornClass *multicastdelegate_class;
     VornClass *typehandle_class;
     VornClass *fieldhandle_class;
     VornClass *methodhandle_class;
+    VornClass *systemtype_class;
+    VornClass *runtimetype_class;
+    VornClass *runtimetype_array_class;
+    VornClass *exception_class;
+    VornClass *thread_class;
+    VornClass *internal_thread_class;
+    VornClass *autoreleasepool_class;
+    VornClass *field_info_class;
+    VornClass *method_info_class;
+    VornClass *stack_frame_class;
+    VornClass *marshal_class;
+    VornClass *typed_reference_class;
+    VornClass *argumenthandle_class;
+    VornClass *monitor_class;
     VornClass *generic_ilist_class;
+    VornClass *generic_nullable_class;
+    VornClass *attribute_class;
+    VornClass *attribute_array_class;
+    VornClass *critical_finalizer_object;
     VornClass *generic_ireadonlylist_class;
+    VornClass *generic_ienumerator_class;
+    VornClass *alc_class;
+    VornClass *appcontext_class;
 };
+static_assert(sizeof(VornDefaults) == 49 * sizeof(void *));
 extern VornDefaults vorn_defaults;
 
 // Runtime core: the runtime callbacks the execution engine installs (vm/runtime-callbacks.h);

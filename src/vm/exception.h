@@ -53,3 +53,6 @@ VornObject *vorn_get_exception_type_load(VornString *class_name, const char *ass
 VornObject **vorn_get_exception_reflection_type_load_checked(VornArray **types, VornArray **exceptions,
                                                             VornError *error);
 VornObject **vorn_get_exception_runtime_wrapped_handle(VornObject **o, VornError *error);
+
+// Raises a set error as a managed exception in the calling managed frame (nothing when clear).
+void vorn_error_raise_exception_deprecated(VornError *error);

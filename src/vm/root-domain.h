@@ -34,6 +34,12 @@ void vorn_runtime_init_checked(VornDomain *domain, VornThreadStartCB start_cb, V
 void vorn_runtime_run_startup_hooks(void);
 
 VornDomain *vorn_get_root_domain(void);
+// The domain's plain object the class library's GC internal call hands out.
+VornObject *vorn_get_ephemeron_tombstone(void);
 VornDomain *vorn_domain_get(void);
+// The calling thread's domain: the thread-local key and the thread record's slot.
+void vorn_domain_unset(void);
+void vorn_domain_set_fast(VornDomain *domain);
+void vorn_domain_set_internal_with_options(VornDomain *domain, bool migrate_exception);
 // When set, managed code must not run (the engine compiles ahead of time).
 void vorn_runtime_set_no_exec(bool no_exec);

@@ -13,7 +13,7 @@ struct VornCachedClassInfo;
 struct VornClass;
 struct VornDelegate;
 struct VornImage;
-struct VornImtBuilderEntry;
+struct VornImtCheckItem;
 struct VornJitInfo;
 struct VornMemManager;
 struct VornMethod;
@@ -59,7 +59,7 @@ struct VornRuntimeCallbacks {
                            char **file, int32_t *line, int32_t *column);
     bool (*get_cached_class_info)(VornClass *klass, VornCachedClassInfo *info);
     bool (*get_class_from_name)(VornImage *image, const char *name_space, const char *name, VornClass **klass);
-    void *(*build_imt_trampoline)(VornVtable *vtable, VornImtBuilderEntry **imt_entries, int count,
+    void *(*build_imt_trampoline)(VornVtable *vtable, VornImtCheckItem **imt_entries, int count,
                                   void *fail_trampoline);
     VornJitInfo *(*find_jit_info)(VornImage *image, void *addr);
     bool (*set_type_load_failure)(VornClass *klass, const char *message);

@@ -9,6 +9,7 @@
 #include "metadata/class-services.h"
 #include "metadata/type-system-services.h"
 #include "vm/root-domain.h"
+#include "vm/class-init.h"
 #include "vm/runtime-invoke.h"
 #include "vm/threads.h"
 

@@ -11,6 +11,7 @@
 #include "metadata/class-methods-slots.h"
 #include "metadata/class-services.h"
 #include "utils/vorn-mmap.h"
+#include "vm/class-init.h"
 #include "vm/runtime-invoke.h"
 #include "vm/runtimeconfig-pairs.h"
 

@@ -4,6 +4,7 @@
 
 #include "engine/aot-runtime.h"
 #include "engine/exceptions.h"
+#include "engine/startup.h"
 #include "engine/generic-sharing.h"
 #include "engine/jit-runtime.h"
 #include "engine/trampolines.h"
@@ -15,16 +16,19 @@
 #include "utils/vorn-threads.h"
 #include "vm/component-interfaces.h"
 #include "vm/root-domain.h"
+#include "vm/class-init.h"
 #include "vm/runtime-invoke.h"
 #include "vm/runtime-main.h"
 #include "vm/threads.h"
 #include "vm/w32handle.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace {
 
 std::vector<std::string> call_log;
+std::vector<std::string> startup_log;
 std::vector<std::string> descriptions;
 VornRuntimeCallbacks callbacks;
 
@@ -44,6 +48,20 @@ std::vector<std::string> &calls() { return call_log; }
 VornDomain *root_domain() { return vorn_get_root_domain(); }
 const VornRuntimeCallbacks &installed_callbacks() { return callbacks; }
 std::vector<std::string> &profiler_descriptions() { return descriptions; }
+
+VornDomain *start_once(const char *name)
+{
+    static VornDomain *started = [name] {
+        setenv("VORN_DEBUG", "casts,,weak-memory-model", 1);
+        setenv("VORN_PROFILE", "log:calls", 1);
+        VornDomain *result = vorn_jit_init_version(name, "ignored-version");
+        startup_log = call_log;
+        return result;
+    }();
+    return started;
+}
+
+const std::vector<std::string> &startup_calls() { return startup_log; }
 
 }  // namespace init_double
 
@@ -147,11 +165,11 @@ void *mini_get_vtable_trampoline(VornVtable *, int slot_index)
     return nullptr;
 }
 void *vorn_create_jit_trampoline(VornMethod *, VornError *) { return nullptr; }
-void *vorn_arch_build_imt_trampoline(VornVtable *, VornImtBuilderEntry **, int, void *) { return nullptr; }
+void *vorn_arch_build_imt_trampoline(VornVtable *, VornImtCheckItem **, int, void *) { return nullptr; }
 void vorn_set_cast_details(VornClass *, VornClass *) {}
 VornArray *vorn_get_trace(VornObject *, int32_t, bool) { return nullptr; }
 bool vorn_get_frame_info(int32_t, VornMethod **, int32_t *, int32_t *, char **, int32_t *, int32_t *) { return false; }
-void vorn_free_altstack(VornJitTls *) {}
+void vorn_free_altstack(VornJitTls *) { record("vorn_free_altstack"); }
 uint32_t vorn_exceptions_thrown(void) { return 0; }
 void mini_init_delegate(VornDelegate **, VornObject **, void *, VornMethod *, VornError *) {}
 VornObject *vorn_jit_runtime_invoke(VornMethod *, void *, void **, VornObject **, VornError *) { return nullptr; }

@@ -59,9 +59,7 @@ class StartupOrder : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        setenv("VORN_DEBUG", "casts,,weak-memory-model", 1);
-        setenv("VORN_PROFILE", "log:calls", 1);
-        domain = vorn_jit_init_version("/some/dir/startup-test-domain", "ignored-version");
+        domain = init_double::start_once("/some/dir/startup-test-domain");
     }
     static VornDomain *domain;
 };
@@ -70,7 +68,7 @@ VornDomain *StartupOrder::domain;
 TEST_F(StartupOrder, CallsFollowTheSteps)
 {
     EXPECT_EQ(domain, init_double::root_domain());
-    EXPECT_EQ(init_double::calls(), expected_order);
+    EXPECT_EQ(init_double::startup_calls(), expected_order);
 }
 
 TEST_F(StartupOrder, EnvironmentIsReadOnTheWay)

@@ -15,6 +15,7 @@
 #include "metadata/class-members-query.h"
 #include "metadata/method-sig-body.h"
 #include "support/test-host.h"
+#include "vm/class-init.h"
 #include "vm/runtime-invoke.h"
 #include "vm/runtimeconfig.h"
 

@@ -12,6 +12,7 @@
 #include "metadata/method-sig-body.h"
 #include "support/test-host.h"
 #include "vm/root-domain.h"
+#include "vm/class-init.h"
 #include "vm/runtime-invoke.h"
 #include "vm/runtime-shutdown.h"
 #include "vm/threads.h"
