@@ -212,7 +212,7 @@ void sgen_thread_pool_start(void)
     threads_num = count;
     for (int i = 0; i < count; ++i) {
         if (!vorn_native_thread_create(&threads[i], thread_func, (void *)(intptr_t)i))
-            g_error("The collector's thread pool could not start worker thread %d of %d", i + 1, count);
+            g_error("The collector's thread pool (\"SGen worker\") could not start thread %d of %d", i + 1, count);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "eglib/gmem.h"
 #include "sgen/sgen-array-list.h"
 #include "sgen/sgen-driver-double.h"
 #include "sgen/sgen-hash-table.h"
@@ -229,6 +230,8 @@ TEST_F(ContainersTest, ArrayListReusesFreedSlotsAfterTheHint)
     for (uint32_t i = 7; i < 32; ++i)
         sgen_array_list_add(&list, key(i + 1), 0, true);
     EXPECT_EQ(sgen_array_list_add(&list, key(200), 0, true), 1u);
+    for (auto bucket : list.buckets)
+        vorneg_g_free((void *)bucket);
 }
 
 TEST_F(ContainersTest, ArrayListAccessBeyondCapacityIsFatal)
@@ -254,6 +257,7 @@ TEST_F(ContainersTest, EightThreadsAddingNeverShareAnIndex)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
+            register_test_thread();
             for (int i = 0; i < kPerThread; ++i)
                 indexes[(size_t)t].push_back(sgen_array_list_add(&list, key((uintptr_t)(t * kPerThread + i + 1)), 0, true));
         });

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "sgen/sgen-client-thread.h"
 #include "sgen/sgen-gray.h"
 #include "sgen/sgen-internal.h"
 #include "sgen/sgen-marksweep.h"
@@ -26,10 +27,16 @@ void init_collector_basics()
     if (done)
         return;
     done = true;
+    // The thread layer gives threads the small ids their hazard pointers need; the internal
+    // allocator's lock-free queues use them from every thread.
+    vorn_thread_info_init(sizeof(SgenClientThreadInfo));
+    vorn_thread_info_register_small_id();
     sgen_init_internal_allocator();
     sgen_register_fixed_internal_mem_type(INTERNAL_MEM_GRAY_QUEUE, sizeof(GrayQueueSection));
     sgen_init_nursery_allocator();
 }
+
+void register_test_thread() { vorn_thread_info_register_small_id(); }
 
 } // namespace sgen_test
 

@@ -27,8 +27,11 @@ struct DriverState {
 DriverState &driver_state();
 void reset_driver_state();
 
-// Once per process: the internal allocator and the fixed types the collector registers at
-// start-up (gray-queue sections, fragments).
+// Once per process: the thread layer, the internal allocator and the fixed types the collector
+// registers at start-up (gray-queue sections, fragments).
 void init_collector_basics();
+// Gives the calling thread the small id a thread of the runtime has (every thread that uses the
+// collector's lock-free structures has one).
+void register_test_thread();
 
 } // namespace sgen_test

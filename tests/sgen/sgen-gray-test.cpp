@@ -227,6 +227,7 @@ TEST_F(GrayQueueTest, OwnerAndStealerNeverTakeTheSameEntry)
     std::atomic<bool> done{false};
     std::vector<int> owner_seen, thief_seen;
     std::thread thief([&] {
+        register_test_thread();
         while (!done.load()) {
             GrayQueueSection *s = sgen_gray_object_steal_section(&queue);
             if (!s)

@@ -140,6 +140,7 @@ TEST_F(InternalAllocatorTest, EightThreadsAllocateAndFreeWithoutSharingMemory)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
+            register_test_thread();
             std::vector<std::pair<uint64_t *, size_t>> held;
             for (int i = 0; i < kRounds; ++i) {
                 size_t size = 8 + (size_t)((i * 37 + t * 11) % 600) * 8;

@@ -133,6 +133,7 @@ TEST_F(LosTest, TwoThreadsMarkingOneObjectOneWins)
         sgen_los_header_for_object(obj)->size_word = 10000;
         std::atomic<int> go{0}, wins{0};
         auto mark = [&] {
+            register_test_thread();
             ++go;
             while (go.load() < 2) {
             }

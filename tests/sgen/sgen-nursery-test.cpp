@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "eglib/gmem.h"
 #include "sgen/sgen-driver-double.h"
 #include "sgen/sgen-marksweep.h"
 #include "sgen/sgen-minor-collector.h"
@@ -49,6 +50,7 @@ protected:
         section->scan_starts = (char **)aligned_block(sizeof(char *) * section->num_scan_start, 8);
         sgen_nursery_section = section;
         sgen_fragment_allocator_release(&mutator_allocator);
+        vorneg_g_free(sgen_space_bitmap); // bounds are set once per process outside tests
         sgen_nursery_allocator_set_nursery_bounds(start, initial, max);
         return start;
     }
@@ -248,6 +250,7 @@ TEST_F(NurseryTest, TwoThreadsBumpingOneFragmentNeverOverlap)
         std::thread threads[2];
         for (int t = 0; t < 2; ++t) {
             threads[t] = std::thread([&, t] {
+            register_test_thread();
                 size_t size = t ? 48 : 72;
                 while (char *p = (char *)sgen_nursery_alloc(size))
                     got[t].push_back(p);

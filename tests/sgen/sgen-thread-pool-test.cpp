@@ -2,6 +2,8 @@
 // configuration runs in a child process; checks inside a child end it with status 3.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <vector>
 
@@ -77,6 +79,9 @@ TEST_F(ThreadPoolTest, TheLargestContextSetsTheThreadCountAndOnlyThreadZeroSweep
                 if (i < 200)
                     CHILD_EXPECT(seen_threads[i].load() == 1);
             }
+            // Every pool thread registers when it starts, whether or not it took a job.
+            for (int wait = 0; wait < 1000 && client_calls().registered_workers < 4; ++wait)
+                usleep(10 * 1000);
             CHILD_EXPECT(client_calls().registered_workers == 4);
             _exit(0);
         },

@@ -13,6 +13,7 @@
 #include "sgen/sgen-gray.h"
 #include "sgen/sgen-internal.h"
 #include "utils/vorn-threads-posix.h"
+#include "utils/vorn-threads.h"
 
 namespace sgen_test {
 
@@ -22,12 +23,21 @@ static std::mutex calls_mutex;
 ClientCalls &client_calls() { return calls; }
 void reset_client_calls() { calls = ClientCalls(); }
 
+// Every block stays reachable from here until the process ends.
+static std::vector<void *> &all_blocks()
+{
+    static std::vector<void *> *blocks = new std::vector<void *>();
+    return *blocks;
+}
+
 void *aligned_block(size_t size, size_t align)
 {
     void *p = nullptr;
     if (posix_memalign(&p, align, size) != 0)
         abort();
     memset(p, 0, size);
+    std::lock_guard<std::mutex> guard(calls_mutex);
+    all_blocks().push_back(p);
     return p;
 }
 
@@ -210,6 +220,7 @@ void sgen_client_zero_array_fill_header(void *p, size_t size)
 
 void sgen_client_thread_register_worker(void)
 {
+    vorn_thread_info_register_small_id();
     vorn_native_thread_set_name(vorn_native_thread_id_get(), "SGen worker");
     std::lock_guard<std::mutex> guard(calls_mutex);
     ++calls.registered_workers;
