@@ -9,7 +9,8 @@
 
 #include "eglib/glib.h"
 #include "support/test-host.h"
-#include "vm/startup-runtime-calls.h"
+#include "vm/class-init.h"
+#include "vm/runtime-invoke.h"
 #include "vm/runtimeconfig.h"
 
 namespace {

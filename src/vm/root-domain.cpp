@@ -41,6 +41,7 @@
 #include "vm/runtime-invoke.h"
 #include "vm/jit-info-tables.h"
 #include "vm/profiler.h"
+#include "vm/w32event.h"
 #include "vm/w32handle.h"
 
 namespace {

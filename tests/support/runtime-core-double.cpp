@@ -57,7 +57,6 @@ std::vector<bool> handle_live;
 
 runtime_double::ClassEvents events;
 std::atomic<bool> events_enabled;
-std::atomic<int> helpers_made;
 
 bool deferred_type_load_failure(VornClass *klass, const char *message)
 {
@@ -234,21 +233,6 @@ void vorn_error_set_simple_file_not_found(VornError *error, const char *assembly
                          assembly_name);
 }
 
-VornMethod *vorn_marshal_get_generic_array_helper(VornClass *klass, const char *name, VornMethod *method)
-{
-    auto *wrapper = static_cast<VornMethodWrapper *>(vorneg_malloc0(sizeof(VornMethodWrapper)));
-    wrapper->method.klass = klass;
-    wrapper->method.name = vorneg_strdup(name);
-    wrapper->method.wrapper_type = 14;
-    wrapper->method.flags = 0x0046;
-    wrapper->method.slot = -1;
-    // The wrapper is an ordinary method whose body calls the instantiated helper, so its
-    // signature is the helper's without the generic parameter count.
-    wrapper->method.signature = vorn_metadata_signature_dup_full(klass->image, vorn_method_signature(method));
-    wrapper->method.signature->generic_param_count = 0;
-    helpers_made.fetch_add(1);
-    return &wrapper->method;
-}
 
 void *vorn_reflection_lookup_dynamic_token(VornImage *, uint32_t token, bool valid_token, VornClass **, VornGenericContext *,
                                            VornError *error)
@@ -353,8 +337,6 @@ VornGCHandle vorn_gchandle_from_handle(VornObject **handle, bool pinned)
 
 // ---- marshalling layer, reflection emit ----
 
-void vorn_wrapper_caches_free(VornWrapperCaches *) { counter_values.wrapper_caches_freed++; }
-
 void vorn_dynamic_image_free(VornDynamicImage *) { counter_values.dynamic_freed++; }
 
 void vorn_dynamic_image_free_image(VornDynamicImage *image)
@@ -363,24 +345,6 @@ void vorn_dynamic_image_free_image(VornDynamicImage *image)
     vorneg_g_free(image);
 }
 
-// One typed-store wrapper per array class, made on first request; the type layer gives it the
-// array's typed-store slot.
-VornMethod *vorn_marshal_get_virtual_stelemref(VornClass *klass)
-{
-    static std::mutex mutex;
-    static auto *wrappers = new std::map<VornClass *, VornMethodWrapper *>;
-    std::lock_guard<std::mutex> guard(mutex);
-    VornMethodWrapper *&wrapper = (*wrappers)[klass];
-    if (!wrapper) {
-        wrapper = static_cast<VornMethodWrapper *>(vorneg_malloc0(sizeof(VornMethodWrapper)));
-        wrapper->method.klass = klass;
-        wrapper->method.name = "stelemref";
-        wrapper->method.wrapper_type = 11;
-        wrapper->method.flags = 0x01c6; // public hidebysig virtual final
-        wrapper->method.slot = -1;
-    }
-    return &wrapper->method;
-}
 
 // No dynamic overrides and no managed answer for classes under construction: no reflection
 // emit exists to have built any.
@@ -552,7 +516,6 @@ bool take_pending_exception(std::string *message)
     return had;
 }
 
-int array_helpers_made() { return helpers_made.load(); }
 
 void set_init_class_hook(bool installed) { callbacks.init_class = installed ? simd_hook : nullptr; }
 

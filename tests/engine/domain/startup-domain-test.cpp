@@ -22,6 +22,7 @@
 #include "vm/gc-hash-table-stats.h"
 #include "vm/jit-info-tables.h"
 #include "vm/root-domain.h"
+#include "vm/w32event.h"
 #include "vm/w32handle.h"
 
 namespace {
