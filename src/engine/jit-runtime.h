@@ -14,6 +14,12 @@ struct VornLmf;
 
 typedef void (*VornAbortFunction)(VornObject *exc);
 
+// The engine's recursive `jit_mutex` and the global code manager, created by start-up.
+void vorn_jit_mutex_init(void);
+void vorn_jit_lock(void);
+void vorn_jit_unlock(void);
+void vorn_global_codeman_init(void);
+
 // The per-thread engine record; the fields start-up touches.
 struct VornJitTls {
     void *end_of_stack;
