@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/global-codeman.h"
 #include "engine/jit-tls.h"
 #include "utils/vorn-error.h"
 

@@ -20,6 +20,7 @@
 #include "jit/arch-cpu.h"
 #include "jit/jit-init.h"
 #include "marshal/marshal-init.h"
+#include "metadata/assembly-load-context.h"
 #include "utils/vorn-codeman.h"
 #include "utils/vorn-counters.h"
 #include "utils/vorn-hwcap.h"
@@ -43,7 +44,6 @@ GPtrArray *profile_options;
 
 namespace {
 
-pthread_mutex_t jit_mutex;
 const char *interp_options;
 
 // The compile-arbitration table of compile on demand: created here, used there.
@@ -52,8 +52,6 @@ struct CompilationData {
     GPtrArray *in_flight;
 };
 CompilationData compilation_data;
-
-VornCodeManager *global_codeman;
 
 // Counter kinds: integers of the JIT section (the counters facility keeps nothing).
 constexpr int COUNTER_JIT_INT = (1 << 8) | 0;
@@ -65,15 +63,6 @@ int32_t methods_compiled_counter, methods_aot_counter, methods_aot_llvm_counter,
 const VornThreadInfoRuntimeCallbacks thread_info_runtime_callbacks = {
     vorn_setup_async_callback, vorn_thread_state_init_from_sigctx, vorn_thread_state_init_from_handle,
     vorn_thread_state_init};
-
-void create_recursive_mutex(pthread_mutex_t *mutex)
-{
-    pthread_mutexattr_t attr;
-    pthread_mutexattr_init(&attr);
-    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-    pthread_mutex_init(mutex, &attr);
-    pthread_mutexattr_destroy(&attr);
-}
 
 void install_components(void)
 {
@@ -134,9 +123,6 @@ void raise_main_thread_name(void)
 void vorn_set_signal_chaining(bool chain_signals) { vorn_do_signal_chaining = chain_signals; }
 void vorn_set_crash_chaining(bool chain_crashes) { vorn_do_crash_chaining = chain_crashes; }
 
-void vorn_jit_lock(void) { pthread_mutex_lock(&jit_mutex); }
-void vorn_jit_unlock(void) { pthread_mutex_unlock(&jit_mutex); }
-
 VornDomain *mini_init(const char *root_domain_name)
 {
     vorn_component_event_pipe_100ns_ticks_start();                       // 1
@@ -147,7 +133,7 @@ VornDomain *mini_init(const char *root_domain_name)
     vorn_marshal_lightweight_init();                                     // 5
     vorn_component_marshal_ilgen()->ilgen_init();
     vorn_component_marshal_ilgen()->install_callbacks_vorn(vorn_marshal_get_vorn_callbacks_for_ilgen());
-    create_recursive_mutex(&jit_mutex);                                  // 6
+    vorn_jit_mutex_init();                                               // 6
     vorn_cross_helpers_run();
     vorn_counters_init();                                                // 7
     mini_jit_init();
@@ -158,8 +144,7 @@ VornDomain *mini_init(const char *root_domain_name)
     if (vorn_aot_only)                                                   // 10
         vorn_set_generic_sharing_vt_supported(true);
     vorn_tls_init_runtime_keys();                                        // 11
-    if (!global_codeman)                                                 // 12
-        global_codeman = vorn_compile_aot ? vorn_code_manager_new_aot() : vorn_code_manager_new();
+    vorn_global_codeman_init();                                          // 12
     install_runtime_callbacks();                                         // 13
     vorn_w32handle_init();                                               // 14
     vorn_thread_info_runtime_init(const_cast<VornThreadInfoRuntimeCallbacks *>(&thread_info_runtime_callbacks));
@@ -205,7 +190,7 @@ VornDomain *mini_init(const char *root_domain_name)
     mini_register_jit_icalls();                                          // 34
     vorn_generic_sharing_init();                                         // 35
     vorn_simd_intrinsics_init();
-    vorn_tramp_infos_register_pending();                                 // 36
+    vorn_tramp_info_register_queued(vorn_alc_get_default()->memory_manager);  // 36
     vorn_mem_account_register_counters();                                // 37
     vorn_install_runtime_cleanup(runtime_cleanup);
     VornError error;                                                     // 38

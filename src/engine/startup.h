@@ -41,10 +41,6 @@ void vorn_interp_to_native_trampoline(void *a, void *b, void *c, void *d, void *
 // Profile options: VORN_PROFILE's value is appended by mini_init.
 extern GPtrArray *profile_options;
 
-// The engine's runtime mutex (recursive).
-void vorn_jit_lock(void);
-void vorn_jit_unlock(void);
-
 // The runtime callbacks as mini_init installs them.
 void mini_fill_runtime_callbacks(VornRuntimeCallbacks *callbacks);
 

@@ -14,6 +14,8 @@ void *mini_get_vtable_trampoline(VornVtable *vtable, int slot_index);
 void *vorn_create_jit_trampoline(VornMethod *method, VornError *error);
 void *vorn_arch_build_imt_trampoline(VornVtable *vtable, VornImtCheckItem **imt_entries, int count,
                                      void *fail_tramp);
-void vorn_tramp_infos_register_pending(void);
+struct VornMemManager;
+// Registers every trampoline description queued before the root domain existed, in queue order.
+void vorn_tramp_info_register_queued(VornMemManager *default_mem_manager);
 // Registers the engine's JIT helper calls and the opcode emulations.
 void mini_register_jit_icalls(void);

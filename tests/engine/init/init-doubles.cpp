@@ -13,6 +13,7 @@
 #include "jit/arch-cpu.h"
 #include "jit/jit-init.h"
 #include "marshal/marshal-init.h"
+#include "metadata/assembly-load-context.h"
 #include "utils/vorn-threads.h"
 #include "vm/component-interfaces.h"
 #include "vm/root-domain.h"
@@ -135,13 +136,18 @@ VornDomain *vorn_init(const char *name)
     // What the collector's initialisation and the thread attach of the real vorn_init do.
     vorn_thread_info_init(sizeof(VornThreadInfo));
     vorn_thread_info_attach();
+    vorn_alcs_init();
     return vorn_get_root_domain();
 }
 RECORDED(void vorn_runtime_set_no_exec(bool), "vorn_runtime_set_no_exec")
 RECORDED(void vorn_exceptions_init(void), "vorn_exceptions_init")
 RECORDED(void vorn_create_icall_signatures(void), "vorn_create_icall_signatures")
 RECORDED(void mini_register_jit_icalls(void), "mini_register_jit_icalls")
-RECORDED(void vorn_tramp_infos_register_pending(void), "vorn_tramp_infos_register_pending")
+RECORDED(void vorn_tramp_info_register_queued(VornMemManager *), "vorn_tramp_info_register_queued")
+RECORDED(void vorn_jit_mutex_init(void), "vorn_jit_mutex_init")
+RECORDED(void vorn_global_codeman_init(void), "vorn_global_codeman_init")
+void vorn_jit_lock(void) {}
+void vorn_jit_unlock(void) {}
 void vorn_runtime_init_checked(VornDomain *, VornThreadStartCB, VornThreadAttachCB, VornError *)
 {
     record("vorn_runtime_init_checked");
