@@ -19,12 +19,12 @@
 #include "metadata/loader.h"
 #include "metadata/metadata-lookup.h"
 #include "metadata/metadata-tables.h"
+#include "metadata/nesting-limits.h"
 #include "metadata/type-signature.h"
 
 namespace {
 
 // Deeper chains of classes created inside each other's creation are refused.
-constexpr int MAX_CREATION_DEPTH = 256;
 thread_local int creation_depth;
 
 // Generic instances created while a generic definition is being created (loader lock).
@@ -485,17 +485,15 @@ VornClass *vorn_class_create_from_typedef(VornImage *image, uint32_t type_token,
         vorn_loader_unlock();
         return cached;
     }
-    if (creation_depth >= MAX_CREATION_DEPTH) {
+    VornDepthGuard depth(creation_depth, VORN_MAX_CREATION_DEPTH);
+    if (!depth.ok) {
         vorn_loader_unlock();
         vorn_error_set_type_load_name(error, vorn_class_name_from_token(image, type_token),
                                       vorn_assembly_name_from_token(image, type_token),
                                       "Type hierarchy too deep while loading type with token %08x", type_token);
         return nullptr;
     }
-    creation_depth++;
-    VornClass *klass = create_locked(image, type_token, error);
-    creation_depth--;
-    return klass;
+    return create_locked(image, type_token, error);
 }
 
 void vorn_class_setup_parent(VornClass *klass, VornClass *parent)
