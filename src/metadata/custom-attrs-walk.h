@@ -39,6 +39,10 @@ enum : uint32_t {
 GArray *custom_attr_rows_of_parent(VornImage *image, uint32_t idx);
 // The constructor token of a Type column, or 0 for a table other than MethodDef or MemberRef.
 uint32_t custom_attr_ctor_token(uint32_t type_column);
+// Namespace and name of the class that declares a custom attribute's constructor (a Type column:
+// MethodDef or MemberRef) when it is a TypeDef or TypeRef, read from the rows without loading
+// anything; false otherwise.
+bool custom_attr_ctor_class_name(VornImage *image, uint32_t ctor_coded, const char **nspace, const char **name);
 // The Parent index of a class's attributes: its GenericParam row for a generic parameter, else
 // its TypeDef row.
 uint32_t custom_attr_class_index(VornClass *klass);
