@@ -34,6 +34,11 @@ enum : uint32_t {
     VORN_CUSTOM_ATTR_TYPE_BITS = 3,
 };
 
+// Table rows as the attribute code reads them: 1-based row numbers, checked before decoding.
+uint32_t custom_attr_table_rows(VornImage *image, uint32_t table);
+bool custom_attr_valid_row(VornImage *image, uint32_t table, uint32_t row);
+void custom_attr_decode_row(VornImage *image, uint32_t table, uint32_t row, uint32_t *cols, int ncols);
+
 // The 1-based rows of a parent's run of the CustomAttribute table, in table order, or NULL
 // when it has none; the caller frees the array.
 GArray *custom_attr_rows_of_parent(VornImage *image, uint32_t idx);
