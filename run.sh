@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/ensure-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)"
+# Only what the job runs: the assembler, the core library it assembles and the dumper (not the
+# tests, fuzz targets and benchmarks; ./test.sh builds those).
+cmake --build --preset release -j "$(nproc)" --target vorn-ilasm vorn_corelib vorn-metadump
 out=build/release
 corelib=$out/managed/System.Private.CoreLib/System.Private.CoreLib.dll
 echo "Vorn: the engine does not run applications yet; running the end-to-end path that works today."

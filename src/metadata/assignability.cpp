@@ -18,6 +18,7 @@
 #include "metadata/image.h"
 #include "metadata/inflate.h"
 #include "metadata/interface-offsets.h"
+#include "metadata/nesting-limits.h"
 #include "metadata/type-equality.h"
 #include "metadata/type-relations-services.h"
 #include "utils/vorn-os-mutex.h"
@@ -36,12 +37,10 @@ constexpr int MAX_CHAIN = 4096; // arrays and nullables nest far less deeply in 
 // Depth of nested assignability questions on this thread. Constraint lists may refer to each
 // other (T : U, U : T) in malformed metadata; past the limit the answer is "not assignable".
 thread_local int question_depth;
-constexpr int MAX_QUESTION_DEPTH = 64;
 
-struct QuestionDepth {
-    QuestionDepth() { ++question_depth; }
-    ~QuestionDepth() { --question_depth; }
-    bool too_deep() const { return question_depth > MAX_QUESTION_DEPTH; }
+struct QuestionDepth : VornDepthGuard {
+    QuestionDepth() : VornDepthGuard(question_depth, VORN_MAX_QUESTION_DEPTH) {}
+    bool too_deep() const { return !ok; }
 };
 
 VornClass *cached_valuetype_class;

@@ -13,18 +13,19 @@
 #include "metadata/class-internals.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-members-query.h"
+#include "metadata/custom-attrs-walk.h"
 #include "metadata/image-storage.h"
 #include "metadata/image.h"
 #include "metadata/inflate.h"
 #include "metadata/loader.h"
 #include "metadata/metadata-lookup.h"
 #include "metadata/metadata-tables.h"
+#include "metadata/nesting-limits.h"
 #include "metadata/type-signature.h"
 
 namespace {
 
 // Deeper chains of classes created inside each other's creation are refused.
-constexpr int MAX_CREATION_DEPTH = 256;
 thread_local int creation_depth;
 
 // Generic instances created while a generic definition is being created (loader lock).
@@ -318,39 +319,6 @@ bool load_constraints(VornClass *klass, VornError *error)
     return false;
 }
 
-// Namespace and name of the class that declares a custom attribute's constructor, read from
-// the MethodDef or MemberRef row without loading anything.
-bool attribute_type_name(VornImage *image, uint32_t ctor_coded, const char **nspace, const char **name)
-{
-    uint32_t tag = ctor_coded & 7, row = ctor_coded >> 3;
-    uint32_t typedef_row = 0, typeref_row = 0;
-    if (tag == 2) {
-        typedef_row = vorn_metadata_typedef_from_method(image, row);
-    } else if (tag == 3) {
-        if (row == 0 || row > table_info_get_rows(&image->tables[VORN_TABLE_MEMBERREF]))
-            return false;
-        uint32_t parent = vorn_metadata_decode_row_col(&image->tables[VORN_TABLE_MEMBERREF], row - 1, 0);
-        if ((parent & 7) == 0)
-            typedef_row = parent >> 3;
-        else if ((parent & 7) == 1)
-            typeref_row = parent >> 3;
-    }
-    uint32_t cols[VORN_TYPEDEF_SIZE];
-    if (typedef_row && typedef_row <= table_info_get_rows(&image->tables[VORN_TABLE_TYPEDEF])) {
-        vorn_metadata_decode_row(&image->tables[VORN_TABLE_TYPEDEF], typedef_row - 1, cols, VORN_TYPEDEF_SIZE);
-        *name = vorn_metadata_string_heap(image, cols[VORN_TYPEDEF_NAME]);
-        *nspace = vorn_metadata_string_heap(image, cols[VORN_TYPEDEF_NAMESPACE]);
-        return true;
-    }
-    if (typeref_row && typeref_row <= table_info_get_rows(&image->tables[VORN_TABLE_TYPEREF])) {
-        vorn_metadata_decode_row(&image->tables[VORN_TABLE_TYPEREF], typeref_row - 1, cols, 3);
-        *name = vorn_metadata_string_heap(image, cols[1]);
-        *nspace = vorn_metadata_string_heap(image, cols[2]);
-        return true;
-    }
-    return false;
-}
-
 // The single 32-bit fixed argument of an attribute blob with no named arguments, else 0.
 int32_t single_int_argument(VornImage *image, uint32_t blob_index)
 {
@@ -375,7 +343,7 @@ void read_value_type_attributes(VornClass *klass)
         if (cols[0] != parent)
             break;
         const char *nspace, *name;
-        if (!attribute_type_name(image, cols[1], &nspace, &name))
+        if (!custom_attr_ctor_class_name(image, cols[1], &nspace, &name))
             continue;
         if (strcmp(nspace, "System.Runtime.CompilerServices") != 0)
             continue;
@@ -485,17 +453,15 @@ VornClass *vorn_class_create_from_typedef(VornImage *image, uint32_t type_token,
         vorn_loader_unlock();
         return cached;
     }
-    if (creation_depth >= MAX_CREATION_DEPTH) {
+    VornDepthGuard depth(creation_depth, VORN_MAX_CREATION_DEPTH);
+    if (!depth.ok) {
         vorn_loader_unlock();
         vorn_error_set_type_load_name(error, vorn_class_name_from_token(image, type_token),
                                       vorn_assembly_name_from_token(image, type_token),
                                       "Type hierarchy too deep while loading type with token %08x", type_token);
         return nullptr;
     }
-    creation_depth++;
-    VornClass *klass = create_locked(image, type_token, error);
-    creation_depth--;
-    return klass;
+    return create_locked(image, type_token, error);
 }
 
 void vorn_class_setup_parent(VornClass *klass, VornClass *parent)

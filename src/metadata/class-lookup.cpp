@@ -21,6 +21,7 @@
 #include "metadata/loader.h"
 #include "metadata/metadata-lookup.h"
 #include "metadata/metadata-tables.h"
+#include "metadata/nesting-limits.h"
 #include "metadata/type-signature.h"
 
 namespace {
@@ -30,7 +31,6 @@ enum : uint32_t { EXPTYPE_FLAGS = 0, EXPTYPE_TYPEDEF, EXPTYPE_NAME, EXPTYPE_NAME
 enum : uint32_t { MEMBERREF_SIGNATURE = 2 };
 
 // Nested TypeRefs deeper than this are refused as a bad image.
-constexpr int MAX_TYPEREF_DEPTH = 64;
 thread_local int typeref_depth;
 
 void *uint_key(uint32_t value) { return reinterpret_cast<void *>(static_cast<uintptr_t>(value)); }
@@ -201,13 +201,15 @@ VornClass *nested_typeref(VornImage *image, uint32_t type_token, uint32_t scope_
         vorn_error_set_bad_image(error, image, "Image with self-referencing typeref token %08x.", type_token);
         return nullptr;
     }
-    if (typeref_depth >= MAX_TYPEREF_DEPTH) {
-        vorn_error_set_bad_image(error, image, "Image with self-referencing typeref token %08x.", type_token);
-        return nullptr;
+    VornClass *outer;
+    {
+        VornDepthGuard depth(typeref_depth, VORN_MAX_TYPEREF_DEPTH);
+        if (!depth.ok) {
+            vorn_error_set_bad_image(error, image, "Image with self-referencing typeref token %08x.", type_token);
+            return nullptr;
+        }
+        outer = vorn_class_from_typeref_checked(image, (VORN_TABLE_TYPEREF << 24) | scope_row, error);
     }
-    typeref_depth++;
-    VornClass *outer = vorn_class_from_typeref_checked(image, (VORN_TABLE_TYPEREF << 24) | scope_row, error);
-    typeref_depth--;
     if (!outer)
         return nullptr;
     if (outer->nested_classes_inited) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "metadata/nesting-limits.h"
 #include "utils/vorn-error.h"
 
 struct VornClass;
@@ -58,8 +59,6 @@ struct VornDecodeCustomAttr {
     VornDecodedNamedArgInfo *named_args_info;
 };
 
-// The deepest nesting of arrays inside object values that a blob may use.
-constexpr int VORN_CATTR_MAX_NESTING = 32;
 
 void vorn_error_set_custom_attr_format(VornError *error);
 bool decode_blob_size_checked(const char *ptr, const char *endp, uint32_t *size_out, const char **retp,

@@ -26,21 +26,6 @@ enum : uint32_t {
 };
 constexpr uint32_t kInitialRunCapacity = 128;
 
-uint32_t rows_of(VornImage *image, uint32_t table)
-{
-    return table_info_get_rows(&image->tables[table]);
-}
-
-bool valid_row(VornImage *image, uint32_t table, uint32_t row)
-{
-    return row >= 1 && row <= rows_of(image, table);
-}
-
-void decode_row(VornImage *image, uint32_t table, uint32_t row, uint32_t *cols, int ncols)
-{
-    vorn_metadata_decode_row(&image->tables[table], static_cast<int>(row - 1), cols, ncols);
-}
-
 // Read from the class record directly: the walk serves while classes are being set up and
 // must not depend on the class accessors' own set-up.
 VornClass *definition_of(VornClass *klass)
@@ -53,7 +38,7 @@ VornClass *definition_of(VornClass *klass)
 // The TypeDef row owning a method row: the last row whose MethodList is at or before it.
 uint32_t owner_typedef(VornImage *image, uint32_t method_row)
 {
-    uint32_t lo = 1, hi = rows_of(image, VORN_TABLE_TYPEDEF), found = 0;
+    uint32_t lo = 1, hi = custom_attr_table_rows(image, VORN_TABLE_TYPEDEF), found = 0;
     while (lo <= hi) {
         uint32_t mid = lo + (hi - lo) / 2;
         uint32_t first = vorn_metadata_decode_table_row_col(image, VORN_TABLE_TYPEDEF, static_cast<int>(mid - 1),
@@ -93,10 +78,10 @@ struct ClassNames {
 
 bool names_of_typedef(VornImage *image, uint32_t typedef_row, ClassNames *names)
 {
-    if (!valid_row(image, VORN_TABLE_TYPEDEF, typedef_row))
+    if (!custom_attr_valid_row(image, VORN_TABLE_TYPEDEF, typedef_row))
         return false;
     uint32_t cols[VORN_TYPEDEF_SIZE];
-    decode_row(image, VORN_TABLE_TYPEDEF, typedef_row, cols, VORN_TYPEDEF_SIZE);
+    custom_attr_decode_row(image, VORN_TABLE_TYPEDEF, typedef_row, cols, VORN_TYPEDEF_SIZE);
     names->scope = 0;
     names->name_space = vorn_metadata_string_heap(image, cols[VORN_TYPEDEF_NAMESPACE]);
     names->name = vorn_metadata_string_heap(image, cols[VORN_TYPEDEF_NAME]);
@@ -105,7 +90,7 @@ bool names_of_typedef(VornImage *image, uint32_t typedef_row, ClassNames *names)
 
 bool names_of_methoddef_owner(VornImage *image, uint32_t method_row, ClassNames *names)
 {
-    if (!valid_row(image, VORN_TABLE_METHOD, method_row))
+    if (!custom_attr_valid_row(image, VORN_TABLE_METHOD, method_row))
         return false;
     return names_of_typedef(image, owner_typedef(image, method_row), names);
 }
@@ -119,7 +104,7 @@ uint32_t resolution_scope_token(uint32_t scope)
 
 bool names_of_typespec(VornImage *image, uint32_t row, ClassNames *names)
 {
-    if (!image->assembly || !valid_row(image, VORN_TABLE_TYPESPEC, row))
+    if (!image->assembly || !custom_attr_valid_row(image, VORN_TABLE_TYPESPEC, row))
         return false;
     VornError error;
     error_init(&error);
@@ -137,17 +122,17 @@ bool names_of_typespec(VornImage *image, uint32_t row, ClassNames *names)
 
 bool names_of_memberref(VornImage *image, uint32_t row, ClassNames *names)
 {
-    if (!valid_row(image, VORN_TABLE_MEMBERREF, row))
+    if (!custom_attr_valid_row(image, VORN_TABLE_MEMBERREF, row))
         return false;
     uint32_t parent = vorn_metadata_decode_table_row_col(image, VORN_TABLE_MEMBERREF, static_cast<int>(row - 1),
                                                          MEMBERREF_CLASS);
     uint32_t parent_row = parent >> MEMBERREF_PARENT_BITS;
     switch (parent & ((1u << MEMBERREF_PARENT_BITS) - 1)) {
     case MEMBERREF_PARENT_TYPEREF: {
-        if (!valid_row(image, VORN_TABLE_TYPEREF, parent_row))
+        if (!custom_attr_valid_row(image, VORN_TABLE_TYPEREF, parent_row))
             return false;
         uint32_t cols[TYPEREF_SIZE];
-        decode_row(image, VORN_TABLE_TYPEREF, parent_row, cols, TYPEREF_SIZE);
+        custom_attr_decode_row(image, VORN_TABLE_TYPEREF, parent_row, cols, TYPEREF_SIZE);
         names->scope = resolution_scope_token(cols[TYPEREF_SCOPE]);
         names->name_space = vorn_metadata_string_heap(image, cols[TYPEREF_NAMESPACE]);
         names->name = vorn_metadata_string_heap(image, cols[TYPEREF_NAME]);
@@ -232,7 +217,7 @@ void metadata_foreach_custom_attr_from_index(VornImage *image, uint32_t idx,
         return;
     for (uint32_t i = 0; i < rows->len; ++i) {
         uint32_t cols[CUSTOM_ATTR_SIZE];
-        decode_row(image, VORN_TABLE_CUSTOMATTRIBUTE, g_array_index(rows, uint32_t, i), cols, CUSTOM_ATTR_SIZE);
+        custom_attr_decode_row(image, VORN_TABLE_CUSTOMATTRIBUTE, g_array_index(rows, uint32_t, i), cols, CUSTOM_ATTR_SIZE);
         uint32_t token = custom_attr_ctor_token(cols[CUSTOM_ATTR_TYPE]);
         if (!token) {
             g_warning("Unknown table for custom attr type %08x", cols[CUSTOM_ATTR_TYPE]);
@@ -280,3 +265,48 @@ void vorn_method_metadata_foreach_custom_attr(VornMethod *method, VornAssemblyMe
     metadata_foreach_custom_attr_from_index(image, idx, func, user_data);
 }
 
+bool custom_attr_ctor_class_name(VornImage *image, uint32_t ctor_coded, const char **nspace, const char **name)
+{
+    uint32_t tag = ctor_coded & 7, row = ctor_coded >> 3;
+    uint32_t typedef_row = 0, typeref_row = 0;
+    if (tag == 2) {
+        typedef_row = vorn_metadata_typedef_from_method(image, row);
+    } else if (tag == 3) {
+        if (row == 0 || row > table_info_get_rows(&image->tables[VORN_TABLE_MEMBERREF]))
+            return false;
+        uint32_t parent = vorn_metadata_decode_row_col(&image->tables[VORN_TABLE_MEMBERREF], row - 1, 0);
+        if ((parent & 7) == 0)
+            typedef_row = parent >> 3;
+        else if ((parent & 7) == 1)
+            typeref_row = parent >> 3;
+    }
+    uint32_t cols[VORN_TYPEDEF_SIZE];
+    if (typedef_row && typedef_row <= table_info_get_rows(&image->tables[VORN_TABLE_TYPEDEF])) {
+        vorn_metadata_decode_row(&image->tables[VORN_TABLE_TYPEDEF], typedef_row - 1, cols, VORN_TYPEDEF_SIZE);
+        *name = vorn_metadata_string_heap(image, cols[VORN_TYPEDEF_NAME]);
+        *nspace = vorn_metadata_string_heap(image, cols[VORN_TYPEDEF_NAMESPACE]);
+        return true;
+    }
+    if (typeref_row && typeref_row <= table_info_get_rows(&image->tables[VORN_TABLE_TYPEREF])) {
+        vorn_metadata_decode_row(&image->tables[VORN_TABLE_TYPEREF], typeref_row - 1, cols, 3);
+        *name = vorn_metadata_string_heap(image, cols[1]);
+        *nspace = vorn_metadata_string_heap(image, cols[2]);
+        return true;
+    }
+    return false;
+}
+
+uint32_t custom_attr_table_rows(VornImage *image, uint32_t table)
+{
+    return table_info_get_rows(&image->tables[table]);
+}
+
+bool custom_attr_valid_row(VornImage *image, uint32_t table, uint32_t row)
+{
+    return row >= 1 && row <= custom_attr_table_rows(image, table);
+}
+
+void custom_attr_decode_row(VornImage *image, uint32_t table, uint32_t row, uint32_t *cols, int ncols)
+{
+    vorn_metadata_decode_row(&image->tables[table], static_cast<int>(row - 1), cols, ncols);
+}

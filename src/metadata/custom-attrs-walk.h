@@ -34,11 +34,20 @@ enum : uint32_t {
     VORN_CUSTOM_ATTR_TYPE_BITS = 3,
 };
 
+// Table rows as the attribute code reads them: 1-based row numbers, checked before decoding.
+uint32_t custom_attr_table_rows(VornImage *image, uint32_t table);
+bool custom_attr_valid_row(VornImage *image, uint32_t table, uint32_t row);
+void custom_attr_decode_row(VornImage *image, uint32_t table, uint32_t row, uint32_t *cols, int ncols);
+
 // The 1-based rows of a parent's run of the CustomAttribute table, in table order, or NULL
 // when it has none; the caller frees the array.
 GArray *custom_attr_rows_of_parent(VornImage *image, uint32_t idx);
 // The constructor token of a Type column, or 0 for a table other than MethodDef or MemberRef.
 uint32_t custom_attr_ctor_token(uint32_t type_column);
+// Namespace and name of the class that declares a custom attribute's constructor (a Type column:
+// MethodDef or MemberRef) when it is a TypeDef or TypeRef, read from the rows without loading
+// anything; false otherwise.
+bool custom_attr_ctor_class_name(VornImage *image, uint32_t ctor_coded, const char **nspace, const char **name);
 // The Parent index of a class's attributes: its GenericParam row for a generic parameter, else
 // its TypeDef row.
 uint32_t custom_attr_class_index(VornClass *klass);

@@ -27,21 +27,6 @@ enum : uint32_t { CUSTOM_ATTR_PARENT = 0, CUSTOM_ATTR_TYPE = 1, CUSTOM_ATTR_VALU
 enum : uint32_t { PARAM_FLAGS = 0, PARAM_SEQUENCE = 1, PARAM_NAME = 2, PARAM_SIZE = 3 };
 constexpr uint32_t kTypeAttributeInterface = 0x20;
 
-uint32_t rows_of(VornImage *image, uint32_t table)
-{
-    return table_info_get_rows(&image->tables[table]);
-}
-
-bool valid_row(VornImage *image, uint32_t table, uint32_t row)
-{
-    return row >= 1 && row <= rows_of(image, table);
-}
-
-void decode_row(VornImage *image, uint32_t table, uint32_t row, uint32_t *cols, int ncols)
-{
-    vorn_metadata_decode_row(&image->tables[table], static_cast<int>(row - 1), cols, ncols);
-}
-
 VornCustomAttrInfo *new_list(VornImage *image, uint32_t count)
 {
     size_t size = offsetof(VornCustomAttrInfo, attrs) + sizeof(VornCustomAttrEntry) * count;
@@ -55,7 +40,7 @@ VornCustomAttrInfo *new_list(VornImage *image, uint32_t count)
 bool fill_entry(VornImage *image, uint32_t row, bool ignore_missing, VornCustomAttrEntry *entry, VornError *error)
 {
     uint32_t cols[CUSTOM_ATTR_SIZE];
-    decode_row(image, VORN_TABLE_CUSTOMATTRIBUTE, row, cols, CUSTOM_ATTR_SIZE);
+    custom_attr_decode_row(image, VORN_TABLE_CUSTOMATTRIBUTE, row, cols, CUSTOM_ATTR_SIZE);
     uint32_t token = custom_attr_ctor_token(cols[CUSTOM_ATTR_TYPE]);
     if (!token) {
         vorn_error_set_bad_image(error, image, "Unknown table for custom attr type %08x", cols[CUSTOM_ATTR_TYPE]);
@@ -92,18 +77,18 @@ VornClass *definition_of(VornClass *klass)
 // The Param row of a method whose Sequence is position + 1, or 0.
 uint32_t param_row(VornImage *image, uint32_t method_row, uint32_t position)
 {
-    if (!valid_row(image, VORN_TABLE_METHOD, method_row))
+    if (!custom_attr_valid_row(image, VORN_TABLE_METHOD, method_row))
         return 0;
     uint32_t first = vorn_metadata_decode_table_row_col(image, VORN_TABLE_METHOD, static_cast<int>(method_row - 1),
                                                         VORN_METHOD_PARAMLIST);
-    uint32_t end = rows_of(image, VORN_TABLE_PARAM) + 1;
-    if (method_row < rows_of(image, VORN_TABLE_METHOD))
+    uint32_t end = custom_attr_table_rows(image, VORN_TABLE_PARAM) + 1;
+    if (method_row < custom_attr_table_rows(image, VORN_TABLE_METHOD))
         end = vorn_metadata_decode_table_row_col(image, VORN_TABLE_METHOD, static_cast<int>(method_row),
                                                  VORN_METHOD_PARAMLIST);
-    end = end > rows_of(image, VORN_TABLE_PARAM) + 1 ? rows_of(image, VORN_TABLE_PARAM) + 1 : end;
+    end = end > custom_attr_table_rows(image, VORN_TABLE_PARAM) + 1 ? custom_attr_table_rows(image, VORN_TABLE_PARAM) + 1 : end;
     for (uint32_t row = first; row >= 1 && row < end; ++row) {
         uint32_t cols[PARAM_SIZE];
-        decode_row(image, VORN_TABLE_PARAM, row, cols, PARAM_SIZE);
+        custom_attr_decode_row(image, VORN_TABLE_PARAM, row, cols, PARAM_SIZE);
         if (cols[PARAM_SEQUENCE] == position + 1)
             return row;
     }

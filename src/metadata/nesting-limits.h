@@ -10,6 +10,14 @@ constexpr int VORN_MAX_SIGNATURE_DEPTH = 64;
 // Classes whose field layout waits on another class's layout (embedded value types, parents,
 // the types of static fields).
 constexpr int VORN_MAX_LAYOUT_DEPTH = 128;
+// Classes created from TypeDef rows while another is being created (parents, enclosing classes).
+constexpr int VORN_MAX_CREATION_DEPTH = 256;
+// TypeRefs resolved through the TypeRef that encloses them.
+constexpr int VORN_MAX_TYPEREF_DEPTH = 64;
+// Assignability questions asked while answering another (constraints that refer to each other).
+constexpr int VORN_MAX_QUESTION_DEPTH = 64;
+// Arrays inside object values of a custom attribute blob.
+constexpr int VORN_CATTR_MAX_NESTING = 32;
 
 // Counts one level of a walk for its lifetime; `ok` is false when this level is past the limit.
 struct VornDepthGuard {

@@ -17,6 +17,7 @@
 #include "metadata/class-members-query.h"
 #include "metadata/class-members.h"
 #include "metadata/class-methods-slots.h"
+#include "metadata/custom-attrs-walk.h"
 #include "metadata/image.h"
 #include "metadata/inflate.h"
 #include "metadata/interface-offsets.h"
@@ -1109,39 +1110,6 @@ bool build(VtableBuild &b, VornMethod **overrides, int onum, GSList *in_setup)
     return true;
 }
 
-// Namespace and name of the class declaring a custom attribute's constructor (CustomAttributeType
-// coded index: MethodDef or MemberRef), read from the rows without loading anything.
-bool custom_attr_type_name(VornImage *image, uint32_t ctor_coded, const char **nspace, const char **name)
-{
-    uint32_t tag = ctor_coded & 7, row = ctor_coded >> 3;
-    uint32_t typedef_row = 0, typeref_row = 0;
-    if (tag == 2) {
-        typedef_row = vorn_metadata_typedef_from_method(image, row);
-    } else if (tag == 3) {
-        if (row == 0 || row > table_info_get_rows(&image->tables[VORN_TABLE_MEMBERREF]))
-            return false;
-        uint32_t parent = vorn_metadata_decode_row_col(&image->tables[VORN_TABLE_MEMBERREF], int(row - 1), 0);
-        if ((parent & 7) == 0)
-            typedef_row = parent >> 3;
-        else if ((parent & 7) == 1)
-            typeref_row = parent >> 3;
-    }
-    if (typedef_row && typedef_row <= table_info_get_rows(&image->tables[VORN_TABLE_TYPEDEF])) {
-        const VornTableInfo *t = &image->tables[VORN_TABLE_TYPEDEF];
-        *name = vorn_metadata_string_heap(image, vorn_metadata_decode_row_col(t, int(typedef_row - 1), VORN_TYPEDEF_NAME));
-        *nspace = vorn_metadata_string_heap(image,
-                                            vorn_metadata_decode_row_col(t, int(typedef_row - 1), VORN_TYPEDEF_NAMESPACE));
-        return true;
-    }
-    if (typeref_row && typeref_row <= table_info_get_rows(&image->tables[VORN_TABLE_TYPEREF])) {
-        const VornTableInfo *t = &image->tables[VORN_TABLE_TYPEREF];
-        *name = vorn_metadata_string_heap(image, vorn_metadata_decode_row_col(t, int(typeref_row - 1), 1));
-        *nspace = vorn_metadata_string_heap(image, vorn_metadata_decode_row_col(t, int(typeref_row - 1), 2));
-        return true;
-    }
-    return false;
-}
-
 } // namespace
 
 bool vorn_vtable_override_access_checks_enabled(void)
@@ -1314,7 +1282,7 @@ bool vorn_class_setup_method_has_preserve_base_overrides_attribute(VornMethod *m
             break;
         const char *nspace = nullptr, *name = nullptr;
         uint32_t ctor = vorn_metadata_decode_row_col(table, static_cast<int>(row - 1), 1);
-        if (custom_attr_type_name(image, ctor, &nspace, &name) && nspace && name &&
+        if (custom_attr_ctor_class_name(image, ctor, &nspace, &name) && nspace && name &&
             strcmp(nspace, "System.Runtime.CompilerServices") == 0 && strcmp(name, "PreserveBaseOverridesAttribute") == 0)
             return true;
     }

@@ -39,8 +39,8 @@ TEST(TestHostProbePaths, EachDirectoryGivesDllThenExe)
         {"Lib", "", {"/a/Lib.dll", "/a/Lib.exe", "b/Lib.dll", "b/Lib.exe"}},
         {"Lib.resources", "fr", {"/a/fr/Lib.resources.dll", "/a/fr/Lib.resources.exe", "b/fr/Lib.resources.dll",
                                  "b/fr/Lib.resources.exe"}},
-        // Dots alone in a file name stay inside the directory.
-        {"..", nullptr, {"/a/...dll", "/a/...exe", "b/...dll", "b/...exe"}},
+        // A culture of one dot names the directory itself.
+        {"Lib", ".", {"/a/./Lib.dll", "/a/./Lib.exe", "b/./Lib.dll", "b/./Lib.exe"}},
     };
     for (const ProbeCase &c : cases)
         EXPECT_EQ(test_host::probe_paths(dirs, c.name, c.culture), c.expected)
@@ -52,8 +52,11 @@ TEST(TestHostProbePaths, NamesAndCulturesThatLeaveTheDirectoryAreNotProbed)
     const Paths dirs = {"/a"};
     const ProbeCase cases[] = {
         {"../Lib", nullptr, {}}, {"sub/Lib", nullptr, {}}, {"/etc/Lib", nullptr, {}}, {"Lib/", nullptr, {}},
-        {"", nullptr, {}},       {nullptr, nullptr, {}},   {"Lib", "..", {}},         {"Lib", ".", {}},
+        {"", nullptr, {}},       {nullptr, nullptr, {}},   {"Lib", "..", {}},
         {"Lib", "../fr", {}},    {"Lib", "fr/..", {}},     {"Lib", "/tmp", {}},
+        // The engine's rule for a name from an image: no separator of either kind, no "..".
+        {"..", nullptr, {}},     {"..\\Lib", nullptr, {}}, {"a\\b", nullptr, {}},   {"Lib..x", nullptr, {}},
+        {"Lib", "fr\\..", {}}, {"Lib", "..\\..", {}},
     };
     for (const ProbeCase &c : cases)
         EXPECT_TRUE(test_host::probe_paths(dirs, c.name, c.culture).empty())

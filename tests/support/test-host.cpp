@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "metadata/assembly-hooks.h"
+#include "metadata/assembly.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/image-storage.h"
 #include "metadata/loader.h"
@@ -38,12 +39,6 @@ VornAssembly *find_in_context(VornAssemblyLoadContext *alc, VornAssembly *, Vorn
 VornAssembly *probe_search_dirs(VornAssemblyLoadContext *alc, VornAssemblyName *aname, char **, void *, VornError *)
 {
     return probe(alc, aname->name, aname->culture);
-}
-
-// A path component taken from an image: it must name an entry inside the directory it joins.
-bool stays_inside(const char *component)
-{
-    return !strchr(component, '/') && strcmp(component, ".") != 0 && strcmp(component, "..") != 0;
 }
 
 } // namespace
@@ -89,10 +84,12 @@ std::vector<std::string> search_dirs()
 std::vector<std::string> probe_paths(const std::vector<std::string> &dirs, const char *name, const char *culture)
 {
     std::vector<std::string> paths;
-    if (!name || !*name || strchr(name, '/'))
+    // Names and cultures come from images: each must be a plain path component (the engine's
+    // own rule: no separator of either kind, no "..") so a probe never leaves its directory.
+    if (!vorn_assembly_name_is_plain_component(name))
         return paths;
     bool satellite = culture && *culture;
-    if (satellite && !stays_inside(culture))
+    if (satellite && !vorn_assembly_name_is_plain_component(culture))
         return paths;
     for (const std::string &dir : dirs) {
         std::string stem = dir + "/" + (satellite ? std::string(culture) + "/" : "") + name;
