@@ -1,5 +1,7 @@
 // Exception factories. See exception.h.
 #include "vm/exception.h"
+#include "vm/exception-handling.h"
+#include "utils/vorn-error-exception.h"
 
 #include <cstring>
 
@@ -278,4 +280,12 @@ VornObject **vorn_get_exception_runtime_wrapped_handle(VornObject **o, VornError
     VornObject **exc = construct_with(klass, find_ctor(klass, 1, any_param), args, error);
     g_assert(!VORN_HANDLE_IS_NULL(exc) || !is_ok(error));
     return exc;
+}
+
+void vorn_error_raise_exception_deprecated(VornError *error)
+{
+    if (is_ok(error))
+        return;
+    VornObject *exc = vorn_error_convert_to_exception(error);
+    vorn_raise_exception_deprecated(reinterpret_cast<VornException *>(exc));
 }

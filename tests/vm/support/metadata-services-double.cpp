@@ -156,10 +156,6 @@ VornImage *vorn_reflection_builder_get_image(VornObject **) { return nullptr; }
 VornMethod *vorn_reflection_cattr_builder_get_ctor(VornObject **) { return nullptr; }
 VornArray *vorn_reflection_cattr_builder_get_data(VornObject **) { return nullptr; }
 uint32_t vorn_reflection_resolution_scope_from_image(VornDynamicImage *, VornImage *) { return 0; }
-VornType *vorn_reflection_type_from_name_checked(char *, VornAssemblyLoadContext *, VornImage *, VornError *)
-{
-    return nullptr;
-}
 void vorn_custom_attrs_free(VornCustomAttrInfo *ainfo)
 {
     if (ainfo && !ainfo->cached)
