@@ -126,10 +126,8 @@ bool metadata_has_cctor(VornClass *klass)
 {
     VornImage *image = klass->image;
     const VornTableInfo *table = &image->tables[VORN_TABLE_METHOD];
-    uint32_t first = vorn_class_get_first_method_idx(klass);
-    uint32_t count = vorn_class_get_method_count(klass);
-    uint32_t rows = table_info_get_rows(table);
-    if (first > rows || count > rows - first)
+    uint32_t first, count;
+    if (!vorn_class_method_rows(klass, &first, &count))
         return false;
     for (uint32_t i = 0; i < count; ++i) {
         int row = static_cast<int>(first + i);

@@ -226,6 +226,14 @@ uint32_t vorn_class_get_first_method_idx(VornClass *klass)
     return as_def(klass)->first_method_idx;
 }
 
+bool vorn_class_method_rows(VornClass *klass, uint32_t *first, uint32_t *count)
+{
+    *first = vorn_class_get_first_method_idx(klass);
+    *count = vorn_class_get_method_count(klass);
+    uint32_t rows = table_info_get_rows(&klass->image->tables[VORN_TABLE_METHOD]);
+    return *first <= rows && *count <= rows - *first;
+}
+
 void vorn_class_set_first_method_idx(VornClass *klass, uint32_t idx)
 {
     g_assert(vorn_class_has_static_metadata(klass));

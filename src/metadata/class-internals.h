@@ -323,6 +323,9 @@ void vorn_class_set_method_count(VornClass *klass, uint32_t count);
 uint32_t vorn_class_get_field_count(VornClass *klass);
 void vorn_class_set_field_count(VornClass *klass, uint32_t count);
 uint32_t vorn_class_get_first_method_idx(VornClass *klass);
+// The 0-based MethodDef rows of a class with static metadata, first to first + count; false when
+// they do not lie within the table (a malformed image), and nothing may then be read.
+bool vorn_class_method_rows(VornClass *klass, uint32_t *first, uint32_t *count);
 void vorn_class_set_first_method_idx(VornClass *klass, uint32_t idx);
 uint32_t vorn_class_get_first_field_idx(VornClass *klass);
 void vorn_class_set_first_field_idx(VornClass *klass, uint32_t idx);

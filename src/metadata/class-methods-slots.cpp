@@ -449,10 +449,8 @@ VornMethod *vorn_find_method_in_metadata(VornClass *klass, const char *name, int
 {
     VornImage *image = klass->image;
     const VornTableInfo *table = &image->tables[VORN_TABLE_METHOD];
-    uint32_t first = vorn_class_get_first_method_idx(klass);
-    uint32_t count = vorn_class_get_method_count(klass);
-    uint32_t rows = table_info_get_rows(table);
-    if (first > rows || count > rows - first)
+    uint32_t first, count;
+    if (!vorn_class_method_rows(klass, &first, &count))
         return nullptr;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t name_idx = vorn_metadata_decode_row_col(table, static_cast<int>(first + i), VORN_METHOD_NAME);

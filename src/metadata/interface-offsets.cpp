@@ -129,10 +129,8 @@ int count_virtual_rows(VornClass *klass)
 {
     VornImage *image = klass->image;
     const VornTableInfo *table = &image->tables[VORN_TABLE_METHOD];
-    uint32_t first = vorn_class_get_first_method_idx(klass);
-    uint32_t count = vorn_class_get_method_count(klass);
-    uint32_t rows = table_info_get_rows(table);
-    if (first > rows || count > rows - first)
+    uint32_t first, count;
+    if (!vorn_class_method_rows(klass, &first, &count))
         return -1;
     int vcount = 0;
     for (uint32_t i = 0; i < count; ++i) {

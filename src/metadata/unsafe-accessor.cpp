@@ -60,10 +60,8 @@ VornMethod *find_method_simple(VornClass *klass, const char *name, VornMethodSig
         return nullptr;
     VornImage *image = klass->image;
     const VornTableInfo *table = &image->tables[VORN_TABLE_METHOD];
-    uint32_t first = vorn_class_get_first_method_idx(klass);
-    uint32_t count = vorn_class_get_method_count(klass);
-    uint32_t rows = table_info_get_rows(table);
-    if (first > rows || count > rows - first)
+    uint32_t first, count;
+    if (!vorn_class_method_rows(klass, &first, &count))
         return nullptr;
     VornMethod *found = nullptr;
     for (uint32_t i = 0; i < count; ++i) {

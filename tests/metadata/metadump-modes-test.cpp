@@ -116,8 +116,8 @@ TEST_F(MetadumpModes, AttributesDecodeEveryArgumentKindWithBoundedOutput)
     RunResult r = run(metadump + " --attributes -L " + corlib_dir + " " + image);
     ASSERT_EQ(r.status, 0) << err;
     const char *expected[] = {
-        "  arg typeof(Att.Color)\n  arg Att.Color 0x2\n  arg {0x1, 0x2, 0x3}\n  arg Att.Color 0x1\n  arg \"hi\"\n"
-        "  named 1\n  named Field Count = 0x7\n",
+        ("  arg typeof(Att.Color)\n  arg Att.Color 0x2\n  arg {0x1, 0x2, 0x3}\n  arg Att.Color 0x1\n  arg \"hi\"\n"
+         "  named 1\n  named Field Count = 0x7\n"),
         "  arg null\n  arg Att.Color 0x0\n  arg null\n  arg {\"a\", \"b\"}\n  arg null\n  named 0\n",
         "... (320 bytes)\n  arg null\n  arg Att.Color 0x0\n  arg null\n  arg (System.Int32)0xffffffff\n",
         // The type-name lookup answers a missing type with no error of its own.
