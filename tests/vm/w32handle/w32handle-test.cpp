@@ -59,12 +59,21 @@ int released_waiters(void *event, int n, void (*signal)(void *))
 
 TEST_F(W32Events, AutoResetSetTwiceReleasesOneWaiter)
 {
+    // Set twice before anyone waits: the event holds one release, not two.
     void *event = vorn_w32event_create(false, false);
-    EXPECT_EQ(released_waiters(event, 3, [](void *e) {
-                  vorn_w32event_set(e);
-                  vorn_w32event_set(e);
-              }),
-              1);
+    vorn_w32event_set(event);
+    vorn_w32event_set(event);
+    std::atomic<int> released {0};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 3; i++) {
+        waiters.emplace_back([&] {
+            if (vorn_w32handle_wait_one(event, 300, false) == VORN_W32HANDLE_WAIT_RET_SUCCESS_0)
+                released++;
+        });
+    }
+    for (auto &t : waiters)
+        t.join();
+    EXPECT_EQ(released.load(), 1);
     vorn_w32event_close(event);
 }
 
