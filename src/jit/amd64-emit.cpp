@@ -14,11 +14,21 @@
 #include "metadata/class-internals.h"
 #include "metadata/method-desc.h"
 
-// The patch kinds x86-64 emission records; their numbers are shared with patch resolution.
-static_assert(VORN_PATCH_INFO_BB == 0 && VORN_PATCH_INFO_ABS == 1 && VORN_PATCH_INFO_METHOD == 3);
-static_assert(VORN_PATCH_INFO_METHOD_JUMP == 4 && VORN_PATCH_INFO_JIT_ICALL_ID == 6 && VORN_PATCH_INFO_EXC == 8);
+// The patch kinds x86-64 emission and its families record, BB (0) to GC_CARD_TABLE_ADDR (38):
+// their numbers are shared with patch resolution and precompiled images.
+static_assert(VORN_PATCH_INFO_BB == 0 && VORN_PATCH_INFO_ABS == 1 && VORN_PATCH_INFO_LABEL == 2);
+static_assert(VORN_PATCH_INFO_METHOD == 3 && VORN_PATCH_INFO_METHOD_JUMP == 4 && VORN_PATCH_INFO_METHODCONST == 5);
+static_assert(VORN_PATCH_INFO_JIT_ICALL_ID == 6 && VORN_PATCH_INFO_SWITCH == 7 && VORN_PATCH_INFO_EXC == 8);
+static_assert(VORN_PATCH_INFO_EXC_NAME == 9 && VORN_PATCH_INFO_CLASS == 10 && VORN_PATCH_INFO_IMAGE == 11);
+static_assert(VORN_PATCH_INFO_FIELD == 12 && VORN_PATCH_INFO_VTABLE == 13 && VORN_PATCH_INFO_SFLDA == 14);
+static_assert(VORN_PATCH_INFO_LDSTR == 15 && VORN_PATCH_INFO_LDTOKEN == 16 && VORN_PATCH_INFO_TYPE_FROM_HANDLE == 17);
 static_assert(VORN_PATCH_INFO_R4 == 18 && VORN_PATCH_INFO_R8 == 19 && VORN_PATCH_INFO_X128 == 20);
-static_assert(VORN_PATCH_INFO_GC_CARD_TABLE_ADDR == 38);
+static_assert(VORN_PATCH_INFO_IP == 21 && VORN_PATCH_INFO_IID == 22 && VORN_PATCH_INFO_ADJUSTED_IID == 23);
+static_assert(VORN_PATCH_INFO_BB_OVF == 24 && VORN_PATCH_INFO_EXC_OVF == 25 && VORN_PATCH_INFO_GOT_OFFSET == 26);
+static_assert(VORN_PATCH_INFO_DECLSEC == 27 && VORN_PATCH_INFO_RVA == 28 && VORN_PATCH_INFO_DELEGATE_INFO == 29);
+static_assert(VORN_PATCH_INFO_ICALL_ADDR == 30 && VORN_PATCH_INFO_JIT_ICALL_ADDR == 31 && VORN_PATCH_INFO_INTERRUPTION_REQUEST_FLAG == 32);
+static_assert(VORN_PATCH_INFO_METHOD_RGCTX == 33 && VORN_PATCH_INFO_RGCTX_FETCH == 34 && VORN_PATCH_INFO_RGCTX_SLOT_INDEX == 35);
+static_assert(VORN_PATCH_INFO_MSCORLIB_GOT_ADDR == 36 && VORN_PATCH_INFO_SEQ_POINT_INFO == 37 && VORN_PATCH_INFO_GC_CARD_TABLE_ADDR == 38);
 
 namespace {
 
