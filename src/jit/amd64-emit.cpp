@@ -121,13 +121,26 @@ bool break_at_block(VornCfg *cfg, VornBasicBlock *bb)
                              "(code - cfg->native_code - offset) <= max_len", "vorn_arch_output_basic_block", message);
 }
 
+bool is_tail_call(int opcode) { return opcode == OP_TAILCALL || opcode == OP_TAILCALL_REG || opcode == OP_TAILCALL_MEMBASE; }
+
+// The opcode's maximum, raised for a tail call by the copy of its outgoing stack arguments.
+int instruction_max_len(VornInst *ins)
+{
+    int max_len = vorn_amd64_max_len(ins->opcode);
+    if (is_tail_call(ins->opcode)) {
+        uint32_t words = (reinterpret_cast<VornCallInst *>(ins)->stack_usage + 7) / 8;
+        max_len += (int)(AMD64_TAILCALL_BYTES_PER_STACK_WORD * words) + AMD64_TAILCALL_FIXED_BYTES;
+    }
+    return max_len;
+}
+
 // Step 6 for one instruction; returns the write position after it.
 uint8_t *emit_instruction(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins, uint8_t *code)
 {
     int offset = (int)(code - cfg->native_code);
     check_code_invariants(cfg, code);
     cfg->code_length = offset;
-    int max_len = vorn_amd64_max_len(ins->opcode);
+    int max_len = instruction_max_len(ins);
     if (offset + max_len > cfg->code_size - 16) {
         code = mini_realloc_code_slow(cfg, max_len);
         offset = (int)(code - cfg->native_code);

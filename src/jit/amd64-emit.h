@@ -39,6 +39,11 @@ inline constexpr uint8_t branch_cc_table[14] = {X86_CC_EQ, X86_CC_GE, X86_CC_GT,
 // and the short form only when the branch estimate is on and its estimated start is in reach.
 void amd64_emit_branch_to_bb(VornCfg *cfg, uint8_t *&code, int offset, VornBasicBlock *target, int cc,
                              bool is_signed);
+// What a tail call adds to its opcode's maximum: a fixed part, and per 8-byte word of outgoing
+// stack arguments a load from rsp and a store to rbp, each with a 32-bit displacement at worst.
+constexpr uint32_t AMD64_TAILCALL_BYTES_PER_STACK_WORD = 15;
+constexpr int AMD64_TAILCALL_FIXED_BYTES = 68;
+
 // The longest form amd64_emit_branch_to_bb writes (a near conditional jump).
 constexpr int AMD64_BR_MAX_LEN = 6;
 

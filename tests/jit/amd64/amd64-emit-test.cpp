@@ -266,6 +266,42 @@ TEST(Amd64Emit, PatchResolutionWritesImmediatesAndDisplacements)
     EXPECT_EQ(rel, 40 - 23);
 }
 
+// A tail-call emitter that writes what the test asks: the raised maximum, plus `extra` bytes.
+int tail_extra;
+void emit_tail_call_room(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code)
+{
+    uint32_t words = (reinterpret_cast<VornCallInst *>(ins)->stack_usage + 7) / 8;
+    int len = AMD64_TAILCALL_FIXED_BYTES + (int)(AMD64_TAILCALL_BYTES_PER_STACK_WORD * words) + tail_extra;
+    amd64_padding(code, len);
+}
+
+VornInst *add_tail_call(Blocks &b, VornBasicBlock *bb, uint32_t stack_usage)
+{
+    auto *call = static_cast<VornCallInst *>(vorn_mempool_alloc0(b.cfg->mempool, sizeof(VornCallInst)));
+    call->inst.opcode = OP_TAILCALL;
+    call->stack_usage = stack_usage;
+    add_ins(bb, &call->inst);
+    return &call->inst;
+}
+
+// A tail call moves each 8-byte word of its stack arguments with a load from rsp and a store to
+// rbp; beyond 14 words both take 32-bit displacements (8 + 7 bytes), so the room is 15 bytes per
+// word. Buffer growth uses the raised maximum.
+TEST(Amd64Emit, TailCallsRaiseTheirMaximumByTheirStackArguments)
+{
+    EmitterSwap swap(OP_TAILCALL, emit_tail_call_room);
+    tail_extra = 0;
+    for (uint32_t stack_usage : {0u, 8u, 112u, 1600u, 8000u}) {
+        Blocks b(256);
+        b.cfg->code_length = 100;
+        VornBasicBlock *bb = b.block();
+        add_tail_call(b, bb, stack_usage);
+        b.emit(bb);
+        EXPECT_EQ(b.cfg->code_length - 100, 68 + 15 * (int)(stack_usage / 8)) << stack_usage;
+        EXPECT_GE(b.cfg->code_size - 16, b.cfg->code_length) << stack_usage;
+    }
+}
+
 std::string printed;
 void capture_print(const char *text) { printed += text; }
 
@@ -311,6 +347,17 @@ TEST(Amd64EmitDeathTest, AnEmitterBeyondItsMaximumIsFatal)
     VornBasicBlock *nb = n.block();
     n.add(nb, OP_NOT_REACHED);
     EXPECT_DEATH(n.emit(nb), "wrong maximal instruction length of instruction not_reached \\(expected 0, got 6\\)");
+}
+
+TEST(Amd64EmitDeathTest, ATailCallBeyondItsRaisedMaximumIsFatal)
+{
+    EmitterSwap swap(OP_TAILCALL, emit_tail_call_room);
+    tail_extra = 1;
+    Blocks b;
+    VornBasicBlock *bb = b.block();
+    add_tail_call(b, bb, 1600);
+    EXPECT_DEATH(b.emit(bb), "wrong maximal instruction length of instruction tailcall \\(expected 3068, got 3069\\)");
+    tail_extra = 0;
 }
 
 TEST(Amd64EmitDeathTest, AnOpcodeWithoutEmitterIsFatal)
