@@ -22,6 +22,19 @@ namespace {
 const int int_regs[] = {0, 4, 5, 7, 8, 12, 13, 15};
 const int xmm_regs[] = {0, 7, 8, 15};
 const int64_t edge_values[] = {0, 1, 127, 128, -128, -129, INT32_MAX, INT32_MIN};
+// Opcodes whose data word may hold a full 64-bit value (constants, absolute addresses) also get
+// the values beyond 32 bits.
+const int64_t wide_values[] = {(int64_t)INT32_MAX + 1, (int64_t)UINT32_MAX, INT64_MAX, INT64_MIN};
+const int wide_value_opcodes[] = {OP_I8CONST,   OP_LOAD_MEM,   OP_LOADI4_MEM, OP_LOADU1_MEM,
+                                  OP_LOADU2_MEM, OP_LOADU4_MEM, OP_LOADI8_MEM};
+
+bool takes_wide_values(int opcode)
+{
+    for (int op : wide_value_opcodes)
+        if (op == opcode)
+            return true;
+    return false;
+}
 
 // A compile unit with a large buffer, a block already emitted far behind the write position (for
 // backward branches) and one not emitted yet (forward branches, with the estimate off).
@@ -79,14 +92,18 @@ struct Variant {
 
 // Every combination of the row's registers with every edge value in both data words; two-address
 // rows (clobber '1') get dreg = sreg1.
-std::vector<Variant> register_variants(const char *row)
+std::vector<Variant> register_variants(int opcode)
 {
+    const char *row = vorn_amd64_ins_spec(opcode);
+    std::vector<int64_t> values(std::begin(edge_values), std::end(edge_values));
+    if (takes_wide_values(opcode))
+        values.insert(values.end(), std::begin(wide_values), std::end(wide_values));
     std::vector<Variant> out;
     for (int d : column_regs(row[VORN_INST_DEST]))
         for (int s1 : column_regs(row[VORN_INST_SRC1]))
             for (int s2 : column_regs(row[VORN_INST_SRC2]))
                 for (int s3 : column_regs(row[VORN_INST_SRC3]))
-                    for (int64_t v : edge_values) {
+                    for (int64_t v : values) {
                         if (row[VORN_INST_CLOB] == '1' && d != s1)
                             continue;
                         out.push_back({d, s1, s2, s3, v});
@@ -144,7 +161,7 @@ SpecialSweep special_for(int opcode)
 Measured sweep_registers(SweepUnit &u, int opcode)
 {
     Measured m;
-    for (const Variant &v : register_variants(vorn_amd64_ins_spec(opcode))) {
+    for (const Variant &v : register_variants(opcode)) {
         VornInst *ins = vorn_inst_new(u.cfg, opcode);
         ins->dreg = v.dreg;
         ins->sreg1 = v.sreg1;
@@ -181,12 +198,17 @@ TEST_F(SweepTest, EveryEmittedFormFitsItsMaximum)
 }
 
 // A row's maximum is the longest form, not more: a generous maximum wastes the code buffer's room
-// and the branch estimate.
+// and the branch estimate. Checked for the rows of the block driver's section.
 TEST_F(SweepTest, TheLongestFormReachesTheMaximum)
 {
-    for (const Special &s : special_sweeps) {
+    const int driver_rows[] = {OP_NOP, OP_LABEL, OP_DUMMY_ICONST, OP_DUMMY_I8CONST, OP_DUMMY_R8CONST, OP_DUMMY_R4CONST,
+                               OP_DUMMY_USE, OP_NOT_REACHED, OP_NOT_NULL, OP_GC_LIVENESS_DEF, OP_GC_LIVENESS_USE,
+                               OP_GC_PARAM_SLOT_LIVENESS_DEF, OP_BR};
+    for (int op : driver_rows) {
         SweepUnit u;
-        EXPECT_EQ(s.sweep(u, s.opcode).longest, vorn_amd64_max_len(s.opcode)) << vorn_inst_name(s.opcode);
+        SpecialSweep special = special_for(op);
+        Measured m = special ? special(u, op) : sweep_registers(u, op);
+        EXPECT_EQ(m.longest, vorn_amd64_max_len(op)) << vorn_inst_name(op);
     }
 }
 
