@@ -166,6 +166,7 @@ bool mini_class_is_simd(uint32_t opt, VornClass *klass);
 int vorn_type_to_load_membase(VornCfg *cfg, VornType *type);
 int vorn_type_to_store_membase(VornCfg *cfg, VornType *type);
 int vorn_type_to_regmove(VornCfg *cfg, VornType *type);
+int mini_type_to_stind(VornCfg *cfg, VornType *type);
 void mini_type_to_eval_stack_type(VornCfg *cfg, VornType *type, VornInst *inst);
 VornStackType mini_type_to_stack_type(VornCfg *cfg, VornType *type);
 VornType *type_from_stack_type(VornInst *ins);
