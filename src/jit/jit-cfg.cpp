@@ -335,6 +335,25 @@ void vorn_bblock_insert_after_ins(VornBasicBlock *bb, VornInst *pos, VornInst *i
     pos->next = ins;
 }
 
+void vorn_nullify_ins(VornInst *ins)
+{
+    ins->opcode = OP_NOP;
+    ins->dreg = ins->sreg1 = ins->sreg2 = ins->sreg3 = -1;
+}
+
+void vorn_delete_ins(VornBasicBlock *bb, VornInst *ins)
+{
+    if (ins->prev)
+        ins->prev->next = ins->next;
+    else if (bb->code == ins)
+        bb->code = ins->next;
+    if (ins->next)
+        ins->next->prev = ins->prev;
+    else if (bb->last_ins == ins)
+        bb->last_ins = ins->prev;
+    vorn_nullify_ins(ins);
+}
+
 static bool is_compare(int op) { return op >= OP_COMPARE && op <= OP_LCOMPARE_IMM; }
 
 void vorn_add_ins_to_end(VornBasicBlock *bb, VornInst *ins)

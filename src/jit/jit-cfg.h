@@ -247,6 +247,10 @@ bool vorn_bblocks_linked(VornBasicBlock *from, VornBasicBlock *to);
 void vorn_bblock_insert_before_ins(VornBasicBlock *bb, VornInst *pos, VornInst *ins);
 void vorn_bblock_insert_after_ins(VornBasicBlock *bb, VornInst *pos, VornInst *ins);
 void vorn_add_ins_to_end(VornBasicBlock *bb, VornInst *ins);
+// Nullify: OP_NOP with no registers, left in the list. Delete: unlinked from the block (its
+// first and last instruction fixed) and nullified; its own links stay so a walk can go on.
+void vorn_nullify_ins(VornInst *ins);
+void vorn_delete_ins(VornBasicBlock *bb, VornInst *ins);
 
 // Regions and other unit services.
 int32_t vorn_get_block_region_notry(VornCfg *cfg, int32_t region);

@@ -148,6 +148,11 @@ struct VornCallInst {
 };
 static_assert(offsetof(VornCallInst, inst) == 0);
 
+// Stores through a base address register kept in dreg (register, immediate, value-type and SIMD
+// forms and the atomic stores), and loads from a base address in sreg1.
+bool vorn_is_store_membase(int opcode);
+bool vorn_is_load_membase(int opcode);
+
 // Creation: from the unit's pool, registers -1, cil_code = cur_ip (backend and klass unset).
 VornInst *vorn_inst_new(VornCfg *cfg, int opcode);
 

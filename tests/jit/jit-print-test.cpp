@@ -36,7 +36,7 @@ struct DescFixture : ::testing::Test {
         idx[OP_STORE_MEMBASE_REG - OP_LOAD] = 2;
         idx[OP_ICONST - OP_LOAD] = 3;
         idx[VORN_IR_OPCODE_COUNT - 1] = VORN_DESC_IDX_SENTINEL;
-        VornBackendInfo info{test_desc, idx, test_regname, test_fregname, test_xregname};
+        VornBackendInfo info{test_desc, idx, test_regname, test_fregname, test_xregname, nullptr};
         vorn_ir_set_backend_info(&info);
     }
     void TearDown() override { vorn_ir_set_backend_info(nullptr); }
