@@ -85,6 +85,8 @@ struct Machine {
         case OP_LONG_ADD: set64(d, get(a) + get(b)); return true;
         case OP_LONG_SUB: set64(d, get(a) - get(b)); return true;
         case OP_LONG_MUL: set64(d, get(a) * get(b)); return true;
+        case OP_LONG_MUL_IMM: set64(d, get(a) * static_cast<uint64_t>(imm)); return true;
+        case OP_LONG_ADD_IMM: set64(d, get(a) + static_cast<uint64_t>(imm)); return true;
         case OP_LONG_NEG: set64(d, 0 - get(a)); return true;
         case OP_LONG_SHR_IMM: set64(d, static_cast<uint64_t>(static_cast<int64_t>(get(a)) >> (imm & 63))); return true;
         case OP_LONG_SHR_UN_IMM: set64(d, get(a) >> (imm & 63)); return true;
@@ -589,6 +591,80 @@ TEST(JitLocalDeadce, CompareOfRemovedConditionalMoveAndCallArguments)
     EXPECT_EQ(arg->opcode, OP_ICONST);
     vorneg_g_slist_free(call->int_reg_args);
     free(call);
+}
+
+} // namespace
+
+namespace {
+
+std::string traced;
+void trace(const char *text) { traced += text; }
+
+// Runs a pass with the engine's print output collected.
+std::string run_traced(void (*pass)(VornCfg *), VornCfg *cfg)
+{
+    traced.clear();
+    GPrintFunc saved = vorneg_set_print_handler(trace);
+    pass(cfg);
+    vorneg_set_print_handler(saved);
+    return traced;
+}
+
+// Traces at verbosity 3: the copied base and source, and each reverse copy propagation.
+TEST(JitLocalPasses, VerboseTraces)
+{
+    TestUnit unit;
+    unit.cfg->verbose = 3;
+    append(unit, OP_LOAD_MEMBASE, 20, 30);
+    append(unit, OP_ICONST, 31);
+    append(unit, OP_MOVE, 21, 20);
+    append(unit, OP_STOREI4_MEMBASE_REG, 21, 31);
+    append(unit, OP_INT_ADD_IMM, 22, 21, -1, 1);
+    std::string cprop = run_traced(vorn_local_cprop, unit.cfg);
+    EXPECT_NE(cprop.find("CCOPY: R21 -> R20\n"), std::string::npos) << cprop;
+    EXPECT_NE(cprop.find("CCOPY/2: R21 -> R20\n"), std::string::npos) << cprop;
+
+    TestUnit dce;
+    dce.cfg->verbose = 3;
+    append(dce, OP_INT_ADD, 20, 30, 31);
+    append(dce, OP_MOVE, 25, 20);
+    append(dce, OP_STOREI4_MEMBASE_REG, 32, 25);
+    std::string out = run_traced(vorn_local_deadce, dce.cfg);
+    EXPECT_NE(out.find("\tReverse copyprop in BB0 on  move R25 <- R20"), std::string::npos) << out;
+}
+
+// An IL opcode left in the IR is a broken invariant of either pass, reported with the pass's
+// source file and the condition.
+TEST(JitLocalPassesDeathTest, IlOpcodeInIr)
+{
+    TestUnit unit;
+    append(unit, VORN_CEE_ADD, 20, 21, 22);
+    EXPECT_DEATH(vorn_local_cprop(unit.cfg), "mini/local-propagation.*ins->opcode > VORN_CEE_LAST");
+    EXPECT_DEATH(vorn_local_deadce(unit.cfg), "mini/local-propagation.*ins->opcode > VORN_CEE_LAST");
+}
+
+// Rewrites that make new vregs grow the propagation tables; propagation goes on past them.
+TEST(JitLocalCprop, TablesGrowWithNewVregs)
+{
+    TestUnit unit;
+    WithImmediates imm;
+    for (int i = 0; i < 40; ++i) {
+        append(unit, OP_INT_DIV_IMM, 100 + i, 20, -1, 7 + 2 * i);
+        append_const(unit, 200 + i, i);
+        append(unit, OP_INT_ADD, 300 + i, 100 + i, 200 + i);
+    }
+    int32_t before = unit.cfg->vreg_counter;
+    vorn_local_cprop(unit.cfg);
+    EXPECT_GE(unit.cfg->vreg_counter, before + 40);
+    int immediates = 0;
+    for (VornInst *ins = unit.cfg->entry_bb->code; ins; ins = ins->next)
+        immediates += ins->opcode == OP_INT_ADD_IMM || ins->opcode == OP_MOVE; // + 0 is a move
+    EXPECT_EQ(immediates, 40) << dump(unit.cfg->entry_bb);
+    Machine m;
+    m.set32(20, static_cast<uint32_t>(-123456789));
+    m.run(unit.cfg->entry_bb);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(m.slo(300 + i), -123456789 / (7 + 2 * i) + i) << i;
 }
 
 } // namespace
