@@ -9,11 +9,11 @@
 #include <initializer_list>
 
 #include "eglib/glib.h"
+#include "engine/sharing-types.h"
 #include "jit/jit-cfg.h"
 #include "jit/jit-cfold.h"
 #include "jit/jit-print.h"
 #include "jit/jit-replace-ins.h"
-#include "engine/sharing-types.h"
 #include "metadata/mempool.h"
 #include "utils/vorn-bitset.h"
 
@@ -27,9 +27,6 @@ uint32_t vorn_stat_optimized_divisions;
     } while (0)
 
 static_assert(OP_VCALL2_MEMBASE - OP_VOIDCALL + 1 == 21);
-
-static bool is_store_membase(int op) { return vorn_is_store_membase(op); }
-static bool is_load_membase(int op) { return vorn_is_load_membase(op); }
 
 static bool is_call(int op)
 {
@@ -275,7 +272,7 @@ static void propagate_sources(Cprop *st, VornInst *ins)
 {
     if (ins->opcode == OP_LDADDR && ins->inst_p0)
         forget(st, static_cast<VornInst *>(ins->inst_p0)->dreg);
-    if (is_store_membase(ins->opcode))
+    if (vorn_is_store_membase(ins->opcode))
         propagate_store_base(st, ins);
     char kinds[4];
     memcpy(kinds, ins_get_spec(ins->opcode), 4);
@@ -289,7 +286,7 @@ static void propagate_sources(Cprop *st, VornInst *ins)
         } else if (is_constant(def->opcode)) {
             if (propagate_constant(st, ins, pos, def))
                 pos = -1;
-        } else if ((def->opcode == OP_ADD_IMM || def->opcode == OP_LONG_ADD_IMM) && is_load_membase(ins->opcode)) {
+        } else if ((def->opcode == OP_ADD_IMM || def->opcode == OP_LONG_ADD_IMM) && vorn_is_load_membase(ins->opcode)) {
             if (pos == 0)
                 propagate_address(st, ins, def);
         } else {
@@ -517,7 +514,7 @@ static void record_definition(Cprop *st, VornInst *ins)
 {
     VornCfg *cfg = st->cfg;
     if (has_dest(ins)) {
-        bool store = is_store_membase(ins->opcode);
+        bool store = vorn_is_store_membase(ins->opcode);
         VornInst *def = def_of(st, ins->dreg);
         auto frame = static_cast<int32_t>(cfg->frame_reg);
         if (store && def && def->opcode == OP_ADD_IMM && def->sreg1 == frame) {
@@ -606,8 +603,9 @@ static bool is_vector_insert(int op) { return op >= OP_INSERT_I1 && op <= OP_INS
 
 static void clear_block_bits(Deadce *st, VornBasicBlock *bb)
 {
+    // Only registers are read here: an IL opcode is reported by the backward walk.
     for (VornInst *ins = bb->code; ins; ins = ins->next) {
-        if (has_dest(ins)) {
+        if (ins->dreg != -1) {
             vorn_bitset_clear(st->used, ins->dreg);
             vorn_bitset_clear(st->defined, ins->dreg);
         }
@@ -623,7 +621,7 @@ static void reverse_copy(Deadce *st, VornBasicBlock *bb, VornInst *ins, VornInst
     VornCfg *cfg = st->cfg;
     int32_t b = ins->sreg1;
     if (!is_non_float_move(ins->opcode) || !prev || var_of(cfg, b) || !has_dest(prev) || prev->dreg != b ||
-        vorn_bitset_test(st->used, b) || is_store_membase(prev->opcode) ||
+        vorn_bitset_test(st->used, b) || vorn_is_store_membase(prev->opcode) ||
         !is_soft_reg(ins_get_spec(ins->opcode)[0], b) || is_vector_insert(prev->opcode))
         return;
     if (cfg->verbose > 2) {
@@ -662,12 +660,12 @@ static void mark_call_arguments(Deadce *st, VornInst *ins)
 
 static void note_uses(Deadce *st, VornInst *ins)
 {
-    if (has_dest(ins) && !is_store_membase(ins->opcode))
+    if (has_dest(ins) && !vorn_is_store_membase(ins->opcode))
         vorn_bitset_set(st->defined, ins->dreg);
     for (int32_t reg : {ins->sreg1, ins->sreg2, ins->sreg3})
         if (reg != -1)
             vorn_bitset_set(st->used, reg);
-    if (is_store_membase(ins->opcode) && ins->dreg != -1)
+    if (vorn_is_store_membase(ins->opcode) && ins->dreg != -1)
         vorn_bitset_set(st->used, ins->dreg);
     if (is_call(ins->opcode))
         mark_call_arguments(st, ins);
