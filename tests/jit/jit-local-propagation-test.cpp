@@ -668,3 +668,27 @@ TEST(JitLocalCprop, TablesGrowWithNewVregs)
 }
 
 } // namespace
+
+namespace {
+
+// Taking a variable's address forgets what the block knew of it: it may change through the
+// pointer. The pass leaves its (empty) scratch block as the current block.
+TEST(JitLocalCprop, AddressTakenVariableForgotten)
+{
+    for (bool address_taken : {false, true}) {
+        TestUnit unit;
+        WithImmediates imm;
+        unit.cfg->vreg_counter = 50;
+        VornInst *var = make_variable(unit, 40, 0);
+        append_const(unit, 40, 12);
+        if (address_taken)
+            append(unit, OP_LDADDR, 41)->inst_p0 = var;
+        VornInst *use = append(unit, OP_INT_ADD, 42, 43, 40);
+        vorn_local_cprop(unit.cfg);
+        EXPECT_EQ(use->opcode, address_taken ? OP_INT_ADD : OP_INT_ADD_IMM);
+        EXPECT_NE(unit.cfg->cbb, unit.cfg->entry_bb);
+        EXPECT_EQ(unit.cfg->cbb->code, nullptr);
+    }
+}
+
+} // namespace
