@@ -62,3 +62,10 @@ int32_t mini_type_stack_size(VornType *type, int32_t *align)
     int32_t ignored = 0;
     return vorn_type_stack_size(type, align ? align : &ignored);
 }
+
+bool mini_is_gsharedvt_variable_klass(VornClass *klass)
+{
+    if (klass)
+        reject_type_variable(m_class_get_byval_arg(klass));
+    return false;
+}

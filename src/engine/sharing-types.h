@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+struct VornClass;
 struct VornType;
 
 VornType *mini_type_get_underlying_type(VornType *type);
@@ -15,3 +16,6 @@ bool mini_type_is_reference(VornType *type);
 bool mini_type_is_vtype(VornType *type);
 // Stack size of a value of the type; *align (when not null) receives its alignment.
 int32_t mini_type_stack_size(VornType *type, int32_t *align);
+// Whether the class is a type variable shared over value types of unknown layout: never while
+// generic sharing is off (a type variable here is a broken invariant, as above).
+bool mini_is_gsharedvt_variable_klass(VornClass *klass);

@@ -127,6 +127,7 @@ VornInst *vorn_compile_create_var_for_vreg(VornCfg *cfg, VornType *type, int opc
 {
     VornType *reduced = mini_get_underlying_type(type);
     grow_var_arrays(cfg);
+    cfg->stat_allocate_var++;
     uint32_t num = cfg->num_vars;
     VornInst *var = vorn_inst_new(cfg, opcode);
     var->inst_c0 = num;
@@ -142,7 +143,7 @@ VornInst *vorn_compile_create_var_for_vreg(VornCfg *cfg, VornType *type, int opc
     record->idx = num;
     record->vreg = vreg;
     record->reg = -1;
-    record->range.first_use = static_cast<int32_t>(0xffff0000u);
+    record->range.first_use = 0xffff0000u;
     if (vreg != -1) {
         grow_vreg_table(cfg, &cfg->vreg_to_var_map, &cfg->vreg_to_var_size, vreg);
         cfg->vreg_to_var_map[vreg] = var;
@@ -334,6 +335,25 @@ void vorn_bblock_insert_after_ins(VornBasicBlock *bb, VornInst *pos, VornInst *i
     pos->next = ins;
 }
 
+void vorn_nullify_ins(VornInst *ins)
+{
+    ins->opcode = OP_NOP;
+    ins->dreg = ins->sreg1 = ins->sreg2 = ins->sreg3 = -1;
+}
+
+void vorn_delete_ins(VornBasicBlock *bb, VornInst *ins)
+{
+    if (ins->prev)
+        ins->prev->next = ins->next;
+    else if (bb->code == ins)
+        bb->code = ins->next;
+    if (ins->next)
+        ins->next->prev = ins->prev;
+    else if (bb->last_ins == ins)
+        bb->last_ins = ins->prev;
+    vorn_nullify_ins(ins);
+}
+
 static bool is_compare(int op) { return op >= OP_COMPARE && op <= OP_LCOMPARE_IMM; }
 
 void vorn_add_ins_to_end(VornBasicBlock *bb, VornInst *ins)
@@ -419,6 +439,22 @@ int mini_method_check_context_used(VornCfg *cfg, VornMethod *)
 }
 
 void *mini_get_int_to_float_spill_area(VornCfg *) { return nullptr; }
+
+// Positions are compared, never subtracted: they use all 32 bits. Two variables without a
+// range compare equal, so the order stays consistent for the sort.
+int compare_by_interval_start_pos_func(const void *a, const void *b)
+{
+    auto *v1 = static_cast<const VornMethodVar *>(a);
+    auto *v2 = static_cast<const VornMethodVar *>(b);
+    if (v1 == v2)
+        return 0;
+    const VornLiveRange *r1 = v1->interval ? v1->interval->first : nullptr;
+    const VornLiveRange *r2 = v2->interval ? v2->interval->first : nullptr;
+    if (!r1 || !r2)
+        return (r1 ? 0 : 1) - (r2 ? 0 : 1);
+    auto from1 = static_cast<uint32_t>(r1->from), from2 = static_cast<uint32_t>(r2->from);
+    return from1 < from2 ? -1 : (from1 > from2 ? 1 : 0);
+}
 
 void vorn_empty_compile(VornCfg *cfg)
 {

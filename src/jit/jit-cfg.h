@@ -9,6 +9,7 @@
 #include "jit/jit-ir.h"
 
 struct VornMemPool;
+struct VornMemManager;
 struct VornMethodHeader;
 struct VornRegState;
 struct VornBitSet;
@@ -87,6 +88,15 @@ constexpr int32_t VORN_EH_REGION_CATCH = 0x20;
 constexpr int32_t VORN_EH_REGION_FAULT = 0x40;
 constexpr int32_t VORN_EH_REGION_FILTER = 0x80;
 
+// The back end's capability record, filled once at start-up and copied into every unit.
+struct VornBackend {
+    uint32_t caps;
+};
+// Capability bits read by the local passes: division instructions are fast enough that
+// division by constants keeps them; division by multiplication with a reciprocal is forbidden.
+constexpr uint32_t VORN_BACKEND_OPTIMIZED_DIV = 1u << 15;
+constexpr uint32_t VORN_BACKEND_DISABLE_DIV_WITH_MUL = 1u << 16;
+
 struct VornBasicBlock {
     VornInst *last_ins;
     VornBasicBlock *next_bb;
@@ -120,19 +130,33 @@ struct VornBasicBlock {
     // block's code may take (set before emission).
     int32_t max_offset;
     int32_t max_length;
+    uint8_t extended;  // branches inside the block: its definitions may not all be reached
 };
 
-// Live range and interval state of a variable (filled by liveness and linear scan).
+// Coarse live range of a variable: positions are (dfn << 18) + offset inside the block,
+// compared unsigned; first_use starts with its block part 0xffff.
+struct VornVarRange {
+    uint32_t first_use;
+    uint32_t last_use;
+};
+
+// Precise live interval: half-open [from, to) ranges, sorted by from, non-overlapping.
 struct VornLiveRange {
-    int32_t first_use;
-    int32_t last_use;
+    int32_t from;
+    int32_t to;
+    VornLiveRange *next;
+};
+struct VornLiveInterval {
+    VornLiveRange *first;
+    VornLiveRange *last;
 };
 
 struct VornMethodVar {
     uint32_t idx;
-    VornLiveRange range;
+    VornVarRange range;
+    int32_t spill_cost;
     int32_t reg;
-    void *interval;
+    VornLiveInterval *interval;
     void *def;
     void *uses;
     int32_t native_range_start;
@@ -207,6 +231,9 @@ struct VornCfg {
     VornMethod *current_method;
     VornMethod *registered_method;
     GList *headers_to_free;
+    VornMemManager *mem_manager; // the method's memory manager (folded float constants)
+    VornBackend backend;
+    uint32_t stat_allocate_var;  // variables created, added to "Allocated vars" on publication
     uint32_t gshared : 1;
     uint32_t gsharedvt : 1;
     uint32_t compute_gc_maps : 1;
@@ -259,6 +286,10 @@ bool vorn_bblocks_linked(VornBasicBlock *from, VornBasicBlock *to);
 void vorn_bblock_insert_before_ins(VornBasicBlock *bb, VornInst *pos, VornInst *ins);
 void vorn_bblock_insert_after_ins(VornBasicBlock *bb, VornInst *pos, VornInst *ins);
 void vorn_add_ins_to_end(VornBasicBlock *bb, VornInst *ins);
+// Nullify: OP_NOP with no registers, left in the list. Delete: unlinked from the block (its
+// first and last instruction fixed) and nullified; its own links stay so a walk can go on.
+void vorn_nullify_ins(VornInst *ins);
+void vorn_delete_ins(VornBasicBlock *bb, VornInst *ins);
 
 // Regions and other unit services.
 int32_t vorn_get_block_region_notry(VornCfg *cfg, int32_t region);
@@ -270,5 +301,7 @@ int mini_method_check_context_used(VornCfg *cfg, VornMethod *method);
 void *mini_get_int_to_float_spill_area(VornCfg *cfg);
 void vorn_print_bb(VornBasicBlock *bb, const char *msg);
 void vorn_print_code(VornCfg *cfg, const char *msg);
+// Orders VornMethodVar pointers by the start of their interval; variables without a range last.
+int compare_by_interval_start_pos_func(const void *a, const void *b);
 void vorn_empty_compile(VornCfg *cfg);
 void vorn_destroy_compile(VornCfg *cfg);

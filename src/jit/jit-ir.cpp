@@ -98,6 +98,22 @@ static_assert(OP_FLOAT_ADD == 718 && OP_JUMP_TABLE == 834 && OP_MEMORY_BARRIER =
 static_assert(OP_CMOV_IEQ == 1257 && OP_LIVERANGE_START == 1277 && OP_GC_SAFE_POINT == 1283);
 static_assert(OP_GENERIC_CLASS_INIT == 1284 && OP_X86_ADD_MEMBASE_IMM == 1286 && OP_GET_SP == 1363);
 
+bool vorn_is_store_membase(int op)
+{
+    return (op >= OP_STORE_MEMBASE_REG && op <= OP_STOREI8_MEMBASE_IMM) || op == OP_STOREX_MEMBASE ||
+           op == OP_STOREX_ALIGNED_MEMBASE || op == OP_STOREX_NTA_MEMBASE ||
+           (op >= OP_ATOMIC_STORE_I1 && op <= OP_ATOMIC_STORE_R8);
+}
+static_assert(OP_STOREV_MEMBASE > OP_STORE_MEMBASE_REG && OP_STOREV_MEMBASE < OP_STORE_MEMBASE_IMM &&
+              OP_STOREI8_MEMBASE_IMM - OP_STORE_MEMBASE_IMM == 4);
+
+bool vorn_is_load_membase(int op)
+{
+    return (op >= OP_LOAD_MEMBASE && op <= OP_LOADX_MEMBASE) || op == OP_LOADX_ALIGNED_MEMBASE ||
+           op == OP_X86_PUSH_MEMBASE || (op >= OP_ATOMIC_LOAD_I1 && op <= OP_ATOMIC_LOAD_R8);
+}
+static_assert(OP_LOADX_MEMBASE == OP_LOADV_MEMBASE + 1);
+
 VornInst *vorn_inst_new(VornCfg *cfg, int opcode)
 {
     auto *ins = static_cast<VornInst *>(vorn_mempool_alloc(cfg->mempool, sizeof(VornInst)));

@@ -148,6 +148,11 @@ struct VornCallInst {
 };
 static_assert(offsetof(VornCallInst, inst) == 0);
 
+// Stores through a base address register kept in dreg (register, immediate, value-type and SIMD
+// forms and the atomic stores), and loads from a base address in sreg1.
+bool vorn_is_store_membase(int opcode);
+bool vorn_is_load_membase(int opcode);
+
 // Creation: from the unit's pool, registers -1, cil_code = cur_ip (backend and klass unset).
 VornInst *vorn_inst_new(VornCfg *cfg, int opcode);
 
@@ -166,6 +171,7 @@ bool mini_class_is_simd(uint32_t opt, VornClass *klass);
 int vorn_type_to_load_membase(VornCfg *cfg, VornType *type);
 int vorn_type_to_store_membase(VornCfg *cfg, VornType *type);
 int vorn_type_to_regmove(VornCfg *cfg, VornType *type);
+int mini_type_to_stind(VornCfg *cfg, VornType *type);
 void mini_type_to_eval_stack_type(VornCfg *cfg, VornType *type, VornInst *inst);
 VornStackType mini_type_to_stack_type(VornCfg *cfg, VornType *type);
 VornType *type_from_stack_type(VornInst *ins);

@@ -89,20 +89,6 @@ VornCompType vorn_opcode_to_type(int opcode, int cmp_opcode)
 
 // --- peephole ------------------------------------------------------------------------------------
 
-static void delete_ins(VornBasicBlock *bb, VornInst *ins)
-{
-    if (ins->prev)
-        ins->prev->next = ins->next;
-    else if (bb->code == ins)
-        bb->code = ins->next;
-    if (ins->next)
-        ins->next->prev = ins->prev;
-    else if (bb->last_ins == ins)
-        bb->last_ins = ins->prev;
-    ins->opcode = OP_NOP;
-    ins->dreg = ins->sreg1 = ins->sreg2 = ins->sreg3 = -1;
-}
-
 static void become_move(VornInst *ins, int opcode, int32_t src)
 {
     ins->opcode = static_cast<uint16_t>(opcode);
@@ -131,7 +117,7 @@ static bool is_store_to(VornInst *store, int store_op, VornInst *load)
 static void replace_by_value(VornBasicBlock *bb, VornInst *ins, int move_op, int32_t value)
 {
     if (ins->dreg == value)
-        delete_ins(bb, ins);
+        vorn_delete_ins(bb, ins);
     else
         become_move(ins, move_op, value);
 }
@@ -184,10 +170,10 @@ void vorn_peephole_ins(VornBasicBlock *bb, VornInst *ins)
     case OP_MOVE: case OP_FMOVE:
         if (ins->dreg == ins->sreg1 ||
             (prev && prev->opcode == ins->opcode && prev->dreg == ins->sreg1 && prev->sreg1 == ins->dreg))
-            delete_ins(bb, ins);
+            vorn_delete_ins(bb, ins);
         break;
     case OP_NOP:
-        delete_ins(bb, ins);
+        vorn_delete_ins(bb, ins);
         break;
     default:
         break;

@@ -57,6 +57,11 @@ void vorn_ir_set_engine_print_hooks(const VornEnginePrintHooks *hooks)
     engine_hooks = hooks ? *hooks : VornEnginePrintHooks{};
 }
 
+bool ins_is_inst_imm(int opcode, int imm_opcode, int64_t imm)
+{
+    return backend_info.is_inst_imm && backend_info.is_inst_imm(opcode, imm_opcode, imm);
+}
+
 const char *ins_get_desc(int op)
 {
     if (!backend_info.desc || op < OP_LOAD || op >= OP_LAST)
@@ -86,12 +91,6 @@ static bool is_vreg(char kind, int reg)
     return is_int_kind(kind) ? reg > 15 : (reg < 0 || reg >= 16);
 }
 
-static bool is_memory_store(int op)
-{
-    return (op >= OP_STORE_MEMBASE_REG && op <= OP_STOREV_MEMBASE) ||
-           (op >= OP_ATOMIC_STORE_I1 && op <= OP_ATOMIC_STORE_R8);
-}
-
 // The kinds used for printing: the description row, or kinds made up from the registers.
 static void operand_kinds(VornInst *ins, const char *desc, char kinds[4])
 {
@@ -100,7 +99,7 @@ static void operand_kinds(VornInst *ins, const char *desc, char kinds[4])
             kinds[i] = desc[i];
         return;
     }
-    kinds[0] = ins->dreg == -1 ? 0 : (is_memory_store(ins->opcode) ? 'b' : 'i');
+    kinds[0] = ins->dreg == -1 ? 0 : (vorn_is_store_membase(ins->opcode) ? 'b' : 'i');
     kinds[1] = ins->sreg1 == -1 ? 0 : 'i';
     kinds[2] = kinds[3] = 0;
 }

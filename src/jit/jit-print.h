@@ -1,7 +1,8 @@
 // Opcode names, the one-line text of an instruction, block-set printing, code dumps, the
 // condition maps of conditional opcodes and the generic peephole rules. The back end supplies
-// its machine description and register names at start-up (vorn_ir_set_backend_info); the
-// engine supplies helper-call names and the patch printer (vorn_ir_set_engine_print_hooks).
+// its machine description, register names and immediate test at start-up
+// (vorn_ir_set_backend_info); the engine supplies helper-call names and the patch printer
+// (vorn_ir_set_engine_print_hooks).
 #pragma once
 
 #include <cstdint>
@@ -25,8 +26,12 @@ struct VornBackendInfo {
     const char *(*regname)(int reg);
     const char *(*fregname)(int reg);
     const char *(*xregname)(int reg);
+    // vorn_arch_is_inst_imm: whether a constant can be the immediate of imm_opcode.
+    bool (*is_inst_imm)(int opcode, int imm_opcode, int64_t imm);
 };
 void vorn_ir_set_backend_info(const VornBackendInfo *info);
+// The back end's immediate test; without a back end no constant becomes an immediate.
+bool ins_is_inst_imm(int opcode, int imm_opcode, int64_t imm);
 // The description row of an opcode, or null when it has none.
 const char *ins_get_desc(int op);
 

@@ -32,3 +32,5 @@ VornMarshalType *vorn_marshal_load_type_info(VornClass *klass);
 int32_t vorn_marshal_type_size(VornType *type, VornMarshalSpec *mspec, uint32_t *align, bool as_field, bool unicode);
 // Native stack size of a type: a struct's native size rounded up to 8.
 int32_t vorn_type_native_stack_size(VornType *type, uint32_t *align);
+// The CEE_STIND_ opcode that stores a value of the type (CEE_STOBJ for value types).
+int vorn_type_to_stind(VornType *type);

@@ -1,6 +1,10 @@
 // The compile unit: vreg marks, variable arrays, block links, insertion and regions.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "eglib/glib.h"
+
 #include "jit-test-support.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-services.h"
@@ -273,6 +277,58 @@ TEST(JitCfgDeathTest, TypeVariableWithoutSharing)
     VornType var{};
     var.type = VORN_TYPE_VAR;
     EXPECT_DEATH(vorn_compile_create_var(unit.cfg, &var, OP_LOCAL), "generic sharing is off");
+}
+
+} // namespace
+
+namespace {
+
+// Variables sort by the start of their first range; those without a range (no interval, or an
+// empty one) go last and compare equal among themselves; the order holds across the sign bit.
+TEST(JitCfg, IntervalStartOrder)
+{
+    VornLiveRange early{0x40000, 0x40010, nullptr}, late{0x80001, 0x80004, nullptr};
+    VornLiveRange high{static_cast<int32_t>(0x80000000u), -1, nullptr};
+    VornLiveInterval i_early{&early, &early}, i_late{&late, &late}, i_high{&high, &high}, empty{nullptr, nullptr};
+    VornMethodVar a{}, b{}, c{}, d{}, e{};
+    a.interval = &i_early;
+    b.interval = &i_late;
+    c.interval = &empty;
+    d.interval = nullptr;
+    e.interval = &i_high;
+    EXPECT_EQ(compare_by_interval_start_pos_func(&a, &a), 0);
+    EXPECT_LT(compare_by_interval_start_pos_func(&a, &b), 0);
+    EXPECT_GT(compare_by_interval_start_pos_func(&b, &a), 0);
+    EXPECT_LT(compare_by_interval_start_pos_func(&b, &e), 0);
+    EXPECT_LT(compare_by_interval_start_pos_func(&e, &c), 0);
+    EXPECT_GT(compare_by_interval_start_pos_func(&c, &a), 0);
+    EXPECT_GT(compare_by_interval_start_pos_func(&d, &b), 0);
+    EXPECT_EQ(compare_by_interval_start_pos_func(&c, &d), 0);
+    GList *list = nullptr;
+    for (VornMethodVar *v : {&d, &b, &c, &e, &a})
+        list = vorneg_g_list_append(list, v);
+    list = vorneg_g_list_sort(list, compare_by_interval_start_pos_func);
+    std::vector<VornMethodVar *> order;
+    for (GList *l = list; l; l = l->next)
+        order.push_back(static_cast<VornMethodVar *>(l->data));
+    vorneg_g_list_free(list);
+    ASSERT_EQ(order.size(), 5u);
+    EXPECT_EQ(order[0], &a);
+    EXPECT_EQ(order[1], &b);
+    EXPECT_EQ(order[2], &e);
+}
+
+// Every variable created counts once in the unit's statistics, arguments and temporaries alike.
+TEST(JitCfg, CreatedVariablesCounted)
+{
+    TestUnit unit;
+    VornType int_type{};
+    int_type.type = VORN_TYPE_I4;
+    for (int i = 0; i < 5; ++i)
+        vorn_compile_create_var(unit.cfg, &int_type, i < 2 ? OP_ARG : OP_LOCAL);
+    vorn_compile_create_var_for_vreg(unit.cfg, &int_type, OP_LOCAL, -1);
+    EXPECT_EQ(unit.cfg->stat_allocate_var, 6u);
+    EXPECT_EQ(unit.cfg->num_vars, 6u);
 }
 
 } // namespace

@@ -36,7 +36,7 @@ struct DescFixture : ::testing::Test {
         idx[OP_STORE_MEMBASE_REG - OP_LOAD] = 2;
         idx[OP_ICONST - OP_LOAD] = 3;
         idx[VORN_IR_OPCODE_COUNT - 1] = VORN_DESC_IDX_SENTINEL;
-        VornBackendInfo info{test_desc, idx, test_regname, test_fregname, test_xregname};
+        VornBackendInfo info{test_desc, idx, test_regname, test_fregname, test_xregname, nullptr};
         vorn_ir_set_backend_info(&info);
     }
     void TearDown() override { vorn_ir_set_backend_info(nullptr); }
@@ -137,6 +137,10 @@ TEST(JitPrint, MadeUpKindsAndSuffixes)
     cases.push_back({live, " gc_liveness_def R44"});
     VornInst *store = unit.ins(OP_STOREI4_MEMBASE_REG, 20, 21);
     cases.push_back({store, " storei4_membase_reg [R20] <- R21"});
+    VornInst *store_imm = unit.ins(OP_STORE_MEMBASE_IMM, 20);
+    store_imm->inst_offset = 8;
+    store_imm->inst_imm = -3;
+    cases.push_back({store_imm, " store_membase_imm [R20 + 0x8] <- [-3]"});
     VornInst *atomic = unit.ins(OP_ATOMIC_STORE_I8, 3, 22);
     atomic->inst_offset = 8;
     cases.push_back({atomic, " atomic_store_i8 [unknown + 0x8] <- R22"});

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 
 #include "jit/jit-ir.h"
 #include "jit/jit-print.h"
@@ -66,18 +65,56 @@ TEST(JitTablesDeathTest, NameBeyondTableIsFatal)
     EXPECT_DEATH(vorn_inst_name(-1), "unknown opcode name for -1");
 }
 
-// The census of the list (destination kinds, source counts) for the closing note; the sums
-// must cover every opcode exactly once.
-TEST(JitTables, Census)
-{
-    std::map<char, int> dest;
+// The census of the list (destination kinds, source counts) for the closing note, overall and
+// per family of the numbering; the family ranges must tile the IR opcodes exactly.
+struct Family {
+    int first, last;
+    const char *name;
+};
+
+const Family families[] = {
+    {330, 364, "pseudo-ops, variables, compares"}, {365, 386, "calls"}, {387, 395, "constants"},
+    {396, 403, "placement, label, switch, throw"}, {404, 433, "membase loads/stores"},
+    {434, 450, "memindex"}, {451, 456, "absolute loads/stores"}, {457, 466, "moves"},
+    {467, 479, "generic immediates"}, {480, 485, "br, tail calls, break"}, {486, 490, "ceq family"},
+    {491, 518, "conditional exceptions"}, {519, 604, "long"}, {605, 697, "int"},
+    {698, 717, "float branches"}, {718, 833, "float arithmetic/conversions"},
+    {834, 946, "runtime services"}, {947, 1225, "simd"}, {1226, 1256, "barriers, atomics"},
+    {1257, 1276, "cmov"}, {1277, 1285, "gc markers, class init"}, {1286, 1362, "x86/x86-64 forms"},
+    {1363, 1368, "runtime services 2"}, {1369, 1452, "generic vector, bit counts"},
+};
+
+struct Census {
+    int dest[5] = {}; // i f v x blank
     int sources[4] = {};
-    for (int op = OP_LOAD; op < OP_LAST; ++op) {
-        dest[ins_get_spec(op)[0]]++;
+    void add(int op)
+    {
+        dest[strchr("ifvx ", ins_get_spec(op)[0]) - "ifvx "]++;
         sources[mini_op_sreg_count(op)]++;
     }
-    printf("census: dest i %d f %d v %d x %d blank %d; sources 1:%d 2:%d 3:%d 0:%d\n", dest['i'], dest['f'],
-           dest['v'], dest['x'], dest[' '], sources[1], sources[2], sources[3], sources[0]);
-    EXPECT_EQ(dest['i'] + dest['f'] + dest['v'] + dest['x'] + dest[' '], 1123);
-    EXPECT_EQ(sources[0] + sources[1] + sources[2] + sources[3], 1123);
+    void print(const char *what) const
+    {
+        printf("census %-32s dest i %3d f %3d v %d x %3d blank %3d; sources 1:%3d 2:%3d 3:%2d 0:%3d\n", what, dest[0],
+               dest[1], dest[2], dest[3], dest[4], sources[1], sources[2], sources[3], sources[0]);
+    }
+};
+
+TEST(JitTables, Census)
+{
+    Census all;
+    int next = OP_LOAD;
+    for (const Family &f : families) {
+        EXPECT_EQ(f.first, next) << f.name;
+        Census part;
+        for (int op = f.first; op <= f.last; ++op) {
+            part.add(op);
+            all.add(op);
+        }
+        part.print(f.name);
+        next = f.last + 1;
+    }
+    EXPECT_EQ(next, OP_LAST);
+    all.print("all");
+    EXPECT_EQ(all.dest[0] + all.dest[1] + all.dest[2] + all.dest[3] + all.dest[4], 1123);
+    EXPECT_EQ(all.sources[0] + all.sources[1] + all.sources[2] + all.sources[3], 1123);
 }

@@ -194,4 +194,36 @@ TEST_F(JitTypes, GcTrackedVariables)
     EXPECT_EQ(i8->opcode, OP_ARG);
 }
 
+struct StindCase {
+    VornType *type;
+    int want;
+    const char *what;
+};
+
+// Types are reduced before the store opcode is chosen: Boolean stores a byte, a by-reference
+// type (even to a reference) a native int, a string a reference, a struct goes through stobj.
+TEST_F(JitTypes, StoreOpcodeOfReducedType)
+{
+    VornClass *vec = cls(fixture, "", "Vec16");
+    ASSERT_NE(vec, nullptr);
+    const StindCase cases[] = {
+        {m_class_get_byval_arg(vorn_defaults.boolean_class), VORN_CEE_STIND_I1, "bool"},
+        {m_class_get_byval_arg(vorn_defaults.char_class), VORN_CEE_STIND_I2, "char"},
+        {m_class_get_byval_arg(vorn_defaults.uint32_class), VORN_CEE_STIND_I4, "uint"},
+        {m_class_get_byval_arg(vorn_defaults.int64_class), VORN_CEE_STIND_I8, "long"},
+        {m_class_get_byval_arg(vorn_defaults.single_class), VORN_CEE_STIND_R4, "float"},
+        {m_class_get_byval_arg(vorn_defaults.string_class), VORN_CEE_STIND_REF, "string"},
+        {m_class_get_this_arg(vorn_defaults.string_class), VORN_CEE_STIND_I, "string&"},
+        {m_class_get_byval_arg(vec), VORN_CEE_STOBJ, "struct"},
+    };
+    for (const StindCase &c : cases)
+        EXPECT_EQ(mini_type_to_stind(unit.cfg, c.type), c.want) << c.what;
+    VornType var{};
+    var.type = VORN_TYPE_MVAR;
+    EXPECT_DEATH(mini_type_to_stind(unit.cfg, &var), "cfg->gshared");
+    unit.cfg->gshared = 1;
+    EXPECT_EQ(mini_type_to_stind(unit.cfg, &var), VORN_CEE_STOBJ);
+    unit.cfg->gshared = 0;
+}
+
 } // namespace
