@@ -9,7 +9,7 @@
 
 #include "engine/engine-services.h"
 #include "jit/amd64-encoder.h"
-#include "jit/opt-flags.h"
+#include "engine/debug-options.h"
 #include "utils/vorn-hwcap.h"
 #include "utils/vorn-threads-mach.h"
 

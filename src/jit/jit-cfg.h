@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "jit/jit-ir.h"
+#include "engine/debug-options.h"
 
 struct VornMemPool;
 struct VornMemManager;
@@ -34,39 +35,6 @@ enum VornExceptionType : int32_t {
     VORN_EXCEPTION_ERROR_RECORD = 16,
 };
 
-// The optimisation option bits (bit i is row i of the driver's option name table).
-enum VornOptFlags : uint32_t {
-    VORN_OPT_PEEPHOLE = 1u << 0,
-    VORN_OPT_BRANCH = 1u << 1,
-    VORN_OPT_INLINE = 1u << 2,
-    VORN_OPT_CFOLD = 1u << 3,
-    VORN_OPT_CONSPROP = 1u << 4,
-    VORN_OPT_COPYPROP = 1u << 5,
-    VORN_OPT_DEADCE = 1u << 6,
-    VORN_OPT_LINEARS = 1u << 7,
-    VORN_OPT_CMOV = 1u << 8,
-    VORN_OPT_SHARED = 1u << 9,
-    VORN_OPT_SCHED = 1u << 10,
-    VORN_OPT_INTRINS = 1u << 11,
-    VORN_OPT_TAILC = 1u << 12,
-    VORN_OPT_LOOP = 1u << 13,
-    VORN_OPT_FCMOV = 1u << 14,
-    VORN_OPT_LEAF = 1u << 15,
-    VORN_OPT_AOT = 1u << 16,
-    VORN_OPT_PRECOMP = 1u << 17,
-    VORN_OPT_ABCREM = 1u << 18,
-    VORN_OPT_SSAPRE = 1u << 19,
-    VORN_OPT_EXCEPTION = 1u << 20,
-    VORN_OPT_SSA = 1u << 21,
-    VORN_OPT_FLOAT32 = 1u << 22,
-    VORN_OPT_SSE2 = 1u << 23,
-    VORN_OPT_GSHAREDVT = 1u << 24,
-    VORN_OPT_GSHARED = 1u << 25,
-    VORN_OPT_SIMD = 1u << 26,
-    VORN_OPT_UNSAFE = 1u << 27,
-    VORN_OPT_ALIAS_ANALYSIS = 1u << 28,
-    VORN_OPT_AGGRESSIVE_INLINING = 1u << 29,
-};
 
 // Bits of the unit's flag word.
 constexpr uint32_t CFG_USES_ALLOCA = 1;

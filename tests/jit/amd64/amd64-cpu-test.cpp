@@ -11,7 +11,7 @@
 #include "jit/amd64-cpu.h"
 #include "jit/amd64-encoder.h"
 #include "jit/amd64-patch.h"
-#include "jit/opt-flags.h"
+#include "engine/debug-options.h"
 #include "utils/vorn-hwcap.h"
 #include "utils/vorn-threads-mach.h"
 
