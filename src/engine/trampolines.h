@@ -10,6 +10,8 @@ struct VornMethod;
 struct VornVtable;
 
 void vorn_trampolines_init(void);
+// The native trampoline that reports a breakpoint hit to the debugger.
+void *mini_get_breakpoint_trampoline(void);
 void *mini_get_vtable_trampoline(VornVtable *vtable, int slot_index);
 void *vorn_create_jit_trampoline(VornMethod *method, VornError *error);
 void *vorn_arch_build_imt_trampoline(VornVtable *vtable, VornImtCheckItem **imt_entries, int count,

@@ -7,7 +7,8 @@
 
 #include <cstring>
 
-#include "engine/engine-services.h"
+#include "engine/startup.h"
+#include "engine/trampolines.h"
 #include "jit/amd64-encoder.h"
 #include "engine/debug-options.h"
 #include "utils/vorn-hwcap.h"

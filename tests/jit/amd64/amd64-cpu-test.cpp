@@ -7,7 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/engine-services.h"
+#include "engine/startup.h"
+#include "engine/trampolines.h"
 #include "jit/amd64-cpu.h"
 #include "jit/amd64-encoder.h"
 #include "jit/amd64-patch.h"
