@@ -18,6 +18,9 @@
 VornDebugOptions mini_debug_options;
 uint32_t default_opt;
 bool default_opt_set;
+// The engine runs only ahead-of-time compiled code (set by start-up from the host's mode); code
+// generation reads it, so it lives with the other process-wide settings.
+bool vorn_aot_only;
 
 namespace {
 

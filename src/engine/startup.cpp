@@ -38,7 +38,6 @@
 bool vorn_do_signal_chaining;
 bool vorn_do_crash_chaining;
 bool vorn_use_interpreter;
-bool vorn_aot_only;
 bool vorn_compile_aot;
 GPtrArray *profile_options;
 
