@@ -10,4 +10,4 @@ void *mini_get_breakpoint_trampoline(void) { return reinterpret_cast<void *>(0xB
 
 // Settings the debug options hand to generic sharing and the thread layer, neither built yet.
 void vorn_set_partial_sharing_supported(bool) {}
-void vorn_set_thread_dump_dir(char *dir) { g_free(dir); }
+void vorn_set_thread_dump_dir(char *dir) { vorneg_g_free(dir); }
