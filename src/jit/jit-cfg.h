@@ -18,6 +18,7 @@ struct GHashTable;
 struct GList;
 struct GPtrArray;
 struct VornError;
+struct CallInfo;
 
 enum VornExceptionType : int32_t {
     VORN_EXCEPTION_NONE = 0,
@@ -66,6 +67,10 @@ enum VornOptFlags : uint32_t {
     VORN_OPT_AGGRESSIVE_INLINING = 1u << 29,
 };
 
+// Bits of the unit's flag word.
+constexpr uint32_t CFG_USES_ALLOCA = 1;
+constexpr uint32_t CFG_SPILL_UP = 0x40;
+
 // Block flags.
 constexpr uint32_t BB_VISITED = 1;
 constexpr uint32_t BB_REACHABLE = 2;
@@ -111,6 +116,10 @@ struct VornBasicBlock {
     GSList *seq_points;
     VornInst *last_seq_point;
     int32_t max_vreg;
+    // Emission: the pessimistic start offset estimated for branch forms, and the most bytes the
+    // block's code may take (set before emission).
+    int32_t max_offset;
+    int32_t max_length;
 };
 
 // Live range and interval state of a variable (filled by liveness and linear scan).
@@ -129,6 +138,18 @@ struct VornMethodVar {
     int32_t native_range_start;
     int32_t native_range_end;
     int32_t vreg;
+};
+
+// The back end's own part of the compile unit (x86-64): the method's call info, the frame-pointer
+// decision, the callee-saved registers the prolog saves and where, and its debugger variables.
+struct VornCfgArch {
+    CallInfo *cinfo;
+    bool omit_fp;
+    bool omit_fp_computed;
+    uint32_t saved_iregs;
+    int32_t reg_save_area_offset;
+    VornInst *ss_tramp_var;
+    VornInst *bp_tramp_var;
 };
 
 struct VornCfg {
@@ -190,6 +211,25 @@ struct VornCfg {
     uint32_t gsharedvt : 1;
     uint32_t compute_gc_maps : 1;
     uint32_t float32_kept : 1;
+    // Frame layout and emission (back end): offsets are relative to frame_reg (rbp, or rsp when
+    // the frame pointer is omitted); param_area is the largest outgoing stack-argument area.
+    VornCfgArch arch;
+    int32_t frame_reg;
+    int32_t stack_offset;
+    int32_t param_area;
+    int32_t sig_cookie_offset;
+    int32_t locals_min_stack_offset;
+    int32_t locals_max_stack_offset;
+    int32_t max_block_num;
+    VornInst *vret_addr;
+    VornInst *seq_point_info_var;
+    void *debug_info;
+    uint32_t ret_var_is_local : 1;
+    uint32_t create_lmf_var : 1;
+    uint32_t lmf_ir : 1;
+    uint32_t disable_omit_fp : 1;
+    uint32_t gen_sdb_seq_points : 1;
+    uint32_t compile_aot : 1;
 };
 
 // Virtual registers.
