@@ -9,6 +9,8 @@
 #include <array>
 
 #include "eglib/glib.h"
+#include "engine/jump-info.h"
+#include "jit/amd64-emit-services.h"
 #include "jit/jit-cfg.h"
 #include "jit/jit-ir.h"
 
@@ -197,14 +199,16 @@ void emit_const(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint
 
 // --- Memory-operand arithmetic -------------------------------------------------------------------
 
+// The forms that write memory keep their base in the destination column, as stores do (the opcode
+// list fixes which columns the allocator fills): op [dreg+off], imm or sreg1.
 void emit_alu_membase_imm(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint8_t op, uint8_t size)
 {
-    amd64_alu_rm_imm(code, (X86AluOp)op, amd64_mem(ins->inst_basereg, offset32_of(ins)), imm32_of(ins), size);
+    amd64_alu_rm_imm(code, (X86AluOp)op, amd64_mem(ins->inst_destbasereg, offset32_of(ins)), imm32_of(ins), size);
 }
 
 void emit_alu_membase_reg(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint8_t op, uint8_t size)
 {
-    amd64_alu_rm_reg(code, (X86AluOp)op, amd64_mem(ins->sreg1, offset32_of(ins)), ins->sreg2, size);
+    amd64_alu_rm_reg(code, (X86AluOp)op, amd64_mem(ins->inst_destbasereg, offset32_of(ins)), ins->sreg1, size);
 }
 
 void emit_alu_reg_membase(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint8_t op, uint8_t size)
@@ -295,7 +299,7 @@ void emit_setcc(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint
 
 void emit_setcc_membase(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint8_t cc, uint8_t)
 {
-    amd64_set(code, cc_of(cc), amd64_mem(ins->inst_basereg, offset32_of(ins)), signed_of(cc));
+    amd64_set(code, cc_of(cc), amd64_mem(ins->inst_destbasereg, offset32_of(ins)), signed_of(cc));
 }
 
 // Conditional moves are 64-bit for the 32-bit compares too.
@@ -307,13 +311,14 @@ void emit_cmov(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint8
 
 // --- Branches and conditional exceptions ---------------------------------------------------------
 
-// Blocks carry no branch-distance estimate yet, so a branch to a block not yet emitted takes the
-// long form.
-constexpr bool forward_short_form = false;
+// The branch-distance estimate is made only with the branch optimisation and below 800 blocks.
+constexpr int estimate_block_limit = 800;
 
-void emit_br(VornCfg *cfg, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint8_t, uint8_t)
+bool estimate_allows_short(VornCfg *cfg, const uint8_t *code, const VornBasicBlock *target)
 {
-    amd64_emit_branch_to_bb(cfg, code, ins->inst_target_bb, false, X86_CC_EQ, false, forward_short_form);
+    if (!(cfg->opt & VORN_OPT_BRANCH) || cfg->max_block_num >= estimate_block_limit)
+        return false;
+    return amd64_is_imm8((int64_t)target->max_offset - code_offset(cfg, code));
 }
 
 void emit_br_reg(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint8_t, uint8_t)
@@ -323,7 +328,7 @@ void emit_br_reg(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code, uin
 
 void emit_cond_branch(VornCfg *cfg, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint8_t cc, uint8_t)
 {
-    amd64_emit_branch_to_bb(cfg, code, ins->inst_true_bb, true, cc_of(cc), signed_of(cc), forward_short_form);
+    amd64_emit_branch_to_bb(cfg, code, ins->inst_true_bb, true, cc_of(cc), signed_of(cc));
 }
 
 void emit_cond_exc(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins, uint8_t *&code, uint8_t cc, uint8_t)
@@ -599,7 +604,7 @@ constexpr Row rows[] = {
     {OP_CMOV_ILE_UN, emit_cmov, X86_CC_LE, 0}, {OP_CMOV_LLE_UN, emit_cmov, X86_CC_LE, 0},
     {OP_CMOV_ILT_UN, emit_cmov, X86_CC_LT, 0}, {OP_CMOV_LLT_UN, emit_cmov, X86_CC_LT, 0},
     // Branches.
-    {OP_BR, emit_br, 0, 0}, {OP_BR_REG, emit_br_reg, 0, 0},
+    {OP_BR_REG, emit_br_reg, 0, 0},
     {OP_INT_BEQ, emit_cond_branch, X86_CC_EQ, 0}, {OP_LONG_BEQ, emit_cond_branch, X86_CC_EQ, 0},
     {OP_INT_BNE_UN, emit_cond_branch, X86_CC_NE, 0}, {OP_LONG_BNE_UN, emit_cond_branch, X86_CC_NE, 0},
     {OP_INT_BGE, emit_cond_branch, X86_CC_GE | S, 0}, {OP_LONG_BGE, emit_cond_branch, X86_CC_GE | S, 0},
@@ -700,7 +705,7 @@ bool amd64_emit_int_ins(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins, uint8_t
 }
 
 void amd64_emit_branch_to_bb(VornCfg *cfg, uint8_t *&code, VornBasicBlock *target, bool conditional, X86CondCode cc,
-                             bool is_signed, bool short_form)
+                             bool is_signed)
 {
     if (target->native_offset != 0) {
         // Already emitted: the displacement counts from the end of the short or long form.
@@ -714,6 +719,7 @@ void amd64_emit_branch_to_bb(VornCfg *cfg, uint8_t *&code, VornBasicBlock *targe
         }
         return;
     }
+    bool short_form = estimate_allows_short(cfg, code, target);
     vorn_add_patch_info(cfg, code_offset(cfg, code), VORN_PATCH_INFO_BB, target);
     if (short_form)
         conditional ? amd64_branch8(code, cc, 0, is_signed) : amd64_jump8(code, 0);
@@ -726,7 +732,7 @@ void amd64_emit_cond_exc(VornCfg *cfg, VornBasicBlock *bb, uint8_t *&code, X86Co
 {
     VornInst *br = vorn_branch_optimize_exception_target(cfg, bb, exc_name);
     if (br) {
-        amd64_emit_branch_to_bb(cfg, code, br->inst_target_bb, true, cc, is_signed, forward_short_form);
+        amd64_emit_branch_to_bb(cfg, code, br->inst_target_bb, true, cc, is_signed);
         return;
     }
     vorn_add_patch_info(cfg, code_offset(cfg, code), VORN_PATCH_INFO_EXC, exc_name);

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 
-#include "engine/jump-info.h"
 #include "jit/amd64-encoder.h"
 
 struct VornCfg;
@@ -22,18 +21,14 @@ bool amd64_emit_int_ins(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins, uint8_t
 bool amd64_has_int_emitter(int opcode);
 
 // A jump (`conditional` false) or a jcc on `cc` to `target`: the short or long form against an
-// emitted block, else a `BB` patch at the instruction's offset with a zero displacement of the
-// form `short_form` selects (the driver's estimate decides it).
+// emitted block, else a `BB` patch at the instruction's offset with a zero displacement, short
+// only when the unit's branch estimate is on and the target's estimated start is within a byte.
 void amd64_emit_branch_to_bb(VornCfg *cfg, uint8_t *&code, VornBasicBlock *target, bool conditional, X86CondCode cc,
-                             bool is_signed, bool short_form);
+                             bool is_signed);
 // A jcc on `cc` to the code that throws the core-library exception `exc_name`: a branch to a local
 // handler block when one catches it here, else a long jcc with an `EXC` patch.
 void amd64_emit_cond_exc(VornCfg *cfg, VornBasicBlock *bb, uint8_t *&code, X86CondCode cc, bool is_signed,
                          const char *exc_name);
 
-// Services of the code-generation driver that emission uses.
-// Prepends a patch request (offset into the code, kind, target) to the unit's list; NONE is
-// ignored.
-void vorn_add_patch_info(VornCfg *cfg, int32_t ip, VornJumpInfoType type, const void *target);
 // The `br` to a handler block of this method that would catch `exc_name` raised in `bb`, or null.
 VornInst *vorn_branch_optimize_exception_target(VornCfg *cfg, VornBasicBlock *bb, const char *exc_name);

@@ -87,10 +87,10 @@ const TextCase text_cases[] = {
     {"move", [](EmitUnit &u) { return u.ins(OP_MOVE, R15, RAX); }, "mov r15,rax"},
     {"i8const above 32 bits", [](EmitUnit &u) { return with_c0(u.ins(OP_I8CONST, R12), 0x123456789); },
      "movabs r12,0x123456789"},
-    {"x86_add_membase_imm", [](EmitUnit &u) { return with_offset_imm(u.ins(OP_X86_ADD_MEMBASE_IMM, -1, RBX), 8, 1); },
+    {"x86_add_membase_imm", [](EmitUnit &u) { return with_offset_imm(u.ins(OP_X86_ADD_MEMBASE_IMM, RBX), 8, 1); },
      "add DWORD PTR [rbx+0x8],0x1"},
     {"amd64_sub_membase_reg",
-     [](EmitUnit &u) { return with_offset_imm(u.ins(OP_AMD64_SUB_MEMBASE_REG, -1, RBP, RDX), -16, 0); },
+     [](EmitUnit &u) { return with_offset_imm(u.ins(OP_AMD64_SUB_MEMBASE_REG, RBP, RDX), -16, 0); },
      "sub QWORD PTR [rbp-0x10],rdx"},
     {"x86_xor_reg_membase",
      [](EmitUnit &u) { return with_offset_imm(u.ins(OP_X86_XOR_REG_MEMBASE, RCX, RCX, RSP), 0x100, 0); },
@@ -327,37 +327,56 @@ TEST(EmitMulOvfUn, SavesOnlyWhatTheResultDoesNotReplace)
     }
 }
 
-// Branches: backward targets are resolved now; forward ones are BB patches.
+// Branches: backward targets are resolved now; forward ones are BB patches, short only when the
+// estimate is on and the target's estimated start is within a signed byte.
 struct BranchCase {
-    int opcode;
+    int opcode; // OP_BR: the unconditional jump of the branch helper
     int target_offset; // 0: not yet emitted
     int at;
+    bool estimate;
+    int max_offset;
     const char *text;
     bool patched;
 };
 
 const BranchCase branch_cases[] = {
-    {OP_BR, 0x10, 0x20, "jmp 0x10", false},          // EB EE
-    {OP_BR, 0x10, 0x90, "jmp 0x10", false},          // E9 with -0x85
-    {OP_INT_BLT, 0x10, 0x20, "jl 0x10", false},
-    {OP_LONG_BGT_UN, 0x10, 0x100, "ja 0x10", false},
-    {OP_BR, 0, 0x20, "jmp 0x25", true},
-    {OP_INT_BGE_UN, 0, 0x20, "jae 0x26", true},
+    {OP_BR, 0x10, 0x20, false, 0, "jmp 0x10", false},
+    {OP_BR, 0x10, 0x90, false, 0, "jmp 0x10", false},
+    {OP_INT_BLT, 0x10, 0x20, false, 0, "jl 0x10", false},
+    {OP_LONG_BGT_UN, 0x10, 0x100, false, 0, "ja 0x10", false},
+    {OP_BR, 0, 0x20, false, 0x40, "jmp 0x25", true},
+    {OP_BR, 0, 0x20, true, 0x40, "jmp 0x22", true},
+    {OP_BR, 0, 0x20, true, 0xA0, "jmp 0x25", true},
+    {OP_INT_BGE_UN, 0, 0x20, false, 0x40, "jae 0x26", true},
+    {OP_INT_BGE_UN, 0, 0x20, true, 0x40, "jae 0x22", true},
+    {OP_LONG_BEQ, 0, 0x20, true, 0xA0, "je 0x26", true},
 };
+
+std::vector<uint8_t> emit_branch(EmitUnit &u, const BranchCase &c, VornBasicBlock *target)
+{
+    if (c.opcode != OP_BR) {
+        VornInst *i = u.ins(c.opcode);
+        static VornBasicBlock *targets[2];
+        targets[0] = target;
+        i->inst_many_bb = targets;
+        return u.emit(i, c.at);
+    }
+    uint8_t *start = u.buffer.data() + c.at;
+    uint8_t *code = start;
+    amd64_emit_branch_to_bb(u.cfg, code, target, false, X86_CC_EQ, false);
+    return std::vector<uint8_t>(start, code);
+}
 
 TEST(EmitBranch, BackwardResolvedForwardPatched)
 {
     for (const BranchCase &c : branch_cases) {
         EmitUnit u;
+        if (c.estimate)
+            u.cfg->opt |= VORN_OPT_BRANCH;
         VornBasicBlock *target = new_bb(u.cfg);
         target->native_offset = c.target_offset;
-        VornInst *i = u.ins(c.opcode);
-        VornBasicBlock *targets[2] = {target, nullptr};
-        if (c.opcode == OP_BR)
-            i->inst_target_bb = target;
-        else
-            i->inst_many_bb = targets;
-        std::vector<uint8_t> bytes = u.emit(i, c.at);
+        target->max_offset = c.max_offset;
+        std::vector<uint8_t> bytes = emit_branch(u, c, target);
         std::vector<uint8_t> whole(u.buffer.begin(), u.buffer.begin() + c.at + (long)bytes.size());
         std::vector<std::string> text = disassemble(whole);
         ASSERT_FALSE(text.empty());
@@ -371,16 +390,27 @@ TEST(EmitBranch, BackwardResolvedForwardPatched)
     }
 }
 
+TEST(EmitBranch, EstimateOffAtEightHundredBlocks)
+{
+    EmitUnit u;
+    u.cfg->opt |= VORN_OPT_BRANCH;
+    u.cfg->max_block_num = 800;
+    VornBasicBlock *target = new_bb(u.cfg);
+    target->max_offset = 0x20;
+    uint8_t *code = u.buffer.data();
+    amd64_emit_branch_to_bb(u.cfg, code, target, false, X86_CC_EQ, false);
+    EXPECT_EQ(code - u.buffer.data(), 5);
+}
+
 TEST(EmitBranch, ShortBackwardEdges)
 {
     EmitUnit u;
     VornBasicBlock *target = new_bb(u.cfg);
     target->native_offset = 0x10;
-    VornInst *br = u.ins(OP_BR);
-    br->inst_target_bb = target;
-    EXPECT_EQ(u.emit(br, 0x20), (std::vector<uint8_t>{0xEB, 0xEE}));
-    std::vector<uint8_t> far = u.emit(br, 0x90);
-    EXPECT_EQ(far, (std::vector<uint8_t>{0xE9, 0x7B, 0xFF, 0xFF, 0xFF}));
+    BranchCase near{OP_BR, 0x10, 0x20, false, 0, "", false};
+    BranchCase far{OP_BR, 0x10, 0x90, false, 0, "", false};
+    EXPECT_EQ(emit_branch(u, near, target), (std::vector<uint8_t>{0xEB, 0xEE}));
+    EXPECT_EQ(emit_branch(u, far, target), (std::vector<uint8_t>{0xE9, 0x7B, 0xFF, 0xFF, 0xFF}));
 }
 
 // Conditional exceptions: an EXC patch with the name, or a branch to a local handler.

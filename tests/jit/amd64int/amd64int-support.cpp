@@ -108,16 +108,7 @@ std::string disassemble_joined(const std::vector<uint8_t> &bytes)
     return joined;
 }
 
-// Driver doubles: the patch list prepend and the exception-target query.
-void vorn_add_patch_info(VornCfg *cfg, int32_t ip, VornJumpInfoType type, const void *target)
-{
-    if (type == VORN_PATCH_INFO_NONE)
-        return;
-    VornJumpInfo *ji = vorn_patch_info_new(cfg->mempool, ip, type, target);
-    ji->next = cfg->patches;
-    cfg->patches = ji;
-}
-
+// Double of the exception-target query.
 VornInst *vorn_branch_optimize_exception_target(VornCfg *cfg, VornBasicBlock *, const char *)
 {
     if (!test_exception_target)

@@ -1,6 +1,7 @@
 // Fixtures of the x86-64 integer code-generation tests: a compile unit with a code buffer, one
 // block and a patch list; instructions with hardware registers; the system disassembler over a
-// byte range; and the doubles of the driver's services (patch list, exception target).
+// byte range; and the double of the exception-target query (the patch list is the driver's
+// double in tests/support).
 #pragma once
 
 #include <cstdint>
