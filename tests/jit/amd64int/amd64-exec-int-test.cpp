@@ -277,8 +277,9 @@ TEST(ExecInt, SetMoveAndBranchOnEveryRelation)
         for (int64_t a : compare_values)
             for (int64_t b : compare_values) {
                 int64_t want = r.holds(a, b);
-                if (set)
+                if (set) {
                     EXPECT_EQ(set(a, b), want) << vorn_inst_name(r.ceq_long) << " " << a << ", " << b;
+                }
                 EXPECT_EQ(cmov_l(a, b), want) << vorn_inst_name(r.cmov_long) << " " << a << ", " << b;
                 EXPECT_EQ(br_l(a, b), want) << vorn_inst_name(r.branch_long) << " " << a << ", " << b;
             }
