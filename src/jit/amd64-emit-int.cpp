@@ -11,6 +11,7 @@
 #include "eglib/glib.h"
 #include "engine/jump-info.h"
 #include "jit/amd64-emit-services.h"
+#include "jit/amd64-lower-branch.h"
 #include "jit/jit-cfg.h"
 #include "jit/jit-ir.h"
 

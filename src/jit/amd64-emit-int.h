@@ -29,6 +29,3 @@ void amd64_emit_branch_to_bb(VornCfg *cfg, uint8_t *&code, VornBasicBlock *targe
 // handler block when one catches it here, else a long jcc with an `EXC` patch.
 void amd64_emit_cond_exc(VornCfg *cfg, VornBasicBlock *bb, uint8_t *&code, X86CondCode cc, bool is_signed,
                          const char *exc_name);
-
-// The `br` to a handler block of this method that would catch `exc_name` raised in `bb`, or null.
-VornInst *vorn_branch_optimize_exception_target(VornCfg *cfg, VornBasicBlock *bb, const char *exc_name);

@@ -426,20 +426,6 @@ TEST(EmitCondExc, CarryIsJbToTheStub)
     EXPECT_STREQ(u.cfg->patches->data.name, "OverflowException");
 }
 
-TEST(EmitCondExc, LocalHandlerTakesABlockPatch)
-{
-    EmitUnit u;
-    VornBasicBlock *handler = new_bb(u.cfg);
-    test_exception_target = handler;
-    VornInst *i = u.ins(OP_COND_EXC_EQ);
-    i->inst_p1 = const_cast<char *>("IndexOutOfRangeException");
-    std::vector<uint8_t> bytes = u.emit(i);
-    EXPECT_EQ(bytes, (std::vector<uint8_t>{0x0F, 0x84, 0, 0, 0, 0}));
-    ASSERT_NE(u.cfg->patches, nullptr);
-    EXPECT_EQ(u.cfg->patches->type, VORN_PATCH_INFO_BB);
-    EXPECT_EQ(u.cfg->patches->data.bb, handler);
-}
-
 TEST(EmitConvOvf, RangeCheckThenMove)
 {
     EmitUnit u;

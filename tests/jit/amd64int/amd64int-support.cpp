@@ -11,8 +11,6 @@
 #include "jit/amd64-emit-int.h"
 #include "metadata/mempool.h"
 
-VornBasicBlock *test_exception_target;
-
 EmitUnit::EmitUnit() : buffer(4096, 0)
 {
     cfg = g_new0(VornCfg, 1);
@@ -21,7 +19,6 @@ EmitUnit::EmitUnit() : buffer(4096, 0)
     cfg->code_size = (int32_t)buffer.size();
     cfg->opt = VORN_OPT_CMOV;
     bb = new_bb(cfg);
-    test_exception_target = nullptr;
 }
 
 EmitUnit::~EmitUnit()
@@ -106,14 +103,4 @@ std::string disassemble_joined(const std::vector<uint8_t> &bytes)
     for (const std::string &s : disassemble(bytes))
         joined += (joined.empty() ? "" : "; ") + s;
     return joined;
-}
-
-// Double of the exception-target query.
-VornInst *vorn_branch_optimize_exception_target(VornCfg *cfg, VornBasicBlock *, const char *)
-{
-    if (!test_exception_target)
-        return nullptr;
-    VornInst *br = vorn_inst_new(cfg, OP_BR);
-    br->inst_target_bb = test_exception_target;
-    return br;
 }

@@ -1,7 +1,6 @@
 // Fixtures of the x86-64 integer code-generation tests: a compile unit with a code buffer, one
-// block and a patch list; instructions with hardware registers; the system disassembler over a
-// byte range; and the double of the exception-target query (the patch list is the driver's
-// double in tests/support).
+// block and a patch list; instructions with hardware registers; and the system disassembler over
+// a byte range (the patch list is the driver's double in tests/support).
 #pragma once
 
 #include <cstdint>
@@ -27,6 +26,3 @@ struct EmitUnit {
 std::vector<std::string> disassemble(const std::vector<uint8_t> &bytes);
 // All of them joined with "; ".
 std::string disassemble_joined(const std::vector<uint8_t> &bytes);
-
-// What the exception-target double answers: a block to branch to, or null.
-extern VornBasicBlock *test_exception_target;
