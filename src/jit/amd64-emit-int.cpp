@@ -12,12 +12,16 @@
 #include "engine/jump-info.h"
 #include "jit/amd64-emit-services.h"
 #include "jit/amd64-lower-branch.h"
+#include "jit/amd64-prolog.h"
 #include "jit/jit-cfg.h"
 #include "jit/jit-ir.h"
 
 namespace {
 
 constexpr int RAX = 0, RCX = 1, RDX = 2, RSP = 4, RDI = 7, R11 = 11;
+constexpr int32_t frame_alignment = 16;
+// localloc_imm zeroes blocks up to this size with one store per quadword.
+constexpr int32_t localloc_inline_zero_limit = 48;
 
 using Emitter = void (*)(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins, uint8_t *&code, uint8_t arg, uint8_t size);
 
@@ -406,6 +410,45 @@ void emit_jump_table(VornCfg *cfg, VornBasicBlock *, VornInst *ins, uint8_t *&co
     amd64_mov_reg_imm64(code, ins->dreg, 0);
 }
 
+// --- Dynamic stack allocation --------------------------------------------------------------------
+
+// The block starts above the outgoing argument area.
+void emit_block_address(VornCfg *cfg, uint8_t *&code, int dreg)
+{
+    amd64_mov_reg_reg(code, dreg, RSP, 8);
+    if (cfg->param_area)
+        amd64_alu_reg_imm(code, X86_ADD, dreg, cfg->param_area, 8);
+}
+
+void emit_localloc(VornCfg *cfg, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint8_t, uint8_t)
+{
+    amd64_alu_reg_imm(code, X86_ADD, ins->sreg1, frame_alignment - 1, 8);
+    amd64_alu_reg_imm(code, X86_AND, ins->sreg1, -frame_alignment, 8);
+    vorn_emit_stack_alloc(cfg, code, ins, ins->sreg1);
+    emit_block_address(cfg, code, ins->dreg);
+}
+
+// Small zeroed blocks take one store per quadword, counted from the block's start above the
+// outgoing argument area (stores from rsp would leave the block's top param_area bytes dirty).
+void emit_localloc_imm(VornCfg *cfg, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint8_t, uint8_t)
+{
+    int64_t size = (ins->inst_imm + frame_alignment - 1) & ~(int64_t)(frame_alignment - 1);
+    g_assert(amd64_is_imm32(size));
+    bool zero = ins->flags & VORN_INST_INIT;
+    if (zero && size > localloc_inline_zero_limit) {
+        amd64_mov_reg_imm(code, ins->dreg, size);
+        vorn_emit_stack_alloc(cfg, code, ins, ins->dreg);
+    } else {
+        amd64_emit_stack_probe_alloc(code, (int32_t)size);
+        if (zero) {
+            amd64_alu_reg_reg(code, X86_XOR, ins->dreg, ins->dreg, 8);
+            for (int32_t at = 0; at < size; at += 8)
+                amd64_mov_membase_reg(code, RSP, cfg->param_area + at, ins->dreg, 8);
+        }
+    }
+    emit_block_address(cfg, code, ins->dreg);
+}
+
 // --- Atomics and barriers ------------------------------------------------------------------------
 
 // lock xadd, then the addend again: the result is the new value. Through r11 when dreg is one of
@@ -646,6 +689,7 @@ constexpr Row rows[] = {
     {OP_LOAD_MEM, emit_load_mem, 0, 8}, {OP_LOADI8_MEM, emit_load_mem, 0, 8}, {OP_LOADU4_MEM, emit_load_mem, 0, 4},
     {OP_LOADI4_MEM, emit_load_mem, 1, 4}, {OP_LOADU1_MEM, emit_load_mem, 0, 1}, {OP_LOADU2_MEM, emit_load_mem, 0, 2},
     {OP_CHECK_THIS, emit_check_this, 0, 0},
+    {OP_LOCALLOC, emit_localloc, 0, 0}, {OP_LOCALLOC_IMM, emit_localloc_imm, 0, 0},
     {OP_AOTCONST, emit_aotconst, 0, 0}, {OP_JUMP_TABLE, emit_jump_table, 0, 0},
     // Atomics and barriers.
     {OP_ATOMIC_ADD_I4, emit_atomic_add, 0, 4}, {OP_ATOMIC_ADD_I8, emit_atomic_add, 0, 8},
@@ -738,4 +782,33 @@ void amd64_emit_cond_exc(VornCfg *cfg, VornBasicBlock *bb, uint8_t *&code, X86Co
     }
     vorn_add_patch_info(cfg, code_offset(cfg, code), VORN_PATCH_INFO_EXC, exc_name);
     amd64_branch32(code, cc, 0, is_signed);
+}
+
+void vorn_emit_stack_alloc(VornCfg *cfg, uint8_t *&code, VornInst *ins, int size_reg)
+{
+    amd64_emit_stack_probe_alloc_reg(code, size_reg);
+    if (!(ins->flags & VORN_INST_INIT))
+        return;
+    // rep stosq needs rax, rcx and rdi; those that hold neither the result nor the size are kept.
+    const int saved[] = {RAX, RCX, RDI};
+    bool pushed[3] = {};
+    int32_t pushed_bytes = 0;
+    for (int i = 0; i < 3; i++)
+        if (saved[i] != ins->dreg && saved[i] != size_reg) {
+            amd64_push_reg(code, saved[i]);
+            pushed[i] = true;
+            pushed_bytes += 8;
+        }
+    amd64_shift_imm(code, X86_SHR, amd64_reg_op(size_reg), 3, 8);
+    if (size_reg != RCX)
+        amd64_mov_reg_reg(code, RCX, size_reg, 8);
+    amd64_alu_reg_reg(code, X86_XOR, RAX, RAX, 8);
+    amd64_lea_membase(code, RDI, RSP, pushed_bytes);
+    if (cfg->param_area)
+        amd64_alu_reg_imm(code, X86_ADD, RDI, cfg->param_area, 8);
+    amd64_cld(code);
+    amd64_rep_stos(code, 8);
+    for (int i = 2; i >= 0; i--)
+        if (pushed[i])
+            amd64_pop_reg(code, saved[i]);
 }

@@ -29,3 +29,7 @@ void amd64_emit_branch_to_bb(VornCfg *cfg, uint8_t *&code, VornBasicBlock *targe
 // handler block when one catches it here, else a long jcc with an `EXC` patch.
 void amd64_emit_cond_exc(VornCfg *cfg, VornBasicBlock *bb, uint8_t *&code, X86CondCode cc, bool is_signed,
                          const char *exc_name);
+
+// Allocates the block of `size_reg` bytes (a multiple of 16) below rsp, probing page by page, and
+// zeroes it when `ins` has the zeroing flag; the block starts param_area bytes above the new rsp.
+void vorn_emit_stack_alloc(VornCfg *cfg, uint8_t *&code, VornInst *ins, int size_reg);

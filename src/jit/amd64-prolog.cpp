@@ -10,6 +10,7 @@
 #include "jit/amd64-emit-services.h"
 #include "jit/amd64-encoder.h"
 #include "jit/amd64-frame.h"
+#include "jit/amd64-patch.h"
 #include "jit/jit-cfg.h"
 #include "metadata/class-internals.h"
 #include "metadata/method-header.h"
@@ -271,7 +272,8 @@ void amd64_emit_stack_probe_alloc(uint8_t *&code, int32_t size)
         amd64_alu_reg_imm(code, X86_SUB, RSP, size, 8);
         return;
     }
-    // mov r11d, pages; L: sub rsp, page; test [rsp], esp; dec r11d; jnz L; sub rsp, rest.
+    // mov r11d, pages; L: sub rsp, page; test [rsp], esp; dec r11d; jnz L; then the rest, touched
+    // too, so the code below starts within a page of a probed address.
     int32_t pages = size / AMD64_STACK_PROBE_PAGE;
     int32_t rest = size % AMD64_STACK_PROBE_PAGE;
     amd64_mov_reg_imm(code, R11, pages);
@@ -280,8 +282,28 @@ void amd64_emit_stack_probe_alloc(uint8_t *&code, int32_t size)
     amd64_test_rm_reg(code, amd64_mem(RSP, 0), RSP, 4);
     amd64_dec(code, amd64_reg_op(R11), 4);
     amd64_branch8(code, X86_CC_NE, (int8_t)(loop - (code + 2)), false);
-    if (rest)
+    if (rest) {
         amd64_alu_reg_imm(code, X86_SUB, RSP, rest, 8);
+        amd64_test_rm_reg(code, amd64_mem(RSP, 0), RSP, 4);
+    }
+}
+
+void amd64_emit_stack_probe_alloc_reg(uint8_t *&code, int size_reg)
+{
+    // r11 = size; while r11 > page: sub rsp, page; test [rsp], esp; r11 -= page. Then the rest.
+    amd64_mov_reg_reg(code, R11, size_reg, 8);
+    amd64_alu_reg_imm(code, X86_CMP, R11, AMD64_STACK_PROBE_PAGE, 8);
+    uint8_t *skip = code;
+    amd64_branch8(code, X86_CC_LE, 0, false);
+    uint8_t *loop = code;
+    amd64_alu_reg_imm(code, X86_SUB, RSP, AMD64_STACK_PROBE_PAGE, 8);
+    amd64_test_rm_reg(code, amd64_mem(RSP, 0), RSP, 4);
+    amd64_alu_reg_imm(code, X86_SUB, R11, AMD64_STACK_PROBE_PAGE, 8);
+    amd64_alu_reg_imm(code, X86_CMP, R11, AMD64_STACK_PROBE_PAGE, 8);
+    amd64_branch8(code, X86_CC_GT, (int8_t)(loop - (code + 2)), false);
+    vorn_x86_patch(skip, code);
+    amd64_alu_reg_reg(code, X86_SUB, RSP, R11, 8);
+    amd64_test_rm_reg(code, amd64_mem(RSP, 0), RSP, 4);
 }
 
 uint8_t *vorn_arch_emit_prolog(VornCfg *cfg)

@@ -38,6 +38,8 @@ void vorn_arch_emit_epilog(VornCfg *cfg);
 // page at a time from the top, touching each new page before going below it, so a frame or
 // stack block can never step over the guard page.
 void amd64_emit_stack_probe_alloc(uint8_t *&code, int32_t size);
+// The same for a size held in `size_reg` (left unchanged; r11 is the scratch counter).
+void amd64_emit_stack_probe_alloc_reg(uint8_t *&code, int size_reg);
 
 // Services of the code-generation driver the prolog records into.
 void vorn_emit_unwind_op(VornCfg *cfg, int code_offset, int op, int reg, int value);

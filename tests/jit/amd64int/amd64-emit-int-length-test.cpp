@@ -43,7 +43,7 @@ std::vector<int> regs_for(char kind)
     }
 }
 
-const int64_t imms[] = {0, 2, 3, 300, INT32_MIN, -1};
+const int64_t imms[] = {0, 2, 3, 33, 300, 0x12345, INT32_MAX - 15, -1};
 const int64_t addresses[] = {0x1000, 0x80000000, 0x123456789abcLL};
 const int32_t offsets[] = {0, INT32_MIN};
 
@@ -75,10 +75,12 @@ int longest_form(EmitUnit &u, int op, const char *row)
         for (int s1 : regs_for(row[VORN_INST_SRC1]))
             for (int s2 : regs_for(row[VORN_INST_SRC2]))
                 for (int32_t off : offsets)
-                    for (int64_t imm : imm_values) {
+                    for (int64_t imm : imm_values)
+                        for (uint8_t flags : {0, (int)VORN_INST_INIT}) {
                         if (!acceptable(op, row, d, s1, s2))
                             continue;
                         VornInst *i = u.ins(op, d, s1, s2);
+                        i->flags = flags;
                         i->sreg3 = row[VORN_INST_SRC3] ? RAX : -1;
                         i->backend = 3;
                         if (is_branch_with_targets(op)) {
@@ -107,6 +109,7 @@ TEST(EmitIntLength, EveryEmitterHasARowThatBoundsIt)
         ASSERT_NE(row, nullptr) << vorn_inst_name(op) << " has an emitter but no description row";
         EmitUnit u;
         u.cfg->opt |= VORN_OPT_CMOV;
+        u.cfg->param_area = 0x200;
         int longest = longest_form(u, op, row);
         EXPECT_LE(longest, vorn_amd64_max_len(op)) << vorn_inst_name(op);
         checked++;

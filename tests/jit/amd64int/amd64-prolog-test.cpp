@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -272,7 +273,7 @@ TEST(PrologExec, ProbeSequence)
     uint8_t *code = buf;
     amd64_emit_stack_probe_alloc(code, 3 * 4096 + 16);
     EXPECT_EQ(disassemble_joined({buf, code}), "mov r11d,0x3; sub rsp,0x1000; test DWORD PTR [rsp],esp; dec r11d; "
-                                               "jne 0x6; sub rsp,0x10");
+                                               "jne 0x6; sub rsp,0x10; test DWORD PTR [rsp],esp");
     code = buf;
     amd64_emit_stack_probe_alloc(code, 4096);
     EXPECT_EQ(disassemble_joined({buf, code}), "sub rsp,0x1000");
@@ -342,6 +343,103 @@ TEST(PrologExecDeathTest, FrameBeyondTheStackFaultsInTheGuardPage)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     Fn1 f = big_frame();
     EXPECT_EXIT(overflow_thread(f), ::testing::ExitedWithCode(3), "");
+}
+
+// A stack area filled with 0xAA just before the generated code runs over it.
+__attribute__((noinline)) void dirty_stack()
+{
+    volatile uint8_t area[8192];
+    for (size_t i = 0; i < sizeof area; i++)
+        area[i] = 0xAA;
+}
+
+// f(out): localloc (immediate `size`, or `size` from a register) with zeroing, then copy the
+// rounded block into out.
+Fn1 localloc_copier(bool immediate, int64_t size, int32_t param_area)
+{
+    FrameUnit u(false, 16);
+    u.cfg->param_area = param_area;
+    uint8_t *code = u.prolog();
+    // Room for one load and store per quadword of the block.
+    int32_t used = (int32_t)(code - u.cfg->native_code);
+    u.cfg->code_size = 64 * 1024;
+    u.cfg->native_code = static_cast<uint8_t *>(std::realloc(u.cfg->native_code, (size_t)u.cfg->code_size));
+    code = u.cfg->native_code + used;
+    auto emit = [&](VornInst *i) { EXPECT_TRUE(amd64_emit_int_ins(u.cfg, u.bb, i, code)); };
+    VornInst *alloc;
+    if (immediate) {
+        alloc = u.ins(OP_LOCALLOC_IMM, 8);
+        alloc->inst_imm = size;
+    } else {
+        VornInst *c = u.ins(OP_I8CONST, RCX);
+        c->inst_c0 = size;
+        emit(c);
+        alloc = u.ins(OP_LOCALLOC, 8, RCX);
+    }
+    alloc->flags = VORN_INST_INIT;
+    emit(alloc);
+    int64_t rounded = (size + 15) & ~15;
+    for (int64_t at = 0; at < rounded; at += 8) {
+        VornInst *ld = u.ins(OP_LOADI8_MEMBASE, RAX, 8);
+        ld->inst_offset = at;
+        emit(ld);
+        VornInst *st = u.ins(OP_STOREI8_MEMBASE_REG, RDI, RAX);
+        st->inst_offset = at;
+        emit(st);
+    }
+    u.cfg->code_length = (int32_t)(code - u.cfg->native_code);
+    vorn_arch_emit_epilog(u.cfg);
+    return reinterpret_cast<Fn1>(to_exec(u.cfg));
+}
+
+TEST(LocallocExec, ZeroedBlocksOverADirtyStack)
+{
+    struct Case {
+        bool immediate;
+        int64_t size;
+        int32_t param_area;
+    };
+    const Case cases[] = {{true, 33, 0}, {true, 33, 16}, {true, 49, 0}, {true, 49, 16}, {true, 48, 32},
+                          {false, 49, 16}, {false, 8, 0}, {false, 5000, 16}, {true, 5000, 16}};
+    for (const Case &c : cases) {
+        Fn1 f = localloc_copier(c.immediate, c.size, c.param_area);
+        std::vector<uint8_t> out((size_t)((c.size + 15) & ~15), 0x55);
+        dirty_stack();
+        f((int64_t)out.data());
+        size_t dirty = 0;
+        for (uint8_t b : out)
+            dirty += b != 0;
+        EXPECT_EQ(dirty, 0u) << (c.immediate ? "localloc_imm " : "localloc ") << c.size << " param_area " << c.param_area;
+    }
+}
+
+TEST(LocallocExec, ZeroedSmallBlockStoresAboveTheArgumentArea)
+{
+    FrameUnit u(false, 16);
+    u.cfg->param_area = 16;
+    uint8_t *start = u.cfg->native_code = static_cast<uint8_t *>(vorneg_malloc(256));
+    u.cfg->code_size = 256;
+    uint8_t *code = start;
+    VornInst *alloc = u.ins(OP_LOCALLOC_IMM, 8);
+    alloc->inst_imm = 33;
+    alloc->flags = VORN_INST_INIT;
+    EXPECT_TRUE(amd64_emit_int_ins(u.cfg, u.bb, alloc, code));
+    EXPECT_EQ(disassemble_joined({start, code}),
+              "sub rsp,0x30; xor r8,r8; mov QWORD PTR [rsp+0x10],r8; mov QWORD PTR [rsp+0x18],r8; "
+              "mov QWORD PTR [rsp+0x20],r8; mov QWORD PTR [rsp+0x28],r8; mov QWORD PTR [rsp+0x30],r8; "
+              "mov QWORD PTR [rsp+0x38],r8; mov r8,rsp; add r8,0x10");
+}
+
+TEST(LocallocExec, ZeroingSavesOnlyRegistersNotInUse)
+{
+    EmitUnit u;
+    VornInst *alloc = u.ins(OP_LOCALLOC, RDI, RCX);
+    alloc->flags = VORN_INST_INIT;
+    std::string text = disassemble_joined(u.emit(alloc));
+    EXPECT_NE(text.find("push rax; shr rcx,0x3; xor rax,rax; lea rdi,[rsp+0x8]; cld; rep stos"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("push rcx"), std::string::npos);
+    EXPECT_EQ(text.find("push rdi"), std::string::npos);
 }
 
 } // namespace
