@@ -166,9 +166,10 @@ void vorn_arch_compute_omit_fp(VornCfg *cfg)
     if (cfg->disable_omit_fp || (cfg->flags & CFG_USES_ALLOCA) || (cfg->method_header && cfg->method_header->num_clauses) || cfg->param_area ||
         is_managed_vararg(method_sig(cfg)))
         cfg->arch.omit_fp = false;
+    // Every argument that lives in the caller's frame is reached through rbp.
     for (int i = 0; i < cinfo->nargs; i++) {
         uint8_t s = cinfo->args[i].storage;
-        if (s == ArgOnStack || s == ArgValuetypeAddrInIReg || s == ArgValuetypeAddrOnStack)
+        if (s == ArgOnStack || s == ArgGSharedVtOnStack || s == ArgValuetypeAddrInIReg || s == ArgValuetypeAddrOnStack)
             cfg->arch.omit_fp = false;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "eglib/glib.h"
 #include "eglib/glist.h"
+#include "jit/amd64-call-info.h"
 #include "jit/amd64-frame.h"
 #include "jit/amd64/amd64-sig-fixture.h"
 #include "jit/jit-cfg.h"
@@ -118,6 +119,23 @@ TEST_F(FrameTest, EachReasonKeepsTheFramePointer)
         EXPECT_EQ(vorneg_g_list_length(regs), 5u) << c.why;  // rbp is not global
         vorneg_g_list_free(regs);
     }
+}
+
+// A shared-by-value argument passed on the stack is addressed through rbp like any stack
+// argument, so it keeps the frame pointer too (it would otherwise stop the layout).
+TEST_F(FrameTest, SharedValueArgumentOnTheStackKeepsTheFramePointer)
+{
+    Unit u(sig(prim(VORN_TYPE_VOID), {prim(VORN_TYPE_I4), prim(VORN_TYPE_I4)}));
+    CallInfo *cinfo = get_call_info(u.cfg->mempool, u.method.signature);
+    cinfo->args[1].storage = ArgGSharedVtOnStack;
+    cinfo->args[1].offset = 8;
+    u.cfg->arch.cinfo = cinfo;
+    vorn_arch_allocate_vars(u.cfg);
+    EXPECT_FALSE(u.cfg->arch.omit_fp);
+    EXPECT_EQ(u.args[1]->opcode, OP_REGOFFSET);
+    EXPECT_EQ(u.args[1]->inst_basereg, RBP);
+    EXPECT_EQ(u.args[1]->inst_offset, 16 + 8);
+    EXPECT_EQ(u.args[0]->inst_offset, -8);
 }
 
 TEST_F(FrameTest, SeventhIntArgumentIsAboveTheReturnAddress)

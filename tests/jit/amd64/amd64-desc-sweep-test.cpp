@@ -1,0 +1,229 @@
+// The length sweep: every opcode that has both a description row and an emitter is emitted in its
+// longest forms (each register of its kind in every operand, r8-r15 and the rsp/rbp/r12/r13 bases
+// included, displacements and immediates at the 8- and 32-bit edges) and no form may exceed the
+// row's maximum. Opcodes whose emitters need more than registers and one immediate (branch
+// targets, call data) supply their own variants in `special_sweeps`; each emitter family adds its
+// entries there and registers its emitters in SweepTest::SetUp.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "eglib/glib.h"
+#include "jit/amd64-desc.h"
+#include "jit/amd64-emit.h"
+#include "jit/jit-cfg.h"
+#include "metadata/mempool.h"
+#include "support/jit-backend-double.h"
+
+namespace {
+
+const int int_regs[] = {0, 4, 5, 7, 8, 12, 13, 15};
+const int xmm_regs[] = {0, 7, 8, 15};
+const int64_t edge_values[] = {0, 1, 127, 128, -128, -129, INT32_MAX, INT32_MIN};
+// Opcodes whose data word may hold a full 64-bit value (constants, absolute addresses) also get
+// the values beyond 32 bits.
+const int64_t wide_values[] = {(int64_t)INT32_MAX + 1, (int64_t)UINT32_MAX, INT64_MAX, INT64_MIN};
+const int wide_value_opcodes[] = {OP_I8CONST,   OP_LOAD_MEM,   OP_LOADI4_MEM, OP_LOADU1_MEM,
+                                  OP_LOADU2_MEM, OP_LOADU4_MEM, OP_LOADI8_MEM};
+
+bool takes_wide_values(int opcode)
+{
+    for (int op : wide_value_opcodes)
+        if (op == opcode)
+            return true;
+    return false;
+}
+
+// A compile unit with a large buffer, a block already emitted far behind the write position (for
+// backward branches) and one not emitted yet (forward branches, with the estimate off).
+struct SweepUnit {
+    VornCfg *cfg;
+    VornBasicBlock *bb, *behind, *ahead;
+    static constexpr int START = 4096;
+
+    SweepUnit()
+    {
+        cfg = g_new0(VornCfg, 1);
+        cfg->mempool = vorn_mempool_new();
+        cfg->vreg_counter = 16;
+        jit_backend_double::alloc_code(cfg, 2 * START);
+        behind = new_bb(cfg);
+        behind->native_offset = 8;
+        bb = new_bb(cfg);
+        ahead = new_bb(cfg);
+        bb->next_bb = ahead;
+    }
+    ~SweepUnit()
+    {
+        jit_backend_double::free_code(cfg);
+        vorn_destroy_compile(cfg);
+    }
+    // Emits `ins` at START and returns the bytes written; the buffer is reused.
+    int emit(VornInst *ins)
+    {
+        cfg->code_length = START;
+        uint8_t *code = cfg->native_code + START;
+        amd64_get_emitter(ins->opcode)(cfg, bb, ins, code);
+        return (int)(code - (cfg->native_code + START));
+    }
+};
+
+// The registers a description column allows (a fixed register is the only choice).
+std::vector<int> column_regs(char c)
+{
+    switch (c) {
+    case 0: return {-1};
+    case 'a': return {0};
+    case 'd': return {2};
+    case 's': return {1};
+    case 'A': return {7};
+    case 'f':
+    case 'x': return {std::begin(xmm_regs), std::end(xmm_regs)};
+    default: return {std::begin(int_regs), std::end(int_regs)};
+    }
+}
+
+struct Variant {
+    int dreg, sreg1, sreg2, sreg3;
+    int64_t value;
+};
+
+// Every combination of the row's registers with every edge value in both data words; two-address
+// rows (clobber '1') get dreg = sreg1.
+std::vector<Variant> register_variants(int opcode)
+{
+    const char *row = vorn_amd64_ins_spec(opcode);
+    std::vector<int64_t> values(std::begin(edge_values), std::end(edge_values));
+    if (takes_wide_values(opcode))
+        values.insert(values.end(), std::begin(wide_values), std::end(wide_values));
+    std::vector<Variant> out;
+    for (int d : column_regs(row[VORN_INST_DEST]))
+        for (int s1 : column_regs(row[VORN_INST_SRC1]))
+            for (int s2 : column_regs(row[VORN_INST_SRC2]))
+                for (int s3 : column_regs(row[VORN_INST_SRC3]))
+                    for (int64_t v : values) {
+                        if (row[VORN_INST_CLOB] == '1' && d != s1)
+                            continue;
+                        out.push_back({d, s1, s2, s3, v});
+                    }
+    return out;
+}
+
+struct Measured {
+    int longest = 0;
+    std::string form;
+};
+
+void note(Measured &m, int len, const std::string &form)
+{
+    if (len > m.longest) {
+        m.longest = len;
+        m.form = form;
+    }
+}
+
+// Sweeps of opcodes whose operands are more than registers and an immediate.
+typedef Measured (*SpecialSweep)(SweepUnit &u, int opcode);
+
+Measured sweep_branch_to_block(SweepUnit &u, int opcode)
+{
+    Measured m;
+    for (VornBasicBlock *target : {u.behind, u.ahead}) {
+        for (int at : {16, 200, SweepUnit::START}) {
+            VornInst *ins = vorn_inst_new(u.cfg, opcode);
+            ins->inst_target_bb = target;
+            u.behind->native_offset = SweepUnit::START - at;
+            note(m, u.emit(ins), target == u.behind ? "backward " + std::to_string(at) : "forward");
+        }
+    }
+    return m;
+}
+
+struct Special {
+    int opcode;
+    SpecialSweep sweep;
+};
+const Special special_sweeps[] = {
+    // Block driver.
+    {OP_BR, sweep_branch_to_block},
+};
+
+SpecialSweep special_for(int opcode)
+{
+    for (const Special &s : special_sweeps)
+        if (s.opcode == opcode)
+            return s.sweep;
+    return nullptr;
+}
+
+Measured sweep_registers(SweepUnit &u, int opcode)
+{
+    Measured m;
+    for (const Variant &v : register_variants(opcode)) {
+        VornInst *ins = vorn_inst_new(u.cfg, opcode);
+        ins->dreg = v.dreg;
+        ins->sreg1 = v.sreg1;
+        ins->sreg2 = v.sreg2;
+        ins->sreg3 = v.sreg3;
+        ins->inst_c0 = v.value;
+        ins->inst_c1 = v.value;
+        int len = u.emit(ins);
+        if (len > m.longest)
+            note(m, len, "d" + std::to_string(v.dreg) + " s" + std::to_string(v.sreg1) + " s" + std::to_string(v.sreg2) +
+                             " s" + std::to_string(v.sreg3) + " value " + std::to_string(v.value));
+    }
+    return m;
+}
+
+class SweepTest : public ::testing::Test {
+protected:
+    void SetUp() override { jit_backend_double::reset(); }
+};
+
+TEST_F(SweepTest, EveryEmittedFormFitsItsMaximum)
+{
+    int swept = 0;
+    for (int op = OP_LOAD; op < OP_LAST; op++) {
+        if (!vorn_amd64_ins_spec(op) || !amd64_get_emitter(op))
+            continue;
+        SweepUnit u;
+        SpecialSweep special = special_for(op);
+        Measured m = special ? special(u, op) : sweep_registers(u, op);
+        EXPECT_LE(m.longest, vorn_amd64_max_len(op)) << vorn_inst_name(op) << ": " << m.form;
+        swept++;
+    }
+    EXPECT_GE(swept, 13);
+}
+
+// A row's maximum is the longest form, not more: a generous maximum wastes the code buffer's room
+// and the branch estimate. Checked for the rows of the block driver's section.
+TEST_F(SweepTest, TheLongestFormReachesTheMaximum)
+{
+    const int driver_rows[] = {OP_NOP, OP_LABEL, OP_DUMMY_ICONST, OP_DUMMY_I8CONST, OP_DUMMY_R8CONST, OP_DUMMY_R4CONST,
+                               OP_DUMMY_USE, OP_NOT_REACHED, OP_NOT_NULL, OP_GC_LIVENESS_DEF, OP_GC_LIVENESS_USE,
+                               OP_GC_PARAM_SLOT_LIVENESS_DEF, OP_BR};
+    for (int op : driver_rows) {
+        SweepUnit u;
+        SpecialSweep special = special_for(op);
+        Measured m = special ? special(u, op) : sweep_registers(u, op);
+        EXPECT_EQ(m.longest, vorn_amd64_max_len(op)) << vorn_inst_name(op);
+    }
+}
+
+// Every emitter has a row (the driver could not check its length otherwise), except the cases that
+// only stop the process.
+TEST_F(SweepTest, EveryEmitterHasARow)
+{
+    for (int op = OP_LOAD; op < OP_LAST; op++) {
+        Amd64Emitter e = amd64_get_emitter(op);
+        if (!e)
+            continue;
+        bool unreachable_case = op == OP_X86_PUSH || op == OP_X86_PUSH_IMM || op == OP_X86_PUSH_MEMBASE ||
+                                op == OP_X86_PUSH_OBJ || op == OP_GET_LAST_ERROR;
+        EXPECT_TRUE(vorn_amd64_ins_spec(op) || unreachable_case) << vorn_inst_name(op);
+    }
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+// The low-level throw helper is registered in the helper-call registry under its own name, with
+// the void signature, as its own wrapper and without a symbol name.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/exceptions-amd64.h"
+#include "icall/icall-signatures.h"
+#include "icall/jit-icall-reg.h"
+#include "jit/arch-cpu.h"
+#include "vm/runtime-main.h"
+
+// The runtime core's unhandled-exception report, which the engine's exception code the helper
+// lives beside refers to; never reached here.
+void vorn_unhandled_exception_internal(VornObject *) { std::abort(); }
+
+namespace {
+
+TEST(Amd64LowLevel, ThrowHelperIsRegistered)
+{
+    VornJitICallInfo *info = vorn_find_jit_icall_info(VORN_JIT_ICALL_vorn_amd64_throw_exception);
+    *info = {};
+    vorn_arch_register_lowlevel_calls();
+    EXPECT_STREQ(info->name, "vorn_amd64_throw_exception");
+    EXPECT_EQ(info->func, reinterpret_cast<void *>(&vorn_amd64_throw_exception));
+    EXPECT_EQ(info->sig, vorn_icall_sig_void);
+    EXPECT_EQ(info->wrapper, info->func);
+    EXPECT_EQ(info->c_symbol, nullptr);
+}
+
+} // namespace
