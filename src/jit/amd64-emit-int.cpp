@@ -11,6 +11,7 @@
 #include "eglib/glib.h"
 #include "engine/jump-info.h"
 #include "jit/amd64-emit-services.h"
+#include "jit/amd64-emit.h"
 #include "jit/amd64-lower-branch.h"
 #include "jit/amd64-prolog.h"
 #include "jit/jit-cfg.h"
@@ -316,16 +317,6 @@ void emit_cmov(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint8
 
 // --- Branches and conditional exceptions ---------------------------------------------------------
 
-// The branch-distance estimate is made only with the branch optimisation and below 800 blocks.
-constexpr int estimate_block_limit = 800;
-
-bool estimate_allows_short(VornCfg *cfg, const uint8_t *code, const VornBasicBlock *target)
-{
-    if (!(cfg->opt & VORN_OPT_BRANCH) || cfg->max_block_num >= estimate_block_limit)
-        return false;
-    return amd64_is_imm8((int64_t)target->max_offset - code_offset(cfg, code));
-}
-
 void emit_br_reg(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint8_t, uint8_t)
 {
     amd64_jump_reg(code, ins->sreg1);
@@ -333,7 +324,7 @@ void emit_br_reg(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code, uin
 
 void emit_cond_branch(VornCfg *cfg, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint8_t cc, uint8_t)
 {
-    amd64_emit_branch_to_bb(cfg, code, ins->inst_true_bb, true, cc_of(cc), signed_of(cc));
+    amd64_emit_branch_to_bb(cfg, code, code_offset(cfg, code), ins->inst_true_bb, cc_of(cc), signed_of(cc));
 }
 
 void emit_cond_exc(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins, uint8_t *&code, uint8_t cc, uint8_t)
@@ -749,27 +740,15 @@ bool amd64_emit_int_ins(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins, uint8_t
     return true;
 }
 
-void amd64_emit_branch_to_bb(VornCfg *cfg, uint8_t *&code, VornBasicBlock *target, bool conditional, X86CondCode cc,
-                             bool is_signed)
+static void emit_by_row(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins, uint8_t *&code)
 {
-    if (target->native_offset != 0) {
-        // Already emitted: the displacement counts from the end of the short or long form.
-        int64_t back = (int64_t)target->native_offset - code_offset(cfg, code);
-        if (amd64_is_imm8(back - 2)) {
-            conditional ? amd64_branch8(code, cc, (int8_t)(back - 2), is_signed) : amd64_jump8(code, (int8_t)(back - 2));
-        } else if (conditional) {
-            amd64_branch32(code, cc, (int32_t)(back - 6), is_signed);
-        } else {
-            amd64_jump32(code, (int32_t)(back - 5));
-        }
-        return;
-    }
-    bool short_form = estimate_allows_short(cfg, code, target);
-    vorn_add_patch_info(cfg, code_offset(cfg, code), VORN_PATCH_INFO_BB, target);
-    if (short_form)
-        conditional ? amd64_branch8(code, cc, 0, is_signed) : amd64_jump8(code, 0);
-    else
-        conditional ? amd64_branch32(code, cc, 0, is_signed) : amd64_jump32(code, 0);
+    amd64_emit_int_ins(cfg, bb, ins, code);
+}
+
+void amd64_register_int_emitters(void)
+{
+    for (const Row &row : rows)
+        amd64_register_emitter(row.opcode, emit_by_row);
 }
 
 void amd64_emit_cond_exc(VornCfg *cfg, VornBasicBlock *bb, uint8_t *&code, X86CondCode cc, bool is_signed,
@@ -777,7 +756,7 @@ void amd64_emit_cond_exc(VornCfg *cfg, VornBasicBlock *bb, uint8_t *&code, X86Co
 {
     VornInst *br = vorn_branch_optimize_exception_target(cfg, bb, exc_name);
     if (br) {
-        amd64_emit_branch_to_bb(cfg, code, br->inst_target_bb, true, cc, is_signed);
+        amd64_emit_branch_to_bb(cfg, code, code_offset(cfg, code), br->inst_target_bb, cc, is_signed);
         return;
     }
     vorn_add_patch_info(cfg, code_offset(cfg, code), VORN_PATCH_INFO_EXC, exc_name);

@@ -20,11 +20,8 @@ bool amd64_emit_int_ins(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins, uint8_t
 // Whether an opcode has an emitter here.
 bool amd64_has_int_emitter(int opcode);
 
-// A jump (`conditional` false) or a jcc on `cc` to `target`: the short or long form against an
-// emitted block, else a `BB` patch at the instruction's offset with a zero displacement, short
-// only when the unit's branch estimate is on and the target's estimated start is within a byte.
-void amd64_emit_branch_to_bb(VornCfg *cfg, uint8_t *&code, VornBasicBlock *target, bool conditional, X86CondCode cc,
-                             bool is_signed);
+// Start-up: registers every emitter of these families with the block driver.
+void amd64_register_int_emitters(void);
 // A jcc on `cc` to the code that throws the core-library exception `exc_name`: a branch to a local
 // handler block when one catches it here, else a long jcc with an `EXC` patch.
 void amd64_emit_cond_exc(VornCfg *cfg, VornBasicBlock *bb, uint8_t *&code, X86CondCode cc, bool is_signed,

@@ -11,6 +11,7 @@
 #include "engine/jump-info.h"
 #include "eglib/glib.h"
 #include "jit/amd64-emit-int.h"
+#include "jit/amd64-emit.h"
 #include "jit/jit-print.h"
 
 namespace {
@@ -363,7 +364,7 @@ std::vector<uint8_t> emit_branch(EmitUnit &u, const BranchCase &c, VornBasicBloc
     }
     uint8_t *start = u.buffer.data() + c.at;
     uint8_t *code = start;
-    amd64_emit_branch_to_bb(u.cfg, code, target, false, X86_CC_EQ, false);
+    amd64_emit_branch_to_bb(u.cfg, code, c.at, target, -1, true);
     return std::vector<uint8_t>(start, code);
 }
 
@@ -398,7 +399,7 @@ TEST(EmitBranch, EstimateOffAtEightHundredBlocks)
     VornBasicBlock *target = new_bb(u.cfg);
     target->max_offset = 0x20;
     uint8_t *code = u.buffer.data();
-    amd64_emit_branch_to_bb(u.cfg, code, target, false, X86_CC_EQ, false);
+    amd64_emit_branch_to_bb(u.cfg, code, 0, target, -1, true);
     EXPECT_EQ(code - u.buffer.data(), 5);
 }
 
