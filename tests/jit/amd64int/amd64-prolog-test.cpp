@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "amd64int-prolog-doubles.h"
 #include "amd64int-support.h"
 #include "eglib/glib.h"
 #include "engine/engine-services.h"
@@ -24,22 +25,6 @@
 #include "jit/amd64-prolog.h"
 #include "jit/jit-print.h"
 #include "utils/vorn-codeman.h"
-
-// Doubles of the driver's unwind and variable-location records.
-struct UnwindOp {
-    int offset, op, reg, value;
-    bool operator==(const UnwindOp &o) const
-    {
-        return offset == o.offset && op == o.op && reg == o.reg && value == o.value;
-    }
-};
-static std::vector<UnwindOp> unwind_ops;
-static int var_locations;
-void vorn_emit_unwind_op(VornCfg *, int code_offset, int op, int reg, int value)
-{
-    unwind_ops.push_back({code_offset, op, reg, value});
-}
-void vorn_add_var_location(VornCfg *, VornInst *, bool, int, int, int, int) { var_locations++; }
 
 namespace {
 
