@@ -13,6 +13,7 @@
 #include "jit/amd64-emit-services.h"
 #include "jit/amd64-emit.h"
 #include "jit/amd64-lower-branch.h"
+#include "jit/amd64-patch.h"
 #include "jit/amd64-prolog.h"
 #include "jit/jit-cfg.h"
 #include "jit/jit-ir.h"
@@ -440,6 +441,55 @@ void emit_localloc_imm(VornCfg *cfg, VornBasicBlock *, VornInst *ins, uint8_t *&
     emit_block_address(cfg, code, ins->dreg);
 }
 
+// --- Card-marking write barrier ----------------------------------------------------------------
+
+// The stored value's nursery test: rdx = value >> nursery shift compared with the nursery start
+// shifted alike; returns the jne to patch to the barrier's end.
+uint8_t *emit_nursery_test(uint8_t *&code, int value_reg)
+{
+    int shift;
+    size_t size;
+    uint8_t *start = vorn_gc_get_nursery(&shift, &size);
+    if (value_reg != RDX)
+        amd64_mov_reg_reg(code, RDX, value_reg, 8);
+    amd64_shift_imm(code, X86_SHR, amd64_reg_op(RDX), (uint8_t)shift, 8);
+    uint64_t start_bits = (uint64_t)(uintptr_t)start >> shift;
+    if (start_bits <= 0x7fffffff) {
+        amd64_alu_reg_imm(code, X86_CMP, RDX, (int32_t)start_bits, 8);
+    } else {
+        constexpr int RBX = 3;
+        amd64_mov_membase_reg(code, RSP, -8, RBX, 8);
+        amd64_mov_reg_imm64(code, RBX, start_bits);
+        amd64_alu_reg_reg(code, X86_CMP, RDX, RBX, 8);
+        amd64_mov_reg_membase(code, RBX, RSP, -8, 8);
+    }
+    uint8_t *jne = code;
+    amd64_branch8(code, X86_CC_NE, 0, false);
+    return jne;
+}
+
+// Marks the card of the field at rax (sreg1) written with sreg2; rdx is clobbered. Nothing for
+// stores through or of rsp (stack slots are no heap fields).
+void emit_card_barrier(VornCfg *cfg, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint8_t, uint8_t)
+{
+    if (ins->sreg1 == RSP || ins->sreg2 == RSP)
+        return;
+    g_assert(ins->sreg1 == RAX);
+    uint8_t *skip = vorn_gc_card_table_nursery_check() ? emit_nursery_test(code, ins->sreg2) : nullptr;
+    int shift;
+    uintptr_t mask;
+    uint8_t *table = vorn_gc_get_card_table(&shift, &mask);
+    amd64_mov_reg_reg(code, RDX, RAX, 8);
+    amd64_shift_imm(code, X86_SHR, amd64_reg_op(RDX), (uint8_t)shift, 8);
+    if (mask)
+        amd64_alu_reg_imm(code, X86_AND, RDX, (int32_t)(uint32_t)mask, 8);
+    vorn_add_patch_info(cfg, code_offset(cfg, code), VORN_PATCH_INFO_GC_CARD_TABLE_ADDR, table);
+    amd64_alu_reg_rm(code, X86_ADD, RDX, amd64_riprel(0), 8);
+    amd64_mov_rm_imm(code, amd64_mem(RDX, 0), 1, 1);
+    if (skip)
+        vorn_x86_patch(skip, code);
+}
+
 // --- Atomics and barriers ------------------------------------------------------------------------
 
 // lock xadd, then the addend again: the result is the new value. Through r11 when dreg is one of
@@ -697,6 +747,7 @@ constexpr Row rows[] = {
     {OP_ATOMIC_STORE_I8, emit_store_reg, 1, 8}, {OP_ATOMIC_STORE_U8, emit_store_reg, 1, 8},
     {OP_ATOMIC_STORE_R4, emit_atomic_store_fp, 0, 4}, {OP_ATOMIC_STORE_R8, emit_atomic_store_fp, 0, 8},
     {OP_MEMORY_BARRIER, emit_memory_barrier, 0, 0},
+    {OP_CARD_TABLE_WBARRIER, emit_card_barrier, 0, 0},
 };
 
 // Row index + 1 per opcode (0: no emitter here), built from `rows` at compile time.

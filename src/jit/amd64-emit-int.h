@@ -6,6 +6,7 @@
 // Emitters write at most the bytes their description row allows and never check buffer room.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "jit/amd64-encoder.h"
@@ -30,3 +31,12 @@ void amd64_emit_cond_exc(VornCfg *cfg, VornBasicBlock *bb, uint8_t *&code, X86Co
 // Allocates the block of `size_reg` bytes (a multiple of 16) below rsp, probing page by page, and
 // zeroes it when `ins` has the zeroing flag; the block starts param_area bytes above the new rsp.
 void vorn_emit_stack_alloc(VornCfg *cfg, uint8_t *&code, VornInst *ins, int size_reg);
+
+// Services of the collector the card-marking barrier reads at each emission.
+// The card table's address; *shift is log2 of the bytes one card covers, *mask 0 when card
+// indexes need no masking.
+uint8_t *vorn_gc_get_card_table(int *shift, uintptr_t *mask);
+// The nursery's start; *shift is log2 of its size (it is aligned to its size), *size its bytes.
+uint8_t *vorn_gc_get_nursery(int *shift, size_t *size);
+// Non-zero when the barrier must first test that the stored value lies in the nursery.
+int vorn_gc_card_table_nursery_check(void);
