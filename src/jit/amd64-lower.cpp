@@ -3,12 +3,17 @@
 // that forbids immediate forms). Register numbers below 16 are hardware registers.
 #include "jit/amd64-lower.h"
 
+#include <utility>
+
 #include "eglib/glib.h"
 #include "jit/amd64-cpu.h"
 #include "jit/amd64-encoder.h"
+#include "jit/amd64-simd.h"
 #include "jit/jit-cfg.h"
 #include "jit/jit-ir.h"
 #include "jit/jit-print.h"
+#include "metadata/metadata-types.h"
+#include "utils/vorn-hwcap.h"
 
 namespace {
 
@@ -45,6 +50,267 @@ int insert_op(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins, int opcode, int s
     n->inst_imm = imm;
     vorn_bblock_insert_before_ins(bb, ins, n);
     return n->dreg;
+}
+
+// --- Vector lowering -----------------------------------------------------------------------------
+
+int new_xreg(VornCfg *cfg) { return vorn_alloc_ireg(cfg); }
+
+// The instruction kept as `opcode` of (sreg1, sreg2), a vector value with a first data word of 0.
+void become(VornInst *ins, int opcode, int sreg1, int sreg2)
+{
+    ins->opcode = (uint16_t)opcode;
+    ins->sreg1 = sreg1;
+    ins->sreg2 = sreg2;
+    ins->type = EVAL_STACK_VALUETYPE;
+    ins->inst_c0 = 0;
+}
+
+bool is_unsigned_lane(int type)
+{
+    return type == VORN_TYPE_U1 || type == VORN_TYPE_U2 || type == VORN_TYPE_U4 || type == VORN_TYPE_U8 ||
+           type == VORN_TYPE_U;
+}
+
+void lower_xcompare(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins)
+{
+    int type = (int)ins->inst_c1, a = ins->sreg1, b = ins->sreg2, d = ins->dreg;
+    int64_t rel = ins->inst_c0;
+    // Relations 2 (LE) and 6 (LE_UN) are 3 (GE) and 7 (GE_UN) with the operands swapped.
+    if (rel == CMP_LE || rel == CMP_LE_UN) {
+        std::swap(a, b);
+        rel = rel == CMP_LE ? CMP_GE : CMP_GE_UN;
+    }
+    switch (rel) {
+    case CMP_EQ:
+        emit_simd_comp_op(cfg, bb, ins, type, d, a, b);
+        nullify(ins);
+        return;
+    case CMP_NE: {
+        int t1 = new_xreg(cfg), t2 = new_xreg(cfg);
+        emit_simd_comp_op(cfg, bb, ins, type, t1, a, b);
+        VornInst *ones = vorn_inst_new(cfg, OP_XONES);
+        ones->dreg = t2;
+        ones->type = EVAL_STACK_VALUETYPE;
+        vorn_bblock_insert_before_ins(bb, ins, ones);
+        become(ins, OP_XORPD, t1, t2);
+        return;
+    }
+    case CMP_GE: {
+        int t1 = new_xreg(cfg), t2 = new_xreg(cfg);
+        emit_simd_gt_op(cfg, bb, ins, type, t1, a, b);
+        emit_simd_comp_op(cfg, bb, ins, type, t2, a, b);
+        become(ins, OP_POR, t1, t2);
+        return;
+    }
+    case CMP_LT:
+        emit_simd_gt_op(cfg, bb, ins, type, d, b, a);
+        nullify(ins);
+        return;
+    case CMP_GT:
+        emit_simd_gt_op(cfg, bb, ins, type, d, a, b);
+        nullify(ins);
+        return;
+    case CMP_GE_UN: {
+        g_assert(is_unsigned_lane(type));
+        bool narrow = type == VORN_TYPE_U1 || type == VORN_TYPE_U2 || type == VORN_TYPE_U4;
+        if (narrow && vorn_hwcap_x86_has_sse41) {
+            int max_op = type == VORN_TYPE_U1 ? OP_PMAXB_UN : type == VORN_TYPE_U2 ? OP_PMAXW_UN : OP_PMAXD_UN;
+            VornInst *m = vorn_inst_new(cfg, max_op);
+            m->dreg = new_xreg(cfg);
+            m->sreg1 = a;
+            m->sreg2 = b;
+            m->type = EVAL_STACK_VALUETYPE;
+            vorn_bblock_insert_before_ins(bb, ins, m);
+            emit_simd_comp_op(cfg, bb, ins, type, d, m->dreg, a);
+            nullify(ins);
+            return;
+        }
+        int t1 = new_xreg(cfg), t2 = new_xreg(cfg);
+        emit_simd_gt_un_op(cfg, bb, ins, type, t1, a, b);
+        emit_simd_comp_op(cfg, bb, ins, type, t2, a, b);
+        become(ins, OP_POR, t1, t2);
+        return;
+    }
+    case CMP_LT_UN:
+        emit_simd_gt_un_op(cfg, bb, ins, type, d, b, a);
+        nullify(ins);
+        return;
+    case CMP_GT_UN:
+        emit_simd_gt_un_op(cfg, bb, ins, type, d, a, b);
+        nullify(ins);
+        return;
+    default:
+        g_assert_not_reached();
+    }
+}
+
+int lane_group(int type)
+{
+    switch (type) {
+    case VORN_TYPE_I1:
+    case VORN_TYPE_U1:
+        return 0;
+    case VORN_TYPE_I2:
+    case VORN_TYPE_U2:
+        return 1;
+    case VORN_TYPE_I4:
+    case VORN_TYPE_U4:
+        return 2;
+    case VORN_TYPE_I8:
+    case VORN_TYPE_U8:
+    case VORN_TYPE_I:
+    case VORN_TYPE_U:
+        return 3;
+    default:
+        g_assert_not_reached();
+    }
+}
+
+// Min or max with an instruction of its own, or -1 when it needs the blend: signed 16-bit lanes
+// always (SSE2); unsigned 16-bit, 8-bit and 32-bit lanes only with SSE4.1 (pminuw/pmaxuw are
+// SSE4.1 instructions); 64-bit lanes never.
+int min_max_opcode(bool is_max, int type)
+{
+    bool sse41 = vorn_hwcap_x86_has_sse41;
+    switch (type) {
+    case VORN_TYPE_I2:
+        return is_max ? OP_PMAXW : OP_PMINW;
+    case VORN_TYPE_U2:
+        return sse41 ? (is_max ? OP_PMAXW_UN : OP_PMINW_UN) : -1;
+    case VORN_TYPE_I1:
+        return sse41 ? (is_max ? OP_PMAXB : OP_PMINB) : -1;
+    case VORN_TYPE_U1:
+        return sse41 ? (is_max ? OP_PMAXB_UN : OP_PMINB_UN) : -1;
+    case VORN_TYPE_I4:
+        return sse41 ? (is_max ? OP_PMAXD : OP_PMIND) : -1;
+    case VORN_TYPE_U4:
+        return sse41 ? (is_max ? OP_PMAXD_UN : OP_PMIND_UN) : -1;
+    case VORN_TYPE_I8:
+    case VORN_TYPE_U8:
+    case VORN_TYPE_I:
+    case VORN_TYPE_U:
+        return -1;
+    default:
+        g_assert_not_reached();
+    }
+}
+
+VornInst *insert_x(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins, int opcode, int sreg1, int sreg2)
+{
+    VornInst *n = vorn_inst_new(cfg, opcode);
+    n->dreg = new_xreg(cfg);
+    n->sreg1 = sreg1;
+    n->sreg2 = sreg2;
+    n->type = EVAL_STACK_VALUETYPE;
+    vorn_bblock_insert_before_ins(bb, ins, n);
+    return n;
+}
+
+// m = a > b per lane (unsigned lanes compare unsigned); min keeps b where m is set, max keeps a.
+void lower_min_max_blend(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins, bool is_max, int type)
+{
+    int a = ins->sreg1, b = ins->sreg2, m = new_xreg(cfg);
+    if (is_unsigned_lane(type))
+        emit_simd_gt_un_op(cfg, bb, ins, type, m, a, b);
+    else
+        emit_simd_gt_op(cfg, bb, ins, type, m, a, b);
+    VornInst *t1 = insert_x(cfg, bb, ins, is_max ? OP_PAND : OP_PANDN, m, a);
+    VornInst *t2 = insert_x(cfg, bb, ins, is_max ? OP_PANDN : OP_PAND, m, b);
+    VornInst *r = vorn_inst_new(cfg, OP_POR);
+    r->dreg = ins->dreg;
+    r->sreg1 = t1->dreg;
+    r->sreg2 = t2->dreg;
+    r->type = EVAL_STACK_VALUETYPE;
+    vorn_bblock_insert_before_ins(bb, ins, r);
+    nullify(ins);
+}
+
+void lower_xbinop(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins)
+{
+    int op = (int)ins->inst_c0, type = (int)ins->inst_c1;
+    static const int add_ops[4] = {OP_PADDB, OP_PADDW, OP_PADDD, OP_PADDQ};
+    static const int sub_ops[4] = {OP_PSUBB, OP_PSUBW, OP_PSUBD, OP_PSUBQ};
+    bool r8 = type == VORN_TYPE_R8;
+    switch (op) {
+    case OP_INT_ADD:
+        become(ins, add_ops[lane_group(type)], ins->sreg1, ins->sreg2);
+        return;
+    case OP_INT_SUB:
+        become(ins, sub_ops[lane_group(type)], ins->sreg1, ins->sreg2);
+        return;
+    case OP_INT_AND:
+        become(ins, OP_ANDPD, ins->sreg1, ins->sreg2);
+        return;
+    case OP_INT_OR:
+        become(ins, OP_ORPD, ins->sreg1, ins->sreg2);
+        return;
+    case OP_INT_XOR:
+        become(ins, OP_XORPD, ins->sreg1, ins->sreg2);
+        return;
+    case OP_FLOAT_ADD:
+        become(ins, r8 ? OP_ADDPD : OP_ADDPS, ins->sreg1, ins->sreg2);
+        return;
+    case OP_FLOAT_SUB:
+        become(ins, r8 ? OP_SUBPD : OP_SUBPS, ins->sreg1, ins->sreg2);
+        return;
+    case OP_FLOAT_MUL:
+        become(ins, r8 ? OP_MULPD : OP_MULPS, ins->sreg1, ins->sreg2);
+        return;
+    case OP_FLOAT_DIV:
+        become(ins, r8 ? OP_DIVPD : OP_DIVPS, ins->sreg1, ins->sreg2);
+        return;
+    case OP_FMAX:
+        become(ins, r8 ? OP_MAXPD : OP_MAXPS, ins->sreg1, ins->sreg2);
+        return;
+    case OP_FMIN:
+        become(ins, r8 ? OP_MINPD : OP_MINPS, ins->sreg1, ins->sreg2);
+        return;
+    case OP_INT_MIN:
+    case OP_INT_MAX: {
+        bool is_max = op == OP_INT_MAX;
+        int direct = min_max_opcode(is_max, type);
+        if (direct >= 0)
+            become(ins, direct, ins->sreg1, ins->sreg2);
+        else
+            lower_min_max_blend(cfg, bb, ins, is_max, type);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+// All lanes equal: a lane-wise equality whose byte mask is all ones.
+void lower_xequal(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins)
+{
+    int type = (int)ins->inst_c1;
+    int cmp_op = type == VORN_TYPE_R4 ? OP_COMPPS : type == VORN_TYPE_R8 ? OP_COMPPD : OP_PCMPEQD;
+    VornInst *t1 = insert_x(cfg, bb, ins, cmp_op, ins->sreg1, ins->sreg2);
+    t1->inst_c0 = 0;
+    VornInst *mask = vorn_inst_new(cfg, OP_EXTRACT_MASK);
+    mask->dreg = vorn_alloc_ireg(cfg);
+    mask->sreg1 = t1->dreg;
+    mask->type = EVAL_STACK_INT32;
+    vorn_bblock_insert_before_ins(bb, ins, mask);
+    VornInst *cmp = vorn_inst_new(cfg, OP_COMPARE_IMM);
+    cmp->sreg1 = mask->dreg;
+    cmp->inst_imm = 0xffff;
+    vorn_bblock_insert_before_ins(bb, ins, cmp);
+    ins->opcode = OP_CEQ;
+    ins->sreg1 = ins->sreg2 = -1;
+}
+
+// Floating-point lane compares take the predicate immediate of cmpps / cmppd.
+void lower_xcompare_fp(VornInst *ins)
+{
+    static const int predicates[6] = {0, 4, 2, 5, 1, 6}; // EQ NE LE GE LT GT
+    int64_t rel = ins->inst_c0;
+    g_assert(rel >= 0 && rel < 6);
+    int type = (int)ins->inst_c1;
+    ins->opcode = type == VORN_TYPE_R8 ? OP_COMPPD : OP_COMPPS;
+    ins->inst_c0 = predicates[rel];
+    ins->type = EVAL_STACK_VALUETYPE;
 }
 
 bool is_membase_load(int op)
@@ -99,6 +365,21 @@ void lower_ins(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins)
     case OP_INT_REM_IMM:
     case OP_INT_REM_UN_IMM:
         vorn_decompose_op_imm(cfg, bb, ins);
+        return;
+    case OP_XCOMPARE:
+        lower_xcompare(cfg, bb, ins);
+        return;
+    case OP_XCOMPARE_FP:
+        lower_xcompare_fp(ins);
+        return;
+    case OP_XEQUAL:
+        lower_xequal(cfg, bb, ins);
+        return;
+    case OP_XBINOP:
+        lower_xbinop(cfg, bb, ins);
+        return;
+    case OP_XCAST:
+        ins->opcode = OP_XMOVE;
         return;
     case OP_EXPAND_I1: {
         int t1 = insert_op(cfg, bb, ins, OP_INT_CONV_TO_U1, ins->sreg1, -1, 0);

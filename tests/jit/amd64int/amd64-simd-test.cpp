@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "amd64int-support.h"
+#include "jit/amd64-lower.h"
 #include "jit/amd64-simd.h"
 #include "jit/jit-print.h"
 #include "metadata/metadata-types.h"
@@ -81,6 +82,18 @@ __attribute__((target("sse4.2"))) __m128i eval_op(const VornInst *i, __m128i a, 
     case OP_PSHLD: return _mm_sll_epi32(a, _mm_cvtsi32_si128((int)i->inst_imm));
     case OP_PSHLQ: return _mm_sll_epi64(a, _mm_cvtsi32_si128((int)i->inst_imm));
     case OP_ANDPD: return _mm_and_si128(a, b);
+    case OP_PAND: return _mm_and_si128(a, b);
+    case OP_PANDN: return _mm_andnot_si128(a, b);
+    case OP_POR: return _mm_or_si128(a, b);
+    case OP_PMINW: return _mm_min_epi16(a, b);
+    case OP_PMAXW: return _mm_max_epi16(a, b);
+    case OP_PMINW_UN: return _mm_min_epu16(a, b);
+    case OP_PMINB: return _mm_min_epi8(a, b);
+    case OP_PMAXB: return _mm_max_epi8(a, b);
+    case OP_PMINB_UN: return _mm_min_epu8(a, b);
+    case OP_PMIND: return _mm_min_epi32(a, b);
+    case OP_PMAXD: return _mm_max_epi32(a, b);
+    case OP_PMIND_UN: return _mm_min_epu32(a, b);
     case OP_ORPD: return _mm_or_si128(a, b);
     case OP_XORPD: return _mm_xor_si128(a, b);
     case OP_XONES: return _mm_set1_epi32(-1);
@@ -244,6 +257,139 @@ TEST(SimdCompare, EveryBuilderTypeAndFeatureSetAgreesWithScalarLanes)
                             check(which, type, s41, s42, values[i].v, values[j].v);
                             check(which, type, s41, s42, values[i].v, values[i].v);
                         }
+}
+
+// The lowering pass over one vector instruction, then its block evaluated (result in vreg 3).
+struct Lowered {
+    EmitUnit u;
+    Lowered(int opcode, int64_t c0, int type)
+    {
+        u.cfg->vreg_counter = 100;
+        VornInst *i = u.ins(opcode, 3, 1, 2);
+        i->inst_c0 = c0;
+        i->inst_c1 = type;
+        add_ins(u.bb, i);
+        vorn_arch_lowering_pass(u.cfg, u.bb);
+    }
+    __m128i run(__m128i x, __m128i y)
+    {
+        std::map<int, Lanes> regs{{1, {x}}, {2, {y}}};
+        for (VornInst *i = u.bb->code; i; i = i->next) {
+            if (i->opcode == OP_NOP)
+                continue;
+            __m128i a = i->sreg1 >= 0 ? regs.at(i->sreg1).v : _mm_setzero_si128();
+            __m128i c = i->sreg2 >= 0 ? regs.at(i->sreg2).v : _mm_setzero_si128();
+            regs[i->dreg] = {eval_op(i, a, c)};
+        }
+        return regs.at(3).v;
+    }
+};
+
+// Lane-wise relation or min/max on values of the element type.
+__int128 lane_of(const uint8_t *p, int n, int type) { return lane(p, n, is_unsigned(type)); }
+
+void check_lowered(int opcode, int64_t c0, int type, bool s41, bool s42, __m128i x, __m128i y)
+{
+    Features f(s41, s42);
+    Lowered l(opcode, c0, type);
+    __m128i r = l.run(x, y);
+    uint8_t xb[16], yb[16], rb[16];
+    std::memcpy(xb, &x, 16);
+    std::memcpy(yb, &y, 16);
+    std::memcpy(rb, &r, 16);
+    int n = lane_bytes(type);
+    for (int at = 0; at < 16; at += n) {
+        __int128 a = lane_of(xb + at, n, type), b = lane_of(yb + at, n, type);
+        std::vector<uint8_t> want((size_t)n);
+        if (opcode == OP_XCOMPARE) {
+            bool holds = false;
+            switch (c0) {
+            case CMP_EQ: holds = a == b; break;
+            case CMP_NE: holds = a != b; break;
+            case CMP_LE: case CMP_LE_UN: holds = a <= b; break;
+            case CMP_GE: case CMP_GE_UN: holds = a >= b; break;
+            case CMP_LT: case CMP_LT_UN: holds = a < b; break;
+            default: holds = a > b; break;
+            }
+            std::fill(want.begin(), want.end(), holds ? 0xFF : 0);
+        } else {
+            const uint8_t *src = (c0 == OP_INT_MIN ? (a < b) : (a > b)) ? xb + at : yb + at;
+            std::memcpy(want.data(), src, (size_t)n);
+        }
+        for (int k = 0; k < n; k++)
+            ASSERT_EQ(rb[at + k], want[(size_t)k])
+                << vorn_inst_name(opcode) << " " << c0 << " type " << type << " sse4.1 " << s41 << " sse4.2 " << s42
+                << " lane " << at / n;
+    }
+}
+
+std::vector<Lanes> edge_vectors()
+{
+    const uint64_t edges[] = {0, 1, 0x7F, 0x80, 0xFF, 0x7FFF, 0x8000, 0xFFFF, 0x7FFFFFFF, 0x80000000,
+                              0xFFFFFFFF, 0x100000000ULL, 0x7FFFFFFFFFFFFFFFULL, 0x8000000000000000ULL, ~0ULL};
+    std::vector<Lanes> v;
+    for (uint64_t a : edges)
+        for (uint64_t b : edges)
+            v.push_back({q(a, b)});
+    return v;
+}
+
+TEST(SimdLowering, EveryRelationOfEveryIntegerType)
+{
+    std::vector<Lanes> values = edge_vectors();
+    for (int rel = CMP_EQ; rel <= CMP_GT_UN; rel++)
+        for (int type : all_types) {
+            bool unsigned_rel = rel >= CMP_LE_UN;
+            if (unsigned_rel != is_unsigned(type) && rel != CMP_EQ && rel != CMP_NE)
+                continue;
+            for (bool s41 : {false, true})
+                for (bool s42 : {false, true})
+                    for (size_t i = 0; i < values.size(); i += 11)
+                        for (size_t j = 0; j < values.size(); j += 13)
+                            check_lowered(OP_XCOMPARE, rel, type, s41, s42, values[i].v, values[j].v);
+        }
+}
+
+// Min and max: direct forms where the CPU has them, else the blend (U2 without SSE4.1 included,
+// and unsigned lanes masked by the unsigned compare, so U values above 2^63 order correctly).
+TEST(SimdLowering, MinMaxOfEveryIntegerType)
+{
+    std::vector<Lanes> values = edge_vectors();
+    for (int op : {OP_INT_MIN, OP_INT_MAX})
+        for (int type : all_types)
+            for (bool s41 : {false, true})
+                for (size_t i = 0; i < values.size(); i += 11)
+                    for (size_t j = 0; j < values.size(); j += 13)
+                        check_lowered(OP_XBINOP, op, type, s41, s41, values[i].v, values[j].v);
+    Features f(false, false);
+    EXPECT_EQ(Lowered(OP_XBINOP, OP_INT_MIN, VORN_TYPE_U2).u.bb->code->opcode, OP_XONES);
+}
+
+TEST(SimdLowering, ArithmeticAndCasts)
+{
+    struct Case {
+        int op, type, becomes;
+    };
+    const Case cases[] = {{OP_INT_ADD, VORN_TYPE_U1, OP_PADDB}, {OP_INT_ADD, VORN_TYPE_I, OP_PADDQ},
+                          {OP_INT_SUB, VORN_TYPE_I2, OP_PSUBW}, {OP_INT_SUB, VORN_TYPE_U4, OP_PSUBD},
+                          {OP_INT_XOR, VORN_TYPE_I8, OP_XORPD}, {OP_FLOAT_MUL, VORN_TYPE_R8, OP_MULPD},
+                          {OP_FLOAT_DIV, VORN_TYPE_R4, OP_DIVPS}, {OP_FMIN, VORN_TYPE_R4, OP_MINPS},
+                          {OP_INT_MIN, VORN_TYPE_I2, OP_PMINW}};
+    for (const Case &c : cases) {
+        Lowered l(OP_XBINOP, c.op, c.type);
+        EXPECT_STREQ(vorn_inst_name(l.u.bb->code->opcode), vorn_inst_name(c.becomes));
+        EXPECT_EQ(l.u.bb->code->inst_c0, 0);
+    }
+    Lowered cast(OP_XCAST, 0, 0);
+    EXPECT_EQ(cast.u.bb->code->opcode, OP_XMOVE);
+    Lowered fp(OP_XCOMPARE_FP, CMP_GE, VORN_TYPE_R8);
+    EXPECT_EQ(fp.u.bb->code->opcode, OP_COMPPD);
+    EXPECT_EQ(fp.u.bb->code->inst_c0, 5);
+    Lowered eq(OP_XEQUAL, 0, VORN_TYPE_I4);
+    std::string names;
+    for (VornInst *i = eq.u.bb->code; i; i = i->next)
+        names += std::string(vorn_inst_name(i->opcode)) + " ";
+    EXPECT_EQ(names, "pcmpeqd extract_mask compare_imm ceq ");
 }
 
 } // namespace
