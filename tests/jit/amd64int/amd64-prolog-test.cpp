@@ -24,6 +24,8 @@
 #include "jit/amd64-encoder.h"
 #include "jit/amd64-prolog.h"
 #include "jit/jit-print.h"
+#include "metadata/class-internals.h"
+#include "metadata/method-signature.h"
 #include "utils/vorn-codeman.h"
 
 namespace {
@@ -425,6 +427,58 @@ TEST(LocallocExec, ZeroingSavesOnlyRegistersNotInUse)
         << text;
     EXPECT_EQ(text.find("push rcx"), std::string::npos);
     EXPECT_EQ(text.find("push rdi"), std::string::npos);
+}
+
+// A native signature returning a 24-byte struct through the hidden buffer: the epilog gives the
+// buffer's address back in rax, as C callers of reverse wrappers may expect. f(buffer) fills it.
+TEST(PrologExec, NativeStructReturnLeavesTheBufferInRax)
+{
+    for (bool native : {true, false}) {
+        FrameUnit u(false, 16);
+        VornMethodSignature sig{};
+        sig.pinvoke = native;
+        VornMethod method{};
+        method.signature = &sig;
+        u.cfg->method = &method;
+        auto *cinfo = static_cast<CallInfo *>(vorneg_malloc0(sizeof(CallInfo)));
+        cinfo->ret.storage = ArgValuetypeAddrInIReg;
+        cinfo->ret.reg = RDI;
+        u.cfg->arch.cinfo = cinfo;
+        VornInst *vret = u.ins(OP_REGOFFSET);
+        vret->inst_basereg = RBP;
+        vret->inst_offset = -8;
+        u.cfg->vret_addr = vret;
+        uint8_t *code = u.prolog();
+        // The body clobbers rdi and rax, then stores 24 bytes through the reloaded buffer address.
+        VornInst *reload = u.ins(OP_LOAD_MEMBASE, RCX, RBP);
+        reload->inst_offset = -8;
+        EXPECT_TRUE(amd64_emit_int_ins(u.cfg, u.bb, reload, code));
+        for (int q = 0; q < 3; q++) {
+            VornInst *st = u.ins(OP_STOREI8_MEMBASE_IMM, RCX);
+            st->inst_offset = 8 * q;
+            st->inst_imm = 100 + q;
+            EXPECT_TRUE(amd64_emit_int_ins(u.cfg, u.bb, st, code));
+        }
+        VornInst *junk = u.ins(OP_ICONST, RAX);
+        junk->inst_c0 = 77;
+        EXPECT_TRUE(amd64_emit_int_ins(u.cfg, u.bb, junk, code));
+        VornInst *junk2 = u.ins(OP_ICONST, RDI);
+        junk2->inst_c0 = 78;
+        EXPECT_TRUE(amd64_emit_int_ins(u.cfg, u.bb, junk2, code));
+        u.cfg->code_length = (int32_t)(code - u.cfg->native_code);
+        vorn_arch_emit_epilog(u.cfg);
+        auto f = reinterpret_cast<int64_t (*)(int64_t *)>(to_exec(u.cfg));
+        int64_t buffer[3] = {};
+        int64_t rax = f(buffer);
+        EXPECT_EQ(buffer[0], 100);
+        EXPECT_EQ(buffer[2], 102);
+        if (native)
+            EXPECT_EQ(rax, (int64_t)buffer);
+        else
+            EXPECT_EQ(rax, 77);
+        u.cfg->method = nullptr;
+        vorneg_g_free(cinfo);
+    }
 }
 
 } // namespace
