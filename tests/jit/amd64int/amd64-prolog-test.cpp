@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int RAX = 0, RCX = 1, RDX = 2, RBX = 3, RSP = 4, RBP = 5, RSI = 6, RDI = 7, R12 = 12;
+constexpr int RAX = 0, RCX = 1, RBX = 3, RSP = 4, RBP = 5, RSI = 6, RDI = 7, R12 = 12;
 
 struct FrameUnit : EmitUnit {
     FrameUnit(bool omit_fp, int32_t stack_offset)
