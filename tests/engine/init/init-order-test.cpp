@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/debug-options.h"
+#include "engine/optimization-flags.h"
 #include "engine/startup.h"
 #include "engine/init/init-doubles.h"
 #include "utils/vorn-threads-state-machine.h"
