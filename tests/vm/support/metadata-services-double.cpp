@@ -93,7 +93,13 @@ VornObject *vorn_type_get_object_checked(VornType *type, VornError *)
     return obj;
 }
 VornObject **vorn_method_get_object_handle(VornMethod *, VornClass *, VornError *) { return nullptr; }
-VornObject **vorn_assembly_get_object_handle(VornAssembly *, VornError *) { return nullptr; }
+// Every assembly's reflection object is one static stand-in.
+VornObject **vorn_assembly_get_object_handle(VornAssembly *, VornError *)
+{
+    static VornObject stand_in;
+    static VornObject *slot = &stand_in;
+    return &slot;
+}
 VornObject *vorn_property_get_object_checked(VornClass *, VornProperty *, VornError *) { return nullptr; }
 VornObject *vorn_field_get_object_checked(VornClass *, VornClassField *, VornError *) { return nullptr; }
 void vorn_field_set_value_internal(VornObject *, VornClassField *, void *) {}
