@@ -1,5 +1,6 @@
 // vorn_jit_exec's start failures and its run of the entry point: an assembly without an entry
-// point, a failing module constructor, an entry-point token that names no method, and a
+// point, a failing module constructor, an entry-point token that names no method, entry points
+// of every shape, and a
 // normal run whose result comes back (run-main is a double; the module initialiser fails
 // through the engine double's runtime invoke).
 #include <gtest/gtest.h>
@@ -63,6 +64,23 @@ protected:
     {
         return test_host::open_assembly(vorn_alc_get_default(), path);
     }
+    // Loads fixture NAME.exe with the entry-point token's row (a MethodDef) replaced by row.
+    static VornImage *load_with_entry_row(const char *name, uint8_t row)
+    {
+        std::ifstream in(std::string(STARTUP_FIXTURE_DIR) + "/" + name + ".exe", std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // The CLI header begins with its size (72) and runtime version 2.5; the entry-point
+        // token is its sixth word.
+        const char cli_header[] = {0x48, 0, 0, 0, 2, 0, 5, 0};
+        auto at = std::search(bytes.begin(), bytes.end(), std::begin(cli_header), std::end(cli_header));
+        if (at == bytes.end())
+            return nullptr;
+        size_t token_offset = static_cast<size_t>(at - bytes.begin()) + 20;
+        if (static_cast<uint8_t>(bytes[token_offset + 3]) != 0x06)
+            return nullptr;
+        bytes[token_offset] = static_cast<char>(row);
+        return test_host::load_image(bytes.data(), static_cast<uint32_t>(bytes.size()), (std::string(name) + ".exe").c_str());
+    }
     GPrintFunc previous;
 };
 
@@ -102,17 +120,7 @@ TEST_F(JitExec, EntryPointResultComesBack)
 
 TEST_F(JitExec, UnloadableEntryPoint)
 {
-    std::ifstream in(std::string(STARTUP_FIXTURE_DIR) + "/BadEntryApp.exe", std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // The CLI header begins with its size (72) and runtime version 2.5; the entry-point token
-    // is its sixth word.
-    const char cli_header[] = {0x48, 0, 0, 0, 2, 0, 5, 0};
-    auto at = std::search(bytes.begin(), bytes.end(), std::begin(cli_header), std::end(cli_header));
-    ASSERT_NE(at, bytes.end());
-    size_t token_offset = static_cast<size_t>(at - bytes.begin()) + 20;
-    ASSERT_EQ(static_cast<uint8_t>(bytes[token_offset + 3]), 0x06);
-    bytes[token_offset] = 0x63;
-    VornImage *image = test_host::load_image(bytes.data(), static_cast<uint32_t>(bytes.size()), "BadEntryApp.exe");
+    VornImage *image = load_with_entry_row("BadEntryApp", 0x63);
     ASSERT_NE(image, nullptr);
     ASSERT_NE(vorn_image_get_assembly(image), nullptr);
     EXPECT_EQ(vorn_jit_exec(nullptr, vorn_image_get_assembly(image), 0, nullptr), 1);
@@ -120,6 +128,47 @@ TEST_F(JitExec, UnloadableEntryPoint)
     EXPECT_EQ(printed.back(), '\n');
     EXPECT_EQ(vorn_environment_exitcode_get(), 1);
     EXPECT_TRUE(main_calls.empty());
+}
+
+// Entry points of every shape: the allowed ones run, the others end like an entry point that
+// cannot be loaded (message, 1, exit code 1) and Main never runs.
+TEST_F(JitExec, EntryPointShapes)
+{
+    const struct {
+        const char *fixture;
+        uint8_t entry_row;  // 0: the entry point as assembled
+        bool allowed;
+    } shapes[] = {
+        {"VoidNoArgs", 0, true},   {"UIntArgs", 0, true},       {"Instance", 2, false},
+        {"LongResult", 0, false},  {"IntParam", 0, false},      {"StringParam", 0, false},
+        {"TwoParams", 0, false},   {"GenericMethod", 0, false}, {"GenericClass", 0, false},
+    };
+    for (const auto &shape : shapes) {
+        SCOPED_TRACE(shape.fixture);
+        printed.clear();
+        main_calls.clear();
+        vorn_environment_exitcode_set(0);
+        VornAssembly *assembly = nullptr;
+        if (shape.entry_row) {
+            VornImage *image = load_with_entry_row(shape.fixture, shape.entry_row);
+            ASSERT_NE(image, nullptr);
+            assembly = vorn_image_get_assembly(image);
+        } else {
+            assembly = open(std::string(STARTUP_FIXTURE_DIR) + "/" + shape.fixture + ".exe");
+        }
+        ASSERT_NE(assembly, nullptr);
+        int result = vorn_jit_exec(nullptr, assembly, 0, nullptr);
+        if (shape.allowed) {
+            EXPECT_EQ(result, main_result);
+            EXPECT_EQ(main_calls.size(), 1u);
+            EXPECT_EQ(printed, "");
+        } else {
+            EXPECT_EQ(result, 1);
+            EXPECT_TRUE(main_calls.empty());
+            EXPECT_EQ(printed.rfind("The entry point method could not be loaded due to ", 0), 0u) << printed;
+            EXPECT_EQ(vorn_environment_exitcode_get(), 1);
+        }
+    }
 }
 
 }  // namespace
