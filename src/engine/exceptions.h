@@ -1,4 +1,5 @@
-// Exception-handling, stack-walking, unwinding and signal entries start-up installs or calls.
+// Exception-handling, stack-walking, unwinding and signal entries start-up installs or calls;
+// dispatch itself and the exceptions-thrown counter are in engine/exception-dispatch.h.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +18,6 @@ void vorn_set_cast_details(VornClass *from, VornClass *to);
 VornArray *vorn_get_trace(VornObject *exc, int32_t skip, bool need_file_info);
 bool vorn_get_frame_info(int32_t skip, VornMethod **out_method, int32_t *il_offset, int32_t *native_offset,
                          char **file, int32_t *line, int32_t *column);
-// The number of exceptions thrown so far.
-uint32_t vorn_exceptions_thrown(void);
 
 void vorn_init_native_crash_info(void);
 void vorn_runtime_install_handlers(void);

@@ -1,13 +1,18 @@
 // vorn_jit_exec: runs the entry assembly's module constructor and entry point in the GC-unsafe
-// state (left on every return), reporting the three start failures with the foundation's print
-// function, which the host may redirect.
+// state (left on every return), reporting the start failures with the foundation's print
+// function, which the host may redirect. An entry point of a shape no program may have is
+// refused like one that cannot be loaded, so Main never receives arguments it did not declare.
 #include "engine/startup.h"
 
 #include "eglib/glib.h"
 #include "metadata/image-storage.h"
 #include "metadata/image.h"
 #include "metadata/loader.h"
+#include "metadata/class-internals.h"
 #include "metadata/metadata-services.h"
+#include "metadata/metadata-types.h"
+#include "metadata/method-sig-body.h"
+#include "metadata/method-signature.h"
 #include "utils/vorn-error-exception.h"
 #include "utils/vorn-threads-coop.h"
 #include "vm/class-init.h"
@@ -23,6 +28,30 @@ struct GcUnsafeRegion {
     GcUnsafeRegion() { cookie = vorn_threads_enter_gc_unsafe_region_unbalanced(&stackdata); }
     ~GcUnsafeRegion() { vorn_threads_exit_gc_unsafe_region_unbalanced(cookie, &stackdata); }
 };
+
+constexpr uint16_t METHOD_ATTRIBUTE_STATIC = 0x0010;
+
+bool is_string_vector(const VornType *type)
+{
+    return !type->byref && type->type == VORN_TYPE_SZARRAY && type->data.klass &&
+           m_class_get_byval_arg(type->data.klass)->type == VORN_TYPE_STRING;
+}
+
+// An entry point is static, neither generic nor in a generic class, returns void, int32 or
+// uint32, and takes nothing or one string[].
+bool is_valid_entry_point(VornMethod *method)
+{
+    VornMethodSignature *sig = vorn_method_signature(method);
+    if (!sig || !(method->flags & METHOD_ATTRIBUTE_STATIC) || sig->hasthis || sig->generic_param_count)
+        return false;
+    VornClass *klass = method->klass;
+    if (vorn_class_is_gtd(klass) || vorn_class_is_ginst(klass))
+        return false;
+    uint8_t ret = sig->ret->byref ? 0 : sig->ret->type;
+    if (ret != VORN_TYPE_VOID && ret != VORN_TYPE_I4 && ret != VORN_TYPE_U4)
+        return false;
+    return sig->param_count == 0 || (sig->param_count == 1 && is_string_vector(sig->params[0]));
+}
 
 int run_main(VornMethod *method, int argc, char *argv[])
 {
@@ -66,7 +95,9 @@ int vorn_jit_exec(VornDomain *, VornAssembly *assembly, int argc, char *argv[])
         return 1;
     }
     VornMethod *method = vorn_get_method_checked(image, entry, nullptr, nullptr, &error);
-    if (!method) {
+    if (method && !is_valid_entry_point(method))
+        vorn_error_set_bad_image(&error, image, "Invalid entry point signature for method '%s'", method->name);
+    if (!is_ok(&error) || !method) {
         vorneg_g_print("The entry point method could not be loaded due to %s\n", vorn_error_get_message(&error));
         vorn_error_cleanup(&error);
         vorn_environment_exitcode_set(1);

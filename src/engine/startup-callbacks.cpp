@@ -51,7 +51,7 @@ void get_jit_stats(int64_t *methods_compiled, int64_t *cil_code_size, int64_t *n
     *jit_time = vorn_jit_stats.jit_time;
 }
 
-void get_exception_stats(uint32_t *exception_count) { *exception_count = vorn_exceptions_thrown(); }
+void get_exception_stats(uint32_t *exception_count) { *exception_count = static_cast<uint32_t>(vorn_get_exception_count()); }
 
 bool set_type_load_failure(VornClass *klass, const char *message)
 {

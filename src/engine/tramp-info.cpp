@@ -71,6 +71,7 @@ void vorn_tramp_info_register(VornTrampInfo *info, VornMemManager *mem_manager)
     if (!info)
         return;
     auto *copy = static_cast<VornTrampInfo *>(copy_alloc0(mem_manager, sizeof(VornTrampInfo)));
+    copy->heap_copy = !mem_manager;
     copy->code = info->code;
     copy->code_size = info->code_size;
     if (info->name)
@@ -96,7 +97,7 @@ void vorn_tramp_info_register(VornTrampInfo *info, VornMemManager *mem_manager)
     vorn_jit_unlock();
     if (!queued && (copy->uw_info || copy->method))
         register_trampoline_jit_info(mem_manager, copy);
-    else if (!queued && !mem_manager)
+    else if (!queued && copy->heap_copy)
         free_heap_copy(copy); // nothing refers to a copy that gets no JIT info
     // The description's own unwind bytes now belong to the copy when it took them over.
     if (!info->unwind_ops)
@@ -120,6 +121,8 @@ void vorn_tramp_info_register_queued(VornMemManager *default_mem_manager)
         auto *copy = static_cast<VornTrampInfo *>(l->data);
         if (copy->uw_info || copy->method)
             register_trampoline_jit_info(default_mem_manager, copy);
+        else if (copy->heap_copy)
+            free_heap_copy(copy);  // nothing refers to a copy that gets no JIT info
     }
     vorneg_g_slist_free(queued);
 }

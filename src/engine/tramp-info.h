@@ -22,6 +22,7 @@ struct VornTrampInfo {
     uint8_t *uw_info;
     uint32_t uw_info_len;
     bool owns_uw_info;
+    bool heap_copy;  // a registered copy on the heap (no memory manager), freed when it gets no JIT info
 };
 
 VornTrampInfo *vorn_tramp_info_create(const char *name, uint8_t *code, uint32_t code_size, GSList *ji,

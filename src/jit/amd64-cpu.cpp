@@ -11,6 +11,7 @@
 #include "engine/trampolines.h"
 #include "jit/amd64-encoder.h"
 #include "engine/debug-options.h"
+#include "engine/optimization-flags.h"
 #include "utils/vorn-hwcap.h"
 #include "utils/vorn-threads-mach.h"
 

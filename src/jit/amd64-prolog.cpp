@@ -4,7 +4,7 @@
 #include "jit/amd64-prolog.h"
 
 #include "eglib/glib.h"
-#include "engine/engine-services.h"
+#include "engine/debug-options.h"
 #include "jit/amd64-call-info.h"
 #include "jit/amd64-desc.h"
 #include "jit/amd64-emit-services.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "jit/jit-ir.h"
-#include "engine/debug-options.h"
+#include "engine/optimization-flags.h"
 
 struct VornMemPool;
 struct VornMemManager;

@@ -1,9 +1,8 @@
-// One call per engine callback slot. See runtime-callback-calls.h. This file includes none of
-// the type system's headers, which declare a narrower view of the callback record.
+// One call per engine callback slot. See runtime-callback-calls.h.
 #include "vm/runtime-callback-calls.h"
 
 #include "eglib/glib.h"
-#include "vm/object-services-callbacks.h"
+#include "vm/runtime-callbacks.h"
 
 static VornRuntimeCallbacks *callbacks() { return vorn_get_runtime_callbacks(); }
 
@@ -89,5 +88,5 @@ void vorn_runtime_callback_init_delegate(VornObject **delegate, VornObject **tar
 {
     auto *cb = callbacks();
     if (cb && cb->init_delegate)
-        cb->init_delegate(delegate, target, addr, method, error);
+        cb->init_delegate(reinterpret_cast<VornDelegate **>(delegate), target, addr, method, error);
 }

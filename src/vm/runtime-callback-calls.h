@@ -1,6 +1,5 @@
-// The engine callbacks the object model calls, one function per slot, so that files which use
-// the type system's headers never see the callback record itself (see object-services.h).
-// Each answers null, false or nothing when its slot is empty.
+// The engine callbacks the object model calls, one function per slot of the table in
+// vm/runtime-callbacks.h. Each answers null, false or nothing when its slot is empty.
 #pragma once
 
 #include "utils/vorn-error.h"

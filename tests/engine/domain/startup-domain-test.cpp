@@ -10,42 +10,48 @@
 
 #include "eglib/glib.h"
 #include "engine/domain/domain-fixture.h"
+#include "engine/domain/domain-invoke-log.h"
 #include "engine/host-entry.h"
-#include "icall/icall-startup.h"
 #include "marshal/marshal-init.h"
 #include "metadata/class-members-query.h"
 #include "metadata/class-services.h"
-#include "sgen/gc-init.h"
+#include "metadata/method-sig-body.h"
 #include "utils/vorn-logger.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads.h"
-#include "vm/gc-hash-table-stats.h"
-#include "vm/jit-info-tables.h"
 #include "vm/root-domain.h"
+#include "vm/runtime-callbacks.h"
 #include "vm/w32event.h"
 #include "vm/w32handle.h"
+#include "vm/support/gc-double.h"
+#include "vm/support/pending-subsystems-double.h"
 
 namespace {
-std::vector<std::string> calls;
+// The calls of subsystems not built yet that vorn_init made.
+std::vector<std::string> startup_calls;
 }  // namespace
 
 VornDomain *domain_fixture::start()
 {
     static VornDomain *domain = [] {
+        gc_double::attach_thread();
+        domain_fixture::record_invocations();
+        vorn_marshal_lightweight_init();  // what mini_init has done before
+        pending_double::clear_calls();
         vorn_trace_init();
         vorn_threads_suspend_policy_init();
         std::string tpa = std::string("/nonexistent/System.Private.CoreLib.dll:") + VORN_CORELIB_DLL;
         const char *keys[] = {"TRUSTED_PLATFORM_ASSEMBLIES"};
         const char *values[] = {tpa.c_str()};
         vornvm_initialize(1, keys, values);
-        return vorn_init("/some/where/RootDomain.exe");
+        VornDomain *result = vorn_init("/some/where/RootDomain.exe");
+        startup_calls = pending_double::calls();
+        return result;
     }();
     return domain;
 }
 
 namespace {
-
-void record(const std::string &name) { calls.push_back(name); }
 
 class RootDomain : public ::testing::Test {
 protected:
@@ -56,10 +62,9 @@ VornDomain *RootDomain::domain;
 
 TEST_F(RootDomain, CalleesInOrder)
 {
-    EXPECT_EQ(calls, (std::vector<std::string>{"vorn_w32handle_init", "vorn_w32event_init", "vorn_gc_base_init",
-                                               "vorn_reflection_init", "vorn_marshal_init_tls", "vorn_icall_init",
-                                               "vorn_gc_is_moving", "vorn_gc_make_root_descr_refs(8)",
-                                               "vorn_jit_info_tables_init"}));
+    // The collector's double answers that objects move, so the domain is a root of 8 references.
+    EXPECT_EQ(startup_calls, (std::vector<std::string>{"vorn_gc_base_init", "vorn_marshal_init_tls",
+                                                       "vorn_gc_make_root_descr_refs(8)"}));
 }
 
 TEST_F(RootDomain, DomainIsPublishedAndCurrent)
@@ -132,54 +137,17 @@ TEST_F(RootDomain, SecondInitIsFatal)
 
 }  // namespace
 
-int32_t vorn_g_hash_table_max_chain_length;
-
-// Recording doubles of the callees whose subsystems have not landed.
-void vorn_w32handle_init(void) { record("vorn_w32handle_init"); }
-void vorn_w32event_init(void) { record("vorn_w32event_init"); }
-void vorn_gc_base_init(void)
-{
-    record("vorn_gc_base_init");
-    static bool done = [] {
-        vorn_thread_info_init(sizeof(VornThreadInfo));
-        return true;
-    }();
-    (void)done;
-}
-bool vorn_gc_is_moving(void)
-{
-    record("vorn_gc_is_moving");
-    return true;
-}
-uintptr_t vorn_gc_make_root_descr_refs(int words)
-{
-    record("vorn_gc_make_root_descr_refs(" + std::to_string(words) + ")");
-    return (uintptr_t(1) << words) - 1;
-}
-void vorn_reflection_init(void) { record("vorn_reflection_init"); }
-void vorn_marshal_init_tls(void) { record("vorn_marshal_init_tls"); }
-void vorn_icall_init(void) { record("vorn_icall_init"); }
-void vorn_jit_info_tables_init(void) { record("vorn_jit_info_tables_init"); }
-
-// Reached from the host's property handling and the runtime-property install; unused here.
-#include "vm/native-library.h"
-#include "vm/class-init.h"
-#include "vm/runtime-invoke.h"
-void vorn_loader_install_pinvoke_override(VornPInvokeOverride) {}
-void vorn_set_pinvoke_search_directories(int, char **dirs) { vorneg_g_strfreev(dirs); }
-
-#include "engine/domain/domain-invoke-log.h"
-#include "metadata/class-members-query.h"
-#include "metadata/method-sig-body.h"
-
 std::vector<std::string> &domain_invoke_log::calls()
 {
     static std::vector<std::string> log;
     return log;
 }
 
-// Records the managed method and whether its first argument was an object.
-VornObject *vorn_runtime_invoke_checked(VornMethod *method, void *, void **params, VornError *)
+namespace {
+
+// The engine's runtime invoke as these tests see it: records the managed method and whether its
+// first argument was an object.
+VornObject *record_invoke(VornMethod *method, void *, void **params, VornObject **, VornError *)
 {
     VornClass *klass = vorn_method_get_class(method);
     std::string call = std::string(vorn_class_get_namespace(klass)) + "." + vorn_class_get_name(klass) + ":" +
@@ -188,4 +156,6 @@ VornObject *vorn_runtime_invoke_checked(VornMethod *method, void *, void **param
     return nullptr;
 }
 
-void vorn_error_raise_exception_deprecated(VornError *error) { EXPECT_TRUE(is_ok(error)); }
+}  // namespace
+
+void domain_fixture::record_invocations() { vorn_get_runtime_callbacks()->runtime_invoke = record_invoke; }

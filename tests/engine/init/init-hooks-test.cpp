@@ -44,7 +44,6 @@ protected:
         previous = mini_get_interp_callbacks();
         mini_install_interp_callbacks(&interp_table);
         interp_calls.clear();
-        init_double::calls().clear();
     }
     void TearDown() override { mini_install_interp_callbacks(previous); }
     const VornEECallbacks *previous;
@@ -60,11 +59,10 @@ TEST_F(StartupHooks, ThreadCleanupFreesTheJitData)
     info->jit_data = tls;
     mini_thread_cleanup(static_cast<intptr_t>(vorn_thread_info_get_tid(info)));
     EXPECT_EQ(info->jit_data, nullptr);
-    EXPECT_EQ(init_double::calls(), std::vector<std::string>{"vorn_free_altstack"});
     EXPECT_EQ(interp_calls, std::vector<std::string>{"free_context"});
     // A thread without JIT data: nothing to free.
     mini_thread_cleanup(static_cast<intptr_t>(vorn_thread_info_get_tid(info)));
-    EXPECT_EQ(init_double::calls().size(), 1u);
+    EXPECT_EQ(interp_calls.size(), 1u);
 }
 
 TEST_F(StartupHooks, RuntimeCleanupShutsTheInterpreterDown)

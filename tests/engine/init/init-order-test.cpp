@@ -1,5 +1,5 @@
-// mini_init step by step: every callee whose subsystem has not landed is a recording double
-// (init-doubles.cpp), so the recorded sequence shows the order; the installed runtime
+// mini_init step by step on the real engine: every callee whose subsystem has not landed is a
+// recording double (tests/vm/support), so the recorded sequence shows their order; the installed runtime
 // callbacks are checked slot by slot; VORN_DEBUG and VORN_PROFILE are read on the way; the
 // main thread is left GC-safe. Start-up is single-shot, so the whole run happens once.
 #include <gtest/gtest.h>
@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "engine/debug-options.h"
+#include "engine/optimization-flags.h"
 #include "engine/startup.h"
 #include "engine/init/init-doubles.h"
+#include "vm/support/pending-subsystems-double.h"
 #include "utils/vorn-threads-state-machine.h"
 #include "utils/vorn-threads.h"
 #include "vm/components.h"
@@ -19,42 +21,39 @@
 
 namespace {
 
+// The callees of subsystems not built yet, by step: 2, 3, 5, 7, 13, 18, 19 (the default set
+// includes precompiled code), 21-23, 27 (vorn_init: the collector, marshalling's thread data,
+// the domain's root), 31, 33-35, 38 (vorn_runtime_init_checked) and 39.
 const std::vector<std::string> expected_order = {
     "vorn_interp_stub_init",
     "vorn_component_marshal_ilgen_init",
-    "vorn_marshal_lightweight_init",
     "ilgen_init",
     "vorn_marshal_get_vorn_callbacks_for_ilgen",
     "install_callbacks_vorn",
-    "vorn_jit_mutex_init",
     "mini_jit_init",
-    "vorn_arch_cpu_optimizations",
-    "vorn_global_codeman_init",
     "vorn_install_callbacks",
-    "vorn_w32handle_init",
-    "vorn_arch_cpu_init",
-    "vorn_arch_init",
-    "vorn_unwind_init",
     "vorn_trampolines_init",
     "vorn_aot_init",
     "vorn_set_generic_sharing_supported(1)",
     "vorn_init_native_crash_info",
     "vorn_runtime_install_handlers",
     "vorn_threads_install_cleanup",
-    "vorn_init(/some/dir/startup-test-domain)",
+    "vorn_gc_base_init",
+    "vorn_marshal_init_tls",
+    "vorn_gc_make_root_descr_refs(8)",
     "vorn_arch_finish_init",
-    "vorn_exceptions_init",
     "mini_gc_init",
-    "vorn_create_icall_signatures",
-    "vorn_marshal_init",
     "vorn_arch_register_lowlevel_calls",
     "mini_register_jit_icalls",
     "vorn_generic_sharing_init",
     "vorn_simd_intrinsics_init",
-    "vorn_tramp_info_register_queued",
-    "vorn_runtime_init_checked",
+    "vorn_gc_base_init",
+    "vorn_monitor_init",
+    "vorn_gc_init_icalls",
+    "vorn_thread_init",
     "vorn_thread_internal_attach",
-    "vorn_runtime_run_startup_hooks",
+    "vorn_gc_init",
+    "vorn_thread_internal_attach",
 };
 
 class StartupOrder : public ::testing::Test {
@@ -69,7 +68,9 @@ VornDomain *StartupOrder::domain;
 
 TEST_F(StartupOrder, CallsFollowTheSteps)
 {
-    EXPECT_EQ(domain, init_double::root_domain());
+    ASSERT_NE(domain, nullptr);
+    EXPECT_EQ(domain, vorn_get_root_domain());
+    EXPECT_STREQ(domain->friendly_name, "startup-test-domain");
     EXPECT_EQ(init_double::startup_calls(), expected_order);
 }
 
@@ -95,7 +96,7 @@ TEST_F(StartupOrder, ComponentsAreTheStubs)
 
 TEST_F(StartupOrder, RuntimeCallbacksStartUpFillsItself)
 {
-    const VornRuntimeCallbacks &cb = init_double::installed_callbacks();
+    const VornRuntimeCallbacks cb = pending_double::installed_callbacks();
     int marker;
     EXPECT_EQ(cb.create_ftnptr(&marker), &marker);
     EXPECT_EQ(cb.get_addr_from_ftnptr(&marker), &marker);
@@ -113,9 +114,9 @@ TEST_F(StartupOrder, RuntimeCallbacksStartUpFillsItself)
         EXPECT_EQ(value == nullptr, slot == 15) << "slot " << slot;
     }
     // The IMT slot index 5 asks for vtable slot index -14.
-    init_double::calls().clear();
+    pending_double::clear_calls();
     cb.get_imt_trampoline(nullptr, 5);
-    EXPECT_EQ(init_double::calls(), std::vector<std::string>{"mini_get_vtable_trampoline(-14)"});
+    EXPECT_EQ(pending_double::calls(), std::vector<std::string>{"mini_get_vtable_trampoline(-14)"});
     int64_t methods, il, native, time;
     cb.get_jit_stats(&methods, &il, &native, &time);
     EXPECT_EQ(methods, 0);

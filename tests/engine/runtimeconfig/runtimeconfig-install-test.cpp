@@ -1,6 +1,6 @@
 // Installing the runtime properties: AppContext.Setup of our core library is found and handed
-// the host's pairs then the configuration's (from a mapped file or from memory), through a
-// recording double of the runtime-invoke entry; the host's clean-up runs once, after Setup,
+// the host's pairs then the configuration's (from a mapped file or from memory), through the
+// runtime-invoke slot of the engine double's callback table; the host's clean-up runs once, after Setup,
 // with the file already unmapped; everything registered is forgotten afterwards.
 #include <gtest/gtest.h>
 
@@ -15,7 +15,9 @@
 #include "metadata/class-members-query.h"
 #include "metadata/method-sig-body.h"
 #include "support/test-host.h"
+#include "vm/support/gc-double.h"
 #include "vm/class-init.h"
+#include "vm/runtime-callbacks.h"
 #include "vm/runtime-invoke.h"
 #include "vm/runtimeconfig.h"
 
@@ -50,6 +52,28 @@ bool path_is_mapped(const std::string &path)
     return false;
 }
 
+// The engine's runtime invoke as these tests see it: Setup's three arguments are the key array,
+// the value array and the address of the count.
+VornObject *record_setup(VornMethod *method, void *, void **params, VornObject **, VornError *)
+{
+    SetupCall call;
+    VornClass *klass = vorn_method_get_class(method);
+    call.method = std::string(vorn_class_get_namespace(klass)) + "." + vorn_class_get_name(klass) + ":" +
+                  vorn_method_get_name(method);
+    auto **keys = static_cast<char16_t **>(params[0]);
+    auto **values = static_cast<char16_t **>(params[1]);
+    call.count = *static_cast<int32_t *>(params[2]);
+    EXPECT_NE(keys, nullptr);
+    EXPECT_NE(values, nullptr);
+    for (int32_t i = 0; i < call.count; i++) {
+        call.keys.push_back(text_of(keys[i]));
+        call.values.push_back(text_of(values[i]));
+    }
+    setup_calls.push_back(call);
+    events.push_back(path_is_mapped(config_path) ? "setup mapped" : "setup unmapped");
+    return nullptr;
+}
+
 void record_cleanup(VornvmRuntimeConfigArguments *args, void *user_data)
 {
     events.push_back(std::string("cleanup ") + static_cast<const char *>(user_data) + " kind " +
@@ -58,11 +82,16 @@ void record_cleanup(VornvmRuntimeConfigArguments *args, void *user_data)
 
 class RuntimeConfigInstall : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_NE(test_host::load_corlib(VORN_CORELIB_DLL), nullptr); }
+    static void SetUpTestSuite()
+    {
+        gc_double::attach_thread();
+        ASSERT_NE(test_host::load_corlib(VORN_CORELIB_DLL), nullptr);
+    }
     void SetUp() override
     {
         events.clear();
         setup_calls.clear();
+        vorn_get_runtime_callbacks()->runtime_invoke = record_setup;
         char name[] = "/tmp/runtimeconfig-test-XXXXXX";
         int fd = mkstemp(name);
         ASSERT_GE(fd, 0);
@@ -136,26 +165,3 @@ TEST_F(RuntimeConfigInstall, NothingRegisteredPassesEmptyArrays)
 
 }  // namespace
 
-// Recording double of the runtime core's invoke entry: Setup's three arguments are the key
-// array, the value array and the address of the count.
-VornObject *vorn_runtime_invoke_checked(VornMethod *method, void *obj, void **params, VornError *error)
-{
-    (void)obj;
-    (void)error;
-    SetupCall call;
-    VornClass *klass = vorn_method_get_class(method);
-    call.method = std::string(vorn_class_get_namespace(klass)) + "." + vorn_class_get_name(klass) + ":" +
-                  vorn_method_get_name(method);
-    auto **keys = static_cast<char16_t **>(params[0]);
-    auto **values = static_cast<char16_t **>(params[1]);
-    call.count = *static_cast<int32_t *>(params[2]);
-    EXPECT_NE(keys, nullptr);
-    EXPECT_NE(values, nullptr);
-    for (int32_t i = 0; i < call.count; i++) {
-        call.keys.push_back(text_of(keys[i]));
-        call.values.push_back(text_of(values[i]));
-    }
-    setup_calls.push_back(call);
-    events.push_back(path_is_mapped(config_path) ? "setup mapped" : "setup unmapped");
-    return nullptr;
-}

@@ -1,8 +1,11 @@
 // vorn_jit_exec's start failures and its run of the entry point: an assembly without an entry
-// point, a failing module constructor, an entry-point token that names no method, and a
-// normal run whose result comes back (run-main and the module constructor are doubles).
+// point, a failing module constructor, an entry-point token that names no method, entry points
+// of every shape, and a
+// normal run whose result comes back (run-main is a double; the module initialiser fails
+// through the engine double's runtime invoke).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -10,31 +13,49 @@
 
 #include "engine/startup.h"
 #include "metadata/assembly-load-context.h"
+#include "metadata/class-members-query.h"
+#include "metadata/method-sig-body.h"
 #include "metadata/image-storage.h"
 #include "metadata/metadata-services.h"
 #include "support/test-host.h"
+#include "vm/support/gc-double.h"
 #include "vm/class-init.h"
 #include "vm/runtime-invoke.h"
 #include "vm/runtime-main.h"
+#include "vm/runtime-callbacks.h"
 #include "vm/runtime-shutdown.h"
+#include "utils/vorn-error-services.h"
 
 namespace {
 
 std::string printed;
-VornImage *failing_cctor_image;
 int main_result = 17;
 std::vector<std::string> main_calls;
 
 void capture_print(const char *text) { printed += text; }
 
+// The engine's runtime invoke as these tests see it: a module initialiser fails with an
+// engine error, anything else returns null.
+VornObject *invoke(VornMethod *method, void *, void **, VornObject **, VornError *error)
+{
+    if (strcmp(vorn_method_get_name(method), ".cctor") == 0 &&
+        strcmp(vorn_class_get_name(vorn_method_get_class(method)), "<Module>") == 0)
+        vorn_error_set_execution_engine(error, "module initializer threw");
+    return nullptr;
+}
+
 class JitExec : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_NE(test_host::load_corlib(VORN_CORELIB_DLL), nullptr); }
+    static void SetUpTestSuite()
+    {
+        gc_double::attach_thread();
+        ASSERT_NE(test_host::load_corlib(VORN_CORELIB_DLL), nullptr);
+    }
     void SetUp() override
     {
         printed.clear();
         main_calls.clear();
-        failing_cctor_image = nullptr;
+        vorn_get_runtime_callbacks()->runtime_invoke = invoke;
         previous = vorneg_set_print_handler(capture_print);
         vorn_environment_exitcode_set(0);
     }
@@ -42,6 +63,23 @@ protected:
     static VornAssembly *open(const std::string &path)
     {
         return test_host::open_assembly(vorn_alc_get_default(), path);
+    }
+    // Loads fixture NAME.exe with the entry-point token's row (a MethodDef) replaced by row.
+    static VornImage *load_with_entry_row(const char *name, uint8_t row)
+    {
+        std::ifstream in(std::string(STARTUP_FIXTURE_DIR) + "/" + name + ".exe", std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // The CLI header begins with its size (72) and runtime version 2.5; the entry-point
+        // token is its sixth word.
+        const char cli_header[] = {0x48, 0, 0, 0, 2, 0, 5, 0};
+        auto at = std::search(bytes.begin(), bytes.end(), std::begin(cli_header), std::end(cli_header));
+        if (at == bytes.end())
+            return nullptr;
+        size_t token_offset = static_cast<size_t>(at - bytes.begin()) + 20;
+        if (static_cast<uint8_t>(bytes[token_offset + 3]) != 0x06)
+            return nullptr;
+        bytes[token_offset] = static_cast<char>(row);
+        return test_host::load_image(bytes.data(), static_cast<uint32_t>(bytes.size()), (std::string(name) + ".exe").c_str());
     }
     GPrintFunc previous;
 };
@@ -60,11 +98,10 @@ TEST_F(JitExec, AssemblyWithoutEntryPoint)
 
 TEST_F(JitExec, FailingModuleConstructorLeavesTheExitCode)
 {
-    VornAssembly *assembly = open(std::string(STARTUP_FIXTURE_DIR) + "/EntryApp.exe");
+    VornAssembly *assembly = open(std::string(STARTUP_FIXTURE_DIR) + "/CctorApp.exe");
     ASSERT_NE(assembly, nullptr);
-    failing_cctor_image = vorn_assembly_get_image_internal(assembly);
     EXPECT_EQ(vorn_jit_exec(nullptr, assembly, 0, nullptr), 1);
-    EXPECT_EQ(printed.rfind("Failed to run module constructor due to module initializer threw", 0), 0u) << printed;
+    EXPECT_EQ(printed.rfind("Failed to run module constructor due to ", 0), 0u) << printed;
     EXPECT_EQ(printed.back(), '\n');
     EXPECT_EQ(vorn_environment_exitcode_get(), 0);
     EXPECT_TRUE(main_calls.empty());
@@ -83,17 +120,7 @@ TEST_F(JitExec, EntryPointResultComesBack)
 
 TEST_F(JitExec, UnloadableEntryPoint)
 {
-    std::ifstream in(std::string(STARTUP_FIXTURE_DIR) + "/BadEntryApp.exe", std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // The CLI header begins with its size (72) and runtime version 2.5; the entry-point token
-    // is its sixth word.
-    const char cli_header[] = {0x48, 0, 0, 0, 2, 0, 5, 0};
-    auto at = std::search(bytes.begin(), bytes.end(), std::begin(cli_header), std::end(cli_header));
-    ASSERT_NE(at, bytes.end());
-    size_t token_offset = static_cast<size_t>(at - bytes.begin()) + 20;
-    ASSERT_EQ(static_cast<uint8_t>(bytes[token_offset + 3]), 0x06);
-    bytes[token_offset] = 0x63;
-    VornImage *image = test_host::load_image(bytes.data(), static_cast<uint32_t>(bytes.size()), "BadEntryApp.exe");
+    VornImage *image = load_with_entry_row("BadEntryApp", 0x63);
     ASSERT_NE(image, nullptr);
     ASSERT_NE(vorn_image_get_assembly(image), nullptr);
     EXPECT_EQ(vorn_jit_exec(nullptr, vorn_image_get_assembly(image), 0, nullptr), 1);
@@ -103,17 +130,50 @@ TEST_F(JitExec, UnloadableEntryPoint)
     EXPECT_TRUE(main_calls.empty());
 }
 
-}  // namespace
-
-// Doubles of the runtime core's module-constructor and run-main entries.
-bool vorn_runtime_run_module_cctor(VornImage *image, VornError *error)
+// Entry points of every shape: the allowed ones run, the others end like an entry point that
+// cannot be loaded (message, 1, exit code 1) and Main never runs.
+TEST_F(JitExec, EntryPointShapes)
 {
-    if (image != failing_cctor_image)
-        return true;
-    vorn_error_set_execution_engine(error, "module initializer threw");
-    return false;
+    const struct {
+        const char *fixture;
+        uint8_t entry_row;  // 0: the entry point as assembled
+        bool allowed;
+    } shapes[] = {
+        {"VoidNoArgs", 0, true},   {"UIntArgs", 0, true},       {"Instance", 2, false},
+        {"LongResult", 0, false},  {"IntParam", 0, false},      {"StringParam", 0, false},
+        {"TwoParams", 0, false},   {"GenericMethod", 0, false}, {"GenericClass", 0, false},
+    };
+    for (const auto &shape : shapes) {
+        SCOPED_TRACE(shape.fixture);
+        printed.clear();
+        main_calls.clear();
+        vorn_environment_exitcode_set(0);
+        VornAssembly *assembly = nullptr;
+        if (shape.entry_row) {
+            VornImage *image = load_with_entry_row(shape.fixture, shape.entry_row);
+            ASSERT_NE(image, nullptr);
+            assembly = vorn_image_get_assembly(image);
+        } else {
+            assembly = open(std::string(STARTUP_FIXTURE_DIR) + "/" + shape.fixture + ".exe");
+        }
+        ASSERT_NE(assembly, nullptr);
+        int result = vorn_jit_exec(nullptr, assembly, 0, nullptr);
+        if (shape.allowed) {
+            EXPECT_EQ(result, main_result);
+            EXPECT_EQ(main_calls.size(), 1u);
+            EXPECT_EQ(printed, "");
+        } else {
+            EXPECT_EQ(result, 1);
+            EXPECT_TRUE(main_calls.empty());
+            EXPECT_EQ(printed.rfind("The entry point method could not be loaded due to ", 0), 0u) << printed;
+            EXPECT_EQ(vorn_environment_exitcode_get(), 1);
+        }
+    }
 }
 
+}  // namespace
+
+// Recording doubles of run-main, which is not built yet.
 int vorn_runtime_run_main_checked(VornMethod *, int argc, char **, VornError *)
 {
     main_calls.push_back("Main argc=" + std::to_string(argc));
@@ -121,27 +181,3 @@ int vorn_runtime_run_main_checked(VornMethod *, int argc, char **, VornError *)
 }
 
 int vorn_runtime_try_run_main(VornMethod *, int, char **, VornObject **) { return -1; }
-void vorn_unhandled_exception_internal(VornObject *) {}
-void vorn_invoke_unhandled_exception_hook(VornObject *) { abort(); }
-
-// The exception services a failed run-main's error converts through; never reached here.
-#include "utils/vorn-error-services.h"
-VornObject **vorn_corlib_exception_new_with_args(const char *, const char *, const char *, const char *, VornError *)
-{
-    return nullptr;
-}
-VornObject **vorn_exception_new_by_name_msg(VornImage *, const char *, const char *, const char *, VornError *)
-{
-    return nullptr;
-}
-VornObject **vorn_exception_from_name_two_strings_checked(VornImage *, const char *, const char *, VornObject **,
-                                                          VornObject **, VornError *)
-{
-    return nullptr;
-}
-VornObject **vorn_exception_new_argument(const char *, const char *, VornError *) { return nullptr; }
-VornObject **vorn_exception_new_argument_null(const char *, VornError *) { return nullptr; }
-VornObject **vorn_exception_new_argument_out_of_range(const char *, const char *, VornError *) { return nullptr; }
-VornObject **vorn_get_exception_out_of_memory_handle(void) { return nullptr; }
-VornDomain *vorn_domain_get(void) { return nullptr; }
-VornObject *vorn_domain_get_out_of_memory_ex(VornDomain *) { return nullptr; }

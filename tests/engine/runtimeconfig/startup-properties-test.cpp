@@ -18,6 +18,7 @@
 #include "metadata/image-storage.h"
 #include "metadata/metadata-services.h"
 #include "support/test-host.h"
+#include "vm/support/gc-double.h"
 #include "vm/native-library.h"
 
 namespace {
@@ -88,7 +89,11 @@ TEST(StartupProperties, KeysStartUpActsOn)
 
 class TrustedPreloadHook : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_NE(test_host::load_corlib(VORN_CORELIB_DLL), nullptr); }
+    static void SetUpTestSuite()
+    {
+        gc_double::attach_thread();
+        ASSERT_NE(test_host::load_corlib(VORN_CORELIB_DLL), nullptr);
+    }
     void SetUp() override
     {
         char dir[] = "/tmp/startup-tpa-XXXXXX";

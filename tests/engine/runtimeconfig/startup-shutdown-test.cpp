@@ -1,6 +1,6 @@
 // Shutdown and the process-wide runtime state: eight threads race to begin the shutdown, one
-// wins and AppContext.OnProcessExit runs exactly once (through a counting double of the
-// try-invoke entry); the exit code, the quit hook and the entry assembly.
+// wins and AppContext.OnProcessExit runs exactly once (counted through the
+// engine double's runtime-invoke slot); the exit code, the quit hook and the entry assembly.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,8 +11,10 @@
 #include "metadata/class-members-query.h"
 #include "metadata/method-sig-body.h"
 #include "support/test-host.h"
+#include "vm/support/gc-double.h"
 #include "vm/root-domain.h"
 #include "vm/class-init.h"
+#include "vm/runtime-callbacks.h"
 #include "vm/runtime-invoke.h"
 #include "vm/runtime-shutdown.h"
 #include "vm/threads.h"
@@ -24,6 +26,19 @@ std::atomic<int> shutting_down_calls;
 std::atomic<int> quit_calls;
 std::string invoked_method;
 
+// The engine's runtime invoke as these tests see it: counts the calls of OnProcessExit.
+VornObject *count_process_exit(VornMethod *method, void *obj, void **params, VornObject **exc, VornError *)
+{
+    EXPECT_EQ(obj, nullptr);
+    EXPECT_EQ(params, nullptr);
+    EXPECT_NE(exc, nullptr);
+    VornClass *klass = vorn_method_get_class(method);
+    invoked_method = std::string(vorn_class_get_namespace(klass)) + "." + vorn_class_get_name(klass) + ":" +
+                     vorn_method_get_name(method);
+    process_exit_calls++;
+    return nullptr;
+}
+
 void quit_recorder(VornDomain *domain, void *user_data)
 {
     EXPECT_EQ(domain, vorn_get_root_domain());
@@ -33,7 +48,9 @@ void quit_recorder(VornDomain *domain, void *user_data)
 
 TEST(RuntimeShutdown, EightThreadsOneWinner)
 {
+    gc_double::attach_thread();
     ASSERT_NE(test_host::load_corlib(VORN_CORELIB_DLL), nullptr);
+    vorn_get_runtime_callbacks()->runtime_invoke = count_process_exit;
     constexpr int THREADS = 8;
     std::atomic<int> ready{0};
     std::atomic<int> winners{0};
@@ -81,18 +98,5 @@ TEST(RuntimeShutdown, ExitCodeQuitHookAndEntryAssembly)
 
 }  // namespace
 
-// Counting doubles of the runtime core's try-invoke, the thread layer's shutdown notice and the
-// root domain.
-VornObject *vorn_runtime_try_invoke(VornMethod *method, void *obj, void **params, VornObject **exc, VornError *)
-{
-    EXPECT_EQ(obj, nullptr);
-    EXPECT_EQ(params, nullptr);
-    EXPECT_NE(exc, nullptr);
-    VornClass *klass = vorn_method_get_class(method);
-    invoked_method = std::string(vorn_class_get_namespace(klass)) + "." + vorn_class_get_name(klass) + ":" +
-                     vorn_method_get_name(method);
-    process_exit_calls++;
-    return nullptr;
-}
-
+// The thread layer's shutdown notice, counted (managed threads are not built yet).
 void vorn_threads_set_shutting_down(void) { shutting_down_calls++; }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/debug-options.h"
+#include "engine/optimization-flags.h"
 #include "engine/startup/startup-doubles.h"
 #include "metadata/class-services.h"
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/debug-options.h"
+#include "engine/optimization-flags.h"
 #include "engine/generic-sharing.h"
 #include "jit/arch-cpu.h"
 #include "metadata/class-services.h"

@@ -13,6 +13,7 @@
 #include "jit/amd64-encoder.h"
 #include "jit/amd64-patch.h"
 #include "engine/debug-options.h"
+#include "engine/optimization-flags.h"
 #include "utils/vorn-hwcap.h"
 #include "utils/vorn-threads-mach.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "amd64int-support.h"
-#include "engine/engine-services.h"
+#include "engine/debug-options.h"
 #include "jit/amd64-lower.h"
 #include "jit/jit-print.h"
 

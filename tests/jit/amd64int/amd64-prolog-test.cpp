@@ -17,7 +17,7 @@
 #include "amd64int-prolog-doubles.h"
 #include "amd64int-support.h"
 #include "eglib/glib.h"
-#include "engine/engine-services.h"
+#include "engine/debug-options.h"
 #include "jit/amd64-call-info.h"
 #include "jit/amd64-desc.h"
 #include "jit/amd64-emit-int.h"

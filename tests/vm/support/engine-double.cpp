@@ -6,7 +6,7 @@
 #include <map>
 #include <mutex>
 
-#include "vm/object-services-callbacks.h"
+#include "vm/runtime-callbacks.h"
 #include "vm/object-services.h"
 
 namespace {
@@ -53,15 +53,9 @@ VornRuntimeCallbacks table = [] {
 
 std::vector<engine_double::SpecialStatic> reservations;
 
-struct DomainStandIn {
-    void *words[8];
-} root_domain;
-
 } // namespace
 
 VornRuntimeCallbacks *vorn_get_runtime_callbacks(void) { return &table; }
-VornDomain *vorn_get_root_domain(void) { return reinterpret_cast<VornDomain *>(&root_domain); }
-VornDomain *vorn_domain_get(void) { return vorn_get_root_domain(); }
 
 uint32_t vorn_alloc_special_static_data(uint32_t static_type, int32_t size, uint32_t align, uintptr_t *bitmap,
                                         int numbits)

@@ -2,8 +2,7 @@
 // vtable_code(slot), an IMT slot's initial trampoline imt_trampoline(slot), and the interface
 // thunk builder records each plan it is given (copied) and answers thunk_code(n) for the n-th.
 // Runtime invoke runs C++ stand-ins registered per method; an unregistered method answers null.
-// The root domain is a stand-in record; the process exit code is 3. Everything here is
-// process-wide.
+// Everything here is process-wide.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // What the metadata library takes from subsystems that are neither the runtime core's object
 // model nor built yet, for the runtime-core tests that load the core library: start-up's table
 // of core classes and core library, the profiler's events (none subscribed), reflection and
-// reflection emit (no objects, no builders), marshalling wrappers, the load contexts' managed
+// reflection emit (no objects, no builders), the load contexts' managed
 // resolve callbacks (none), and the hot-reload and debugger components as shipped (no update
 // ever applied). Reflection type objects are static stand-ins whose class is RuntimeType.
 #include <cstring>
@@ -58,41 +58,8 @@ VornAssembly *vorn_alc_invoke_resolve_using_resolve_satellite_nofail(VornAssembl
     return nullptr;
 }
 
-void vorn_wrapper_caches_free(VornWrapperCaches *) {}
 void vorn_dynamic_image_free(VornDynamicImage *) {}
 void vorn_dynamic_image_free_image(VornDynamicImage *) {}
-
-// Array classes implement generic interfaces through helper wrappers: plain copies of the
-// helper's signature without its generic parameters.
-VornMethod *vorn_marshal_get_generic_array_helper(VornClass *klass, const char *name, VornMethod *method)
-{
-    auto *wrapper = static_cast<VornMethodWrapper *>(vorneg_malloc0(sizeof(VornMethodWrapper)));
-    wrapper->method.klass = klass;
-    wrapper->method.name = vorneg_strdup(name);
-    wrapper->method.wrapper_type = 14;
-    wrapper->method.flags = 0x0046;
-    wrapper->method.slot = -1;
-    wrapper->method.signature = vorn_metadata_signature_dup_full(klass->image, vorn_method_signature(method));
-    wrapper->method.signature->generic_param_count = 0;
-    return &wrapper->method;
-}
-
-VornMethod *vorn_marshal_get_virtual_stelemref(VornClass *klass)
-{
-    static std::mutex mutex;
-    static auto *wrappers = new std::map<VornClass *, VornMethodWrapper *>;
-    std::lock_guard<std::mutex> guard(mutex);
-    VornMethodWrapper *&wrapper = (*wrappers)[klass];
-    if (!wrapper) {
-        wrapper = static_cast<VornMethodWrapper *>(vorneg_malloc0(sizeof(VornMethodWrapper)));
-        wrapper->method.klass = klass;
-        wrapper->method.name = "stelemref";
-        wrapper->method.wrapper_type = 11;
-        wrapper->method.flags = 0x01c6;
-        wrapper->method.slot = -1;
-    }
-    return &wrapper->method;
-}
 
 void *vorn_reflection_lookup_dynamic_token(VornImage *, uint32_t token, bool, VornClass **, VornGenericContext *,
                                            VornError *error)
@@ -126,7 +93,13 @@ VornObject *vorn_type_get_object_checked(VornType *type, VornError *)
     return obj;
 }
 VornObject **vorn_method_get_object_handle(VornMethod *, VornClass *, VornError *) { return nullptr; }
-VornObject **vorn_assembly_get_object_handle(VornAssembly *, VornError *) { return nullptr; }
+// Every assembly's reflection object is one static stand-in.
+VornObject **vorn_assembly_get_object_handle(VornAssembly *, VornError *)
+{
+    static VornObject stand_in;
+    static VornObject *slot = &stand_in;
+    return &slot;
+}
 VornObject *vorn_property_get_object_checked(VornClass *, VornProperty *, VornError *) { return nullptr; }
 VornObject *vorn_field_get_object_checked(VornClass *, VornClassField *, VornError *) { return nullptr; }
 void vorn_field_set_value_internal(VornObject *, VornClassField *, void *) {}

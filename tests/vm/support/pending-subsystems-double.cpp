@@ -1,0 +1,222 @@
+// The recording doubles of subsystems not built yet. See pending-subsystems-double.h. Only
+// functions no src library defines live here; when a subsystem lands, its entries go.
+#include "vm/support/pending-subsystems-double.h"
+
+#include <mutex>
+
+#include "eglib/glib.h"
+
+#include "engine/aot-runtime.h"
+#include "engine/trampolines.h"
+#include "engine/exceptions.h"
+#include "engine/generic-sharing.h"
+#include "engine/jit-runtime.h"
+#include "engine/trampolines.h"
+#include "icall/icall-services.h"
+#include "interp/interp-services.h"
+#include "jit/arch-cpu.h"
+#include "jit/jit-init.h"
+#include "jit/mini-type-services.h"
+#include "marshal/marshal-init.h"
+#include "marshal/marshal-services.h"
+#include "marshal/native-layout.h"
+#include "sgen/gc-init.h"
+#include "utils/vorn-threads.h"
+#include "vm/component-interfaces.h"
+#include "vm/domain-object-services.h"
+#include "vm/native-library.h"
+#include "vm/root-domain.h"
+#include "vm/runtime-main.h"
+#include "vm/threads.h"
+
+#define WEAK __attribute__((weak))
+
+namespace {
+
+std::mutex mutex;
+std::vector<std::string> log;
+VornRuntimeCallbacks installed;
+VornThreadStartCB start_cb;
+VornThreadAttachCB attach_cb;
+
+void record(const std::string &name)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    log.push_back(name);
+}
+
+bool ilgen_available(void) { return true; }
+void ilgen_init(void) { record("ilgen_init"); }
+void ilgen_install(IlgenCallbacksToVorn *) { record("install_callbacks_vorn"); }
+VornComponentMarshalIlgen ilgen_table = {{VORN_COMPONENT_ITF_VERSION, ilgen_available}, ilgen_init, nullptr,
+                                         ilgen_install};
+
+}  // namespace
+
+namespace pending_double {
+
+std::vector<std::string> calls()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return log;
+}
+
+void clear_calls()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    log.clear();
+}
+
+VornRuntimeCallbacks installed_callbacks() { return installed; }
+VornThreadStartCB thread_start_cb() { return start_cb; }
+VornThreadAttachCB thread_attach_cb() { return attach_cb; }
+
+}  // namespace pending_double
+
+#define RECORDED(signature, name) \
+    WEAK signature { record(name); }
+
+// Initialisers, in the subsystems' order of landing.
+RECORDED(void vorn_gc_base_init(void), "vorn_gc_base_init")
+RECORDED(void vorn_gc_init(void), "vorn_gc_init")
+RECORDED(void vorn_gc_init_icalls(void), "vorn_gc_init_icalls")
+WEAK uintptr_t vorn_gc_make_root_descr_refs(int words)
+{
+    record("vorn_gc_make_root_descr_refs(" + std::to_string(words) + ")");
+    return words >= 64 ? ~uintptr_t(0) : (uintptr_t(1) << words) - 1;
+}
+RECORDED(void vorn_interp_stub_init(void), "vorn_interp_stub_init")
+RECORDED(void vorn_ee_interp_init(const char *), "vorn_ee_interp_init")
+WEAK VornComponent *vorn_component_marshal_ilgen_init(void)
+{
+    record("vorn_component_marshal_ilgen_init");
+    return &ilgen_table.component;
+}
+WEAK IlgenCallbacksToVorn *vorn_marshal_get_vorn_callbacks_for_ilgen(void)
+{
+    record("vorn_marshal_get_vorn_callbacks_for_ilgen");
+    return nullptr;
+}
+RECORDED(void vorn_marshal_init_tls(void), "vorn_marshal_init_tls")
+RECORDED(void vorn_marshal_use_aot_wrappers(bool), "vorn_marshal_use_aot_wrappers")
+RECORDED(void mini_jit_init(void), "mini_jit_init")
+RECORDED(void vorn_simd_intrinsics_init(void), "vorn_simd_intrinsics_init")
+RECORDED(void vorn_arch_finish_init(void), "vorn_arch_finish_init")
+RECORDED(void vorn_arch_register_lowlevel_calls(void), "vorn_arch_register_lowlevel_calls")
+RECORDED(void mini_gc_init(void), "mini_gc_init")
+WEAK void vorn_install_callbacks(VornRuntimeCallbacks *table)
+{
+    record("vorn_install_callbacks");
+    installed = *table;
+}
+RECORDED(void vorn_lldb_init(const char *), "vorn_lldb_init")
+RECORDED(void vorn_trampolines_init(void), "vorn_trampolines_init")
+RECORDED(void mini_register_jit_icalls(void), "mini_register_jit_icalls")
+RECORDED(void vorn_aot_init(void), "vorn_aot_init")
+RECORDED(void vorn_aot_set_make_unreadable(bool), "vorn_aot_set_make_unreadable")
+WEAK void vorn_set_generic_sharing_supported(bool supported)
+{
+    record("vorn_set_generic_sharing_supported(" + std::to_string(supported) + ")");
+}
+RECORDED(void vorn_set_generic_sharing_vt_supported(bool), "vorn_set_generic_sharing_vt_supported")
+RECORDED(void vorn_set_partial_sharing_supported(bool), "vorn_set_partial_sharing_supported")
+RECORDED(void vorn_generic_sharing_init(void), "vorn_generic_sharing_init")
+RECORDED(void vorn_init_native_crash_info(void), "vorn_init_native_crash_info")
+RECORDED(void vorn_runtime_install_handlers(void), "vorn_runtime_install_handlers")
+RECORDED(void vorn_runtime_setup_stat_profiler(void), "vorn_runtime_setup_stat_profiler")
+RECORDED(void vorn_threads_install_cleanup(VornThreadCleanupFunc), "vorn_threads_install_cleanup")
+RECORDED(void vorn_runtime_set_no_exec(bool), "vorn_runtime_set_no_exec")
+RECORDED(void vorn_set_thread_dump_dir(char *), "vorn_set_thread_dump_dir")
+RECORDED(void vorn_monitor_init(void), "vorn_monitor_init")
+WEAK void vorn_thread_init(VornThreadStartCB start, VornThreadAttachCB attach)
+{
+    record("vorn_thread_init");
+    start_cb = start;
+    attach_cb = attach;
+}
+WEAK VornThreadInternal *vorn_thread_internal_attach(VornDomain *)
+{
+    record("vorn_thread_internal_attach");
+    return nullptr;
+}
+RECORDED(void vorn_thread_exit(void), "vorn_thread_exit")
+WEAK bool vorn_thread_current_is_runtime_started(void) { return false; }
+RECORDED(void vorn_mem_manager_init_reflection_hashes(VornMemManager *), "vorn_mem_manager_init_reflection_hashes")
+WEAK void vorn_loader_install_pinvoke_override(VornPInvokeOverride) {}
+WEAK void vorn_set_pinvoke_search_directories(int, char **dirs) { vorneg_g_strfreev(dirs); }
+
+// The runtime callbacks' engine halves: nothing compiled, nothing found.
+WEAK void *mini_get_vtable_trampoline(VornVtable *, int slot_index)
+{
+    record("mini_get_vtable_trampoline(" + std::to_string(slot_index) + ")");
+    return nullptr;
+}
+WEAK void *vorn_create_jit_trampoline(VornMethod *, VornError *) { return nullptr; }
+WEAK void *vorn_arch_build_imt_trampoline(VornVtable *, VornImtCheckItem **, int, void *) { return nullptr; }
+WEAK void vorn_set_cast_details(VornClass *, VornClass *) {}
+WEAK VornArray *vorn_get_trace(VornObject *, int32_t, bool) { return nullptr; }
+WEAK bool vorn_get_frame_info(int32_t, VornMethod **, int32_t *, int32_t *, char **, int32_t *, int32_t *) { return false; }
+WEAK void mini_init_delegate(VornDelegate **, VornObject **, void *, VornMethod *, VornError *) {}
+WEAK VornObject *vorn_jit_runtime_invoke(VornMethod *, void *, void **, VornObject **, VornError *) { return nullptr; }
+WEAK void *vorn_jit_compile_method(VornMethod *, VornError *) { return nullptr; }
+WEAK void vorn_jit_free_method(VornMethod *) {}
+WEAK void vorn_free_method(VornMethod *) {}
+WEAK void init_jit_mem_manager(VornMemManager *) {}
+WEAK void free_jit_mem_manager(VornMemManager *) {}
+WEAK void *get_ftnptr_for_method(VornMethod *, VornError *) { return nullptr; }
+WEAK VornJitStats vorn_jit_stats;
+WEAK bool vorn_aot_get_cached_class_info(VornClass *, VornCachedClassInfo *) { return false; }
+WEAK bool vorn_aot_get_class_from_name(VornImage *, const char *, const char *, VornClass **) { return false; }
+WEAK VornJitInfo *vorn_aot_find_jit_info(VornImage *, void *) { return nullptr; }
+WEAK void *mini_get_breakpoint_trampoline(void) { return nullptr; }
+WEAK bool mini_profiler_context_enable(void) { return false; }
+WEAK void *mini_profiler_context_get_this(void *) { return nullptr; }
+WEAK void *mini_profiler_context_get_argument(void *, uint32_t) { return nullptr; }
+WEAK void *mini_profiler_context_get_local(void *, uint32_t) { return nullptr; }
+WEAK void *mini_profiler_context_get_result(void *) { return nullptr; }
+WEAK void mini_profiler_context_free_buffer(void *) {}
+WEAK bool mini_is_gsharedvt_type(VornType *) { return false; }
+WEAK bool mini_is_gsharedvt_variable_type(VornType *) { return false; }
+WEAK bool mini_is_gsharedvt_variable_signature(VornMethodSignature *) { return false; }
+WEAK bool vorn_is_supported_tailcall_helper(bool condition, const char *) { return condition; }
+
+// The thread-state callbacks: no state captured.
+WEAK void vorn_setup_async_callback(VornContext *, void (*)(void *), void *) {}
+WEAK bool vorn_thread_state_init_from_sigctx(VornThreadUnwindState *, void *) { return false; }
+WEAK bool vorn_thread_state_init_from_handle(VornThreadUnwindState *, VornThreadInfo *, void *) { return false; }
+WEAK bool vorn_thread_state_init(VornThreadUnwindState *) { return false; }
+
+// Running Main: nothing runs; the exit code is the 0 of a void Main.
+WEAK int vorn_runtime_run_main_checked(VornMethod *, int, char **, VornError *)
+{
+    record("vorn_runtime_run_main_checked");
+    return 0;
+}
+WEAK int vorn_runtime_try_run_main(VornMethod *, int, char **, VornObject **)
+{
+    record("vorn_runtime_try_run_main");
+    return 0;
+}
+WEAK void vorn_unhandled_exception_internal(VornObject *) { record("vorn_unhandled_exception_internal"); }
+
+// Object-model and marshalling services not built yet.
+WEAK void vorn_field_static_set_value_internal(VornVtable *, VornClassField *, void *) {}
+WEAK void vorn_error_set_pending_exception(VornError *) {}
+WEAK bool vorn_error_set_pending_exception_slow(VornError *) { return false; }
+WEAK void *vorn_string_ctor_redirect_address(void) { return nullptr; }
+WEAK int vorn_emit_marshal(VornEmitMarshalContext *, int, VornType *, VornMarshalSpec *, int conv_arg, VornType **,
+                           MarshalAction)
+{
+    return conv_arg;
+}
+WEAK int32_t vorn_marshal_type_size(VornType *, VornMarshalSpec *, uint32_t *align, bool, bool)
+{
+    *align = 1;
+    return 0;
+}
+WEAK int32_t vorn_type_native_stack_size(VornType *, uint32_t *align)
+{
+    *align = 8;
+    return 8;
+}
+WEAK VornMarshalType *vorn_marshal_load_type_info(VornClass *) { return nullptr; }
