@@ -102,7 +102,6 @@ RECORDED(void vorn_marshal_use_aot_wrappers(bool), "vorn_marshal_use_aot_wrapper
 RECORDED(void mini_jit_init(void), "mini_jit_init")
 RECORDED(void vorn_simd_intrinsics_init(void), "vorn_simd_intrinsics_init")
 RECORDED(void vorn_arch_finish_init(void), "vorn_arch_finish_init")
-RECORDED(void vorn_arch_register_lowlevel_calls(void), "vorn_arch_register_lowlevel_calls")
 RECORDED(void mini_gc_init(void), "mini_gc_init")
 WEAK void vorn_install_callbacks(VornRuntimeCallbacks *table)
 {
