@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/debug-options.h"
 #include "jit/jit-ir.h"
 
 struct VornMemPool;
@@ -32,39 +33,7 @@ enum VornExceptionType : int32_t {
     VORN_EXCEPTION_ERROR_RECORD = 16,
 };
 
-// The optimisation option bits (bit i is row i of the driver's option name table).
-enum VornOptFlags : uint32_t {
-    VORN_OPT_PEEPHOLE = 1u << 0,
-    VORN_OPT_BRANCH = 1u << 1,
-    VORN_OPT_INLINE = 1u << 2,
-    VORN_OPT_CFOLD = 1u << 3,
-    VORN_OPT_CONSPROP = 1u << 4,
-    VORN_OPT_COPYPROP = 1u << 5,
-    VORN_OPT_DEADCE = 1u << 6,
-    VORN_OPT_LINEARS = 1u << 7,
-    VORN_OPT_CMOV = 1u << 8,
-    VORN_OPT_SHARED = 1u << 9,
-    VORN_OPT_SCHED = 1u << 10,
-    VORN_OPT_INTRINS = 1u << 11,
-    VORN_OPT_TAILC = 1u << 12,
-    VORN_OPT_LOOP = 1u << 13,
-    VORN_OPT_FCMOV = 1u << 14,
-    VORN_OPT_LEAF = 1u << 15,
-    VORN_OPT_AOT = 1u << 16,
-    VORN_OPT_PRECOMP = 1u << 17,
-    VORN_OPT_ABCREM = 1u << 18,
-    VORN_OPT_SSAPRE = 1u << 19,
-    VORN_OPT_EXCEPTION = 1u << 20,
-    VORN_OPT_SSA = 1u << 21,
-    VORN_OPT_FLOAT32 = 1u << 22,
-    VORN_OPT_SSE2 = 1u << 23,
-    VORN_OPT_GSHAREDVT = 1u << 24,
-    VORN_OPT_GSHARED = 1u << 25,
-    VORN_OPT_SIMD = 1u << 26,
-    VORN_OPT_UNSAFE = 1u << 27,
-    VORN_OPT_ALIAS_ANALYSIS = 1u << 28,
-    VORN_OPT_AGGRESSIVE_INLINING = 1u << 29,
-};
+// The optimisation option bits are the engine's (engine/debug-options.h).
 
 // Block flags.
 constexpr uint32_t BB_VISITED = 1;
@@ -111,6 +80,13 @@ struct VornBasicBlock {
     GSList *seq_points;
     VornInst *last_seq_point;
     int32_t max_vreg;
+    // Importer state: the values a block expects and leaves on the evaluation stack.
+    int32_t entry_stack_depth;
+    int32_t exit_stack_depth;
+    VornInst **entry_stack;
+    VornInst **exit_stack;
+    uint8_t starts_try : 1;
+    uint8_t uses_jump_table : 1;
 };
 
 // Live range and interval state of a variable (filled by liveness and linear scan).
@@ -190,6 +166,34 @@ struct VornCfg {
     uint32_t gsharedvt : 1;
     uint32_t compute_gc_maps : 1;
     uint32_t float32_kept : 1;
+    // Driver and importer switches (jit-driver.h documents them).
+    uint32_t run_class_init : 1;
+    uint32_t aot_mode : 1;
+    uint32_t full_aot : 1;
+    uint32_t llvm_only : 1;
+    uint32_t interp : 1;
+    uint32_t deopt_mode : 1;
+    uint32_t interpreter_entry_only : 1;
+    uint32_t inlining_disabled : 1;
+    uint32_t disable_ssa : 1;
+    uint32_t disable_safepoints : 1;
+    uint32_t method_to_ir_done : 1;
+    uint32_t has_calls : 1;
+    uint32_t explicit_null_checks : 1;
+    uint32_t compact_seq_points : 1;
+    uint32_t gen_seq_points : 1;
+    uint32_t address_taken : 1;
+    uint32_t stack_mismatch : 1;
+    uint32_t got_var_allocated : 1;
+    uint32_t extend_live_ranges : 1;
+    uint32_t has_emulated_ops : 1;
+    uint32_t jit_flags;
+    uint32_t backend; // capability word of the back-end description
+    int32_t inlining_depth;
+    int32_t stat_il_size;
+    VornType **argument_types;
+    GList *methods_being_imported;
+    VornInst *lmf_var;
 };
 
 // Virtual registers.
