@@ -618,10 +618,17 @@ static void run_pipeline(VornCfg *cfg, int parts)
     }
 }
 
-VornCfg *mini_method_compile(VornMethod *method, uint32_t opts, uint32_t flags, int parts, int)
+VornCfg *mini_create_compile_unit(VornMethod *method, uint32_t opts, uint32_t flags)
 {
     VornCfg *cfg = new_unit(method, opts, flags);
-    if (set_up_unit(cfg))
+    set_up_unit(cfg);
+    return cfg;
+}
+
+VornCfg *mini_method_compile(VornMethod *method, uint32_t opts, uint32_t flags, int parts, int)
+{
+    VornCfg *cfg = mini_create_compile_unit(method, opts, flags);
+    if (cfg->exception_type == VORN_EXCEPTION_NONE)
         run_pipeline(cfg, parts);
     return cfg;
 }

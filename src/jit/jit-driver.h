@@ -35,6 +35,8 @@ int64_t vorn_jit_pass_time(int row);
 
 // Parts: 0 everything; 1 stop after safepoints; 2 after SSA construction; 3 after the SSA passes.
 VornCfg *mini_method_compile(VornMethod *method, uint32_t opts, uint32_t flags, int parts, int aot_method_index);
+// The unit after set-up (switches, header, variables), before any pass; exception_type set on failure.
+VornCfg *mini_create_compile_unit(VornMethod *method, uint32_t opts, uint32_t flags);
 void *vorn_jit_compile_method_inner(VornMethod *method, uint32_t opt, VornError *error);
 void mini_jit_init(void);
 

@@ -556,6 +556,18 @@ static void decode_operand(VornImportState *st, const VornOpcodeDecode *d, int s
     }
 }
 
+// A sequence point at the instruction about to be imported; the first instruction of the body and
+// the first of a block of a method with clauses are interruption points.
+static void emit_il_seq_point(VornImportState *st)
+{
+    VornCfg *cfg = st->cfg;
+    VornInst *seq = vorn_inst_new(cfg, cfg->gen_seq_points ? OP_SEQ_POINT : OP_IL_SEQ_POINT);
+    seq->inst_imm = st->ip - st->start;
+    if (st->ip == st->start || (!cfg->cbb->code && st->header->num_clauses))
+        seq->flags = VORN_INST_SEQ_POINT_INTR;
+    add_ins(cfg->cbb, seq);
+}
+
 // Mends: runtime-internal opcodes come only from wrappers the runtime builds; IL of any other
 // method (including dynamic methods, whose IL comes from managed code) may not use them.
 static bool internal_opcode_allowed(VornMethod *method)
@@ -592,6 +604,8 @@ static VornImportResult import_one(VornImportState *st)
             return IMPORT_OK;
         }
     }
+    if (st->emit_seq_points && import_depth(st) == 0)
+        emit_il_seq_point(st);
     cfg->cbb->outer_il_offset = cfg->outer_il_offset;
     const VornOpcodeDecode *d = vorn_opcode_decode(op);
     decode_operand(st, d, size);
@@ -733,6 +747,8 @@ static VornImportResult set_up(VornImportState *st)
                            method->wrapper_type == VORN_WRAPPER_OTHER;
     st->zero_init_locals = !(cfg->opt & VORN_OPT_UNSAFE) || st->header->init_locals;
     st->skip_dead_code = !st->no_verify;
+    st->emit_seq_points = cfg->compact_seq_points && method == cfg->method &&
+                          method->wrapper_type != VORN_WRAPPER_NATIVE_TO_MANAGED;
     cfg->outer_il_offset = 0;
     cfg->block_at_il_offset_len = st->header->code_size;
     cfg->block_at_il_offset = static_cast<VornBasicBlock **>(
