@@ -32,7 +32,6 @@
 
 // The first virtual register number above the back end's hardware registers.
 constexpr int32_t VORN_FIRST_VREG = 32;
-constexpr uint32_t METHOD_ATTRIBUTE_PINVOKE_IMPL = 0x2000;
 
 // --- failure codes -----------------------------------------------------------------------------
 
@@ -85,11 +84,16 @@ void vorn_time_track_end(int64_t *counter, int64_t start)
 
 // --- options -----------------------------------------------------------------------------------
 
-uint32_t mini_unit_options(uint32_t opts, int verbose)
+uint32_t mini_unit_options(uint32_t opts)
 {
     opts |= VORN_OPT_FLOAT32 | VORN_OPT_LOOP;
     if (opts & VORN_OPT_ABCREM)
         opts |= VORN_OPT_SSA;
+    return opts;
+}
+
+uint32_t mini_clear_absent_passes(uint32_t opts, int verbose)
+{
     uint32_t absent = opts & VORN_OPT_ABSENT_PASSES;
     if (absent && verbose >= 2)
         vorneg_g_print("passes not built, options cleared: 0x%x\n", absent);
@@ -183,6 +187,8 @@ static VornCfg *new_unit(VornMethod *method, uint32_t opts, uint32_t flags)
     cfg->llvm_only = (flags & VORN_JIT_FLAG_LLVM_ONLY) != 0;
     cfg->interp = (flags & VORN_JIT_FLAG_INTERP) != 0;
     cfg->verbose = jit_verbose_level;
+    if (mini_verbose_method_matches(method))
+        cfg->verbose = 4;
     cfg->backend = current_backend;
     VornDebugOptions *dbg = mini_get_debug_options();
     cfg->compact_seq_points = !dbg->no_seq_points_compact_data || dbg->gen_sdb_seq_points;
@@ -192,16 +198,13 @@ static VornCfg *new_unit(VornMethod *method, uint32_t opts, uint32_t flags)
     cfg->explicit_null_checks = (current_backend & VORN_BACKEND_EXPLICIT_NULL_CHECKS) || dbg->explicit_null_checks;
     if (cfg->llvm_only)
         opts &= ~VORN_OPT_SIMD;
-    cfg->opt = mini_unit_options(opts, cfg->verbose);
+    cfg->opt = mini_clear_absent_passes(mini_unit_options(opts), cfg->verbose);
     cfg->float32_kept = (cfg->opt & VORN_OPT_FLOAT32) != 0;
     cfg->r4_stack_type = cfg->float32_kept ? EVAL_STACK_FLOAT32 : EVAL_STACK_FLOAT64;
     cfg->error = g_new0(VornError, 1);
     error_init(cfg->error);
     cfg->registered_method = method;
     cfg->vreg_counter = VORN_FIRST_VREG;
-    if (mini_verbose_method_matches(method))
-        cfg->verbose = 4;
-    (void)METHOD_ATTRIBUTE_PINVOKE_IMPL;
     return cfg;
 }
 

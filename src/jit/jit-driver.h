@@ -40,9 +40,10 @@ VornCfg *mini_create_compile_unit(VornMethod *method, uint32_t opts, uint32_t fl
 void *vorn_jit_compile_method_inner(VornMethod *method, uint32_t opt, VornError *error);
 void mini_jit_init(void);
 
-// Option bits of a unit from the caller's set: float32 and loop forced on, ssa added with abcrem,
-// then the bits of absent passes removed (noted at verbosity 2).
-uint32_t mini_unit_options(uint32_t opts, int verbose);
+// Option bits of a unit from the caller's set: float32 and loop forced on, ssa added with abcrem.
+uint32_t mini_unit_options(uint32_t opts);
+// Removes the bits whose passes this build lacks (noted at verbosity 2).
+uint32_t mini_clear_absent_passes(uint32_t opts, int verbose);
 // Step 15: fewer passes for very large methods.
 void mini_apply_size_limits(VornCfg *cfg);
 // Converts the unit's failure into the error record; false for a unit that succeeded. A code
