@@ -16,6 +16,11 @@
 #include "metadata/class-lookup.h"
 #include "metadata/class-methods-slots.h"
 #include "metadata/method-sig-body.h"
+#include "metadata/class-members-query.h"
+#include "metadata/inflate.h"
+#include "metadata/metadata-tables.h"
+#include "metadata/method-signature.h"
+#include "metadata/image.h"
 #include "support/runtime-core-double.h"
 #include "support/test-host.h"
 #include "utils/vorn-error.h"
@@ -23,6 +28,7 @@
 namespace import_test {
 
 static VornImage *fixture_image;
+static VornImage *corlib_image;
 
 bool load_fixture()
 {
@@ -32,7 +38,8 @@ bool load_fixture()
 #else
         std::string corlib = "System.Private.CoreLib.dll";
 #endif
-        if (!test_host::load_corlib(corlib))
+        corlib_image = test_host::load_corlib(corlib);
+        if (!corlib_image)
             return false;
         runtime_double::set_init_class_hook(true);
         // Debug options come from the engine's double until start-up is linked in here.
@@ -61,6 +68,29 @@ VornMethod *fixture_method(const char *klass, const char *name)
     if (m)
         vorn_method_signature(m);
     return m;
+}
+
+std::vector<VornMethod *> corelib_methods()
+{
+    std::vector<VornMethod *> methods;
+    uint32_t rows = table_info_get_rows(&corlib_image->tables[VORN_TABLE_TYPEDEF]);
+    for (uint32_t row = 2; row <= rows; ++row) {
+        VornError error;
+        error_init(&error);
+        VornClass *klass = vorn_class_get_checked(corlib_image, 0x02000000u | row /* TypeDef token */, &error);
+        vorn_error_cleanup(&error);
+        if (!klass || vorn_class_try_get_generic_container(klass))
+            continue;
+        vorn_class_init_internal(klass);
+        void *iter = nullptr;
+        while (VornMethod *m = vorn_class_get_methods(klass, &iter)) {
+            VornMethodSignature *sig = vorn_method_signature(m);
+            if (!sig || m->is_generic || sig->generic_param_count || (m->flags & 0x2400) || (m->iflags & 0x1003))
+                continue;
+            methods.push_back(m);
+        }
+    }
+    return methods;
 }
 
 VornMethod *Synthetic::build(VornMethod *model)

@@ -21,6 +21,8 @@ extern int failing_patch_kind;
 // Loads the core library and the fixture once; false when either is missing.
 bool load_fixture();
 VornClass *fixture_class(const char *ns, const char *name);
+// Every method of the core library with an IL body that needs no generic sharing.
+std::vector<VornMethod *> corelib_methods();
 VornMethod *fixture_method(const char *klass, const char *name);
 
 // A method owned by the runtime with a body of the given bytes, modelled on `model` (class and
