@@ -1,8 +1,6 @@
 // Fixture loading, synthetic methods and unit dumps for the importer tests.
 #include "import-test-support.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 
 #include "eglib/glib.h"
