@@ -607,6 +607,11 @@ static VornImportResult import_one(VornImportState *st)
     if (st->emit_seq_points && import_depth(st) == 0)
         emit_il_seq_point(st);
     cfg->cbb->outer_il_offset = cfg->outer_il_offset;
+    if (cfg->verbose > 3) {
+        char *text = vorn_disasm_code_one(nullptr, st->method, st->ip, nullptr);
+        vorneg_g_print("converting (in B%d: stack: %d) %s", cfg->cbb->block_number, import_depth(st), text);
+        vorneg_g_free(text);
+    }
     const VornOpcodeDecode *d = vorn_opcode_decode(op);
     decode_operand(st, d, size);
     if (d->pops >= 0 && d->pushes >= 0) {
@@ -668,6 +673,10 @@ static void finish_body(VornImportState *st)
         emit_init_local(cfg, static_cast<int>(i), type, st->zero_init_locals);
     }
     cfg->cbb = st->init_bb;
+    if (st->emit_seq_points)
+        for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
+            if (bb->code && bb->code->opcode == OP_SEQ_POINT && bb->in_count > 1)
+                bb->code->flags |= VORN_INST_SEQ_POINT_INTR;
     compute_bb_regions(cfg);
     if (st->inline_cost < 0) {
         char *name = vorn_method_full_name(st->method, true);
