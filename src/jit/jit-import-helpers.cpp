@@ -202,7 +202,8 @@ void mark_bb_in_region(VornCfg *cfg, int32_t region, uint32_t start, uint32_t en
     if (cfg->verbose >= 2)
         vorneg_g_print("FIRST BB for %d is BB_%d\n", start, bb->block_number);
     bool handler = (region & 0xf0) != 0;
-    for (; bb && static_cast<uint32_t>(bb->outer_il_offset) < end; bb = bb->next_bb) {
+    // The exit block holds no IL (its offset is 0) and lies in no clause.
+    for (; bb && bb != cfg->exit_bb && static_cast<uint32_t>(bb->outer_il_offset) < end; bb = bb->next_bb) {
         if (handler ? !is_handler_region(bb->region) : bb->region == -1)
             bb->region = region;
     }
