@@ -3,18 +3,8 @@
 // them (tests link doubles until it lands).
 #pragma once
 
-// Switches of the debug-options record that compiled-code generation reads.
-struct VornDebugOptions {
-    bool init_stacks;
-    bool use_fallback_tls;   // "use-fallback-tls": never read thread-local slots inline
-    bool single_imm_size;    // "single-imm-size": no immediate forms of operations
-    bool disable_omit_fp;    // "disable_omit_fp": every method keeps rbp as frame pointer
-    bool weak_memory_model;  // "weak-memory-model": no release barriers before reference stores
-    bool casts;              // "casts": record cast details for error messages
-};
-
-extern VornDebugOptions mini_debug_options;
-VornDebugOptions *mini_get_debug_options(void);
+// The debug-options record is the engine's one (engine/debug-options.h).
+#include "engine/debug-options.h"
 
 // The engine runs only ahead-of-time compiled code.
 extern bool vorn_aot_only;

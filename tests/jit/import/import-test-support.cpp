@@ -40,7 +40,8 @@ bool load_fixture()
         if (!corlib_image)
             return false;
         runtime_double::set_init_class_hook(true);
-        // Debug options come from the engine's double until start-up is linked in here.
+        // The engine's services (debug options among them) come from the shared double, linked
+        // ahead of the engine library, until start-up can be linked into these binaries.
         mini_get_debug_options()->break_on_unverified = 0;
         VornAssembly *a = test_host::open_assembly(vorn_alc_get_default(), std::string(JIT_IMPORT_FIXTURE_DIR) + "/JitImport.dll");
         fixture_image = a ? vorn_assembly_get_image_internal(a) : nullptr;
