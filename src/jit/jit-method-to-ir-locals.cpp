@@ -249,7 +249,9 @@ static const uint8_t *emit_optimized_ldloca_ir(VornImportState *st, int n)
     const uint8_t *after = il_read_op_and_token(ip, st->end, VORN_CEE_PREFIX_FE, VORN_CEE_INITOBJ, &token);
     if (!after)
         return nullptr;
-    VornBasicBlock *bb = cfg->block_at_il_offset[ip + 1 - st->start];
+    // A block starting at the initobj has other predecessors: folding would skip it for them. (Blocks
+    // start at instruction boundaries, so the opcode's first byte is the one to look at.)
+    VornBasicBlock *bb = cfg->block_at_il_offset[ip - st->start];
     if (bb && bb != cfg->cbb)
         return nullptr;
     VornMethod *m = cfg->current_method;

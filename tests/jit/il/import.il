@@ -87,6 +87,19 @@
     initobj Imp.Pair
     ret
   }
+  .method public static void LdlocaInitobjAcrossBlocks(int32 x) cil managed
+  {
+    .locals init (valuetype Imp.Pair p)
+    ldarg.0
+    brfalse.s L0
+    ldloca.s 0
+    br.s L1
+  L0:
+    ldloca.s 0
+  L1:
+    initobj Imp.Pair
+    ret
+  }
   .method public static int32 Beq(int32 a, int32 b) cil managed
   {
     ldarg.0
