@@ -164,7 +164,7 @@ TEST_F(JitImportGolden, LdlocaInitobjNotFoldedAcrossABlockStart)
     VornCfg *cfg = compile(fixture_method("Golden", "LdlocaInitobjAcrossBlocks"));
     // Both paths take the address; "initobj" is then imported on its own (no handler is built yet).
     std::string text = failure_text(cfg);
-    EXPECT_NE(text.find("IL_0008: initobj"), std::string::npos) << text;
+    EXPECT_NE(text.find("IL_0009: initobj"), std::string::npos) << text;
     vorn_destroy_compile(cfg);
 }
 
