@@ -679,9 +679,23 @@ static void create_jit_mutex()
     pthread_mutexattr_destroy(&attr);
 }
 
+// The JIT's integer statistics, registered by name; the compile path adds to them atomically.
+static const char *const int_counter_names[] = {
+    "Discarded method code", "Try holes memory size", "Basic blocks", "Max basic blocks", "Allocated vars",
+    "Code reallocs", "Allocated code size", "Allocated seq points size", "Inlineable methods", "Inlined methods",
+    "Regvars", "Locals stack size", "Method cache lookups", "Compiled CIL code size", "Native code size",
+    "Aliases found", "Aliases eliminated", "Aliased loads eliminated", "Aliased stores eliminated",
+    "Optimized immediate divisions",
+};
+static int32_t int_counters[sizeof(int_counter_names) / sizeof(int_counter_names[0])];
+static int64_t discarded_code_time;
+
 void mini_jit_init(void)
 {
     create_jit_mutex();
+    for (size_t i = 0; i < sizeof(int_counter_names) / sizeof(int_counter_names[0]); ++i)
+        vorn_counters_register(int_counter_names[i], 0, &int_counters[i]);
+    vorn_counters_register("Time spent JITting discarded code", 0, &discarded_code_time);
     for (int i = 0; i < vorn_jit_pass_count; ++i)
         if (vorn_jit_passes[i].counter)
             vorn_counters_register(vorn_jit_passes[i].counter, 0, &pass_times[i]);
