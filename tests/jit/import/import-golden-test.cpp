@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "import-test-support.h"
@@ -35,6 +35,18 @@ void compare_with_golden(const std::string &name, const std::string &actual)
     std::stringstream expected;
     expected << in.rdbuf();
     EXPECT_EQ(actual, expected.str()) << name;
+}
+
+// The dump with the " il: 0x..." offsets of sequence points removed.
+std::string without_il_offsets(std::string text)
+{
+    for (size_t at = text.find(" il: 0x"); at != std::string::npos; at = text.find(" il: 0x", at)) {
+        size_t end = at + 7;
+        while (end < text.size() && std::isxdigit(static_cast<unsigned char>(text[end])))
+            ++end;
+        text.erase(at, end - at);
+    }
+    return text;
 }
 
 long count(const std::vector<std::string> &names, const char *op)
@@ -173,8 +185,7 @@ TEST_F(JitImportGolden, ShortBranchEqualsLongBranch)
     GoldenRun l("Beq");
     GoldenRun s("BeqS");
     // Only the IL offsets of the sequence points after the branch differ.
-    std::regex offsets(" il: 0x[0-9a-f]+");
-    EXPECT_EQ(std::regex_replace(dump_blocks(l.cfg), offsets, ""), std::regex_replace(dump_blocks(s.cfg), offsets, ""));
+    EXPECT_EQ(without_il_offsets(dump_blocks(l.cfg)), without_il_offsets(dump_blocks(s.cfg)));
     EXPECT_EQ(count(l.ops, "int_beq"), 1);
 }
 
