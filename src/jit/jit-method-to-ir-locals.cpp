@@ -362,6 +362,13 @@ static VornImportResult op_nop(VornImportState *st)
     return IMPORT_OK;
 }
 
+// The debugger's user break is not built: "break" is an OP_NOP that still counts as a side effect.
+static VornImportResult op_break(VornImportState *st)
+{
+    add_ins(st->cfg->cbb, vorn_inst_new(st->cfg, OP_NOP));
+    return IMPORT_OK;
+}
+
 // --- prefixes ----------------------------------------------------------------------------------
 
 static VornImportResult op_unaligned(VornImportState *st) { st->prefix_flags |= PREFIX_UNALIGNED; return IMPORT_OK; }
@@ -446,7 +453,8 @@ void vorn_import_register_locals(VornImportHandler *t)
     t[VORN_CEE_LDC_R4] = t[VORN_CEE_LDC_R8] = op_ldc_r;
     t[VORN_CEE_DUP] = op_dup;
     t[VORN_CEE_POP] = op_pop;
-    t[VORN_CEE_NOP] = t[VORN_CEE_BREAK] = op_nop;
+    t[VORN_CEE_NOP] = op_nop;
+    t[VORN_CEE_BREAK] = op_break;
     t[VORN_CEE_UNALIGNED] = op_unaligned;
     t[VORN_CEE_VOLATILE] = op_volatile;
     t[VORN_CEE_READONLY] = op_readonly;
