@@ -16,6 +16,7 @@
 #include "jit/jit-print.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class-internals.h"
+#include "metadata/class-lookup.h"
 #include "metadata/class-services.h"
 #include "metadata/mempool.h"
 #include "metadata/metadata-types.h"
@@ -656,6 +657,28 @@ void *vorn_jit_compile_method_inner(VornMethod *method, uint32_t opt, VornError 
         vorn_error_set_execution_engine(error, "no native code generator in this build");
     return code;
 }
+
+// --- class queries ----------------------------------------------------------------------------
+
+bool mini_class_is_system_array(VornClass *klass)
+{
+    return klass && klass->parent && klass->parent == vorn_defaults.array_class;
+}
+
+VornClass *vorn_class_get_geqcomparer_class(void)
+{
+    static VornClass *cached;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        VornClass *klass = vorn_class_from_name(vorn_defaults.corlib, "System.Collections.Generic",
+                                                "GenericEqualityComparer`1");
+        __atomic_store_n(&cached, klass, __ATOMIC_RELEASE);
+    });
+    return __atomic_load_n(&cached, __ATOMIC_ACQUIRE);
+}
+
+void vorn_llvm_cpp_throw_exception(void) { g_assert_not_reached(); }
+void vorn_llvm_cpp_catch_exception(void) { g_assert_not_reached(); }
 
 // --- start-up ----------------------------------------------------------------------------------
 

@@ -71,3 +71,14 @@ void print_dfn(VornCfg *cfg);
 bool mini_verbose_method_matches(VornMethod *method);
 
 constexpr int VORN_TARGET_PAGESIZE = 4096;
+inline int vorn_target_pagesize(void) { return VORN_TARGET_PAGESIZE; }
+
+struct VornClass;
+// Whether klass derives directly from the core Array class.
+bool mini_class_is_system_array(VornClass *klass);
+// System.Collections.Generic.GenericEqualityComparer`1 of the core library (null when absent),
+// looked up once.
+VornClass *vorn_class_get_geqcomparer_class(void);
+// Entries for native-exception interoperation of another code generator; never reached here.
+[[noreturn]] void vorn_llvm_cpp_throw_exception(void);
+[[noreturn]] void vorn_llvm_cpp_catch_exception(void);

@@ -11,6 +11,8 @@
 #include "jit/jit-print.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class-internals.h"
+#include "metadata/class-services.h"
+#include "metadata/class-constructed.h"
 #include "metadata/mempool.h"
 #include "utils/vorn-error.h"
 
@@ -288,6 +290,19 @@ TEST_F(JitDriverFixture, PassTable)
     EXPECT_EQ(cfg->exception_type, VORN_EXCEPTION_NONE);
     EXPECT_TRUE(cfg->method_to_ir_done);
     vorn_destroy_compile(cfg);
+}
+
+TEST_F(JitDriverFixture, ClassQueries)
+{
+    VornClass *comparer = vorn_class_get_geqcomparer_class();
+    ASSERT_NE(comparer, nullptr);
+    EXPECT_STREQ(comparer->name, "GenericEqualityComparer`1");
+    EXPECT_EQ(vorn_class_get_geqcomparer_class(), comparer);
+    EXPECT_FALSE(mini_class_is_system_array(vorn_defaults.object_class));
+    EXPECT_FALSE(mini_class_is_system_array(vorn_defaults.array_class));
+    EXPECT_TRUE(mini_class_is_system_array(vorn_class_create_array(vorn_defaults.int32_class, 1)));
+    EXPECT_FALSE(mini_class_is_system_array(nullptr));
+    EXPECT_EQ(vorn_target_pagesize(), 4096);
 }
 
 TEST_F(JitDriverFixture, CompileMethodInnerMapsFailures)
