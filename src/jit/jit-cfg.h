@@ -166,7 +166,9 @@ struct VornCfg {
     uint32_t gsharedvt : 1;
     uint32_t compute_gc_maps : 1;
     uint32_t float32_kept : 1;
-    // Driver and importer switches (jit-driver.h documents them).
+    // Switches the driver sets from the JIT flags, options and debug options; the importer and the
+    // passes read them (aot_mode: precompiling; llvm_only/interp: the other code generator and the
+    // interpreter; deopt_mode: may fall back to the interpreter).
     uint32_t run_class_init : 1;
     uint32_t aot_mode : 1;
     uint32_t full_aot : 1;
