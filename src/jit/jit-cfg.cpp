@@ -15,6 +15,7 @@
 #include "metadata/method-full-name.h"
 #include "metadata/method-header.h"
 #include "metadata/type-names.h"
+#include "utils/vorn-error.h"
 
 // A method carrying this attribute bit may hold a StackCrawlMark local.
 constexpr uint16_t METHOD_ATTRIBUTE_REQSECOBJ = 0x8000;
@@ -484,5 +485,9 @@ void vorn_destroy_compile(VornCfg *cfg)
     if (cfg->seq_point_list)
         vorneg_g_ptr_array_free(cfg->seq_point_list, true);
     vorneg_g_free(cfg->exception_message);
+    if (cfg->error) {
+        vorn_error_cleanup(cfg->error);
+        vorneg_g_free(cfg->error);
+    }
     vorneg_g_free(cfg);
 }

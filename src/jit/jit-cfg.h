@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/debug-options.h"
 #include "jit/jit-ir.h"
 #include "engine/optimization-flags.h"
 
@@ -99,6 +100,13 @@ struct VornBasicBlock {
     int32_t max_offset;
     int32_t max_length;
     uint8_t extended;  // branches inside the block: its definitions may not all be reached
+    // Importer state: the values a block expects and leaves on the evaluation stack.
+    int32_t entry_stack_depth;
+    int32_t exit_stack_depth;
+    VornInst **entry_stack;
+    VornInst **exit_stack;
+    uint8_t starts_try : 1;
+    uint8_t uses_jump_table : 1;
 };
 
 // Coarse live range of a variable: positions are (dfn << 18) + offset inside the block,
@@ -234,6 +242,35 @@ struct VornCfg {
     int32_t cur_cfa_reg;
     int32_t cur_cfa_offset;
     uint32_t has_unwind_info_for_epilog : 1;
+    // Switches the driver sets from the JIT flags, options and debug options; the importer and the
+    // passes read them (aot_mode: precompiling; llvm_only/interp: the other code generator and the
+    // interpreter; deopt_mode: may fall back to the interpreter).
+    uint32_t run_class_init : 1;
+    uint32_t aot_mode : 1;
+    uint32_t full_aot : 1;
+    uint32_t llvm_only : 1;
+    uint32_t interp : 1;
+    uint32_t deopt_mode : 1;
+    uint32_t interpreter_entry_only : 1;
+    uint32_t inlining_disabled : 1;
+    uint32_t disable_ssa : 1;
+    uint32_t disable_safepoints : 1;
+    uint32_t method_to_ir_done : 1;
+    uint32_t has_calls : 1;
+    uint32_t explicit_null_checks : 1;
+    uint32_t compact_seq_points : 1;
+    uint32_t gen_seq_points : 1;
+    uint32_t address_taken : 1;
+    uint32_t stack_mismatch : 1;
+    uint32_t got_var_allocated : 1;
+    uint32_t extend_live_ranges : 1;
+    uint32_t has_emulated_ops : 1;
+    uint32_t jit_flags;
+    int32_t inlining_depth;
+    int32_t stat_il_size;
+    VornType **argument_types;
+    GList *methods_being_imported;
+    VornInst *lmf_var;
 };
 
 // Virtual registers.

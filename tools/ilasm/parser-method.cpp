@@ -2,6 +2,8 @@
 // directives, locals, exception clauses and instructions.
 #include "parser-internal.h"
 
+#include <array>
+
 namespace ilasm {
 
 void Parser::parse_method(int index)
@@ -179,6 +181,18 @@ void Parser::parse_method_directive(MethodDef &m)
         if (accept_word("init")) m.init_locals = true;
         m.has_locals = true;
         parse_locals(m);
+    } else if (d == ".emitbyte") {
+        // ECMA-335 II.15.4.1: one raw byte of code, read by nothing else in the assembler.
+        static const std::array<OpcodeInfo, 256> raw_bytes = [] {
+            std::array<OpcodeInfo, 256> table{};
+            for (int b = 0; b < 256; ++b)
+                table[b] = {".emitbyte", 0, static_cast<uint8_t>(b), OperandKind::InlineNone};
+            return table;
+        }();
+        Instr ins;
+        ins.pos = pos;
+        ins.op = &raw_bytes[static_cast<size_t>(parse_int_range(0, 0xFF, "emitbyte"))];
+        m.code.push_back(std::move(ins));
     } else if (d == ".zeroinit") {
         m.init_locals = true;
     } else if (d == ".try") {

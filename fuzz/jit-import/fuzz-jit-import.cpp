@@ -1,0 +1,101 @@
+// Fuzz target of the IL importer and the driver steps up to safepoints. Input layout: byte 0
+// flags (bit 0 runtime wrapper, so internal opcodes are allowed; bit 1 init-locals; bit 2 the
+// "unsafe" option; bits 4-6 the signature model), byte 1 max_stack, byte 2 local count (0-7)
+// followed by one type selector byte per local, then a clause count (0-3) and per clause five
+// little-endian 16-bit words (flags, try offset, try length, handler offset, handler length) and
+// a 16-bit filter offset; the rest is the IL body. Every compile must end in success or a mapped
+// failure.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "jit/import/import-test-support.h"
+#include "jit/jit-driver.h"
+#include "marshal/wrapper-types.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-services.h"
+
+using namespace import_test;
+
+namespace {
+
+struct Models {
+    VornMethod *methods[5];
+    VornType *types[10];
+};
+
+const Models &models()
+{
+    static Models m = [] {
+        if (!load_fixture()) {
+            fprintf(stderr, "fuzz_jit_import: no fixture\n");
+            abort();
+        }
+        Models r{};
+        const char *names[][2] = {{"Bad", "NotTaken"}, {"Golden", "Switch0"}, {"Golden", "AddImm"},
+                                  {"Golden", "FloatCeq"}, {"Golden", "NativeAddImm"}};
+        for (int i = 0; i < 5; ++i)
+            r.methods[i] = fixture_method(names[i][0], names[i][1]);
+        VornClass *classes[] = {vorn_defaults.int32_class, vorn_defaults.int64_class, vorn_defaults.single_class,
+                                vorn_defaults.double_class, vorn_defaults.object_class, vorn_defaults.byte_class,
+                                vorn_defaults.int_class, vorn_defaults.string_class, vorn_defaults.int16_class,
+                                fixture_class("Imp", "Pair")};
+        for (int i = 0; i < 10; ++i)
+            r.types[i] = m_class_get_byval_arg(classes[i]);
+        return r;
+    }();
+    return m;
+}
+
+struct Reader {
+    const uint8_t *p, *end;
+    uint8_t byte() { return p < end ? *p++ : 0; }
+    uint16_t word() { return static_cast<uint16_t>(byte() | byte() << 8); }
+};
+
+bool known_outcome(VornExceptionType type)
+{
+    return type == VORN_EXCEPTION_NONE || type == VORN_EXCEPTION_ERROR_RECORD || type == VORN_EXCEPTION_TYPE_LOAD ||
+           type == VORN_EXCEPTION_INVALID_PROGRAM;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const Models &m = models();
+    Reader in{data, data + size};
+    uint8_t flags = in.byte();
+    Synthetic s;
+    s.wrapper_type = (flags & 1) ? VORN_WRAPPER_OTHER : VORN_WRAPPER_NONE;
+    s.dynamic = !(flags & 1);
+    s.init_locals = flags & 2;
+    s.max_stack = in.byte();
+    int locals = in.byte() & 7;
+    for (int i = 0; i < locals; ++i)
+        s.locals.push_back(m.types[in.byte() % 10]);
+    int clauses = in.byte() & 3;
+    for (int i = 0; i < clauses; ++i) {
+        VornExceptionClause c{};
+        c.flags = in.word() & 7;
+        c.try_offset = in.word();
+        c.try_len = in.word();
+        c.handler_offset = in.word();
+        c.handler_len = in.word();
+        uint16_t filter = in.word();
+        if (c.flags == VORN_EXCEPTION_CLAUSE_FILTER)
+            c.data.filter_offset = filter;
+        else
+            c.data.catch_class = nullptr;
+        s.clauses.push_back(c);
+    }
+    s.code.assign(in.p, in.end);
+    VornMethod *method = s.build(m.methods[(flags >> 4) % 5]);
+    VornCfg *cfg = compile(method, (flags & 4) ? uint32_t{VORN_OPT_UNSAFE} : 0u);
+    if (!known_outcome(cfg->exception_type))
+        abort();
+    (void)failure_text(cfg);
+    vorn_destroy_compile(cfg);
+    return 0;
+}

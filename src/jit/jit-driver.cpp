@@ -1,0 +1,727 @@
+// The compile driver (see jit-driver.h). The pipeline is one table; rows whose pass is not built
+// in this tree are skipped, and the option bits that only such passes read are cleared when the
+// unit is set up, so what a unit's `opt` claims is what ran.
+#include "jit/jit-driver.h"
+
+#include <pthread.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+#include "eglib/glib.h"
+#include "engine/debug-options.h"
+#include "jit/jit-import-helpers.h"
+#include "jit/jit-import.h"
+#include "jit/jit-print.h"
+#include "marshal/wrapper-types.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-lookup.h"
+#include "metadata/class-services.h"
+#include "metadata/mempool.h"
+#include "metadata/metadata-types.h"
+#include "metadata/method-desc.h"
+#include "metadata/method-full-name.h"
+#include "metadata/method-header.h"
+#include "metadata/method-sig-body.h"
+#include "metadata/method-signature.h"
+#include "utils/vorn-bitset.h"
+#include "utils/vorn-counters.h"
+#include "utils/vorn-error.h"
+#include "utils/vorn-threads-coop.h"
+#include "utils/vorn-time.h"
+
+// The first virtual register number above the back end's hardware registers.
+constexpr int32_t VORN_FIRST_VREG = 32;
+
+// --- failure codes -----------------------------------------------------------------------------
+
+VornJitFailureClass vorn_jit_failure_class(VornExceptionType type)
+{
+    switch (type) {
+    case VORN_EXCEPTION_INVALID_PROGRAM: return {"System", "InvalidProgramException"};
+    case VORN_EXCEPTION_MISSING_METHOD: return {"System", "MissingMethodException"};
+    case VORN_EXCEPTION_MISSING_FIELD: return {"System", "MissingFieldException"};
+    case VORN_EXCEPTION_TYPE_LOAD: return {"System", "TypeLoadException"};
+    case VORN_EXCEPTION_FILE_NOT_FOUND: return {"System.IO", "FileNotFoundException"};
+    case VORN_EXCEPTION_BAD_IMAGE: return {"System", "BadImageFormatException"};
+    default: return {nullptr, nullptr};
+    }
+}
+
+bool mini_failure_to_error(VornCfg *cfg, VornError *error)
+{
+    VornExceptionType type = cfg->exception_type;
+    if (type == VORN_EXCEPTION_NONE)
+        return false;
+    if (type == VORN_EXCEPTION_ERROR_RECORD) {
+        g_assert(!is_ok(cfg->error));
+        vorn_error_cleanup(error);
+        *error = *cfg->error; // the record's heap parts move to the caller
+        error_init(cfg->error);
+        return true;
+    }
+    VornJitFailureClass c = vorn_jit_failure_class(type);
+    if (!c.name)
+        g_assert_not_reached();
+    vorn_error_set_generic_error(error, c.name_space, c.name, "%s", cfg->exception_message ? cfg->exception_message : "");
+    return true;
+}
+
+void vorn_cfg_set_exception_invalid_program(VornCfg *cfg, char *message)
+{
+    vorn_cfg_set_exception(cfg, VORN_EXCEPTION_ERROR_RECORD);
+    vorn_error_set_generic_error(cfg->error, "System", "InvalidProgramException", "%s", message);
+}
+
+// --- time tracking -----------------------------------------------------------------------------
+
+int64_t vorn_time_track_start(void) { return vorn_100ns_ticks(); }
+
+void vorn_time_track_end(int64_t *counter, int64_t start)
+{
+    __atomic_fetch_add(counter, vorn_100ns_ticks() - start, __ATOMIC_RELAXED);
+}
+
+// --- options -----------------------------------------------------------------------------------
+
+uint32_t mini_unit_options(uint32_t opts)
+{
+    opts |= VORN_OPT_FLOAT32 | VORN_OPT_LOOP;
+    if (opts & VORN_OPT_ABCREM)
+        opts |= VORN_OPT_SSA;
+    return opts;
+}
+
+uint32_t mini_clear_absent_passes(uint32_t opts, int verbose)
+{
+    uint32_t absent = opts & VORN_OPT_ABSENT_PASSES;
+    if (absent && verbose >= 2)
+        vorneg_g_print("passes not built, options cleared: 0x%x\n", absent);
+    return opts & ~absent;
+}
+
+void mini_apply_size_limits(VornCfg *cfg)
+{
+    if (cfg->num_vars > 2000 || cfg->num_bblocks > 1000) {
+        if (!cfg->aot_mode) {
+            cfg->opt &= ~(VORN_OPT_CONSPROP | VORN_OPT_COPYPROP | VORN_OPT_LINEARS);
+            cfg->disable_ssa = 1;
+        }
+        if (cfg->num_vars > 10000 && !cfg->llvm_only)
+            cfg->disable_ssa = 1;
+    }
+}
+
+// --- VORN_VERBOSE_METHOD -----------------------------------------------------------------------
+
+namespace {
+
+struct VerboseEntry {
+    char *name;
+    VornMethodDesc *desc; // null: plain name
+};
+
+struct VerboseList {
+    VerboseEntry *entries = nullptr;
+    int count = 0;
+};
+
+bool is_description(const char *text)
+{
+    const char *dot = strchr(text, '.');
+    return (dot && dot != text) || strchr(text, ':') || strchr(text, '*');
+}
+
+const VerboseList &verbose_list()
+{
+    static VerboseList list;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        char *value = vorneg_g_getenv("VORN_VERBOSE_METHOD");
+        if (!value)
+            return;
+        char **parts = vorneg_g_strsplit(value, ";", 0);
+        int n = 0;
+        while (parts[n])
+            ++n;
+        list.entries = g_new0(VerboseEntry, n ? n : 1);
+        for (int i = 0; i < n; ++i) {
+            VerboseEntry &e = list.entries[list.count++];
+            e.name = vorneg_strdup(parts[i]);
+            e.desc = is_description(parts[i]) ? vorn_method_desc_new(parts[i], true) : nullptr;
+        }
+        vorneg_g_strfreev(parts);
+        vorneg_g_free(value);
+    });
+    return list;
+}
+
+} // namespace
+
+bool mini_verbose_method_matches(VornMethod *method)
+{
+    const VerboseList &list = verbose_list();
+    for (int i = 0; i < list.count; ++i) {
+        const VerboseEntry &e = list.entries[i];
+        if (is_description(e.name) ? (e.desc && vorn_method_desc_full_match(e.desc, method))
+                                   : strcmp(e.name, method->name) == 0)
+            return true;
+    }
+    return false;
+}
+
+// --- unit set-up -------------------------------------------------------------------------------
+
+static uint32_t current_backend = VORN_BACKEND_AMD64;
+static int32_t jit_verbose_level;
+
+static VornCfg *new_unit(VornMethod *method, uint32_t opts, uint32_t flags)
+{
+    VornCfg *cfg = g_new0(VornCfg, 1);
+    cfg->mempool = vorn_mempool_new();
+    cfg->method = method;
+    cfg->jit_flags = flags;
+    cfg->run_class_init = (flags & VORN_JIT_FLAG_RUN_CLASS_INIT) != 0;
+    cfg->aot_mode = (flags & VORN_JIT_FLAG_AOT) != 0;
+    cfg->full_aot = (flags & VORN_JIT_FLAG_FULL_AOT) != 0;
+    cfg->llvm_only = (flags & VORN_JIT_FLAG_LLVM_ONLY) != 0;
+    cfg->interp = (flags & VORN_JIT_FLAG_INTERP) != 0;
+    cfg->verbose = jit_verbose_level;
+    if (mini_verbose_method_matches(method))
+        cfg->verbose = 4;
+    cfg->backend.caps = current_backend;
+    VornDebugOptions *dbg = mini_get_debug_options();
+    cfg->compact_seq_points = !dbg->no_seq_points_compact_data || dbg->gen_sdb_seq_points;
+    cfg->gen_seq_points = dbg->gen_sdb_seq_points != 0;
+    if (method->wrapper_type == VORN_WRAPPER_NATIVE_TO_MANAGED || method->wrapper_type == VORN_WRAPPER_ALLOC)
+        cfg->compact_seq_points = cfg->gen_seq_points = 0;
+    cfg->explicit_null_checks = (current_backend & VORN_BACKEND_EXPLICIT_NULL_CHECKS) || dbg->explicit_null_checks;
+    if (cfg->llvm_only)
+        opts &= ~VORN_OPT_SIMD;
+    cfg->opt = mini_clear_absent_passes(mini_unit_options(opts), cfg->verbose);
+    cfg->float32_kept = (cfg->opt & VORN_OPT_FLOAT32) != 0;
+    cfg->r4_stack_type = cfg->float32_kept ? EVAL_STACK_FLOAT32 : EVAL_STACK_FLOAT64;
+    cfg->error = g_new0(VornError, 1);
+    error_init(cfg->error);
+    cfg->registered_method = method;
+    cfg->vreg_counter = VORN_FIRST_VREG;
+    return cfg;
+}
+
+static VornInst *create_arg_var(VornCfg *cfg, VornType *type, int position)
+{
+    VornInst *var = vorn_compile_create_var(cfg, type, OP_ARG);
+    if (var && cfg->method_header->volatile_args &&
+        vorn_bitset_test_safe(static_cast<VornBitSet *>(cfg->method_header->volatile_args), static_cast<uint32_t>(position)))
+        var->flags |= VORN_INST_VOLATILE;
+    return var;
+}
+
+static bool create_vars(VornCfg *cfg, VornMethodSignature *sig)
+{
+    VornMethodHeader *header = cfg->method_header;
+    if (!(sig->ret->type == VORN_TYPE_VOID && !sig->ret->byref)) {
+        cfg->ret = vorn_compile_create_var(cfg, sig->ret, OP_ARG);
+        if (!cfg->ret)
+            return false;
+        cfg->ret->flags |= VORN_INST_VOLATILE;
+    }
+    if (cfg->verbose >= 3)
+        vorneg_g_print("creating vars\n");
+    int num_args = sig->param_count + (sig->hasthis ? 1 : 0);
+    cfg->args = static_cast<VornInst **>(vorn_mempool_alloc0(cfg->mempool, sizeof(VornInst *) * (num_args + 1)));
+    cfg->argument_types = static_cast<VornType **>(vorn_mempool_alloc0(cfg->mempool, sizeof(VornType *) * (num_args + 1)));
+    int pos = 0;
+    if (sig->hasthis) {
+        VornClass *klass = cfg->method->klass;
+        cfg->argument_types[0] = m_class_is_valuetype(klass) ? m_class_get_this_arg(klass) : m_class_get_byval_arg(klass);
+        cfg->args[0] = cfg->this_var = create_arg_var(cfg, m_class_get_this_arg(klass), 0);
+        if (!cfg->args[0])
+            return false;
+        pos = 1;
+    }
+    for (int i = 0; i < sig->param_count; ++i, ++pos) {
+        cfg->argument_types[pos] = sig->params[i];
+        if (!(cfg->args[pos] = create_arg_var(cfg, sig->params[i], pos)))
+            return false;
+    }
+    cfg->locals_start = cfg->num_vars;
+    if (cfg->verbose >= 3)
+        vorneg_g_print("creating locals\n");
+    cfg->locals = static_cast<VornInst **>(vorn_mempool_alloc0(cfg->mempool, sizeof(VornInst *) * (header->num_locals + 1)));
+    for (uint32_t i = 0; i < header->num_locals; ++i) {
+        cfg->locals[i] = vorn_compile_create_var(cfg, header->locals[i], OP_LOCAL);
+        if (!cfg->locals[i])
+            return false;
+        if (header->volatile_locals &&
+            vorn_bitset_test_safe(static_cast<VornBitSet *>(header->volatile_locals), i))
+            cfg->locals[i]->flags |= VORN_INST_VOLATILE;
+    }
+    if (cfg->verbose >= 3)
+        vorneg_g_print("locals done\n");
+    return true;
+}
+
+// Steps of the set-up that can fail: signature, header, variables.
+static bool set_up_unit(VornCfg *cfg)
+{
+    VornMethod *method = cfg->method;
+    VornMethodSignature *sig = vorn_method_signature_checked_slow(method, cfg->error);
+    if (!sig) {
+        cfg->exception_message = vorneg_strdup(vorn_error_get_message(cfg->error));
+        vorn_error_cleanup(cfg->error);
+        error_init(cfg->error);
+        vorn_cfg_set_exception(cfg, VORN_EXCEPTION_TYPE_LOAD);
+        return false;
+    }
+    cfg->method_header = vorn_method_get_header_checked(method, cfg->error);
+    if (!cfg->method_header) {
+        vorn_cfg_set_exception(cfg, VORN_EXCEPTION_ERROR_RECORD);
+        return false;
+    }
+    cfg->stack_temp_table = static_cast<uint16_t *>(
+        vorn_mempool_alloc0(cfg->mempool, sizeof(uint16_t) * 9 * (cfg->method_header->max_stack + 1)));
+    if (cfg->verbose >= 1) {
+        char *name = vorn_method_full_name(method, true);
+        vorneg_g_print("converting %s%s%s%smethod %s\n", "", "", "", cfg->interpreter_entry_only ? "interp only " : "",
+                       name);
+        vorneg_g_free(name);
+    }
+    return create_vars(cfg, sig);
+}
+
+// --- block ordering and unreachable code -------------------------------------------------------
+
+// Numbers blocks depth-first from the entry, each unvisited successor in successor order, with an
+// explicit stack: the numbering equals the recursive walk's.
+uint32_t df_visit(VornCfg *cfg)
+{
+    uint32_t capacity = cfg->num_bblocks + 1;
+    cfg->bblocks_by_dfn = static_cast<VornBasicBlock **>(
+        vorn_mempool_alloc0(cfg->mempool, static_cast<uint32_t>(sizeof(VornBasicBlock *) * capacity)));
+    struct Frame {
+        VornBasicBlock *bb;
+        int32_t next;
+    };
+    Frame *stack = g_new(Frame, capacity);
+    int32_t depth = 0;
+    uint32_t dfn = 0;
+    VornBasicBlock *entry = cfg->entry_bb;
+    entry->dfn = 0;
+    entry->flags |= BB_VISITED;
+    cfg->bblocks_by_dfn[0] = entry;
+    stack[depth++] = {entry, 0};
+    while (depth) {
+        Frame &f = stack[depth - 1];
+        if (f.next >= f.bb->out_count) {
+            --depth;
+            continue;
+        }
+        VornBasicBlock *out = f.bb->out_bb[f.next++];
+        if (out->flags & BB_VISITED)
+            continue;
+        out->flags |= BB_VISITED;
+        ++dfn;
+        if (cfg->num_bblocks < dfn)
+            g_error("* Assertion at %s:%d, condition `%s' not met, function:%s, %d %d\n", "mini/mini", __LINE__,
+                    "cfg->num_bblocks >= GINT_TO_UINT(dfn)", __func__, cfg->num_bblocks, dfn);
+        out->dfn = static_cast<int32_t>(dfn);
+        out->dfs_parent = f.bb;
+        cfg->bblocks_by_dfn[dfn] = out;
+        stack[depth++] = {out, 0};
+    }
+    vorneg_g_free(stack);
+    for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
+        bb->flags &= ~BB_VISITED;
+    return dfn;
+}
+
+void compute_reachable(VornBasicBlock *start)
+{
+    if (start->flags & BB_VISITED)
+        return;
+    GPtrArray *work = vorneg_g_ptr_array_new();
+    start->flags |= BB_VISITED;
+    vorneg_g_ptr_array_add(work, start);
+    while (work->len) {
+        auto *bb = static_cast<VornBasicBlock *>(work->pdata[--work->len]);
+        for (int32_t i = 0; i < bb->out_count; ++i) {
+            VornBasicBlock *out = bb->out_bb[i];
+            if (!(out->flags & BB_VISITED)) {
+                out->flags |= BB_VISITED;
+                vorneg_g_ptr_array_add(work, out);
+            }
+        }
+    }
+    vorneg_g_ptr_array_free(work, true);
+}
+
+void vorn_remove_unreachable_code(VornCfg *cfg, uint32_t reached)
+{
+    if (reached == cfg->num_bblocks)
+        return;
+    cfg->num_bblocks = reached;
+    for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
+        bb->flags &= ~BB_VISITED;
+    compute_reachable(cfg->entry_bb);
+    for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
+        if (bb->flags & BB_EXCEPTION_HANDLER)
+            compute_reachable(bb);
+    for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb) {
+        if (bb->flags & BB_VISITED)
+            continue;
+        if (cfg->verbose > 1)
+            vorneg_g_print("found unreachable code in BB%d\n", bb->block_number);
+        bb->code = bb->last_ins = nullptr;
+        while (bb->out_count)
+            vorn_unlink_bblock(cfg, bb, bb->out_bb[0]);
+    }
+    for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
+        bb->flags &= ~BB_VISITED;
+}
+
+static void bb_ordering(VornCfg *cfg)
+{
+    vorn_remove_unreachable_code(cfg, df_visit(cfg) + 1);
+}
+
+// --- block-end fix-ups -------------------------------------------------------------------------
+
+static bool is_cond_branch(int op)
+{
+    return (op >= OP_LONG_BEQ && op <= OP_LONG_BLT_UN) || (op >= OP_INT_BEQ && op <= OP_INT_BLT_UN) ||
+           (op >= OP_FLOAT_BEQ && op <= OP_FLOAT_BLT_UN);
+}
+
+static bool ends_block(int op)
+{
+    return is_cond_branch(op) || op == OP_SWITCH || op == OP_BR || op == OP_BR_REG;
+}
+
+void vorn_handle_out_of_line_bblock(VornCfg *cfg)
+{
+    for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb) {
+        if (!bb->next_bb || !bb->next_bb->out_of_line || !bb->last_ins || ends_block(bb->last_ins->opcode))
+            continue;
+        VornInst *br = vorn_inst_new(cfg, OP_BR);
+        br->inst_target_bb = bb->next_bb;
+        add_ins(bb, br);
+    }
+}
+
+void vorn_insert_branches_between_bblocks(VornCfg *cfg)
+{
+    for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb) {
+        VornInst *last = bb->last_ins;
+        if (!last || !is_cond_branch(last->opcode) || !last->inst_false_bb || last->inst_false_bb == bb->next_bb)
+            continue;
+        bool float_branch = last->opcode >= OP_FLOAT_BEQ && last->opcode <= OP_FLOAT_BLT_UN;
+        if (!float_branch && last->inst_true_bb == bb->next_bb) {
+            VornBasicBlock *taken = last->inst_true_bb;
+            last->inst_true_bb = last->inst_false_bb;
+            last->inst_false_bb = taken;
+            last->opcode = static_cast<uint16_t>(vorn_reverse_branch_op(last->opcode));
+        } else {
+            VornInst *br = vorn_inst_new(cfg, OP_BR);
+            br->inst_target_bb = last->inst_false_bb;
+            add_ins(bb, br);
+        }
+    }
+    if (cfg->verbose >= 4)
+        for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
+            vorn_print_bb(bb, "DUMP BLOCK");
+    for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
+        bb->max_vreg = cfg->vreg_counter;
+}
+
+// --- safepoints --------------------------------------------------------------------------------
+
+void insert_safepoint(VornCfg *cfg, VornBasicBlock *bb)
+{
+    if (cfg->disable_safepoints)
+        return;
+    if (cfg->verbose > 1)
+        vorneg_g_print("ADDING SAFE POINT TO BB %d\n", bb->block_number);
+    VornInst *addr = vorn_inst_new(cfg, OP_I8CONST);
+    addr->type = EVAL_STACK_NATIVE_INT;
+    addr->dreg = vorn_alloc_preg(cfg);
+    addr->inst_c0 = reinterpret_cast<intptr_t>(&vorn_polling_required);
+    VornInst *poll = vorn_inst_new(cfg, OP_GC_SAFE_POINT);
+    poll->sreg1 = addr->dreg;
+    if (bb->flags & BB_EXCEPTION_HANDLER) {
+        VornInst *pos = bb->code;
+        while (pos && pos->next && (pos->next->opcode == OP_START_HANDLER || pos->next->opcode == OP_GET_EX_OBJ))
+            pos = pos->next;
+        bool after = pos && (pos->opcode == OP_START_HANDLER || pos->opcode == OP_GET_EX_OBJ);
+        if (after) {
+            vorn_bblock_insert_after_ins(bb, pos, addr);
+            vorn_bblock_insert_after_ins(bb, addr, poll);
+            return;
+        }
+    } else if (bb == cfg->entry_bb) {
+        add_ins(bb, addr);
+        add_ins(bb, poll);
+        return;
+    }
+    vorn_bblock_insert_before_ins(bb, nullptr, poll);
+    vorn_bblock_insert_before_ins(bb, nullptr, addr);
+}
+
+static bool safepoints_wanted(VornCfg *cfg)
+{
+    switch (cfg->method->wrapper_type) {
+    case VORN_WRAPPER_NATIVE_TO_MANAGED:
+        if (cfg->verbose > 1)
+            vorneg_g_print("SKIPPING SAFEPOINTS for native-to-managed wrappers.\n");
+        return false;
+    case VORN_WRAPPER_WRITE_BARRIER:
+        if (cfg->verbose > 1)
+            vorneg_g_print("SKIPPING SAFEPOINTS for write barrier wrappers.\n");
+        return false;
+    default:
+        return true;
+    }
+}
+
+void vorn_insert_safepoints(VornCfg *cfg)
+{
+    if (!safepoints_wanted(cfg))
+        return;
+    if (cfg->verbose > 1)
+        vorneg_g_print("INSERTING SAFEPOINTS\n");
+    if (cfg->verbose > 2)
+        vorn_print_code(cfg, "BEFORE SAFEPOINTS");
+    bool inserted = false;
+    for (VornBasicBlock *bb = cfg->entry_bb->next_bb; bb; bb = bb->next_bb) {
+        if (bb->is_loop_head || (bb->flags & BB_EXCEPTION_HANDLER)) {
+            insert_safepoint(cfg, bb);
+            inserted = true;
+        }
+    }
+    if (inserted || cfg->has_calls)
+        insert_safepoint(cfg, cfg->entry_bb);
+    if (cfg->verbose > 2)
+        vorn_print_code(cfg, "AFTER SAFEPOINTS");
+}
+
+static bool coop_suspend(VornCfg *)
+{
+    VornThreadsSuspendPolicy p = vorn_threads_suspend_policy();
+    return p == VORN_THREADS_SUSPEND_FULL_COOP || p == VORN_THREADS_SUSPEND_HYBRID;
+}
+
+void print_dfn(VornCfg *cfg)
+{
+    char *name = vorn_method_full_name(cfg->method, true);
+    vorneg_g_print("IR code for method %s\n", name);
+    vorneg_g_free(name);
+    for (uint32_t i = 0; i < cfg->num_bblocks && cfg->bblocks_by_dfn; ++i) {
+        VornBasicBlock *bb = cfg->bblocks_by_dfn[i];
+        if (!bb)
+            continue;
+        vorneg_g_print("\nBB%d (%d) (len: %d): %s", bb->block_number, i, bb->cil_length, "\n");
+        for (VornInst *ins = bb->code; ins; ins = ins->next)
+            vorn_print_ins_index(-1, ins);
+        vorneg_g_print("\tprev:");
+        for (int32_t j = 0; j < bb->in_count; ++j)
+            vorneg_g_print(" BB%d", bb->in_bb[j]->block_number);
+        vorneg_g_print("\t\tsucc:");
+        for (int32_t j = 0; j < bb->out_count; ++j)
+            vorneg_g_print(" BB%d", bb->out_bb[j]->block_number);
+        vorneg_g_print("\n\tidom: BB%d\n", bb->idom ? bb->idom->block_number : -1);
+    }
+    vorneg_g_print("\n");
+}
+
+// --- the pipeline ------------------------------------------------------------------------------
+
+static void run_method_to_ir(VornCfg *cfg)
+{
+    if (vorn_method_to_ir(cfg, cfg->method, nullptr, nullptr, nullptr, nullptr, 0, false) >= 0)
+        cfg->method_to_ir_done = 1;
+}
+
+static bool has_type_checks(VornCfg *cfg) { return cfg->flags & CFG_HAS_TYPE_CHECKS; }
+static bool has_emulated_ops(VornCfg *cfg) { return cfg->has_emulated_ops; }
+static bool is_llvm_only(VornCfg *cfg) { return cfg->llvm_only; }
+static bool ssa_wanted(VornCfg *cfg) { return (cfg->opt & VORN_OPT_SSA) && !cfg->disable_ssa; }
+static bool needs_decompose(VornCfg *cfg) { return cfg->flags & CFG_NEEDS_DECOMPOSE; }
+static bool not_aot(VornCfg *cfg) { return !cfg->aot_mode; }
+
+const VornPass vorn_jit_passes[] = {
+    {1, "JIT/method_to_ir", "method-to-ir", 0, nullptr, run_method_to_ir, 0},
+    {2, "JIT/liveness_handle_exception_clauses", "liveness_handle_exception_clauses", 0, nullptr, nullptr, 0},
+    {3, "JIT/handle_out_of_line_bblock", "handle_out_of_line_bblock", 0, nullptr, vorn_handle_out_of_line_bblock, 0},
+    {4, "JIT/decompose_long_opts", "decompose_long_opts", 0, nullptr, nullptr, 0},
+    {5, "JIT/local_cprop", "local_cprop", VORN_OPT_CONSPROP | VORN_OPT_COPYPROP, nullptr, nullptr, 0},
+    {6, "JIT/decompose_typechecks", "decompose_typechecks", 0, has_type_checks, nullptr, 0},
+    {7, "JIT/local_emulate_ops", "local_emulate_ops", 0, has_emulated_ops, nullptr, 0},
+    {8, "JIT/optimize_branches", "optimize_branches", VORN_OPT_BRANCH, nullptr, nullptr, 0},
+    {9, "JIT/handle_global_vregs", "handle_global_vregs", 0, nullptr, nullptr, 0},
+    {10, "JIT/local_deadce", "local_deadce", VORN_OPT_DEADCE, nullptr, nullptr, 0},
+    {11, "JIT/local_alias_analysis", "local_alias_analysis", VORN_OPT_ALIAS_ANALYSIS, nullptr, nullptr, 0},
+    {12, "JIT/if_conversion", "if_conversion", 0, nullptr, nullptr, 0},
+    {13, nullptr, nullptr, 0, is_llvm_only, nullptr, 0},
+    {14, "JIT/bb_ordering", "bb_ordering", 0, nullptr, bb_ordering, 0},
+    {15, nullptr, nullptr, 0, nullptr, mini_apply_size_limits, 0},
+    {16, "JIT/compile_dominator_info", nullptr, VORN_OPT_LOOP, nullptr, nullptr, 0},
+    {16, "JIT/compute_natural_loops", nullptr, VORN_OPT_LOOP, nullptr, nullptr, 0},
+    {17, "JIT/insert_safepoints", "insert_safepoints", 0, coop_suspend, vorn_insert_safepoints, 1},
+    {18, "JIT/ssa_compute", "ssa_compute", 0, ssa_wanted, nullptr, 2},
+    {19, "JIT/ssa_cprop", "ssa_cprop", VORN_OPT_CONSPROP | VORN_OPT_COPYPROP, nullptr, nullptr, 0},
+    {20, "JIT/ssa_deadce", "ssa_deadce", VORN_OPT_DEADCE, nullptr, nullptr, 0},
+    {21, "JIT/perform_abc_removal", "perform_abc_removal", VORN_OPT_ABCREM, nullptr, nullptr, 0},
+    {22, "JIT/ssa_remove", "ssa_remove", 0, nullptr, nullptr, 0},
+    {23, "JIT/local_cprop2", "local_cprop2", 0, nullptr, nullptr, 0},
+    {24, "JIT/handle_global_vregs2", "handle_global_vregs2", 0, nullptr, nullptr, 0},
+    {25, "JIT/local_deadce2", "local_deadce2", VORN_OPT_DEADCE, nullptr, nullptr, 0},
+    {26, "JIT/optimize_branches2", "optimize_branches2", VORN_OPT_BRANCH, nullptr, nullptr, 3},
+    {28, "JIT/decompose_vtype_opts", nullptr, 0, nullptr, nullptr, 0},
+    {29, "JIT/decompose_array_access_opts", "decompose_array_access_opts", 0, needs_decompose, nullptr, 0},
+    {32, "JIT/liveness_handle_exception_clauses2", nullptr, 0, nullptr, nullptr, 0},
+    {33, "JIT/analyze_liveness", nullptr, VORN_OPT_LINEARS, nullptr, nullptr, 0},
+    {33, "JIT/linear_scan", "linear_scan", VORN_OPT_LINEARS, nullptr, nullptr, 0},
+    {34, "JIT/arch_allocate_vars", "arch_allocate_vars", 0, nullptr, nullptr, 0},
+    {36, "JIT/spill_global_var", "spill_global_vars", 0, nullptr, nullptr, 0},
+    {37, "JIT/local_cprop3", "needs_local_opts", 0, nullptr, nullptr, 0},
+    {37, "JIT/local_deadce3", nullptr, VORN_OPT_DEADCE, nullptr, nullptr, 0},
+    {38, nullptr, nullptr, 0, nullptr, vorn_insert_branches_between_bblocks, 0},
+    {40, "JIT/codegen", "codegen", 0, nullptr, nullptr, 0},
+    {41, "JIT/create_jit_info", nullptr, 0, nullptr, nullptr, 0},
+    {43, "JIT/gc_create_gc_map", nullptr, 0, nullptr, nullptr, 0},
+    {44, "JIT/save_seq_point_info", nullptr, 0, nullptr, nullptr, 0},
+    {47, nullptr, nullptr, 0, not_aot, nullptr, 0},
+};
+const int vorn_jit_pass_count = static_cast<int>(sizeof(vorn_jit_passes) / sizeof(vorn_jit_passes[0]));
+
+static int64_t pass_times[sizeof(vorn_jit_passes) / sizeof(vorn_jit_passes[0])];
+
+int64_t vorn_jit_pass_time(int row) { return row >= 0 && row < vorn_jit_pass_count ? pass_times[row] : 0; }
+
+static bool pass_enabled(VornCfg *cfg, const VornPass &p)
+{
+    if (p.opt_gate && !(cfg->opt & p.opt_gate))
+        return false;
+    return !p.gate || p.gate(cfg);
+}
+
+static void run_pipeline(VornCfg *cfg, int parts)
+{
+    for (int i = 0; i < vorn_jit_pass_count; ++i) {
+        const VornPass &p = vorn_jit_passes[i];
+        if (p.run && pass_enabled(cfg, p)) {
+            int64_t start = vorn_time_track_start();
+            p.run(cfg);
+            vorn_time_track_end(&pass_times[i], start);
+            if (cfg->exception_type != VORN_EXCEPTION_NONE)
+                return;
+        }
+        if (parts && p.stop_after_parts == parts)
+            return;
+    }
+}
+
+VornCfg *mini_create_compile_unit(VornMethod *method, uint32_t opts, uint32_t flags)
+{
+    VornCfg *cfg = new_unit(method, opts, flags);
+    set_up_unit(cfg);
+    return cfg;
+}
+
+VornCfg *mini_method_compile(VornMethod *method, uint32_t opts, uint32_t flags, int parts, int)
+{
+    VornCfg *cfg = mini_create_compile_unit(method, opts, flags);
+    if (cfg->exception_type == VORN_EXCEPTION_NONE)
+        run_pipeline(cfg, parts);
+    return cfg;
+}
+
+// --- the engine's entry ------------------------------------------------------------------------
+
+static int64_t total_jit_time;
+
+void *vorn_jit_compile_method_inner(VornMethod *method, uint32_t opt, VornError *error)
+{
+    error_init(error);
+    int64_t start = vorn_time_track_start();
+    VornCfg *cfg = mini_method_compile(method, opt, VORN_JIT_FLAG_RUN_CLASS_INIT, 0, -1);
+    vorn_time_track_end(&total_jit_time, start);
+    if (mini_failure_to_error(cfg, error)) {
+        vorn_destroy_compile(cfg);
+        return nullptr;
+    }
+    void *code = cfg->native_code;
+    vorn_destroy_compile(cfg);
+    if (!code)
+        vorn_error_set_execution_engine(error, "no native code generator in this build");
+    return code;
+}
+
+// --- class queries ----------------------------------------------------------------------------
+
+bool mini_class_is_system_array(VornClass *klass)
+{
+    return klass && klass->parent && klass->parent == vorn_defaults.array_class;
+}
+
+VornClass *vorn_class_get_geqcomparer_class(void)
+{
+    static VornClass *cached;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        VornClass *klass = vorn_class_from_name(vorn_defaults.corlib, "System.Collections.Generic",
+                                                "GenericEqualityComparer`1");
+        __atomic_store_n(&cached, klass, __ATOMIC_RELEASE);
+    });
+    return __atomic_load_n(&cached, __ATOMIC_ACQUIRE);
+}
+
+void vorn_llvm_cpp_throw_exception(void) { g_assert_not_reached(); }
+void vorn_llvm_cpp_catch_exception(void) { g_assert_not_reached(); }
+
+// --- start-up ----------------------------------------------------------------------------------
+
+static pthread_mutex_t jit_mutex;
+
+static void create_jit_mutex()
+{
+    pthread_mutexattr_t attr;
+    int res = pthread_mutexattr_init(&attr);
+    if (res)
+        g_error("%s: pthread_mutexattr_init failed with \"%s\" (%d)", __func__, vorneg_g_strerror(res), res);
+    res = pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
+    if (res)
+        g_error("%s: pthread_mutexattr_settype failed with \"%s\" (%d)", __func__, vorneg_g_strerror(res), res);
+    res = pthread_mutexattr_setprotocol(&attr, PTHREAD_PRIO_INHERIT);
+    if (res && res != ENOTSUP)
+        g_error("%s: pthread_mutexattr_setprotocol failed with \"%s\" (%d)", __func__, vorneg_g_strerror(res), res);
+    res = pthread_mutex_init(&jit_mutex, &attr);
+    if (res)
+        g_error("%s: pthread_mutex_init failed with \"%s\" (%d)", __func__, vorneg_g_strerror(res), res);
+    pthread_mutexattr_destroy(&attr);
+}
+
+// The JIT's integer statistics, registered by name; the compile path adds to them atomically.
+static const char *const int_counter_names[] = {
+    "Discarded method code", "Try holes memory size", "Basic blocks", "Max basic blocks", "Allocated vars",
+    "Code reallocs", "Allocated code size", "Allocated seq points size", "Inlineable methods", "Inlined methods",
+    "Regvars", "Locals stack size", "Method cache lookups", "Compiled CIL code size", "Native code size",
+    "Aliases found", "Aliases eliminated", "Aliased loads eliminated", "Aliased stores eliminated",
+    "Optimized immediate divisions",
+};
+static int32_t int_counters[sizeof(int_counter_names) / sizeof(int_counter_names[0])];
+static int64_t discarded_code_time;
+
+void mini_jit_init(void)
+{
+    create_jit_mutex();
+    for (size_t i = 0; i < sizeof(int_counter_names) / sizeof(int_counter_names[0]); ++i)
+        vorn_counters_register(int_counter_names[i], 0, &int_counters[i]);
+    vorn_counters_register("Time spent JITting discarded code", 0, &discarded_code_time);
+    for (int i = 0; i < vorn_jit_pass_count; ++i)
+        if (vorn_jit_passes[i].counter)
+            vorn_counters_register(vorn_jit_passes[i].counter, 0, &pass_times[i]);
+    vorn_counters_register("Total time spent JITting", 0, &total_jit_time);
+    current_backend = VORN_BACKEND_AMD64;
+}

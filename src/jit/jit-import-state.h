@@ -1,0 +1,91 @@
+// The importer's per-invocation state, shared by the main loop (jit-import.cpp) and the opcode
+// handlers (jit-method-to-ir-*.cpp). The evaluation stack holds max_stack values; every push goes
+// through import_push, which refuses to grow past it.
+#pragma once
+
+#include <cstdint>
+
+#include "jit/jit-cfg.h"
+
+struct VornIlBlock;
+struct VornMethodHeader;
+struct VornMethodSignature;
+
+enum VornImportResult : uint8_t {
+    IMPORT_OK,
+    IMPORT_UNVERIFIED, // invalid IL: the unverified exit builds the message
+    IMPORT_EXCEPTION,  // exception_type is set
+    IMPORT_ERROR,      // the unit's error record holds the failure
+};
+
+constexpr uint32_t PREFIX_VOLATILE = 4;
+constexpr uint32_t PREFIX_UNALIGNED = 8;
+constexpr uint32_t PREFIX_NO_TYPECHECK = 4;
+constexpr uint32_t PREFIX_NO_RANGECHECK = 16;
+constexpr uint32_t PREFIX_NO_NULLCHECK = 128;
+
+struct VornImportState {
+    VornCfg *cfg;
+    VornMethod *method;
+    VornMethodHeader *header;
+    VornMethodSignature *sig;
+    const uint8_t *start;
+    const uint8_t *end;
+    const uint8_t *ip;
+    const uint8_t *next_ip;
+    VornInst **stack_start;
+    VornInst **sp;
+    int max_stack;
+    int num_args;
+    int new_block_pending;
+    VornBasicBlock *pending_block;
+    VornBasicBlock *start_bb;
+    VornBasicBlock *end_bb;
+    VornBasicBlock *init_bb;
+    VornBasicBlock *init_bb2;
+    uint32_t prefix_flags;
+    bool readonly_prefix;
+    bool no_verify;
+    bool no_verify_stores;
+    bool emit_seq_points;
+    bool zero_init_locals;
+    bool skip_dead_code;
+    bool side_effect_free;
+    bool save_last_error_pending;
+    const char *overflow_exception_name;
+    int32_t inline_cost;
+    int32_t call_count;
+    VornIlBlock *simple_blocks;
+    VornIlBlock *cur_simple;
+    // Decoded operand of the current instruction.
+    int opcode;
+    int64_t n;
+    uint32_t token;
+    const uint8_t *target;
+};
+
+inline int import_depth(VornImportState *st) { return static_cast<int>(st->sp - st->stack_start); }
+// Pushes ins; false (invalid IL) when the stack already holds max_stack values.
+bool import_push(VornImportState *st, VornInst *ins);
+// The call cost step of internal pointer-constant opcodes and calls.
+void import_charge_call(VornImportState *st);
+// The block at an IL offset, created on first use; null when outside the body.
+VornBasicBlock *import_block_at(VornImportState *st, int64_t offset);
+// Spills the stack for the current block's successors; false on a depth mismatch.
+bool import_spill_stack(VornImportState *st, int count);
+// A register move from variable var into a new vreg, appended to cbb.
+VornInst *import_load_var(VornCfg *cfg, VornInst *var);
+// A register move of value into var, appended to cbb.
+VornInst *import_store_var(VornCfg *cfg, VornInst *var, VornInst *value);
+// float32/float64 adjustment before a store into a location of type.
+VornInst *convert_value(VornCfg *cfg, VornType *type, VornInst *ins);
+
+// 1 when value may not be stored into a location of type target.
+int target_type_is_incompatible(VornCfg *cfg, VornType *target, VornInst *value);
+int vorn_type_to_stloc_coerce(VornType *type);
+
+using VornImportHandler = VornImportResult (*)(VornImportState *st);
+// Fill the dispatch table rows of each opcode family; rows left null are undefined opcodes.
+void vorn_import_register_locals(VornImportHandler *table);
+void vorn_import_register_arith(VornImportHandler *table);
+void vorn_import_register_branches(VornImportHandler *table);

@@ -1,0 +1,49 @@
+// The JIT's switches: JIT flags a caller passes to the driver, the back-end capability word,
+// the managed exception each failure code becomes, and the pass pipeline as a table. The
+// option bits themselves are the engine's (engine/debug-options.h). A pass whose code has not
+// landed has no function in the table; the driver clears the option bits that select only such
+// passes, so a unit never claims an optimisation it did not get.
+#pragma once
+
+#include <cstdint>
+
+#include "jit/jit-cfg.h"
+
+enum VornJitFlags : uint32_t {
+    VORN_JIT_FLAG_RUN_CLASS_INIT = 0x1,
+    VORN_JIT_FLAG_AOT = 0x2,
+    VORN_JIT_FLAG_FULL_AOT = 0x4,
+    VORN_JIT_FLAG_LLVM_ONLY = 0x40,
+    VORN_JIT_FLAG_DISCARD_RESULT = 0x100,
+    VORN_JIT_FLAG_INTERP = 0x200,
+};
+
+// Capability bits of the back-end description word.
+enum VornBackendBits : uint32_t {
+    VORN_BACKEND_CARD_TABLE_WBARRIER = 1u << 0,
+    VORN_BACKEND_OP_GENERIC_CLASS_INIT = 1u << 1,
+    VORN_BACKEND_NEED_GOT_VAR = 1u << 13,
+    VORN_BACKEND_EXPLICIT_NULL_CHECKS = 1u << 17,
+};
+constexpr uint32_t VORN_BACKEND_AMD64 = 0xbc3;
+
+// Unit flag word bits.
+constexpr uint32_t CFG_USES_ALLOCA = 0x1;
+constexpr uint32_t CFG_HAS_TYPE_CHECKS = 0x4;
+constexpr uint32_t CFG_NEEDS_DECOMPOSE = 0x8;
+constexpr uint32_t CFG_HAS_ELEMENT_ADDRESS = 0x40;
+constexpr uint32_t CFG_CHECKS_THIS = 0x80;
+
+// The managed exception a failure code maps to; null names for the codes that carry no class
+// of their own (0, 11, 15, 16) and for codes outside the table.
+struct VornJitFailureClass {
+    const char *name_space;
+    const char *name;
+};
+VornJitFailureClass vorn_jit_failure_class(VornExceptionType type);
+
+// Option bits whose every pass is absent from this build's pipeline.
+constexpr uint32_t VORN_OPT_ABSENT_PASSES = VORN_OPT_INLINE | VORN_OPT_SSA | VORN_OPT_ABCREM | VORN_OPT_CONSPROP |
+                                            VORN_OPT_COPYPROP | VORN_OPT_DEADCE | VORN_OPT_ALIAS_ANALYSIS |
+                                            VORN_OPT_BRANCH | VORN_OPT_GSHARED;
+

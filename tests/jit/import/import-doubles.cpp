@@ -1,0 +1,33 @@
+// Doubles of the engine services the importer calls before the engine defines them: class lookup
+// by token (through the metadata layer) and the patch resolver, which answers a distinct fake
+// address per patch kind and fails for the kinds a test marks as broken.
+#include "import-test-support.h"
+
+#include "engine/jit-compile-services.h"
+#include "engine/jump-info.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-lookup.h"
+#include "utils/vorn-error.h"
+
+namespace import_test {
+int failing_patch_kind = -1;
+}
+
+VornClass *mini_get_class(VornMethod *method, uint32_t token, VornGenericContext *)
+{
+    VornError error;
+    error_init(&error);
+    VornClass *klass = vorn_class_get_checked(method->klass->image, token, &error);
+    vorn_error_cleanup(&error);
+    return klass;
+}
+
+void *vorn_resolve_patch_target_ext(VornMemManager *, VornMethod *, uint8_t *, VornJumpInfo *patch_info, bool,
+                                    VornError *error)
+{
+    if (patch_info->type == import_test::failing_patch_kind) {
+        vorn_error_set_generic_error(error, "System", "TypeLoadException", "broken class behind patch %d", patch_info->type);
+        return nullptr;
+    }
+    return reinterpret_cast<void *>(static_cast<uintptr_t>(0x1000 + patch_info->type));
+}

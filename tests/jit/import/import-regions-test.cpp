@@ -1,0 +1,103 @@
+// Clause blocks and regions: try, handler and filter blocks get their region words, handler
+// blocks their entry code and exception variables; clause offsets outside the body are invalid IL.
+#include <gtest/gtest.h>
+
+#include "import-test-support.h"
+#include "jit/jit-driver.h"
+#include "jit/jit-import-helpers.h"
+
+using namespace import_test;
+
+namespace {
+
+struct JitImportRegions : ::testing::Test {
+    static void SetUpTestSuite() { ASSERT_TRUE(load_fixture()); }
+};
+
+VornExceptionClause clause(uint32_t flags, uint32_t try_offset, uint32_t try_len, uint32_t handler_offset,
+                           uint32_t handler_len, uint32_t filter_offset = 0)
+{
+    VornExceptionClause c{};
+    c.flags = flags;
+    c.try_offset = try_offset;
+    c.try_len = try_len;
+    c.handler_offset = handler_offset;
+    c.handler_len = handler_len;
+    if (flags == VORN_EXCEPTION_CLAUSE_FILTER)
+        c.data.filter_offset = filter_offset;
+    return c;
+}
+
+TEST_F(JitImportRegions, RegionWordsAndHandlerEntries)
+{
+    struct Case {
+        uint32_t flags;
+        int32_t try_region, handler_region;
+        int first_handler_op;
+    } cases[] = {
+        {VORN_EXCEPTION_CLAUSE_NONE, 0x100, 0x120, OP_GET_EX_OBJ},
+        {VORN_EXCEPTION_CLAUSE_FINALLY, 0x102, 0x112, OP_START_HANDLER},
+        {VORN_EXCEPTION_CLAUSE_FAULT, 0x104, 0x144, OP_START_HANDLER},
+    };
+    VornMethod *model = fixture_method("Bad", "NotTaken");
+    for (const Case &c : cases) {
+        Synthetic s;
+        // 0: nop; 1: br.s 5 | 3: pop (catch) or nop; 4: ret | 5: ret
+        s.code = {0x00, 0x2B, 0x02, static_cast<uint8_t>(c.flags == VORN_EXCEPTION_CLAUSE_NONE ? 0x26 : 0x00), 0x2A, 0x2A};
+        s.clauses = {clause(c.flags, 0, 3, 3, 2)};
+        VornCfg *cfg = compile(s.build(model));
+        ASSERT_EQ(cfg->exception_type, VORN_EXCEPTION_NONE) << failure_text(cfg);
+        VornBasicBlock *try_bb = cfg->block_at_il_offset[0], *handler = cfg->block_at_il_offset[3],
+                       *after = cfg->block_at_il_offset[5];
+        EXPECT_EQ(try_bb->region, c.try_region);
+        EXPECT_TRUE(try_bb->starts_try);
+        EXPECT_EQ(handler->region, c.handler_region);
+        EXPECT_EQ(after->region, -1);
+        EXPECT_EQ(cfg->exit_bb->region, -1);
+        EXPECT_TRUE(handler->flags & BB_EXCEPTION_HANDLER);
+        EXPECT_EQ((handler->flags & BB_HANDLER_DROPS_EXCEPTION) != 0, c.flags == VORN_EXCEPTION_CLAUSE_NONE);
+        EXPECT_EQ((handler->flags & BB_UNSAFE_HANDLER) != 0, c.flags == VORN_EXCEPTION_CLAUSE_FAULT);
+        EXPECT_EQ(handler->code->opcode, c.first_handler_op);
+        EXPECT_EQ(vorn_find_exvar_for_offset(cfg, 3) != nullptr, c.flags != VORN_EXCEPTION_CLAUSE_FAULT);
+        // The handler is reached only by the exception mechanism, keeps its code and gets a safepoint.
+        bool safepoint = false;
+        for (VornInst *ins = handler->code; ins; ins = ins->next)
+            safepoint |= ins->opcode == OP_GC_SAFE_POINT;
+        EXPECT_TRUE(safepoint);
+        vorn_destroy_compile(cfg);
+    }
+}
+
+TEST_F(JitImportRegions, FilterSharesTheHandlersVariable)
+{
+    VornMethod *model = fixture_method("Bad", "NotTaken");
+    Synthetic s;
+    // try 0: nop; 1: br.s 8 | filter 3: pop; 4: ret | handler 5: pop; 6: ret | 7: nop; 8: ret
+    s.code = {0x00, 0x2B, 0x05, 0x26, 0x2A, 0x26, 0x2A, 0x00, 0x2A};
+    s.clauses = {clause(VORN_EXCEPTION_CLAUSE_FILTER, 0, 3, 5, 2, 3)};
+    VornCfg *cfg = compile(s.build(model));
+    ASSERT_EQ(cfg->exception_type, VORN_EXCEPTION_NONE) << failure_text(cfg);
+    VornBasicBlock *filter = cfg->block_at_il_offset[3], *handler = cfg->block_at_il_offset[5];
+    EXPECT_EQ(filter->region, 0x181);
+    EXPECT_EQ(handler->region, 0x121);
+    EXPECT_EQ(filter->entry_stack[0], handler->entry_stack[0]);
+    EXPECT_EQ(filter->entry_stack[0], vorn_find_exvar_for_offset(cfg, 5));
+    vorn_destroy_compile(cfg);
+}
+
+TEST_F(JitImportRegions, ClauseOffsetsOutsideTheBody)
+{
+    VornMethod *model = fixture_method("Bad", "NotTaken");
+    VornExceptionClause bad[] = {clause(0, 6, 1, 0, 1), clause(0, 0, 1, 6, 1), clause(1, 0, 1, 2, 1, 6),
+                                 clause(2, 0xffffffffu, 1, 0, 1)};
+    for (const VornExceptionClause &c : bad) {
+        Synthetic s;
+        s.code = {0x00, 0x00, 0x00, 0x00, 0x00, 0x2A};
+        s.clauses = {c};
+        VornCfg *cfg = compile(s.build(model));
+        EXPECT_NE(failure_text(cfg).find("Invalid IL code in"), std::string::npos) << failure_text(cfg);
+        vorn_destroy_compile(cfg);
+    }
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+// Shared pieces of the importer tests: the loaded fixture, method lookup, synthetic methods whose
+// body bytes a test chooses, compiling to the end of the importer's share of the pipeline, and a
+// text dump of a unit's blocks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "jit/jit-cfg.h"
+#include "metadata/method-header.h"
+
+struct VornClass;
+struct VornMethod;
+
+namespace import_test {
+
+// The patch kind the resolver double fails for (-1: none).
+extern int failing_patch_kind;
+
+// Loads the core library and the fixture once; false when either is missing.
+bool load_fixture();
+VornClass *fixture_class(const char *ns, const char *name);
+// Every method of the core library with an IL body that needs no generic sharing.
+std::vector<VornMethod *> corelib_methods();
+VornMethod *fixture_method(const char *klass, const char *name);
+
+// A method owned by the runtime with a body of the given bytes, modelled on `model` (class and
+// signature); wrapper_type and dynamic as given.
+struct Synthetic {
+    std::vector<uint8_t> code;
+    std::vector<VornType *> locals;
+    std::vector<VornExceptionClause> clauses;
+    uint16_t max_stack = 8;
+    bool init_locals = true;
+    uint8_t wrapper_type = 0;
+    bool dynamic = true;
+    VornMethod *build(VornMethod *model);
+    ~Synthetic();
+    Synthetic() = default;
+    Synthetic(const Synthetic &) = delete;
+    Synthetic &operator=(const Synthetic &) = delete;
+
+private:
+    void *storage = nullptr;
+};
+
+// Runs the pipeline up to safepoints (parts 1) with the default option set.
+VornCfg *compile(VornMethod *method, uint32_t extra_opts = 0);
+// The failure of a unit as "Namespace.Class: message", or "" on success.
+std::string failure_text(VornCfg *cfg);
+// One line per instruction, blocks in chain order ("BB<n>:" headers).
+std::string dump_blocks(VornCfg *cfg);
+// Opcode names of the instructions of every block, in chain order.
+std::vector<std::string> opcode_names(VornCfg *cfg);
+
+} // namespace import_test
