@@ -27,12 +27,6 @@ enum VornBackendBits : uint32_t {
 };
 constexpr uint32_t VORN_BACKEND_AMD64 = 0xbc3;
 
-// Unit flag word bits.
-constexpr uint32_t CFG_USES_ALLOCA = 0x1;
-constexpr uint32_t CFG_HAS_TYPE_CHECKS = 0x4;
-constexpr uint32_t CFG_NEEDS_DECOMPOSE = 0x8;
-constexpr uint32_t CFG_HAS_ELEMENT_ADDRESS = 0x40;
-constexpr uint32_t CFG_CHECKS_THIS = 0x80;
 
 // The managed exception a failure code maps to; null names for the codes that carry no class
 // of their own (0, 11, 15, 16) and for codes outside the table.
