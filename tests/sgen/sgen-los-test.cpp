@@ -56,7 +56,7 @@ TEST_F(LosTest, AnObjectTakesWholeChunksWithItsHeaderInsideTheSlack)
     EXPECT_EQ(section->num_free_chunks, 253u);
     EXPECT_EQ(sgen_los_memory_usage, 8008u);
     EXPECT_EQ(los_num_objects, 1);
-    EXPECT_EQ(driver_state().ensure_free_space_calls, 1);
+    EXPECT_TRUE(driver_state().requests.empty());
     EXPECT_TRUE(sgen_los_is_valid_object((char *)obj));
     char *start = nullptr;
     EXPECT_TRUE(sgen_ptr_is_in_los((char *)obj + 5000, &start));

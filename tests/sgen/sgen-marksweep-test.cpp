@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sgen/sgen-driver-double.h"
+#include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-marksweep.h"
 #include "sgen/sgen-memory-governor.h"
 #include "support/sgen-object-model.h"
@@ -129,7 +130,7 @@ TEST_F(MarkSweepTest, AFreshBlockOfTheSmallestClassHands1005Slots)
 
 TEST_F(MarkSweepTest, BlocksAllocatedDuringAMajorCollectionAreBornToSpace)
 {
-    driver_state().current_generation = GENERATION_OLD;
+    sgen_current_collection_generation = GENERATION_OLD;
     GCObject *obj = major_alloc_object(object_vtable(5000, {2}), 5000, true);
     MarkSweepBlock *block = MS_BLOCK_FOR_OBJ(obj);
     EXPECT_TRUE(block->to_space);
