@@ -146,6 +146,11 @@ bool collect_nursery(const char *reason, bool is_overflow)
     ++state.collections_performed;
     ++vorn_gc_stats.minor_gc_count;
     sgen_clear_tlabs();
+    if (state.collection_empties_nursery) {
+        sgen_fragment_allocator_release(&mutator_allocator);
+        memset(sgen_nursery_start, 0, sgen_nursery_size);
+        sgen_fragment_allocator_add(&mutator_allocator, sgen_nursery_start, sgen_nursery_start + sgen_nursery_size);
+    }
     return state.nursery_leaves_pinned;
 }
 
