@@ -48,7 +48,12 @@ protected:
         sgen_degraded_mode = 0;
         sgen_alloc_reset_counters();
     }
-    void TearDown() override { driver_state().canaries = false; }
+    void TearDown() override
+    {
+        driver_state().canaries = false;
+        sgen_has_per_allocation_action = 0;
+        sgen_collect_before_allocs = 0;
+    }
     uint64_t thread_total() { return self->total_bytes_allocated + (uint64_t)(self->tlab_next - self->tlab_start); }
     size_t buffer_rest() { return (size_t)(self->tlab_real_end - self->tlab_next); }
 };

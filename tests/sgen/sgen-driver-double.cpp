@@ -140,17 +140,22 @@ uint64_t sgen_total_promoted_size;
 FILE *sgen_gc_debug_file;
 int sgen_gc_debug_level;
 
+static void empty_nursery_if_asked(void)
+{
+    sgen_clear_tlabs();
+    if (!state.collection_empties_nursery)
+        return;
+    sgen_fragment_allocator_release(&mutator_allocator);
+    memset(sgen_nursery_start, 0, sgen_nursery_size);
+    sgen_fragment_allocator_add(&mutator_allocator, sgen_nursery_start, sgen_nursery_start + sgen_nursery_size);
+}
+
 bool collect_nursery(const char *reason, bool is_overflow)
 {
     state.requests.push_back({GENERATION_NURSERY, reason, is_overflow, false});
     ++state.collections_performed;
     ++vorn_gc_stats.minor_gc_count;
-    sgen_clear_tlabs();
-    if (state.collection_empties_nursery) {
-        sgen_fragment_allocator_release(&mutator_allocator);
-        memset(sgen_nursery_start, 0, sgen_nursery_size);
-        sgen_fragment_allocator_add(&mutator_allocator, sgen_nursery_start, sgen_nursery_start + sgen_nursery_size);
-    }
+    empty_nursery_if_asked();
     return state.nursery_leaves_pinned;
 }
 
@@ -159,7 +164,7 @@ bool major_do_collection(const char *reason, bool is_overflow, bool forced)
     state.requests.push_back({GENERATION_OLD, reason, is_overflow, forced});
     ++state.collections_performed;
     ++vorn_gc_stats.major_gc_count;
-    sgen_clear_tlabs();
+    empty_nursery_if_asked();
     return false;
 }
 

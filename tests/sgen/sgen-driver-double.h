@@ -25,7 +25,7 @@ struct DriverState {
     int collections_performed = 0;
     std::vector<CollectionRecord> requests;
     bool nursery_leaves_pinned = false;
-    // The nursery collection frees the whole nursery (nothing survives).
+    // Every collection frees the whole nursery (nothing survives).
     bool collection_empties_nursery = false;
     int heap_checks = 0;
     std::vector<void *> pin_queue; // sorted addresses

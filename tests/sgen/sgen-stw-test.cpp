@@ -16,6 +16,7 @@
 #include "sgen/sgen-alloc.h"
 #include "sgen/sgen-driver-double.h"
 #include "sgen/sgen-gc-requests.h"
+#include "sgen/sgen-marksweep.h"
 #include "sgen/sgen-stw.h"
 #include "support/sgen-object-model.h"
 #include "utils/vorn-linked-list-set.h"
@@ -115,6 +116,10 @@ TEST(StopTheWorld, ThousandStopsOfBusyAndBlockedThreads)
     reset_driver_state();
     setup_nursery(4 * 1024 * 1024);
     driver_state().collection_empties_nursery = true;
+    sgen_has_per_allocation_action = 0;
+    sgen_degraded_mode = 0;
+    SgenMajorCollector saved = sgen_major_collector;
+    sgen_marksweep_init(&sgen_major_collector);
     ASSERT_EQ(pipe(pipe_fds), 0);
     stop_flag = false;
     std::vector<Worker> workers(KIND_COUNT * 2);
@@ -171,6 +176,7 @@ TEST(StopTheWorld, ThousandStopsOfBusyAndBlockedThreads)
         EXPECT_EQ(w.blocked_results_bad, 0) << "kind " << w.kind;
     EXPECT_GT(workers[READ].progress, 0);
     EXPECT_GT(vorn_time_since_last_stw(), 0);
+    sgen_major_collector = saved;
 }
 
 TEST(StopTheWorld, StoppingTwiceAndRestartingARunningWorldAreFatal)
