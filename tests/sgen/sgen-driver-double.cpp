@@ -17,6 +17,7 @@
 #include "eglib/gmem.h"
 #include "sgen/sgen-minor-collector.h"
 #include "sgen/sgen-nursery-allocator.h"
+#include "sgen/sgen-pinning.h"
 #include "support/sgen-object-model.h"
 #include "sgen/sgen-vorn-threads.h"
 #include "utils/vorn-threads-mach.h"
@@ -100,6 +101,7 @@ void init_collector_basics()
     sgen_init_internal_allocator();
     sgen_register_fixed_internal_mem_type(INTERNAL_MEM_GRAY_QUEUE, sizeof(GrayQueueSection));
     sgen_init_nursery_allocator();
+    sgen_pinning_init();
 }
 
 void register_test_thread() { vorn_thread_info_attach(); }
@@ -176,17 +178,6 @@ void sgen_update_heap_boundaries(mword low, mword high)
 {
     state.lowest_heap_address = std::min(state.lowest_heap_address, low);
     state.highest_heap_address = std::max(state.highest_heap_address, high);
-}
-
-void **sgen_pinning_get_entry(size_t index) { return state.pin_queue.data() + index; }
-
-bool sgen_find_optimized_pin_queue_area(void *start, void *end, size_t *first_out, size_t *last_out)
-{
-    auto first = std::lower_bound(state.pin_queue.begin(), state.pin_queue.end(), start);
-    auto last = std::lower_bound(state.pin_queue.begin(), state.pin_queue.end(), end);
-    *first_out = (size_t)(first - state.pin_queue.begin());
-    *last_out = (size_t)(last - state.pin_queue.begin());
-    return *first_out != *last_out;
 }
 
 void sgen_env_var_error(const char *env_var, const char *fallback, const char *description_format, ...)

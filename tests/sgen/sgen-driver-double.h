@@ -1,5 +1,5 @@
 // Test double of the collection bodies (recording the collections requested) and of the parts
-// of the collector not built yet (pin queue, heap bounds, debug options, block sweeping,
+// of the collector not built yet (heap bounds, debug options, block sweeping,
 // write-barrier roots). Tests steer it through driver_state().
 #pragma once
 
@@ -28,7 +28,6 @@ struct DriverState {
     // Every collection frees the whole nursery (nothing survives).
     bool collection_empties_nursery = false;
     int heap_checks = 0;
-    std::vector<void *> pin_queue; // sorted addresses
     uintptr_t lowest_heap_address = UINTPTR_MAX;
     uintptr_t highest_heap_address = 0;
     std::vector<std::pair<char *, size_t>> wbroot_ranges;
