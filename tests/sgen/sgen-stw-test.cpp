@@ -98,10 +98,10 @@ int check_stopped_threads(SgenClientThreadInfo *self)
     int stopped = 0;
     vorn_lls_foreach(&thread_list, [&](VornLinkedListSetNode *node) {
         auto *info = (SgenClientThreadInfo *)node;
-        if (info == self || !info->suspend_done)
+        // An excluded thread keeps whatever suspend_done an earlier stop left it.
+        if (info == self || !info->suspend_done || (vorn_thread_info_get_flags(&info->info) & VORN_THREAD_INFO_FLAGS_NO_GC))
             return;
         ++stopped;
-        EXPECT_FALSE(vorn_thread_info_get_flags(&info->info) & VORN_THREAD_INFO_FLAGS_NO_GC);
         if (info->stack_start) {
             EXPECT_TRUE((char *)info->stack_start >= (char *)info->info.stack_start_limit &&
                         (char *)info->stack_start < (char *)info->info.stack_end);
