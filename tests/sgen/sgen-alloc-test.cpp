@@ -13,6 +13,7 @@
 #include "sgen/sgen-marksweep.h"
 #include "sgen/sgen-memory-governor.h"
 #include "sgen/sgen-nursery-allocator.h"
+#include "sgen/sgen-roots.h"
 #include "sgen/sgen-vorn-threads.h"
 #include "support/sgen-object-model.h"
 
@@ -50,7 +51,7 @@ protected:
     }
     void TearDown() override
     {
-        driver_state().canaries = false;
+        enable_nursery_canaries = false;
         sgen_has_per_allocation_action = 0;
         sgen_collect_before_allocs = 0;
     }
@@ -88,7 +89,7 @@ TEST_F(AllocTest, AFirstBufferSizedRequestFillsAFreshBuffer)
 
 TEST_F(AllocTest, WithCanariesABufferSizedRequestIsTakenDirectly)
 {
-    driver_state().canaries = true;
+    enable_nursery_canaries = true;
     uint64_t before = self->total_bytes_allocated;
     GCObject *obj = sgen_alloc_obj(object_vtable(4096, {}), 4096);
     ASSERT_NE(obj, nullptr);

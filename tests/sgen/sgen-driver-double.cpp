@@ -171,14 +171,7 @@ bool major_do_collection(const char *reason, bool is_overflow, bool forced)
 }
 
 void sgen_check_whole_heap(bool) { ++state.heap_checks; }
-bool sgen_nursery_canaries_enabled(void) { return state.canaries; }
 int64_t sgen_timestamp(void) { return vorn_100ns_ticks(); }
-
-void sgen_update_heap_boundaries(mword low, mword high)
-{
-    state.lowest_heap_address = std::min(state.lowest_heap_address, low);
-    state.highest_heap_address = std::max(state.highest_heap_address, high);
-}
 
 void sgen_env_var_error(const char *env_var, const char *fallback, const char *description_format, ...)
 {
@@ -201,10 +194,4 @@ bool sweep_block(MarkSweepBlock *block)
     ++state.blocks_swept;
     block->state = BLOCK_STATE_SWEPT;
     return true;
-}
-
-void sgen_wbroots_iterate_live_block_ranges(SgenBlockRangeCallback callback)
-{
-    for (auto &range : state.wbroot_ranges)
-        callback(range.first, range.second);
 }

@@ -1,6 +1,6 @@
 // Test double of the collection bodies (recording the collections requested) and of the parts
-// of the collector not built yet (heap bounds, debug options, block sweeping,
-// write-barrier roots). Tests steer it through driver_state().
+// of the collector not built yet (debug options, block sweeping). Tests steer it through
+// driver_state().
 #pragma once
 
 #include <cstddef>
@@ -21,16 +21,12 @@ struct CollectionRecord {
 };
 
 struct DriverState {
-    bool canaries = false;
     int collections_performed = 0;
     std::vector<CollectionRecord> requests;
     bool nursery_leaves_pinned = false;
     // Every collection frees the whole nursery (nothing survives).
     bool collection_empties_nursery = false;
     int heap_checks = 0;
-    uintptr_t lowest_heap_address = UINTPTR_MAX;
-    uintptr_t highest_heap_address = 0;
-    std::vector<std::pair<char *, size_t>> wbroot_ranges;
     int blocks_swept = 0;
 };
 DriverState &driver_state();

@@ -8,6 +8,7 @@
 
 #include "sgen/sgen-driver-double.h"
 #include "sgen/sgen-gc-requests.h"
+#include "sgen/sgen-roots.h"
 #include "sgen/sgen-marksweep.h"
 #include "sgen/sgen-memory-governor.h"
 #include "support/sgen-object-model.h"
@@ -136,7 +137,7 @@ TEST_F(MarkSweepTest, BlocksAllocatedDuringAMajorCollectionAreBornToSpace)
     EXPECT_TRUE(block->to_space);
     EXPECT_EQ(block->state, BLOCK_STATE_MARKING);
     EXPECT_TRUE(block->holds_refs);
-    EXPECT_GE(driver_state().highest_heap_address, (uintptr_t)block + 16384);
+    EXPECT_GE(highest_heap_address, (uintptr_t)block + 16384);
     bool tagged = false;
     sgen_array_list_foreach(&allocated_blocks, [&](volatile void **slot, uint32_t) {
         if ((uintptr_t)*slot == ((uintptr_t)block | MS_BLOCK_FLAG_REFS))
