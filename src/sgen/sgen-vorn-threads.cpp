@@ -2,12 +2,18 @@
 // degraded-allocation warning, which is given at most once per major-collection period.
 #include "sgen/sgen-vorn-threads.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "eglib/glib.h"
 #include "sgen/sgen-alloc.h"
 #include "sgen/sgen-gc-requests.h"
+#include "sgen/sgen-log.h"
+#include "sgen/sgen-pinning-stats.h"
 #include "sgen/sgen-protocol.h"
+#include "sgen/sgen-roots.h"
+#include "utils/vorn-linked-list-set.h"
+#include "utils/vorn-threads-state-machine.h"
 #include "utils/vorn-logger.h"
 
 static VornGCCallbacks gc_callbacks;
@@ -94,3 +100,75 @@ void sgen_client_degraded_allocation(void)
 }
 
 int sgen_degraded_warning_count(void) { return degraded_warnings; }
+
+bool conservative_stack_mark = true;
+static bool disable_native_stack_scan;
+static void *scan_area_arg_start, *scan_area_arg_end;
+
+void sgen_disable_native_stack_scan(void) { disable_native_stack_scan = true; }
+
+static void pin_range(void *start, void *end)
+{
+    sgen_conservatively_pin_objects_from((void **)start, (void **)end, scan_area_arg_start, scan_area_arg_end,
+                                         PIN_KIND_STACK);
+}
+
+static void *align_up_8(void *p) { return (void *)(((uintptr_t)p + 7) & ~(uintptr_t)7); }
+
+// The one slot an interpreter frame or handle-stack walker hands over, pinned conservatively.
+static void pin_one_slot(void *addr, void *)
+{
+    void **slot = (void **)((uintptr_t)addr & ~(uintptr_t)7);
+    pin_range(slot, slot + 1);
+}
+
+static void pin_registers_and_stack_data(SgenClientThreadInfo *info)
+{
+    pin_range(&info->ctx, (char *)&info->ctx + sizeof(VornContext));
+    VornThreadUnwindState *saved = &info->info.thread_saved_state[SELF_SUSPEND_STATE_INDEX];
+    if (saved->gc_stackdata && saved->gc_stackdata_size > 0)
+        pin_range(align_up_8(saved->gc_stackdata), (char *)saved->gc_stackdata + saved->gc_stackdata_size);
+}
+
+static void scan_native_stack(SgenClientThreadInfo *info, bool precise, ScanCopyContext ctx)
+{
+    if (gc_callbacks.thread_mark_func && !conservative_stack_mark) {
+        gc_callbacks.thread_mark_func(info->runtime_data, (uint8_t *)align_up_8(info->stack_start),
+                                      (uint8_t *)info->info.stack_end, precise, &ctx);
+        if (!precise)
+            pin_registers_and_stack_data(info);
+        return;
+    }
+    if (precise)
+        return;
+    if (!conservative_stack_mark) {
+        fprintf(stderr, "Precise stack mark not supported - disabling.\n");
+        conservative_stack_mark = true;
+    }
+    pin_range(align_up_8(info->stack_start), info->info.stack_end);
+    pin_registers_and_stack_data(info);
+}
+
+void sgen_client_scan_thread_data(void *start_nursery, void *end_nursery, bool precise, ScanCopyContext ctx)
+{
+    scan_area_arg_start = start_nursery;
+    scan_area_arg_end = end_nursery;
+    int64_t start = sgen_timestamp();
+    if (gc_callbacks.interp_mark_func)
+        __atomic_thread_fence(__ATOMIC_SEQ_CST);
+    vorn_lls_foreach(&thread_list, [&](VornLinkedListSetNode *node) {
+        SgenClientThreadInfo *info = (SgenClientThreadInfo *)node;
+        if (vorn_thread_info_get_flags(&info->info) & VORN_THREAD_INFO_FLAGS_NO_GC)
+            return;
+        if (info->skip || !vorn_thread_info_is_live(&info->info) || !info->stack_start)
+            return;
+        g_assertf(info->info.stack_end, "%s", "info->client_info.info.stack_end");
+        g_assertf(info->suspend_done, "%s", "info->client_info.suspend_done");
+        if (!disable_native_stack_scan)
+            scan_native_stack(info, precise, ctx);
+        if (gc_callbacks.interp_mark_func)
+            gc_callbacks.interp_mark_func(info, pin_one_slot, NULL, precise);
+    });
+    int64_t elapsed = sgen_timestamp() - start;
+    sgen_debug_log(2, "Scanning thread data: %lld usecs\n", (long long)(elapsed / 10));
+}

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "sgen/sgen-client-thread.h"
+#include "sgen/sgen-gray.h"
 
 // The engine's per-thread callbacks, six pointer-sized slots in this order.
 struct VornGCCallbacks {
@@ -38,6 +39,12 @@ void vorn_gc_skip_thread_changing(bool skip);
 void vorn_gc_skip_thread_changed(bool skip);
 bool vorn_gc_thread_in_critical_region(VornThreadInfo *info);
 uint64_t vorn_gc_get_allocated_bytes_for_current_thread(void);
+
+// Pins conservatively from every stopped thread's stack, saved registers and saved stack data
+// (pinning pass), or hands the stack to the engine's precise marker.
+void sgen_client_scan_thread_data(void *start_nursery, void *end_nursery, bool precise, ScanCopyContext ctx);
+extern bool conservative_stack_mark;
+void sgen_disable_native_stack_scan(void);
 
 void sgen_client_degraded_allocation(void);
 // The number of degraded-allocation warnings given so far (tests).

@@ -17,6 +17,8 @@
 #include "sgen/sgen-driver-double.h"
 #include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-marksweep.h"
+#include "sgen/sgen-pinning.h"
+#include "sgen/sgen-vorn-threads.h"
 #include "sgen/sgen-stw.h"
 #include "support/sgen-object-model.h"
 #include "utils/vorn-linked-list-set.h"
@@ -214,6 +216,45 @@ TEST(StopTheWorld, OnlyAnEndedThreadCountsAsTerminated)
     t.join();
     // The copy keeps the ended thread's port, which the platform no longer knows.
     EXPECT_TRUE(sgen_thread_has_terminated(&ended));
+}
+
+// A stopped thread that keeps a nursery address in a local pins it through its stack scan; the
+// collecting thread's own stack counts too.
+TEST(StopTheWorld, StoppedStacksPinWhatTheyHold)
+{
+    init_collector_basics();
+    reset_driver_state();
+    char *nursery = setup_nursery(1024 * 1024);
+    std::atomic<bool> ready{false}, done{false};
+    std::thread holder([&] {
+        register_test_thread();
+        void *volatile held = nursery + 4096 + 5; // an interior address with low bits set
+        ready = true;
+        while (!done) {
+            held = held;
+            vorn_threads_safepoint();
+        }
+        vorn_thread_info_detach();
+    });
+    while (!ready)
+        vorn_threads_safepoint();
+    sgen_gc_lock();
+    sgen_stop_world(GENERATION_NURSERY, true);
+    sgen_init_pinning();
+    sgen_finish_pinning();
+    sgen_client_scan_thread_data(nursery, nursery + 1024 * 1024, false, ScanCopyContext{nullptr, nullptr});
+    sgen_optimize_pin_queue();
+    bool found = false;
+    for (size_t i = 0; i < sgen_get_pinned_count(); ++i)
+        found |= *sgen_pinning_get_entry(i) == nursery + 4096;
+    sgen_restart_world(GENERATION_NURSERY, true);
+    sgen_gc_unlock();
+    done = true;
+    blocking([&] {
+        holder.join();
+        return 0;
+    });
+    EXPECT_TRUE(found);
 }
 
 } // namespace
