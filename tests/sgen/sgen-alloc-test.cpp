@@ -14,6 +14,7 @@
 #include "sgen/sgen-memory-governor.h"
 #include "sgen/sgen-nursery-allocator.h"
 #include "sgen/sgen-roots.h"
+#include "sgen/sgen-vorn-alloc.h"
 #include "sgen/sgen-vorn-threads.h"
 #include "support/sgen-object-model.h"
 
@@ -197,6 +198,28 @@ TEST_F(AllocTest, AFullNurseryCollectsAndAnEmptyOneDegrades)
     EXPECT_EQ((int)driver_state().requests.size(), collections_before);
     sgen_degraded_mode = 0;
     sgen_major_collector.have_swept = saved_marksweep.have_swept;
+}
+
+TEST_F(AllocTest, VectorsArraysAndStringsGetTheirFields)
+{
+    uint64_t before = thread_total();
+    VornString *empty = vorn_gc_alloc_string(string_vtable(), 22, 0);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->length, 0);
+    EXPECT_EQ(thread_total() - before, 24u); // an empty string takes 24 bytes
+    VornString *str = vorn_gc_alloc_string(string_vtable(), 22 + 2 * 5, 5);
+    EXPECT_EQ(str->length, 5);
+    VornArray *vector = vorn_gc_alloc_vector(array_vtable(8, {}), 32 + 8 * 3, 3);
+    EXPECT_EQ(vector->max_length, 3u);
+    EXPECT_EQ(vector->bounds, nullptr);
+    VornArray *array = vorn_gc_alloc_array(array_vtable(4, {}, 2), 32 + 4 * 6 + 16, 6, 16);
+    EXPECT_EQ(array->max_length, 6u);
+    EXPECT_EQ((char *)array->bounds, (char *)array + 32 + 24);
+    VornArray *pinned = vorn_gc_alloc_pinned_vector(array_vtable(8, {}), 32 + 8 * 2, 2);
+    EXPECT_EQ(pinned->max_length, 2u);
+    EXPECT_FALSE(sgen_ptr_in_nursery(pinned));
+    EXPECT_EQ(vorn_gc_alloc_vector(array_vtable(8, {}), SIZE_MAX - 3, 1), nullptr);
+    EXPECT_EQ(vorn_gc_alloc_string(string_vtable(), SIZE_MAX, 1), nullptr);
 }
 
 TEST_F(AllocTest, EightThreadsAllocatingNeverOverlap)
