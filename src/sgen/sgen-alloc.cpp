@@ -16,6 +16,7 @@
 #include "sgen/sgen-marksweep.h"
 #include "sgen/sgen-memory-governor.h"
 #include "sgen/sgen-nursery-allocator.h"
+#include "sgen/sgen-roots.h"
 #include "sgen/sgen-stw.h"
 #include "sgen/sgen-vorn-threads.h"
 #include "utils/vorn-linked-list-set.h"
@@ -43,14 +44,14 @@ static SgenClientThreadInfo *current_thread(void)
 
 static void add_to_thread_total(size_t bytes) { current_thread()->total_bytes_allocated += bytes; }
 
-static size_t nursery_request_size(size_t size)
-{
-    return sgen_align_up(sgen_nursery_canaries_enabled() ? size + CANARY_SIZE : size);
-}
+// The canary switch read in place: the fast path looks at it on every allocation.
+static bool canaries_on(void) { return enable_nursery_canaries; }
+
+static size_t nursery_request_size(size_t size) { return sgen_align_up(canaries_on() ? size + CANARY_SIZE : size); }
 
 static void write_canary(char *p, size_t size)
 {
-    if (sgen_nursery_canaries_enabled())
+    if (canaries_on())
         memcpy(p + size, CANARY_STRING, CANARY_SIZE);
 }
 
@@ -95,6 +96,8 @@ void sgen_alloc_reset_counters(void)
     alloc_count_nolock = 0;
 }
 
+static GCObject *try_alloc_for(SgenClientThreadInfo *info, GCVTable *vtable, size_t size);
+
 static void collect_for_debugging(void)
 {
     if (sgen_nursery_section)
@@ -124,7 +127,7 @@ GCObject *sgen_alloc_obj(GCVTable *vtable, size_t size)
         per_allocation_action();
     SgenClientThreadInfo *info = current_thread();
     sgen_enter_critical_region(info);
-    GCObject *obj = sgen_try_alloc_obj_nolock(vtable, size);
+    GCObject *obj = try_alloc_for(info, vtable, size);
     sgen_exit_critical_region(info);
     if (obj)
         return obj;
@@ -145,12 +148,11 @@ static char *try_alloc_direct(size_t real_size)
     return p;
 }
 
-GCObject *sgen_try_alloc_obj_nolock(GCVTable *vtable, size_t size)
+static GCObject *try_alloc_for(SgenClientThreadInfo *info, GCVTable *vtable, size_t size)
 {
     if (size > SGEN_MAX_SMALL_OBJ_SIZE)
         return NULL;
     size_t real_size = nursery_request_size(size);
-    SgenClientThreadInfo *info = current_thread();
     char *p;
     if (real_size > (size_t)sgen_tlab_size) {
         p = (char *)sgen_nursery_alloc(real_size);
@@ -186,6 +188,11 @@ GCObject *sgen_try_alloc_obj_nolock(GCVTable *vtable, size_t size)
     sgen_set_nursery_scan_start(range);
     zero_tlab_if_necessary(range, got);
     return finish_fresh(vtable, range, size);
+}
+
+GCObject *sgen_try_alloc_obj_nolock(GCVTable *vtable, size_t size)
+{
+    return try_alloc_for(current_thread(), vtable, size);
 }
 
 static GCObject *alloc_degraded(GCVTable *vtable, size_t size, bool for_failure)
