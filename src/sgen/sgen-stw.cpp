@@ -260,23 +260,25 @@ __attribute__((noinline)) static void save_own_context(VornContext *ctx)
     ctx->gregs[VORN_AMD64_RIP] = (uint64_t)__builtin_return_address(0);
 }
 
-static void lock_interruption_mutex(void)
+void sgen_lock_interruption_mutex(void)
 {
     ensure_interruption_mutex();
     if (vorn_coop_mutex_trylock(&sgen_interruption_mutex) != 0)
         vorn_coop_mutex_lock(&sgen_interruption_mutex);
 }
 
+void sgen_unlock_interruption_mutex(void) { vorn_coop_mutex_unlock(&sgen_interruption_mutex); }
+
 static void take_stop_locks(void)
 {
-    lock_interruption_mutex();
+    sgen_lock_interruption_mutex();
     vorn_thread_info_suspend_lock();
 }
 
 static void release_stop_locks(void)
 {
     vorn_thread_info_suspend_unlock();
-    vorn_coop_mutex_unlock(&sgen_interruption_mutex);
+    sgen_unlock_interruption_mutex();
 }
 
 static void record_own_state(void)

@@ -27,6 +27,10 @@ void vorn_sgen_init_stw(void);
 void sgen_client_stop_world(int generation, bool serial_collection);
 void sgen_client_restart_world(int generation, bool serial_collection, int64_t *stw_time);
 
+// The interruption mutex every stop holds: a try-lock first, else a wait in a GC-safe region.
+void sgen_lock_interruption_mutex(void);
+void sgen_unlock_interruption_mutex(void);
+
 // Whether the platform reports the thread's native thread ended: it can run no more code.
 bool sgen_thread_has_terminated(SgenClientThreadInfo *info);
 
