@@ -90,8 +90,7 @@ static bool takes_part(SgenClientThreadInfo *info, uint32_t excluded_flags, bool
     return !later_round || (!info->skip && !info->suspend_done);
 }
 
-// A thread the thread layer could not stop is left out only when it can run no more code.
-static void skip_or_die(SgenClientThreadInfo *info, const char *what)
+void sgen_thread_could_not_stop(SgenClientThreadInfo *info, const char *what)
 {
     if (!sgen_thread_has_terminated(info))
         g_error("Could not %s thread %p (tid %ld): a collection cannot run beside it", what,
@@ -105,7 +104,7 @@ static void note_begin_suspend(SgenClientThreadInfo *info, VornThreadBeginSuspen
 {
     switch (result) {
     case VORN_THREAD_BEGIN_SUSPEND_SKIP:
-        skip_or_die(info, "suspend");
+        sgen_thread_could_not_stop(info, "suspend");
         break;
     case VORN_THREAD_BEGIN_SUSPEND_SUSPENDED:
         info->skip = 0;
@@ -161,7 +160,7 @@ static int release_critical_threads(uint32_t excluded_flags)
         if (count != 1)
             g_error("[%p] suspend_count = %d, but should be 1", (void *)vorn_thread_info_get_tid(&info->info), count);
         if (!vorn_thread_info_begin_pulse_resume_and_request_suspension(&info->info))
-            skip_or_die(info, "briefly resume");
+            sgen_thread_could_not_stop(info, "briefly resume");
         else
             ++restarted;
     });

@@ -33,6 +33,10 @@ void sgen_unlock_interruption_mutex(void);
 
 // Whether the platform reports the thread's native thread ended: it can run no more code.
 bool sgen_thread_has_terminated(SgenClientThreadInfo *info);
+// The thread layer could not suspend (what = "suspend") or briefly resume the thread: it is
+// marked skipped when it has terminated, and the process ends with a message naming it when
+// it is live, since a moving collection must never run beside a thread it did not stop.
+void sgen_thread_could_not_stop(SgenClientThreadInfo *info, const char *what);
 
 // The whole-heap check of the heap verifier, run with the world stopped.
 void sgen_check_whole_heap(bool allow_missing_pinned);

@@ -216,6 +216,13 @@ TEST(StopTheWorld, OnlyAnEndedThreadCountsAsTerminated)
     t.join();
     // The copy keeps the ended thread's port, which the platform no longer knows.
     EXPECT_TRUE(sgen_thread_has_terminated(&ended));
+    // A thread the thread layer could not stop is skipped only when it has ended.
+    ended.skip = 0;
+    sgen_thread_could_not_stop(&ended, "suspend");
+    EXPECT_EQ(ended.skip, 1);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(sgen_thread_could_not_stop(self, "suspend"), "Could not suspend thread .*a collection cannot run beside it");
+    EXPECT_DEATH(sgen_thread_could_not_stop(self, "briefly resume"), "Could not briefly resume thread");
 }
 
 // A stopped thread that keeps a nursery address in a local pins it through its stack scan; the
