@@ -102,8 +102,10 @@ void sgen_roots_foreach_impl(int root_type, void (*visit)(char *start, RootRecor
             visit((char *)entry->key, (RootRecord *)sgen_hash_table_entry_data(entry), data);
 }
 
-void sgen_conservatively_pin_objects_from(void **start, void **end, void *start_nursery, void *end_nursery,
-                                          int pin_type)
+// Stacks are read word by word whatever their frames hold, the sanitizer's guard zones included.
+__attribute__((no_sanitize_address)) void sgen_conservatively_pin_objects_from(void **start, void **end,
+                                                                              void *start_nursery,
+                                                                              void *end_nursery, int pin_type)
 {
     if ((uintptr_t)start & (sizeof(void *) - 1))
         g_error("Why are we scanning for references in unaligned memory ?");
