@@ -46,14 +46,14 @@ inline SgenClientThreadInfo *sgen_thread_info_current(void)
     return (SgenClientThreadInfo *)vorn_tls_get_sgen_thread_info_extern();
 }
 
-// Brackets code that must not be stopped halfway: the flag is set before a full fence and
-// cleared with a plain store. A thread without a record has nothing to bracket.
+// Brackets code that must not be stopped halfway: the flag is set with a full fence (an
+// exchange, which fences like mfence at a lower cost) and cleared with a plain store. A thread
+// without a record has nothing to bracket.
 inline void sgen_enter_critical_region(SgenClientThreadInfo *info)
 {
     if (!info)
         return;
-    info->in_critical_region = 1;
-    __atomic_thread_fence(__ATOMIC_SEQ_CST);
+    __atomic_exchange_n(&info->in_critical_region, 1, __ATOMIC_SEQ_CST);
 }
 inline void sgen_exit_critical_region(SgenClientThreadInfo *info)
 {

@@ -37,3 +37,7 @@ const char *sgen_client_vtable_get_name(GCVTable *vtable);
 // A pinned large object, reported for the profiler's root report.
 void sgen_client_pinned_los_object(GCObject *obj);
 
+// Pinning bookkeeping for the profiler's root report: a collection's pinning starts, and a
+// cemented object is pinned again.
+void sgen_client_pinning_start(void);
+void sgen_client_pinned_cemented_object(GCObject *obj);

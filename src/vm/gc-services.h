@@ -39,11 +39,11 @@ void vorn_gc_wbarrier_object_copy_handle(VornObject **obj, VornObject **src);
 bool vorn_gc_is_moving(void);
 
 SgenRootDescriptor vorn_gc_make_vector_descr(void);
-SgenRootDescriptor vorn_gc_make_descr_from_bitmap(uintptr_t *bitmap, int numbits);
+SgenRootDescriptor vorn_gc_make_descr_from_bitmap(const uintptr_t *bitmap, int numbits);
 SgenRootDescriptor vorn_gc_make_root_descr_all_refs(int numbits);
 uintptr_t vorn_gc_make_descr_for_string(uintptr_t *bitmap, int numbits);
-uintptr_t vorn_gc_make_descr_for_object(uintptr_t *bitmap, int numbits, size_t obj_size);
-uintptr_t vorn_gc_make_descr_for_array(int vector, uintptr_t *elem_bitmap, int numbits, size_t elem_size);
+uintptr_t vorn_gc_make_descr_for_object(const uintptr_t *bitmap, int numbits, size_t obj_size);
+uintptr_t vorn_gc_make_descr_for_array(int vector, const uintptr_t *elem_bitmap, int numbits, size_t elem_size);
 // The collector's bits for a new vtable of the class (at most VORN_VTABLE_AVAILABLE_GC_BITS).
 uint32_t vorn_gc_get_vtable_bits(VornClass *klass);
 int vorn_gc_register_root_wbarrier(char *start, size_t size, SgenRootDescriptor descr, VornGCRootSource source,

@@ -8,6 +8,7 @@
 
 #include "sgen/sgen-cardtable.h"
 #include "sgen/sgen-driver-double.h"
+#include "sgen/sgen-roots.h"
 #include "sgen/sgen-nursery-allocator.h"
 #include "support/sgen-object-model.h"
 
@@ -179,7 +180,7 @@ TEST_F(CardTableTest, ModUnionsOnlyGainMarks)
 TEST_F(CardTableTest, StartScanCopiesCardsToTheShadowTableAndClearsThem)
 {
     char *root = (char *)aligned_block(4096, 4096);
-    driver_state().wbroot_ranges.emplace_back(root, 4096);
+    sgen_register_root(root, 4096, vorn_gc_make_vector_descr(), ROOT_TYPE_WBARRIER, 0, nullptr, "card test");
     sgen_card_table_mark_address((mword)root + 1024);
     normal_remset.start_scan_remsets(false);
     EXPECT_TRUE(sgen_card_table_shadow_address_is_marked((mword)root + 1024));
@@ -187,6 +188,7 @@ TEST_F(CardTableTest, StartScanCopiesCardsToTheShadowTableAndClearsThem)
     sgen_card_table_mark_address((mword)root);
     normal_remset.clear_cards();
     EXPECT_FALSE(sgen_card_table_address_is_marked((mword)root));
+    sgen_deregister_root(root);
 }
 
 std::vector<GCObject *> scanned;

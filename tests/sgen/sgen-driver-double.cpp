@@ -6,20 +6,80 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <mutex>
+#include <cstring>
 
+#include "sgen/sgen-alloc.h"
 #include "sgen/sgen-client-thread.h"
+#include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-gray.h"
 #include "sgen/sgen-internal.h"
 #include "sgen/sgen-marksweep.h"
+#include "eglib/gmem.h"
+#include "sgen/sgen-minor-collector.h"
 #include "sgen/sgen-nursery-allocator.h"
+#include "sgen/sgen-pinning.h"
+#include "support/sgen-object-model.h"
+#include "sgen/sgen-vorn-threads.h"
+#include "utils/vorn-threads-mach.h"
 #include "utils/vorn-time.h"
 
 namespace sgen_test {
 
 static DriverState state;
 DriverState &driver_state() { return state; }
-void reset_driver_state() { state = DriverState(); }
+void reset_driver_state()
+{
+    state = DriverState();
+    sgen_current_collection_generation = -1;
+}
+
+// The engine's capture of a stopped thread's registers, read through the platform's thread
+// calls; the collector needs only the registers and a valid flag.
+static bool capture_from_handle(VornThreadUnwindState *saved, VornThreadInfo *info, void *)
+{
+    saved->valid = 0;
+    x86_thread_state64_t regs;
+    x86_float_state64_t fpregs;
+    mach_msg_type_number_t count, fpcount;
+    kern_return_t ret;
+    do
+        ret = vorn_mach_arch_get_thread_states(info->native_handle, (thread_state_t)&regs, &count,
+                                               (thread_state_t)&fpregs, &fpcount);
+    while (ret == KERN_ABORTED);
+    if (ret != KERN_SUCCESS)
+        return false;
+    vorn_mach_arch_thread_states_to_vorn_context((thread_state_t)&regs, (thread_state_t)&fpregs, &saved->ctx);
+    saved->unwind_data[VORN_THREAD_UNWIND_DOMAIN] = (void *)&state;
+    saved->valid = 1;
+    return true;
+}
+
+__attribute__((noinline)) static bool capture_self(VornThreadUnwindState *saved)
+{
+    memset(&saved->ctx, 0, sizeof saved->ctx);
+    saved->ctx.gregs[VORN_AMD64_RSP] = (uint64_t)__builtin_frame_address(0);
+    saved->ctx.gregs[VORN_AMD64_RIP] = (uint64_t)__builtin_return_address(0);
+    saved->unwind_data[VORN_THREAD_UNWIND_DOMAIN] = (void *)&state;
+    saved->valid = 1;
+    return true;
+}
+
+static bool capture_from_sigctx(VornThreadUnwindState *, void *) { return false; }
+
+static void setup_async_callback(VornContext *ctx, void (*async_cb)(void *), void *user_data)
+{
+    uint64_t sp = ctx->gregs[VORN_AMD64_RSP];
+    ctx->gregs[VORN_AMD64_RSP] = sp - ((sp % 16) == 0 ? 136 : 128);
+    ctx->gregs[VORN_AMD64_RIP] = (uint64_t)async_cb;
+    ctx->gregs[VORN_AMD64_RDI] = (uint64_t)user_data;
+}
+
+static VornThreadInfoRuntimeCallbacks runtime_callbacks = {setup_async_callback, capture_from_sigctx,
+                                                           capture_from_handle, capture_self};
+
+static bool critical_ip(void *) { return false; }
+static void flags_changing(uint32_t, uint32_t new_flags) { vorn_gc_skip_thread_changing(new_flags & 1); }
+static void flags_changed(uint32_t, uint32_t new_flags) { vorn_gc_skip_thread_changed(new_flags & 1); }
 
 void init_collector_basics()
 {
@@ -29,50 +89,89 @@ void init_collector_basics()
     done = true;
     // The thread layer gives threads the small ids their hazard pointers need; the internal
     // allocator's lock-free queues use them from every thread.
+    VornThreadInfoCallbacks callbacks = {vorn_gc_thread_attach,  vorn_gc_thread_detach,
+                                         vorn_gc_thread_detach_with_lock, critical_ip,
+                                         vorn_gc_thread_in_critical_region, flags_changing,
+                                         flags_changed};
+    vorn_thread_info_callbacks_init(&callbacks);
     vorn_thread_info_init(sizeof(SgenClientThreadInfo));
-    vorn_thread_info_register_small_id();
+    vorn_thread_info_runtime_init(&runtime_callbacks);
+    sgen_init_gc_lock();
+    vorn_thread_info_attach();
     sgen_init_internal_allocator();
     sgen_register_fixed_internal_mem_type(INTERNAL_MEM_GRAY_QUEUE, sizeof(GrayQueueSection));
     sgen_init_nursery_allocator();
+    sgen_pinning_init();
 }
 
-void register_test_thread() { vorn_thread_info_register_small_id(); }
+void register_test_thread() { vorn_thread_info_attach(); }
+
+static void init_simple_nursery(SgenFragmentAllocator *allocator, char *start, char *end)
+{
+    sgen_fragment_allocator_add(allocator, start, end);
+}
+
+char *setup_nursery(size_t size)
+{
+    static char *block;
+    static size_t block_size;
+    if (block_size != size) {
+        block = (char *)aligned_block(size, size);
+        block_size = size;
+    }
+    memset(block, 0, size);
+    GCMemSection *section = (GCMemSection *)aligned_block(sizeof(GCMemSection), 8);
+    section->data = block;
+    section->end_data = block + size;
+    section->num_scan_start = (size + SGEN_SCAN_START_SIZE - 1) / SGEN_SCAN_START_SIZE;
+    section->scan_starts = (char **)aligned_block(sizeof(char *) * section->num_scan_start, 8);
+    sgen_nursery_section = section;
+    sgen_fragment_allocator_release(&mutator_allocator);
+    vorneg_g_free(sgen_space_bitmap);
+    sgen_minor_collector.init_nursery = init_simple_nursery;
+    sgen_nursery_allocator_set_nursery_bounds(block, size, size);
+    sgen_clear_tlabs();
+    return block;
+}
 
 } // namespace sgen_test
 
 using sgen_test::state;
 
-static std::recursive_mutex gc_mutex;
-uint8_t world_is_stopped;
 uint64_t sgen_total_promoted_size;
 FILE *sgen_gc_debug_file;
 int sgen_gc_debug_level;
 
-void sgen_gc_lock(void) { gc_mutex.lock(); }
-void sgen_gc_unlock(void) { gc_mutex.unlock(); }
-void sgen_ensure_free_space(size_t, int) { ++state.ensure_free_space_calls; }
-void sgen_perform_collection(size_t, int, const char *, bool, bool) { ++state.collections_performed; }
-int sgen_get_current_collection_generation(void) { return state.current_generation; }
-bool sgen_get_concurrent_collection_in_progress(void) { return state.concurrent_in_progress; }
-bool sgen_nursery_canaries_enabled(void) { return state.canaries; }
+static void empty_nursery_if_asked(void)
+{
+    sgen_clear_tlabs();
+    if (!state.collection_empties_nursery)
+        return;
+    sgen_fragment_allocator_release(&mutator_allocator);
+    memset(sgen_nursery_start, 0, sgen_nursery_size);
+    sgen_fragment_allocator_add(&mutator_allocator, sgen_nursery_start, sgen_nursery_start + sgen_nursery_size);
+}
+
+bool collect_nursery(const char *reason, bool is_overflow)
+{
+    state.requests.push_back({GENERATION_NURSERY, reason, is_overflow, false});
+    ++state.collections_performed;
+    ++vorn_gc_stats.minor_gc_count;
+    empty_nursery_if_asked();
+    return state.nursery_leaves_pinned;
+}
+
+bool major_do_collection(const char *reason, bool is_overflow, bool forced)
+{
+    state.requests.push_back({GENERATION_OLD, reason, is_overflow, forced});
+    ++state.collections_performed;
+    ++vorn_gc_stats.major_gc_count;
+    empty_nursery_if_asked();
+    return false;
+}
+
+void sgen_check_whole_heap(bool) { ++state.heap_checks; }
 int64_t sgen_timestamp(void) { return vorn_100ns_ticks(); }
-
-void sgen_update_heap_boundaries(mword low, mword high)
-{
-    state.lowest_heap_address = std::min(state.lowest_heap_address, low);
-    state.highest_heap_address = std::max(state.highest_heap_address, high);
-}
-
-void **sgen_pinning_get_entry(size_t index) { return state.pin_queue.data() + index; }
-
-bool sgen_find_optimized_pin_queue_area(void *start, void *end, size_t *first_out, size_t *last_out)
-{
-    auto first = std::lower_bound(state.pin_queue.begin(), state.pin_queue.end(), start);
-    auto last = std::lower_bound(state.pin_queue.begin(), state.pin_queue.end(), end);
-    *first_out = (size_t)(first - state.pin_queue.begin());
-    *last_out = (size_t)(last - state.pin_queue.begin());
-    return *first_out != *last_out;
-}
 
 void sgen_env_var_error(const char *env_var, const char *fallback, const char *description_format, ...)
 {
@@ -95,10 +194,4 @@ bool sweep_block(MarkSweepBlock *block)
     ++state.blocks_swept;
     block->state = BLOCK_STATE_SWEPT;
     return true;
-}
-
-void sgen_wbroots_iterate_live_block_ranges(SgenBlockRangeCallback callback)
-{
-    for (auto &range : state.wbroot_ranges)
-        callback(range.first, range.second);
 }

@@ -1,6 +1,6 @@
-// Test double of the collection driver and of the Parts of the collector not built yet (GC
-// lock and collection requests, pin queue, heap bounds, debug options, block sweeping,
-// write-barrier roots). Tests steer it through driver_state().
+// Test double of the collection bodies (recording the collections requested) and of the parts
+// of the collector not built yet (debug options, block sweeping). Tests steer it through
+// driver_state().
 #pragma once
 
 #include <cstddef>
@@ -12,16 +12,21 @@
 
 namespace sgen_test {
 
+// A collection body the requests ran: generation, reason, overflow and forced flags.
+struct CollectionRecord {
+    int generation;
+    std::string reason;
+    bool overflow;
+    bool forced;
+};
+
 struct DriverState {
-    int current_generation = -1;
-    bool concurrent_in_progress = false;
-    bool canaries = false;
     int collections_performed = 0;
-    int ensure_free_space_calls = 0;
-    std::vector<void *> pin_queue; // sorted addresses
-    uintptr_t lowest_heap_address = UINTPTR_MAX;
-    uintptr_t highest_heap_address = 0;
-    std::vector<std::pair<char *, size_t>> wbroot_ranges;
+    std::vector<CollectionRecord> requests;
+    bool nursery_leaves_pinned = false;
+    // Every collection frees the whole nursery (nothing survives).
+    bool collection_empties_nursery = false;
+    int heap_checks = 0;
     int blocks_swept = 0;
 };
 DriverState &driver_state();
@@ -33,5 +38,7 @@ void init_collector_basics();
 // Gives the calling thread the small id a thread of the runtime has (every thread that uses the
 // collector's lock-free structures has one).
 void register_test_thread();
+// A zeroed nursery of size bytes (a power of two), one fragment, every buffer retired.
+char *setup_nursery(size_t size);
 
 } // namespace sgen_test

@@ -10,6 +10,7 @@
 
 #include "sgen/sgen-driver-double.h"
 #include "sgen/sgen-los.h"
+#include "sgen/sgen-pinning.h"
 #include "support/sgen-object-model.h"
 
 using namespace sgen_test;
@@ -56,7 +57,7 @@ TEST_F(LosTest, AnObjectTakesWholeChunksWithItsHeaderInsideTheSlack)
     EXPECT_EQ(section->num_free_chunks, 253u);
     EXPECT_EQ(sgen_los_memory_usage, 8008u);
     EXPECT_EQ(los_num_objects, 1);
-    EXPECT_EQ(driver_state().ensure_free_space_calls, 1);
+    EXPECT_TRUE(driver_state().requests.empty());
     EXPECT_TRUE(sgen_los_is_valid_object((char *)obj));
     char *start = nullptr;
     EXPECT_TRUE(sgen_ptr_is_in_los((char *)obj + 5000, &start));
@@ -153,8 +154,11 @@ TEST_F(LosTest, PinningFromThePinQueue)
     GCObject *with_refs = alloc(12000, true);
     GCObject *free_of_refs = alloc(12000, false);
     GCObject *unpinned = alloc(12000, true);
-    driver_state().pin_queue = {(char *)with_refs + 100, (char *)free_of_refs + 11999};
-    std::sort(driver_state().pin_queue.begin(), driver_state().pin_queue.end());
+    sgen_init_pinning();
+    sgen_finish_pinning();
+    sgen_pin_stage_ptr((char *)free_of_refs + 11999);
+    sgen_pin_stage_ptr((char *)with_refs + 100);
+    sgen_optimize_pin_queue();
     SgenGrayQueue queue;
     sgen_gray_object_queue_init(&queue, nullptr, false);
     reset_client_calls();

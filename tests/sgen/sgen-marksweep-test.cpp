@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "sgen/sgen-driver-double.h"
+#include "sgen/sgen-gc-requests.h"
+#include "sgen/sgen-roots.h"
 #include "sgen/sgen-marksweep.h"
 #include "sgen/sgen-memory-governor.h"
 #include "support/sgen-object-model.h"
@@ -129,13 +131,13 @@ TEST_F(MarkSweepTest, AFreshBlockOfTheSmallestClassHands1005Slots)
 
 TEST_F(MarkSweepTest, BlocksAllocatedDuringAMajorCollectionAreBornToSpace)
 {
-    driver_state().current_generation = GENERATION_OLD;
+    sgen_current_collection_generation = GENERATION_OLD;
     GCObject *obj = major_alloc_object(object_vtable(5000, {2}), 5000, true);
     MarkSweepBlock *block = MS_BLOCK_FOR_OBJ(obj);
     EXPECT_TRUE(block->to_space);
     EXPECT_EQ(block->state, BLOCK_STATE_MARKING);
     EXPECT_TRUE(block->holds_refs);
-    EXPECT_GE(driver_state().highest_heap_address, (uintptr_t)block + 16384);
+    EXPECT_GE(highest_heap_address, (uintptr_t)block + 16384);
     bool tagged = false;
     sgen_array_list_foreach(&allocated_blocks, [&](volatile void **slot, uint32_t) {
         if ((uintptr_t)*slot == ((uintptr_t)block | MS_BLOCK_FLAG_REFS))

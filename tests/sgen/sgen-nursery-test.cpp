@@ -11,6 +11,7 @@
 #include "sgen/sgen-marksweep.h"
 #include "sgen/sgen-minor-collector.h"
 #include "sgen/sgen-nursery-allocator.h"
+#include "sgen/sgen-pinning.h"
 #include "support/sgen-object-model.h"
 
 using namespace sgen_test;
@@ -57,15 +58,16 @@ protected:
     // Pins objects of the given sizes at the given offsets and rebuilds the fragments.
     size_t rebuild(char *start, const std::vector<std::pair<size_t, int32_t>> &pinned)
     {
-        driver_state().pin_queue.clear();
+        sgen_init_pinning();
+        sgen_finish_pinning();
         for (auto [offset, size] : pinned) {
             GCObject *obj = (GCObject *)(start + offset);
             obj->vtable = object_vtable(size, {});
             SGEN_PIN_OBJECT(obj);
-            driver_state().pin_queue.push_back(obj);
+            sgen_pin_stage_ptr(obj);
         }
-        sgen_nursery_section->pin_queue_first_entry = 0;
-        sgen_nursery_section->pin_queue_last_entry = driver_state().pin_queue.size();
+        sgen_optimize_pin_queue();
+        sgen_pinning_setup_section(sgen_nursery_section);
         return sgen_build_nursery_fragments(sgen_nursery_section);
     }
     static std::vector<std::pair<char *, char *>> fragments()

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "sgen/sgen-driver-double.h"
+#include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-marksweep.h"
 #include "sgen/sgen-minor-collector.h"
 #include "sgen/sgen-workers.h"
@@ -84,7 +85,7 @@ void run_cycle(int workers, bool parallel, int entries)
 {
     sgen_major_collector.is_concurrent = 1;
     sgen_major_collector.is_parallel = parallel;
-    driver_state().current_generation = GENERATION_OLD;
+    sgen_current_collection_generation = GENERATION_OLD;
     sgen_workers_create_context(GENERATION_OLD, workers);
     sgen_thread_pool_start();
     for (int cycle = 0; cycle < 5; ++cycle) {

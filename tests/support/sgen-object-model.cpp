@@ -237,3 +237,7 @@ const char *sgen_client_vtable_get_namespace(GCVTable *vtable) { return vtable->
 const char *sgen_client_vtable_get_name(GCVTable *vtable) { return vtable->klass->name; }
 
 void sgen_client_pinned_los_object(GCObject *obj) { calls.pinned_los_objects.push_back(obj); }
+
+void sgen_client_pinning_start(void) { ++calls.pinning_starts; }
+
+void sgen_client_pinned_cemented_object(GCObject *obj) { calls.pinned_cemented_objects.push_back(obj); }

@@ -20,6 +20,8 @@ struct ClientCalls {
     int registered_workers = 0;
     size_t last_allocated_heap = 0;
     std::vector<GCObject *> pinned_los_objects;
+    int pinning_starts = 0;
+    std::vector<GCObject *> pinned_cemented_objects;
 };
 ClientCalls &client_calls();
 void reset_client_calls();

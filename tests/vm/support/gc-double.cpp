@@ -323,7 +323,7 @@ void vorn_gc_free_fixed(void *addr)
 
 // Descriptors: the double encodes the reference bitmap's first word and the bit count, so
 // tests can read back what the runtime core computed.
-SgenRootDescriptor vorn_gc_make_descr_from_bitmap(uintptr_t *bitmap, int numbits)
+SgenRootDescriptor vorn_gc_make_descr_from_bitmap(const uintptr_t *bitmap, int numbits)
 {
     return numbits > 0 ? bitmap[0] : 0;
 }
@@ -332,12 +332,12 @@ SgenRootDescriptor vorn_gc_make_root_descr_all_refs(int numbits) { return ((uint
 
 uintptr_t vorn_gc_make_descr_for_string(uintptr_t *, int) { return gc_double::kStringDescriptor; }
 
-uintptr_t vorn_gc_make_descr_for_object(uintptr_t *bitmap, int numbits, size_t)
+uintptr_t vorn_gc_make_descr_for_object(const uintptr_t *bitmap, int numbits, size_t)
 {
     return numbits > 0 ? bitmap[0] : 0;
 }
 
-uintptr_t vorn_gc_make_descr_for_array(int vector, uintptr_t *elem_bitmap, int numbits, size_t elem_size)
+uintptr_t vorn_gc_make_descr_for_array(int vector, const uintptr_t *elem_bitmap, int numbits, size_t elem_size)
 {
     return gc_double::array_descriptor(vector != 0, numbits > 0 ? elem_bitmap[0] : 0, elem_size);
 }

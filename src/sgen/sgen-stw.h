@@ -1,0 +1,42 @@
+// Stop-the-world: suspending every other thread that takes part in collections through the
+// thread layer's suspend machine, letting threads caught in a critical location run on until
+// they leave it, recording where each stopped thread's stack and registers are, and resuming
+// them; pause statistics; the runtime's own world stops.
+// Invariant: a moving collection never runs beside a live thread it did not stop. A thread is
+// left out of a stop only when the platform reports it terminated; any other failure is fatal.
+#pragma once
+
+#include <cstdint>
+
+#include "sgen/sgen-client-thread.h"
+
+extern int sgen_global_stop_count;
+extern int64_t time_stop_world;
+extern int64_t time_restart_world;
+extern int64_t max_stw_pause_time;
+
+void sgen_stop_world(int generation, bool serial_collection);
+void sgen_restart_world(int generation, bool serial_collection);
+bool sgen_is_world_stopped(void);
+void sgen_check_whole_heap_stw(void);
+int64_t vorn_time_since_last_stw(void);
+void vorn_stop_world(uint32_t excluded_flags);
+void vorn_restart_world(uint32_t excluded_flags);
+void vorn_sgen_init_stw(void);
+
+void sgen_client_stop_world(int generation, bool serial_collection);
+void sgen_client_restart_world(int generation, bool serial_collection, int64_t *stw_time);
+
+// The interruption mutex every stop holds: a try-lock first, else a wait in a GC-safe region.
+void sgen_lock_interruption_mutex(void);
+void sgen_unlock_interruption_mutex(void);
+
+// Whether the platform reports the thread's native thread ended: it can run no more code.
+bool sgen_thread_has_terminated(SgenClientThreadInfo *info);
+// The thread layer could not suspend (what = "suspend") or briefly resume the thread: it is
+// marked skipped when it has terminated, and the process ends with a message naming it when
+// it is live, since a moving collection must never run beside a thread it did not stop.
+void sgen_thread_could_not_stop(SgenClientThreadInfo *info, const char *what);
+
+// The whole-heap check of the heap verifier, run with the world stopped.
+void sgen_check_whole_heap(bool allow_missing_pinned);

@@ -1,0 +1,14 @@
+// The write barriers the runtime and the JIT call for copies: value-type copies, object copies
+// and reference-array copies. Each does a plain copy where no card can be needed (a nursery or
+// current-stack destination, or data without references) and otherwise goes through the
+// remembered set, which copies inside the thread's critical region and marks the cards.
+#pragma once
+
+#include "sgen/sgen-gc.h"
+
+struct VornClass;
+
+void vorn_gc_wbarrier_value_copy_internal(void *dest, const void *src, int count, VornClass *klass);
+void vorn_gc_wbarrier_object_copy_internal(GCObject *obj, GCObject *src);
+void vorn_gc_wbarrier_object_copy_handle(GCObject **obj, GCObject **src);
+void vorn_gc_wbarrier_arrayref_copy_internal(void *dest_ptr, const void *src_ptr, int count);

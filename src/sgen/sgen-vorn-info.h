@@ -1,0 +1,40 @@
+// What the runtime binding tells the JIT and the runtime about the collector: generations and
+// sizes, the nursery and card-table layout compiled barriers and allocators rely on, the
+// vtable GC bits, explicit collections, memory pressure and the interruption-lock call.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "sgen/sgen-gc.h"
+
+struct VornClass;
+
+// Bits of a vtable's GC-bits field.
+enum VornGCVtableBits : uint32_t {
+    SGEN_GC_BIT_BRIDGE_OBJECT = 1,
+    SGEN_GC_BIT_BRIDGE_OPAQUE_OBJECT = 2,
+    SGEN_GC_BIT_FINALIZER_AWARE = 4,
+    SGEN_GC_BIT_WEAKREF = 8,
+};
+
+uint8_t *vorn_gc_get_card_table(int *shift_bits, mword *card_mask);
+uint8_t *vorn_gc_get_target_card_table(int *shift_bits, mword *card_mask);
+bool vorn_gc_card_table_nursery_check(void);
+void *vorn_gc_get_nursery(int *shift_bits, size_t *size);
+int vorn_gc_get_generation(GCObject *obj);
+int vorn_gc_max_generation(void);
+int vorn_gc_collection_count(int generation);
+int64_t vorn_gc_get_generation_size(int generation);
+int64_t vorn_gc_get_used_size(void);
+const char *vorn_gc_get_gc_name(void);
+int vorn_gc_is_disabled(void);
+int vorn_gc_is_null(void);
+int vorn_gc_user_markers_supported(void);
+uint32_t vorn_gc_get_vtable_bits(VornClass *klass);
+void vorn_gc_collect(int generation);
+void vorn_gc_add_memory_pressure(int64_t value);
+void vorn_gc_remove_memory_pressure(int64_t value);
+typedef void *(*VornGCLockedCallbackFunc)(void *data);
+void *vorn_gc_invoke_with_gc_lock(VornGCLockedCallbackFunc func, void *data);
+uint64_t vorn_gc_get_total_allocated_bytes(bool precise);

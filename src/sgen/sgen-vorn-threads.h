@@ -1,0 +1,51 @@
+// The runtime binding's thread side: the engine's callback table, attaching and detaching a
+// thread's collector record, the per-thread allocation query, leaving and rejoining
+// collections, and the degraded-allocation warning.
+// Invariant: a record is reachable through the collector's TLS slot exactly from attach to
+// detach; its buffer pointers are null right after attach.
+#pragma once
+
+#include <cstdint>
+
+#include "sgen/sgen-client-thread.h"
+#include "sgen/sgen-gray.h"
+
+// The engine's per-thread callbacks, six pointer-sized slots in this order.
+struct VornGCCallbacks {
+    void *(*thread_attach_func)(void);
+    void (*thread_detach_func)(void *runtime_data);
+    void (*thread_suspend_func)(void *runtime_data, void *sigctx, VornContext *ctx);
+    void (*thread_mark_func)(void *runtime_data, uint8_t *stack_start, uint8_t *stack_end, bool precise,
+                             void *gc_data);
+    void *(*get_provenance_func)(void);
+    void (*interp_mark_func)(void *thread_info, void (*pin_func)(void *addr, void *user_data), void *gc_data,
+                             bool precise);
+};
+static_assert(sizeof(VornGCCallbacks) == 6 * sizeof(void *));
+
+void vorn_gc_set_gc_callbacks(const VornGCCallbacks *callbacks);
+VornGCCallbacks *vorn_gc_get_gc_callbacks(void);
+
+void sgen_client_thread_attach(SgenClientThreadInfo *info);
+void sgen_client_thread_detach_with_lock(SgenClientThreadInfo *info);
+void sgen_thread_attach(SgenClientThreadInfo *info);
+void sgen_thread_detach_with_lock(SgenClientThreadInfo *info);
+
+// The thread layer's callbacks of the runtime core reach these.
+void *vorn_gc_thread_attach(VornThreadInfo *info);
+void vorn_gc_thread_detach(VornThreadInfo *info);
+void vorn_gc_thread_detach_with_lock(VornThreadInfo *info);
+void vorn_gc_skip_thread_changing(bool skip);
+void vorn_gc_skip_thread_changed(bool skip);
+bool vorn_gc_thread_in_critical_region(VornThreadInfo *info);
+uint64_t vorn_gc_get_allocated_bytes_for_current_thread(void);
+
+// Pins conservatively from every stopped thread's stack, saved registers and saved stack data
+// (pinning pass), or hands the stack to the engine's precise marker.
+void sgen_client_scan_thread_data(void *start_nursery, void *end_nursery, bool precise, ScanCopyContext ctx);
+extern bool conservative_stack_mark;
+void sgen_disable_native_stack_scan(void);
+
+void sgen_client_degraded_allocation(void);
+// The number of degraded-allocation warnings given so far (tests).
+int sgen_degraded_warning_count(void);

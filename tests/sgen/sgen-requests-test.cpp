@@ -1,0 +1,132 @@
+// Collection requests: which collection an allocator's request chooses, explicit collections,
+// the memory-pressure budget and the once-per-period degraded-allocation warning.
+#include <gtest/gtest.h>
+
+#include "sgen/sgen-alloc.h"
+#include "sgen/sgen-driver-double.h"
+#include "sgen/sgen-gc-requests.h"
+#include "sgen/sgen-marksweep.h"
+#include "sgen/sgen-memory-governor.h"
+#include "sgen/sgen-stw.h"
+#include "sgen/sgen-vorn-threads.h"
+
+using namespace sgen_test;
+
+namespace {
+
+bool sweep_done() { return true; }
+bool sweep_unfinished() { return false; }
+
+class RequestsTest : public ::testing::Test {
+protected:
+    SgenMajorCollector saved;
+    void SetUp() override
+    {
+        init_collector_basics();
+        reset_driver_state();
+        setup_nursery(1024 * 1024);
+        saved = sgen_major_collector;
+        sgen_degraded_mode = 0;
+    }
+    void TearDown() override
+    {
+        sgen_major_collector = saved;
+        sgen_degraded_mode = 0;
+    }
+    // A major collection is due exactly when asked for more than the heap can give.
+    static void governor_answers(bool major)
+    {
+        sgen_major_collector.have_swept = major ? sweep_done : sweep_unfinished;
+    }
+};
+
+// Runs in a child: the governor gets a small maximum heap there, so a request larger than it
+// makes a major collection due.
+TEST_F(RequestsTest, EnsureFreeSpaceChoosesTheCollectionAndReason)
+{
+    struct Case {
+        int generation;
+        bool degraded, major;
+        int collected;
+        const char *reason;
+    } cases[] = {
+        {GENERATION_NURSERY, false, false, GENERATION_NURSERY, "Nursery full"},
+        {GENERATION_NURSERY, false, true, GENERATION_OLD, "Minor allowance"},
+        {GENERATION_OLD, false, true, GENERATION_OLD, "LOS overflow"},
+        {GENERATION_NURSERY, true, true, GENERATION_OLD, "Degraded mode overflow"},
+        {GENERATION_OLD, false, false, -1, nullptr},
+        {GENERATION_NURSERY, true, false, -1, nullptr},
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            sgen_memgov_init(SGEN_MIN_MAX_HEAP_SIZE, 0, false, 0, 0);
+            int failures = 0;
+            for (const Case &c : cases) {
+                reset_driver_state();
+                governor_answers(c.major);
+                sgen_degraded_mode = c.degraded;
+                sgen_gc_lock();
+                sgen_ensure_free_space(2 * SGEN_MIN_MAX_HEAP_SIZE, c.generation);
+                sgen_gc_unlock();
+                auto &got = driver_state().requests;
+                bool ok = c.reason ? got.size() == 1 && got[0].generation == c.collected && got[0].reason == c.reason
+                                   : got.empty();
+                if (!ok || sgen_is_world_stopped()) {
+                    fprintf(stderr, "case %s: %zu requests, first %s\n", c.reason ? c.reason : "none", got.size(),
+                            got.empty() ? "-" : got[0].reason.c_str());
+                    ++failures;
+                }
+            }
+            exit(failures);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(RequestsTest, ExplicitCollectionsClampTheGeneration)
+{
+    governor_answers(false);
+    struct Case {
+        int asked, collected;
+    } cases[] = {{0, GENERATION_NURSERY}, {1, GENERATION_OLD}, {2, GENERATION_OLD}};
+    for (const Case &c : cases) {
+        reset_driver_state();
+        int minor = sgen_gc_collection_count(0), major = sgen_gc_collection_count(1);
+        sgen_gc_collect(c.asked);
+        ASSERT_EQ(driver_state().requests.size(), 1u);
+        EXPECT_EQ(driver_state().requests[0].generation, c.collected);
+        EXPECT_EQ(driver_state().requests[0].reason, "user request");
+        EXPECT_TRUE(driver_state().requests[0].forced || c.collected == GENERATION_NURSERY);
+        EXPECT_EQ(sgen_gc_collection_count(0) - minor, c.collected == GENERATION_NURSERY ? 1 : 0);
+        EXPECT_EQ(sgen_gc_collection_count(1) - major, c.collected == GENERATION_OLD ? 1 : 0);
+    }
+}
+
+TEST_F(RequestsTest, MemoryPressureBelowTheMinimumBudgetTriggersNothing)
+{
+    governor_answers(false);
+    sgen_gc_collect(0); // a pause exists, so the time test lets a trigger through
+    reset_driver_state();
+    sgen_memory_pressure_reset();
+    for (int mib = 1; mib <= 4; ++mib) {
+        sgen_add_memory_pressure(1024 * 1024);
+        EXPECT_TRUE(driver_state().requests.empty()) << mib;
+    }
+    sgen_add_memory_pressure(1024 * 1024);
+    ASSERT_EQ(driver_state().requests.size(), 1u);
+    EXPECT_EQ(driver_state().requests[0].generation, GENERATION_OLD);
+    EXPECT_EQ(driver_state().requests[0].reason, "user request");
+}
+
+TEST_F(RequestsTest, DegradedWarningsComeOncePerMajorPeriod)
+{
+    int before = sgen_degraded_warning_count();
+    for (int period = 0; period < 3; ++period) {
+        for (int i = 0; i < 4; ++i)
+            sgen_client_degraded_allocation();
+        EXPECT_EQ(sgen_degraded_warning_count() - before, period + 1);
+        ++vorn_gc_stats.major_gc_count;
+    }
+}
+
+} // namespace
