@@ -54,11 +54,12 @@ uint32_t load_status(VornMonitorRecord *mon) { return __atomic_load_n(&mon->stat
 
 VornGCHandle weak_handle_of(VornMonitorRecord *mon) { return (VornGCHandle)reinterpret_cast<uintptr_t>(mon->data); }
 
+// The small id of the calling thread's record (one thread-local read on the fast paths).
 uint32_t current_id(void)
 {
-    int id = vorn_thread_info_get_small_id();
-    g_assert(id > 0 && "the thread is registered");
-    return (uint32_t)id;
+    VornThreadInfo *info = vorn_thread_info_current_unchecked();
+    g_assert(info && info->small_id > 0 && "the thread is registered");
+    return info->small_id;
 }
 
 // Failures: into the error record when there is one, else the thread's pending exception.
@@ -450,7 +451,8 @@ int32_t vorn_object_hash_internal(VornObject *obj)
             return stored;
         lw = load_word(obj);
     }
-    if (lock_word_is_thin(lw) && lock_word_get_owner(lw) == (uint32_t)vorn_thread_info_get_small_id())
+    VornThreadInfo *info = vorn_thread_info_current_unchecked();
+    if (lock_word_is_thin(lw) && info && lock_word_get_owner(lw) == info->small_id)
         vorn_monitor_inflate_owned(obj, lock_word_get_owner(lw));
     else
         vorn_monitor_inflate(obj);
