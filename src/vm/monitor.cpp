@@ -171,10 +171,10 @@ VornMonitorRecord *alloc_mon(VornObject *obj, uint32_t id)
     return mon;
 }
 
-// A record that lost an inflation race.
+// A record that lost an inflation race. It goes back whole under monitor_mutex: with its weak
+// handle freed but still counted in use, reclaim_dead_records would take it for a dead object's.
 void discard_mon(VornMonitorRecord *mon)
 {
-    vorn_gchandle_free_internal(weak_handle_of(mon));
     if (mon->entry_cond) {
         vorn_os_cond_destroy(mon->entry_cond);
         vorneg_g_free(mon->entry_cond);
@@ -187,6 +187,7 @@ void discard_mon(VornMonitorRecord *mon)
     }
     g_assert(mon->wait_list == NULL && "mon->wait_list == NULL");
     vorn_os_mutex_lock(&monitor_mutex);
+    vorn_gchandle_free_internal(weak_handle_of(mon));
     mon->status = 0;
     mon->nest = 0;
     push_free(mon);
