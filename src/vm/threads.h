@@ -179,6 +179,35 @@ uint32_t ves_icall_System_Threading_Thread_GetState(VornThreadInternal *thread);
 void ves_icall_System_Threading_Thread_SetState(VornThreadInternal *thread, uint32_t state);
 void ves_icall_System_Threading_Thread_QzrState(VornThreadInternal *thread, uint32_t state);
 
+// Interlocked: a null location sets a pending NullReferenceException and answers 0.
+int32_t ves_icall_System_Threading_Interlocked_Increment_Int(int32_t *location);
+int64_t ves_icall_System_Threading_Interlocked_Increment_Long(int64_t *location);
+int32_t ves_icall_System_Threading_Interlocked_Decrement_Int(int32_t *location);
+int64_t ves_icall_System_Threading_Interlocked_Decrement_Long(int64_t *location);
+int32_t ves_icall_System_Threading_Interlocked_Add_Int(int32_t *location, int32_t value);
+int64_t ves_icall_System_Threading_Interlocked_Add_Long(int64_t *location, int64_t value);
+int32_t ves_icall_System_Threading_Interlocked_Exchange_Int(int32_t *location, int32_t value);
+int64_t ves_icall_System_Threading_Interlocked_Exchange_Long(int64_t *location, int64_t value);
+int32_t ves_icall_System_Threading_Interlocked_CompareExchange_Int(int32_t *location, int32_t value, int32_t comparand);
+int32_t ves_icall_System_Threading_Interlocked_CompareExchange_Int_Success(int32_t *location, int32_t value,
+                                                                           int32_t comparand, uint8_t *success);
+int64_t ves_icall_System_Threading_Interlocked_CompareExchange_Long(int64_t *location, int64_t value, int64_t comparand);
+void ves_icall_System_Threading_Interlocked_Exchange_Object(VornObject **location, VornObject **value,
+                                                           VornObject **result);
+void ves_icall_System_Threading_Interlocked_CompareExchange_Object(VornObject **location, VornObject **value,
+                                                                  VornObject **comparand, VornObject **result);
+int64_t ves_icall_System_Threading_Interlocked_Read_Long(int64_t *location);
+void ves_icall_System_Threading_Interlocked_MemoryBarrierProcessWide(void);
+
+// The LIFO semaphore of the class library's thread pool: a value not answered by InitInternal,
+// or deleted, gets an ArgumentException.
+intptr_t ves_icall_System_Threading_LowLevelLifoSemaphore_InitInternal(void);
+void ves_icall_System_Threading_LowLevelLifoSemaphore_DeleteInternal(intptr_t semaphore, VornError *error);
+bool ves_icall_System_Threading_LowLevelLifoSemaphore_TimedWaitInternal(intptr_t semaphore, int32_t timeout_ms,
+                                                                       VornError *error);
+void ves_icall_System_Threading_LowLevelLifoSemaphore_ReleaseInternal(intptr_t semaphore, int32_t count,
+                                                                     VornError *error);
+
 // Thread-static storage. vorn_alloc_special_static_data (object-services.h) answers this when
 // no chunk can hold the field.
 constexpr uint32_t VORN_SPECIAL_STATIC_NONE = 0xFFFFFFFFu;
