@@ -65,12 +65,6 @@ VornMethod *thread_exiting_method;
 
 void *tid_key(uint64_t tid) { return reinterpret_cast<void *>((uintptr_t)tid); }
 
-void wake_finalizer(void)
-{
-    if (finalizer_wakeup)
-        finalizer_wakeup();
-}
-
 void start_info_unref(VornThreadStartInfo *info)
 {
     if (__atomic_sub_fetch(&info->ref, 1, __ATOMIC_SEQ_CST) == 0) {
@@ -202,6 +196,12 @@ void vorn_thread_joining_init(void)
 
 void vorn_threads_set_finalizer_wakeup(void (*wakeup)(void)) { finalizer_wakeup = wakeup; }
 
+void vorn_threads_wake_finalizer(void)
+{
+    if (finalizer_wakeup)
+        finalizer_wakeup();
+}
+
 // --- creation ---
 
 bool vorn_thread_create(VornThreadInternal *thread, VornThreadStartFunc start_func, void *arg, size_t stack_size,
@@ -313,7 +313,7 @@ void vorn_thread_joining_detach(VornThreadInternal *thread, bool runtime_started
     vorn_os_mutex_lock(&exiting_threads_mutex);
     exiting_threads = vorneg_g_slist_prepend(exiting_threads, reinterpret_cast<void *>(gchandle));
     vorn_os_mutex_unlock(&exiting_threads_mutex);
-    wake_finalizer();
+    vorn_threads_wake_finalizer();
 }
 
 void vorn_threads_exiting(void)
@@ -354,7 +354,7 @@ void vorn_threads_add_joinable_runtime_thread(VornThreadInfo *thread_info)
     g_hash_table_insert(joinable_threads, tid_key(tid), tid_key(tid));
     joinable_thread_count++;
     vorn_os_mutex_unlock(&joinable_threads_mutex);
-    wake_finalizer();
+    vorn_threads_wake_finalizer();
 }
 
 void vorn_threads_join_threads(void)

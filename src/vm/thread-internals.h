@@ -46,6 +46,9 @@ void vorn_thread_statics_detach(VornThreadInternal *thread);
 // The collector's marker of a thread's chunk array: mark_func on every non-null reference slot.
 void mark_tls_slots(void *addr, VornGCMarkFunc mark_func, void *gc_data);
 
+void vorn_threads_wake_finalizer(void);
+const VornThreadEngineHooks *vorn_threads_get_engine_hooks(void);
+
 // Requests an interruption of the thread (synchronous for the current thread, asynchronous for
 // another); true when this call made a deliverable request.
 bool vorn_thread_request_interruption_internal(VornThreadInternal *thread);

@@ -89,6 +89,8 @@ void vorn_threads_set_engine_hooks(const VornThreadEngineHooks *hooks)
     engine_hooks = hooks ? *hooks : VornThreadEngineHooks{};
 }
 
+const VornThreadEngineHooks *vorn_threads_get_engine_hooks(void) { return &engine_hooks; }
+
 // --- requests ---
 
 bool vorn_thread_request_interruption_internal(VornThreadInternal *thread)

@@ -345,6 +345,9 @@ void vorn_thread_object_free(VornThreadInternal *thread)
         thread->handle = nullptr;
     }
     if (thread->longlived) {
+        // A thread that never started never attaches: its attachment's reference goes too.
+        if (thread->state & ThreadState_Unstarted)
+            longlived_dec(thread->longlived);
         longlived_dec(thread->longlived);
         thread->longlived = nullptr;
     }

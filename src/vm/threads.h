@@ -152,6 +152,15 @@ void vorn_thread_internal_reset_abort(VornThreadInternal *thread);
 // What the interruption protocol needs from the execution engine, registered at engine start-up
 // (a lower layer cannot call the engine directly). Every slot may be null: no runtime-invoke
 // wrapper is then ever found, and an interrupted thread is always treated as blocked in a wait.
+// One frame of a thread dump: a managed method and the native offset in its code, or an
+// unmanaged frame (method null) with its offset.
+struct VornMethod;
+struct VornThreadDumpFrame {
+    VornMethod *method;
+    uint32_t native_offset;
+    bool managed;
+};
+
 struct VornThreadEngineHooks {
     // Whether a runtime-invoke wrapper is among the current thread's frames above its first
     // managed method (a checkpoint then leaves the request for later).
@@ -161,6 +170,8 @@ struct VornThreadEngineHooks {
     // Raises exc from the saved context of the current thread after an asynchronous call.
     void (*raise_from_async_call)(VornObject *exc);
     void (*clear_abort_threshold)(void);
+    // At most max frames of the thread (the current one directly, another while suspended).
+    int (*dump_frames)(VornThreadInternal *thread, VornThreadDumpFrame *frames, int max);
 };
 void vorn_threads_set_engine_hooks(const VornThreadEngineHooks *hooks);
 // The current thread's pending exception (not taken).
@@ -216,8 +227,15 @@ extern "C" void *vorn_get_special_static_data(uint32_t offset);
 // Creates the thread's chunk array (*static_data_ptr) and its chunks up to the offset's chunk.
 void vorn_alloc_static_data(void ***static_data_ptr, uint32_t offset, uint64_t tid);
 
-// Takes ownership of dir (a heap text).
+// Thread dumps. The directory is a heap text the thread layer takes over (the debug option
+// "thread-dump-dir=" sets it through vorn_set_thread_dump_dir).
 void vorn_set_thread_dump_dir(char *dir);
+void vorn_thread_dump_dir_store(char *dir);
+void vorn_threads_request_thread_dump(void);
+// On the finalizer thread: writes the dump when one was requested.
+void vorn_threads_perform_thread_dump(void);
+struct GString;
+void vorn_gstring_append_thread_name(GString *text, VornThreadInternal *thread);
 
 // Tells the thread layer the runtime is shutting down.
 void vorn_threads_set_shutting_down(void);
