@@ -236,6 +236,27 @@ VornThreadInternal *vorn_thread_attach_external_native_thread(VornDomain *domain
     return thread;
 }
 
+void *vorn_threads_attach_coop(VornDomain *domain, void **stackdata)
+{
+    bool blocking = vorn_threads_is_blocking_transition_enabled();
+    // Fresh: the thread has no record yet, so no region of it can be open.
+    bool fresh = blocking && !vorn_thread_info_current_unchecked();
+    if (!vorn_thread_internal_current()) {
+        VornThreadInternal *thread = vorn_thread_internal_attach(domain);
+        if (thread)
+            vorn_thread_set_state(thread, ThreadState_Background);
+    }
+    if (!blocking)
+        return nullptr;
+    return fresh ? vorn_threads_enter_gc_unsafe_region_cookie() : vorn_threads_enter_gc_unsafe_region_unbalanced(stackdata);
+}
+
+void vorn_threads_detach_coop(void *cookie, void **stackdata)
+{
+    if (vorn_threads_is_blocking_transition_enabled())
+        vorn_threads_exit_gc_unsafe_region_unbalanced(cookie, stackdata);
+}
+
 void vorn_thread_set_runtime_started(void) { current_is_runtime_started = true; }
 bool vorn_thread_current_is_runtime_started(void) { return current_is_runtime_started; }
 

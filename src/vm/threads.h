@@ -79,6 +79,12 @@ void vorn_threads_install_cleanup(VornThreadCleanupFunc func);
 VornThreadInternal *vorn_thread_internal_attach(VornDomain *domain);
 VornThreadInternal *vorn_thread_attach_external_native_thread(VornDomain *domain, bool background);
 void vorn_thread_detach_internal(VornThreadInternal *thread);
+// A foreign thread entering and leaving managed code (platform callbacks): attaches it (as a
+// background thread) when needed and enters the GC-unsafe state; the cookie goes to detach.
+extern "C" {
+void *vorn_threads_attach_coop(VornDomain *domain, void **stackdata);
+void vorn_threads_detach_coop(void *cookie, void **stackdata);
+}
 void vorn_thread_exit(void);
 VornThreadInternal *vorn_thread_internal_current(void);
 VornThreadInternal *vorn_thread_current(void);

@@ -9,6 +9,7 @@
 
 #include "eglib/glib.h"
 #include "threads-fixture.h"
+#include "utils/vorn-threads.h"
 #include "vm/thread-internals.h"
 #include "vm/threads.h"
 
@@ -177,6 +178,28 @@ TEST_F(Threads, ARuntimeThreadRunsItsNativeFunction)
     ASSERT_NE(thread, nullptr);
     EXPECT_TRUE(ves_icall_System_Threading_Thread_Join_internal(thread, 10000, error.get()));
     EXPECT_EQ(calls.load(), 3);
+}
+
+TEST_F(Threads, AForeignThreadEnteringManagedCodeIsAttachedAsBackground)
+{
+    VornThreadInternal *seen[2] = {};
+    uint32_t state = 0;
+    std::thread foreign([&] {
+        for (auto &s : seen) {
+            void *marker = nullptr;
+            void *cookie = vorn_threads_attach_coop(nullptr, &marker);
+            s = vorn_thread_internal_current();
+            vorn_threads_detach_coop(cookie, &marker);
+        }
+        state = ves_icall_System_Threading_Thread_GetState(seen[0]);
+        vorn_thread_detach_internal(seen[0]);
+        vorn_thread_info_detach();
+    });
+    foreign.join();
+    ASSERT_NE(seen[0], nullptr);
+    EXPECT_EQ(seen[1], seen[0]) << "the second entry finds the thread attached";
+    EXPECT_TRUE(state & ThreadState_Background);
+    EXPECT_TRUE(ves_icall_System_Threading_Thread_GetState(seen[0]) & ThreadState_Stopped);
 }
 
 void create_during_shutdown(uint32_t flags)
