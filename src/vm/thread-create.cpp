@@ -419,6 +419,7 @@ bool ves_icall_System_Threading_Thread_Join_internal(VornThreadInternal *thread,
         return false;
     }
     VornThreadInternal *self = vorn_thread_internal_current();
+    g_assert(self && "Join is called from managed code, on a managed thread");
     vorn_thread_set_state(self, ThreadState_WaitSleepJoin);
     uint32_t timeout = ms == -1 ? VORN_INFINITE_WAIT : (uint32_t)ms;
     int64_t start = ms == -1 ? 0 : vorn_msec_ticks();

@@ -136,6 +136,8 @@ bool vorn_thread_request_interruption_native(void)
 bool vorn_thread_execute_interruption(VornObject **exc)
 {
     VornThreadInternal *thread = vorn_thread_internal_current();
+    if (!thread)
+        return false;
     VornHandleFrame frame;
     vorn_thread_lock(thread);
     if (!vorn_thread_clear_interruption_request(thread)) {
