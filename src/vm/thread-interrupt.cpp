@@ -186,6 +186,23 @@ bool vorn_thread_resume_interruption(bool exec)
 VornObject *vorn_thread_interruption_checkpoint(void) { return checkpoint_request(false); }
 VornObject *vorn_thread_force_interruption_checkpoint_noraise(void) { return checkpoint_request(true); }
 
+// The thread's pending abort, to be rethrown at the end of a handler: only when no runtime-invoke
+// wrapper is on top and the engine says the stack is above the abort threshold.
+VornObject *vorn_thread_get_undeniable_exception(void)
+{
+    VornThreadInternal *thread = vorn_thread_internal_current();
+    if (!thread || !thread->abort_exc)
+        return nullptr;
+    if (engine_hooks.runtime_invoke_wrapper_on_top && engine_hooks.runtime_invoke_wrapper_on_top())
+        return nullptr;
+    if (!engine_hooks.above_abort_threshold || !engine_hooks.above_abort_threshold())
+        return nullptr;
+    auto *exc = reinterpret_cast<VornException *>(thread->abort_exc);
+    vorn_gc_wbarrier_generic_store_internal(&exc->trace_ips, nullptr);
+    vorn_gc_wbarrier_generic_store_internal(&exc->stack_trace, nullptr);
+    return thread->abort_exc;
+}
+
 // --- pending exceptions ---
 
 void vorn_set_pending_exception(VornObject *exc)

@@ -145,6 +145,7 @@ bool vorn_thread_request_interruption_native(void);
 extern "C" {
 VornObject *vorn_thread_interruption_checkpoint(void);
 VornObject *vorn_thread_force_interruption_checkpoint_noraise(void);
+VornObject *vorn_thread_get_undeniable_exception(void);
 }
 bool vorn_thread_execute_interruption(VornObject **exc);
 bool vorn_thread_resume_interruption(bool exec);
@@ -176,6 +177,8 @@ struct VornThreadEngineHooks {
     // Raises exc from the saved context of the current thread after an asynchronous call.
     void (*raise_from_async_call)(VornObject *exc);
     void (*clear_abort_threshold)(void);
+    // Whether the current stack is above the abort threshold the engine keeps.
+    bool (*above_abort_threshold)(void);
     // At most max frames of the thread (the current one directly, another while suspended).
     int (*dump_frames)(VornThreadInternal *thread, VornThreadDumpFrame *frames, int max);
 };

@@ -148,6 +148,35 @@ TEST_F(Interruption, UnderARuntimeInvokeWrapperOnlyThePendingExceptionIsTaken)
     EXPECT_EQ(counter(), base);
 }
 
+TEST_F(Interruption, TheUndeniableAbortNeedsNoWrapperOnTopAndTheThreshold)
+{
+    VornThreadInternal *self = vorn_thread_internal_current();
+    EXPECT_EQ(vorn_thread_get_undeniable_exception(), nullptr) << "no abort";
+    vorn_thread_set_state(self, ThreadState_AbortRequested);
+    vorn_thread_request_interruption_native();
+    VornObject *abort = vorn_thread_interruption_checkpoint();
+    ASSERT_NE(abort, nullptr);
+    auto *exc = reinterpret_cast<VornException *>(abort);
+    exc->stack_trace = reinterpret_cast<VornString *>(new_object());
+    static bool wrapper_on_top, above_threshold;
+    VornThreadEngineHooks hooks = {};
+    hooks.runtime_invoke_wrapper_on_top = [] { return wrapper_on_top; };
+    hooks.above_abort_threshold = [] { return above_threshold; };
+    vorn_threads_set_engine_hooks(&hooks);
+    struct Case {
+        bool wrapper, above, delivered;
+    } cases[] = {{true, true, false}, {false, false, false}, {true, false, false}, {false, true, true}};
+    for (const Case &c : cases) {
+        wrapper_on_top = c.wrapper;
+        above_threshold = c.above;
+        EXPECT_EQ(vorn_thread_get_undeniable_exception(), c.delivered ? abort : nullptr) << c.wrapper << c.above;
+    }
+    EXPECT_EQ(exc->stack_trace, nullptr) << "the trace is cleared when it is delivered";
+    vorn_threads_set_engine_hooks(nullptr);
+    vorn_thread_internal_reset_abort(self);
+    EXPECT_EQ(vorn_thread_get_undeniable_exception(), nullptr);
+}
+
 TEST_F(Interruption, InterruptingARunningThreadDoesNothing)
 {
     int32_t base = counter();
