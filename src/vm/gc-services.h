@@ -17,6 +17,8 @@ struct VornVtable;
 
 // Root sources the runtime core files its roots under.
 constexpr VornGCRootSource VORN_ROOT_SOURCE_STATIC = 3;
+constexpr VornGCRootSource VORN_ROOT_SOURCE_THREAD_STATIC = 4;
+constexpr VornGCRootSource VORN_ROOT_SOURCE_THREADING = 8;
 constexpr VornGCRootSource VORN_ROOT_SOURCE_DOMAIN = 9;
 constexpr VornGCRootSource VORN_ROOT_SOURCE_REFLECTION_TYPE = 10;
 
@@ -38,6 +40,11 @@ void vorn_gc_wbarrier_value_copy_internal(void *dest, const void *src, int count
 void vorn_gc_wbarrier_object_copy_handle(VornObject **obj, VornObject **src);
 bool vorn_gc_is_moving(void);
 
+// A user root: the collector calls the marker with the root's address, and the marker calls
+// mark_func on every reference slot it holds.
+typedef void (*VornGCMarkFunc)(VornObject **addr, void *gc_data);
+typedef void (*VornGCRootMarkFunc)(void *addr, VornGCMarkFunc mark_func, void *gc_data);
+SgenRootDescriptor vorn_gc_make_root_descr_user(VornGCRootMarkFunc marker);
 SgenRootDescriptor vorn_gc_make_vector_descr(void);
 SgenRootDescriptor vorn_gc_make_descr_from_bitmap(const uintptr_t *bitmap, int numbits);
 SgenRootDescriptor vorn_gc_make_root_descr_all_refs(int numbits);

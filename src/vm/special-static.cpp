@@ -12,6 +12,7 @@
 #include "metadata/inflate.h"
 #include "metadata/type-equality.h"
 #include "vm/object-services.h"
+#include "vm/threads.h"
 #include "vm/vtable.h"
 
 constexpr uint32_t FIELD_ATTRIBUTE_STATIC = 0x0010;
@@ -65,22 +66,27 @@ static uint32_t reserve(VornClassField *field)
     return offset;
 }
 
-void vorn_vtable_reserve_special_statics(VornVtable *vt)
+bool vorn_vtable_reserve_special_statics(VornVtable *vt)
 {
     VornClass *klass = vt->klass;
     if (klass->no_special_static_fields)
-        return;
+        return true;
     void *iter = nullptr;
     while (VornClassField *field = vorn_class_get_fields_internal(klass, &iter)) {
         if (m_field_is_from_update(field) || field->offset < 0 || !vorn_class_field_is_special_static(field))
             continue;
         uint32_t offset = reserve(field);
+        if (offset == VORN_SPECIAL_STATIC_NONE) {
+            vorn_class_set_type_load_failure(klass, "Thread-static field %s is too large", field->name);
+            return false;
+        }
         std::lock_guard<std::mutex> lock(special_static_lock);
         if (!special_static_fields)
             special_static_fields = vorneg_g_hash_table_new(nullptr, nullptr);
         vorneg_g_hash_table_insert_replace(special_static_fields, field, reinterpret_cast<void *>((uintptr_t)offset), true);
         field->offset = -1;
     }
+    return true;
 }
 
 bool vorn_special_static_field_offset(VornClassField *field, uint32_t *offset)

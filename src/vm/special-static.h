@@ -9,7 +9,8 @@ struct VornClassField;
 struct VornVtable;
 
 bool vorn_class_field_is_special_static(VornClassField *field);
-// Reserves thread-static storage for the vtable's thread-static fields (offset set to -1).
-void vorn_vtable_reserve_special_statics(VornVtable *vt);
+// Reserves thread-static storage for the vtable's thread-static fields (offset set to -1); false
+// when a field fits in no thread-static chunk (the class then fails to load).
+bool vorn_vtable_reserve_special_statics(VornVtable *vt);
 // The encoded offset recorded for a thread-static field; false when none was reserved.
 bool vorn_special_static_field_offset(VornClassField *field, uint32_t *offset);

@@ -217,7 +217,10 @@ static VornVtable *create_locked(VornClass *klass, VornError *error)
     }
     VornVtable *vt = allocate_vtable(klass, vorn_runtime_callback_is_interpreter_enabled());
     set_gc_bits(vt);
-    vorn_vtable_reserve_special_statics(vt);
+    if (!vorn_vtable_reserve_special_statics(vt)) {
+        vorn_error_set_for_class_failure(error, klass);
+        return nullptr;
+    }
     if (has_static_data(klass) && !allocate_static_data(vt)) {
         vorn_error_set_for_class_failure(error, klass);
         return nullptr;

@@ -51,31 +51,15 @@ VornRuntimeCallbacks table = [] {
     return t;
 }();
 
-std::vector<engine_double::SpecialStatic> reservations;
 
 } // namespace
 
 VornRuntimeCallbacks *vorn_get_runtime_callbacks(void) { return &table; }
 
-uint32_t vorn_alloc_special_static_data(uint32_t static_type, int32_t size, uint32_t align, uintptr_t *bitmap,
-                                        int numbits)
-{
-    std::lock_guard<std::mutex> lock(mutex);
-    if (static_type != SPECIAL_STATIC_THREAD)
-        abort();
-    reservations.push_back({size, align, bitmap ? bitmap[0] : 0, numbits});
-    return (uint32_t)reservations.size() * 64;
-}
 // No pre-allocated out-of-memory exception: start-up makes it.
 VornObject *vorn_domain_get_out_of_memory_ex(VornDomain *) { return nullptr; }
 
 namespace engine_double {
-
-std::vector<SpecialStatic> special_statics()
-{
-    std::lock_guard<std::mutex> lock(mutex);
-    return reservations;
-}
 
 std::vector<ThunkRequest> thunk_requests()
 {

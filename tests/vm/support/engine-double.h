@@ -31,14 +31,4 @@ using MethodBody = std::function<VornObject *(void *self, void **params, VornObj
 void register_method(VornMethod *method, MethodBody body);
 int invocations(VornMethod *method);
 
-// Thread-static reservations, in order: size, alignment, first bitmap word, bit count; each
-// answers the next multiple of 64.
-struct SpecialStatic {
-    int32_t size;
-    uint32_t align;
-    uintptr_t bits;
-    int numbits;
-};
-std::vector<SpecialStatic> special_statics();
-
 } // namespace engine_double

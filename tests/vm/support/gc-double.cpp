@@ -14,6 +14,10 @@
 #include "vm/handle-stack.h"
 #include "vm/object-layout.h"
 
+// As the collector does when a thread record goes away, a runtime-started thread becomes
+// joinable. The reference is weak so binaries without the managed-thread layer do not pull it in.
+extern void vorn_threads_add_joinable_runtime_thread(VornThreadInfo *thread_info) __attribute__((weak));
+
 namespace {
 
 struct State {
@@ -45,6 +49,8 @@ void thread_detach(VornThreadInfo *info)
 {
     vorn_handle_stack_free(static_cast<VornHandleStack *>(info->handle_stack));
     info->handle_stack = nullptr;
+    if (vorn_threads_add_joinable_runtime_thread)
+        vorn_threads_add_joinable_runtime_thread(info);
 }
 
 void thread_detach_with_lock(VornThreadInfo *) {}
@@ -328,6 +334,10 @@ SgenRootDescriptor vorn_gc_make_descr_from_bitmap(const uintptr_t *bitmap, int n
     return numbits > 0 ? bitmap[0] : 0;
 }
 
+SgenRootDescriptor vorn_gc_make_root_descr_user(VornGCRootMarkFunc marker)
+{
+    return (SgenRootDescriptor) reinterpret_cast<uintptr_t>(marker);
+}
 SgenRootDescriptor vorn_gc_make_root_descr_all_refs(int numbits) { return ((uintptr_t)1 << numbits) - 1; }
 
 uintptr_t vorn_gc_make_descr_for_string(uintptr_t *, int) { return gc_double::kStringDescriptor; }

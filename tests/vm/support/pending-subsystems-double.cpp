@@ -99,7 +99,6 @@ WEAK IlgenCallbacksToVorn *vorn_marshal_get_vorn_callbacks_for_ilgen(void)
 }
 RECORDED(void vorn_marshal_init_tls(void), "vorn_marshal_init_tls")
 RECORDED(void vorn_marshal_use_aot_wrappers(bool), "vorn_marshal_use_aot_wrappers")
-RECORDED(void mini_jit_init(void), "mini_jit_init")
 RECORDED(void vorn_simd_intrinsics_init(void), "vorn_simd_intrinsics_init")
 RECORDED(void vorn_arch_finish_init(void), "vorn_arch_finish_init")
 RECORDED(void mini_gc_init(void), "mini_gc_init")

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "metadata/class-constructed.h"
@@ -14,6 +15,7 @@
 #include "vm/object-layout.h"
 #include "vm/support/engine-double.h"
 #include "vm/support/gc-double.h"
+#include "vm/thread-internals.h"
 #include "vm/exception-handling.h"
 #include "vm/special-static.h"
 #include "vm/vtable.h"
@@ -353,12 +355,9 @@ TEST_F(Vtables, ThreadStaticFieldsGetReservedAreasInsteadOfSharedStorage)
         fields[field->name] = field;
     EXPECT_TRUE(vorn_class_field_is_special_static(fields["perThread"]));
     EXPECT_FALSE(vorn_class_field_is_special_static(fields["shared"]));
-    size_t before = engine_double::special_statics().size();
     Error error;
     VornVtable *vt = vorn_class_vtable_checked(klass, error.get());
     ASSERT_NE(vt, nullptr) << error.message();
-    auto reserved = engine_double::special_statics();
-    ASSERT_EQ(reserved.size(), before + 3);
     std::map<std::string, uint32_t> offsets;
     for (const char *name : {"perThread", "perThreadPair", "perThreadCount"}) {
         EXPECT_EQ(fields[name]->offset, -1) << name;
@@ -367,13 +366,25 @@ TEST_F(Vtables, ThreadStaticFieldsGetReservedAreasInsteadOfSharedStorage)
     EXPECT_GE(fields["shared"]->offset, 0);
     uint32_t unused;
     EXPECT_FALSE(vorn_special_static_field_offset(fields["shared"], &unused));
-    // In declaration order: a reference (one bit), RefPair (o and s at words 1 and 2), an int.
-    EXPECT_EQ(reserved[before].size, 8);
-    EXPECT_EQ(reserved[before].bits, 1u);
-    EXPECT_EQ(reserved[before + 1].size, 24);
-    EXPECT_EQ(reserved[before + 1].bits, 0x6u);
-    EXPECT_EQ(reserved[before + 2].size, 4);
-    EXPECT_EQ(reserved[before + 2].numbits, 0);
+    // In declaration order, one chunk: a reference, RefPair (o and s at words 1 and 2), an int.
+    uint32_t chunk = offsets["perThread"] & 0x3f, first = offsets["perThread"] >> 6;
+    EXPECT_EQ(offsets["perThreadPair"], ((first + 8) << 6) | chunk);
+    EXPECT_EQ(offsets["perThreadCount"], ((first + 32) << 6) | chunk);
+    // The collector's marker reports exactly the reference slots among them.
+    std::vector<void *> chunks(8, nullptr);
+    std::vector<uintptr_t> slots(16777216 / 8, 1);
+    chunks[chunk] = slots.data();
+    static std::set<size_t> marked;
+    marked.clear();
+    static uintptr_t *base;
+    base = slots.data();
+    mark_tls_slots(chunks.data(), [](VornObject **slot, void *) { marked.insert((size_t)((uintptr_t *)slot - base)); },
+                   nullptr);
+    EXPECT_TRUE(marked.count(first / 8));
+    EXPECT_FALSE(marked.count(first / 8 + 1)) << "RefPair's first word is not a reference";
+    EXPECT_TRUE(marked.count(first / 8 + 2));
+    EXPECT_TRUE(marked.count(first / 8 + 3));
+    EXPECT_FALSE(marked.count(first / 8 + 4)) << "the int";
     // The shared static storage is a root for the one shared reference only.
     auto *data = static_cast<char *>(vorn_vtable_get_static_field_data(vt));
     EXPECT_EQ(gc_double::root_name(data), "Static Fields");

@@ -1,0 +1,59 @@
+// Shared set-up of the thread and monitor tests: the core library is loaded once, the thread
+// layer, monitors and events are initialised once, and every test body runs on an attached
+// managed thread. Exceptions the runtime makes are recorded by stand-in constructors, so a test
+// reads an exception's class and constructor texts.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "utils/vorn-error.h"
+#include "vm/object-layout.h"
+
+namespace threads_test {
+
+// Once per process: core library, thread layer, monitors, events, exception recording.
+void start_runtime();
+
+// "Namespace.Name(text|text)" of an exception the runtime made ("-" for a null text); "" for null.
+std::string describe(VornObject *exc);
+// Takes the calling thread's pending exception (consuming its interruption request).
+VornObject *take_pending();
+
+// An error record for one call after another; exception() describes what it holds (and clears it).
+struct Error {
+    VornError error;
+    Error() { error_init(&error); }
+    ~Error() { vorn_error_cleanup(&error); }
+    VornError *get()
+    {
+        vorn_error_cleanup(&error);
+        error_init(&error);
+        return &error;
+    }
+    bool ok() const { return is_ok(&error); }
+    std::string exception();
+};
+
+// A fresh System.Object.
+VornObject *new_object();
+
+// Runs body on a new native thread attached as a managed thread, detached when body returns.
+std::thread managed_thread(std::function<void()> body);
+
+// A managed Thread object made as its constructor does (InitInternal), not started. Start runs
+// body on the new thread (through the StartCallback stand-in).
+VornThreadInternal *new_thread(std::function<void()> body);
+// How many times OnThreadExiting ran for the thread.
+int exit_callbacks(VornThreadInternal *thread);
+
+class ThreadsTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+} // namespace threads_test
