@@ -425,11 +425,6 @@ bool vorn_assembly_fill_assembly_name_full(VornImage *image, VornAssemblyName *a
     return true;
 }
 
-enum : uint32_t {
-    ASSEMBLYREF_MAJOR = 0, ASSEMBLYREF_MINOR, ASSEMBLYREF_BUILD, ASSEMBLYREF_REVISION, ASSEMBLYREF_FLAGS,
-    ASSEMBLYREF_PUBLIC_KEY, ASSEMBLYREF_NAME, ASSEMBLYREF_CULTURE, ASSEMBLYREF_HASH_VALUE, ASSEMBLYREF_SIZE
-};
-
 static void fill_reference_token(const char *blob, uint32_t length, uint32_t flags, VornAssemblyName *aname)
 {
     if (flags & VORN_ASSEMBLYREF_FULL_PUBLIC_KEY) {
@@ -445,37 +440,37 @@ static void fill_reference_token(const char *blob, uint32_t length, uint32_t fla
 bool vorn_assembly_get_assemblyref_checked(VornImage *image, int index, VornAssemblyName *aname, VornError *error)
 {
     const VornTableInfo *table = &image->tables[VORN_TABLE_ASSEMBLYREF];
-    uint32_t cols[ASSEMBLYREF_SIZE];
+    uint32_t cols[VORN_ASSEMBLYREF_SIZE];
     if (index < 0 || static_cast<uint32_t>(index) >= table_info_get_rows(table)) {
         vorn_error_set_bad_image(error, image, "assembly reference index %d out of range", index);
         return false;
     }
-    if (!vorn_metadata_decode_row_checked(image, table, index, cols, ASSEMBLYREF_SIZE, error))
+    if (!vorn_metadata_decode_row_checked(image, table, index, cols, VORN_ASSEMBLYREF_SIZE, error))
         return false;
     const char *hash = nullptr;
     uint32_t hash_len = 0;
-    if (cols[ASSEMBLYREF_HASH_VALUE] && !vorn_metadata_blob_get(image, cols[ASSEMBLYREF_HASH_VALUE], &hash, &hash_len)) {
+    if (cols[VORN_ASSEMBLYREF_HASH_VALUE] && !vorn_metadata_blob_get(image, cols[VORN_ASSEMBLYREF_HASH_VALUE], &hash, &hash_len)) {
         vorn_error_set_bad_image(error, image, "invalid hash value blob (index = %u) in assembly reference",
-                                 cols[ASSEMBLYREF_HASH_VALUE]);
+                                 cols[VORN_ASSEMBLYREF_HASH_VALUE]);
         return false;
     }
-    const char *name = vorn_metadata_string_heap_checked(image, cols[ASSEMBLYREF_NAME], error);
+    const char *name = vorn_metadata_string_heap_checked(image, cols[VORN_ASSEMBLYREF_NAME], error);
     if (!name)
         return false;
-    const char *culture = vorn_metadata_string_heap_checked(image, cols[ASSEMBLYREF_CULTURE], error);
+    const char *culture = vorn_metadata_string_heap_checked(image, cols[VORN_ASSEMBLYREF_CULTURE], error);
     if (!culture)
         return false;
     aname->hash_value = reinterpret_cast<const uint8_t *>(hash);
     aname->hash_len = hash_len;
     aname->name = name;
     aname->culture = culture;
-    aname->flags = cols[ASSEMBLYREF_FLAGS];
-    aname->major = static_cast<int32_t>(cols[ASSEMBLYREF_MAJOR]);
-    aname->minor = static_cast<int32_t>(cols[ASSEMBLYREF_MINOR]);
-    aname->build = static_cast<int32_t>(cols[ASSEMBLYREF_BUILD]);
-    aname->revision = static_cast<int32_t>(cols[ASSEMBLYREF_REVISION]);
+    aname->flags = cols[VORN_ASSEMBLYREF_FLAGS];
+    aname->major = static_cast<int32_t>(cols[VORN_ASSEMBLYREF_MAJOR_VERSION]);
+    aname->minor = static_cast<int32_t>(cols[VORN_ASSEMBLYREF_MINOR_VERSION]);
+    aname->build = static_cast<int32_t>(cols[VORN_ASSEMBLYREF_BUILD_NUMBER]);
+    aname->revision = static_cast<int32_t>(cols[VORN_ASSEMBLYREF_REV_NUMBER]);
     aname->public_key_token[0] = '\0';
-    uint32_t key_index = cols[ASSEMBLYREF_PUBLIC_KEY];
+    uint32_t key_index = cols[VORN_ASSEMBLYREF_PUBLIC_KEY];
     if (!key_index)
         return true;
     if (image->heap_blob.size == 0) {

@@ -338,12 +338,12 @@ void read_value_type_attributes(VornClass *klass)
     uint32_t parent = (vorn_metadata_token_index(klass->type_token) << 5) | 3; // HasCustomAttribute TypeDef
     uint32_t rows = table_info_get_rows(&image->tables[VORN_TABLE_CUSTOMATTRIBUTE]);
     for (uint32_t row = vorn_metadata_custom_attrs_from_index(image, parent); row && row <= rows; row++) {
-        uint32_t cols[3];
-        vorn_metadata_decode_row(&image->tables[VORN_TABLE_CUSTOMATTRIBUTE], row - 1, cols, 3);
-        if (cols[0] != parent)
+        uint32_t cols[VORN_CUSTOMATTRIBUTE_SIZE];
+        vorn_metadata_decode_row(&image->tables[VORN_TABLE_CUSTOMATTRIBUTE], row - 1, cols, VORN_CUSTOMATTRIBUTE_SIZE);
+        if (cols[VORN_CUSTOMATTRIBUTE_PARENT] != parent)
             break;
         const char *nspace, *name;
-        if (!custom_attr_ctor_class_name(image, cols[1], &nspace, &name))
+        if (!custom_attr_ctor_class_name(image, cols[VORN_CUSTOMATTRIBUTE_TYPE], &nspace, &name))
             continue;
         if (strcmp(nspace, "System.Runtime.CompilerServices") != 0)
             continue;
@@ -351,7 +351,7 @@ void read_value_type_attributes(VornClass *klass)
             klass->is_byreflike = 1;
         } else if (strcmp(name, "InlineArrayAttribute") == 0) {
             klass->is_inlinearray = 1;
-            klass->inlinearray_value = single_int_argument(image, cols[2]);
+            klass->inlinearray_value = single_int_argument(image, cols[VORN_CUSTOMATTRIBUTE_VALUE]);
         }
     }
 }

@@ -26,9 +26,6 @@
 
 namespace {
 
-enum : uint32_t { TYPEREF_SCOPE = 0, TYPEREF_NAME, TYPEREF_NAMESPACE, TYPEREF_SIZE };
-enum : uint32_t { EXPTYPE_FLAGS = 0, EXPTYPE_TYPEDEF, EXPTYPE_NAME, EXPTYPE_NAMESPACE, EXPTYPE_IMPLEMENTATION, EXPTYPE_SIZE };
-enum : uint32_t { MEMBERREF_SIGNATURE = 2 };
 
 // Nested TypeRefs deeper than this are refused as a bad image.
 thread_local int typeref_depth;
@@ -74,13 +71,13 @@ void fill_name_cache(VornImage *image, GHashTable *cache)
     const VornTableInfo *exported = &image->tables[VORN_TABLE_EXPORTEDTYPE];
     rows = table_info_get_rows(exported);
     for (uint32_t i = 0; i < rows; i++) {
-        uint32_t cols[EXPTYPE_SIZE];
-        vorn_metadata_decode_row(exported, static_cast<int>(i), cols, EXPTYPE_SIZE);
-        if ((cols[EXPTYPE_IMPLEMENTATION] & 3) == 2)
+        uint32_t cols[VORN_EXPORTEDTYPE_SIZE];
+        vorn_metadata_decode_row(exported, static_cast<int>(i), cols, VORN_EXPORTEDTYPE_SIZE);
+        if ((cols[VORN_EXPORTEDTYPE_IMPLEMENTATION] & 3) == 2)
             continue;
-        const char *nspace = vorn_metadata_string_heap(image, cols[EXPTYPE_NAMESPACE]);
-        const char *name = vorn_metadata_string_heap(image, cols[EXPTYPE_NAME]);
-        GHashTable *table = namespace_table(cache, by_index, cols[EXPTYPE_NAMESPACE], nspace);
+        const char *nspace = vorn_metadata_string_heap(image, cols[VORN_EXPORTEDTYPE_NAMESPACE]);
+        const char *name = vorn_metadata_string_heap(image, cols[VORN_EXPORTEDTYPE_NAME]);
+        GHashTable *table = namespace_table(cache, by_index, cols[VORN_EXPORTEDTYPE_NAMESPACE], nspace);
         g_hash_table_replace(table, const_cast<char *>(name), uint_key((VORN_TABLE_EXPORTEDTYPE << 24) | (i + 1)));
     }
     vorneg_g_hash_table_destroy(by_index);
@@ -165,7 +162,7 @@ VornClass *follow_exported(VornImage *image, uint32_t token, const char *nspace,
     if (row == 0 || row > table_info_get_rows(&image->tables[VORN_TABLE_EXPORTEDTYPE]))
         return nullptr;
     uint32_t impl = vorn_metadata_decode_row_col(&image->tables[VORN_TABLE_EXPORTEDTYPE], static_cast<int>(row - 1),
-                                                 EXPTYPE_IMPLEMENTATION);
+                                                 VORN_EXPORTEDTYPE_IMPLEMENTATION);
     uint32_t index = impl >> 2;
     if ((impl & 3) == 1) {
         if (index == 0 || index > table_info_get_rows(&image->tables[VORN_TABLE_ASSEMBLYREF]) || !image->assembly)
@@ -224,7 +221,7 @@ VornClass *nested_typeref(VornImage *image, uint32_t type_token, uint32_t scope_
         uint32_t rows = table_info_get_rows(&oimage->tables[VORN_TABLE_NESTEDCLASS]);
         for (uint32_t row = vorn_metadata_nesting_typedef(oimage, outer->type_token, 1); row && row <= rows;
              row = vorn_metadata_nesting_typedef(oimage, outer->type_token, row + 1)) {
-            uint32_t nested = vorn_metadata_decode_row_col(&oimage->tables[VORN_TABLE_NESTEDCLASS], row - 1, 0);
+            uint32_t nested = vorn_metadata_decode_row_col(&oimage->tables[VORN_TABLE_NESTEDCLASS], row - 1, VORN_NESTEDCLASS_NESTED);
             if (nested == 0 || nested > table_info_get_rows(&oimage->tables[VORN_TABLE_TYPEDEF]))
                 continue;
             uint32_t nidx = vorn_metadata_decode_row_col(&oimage->tables[VORN_TABLE_TYPEDEF], nested - 1, VORN_TYPEDEF_NAME);
@@ -455,11 +452,11 @@ VornClass *vorn_class_from_typeref_checked(VornImage *image, uint32_t type_token
         vorn_error_set_bad_image(error, image, "Invalid typeref token %08x", type_token);
         return nullptr;
     }
-    uint32_t cols[TYPEREF_SIZE];
-    vorn_metadata_decode_row(&image->tables[VORN_TABLE_TYPEREF], static_cast<int>(row - 1), cols, TYPEREF_SIZE);
-    const char *name = vorn_metadata_string_heap(image, cols[TYPEREF_NAME]);
-    const char *nspace = vorn_metadata_string_heap(image, cols[TYPEREF_NAMESPACE]);
-    uint32_t scope = cols[TYPEREF_SCOPE], scope_row = scope >> 2;
+    uint32_t cols[VORN_TYPEREF_SIZE];
+    vorn_metadata_decode_row(&image->tables[VORN_TABLE_TYPEREF], static_cast<int>(row - 1), cols, VORN_TYPEREF_SIZE);
+    const char *name = vorn_metadata_string_heap(image, cols[VORN_TYPEREF_NAME]);
+    const char *nspace = vorn_metadata_string_heap(image, cols[VORN_TYPEREF_NAMESPACE]);
+    uint32_t scope = cols[VORN_TYPEREF_SCOPE], scope_row = scope >> 2;
     VornClass *klass = nullptr;
     switch (scope & 3) {
     case 3:
@@ -603,7 +600,7 @@ void *vorn_ldtoken_checked(VornImage *image, uint32_t token, VornClass **handle_
             if (row && row <= table_info_get_rows(&image->tables[VORN_TABLE_MEMBERREF]) &&
                 vorn_metadata_blob_get(image,
                                        vorn_metadata_decode_row_col(&image->tables[VORN_TABLE_MEMBERREF],
-                                                                    static_cast<int>(row - 1), MEMBERREF_SIGNATURE),
+                                                                    static_cast<int>(row - 1), VORN_MEMBERREF_SIGNATURE),
                                        &sig, &length) &&
                 length > 0 && static_cast<uint8_t>(*sig) == 0x06) {
                 VornClass *tmp;
@@ -643,7 +640,7 @@ char *vorn_class_name_from_token(VornImage *image, uint32_t type_token)
         row <= table_info_get_rows(&image->tables[table])) {
         if (table == VORN_TABLE_TYPEDEF)
             return typedef_or_typeref_name(image, table, row, VORN_TYPEDEF_NAME, VORN_TYPEDEF_NAMESPACE);
-        return typedef_or_typeref_name(image, table, row, TYPEREF_NAME, TYPEREF_NAMESPACE);
+        return typedef_or_typeref_name(image, table, row, VORN_TYPEREF_NAME, VORN_TYPEREF_NAMESPACE);
     }
     if (table == VORN_TABLE_TYPESPEC)
         return vorneg_g_strdup_printf("Typespec 0x%08x", type_token);
@@ -658,7 +655,7 @@ char *vorn_assembly_name_from_token(VornImage *image, uint32_t type_token)
     if (table == VORN_TABLE_TYPEREF) {
         if (!row || row > table_info_get_rows(&image->tables[table]))
             return vorneg_g_strdup_printf("Invalid type token 0x%08x", type_token);
-        uint32_t scope = vorn_metadata_decode_row_col(&image->tables[table], static_cast<int>(row - 1), TYPEREF_SCOPE);
+        uint32_t scope = vorn_metadata_decode_row_col(&image->tables[table], static_cast<int>(row - 1), VORN_TYPEREF_SCOPE);
         uint32_t scope_row = scope >> 2;
         if ((scope & 3) != 2 || !scope_row || scope_row > table_info_get_rows(&image->tables[VORN_TABLE_ASSEMBLYREF]))
             return vorneg_strdup("");

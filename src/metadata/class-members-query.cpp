@@ -27,7 +27,6 @@
 
 namespace {
 
-enum : uint32_t { CONSTANT_TYPE = 0, CONSTANT_PADDING, CONSTANT_PARENT, CONSTANT_VALUE, CONSTANT_SIZE };
 
 void full_barrier() { std::atomic_thread_fence(std::memory_order_seq_cst); }
 
@@ -345,11 +344,11 @@ const char *vorn_class_get_field_default_value(VornClassField *field, uint32_t *
         if (!row || row > table_info_get_rows(&klass->image->tables[VORN_TABLE_CONSTANT]))
             return nullptr;
         g_assert(!(field->type->attrs & 0x0100));
-        uint32_t cols[CONSTANT_SIZE];
-        vorn_metadata_decode_row(&klass->image->tables[VORN_TABLE_CONSTANT], static_cast<int>(row - 1), cols, CONSTANT_SIZE);
-        record->def_type = cols[CONSTANT_TYPE];
+        uint32_t cols[VORN_CONSTANT_SIZE];
+        vorn_metadata_decode_row(&klass->image->tables[VORN_TABLE_CONSTANT], static_cast<int>(row - 1), cols, VORN_CONSTANT_SIZE);
+        record->def_type = cols[VORN_CONSTANT_TYPE];
         full_barrier();
-        __atomic_store_n(&record->data, vorn_metadata_blob_heap(klass->image, cols[CONSTANT_VALUE]), __ATOMIC_RELEASE);
+        __atomic_store_n(&record->data, vorn_metadata_blob_heap(klass->image, cols[VORN_CONSTANT_VALUE]), __ATOMIC_RELEASE);
     }
     *def_type = record->def_type;
     return record->data;
@@ -362,10 +361,10 @@ const char *vorn_class_get_property_default_value(VornProperty *property, uint32
     uint32_t row = vorn_metadata_get_constant_index(image, vorn_class_get_property_token(property), 0);
     if (!row || row > table_info_get_rows(&image->tables[VORN_TABLE_CONSTANT]))
         return nullptr;
-    uint32_t cols[CONSTANT_SIZE];
-    vorn_metadata_decode_row(&image->tables[VORN_TABLE_CONSTANT], static_cast<int>(row - 1), cols, CONSTANT_SIZE);
-    *def_type = cols[CONSTANT_TYPE];
-    return vorn_metadata_blob_heap(image, cols[CONSTANT_VALUE]);
+    uint32_t cols[VORN_CONSTANT_SIZE];
+    vorn_metadata_decode_row(&image->tables[VORN_TABLE_CONSTANT], static_cast<int>(row - 1), cols, VORN_CONSTANT_SIZE);
+    *def_type = cols[VORN_CONSTANT_TYPE];
+    return vorn_metadata_blob_heap(image, cols[VORN_CONSTANT_VALUE]);
 }
 
 const char *vorn_field_get_rva(VornClassField *field, int swizzle)
@@ -554,6 +553,22 @@ VornType *vorn_class_get_byref_type(VornClass *klass) { return &klass->this_arg;
 int vorn_class_num_fields(VornClass *klass) { return static_cast<int>(vorn_class_get_field_count(klass)); }
 int vorn_class_num_methods(VornClass *klass) { return static_cast<int>(vorn_class_get_method_count(klass)); }
 bool vorn_class_is_delegate(VornClass *klass) { return klass->delegate; }
+
+// The size of a value of the class without the object header (0 with alignment 1 for a class
+// that failed to load).
+int32_t vorn_class_value_size(VornClass *klass, uint32_t *align)
+{
+    if (vorn_class_has_failure(klass)) {
+        if (align)
+            *align = 1;
+        return 0;
+    }
+    int32_t size = vorn_class_instance_size(klass) - VORN_OBJECT_HEADER_SIZE;
+    g_assert(size >= 0);
+    if (align)
+        *align = klass->min_align;
+    return size;
+}
 
 int32_t vorn_class_instance_size(VornClass *klass)
 {

@@ -57,6 +57,8 @@ int vorn_class_num_fields(VornClass *klass);
 int vorn_class_num_methods(VornClass *klass);
 bool vorn_class_is_delegate(VornClass *klass);
 int32_t vorn_class_instance_size(VornClass *klass);
+// The size of a value of the class without the object header, its alignment through align.
+int32_t vorn_class_value_size(VornClass *klass, uint32_t *align);
 uint32_t vorn_class_min_align(VornClass *klass);
 int32_t vorn_class_data_size(VornClass *klass);
 VornClass *vorn_class_from_vorn_type(VornType *type);

@@ -28,10 +28,6 @@
 
 namespace {
 
-enum : uint32_t { PROPERTY_FLAGS = 0, PROPERTY_NAME, PROPERTY_TYPE, PROPERTY_SIZE };
-enum : uint32_t { EVENT_FLAGS = 0, EVENT_NAME, EVENT_TYPE, EVENT_SIZE };
-enum : uint32_t { SEMANTICS_SEMANTICS = 0, SEMANTICS_METHOD, SEMANTICS_ASSOCIATION, SEMANTICS_SIZE };
-enum : uint32_t { NESTED_NESTED = 0, NESTED_ENCLOSING, NESTED_SIZE };
 
 struct ArrayHelper {
     VornMethod *array_method;
@@ -246,12 +242,12 @@ void property_accessors(VornClass *klass, VornProperty *prop, uint32_t property_
     uint32_t end = 0, rows = table_info_get_rows(&image->tables[VORN_TABLE_METHODSEMANTICS]);
     uint32_t start = vorn_metadata_methods_from_property(image, property_index, &end);
     for (uint32_t r = start; r < end && r < rows; r++) {
-        uint32_t cols[SEMANTICS_SIZE];
-        vorn_metadata_decode_row(&image->tables[VORN_TABLE_METHODSEMANTICS], static_cast<int>(r), cols, SEMANTICS_SIZE);
-        VornMethod *method = method_of_row(klass, cols[SEMANTICS_METHOD]);
-        if (cols[SEMANTICS_SEMANTICS] == 1)
+        uint32_t cols[VORN_METHODSEMANTICS_SIZE];
+        vorn_metadata_decode_row(&image->tables[VORN_TABLE_METHODSEMANTICS], static_cast<int>(r), cols, VORN_METHODSEMANTICS_SIZE);
+        VornMethod *method = method_of_row(klass, cols[VORN_METHODSEMANTICS_METHOD]);
+        if (cols[VORN_METHODSEMANTICS_SEMANTICS] == 1)
             prop->set = method;
-        else if (cols[SEMANTICS_SEMANTICS] == 2)
+        else if (cols[VORN_METHODSEMANTICS_SEMANTICS] == 2)
             prop->get = method;
     }
 }
@@ -273,10 +269,10 @@ void event_accessors(VornClass *klass, VornEvent *event, uint32_t event_index)
     uint32_t end = 0, rows = table_info_get_rows(&image->tables[VORN_TABLE_METHODSEMANTICS]);
     uint32_t start = vorn_metadata_methods_from_event(image, event_index, &end);
     for (uint32_t r = start; r < end && r < rows; r++) {
-        uint32_t cols[SEMANTICS_SIZE];
-        vorn_metadata_decode_row(&image->tables[VORN_TABLE_METHODSEMANTICS], static_cast<int>(r), cols, SEMANTICS_SIZE);
-        VornMethod *method = method_of_row(klass, cols[SEMANTICS_METHOD]);
-        switch (cols[SEMANTICS_SEMANTICS]) {
+        uint32_t cols[VORN_METHODSEMANTICS_SIZE];
+        vorn_metadata_decode_row(&image->tables[VORN_TABLE_METHODSEMANTICS], static_cast<int>(r), cols, VORN_METHODSEMANTICS_SIZE);
+        VornMethod *method = method_of_row(klass, cols[VORN_METHODSEMANTICS_METHOD]);
+        switch (cols[VORN_METHODSEMANTICS_SEMANTICS]) {
         case 0x8: event->add = method; break;
         case 0x10: event->remove = method; break;
         case 0x20: event->raise = method; break;
@@ -499,12 +495,12 @@ void vorn_class_setup_properties(VornClass *klass)
         info->count = count;
         info->properties = static_cast<VornProperty *>(m_class_alloc0(klass, sizeof(VornProperty) * (count + 1)));
         for (uint32_t i = 0; i < count; i++) {
-            uint32_t cols[PROPERTY_SIZE];
-            vorn_metadata_decode_row(&image->tables[VORN_TABLE_PROPERTY], static_cast<int>(first + i), cols, PROPERTY_SIZE);
+            uint32_t cols[VORN_PROPERTY_SIZE];
+            vorn_metadata_decode_row(&image->tables[VORN_TABLE_PROPERTY], static_cast<int>(first + i), cols, VORN_PROPERTY_SIZE);
             VornProperty *prop = &info->properties[i];
             prop->parent = klass;
-            prop->attrs = cols[PROPERTY_FLAGS];
-            prop->name = vorn_metadata_string_heap(image, cols[PROPERTY_NAME]);
+            prop->attrs = cols[VORN_PROPERTY_FLAGS];
+            prop->name = vorn_metadata_string_heap(image, cols[VORN_PROPERTY_NAME]);
             property_accessors(klass, prop, first + i);
         }
     }
@@ -546,12 +542,12 @@ void vorn_class_setup_events(VornClass *klass)
         info->count = count;
         info->events = static_cast<VornEvent *>(m_class_alloc0(klass, sizeof(VornEvent) * (count + 1)));
         for (uint32_t i = 0; i < count; i++) {
-            uint32_t cols[EVENT_SIZE];
-            vorn_metadata_decode_row(&image->tables[VORN_TABLE_EVENT], static_cast<int>(first + i), cols, EVENT_SIZE);
+            uint32_t cols[VORN_EVENT_SIZE];
+            vorn_metadata_decode_row(&image->tables[VORN_TABLE_EVENT], static_cast<int>(first + i), cols, VORN_EVENT_SIZE);
             VornEvent *event = &info->events[i];
             event->parent = klass;
-            event->attrs = cols[EVENT_FLAGS];
-            event->name = vorn_metadata_string_heap(image, cols[EVENT_NAME]);
+            event->attrs = cols[VORN_EVENT_FLAGS];
+            event->name = vorn_metadata_string_heap(image, cols[VORN_EVENT_NAME]);
             event_accessors(klass, event, first + i);
         }
     }
@@ -569,7 +565,7 @@ void vorn_class_setup_nested_types(VornClass *klass)
         uint32_t rows = table_info_get_rows(&image->tables[VORN_TABLE_NESTEDCLASS]);
         uint32_t row = vorn_metadata_nesting_typedef(image, klass->type_token, 1);
         while (row && row <= rows) {
-            uint32_t nested = vorn_metadata_decode_row_col(&image->tables[VORN_TABLE_NESTEDCLASS], row - 1, NESTED_NESTED);
+            uint32_t nested = vorn_metadata_decode_row_col(&image->tables[VORN_TABLE_NESTEDCLASS], row - 1, VORN_NESTEDCLASS_NESTED);
             VornError error;
             error_init(&error);
             VornClass *nclass = vorn_class_create_from_typedef(image, (VORN_TABLE_TYPEDEF << 24) | nested, &error);

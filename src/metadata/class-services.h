@@ -1,5 +1,5 @@
 // What the type system uses of the runtime core, the marshalling layer and the execution
-// engine: the lock-free property bag embedded in every class, the table of core classes, the
+// engine: the table of core classes, the
 // runtime callbacks, profiler class events, the statistics counters, the missing-member and
 // file-not-found error setters, and the generated-method record the type system copies when it
 // inflates a wrapper. Those subsystems define these functions and records; the type-system
@@ -20,8 +20,8 @@ struct VornMethodHeader;
 struct VornMethodSignature;
 struct VornType;
 
-// Runtime core: the property bag. Items begin with {next link, 32-bit tag}; the list is kept
-// sorted by ascending tag and items are never removed.
+// The class code's property bag (class-property-bag.cpp). Items begin with {next link, 32-bit
+// tag}; the list is kept sorted by ascending tag and items are never removed.
 struct VornPropertyBagItem {
     VornPropertyBagItem *next;
     uint32_t tag;
@@ -102,7 +102,8 @@ void vorn_profiler_raise_class_loading(VornClass *klass);
 void vorn_profiler_raise_class_loaded(VornClass *klass);
 void vorn_profiler_raise_class_failed(VornClass *klass);
 
-// Runtime core: the class's value size (instance size less the object header).
+// The class code's value size (class-members-query.h), declared here too for the class code's
+// users that read classes through this header.
 int32_t vorn_class_value_size(VornClass *klass, uint32_t *align);
 VornImage *vorn_get_corlib(void);
 

@@ -15,9 +15,6 @@
 
 namespace {
 
-enum : uint32_t { CUSTOM_ATTR_PARENT = 0, CUSTOM_ATTR_TYPE = 1, CUSTOM_ATTR_VALUE = 2, CUSTOM_ATTR_SIZE = 3 };
-enum : uint32_t { MEMBERREF_CLASS = 0 };
-enum : uint32_t { TYPEREF_SCOPE = 0, TYPEREF_NAME = 1, TYPEREF_NAMESPACE = 2, TYPEREF_SIZE = 3 };
 enum : uint32_t { MEMBERREF_PARENT_BITS = 3, RESOLUTION_SCOPE_BITS = 2 };
 enum : uint32_t {
     MEMBERREF_PARENT_TYPEREF = 1,
@@ -60,12 +57,12 @@ uint32_t first_row_of_parent(VornImage *image, uint32_t idx)
     uint32_t lo = 0, hi = table_info_get_rows(t);
     while (lo < hi) {
         uint32_t mid = lo + (hi - lo) / 2;
-        if (vorn_metadata_decode_row_col(t, static_cast<int>(mid), CUSTOM_ATTR_PARENT) < idx)
+        if (vorn_metadata_decode_row_col(t, static_cast<int>(mid), VORN_CUSTOMATTRIBUTE_PARENT) < idx)
             lo = mid + 1;
         else
             hi = mid;
     }
-    if (lo < table_info_get_rows(t) && vorn_metadata_decode_row_col(t, static_cast<int>(lo), CUSTOM_ATTR_PARENT) == idx)
+    if (lo < table_info_get_rows(t) && vorn_metadata_decode_row_col(t, static_cast<int>(lo), VORN_CUSTOMATTRIBUTE_PARENT) == idx)
         return lo + 1;
     return 0;
 }
@@ -125,17 +122,17 @@ bool names_of_memberref(VornImage *image, uint32_t row, ClassNames *names)
     if (!custom_attr_valid_row(image, VORN_TABLE_MEMBERREF, row))
         return false;
     uint32_t parent = vorn_metadata_decode_table_row_col(image, VORN_TABLE_MEMBERREF, static_cast<int>(row - 1),
-                                                         MEMBERREF_CLASS);
+                                                         VORN_MEMBERREF_CLASS);
     uint32_t parent_row = parent >> MEMBERREF_PARENT_BITS;
     switch (parent & ((1u << MEMBERREF_PARENT_BITS) - 1)) {
     case MEMBERREF_PARENT_TYPEREF: {
         if (!custom_attr_valid_row(image, VORN_TABLE_TYPEREF, parent_row))
             return false;
-        uint32_t cols[TYPEREF_SIZE];
-        custom_attr_decode_row(image, VORN_TABLE_TYPEREF, parent_row, cols, TYPEREF_SIZE);
-        names->scope = resolution_scope_token(cols[TYPEREF_SCOPE]);
-        names->name_space = vorn_metadata_string_heap(image, cols[TYPEREF_NAMESPACE]);
-        names->name = vorn_metadata_string_heap(image, cols[TYPEREF_NAME]);
+        uint32_t cols[VORN_TYPEREF_SIZE];
+        custom_attr_decode_row(image, VORN_TABLE_TYPEREF, parent_row, cols, VORN_TYPEREF_SIZE);
+        names->scope = resolution_scope_token(cols[VORN_TYPEREF_SCOPE]);
+        names->name_space = vorn_metadata_string_heap(image, cols[VORN_TYPEREF_NAMESPACE]);
+        names->name = vorn_metadata_string_heap(image, cols[VORN_TYPEREF_NAME]);
         return true;
     }
     case MEMBERREF_PARENT_METHODDEF:
@@ -185,7 +182,7 @@ GArray *custom_attr_rows_of_parent(VornImage *image, uint32_t idx)
         if (past_base && (!image->has_updates ||
                           vorn_metadata_table_bounds_check_slow(image, VORN_TABLE_CUSTOMATTRIBUTE, int(row))))
             break;
-        if (vorn_metadata_decode_row_col(t, static_cast<int>(row - 1), CUSTOM_ATTR_PARENT) != idx) {
+        if (vorn_metadata_decode_row_col(t, static_cast<int>(row - 1), VORN_CUSTOMATTRIBUTE_PARENT) != idx) {
             if (image->has_updates)
                 continue;
             break;
@@ -216,11 +213,11 @@ void metadata_foreach_custom_attr_from_index(VornImage *image, uint32_t idx,
     if (!rows)
         return;
     for (uint32_t i = 0; i < rows->len; ++i) {
-        uint32_t cols[CUSTOM_ATTR_SIZE];
-        custom_attr_decode_row(image, VORN_TABLE_CUSTOMATTRIBUTE, g_array_index(rows, uint32_t, i), cols, CUSTOM_ATTR_SIZE);
-        uint32_t token = custom_attr_ctor_token(cols[CUSTOM_ATTR_TYPE]);
+        uint32_t cols[VORN_CUSTOMATTRIBUTE_SIZE];
+        custom_attr_decode_row(image, VORN_TABLE_CUSTOMATTRIBUTE, g_array_index(rows, uint32_t, i), cols, VORN_CUSTOMATTRIBUTE_SIZE);
+        uint32_t token = custom_attr_ctor_token(cols[VORN_CUSTOMATTRIBUTE_TYPE]);
         if (!token) {
-            g_warning("Unknown table for custom attr type %08x", cols[CUSTOM_ATTR_TYPE]);
+            g_warning("Unknown table for custom attr type %08x", cols[VORN_CUSTOMATTRIBUTE_TYPE]);
             continue;
         }
         ClassNames names{};
@@ -274,7 +271,7 @@ bool custom_attr_ctor_class_name(VornImage *image, uint32_t ctor_coded, const ch
     } else if (tag == 3) {
         if (row == 0 || row > table_info_get_rows(&image->tables[VORN_TABLE_MEMBERREF]))
             return false;
-        uint32_t parent = vorn_metadata_decode_row_col(&image->tables[VORN_TABLE_MEMBERREF], row - 1, 0);
+        uint32_t parent = vorn_metadata_decode_row_col(&image->tables[VORN_TABLE_MEMBERREF], row - 1, VORN_MEMBERREF_CLASS);
         if ((parent & 7) == 0)
             typedef_row = parent >> 3;
         else if ((parent & 7) == 1)
@@ -288,9 +285,9 @@ bool custom_attr_ctor_class_name(VornImage *image, uint32_t ctor_coded, const ch
         return true;
     }
     if (typeref_row && typeref_row <= table_info_get_rows(&image->tables[VORN_TABLE_TYPEREF])) {
-        vorn_metadata_decode_row(&image->tables[VORN_TABLE_TYPEREF], typeref_row - 1, cols, 3);
-        *name = vorn_metadata_string_heap(image, cols[1]);
-        *nspace = vorn_metadata_string_heap(image, cols[2]);
+        vorn_metadata_decode_row(&image->tables[VORN_TABLE_TYPEREF], typeref_row - 1, cols, VORN_TYPEREF_SIZE);
+        *name = vorn_metadata_string_heap(image, cols[VORN_TYPEREF_NAME]);
+        *nspace = vorn_metadata_string_heap(image, cols[VORN_TYPEREF_NAMESPACE]);
         return true;
     }
     return false;

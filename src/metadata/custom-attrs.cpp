@@ -23,8 +23,6 @@
 
 namespace {
 
-enum : uint32_t { CUSTOM_ATTR_PARENT = 0, CUSTOM_ATTR_TYPE = 1, CUSTOM_ATTR_VALUE = 2, CUSTOM_ATTR_SIZE = 3 };
-enum : uint32_t { PARAM_FLAGS = 0, PARAM_SEQUENCE = 1, PARAM_NAME = 2, PARAM_SIZE = 3 };
 constexpr uint32_t kTypeAttributeInterface = 0x20;
 
 VornCustomAttrInfo *new_list(VornImage *image, uint32_t count)
@@ -39,17 +37,17 @@ VornCustomAttrInfo *new_list(VornImage *image, uint32_t count)
 // Fills one entry from its row; false with the error set when the list must be dropped.
 bool fill_entry(VornImage *image, uint32_t row, bool ignore_missing, VornCustomAttrEntry *entry, VornError *error)
 {
-    uint32_t cols[CUSTOM_ATTR_SIZE];
-    custom_attr_decode_row(image, VORN_TABLE_CUSTOMATTRIBUTE, row, cols, CUSTOM_ATTR_SIZE);
-    uint32_t token = custom_attr_ctor_token(cols[CUSTOM_ATTR_TYPE]);
+    uint32_t cols[VORN_CUSTOMATTRIBUTE_SIZE];
+    custom_attr_decode_row(image, VORN_TABLE_CUSTOMATTRIBUTE, row, cols, VORN_CUSTOMATTRIBUTE_SIZE);
+    uint32_t token = custom_attr_ctor_token(cols[VORN_CUSTOMATTRIBUTE_TYPE]);
     if (!token) {
-        vorn_error_set_bad_image(error, image, "Unknown table for custom attr type %08x", cols[CUSTOM_ATTR_TYPE]);
+        vorn_error_set_bad_image(error, image, "Unknown table for custom attr type %08x", cols[VORN_CUSTOMATTRIBUTE_TYPE]);
         return false;
     }
     const char *data;
     uint32_t length;
-    if (!vorn_metadata_blob_get(image, cols[CUSTOM_ATTR_VALUE], &data, &length)) {
-        vorn_error_set_bad_image(error, image, "Invalid custom attribute blob %x", cols[CUSTOM_ATTR_VALUE]);
+    if (!vorn_metadata_blob_get(image, cols[VORN_CUSTOMATTRIBUTE_VALUE], &data, &length)) {
+        vorn_error_set_bad_image(error, image, "Invalid custom attribute blob %x", cols[VORN_CUSTOMATTRIBUTE_VALUE]);
         return false;
     }
     entry->data = reinterpret_cast<const uint8_t *>(data);
@@ -87,9 +85,9 @@ uint32_t param_row(VornImage *image, uint32_t method_row, uint32_t position)
                                                  VORN_METHOD_PARAMLIST);
     end = end > custom_attr_table_rows(image, VORN_TABLE_PARAM) + 1 ? custom_attr_table_rows(image, VORN_TABLE_PARAM) + 1 : end;
     for (uint32_t row = first; row >= 1 && row < end; ++row) {
-        uint32_t cols[PARAM_SIZE];
-        custom_attr_decode_row(image, VORN_TABLE_PARAM, row, cols, PARAM_SIZE);
-        if (cols[PARAM_SEQUENCE] == position + 1)
+        uint32_t cols[VORN_PARAM_SIZE];
+        custom_attr_decode_row(image, VORN_TABLE_PARAM, row, cols, VORN_PARAM_SIZE);
+        if (cols[VORN_PARAM_SEQUENCE] == position + 1)
             return row;
     }
     return 0;

@@ -22,8 +22,6 @@ namespace {
 
 uint32_t next_generic_inst_id;
 
-enum : uint32_t { GENERICPARAM_NUMBER = 0, GENERICPARAM_FLAGS, GENERICPARAM_OWNER, GENERICPARAM_NAME };
-enum : uint32_t { GENPARCONSTRAINT_GENERICPAR = 0, GENPARCONSTRAINT_CONSTRAINT };
 
 void free_generic_inst_args(void *value)
 {
@@ -317,7 +315,7 @@ uint32_t vorn_metadata_get_generic_param_row(VornImage *image, uint32_t token, u
     if (table != VORN_TABLE_TYPEDEF && table != VORN_TABLE_METHOD)
         g_error("wrong token %x to get_generic_param_row", token);
     *owner = (vorn_metadata_token_index(token) << 1) | (table == VORN_TABLE_METHOD ? 1 : 0);
-    int row = sorted_table_first_row(image, VORN_TABLE_GENERICPARAM, GENERICPARAM_OWNER, *owner);
+    int row = sorted_table_first_row(image, VORN_TABLE_GENERICPARAM, VORN_GENERICPARAM_OWNER, *owner);
     return row < 0 ? 0 : static_cast<uint32_t>(row) + 1;
 }
 
@@ -344,16 +342,16 @@ VornGenericContainer *vorn_metadata_load_generic_params(VornImage *image, uint32
     const VornTableInfo *t = vorn_metadata_get_table(image, VORN_TABLE_GENERICPARAM);
     uint32_t rows = table_info_get_rows(t);
     uint32_t count = 0;
-    while (first - 1 + count < rows && vorn_metadata_decode_row_col(t, static_cast<int>(first - 1 + count), GENERICPARAM_OWNER) == owner)
+    while (first - 1 + count < rows && vorn_metadata_decode_row_col(t, static_cast<int>(first - 1 + count), VORN_GENERICPARAM_OWNER) == owner)
         count++;
     auto *params = static_cast<VornGenericParam *>(vorn_image_alloc0(image, sizeof(VornGenericParam) * count));
     for (uint32_t i = 0; i < count; i++) {
         int row = static_cast<int>(first - 1 + i);
         VornGenericParam *param = &params[i];
         param->owner = container;
-        param->num = static_cast<uint16_t>(vorn_metadata_decode_row_col(t, row, GENERICPARAM_NUMBER));
-        param->flags = static_cast<uint16_t>(vorn_metadata_decode_row_col(t, row, GENERICPARAM_FLAGS));
-        param->name = vorn_metadata_string_heap(image, vorn_metadata_decode_row_col(t, row, GENERICPARAM_NAME));
+        param->num = static_cast<uint16_t>(vorn_metadata_decode_row_col(t, row, VORN_GENERICPARAM_NUMBER));
+        param->flags = static_cast<uint16_t>(vorn_metadata_decode_row_col(t, row, VORN_GENERICPARAM_FLAGS));
+        param->name = vorn_metadata_string_heap(image, vorn_metadata_decode_row_col(t, row, VORN_GENERICPARAM_NAME));
         param->token = (VORN_TABLE_GENERICPARAM << 24) | static_cast<uint32_t>(row + 1);
         if (param->num != i)
             g_warning("GenericParam table unsorted or hole in generic param sequence: token %d", row + 1);
@@ -378,15 +376,15 @@ bool load_param_constraints(VornImage *image, uint32_t gp_row, VornGenericContai
                             VornGenericParam *param, VornError *error)
 {
     param->constraints = nullptr;
-    int first = sorted_table_first_row(image, VORN_TABLE_GENERICPARAMCONSTRAINT, GENPARCONSTRAINT_GENERICPAR, gp_row);
+    int first = sorted_table_first_row(image, VORN_TABLE_GENERICPARAMCONSTRAINT, VORN_GENERICPARAMCONSTRAINT_OWNER, gp_row);
     if (first < 0)
         return true;
     const VornTableInfo *t = vorn_metadata_get_table(image, VORN_TABLE_GENERICPARAMCONSTRAINT);
     uint32_t rows = table_info_get_rows(t);
     GPtrArray *found = vorneg_g_ptr_array_new();
     for (uint32_t row = static_cast<uint32_t>(first);
-         row < rows && vorn_metadata_decode_row_col(t, static_cast<int>(row), GENPARCONSTRAINT_GENERICPAR) == gp_row; row++) {
-        uint32_t dor = vorn_metadata_decode_row_col(t, static_cast<int>(row), GENPARCONSTRAINT_CONSTRAINT);
+         row < rows && vorn_metadata_decode_row_col(t, static_cast<int>(row), VORN_GENERICPARAMCONSTRAINT_OWNER) == gp_row; row++) {
+        uint32_t dor = vorn_metadata_decode_row_col(t, static_cast<int>(row), VORN_GENERICPARAMCONSTRAINT_CONSTRAINT);
         VornClass *klass = nullptr;
         if ((dor & 3) == 3)
             vorn_error_set_bad_image(error, image, "Invalid TypeDefOrRef coded index 0x%x in generic parameter constraint", dor);

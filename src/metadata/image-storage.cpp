@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "eglib/glib.h"
+#include "metadata/class-members-query.h"
+#include "metadata/error-callbacks.h"
 #include "metadata/interface-offsets.h"
 #include "metadata/metadata-services.h"
 #include "metadata/metadata-update.h"
@@ -33,6 +35,7 @@ void vorn_images_init(void)
 {
     if (images_initialised)
         return;
+    vorn_metadata_install_error_callbacks();
     vorn_os_mutex_init_recursive(&images_mutex);
     vorn_os_mutex_init(&images_storage_mutex);
     images_storage_hash = vorneg_g_hash_table_new(vorneg_g_str_hash, vorneg_g_str_equal);

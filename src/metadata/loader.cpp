@@ -31,9 +31,6 @@
 
 namespace {
 
-enum : uint32_t { MEMBERREF_CLASS = 0, MEMBERREF_NAME, MEMBERREF_SIGNATURE, MEMBERREF_SIZE };
-enum : uint32_t { METHODSPEC_METHOD = 0, METHODSPEC_SIGNATURE, METHODSPEC_SIZE };
-enum : uint32_t { IMPLMAP_FLAGS = 0 };
 
 VornCoopMutex loader_mutex;
 vorn_mutex_t global_loader_data_mutex;
@@ -189,7 +186,7 @@ void setup_native_call_info(VornMethod *method, VornImage *image, uint32_t row, 
     uint32_t implmap = vorn_metadata_implmap_from_method(image, row - 1);
     piinfo->implmap_idx = implmap;
     if (implmap && row_in_table(image, VORN_TABLE_IMPLMAP, implmap))
-        piinfo->piflags = vorn_metadata_decode_row_col(table_of(image, VORN_TABLE_IMPLMAP), implmap - 1, IMPLMAP_FLAGS);
+        piinfo->piflags = vorn_metadata_decode_row_col(table_of(image, VORN_TABLE_IMPLMAP), implmap - 1, VORN_IMPLMAP_FLAGS);
 }
 
 VornMethod *method_from_methoddef(VornImage *image, uint32_t token, VornClass *klass, VornError *error)
@@ -342,11 +339,11 @@ VornMethod *generic_instance_method(VornImage *image, uint32_t token, VornGeneri
         vorn_error_set_bad_image(error, image, "Bad method token 0x%08x.", token);
         return nullptr;
     }
-    uint32_t cols[METHODSPEC_SIZE];
-    vorn_metadata_decode_row(table_of(image, VORN_TABLE_METHODSPEC), static_cast<int>(row - 1), cols, METHODSPEC_SIZE);
+    uint32_t cols[VORN_METHODSPEC_SIZE];
+    vorn_metadata_decode_row(table_of(image, VORN_TABLE_METHODSPEC), static_cast<int>(row - 1), cols, VORN_METHODSPEC_SIZE);
     const char *ptr, *end;
     uint32_t count;
-    if (!signature_blob(image, cols[METHODSPEC_SIGNATURE], &ptr, &end) || ptr >= end ||
+    if (!signature_blob(image, cols[VORN_METHODSPEC_INSTANTIATION], &ptr, &end) || ptr >= end ||
         !vorn_metadata_decode_value_bounded(ptr + 1, end, &count, &ptr) || count == 0 || count > 0xFFFF) {
         vorn_error_set_bad_image(error, image, "Bad MethodSpec signature 0x%08x", token);
         return nullptr;
@@ -360,7 +357,7 @@ VornMethod *generic_instance_method(VornImage *image, uint32_t token, VornGeneri
         if (!inst)
             return nullptr;
     }
-    uint32_t method_token = cols[METHODSPEC_METHOD];
+    uint32_t method_token = cols[VORN_METHODSPEC_METHOD];
     uint32_t method_row = method_token >> 1;
     VornMethod *method = (method_token & 1) == 0
                              ? vorn_get_method_checked(image, (VORN_TABLE_METHOD << 24) | method_row, nullptr, context, error)
@@ -403,19 +400,19 @@ VornClassField *field_from_memberref(VornImage *image, uint32_t token, VornClass
         vorn_error_set_bad_image(error, image, "Bad field token 0x%08x", token);
         return nullptr;
     }
-    uint32_t cols[MEMBERREF_SIZE];
-    vorn_metadata_decode_row(table_of(image, VORN_TABLE_MEMBERREF), static_cast<int>(row - 1), cols, MEMBERREF_SIZE);
-    uint32_t tag = cols[MEMBERREF_CLASS] & 7;
-    const char *fname = vorn_metadata_string_heap(image, cols[MEMBERREF_NAME]);
+    uint32_t cols[VORN_MEMBERREF_SIZE];
+    vorn_metadata_decode_row(table_of(image, VORN_TABLE_MEMBERREF), static_cast<int>(row - 1), cols, VORN_MEMBERREF_SIZE);
+    uint32_t tag = cols[VORN_MEMBERREF_CLASS] & 7;
+    const char *fname = vorn_metadata_string_heap(image, cols[VORN_MEMBERREF_NAME]);
     if (tag != 0 && tag != 1 && tag != 4) {
         vorn_error_set_bad_image(error, image, "Bad field field '%u' signature 0x%08x", tag, token);
         return nullptr;
     }
-    VornClass *klass = memberref_parent_class(image, tag, cols[MEMBERREF_CLASS] >> 3, context, error);
+    VornClass *klass = memberref_parent_class(image, tag, cols[VORN_MEMBERREF_CLASS] >> 3, context, error);
     if (!klass)
         return nullptr;
     const char *data, *end;
-    if (!signature_blob(image, cols[MEMBERREF_SIGNATURE], &data, &end) || data >= end ||
+    if (!signature_blob(image, cols[VORN_MEMBERREF_SIGNATURE], &data, &end) || data >= end ||
         static_cast<uint8_t>(*data) != 0x06) {
         vorn_error_set_field_missing(error, klass, fname, nullptr, "Bad field signature class token %08x field token %08x",
                                      tag, token);
@@ -424,7 +421,7 @@ VornClassField *field_from_memberref(VornImage *image, uint32_t token, VornClass
     VornImageClassCaches *caches = vorn_image_get_class_caches(image);
     vorn_image_lock(image);
     auto *sig_type = static_cast<VornType *>(
-        vorneg_g_hash_table_lookup(image_table(&caches->memberref_signatures), uint_key(cols[MEMBERREF_SIGNATURE])));
+        vorneg_g_hash_table_lookup(image_table(&caches->memberref_signatures), uint_key(cols[VORN_MEMBERREF_SIGNATURE])));
     vorn_image_unlock(image);
     if (!sig_type) {
         VornError parse_error;
@@ -436,7 +433,7 @@ VornClassField *field_from_memberref(VornImage *image, uint32_t token, VornClass
             vorn_error_cleanup(&parse_error);
             return nullptr;
         }
-        sig_type = static_cast<VornType *>(cache_memberref_sig(image, cols[MEMBERREF_SIGNATURE], sig_type));
+        sig_type = static_cast<VornType *>(cache_memberref_sig(image, cols[VORN_MEMBERREF_SIGNATURE], sig_type));
     }
     vorn_class_init_sizes(klass);
     *retklass = klass;
@@ -622,10 +619,10 @@ VornMethod *method_from_memberref(VornImage *image, uint32_t idx, VornGenericCon
         vorn_error_set_bad_image(error, image, "Bad method token 0x%08x.", (VORN_TABLE_MEMBERREF << 24) | idx);
         return nullptr;
     }
-    uint32_t cols[MEMBERREF_SIZE];
-    vorn_metadata_decode_row(table_of(image, VORN_TABLE_MEMBERREF), static_cast<int>(idx - 1), cols, MEMBERREF_SIZE);
-    uint32_t tag = cols[MEMBERREF_CLASS] & 7, parent_row = cols[MEMBERREF_CLASS] >> 3;
-    const char *mname = vorn_metadata_string_heap(image, cols[MEMBERREF_NAME]);
+    uint32_t cols[VORN_MEMBERREF_SIZE];
+    vorn_metadata_decode_row(table_of(image, VORN_TABLE_MEMBERREF), static_cast<int>(idx - 1), cols, VORN_MEMBERREF_SIZE);
+    uint32_t tag = cols[VORN_MEMBERREF_CLASS] & 7, parent_row = cols[VORN_MEMBERREF_CLASS] >> 3;
+    const char *mname = vorn_metadata_string_heap(image, cols[VORN_MEMBERREF_NAME]);
     if (used_context)
         *used_context = tag == 4;
     if (tag == 3)
@@ -638,7 +635,7 @@ VornMethod *method_from_memberref(VornImage *image, uint32_t idx, VornGenericCon
     VornClass *klass = memberref_parent_class(image, tag, parent_row, typespec_context, error);
     if (!klass)
         return nullptr;
-    VornMethodSignature *sig = memberref_method_signature(image, cols[MEMBERREF_SIGNATURE], error);
+    VornMethodSignature *sig = memberref_method_signature(image, cols[VORN_MEMBERREF_SIGNATURE], error);
     if (!sig)
         return nullptr;
     VornMethod *method = nullptr;
@@ -734,7 +731,7 @@ VornMethodSignature *vorn_method_get_signature_checked(VornMethod *method, VornI
         vorn_error_set_bad_image(error, image, "Bad method token 0x%08x.", token);
         return nullptr;
     }
-    uint32_t blob = vorn_metadata_decode_row_col(table_of(image, VORN_TABLE_MEMBERREF), row - 1, MEMBERREF_SIGNATURE);
+    uint32_t blob = vorn_metadata_decode_row_col(table_of(image, VORN_TABLE_MEMBERREF), row - 1, VORN_MEMBERREF_SIGNATURE);
     VornMethodSignature *sig = memberref_method_signature(image, blob, error);
     if (!sig || !context)
         return sig;

@@ -17,11 +17,10 @@
 namespace {
 
 constexpr uint32_t kHasFieldMarshalBits = 1;
-enum : uint32_t { FIELD_MARSHAL_PARENT = 0, FIELD_MARSHAL_NATIVE_TYPE = 1, FIELD_MARSHAL_SIZE = 2 };
 
 uint32_t parent_of_row(const VornTableInfo *t, uint32_t row)
 {
-    return vorn_metadata_decode_row_col(t, static_cast<int>(row), FIELD_MARSHAL_PARENT);
+    return vorn_metadata_decode_row_col(t, static_cast<int>(row), VORN_FIELDMARSHAL_PARENT);
 }
 
 // The 0-based FieldMarshal row whose Parent equals key, by binary search; -1 when none.
@@ -132,7 +131,7 @@ const char *vorn_metadata_get_marshal_info(VornImage *image, uint32_t idx, bool 
         return nullptr;
     }
     uint32_t blob = vorn_metadata_decode_row_col(&image->tables[VORN_TABLE_FIELDMARSHAL], static_cast<int>(row),
-                                                 FIELD_MARSHAL_NATIVE_TYPE);
+                                                 VORN_FIELDMARSHAL_NATIVE_TYPE);
     return vorn_metadata_blob_heap(image, blob);
 }
 

@@ -22,6 +22,10 @@ struct VornTableLocator {
     uint32_t result;
 };
 
+// Both map tables hold the owning TypeDef and the first member alike, so one walk serves both.
+constexpr uint32_t MAP_PARENT = VORN_EVENTMAP_PARENT, MAP_LIST = VORN_EVENTMAP_EVENT_LIST;
+static_assert(VORN_PROPERTYMAP_PARENT == MAP_PARENT && VORN_PROPERTYMAP_PROPERTY_LIST == MAP_LIST);
+
 uint32_t row_of(const VornTableLocator *loc, const void *element)
 {
     return uint32_t((static_cast<const char *>(element) - loc->t->base) / loc->t->row_size);
@@ -98,7 +102,7 @@ uint32_t pointer_row_of(VornImage *meta, uint32_t ptr_table, uint32_t value)
     const VornTableInfo *t = &meta->tables[ptr_table];
     uint32_t rows = table_info_get_rows(t);
     for (uint32_t i = 0; i < rows; i++)
-        if (vorn_metadata_decode_row_col(t, int(i), 0) == value)
+        if (vorn_metadata_decode_row_col(t, int(i), VORN_POINTER_TABLE_TARGET) == value)
             return i + 1;
     return value;
 }
@@ -134,7 +138,7 @@ uint32_t members_from_map(VornImage *meta, uint32_t index, uint32_t *end_idx, ui
                           bool events)
 {
     *end_idx = 0;
-    VornTableLocator loc = locator(meta, map_table, 0, index + 1);
+    VornTableLocator loc = locator(meta, map_table, MAP_PARENT, index + 1);
     uint32_t members = table_info_get_rows(&meta->tables[member_table]);
     if (!search(meta, &loc, table_locator)) {
         if (!meta->has_updates)
@@ -149,8 +153,8 @@ uint32_t members_from_map(VornImage *meta, uint32_t index, uint32_t *end_idx, ui
         return first - 1;
     }
     const VornTableInfo *map = loc.t;
-    uint32_t start = vorn_metadata_decode_row_col(map, int(loc.result), 1);
-    uint32_t end = loc.result + 1 < table_info_get_rows(map) ? vorn_metadata_decode_row_col(map, int(loc.result + 1), 1) - 1
+    uint32_t start = vorn_metadata_decode_row_col(map, int(loc.result), MAP_LIST);
+    uint32_t end = loc.result + 1 < table_info_get_rows(map) ? vorn_metadata_decode_row_col(map, int(loc.result + 1), MAP_LIST) - 1
                                                            : members;
     start = start ? start - 1 : 0;
     // A malformed map never yields a range outside the member table or a reversed one.
@@ -167,7 +171,7 @@ uint32_t methods_from_association(VornImage *meta, uint32_t index, uint32_t *end
     *end_idx = 0;
     if (meta->uncompressed_metadata)
         index = pointer_row_of(meta, ptr_table, index + 1) - 1;
-    VornTableLocator loc = locator(meta, VORN_TABLE_METHODSEMANTICS, 2, ((index + 1) << 1) | tag);
+    VornTableLocator loc = locator(meta, VORN_TABLE_METHODSEMANTICS, VORN_METHODSEMANTICS_ASSOCIATION, ((index + 1) << 1) | tag);
     if (!search(meta, &loc, table_locator))
         return 0;
     uint32_t start = run_start(&loc);
@@ -199,7 +203,7 @@ bool vorn_metadata_interfaces_from_typedef_full(VornImage *meta, uint32_t index,
     *interfaces = nullptr;
     *count = 0;
     error_init(error);
-    VornTableLocator loc = locator(meta, VORN_TABLE_INTERFACEIMPL, 0, vorn_metadata_token_index(index));
+    VornTableLocator loc = locator(meta, VORN_TABLE_INTERFACEIMPL, VORN_INTERFACEIMPL_CLASS, vorn_metadata_token_index(index));
     bool found = search(meta, &loc, table_locator);
     if (meta->has_updates) {
         if (found)
@@ -217,7 +221,7 @@ bool vorn_metadata_interfaces_from_typedef_full(VornImage *meta, uint32_t index,
     auto **result = static_cast<VornClass **>(heap_alloc_result ? vorneg_malloc0(bytes)
                                                                 : vorn_image_alloc0(meta, uint32_t(bytes)));
     for (uint32_t i = 0; i < n; i++) {
-        uint32_t dor = vorn_metadata_decode_row_col(loc.t, int(start + i), 1);
+        uint32_t dor = vorn_metadata_decode_row_col(loc.t, int(start + i), VORN_INTERFACEIMPL_INTERFACE);
         uint32_t token = vorn_metadata_token_from_dor(dor);
         VornClass *iface = token ? vorn_class_get_and_inflate_typespec_checked(meta, token, context, error) : nullptr;
         if (!iface) {
@@ -236,10 +240,10 @@ bool vorn_metadata_interfaces_from_typedef_full(VornImage *meta, uint32_t index,
 
 uint32_t vorn_metadata_nested_in_typedef(VornImage *meta, uint32_t index)
 {
-    VornTableLocator loc = locator(meta, VORN_TABLE_NESTEDCLASS, 0, vorn_metadata_token_index(index));
+    VornTableLocator loc = locator(meta, VORN_TABLE_NESTEDCLASS, VORN_NESTEDCLASS_NESTED, vorn_metadata_token_index(index));
     if (!search(meta, &loc, table_locator))
         return 0;
-    return vorn_metadata_decode_row_col(loc.t, int(loc.result), 1) | 0x02000000u;
+    return vorn_metadata_decode_row_col(loc.t, int(loc.result), VORN_NESTEDCLASS_ENCLOSING) | 0x02000000u;
 }
 
 uint32_t vorn_metadata_nesting_typedef(VornImage *meta, uint32_t index, uint32_t start_index)
@@ -248,26 +252,26 @@ uint32_t vorn_metadata_nesting_typedef(VornImage *meta, uint32_t index, uint32_t
     uint32_t rows = table_info_get_rows(t);
     uint32_t wanted = vorn_metadata_token_index(index);
     for (uint32_t row = start_index ? start_index : 1; row <= rows; row++)
-        if (vorn_metadata_decode_row_col(t, int(row - 1), 1) == wanted)
+        if (vorn_metadata_decode_row_col(t, int(row - 1), VORN_NESTEDCLASS_ENCLOSING) == wanted)
             return row;
     return 0;
 }
 
 uint32_t vorn_metadata_packing_from_typedef(VornImage *meta, uint32_t index, uint32_t *packing, uint32_t *size)
 {
-    VornTableLocator loc = locator(meta, VORN_TABLE_CLASSLAYOUT, 2, vorn_metadata_token_index(index));
+    VornTableLocator loc = locator(meta, VORN_TABLE_CLASSLAYOUT, VORN_CLASSLAYOUT_PARENT, vorn_metadata_token_index(index));
     if (!search(meta, &loc, table_locator))
         return 0;
     if (packing)
-        *packing = vorn_metadata_decode_row_col(loc.t, int(loc.result), 0);
+        *packing = vorn_metadata_decode_row_col(loc.t, int(loc.result), VORN_CLASSLAYOUT_PACKING_SIZE);
     if (size)
-        *size = vorn_metadata_decode_row_col(loc.t, int(loc.result), 1);
+        *size = vorn_metadata_decode_row_col(loc.t, int(loc.result), VORN_CLASSLAYOUT_CLASS_SIZE);
     return loc.result + 1;
 }
 
 uint32_t vorn_metadata_custom_attrs_from_index(VornImage *meta, uint32_t index)
 {
-    VornTableLocator loc = locator(meta, VORN_TABLE_CUSTOMATTRIBUTE, 0, index);
+    VornTableLocator loc = locator(meta, VORN_TABLE_CUSTOMATTRIBUTE, VORN_CUSTOMATTRIBUTE_PARENT, index);
     if (!search(meta, &loc, table_locator))
         return 0;
     return run_start(&loc) + 1;
@@ -280,14 +284,14 @@ void vorn_metadata_field_info_full(VornImage *meta, uint32_t index, uint32_t *of
     if (meta->uncompressed_metadata)
         row = pointer_row_of(meta, VORN_TABLE_FIELD_POINTER, row);
     if (offset) {
-        VornTableLocator loc = locator(meta, VORN_TABLE_FIELDLAYOUT, 1, row);
+        VornTableLocator loc = locator(meta, VORN_TABLE_FIELDLAYOUT, VORN_FIELDLAYOUT_FIELD, row);
         const VornTableInfo *t = loc.t;
         bool found = table_info_get_rows(t) && vorn_binary_search(&loc, t->base, table_info_get_rows(t), t->row_size, table_locator);
-        *offset = found ? vorn_metadata_decode_row_col(t, int(loc.result), 0) : 0xFFFFFFFFu;
+        *offset = found ? vorn_metadata_decode_row_col(t, int(loc.result), VORN_FIELDLAYOUT_OFFSET) : 0xFFFFFFFFu;
     }
     if (rva) {
-        VornTableLocator loc = locator(meta, VORN_TABLE_FIELDRVA, 1, row);
-        *rva = search(meta, &loc, table_locator) ? vorn_metadata_decode_row_col(loc.t, int(loc.result), 0) : 0;
+        VornTableLocator loc = locator(meta, VORN_TABLE_FIELDRVA, VORN_FIELDRVA_FIELD, row);
+        *rva = search(meta, &loc, table_locator) ? vorn_metadata_decode_row_col(loc.t, int(loc.result), VORN_FIELDRVA_RVA) : 0;
     }
     if (marshal_spec) {
         if (const char *p = vorn_metadata_get_marshal_info(meta, index, true))
@@ -326,9 +330,9 @@ uint32_t vorn_metadata_get_constant_index(VornImage *meta, uint32_t token, uint3
     }
     uint32_t key = (vorn_metadata_token_index(token) << 2) | tag;
     const VornTableInfo *t = &meta->tables[VORN_TABLE_CONSTANT];
-    if (hint && hint < table_info_get_rows(t) && vorn_metadata_decode_row_col(t, int(hint - 1), 2) == key)
+    if (hint && hint < table_info_get_rows(t) && vorn_metadata_decode_row_col(t, int(hint - 1), VORN_CONSTANT_PARENT) == key)
         return hint;
-    VornTableLocator loc = locator(meta, VORN_TABLE_CONSTANT, 2, key);
+    VornTableLocator loc = locator(meta, VORN_TABLE_CONSTANT, VORN_CONSTANT_PARENT, key);
     if (!search(meta, &loc, table_locator))
         return 0;
     return loc.result + 1;
@@ -356,7 +360,7 @@ uint32_t vorn_metadata_methods_from_property(VornImage *meta, uint32_t index, ui
 
 uint32_t vorn_metadata_implmap_from_method(VornImage *meta, uint32_t method_idx)
 {
-    VornTableLocator loc = locator(meta, VORN_TABLE_IMPLMAP, 1, ((method_idx + 1) << 1) | 1);
+    VornTableLocator loc = locator(meta, VORN_TABLE_IMPLMAP, VORN_IMPLMAP_MEMBER, ((method_idx + 1) << 1) | 1);
     if (!search(meta, &loc, table_locator))
         return 0;
     return loc.result + 1;
@@ -369,7 +373,7 @@ void vorn_class_get_overrides_full(VornImage *image, uint32_t type_token, VornMe
     if (num_overrides)
         *num_overrides = 0;
     error_init(error);
-    VornTableLocator loc = locator(image, VORN_TABLE_METHODIMPL, 0, vorn_metadata_token_index(type_token));
+    VornTableLocator loc = locator(image, VORN_TABLE_METHODIMPL, VORN_METHODIMPL_CLASS, vorn_metadata_token_index(type_token));
     if (!search(image, &loc, table_locator))
         return;
     uint32_t start = run_start(&loc);
@@ -378,8 +382,8 @@ void vorn_class_get_overrides_full(VornImage *image, uint32_t type_token, VornMe
     auto **result = static_cast<VornMethod **>(vorneg_malloc0(sizeof(VornMethod *) * 2 * count));
     for (uint32_t i = 0; i < count; i++) {
         int row = int(start + i);
-        uint32_t decl = method_def_or_ref_token(vorn_metadata_decode_row_col(loc.t, row, 2));
-        uint32_t body = method_def_or_ref_token(vorn_metadata_decode_row_col(loc.t, row, 1));
+        uint32_t decl = method_def_or_ref_token(vorn_metadata_decode_row_col(loc.t, row, VORN_METHODIMPL_DECLARATION));
+        uint32_t body = method_def_or_ref_token(vorn_metadata_decode_row_col(loc.t, row, VORN_METHODIMPL_BODY));
         result[2 * i] = vorn_get_method_checked(image, decl, nullptr, generic_context, error);
         if (result[2 * i])
             result[2 * i + 1] = vorn_get_method_checked(image, body, nullptr, generic_context, error);

@@ -14,91 +14,65 @@
 
 namespace {
 
-// Target pseudo-tables of table-index columns with their own width rule.
-constexpr uint8_t TARGET_ALWAYS_WIDE = 0xFF;       // ExportedType.TypeDefId
-constexpr uint8_t TARGET_TYPE_OR_METHOD_DEF = 0xFE; // GenericParam.Owner
+// The target pseudo-table of GenericParam.Owner, a TypeOrMethodDef coded index.
+constexpr uint8_t TARGET_TYPE_OR_METHOD_DEF = 0xFE;
 
 struct ColumnDef {
     uint8_t kind;
-    uint8_t target; // table of a VORN_COL_TABLE_IDX column
+    uint8_t target;   // table of a VORN_COL_TABLE_IDX column
+    bool always_wide; // a table index of four bytes whatever the target's row count
 };
 
 constexpr int MAX_COLUMNS = 9;
 
 struct TableDef {
     const char *name;
+    const char *ecma_name;
     ColumnDef columns[MAX_COLUMNS + 1];
+    const char *column_names[MAX_COLUMNS];
 };
 
-constexpr ColumnDef U32 = {VORN_COL_UINT32, 0}, U16 = {VORN_COL_UINT16, 0}, U8 = {VORN_COL_UINT8, 0},
-                    BLOB = {VORN_COL_BLOB_IDX, 0}, STR = {VORN_COL_STRING_IDX, 0}, GUID = {VORN_COL_GUID_IDX, 0},
-                    CONST = {VORN_COL_CONST_IDX, 0}, HASCAT = {VORN_COL_HASCAT_IDX, 0}, CAT = {VORN_COL_CAT_IDX, 0},
-                    HASDEC = {VORN_COL_HASDEC_IDX, 0}, IMPL = {VORN_COL_IMPL_IDX, 0}, HFM = {VORN_COL_HFM_IDX, 0},
-                    MF = {VORN_COL_MF_IDX, 0}, TDOR = {VORN_COL_TDOR_IDX, 0}, MRP = {VORN_COL_MRP_IDX, 0},
-                    MDOR = {VORN_COL_MDOR_IDX, 0}, HS = {VORN_COL_HS_IDX, 0}, RS = {VORN_COL_RS_IDX, 0},
-                    HCDI = {VORN_COL_HASCUSTDEBUG_IDX, 0};
+// The meaning of the kinds of the schema's list.
+constexpr ColumnDef U32 = {VORN_COL_UINT32, 0, false}, U16 = {VORN_COL_UINT16, 0, false},
+                    U8 = {VORN_COL_UINT8, 0, false}, BLOB = {VORN_COL_BLOB_IDX, 0, false},
+                    STR = {VORN_COL_STRING_IDX, 0, false}, GUID = {VORN_COL_GUID_IDX, 0, false},
+                    CONST = {VORN_COL_CONST_IDX, 0, false}, HASCAT = {VORN_COL_HASCAT_IDX, 0, false},
+                    CAT = {VORN_COL_CAT_IDX, 0, false}, HASDEC = {VORN_COL_HASDEC_IDX, 0, false},
+                    IMPL = {VORN_COL_IMPL_IDX, 0, false}, HFM = {VORN_COL_HFM_IDX, 0, false},
+                    MF = {VORN_COL_MF_IDX, 0, false}, TDOR = {VORN_COL_TDOR_IDX, 0, false},
+                    MRP = {VORN_COL_MRP_IDX, 0, false}, MDOR = {VORN_COL_MDOR_IDX, 0, false},
+                    HS = {VORN_COL_HS_IDX, 0, false}, RS = {VORN_COL_RS_IDX, 0, false},
+                    HCDI = {VORN_COL_HASCUSTDEBUG_IDX, 0, false},
+                    TOMD = {VORN_COL_TABLE_IDX, TARGET_TYPE_OR_METHOD_DEF, false};
 
-constexpr ColumnDef IDX(uint8_t table) { return {VORN_COL_TABLE_IDX, table}; }
+constexpr ColumnDef IDX(uint8_t table) { return {VORN_COL_TABLE_IDX, table, false}; }
+constexpr ColumnDef WIDE(uint8_t table) { return {VORN_COL_TABLE_IDX, table, true}; }
 
-constexpr TableDef tables[VORN_TABLE_NUM] = {
-    {"Module", {U16, STR, GUID, GUID, GUID}},
-    {"TypeRef", {RS, STR, STR}},
-    {"TypeDef", {U32, STR, STR, TDOR, IDX(VORN_TABLE_FIELD), IDX(VORN_TABLE_METHOD)}},
-    {"FieldPtr", {IDX(VORN_TABLE_FIELD)}},
-    {"Field", {U16, STR, BLOB}},
-    {"MethodPtr", {IDX(VORN_TABLE_METHOD)}},
-    {"Method", {U32, U16, U16, STR, BLOB, IDX(VORN_TABLE_PARAM)}},
-    {"ParamPtr", {IDX(VORN_TABLE_PARAM)}},
-    {"Param", {U16, U16, STR}},
-    {"InterfaceImpl", {IDX(VORN_TABLE_TYPEDEF), TDOR}},
-    {"MemberRef", {MRP, STR, BLOB}},
-    {"Constant", {U8, U8, CONST, BLOB}},
-    {"CustomAttribute", {HASCAT, CAT, BLOB}},
-    {"FieldMarshal", {HFM, BLOB}},
-    {"DeclSecurity", {U16, HASDEC, BLOB}},
-    {"ClassLayout", {U16, U32, IDX(VORN_TABLE_TYPEDEF)}},
-    {"FieldLayoutt", {U32, IDX(VORN_TABLE_FIELD)}},
-    {"StandaloneSig", {BLOB}},
-    {"EventMap", {IDX(VORN_TABLE_TYPEDEF), IDX(VORN_TABLE_EVENT)}},
-    {"EventPtr", {IDX(VORN_TABLE_EVENT)}},
-    {"Event", {U16, STR, TDOR}},
-    {"PropertyMap", {IDX(VORN_TABLE_TYPEDEF), IDX(VORN_TABLE_PROPERTY)}},
-    {"PropertyPtr", {IDX(VORN_TABLE_PROPERTY)}},
-    {"Property", {U16, STR, BLOB}},
-    {"MethodSemantics", {U16, IDX(VORN_TABLE_METHOD), HS}},
-    {"MethodImpl", {IDX(VORN_TABLE_TYPEDEF), MDOR, MDOR}},
-    {"Moduleref", {STR}},
-    {"TypeSpec", {BLOB}},
-    {"ImplMap", {U16, MF, STR, IDX(VORN_TABLE_MODULEREF)}},
-    {"FieldRVA", {U32, IDX(VORN_TABLE_FIELD)}},
-    {"ENCLog", {U32, U32}},
-    {"ENCMap", {U32}},
-    {"Assembly", {U32, U16, U16, U16, U16, U32, BLOB, STR, STR}},
-    {"AssemblyProcessor", {U32}},
-    {"AssemblyOS", {U32, U32, U32}},
-    {"AssemblyRef", {U16, U16, U16, U16, U32, BLOB, STR, STR, BLOB}},
-    {"AssemblyRefProcessor", {U32, IDX(VORN_TABLE_ASSEMBLYREF)}},
-    {"AssemblyRefOS", {U32, U32, U32, IDX(VORN_TABLE_ASSEMBLYREF)}},
-    {"File", {U32, STR, BLOB}},
-    {"ExportedType", {U32, IDX(TARGET_ALWAYS_WIDE), STR, STR, IMPL}},
-    {"ManifestResource", {U32, U32, STR, IMPL}},
-    {"NestedClass", {IDX(VORN_TABLE_TYPEDEF), IDX(VORN_TABLE_TYPEDEF)}},
-    {"GenericParam", {U16, U16, IDX(TARGET_TYPE_OR_METHOD_DEF), STR}},
-    {"MethodSpec", {MDOR, BLOB}},
-    {"GenericParamConstraint", {IDX(VORN_TABLE_GENERICPARAM), TDOR}},
-    {"Unused8", {}},
-    {"Unused9", {}},
-    {"Unused10", {}},
-    {"Document", {BLOB, GUID, BLOB, GUID}},
-    {"Methodbody", {IDX(VORN_TABLE_DOCUMENT), BLOB}},
-    {"LocalScope", {IDX(VORN_TABLE_METHOD), IDX(VORN_TABLE_IMPORTSCOPE), IDX(VORN_TABLE_LOCALVARIABLE),
-                    IDX(VORN_TABLE_LOCALCONSTANT), U32, U32}},
-    {"LocalVariable", {U16, U16, STR}},
-    {"LocalConstant", {STR, BLOB}},
-    {"ImportScope", {IDX(VORN_TABLE_IMPORTSCOPE), BLOB}},
-    {"StateMachineMethod", {IDX(VORN_TABLE_METHOD), IDX(VORN_TABLE_METHOD)}},
-    {"CustomDebugInformation", {HCDI, GUID, BLOB}},
-};
+#define COLUMN_DEF(T, N, K, E) K,
+#define COLUMN_NAME(T, N, K, E) E,
+#define TABLE_DEF(T, ID, NAME, ECMA, COLS) {NAME, ECMA, {COLS(COLUMN_DEF, T)}, {COLS(COLUMN_NAME, T)}},
+#define TABLE_ID(T, ID, NAME, ECMA, COLS) ID,
+#define TABLE_FITS(T, ID, NAME, ECMA, COLS) static_assert(VORN_##T##_SIZE <= MAX_COLUMNS);
+
+constexpr TableDef tables[VORN_TABLE_NUM] = {VORN_METADATA_TABLES(TABLE_DEF)};
+
+// The list is in id order, so tables[] is indexed by table id.
+constexpr uint32_t listed_ids[] = {VORN_METADATA_TABLES(TABLE_ID)};
+constexpr bool ids_in_order()
+{
+    for (uint32_t i = 0; i < sizeof listed_ids / sizeof listed_ids[0]; i++)
+        if (listed_ids[i] != i)
+            return false;
+    return sizeof listed_ids / sizeof listed_ids[0] == VORN_TABLE_NUM;
+}
+static_assert(ids_in_order());
+VORN_METADATA_TABLES(TABLE_FITS)
+
+#undef COLUMN_DEF
+#undef COLUMN_NAME
+#undef TABLE_DEF
+#undef TABLE_ID
+#undef TABLE_FITS
 
 // Column kinds as the schema's byte strings, built once from the definitions above.
 struct SchemaStrings {
@@ -112,13 +86,6 @@ struct SchemaStrings {
 };
 constexpr SchemaStrings schema_strings;
 
-// Coded-index kinds: tag bits and tables in tag order (0xFF marks an unused tag).
-struct CodedIndexDef {
-    uint8_t bits;
-    uint8_t count;
-    uint8_t tables[27];
-};
-
 #define HAS_CUSTOM_ATTRIBUTE_TABLES                                                                             \
     VORN_TABLE_METHOD, VORN_TABLE_FIELD, VORN_TABLE_TYPEREF, VORN_TABLE_TYPEDEF, VORN_TABLE_PARAM,              \
         VORN_TABLE_INTERFACEIMPL, VORN_TABLE_MEMBERREF, VORN_TABLE_MODULE, VORN_TABLE_DECLSECURITY,             \
@@ -127,10 +94,13 @@ struct CodedIndexDef {
         VORN_TABLE_EXPORTEDTYPE, VORN_TABLE_MANIFESTRESOURCE, VORN_TABLE_GENERICPARAM,                          \
         VORN_TABLE_GENERICPARAMCONSTRAINT, VORN_TABLE_METHODSPEC
 
-const CodedIndexDef coded_indexes[] = {
+constexpr uint8_t UNUSED_TAG = VORN_CODED_UNUSED_TAG;
+
+// Coded-index kinds by column code, from VORN_COL_CONST_IDX on.
+const VornCodedIndexDef coded_indexes[] = {
     /* CONST */ {2, 3, {VORN_TABLE_FIELD, VORN_TABLE_PARAM, VORN_TABLE_PROPERTY}},
     /* HASCAT */ {5, 22, {HAS_CUSTOM_ATTRIBUTE_TABLES}},
-    /* CAT */ {3, 5, {0xFF, 0xFF, VORN_TABLE_METHOD, VORN_TABLE_MEMBERREF, 0xFF}},
+    /* CAT */ {3, 5, {UNUSED_TAG, UNUSED_TAG, VORN_TABLE_METHOD, VORN_TABLE_MEMBERREF, UNUSED_TAG}},
     /* HASDEC */ {2, 3, {VORN_TABLE_TYPEDEF, VORN_TABLE_METHOD, VORN_TABLE_ASSEMBLY}},
     /* IMPL */ {2, 3, {VORN_TABLE_FILE, VORN_TABLE_ASSEMBLYREF, VORN_TABLE_EXPORTEDTYPE}},
     /* HFM */ {1, 2, {VORN_TABLE_FIELD, VORN_TABLE_PARAM}},
@@ -143,8 +113,9 @@ const CodedIndexDef coded_indexes[] = {
     /* HCDI */ {5, 27, {HAS_CUSTOM_ATTRIBUTE_TABLES, VORN_TABLE_DOCUMENT, VORN_TABLE_LOCALSCOPE,
                         VORN_TABLE_LOCALVARIABLE, VORN_TABLE_LOCALCONSTANT, VORN_TABLE_IMPORTSCOPE}},
 };
+static_assert(sizeof coded_indexes / sizeof coded_indexes[0] == VORN_COL_HASCUSTDEBUG_IDX - VORN_COL_CONST_IDX + 1);
 
-const CodedIndexDef type_or_method_def = {1, 2, {VORN_TABLE_TYPEDEF, VORN_TABLE_METHOD}};
+const VornCodedIndexDef type_or_method_def = {1, 2, {VORN_TABLE_TYPEDEF, VORN_TABLE_METHOD}};
 
 const char empty_entry[4] = {0, 0, 0, 0};
 const uint8_t zero_guid[16] = {};
@@ -158,13 +129,13 @@ uint32_t target_rows(const VornImage *meta, uint32_t table)
     return table_info_get_rows(&meta->tables[table]);
 }
 
-uint32_t coded_index_width(const VornImage *meta, const CodedIndexDef *def)
+uint32_t coded_index_width(const VornImage *meta, const VornCodedIndexDef *def)
 {
     if (meta->minimal_delta)
         return 4;
     uint32_t max_rows = 0;
     for (int i = 0; i < def->count; i++)
-        if (def->tables[i] != 0xFF && target_rows(meta, def->tables[i]) > max_rows)
+        if (def->tables[i] != UNUSED_TAG && target_rows(meta, def->tables[i]) > max_rows)
             max_rows = target_rows(meta, def->tables[i]);
     return max_rows >= (1u << (16 - def->bits)) ? 4 : 2;
 }
@@ -185,7 +156,7 @@ uint32_t column_width(const VornImage *meta, ColumnDef col)
     case VORN_COL_GUID_IDX:
         return meta->idx_guid_wide ? 4 : 2;
     case VORN_COL_TABLE_IDX:
-        if (col.target == TARGET_ALWAYS_WIDE)
+        if (col.always_wide)
             return 4;
         if (col.target == TARGET_TYPE_OR_METHOD_DEF)
             return coded_index_width(meta, &type_or_method_def);
@@ -237,6 +208,38 @@ const char *image_name_or_unknown(const VornImage *image)
 } // namespace
 
 const char *vorn_meta_table_name(uint32_t table) { return table < VORN_TABLE_NUM ? tables[table].name : ""; }
+
+const char *vorn_metadata_table_ecma_name(uint32_t table)
+{
+    return table < VORN_TABLE_NUM ? tables[table].ecma_name : "";
+}
+
+const char *vorn_metadata_column_name(uint32_t table, uint32_t col)
+{
+    if (table >= VORN_TABLE_NUM || col >= MAX_COLUMNS || tables[table].columns[col].kind == VORN_COL_END)
+        return "";
+    return tables[table].column_names[col];
+}
+
+uint8_t vorn_metadata_column_target(uint32_t table, uint32_t col)
+{
+    if (table >= VORN_TABLE_NUM || col >= MAX_COLUMNS || tables[table].columns[col].kind != VORN_COL_TABLE_IDX ||
+        tables[table].columns[col].target == TARGET_TYPE_OR_METHOD_DEF)
+        return VORN_CODED_UNUSED_TAG;
+    return tables[table].columns[col].target;
+}
+
+const VornCodedIndexDef *vorn_metadata_column_coded_index(uint32_t table, uint32_t col)
+{
+    if (table >= VORN_TABLE_NUM || col >= MAX_COLUMNS)
+        return nullptr;
+    ColumnDef def = tables[table].columns[col];
+    if (def.kind == VORN_COL_TABLE_IDX && def.target == TARGET_TYPE_OR_METHOD_DEF)
+        return &type_or_method_def;
+    if (def.kind < VORN_COL_CONST_IDX || def.kind > VORN_COL_HASCUSTDEBUG_IDX)
+        return nullptr;
+    return &coded_indexes[def.kind - VORN_COL_CONST_IDX];
+}
 
 const uint8_t *vorn_metadata_table_schema(uint32_t table)
 {
@@ -391,7 +394,7 @@ uint32_t vorn_metadata_translate_token_index(VornImage *image, int table, uint32
     int ptr_table = pointer_table_of(table);
     if (ptr_table < 0 || !table_info_get_rows(&image->tables[ptr_table]))
         return idx;
-    return vorn_metadata_decode_row_col(&image->tables[ptr_table], static_cast<int>(idx) - 1, 0);
+    return vorn_metadata_decode_row_col(&image->tables[ptr_table], static_cast<int>(idx) - 1, VORN_POINTER_TABLE_TARGET);
 }
 
 void vorn_metadata_decode_table_row(VornImage *image, int table, int idx, uint32_t *res, int res_size)

@@ -7,69 +7,15 @@
 
 #include <cstdint>
 
+#include "metadata/metadata-schema.h"
 #include "utils/vorn-error.h"
 
 struct VornImage;
 
-enum VornMetaTableEnum : uint32_t {
-    VORN_TABLE_MODULE = 0x00,
-    VORN_TABLE_TYPEREF = 0x01,
-    VORN_TABLE_TYPEDEF = 0x02,
-    VORN_TABLE_FIELD_POINTER = 0x03,
-    VORN_TABLE_FIELD = 0x04,
-    VORN_TABLE_METHOD_POINTER = 0x05,
-    VORN_TABLE_METHOD = 0x06,
-    VORN_TABLE_PARAM_POINTER = 0x07,
-    VORN_TABLE_PARAM = 0x08,
-    VORN_TABLE_INTERFACEIMPL = 0x09,
-    VORN_TABLE_MEMBERREF = 0x0A,
-    VORN_TABLE_CONSTANT = 0x0B,
-    VORN_TABLE_CUSTOMATTRIBUTE = 0x0C,
-    VORN_TABLE_FIELDMARSHAL = 0x0D,
-    VORN_TABLE_DECLSECURITY = 0x0E,
-    VORN_TABLE_CLASSLAYOUT = 0x0F,
-    VORN_TABLE_FIELDLAYOUT = 0x10,
-    VORN_TABLE_STANDALONESIG = 0x11,
-    VORN_TABLE_EVENTMAP = 0x12,
-    VORN_TABLE_EVENT_POINTER = 0x13,
-    VORN_TABLE_EVENT = 0x14,
-    VORN_TABLE_PROPERTYMAP = 0x15,
-    VORN_TABLE_PROPERTY_POINTER = 0x16,
-    VORN_TABLE_PROPERTY = 0x17,
-    VORN_TABLE_METHODSEMANTICS = 0x18,
-    VORN_TABLE_METHODIMPL = 0x19,
-    VORN_TABLE_MODULEREF = 0x1A,
-    VORN_TABLE_TYPESPEC = 0x1B,
-    VORN_TABLE_IMPLMAP = 0x1C,
-    VORN_TABLE_FIELDRVA = 0x1D,
-    VORN_TABLE_ENCLOG = 0x1E,
-    VORN_TABLE_ENCMAP = 0x1F,
-    VORN_TABLE_ASSEMBLY = 0x20,
-    VORN_TABLE_ASSEMBLYPROCESSOR = 0x21,
-    VORN_TABLE_ASSEMBLYOS = 0x22,
-    VORN_TABLE_ASSEMBLYREF = 0x23,
-    VORN_TABLE_ASSEMBLYREFPROCESSOR = 0x24,
-    VORN_TABLE_ASSEMBLYREFOS = 0x25,
-    VORN_TABLE_FILE = 0x26,
-    VORN_TABLE_EXPORTEDTYPE = 0x27,
-    VORN_TABLE_MANIFESTRESOURCE = 0x28,
-    VORN_TABLE_NESTEDCLASS = 0x29,
-    VORN_TABLE_GENERICPARAM = 0x2A,
-    VORN_TABLE_METHODSPEC = 0x2B,
-    VORN_TABLE_GENERICPARAMCONSTRAINT = 0x2C,
-    VORN_TABLE_UNUSED8 = 0x2D,
-    VORN_TABLE_UNUSED9 = 0x2E,
-    VORN_TABLE_UNUSED10 = 0x2F,
-    VORN_TABLE_DOCUMENT = 0x30,
-    VORN_TABLE_METHODBODY = 0x31,
-    VORN_TABLE_LOCALSCOPE = 0x32,
-    VORN_TABLE_LOCALVARIABLE = 0x33,
-    VORN_TABLE_LOCALCONSTANT = 0x34,
-    VORN_TABLE_IMPORTSCOPE = 0x35,
-    VORN_TABLE_STATEMACHINEMETHOD = 0x36,
-    VORN_TABLE_CUSTOMDEBUGINFORMATION = 0x37,
-    VORN_TABLE_NUM = 0x38,
-};
+// Table ids, from the schema's list.
+#define VORN_SCHEMA_TABLE_ID(T, ID, NAME, ECMA, COLS) VORN_TABLE_##T = ID,
+enum VornMetaTableEnum : uint32_t { VORN_METADATA_TABLES(VORN_SCHEMA_TABLE_ID) VORN_TABLE_NUM = 0x38 };
+#undef VORN_SCHEMA_TABLE_ID
 
 // Column codes of the schema.
 enum VornColumnKind : uint8_t {
@@ -96,28 +42,17 @@ enum VornColumnKind : uint8_t {
     VORN_COL_HASCUSTDEBUG_IDX = 20, // HasCustomDebugInformation
 };
 
-// Column indexes used by the reader itself.
-enum : uint32_t {
-    VORN_MODULE_GENERATION = 0, VORN_MODULE_NAME, VORN_MODULE_MVID, VORN_MODULE_ENC, VORN_MODULE_ENCBASE,
-    VORN_MODULE_SIZE
-};
-enum : uint32_t {
-    VORN_TYPEDEF_FLAGS = 0, VORN_TYPEDEF_NAME, VORN_TYPEDEF_NAMESPACE, VORN_TYPEDEF_EXTENDS,
-    VORN_TYPEDEF_FIELD_LIST, VORN_TYPEDEF_METHOD_LIST, VORN_TYPEDEF_SIZE
-};
-enum : uint32_t { VORN_FIELD_FLAGS = 0, VORN_FIELD_NAME, VORN_FIELD_SIGNATURE, VORN_FIELD_SIZE };
-enum : uint32_t {
-    VORN_METHOD_RVA = 0, VORN_METHOD_IMPLFLAGS, VORN_METHOD_FLAGS, VORN_METHOD_NAME, VORN_METHOD_SIGNATURE,
-    VORN_METHOD_PARAMLIST, VORN_METHOD_SIZE
-};
-enum : uint32_t { VORN_STAND_ALONE_SIGNATURE = 0, VORN_STAND_ALONE_SIGNATURE_SIZE };
-enum : uint32_t {
-    VORN_ASSEMBLY_HASH_ALG = 0, VORN_ASSEMBLY_MAJOR_VERSION, VORN_ASSEMBLY_MINOR_VERSION,
-    VORN_ASSEMBLY_BUILD_NUMBER, VORN_ASSEMBLY_REV_NUMBER, VORN_ASSEMBLY_FLAGS, VORN_ASSEMBLY_PUBLIC_KEY,
-    VORN_ASSEMBLY_NAME, VORN_ASSEMBLY_CULTURE, VORN_ASSEMBLY_SIZE
-};
-enum : uint32_t { VORN_FILE_FLAGS = 0, VORN_FILE_NAME, VORN_FILE_HASH_VALUE, VORN_FILE_SIZE };
-enum : uint32_t { VORN_ENCMAP_TOKEN = 0, VORN_ENCMAP_SIZE };
+// Column indexes of every table (VORN_TYPEDEF_NAME, VORN_PARAM_SEQUENCE, ...; VORN_<TABLE>_SIZE
+// is the column count), from the schema's list.
+VORN_METADATA_TABLES(VORN_SCHEMA_COLUMN_ENUM)
+
+// Every pointer table (FieldPtr, MethodPtr, ParamPtr, EventPtr, PropertyPtr) holds the row it
+// points to in this column.
+constexpr uint32_t VORN_POINTER_TABLE_TARGET = VORN_FIELD_POINTER_FIELD;
+static_assert(VORN_METHOD_POINTER_METHOD == VORN_POINTER_TABLE_TARGET &&
+              VORN_PARAM_POINTER_PARAM == VORN_POINTER_TABLE_TARGET &&
+              VORN_EVENT_POINTER_EVENT == VORN_POINTER_TABLE_TARGET &&
+              VORN_PROPERTY_POINTER_PROPERTY == VORN_POINTER_TABLE_TARGET);
 
 // One per table id inside VornImage. rows and row_size share one 32-bit word.
 struct VornTableInfo {
@@ -138,10 +73,25 @@ struct VornStreamHeader {
     uint32_t size;
 };
 
+// A coded index: its tag bits and the table of each tag (VORN_CODED_UNUSED_TAG for an unused tag).
+constexpr uint8_t VORN_CODED_UNUSED_TAG = 0xFF;
+struct VornCodedIndexDef {
+    uint8_t bits;
+    uint8_t count;
+    uint8_t tables[27];
+};
+
 // Table names and schema.
 const char *vorn_meta_table_name(uint32_t table);
+// The ECMA-335 (or portable PDB) names of a table and of its columns ("" beyond them).
+const char *vorn_metadata_table_ecma_name(uint32_t table);
+const char *vorn_metadata_column_name(uint32_t table, uint32_t col);
 // The column codes of a table, ending in VORN_COL_END (empty for unknown ids).
 const uint8_t *vorn_metadata_table_schema(uint32_t table);
+// The table a plain table-index column points into; VORN_CODED_UNUSED_TAG for other columns.
+uint8_t vorn_metadata_column_target(uint32_t table, uint32_t col);
+// The coded index a column holds (GenericParam.Owner: TypeOrMethodDef); NULL for other columns.
+const VornCodedIndexDef *vorn_metadata_column_coded_index(uint32_t table, uint32_t col);
 
 uint32_t vorn_metadata_compute_size(VornImage *meta, uint32_t tableindex, uint32_t *result_bitfield);
 // Lays every table out from tables_base; false when a table would end beyond the tables stream.

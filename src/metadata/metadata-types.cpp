@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "eglib/glib.h"
+#include "metadata/error-callbacks.h"
 #include "metadata/generic-inst.h"
 #include "metadata/image-storage.h"
 #include "metadata/mem-manager.h"
@@ -180,6 +181,7 @@ void vorn_metadata_init(void)
     if (metadata_inited)
         return;
     metadata_inited = true;
+    vorn_metadata_install_error_callbacks();
     type_cache = vorneg_g_hash_table_new(vorn_type_hash, vorn_type_equal);
     for (const VornType &t : builtin_types)
         g_hash_table_insert(type_cache, const_cast<VornType *>(&t), const_cast<VornType *>(&t));

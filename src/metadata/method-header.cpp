@@ -126,7 +126,7 @@ bool locals_blob(VornImage *m, uint32_t local_var_sig_tok, const char **data, ui
         vorn_error_set_bad_image(error, m, "Invalid method header local vars signature token 0x%08x", local_var_sig_tok);
         return false;
     }
-    uint32_t blob = vorn_metadata_decode_row_col(sigs, int(idx - 1), VORN_STAND_ALONE_SIGNATURE);
+    uint32_t blob = vorn_metadata_decode_row_col(sigs, int(idx - 1), VORN_STANDALONESIG_SIGNATURE);
     if (!vorn_metadata_blob_get(m, blob, data, length)) {
         vorn_error_set_bad_image(error, m, "Invalid method header local vars signature token 0x%08x", local_var_sig_tok);
         return false;

@@ -22,7 +22,6 @@
 
 namespace {
 
-enum : uint32_t { PARAM_FLAGS = 0, PARAM_SEQUENCE, PARAM_NAME, PARAM_SIZE };
 
 void full_barrier() { std::atomic_thread_fence(std::memory_order_seq_cst); }
 
@@ -363,10 +362,10 @@ void vorn_method_get_param_names_internal(VornMethod *method, const char **names
     uint32_t end = 0, rows = table_info_get_rows(&image->tables[VORN_TABLE_PARAM]);
     uint32_t first = vorn_metadata_get_method_params(image, index, &end);
     for (uint32_t r = first; r && r < end && r <= rows; r++) {
-        uint32_t cols[PARAM_SIZE];
-        vorn_metadata_decode_row(&image->tables[VORN_TABLE_PARAM], static_cast<int>(r - 1), cols, PARAM_SIZE);
-        if (cols[PARAM_SEQUENCE] >= 1 && cols[PARAM_SEQUENCE] <= sig->param_count)
-            names[cols[PARAM_SEQUENCE] - 1] = vorn_metadata_string_heap(image, cols[PARAM_NAME]);
+        uint32_t cols[VORN_PARAM_SIZE];
+        vorn_metadata_decode_row(&image->tables[VORN_TABLE_PARAM], static_cast<int>(r - 1), cols, VORN_PARAM_SIZE);
+        if (cols[VORN_PARAM_SEQUENCE] >= 1 && cols[VORN_PARAM_SEQUENCE] <= sig->param_count)
+            names[cols[VORN_PARAM_SEQUENCE] - 1] = vorn_metadata_string_heap(image, cols[VORN_PARAM_NAME]);
     }
 }
 
@@ -415,10 +414,10 @@ static void marshalled_params(VornMethod *method, int param_count, Func func)
     uint32_t end = 0, rows = table_info_get_rows(&image->tables[VORN_TABLE_PARAM]);
     uint32_t first = vorn_metadata_get_method_params(image, index, &end);
     for (uint32_t r = first; r && r < end && r <= rows; r++) {
-        uint32_t cols[PARAM_SIZE];
-        vorn_metadata_decode_row(&image->tables[VORN_TABLE_PARAM], static_cast<int>(r - 1), cols, PARAM_SIZE);
-        if ((cols[PARAM_FLAGS] & 0x2000) && cols[PARAM_SEQUENCE] <= static_cast<uint32_t>(param_count) &&
-            func(r, cols[PARAM_SEQUENCE]))
+        uint32_t cols[VORN_PARAM_SIZE];
+        vorn_metadata_decode_row(&image->tables[VORN_TABLE_PARAM], static_cast<int>(r - 1), cols, VORN_PARAM_SIZE);
+        if ((cols[VORN_PARAM_FLAGS] & 0x2000) && cols[VORN_PARAM_SEQUENCE] <= static_cast<uint32_t>(param_count) &&
+            func(r, cols[VORN_PARAM_SEQUENCE]))
             return;
     }
 }

@@ -21,7 +21,6 @@
 
 namespace {
 
-enum : uint32_t { PARAM_FLAGS = 0, PARAM_SEQUENCE = 1 };
 
 bool read_value(const char **ptr, uintptr_t end, uint32_t *value)
 {
@@ -263,7 +262,7 @@ VornMethodSignature *vorn_metadata_parse_signature_checked(VornImage *image, uin
     const char *data;
     uint32_t length;
     if (row == 0 || !t || row > table_info_get_rows(t) ||
-        !vorn_metadata_blob_get(image, vorn_metadata_decode_row_col(t, static_cast<int>(row - 1), 0), &data, &length)) {
+        !vorn_metadata_blob_get(image, vorn_metadata_decode_row_col(t, static_cast<int>(row - 1), VORN_STANDALONESIG_SIGNATURE), &data, &length)) {
         vorn_error_set_bad_image(error, image, "Invalid StandAloneSig token 0x%08x", token);
         return nullptr;
     }
@@ -301,10 +300,10 @@ uint32_t *vorn_metadata_get_param_attrs(VornImage *image, int def, int param_cou
     const VornTableInfo *params = vorn_metadata_get_table(image, VORN_TABLE_PARAM);
     uint32_t *attrs = nullptr;
     for (uint32_t row = start; start && row < end; row++) {
-        uint32_t flags = vorn_metadata_decode_row_col(params, static_cast<int>(row - 1), PARAM_FLAGS);
+        uint32_t flags = vorn_metadata_decode_row_col(params, static_cast<int>(row - 1), VORN_PARAM_FLAGS);
         if (!flags)
             continue;
-        uint32_t seq = vorn_metadata_decode_row_col(params, static_cast<int>(row - 1), PARAM_SEQUENCE);
+        uint32_t seq = vorn_metadata_decode_row_col(params, static_cast<int>(row - 1), VORN_PARAM_SEQUENCE);
         if (!attrs)
             attrs = g_new0(uint32_t, param_count > 0 ? param_count : 1);
         if (seq < static_cast<uint32_t>(param_count))
@@ -319,7 +318,7 @@ bool vorn_metadata_method_has_param_attrs(VornImage *image, int def)
     uint32_t start = vorn_metadata_get_method_params(image, static_cast<uint32_t>(def), &end);
     const VornTableInfo *params = vorn_metadata_get_table(image, VORN_TABLE_PARAM);
     for (uint32_t row = start; start && row < end; row++)
-        if (vorn_metadata_decode_row_col(params, static_cast<int>(row - 1), PARAM_FLAGS))
+        if (vorn_metadata_decode_row_col(params, static_cast<int>(row - 1), VORN_PARAM_FLAGS))
             return true;
     return false;
 }

@@ -32,10 +32,6 @@ const uint8_t kAsyncMethodInfoGuid[16] = {0xC5, 0x2A, 0xFD, 0x54, 0x25, 0xE9, 0x
                                           0x9C, 0x2A, 0xF9, 0x4F, 0x17, 0x10, 0x72, 0xF8};
 
 // Columns of the debug tables.
-enum : uint32_t { DOCUMENT_NAME = 0, DOCUMENT_HASHALG, DOCUMENT_HASH, DOCUMENT_LANGUAGE, DOCUMENT_SIZE };
-enum : uint32_t { METHODBODY_DOCUMENT = 0, METHODBODY_SEQ_POINTS, METHODBODY_SIZE };
-enum : uint32_t { CUSTOMDEBUGINFORMATION_PARENT = 0, CUSTOMDEBUGINFORMATION_KIND, CUSTOMDEBUGINFORMATION_VALUE,
-                  CUSTOMDEBUGINFORMATION_SIZE };
 constexpr uint32_t kHasCustomDebugInformationBits = 5;
 
 uint32_t read_u32(const uint8_t *p)
@@ -251,11 +247,11 @@ VornDebugSourceInfo *get_docinfo(VornPPDBFile *ppdb, VornImage *image, uint32_t 
     vorn_debugger_unlock();
     if (cached)
         return static_cast<VornDebugSourceInfo *>(cached);
-    uint32_t cols[DOCUMENT_SIZE] = {};
-    vorn_metadata_decode_row(&image->tables[VORN_TABLE_DOCUMENT], static_cast<int>(docidx - 1), cols, DOCUMENT_SIZE);
+    uint32_t cols[VORN_DOCUMENT_SIZE] = {};
+    vorn_metadata_decode_row(&image->tables[VORN_TABLE_DOCUMENT], static_cast<int>(docidx - 1), cols, VORN_DOCUMENT_SIZE);
     VornDebugSourceInfo *info = g_new0(VornDebugSourceInfo, 1);
-    info->source_file = document_name(image, cols[DOCUMENT_NAME]);
-    info->hash = reinterpret_cast<const uint8_t *>(vorn_metadata_blob_heap_null_ok(image, cols[DOCUMENT_HASH]));
+    info->source_file = document_name(image, cols[VORN_DOCUMENT_NAME]);
+    info->hash = reinterpret_cast<const uint8_t *>(vorn_metadata_blob_heap_null_ok(image, cols[VORN_DOCUMENT_HASH]));
     vorn_debugger_lock();
     void *raced = vorneg_g_hash_table_lookup(ppdb->doc_hash, reinterpret_cast<void *>(uintptr_t{docidx}));
     if (raced) {
@@ -283,14 +279,14 @@ uint32_t method_row(VornMethod *method)
 bool open_seq_points(VornPPDBFile *ppdb, uint32_t row, Cursor *cursor, uint32_t *docidx)
 {
     VornImage *image = ppdb->image;
-    uint32_t cols[METHODBODY_SIZE] = {};
-    vorn_metadata_decode_row(&image->tables[VORN_TABLE_METHODBODY], static_cast<int>(row - 1), cols, METHODBODY_SIZE);
-    if (!cols[METHODBODY_SEQ_POINTS] || !blob_cursor(image, cols[METHODBODY_SEQ_POINTS], cursor))
+    uint32_t cols[VORN_METHODBODY_SIZE] = {};
+    vorn_metadata_decode_row(&image->tables[VORN_TABLE_METHODBODY], static_cast<int>(row - 1), cols, VORN_METHODBODY_SIZE);
+    if (!cols[VORN_METHODBODY_SEQUENCE_POINTS] || !blob_cursor(image, cols[VORN_METHODBODY_SEQUENCE_POINTS], cursor))
         return false;
     uint32_t local_signature;
     if (!cursor->value(&local_signature))
         return false;
-    *docidx = cols[METHODBODY_DOCUMENT];
+    *docidx = cols[VORN_METHODBODY_DOCUMENT];
     if (!*docidx && !cursor->value(docidx))
         return false;
     return valid_document(image, *docidx);
@@ -384,20 +380,20 @@ uint32_t custom_debug_parent(uint32_t token)
 
 bool row_has_kind(VornImage *image, uint32_t row, const uint8_t *guid, uint32_t *value_blob)
 {
-    uint32_t cols[CUSTOMDEBUGINFORMATION_SIZE] = {};
+    uint32_t cols[VORN_CUSTOMDEBUGINFORMATION_SIZE] = {};
     vorn_metadata_decode_row(&image->tables[VORN_TABLE_CUSTOMDEBUGINFORMATION], static_cast<int>(row), cols,
-                             CUSTOMDEBUGINFORMATION_SIZE);
-    const char *kind = vorn_metadata_guid_heap(image, cols[CUSTOMDEBUGINFORMATION_KIND]);
+                             VORN_CUSTOMDEBUGINFORMATION_SIZE);
+    const char *kind = vorn_metadata_guid_heap(image, cols[VORN_CUSTOMDEBUGINFORMATION_KIND]);
     if (!kind || !compare_guid(reinterpret_cast<const uint8_t *>(kind), guid))
         return false;
-    *value_blob = cols[CUSTOMDEBUGINFORMATION_VALUE];
+    *value_blob = cols[VORN_CUSTOMDEBUGINFORMATION_VALUE];
     return true;
 }
 
 uint32_t custom_debug_parent_of_row(VornImage *image, uint32_t row)
 {
     return vorn_metadata_decode_row_col(&image->tables[VORN_TABLE_CUSTOMDEBUGINFORMATION], static_cast<int>(row),
-                                        CUSTOMDEBUGINFORMATION_PARENT);
+                                        VORN_CUSTOMDEBUGINFORMATION_PARENT);
 }
 
 } // namespace

@@ -579,7 +579,7 @@ VornType *vorn_type_create_from_typespec_checked(VornImage *image, uint32_t type
     }
     const char *data;
     uint32_t length;
-    if (!vorn_metadata_blob_get(image, vorn_metadata_decode_row_col(t, static_cast<int>(row - 1), 0), &data, &length)) {
+    if (!vorn_metadata_blob_get(image, vorn_metadata_decode_row_col(t, static_cast<int>(row - 1), VORN_TYPESPEC_SIGNATURE), &data, &length)) {
         vorn_error_set_bad_image(error, image, "Invalid TypeSpec signature of token 0x%08x", type_spec);
         return nullptr;
     }

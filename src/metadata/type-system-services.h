@@ -1,6 +1,6 @@
 // What the signature, generic-instance and type-identity layer uses of the type system, the
 // runtime core and the load contexts. The runtime core defines its own (core-library class
-// table, value sizes, the no-exec flag) outside this directory; the type system (class-*.cpp,
+// table, the no-exec flag) outside this directory; the type system (class-*.cpp,
 // loader.cpp, inflate.cpp, method-sig-body.cpp, interface-offsets.cpp) and the load contexts
 // (assembly-load-context.cpp) are later layers of this directory. Classes are opaque to this
 // layer: every field of a class is read through the accessors below, so the layer never
@@ -64,9 +64,9 @@ void vorn_unload_interface_id(VornClass *klass);
 void vorn_loader_lock(void);
 void vorn_loader_unlock(void);
 
-// Runtime core: the core library's image, the value size of a class (instance size less the
-// object header, alignment through the out-parameter) and the TypedReference class of the
-// table of core classes.
+// Runtime core: the core library's image and the TypedReference class of the table of core
+// classes; type system: the value size of a class (instance size less the object header,
+// alignment through the out-parameter).
 VornImage *vorn_get_corlib(void);
 int32_t vorn_class_value_size(VornClass *klass, uint32_t *align);
 VornClass *vorn_get_typed_reference_class(void);

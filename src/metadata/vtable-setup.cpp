@@ -1278,10 +1278,10 @@ bool vorn_class_setup_method_has_preserve_base_overrides_attribute(VornMethod *m
     const VornTableInfo *table = &image->tables[VORN_TABLE_CUSTOMATTRIBUTE];
     uint32_t rows = table_info_get_rows(table);
     for (uint32_t row = vorn_metadata_custom_attrs_from_index(image, parent); row && row <= rows; ++row) {
-        if (vorn_metadata_decode_row_col(table, static_cast<int>(row - 1), 0) != parent)
+        if (vorn_metadata_decode_row_col(table, static_cast<int>(row - 1), VORN_CUSTOMATTRIBUTE_PARENT) != parent)
             break;
         const char *nspace = nullptr, *name = nullptr;
-        uint32_t ctor = vorn_metadata_decode_row_col(table, static_cast<int>(row - 1), 1);
+        uint32_t ctor = vorn_metadata_decode_row_col(table, static_cast<int>(row - 1), VORN_CUSTOMATTRIBUTE_TYPE);
         if (custom_attr_ctor_class_name(image, ctor, &nspace, &name) && nspace && name &&
             strcmp(nspace, "System.Runtime.CompilerServices") == 0 && strcmp(name, "PreserveBaseOverridesAttribute") == 0)
             return true;

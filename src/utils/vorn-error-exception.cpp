@@ -51,7 +51,8 @@ VornObject **type_name_handle(const VornErrorInternal *error, VornError *error_o
     const char *failure = "Could not allocate type name";
     if (error->type_name)
         return string_or_report(error->type_name, error_out, failure);
-    char *full_name = vorn_class_full_name(error->exn.klass);
+    const VornErrorTypeSystemCallbacks *type_system = vorn_error_type_system_callbacks();
+    char *full_name = type_system ? type_system->class_full_name(error->exn.klass) : nullptr;
     if (!full_name) {
         vorn_error_set_out_of_memory(error_out, "%s", failure);
         return nullptr;
@@ -89,7 +90,8 @@ VornObject *type_load_exception(const VornErrorInternal *error, VornError *error
 VornObject *verification_exception(const VornErrorInternal *error, VornError *error_out) {
     char *type_name = nullptr;
     if (error->exn.klass) {
-        type_name = vorn_type_get_full_name(error->exn.klass);
+        const VornErrorTypeSystemCallbacks *type_system = vorn_error_type_system_callbacks();
+        type_name = type_system ? type_system->type_get_full_name(error->exn.klass) : nullptr;
         if (!type_name) {
             vorn_error_set_out_of_memory(error_out, "Could not allocate message");
             return nullptr;

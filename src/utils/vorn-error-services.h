@@ -1,7 +1,8 @@
 // What the error records use of later subsystems: GC handles and the write barrier of the
 // collector; handle frames, strings, exception factories and the current domain of the
-// runtime core; class, image and method names of the image layer and the type system. Those
-// subsystems define these functions; nothing here is defined in this directory. A handle is
+// runtime core, which define these functions (nothing here is defined in this directory);
+// and class, image and method names of the image layer and the type system, which sit above
+// this layer and reach it only through the callbacks they register. A handle is
 // the address of a slot of the current thread's handle stack (VornObject **).
 #pragma once
 
@@ -53,16 +54,26 @@ VornObject **vorn_get_exception_out_of_memory_handle(void);
 VornDomain *vorn_domain_get(void);
 VornObject *vorn_domain_get_out_of_memory_ex(VornDomain *domain);
 
-// Image layer and type system.
-void *vorn_image_alloc(VornImage *image, uint32_t size);
-char *vorn_image_strdup(VornImage *image, const char *s);
-const char *vorn_image_get_name(VornImage *image);
-VornImage *vorn_class_get_image(VornClass *klass);
-const char *vorn_class_get_name(VornClass *klass);
+// Runtime core: the class of an object.
 VornClass *vorn_object_get_class(VornObject *obj);
-VornClass *vorn_method_get_class(VornMethod *method);
-// New heap strings freed by the caller: the class's reflection-format name, the description of
-// the class's type, and a method's full name (with its signature when asked).
-char *vorn_type_get_full_name(VornClass *klass);
-char *vorn_class_full_name(VornClass *klass);
-char *vorn_method_full_name(VornMethod *method, bool signature);
+
+// Image layer and type system, registered by the metadata layer when it starts. Until then
+// records name no class, assembly or member (their messages say unknown), and boxing into an
+// image's pool is a fatal misuse.
+struct VornErrorTypeSystemCallbacks {
+    void *(*image_alloc)(VornImage *image, uint32_t size); // pool memory of the image
+    char *(*image_strdup)(VornImage *image, const char *s);
+    const char *(*image_get_name)(VornImage *image);
+    VornImage *(*class_get_image)(VornClass *klass);
+    const char *(*class_get_name)(VornClass *klass);
+    VornClass *(*method_get_class)(VornMethod *method);
+    // New heap strings freed by the caller: the class's reflection-format name, the
+    // description of the class's type, and a method's full name (with its signature when asked).
+    char *(*type_get_full_name)(VornClass *klass);
+    char *(*class_full_name)(VornClass *klass);
+    char *(*method_full_name)(VornMethod *method, bool signature);
+};
+// Copies the table; a null table unregisters.
+void vorn_error_install_type_system_callbacks(const VornErrorTypeSystemCallbacks *callbacks);
+// The registered table, or null.
+const VornErrorTypeSystemCallbacks *vorn_error_type_system_callbacks(void);

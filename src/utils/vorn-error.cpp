@@ -15,6 +15,9 @@
 
 namespace {
 
+VornErrorTypeSystemCallbacks type_system;
+bool type_system_installed;
+
 VornErrorInternal *internal_of(VornError *error) { return reinterpret_cast<VornErrorInternal *>(error); }
 const VornErrorInternal *internal_of(const VornError *error) {
     return reinterpret_cast<const VornErrorInternal *>(error);
@@ -237,9 +240,11 @@ void vorn_error_set_not_verifiable(VornError *error, VornMethod *method, const c
     if (!method)
         return;
     VornErrorInternal *record = internal_of(error);
-    record->exn.klass = vorn_method_get_class(method);
+    if (!type_system_installed)
+        return;
+    record->exn.klass = type_system.method_get_class(method);
     // The member name is a new heap string: the record owns it.
-    record->member_name = vorn_method_full_name(method, true);
+    record->member_name = type_system.method_full_name(method, true);
     record->flags |= VORN_ERROR_FREE_STRINGS;
 }
 
@@ -296,11 +301,11 @@ const char *vorn_error_get_message(VornError *error) {
         return record->full_message_with_fields;
     VornClass *klass = class_of_error(record);
     const char *assembly = record->assembly_name;
-    if (!assembly && klass)
-        assembly = vorn_image_get_name(vorn_class_get_image(klass));
+    if (!assembly && klass && type_system_installed)
+        assembly = type_system.image_get_name(type_system.class_get_image(klass));
     const char *type = record->type_name;
-    if (!type && klass)
-        type = vorn_class_get_name(klass);
+    if (!type && klass && type_system_installed)
+        type = type_system.class_get_name(klass);
     record->full_message_with_fields =
         vorneg_g_strdup_printf("%s assembly:%s type:%s member:%s", or_null_text(record->full_message),
                                assembly ? assembly : "<unknown assembly>", type ? type : "<unknown type>",
@@ -329,11 +334,12 @@ void vorn_error_move(VornError *dest, VornError *src) {
 VornErrorBoxed *vorn_error_box(const VornError *error, VornImage *image) {
     const VornErrorInternal *from = internal_of(error);
     g_assert(!is_managed_exception (from));
-    auto *boxed = static_cast<VornErrorBoxed *>(vorn_image_alloc(image, sizeof(VornErrorBoxed)));
+    g_assert(type_system_installed);
+    auto *boxed = static_cast<VornErrorBoxed *>(type_system.image_alloc(image, sizeof(VornErrorBoxed)));
     VornErrorInternal *to = &boxed->error;
     to->error_code = from->error_code;
     to->flags = VORN_ERROR_MEMPOOL_BOXED;
-    copy_strings(from, to, [image](const char *text) { return vorn_image_strdup(image, text); });
+    copy_strings(from, to, [image](const char *text) { return type_system.image_strdup(image, text); });
     to->exn = from->exn;
     boxed->image = image;
     return boxed;
@@ -349,4 +355,13 @@ bool vorn_error_set_from_boxed(VornError *error, const VornErrorBoxed *boxed) {
     copy_strings(from, to, try_strdup);
     to->exn = from->exn;
     return !(to->flags & VORN_ERROR_INCOMPLETE);
+}
+
+void vorn_error_install_type_system_callbacks(const VornErrorTypeSystemCallbacks *callbacks) {
+    type_system_installed = callbacks != nullptr;
+    type_system = callbacks ? *callbacks : VornErrorTypeSystemCallbacks{};
+}
+
+const VornErrorTypeSystemCallbacks *vorn_error_type_system_callbacks(void) {
+    return type_system_installed ? &type_system : nullptr;
 }

@@ -258,17 +258,3 @@ VornVtable *vorn_class_vtable_checked(VornClass *klass, VornError *error)
         vorn_class_vtable_checked(klass->parent, error);
     return vt;
 }
-
-int32_t vorn_class_value_size(VornClass *klass, uint32_t *align)
-{
-    if (vorn_class_has_failure(klass)) {
-        if (align)
-            *align = 1;
-        return 0;
-    }
-    int32_t size = vorn_class_instance_size(klass) - VORN_OBJECT_HEADER_SIZE;
-    g_assert(size >= 0);
-    if (align)
-        *align = klass->min_align;
-    return size;
-}

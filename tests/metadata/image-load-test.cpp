@@ -339,10 +339,10 @@ TEST_F(ImageLoad, MetadataOnlyRootWithPdbStream)
     EXPECT_EQ(image->referenced_table_rows[VORN_TABLE_METHOD], 70000u);
     const VornTableInfo *scope = &image->tables[VORN_TABLE_LOCALSCOPE];
     EXPECT_EQ(scope->row_size, 4u + 2 + 2 + 2 + 4 + 4);
-    uint32_t cols[6];
-    vorn_metadata_decode_row(scope, 0, cols, 6);
-    EXPECT_EQ(cols[0], 7u);
-    EXPECT_EQ(cols[5], 10u);
+    uint32_t cols[VORN_LOCALSCOPE_SIZE];
+    vorn_metadata_decode_row(scope, 0, cols, VORN_LOCALSCOPE_SIZE);
+    EXPECT_EQ(cols[VORN_LOCALSCOPE_METHOD], 7u);
+    EXPECT_EQ(cols[VORN_LOCALSCOPE_LENGTH], 10u);
 }
 
 TEST_F(ImageLoad, ShortPdbStreamIsRejected)

@@ -43,6 +43,81 @@ TEST(TableSchema, NamesAsStored)
     EXPECT_EQ(vorn_metadata_table_schema(0x2E)[0], VORN_COL_END);
 }
 
+TEST(TableSchema, ColumnEnumsCountTheReadersColumns)
+{
+#define TABLE_SIZE(T, ID, NAME, ECMA, COLS) {VORN_TABLE_##T, VORN_##T##_SIZE},
+    const struct {
+        uint32_t table, size;
+    } sizes[] = {VORN_METADATA_TABLES(TABLE_SIZE)};
+#undef TABLE_SIZE
+    ASSERT_EQ(sizeof sizes / sizeof sizes[0], size_t(VORN_TABLE_NUM));
+    for (auto &c : sizes) {
+        SCOPED_TRACE(vorn_meta_table_name(c.table));
+        uint32_t n = 0;
+        while (vorn_metadata_table_schema(c.table)[n] != VORN_COL_END)
+            n++;
+        EXPECT_EQ(n, c.size);
+        for (uint32_t col = 0; col < c.size; col++)
+            EXPECT_STRNE(vorn_metadata_column_name(c.table, col), "");
+        EXPECT_STREQ(vorn_metadata_column_name(c.table, c.size), "");
+    }
+}
+
+TEST(TableSchema, NamesTargetsAndCodedIndexesOfColumns)
+{
+    constexpr uint8_t NONE = VORN_CODED_UNUSED_TAG;
+    const struct {
+        uint32_t table, col;
+        const char *name;
+        uint8_t kind, target, coded_bits, coded_count;
+    } cases[] = {
+        {VORN_TABLE_TYPEDEF, VORN_TYPEDEF_FLAGS, "Flags", VORN_COL_UINT32, NONE, 0, 0},
+        {VORN_TABLE_TYPEDEF, VORN_TYPEDEF_EXTENDS, "Extends", VORN_COL_TDOR_IDX, NONE, 2, 3},
+        {VORN_TABLE_TYPEDEF, VORN_TYPEDEF_METHOD_LIST, "MethodList", VORN_COL_TABLE_IDX, VORN_TABLE_METHOD, 0, 0},
+        {VORN_TABLE_PARAM, VORN_PARAM_SEQUENCE, "Sequence", VORN_COL_UINT16, NONE, 0, 0},
+        {VORN_TABLE_CUSTOMATTRIBUTE, VORN_CUSTOMATTRIBUTE_PARENT, "Parent", VORN_COL_HASCAT_IDX, NONE, 5, 22},
+        {VORN_TABLE_CUSTOMATTRIBUTE, VORN_CUSTOMATTRIBUTE_TYPE, "Type", VORN_COL_CAT_IDX, NONE, 3, 5},
+        {VORN_TABLE_EXPORTEDTYPE, VORN_EXPORTEDTYPE_TYPEDEF, "TypeDefId", VORN_COL_TABLE_IDX, VORN_TABLE_TYPEDEF, 0, 0},
+        {VORN_TABLE_GENERICPARAM, VORN_GENERICPARAM_OWNER, "Owner", VORN_COL_TABLE_IDX, NONE, 1, 2},
+        {VORN_TABLE_LOCALSCOPE, VORN_LOCALSCOPE_CONSTANT_LIST, "ConstantList", VORN_COL_TABLE_IDX,
+         VORN_TABLE_LOCALCONSTANT, 0, 0},
+        {VORN_TABLE_METHODBODY, VORN_METHODBODY_SEQUENCE_POINTS, "SequencePoints", VORN_COL_BLOB_IDX, NONE, 0, 0},
+        {VORN_TABLE_CUSTOMDEBUGINFORMATION, VORN_CUSTOMDEBUGINFORMATION_PARENT, "Parent",
+         VORN_COL_HASCUSTDEBUG_IDX, NONE, 5, 27},
+        {VORN_TABLE_NUM, 0, "", VORN_COL_END, NONE, 0, 0},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_STREQ(vorn_metadata_column_name(c.table, c.col), c.name);
+        EXPECT_EQ(vorn_metadata_table_schema(c.table)[c.col], c.kind);
+        EXPECT_EQ(vorn_metadata_column_target(c.table, c.col), c.target);
+        const VornCodedIndexDef *coded = vorn_metadata_column_coded_index(c.table, c.col);
+        if (!c.coded_bits) {
+            EXPECT_EQ(coded, nullptr);
+            continue;
+        }
+        ASSERT_NE(coded, nullptr);
+        EXPECT_EQ(coded->bits, c.coded_bits);
+        EXPECT_EQ(coded->count, c.coded_count);
+    }
+    const VornCodedIndexDef *owner = vorn_metadata_column_coded_index(VORN_TABLE_GENERICPARAM, VORN_GENERICPARAM_OWNER);
+    EXPECT_EQ(owner->tables[0], VORN_TABLE_TYPEDEF);
+    EXPECT_EQ(owner->tables[1], VORN_TABLE_METHOD);
+}
+
+TEST(TableSchema, EcmaNamesOfTables)
+{
+    const struct {
+        uint32_t table;
+        const char *name;
+    } cases[] = {{VORN_TABLE_METHOD, "MethodDef"}, {VORN_TABLE_FIELDLAYOUT, "FieldLayout"},
+                 {VORN_TABLE_STANDALONESIG, "StandAloneSig"}, {VORN_TABLE_MODULEREF, "ModuleRef"},
+                 {VORN_TABLE_UNUSED9, "Unused2E"}, {VORN_TABLE_METHODBODY, "MethodDebugInformation"},
+                 {VORN_TABLE_NUM, ""}};
+    for (auto &c : cases)
+        EXPECT_STREQ(vorn_metadata_table_ecma_name(c.table), c.name);
+}
+
 TEST(ColumnWidths, TableIndexWidensAt65536)
 {
     WidthImage w;

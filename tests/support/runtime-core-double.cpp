@@ -1,7 +1,5 @@
 // Test double of the services the metadata library takes from subsystems not built yet.
-// See runtime-core-double.h. The property bag is the real algorithm (sorted singly linked
-// list, compare-and-swap insertion, older item of a tag wins) since class publication depends
-// on it; GC handles are slots of a table that keep their targets until freed.
+// See runtime-core-double.h. GC handles are slots of a table that keep their targets until freed.
 #include "support/runtime-core-double.h"
 
 #include <atomic>
@@ -125,57 +123,12 @@ VornClass *core(VornImage *corlib, const char *nspace, const char *name)
 
 } // namespace
 
-void *vorn_property_bag_add(VornPropertyBag *bag, void *value)
-{
-    auto *item = static_cast<VornPropertyBagItem *>(value);
-    for (;;) {
-        VornPropertyBagItem **link = &bag->head;
-        VornPropertyBagItem *next = __atomic_load_n(link, __ATOMIC_ACQUIRE);
-        while (next && next->tag < item->tag) {
-            link = &next->next;
-            next = __atomic_load_n(link, __ATOMIC_ACQUIRE);
-        }
-        if (next && next->tag == item->tag)
-            return next;
-        item->next = next;
-        if (__atomic_compare_exchange_n(link, &next, item, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
-            return item;
-    }
-}
-
-void *vorn_property_bag_get(VornPropertyBag *bag, uint32_t tag)
-{
-    for (VornPropertyBagItem *item = __atomic_load_n(&bag->head, __ATOMIC_ACQUIRE); item;
-         item = __atomic_load_n(&item->next, __ATOMIC_ACQUIRE)) {
-        if (item->tag == tag)
-            return item;
-        if (item->tag > tag)
-            return nullptr;
-    }
-    return nullptr;
-}
-
 VornRuntimeCallbacks *vorn_get_runtime_callbacks(void) { return &callbacks; }
 
 bool vorn_profiler_class_events_enabled(void) { return events_enabled.load(); }
 void vorn_profiler_raise_class_loading(VornClass *) { __atomic_fetch_add(&events.loading, 1, __ATOMIC_RELAXED); }
 void vorn_profiler_raise_class_loaded(VornClass *) { __atomic_fetch_add(&events.loaded, 1, __ATOMIC_RELAXED); }
 void vorn_profiler_raise_class_failed(VornClass *) { __atomic_fetch_add(&events.failed, 1, __ATOMIC_RELAXED); }
-
-int32_t vorn_class_value_size(VornClass *klass, uint32_t *align)
-{
-    if (klass->has_failure) {
-        if (align)
-            *align = 1;
-        return 0;
-    }
-    vorn_class_init_sizes(klass);
-    int32_t size = klass->instance_size - VORN_OBJECT_HEADER_SIZE;
-    g_assert(size >= 0);
-    if (align)
-        *align = klass->min_align ? klass->min_align : 1;
-    return size;
-}
 
 VornImage *vorn_get_corlib(void) { return vorn_defaults.corlib; }
 VornClass *vorn_get_typed_reference_class(void) { return vorn_defaults.typed_reference_class; }

@@ -1,6 +1,6 @@
 // Test double of what the metadata library takes from the subsystems that are not built yet:
-// the runtime core (profiler events, error texts, the shutdown and no-exec flags, the property
-// bag, the table of core classes, the runtime callbacks), the collector's GC handles, the
+// the runtime core (profiler events, error texts, the shutdown and no-exec flags, the table of
+// core classes, the runtime callbacks), the collector's GC handles, the
 // marshalling layer's wrappers, reflection emit, the load contexts' managed resolve callbacks
 // and the engine's component stubs (hot reload, debugger). It defines nothing that src/
 // defines, so every binary links the real metadata library beside it.

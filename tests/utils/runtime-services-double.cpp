@@ -98,6 +98,7 @@ void reset() {
     preallocated_oom = make_object(oom);
     failing_string.clear();
     fail_class_full_name = fail_image_strdup = fail_factories = null_out_of_memory = false;
+    install_type_system();
 }
 
 VornObject *new_object(FakeClass *klass) {
@@ -242,7 +243,7 @@ VornObject *vorn_domain_get_out_of_memory_ex(VornDomain *domain) {
     return preallocated_oom;
 }
 
-void *vorn_image_alloc(VornImage *image, uint32_t size) {
+static void *fake_image_alloc(VornImage *image, uint32_t size) {
     (void)image;
     void *block = malloc(size);
     memset(block, 0xA5, size); // pool memory is not zeroed
@@ -250,40 +251,53 @@ void *vorn_image_alloc(VornImage *image, uint32_t size) {
     return block;
 }
 
-char *vorn_image_strdup(VornImage *image, const char *s) {
+static char *fake_image_strdup(VornImage *image, const char *s) {
     if (fail_image_strdup)
         return nullptr;
-    auto *copy = static_cast<char *>(vorn_image_alloc(image, uint32_t(strlen(s) + 1)));
+    auto *copy = static_cast<char *>(fake_image_alloc(image, uint32_t(strlen(s) + 1)));
     strcpy(copy, s);
     return copy;
 }
 
-const char *vorn_image_get_name(VornImage *image) {
+static const char *fake_image_get_name(VornImage *image) {
     auto *fake_image = reinterpret_cast<FakeImage *>(image);
     return fake_image && !fake_image->assembly_name.empty() ? fake_image->assembly_name.c_str() : nullptr;
 }
 
-VornImage *vorn_class_get_image(VornClass *klass) { return as_image(reinterpret_cast<FakeClass *>(klass)->image); }
+static VornImage *fake_class_get_image(VornClass *klass) { return as_image(reinterpret_cast<FakeClass *>(klass)->image); }
 
-const char *vorn_class_get_name(VornClass *klass) { return reinterpret_cast<FakeClass *>(klass)->name.c_str(); }
+static const char *fake_class_get_name(VornClass *klass) { return reinterpret_cast<FakeClass *>(klass)->name.c_str(); }
 
 VornClass *vorn_object_get_class(VornObject *obj) { return as_class(object_info.at(obj).klass); }
 
-VornClass *vorn_method_get_class(VornMethod *method) {
+static VornClass *fake_method_get_class(VornMethod *method) {
     return as_class(reinterpret_cast<FakeMethod *>(method)->klass);
 }
 
-char *vorn_type_get_full_name(VornClass *klass) {
+static char *fake_type_get_full_name(VornClass *klass) {
     if (fail_class_full_name)
         return nullptr;
     auto *fake_class = reinterpret_cast<FakeClass *>(klass);
     return heap_copy(fake_class->name_space + "." + fake_class->name);
 }
 
-char *vorn_class_full_name(VornClass *klass) { return vorn_type_get_full_name(klass); }
+static char *fake_class_full_name(VornClass *klass) { return fake_type_get_full_name(klass); }
 
-char *vorn_method_full_name(VornMethod *method, bool signature) {
+static char *fake_method_full_name(VornMethod *method, bool signature) {
     if (!signature)
         abort(); // the error records always ask for the signature
     return heap_copy(reinterpret_cast<FakeMethod *>(method)->full_name);
 }
+
+namespace runtime_double {
+
+void install_type_system() {
+    static const VornErrorTypeSystemCallbacks callbacks = {
+        fake_image_alloc,      fake_image_strdup,       fake_image_get_name,  fake_class_get_image,
+        fake_class_get_name,   fake_method_get_class,   fake_type_get_full_name, fake_class_full_name,
+        fake_method_full_name,
+    };
+    vorn_error_install_type_system_callbacks(&callbacks);
+}
+
+}  // namespace runtime_double

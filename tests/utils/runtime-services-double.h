@@ -1,5 +1,5 @@
-// Test double of the collector, runtime-core, image and type-system services that the error
-// records use (utils/vorn-error-services.h). Objects are plain blocks with a side table that
+// Test double of the collector and runtime-core services that the error records use
+// (utils/vorn-error-services.h), and of the image and type-system callbacks they take. Objects are plain blocks with a side table that
 // says what they are (a string with its text, or an exception with its class, constructor and
 // arguments); GC handles, the handle stack, image pools and the current domain are simple
 // tables the tests can inspect. Failures can be injected per service.
@@ -44,8 +44,10 @@ VornClass *as_class(FakeClass *klass);
 VornImage *as_image(FakeImage *image);
 VornMethod *as_method(FakeMethod *method);
 
-// Resets every table and injected failure; frees image pools.
+// Resets every table and injected failure; frees image pools; registers the fake image and
+// type-system callbacks with the error records.
 void reset();
+void install_type_system();
 
 // A new object of the given class (for exception-instance errors).
 VornObject *new_object(FakeClass *klass);

@@ -268,6 +268,23 @@ TEST_F(ErrorRecord, BoxKeepsClassAndMarksFailedCopies) {
     EXPECT_EQ(boxed->error.flags, VORN_ERROR_MEMPOOL_BOXED | VORN_ERROR_INCOMPLETE);
 }
 
+TEST_F(ErrorRecord, BeforeTheTypeSystemRegistersRecordsNameNothing) {
+    vorn_error_install_type_system_callbacks(nullptr);
+    EXPECT_EQ(vorn_error_type_system_callbacks(), nullptr);
+    vorn_error_set_type_load_class(&error_, as_class(&class_), "cannot load");
+    EXPECT_STREQ(vorn_error_get_message(&error_), "cannot load assembly:<unknown assembly> type:<unknown type> member:(null)");
+    vorn_error_cleanup(&error_);
+    error_init(&error_);
+    FakeMethod method{&class_, "Acme.Parts.Gear:Turn (int)"};
+    vorn_error_set_not_verifiable(&error_, as_method(&method), "stack");
+    EXPECT_EQ(view(error_).exn.klass, nullptr);
+    EXPECT_EQ(view(error_).member_name, nullptr);
+    install_type_system();
+    ASSERT_NE(vorn_error_type_system_callbacks(), nullptr);
+    EXPECT_STREQ(vorn_error_type_system_callbacks()->class_get_name(as_class(&class_)), "Gear");
+}
+
+
 using ErrorRecordDeathTest = ErrorRecord;
 
 TEST_F(ErrorRecordDeathTest, UseAfterCleanupIsFatal) {
@@ -291,6 +308,12 @@ TEST_F(ErrorRecordDeathTest, BoxedAndExceptionRecordsRejectMisuse) {
     VornError target;
     error_init(&target);
     EXPECT_DEATH(vorn_error_set_from_boxed(&target, &forged), "!is_managed_exception \\(from\\)");
+}
+
+TEST_F(ErrorRecordDeathTest, BoxingBeforeTheTypeSystemRegistersIsFatal) {
+    vorn_error_set_out_of_memory(&error_, "x");
+    vorn_error_install_type_system_callbacks(nullptr);
+    EXPECT_DEATH(vorn_error_box(&error_, as_image(&image_)), "type_system_installed");
 }
 
 }  // namespace

@@ -249,7 +249,7 @@ bool print_attribute(VornImage *image, uint32_t, const char *name_space, const c
     auto *context = static_cast<Context *>(user_data);
     const char *data = nullptr;
     uint32_t length = 0;
-    vorn_metadata_blob_get(image, cols[2], &data, &length);
+    vorn_metadata_blob_get(image, cols[VORN_CUSTOMATTRIBUTE_VALUE], &data, &length);
     printf("%s %u %s%s%s ctor=0x%08x blob=%s\n", context->kind->name, context->row, name_space, *name_space ? "." : "",
            name, ctor_token, data ? hex_of(data, length).c_str() : "");
     if (!data)

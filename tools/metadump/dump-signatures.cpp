@@ -315,8 +315,8 @@ void dump_member_refs(VornImage *image, VornError *error)
     for (uint32_t row = 1; row <= rows_of(image, VORN_TABLE_MEMBERREF); row++) {
         Blob blob;
         std::string text;
-        uint32_t index = vorn_metadata_decode_table_row_col(image, VORN_TABLE_MEMBERREF, int(row - 1), 2);
-        const char *name = row_string(image, VORN_TABLE_MEMBERREF, row, 1);
+        uint32_t index = vorn_metadata_decode_table_row_col(image, VORN_TABLE_MEMBERREF, int(row - 1), VORN_MEMBERREF_SIGNATURE);
+        const char *name = row_string(image, VORN_TABLE_MEMBERREF, row, VORN_MEMBERREF_NAME);
         if (blob_of(image, index, &blob, &text))
             text = blob.data < blob.end && uint8_t(*blob.data) == 0x06 ? field_text(image, blob, nullptr, error)
                                                                        : method_sig_text(image, blob, 0, nullptr, name, error);
@@ -358,11 +358,11 @@ int vorn_metadump_signatures(VornImage *image)
     error_init(&error);
     dump_fields(image, &error);
     dump_methods(image, &error);
-    dump_simple(image, VORN_TABLE_PROPERTY, "Property", 2, &error);
+    dump_simple(image, VORN_TABLE_PROPERTY, "Property", VORN_PROPERTY_TYPE, &error);
     dump_member_refs(image, &error);
-    dump_simple(image, VORN_TABLE_STANDALONESIG, "StandAloneSig", 0, &error);
-    dump_simple(image, VORN_TABLE_TYPESPEC, "TypeSpec", 0, &error);
-    dump_simple(image, VORN_TABLE_METHODSPEC, "MethodSpec", 1, &error);
+    dump_simple(image, VORN_TABLE_STANDALONESIG, "StandAloneSig", VORN_STANDALONESIG_SIGNATURE, &error);
+    dump_simple(image, VORN_TABLE_TYPESPEC, "TypeSpec", VORN_TYPESPEC_SIGNATURE, &error);
+    dump_simple(image, VORN_TABLE_METHODSPEC, "MethodSpec", VORN_METHODSPEC_INSTANTIATION, &error);
     vorn_error_cleanup(&error);
     return 0;
 }

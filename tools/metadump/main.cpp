@@ -28,108 +28,6 @@
 
 namespace {
 
-// ECMA-335 (and portable PDB) table names; the reader's own names differ in a few spellings.
-const char *const table_names[VORN_TABLE_NUM] = {
-    "Module", "TypeRef", "TypeDef", "FieldPtr", "Field", "MethodPtr", "MethodDef", "ParamPtr", "Param",
-    "InterfaceImpl", "MemberRef", "Constant", "CustomAttribute", "FieldMarshal", "DeclSecurity", "ClassLayout",
-    "FieldLayout", "StandAloneSig", "EventMap", "EventPtr", "Event", "PropertyMap", "PropertyPtr", "Property",
-    "MethodSemantics", "MethodImpl", "ModuleRef", "TypeSpec", "ImplMap", "FieldRVA", "ENCLog", "ENCMap", "Assembly",
-    "AssemblyProcessor", "AssemblyOS", "AssemblyRef", "AssemblyRefProcessor", "AssemblyRefOS", "File",
-    "ExportedType", "ManifestResource", "NestedClass", "GenericParam", "MethodSpec", "GenericParamConstraint",
-    "Unused2D", "Unused2E", "Unused2F", "Document", "MethodDebugInformation", "LocalScope", "LocalVariable",
-    "LocalConstant", "ImportScope", "StateMachineMethod", "CustomDebugInformation"};
-
-const char *const column_names[VORN_TABLE_NUM][9] = {
-    {"Generation", "Name", "Mvid", "EncId", "EncBaseId"},
-    {"ResolutionScope", "TypeName", "TypeNamespace"},
-    {"Flags", "TypeName", "TypeNamespace", "Extends", "FieldList", "MethodList"},
-    {"Field"},
-    {"Flags", "Name", "Signature"},
-    {"Method"},
-    {"RVA", "ImplFlags", "Flags", "Name", "Signature", "ParamList"},
-    {"Param"},
-    {"Flags", "Sequence", "Name"},
-    {"Class", "Interface"},
-    {"Class", "Name", "Signature"},
-    {"Type", "Padding", "Parent", "Value"},
-    {"Parent", "Type", "Value"},
-    {"Parent", "NativeType"},
-    {"Action", "Parent", "PermissionSet"},
-    {"PackingSize", "ClassSize", "Parent"},
-    {"Offset", "Field"},
-    {"Signature"},
-    {"Parent", "EventList"},
-    {"Event"},
-    {"EventFlags", "Name", "EventType"},
-    {"Parent", "PropertyList"},
-    {"Property"},
-    {"Flags", "Name", "Type"},
-    {"Semantics", "Method", "Association"},
-    {"Class", "MethodBody", "MethodDeclaration"},
-    {"Name"},
-    {"Signature"},
-    {"MappingFlags", "MemberForwarded", "ImportName", "ImportScope"},
-    {"RVA", "Field"},
-    {"Token", "FuncCode"},
-    {"Token"},
-    {"HashAlgId", "MajorVersion", "MinorVersion", "BuildNumber", "RevisionNumber", "Flags", "PublicKey", "Name",
-     "Culture"},
-    {"Processor"},
-    {"OSPlatformID", "OSMajorVersion", "OSMinorVersion"},
-    {"MajorVersion", "MinorVersion", "BuildNumber", "RevisionNumber", "Flags", "PublicKeyOrToken", "Name", "Culture",
-     "HashValue"},
-    {"Processor", "AssemblyRef"},
-    {"OSPlatformID", "OSMajorVersion", "OSMinorVersion", "AssemblyRef"},
-    {"Flags", "Name", "HashValue"},
-    {"Flags", "TypeDefId", "TypeName", "TypeNamespace", "Implementation"},
-    {"Offset", "Flags", "Name", "Implementation"},
-    {"NestedClass", "EnclosingClass"},
-    {"Number", "Flags", "Owner", "Name"},
-    {"Method", "Instantiation"},
-    {"Owner", "Constraint"},
-    {},
-    {},
-    {},
-    {"Name", "HashAlgorithm", "Hash", "Language"},
-    {"Document", "SequencePoints"},
-    {"Method", "ImportScope", "VariableList", "ConstantList", "StartOffset", "Length"},
-    {"Attributes", "Index", "Name"},
-    {"Name", "Signature"},
-    {"Parent", "Imports"},
-    {"MoveNextMethod", "KickoffMethod"},
-    {"Parent", "Kind", "Value"},
-};
-
-// Tag bits and tables of the coded-index kinds, by column code (0xFF: unused tag).
-struct Coded {
-    int bits;
-    int count;
-    uint8_t tables[27];
-};
-
-#define CA_TABLES 0x06, 0x04, 0x01, 0x02, 0x08, 0x09, 0x0A, 0x00, 0x0E, 0x17, 0x14, 0x11, 0x1A, 0x1B, 0x20, 0x23, \
-                  0x26, 0x27, 0x28, 0x2A, 0x2C, 0x2B
-
-const Coded *coded_for(uint8_t kind)
-{
-    static const Coded kinds[] = {
-        /* 8 HasConstant */ {2, 3, {0x04, 0x08, 0x17}},
-        /* 9 HasCustomAttribute */ {5, 22, {CA_TABLES}},
-        /* 10 CustomAttributeType */ {3, 5, {0xFF, 0xFF, 0x06, 0x0A, 0xFF}},
-        /* 11 HasDeclSecurity */ {2, 3, {0x02, 0x06, 0x20}},
-        /* 12 Implementation */ {2, 3, {0x26, 0x23, 0x27}},
-        /* 13 HasFieldMarshal */ {1, 2, {0x04, 0x08}},
-        /* 14 MemberForwarded */ {1, 2, {0x04, 0x06}},
-        /* 15 TypeDefOrRef */ {2, 3, {0x02, 0x01, 0x1B}},
-        /* 16 MemberRefParent */ {3, 5, {0x02, 0x01, 0x1A, 0x06, 0x1B}},
-        /* 17 MethodDefOrRef */ {1, 2, {0x06, 0x0A}},
-        /* 18 HasSemantics */ {1, 2, {0x14, 0x17}},
-        /* 19 ResolutionScope */ {2, 4, {0x00, 0x1A, 0x23, 0x01}},
-        /* 20 HasCustomDebugInformation */ {5, 27, {CA_TABLES, 0x30, 0x32, 0x33, 0x34, 0x35}},
-    };
-    return kind >= 8 && kind <= 20 ? &kinds[kind - 8] : nullptr;
-}
-
 std::string quoted(const char *text)
 {
     std::string out = "\"";
@@ -180,7 +78,7 @@ std::string guid_text(VornImage *image, uint32_t index)
 
 std::string index_text(uint8_t table, uint32_t row)
 {
-    const char *name = table < VORN_TABLE_NUM ? table_names[table] : "?";
+    const char *name = table < VORN_TABLE_NUM ? vorn_metadata_table_ecma_name(table) : "?";
     return std::string(name) + "[" + std::to_string(row) + "]";
 }
 
@@ -207,35 +105,23 @@ std::string column_text(VornImage *image, uint32_t table, uint32_t col, uint8_t 
         return blob_text(image, value);
     case VORN_COL_GUID_IDX:
         return guid_text(image, value);
-    case VORN_COL_TABLE_IDX: {
-        // Targets follow the schema; the two special columns are named by their tables.
-        static const struct { uint8_t table, col, target; } targets[] = {
-            {0x02, 4, 0x04}, {0x02, 5, 0x06}, {0x03, 0, 0x04}, {0x05, 0, 0x06}, {0x06, 5, 0x08}, {0x07, 0, 0x08},
-            {0x09, 0, 0x02}, {0x0F, 2, 0x02}, {0x10, 1, 0x04}, {0x12, 0, 0x02}, {0x12, 1, 0x14}, {0x13, 0, 0x14},
-            {0x15, 0, 0x02}, {0x15, 1, 0x17}, {0x16, 0, 0x17}, {0x18, 1, 0x06}, {0x19, 0, 0x02}, {0x1C, 3, 0x1A},
-            {0x1D, 1, 0x04}, {0x24, 1, 0x23}, {0x25, 3, 0x23}, {0x27, 1, 0x02}, {0x29, 0, 0x02}, {0x29, 1, 0x02},
-            {0x2C, 0, 0x2A}, {0x31, 0, 0x30}, {0x32, 0, 0x06}, {0x32, 1, 0x35}, {0x32, 2, 0x33}, {0x32, 3, 0x34},
-            {0x35, 0, 0x35}, {0x36, 0, 0x06}, {0x36, 1, 0x06}};
-        if (table == VORN_TABLE_GENERICPARAM)
-            return index_text((value & 1) ? 0x06 : 0x02, value >> 1);
-        for (auto &t : targets)
-            if (t.table == table && t.col == col)
-                return index_text(t.target, value);
-        snprintf(buf, sizeof buf, "0x%x", value);
+    case VORN_COL_TABLE_IDX:
+        if (uint8_t target = vorn_metadata_column_target(table, col); target != VORN_CODED_UNUSED_TAG)
+            return index_text(target, value);
+        break;
+    default:
+        break;
+    }
+    // Coded indexes (and GenericParam.Owner, a TypeOrMethodDef): the tag names the table.
+    const VornCodedIndexDef *coded = vorn_metadata_column_coded_index(table, col);
+    if (!coded)
+        return "?";
+    uint32_t tag = value & ((1u << coded->bits) - 1);
+    if (tag >= uint32_t(coded->count) || coded->tables[tag] == VORN_CODED_UNUSED_TAG) {
+        snprintf(buf, sizeof buf, "<bad tag 0x%x>", value);
         return buf;
     }
-    default: {
-        const Coded *coded = coded_for(kind);
-        if (!coded)
-            return "?";
-        uint32_t tag = value & ((1u << coded->bits) - 1);
-        if (tag >= uint32_t(coded->count) || coded->tables[tag] == 0xFF) {
-            snprintf(buf, sizeof buf, "<bad tag 0x%x>", value);
-            return buf;
-        }
-        return index_text(coded->tables[tag], value >> coded->bits);
-    }
-    }
+    return index_text(coded->tables[tag], value >> coded->bits);
 }
 
 void dump_headers(VornImage *image)
@@ -286,7 +172,7 @@ void dump_tables(VornImage *image)
 {
     for (uint32_t t = 0; t < VORN_TABLE_NUM; t++)
         if (uint32_t rows = table_info_get_rows(&image->tables[t]))
-            printf("table %s %u\n", table_names[t], rows);
+            printf("table %s %u\n", vorn_metadata_table_ecma_name(t), rows);
     for (uint32_t t = 0; t < VORN_TABLE_NUM; t++) {
         const VornTableInfo *info = &image->tables[t];
         uint32_t rows = table_info_get_rows(info);
@@ -294,13 +180,13 @@ void dump_tables(VornImage *image)
             continue;
         const uint8_t *kinds = vorn_metadata_table_schema(t);
         uint32_t cols = vorn_metadata_table_count(info->size_bitfield);
-        printf("rows %s (row size %u)\n", table_names[t], info->row_size);
+        printf("rows %s (row size %u)\n", vorn_metadata_table_ecma_name(t), info->row_size);
         uint32_t values[16];
         for (uint32_t r = 0; r < rows; r++) {
             vorn_metadata_decode_row(info, int(r), values, int(cols));
-            std::string line = "  " + std::string(table_names[t]) + "[" + std::to_string(r + 1) + "]";
+            std::string line = "  " + std::string(vorn_metadata_table_ecma_name(t)) + "[" + std::to_string(r + 1) + "]";
             for (uint32_t c = 0; c < cols; c++)
-                line += std::string(" ") + column_names[t][c] + "=" + column_text(image, t, c, kinds[c], values[c]);
+                line += std::string(" ") + vorn_metadata_column_name(t, c) + "=" + column_text(image, t, c, kinds[c], values[c]);
             puts(line.c_str());
         }
     }

@@ -329,7 +329,7 @@ TEST_F(ClassMembersTest, LoaderResolvesMemberRefsAndMethodSpecs)
     bool found_parent_method = false, missing_ctor = false, found_field = false, found_array = false;
     for (uint32_t r = 1; r <= table_info_get_rows(refs); r++) {
         uint32_t token = (VORN_TABLE_MEMBERREF << 24) | r;
-        const char *name = vorn_metadata_string_heap(client, vorn_metadata_decode_row_col(refs, r - 1, 1));
+        const char *name = vorn_metadata_string_heap(client, vorn_metadata_decode_row_col(refs, r - 1, VORN_MEMBERREF_NAME));
         VornError error;
         error_init(&error);
         if (strcmp(name, "depth") == 0) {

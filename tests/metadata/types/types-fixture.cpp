@@ -26,9 +26,6 @@
 namespace types_test {
 namespace {
 
-// Columns of a TypeRef row.
-constexpr uint32_t kTypeRefName = 1, kTypeRefNamespace = 2;
-
 std::string corlib_dir()
 {
 #ifdef VORN_CORELIB_DIR
@@ -82,8 +79,8 @@ void check_tokens(const Images &im)
     for (auto [token, nspace, name] : refs) {
         const VornTableInfo *typerefs = &im.image->tables[VORN_TABLE_TYPEREF];
         int row = static_cast<int>(token & 0xffffff) - 1;
-        EXPECT_STREQ(vorn_metadata_string_heap(im.image, vorn_metadata_decode_row_col(typerefs, row, kTypeRefNamespace)), nspace);
-        EXPECT_STREQ(vorn_metadata_string_heap(im.image, vorn_metadata_decode_row_col(typerefs, row, kTypeRefName)), name);
+        EXPECT_STREQ(vorn_metadata_string_heap(im.image, vorn_metadata_decode_row_col(typerefs, row, VORN_TYPEREF_NAMESPACE)), nspace);
+        EXPECT_STREQ(vorn_metadata_string_heap(im.image, vorn_metadata_decode_row_col(typerefs, row, VORN_TYPEREF_NAME)), name);
     }
     EXPECT_EQ(table_info_get_rows(&im.image->tables[VORN_TABLE_TYPEREF]), kTypeRefRows);
 }

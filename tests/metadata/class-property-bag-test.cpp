@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "vm/property-bag.h"
+#include "metadata/class-property-bag.h"
 
 namespace {
 

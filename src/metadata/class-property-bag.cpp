@@ -1,5 +1,5 @@
-// The lock-free property bag. See property-bag.h.
-#include "vm/property-bag.h"
+// The lock-free property bag. See class-property-bag.h.
+#include "metadata/class-property-bag.h"
 
 void *vorn_property_bag_get(VornPropertyBag *bag, uint32_t tag)
 {
