@@ -223,6 +223,12 @@ struct VornCfg {
     int32_t max_block_num;
     VornInst *vret_addr;
     VornInst *seq_point_info_var;
+    // Call emission: the frame slot holding a register-returned struct's buffer address across
+    // the call, the slot holding a dynamic call's argument buffer, and the patch records of
+    // absolute call targets by address.
+    VornInst *vret_addr_loc;
+    VornInst *dyn_call_var;
+    GHashTable *abs_patches;
     void *debug_info;
     uint32_t ret_var_is_local : 1;
     uint32_t create_lmf_var : 1;
