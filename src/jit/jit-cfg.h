@@ -150,6 +150,10 @@ struct VornCfgArch {
     int32_t reg_save_area_offset;
     VornInst *ss_tramp_var;
     VornInst *bp_tramp_var;
+    // Prolog: the bytes it allocates below the saved registers, and (frame pointer kept) their
+    // distance from rbp to rsp.
+    int32_t stack_alloc_size;
+    int32_t sp_fp_offset;
 };
 
 struct VornCfg {
@@ -236,6 +240,11 @@ struct VornCfg {
     uint32_t disable_omit_fp : 1;
     uint32_t gen_sdb_seq_points : 1;
     uint32_t compile_aot : 1;
+    // Prolog and epilog: the current canonical frame address rule, and whether the epilog's
+    // unwind description was recorded.
+    int32_t cur_cfa_reg;
+    int32_t cur_cfa_offset;
+    uint32_t has_unwind_info_for_epilog : 1;
 };
 
 // Virtual registers.

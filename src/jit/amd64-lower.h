@@ -1,0 +1,18 @@
+// The per-block passes that adapt machine-independent IR to what the x86-64 emitters encode: the
+// lowering pass (immediates and displacements beyond 32 bits go through registers, immediate
+// division becomes its register form) on virtual registers, and the two peephole passes, the first
+// before and the second after local register allocation. They rewrite instructions in place or
+// insert new ones before the current one; a nullified instruction is `nop` with no registers.
+#pragma once
+
+struct VornCfg;
+struct VornBasicBlock;
+struct VornInst;
+
+void vorn_arch_lowering_pass(VornCfg *cfg, VornBasicBlock *bb);
+void vorn_arch_peephole_pass_1(VornCfg *cfg, VornBasicBlock *bb);
+void vorn_arch_peephole_pass_2(VornCfg *cfg, VornBasicBlock *bb);
+
+// Service of the front end's decomposition: rewrites an immediate-operand instruction of `bb` into
+// its register form with a constant load.
+void vorn_decompose_op_imm(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins);

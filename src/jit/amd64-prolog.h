@@ -1,0 +1,46 @@
+// The entry and exit sequences of a compiled x86-64 method and their unwind description. The
+// prolog allocates the code buffer, sets up rbp (unless omitted), allocates the frame (probing it
+// a page at a time from the top when it exceeds a page), saves the callee-saved registers the
+// method uses, homes register arguments into their frame slots and estimates block sizes for
+// branch forms; the epilog undoes it. Every rsp or CFA change is recorded as an unwind operation
+// at the code offset after the instruction that made it.
+#pragma once
+
+#include <cstdint>
+
+struct VornCfg;
+struct VornInst;
+
+// DWARF call-frame operations recorded with vorn_emit_unwind_op (registers are hardware numbers;
+// the return address is register 16).
+enum : int {
+    DW_CFA_same_value = 0x08,
+    DW_CFA_remember_state = 0x0a,
+    DW_CFA_restore_state = 0x0b,
+    DW_CFA_def_cfa = 0x0c,
+    DW_CFA_def_cfa_register = 0x0d,
+    DW_CFA_def_cfa_offset = 0x0e,
+    DW_CFA_mark_location = 0x1c,
+    DW_CFA_offset = 0x80,
+};
+constexpr int AMD64_RIP_DWARF_REG = 16;
+
+// The largest epilog (without an LMF) and the page size frames are probed by.
+constexpr int AMD64_MAX_EPILOG_SIZE = 50;
+constexpr int AMD64_STACK_PROBE_PAGE = 4096;
+
+// Returns the write position after the prolog; native_code is the new buffer.
+uint8_t *vorn_arch_emit_prolog(VornCfg *cfg);
+// Appends the epilog at code_length.
+void vorn_arch_emit_epilog(VornCfg *cfg);
+
+// Probes and allocates `size` bytes below rsp: sub rsp, size when it is at most a page, else a
+// page at a time from the top, touching each new page before going below it, so a frame or
+// stack block can never step over the guard page.
+void amd64_emit_stack_probe_alloc(uint8_t *&code, int32_t size);
+// The same for a size held in `size_reg` (left unchanged; r11 is the scratch counter).
+void amd64_emit_stack_probe_alloc_reg(uint8_t *&code, int size_reg);
+
+// Services of the code-generation driver the prolog records into.
+void vorn_emit_unwind_op(VornCfg *cfg, int code_offset, int op, int reg, int value);
+void vorn_add_var_location(VornCfg *cfg, VornInst *var, bool is_reg, int reg, int offset, int from, int to);

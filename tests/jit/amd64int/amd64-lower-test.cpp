@@ -1,0 +1,235 @@
+// The lowering and peephole passes: immediates and displacements beyond 32 bits go through
+// registers (all of them under "single-imm-size"), immediate division is handed to the front end's
+// decomposition, zero stores are forwarded from one zeroing, and the register-level rewrites
+// (lea, test, inc/dec, xor) apply only where their conditions hold.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "amd64int-support.h"
+#include "engine/engine-services.h"
+#include "jit/amd64-lower.h"
+#include "jit/jit-print.h"
+
+// Double of the front end's immediate decomposition: records the instructions it was given.
+static std::vector<VornInst *> decomposed;
+void vorn_decompose_op_imm(VornCfg *, VornBasicBlock *, VornInst *ins) { decomposed.push_back(ins); }
+
+namespace {
+
+constexpr int RAX = 0, RBX = 3, RSP = 4, RBP = 5;
+
+struct LowerUnit : EmitUnit {
+    LowerUnit()
+    {
+        cfg->vreg_counter = 100;
+        decomposed.clear();
+    }
+    VornInst *add(int opcode, int dreg = -1, int sreg1 = -1, int sreg2 = -1, int64_t c0 = 0, int64_t c1 = 0)
+    {
+        VornInst *i = ins(opcode, dreg, sreg1, sreg2);
+        i->inst_c0 = c0;
+        i->inst_c1 = c1;
+        add_ins(bb, i);
+        return i;
+    }
+    // The block as "name d s1 s2 c0 c1" lines, nops left out.
+    std::vector<std::string> listing() const
+    {
+        std::vector<std::string> out;
+        for (VornInst *i = bb->code; i; i = i->next) {
+            if (i->opcode == OP_NOP)
+                continue;
+            out.push_back(std::string(vorn_inst_name(i->opcode)) + " " + std::to_string(i->dreg) + " " +
+                          std::to_string(i->sreg1) + " " + std::to_string(i->sreg2) + " " +
+                          std::to_string(i->inst_c0) + " " + std::to_string(i->inst_c1));
+        }
+        return out;
+    }
+};
+
+using Lines = std::vector<std::string>;
+
+TEST(Lowering, CompareImmediates)
+{
+    struct Case {
+        int64_t imm;
+        bool single_imm_size;
+        Lines expect;
+    };
+    const Case cases[] = {
+        {0x100000000LL, false, {"i8const 100 -1 -1 4294967296 0", "compare -1 20 100 0 4294967296"}},
+        {0x7fffffff, false, {"compare_imm -1 20 -1 0 2147483647"}},
+        {-0x80000001LL, false, {"i8const 100 -1 -1 -2147483649 0", "compare -1 20 100 0 -2147483649"}},
+        {1, true, {"i8const 100 -1 -1 1 0", "compare -1 20 100 0 1"}},
+        {1, false, {"compare_imm -1 20 -1 0 1"}},
+    };
+    for (const Case &c : cases) {
+        LowerUnit u;
+        mini_debug_options.single_imm_size = c.single_imm_size;
+        u.add(OP_COMPARE_IMM, -1, 20, -1, 0, c.imm);
+        vorn_arch_lowering_pass(u.cfg, u.bb);
+        mini_debug_options.single_imm_size = false;
+        EXPECT_EQ(u.listing(), c.expect) << c.imm;
+        EXPECT_EQ(u.bb->max_vreg, u.cfg->vreg_counter);
+    }
+}
+
+TEST(Lowering, StoreImmediateBeyond32Bits)
+{
+    LowerUnit u;
+    u.add(OP_STOREI8_MEMBASE_IMM, 20, -1, -1, 8, 0x123456789LL);
+    vorn_arch_lowering_pass(u.cfg, u.bb);
+    EXPECT_EQ(u.listing(), (Lines{"i8const 100 -1 -1 4886718345 0", "storei8_membase_reg 20 100 -1 8 4886718345"}));
+}
+
+TEST(Lowering, LoadDisplacementBeyond32BitsIsIndexed)
+{
+    LowerUnit u;
+    u.add(OP_LOAD_MEMBASE, 21, 20, -1, 0x80000000LL);
+    vorn_arch_lowering_pass(u.cfg, u.bb);
+    EXPECT_EQ(u.listing(), (Lines{"i8const 100 -1 -1 2147483648 0", "amd64_loadi8_memindex 21 20 100 0 0"}));
+}
+
+// Mend: every other load and store with such a displacement moves it into the base register, so
+// no displacement from an image reaches the emitters' 32-bit checks.
+TEST(Lowering, OtherDisplacementsBeyond32BitsMoveIntoTheBase)
+{
+    LowerUnit u;
+    u.add(OP_LOADI4_MEMBASE, 21, 20, -1, 0x100000000LL);
+    u.add(OP_STOREI2_MEMBASE_REG, 22, 21, -1, -0x90000000LL);
+    vorn_arch_lowering_pass(u.cfg, u.bb);
+    EXPECT_EQ(u.listing(), (Lines{"i8const 100 -1 -1 4294967296 0", "long_add 101 20 100 0 0",
+                                  "loadi4_membase 21 101 -1 0 0", "i8const 102 -1 -1 -2415919104 0",
+                                  "long_add 103 22 102 0 0", "storei2_membase_reg 103 21 -1 0 0"}));
+}
+
+TEST(Lowering, ImmediateDivisionIsDecomposed)
+{
+    LowerUnit u;
+    VornInst *a = u.add(OP_INT_DIV_IMM, 21, 20, -1, 0, 7);
+    VornInst *b = u.add(OP_LONG_REM_IMM, 22, 20, -1, 0, 7);
+    u.add(OP_LONG_DIV_IMM, 23, 20, -1, 0, 7);
+    vorn_arch_lowering_pass(u.cfg, u.bb);
+    EXPECT_EQ(decomposed, (std::vector<VornInst *>{a, b}));
+}
+
+TEST(Lowering, ExpandI1WidensToTwoBytes)
+{
+    LowerUnit u;
+    u.add(OP_EXPAND_I1, 30, 20);
+    vorn_arch_lowering_pass(u.cfg, u.bb);
+    EXPECT_EQ(u.listing(), (Lines{"int_conv_to_u1 100 20 -1 0 0", "shl_imm 101 100 -1 0 8", "long_or 102 101 100 0 0",
+                                  "expand_i2 30 102 -1 0 0"}));
+}
+
+TEST(PeepholeOne, RegisterRewrites)
+{
+    struct Case {
+        int opcode, dreg, sreg1;
+        int64_t imm;
+        const char *becomes;
+    };
+    const Case cases[] = {
+        {OP_INT_ADD_IMM, 30, RSP, 8, "x86_lea_membase"},
+        {OP_ADD_IMM, 30, RBP, 8, "amd64_lea_membase"},
+        {OP_LONG_ADD_IMM, 30, RBP, 0, "long_add_imm"},
+        {OP_LONG_ADD_IMM, 30, 20, 8, "long_add_imm"},
+        {OP_LONG_ADD_IMM, RAX, RBP, 8, "long_add_imm"},
+        {OP_COMPARE_IMM, -1, 20, 0, "amd64_test_null"},
+        {OP_LCOMPARE_IMM, -1, 20, 0, "amd64_test_null"},
+        {OP_ICOMPARE_IMM, -1, 20, 0, "x86_test_null"},
+        {OP_ICOMPARE_IMM, -1, 20, 1, "icompare_imm"},
+    };
+    for (const Case &c : cases) {
+        LowerUnit u;
+        VornInst *i = u.add(c.opcode, c.dreg, c.sreg1, -1, 0, c.imm);
+        vorn_arch_peephole_pass_1(u.cfg, u.bb);
+        EXPECT_STREQ(vorn_inst_name(i->opcode), c.becomes) << vorn_inst_name(c.opcode) << " " << c.imm;
+    }
+}
+
+TEST(PeepholeOne, CompareOfJustStoredValue)
+{
+    struct Case {
+        int base, offset;
+        int64_t imm;
+        const char *becomes;
+        int sreg1;
+    };
+    const Case cases[] = {
+        {20, 8, 5, "icompare_imm", 21},
+        {20, 8, 0, "x86_test_null", 21},
+        {20, 12, 5, "amd64_icompare_membase_imm", 20},
+        {22, 8, 5, "amd64_icompare_membase_imm", 22},
+    };
+    for (const Case &c : cases) {
+        LowerUnit u;
+        u.add(OP_STOREI4_MEMBASE_REG, 20, 21, -1, 8);
+        u.add(OP_IL_SEQ_POINT);
+        VornInst *cmp = u.add(OP_AMD64_ICOMPARE_MEMBASE_IMM, -1, c.base, -1, c.offset, c.imm);
+        vorn_arch_peephole_pass_1(u.cfg, u.bb);
+        EXPECT_STREQ(vorn_inst_name(cmp->opcode), c.becomes);
+        EXPECT_EQ(cmp->sreg1, c.sreg1);
+    }
+}
+
+TEST(PeepholeTwo, ZeroConstantForwardsToStores)
+{
+    LowerUnit u;
+    u.add(OP_ICONST, RBX, -1, -1, 0);
+    u.add(OP_STOREI8_MEMBASE_IMM, RBP, -1, -1, -8, 0);
+    u.add(OP_IL_SEQ_POINT);
+    u.add(OP_STOREI4_MEMBASE_IMM, RBP, -1, -1, -16, 0);
+    u.add(OP_STORE_MEMBASE_IMM, RBP, -1, -1, -24, 0);
+    u.add(OP_I8CONST, RBX, -1, -1, 0);
+    u.add(OP_STOREI8_MEMBASE_IMM, RBP, -1, -1, -32, 5);
+    u.add(OP_STOREI8_MEMBASE_IMM, RBP, -1, -1, -40, 0);
+    vorn_arch_peephole_pass_2(u.cfg, u.bb);
+    EXPECT_EQ(u.listing(), (Lines{"int_xor 3 3 3 0 0", "storei8_membase_reg 5 3 -1 -8 0", "il_seq_point -1 -1 -1 0 0",
+                                  "storei4_membase_reg 5 3 -1 -16 0", "store_membase_reg 5 3 -1 -24 0",
+                                  "storei8_membase_imm 5 -1 -1 -32 5", "storei8_membase_imm 5 -1 -1 -40 0"}));
+}
+
+TEST(PeepholeTwo, ZeroBeforeCarryReaderStaysAConstant)
+{
+    for (int reader : {OP_INT_ADC, OP_INT_ADC_IMM, OP_INT_SBB, OP_INT_SBB_IMM, OP_ADC, OP_ADC_IMM, OP_SBB, OP_SBB_IMM}) {
+        LowerUnit u;
+        VornInst *c = u.add(OP_ICONST, RBX, -1, -1, 0);
+        u.add(OP_IL_SEQ_POINT);
+        u.add(reader, RAX, RAX, RBX);
+        vorn_arch_peephole_pass_2(u.cfg, u.bb);
+        EXPECT_EQ(c->opcode, OP_ICONST) << vorn_inst_name(reader);
+    }
+    LowerUnit u;
+    VornInst *c = u.add(OP_ICONST, RBX, -1, -1, 0);
+    u.add(OP_INT_ADD, RAX, RAX, RBX);
+    vorn_arch_peephole_pass_2(u.cfg, u.bb);
+    EXPECT_EQ(c->opcode, OP_INT_XOR);
+}
+
+TEST(PeepholeTwo, IncDecAndXorNarrowing)
+{
+    struct Case {
+        int opcode, dreg, sreg1, sreg2;
+        int64_t imm;
+        const char *becomes;
+    };
+    const Case cases[] = {
+        {OP_INT_ADD_IMM, RAX, RAX, -1, 1, "x86_inc_reg"},
+        {OP_INT_SUB_IMM, RAX, RAX, -1, 1, "x86_dec_reg"},
+        {OP_INT_ADD_IMM, RAX, RBX, -1, 1, "int_add_imm"},
+        {OP_INT_SUB_IMM, RAX, RAX, -1, 2, "int_sub_imm"},
+        {OP_LONG_XOR, RAX, RAX, RAX, 0, "int_xor"},
+        {OP_LONG_XOR, RAX, RAX, RBX, 0, "long_xor"},
+    };
+    for (const Case &c : cases) {
+        LowerUnit u;
+        VornInst *i = u.add(c.opcode, c.dreg, c.sreg1, c.sreg2, 0, c.imm);
+        vorn_arch_peephole_pass_2(u.cfg, u.bb);
+        EXPECT_STREQ(vorn_inst_name(i->opcode), c.becomes) << vorn_inst_name(c.opcode);
+    }
+}
+
+} // namespace

@@ -1,0 +1,430 @@
+// Prolog and epilog: frame sizes and their sub forms, unwind operations, "init-stacks" filling,
+// callee-saved registers stored and reloaded at their offsets, argument homing and reload
+// elision, and, run on the processor, frames filled as stated, large frames probed page by page
+// (a frame beyond the stack faults inside the guard page, never below it) and the hidden return
+// buffer given back in rax.
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "amd64int-prolog-doubles.h"
+#include "amd64int-support.h"
+#include "eglib/glib.h"
+#include "engine/engine-services.h"
+#include "jit/amd64-call-info.h"
+#include "jit/amd64-desc.h"
+#include "jit/amd64-emit-int.h"
+#include "jit/amd64-encoder.h"
+#include "jit/amd64-prolog.h"
+#include "jit/jit-print.h"
+#include "utils/vorn-codeman.h"
+
+namespace {
+
+constexpr int RAX = 0, RCX = 1, RDX = 2, RBX = 3, RSP = 4, RBP = 5, RSI = 6, RDI = 7, R12 = 12;
+
+struct FrameUnit : EmitUnit {
+    FrameUnit(bool omit_fp, int32_t stack_offset)
+    {
+        cfg->arch.omit_fp = omit_fp;
+        cfg->frame_reg = omit_fp ? RSP : RBP;
+        cfg->stack_offset = stack_offset;
+        unwind_ops.clear();
+        var_locations = 0;
+    }
+    ~FrameUnit() { vorneg_g_free(cfg->native_code == buffer.data() ? nullptr : cfg->native_code); }
+    uint8_t *prolog() { return vorn_arch_emit_prolog(cfg); }
+    std::vector<uint8_t> bytes(const uint8_t *from, const uint8_t *to) const { return {from, to}; }
+    std::string prolog_text()
+    {
+        uint8_t *end = prolog();
+        return disassemble_joined(bytes(cfg->native_code, end));
+    }
+    std::string epilog_text()
+    {
+        int start = cfg->code_length;
+        vorn_arch_emit_epilog(cfg);
+        return disassemble_joined(bytes(cfg->native_code + start, cfg->native_code + cfg->code_length));
+    }
+};
+
+TEST(Prolog, FrameSizes)
+{
+    struct Case {
+        bool omit_fp;
+        int32_t stack_offset, param_area;
+        const char *text;
+        int32_t alloc;
+    };
+    const Case cases[] = {
+        {false, 40, 0, "push rbp; mov rbp,rsp; sub rsp,0x30", 48},
+        {true, 40, 0, "sub rsp,0x28", 40},
+        {true, 32, 0, "sub rsp,0x28", 40},
+        {true, 0, 0, "sub rsp,0x8", 8},
+        {false, 0, 0, "push rbp; mov rbp,rsp", 0},
+        {false, 200, 0, "push rbp; mov rbp,rsp; sub rsp,0xd0", 208},
+        {false, 40, 12, "push rbp; mov rbp,rsp; sub rsp,0x40", 64},
+    };
+    for (const Case &c : cases) {
+        FrameUnit u(c.omit_fp, c.stack_offset);
+        u.cfg->param_area = c.param_area;
+        EXPECT_EQ(u.prolog_text(), c.text) << c.stack_offset;
+        EXPECT_EQ(u.cfg->arch.stack_alloc_size, c.alloc);
+    }
+}
+
+TEST(Prolog, LargeFrameUsesTheLongImmediate)
+{
+    FrameUnit u(false, 200);
+    uint8_t *end = u.prolog();
+    std::vector<uint8_t> sub(end - 7, end);
+    EXPECT_EQ(sub, (std::vector<uint8_t>{0x48, 0x81, 0xEC, 0xD0, 0, 0, 0}));
+}
+
+TEST(Prolog, UnwindDescription)
+{
+    FrameUnit fp(false, 40);
+    fp.prolog();
+    EXPECT_EQ(unwind_ops, (std::vector<UnwindOp>{{0, DW_CFA_def_cfa, RSP, 8},
+                                                 {0, DW_CFA_offset, AMD64_RIP_DWARF_REG, -8},
+                                                 {1, DW_CFA_def_cfa_offset, -1, 16},
+                                                 {1, DW_CFA_offset, RBP, -16},
+                                                 {4, DW_CFA_def_cfa_register, RBP, 0}}));
+    FrameUnit no_fp(true, 40);
+    no_fp.prolog();
+    EXPECT_EQ(unwind_ops, (std::vector<UnwindOp>{{0, DW_CFA_def_cfa, RSP, 8},
+                                                 {0, DW_CFA_offset, AMD64_RIP_DWARF_REG, -8},
+                                                 {4, DW_CFA_def_cfa_offset, -1, 48}}));
+}
+
+TEST(Prolog, CalleeSavedRegistersAndEpilog)
+{
+    FrameUnit u(false, 16);
+    u.cfg->arch.saved_iregs = (1u << RBX) | (1u << R12);
+    u.cfg->used_global_int_regs = (1u << RBX) | (1u << R12);
+    u.cfg->arch.reg_save_area_offset = -16;
+    EXPECT_EQ(u.prolog_text(), "push rbp; mov rbp,rsp; sub rsp,0x10; mov QWORD PTR [rbp-0x10],rbx; "
+                               "mov QWORD PTR [rbp-0x8],r12");
+    EXPECT_EQ(u.epilog_text(), "mov rbx,QWORD PTR [rbp-0x10]; mov r12,QWORD PTR [rbp-0x8]; leave; ret");
+    FrameUnit n(true, 16);
+    n.cfg->arch.saved_iregs = 1u << RBX;
+    n.cfg->used_global_int_regs = 0;
+    n.cfg->arch.reg_save_area_offset = 0;
+    EXPECT_EQ(n.prolog_text(), "sub rsp,0x18; mov QWORD PTR [rsp],rbx");
+    EXPECT_EQ(n.epilog_text(), "add rsp,0x18; ret");
+}
+
+TEST(Prolog, InitStacksFillsTheFrame)
+{
+    FrameUnit u(false, 48);
+    mini_debug_options.init_stacks = true;
+    std::string text = u.prolog_text();
+    mini_debug_options.init_stacks = false;
+    EXPECT_EQ(text, "push rbp; mov rbp,rsp; sub rsp,0x30; mov QWORD PTR [rsp-0x8],rdi; mov QWORD PTR [rsp-0x10],rcx; "
+                    "movabs rax,0x2a2a2a2a2a2a2a2a; mov ecx,0x6; mov rdi,rsp; cld; rep stos QWORD PTR es:[rdi],rax; "
+                    "mov rdi,QWORD PTR [rsp-0x8]; mov rcx,QWORD PTR [rsp-0x10]");
+}
+
+TEST(Prolog, BranchEstimate)
+{
+    FrameUnit u(false, 0);
+    u.cfg->opt |= VORN_OPT_BRANCH | VORN_OPT_LOOP;
+    VornBasicBlock *entry = u.cfg->entry_bb = u.bb;
+    VornBasicBlock *loop = new_bb(u.cfg);
+    entry->next_bb = loop;
+    loop->is_loop_head = 1;
+    add_ins(entry, u.ins(OP_INT_ADD, RAX, RAX, RCX));
+    add_ins(loop, u.ins(OP_ICONST, RAX));
+    add_ins(loop, u.ins(OP_INT_BEQ));
+    u.prolog();
+    EXPECT_EQ(entry->max_length, vorn_amd64_max_len(OP_INT_ADD) + AMD64_MAX_EPILOG_SIZE);
+    EXPECT_EQ(loop->max_length, 8 + vorn_amd64_max_len(OP_ICONST) + vorn_amd64_max_len(OP_INT_BEQ));
+}
+
+// Homing of register arguments, and the loads right after it that read the register instead.
+TEST(Prolog, HomesArgumentsAndElidesReloads)
+{
+    FrameUnit u(false, 32);
+    auto *cinfo = static_cast<CallInfo *>(vorneg_malloc0(sizeof(CallInfo) + 3 * sizeof(ArgInfo)));
+    cinfo->nargs = 3;
+    cinfo->args[0].storage = ArgInIReg;
+    cinfo->args[0].reg = RDI;
+    cinfo->args[1].storage = ArgInDoubleReg;
+    cinfo->args[1].reg = 1;
+    cinfo->args[2].storage = ArgInIReg;
+    cinfo->args[2].reg = RSI;
+    u.cfg->arch.cinfo = cinfo;
+    VornInst *args[3];
+    args[0] = u.ins(OP_REGOFFSET);
+    args[0]->inst_basereg = RBP;
+    args[0]->inst_offset = -8;
+    args[1] = u.ins(OP_REGOFFSET);
+    args[1]->inst_basereg = RBP;
+    args[1]->inst_offset = -16;
+    args[2] = u.ins(OP_REGVAR, RBX);
+    u.cfg->args = args;
+    u.cfg->entry_bb = u.bb;
+    VornInst *reload = u.ins(OP_LOAD_MEMBASE, RDI, RBP);
+    reload->inst_offset = -8;
+    add_ins(u.bb, u.ins(OP_IL_SEQ_POINT));
+    add_ins(u.bb, reload);
+    EXPECT_EQ(u.prolog_text(), "push rbp; mov rbp,rsp; sub rsp,0x20; mov QWORD PTR [rbp-0x8],rdi; "
+                               "movsd QWORD PTR [rbp-0x10],xmm1; mov rbx,rsi");
+    EXPECT_EQ(reload->opcode, OP_NOP);
+    vorneg_g_free(cinfo);
+}
+
+// Running prologs and epilogs.
+using Fn1 = int64_t (*)(int64_t);
+
+void *to_exec(VornCfg *cfg)
+{
+    static VornCodeManager *cman = [] {
+        vorn_code_manager_init();
+        return vorn_code_manager_new();
+    }();
+    void *dest = vorn_code_manager_reserve(cman, cfg->code_length);
+    vorn_codeman_enable_write();
+    std::memcpy(dest, cfg->native_code, (size_t)cfg->code_length);
+    vorn_codeman_disable_write();
+    return dest;
+}
+
+// prolog; rax = [rsp + rdi]; epilog.
+Fn1 frame_reader(bool omit_fp, int32_t stack_offset)
+{
+    FrameUnit u(omit_fp, stack_offset);
+    uint8_t *code = u.prolog();
+    VornInst *add = u.ins(OP_LONG_ADD, RDI, RDI, RSP);
+    VornInst *load = u.ins(OP_LOAD_MEMBASE, RAX, RDI);
+    load->inst_offset = 0;
+    EXPECT_TRUE(amd64_emit_int_ins(u.cfg, u.bb, add, code));
+    EXPECT_TRUE(amd64_emit_int_ins(u.cfg, u.bb, load, code));
+    u.cfg->code_length = (int32_t)(code - u.cfg->native_code);
+    vorn_arch_emit_epilog(u.cfg);
+    return reinterpret_cast<Fn1>(to_exec(u.cfg));
+}
+
+TEST(PrologExec, InitStacksFrameHoldsThePattern)
+{
+    mini_debug_options.init_stacks = true;
+    Fn1 with_fp = frame_reader(false, 48);
+    Fn1 without_fp = frame_reader(true, 48);
+    mini_debug_options.init_stacks = false;
+    for (int64_t at = 0; at < 48; at += 8) {
+        EXPECT_EQ((uint64_t)with_fp(at), 0x2a2a2a2a2a2a2a2aULL) << at;
+        EXPECT_EQ((uint64_t)without_fp(at), 0x2a2a2a2a2a2a2a2aULL) << at;
+    }
+}
+
+// A 64 KiB frame: the lowest quadword is read after the prolog probed every page.
+Fn1 big_frame() { return frame_reader(false, 64 * 1024); }
+
+struct ThreadCall {
+    Fn1 f;
+    int64_t result;
+};
+
+void *run_call(void *arg)
+{
+    auto *c = static_cast<ThreadCall *>(arg);
+    c->result = c->f(0);
+    return nullptr;
+}
+
+int64_t call_on_thread(Fn1 f, size_t stack_size)
+{
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, stack_size);
+    ThreadCall c{f, -1};
+    pthread_t th;
+    EXPECT_EQ(pthread_create(&th, &attr, run_call, &c), 0);
+    pthread_join(th, nullptr);
+    pthread_attr_destroy(&attr);
+    return c.result;
+}
+
+TEST(PrologExec, ProbeSequence)
+{
+    uint8_t buf[64];
+    uint8_t *code = buf;
+    amd64_emit_stack_probe_alloc(code, 3 * 4096 + 16);
+    EXPECT_EQ(disassemble_joined({buf, code}), "mov r11d,0x3; sub rsp,0x1000; test DWORD PTR [rsp],esp; dec r11d; "
+                                               "jne 0x6; sub rsp,0x10; test DWORD PTR [rsp],esp");
+    code = buf;
+    amd64_emit_stack_probe_alloc(code, 4096);
+    EXPECT_EQ(disassemble_joined({buf, code}), "sub rsp,0x1000");
+}
+
+TEST(PrologExec, LargeFrameRunsOnASmallThread)
+{
+    EXPECT_EQ(call_on_thread(big_frame(), 256 * 1024), 0);
+}
+
+// The fault of a frame larger than the stack left must land in the guard page below the stack.
+static uintptr_t guard_lo, guard_hi;
+
+void on_segv(int, siginfo_t *info, void *)
+{
+    uintptr_t a = reinterpret_cast<uintptr_t>(info->si_addr);
+    _exit(a >= guard_lo && a < guard_hi ? 3 : 4);
+}
+
+void *fault_in_guard(void *arg)
+{
+    pthread_attr_t attr;
+    pthread_getattr_np(pthread_self(), &attr);
+    void *lo;
+    size_t size, guard;
+    pthread_attr_getstack(&attr, &lo, &size);
+    pthread_attr_getguardsize(&attr, &guard);
+    pthread_attr_destroy(&attr);
+    guard_lo = reinterpret_cast<uintptr_t>(lo) - guard;
+    guard_hi = reinterpret_cast<uintptr_t>(lo);
+    static_cast<ThreadCall *>(arg)->f(0);
+    return nullptr;
+}
+
+void overflow_thread(Fn1 f)
+{
+    static uint8_t alt[64 * 1024];
+    stack_t ss{};
+    ss.ss_sp = alt;
+    ss.ss_size = sizeof alt;
+    sigaltstack(&ss, nullptr);
+    struct sigaction sa{};
+    sa.sa_sigaction = on_segv;
+    sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigaction(SIGSEGV, &sa, nullptr);
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 32 * 1024);
+    pthread_attr_setguardsize(&attr, 4096);
+    ThreadCall c{f, 0};
+    pthread_t th;
+    pthread_create(&th, &attr, [](void *a) -> void * {
+        // The thread's own alternate stack, so the handler runs although its stack is gone.
+        static uint8_t thread_alt[64 * 1024];
+        stack_t tss{};
+        tss.ss_sp = thread_alt;
+        tss.ss_size = sizeof thread_alt;
+        sigaltstack(&tss, nullptr);
+        return fault_in_guard(a);
+    }, &c);
+    pthread_join(th, nullptr);
+    _exit(5);
+}
+
+TEST(PrologExecDeathTest, FrameBeyondTheStackFaultsInTheGuardPage)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Fn1 f = big_frame();
+    EXPECT_EXIT(overflow_thread(f), ::testing::ExitedWithCode(3), "");
+}
+
+// A stack area filled with 0xAA just before the generated code runs over it.
+__attribute__((noinline)) void dirty_stack()
+{
+    volatile uint8_t area[8192];
+    for (size_t i = 0; i < sizeof area; i++)
+        area[i] = 0xAA;
+}
+
+// f(out): localloc (immediate `size`, or `size` from a register) with zeroing, then copy the
+// rounded block into out.
+Fn1 localloc_copier(bool immediate, int64_t size, int32_t param_area)
+{
+    FrameUnit u(false, 16);
+    u.cfg->param_area = param_area;
+    uint8_t *code = u.prolog();
+    // Room for one load and store per quadword of the block.
+    int32_t used = (int32_t)(code - u.cfg->native_code);
+    u.cfg->code_size = 64 * 1024;
+    u.cfg->native_code = static_cast<uint8_t *>(std::realloc(u.cfg->native_code, (size_t)u.cfg->code_size));
+    code = u.cfg->native_code + used;
+    auto emit = [&](VornInst *i) { EXPECT_TRUE(amd64_emit_int_ins(u.cfg, u.bb, i, code)); };
+    VornInst *alloc;
+    if (immediate) {
+        alloc = u.ins(OP_LOCALLOC_IMM, 8);
+        alloc->inst_imm = size;
+    } else {
+        VornInst *c = u.ins(OP_I8CONST, RCX);
+        c->inst_c0 = size;
+        emit(c);
+        alloc = u.ins(OP_LOCALLOC, 8, RCX);
+    }
+    alloc->flags = VORN_INST_INIT;
+    emit(alloc);
+    int64_t rounded = (size + 15) & ~15;
+    for (int64_t at = 0; at < rounded; at += 8) {
+        VornInst *ld = u.ins(OP_LOADI8_MEMBASE, RAX, 8);
+        ld->inst_offset = at;
+        emit(ld);
+        VornInst *st = u.ins(OP_STOREI8_MEMBASE_REG, RDI, RAX);
+        st->inst_offset = at;
+        emit(st);
+    }
+    u.cfg->code_length = (int32_t)(code - u.cfg->native_code);
+    vorn_arch_emit_epilog(u.cfg);
+    return reinterpret_cast<Fn1>(to_exec(u.cfg));
+}
+
+TEST(LocallocExec, ZeroedBlocksOverADirtyStack)
+{
+    struct Case {
+        bool immediate;
+        int64_t size;
+        int32_t param_area;
+    };
+    const Case cases[] = {{true, 33, 0}, {true, 33, 16}, {true, 49, 0}, {true, 49, 16}, {true, 48, 32},
+                          {false, 49, 16}, {false, 8, 0}, {false, 5000, 16}, {true, 5000, 16}};
+    for (const Case &c : cases) {
+        Fn1 f = localloc_copier(c.immediate, c.size, c.param_area);
+        std::vector<uint8_t> out((size_t)((c.size + 15) & ~15), 0x55);
+        dirty_stack();
+        f((int64_t)out.data());
+        size_t dirty = 0;
+        for (uint8_t b : out)
+            dirty += b != 0;
+        EXPECT_EQ(dirty, 0u) << (c.immediate ? "localloc_imm " : "localloc ") << c.size << " param_area " << c.param_area;
+    }
+}
+
+TEST(LocallocExec, ZeroedSmallBlockStoresAboveTheArgumentArea)
+{
+    FrameUnit u(false, 16);
+    u.cfg->param_area = 16;
+    uint8_t *start = u.cfg->native_code = static_cast<uint8_t *>(vorneg_malloc(256));
+    u.cfg->code_size = 256;
+    uint8_t *code = start;
+    VornInst *alloc = u.ins(OP_LOCALLOC_IMM, 8);
+    alloc->inst_imm = 33;
+    alloc->flags = VORN_INST_INIT;
+    EXPECT_TRUE(amd64_emit_int_ins(u.cfg, u.bb, alloc, code));
+    EXPECT_EQ(disassemble_joined({start, code}),
+              "sub rsp,0x30; xor r8,r8; mov QWORD PTR [rsp+0x10],r8; mov QWORD PTR [rsp+0x18],r8; "
+              "mov QWORD PTR [rsp+0x20],r8; mov QWORD PTR [rsp+0x28],r8; mov QWORD PTR [rsp+0x30],r8; "
+              "mov QWORD PTR [rsp+0x38],r8; mov r8,rsp; add r8,0x10");
+}
+
+TEST(LocallocExec, ZeroingSavesOnlyRegistersNotInUse)
+{
+    EmitUnit u;
+    VornInst *alloc = u.ins(OP_LOCALLOC, RDI, RCX);
+    alloc->flags = VORN_INST_INIT;
+    std::string text = disassemble_joined(u.emit(alloc));
+    EXPECT_NE(text.find("push rax; shr rcx,0x3; xor rax,rax; lea rdi,[rsp+0x8]; cld; rep stos"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("push rcx"), std::string::npos);
+    EXPECT_EQ(text.find("push rdi"), std::string::npos);
+}
+
+} // namespace
