@@ -4,6 +4,7 @@
 #include "jit/amd64-emit-call.h"
 
 #include <bit>
+#include <initializer_list>
 
 #include "eglib/ghashtable.h"
 #include "eglib/glib.h"
@@ -13,6 +14,7 @@
 #include "jit/amd64-call-info.h"
 #include "jit/amd64-emit-services.h"
 #include "jit/amd64-emit.h"
+#include "jit/amd64-frame.h"
 #include "jit/jit-cfg.h"
 #include "jit/jit-ir.h"
 #include "jit/mini-type-services.h"
@@ -24,7 +26,7 @@
 
 namespace {
 
-constexpr int RAX = 0, RCX = 1, RDX = 2, RSP = 4, RSI = 6, RDI = 7, R8 = 8, R9 = 9, R10 = 10, R11 = 11;
+constexpr int RAX = 0, RCX = 1, RDX = 2, RSP = 4, RBP = 5, RSI = 6, RDI = 7, R8 = 8, R9 = 9, R10 = 10, R11 = 11;
 
 void check_icall_id(int id)
 {
@@ -242,6 +244,71 @@ void emit_dyn_call(VornCfg *cfg, VornBasicBlock *, VornInst *ins, uint8_t *&code
     amd64_sse_op(code, X86_SSE_F2, X86_SSE_MOVSD_STORE, 1, amd64_mem(R11, 24));
 }
 
+// Callee-saved registers the prolog saved, reloaded from their slots in the same order.
+void restore_saved_regs(VornCfg *cfg, uint8_t *&code)
+{
+    int32_t offset = cfg->arch.reg_save_area_offset;
+    for (int reg = 0; reg < 16; reg++) {
+        if (!(AMD64_CALLEE_SAVED_REGS & (1u << reg)) || !(cfg->arch.saved_iregs & (1u << reg)))
+            continue;
+        amd64_mov_reg_membase(code, reg, cfg->frame_reg, offset, 8);
+        offset += 8;
+    }
+}
+
+void tail_call_target_to_rax(VornCfg *cfg, VornCallInst *call, uint8_t *&code)
+{
+    VornInst *ins = &call->inst;
+    if (ins->opcode == OP_TAILCALL_MEMBASE) {
+        if (!(ins->sreg1 > -1))
+            vorn_assertion_message(__FILE__, __LINE__, "reg > -1");
+        amd64_mov_reg_membase(code, RAX, ins->sreg1, (int32_t)ins->inst_offset, 8);
+    } else if (ins->opcode == OP_TAILCALL_REG) {
+        if (ins->sreg1 != RAX)
+            amd64_mov_reg_reg(code, RAX, ins->sreg1, 8);
+    } else if (cfg->compile_aot) {
+        vorn_add_patch_info(cfg, (int)(code - cfg->native_code), VORN_PATCH_INFO_METHOD_JUMP, call->method);
+        amd64_mov_reg_rm(code, RAX, amd64_riprel(0), 8);
+    } else {
+        amd64_align_imm64(code, cfg->native_code);
+        vorn_add_patch_info(cfg, (int)(code - cfg->native_code), VORN_PATCH_INFO_METHOD_JUMP, call->method);
+        amd64_mov_reg_imm64(code, RAX, 0);
+    }
+}
+
+// The outgoing stack arguments move down into the caller's own incoming argument area, then the
+// frame goes; the target waits in rax, and jumps through the word just below rsp.
+void emit_tail_call(VornCfg *cfg, VornBasicBlock *, VornInst *ins, uint8_t *&code)
+{
+    auto *call = reinterpret_cast<VornCallInst *>(ins);
+    if (cfg->method && cfg->method->save_lmf)
+        vorn_assertion_message(__FILE__, __LINE__, "!cfg->method->save_lmf");
+    tail_call_target_to_rax(cfg, call, code);
+    restore_saved_regs(cfg, code);
+    if (cfg->arch.omit_fp) {
+        if (cfg->arch.stack_alloc_size)
+            amd64_alu_reg_imm(code, X86_ADD, RSP, cfg->arch.stack_alloc_size, 8);
+        if (call->stack_usage != 0)
+            g_assert_not_reached();
+    } else {
+        amd64_push_reg(code, RAX);
+        for (uint32_t i = 0; i < (call->stack_usage + 7) / 8; i++) {
+            amd64_mov_reg_membase(code, RAX, RSP, (int32_t)(8 + 8 * i), 8);
+            amd64_mov_membase_reg(code, RBP, (int32_t)(16 + 8 * i), RAX, 8);
+        }
+        amd64_pop_reg(code, RAX);
+        amd64_leave(code);
+    }
+    amd64_mov_membase_reg(code, RSP, -8, RAX, 8);
+    amd64_jump_rm(code, amd64_mem(RSP, -8));
+}
+
+void emit_tail_call_parameter(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&)
+{
+    if (!ins->next)
+        vorn_assertion_message(__FILE__, __LINE__, "ins->next");
+}
+
 void emit_arglist(VornCfg *cfg, VornBasicBlock *, VornInst *ins, uint8_t *&code)
 {
     amd64_lea_membase(code, R11, cfg->frame_reg, cfg->sig_cookie_offset);
@@ -319,4 +386,7 @@ void amd64_register_call_emitters(void)
         amd64_register_emitter(c.opcode, c.form == DIRECT ? emit_direct_call : c.form == REG ? emit_reg_call : emit_membase_call);
     amd64_register_emitter(OP_DYN_CALL, emit_dyn_call);
     amd64_register_emitter(OP_ARGLIST, emit_arglist);
+    for (int op : {OP_TAILCALL, OP_TAILCALL_REG, OP_TAILCALL_MEMBASE})
+        amd64_register_emitter(op, emit_tail_call);
+    amd64_register_emitter(OP_TAILCALL_PARAMETER, emit_tail_call_parameter);
 }

@@ -258,3 +258,114 @@ TEST(Amd64CallEmit, ArglistStoresTheCookieSlotAddress)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Amd64CallEmit, TailCallsRestoreMoveArgumentsAndJump)
+{
+    struct Case {
+        const char *name;
+        int opcode;
+        bool omit_fp;
+        uint32_t stack_usage;
+        bool aot;
+        std::function<void(uint8_t *&)> expected;
+    } cases[] = {
+        {"register target, frame pointer, 16 stack bytes", OP_TAILCALL_REG, false, 16, false,
+         [](uint8_t *&p) {
+             amd64_mov_reg_reg(p, 0, 3, 8);
+             amd64_mov_reg_membase(p, 3, 5, -16, 8);
+             amd64_mov_reg_membase(p, 12, 5, -8, 8);
+             amd64_push_reg(p, 0);
+             amd64_mov_reg_membase(p, 0, 4, 8, 8);
+             amd64_mov_membase_reg(p, 5, 16, 0, 8);
+             amd64_mov_reg_membase(p, 0, 4, 16, 8);
+             amd64_mov_membase_reg(p, 5, 24, 0, 8);
+             amd64_pop_reg(p, 0);
+             amd64_leave(p);
+             amd64_mov_membase_reg(p, 4, -8, 0, 8);
+             amd64_jump_rm(p, amd64_mem(4, -8));
+         }},
+        {"memory target, no frame pointer", OP_TAILCALL_MEMBASE, true, 0, false,
+         [](uint8_t *&p) {
+             amd64_mov_reg_membase(p, 0, 3, 0x20, 8);
+             amd64_mov_reg_membase(p, 3, 4, 0, 8);
+             amd64_mov_reg_membase(p, 12, 4, 8, 8);
+             amd64_alu_reg_imm(p, X86_ADD, 4, 40, 8);
+             amd64_mov_membase_reg(p, 4, -8, 0, 8);
+             amd64_jump_rm(p, amd64_mem(4, -8));
+         }},
+        {"direct, ahead of time", OP_TAILCALL, true, 0, true,
+         [](uint8_t *&p) {
+             amd64_mov_reg_rm(p, 0, amd64_riprel(0), 8);
+             amd64_mov_reg_membase(p, 3, 4, 0, 8);
+             amd64_mov_reg_membase(p, 12, 4, 8, 8);
+             amd64_alu_reg_imm(p, X86_ADD, 4, 40, 8);
+             amd64_mov_membase_reg(p, 4, -8, 0, 8);
+             amd64_jump_rm(p, amd64_mem(4, -8));
+         }},
+    };
+    for (const auto &t : cases) {
+        CallUnit u;
+        u.cfg->compile_aot = t.aot;
+        u.cfg->arch.omit_fp = t.omit_fp;
+        u.cfg->frame_reg = t.omit_fp ? 4 : 5;
+        u.cfg->arch.saved_iregs = (1u << 3) | (1u << 12) | (1u << 0);  // rax is not callee-saved
+        u.cfg->arch.reg_save_area_offset = t.omit_fp ? 0 : -16;
+        u.cfg->arch.stack_alloc_size = 40;
+        VornCallInst *c = u.call(t.opcode);
+        c->inst.sreg1 = 3;
+        c->inst.inst_offset = 0x20;
+        c->stack_usage = t.stack_usage;
+        c->method = &the_method;
+        EXPECT_EQ(u.emit(), encode(t.expected)) << t.name;
+        EXPECT_FALSE(c->inst.flags & VORN_CALL_GC_CALLSITE) << t.name;
+        if (t.opcode == OP_TAILCALL) {
+            ASSERT_NE(u.cfg->patches, nullptr);
+            EXPECT_EQ((int)u.cfg->patches->type, (int)VORN_PATCH_INFO_METHOD_JUMP);
+            EXPECT_EQ(u.cfg->patches->ip.i, 0);
+        }
+    }
+}
+
+TEST(Amd64CallEmit, DirectTailCallAlignsItsImmediate)
+{
+    CallUnit u;
+    u.cfg->arch.omit_fp = true;
+    u.cfg->frame_reg = 4;
+    VornCallInst *c = u.call(OP_TAILCALL);
+    c->method = &the_method;
+    Bytes bytes = u.emit(3);
+    EXPECT_EQ(u.cfg->patches->ip.i, 6);
+    EXPECT_EQ(Bytes(bytes.begin() + 3, bytes.begin() + 5), (Bytes{0x48, 0xB8}));
+}
+
+TEST(Amd64CallEmitDeathTest, TailCallShapes)
+{
+    EXPECT_DEATH(
+        {
+            CallUnit u;
+            VornMethod m{};
+            m.save_lmf = 1;
+            u.cfg->method = &m;
+            u.call(OP_TAILCALL_REG)->inst.sreg1 = 3;
+            u.emit();
+        },
+        "!cfg->method->save_lmf");
+    EXPECT_DEATH(
+        {
+            CallUnit u;
+            u.call(OP_TAILCALL_MEMBASE);
+            u.emit();
+        },
+        "reg > -1");
+    EXPECT_DEATH(
+        {
+            CallUnit u;
+            u.ins(OP_TAILCALL_PARAMETER);
+            u.emit();
+        },
+        "ins->next");
+}
+
+} // namespace

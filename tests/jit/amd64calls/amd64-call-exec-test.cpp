@@ -212,4 +212,29 @@ TEST(Amd64CallExec, VariadicNativeCalleeGetsItsDoubles)
     EXPECT_EQ(fn(3, 1e10, 0.125, 3.0), sum_doubles(3, 1e10, 0.125, 3.0));
 }
 
+// f(a..h) tail-calls mix8(a..f, h, g): its frame keeps rbp, its 16-byte outgoing area holds the
+// swapped stack arguments, and the tail call moves them into f's own incoming area.
+TEST(Amd64CallExec, TailCallPassesStackArgumentsThroughTheCallersArea)
+{
+    CallUnit u;
+    u.cfg->frame_reg = RBP;
+    u.cfg->arch.stack_alloc_size = 16;
+    uint8_t *p = u.cfg->native_code;
+    amd64_push_reg(p, RBP);
+    amd64_mov_reg_reg(p, RBP, RSP, 8);
+    amd64_alu_reg_imm(p, X86_SUB, RSP, 16, 8);
+    amd64_mov_reg_membase(p, RAX, RBP, 24, 8);
+    amd64_mov_membase_reg(p, RSP, 0, RAX, 8);
+    amd64_mov_reg_membase(p, RAX, RBP, 16, 8);
+    amd64_mov_membase_reg(p, RSP, 8, RAX, 8);
+    amd64_mov_reg_imm64(p, 10, reinterpret_cast<uint64_t>(&mix8));
+    VornCallInst *c = u.call(OP_TAILCALL_REG);
+    c->inst.sreg1 = 10;
+    c->stack_usage = 16;
+    u.emit((int)(p - u.cfg->native_code));
+    auto fn = reinterpret_cast<long (*)(long, long, long, long, long, long, long, long)>(u.finish());
+    for (long k : {1L, -7L, 123456L})
+        EXPECT_EQ(fn(k, 2, 3, 4, 5, 6, 7 * k, 8), mix8(k, 2, 3, 4, 5, 6, 8, 7 * k));
+}
+
 } // namespace
