@@ -13,6 +13,7 @@
 #include "eglib/glib.h"
 #include "jit/amd64-desc.h"
 #include "jit/amd64-emit-call.h"
+#include "jit/amd64-emit-float.h"
 #include "jit/amd64-emit.h"
 #include "jit/jit-cfg.h"
 #include "marshal/wrapper-types.h"
@@ -278,6 +279,37 @@ Measured sweep_arglist(SweepUnit &u, int opcode)
     return m;
 }
 
+// Floating point: constants through their value pointer (zero bits and not), branches to blocks
+// behind and ahead.
+Measured sweep_float_const(SweepUnit &u, int opcode)
+{
+    static const double values[] = {0.0, -0.0, 1.5};
+    Measured m;
+    for (const double &v : values)
+        for (int reg : xmm_regs) {
+            VornInst *ins = vorn_inst_new(u.cfg, opcode);
+            ins->dreg = reg;
+            ins->inst_p0 = const_cast<double *>(&v);
+            note(m, emit_at(u, ins, 0), "d" + std::to_string(reg));
+        }
+    return m;
+}
+
+Measured sweep_float_branch(SweepUnit &u, int opcode)
+{
+    Measured m;
+    for (VornBasicBlock *target : {u.behind, u.ahead}) {
+        for (int at : {16, 200, SweepUnit::START}) {
+            VornInst *ins = vorn_inst_new(u.cfg, opcode);
+            ins->inst_many_bb = static_cast<VornBasicBlock **>(vorn_mempool_alloc0(u.cfg->mempool, 2 * sizeof(void *)));
+            ins->inst_true_bb = target;
+            u.behind->native_offset = SweepUnit::START - at;
+            note(m, emit_at(u, ins, 0), target == u.behind ? "backward " + std::to_string(at) : "forward");
+        }
+    }
+    return m;
+}
+
 struct Special {
     int opcode;
     SpecialSweep sweep;
@@ -294,7 +326,13 @@ const Special special_sweeps[] = {
     {OP_LCALL_MEMBASE, sweep_calls}, {OP_FCALL_MEMBASE, sweep_calls}, {OP_RCALL_MEMBASE, sweep_calls},
     {OP_VCALL_MEMBASE, sweep_calls}, {OP_VCALL2_MEMBASE, sweep_calls},
     {OP_TAILCALL, sweep_tail_calls}, {OP_TAILCALL_REG, sweep_tail_calls}, {OP_TAILCALL_MEMBASE, sweep_tail_calls},
-    {OP_TAILCALL_PARAMETER, sweep_tail_call_parameter}, {OP_DYN_CALL, sweep_dyn_call}, {OP_ARGLIST, sweep_arglist},
+    {OP_TAILCALL_PARAMETER, sweep_tail_call_parameter},
+    // Floating point.
+    {OP_R8CONST, sweep_float_const}, {OP_R4CONST, sweep_float_const},
+    {OP_FLOAT_BEQ, sweep_float_branch}, {OP_FLOAT_BNE_UN, sweep_float_branch}, {OP_FLOAT_BLT, sweep_float_branch},
+    {OP_FLOAT_BLT_UN, sweep_float_branch}, {OP_FLOAT_BGT, sweep_float_branch}, {OP_FLOAT_BGT_UN, sweep_float_branch},
+    {OP_FLOAT_BGE, sweep_float_branch}, {OP_FLOAT_BGE_UN, sweep_float_branch}, {OP_FLOAT_BLE, sweep_float_branch},
+    {OP_FLOAT_BLE_UN, sweep_float_branch}, {OP_DYN_CALL, sweep_dyn_call}, {OP_ARGLIST, sweep_arglist},
 };
 
 SpecialSweep special_for(int opcode)
@@ -330,6 +368,7 @@ protected:
     {
         jit_backend_double::reset();
         amd64_register_call_emitters();
+        amd64_register_float_emitters();
     }
 };
 

@@ -11,6 +11,8 @@
 #include "metadata/metadata-types.h"
 #include "metadata/method-signature.h"
 
+constexpr uint64_t exec_exception_sentinel = 0x5A5A5A5A5A5A5A5AULL;
+
 struct CallUnit {
     VornCfg *cfg;
     VornBasicBlock *bb;
@@ -24,7 +26,11 @@ struct CallUnit {
     VornInst *ins(int opcode, int dreg = -1, int sreg1 = -1, int sreg2 = -1);
     // Emits the block from the current code length on; returns the bytes it wrote.
     std::vector<uint8_t> emit(int start = 0);
-    // Copies the emitted code to executable memory; ABS patches go to their address.
+    // The exception name EXC patches must carry.
+    const char *expected_exception = "OverflowException";
+    // Copies the emitted code to executable memory and appends a landing that returns
+    // exec_exception_sentinel in rax: ABS patches go to their address, BB patches to their block,
+    // EXC patches to the landing, R8 / R4 constants after the code.
     void *finish();
 };
 
