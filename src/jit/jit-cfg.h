@@ -214,6 +214,10 @@ struct VornCfg {
     uint32_t gshared : 1;
     uint32_t gsharedvt : 1;
     uint32_t compute_gc_maps : 1;
+    // Set for a moving collector: references and other values never share a stack slot, and
+    // reference stores get write barriers.
+    uint32_t disable_reuse_ref_stack_slots : 1;
+    uint32_t gen_write_barriers : 1;
     uint32_t float32_kept : 1;
     // Frame layout and emission (back end): offsets are relative to frame_reg (rbp, or rsp when
     // the frame pointer is omitted); param_area is the largest outgoing stack-argument area.
