@@ -237,4 +237,86 @@ TEST(Amd64CallExec, TailCallPassesStackArgumentsThroughTheCallersArea)
         EXPECT_EQ(fn(k, 2, 3, 4, 5, 6, 7 * k, 8), mix8(k, 2, 3, 4, 5, 6, 8, 7 * k));
 }
 
+// A static signature of simple types (type codes), on the heap with room for its parameters.
+struct Sig {
+    std::unique_ptr<uint8_t[]> storage;
+    std::vector<VornType> types;
+    VornMethodSignature *sig;
+    Sig(uint8_t ret, std::initializer_list<uint8_t> params)
+        : storage(new uint8_t[sizeof(VornMethodSignature) + 8 * params.size()]()), types(params.size() + 1)
+    {
+        sig = reinterpret_cast<VornMethodSignature *>(storage.get());
+        types[0].type = ret;
+        sig->ret = &types[0];
+        sig->param_count = (uint16_t)params.size();
+        int i = 0;
+        for (uint8_t p : params) {
+            types[i + 1].type = p;
+            sig->params[i] = &types[i + 1];
+            i++;
+        }
+    }
+};
+
+TEST(Amd64DynCall, PrepareStartRunFinish)
+{
+    CallUnit u;
+    DynThunk thunk = build_dyn_thunk(u);
+    {
+        Sig s(VORN_TYPE_R8, {VORN_TYPE_I4, VORN_TYPE_R8, VORN_TYPE_I8});
+        ArchDynCallInfo *info = vorn_arch_dyn_call_prepare(s.sig);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(vorn_arch_dyn_call_get_buf_size(info), 144);
+        int32_t i = -5;
+        double d = 2.5;
+        int64_t l = 1LL << 40;
+        void *args[] = {&i, &d, &l};
+        double result = 0;
+        std::vector<uint8_t> buf((size_t)vorn_arch_dyn_call_get_buf_size(info));
+        vorn_arch_start_dyn_call(info, args, reinterpret_cast<uint8_t *>(&result), buf.data());
+        auto *a = reinterpret_cast<DynCallArgs *>(buf.data());
+        EXPECT_EQ(a->regs[0], (uint64_t)(int64_t)-5);
+        EXPECT_EQ(a->fregs[0], 2.5);
+        EXPECT_NE(a->has_fp, 0u);
+        EXPECT_EQ(a->regs[1], (uint64_t)l);
+        thunk(a, (void *)idl);
+        vorn_arch_finish_dyn_call(info, buf.data());
+        EXPECT_EQ(result, idl(-5, 2.5, l));
+        vorn_arch_dyn_call_free(info);
+    }
+    {
+        Sig s(VORN_TYPE_I4, {VORN_TYPE_I4, VORN_TYPE_I4, VORN_TYPE_I4, VORN_TYPE_I4, VORN_TYPE_I4, VORN_TYPE_I4, VORN_TYPE_I4});
+        ArchDynCallInfo *info = vorn_arch_dyn_call_prepare(s.sig);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->nstack_args, 2u);
+        EXPECT_EQ(vorn_arch_dyn_call_get_buf_size(info), 160);
+        int32_t v[7] = {3, -4, 5, 6, -7, 8, 90};
+        void *args[7];
+        for (int k = 0; k < 7; k++)
+            args[k] = &v[k];
+        int32_t result = 0;
+        std::vector<uint8_t> buf(160);
+        vorn_arch_start_dyn_call(info, args, reinterpret_cast<uint8_t *>(&result), buf.data());
+        auto *a = reinterpret_cast<DynCallArgs *>(buf.data());
+        EXPECT_EQ(a->regs[6], 90u);
+        thunk(a, (void *)seven);
+        vorn_arch_finish_dyn_call(info, buf.data());
+        EXPECT_EQ(result, seven(3, -4, 5, 6, -7, 8, 90));
+        vorn_arch_dyn_call_free(info);
+    }
+    {
+        Sig s(VORN_TYPE_R4, {VORN_TYPE_R4, VORN_TYPE_R4});
+        ArchDynCallInfo *info = vorn_arch_dyn_call_prepare(s.sig);
+        ASSERT_NE(info, nullptr);
+        float x = 1.75f, y = -3.0f, result = 0;
+        void *args[] = {&x, &y};
+        std::vector<uint8_t> buf(144);
+        vorn_arch_start_dyn_call(info, args, reinterpret_cast<uint8_t *>(&result), buf.data());
+        thunk(reinterpret_cast<DynCallArgs *>(buf.data()), (void *)fmul);
+        vorn_arch_finish_dyn_call(info, buf.data());
+        EXPECT_EQ(result, fmul(1.75f, -3.0f));
+        vorn_arch_dyn_call_free(info);
+    }
+}
+
 } // namespace
