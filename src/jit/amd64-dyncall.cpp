@@ -70,7 +70,6 @@ int greg_slot(int reg)
 }
 
 DynCallArgs *as_args(uint8_t *buf) { return reinterpret_cast<DynCallArgs *>(buf); }
-uint64_t *regs_of(uint8_t *buf) { return as_args(buf)->regs; }  // then the stack words
 
 void store_value(uint8_t *buf, const ArgInfo &a, VornType *type, const void *p)
 {
@@ -81,9 +80,9 @@ void store_value(uint8_t *buf, const ArgInfo &a, VornType *type, const void *p)
         slot = reinterpret_cast<uint64_t *>(&args->fregs[a.reg]);
         args->has_fp = 1;
     } else if (a.storage == ArgOnStack || a.storage == ArgValuetypeAddrOnStack) {
-        slot = &regs_of(buf)[6 + a.offset / 8];
+        slot = &dyn_call_args_stack(args)[a.offset / 8];
     } else {
-        slot = &regs_of(buf)[greg_slot(a.storage == ArgValuetypeAddrInIReg ? a.pair_regs[0] : a.reg)];
+        slot = &args->regs[greg_slot(a.storage == ArgValuetypeAddrInIReg ? a.pair_regs[0] : a.reg)];
     }
     VornType *t = mini_get_underlying_type(type);
     switch (t->type) {

@@ -298,7 +298,7 @@ TEST(Amd64DynCall, PrepareStartRunFinish)
         std::vector<uint8_t> buf(160);
         vorn_arch_start_dyn_call(info, args, reinterpret_cast<uint8_t *>(&result), buf.data());
         auto *a = reinterpret_cast<DynCallArgs *>(buf.data());
-        EXPECT_EQ(a->regs[6], 90u);
+        EXPECT_EQ(dyn_call_args_stack(a)[0], 90u);  // regs[6]: the first word after the registers
         thunk(a, (void *)seven);
         vorn_arch_finish_dyn_call(info, buf.data());
         EXPECT_EQ(result, seven(3, -4, 5, 6, -7, 8, 90));
