@@ -35,3 +35,8 @@ bool vorn_is_regsize_var(VornType *type);
 // `vorn_break_at_bb_method` (null: never).
 extern VornMethodDesc *vorn_break_at_bb_method;
 extern int vorn_break_at_bb_bb_num;
+
+struct VornJitICallInfo;
+// The callable address of a helper call, its wrapper created on first use; call emission asks
+// for it so that the wrapper exists before the call's patch is resolved.
+void *vorn_icall_get_wrapper(VornJitICallInfo *callinfo);

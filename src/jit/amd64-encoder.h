@@ -681,6 +681,7 @@ enum X86FpUnary : uint16_t {
     X86_FPREM = 0xD9F8,
     X86_FRNDINT = 0xD9FC,
     X86_FNSTSW_AX = 0xDFE0,
+    X86_FXAM = 0xD9E5,
 };
 AMD64_INLINE void amd64_fp_unary(uint8_t *&code, X86FpUnary op)
 {

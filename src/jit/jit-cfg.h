@@ -222,6 +222,10 @@ struct VornCfg {
     uint32_t gshared : 1;
     uint32_t gsharedvt : 1;
     uint32_t compute_gc_maps : 1;
+    // Set for a moving collector: references and other values never share a stack slot, and
+    // reference stores get write barriers.
+    uint32_t disable_reuse_ref_stack_slots : 1;
+    uint32_t gen_write_barriers : 1;
     uint32_t float32_kept : 1;
     // Frame layout and emission (back end): offsets are relative to frame_reg (rbp, or rsp when
     // the frame pointer is omitted); param_area is the largest outgoing stack-argument area.
@@ -235,6 +239,12 @@ struct VornCfg {
     int32_t max_block_num;
     VornInst *vret_addr;
     VornInst *seq_point_info_var;
+    // Call emission: the frame slot holding a register-returned struct's buffer address across
+    // the call, the slot holding a dynamic call's argument buffer, and the patch records of
+    // absolute call targets by address.
+    VornInst *vret_addr_loc;
+    VornInst *dyn_call_var;
+    GHashTable *abs_patches;
     void *debug_info;
     uint32_t ret_var_is_local : 1;
     uint32_t create_lmf_var : 1;

@@ -64,3 +64,13 @@ void *vorn_gc_invoke_with_gc_lock(VornGCLockedCallbackFunc func, void *data);
 void vorn_object_register_finalizer(VornObject *obj);
 VornGCHandle vorn_gchandle_new_weakref_internal(VornObject *obj, bool track_resurrection);
 void vorn_gchandle_set_target(VornGCHandle gchandle, VornObject *obj);
+
+// The collector's callbacks into the engine: slot 4 names the method responsible for an
+// allocation, slot 5 marks an interpreter stack; the others are unused here. The collector
+// copies the table.
+struct VornGCCallbacks {
+    void *slots[6];
+};
+constexpr int VORN_GC_CALLBACK_PROVENANCE = 4;
+constexpr int VORN_GC_CALLBACK_MARK_INTERP_STACK = 5;
+void vorn_gc_set_gc_callbacks(VornGCCallbacks *callbacks);

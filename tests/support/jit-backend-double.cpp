@@ -22,6 +22,7 @@ std::vector<int> opened_blocks;
 std::vector<int32_t> stack_slots;
 uint32_t stack_size, stack_align;
 int code_growths;
+std::vector<VornJitICallInfo *> icall_wrappers;
 
 void alloc_code(VornCfg *cfg, int size)
 {
@@ -43,6 +44,7 @@ void reset()
     stack_slots.clear();
     stack_size = stack_align = 0;
     code_growths = 0;
+    icall_wrappers.clear();
 }
 
 } // namespace jit_backend_double
@@ -104,4 +106,10 @@ bool vorn_is_regsize_var(VornType *type)
     default:
         return false;
     }
+}
+
+void *vorn_icall_get_wrapper(VornJitICallInfo *callinfo)
+{
+    jit_backend_double::icall_wrappers.push_back(callinfo);
+    return callinfo;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 struct VornCfg;
+struct VornJitICallInfo;
 
 namespace jit_backend_double {
 
@@ -18,6 +19,8 @@ extern std::vector<int32_t> stack_slots;
 extern uint32_t stack_size, stack_align;
 // How often mini_realloc_code_slow grew a buffer.
 extern int code_growths;
+// The helper calls whose wrapper emission asked for, in order.
+extern std::vector<VornJitICallInfo *> icall_wrappers;
 
 // Gives the unit a zeroed heap code buffer of `size` bytes; free_code releases it.
 void alloc_code(VornCfg *cfg, int size);

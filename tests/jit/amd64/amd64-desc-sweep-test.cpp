@@ -12,8 +12,14 @@
 
 #include "eglib/glib.h"
 #include "jit/amd64-desc.h"
+#include "jit/amd64-emit-call.h"
+#include "jit/amd64-emit-float.h"
 #include "jit/amd64-emit.h"
 #include "jit/jit-cfg.h"
+#include "marshal/wrapper-types.h"
+#include "metadata/class-internals.h"
+#include "metadata/metadata-types.h"
+#include "metadata/method-signature.h"
 #include "metadata/mempool.h"
 #include "support/jit-backend-double.h"
 
@@ -141,6 +147,169 @@ Measured sweep_branch_to_block(SweepUnit &u, int opcode)
     return m;
 }
 
+
+// Calls: every target kind at every alignment, al set in a foreign native wrapper with the target
+// in rax, result moves into xmm8-xmm15, memory forms over every base; tail calls with every
+// callee-saved register restored from disp32 slots, measured without the driver's raise (68 plus
+// 15 per stack word); the dynamic call and arglist with disp32 slots over every register.
+int emit_at(SweepUnit &u, VornInst *ins, int skew)
+{
+    u.cfg->code_length = SweepUnit::START + skew;
+    uint8_t *code = u.cfg->native_code + u.cfg->code_length;
+    amd64_get_emitter(ins->opcode)(u.cfg, u.bb, ins, code);
+    return (int)(code - (u.cfg->native_code + SweepUnit::START + skew));
+}
+
+VornCallInst *sweep_call_inst(SweepUnit &u, int opcode, VornMethodSignature *sig)
+{
+    auto *c = static_cast<VornCallInst *>(vorn_mempool_alloc0(u.cfg->mempool, sizeof(VornCallInst)));
+    c->inst.opcode = (uint16_t)opcode;
+    c->inst.dreg = c->inst.sreg1 = c->inst.sreg2 = c->inst.sreg3 = -1;
+    c->signature = sig;
+    return c;
+}
+
+int call_dreg(int opcode, int reg)
+{
+    const char *spec = vorn_amd64_ins_spec(opcode);
+    return spec[0] == 'a' ? 0 : spec[0] == 'f' ? reg : -1;
+}
+
+Measured sweep_calls(SweepUnit &u, int opcode)
+{
+    static VornType r4{}, r8{};
+    r4.type = VORN_TYPE_R4;
+    r8.type = VORN_TYPE_R8;
+    static VornClass foreign{};
+    static VornMethod wrapper{};
+    static char image[8];
+    foreign.image = reinterpret_cast<VornImage *>(image);
+    wrapper.klass = &foreign;
+    wrapper.wrapper_type = VORN_WRAPPER_MANAGED_TO_NATIVE;
+    Measured m;
+    for (VornType *ret : {&r4, &r8}) {
+        VornMethodSignature sig{};
+        sig.ret = ret;
+        for (int skew = 0; skew < 8; skew++) {
+            for (int reg : {0, 8, 12, 13, 15}) {
+                for (int kind = 0; kind < 3; kind++) {
+                    u.cfg->method = &wrapper;
+                    u.cfg->compile_aot = kind == 2;
+                    VornCallInst *c = sweep_call_inst(u, opcode, &sig);
+                    c->inst.flags = kind == 0 ? VORN_CALL_HAS_METHOD : 0;
+                    c->method = &wrapper;
+                    c->target = (void *)(uintptr_t)(1ull << 40);
+                    c->used_float_regs = 0xFF;
+                    c->inst.sreg1 = reg;
+                    c->inst.inst_offset = INT32_MIN;
+                    c->inst.dreg = call_dreg(opcode, reg == 0 ? 9 : reg);
+                    note(m, emit_at(u, &c->inst, skew), "skew " + std::to_string(skew) + " reg " + std::to_string(reg));
+                }
+            }
+        }
+    }
+    u.cfg->method = nullptr;
+    u.cfg->compile_aot = 0;
+    return m;
+}
+
+Measured sweep_tail_calls(SweepUnit &u, int opcode)
+{
+    Measured m;
+    static VornMethod method{};
+    u.cfg->arch.saved_iregs = 0xFFFF;
+    u.cfg->arch.reg_save_area_offset = INT32_MIN / 2;
+    u.cfg->arch.stack_alloc_size = INT32_MAX / 2;
+    for (bool omit_fp : {true, false}) {
+        for (int skew = 0; skew < 8; skew++) {
+            for (bool aot : {false, true}) {
+                u.cfg->arch.omit_fp = omit_fp;
+                u.cfg->frame_reg = omit_fp ? 4 : 5;
+                u.cfg->compile_aot = aot;
+                VornCallInst *c = sweep_call_inst(u, opcode, nullptr);
+                c->method = &method;
+                c->inst.sreg1 = 13;
+                c->inst.inst_offset = INT32_MAX;
+                c->stack_usage = omit_fp ? 0 : 24;
+                int raise = AMD64_TAILCALL_FIXED_BYTES + (int)AMD64_TAILCALL_BYTES_PER_STACK_WORD * (int)(c->stack_usage / 8);
+                note(m, emit_at(u, &c->inst, skew) - raise, omit_fp ? "no frame pointer" : "frame pointer");
+            }
+        }
+    }
+    u.cfg->compile_aot = 0;
+    return m;
+}
+
+Measured sweep_dyn_call(SweepUnit &u, int opcode)
+{
+    Measured m;
+    u.cfg->dyn_call_var = vorn_inst_new(u.cfg, OP_REGOFFSET);
+    u.cfg->dyn_call_var->inst_basereg = 12;
+    u.cfg->dyn_call_var->inst_offset = INT32_MIN;
+    for (int r1 : int_regs)
+        for (int r2 : int_regs) {
+            VornCallInst *c = sweep_call_inst(u, opcode, nullptr);
+            c->inst.sreg1 = r1;
+            c->inst.sreg2 = r2;
+            note(m, emit_at(u, &c->inst, 0), "s" + std::to_string(r1) + " s" + std::to_string(r2));
+        }
+    return m;
+}
+
+Measured sweep_tail_call_parameter(SweepUnit &u, int opcode)
+{
+    Measured m;
+    VornInst *ins = vorn_inst_new(u.cfg, opcode);
+    ins->next = vorn_inst_new(u.cfg, OP_TAILCALL);
+    note(m, emit_at(u, ins, 0), "before its call");
+    return m;
+}
+
+Measured sweep_arglist(SweepUnit &u, int opcode)
+{
+    Measured m;
+    for (int frame_reg : {4, 5, 12, 13})
+        for (int reg : int_regs) {
+            u.cfg->frame_reg = frame_reg;
+            u.cfg->sig_cookie_offset = INT32_MIN;
+            VornInst *ins = vorn_inst_new(u.cfg, opcode);
+            ins->sreg1 = reg;
+            note(m, emit_at(u, ins, 0), "frame " + std::to_string(frame_reg) + " s" + std::to_string(reg));
+        }
+    return m;
+}
+
+// Floating point: constants through their value pointer (zero bits and not), branches to blocks
+// behind and ahead.
+Measured sweep_float_const(SweepUnit &u, int opcode)
+{
+    static const double values[] = {0.0, -0.0, 1.5};
+    Measured m;
+    for (const double &v : values)
+        for (int reg : xmm_regs) {
+            VornInst *ins = vorn_inst_new(u.cfg, opcode);
+            ins->dreg = reg;
+            ins->inst_p0 = const_cast<double *>(&v);
+            note(m, emit_at(u, ins, 0), "d" + std::to_string(reg));
+        }
+    return m;
+}
+
+Measured sweep_float_branch(SweepUnit &u, int opcode)
+{
+    Measured m;
+    for (VornBasicBlock *target : {u.behind, u.ahead}) {
+        for (int at : {16, 200, SweepUnit::START}) {
+            VornInst *ins = vorn_inst_new(u.cfg, opcode);
+            ins->inst_many_bb = static_cast<VornBasicBlock **>(vorn_mempool_alloc0(u.cfg->mempool, 2 * sizeof(void *)));
+            ins->inst_true_bb = target;
+            u.behind->native_offset = SweepUnit::START - at;
+            note(m, emit_at(u, ins, 0), target == u.behind ? "backward " + std::to_string(at) : "forward");
+        }
+    }
+    return m;
+}
+
 struct Special {
     int opcode;
     SpecialSweep sweep;
@@ -148,6 +317,22 @@ struct Special {
 const Special special_sweeps[] = {
     // Block driver.
     {OP_BR, sweep_branch_to_block},
+    // Calls.
+    {OP_VOIDCALL, sweep_calls}, {OP_CALL, sweep_calls}, {OP_LCALL, sweep_calls}, {OP_FCALL, sweep_calls},
+    {OP_RCALL, sweep_calls}, {OP_VCALL, sweep_calls}, {OP_VCALL2, sweep_calls},
+    {OP_VOIDCALL_REG, sweep_calls}, {OP_CALL_REG, sweep_calls}, {OP_LCALL_REG, sweep_calls},
+    {OP_FCALL_REG, sweep_calls}, {OP_RCALL_REG, sweep_calls}, {OP_VCALL_REG, sweep_calls},
+    {OP_VCALL2_REG, sweep_calls}, {OP_VOIDCALL_MEMBASE, sweep_calls}, {OP_CALL_MEMBASE, sweep_calls},
+    {OP_LCALL_MEMBASE, sweep_calls}, {OP_FCALL_MEMBASE, sweep_calls}, {OP_RCALL_MEMBASE, sweep_calls},
+    {OP_VCALL_MEMBASE, sweep_calls}, {OP_VCALL2_MEMBASE, sweep_calls},
+    {OP_TAILCALL, sweep_tail_calls}, {OP_TAILCALL_REG, sweep_tail_calls}, {OP_TAILCALL_MEMBASE, sweep_tail_calls},
+    {OP_TAILCALL_PARAMETER, sweep_tail_call_parameter},
+    // Floating point.
+    {OP_R8CONST, sweep_float_const}, {OP_R4CONST, sweep_float_const},
+    {OP_FLOAT_BEQ, sweep_float_branch}, {OP_FLOAT_BNE_UN, sweep_float_branch}, {OP_FLOAT_BLT, sweep_float_branch},
+    {OP_FLOAT_BLT_UN, sweep_float_branch}, {OP_FLOAT_BGT, sweep_float_branch}, {OP_FLOAT_BGT_UN, sweep_float_branch},
+    {OP_FLOAT_BGE, sweep_float_branch}, {OP_FLOAT_BGE_UN, sweep_float_branch}, {OP_FLOAT_BLE, sweep_float_branch},
+    {OP_FLOAT_BLE_UN, sweep_float_branch}, {OP_DYN_CALL, sweep_dyn_call}, {OP_ARGLIST, sweep_arglist},
 };
 
 SpecialSweep special_for(int opcode)
@@ -179,7 +364,12 @@ Measured sweep_registers(SweepUnit &u, int opcode)
 
 class SweepTest : public ::testing::Test {
 protected:
-    void SetUp() override { jit_backend_double::reset(); }
+    void SetUp() override
+    {
+        jit_backend_double::reset();
+        amd64_register_call_emitters();
+        amd64_register_float_emitters();
+    }
 };
 
 TEST_F(SweepTest, EveryEmittedFormFitsItsMaximum)

@@ -352,11 +352,16 @@ TEST(Amd64EmitDeathTest, AnEmitterBeyondItsMaximumIsFatal)
 TEST(Amd64EmitDeathTest, ATailCallBeyondItsRaisedMaximumIsFatal)
 {
     EmitterSwap swap(OP_TAILCALL, emit_tail_call_room);
-    tail_extra = 1;
+    // The raised maximum is the row's own length plus 68 plus 15 per stack word (200 here).
+    int row = vorn_amd64_max_len(OP_TAILCALL);
+    tail_extra = row + 1;
     Blocks b;
     VornBasicBlock *bb = b.block();
     add_tail_call(b, bb, 1600);
-    EXPECT_DEATH(b.emit(bb), "wrong maximal instruction length of instruction tailcall \\(expected 3068, got 3069\\)");
+    char message[128];
+    std::snprintf(message, sizeof message, "wrong maximal instruction length of instruction tailcall \\(expected %d, got %d\\)",
+                  row + 3068, row + 3069);
+    EXPECT_DEATH(b.emit(bb), message);
     tail_extra = 0;
 }
 

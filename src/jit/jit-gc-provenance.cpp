@@ -1,0 +1,41 @@
+// The collector's callback table of the JIT and its allocation-provenance query, which walks the
+// current thread's stack (see jit-gc-hooks.h). Apart from the per-compile hooks, so that code
+// which only compiles does not link the stack walker.
+#include "engine/stack-walk.h"
+#include "jit/jit-gc-hooks.h"
+#include "marshal/wrapper-types.h"
+#include "metadata/class-internals.h"
+#include "vm/gc-services.h"
+#include "vm/jit-info.h"
+
+namespace {
+
+bool find_provenance(VornStackFrameInfo *frame, VornContext *, void *data)
+{
+    if (!frame->ji)
+        return false;
+    VornMethod *method = vorn_jit_info_get_method(frame->ji);
+    if (!method || method->wrapper_type != VORN_WRAPPER_NONE)
+        return false;
+    *static_cast<VornMethod **>(data) = method;
+    return true;
+}
+
+void *provenance_callback() { return get_provenance_func(); }
+
+} // namespace
+
+VornMethod *get_provenance_func(void)
+{
+    VornMethod *method = nullptr;
+    vorn_walk_stack_with_ctx(find_provenance, nullptr, VORN_UNWIND_LOOKUP_ACTUAL_METHOD, &method);
+    return method;
+}
+
+void mini_gc_init(void *interp_mark_stack)
+{
+    VornGCCallbacks callbacks = {};
+    callbacks.slots[VORN_GC_CALLBACK_PROVENANCE] = reinterpret_cast<void *>(provenance_callback);
+    callbacks.slots[VORN_GC_CALLBACK_MARK_INTERP_STACK] = interp_mark_stack;
+    vorn_gc_set_gc_callbacks(&callbacks);
+}
