@@ -449,7 +449,7 @@ uint8_t *emit_nursery_test(uint8_t *&code, int value_reg)
 {
     int shift;
     size_t size;
-    uint8_t *start = vorn_gc_get_nursery(&shift, &size);
+    auto *start = static_cast<uint8_t *>(vorn_gc_get_nursery(&shift, &size));
     if (value_reg != RDX)
         amd64_mov_reg_reg(code, RDX, value_reg, 8);
     amd64_shift_imm(code, X86_SHR, amd64_reg_op(RDX), (uint8_t)shift, 8);

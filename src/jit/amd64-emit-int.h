@@ -37,6 +37,6 @@ void vorn_emit_stack_alloc(VornCfg *cfg, uint8_t *&code, VornInst *ins, int size
 // indexes need no masking.
 uint8_t *vorn_gc_get_card_table(int *shift, uintptr_t *mask);
 // The nursery's start; *shift is log2 of its size (it is aligned to its size), *size its bytes.
-uint8_t *vorn_gc_get_nursery(int *shift, size_t *size);
-// Non-zero when the barrier must first test that the stored value lies in the nursery.
-int vorn_gc_card_table_nursery_check(void);
+void *vorn_gc_get_nursery(int *shift, size_t *size);
+// True when the barrier must first test that the stored value lies in the nursery.
+bool vorn_gc_card_table_nursery_check(void);

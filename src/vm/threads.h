@@ -24,7 +24,7 @@ typedef void (*VornThreadAttachCB)(intptr_t tid, void *stack_start);
 typedef void (*VornThreadCleanupFunc)(intptr_t tid);
 
 // The class library's thread state bits.
-enum VornThreadState : uint32_t {
+enum VornManagedThreadState : uint32_t {
     ThreadState_StopRequested = 0x1,
     ThreadState_SuspendRequested = 0x2,
     ThreadState_Background = 0x4,

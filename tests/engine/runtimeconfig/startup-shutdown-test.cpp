@@ -17,12 +17,12 @@
 #include "vm/runtime-callbacks.h"
 #include "vm/runtime-invoke.h"
 #include "vm/runtime-shutdown.h"
+#include "vm/thread-internals.h"
 #include "vm/threads.h"
 
 namespace {
 
 std::atomic<int> process_exit_calls;
-std::atomic<int> shutting_down_calls;
 std::atomic<int> quit_calls;
 std::string invoked_method;
 
@@ -68,7 +68,7 @@ TEST(RuntimeShutdown, EightThreadsOneWinner)
         thread.join();
     EXPECT_EQ(winners.load(), 1);
     EXPECT_EQ(process_exit_calls.load(), 1);
-    EXPECT_EQ(shutting_down_calls.load(), 1);
+    EXPECT_TRUE(vorn_threads_is_shutting_down());
     EXPECT_EQ(invoked_method, "System.AppContext:OnProcessExit");
     EXPECT_FALSE(vorn_runtime_try_shutdown());
     EXPECT_EQ(process_exit_calls.load(), 1);
@@ -97,6 +97,3 @@ TEST(RuntimeShutdown, ExitCodeQuitHookAndEntryAssembly)
 }
 
 }  // namespace
-
-// The thread layer's shutdown notice, counted (managed threads are not built yet).
-void vorn_threads_set_shutting_down(void) { shutting_down_calls++; }

@@ -18,11 +18,11 @@ uint8_t *vorn_gc_get_card_table(int *shift, uintptr_t *mask)
     return gc_double::card_table;
 }
 
-uint8_t *vorn_gc_get_nursery(int *shift, size_t *size)
+void *vorn_gc_get_nursery(int *shift, size_t *size)
 {
     *shift = gc_double::nursery_shift;
     *size = gc_double::nursery_bytes;
     return gc_double::nursery_start;
 }
 
-int vorn_gc_card_table_nursery_check(void) { return gc_double::nursery_check; }
+bool vorn_gc_card_table_nursery_check(void) { return gc_double::nursery_check != 0; }

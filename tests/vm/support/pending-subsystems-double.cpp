@@ -10,6 +10,7 @@
 #include "engine/trampolines.h"
 #include "engine/exceptions.h"
 #include "engine/generic-sharing.h"
+#include "engine/jit-compile-services.h"
 #include "engine/jit-runtime.h"
 #include "engine/trampolines.h"
 #include "icall/icall-services.h"
@@ -218,3 +219,11 @@ WEAK int32_t vorn_type_native_stack_size(VornType *, uint32_t *align)
     return 8;
 }
 WEAK VornMarshalType *vorn_marshal_load_type_info(VornClass *) { return nullptr; }
+
+// The JIT front end's class lookup and patch resolver (the engine has not built them yet): start-up
+// tests never compile, so neither is reached.
+WEAK VornClass *mini_get_class(VornMethod *, uint32_t, VornGenericContext *) { return nullptr; }
+WEAK void *vorn_resolve_patch_target_ext(VornMemManager *, VornMethod *, uint8_t *, VornJumpInfo *, bool, VornError *)
+{
+    return nullptr;
+}
