@@ -69,11 +69,10 @@ std::string class_name_of(VornObject *obj)
 TEST_F(RuntimeInit, CalleesInOrder)
 {
     EXPECT_TRUE(is_ok(&error));
-    EXPECT_EQ(init_calls, (std::vector<std::string>{"vorn_gc_base_init", "vorn_monitor_init", "vorn_gc_init_icalls",
-                                                    "vorn_thread_init", "vorn_thread_internal_attach",
-                                                    "vorn_gc_init"}));
-    EXPECT_EQ(pending_double::thread_start_cb(), start_cb);
-    EXPECT_EQ(pending_double::thread_attach_cb(), attach_cb);
+    // Monitors and the thread layer are real: the collector's steps surround them, and the
+    // calling thread comes out attached.
+    EXPECT_EQ(init_calls, (std::vector<std::string>{"vorn_gc_base_init", "vorn_gc_init_icalls", "vorn_gc_init"}));
+    EXPECT_NE(vorn_thread_internal_current(), nullptr);
 }
 
 TEST_F(RuntimeInit, DomainObjectsExist)

@@ -24,36 +24,31 @@ namespace {
 // The callees of subsystems not built yet, by step: 2, 3, 5, 7, 13, 18, 19 (the default set
 // includes precompiled code), 21-23, 27 (vorn_init: the collector, marshalling's thread data,
 // the domain's root), 31, 33-35, 38 (vorn_runtime_init_checked) and 39.
+// Only callees not built yet record themselves: the JIT start-up, monitors, the thread layer and
+// the low-level helpers are real and run in their places between these.
 const std::vector<std::string> expected_order = {
     "vorn_interp_stub_init",
     "vorn_component_marshal_ilgen_init",
     "ilgen_init",
     "vorn_marshal_get_vorn_callbacks_for_ilgen",
     "install_callbacks_vorn",
-    "mini_jit_init",
     "vorn_install_callbacks",
     "vorn_trampolines_init",
     "vorn_aot_init",
     "vorn_set_generic_sharing_supported(1)",
     "vorn_init_native_crash_info",
     "vorn_runtime_install_handlers",
-    "vorn_threads_install_cleanup",
     "vorn_gc_base_init",
     "vorn_marshal_init_tls",
     "vorn_gc_make_root_descr_refs(8)",
     "vorn_arch_finish_init",
     "mini_gc_init",
-    "vorn_arch_register_lowlevel_calls",
     "mini_register_jit_icalls",
     "vorn_generic_sharing_init",
     "vorn_simd_intrinsics_init",
     "vorn_gc_base_init",
-    "vorn_monitor_init",
     "vorn_gc_init_icalls",
-    "vorn_thread_init",
-    "vorn_thread_internal_attach",
     "vorn_gc_init",
-    "vorn_thread_internal_attach",
 };
 
 class StartupOrder : public ::testing::Test {

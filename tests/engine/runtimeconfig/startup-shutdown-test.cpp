@@ -49,6 +49,7 @@ void quit_recorder(VornDomain *domain, void *user_data)
 TEST(RuntimeShutdown, EightThreadsOneWinner)
 {
     gc_double::attach_thread();
+    vorn_thread_init(nullptr, nullptr);  // the thread layer start-up brings up before shutdown can run
     ASSERT_NE(test_host::load_corlib(VORN_CORELIB_DLL), nullptr);
     vorn_get_runtime_callbacks()->runtime_invoke = count_process_exit;
     constexpr int THREADS = 8;

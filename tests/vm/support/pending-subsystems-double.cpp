@@ -37,8 +37,6 @@ namespace {
 std::mutex mutex;
 std::vector<std::string> log;
 VornRuntimeCallbacks installed;
-VornThreadStartCB start_cb;
-VornThreadAttachCB attach_cb;
 
 void record(const std::string &name)
 {
@@ -69,8 +67,6 @@ void clear_calls()
 }
 
 VornRuntimeCallbacks installed_callbacks() { return installed; }
-VornThreadStartCB thread_start_cb() { return start_cb; }
-VornThreadAttachCB thread_attach_cb() { return attach_cb; }
 
 }  // namespace pending_double
 
@@ -123,23 +119,8 @@ RECORDED(void vorn_generic_sharing_init(void), "vorn_generic_sharing_init")
 RECORDED(void vorn_init_native_crash_info(void), "vorn_init_native_crash_info")
 RECORDED(void vorn_runtime_install_handlers(void), "vorn_runtime_install_handlers")
 RECORDED(void vorn_runtime_setup_stat_profiler(void), "vorn_runtime_setup_stat_profiler")
-RECORDED(void vorn_threads_install_cleanup(VornThreadCleanupFunc), "vorn_threads_install_cleanup")
 RECORDED(void vorn_runtime_set_no_exec(bool), "vorn_runtime_set_no_exec")
 RECORDED(void vorn_set_thread_dump_dir(char *), "vorn_set_thread_dump_dir")
-RECORDED(void vorn_monitor_init(void), "vorn_monitor_init")
-WEAK void vorn_thread_init(VornThreadStartCB start, VornThreadAttachCB attach)
-{
-    record("vorn_thread_init");
-    start_cb = start;
-    attach_cb = attach;
-}
-WEAK VornThreadInternal *vorn_thread_internal_attach(VornDomain *)
-{
-    record("vorn_thread_internal_attach");
-    return nullptr;
-}
-RECORDED(void vorn_thread_exit(void), "vorn_thread_exit")
-WEAK bool vorn_thread_current_is_runtime_started(void) { return false; }
 RECORDED(void vorn_mem_manager_init_reflection_hashes(VornMemManager *), "vorn_mem_manager_init_reflection_hashes")
 WEAK void vorn_loader_install_pinvoke_override(VornPInvokeOverride) {}
 WEAK void vorn_set_pinvoke_search_directories(int, char **dirs) { vorneg_g_strfreev(dirs); }
@@ -200,7 +181,6 @@ WEAK void vorn_unhandled_exception_internal(VornObject *) { record("vorn_unhandl
 
 // Object-model and marshalling services not built yet.
 WEAK void vorn_field_static_set_value_internal(VornVtable *, VornClassField *, void *) {}
-WEAK void vorn_error_set_pending_exception(VornError *) {}
 WEAK bool vorn_error_set_pending_exception_slow(VornError *) { return false; }
 WEAK void *vorn_string_ctor_redirect_address(void) { return nullptr; }
 WEAK int vorn_emit_marshal(VornEmitMarshalContext *, int, VornType *, VornMarshalSpec *, int conv_arg, VornType **,

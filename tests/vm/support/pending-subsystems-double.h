@@ -20,7 +20,5 @@ void clear_calls();
 // The table the last vorn_install_callbacks received (zeroed before any).
 VornRuntimeCallbacks installed_callbacks();
 // The thread callbacks the last vorn_thread_init received.
-VornThreadStartCB thread_start_cb();
-VornThreadAttachCB thread_attach_cb();
 
 }  // namespace pending_double
