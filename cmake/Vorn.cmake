@@ -72,6 +72,20 @@ function(vorn_add_gtest name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE
     VORN_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}" VORN_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # Every test file includes the test framework: it is parsed once per binary.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # With the framework precompiled, g++ 12 inlines more of std::string's concatenations in the
+    # tests and reports impossible copy bounds inside the standard library; the engine's own
+    # code keeps both warnings.
+    target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+  endif()
+  if(VORN_SANITIZE)
+    # The engine code a test runs is built with both sanitizers; the test's own files only with
+    # the address checks, which halves their build time (undefined-behaviour instrumentation
+    # of the assertion macros is most of it).
+    target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${name})
 endfunction()
