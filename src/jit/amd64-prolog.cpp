@@ -370,7 +370,7 @@ void vorn_arch_emit_epilog(VornCfg *cfg)
     if (cfg->code_length + 16 + AMD64_MAX_EPILOG_SIZE > cfg->code_size)
         code = mini_realloc_code_slow(cfg, AMD64_MAX_EPILOG_SIZE);
     cfg->has_unwind_info_for_epilog = 1;
-    unwind(cfg, code, DW_CFA_mark_location, -1, 0);
+    unwind(cfg, code, DW_CFA_vorn_advance_loc_to_epilogue, -1, 0);
     unwind(cfg, code, DW_CFA_remember_state, -1, 0);
 
     uint32_t used = (uint32_t)cfg->used_global_int_regs;

@@ -8,21 +8,13 @@
 
 #include <cstdint>
 
+#include "engine/unwind.h"
+
 struct VornCfg;
 struct VornInst;
 
-// DWARF call-frame operations recorded with vorn_emit_unwind_op (registers are hardware numbers;
-// the return address is register 16).
-enum : int {
-    DW_CFA_same_value = 0x08,
-    DW_CFA_remember_state = 0x0a,
-    DW_CFA_restore_state = 0x0b,
-    DW_CFA_def_cfa = 0x0c,
-    DW_CFA_def_cfa_register = 0x0d,
-    DW_CFA_def_cfa_offset = 0x0e,
-    DW_CFA_mark_location = 0x1c,
-    DW_CFA_offset = 0x80,
-};
+// Unwind operations (engine/unwind.h) are recorded with vorn_emit_unwind_op: registers are hardware
+// numbers and the return address is register 16.
 constexpr int AMD64_RIP_DWARF_REG = 16;
 
 // The largest epilog (without an LMF) and the page size frames are probed by.

@@ -249,7 +249,7 @@ TEST_F(FrameTest, AllocatableVariablesAndRegisterCost)
     dead->flags = VORN_INST_IS_DEAD;
     volatile_local->flags = VORN_INST_VOLATILE;
     for (uint32_t i = 0; i < u.cfg->num_vars; i++)
-        u.cfg->var_records[i].range = {1, i == u.cfg->num_vars - 1 ? 1 : 5};
+        u.cfg->var_records[i].range = {1u, i == u.cfg->num_vars - 1 ? 1u : 5u};
     GList *list = vorn_arch_get_allocatable_int_vars(u.cfg);
     std::vector<int> idx;
     for (GList *l = list; l; l = l->next)

@@ -70,13 +70,13 @@ TEST(CardBarrier, Sequences)
 
 using Barrier = void (*)(void *field, void *value);
 
-Barrier compiled_barrier()
+// The barrier compiled as a whole method; the unit owns it and must outlive its calls.
+Barrier compiled_barrier(PipelineUnit &u)
 {
-    PipelineUnit *u = new PipelineUnit(false, 0);
-    VornBasicBlock *b = u->block();
-    u->add(b, OP_MOVE, RAX, RDI);
-    u->add(b, OP_CARD_TABLE_WBARRIER, -1, RAX, RSI);
-    return u->compile_as<Barrier>();
+    VornBasicBlock *b = u.block();
+    u.add(b, OP_MOVE, RAX, RDI);
+    u.add(b, OP_CARD_TABLE_WBARRIER, -1, RAX, RSI);
+    return u.compile_as<Barrier>();
 }
 
 TEST(CardBarrierExec, MarksOnlyNurseryValuesWhenChecked)
@@ -84,7 +84,8 @@ TEST(CardBarrierExec, MarksOnlyNurseryValuesWhenChecked)
     static uint8_t heap[64 * 1024];
     for (int check : {1, 0}) {
         gc_double::nursery_check = check;
-        Barrier f = compiled_barrier();
+        PipelineUnit unit(false, 0);
+        Barrier f = compiled_barrier(unit);
         gc_double::nursery_check = 1;
         for (size_t field_at : {size_t{0}, size_t{4096}, size_t{40000}})
             for (bool young : {true, false}) {
