@@ -94,7 +94,7 @@ void emit_block(uint8_t *&code, const char *what, bool catch_like, int result)
 }
 
 // Emits: prologue; call `callee` (or throw `thrown` through the throw trampoline); return 0;
-// then one block per spec, each clause's try range covering the call.
+// then one block per clause description, each clause's try range covering the call.
 AsmMethod emit_method(VornMethod *method, void *callee, VornObject *thrown, const std::vector<BlockSpec> &blocks)
 {
     auto *start = static_cast<uint8_t *>(vorn_global_codeman_reserve(512));
@@ -115,7 +115,7 @@ AsmMethod emit_method(VornMethod *method, void *callee, VornObject *thrown, cons
     amd64_leave(code);
     amd64_ret(code);
 
-    // A filter gets its filter code (returning the spec's result) and a catch-like handler.
+    // A filter gets its filter code (returning the description's result) and a catch-like handler.
     std::vector<uint8_t *> handler_starts, filter_starts;
     for (const BlockSpec &b : blocks) {
         filter_starts.push_back(nullptr);

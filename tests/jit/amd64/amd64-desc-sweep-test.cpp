@@ -171,8 +171,8 @@ VornCallInst *sweep_call_inst(SweepUnit &u, int opcode, VornMethodSignature *sig
 
 int call_dreg(int opcode, int reg)
 {
-    const char *spec = vorn_amd64_ins_spec(opcode);
-    return spec[0] == 'a' ? 0 : spec[0] == 'f' ? reg : -1;
+    const char *row = vorn_amd64_ins_spec(opcode);
+    return row[0] == 'a' ? 0 : row[0] == 'f' ? reg : -1;
 }
 
 Measured sweep_calls(SweepUnit &u, int opcode)
