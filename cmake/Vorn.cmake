@@ -62,18 +62,13 @@ endfunction()
 find_package(GTest QUIET)
 include(GoogleTest)
 
-function(vorn_add_gtest name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
-  if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 120)
-  endif()
-  add_executable(${name} ${ARG_SOURCES})
+# Compile options every test file gets, the shared precompiled framework included: a precompiled
+# header is only usable by files built with the options it was built with.
+function(vorn_test_compile_settings name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE GTest::gtest Threads::Threads)
   target_compile_definitions(${name} PRIVATE
     VORN_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}" VORN_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  # Every test file includes the test framework: it is parsed once per binary.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # With the framework precompiled, g++ 12 inlines more of std::string's concatenations in the
     # tests and reports impossible copy bounds inside the standard library; the engine's own
@@ -86,6 +81,29 @@ function(vorn_add_gtest name)
     # of the assertion macros is most of it).
     target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
   endif()
+endfunction()
+
+# The test framework, parsed once for the whole build: every test binary reuses this target's
+# precompiled header instead of building one of its own. The target is an (empty) executable so
+# that its header is built position-independent the way executables are (-fPIE).
+function(vorn_test_framework_pch)
+  if(NOT TARGET vorn_test_pch)
+    add_executable(vorn_test_pch ${CMAKE_SOURCE_DIR}/cmake/test-pch.cpp)
+    vorn_test_compile_settings(vorn_test_pch)
+    target_precompile_headers(vorn_test_pch PRIVATE <gtest/gtest.h>)
+  endif()
+endfunction()
+
+function(vorn_add_gtest name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  vorn_test_compile_settings(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main)
+  vorn_test_framework_pch()
+  target_precompile_headers(${name} REUSE_FROM vorn_test_pch)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${name})
 endfunction()

@@ -108,6 +108,6 @@ void vorn_amd64_desc_init(void)
     if (bad >= 0)
         g_error("Instruction metadata for %s inconsistent.\n", vorn_inst_name(bad));
     static const VornBackendInfo info = {vorn_amd64_desc, vorn_amd64_desc_idx, vorn_arch_regname,
-                                         vorn_arch_fregname, vorn_arch_xregname};
+                                         vorn_arch_fregname, vorn_arch_xregname, vorn_arch_is_inst_imm};
     vorn_ir_set_backend_info(&info);
 }

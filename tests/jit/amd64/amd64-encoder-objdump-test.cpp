@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "jit/amd64-encoder.h"
+#include "../amd64int/objdump-listing.h"
 
 namespace {
 
@@ -112,68 +113,6 @@ struct Batch {
         bytes.insert(bytes.end(), buf, code);
     }
 };
-
-std::string collapse(const std::string &s)
-{
-    std::string out;
-    for (char c : s) {
-        if (c == ' ' || c == '\t') {
-            if (!out.empty() && out.back() != ' ')
-                out += ' ';
-        } else {
-            out += c;
-        }
-    }
-    while (!out.empty() && out.back() == ' ')
-        out.pop_back();
-    return out;
-}
-
-struct Disassembled {
-    size_t offset;
-    size_t length;
-    std::string text;
-};
-
-// Runs the disassembler over the batch; each line is "offset:\tbytes\ttext".
-std::vector<Disassembled> disassemble(const std::vector<uint8_t> &bytes)
-{
-    std::string path = ::testing::TempDir() + "amd64-encoder-objdump-" + std::to_string(getpid()) + ".bin";
-    FILE *f = std::fopen(path.c_str(), "wb");
-    EXPECT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    std::string cmd = "objdump -D -b binary -m i386:x86-64 -M intel --insn-width=16 " + path;
-    FILE *p = popen(cmd.c_str(), "r");
-    EXPECT_NE(p, nullptr);
-    std::vector<Disassembled> out;
-    char line[512];
-    while (p && std::fgets(line, sizeof line, p)) {
-        std::string s(line);
-        if (!s.empty() && s.back() == '\n')
-            s.pop_back();
-        size_t colon = s.find(":\t");
-        if (colon == std::string::npos)
-            continue;
-        size_t tab = s.find('\t', colon + 2);
-        if (tab == std::string::npos)
-            continue;
-        std::string hexbytes = s.substr(colon + 2, tab - colon - 2);
-        std::string text = s.substr(tab + 1);
-        size_t hash = text.find('#');
-        if (hash != std::string::npos)
-            text = text.substr(0, hash);
-        size_t n = 0;
-        for (size_t i = 0; i + 1 < hexbytes.size(); i += 3)
-            if (hexbytes[i] != ' ')
-                n++;
-        out.push_back({std::strtoull(s.c_str(), nullptr, 16), n, collapse(text)});
-    }
-    if (p)
-        pclose(p);
-    std::remove(path.c_str());
-    return out;
-}
 
 const char *const alu_names[8] = {"add", "or", "adc", "sbb", "and", "sub", "xor", "cmp"};
 const char *const shift_names[8] = {"rol", "ror", "rcl", "rcr", "shl", "shr", "shl", "sar"};
@@ -624,7 +563,7 @@ TEST(X86EncoderObjdump, EveryFormMatchesTheDisassembler)
     x87_and_padding_forms(b);
     bit_and_system_forms(b);
     more_x87_and_sse_forms(b);
-    std::vector<Disassembled> got = disassemble(b.bytes);
+    std::vector<ObjdumpInstruction> got = objdump_listing(b.bytes, "amd64-encoder-objdump");
     ASSERT_EQ(got.size(), b.expect.size());
     int failures = 0;
     for (size_t i = 0; i < got.size() && failures < 40; i++) {

@@ -1,5 +1,6 @@
 // Fixtures and driver doubles of the x86-64 integer code-generation tests (amd64int-support.h).
 #include "amd64int-support.h"
+#include "objdump-listing.h"
 
 #include <gtest/gtest.h>
 
@@ -45,55 +46,11 @@ std::vector<uint8_t> EmitUnit::emit(VornInst *i, int at)
     return std::vector<uint8_t>(start, code);
 }
 
-static std::string collapse(const std::string &s)
-{
-    std::string out;
-    for (char c : s) {
-        if (c == ' ' || c == '\t') {
-            if (!out.empty() && out.back() != ' ')
-                out += ' ';
-        } else {
-            out += c;
-        }
-    }
-    while (!out.empty() && out.back() == ' ')
-        out.pop_back();
-    return out;
-}
-
 std::vector<std::string> disassemble(const std::vector<uint8_t> &bytes)
 {
     std::vector<std::string> out;
-    if (bytes.empty())
-        return out;
-    std::string path = ::testing::TempDir() + "amd64int-" + std::to_string(getpid()) + ".bin";
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return out;
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    std::string cmd = "objdump -D -b binary -m i386:x86-64 -M intel --insn-width=16 " + path;
-    FILE *p = popen(cmd.c_str(), "r");
-    char line[512];
-    while (p && std::fgets(line, sizeof line, p)) {
-        std::string s(line);
-        if (!s.empty() && s.back() == '\n')
-            s.pop_back();
-        size_t colon = s.find(":\t");
-        if (colon == std::string::npos)
-            continue;
-        size_t tab = s.find('\t', colon + 2);
-        if (tab == std::string::npos)
-            continue;
-        std::string text = s.substr(tab + 1);
-        size_t hash = text.find('#');
-        if (hash != std::string::npos)
-            text = text.substr(0, hash);
-        out.push_back(collapse(text));
-    }
-    if (p)
-        pclose(p);
-    std::remove(path.c_str());
+    for (const ObjdumpInstruction &ins : objdump_listing(bytes, "amd64int"))
+        out.push_back(ins.text);
     return out;
 }
 
