@@ -40,4 +40,7 @@ void sgen_client_pinned_los_object(GCObject *obj);
 // Pinning bookkeeping for the profiler's root report: a collection's pinning starts, and a
 // cemented object is pinned again.
 void sgen_client_pinning_start(void);
+void sgen_client_pinning_end(void);
 void sgen_client_pinned_cemented_object(GCObject *obj);
+void sgen_client_nursery_objects_pinned(void **definitely_pinned, size_t count);
+void sgen_client_pinned_major_heap_object(GCObject *obj);

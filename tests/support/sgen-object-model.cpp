@@ -241,3 +241,12 @@ void sgen_client_pinned_los_object(GCObject *obj) { calls.pinned_los_objects.pus
 void sgen_client_pinning_start(void) { ++calls.pinning_starts; }
 
 void sgen_client_pinned_cemented_object(GCObject *obj) { calls.pinned_cemented_objects.push_back(obj); }
+
+void sgen_client_pinning_end(void) { ++calls.pinning_ends; }
+
+void sgen_client_nursery_objects_pinned(void **definitely_pinned, size_t count)
+{
+    calls.pinned_nursery_objects.assign((GCObject **)definitely_pinned, (GCObject **)definitely_pinned + count);
+}
+
+void sgen_client_pinned_major_heap_object(GCObject *obj) { calls.pinned_major_objects.push_back(obj); }

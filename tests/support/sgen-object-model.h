@@ -22,6 +22,10 @@ struct ClientCalls {
     std::vector<GCObject *> pinned_los_objects;
     int pinning_starts = 0;
     std::vector<GCObject *> pinned_cemented_objects;
+    int pinning_ends = 0;
+    // The nursery objects of the last collection's pinning, and every pinned major object.
+    std::vector<GCObject *> pinned_nursery_objects;
+    std::vector<GCObject *> pinned_major_objects;
 };
 ClientCalls &client_calls();
 void reset_client_calls();

@@ -1,0 +1,282 @@
+// Nursery collections on the fake object model: random graphs checked against their shadow after
+// every collection, conservative pinning, promotion failure, pin-queue edge cases, and the card
+// scan of mark-and-sweep blocks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "sgen/sgen-alloc.h"
+#include "sgen/sgen-cardtable.h"
+#include "sgen/sgen-driver-double.h"
+#include "sgen/sgen-gc-requests.h"
+#include "sgen/sgen-los.h"
+#include "sgen/sgen-marksweep-scan.h"
+#include "sgen/sgen-marksweep.h"
+#include "sgen/sgen-memory-governor.h"
+#include "sgen/sgen-nursery-allocator.h"
+#include "sgen/sgen-pinning.h"
+#include "sgen/sgen-roots.h"
+#include "sgen/sgen-simple-nursery.h"
+#include "support/sgen-object-model.h"
+#include "support/sgen-shadow-graph.h"
+#include "utils/vorn-threads.h"
+
+using namespace sgen_test;
+
+namespace {
+
+constexpr size_t NURSERY = 4 * 1024 * 1024;
+
+bool sweep_unfinished() { return false; }
+
+class NurseryCollectionTest : public ::testing::Test {
+protected:
+    bool (*saved_have_swept)(void) = nullptr;
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        init_collector_basics();
+        reset_driver_state();
+        reset_client_calls();
+        sgen_nursery_clear_policy = CLEAR_AT_TLAB_CREATION;
+        setup_nursery(NURSERY);
+        // Earlier suites stage pins and cement objects of other nurseries without collecting.
+        sgen_finish_pinning();
+        sgen_cement_reset();
+        sgen_degraded_mode = 0;
+        // While a sweep is unfinished the governor never asks for a major collection, so every
+        // collection here is a nursery collection.
+        saved_have_swept = sgen_major_collector.have_swept;
+        sgen_major_collector.have_swept = sweep_unfinished;
+    }
+    // The next test resets the nursery under the old generation: one more collection moves what
+    // dead old objects still reach out of it, and their cards are forgotten.
+    void TearDown() override
+    {
+        collect();
+        sgen_los_sweep();
+        memset(sgen_cardtable, 0, CARD_COUNT_IN_BYTES);
+        sgen_major_collector.have_swept = saved_have_swept;
+    }
+    static void collect() { sgen_gc_collect(GENERATION_NURSERY); }
+    template <typename F> static void on_other_thread(F f)
+    {
+        std::thread([&] {
+            register_test_thread();
+            f();
+            vorn_thread_info_detach();
+        }).join();
+    }
+};
+
+TEST_F(NurseryCollectionTest, RandomGraphsMatchTheirShadowAfterEveryCollection)
+{
+    struct Case {
+        uint32_t seed;
+        int rounds, grow, cut;
+    } cases[] = {{1, 60, 150, 40}, {2, 60, 300, 150}, {3, 40, 600, 100}, {4, 100, 50, 45}, {5, 60, 200, 10}};
+    int collections = 0;
+    for (const Case &c : cases) {
+        ShadowGraph graph(c.seed);
+        for (int round = 0; round < c.rounds; ++round) {
+            graph.grow(c.grow);
+            graph.cut(c.cut);
+            collect();
+            ++collections;
+            std::vector<std::string> errors = graph.check();
+            ASSERT_TRUE(errors.empty()) << "seed " << c.seed << " round " << round << ": " << errors.size()
+                                        << " differences, first: " << errors[0];
+        }
+        EXPECT_GT(graph.live_count(), 0u) << c.seed;
+    }
+    EXPECT_EQ(collections, 320);
+}
+
+TEST_F(NurseryCollectionTest, EachRootKindPromotesAndAConservativeRootPins)
+{
+    static GCObject *precise[2], *wbarrier[1], *pinned[1];
+    sgen_register_root((char *)precise, sizeof precise, vorn_gc_make_root_descr_all_refs(2), ROOT_TYPE_NORMAL, 0,
+                       nullptr, "precise");
+    sgen_register_root((char *)wbarrier, sizeof wbarrier, vorn_gc_make_vector_descr(), ROOT_TYPE_WBARRIER, 0,
+                       nullptr, "wbarrier");
+    sgen_register_root((char *)pinned, sizeof pinned, 0, ROOT_TYPE_PINNED, 0, nullptr, "pinned");
+    VornVtable *vt = object_vtable(32, {2});
+    // Allocated on a thread that is gone by the collection, so no stack word of this one holds
+    // the objects.
+    on_other_thread([&] {
+        GCObject *child = sgen_alloc_obj(vt, 32);
+        ((uint64_t *)child)[3] = 0x1234;
+        GCObject *c = sgen_alloc_obj(vt, 32);
+        ((GCObject **)c)[2] = child;
+        precise[0] = sgen_alloc_obj(vt, 32);
+        vorn_gc_wbarrier_generic_store_internal(&wbarrier[0], sgen_alloc_obj(vt, 32));
+        pinned[0] = c;
+    });
+    GCObject *c = pinned[0];
+    collect();
+    EXPECT_FALSE(sgen_ptr_in_nursery(precise[0]));
+    EXPECT_FALSE(sgen_ptr_in_nursery(wbarrier[0]));
+    EXPECT_EQ(pinned[0], c);
+    EXPECT_TRUE(sgen_ptr_in_nursery(c));
+    EXPECT_EQ(*(mword *)c & SGEN_VTABLE_BITS_MASK, 0u) << "a pinned object is untagged afterwards";
+    GCObject *moved_child = ((GCObject **)c)[2];
+    EXPECT_FALSE(sgen_ptr_in_nursery(moved_child));
+    EXPECT_EQ(((uint64_t *)moved_child)[3], 0x1234u);
+    // An old slot to the pinned object is remembered: its card is set after the collection.
+    GCObject *old = precise[0];
+    vorn_gc_wbarrier_generic_store_internal(&((GCObject **)old)[2], c);
+    collect();
+    EXPECT_EQ(((GCObject **)old)[2], c);
+    EXPECT_TRUE(sgen_card_table_address_is_marked((mword) & ((GCObject **)old)[2]));
+    sgen_deregister_root((char *)precise);
+    sgen_deregister_root((char *)wbarrier);
+    sgen_deregister_root((char *)pinned);
+}
+
+// The major heap is filled to the governor's limit; a nursery object held from an old object's
+// field then cannot be promoted: it is pinned in place, the old slot is remembered, and the
+// collection's true result makes the request follow with a major collection.
+TEST_F(NurseryCollectionTest, AFailedPromotionPinsTheObjectAndAsksForAMajorCollection)
+{
+    EXPECT_EXIT(
+        {
+            sgen_memgov_init(SGEN_MIN_MAX_HEAP_SIZE, 0, false, 0, 0);
+            static GCObject *roots[1];
+            sgen_register_root((char *)roots, sizeof roots, vorn_gc_make_root_descr_all_refs(1), ROOT_TYPE_NORMAL, 0,
+                               nullptr, "roots");
+            VornVtable *holder_vt = object_vtable(24, {2});
+            GCObject *holder = sgen_alloc_obj_mature(holder_vt, 24);
+            roots[0] = holder;
+            VornVtable *big = object_vtable(5000, {});
+            while (major_alloc_object(big, 5000, false)) {
+            }
+            // Static data is no root: only the old field holds the young object.
+            static GCObject *young;
+            on_other_thread([&] {
+                young = sgen_alloc_obj(big, 5000);
+                ((uint64_t *)young)[2] = 77;
+                vorn_gc_wbarrier_generic_store_internal(&((GCObject **)holder)[2], young);
+            });
+            sgen_gc_collect(GENERATION_NURSERY);
+            int failures = 0;
+            failures += ((GCObject **)holder)[2] != young;
+            failures += 2 * (((uint64_t *)young)[2] != 77 || (*(mword *)young & SGEN_VTABLE_BITS_MASK));
+            failures += 4 * !sgen_card_table_address_is_marked((mword) & ((GCObject **)holder)[2]);
+            auto &req = driver_state().requests;
+            failures += 8 * (req.size() != 1 || req[0].generation != GENERATION_OLD || req[0].reason != "Minor overflow");
+            exit(failures);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(NurseryCollectionTest, PinningSkipsFillersAndDuplicates)
+{
+    static void *pins[4];
+    sgen_register_root((char *)pins, sizeof pins, 0, ROOT_TYPE_PINNED, 0, nullptr, "pins");
+    VornVtable *vt = object_vtable(64, {});
+    GCObject *gone = sgen_alloc_obj(vt, 64);
+    GCObject *kept = sgen_alloc_obj(vt, 64);
+    sgen_clear_range((char *)gone, (char *)gone + 64);
+    pins[0] = (char *)gone + 40;
+    pins[1] = kept;
+    pins[2] = (char *)kept + 8;
+    pins[3] = kept;
+    collect();
+    ASSERT_EQ(client_calls().pinned_nursery_objects.size(), 1u);
+    EXPECT_EQ(client_calls().pinned_nursery_objects[0], kept);
+    sgen_deregister_root((char *)pins);
+}
+
+TEST_F(NurseryCollectionTest, ANurseryWithNoFreeFragmentLeft)
+{
+    setup_nursery(64 * 1024);
+    static void *held[64];
+    sgen_register_root((char *)held, sizeof held, 0, ROOT_TYPE_PINNED, 0, nullptr, "held");
+    VornVtable *vt = object_vtable(4000, {});
+    for (int i = 0; i < 16; ++i)
+        held[i] = sgen_alloc_obj(vt, 4000);
+    sgen_gc_lock();
+    sgen_perform_collection(0, GENERATION_NURSERY, "test", false, true);
+    sgen_gc_unlock();
+    EXPECT_NE(sgen_degraded_mode, 0u);
+    sgen_degraded_mode = 0;
+    sgen_deregister_root((char *)held);
+}
+
+// Records the objects a card scan hands to scan_object.
+std::vector<GCObject *> scanned;
+void record_scan(GCObject *obj, SgenDescriptor, SgenGrayQueue *) { scanned.push_back(obj); }
+
+// A fresh block of the size class, every slot allocated; its first object.
+GCObject *fill_fresh_block(VornVtable *vt, size_t size)
+{
+    GCObject *first = nullptr;
+    for (;;) {
+        GCObject *obj = major_alloc_object(vt, size, true);
+        MarkSweepBlock *block = MS_BLOCK_FOR_OBJ(obj);
+        if (!first && (char *)obj == MS_BLOCK_FIRST_SLOT(block))
+            first = obj;
+        if (first && (char *)obj == MS_BLOCK_FIRST_SLOT(block) + (MS_BLOCK_OBJ_COUNT(block) - 1) * block->slot_size)
+            return first;
+    }
+}
+
+TEST_F(NurseryCollectionTest, BlockCardScansVisitTheSlotsOnDirtyCards)
+{
+    SgenObjectOperations ops = {};
+    ops.scan_object = record_scan;
+    ScanCopyContext ctx = {&ops, nullptr};
+    struct Case {
+        size_t size;
+        std::vector<int> dirty_cards;
+        std::vector<int> scanned_slots;
+    } cases[] = {
+        {16, {0}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {5360, {15}, {1}},
+        {5360, {15, 21}, {1, 2}},
+        {5360, {31}, {2}},
+        {512, {1}, {0, 1}},
+    };
+    for (const Case &c : cases) {
+        VornVtable *vt = object_vtable((int32_t)c.size, {2});
+        GCObject *first = fill_fresh_block(vt, c.size);
+        MarkSweepBlock *block = MS_BLOCK_FOR_OBJ(first);
+        memset(sgen_card_table_get_shadow_card_address((mword)block), 0, ms_block_size / CARD_SIZE_IN_BYTES);
+        for (int card : c.dirty_cards)
+            *sgen_card_table_get_shadow_card_address((mword)block + (mword)card * CARD_SIZE_IN_BYTES) = 1;
+        scanned.clear();
+        scan_card_table_for_block(block, CARDTABLE_SCAN_GLOBAL, ctx);
+        std::vector<GCObject *> want;
+        for (int slot : c.scanned_slots)
+            want.push_back((GCObject *)(MS_BLOCK_FIRST_SLOT(block) + (size_t)slot * block->slot_size));
+        EXPECT_EQ(scanned, want) << c.size << " " << c.dirty_cards.size();
+        memset(sgen_card_table_get_shadow_card_address((mword)block), 0, ms_block_size / CARD_SIZE_IN_BYTES);
+    }
+}
+
+TEST_F(NurseryCollectionTest, BlockInspectionFindsSlotsAndObjects)
+{
+    VornVtable *vt = object_vtable(40, {2});
+    GCObject *first = fill_fresh_block(vt, 40);
+    MarkSweepBlock *block = MS_BLOCK_FOR_OBJ(first);
+    char *start = nullptr;
+    bool pinned = true;
+    EXPECT_TRUE(major_is_valid_object((char *)first));
+    EXPECT_FALSE(major_is_valid_object((char *)first + 8));
+    EXPECT_FALSE(major_is_valid_object((char *)block + 8)) << "a header address is no object";
+    EXPECT_TRUE(ptr_is_in_major_block((char *)first + 45, &start, &pinned));
+    EXPECT_EQ(start, (char *)first + 40);
+    EXPECT_FALSE(pinned);
+    EXPECT_TRUE(ptr_is_in_major_block((char *)block + 8, &start, &pinned));
+    EXPECT_EQ(start, nullptr);
+    EXPECT_FALSE(ptr_is_in_major_block((char *)block + ms_block_size + ms_block_size * 4096, &start, &pinned));
+    EXPECT_EQ(major_describe_pointer((char *)first + 3), vt);
+    long long total = 0, marked = 0;
+    major_count_cards(&total, &marked);
+    EXPECT_GE(total, (long long)(ms_block_size / CARD_SIZE_IN_BYTES));
+    EXPECT_GE(total, marked);
+}
+
+} // namespace
