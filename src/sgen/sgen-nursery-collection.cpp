@@ -6,6 +6,7 @@
 #include "sgen/sgen-alloc.h"
 #include "sgen/sgen-client.h"
 #include "sgen/sgen-gc-requests.h"
+#include "sgen/sgen-gchandles.h"
 #include "sgen/sgen-log.h"
 #include "sgen/sgen-los.h"
 #include "sgen/sgen-marksweep.h"
@@ -154,6 +155,14 @@ void enqueue_scan_from_roots_jobs(SgenGrayQueue *queue, char *heap_start, char *
     sgen_client_scan_thread_data(heap_start, heap_end, true, CONTEXT_FROM_OBJECT_OPERATIONS(ops, queue));
 }
 
+// The weak links of the collected generation, and of the nursery too after an old collection.
+static void null_links(int generation, ScanCopyContext ctx, bool track)
+{
+    sgen_null_link_in_range(generation, ctx, track);
+    if (generation == GENERATION_OLD)
+        sgen_null_link_in_range(GENERATION_NURSERY, ctx, track);
+}
+
 void finish_gray_stack(int generation, ScanCopyContext ctx)
 {
     if (!ctx.ops->drain_gray_stack)
@@ -161,7 +170,15 @@ void finish_gray_stack(int generation, ScanCopyContext ctx)
     ctx.ops->drain_gray_stack(ctx.queue);
     sgen_debug_log(2, "%s generation done\n", generation == GENERATION_NURSERY ? "nursery" : "old");
     ctx.ops->drain_gray_stack(ctx.queue);
+    null_links(generation, ctx, false);
+    ctx.ops->drain_gray_stack(ctx.queue);
     g_assert(sgen_gray_object_queue_is_empty(ctx.queue));
+    for (;;) {
+        null_links(generation, ctx, true);
+        if (sgen_gray_object_queue_is_empty(ctx.queue))
+            break;
+        ctx.ops->drain_gray_stack(ctx.queue);
+    }
 }
 
 static SgenObjectOperations *collector_operations(void)

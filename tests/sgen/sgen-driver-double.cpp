@@ -11,6 +11,8 @@
 #include "sgen/sgen-alloc.h"
 #include "sgen/sgen-client-thread.h"
 #include "sgen/sgen-gc-requests.h"
+#include "sgen/sgen-gchandles.h"
+#include "sgen/sgen-roots.h"
 #include "sgen/sgen-gray.h"
 #include "sgen/sgen-internal.h"
 #include "sgen/sgen-marksweep.h"
@@ -109,6 +111,10 @@ void init_collector_basics()
     sgen_register_fixed_internal_mem_type(INTERNAL_MEM_LOG_ENTRY, sizeof(SgenGCLogRecord));
     sgen_card_table_init(&remset, false);
     sgen_simple_nursery_init(&sgen_minor_collector, false);
+    // The normal-handle root the collector's start-up registers.
+    sgen_register_root((char *)&gc_handles[HANDLE_NORMAL], sizeof(SgenHandleData),
+                       sgen_make_user_root_descriptor(sgen_mark_normal_gc_handles), ROOT_TYPE_NORMAL,
+                       VORN_ROOT_SOURCE_GC_HANDLE, nullptr, "GC Handles (SGen, Normal)");
     // The suites that need the sweep's pool context install a collector of their own.
     concurrent_sweep = false;
     sgen_marksweep_init(&sgen_major_collector);

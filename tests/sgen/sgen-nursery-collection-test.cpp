@@ -11,6 +11,7 @@
 #include "sgen/sgen-cardtable.h"
 #include "sgen/sgen-driver-double.h"
 #include "sgen/sgen-gc-requests.h"
+#include "sgen/sgen-gchandles.h"
 #include "sgen/sgen-los.h"
 #include "sgen/sgen-marksweep-scan.h"
 #include "sgen/sgen-marksweep.h"
@@ -277,6 +278,95 @@ TEST_F(NurseryCollectionTest, BlockInspectionFindsSlotsAndObjects)
     major_count_cards(&total, &marked);
     EXPECT_GE(total, (long long)(ms_block_size / CARD_SIZE_IN_BYTES));
     EXPECT_GE(total, marked);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NurseryCollectionTest, FirstHandlesOfEachTypeAndInvalidValues)
+{
+    EXPECT_EXIT(
+        {
+            int failures = 0;
+            failures += sgen_gchandle_new_weakref(nullptr, false) != 1;
+            failures += sgen_gchandle_new_weakref(nullptr, true) != 2;
+            failures += sgen_gchandle_new(nullptr, false) != 3;
+            failures += sgen_gchandle_new(nullptr, true) != 4;
+            failures += sgen_gchandle_new_weak_fields(nullptr) != 5;
+            failures += sgen_gchandle_new(nullptr, false) != 11;
+            for (SgenGCHandle bad : {0u, 6u, 7u, 14u, 15u}) {
+                failures += sgen_gchandle_get_target(bad) != nullptr;
+                sgen_gchandle_set_target(bad, (GCObject *)&failures);
+                sgen_gchandle_free(bad);
+                failures += sgen_gchandle_is_occupied(bad);
+            }
+            failures += !sgen_gchandle_is_occupied(11) || sgen_gchandle_is_occupied(19);
+            exit(failures);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(NurseryCollectionTest, HandlesFollowTheirObjectsOrLetThemGo)
+{
+    VornVtable *vt = object_vtable(32, {2});
+    SgenGCHandle normal, pinned, weak, weak_dead, retargeted;
+    static GCObject *pinned_at;
+    on_other_thread([&] {
+        normal = sgen_gchandle_new(sgen_alloc_obj(vt, 32), false);
+        pinned_at = sgen_alloc_obj(vt, 32);
+        pinned = sgen_gchandle_new(pinned_at, true);
+        weak = sgen_gchandle_new_weakref(sgen_gchandle_get_target(normal), false);
+        weak_dead = sgen_gchandle_new_weakref(sgen_alloc_obj(vt, 32), false);
+        retargeted = sgen_gchandle_new(nullptr, false);
+        sgen_gchandle_set_target(retargeted, sgen_alloc_obj(vt, 32));
+        ((uint64_t *)sgen_gchandle_get_target(retargeted))[3] = 99;
+    });
+    EXPECT_TRUE(sgen_ptr_in_nursery(sgen_gchandle_get_target(normal)));
+    collect();
+    GCObject *moved = sgen_gchandle_get_target(normal);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_FALSE(sgen_ptr_in_nursery(moved));
+    EXPECT_EQ(sgen_gchandle_get_target(weak), moved) << "a weak handle follows its live object";
+    EXPECT_EQ(sgen_gchandle_get_target(weak_dead), nullptr) << "and reads null when the object died";
+    EXPECT_TRUE(sgen_gchandle_is_occupied(weak_dead)) << "the collector never frees a weak handle";
+    EXPECT_EQ(sgen_gchandle_get_target(pinned), pinned_at) << "a pinned handle's object stays in place";
+    EXPECT_EQ(((uint64_t *)sgen_gchandle_get_target(retargeted))[3], 99u);
+    int destroyed = client_calls().gchandles_destroyed;
+    for (SgenGCHandle h : {normal, pinned, weak, weak_dead, retargeted})
+        sgen_gchandle_free(h);
+    EXPECT_EQ(client_calls().gchandles_destroyed - destroyed, 5);
+    EXPECT_FALSE(sgen_gchandle_is_occupied(normal));
+    EXPECT_EQ(sgen_gchandle_get_target(normal), nullptr);
+}
+
+TEST_F(NurseryCollectionTest, WeakFieldsHandlesClearDeadFieldsAndFreeDeadObjects)
+{
+    // Weak fields are no references of the descriptor; only word 4 is traced.
+    VornVtable *holder_vt = object_vtable(40, {4});
+    set_weak_fields(holder_vt, {2, 3});
+    VornVtable *vt = object_vtable(32, {});
+    SgenGCHandle live_holder, dead_holder, strong;
+    on_other_thread([&] {
+        GCObject *holder = sgen_alloc_obj(holder_vt, 40);
+        GCObject *kept = sgen_alloc_obj(vt, 32);
+        ((uint64_t *)kept)[2] = 5;
+        ((GCObject **)holder)[2] = sgen_alloc_obj(vt, 32); // weak, dies
+        ((GCObject **)holder)[3] = kept;                   // weak, kept by a normal handle
+        ((GCObject **)holder)[4] = sgen_alloc_obj(vt, 32); // strong
+        strong = sgen_gchandle_new(kept, false);
+        live_holder = sgen_gchandle_new_weak_fields(holder);
+        sgen_gchandle_new(holder, false);
+        dead_holder = sgen_gchandle_new_weak_fields(sgen_alloc_obj(holder_vt, 40));
+    });
+    collect();
+    GCObject *holder = sgen_gchandle_get_target(live_holder);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_FALSE(sgen_ptr_in_nursery(holder));
+    EXPECT_EQ(((GCObject **)holder)[2], nullptr) << "a dead weak field reads null";
+    EXPECT_EQ(((GCObject **)holder)[3], sgen_gchandle_get_target(strong)) << "a live one follows its object";
+    EXPECT_FALSE(sgen_ptr_in_nursery(((GCObject **)holder)[4]));
+    EXPECT_FALSE(sgen_gchandle_is_occupied(dead_holder)) << "a dead object's weak-fields handle is freed";
 }
 
 } // namespace
