@@ -49,6 +49,9 @@ const mword *sgen_client_get_weak_bitmap(GCVTable *vtable, int *count);
 // Whether an object survives the collection in progress (it is forwarded, pinned or marked).
 bool sgen_is_object_alive_for_current_gen(GCObject *obj);
 
+// Runs the finalizer of an object taken off a finalizer queue.
+void sgen_client_run_finalize(GCObject *obj);
+
 // Pinning bookkeeping for the profiler's root report: a collection's pinning starts, and a
 // cemented object is pinned again.
 void sgen_client_pinning_start(void);

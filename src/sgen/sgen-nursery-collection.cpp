@@ -5,6 +5,7 @@
 #include "eglib/goutput.h"
 #include "sgen/sgen-alloc.h"
 #include "sgen/sgen-client.h"
+#include "sgen/sgen-fin-weak-hash.h"
 #include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-gchandles.h"
 #include "sgen/sgen-log.h"
@@ -17,6 +18,7 @@
 #include "sgen/sgen-pinning.h"
 #include "sgen/sgen-protocol.h"
 #include "sgen/sgen-roots.h"
+#include "sgen/sgen-vorn-finalize.h"
 #include "sgen/sgen-vorn-threads.h"
 
 bool disable_minor_collections;
@@ -153,6 +155,7 @@ void enqueue_scan_from_roots_jobs(SgenGrayQueue *queue, char *heap_start, char *
         sgen_roots_foreach(ROOT_TYPE_WBARRIER,
                            [&](char *start, RootRecord *root) { sgen_scan_root_precisely(start, root, ops, queue); });
     sgen_client_scan_thread_data(heap_start, heap_end, true, CONTEXT_FROM_OBJECT_OPERATIONS(ops, queue));
+    sgen_scan_finalizer_entries(CONTEXT_FROM_OBJECT_OPERATIONS(ops, queue));
 }
 
 // The weak links of the collected generation, and of the nursery too after an old collection.
@@ -163,15 +166,36 @@ static void null_links(int generation, ScanCopyContext ctx, bool track)
         sgen_null_link_in_range(GENERATION_NURSERY, ctx, track);
 }
 
+// Ephemeron marking rounds, each followed by a drain, until one marks nothing new; the count.
+static int mark_ephemerons_until_done(ScanCopyContext ctx)
+{
+    int rounds = 0;
+    for (bool done = false; !done; ++rounds) {
+        done = sgen_client_mark_ephemerons(ctx);
+        ctx.ops->drain_gray_stack(ctx.queue);
+    }
+    return rounds;
+}
+
 void finish_gray_stack(int generation, ScanCopyContext ctx)
 {
     if (!ctx.ops->drain_gray_stack)
         g_error("Why do we have a scan/copy context with a missing drain gray stack function?");
     ctx.ops->drain_gray_stack(ctx.queue);
     sgen_debug_log(2, "%s generation done\n", generation == GENERATION_NURSERY ? "nursery" : "old");
+    int64_t start = sgen_timestamp();
+    int rounds = mark_ephemerons_until_done(ctx);
     ctx.ops->drain_gray_stack(ctx.queue);
     null_links(generation, ctx, false);
+    if (generation == GENERATION_OLD)
+        sgen_finalize_in_range(GENERATION_OLD, ctx);
+    sgen_finalize_in_range(GENERATION_NURSERY, ctx);
     ctx.ops->drain_gray_stack(ctx.queue);
+    rounds += mark_ephemerons_until_done(ctx);
+    sgen_client_clear_unreachable_ephemerons(ctx);
+    sgen_debug_log(2, "Finalize queue handling scan for %s generation: %lld usecs %d ephemeron rounds\n",
+                   generation == GENERATION_NURSERY ? "nursery" : "old", (long long)((sgen_timestamp() - start) / 10),
+                   rounds);
     g_assert(sgen_gray_object_queue_is_empty(ctx.queue));
     for (;;) {
         null_links(generation, ctx, true);
@@ -202,6 +226,7 @@ static void begin_collection(int64_t *mark)
     sgen_major_collector.start_nursery_collection();
     sgen_memgov_minor_collection_start();
     __atomic_add_fetch(&vorn_gc_stats.minor_gc_count, 1, __ATOMIC_SEQ_CST);
+    sgen_process_fin_stage_entries();
 }
 
 static void pin_nursery(ScanCopyContext ctx, int64_t *mark)

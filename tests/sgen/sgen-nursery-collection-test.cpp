@@ -21,56 +21,13 @@
 #include "sgen/sgen-roots.h"
 #include "sgen/sgen-simple-nursery.h"
 #include "support/sgen-object-model.h"
+#include "sgen/sgen-collection-fixture.h"
 #include "support/sgen-shadow-graph.h"
 #include "utils/vorn-threads.h"
 
 using namespace sgen_test;
 
 namespace {
-
-constexpr size_t NURSERY = 4 * 1024 * 1024;
-
-bool sweep_unfinished() { return false; }
-
-class NurseryCollectionTest : public ::testing::Test {
-protected:
-    bool (*saved_have_swept)(void) = nullptr;
-    void SetUp() override
-    {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        init_collector_basics();
-        reset_driver_state();
-        reset_client_calls();
-        sgen_nursery_clear_policy = CLEAR_AT_TLAB_CREATION;
-        setup_nursery(NURSERY);
-        // Earlier suites stage pins and cement objects of other nurseries without collecting.
-        sgen_finish_pinning();
-        sgen_cement_reset();
-        sgen_degraded_mode = 0;
-        // While a sweep is unfinished the governor never asks for a major collection, so every
-        // collection here is a nursery collection.
-        saved_have_swept = sgen_major_collector.have_swept;
-        sgen_major_collector.have_swept = sweep_unfinished;
-    }
-    // The next test resets the nursery under the old generation: one more collection moves what
-    // dead old objects still reach out of it, and their cards are forgotten.
-    void TearDown() override
-    {
-        collect();
-        sgen_los_sweep();
-        memset(sgen_cardtable, 0, CARD_COUNT_IN_BYTES);
-        sgen_major_collector.have_swept = saved_have_swept;
-    }
-    static void collect() { sgen_gc_collect(GENERATION_NURSERY); }
-    template <typename F> static void on_other_thread(F f)
-    {
-        std::thread([&] {
-            register_test_thread();
-            f();
-            vorn_thread_info_detach();
-        }).join();
-    }
-};
 
 TEST_F(NurseryCollectionTest, RandomGraphsMatchTheirShadowAfterEveryCollection)
 {

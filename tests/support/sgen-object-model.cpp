@@ -277,6 +277,12 @@ void sgen_client_gchandle_destroyed(int, uint32_t)
 
 void sgen_client_ensure_weak_gchandles_accessible(void) {}
 
+void sgen_client_run_finalize(GCObject *obj)
+{
+    std::lock_guard<std::mutex> guard(calls_mutex);
+    calls.finalized.push_back(obj);
+}
+
 // The fake model's metadata is a fixed marker word.
 void *sgen_client_default_metadata(void) { return (void *)(uintptr_t)0x5150; }
 void *sgen_client_metadata_for_object(GCObject *) { return (void *)(uintptr_t)0x5150; }

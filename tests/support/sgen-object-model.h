@@ -28,6 +28,8 @@ struct ClientCalls {
     std::vector<GCObject *> pinned_major_objects;
     int gchandles_created = 0;
     int gchandles_destroyed = 0;
+    // Objects whose finalizers ran, in order.
+    std::vector<GCObject *> finalized;
 };
 ClientCalls &client_calls();
 void reset_client_calls();

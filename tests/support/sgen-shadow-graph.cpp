@@ -374,7 +374,7 @@ std::vector<std::string> ShadowGraph::check()
     return errors;
 }
 
-void ShadowGraph::scribble_free_nursery()
+void scribble_free_nursery()
 {
     for (SgenFragment *f = (SgenFragment *)((uintptr_t)mutator_allocator.alloc_head & ~(uintptr_t)3); f;
          f = (SgenFragment *)((uintptr_t)f->next & ~(uintptr_t)3))

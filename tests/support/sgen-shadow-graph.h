@@ -28,6 +28,10 @@ struct ShadowNode {
     GCObject *addr;
 };
 
+// Fills the nursery's free fragments with garbage, so a reference left to a dead or moved
+// object reads garbage instead of the old contents.
+void scribble_free_nursery();
+
 class ShadowGraph {
 public:
     static constexpr int ROOT_SLOTS = 64;
@@ -63,7 +67,6 @@ private:
     ShadowNode *random_node();
     void check_node(GCObject *obj, uint64_t id, std::unordered_map<uint64_t, GCObject *> &seen,
                     std::vector<std::string> &errors, std::vector<uint64_t> &work);
-    void scribble_free_nursery();
 
     std::mt19937 rng;
     uint64_t next_id = 1;
