@@ -18,6 +18,7 @@
 #include "sgen/sgen-pinning.h"
 #include "sgen/sgen-protocol.h"
 #include "sgen/sgen-roots.h"
+#include "sgen/sgen-toggleref.h"
 #include "sgen/sgen-vorn-finalize.h"
 #include "sgen/sgen-vorn-threads.h"
 
@@ -177,12 +178,27 @@ static int mark_ephemerons_until_done(ScanCopyContext ctx)
     return rounds;
 }
 
+// The nursery for a nursery collection, everything for an old one.
+static void heap_range(int generation, char **start, char **end)
+{
+    if (generation == GENERATION_NURSERY) {
+        *start = sgen_nursery_section->data;
+        *end = sgen_nursery_section->end_data;
+    } else {
+        *start = nullptr;
+        *end = (char *)~(uintptr_t)0;
+    }
+}
+
 void finish_gray_stack(int generation, ScanCopyContext ctx)
 {
     if (!ctx.ops->drain_gray_stack)
         g_error("Why do we have a scan/copy context with a missing drain gray stack function?");
     ctx.ops->drain_gray_stack(ctx.queue);
     sgen_debug_log(2, "%s generation done\n", generation == GENERATION_NURSERY ? "nursery" : "old");
+    char *range_start, *range_end;
+    heap_range(generation, &range_start, &range_end);
+    sgen_client_mark_togglerefs(range_start, range_end, ctx);
     int64_t start = sgen_timestamp();
     int rounds = mark_ephemerons_until_done(ctx);
     ctx.ops->drain_gray_stack(ctx.queue);
@@ -193,6 +209,7 @@ void finish_gray_stack(int generation, ScanCopyContext ctx)
     ctx.ops->drain_gray_stack(ctx.queue);
     rounds += mark_ephemerons_until_done(ctx);
     sgen_client_clear_unreachable_ephemerons(ctx);
+    sgen_client_clear_togglerefs(range_start, range_end, ctx);
     sgen_debug_log(2, "Finalize queue handling scan for %s generation: %lld usecs %d ephemeron rounds\n",
                    generation == GENERATION_NURSERY ? "nursery" : "old", (long long)((sgen_timestamp() - start) / 10),
                    rounds);

@@ -10,6 +10,7 @@
 #include "sgen/sgen-fin-weak-hash.h"
 #include "sgen/sgen-gchandles.h"
 #include "sgen/sgen-roots.h"
+#include "sgen/sgen-toggleref.h"
 #include "sgen/sgen-vorn-alloc.h"
 #include "sgen/sgen-vorn-finalize.h"
 #include "sgen/sgen-vorn-info.h"
@@ -307,6 +308,80 @@ TEST_F(FinalizationTest, ADeadEphemeronArrayLeavesTheListEvenWithLiveKeys)
     collect();
     collect();
     EXPECT_EQ(((uint64_t *)roots[0])[3], 1u);
+}
+
+} // namespace
+
+namespace {
+
+// Toggle-reference statuses come from each object's word 2, counted calls from the callback.
+int toggleref_calls;
+VornToggleRefStatus status_from_word(GCObject *obj)
+{
+    ++toggleref_calls;
+    return (VornToggleRefStatus)((uint64_t *)obj)[2];
+}
+VornToggleRefStatus drop_all(GCObject *) { return VORN_TOGGLE_REF_DROP; }
+
+// The callback is process-wide and cannot be taken back: every case runs in a child.
+int drop_all_case()
+{
+    int failures = 0;
+    int32_t size = 0, capacity = 0;
+    vorn_gc_toggleref_add(sgen_alloc_obj_mature(object_vtable(32, {}), 32), true);
+    failures += sgen_toggleref_entries(&size, &capacity) != nullptr || size != 0;
+    vorn_gc_toggleref_register_callback(drop_all);
+    VornVtable *vt = object_vtable(32, {});
+    for (int i = 0; i < 32; ++i)
+        vorn_gc_toggleref_add(sgen_alloc_obj_mature(vt, 32), i % 2);
+    VornToggleRefEntry *entries = sgen_toggleref_entries(&size, &capacity);
+    failures += size != 32 || capacity != 32;
+    GCObject *first = entries[0].weak_ref;
+    vorn_gc_toggleref_add(sgen_alloc_obj_mature(vt, 32), true);
+    entries = sgen_toggleref_entries(&size, &capacity);
+    failures += 2 * (size != 33 || capacity != 64 || entries[0].weak_ref != first || !entries[1].strong_ref);
+    sgen_gc_collect(GENERATION_NURSERY);
+    sgen_toggleref_entries(&size, &capacity);
+    failures += 4 * (size != 0 || capacity != 64);
+    return failures;
+}
+
+TEST_F(FinalizationTest, ToggleRefsWithoutACallbackAreIgnoredAndDropAllKeepsTheCapacity)
+{
+    EXPECT_EXIT(exit(drop_all_case()), ::testing::ExitedWithCode(0), "");
+}
+
+int weak_and_strong_case()
+{
+    vorn_gc_toggleref_register_callback(status_from_word);
+    VornVtable *vt = object_vtable(32, {});
+    std::thread([vt] {
+        register_test_thread();
+        GCObject *weak = sgen_alloc_obj(vt, 32), *strong = sgen_alloc_obj(vt, 32);
+        ((uint64_t *)weak)[2] = VORN_TOGGLE_REF_WEAK;
+        ((uint64_t *)strong)[2] = VORN_TOGGLE_REF_STRONG;
+        ((uint64_t *)strong)[3] = 1234;
+        vorn_gc_toggleref_add(weak, true);
+        vorn_gc_toggleref_add(strong, false);
+        vorn_thread_info_detach();
+    }).join();
+    int failures = 0;
+    sgen_gc_collect(GENERATION_NURSERY);
+    int32_t size = 0, capacity = 0;
+    VornToggleRefEntry *entries = sgen_toggleref_entries(&size, &capacity);
+    failures += toggleref_calls != 2 || size != 2;
+    failures += 2 * (entries[0].strong_ref || entries[0].weak_ref); // the weak one died
+    GCObject *kept = entries[1].strong_ref;
+    failures += 4 * (!kept || sgen_ptr_in_nursery(kept) || ((uint64_t *)kept)[3] != 1234);
+    sgen_gc_collect(GENERATION_NURSERY);
+    sgen_toggleref_entries(&size, &capacity);
+    failures += 8 * (toggleref_calls != 3 || size != 1); // the dead entry left without a call
+    return failures;
+}
+
+TEST_F(FinalizationTest, WeakToggleRefsDieWithTheirObjectsAndStrongOnesKeepThem)
+{
+    EXPECT_EXIT(exit(weak_and_strong_case()), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
