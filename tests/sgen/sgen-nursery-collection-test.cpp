@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -23,6 +27,7 @@
 #include "support/sgen-object-model.h"
 #include "sgen/sgen-collection-fixture.h"
 #include "support/sgen-shadow-graph.h"
+#include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads.h"
 
 using namespace sgen_test;
@@ -324,6 +329,69 @@ TEST_F(NurseryCollectionTest, WeakFieldsHandlesClearDeadFieldsAndFreeDeadObjects
     EXPECT_EQ(((GCObject **)holder)[3], sgen_gchandle_get_target(strong)) << "a live one follows its object";
     EXPECT_FALSE(sgen_ptr_in_nursery(((GCObject **)holder)[4]));
     EXPECT_FALSE(sgen_gchandle_is_occupied(dead_holder)) << "a dead object's weak-fields handle is freed";
+}
+
+} // namespace
+
+namespace {
+
+// Four mutator threads grow and cut graphs of their own through the barriers and register
+// finalizable objects, while this thread collects: each collection stops the mutators (blocked
+// on their graph's lock or running) and every graph is checked against its shadow.
+TEST_F(NurseryCollectionTest, MutatorsAndACollectingThreadStayConsistent)
+{
+    constexpr int MUTATORS = 4, COLLECTIONS = 1500;
+    std::vector<std::unique_ptr<ShadowGraph>> graphs;
+    std::vector<std::unique_ptr<std::mutex>> locks;
+    for (int i = 0; i < MUTATORS; ++i) {
+        graphs.push_back(std::make_unique<ShadowGraph>(100 + i));
+        graphs.back()->register_every(7);
+        locks.push_back(std::make_unique<std::mutex>());
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int> attached{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < MUTATORS; ++i)
+        threads.emplace_back([&, i] {
+            register_test_thread();
+            ++attached;
+            while (!stop) {
+                // Waiting for the lock is a blocking call: the runtime brackets those in a
+                // GC-safe region.
+                VORN_STACKDATA(stackdata);
+                void *cookie = vorn_threads_enter_gc_safe_region_internal(&stackdata);
+                locks[i]->lock();
+                vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
+                if (graphs[i]->live_count() < 1500)
+                    graphs[i]->grow(8);
+                graphs[i]->cut(4);
+                locks[i]->unlock();
+                vorn_threads_safepoint();
+                std::this_thread::yield();
+            }
+            vorn_thread_info_detach();
+        });
+    // Threads attach before the first stop: attaching is not what this test is about.
+    while (attached < MUTATORS)
+        std::this_thread::yield();
+    std::string failure;
+    for (int c = 0; c < COLLECTIONS && failure.empty(); ++c) {
+        for (auto &lock : locks)
+            lock->lock();
+        collect();
+        for (int i = 0; i < MUTATORS && failure.empty(); ++i) {
+            std::vector<std::string> errors = graphs[i]->check();
+            if (!errors.empty())
+                failure = "collection " + std::to_string(c) + " graph " + std::to_string(i) + ": " + errors[0];
+        }
+        sgen_gc_invoke_finalizers();
+        for (auto &lock : locks)
+            lock->unlock();
+    }
+    stop = true;
+    for (auto &t : threads)
+        t.join();
+    EXPECT_EQ(failure, "");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "sgen/sgen-alloc.h"
 #include "sgen/sgen-cardtable.h"
+#include "sgen/sgen-fin-weak-hash.h"
 #include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-nursery-allocator.h"
 #include "sgen/sgen-pinning.h"
@@ -251,6 +252,8 @@ void ShadowGraph::grow(int count)
             return;
         }
         write_identity(n);
+        if (finalize_every && n.id % (uint64_t)finalize_every == 0)
+            sgen_object_register_for_finalization(n.addr, (void *)1);
         for (size_t e = 0; e < n.edges.size() && e < 8; ++e)
             if (pick(2))
                 store_field(n, e, random_node());

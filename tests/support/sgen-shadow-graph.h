@@ -51,6 +51,8 @@ public:
     std::vector<std::string> check();
 
     size_t live_count() const { return nodes.size(); }
+    // Every n-th new object is registered for finalization (0: none).
+    void register_every(int n) { finalize_every = n; }
     // The number of live objects that are in the nursery (pinned ones after a collection).
     size_t nursery_count() const;
     // A node held only by a pinned (conservative) root slot: address and id, or null.
@@ -70,6 +72,7 @@ private:
 
     std::mt19937 rng;
     uint64_t next_id = 1;
+    int finalize_every = 0;
     std::unordered_map<uint64_t, ShadowNode> nodes;
     GCObject *precise_roots[ROOT_SLOTS] = {};
     GCObject *wbarrier_roots[ROOT_SLOTS] = {};
