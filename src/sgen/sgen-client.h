@@ -37,7 +37,25 @@ const char *sgen_client_vtable_get_name(GCVTable *vtable);
 // A pinned large object, reported for the profiler's root report.
 void sgen_client_pinned_los_object(GCObject *obj);
 
+// GC handles: creation and destruction events, the wait while the bridge decides weak targets,
+// the runtime's metadata kept in a slot without object, and a class's weak-field bitmap (bit i:
+// word i of the object is a weak field; *count bits).
+void sgen_client_gchandle_created(int type, GCObject *obj, uint32_t handle);
+void sgen_client_gchandle_destroyed(int type, uint32_t handle);
+void sgen_client_ensure_weak_gchandles_accessible(void);
+void *sgen_client_default_metadata(void);
+void *sgen_client_metadata_for_object(GCObject *obj);
+const mword *sgen_client_get_weak_bitmap(GCVTable *vtable, int *count);
+// Whether an object survives the collection in progress (it is forwarded, pinned or marked).
+bool sgen_is_object_alive_for_current_gen(GCObject *obj);
+
+// Runs the finalizer of an object taken off a finalizer queue.
+void sgen_client_run_finalize(GCObject *obj);
+
 // Pinning bookkeeping for the profiler's root report: a collection's pinning starts, and a
 // cemented object is pinned again.
 void sgen_client_pinning_start(void);
+void sgen_client_pinning_end(void);
 void sgen_client_pinned_cemented_object(GCObject *obj);
+void sgen_client_nursery_objects_pinned(void **definitely_pinned, size_t count);
+void sgen_client_pinned_major_heap_object(GCObject *obj);

@@ -8,6 +8,7 @@
 
 #include "eglib/glib.h"
 #include "sgen/sgen-cardtable.h"
+#include "sgen/sgen-descriptor.h"
 #include "sgen/sgen-los.h"
 #include "sgen/sgen-log.h"
 #include "sgen/sgen-marksweep.h"
@@ -248,4 +249,41 @@ void vorn_gc_wbarrier_generic_store_internal(void volatile *ptr, GCObject *value
     *(GCObject *volatile *)ptr = value;
     if ((value && sgen_ptr_in_nursery(value)) || sgen_concurrent_collection_in_progress)
         remset.wbarrier_generic_nostore((void *)ptr);
+}
+
+static bool object_is_alive(GCObject *obj)
+{
+    if (sgen_ptr_in_nursery(obj)) {
+        if (sgen_space_bitmap) {
+            size_t index = (size_t)((char *)obj - sgen_nursery_start) / SGEN_TO_SPACE_GRANULE_SIZE;
+            if (index / 8 >= sgen_space_bitmap_size)
+                g_error("byte index %zud out of range (%zud)", index / 8, sgen_space_bitmap_size);
+            if (((uint8_t)sgen_space_bitmap[index / 8] >> (index % 8)) & 1)
+                return true;
+        }
+        return SGEN_OBJECT_IS_PINNED(obj) || SGEN_OBJECT_IS_FORWARDED(obj);
+    }
+    if (SGEN_OBJECT_IS_PINNED(obj) || SGEN_OBJECT_IS_FORWARDED(obj))
+        return true;
+    if (sgen_safe_object_get_size_aligned(obj) <= SGEN_MAX_SMALL_OBJ_SIZE)
+        return sgen_major_collector.is_object_live(obj);
+    return sgen_los_object_is_pinned(obj);
+}
+
+bool sgen_gc_is_object_ready_for_finalization(GCObject *obj) { return !object_is_alive(obj); }
+
+bool sgen_object_is_live(GCObject *obj)
+{
+    if (sgen_current_collection_generation == GENERATION_NURSERY && !sgen_ptr_in_nursery(obj))
+        return false;
+    return object_is_alive(obj);
+}
+
+bool sgen_is_object_alive_for_current_gen(GCObject *obj)
+{
+    if (sgen_ptr_in_nursery(obj))
+        return object_is_alive(obj);
+    if (sgen_current_collection_generation == GENERATION_NURSERY)
+        return true;
+    return object_is_alive(obj);
 }

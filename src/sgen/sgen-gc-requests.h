@@ -36,6 +36,11 @@ bool collect_nursery(const char *reason, bool is_overflow);
 // A serial major collection; true when objects were pinned because allocations failed.
 bool major_do_collection(const char *reason, bool is_overflow, bool forced);
 
+// Liveness in the collection in progress: pinned, forwarded, or marked in the old generation.
+bool sgen_gc_is_object_ready_for_finalization(GCObject *obj);
+// As the negation of the above, but false for every old object in a nursery collection.
+bool sgen_object_is_live(GCObject *obj);
+
 void sgen_gc_collect(int generation);
 int sgen_gc_collection_count(int generation);
 size_t sgen_gc_get_used_size(void);

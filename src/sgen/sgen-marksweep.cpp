@@ -5,6 +5,8 @@
 // not suffer from reuse of a popped head.
 #include "sgen/sgen-marksweep.h"
 
+#include "sgen/sgen-marksweep-scan.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <pthread.h>
@@ -463,6 +465,7 @@ static void fill_record(SgenMajorCollector *collector, bool is_concurrent, bool 
     collector->post_param_init = post_param_init;
     collector->get_and_reset_num_major_objects_marked = major_get_and_reset_num_major_objects_marked;
     collector->init_block_free_lists = sgen_init_block_free_lists;
+    sgen_marksweep_fill_block_operations(collector);
 }
 
 void sgen_marksweep_init_internal(SgenMajorCollector *collector, bool is_concurrent, bool is_parallel,

@@ -274,3 +274,34 @@ void sgen_wbroots_iterate_live_block_ranges(SgenBlockRangeCallback callback)
     sgen_roots_foreach(ROOT_TYPE_WBARRIER,
                        [&](char *start, RootRecord *root) { callback(start, (size_t)(root->end_root - start)); });
 }
+
+// The slots of [start, end) on the marked shadow cards of [first, first + count), cards counted
+// from the card of area_start.
+static void scan_wbroot_cards(char *area_start, char *area_end, size_t first, size_t count, size_t card_offset,
+                              SgenObjectOperations *ops, SgenGrayQueue *queue)
+{
+    uint8_t *begin = sgen_shadow_cardtable + first, *end = begin + count;
+    char *aligned = (char *)sgen_card_table_align_pointer((mword)area_start);
+    for (uint8_t *card = sgen_find_next_card(begin, end); card < end; card = sgen_find_next_card(card + 1, end)) {
+        char *from = aligned + (card_offset + (size_t)(card - begin)) * CARD_SIZE_IN_BYTES;
+        char *to = std::min(from + CARD_SIZE_IN_BYTES, area_end);
+        for (GCObject **slot = (GCObject **)std::max(from, area_start); (char *)slot < to; ++slot)
+            if (*slot)
+                ops->scan_ptr_field(NULL, slot, queue);
+    }
+}
+
+void sgen_wbroots_scan_card_table(SgenObjectOperations *ops, SgenGrayQueue *queue)
+{
+    sgen_roots_foreach(ROOT_TYPE_WBARRIER, [&](char *start, RootRecord *root) {
+        if ((root->root_desc & ROOT_DESC_TYPE_MASK) != ROOT_DESC_VECTOR)
+            g_error("Unsupported root type");
+        size_t first = (size_t)(uint32_t)(mword)start / CARD_SIZE_IN_BYTES;
+        size_t count = sgen_card_table_number_of_cards_in_range((mword)start, (mword)(root->end_root - start));
+        first &= CARD_MASK;
+        size_t head = std::min(count, CARD_COUNT_IN_BYTES - first);
+        scan_wbroot_cards(start, root->end_root, first, head, 0, ops, queue);
+        if (head < count)
+            scan_wbroot_cards(start, root->end_root, 0, count - head, head, ops, queue);
+    });
+}

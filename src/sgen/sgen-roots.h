@@ -51,6 +51,9 @@ void sgen_check_canary_for_object(void *addr);
 void sgen_set_pinned_from_failed_allocation(size_t objsize);
 // Precise scan of one root through the operations' copy-or-mark (or pointer-field) function.
 void sgen_scan_root_precisely(char *start, RootRecord *root, SgenObjectOperations *ops, SgenGrayQueue *queue);
+// Card scan of the write-barrier roots in a nursery collection: every slot on a card marked in
+// the shadow table goes to the operations' pointer-field scan.
+void sgen_wbroots_scan_card_table(SgenObjectOperations *ops, SgenGrayQueue *queue);
 // The roots of one kind, in table order, for the scans of a collection.
 template <typename Visit>
 void sgen_roots_foreach(int root_type, Visit visit);

@@ -20,6 +20,7 @@
 #include "sgen/sgen-nursery-allocator.h"
 #include "sgen/sgen-protocol.h"
 #include "sgen/sgen-thread-pool.h"
+#include "sgen/sgen-toggleref.h"
 #include "utils/vorn-coop-sync.h"
 #include "utils/vorn-counters.h"
 #include "utils/vorn-linked-list-set.h"
@@ -295,6 +296,8 @@ void sgen_client_stop_world(int generation, bool)
 {
     take_stop_locks();
     record_own_state();
+    // The host's callback runs while the other threads still run.
+    sgen_process_togglerefs();
     ++sgen_global_stop_count;
     stop_world_time = sgen_timestamp();
     unified_suspend_all(VORN_THREAD_INFO_FLAGS_NO_GC, thread_stopped_callback);

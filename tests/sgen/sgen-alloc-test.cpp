@@ -163,41 +163,53 @@ TEST_F(AllocTest, PinnedAndMatureObjectsLiveOutsideTheNursery)
 
 TEST_F(AllocTest, CollectBeforeAllocsCollectsEveryNthAllocation)
 {
-    sgen_has_per_allocation_action = 1;
-    sgen_collect_before_allocs = 10;
-    VornVtable *vt = object_vtable(32, {});
-    for (int i = 1; i <= 35; ++i) {
-        ASSERT_NE(sgen_alloc_obj(vt, 32), nullptr);
-        EXPECT_EQ(driver_state().requests.size(), (size_t)(i / 10)) << i;
-    }
-    for (const CollectionRecord &r : driver_state().requests) {
-        EXPECT_EQ(r.generation, GENERATION_NURSERY);
-        EXPECT_EQ(r.reason, "collect-before-alloc-triggered");
-    }
+    EXPECT_EXIT(
+        {
+            record_nursery_collections_from_trace();
+            sgen_has_per_allocation_action = 1;
+            sgen_collect_before_allocs = 10;
+            VornVtable *vt = object_vtable(32, {});
+            int failures = 0;
+            for (int i = 1; i <= 35; ++i) {
+                failures += sgen_alloc_obj(vt, 32) == nullptr;
+                failures += driver_state().requests.size() != (size_t)(i / 10);
+            }
+            for (const CollectionRecord &r : driver_state().requests)
+                failures += r.generation != GENERATION_NURSERY || r.reason != "collect-before-alloc-triggered";
+            exit(failures);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 bool sweep_unfinished() { return false; }
 
+// Objects held by a pinned root fill the nursery: the collection frees nothing, finds no free
+// fragment and turns degraded mode on; the next allocation goes to the major heap.
 TEST_F(AllocTest, AFullNurseryCollectsAndAnEmptyOneDegrades)
 {
-    setup_nursery(64 * 1024);
-    // While a sweep is unfinished the governor never asks for a major collection.
-    sgen_major_collector.have_swept = sweep_unfinished;
-    VornVtable *vt = object_vtable(4000, {});
-    int collections_before = 0;
-    for (int i = 0; i < 40 && driver_state().requests.empty(); ++i)
-        ASSERT_NE(sgen_alloc_obj(vt, 4000), nullptr);
-    ASSERT_FALSE(driver_state().requests.empty());
-    EXPECT_EQ(driver_state().requests[0].reason, "Nursery full");
-    // The recording collection frees nothing, so the request left degraded mode on.
-    EXPECT_NE(sgen_degraded_mode, 0u);
-    collections_before = (int)driver_state().requests.size();
-    GCObject *obj = sgen_alloc_obj(vt, 4000);
-    ASSERT_NE(obj, nullptr);
-    EXPECT_FALSE(sgen_ptr_in_nursery(obj));
-    EXPECT_EQ((int)driver_state().requests.size(), collections_before);
-    sgen_degraded_mode = 0;
-    sgen_major_collector.have_swept = saved_marksweep.have_swept;
+    EXPECT_EXIT(
+        {
+            record_nursery_collections_from_trace();
+            setup_nursery(64 * 1024);
+            // While a sweep is unfinished the governor never asks for a major collection.
+            sgen_major_collector.have_swept = sweep_unfinished;
+            static void *held[64];
+            sgen_register_root((char *)held, sizeof held, 0, ROOT_TYPE_PINNED, 0, nullptr,
+                               "held");
+            VornVtable *vt = object_vtable(4000, {});
+            int failures = 0;
+            for (int i = 0; i < 40 && driver_state().requests.empty(); ++i) {
+                held[i] = sgen_alloc_obj(vt, 4000);
+                failures += held[i] == nullptr;
+            }
+            failures += driver_state().requests.empty() || driver_state().requests[0].reason != "Nursery full";
+            failures += sgen_degraded_mode == 0;
+            size_t collections = driver_state().requests.size();
+            GCObject *obj = sgen_alloc_obj(vt, 4000);
+            failures += obj == nullptr || sgen_ptr_in_nursery(obj) || driver_state().requests.size() != collections;
+            exit(failures);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(AllocTest, VectorsArraysAndStringsGetTheirFields)

@@ -153,7 +153,10 @@ TEST_F(DescriptorTest, UserMarkersAreNumberedInOrderAndASeventeenthIsFatal)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            for (int i = 0; i < MAX_USER_DESCRIPTORS; ++i) {
+            // Numbering continues after the markers the process registered already (the
+            // collector's normal-handle root takes one at start-up).
+            int first = (int)(vorn_gc_make_root_descr_user(marker_a) >> ROOT_DESC_TYPE_SHIFT);
+            for (int i = first + 1; i < MAX_USER_DESCRIPTORS; ++i) {
                 SgenRootDescriptor d = vorn_gc_make_root_descr_user(marker_a);
                 if (d != ((mword)i << 3 | ROOT_DESC_USER) || sgen_get_user_descriptor_func(d) != marker_a)
                     exit(3);

@@ -11,16 +11,22 @@
 #include "sgen/sgen-alloc.h"
 #include "sgen/sgen-client-thread.h"
 #include "sgen/sgen-gc-requests.h"
+#include "sgen/sgen-gchandles.h"
+#include "sgen/sgen-roots.h"
 #include "sgen/sgen-gray.h"
 #include "sgen/sgen-internal.h"
 #include "sgen/sgen-marksweep.h"
+#include "sgen/sgen-memory-governor.h"
 #include "eglib/gmem.h"
 #include "sgen/sgen-minor-collector.h"
+#include "sgen/sgen-simple-nursery.h"
+#include "sgen/sgen-cardtable.h"
 #include "sgen/sgen-nursery-allocator.h"
 #include "sgen/sgen-pinning.h"
 #include "support/sgen-object-model.h"
 #include "sgen/sgen-vorn-threads.h"
 #include "utils/vorn-threads-mach.h"
+#include "utils/vorn-logger.h"
 #include "utils/vorn-time.h"
 
 namespace sgen_test {
@@ -102,13 +108,42 @@ void init_collector_basics()
     sgen_register_fixed_internal_mem_type(INTERNAL_MEM_GRAY_QUEUE, sizeof(GrayQueueSection));
     sgen_init_nursery_allocator();
     sgen_pinning_init();
+    sgen_register_fixed_internal_mem_type(INTERNAL_MEM_LOG_ENTRY, sizeof(SgenGCLogRecord));
+    sgen_card_table_init(&remset, false);
+    sgen_simple_nursery_init(&sgen_minor_collector, false);
+    // The normal-handle root the collector's start-up registers.
+    sgen_register_root((char *)&gc_handles[HANDLE_NORMAL], sizeof(SgenHandleData),
+                       sgen_make_user_root_descriptor(sgen_mark_normal_gc_handles), ROOT_TYPE_NORMAL,
+                       VORN_ROOT_SOURCE_GC_HANDLE, nullptr, "GC Handles (SGen, Normal)");
+    // The suites that need the sweep's pool context install a collector of their own.
+    concurrent_sweep = false;
+    sgen_marksweep_init(&sgen_major_collector);
+    concurrent_sweep = true;
 }
 
 void register_test_thread() { vorn_thread_info_attach(); }
 
-static void init_simple_nursery(SgenFragmentAllocator *allocator, char *start, char *end)
+// "GC_MINOR: (reason) ..." or "GC_MINOR_OVERFLOW: (reason) ..."; other lines go to stderr.
+static void record_trace_line(const char *, const char *, const char *message, int32_t fatal, void *)
 {
-    sgen_fragment_allocator_add(allocator, start, end);
+    static const char minor[] = "GC_MINOR";
+    const char *open = strchr(message, '(');
+    const char *close = open ? strchr(open, ')') : nullptr;
+    if (strncmp(message, minor, sizeof minor - 1) || !close) {
+        fprintf(stderr, "%s\n", message);
+        if (fatal)
+            abort();
+        return;
+    }
+    bool overflow = !strncmp(message + sizeof minor - 1, "_OVERFLOW", 9);
+    state.requests.push_back({GENERATION_NURSERY, std::string(open + 1, close), overflow, false});
+}
+
+void record_nursery_collections_from_trace()
+{
+    vorn_trace_set_log_handler(record_trace_line, nullptr);
+    vorn_trace_set_mask_string("gc");
+    __atomic_store_n(&vorn_internal_current_level, (int32_t)G_LOG_LEVEL_DEBUG, __ATOMIC_SEQ_CST);
 }
 
 char *setup_nursery(size_t size)
@@ -128,7 +163,6 @@ char *setup_nursery(size_t size)
     sgen_nursery_section = section;
     sgen_fragment_allocator_release(&mutator_allocator);
     vorneg_g_free(sgen_space_bitmap);
-    sgen_minor_collector.init_nursery = init_simple_nursery;
     sgen_nursery_allocator_set_nursery_bounds(block, size, size);
     sgen_clear_tlabs();
     return block;
@@ -138,7 +172,6 @@ char *setup_nursery(size_t size)
 
 using sgen_test::state;
 
-uint64_t sgen_total_promoted_size;
 FILE *sgen_gc_debug_file;
 int sgen_gc_debug_level;
 
@@ -150,15 +183,6 @@ static void empty_nursery_if_asked(void)
     sgen_fragment_allocator_release(&mutator_allocator);
     memset(sgen_nursery_start, 0, sgen_nursery_size);
     sgen_fragment_allocator_add(&mutator_allocator, sgen_nursery_start, sgen_nursery_start + sgen_nursery_size);
-}
-
-bool collect_nursery(const char *reason, bool is_overflow)
-{
-    state.requests.push_back({GENERATION_NURSERY, reason, is_overflow, false});
-    ++state.collections_performed;
-    ++vorn_gc_stats.minor_gc_count;
-    empty_nursery_if_asked();
-    return state.nursery_leaves_pinned;
 }
 
 bool major_do_collection(const char *reason, bool is_overflow, bool forced)
@@ -188,6 +212,12 @@ void sgen_env_var_error(const char *env_var, const char *fallback, const char *d
 volatile int32_t sweep_state;
 SgenThreadPoolJob *volatile sweep_blocks_job;
 bool compact_blocks;
+
+bool ensure_block_is_checked_for_sweeping(uint32_t, bool, bool *have_checked)
+{
+    *have_checked = false;
+    return true;
+}
 
 bool sweep_block(MarkSweepBlock *block)
 {

@@ -1,4 +1,4 @@
-// Test double of the collection bodies (recording the collections requested) and of the parts
+// Test double of the major collection body (recording the collections requested) and of the parts
 // of the collector not built yet (debug options, block sweeping). Tests steer it through
 // driver_state().
 #pragma once
@@ -23,14 +23,18 @@ struct CollectionRecord {
 struct DriverState {
     int collections_performed = 0;
     std::vector<CollectionRecord> requests;
-    bool nursery_leaves_pinned = false;
-    // Every collection frees the whole nursery (nothing survives).
+    // Every major collection frees the whole nursery (nothing survives).
     bool collection_empties_nursery = false;
     int heap_checks = 0;
     int blocks_swept = 0;
 };
 DriverState &driver_state();
 void reset_driver_state();
+
+// From now on every nursery collection is recorded in requests as well, with the reason the
+// collector's GC trace prints for it (at the restart of the world). Takes over the process's
+// log output: call it in child processes only.
+void record_nursery_collections_from_trace();
 
 // Once per process: the thread layer, the internal allocator and the fixed types the collector
 // registers at start-up (gray-queue sections, fragments).

@@ -10,6 +10,7 @@
 
 #include "sgen/sgen-driver-double.h"
 #include "sgen/sgen-los.h"
+#include "sgen/sgen-marksweep.h"
 #include "sgen/sgen-pinning.h"
 #include "support/sgen-object-model.h"
 
@@ -26,8 +27,17 @@ protected:
         reset_driver_state();
         // Start from an empty space: nothing marked, so a sweep frees everything.
         sgen_los_sweep();
+        // While a sweep is unfinished the governor never asks for a major collection, whatever
+        // earlier suites left in the major heap.
+        saved_have_swept = sgen_major_collector.have_swept;
+        sgen_major_collector.have_swept = [] { return false; };
     }
-    void TearDown() override { sgen_los_sweep(); }
+    void TearDown() override
+    {
+        sgen_los_sweep();
+        sgen_major_collector.have_swept = saved_have_swept;
+    }
+    bool (*saved_have_swept)(void) = nullptr;
     static GCObject *alloc(size_t size, bool refs = false)
     {
         return sgen_los_alloc_large_inner(object_vtable((int32_t)size, refs ? std::vector<int>{2} : std::vector<int>{}),

@@ -61,6 +61,7 @@ TEST_F(RequestsTest, EnsureFreeSpaceChoosesTheCollectionAndReason)
     EXPECT_EXIT(
         {
             sgen_memgov_init(SGEN_MIN_MAX_HEAP_SIZE, 0, false, 0, 0);
+            record_nursery_collections_from_trace();
             int failures = 0;
             for (const Case &c : cases) {
                 reset_driver_state();
@@ -93,10 +94,14 @@ TEST_F(RequestsTest, ExplicitCollectionsClampTheGeneration)
         reset_driver_state();
         int minor = sgen_gc_collection_count(0), major = sgen_gc_collection_count(1);
         sgen_gc_collect(c.asked);
-        ASSERT_EQ(driver_state().requests.size(), 1u);
-        EXPECT_EQ(driver_state().requests[0].generation, c.collected);
-        EXPECT_EQ(driver_state().requests[0].reason, "user request");
-        EXPECT_TRUE(driver_state().requests[0].forced || c.collected == GENERATION_NURSERY);
+        // Only the major collection is recorded here; the nursery's runs for real.
+        if (c.collected == GENERATION_OLD) {
+            ASSERT_EQ(driver_state().requests.size(), 1u);
+            EXPECT_EQ(driver_state().requests[0].reason, "user request");
+            EXPECT_TRUE(driver_state().requests[0].forced);
+        } else {
+            EXPECT_TRUE(driver_state().requests.empty());
+        }
         EXPECT_EQ(sgen_gc_collection_count(0) - minor, c.collected == GENERATION_NURSERY ? 1 : 0);
         EXPECT_EQ(sgen_gc_collection_count(1) - major, c.collected == GENERATION_OLD ? 1 : 0);
     }

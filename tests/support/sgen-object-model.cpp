@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 
 #include "metadata/class-layout.h"
@@ -28,6 +29,24 @@ static std::vector<void *> &all_blocks()
 {
     static std::vector<void *> *blocks = new std::vector<void *>();
     return *blocks;
+}
+
+std::map<GCVTable *, std::vector<mword>> &weak_bitmaps()
+{
+    static auto *bitmaps = new std::map<GCVTable *, std::vector<mword>>();
+    return *bitmaps;
+}
+
+void set_weak_fields(GCVTable *vtable, const std::vector<int> &words)
+{
+    std::vector<mword> bitmap(1, 0);
+    for (int w : words) {
+        if ((size_t)w / 64 >= bitmap.size())
+            bitmap.resize((size_t)w / 64 + 1, 0);
+        bitmap[(size_t)w / 64] |= (mword)1 << (w % 64);
+    }
+    std::lock_guard<std::mutex> guard(calls_mutex);
+    weak_bitmaps()[vtable] = bitmap;
 }
 
 void *aligned_block(size_t size, size_t align)
@@ -241,3 +260,48 @@ void sgen_client_pinned_los_object(GCObject *obj) { calls.pinned_los_objects.pus
 void sgen_client_pinning_start(void) { ++calls.pinning_starts; }
 
 void sgen_client_pinned_cemented_object(GCObject *obj) { calls.pinned_cemented_objects.push_back(obj); }
+
+void sgen_client_pinning_end(void) { ++calls.pinning_ends; }
+
+void sgen_client_gchandle_created(int, GCObject *, uint32_t)
+{
+    std::lock_guard<std::mutex> guard(calls_mutex);
+    ++calls.gchandles_created;
+}
+
+void sgen_client_gchandle_destroyed(int, uint32_t)
+{
+    std::lock_guard<std::mutex> guard(calls_mutex);
+    ++calls.gchandles_destroyed;
+}
+
+void sgen_client_ensure_weak_gchandles_accessible(void) {}
+
+void sgen_client_run_finalize(GCObject *obj)
+{
+    std::lock_guard<std::mutex> guard(calls_mutex);
+    calls.finalized.push_back(obj);
+}
+
+// The fake model's metadata is a fixed marker word.
+void *sgen_client_default_metadata(void) { return (void *)(uintptr_t)0x5150; }
+void *sgen_client_metadata_for_object(GCObject *) { return (void *)(uintptr_t)0x5150; }
+
+const mword *sgen_client_get_weak_bitmap(GCVTable *vtable, int *count)
+{
+    std::lock_guard<std::mutex> guard(calls_mutex);
+    auto found = weak_bitmaps().find(vtable);
+    if (found == weak_bitmaps().end()) {
+        *count = 0;
+        return nullptr;
+    }
+    *count = (int)found->second.size() * 64;
+    return found->second.data();
+}
+
+void sgen_client_nursery_objects_pinned(void **definitely_pinned, size_t count)
+{
+    calls.pinned_nursery_objects.assign((GCObject **)definitely_pinned, (GCObject **)definitely_pinned + count);
+}
+
+void sgen_client_pinned_major_heap_object(GCObject *obj) { calls.pinned_major_objects.push_back(obj); }

@@ -22,6 +22,14 @@ struct ClientCalls {
     std::vector<GCObject *> pinned_los_objects;
     int pinning_starts = 0;
     std::vector<GCObject *> pinned_cemented_objects;
+    int pinning_ends = 0;
+    // The nursery objects of the last collection's pinning, and every pinned major object.
+    std::vector<GCObject *> pinned_nursery_objects;
+    std::vector<GCObject *> pinned_major_objects;
+    int gchandles_created = 0;
+    int gchandles_destroyed = 0;
+    // Objects whose finalizers ran, in order.
+    std::vector<GCObject *> finalized;
 };
 ClientCalls &client_calls();
 void reset_client_calls();
@@ -47,6 +55,9 @@ VornVtable *filler_vtable();
 std::vector<mword> class_reference_bitmap(VornClass *klass, int *numbits);
 // The descriptor the runtime computes for a class: string, array or object rule.
 SgenDescriptor class_descriptor(VornClass *klass);
+
+// Marks words of the vtable's objects as weak fields (what the runtime reads from attributes).
+void set_weak_fields(GCVTable *vtable, const std::vector<int> &words);
 
 // Memory of the given bytes, aligned to align, zeroed, kept until process end.
 void *aligned_block(size_t size, size_t align);

@@ -1,0 +1,85 @@
+// A shadow-graph checker for the collector: random object graphs on the fake object model, held
+// from precise, write-barrier and pinned (conservative) roots and from old objects' fields, with
+// a C++ mirror of every object's id, class, references and payload. After a collection, check()
+// walks the heap from the roots beside the mirror and reports every difference.
+// Invariant: the mirror holds only objects reachable from its roots; the heap may hold more.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "sgen/sgen-gc.h"
+
+namespace sgen_test {
+
+enum class ShadowKind { Plain, PointerFree, RefArray, StructArray, String, Large, PinnedAlloc };
+
+struct ShadowNode {
+    uint64_t id;
+    ShadowKind kind;
+    GCVTable *vtable;
+    // The object's reference slots in slot order, as ids (0: null), and its payload words.
+    std::vector<uint64_t> edges;
+    std::vector<uint64_t> payload;
+    GCObject *addr;
+};
+
+// Fills the nursery's free fragments with garbage, so a reference left to a dead or moved
+// object reads garbage instead of the old contents.
+void scribble_free_nursery();
+
+class ShadowGraph {
+public:
+    static constexpr int ROOT_SLOTS = 64;
+    explicit ShadowGraph(uint32_t seed);
+    ~ShadowGraph();
+    ShadowGraph(const ShadowGraph &) = delete;
+    ShadowGraph &operator=(const ShadowGraph &) = delete;
+
+    // Allocates count random objects and links them to each other, to the roots and, through the
+    // write barriers, into fields of objects that are already live.
+    void grow(int count);
+    // Clears a share of root slots and object fields, so some objects die.
+    void cut(int count);
+    // Walks heap and mirror from the roots; every difference is one message. Drops the mirror's
+    // unreachable objects and fills the nursery's free fragments with garbage, so a reference
+    // left to a dead or moved object is caught by the next check.
+    std::vector<std::string> check();
+
+    size_t live_count() const { return nodes.size(); }
+    // Every n-th new object is registered for finalization (0: none).
+    void register_every(int n) { finalize_every = n; }
+    // The number of live objects that are in the nursery (pinned ones after a collection).
+    size_t nursery_count() const;
+    // A node held only by a pinned (conservative) root slot: address and id, or null.
+    GCObject *conservative_object(int slot) const { return pinned_roots[slot]; }
+
+private:
+    ShadowNode &new_node(ShadowKind kind);
+    GCObject *allocate(ShadowNode &node);
+    void write_identity(ShadowNode &node);
+    GCObject **slot_address(const ShadowNode &node, size_t index) const;
+    uint64_t read_id(ShadowKind kind, GCObject *obj) const;
+    void store_field(ShadowNode &node, size_t index, ShadowNode *target);
+    void store_root(int kind, int slot, ShadowNode *target);
+    ShadowNode *random_node();
+    void check_node(GCObject *obj, uint64_t id, std::unordered_map<uint64_t, GCObject *> &seen,
+                    std::vector<std::string> &errors, std::vector<uint64_t> &work);
+
+    std::mt19937 rng;
+    uint64_t next_id = 1;
+    int finalize_every = 0;
+    std::unordered_map<uint64_t, ShadowNode> nodes;
+    GCObject *precise_roots[ROOT_SLOTS] = {};
+    GCObject *wbarrier_roots[ROOT_SLOTS] = {};
+    GCObject *pinned_roots[ROOT_SLOTS] = {};
+    // Mirror of the three root tables (ids) and the addresses pinned slots held when stored.
+    uint64_t root_ids[3][ROOT_SLOTS] = {};
+    GCObject *pinned_at[ROOT_SLOTS] = {};
+};
+
+} // namespace sgen_test
