@@ -18,6 +18,8 @@ RaUnit::RaUnit(int nblocks)
 {
     cfg = g_new0(VornCfg, 1);
     cfg->mempool = vorn_mempool_new();
+    method.name = "Test";
+    cfg->method = &method;
     cfg->vreg_counter = 16;
     cfg->r4_stack_type = EVAL_STACK_FLOAT32;
     cfg->float32_kept = 1;

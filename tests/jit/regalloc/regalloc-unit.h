@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "jit/jit-cfg.h"
+#include "metadata/class-internals.h"
 #include "metadata/metadata-types.h"
 
 struct RaUnit {
     VornCfg *cfg;
+    VornMethod method{};
     std::vector<VornBasicBlock *> blocks;
 
     explicit RaUnit(int nblocks = 1);
