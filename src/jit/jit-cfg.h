@@ -14,6 +14,11 @@ struct VornMemPool;
 struct VornMemManager;
 struct VornMethodHeader;
 struct VornRegState;
+struct VornRegTrack;
+struct VornSpillInfo;
+// Register banks of the local allocator: integers, doubles, integer spill banks for references
+// and managed pointers, vectors.
+constexpr int VORN_NUM_REGBANKS = 5;
 struct VornBitSet;
 struct VornJitInfo;
 struct VornJumpInfo;
@@ -308,6 +313,13 @@ struct VornCfg {
     uint32_t live_ranges_overflow : 1;
     uint32_t stat_n_regvars;
     uint32_t stat_locals_stack_size;
+    // Local register allocation: the spill counter (reset per block), the spill-slot tables per
+    // register bank and their lengths, and the per-vreg tracking array.
+    int32_t spill_count;
+    VornSpillInfo *spill_info[VORN_NUM_REGBANKS];
+    int32_t spill_info_len[VORN_NUM_REGBANKS];
+    VornRegTrack *reginfo;
+    int32_t reginfo_len;
 };
 
 // Virtual registers.
