@@ -105,50 +105,61 @@ std::string dump(VornBasicBlock *bb)
     return s;
 }
 
+// Float registers live beside the integer ones: their numbers are offset by this.
+constexpr int FLOAT_KEY = 1000;
+
+int key(int reg, char kind) { return kind == VORN_KIND_FREG ? FLOAT_KEY + reg : reg; }
+
 Effects run(VornBasicBlock *bb, bool hard)
 {
     Effects e;
     std::map<int, uint64_t> regs;
     std::map<std::pair<int, int64_t>, uint64_t> mem;
-    auto get = [&](int r) {
-        EXPECT_TRUE(regs.count(r)) << "register " << r << " read before written";
-        return regs[r];
-    };
     for (VornInst *ins = bb->code; ins; ins = ins->next) {
+        const char *kinds = ins_get_spec(ins->opcode);
+        auto get = [&](int j) {
+            int k = key(j == 0 ? ins->sreg1 : ins->sreg2, kinds[1 + j]);
+            EXPECT_TRUE(regs.count(k)) << "register " << k << " read before written";
+            return regs[k];
+        };
+        int d = key(ins->dreg, kinds[0]);
         switch (ins->opcode) {
-        case OP_ICONST: regs[ins->dreg] = (uint64_t)ins->inst_c0; break;
-        case OP_MOVE: regs[ins->dreg] = get(ins->sreg1); break;
-        case OP_INT_ADD: regs[ins->dreg] = get(ins->sreg1) + get(ins->sreg2); break;
+        case OP_ICONST: case OP_R8CONST: regs[d] = (uint64_t)ins->inst_c0; break;
+        case OP_MOVE: case OP_FMOVE: regs[d] = get(0); break;
+        case OP_INT_ADD: regs[d] = get(0) + get(1); break;
+        case OP_FLOAT_SUB: regs[d] = get(0) - get(1); break; // on the bits: order matters
         case OP_INT_DIV: {
-            uint64_t q = get(ins->sreg1) / (get(ins->sreg2) | 1);
+            uint64_t q = get(0) / (get(1) | 1);
             if (hard)
                 regs[RDX] = CLOBBERED;
-            regs[ins->dreg] = q;
+            regs[d] = q;
             break;
         }
-        case OP_STORE_MEMBASE_REG:
+        case OP_STORE_MEMBASE_REG: case OP_STORER8_MEMBASE_REG:
             if (ins->dreg == RBX)
-                e.outputs[ins->inst_offset] = get(ins->sreg1);
+                e.outputs[ins->inst_offset] = get(0);
             else
-                mem[{ins->dreg, ins->inst_offset}] = get(ins->sreg1);
+                mem[{ins->dreg, ins->inst_offset}] = get(0);
             break;
-        case OP_LOAD_MEMBASE:
+        case OP_LOAD_MEMBASE: case OP_LOADR8_MEMBASE:
             EXPECT_TRUE(mem.count({ins->sreg1, ins->inst_offset})) << "reload of an unwritten slot";
-            regs[ins->dreg] = mem[{ins->sreg1, ins->inst_offset}];
+            regs[d] = mem[{ins->sreg1, ins->inst_offset}];
             break;
         case OP_VOIDCALL: {
             auto *c = reinterpret_cast<VornCallInst *>(ins);
             std::vector<uint64_t> args;
             for (GSList *l = c->int_reg_args; l; l = l->next) {
                 auto packed = (uint32_t)reinterpret_cast<uintptr_t>(l->data);
-                args.push_back(get(hard ? (int)(packed >> 24) : (int)(packed & 0xffffff)));
+                int r = hard ? (int)(packed >> 24) : (int)(packed & 0xffffff);
+                EXPECT_TRUE(regs.count(r));
+                args.push_back(regs[r]);
             }
             e.call_args.push_back(args);
-            if (hard) {
-                for (int r = 0; r < 16; r++) {
-                    if (VORN_LOCAL_IREGS & (1u << r))
-                        regs[r] = CLOBBERED;
-                }
+            for (int r = 0; hard && r < 16; r++) {
+                if (VORN_LOCAL_IREGS & (1u << r))
+                    regs[r] = CLOBBERED;
+                if (VORN_LOCAL_XREGS & (1u << r))
+                    regs[FLOAT_KEY + r] = CLOBBERED;
             }
             break;
         }
@@ -221,6 +232,25 @@ TEST(LocalRegalloc, DivisionUsesRaxAndKeepsRdxFree)
     EXPECT_EQ(run(b.bb, true), before);
 }
 
+TEST(LocalRegalloc, ClobberOfRaxKeepsSecondSourceOutOfBitTwo)
+{
+    // Remainder: dest rdx, src1 rax, clobber rax; the second source never gets register 2 (the
+    // rule the float compares with clobber 'a' rely on to keep xmm2 free).
+    Block b;
+    int a = b.vreg(), c = b.vreg(), r = b.vreg();
+    b.iconst(a, 100);
+    b.iconst(c, 7);
+    VornInst *rem = b.emit(OP_INT_REM, r, a, c);
+    b.out(r, 0);
+    b.out(c, 1);
+    b.allocate();
+    EXPECT_TRUE(all_hard(b));
+    EXPECT_EQ(rem->sreg1, RAX);
+    EXPECT_EQ(rem->dreg, RDX);
+    EXPECT_NE(rem->sreg2, RDX);
+    EXPECT_NE(rem->sreg2, RAX);
+}
+
 TEST(LocalRegalloc, CompareAndSwapComparandInRax)
 {
     Block b;
@@ -277,19 +307,36 @@ TEST(LocalRegalloc, ValuesLiveAcrossACallAreReloadedAndArgumentsBound)
 
 TEST(LocalRegalloc, RandomBlocksKeepTheirMeaning)
 {
-    // Many values live at once force spills; divisions and calls force fixed registers.
+    // Many values live at once force spills; divisions and calls force fixed registers; float
+    // values share the xmm file through the double bank and die at calls too.
     for (unsigned seed = 1; seed <= 300; seed++) {
         std::mt19937 rng(seed);
         Block b;
-        std::vector<int> live;
+        std::vector<int> live, flive;
         int outputs = 0;
         auto pick = [&] { return live[rng() % live.size()]; };
+        auto fpick = [&] { return flive[rng() % flive.size()]; };
+        for (int i = 0; i < 2; i++) {
+            flive.push_back(vorn_alloc_freg(b.u.cfg));
+            b.emit(OP_R8CONST, flive.back())->inst_c0 = (int64_t)(rng() % 100000);
+        }
         for (int i = 0; i < 4; i++) {
             live.push_back(b.vreg());
             b.iconst(live.back(), (int64_t)(rng() % 1000) + 1);
         }
         for (int step = 0; step < 60; step++) {
-            int kind = (int)(rng() % 10);
+            int kind = (int)(rng() % 13);
+            if (kind >= 10) {
+                int f = vorn_alloc_freg(b.u.cfg);
+                if (kind == 10)
+                    b.emit(OP_FLOAT_SUB, f, fpick(), fpick());
+                else if (kind == 11)
+                    b.emit(OP_FMOVE, f, fpick());
+                else
+                    b.emit(OP_R8CONST, f)->inst_c0 = (int64_t)(rng() % 100000);
+                flive.push_back(f);
+                continue;
+            }
             int d = b.vreg();
             if (kind < 4) {
                 b.emit(OP_INT_ADD, d, pick(), pick());
@@ -317,6 +364,10 @@ TEST(LocalRegalloc, RandomBlocksKeepTheirMeaning)
         }
         for (int v : live)
             b.out(v, outputs++);
+        for (int f : flive) {
+            VornInst *st = b.emit(OP_STORER8_MEMBASE_REG, RBX, f);
+            st->inst_offset = 8 * outputs++;
+        }
         Effects before = run(b.bb, false);
         std::string original = getenv("RA_DUMP") ? dump(b.bb) : "";
         b.allocate();
