@@ -519,3 +519,25 @@ TEST(LivenessHandlers, LongHandlerChainIsWalkedIteratively)
 }
 
 } // namespace
+
+namespace {
+
+std::string traced;
+
+TEST(LivenessTrace, VerbosityTwoPrintsSetsAndRanges)
+{
+    RaUnit u(2);
+    VornInst *a = u.var(OP_LOCAL, VORN_TYPE_I4);
+    u.emit(0, OP_ICONST, a->dreg);
+    u.emit(1, OP_MOVE, a->dreg, a->dreg);
+    u.link(0, 1);
+    u.cfg->verbose = 2;
+    traced.clear();
+    GPrintFunc old = vorneg_set_print_handler([](const char *text) { traced += text; });
+    vorn_analyze_liveness(u.cfg);
+    vorneg_set_print_handler(old);
+    EXPECT_NE(traced.find("LIVE OUT BB0: {0}\n"), std::string::npos) << traced;
+    EXPECT_NE(traced.find("V0: [0x3 - 0x40003]\n"), std::string::npos) << traced;
+}
+
+} // namespace

@@ -376,6 +376,29 @@ TEST(LocalRegalloc, RandomBlocksKeepTheirMeaning)
     }
 }
 
+std::string traced;
+
+TEST(LocalRegalloc, VerbosityThreeTracesSpills)
+{
+    Block b;
+    std::vector<int> vs;
+    for (int i = 0; i < 10; i++) { // more values than local registers
+        vs.push_back(b.vreg());
+        b.iconst(vs.back(), i);
+    }
+    for (size_t i = 0; i < vs.size(); i++)
+        b.out(vs[i], (int)i);
+    b.u.cfg->verbose = 3;
+    traced.clear();
+    GPrintFunc old = vorneg_set_print_handler([](const char *text) { traced += text; });
+    Effects before = run(b.bb, false);
+    b.allocate();
+    vorneg_set_print_handler(old);
+    EXPECT_NE(traced.find("SPILLED LOAD"), std::string::npos);
+    EXPECT_NE(traced.find("SPILLED STORE"), std::string::npos);
+    EXPECT_EQ(run(b.bb, true), before);
+}
+
 TEST(SpillSlots, TableGrowsAndOffsetsStay)
 {
     RaUnit u;
