@@ -1,14 +1,10 @@
 // Register state, bank tables, spill-slot placement, outgoing argument registers and the
-// allocator's one-time tables (see jit-regalloc.h). Spill slots are placed once each and keep
+// register-size test (see jit-regalloc.h); nothing here reaches the back end's own files. Spill slots are placed once each and keep
 // their offset for the whole method; slot tables come from the unit's pool.
 #include "jit/jit-regalloc.h"
 
-#include <mutex>
-
 #include "eglib/glib.h"
 #include "eglib/gslist.h"
-#include "jit/amd64-cpu.h"
-#include "jit/amd64-desc.h"
 #include "jit/jit-regalloc-internal.h"
 #include "jit/mini-type-services.h"
 #include "metadata/mempool.h"
@@ -23,30 +19,6 @@ const uint16_t regbank_load_ops[VORN_NUM_REGBANKS] = {OP_LOAD_MEMBASE, OP_LOADR8
 const uint16_t regbank_store_ops[VORN_NUM_REGBANKS] = {OP_STORE_MEMBASE_REG, OP_STORER8_MEMBASE_REG,
                                                        OP_STORE_MEMBASE_REG, OP_STORE_MEMBASE_REG, OP_STOREX_MEMBASE};
 const int32_t regbank_spill_var_size[VORN_NUM_REGBANKS] = {8, 8, 8, 8, 16};
-int8_t desc_to_fixed_reg[256];
-
-namespace {
-
-std::once_flag tables_once;
-
-void fill_tables()
-{
-    for (int8_t &r : desc_to_fixed_reg)
-        r = -1;
-    desc_to_fixed_reg[(uint8_t)'a'] = 0; // rax
-    desc_to_fixed_reg[(uint8_t)'d'] = 2; // rdx
-    desc_to_fixed_reg[(uint8_t)'s'] = 1; // rcx
-    desc_to_fixed_reg[(uint8_t)'A'] = 7; // rdi, the first integer argument register
-    int bad = vorn_amd64_desc_first_inconsistent(vorn_amd64_desc, vorn_amd64_desc_idx);
-    if (bad == VORN_IR_OPCODE_COUNT)
-        vorn_assertion_message("mini/mini-codegen", __LINE__, "vorn_amd64_desc_idx [OP_LAST - OP_LOAD] == 0xffff");
-    if (bad >= 0)
-        g_error("Instruction metadata for %s inconsistent.\n", vorn_inst_name(bad));
-}
-
-} // namespace
-
-void vorn_local_regalloc_init(void) { std::call_once(tables_once, fill_tables); }
 
 int mirror_bank(int bank) { return bank == VORN_REG_DOUBLE ? VORN_REG_XMM : bank == VORN_REG_XMM ? VORN_REG_DOUBLE : -1; }
 
@@ -121,18 +93,6 @@ void vorn_call_inst_add_outarg_reg(VornCfg *cfg, VornCallInst *call, int vreg, i
         call->used_int_regs |= uint64_t(1) << hreg;
     else
         call->used_float_regs |= uint64_t(1) << hreg;
-}
-
-const char *vorn_regname_full(int reg, int bank)
-{
-    switch (bank) {
-    case VORN_REG_INT: case VORN_REG_REF: case VORN_REG_MP: return vorn_arch_regname(reg);
-    case VORN_REG_XMM: return vorn_arch_xregname(reg);
-    default:
-        if (bank != VORN_REG_DOUBLE)
-            vorn_assertion_message("mini/mini-codegen", __LINE__, "bank == VORN_REG_DOUBLE");
-        return vorn_arch_fregname(reg);
-    }
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <mutex>
 
 #include "eglib/glib.h"
 #include "eglib/gslist.h"
@@ -15,6 +16,43 @@
 #include "jit/jit-print.h"
 #include "jit/jit-regalloc-internal.h"
 #include "metadata/mempool.h"
+
+int8_t desc_to_fixed_reg[256];
+
+namespace {
+
+std::once_flag tables_once;
+
+void fill_tables()
+{
+    for (int8_t &r : desc_to_fixed_reg)
+        r = -1;
+    desc_to_fixed_reg[(uint8_t)'a'] = 0; // rax
+    desc_to_fixed_reg[(uint8_t)'d'] = 2; // rdx
+    desc_to_fixed_reg[(uint8_t)'s'] = 1; // rcx
+    desc_to_fixed_reg[(uint8_t)'A'] = 7; // rdi, the first integer argument register
+    int bad = vorn_amd64_desc_first_inconsistent(vorn_amd64_desc, vorn_amd64_desc_idx);
+    if (bad == VORN_IR_OPCODE_COUNT)
+        vorn_assertion_message("mini/mini-codegen", __LINE__, "vorn_amd64_desc_idx [OP_LAST - OP_LOAD] == 0xffff");
+    if (bad >= 0)
+        g_error("Instruction metadata for %s inconsistent.\n", vorn_inst_name(bad));
+}
+
+} // namespace
+
+void vorn_local_regalloc_init(void) { std::call_once(tables_once, fill_tables); }
+
+const char *vorn_regname_full(int reg, int bank)
+{
+    switch (bank) {
+    case VORN_REG_INT: case VORN_REG_REF: case VORN_REG_MP: return vorn_arch_regname(reg);
+    case VORN_REG_XMM: return vorn_arch_xregname(reg);
+    default:
+        if (bank != VORN_REG_DOUBLE)
+            vorn_assertion_message("mini/mini-codegen", __LINE__, "bank == VORN_REG_DOUBLE");
+        return vorn_arch_fregname(reg);
+    }
+}
 
 namespace {
 
