@@ -1,6 +1,7 @@
 // Register state, bank tables, spill-slot placement, outgoing argument registers and the
-// register-size test (see jit-regalloc.h); nothing here reaches the back end's own files. Spill slots are placed once each and keep
-// their offset for the whole method; slot tables come from the unit's pool.
+// register-size test (see jit-regalloc.h); nothing here reaches the back end's own files. Spill
+// slots are placed once each and keep their offset for the whole method; slot tables come from
+// the unit's pool.
 #include "jit/jit-regalloc.h"
 
 #include "eglib/glib.h"
