@@ -1,8 +1,7 @@
 // Services of the JIT front end, the optimiser and the engine that frame layout and the block
 // driver call, declared under their own names until their subsystems land (tests link doubles):
-// the patch list and the growable code buffer of a compile unit, line records, stack slots of the
-// locals, the variable order of global allocation, register-size types, and the debug setting
-// that stops at one block of one method.
+// the patch list and the growable code buffer of a compile unit, line records, and the debug
+// setting that stops at one block of one method.
 #pragma once
 
 #include <cstdint>
@@ -24,12 +23,6 @@ uint8_t *mini_realloc_code_slow(VornCfg *cfg, int size);
 void vorn_debug_open_block(VornCfg *cfg, VornBasicBlock *bb, int native_offset);
 void vorn_debug_record_line_number(VornCfg *cfg, VornInst *ins, int native_offset);
 
-// An offset per variable (-1 for one that needs no slot), the locals' total size and alignment.
-int32_t *vorn_allocate_stack_slots(VornCfg *cfg, bool backward, uint32_t *stack_size, uint32_t *stack_align);
-// Sorts method-variable records by first use.
-GList *vorn_varlist_sort(VornCfg *cfg, GList *list, int sort_type);
-// Whether a value of the type fits one integer register.
-bool vorn_is_regsize_var(VornType *type);
 
 // Debug setting: emit int3 at block `vorn_break_at_bb_bb_num` of methods matching
 // `vorn_break_at_bb_method` (null: never).

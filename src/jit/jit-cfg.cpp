@@ -7,6 +7,7 @@
 #include "eglib/glib.h"
 #include "engine/jump-info.h"
 #include "engine/sharing-types.h"
+#include "jit/jit-regalloc.h"
 #include "metadata/class-create.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-services.h"
@@ -484,6 +485,7 @@ void vorn_destroy_compile(VornCfg *cfg)
         vorneg_g_hash_table_destroy(cfg->exception_vars_by_offset);
     if (cfg->seq_point_list)
         vorneg_g_ptr_array_free(cfg->seq_point_list, true);
+    vorn_regstate_free(cfg->reg_state);
     vorneg_g_free(cfg->exception_message);
     if (cfg->error) {
         vorn_error_cleanup(cfg->error);

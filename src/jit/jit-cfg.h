@@ -14,6 +14,11 @@ struct VornMemPool;
 struct VornMemManager;
 struct VornMethodHeader;
 struct VornRegState;
+struct VornRegTrack;
+struct VornSpillInfo;
+// Register banks of the local allocator: integers, doubles, integer spill banks for references
+// and managed pointers, vectors.
+constexpr int VORN_NUM_REGBANKS = 5;
 struct VornBitSet;
 struct VornJitInfo;
 struct VornJumpInfo;
@@ -45,6 +50,9 @@ constexpr uint32_t CFG_SPILL_UP = 0x40;            // spill slots grow upwards f
 constexpr uint32_t CFG_CHECKS_THIS = 0x80;         // a `this` check was emitted
 constexpr uint32_t CFG_NEEDS_DECOMPOSE = 0x100;    // array accesses or bounds checks to expand
 constexpr uint32_t CFG_HAS_TYPE_CHECKS = 0x200;    // a cast or type test was emitted
+
+// Bits of the unit's comp_done word: analyses that are up to date.
+constexpr uint32_t VORN_COMP_LIVENESS = 0x8;
 
 // Block flags.
 constexpr uint32_t BB_VISITED = 1;
@@ -112,6 +120,12 @@ struct VornBasicBlock {
     VornInst **exit_stack;
     uint8_t starts_try : 1;
     uint8_t uses_jump_table : 1;
+    // Liveness (pool sets, one bit per variable): read before written, written, live on entry
+    // and on exit.
+    VornBitSet *gen_set;
+    VornBitSet *kill_set;
+    VornBitSet *live_in_set;
+    VornBitSet *live_out_set;
 };
 
 // Coarse live range of a variable: positions are (dfn << 18) + offset inside the block,
@@ -286,6 +300,26 @@ struct VornCfg {
     VornType **argument_types;
     GList *methods_being_imported;
     VornInst *lmf_var;
+    // Liveness and allocation switches: no dead-argument or dead-definition removal, no init-locals
+    // clean-up (or none of object-typed stores), no register or stack-slot sharing between
+    // variables, no sharing of pointer-size slots between references and other values; and a
+    // block too long for the position encoding (its ranges are not used).
+    uint32_t disable_deadce_vars : 1;
+    uint32_t disable_initlocals_opt : 1;
+    uint32_t disable_initlocals_opt_refs : 1;
+    uint32_t disable_reuse_registers : 1;
+    uint32_t disable_reuse_stack_slots : 1;
+    uint32_t disable_ref_noref_stack_slot_share : 1;
+    uint32_t live_ranges_overflow : 1;
+    uint32_t stat_n_regvars;
+    uint32_t stat_locals_stack_size;
+    // Local register allocation: the spill counter (reset per block), the spill-slot tables per
+    // register bank and their lengths, and the per-vreg tracking array.
+    int32_t spill_count;
+    VornSpillInfo *spill_info[VORN_NUM_REGBANKS];
+    int32_t spill_info_len[VORN_NUM_REGBANKS];
+    VornRegTrack *reginfo;
+    int32_t reginfo_len;
 };
 
 // Virtual registers.

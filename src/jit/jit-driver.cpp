@@ -13,6 +13,8 @@
 #include "engine/debug-options.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import.h"
+#include "jit/jit-linear-scan.h"
+#include "jit/jit-liveness.h"
 #include "jit/jit-print.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class-internals.h"
@@ -551,7 +553,7 @@ static bool not_aot(VornCfg *cfg) { return !cfg->aot_mode; }
 
 const VornPass vorn_jit_passes[] = {
     {1, "JIT/method_to_ir", "method-to-ir", 0, nullptr, run_method_to_ir, 0},
-    {2, "JIT/liveness_handle_exception_clauses", "liveness_handle_exception_clauses", 0, nullptr, nullptr, 0},
+    {2, "JIT/liveness_handle_exception_clauses", "liveness_handle_exception_clauses", 0, nullptr, vorn_liveness_handle_exception_clauses, 0},
     {3, "JIT/handle_out_of_line_bblock", "handle_out_of_line_bblock", 0, nullptr, vorn_handle_out_of_line_bblock, 0},
     {4, "JIT/decompose_long_opts", "decompose_long_opts", 0, nullptr, nullptr, 0},
     {5, "JIT/local_cprop", "local_cprop", VORN_OPT_CONSPROP | VORN_OPT_COPYPROP, nullptr, nullptr, 0},
@@ -579,9 +581,9 @@ const VornPass vorn_jit_passes[] = {
     {26, "JIT/optimize_branches2", "optimize_branches2", VORN_OPT_BRANCH, nullptr, nullptr, 3},
     {28, "JIT/decompose_vtype_opts", nullptr, 0, nullptr, nullptr, 0},
     {29, "JIT/decompose_array_access_opts", "decompose_array_access_opts", 0, needs_decompose, nullptr, 0},
-    {32, "JIT/liveness_handle_exception_clauses2", nullptr, 0, nullptr, nullptr, 0},
-    {33, "JIT/analyze_liveness", nullptr, VORN_OPT_LINEARS, nullptr, nullptr, 0},
-    {33, "JIT/linear_scan", "linear_scan", VORN_OPT_LINEARS, nullptr, nullptr, 0},
+    {32, "JIT/liveness_handle_exception_clauses2", nullptr, 0, nullptr, vorn_liveness_handle_exception_clauses, 0},
+    {33, "JIT/analyze_liveness", nullptr, VORN_OPT_LINEARS, nullptr, mini_analyze_liveness_step, 0},
+    {33, "JIT/linear_scan", "linear_scan", VORN_OPT_LINEARS, nullptr, mini_linear_scan_step, 0},
     {34, "JIT/arch_allocate_vars", "arch_allocate_vars", 0, nullptr, nullptr, 0},
     {36, "JIT/spill_global_var", "spill_global_vars", 0, nullptr, nullptr, 0},
     {37, "JIT/local_cprop3", "needs_local_opts", 0, nullptr, nullptr, 0},

@@ -1,8 +1,6 @@
 // Double of the front-end, optimiser and engine services that frame layout and the block driver
 // call (jit/amd64-emit-services.h), until they land: patches are prepended to the unit's patch
-// list, the code buffer grows on the heap, line records are kept for tests, the stack-slot
-// allocator answers what the test set, variables keep their order, and register-size types follow
-// the register allocator's rule.
+// list, the code buffer grows on the heap and line records are kept for tests.
 #include "support/jit-backend-double.h"
 
 #include <cstdlib>
@@ -19,8 +17,6 @@ namespace jit_backend_double {
 
 std::vector<std::pair<int, int>> line_records;
 std::vector<int> opened_blocks;
-std::vector<int32_t> stack_slots;
-uint32_t stack_size, stack_align;
 int code_growths;
 std::vector<VornJitICallInfo *> icall_wrappers;
 
@@ -41,8 +37,6 @@ void reset()
 {
     line_records.clear();
     opened_blocks.clear();
-    stack_slots.clear();
-    stack_size = stack_align = 0;
     code_growths = 0;
     icall_wrappers.clear();
 }
@@ -82,30 +76,6 @@ void vorn_debug_open_block(VornCfg *, VornBasicBlock *, int native_offset)
 void vorn_debug_record_line_number(VornCfg *, VornInst *ins, int native_offset)
 {
     jit_backend_double::line_records.push_back({ins->opcode, native_offset});
-}
-
-int32_t *vorn_allocate_stack_slots(VornCfg *, bool, uint32_t *size, uint32_t *align)
-{
-    *size = jit_backend_double::stack_size;
-    *align = jit_backend_double::stack_align;
-    return jit_backend_double::stack_slots.empty() ? nullptr : jit_backend_double::stack_slots.data();
-}
-
-// Tests list variables in first-use order already.
-GList *vorn_varlist_sort(VornCfg *, GList *list, int) { return list; }
-
-bool vorn_is_regsize_var(VornType *type)
-{
-    VornType *t = mini_get_underlying_type(type);
-    switch (t->type) {
-    case VORN_TYPE_I1: case VORN_TYPE_U1: case VORN_TYPE_I2: case VORN_TYPE_U2: case VORN_TYPE_I4:
-    case VORN_TYPE_U4: case VORN_TYPE_I8: case VORN_TYPE_U8: case VORN_TYPE_STRING: case VORN_TYPE_PTR:
-    case VORN_TYPE_CLASS: case VORN_TYPE_ARRAY: case VORN_TYPE_I: case VORN_TYPE_U: case VORN_TYPE_FNPTR:
-    case VORN_TYPE_OBJECT: case VORN_TYPE_SZARRAY:
-        return true;
-    default:
-        return false;
-    }
 }
 
 void *vorn_icall_get_wrapper(VornJitICallInfo *callinfo)

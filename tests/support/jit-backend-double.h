@@ -1,5 +1,5 @@
 // What the double of the services frame layout and the block driver call (jit/amd64-emit-services.h)
-// records and lets tests set: line records and opened blocks, the stack-slot answer, and a zeroed
+// records and lets tests set: line records and opened blocks, and a zeroed
 // heap code buffer for a compile unit. Patches go to the unit's own patch list.
 #pragma once
 
@@ -14,9 +14,6 @@ namespace jit_backend_double {
 
 extern std::vector<std::pair<int, int>> line_records; // (opcode, native offset)
 extern std::vector<int> opened_blocks;                 // native offsets
-// The answer of vorn_allocate_stack_slots: an offset per variable, total size, alignment.
-extern std::vector<int32_t> stack_slots;
-extern uint32_t stack_size, stack_align;
 // How often mini_realloc_code_slow grew a buffer.
 extern int code_growths;
 // The helper calls whose wrapper emission asked for, in order.

@@ -202,20 +202,15 @@ TEST_F(FrameTest, LocalsAndTwoRegisterStructHomes)
     VornInst *l1 = u.var(OP_LOCAL, prim(VORN_TYPE_I8));
     u.cfg->disable_omit_fp = 1;
     u.cfg->used_global_int_regs = 1 << 3;
-    jit_backend_double::stack_slots.assign(u.cfg->num_vars, -1);
-    jit_backend_double::stack_slots[2] = 0;
-    jit_backend_double::stack_slots[3] = 8;
-    jit_backend_double::stack_size = 16;
-    jit_backend_double::stack_align = 16;
     vorn_arch_allocate_vars(u.cfg);
-    // Save area 8, locals aligned to 16: from 16 to 32.
-    EXPECT_EQ(u.cfg->locals_min_stack_offset, -32);
-    EXPECT_EQ(u.cfg->locals_max_stack_offset, -16);
+    // Save area 8, then the locals the slot allocator places downwards, 8 bytes each: 8 to 24.
+    EXPECT_EQ(u.cfg->locals_min_stack_offset, -24);
+    EXPECT_EQ(u.cfg->locals_max_stack_offset, -8);
     EXPECT_EQ(l0->inst_offset, -16);
     EXPECT_EQ(l1->inst_offset, -24);
-    EXPECT_EQ(u.args[0]->inst_offset, -(32 + 16));  // two eightbytes
-    EXPECT_EQ(u.args[1]->inst_offset, -(48 + 8));
-    EXPECT_EQ(u.cfg->stack_offset, 56);
+    EXPECT_EQ(u.args[0]->inst_offset, -(24 + 16));  // two eightbytes
+    EXPECT_EQ(u.args[1]->inst_offset, -(40 + 8));
+    EXPECT_EQ(u.cfg->stack_offset, 48);
 }
 
 TEST_F(FrameTest, VarargCookieOffset)

@@ -1,0 +1,266 @@
+// Linear scan over hand-set ranges and intervals: register pressure, expiry, the cost rule, both
+// variants, the sorted-list helpers, and the driver step's refusal of overflowed ranges.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "eglib/glist.h"
+#include "jit/jit-linear-scan.h"
+#include "jit/jit-liveness.h"
+#include "metadata/mempool.h"
+#include "regalloc-unit.h"
+
+namespace {
+
+const std::vector<int> global_regs = {15, 14, 13, 12, 3};
+
+GList *reg_list(const std::vector<int> &regs)
+{
+    GList *l = nullptr;
+    for (int r : regs)
+        l = vorneg_g_list_append(l, reinterpret_cast<void *>((intptr_t)r));
+    return l;
+}
+
+struct Candidate {
+    uint32_t first, last;
+    int32_t cost;
+    int opcode = OP_LOCAL;
+};
+
+struct Scan {
+    RaUnit u;
+    std::vector<VornInst *> vars;
+    uint64_t mask = 0;
+
+    explicit Scan(const std::vector<Candidate> &cs)
+    {
+        for (const Candidate &c : cs) {
+            VornInst *v = u.var(c.opcode, VORN_TYPE_I4);
+            u.vmv(v)->range = {c.first, c.last};
+            u.vmv(v)->spill_cost = c.cost;
+            vars.push_back(v);
+        }
+    }
+    GList *candidates()
+    {
+        GList *l = nullptr;
+        for (VornInst *v : vars)
+            l = vorneg_g_list_append(l, u.vmv(v));
+        return l;
+    }
+    void run(const std::vector<int> &regs = global_regs) { vorn_linear_scan(u.cfg, candidates(), reg_list(regs), &mask); }
+    int reg(int i) { return vars[(size_t)i]->opcode == OP_REGVAR ? vars[(size_t)i]->dreg : -1; }
+};
+
+TEST(LinearScan, SevenOverlappingCandidatesCheapestStayInMemory)
+{
+    Scan s({{1, 1000, 10}, {2, 1000, 20}, {3, 1000, 30}, {4, 1000, 40}, {5, 1000, 50}, {6, 1000, 5}, {7, 1000, 60}});
+    s.run();
+    EXPECT_EQ(s.reg(0), -1); // lost its register to the seventh
+    EXPECT_EQ(s.reg(5), -1); // cheaper than every holder
+    EXPECT_EQ(s.reg(6), 15); // the first variable's register
+    std::vector<int> got;
+    for (int i : {1, 2, 3, 4})
+        got.push_back(s.reg(i));
+    EXPECT_EQ(got, (std::vector<int>{14, 13, 12, 3}));
+    EXPECT_EQ(s.mask, (1u << 15) | (1u << 14) | (1u << 13) | (1u << 12) | (1u << 3));
+    EXPECT_EQ(s.u.cfg->stat_n_regvars, 5u);
+}
+
+TEST(LinearScan, RangeStartingAtAnEndReusesTheRegister)
+{
+    Scan s({{1, 10, 10}, {10, 20, 10}});
+    s.run({15});
+    EXPECT_EQ(s.reg(0), 15);
+    EXPECT_EQ(s.reg(1), 15);
+    // Without register reuse the second finds the register taken.
+    Scan n({{1, 10, 10}, {10, 20, 10}});
+    n.u.cfg->disable_reuse_registers = 1;
+    n.run({15});
+    EXPECT_EQ(n.reg(0), 15);
+    EXPECT_EQ(n.reg(1), -1);
+}
+
+struct CostCase {
+    const char *name;
+    int opcode;
+    int32_t cost;
+    bool save_lmf;
+    bool allocated;
+};
+
+TEST(LinearScan, GainsMustExceedTheSaveCost)
+{
+    const CostCase cases[] = {
+        {"local at cost", OP_LOCAL, 2, false, false}, {"local above", OP_LOCAL, 3, false, true},
+        {"arg at cost", OP_ARG, 1, false, false},     {"arg above", OP_ARG, 2, false, true},
+        {"local, lmf", OP_LOCAL, 2, true, true},      {"local at cost, lmf", OP_LOCAL, 1, true, false},
+        {"arg, lmf", OP_ARG, 1, true, true},
+    };
+    for (const CostCase &c : cases) {
+        Scan s({{1, 10, c.cost, c.opcode}});
+        s.u.method.save_lmf = c.save_lmf;
+        s.run();
+        EXPECT_EQ(s.reg(0) != -1, c.allocated) << c.name;
+        EXPECT_EQ(s.u.vmv(s.vars[0])->reg, c.allocated ? 15 : -1) << c.name;
+        EXPECT_EQ(s.mask != 0, c.allocated) << c.name;
+    }
+}
+
+TEST(LinearScan, SharedRegisterSumsGains)
+{
+    // Two cost-1 locals in turn: neither alone pays for the register, together they do.
+    Scan s({{1, 10, 1}, {10, 20, 2}});
+    s.run({15});
+    EXPECT_EQ(s.reg(0), 15);
+    EXPECT_EQ(s.reg(1), 15);
+}
+
+TEST(LinearScan, AlreadyRegvarIsNotCountedAgain)
+{
+    Scan s({{1, 10, 10}});
+    s.vars[0]->opcode = OP_REGVAR;
+    s.vars[0]->dreg = 7;
+    s.run();
+    EXPECT_EQ(s.vars[0]->dreg, 7);
+    EXPECT_EQ(s.u.vmv(s.vars[0])->reg, -1);
+    EXPECT_EQ(s.mask, 0u);
+    EXPECT_EQ(s.u.cfg->stat_n_regvars, 0u);
+}
+
+TEST(LinearScan, NoCandidates)
+{
+    RaUnit u;
+    uint64_t mask = 0x100;
+    u.cfg->stat_n_regvars = 9;
+    vorn_linear_scan(u.cfg, nullptr, reg_list(global_regs), &mask);
+    EXPECT_EQ(mask, 0x100u);
+    EXPECT_EQ(u.cfg->stat_n_regvars, 0u);
+}
+
+void add(RaUnit &u, VornInst *v, std::initializer_list<std::pair<int32_t, int32_t>> ranges)
+{
+    u.vmv(v)->interval = static_cast<VornLiveInterval *>(vorn_mempool_alloc0(u.cfg->mempool, sizeof(VornLiveInterval)));
+    for (auto [from, to] : ranges)
+        vorn_linterval_add_range(u.cfg, u.vmv(v)->interval, from, to);
+}
+
+TEST(LinearScanIntervals, HoleIsReused)
+{
+    Scan s({{0, 0, 10}, {0, 0, 10}, {0, 0, 2}, {0, 0, 10}});
+    add(s.u, s.vars[0], {{0, 10}, {20, 30}});
+    add(s.u, s.vars[1], {{11, 19}}); // inside the first one's hole
+    add(s.u, s.vars[2], {{40, 50}}); // after everything
+    add(s.u, s.vars[3], {{5, 25}});  // overlaps both
+    s.run({15, 14});
+    EXPECT_EQ(s.reg(0), 15);
+    EXPECT_EQ(s.reg(3), 14);
+    EXPECT_EQ(s.reg(1), 15);
+    EXPECT_EQ(s.reg(2), 15);
+    EXPECT_EQ(s.mask, (1u << 15) | (1u << 14));
+}
+
+TEST(LinearScanIntervals, GainsLoweredBySaveCost)
+{
+    const struct {
+        int32_t cost;
+        int opcode;
+        bool save_lmf;
+        bool allocated;
+    } cases[] = {{2, OP_LOCAL, false, false}, {3, OP_LOCAL, false, true}, {1, OP_LOCAL, true, false},
+                 {2, OP_LOCAL, true, true},   {3, OP_ARG, false, false},  {4, OP_ARG, false, true}};
+    for (const auto &c : cases) {
+        Scan s({{0, 0, c.cost, c.opcode}});
+        s.u.method.save_lmf = c.save_lmf;
+        add(s.u, s.vars[0], {{0, 5}});
+        s.run();
+        EXPECT_EQ(s.reg(0) != -1, c.allocated) << c.cost << " " << c.save_lmf;
+    }
+}
+
+TEST(LinearScanIntervals, CostlierVariableEvictsTheFirstActive)
+{
+    // One register: the second, costlier overlapping variable takes it from the first but gets
+    // none itself; the third, after both, takes it.
+    Scan s({{0, 0, 5}, {0, 0, 50}, {0, 0, 10}});
+    add(s.u, s.vars[0], {{0, 20}});
+    add(s.u, s.vars[1], {{5, 15}});
+    add(s.u, s.vars[2], {{30, 40}});
+    s.run({15});
+    EXPECT_EQ(s.reg(0), -1);
+    EXPECT_EQ(s.reg(1), -1);
+    EXPECT_EQ(s.reg(2), 15);
+}
+
+TEST(LinearScan, InsertSorted)
+{
+    RaUnit u;
+    VornMethodVar a{}, b{}, c{}, v{};
+    a.range = {1, 10};
+    a.spill_cost = 9;
+    b.range = {5, 20};
+    b.spill_cost = 5;
+    c.range = {8, 30};
+    c.spill_cost = 1;
+    const struct {
+        int sort_type;
+        VornVarRange range;
+        int32_t cost;
+        size_t index;
+    } cases[] = {
+        {VORN_VARLIST_BY_LAST_USE, {0, 20}, 0, 1}, // ties go first
+        {VORN_VARLIST_BY_LAST_USE, {0, 40}, 0, 3},
+        {VORN_VARLIST_BY_COST, {0, 0}, 5, 1},
+        {VORN_VARLIST_BY_COST, {0, 0}, 0, 3},
+        {VORN_VARLIST_BY_FIRST_USE, {6, 0}, 0, 2},
+        {VORN_VARLIST_BY_FIRST_USE, {0, 0}, 0, 0},
+    };
+    for (const auto &k : cases) {
+        GList *l = reg_list({});
+        for (VornMethodVar *e : {&a, &b, &c})
+            l = vorneg_g_list_append(l, e);
+        v.range = k.range;
+        v.spill_cost = k.cost;
+        l = vorn_varlist_insert_sorted(u.cfg, l, &v, k.sort_type);
+        EXPECT_EQ(vorneg_g_list_nth_data(l, (int32_t)k.index), &v) << k.sort_type << " " << k.index;
+        EXPECT_EQ(vorneg_g_list_length(l), 4u);
+        vorneg_g_list_free(l);
+    }
+    GList *one = vorn_varlist_insert_sorted(u.cfg, nullptr, &v, VORN_VARLIST_BY_COST);
+    EXPECT_EQ(vorneg_g_list_length(one), 1u);
+    vorneg_g_list_free(one);
+}
+
+TEST(LinearScan, SortByFirstUseIsUnsigned)
+{
+    RaUnit u;
+    VornMethodVar a{}, b{}, c{};
+    a.range.first_use = 0x90000000u; // beyond INT32_MAX: a subtraction would misorder it
+    b.range.first_use = 3;
+    c.range.first_use = 0x10000000u;
+    GList *l = nullptr;
+    for (VornMethodVar *e : {&a, &b, &c})
+        l = vorneg_g_list_append(l, e);
+    l = vorn_varlist_sort(u.cfg, l, 0);
+    EXPECT_EQ(vorneg_g_list_nth_data(l, 0), &b);
+    EXPECT_EQ(vorneg_g_list_nth_data(l, 1), &c);
+    EXPECT_EQ(vorneg_g_list_nth_data(l, 2), &a);
+    vorneg_g_list_free(l);
+}
+
+TEST(LinearScan, OverflowedRangesSkipTheScan)
+{
+    RaUnit u(1);
+    VornInst *a = u.var(OP_LOCAL, VORN_TYPE_I4);
+    u.emit(0, OP_ICONST, a->dreg);
+    for (uint32_t i = 0; i < VORN_LIVENESS_MAX_COARSE_BLOCK_INS; i++)
+        u.emit(0, OP_MOVE, a->dreg, a->dreg);
+    mini_analyze_liveness_step(u.cfg);
+    ASSERT_TRUE(u.cfg->live_ranges_overflow);
+    mini_linear_scan_step(u.cfg); // would ask the back end for candidates otherwise
+    EXPECT_EQ(a->opcode, OP_LOCAL);
+    EXPECT_EQ(u.cfg->used_global_int_regs, 0u);
+}
+
+} // namespace
