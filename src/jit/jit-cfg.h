@@ -286,6 +286,12 @@ struct VornCfg {
     VornType **argument_types;
     GList *methods_being_imported;
     VornInst *lmf_var;
+    // Call emission: the stack pointer saved before a checked indirect call (created on first
+    // use), whether r10 carries an rgctx argument somewhere, and the unit's copy of the debug
+    // option "check-pinvoke-callconv".
+    VornInst *stack_balance_var;
+    uint32_t rgctx_reg_used : 1;
+    uint32_t check_pinvoke_callconv : 1;
 };
 
 // Virtual registers.

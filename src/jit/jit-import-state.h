@@ -52,6 +52,8 @@ struct VornImportState {
     bool skip_dead_code;
     bool side_effect_free;
     bool save_last_error_pending;
+    // The callee the next callvirt makes directly (the ldarg look-ahead); consumed by that call.
+    VornMethod *callvirt_override;
     const char *overflow_exception_name;
     int32_t inline_cost;
     int32_t call_count;
@@ -89,3 +91,4 @@ using VornImportHandler = VornImportResult (*)(VornImportState *st);
 void vorn_import_register_locals(VornImportHandler *table);
 void vorn_import_register_arith(VornImportHandler *table);
 void vorn_import_register_branches(VornImportHandler *table);
+void vorn_import_register_calls(VornImportHandler *table);

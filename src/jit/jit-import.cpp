@@ -125,6 +125,7 @@ static std::array<VornImportHandler, VORN_CEE_LAST> build_dispatch()
     vorn_import_register_locals(table.data());
     vorn_import_register_arith(table.data());
     vorn_import_register_branches(table.data());
+    vorn_import_register_calls(table.data());
     return table;
 }
 
