@@ -1,0 +1,114 @@
+// Doubles of the call emitter and of the collector answers the field and object emitters use:
+// each call is appended as a plain call instruction recording its helper id, method or address;
+// the collector's card table, nursery, barrier method and allocator follow switches a test sets.
+#include "call-services-double.h"
+
+#include "jit/jit-call-services.h"
+#include "jit/jit-cfg.h"
+#include "metadata/mempool.h"
+#include "sgen/sgen-vorn-info.h"
+#include "utils/vorn-error.h"
+#include "vm/object-layout.h"
+#include "vm/vtable.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace call_double {
+bool card_table_present = true;
+int nursery_bits = 22;
+bool allocator_present = true;
+uint8_t card_table[16];
+VornMethod write_barrier_method;
+VornMethod allocator_method;
+} // namespace call_double
+
+static VornCallInst *new_call(VornCfg *cfg, int op, VornInst **args, int count = 1)
+{
+    auto *call = static_cast<VornCallInst *>(vorn_mempool_alloc0(cfg->mempool, sizeof(VornCallInst)));
+    call->inst.opcode = static_cast<uint16_t>(op);
+    call->inst.dreg = vorn_alloc_preg(cfg);
+    call->inst.type = EVAL_STACK_NATIVE_INT;
+    // The arguments are kept past the caller's array.
+    if (args) {
+        call->args = static_cast<VornInst **>(vorn_mempool_alloc0(cfg->mempool, sizeof(VornInst *) * count));
+        for (int i = 0; i < count; ++i)
+            call->args[i] = args[i];
+    }
+    cfg->flags |= CFG_MAKES_CALLS;
+    return call;
+}
+
+VornCallInst *vorn_emit_jit_icall_id(VornCfg *cfg, VornJitICallId id, VornInst **args)
+{
+    VornCallInst *call = new_call(cfg, OP_CALL, args);
+    call->icall_id = static_cast<int32_t>(id);
+    add_ins(cfg->cbb, &call->inst);
+    return call;
+}
+
+VornInst *mini_emit_calli(VornCfg *cfg, VornMethodSignature *sig, VornInst **args, VornInst *addr, VornInst *,
+                          VornInst *)
+{
+    VornCallInst *call = new_call(cfg, OP_CALL_REG, args);
+    call->signature = sig;
+    call->inst.sreg1 = addr->dreg;
+    add_ins(cfg->cbb, &call->inst);
+    return &call->inst;
+}
+
+VornInst *vorn_emit_method_call(VornCfg *cfg, VornMethod *method, VornInst **args, VornInst *)
+{
+    // Only the managed allocator takes two arguments (vtable and size).
+    VornCallInst *call = new_call(cfg, OP_CALL, args, method == &call_double::allocator_method ? 2 : 1);
+    call->method = method;
+    add_ins(cfg->cbb, &call->inst);
+    return &call->inst;
+}
+
+uint8_t *vorn_gc_get_card_table(int *shift_bits, mword *card_mask)
+{
+    *shift_bits = 9;
+    *card_mask = 0x7fffff;
+    return call_double::card_table_present ? call_double::card_table : nullptr;
+}
+
+void *vorn_gc_get_nursery(int *shift_bits, size_t *size)
+{
+    *shift_bits = call_double::nursery_bits;
+    *size = size_t{1} << 22;
+    return nullptr;
+}
+
+bool vorn_gc_card_table_nursery_check(void) { return false; }
+
+VornMethod *vorn_gc_get_write_barrier(void) { return &call_double::write_barrier_method; }
+
+VornMethod *vorn_gc_get_managed_allocator(VornClass *, bool, bool)
+{
+    return call_double::allocator_present ? &call_double::allocator_method : nullptr;
+}
+
+// The object model's vtables (not linked into this binary): one zeroed, uninitialised vtable per
+// class, made on first request; a class named in failing_vtable_class fails with a type-load error.
+namespace call_double {
+VornClass *failing_vtable_class = nullptr;
+}
+
+VornVtable *vorn_class_vtable_checked(VornClass *klass, VornError *error)
+{
+    static std::mutex lock;
+    static std::map<VornClass *, std::unique_ptr<VornVtable>> vtables;
+    if (klass == call_double::failing_vtable_class) {
+        vorn_error_set_generic_error(error, "System", "TypeLoadException", "vtable of %s", klass->name);
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> hold(lock);
+    std::unique_ptr<VornVtable> &slot = vtables[klass];
+    if (!slot) {
+        slot = std::make_unique<VornVtable>();
+        slot->klass = klass;
+    }
+    return slot.get();
+}
