@@ -196,7 +196,12 @@ VornCallInst *mini_emit_call_args(VornCfg *cfg, VornMethodSignature *sig, VornIn
             return nullptr;
         call = new_call(cfg, opcode);
     }
-    call->args = args;
+    // The call keeps its arguments after the caller's array (often on its stack) is gone.
+    int n = sig->param_count + (sig->hasthis ? 1 : 0);
+    if (n) {
+        call->args = static_cast<VornInst **>(vorn_mempool_alloc0(cfg->mempool, sizeof(VornInst *) * n));
+        memcpy(call->args, args, sizeof(VornInst *) * n);
+    }
     call->signature = sig;
     call->has_rgctx_arg = rgctx;
     mini_type_to_eval_stack_type(cfg, sig->ret, &call->inst);
@@ -437,7 +442,7 @@ VornInst *mini_emit_extra_arg_calli(VornCfg *cfg, VornMethodSignature *fsig, Vor
 
 // --- helper and absolute calls -------------------------------------------------------------------------
 
-VornInst *vorn_emit_jit_icall_id(VornCfg *cfg, uint32_t id, VornInst **args)
+VornCallInst *vorn_emit_jit_icall_id(VornCfg *cfg, VornJitICallId id, VornInst **args)
 {
     g_assert(id < VORN_JIT_ICALL_count);
     VornJitICallInfo *info = vorn_find_jit_icall_info(id);
@@ -449,10 +454,10 @@ VornInst *vorn_emit_jit_icall_id(VornCfg *cfg, uint32_t id, VornInst **args)
     call->target = target;
     add_ins(cfg->cbb, &call->inst);
     call->icall_id = static_cast<int32_t>(id);
-    return &call->inst;
+    return call;
 }
 
-VornInst *vorn_emit_jit_icall_by_info(VornCfg *cfg, int, VornJitICallInfo *info, VornInst **args)
+VornCallInst *vorn_emit_jit_icall_by_info(VornCfg *cfg, int, VornJitICallInfo *info, VornInst **args)
 {
     return vorn_emit_jit_icall_id(cfg, vorn_jit_icall_info_id(info), args);
 }

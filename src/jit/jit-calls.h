@@ -8,10 +8,10 @@
 
 #include <cstdint>
 
+#include "icall/jit-icall-reg.h"
 #include "jit/jit-cfg.h"
 
 struct VornMethodSignature;
-struct VornJitICallInfo;
 struct VornGenericContext;
 struct VornError;
 
@@ -57,8 +57,9 @@ VornInst *mini_emit_calli(VornCfg *cfg, VornMethodSignature *sig, VornInst **arg
                           VornInst *imt_arg, VornInst *rgctx_arg);
 VornInst *mini_emit_extra_arg_calli(VornCfg *cfg, VornMethodSignature *fsig, VornInst **orig_args, int32_t arg_reg,
                                     VornInst *call_target);
-VornInst *vorn_emit_jit_icall_id(VornCfg *cfg, uint32_t id, VornInst **args);
-VornInst *vorn_emit_jit_icall_by_info(VornCfg *cfg, int il_offset, VornJitICallInfo *info, VornInst **args);
+// A call of the helper registered under id (below VORN_JIT_ICALL_count, with a signature).
+VornCallInst *vorn_emit_jit_icall_id(VornCfg *cfg, VornJitICallId id, VornInst **args);
+VornCallInst *vorn_emit_jit_icall_by_info(VornCfg *cfg, int il_offset, VornJitICallInfo *info, VornInst **args);
 VornInst *mini_emit_abs_call(VornCfg *cfg, int patch_type, const void *data, VornMethodSignature *sig,
                              VornInst **args);
 void emit_imt_argument(VornCfg *cfg, VornCallInst *call, VornMethod *method, VornInst *imt_arg);

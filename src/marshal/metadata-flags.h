@@ -1,5 +1,5 @@
-// ECMA-335 attribute bits the wrapper front ends and bodies test on methods, fields, types and
-// platform-invoke records, defined once for this directory.
+// ECMA-335 attribute bits that the wrapper front ends, their bodies and the JIT front end test
+// on methods, fields, types and platform-invoke records, defined once.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +17,12 @@ constexpr uint16_t METHOD_IMPL_ATTRIBUTE_CODE_TYPE_MASK = 0x0003;
 constexpr uint16_t METHOD_IMPL_ATTRIBUTE_NATIVE = 0x0001;
 constexpr uint16_t METHOD_IMPL_ATTRIBUTE_INTERNAL_CALL = 0x1000;
 constexpr uint16_t FIELD_ATTRIBUTE_STATIC = 0x0010;
+constexpr uint16_t FIELD_ATTRIBUTE_INIT_ONLY = 0x0020;
+constexpr uint16_t FIELD_ATTRIBUTE_LITERAL = 0x0040;
 constexpr uint32_t TYPE_ATTRIBUTE_LAYOUT_MASK = 0x18;
 constexpr uint32_t TYPE_ATTRIBUTE_EXPLICIT_LAYOUT = 0x10;
 constexpr uint32_t TYPE_ATTRIBUTE_ABSTRACT = 0x80;
 constexpr uint32_t TYPE_ATTRIBUTE_SEALED = 0x100;
 constexpr uint32_t TYPE_ATTRIBUTE_IMPORT = 0x1000;
+constexpr uint32_t TYPE_ATTRIBUTE_BEFORE_FIELD_INIT = 0x100000;
 constexpr uint32_t PINVOKE_ATTRIBUTE_SUPPORTS_LAST_ERROR = 0x40;

@@ -481,3 +481,40 @@
   .method public static void CallStaticViaCallvirt() cil managed { callvirt void Imp.Callee::Nothing() ret }
   .method public static void BadToken() cil managed { .emitbyte 0x28 .emitbyte 0xFF .emitbyte 0xFF .emitbyte 0x00 .emitbyte 0x0A .emitbyte 0x2A }
 }
+
+// Classes whose static data the field emitters reach: a precise-init class with a constructor,
+// a beforefieldinit one, and one with no constructor.
+.class public auto ansi Imp.Precise extends [System.Private.CoreLib]System.Object
+{
+  .field public static int32 Value
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed
+  {
+    ldc.i4.7
+    stsfld int32 Imp.Precise::Value
+    ret
+  }
+  .method public static int32 Read() cil managed
+  {
+    ldc.i4.0
+    ret
+  }
+  .method public instance int32 Own() cil managed
+  {
+    ldc.i4.0
+    ret
+  }
+}
+.class public auto ansi beforefieldinit Imp.Relaxed extends [System.Private.CoreLib]System.Object
+{
+  .field public static int32 Value
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed
+  {
+    ldc.i4.5
+    stsfld int32 Imp.Relaxed::Value
+    ret
+  }
+}
+.class public auto ansi Imp.Plain extends [System.Private.CoreLib]System.Object
+{
+  .field public static int32 Value
+}

@@ -1,6 +1,6 @@
 // Doubles of the back-end services call emission uses until the back end defines them: a call
 // lowering that binds the first six integer arguments to rdi, rsi, rdx, rcx, r8, r9 and counts
-// 8 stack bytes for every further argument, the register binding of a call's argument, and the
+// 8 stack bytes for every further argument (no instructions of its own), the register binding of a call's argument, and the
 // return store as a move into the unit's return variable.
 #include "calls-support.h"
 
@@ -38,11 +38,7 @@ void vorn_arch_emit_call(VornCfg *cfg, VornCallInst *call)
         if (!arg)
             continue;
         if (used < 6) {
-            VornInst *move = vorn_inst_new(cfg, OP_MOVE);
-            move->sreg1 = arg->dreg;
-            move->dreg = vorn_alloc_ireg(cfg);
-            add_ins(cfg->cbb, move);
-            vorn_call_inst_add_outarg_reg(cfg, call, move->dreg, int_regs[used++], VORN_REG_BANK_INT);
+            vorn_call_inst_add_outarg_reg(cfg, call, arg->dreg, int_regs[used++], VORN_REG_BANK_INT);
         } else {
             stack += 8;
         }

@@ -28,48 +28,10 @@ using namespace import_test;
 
 namespace {
 
-// The helpers the call path may call, entered with their signatures as start-up registers them
-// (the entries are written directly: the test support archive carries an older registry double).
-VornMethodSignature *helper_signature(int params)
-{
-    static VornMethodSignature *sigs[3];
-    if (!sigs[params]) {
-        auto *sig = static_cast<VornMethodSignature *>(
-            calloc(1, offsetof(VornMethodSignature, params) + sizeof(VornType *) * (params + 1)));
-        sig->ret = m_class_get_byval_arg(vorn_defaults.void_class);
-        sig->param_count = static_cast<uint16_t>(params);
-        for (int i = 0; i < params; ++i)
-            sig->params[i] = m_class_get_byval_arg(vorn_defaults.int_class);
-        sigs[params] = sig;
-    }
-    return sigs[params];
-}
-
-void register_helpers()
-{
-    struct Helper {
-        uint32_t id;
-        const char *name;
-        int params;
-    } helpers[] = {
-        {VORN_JIT_ICALL_vorn_throw_bad_image, "vorn_throw_bad_image", 0},
-        {VORN_JIT_ICALL_vorn_throw_method_access, "vorn_throw_method_access", 2},
-        {VORN_JIT_ICALL_vorn_marshal_set_last_error, "vorn_marshal_set_last_error", 0},
-        {VORN_JIT_ICALL_vorn_marshal_clear_last_error, "vorn_marshal_clear_last_error", 0},
-    };
-    for (const Helper &h : helpers) {
-        VornJitICallInfo &info = vorn_jit_icall_info[h.id];
-        info.name = info.c_symbol = h.name;
-        info.func = info.wrapper = reinterpret_cast<void *>(0x5000 + h.id);
-        info.sig = helper_signature(h.params);
-    }
-}
-
 struct JitImportCalls : ::testing::Test {
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(load_fixture());
-        register_helpers();
     }
 };
 
@@ -415,7 +377,7 @@ TEST_F(JitImportCallsDeathTest, HelperIdsEndBelowTheCount)
     VornCfg *cfg = mini_create_compile_unit(m, VORN_OPT_BUILTIN_DEFAULT, 0);
     cfg->cbb = new_bb(cfg);
     EXPECT_DEATH(vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_count, nullptr), "VORN_JIT_ICALL_count");
-    VornInst *call = vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_throw_bad_image, nullptr);
+    VornInst *call = &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_throw_bad_image, nullptr)->inst;
     EXPECT_EQ(call->opcode, OP_VOIDCALL);
     vorn_destroy_compile(cfg);
 }

@@ -12,6 +12,7 @@
 
 struct VornClass;
 struct VornMethod;
+struct VornMethodSignature;
 
 namespace import_test {
 
@@ -44,6 +45,14 @@ struct Synthetic {
 private:
     void *storage = nullptr;
 };
+
+// Helper-call signatures: a return kind and that many native-int parameters (pointer-size
+// integers stand for every helper argument here); made once, from the core classes.
+enum HelperReturn { HELPER_VOID, HELPER_OBJECT, HELPER_PTR };
+VornMethodSignature *helper_signature(HelperReturn ret, int params);
+// Fills the registry entries of the helpers the importer calls, as start-up would (called by
+// load_fixture).
+void register_helpers();
 
 // Runs the pipeline up to safepoints (parts 1) with the default option set.
 VornCfg *compile(VornMethod *method, uint32_t extra_opts = 0);
