@@ -248,17 +248,12 @@ static void bind_rgctx_arg(VornCfg *cfg, VornCallInst *call, int32_t rgctx_reg)
     call->has_rgctx_arg = 1;
 }
 
-// "Invoke" of a delegate type: a class deriving directly from the core library's
-// System.MulticastDelegate.
+// "Invoke" of a delegate type: a class deriving directly from MulticastDelegate.
 static bool is_delegate_invoke(VornMethod *method)
 {
     VornClass *parent = method->klass ? method->klass->parent : nullptr;
-    if (!parent || !method->name || strcmp(method->name, "Invoke") != 0)
-        return false;
-    if (parent == vorn_defaults.multicastdelegate_class)
-        return true;
-    return m_class_get_image(parent) == vorn_get_corlib() && strcmp(m_class_get_name(parent), "MulticastDelegate") == 0 &&
-           strcmp(m_class_get_name_space(parent), "System") == 0;
+    return parent && parent == vorn_defaults.multicastdelegate_class && method->name &&
+           strcmp(method->name, "Invoke") == 0;
 }
 
 static bool devirtualisable(VornMethod *method)

@@ -102,3 +102,12 @@ bool method_does_not_return(VornMethod *method);
 bool method_needs_stack_walk(VornMethod *method);
 // Stores a return value into the method's return location.
 void emit_setret(VornCfg *cfg, VornInst *val);
+
+// --- object creation -----------------------------------------------------------------------------
+
+// True for the core library's Exception and every class deriving from it.
+bool is_exception_class(VornClass *klass);
+// The constructor call of newobj: sp holds `this` and the arguments; *inline_costs grows by the
+// cost of an inlined constructor (none is inlined here).
+void handle_ctor_call(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, int context_used, VornInst **sp,
+                      const uint8_t *ip, int *inline_costs);

@@ -518,3 +518,72 @@
 {
   .field public static int32 Value
 }
+
+// Object creation: a struct with a constructor, classes, arrays, strings and cold exceptions.
+.class public sequential ansi sealed Imp.Point extends [System.Private.CoreLib]System.ValueType
+{
+  .field public int32 x
+  .method public hidebysig specialname rtspecialname instance void .ctor(int32 x) cil managed { ret }
+}
+.class public abstract auto ansi Imp.AbstractThing extends [System.Private.CoreLib]System.Object
+{
+  .method family hidebysig specialname rtspecialname instance void .ctor() cil managed { ret }
+}
+.class public abstract sealed Imp.New extends [System.Private.CoreLib]System.Object
+{
+  .method public static valuetype Imp.Point Struct() cil managed
+  {
+    ldc.i4.3
+    newobj instance void Imp.Point::.ctor(int32)
+    ret
+  }
+  .method public static object Leaf() cil managed { newobj instance void Imp.Leaf::.ctor() ret }
+  .method public static object TwoOfAClass() cil managed
+  {
+    newobj instance void Imp.Leaf::.ctor()
+    pop
+    newobj instance void Imp.Leaf::.ctor()
+    ret
+  }
+  .method public static object Abstract() cil managed { newobj instance void Imp.AbstractThing::.ctor() ret }
+  .method public static object ExceptionWarm() cil managed
+  {
+    ldnull
+    newobj instance void [System.Private.CoreLib]System.ArgumentNullException::.ctor(string)
+    ret
+  }
+  .method public static object ExceptionCold() cil managed
+  {
+    ldnull
+    call void [System.Private.CoreLib]System.ThrowHelper::ThrowArgumentNullException(string)
+    ldnull
+    newobj instance void [System.Private.CoreLib]System.ArgumentNullException::.ctor(string)
+    ret
+  }
+  .method public static object Array2() cil managed
+  {
+    ldc.i4.2 ldc.i4.3
+    newobj instance void int32[0...,0...]::.ctor(int32, int32)
+    ret
+  }
+  .method public static object Array2Bounds() cil managed
+  {
+    ldc.i4.1 ldc.i4.2 ldc.i4.3 ldc.i4.4
+    newobj instance void int32[0...,0...]::.ctor(int32, int32, int32, int32)
+    ret
+  }
+  .method public static object Array5() cil managed
+  {
+    ldc.i4.1 ldc.i4.1 ldc.i4.1 ldc.i4.1 ldc.i4.1
+    newobj instance void int32[0...,0...,0...,0...,0...]::.ctor(int32, int32, int32, int32, int32)
+    ret
+  }
+  .method public static string String() cil managed
+  {
+    ldc.i4.s 32 ldc.i4.2
+    newobj instance void [System.Private.CoreLib]System.String::.ctor(char, int32)
+    ret
+  }
+  .method public static object NotACtor() cil managed { newobj instance int32 Imp.Base::V() ret }
+  .method public static object TooFew() cil managed { newobj instance void Imp.Point::.ctor(int32) ret }
+}

@@ -51,7 +51,16 @@ bool load_fixture()
         // The engine's services (debug options among them) come from the shared double, linked
         // ahead of the engine library, until start-up can be linked into these binaries.
         mini_get_debug_options()->break_on_unverified = 0;
+        // Core classes the root domain fills at start-up, which these binaries do not run.
+        if (!vorn_defaults.exception_class)
+            vorn_defaults.exception_class = vorn_class_from_name(corlib_image, "System", "Exception");
+        if (!vorn_defaults.multicastdelegate_class)
+            vorn_defaults.multicastdelegate_class = vorn_class_from_name(corlib_image, "System", "MulticastDelegate");
         register_helpers();
+        // Dumps name helper calls as the engine's printer hooks will.
+        static const VornEnginePrintHooks hooks = {
+            [](int32_t id) { return vorn_jit_icall_id_name(static_cast<uint32_t>(id)); }, VORN_JIT_ICALL_count, nullptr};
+        vorn_ir_set_engine_print_hooks(&hooks);
         VornAssembly *a = test_host::open_assembly(vorn_alc_get_default(), std::string(JIT_IMPORT_FIXTURE_DIR) + "/JitImport.dll");
         fixture_image = a ? vorn_assembly_get_image_internal(a) : nullptr;
         return fixture_image != nullptr;
@@ -179,6 +188,11 @@ VornMethod *Synthetic::build(VornMethod *model)
     w->method.flags = model->flags;
     w->method.wrapper_type = wrapper_type;
     w->method.dynamic = dynamic;
+    if (!data.empty()) {
+        data_words.assign(1, reinterpret_cast<void *>(static_cast<uintptr_t>(data.size())));
+        data_words.insert(data_words.end(), data.begin(), data.end());
+        w->method_data = data_words.data();
+    }
     return &w->method;
 }
 

@@ -36,6 +36,8 @@ struct Synthetic {
     bool init_locals = true;
     uint8_t wrapper_type = 0;
     bool dynamic = true;
+    // The wrapper's data items 1..n (item 1 is the wrapper info); none when empty.
+    std::vector<void *> data;
     VornMethod *build(VornMethod *model);
     ~Synthetic();
     Synthetic() = default;
@@ -44,6 +46,7 @@ struct Synthetic {
 
 private:
     void *storage = nullptr;
+    std::vector<void *> data_words;
 };
 
 // Helper-call signatures: a return kind and that many native-int parameters (pointer-size
