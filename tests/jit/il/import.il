@@ -529,8 +529,21 @@
 {
   .method family hidebysig specialname rtspecialname instance void .ctor() cil managed { ret }
 }
+.class public auto ansi Imp.WithCctor extends [System.Private.CoreLib]System.Object
+{
+  .field public static int32 Value
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
+  .method public hidebysig specialname rtspecialname instance void .ctor() cil managed { ret }
+}
 .class public abstract sealed Imp.New extends [System.Private.CoreLib]System.Object
 {
+  .method public static object TwoWithCctor() cil managed
+  {
+    newobj instance void Imp.WithCctor::.ctor()
+    pop
+    newobj instance void Imp.WithCctor::.ctor()
+    ret
+  }
   .method public static valuetype Imp.Point Struct() cil managed
   {
     ldc.i4.3

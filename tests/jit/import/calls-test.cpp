@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdlib>
 #include <string>
@@ -88,6 +89,34 @@ bool binds(VornCallInst *call, int hreg)
         if ((static_cast<uint32_t>(reinterpret_cast<uintptr_t>(l->data)) >> 24) == static_cast<uint32_t>(hreg))
             return true;
     return false;
+}
+
+// The dump with run-dependent addresses (constants of 2^32 and above) shown as [addr].
+std::string without_addresses(std::string text)
+{
+    for (size_t at = text.find('['); at != std::string::npos; at = text.find('[', at + 1)) {
+        size_t end = at + 1;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+            ++end;
+        if (end < text.size() && text[end] == ']' && end - at - 1 >= 10)
+            text.replace(at + 1, end - at - 1, "addr");
+    }
+    return text;
+}
+
+TEST_F(JitImportCalls, GoldenIr)
+{
+    struct Case {
+        const char *klass, *method;
+    } cases[] = {{"Calls", "CallAdd"},      {"Calls", "CallPair"},      {"Calls", "CallByte"},
+                 {"Calls", "VirtualSlot"},  {"Calls", "Interface"},     {"Calls", "DelegateInvoke"},
+                 {"Calls", "VirtualFinal"}, {"Calls", "CalliConst"},    {"New", "Struct"},
+                 {"New", "Leaf"},           {"New", "ExceptionCold"},   {"New", "Array2Bounds"}};
+    for (const Case &c : cases) {
+        Compiled r(c.klass, c.method);
+        ASSERT_EQ(r.failure(), "") << c.method;
+        compare_with_golden(std::string(c.klass) + c.method, without_addresses(dump_blocks(r.cfg)));
+    }
 }
 
 TEST_F(JitImportCalls, CallOpcodeByReturnType)

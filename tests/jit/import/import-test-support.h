@@ -63,6 +63,9 @@ VornCfg *compile(VornMethod *method, uint32_t extra_opts = 0);
 std::string failure_text(VornCfg *cfg);
 // One line per instruction, blocks in chain order ("BB<n>:" headers).
 std::string dump_blocks(VornCfg *cfg);
+// Compares a dump with tests/jit/golden/<name>.txt; VORN_JIT_GOLDEN_REGEN=1 rewrites the file
+// for review instead.
+void compare_with_golden(const std::string &name, const std::string &actual);
 // Opcode names of the instructions of every block, in chain order.
 std::vector<std::string> opcode_names(VornCfg *cfg);
 

@@ -109,6 +109,26 @@ TEST_F(JitImportNewobj, ClassIsAllocatedThenConstructed)
     EXPECT_EQ(count(r.cfg, OP_NOT_NULL), 1);
 }
 
+TEST_F(JitImportNewobj, OneClassInitCheckPerClass)
+{
+    struct Case {
+        const char *method;
+        long checks;
+    } cases[] = {{"TwoWithCctor", 1}, {"TwoOfAClass", 0}};
+    for (const Case &c : cases) {
+        NewRun r(c.method);
+        ASSERT_EQ(failure_text(r.cfg), "") << c.method;
+        long checks = count(r.cfg, OP_GENERIC_CLASS_INIT);
+        for (VornCallInst *call : calls(r.cfg))
+            checks += call->icall_id == static_cast<int>(VORN_JIT_ICALL_vorn_generic_class_init);
+        EXPECT_EQ(checks, c.checks) << c.method;
+        long ctors = 0;
+        for (VornCallInst *call : calls(r.cfg))
+            ctors += call->method && std::string(call->method->name) == ".ctor";
+        EXPECT_EQ(ctors, 2) << c.method;
+    }
+}
+
 TEST_F(JitImportNewobj, AbstractClassFails)
 {
     NewRun r("Abstract");
