@@ -1,13 +1,9 @@
 // Fixture loading, synthetic methods and unit dumps for the importer tests.
 #include "import-test-support.h"
 
-#include <gtest/gtest.h>
-
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -224,20 +220,6 @@ std::string failure_text(VornCfg *cfg)
     // The record's text carries the generic error's field suffix; the exception message does not.
     size_t fields = text.rfind(" assembly:");
     return fields == std::string::npos ? text : text.substr(0, fields);
-}
-
-void compare_with_golden(const std::string &name, const std::string &actual)
-{
-    std::string path = std::string(JIT_GOLDEN_DIR) + "/" + name + ".txt";
-    if (const char *regen = std::getenv("VORN_JIT_GOLDEN_REGEN"); regen && *regen == '1') {
-        std::ofstream(path) << actual;
-        return;
-    }
-    std::ifstream in(path);
-    ASSERT_TRUE(in.good()) << "missing " << path << " (set VORN_JIT_GOLDEN_REGEN=1 to create it)";
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(actual, expected.str()) << name;
 }
 
 std::string dump_blocks(VornCfg *cfg)
