@@ -17,6 +17,7 @@
 #include "jit/jit-import.h"
 #include "jit/mini-type-services.h"
 #include "marshal/metadata-flags.h"
+#include "marshal/object-wrappers.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/access-checks.h"
 #include "metadata/class-init.h"
@@ -136,12 +137,14 @@ int check_call_signature(VornCfg *cfg, VornMethodSignature *fsig, VornInst **arg
 
 // --- runtime-generic-context values and helper calls --------------------------------------------------
 
-static VornInst *emit_method_constant(VornCfg *cfg, VornMethod *method, int patch_type)
+// A constant of a runtime object (method, image, signature): its address in the JIT, a patched
+// constant ahead of time.
+static VornInst *emit_method_constant(VornCfg *cfg, const void *method, int patch_type)
 {
     VornInst *ins;
     if (cfg->aot_mode) {
         ins = vorn_inst_new(cfg, OP_AOTCONST);
-        ins->inst_p0 = method;
+        ins->inst_p0 = const_cast<void *>(method);
         ins->inst_c1 = patch_type;
     } else {
         ins = vorn_inst_new(cfg, OP_I8CONST);
@@ -417,6 +420,13 @@ static VornImportResult op_call(VornImportState *st)
     if (try_tail_recursion(st, cmethod, fsig, args))
         return end_block_after_call(st, true);
     import_charge_call(st);
+    // A synchronized wrapper calls the body it wraps through the inner wrapper (no second lock).
+    if (method->wrapper_type == VORN_WRAPPER_SYNCHRONIZED) {
+        VornMethod *wrapped = vorn_marshal_method_from_wrapper(method);
+        VornMethod *declaring = cmethod->is_inflated ? reinterpret_cast<VornMethodInflated *>(cmethod)->declaring : cmethod;
+        if (wrapped && (cmethod == wrapped || declaring == wrapped))
+            cmethod = vorn_marshal_get_synchronized_inner_wrapper(cmethod);
+    }
     VornInst *ins = mini_emit_method_call_full(cfg, cmethod, fsig, false, args, virtual_ ? args[0] : nullptr,
                                                nullptr, nullptr);
     return finish_call(st, ins, fsig, noreturn, true);
@@ -463,6 +473,14 @@ static VornImportResult op_calli(VornImportState *st)
         return IMPORT_EXCEPTION;
     }
     VornInst **args = pop_args(st, n);
+    // A dynamic method calling native code through a native signature goes through a wrapper
+    // made at run time for the signature.
+    if (method->dynamic && fsig->pinvoke) {
+        VornInst *wrapper_args[3] = {
+            emit_method_constant(cfg, m_class_get_image(method->klass), VORN_PATCH_INFO_IMAGE),
+            emit_method_constant(cfg, fsig, VORN_PATCH_INFO_SIGNATURE), addr};
+        addr = &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_get_native_calli_wrapper, wrapper_args)->inst;
+    }
     bool trusted = method->wrapper_type != VORN_WRAPPER_NONE && !method->dynamic;
     if (!trusted && check_call_signature(cfg, fsig, args))
         return IMPORT_UNVERIFIED;

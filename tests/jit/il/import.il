@@ -454,6 +454,12 @@
     call void [System.Private.CoreLib]System.ThrowHelper::ThrowArgumentNullException(string)
     ret
   }
+  .method public static int32 CalliNative(native int f) cil managed
+  {
+    ldc.i4.1 ldarg.0
+    calli unmanaged cdecl int32(int32)
+    ret
+  }
   .method public static int32 CalliConst(native int f) cil managed
   {
     ldc.i4.1 ldarg.0

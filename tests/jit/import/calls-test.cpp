@@ -19,6 +19,7 @@
 #include "jit/jit-driver.h"
 #include "jit/jit-import.h"
 #include "jit/jit-print.h"
+#include "marshal/wrapper-types.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-methods-slots.h"
 #include "metadata/class-services.h"
@@ -354,6 +355,43 @@ TEST_F(JitImportCalls, CalliThroughARegister)
     EXPECT_NE(call->inst.sreg1, -1);
     EXPECT_EQ(call->method, nullptr);
     EXPECT_EQ(call->tail, 0u);
+}
+
+TEST_F(JitImportCalls, DynamicMethodCallsNativeCodeThroughARuntimeWrapper)
+{
+    VornMethod *model = fixture_method("Calls", "CalliNative");
+    ASSERT_NE(model, nullptr);
+    // The dynamic method's calli names its native signature through its data.
+    VornMethodSignature *native = nullptr;
+    {
+        VornCfg *plain = mini_create_compile_unit(model, VORN_OPT_BUILTIN_DEFAULT, 0);
+        ASSERT_GE(vorn_method_to_ir(plain, model, nullptr, nullptr, nullptr, nullptr, 0, false), 0) << failure_text(plain);
+        for (VornBasicBlock *bb = plain->entry_bb; bb; bb = bb->next_bb)
+            for (VornInst *ins = bb->code; ins; ins = ins->next)
+                if (ins->opcode == OP_CALL_REG)
+                    native = reinterpret_cast<VornCallInst *>(ins)->signature;
+        vorn_destroy_compile(plain);
+    }
+    ASSERT_NE(native, nullptr);
+    ASSERT_TRUE(native->pinvoke);
+    Synthetic s;
+    s.wrapper_type = VORN_WRAPPER_DYNAMIC_METHOD;
+    s.dynamic = true;
+    s.data = {nullptr, native};
+    s.code = {0x17, 0x02, 0x29, 2, 0, 0, 0, 0x2A}; // ldc.i4.1, ldarg.0, calli <2>, ret
+    VornMethod *m = s.build(model);
+    VornCfg *cfg = mini_create_compile_unit(m, VORN_OPT_BUILTIN_DEFAULT, 0);
+    ASSERT_GE(vorn_method_to_ir(cfg, m, nullptr, nullptr, nullptr, nullptr, 0, false), 0) << failure_text(cfg);
+    std::vector<VornCallInst *> found;
+    for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
+        for (VornInst *ins = bb->code; ins; ins = ins->next)
+            if (ins->opcode == OP_CALL || ins->opcode == OP_CALL_REG)
+                found.push_back(reinterpret_cast<VornCallInst *>(ins));
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0]->icall_id, static_cast<int>(VORN_JIT_ICALL_vorn_get_native_calli_wrapper));
+    EXPECT_EQ(found[1]->inst.opcode, OP_CALL_REG);
+    EXPECT_EQ(found[1]->inst.sreg1, found[0]->inst.dreg);
+    vorn_destroy_compile(cfg);
 }
 
 TEST_F(JitImportCalls, JmpToTheSameSignatureIsATailCall)

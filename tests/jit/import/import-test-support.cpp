@@ -100,6 +100,7 @@ void register_helpers()
         {VORN_JIT_ICALL_vorn_marshal_set_last_error, HELPER_VOID, 0},
         {VORN_JIT_ICALL_vorn_marshal_clear_last_error, HELPER_VOID, 0},
         {VORN_JIT_ICALL_vorn_generic_class_init, HELPER_VOID, 1},
+        {VORN_JIT_ICALL_vorn_get_native_calli_wrapper, HELPER_PTR, 3},
         {VORN_JIT_ICALL_ves_icall_object_new_specific, HELPER_OBJECT, 1},
         {VORN_JIT_ICALL_vorn_helper_newobj_mscorlib, HELPER_OBJECT, 1},
         {VORN_JIT_ICALL_vorn_create_corlib_exception_0, HELPER_OBJECT, 1},
