@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "engine/jump-info.h"
 #include "jit/amd64-emit-services.h"
@@ -110,6 +111,9 @@ bool vorn_is_regsize_var(VornType *type)
 
 void *vorn_icall_get_wrapper(VornJitICallInfo *callinfo)
 {
+    // Importer threads ask for wrappers concurrently.
+    static std::mutex lock;
+    std::lock_guard<std::mutex> hold(lock);
     jit_backend_double::icall_wrappers.push_back(callinfo);
     return callinfo;
 }

@@ -1,17 +1,11 @@
 // Doubles of the back-end services call emission uses until the back end defines them: a call
-// lowering that binds the first six integer arguments to rdi, rsi, rdx, rcx, r8, r9 and counts
-// 8 stack bytes for every further argument (no instructions of its own), the register binding of a call's argument, and the
-// return store as a move into the unit's return variable.
-#include "calls-support.h"
-
+// lowering that binds the first six arguments' vregs to rdi, rsi, rdx, rcx, r8, r9 and counts
+// 8 stack bytes for every further argument (it emits no instructions), the register binding of
+// a call's argument, and the return store as a move into the unit's return variable.
 #include "eglib/glib.h"
 #include "jit/jit-calls.h"
 #include "metadata/mempool.h"
 #include "metadata/method-signature.h"
-
-namespace calls_test {
-int lowered_calls = 0;
-}
 
 void vorn_call_inst_add_outarg_reg(VornCfg *cfg, VornCallInst *call, int32_t vreg, int hreg, int bank)
 {
@@ -28,7 +22,6 @@ void vorn_call_inst_add_outarg_reg(VornCfg *cfg, VornCallInst *call, int32_t vre
 void vorn_arch_emit_call(VornCfg *cfg, VornCallInst *call)
 {
     static const int int_regs[] = {7, 6, 2, 1, 8, 9}; // rdi, rsi, rdx, rcx, r8, r9
-    ++calls_test::lowered_calls;
     VornMethodSignature *sig = call->signature;
     int n = sig->param_count + (sig->hasthis ? 1 : 0);
     int used = 0;

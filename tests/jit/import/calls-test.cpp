@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "calls-support.h"
 #include "eglib/glib.h"
 #include "import-test-support.h"
 #include "icall/jit-icall-reg.h"
