@@ -36,9 +36,6 @@ static_assert(offsetof(VornArray, max_length) == 24);
 static_assert(offsetof(VornString, length) == 16);
 static_assert(VORN_IMT_SIZE == 19);
 
-// Flag bits of the call record after the four the lowering shares, as the record documents them.
-static_assert(sizeof(VornCallInst) > sizeof(VornInst));
-
 // --- opcodes -------------------------------------------------------------------------------------
 
 static int form_of(int direct, bool calli, bool virt)

@@ -467,8 +467,14 @@
     ret
   }
 }
+.class public abstract auto ansi Imp.Gen`1<T> extends [System.Private.CoreLib]System.Object
+{
+  .method public static void M() cil managed { ret }
+}
 .class public abstract sealed Imp.BadCalls extends [System.Private.CoreLib]System.Object
 {
+  .method public static void CallOpen<T>() cil managed { call void class Imp.Gen`1<!!T>::M() ret }
+  .method public static void CallDefinition() cil managed { call void Imp.Gen`1::M() ret }
   .method public static void TooFewArgs() cil managed { ldc.i4.1 call int32 Imp.Callee::Add(int32, int32) pop ret }
   .method public static void WrongArgKind() cil managed { ldc.r8 1.0 ldc.i4.1 call int32 Imp.Callee::Add(int32, int32) pop ret }
   .method public static void ThiscallNoArgs(native int f) cil managed { ldarg.0 calli unmanaged thiscall void() ret }

@@ -428,6 +428,19 @@ TEST_F(JitImportCalls, MalformedCallSites)
     }
 }
 
+TEST_F(JitImportCalls, OpenAndDefinitionCallees)
+{
+    Compiled open("BadCalls", "CallOpen");
+    EXPECT_EQ(open.cfg->exception_type, VORN_EXCEPTION_ERROR_RECORD);
+    std::string text = open.failure();
+    EXPECT_NE(text.find("Method with open type while not compiling gshared"), std::string::npos) << text;
+    // The generic type definition is open too: the same lookup failure, not a call.
+    Compiled definition("BadCalls", "CallDefinition");
+    EXPECT_EQ(definition.cfg->exception_type, VORN_EXCEPTION_ERROR_RECORD);
+    text = definition.failure();
+    EXPECT_NE(text.find("Method with open type while not compiling gshared"), std::string::npos) << text;
+}
+
 TEST_F(JitImportCalls, UnresolvableTokenFailsWithTheLookupError)
 {
     Compiled r("BadCalls", "BadToken");
