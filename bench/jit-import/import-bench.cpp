@@ -1,6 +1,7 @@
-// Import throughput ("JIT/method_to_ir"): set-up plus import of every core-library method, and of
+// Import throughput ("JIT/method_to_ir"): set-up plus import of every core-library method, of
 // 20,000 generated bodies of 10 to 2,000 IL bytes (locals, arithmetic, conversions, branches and
-// switches), counted in IL bytes per second on one thread.
+// switches), and of 10,000 call-dense bodies (calls, virtual calls, newobj), counted in IL bytes
+// per second on one thread.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -148,5 +149,51 @@ void BM_PipelineShares(benchmark::State &state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g.bytes));
 }
 BENCHMARK(BM_PipelineShares)->Unit(benchmark::kMillisecond);
+
+// 10,000 call-dense bodies: 20 sites each, rotating a static call with two arguments, a
+// virtual call through a vtable slot and a newobj of a class with a constructor call.
+const Generated &call_dense()
+{
+    static Generated g = [] {
+        Generated r;
+        VornMethod *model = fixture_method("Golden", "Switch0"); // static void (int32)
+        uint32_t add = fixture_method("Callee", "Add")->token;
+        uint32_t virt = fixture_method("Base", "V")->token;
+        uint32_t ctor = fixture_method("Leaf", ".ctor")->token;
+        auto token = [](std::vector<uint8_t> &code, uint32_t t) {
+            for (int i = 0; i < 4; ++i)
+                code.push_back(static_cast<uint8_t>(t >> (8 * i)));
+        };
+        for (int i = 0; i < 10000; ++i) {
+            auto s = std::make_unique<Synthetic>();
+            for (int site = 0; site < 20; ++site) {
+                switch ((i + site) % 3) {
+                case 0: s->code.insert(s->code.end(), {0x17, 0x18, 0x28}); token(s->code, add); break; // call
+                case 1: s->code.insert(s->code.end(), {0x14, 0x6F}); token(s->code, virt); break;      // callvirt
+                default: s->code.push_back(0x73); token(s->code, ctor); break;                        // newobj
+                }
+                s->code.push_back(0x26); // pop
+            }
+            s->code.push_back(0x2A);
+            r.bytes += s->code.size();
+            r.methods.push_back(s->build(model));
+            r.bodies.push_back(std::move(s));
+        }
+        return r;
+    }();
+    return g;
+}
+
+// Call-dense import next to the arithmetic corpus of BM_ImportGenerated in the same run.
+void BM_ImportCallDense(benchmark::State &state)
+{
+    if (!load_fixture()) {
+        state.SkipWithError("no fixture");
+        return;
+    }
+    const Generated &g = call_dense();
+    import_all(state, g.methods, g.bytes);
+}
+BENCHMARK(BM_ImportCallDense)->Unit(benchmark::kMillisecond);
 
 } // namespace

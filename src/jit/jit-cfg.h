@@ -320,6 +320,12 @@ struct VornCfg {
     int32_t spill_info_len[VORN_NUM_REGBANKS];
     VornRegTrack *reginfo;
     int32_t reginfo_len;
+    // Call emission: the stack pointer saved before a checked indirect call (created on first
+    // use), whether r10 carries an rgctx argument somewhere, and the unit's copy of the debug
+    // option "check-pinvoke-callconv".
+    VornInst *stack_balance_var;
+    uint32_t rgctx_reg_used : 1;
+    uint32_t check_pinvoke_callconv : 1;
 };
 
 // Virtual registers.

@@ -199,6 +199,7 @@ static VornCfg *new_unit(VornMethod *method, uint32_t opts, uint32_t flags)
     if (method->wrapper_type == VORN_WRAPPER_NATIVE_TO_MANAGED || method->wrapper_type == VORN_WRAPPER_ALLOC)
         cfg->compact_seq_points = cfg->gen_seq_points = 0;
     cfg->explicit_null_checks = (current_backend & VORN_BACKEND_EXPLICIT_NULL_CHECKS) || dbg->explicit_null_checks;
+    cfg->check_pinvoke_callconv = dbg->check_pinvoke_callconv != 0;
     if (cfg->llvm_only)
         opts &= ~VORN_OPT_SIMD;
     cfg->opt = mini_clear_absent_passes(mini_unit_options(opts), cfg->verbose);

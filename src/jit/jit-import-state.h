@@ -7,6 +7,7 @@
 
 #include "jit/jit-cfg.h"
 
+struct GSList;
 struct VornIlBlock;
 struct VornMethodHeader;
 struct VornMethodSignature;
@@ -52,6 +53,12 @@ struct VornImportState {
     bool skip_dead_code;
     bool side_effect_free;
     bool save_last_error_pending;
+    // The callee the next callvirt makes directly (the ldarg look-ahead); consumed by that call.
+    VornMethod *callvirt_override;
+    // newobj: classes whose constructor check this method already emitted, and the shared
+    // argument buffer of array constructors (an OP_LOCALLOC_IMM in the set-up block).
+    GSList *class_inits;
+    VornInst *array_args;
     const char *overflow_exception_name;
     int32_t inline_cost;
     int32_t call_count;
@@ -89,3 +96,5 @@ using VornImportHandler = VornImportResult (*)(VornImportState *st);
 void vorn_import_register_locals(VornImportHandler *table);
 void vorn_import_register_arith(VornImportHandler *table);
 void vorn_import_register_branches(VornImportHandler *table);
+void vorn_import_register_calls(VornImportHandler *table);
+void vorn_import_register_newobj(VornImportHandler *table);

@@ -76,7 +76,7 @@ constexpr StackRange stack_ranges[] = {
     {VORN_CEE_VORN_NEWOBJ, VORN_CEE_VORN_NEWOBJ, 0, 1}, {VORN_CEE_VORN_RETOBJ, VORN_CEE_VORN_RETOBJ, 1, 0},
     {VORN_CEE_VORN_LDNATIVEOBJ, VORN_CEE_VORN_CCASTCLASS, 1, 1},
     {VORN_CEE_VORN_CLASSCONST, VORN_CEE_VORN_CLASSCONST, 0, 1},
-    {VORN_CEE_VORN_TLS, VORN_CEE_VORN_DYN_CALL, 0, 1},
+    {VORN_CEE_VORN_TLS, VORN_CEE_VORN_ICALL_ADDR, 0, 1}, {VORN_CEE_VORN_DYN_CALL, VORN_CEE_VORN_DYN_CALL, 2, 0},
     {VORN_CEE_VORN_JIT_ICALL_ADDR, VORN_CEE_VORN_LDPTR_NURSERY_BITS, 0, 1},
     {VORN_CEE_VORN_CALLI_EXTRA_ARG, VORN_CEE_VORN_CALLI_EXTRA_ARG, -1, -1},
     {VORN_CEE_VORN_LDDOMAIN, VORN_CEE_VORN_LDDOMAIN, 0, 1},
@@ -125,6 +125,8 @@ static std::array<VornImportHandler, VORN_CEE_LAST> build_dispatch()
     vorn_import_register_locals(table.data());
     vorn_import_register_arith(table.data());
     vorn_import_register_branches(table.data());
+    vorn_import_register_calls(table.data());
+    vorn_import_register_newobj(table.data());
     return table;
 }
 
@@ -817,6 +819,7 @@ int vorn_method_to_ir(VornCfg *cfg, VornMethod *method, VornBasicBlock *inline_s
         g_assert(cfg->exception_type != VORN_EXCEPTION_NONE);
     if (st.simple_blocks)
         vorn_basic_block_free(st.simple_blocks);
+    vorneg_g_slist_free(st.class_inits);
     cfg->methods_being_imported = vorneg_g_list_remove(cfg->methods_being_imported, method);
     return cfg->exception_type != VORN_EXCEPTION_NONE ? -1 : st.inline_cost;
 }

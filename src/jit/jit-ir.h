@@ -68,6 +68,9 @@ constexpr uint8_t VORN_INST_GC_TRACKED = 0x80;
 constexpr uint8_t VORN_INST_INIT = 1;                  // OP_LOCALLOC(_IMM): clear the memory
 constexpr uint8_t VORN_INST_SEQ_POINT_INTR = 1;        // sequence point inside an intrinsic
 constexpr uint8_t VORN_INST_SEQ_POINT_NONEMPTY = 4;    // evaluation stack not empty
+constexpr uint8_t VORN_INST_SEQ_POINT_NESTED_CALL = 8; // sequence point after a nested call
+constexpr uint8_t VORN_INST_HAS_METHOD = 1;            // calls: `method` names the callee
+constexpr uint8_t VORN_INST_FAULT = 0x20;              // loads: may fault on a null base
 
 union VornInstWord {
     int64_t c;
@@ -145,6 +148,9 @@ struct VornCallInst {
     uint32_t tail : 1;
     uint32_t target_is_patch : 1;
     uint32_t vret_in_regs : 1;
+    uint32_t : 2;
+    uint32_t has_rgctx_arg : 1;    // r10 carries the runtime-generic-context argument
+    uint32_t needs_unbox_stub : 1; // `this` may arrive boxed: the callee needs an unboxing entry
 };
 static_assert(offsetof(VornCallInst, inst) == 0);
 

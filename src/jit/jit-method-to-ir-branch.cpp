@@ -8,6 +8,7 @@
 
 #include "eglib/glib.h"
 #include "engine/jump-info.h"
+#include "jit/jit-calls.h"
 #include "jit/jit-import-state.h"
 #include "metadata/mempool.h"
 #include "metadata/method-signature.h"
@@ -219,13 +220,14 @@ static VornImportResult op_ret(VornImportState *st)
     VornCfg *cfg = st->cfg;
     VornType *ret_type = st->sig->ret;
     bool has_value = !(ret_type->type == VORN_TYPE_VOID && !ret_type->byref);
-    if (import_depth(st) != (has_value ? 1 : 0))
+    // A method that never returns has no ret; reaching one is invalid IL.
+    if (import_depth(st) != (has_value ? 1 : 0) || method_does_not_return(st->method))
         return IMPORT_UNVERIFIED;
     if (has_value) {
         VornInst *value = convert_value(cfg, ret_type, *--st->sp);
-        if (target_type_is_incompatible(cfg, ret_type, value) || !cfg->ret)
+        if (target_type_is_incompatible(cfg, ret_type, value) || (!cfg->ret && !cfg->vret_addr))
             return IMPORT_UNVERIFIED;
-        import_store_var(cfg, cfg->ret, value);
+        emit_setret(cfg, value);
     }
     VornInst *br = vorn_inst_new(cfg, OP_BR);
     br->inst_target_bb = st->end_bb;

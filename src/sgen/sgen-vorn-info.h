@@ -9,6 +9,7 @@
 #include "sgen/sgen-gc.h"
 
 struct VornClass;
+struct VornMethod;
 
 // Bits of a vtable's GC-bits field.
 enum VornGCVtableBits : uint32_t {
@@ -38,3 +39,8 @@ void vorn_gc_remove_memory_pressure(int64_t value);
 typedef void *(*VornGCLockedCallbackFunc)(void *data);
 void *vorn_gc_invoke_with_gc_lock(VornGCLockedCallbackFunc func, void *data);
 uint64_t vorn_gc_get_total_allocated_bytes(bool precise);
+// Managed code the JIT calls for collector work: the write-barrier method taking the address of a
+// stored reference, and the allocation method for klass (null when there is none); with
+// known_instance_size the method takes the vtable and the size, else the vtable alone.
+VornMethod *vorn_gc_get_write_barrier(void);
+VornMethod *vorn_gc_get_managed_allocator(VornClass *klass, bool for_box, bool known_instance_size);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "engine/jump-info.h"
 #include "jit/amd64-emit-services.h"
@@ -80,6 +81,9 @@ void vorn_debug_record_line_number(VornCfg *, VornInst *ins, int native_offset)
 
 void *vorn_icall_get_wrapper(VornJitICallInfo *callinfo)
 {
+    // Importer threads ask for wrappers concurrently.
+    static std::mutex lock;
+    std::lock_guard<std::mutex> hold(lock);
     jit_backend_double::icall_wrappers.push_back(callinfo);
     return callinfo;
 }

@@ -4,9 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "import-test-support.h"
 #include "jit/jit-driver.h"
@@ -20,22 +17,6 @@ namespace {
 struct JitImportGolden : ::testing::Test {
     static void SetUpTestSuite() { ASSERT_TRUE(load_fixture()); }
 };
-
-std::string golden_path(const std::string &name) { return std::string(JIT_GOLDEN_DIR) + "/" + name + ".txt"; }
-
-void compare_with_golden(const std::string &name, const std::string &actual)
-{
-    std::string path = golden_path(name);
-    if (const char *regen = std::getenv("VORN_JIT_GOLDEN_REGEN"); regen && *regen == '1') {
-        std::ofstream(path) << actual;
-        return;
-    }
-    std::ifstream in(path);
-    ASSERT_TRUE(in.good()) << "missing " << path << " (set VORN_JIT_GOLDEN_REGEN=1 to create it)";
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(actual, expected.str()) << name;
-}
 
 // The dump with the " il: 0x..." offsets of sequence points removed.
 std::string without_il_offsets(std::string text)

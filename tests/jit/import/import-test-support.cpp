@@ -1,9 +1,17 @@
 // Fixture loading, synthetic methods and unit dumps for the importer tests.
 #include "import-test-support.h"
 
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
 
 #include "eglib/glib.h"
+#include "icall/jit-icall-reg.h"
+#include "metadata/class-services.h"
+#include "metadata/method-signature.h"
 #include "engine/debug-options.h"
 #include "jit/jit-driver.h"
 #include "jit/jit-print.h"
@@ -43,11 +51,78 @@ bool load_fixture()
         // The engine's services (debug options among them) come from the shared double, linked
         // ahead of the engine library, until start-up can be linked into these binaries.
         mini_get_debug_options()->break_on_unverified = 0;
+        // Core classes the root domain fills at start-up, which these binaries do not run.
+        if (!vorn_defaults.exception_class)
+            vorn_defaults.exception_class = vorn_class_from_name(corlib_image, "System", "Exception");
+        if (!vorn_defaults.multicastdelegate_class)
+            vorn_defaults.multicastdelegate_class = vorn_class_from_name(corlib_image, "System", "MulticastDelegate");
+        register_helpers();
+        // Dumps name helper calls as the engine's printer hooks will.
+        static const VornEnginePrintHooks hooks = {
+            [](int32_t id) { return vorn_jit_icall_id_name(static_cast<uint32_t>(id)); }, VORN_JIT_ICALL_count, nullptr};
+        vorn_ir_set_engine_print_hooks(&hooks);
         VornAssembly *a = test_host::open_assembly(vorn_alc_get_default(), std::string(JIT_IMPORT_FIXTURE_DIR) + "/JitImport.dll");
         fixture_image = a ? vorn_assembly_get_image_internal(a) : nullptr;
         return fixture_image != nullptr;
     }();
     return done;
+}
+
+VornMethodSignature *helper_signature(HelperReturn ret, int params)
+{
+    static std::mutex lock;
+    static std::map<std::pair<int, int>, VornMethodSignature *> made;
+    std::lock_guard<std::mutex> hold(lock);
+    VornMethodSignature *&sig = made[{ret, params}];
+    if (!sig) {
+        sig = static_cast<VornMethodSignature *>(
+            calloc(1, offsetof(VornMethodSignature, params) + sizeof(VornType *) * (params + 1)));
+        VornClass *ret_class = ret == HELPER_VOID     ? vorn_defaults.void_class
+                               : ret == HELPER_OBJECT ? vorn_defaults.object_class
+                                                      : vorn_defaults.int_class;
+        sig->ret = m_class_get_byval_arg(ret_class);
+        sig->param_count = static_cast<uint16_t>(params);
+        for (int i = 0; i < params; ++i)
+            sig->params[i] = m_class_get_byval_arg(vorn_defaults.int_class);
+    }
+    return sig;
+}
+
+void register_helpers()
+{
+    struct Helper {
+        VornJitICallId id;
+        HelperReturn ret;
+        int params;
+    } helpers[] = {
+        {VORN_JIT_ICALL_vorn_throw_bad_image, HELPER_VOID, 0},
+        {VORN_JIT_ICALL_vorn_throw_method_access, HELPER_VOID, 2},
+        {VORN_JIT_ICALL_vorn_marshal_set_last_error, HELPER_VOID, 0},
+        {VORN_JIT_ICALL_vorn_marshal_clear_last_error, HELPER_VOID, 0},
+        {VORN_JIT_ICALL_vorn_generic_class_init, HELPER_VOID, 1},
+        {VORN_JIT_ICALL_vorn_get_native_calli_wrapper, HELPER_PTR, 3},
+        {VORN_JIT_ICALL_ves_icall_object_new_specific, HELPER_OBJECT, 1},
+        {VORN_JIT_ICALL_vorn_helper_newobj_mscorlib, HELPER_OBJECT, 1},
+        {VORN_JIT_ICALL_vorn_create_corlib_exception_0, HELPER_OBJECT, 1},
+        {VORN_JIT_ICALL_vorn_create_corlib_exception_1, HELPER_OBJECT, 2},
+        {VORN_JIT_ICALL_vorn_create_corlib_exception_2, HELPER_OBJECT, 3},
+        {VORN_JIT_ICALL_vorn_array_new_1, HELPER_OBJECT, 2},
+        {VORN_JIT_ICALL_vorn_array_new_2, HELPER_OBJECT, 3},
+        {VORN_JIT_ICALL_vorn_array_new_3, HELPER_OBJECT, 4},
+        {VORN_JIT_ICALL_vorn_array_new_4, HELPER_OBJECT, 5},
+        {VORN_JIT_ICALL_vorn_array_new_n_icall, HELPER_OBJECT, 3},
+        {VORN_JIT_ICALL_vorn_tls_get_domain_extern, HELPER_PTR, 0},
+        {VORN_JIT_ICALL_vorn_tls_get_jit_tls_extern, HELPER_PTR, 0},
+        {VORN_JIT_ICALL_vorn_tls_get_lmf_addr_extern, HELPER_PTR, 0},
+        {VORN_JIT_ICALL_vorn_tls_get_sgen_thread_info_extern, HELPER_PTR, 0},
+        {VORN_JIT_ICALL_vorn_tls_get_thread_extern, HELPER_PTR, 0},
+    };
+    for (const Helper &h : helpers) {
+        VornJitICallInfo &info = vorn_jit_icall_info[h.id];
+        info.name = info.c_symbol = vorn_jit_icall_id_name(h.id);
+        info.func = info.wrapper = reinterpret_cast<void *>(static_cast<uintptr_t>(0x5000 + h.id));
+        info.sig = helper_signature(h.ret, h.params);
+    }
 }
 
 VornClass *fixture_class(const char *ns, const char *name)
@@ -114,6 +189,11 @@ VornMethod *Synthetic::build(VornMethod *model)
     w->method.flags = model->flags;
     w->method.wrapper_type = wrapper_type;
     w->method.dynamic = dynamic;
+    if (!data.empty()) {
+        data_words.assign(1, reinterpret_cast<void *>(static_cast<uintptr_t>(data.size())));
+        data_words.insert(data_words.end(), data.begin(), data.end());
+        w->method_data = data_words.data();
+    }
     return &w->method;
 }
 

@@ -12,6 +12,7 @@
 
 struct VornClass;
 struct VornMethod;
+struct VornMethodSignature;
 
 namespace import_test {
 
@@ -35,6 +36,8 @@ struct Synthetic {
     bool init_locals = true;
     uint8_t wrapper_type = 0;
     bool dynamic = true;
+    // The wrapper's data items 1..n (item 1 is the wrapper info); none when empty.
+    std::vector<void *> data;
     VornMethod *build(VornMethod *model);
     ~Synthetic();
     Synthetic() = default;
@@ -43,7 +46,16 @@ struct Synthetic {
 
 private:
     void *storage = nullptr;
+    std::vector<void *> data_words;
 };
+
+// Helper-call signatures: a return kind and that many native-int parameters (pointer-size
+// integers stand for every helper argument here); made once, from the core classes.
+enum HelperReturn { HELPER_VOID, HELPER_OBJECT, HELPER_PTR };
+VornMethodSignature *helper_signature(HelperReturn ret, int params);
+// Fills the registry entries of the helpers the importer calls, as start-up would (called by
+// load_fixture).
+void register_helpers();
 
 // Runs the pipeline up to safepoints (parts 1) with the default option set.
 VornCfg *compile(VornMethod *method, uint32_t extra_opts = 0);
@@ -51,6 +63,9 @@ VornCfg *compile(VornMethod *method, uint32_t extra_opts = 0);
 std::string failure_text(VornCfg *cfg);
 // One line per instruction, blocks in chain order ("BB<n>:" headers).
 std::string dump_blocks(VornCfg *cfg);
+// Compares a dump with tests/jit/golden/<name>.txt; VORN_JIT_GOLDEN_REGEN=1 rewrites the file
+// for review instead.
+void compare_with_golden(const std::string &name, const std::string &actual);
 // Opcode names of the instructions of every block, in chain order.
 std::vector<std::string> opcode_names(VornCfg *cfg);
 

@@ -1,0 +1,560 @@
+// Importer handlers for call, callvirt, calli and jmp, the end-of-call step, and the importer's
+// call helpers: method and signature lookup, the argument check, access failures, the return
+// store. Tokens, signatures and stack contents come from untrusted IL: a lookup failure ends in
+// the unit's error record, arguments that do not fit and stack underflow in invalid IL. The
+// compile is never shared, never inlines and never makes tail calls here: those cases take their
+// plain-call paths. Argument arrays are copied out of the evaluation stack because the call keeps
+// them after the stack slots are reused.
+#include <cstring>
+
+#include "eglib/glib.h"
+#include "engine/jump-info.h"
+#include "icall/jit-icall-reg.h"
+#include "jit/jit-calls.h"
+#include "jit/jit-driver.h"
+#include "jit/jit-import-helpers.h"
+#include "jit/jit-import-state.h"
+#include "jit/jit-import.h"
+#include "jit/mini-type-services.h"
+#include "marshal/metadata-flags.h"
+#include "marshal/object-wrappers.h"
+#include "marshal/wrapper-types.h"
+#include "metadata/access-checks.h"
+#include "metadata/class-init.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-members-query.h"
+#include "metadata/class-services.h"
+#include "metadata/inflate.h"
+#include "metadata/loader.h"
+#include "metadata/mempool.h"
+#include "metadata/metadata-services.h"
+#include "metadata/metadata-types.h"
+#include "metadata/method-sig-body.h"
+#include "metadata/method-signature.h"
+#include "metadata/opcodes.h"
+#include "metadata/type-equality.h"
+#include "utils/vorn-error.h"
+
+// --- lookups ---------------------------------------------------------------------------------------
+
+static VornMethod *lookup_method(VornMethod *method, uint32_t token, VornGenericContext *context, VornError *error)
+{
+    if (method->wrapper_type != VORN_WRAPPER_NONE) {
+        auto *m = static_cast<VornMethod *>(vorn_method_get_wrapper_data(method, token));
+        if (m && context)
+            m = vorn_class_inflate_generic_method_checked(m, context, error);
+        return m;
+    }
+    return vorn_get_method_checked(method->klass->image, token, nullptr, context, error);
+}
+
+VornMethod *mini_get_method_allow_open(VornMethod *method, uint32_t token, VornGenericContext *context,
+                                       VornError *error)
+{
+    return lookup_method(method, token, context, error);
+}
+
+VornMethod *mini_get_method(VornCfg *cfg, VornMethod *method, uint32_t token, VornGenericContext *context)
+{
+    VornMethod *m = lookup_method(method, token, context, cfg->error);
+    if (m && !cfg->gshared && vorn_class_is_open_constructed_type(m_class_get_byval_arg(m->klass))) {
+        vorn_error_set_bad_image(cfg->error, m_class_get_image(cfg->method->klass),
+                                 "Method with open type while not compiling gshared");
+        return nullptr;
+    }
+    return m;
+}
+
+VornMethodSignature *mini_get_signature(VornMethod *method, uint32_t token, VornGenericContext *context,
+                                        VornError *error)
+{
+    VornMethodSignature *sig;
+    if (method->wrapper_type != VORN_WRAPPER_NONE)
+        sig = static_cast<VornMethodSignature *>(vorn_method_get_wrapper_data(method, token));
+    else
+        sig = vorn_metadata_parse_signature_checked(method->klass->image, token, error);
+    if (sig && context)
+        sig = vorn_inflate_generic_signature(sig, context, error);
+    return sig;
+}
+
+// --- argument check ----------------------------------------------------------------------------------
+
+static bool stack_kind_fits(VornCfg *cfg, VornType *param, VornInst *arg, int depth)
+{
+    uint8_t k = arg->type;
+    if (param->byref)
+        return k == EVAL_STACK_MANAGED_PTR || k == EVAL_STACK_NATIVE_INT;
+    VornType *t = mini_get_underlying_type(param);
+    switch (t->type) {
+    case VORN_TYPE_VOID: return false;
+    case VORN_TYPE_BOOLEAN: case VORN_TYPE_CHAR:
+    case VORN_TYPE_I1: case VORN_TYPE_U1: case VORN_TYPE_I2: case VORN_TYPE_U2: case VORN_TYPE_I4: case VORN_TYPE_U4:
+        return k == EVAL_STACK_INT32 || k == EVAL_STACK_NATIVE_INT;
+    case VORN_TYPE_I8: case VORN_TYPE_U8:
+        return k == EVAL_STACK_INT32 || k == EVAL_STACK_INT64 || k == EVAL_STACK_NATIVE_INT;
+    case VORN_TYPE_R4: return k == cfg->r4_stack_type;
+    case VORN_TYPE_R8: return k == EVAL_STACK_FLOAT64;
+    case VORN_TYPE_STRING: case VORN_TYPE_CLASS: case VORN_TYPE_ARRAY: case VORN_TYPE_OBJECT: case VORN_TYPE_SZARRAY:
+        return k == EVAL_STACK_OBJECT;
+    case VORN_TYPE_PTR: case VORN_TYPE_FNPTR:
+        return k == EVAL_STACK_INT32 || k == EVAL_STACK_INT64 || k == EVAL_STACK_NATIVE_INT ||
+               k == EVAL_STACK_MANAGED_PTR || k == EVAL_STACK_OBJECT;
+    case VORN_TYPE_I: case VORN_TYPE_U:
+        return k == EVAL_STACK_INT32 || k == EVAL_STACK_NATIVE_INT || k == EVAL_STACK_MANAGED_PTR ||
+               k == EVAL_STACK_OBJECT;
+    case VORN_TYPE_VALUETYPE: {
+        VornClass *klass = t->data.klass;
+        if (klass && vorn_class_is_enum(klass) && vorn_class_enum_basetype(klass) && depth < 8)
+            return stack_kind_fits(cfg, vorn_class_enum_basetype(klass), arg, depth + 1);
+        return k == EVAL_STACK_VALUETYPE;
+    }
+    case VORN_TYPE_TYPEDBYREF: case VORN_TYPE_VAR: case VORN_TYPE_MVAR: return k == EVAL_STACK_VALUETYPE;
+    case VORN_TYPE_GENERICINST: {
+        VornClass *klass = vorn_class_from_vorn_type(t);
+        return klass && (m_class_is_valuetype(klass) ? k == EVAL_STACK_VALUETYPE : k == EVAL_STACK_OBJECT);
+    }
+    default:
+        // Untrusted signatures: an element kind no parameter can have does not fit.
+        return false;
+    }
+}
+
+int check_call_signature(VornCfg *cfg, VornMethodSignature *fsig, VornInst **args)
+{
+    int first = 0;
+    if (fsig->hasthis) {
+        uint8_t k = args[0]->type;
+        if (k != EVAL_STACK_NATIVE_INT && k != EVAL_STACK_MANAGED_PTR && k != EVAL_STACK_OBJECT)
+            return 1;
+        first = 1;
+    }
+    for (int i = 0; i < fsig->param_count; ++i)
+        if (!stack_kind_fits(cfg, fsig->params[i], args[first + i], 0))
+            return 1;
+    return 0;
+}
+
+// --- runtime-generic-context values and helper calls --------------------------------------------------
+
+// A constant of a runtime object (method, image, signature): its address in the JIT, a patched
+// constant ahead of time.
+static VornInst *emit_method_constant(VornCfg *cfg, const void *method, int patch_type)
+{
+    VornInst *ins;
+    if (cfg->aot_mode) {
+        ins = vorn_inst_new(cfg, OP_AOTCONST);
+        ins->inst_p0 = const_cast<void *>(method);
+        ins->inst_c1 = patch_type;
+    } else {
+        ins = vorn_inst_new(cfg, OP_I8CONST);
+        ins->inst_c0 = reinterpret_cast<intptr_t>(method);
+    }
+    ins->type = EVAL_STACK_NATIVE_INT;
+    ins->dreg = vorn_alloc_preg(cfg);
+    add_ins(cfg->cbb, ins);
+    return ins;
+}
+
+VornInst *emit_get_rgctx_method(VornCfg *cfg, int context_used, VornMethod *cmethod, int rgctx_type)
+{
+    g_assert(context_used == 0);
+    switch (rgctx_type) {
+    case VORN_RGCTX_INFO_METHOD: return emit_method_constant(cfg, cmethod, VORN_PATCH_INFO_METHODCONST);
+    case VORN_RGCTX_INFO_METHOD_FTNDESC: return emit_method_constant(cfg, cmethod, VORN_PATCH_INFO_METHOD_FTNDESC);
+    default: g_assert_not_reached();
+    }
+}
+
+void emit_method_access_failure(VornCfg *cfg, VornMethod *caller, VornMethod *callee)
+{
+    VornInst *args[2];
+    args[0] = emit_get_rgctx_method(cfg, 0, caller, VORN_RGCTX_INFO_METHOD);
+    args[1] = emit_get_rgctx_method(cfg, 0, callee, VORN_RGCTX_INFO_METHOD);
+    vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_throw_method_access, args);
+}
+
+static bool in_corlib(VornMethod *method)
+{
+    return method->klass && m_class_get_image(method->klass) == vorn_get_corlib();
+}
+
+bool method_does_not_return(VornMethod *method)
+{
+    return in_corlib(method) && strcmp(m_class_get_name(method->klass), "ThrowHelper") == 0 &&
+           strncmp(method->name, "Throw", 5) == 0 && !method->is_inflated;
+}
+
+bool method_needs_stack_walk(VornMethod *method)
+{
+    if (!in_corlib(method))
+        return false;
+    const char *klass = m_class_get_name(method->klass);
+    if (strcmp(klass, "Type") == 0 && strcmp(m_class_get_name_space(method->klass), "System") == 0)
+        return strcmp(method->name, "GetType") == 0;
+    bool listed = !strcmp(klass, "Assembly") || !strcmp(klass, "AssemblyLoadContext") || !strcmp(klass, "Activator");
+    return listed && strcmp(method->name, "op_Equality") != 0;
+}
+
+// --- return --------------------------------------------------------------------------------------------
+
+void emit_setret(VornCfg *cfg, VornInst *val)
+{
+    VornType *ret_type = mini_get_underlying_type(vorn_method_signature(cfg->method)->ret);
+    if (!vorn_type_is_struct(ret_type)) {
+        vorn_arch_emit_setret(cfg, cfg->method, val);
+        return;
+    }
+    VornClass *klass = vorn_class_from_vorn_type(ret_type);
+    if (cfg->vret_addr) {
+        VornInst *addr = vorn_inst_new(cfg, OP_MOVE);
+        addr->sreg1 = cfg->vret_addr->dreg;
+        addr->dreg = alloc_dreg(cfg, EVAL_STACK_MANAGED_PTR);
+        addr->type = EVAL_STACK_MANAGED_PTR;
+        addr->klass = cfg->ret ? cfg->ret->klass : klass;
+        add_ins(cfg->cbb, addr);
+        bool simd = mini_class_is_simd(cfg->opt, klass) && vorn_class_value_size(klass, nullptr) == 16;
+        VornInst *store = vorn_inst_new(cfg, simd ? OP_STOREX_MEMBASE : OP_STOREV_MEMBASE);
+        store->dreg = addr->dreg;
+        store->inst_offset = 0;
+        store->sreg1 = val->dreg;
+        store->klass = klass;
+        add_ins(cfg->cbb, store);
+        return;
+    }
+    VornInst *move = vorn_inst_new(cfg, vorn_type_to_regmove(cfg, ret_type));
+    move->dreg = cfg->ret->dreg;
+    move->sreg1 = val->dreg;
+    move->klass = klass;
+    add_ins(cfg->cbb, move);
+}
+
+// --- call and callvirt ------------------------------------------------------------------------------
+
+static VornGenericContext *method_context(VornMethod *method)
+{
+    return method->is_inflated ? vorn_method_get_context(method) : nullptr;
+}
+
+static VornImportResult lookup_failed(VornImportState *st)
+{
+    if (is_ok(st->cfg->error))
+        return IMPORT_UNVERIFIED;
+    vorn_cfg_set_exception(st->cfg, VORN_EXCEPTION_ERROR_RECORD);
+    return IMPORT_EXCEPTION;
+}
+
+static VornInst **pop_args(VornImportState *st, int n)
+{
+    st->sp -= n;
+    auto **args = static_cast<VornInst **>(vorn_mempool_alloc0(st->cfg->mempool, sizeof(VornInst *) * (n + 1)));
+    memcpy(args, st->sp, sizeof(VornInst *) * n);
+    return args;
+}
+
+static bool skips_access_checks(VornMethod *method)
+{
+    return method->wrapper_type == VORN_WRAPPER_MANAGED_TO_NATIVE ||
+           method->wrapper_type == VORN_WRAPPER_COMINTEROP_INVOKE ||
+           method->wrapper_type == VORN_WRAPPER_COMINTEROP || method->skip_visibility;
+}
+
+static void check_access(VornImportState *st, VornMethod *cmethod)
+{
+    VornMethod *caller = st->method;
+    if (skips_access_checks(caller) || vorn_method_can_access_method(caller, cmethod))
+        return;
+    emit_method_access_failure(st->cfg, caller, cmethod);
+}
+
+static bool is_void(VornType *t) { return t->type == VORN_TYPE_VOID && !t->byref; }
+
+static bool has_valuetype_param(VornMethodSignature *sig)
+{
+    for (int i = 0; i < sig->param_count; ++i)
+        if (!sig->params[i]->byref && vorn_type_is_struct(sig->params[i]))
+            return true;
+    return false;
+}
+
+// A self call directly followed by ret becomes stores into the arguments and a jump back to the
+// first block; value-type parameters keep the call.
+static bool try_tail_recursion(VornImportState *st, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args)
+{
+    VornCfg *cfg = st->cfg;
+    if (!(cfg->opt & VORN_OPT_TAILCALL) || st->opcode != VORN_CEE_CALL || cmethod != st->method)
+        return false;
+    if (st->next_ip >= st->end || st->next_ip[0] != VORN_CEE_RET || has_valuetype_param(fsig))
+        return false;
+    int n = fsig->param_count + (fsig->hasthis ? 1 : 0);
+    if (n > st->num_args)
+        return false;
+    for (int i = 0; i < n; ++i)
+        import_store_var(cfg, cfg->args[i], convert_value(cfg, cfg->args[i]->inst_vtype, args[i]));
+    VornInst *br = vorn_inst_new(cfg, OP_BR);
+    br->inst_target_bb = st->start_bb->next_bb;
+    add_ins(cfg->cbb, br);
+    vorn_link_bblock(cfg, cfg->cbb, st->start_bb->next_bb);
+    return true;
+}
+
+// After a call that ends its block: the next ret is skipped when no other block reaches it.
+static VornImportResult end_block_after_call(VornImportState *st, bool skip_ret)
+{
+    st->sp = st->stack_start;
+    st->new_block_pending = 1;
+    if (!skip_ret || st->next_ip >= st->end || st->next_ip[0] != VORN_CEE_RET)
+        return IMPORT_OK;
+    VornBasicBlock *bb = st->cfg->block_at_il_offset[st->next_ip - st->start];
+    if (!bb || bb == st->cfg->cbb)
+        st->next_ip += 1;
+    return IMPORT_OK;
+}
+
+// The end of every call: the no-return mark, the pushed and widened result, the last-error store.
+static VornImportResult finish_call(VornImportState *st, VornInst *ins, VornMethodSignature *fsig, bool noreturn,
+                                    bool widen)
+{
+    VornCfg *cfg = st->cfg;
+    if (!ins)
+        return cfg->exception_type != VORN_EXCEPTION_NONE ? IMPORT_EXCEPTION : IMPORT_UNVERIFIED;
+    if (noreturn)
+        add_ins(cfg->cbb, vorn_inst_new(cfg, OP_NOT_REACHED));
+    if (!is_void(fsig->ret)) {
+        VornInst *result = widen ? vorn_emit_widen_call_res(cfg, ins, fsig) : ins;
+        if (!import_push(st, result))
+            return IMPORT_UNVERIFIED;
+    }
+    if (st->save_last_error_pending) {
+        vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_marshal_set_last_error, nullptr);
+        st->save_last_error_pending = false;
+    }
+    st->prefix_flags = 0;
+    return cfg->exception_type != VORN_EXCEPTION_NONE ? IMPORT_EXCEPTION : IMPORT_OK;
+}
+
+static bool is_abstract(VornMethod *m) { return (m->flags & METHOD_ATTRIBUTE_ABSTRACT) != 0; }
+static bool is_virtual(VornMethod *m) { return (m->flags & METHOD_ATTRIBUTE_VIRTUAL) != 0; }
+static bool is_final_or_sealed(VornMethod *m)
+{
+    return (m->flags & METHOD_ATTRIBUTE_FINAL) || (vorn_class_get_flags(m->klass) & TYPE_ATTRIBUTE_SEALED);
+}
+
+// The signature the call is made with: the callee's, without the native-convention bit for a
+// native method. A managed-to-native wrapper takes exactly the managed form of its method's
+// signature, so the call site needs no wrapper yet: the wrapper is made when the call's target
+// is resolved.
+static VornMethodSignature *call_signature(VornImportState *st, VornMethod *cmethod)
+{
+    VornMethodSignature *fsig = vorn_method_signature(cmethod);
+    if (!fsig || !fsig->pinvoke)
+        return fsig;
+    size_t size = offsetof(VornMethodSignature, params) + sizeof(VornType *) * (fsig->param_count ? fsig->param_count : 1);
+    auto *copy = static_cast<VornMethodSignature *>(vorn_mempool_alloc0(st->cfg->mempool, size));
+    memcpy(copy, fsig, size);
+    copy->pinvoke = 0;
+    return copy;
+}
+
+static bool string_ctor_call_allowed(VornMethod *caller)
+{
+    return caller->wrapper_type == VORN_WRAPPER_RUNTIME_INVOKE;
+}
+
+static VornImportResult op_call(VornImportState *st)
+{
+    VornCfg *cfg = st->cfg;
+    VornMethod *method = st->method;
+    bool virtual_ = st->opcode == VORN_CEE_CALLVIRT;
+    VornMethod *cmethod = st->callvirt_override;
+    st->callvirt_override = nullptr;
+    if (cmethod) {
+        virtual_ = false;
+    } else {
+        cmethod = mini_get_method(cfg, method, st->token, method_context(method));
+        if (!cmethod)
+            return lookup_failed(st);
+    }
+    check_access(st, cmethod);
+    if (!virtual_ && is_abstract(cmethod)) {
+        if (m_class_is_interface(method->klass))
+            virtual_ = true;
+        else
+            vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_throw_bad_image, nullptr);
+    }
+    if (!vorn_class_init_internal(cmethod->klass) || vorn_class_has_failure(cmethod->klass)) {
+        vorn_cfg_set_exception(cfg, VORN_EXCEPTION_TYPE_LOAD);
+        return IMPORT_EXCEPTION;
+    }
+    VornMethodSignature *fsig = call_signature(st, cmethod);
+    if (!fsig) {
+        vorn_cfg_set_exception(cfg, VORN_EXCEPTION_TYPE_LOAD);
+        return IMPORT_EXCEPTION;
+    }
+    // A string constructor is reached through newobj; only a runtime-invoke wrapper calls one.
+    if (cmethod->string_ctor && !string_ctor_call_allowed(method))
+        return IMPORT_UNVERIFIED;
+    int n = fsig->param_count + (fsig->hasthis ? 1 : 0);
+    if (vorn_class_is_gtd(cmethod->klass) || cmethod->is_generic || import_depth(st) < n)
+        return IMPORT_UNVERIFIED;
+    if (virtual_ && !fsig->hasthis)
+        return IMPORT_UNVERIFIED;
+    VornInst **args = pop_args(st, n);
+    bool noreturn = method_does_not_return(cmethod);
+    if (noreturn)
+        cfg->cbb->out_of_line = 1;
+    int first = fsig->hasthis ? 1 : 0;
+    for (int i = 0; i < fsig->param_count; ++i)
+        args[first + i] = convert_value(cfg, fsig->params[i], args[first + i]);
+    if (check_call_signature(cfg, fsig, args))
+        return IMPORT_UNVERIFIED;
+    // Generic virtual methods dispatch through the IMT with the method as the IMT argument.
+    VornInst *imt_arg = nullptr;
+    if (virtual_ && is_virtual(cmethod) && !is_final_or_sealed(cmethod) && fsig->generic_param_count) {
+        if (!cmethod->is_inflated)
+            return IMPORT_UNVERIFIED;
+        imt_arg = emit_get_rgctx_method(cfg, 0, cmethod, VORN_RGCTX_INFO_METHOD);
+        VornInst *ins = mini_emit_method_call_full(cfg, cmethod, fsig, false, args, args[0], imt_arg, nullptr);
+        return finish_call(st, ins, fsig, noreturn, true);
+    }
+    if (try_tail_recursion(st, cmethod, fsig, args))
+        return end_block_after_call(st, true);
+    import_charge_call(st);
+    // A synchronized wrapper calls the body it wraps through the inner wrapper (no second lock).
+    if (method->wrapper_type == VORN_WRAPPER_SYNCHRONIZED) {
+        VornMethod *wrapped = vorn_marshal_method_from_wrapper(method);
+        VornMethod *declaring = cmethod->is_inflated ? reinterpret_cast<VornMethodInflated *>(cmethod)->declaring : cmethod;
+        if (wrapped && (cmethod == wrapped || declaring == wrapped))
+            cmethod = vorn_marshal_get_synchronized_inner_wrapper(cmethod);
+    }
+    VornInst *ins = mini_emit_method_call_full(cfg, cmethod, fsig, false, args, virtual_ ? args[0] : nullptr,
+                                               nullptr, nullptr);
+    return finish_call(st, ins, fsig, noreturn, true);
+}
+
+// --- calli -------------------------------------------------------------------------------------------
+
+// A constant helper address: the call becomes a direct call of the same patch.
+static int constant_call_patch(VornInst *addr, const void **data)
+{
+    switch (addr->opcode) {
+    case OP_JIT_ICALL_ADDR: *data = addr->inst_p0; return VORN_PATCH_INFO_JIT_ICALL_ADDR;
+    case OP_ICALL_ADDR: *data = addr->inst_p0; return VORN_PATCH_INFO_ICALL_ADDR_CALL;
+    case OP_AOTCONST: {
+        int kind = static_cast<int>(addr->inst_c1);
+        *data = addr->inst_p0;
+        if (kind == VORN_PATCH_INFO_ICALL_ADDR)
+            return VORN_PATCH_INFO_ICALL_ADDR_CALL;
+        if (kind == VORN_PATCH_INFO_JIT_ICALL_ADDR || kind == VORN_PATCH_INFO_SPECIFIC_TRAMPOLINE_LAZY_FETCH_ADDR)
+            return kind;
+        return -1;
+    }
+    default: return -1;
+    }
+}
+
+static VornImportResult op_calli(VornImportState *st)
+{
+    VornCfg *cfg = st->cfg;
+    VornMethod *method = st->method;
+    if (import_depth(st) < 1)
+        return IMPORT_UNVERIFIED;
+    VornInst *addr = *--st->sp;
+    VornMethodSignature *fsig = mini_get_signature(method, st->token, method_context(method), cfg->error);
+    if (!fsig)
+        return lookup_failed(st);
+    int n = fsig->param_count + (fsig->hasthis ? 1 : 0);
+    if (import_depth(st) < n)
+        return IMPORT_UNVERIFIED;
+    // A native this-call passes `this` as its first parameter: it cannot have none.
+    if (fsig->call_convention == VORN_CALL_THISCALL && fsig->param_count == 0) {
+        char message[] = "thiscall with 0 arguments";
+        vorn_cfg_set_exception_invalid_program(cfg, message);
+        return IMPORT_EXCEPTION;
+    }
+    VornInst **args = pop_args(st, n);
+    // A dynamic method calling native code through a native signature goes through a wrapper
+    // made at run time for the signature.
+    if (method->dynamic && fsig->pinvoke) {
+        VornInst *wrapper_args[3] = {
+            emit_method_constant(cfg, m_class_get_image(method->klass), VORN_PATCH_INFO_IMAGE),
+            emit_method_constant(cfg, fsig, VORN_PATCH_INFO_SIGNATURE), addr};
+        addr = &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_get_native_calli_wrapper, wrapper_args)->inst;
+    }
+    bool trusted = method->wrapper_type != VORN_WRAPPER_NONE && !method->dynamic;
+    if (!trusted && check_call_signature(cfg, fsig, args))
+        return IMPORT_UNVERIFIED;
+    import_charge_call(st);
+    if (st->save_last_error_pending)
+        vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_marshal_clear_last_error, nullptr);
+    const void *data = nullptr;
+    int patch = constant_call_patch(addr, &data);
+    VornInst *ins;
+    if (patch >= 0) {
+        ins = mini_emit_abs_call(cfg, patch, data, fsig, args);
+        vorn_nullify_ins(addr);
+    } else {
+        ins = mini_emit_calli_full(cfg, fsig, args, addr, nullptr, nullptr, false);
+    }
+    return finish_call(st, ins, fsig, false, true);
+}
+
+// --- jmp ---------------------------------------------------------------------------------------------
+
+static bool same_signature(VornMethodSignature *a, VornMethodSignature *b)
+{
+    if (a->param_count != b->param_count || a->hasthis != b->hasthis)
+        return false;
+    for (int i = 0; i < a->param_count; ++i)
+        if (!vorn_metadata_type_equal(a->params[i], b->params[i]))
+            return false;
+    return vorn_metadata_type_equal(a->ret, b->ret);
+}
+
+static VornImportResult op_jmp(VornImportState *st)
+{
+    VornCfg *cfg = st->cfg;
+    if (import_depth(st) != 0)
+        return IMPORT_UNVERIFIED;
+    VornMethod *cmethod = mini_get_method(cfg, st->method, st->token, method_context(st->method));
+    if (!cmethod)
+        return lookup_failed(st);
+    VornMethodSignature *fsig = vorn_method_signature(cmethod);
+    // ECMA-335 III.3.37: the callee's signature must be the caller's; the arguments are the
+    // caller's own, so another shape would read past them.
+    if (!fsig || !same_signature(fsig, st->sig))
+        return IMPORT_UNVERIFIED;
+    int n = fsig->param_count + (fsig->hasthis ? 1 : 0);
+    auto **args = static_cast<VornInst **>(vorn_mempool_alloc0(cfg->mempool, sizeof(VornInst *) * (n + 1)));
+    for (int i = 0; i < n; ++i)
+        args[i] = import_load_var(cfg, cfg->args[i]);
+    cfg->flags |= CFG_MAKES_CALLS;
+    mini_emit_tailcall_parameters(cfg, fsig);
+    VornCallInst *call = static_cast<VornCallInst *>(vorn_mempool_alloc0(cfg->mempool, sizeof(VornCallInst)));
+    call->inst.opcode = OP_TAILCALL;
+    call->inst.dreg = call->inst.sreg1 = call->inst.sreg2 = call->inst.sreg3 = -1;
+    call->inst.cil_code = cfg->cur_ip;
+    call->inst.flags |= VORN_INST_HAS_METHOD;
+    call->inst.data[0].p = cmethod;
+    call->method = cmethod;
+    call->tail = 1;
+    call->signature = fsig;
+    call->args = args;
+    if (vorn_type_is_struct(fsig->ret) && !fsig->ret->byref)
+        call->vret_ins = cfg->vret_addr;
+    vorn_arch_emit_call(cfg, call);
+    if (static_cast<int32_t>(call->stack_usage) > cfg->param_area)
+        cfg->param_area = static_cast<int32_t>(call->stack_usage);
+    add_ins(cfg->cbb, &call->inst);
+    cfg->has_calls = 1;
+    st->sp = st->stack_start;
+    st->new_block_pending = 1;
+    return IMPORT_OK;
+}
+
+void vorn_import_register_calls(VornImportHandler *t)
+{
+    t[VORN_CEE_CALL] = t[VORN_CEE_CALLVIRT] = op_call;
+    t[VORN_CEE_CALLI] = op_calli;
+    t[VORN_CEE_JMP] = op_jmp;
+}

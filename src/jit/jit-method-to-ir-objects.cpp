@@ -1,0 +1,82 @@
+// Allocation (see jit-method-to-ir-objects.h): the collector's managed allocator with the vtable
+// and, when known, the instance size; the allocation helper when there is no allocator; the
+// token-indexed helper for core-library classes in the out-of-line blocks of precompiled code.
+#include "jit/jit-method-to-ir-objects.h"
+
+#include "eglib/glib.h"
+#include "engine/jump-info.h"
+#include "jit/jit-calls.h"
+#include "jit/jit-import-helpers.h"
+#include "jit/jit-method-to-ir-fields.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-services.h"
+#include "metadata/type-names.h"
+#include "sgen/sgen-vorn-info.h"
+#include "utils/vorn-error.h"
+#include "vm/vtable.h"
+
+static VornInst *emit_iconst(VornCfg *cfg, int64_t value)
+{
+    VornInst *ins = vorn_inst_new(cfg, OP_ICONST);
+    ins->dreg = vorn_alloc_ireg(cfg);
+    ins->inst_c0 = value;
+    ins->type = EVAL_STACK_INT32;
+    add_ins(cfg->cbb, ins);
+    return ins;
+}
+
+static VornInst *fail_abstract(VornCfg *cfg, VornClass *klass)
+{
+    char *name = vorn_type_get_full_name(klass);
+    vorn_error_set_member_access(cfg->error, "Cannot create an abstract class: %s", name);
+    vorneg_g_free(name);
+    vorn_cfg_set_exception(cfg, VORN_EXCEPTION_ERROR_RECORD);
+    return nullptr;
+}
+
+static bool uses_corlib_token_helper(VornCfg *cfg, VornClass *klass)
+{
+    return cfg->aot_mode && cfg->cbb->out_of_line && klass->type_token && klass->image == vorn_get_corlib() &&
+           klass->class_kind != VORN_CLASS_GINST;
+}
+
+// The allocator call with the vtable and the instance size.
+static VornInst *call_allocator(VornCfg *cfg, VornMethod *allocator, VornClass *klass, VornInst *vtable)
+{
+    if (klass->instance_size < VORN_OBJECT_HEADER_SIZE)
+        vorneg_g_error_noreturn("Invalid size %d for class %s", klass->instance_size, klass->name);
+    VornInst *args[2] = {vtable, emit_iconst(cfg, klass->instance_size)};
+    return vorn_emit_method_call(cfg, allocator, args, nullptr);
+}
+
+VornInst *handle_alloc(VornCfg *cfg, VornClass *klass, bool for_box, int context_used)
+{
+    if (vorn_class_get_flags(klass) & TYPE_ATTRIBUTE_ABSTRACT)
+        return fail_abstract(cfg, klass);
+    if (context_used) {
+        // The vtable would come from the runtime generic context, which this unit cannot reach.
+        vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
+        return nullptr;
+    }
+    if (uses_corlib_token_helper(cfg, klass)) {
+        VornInst *args[1] = {emit_iconst(cfg, klass->type_token & 0xffffff)};
+        return &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_helper_newobj_mscorlib, args)->inst;
+    }
+    VornError error;
+    error_init(&error);
+    VornVtable *vt = vorn_class_vtable_checked(klass, &error);
+    if (!vt || !is_ok(&error)) {
+        vorn_error_move(cfg->error, &error);
+        vorn_cfg_set_exception(cfg, VORN_EXCEPTION_ERROR_RECORD);
+        return nullptr;
+    }
+    VornMethod *allocator = vorn_gc_get_managed_allocator(klass, for_box, true);
+    VornInst *vtable = mini_emit_runtime_constant(cfg, VORN_PATCH_INFO_VTABLE,
+                                                  cfg->aot_mode ? static_cast<void *>(klass) : static_cast<void *>(vt));
+    if (!vtable)
+        return nullptr;
+    if (allocator)
+        return call_allocator(cfg, allocator, klass, vtable);
+    VornInst *args[1] = {vtable};
+    return &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_ves_icall_object_new_specific, args)->inst;
+}

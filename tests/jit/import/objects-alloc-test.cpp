@@ -1,0 +1,137 @@
+// Allocation on its own: the managed allocator with vtable and size, the helper without one, the
+// token-indexed helper of precompiled out-of-line blocks, and the failures (abstract class,
+// vtable failure, shared code without its context).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "call-services-double.h"
+#include "engine/jump-info.h"
+#include "icall/jit-icall-reg.h"
+#include "import-test-support.h"
+#include "jit/jit-driver.h"
+#include "jit/jit-method-to-ir-objects.h"
+#include "jit/jit-options.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-services.h"
+
+using namespace import_test;
+
+namespace {
+
+struct Alloc : ::testing::Test {
+    static void SetUpTestSuite() { ASSERT_TRUE(load_fixture()); }
+    VornCfg *cfg = nullptr;
+    VornBasicBlock *first = nullptr;
+    void SetUp() override
+    {
+        cfg = compile(fixture_method("Golden", "StlocConst"));
+        ASSERT_NE(cfg, nullptr);
+        first = new_bb(cfg);
+        cfg->cbb = first;
+        call_double::allocator_present = true;
+        call_double::failing_vtable_class = nullptr;
+    }
+    void TearDown() override
+    {
+        call_double::failing_vtable_class = nullptr;
+        vorn_destroy_compile(cfg);
+    }
+    std::vector<VornInst *> emitted()
+    {
+        std::vector<VornInst *> out;
+        for (VornInst *ins = first->code; ins; ins = ins->next)
+            out.push_back(ins);
+        return out;
+    }
+    std::vector<int> opcodes()
+    {
+        std::vector<int> out;
+        for (VornInst *ins : emitted())
+            out.push_back(ins->opcode);
+        return out;
+    }
+};
+
+TEST_F(Alloc, ManagedAllocatorGetsVtableAndSize)
+{
+    VornClass *klass = fixture_class("Imp", "Precise");
+    VornInst *obj = handle_alloc(cfg, klass, false, 0);
+    ASSERT_NE(obj, nullptr);
+    ASSERT_EQ(opcodes(), (std::vector<int>{OP_I8CONST, OP_ICONST, OP_CALL}));
+    auto *call = reinterpret_cast<VornCallInst *>(obj);
+    EXPECT_EQ(call->method, &call_double::allocator_method);
+    std::vector<VornInst *> all = emitted();
+    EXPECT_EQ(call->args[0], all[0]);
+    EXPECT_EQ(call->args[1], all[1]);
+    EXPECT_EQ(all[1]->inst_c0, klass->instance_size);
+    EXPECT_GE(klass->instance_size, 16);
+}
+
+TEST_F(Alloc, NoAllocatorCallsTheHelperWithTheVtable)
+{
+    call_double::allocator_present = false;
+    VornInst *obj = handle_alloc(cfg, fixture_class("Imp", "Precise"), true, 0);
+    ASSERT_NE(obj, nullptr);
+    ASSERT_EQ(opcodes(), (std::vector<int>{OP_I8CONST, OP_CALL}));
+    EXPECT_EQ(reinterpret_cast<VornCallInst *>(obj)->icall_id, VORN_JIT_ICALL_ves_icall_object_new_specific);
+    EXPECT_EQ(reinterpret_cast<VornCallInst *>(obj)->args[0], first->code);
+}
+
+TEST_F(Alloc, PrecompiledOutOfLineCoreClassUsesTheTokenHelper)
+{
+    VornClass *klass = vorn_defaults.object_class;
+    cfg->aot_mode = 1;
+    first->out_of_line = 1;
+    VornInst *obj = handle_alloc(cfg, klass, false, 0);
+    ASSERT_NE(obj, nullptr);
+    ASSERT_EQ(opcodes(), (std::vector<int>{OP_ICONST, OP_CALL}));
+    EXPECT_EQ(reinterpret_cast<VornCallInst *>(obj)->icall_id, VORN_JIT_ICALL_vorn_helper_newobj_mscorlib);
+    EXPECT_EQ(first->code->inst_c0, static_cast<int64_t>(klass->type_token & 0xffffff));
+}
+
+TEST_F(Alloc, PrecompiledFixtureClassNamesItsVtableByPatch)
+{
+    cfg->aot_mode = 1;
+    first->out_of_line = 1;
+    VornClass *klass = fixture_class("Imp", "Precise");
+    ASSERT_NE(handle_alloc(cfg, klass, false, 0), nullptr);
+    ASSERT_EQ(opcodes(), (std::vector<int>{OP_AOTCONST, OP_ICONST, OP_CALL}));
+    EXPECT_EQ(first->code->inst_c1, VORN_PATCH_INFO_VTABLE);
+    EXPECT_EQ(first->code->inst_p0, klass);
+}
+
+struct AllocFailure {
+    const char *klass;
+    bool vtable_fails;
+    int context_used;
+    VornExceptionType type;
+    const char *text;
+};
+
+TEST_F(Alloc, FailuresEmitNothing)
+{
+    const AllocFailure cases[] = {
+        {"Golden", false, 0, VORN_EXCEPTION_ERROR_RECORD,
+         "Cannot create an abstract class: Imp.Golden"},
+        {"Precise", true, 0, VORN_EXCEPTION_ERROR_RECORD, "System.TypeLoadException: vtable of Precise"},
+        {"Precise", false, 1, VORN_EXCEPTION_GENERIC_SHARING_FAILED, nullptr},
+    };
+    for (const AllocFailure &c : cases) {
+        SCOPED_TRACE(c.klass);
+        TearDown();
+        SetUp();
+        VornClass *klass = fixture_class("Imp", c.klass);
+        if (c.vtable_fails)
+            call_double::failing_vtable_class = klass;
+        EXPECT_EQ(handle_alloc(cfg, klass, false, c.context_used), nullptr);
+        EXPECT_EQ(cfg->exception_type, c.type);
+        if (c.text) {
+            std::string text = failure_text(cfg);
+            EXPECT_NE(text.find(c.text), std::string::npos) << text;
+        }
+        EXPECT_TRUE(opcodes().empty());
+    }
+}
+
+} // namespace
