@@ -1,23 +1,11 @@
 // Doubles of the back-end services call emission uses until the back end defines them: a call
 // lowering that binds the first six arguments' vregs to rdi, rsi, rdx, rcx, r8, r9 and counts
-// 8 stack bytes for every further argument (it emits no instructions), the register binding of
-// a call's argument, and the return store as a move into the unit's return variable.
+// 8 stack bytes for every further argument (it emits no instructions), and the return store as a
+// move into the unit's return variable.
 #include "eglib/glib.h"
 #include "jit/jit-calls.h"
 #include "metadata/mempool.h"
 #include "metadata/method-signature.h"
-
-void vorn_call_inst_add_outarg_reg(VornCfg *cfg, VornCallInst *call, int32_t vreg, int hreg, int bank)
-{
-    auto packed = reinterpret_cast<void *>(static_cast<uintptr_t>((static_cast<uint32_t>(hreg) << 24) + vreg));
-    GSList *cell = static_cast<GSList *>(vorn_mempool_alloc0(cfg->mempool, sizeof(GSList)));
-    cell->data = packed;
-    GSList **list = bank == VORN_REG_BANK_INT ? &call->int_reg_args : &call->float_reg_args;
-    while (*list)
-        list = &(*list)->next;
-    *list = cell;
-    (bank == VORN_REG_BANK_INT ? call->used_int_regs : call->used_float_regs) |= 1ull << hreg;
-}
 
 void vorn_arch_emit_call(VornCfg *cfg, VornCallInst *call)
 {
