@@ -125,6 +125,7 @@ static std::array<VornImportHandler, VORN_CEE_LAST> build_dispatch()
     vorn_import_register_locals(table.data());
     vorn_import_register_arith(table.data());
     vorn_import_register_branches(table.data());
+    vorn_import_register_fields(table.data());
     return table;
 }
 
@@ -503,6 +504,7 @@ static void enter_block(VornImportState *st, VornBasicBlock *bb)
     cfg->cbb->next_bb = bb;
     cfg->cbb = bb;
     st->sp = st->stack_start;
+    st->init_checked_classes = nullptr;
     load_entry_stack(st, bb);
 }
 

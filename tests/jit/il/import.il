@@ -343,3 +343,193 @@
 {
   .field public static int32 Value
 }
+
+// Instance fields at the offsets the null-check rule turns on: the object header is 16 bytes, so
+// Edge lies at 4096 and Far at 4097 from the object start.
+.class public explicit ansi Imp.Wide extends [System.Private.CoreLib]System.Object
+{
+  .field [0] public object Ref
+  .field [4080] public int32 Edge
+  .field [4081] public int32 Far
+}
+.class public auto ansi Imp.Holder extends [System.Private.CoreLib]System.Object
+{
+  .field public int32 Count
+  .field public object Ref
+  .field public valuetype Imp.Pair Pair
+  .field public static object StaticRef
+  .field public static int32 StaticCount
+  .field public static initonly uint8 RoByte
+  .field public static initonly int8 RoSByte
+  .field public static initonly char RoChar
+  .field public static initonly int64 RoLong
+  .field public static initonly native int RoPtr
+  .field public static initonly float64 RoDouble
+  .field public static initonly string RoString
+  .field public static initonly valuetype Imp.Pair RoPair
+  .field public static literal int32 Lit = int32(3)
+  .field private int32 hidden
+}
+.class public auto ansi Imp.Outsider extends [System.Private.CoreLib]System.Object
+{
+  .field private int32 secret
+}
+.class public abstract sealed Imp.FieldOps extends [System.Private.CoreLib]System.Object
+{
+  .method public static void StfldNull(class Imp.Holder h) cil managed
+  {
+    ldarg.0
+    ldnull
+    stfld object Imp.Holder::Ref
+    ret
+  }
+  .method public static void StfldRef(class Imp.Holder h, object o) cil managed
+  {
+    ldarg.0
+    ldarg.1
+    stfld object Imp.Holder::Ref
+    ret
+  }
+  .method public static void StfldStruct(class Imp.Holder h, valuetype Imp.Pair p) cil managed
+  {
+    ldarg.0
+    ldarg.1
+    stfld valuetype Imp.Pair Imp.Holder::Pair
+    ret
+  }
+  .method public static int32 LdfldEdge(class Imp.Wide w) cil managed
+  {
+    ldarg.0
+    ldfld int32 Imp.Wide::Edge
+    ret
+  }
+  .method public static int32 LdfldFar(class Imp.Wide w) cil managed
+  {
+    ldarg.0
+    ldfld int32 Imp.Wide::Far
+    ret
+  }
+  .method public static int32 LdfldVolatile(class Imp.Holder h) cil managed
+  {
+    ldarg.0
+    volatile.
+    ldfld int32 Imp.Holder::Count
+    ret
+  }
+  .method public static native int LdfldaObject(class Imp.Holder h) cil managed
+  {
+    ldarg.0
+    ldflda int32 Imp.Holder::Count
+    ret
+  }
+  .method public static int32 LdfldaPointer() cil managed
+  {
+    .locals init (valuetype Imp.Pair p)
+    ldloca.s 0
+    ldflda int32 Imp.Pair::b
+    pop
+    ldc.i4.0
+    ret
+  }
+  .method public static int32 LdfldStructValue(valuetype Imp.Pair p) cil managed
+  {
+    ldarg.0
+    ldfld int32 Imp.Pair::b
+    ret
+  }
+  .method public static int32 LdfldOfStatic(class Imp.Holder h) cil managed
+  {
+    ldarg.0
+    ldfld int32 Imp.Holder::StaticCount
+    ret
+  }
+  .method public static void StsfldRef(object o) cil managed
+  {
+    ldarg.0
+    stsfld object Imp.Holder::StaticRef
+    ret
+  }
+  .method public static int32 TwoReadsOneBlock() cil managed
+  {
+    ldsfld int32 Imp.Precise::Value
+    ldsfld int32 Imp.Precise::Value
+    add
+    ret
+  }
+  .method public static int32 TwoReadsTwoBlocks(int32 x) cil managed
+  {
+    ldsfld int32 Imp.Precise::Value
+    ldarg.0
+    brfalse.s L1
+    pop
+    ldsfld int32 Imp.Precise::Value
+  L1:
+    ret
+  }
+  .method public static int32 ReadLiteral() cil managed
+  {
+    ldsfld int32 Imp.Holder::Lit
+    ret
+  }
+  .method public static int32 ReadHidden(class Imp.Outsider o) cil managed
+  {
+    ldarg.0
+    ldfld int32 Imp.Outsider::secret
+    ret
+  }
+  .method public static int32 ReadThreadStatic() cil managed
+  {
+    ldsfld int32 Imp.Holder::StaticCount
+    ret
+  }
+  .method public static uint8 RoByte() cil managed { ldsfld uint8 Imp.Holder::RoByte ret }
+  .method public static int8 RoSByte() cil managed { ldsfld int8 Imp.Holder::RoSByte ret }
+  .method public static char RoChar() cil managed { ldsfld char Imp.Holder::RoChar ret }
+  .method public static int64 RoLong() cil managed { ldsfld int64 Imp.Holder::RoLong ret }
+  .method public static native int RoPtr() cil managed { ldsfld native int Imp.Holder::RoPtr ret }
+  .method public static float64 RoDouble() cil managed { ldsfld float64 Imp.Holder::RoDouble ret }
+  .method public static string RoString() cil managed { ldsfld string Imp.Holder::RoString ret }
+  .method public static valuetype Imp.Pair RoPair() cil managed { ldsfld valuetype Imp.Pair Imp.Holder::RoPair ret }
+  .method public static uint8 RoByteVolatile() cil managed { volatile. ldsfld uint8 Imp.Holder::RoByte ret }
+  .method public static int32 FieldOfInt(int32 x) cil managed
+  {
+    ldarg.0
+    ldfld int32 Imp.Holder::Count
+    ret
+  }
+  .method public static int32 FieldOfDouble(float64 x) cil managed
+  {
+    ldarg.0
+    ldfld int32 Imp.Holder::Count
+    ret
+  }
+  .method public static void StfldOnValue(valuetype Imp.Pair p) cil managed
+  {
+    ldarg.0
+    ldc.i4.1
+    stfld int32 Imp.Pair::a
+    ret
+  }
+  .method public static void StfldWrongValue(class Imp.Holder h) cil managed
+  {
+    ldarg.0
+    ldc.r8 1.5
+    stfld object Imp.Holder::Ref
+    ret
+  }
+  .method public static int32 LdfldOtherStruct(valuetype Imp.Pair p) cil managed
+  {
+    ldarg.0
+    ldfld int32 Imp.Wide::Edge
+    ret
+  }
+  .method public static int32 BadFieldToken() cil managed
+  {
+    .emitbyte 0x7e
+    .emitbyte 0xff
+    .emitbyte 0x0f
+    .emitbyte 0x00
+    .emitbyte 0x04
+    .emitbyte 0x2a
+  }
+}
