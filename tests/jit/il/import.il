@@ -533,3 +533,182 @@
     .emitbyte 0x2a
   }
 }
+
+.class public auto ansi sealed Imp.Color extends [System.Private.CoreLib]System.Enum
+{
+  .field public specialname rtspecialname int32 value__
+}
+.class public abstract sealed Imp.BoxOps extends [System.Private.CoreLib]System.Object
+{
+  .method public static int32 BoxBrfalse(int32 x) cil managed
+  {
+    ldarg.0
+    box [System.Private.CoreLib]System.Int32
+    brfalse.s L
+    ldc.i4.1
+    ret
+  L:
+    ldc.i4.0
+    ret
+  }
+  .method public static int32 BoxBrtrue(int32 x) cil managed
+  {
+    ldarg.0
+    box [System.Private.CoreLib]System.Int32
+    brtrue.s L
+    ldc.i4.1
+    ret
+  L:
+    ldc.i4.0
+    ret
+  }
+  .method public static int32 BoxIsinstValueType(int32 x) cil managed
+  {
+    ldarg.0
+    box [System.Private.CoreLib]System.Int32
+    isinst [System.Private.CoreLib]System.ValueType
+    brtrue.s L
+    ldc.i4.1
+    ret
+  L:
+    ldc.i4.0
+    ret
+  }
+  .method public static bool BoxIsinstStringCgt(int32 x) cil managed
+  {
+    ldarg.0
+    box [System.Private.CoreLib]System.Int32
+    isinst [System.Private.CoreLib]System.String
+    ldnull
+    cgt.un
+    ret
+  }
+  .method public static int32 BoxUnboxAny(int32 x) cil managed
+  {
+    ldarg.0
+    box [System.Private.CoreLib]System.Int32
+    unbox.any [System.Private.CoreLib]System.Int32
+    ret
+  }
+  .method public static int32 BoxIsinstUnboxAny(int32 x) cil managed
+  {
+    ldarg.0
+    box [System.Private.CoreLib]System.Int32
+    isinst [System.Private.CoreLib]System.Int32
+    unbox.any [System.Private.CoreLib]System.Int32
+    ret
+  }
+  .method public static bool BoxLdnullCgtUn(int32 x) cil managed
+  {
+    ldarg.0
+    box [System.Private.CoreLib]System.Int32
+    ldnull
+    cgt.un
+    ret
+  }
+  .method public static bool BoxLdnullCeq(int32 x) cil managed
+  {
+    ldarg.0
+    box [System.Private.CoreLib]System.Int32
+    ldnull
+    ceq
+    ret
+  }
+  .method public static object BoxPlain(int32 x) cil managed
+  {
+    ldarg.0
+    box [System.Private.CoreLib]System.Int32
+    ret
+  }
+  .method public static object BoxEnum(valuetype Imp.Color c) cil managed
+  {
+    ldarg.0
+    box Imp.Color
+    ret
+  }
+  .method public static object BoxString(string s) cil managed
+  {
+    ldarg.0
+    box [System.Private.CoreLib]System.String
+    ret
+  }
+  .method public static int32 UnboxInt(object o) cil managed
+  {
+    ldarg.0
+    unbox [System.Private.CoreLib]System.Int32
+    pop
+    ldc.i4.0
+    ret
+  }
+  .method public static int32 UnboxAnyInt(object o) cil managed
+  {
+    ldarg.0
+    unbox.any [System.Private.CoreLib]System.Int32
+    ret
+  }
+  .method public static string UnboxAnyString(object o) cil managed
+  {
+    ldarg.0
+    unbox.any [System.Private.CoreLib]System.String
+    ret
+  }
+  .method public static string UnboxAnyNull() cil managed
+  {
+    ldnull
+    unbox.any [System.Private.CoreLib]System.String
+    ret
+  }
+  .method public static object Casts(object o) cil managed
+  {
+    ldarg.0
+    castclass [System.Private.CoreLib]System.String
+    isinst [System.Private.CoreLib]System.Object
+    ret
+  }
+  .method public static object CastInt(int32 x) cil managed
+  {
+    ldarg.0
+    castclass [System.Private.CoreLib]System.String
+    ret
+  }
+  .method public static object IsinstFloat(float64 x) cil managed
+  {
+    ldarg.0
+    isinst [System.Private.CoreLib]System.String
+    ret
+  }
+  .method public static int32 UnboxAnyOfInt(int32 x) cil managed
+  {
+    ldarg.0
+    unbox.any [System.Private.CoreLib]System.Int32
+    ret
+  }
+  .method public static object UnboxOfClass(object o) cil managed
+  {
+    ldarg.0
+    unbox [System.Private.CoreLib]System.String
+    pop
+    ldnull
+    ret
+  }
+  .method public static object UnboxOfArray(object o) cil managed
+  {
+    ldarg.0
+    unbox int32[]
+    pop
+    ldnull
+    ret
+  }
+  .method public static object BoxFloatAsInt(float64 x) cil managed
+  {
+    ldarg.0
+    box [System.Private.CoreLib]System.Int32
+    ret
+  }
+  .method public static object BoxVoid(int32 x) cil managed
+  {
+    ldarg.0
+    box [System.Private.CoreLib]System.Void
+    ret
+  }
+}
