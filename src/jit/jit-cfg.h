@@ -112,6 +112,7 @@ struct VornBasicBlock {
     VornInst **exit_stack;
     uint8_t starts_try : 1;
     uint8_t uses_jump_table : 1;
+    uint8_t has_array_access : 1; // array accesses or bounds checks the decomposition expands
 };
 
 // Coarse live range of a variable: positions are (dfn << 18) + offset inside the block,

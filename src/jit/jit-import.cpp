@@ -127,6 +127,7 @@ static std::array<VornImportHandler, VORN_CEE_LAST> build_dispatch()
     vorn_import_register_branches(table.data());
     vorn_import_register_fields(table.data());
     vorn_import_register_objects(table.data());
+    vorn_import_register_arrays(table.data());
     return table;
 }
 

@@ -10,6 +10,7 @@ struct VornVtable;
 
 // Attribute bits of type, field and method rows these emitters test.
 constexpr uint32_t TYPE_ATTRIBUTE_ABSTRACT = 0x80;
+constexpr uint32_t TYPE_ATTRIBUTE_SEALED = 0x100;
 constexpr uint32_t TYPE_ATTRIBUTE_BEFORE_FIELD_INIT = 0x100000;
 constexpr uint16_t FIELD_ATTRIBUTE_STATIC = 0x10;
 constexpr uint16_t FIELD_ATTRIBUTE_INIT_ONLY = 0x20;

@@ -712,3 +712,40 @@
     ret
   }
 }
+
+.class public sequential ansi sealed Imp.Triple extends [System.Private.CoreLib]System.ValueType
+{
+  .field public int32 a
+  .field public int32 b
+  .field public int32 c
+}
+.class public abstract sealed Imp.ArrayOps extends [System.Private.CoreLib]System.Object
+{
+  .method public static int32 LdelemI4(int32[] a, int32 i) cil managed { ldarg.0 ldarg.1 ldelem.i4 ret }
+  .method public static int32 LdelemNative(int32[] a, native int i) cil managed { ldarg.0 ldarg.1 ldelem.i4 ret }
+  .method public static int32 LdelemConst(int32[] a) cil managed { ldarg.0 ldc.i4.2 ldelem.i4 ret }
+  .method public static void StelemRefNull(object[] a) cil managed { ldarg.0 ldc.i4.0 ldnull stelem.ref ret }
+  .method public static void StelemRefValue(object[] a, int32 i, object o) cil managed
+  {
+    ldarg.0 ldarg.1 ldarg.2 stelem.ref ret
+  }
+  .method public static int32 Length(int32[] a) cil managed { ldarg.0 ldlen conv.i4 ret }
+  .method public static object NewArr(int32 n) cil managed { ldarg.0 newarr [System.Private.CoreLib]System.Int32 ret }
+  .method public static void ElementAddressRef(object[] a, int32 i) cil managed
+  {
+    ldarg.0 ldarg.1 ldelema [System.Private.CoreLib]System.Object pop ret
+  }
+  .method public static void ElementAddressReadonly(object[] a, int32 i) cil managed
+  {
+    ldarg.0 ldarg.1 readonly. ldelema [System.Private.CoreLib]System.Object pop ret
+  }
+  .method public static void ElementAddressTriple(valuetype Imp.Triple[] a, int32 i) cil managed
+  {
+    ldarg.0 ldarg.1 ldelema Imp.Triple pop ret
+  }
+  .method public static void StelemFloatIntoInt(int32[] a) cil managed { ldarg.0 ldc.i4.0 ldc.r8 1.5 stelem.i4 ret }
+  .method public static int32 FloatIndex(int32[] a) cil managed { ldarg.0 ldc.r8 1.5 ldelem.i4 ret }
+  .method public static object LongLength() cil managed { ldc.i8 3 newarr [System.Private.CoreLib]System.Int32 ret }
+  .method public static int32 LdlenOfInt(int32 x) cil managed { ldarg.0 ldlen conv.i4 ret }
+  .method public static void StelemIntIntoRef(object[] a) cil managed { ldarg.0 ldc.i4.0 ldc.i4.1 stelem.ref ret }
+}

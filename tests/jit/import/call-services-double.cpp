@@ -155,3 +155,4 @@ bool vorn_runtime_class_init_full(VornVtable *vtable, VornError *)
     vtable->initialized = 1;
     return true;
 }
+
