@@ -99,3 +99,4 @@ void vorn_import_register_branches(VornImportHandler *table);
 void vorn_import_register_fields(VornImportHandler *table);
 void vorn_import_register_objects(VornImportHandler *table);
 void vorn_import_register_arrays(VornImportHandler *table);
+void vorn_import_register_vtypes(VornImportHandler *table);

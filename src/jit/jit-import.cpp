@@ -128,6 +128,7 @@ static std::array<VornImportHandler, VORN_CEE_LAST> build_dispatch()
     vorn_import_register_fields(table.data());
     vorn_import_register_objects(table.data());
     vorn_import_register_arrays(table.data());
+    vorn_import_register_vtypes(table.data());
     return table;
 }
 

@@ -749,3 +749,12 @@
   .method public static int32 LdlenOfInt(int32 x) cil managed { ldarg.0 ldlen conv.i4 ret }
   .method public static void StelemIntIntoRef(object[] a) cil managed { ldarg.0 ldc.i4.0 ldc.i4.1 stelem.ref ret }
 }
+
+.class public abstract sealed Imp.SizeOps extends [System.Private.CoreLib]System.Object
+{
+  .method public static int32 OfClass() cil managed { sizeof Imp.Holder ret }
+  .method public static int32 OfPair() cil managed { sizeof Imp.Pair ret }
+  .method public static int32 OfTriple() cil managed { sizeof Imp.Triple ret }
+  .method public static int32 OfByte() cil managed { sizeof [System.Private.CoreLib]System.Byte ret }
+  .method public static int32 OfPairArray() cil managed { sizeof valuetype Imp.Pair[] ret }
+}
