@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "eglib/glib.h"
+#include "engine/optimization-flags.h"
 #include "engine/sharing-types.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import-state.h"
@@ -16,7 +17,10 @@
 #include "metadata/class-members-query.h"
 #include "metadata/class-services.h"
 #include "metadata/inflate.h"
+#include "metadata/loader.h"
 #include "metadata/metadata-types.h"
+#include "metadata/method-sig-body.h"
+#include "utils/vorn-error.h"
 #include "engine/jit-compile-services.h"
 
 namespace {
@@ -305,10 +309,63 @@ VornImportResult fold_box_isinst(VornImportState *st, VornClass *klass, VornInst
     return IMPORT_OK;
 }
 
+// The method a call token names in the method being imported; null when it does not resolve.
+VornMethod *token_method(VornImportState *st, uint32_t token)
+{
+    VornMethod *m = st->method;
+    VornError error;
+    error_init(&error);
+    VornMethod *callee = vorn_get_method_checked(m->klass->image, token, nullptr,
+                                                 m->is_inflated ? vorn_method_get_context(m) : nullptr, &error);
+    vorn_error_cleanup(&error);
+    return callee;
+}
+
+bool is_enum_has_flag(VornMethod *callee)
+{
+    if (!callee || callee->klass != vorn_defaults.enum_class || strcmp(callee->name, "HasFlag") != 0)
+        return false;
+    VornMethodSignature *sig = vorn_method_signature(callee);
+    return sig && sig->hasthis && sig->param_count == 1;
+}
+
+// box of an enum flag, constrained. to the same enum, callvirt Enum.HasFlag: an inline test. The
+// enum value's address must be the managed pointer below the boxed flag.
+VornImportResult fold_has_flag(VornImportState *st, VornClass *klass, VornInst *flag, bool *matched)
+{
+    *matched = false;
+    uint32_t constrained_token = 0;
+    uint32_t method_token = 0;
+    const uint8_t *after_constrained = next_in_block(st, st->next_ip, VORN_CEE_CONSTRAINED, &constrained_token);
+    const uint8_t *after_call = after_constrained
+                                    ? next_in_block(st, after_constrained, VORN_CEE_CALLVIRT, &method_token)
+                                    : nullptr;
+    if (!after_call || !is_enum_has_flag(token_method(st, method_token)))
+        return IMPORT_OK;
+    VornClass *constrained = token_class(st, constrained_token);
+    if (!constrained) {
+        *matched = true;
+        return type_load_failure(st->cfg);
+    }
+    if (constrained != klass || import_depth(st) < 2 || st->sp[-2]->type != EVAL_STACK_MANAGED_PTR)
+        return IMPORT_OK;
+    *matched = true;
+    VornInst *res = mini_handle_enum_has_flag(st->cfg, klass, st->sp[-2], -1, flag);
+    st->sp -= 2;
+    *st->sp++ = res;
+    st->next_ip = after_call;
+    return IMPORT_OK;
+}
+
 // The peepholes of a converted value-type value; *matched when one applied.
 VornImportResult box_peepholes(VornImportState *st, VornClass *klass, VornInst *val, bool *matched)
 {
     *matched = false;
+    if ((st->cfg->opt & VORN_OPT_INTRINS) && m_class_is_enumtype(klass)) {
+        VornImportResult r = fold_has_flag(st, klass, val, matched);
+        if (*matched)
+            return r;
+    }
     if (!is_plain_class(klass))
         return IMPORT_OK;
     uint32_t token = 0;

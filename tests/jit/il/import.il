@@ -758,3 +758,38 @@
   .method public static int32 OfByte() cil managed { sizeof [System.Private.CoreLib]System.Byte ret }
   .method public static int32 OfPairArray() cil managed { sizeof valuetype Imp.Pair[] ret }
 }
+
+.class public auto ansi sealed Imp.Wide64 extends [System.Private.CoreLib]System.Enum
+{
+  .field public specialname rtspecialname int64 value__
+}
+.class public abstract sealed Imp.FlagOps extends [System.Private.CoreLib]System.Object
+{
+  .method public static bool HasFlagLong(valuetype Imp.Wide64 e) cil managed
+  {
+    ldarga.s 0
+    ldc.i8 0x100000000
+    box Imp.Wide64
+    constrained. Imp.Wide64
+    callvirt instance bool [System.Private.CoreLib]System.Enum::HasFlag(class [System.Private.CoreLib]System.Enum)
+    ret
+  }
+  .method public static bool HasFlagInt(valuetype Imp.Color c) cil managed
+  {
+    ldarga.s 0
+    ldc.i4.2
+    box Imp.Color
+    constrained. Imp.Color
+    callvirt instance bool [System.Private.CoreLib]System.Enum::HasFlag(class [System.Private.CoreLib]System.Enum)
+    ret
+  }
+  .method public static bool HasFlagWithoutPointer(int32 x) cil managed
+  {
+    ldarg.0
+    ldc.i4.2
+    box Imp.Color
+    constrained. Imp.Color
+    callvirt instance bool [System.Private.CoreLib]System.Enum::HasFlag(class [System.Private.CoreLib]System.Enum)
+    ret
+  }
+}

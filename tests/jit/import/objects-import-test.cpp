@@ -198,3 +198,49 @@ TEST_F(BoxImport, InvalidOperandsAreInvalidIL)
 }
 
 } // namespace
+
+namespace {
+
+struct FlagCase {
+    const char *method;
+    bool wide;
+};
+
+TEST(FlagImport, HasFlagIsAnInlineTestAtTheEnumWidth)
+{
+    ASSERT_TRUE(load_fixture());
+    const FlagCase cases[] = {{"HasFlagLong", true}, {"HasFlagInt", false}};
+    for (const FlagCase &c : cases) {
+        SCOPED_TRACE(c.method);
+        VornCfg *cfg = compile(fixture_method("FlagOps", c.method));
+        ASSERT_EQ(failure_text(cfg), "");
+        std::vector<std::string> ops = opcode_names(cfg);
+        auto has = [&](const char *op) { return std::count(ops.begin(), ops.end(), std::string(op)); };
+        EXPECT_EQ(has("call") + has("box"), 0);
+        EXPECT_EQ(has(c.wide ? "long_and" : "int_and"), 1);
+        EXPECT_EQ(has(c.wide ? "lcompare" : "icompare"), 1);
+        EXPECT_EQ(has(c.wide ? "long_ceq" : "int_ceq"), 1);
+        EXPECT_EQ(has(c.wide ? "loadi8_membase" : "loadi4_membase"), 1);
+        if (c.wide) {
+            bool flag_constant = false;
+            for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
+                for (VornInst *ins = bb->code; ins; ins = ins->next)
+                    flag_constant |= ins->opcode == OP_I8CONST && ins->inst_c0 == (int64_t{1} << 32);
+            EXPECT_TRUE(flag_constant);
+        }
+        vorn_destroy_compile(cfg);
+    }
+}
+
+TEST(FlagImport, HasFlagNeedsTheValueAddressBelowTheFlag)
+{
+    ASSERT_TRUE(load_fixture());
+    VornCfg *cfg = compile(fixture_method("FlagOps", "HasFlagWithoutPointer"));
+    std::vector<std::string> ops = opcode_names(cfg);
+    EXPECT_EQ(std::count(ops.begin(), ops.end(), std::string("int_and")), 0);
+    std::string text = failure_text(cfg);
+    EXPECT_NE(text.find("Invalid IL code in Imp.FlagOps:HasFlagWithoutPointer"), std::string::npos) << text;
+    vorn_destroy_compile(cfg);
+}
+
+} // namespace
