@@ -1,7 +1,12 @@
 // The array opcodes: newarr, ldlen, ldelema and the ldelem and stelem families. The array operand
 // must be an object reference and an index or length an int32 or native int (ECMA-335 III.4);
 // anything else is invalid IL. A stored value must be one a local of the element type accepts.
+#include <cstring>
+
 #include "eglib/glib.h"
+#include "engine/optimization-flags.h"
+#include "jit/jit-call-services.h"
+#include "jit/jit-method-to-ir-vtypes.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import-state.h"
 #include "jit/jit-import.h"
@@ -13,7 +18,11 @@
 #include "metadata/class-internals.h"
 #include "metadata/class-members-query.h"
 #include "metadata/class-services.h"
+#include "metadata/image.h"
 #include "metadata/inflate.h"
+#include "metadata/loader.h"
+#include "metadata/metadata-lookup.h"
+#include "metadata/type-equality.h"
 #include "metadata/metadata-types.h"
 #include "engine/jit-compile-services.h"
 #include "engine/sharing-types.h"
@@ -67,6 +76,115 @@ VornClass *element_class(VornImportState *st, bool tokened)
     return token_class(st);
 }
 
+// --- the InitializeArray idiom ------------------------------------------------------------------
+
+// The natural size of an InitializeArray element type (I1 to R8, not boolean or char); 0 otherwise.
+int32_t initialize_array_element_size(VornClass *klass)
+{
+    // Enums count as their base type; boolean and char never do.
+    VornType *type = m_class_is_enumtype(klass) ? vorn_class_enum_basetype_internal(klass) : m_class_get_byval_arg(klass);
+    switch (type->type) {
+    case VORN_TYPE_I1: case VORN_TYPE_U1: return 1;
+    case VORN_TYPE_I2: case VORN_TYPE_U2: return 2;
+    case VORN_TYPE_I4: case VORN_TYPE_U4: case VORN_TYPE_R4: return 4;
+    case VORN_TYPE_I8: case VORN_TYPE_U8: case VORN_TYPE_R8: return 8;
+    default: return 0;
+    }
+}
+
+bool no_other_block_at(VornImportState *st, const uint8_t *ip)
+{
+    VornBasicBlock *bb = st->cfg->block_at_il_offset[ip - st->start];
+    return !bb || bb == st->cfg->cbb;
+}
+
+bool is_initialize_array(VornMethod *callee)
+{
+    return callee && callee->klass->image == vorn_get_corlib() && !strcmp(callee->name, "InitializeArray") &&
+           !strcmp(m_class_get_name(callee->klass), "RuntimeHelpers");
+}
+
+// The field's data when the IL after newarr is dup; ldtoken field; call InitializeArray and the
+// field's RVA data holds the whole array inside its section; *after is set past the call.
+const char *initialize_array_data(VornImportState *st, VornClass *klass, int64_t length, uint32_t *size,
+                                  const uint8_t **after)
+{
+    const uint8_t *ip = il_read_op(st->next_ip, st->end, VORN_CEE_DUP, VORN_CEE_DUP);
+    uint32_t field_token = 0;
+    uint32_t method_token = 0;
+    const uint8_t *call = ip ? il_read_op_and_token(ip, st->end, VORN_CEE_LDTOKEN, VORN_CEE_LDTOKEN, &field_token)
+                             : nullptr;
+    const uint8_t *end = call ? il_read_op_and_token(call, st->end, VORN_CEE_CALL, VORN_CEE_CALL, &method_token)
+                              : nullptr;
+    if (!end || (field_token >> 24) != 0x04 || !no_other_block_at(st, ip) || !no_other_block_at(st, call))
+        return nullptr;
+    VornMethod *m = st->method;
+    VornImage *image = m->klass->image;
+    VornGenericContext *context = m->is_inflated ? vorn_method_get_context(m) : nullptr;
+    VornError error;
+    error_init(&error);
+    VornClass *field_class = nullptr;
+    VornClassField *field = vorn_field_from_token_checked(image, field_token, &field_class, context, &error);
+    VornMethod *callee = field ? vorn_get_method_checked(image, method_token, nullptr, context, &error) : nullptr;
+    vorn_error_cleanup(&error);
+    int32_t element = initialize_array_element_size(klass);
+    if (!field || !is_initialize_array(callee) || !element || length < 0 || image->dynamic)
+        return nullptr;
+    // 64-bit count: the data must hold the whole array and lie inside its section.
+    int64_t bytes = length * element;
+    int32_t align = 0;
+    if (bytes > INT32_MAX || vorn_type_size(field->type, &align) < bytes)
+        return nullptr;
+    uint32_t rva = 0;
+    uint32_t offset = 0;
+    VornImage *field_image = m_class_get_image(m_field_get_parent(field));
+    vorn_metadata_field_info(field_image, (field_token & 0xffffff) - 1, &offset, &rva, nullptr);
+    const char *data = rva ? vorn_image_rva_map_size(field_image, rva, static_cast<uint32_t>(bytes)) : nullptr;
+    if (!data)
+        return nullptr;
+    *size = static_cast<uint32_t>(bytes);
+    *after = end;
+    return data;
+}
+
+VornInst *emit_i8const(VornCfg *cfg, int64_t value)
+{
+    VornInst *ins = vorn_inst_new(cfg, OP_I8CONST);
+    ins->dreg = vorn_alloc_preg(cfg);
+    ins->inst_c0 = value;
+    ins->type = EVAL_STACK_NATIVE_INT;
+    add_ins(cfg->cbb, ins);
+    return ins;
+}
+
+// newarr of a constant length followed by the idiom: one copy from the field's data.
+void fold_initialize_array(VornImportState *st, VornInst *arr, VornClass *klass, VornInst *length)
+{
+    VornCfg *cfg = st->cfg;
+    if (!(cfg->opt & VORN_OPT_INTRINS) || length->opcode != OP_ICONST || cfg->aot_mode ||
+        !no_other_block_at(st, st->next_ip))
+        return;
+    uint32_t size = 0;
+    const uint8_t *after = nullptr;
+    const char *data = initialize_array_data(st, klass, length->inst_c0, &size, &after);
+    if (!data)
+        return;
+    VornInst *dest = vorn_inst_new(cfg, OP_LONG_ADD_IMM);
+    dest->dreg = vorn_alloc_preg(cfg);
+    dest->sreg1 = arr->dreg;
+    dest->inst_imm = offsetof(VornArray, vector);
+    dest->type = EVAL_STACK_MANAGED_PTR;
+    add_ins(cfg->cbb, dest);
+    VornInst *args[3] = {dest, emit_i8const(cfg, reinterpret_cast<intptr_t>(data)), nullptr};
+    args[2] = vorn_inst_new(cfg, OP_ICONST);
+    args[2]->dreg = vorn_alloc_ireg(cfg);
+    args[2]->inst_c0 = size;
+    args[2]->type = EVAL_STACK_INT32;
+    add_ins(cfg->cbb, args[2]);
+    vorn_emit_method_call(cfg, mini_get_memcpy_method(), args, nullptr);
+    st->next_ip = after;
+}
+
 VornImportResult op_newarr(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
@@ -104,6 +222,7 @@ VornImportResult op_newarr(VornImportState *st)
     cfg->cbb->has_array_access = 1;
     st->sp[-1] = ins;
     st->inline_cost += 1;
+    fold_initialize_array(st, ins, klass, length);
     return IMPORT_OK;
 }
 

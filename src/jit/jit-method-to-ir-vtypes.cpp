@@ -1,17 +1,44 @@
 // The sizeof opcode: the size of the token's type as an int32 constant (a reference type's size
 // is the pointer size). A TypeSpec token of a non-dynamic image outside a generic context is
 // decoded directly; its errors fail the compile with the decoder's message.
+#include "jit/jit-method-to-ir-vtypes.h"
+
+#include <atomic>
+
+#include "eglib/glib.h"
 #include "engine/jit-compile-services.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import-state.h"
 #include "jit/jit-import.h"
 #include "metadata/class-init.h"
 #include "metadata/class-internals.h"
+#include "metadata/class-methods-slots.h"
+#include "metadata/class-services.h"
 #include "metadata/image.h"
 #include "metadata/inflate.h"
 #include "metadata/type-equality.h"
 #include "metadata/type-signature.h"
 #include "utils/vorn-error.h"
+
+// The helper's class and name are fixed facts of the core library: a missing one is fatal.
+static VornMethod *get_method_nofail(VornClass *klass, const char *name, int param_count)
+{
+    VornMethod *method = vorn_class_get_method_from_name(klass, name, param_count);
+    if (!method)
+        vorneg_g_error_noreturn("Could not lookup method %s in %s", name, m_class_get_name(klass));
+    return method;
+}
+
+VornMethod *mini_get_memcpy_method(void)
+{
+    static std::atomic<VornMethod *> memcpy_method{nullptr};
+    VornMethod *method = memcpy_method.load(std::memory_order_acquire);
+    if (!method) {
+        method = get_method_nofail(vorn_defaults.string_class, "memcpy", 3);
+        memcpy_method.store(method, std::memory_order_release);
+    }
+    return method;
+}
 
 namespace {
 

@@ -793,3 +793,73 @@
     ret
   }
 }
+
+// Field data for the InitializeArray idiom: 12 bytes, a 10-byte view of them, and a 4096-byte view
+// whose size runs past the end of the data section.
+.class public explicit ansi sealed Imp.Blob12 extends [System.Private.CoreLib]System.ValueType
+{
+  .size 12
+}
+.class public explicit ansi sealed Imp.Blob10 extends [System.Private.CoreLib]System.ValueType
+{
+  .size 10
+}
+.class public explicit ansi sealed Imp.Blob4096 extends [System.Private.CoreLib]System.ValueType
+{
+  .size 4096
+}
+.class public abstract sealed Imp.InitOps extends [System.Private.CoreLib]System.Object
+{
+  .field assembly static valuetype Imp.Blob12 Twelve at D_TWELVE
+  .field assembly static valuetype Imp.Blob10 Ten at D_TWELVE
+  .field assembly static valuetype Imp.Blob4096 Huge at D_TWELVE
+  .method public static int32[] Ints() cil managed
+  {
+    ldc.i4.3
+    newarr [System.Private.CoreLib]System.Int32
+    dup
+    ldtoken field valuetype Imp.Blob12 Imp.InitOps::Twelve
+    call void [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::InitializeArray(class [System.Private.CoreLib]System.Array, valuetype [System.Private.CoreLib]System.RuntimeFieldHandle)
+    ret
+  }
+  .method public static bool[] Bools() cil managed
+  {
+    ldc.i4.3
+    newarr [System.Private.CoreLib]System.Boolean
+    dup
+    ldtoken field valuetype Imp.Blob12 Imp.InitOps::Twelve
+    call void [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::InitializeArray(class [System.Private.CoreLib]System.Array, valuetype [System.Private.CoreLib]System.RuntimeFieldHandle)
+    ret
+  }
+  .method public static int32[] ShortField() cil managed
+  {
+    ldc.i4.3
+    newarr [System.Private.CoreLib]System.Int32
+    dup
+    ldtoken field valuetype Imp.Blob10 Imp.InitOps::Ten
+    call void [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::InitializeArray(class [System.Private.CoreLib]System.Array, valuetype [System.Private.CoreLib]System.RuntimeFieldHandle)
+    ret
+  }
+  .method public static int32[] PastSection() cil managed
+  {
+    ldc.i4 1000
+    newarr [System.Private.CoreLib]System.Int32
+    dup
+    ldtoken field valuetype Imp.Blob4096 Imp.InitOps::Huge
+    call void [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::InitializeArray(class [System.Private.CoreLib]System.Array, valuetype [System.Private.CoreLib]System.RuntimeFieldHandle)
+    ret
+  }
+  .method public static int32[] LabelOnLdtoken(bool b) cil managed
+  {
+    ldc.i4.3
+    newarr [System.Private.CoreLib]System.Int32
+    dup
+    ldarg.0
+    brfalse.s L
+  L:
+    ldtoken field valuetype Imp.Blob12 Imp.InitOps::Twelve
+    call void [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::InitializeArray(class [System.Private.CoreLib]System.Array, valuetype [System.Private.CoreLib]System.RuntimeFieldHandle)
+    ret
+  }
+}
+.data D_TWELVE = bytearray (01 00 00 00 02 00 00 00 03 00 00 00)

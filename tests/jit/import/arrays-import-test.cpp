@@ -151,3 +151,51 @@ TEST_F(ArrayImport, InvalidOperandsAreInvalidIL)
 }
 
 } // namespace
+
+namespace {
+
+struct InitCase {
+    const char *method;
+    bool folded;
+};
+
+TEST_F(ArrayImport, InitializeArrayFoldsOnlyWholeDataInsideItsSection)
+{
+    const InitCase cases[] = {
+        {"Ints", true}, {"Bools", false}, {"ShortField", false}, {"PastSection", false}, {"LabelOnLdtoken", false},
+    };
+    for (const InitCase &c : cases) {
+        SCOPED_TRACE(c.method);
+        VornCfg *cfg = compile(fixture_method("InitOps", c.method));
+        std::string text = failure_text(cfg);
+        std::vector<std::string> ops = opcode_names(cfg);
+        long calls = std::count(ops.begin(), ops.end(), std::string("call"));
+        if (c.folded) {
+            ASSERT_EQ(text, "");
+            ASSERT_EQ(calls, 1);
+            VornInst *call = nullptr;
+            VornInst *count = nullptr;
+            for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
+                for (VornInst *ins = bb->code; ins; ins = ins->next) {
+                    if (ins->opcode == OP_CALL)
+                        call = ins;
+                    if (ins->opcode == OP_ICONST && ins->inst_c0 == 12)
+                        count = ins;
+                }
+            ASSERT_TRUE(call && count);
+            auto *c3 = reinterpret_cast<VornCallInst *>(call);
+            EXPECT_STREQ(c3->method->name, "memcpy");
+            EXPECT_EQ(c3->args[2], count);
+            auto *data = reinterpret_cast<const int32_t *>(c3->args[1]->inst_c0);
+            EXPECT_EQ(data[0], 1);
+            EXPECT_EQ(data[2], 3);
+        } else {
+            // Imported as written: the InitializeArray call itself is left to the call path.
+            EXPECT_EQ(calls, 0);
+            EXPECT_NE(text.find("Invalid IL code in Imp.InitOps:"), std::string::npos) << text;
+        }
+        vorn_destroy_compile(cfg);
+    }
+}
+
+} // namespace

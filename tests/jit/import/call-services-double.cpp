@@ -6,6 +6,8 @@
 #include "jit/jit-call-services.h"
 #include "jit/jit-cfg.h"
 #include "metadata/mempool.h"
+#include "metadata/method-sig-body.h"
+#include "metadata/method-signature.h"
 #include "sgen/sgen-vorn-info.h"
 #include "utils/vorn-error.h"
 #include "vm/object-layout.h"
@@ -62,8 +64,14 @@ VornInst *mini_emit_calli(VornCfg *cfg, VornMethodSignature *sig, VornInst **arg
 
 VornInst *vorn_emit_method_call(VornCfg *cfg, VornMethod *method, VornInst **args, VornInst *)
 {
-    // Only the managed allocator takes two arguments (vtable and size).
-    VornCallInst *call = new_call(cfg, OP_CALL, args, method == &call_double::allocator_method ? 2 : 1);
+    // The collector's stand-in methods have no signature: the allocator takes (vtable, size), the
+    // barrier the address; real methods take what their signature says.
+    int count = method == &call_double::allocator_method ? 2 : 1;
+    if (method != &call_double::allocator_method && method != &call_double::write_barrier_method) {
+        VornMethodSignature *sig = vorn_method_signature(method);
+        count = sig ? sig->param_count + sig->hasthis : 0;
+    }
+    VornCallInst *call = new_call(cfg, OP_CALL, args, count);
     call->method = method;
     add_ins(cfg->cbb, &call->inst);
     return &call->inst;
