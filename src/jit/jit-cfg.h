@@ -126,6 +126,7 @@ struct VornBasicBlock {
     VornBitSet *kill_set;
     VornBitSet *live_in_set;
     VornBitSet *live_out_set;
+    uint8_t has_array_access : 1; // array accesses or bounds checks the decomposition expands
 };
 
 // Coarse live range of a variable: positions are (dfn << 18) + offset inside the block,

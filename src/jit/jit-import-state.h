@@ -25,6 +25,12 @@ constexpr uint32_t PREFIX_NO_TYPECHECK = 4;
 constexpr uint32_t PREFIX_NO_RANGECHECK = 16;
 constexpr uint32_t PREFIX_NO_NULLCHECK = 128;
 
+// Classes whose initialisation check the current block already emitted (newest first).
+struct VornCheckedClass {
+    VornClass *klass;
+    VornCheckedClass *next;
+};
+
 struct VornImportState {
     VornCfg *cfg;
     VornMethod *method;
@@ -62,6 +68,7 @@ struct VornImportState {
     const char *overflow_exception_name;
     int32_t inline_cost;
     int32_t call_count;
+    VornCheckedClass *init_checked_classes; // reset whenever a new block starts
     VornIlBlock *simple_blocks;
     VornIlBlock *cur_simple;
     // Decoded operand of the current instruction.
@@ -98,3 +105,7 @@ void vorn_import_register_arith(VornImportHandler *table);
 void vorn_import_register_branches(VornImportHandler *table);
 void vorn_import_register_calls(VornImportHandler *table);
 void vorn_import_register_newobj(VornImportHandler *table);
+void vorn_import_register_fields(VornImportHandler *table);
+void vorn_import_register_objects(VornImportHandler *table);
+void vorn_import_register_arrays(VornImportHandler *table);
+void vorn_import_register_vtypes(VornImportHandler *table);

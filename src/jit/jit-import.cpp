@@ -127,6 +127,10 @@ static std::array<VornImportHandler, VORN_CEE_LAST> build_dispatch()
     vorn_import_register_branches(table.data());
     vorn_import_register_calls(table.data());
     vorn_import_register_newobj(table.data());
+    vorn_import_register_fields(table.data());
+    vorn_import_register_objects(table.data());
+    vorn_import_register_arrays(table.data());
+    vorn_import_register_vtypes(table.data());
     return table;
 }
 
@@ -505,6 +509,7 @@ static void enter_block(VornImportState *st, VornBasicBlock *bb)
     cfg->cbb->next_bb = bb;
     cfg->cbb = bb;
     st->sp = st->stack_start;
+    st->init_checked_classes = nullptr;
     load_entry_stack(st, bb);
 }
 

@@ -104,6 +104,15 @@ VornInst *mini_emit_storing_write_barrier(VornCfg *cfg, VornInst *ptr, VornInst 
     return store;
 }
 
+void vorn_emit_null_check(VornCfg *cfg, int32_t obj_reg)
+{
+    VornInst *cmp = emit_bialu_imm(cfg, OP_COMPARE_IMM, -1, obj_reg, 0);
+    cmp->dreg = -1;
+    VornInst *exc = vorn_inst_new(cfg, OP_COND_EXC_EQ);
+    exc->inst_exc_name = "NullReferenceException";
+    add_ins(cfg->cbb, exc);
+}
+
 // --- thread-local values -----------------------------------------------------------------------
 
 static VornInst *emit_fast_tls_get(VornCfg *cfg, int key)

@@ -28,3 +28,15 @@ VornInst *emit_class_init(VornCfg *cfg, VornClass *klass, bool force);
 bool mini_field_access_needs_cctor_run(VornCfg *cfg, VornMethod *method, VornClass *klass, VornVtable *vtable);
 // Fails the compile: field is inaccessible from method.
 void field_access_failure(VornCfg *cfg, VornMethod *method, VornClassField *field);
+
+// Instruction flag of a load or store through an object reference: a null object faults there,
+// which stands for the null check.
+constexpr uint8_t VORN_INST_FAULT = 32;
+// Encoded thread-static offsets: chunk index, byte offset within the chunk, storage type bit.
+constexpr uint32_t SPECIAL_STATIC_CHUNK_MASK = 0x3f;
+constexpr uint32_t SPECIAL_STATIC_OFFSET_SHIFT = 6;
+constexpr uint32_t SPECIAL_STATIC_OFFSET_MASK = 0x1ffffff;
+constexpr uint32_t SPECIAL_STATIC_OFFSET_TYPE_BIT = 0x80000000u;
+
+// OP_COMPARE_IMM of the object with 0 and OP_COND_EXC_EQ "NullReferenceException".
+void vorn_emit_null_check(VornCfg *cfg, int32_t obj_reg);

@@ -8,6 +8,7 @@
 #include "jit/jit-calls.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-method-to-ir-fields.h"
+#include "metadata/class-init.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-services.h"
 #include "metadata/type-names.h"
@@ -53,6 +54,12 @@ VornInst *handle_alloc(VornCfg *cfg, VornClass *klass, bool for_box, int context
 {
     if (vorn_class_get_flags(klass) & TYPE_ATTRIBUTE_ABSTRACT)
         return fail_abstract(cfg, klass);
+    // The instance size is known once the class is initialised; a class that fails there never
+    // reaches it.
+    if (!vorn_class_init_internal(klass) || vorn_class_has_failure(klass)) {
+        vorn_cfg_set_exception(cfg, VORN_EXCEPTION_TYPE_LOAD);
+        return nullptr;
+    }
     if (context_used) {
         // The vtable would come from the runtime generic context, which this unit cannot reach.
         vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED);

@@ -612,3 +612,522 @@
   .method public static object NotACtor() cil managed { newobj instance int32 Imp.Base::V() ret }
   .method public static object TooFew() cil managed { newobj instance void Imp.Point::.ctor(int32) ret }
 }
+// Instance fields at the offsets the null-check rule turns on: the object header is 16 bytes, so
+// Edge lies at 4096 and Far at 4097 from the object start.
+.class public explicit ansi Imp.Wide extends [System.Private.CoreLib]System.Object
+{
+  .field [0] public object Ref
+  .field [4080] public int32 Edge
+  .field [4081] public int32 Far
+}
+.class public auto ansi Imp.Holder extends [System.Private.CoreLib]System.Object
+{
+  .field public int32 Count
+  .field public object Ref
+  .field public valuetype Imp.Pair Pair
+  .field public static object StaticRef
+  .field public static int32 StaticCount
+  .field public static initonly uint8 RoByte
+  .field public static initonly int8 RoSByte
+  .field public static initonly char RoChar
+  .field public static initonly int64 RoLong
+  .field public static initonly native int RoPtr
+  .field public static initonly float64 RoDouble
+  .field public static initonly string RoString
+  .field public static initonly valuetype Imp.Pair RoPair
+  .field public static literal int32 Lit = int32(3)
+  .field private int32 hidden
+}
+.class public auto ansi Imp.Outsider extends [System.Private.CoreLib]System.Object
+{
+  .field private int32 secret
+}
+.class public abstract sealed Imp.FieldOps extends [System.Private.CoreLib]System.Object
+{
+  .method public static void StfldNull(class Imp.Holder h) cil managed
+  {
+    ldarg.0
+    ldnull
+    stfld object Imp.Holder::Ref
+    ret
+  }
+  .method public static void StfldRef(class Imp.Holder h, object o) cil managed
+  {
+    ldarg.0
+    ldarg.1
+    stfld object Imp.Holder::Ref
+    ret
+  }
+  .method public static void StfldStruct(class Imp.Holder h, valuetype Imp.Pair p) cil managed
+  {
+    ldarg.0
+    ldarg.1
+    stfld valuetype Imp.Pair Imp.Holder::Pair
+    ret
+  }
+  .method public static int32 LdfldEdge(class Imp.Wide w) cil managed
+  {
+    ldarg.0
+    ldfld int32 Imp.Wide::Edge
+    ret
+  }
+  .method public static int32 LdfldFar(class Imp.Wide w) cil managed
+  {
+    ldarg.0
+    ldfld int32 Imp.Wide::Far
+    ret
+  }
+  .method public static int32 LdfldVolatile(class Imp.Holder h) cil managed
+  {
+    ldarg.0
+    volatile.
+    ldfld int32 Imp.Holder::Count
+    ret
+  }
+  .method public static native int LdfldaObject(class Imp.Holder h) cil managed
+  {
+    ldarg.0
+    ldflda int32 Imp.Holder::Count
+    ret
+  }
+  .method public static int32 LdfldaPointer() cil managed
+  {
+    .locals init (valuetype Imp.Pair p)
+    ldloca.s 0
+    ldflda int32 Imp.Pair::b
+    pop
+    ldc.i4.0
+    ret
+  }
+  .method public static int32 LdfldStructValue(valuetype Imp.Pair p) cil managed
+  {
+    ldarg.0
+    ldfld int32 Imp.Pair::b
+    ret
+  }
+  .method public static int32 LdfldOfStatic(class Imp.Holder h) cil managed
+  {
+    ldarg.0
+    ldfld int32 Imp.Holder::StaticCount
+    ret
+  }
+  .method public static void StsfldRef(object o) cil managed
+  {
+    ldarg.0
+    stsfld object Imp.Holder::StaticRef
+    ret
+  }
+  .method public static int32 TwoReadsOneBlock() cil managed
+  {
+    ldsfld int32 Imp.Precise::Value
+    ldsfld int32 Imp.Precise::Value
+    add
+    ret
+  }
+  .method public static int32 TwoReadsTwoBlocks(int32 x) cil managed
+  {
+    ldsfld int32 Imp.Precise::Value
+    ldarg.0
+    brfalse.s L1
+    pop
+    ldsfld int32 Imp.Precise::Value
+  L1:
+    ret
+  }
+  .method public static int32 ReadLiteral() cil managed
+  {
+    ldsfld int32 Imp.Holder::Lit
+    ret
+  }
+  .method public static int32 ReadHidden(class Imp.Outsider o) cil managed
+  {
+    ldarg.0
+    ldfld int32 Imp.Outsider::secret
+    ret
+  }
+  .method public static int32 ReadThreadStatic() cil managed
+  {
+    ldsfld int32 Imp.Holder::StaticCount
+    ret
+  }
+  .method public static uint8 RoByte() cil managed { ldsfld uint8 Imp.Holder::RoByte ret }
+  .method public static int8 RoSByte() cil managed { ldsfld int8 Imp.Holder::RoSByte ret }
+  .method public static char RoChar() cil managed { ldsfld char Imp.Holder::RoChar ret }
+  .method public static int64 RoLong() cil managed { ldsfld int64 Imp.Holder::RoLong ret }
+  .method public static native int RoPtr() cil managed { ldsfld native int Imp.Holder::RoPtr ret }
+  .method public static float64 RoDouble() cil managed { ldsfld float64 Imp.Holder::RoDouble ret }
+  .method public static string RoString() cil managed { ldsfld string Imp.Holder::RoString ret }
+  .method public static valuetype Imp.Pair RoPair() cil managed { ldsfld valuetype Imp.Pair Imp.Holder::RoPair ret }
+  .method public static uint8 RoByteVolatile() cil managed { volatile. ldsfld uint8 Imp.Holder::RoByte ret }
+  .method public static int32 FieldOfInt(int32 x) cil managed
+  {
+    ldarg.0
+    ldfld int32 Imp.Holder::Count
+    ret
+  }
+  .method public static int32 FieldOfDouble(float64 x) cil managed
+  {
+    ldarg.0
+    ldfld int32 Imp.Holder::Count
+    ret
+  }
+  .method public static void StfldOnValue(valuetype Imp.Pair p) cil managed
+  {
+    ldarg.0
+    ldc.i4.1
+    stfld int32 Imp.Pair::a
+    ret
+  }
+  .method public static void StfldWrongValue(class Imp.Holder h) cil managed
+  {
+    ldarg.0
+    ldc.r8 1.5
+    stfld object Imp.Holder::Ref
+    ret
+  }
+  .method public static int32 LdfldOtherStruct(valuetype Imp.Pair p) cil managed
+  {
+    ldarg.0
+    ldfld int32 Imp.Wide::Edge
+    ret
+  }
+  .method public static int32 BadFieldToken() cil managed
+  {
+    .emitbyte 0x7e
+    .emitbyte 0xff
+    .emitbyte 0x0f
+    .emitbyte 0x00
+    .emitbyte 0x04
+    .emitbyte 0x2a
+  }
+}
+
+.class public auto ansi sealed Imp.Color extends [System.Private.CoreLib]System.Enum
+{
+  .field public specialname rtspecialname int32 value__
+}
+.class public abstract sealed Imp.BoxOps extends [System.Private.CoreLib]System.Object
+{
+  .method public static int32 BoxBrfalse(int32 x) cil managed
+  {
+    ldarg.0
+    box [System.Private.CoreLib]System.Int32
+    brfalse.s L
+    ldc.i4.1
+    ret
+  L:
+    ldc.i4.0
+    ret
+  }
+  .method public static int32 BoxBrtrue(int32 x) cil managed
+  {
+    ldarg.0
+    box [System.Private.CoreLib]System.Int32
+    brtrue.s L
+    ldc.i4.1
+    ret
+  L:
+    ldc.i4.0
+    ret
+  }
+  .method public static int32 BoxIsinstValueType(int32 x) cil managed
+  {
+    ldarg.0
+    box [System.Private.CoreLib]System.Int32
+    isinst [System.Private.CoreLib]System.ValueType
+    brtrue.s L
+    ldc.i4.1
+    ret
+  L:
+    ldc.i4.0
+    ret
+  }
+  .method public static bool BoxIsinstStringCgt(int32 x) cil managed
+  {
+    ldarg.0
+    box [System.Private.CoreLib]System.Int32
+    isinst [System.Private.CoreLib]System.String
+    ldnull
+    cgt.un
+    ret
+  }
+  .method public static int32 BoxUnboxAny(int32 x) cil managed
+  {
+    ldarg.0
+    box [System.Private.CoreLib]System.Int32
+    unbox.any [System.Private.CoreLib]System.Int32
+    ret
+  }
+  .method public static int32 BoxIsinstUnboxAny(int32 x) cil managed
+  {
+    ldarg.0
+    box [System.Private.CoreLib]System.Int32
+    isinst [System.Private.CoreLib]System.Int32
+    unbox.any [System.Private.CoreLib]System.Int32
+    ret
+  }
+  .method public static bool BoxLdnullCgtUn(int32 x) cil managed
+  {
+    ldarg.0
+    box [System.Private.CoreLib]System.Int32
+    ldnull
+    cgt.un
+    ret
+  }
+  .method public static bool BoxLdnullCeq(int32 x) cil managed
+  {
+    ldarg.0
+    box [System.Private.CoreLib]System.Int32
+    ldnull
+    ceq
+    ret
+  }
+  .method public static object BoxPlain(int32 x) cil managed
+  {
+    ldarg.0
+    box [System.Private.CoreLib]System.Int32
+    ret
+  }
+  .method public static object BoxEnum(valuetype Imp.Color c) cil managed
+  {
+    ldarg.0
+    box Imp.Color
+    ret
+  }
+  .method public static object BoxString(string s) cil managed
+  {
+    ldarg.0
+    box [System.Private.CoreLib]System.String
+    ret
+  }
+  .method public static int32 UnboxInt(object o) cil managed
+  {
+    ldarg.0
+    unbox [System.Private.CoreLib]System.Int32
+    pop
+    ldc.i4.0
+    ret
+  }
+  .method public static int32 UnboxAnyInt(object o) cil managed
+  {
+    ldarg.0
+    unbox.any [System.Private.CoreLib]System.Int32
+    ret
+  }
+  .method public static string UnboxAnyString(object o) cil managed
+  {
+    ldarg.0
+    unbox.any [System.Private.CoreLib]System.String
+    ret
+  }
+  .method public static string UnboxAnyNull() cil managed
+  {
+    ldnull
+    unbox.any [System.Private.CoreLib]System.String
+    ret
+  }
+  .method public static object Casts(object o) cil managed
+  {
+    ldarg.0
+    castclass [System.Private.CoreLib]System.String
+    isinst [System.Private.CoreLib]System.Object
+    ret
+  }
+  .method public static object CastInt(int32 x) cil managed
+  {
+    ldarg.0
+    castclass [System.Private.CoreLib]System.String
+    ret
+  }
+  .method public static object IsinstFloat(float64 x) cil managed
+  {
+    ldarg.0
+    isinst [System.Private.CoreLib]System.String
+    ret
+  }
+  .method public static int32 UnboxAnyOfInt(int32 x) cil managed
+  {
+    ldarg.0
+    unbox.any [System.Private.CoreLib]System.Int32
+    ret
+  }
+  .method public static object UnboxOfClass(object o) cil managed
+  {
+    ldarg.0
+    unbox [System.Private.CoreLib]System.String
+    pop
+    ldnull
+    ret
+  }
+  .method public static object UnboxOfArray(object o) cil managed
+  {
+    ldarg.0
+    unbox int32[]
+    pop
+    ldnull
+    ret
+  }
+  .method public static object BoxFloatAsInt(float64 x) cil managed
+  {
+    ldarg.0
+    box [System.Private.CoreLib]System.Int32
+    ret
+  }
+  .method public static object BoxVoid(int32 x) cil managed
+  {
+    ldarg.0
+    box [System.Private.CoreLib]System.Void
+    ret
+  }
+}
+
+.class public sequential ansi sealed Imp.Triple extends [System.Private.CoreLib]System.ValueType
+{
+  .field public int32 a
+  .field public int32 b
+  .field public int32 c
+}
+.class public abstract sealed Imp.ArrayOps extends [System.Private.CoreLib]System.Object
+{
+  .method public static int32 LdelemI4(int32[] a, int32 i) cil managed { ldarg.0 ldarg.1 ldelem.i4 ret }
+  .method public static int32 LdelemNative(int32[] a, native int i) cil managed { ldarg.0 ldarg.1 ldelem.i4 ret }
+  .method public static int32 LdelemConst(int32[] a) cil managed { ldarg.0 ldc.i4.2 ldelem.i4 ret }
+  .method public static void StelemRefNull(object[] a) cil managed { ldarg.0 ldc.i4.0 ldnull stelem.ref ret }
+  .method public static void StelemRefValue(object[] a, int32 i, object o) cil managed
+  {
+    ldarg.0 ldarg.1 ldarg.2 stelem.ref ret
+  }
+  .method public static int32 Length(int32[] a) cil managed { ldarg.0 ldlen conv.i4 ret }
+  .method public static object NewArr(int32 n) cil managed { ldarg.0 newarr [System.Private.CoreLib]System.Int32 ret }
+  .method public static void ElementAddressRef(object[] a, int32 i) cil managed
+  {
+    ldarg.0 ldarg.1 ldelema [System.Private.CoreLib]System.Object pop ret
+  }
+  .method public static void ElementAddressReadonly(object[] a, int32 i) cil managed
+  {
+    ldarg.0 ldarg.1 readonly. ldelema [System.Private.CoreLib]System.Object pop ret
+  }
+  .method public static void ElementAddressTriple(valuetype Imp.Triple[] a, int32 i) cil managed
+  {
+    ldarg.0 ldarg.1 ldelema Imp.Triple pop ret
+  }
+  .method public static void StelemFloatIntoInt(int32[] a) cil managed { ldarg.0 ldc.i4.0 ldc.r8 1.5 stelem.i4 ret }
+  .method public static int32 FloatIndex(int32[] a) cil managed { ldarg.0 ldc.r8 1.5 ldelem.i4 ret }
+  .method public static object LongLength() cil managed { ldc.i8 3 newarr [System.Private.CoreLib]System.Int32 ret }
+  .method public static int32 LdlenOfInt(int32 x) cil managed { ldarg.0 ldlen conv.i4 ret }
+  .method public static void StelemIntIntoRef(object[] a) cil managed { ldarg.0 ldc.i4.0 ldc.i4.1 stelem.ref ret }
+}
+
+.class public abstract sealed Imp.SizeOps extends [System.Private.CoreLib]System.Object
+{
+  .method public static int32 OfClass() cil managed { sizeof Imp.Holder ret }
+  .method public static int32 OfPair() cil managed { sizeof Imp.Pair ret }
+  .method public static int32 OfTriple() cil managed { sizeof Imp.Triple ret }
+  .method public static int32 OfByte() cil managed { sizeof [System.Private.CoreLib]System.Byte ret }
+  .method public static int32 OfPairArray() cil managed { sizeof valuetype Imp.Pair[] ret }
+}
+
+.class public auto ansi sealed Imp.Wide64 extends [System.Private.CoreLib]System.Enum
+{
+  .field public specialname rtspecialname int64 value__
+}
+.class public abstract sealed Imp.FlagOps extends [System.Private.CoreLib]System.Object
+{
+  .method public static bool HasFlagLong(valuetype Imp.Wide64 e) cil managed
+  {
+    ldarga.s 0
+    ldc.i8 0x100000000
+    box Imp.Wide64
+    constrained. Imp.Wide64
+    callvirt instance bool [System.Private.CoreLib]System.Enum::HasFlag(class [System.Private.CoreLib]System.Enum)
+    ret
+  }
+  .method public static bool HasFlagInt(valuetype Imp.Color c) cil managed
+  {
+    ldarga.s 0
+    ldc.i4.2
+    box Imp.Color
+    constrained. Imp.Color
+    callvirt instance bool [System.Private.CoreLib]System.Enum::HasFlag(class [System.Private.CoreLib]System.Enum)
+    ret
+  }
+  .method public static bool HasFlagWithoutPointer(int32 x) cil managed
+  {
+    ldarg.0
+    ldc.i4.2
+    box Imp.Color
+    constrained. Imp.Color
+    callvirt instance bool [System.Private.CoreLib]System.Enum::HasFlag(class [System.Private.CoreLib]System.Enum)
+    ret
+  }
+}
+
+// Field data for the InitializeArray idiom: 12 bytes, a 10-byte view of them, and a 4096-byte view
+// whose size runs past the end of the data section.
+.class public explicit ansi sealed Imp.Blob12 extends [System.Private.CoreLib]System.ValueType
+{
+  .size 12
+}
+.class public explicit ansi sealed Imp.Blob10 extends [System.Private.CoreLib]System.ValueType
+{
+  .size 10
+}
+.class public explicit ansi sealed Imp.Blob4096 extends [System.Private.CoreLib]System.ValueType
+{
+  .size 4096
+}
+.class public abstract sealed Imp.InitOps extends [System.Private.CoreLib]System.Object
+{
+  .field assembly static valuetype Imp.Blob12 Twelve at D_TWELVE
+  .field assembly static valuetype Imp.Blob10 Ten at D_TWELVE
+  .field assembly static valuetype Imp.Blob4096 Huge at D_TWELVE
+  .method public static int32[] Ints() cil managed
+  {
+    ldc.i4.3
+    newarr [System.Private.CoreLib]System.Int32
+    dup
+    ldtoken field valuetype Imp.Blob12 Imp.InitOps::Twelve
+    call void [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::InitializeArray(class [System.Private.CoreLib]System.Array, valuetype [System.Private.CoreLib]System.RuntimeFieldHandle)
+    ret
+  }
+  .method public static bool[] Bools() cil managed
+  {
+    ldc.i4.3
+    newarr [System.Private.CoreLib]System.Boolean
+    dup
+    ldtoken field valuetype Imp.Blob12 Imp.InitOps::Twelve
+    call void [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::InitializeArray(class [System.Private.CoreLib]System.Array, valuetype [System.Private.CoreLib]System.RuntimeFieldHandle)
+    ret
+  }
+  .method public static int32[] ShortField() cil managed
+  {
+    ldc.i4.3
+    newarr [System.Private.CoreLib]System.Int32
+    dup
+    ldtoken field valuetype Imp.Blob10 Imp.InitOps::Ten
+    call void [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::InitializeArray(class [System.Private.CoreLib]System.Array, valuetype [System.Private.CoreLib]System.RuntimeFieldHandle)
+    ret
+  }
+  .method public static int32[] PastSection() cil managed
+  {
+    ldc.i4 1000
+    newarr [System.Private.CoreLib]System.Int32
+    dup
+    ldtoken field valuetype Imp.Blob4096 Imp.InitOps::Huge
+    call void [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::InitializeArray(class [System.Private.CoreLib]System.Array, valuetype [System.Private.CoreLib]System.RuntimeFieldHandle)
+    ret
+  }
+  .method public static int32[] LabelOnLdtoken(bool b) cil managed
+  {
+    ldc.i4.3
+    newarr [System.Private.CoreLib]System.Int32
+    dup
+    ldarg.0
+    brfalse.s L
+  L:
+    ldtoken field valuetype Imp.Blob12 Imp.InitOps::Twelve
+    call void [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::InitializeArray(class [System.Private.CoreLib]System.Array, valuetype [System.Private.CoreLib]System.RuntimeFieldHandle)
+    ret
+  }
+}
+.data D_TWELVE = bytearray (01 00 00 00 02 00 00 00 03 00 00 00)

@@ -7,9 +7,13 @@
 #include "jit/jit-calls.h"
 #include "jit/jit-cfg.h"
 #include "metadata/mempool.h"
+#include "metadata/method-sig-body.h"
+#include "metadata/method-signature.h"
 #include "sgen/sgen-vorn-info.h"
 #include "utils/vorn-error.h"
 #include "vm/object-layout.h"
+#include "vm/class-init.h"
+#include "vm/special-static.h"
 #include "vm/vtable.h"
 
 #include <map>
@@ -85,3 +89,45 @@ VornVtable *vorn_class_vtable_checked(VornClass *klass, VornError *error)
     }
     return slot.get();
 }
+
+// Static storage and thread statics of the object model: each double vtable owns a zeroed static
+// area; the one field a test names is thread-static at the offset it gives.
+namespace call_double {
+VornClassField *thread_static_field = nullptr;
+uint32_t thread_static_offset = 0;
+int class_inits_run = 0;
+}
+
+static std::map<VornVtable *, std::unique_ptr<uint8_t[]>> &static_areas()
+{
+    static std::map<VornVtable *, std::unique_ptr<uint8_t[]>> areas;
+    return areas;
+}
+
+void *vorn_vtable_get_static_field_data(VornVtable *vt)
+{
+    static std::mutex lock;
+    std::lock_guard<std::mutex> hold(lock);
+    std::unique_ptr<uint8_t[]> &area = static_areas()[vt];
+    if (!area)
+        area = std::make_unique<uint8_t[]>(call_double::static_area_bytes);
+    return area.get();
+}
+
+bool vorn_class_field_is_special_static(VornClassField *field) { return field == call_double::thread_static_field; }
+
+bool vorn_special_static_field_offset(VornClassField *field, uint32_t *offset)
+{
+    if (field != call_double::thread_static_field)
+        return false;
+    *offset = call_double::thread_static_offset;
+    return true;
+}
+
+bool vorn_runtime_class_init_full(VornVtable *vtable, VornError *)
+{
+    ++call_double::class_inits_run;
+    vtable->initialized = 1;
+    return true;
+}
+

@@ -12,4 +12,8 @@ extern bool allocator_present;
 extern VornMethod write_barrier_method;
 extern VornMethod allocator_method;
 extern VornClass *failing_vtable_class;
+extern VornClassField *thread_static_field;
+extern uint32_t thread_static_offset;
+extern int class_inits_run;
+constexpr size_t static_area_bytes = 256;
 } // namespace call_double

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include "marshal/marshal-init.h"
+
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -48,6 +50,9 @@ bool load_fixture()
         if (!corlib_image)
             return false;
         runtime_double::set_init_class_hook(true);
+        // Array element stores look up the marshalling layer's stelemref wrappers.
+        vorn_marshal_init();
+        vorn_marshal_lightweight_init();
         // The engine's services (debug options among them) come from the shared double, linked
         // ahead of the engine library, until start-up can be linked into these binaries.
         mini_get_debug_options()->break_on_unverified = 0;

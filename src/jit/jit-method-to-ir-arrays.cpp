@@ -1,0 +1,214 @@
+// Element addressing, bounds checks, the exact array-type check and the element store (see
+// jit-method-to-ir-arrays.h). Every index reaches the check widened to 64 bits and is compared
+// unsigned with the zero-extended 32-bit length, so a negative index, a native-int index above
+// 2^32 and a lower-bound adjusted index outside the array all raise IndexOutOfRangeException;
+// index times element size is computed at 64 bits.
+#include "jit/jit-method-to-ir-arrays.h"
+
+#include "engine/debug-options.h"
+#include "engine/jump-info.h"
+#include "engine/optimization-flags.h"
+#include "engine/sharing-types.h"
+#include "jit/jit-call-services.h"
+#include "jit/jit-import-helpers.h"
+#include "jit/jit-method-to-ir-fields.h"
+#include "jit/jit-method-to-ir-objects.h"
+#include "marshal/metadata-hooks.h"
+#include "metadata/class-constructed.h"
+#include "metadata/class-init.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-members-query.h"
+#include "metadata/class-services.h"
+#include "metadata/mempool.h"
+#include "metadata/metadata-types.h"
+#include "utils/vorn-error.h"
+#include "vm/object-layout.h"
+#include "vm/vtable.h"
+
+static_assert(offsetof(VornArray, bounds) == 16 && offsetof(VornArray, max_length) == 24);
+static_assert(offsetof(VornArray, vector) == 32);
+static_assert(offsetof(VornArrayBounds, length) == 0 && offsetof(VornArrayBounds, lower_bound) == 4 &&
+              sizeof(VornArrayBounds) == 8);
+
+static VornInst *emit(VornCfg *cfg, int op, int32_t dreg, int32_t sreg1, int32_t sreg2, int64_t imm)
+{
+    VornInst *ins = vorn_inst_new(cfg, op);
+    ins->dreg = dreg;
+    ins->sreg1 = sreg1;
+    ins->sreg2 = sreg2;
+    ins->inst_imm = imm;
+    add_ins(cfg->cbb, ins);
+    return ins;
+}
+
+static VornInst *emit_load(VornCfg *cfg, int op, int32_t base, int64_t offset)
+{
+    VornInst *ins = emit(cfg, op, vorn_alloc_lreg(cfg), base, -1, 0);
+    ins->inst_offset = offset;
+    return ins;
+}
+
+static void emit_cond_exc(VornCfg *cfg, int op, const char *name)
+{
+    VornInst *exc = vorn_inst_new(cfg, op);
+    exc->inst_exc_name = name;
+    add_ins(cfg->cbb, exc);
+}
+
+VornInst *mini_emit_sext_index_reg(VornCfg *cfg, VornInst *index)
+{
+    if (index->type != EVAL_STACK_INT32)
+        return index;
+    VornInst *wide = emit(cfg, OP_SEXT_I4, vorn_alloc_lreg(cfg), index->dreg, -1, 0);
+    wide->type = EVAL_STACK_INT64;
+    return wide;
+}
+
+void mini_emit_bounds_check_offset(VornCfg *cfg, int32_t array_reg, int32_t index_reg)
+{
+    if (cfg->opt & VORN_OPT_UNSAFE)
+        return;
+    if (cfg->explicit_null_checks)
+        vorn_emit_null_check(cfg, array_reg);
+    VornInst *length = emit_load(cfg, OP_LOADU4_MEMBASE, array_reg, offsetof(VornArray, max_length));
+    length->flags |= VORN_INST_FAULT;
+    emit(cfg, OP_LCOMPARE, -1, length->dreg, index_reg, 0);
+    emit_cond_exc(cfg, OP_COND_EXC_LE_UN, "IndexOutOfRangeException");
+}
+
+static int log2_of_size(int32_t size)
+{
+    switch (size) {
+    case 1: return 0;
+    case 2: return 1;
+    case 4: return 2;
+    case 8: return 3;
+    default: return -1;
+    }
+}
+
+// index minus the first dimension's lower bound when the array has a bounds record.
+static int32_t subtract_lower_bound(VornCfg *cfg, VornInst *arr, int32_t index)
+{
+    VornInst *bounds = emit_load(cfg, OP_LOAD_MEMBASE, arr->dreg, offsetof(VornArray, bounds));
+    int32_t real = vorn_alloc_lreg(cfg);
+    emit(cfg, OP_MOVE, real, index, -1, 0);
+    VornBasicBlock *done = new_bb(cfg);
+    emit(cfg, OP_COMPARE_IMM, -1, bounds->dreg, -1, 0);
+    VornInst *br = vorn_inst_new(cfg, OP_LONG_BEQ);
+    auto **targets = static_cast<VornBasicBlock **>(vorn_mempool_alloc0(cfg->mempool, 2 * sizeof(VornBasicBlock *)));
+    targets[0] = done;
+    br->inst_many_bb = targets;
+    add_ins(cfg->cbb, br);
+    vorn_link_bblock(cfg, cfg->cbb, done);
+    start_bb(cfg, new_bb(cfg));
+    VornInst *lower = emit_load(cfg, OP_LOADI4_MEMBASE, bounds->dreg, offsetof(VornArrayBounds, lower_bound));
+    VornInst *wide = emit(cfg, OP_SEXT_I4, vorn_alloc_lreg(cfg), lower->dreg, -1, 0);
+    emit(cfg, OP_LONG_SUB, real, real, wide->dreg, 0);
+    start_bb(cfg, done);
+    return real;
+}
+
+VornInst *mini_emit_ldelema_1_ins(VornCfg *cfg, VornClass *klass, VornInst *arr, VornInst *index, bool bcheck,
+                                  bool bounded)
+{
+    vorn_class_init_internal(klass);
+    int32_t size = vorn_class_array_element_size(klass);
+    int32_t real = mini_emit_sext_index_reg(cfg, index)->dreg;
+    if (bounded)
+        real = subtract_lower_bound(cfg, arr, real);
+    if (bcheck)
+        mini_emit_bounds_check_offset(cfg, arr->dreg, real);
+    VornInst *addr;
+    int shift = log2_of_size(size);
+    if (shift >= 0) {
+        addr = emit(cfg, OP_X86_LEA, vorn_alloc_preg(cfg), arr->dreg, real, offsetof(VornArray, vector));
+        addr->backend = static_cast<uint64_t>(shift);
+    } else {
+        int32_t scaled = vorn_alloc_lreg(cfg);
+        emit(cfg, OP_LONG_MUL_IMM, scaled, real, -1, size);
+        VornInst *sum = emit(cfg, OP_LONG_ADD, vorn_alloc_preg(cfg), arr->dreg, scaled, 0);
+        addr = emit(cfg, OP_LONG_ADD_IMM, vorn_alloc_preg(cfg), sum->dreg, -1, offsetof(VornArray, vector));
+    }
+    if (cfg->compute_gc_maps)
+        vorn_mark_vreg_as_mp(cfg, addr->dreg);
+    addr->type = EVAL_STACK_MANAGED_PTR;
+    addr->klass = klass;
+    return addr;
+}
+
+bool mini_emit_check_array_type(VornCfg *cfg, VornInst *obj, VornClass *array_class)
+{
+    mini_save_cast_details(cfg, array_class, obj->dreg, false);
+    if (cfg->explicit_null_checks)
+        vorn_emit_null_check(cfg, obj->dreg);
+    VornError error;
+    error_init(&error);
+    VornVtable *vtable = vorn_class_vtable_checked(array_class, &error);
+    if (!vtable || !is_ok(&error)) {
+        vorn_error_move(cfg->error, &error);
+        vorn_cfg_set_exception(cfg, VORN_EXCEPTION_ERROR_RECORD);
+        return false;
+    }
+    VornInst *actual = emit_load(cfg, OP_LOAD_MEMBASE, obj->dreg, 0);
+    actual->flags |= VORN_INST_FAULT;
+    VornInst *expected = mini_emit_runtime_constant(cfg, VORN_PATCH_INFO_VTABLE,
+                                                    cfg->aot_mode ? static_cast<void *>(array_class) : vtable);
+    if (!expected)
+        return false;
+    emit(cfg, OP_COMPARE, -1, actual->dreg, expected->dreg, 0);
+    emit_cond_exc(cfg, OP_COND_EXC_NE_UN, "ArrayTypeMismatchException");
+    mini_reset_cast_details(cfg);
+    return true;
+}
+
+static bool is_null_constant(VornInst *ins) { return ins->opcode == OP_I8CONST && ins->inst_c0 == 0; }
+
+// A reference store with its covariance check: the stelemref method of the array class.
+static VornInst *emit_stelemref_call(VornCfg *cfg, VornInst **sp)
+{
+    if (sp[0]->type != EVAL_STACK_OBJECT || sp[2]->type != EVAL_STACK_OBJECT)
+        return nullptr;
+    VornInst *args[3] = {sp[0], sp[1], sp[2]};
+    VornClass *known = sp[0]->klass;
+    if (known && known->rank == 1 && m_class_get_class_kind(known) == VORN_CLASS_ARRAY &&
+        (vorn_class_get_flags(known->element_class) & TYPE_ATTRIBUTE_SEALED))
+        return vorn_emit_method_call(cfg, vorn_marshal_get_virtual_stelemref(known), args, nullptr);
+    static VornClass *object_array = vorn_class_create_array(vorn_defaults.object_class, 1);
+    return vorn_emit_method_call(cfg, vorn_marshal_get_virtual_stelemref(object_array), args, sp[0]);
+}
+
+VornInst *mini_emit_array_store(VornCfg *cfg, VornClass *klass, VornInst **sp, bool safety_checks)
+{
+    VornType *type = m_class_get_byval_arg(klass);
+    bool reference = mini_type_is_reference(type);
+    if (safety_checks && reference && !is_null_constant(sp[2]))
+        return emit_stelemref_call(cfg, sp);
+    vorn_class_init_internal(klass);
+    int32_t size = vorn_class_array_element_size(klass);
+    if (sp[1]->opcode == OP_ICONST && !(reference && !safety_checks)) {
+        if (safety_checks) {
+            VornInst *index = mini_emit_sext_index_reg(cfg, sp[1]);
+            mini_emit_bounds_check_offset(cfg, sp[0]->dreg, index->dreg);
+        }
+        VornInst *store = vorn_inst_new(cfg, vorn_type_to_store_membase(cfg, type));
+        store->inst_destbasereg = sp[0]->dreg;
+        store->inst_offset = static_cast<int64_t>(size) * sp[1]->inst_c0 + offsetof(VornArray, vector);
+        store->sreg1 = sp[2]->dreg;
+        store->klass = klass;
+        add_ins(cfg->cbb, store);
+        return store;
+    }
+    VornInst *addr = mini_emit_ldelema_1_ins(cfg, klass, sp[0], sp[1], safety_checks, false);
+    if (reference && !mini_debug_options.weak_memory_model)
+        mini_emit_memory_barrier(cfg, VORN_MEMORY_BARRIER_REL);
+    VornInst *store = vorn_inst_new(cfg, vorn_type_to_store_membase(cfg, type));
+    store->inst_destbasereg = addr->dreg;
+    store->inst_offset = 0;
+    store->sreg1 = sp[2]->dreg;
+    store->klass = klass;
+    add_ins(cfg->cbb, store);
+    if (reference)
+        mini_emit_write_barrier(cfg, addr, sp[2]);
+    return store;
+}

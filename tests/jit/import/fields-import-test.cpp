@@ -1,0 +1,319 @@
+// The field opcodes through the importer: barriers and their absence, null checks by offset and
+// operand kind, value-type operands, statics (class-initialisation checks per block, init-only
+// folding by width, thread statics), and the failures (literal, inaccessible, unresolved field,
+// invalid operands). The main shapes are also kept as golden IR files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "call-services-double.h"
+#include "icall/jit-icall-reg.h"
+#include "import-test-support.h"
+#include "jit/jit-driver.h"
+#include "jit/jit-import-helpers.h"
+#include "jit/jit-import.h"
+#include "jit/jit-method-to-ir-fields.h"
+#include "jit/jit-print.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-members-query.h"
+#include "vm/object-layout.h"
+#include "vm/vtable.h"
+
+using namespace import_test;
+
+namespace {
+
+// Helper calls print by their registry names, as the engine's print hooks give them.
+const char *icall_name(int32_t id) { return vorn_find_jit_icall_info(static_cast<uint32_t>(id))->name; }
+
+struct FieldImport : ::testing::Test {
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(load_fixture());
+        static const VornEnginePrintHooks hooks = {icall_name, VORN_JIT_ICALL_count, nullptr};
+        vorn_ir_set_engine_print_hooks(&hooks);
+    }
+    void TearDown() override
+    {
+        call_double::thread_static_field = nullptr;
+        call_double::card_table_present = true;
+    }
+};
+
+void compare_with_golden(const std::string &name, const std::string &actual)
+{
+    std::string path = std::string(JIT_GOLDEN_DIR) + "/" + name + ".txt";
+    if (const char *regen = std::getenv("VORN_JIT_GOLDEN_REGEN"); regen && *regen == '1') {
+        std::ofstream(path) << actual;
+        return;
+    }
+    std::ifstream in(path);
+    ASSERT_TRUE(in.good()) << "missing " << path;
+    std::stringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(actual, expected.str()) << name;
+}
+
+struct FieldRun {
+    VornCfg *cfg;
+    std::vector<std::string> ops;
+    explicit FieldRun(const char *method, bool golden = false)
+    {
+        VornMethod *m = fixture_method("FieldOps", method);
+        EXPECT_NE(m, nullptr) << method;
+        cfg = compile(m);
+        ops = opcode_names(cfg);
+        if (golden) {
+            EXPECT_EQ(failure_text(cfg), "") << method;
+            compare_with_golden(std::string("Field") + method, dump_blocks(cfg));
+        }
+    }
+    ~FieldRun() { vorn_destroy_compile(cfg); }
+    long count(const char *op) const { return std::count(ops.begin(), ops.end(), std::string(op)); }
+    VornInst *find(int opcode, int nth = 0)
+    {
+        for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
+            for (VornInst *ins = bb->code; ins; ins = ins->next)
+                if (ins->opcode == opcode && nth-- == 0)
+                    return ins;
+        return nullptr;
+    }
+    bool ok() const { return cfg->exception_type == VORN_EXCEPTION_NONE; }
+};
+
+VornClassField *holder_field(const char *name)
+{
+    return vorn_class_get_field_from_name_full(fixture_class("Imp", "Holder"), name, nullptr);
+}
+
+TEST_F(FieldImport, StoringNullHasNoBarrierAndNoRelease)
+{
+    FieldRun r("StfldNull", true);
+    EXPECT_EQ(r.count("card_table_wbarrier"), 0);
+    EXPECT_EQ(r.count("memory_barrier"), 0);
+    EXPECT_EQ(r.count("store_membase_reg"), 1);
+}
+
+TEST_F(FieldImport, StoringAReferenceReleasesThenMarks)
+{
+    // Barriers as the driver asks for them with a moving collector.
+    VornMethod *m = fixture_method("FieldOps", "StfldRef");
+    VornCfg *cfg = mini_create_compile_unit(m, VORN_OPT_BUILTIN_DEFAULT, 0);
+    cfg->gen_write_barriers = 1;
+    ASSERT_GE(vorn_method_to_ir(cfg, m, nullptr, nullptr, nullptr, nullptr, 0, false), 0) << failure_text(cfg);
+    struct Owned {
+        VornCfg *cfg;
+        std::vector<std::string> ops;
+        ~Owned() { vorn_destroy_compile(cfg); }
+        VornInst *find(int opcode)
+        {
+            for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
+                for (VornInst *ins = bb->code; ins; ins = ins->next)
+                    if (ins->opcode == opcode)
+                        return ins;
+            return nullptr;
+        }
+    } r{cfg, opcode_names(cfg)};
+    compare_with_golden("FieldStfldRef", dump_blocks(cfg));
+    auto it = std::find(r.ops.begin(), r.ops.end(), "long_add_imm");
+    ASSERT_NE(it, r.ops.end());
+    EXPECT_EQ(*(it + 1), "memory_barrier");
+    EXPECT_EQ(*(it + 2), "store_membase_reg");
+    EXPECT_EQ(*(it + 3), "card_table_wbarrier");
+    EXPECT_EQ(*(it + 4), "dummy_use");
+    EXPECT_EQ(r.find(OP_MEMORY_BARRIER)->backend, static_cast<uint64_t>(VORN_MEMORY_BARRIER_REL));
+    EXPECT_EQ(r.find(OP_LONG_ADD_IMM)->inst_imm, holder_field("Ref")->offset);
+}
+
+TEST_F(FieldImport, StructStoreAlwaysChecksNull)
+{
+    FieldRun r("StfldStruct", true);
+    ASSERT_TRUE(r.ok()) << failure_text(r.cfg);
+    EXPECT_EQ(r.count("cond_exc_eq"), 1);
+    EXPECT_TRUE(r.cfg->flags & CFG_CHECKS_THIS);
+    EXPECT_EQ(std::string(r.find(OP_COND_EXC_EQ)->inst_exc_name), "NullReferenceException");
+}
+
+TEST_F(FieldImport, NullCheckIsExplicitOnlyPastThePage)
+{
+    FieldRun edge("LdfldEdge");
+    FieldRun far("LdfldFar", true);
+    ASSERT_TRUE(edge.ok() && far.ok());
+    EXPECT_EQ(edge.count("cond_exc_eq"), 0);
+    EXPECT_EQ(far.count("cond_exc_eq"), 1);
+    VornInst *edge_load = edge.find(OP_LOADI4_MEMBASE);
+    VornInst *far_load = far.find(OP_LOADI4_MEMBASE);
+    ASSERT_TRUE(edge_load && far_load);
+    EXPECT_EQ(edge_load->inst_offset, 4096);
+    EXPECT_EQ(far_load->inst_offset, 4097);
+    EXPECT_TRUE(edge_load->flags & VORN_INST_FAULT);
+}
+
+TEST_F(FieldImport, VolatileLoadIsFollowedByAcquire)
+{
+    FieldRun r("LdfldVolatile");
+    ASSERT_TRUE(r.ok());
+    auto it = std::find(r.ops.begin(), r.ops.end(), "loadi4_membase");
+    ASSERT_NE(it, r.ops.end());
+    EXPECT_EQ(*(it + 1), "memory_barrier");
+    EXPECT_EQ(r.find(OP_MEMORY_BARRIER)->backend, static_cast<uint64_t>(VORN_MEMORY_BARRIER_ACQ));
+}
+
+TEST_F(FieldImport, FieldAddressChecksObjectsNotManagedPointers)
+{
+    FieldRun obj("LdfldaObject");
+    FieldRun mp("LdfldaPointer", true);
+    ASSERT_TRUE(obj.ok()) << failure_text(obj.cfg);
+    ASSERT_TRUE(mp.ok()) << failure_text(mp.cfg);
+    EXPECT_EQ(obj.count("cond_exc_eq"), 1);
+    EXPECT_EQ(mp.count("cond_exc_eq"), 0);
+    EXPECT_EQ(mp.find(OP_LONG_ADD_IMM)->inst_imm, 4);
+    EXPECT_EQ(obj.find(OP_LONG_ADD_IMM)->inst_imm, holder_field("Count")->offset);
+}
+
+TEST_F(FieldImport, StructValueIsReadThroughItsVariable)
+{
+    FieldRun r("LdfldStructValue", true);
+    ASSERT_TRUE(r.ok()) << failure_text(r.cfg);
+    VornInst *addr = r.find(OP_LDADDR);
+    ASSERT_NE(addr, nullptr);
+    VornInst *load = r.find(OP_LOADI4_MEMBASE);
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(load->inst_basereg, addr->dreg);
+    EXPECT_EQ(load->inst_offset, 4);
+    EXPECT_FALSE(load->flags & VORN_INST_FAULT);
+}
+
+TEST_F(FieldImport, InstanceOpcodeOnAStaticReadsTheStatic)
+{
+    FieldRun r("LdfldOfStatic");
+    ASSERT_TRUE(r.ok()) << failure_text(r.cfg);
+    VornInst *load = r.find(OP_LOADI4_MEMBASE);
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(load->inst_offset, 0);
+    EXPECT_FALSE(load->flags & VORN_INST_FAULT);
+}
+
+TEST_F(FieldImport, ReferenceStaticStoreIsReleased)
+{
+    FieldRun r("StsfldRef");
+    ASSERT_TRUE(r.ok()) << failure_text(r.cfg);
+    EXPECT_EQ(r.count("memory_barrier"), 1);
+    EXPECT_EQ(r.count("card_table_wbarrier"), 0);
+}
+
+TEST_F(FieldImport, OneClassInitCheckPerClassPerBlock)
+{
+    FieldRun one("TwoReadsOneBlock");
+    FieldRun two("TwoReadsTwoBlocks");
+    ASSERT_TRUE(one.ok()) << failure_text(one.cfg);
+    ASSERT_TRUE(two.ok()) << failure_text(two.cfg);
+    EXPECT_EQ(one.count("generic_class_init"), 1);
+    EXPECT_EQ(two.count("generic_class_init"), 2);
+    EXPECT_EQ(call_double::class_inits_run, 0);
+}
+
+struct FailureCase {
+    const char *method;
+    const char *text;
+};
+
+TEST_F(FieldImport, FailuresCarryTheirMessages)
+{
+    const FailureCase cases[] = {
+        {"ReadLiteral", "Using static instructions with literal field"},
+        {"ReadHidden", "System.FieldAccessException: Field `Imp.Outsider:secret' is inaccessible from method "
+                       "`Imp.FieldOps:ReadHidden (Imp.Outsider)'"},
+        {"BadFieldToken", "Invalid field token 0x04000fff"},
+        {"FieldOfInt", "Invalid IL code in Imp.FieldOps:FieldOfInt (int): IL_0001: ldfld"},
+        {"FieldOfDouble", "Invalid IL code in Imp.FieldOps:FieldOfDouble (double): IL_0001: ldfld"},
+        {"StfldOnValue", "Invalid IL code in Imp.FieldOps:StfldOnValue (Imp.Pair): IL_0002: stfld"},
+        {"StfldWrongValue", "Invalid IL code in Imp.FieldOps:StfldWrongValue (Imp.Holder): IL_000a: stfld"},
+        {"LdfldOtherStruct", "Invalid IL code in Imp.FieldOps:LdfldOtherStruct (Imp.Pair): IL_0001: ldfld"},
+    };
+    for (const FailureCase &c : cases) {
+        FieldRun r(c.method);
+        std::string text = failure_text(r.cfg);
+        EXPECT_FALSE(r.ok()) << c.method;
+        EXPECT_NE(text.find(c.text), std::string::npos) << c.method << ": " << text;
+    }
+}
+
+
+TEST_F(FieldImport, ThreadStaticIsTwoLoadsFromTheThread)
+{
+    call_double::thread_static_field = holder_field("StaticCount");
+    call_double::thread_static_offset = 0x1005;
+    FieldRun r("ReadThreadStatic", true);
+    ASSERT_TRUE(r.ok()) << failure_text(r.cfg);
+    VornInst *table = r.find(OP_LOAD_MEMBASE, 0);
+    VornInst *chunk = r.find(OP_LOAD_MEMBASE, 1);
+    VornInst *addr = r.find(OP_ADD_IMM);
+    ASSERT_TRUE(table && chunk && addr);
+    EXPECT_EQ(table->inst_offset, static_cast<int64_t>(offsetof(VornThreadInternal, static_data)));
+    EXPECT_EQ(chunk->inst_offset, 5 * 8);
+    EXPECT_EQ(chunk->inst_basereg, table->dreg);
+    EXPECT_EQ(addr->inst_imm, 0x40);
+    EXPECT_EQ(r.count("call"), 1); // the thread's getter
+}
+
+struct FoldCase {
+    const char *method;
+    const char *field;
+    uint64_t stored;
+    int opcode; // -1: not folded
+    int64_t value;
+};
+
+TEST_F(FieldImport, InitOnlyStaticsFoldAtTheirWidths)
+{
+    VornClass *holder = fixture_class("Imp", "Holder");
+    VornError error;
+    error_init(&error);
+    VornVtable *vt = vorn_class_vtable_checked(holder, &error);
+    ASSERT_NE(vt, nullptr);
+    auto *data = static_cast<uint8_t *>(vorn_vtable_get_static_field_data(vt));
+    const FoldCase cases[] = {
+        {"RoByte", "RoByte", 200, OP_ICONST, 200},
+        {"RoSByte", "RoSByte", 0xfb, OP_ICONST, -5},
+        {"RoChar", "RoChar", 0xffff, OP_ICONST, 0xffff},
+        {"RoLong", "RoLong", 0x123456789abcdefull, OP_I8CONST, 0x123456789abcdefll},
+        {"RoPtr", "RoPtr", 0x7000, OP_I8CONST, 0x7000},
+        {"RoDouble", "RoDouble", 0x3ff0000000000000ull, -1, 0},
+        {"RoString", "RoString", 0, -1, 0},
+        {"RoPair", "RoPair", 1, -1, 0},
+    };
+    vt->initialized = 1;
+    for (const FoldCase &c : cases) {
+        SCOPED_TRACE(c.method);
+        VornClassField *field = holder_field(c.field);
+        ASSERT_NE(field, nullptr);
+        ASSERT_LT(field->offset + 8, static_cast<int32_t>(call_double::static_area_bytes));
+        memcpy(data + field->offset, &c.stored, 8);
+        FieldRun r(c.method);
+        ASSERT_TRUE(r.ok()) << failure_text(r.cfg);
+        bool loads = r.count("loadu1_membase") + r.count("loadi1_membase") + r.count("loadu2_membase") +
+                     r.count("loadi8_membase") + r.count("load_membase") + r.count("loadr8_membase") +
+                     r.count("loadi4_membase") + r.count("loadv_membase") > 0;
+        if (c.opcode < 0) {
+            EXPECT_TRUE(loads);
+            continue;
+        }
+        EXPECT_FALSE(loads);
+        VornInst *constant = nullptr;
+        for (int n = 0; (constant = r.find(c.opcode, n)); ++n)
+            if (constant->inst_c0 == c.value)
+                break;
+        EXPECT_NE(constant, nullptr);
+    }
+    FieldRun v("RoByteVolatile");
+    EXPECT_EQ(v.count("memory_barrier"), 1);
+    EXPECT_EQ(v.count("loadu1_membase"), 0);
+    vt->initialized = 0;
+}
+
+} // namespace
