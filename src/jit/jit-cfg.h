@@ -92,6 +92,8 @@ struct VornBasicBlock {
     VornBitSet *dominators;
     VornBitSet *dfrontier;
     VornBasicBlock *idom;
+    GSList *dominated;   // dominator-tree children, newest first (pool cells)
+    GList *loop_blocks;  // on a loop header: the blocks of the loops it heads (pool cells)
     VornBasicBlock *dfs_parent;
     int32_t region;
     uint8_t loop_depth;

@@ -11,6 +11,7 @@
 
 #include "eglib/glib.h"
 #include "engine/debug-options.h"
+#include "jit/jit-dominators.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import.h"
 #include "jit/jit-print.h"
@@ -549,6 +550,8 @@ static bool ssa_wanted(VornCfg *cfg) { return (cfg->opt & VORN_OPT_SSA) && !cfg-
 static bool needs_decompose(VornCfg *cfg) { return cfg->flags & CFG_NEEDS_DECOMPOSE; }
 static bool not_aot(VornCfg *cfg) { return !cfg->aot_mode; }
 
+static void compile_dominators(VornCfg *cfg) { vorn_compile_dominator_info(cfg, VORN_COMP_DOM | VORN_COMP_IDOM); }
+
 const VornPass vorn_jit_passes[] = {
     {1, "JIT/method_to_ir", "method-to-ir", 0, nullptr, run_method_to_ir, 0},
     {2, "JIT/liveness_handle_exception_clauses", "liveness_handle_exception_clauses", 0, nullptr, nullptr, 0},
@@ -565,8 +568,8 @@ const VornPass vorn_jit_passes[] = {
     {13, nullptr, nullptr, 0, is_llvm_only, nullptr, 0},
     {14, "JIT/bb_ordering", "bb_ordering", 0, nullptr, bb_ordering, 0},
     {15, nullptr, nullptr, 0, nullptr, mini_apply_size_limits, 0},
-    {16, "JIT/compile_dominator_info", nullptr, VORN_OPT_LOOP, nullptr, nullptr, 0},
-    {16, "JIT/compute_natural_loops", nullptr, VORN_OPT_LOOP, nullptr, nullptr, 0},
+    {16, "JIT/compile_dominator_info", nullptr, VORN_OPT_LOOP, nullptr, compile_dominators, 0},
+    {16, "JIT/compute_natural_loops", nullptr, VORN_OPT_LOOP, nullptr, vorn_compute_natural_loops, 0},
     {17, "JIT/insert_safepoints", "insert_safepoints", 0, coop_suspend, vorn_insert_safepoints, 1},
     {18, "JIT/ssa_compute", "ssa_compute", 0, ssa_wanted, nullptr, 2},
     {19, "JIT/ssa_cprop", "ssa_cprop", VORN_OPT_CONSPROP | VORN_OPT_COPYPROP, nullptr, nullptr, 0},
