@@ -11,6 +11,7 @@
 
 #include "eglib/glib.h"
 #include "engine/debug-options.h"
+#include "jit/jit-decompose.h"
 #include "jit/jit-dominators.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import.h"
@@ -556,7 +557,7 @@ const VornPass vorn_jit_passes[] = {
     {1, "JIT/method_to_ir", "method-to-ir", 0, nullptr, run_method_to_ir, 0},
     {2, "JIT/liveness_handle_exception_clauses", "liveness_handle_exception_clauses", 0, nullptr, nullptr, 0},
     {3, "JIT/handle_out_of_line_bblock", "handle_out_of_line_bblock", 0, nullptr, vorn_handle_out_of_line_bblock, 0},
-    {4, "JIT/decompose_long_opts", "decompose_long_opts", 0, nullptr, nullptr, 0},
+    {4, "JIT/decompose_long_opts", "decompose_long_opts", 0, nullptr, vorn_decompose_long_opts, 0},
     {5, "JIT/local_cprop", "local_cprop", VORN_OPT_CONSPROP | VORN_OPT_COPYPROP, nullptr, nullptr, 0},
     {6, "JIT/decompose_typechecks", "decompose_typechecks", 0, has_type_checks, nullptr, 0},
     {7, "JIT/local_emulate_ops", "local_emulate_ops", 0, has_emulated_ops, nullptr, 0},

@@ -2,6 +2,7 @@
 #include "mid-unit.h"
 
 #include "eglib/glib.h"
+#include "jit/jit-print.h"
 #include "metadata/mempool.h"
 
 MidUnit::MidUnit(int blocks)
@@ -79,5 +80,20 @@ std::vector<int> MidUnit::ops(int b) const
     std::vector<int> out;
     for (VornInst *i = bbs[b]->code; i; i = i->next)
         out.push_back(i->opcode);
+    return out;
+}
+
+std::vector<std::string> listing(const VornBasicBlock *bb)
+{
+    std::vector<std::string> out;
+    for (VornInst *i = bb->code; i; i = i->next) {
+        if (i->opcode == OP_NOP)
+            continue;
+        bool exc = (i->opcode >= OP_COND_EXC_EQ && i->opcode <= OP_COND_EXC_NC) ||
+                   (i->opcode >= OP_COND_EXC_IEQ && i->opcode <= OP_COND_EXC_INC);
+        std::string last = exc ? std::string(i->inst_exc_name) : std::to_string(i->inst_imm);
+        out.push_back(std::string(vorn_inst_name(i->opcode)) + " " + std::to_string(i->dreg) + " " +
+                      std::to_string(i->sreg1) + " " + std::to_string(i->sreg2) + " " + last);
+    }
     return out;
 }

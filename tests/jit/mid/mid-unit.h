@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,3 +27,7 @@ struct MidUnit {
     // Opcodes of block b in order.
     std::vector<int> ops(int b) const;
 };
+
+// The block's instructions as "name dreg sreg1 sreg2 imm" lines (imm: inst_imm, or the
+// exception name of a conditional exception), nops left out.
+std::vector<std::string> listing(const VornBasicBlock *bb);
