@@ -282,6 +282,7 @@ struct VornCfg {
     uint32_t got_var_allocated : 1;
     uint32_t extend_live_ranges : 1;
     uint32_t has_emulated_ops : 1;
+    uint32_t disable_vreg_to_lvreg : 1; // debugging: global-vreg handling keeps every variable
     uint32_t jit_flags;
     int32_t inlining_depth;
     int32_t stat_il_size;

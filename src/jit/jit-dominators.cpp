@@ -1,7 +1,9 @@
 // Dominators, frontiers and natural loops (see jit-dominators.h). Immediate dominators come from
 // the iterative intersection method over the `dfn` order with one flat array; every set and list
 // cell is taken from the unit's pool, so nothing here is ever freed. Loop depths saturate at the
-// width of their field instead of wrapping.
+// width of their field instead of wrapping. Per-block dominator sets cost num_bblocks bits each, so
+// above kMaxBlocksWithDomSets blocks they are not made (left null); dominance itself is answered
+// from dominator-tree intervals, which are linear in the blocks.
 #include "jit/jit-dominators.h"
 
 #include <algorithm>
@@ -23,6 +25,9 @@
     } while (0)
 
 namespace {
+
+// Quadratic in the blocks beyond this: 8192 blocks' sets take 8 MB.
+constexpr uint32_t kMaxBlocksWithDomSets = 8192;
 
 VornBitSet *pool_bitset(VornCfg *cfg, uint32_t bits)
 {
@@ -119,14 +124,18 @@ void print_predecessors(VornCfg *cfg)
 
 void record_dominators(VornCfg *cfg, VornBasicBlock **doms)
 {
+    bool sets = cfg->num_bblocks <= kMaxBlocksWithDomSets;
     for (uint32_t i = 0; i < cfg->num_bblocks; ++i) {
         VornBasicBlock *bb = cfg->bblocks_by_dfn[i];
-        bb->dominators = pool_bitset(cfg, cfg->num_bblocks);
-        vorn_bitset_set(bb->dominators, static_cast<uint32_t>(bb->dfn));
-        vorn_bitset_set(bb->dominators, 0);
+        bb->dominators = nullptr;
+        if (sets) {
+            bb->dominators = pool_bitset(cfg, cfg->num_bblocks);
+            vorn_bitset_set(bb->dominators, static_cast<uint32_t>(bb->dfn));
+            vorn_bitset_set(bb->dominators, 0);
+        }
         if (bb->dfn == 0)
             continue;
-        for (VornBasicBlock *d = doms[bb->dfn]; d && d->dfn != 0; d = doms[d->dfn])
+        for (VornBasicBlock *d = doms[bb->dfn]; sets && d && d->dfn != 0; d = doms[d->dfn])
             vorn_bitset_set(bb->dominators, static_cast<uint32_t>(d->dfn));
         bb->idom = doms[bb->dfn];
         if (bb->idom)
@@ -143,7 +152,10 @@ void print_dominator_tree(VornCfg *cfg)
         VornBasicBlock *bb = cfg->bblocks_by_dfn[i];
         vorneg_g_print("BB%d(dfn=%d) (IDOM=BB%d): ", bb->block_number, bb->dfn,
                        bb->idom ? bb->idom->block_number : -1);
-        vorn_blockset_print(cfg, bb->dominators, nullptr, UINT32_MAX);
+        if (bb->dominators)
+            vorn_blockset_print(cfg, bb->dominators, nullptr, UINT32_MAX);
+        else
+            vorneg_g_print("\n");
     }
 }
 
@@ -199,6 +211,54 @@ void add_frontiers(VornCfg *cfg, VornBitSet *result, const VornBitSet *from)
         for (int j = vorn_bitset_find_first(df, -1); j >= 0; j = vorn_bitset_find_first(df, j))
             vorn_bitset_set(result, static_cast<uint32_t>(j));
     }
+}
+
+// Pre- and post-order numbers of the dominator tree, indexed by dfn: a dominates b when b's
+// interval lies inside a's. Blocks outside the tree get the empty interval [1, 0].
+struct DomIntervals {
+    std::vector<uint32_t> pre, post;
+};
+
+// Built from the immediate dominators (the children lists may have been freed).
+DomIntervals number_dominator_tree(VornCfg *cfg)
+{
+    uint32_t n = cfg->num_bblocks;
+    DomIntervals iv{std::vector<uint32_t>(n, 1), std::vector<uint32_t>(n, 0)};
+    if (!n)
+        return iv;
+    std::vector<uint32_t> first(n + 1, 0), child(n, 0);
+    for (uint32_t i = 1; i < n; ++i)
+        if (VornBasicBlock *idom = cfg->bblocks_by_dfn[i]->idom)
+            ++first[idom->dfn + 1];
+    for (uint32_t i = 0; i < n; ++i)
+        first[i + 1] += first[i];
+    std::vector<uint32_t> fill(first.begin(), first.end() - 1);
+    for (uint32_t i = 1; i < n; ++i)
+        if (VornBasicBlock *idom = cfg->bblocks_by_dfn[i]->idom)
+            child[fill[idom->dfn]++] = i;
+    uint32_t clock = 1;
+    std::vector<std::pair<uint32_t, uint32_t>> stack{{0, first[0]}}; // (dfn, next child index)
+    iv.pre[0] = clock++;
+    while (!stack.empty()) {
+        uint32_t node = stack.back().first, next = stack.back().second;
+        if (next == first[node + 1]) {
+            iv.post[node] = clock++;
+            stack.pop_back();
+            continue;
+        }
+        stack.back().second = next + 1;
+        uint32_t c = child[next];
+        iv.pre[c] = clock++;
+        stack.push_back({c, first[c]});
+    }
+    return iv;
+}
+
+bool dominates(VornCfg *cfg, const DomIntervals &iv, const VornBasicBlock *a, const VornBasicBlock *b)
+{
+    if (!numbered(cfg, a) || !numbered(cfg, b))
+        return false;
+    return iv.pre[a->dfn] <= iv.pre[b->dfn] && iv.post[b->dfn] <= iv.post[a->dfn] && iv.pre[b->dfn] <= iv.post[b->dfn];
 }
 
 // The blocks of one back edge n -> h, found by walking predecessors from n up to h.
@@ -303,6 +363,7 @@ void vorn_compute_natural_loops(VornCfg *cfg)
     dom_assert(!(cfg->comp_done & VORN_COMP_LOOPS));
     dom_assert(cfg->comp_done & VORN_COMP_DOM);
     VornBitSet *in_loop = vorn_bitset_new(cfg->num_bblocks + 1, 0);
+    DomIntervals iv = number_dominator_tree(cfg);
     for (uint32_t i = 0; i < cfg->num_bblocks; ++i) {
         VornBasicBlock *n = cfg->bblocks_by_dfn[i];
         for (int j = 0; j < n->out_count; ++j) {
@@ -310,8 +371,7 @@ void vorn_compute_natural_loops(VornCfg *cfg)
             if (h == n) {
                 n->loop_blocks = pool_list_prepend(cfg, n->loop_blocks, n);
                 bump_depth(n);
-            } else if (numbered(cfg, h) && vorn_bitset_test(n->dominators, static_cast<uint32_t>(h->dfn)) &&
-                       !list_has(h->loop_blocks, n)) {
+            } else if (dominates(cfg, iv, h, n) && !list_has(h->loop_blocks, n)) {
                 add_loop_body(cfg, n, h, in_loop);
             }
         }

@@ -13,6 +13,7 @@
 #include "engine/debug-options.h"
 #include "jit/jit-decompose.h"
 #include "jit/jit-dominators.h"
+#include "jit/jit-global-vregs.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import.h"
 #include "jit/jit-print.h"
@@ -562,7 +563,7 @@ const VornPass vorn_jit_passes[] = {
     {6, "JIT/decompose_typechecks", "decompose_typechecks", 0, has_type_checks, nullptr, 0},
     {7, "JIT/local_emulate_ops", "local_emulate_ops", 0, has_emulated_ops, nullptr, 0},
     {8, "JIT/optimize_branches", "optimize_branches", VORN_OPT_BRANCH, nullptr, nullptr, 0},
-    {9, "JIT/handle_global_vregs", "handle_global_vregs", 0, nullptr, nullptr, 0},
+    {9, "JIT/handle_global_vregs", "handle_global_vregs", 0, nullptr, vorn_handle_global_vregs, 0},
     {10, "JIT/local_deadce", "local_deadce", VORN_OPT_DEADCE, nullptr, nullptr, 0},
     {11, "JIT/local_alias_analysis", "local_alias_analysis", VORN_OPT_ALIAS_ANALYSIS, nullptr, nullptr, 0},
     {12, "JIT/if_conversion", "if_conversion", 0, nullptr, nullptr, 0},

@@ -192,3 +192,30 @@ TEST(JitDominators, LoopDepthSaturates)
 }
 
 } // namespace
+
+namespace {
+
+// Mend: dominator sets are quadratic in the blocks; a long chain keeps idoms and loops without
+// them, and its loops are still found.
+TEST(JitDominators, LongChainsSkipTheSetsButKeepLoops)
+{
+    constexpr int kBlocks = 100000;
+    MidUnit u(kBlocks);
+    for (int i = 0; i + 1 < kBlocks; ++i)
+        u.edges({{i, i + 1}});
+    u.edges({{kBlocks - 2, 5}, {kBlocks / 2, kBlocks / 2}});
+    u.order();
+    vorn_compile_dominator_info(u.cfg, VORN_COMP_DOM | VORN_COMP_IDOM);
+    vorn_compute_natural_loops(u.cfg);
+    EXPECT_EQ(u.bbs[kBlocks - 1]->dominators, nullptr);
+    EXPECT_EQ(u.bbs[kBlocks - 1]->idom, u.bbs[kBlocks - 2]);
+    EXPECT_EQ(u.bbs[4]->loop_depth, 0);
+    EXPECT_EQ(u.bbs[5]->loop_depth, 1);
+    EXPECT_EQ(u.bbs[kBlocks / 2]->loop_depth, 2);
+    EXPECT_EQ(u.bbs[kBlocks - 2]->loop_depth, 1);
+    EXPECT_EQ(u.bbs[kBlocks - 1]->loop_depth, 0);
+    EXPECT_EQ(u.bbs[5]->is_loop_head, 1);
+    EXPECT_EQ(vorneg_g_list_length(u.bbs[5]->loop_blocks), static_cast<uint32_t>(kBlocks - 2 - 5 + 1));
+}
+
+} // namespace
