@@ -109,12 +109,6 @@ bool is_call(int op)
            op == OP_TAILCALL_MEMBASE;
 }
 
-bool is_store(int op)
-{
-    return (op >= OP_STORE_MEMBASE_REG && op <= OP_STOREV_MEMBASE) ||
-           (op >= OP_ATOMIC_STORE_I1 && op <= OP_ATOMIC_STORE_R8);
-}
-
 bool is_real_move(int op) { return op == OP_MOVE || op == OP_FMOVE || op == OP_RMOVE || op == OP_XMOVE; }
 
 VornStackType stack_type_of_kind(char kind)
@@ -383,7 +377,9 @@ void spill_ins(Spill &s, VornBasicBlock *bb, VornInst *ins)
     spill_assert(!(ins->opcode >= OP_STORE_MEMINDEX && ins->opcode <= OP_STORER8_MEMINDEX));
     const char *spec = ins_get_spec(ins->opcode);
     InsState st{{spec[0], spec[1], spec[2], spec[3]}};
-    if (is_store(ins->opcode)) {
+    // Every store keeps its base in dreg, the immediate forms too: a base is a read, never a
+    // definition of the variable it names.
+    if (vorn_is_store_membase(ins->opcode)) {
         std::swap(ins->dreg, ins->sreg2);
         st.store = true;
         st.kinds[2] = spec[0];

@@ -172,6 +172,10 @@ TEST_F(JitGlobalVregs, SpillRewrites)
          {"int_add 21 3 3 0"}},
         {"a store through a slot-held base", [](MidUnit &u) { u.add(0, OP_STOREI4_MEMBASE_REG, 60, 20); },
          {"loadi4_membase 100 5 -1 0", "storei4_membase_reg 100 20 -1 0"}},
+        // Mend: an immediate store's base is read, not defined.
+        {"an immediate store through a slot-held base",
+         [](MidUnit &u) { u.add(0, OP_STOREI4_MEMBASE_IMM, 60)->inst_imm = 9; },
+         {"loadi4_membase 100 5 -1 0", "storei4_membase_imm 100 -1 -1 9"}},
         {"a compare result into a byte slot", [](MidUnit &u) { u.add(0, OP_INT_CEQ, 62); },
          {"x86_seteq_membase 5 -1 -1 0"}},
     };
@@ -223,6 +227,27 @@ TEST_F(JitGlobalVregs, ADefinitionIsReusedByLaterReads)
     vorn_spill_global_vars(u.cfg, &need);
     EXPECT_EQ(listing(u.bbs[0]),
               (Lines{"int_mul 100 20 21 0", "storei4_membase_reg 5 100 -1 0", "int_mul 22 100 100 0"}));
+}
+
+// With precise GC maps, register variables become tracked and slot accesses get liveness marks
+// naming the variable's vreg.
+TEST_F(JitGlobalVregs, GcLivenessMarks)
+{
+    MidUnit u;
+    u.cfg->vreg_counter = 100;
+    u.cfg->compute_gc_maps = 1;
+    VornInst *obj = slot(u, m_class_get_byval_arg(vorn_defaults.object_class), 60, -16);
+    obj->flags |= VORN_INST_GC_TRACKED;
+    VornInst *reg = local(u, int32_type(), 61);
+    reg->opcode = OP_REGVAR;
+    reg->dreg = 3;
+    u.add(0, OP_MOVE, 21, 60);
+    u.add(0, OP_MOVE, 60, 22);
+    bool need = false;
+    vorn_spill_global_vars(u.cfg, &need);
+    EXPECT_TRUE(reg->flags & VORN_INST_GC_TRACKED);
+    EXPECT_EQ(listing(u.bbs[0]), (Lines{"load_membase 21 5 -1 0", "gc_liveness_use -1 -1 -1 60",
+                                        "store_membase_reg 5 22 -1 0", "gc_liveness_def -1 -1 -1 60"}));
 }
 
 TEST_F(JitGlobalVregs, LdaddrOfAFrameVariable)
