@@ -219,3 +219,28 @@ TEST(JitDominators, LongChainsSkipTheSetsButKeepLoops)
 }
 
 } // namespace
+
+namespace {
+
+std::string captured;
+void capture(const char *text) { captured += text; }
+
+// The trace at verbosity 2: predecessors, the dominator tree, and each loop's blocks.
+TEST(JitDominators, VerboseTrace)
+{
+    MidUnit u(3);
+    u.edges({{0, 1}, {1, 1}, {1, 2}});
+    u.cfg->verbose = 2;
+    u.order();
+    captured.clear();
+    GPrintFunc old = vorneg_set_print_handler(capture);
+    vorn_compile_dominator_info(u.cfg, VORN_COMP_DOM | VORN_COMP_IDOM);
+    vorn_compute_natural_loops(u.cfg);
+    vorneg_set_print_handler(old);
+    const std::string &out = captured;
+    for (const char *want : {"BB0 IN: \n", "BB1 IN: 0 1 \n", "DTREE  0\n", "BB1(dfn=1) (IDOM=BB0): ",
+                             "BB0(dfn=0) (IDOM=BB-1): ", "LOOP START 1\n", "\tBB1 1 "})
+        EXPECT_NE(out.find(want), std::string::npos) << want << " in\n" << out;
+}
+
+} // namespace
