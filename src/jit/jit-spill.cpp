@@ -201,8 +201,43 @@ void lower_ldaddr(Spill &s, VornInst *ins)
     s.need_local_opts = true;
 }
 
-// A variable in a frame slot defined by ins: fused into an immediate store, a store, a setcc to
-// memory, or followed by a store of a new dreg. Returns the definition.
+void point_at_slot(VornInst *ins, const VornInst *var)
+{
+    ins->inst_destbasereg = var->inst_basereg;
+    ins->inst_offset = var->inst_offset;
+}
+
+// The definitions that become one memory instruction: a constant becomes an immediate store, a
+// move the store itself (processed as a store from here on), a compare result a setcc to memory.
+bool fuse_definition(VornInst *ins, InsState &st, const VornInst *var, int store_op)
+{
+    if (ins->opcode == OP_ICONST || (ins->opcode == OP_I8CONST && ins->inst_c0 == 0)) {
+        spill_assert(store_op >= OP_STORE_MEMBASE_REG && store_op <= OP_STOREI8_MEMBASE_REG);
+        ins->opcode = static_cast<uint16_t>(store_op - OP_STORE_MEMBASE_REG + OP_STORE_MEMBASE_IMM);
+        ins->inst_imm = ins->inst_c0;
+        point_at_slot(ins, var);
+        return true;
+    }
+    if (ins->opcode == OP_MOVE || ins->opcode == OP_LMOVE || ins->opcode == OP_FMOVE || ins->opcode == OP_RMOVE) {
+        ins->opcode = static_cast<uint16_t>(store_op);
+        point_at_slot(ins, var);
+        st.no_lvreg = true;
+        st.store = true;
+        std::swap(ins->dreg, ins->sreg2);
+        st.kinds[2] = st.kinds[0];
+        st.kinds[0] = st.kinds[3] = VORN_KIND_NONE;
+        return true;
+    }
+    if ((ins->opcode == OP_INT_CEQ || ins->opcode == OP_CNE) && store_op == OP_STOREI1_MEMBASE_REG) {
+        ins->opcode = ins->opcode == OP_INT_CEQ ? OP_X86_SETEQ_MEMBASE : OP_X86_SETNE_MEMBASE;
+        point_at_slot(ins, var);
+        return true;
+    }
+    return false;
+}
+
+// A variable in a frame slot defined by ins: ins gets a new dreg, then is fused into a memory
+// instruction or followed by a store of that dreg. Returns the definition.
 VornInst *spill_definition(Spill &s, VornBasicBlock *bb, VornInst *ins, InsState &st, VornInst *var, int store_op)
 {
     VornCfg *cfg = s.cfg;
@@ -212,35 +247,10 @@ VornInst *spill_definition(Spill &s, VornBasicBlock *bb, VornInst *ins, InsState
         s.lvreg[st.prev_dreg] = 0;
     ins->dreg = alloc_dreg(cfg, stack_type_of_kind(st.kinds[0]));
     spill_assert(store_op != OP_STOREV_MEMBASE);
-    if (ins->opcode == OP_ICONST || (ins->opcode == OP_I8CONST && ins->inst_c0 == 0)) {
-        spill_assert(store_op >= OP_STORE_MEMBASE_REG && store_op <= OP_STOREI8_MEMBASE_REG);
-        ins->opcode = static_cast<uint16_t>(store_op - OP_STORE_MEMBASE_REG + OP_STORE_MEMBASE_IMM);
-        ins->inst_imm = ins->inst_c0;
-        ins->inst_destbasereg = var->inst_basereg;
-        ins->inst_offset = var->inst_offset;
+    if (fuse_definition(ins, st, var, store_op))
         return ins;
-    }
-    if (ins->opcode == OP_MOVE || ins->opcode == OP_LMOVE || ins->opcode == OP_FMOVE || ins->opcode == OP_RMOVE) {
-        // The move becomes the store; it is processed as a store from here on.
-        ins->opcode = static_cast<uint16_t>(store_op);
-        ins->inst_destbasereg = var->inst_basereg;
-        ins->inst_offset = var->inst_offset;
-        st.no_lvreg = true;
-        st.store = true;
-        std::swap(ins->dreg, ins->sreg2);
-        st.kinds[2] = st.kinds[0];
-        st.kinds[0] = st.kinds[3] = VORN_KIND_NONE;
-        return ins;
-    }
-    if ((ins->opcode == OP_INT_CEQ || ins->opcode == OP_CNE) && store_op == OP_STOREI1_MEMBASE_REG) {
-        ins->opcode = ins->opcode == OP_INT_CEQ ? OP_X86_SETEQ_MEMBASE : OP_X86_SETNE_MEMBASE;
-        ins->inst_destbasereg = var->inst_basereg;
-        ins->inst_offset = var->inst_offset;
-        return ins;
-    }
     VornInst *store = vorn_inst_new(cfg, store_op);
-    store->inst_destbasereg = var->inst_basereg;
-    store->inst_offset = var->inst_offset;
+    point_at_slot(store, var);
     store->sreg1 = ins->dreg;
     if (store_op == OP_STOREX_MEMBASE)
         store->klass = var->klass;
@@ -275,8 +285,7 @@ void process_dest(Spill &s, VornBasicBlock *bb, VornInst *ins, InsState &st)
         ins->opcode = static_cast<uint16_t>(dest_form);
         ins->sreg1 = ins->sreg2;
         ins->sreg2 = -1;
-        ins->inst_destbasereg = var->inst_basereg;
-        ins->inst_offset = var->inst_offset;
+        point_at_slot(ins, var);
         const char *spec = ins_get_spec(dest_form);
         st.kinds[0] = VORN_KIND_NONE;
         st.kinds[1] = spec[1];
@@ -291,6 +300,39 @@ void process_dest(Spill &s, VornBasicBlock *bb, VornInst *ins, InsState &st)
 }
 
 int32_t *sreg_slot(VornInst *ins, int i) { return i == 0 ? &ins->sreg1 : i == 1 ? &ins->sreg2 : &ins->sreg3; }
+
+// The vreg a slot load of source i goes into: a move's own destination (the move disappears), or
+// a new vreg, cached for the block's later reads when the variable allows it.
+int32_t load_target(Spill &s, VornInst *ins, InsState &st, int i, VornInst *var, int32_t vreg)
+{
+    if (is_real_move(ins->opcode)) {
+        ins->opcode = OP_NOP;
+        return ins->dreg;
+    }
+    int32_t target = alloc_dreg(s.cfg, stack_type_of_kind(st.kinds[i + 1]));
+    if (!slot_free(var) || st.no_lvreg)
+        return target;
+    if (vreg == st.prev_dreg)
+        s.cache(vreg, ins->dreg); // the new dreg holds the value stored right after ins
+    else if (vreg != st.dest_membase_vreg)
+        s.cache(vreg, target);
+    else if (s.cfg->verbose > 2)
+        vorneg_g_print("\tCan't cache R%d because it's part of a dreg dest_membase optimization\n", vreg);
+    return target;
+}
+
+void insert_slot_load(VornCfg *cfg, VornBasicBlock *bb, VornInst *before, int load_op, int32_t dreg, VornInst *var)
+{
+    VornInst *load = vorn_inst_new(cfg, load_op);
+    load->dreg = dreg;
+    load->inst_basereg = var->inst_basereg;
+    load->inst_offset = var->inst_offset;
+    if (load_op == OP_LOADX_MEMBASE)
+        load->klass = var->klass;
+    vorn_bblock_insert_before_ins(bb, before, load);
+    if (cfg->verbose > 2)
+        vorn_print_ins(load);
+}
 
 // A source in a frame slot: the block's cached vreg, a fused memory operand, or a load before ins.
 void spill_source(Spill &s, VornBasicBlock *bb, VornInst *ins, InsState &st, int i, VornInst *var)
@@ -315,32 +357,10 @@ void spill_source(Spill &s, VornBasicBlock *bb, VornInst *ins, InsState &st, int
         *slot = var->inst_basereg;
         ins->inst_offset = var->inst_offset;
     } else {
-        int32_t target;
-        if (is_real_move(ins->opcode)) {
-            target = ins->dreg;
-            ins->opcode = OP_NOP;
-        } else {
-            target = alloc_dreg(cfg, stack_type_of_kind(st.kinds[i + 1]));
-            if (slot_free(var) && !st.no_lvreg) {
-                if (vreg == st.prev_dreg)
-                    s.cache(vreg, ins->dreg);
-                else if (vreg == st.dest_membase_vreg) {
-                    if (cfg->verbose > 2)
-                        vorneg_g_print("\tCan't cache R%d because it's part of a dreg dest_membase optimization\n", vreg);
-                } else
-                    s.cache(vreg, target);
-            }
+        int32_t target = load_target(s, ins, st, i, var, vreg);
+        if (ins->opcode != OP_NOP)
             *slot = target;
-        }
-        VornInst *load = vorn_inst_new(cfg, load_op);
-        load->dreg = target;
-        load->inst_basereg = var->inst_basereg;
-        load->inst_offset = var->inst_offset;
-        if (load_op == OP_LOADX_MEMBASE)
-            load->klass = var->klass;
-        vorn_bblock_insert_before_ins(bb, ins, load);
-        if (cfg->verbose > 2)
-            vorn_print_ins(load);
+        insert_slot_load(cfg, bb, ins, load_op, target, var);
     }
     if (gc_tracked(cfg, var))
         insert_gc_mark(cfg, bb, ins, OP_GC_LIVENESS_USE, vreg);
