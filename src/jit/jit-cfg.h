@@ -100,6 +100,8 @@ struct VornBasicBlock {
     VornBitSet *dominators;
     VornBitSet *dfrontier;
     VornBasicBlock *idom;
+    GSList *dominated;   // dominator-tree children, newest first (pool cells)
+    GList *loop_blocks;  // on a loop header: the blocks of the loops it heads (pool cells)
     VornBasicBlock *dfs_parent;
     int32_t region;
     uint8_t loop_depth;
@@ -295,6 +297,7 @@ struct VornCfg {
     uint32_t got_var_allocated : 1;
     uint32_t extend_live_ranges : 1;
     uint32_t has_emulated_ops : 1;
+    uint32_t disable_vreg_to_lvreg : 1; // debugging: global-vreg handling keeps every variable
     uint32_t jit_flags;
     int32_t inlining_depth;
     int32_t stat_il_size;

@@ -11,6 +11,9 @@
 
 #include "eglib/glib.h"
 #include "engine/debug-options.h"
+#include "jit/jit-decompose.h"
+#include "jit/jit-dominators.h"
+#include "jit/jit-global-vregs.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import.h"
 #include "jit/jit-linear-scan.h"
@@ -552,24 +555,26 @@ static bool ssa_wanted(VornCfg *cfg) { return (cfg->opt & VORN_OPT_SSA) && !cfg-
 static bool needs_decompose(VornCfg *cfg) { return cfg->flags & CFG_NEEDS_DECOMPOSE; }
 static bool not_aot(VornCfg *cfg) { return !cfg->aot_mode; }
 
+static void compile_dominators(VornCfg *cfg) { vorn_compile_dominator_info(cfg, VORN_COMP_DOM | VORN_COMP_IDOM); }
+
 const VornPass vorn_jit_passes[] = {
     {1, "JIT/method_to_ir", "method-to-ir", 0, nullptr, run_method_to_ir, 0},
     {2, "JIT/liveness_handle_exception_clauses", "liveness_handle_exception_clauses", 0, nullptr, vorn_liveness_handle_exception_clauses, 0},
     {3, "JIT/handle_out_of_line_bblock", "handle_out_of_line_bblock", 0, nullptr, vorn_handle_out_of_line_bblock, 0},
-    {4, "JIT/decompose_long_opts", "decompose_long_opts", 0, nullptr, nullptr, 0},
+    {4, "JIT/decompose_long_opts", "decompose_long_opts", 0, nullptr, vorn_decompose_long_opts, 0},
     {5, "JIT/local_cprop", "local_cprop", VORN_OPT_CONSPROP | VORN_OPT_COPYPROP, nullptr, nullptr, 0},
     {6, "JIT/decompose_typechecks", "decompose_typechecks", 0, has_type_checks, nullptr, 0},
     {7, "JIT/local_emulate_ops", "local_emulate_ops", 0, has_emulated_ops, nullptr, 0},
     {8, "JIT/optimize_branches", "optimize_branches", VORN_OPT_BRANCH, nullptr, nullptr, 0},
-    {9, "JIT/handle_global_vregs", "handle_global_vregs", 0, nullptr, nullptr, 0},
+    {9, "JIT/handle_global_vregs", "handle_global_vregs", 0, nullptr, vorn_handle_global_vregs, 0},
     {10, "JIT/local_deadce", "local_deadce", VORN_OPT_DEADCE, nullptr, nullptr, 0},
     {11, "JIT/local_alias_analysis", "local_alias_analysis", VORN_OPT_ALIAS_ANALYSIS, nullptr, nullptr, 0},
     {12, "JIT/if_conversion", "if_conversion", 0, nullptr, nullptr, 0},
     {13, nullptr, nullptr, 0, is_llvm_only, nullptr, 0},
     {14, "JIT/bb_ordering", "bb_ordering", 0, nullptr, bb_ordering, 0},
     {15, nullptr, nullptr, 0, nullptr, mini_apply_size_limits, 0},
-    {16, "JIT/compile_dominator_info", nullptr, VORN_OPT_LOOP, nullptr, nullptr, 0},
-    {16, "JIT/compute_natural_loops", nullptr, VORN_OPT_LOOP, nullptr, nullptr, 0},
+    {16, "JIT/compile_dominator_info", nullptr, VORN_OPT_LOOP, nullptr, compile_dominators, 0},
+    {16, "JIT/compute_natural_loops", nullptr, VORN_OPT_LOOP, nullptr, vorn_compute_natural_loops, 0},
     {17, "JIT/insert_safepoints", "insert_safepoints", 0, coop_suspend, vorn_insert_safepoints, 1},
     {18, "JIT/ssa_compute", "ssa_compute", 0, ssa_wanted, nullptr, 2},
     {19, "JIT/ssa_cprop", "ssa_cprop", VORN_OPT_CONSPROP | VORN_OPT_COPYPROP, nullptr, nullptr, 0},

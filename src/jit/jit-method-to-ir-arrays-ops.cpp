@@ -5,7 +5,7 @@
 
 #include "eglib/glib.h"
 #include "engine/optimization-flags.h"
-#include "jit/jit-call-services.h"
+#include "jit/jit-calls.h"
 #include "jit/jit-method-to-ir-vtypes.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import-state.h"

@@ -9,7 +9,7 @@
 #include "engine/jump-info.h"
 #include "engine/optimization-flags.h"
 #include "engine/sharing-types.h"
-#include "jit/jit-call-services.h"
+#include "jit/jit-calls.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-method-to-ir-fields.h"
 #include "jit/jit-method-to-ir-objects.h"

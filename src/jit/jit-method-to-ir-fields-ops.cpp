@@ -8,7 +8,7 @@
 #include "engine/debug-options.h"
 #include "engine/sharing-types.h"
 #include "engine/jump-info.h"
-#include "jit/jit-call-services.h"
+#include "jit/jit-calls.h"
 #include "jit/jit-driver.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import.h"

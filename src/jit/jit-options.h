@@ -22,7 +22,10 @@ enum VornJitFlags : uint32_t {
 enum VornBackendBits : uint32_t {
     VORN_BACKEND_CARD_TABLE_WBARRIER = 1u << 0,
     VORN_BACKEND_OP_GENERIC_CLASS_INIT = 1u << 1,
+    VORN_BACKEND_EMULATE_DIV = 1u << 3,       // division emulated where the back end's test says so
+    VORN_BACKEND_ILP32 = 1u << 12,            // 32-bit pointers in 64-bit registers
     VORN_BACKEND_NEED_GOT_VAR = 1u << 13,
+    VORN_BACKEND_NEED_DIV_CHECK = 1u << 14,   // division gets explicit zero and overflow checks
     VORN_BACKEND_EXPLICIT_NULL_CHECKS = 1u << 17,
 };
 constexpr uint32_t VORN_BACKEND_AMD64 = 0xbc3;

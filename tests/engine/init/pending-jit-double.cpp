@@ -1,7 +1,7 @@
 // Doubles of what the JIT front end's field, object and array emitters call that no src library
 // defines yet: the call emitter, the collector's barrier and allocator answers and the store-opcode choice. Start-up never
 // compiles a method, so none is reached; when a subsystem lands, its entries go.
-#include "jit/jit-call-services.h"
+#include "jit/jit-calls.h"
 #include "marshal/native-layout.h"
 #include "sgen/sgen-vorn-info.h"
 

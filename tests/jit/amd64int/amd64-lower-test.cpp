@@ -12,10 +12,6 @@
 #include "jit/amd64-lower.h"
 #include "jit/jit-print.h"
 
-// Double of the front end's immediate decomposition: records the instructions it was given.
-static std::vector<VornInst *> decomposed;
-void vorn_decompose_op_imm(VornCfg *, VornBasicBlock *, VornInst *ins) { decomposed.push_back(ins); }
-
 namespace {
 
 constexpr int RAX = 0, RBX = 3, RSP = 4, RBP = 5;
@@ -24,7 +20,6 @@ struct LowerUnit : EmitUnit {
     LowerUnit()
     {
         cfg->vreg_counter = 100;
-        decomposed.clear();
     }
     VornInst *add(int opcode, int dreg = -1, int sreg1 = -1, int sreg2 = -1, int64_t c0 = 0, int64_t c1 = 0)
     {
@@ -108,11 +103,13 @@ TEST(Lowering, OtherDisplacementsBeyond32BitsMoveIntoTheBase)
 TEST(Lowering, ImmediateDivisionIsDecomposed)
 {
     LowerUnit u;
-    VornInst *a = u.add(OP_INT_DIV_IMM, 21, 20, -1, 0, 7);
-    VornInst *b = u.add(OP_LONG_REM_IMM, 22, 20, -1, 0, 7);
+    u.add(OP_INT_DIV_IMM, 21, 20, -1, 0, 7);
+    u.add(OP_LONG_REM_IMM, 22, 20, -1, 0, 7);
     u.add(OP_LONG_DIV_IMM, 23, 20, -1, 0, 7);
     vorn_arch_lowering_pass(u.cfg, u.bb);
-    EXPECT_EQ(decomposed, (std::vector<VornInst *>{a, b}));
+    // The constant goes into a fresh register read as the second source.
+    EXPECT_EQ(u.listing(), (Lines{"iconst 100 -1 -1 7 0", "int_div 21 20 100 0 7", "iconst 101 -1 -1 7 0",
+                                  "long_rem 22 20 101 0 7", "long_div_imm 23 20 -1 0 7"}));
 }
 
 TEST(Lowering, ExpandI1WidensToTwoBytes)
