@@ -1,6 +1,5 @@
 // Double of the front-end, optimiser and engine services that frame layout and the block driver
-// call (jit/amd64-emit-services.h), until they land: patches are prepended to the unit's patch
-// list, the code buffer grows on the heap, line records are kept for tests, the stack-slot
+// call (jit/amd64-emit-services.h), until they land: line records are kept for tests, the stack-slot
 // allocator answers what the test set, variables keep their order, and register-size types follow
 // the register allocator's rule.
 #include "support/jit-backend-double.h"
@@ -21,7 +20,6 @@ std::vector<std::pair<int, int>> line_records;
 std::vector<int> opened_blocks;
 std::vector<int32_t> stack_slots;
 uint32_t stack_size, stack_align;
-int code_growths;
 std::vector<VornJitICallInfo *> icall_wrappers;
 
 void alloc_code(VornCfg *cfg, int size)
@@ -43,7 +41,6 @@ void reset()
     opened_blocks.clear();
     stack_slots.clear();
     stack_size = stack_align = 0;
-    code_growths = 0;
     icall_wrappers.clear();
 }
 
@@ -51,28 +48,6 @@ void reset()
 
 VornMethodDesc *vorn_break_at_bb_method;
 int vorn_break_at_bb_bb_num;
-
-void vorn_add_patch_info(VornCfg *cfg, int ip, int type, const void *target)
-{
-    VornJumpInfo *ji = vorn_patch_info_new(cfg->mempool, ip, type, target);
-    ji->next = cfg->patches;
-    cfg->patches = ji;
-}
-
-uint8_t *mini_realloc_code_slow(VornCfg *cfg, int size)
-{
-    if (cfg->code_size - 16 < cfg->code_length + size) {
-        int new_size = cfg->code_size;
-        while (new_size - 16 < cfg->code_length + size)
-            new_size = 2 * new_size + 16;
-        auto *grown = static_cast<uint8_t *>(std::realloc(cfg->native_code, (size_t)new_size));
-        std::memset(grown + cfg->code_size, 0, (size_t)(new_size - cfg->code_size));
-        cfg->native_code = grown;
-        cfg->code_size = new_size;
-        jit_backend_double::code_growths++;
-    }
-    return cfg->native_code + cfg->code_length;
-}
 
 void vorn_debug_open_block(VornCfg *, VornBasicBlock *, int native_offset)
 {

@@ -17,8 +17,6 @@ extern std::vector<int> opened_blocks;                 // native offsets
 // The answer of vorn_allocate_stack_slots: an offset per variable, total size, alignment.
 extern std::vector<int32_t> stack_slots;
 extern uint32_t stack_size, stack_align;
-// How often mini_realloc_code_slow grew a buffer.
-extern int code_growths;
 // The helper calls whose wrapper emission asked for, in order.
 extern std::vector<VornJitICallInfo *> icall_wrappers;
 
