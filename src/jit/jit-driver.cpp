@@ -11,7 +11,6 @@
 
 #include "eglib/glib.h"
 #include "engine/debug-options.h"
-#include "jit/jit-codegen.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import.h"
 #include "jit/jit-print.h"
@@ -550,25 +549,6 @@ static bool ssa_wanted(VornCfg *cfg) { return (cfg->opt & VORN_OPT_SSA) && !cfg-
 static bool needs_decompose(VornCfg *cfg) { return cfg->flags & CFG_NEEDS_DECOMPOSE; }
 static bool not_aot(VornCfg *cfg) { return !cfg->aot_mode; }
 
-// Code generation reads hard registers and frame slots: it runs once the step that places the
-// variables (34) is in the table.
-static bool vars_allocated(VornCfg *)
-{
-    for (int i = 0; i < vorn_jit_pass_count; ++i)
-        if (vorn_jit_passes[i].step == 34)
-            return vorn_jit_passes[i].run != nullptr;
-    return false;
-}
-
-// Methods that reached code generation (step 41).
-static int32_t methods_with_code;
-
-static void run_create_jit_info(VornCfg *cfg)
-{
-    __atomic_add_fetch(&methods_with_code, 1, __ATOMIC_RELAXED);
-    cfg->jit_info = create_jit_info(cfg, cfg->method);
-}
-
 const VornPass vorn_jit_passes[] = {
     {1, "JIT/method_to_ir", "method-to-ir", 0, nullptr, run_method_to_ir, 0},
     {2, "JIT/liveness_handle_exception_clauses", "liveness_handle_exception_clauses", 0, nullptr, nullptr, 0},
@@ -607,8 +587,8 @@ const VornPass vorn_jit_passes[] = {
     {37, "JIT/local_cprop3", "needs_local_opts", 0, nullptr, nullptr, 0},
     {37, "JIT/local_deadce3", nullptr, VORN_OPT_DEADCE, nullptr, nullptr, 0},
     {38, nullptr, nullptr, 0, nullptr, vorn_insert_branches_between_bblocks, 0},
-    {40, "JIT/codegen", "codegen", 0, vars_allocated, vorn_codegen, 0},
-    {41, "JIT/create_jit_info", nullptr, 0, vars_allocated, run_create_jit_info, 0},
+    {40, "JIT/codegen", "codegen", 0, nullptr, nullptr, 0},
+    {41, "JIT/create_jit_info", nullptr, 0, nullptr, nullptr, 0},
     {43, "JIT/gc_create_gc_map", nullptr, 0, nullptr, nullptr, 0},
     {44, "JIT/save_seq_point_info", nullptr, 0, nullptr, nullptr, 0},
     {47, nullptr, nullptr, 0, not_aot, nullptr, 0},
