@@ -10,6 +10,7 @@
 #include "jit/amd64/amd64-sig-fixture.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-members-query.h"
+#include "metadata/class-services.h"
 #include "metadata/mempool.h"
 #include "utils/vorn-error.h"
 
@@ -34,6 +35,8 @@ struct LoweredCall {
     VornCallInst *call;
     explicit LoweredCall(VornMethodSignature *s)
     {
+        // Signatures made while lowering (vararg cookies) belong to the compiled method's image.
+        u.method.klass = vorn_defaults.object_class;
         u.cfg->vreg_counter = 100;
         u.cfg->cbb = u.block();
         call = static_cast<VornCallInst *>(vorn_mempool_alloc0(u.cfg->mempool, sizeof(VornCallInst)));
@@ -46,6 +49,13 @@ struct LoweredCall {
             call->args[i]->dreg = 10 + i;
         }
     }
+    ~LoweredCall()
+    {
+        vorneg_g_slist_free(call->int_reg_args);
+        vorneg_g_slist_free(call->float_reg_args);
+    }
+    LoweredCall(const LoweredCall &) = delete;
+    LoweredCall &operator=(const LoweredCall &) = delete;
     uint32_t lower() { return vorn_arch_emit_call(u.cfg, call); }
     std::vector<std::string> listing() { return ir_listing(u.cfg->cbb, -1, -1); }
     // (vreg, hard register) pairs of one bank, in binding order.
