@@ -1,10 +1,12 @@
 // Services of the JIT front end, the optimiser and the engine that frame layout and the block
 // driver call, declared under their own names until their subsystems land (tests link doubles):
-// the patch list and the growable code buffer of a compile unit, line records, and the debug
-// setting that stops at one block of one method.
+// line records, and the debug setting that stops at one block of one method.
 #pragma once
 
 #include <cstdint>
+
+// The patch list and the growable code buffer (vorn_add_patch_info, mini_realloc_code_slow).
+#include "jit/jit-codegen.h"
 
 struct GList;
 struct VornBasicBlock;
@@ -13,11 +15,6 @@ struct VornInst;
 struct VornMethodDesc;
 struct VornType;
 
-// Appends a patch of `type` at code offset `ip` with its target word to the unit's patch list.
-void vorn_add_patch_info(VornCfg *cfg, int ip, int type, const void *target);
-// Grows the code buffer so that `size` more bytes fit beyond code_length with 16 to spare; returns
-// the write position (native_code + code_length) in the possibly moved buffer.
-uint8_t *mini_realloc_code_slow(VornCfg *cfg, int size);
 
 // With debug information on, records the block's or instruction's (IL offset, native offset).
 void vorn_debug_open_block(VornCfg *cfg, VornBasicBlock *bb, int native_offset);

@@ -9,6 +9,9 @@
 #include <cstdint>
 
 #include "engine/unwind.h"
+// The code-generation driver's recorders the prolog reports into (vorn_emit_unwind_op,
+// vorn_add_var_location).
+#include "jit/jit-codegen.h"
 
 struct VornCfg;
 struct VornInst;
@@ -33,6 +36,3 @@ void amd64_emit_stack_probe_alloc(uint8_t *&code, int32_t size);
 // The same for a size held in `size_reg` (left unchanged; r11 is the scratch counter).
 void amd64_emit_stack_probe_alloc_reg(uint8_t *&code, int size_reg);
 
-// Services of the code-generation driver the prolog records into.
-void vorn_emit_unwind_op(VornCfg *cfg, int code_offset, int op, int reg, int value);
-void vorn_add_var_location(VornCfg *cfg, VornInst *var, bool is_reg, int reg, int offset, int from, int to);

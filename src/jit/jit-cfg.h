@@ -129,6 +129,12 @@ struct VornBasicBlock {
     VornBitSet *live_in_set;
     VornBitSet *live_out_set;
     uint8_t has_array_access : 1; // array accesses or bounds checks the decomposition expands
+    // Code generation: the try clauses a leave in this block exits (a position in the list of the
+    // clauses, innermost last; the entries before it are the outer ones), the importer's mark
+    // that the try starting here extends backwards over a call, and a copy of native_offset.
+    uint8_t extend_try_block : 1;
+    GList *try_hole_clauses;
+    int32_t real_native_offset;
 };
 
 // Coarse live range of a variable: positions are (dfn << 18) + offset inside the block,
@@ -274,6 +280,25 @@ struct VornCfg {
     int32_t cur_cfa_reg;
     int32_t cur_cfa_offset;
     uint32_t has_unwind_info_for_epilog : 1;
+    // Code generation (jit-codegen.h): offsets of the prolog's end and the epilog, the thunk area
+    // the back end asked for and where it was placed, the local allocator's spill counter (reset
+    // per block), the records made during emission, already-encoded unwind data the back end may
+    // leave instead of operations, and the dynamic method's code record.
+    int32_t prolog_end;
+    int32_t epilog_begin;
+    int32_t epilog_end;
+    int32_t thunk_area_size;
+    uint8_t *thunks;
+    int32_t thunks_offset;
+    int32_t spill_count;
+    uint32_t stat_code_reallocs;
+    GList *try_hole_list;
+    GSList *this_locations;
+    GSList *rgctx_locations;
+    GSList *unwind_ops;
+    uint8_t *encoded_unwind_ops;
+    uint32_t encoded_unwind_ops_len;
+    struct VornDynamicCodeInfo *dynamic_info;
     // Switches the driver sets from the JIT flags, options and debug options; the importer and the
     // passes read them (aot_mode: precompiling; llvm_only/interp: the other code generator and the
     // interpreter; deopt_mode: may fall back to the interpreter).

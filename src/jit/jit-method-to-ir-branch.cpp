@@ -9,6 +9,7 @@
 #include "eglib/glib.h"
 #include "engine/jump-info.h"
 #include "jit/jit-calls.h"
+#include "jit/jit-codegen.h"
 #include "jit/jit-import-state.h"
 #include "metadata/mempool.h"
 #include "metadata/method-signature.h"
@@ -126,10 +127,6 @@ static VornImportResult op_compare_branch(VornImportState *st)
 
 // --- switch ------------------------------------------------------------------------------------
 
-struct VornSwitchTable {
-    VornBasicBlock **table;
-    int32_t table_size;
-};
 
 static VornInst *switch_ins(VornCfg *cfg, int op, int32_t dreg, int32_t sreg1, int32_t sreg2)
 {

@@ -1,6 +1,5 @@
 // Double of the front-end, optimiser and engine services that frame layout and the block driver
-// call (jit/amd64-emit-services.h), until they land: patches are prepended to the unit's patch
-// list, the code buffer grows on the heap and line records are kept for tests.
+// call (jit/amd64-emit-services.h), until they land: line records are kept for tests.
 #include "support/jit-backend-double.h"
 
 #include <cstdlib>
@@ -18,7 +17,6 @@ namespace jit_backend_double {
 
 std::vector<std::pair<int, int>> line_records;
 std::vector<int> opened_blocks;
-int code_growths;
 std::vector<VornJitICallInfo *> icall_wrappers;
 
 void alloc_code(VornCfg *cfg, int size)
@@ -38,7 +36,6 @@ void reset()
 {
     line_records.clear();
     opened_blocks.clear();
-    code_growths = 0;
     icall_wrappers.clear();
 }
 
@@ -46,28 +43,6 @@ void reset()
 
 VornMethodDesc *vorn_break_at_bb_method;
 int vorn_break_at_bb_bb_num;
-
-void vorn_add_patch_info(VornCfg *cfg, int ip, int type, const void *target)
-{
-    VornJumpInfo *ji = vorn_patch_info_new(cfg->mempool, ip, type, target);
-    ji->next = cfg->patches;
-    cfg->patches = ji;
-}
-
-uint8_t *mini_realloc_code_slow(VornCfg *cfg, int size)
-{
-    if (cfg->code_size - 16 < cfg->code_length + size) {
-        int new_size = cfg->code_size;
-        while (new_size - 16 < cfg->code_length + size)
-            new_size = 2 * new_size + 16;
-        auto *grown = static_cast<uint8_t *>(std::realloc(cfg->native_code, (size_t)new_size));
-        std::memset(grown + cfg->code_size, 0, (size_t)(new_size - cfg->code_size));
-        cfg->native_code = grown;
-        cfg->code_size = new_size;
-        jit_backend_double::code_growths++;
-    }
-    return cfg->native_code + cfg->code_length;
-}
 
 void vorn_debug_open_block(VornCfg *, VornBasicBlock *, int native_offset)
 {

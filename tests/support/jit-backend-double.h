@@ -14,8 +14,6 @@ namespace jit_backend_double {
 
 extern std::vector<std::pair<int, int>> line_records; // (opcode, native offset)
 extern std::vector<int> opened_blocks;                 // native offsets
-// How often mini_realloc_code_slow grew a buffer.
-extern int code_growths;
 // The helper calls whose wrapper emission asked for, in order.
 extern std::vector<VornJitICallInfo *> icall_wrappers;
 

@@ -237,7 +237,7 @@ TEST(Amd64Emit, LineRecordsAndBufferGrowth)
         b.add(bb, OP_BR)->inst_target_bb = target;
     b.emit(bb);
     EXPECT_GE(b.cfg->code_size, b.cfg->code_length + 16);
-    EXPECT_GT(jit_backend_double::code_growths, 0);
+    EXPECT_GT(b.cfg->stat_code_reallocs, 0u);
     ASSERT_EQ(jit_backend_double::line_records.size(), 10u);
     EXPECT_EQ(jit_backend_double::line_records[0].second, 40);
     EXPECT_EQ(jit_backend_double::line_records[1].second, 42);  // after one short jump

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "amd64int-prolog-doubles.h"
+#include "amd64int-unwind-ops.h"
 #include "amd64int-support.h"
 #include "eglib/glib.h"
 #include "engine/debug-options.h"
@@ -38,8 +38,6 @@ struct FrameUnit : EmitUnit {
         cfg->arch.omit_fp = omit_fp;
         cfg->frame_reg = omit_fp ? RSP : RBP;
         cfg->stack_offset = stack_offset;
-        unwind_ops.clear();
-        var_locations = 0;
     }
     ~FrameUnit() { vorneg_g_free(cfg->native_code == buffer.data() ? nullptr : cfg->native_code); }
     uint8_t *prolog() { return vorn_arch_emit_prolog(cfg); }
@@ -94,16 +92,16 @@ TEST(Prolog, UnwindDescription)
 {
     FrameUnit fp(false, 40);
     fp.prolog();
-    EXPECT_EQ(unwind_ops, (std::vector<UnwindOp>{{0, DW_CFA_def_cfa, RSP, 8},
+    EXPECT_EQ(recorded_unwind_ops(fp.cfg), (std::vector<UnwindOp>{{0, DW_CFA_def_cfa, RSP, 8},
                                                  {0, DW_CFA_offset, AMD64_RIP_DWARF_REG, -8},
-                                                 {1, DW_CFA_def_cfa_offset, -1, 16},
+                                                 {1, DW_CFA_def_cfa_offset, 0, 16},
                                                  {1, DW_CFA_offset, RBP, -16},
                                                  {4, DW_CFA_def_cfa_register, RBP, 0}}));
     FrameUnit no_fp(true, 40);
     no_fp.prolog();
-    EXPECT_EQ(unwind_ops, (std::vector<UnwindOp>{{0, DW_CFA_def_cfa, RSP, 8},
+    EXPECT_EQ(recorded_unwind_ops(no_fp.cfg), (std::vector<UnwindOp>{{0, DW_CFA_def_cfa, RSP, 8},
                                                  {0, DW_CFA_offset, AMD64_RIP_DWARF_REG, -8},
-                                                 {4, DW_CFA_def_cfa_offset, -1, 48}}));
+                                                 {4, DW_CFA_def_cfa_offset, 0, 48}}));
 }
 
 TEST(Prolog, CalleeSavedRegistersAndEpilog)

@@ -1,7 +1,9 @@
-// What the doubles of the unwind-op and variable-location services recorded.
+// The unwind operations a compile unit recorded, in code order, as plain values for comparison.
 #pragma once
 
 #include <vector>
+
+struct VornCfg;
 
 struct UnwindOp {
     int offset, op, reg, value;
@@ -10,5 +12,4 @@ struct UnwindOp {
         return offset == o.offset && op == o.op && reg == o.reg && value == o.value;
     }
 };
-extern std::vector<UnwindOp> unwind_ops;
-extern int var_locations;
+std::vector<UnwindOp> recorded_unwind_ops(VornCfg *cfg);

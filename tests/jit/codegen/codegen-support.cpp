@@ -1,0 +1,123 @@
+// The code-generation fixtures (codegen-support.h).
+#include "codegen-support.h"
+
+#include "eglib/glib.h"
+#include "engine/jit-compile-services.h"
+#include "engine/jump-info.h"
+#include "jit/amd64-emit-int.h"
+#include "jit/jit-codegen.h"
+#include "metadata/mem-manager.h"
+#include "metadata/mempool.h"
+#include "support/jit-codegen-services-double.h"
+#include "utils/vorn-codeman.h"
+#include "utils/vorn-error.h"
+
+const uint8_t resolved_patch_failure[1] = {0};
+std::vector<int> resolved_kinds;
+
+void *vorn_resolve_patch_target_ext(VornMemManager *, VornMethod *, uint8_t *code, VornJumpInfo *ji, bool,
+                                    VornError *error)
+{
+    resolved_kinds.push_back(ji->type);
+    switch (ji->type) {
+    case VORN_PATCH_INFO_BB:
+        return code + ji->data.bb->native_offset;
+    case VORN_PATCH_INFO_ABS:
+        if (ji->data.target == resolved_patch_failure) {
+            vorn_error_set_generic_error(error, "System", "InvalidProgramException", "%s",
+                                         "Could not resolve the test target.");
+            return nullptr;
+        }
+        return ji->data.target;
+    default:
+        return ji->data.target;
+    }
+}
+
+VornMemManager *codegen_mem_manager()
+{
+    static VornMemManager *mm = [] {
+        vorn_code_manager_init();
+        return vorn_mem_manager_new(nullptr, 0, false);
+    }();
+    return mm;
+}
+
+CodegenUnit::CodegenUnit(bool omit_fp)
+{
+    static bool registered = (amd64_register_int_emitters(), true);
+    (void)registered;
+    jit_codegen_double::reset();
+    resolved_kinds.clear();
+    header = g_new0(VornMethodHeader, 1);
+    cfg = g_new0(VornCfg, 1);
+    cfg->mempool = vorn_mempool_new();
+    cfg->mem_manager = codegen_mem_manager();
+    cfg->method = &method;
+    method.name = "Hand";
+    method.signature = &signature;
+    cfg->arch.omit_fp = omit_fp;
+    cfg->frame_reg = omit_fp ? 4 : 5;
+    cfg->run_class_init = 1;
+    cfg->error = g_new0(VornError, 1);
+    error_init(cfg->error);
+}
+
+CodegenUnit::~CodegenUnit()
+{
+    cfg->method_header = nullptr;
+    vorn_destroy_compile(cfg);
+    vorneg_g_free(header);
+}
+
+VornBasicBlock *CodegenUnit::block(int il_offset)
+{
+    VornBasicBlock *bb = new_bb(cfg);
+    if (!blocks.empty())
+        blocks.back()->next_bb = bb;
+    blocks.push_back(bb);
+    bb->block_number = (int32_t)blocks.size() - 1;
+    cfg->max_block_num = bb->block_number;
+    if (il_offset >= 0) {
+        g_assert((size_t)il_offset < by_il_offset.size());
+        by_il_offset[(size_t)il_offset] = bb;
+    }
+    return bb;
+}
+
+VornInst *CodegenUnit::add(VornBasicBlock *bb, int opcode, int dreg, int sreg1, int64_t imm)
+{
+    VornInst *i = vorn_inst_new(cfg, opcode);
+    i->dreg = dreg;
+    i->sreg1 = sreg1;
+    if (opcode == OP_ICONST || opcode == OP_I8CONST)
+        i->inst_c0 = imm;
+    else
+        i->inst_imm = imm;
+    add_ins(bb, i);
+    return i;
+}
+
+void CodegenUnit::set_il(uint32_t il_size, std::vector<VornExceptionClause> cls)
+{
+    clauses = std::move(cls);
+    by_il_offset.assign(il_size, nullptr);
+    header->code_size = il_size;
+    header->num_clauses = (uint16_t)clauses.size();
+    header->clauses = clauses.data();
+    cfg->method_header = header;
+}
+
+void CodegenUnit::finish_layout()
+{
+    cfg->entry_bb = blocks.front();
+    cfg->exit_bb = blocks.back();
+    cfg->block_at_il_offset = by_il_offset.data();
+    cfg->block_at_il_offset_len = (uint32_t)by_il_offset.size();
+}
+
+void CodegenUnit::codegen()
+{
+    finish_layout();
+    vorn_codegen(cfg);
+}

@@ -1,0 +1,308 @@
+// Code generation: buffer growth, the recorders, whole hand-built methods placed, patched and
+// run, switch tables in code memory, the thunk area, and the failure path of patch resolution.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "codegen-support.h"
+#include "eglib/glib.h"
+#include "engine/jump-info.h"
+#include "engine/unwind.h"
+#include "jit/jit-codegen.h"
+#include "metadata/mem-manager.h"
+#include "metadata/mempool.h"
+#include "support/jit-codegen-services-double.h"
+#include "utils/vorn-error.h"
+
+namespace {
+
+constexpr int RAX = 0, RDI = 7;
+
+TEST(CodegenBuffer, GrowthDoublesPlusSlackUntilTwiceThePreviousReachesTheNeed)
+{
+    struct Case {
+        int32_t capacity;
+        int64_t need;
+        int32_t grown;
+    };
+    const Case cases[] = {
+        {100, 150, 216}, {100, 200, 216}, {100, 201, 448}, {100, 432, 448}, {100, 433, 912}, {100, 500, 912},
+        {216, 500, 912}, {1024, 1100, 2064},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(vorn_code_buffer_grown_size(c.capacity, c.need), c.grown) << c.capacity << " " << c.need;
+}
+
+TEST(CodegenBuffer, ReallocGrowsOnlyWhenTheRequestAndSlackNoLongerFit)
+{
+    struct Case {
+        int32_t length, request, size_after;
+        uint32_t reallocs;
+    };
+    const Case cases[] = {{0, 84, 100, 0}, {0, 85, 216, 1}, {0, 150, 216, 1}, {0, 500, 912, 1}, {80, 4, 100, 0},
+                          {80, 5, 216, 1}};
+    for (const Case &c : cases) {
+        CodegenUnit u;
+        u.cfg->native_code = static_cast<uint8_t *>(vorneg_malloc0(100));
+        u.cfg->code_size = 100;
+        u.cfg->code_length = c.length;
+        std::memset(u.cfg->native_code, 0xAB, (size_t)c.length);
+        uint8_t *at = mini_realloc_code_slow(u.cfg, c.request);
+        EXPECT_EQ(u.cfg->code_size, c.size_after) << c.length << "+" << c.request;
+        EXPECT_EQ(u.cfg->stat_code_reallocs, c.reallocs);
+        EXPECT_EQ(at, u.cfg->native_code + c.length);
+        for (int32_t i = 0; i < c.length; ++i)
+            ASSERT_EQ(u.cfg->native_code[i], 0xAB) << "byte " << i << " kept";
+        vorneg_g_free(u.cfg->native_code);
+        u.cfg->native_code = nullptr;
+    }
+}
+
+TEST(CodegenRecorders, PatchesArePrependedAndNoneIsIgnored)
+{
+    CodegenUnit u;
+    int target;
+    vorn_add_patch_info(u.cfg, 4, VORN_PATCH_INFO_ABS, &target);
+    vorn_add_patch_info(u.cfg, 9, VORN_PATCH_INFO_NONE, &target);
+    vorn_add_patch_info(u.cfg, 12, VORN_PATCH_INFO_IP, nullptr);
+    ASSERT_NE(u.cfg->patches, nullptr);
+    EXPECT_EQ(u.cfg->patches->ip.i, 12);
+    EXPECT_EQ(u.cfg->patches->type, VORN_PATCH_INFO_IP);
+    ASSERT_NE(u.cfg->patches->next, nullptr);
+    EXPECT_EQ(u.cfg->patches->next->ip.i, 4);
+    EXPECT_EQ(u.cfg->patches->next->data.target, &target);
+    EXPECT_EQ(u.cfg->patches->next->next, nullptr);
+}
+
+TEST(CodegenRecorders, SequencePointsGoToTheUnitAndTheBlock)
+{
+    CodegenUnit u;
+    VornBasicBlock *bb = u.block();
+    VornInst *a = u.add(bb, OP_SEQ_POINT);
+    VornInst *b = u.add(bb, OP_SEQ_POINT);
+    VornInst *c = u.add(bb, OP_SEQ_POINT);
+    vorn_add_seq_point(u.cfg, bb, a, 3);
+    vorn_add_seq_point(u.cfg, nullptr, b, 7);
+    vorn_add_seq_point(u.cfg, bb, c, 11);
+    EXPECT_EQ(a->inst_offset, 3);
+    EXPECT_EQ(b->inst_offset, 7);
+    ASSERT_EQ(u.cfg->seq_point_list->len, 3u);
+    EXPECT_EQ(u.cfg->seq_point_list->pdata[1], b);
+    EXPECT_EQ(bb->last_seq_point, c);
+    ASSERT_NE(bb->seq_points, nullptr);
+    EXPECT_EQ(bb->seq_points->data, c);
+    EXPECT_EQ(bb->seq_points->next->data, a);
+    EXPECT_EQ(bb->seq_points->next->next, nullptr);
+}
+
+TEST(CodegenRecorders, LocationsKeptOnlyForThisAndTheContextVariable)
+{
+    CodegenUnit u;
+    VornInst *args[1] = {vorn_inst_new(u.cfg, OP_REGOFFSET)};
+    u.cfg->args = args;
+    u.cfg->rgctx_var = vorn_inst_new(u.cfg, OP_REGOFFSET);
+    VornInst *other = vorn_inst_new(u.cfg, OP_REGOFFSET);
+    vorn_add_var_location(u.cfg, args[0], true, 3, 0, 0, 5);
+    vorn_add_var_location(u.cfg, other, true, 3, 0, 0, 5);
+    vorn_add_var_location(u.cfg, u.cfg->rgctx_var, false, 5, -16, 5, 0);
+    ASSERT_EQ(vorneg_g_slist_length(u.cfg->this_locations), 1u);
+    ASSERT_EQ(vorneg_g_slist_length(u.cfg->rgctx_locations), 1u);
+    auto *t = static_cast<VornVarLocation *>(u.cfg->this_locations->data);
+    EXPECT_EQ(t->is_reg, 1);
+    EXPECT_EQ(t->location_reg, 3);
+    EXPECT_EQ(t->to, 5);
+    auto *r = static_cast<VornVarLocation *>(u.cfg->rgctx_locations->data);
+    EXPECT_EQ(r->is_reg, 0);
+    EXPECT_EQ(r->location_offset, -16);
+    EXPECT_EQ(r->from, 5);
+}
+
+TEST(CodegenRecorders, UnwindOperationsAndHolesAreInCodeOrderAfterCodegen)
+{
+    CodegenUnit u;
+    VornBasicBlock *bb = u.block();
+    u.add(bb, OP_ICONST, RAX, -1, 5);
+    u.block();
+    u.codegen();
+    ASSERT_EQ(u.cfg->exception_type, VORN_EXCEPTION_NONE);
+    // The prolog's first two operations describe the call: CFA = rsp + 8, return address below.
+    ASSERT_GE(vorneg_g_slist_length(u.cfg->unwind_ops), 3u);
+    auto *first = static_cast<VornUnwindOp *>(u.cfg->unwind_ops->data);
+    auto *second = static_cast<VornUnwindOp *>(u.cfg->unwind_ops->next->data);
+    EXPECT_EQ(first->op, DW_CFA_def_cfa);
+    EXPECT_EQ(first->val, 8);
+    EXPECT_EQ(second->op, DW_CFA_offset);
+    uint32_t when = 0;
+    for (GSList *l = u.cfg->unwind_ops; l; l = l->next) {
+        auto *op = static_cast<VornUnwindOp *>(l->data);
+        EXPECT_GE(op->when, when);
+        when = op->when;
+    }
+}
+
+TEST(Codegen, HandBuiltMethodIsPlacedPatchedAndRuns)
+{
+    struct Case {
+        bool omit_fp;
+        int64_t value;
+    };
+    const Case cases[] = {{false, 42}, {true, -7}, {false, 1LL << 40}};
+    for (const Case &c : cases) {
+        CodegenUnit u(c.omit_fp);
+        VornBasicBlock *entry = u.block();
+        VornBasicBlock *skip = u.block();
+        VornBasicBlock *done = u.block();
+        u.add(entry, OP_I8CONST, RAX, -1, c.value);
+        VornInst *br = u.add(entry, OP_BR);
+        br->inst_target_bb = done;
+        u.add(skip, OP_I8CONST, RAX, -1, 0);
+        u.codegen();
+        ASSERT_EQ(u.cfg->exception_type, VORN_EXCEPTION_NONE);
+        EXPECT_EQ(jit_codegen_double::allocated_blocks, (std::vector<VornBasicBlock *>{entry, skip, done}));
+        EXPECT_GT(u.cfg->prolog_end, 0);
+        EXPECT_EQ(entry->native_offset, u.cfg->prolog_end);
+        EXPECT_EQ(done->real_native_offset, done->native_offset);
+        EXPECT_EQ(u.cfg->epilog_begin, done->native_offset + done->native_length);
+        EXPECT_GT(u.cfg->epilog_end, u.cfg->epilog_begin);
+        EXPECT_EQ(u.cfg->code_size, u.cfg->code_length);
+        EXPECT_EQ(u.entry<int64_t (*)()>()(), c.value) << c.omit_fp;
+    }
+}
+
+TEST(Codegen, PeepholeAndSequencePointDeduplicationFollowTheSwitches)
+{
+    struct Case {
+        bool compact, gen;
+        size_t deduplicated;
+    };
+    const Case cases[] = {{true, false, 2}, {true, true, 0}, {false, false, 0}};
+    for (const Case &c : cases) {
+        CodegenUnit u;
+        u.cfg->compact_seq_points = c.compact;
+        u.cfg->gen_seq_points = c.gen;
+        u.add(u.block(), OP_ICONST, RAX, -1, 1);
+        u.block();
+        u.codegen();
+        EXPECT_EQ(jit_codegen_double::deduplicated_blocks.size(), c.deduplicated);
+    }
+}
+
+TEST(Codegen, SwitchTableHoldsTargetOffsetsInCodeMemory)
+{
+    CodegenUnit u;
+    VornBasicBlock *entry = u.block();
+    VornBasicBlock *a = u.block();
+    VornBasicBlock *b = u.block();
+    VornBasicBlock *exit = u.block();
+    u.add(a, OP_ICONST, RAX, -1, 1);
+    u.add(b, OP_ICONST, RAX, -1, 2);
+    VornBasicBlock *targets[] = {b, nullptr, a, b};
+    VornSwitchTable table{targets, 4};
+    VornInst *jt = u.add(entry, OP_JUMP_TABLE, RDI);
+    jt->inst_p0 = &table;
+    jt->inst_c1 = VORN_PATCH_INFO_SWITCH;
+    u.add(entry, OP_ICONST, RAX, -1, 0);
+    (void)exit;
+    u.codegen();
+    ASSERT_EQ(u.cfg->exception_type, VORN_EXCEPTION_NONE);
+    VornJumpInfo *ji = u.cfg->patches;
+    while (ji && ji->type != VORN_PATCH_INFO_SWITCH)
+        ji = ji->next;
+    ASSERT_NE(ji, nullptr);
+    auto *slots = static_cast<uint64_t *>(ji->data.target);
+    ASSERT_NE(slots, nullptr);
+    EXPECT_NE(static_cast<void *>(slots), static_cast<void *>(&table));
+    EXPECT_EQ(slots[0], (uint64_t)b->native_offset);
+    EXPECT_EQ(slots[1], 0u);
+    EXPECT_EQ(slots[2], (uint64_t)a->native_offset);
+    EXPECT_EQ(slots[3], (uint64_t)b->native_offset);
+    // The mov of the table address carries it after patching.
+    uint64_t embedded;
+    std::memcpy(&embedded, u.cfg->native_code + ji->ip.i + 2, 8);
+    EXPECT_EQ(embedded, reinterpret_cast<uint64_t>(slots));
+}
+
+TEST(Codegen, AbsolutePatchTakesTheRegisteredKind)
+{
+    CodegenUnit u;
+    VornBasicBlock *entry = u.block();
+    u.block();
+    static int registered_target;
+    VornJumpInfo *registered = vorn_patch_info_new(u.cfg->mempool, 0, VORN_PATCH_INFO_IP, &registered_target);
+    u.cfg->abs_patches = vorneg_g_hash_table_new(nullptr, nullptr);
+    int key;
+    g_hash_table_insert(u.cfg->abs_patches, &key, registered);
+    VornInst *c = u.add(entry, OP_JUMP_TABLE, RDI);
+    c->inst_p0 = &key;
+    c->inst_c1 = VORN_PATCH_INFO_ABS;
+    u.codegen();
+    ASSERT_EQ(u.cfg->exception_type, VORN_EXCEPTION_NONE);
+    VornJumpInfo *ji = u.cfg->patches;
+    while (ji && ji->data.target != &registered_target)
+        ji = ji->next;
+    ASSERT_NE(ji, nullptr);
+    EXPECT_EQ(ji->type, VORN_PATCH_INFO_IP);
+    vorneg_g_hash_table_destroy(u.cfg->abs_patches);
+}
+
+TEST(Codegen, ThunkAreaFollowsTheCodeZeroed)
+{
+    for (int32_t thunk_size : {8, 24, 64}) {
+        // Leave garbage where the next reservation will land.
+        VornMemManager *mm = codegen_mem_manager();
+        auto *dirty = static_cast<uint8_t *>(vorn_mem_manager_code_reserve(mm, 512));
+        ASSERT_NE(dirty, nullptr);
+        std::memset(dirty, 0xCC, 512);
+        vorn_mem_manager_code_commit(mm, dirty, 512, 0);
+        CodegenUnit u;
+        u.add(u.block(), OP_ICONST, RAX, -1, 9);
+        u.block();
+        u.cfg->thunk_area_size = thunk_size;
+        u.codegen();
+        ASSERT_EQ(u.cfg->exception_type, VORN_EXCEPTION_NONE);
+        EXPECT_EQ(u.cfg->native_code, dirty) << "the reservation reused the dirty bytes";
+        EXPECT_EQ(u.cfg->thunks_offset, u.cfg->code_size);
+        EXPECT_EQ(u.cfg->thunks, u.cfg->native_code + u.cfg->code_size);
+        for (int32_t i = 0; i < thunk_size; ++i)
+            ASSERT_EQ(u.cfg->thunks[i], 0) << "thunk byte " << i;
+        EXPECT_EQ(u.entry<int (*)()>()(), 9);
+    }
+}
+
+// Mend: a patch that cannot be resolved leaves nothing reserved; the next reservation gets the
+// same memory back.
+TEST(Codegen, PatchResolutionFailureGivesTheReservationBack)
+{
+    CodegenUnit u;
+    VornBasicBlock *entry = u.block();
+    u.block();
+    VornInst *c = u.add(entry, OP_JUMP_TABLE, RDI);
+    c->inst_p0 = const_cast<uint8_t *>(resolved_patch_failure);
+    c->inst_c1 = VORN_PATCH_INFO_ABS;
+    u.codegen();
+    EXPECT_EQ(u.cfg->exception_type, VORN_EXCEPTION_ERROR_RECORD);
+    EXPECT_FALSE(is_ok(u.cfg->error));
+    EXPECT_EQ(std::string(vorn_error_get_message(u.cfg->error)).rfind("Could not resolve the test target.", 0), 0u);
+    auto *next = static_cast<uint8_t *>(vorn_mem_manager_code_reserve(codegen_mem_manager(), 16));
+    EXPECT_EQ(next, u.cfg->native_code);
+    vorn_mem_manager_code_commit(codegen_mem_manager(), next, 16, 0);
+}
+
+TEST(Codegen, JumpSitesAreRegisteredAfterPublication)
+{
+    CodegenUnit u;
+    VornMethod callee{};
+    vorn_add_patch_info(u.cfg, 17, VORN_PATCH_INFO_METHOD_JUMP, &callee);
+    vorn_add_patch_info(u.cfg, 3, VORN_PATCH_INFO_METHOD, &callee);
+    uint8_t code[32];
+    u.cfg->native_code = code;
+    vorn_postprocess_patches_after_ji_publish(u.cfg);
+    ASSERT_EQ(jit_codegen_double::jump_sites.size(), 1u);
+    EXPECT_EQ(jit_codegen_double::jump_sites[0].first, &callee);
+    EXPECT_EQ(jit_codegen_double::jump_sites[0].second, code + 17);
+    u.cfg->native_code = nullptr;
+    EXPECT_EQ(mini_get_rgctx_access_for_method(&callee), VORN_RGCTX_ACCESS_MRGCTX);
+}
+
+} // namespace

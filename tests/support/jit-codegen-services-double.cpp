@@ -1,0 +1,41 @@
+// Doubles of the services code generation calls that other subsystems own, until they land
+// (jit/jit-codegen.h): local register allocation leaves the hand-assigned hard registers of the
+// tests alone and notes the block, sequence-point de-duplication notes the block, JIT infos come
+// zeroed from the memory manager, a sharing context is never over value types, and jump sites
+// are recorded for the tests to read.
+#include "support/jit-codegen-services-double.h"
+
+#include "jit/jit-codegen.h"
+#include "metadata/mem-manager.h"
+#include "vm/jit-info.h"
+
+namespace jit_codegen_double {
+
+std::vector<VornBasicBlock *> allocated_blocks;
+std::vector<VornBasicBlock *> deduplicated_blocks;
+std::vector<std::pair<VornMethod *, void *>> jump_sites;
+
+void reset()
+{
+    allocated_blocks.clear();
+    deduplicated_blocks.clear();
+    jump_sites.clear();
+}
+
+} // namespace jit_codegen_double
+
+void vorn_local_regalloc(VornCfg *, VornBasicBlock *bb) { jit_codegen_double::allocated_blocks.push_back(bb); }
+
+void vorn_bb_deduplicate_op_il_seq_points(VornCfg *, VornBasicBlock *bb)
+{
+    jit_codegen_double::deduplicated_blocks.push_back(bb);
+}
+
+void *mini_alloc_jinfo(VornMemManager *mem_manager, int size)
+{
+    return vorn_mem_manager_alloc0(mem_manager, (uint32_t)size);
+}
+
+void mini_init_gsctx(VornMemPool *, VornGenericContext *, VornGenericSharingContext *gsctx) { gsctx->is_gsharedvt = 0; }
+
+void mini_register_jump_site(VornMethod *method, void *site) { jit_codegen_double::jump_sites.push_back({method, site}); }
