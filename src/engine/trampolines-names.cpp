@@ -28,3 +28,10 @@ const char *vorn_get_generic_trampoline_simple_name(VornTrampolineType tramp_typ
 {
     return vorn_get_generic_trampoline_name(tramp_type) + kPrefixLength;
 }
+
+char *vorn_get_delegate_virtual_invoke_impl_name(bool load_imt_reg, int offset)
+{
+    int words = offset < 0 ? -offset / 8 : offset / 8;
+    return vorneg_g_strdup_printf("delegate_virtual_invoke%s_%s%d", load_imt_reg ? "_imt" : "", offset < 0 ? "m_" : "",
+                                  words);
+}

@@ -34,6 +34,10 @@ typedef void *(*VornTrampolineHandler)(uint64_t *regs, uint8_t *code, void *arg,
 const char *vorn_get_generic_trampoline_name(VornTrampolineType tramp_type);
 const char *vorn_get_generic_trampoline_simple_name(VornTrampolineType tramp_type);
 
+// "delegate_virtual_invoke" + "_imt" with load_imt_reg + "_" + "m_" for a negative offset +
+// the offset's absolute value in words; the caller frees it.
+char *vorn_get_delegate_virtual_invoke_impl_name(bool load_imt_reg, int offset);
+
 void vorn_trampolines_init(void);
 // The native trampoline that reports a breakpoint hit to the debugger.
 void *mini_get_breakpoint_trampoline(void);
