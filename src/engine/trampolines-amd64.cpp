@@ -19,6 +19,7 @@
 #include "metadata/mem-manager.h"
 #include "vm/jit-info.h"
 #include "vm/profiler.h"
+#include "vm/components.h"
 #include "vm/threads.h"
 
 namespace {
@@ -510,6 +511,56 @@ void vorn_arch_invalidate_method(VornJitInfo *ji, void *func, void *func_arg)
     emit_mov_imm(code, R11, (uint64_t)(uintptr_t)func);
     amd64_push_imm(code, (int32_t)(uint32_t)arg);
     amd64_call_reg(code, R11);
+}
+
+uint8_t *vorn_amd64_emit_sdb_trampoline(bool single_step, void *func, VornTrampInfo **info)
+{
+    constexpr int tramp_size = VORN_SDB_TRAMP_SIZE;
+    constexpr int32_t frame = 0x190;
+    static_assert(frame >= (int32_t)sizeof(VornContext) && frame % 16 == 0);
+    auto *start = static_cast<uint8_t *>(vorn_global_codeman_reserve(tramp_size));
+    uint8_t *code = start;
+    GSList *ops = nullptr;
+    emit_frame_entry(start, code, &ops);
+    amd64_alu_reg_imm(code, X86_SUB, RSP, frame, 8);
+    for (int reg = 0; reg < RIP; reg++) {
+        if (reg != RSP && reg != RBP)
+            amd64_mov_membase_reg(code, RSP, 8 * reg, reg, 8);
+    }
+    amd64_mov_reg_membase(code, R11, RBP, 0, 8);
+    amd64_mov_membase_reg(code, RSP, 8 * RBP, R11, 8);
+    amd64_lea_membase(code, R11, RBP, 0x10);
+    amd64_mov_membase_reg(code, RSP, 8 * RSP, R11, 8);
+    amd64_mov_reg_membase(code, R11, RBP, 8, 8);
+    amd64_mov_membase_reg(code, RSP, 8 * RIP, R11, 8);
+    amd64_lea_membase(code, RDI, RSP, 0);
+    emit_call_imm(code, func);
+    // The debugger may move the frame or the resume address: write both back first, while r11
+    // is still free.
+    amd64_mov_reg_membase(code, R11, RSP, 8 * RBP, 8);
+    amd64_mov_membase_reg(code, RBP, 0, R11, 8);
+    amd64_mov_reg_membase(code, R11, RSP, 8 * RIP, 8);
+    amd64_mov_membase_reg(code, RBP, 8, R11, 8);
+    for (int reg = 0; reg < RIP; reg++) {
+        if (reg != RSP && reg != RBP)
+            amd64_mov_reg_membase(code, reg, RSP, 8 * reg, 8);
+    }
+    amd64_leave(code);
+    ops = append_op(ops, DW_CFA_def_cfa, RSP, 8, start, code);
+    amd64_ret(code);
+    g_assert((code - start) <= tramp_size);
+    raise_code_buffer(start, (uint64_t)(code - start), kBufferHelper, nullptr);
+    describe(info, single_step ? "sdb_single_step_trampoline" : "sdb_breakpoint_trampoline", start, code, ops);
+    return start;
+}
+
+uint8_t *vorn_arch_create_sdb_trampoline(bool single_step, VornTrampInfo **info, bool aot)
+{
+    (void)aot;  // precompiled modules do not exist here: both forms call the component directly
+    VornComponentDebugger *debugger = vorn_component_debugger();
+    void *func = single_step ? reinterpret_cast<void *>(debugger->single_step_from_context)
+                             : reinterpret_cast<void *>(debugger->breakpoint_from_context);
+    return vorn_amd64_emit_sdb_trampoline(single_step, func, info);
 }
 
 uint8_t *vorn_arch_get_interp_to_native_trampoline(VornTrampInfo **info)

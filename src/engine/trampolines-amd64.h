@@ -85,6 +85,13 @@ void vorn_arch_invalidate_method(VornJitInfo *ji, void *func, void *func_arg);
 [[noreturn]] void stack_unaligned(VornTrampolineType tramp_type);
 VornLmf **vorn_tls_get_lmf_addr(void);
 
+// Soft-debugger trampolines: build a VornContext of the caller's registers, call func (context),
+// then resume with the context's registers, frame pointer and return address, which func may
+// have changed. The arch entry takes func from the debugger component.
+constexpr int VORN_SDB_TRAMP_SIZE = 512;
+uint8_t *vorn_amd64_emit_sdb_trampoline(bool single_step, void *func, VornTrampInfo **info);
+uint8_t *vorn_arch_create_sdb_trampoline(bool single_step, VornTrampInfo **info, bool aot);
+
 // Arguments and results crossing between the interpreter and native code.
 struct VornCallContext {
     uint64_t gregs[17];

@@ -5,14 +5,9 @@
 
 #include <cmath>
 #include <limits>
-#include <mutex>
 
 #include "engine/jit-helpers.h"
-#include "engine/tramp-info.h"
-#include "marshal/marshal-init.h"
-#include "support/test-host.h"
-#include "vm/jit-info.h"
-#include "vm/support/gc-double.h"
+#include "engine/tramp/tramp-support.h"
 
 namespace {
 
@@ -21,15 +16,6 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kTwo63 = 9223372036854775808.0;
 constexpr double kTwo64 = 18446744073709551616.0;
 
-void start_runtime()
-{
-    gc_double::attach_thread();
-    static std::once_flag once;
-    std::call_once(once, [] {
-        vorn_marshal_lightweight_init();
-        test_host::load_corlib(VORN_CORELIB_DLL);
-    });
-}
 
 TEST(JitHelpersConv, FconvU8)
 {
@@ -89,7 +75,7 @@ TEST(JitHelpersConv, CheckedInRange)
 
 TEST(JitHelpersConv, CheckedOutOfRangeGiveZero)
 {
-    start_runtime();
+    tramp_test::start_runtime();
     const double i8_bad[] = {kTwo63, kNaN, -kTwo63 - 2048.0, kInf, -kInf};
     for (double v : i8_bad)
         EXPECT_EQ(vorn_fconv_ovf_i8(v), 0) << v;
@@ -101,7 +87,7 @@ TEST(JitHelpersConv, CheckedOutOfRangeGiveZero)
 
 TEST(JitHelpersConv, CkfiniteReturnsItsArgument)
 {
-    start_runtime();
+    tramp_test::start_runtime();
     const double cases[] = {0.0, -1.5, 1e308};
     for (double v : cases)
         EXPECT_EQ(vorn_ckfinite(v), v);

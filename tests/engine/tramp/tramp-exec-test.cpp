@@ -293,3 +293,36 @@ TEST(TrampExec, StressConcurrentFirstCalls)
 }
 
 } // namespace
+
+namespace {
+
+using namespace tramp_test;
+
+// The soft-debugger callback sees the caller's registers and return address, and what it
+// writes into the context is what the caller resumes with.
+VornContext sdb_seen;
+void sdb_callback(void *ctx)
+{
+    auto *c = static_cast<VornContext *>(ctx);
+    sdb_seen = *c;
+    c->gregs[0] = 0x5DB;  // rax: the stub below returns it
+}
+
+TEST(TrampExec, SoftDebuggerTrampolineRunsTheCallbackOnTheContext)
+{
+    for (bool single_step : {false, true}) {
+        VornTrampInfo *info = nullptr;
+        uint8_t *tramp = vorn_amd64_emit_sdb_trampoline(single_step, reinterpret_cast<void *>(sdb_callback), &info);
+        EXPECT_STREQ(info->name, single_step ? "sdb_single_step_trampoline" : "sdb_breakpoint_trampoline");
+        vorn_tramp_info_free(info);
+        CallerStub stub = emit_near_caller(tramp);
+        uint64_t result = reinterpret_cast<Fn>(stub.entry)(1, 2, 3, 4, 5, 6, 0, 0, 0, 0, 0, 0, 0, 0);
+        EXPECT_EQ(result, 0x5DBu);
+        EXPECT_EQ(sdb_seen.gregs[7], 1u);  // rdi
+        EXPECT_EQ(sdb_seen.gregs[6], 2u);  // rsi
+        EXPECT_EQ(sdb_seen.gregs[9], 6u);  // r9
+        EXPECT_EQ(sdb_seen.gregs[16], (uint64_t)(uintptr_t)stub.ret);
+    }
+}
+
+} // namespace

@@ -1,8 +1,13 @@
 // Caller stubs for the trampoline tests (see tramp-support.h).
 #include "engine/tramp/tramp-support.h"
 
+#include <mutex>
+
 #include "engine/global-codeman.h"
 #include "jit/amd64-encoder.h"
+#include "marshal/marshal-init.h"
+#include "support/test-host.h"
+#include "vm/support/gc-double.h"
 
 namespace tramp_test {
 
@@ -76,6 +81,16 @@ uint8_t *emit_load_r10_and_jump(void *record, void *target)
     amd64_mov_reg_imm64(code, R11, (uint64_t)(uintptr_t)target);
     amd64_jump_reg(code, R11);
     return start;
+}
+
+void start_runtime()
+{
+    gc_double::attach_thread();
+    static std::once_flag once;
+    std::call_once(once, [] {
+        vorn_marshal_lightweight_init();
+        test_host::load_corlib(VORN_CORELIB_DLL);
+    });
 }
 
 uint64_t mix(uint64_t a0, uint64_t a1, uint64_t a2, uint64_t a3, uint64_t a4, uint64_t a5, double x0, double x1,

@@ -29,6 +29,10 @@ uint8_t *emit_return_r10(void);
 // mov r10, imm64 record; jmp target.
 uint8_t *emit_load_r10_and_jump(void *record, void *target);
 
+// Loads the core library once per process and attaches the calling thread to the collector
+// double, for tests that create runtime objects or read core classes.
+void start_runtime();
+
 // The value every test target computes from its arguments.
 uint64_t mix(uint64_t a0, uint64_t a1, uint64_t a2, uint64_t a3, uint64_t a4, uint64_t a5, double x0, double x1,
              double x2, double x3, double x4, double x5, double x6, double x7);
