@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+#include "engine/jump-info.h"
+#include "utils/vorn-context.h"
+
+struct GSList;
 struct VornImtCheckItem;
 struct VornMemManager;
 struct VornMethod;
@@ -32,3 +36,19 @@ uint8_t *vorn_amd64_emit_imt_thunk(VornMemManager *mem_manager, void **slots, Vo
                                    void *fail_tramp, bool single_imm);
 void *vorn_arch_build_imt_trampoline(VornVtable *vtable, VornImtCheckItem **imt_entries, int count,
                                      void *fail_tramp);
+
+// Small hooks of the x86-64 port.
+// The initial unwind program: CFA = rsp + 8, return address at CFA - 8 (a new list).
+GSList *vorn_arch_get_cie_program(void);
+// The saved r10: the interface method of an interface call, or the generic context of a call
+// to shared code (one register serves both).
+VornMethod *vorn_arch_find_imt_method(uint64_t *regs, uint8_t *code);
+VornVtable *vorn_arch_find_static_call_vtable(uint64_t *regs, uint8_t *code);
+uint64_t vorn_arch_context_get_int_reg(VornContext *ctx, int reg);
+// Soft breakpoints are calls into the debugger's trampolines here, never signals.
+bool vorn_arch_is_breakpoint_event(void *info, void *sigctx);
+bool vorn_arch_is_single_step_event(void *info, void *sigctx);
+// Emits mov r11, [rip + 0] at code (the displacement is set when the module is written or
+// loaded), records a patch {offset, kind, data} at the front of *ji, returns the next position.
+uint8_t *vorn_arch_emit_load_aotconst(uint8_t *start, uint8_t *code, VornJumpInfo **ji, VornJumpInfoType tramp_type,
+                                      const void *target);

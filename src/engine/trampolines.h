@@ -11,6 +11,7 @@
 
 struct VornImtCheckItem;
 struct VornMethod;
+struct VornMethodSignature;
 struct VornVtable;
 
 enum VornTrampolineType : int32_t {
@@ -37,6 +38,12 @@ const char *vorn_get_generic_trampoline_simple_name(VornTrampolineType tramp_typ
 // "delegate_virtual_invoke" + "_imt" with load_imt_reg + "_" + "m_" for a negative offset +
 // the offset's absolute value in words; the caller frees it.
 char *vorn_get_delegate_virtual_invoke_impl_name(bool load_imt_reg, int offset);
+
+// A thunk that calls a delegate's target method through the receiver's vtable or interface
+// slot, cached by slot; null without a method or for an Invoke returning a structure.
+void *vorn_get_delegate_virtual_invoke_impl(VornMethodSignature *sig, VornMethod *method);
+// Entries of the slot-indexed cache behind it (its growth is observable by tests).
+int vorn_delegate_virtual_invoke_cache_size(void);
 
 void vorn_trampolines_init(void);
 // The native trampoline that reports a breakpoint hit to the debugger.

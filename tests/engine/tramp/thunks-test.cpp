@@ -11,6 +11,7 @@
 #include "engine/thunks-amd64.h"
 #include "engine/tramp/tramp-support.h"
 #include "engine/trampolines.h"
+#include "engine/unwind.h"
 #include "jit/amd64-encoder.h"
 #include "vm/object-layout.h"
 #include "vm/vtable.h"
@@ -272,6 +273,60 @@ TEST(ImtThunks, SingleImmSizeMakesEveryCompareThirteenBytes)
         for (int i = 0; i < 5; i++)
             EXPECT_EQ(dispatch(thunk, kKeys[i]), 300u + i);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ArchHooks, RegisterAccessAndEvents)
+{
+    uint64_t regs[17] = {};
+    for (int i = 0; i < 17; i++)
+        regs[i] = 0x100 + (uint64_t)i;
+    EXPECT_EQ(reinterpret_cast<uint64_t>(vorn_arch_find_imt_method(regs, nullptr)), 0x10Au);
+    EXPECT_EQ(reinterpret_cast<uint64_t>(vorn_arch_find_static_call_vtable(regs, nullptr)), 0x10Au);
+    VornContext ctx{};
+    for (int i = 0; i < 17; i++)
+        ctx.gregs[i] = 0x200 + (uint64_t)i;
+    for (int reg : {0, 4, 7, 15, 16})
+        EXPECT_EQ(vorn_arch_context_get_int_reg(&ctx, reg), 0x200u + (uint64_t)reg);
+    EXPECT_FALSE(vorn_arch_is_breakpoint_event(nullptr, nullptr));
+    EXPECT_FALSE(vorn_arch_is_single_step_event(nullptr, nullptr));
+}
+
+TEST(ArchHooks, CieProgram)
+{
+    GSList *ops = vorn_arch_get_cie_program();
+    std::vector<VornUnwindOp> v;
+    for (GSList *l = ops; l; l = l->next)
+        v.push_back(*static_cast<VornUnwindOp *>(l->data));
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[0].op, DW_CFA_def_cfa);
+    EXPECT_EQ(v[0].reg, 4);
+    EXPECT_EQ(v[0].val, 8);
+    EXPECT_EQ(v[1].op, DW_CFA_offset);
+    EXPECT_EQ(v[1].reg, 16);
+    EXPECT_EQ(v[1].val, -8);
+    for (GSList *l = ops; l; l = l->next)
+        vorneg_g_free(l->data);
+    vorneg_g_slist_free(ops);
+}
+
+TEST(ArchHooks, AotConstLoadRecordsItsPatch)
+{
+    uint8_t buf[32] = {};
+    VornJumpInfo *ji = nullptr;
+    int marker = 0;
+    uint8_t *next = vorn_arch_emit_load_aotconst(buf, buf + 5, &ji, VORN_PATCH_INFO_SFLDA, &marker);
+    EXPECT_EQ(next, buf + 12);
+    // mov r11, [rip + 0] (REX.W R, no B: the base bit means nothing for rip-relative operands).
+    EXPECT_EQ(std::vector<uint8_t>(buf + 5, buf + 12), (std::vector<uint8_t>{0x4C, 0x8B, 0x1D, 0, 0, 0, 0}));
+    ASSERT_NE(ji, nullptr);
+    EXPECT_EQ(ji->ip.i, 5);
+    EXPECT_EQ(ji->type, VORN_PATCH_INFO_SFLDA);
+    EXPECT_EQ(ji->data.target, &marker);
+    vorneg_g_free(ji);
 }
 
 } // namespace

@@ -33,6 +33,13 @@ VornGenericTrampolineCalls fake_calls(void *(*addr)(uint64_t))
     return calls;
 }
 
+// One memory manager for the process: the code it holds stays reachable for the whole run.
+VornMemManager *test_mem_manager()
+{
+    static VornMemManager *manager = vorn_mem_manager_new(nullptr, 0, false);
+    return manager;
+}
+
 std::vector<uint8_t> bytes(const uint8_t *p, size_t n) { return std::vector<uint8_t>(p, p + n); }
 
 TEST(TrampBytes, GenericTrampolineSizesAndEntry)
@@ -164,7 +171,7 @@ TEST(TrampBytes, SpecificTrampolineForms)
 
 TEST(TrampBytes, UnboxTrampolineForms)
 {
-    VornMemManager *mm = vorn_mem_manager_new(nullptr, 0, false);
+    VornMemManager *mm = test_mem_manager();
     struct Case {
         void *addr;
         std::vector<uint8_t> mov;
@@ -184,7 +191,7 @@ TEST(TrampBytes, UnboxTrampolineForms)
 
 TEST(TrampBytes, StaticRgctxTrampolineForms)
 {
-    VornMemManager *mm = vorn_mem_manager_new(nullptr, 0, false);
+    VornMemManager *mm = test_mem_manager();
     uint8_t *near_target = static_cast<uint8_t *>(vorn_global_codeman_reserve(16));
     struct Case {
         void *arg;

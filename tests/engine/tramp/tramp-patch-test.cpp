@@ -115,9 +115,10 @@ TEST(TrampPatch, ForeignBytesUntouched)
         {0xFF, 0xD0},                                     // call rax
         {0x41, 0xFF, 0x25, 1, 2, 3, 4},                   // an indirect jump, not a call
         cat(cat({0x49, 0xBA}, le(0x1111, 8)), {0x41, 0xFF, 0xD2}),  // mov r10 / call r10
+        cat(cat({0x49, 0xBB}, le(0x1111, 8)), {0x41, 0xFF, 0xD2}),  // mov r11, yet call r10
     };
     for (const auto &before : cases) {
-        Site s = make_site(before, 40);
+        Site s = make_site(before, 43);
         std::vector<uint8_t> copy(s.base, s.base + 64);
         vorn_arch_patch_callsite(nullptr, s.ret, reinterpret_cast<uint8_t *>(0x7777));
         EXPECT_EQ(std::vector<uint8_t>(s.base, s.base + 64), copy);
