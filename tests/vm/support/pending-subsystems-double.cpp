@@ -132,7 +132,6 @@ WEAK void *mini_get_vtable_trampoline(VornVtable *, int slot_index)
     return nullptr;
 }
 WEAK void *vorn_create_jit_trampoline(VornMethod *, VornError *) { return nullptr; }
-WEAK void *vorn_arch_build_imt_trampoline(VornVtable *, VornImtCheckItem **, int, void *) { return nullptr; }
 WEAK void vorn_set_cast_details(VornClass *, VornClass *) {}
 WEAK VornArray *vorn_get_trace(VornObject *, int32_t, bool) { return nullptr; }
 WEAK bool vorn_get_frame_info(int32_t, VornMethod **, int32_t *, int32_t *, char **, int32_t *, int32_t *) { return false; }

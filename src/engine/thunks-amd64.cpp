@@ -1,0 +1,268 @@
+// x86-64 delegate and interface thunks (see thunks-amd64.h). The IMT thunk is emitted in two
+// passes: sizes first (each item's chunk reserves the largest form of each instruction), then
+// code, then the forward branches are patched to their items' code.
+#include "engine/thunks-amd64.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "eglib/glib.h"
+#include "engine/debug-options.h"
+#include "engine/global-codeman.h"
+#include "engine/tramp-info.h"
+#include "engine/trampolines.h"
+#include "engine/unwind.h"
+#include "jit/amd64-encoder.h"
+#include "metadata/class-internals.h"
+#include "metadata/mem-manager.h"
+#include "vm/object-layout.h"
+#include "vm/profiler.h"
+#include "vm/vtable.h"
+
+namespace {
+
+enum Reg { RAX, RCX, RDX, RBX, RSP, RBP, RSI, RDI, R8, R9, R10, R11 };
+
+constexpr uint32_t kBufferImtTrampoline = 3;
+constexpr uint32_t kBufferDelegateInvoke = 8;
+constexpr int kDelegateThunkSize = 64;
+constexpr int kVirtualThunkSize = 20;
+constexpr int32_t kMethodPtr = (int32_t)offsetof(VornDelegate, method_ptr);
+constexpr int32_t kTarget = (int32_t)offsetof(VornDelegate, target);
+constexpr int32_t kMethod = (int32_t)offsetof(VornDelegate, method);
+static_assert(kMethodPtr == 0x10 && kTarget == 0x20 && kMethod == 0x28);
+constexpr int kArgRegs[] = {RDI, RSI, RDX, RCX, R8, R9};
+
+uint8_t *has_target_thunk;
+uint8_t *static_thunks[VORN_DELEGATE_THUNK_MAX_SHIFTED + 1];
+
+void raise_code_buffer(const uint8_t *buf, uint64_t size, uint32_t type, const void *data)
+{
+    if (vorn_profiler_counters.jit_code_buffer_count)
+        vorn_profiler_raise_jit_code_buffer(buf, size, type, data);
+}
+
+void register_info(const char *name, uint8_t *start, uint8_t *end, VornMemManager *mem_manager)
+{
+    VornTrampInfo *info = vorn_tramp_info_create(name, start, (uint32_t)(end - start), nullptr,
+                                                 vorn_unwind_get_cie_program());
+    vorn_tramp_info_register(info, mem_manager);
+}
+
+bool fits_imm32(uint64_t v) { return v <= (uint64_t)INT32_MAX; }
+
+void emit_mov_r11(uint8_t *&code, uint64_t value)
+{
+    if (fits_imm32(value)) {
+        amd64_byte(code, 0x41);
+        amd64_byte(code, 0xBB);
+        amd64_imm32(code, (int64_t)value);
+    } else {
+        amd64_mov_reg_imm64(code, R11, value);
+    }
+}
+
+uint8_t *emit_delegate_thunk(bool has_target, int param_count)
+{
+    auto *start = static_cast<uint8_t *>(vorn_global_codeman_reserve(kDelegateThunkSize));
+    uint8_t *code = start;
+    if (!has_target && param_count == 0) {
+        amd64_jump_rm(code, amd64_mem(RDI, kMethodPtr));
+    } else {
+        amd64_mov_reg_rm(code, RAX, amd64_reg_op(RDI), 8);
+        if (has_target)
+            amd64_mov_reg_membase(code, RDI, RAX, kTarget, 8);
+        for (int i = 0; !has_target && i < param_count; i++)
+            amd64_mov_reg_rm(code, kArgRegs[i], amd64_reg_op(kArgRegs[i + 1]), 8);
+        amd64_jump_rm(code, amd64_mem(RAX, kMethodPtr));
+    }
+    g_assert((code - start) <= kDelegateThunkSize);
+    raise_code_buffer(start, (uint64_t)(code - start), kBufferDelegateInvoke, nullptr);
+    char *name = has_target ? vorneg_strdup("delegate_invoke_impl_has_target")
+                            : vorneg_g_strdup_printf("delegate_invoke_impl_target_%d", param_count);
+    register_info(name, start, code, nullptr);
+    vorneg_g_free(name);
+    return start;
+}
+
+// Bytes of a key comparison: cmp r10, imm8/imm32, or mov r11, imm64; cmp r10, r11.
+int compare_reserve(const VornImtCheckItem *item, bool single_imm)
+{
+    return single_imm || !amd64_is_imm32((int64_t)(uintptr_t)item->key) ? 15 : 7;
+}
+
+int load_reserve(uint64_t value) { return fits_imm32(value) ? 6 : 10; }
+
+uint64_t slot_address(void **slots, const VornImtCheckItem *item)
+{
+    return (uint64_t)(uintptr_t)&slots[item->value.vtable_slot];
+}
+
+int size_pass(void **slots, VornImtCheckItem **items, int count, bool has_fail, bool single_imm)
+{
+    int size = 0;
+    for (int i = 0; i < count; i++) {
+        VornImtCheckItem *item = items[i];
+        int chunk = 0;
+        if (item->is_equals && item->check_target_idx) {
+            chunk = (item->compare_done ? 0 : compare_reserve(item, single_imm)) + 5;
+            chunk += item->has_target_code ? 10 : load_reserve(slot_address(slots, item));
+        } else if (item->is_equals) {
+            chunk = has_fail ? 43 : 3 + load_reserve(slot_address(slots, item));
+        } else {
+            chunk = compare_reserve(item, single_imm) + 6;
+            if (item->check_target_idx > 0 && item->check_target_idx < count)
+                items[item->check_target_idx]->compare_done = true;
+        }
+        item->chunk_size = (uint8_t)(item->chunk_size + chunk);
+        size += item->chunk_size;
+    }
+    return size;
+}
+
+void emit_compare(uint8_t *&code, const VornImtCheckItem *item, bool single_imm)
+{
+    int64_t key = (int64_t)(uintptr_t)item->key;
+    if (!single_imm && amd64_is_imm8(key)) {
+        amd64_alu_rm_imm(code, X86_CMP, amd64_reg_op(R10), (int32_t)key, 8);
+    } else if (!single_imm && amd64_is_imm32(key)) {
+        // The imm32 form even where a shorter one would do: the size pass counted it.
+        amd64_emit_op(code, 0, AMD64_ENC_W, 0x81, 1, X86_CMP, amd64_reg_op(R10));
+        amd64_imm32(code, key);
+    } else {
+        amd64_mov_reg_imm64(code, R11, (uint64_t)key);
+        amd64_alu_reg_rm(code, X86_CMP, R10, amd64_reg_op(R11), 8);
+    }
+}
+
+// The item's implementation: jmp to its code, or through its vtable slot.
+void emit_implementation(uint8_t *&code, void **slots, const VornImtCheckItem *item)
+{
+    if (item->has_target_code) {
+        emit_mov_r11(code, (uint64_t)(uintptr_t)item->value.target_code);
+        amd64_jump_reg(code, R11);
+    } else {
+        emit_mov_r11(code, slot_address(slots, item));
+        amd64_jump_rm(code, amd64_mem(R11, 0));
+    }
+}
+
+void emit_leaf(uint8_t *&code, void **slots, VornImtCheckItem *item, void *fail_tramp, bool single_imm)
+{
+    bool is_fail_leaf = fail_tramp && !item->check_target_idx;
+    if (!item->compare_done || is_fail_leaf)
+        emit_compare(code, item, single_imm);
+    item->jmp_code = code;
+    amd64_branch8(code, X86_CC_NE, 0, false);
+    emit_implementation(code, slots, item);
+    if (is_fail_leaf) {
+        item->jmp_code[1] = (uint8_t)(code - (item->jmp_code + 2));
+        item->jmp_code = nullptr;
+        emit_mov_r11(code, (uint64_t)(uintptr_t)fail_tramp);
+        amd64_jump_reg(code, R11);
+    }
+}
+
+void emit_range(uint8_t *&code, VornImtCheckItem **items, int index, bool single_imm)
+{
+    VornImtCheckItem *item = items[index];
+    emit_compare(code, item, single_imm);
+    item->jmp_code = code;
+    int distance = 0;
+    for (int i = index; i < item->check_target_idx; i++)
+        distance += items[i]->chunk_size;
+    if (item->check_target_idx <= index || amd64_is_imm8(distance))
+        amd64_branch8(code, X86_CC_GE, 0, false);
+    else
+        amd64_branch32(code, X86_CC_GE, 0, false);
+}
+
+// Points a recorded branch (rel8 or 0F rel32) at target.
+void patch_branch(uint8_t *branch, uint8_t *target)
+{
+    if (branch[0] == 0x0F) {
+        int32_t disp = (int32_t)(target - (branch + 6));
+        memcpy(branch + 2, &disp, 4);
+    } else {
+        int64_t disp = target - (branch + 2);
+        g_assert(amd64_is_imm8(disp));
+        branch[1] = (uint8_t)(int8_t)disp;
+    }
+}
+
+} // namespace
+
+uint8_t *vorn_amd64_get_delegate_invoke_thunk(bool has_target, int param_count)
+{
+    if (!has_target && (param_count < 0 || param_count > VORN_DELEGATE_THUNK_MAX_SHIFTED))
+        return nullptr;
+    uint8_t **cell = has_target ? &has_target_thunk : &static_thunks[param_count];
+    uint8_t *cached = __atomic_load_n(cell, __ATOMIC_ACQUIRE);
+    if (cached)
+        return cached;
+    uint8_t *thunk = emit_delegate_thunk(has_target, param_count);
+    __atomic_thread_fence(__ATOMIC_SEQ_CST);
+    __atomic_store_n(cell, thunk, __ATOMIC_RELEASE);
+    return thunk;
+}
+
+void *vorn_arch_get_delegate_virtual_invoke_impl(VornMethodSignature *sig, VornMethod *method, int offset,
+                                                 bool load_imt_reg)
+{
+    (void)sig;
+    (void)method;
+    if (offset / 8 > VORN_DELEGATE_VIRTUAL_MAX_WORDS)
+        return nullptr;
+    constexpr int size = kVirtualThunkSize;
+    auto *start = static_cast<uint8_t *>(vorn_global_codeman_reserve(size));
+    uint8_t *code = start;
+    amd64_mov_reg_rm(code, RAX, amd64_reg_op(RDI), 8);
+    amd64_mov_reg_membase(code, RDI, RAX, kTarget, 8);
+    if (load_imt_reg)
+        amd64_mov_reg_membase(code, R10, RAX, kMethod, 8);
+    amd64_mov_reg_membase(code, RAX, RDI, 0, 8);
+    amd64_jump_rm(code, amd64_mem(RAX, offset));
+    g_assert((code - start) <= size);
+    raise_code_buffer(start, (uint64_t)(code - start), kBufferDelegateInvoke, nullptr);
+    char *name = vorn_get_delegate_virtual_invoke_impl_name(load_imt_reg, offset);
+    register_info(name, start, code, nullptr);
+    vorneg_g_free(name);
+    return start;
+}
+
+uint8_t *vorn_amd64_emit_imt_thunk(VornMemManager *mem_manager, void **slots, VornImtCheckItem **items, int count,
+                                   void *fail_tramp, bool single_imm)
+{
+    int size = size_pass(slots, items, count, fail_tramp != nullptr, single_imm);
+    auto *start = static_cast<uint8_t *>(mem_manager ? vorn_mem_manager_code_reserve(mem_manager, size)
+                                                     : vorn_global_codeman_reserve(size));
+    uint8_t *code = start;
+    for (int i = 0; i < count; i++) {
+        VornImtCheckItem *item = items[i];
+        item->code_target = code;
+        if (!item->is_equals)
+            emit_range(code, items, i, single_imm);
+        else if (item->check_target_idx || fail_tramp)
+            emit_leaf(code, slots, item, fail_tramp, single_imm);
+        else
+            emit_implementation(code, slots, item);
+        g_assert(code - item->code_target <= item->chunk_size);
+    }
+    for (int i = 0; i < count; i++) {
+        VornImtCheckItem *item = items[i];
+        if (item->jmp_code && item->check_target_idx)
+            patch_branch(item->jmp_code, items[item->check_target_idx]->code_target);
+    }
+    g_assert(code - start <= size);
+    raise_code_buffer(start, (uint64_t)(code - start), kBufferImtTrampoline, nullptr);
+    register_info(nullptr, start, code, mem_manager);
+    return start;
+}
+
+void *vorn_arch_build_imt_trampoline(VornVtable *vtable, VornImtCheckItem **imt_entries, int count,
+                                     void *fail_tramp)
+{
+    VornMemManager *mm = m_class_get_mem_manager(vtable->klass);
+    return vorn_amd64_emit_imt_thunk(mm, vtable->vtable, imt_entries, count, fail_tramp,
+                                     mini_get_debug_options()->single_imm_size != 0);
+}
