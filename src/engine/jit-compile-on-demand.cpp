@@ -12,10 +12,8 @@
 #include "engine/jit-runtime.h"
 #include "engine/optimization-flags.h"
 #include "engine/startup.h"
-#include "icall/icall.h"
-#include "icall/jit-icall-reg.h"
-#include "jit/amd64-emit-services.h"
 #include "marshal/delegate-wrappers.h"
+#include "marshal/marshal-services.h"
 #include "vm/native-library.h"
 #include "marshal/native-wrappers.h"
 #include "marshal/wrapper-types.h"
@@ -60,6 +58,9 @@ struct JitCompilationEntry {
 struct JitCompilationData {
     GPtrArray *in_flight_methods;
     vorn_mutex_t lock;
+    // Internal calls whose table flags say they run without a wrapper (the no-wrapper flag
+    // recorded for the method), guarded by lock.
+    GHashTable *no_wrapper_icalls;
 };
 
 JitCompilationData compilation_data;
@@ -76,6 +77,21 @@ void register_counters(void)
     vorn_counters_register("JIT compile overload wait", COUNTER_JIT_INT, &counters.overload_wait);
     vorn_counters_register("JIT compile spurious wakeups or timeouts", COUNTER_JIT_INT,
                            &counters.spurious_or_timeouts);
+}
+
+void record_no_wrapper_icall(VornMethod *method)
+{
+    vorn_os_mutex_lock(&compilation_data.lock);
+    g_hash_table_insert(compilation_data.no_wrapper_icalls, method, method);
+    vorn_os_mutex_unlock(&compilation_data.lock);
+}
+
+bool is_no_wrapper_icall(VornMethod *method)
+{
+    vorn_os_mutex_lock(&compilation_data.lock);
+    bool found = vorneg_g_hash_table_lookup(compilation_data.no_wrapper_icalls, method) != nullptr;
+    vorn_os_mutex_unlock(&compilation_data.lock);
+    return found;
 }
 
 void count(int32_t *counter) { __atomic_fetch_add(counter, 1, __ATOMIC_RELAXED); }
@@ -253,7 +269,7 @@ void *compile_runtime_method(VornMethod *method, VornError *error)
     const char *name = method->name;
     if (is_multicast_delegate_method(method)) {
         if (strcmp(name, ".ctor") == 0)
-            return vorn_icall_get_wrapper(vorn_find_jit_icall_info(VORN_JIT_ICALL_ves_icall_vorn_delegate_ctor));
+            return vorn_jit_delegate_ctor_wrapper();
         if (strcmp(name, "BeginInvoke") == 0)
             return vorn_jit_compile_method_jit_only(vorn_marshal_get_delegate_begin_invoke(method), error);
         if (strcmp(name, "EndInvoke") == 0)
@@ -270,8 +286,7 @@ void *compile_runtime_method(VornMethod *method, VornError *error)
 void *compile_native_wrapper(VornMethod *method, VornError *error)
 {
     auto *piinfo = reinterpret_cast<VornMethodPInvoke *>(method);
-    if ((method->iflags & METHOD_IMPL_ATTRIBUTE_INTERNAL_CALL) &&
-        (piinfo->icflags & VORN_ICALL_FLAGS_NO_WRAPPER))
+    if ((method->iflags & METHOD_IMPL_ATTRIBUTE_INTERNAL_CALL) && is_no_wrapper_icall(method))
         return piinfo->addr;
     VornMethod *wrapper = vorn_marshal_get_native_wrapper(method, true, vorn_aot_only);
     uint32_t opt = vorn_get_optimizations_for_method(wrapper, default_opt);
@@ -286,7 +301,7 @@ void *compile_internal_call(VornMethod *method, VornError *error)
         uint32_t flags = 0;
         void *addr = vorn_lookup_internal_call_full_with_flags(method, true, &flags);
         if (flags & VORN_ICALL_FLAGS_NO_WRAPPER)
-            piinfo->icflags |= VORN_ICALL_FLAGS_NO_WRAPPER;
+            record_no_wrapper_icall(method);
         piinfo->addr = addr;
     }
     return compile_native_wrapper(method, error);
@@ -343,7 +358,8 @@ void *precompiled_code(VornMethod *method, VornError *error)
     return code;
 }
 
-void *no_code_error(VornMethod *method, VornError *error)
+// Step 9: a method without code that the JIT must not compile sets the error.
+void no_code_error(VornMethod *method, VornError *error)
 {
     VornClass *klass = method->klass;
     if (vorn_class_is_open_constructed_type(m_class_get_byval_arg(klass))) {
@@ -359,7 +375,6 @@ void *no_code_error(VornMethod *method, VornError *error)
                                         full);
         vorneg_g_free(full);
     }
-    return nullptr;
 }
 
 void *compile_with_jit(VornMethod *method, uint32_t opt, VornError *error)
@@ -378,14 +393,15 @@ void *compile_with_jit(VornMethod *method, uint32_t opt, VornError *error)
     return code;
 }
 
-VornJitICallInfo *icall_wrapper_info(VornMethod *method)
+// Step 3: a helper-call wrapper's registry entry gets the code as its wrapper address.
+void *icall_wrapper_info(VornMethod *method)
 {
     if (method->wrapper_type != VORN_WRAPPER_MANAGED_TO_NATIVE)
         return nullptr;
     VornWrapperInfo *info = vorn_marshal_get_wrapper_info(method);
     if (!info || info->subtype != WRAPPER_SUBTYPE_ICALL_WRAPPER)
         return nullptr;
-    return vorn_find_jit_icall_info(static_cast<uint32_t>(info->d.icall.jit_icall_id));
+    return vorn_jit_icall_registry_entry(info->d.icall.jit_icall_id);
 }
 
 VornMethod *synchronized_inner_target(VornMethod *method)
@@ -405,7 +421,7 @@ VornMethod *synchronized_inner_target(VornMethod *method)
     return target;
 }
 
-void *finish(VornMethod *method, void *code, VornJitICallInfo *callinfo)
+void *finish(VornMethod *method, void *code, void *callinfo)
 {
     if (method->wrapper_type == VORN_WRAPPER_WRITE_BARRIER || method->wrapper_type == VORN_WRAPPER_ALLOC)
         g_assert(vorn_jit_info_table_find_internal(code, false, false));
@@ -414,8 +430,7 @@ void *finish(VornMethod *method, void *code, VornJitICallInfo *callinfo)
         return ftnptr;
     vorn_loader_lock();
     vorn_jit_lock();
-    if (!callinfo->wrapper)
-        callinfo->wrapper = ftnptr;
+    vorn_jit_icall_registry_set_wrapper(callinfo, ftnptr);
     vorn_jit_unlock();
     vorn_loader_unlock();
     return ftnptr;
@@ -441,7 +456,8 @@ void *lookup_or_compile(VornMethod *method, uint32_t opt, VornError *error)
             return nullptr;
         if (code)
             return code;
-        if (!no_code_error(method, error) && !is_ok(error))
+        no_code_error(method, error);
+        if (!is_ok(error))
             return nullptr;
         if (!wait_or_register_method_to_compile(method))
             return compile_with_jit(method, opt, error);
@@ -460,6 +476,7 @@ void vorn_jit_compilation_data_init(void)
     if (compilation_data.in_flight_methods)
         return;
     compilation_data.in_flight_methods = vorneg_g_ptr_array_new();
+    compilation_data.no_wrapper_icalls = vorneg_g_hash_table_new(vorneg_g_direct_hash, nullptr);
     vorn_os_mutex_init(&compilation_data.lock);
 }
 
@@ -513,7 +530,7 @@ void *vorn_jit_compile_method_with_opt(VornMethod *method, uint32_t opt, bool ji
     (void)jit_only;  // only the interpreter, which this build lacks, is ever chosen instead of the JIT
     error_init(error);
     register_counters();
-    VornJitICallInfo *callinfo = icall_wrapper_info(method);
+    void *callinfo = icall_wrapper_info(method);
     method = synchronized_inner_target(method);
     void *code = lookup_or_compile(method, opt, error);
     if (!code || !is_ok(error))

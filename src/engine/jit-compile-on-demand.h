@@ -47,6 +47,14 @@ struct VornJitCompileCounters {
 };
 VornJitCompileCounters vorn_jit_compile_counters(void);
 
+// The helper-call registry as compile on demand uses it (jit-compile-on-demand-icall.cpp): the
+// entry of a helper id (fatal for an id out of range), setting an entry's wrapper address unless
+// it has one (the caller holds the loader lock and jit_mutex), and the function pointer of the
+// delegate-constructor helper's wrapper.
+void *vorn_jit_icall_registry_entry(int32_t jit_icall_id);
+void vorn_jit_icall_registry_set_wrapper(void *entry, void *wrapper);
+void *vorn_jit_delegate_ctor_wrapper(void);
+
 // Services of the trampoline layer this file calls.
 void *vorn_create_delegate_trampoline(VornClass *klass);
 void *mini_add_method_trampoline(VornMethod *method, void *compiled_method, bool add_static_rgctx_tramp,

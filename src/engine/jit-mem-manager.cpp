@@ -12,7 +12,10 @@
 #include "metadata/generic-inst.h"
 #include "metadata/mem-manager.h"
 #include "engine/jit-runtime.h"
+#include "utils/vorn-threads-coop.h"
 #include "vm/jit-info.h"
+#include "vm/root-domain.h"
+#include "vm/threads.h"
 
 namespace {
 
@@ -63,15 +66,13 @@ void free_dynamic_entry(void *, void *value, void *)
     vorneg_g_free(info);
 }
 
+// Taking a record out of the JIT info table frees it once no reader can still hold it.
 void unregister_jit_infos(GPtrArray *jit_infos)
 {
     if (!jit_infos)
         return;
-    for (uint32_t i = 0; i < jit_infos->len; i++) {
-        auto *ji = static_cast<VornJitInfo *>(jit_infos->pdata[i]);
-        vorn_jit_info_table_remove(ji);
-        vorneg_g_free(ji);
-    }
+    for (uint32_t i = 0; i < jit_infos->len; i++)
+        vorn_jit_info_table_remove(static_cast<VornJitInfo *>(jit_infos->pdata[i]));
     vorneg_g_ptr_array_free(jit_infos, true);
 }
 
@@ -115,8 +116,8 @@ void free_jit_mem_manager(VornMemManager *mem_manager)
         vorn_conc_hashtable_destroy(info->runtime_invoke_hash);
     free_list_table(info->llvm_jit_callees);
     vorn_internal_hash_table_destroy(&info->interp_code_hash);
-    unregister_jit_infos(info->jit_infos);
     vorn_internal_hash_table_destroy(&info->jit_code_hash);
+    unregister_jit_infos(info->jit_infos);
     vorn_os_mutex_destroy(&info->jit_code_hash_lock);
     vorneg_g_free(info);
     mem_manager->runtime_info = nullptr;
@@ -158,4 +159,18 @@ void vorn_jit_code_hash_add(VornJitMemManager *jit_mm, VornJitInfo *ji)
     vorn_os_mutex_lock(&jit_mm->jit_code_hash_lock);
     vorn_internal_hash_table_insert(&jit_mm->jit_code_hash, ji->d.method, ji);
     vorn_os_mutex_unlock(&jit_mm->jit_code_hash_lock);
+}
+
+VornDomain *vorn_jit_thread_attach(VornDomain *domain)
+{
+    if (!domain)
+        domain = vorn_get_root_domain();
+    g_assert(domain);
+    if (vorn_tls_get_jit_tls())
+        return nullptr;
+    vorn_thread_attach_external_native_thread(domain, true);
+    // The attached thread runs native code: it starts GC-safe, so it never holds up a collection.
+    void *stackdata = nullptr;
+    vorn_threads_enter_gc_safe_region_unbalanced(&stackdata);
+    return nullptr;
 }

@@ -59,6 +59,10 @@ VornMemManager *mini_get_default_mem_manager(void);
 // Zeroed memory for a VornJitInfo that lives as long as the memory manager; a collectible
 // manager's records are remembered so free_jit_mem_manager can take them out of the JIT info table.
 void *mini_alloc_jinfo(VornJitMemManager *jit_mm, int size);
+struct VornDomain;
+// Attaches a foreign thread to domain (the root domain when null) and leaves it GC-safe; a thread
+// that already has engine data is left as it is. Returns null.
+VornDomain *vorn_jit_thread_attach(VornDomain *domain);
 // Records compiled code of a method in its memory manager's method-code table.
 void vorn_jit_code_hash_add(VornJitMemManager *jit_mm, VornJitInfo *ji);
 

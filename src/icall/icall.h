@@ -44,14 +44,6 @@ void vorn_add_internal_call(const char *name, const void *method);
 void vorn_dangerous_add_raw_internal_call(const char *name, const void *method);
 void add_internal_call_with_flags(const char *name, const void *method, uint32_t flags);
 
-// Flags of an internal-call table entry.
-enum : uint32_t {
-    VORN_ICALL_FLAGS_FOREIGN = 0x02,
-    VORN_ICALL_FLAGS_USES_HANDLES = 0x04,
-    VORN_ICALL_FLAGS_NO_WRAPPER = 0x10,
-    VORN_ICALL_FLAGS_NO_EXCEPTION = 0x20,
-};
-
 // The function of an internal call, NULL when none; *flags (set to 0 by the caller) gets its
 // flag word.
 void *vorn_lookup_internal_call_full_with_flags(VornMethod *method, bool warn_on_missing, uint32_t *flags);

@@ -53,7 +53,13 @@ VornObject *vorn_object_isinst_checked(VornObject *obj, VornClass *klass, VornEr
 void vorn_error_set_pending_exception(VornError *error);
 
 // Internal calls: the native address of an internal call and its table flags.
-#include "icall/icall.h"
+enum : uint32_t {
+    VORN_ICALL_FLAGS_FOREIGN = 0x02,
+    VORN_ICALL_FLAGS_USES_HANDLES = 0x04,
+    VORN_ICALL_FLAGS_NO_WRAPPER = 0x10,
+    VORN_ICALL_FLAGS_NO_EXCEPTION = 0x20,
+};
+void *vorn_lookup_internal_call_full_with_flags(VornMethod *method, bool warn_on_missing, uint32_t *flags);
 // The address that marks string constructors redirected to String factory methods.
 void *vorn_string_ctor_redirect_address(void);
 
