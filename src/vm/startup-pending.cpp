@@ -1,8 +1,9 @@
 // Placeholders for the entries of this directory's subsystem that have not landed yet, so that
 // start-up links into a program on the engine libraries alone (only programs link this file,
-// never the library or its tests). An initialiser does nothing; an entry that hands out code
-// hands out code that ends the process with "<name> is not built yet"; any other entry ends the
-// process with that message when it is called. Each entry goes when its subsystem lands.
+// never the library or its tests). An initialiser or a start-up setting does nothing, as does a
+// profiler event (no profiler listens); an entry that hands out code hands out code that ends the
+// process with "<name> is not built yet"; any other entry ends the process with that message when
+// it is called. Each entry goes when its subsystem lands.
 #include "eglib/glib.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/assembly-services.h"
@@ -33,21 +34,56 @@ bool runtime_no_exec;
 
 }  // namespace
 
-VornAssembly *vorn_alc_invoke_resolve_using_load_nofail(VornAssemblyLoadContext *alc, VornAssemblyName *aname) { not_built("vorn_alc_invoke_resolve_using_load_nofail"); }
-VornAssembly *vorn_alc_invoke_resolve_using_resolve_satellite_nofail(VornAssemblyLoadContext *alc, VornAssemblyName *aname) { not_built("vorn_alc_invoke_resolve_using_resolve_satellite_nofail"); }
-VornAssembly *vorn_alc_invoke_resolve_using_resolving_event_nofail(VornAssemblyLoadContext *alc, VornAssemblyName *aname) { not_built("vorn_alc_invoke_resolve_using_resolving_event_nofail"); }
+VornAssembly *vorn_alc_invoke_resolve_using_load_nofail(VornAssemblyLoadContext *alc, VornAssemblyName *aname)
+{
+    not_built("vorn_alc_invoke_resolve_using_load_nofail");
+}
+VornAssembly *vorn_alc_invoke_resolve_using_resolve_satellite_nofail(
+    VornAssemblyLoadContext *alc, VornAssemblyName *aname)
+{
+    not_built("vorn_alc_invoke_resolve_using_resolve_satellite_nofail");
+}
+VornAssembly *vorn_alc_invoke_resolve_using_resolving_event_nofail(
+    VornAssemblyLoadContext *alc, VornAssemblyName *aname)
+{
+    not_built("vorn_alc_invoke_resolve_using_resolving_event_nofail");
+}
 int vorn_align_small_structs;
 VornDefaults vorn_defaults;
-VornObject *vorn_domain_get_out_of_memory_ex(VornDomain *domain) { not_built("vorn_domain_get_out_of_memory_ex"); }
-void vorn_field_set_value_internal(VornObject *obj, VornClassField *field, void *value) {}
-void vorn_field_static_set_value_internal(VornVtable *vtable, VornClassField *field, void *value) {}
-uintptr_t vorn_gc_make_descr_for_string(uintptr_t *bitmap, int numbits) { not_built("vorn_gc_make_descr_for_string"); }
-VornGCHandle vorn_gchandle_new_weakref_internal(VornObject *obj, bool track_resurrection) { not_built("vorn_gchandle_new_weakref_internal"); }
-void vorn_gchandle_set_target(VornGCHandle gchandle, VornObject *obj) {}
+VornObject *vorn_domain_get_out_of_memory_ex(VornDomain *domain)
+{
+    not_built("vorn_domain_get_out_of_memory_ex");
+}
+void vorn_field_set_value_internal(VornObject *obj, VornClassField *field, void *value)
+{
+    not_built("vorn_field_set_value_internal");
+}
+void vorn_field_static_set_value_internal(VornVtable *vtable, VornClassField *field, void *value)
+{
+    not_built("vorn_field_static_set_value_internal");
+}
+uintptr_t vorn_gc_make_descr_for_string(uintptr_t *bitmap, int numbits)
+{
+    not_built("vorn_gc_make_descr_for_string");
+}
+VornGCHandle vorn_gchandle_new_weakref_internal(VornObject *obj, bool track_resurrection)
+{
+    not_built("vorn_gchandle_new_weakref_internal");
+}
+void vorn_gchandle_set_target(VornGCHandle gchandle, VornObject *obj)
+{
+    not_built("vorn_gchandle_set_target");
+}
 VornClass *vorn_get_typed_reference_class(void) { not_built("vorn_get_typed_reference_class"); }
 void vorn_loader_install_pinvoke_override(VornPInvokeOverride override_function) {}
-void *vorn_lookup_pinvoke_call_internal(VornMethod *method, VornError *error) { not_built("vorn_lookup_pinvoke_call_internal"); }
-void vorn_object_register_finalizer(VornObject *obj) {}
+void *vorn_lookup_pinvoke_call_internal(VornMethod *method, VornError *error)
+{
+    not_built("vorn_lookup_pinvoke_call_internal");
+}
+void vorn_object_register_finalizer(VornObject *obj)
+{
+    not_built("vorn_object_register_finalizer");
+}
 void vorn_profiler_raise_assembly_loaded(VornAssembly *assembly) {}
 void vorn_profiler_raise_assembly_loading(VornAssembly *assembly) {}
 void vorn_profiler_raise_assembly_unloaded(VornAssembly *assembly) {}
@@ -60,11 +96,20 @@ void vorn_profiler_raise_image_loaded(VornImage *image) {}
 void vorn_profiler_raise_image_loading(VornImage *image) {}
 void vorn_profiler_raise_image_unloaded(VornImage *image) {}
 void vorn_profiler_raise_image_unloading(VornImage *image) {}
-void vorn_property_set_value_handle(VornProperty *prop, VornObject **obj, void **params, VornError *error) {}
+void vorn_property_set_value_handle(VornProperty *prop, VornObject **obj, void **params, VornError *error)
+{
+    not_built("vorn_property_set_value_handle");
+}
 bool vorn_runtime_is_shutting_down(void) { not_built("vorn_runtime_is_shutting_down"); }
-int vorn_runtime_run_main_checked(VornMethod *method, int argc, char **argv, VornError *error) { not_built("vorn_runtime_run_main_checked"); }
-int vorn_runtime_try_run_main(VornMethod *method, int argc, char **argv, VornObject **exc) { not_built("vorn_runtime_try_run_main"); }
-void vorn_set_pinvoke_search_directories(int dir_count, char **dirs) {}
+int vorn_runtime_run_main_checked(VornMethod *method, int argc, char **argv, VornError *error)
+{
+    not_built("vorn_runtime_run_main_checked");
+}
+int vorn_runtime_try_run_main(VornMethod *method, int argc, char **argv, VornObject **exc)
+{
+    not_built("vorn_runtime_try_run_main");
+}
+void vorn_set_pinvoke_search_directories(int dir_count, char **dirs) { vorneg_g_strfreev(dirs); }
 void vorn_set_thread_dump_dir(char *dir) {}
 int vorn_simd_register_size;
 VornStats vorn_stats;

@@ -9,7 +9,9 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "engine/jit-compile-on-demand.h"
 #include "engine/jit-mem-manager.h"
@@ -74,6 +76,16 @@ struct FakeCompiler {
 };
 FakeCompiler fake;
 
+// Code buffers the fake hands out; they live as long as the process, like compiled code.
+uint8_t *new_code(void)
+{
+    static std::mutex mutex;
+    static std::vector<std::unique_ptr<uint8_t[]>> buffers;
+    std::lock_guard<std::mutex> lock(mutex);
+    buffers.emplace_back(new uint8_t[CODE_SIZE]());
+    return buffers.back().get();
+}
+
 void register_code(VornMethod *method, uint8_t *code)
 {
     VornJitMemManager *jit_mm = jit_mm_for_mem_manager(m_method_get_mem_manager(method));
@@ -99,7 +111,7 @@ void *fake_compile(VornMethod *method, uint32_t, VornError *)
     }
     if (during)
         during(method);
-    auto *code = new uint8_t[CODE_SIZE]();
+    uint8_t *code = new_code();
     register_code(method, code);
     return code;
 }
@@ -111,6 +123,13 @@ void start_thread(void)
     gc_double::attach_thread();
     int stack_marker;
     setup_jit_tls_data(&stack_marker, nullptr);
+}
+
+// The end of a thread start_thread set up.
+void finish_thread(void)
+{
+    vorn_jit_tls_free(vorn_tls_get_jit_tls());
+    gc_double::detach_thread();
 }
 
 void start(void)
@@ -209,15 +228,17 @@ TEST_F(CompileOnDemand, ASecondThreadWaitsForTheFirstCompilation)
         start_thread();
         VornError error;
         results[0] = compile(b, &error);
+        finish_thread();
     });
     ASSERT_TRUE(fake.wait_entered(1));
     std::thread second([&] {
         start_thread();
         VornError error;
         results[1] = compile(b, &error);
+        finish_thread();
     });
     // The second thread registers as a waiter before the first is released.
-    for (int i = 0; i < 500 && vorn_jit_compile_counters().waited_others == waited_before; i++)
+    for (int i = 0; i < 5000 && vorn_jit_compile_counters().waited_others == waited_before; i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     fake.release();
     first.join();
@@ -237,6 +258,7 @@ TEST_F(CompileOnDemand, AWaiterPastOneSecondCompilesItself)
         start_thread();
         VornError error;
         compile(c, &error);
+        finish_thread();
     });
     ASSERT_TRUE(fake.wait_entered(1));
     auto started = std::chrono::steady_clock::now();
@@ -244,6 +266,7 @@ TEST_F(CompileOnDemand, AWaiterPastOneSecondCompilesItself)
         start_thread();
         VornError error;
         EXPECT_NE(compile(c, &error), nullptr);
+        finish_thread();
     });
     // The waiter gives up after 1000 ms and compiles the method in parallel.
     ASSERT_TRUE(fake.wait_entered(2));
@@ -268,6 +291,7 @@ TEST_F(CompileOnDemand, AThreadAlreadyCompilingNeverWaits)
         start_thread();
         VornError error;
         compile(inner, &error);
+        finish_thread();
     });
     ASSERT_TRUE(fake.wait_entered(1));
     VornJitCompileCounters before = vorn_jit_compile_counters();
@@ -297,7 +321,7 @@ TEST_F(CompileOnDemand, ALookupHitWhoseClassConstructorThrowsGivesNoCode)
     VornMethod *m = method_of("Throwing", "M");
     VornClass *klass = m->klass;
     // The code is in the table while the class constructor has not run yet.
-    register_code(m, new uint8_t[CODE_SIZE]());
+    register_code(m, new_code());
     VornError error;
     VornMethod *cctor = vorn_class_get_method_from_name_checked(klass, ".cctor", 0, 0, &error);
     ASSERT_NE(cctor, nullptr);

@@ -23,8 +23,10 @@ VornJitInfo *register_range(VornJitMemManager *jit_mm, VornMethod *method, uint8
 TEST(JitMemManager, ACollectibleManagersJitInfosLeaveTheTableWithIt)
 {
     gc_double::attach_thread();
-    vorn_jit_info_tables_init();
-    VornMemManager *mm = vorn_mem_manager_new(nullptr, 0, true);
+    if (!vorn_jit_info_table_get_current())
+        vorn_jit_info_tables_init();
+    // Managers are never freed; the static keeps this one reachable for the leak checker.
+    static VornMemManager *mm = vorn_mem_manager_new(nullptr, 0, true);
     if (!jit_mm_for_mem_manager(mm))
         init_jit_mem_manager(mm);
     VornJitMemManager *jit_mm = jit_mm_for_mem_manager(mm);
@@ -45,7 +47,7 @@ TEST(JitMemManager, ACollectibleManagersJitInfosLeaveTheTableWithIt)
 TEST(JitMemManager, ANonCollectibleManagersJitInfosComeFromItsMemory)
 {
     gc_double::attach_thread();
-    VornMemManager *mm = vorn_mem_manager_new(nullptr, 0, false);
+    static VornMemManager *mm = vorn_mem_manager_new(nullptr, 0, false);
     if (!jit_mm_for_mem_manager(mm))
         init_jit_mem_manager(mm);
     VornJitMemManager *jit_mm = jit_mm_for_mem_manager(mm);
