@@ -41,12 +41,30 @@ function(vorn_add_library name)
 endfunction()
 
 # The library of one source directory: every .cpp in it (not in subdirectories that are
-# libraries of their own).
+# libraries of their own). The directory's startup-pending.cpp, the placeholders of entries whose
+# subsystems have not landed, stays out of the library: it becomes the object library
+# NAME_pending, which only programs that run start-up on the engine libraries alone link
+# (see vorn_link_pending), so test binaries keep running on their doubles.
 function(vorn_glob_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   list(SORT sources)
+  set(pending ${CMAKE_CURRENT_SOURCE_DIR}/startup-pending.cpp)
+  list(REMOVE_ITEM sources ${pending})
   vorn_add_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS} PUBLIC_LIBS ${ARG_PUBLIC_LIBS})
+  if(EXISTS ${pending})
+    add_library(${name}_pending OBJECT ${pending})
+    target_link_libraries(${name}_pending PRIVATE ${name})
+    set_property(GLOBAL APPEND PROPERTY VORN_PENDING_LIBRARIES ${name}_pending)
+  endif()
+endfunction()
+
+# Links every directory's placeholders (vorn_glob_library) into target.
+function(vorn_link_pending target)
+  get_property(pending GLOBAL PROPERTY VORN_PENDING_LIBRARIES)
+  foreach(lib ${pending})
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:${lib}>)
+  endforeach()
 endfunction()
 
 # The test binary of one tests/ directory: every .cpp in it.

@@ -14,12 +14,14 @@
 #include "engine/optimization-flags.h"
 #include "engine/exceptions.h"
 #include "engine/generic-sharing.h"
+#include "engine/jit-compile-on-demand.h"
 #include "engine/jit-runtime.h"
 #include "engine/tramp-info.h"
 #include "engine/trampolines.h"
 #include "icall/icall-startup.h"
 #include "interp/interp-services.h"
 #include "jit/arch-cpu.h"
+#include "jit/jit-driver.h"
 #include "jit/jit-init.h"
 #include "marshal/marshal-init.h"
 #include "metadata/assembly-load-context.h"
@@ -46,13 +48,6 @@ GPtrArray *profile_options;
 namespace {
 
 const char *interp_options;
-
-// The compile-arbitration table of compile on demand: created here, used there.
-struct CompilationData {
-    pthread_mutex_t mutex;
-    GPtrArray *in_flight;
-};
-CompilationData compilation_data;
 
 // Counter kinds: integers of the JIT section (the counters facility keeps nothing).
 constexpr int COUNTER_JIT_INT = (1 << 8) | 0;
@@ -138,8 +133,8 @@ VornDomain *mini_init(const char *root_domain_name)
     vorn_cross_helpers_run();
     vorn_counters_init();                                                // 7
     mini_jit_init();
-    pthread_mutex_init(&compilation_data.mutex, nullptr);                // 8
-    compilation_data.in_flight = vorneg_g_ptr_array_new();
+    vorn_jit_install_compile_method_inner(vorn_jit_compile_method_inner);
+    vorn_jit_compilation_data_init();                                    // 8
     if (!default_opt_set)                                                // 9
         default_opt = vorn_parse_default_optimizations(nullptr);
     if (vorn_aot_only)                                                   // 10

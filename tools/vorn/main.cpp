@@ -5,6 +5,7 @@
 // failure before managed code runs is one line on standard error: usage errors exit 2, an
 // assembly that will not open exits 1.
 #include <dirent.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -124,6 +125,11 @@ VornAssembly *open_program(const std::string &path)
     return vorn_assembly_request_open(path.c_str(), &request, &status);
 }
 
+void report_unopenable(const std::string &path)
+{
+    fprintf(stderr, "vorn: cannot open assembly '%s'\n", path.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -132,6 +138,11 @@ int main(int argc, char **argv)
     if (!parse_options(argc, argv, &options)) {
         fputs(USAGE, stderr);
         return 2;
+    }
+    // A file that cannot be read never opens; say so before the engine starts.
+    if (access(options.program.c_str(), R_OK) != 0) {
+        report_unopenable(options.program);
+        return 1;
     }
     setenv("VORN_GC_PARAMS", "major=marksweep", 0);  // tests may pass their own
     mini_parse_debug_option("no-gdb-backtrace");
@@ -147,7 +158,7 @@ int main(int argc, char **argv)
     VornDomain *domain = vorn_jit_init_version(options.program.c_str(), "v4.0.30319");
     VornAssembly *assembly = open_program(options.program);
     if (!assembly) {
-        fprintf(stderr, "vorn: cannot open assembly '%s'\n", options.program.c_str());
+        report_unopenable(options.program);
         return 1;
     }
     std::vector<char *> program_argv;

@@ -1,6 +1,6 @@
-// Doubles of the engine services the importer calls before the engine defines them: class lookup
-// by token (through the metadata layer) and the patch resolver, which answers a distinct fake
-// address per patch kind and fails for the kinds a test marks as broken.
+// Doubles of the engine services the importer calls before the engine defines them: the patch
+// resolver, which answers a distinct fake address per patch kind and fails for the kinds a test
+// marks as broken.
 #include "import-test-support.h"
 
 #include "engine/jit-compile-services.h"
@@ -11,15 +11,6 @@
 
 namespace import_test {
 int failing_patch_kind = -1;
-}
-
-VornClass *mini_get_class(VornMethod *method, uint32_t token, VornGenericContext *)
-{
-    VornError error;
-    error_init(&error);
-    VornClass *klass = vorn_class_get_checked(method->klass->image, token, &error);
-    vorn_error_cleanup(&error);
-    return klass;
 }
 
 void *vorn_resolve_patch_target_ext(VornMemManager *, VornMethod *, uint8_t *, VornJumpInfo *patch_info, bool,

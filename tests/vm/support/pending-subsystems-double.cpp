@@ -10,11 +10,13 @@
 #include "engine/trampolines.h"
 #include "engine/exceptions.h"
 #include "engine/generic-sharing.h"
+#include "engine/jit-compile-on-demand.h"
 #include "engine/jit-compile-services.h"
 #include "engine/jit-runtime.h"
 #include "engine/trampolines.h"
 #include "icall/icall-services.h"
 #include "interp/interp-services.h"
+#include "jit/amd64-emit-services.h"
 #include "jit/arch-cpu.h"
 #include "jit/jit-init.h"
 #include "jit/mini-type-services.h"
@@ -137,13 +139,15 @@ WEAK VornArray *vorn_get_trace(VornObject *, int32_t, bool) { return nullptr; }
 WEAK bool vorn_get_frame_info(int32_t, VornMethod **, int32_t *, int32_t *, char **, int32_t *, int32_t *) { return false; }
 WEAK void mini_init_delegate(VornDelegate **, VornObject **, void *, VornMethod *, VornError *) {}
 WEAK VornObject *vorn_jit_runtime_invoke(VornMethod *, void *, void **, VornObject **, VornError *) { return nullptr; }
-WEAK void *vorn_jit_compile_method(VornMethod *, VornError *) { return nullptr; }
 WEAK void vorn_jit_free_method(VornMethod *) {}
 WEAK void vorn_free_method(VornMethod *) {}
-WEAK void init_jit_mem_manager(VornMemManager *) {}
-WEAK void free_jit_mem_manager(VornMemManager *) {}
-WEAK void *get_ftnptr_for_method(VornMethod *, VornError *) { return nullptr; }
 WEAK VornJitStats vorn_jit_stats;
+// The trampoline layer's halves of compile on demand: recognisable stand-in addresses.
+WEAK void *vorn_icall_get_wrapper(VornJitICallInfo *callinfo) { return callinfo; }
+WEAK void *vorn_create_delegate_trampoline(VornClass *klass) { return klass; }
+WEAK void *mini_add_method_trampoline(VornMethod *, void *compiled_method, bool, bool) { return compiled_method; }
+WEAK bool vorn_method_needs_static_rgctx_invoke(VornMethod *, bool) { return false; }
+WEAK void *vorn_lookup_pinvoke_call_internal(VornMethod *, VornError *) { return nullptr; }
 WEAK bool vorn_aot_get_cached_class_info(VornClass *, VornCachedClassInfo *) { return false; }
 WEAK bool vorn_aot_get_class_from_name(VornImage *, const char *, const char *, VornClass **) { return false; }
 WEAK VornJitInfo *vorn_aot_find_jit_info(VornImage *, void *) { return nullptr; }
@@ -159,11 +163,6 @@ WEAK bool mini_is_gsharedvt_variable_type(VornType *) { return false; }
 WEAK bool mini_is_gsharedvt_variable_signature(VornMethodSignature *) { return false; }
 WEAK bool vorn_is_supported_tailcall_helper(bool condition, const char *) { return condition; }
 
-// The thread-state callbacks: no state captured.
-WEAK void vorn_setup_async_callback(VornContext *, void (*)(void *), void *) {}
-WEAK bool vorn_thread_state_init_from_sigctx(VornThreadUnwindState *, void *) { return false; }
-WEAK bool vorn_thread_state_init_from_handle(VornThreadUnwindState *, VornThreadInfo *, void *) { return false; }
-WEAK bool vorn_thread_state_init(VornThreadUnwindState *) { return false; }
 
 // Running Main: nothing runs; the exit code is the 0 of a void Main.
 WEAK int vorn_runtime_run_main_checked(VornMethod *, int, char **, VornError *)
@@ -199,9 +198,8 @@ WEAK int32_t vorn_type_native_stack_size(VornType *, uint32_t *align)
 }
 WEAK VornMarshalType *vorn_marshal_load_type_info(VornClass *) { return nullptr; }
 
-// The JIT front end's class lookup and patch resolver (the engine has not built them yet): start-up
-// tests never compile, so neither is reached.
-WEAK VornClass *mini_get_class(VornMethod *, uint32_t, VornGenericContext *) { return nullptr; }
+// The JIT front end's patch resolver (the engine has not built it yet): start-up
+// tests never compile, so it is not reached.
 WEAK void *vorn_resolve_patch_target_ext(VornMemManager *, VornMethod *, uint8_t *, VornJumpInfo *, bool, VornError *)
 {
     return nullptr;

@@ -1,0 +1,30 @@
+// The class lookup compile on demand gives the JIT front end: a type token of the method being
+// compiled, resolved and initialised. Kept apart from the compile driver so that a binary using
+// only the front end does not pull the driver in.
+#include "engine/jit-compile-services.h"
+
+#include "marshal/wrapper-types.h"
+#include "metadata/class-init.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-lookup.h"
+#include "metadata/inflate.h"
+#include "metadata/method-sig-body.h"
+#include "utils/vorn-error.h"
+
+VornClass *mini_get_class(VornMethod *method, uint32_t token, VornGenericContext *context)
+{
+    VornError error;
+    error_init(&error);
+    VornClass *klass;
+    if (method->wrapper_type != VORN_WRAPPER_NONE) {
+        klass = static_cast<VornClass *>(vorn_method_get_wrapper_data(method, token));
+        if (klass && context)
+            klass = vorn_class_inflate_generic_class_checked(klass, context, &error);
+    } else {
+        klass = vorn_class_get_and_inflate_typespec_checked(m_class_get_image(method->klass), token, context, &error);
+    }
+    vorn_error_cleanup(&error);
+    if (klass)
+        vorn_class_init_internal(klass);
+    return klass;
+}

@@ -1,0 +1,43 @@
+// Placeholders for the entries of this directory's subsystem that have not landed yet, so that
+// start-up links into a program on the engine libraries alone (only programs link this file,
+// never the library or its tests). An initialiser or a start-up setting does nothing, as does a
+// profiler event (no profiler listens); an entry that hands out code hands out code that ends the
+// process with "<name> is not built yet"; any other entry ends the process with that message when
+// it is called. Each entry goes when its subsystem lands.
+#include "eglib/glib.h"
+#include "jit/amd64-emit-services.h"
+#include "jit/arch-cpu.h"
+#include "jit/jit-init.h"
+
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+
+namespace {
+
+[[noreturn]] void not_built(const char *name)
+{
+    g_error("%s is not built yet", name);
+}
+
+[[noreturn]] void trap_vorn_icall_get_wrapper(void) { not_built("vorn_icall_get_wrapper"); }
+
+}  // namespace
+
+void mini_gc_init(void) {}
+bool mini_profiler_context_enable(void) { not_built("mini_profiler_context_enable"); }
+void mini_profiler_context_free_buffer(void *buffer) { not_built("mini_profiler_context_free_buffer"); }
+void *mini_profiler_context_get_argument(void *context, uint32_t position)
+{
+    not_built("mini_profiler_context_get_argument");
+}
+void *mini_profiler_context_get_local(void *context, uint32_t position)
+{
+    not_built("mini_profiler_context_get_local");
+}
+void *mini_profiler_context_get_result(void *context) { not_built("mini_profiler_context_get_result"); }
+void *mini_profiler_context_get_this(void *context) { not_built("mini_profiler_context_get_this"); }
+void vorn_arch_finish_init(void) {}
+void *vorn_icall_get_wrapper(VornJitICallInfo *callinfo)
+{
+    return reinterpret_cast<void *>(trap_vorn_icall_get_wrapper);
+}
+void vorn_simd_intrinsics_init(void) {}

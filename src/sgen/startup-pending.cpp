@@ -1,0 +1,116 @@
+// Placeholders for the entries of this directory's subsystem that have not landed yet, so that
+// start-up links into a program on the engine libraries alone (only programs link this file,
+// never the library or its tests). An initialiser or a start-up setting does nothing, as does a
+// profiler event (no profiler listens); an entry that hands out code hands out code that ends the
+// process with "<name> is not built yet"; any other entry ends the process with that message when
+// it is called. Each entry goes when its subsystem lands.
+#include "eglib/glib.h"
+#include "metadata/custom-attrs-services.h"
+#include "sgen/gc-init.h"
+#include "sgen/sgen-client.h"
+#include "sgen/sgen-gc-requests.h"
+#include "sgen/sgen-gc.h"
+#include "sgen/sgen-marksweep.h"
+#include "sgen/sgen-stw.h"
+#include "utils/vorn-error-services.h"
+#include "utils/vorn-thread-create.h"
+
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+
+namespace {
+
+[[noreturn]] void not_built(const char *name)
+{
+    g_error("%s is not built yet", name);
+}
+
+}  // namespace
+
+bool collect_nursery(const char *reason, bool is_overflow) { not_built("collect_nursery"); }
+bool compact_blocks;
+bool major_do_collection(const char *reason, bool is_overflow, bool forced)
+{
+    not_built("major_do_collection");
+}
+void sgen_check_whole_heap(bool allow_missing_pinned) { not_built("sgen_check_whole_heap"); }
+bool sgen_client_array_fill_range(char *start, size_t size) { not_built("sgen_client_array_fill_range"); }
+void sgen_client_binary_protocol_collection_begin(int minor_gc_count, int generation)
+{
+    not_built("sgen_client_binary_protocol_collection_begin");
+}
+void sgen_client_binary_protocol_collection_end(
+    int minor_gc_count, int generation, long long num_objects_scanned, long long num_unique_objects_scanned)
+{
+    not_built("sgen_client_binary_protocol_collection_end");
+}
+bool sgen_client_cardtable_scan_object(GCObject *obj, uint8_t *cards, ScanCopyContext ctx)
+{
+    not_built("sgen_client_cardtable_scan_object");
+}
+const char *sgen_client_description_for_internal_mem_type(int type)
+{
+    not_built("sgen_client_description_for_internal_mem_type");
+}
+void sgen_client_pinned_cemented_object(GCObject *obj) { not_built("sgen_client_pinned_cemented_object"); }
+void sgen_client_pinned_los_object(GCObject *obj) { not_built("sgen_client_pinned_los_object"); }
+void sgen_client_pinning_start(void)
+{
+    not_built("sgen_client_pinning_start");
+}
+void sgen_client_thread_register_worker(void) {}
+void sgen_client_total_allocated_heap_changed(size_t allocated_heap)
+{
+    not_built("sgen_client_total_allocated_heap_changed");
+}
+const char *sgen_client_vtable_get_name(GCVTable *vtable) { not_built("sgen_client_vtable_get_name"); }
+const char *sgen_client_vtable_get_namespace(GCVTable *vtable)
+{
+    not_built("sgen_client_vtable_get_namespace");
+}
+void sgen_client_zero_array_fill_header(void *p, size_t size)
+{
+    not_built("sgen_client_zero_array_fill_header");
+}
+void sgen_env_var_error(const char *env_var, const char *fallback, const char *description_format, ...)
+{
+    not_built("sgen_env_var_error");
+}
+FILE *sgen_gc_debug_file;
+int sgen_gc_debug_level;
+int64_t sgen_timestamp(void) { not_built("sgen_timestamp"); }
+uint64_t sgen_total_promoted_size;
+bool sweep_block(MarkSweepBlock *block) { not_built("sweep_block"); }
+SgenThreadPoolJob *volatile sweep_blocks_job;
+volatile int32_t sweep_state;
+void *vorn_gc_alloc_fixed(
+    size_t size, SgenRootDescriptor descr, VornGCRootSource source, void *key, const char *msg)
+{
+    not_built("vorn_gc_alloc_fixed");
+}
+void vorn_gc_base_init(void) {}
+void vorn_gc_free_fixed(void *addr) { not_built("vorn_gc_free_fixed"); }
+void vorn_gc_init(void) {}
+void vorn_gc_init_icalls(void) {}
+uintptr_t vorn_gc_make_root_descr_refs(int words) { not_built("vorn_gc_make_root_descr_refs"); }
+int vorn_gc_pthread_create(
+    pthread_t* new_thread, const pthread_attr_t* attr, VornThreadStart start_routine, void* arg)
+{
+    not_built("vorn_gc_pthread_create");
+}
+void vorn_gc_wbarrier_set_arrayref_internal(VornArray *arr, void *slot_ptr, VornObject *value)
+{
+    not_built("vorn_gc_wbarrier_set_arrayref_internal");
+}
+void vorn_gc_wbarrier_set_field_internal(VornObject *obj, void *field_ptr, VornObject *value)
+{
+    not_built("vorn_gc_wbarrier_set_field_internal");
+}
+void vorn_gchandle_free_internal(VornGCHandle gchandle) { not_built("vorn_gchandle_free_internal"); }
+VornObject *vorn_gchandle_get_target_internal(VornGCHandle gchandle)
+{
+    not_built("vorn_gchandle_get_target_internal");
+}
+VornGCHandle vorn_gchandle_new_internal(VornObject *obj, bool pinned)
+{
+    not_built("vorn_gchandle_new_internal");
+}

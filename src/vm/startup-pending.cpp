@@ -1,0 +1,130 @@
+// Placeholders for the entries of this directory's subsystem that have not landed yet, so that
+// start-up links into a program on the engine libraries alone (only programs link this file,
+// never the library or its tests). An initialiser or a start-up setting does nothing, as does a
+// profiler event (no profiler listens); an entry that hands out code hands out code that ends the
+// process with "<name> is not built yet"; any other entry ends the process with that message when
+// it is called. Each entry goes when its subsystem lands.
+#include "eglib/glib.h"
+#include "metadata/assembly-load-context.h"
+#include "metadata/assembly-services.h"
+#include "metadata/class-services.h"
+#include "metadata/custom-attrs-services.h"
+#include "metadata/metadata-services.h"
+#include "metadata/type-system-services.h"
+#include "utils/vorn-error-services.h"
+#include "vm/domain-object-services.h"
+#include "vm/gc-services.h"
+#include "vm/native-library.h"
+#include "vm/root-domain.h"
+#include "vm/runtime-callbacks.h"
+#include "vm/runtime-main.h"
+#include "vm/threads.h"
+
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+
+namespace {
+
+[[noreturn]] void not_built(const char *name)
+{
+    g_error("%s is not built yet", name);
+}
+
+VornRuntimeCallbacks *runtime_callbacks;
+bool runtime_no_exec;
+
+}  // namespace
+
+VornAssembly *vorn_alc_invoke_resolve_using_load_nofail(VornAssemblyLoadContext *alc, VornAssemblyName *aname)
+{
+    not_built("vorn_alc_invoke_resolve_using_load_nofail");
+}
+VornAssembly *vorn_alc_invoke_resolve_using_resolve_satellite_nofail(
+    VornAssemblyLoadContext *alc, VornAssemblyName *aname)
+{
+    not_built("vorn_alc_invoke_resolve_using_resolve_satellite_nofail");
+}
+VornAssembly *vorn_alc_invoke_resolve_using_resolving_event_nofail(
+    VornAssemblyLoadContext *alc, VornAssemblyName *aname)
+{
+    not_built("vorn_alc_invoke_resolve_using_resolving_event_nofail");
+}
+int vorn_align_small_structs;
+VornDefaults vorn_defaults;
+VornObject *vorn_domain_get_out_of_memory_ex(VornDomain *domain)
+{
+    not_built("vorn_domain_get_out_of_memory_ex");
+}
+void vorn_field_set_value_internal(VornObject *obj, VornClassField *field, void *value)
+{
+    not_built("vorn_field_set_value_internal");
+}
+void vorn_field_static_set_value_internal(VornVtable *vtable, VornClassField *field, void *value)
+{
+    not_built("vorn_field_static_set_value_internal");
+}
+uintptr_t vorn_gc_make_descr_for_string(uintptr_t *bitmap, int numbits)
+{
+    not_built("vorn_gc_make_descr_for_string");
+}
+VornGCHandle vorn_gchandle_new_weakref_internal(VornObject *obj, bool track_resurrection)
+{
+    not_built("vorn_gchandle_new_weakref_internal");
+}
+void vorn_gchandle_set_target(VornGCHandle gchandle, VornObject *obj)
+{
+    not_built("vorn_gchandle_set_target");
+}
+VornClass *vorn_get_typed_reference_class(void) { not_built("vorn_get_typed_reference_class"); }
+void vorn_loader_install_pinvoke_override(VornPInvokeOverride override_function) {}
+void *vorn_lookup_pinvoke_call_internal(VornMethod *method, VornError *error)
+{
+    not_built("vorn_lookup_pinvoke_call_internal");
+}
+void vorn_object_register_finalizer(VornObject *obj)
+{
+    not_built("vorn_object_register_finalizer");
+}
+void vorn_profiler_raise_assembly_loaded(VornAssembly *assembly) {}
+void vorn_profiler_raise_assembly_loading(VornAssembly *assembly) {}
+void vorn_profiler_raise_assembly_unloaded(VornAssembly *assembly) {}
+void vorn_profiler_raise_assembly_unloading(VornAssembly *assembly) {}
+void vorn_profiler_raise_class_failed(VornClass *klass) {}
+void vorn_profiler_raise_class_loaded(VornClass *klass) {}
+void vorn_profiler_raise_class_loading(VornClass *klass) {}
+void vorn_profiler_raise_image_failed(VornImage *image) {}
+void vorn_profiler_raise_image_loaded(VornImage *image) {}
+void vorn_profiler_raise_image_loading(VornImage *image) {}
+void vorn_profiler_raise_image_unloaded(VornImage *image) {}
+void vorn_profiler_raise_image_unloading(VornImage *image) {}
+void vorn_property_set_value_handle(VornProperty *prop, VornObject **obj, void **params, VornError *error)
+{
+    not_built("vorn_property_set_value_handle");
+}
+bool vorn_runtime_is_shutting_down(void) { not_built("vorn_runtime_is_shutting_down"); }
+int vorn_runtime_run_main_checked(VornMethod *method, int argc, char **argv, VornError *error)
+{
+    not_built("vorn_runtime_run_main_checked");
+}
+int vorn_runtime_try_run_main(VornMethod *method, int argc, char **argv, VornObject **exc)
+{
+    not_built("vorn_runtime_try_run_main");
+}
+void vorn_set_pinvoke_search_directories(int dir_count, char **dirs) { vorneg_g_strfreev(dirs); }
+void vorn_set_thread_dump_dir(char *dir) {}
+int vorn_simd_register_size;
+VornStats vorn_stats;
+VornObject **vorn_string_empty_handle(void) { not_built("vorn_string_empty_handle"); }
+void vorn_unhandled_exception_internal(VornObject *exc) { not_built("vorn_unhandled_exception_internal"); }
+
+// Complete entries: defined here, outside the library, while test doubles still define them.
+VornImage *vorn_get_corlib(void) { return vorn_defaults.corlib; }
+VornRuntimeCallbacks *vorn_get_runtime_callbacks(void) { return runtime_callbacks; }
+void vorn_install_callbacks(VornRuntimeCallbacks *callbacks) { runtime_callbacks = callbacks; }
+bool vorn_profiler_class_events_enabled(void) { return false; }
+bool vorn_runtime_get_no_exec(void) { return runtime_no_exec; }
+void vorn_runtime_set_no_exec(bool no_exec) { runtime_no_exec = no_exec; }
+
+// No precompiled module is ever loaded, so the entry assembly has no precompiled-code id: this
+// answer is final. (Declared by its only caller, the debug-information layer.)
+char *vorn_runtime_get_aotid(void);
+char *vorn_runtime_get_aotid(void) { return nullptr; }

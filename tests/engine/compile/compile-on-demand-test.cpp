@@ -1,0 +1,386 @@
+// Compile on demand over a fake compiler installed in place of the JIT: the fake records each
+// request, can hold a compilation open until a test releases it, and registers the code it
+// "emits" in the method's memory manager like the JIT does, so a later lookup finds it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "engine/jit-compile-on-demand.h"
+#include "engine/jit-mem-manager.h"
+#include "engine/jit-runtime.h"
+#include "engine/jit-tls.h"
+#include "icall/jit-icall-reg.h"
+#include "jit/amd64-emit-services.h"
+#include "marshal/marshal-init.h"
+#include "metadata/assembly-load-context.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-lookup.h"
+#include "metadata/class-methods-slots.h"
+#include "metadata/class-services.h"
+#include "metadata/mem-manager.h"
+#include "support/test-host.h"
+#include "utils/vorn-error-services.h"
+#include "vm/exception.h"
+#include "vm/jit-info.h"
+#include "vm/support/engine-double.h"
+#include "vm/support/gc-double.h"
+
+namespace {
+
+constexpr int CODE_SIZE = 16;
+
+// The fake compiler. A gated method blocks inside its compilation until release() is called.
+struct FakeCompiler {
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::map<VornMethod *, int> compiles;
+    VornMethod *gated = nullptr;
+    bool released = false;
+    int entered = 0;
+    // Called inside the compilation of a method (before it registers its code).
+    std::function<void(VornMethod *)> during;
+
+    void reset()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        compiles.clear();
+        gated = nullptr;
+        released = false;
+        entered = 0;
+        during = nullptr;
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        cv.notify_all();
+    }
+    int count(VornMethod *method)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return compiles[method];
+    }
+    bool wait_entered(int n)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return cv.wait_for(lock, std::chrono::seconds(10), [&] { return entered >= n; });
+    }
+};
+FakeCompiler fake;
+
+// Code buffers the fake hands out; they live as long as the process, like compiled code.
+uint8_t *new_code(void)
+{
+    static std::mutex mutex;
+    static std::vector<std::unique_ptr<uint8_t[]>> buffers;
+    std::lock_guard<std::mutex> lock(mutex);
+    buffers.emplace_back(new uint8_t[CODE_SIZE]());
+    return buffers.back().get();
+}
+
+void register_code(VornMethod *method, uint8_t *code)
+{
+    VornJitMemManager *jit_mm = jit_mm_for_mem_manager(m_method_get_mem_manager(method));
+    if (lookup_method(method))
+        return;  // a second compiler of the same method: the first registration stands
+    size_t size = vorn_jit_info_size(0, 0, 0);
+    auto *ji = static_cast<VornJitInfo *>(mini_alloc_jinfo(jit_mm, static_cast<int>(size)));
+    vorn_jit_info_init(ji, method, code, CODE_SIZE, 0, 0, 0);
+    vorn_jit_code_hash_add(jit_mm, ji);
+}
+
+void *fake_compile(VornMethod *method, uint32_t, VornError *)
+{
+    std::function<void(VornMethod *)> during;
+    {
+        std::unique_lock<std::mutex> lock(fake.mutex);
+        fake.compiles[method]++;
+        fake.entered++;
+        fake.cv.notify_all();
+        if (method == fake.gated && fake.compiles[method] == 1)
+            fake.cv.wait_for(lock, std::chrono::seconds(10), [] { return fake.released; });
+        during = fake.during;
+    }
+    if (during)
+        during(method);
+    uint8_t *code = new_code();
+    register_code(method, code);
+    return code;
+}
+
+VornImage *fixture;
+
+void start_thread(void)
+{
+    gc_double::attach_thread();
+    int stack_marker;
+    setup_jit_tls_data(&stack_marker, nullptr);
+}
+
+// The end of a thread start_thread set up.
+void finish_thread(void)
+{
+    vorn_jit_tls_free(vorn_tls_get_jit_tls());
+    gc_double::detach_thread();
+}
+
+void start(void)
+{
+    start_thread();
+    static std::once_flag once;
+    std::call_once(once, [] {
+        vorn_marshal_lightweight_init();
+        VornImage *corlib = test_host::load_corlib(VORN_CORELIB_DLL);
+        ASSERT_NE(corlib, nullptr);
+        // The root domain fills the table of core classes; these tests run without it.
+        if (!vorn_defaults.multicastdelegate_class)
+            vorn_defaults.multicastdelegate_class = vorn_class_from_name(corlib, "System", "MulticastDelegate");
+        vorn_jit_info_tables_init();
+        vorn_jit_compilation_data_init();
+        vorn_jit_install_compile_method_inner(fake_compile);
+        VornMemManager *mm = mini_get_default_mem_manager();
+        if (!jit_mm_for_mem_manager(mm))
+            init_jit_mem_manager(mm);
+        VornAssembly *assembly =
+            test_host::open_assembly(vorn_alc_get_default(), COMPILE_FIXTURE_DIR "/CompileFixture.dll");
+        ASSERT_NE(assembly, nullptr);
+        fixture = vorn_assembly_get_image_internal(assembly);
+    });
+}
+
+VornMethod *method_of(const char *klass_name, const char *name, int params = 0)
+{
+    VornClass *klass = vorn_class_from_name(fixture, "", klass_name);
+    EXPECT_NE(klass, nullptr) << klass_name;
+    VornError error;
+    error_init(&error);
+    VornMethod *method = vorn_class_get_method_from_name_checked(klass, name, params, 0, &error);
+    EXPECT_TRUE(is_ok(&error));
+    EXPECT_NE(method, nullptr) << klass_name << "::" << name;
+    return method;
+}
+
+void *compile(VornMethod *method, VornError *error)
+{
+    return vorn_jit_compile_method(method, error);
+}
+
+class CompileOnDemand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        start();
+        fake.reset();
+    }
+};
+
+TEST_F(CompileOnDemand, CompilesOnceThenFindsTheCodeInTheTable)
+{
+    VornMethod *a = method_of("Plain", "A");
+    ASSERT_EQ(vorn_jit_find_compiled_method(a), nullptr);
+    int hits_before = vorn_jit_compile_counters().method_cache_lookups;
+    VornError error;
+    void *first = compile(a, &error);
+    ASSERT_TRUE(is_ok(&error));
+    ASSERT_NE(first, nullptr);
+    void *second = compile(a, &error);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(fake.count(a), 1);
+    VornJitInfo *ji = nullptr;
+    EXPECT_EQ(vorn_jit_find_compiled_method_with_jit_info(a, &ji), first);
+    ASSERT_NE(ji, nullptr);
+    EXPECT_EQ(ji->d.method, a);
+    EXPECT_GE(vorn_jit_compile_counters().method_cache_lookups - hits_before, 2);
+    EXPECT_EQ(vorn_tls_get_jit_tls()->active_jit_methods, 0);
+}
+
+TEST_F(CompileOnDemand, CompilationLeavesTheLmfChainAsItWas)
+{
+    VornMethod *d = method_of("Plain", "D");
+    VornLmf *before = vorn_get_lmf();
+    VornLmf *seen = nullptr;
+    fake.during = [&](VornMethod *) { seen = vorn_get_lmf(); };
+    VornError error;
+    ASSERT_NE(compile(d, &error), nullptr);
+    EXPECT_EQ(vorn_get_lmf(), before);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_NE(seen, before);
+    auto *ext = reinterpret_cast<VornLmfExt *>(seen);
+    EXPECT_EQ(ext->kind, VORN_LMFEXT_JIT_ENTRY);
+    EXPECT_EQ(ext->lmf.previous_lmf & ~VORN_LMF_FLAG_MASK, reinterpret_cast<uintptr_t>(before));
+}
+
+TEST_F(CompileOnDemand, ASecondThreadWaitsForTheFirstCompilation)
+{
+    VornMethod *b = method_of("Plain", "B");
+    fake.gated = b;
+    int waited_before = vorn_jit_compile_counters().waited_others;
+    void *results[2] = {};
+    std::thread first([&] {
+        start_thread();
+        VornError error;
+        results[0] = compile(b, &error);
+        finish_thread();
+    });
+    ASSERT_TRUE(fake.wait_entered(1));
+    std::thread second([&] {
+        start_thread();
+        VornError error;
+        results[1] = compile(b, &error);
+        finish_thread();
+    });
+    // The second thread registers as a waiter before the first is released.
+    for (int i = 0; i < 5000 && vorn_jit_compile_counters().waited_others == waited_before; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    fake.release();
+    first.join();
+    second.join();
+    EXPECT_EQ(fake.count(b), 1);
+    EXPECT_EQ(vorn_jit_compile_counters().waited_others - waited_before, 1);
+    EXPECT_NE(results[0], nullptr);
+    EXPECT_EQ(results[0], results[1]);
+}
+
+TEST_F(CompileOnDemand, AWaiterPastOneSecondCompilesItself)
+{
+    VornMethod *c = method_of("Plain", "C");
+    fake.gated = c;
+    VornJitCompileCounters before = vorn_jit_compile_counters();
+    std::thread first([&] {
+        start_thread();
+        VornError error;
+        compile(c, &error);
+        finish_thread();
+    });
+    ASSERT_TRUE(fake.wait_entered(1));
+    auto started = std::chrono::steady_clock::now();
+    std::thread second([&] {
+        start_thread();
+        VornError error;
+        EXPECT_NE(compile(c, &error), nullptr);
+        finish_thread();
+    });
+    // The waiter gives up after 1000 ms and compiles the method in parallel.
+    ASSERT_TRUE(fake.wait_entered(2));
+    auto waited = std::chrono::steady_clock::now() - started;
+    fake.release();
+    second.join();
+    first.join();
+    EXPECT_GE(waited, std::chrono::milliseconds(900));
+    EXPECT_EQ(fake.count(c), 2);
+    VornJitCompileCounters after = vorn_jit_compile_counters();
+    EXPECT_EQ(after.waited_others - before.waited_others, 1);
+    EXPECT_EQ(after.spurious_or_timeouts - before.spurious_or_timeouts, 1);
+    EXPECT_EQ(after.one_plus_jobs - before.one_plus_jobs, 1);
+}
+
+TEST_F(CompileOnDemand, AThreadAlreadyCompilingNeverWaits)
+{
+    VornMethod *outer = method_of("Nested", "Outer");
+    VornMethod *inner = method_of("Nested", "Inner");
+    fake.gated = inner;
+    std::thread other([&] {
+        start_thread();
+        VornError error;
+        compile(inner, &error);
+        finish_thread();
+    });
+    ASSERT_TRUE(fake.wait_entered(1));
+    VornJitCompileCounters before = vorn_jit_compile_counters();
+    void *inner_code = nullptr;
+    fake.during = [&](VornMethod *method) {
+        if (method != outer)
+            return;
+        VornError error;
+        inner_code = compile(inner, &error);
+    };
+    auto started = std::chrono::steady_clock::now();
+    VornError error;
+    EXPECT_NE(compile(outer, &error), nullptr);
+    auto took = std::chrono::steady_clock::now() - started;
+    fake.release();
+    other.join();
+    EXPECT_NE(inner_code, nullptr);
+    EXPECT_LT(took, std::chrono::milliseconds(900));
+    VornJitCompileCounters after = vorn_jit_compile_counters();
+    EXPECT_EQ(after.waited_others, before.waited_others);
+    EXPECT_EQ(after.one_plus_jobs - before.one_plus_jobs, 1);
+    EXPECT_EQ(fake.count(inner), 2);
+}
+
+TEST_F(CompileOnDemand, ALookupHitWhoseClassConstructorThrowsGivesNoCode)
+{
+    VornMethod *m = method_of("Throwing", "M");
+    VornClass *klass = m->klass;
+    // The code is in the table while the class constructor has not run yet.
+    register_code(m, new_code());
+    VornError error;
+    VornMethod *cctor = vorn_class_get_method_from_name_checked(klass, ".cctor", 0, 0, &error);
+    ASSERT_NE(cctor, nullptr);
+    engine_double::register_method(cctor, [](void *, void **, VornObject **exc, VornError *) -> VornObject * {
+        *exc = vorn_get_exception_invalid_cast();
+        return nullptr;
+    });
+    EXPECT_EQ(compile(m, &error), nullptr);
+    EXPECT_FALSE(is_ok(&error));
+    EXPECT_EQ(fake.count(m), 0);
+    vorn_error_cleanup(&error);
+}
+
+void *delegate_ctor_wrapper(VornMethod *)
+{
+    return vorn_icall_get_wrapper(vorn_find_jit_icall_info(VORN_JIT_ICALL_ves_icall_vorn_delegate_ctor));
+}
+void *delegate_trampoline(VornMethod *method) { return vorn_create_delegate_trampoline(method->klass); }
+
+struct SpecialCase {
+    const char *klass;
+    const char *method;
+    int params;
+    void *(*expected_code)(VornMethod *method);  // null: an error is expected
+    const char *message;
+};
+
+class SpecialMethods : public CompileOnDemand, public ::testing::WithParamInterface<SpecialCase> {};
+
+TEST_P(SpecialMethods, RuntimeMethodsAndOpenClasses)
+{
+    const SpecialCase &c = GetParam();
+    VornMethod *method = method_of(c.klass, c.method, c.params);
+    VornError error;
+    void *code = compile(method, &error);
+    if (c.expected_code) {
+        EXPECT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
+        EXPECT_NE(code, nullptr);
+        EXPECT_EQ(code, c.expected_code(method));
+    } else {
+        EXPECT_EQ(code, nullptr);
+        ASSERT_FALSE(is_ok(&error));
+        // The message, then the error's own details.
+        EXPECT_EQ(std::string(vorn_error_get_message(&error)).rfind(c.message, 0), 0u) << vorn_error_get_message(&error);
+        vorn_error_cleanup(&error);
+    }
+    EXPECT_EQ(fake.count(method), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpecialMethods,
+    ::testing::Values(
+        SpecialCase {"Callback", ".ctor", 2, delegate_ctor_wrapper, nullptr},
+        SpecialCase {"Callback", "Invoke", 0, delegate_trampoline, nullptr},
+        SpecialCase {"Callback", "Other", 0, nullptr, "Unrecognizable runtime implemented method 'Callback:Other ()'"},
+        SpecialCase {"NotDelegate", "Run", 0, nullptr,
+                     "Unrecognizable runtime implemented method 'NotDelegate:Run ()'"},
+        SpecialCase {"Box`1", "Get", 0, nullptr,
+                     "Could not execute the method because the containing type 'Box`1[T]', is not fully "
+                     "instantiated."}));
+
+}  // namespace

@@ -1,0 +1,32 @@
+# Runs one program under vorn and compares its exit code and standard output with NAME.expected,
+# whose first line is "exit N" and whose remaining bytes are the expected output. On a mismatch
+# both sides are printed. Variables: VORN, PROGRAM (may be empty: no program argument), ARGS
+# (a ;-list), EXPECTED, TIMEOUT (seconds).
+file(READ ${EXPECTED} expected)
+string(FIND "${expected}" "\n" newline)
+if(newline EQUAL -1)
+  set(first_line "${expected}")
+  set(expected_output "")
+else()
+  string(SUBSTRING "${expected}" 0 ${newline} first_line)
+  math(EXPR rest_start "${newline} + 1")
+  string(SUBSTRING "${expected}" ${rest_start} -1 expected_output)
+endif()
+if(NOT first_line MATCHES "^exit (-?[0-9]+)$")
+  message(FATAL_ERROR "${EXPECTED}: the first line must be 'exit N', not '${first_line}'")
+endif()
+set(expected_exit ${CMAKE_MATCH_1})
+set(command ${VORN})
+if(PROGRAM)
+  list(APPEND command ${PROGRAM})
+endif()
+list(APPEND command ${ARGS})
+execute_process(COMMAND ${command} RESULT_VARIABLE actual_exit OUTPUT_VARIABLE actual_output
+  ERROR_VARIABLE actual_error TIMEOUT ${TIMEOUT})
+if(NOT actual_exit STREQUAL expected_exit OR NOT actual_output STREQUAL expected_output)
+  string(JOIN " " shown ${command})
+  message(FATAL_ERROR "program: ${shown}\n"
+    "expected exit ${expected_exit}, output:\n[${expected_output}]\n"
+    "actual exit ${actual_exit}, output:\n[${actual_output}]\n"
+    "standard error:\n${actual_error}")
+endif()
