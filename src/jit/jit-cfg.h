@@ -281,16 +281,15 @@ struct VornCfg {
     int32_t cur_cfa_offset;
     uint32_t has_unwind_info_for_epilog : 1;
     // Code generation (jit-codegen.h): offsets of the prolog's end and the epilog, the thunk area
-    // the back end asked for and where it was placed, the local allocator's spill counter (reset
-    // per block), the records made during emission, already-encoded unwind data the back end may
-    // leave instead of operations, and the dynamic method's code record.
+    // the back end asked for and where it was placed, the records made during emission,
+    // already-encoded unwind data the back end may leave instead of operations, and the dynamic
+    // method's code record.
     int32_t prolog_end;
     int32_t epilog_begin;
     int32_t epilog_end;
     int32_t thunk_area_size;
     uint8_t *thunks;
     int32_t thunks_offset;
-    int32_t spill_count;
     uint32_t stat_code_reallocs;
     GList *try_hole_list;
     GSList *this_locations;
