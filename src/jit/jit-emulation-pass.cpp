@@ -8,6 +8,7 @@
 #include "icall/jit-icall-reg.h"
 #include "jit/jit-cfg.h"
 #include "jit/jit-decompose.h"
+#include "jit/jit-calls.h"
 #include "jit/jit-emulation.h"
 #include "jit/jit-local-propagation.h"
 #include "jit/jit-replace-ins.h"
@@ -56,7 +57,7 @@ static VornInst *emulate_one(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins, Vo
     reset_scratch(scratch);
     cfg->cbb = scratch;
     int il_offset = bb->cil_code && cfg->il_code_start ? static_cast<int>(bb->cil_code - cfg->il_code_start) : -1;
-    VornInst *call = vorn_emit_jit_icall_by_info(cfg, il_offset, info, args);
+    VornInst *call = &vorn_emit_jit_icall_by_info(cfg, il_offset, info, args)->inst;
     if (!call || !scratch->code)
         g_error("Failed to emit emulation code");
     call->dreg = ins->dreg;

@@ -26,7 +26,3 @@ int16_t vorn_emul_opcode_capacity(void);
 
 // Replaces every instruction with a registered helper by a call to it.
 void vorn_local_emulate_ops(VornCfg *cfg);
-
-// Call emission's helper call by registry record (defined with call emission): emits into the
-// unit's current block and returns the call.
-VornInst *vorn_emit_jit_icall_by_info(VornCfg *cfg, int il_offset, VornJitICallInfo *info, VornInst **args);

@@ -21,6 +21,7 @@
 #include "metadata/class-services.h"
 #include "metadata/mempool.h"
 #include "metadata/metadata-types.h"
+#include "metadata/vtable-setup.h"
 #include "utils/vorn-error.h"
 #include "vm/object-layout.h"
 #include "vm/vtable.h"
@@ -164,6 +165,14 @@ bool mini_emit_check_array_type(VornCfg *cfg, VornInst *obj, VornClass *array_cl
 
 static bool is_null_constant(VornInst *ins) { return ins->opcode == OP_I8CONST && ins->inst_c0 == 0; }
 
+// The stelemref wrapper of an array class, after the class's vtable gave it its slot (a wrapper
+// made before any array vtable has none yet).
+static VornMethod *placed_stelemref(VornClass *array_class)
+{
+    vorn_class_setup_vtable(array_class);
+    return vorn_marshal_get_virtual_stelemref(array_class);
+}
+
 // A reference store with its covariance check: the stelemref method of the array class.
 static VornInst *emit_stelemref_call(VornCfg *cfg, VornInst **sp)
 {
@@ -173,9 +182,9 @@ static VornInst *emit_stelemref_call(VornCfg *cfg, VornInst **sp)
     VornClass *known = sp[0]->klass;
     if (known && known->rank == 1 && m_class_get_class_kind(known) == VORN_CLASS_ARRAY &&
         (vorn_class_get_flags(known->element_class) & TYPE_ATTRIBUTE_SEALED))
-        return vorn_emit_method_call(cfg, vorn_marshal_get_virtual_stelemref(known), args, nullptr);
+        return vorn_emit_method_call(cfg, placed_stelemref(known), args, nullptr);
     static VornClass *object_array = vorn_class_create_array(vorn_defaults.object_class, 1);
-    return vorn_emit_method_call(cfg, vorn_marshal_get_virtual_stelemref(object_array), args, sp[0]);
+    return vorn_emit_method_call(cfg, placed_stelemref(object_array), args, sp[0]);
 }
 
 VornInst *mini_emit_array_store(VornCfg *cfg, VornClass *klass, VornInst **sp, bool safety_checks)

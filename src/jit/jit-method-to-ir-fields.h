@@ -29,9 +29,6 @@ bool mini_field_access_needs_cctor_run(VornCfg *cfg, VornMethod *method, VornCla
 // Fails the compile: field is inaccessible from method.
 void field_access_failure(VornCfg *cfg, VornMethod *method, VornClassField *field);
 
-// Instruction flag of a load or store through an object reference: a null object faults there,
-// which stands for the null check.
-constexpr uint8_t VORN_INST_FAULT = 32;
 // Encoded thread-static offsets: chunk index, byte offset within the chunk, storage type bit.
 constexpr uint32_t SPECIAL_STATIC_CHUNK_MASK = 0x3f;
 constexpr uint32_t SPECIAL_STATIC_OFFSET_SHIFT = 6;

@@ -20,26 +20,6 @@
 #include "metadata/type-signature.h"
 #include "utils/vorn-error.h"
 
-// The helper's class and name are fixed facts of the core library: a missing one is fatal.
-static VornMethod *get_method_nofail(VornClass *klass, const char *name, int param_count)
-{
-    VornMethod *method = vorn_class_get_method_from_name(klass, name, param_count);
-    if (!method)
-        vorneg_g_error_noreturn("Could not lookup method %s in %s", name, m_class_get_name(klass));
-    return method;
-}
-
-VornMethod *mini_get_memcpy_method(void)
-{
-    static std::atomic<VornMethod *> memcpy_method{nullptr};
-    VornMethod *method = memcpy_method.load(std::memory_order_acquire);
-    if (!method) {
-        method = get_method_nofail(vorn_defaults.string_class, "memcpy", 3);
-        memcpy_method.store(method, std::memory_order_release);
-    }
-    return method;
-}
-
 namespace {
 
 constexpr uint32_t TYPESPEC_TABLE = 0x1b;

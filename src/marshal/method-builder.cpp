@@ -93,6 +93,9 @@ VornMethodBuilder *new_base_ilgen(VornClass *klass, int wrapper_type, bool dynam
     auto *mb = static_cast<VornMethodBuilder *>(vorneg_malloc0(sizeof(VornMethodBuilder)));
     auto *m = static_cast<VornMethodWrapper *>(vorneg_malloc0(sizeof(VornMethodWrapper)));
     m->method.klass = klass;
+    // A wrapper has no vtable slot until a vtable places it (the virtual stelemref wrappers of
+    // array vtables); the importer may create one before any array's vtable asks for it.
+    m->method.slot = -1;
     m->method.inline_info = 1;
     m->method.wrapper_type = static_cast<uint16_t>(wrapper_type & 0x1F);
     mb->method = &m->method;

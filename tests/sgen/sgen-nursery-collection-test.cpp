@@ -310,6 +310,8 @@ TEST_F(NurseryCollectionTest, WeakFieldsHandlesClearDeadFieldsAndFreeDeadObjects
     VornVtable *vt = object_vtable(32, {});
     SgenGCHandle live_holder, dead_holder, strong;
     on_other_thread([&] {
+        // The nursery's first object may be pinned by a stale word naming the nursery's start.
+        sgen_alloc_obj(vt, 32);
         GCObject *holder = sgen_alloc_obj(holder_vt, 40);
         GCObject *kept = sgen_alloc_obj(vt, 32);
         ((uint64_t *)kept)[2] = 5;

@@ -1,6 +1,5 @@
 // Doubles of the services code generation calls that other subsystems own, until they land
-// (jit/jit-codegen.h): local register allocation leaves the hand-assigned hard registers of the
-// tests alone and notes the block, sequence-point de-duplication notes the block, JIT infos come
+// (jit/jit-codegen.h): sequence-point de-duplication notes the block, JIT infos come
 // zeroed from the memory manager, a sharing context is never over value types, and jump sites
 // are recorded for the tests to read.
 #include "support/jit-codegen-services-double.h"
@@ -11,20 +10,16 @@
 
 namespace jit_codegen_double {
 
-std::vector<VornBasicBlock *> allocated_blocks;
 std::vector<VornBasicBlock *> deduplicated_blocks;
 std::vector<std::pair<VornMethod *, void *>> jump_sites;
 
 void reset()
 {
-    allocated_blocks.clear();
     deduplicated_blocks.clear();
     jump_sites.clear();
 }
 
 } // namespace jit_codegen_double
-
-void vorn_local_regalloc(VornCfg *, VornBasicBlock *bb) { jit_codegen_double::allocated_blocks.push_back(bb); }
 
 void vorn_bb_deduplicate_op_il_seq_points(VornCfg *, VornBasicBlock *bb)
 {

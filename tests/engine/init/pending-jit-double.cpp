@@ -1,5 +1,5 @@
 // Doubles of what the JIT front end's field, object and array emitters call that no src library
-// defines yet: the call emitter, the collector's barrier and allocator answers and the store-opcode choice. Start-up never
+// defines yet: the collector's barrier and allocator answers and the store-opcode choice. Start-up never
 // compiles a method, so none is reached; when a subsystem lands, its entries go.
 #include "jit/jit-calls.h"
 #include "marshal/native-layout.h"
@@ -7,12 +7,6 @@
 
 #define WEAK __attribute__((weak))
 
-WEAK VornCallInst *vorn_emit_jit_icall_id(VornCfg *, VornJitICallId, VornInst **) { return nullptr; }
-WEAK VornInst *mini_emit_calli(VornCfg *, VornMethodSignature *, VornInst **, VornInst *, VornInst *, VornInst *)
-{
-    return nullptr;
-}
-WEAK VornInst *vorn_emit_method_call(VornCfg *, VornMethod *, VornInst **, VornInst *) { return nullptr; }
 WEAK uint8_t *vorn_gc_get_card_table(int *, mword *) { return nullptr; }
 WEAK void *vorn_gc_get_nursery(int *, size_t *) { return nullptr; }
 WEAK VornMethod *vorn_gc_get_write_barrier(void) { return nullptr; }

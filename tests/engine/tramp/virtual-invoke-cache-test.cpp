@@ -22,6 +22,7 @@ namespace {
 
 VornMethodSignature plain_sig()
 {
+    tramp_test::start_runtime();
     VornMethodSignature sig{};
     sig.ret = m_class_get_byval_arg(vorn_defaults.object_class);
     return sig;

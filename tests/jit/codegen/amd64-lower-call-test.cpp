@@ -49,11 +49,7 @@ struct LoweredCall {
             call->args[i]->dreg = 10 + i;
         }
     }
-    ~LoweredCall()
-    {
-        vorneg_g_slist_free(call->int_reg_args);
-        vorneg_g_slist_free(call->float_reg_args);
-    }
+    // The register-binding lists live in the unit's pool.
     LoweredCall(const LoweredCall &) = delete;
     LoweredCall &operator=(const LoweredCall &) = delete;
     uint32_t lower() { return vorn_arch_emit_call(u.cfg, call); }

@@ -7,7 +7,8 @@
 #include "codegen-support.h"
 #include "ir-listing.h"
 #include "jit/amd64-memcpy.h"
-#include "lower-call-doubles.h"
+#include "jit/amd64/amd64-sig-fixture.h"
+#include "jit/jit-method-to-ir-vtypes.h"
 
 namespace {
 
@@ -95,26 +96,29 @@ TEST(InlineCopy, OneHundredThirtyFiveBytesUnrollByWidthsDownward)
 
 TEST(InlineCopy, TenThousandBytesOrMoreCallTheHelperWithOffsetAddresses)
 {
+    ASSERT_TRUE(amd64_sig::prepare()) << "core library not loaded";
     for (int size : {10000, 20000}) {
-        lower_call_double::method_calls.clear();
         CodegenUnit u;
         u.cfg->vreg_counter = 200;
         u.cfg->cbb = u.block();
         mini_emit_memcpy(u.cfg, DEST, 16, SRC, 0, size, 8);
-        ASSERT_EQ(lower_call_double::method_calls.size(), 1u);
-        const auto &call = lower_call_double::method_calls[0];
-        EXPECT_EQ(call.method, &lower_call_double::memcpy_method);
+        VornCallInst *call = nullptr;
+        for (VornInst *ins = u.cfg->cbb->code; ins; ins = ins->next)
+            if (ins->opcode == OP_VOIDCALL)
+                call = reinterpret_cast<VornCallInst *>(ins);
+        ASSERT_NE(call, nullptr);
+        EXPECT_EQ(call->method, mini_get_memcpy_method());
         // Destination: a copy of the base plus 16; source: the base alone; count: the size.
-        VornInst *dest = call.args[0];
+        VornInst *dest = call->args[0];
         EXPECT_EQ(dest->opcode, OP_LONG_ADD_IMM);
         EXPECT_EQ(dest->inst_imm, 16);
         ASSERT_NE(dest->prev, nullptr);
         EXPECT_EQ(dest->prev->opcode, OP_MOVE);
         EXPECT_EQ(dest->prev->sreg1, DEST);
-        EXPECT_EQ(call.args[1]->opcode, OP_MOVE);
-        EXPECT_EQ(call.args[1]->sreg1, SRC);
-        EXPECT_EQ(call.args[2]->opcode, OP_ICONST);
-        EXPECT_EQ(call.args[2]->inst_c0, size);
+        EXPECT_EQ(call->args[1]->opcode, OP_MOVE);
+        EXPECT_EQ(call->args[1]->sreg1, SRC);
+        EXPECT_EQ(call->args[2]->opcode, OP_ICONST);
+        EXPECT_EQ(call->args[2]->inst_c0, size);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "eglib/glib.h"
 #include "engine/jit-compile-services.h"
 #include "engine/jump-info.h"
+#include "jit/jit-regalloc.h"
 #include "jit/amd64-emit-int.h"
 #include "jit/jit-codegen.h"
 #include "metadata/mem-manager.h"
@@ -59,6 +60,8 @@ CodegenUnit::CodegenUnit(bool omit_fp)
     cfg->arch.omit_fp = omit_fp;
     cfg->frame_reg = omit_fp ? 4 : 5;
     cfg->run_class_init = 1;
+    // Hand-built code names hard registers only: local allocation sees no virtual register.
+    cfg->vreg_counter = VORN_MAX_IREGS;
     cfg->error = g_new0(VornError, 1);
     error_init(cfg->error);
 }

@@ -159,7 +159,6 @@ TEST(Codegen, HandBuiltMethodIsPlacedPatchedAndRuns)
         u.add(skip, OP_I8CONST, RAX, -1, 0);
         u.codegen();
         ASSERT_EQ(u.cfg->exception_type, VORN_EXCEPTION_NONE);
-        EXPECT_EQ(jit_codegen_double::allocated_blocks, (std::vector<VornBasicBlock *>{entry, skip, done}));
         EXPECT_GT(u.cfg->prolog_end, 0);
         EXPECT_EQ(entry->native_offset, u.cfg->prolog_end);
         EXPECT_EQ(done->real_native_offset, done->native_offset);

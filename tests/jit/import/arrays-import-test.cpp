@@ -95,12 +95,13 @@ TEST_F(ArrayImport, NullReferenceStoreIsPlainOthersCallStelemref)
 {
     ArrayRun null("StelemRefNull");
     ASSERT_TRUE(null.ok()) << failure_text(null.cfg);
-    EXPECT_EQ(null.count("call"), 0);
+    EXPECT_EQ(null.count("call") + null.count("voidcall"), 0);
     EXPECT_EQ(null.count("card_table_wbarrier"), 0);
     EXPECT_EQ(null.find(OP_STORE_MEMBASE_REG)->inst_offset, 32);
     ArrayRun value("StelemRefValue");
     ASSERT_TRUE(value.ok()) << failure_text(value.cfg);
-    VornInst *call = value.find(OP_CALL);
+    // The store dispatches through the array's vtable slot of its stelemref wrapper.
+    VornInst *call = value.find(OP_VOIDCALL_MEMBASE);
     ASSERT_NE(call, nullptr);
     VornMethod *callee = reinterpret_cast<VornCallInst *>(call)->method;
     ASSERT_NE(callee, nullptr);
@@ -169,7 +170,7 @@ TEST_F(ArrayImport, InitializeArrayFoldsOnlyWholeDataInsideItsSection)
         VornCfg *cfg = compile(fixture_method("InitOps", c.method));
         std::string text = failure_text(cfg);
         std::vector<std::string> ops = opcode_names(cfg);
-        long calls = std::count(ops.begin(), ops.end(), std::string("call"));
+        long calls = std::count(ops.begin(), ops.end(), std::string("voidcall"));
         if (c.folded) {
             ASSERT_EQ(text, "");
             ASSERT_EQ(calls, 1);
@@ -177,7 +178,7 @@ TEST_F(ArrayImport, InitializeArrayFoldsOnlyWholeDataInsideItsSection)
             VornInst *count = nullptr;
             for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
                 for (VornInst *ins = bb->code; ins; ins = ins->next) {
-                    if (ins->opcode == OP_CALL)
+                    if (ins->opcode == OP_VOIDCALL)
                         call = ins;
                     if (ins->opcode == OP_ICONST && ins->inst_c0 == 12)
                         count = ins;

@@ -58,12 +58,14 @@ struct FieldEmitters : ::testing::Test {
         return ins;
     }
     // Instructions emitted from the first test block on, in block chain order.
+    // What the emitters appended, without the argument moves call lowering adds before a call.
     std::vector<VornInst *> emitted()
     {
         std::vector<VornInst *> out;
         for (VornBasicBlock *bb = first; bb; bb = bb->next_bb)
             for (VornInst *ins = bb->code; ins; ins = ins->next)
-                out.push_back(ins);
+                if (ins->opcode != OP_MOVE)
+                    out.push_back(ins);
         return out;
     }
     std::vector<int> opcodes()
@@ -215,8 +217,9 @@ TEST_F(FieldEmitters, ClassInitWithoutTheCapabilityTestsTheFlagOutOfLine)
     VornBasicBlock *slow = first->next_bb;
     ASSERT_NE(slow, nullptr);
     EXPECT_TRUE(slow->out_of_line);
-    EXPECT_EQ(reinterpret_cast<VornCallInst *>(slow->code)->icall_id, VORN_JIT_ICALL_vorn_generic_class_init);
-    EXPECT_EQ(reinterpret_cast<VornCallInst *>(slow->code)->args[0], all[0]);
+    EXPECT_EQ(reinterpret_cast<VornCallInst *>(all[4])->icall_id, VORN_JIT_ICALL_vorn_generic_class_init);
+    EXPECT_EQ(reinterpret_cast<VornCallInst *>(all[4])->args[0], all[0]);
+    EXPECT_EQ(slow->last_ins, all[4]);
     VornBasicBlock *done = slow->next_bb;
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(cfg->cbb, done);

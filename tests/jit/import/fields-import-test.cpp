@@ -44,19 +44,6 @@ struct FieldImport : ::testing::Test {
     }
 };
 
-void compare_with_golden(const std::string &name, const std::string &actual)
-{
-    std::string path = std::string(JIT_GOLDEN_DIR) + "/" + name + ".txt";
-    if (const char *regen = std::getenv("VORN_JIT_GOLDEN_REGEN"); regen && *regen == '1') {
-        std::ofstream(path) << actual;
-        return;
-    }
-    std::ifstream in(path);
-    ASSERT_TRUE(in.good()) << "missing " << path;
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(actual, expected.str()) << name;
-}
 
 struct FieldRun {
     VornCfg *cfg;

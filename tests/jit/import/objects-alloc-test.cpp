@@ -37,11 +37,13 @@ struct Alloc : ::testing::Test {
         call_double::failing_vtable_class = nullptr;
         vorn_destroy_compile(cfg);
     }
+    // What the emitters appended, without the argument moves call lowering adds before a call.
     std::vector<VornInst *> emitted()
     {
         std::vector<VornInst *> out;
         for (VornInst *ins = first->code; ins; ins = ins->next)
-            out.push_back(ins);
+            if (ins->opcode != OP_MOVE)
+                out.push_back(ins);
         return out;
     }
     std::vector<int> opcodes()

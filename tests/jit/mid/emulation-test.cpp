@@ -12,6 +12,7 @@
 #include "jit/jit-print.h"
 #include "metadata/method-signature.h"
 #include "mid-unit.h"
+#include "jit/import/import-test-support.h"
 
 namespace {
 
@@ -78,11 +79,20 @@ TEST(JitEmulation, OpcodesSharingAFilterBit)
 }
 
 // Decomposition marks the unit when it meets an emulated opcode; the pass then replaces the
-// instruction (an immediate form through its register form) by the helper call writing its dreg.
+// instruction (an immediate form through its register form) by a call of the registered helper,
+// emitted by call emission, whose result lands in the instruction's dreg. The helpers are slots of
+// the real helper registry, so call emission can name them by id.
 void emulation_pass()
 {
-    register_op(OP_FLOAT_REM, 0, 2);
-    register_op(OP_LONG_DIV, 1, 2);
+    if (!import_test::load_fixture())
+        std::exit(10);
+    VornJitICallInfo *rem_info = vorn_find_jit_icall_info(VORN_JIT_ICALL_count - 2);
+    VornJitICallInfo *div_info = vorn_find_jit_icall_info(VORN_JIT_ICALL_count - 1);
+    VornMethodSignature *sig = import_test::helper_signature(import_test::HELPER_PTR, 2);
+    mini_register_opcode_emulation(OP_FLOAT_REM, rem_info, "__emul_test_rem", sig, reinterpret_cast<void *>(helper),
+                                   "__emul_test_rem", false);
+    mini_register_opcode_emulation(OP_LONG_DIV, div_info, "__emul_test_div", sig, reinterpret_cast<void *>(helper),
+                                   "__emul_test_div", false);
     MidUnit u;
     u.cfg->vreg_counter = 100;
     u.add(0, OP_ICONST, 30)->inst_c0 = 1;
@@ -92,17 +102,22 @@ void emulation_pass()
     u.add(0, OP_LONG_DIV_IMM, 32, 31)->inst_imm = 9;
     u.add(0, OP_FLOAT_BEQ);
     vorn_local_emulate_ops(u.cfg);
-    std::vector<std::string> want{"iconst 30 -1 -1 0", "call 31 20 21 0", "iconst 100 -1 -1 0",
-                                  "call 32 31 100 0", "float_beq -1 -1 -1 0"};
-    std::vector<std::string> got = listing(u.bbs[0]);
-    if (got != want) {
-        for (auto &line : got)
-            fprintf(stderr, "%s\n", line.c_str());
-        std::exit(2);
+    // Every emulated instruction is gone; two calls name the two helpers, in order, and the
+    // immediate's divisor was materialised as a constant first.
+    std::vector<int32_t> call_ids;
+    bool divisor_loaded = false;
+    for (VornInst *ins = u.bbs[0]->code; ins; ins = ins->next) {
+        if (ins->opcode == OP_FLOAT_REM || ins->opcode == OP_LONG_DIV || ins->opcode == OP_LONG_DIV_IMM)
+            std::exit(2);
+        if (ins->opcode == OP_ICONST && ins->inst_c0 == 9)
+            divisor_loaded = true;
+        if (ins->opcode == OP_CALL || ins->opcode == OP_LCALL || ins->opcode == OP_FCALL)
+            call_ids.push_back(reinterpret_cast<VornCallInst *>(ins)->icall_id);
     }
-    VornInst *second = u.bbs[0]->code->next->next->next;
-    if (second->inst_p0 != &infos[1] || u.bbs[0]->last_ins->opcode != OP_FLOAT_BEQ)
+    if (call_ids != std::vector<int32_t>{VORN_JIT_ICALL_count - 2, VORN_JIT_ICALL_count - 1} || !divisor_loaded)
         std::exit(3);
+    if (u.bbs[0]->last_ins->opcode != OP_FLOAT_BEQ)
+        std::exit(4);
     std::exit(0);
 }
 
