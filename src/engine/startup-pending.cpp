@@ -28,8 +28,6 @@ namespace {
 
 [[noreturn]] void trap_mini_get_vtable_trampoline(void) { not_built("mini_get_vtable_trampoline"); }
 
-[[noreturn]] void trap_vorn_arch_build_imt_trampoline(void) { not_built("vorn_arch_build_imt_trampoline"); }
-
 [[noreturn]] void trap_vorn_create_delegate_trampoline(void) { not_built("vorn_create_delegate_trampoline"); }
 
 [[noreturn]] void trap_vorn_create_jit_trampoline(void) { not_built("vorn_create_jit_trampoline"); }
@@ -67,11 +65,6 @@ bool vorn_aot_get_class_from_name(
 }
 void vorn_aot_init(void) {}
 void vorn_aot_set_make_unreadable(bool unreadable) {}
-void *vorn_arch_build_imt_trampoline(
-    VornVtable *vtable, VornImtCheckItem **imt_entries, int count, void *fail_tramp)
-{
-    return reinterpret_cast<void *>(trap_vorn_arch_build_imt_trampoline);
-}
 void *vorn_create_delegate_trampoline(VornClass *klass)
 {
     return reinterpret_cast<void *>(trap_vorn_create_delegate_trampoline);

@@ -8,6 +8,7 @@
 #include "jit/amd64-emit-services.h"
 #include "jit/arch-cpu.h"
 #include "jit/jit-init.h"
+#include "jit/mini-type-services.h"
 
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 
@@ -41,3 +42,14 @@ void *vorn_icall_get_wrapper(VornJitICallInfo *callinfo)
     return reinterpret_cast<void *>(trap_vorn_icall_get_wrapper);
 }
 void vorn_simd_intrinsics_init(void) {}
+
+bool mini_is_gsharedvt_type(VornType *type) { not_built("mini_is_gsharedvt_type"); }
+bool mini_is_gsharedvt_variable_type(VornType *type) { not_built("mini_is_gsharedvt_variable_type"); }
+bool mini_is_gsharedvt_variable_signature(VornMethodSignature *sig)
+{
+    not_built("mini_is_gsharedvt_variable_signature");
+}
+bool vorn_is_supported_tailcall_helper(bool condition, const char *text)
+{
+    not_built("vorn_is_supported_tailcall_helper");
+}

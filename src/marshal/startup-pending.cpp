@@ -7,6 +7,7 @@
 #include "eglib/glib.h"
 #include "marshal/marshal-init.h"
 #include "marshal/marshal-services.h"
+#include "marshal/native-layout.h"
 
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 
@@ -37,3 +38,11 @@ void *vorn_string_ctor_redirect_address(void)
 {
     return reinterpret_cast<void *>(trap_vorn_string_ctor_redirect_address);
 }
+
+VornMarshalType *vorn_marshal_load_type_info(VornClass *klass) { not_built("vorn_marshal_load_type_info"); }
+int32_t vorn_marshal_type_size(VornType *type, VornMarshalSpec *mspec, uint32_t *align, bool as_field, bool unicode)
+{
+    not_built("vorn_marshal_type_size");
+}
+int32_t vorn_type_native_stack_size(VornType *type, uint32_t *align) { not_built("vorn_type_native_stack_size"); }
+int vorn_type_to_stind(VornType *type) { not_built("vorn_type_to_stind"); }

@@ -11,6 +11,8 @@
 #include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-gc.h"
 #include "sgen/sgen-marksweep.h"
+#include "sgen/sgen-marksweep-scan.h"
+#include "sgen/sgen-vorn-info.h"
 #include "sgen/sgen-stw.h"
 #include "utils/vorn-error-services.h"
 #include "utils/vorn-thread-create.h"
@@ -26,7 +28,6 @@ namespace {
 
 }  // namespace
 
-bool collect_nursery(const char *reason, bool is_overflow) { not_built("collect_nursery"); }
 bool compact_blocks;
 bool major_do_collection(const char *reason, bool is_overflow, bool forced)
 {
@@ -78,7 +79,6 @@ void sgen_env_var_error(const char *env_var, const char *fallback, const char *d
 FILE *sgen_gc_debug_file;
 int sgen_gc_debug_level;
 int64_t sgen_timestamp(void) { not_built("sgen_timestamp"); }
-uint64_t sgen_total_promoted_size;
 bool sweep_block(MarkSweepBlock *block) { not_built("sweep_block"); }
 SgenThreadPoolJob *volatile sweep_blocks_job;
 volatile int32_t sweep_state;
@@ -113,4 +113,30 @@ VornObject *vorn_gchandle_get_target_internal(VornGCHandle gchandle)
 VornGCHandle vorn_gchandle_new_internal(VornObject *obj, bool pinned)
 {
     not_built("vorn_gchandle_new_internal");
+}
+
+bool ensure_block_is_checked_for_sweeping(uint32_t block_index, bool wait, bool *have_checked)
+{
+    not_built("ensure_block_is_checked_for_sweeping");
+}
+void sgen_client_pinned_major_heap_object(GCObject *obj) { not_built("sgen_client_pinned_major_heap_object"); }
+VornMethod *vorn_gc_get_managed_allocator(VornClass *klass, bool for_box, bool known_instance_size)
+{
+    not_built("vorn_gc_get_managed_allocator");
+}
+VornMethod *vorn_gc_get_write_barrier(void) { not_built("vorn_gc_get_write_barrier"); }
+void sgen_client_gchandle_created(int type, GCObject *obj, uint32_t handle)
+{
+    not_built("sgen_client_gchandle_created");
+}
+void sgen_client_gchandle_destroyed(int type, uint32_t handle) { not_built("sgen_client_gchandle_destroyed"); }
+void sgen_client_ensure_weak_gchandles_accessible(void) { not_built("sgen_client_ensure_weak_gchandles_accessible"); }
+void *sgen_client_default_metadata(void) { not_built("sgen_client_default_metadata"); }
+void *sgen_client_metadata_for_object(GCObject *obj) { not_built("sgen_client_metadata_for_object"); }
+const mword *sgen_client_get_weak_bitmap(GCVTable *vtable, int *count) { not_built("sgen_client_get_weak_bitmap"); }
+void sgen_client_run_finalize(GCObject *obj) { not_built("sgen_client_run_finalize"); }
+void sgen_client_pinning_end(void) { not_built("sgen_client_pinning_end"); }
+void sgen_client_nursery_objects_pinned(void **definitely_pinned, size_t count)
+{
+    not_built("sgen_client_nursery_objects_pinned");
 }
