@@ -2,8 +2,10 @@
 // load-IMT flag + 38, so the 19 interface slots (negative offsets) index from 0. Readers index
 // the published array without a lock after checking the published size; growth happens under
 // jit_mutex and publishes the new array (after a full fence) before its size. Replaced arrays
-// stay allocated, since a reader may still be indexing one.
+// stay allocated, since a reader may still be indexing one: they are kept on a list of retired
+// arrays rather than dropped.
 #include <cstring>
+#include <vector>
 
 #include "eglib/glib.h"
 #include "engine/global-codeman.h"
@@ -46,8 +48,11 @@ void grow_cache(int idx)
     if (idx >= virtual_invoke_cache_size) {
         int new_size = idx + 1;
         void **grown = g_new0(void *, new_size);
-        if (virtual_invoke_cache)
+        if (virtual_invoke_cache) {
             memcpy(grown, virtual_invoke_cache, sizeof(void *) * (size_t)virtual_invoke_cache_size);
+            static std::vector<void **> *retired = new std::vector<void **>();
+            retired->push_back(virtual_invoke_cache);
+        }
         __atomic_thread_fence(__ATOMIC_SEQ_CST);
         __atomic_store_n(&virtual_invoke_cache, grown, __ATOMIC_RELEASE);
         __atomic_store_n(&virtual_invoke_cache_size, new_size, __ATOMIC_RELEASE);

@@ -69,6 +69,8 @@ TEST_F(NurseryCollectionTest, EachRootKindPromotesAndAConservativeRootPins)
     // Allocated on a thread that is gone by the collection, so no stack word of this one holds
     // the objects.
     on_other_thread([&] {
+        // The nursery's first object may be pinned by a stale word naming the nursery's start.
+        sgen_alloc_obj(vt, 32);
         GCObject *child = sgen_alloc_obj(vt, 32);
         ((uint64_t *)child)[3] = 0x1234;
         GCObject *c = sgen_alloc_obj(vt, 32);
@@ -275,6 +277,8 @@ TEST_F(NurseryCollectionTest, HandlesFollowTheirObjectsOrLetThemGo)
     SgenGCHandle normal, pinned, weak, weak_dead, retargeted;
     static GCObject *pinned_at;
     on_other_thread([&] {
+        // The nursery's first object may be pinned by a stale word naming the nursery's start.
+        sgen_alloc_obj(vt, 32);
         normal = sgen_gchandle_new(sgen_alloc_obj(vt, 32), false);
         pinned_at = sgen_alloc_obj(vt, 32);
         pinned = sgen_gchandle_new(pinned_at, true);
