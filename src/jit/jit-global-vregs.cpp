@@ -75,11 +75,11 @@ void scan_block(VornCfg *cfg, int32_t *seen, VornBasicBlock *bb)
         if (cfg->verbose > 2)
             vorn_print_ins(ins);
         gv_assert(ins->opcode >= VORN_CEE_LAST);
-        const char *spec = ins_get_spec(ins->opcode);
+        const char *op_kinds = ins_get_spec(ins->opcode);
         const int32_t regs[4] = {ins->dreg, ins->sreg1, ins->sreg2, ins->sreg3};
         for (int i = 0; i < 4; ++i)
-            if (spec[i] != VORN_KIND_NONE)
-                note_use(cfg, seen, bb, ins, spec[i], regs[i]);
+            if (op_kinds[i] != VORN_KIND_NONE)
+                note_use(cfg, seen, bb, ins, op_kinds[i], regs[i]);
     }
 }
 

@@ -79,14 +79,14 @@ void pessimize_block(VornCfg *cfg, VornBasicBlock *bb)
     for (VornInst *ins = bb->code; ins; ins = ins->next) {
         if (ins->opcode == OP_NOP)
             continue;
-        const char *spec = ins_get_spec(ins->opcode);
-        if ((ins->dreg == -1) != (spec[0] == VORN_KIND_NONE))
+        const char *op_kinds = ins_get_spec(ins->opcode);
+        if ((ins->dreg == -1) != (op_kinds[0] == VORN_KIND_NONE))
             vorn_assertion_message("mini/liveness", __LINE__,
                                    "((ins->dreg == -1) && (regtype == ' ')) || ((ins->dreg != -1) && (regtype != ' '))");
         make_volatile(cfg, ins->dreg);
         const int32_t sregs[3] = {ins->sreg1, ins->sreg2, ins->sreg3};
         for (int i = 0; i < 3; i++) {
-            if (spec[1 + i] == VORN_KIND_NONE)
+            if (op_kinds[1 + i] == VORN_KIND_NONE)
                 continue;
             if (sregs[i] == -1)
                 vorn_assertion_message("mini/liveness", __LINE__, "sreg != -1");

@@ -103,10 +103,10 @@ bool handle_dest(BlockWalk &w, VornInst *ins, int32_t pos)
 
 void handle_sources(BlockWalk &w, VornInst *ins, int32_t pos)
 {
-    const char *spec = ins_get_spec(ins->opcode);
+    const char *op_kinds = ins_get_spec(ins->opcode);
     const int32_t sregs[3] = {ins->sreg1, ins->sreg2, ins->sreg3};
     for (int i = 0; i < 3; i++) {
-        VornInst *var = spec[1 + i] != VORN_KIND_NONE ? liveness_var_of_vreg(w.cfg, sregs[i]) : nullptr;
+        VornInst *var = op_kinds[1 + i] != VORN_KIND_NONE ? liveness_var_of_vreg(w.cfg, sregs[i]) : nullptr;
         if (!var || w.last_use[(size_t)var->inst_c0] != 0)
             continue;
         w.last_use[(size_t)var->inst_c0] = pos;

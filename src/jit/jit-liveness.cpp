@@ -81,13 +81,13 @@ void visit_ins(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins, uint32_t pos)
         auto *var = static_cast<VornInst *>(ins->inst_p0);
         note_vreg_read(cfg, bb, var->dreg, pos);
     }
-    const char *spec = ins_get_spec(ins->opcode);
+    const char *op_kinds = ins_get_spec(ins->opcode);
     const int32_t sregs[3] = {ins->sreg1, ins->sreg2, ins->sreg3};
     for (int i = 0; i < 3; i++) {
-        if (spec[1 + i] != VORN_KIND_NONE)
+        if (op_kinds[1 + i] != VORN_KIND_NONE)
             note_vreg_read(cfg, bb, sregs[i], pos);
     }
-    if (spec[0] == VORN_KIND_NONE)
+    if (op_kinds[0] == VORN_KIND_NONE)
         return;
     if (vorn_is_store_membase(ins->opcode)) {
         note_vreg_read(cfg, bb, ins->dreg, pos);
@@ -282,13 +282,13 @@ std::vector<uint8_t> vregs_read_in(VornCfg *cfg, VornBasicBlock *bb)
             read[(size_t)vreg] = 1;
     };
     for (VornInst *ins = bb->code; ins; ins = ins->next) {
-        const char *spec = ins_get_spec(ins->opcode);
+        const char *op_kinds = ins_get_spec(ins->opcode);
         const int32_t sregs[3] = {ins->sreg1, ins->sreg2, ins->sreg3};
         for (int i = 0; i < 3; i++) {
-            if (spec[1 + i] != VORN_KIND_NONE)
+            if (op_kinds[1 + i] != VORN_KIND_NONE)
                 mark(sregs[i]);
         }
-        if (spec[0] != VORN_KIND_NONE && vorn_is_store_membase(ins->opcode))
+        if (op_kinds[0] != VORN_KIND_NONE && vorn_is_store_membase(ins->opcode))
             mark(ins->dreg);
     }
     return read;

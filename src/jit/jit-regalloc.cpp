@@ -71,7 +71,7 @@ struct Alloc {
     VornBasicBlock *bb;
     VornInst *ins;
     VornInst *cursor;
-    const char *spec;
+    const char *op_kinds;
     int nsrc;
     uint64_t dreg_mask;
     uint64_t src_mask[3];
@@ -196,13 +196,13 @@ int get_register_spilling(Alloc &a, uint64_t mask, int vreg, int bank)
 {
     for (int j = 0; j < a.nsrc; j++) {
         int sreg = *sreg_at(a.ins, j);
-        if (!a.spec[1 + j] || bank_of(a.spec[1 + j]) != bank || sreg == vreg)
+        if (!a.op_kinds[1 + j] || bank_of(a.op_kinds[1 + j]) != bank || sreg == vreg)
             continue;
         int r = used_reg(a, sreg, bank);
         if (r >= 0)
             mask &= ~bit(r);
     }
-    if (a.spec[0] && bank_of(a.spec[0]) == bank && a.ins->dreg != vreg && hard_allocatable(a.ins->dreg, bank))
+    if (a.op_kinds[0] && bank_of(a.op_kinds[0]) == bank && a.ins->dreg != vreg && hard_allocatable(a.ins->dreg, bank))
         mask &= ~bit(a.ins->dreg);
     mask &= regbank_callee_regs[bank];
     if (!mask)
@@ -282,12 +282,12 @@ void exclude_from_other_sources(Alloc &a, int j, int reg)
 
 // --- block set-up and the forward scan -----------------------------------------------------------
 
-const char *spec_of(VornInst *ins)
+const char *op_kinds_of(VornInst *ins)
 {
-    const char *spec = vorn_amd64_ins_spec(ins->opcode);
-    if (!spec)
+    const char *op_kinds = vorn_amd64_ins_spec(ins->opcode);
+    if (!op_kinds)
         g_error("Opcode '%s' missing from machine description file.", vorn_inst_name(ins->opcode));
-    return spec;
+    return op_kinds;
 }
 
 void set_up_block(VornCfg *cfg, VornRegState *rs, VornBasicBlock *bb)
@@ -331,10 +331,10 @@ void forward_scan(VornCfg *cfg, VornRegState *rs, VornBasicBlock *bb)
 {
     int i = 1;
     for (VornInst *ins = bb->code; ins; ins = ins->next, i++) {
-        const char *spec = spec_of(ins);
+        const char *op_kinds = op_kinds_of(ins);
         for (int j = 0, n = mini_op_sreg_count(ins->opcode); j < n; j++) {
             int32_t *s = sreg_at(ins, j);
-            if (!spec[1 + j]) {
+            if (!op_kinds[1 + j]) {
                 *s = -1;
                 continue;
             }
@@ -346,20 +346,20 @@ void forward_scan(VornCfg *cfg, VornRegState *rs, VornBasicBlock *bb)
                 vorn_assertion_message("mini/mini-codegen", __LINE__, "reginfo [sreg].born_in > 0");
             rs->vreg_to_hreg[*s] = -1;
         }
-        if (!spec[0]) {
+        if (!op_kinds[0]) {
             ins->dreg = -1;
             continue;
         }
         if (ins->dreg == -1 || ins->dreg >= rs->vreg_limit)
             vorn_assertion_message("mini/mini-codegen", __LINE__, "ins->dreg != -1");
         VornRegTrack &t = cfg->reginfo[ins->dreg];
-        if (spec[0] != 'b')
+        if (op_kinds[0] != 'b')
             t.last_def_in = i;
         rs->vreg_to_hreg[ins->dreg] = -1;
         if (t.born_in == 0 || t.born_in > i)
             t.born_in = i;
-        if (fixed_of(spec[0]) >= 0)
-            t.preferred_hregs = bit(fixed_of(spec[0]));
+        if (fixed_of(op_kinds[0]) >= 0)
+            t.preferred_hregs = bit(fixed_of(op_kinds[0]));
     }
 }
 
@@ -367,12 +367,12 @@ void forward_scan(VornCfg *cfg, VornRegState *rs, VornBasicBlock *bb)
 
 void set_masks(Alloc &a)
 {
-    a.dreg_mask = mask_of(a.spec[0]);
+    a.dreg_mask = mask_of(a.op_kinds[0]);
     for (int j = 0; j < 3; j++) {
-        a.src_mask[j] = mask_of(a.spec[1 + j]);
-        a.fixed_src[j] = j < a.nsrc ? fixed_of(a.spec[1 + j]) : -1;
+        a.src_mask[j] = mask_of(a.op_kinds[1 + j]);
+        a.fixed_src[j] = j < a.nsrc ? fixed_of(a.op_kinds[1 + j]) : -1;
     }
-    char clob = a.spec[VORN_INST_CLOB];
+    char clob = a.op_kinds[VORN_INST_CLOB];
     if (clob == 'a' || clob == 'd')
         a.src_mask[1] &= ~bit(2);
 }
@@ -426,7 +426,7 @@ void fix_source_taken(Alloc &a, int j, int f)
     a.dreg_mask &= ~bit(f);
     exclude_from_other_sources(a, j, f);
     bool f_released = false;
-    if (a.spec[0] && is_soft(a.ins->dreg) && a.ins->dreg != s && a.rs->vreg_to_hreg[a.ins->dreg] == f) {
+    if (a.op_kinds[0] && is_soft(a.ins->dreg) && a.ins->dreg != s && a.rs->vreg_to_hreg[a.ins->dreg] == f) {
         int new_dest = alloc_int_reg(a, a.dreg_mask, a.ins->dreg);
         if (new_dest < 0)
             vorn_assertion_message("mini/mini-codegen", __LINE__, "new_dest >= 0");
@@ -476,7 +476,7 @@ void step_b(Alloc &a)
 // Steps C to G; returns the previous dreg (the vreg the instruction defined) or -1.
 int step_dest(Alloc &a)
 {
-    char d = a.spec[0];
+    char d = a.op_kinds[0];
     int bank = bank_of(d);
     int prev = d && is_soft(a.ins->dreg) ? a.ins->dreg : -1;
     if (d == 'b') {
@@ -521,11 +521,11 @@ int step_dest(Alloc &a)
     }
     if (d == 'b') {
         for (int k = 0; k < 3; k++) {
-            if (bank_of(a.spec[1 + k]) == VORN_REG_INT && a.ins->dreg >= 0 && a.ins->dreg < 64)
+            if (bank_of(a.op_kinds[1 + k]) == VORN_REG_INT && a.ins->dreg >= 0 && a.ins->dreg < 64)
                 a.src_mask[k] &= ~bit(a.ins->dreg);
         }
     }
-    int fc = fixed_of(a.spec[VORN_INST_CLOB]);
+    int fc = fixed_of(a.op_kinds[VORN_INST_CLOB]);
     if (fc >= 0 && !(a.rs->int_free_mask & bit(fc))) {
         if (a.cfg->verbose > 2)
             vorneg_g_print("\tforced spill of clobbered reg R%d\n", a.rs->int_hreg_owner[fc]);
@@ -563,9 +563,9 @@ bool is_call_with_args(int op)
 // Steps H and I.
 void step_call(Alloc &a, int prev)
 {
-    if (a.spec[VORN_INST_CLOB] != 'c')
+    if (a.op_kinds[VORN_INST_CLOB] != 'c')
         return;
-    bool float_dest = a.spec[0] == 'f' || a.spec[0] == 'x';
+    bool float_dest = a.op_kinds[0] == 'f' || a.op_kinds[0] == 'x';
     clobber_bank(a, VORN_REG_INT, prev != -1 && !float_dest ? a.ins->dreg : -1);
     for (int b : {VORN_REG_DOUBLE, VORN_REG_XMM})
         clobber_bank(a, b, prev != -1 && float_dest ? a.ins->dreg : -1);
@@ -592,10 +592,10 @@ void step_call(Alloc &a, int prev)
 // Step J.
 void step_first_source(Alloc &a)
 {
-    if (!a.spec[1] || a.nsrc < 1)
+    if (!a.op_kinds[1] || a.nsrc < 1)
         return;
-    int bank = bank_of(a.spec[1]);
-    int f1 = fixed_of(a.spec[1]);
+    int bank = bank_of(a.op_kinds[1]);
+    int f1 = fixed_of(a.op_kinds[1]);
     int s = a.ins->sreg1;
     if (f1 >= 0) {
         a.src_mask[0] = bit(f1);
@@ -617,7 +617,7 @@ void step_first_source(Alloc &a)
         bool dreg_free = d >= 0 && d < VORN_MAX_IREGS && (a.rs->int_free_mask & bit(d)) && (VORN_LOCAL_IREGS & bit(d));
         if (a.ins->opcode == OP_MOVE && val == -1 && bank == VORN_REG_INT && dreg_free)
             mask = bit(d);
-        else if (a.spec[VORN_INST_CLOB] == '1' && a.spec[0] != 'f' && a.spec[0] != 'x' && dreg_free)
+        else if (a.op_kinds[VORN_INST_CLOB] == '1' && a.op_kinds[0] != 'f' && a.op_kinds[0] != 'x' && dreg_free)
             mask = bit(d);
         int r = alloc_reg(a, mask, s, bank);
         assign_reg(a, s, r, bank);
@@ -643,10 +643,10 @@ void step_first_source(Alloc &a)
 // Step K.
 void step_two_address(Alloc &a)
 {
-    bool two_address = a.spec[VORN_INST_CLOB] == '1' || (a.spec[0] == 'f' && a.spec[1] == 'f');
+    bool two_address = a.op_kinds[VORN_INST_CLOB] == '1' || (a.op_kinds[0] == 'f' && a.op_kinds[1] == 'f');
     if (!two_address || a.ins->dreg == a.ins->sreg1)
         return;
-    int bank = bank_of(a.spec[0]);
+    int bank = bank_of(a.op_kinds[0]);
     VornInst *move2 = nullptr;
     if (a.ins->dreg == a.ins->sreg2) {
         int r;
@@ -679,9 +679,9 @@ void step_two_address(Alloc &a)
 void step_other_sources(Alloc &a)
 {
     for (int j = 1; j < a.nsrc; j++) {
-        if (!a.spec[1 + j])
+        if (!a.op_kinds[1 + j])
             continue;
-        int bank = bank_of(a.spec[1 + j]);
+        int bank = bank_of(a.op_kinds[1 + j]);
         int f = a.fixed_src[j];
         int32_t *s = sreg_at(a.ins, j);
         if (f >= 0 && is_global_ireg(*s)) {
@@ -724,7 +724,7 @@ void check_comparand(Alloc &a)
 
 void allocate_ins(Alloc &a)
 {
-    a.spec = spec_of(a.ins);
+    a.op_kinds = op_kinds_of(a.ins);
     a.nsrc = mini_op_sreg_count(a.ins->opcode);
     a.cursor = a.ins;
     set_masks(a);

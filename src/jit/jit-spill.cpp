@@ -286,10 +286,10 @@ void process_dest(Spill &s, VornBasicBlock *bb, VornInst *ins, InsState &st)
         ins->sreg1 = ins->sreg2;
         ins->sreg2 = -1;
         point_at_slot(ins, var);
-        const char *spec = ins_get_spec(dest_form);
+        const char *op_kinds = ins_get_spec(dest_form);
         st.kinds[0] = VORN_KIND_NONE;
-        st.kinds[1] = spec[1];
-        st.kinds[2] = spec[2];
+        st.kinds[1] = op_kinds[1];
+        st.kinds[2] = op_kinds[2];
         st.dest_membase_vreg = vreg;
         def = ins;
     } else {
@@ -395,14 +395,14 @@ void spill_ins(Spill &s, VornBasicBlock *bb, VornInst *ins)
         g_assert_not_reached();
     }
     spill_assert(!(ins->opcode >= OP_STORE_MEMINDEX && ins->opcode <= OP_STORER8_MEMINDEX));
-    const char *spec = ins_get_spec(ins->opcode);
-    InsState st{{spec[0], spec[1], spec[2], spec[3]}};
+    const char *op_kinds = ins_get_spec(ins->opcode);
+    InsState st{{op_kinds[0], op_kinds[1], op_kinds[2], op_kinds[3]}};
     // Every store keeps its base in dreg, the immediate forms too: a base is a read, never a
     // definition of the variable it names.
     if (vorn_is_store_membase(ins->opcode)) {
         std::swap(ins->dreg, ins->sreg2);
         st.store = true;
-        st.kinds[2] = spec[0];
+        st.kinds[2] = op_kinds[0];
         st.kinds[0] = st.kinds[3] = VORN_KIND_NONE;
     }
     if (cfg->verbose > 2) {
