@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <tuple>
 
 #include "sgen/sgen-alloc.h"
@@ -26,10 +27,13 @@ constexpr int ID_WORD = 2;
 
 static uint64_t payload_value(uint64_t id, size_t index) { return id * 1000003 + index * 7919 + 1; }
 
-// Reference and payload counts of a plain object's class.
+// Reference and payload counts of a plain object's class. Mutator threads ask at once: the
+// cache is guarded (only mutators take the lock, never the collecting thread).
 static GCVTable *plain_vtable(int refs, int payload)
 {
+    static std::mutex lock;
     static std::map<std::pair<int, int>, GCVTable *> cache;
+    std::lock_guard<std::mutex> hold(lock);
     GCVTable *&vt = cache[{refs, payload}];
     if (!vt) {
         std::vector<int> words;
