@@ -197,12 +197,7 @@ bool can_access_member_depth(VornClass *access_klass, VornClass *member_klass, V
 
 bool declared_interface_definition_is(VornClass *klass, VornClass *iface)
 {
-    VornError error;
-    error_init(&error);
-    vorn_class_setup_interfaces(klass, &error);
-    bool ok = is_ok(&error);
-    vorn_error_cleanup(&error);
-    if (!ok)
+    if (!class_interfaces_ready(klass))
         return false;
     for (int i = 0; i < klass->interface_count; ++i)
         if (klass->interfaces[i] && definition_of(klass->interfaces[i]) == iface)
@@ -380,12 +375,7 @@ bool class_implements_interface_ignore_generics(VornClass *klass, VornClass *ifa
     for (VornClass *k = klass; k && depth < MAX_NESTING; k = k->parent, ++depth) {
         if (vorn_class_is_assignable_from_internal(iface, k))
             return true;
-        VornError error;
-        error_init(&error);
-        vorn_class_setup_interfaces(k, &error);
-        bool ok = is_ok(&error);
-        vorn_error_cleanup(&error);
-        if (!ok)
+        if (!class_interfaces_ready(k))
             return false;
         for (int i = 0; i < k->interface_count; ++i)
             if (k->interfaces[i] && definition_of(k->interfaces[i]) == iface)

@@ -347,12 +347,7 @@ bool interface_walk_slow(VornClass *target, VornClass *candidate, bool variant, 
     for (VornClass *k = candidate; k; k = k->parent) {
         if (k == target)
             return true;
-        VornError error;
-        error_init(&error);
-        vorn_class_setup_interfaces(k, &error);
-        bool ok = is_ok(&error);
-        vorn_error_cleanup(&error);
-        if (!ok)
+        if (!class_interfaces_ready(k))
             return false;
         for (int i = 0; i < k->interface_count; ++i)
             if (k->interfaces[i] && interface_matches_slow(target, k->interfaces[i], variant, depth))

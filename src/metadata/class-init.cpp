@@ -206,10 +206,7 @@ uint32_t array_method_count(VornClass *klass)
     // The helpers of the generic interfaces count too, so the interfaces are set up here: an
     // array that takes its category's remembered vtable size has not built a vtable that would
     // have set them up, and every array of a category must count alike.
-    VornError error;
-    vorn_class_setup_interfaces(klass, &error);
-    vorn_error_cleanup(&error);
-    if (klass->interface_count)
+    if (class_interfaces_ready(klass) && klass->interface_count)
         count += static_cast<uint32_t>(klass->interface_count) * static_cast<uint32_t>(generic_array_methods(klass));
     return count;
 }

@@ -144,10 +144,9 @@ void fill_array_helpers(VornClass *klass, VornMethod **methods, int first, int h
 
 bool setup_array_methods(VornClass *klass, VornMethod ***out, uint32_t *count)
 {
-    VornError error;
-    error_init(&error);
-    vorn_class_setup_interfaces(klass, &error);
-    g_assert(is_ok(&error));
+    // An array's interfaces are bound from the core library's definitions and never fail.
+    bool interfaces_ready = class_interfaces_ready(klass);
+    g_assert(interfaces_ready);
     int helpers = klass->interface_count ? generic_array_methods(klass) : 0;
     int base = 3 + array_constructor_count(klass);
     int total = base + klass->interface_count * helpers;
@@ -393,6 +392,15 @@ int generic_array_methods(VornClass *klass)
     helper_count.store(n, std::memory_order_release);
     vorn_loader_unlock();
     return n;
+}
+
+bool class_interfaces_ready(VornClass *klass)
+{
+    VornError error;
+    vorn_class_setup_interfaces(klass, &error);
+    bool ok = is_ok(&error);
+    vorn_error_cleanup(&error);
+    return ok;
 }
 
 void vorn_class_setup_interfaces(VornClass *klass, VornError *error)

@@ -71,28 +71,7 @@ bool VornCattrReader::string(const char **prefix, const char **data, uint32_t *l
 
 size_t cattr_primitive_size(uint8_t kind)
 {
-    switch (kind) {
-    case VORN_TYPE_BOOLEAN:
-    case VORN_TYPE_I1:
-    case VORN_TYPE_U1:
-        return 1;
-    case VORN_TYPE_CHAR:
-    case VORN_TYPE_I2:
-    case VORN_TYPE_U2:
-        return 2;
-    case VORN_TYPE_I4:
-    case VORN_TYPE_U4:
-    case VORN_TYPE_R4:
-        return 4;
-    case VORN_TYPE_I8:
-    case VORN_TYPE_U8:
-    case VORN_TYPE_R8:
-    case VORN_TYPE_I:
-    case VORN_TYPE_U:
-        return 8;
-    default:
-        return 0;
-    }
+    return vorn_primitive_value_size(kind);
 }
 
 bool cattr_is_corlib_datetime(VornClass *klass)

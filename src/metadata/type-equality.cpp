@@ -455,36 +455,18 @@ int32_t vorn_type_size(VornType *t, int32_t *align)
             *align = POINTER_ALIGN;
             return POINTER_SIZE;
         }
+        if (uint32_t size = vorn_primitive_value_size(t->type)) {
+            *align = static_cast<int32_t>(size);
+            return static_cast<int32_t>(size);
+        }
         switch (t->type) {
         case VORN_TYPE_VOID:
             *align = 1;
             return 0;
-        case VORN_TYPE_BOOLEAN:
-        case VORN_TYPE_I1:
-        case VORN_TYPE_U1:
-            *align = 1;
-            return 1;
-        case VORN_TYPE_CHAR:
-        case VORN_TYPE_I2:
-        case VORN_TYPE_U2:
-            *align = 2;
-            return 2;
-        case VORN_TYPE_I4:
-        case VORN_TYPE_U4:
-        case VORN_TYPE_R4:
-            *align = 4;
-            return 4;
-        case VORN_TYPE_I8:
-        case VORN_TYPE_U8:
-        case VORN_TYPE_R8:
-            *align = 8;
-            return 8;
         case VORN_TYPE_STRING:
         case VORN_TYPE_PTR:
         case VORN_TYPE_CLASS:
         case VORN_TYPE_ARRAY:
-        case VORN_TYPE_I:
-        case VORN_TYPE_U:
         case VORN_TYPE_FNPTR:
         case VORN_TYPE_OBJECT:
         case VORN_TYPE_SZARRAY:

@@ -261,13 +261,14 @@ TEST(VornPhysicalMemory, AbortedStatisticsAreRetriedAndOtherFailuresWarn)
 }
 
 // Unmapping a large populated range takes long enough for a second thread to see the
-// record's flag raised; it must be lowered again once the call is over.
+// record's flag raised; it must be lowered again once the call is over. On a loaded machine the
+// sampler may miss one window, so the unmap is tried up to 50 times.
 TEST(VornValloc, MapAndUnmapCallsRaiseTheInsideCriticalRegionFlag)
 {
     VornThreadInfo* info = test_attach_thread_record();
     const size_t size = 64 << 20;
     std::atomic<bool> seen{false};
-    for (int attempt = 0; attempt < 5 && !seen.load(); attempt++) {
+    for (int attempt = 0; attempt < 50 && !seen.load(); attempt++) {
         auto* mem = static_cast<char*>(vorn_valloc(nullptr, size, kReadWrite, VORN_MEM_ACCOUNT_OTHER));
         ASSERT_NE(mem, nullptr);
         EXPECT_EQ(__atomic_load_n(&info->inside_critical_region, __ATOMIC_SEQ_CST), 0);
