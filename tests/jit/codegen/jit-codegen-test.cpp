@@ -220,9 +220,10 @@ TEST(Codegen, SwitchTableHoldsTargetOffsetsInCodeMemory)
     while (ji && ji->type != VORN_PATCH_INFO_SWITCH)
         ji = ji->next;
     ASSERT_NE(ji, nullptr);
-    auto *slots = static_cast<uint64_t *>(ji->data.target);
+    ASSERT_EQ(ji->data.target, static_cast<void *>(&table));
+    auto *slots = reinterpret_cast<uint64_t *>(table.table);
     ASSERT_NE(slots, nullptr);
-    EXPECT_NE(static_cast<void *>(slots), static_cast<void *>(&table));
+    EXPECT_NE(static_cast<void *>(slots), static_cast<void *>(targets));
     EXPECT_EQ(slots[0], (uint64_t)b->native_offset);
     EXPECT_EQ(slots[1], 0u);
     EXPECT_EQ(slots[2], (uint64_t)a->native_offset);
