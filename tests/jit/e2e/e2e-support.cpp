@@ -87,6 +87,7 @@ void start_once()
     vorn_jit_info_tables_init();
     vorn_jit_compilation_data_init();
     mini_jit_init();
+    vorn_create_icall_signatures();
     mini_register_emulated_opcodes();
     // The safepoint poll's helper (engine start-up registers the helpers once that step lands).
     vorn_register_jit_icall(vorn_threads_state_poll, vorn_icall_sig_void, false);
@@ -132,6 +133,12 @@ void start()
     }
     static std::once_flag once;
     std::call_once(once, start_once);
+}
+
+void finish_thread()
+{
+    vorn_jit_tls_free(vorn_tls_get_jit_tls());
+    gc_double::detach_thread();
 }
 
 uint32_t default_opts() { return VORN_OPT_BUILTIN_DEFAULT; }

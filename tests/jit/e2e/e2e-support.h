@@ -12,6 +12,8 @@ namespace e2e {
 
 // Runs once per process; attaches the calling thread each time.
 void start();
+// Detaches a thread start() attached (threads the test creates).
+void finish_thread();
 // The options the engine compiles with.
 uint32_t default_opts();
 // The method of class E2e with that name and parameter count, compiled through the engine's

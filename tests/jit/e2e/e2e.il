@@ -216,4 +216,20 @@
     ldloc.1 ldarg.1 blt.s BODY
     ldloc.0 ret
   }
+
+  // Helpers the back end leaves to calls (opcode emulation): the float64 remainder, float64 to
+  // unsigned 64 bits, unsigned 32 bits to float64.
+  .method public static float64 FRem(float64 a, float64 b) cil managed { ldarg.0 ldarg.1 rem ret }
+  .method public static int64 DToU8(float64 a) cil managed { ldarg.0 conv.u8 ret }
+  .method public static float64 U4ToD(int32 a) cil managed { ldarg.0 conv.r.un ret }
+  // int32 + native int.
+  .method public static native int AddNative(int32 a, native int b) cil managed { ldarg.0 ldarg.1 add ret }
+  // A 64-bit compare-and-branch against a constant beyond 32 bits.
+  .method public static int32 AboveBig(int64 a, int64 b) cil managed
+  {
+    ldarg.0 ldc.i8 0x100000000 bgt.s YES
+    ldc.i4.0 ret
+  YES:
+    ldc.i4.1 ret
+  }
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "e2e-support.h"
@@ -246,6 +247,63 @@ TEST_F(JitE2e, SecondPublicationReturnsTheFirstCode)
     void *again = e2e::compile_inner("Xor", 2, e2e::default_opts());
     EXPECT_EQ(again, first);
     EXPECT_EQ(vorn_jit_discarded_method_code(), before + 1);
+}
+
+TEST_F(JitE2e, EmulatedOpcodesCallTheirHelpers)
+{
+    auto frem = code_of<F64>("FRem", 2);
+    ASSERT_NE(frem, nullptr);
+    for (auto [a, b] : {std::pair{7.5, 2.0}, std::pair{-7.5, 2.0}, std::pair{1e300, 3.0}, std::pair{5.0, 0.0}}) {
+        double expected = std::fmod(a, b);
+        double got = frem(a, b);
+        if (std::isnan(expected))
+            EXPECT_TRUE(std::isnan(got)) << a << " % " << b;
+        else
+            EXPECT_EQ(got, expected) << a << " % " << b;
+    }
+    auto to_u8 = code_of<uint64_t (*)(double)>("DToU8", 1);
+    ASSERT_NE(to_u8, nullptr);
+    for (double d : {0.0, 1.5, 9007199254740992.0, 1.8e19})
+        EXPECT_EQ(to_u8(d), static_cast<uint64_t>(d)) << d;
+    auto u4_to_d = code_of<double (*)(int32_t)>("U4ToD", 1);
+    ASSERT_NE(u4_to_d, nullptr);
+    EXPECT_EQ(u4_to_d(-1), 4294967295.0);
+    EXPECT_EQ(u4_to_d(7), 7.0);
+}
+
+TEST_F(JitE2e, NativeIntAndWideConstants)
+{
+    auto add_native = code_of<intptr_t (*)(int32_t, intptr_t)>("AddNative", 2);
+    ASSERT_NE(add_native, nullptr);
+    EXPECT_EQ(add_native(-1, 0), -1);
+    EXPECT_EQ(add_native(-1, intptr_t(1) << 40), (intptr_t(1) << 40) - 1);
+    auto above = code_of<I64>("AboveBig", 2);
+    ASSERT_NE(above, nullptr);
+    EXPECT_EQ(above(0x100000001LL, 0) & 0xffffffff, 1);
+    EXPECT_EQ(above(0x100000000LL, 0) & 0xffffffff, 0);
+    EXPECT_EQ(above(-0x200000000LL, 0) & 0xffffffff, 0);
+}
+
+// Two threads compile the same method at once through the driver's entry: both get the code
+// published first, and one compilation counts as discarded.
+TEST_F(JitE2e, TwoThreadsPublishingOneMethodShareTheFirstCode)
+{
+    int32_t before = vorn_jit_discarded_method_code();
+    void *codes[2] = {};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i)
+        threads.emplace_back([&codes, i] {
+            e2e::start();
+            codes[i] = e2e::compile_inner("Nested", 2, e2e::default_opts());
+            e2e::finish_thread();
+        });
+    for (std::thread &t : threads)
+        t.join();
+    ASSERT_NE(codes[0], nullptr);
+    EXPECT_EQ(codes[0], codes[1]);
+    // A process that compiled the method before (other tests in the same run) discards both.
+    EXPECT_GE(vorn_jit_discarded_method_code(), before + 1);
+    EXPECT_EQ(reinterpret_cast<I32>(codes[0])(3, 4), 18);
 }
 
 } // namespace

@@ -286,6 +286,14 @@ TEST_F(JitDriverFixture, PassTable)
         seen_import |= p.step == 1 && p.run != nullptr;
     }
     EXPECT_TRUE(seen_import);
+    // The steps whose passes are built all run: from import through code generation, the JIT
+    // info and publication.
+    for (int step : {1, 2, 3, 4, 5, 7, 9, 10, 14, 15, 16, 17, 32, 33, 34, 36, 37, 38, 40, 41, 43, 47}) {
+        bool built = false;
+        for (int i = 0; i < vorn_jit_pass_count; ++i)
+            built |= vorn_jit_passes[i].step == step && vorn_jit_passes[i].run != nullptr;
+        EXPECT_TRUE(built) << "step " << step;
+    }
     // Every counted pass a compile ran has time on its counter.
     VornCfg *cfg = compile(fixture_method("Golden", "AddImm"));
     EXPECT_EQ(cfg->exception_type, VORN_EXCEPTION_NONE);
