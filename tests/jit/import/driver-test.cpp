@@ -56,11 +56,12 @@ TEST(JitDriver, OptionRules)
     EXPECT_TRUE(forced & VORN_OPT_LOOP);
     // The passes of these bits are not built, so a unit never carries them.
     uint32_t cleared = mini_clear_absent_passes(VORN_OPT_BUILTIN_DEFAULT | VORN_OPT_ABCREM | VORN_OPT_SSA, 0);
-    for (uint32_t bit : {VORN_OPT_INLINE, VORN_OPT_SSA, VORN_OPT_ABCREM, VORN_OPT_CONSPROP, VORN_OPT_COPYPROP,
-                         VORN_OPT_DEADCE, VORN_OPT_ALIAS_ANALYSIS, VORN_OPT_BRANCH, VORN_OPT_GSHARED})
+    for (uint32_t bit : {VORN_OPT_INLINE, VORN_OPT_SSA, VORN_OPT_ABCREM, VORN_OPT_ALIAS_ANALYSIS, VORN_OPT_BRANCH,
+                         VORN_OPT_GSHARED})
         EXPECT_FALSE(cleared & bit) << bit;
-    EXPECT_TRUE(cleared & VORN_OPT_PEEPHOLE);
-    EXPECT_TRUE(cleared & VORN_OPT_LINEARS);
+    // Local propagation and dead-code elimination run, so their bits stay.
+    for (uint32_t bit : {VORN_OPT_PEEPHOLE, VORN_OPT_LINEARS, VORN_OPT_CONSPROP, VORN_OPT_COPYPROP, VORN_OPT_DEADCE})
+        EXPECT_TRUE(cleared & bit) << bit;
 }
 
 TEST(JitDriver, SizeLimits)
@@ -285,6 +286,14 @@ TEST_F(JitDriverFixture, PassTable)
         seen_import |= p.step == 1 && p.run != nullptr;
     }
     EXPECT_TRUE(seen_import);
+    // The steps whose passes are built all run: from import through code generation, the JIT
+    // info and publication.
+    for (int step : {1, 2, 3, 4, 5, 7, 9, 10, 14, 15, 16, 17, 32, 33, 34, 36, 37, 38, 40, 41, 43, 47}) {
+        bool built = false;
+        for (int i = 0; i < vorn_jit_pass_count; ++i)
+            built |= vorn_jit_passes[i].step == step && vorn_jit_passes[i].run != nullptr;
+        EXPECT_TRUE(built) << "step " << step;
+    }
     // Every counted pass a compile ran has time on its counter.
     VornCfg *cfg = compile(fixture_method("Golden", "AddImm"));
     EXPECT_EQ(cfg->exception_type, VORN_EXCEPTION_NONE);
