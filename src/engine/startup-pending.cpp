@@ -74,7 +74,6 @@ void *vorn_create_jit_trampoline(VornMethod *method, VornError *error)
     return reinterpret_cast<void *>(trap_vorn_create_jit_trampoline);
 }
 void vorn_generic_sharing_init(void) {}
-void vorn_init_native_crash_info(void) {}
 void vorn_jit_free_method(VornMethod *method) { not_built("vorn_jit_free_method"); }
 VornObject *vorn_jit_runtime_invoke(
     VornMethod *method, void *obj, void **params, VornObject **exc, VornError *error)
@@ -93,7 +92,6 @@ void *vorn_resolve_patch_target_ext(
 {
     not_built("vorn_resolve_patch_target_ext");
 }
-void vorn_runtime_install_handlers(void) {}
 void vorn_runtime_setup_stat_profiler(void) {}
 void vorn_set_cast_details(VornClass *from, VornClass *to)
 {
