@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
+#include "engine/exception-callbacks.h"
 #include "engine/exceptions-amd64.h"
 #include "engine/jit-tls.h"
 #include "engine/stack-walk.h"
@@ -394,6 +395,7 @@ void vorn_exceptions_init(void)
     vorn_tramp_info_register(info, nullptr);
     rethrow_preserve_exception_func = vorn_arch_get_rethrow_preserve_exception(&info, false);
     vorn_tramp_info_register(info, nullptr);
+    vorn_exceptions_install_callbacks();
 }
 
 bool vorn_handle_exception(VornContext *ctx, VornObject *exc)

@@ -31,7 +31,9 @@ namespace {
     _exit(3);
 }
 
-void register_frame_unwind(VornJitInfo *ji)
+} // namespace
+
+void register_prologue_unwind(VornJitInfo *ji)
 {
     VornUnwindOp ops[] = {{DW_CFA_def_cfa, RSP, 8, 0},
                           {DW_CFA_offset, RIP, -8, 0},
@@ -47,8 +49,6 @@ void register_frame_unwind(VornJitInfo *ji)
     ji->unwind_info = vorn_cache_unwind_info(encoded, len);
     vorneg_g_free(encoded);
 }
-
-} // namespace
 
 AsmMethod emit_method(VornMethod *method, const BodyEmitter &body, VornClass *catch_class)
 {
@@ -82,7 +82,7 @@ AsmMethod emit_method(VornMethod *method, const BodyEmitter &body, VornClass *ca
         ei->handler_start = handler;
         ei->data.catch_class = catch_class;
     }
-    register_frame_unwind(ji);
+    register_prologue_unwind(ji);
     vorn_jit_info_table_add(ji);
     return {start, ji};
 }
@@ -93,6 +93,29 @@ BodyEmitter call_body(void *target)
         amd64_mov_reg_imm64(code, R11, (uint64_t)(uintptr_t)target);
         amd64_call_reg(code, R11);
     };
+}
+
+uint64_t transition_rsp, transition_rbp;
+
+BodyEmitter transition_body(void *target)
+{
+    return [target](uint8_t *&code) {
+        amd64_mov_reg_imm64(code, R11, (uint64_t)(uintptr_t)&transition_rsp);
+        amd64_mov_membase_reg(code, R11, 0, RSP, 8);
+        amd64_mov_reg_imm64(code, R11, (uint64_t)(uintptr_t)&transition_rbp);
+        amd64_mov_membase_reg(code, R11, 0, RBP, 8);
+        amd64_mov_reg_imm64(code, R11, (uint64_t)(uintptr_t)target);
+        amd64_call_reg(code, R11);
+    };
+}
+
+VornLmf transition_lmf(void)
+{
+    VornLmf lmf {};
+    lmf.previous_lmf = (uintptr_t)vorn_get_lmf();
+    lmf.rbp = transition_rbp;
+    lmf.rsp = transition_rsp;
+    return lmf;
 }
 
 VornJitTls *start_thread(void *end_of_stack)

@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "engine/jit-tls.h"
+
 struct VornClass;
 struct VornJitInfo;
 struct VornJitTls;
@@ -31,13 +33,23 @@ typedef std::function<void(uint8_t *&code)> BodyEmitter;
 
 // A method: prologue, body, return 0; with catch_class a typed catch clause over the body.
 AsmMethod emit_method(VornMethod *method, const BodyEmitter &body, VornClass *catch_class);
+// Gives ji the unwind program of the prologue emit_method writes (push rbp; mov rbp, rsp).
+void register_prologue_unwind(VornJitInfo *ji);
 // A body calling `target` (no arguments).
 BodyEmitter call_body(void *target);
+
+// A body recording rsp and rbp at its call to `target`: a managed-to-native transition.
+BodyEmitter transition_body(void *target);
+extern uint64_t transition_rsp, transition_rbp;
 
 // Starts the engine pieces these tests need (once per process) and gives the calling thread a
 // JIT record whose end of stack is the caller's frame.
 VornJitTls *start_thread(void *end_of_stack);
 VornClass *corlib_class(const char *name_space, const char *name);
 VornMethod *corlib_method(const char *name_space, const char *klass, const char *name, int params);
+
+// The LMF record of the last transition_body call; the native target puts it on the chain
+// (vorn_set_lmf) and takes it off before returning.
+VornLmf transition_lmf(void);
 
 } // namespace eh_fixture

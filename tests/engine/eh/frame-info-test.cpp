@@ -32,7 +32,6 @@ struct FrameAnswer {
     int32_t il_offset;
 };
 
-uint64_t transition_rsp, transition_rbp;
 int32_t queried_depths;
 FrameAnswer answers[4];
 
@@ -40,10 +39,7 @@ FrameAnswer answers[4];
 // for frames 0..queried_depths-1.
 void native_asker(void)
 {
-    VornLmf lmf {};
-    lmf.previous_lmf = (uintptr_t)vorn_get_lmf();
-    lmf.rbp = transition_rbp;
-    lmf.rsp = transition_rsp;
+    VornLmf lmf = transition_lmf();
     vorn_set_lmf(&lmf);
     for (int32_t skip = 0; skip < queried_depths; skip++) {
         FrameAnswer &a = answers[skip];
@@ -57,19 +53,6 @@ void native_asker(void)
         }
     }
     vorn_set_lmf(reinterpret_cast<VornLmf *>(lmf.previous_lmf));
-}
-
-// The transition's body: rsp and rbp at the call recorded, then the call.
-BodyEmitter transition_body(void *target)
-{
-    return [target](uint8_t *&code) {
-        amd64_mov_reg_imm64(code, R11, (uint64_t)(uintptr_t)&transition_rsp);
-        amd64_mov_membase_reg(code, R11, 0, RSP, 8);
-        amd64_mov_reg_imm64(code, R11, (uint64_t)(uintptr_t)&transition_rbp);
-        amd64_mov_membase_reg(code, R11, 0, RBP, 8);
-        amd64_mov_reg_imm64(code, R11, (uint64_t)(uintptr_t)target);
-        amd64_call_reg(code, R11);
-    };
 }
 
 // A copy of a method record presenting itself as a wrapper of the given kind.

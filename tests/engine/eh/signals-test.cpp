@@ -16,6 +16,10 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "eh-fixture.h"
 #include "engine/crash-report.h"
@@ -186,18 +190,39 @@ TEST(Signals, FaultsInCompiledCodeBecomeCaughtExceptions)
     }
 }
 
-TEST(Signals, ManyCaughtNullFaultsInOneThread)
+std::atomic<bool> churn_stop;
+std::mutex churn_lock;
+
+// Allocates, frees and locks until told to stop: the handler must not need any of these.
+void churn(void)
+{
+    while (!churn_stop.load()) {
+        void *p = malloc(64);
+        {
+            std::lock_guard<std::mutex> guard(churn_lock);
+            memset(p, 1, 64);
+        }
+        free(p);
+    }
+}
+
+TEST(Signals, TenThousandCaughtNullFaultsWhileOtherThreadsAllocateAndLock)
 {
     ChildEnd end = run_in_child([] {
         int here = 0;
         start_child_thread(&here);
         install(false);
         AsmMethod m = emit_method(some_method(), load_from(16), corlib_class("System", "Exception"));
-        for (int i = 0; i < 2000; i++) {
-            if (int rc = run_expecting(m, "NullReferenceException"))
-                return rc;
-        }
-        return 0;
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 4; i++)
+            threads.emplace_back(churn);
+        int rc = 0;
+        for (int i = 0; i < 10000 && rc == 0; i++)
+            rc = run_expecting(m, "NullReferenceException");
+        churn_stop = true;
+        for (std::thread &t : threads)
+            t.join();
+        return rc;
     });
     EXPECT_EQ(exit_code(end), 0) << end.output;
 }
