@@ -280,12 +280,16 @@ TEST(Signals, CrashChainingReachesTheSavedHandlerOrTheDefault)
     for (bool saved_handler : {true, false}) {
         SCOPED_TRACE(saved_handler);
         ChildEnd end = run_in_child([saved_handler] {
+            // The disposition before the engine's: the test handler, or the default (a sanitizer
+            // may have installed its own).
+            struct sigaction sa {};
             if (saved_handler) {
-                struct sigaction sa {};
                 sa.sa_sigaction = test_handler;
                 sa.sa_flags = SA_SIGINFO;
-                sigaction(SIGSEGV, &sa, nullptr);
+            } else {
+                sa.sa_handler = SIG_DFL;
             }
+            sigaction(SIGSEGV, &sa, nullptr);
             int here = 0;
             start_child_thread(&here);
             install(true);
