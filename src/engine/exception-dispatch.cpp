@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "eglib/glib.h"
+#include "engine/debug-options.h"
 #include "engine/exception-callbacks.h"
+#include "engine/exceptions.h"
 #include "engine/exceptions-amd64.h"
 #include "engine/jit-tls.h"
 #include "engine/stack-walk.h"
@@ -27,7 +29,10 @@
 #include "metadata/custom-attrs.h"
 #include "metadata/custom-attrs-services.h"
 #include "metadata/image.h"
+#include "metadata/type-names.h"
+#include "vm/gc-services.h"
 #include "vm/handle-stack.h"
+#include "vm/string.h"
 #include "vm/jit-info.h"
 #include "vm/object-layout.h"
 
@@ -353,6 +358,45 @@ VornObject *new_null_reference(void)
                                         "Object reference not set to an instance of an object");
 }
 
+bool class_named(VornObject *obj, const char *name)
+{
+    VornClass *klass = object_class_of(obj);
+    return strcmp(klass->name, name) == 0 && strcmp(klass->name_space, "System") == 0 && klass->image == vorn_get_corlib();
+}
+
+// With the "casts" debug option a failed cast recorded its two classes: an InvalidCastException
+// or ArrayTypeMismatchException raised for it names them. The record is used once.
+void describe_failed_cast(VornJitTls *jit_tls, VornObject *obj)
+{
+    VornClass *from = jit_tls->class_cast_from, *to = jit_tls->class_cast_to;
+    jit_tls->class_cast_from = jit_tls->class_cast_to = nullptr;
+    if (!from || !to)
+        return;
+    const char *format, *failure;
+    if (class_named(obj, "InvalidCastException")) {
+        format = "Unable to cast object of type '%s' to type '%s'.";
+        failure = "Error creating class cast exception message '%s'\n\n";
+    } else if (class_named(obj, "ArrayTypeMismatchException")) {
+        format = "Source array of type '%s' cannot be cast to destination array type '%s'.";
+        failure = "Error creating array type mismatch exception message '%s'\n\n";
+    } else {
+        return;
+    }
+    char *from_name = vorn_type_get_full_name(from);
+    char *to_name = vorn_type_get_full_name(to);
+    char *text = vorneg_g_strdup_printf(format, from_name, to_name);
+    VornError error;
+    error_init(&error);
+    VornString *message = vorn_string_new_checked(text, &error);
+    if (!is_ok(&error))
+        vorneg_g_printerr(failure, text);
+    g_assert(is_ok(&error));
+    vorn_gc_wbarrier_generic_store_internal(&reinterpret_cast<VornException *>(obj)->message, &message->object);
+    vorneg_g_free(text);
+    vorneg_g_free(to_name);
+    vorneg_g_free(from_name);
+}
+
 bool handle_exception_internal(VornContext *ctx, VornObject *obj, bool resume)
 {
     g_assert(ctx != nullptr);
@@ -365,6 +409,7 @@ bool handle_exception_internal(VornContext *ctx, VornObject *obj, bool resume)
         non_exception = obj;
         obj = wrap_non_exception(non_exception);
     }
+    describe_failed_cast(jit_tls, obj);
     g_assert(jit_tls->end_of_stack);
     g_assert(jit_tls->abort_func);
     jit_tls->throw_context = *ctx;
@@ -376,6 +421,17 @@ bool handle_exception_internal(VornContext *ctx, VornObject *obj, bool resume)
 }
 
 } // namespace
+
+void vorn_set_cast_details(VornClass *from, VornClass *to)
+{
+    if (!mini_debug_options.casts)
+        return;
+    VornJitTls *jit_tls = vorn_tls_get_jit_tls();
+    if (!jit_tls)
+        return;
+    jit_tls->class_cast_from = from;
+    jit_tls->class_cast_to = to;
+}
 
 bool vorn_object_is_exception(VornObject *obj)
 {

@@ -93,10 +93,6 @@ void *vorn_resolve_patch_target_ext(
     not_built("vorn_resolve_patch_target_ext");
 }
 void vorn_runtime_setup_stat_profiler(void) {}
-void vorn_set_cast_details(VornClass *from, VornClass *to)
-{
-    not_built("vorn_set_cast_details");
-}
 void vorn_set_generic_sharing_supported(bool supported) {}
 void vorn_set_generic_sharing_vt_supported(bool supported) {}
 void vorn_set_partial_sharing_supported(bool supported) {}

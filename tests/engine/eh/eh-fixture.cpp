@@ -52,6 +52,18 @@ void register_prologue_unwind(VornJitInfo *ji)
 
 AsmMethod emit_method(VornMethod *method, const BodyEmitter &body, VornClass *catch_class)
 {
+    return emit_method_with_handler(method, body, catch_class, [](uint8_t *&code) {
+        amd64_mov_reg_imm64(code, R11, (uint64_t)(uintptr_t)&caught);
+        amd64_mov_membase_reg(code, R11, 0, RAX, 8);
+        amd64_mov_reg_imm(code, RAX, 1);
+        amd64_leave(code);
+        amd64_ret(code);
+    });
+}
+
+AsmMethod emit_method_with_handler(VornMethod *method, const BodyEmitter &body, VornClass *catch_class,
+                                   const BodyEmitter &handler_code)
+{
     auto *start = static_cast<uint8_t *>(vorn_global_codeman_reserve(512));
     uint8_t *code = start;
     amd64_push_reg(code, RBP);
@@ -64,11 +76,7 @@ AsmMethod emit_method(VornMethod *method, const BodyEmitter &body, VornClass *ca
     amd64_leave(code);
     amd64_ret(code);
     uint8_t *handler = code;
-    amd64_mov_reg_imm64(code, R11, (uint64_t)(uintptr_t)&caught);
-    amd64_mov_membase_reg(code, R11, 0, RAX, 8);
-    amd64_mov_reg_imm(code, RAX, 1);
-    amd64_leave(code);
-    amd64_ret(code);
+    handler_code(code);
 
     int clauses = catch_class ? 1 : 0;
     auto *ji = static_cast<VornJitInfo *>(vorneg_g_calloc(1, vorn_jit_info_size(0, clauses, 0)));

@@ -35,6 +35,10 @@ typedef std::function<void(uint8_t *&code)> BodyEmitter;
 AsmMethod emit_method(VornMethod *method, const BodyEmitter &body, VornClass *catch_class);
 // Gives ji the unwind program of the prologue emit_method writes (push rbp; mov rbp, rsp).
 void register_prologue_unwind(VornJitInfo *ji);
+// As emit_method, with the catch handler's code given (it starts with the exception in rax and
+// rbp of the method's frame; the default stores it in `caught` and returns 1).
+AsmMethod emit_method_with_handler(VornMethod *method, const BodyEmitter &body, VornClass *catch_class,
+                                   const BodyEmitter &handler);
 // A body calling `target` (no arguments).
 BodyEmitter call_body(void *target);
 

@@ -132,7 +132,6 @@ WEAK void *mini_get_vtable_trampoline(VornVtable *, int slot_index)
     return nullptr;
 }
 WEAK void *vorn_create_jit_trampoline(VornMethod *, VornError *) { return nullptr; }
-WEAK void vorn_set_cast_details(VornClass *, VornClass *) {}
 WEAK void mini_init_delegate(VornDelegate **, VornObject **, void *, VornMethod *, VornError *) {}
 WEAK VornObject *vorn_jit_runtime_invoke(VornMethod *, void *, void **, VornObject **, VornError *) { return nullptr; }
 WEAK void vorn_jit_free_method(VornMethod *) {}
