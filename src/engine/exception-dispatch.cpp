@@ -31,7 +31,9 @@
 #include "metadata/image.h"
 #include "metadata/type-names.h"
 #include "vm/gc-services.h"
+#include "vm/gc-handles-public.h"
 #include "vm/handle-stack.h"
+#include "marshal/wrapper-types.h"
 #include "vm/string.h"
 #include "vm/jit-info.h"
 #include "vm/object-layout.h"
@@ -42,9 +44,6 @@ enum ClauseKind : uint32_t { CLAUSE_CATCH = 0, CLAUSE_FILTER = 1, CLAUSE_FINALLY
 enum FirstPassResult { UNHANDLED, CALLBACK_TO_NATIVE, HANDLED };
 
 constexpr int kMaxTraceFrames = 999;
-// Wrapper kinds the dispatcher treats specially.
-constexpr uint16_t kWrapperRuntimeInvoke = 4;
-constexpr uint16_t kWrapperOther = 14;
 
 uint8_t *restore_context_func;
 uint8_t *call_filter_func;
@@ -53,6 +52,21 @@ uint8_t *rethrow_exception_func;
 uint8_t *rethrow_preserve_exception_func;
 std::atomic<uint8_t *> throw_corlib_exception_func;
 std::atomic<int32_t> exceptions_thrown;
+std::atomic<VornFtnPtrEHCallback> ftnptr_eh_callback;
+
+bool hands_to_native_callback(VornMethod *method)
+{
+    return method->wrapper_type == VORN_WRAPPER_NATIVE_TO_MANAGED && ftnptr_eh_callback.load() != nullptr;
+}
+
+// Pass 2 reached a native-to-managed wrapper while the host's callback is installed.
+[[noreturn]] void call_native_frame_callback(VornJitTls *jit_tls, VornLmf *lmf, VornObject *obj)
+{
+    VornGCHandle handle = vorn_gchandle_new(obj, false);
+    jit_tls->lmf = lmf;
+    ftnptr_eh_callback.load()(handle);
+    g_error("Did not expect ftnptr_eh_callback to return.");
+}
 
 VornClass *exception_class(void)
 {
@@ -205,7 +219,7 @@ void install_trace(VornException *ex, std::vector<TraceEntry> &trace, bool remov
         std::vector<TraceEntry> kept;
         for (const TraceEntry &e : trace) {
             auto *ji = reinterpret_cast<VornJitInfo *>(e.ji);
-            if (!(ji && !ji->is_trampoline && vorn_jit_info_get_method(ji)->wrapper_type == kWrapperOther))
+            if (!(ji && !ji->is_trampoline && vorn_jit_info_get_method(ji)->wrapper_type == VORN_WRAPPER_OTHER))
                 kept.push_back(e);
         }
         trace.swap(kept);
@@ -263,8 +277,10 @@ FirstPassResult first_pass(VornJitTls *jit_tls, const VornContext *throw_ctx, Vo
         VornMethod *method = frame.method;
         uint8_t *ip = frame_ip(frame, ctx);
         frame_count++;
-        if (method->wrapper_type != kWrapperRuntimeInvoke && frame_count <= kMaxTraceFrames)
+        if (method->wrapper_type != VORN_WRAPPER_RUNTIME_INVOKE && frame_count <= kMaxTraceFrames)
             trace.push_back({(uintptr_t)ip, 0, (uintptr_t)ji});
+        if (hands_to_native_callback(method))
+            result = CALLBACK_TO_NATIVE;
         for (int i = 0; !stack_overflow && i < (int)ji->num_clauses; i++) {
             VornJitExceptionClause *ei = &ji->clauses[i];
             if (!clause_covers(ji, i, ip))
@@ -283,7 +299,7 @@ FirstPassResult first_pass(VornJitTls *jit_tls, const VornContext *throw_ctx, Vo
                 }
                 filter_count++;
             } else if (ei->flags == CLAUSE_CATCH && catch_class_matches(ei, offered)) {
-                bool runtime_invoke = method->wrapper_type == kWrapperRuntimeInvoke;
+                bool runtime_invoke = method->wrapper_type == VORN_WRAPPER_RUNTIME_INVOKE;
                 install_trace(ex, trace, !runtime_invoke);
                 found->frame_address = frame.frame_address;
                 found->accepted_filter = -1;
@@ -322,6 +338,8 @@ bool second_pass(VornJitTls *jit_tls, VornContext *ctx, VornObject *obj, VornObj
         VornJitInfo *ji = frame.ji;
         VornMethod *method = frame.method;
         uint8_t *ip = frame_ip(frame, *ctx);
+        if (hands_to_native_callback(method))
+            call_native_frame_callback(jit_tls, lmf, obj);
         for (int i = 0; !stack_overflow && i < (int)ji->num_clauses; i++) {
             VornJitExceptionClause *ei = &ji->clauses[i];
             if (!clause_covers(ji, i, ip))
@@ -417,10 +435,16 @@ bool handle_exception_internal(VornContext *ctx, VornObject *obj, bool resume)
     FirstPassResult result = first_pass(jit_tls, ctx, obj, non_exception, false, &found);
     if (result == UNHANDLED)
         vorn_unhandled_exception_internal(obj);
+    // With the native-frame callback and no catch, pass 2 ends in the callback.
     return second_pass(jit_tls, ctx, obj, non_exception, false, result == HANDLED ? &found : nullptr);
 }
 
 } // namespace
+
+void vorn_install_ftnptr_eh_callback(VornFtnPtrEHCallback callback)
+{
+    ftnptr_eh_callback.store(callback);
+}
 
 void vorn_set_cast_details(VornClass *from, VornClass *to)
 {

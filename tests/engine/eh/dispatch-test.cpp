@@ -2,6 +2,10 @@
 // the first throw's frames, and the messages of failed casts recorded with the "casts" option.
 #include <gtest/gtest.h>
 
+#include "eglib/glib.h"
+
+#include <csetjmp>
+#include <cstring>
 #include <string>
 
 #include "eh-fixture.h"
@@ -9,6 +13,9 @@
 #include "engine/exception-dispatch.h"
 #include "engine/exceptions.h"
 #include "jit/amd64-encoder.h"
+#include "marshal/wrapper-types.h"
+#include "metadata/class-internals.h"
+#include "vm/gc-handles-public.h"
 #include "metadata/class-services.h"
 #include "vm/exception.h"
 #include "vm/jit-info.h"
@@ -136,6 +143,71 @@ TEST(Dispatch, FailedCastsRecordedWithTheOptionNameTheirTypes)
         EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t *>(message->chars), message->length), row.message);
     }
     mini_debug_options.casts = saved;
+}
+
+} // namespace
+
+namespace {
+
+jmp_buf back_from_callback;
+uint32_t handed_handle;
+
+[[noreturn]] void leaving_callback(uint32_t handle)
+{
+    handed_handle = handle;
+    longjmp(back_from_callback, 1);
+}
+
+void returning_callback(uint32_t) {}
+
+VornMethod *native_to_managed_wrapper(void)
+{
+    auto *copy = static_cast<VornMethod *>(vorneg_g_calloc(1, sizeof(VornMethod)));
+    memcpy(copy, method("GetType"), sizeof(VornMethod));
+    copy->wrapper_type = VORN_WRAPPER_NATIVE_TO_MANAGED;
+    return copy;
+}
+
+TEST(Dispatch, NativeToManagedWrapperHandsTheExceptionToTheHostCallback)
+{
+    int here = 0;
+    start_thread(&here);
+    thrown = vorn_exception_from_name_msg(vorn_get_corlib(), "System", "InvalidOperationException", nullptr);
+    AsmMethod inner = emit_method(method("ToString"), [](uint8_t *&code) { emit_throw(code, vorn_get_throw_exception()); },
+                                  nullptr);
+    AsmMethod wrapper = emit_method(native_to_managed_wrapper(), call_body(inner.code), nullptr);
+    AsmMethod outer = emit_method(method("Finalize"), call_body(wrapper.code), corlib_class("System", "Exception"));
+
+    vorn_install_ftnptr_eh_callback(leaving_callback);
+    handed_handle = 0;
+    if (setjmp(back_from_callback) == 0) {
+        reinterpret_cast<int64_t (*)(void)>(outer.code)();
+        ADD_FAILURE() << "the catch above the wrapper was reached";
+    }
+    EXPECT_NE(handed_handle, 0u);
+    EXPECT_EQ(vorn_gchandle_get_target(handed_handle), thrown);
+    EXPECT_EQ(caught, nullptr);
+
+    // Without the callback the wrapper is an ordinary frame.
+    vorn_install_ftnptr_eh_callback(nullptr);
+    EXPECT_EQ(reinterpret_cast<int64_t (*)(void)>(outer.code)(), 1);
+    EXPECT_EQ(caught, thrown);
+}
+
+TEST(Dispatch, ReturningNativeFrameCallbackEndsTheProcess)
+{
+    int here = 0;
+    start_thread(&here);
+    thrown = vorn_exception_from_name_msg(vorn_get_corlib(), "System", "Exception", nullptr);
+    AsmMethod inner = emit_method(method("ToString"), [](uint8_t *&code) { emit_throw(code, vorn_get_throw_exception()); },
+                                  nullptr);
+    AsmMethod wrapper = emit_method(native_to_managed_wrapper(), call_body(inner.code), nullptr);
+    EXPECT_DEATH(
+        {
+            vorn_install_ftnptr_eh_callback(returning_callback);
+            reinterpret_cast<int64_t (*)(void)>(wrapper.code)();
+        },
+        "Did not expect ftnptr_eh_callback to return.");
 }
 
 } // namespace
