@@ -216,13 +216,10 @@ void install_trace(VornException *ex, std::vector<TraceEntry> &trace, bool remov
     if (!ex)
         return;
     if (remove_wrappers) {
-        std::vector<TraceEntry> kept;
-        for (const TraceEntry &e : trace) {
+        std::erase_if(trace, [](const TraceEntry &e) {
             auto *ji = reinterpret_cast<VornJitInfo *>(e.ji);
-            if (!(ji && !ji->is_trampoline && vorn_jit_info_get_method(ji)->wrapper_type == VORN_WRAPPER_OTHER))
-                kept.push_back(e);
-        }
-        trace.swap(kept);
+            return ji && !ji->is_trampoline && vorn_jit_info_get_method(ji)->wrapper_type == VORN_WRAPPER_OTHER;
+        });
     }
     VornError error;
     error_init(&error);
@@ -258,6 +255,7 @@ FirstPassResult first_pass(VornJitTls *jit_tls, const VornContext *throw_ctx, Vo
 {
     auto *ex = reinterpret_cast<VornException *>(obj);
     std::vector<TraceEntry> trace;
+    trace.reserve(32);
     seed_trace(ex, trace);
     VornContext ctx = *throw_ctx, new_ctx;
     VornLmf *lmf = jit_tls->lmf;
