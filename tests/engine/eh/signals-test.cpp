@@ -443,14 +443,14 @@ TEST(Signals, CrashChildCreatesItsFileExclusively)
 
 // ---- SIGINT ----
 
-// A body that sends itself SIGINT from inside compiled code (tgkill through the syscall
+// A body that sends itself a signal from inside compiled code (tgkill through the syscall
 // instruction), so the signal arrives with the instruction pointer in the method.
-BodyEmitter interrupt_self(void)
+BodyEmitter interrupt_self(int signo = SIGINT)
 {
-    return [](uint8_t *&code) {
+    return [signo](uint8_t *&code) {
         amd64_mov_reg_imm64(code, RDI, (uint64_t)getpid());
         amd64_mov_reg_imm64(code, RSI, (uint64_t)gettid());
-        amd64_mov_reg_imm64(code, RDX, SIGINT);
+        amd64_mov_reg_imm64(code, RDX, (uint64_t)signo);
         amd64_mov_reg_imm64(code, RAX, 234); // tgkill
         emit_bytes(code, {0x0F, 0x05});
         amd64_byte(code, 0x90);
@@ -477,6 +477,41 @@ TEST(Signals, SigintInterruptsCompiledCodeOnly)
         return 0;
     });
     EXPECT_EQ(exit_code(end), 0) << end.output;
+}
+
+TEST(Signals, AbortIsIgnoredInCompiledCodeAndReportedElsewhere)
+{
+    for (bool compiled : {true, false}) {
+        SCOPED_TRACE(compiled ? "compiled code" : "native code");
+        ChildEnd end = run_in_child([compiled] {
+            int here = 0;
+            start_child_thread(&here);
+            install(false);
+            if (!compiled)
+                raise(SIGABRT);
+            AsmMethod m = emit_method(some_method(), interrupt_self(SIGABRT), nullptr);
+            return (int)reinterpret_cast<int64_t (*)(void)>(m.code)();
+        });
+        if (compiled) {
+            EXPECT_EQ(exit_code(end), 0) << end.output;
+            EXPECT_FALSE(has(end.output, "Native Crash Reporting")) << end.output;
+        } else {
+            EXPECT_TRUE(died_by(end, SIGABRT)) << end.status << end.output;
+            EXPECT_TRUE(has(end.output, "Got a SIGABRT")) << end.output;
+        }
+    }
+}
+
+TEST(Signals, QuitRequestsAThreadDumpAndGoesOn)
+{
+    ChildEnd end = run_in_child([] {
+        int here = 0;
+        start_child_thread(&here);
+        install(false);
+        raise(SIGQUIT);
+        return 7;
+    });
+    EXPECT_EQ(exit_code(end), 7) << end.output;
 }
 
 } // namespace
