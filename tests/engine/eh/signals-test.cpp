@@ -514,4 +514,33 @@ TEST(Signals, QuitRequestsAThreadDumpAndGoesOn)
     EXPECT_EQ(exit_code(end), 7) << end.output;
 }
 
+uint8_t *data_target;
+
+TEST(Signals, FaultAddressDumpShowsCodeBytesButNeverData)
+{
+    for (bool into_data : {false, true}) {
+        SCOPED_TRACE(into_data ? "jump into data" : "fault in code");
+        ChildEnd end = run_in_child([into_data] {
+            int here = 0;
+            start_child_thread(&here);
+            install(false);
+            // A heap block of a recognisable pattern, not executable.
+            data_target = static_cast<uint8_t *>(malloc(256));
+            memset(data_target, 0xA5, 256);
+            BodyEmitter body = into_data ? BodyEmitter([](uint8_t *&code) {
+                amd64_mov_reg_imm64(code, R11, (uint64_t)(uintptr_t)(data_target + 64));
+                amd64_call_reg(code, R11);
+            }) : load_from(4097);
+            AsmMethod m = emit_method(some_method(), body, nullptr);
+            reinterpret_cast<int64_t (*)(void)>(m.code)();
+            return 0;
+        });
+        EXPECT_TRUE(died_by(end, SIGABRT)) << end.output;
+        EXPECT_TRUE(has(end.output, "Memory around native instruction pointer (")) << end.output;
+        EXPECT_FALSE(has(end.output, "a5 a5 a5")) << "heap bytes are never dumped";
+        // mov rax, [rax] is the faulting instruction of the code case.
+        EXPECT_EQ(has(end.output, "48 8b 00"), !into_data) << end.output;
+    }
+}
+
 } // namespace
