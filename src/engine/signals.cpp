@@ -21,6 +21,7 @@
 #include "engine/startup.h"
 #include "engine/thunks-amd64.h"
 #include "jit/jit-driver.h"
+#include "utils/hazard-pointer.h"
 #include "utils/vorn-threads-mach.h"
 #include "utils/vorn-tls.h"
 #include "vm/jit-info.h"
@@ -45,9 +46,14 @@ void *ip_of(void *context)
     return vorn_arch_ip_from_context(context);
 }
 
+// The JIT info of the interrupted instruction. The interrupted code may itself hold hazard
+// pointers (a lookup in progress): they are parked for the handler's own lookup.
 VornJitInfo *compiled_code_at(void *context)
 {
-    return vorn_jit_info_table_find_internal(ip_of(context), true, true);
+    int saved = vorn_hazard_pointer_save_for_signal_handler();
+    VornJitInfo *ji = vorn_jit_info_table_find_internal(ip_of(context), true, true);
+    vorn_hazard_pointer_restore_for_signal_handler(saved);
+    return ji;
 }
 
 // The thread runs managed code: it has a domain and an engine record.
