@@ -491,6 +491,7 @@ void vorn_raise_exception_with_ctx(VornObject *exc, VornContext *ctx)
 void vorn_restore_context(VornContext *ctx)
 {
     g_assert(restore_context_func);
+    vorn_forget_skipped_frames();
     reinterpret_cast<VornRestoreContextFunc>(restore_context_func)(ctx);
     g_assert_not_reached();
 }

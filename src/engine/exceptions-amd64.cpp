@@ -92,13 +92,21 @@ VornRestoreContextFunc get_restore_context(void)
     return restore_context_func;
 }
 
+// Jumps into ctx, leaving every frame between here and there.
+[[noreturn]] void restore(VornContext *ctx)
+{
+    vorn_forget_skipped_frames();
+    get_restore_context()(ctx);
+    __builtin_unreachable();
+}
+
 // The entry a signal handler redirects its thread to: dispatch on the thread's own stack.
 void handle_signal_exception(void *obj)
 {
     VornJitTls *jit_tls = vorn_tls_get_jit_tls();
     VornContext ctx = jit_tls->ex_ctx;
     vorn_handle_exception(&ctx, static_cast<VornObject *>(obj));
-    get_restore_context()(&ctx);
+    restore(&ctx);
 }
 
 // The exception a signal handler picked, made here on the thread's own stack. A null reference is
@@ -124,7 +132,7 @@ void handle_signal_exception_kind(void *kind)
     VornContext ctx = jit_tls->ex_ctx;
     VornObject *exc = new_signal_exception(static_cast<VornSignalException>(reinterpret_cast<uintptr_t>(kind)));
     vorn_handle_exception(&ctx, exc);
-    get_restore_context()(&ctx);
+    restore(&ctx);
 }
 
 void redirect(void *sigctx, void (*func)(void *), void *arg)
@@ -268,7 +276,7 @@ void vorn_amd64_throw_exception(uint64_t, uint64_t, uint64_t, uint64_t, uint64_t
     // Point into the call instruction, so the frame's clauses cover the throw site.
     context.gregs[RIP]--;
     vorn_handle_exception(&context, exc);
-    get_restore_context()(&context);
+    restore(&context);
     g_assert_not_reached();
 }
 
@@ -286,7 +294,7 @@ void vorn_amd64_resume_unwind(uint64_t, uint64_t, uint64_t, uint64_t, uint64_t, 
 {
     VornContext context = *ctx;
     vorn_resume_unwind(&context);
-    get_restore_context()(&context);
+    restore(&context);
     g_assert_not_reached();
 }
 

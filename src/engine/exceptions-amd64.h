@@ -11,12 +11,26 @@
 
 #include "utils/vorn-context.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 struct VornJitInfo;
 struct VornJitTls;
 struct VornLmf;
 struct VornObject;
 struct VornStackFrameInfo;
 struct VornTrampInfo;
+
+// Called before a context restore leaves native frames without returning through them: under
+// the address sanitizer their stack poisoning is cleared (the sanitizer would otherwise see it
+// on the memory later frames reuse); otherwise nothing.
+inline void vorn_forget_skipped_frames(void)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __asan_handle_no_return();
+#endif
+}
 
 // Restore-context code: (VornContext *) -> never returns.
 typedef void (*VornRestoreContextFunc)(VornContext *ctx);

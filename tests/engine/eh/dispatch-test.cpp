@@ -4,9 +4,12 @@
 
 #include "eglib/glib.h"
 
+#include <atomic>
 #include <csetjmp>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "eh-fixture.h"
 #include "engine/debug-options.h"
@@ -208,6 +211,44 @@ TEST(Dispatch, ReturningNativeFrameCallbackEndsTheProcess)
             reinterpret_cast<int64_t (*)(void)>(wrapper.code)();
         },
         "Did not expect ftnptr_eh_callback to return.");
+}
+
+} // namespace
+
+namespace {
+
+// Each thread its own chain of three frames and its own exception; the catch is counted.
+void throw_and_catch_repeatedly(int rounds, std::atomic<int> *caught_count)
+{
+    int here = 0;
+    VornJitTls *jit_tls = start_thread(&here);
+    VornObject *own = vorn_exception_from_name_msg(vorn_get_corlib(), "System", "ArgumentException", nullptr);
+    AsmMethod inner = emit_method(method("ToString"), [own](uint8_t *&code) {
+        amd64_mov_reg_imm64(code, RDI, (uint64_t)(uintptr_t)own);
+        amd64_mov_reg_imm64(code, R11, (uint64_t)(uintptr_t)vorn_get_throw_exception());
+        amd64_call_reg(code, R11);
+    }, nullptr);
+    AsmMethod middle = emit_method(method("GetHashCode"), call_body(inner.code), nullptr);
+    AsmMethod outer = emit_method(method("Finalize"), call_body(middle.code), corlib_class("System", "Exception"));
+    for (int i = 0; i < rounds; i++) {
+        if (reinterpret_cast<int64_t (*)(void)>(outer.code)() == 1)
+            caught_count->fetch_add(1);
+    }
+    vorn_jit_tls_free(jit_tls);
+}
+
+TEST(Dispatch, EightThreadsThrowAndCatchAtOnce)
+{
+    int here = 0;
+    start_thread(&here);
+    constexpr int kThreads = 8, kRounds = 300;
+    std::atomic<int> caught_count {0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; i++)
+        threads.emplace_back(throw_and_catch_repeatedly, kRounds, &caught_count);
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(caught_count.load(), kThreads * kRounds);
 }
 
 } // namespace
