@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "eglib/glib.h"
+#include "engine/debug-options.h"
+#include "engine/exception-callbacks.h"
+#include "engine/exceptions.h"
 #include "engine/exceptions-amd64.h"
 #include "engine/jit-tls.h"
 #include "engine/stack-walk.h"
@@ -26,7 +29,12 @@
 #include "metadata/custom-attrs.h"
 #include "metadata/custom-attrs-services.h"
 #include "metadata/image.h"
+#include "metadata/type-names.h"
+#include "vm/gc-services.h"
+#include "vm/gc-handles-public.h"
 #include "vm/handle-stack.h"
+#include "marshal/wrapper-types.h"
+#include "vm/string.h"
 #include "vm/jit-info.h"
 #include "vm/object-layout.h"
 
@@ -36,9 +44,6 @@ enum ClauseKind : uint32_t { CLAUSE_CATCH = 0, CLAUSE_FILTER = 1, CLAUSE_FINALLY
 enum FirstPassResult { UNHANDLED, CALLBACK_TO_NATIVE, HANDLED };
 
 constexpr int kMaxTraceFrames = 999;
-// Wrapper kinds the dispatcher treats specially.
-constexpr uint16_t kWrapperRuntimeInvoke = 4;
-constexpr uint16_t kWrapperOther = 14;
 
 uint8_t *restore_context_func;
 uint8_t *call_filter_func;
@@ -47,6 +52,21 @@ uint8_t *rethrow_exception_func;
 uint8_t *rethrow_preserve_exception_func;
 std::atomic<uint8_t *> throw_corlib_exception_func;
 std::atomic<int32_t> exceptions_thrown;
+std::atomic<VornFtnPtrEHCallback> ftnptr_eh_callback;
+
+bool hands_to_native_callback(VornMethod *method)
+{
+    return method->wrapper_type == VORN_WRAPPER_NATIVE_TO_MANAGED && ftnptr_eh_callback.load() != nullptr;
+}
+
+// Pass 2 reached a native-to-managed wrapper while the host's callback is installed.
+[[noreturn]] void call_native_frame_callback(VornJitTls *jit_tls, VornLmf *lmf, VornObject *obj)
+{
+    VornGCHandle handle = vorn_gchandle_new(obj, false);
+    jit_tls->lmf = lmf;
+    ftnptr_eh_callback.load()(handle);
+    g_error("Did not expect ftnptr_eh_callback to return.");
+}
 
 VornClass *exception_class(void)
 {
@@ -196,13 +216,10 @@ void install_trace(VornException *ex, std::vector<TraceEntry> &trace, bool remov
     if (!ex)
         return;
     if (remove_wrappers) {
-        std::vector<TraceEntry> kept;
-        for (const TraceEntry &e : trace) {
+        std::erase_if(trace, [](const TraceEntry &e) {
             auto *ji = reinterpret_cast<VornJitInfo *>(e.ji);
-            if (!(ji && !ji->is_trampoline && vorn_jit_info_get_method(ji)->wrapper_type == kWrapperOther))
-                kept.push_back(e);
-        }
-        trace.swap(kept);
+            return ji && !ji->is_trampoline && vorn_jit_info_get_method(ji)->wrapper_type == VORN_WRAPPER_OTHER;
+        });
     }
     VornError error;
     error_init(&error);
@@ -238,6 +255,7 @@ FirstPassResult first_pass(VornJitTls *jit_tls, const VornContext *throw_ctx, Vo
 {
     auto *ex = reinterpret_cast<VornException *>(obj);
     std::vector<TraceEntry> trace;
+    trace.reserve(32);
     seed_trace(ex, trace);
     VornContext ctx = *throw_ctx, new_ctx;
     VornLmf *lmf = jit_tls->lmf;
@@ -257,8 +275,10 @@ FirstPassResult first_pass(VornJitTls *jit_tls, const VornContext *throw_ctx, Vo
         VornMethod *method = frame.method;
         uint8_t *ip = frame_ip(frame, ctx);
         frame_count++;
-        if (method->wrapper_type != kWrapperRuntimeInvoke && frame_count <= kMaxTraceFrames)
+        if (method->wrapper_type != VORN_WRAPPER_RUNTIME_INVOKE && frame_count <= kMaxTraceFrames)
             trace.push_back({(uintptr_t)ip, 0, (uintptr_t)ji});
+        if (hands_to_native_callback(method))
+            result = CALLBACK_TO_NATIVE;
         for (int i = 0; !stack_overflow && i < (int)ji->num_clauses; i++) {
             VornJitExceptionClause *ei = &ji->clauses[i];
             if (!clause_covers(ji, i, ip))
@@ -277,7 +297,7 @@ FirstPassResult first_pass(VornJitTls *jit_tls, const VornContext *throw_ctx, Vo
                 }
                 filter_count++;
             } else if (ei->flags == CLAUSE_CATCH && catch_class_matches(ei, offered)) {
-                bool runtime_invoke = method->wrapper_type == kWrapperRuntimeInvoke;
+                bool runtime_invoke = method->wrapper_type == VORN_WRAPPER_RUNTIME_INVOKE;
                 install_trace(ex, trace, !runtime_invoke);
                 found->frame_address = frame.frame_address;
                 found->accepted_filter = -1;
@@ -316,6 +336,8 @@ bool second_pass(VornJitTls *jit_tls, VornContext *ctx, VornObject *obj, VornObj
         VornJitInfo *ji = frame.ji;
         VornMethod *method = frame.method;
         uint8_t *ip = frame_ip(frame, *ctx);
+        if (hands_to_native_callback(method))
+            call_native_frame_callback(jit_tls, lmf, obj);
         for (int i = 0; !stack_overflow && i < (int)ji->num_clauses; i++) {
             VornJitExceptionClause *ei = &ji->clauses[i];
             if (!clause_covers(ji, i, ip))
@@ -352,6 +374,45 @@ VornObject *new_null_reference(void)
                                         "Object reference not set to an instance of an object");
 }
 
+bool class_named(VornObject *obj, const char *name)
+{
+    VornClass *klass = object_class_of(obj);
+    return strcmp(klass->name, name) == 0 && strcmp(klass->name_space, "System") == 0 && klass->image == vorn_get_corlib();
+}
+
+// With the "casts" debug option a failed cast recorded its two classes: an InvalidCastException
+// or ArrayTypeMismatchException raised for it names them. The record is used once.
+void describe_failed_cast(VornJitTls *jit_tls, VornObject *obj)
+{
+    VornClass *from = jit_tls->class_cast_from, *to = jit_tls->class_cast_to;
+    jit_tls->class_cast_from = jit_tls->class_cast_to = nullptr;
+    if (!from || !to)
+        return;
+    const char *format, *failure;
+    if (class_named(obj, "InvalidCastException")) {
+        format = "Unable to cast object of type '%s' to type '%s'.";
+        failure = "Error creating class cast exception message '%s'\n\n";
+    } else if (class_named(obj, "ArrayTypeMismatchException")) {
+        format = "Source array of type '%s' cannot be cast to destination array type '%s'.";
+        failure = "Error creating array type mismatch exception message '%s'\n\n";
+    } else {
+        return;
+    }
+    char *from_name = vorn_type_get_full_name(from);
+    char *to_name = vorn_type_get_full_name(to);
+    char *text = vorneg_g_strdup_printf(format, from_name, to_name);
+    VornError error;
+    error_init(&error);
+    VornString *message = vorn_string_new_checked(text, &error);
+    if (!is_ok(&error))
+        vorneg_g_printerr(failure, text);
+    g_assert(is_ok(&error));
+    vorn_gc_wbarrier_generic_store_internal(&reinterpret_cast<VornException *>(obj)->message, &message->object);
+    vorneg_g_free(text);
+    vorneg_g_free(to_name);
+    vorneg_g_free(from_name);
+}
+
 bool handle_exception_internal(VornContext *ctx, VornObject *obj, bool resume)
 {
     g_assert(ctx != nullptr);
@@ -364,6 +425,7 @@ bool handle_exception_internal(VornContext *ctx, VornObject *obj, bool resume)
         non_exception = obj;
         obj = wrap_non_exception(non_exception);
     }
+    describe_failed_cast(jit_tls, obj);
     g_assert(jit_tls->end_of_stack);
     g_assert(jit_tls->abort_func);
     jit_tls->throw_context = *ctx;
@@ -371,10 +433,27 @@ bool handle_exception_internal(VornContext *ctx, VornObject *obj, bool resume)
     FirstPassResult result = first_pass(jit_tls, ctx, obj, non_exception, false, &found);
     if (result == UNHANDLED)
         vorn_unhandled_exception_internal(obj);
+    // With the native-frame callback and no catch, pass 2 ends in the callback.
     return second_pass(jit_tls, ctx, obj, non_exception, false, result == HANDLED ? &found : nullptr);
 }
 
 } // namespace
+
+void vorn_install_ftnptr_eh_callback(VornFtnPtrEHCallback callback)
+{
+    ftnptr_eh_callback.store(callback);
+}
+
+void vorn_set_cast_details(VornClass *from, VornClass *to)
+{
+    if (!mini_debug_options.casts)
+        return;
+    VornJitTls *jit_tls = vorn_tls_get_jit_tls();
+    if (!jit_tls)
+        return;
+    jit_tls->class_cast_from = from;
+    jit_tls->class_cast_to = to;
+}
 
 bool vorn_object_is_exception(VornObject *obj)
 {
@@ -394,6 +473,7 @@ void vorn_exceptions_init(void)
     vorn_tramp_info_register(info, nullptr);
     rethrow_preserve_exception_func = vorn_arch_get_rethrow_preserve_exception(&info, false);
     vorn_tramp_info_register(info, nullptr);
+    vorn_exceptions_install_callbacks();
 }
 
 bool vorn_handle_exception(VornContext *ctx, VornObject *exc)
@@ -411,6 +491,7 @@ void vorn_raise_exception_with_ctx(VornObject *exc, VornContext *ctx)
 void vorn_restore_context(VornContext *ctx)
 {
     g_assert(restore_context_func);
+    vorn_forget_skipped_frames();
     reinterpret_cast<VornRestoreContextFunc>(restore_context_func)(ctx);
     g_assert_not_reached();
 }

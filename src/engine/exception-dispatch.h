@@ -27,6 +27,11 @@ uint8_t *vorn_get_throw_exception(void);
 uint8_t *vorn_get_rethrow_exception(void);
 uint8_t **vorn_get_throw_exception_addr(void);
 uint8_t **vorn_get_rethrow_preserve_exception_addr(void);
+// The host's native-frame callback: an exception reaching a frame of a native-to-managed wrapper
+// is handed to it (a GC handle to the exception) instead of unwinding into native code. It must
+// not return.
+typedef void (*VornFtnPtrEHCallback)(uint32_t gchandle);
+void vorn_install_ftnptr_eh_callback(VornFtnPtrEHCallback callback);
 // Made on first request.
 uint8_t *vorn_get_throw_corlib_exception(void);
 int32_t vorn_get_exception_count(void);

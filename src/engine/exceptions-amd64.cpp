@@ -76,14 +76,6 @@ constexpr int kSigctxSlot[VORN_AMD64_GREG_COUNT] = {REG_RAX, REG_RCX, REG_RDX, R
                                                     REG_RSI, REG_RDI, REG_R8,  REG_R9,  REG_R10, REG_R11,
                                                     REG_R12, REG_R13, REG_R14, REG_R15, REG_RIP};
 
-void copy_context_from_sigctx(void *sigctx, VornContext *ctx)
-{
-    const greg_t *g = static_cast<ucontext_t *>(sigctx)->uc_mcontext.gregs;
-    memset(ctx, 0, sizeof(*ctx));
-    for (int i = 0; i < (int)VORN_AMD64_GREG_COUNT; i++)
-        ctx->gregs[i] = (uint64_t)g[kSigctxSlot[i]];
-}
-
 void copy_context_to_sigctx(const VornContext *ctx, void *sigctx)
 {
     greg_t *g = static_cast<ucontext_t *>(sigctx)->uc_mcontext.gregs;
@@ -100,13 +92,56 @@ VornRestoreContextFunc get_restore_context(void)
     return restore_context_func;
 }
 
+// Jumps into ctx, leaving every frame between here and there.
+[[noreturn]] void restore(VornContext *ctx)
+{
+    vorn_forget_skipped_frames();
+    get_restore_context()(ctx);
+    __builtin_unreachable();
+}
+
 // The entry a signal handler redirects its thread to: dispatch on the thread's own stack.
 void handle_signal_exception(void *obj)
 {
     VornJitTls *jit_tls = vorn_tls_get_jit_tls();
     VornContext ctx = jit_tls->ex_ctx;
     vorn_handle_exception(&ctx, static_cast<VornObject *>(obj));
-    get_restore_context()(&ctx);
+    restore(&ctx);
+}
+
+// The exception a signal handler picked, made here on the thread's own stack. A null reference is
+// left to the dispatcher, which makes it with its message.
+VornObject *new_signal_exception(VornSignalException kind)
+{
+    switch (kind) {
+    case VORN_SIGNAL_EXC_DIVIDE_BY_ZERO:
+        return vorn_exception_from_name_msg(vorn_get_corlib(), "System", "DivideByZeroException", nullptr);
+    case VORN_SIGNAL_EXC_OVERFLOW:
+        return vorn_exception_from_name_msg(vorn_get_corlib(), "System", "OverflowException", nullptr);
+    case VORN_SIGNAL_EXC_INTERRUPTED:
+        return vorn_exception_from_name_msg(vorn_get_corlib(), "System", "ExecutionEngineException",
+                                            "Interrupted (SIGINT).");
+    default:
+        return nullptr;
+    }
+}
+
+void handle_signal_exception_kind(void *kind)
+{
+    VornJitTls *jit_tls = vorn_tls_get_jit_tls();
+    VornContext ctx = jit_tls->ex_ctx;
+    VornObject *exc = new_signal_exception(static_cast<VornSignalException>(reinterpret_cast<uintptr_t>(kind)));
+    vorn_handle_exception(&ctx, exc);
+    restore(&ctx);
+}
+
+void redirect(void *sigctx, void (*func)(void *), void *arg)
+{
+    VornJitTls *jit_tls = vorn_tls_get_jit_tls();
+    vorn_arch_context_from_sigctx(sigctx, &jit_tls->ex_ctx);
+    VornContext ctx = jit_tls->ex_ctx;
+    vorn_arch_setup_async_callback(&ctx, func, arg);
+    copy_context_to_sigctx(&ctx, sigctx);
 }
 
 } // namespace
@@ -241,7 +276,7 @@ void vorn_amd64_throw_exception(uint64_t, uint64_t, uint64_t, uint64_t, uint64_t
     // Point into the call instruction, so the frame's clauses cover the throw site.
     context.gregs[RIP]--;
     vorn_handle_exception(&context, exc);
-    get_restore_context()(&context);
+    restore(&context);
     g_assert_not_reached();
 }
 
@@ -259,7 +294,7 @@ void vorn_amd64_resume_unwind(uint64_t, uint64_t, uint64_t, uint64_t, uint64_t, 
 {
     VornContext context = *ctx;
     vorn_resume_unwind(&context);
-    get_restore_context()(&context);
+    restore(&context);
     g_assert_not_reached();
 }
 
@@ -353,11 +388,33 @@ void vorn_arch_setup_async_callback(VornContext *ctx, void (*func)(void *), void
 
 void vorn_arch_handle_exception(void *sigctx, VornObject *exc)
 {
-    VornJitTls *jit_tls = vorn_tls_get_jit_tls();
-    copy_context_from_sigctx(sigctx, &jit_tls->ex_ctx);
-    VornContext ctx = jit_tls->ex_ctx;
-    vorn_arch_setup_async_callback(&ctx, handle_signal_exception, exc);
-    copy_context_to_sigctx(&ctx, sigctx);
+    redirect(sigctx, handle_signal_exception, exc);
+}
+
+void vorn_arch_handle_signal_exception(void *sigctx, VornSignalException kind)
+{
+    redirect(sigctx, handle_signal_exception_kind, reinterpret_cast<void *>(kind));
+}
+
+void vorn_arch_context_from_sigctx(void *sigctx, VornContext *ctx)
+{
+    const greg_t *g = static_cast<ucontext_t *>(sigctx)->uc_mcontext.gregs;
+    memset(ctx, 0, sizeof(*ctx));
+    for (int i = 0; i < (int)VORN_AMD64_GREG_COUNT; i++)
+        ctx->gregs[i] = (uint64_t)g[kSigctxSlot[i]];
+}
+
+bool vorn_amd64_is_int_overflow(const VornContext *ctx)
+{
+    const auto *ip = reinterpret_cast<const uint8_t *>(ctx->gregs[RIP]);
+    uint8_t rex = 0;
+    if (ip[0] >= 0x40 && ip[0] <= 0x4F)
+        rex = *ip++;
+    // idiv r/m with a register operand: F7 /7, mod 11.
+    if (ip[0] != 0xF7 || ip[1] < 0xF8)
+        return false;
+    uint64_t divisor = ctx->gregs[(ip[1] & 7) + ((rex & 1) ? 8 : 0)];
+    return (rex & 8) ? divisor == ~0ull : (uint32_t)divisor == 0xFFFFFFFFu;
 }
 
 void *vorn_arch_ip_from_context(void *sigctx)

@@ -11,12 +11,26 @@
 
 #include "utils/vorn-context.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 struct VornJitInfo;
 struct VornJitTls;
 struct VornLmf;
 struct VornObject;
 struct VornStackFrameInfo;
 struct VornTrampInfo;
+
+// Called before a context restore leaves native frames without returning through them: under
+// the address sanitizer their stack poisoning is cleared (the sanitizer would otherwise see it
+// on the memory later frames reuse); otherwise nothing.
+inline void vorn_forget_skipped_frames(void)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __asan_handle_no_return();
+#endif
+}
 
 // Restore-context code: (VornContext *) -> never returns.
 typedef void (*VornRestoreContextFunc)(VornContext *ctx);
@@ -64,6 +78,23 @@ bool vorn_arch_unwind_frame(VornJitTls *jit_tls, VornJitInfo *ji, VornContext *c
 void vorn_arch_setup_async_callback(VornContext *ctx, void (*func)(void *), void *user_data);
 // Makes a thread interrupted by a signal dispatch `exc` after the handler returns.
 void vorn_arch_handle_exception(void *sigctx, VornObject *exc);
+
+// The exceptions a signal handler picks; the redirected thread creates the object itself, on
+// its own stack, so the handler allocates nothing.
+enum VornSignalException : uintptr_t {
+    VORN_SIGNAL_EXC_NULL_REFERENCE = 1,
+    VORN_SIGNAL_EXC_DIVIDE_BY_ZERO = 2,
+    VORN_SIGNAL_EXC_OVERFLOW = 3,
+    VORN_SIGNAL_EXC_INTERRUPTED = 4,
+};
+// As vorn_arch_handle_exception, for an exception the thread creates after the handler returns.
+void vorn_arch_handle_signal_exception(void *sigctx, VornSignalException kind);
 void *vorn_arch_ip_from_context(void *sigctx);
+// A signal handler's context (the platform's ucontext_t) as a VornContext, general registers only.
+void vorn_arch_context_from_sigctx(void *sigctx, VornContext *ctx);
+// Whether the instruction at the context's rip is an integer division by a register holding -1
+// at the operand's width: REX.W divides 64 bits, anything else the low 32 (whose upper half a
+// 32-bit move leaves zero).
+bool vorn_amd64_is_int_overflow(const VornContext *ctx);
 void vorn_arch_do_ip_adjustment(VornContext *ctx);
 void vorn_arch_undo_ip_adjustment(VornContext *ctx);

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
+#include "engine/crash-report.h"
 #include "engine/exception-dispatch.h"
 #include "engine/jit-tls.h"
+#include "engine/signals.h"
 #include "engine/unwind.h"
 
 struct VornArray;
@@ -19,8 +21,6 @@ VornArray *vorn_get_trace(VornObject *exc, int32_t skip, bool need_file_info);
 bool vorn_get_frame_info(int32_t skip, VornMethod **out_method, int32_t *il_offset, int32_t *native_offset,
                          char **file, int32_t *line, int32_t *column);
 
-void vorn_init_native_crash_info(void);
-void vorn_runtime_install_handlers(void);
 void vorn_lldb_init(const char *options);
 void vorn_runtime_setup_stat_profiler(void);
 

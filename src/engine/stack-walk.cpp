@@ -10,17 +10,17 @@
 
 #include "eglib/glib.h"
 #include "engine/exceptions-amd64.h"
+#include "engine/exceptions.h"
 #include "engine/jit-tls.h"
+#include "marshal/wrapper-types.h"
 #include "metadata/class-internals.h"
+#include "metadata/debug-info.h"
+#include "vm/root-domain.h"
 #include "utils/vorn-threads.h"
 #include "utils/vorn-tls.h"
 #include "vm/jit-info.h"
 
 namespace {
-
-// Wrapper kinds whose frames count as managed code (none, dynamic method).
-constexpr uint16_t kWrapperNone = 0;
-constexpr uint16_t kWrapperDynamicMethod = 9;
 
 bool is_extended_lmf(const VornLmf *lmf)
 {
@@ -65,10 +65,76 @@ bool unwind_extended_lmf(VornContext *ctx, VornContext *new_ctx, VornLmf **lmf, 
 
 bool is_managed_method(VornMethod *method)
 {
-    return method->wrapper_type == kWrapperNone || method->wrapper_type == kWrapperDynamicMethod;
+    return method->wrapper_type == VORN_WRAPPER_NONE || method->wrapper_type == VORN_WRAPPER_DYNAMIC_METHOD;
+}
+
+// vorn_get_frame_info's search: the frame `skip` counted frames above the walk's start.
+struct FrameSearch {
+    int32_t skip;
+    VornStackFrameInfo found;
+    bool have;
+};
+
+bool counts_as_caller_frame(VornMethod *method)
+{
+    return method->wrapper_type == VORN_WRAPPER_NONE || method->wrapper_type == VORN_WRAPPER_MANAGED_TO_NATIVE ||
+           method->wrapper_type == VORN_WRAPPER_DYNAMIC_METHOD;
+}
+
+bool find_frame_at_depth(VornStackFrameInfo *frame, VornContext *, void *data)
+{
+    auto *search = static_cast<FrameSearch *>(data);
+    VornMethod *method = nullptr;
+    switch (frame->type) {
+    case FRAME_TYPE_MANAGED:
+        method = frame->method;
+        break;
+    case FRAME_TYPE_INTERP:
+        method = frame->actual_method;
+        break;
+    case FRAME_TYPE_IL_STATE:
+        g_assert_not_reached();
+    default:
+        return false;
+    }
+    if (!method || !counts_as_caller_frame(method))
+        return false;
+    if (search->skip-- > 0)
+        return false;
+    search->found = *frame;
+    search->have = true;
+    return true;
 }
 
 } // namespace
+
+bool vorn_get_frame_info(int32_t skip, VornMethod **out_method, int32_t *il_offset, int32_t *native_offset,
+                         char **file, int32_t *line, int32_t *column)
+{
+    g_assert(skip >= 0);
+    FrameSearch search {};
+    search.skip = skip;
+    vorn_walk_stack_with_ctx(find_frame_at_depth, nullptr, VORN_UNWIND_NONE, &search);
+    if (!search.have)
+        return false;
+    VornMethod *method = search.found.actual_method ? search.found.actual_method : search.found.method;
+    *out_method = method;
+    *native_offset = search.found.native_offset;
+    *il_offset = -1;
+    *file = nullptr;
+    *line = 0;
+    *column = 0;
+    VornDebugSourceLocation *location =
+        vorn_debug_lookup_source_location(method, (uint32_t)search.found.native_offset, vorn_domain_get());
+    if (location) {
+        *il_offset = (int32_t)location->il_offset;
+        *file = location->source_file ? vorneg_strdup(location->source_file) : nullptr;
+        *line = (int32_t)location->row;
+        *column = (int32_t)location->column;
+        vorn_debug_free_source_location(location);
+    }
+    return true;
+}
 
 VornJitInfo *mini_jit_info_table_find_ext(void *addr, bool allow_aot)
 {

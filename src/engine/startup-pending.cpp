@@ -74,14 +74,6 @@ void *vorn_create_jit_trampoline(VornMethod *method, VornError *error)
     return reinterpret_cast<void *>(trap_vorn_create_jit_trampoline);
 }
 void vorn_generic_sharing_init(void) {}
-bool vorn_get_frame_info(
-    int32_t skip, VornMethod **out_method, int32_t *il_offset, int32_t *native_offset, char **file,
-    int32_t *line, int32_t *column)
-{
-    not_built("vorn_get_frame_info");
-}
-VornArray *vorn_get_trace(VornObject *exc, int32_t skip, bool need_file_info) { not_built("vorn_get_trace"); }
-void vorn_init_native_crash_info(void) {}
 void vorn_jit_free_method(VornMethod *method) { not_built("vorn_jit_free_method"); }
 VornObject *vorn_jit_runtime_invoke(
     VornMethod *method, void *obj, void **params, VornObject **exc, VornError *error)
@@ -100,12 +92,7 @@ void *vorn_resolve_patch_target_ext(
 {
     not_built("vorn_resolve_patch_target_ext");
 }
-void vorn_runtime_install_handlers(void) {}
 void vorn_runtime_setup_stat_profiler(void) {}
-void vorn_set_cast_details(VornClass *from, VornClass *to)
-{
-    not_built("vorn_set_cast_details");
-}
 void vorn_set_generic_sharing_supported(bool supported) {}
 void vorn_set_generic_sharing_vt_supported(bool supported) {}
 void vorn_set_partial_sharing_supported(bool supported) {}

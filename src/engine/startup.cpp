@@ -40,8 +40,6 @@
 #include "vm/runtime-shutdown.h"
 #include "vm/w32handle.h"
 
-bool vorn_do_signal_chaining;
-bool vorn_do_crash_chaining;
 bool vorn_use_interpreter;
 bool vorn_compile_aot;
 GPtrArray *profile_options;

@@ -36,8 +36,6 @@ const std::vector<std::string> expected_order = {
     "vorn_trampolines_init",
     "vorn_aot_init",
     "vorn_set_generic_sharing_supported(1)",
-    "vorn_init_native_crash_info",
-    "vorn_runtime_install_handlers",
     "vorn_gc_base_init",
     "vorn_marshal_init_tls",
     "vorn_gc_make_root_descr_refs(8)",

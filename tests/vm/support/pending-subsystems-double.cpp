@@ -118,8 +118,6 @@ WEAK void vorn_set_generic_sharing_supported(bool supported)
 RECORDED(void vorn_set_generic_sharing_vt_supported(bool), "vorn_set_generic_sharing_vt_supported")
 RECORDED(void vorn_set_partial_sharing_supported(bool), "vorn_set_partial_sharing_supported")
 RECORDED(void vorn_generic_sharing_init(void), "vorn_generic_sharing_init")
-RECORDED(void vorn_init_native_crash_info(void), "vorn_init_native_crash_info")
-RECORDED(void vorn_runtime_install_handlers(void), "vorn_runtime_install_handlers")
 RECORDED(void vorn_runtime_setup_stat_profiler(void), "vorn_runtime_setup_stat_profiler")
 RECORDED(void vorn_runtime_set_no_exec(bool), "vorn_runtime_set_no_exec")
 RECORDED(void vorn_set_thread_dump_dir(char *), "vorn_set_thread_dump_dir")
@@ -134,9 +132,6 @@ WEAK void *mini_get_vtable_trampoline(VornVtable *, int slot_index)
     return nullptr;
 }
 WEAK void *vorn_create_jit_trampoline(VornMethod *, VornError *) { return nullptr; }
-WEAK void vorn_set_cast_details(VornClass *, VornClass *) {}
-WEAK VornArray *vorn_get_trace(VornObject *, int32_t, bool) { return nullptr; }
-WEAK bool vorn_get_frame_info(int32_t, VornMethod **, int32_t *, int32_t *, char **, int32_t *, int32_t *) { return false; }
 WEAK void mini_init_delegate(VornDelegate **, VornObject **, void *, VornMethod *, VornError *) {}
 WEAK VornObject *vorn_jit_runtime_invoke(VornMethod *, void *, void **, VornObject **, VornError *) { return nullptr; }
 WEAK void vorn_jit_free_method(VornMethod *) {}

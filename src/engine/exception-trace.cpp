@@ -1,0 +1,141 @@
+// vorn_get_trace: an exception's recorded trace (three words per frame: address, generic-sharing
+// context, JIT info) turned into the class library's stack-frame objects.
+//
+// Every object is held in a handle while the next one is allocated, so a collection in between
+// finds them all. The recorded words are data the exception carries: a JIT info word is trusted
+// never read: the JIT info comes from the table by address, so a stale or forged word cannot
+// be followed, and an address the table does not know leaves an empty frame.
+#include "engine/exception-trace.h"
+
+#include "eglib/glib.h"
+#include "engine/exceptions.h"
+#include "marshal/wrapper-types.h"
+#include "metadata/class-services.h"
+#include "metadata/class-lookup.h"
+#include "metadata/custom-attrs-services.h"
+#include "metadata/debug-info.h"
+#include "metadata/method-desc.h"
+#include "metadata/type-names.h"
+#include "vm/gc-handles-public.h"
+#include "vm/gc-services.h"
+#include "vm/handle-stack.h"
+#include "vm/jit-info.h"
+#include "vm/object.h"
+#include "vm/root-domain.h"
+#include "vm/string.h"
+#include "vm/threads.h"
+
+namespace {
+
+VornClass *stack_frame_class(void)
+{
+    if (vorn_defaults.stack_frame_class)
+        return vorn_defaults.stack_frame_class;
+    return vorn_class_load_from_name(vorn_get_corlib(), "System.Diagnostics", "VornStackFrame");
+}
+
+// The JIT info of a recorded frame, from the table (never from the recorded word itself).
+VornJitInfo *frame_jit_info(uintptr_t ip)
+{
+    return vorn_jit_info_table_find_internal(reinterpret_cast<void *>(ip), true, true);
+}
+
+bool shows_reflection_method(VornMethod *method)
+{
+    return method->wrapper_type == VORN_WRAPPER_NONE || method->wrapper_type == VORN_WRAPPER_DYNAMIC_METHOD;
+}
+
+void store_ref(VornObject **slot, VornObject *value)
+{
+    vorn_gc_wbarrier_generic_store_internal(slot, value);
+}
+
+// Fills one frame object from a frame of compiled code. False on an allocation error.
+bool fill_frame(VornStackFrame **frame, VornJitInfo *ji, uintptr_t ip, bool need_file_info, VornError *error)
+{
+    VornMethod *method = vorn_jit_info_get_method(ji);
+    auto *start = static_cast<uint8_t *>(ji->code_start);
+    uint32_t native_offset = (uint32_t)(reinterpret_cast<uint8_t *>(ip) - start);
+    (*frame)->native_offset = (int32_t)native_offset;
+    (*frame)->method_address = (int64_t)(uintptr_t)start;
+    (*frame)->method_index = VORN_STACK_FRAME_NO_METHOD_INDEX;
+    (*frame)->il_offset = -1;
+    if (!method)
+        return true;
+    if (shows_reflection_method(method)) {
+        VornObject **object = vorn_method_get_object_handle(method, nullptr, error);
+        if (!is_ok(error))
+            return false;
+        store_ref(&(*frame)->method, object ? *object : nullptr);
+    } else {
+        char *name = vorn_method_get_name_full(method, true, false, VORN_TYPE_NAME_FORMAT_IL);
+        VornString *text = vorn_string_new_checked(name, error);
+        vorneg_g_free(name);
+        if (!is_ok(error))
+            return false;
+        store_ref(reinterpret_cast<VornObject **>(&(*frame)->internal_method_name),
+                  &text->object);
+    }
+    VornDebugSourceLocation *location = vorn_debug_lookup_source_location(method, native_offset, vorn_domain_get());
+    if (location)
+        (*frame)->il_offset = (int32_t)location->il_offset;
+    if (location && need_file_info) {
+        VornString *file = location->source_file ? vorn_string_new_checked(location->source_file, error) : nullptr;
+        if (!is_ok(error)) {
+            vorn_debug_free_source_location(location);
+            return false;
+        }
+        store_ref(reinterpret_cast<VornObject **>(&(*frame)->file_name),
+                  file ? &file->object : nullptr);
+        (*frame)->line_number = (int32_t)location->row;
+        (*frame)->column_number = (int32_t)location->column;
+    }
+    vorn_debug_free_source_location(location);
+    return true;
+}
+
+VornArray *build_trace(VornException *ex, int32_t skip, bool need_file_info, VornError *error)
+{
+    VornClass *klass = stack_frame_class();
+    VornArray *recorded = ex ? ex->trace_ips : nullptr;
+    uintptr_t frames = recorded ? recorded->max_length / 3 : 0;
+    uintptr_t first = skip > 0 ? (uintptr_t)skip : 0;
+    uintptr_t count = frames > first ? frames - first : 0;
+    VornArray *array = vorn_array_new_checked(klass, count, error);
+    if (!is_ok(error))
+        return nullptr;
+    VornObject **array_handle = vorn_handle_new(&array->object, nullptr);
+    VornObject **trace_handle = vorn_handle_new(recorded ? &recorded->object : nullptr, nullptr);
+    for (uintptr_t i = 0; i < count; i++) {
+        auto *frame = reinterpret_cast<VornStackFrame *>(vorn_object_new_checked(klass, error));
+        if (!is_ok(error))
+            return nullptr;
+        auto **frame_handle = reinterpret_cast<VornStackFrame **>(vorn_handle_new(&frame->object, nullptr));
+        const auto *words = reinterpret_cast<const uintptr_t *>(reinterpret_cast<VornArray *>(*trace_handle)->vector);
+        uintptr_t ip = words[3 * (first + i)];
+        if (VornJitInfo *ji = frame_jit_info(ip)) {
+            if (!fill_frame(frame_handle, ji, ip, need_file_info, error))
+                return nullptr;
+        }
+        auto *target = reinterpret_cast<VornArray *>(*array_handle);
+        auto **slots = reinterpret_cast<VornObject **>(target->vector);
+        vorn_gc_wbarrier_set_arrayref(target, &slots[i], &(*frame_handle)->object);
+    }
+    return reinterpret_cast<VornArray *>(*array_handle);
+}
+
+} // namespace
+
+VornArray *vorn_get_trace(VornObject *exc, int32_t skip, bool need_file_info)
+{
+    VornHandleFrame frame;
+    VornError error;
+    error_init(&error);
+    VornException *ex = vorn_object_is_exception(exc) ? reinterpret_cast<VornException *>(exc) : nullptr;
+    VornArray *result = build_trace(ex, skip, need_file_info, &error);
+    if (!is_ok(&error)) {
+        vorn_error_set_pending_exception(&error);
+        return nullptr;
+    }
+    return result;
+}

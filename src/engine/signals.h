@@ -1,0 +1,29 @@
+// The process's signal handlers: hardware faults in compiled code become managed exceptions,
+// any other fault a native crash report (engine/crash-report.h) followed by chaining to the
+// handler installed before the engine, or by abort.
+//
+// Everything reachable from a handler is async-signal-safe: no allocation, lock or stdio, only a
+// lock-free JIT info lookup and a rewrite of the interrupted context. Previous dispositions are
+// kept in a fixed table written only while handlers are installed (at start-up).
+#pragma once
+
+#include <signal.h>
+
+#include <cstdint>
+
+// Installs every handler of the engine and unblocks the signals they serve.
+void vorn_runtime_install_handlers(void);
+void vorn_runtime_posix_install_handlers(void);
+
+// Calls the handler saved for the signal; true when one was called.
+bool vorn_chain_signal(int signo, siginfo_t *info, void *context);
+// Reinstates a saved default SIGSEGV disposition and raises the signal again.
+void vorn_chain_signal_to_default_sigsegv_handler(void);
+
+// A fault at this address is a null check of compiled code.
+bool vorn_is_addr_implicit_null_check(void *addr);
+
+void vorn_sigsegv_signal_handler(int signo, siginfo_t *info, void *context);
+void vorn_sigfpe_signal_handler(int signo, siginfo_t *info, void *context);
+void vorn_crashing_signal_handler(int signo, siginfo_t *info, void *context);
+void vorn_sigint_signal_handler(int signo, siginfo_t *info, void *context);
