@@ -67,19 +67,11 @@ void sgen_client_zero_array_fill_header(void *p, size_t size)
 {
     not_built("sgen_client_zero_array_fill_header");
 }
-void sgen_env_var_error(const char *env_var, const char *fallback, const char *description_format, ...)
-{
-    not_built("sgen_env_var_error");
-}
-FILE *sgen_gc_debug_file;
-int sgen_gc_debug_level;
-int64_t sgen_timestamp(void) { not_built("sgen_timestamp"); }
 void *vorn_gc_alloc_fixed(
     size_t size, SgenRootDescriptor descr, VornGCRootSource source, void *key, const char *msg)
 {
     not_built("vorn_gc_alloc_fixed");
 }
-void vorn_gc_base_init(void) {}
 void vorn_gc_free_fixed(void *addr) { not_built("vorn_gc_free_fixed"); }
 void vorn_gc_init(void) {}
 void vorn_gc_init_icalls(void) {}

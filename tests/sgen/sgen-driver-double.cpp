@@ -176,21 +176,4 @@ char *setup_nursery(size_t size)
 
 using sgen_test::state;
 
-FILE *sgen_gc_debug_file;
-int sgen_gc_debug_level;
-
 void sgen_check_whole_heap(bool) { ++state.heap_checks; }
-int64_t sgen_timestamp(void) { return vorn_100ns_ticks(); }
-
-void sgen_env_var_error(const char *env_var, const char *fallback, const char *description_format, ...)
-{
-    fprintf(stderr, "Warning: In environment variable `%s': ", env_var);
-    va_list args;
-    va_start(args, description_format);
-    vfprintf(stderr, description_format, args);
-    va_end(args);
-    if (fallback)
-        fprintf(stderr, " - %s", fallback);
-    fprintf(stderr, "\n");
-}
-
