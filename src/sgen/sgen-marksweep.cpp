@@ -6,6 +6,8 @@
 #include "sgen/sgen-marksweep.h"
 
 #include "sgen/sgen-marksweep-scan.h"
+#include "sgen/sgen-marksweep-mark.h"
+#include "sgen/sgen-marksweep-sweep.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -41,18 +43,18 @@ bool lazy_sweep = true;
 bool concurrent_sweep = true;
 int sweep_pool_context = -1;
 
-static uint64_t *sweep_slots_available;
-static uint64_t *sweep_slots_used;
-static uint64_t *sweep_num_blocks;
+uint64_t *sweep_slots_available;
+uint64_t *sweep_slots_used;
+uint64_t *sweep_num_blocks;
 static int fast_block_obj_size_indexes[32];
 static pthread_key_t worker_block_free_list_key;
 
 static uint64_t stat_major_blocks_alloced;
-static uint64_t stat_major_blocks_freed;
+uint64_t stat_major_blocks_freed;
 static uint64_t stat_major_blocks_lazy_swept;
-static uint64_t stat_major_blocks_freed_ideal;
-static uint64_t stat_major_blocks_freed_less_ideal;
-static uint64_t stat_major_blocks_freed_individual;
+uint64_t stat_major_blocks_freed_ideal;
+uint64_t stat_major_blocks_freed_less_ideal;
+uint64_t stat_major_blocks_freed_individual;
 
 constexpr int MS_NUM_FAST_BLOCK_OBJ_SIZE_INDEXES = 32;
 constexpr int MS_BATCH_BLOCKS = 32;
@@ -208,7 +210,7 @@ static void link_free_slots(MarkSweepBlock *block)
     block->free_slots = (void **)first;
 }
 
-static void push_free_block(MarkSweepBlock *volatile *free_blocks, int size_index, MarkSweepBlock *block)
+void ms_push_free_block(MarkSweepBlock *volatile *free_blocks, int size_index, MarkSweepBlock *block)
 {
     MarkSweepBlock *old;
     do {
@@ -234,7 +236,7 @@ __attribute__((noinline)) static bool ms_alloc_block(int size_index, bool pinned
     block->mod_union = nullptr;
     sgen_update_heap_boundaries((mword)block, (mword)block + ms_block_size);
     link_free_slots(block);
-    push_free_block(free_block_lists[MS_BLOCK_FREE_BLOCK_TYPE(pinned, has_references)], size_index, block);
+    ms_push_free_block(free_block_lists[MS_BLOCK_FREE_BLOCK_TYPE(pinned, has_references)], size_index, block);
     void *tagged = (void *)((uintptr_t)block | (has_references ? MS_BLOCK_FLAG_REFS : 0));
     sgen_array_list_add(&allocated_blocks, tagged, 0, false);
     __atomic_add_fetch(&num_major_sections, 1, __ATOMIC_SEQ_CST);
@@ -466,6 +468,8 @@ static void fill_record(SgenMajorCollector *collector, bool is_concurrent, bool 
     collector->get_and_reset_num_major_objects_marked = major_get_and_reset_num_major_objects_marked;
     collector->init_block_free_lists = sgen_init_block_free_lists;
     sgen_marksweep_fill_block_operations(collector);
+    sgen_marksweep_fill_serial_operations(collector);
+    sgen_marksweep_fill_sweep_operations(collector);
 }
 
 void sgen_marksweep_init_internal(SgenMajorCollector *collector, bool is_concurrent, bool is_parallel,

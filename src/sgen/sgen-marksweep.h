@@ -180,6 +180,16 @@ GCObject *major_alloc_degraded(GCVTable *vtable, size_t size);
 bool major_is_object_live(GCObject *obj);
 bool major_handle_gc_param(const char *opt);
 void major_print_gc_param_usage(void);
+// Per size class: slots available and used and blocks counted by the last sweep's checks.
+extern uint64_t *sweep_slots_available;
+extern uint64_t *sweep_slots_used;
+extern uint64_t *sweep_num_blocks;
+extern uint64_t stat_major_blocks_freed;
+extern uint64_t stat_major_blocks_freed_ideal;
+extern uint64_t stat_major_blocks_freed_less_ideal;
+extern uint64_t stat_major_blocks_freed_individual;
+// Pushes a block on a free-block list head by compare-and-swap.
+void ms_push_free_block(MarkSweepBlock *volatile *free_blocks, int size_index, MarkSweepBlock *block);
 // Gives an empty block back to the empty-block stack.
 void ms_free_block(MarkSweepBlock *block);
 

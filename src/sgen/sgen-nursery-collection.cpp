@@ -6,6 +6,7 @@
 #include "sgen/sgen-alloc.h"
 #include "sgen/sgen-client.h"
 #include "sgen/sgen-fin-weak-hash.h"
+#include "sgen/sgen-finalizer-thread.h"
 #include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-gchandles.h"
 #include "sgen/sgen-log.h"
@@ -333,6 +334,8 @@ bool collect_nursery(const char *reason, bool is_overflow)
     sgen_resize_nursery(pause_too_long(start));
     rebuild_fragments(&mark);
     end_collection(reason, is_overflow, start);
+    if (sgen_have_pending_finalizers())
+        sgen_client_finalize_notify();
     sgen_gray_object_queue_dispose(&queue);
     bool result = objects_pinned != 0;
     sgen_current_collection_generation = -1;

@@ -28,11 +28,6 @@ namespace {
 
 }  // namespace
 
-bool compact_blocks;
-bool major_do_collection(const char *reason, bool is_overflow, bool forced)
-{
-    not_built("major_do_collection");
-}
 void sgen_check_whole_heap(bool allow_missing_pinned) { not_built("sgen_check_whole_heap"); }
 bool sgen_client_array_fill_range(char *start, size_t size) { not_built("sgen_client_array_fill_range"); }
 void sgen_client_binary_protocol_collection_begin(int minor_gc_count, int generation)
@@ -72,22 +67,11 @@ void sgen_client_zero_array_fill_header(void *p, size_t size)
 {
     not_built("sgen_client_zero_array_fill_header");
 }
-void sgen_env_var_error(const char *env_var, const char *fallback, const char *description_format, ...)
-{
-    not_built("sgen_env_var_error");
-}
-FILE *sgen_gc_debug_file;
-int sgen_gc_debug_level;
-int64_t sgen_timestamp(void) { not_built("sgen_timestamp"); }
-bool sweep_block(MarkSweepBlock *block) { not_built("sweep_block"); }
-SgenThreadPoolJob *volatile sweep_blocks_job;
-volatile int32_t sweep_state;
 void *vorn_gc_alloc_fixed(
     size_t size, SgenRootDescriptor descr, VornGCRootSource source, void *key, const char *msg)
 {
     not_built("vorn_gc_alloc_fixed");
 }
-void vorn_gc_base_init(void) {}
 void vorn_gc_free_fixed(void *addr) { not_built("vorn_gc_free_fixed"); }
 void vorn_gc_init(void) {}
 void vorn_gc_init_icalls(void) {}
@@ -115,10 +99,6 @@ VornGCHandle vorn_gchandle_new_internal(VornObject *obj, bool pinned)
     not_built("vorn_gchandle_new_internal");
 }
 
-bool ensure_block_is_checked_for_sweeping(uint32_t block_index, bool wait, bool *have_checked)
-{
-    not_built("ensure_block_is_checked_for_sweeping");
-}
 void sgen_client_pinned_major_heap_object(GCObject *obj) { not_built("sgen_client_pinned_major_heap_object"); }
 VornMethod *vorn_gc_get_managed_allocator(VornClass *klass, bool for_box, bool known_instance_size)
 {

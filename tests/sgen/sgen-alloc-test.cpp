@@ -165,7 +165,7 @@ TEST_F(AllocTest, CollectBeforeAllocsCollectsEveryNthAllocation)
 {
     EXPECT_EXIT(
         {
-            record_nursery_collections_from_trace();
+            record_collections_from_trace();
             sgen_has_per_allocation_action = 1;
             sgen_collect_before_allocs = 10;
             VornVtable *vt = object_vtable(32, {});
@@ -189,7 +189,7 @@ TEST_F(AllocTest, AFullNurseryCollectsAndAnEmptyOneDegrades)
 {
     EXPECT_EXIT(
         {
-            record_nursery_collections_from_trace();
+            record_collections_from_trace();
             setup_nursery(64 * 1024);
             // While a sweep is unfinished the governor never asks for a major collection.
             sgen_major_collector.have_swept = sweep_unfinished;

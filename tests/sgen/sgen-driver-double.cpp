@@ -1,6 +1,5 @@
-// The collection driver's double: a real mutex as the GC lock, recorded collection requests,
-// a pin queue held by the test, heap bounds, and the sweeping and write-barrier-root services
-// of the Parts still to come.
+// Test support of the collection driver: the collector's basic start-up for in-process tests,
+// collections recorded from the GC trace, and the option layer's output services.
 #include "sgen/sgen-driver-double.h"
 
 #include <algorithm>
@@ -115,31 +114,35 @@ void init_collector_basics()
     sgen_register_root((char *)&gc_handles[HANDLE_NORMAL], sizeof(SgenHandleData),
                        sgen_make_user_root_descriptor(sgen_mark_normal_gc_handles), ROOT_TYPE_NORMAL,
                        VORN_ROOT_SOURCE_GC_HANDLE, nullptr, "GC Handles (SGen, Normal)");
-    // The suites that need the sweep's pool context install a collector of their own.
+    // In-process suites start no thread pool: sweeping runs on the collecting thread.
     concurrent_sweep = false;
     sgen_marksweep_init(&sgen_major_collector);
-    concurrent_sweep = true;
 }
 
 void register_test_thread() { vorn_thread_info_attach(); }
 
-// "GC_MINOR: (reason) ..." or "GC_MINOR_OVERFLOW: (reason) ..."; other lines go to stderr.
+// "GC_MINOR: (reason) ...", "GC_MAJOR: (reason) ..." or either with "_OVERFLOW"; other lines
+// go to stderr.
 static void record_trace_line(const char *, const char *, const char *message, int32_t fatal, void *)
 {
-    static const char minor[] = "GC_MINOR";
+    static const char minor[] = "GC_MINOR", major[] = "GC_MAJOR";
     const char *open = strchr(message, '(');
     const char *close = open ? strchr(open, ')') : nullptr;
-    if (strncmp(message, minor, sizeof minor - 1) || !close) {
+    bool is_minor = !strncmp(message, minor, sizeof minor - 1);
+    bool is_major = !strncmp(message, major, sizeof major - 1);
+    const char *tail = message + sizeof minor - 1;
+    bool overflow = !strncmp(tail, "_OVERFLOW", 9);
+    if ((!is_minor && !is_major) || !close || (*tail != ':' && !overflow)) {
         fprintf(stderr, "%s\n", message);
         if (fatal)
             abort();
         return;
     }
-    bool overflow = !strncmp(message + sizeof minor - 1, "_OVERFLOW", 9);
-    state.requests.push_back({GENERATION_NURSERY, std::string(open + 1, close), overflow, false});
+    state.requests.push_back(
+        {is_minor ? GENERATION_NURSERY : GENERATION_OLD, std::string(open + 1, close), overflow});
 }
 
-void record_nursery_collections_from_trace()
+void record_collections_from_trace()
 {
     vorn_trace_set_log_handler(record_trace_line, nullptr);
     vorn_trace_set_mask_string("gc");
@@ -164,6 +167,7 @@ char *setup_nursery(size_t size)
     sgen_fragment_allocator_release(&mutator_allocator);
     vorneg_g_free(sgen_space_bitmap);
     sgen_nursery_allocator_set_nursery_bounds(block, size, size);
+    sgen_update_heap_boundaries((mword)block, (mword)block + size);
     sgen_clear_tlabs();
     return block;
 }
@@ -172,56 +176,4 @@ char *setup_nursery(size_t size)
 
 using sgen_test::state;
 
-FILE *sgen_gc_debug_file;
-int sgen_gc_debug_level;
-
-static void empty_nursery_if_asked(void)
-{
-    sgen_clear_tlabs();
-    if (!state.collection_empties_nursery)
-        return;
-    sgen_fragment_allocator_release(&mutator_allocator);
-    memset(sgen_nursery_start, 0, sgen_nursery_size);
-    sgen_fragment_allocator_add(&mutator_allocator, sgen_nursery_start, sgen_nursery_start + sgen_nursery_size);
-}
-
-bool major_do_collection(const char *reason, bool is_overflow, bool forced)
-{
-    state.requests.push_back({GENERATION_OLD, reason, is_overflow, forced});
-    ++state.collections_performed;
-    ++vorn_gc_stats.major_gc_count;
-    empty_nursery_if_asked();
-    return false;
-}
-
 void sgen_check_whole_heap(bool) { ++state.heap_checks; }
-int64_t sgen_timestamp(void) { return vorn_100ns_ticks(); }
-
-void sgen_env_var_error(const char *env_var, const char *fallback, const char *description_format, ...)
-{
-    fprintf(stderr, "Warning: In environment variable `%s': ", env_var);
-    va_list args;
-    va_start(args, description_format);
-    vfprintf(stderr, description_format, args);
-    va_end(args);
-    if (fallback)
-        fprintf(stderr, " - %s", fallback);
-    fprintf(stderr, "\n");
-}
-
-volatile int32_t sweep_state;
-SgenThreadPoolJob *volatile sweep_blocks_job;
-bool compact_blocks;
-
-bool ensure_block_is_checked_for_sweeping(uint32_t, bool, bool *have_checked)
-{
-    *have_checked = false;
-    return true;
-}
-
-bool sweep_block(MarkSweepBlock *block)
-{
-    ++state.blocks_swept;
-    block->state = BLOCK_STATE_SWEPT;
-    return true;
-}

@@ -155,7 +155,6 @@ TEST_F(MarkSweepTest, PinnedAndDegradedAllocationUseTheirOwnLists)
     EXPECT_FALSE(MS_BLOCK_FOR_OBJ(degraded)->pinned_block);
     EXPECT_TRUE(MS_BLOCK_FOR_OBJ(degraded)->holds_refs);
     EXPECT_NE(MS_BLOCK_FOR_OBJ(pinned), MS_BLOCK_FOR_OBJ(degraded));
-    EXPECT_EQ(driver_state().collections_performed, 0);
 }
 
 TEST_F(MarkSweepTest, LivenessIsTheMarkBit)
@@ -174,10 +173,12 @@ TEST_F(MarkSweepTest, ABlockThatNeedsSweepingIsSweptBeforeUse)
     VornVtable *vt = object_vtable(1784, {});
     GCObject *obj = major_alloc_object(vt, 1784, false);
     MarkSweepBlock *block = MS_BLOCK_FOR_OBJ(obj);
+    ((uint64_t *)obj)[2] = 0x55;
     block->state = BLOCK_STATE_NEED_SWEEPING;
+    // No mark bit is set: the sweep zeroes the dead object.
     major_alloc_object(vt, 1784, false);
-    EXPECT_EQ(driver_state().blocks_swept, 1);
     EXPECT_EQ(block->state, BLOCK_STATE_SWEPT);
+    EXPECT_EQ(((uint64_t *)obj)[2], 0u);
     block->state = BLOCK_STATE_CHECKING;
     EXPECT_DEATH(major_alloc_object(vt, 1784, false), "How did we get a block that's being checked from a free list\\?");
     block->state = 7;
@@ -217,11 +218,13 @@ TEST_F(MarkSweepTest, APinnedAllocationWithoutSpaceCollectsOnce)
 {
     EXPECT_EXIT(
         {
+            setup_nursery(1024 * 1024);
             sgen_memgov_init(16 * 1024 * 1024, 0, false, 0, 0);
             while (sgen_memgov_try_alloc_space(16384, SPACE_MAJOR)) {
             }
+            int majors = vorn_gc_stats.major_gc_count;
             GCObject *obj = major_alloc_small_pinned_obj(object_vtable(5360, {}), 5360, false);
-            exit(!obj && driver_state().collections_performed == 1 ? 0 : 3);
+            exit(!obj && vorn_gc_stats.major_gc_count == majors + 1 ? 0 : 3);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -107,6 +107,7 @@ TEST_F(NurseryCollectionTest, AFailedPromotionPinsTheObjectAndAsksForAMajorColle
 {
     EXPECT_EXIT(
         {
+            record_collections_from_trace();
             sgen_memgov_init(SGEN_MIN_MAX_HEAP_SIZE, 0, false, 0, 0);
             static GCObject *roots[1];
             sgen_register_root((char *)roots, sizeof roots, vorn_gc_make_root_descr_all_refs(1), ROOT_TYPE_NORMAL, 0,
@@ -130,7 +131,9 @@ TEST_F(NurseryCollectionTest, AFailedPromotionPinsTheObjectAndAsksForAMajorColle
             failures += 2 * (((uint64_t *)young)[2] != 77 || (*(mword *)young & SGEN_VTABLE_BITS_MASK));
             failures += 4 * !sgen_card_table_address_is_marked((mword) & ((GCObject **)holder)[2]);
             auto &req = driver_state().requests;
-            failures += 8 * (req.size() != 1 || req[0].generation != GENERATION_OLD || req[0].reason != "Minor overflow");
+            failures += 8 * (req.size() != 2 || req[0].generation != GENERATION_NURSERY ||
+                             req[1].generation != GENERATION_OLD || req[1].reason != "Minor overflow" ||
+                             !req[1].overflow);
             exit(failures);
         },
         ::testing::ExitedWithCode(0), "");

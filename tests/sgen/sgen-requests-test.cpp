@@ -61,7 +61,7 @@ TEST_F(RequestsTest, EnsureFreeSpaceChoosesTheCollectionAndReason)
     EXPECT_EXIT(
         {
             sgen_memgov_init(SGEN_MIN_MAX_HEAP_SIZE, 0, false, 0, 0);
-            record_nursery_collections_from_trace();
+            record_collections_from_trace();
             int failures = 0;
             for (const Case &c : cases) {
                 reset_driver_state();
@@ -86,41 +86,49 @@ TEST_F(RequestsTest, EnsureFreeSpaceChoosesTheCollectionAndReason)
 
 TEST_F(RequestsTest, ExplicitCollectionsClampTheGeneration)
 {
-    governor_answers(false);
     struct Case {
         int asked, collected;
     } cases[] = {{0, GENERATION_NURSERY}, {1, GENERATION_OLD}, {2, GENERATION_OLD}};
-    for (const Case &c : cases) {
-        reset_driver_state();
-        int minor = sgen_gc_collection_count(0), major = sgen_gc_collection_count(1);
-        sgen_gc_collect(c.asked);
-        // Only the major collection is recorded here; the nursery's runs for real.
-        if (c.collected == GENERATION_OLD) {
-            ASSERT_EQ(driver_state().requests.size(), 1u);
-            EXPECT_EQ(driver_state().requests[0].reason, "user request");
-            EXPECT_TRUE(driver_state().requests[0].forced);
-        } else {
-            EXPECT_TRUE(driver_state().requests.empty());
-        }
-        EXPECT_EQ(sgen_gc_collection_count(0) - minor, c.collected == GENERATION_NURSERY ? 1 : 0);
-        EXPECT_EQ(sgen_gc_collection_count(1) - major, c.collected == GENERATION_OLD ? 1 : 0);
-    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            record_collections_from_trace();
+            int failures = 0;
+            for (const Case &c : cases) {
+                reset_driver_state();
+                int minor = sgen_gc_collection_count(0);
+                int major = sgen_gc_collection_count(1);
+                sgen_gc_collect(c.asked);
+                auto &got = driver_state().requests;
+                failures += got.size() != 1 || got[0].generation != c.collected || got[0].reason != "user request";
+                failures += sgen_gc_collection_count(0) - minor != (c.collected == GENERATION_NURSERY ? 1 : 0);
+                failures += sgen_gc_collection_count(1) - major != (c.collected == GENERATION_OLD ? 1 : 0);
+            }
+            exit(failures);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(RequestsTest, MemoryPressureBelowTheMinimumBudgetTriggersNothing)
 {
-    governor_answers(false);
-    sgen_gc_collect(0); // a pause exists, so the time test lets a trigger through
-    reset_driver_state();
-    sgen_memory_pressure_reset();
-    for (int mib = 1; mib <= 4; ++mib) {
-        sgen_add_memory_pressure(1024 * 1024);
-        EXPECT_TRUE(driver_state().requests.empty()) << mib;
-    }
-    sgen_add_memory_pressure(1024 * 1024);
-    ASSERT_EQ(driver_state().requests.size(), 1u);
-    EXPECT_EQ(driver_state().requests[0].generation, GENERATION_OLD);
-    EXPECT_EQ(driver_state().requests[0].reason, "user request");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            record_collections_from_trace();
+            sgen_gc_collect(0); // a pause exists, so the time test lets a trigger through
+            reset_driver_state();
+            sgen_memory_pressure_reset();
+            int failures = 0;
+            for (int mib = 1; mib <= 4; ++mib) {
+                sgen_add_memory_pressure(1024 * 1024);
+                failures += !driver_state().requests.empty();
+            }
+            sgen_add_memory_pressure(1024 * 1024);
+            auto &got = driver_state().requests;
+            failures += 10 * (got.size() != 1 || got[0].generation != GENERATION_OLD || got[0].reason != "user request");
+            exit(failures);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(RequestsTest, DegradedWarningsComeOncePerMajorPeriod)

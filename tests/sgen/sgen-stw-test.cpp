@@ -117,7 +117,6 @@ TEST(StopTheWorld, ThousandStopsOfBusyAndBlockedThreads)
     init_collector_basics();
     reset_driver_state();
     setup_nursery(4 * 1024 * 1024);
-    driver_state().collection_empties_nursery = true;
     sgen_has_per_allocation_action = 0;
     sgen_degraded_mode = 0;
     SgenMajorCollector saved = sgen_major_collector;

@@ -245,14 +245,18 @@ static ShadowKind random_kind(std::mt19937 &rng)
 // Every new object is linked at once: from a root, from a field of a live object, or both.
 void ShadowGraph::grow(int count)
 {
+    if (addresses_stale)
+        return;
     auto pick = [&](int hi) { return std::uniform_int_distribution<int>(0, hi)(rng); };
     for (int i = 0; i < count; ++i) {
-        int collections = vorn_gc_stats.minor_gc_count;
+        int collections = vorn_gc_stats.minor_gc_count + vorn_gc_stats.major_gc_count;
         ShadowNode &n = new_node(random_kind(rng));
         n.addr = allocate(n);
-        if (!n.addr || collections != vorn_gc_stats.minor_gc_count) {
-            // A collection ran inside the allocation (or it failed): no address is current.
+        if (!n.addr || collections != vorn_gc_stats.minor_gc_count + vorn_gc_stats.major_gc_count) {
+            // A collection ran inside the allocation (or it failed): no address is current
+            // until the next check walks the heap again.
             nodes.erase(n.id);
+            addresses_stale = true;
             return;
         }
         write_identity(n);
@@ -271,6 +275,8 @@ void ShadowGraph::grow(int count)
 
 void ShadowGraph::cut(int count)
 {
+    if (addresses_stale)
+        return;
     auto pick = [&](int hi) { return std::uniform_int_distribution<int>(0, hi)(rng); };
     for (int i = 0; i < count; ++i) {
         if (pick(1)) {
@@ -312,7 +318,7 @@ void ShadowGraph::check_node(GCObject *obj, uint64_t id, std::unordered_map<uint
     ShadowNode &n = nodes.at(id);
     mword word = *(mword *)obj;
     if (word & SGEN_VTABLE_BITS_MASK)
-        errors.push_back(describe("object still tagged", id, obj));
+        errors.push_back(describe(word & SGEN_FORWARDED_BIT ? "object still forwarded" : "object still pinned", id, obj));
     if ((GCVTable *)(word & ~SGEN_VTABLE_BITS_MASK) != n.vtable || read_id(n.kind, obj) != id) {
         errors.push_back(describe("wrong object in a slot", id, obj));
         return;
@@ -378,6 +384,7 @@ std::vector<std::string> ShadowGraph::check()
     for (auto it = nodes.begin(); it != nodes.end();)
         it = seen.count(it->first) ? std::next(it) : nodes.erase(it);
     scribble_free_nursery();
+    addresses_stale = false;
     return errors;
 }
 

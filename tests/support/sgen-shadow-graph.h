@@ -41,7 +41,8 @@ public:
     ShadowGraph &operator=(const ShadowGraph &) = delete;
 
     // Allocates count random objects and links them to each other, to the roots and, through the
-    // write barriers, into fields of objects that are already live.
+    // write barriers, into fields of objects that are already live. Stops at a collection that an
+    // allocation ran; grow and cut then do nothing until the next check.
     void grow(int count);
     // Clears a share of root slots and object fields, so some objects die.
     void cut(int count);
@@ -71,6 +72,8 @@ private:
                     std::vector<std::string> &errors, std::vector<uint64_t> &work);
 
     std::mt19937 rng;
+    // A collection ran inside grow: the nodes' addresses are stale until check() walks again.
+    bool addresses_stale = false;
     uint64_t next_id = 1;
     int finalize_every = 0;
     std::unordered_map<uint64_t, ShadowNode> nodes;

@@ -1,0 +1,116 @@
+// Client initialisation and the runtime's collector options. The bridge's options need the
+// bridge, which is not built: they end start-up with the option's fatal error.
+#include "sgen/sgen-vorn-init.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "sgen/gc-init.h"
+#include "sgen/sgen-client-thread.h"
+#include "sgen/sgen-gc-init.h"
+#include "sgen/sgen-gc.h"
+#include "sgen/sgen-internal.h"
+#include "sgen/sgen-stw.h"
+#include "sgen/sgen-toggleref.h"
+#include "sgen/sgen-vorn-threads.h"
+#include "utils/vorn-counters.h"
+#include "utils/vorn-threads.h"
+
+bool do_not_finalize;
+std::vector<std::string> do_not_finalize_class_names;
+bool log_finalizers;
+bool vorn_gc_managed_allocator_enabled = true;
+
+static void flags_changing(uint32_t, uint32_t new_flags) { vorn_gc_skip_thread_changing(new_flags & 1); }
+static void flags_changed(uint32_t, uint32_t new_flags) { vorn_gc_skip_thread_changed(new_flags & 1); }
+
+void sgen_client_init(void)
+{
+    static const VornThreadInfoCallbacks callbacks = {vorn_gc_thread_attach,
+                                                      vorn_gc_thread_detach,
+                                                      vorn_gc_thread_detach_with_lock,
+                                                      nullptr,
+                                                      vorn_gc_thread_in_critical_region,
+                                                      flags_changing,
+                                                      flags_changed};
+    vorn_thread_info_callbacks_init(&callbacks);
+    vorn_thread_info_init(sizeof(SgenClientThreadInfo));
+    conservative_stack_mark = true;
+    sgen_register_fixed_internal_mem_type(INTERNAL_MEM_EPHEMERON_LINK, 16);
+    vorn_sgen_init_stw();
+    vorn_thread_info_attach();
+}
+
+static void handle_stack_mark(const char *value)
+{
+    if (!strcmp(value, "precise"))
+        conservative_stack_mark = false;
+    else if (!strcmp(value, "conservative"))
+        conservative_stack_mark = true;
+    else
+        sgen_env_var_error("VORN_GC_PARAMS", conservative_stack_mark ? "Using `conservative`." : "Using `precise`.",
+                           "Invalid value `%s` for `stack-mark` option, possible values are: `precise`, "
+                           "`conservative`.",
+                           value);
+}
+
+bool sgen_client_handle_gc_param(const char *opt)
+{
+    if (!strncmp(opt, "stack-mark=", 11))
+        handle_stack_mark(opt + 11);
+    else if (!strncmp(opt, "bridge-implementation=", 22) || !strcmp(opt, "bridge-require-precise-merge"))
+        sgen_option_not_built(opt);
+    else if (!strncmp(opt, "toggleref-test", 14))
+        sgen_register_test_toggleref_callback();
+    else
+        return false;
+    return true;
+}
+
+void sgen_client_print_gc_params_usage(void)
+{
+    fprintf(stderr, "  stack-mark=MARK-METHOD (where MARK-METHOD is 'precise' or 'conservative')\n");
+}
+
+bool sgen_client_handle_gc_debug(const char *opt)
+{
+    if (!strcmp(opt, "do-not-finalize")) {
+        do_not_finalize = true;
+    } else if (!strncmp(opt, "do-not-finalize=", 16)) {
+        do_not_finalize = true;
+        do_not_finalize_class_names.emplace_back(opt + 16);
+    } else if (!strcmp(opt, "log-finalizers")) {
+        log_finalizers = true;
+    } else if (!strcmp(opt, "no-managed-allocator")) {
+        vorn_gc_managed_allocator_enabled = false;
+    } else if (!strcmp(opt, "managed-allocator")) {
+        vorn_gc_managed_allocator_enabled = true;
+    } else if (!strncmp(opt, "bridge=", 7) || !strcmp(opt, "enable-bridge-accounting") ||
+               !strncmp(opt, "bridge-dump=", 12) || !strncmp(opt, "bridge-compare-to=", 18)) {
+        sgen_option_not_built(opt);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void sgen_client_print_gc_debug_usage(void)
+{
+    fprintf(stderr, "  do-not-finalize\n"
+                    "  log-finalizers\n"
+                    "  no-managed-allocator\n"
+                    "  bridge=<class-name>\n"
+                    "  enable-bridge-accounting\n"
+                    "  bridge-dump=<filename-prefix>\n"
+                    "  bridge-compare-to=<implementation>\n");
+}
+
+void vorn_gc_base_init(void)
+{
+    static bool inited;
+    if (inited)
+        return;
+    vorn_counters_init();
+    sgen_gc_init();
+    inited = true;
+}

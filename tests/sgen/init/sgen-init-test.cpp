@@ -1,0 +1,321 @@
+// Collector start-up and options, each case in a forked child with VORN_GC_PARAMS and
+// VORN_GC_DEBUG set there: the collectors chosen, the warnings and usage texts byte for byte,
+// the exits of the collectors' own handlers, the fatal errors of options whose collector part
+// is not built, and the debug file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "sgen/gc-init.h"
+#include "sgen/sgen-gc-init.h"
+#include "sgen/sgen-log.h"
+#include "sgen/sgen-marksweep.h"
+#include "sgen/sgen-minor-collector.h"
+#include "sgen/sgen-nursery-allocator.h"
+#include "sgen/sgen-pinning.h"
+#include "sgen/sgen-thread-pool.h"
+#include "sgen/sgen-alloc.h"
+#include "sgen/sgen-vorn-init.h"
+#include "support/sgen-object-model.h"
+
+namespace {
+
+struct ChildResult {
+    int status;   // exit status, or 128 + signal
+    std::string err;
+};
+
+// Runs body in a child with the two variables set (null: unset); its standard error and exit.
+template <typename Body> ChildResult run_child(const char *params, const char *debug, Body body)
+{
+    char path[] = "/tmp/sgen-init-XXXXXX";
+    int fd = mkstemp(path);
+    unlink(path);
+    fflush(stderr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fd, 2);
+        params ? setenv("VORN_GC_PARAMS", params, 1) : unsetenv("VORN_GC_PARAMS");
+        debug ? setenv("VORN_GC_DEBUG", debug, 1) : unsetenv("VORN_GC_DEBUG");
+        alarm(60);
+        body();
+        fflush(stderr);
+        _exit(0);
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    ChildResult result;
+    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    lseek(fd, 0, SEEK_SET);
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0)
+        result.err.append(buf, (size_t)n);
+    close(fd);
+    return result;
+}
+
+const char WARN[] = "Warning: In environment variable `VORN_GC_PARAMS': ";
+
+const char PARAMS_USAGE[] =
+    "\nVORN_GC_PARAMS must be a comma-delimited list of one or more of the following:\n"
+    "  max-heap-size=N (where N is an integer, possibly with a k, m or a g suffix)\n"
+    "  soft-heap-limit=n (where N is an integer, possibly with a k, m or a g suffix)\n"
+    "  mode=MODE (where MODE is 'balanced', 'throughput' or 'pause[:N]' and N is maximum pause in milliseconds)\n"
+    "  nursery-size=N (where N is an integer, possibly with a k, m or a g suffix)\n"
+    "  major=COLLECTOR (where COLLECTOR is `marksweep', `marksweep-conc', `marksweep-par')\n"
+    "  minor=COLLECTOR (where COLLECTOR is `simple' or `split')\n"
+    "  wbarrier=WBARRIER (where WBARRIER is `remset' or `cardtable')\n"
+    "  [no-]cementing\n"
+    "  [no-]dynamic-nursery\n"
+    "  remset-copy-clear-par\n"
+    "  evacuation-threshold=P (where P is a percentage, an integer in 0-100)\n"
+    "  (no-)lazy-sweep\n"
+    "  (no-)concurrent-sweep\n"
+    "  stack-mark=MARK-METHOD (where MARK-METHOD is 'precise' or 'conservative')\n"
+    " Experimental options:\n"
+    "  save-target-ratio=R (where R must be between 0.10 - 2.00).\n"
+    "  default-allowance-ratio=R (where R must be between 1.00 - 10.00).\n"
+    "\n";
+
+void start() { vorn_gc_base_init(); }
+
+// Whether a nursery object referenced often enough is cemented.
+bool cementing_on()
+{
+    GCObject *obj = sgen_alloc_obj(sgen_test::object_vtable(32, {}), 32);
+    bool cemented = false;
+    for (uint32_t i = 0; i <= SGEN_CEMENT_THRESHOLD && !cemented; ++i)
+        cemented = sgen_cement_lookup_or_register(obj);
+    return cemented;
+}
+
+TEST(SgenInit, MarksweepStartsTheSerialCollectorWithAStatic4MiBNursery)
+{
+    ChildResult r = run_child("major=marksweep", nullptr, [] {
+        start();
+        int failures = 0;
+        failures += sgen_major_collector.is_concurrent || sgen_major_collector.alloc_object != major_alloc_object;
+        failures += 2 * (sgen_minor_collector.is_split || sgen_minor_collector.is_parallel);
+        failures += 4 * (sgen_nursery_section->end_data - sgen_nursery_section->data != 4 * 1024 * 1024);
+        failures += 8 * (sgen_nursery_max_size != 4 * 1024 * 1024);
+        failures += 16 * !cementing_on();
+        failures += 32 * (sgen_thread_pool_threads_num() != 1);
+        failures += 64 * !sgen_gc_initialized();
+        // A second start-up returns at once.
+        start();
+        _exit(failures);
+    });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(SgenInit, NoCementingTurnsCementingOff)
+{
+    ChildResult r = run_child("major=marksweep,no-cementing", nullptr, [] {
+        start();
+        _exit(cementing_on() ? 1 : 0);
+    });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+}
+
+std::string warn(const char *text) { return std::string(WARN) + text + "\n"; }
+
+TEST(SgenInit, ParamsWarningsAndUsageAreExact)
+{
+    struct Case {
+        const char *params;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"major=marksweep,nursery-size=3000", 0,
+         warn("`nursery-size` must be a power of two. - Using default value.")},
+        {"major=marksweep,nursery-size=256", 0, warn("`nursery-size` must be at least 512 bytes. - Using default value.")},
+        {"major=marksweep,nursery-size=68719476736", 0,
+         warn("`nursery-size` must be smaller than 34359738368 bytes. - Using default value.")},
+        {"major=marksweep,nursery-size=99999999999g", 0, warn("`nursery-size` must be an integer. - Using default value.")},
+        {"major=marksweep,nursery-size=", 0, warn("`nursery-size` must be an integer. - Using default value.")},
+        {"major=marksweep,max-heap-size=100000001", 0,
+         warn("`max-heap-size` size must be a multiple of 4096. - Rounding up.")},
+        {"major=marksweep,max-heap-size=18446744073709551615", 0, warn("`max-heap-size` must be an integer.")},
+        {"major=marksweep,,soft-heap-limit=0,", 0, warn("`soft-heap-limit` must be positive.")},
+        {"major=marksweep,soft-heap-limit=1x", 0, warn("`soft-heap-limit` must be an integer.")},
+        {"major=marksweep,save-target-ratio=x", 0, warn("`save-target-ratio` must be a number. - Using default value.")},
+        {"major=marksweep,default-allowance-ratio=11", 0,
+         warn("`default-allowance-ratio` must be between 1.00 - 10.00. - Using default value.")},
+        {"major=marksweep,stack-mark=foo", 0,
+         warn("Invalid value `foo` for `stack-mark` option, possible values are: `precise`, `conservative`. - Using "
+              "`conservative`.")},
+        {"major=marksweep,remset-copy-clear-par", 0,
+         warn("parallel remset copy clear only supported with minor=simple-par. - Using default value.")},
+        {"major=marksweep,foo,bar", 0,
+         warn("Unknown option `foo`. - Ignoring.") + PARAMS_USAGE + warn("Unknown option `bar`. - Ignoring.")},
+        {"major=marksweep,wbarrier=cardtable", 0, warn("Unknown option `wbarrier=cardtable`. - Ignoring.") + PARAMS_USAGE},
+        {"major=marksweep,evacuation-threshold=101", 1, "evacuation-threshold must be an integer in the range 0-100.\n"},
+        {"major=marksweep,evacuation-threshold=-1", 1, "evacuation-threshold must be an integer in the range 0-100.\n"},
+        {"major=marksweep,evacuation-threshold=99999999999999999999", 1,
+         "evacuation-threshold must be an integer in the range 0-100.\n"},
+        {"major=marksweep,evacuation-threshold=100,no-lazy-sweep,no-concurrent-sweep,precleaning", 0, ""},
+        {"minor=simple,major=marksweep,minor=nope", 0, warn("Unknown minor collector `nope'. - Using default instead.")},
+    };
+    for (const Case &c : cases) {
+        ChildResult r = run_child(c.params, nullptr, [] { start(); });
+        EXPECT_EQ(r.status, c.status) << c.params;
+        EXPECT_EQ(r.err, c.err) << c.params;
+    }
+}
+
+TEST(SgenInit, SettingsReachTheCollector)
+{
+    ChildResult r = run_child("major=marksweep,nursery-size=1m,evacuation-threshold=100,no-lazy-sweep", nullptr, [] {
+        start();
+        int failures = 0;
+        failures += sgen_nursery_section->end_data - sgen_nursery_section->data != 1024 * 1024;
+        failures += 2 * (evacuation_threshold != 1.0f);
+        failures += 4 * (sgen_major_collector.sweeps_lazily != 0);
+        _exit(failures);
+    });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+}
+
+// Options whose collector part is not built end start-up naming the option.
+TEST(SgenInit, LaterOptionsAreFatalNamingTheOption)
+{
+    struct Case {
+        const char *params, *debug, *named;
+    } cases[] = {
+        {nullptr, nullptr, "marksweep-conc"},
+        {"major=marksweep-conc", nullptr, "marksweep-conc"},
+        {"major=marksweep-conc-par", nullptr, "marksweep-conc-par"},
+        {"major=marksweep,minor=split", nullptr, "split"},
+        {"major=marksweep,minor=simple-par", nullptr, "simple-par"},
+        {"mode=balanced", nullptr, "mode=balanced"},
+        {"major=marksweep,bridge-implementation=tarjan", nullptr, "bridge-implementation=tarjan"},
+        {"major=marksweep,bridge-require-precise-merge", nullptr, "bridge-require-precise-merge"},
+        {"major=marksweep", "binary-protocol=x.bin", "binary-protocol=x.bin"},
+        {"major=marksweep", "heap-dump=x.xml", "heap-dump=x.xml"},
+        {"major=marksweep", "nursery-canaries", "nursery-canaries"},
+        {"major=marksweep", "verify-before-collections", "verify-before-collections"},
+        {"major=marksweep", "check-mark-bits", "check-mark-bits"},
+        {"major=marksweep", "verify-before-allocs=3", "verify-before-allocs=3"},
+        {"major=marksweep", "bridge=Foo", "bridge=Foo"},
+    };
+    for (const Case &c : cases) {
+        ChildResult r = run_child(c.params, c.debug, [] { start(); });
+        EXPECT_NE(r.status, 0) << c.named;
+        std::string want = std::string("The collector option `") + c.named + "' is not built yet";
+        EXPECT_NE(r.err.find(want), std::string::npos) << c.named << ": " << r.err;
+    }
+    ChildResult r = run_child("major=marksweep,mode=throughput", nullptr, [] { start(); });
+    EXPECT_EQ(r.err.rfind(warn("Major/minor configurations cannot be used with sgen modes - Ignoring major/minor "
+                               "configuration"),
+                          0),
+              0u);
+}
+
+const char DEBUG_WARN[] = "Warning: In environment variable `VORN_GC_DEBUG': ";
+
+TEST(SgenInit, DebugOptions)
+{
+    ChildResult r = run_child("major=marksweep", "foo,,check-concurrent,mod-union-consistency-check", [] { start(); });
+    EXPECT_EQ(r.status, 0);
+    std::string debug_usage_head =
+        "\nVORN_GC_DEBUG must be of the format [<l>[:<filename>]|<option>]+ where <l> is a debug level 0-9.\n"
+        "Valid <option>s are:\n  collect-before-allocs[=<n>]\n";
+    std::string want_start = std::string(DEBUG_WARN) + "Unknown option `foo`. - Ignoring.\n" + debug_usage_head;
+    EXPECT_EQ(r.err.compare(0, want_start.size(), want_start), 0) << r.err;
+    std::string tail = "  bridge-compare-to=<implementation>\n\n" + std::string(DEBUG_WARN) +
+                       "`check-concurrent` only works with concurrent major collectors. - Ignoring.\n" + DEBUG_WARN +
+                       "`mod-union-consistency-check` only works with concurrent major collector. - Ignoring.\n";
+    ASSERT_GE(r.err.size(), tail.size());
+    EXPECT_EQ(r.err.substr(r.err.size() - tail.size()), tail);
+
+    struct Case {
+        const char *debug;
+        int expected;
+    } cases[] = {{"collect-before-allocs", 1}, {"collect-before-allocs=5", 5}, {"collect-before-allocs=99999999999", 0}};
+    for (const Case &c : cases) {
+        ChildResult rc = run_child("major=marksweep", c.debug, [] {
+            start();
+            _exit(sgen_collect_before_allocs);
+        });
+        EXPECT_EQ(rc.status, c.expected) << c.debug;
+    }
+    ChildResult names = run_child("major=marksweep", "do-not-finalize=A.B,do-not-finalize=.C,log-finalizers", [] {
+        start();
+        bool ok = do_not_finalize && log_finalizers && do_not_finalize_class_names.size() == 2 &&
+                  do_not_finalize_class_names[0] == "A.B" && do_not_finalize_class_names[1] == ".C";
+        _exit(ok ? 0 : 1);
+    });
+    EXPECT_EQ(names.status, 0);
+    EXPECT_EQ(names.err, "");
+    ChildResult all = run_child("major=marksweep", "do-not-finalize", [] {
+        start();
+        _exit(do_not_finalize && do_not_finalize_class_names.empty() ? 0 : 1);
+    });
+    EXPECT_EQ(all.status, 0);
+}
+
+bool timestamped(const std::string &line)
+{
+    // "YYYY-MM-DD HH:MM:SS "
+    if (line.size() < 20)
+        return false;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})
+        if (!isdigit((unsigned char)line[(size_t)i]))
+            return false;
+    return line[4] == '-' && line[7] == '-' && line[10] == ' ' && line[13] == ':' && line[16] == ':' && line[19] == ' ';
+}
+
+TEST(SgenInit, TheDebugFileIsNewAndPrivateAndNeverASymbolicLink)
+{
+    char dir[] = "/tmp/sgen-log-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string d = dir;
+    ChildResult r = run_child("major=marksweep", "3:gclog", [d] {
+        if (chdir(d.c_str()))
+            _exit(2);
+        start();
+        sgen_debug_log(3, "probe %d\n", 7);
+        fflush(sgen_gc_debug_file);
+        std::string path = "gclog." + std::to_string((int)getpid());
+        struct stat st;
+        if (lstat(path.c_str(), &st) || !S_ISREG(st.st_mode) || (st.st_mode & 0777) != 0600)
+            _exit(3);
+        FILE *f = fopen(path.c_str(), "r");
+        char line[256];
+        int good = 0;
+        while (fgets(line, sizeof line, f))
+            good += timestamped(line) && strstr(line, "probe 7");
+        _exit(good == 1 ? 0 : 4);
+    });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    ChildResult linked = run_child("major=marksweep", "2:gclog", [d] {
+        if (chdir(d.c_str()))
+            _exit(2);
+        std::string path = "gclog." + std::to_string((int)getpid());
+        if (symlink("target", path.c_str()))
+            _exit(3);
+        start();
+        sgen_debug_log(2, "probe %d\n", 8);
+        struct stat st;
+        _exit(stat("target", &st) == 0 ? 4 : 0);
+    });
+    EXPECT_EQ(linked.status, 0);
+    EXPECT_NE(linked.err.find("probe 8"), std::string::npos);
+    EXPECT_TRUE(timestamped(linked.err));
+    std::string cleanup = "rm -rf " + d;
+    EXPECT_EQ(system(cleanup.c_str()), 0);
+}
+
+} // namespace
