@@ -1,7 +1,6 @@
 // Doubles of the services code generation calls that other subsystems own, until they land
 // (jit/jit-codegen.h): sequence-point de-duplication notes the block, JIT infos come
-// zeroed from the memory manager, a sharing context is never over value types, and jump sites
-// are recorded for the tests to read.
+// zeroed from the memory manager, and a sharing context is never over value types.
 #include "support/jit-codegen-services-double.h"
 
 #include "jit/jit-codegen.h"
@@ -11,12 +10,10 @@
 namespace jit_codegen_double {
 
 std::vector<VornBasicBlock *> deduplicated_blocks;
-std::vector<std::pair<VornMethod *, void *>> jump_sites;
 
 void reset()
 {
     deduplicated_blocks.clear();
-    jump_sites.clear();
 }
 
 } // namespace jit_codegen_double
@@ -33,4 +30,3 @@ void *mini_alloc_jinfo(VornMemManager *mem_manager, int size)
 
 void mini_init_gsctx(VornMemPool *, VornGenericContext *, VornGenericSharingContext *gsctx) { gsctx->is_gsharedvt = 0; }
 
-void mini_register_jump_site(VornMethod *method, void *site) { jit_codegen_double::jump_sites.push_back({method, site}); }

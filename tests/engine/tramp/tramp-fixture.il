@@ -1,0 +1,32 @@
+// Methods the trampoline-handler tests call through trampolines: static methods, a class with a
+// virtual and an interface method, a value type implementing the interface, and a class that
+// lacks it.
+.assembly extern System.Private.CoreLib {}
+.assembly TrampFixture {}
+.class public auto ansi Calls extends [System.Private.CoreLib]System.Object
+{
+  .method public static void Direct() cil managed { ret }
+  .method public static void Absolute() cil managed { ret }
+  .method public static void Unregistered() cil managed { ret }
+  .method public static void Jumped() cil managed { ret }
+  .method public static void Stressed() cil managed { ret }
+  .method public static void Caller() cil managed { ret }
+}
+.class public interface abstract auto ansi IRun
+{
+  .method public hidebysig newslot abstract virtual instance void Run() cil managed {}
+}
+.class public auto ansi Impl extends [System.Private.CoreLib]System.Object implements IRun
+{
+  .method public hidebysig newslot virtual instance void Virt() cil managed { ret }
+  .method public hidebysig newslot virtual final instance void Run() cil managed { ret }
+}
+.class public sequential ansi sealed Val extends [System.Private.CoreLib]System.ValueType implements IRun
+{
+  .field public int32 x
+  .method public hidebysig newslot virtual final instance void Run() cil managed { ret }
+}
+.class public auto ansi Lacking extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig newslot virtual instance void Virt() cil managed { ret }
+}
