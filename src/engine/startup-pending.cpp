@@ -35,7 +35,6 @@ void mini_init_delegate(
 {
     not_built("mini_init_delegate");
 }
-void mini_register_jit_icalls(void) {}
 VornJitInfo *vorn_aot_find_jit_info(VornImage *image, void *addr) { not_built("vorn_aot_find_jit_info"); }
 bool vorn_aot_get_cached_class_info(VornClass *klass, VornCachedClassInfo *info)
 {

@@ -43,7 +43,6 @@ const std::vector<std::string> expected_order = {
     "vorn_gc_make_root_descr_refs(8)",
     "vorn_arch_finish_init",
     "mini_gc_init",
-    "mini_register_jit_icalls",
     "vorn_generic_sharing_init",
     "vorn_simd_intrinsics_init",
     "vorn_gc_base_init",

@@ -107,7 +107,6 @@ WEAK void vorn_install_callbacks(VornRuntimeCallbacks *table)
     installed = *table;
 }
 RECORDED(void vorn_lldb_init(const char *), "vorn_lldb_init")
-RECORDED(void mini_register_jit_icalls(void), "mini_register_jit_icalls")
 RECORDED(void vorn_aot_init(void), "vorn_aot_init")
 RECORDED(void vorn_aot_set_make_unreadable(bool), "vorn_aot_set_make_unreadable")
 WEAK void vorn_set_generic_sharing_supported(bool supported)
