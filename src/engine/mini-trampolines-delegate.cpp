@@ -3,7 +3,9 @@
 // runs on a delegate's first invocation. The handler chooses the invoke implementation (a
 // thunk that jumps to the code pointer, or the delegate-invoke wrapper), stores it after a full
 // fence so a thread that sees it also sees the code pointer, and, when the choice depends only
-// on the info, caches it there so later delegates of the same kind skip the handler.
+// on the info, caches it there so later delegates of the same kind skip the handler. Delegate
+// construction (mini_init_delegate) fills the code pointer and points the invoke implementation
+// at the class's delegate trampoline.
 #include "engine/mini-trampolines.h"
 
 #include "eglib/glib.h"
@@ -12,6 +14,7 @@
 #include "engine/jit-runtime.h"
 #include "engine/sharing-types.h"
 #include "engine/thunks-amd64.h"
+#include "engine/tramp-info.h"
 #include "marshal/delegate-wrappers.h"
 #include "marshal/object-wrappers.h"
 #include "metadata/access-checks.h"
@@ -25,6 +28,7 @@
 #include "metadata/generic-inst.h"
 #include "utils/vorn-error-services.h"
 #include "vm/exception-handling.h"
+#include "vm/gc-services.h"
 #include "vm/jit-info.h"
 #include "vm/object-layout.h"
 #include "vm/threads.h"
@@ -300,4 +304,40 @@ void *vorn_delegate_trampoline(uint64_t *regs, uint8_t *code, void *arg, uint8_t
         return nullptr;
     }
     return impl;
+}
+
+void mini_init_delegate(VornDelegate **delegate, VornObject **target, void *addr, VornMethod *method,
+                        VornError *error)
+{
+    error_init(error);
+    VornDelegate *del = *delegate;
+    VornClass *klass = del->object.vtable->klass;
+    if (!method && !addr) {
+        del->invoke_impl = vorn_create_delegate_trampoline(klass);
+        return;
+    }
+    if (method) {
+        del->method = method;
+        if (addr)
+            del->method_ptr = addr;
+    } else {
+        if (VornJitInfo *ji = vorn_jit_info_table_find_internal(addr, true, true)) {
+            if (ji->is_trampoline) {
+                method = ji->d.tramp_info ? ji->d.tramp_info->method : nullptr;
+            } else {
+                method = vorn_jit_info_get_method(ji);
+                if (vorn_class_is_gtd(method->klass))
+                    vorn_assertion_message(__FILE__, __LINE__, "!vorn_class_is_gtd (method->klass)");
+            }
+            del->method = method;
+        }
+        del->method_ptr = addr;
+    }
+    vorn_gc_wbarrier_generic_store_internal(&del->target, target ? *target : nullptr);
+    del->invoke_impl = vorn_create_delegate_trampoline(klass);
+    if (del->method_ptr)
+        return;
+    void *code = method->dynamic ? vorn_jit_compile_method(method, error) : vorn_create_jump_trampoline(method, true, error);
+    if (code)
+        del->method_ptr = code;
 }

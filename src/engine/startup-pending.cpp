@@ -30,11 +30,6 @@ void *mini_get_breakpoint_trampoline(void)
 {
     return reinterpret_cast<void *>(trap_mini_get_breakpoint_trampoline);
 }
-void mini_init_delegate(
-    VornDelegate **delegate, VornObject **target, void *addr, VornMethod *method, VornError *error)
-{
-    not_built("mini_init_delegate");
-}
 VornJitInfo *vorn_aot_find_jit_info(VornImage *image, void *addr) { not_built("vorn_aot_find_jit_info"); }
 bool vorn_aot_get_cached_class_info(VornClass *klass, VornCachedClassInfo *info)
 {
@@ -80,10 +75,6 @@ void *vorn_resolve_patch_target_ext(
 }
 void vorn_runtime_install_handlers(void) {}
 void vorn_runtime_setup_stat_profiler(void) {}
-void vorn_set_cast_details(VornClass *from, VornClass *to)
-{
-    not_built("vorn_set_cast_details");
-}
 void vorn_set_generic_sharing_supported(bool supported) {}
 void vorn_set_generic_sharing_vt_supported(bool supported) {}
 void vorn_set_partial_sharing_supported(bool supported) {}

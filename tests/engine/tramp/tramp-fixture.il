@@ -1,6 +1,6 @@
 // Methods the trampoline-handler tests call through trampolines: static methods, a class with a
 // virtual and an interface method, a value type implementing the interface, and a class that
-// lacks it.
+// lacks it, and a delegate class.
 .assembly extern System.Private.CoreLib {}
 .assembly TrampFixture {}
 .class public auto ansi Calls extends [System.Private.CoreLib]System.Object
@@ -11,6 +11,13 @@
   .method public static void Jumped() cil managed { ret }
   .method public static void Stressed() cil managed { ret }
   .method public static void Caller() cil managed { ret }
+  .method public static void Delegated() cil managed { ret }
+  .method public static void Bound() cil managed { ret }
+}
+.class public auto ansi sealed Handler extends [System.Private.CoreLib]System.MulticastDelegate
+{
+  .method public hidebysig specialname rtspecialname instance void .ctor(object 'object', native int 'method') runtime managed {}
+  .method public hidebysig newslot virtual instance void Invoke() runtime managed {}
 }
 .class public interface abstract auto ansi IRun
 {

@@ -15,12 +15,15 @@
 #include <vector>
 
 #include "eglib/glib.h"
+#include "engine/debug-options.h"
+#include "engine/exceptions.h"
 #include "engine/global-codeman.h"
 #include "engine/jit-compile-on-demand.h"
 #include "engine/jit-mem-manager.h"
 #include "engine/jit-runtime.h"
 #include "engine/mini-trampolines.h"
 #include "engine/patch-resolve.h"
+#include "engine/thunks-amd64.h"
 #include "engine/tramp/tramp-support.h"
 #include "engine/trampolines-amd64.h"
 #include "jit/amd64-encoder.h"
@@ -31,6 +34,7 @@
 #include "support/test-host.h"
 #include "utils/vorn-error-services.h"
 #include "vm/jit-info.h"
+#include "vm/object-layout.h"
 #include "vm/support/gc-double.h"
 #include "vm/vtable.h"
 
@@ -104,7 +108,7 @@ void start()
     start_thread();
     static std::once_flag once;
     std::call_once(once, [] {
-        VornImage *corlib = vorn_defaults.corlib;
+        VornImage *corlib = vorn_get_corlib();
         if (!vorn_defaults.multicastdelegate_class && corlib)
             vorn_defaults.multicastdelegate_class = vorn_class_from_name(corlib, "System", "MulticastDelegate");
         vorn_jit_info_tables_init();
@@ -343,6 +347,105 @@ TEST_F(TrampHandlers, ClassLackingTheInterfaceGetsInvalidCast)
     std::string message = vorn_error_get_message(&error);
     EXPECT_EQ(message.rfind("Lacking doesn't implement interface IRun", 0), 0u) << message;
     vorn_error_cleanup(&error);
+}
+
+// A delegate object of the fixture's delegate class (fields only; no collector object).
+struct FakeDelegate {
+    alignas(16) VornMulticastDelegate d;
+    uint64_t spare[4];
+};
+
+// sub rsp, 8; call [rdi + invoke_impl]; add rsp, 8; ret: a call of the delegate's Invoke.
+uint8_t *emit_invoke_caller()
+{
+    auto *start = static_cast<uint8_t *>(vorn_global_codeman_reserve(32));
+    uint8_t *code = start;
+    amd64_alu_reg_imm(code, X86_SUB, RSP, 8, 8);
+    amd64_call_rm(code, amd64_mem(RDI, (int32_t)offsetof(VornDelegate, invoke_impl)));
+    amd64_alu_reg_imm(code, X86_ADD, RSP, 8, 8);
+    amd64_ret(code);
+    return start;
+}
+
+TEST_F(TrampHandlers, DelegateFirstInvocationPicksTheThunkAndLaterCallsSkipTheHandler)
+{
+    VornClass *handler = class_of("Handler");
+    FakeDelegate fd = {};
+    fd.d.delegate.object.vtable = vtable_of(handler);
+    VornDelegate *del = &fd.d.delegate;
+    VornObject *no_target = nullptr;
+    VornMethod *m = method_of("Calls", "Delegated");
+    VornError error;
+    mini_init_delegate(&del, &no_target, nullptr, m, &error);
+    ASSERT_TRUE(is_ok(&error));
+    EXPECT_EQ(del->method, m);
+    EXPECT_EQ(del->invoke_impl, vorn_create_delegate_trampoline(handler));
+    uint8_t *invoke = emit_invoke_caller();
+    uint64_t self = (uint64_t)(uintptr_t)del;
+    int calls_before = vorn_trampoline_counters.trampoline_calls;
+    reached = nullptr;
+    EXPECT_EQ(call(invoke, self, 2), expected(self, 2));
+    EXPECT_EQ(reached.load(), m);
+    EXPECT_EQ(del->method_ptr, fake.code[m]);
+    // A static delegate of an Invoke without parameters jumps through the code pointer.
+    EXPECT_EQ(del->invoke_impl, vorn_amd64_get_delegate_invoke_thunk(false, 0));
+    EXPECT_EQ(call(invoke, self, 3), expected(self, 3));
+    EXPECT_GE(vorn_trampoline_counters.trampoline_calls - calls_before, 1);
+    EXPECT_LE(vorn_trampoline_counters.trampoline_calls - calls_before, 2);  // the jump trampoline may run once
+}
+
+struct InitCase {
+    const char *name;
+    bool with_method;
+    int addr_kind;  // 0 none, 1 compiled code of Calls::Bound, 2 an address no code covers
+};
+
+class InitDelegate : public TrampHandlers, public ::testing::WithParamInterface<InitCase> {};
+
+TEST_P(InitDelegate, FillsMethodCodePointerAndInvokeImplementation)
+{
+    const InitCase &c = GetParam();
+    VornClass *handler = class_of("Handler");
+    FakeDelegate fd = {};
+    fd.d.delegate.object.vtable = vtable_of(handler);
+    VornDelegate *del = &fd.d.delegate;
+    VornMethod *bound = method_of("Calls", "Bound");
+    VornError error;
+    void *code = vorn_jit_compile_method(bound, &error);
+    ASSERT_NE(code, nullptr);
+    static uint8_t foreign[16];
+    void *addr = c.addr_kind == 1 ? code : c.addr_kind == 2 ? foreign : nullptr;
+    VornObject *target = nullptr;
+    mini_init_delegate(&del, &target, addr, c.with_method ? bound : nullptr, &error);
+    ASSERT_TRUE(is_ok(&error));
+    EXPECT_EQ(del->invoke_impl, vorn_create_delegate_trampoline(handler));
+    bool knows_method = c.with_method || c.addr_kind == 1;
+    EXPECT_EQ(del->method, knows_method ? bound : nullptr);
+    void *want_ptr = addr ? addr : c.with_method ? code : nullptr;
+    EXPECT_EQ(del->method_ptr, want_ptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InitDelegate,
+                         ::testing::Values(InitCase{"nothing", false, 0}, InitCase{"method", true, 0},
+                                           InitCase{"method_and_code", true, 1}, InitCase{"code", false, 1},
+                                           InitCase{"foreign_address", false, 2}),
+                         [](const ::testing::TestParamInfo<InitCase> &info) { return info.param.name; });
+
+TEST_F(TrampHandlers, CastDetailsAreKeptOnlyWithTheCastsOption)
+{
+    VornClass *from = class_of("Impl");
+    VornClass *to = class_of("Lacking");
+    VornJitTls *jit_tls = vorn_tls_get_jit_tls();
+    for (int casts : {0, 1}) {
+        jit_tls->class_cast_from = nullptr;
+        jit_tls->class_cast_to = nullptr;
+        int saved = mini_get_debug_options()->casts;
+        mini_get_debug_options()->casts = casts;
+        vorn_set_cast_details(from, to);
+        mini_get_debug_options()->casts = saved;
+        EXPECT_EQ(jit_tls->class_cast_from, casts ? from : nullptr);
+        EXPECT_EQ(jit_tls->class_cast_to, casts ? to : nullptr);
+    }
 }
 
 // Vtable-trampoline array growth is process-wide: each case runs in a fresh process.

@@ -128,10 +128,8 @@ WEAK void vorn_loader_install_pinvoke_override(VornPInvokeOverride) {}
 WEAK void vorn_set_pinvoke_search_directories(int, char **dirs) { vorneg_g_strfreev(dirs); }
 
 // The runtime callbacks' engine halves: nothing compiled, nothing found.
-WEAK void vorn_set_cast_details(VornClass *, VornClass *) {}
 WEAK VornArray *vorn_get_trace(VornObject *, int32_t, bool) { return nullptr; }
 WEAK bool vorn_get_frame_info(int32_t, VornMethod **, int32_t *, int32_t *, char **, int32_t *, int32_t *) { return false; }
-WEAK void mini_init_delegate(VornDelegate **, VornObject **, void *, VornMethod *, VornError *) {}
 WEAK VornObject *vorn_jit_runtime_invoke(VornMethod *, void *, void **, VornObject **, VornError *) { return nullptr; }
 WEAK void vorn_jit_free_method(VornMethod *) {}
 WEAK void vorn_free_method(VornMethod *) {}
