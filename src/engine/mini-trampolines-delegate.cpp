@@ -142,6 +142,11 @@ bool classify(DelegateCall &c, VornDelegate *delegate, VornDelegateTrampInfo *in
         }
     }
     if (delegate->method_is_virtual) {
+        if (!delegate->target) {
+            vorn_error_set_generic_error(error, "System", "NullReferenceException",
+                                         "A virtual-method delegate without a target was invoked.");
+            return false;
+        }
         m = vorn_class_get_virtual_method(delegate->target->vtable->klass, m, error);
         if (!m)
             return false;

@@ -4,7 +4,7 @@
 // created outside it: two threads may create one each for a key, and the later insertion wins.
 // The vtable-trampoline array is read without a lock: a reader checks the published size, then
 // indexes the published array; growth publishes the new array before the new size and keeps
-// every replaced array allocated, since a reader may still be indexing it.
+// every replaced array allocated (on a retired list), since a reader may still be indexing it.
 #include "engine/mini-trampolines.h"
 
 #include <cstring>
@@ -42,6 +42,8 @@ const VornTrampolineHandler trampoline_handlers[VORN_TRAMPOLINE_NUM] = {
 
 void **vtable_trampolines;
 int vtable_trampolines_size;
+// Arrays replaced by growth, kept because lock-free readers may still be indexing them.
+GSList *retired_vtable_trampolines;
 
 void register_counters(void)
 {
@@ -117,9 +119,10 @@ void grow_vtable_trampolines(int index)
         while (new_size <= index)
             new_size *= 2;
         void **grown = g_new0(void *, new_size);
-        if (vtable_trampolines)
+        if (vtable_trampolines) {
             memcpy(grown, vtable_trampolines, sizeof(void *) * (size_t)size);
-        // The replaced array is never freed: readers index it without a lock.
+            retired_vtable_trampolines = vorneg_g_slist_prepend(retired_vtable_trampolines, vtable_trampolines);
+        }
         __atomic_thread_fence(__ATOMIC_SEQ_CST);
         __atomic_store_n(&vtable_trampolines, grown, __ATOMIC_RELEASE);
         __atomic_store_n(&vtable_trampolines_size, new_size, __ATOMIC_RELEASE);
