@@ -8,6 +8,7 @@
   .method public static void Direct() cil managed { ret }
   .method public static void Absolute() cil managed { ret }
   .method public static void Unregistered() cil managed { ret }
+  .method public static void SharedCaller() cil managed { ret }
   .method public static void Jumped() cil managed { ret }
   .method public static void Stressed() cil managed { ret }
   .method public static void Caller() cil managed { ret }

@@ -66,10 +66,13 @@ uint8_t *emit_method_code(VornMethod *method)
     return start;
 }
 
-void register_jit_info(VornMethod *method, uint8_t *code, int size, bool in_code_hash)
+// Flag bit 0 of vorn_jit_info_init: the code carries generic sharing information.
+constexpr uint32_t kGenericJitInfo = 1;
+
+void register_jit_info(VornMethod *method, uint8_t *code, int size, bool in_code_hash, uint32_t flags = 0)
 {
-    auto *ji = static_cast<VornJitInfo *>(vorneg_malloc0(vorn_jit_info_size(0, 0, 0)));
-    vorn_jit_info_init(ji, method, code, size, 0, 0, 0);
+    auto *ji = static_cast<VornJitInfo *>(vorneg_malloc0(vorn_jit_info_size(flags, 0, 0)));
+    vorn_jit_info_init(ji, method, code, size, flags, 0, 0);
     vorn_jit_info_table_add(ji);
     if (in_code_hash)
         vorn_jit_code_hash_add(jit_mm_for_mem_manager(m_method_get_mem_manager(method)), ji);
@@ -142,9 +145,9 @@ VornMethod *method_of(const char *klass_name, const char *name)
 }
 
 // A caller stub the JIT info table attributes to Calls::Caller, so its call site may be patched.
-CallerStub registered(CallerStub stub)
+CallerStub registered(CallerStub stub, uint32_t flags = 0)
 {
-    register_jit_info(method_of("Calls", "Caller"), stub.entry, 32, false);
+    register_jit_info(method_of("Calls", "Caller"), stub.entry, 32, false, flags);
     return stub;
 }
 
@@ -183,6 +186,8 @@ struct SiteCase {
     CallerStub (*emit)(void *target);
     uint8_t *(*site_target)(uint8_t *ret);
     bool registered_caller;
+    uint32_t caller_flags;
+    bool patched;
 };
 
 class JitTrampolineSites : public TrampHandlers, public ::testing::WithParamInterface<SiteCase> {};
@@ -197,7 +202,7 @@ TEST_P(JitTrampolineSites, FirstCallCompilesAndPatchesSecondGoesDirect)
     EXPECT_EQ(vorn_create_jit_trampoline(m, &error), tramp) << "one JIT trampoline per method";
     CallerStub stub = c.emit(tramp);
     if (c.registered_caller)
-        registered(stub);
+        registered(stub, c.caller_flags);
     int calls_before = vorn_trampoline_counters.trampoline_calls;
     reached = nullptr;
     EXPECT_EQ(call(stub.entry, 40, 40), expected(40, 40));
@@ -205,18 +210,24 @@ TEST_P(JitTrampolineSites, FirstCallCompilesAndPatchesSecondGoesDirect)
     EXPECT_EQ(compiles_of(m), 1);
     EXPECT_EQ(vorn_trampoline_counters.trampoline_calls - calls_before, 1);
     uint8_t *code = fake.code[m];
-    EXPECT_EQ(c.site_target(stub.ret), c.registered_caller ? code : tramp);
+    EXPECT_EQ(c.site_target(stub.ret), c.patched ? code : tramp);
     reached = nullptr;
     EXPECT_EQ(call(stub.entry, 9, 9), expected(9, 9));
     EXPECT_EQ(reached.load(), m);
     EXPECT_EQ(compiles_of(m), 1);
-    EXPECT_EQ(vorn_trampoline_counters.trampoline_calls - calls_before, c.registered_caller ? 1 : 2);
+    EXPECT_EQ(vorn_trampoline_counters.trampoline_calls - calls_before, c.patched ? 1 : 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sites, JitTrampolineSites,
-                         ::testing::Values(SiteCase{"Direct", emit_near_caller, near_call_target, true},
-                                           SiteCase{"Absolute", emit_absolute_caller, absolute_call_target, true},
-                                           SiteCase{"Unregistered", emit_near_caller, near_call_target, false}));
+                         ::testing::Values(SiteCase{"Direct", emit_near_caller, near_call_target, true, 0, true},
+                                           SiteCase{"Absolute", emit_absolute_caller, absolute_call_target, true, 0,
+                                                    true},
+                                           SiteCase{"Unregistered", emit_near_caller, near_call_target, false, 0,
+                                                    false},
+                                           // A shared caller serves several instantiations: its site
+                                           // keeps going through the trampoline.
+                                           SiteCase{"SharedCaller", emit_near_caller, near_call_target, true,
+                                                    kGenericJitInfo, false}));
 
 TEST_F(TrampHandlers, JumpTrampolineFillsJumpSitesAndCellsNeverTheCallSite)
 {
