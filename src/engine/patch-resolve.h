@@ -7,6 +7,7 @@
 #include "engine/jump-info.h"
 
 struct VornMemPool;
+struct VornMethod;
 
 // A zeroed heap request {ip, type, target} in front of list.
 VornJumpInfo *vorn_patch_info_list_prepend(VornJumpInfo *list, int ip, VornJumpInfoType type, const void *target);
@@ -14,5 +15,12 @@ VornJumpInfoToken *vorn_jump_info_token_new(VornMemPool *pool, VornImage *image,
 // As vorn_jump_info_token_new, with a copy of context when one is given.
 VornJumpInfoToken *vorn_jump_info_token_new2(VornMemPool *pool, VornImage *image, uint32_t token,
                                              VornGenericContext *context);
+// Jump sites: code that jumps straight to a method not compiled yet (a mov of the target into a
+// register, patched to the method's code once it is known). A site is patched at most once.
+void mini_register_jump_site(VornMethod *method, void *site);
+void mini_patch_jump_sites(VornMethod *method, void *addr);
+// Points one jump site (REX.W B8+r imm64, the immediate 8-aligned) at addr with one atomic store.
+void vorn_arch_patch_jump_site(uint8_t *site, void *addr);
+
 // Prints "[KIND]", or with the method's or class's full name where the kind names one.
 void vorn_print_ji(const VornJumpInfo *ji);

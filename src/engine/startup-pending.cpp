@@ -22,37 +22,14 @@ namespace {
     g_error("%s is not built yet", name);
 }
 
-[[noreturn]] void trap_mini_add_method_trampoline(void) { not_built("mini_add_method_trampoline"); }
-
 [[noreturn]] void trap_mini_get_breakpoint_trampoline(void) { not_built("mini_get_breakpoint_trampoline"); }
-
-[[noreturn]] void trap_mini_get_vtable_trampoline(void) { not_built("mini_get_vtable_trampoline"); }
-
-[[noreturn]] void trap_vorn_create_delegate_trampoline(void) { not_built("vorn_create_delegate_trampoline"); }
-
-[[noreturn]] void trap_vorn_create_jit_trampoline(void) { not_built("vorn_create_jit_trampoline"); }
 
 }  // namespace
 
-void *mini_add_method_trampoline(
-    VornMethod *method, void *compiled_method, bool add_static_rgctx_tramp, bool add_unbox_tramp)
-{
-    return reinterpret_cast<void *>(trap_mini_add_method_trampoline);
-}
 void *mini_get_breakpoint_trampoline(void)
 {
     return reinterpret_cast<void *>(trap_mini_get_breakpoint_trampoline);
 }
-void *mini_get_vtable_trampoline(VornVtable *vtable, int slot_index)
-{
-    return reinterpret_cast<void *>(trap_mini_get_vtable_trampoline);
-}
-void mini_init_delegate(
-    VornDelegate **delegate, VornObject **target, void *addr, VornMethod *method, VornError *error)
-{
-    not_built("mini_init_delegate");
-}
-void mini_register_jit_icalls(void) {}
 VornJitInfo *vorn_aot_find_jit_info(VornImage *image, void *addr) { not_built("vorn_aot_find_jit_info"); }
 bool vorn_aot_get_cached_class_info(VornClass *klass, VornCachedClassInfo *info)
 {
@@ -65,15 +42,15 @@ bool vorn_aot_get_class_from_name(
 }
 void vorn_aot_init(void) {}
 void vorn_aot_set_make_unreadable(bool unreadable) {}
-void *vorn_create_delegate_trampoline(VornClass *klass)
-{
-    return reinterpret_cast<void *>(trap_vorn_create_delegate_trampoline);
-}
-void *vorn_create_jit_trampoline(VornMethod *method, VornError *error)
-{
-    return reinterpret_cast<void *>(trap_vorn_create_jit_trampoline);
-}
 void vorn_generic_sharing_init(void) {}
+void *vorn_class_fill_runtime_generic_context(VornVtable *class_vtable, uint32_t slot, VornError *error)
+{
+    not_built("vorn_class_fill_runtime_generic_context");
+}
+void *vorn_method_fill_runtime_generic_context(void *mrgctx, uint32_t slot, VornError *error)
+{
+    not_built("vorn_method_fill_runtime_generic_context");
+}
 void vorn_jit_free_method(VornMethod *method) { not_built("vorn_jit_free_method"); }
 VornObject *vorn_jit_runtime_invoke(
     VornMethod *method, void *obj, void **params, VornObject **exc, VornError *error)
@@ -82,10 +59,6 @@ VornObject *vorn_jit_runtime_invoke(
 }
 VornJitStats vorn_jit_stats;
 void vorn_lldb_init(const char *options) {}
-bool vorn_method_needs_static_rgctx_invoke(VornMethod *method, bool allow_type_vars)
-{
-    not_built("vorn_method_needs_static_rgctx_invoke");
-}
 void *vorn_resolve_patch_target_ext(
     VornMemManager *mem_manager, VornMethod *method, uint8_t *code, VornJumpInfo *patch_info,
     bool run_cctors, VornError *error)
@@ -96,4 +69,3 @@ void vorn_runtime_setup_stat_profiler(void) {}
 void vorn_set_generic_sharing_supported(bool supported) {}
 void vorn_set_generic_sharing_vt_supported(bool supported) {}
 void vorn_set_partial_sharing_supported(bool supported) {}
-void vorn_trampolines_init(void) {}

@@ -133,6 +133,7 @@ VornDomain *mini_init(const char *root_domain_name)
     vorn_counters_init();                                                // 7
     mini_jit_init();
     vorn_jit_install_compile_method_inner(vorn_jit_compile_method_inner);
+    vorn_jit_install_register_opcode_emulation(mini_register_opcode_emulation);
     vorn_jit_compilation_data_init();                                    // 8
     if (!default_opt_set)                                                // 9
         default_opt = vorn_parse_default_optimizations(nullptr);

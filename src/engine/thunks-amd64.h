@@ -25,6 +25,10 @@ constexpr int VORN_DELEGATE_VIRTUAL_MAX_WORDS = 32;
 // The cached invoke thunk for delegates with a target, or for static delegates whose Invoke has
 // param_count register-sized parameters (null beyond VORN_DELEGATE_THUNK_MAX_SHIFTED).
 uint8_t *vorn_amd64_get_delegate_invoke_thunk(bool has_target, int param_count);
+// The invoke thunk for delegates of the Invoke signature, with or without a target: null beyond
+// 10 parameters, for a structure return, or (without a target) unless every parameter is
+// register-sized and there are at most VORN_DELEGATE_THUNK_MAX_SHIFTED.
+void *vorn_arch_get_delegate_invoke_impl(VornMethodSignature *sig, bool has_target);
 // A virtual-invoke thunk jumping through the receiver's vtable at offset (negative: an
 // interface slot); with load_imt_reg the delegate's method goes into r10. Null when the offset
 // is beyond reach.

@@ -12,6 +12,7 @@
 #include "eglib/glib.h"
 #include "engine/exception-dispatch.h"
 #include "engine/global-codeman.h"
+#include "engine/jit-mem-manager.h"
 #include "engine/tramp-info.h"
 #include "engine/unwind.h"
 #include "jit/amd64-encoder.h"
@@ -430,7 +431,7 @@ uint8_t *vorn_amd64_emit_unbox_trampoline(VornMemManager *mem_manager, VornMetho
 
 void *vorn_arch_get_unbox_trampoline(VornMethod *method, void *addr)
 {
-    return vorn_amd64_emit_unbox_trampoline(vorn_metadata_get_mem_manager_for_method(method), method, addr);
+    return vorn_amd64_emit_unbox_trampoline(m_method_get_mem_manager(method), method, addr);
 }
 
 void *vorn_arch_get_static_rgctx_trampoline(VornMemManager *mem_manager, void *arg, void *addr)

@@ -10,6 +10,7 @@
 #include "utils/vorn-error.h"
 
 struct VornImtCheckItem;
+struct VornJitICallInfo;
 struct VornMethod;
 struct VornMethodSignature;
 struct VornVtable;
@@ -52,5 +53,10 @@ void *mini_get_vtable_trampoline(VornVtable *vtable, int slot_index);
 void *vorn_create_jit_trampoline(VornMethod *method, VornError *error);
 void *vorn_arch_build_imt_trampoline(VornVtable *vtable, VornImtCheckItem **imt_entries, int count,
                                      void *fail_tramp);
-// Registers the engine's JIT helper calls and the opcode emulations.
+// Registers the engine's JIT helper calls and the opcode emulations; the emulations go through
+// the JIT front end's registration, which start-up installs first (the engine sits below the JIT).
 void mini_register_jit_icalls(void);
+using VornRegisterOpcodeEmulationFunc = void (*)(int opcode, VornJitICallInfo *info, const char *name,
+                                                 VornMethodSignature *sig, void *func, const char *symbol,
+                                                 bool no_wrapper);
+void vorn_jit_install_register_opcode_emulation(VornRegisterOpcodeEmulationFunc func);

@@ -17,6 +17,7 @@
 #include "engine/jit-mem-manager.h"
 #include "engine/jit-runtime.h"
 #include "engine/jit-tls.h"
+#include "engine/trampolines.h"
 #include "icall/jit-icall-reg.h"
 #include "jit/amd64-emit-services.h"
 #include "marshal/marshal-init.h"
@@ -146,6 +147,7 @@ void start(void)
         vorn_jit_info_tables_init();
         vorn_jit_compilation_data_init();
         vorn_jit_install_compile_method_inner(fake_compile);
+        vorn_trampolines_init();
         VornMemManager *mm = mini_get_default_mem_manager();
         if (!jit_mm_for_mem_manager(mm))
             init_jit_mem_manager(mm);

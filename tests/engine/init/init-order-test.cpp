@@ -12,6 +12,7 @@
 #include "engine/debug-options.h"
 #include "engine/optimization-flags.h"
 #include "engine/startup.h"
+#include "engine/trampolines.h"
 #include "engine/init/init-doubles.h"
 #include "vm/support/pending-subsystems-double.h"
 #include "utils/vorn-threads-state-machine.h"
@@ -33,7 +34,6 @@ const std::vector<std::string> expected_order = {
     "vorn_marshal_get_vorn_callbacks_for_ilgen",
     "install_callbacks_vorn",
     "vorn_install_callbacks",
-    "vorn_trampolines_init",
     "vorn_aot_init",
     "vorn_set_generic_sharing_supported(1)",
     "vorn_gc_base_init",
@@ -41,7 +41,6 @@ const std::vector<std::string> expected_order = {
     "vorn_gc_make_root_descr_refs(8)",
     "vorn_arch_finish_init",
     "mini_gc_init",
-    "mini_register_jit_icalls",
     "vorn_generic_sharing_init",
     "vorn_simd_intrinsics_init",
     "vorn_gc_base_init",
@@ -106,10 +105,10 @@ TEST_F(StartupOrder, RuntimeCallbacksStartUpFillsItself)
         void *value = reinterpret_cast<void *const *>(&cb)[slot];
         EXPECT_EQ(value == nullptr, slot == 15) << "slot " << slot;
     }
-    // The IMT slot index 5 asks for vtable slot index -14.
-    pending_double::clear_calls();
-    cb.get_imt_trampoline(nullptr, 5);
-    EXPECT_EQ(pending_double::calls(), std::vector<std::string>{"mini_get_vtable_trampoline(-14)"});
+    // The IMT slot index 5 is the vtable trampoline of slot index -14.
+    void *imt_tramp = cb.get_imt_trampoline(nullptr, 5);
+    EXPECT_NE(imt_tramp, nullptr);
+    EXPECT_EQ(imt_tramp, mini_get_vtable_trampoline(nullptr, -14));
     int64_t methods, il, native, time;
     cb.get_jit_stats(&methods, &il, &native, &time);
     EXPECT_EQ(methods, 0);

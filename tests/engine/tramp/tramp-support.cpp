@@ -51,6 +51,20 @@ CallerStub emit_absolute_caller(void *target)
     return {start, ret};
 }
 
+CallerStub emit_slot_caller(int32_t offset, void *r10_value)
+{
+    uint8_t *start = reserve(64);
+    uint8_t *code = start;
+    amd64_alu_reg_imm(code, X86_SUB, RSP, 8, 8);
+    amd64_mov_reg_imm64(code, R10, (uint64_t)(uintptr_t)r10_value);
+    amd64_mov_reg_membase(code, RAX, RDI, 0, 8);
+    amd64_call_rm(code, amd64_mem(RAX, offset));
+    uint8_t *ret = code;
+    amd64_alu_reg_imm(code, X86_ADD, RSP, 8, 8);
+    amd64_ret(code);
+    return {start, ret};
+}
+
 uint8_t *emit_rethrow_recorder(uint64_t *record)
 {
     uint8_t *start = reserve(64);

@@ -22,6 +22,9 @@ struct CallerStub {
 CallerStub emit_near_caller(void *target);
 // The same through mov r11, imm64 (8-byte aligned); call r11.
 CallerStub emit_absolute_caller(void *target);
+// Through the receiver's vtable: mov r10, imm64 r10_value; mov rax, [rdi]; call [rax + offset]
+// (the call's return address is `ret`).
+CallerStub emit_slot_caller(int32_t offset, void *r10_value);
 // Code that records rdi and the word on top of the stack, then returns rdi to that address.
 uint8_t *emit_rethrow_recorder(uint64_t *record);
 // mov rax, r10; ret.

@@ -9,7 +9,6 @@
 #include "jit/jit-codegen.h"
 #include "metadata/mem-manager.h"
 #include "metadata/mempool.h"
-#include "support/jit-codegen-services-double.h"
 #include "utils/vorn-codeman.h"
 #include "utils/vorn-error.h"
 
@@ -50,7 +49,6 @@ CodegenUnit::CodegenUnit(bool omit_fp)
 {
     static bool registered = (amd64_register_int_emitters(), true);
     (void)registered;
-    jit_codegen_double::reset();
     resolved_kinds.clear();
     header = g_new0(VornMethodHeader, 1);
     cfg = g_new0(VornCfg, 1);

@@ -8,11 +8,13 @@
 #include "codegen-support.h"
 #include "eglib/glib.h"
 #include "engine/jump-info.h"
+#include "engine/jit-mem-manager.h"
+#include "engine/patch-resolve.h"
 #include "engine/unwind.h"
 #include "jit/jit-codegen.h"
+#include "metadata/assembly-load-context.h"
 #include "metadata/mem-manager.h"
 #include "metadata/mempool.h"
-#include "support/jit-codegen-services-double.h"
 #include "utils/vorn-error.h"
 
 namespace {
@@ -303,15 +305,35 @@ TEST(Codegen, PatchResolutionFailureGivesTheReservationBack)
 TEST(Codegen, JumpSitesAreRegisteredAfterPublication)
 {
     CodegenUnit u;
+    VornClass klass{};
     VornMethod callee{};
+    callee.klass = &klass;
+    // The callee's memory manager (the default load context's) with the engine's record.
+    VornMemManager *mm = vorn_alc_get_memory_manager(vorn_alc_get_default());
+    VornJitMemManager record{};
+    record.jump_target_hash = vorneg_g_hash_table_new(nullptr, nullptr);
+    void *saved_record = mm->runtime_info;
+    mm->runtime_info = &record;
     vorn_add_patch_info(u.cfg, 17, VORN_PATCH_INFO_METHOD_JUMP, &callee);
     vorn_add_patch_info(u.cfg, 3, VORN_PATCH_INFO_METHOD, &callee);
-    uint8_t code[32];
+    // The jump site at 17 loads its target into a register through an 8-aligned immediate.
+    alignas(8) static uint8_t buffer[48];
+    uint8_t *code = buffer + 5;
+    const uint8_t mov_rax_imm64[] = {0x48, 0xB8};
+    memcpy(code + 17, mov_rax_imm64, sizeof(mov_rax_imm64));
     u.cfg->native_code = code;
     vorn_postprocess_patches_after_ji_publish(u.cfg);
-    ASSERT_EQ(jit_codegen_double::jump_sites.size(), 1u);
-    EXPECT_EQ(jit_codegen_double::jump_sites[0].first, &callee);
-    EXPECT_EQ(jit_codegen_double::jump_sites[0].second, code + 17);
+    // The registered site is what the method's code, once known, is patched into; only that one.
+    mini_patch_jump_sites(&callee, reinterpret_cast<void *>(0xC0DE));
+    uint64_t target;
+    memcpy(&target, code + 19, 8);
+    EXPECT_EQ(target, 0xC0DEu);
+    uint64_t at_3;
+    memcpy(&at_3, code + 3, 8);
+    EXPECT_EQ(at_3, 0u);
+    EXPECT_EQ(vorneg_g_hash_table_size(record.jump_target_hash), 0u);
+    mm->runtime_info = saved_record;
+    vorneg_g_hash_table_destroy(record.jump_target_hash);
     u.cfg->native_code = nullptr;
     EXPECT_EQ(mini_get_rgctx_access_for_method(&callee), VORN_RGCTX_ACCESS_MRGCTX);
 }

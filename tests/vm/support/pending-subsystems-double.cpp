@@ -107,8 +107,6 @@ WEAK void vorn_install_callbacks(VornRuntimeCallbacks *table)
     installed = *table;
 }
 RECORDED(void vorn_lldb_init(const char *), "vorn_lldb_init")
-RECORDED(void vorn_trampolines_init(void), "vorn_trampolines_init")
-RECORDED(void mini_register_jit_icalls(void), "mini_register_jit_icalls")
 RECORDED(void vorn_aot_init(void), "vorn_aot_init")
 RECORDED(void vorn_aot_set_make_unreadable(bool), "vorn_aot_set_make_unreadable")
 WEAK void vorn_set_generic_sharing_supported(bool supported)
@@ -118,6 +116,8 @@ WEAK void vorn_set_generic_sharing_supported(bool supported)
 RECORDED(void vorn_set_generic_sharing_vt_supported(bool), "vorn_set_generic_sharing_vt_supported")
 RECORDED(void vorn_set_partial_sharing_supported(bool), "vorn_set_partial_sharing_supported")
 RECORDED(void vorn_generic_sharing_init(void), "vorn_generic_sharing_init")
+WEAK void *vorn_class_fill_runtime_generic_context(VornVtable *, uint32_t, VornError *) { return nullptr; }
+WEAK void *vorn_method_fill_runtime_generic_context(void *, uint32_t, VornError *) { return nullptr; }
 RECORDED(void vorn_runtime_setup_stat_profiler(void), "vorn_runtime_setup_stat_profiler")
 RECORDED(void vorn_runtime_set_no_exec(bool), "vorn_runtime_set_no_exec")
 RECORDED(void vorn_set_thread_dump_dir(char *), "vorn_set_thread_dump_dir")
@@ -126,22 +126,12 @@ WEAK void vorn_loader_install_pinvoke_override(VornPInvokeOverride) {}
 WEAK void vorn_set_pinvoke_search_directories(int, char **dirs) { vorneg_g_strfreev(dirs); }
 
 // The runtime callbacks' engine halves: nothing compiled, nothing found.
-WEAK void *mini_get_vtable_trampoline(VornVtable *, int slot_index)
-{
-    record("mini_get_vtable_trampoline(" + std::to_string(slot_index) + ")");
-    return nullptr;
-}
-WEAK void *vorn_create_jit_trampoline(VornMethod *, VornError *) { return nullptr; }
-WEAK void mini_init_delegate(VornDelegate **, VornObject **, void *, VornMethod *, VornError *) {}
 WEAK VornObject *vorn_jit_runtime_invoke(VornMethod *, void *, void **, VornObject **, VornError *) { return nullptr; }
 WEAK void vorn_jit_free_method(VornMethod *) {}
 WEAK void vorn_free_method(VornMethod *) {}
 WEAK VornJitStats vorn_jit_stats;
 // The trampoline layer's halves of compile on demand: recognisable stand-in addresses.
 WEAK void *vorn_icall_get_wrapper(VornJitICallInfo *callinfo) { return callinfo; }
-WEAK void *vorn_create_delegate_trampoline(VornClass *klass) { return klass; }
-WEAK void *mini_add_method_trampoline(VornMethod *, void *compiled_method, bool, bool) { return compiled_method; }
-WEAK bool vorn_method_needs_static_rgctx_invoke(VornMethod *, bool) { return false; }
 WEAK void *vorn_lookup_pinvoke_call_internal(VornMethod *, VornError *) { return nullptr; }
 WEAK bool vorn_aot_get_cached_class_info(VornClass *, VornCachedClassInfo *) { return false; }
 WEAK bool vorn_aot_get_class_from_name(VornImage *, const char *, const char *, VornClass **) { return false; }

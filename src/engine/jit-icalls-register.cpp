@@ -1,0 +1,142 @@
+// The engine's helper-call registrations of start-up (mini_register_jit_icalls) and the eleven
+// opcode emulations. One table gives each helper its id, function, signature and whether
+// compiled code calls the function directly (no wrapper) or through its managed-to-native
+// wrapper; the name and symbol are the id's own name. Only helpers whose functions exist in the
+// engine and the layers below it are listed: an id whose helper is not built yet keeps an empty
+// entry, so a compile that needs it fails on the empty entry instead of calling a stand-in. The
+// interpreter-transition entries are not listed either: they live with start-up's interpreter
+// forwarding, which would pull the whole JIT into every binary that registers helpers.
+#include "engine/trampolines.h"
+
+#include <cmath>
+
+#include "eglib/glib.h"
+#include "engine/exception-dispatch.h"
+#include "engine/jit-helpers.h"
+#include "icall/icall-signatures.h"
+#include "icall/jit-icall-reg.h"
+#include "jit/jit-ir.h"
+#include "utils/vorn-threads-coop.h"
+#include "utils/vorn-tls.h"
+#include "vm/monitor.h"
+#include "vm/object.h"
+#include "vm/root-domain.h"
+#include "vm/threads.h"
+
+namespace {
+
+struct HelperRegistration {
+    VornJitICallId id;
+    void *func;
+    VornMethodSignature *const *sig;
+    bool no_wrapper;
+};
+
+#define HELPER(name, sig, no_wrapper) \
+    {VORN_JIT_ICALL_##name, reinterpret_cast<void *>(name), &vorn_icall_sig_##sig, no_wrapper}
+
+// In registration order.
+const HelperRegistration helpers[] = {
+    HELPER(vorn_domain_get, ptr, true),
+    HELPER(vorn_thread_get_undeniable_exception, object, false),
+    HELPER(vorn_thread_interruption_checkpoint, object, false),
+    HELPER(vorn_thread_force_interruption_checkpoint_noraise, object, false),
+    HELPER(vorn_threads_state_poll, void, false),
+};
+
+const HelperRegistration helpers_after_emulations[] = {
+    {VORN_JIT_ICALL_vorn_ckfinite, reinterpret_cast<void *>(vorn_ckfinite), &vorn_icall_sig_double_double, false},
+    HELPER(vorn_get_special_static_data, ptr_int, false),
+    HELPER(vorn_value_copy_internal, void_ptr_ptr_ptr, false),
+    HELPER(vorn_resume_unwind, void_ptr, true),
+    HELPER(vorn_monitor_enter_internal, int32_obj, false),
+    HELPER(vorn_monitor_enter_v4_internal, void_obj_ptr, false),
+    HELPER(vorn_monitor_enter_fast, int32_obj, true),
+    HELPER(vorn_monitor_enter_v4_fast, int_obj_ptr, true),
+    HELPER(vorn_tls_get_thread_extern, ptr, true),
+    HELPER(vorn_tls_get_jit_tls_extern, ptr, true),
+    HELPER(vorn_tls_get_domain_extern, ptr, true),
+    HELPER(vorn_tls_get_sgen_thread_info_extern, ptr, true),
+    HELPER(vorn_tls_get_lmf_addr_extern, ptr, true),
+};
+
+#undef HELPER
+
+struct EmulationRegistration {
+    int opcode;
+    VornJitICallId id;
+    void *func;
+    const char *symbol;
+    VornMethodSignature *const *sig;
+};
+
+float fmodf_helper(float a, float b) { return fmodf(a, b); }
+
+// The eleven opcode emulations, in registration order.
+const EmulationRegistration emulations[] = {
+    {OP_FLOAT_CONV_TO_U8, VORN_JIT_ICALL___emul_fconv_to_u8, reinterpret_cast<void *>(vorn_fconv_u8), "vorn_fconv_u8",
+     &vorn_icall_sig_ulong_double},
+    {OP_R4_CONV_TO_U8, VORN_JIT_ICALL___emul_rconv_to_u8, reinterpret_cast<void *>(vorn_rconv_u8), "vorn_rconv_u8",
+     &vorn_icall_sig_ulong_float},
+    {OP_FLOAT_CONV_TO_U4, VORN_JIT_ICALL___emul_fconv_to_u4, reinterpret_cast<void *>(vorn_fconv_u4), "vorn_fconv_u4",
+     &vorn_icall_sig_uint32_double},
+    {OP_R4_CONV_TO_U4, VORN_JIT_ICALL___emul_rconv_to_u4, reinterpret_cast<void *>(vorn_rconv_u4), "vorn_rconv_u4",
+     &vorn_icall_sig_uint32_float},
+    {OP_FLOAT_CONV_TO_OVF_I8, VORN_JIT_ICALL___emul_fconv_to_ovf_i8, reinterpret_cast<void *>(vorn_fconv_ovf_i8),
+     "vorn_fconv_ovf_i8", &vorn_icall_sig_long_double},
+    {OP_FLOAT_CONV_TO_OVF_U8, VORN_JIT_ICALL___emul_fconv_to_ovf_u8, reinterpret_cast<void *>(vorn_fconv_ovf_u8),
+     "vorn_fconv_ovf_u8", &vorn_icall_sig_ulong_double},
+    {OP_R4_CONV_TO_OVF_I8, VORN_JIT_ICALL___emul_rconv_to_ovf_i8, reinterpret_cast<void *>(vorn_rconv_ovf_i8),
+     "vorn_rconv_ovf_i8", &vorn_icall_sig_long_float},
+    {OP_R4_CONV_TO_OVF_U8, VORN_JIT_ICALL___emul_rconv_to_ovf_u8, reinterpret_cast<void *>(vorn_rconv_ovf_u8),
+     "vorn_rconv_ovf_u8", &vorn_icall_sig_ulong_float},
+    {OP_INT_CONV_TO_R_UN, VORN_JIT_ICALL___emul_iconv_to_r_un, reinterpret_cast<void *>(vorn_conv_to_r8_un),
+     "vorn_conv_to_r8_un", &vorn_icall_sig_double_int32},
+    {OP_FLOAT_REM, VORN_JIT_ICALL___emul_frem, reinterpret_cast<void *>(vorn_fmod), "vorn_fmod",
+     &vorn_icall_sig_double_double_double},
+    {OP_R4_REM, VORN_JIT_ICALL___emul_rrem, reinterpret_cast<void *>(fmodf_helper), "fmodf",
+     &vorn_icall_sig_float_float_float},
+};
+
+VornRegisterOpcodeEmulationFunc register_opcode_emulation;
+
+void register_helpers(const HelperRegistration *table, size_t count)
+{
+    for (size_t i = 0; i < count; i++) {
+        const HelperRegistration &h = table[i];
+        const char *name = vorn_jit_icall_id_name(h.id);
+        vorn_register_jit_icall_info(vorn_find_jit_icall_info(h.id), h.func, name, *h.sig, h.no_wrapper, name);
+    }
+}
+
+// The throw and rethrow trampolines: registered by name, without a symbol.
+void register_throw_trampolines(void)
+{
+    vorn_register_jit_icall_info(vorn_find_jit_icall_info(VORN_JIT_ICALL_vorn_arch_throw_exception),
+                                 vorn_get_throw_exception(), "vorn_arch_throw_exception", vorn_icall_sig_void_object,
+                                 true, nullptr);
+    vorn_register_jit_icall_info(vorn_find_jit_icall_info(VORN_JIT_ICALL_vorn_arch_rethrow_exception),
+                                 vorn_get_rethrow_exception(), "vorn_arch_rethrow_exception",
+                                 vorn_icall_sig_void_object, true, nullptr);
+    vorn_register_jit_icall_info(vorn_find_jit_icall_info(VORN_JIT_ICALL_vorn_arch_throw_corlib_exception),
+                                 vorn_get_throw_corlib_exception(), "vorn_arch_throw_corlib_exception",
+                                 vorn_icall_sig_void_ptr, true, nullptr);
+}
+
+} // namespace
+
+void vorn_jit_install_register_opcode_emulation(VornRegisterOpcodeEmulationFunc func)
+{
+    register_opcode_emulation = func;
+}
+
+void mini_register_jit_icalls(void)
+{
+    g_assert(register_opcode_emulation);
+    register_throw_trampolines();  // JIT mode: this program never runs llvm-only
+    register_helpers(helpers, sizeof(helpers) / sizeof(helpers[0]));
+    for (const EmulationRegistration &e : emulations)
+        register_opcode_emulation(e.opcode, vorn_find_jit_icall_info(e.id), vorn_jit_icall_id_name(e.id), *e.sig,
+                                       e.func, e.symbol, false);
+    register_helpers(helpers_after_emulations, sizeof(helpers_after_emulations) / sizeof(helpers_after_emulations[0]));
+}

@@ -1,0 +1,40 @@
+// Methods the trampoline-handler tests call through trampolines: static methods, a class with a
+// virtual and an interface method, a value type implementing the interface, and a class that
+// lacks it, and a delegate class.
+.assembly extern System.Private.CoreLib {}
+.assembly TrampFixture {}
+.class public auto ansi Calls extends [System.Private.CoreLib]System.Object
+{
+  .method public static void Direct() cil managed { ret }
+  .method public static void Absolute() cil managed { ret }
+  .method public static void Unregistered() cil managed { ret }
+  .method public static void SharedCaller() cil managed { ret }
+  .method public static void Jumped() cil managed { ret }
+  .method public static void Stressed() cil managed { ret }
+  .method public static void Caller() cil managed { ret }
+  .method public static void Delegated() cil managed { ret }
+  .method public static void Bound() cil managed { ret }
+}
+.class public auto ansi sealed Handler extends [System.Private.CoreLib]System.MulticastDelegate
+{
+  .method public hidebysig specialname rtspecialname instance void .ctor(object 'object', native int 'method') runtime managed {}
+  .method public hidebysig newslot virtual instance void Invoke() runtime managed {}
+}
+.class public interface abstract auto ansi IRun
+{
+  .method public hidebysig newslot abstract virtual instance void Run() cil managed {}
+}
+.class public auto ansi Impl extends [System.Private.CoreLib]System.Object implements IRun
+{
+  .method public hidebysig newslot virtual instance void Virt() cil managed { ret }
+  .method public hidebysig newslot virtual final instance void Run() cil managed { ret }
+}
+.class public sequential ansi sealed Val extends [System.Private.CoreLib]System.ValueType implements IRun
+{
+  .field public int32 x
+  .method public hidebysig newslot virtual final instance void Run() cil managed { ret }
+}
+.class public auto ansi Lacking extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig newslot virtual instance void Virt() cil managed { ret }
+}

@@ -1,0 +1,533 @@
+// The trampoline handlers run for real: caller stubs call JIT, jump and vtable trampolines made
+// by the engine, the generic trampolines call the handlers, and compile on demand runs a fake
+// compiler installed in place of the JIT. The fake "compiles" a method into a small function in
+// the code manager's region that records which method was reached and then runs the common test
+// target with the caller's registers, so a test sees both where a call went and that every
+// argument register arrived intact.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "eglib/glib.h"
+#include "engine/debug-options.h"
+#include "engine/exceptions.h"
+#include "engine/global-codeman.h"
+#include "engine/jit-compile-on-demand.h"
+#include "engine/jit-mem-manager.h"
+#include "engine/jit-runtime.h"
+#include "engine/mini-trampolines.h"
+#include "engine/patch-resolve.h"
+#include "engine/thunks-amd64.h"
+#include "engine/tramp/tramp-support.h"
+#include "engine/trampolines-amd64.h"
+#include "jit/amd64-encoder.h"
+#include "metadata/assembly-load-context.h"
+#include "metadata/class-lookup.h"
+#include "metadata/class-methods-slots.h"
+#include "metadata/class-services.h"
+#include "support/test-host.h"
+#include "utils/vorn-error-services.h"
+#include "vm/jit-info.h"
+#include "vm/object-layout.h"
+#include "vm/support/gc-double.h"
+#include "vm/vtable.h"
+
+namespace {
+
+using namespace tramp_test;
+
+enum Reg { RAX, RCX, RDX, RBX, RSP, RBP, RSI, RDI, R8, R9, R10, R11 };
+
+std::atomic<VornMethod *> reached;
+
+struct FakeCompiler {
+    std::mutex mutex;
+    std::map<VornMethod *, int> compiles;
+    std::map<VornMethod *, uint8_t *> code;
+};
+FakeCompiler fake;
+
+// reached = method; jump to target_fn with every argument register untouched.
+uint8_t *emit_method_code(VornMethod *method)
+{
+    auto *start = static_cast<uint8_t *>(vorn_global_codeman_reserve(48));
+    uint8_t *code = start;
+    amd64_mov_reg_imm64(code, R11, (uint64_t)(uintptr_t)&reached);
+    amd64_mov_reg_imm64(code, RAX, (uint64_t)(uintptr_t)method);
+    amd64_mov_membase_reg(code, R11, 0, RAX, 8);
+    amd64_mov_reg_imm64(code, R11, (uint64_t)(uintptr_t)target_fn);
+    amd64_jump_reg(code, R11);
+    return start;
+}
+
+// Flag bit 0 of vorn_jit_info_init: the code carries generic sharing information.
+constexpr uint32_t kGenericJitInfo = 1;
+
+void register_jit_info(VornMethod *method, uint8_t *code, int size, bool in_code_hash, uint32_t flags = 0)
+{
+    auto *ji = static_cast<VornJitInfo *>(vorneg_malloc0(vorn_jit_info_size(flags, 0, 0)));
+    vorn_jit_info_init(ji, method, code, size, flags, 0, 0);
+    vorn_jit_info_table_add(ji);
+    if (in_code_hash)
+        vorn_jit_code_hash_add(jit_mm_for_mem_manager(m_method_get_mem_manager(method)), ji);
+}
+
+void *fake_compile(VornMethod *method, uint32_t, VornError *)
+{
+    std::lock_guard<std::mutex> lock(fake.mutex);
+    fake.compiles[method]++;
+    if (VornJitInfo *ji = lookup_method(method))
+        return ji->code_start;  // a second compiler of the same method finds the first's code
+    uint8_t *code = emit_method_code(method);
+    fake.code[method] = code;
+    register_jit_info(method, code, 48, true);
+    return code;
+}
+
+int compiles_of(VornMethod *method)
+{
+    std::lock_guard<std::mutex> lock(fake.mutex);
+    return fake.compiles[method];
+}
+
+VornImage *fixture;
+
+void start_thread()
+{
+    start_runtime();
+    int stack_marker;
+    if (!vorn_tls_get_jit_tls())
+        setup_jit_tls_data(&stack_marker, nullptr);
+}
+
+void start()
+{
+    start_thread();
+    static std::once_flag once;
+    std::call_once(once, [] {
+        VornImage *corlib = vorn_get_corlib();
+        if (!vorn_defaults.multicastdelegate_class && corlib)
+            vorn_defaults.multicastdelegate_class = vorn_class_from_name(corlib, "System", "MulticastDelegate");
+        vorn_jit_info_tables_init();
+        vorn_jit_compilation_data_init();
+        vorn_jit_install_compile_method_inner(fake_compile);
+        VornMemManager *mm = mini_get_default_mem_manager();
+        if (!jit_mm_for_mem_manager(mm))
+            init_jit_mem_manager(mm);
+        vorn_trampolines_init();
+        VornAssembly *assembly = test_host::open_assembly(vorn_alc_get_default(), TRAMP_FIXTURE_DIR "/TrampFixture.dll");
+        ASSERT_NE(assembly, nullptr);
+        fixture = vorn_assembly_get_image_internal(assembly);
+    });
+}
+
+VornClass *class_of(const char *name)
+{
+    VornClass *klass = vorn_class_from_name(fixture, "", name);
+    EXPECT_NE(klass, nullptr) << name;
+    return klass;
+}
+
+VornMethod *method_of(const char *klass_name, const char *name)
+{
+    VornError error;
+    error_init(&error);
+    VornMethod *method = vorn_class_get_method_from_name_checked(class_of(klass_name), name, -1, 0, &error);
+    EXPECT_TRUE(is_ok(&error));
+    EXPECT_NE(method, nullptr) << klass_name << "::" << name;
+    return method;
+}
+
+// A caller stub the JIT info table attributes to Calls::Caller, so its call site may be patched.
+CallerStub registered(CallerStub stub, uint32_t flags = 0)
+{
+    register_jit_info(method_of("Calls", "Caller"), stub.entry, 32, false, flags);
+    return stub;
+}
+
+uint64_t call(uint8_t *entry, uint64_t a0, uint64_t base)
+{
+    auto fn = reinterpret_cast<Fn>(entry);
+    return fn(a0, base + 1, base + 2, base + 3, base + 4, base + 5, 0.5, 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5);
+}
+
+uint64_t expected(uint64_t a0, uint64_t base)
+{
+    return mix(a0, base + 1, base + 2, base + 3, base + 4, base + 5, 0.5, 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5);
+}
+
+uint8_t *near_call_target(uint8_t *ret)
+{
+    int32_t d;
+    memcpy(&d, ret - 4, 4);
+    return ret + d;
+}
+
+uint8_t *absolute_call_target(uint8_t *ret)
+{
+    uint8_t *target;
+    memcpy(&target, ret - 11, 8);
+    return target;
+}
+
+class TrampHandlers : public ::testing::Test {
+protected:
+    void SetUp() override { start(); }
+};
+
+struct SiteCase {
+    const char *method;
+    CallerStub (*emit)(void *target);
+    uint8_t *(*site_target)(uint8_t *ret);
+    bool registered_caller;
+    uint32_t caller_flags;
+    bool patched;
+};
+
+class JitTrampolineSites : public TrampHandlers, public ::testing::WithParamInterface<SiteCase> {};
+
+TEST_P(JitTrampolineSites, FirstCallCompilesAndPatchesSecondGoesDirect)
+{
+    const SiteCase &c = GetParam();
+    VornMethod *m = method_of("Calls", c.method);
+    VornError error;
+    void *tramp = vorn_create_jit_trampoline(m, &error);
+    ASSERT_TRUE(is_ok(&error));
+    EXPECT_EQ(vorn_create_jit_trampoline(m, &error), tramp) << "one JIT trampoline per method";
+    CallerStub stub = c.emit(tramp);
+    if (c.registered_caller)
+        registered(stub, c.caller_flags);
+    int calls_before = vorn_trampoline_counters.trampoline_calls;
+    reached = nullptr;
+    EXPECT_EQ(call(stub.entry, 40, 40), expected(40, 40));
+    EXPECT_EQ(reached.load(), m);
+    EXPECT_EQ(compiles_of(m), 1);
+    EXPECT_EQ(vorn_trampoline_counters.trampoline_calls - calls_before, 1);
+    uint8_t *code = fake.code[m];
+    EXPECT_EQ(c.site_target(stub.ret), c.patched ? code : tramp);
+    reached = nullptr;
+    EXPECT_EQ(call(stub.entry, 9, 9), expected(9, 9));
+    EXPECT_EQ(reached.load(), m);
+    EXPECT_EQ(compiles_of(m), 1);
+    EXPECT_EQ(vorn_trampoline_counters.trampoline_calls - calls_before, c.patched ? 1 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sites, JitTrampolineSites,
+                         ::testing::Values(SiteCase{"Direct", emit_near_caller, near_call_target, true, 0, true},
+                                           SiteCase{"Absolute", emit_absolute_caller, absolute_call_target, true, 0,
+                                                    true},
+                                           SiteCase{"Unregistered", emit_near_caller, near_call_target, false, 0,
+                                                    false},
+                                           // A shared caller serves several instantiations: its site
+                                           // keeps going through the trampoline.
+                                           SiteCase{"SharedCaller", emit_near_caller, near_call_target, true,
+                                                    kGenericJitInfo, false}));
+
+TEST_F(TrampHandlers, JumpTrampolineFillsJumpSitesAndCellsNeverTheCallSite)
+{
+    VornMethod *m = method_of("Calls", "Jumped");
+    VornError error;
+    void *tramp = vorn_create_jump_trampoline(m, false, &error);
+    ASSERT_TRUE(is_ok(&error));
+    // The trampoline is attributed to the method.
+    VornJitInfo *ji = vorn_jit_info_table_find_internal(tramp, false, true);
+    ASSERT_NE(ji, nullptr);
+    EXPECT_EQ(vorn_jit_info_get_method(ji), m);
+    // A waiting cell and a jump site (mov rax, imm64 with an aligned immediate).
+    static void *cell = tramp;
+    mini_add_waiting_jump_cell(m, &cell);
+    auto *site_code = static_cast<uint8_t *>(vorn_global_codeman_reserve(32));
+    uint8_t *site = site_code;
+    while ((uintptr_t)(site + 2) % 8 != 0)
+        site++;
+    uint8_t *p = site;
+    amd64_mov_reg_imm64(p, RAX, (uint64_t)(uintptr_t)tramp);
+    mini_register_jump_site(m, site);
+    CallerStub stub = registered(emit_near_caller(tramp));
+    EXPECT_EQ(call(stub.entry, 3, 3), expected(3, 3));
+    uint8_t *code = fake.code[m];
+    EXPECT_EQ(near_call_target(stub.ret), tramp) << "a jump trampoline never patches a call site";
+    EXPECT_EQ(cell, code);
+    uint8_t *patched;
+    memcpy(&patched, site + 2, 8);
+    EXPECT_EQ(patched, code);
+    // The site's list is gone: a second patch changes nothing.
+    p = site;
+    amd64_mov_reg_imm64(p, RAX, 0x1234);
+    mini_patch_jump_sites(m, code);
+    memcpy(&patched, site + 2, 8);
+    EXPECT_EQ(patched, reinterpret_cast<uint8_t *>(0x1234));
+    // Once compiled, the method's code is its jump target.
+    EXPECT_EQ(vorn_create_jump_trampoline(m, false, &error), code);
+}
+
+// A fake object of the class: header only (the tests never read fields).
+struct FakeObject {
+    alignas(16) VornObject header;
+    uint64_t fields[4];
+};
+
+VornVtable *vtable_of(VornClass *klass)
+{
+    VornError error;
+    error_init(&error);
+    VornVtable *vt = vorn_class_vtable_checked(klass, &error);
+    EXPECT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
+    return vt;
+}
+
+TEST_F(TrampHandlers, VcallTrampolinePatchesTheVtableSlot)
+{
+    VornVtable *vt = vtable_of(class_of("Impl"));
+    VornMethod *virt = method_of("Impl", "Virt");
+    int slot = vorn_method_get_vtable_slot(virt);
+    ASSERT_GE(slot, 0);
+    vt->vtable[slot] = mini_get_vtable_trampoline(vt, slot);
+    FakeObject obj = {};
+    obj.header.vtable = vt;
+    CallerStub stub = emit_slot_caller((int32_t)offsetof(VornVtable, vtable) + 8 * slot, nullptr);
+    uint64_t self = (uint64_t)(uintptr_t)&obj;
+    reached = nullptr;
+    EXPECT_EQ(call(stub.entry, self, 1), expected(self, 1));
+    EXPECT_EQ(reached.load(), virt);
+    EXPECT_EQ(vt->vtable[slot], fake.code[virt]);
+    EXPECT_EQ(call(stub.entry, self, 2), expected(self, 2));
+    EXPECT_EQ(compiles_of(virt), 1);
+}
+
+TEST_F(TrampHandlers, ValueTypeReceiverSlotGetsAnUnboxTrampoline)
+{
+    VornVtable *vt = vtable_of(class_of("Val"));
+    VornMethod *run = method_of("Val", "Run");
+    int slot = vorn_method_get_vtable_slot(run);
+    ASSERT_GE(slot, 0);
+    vt->vtable[slot] = mini_get_vtable_trampoline(vt, slot);
+    FakeObject obj = {};
+    obj.header.vtable = vt;
+    CallerStub stub = emit_slot_caller((int32_t)offsetof(VornVtable, vtable) + 8 * slot, nullptr);
+    uint64_t self = (uint64_t)(uintptr_t)&obj;
+    EXPECT_EQ(call(stub.entry, self, 4), expected(self + 0x10, 4));
+    auto *installed = static_cast<uint8_t *>(vt->vtable[slot]);
+    ASSERT_NE(installed, fake.code[run]);
+    const uint8_t add_rdi_16[] = {0x48, 0x83, 0xC7, 0x10};
+    EXPECT_EQ(memcmp(installed, add_rdi_16, sizeof(add_rdi_16)), 0);
+    EXPECT_EQ(call(stub.entry, self, 5), expected(self + 0x10, 5));
+}
+
+TEST_F(TrampHandlers, InterfaceCallPatchesTheInterfaceSlot)
+{
+    VornVtable *vt = vtable_of(class_of("Impl"));
+    VornMethod *itf_run = method_of("IRun", "Run");
+    VornMethod *impl_run = method_of("Impl", "Run");
+    int imt_slot = vorn_method_get_imt_slot(itf_run);
+    void **imt = vorn_vtable_imt(vt);
+    imt[imt_slot] = mini_get_vtable_trampoline(vt, imt_slot - VORN_IMT_SIZE);
+    FakeObject obj = {};
+    obj.header.vtable = vt;
+    CallerStub stub = emit_slot_caller((imt_slot - VORN_IMT_SIZE) * 8, itf_run);
+    uint64_t self = (uint64_t)(uintptr_t)&obj;
+    reached = nullptr;
+    EXPECT_EQ(call(stub.entry, self, 6), expected(self, 6));
+    EXPECT_EQ(reached.load(), impl_run);
+    EXPECT_EQ(imt[imt_slot], fake.code[impl_run]);
+}
+
+TEST_F(TrampHandlers, ClassLackingTheInterfaceGetsInvalidCast)
+{
+    VornVtable *vt = vtable_of(class_of("Lacking"));
+    VornMethod *itf_run = method_of("IRun", "Run");
+    int imt_slot = vorn_method_get_imt_slot(itf_run);
+    VornMethod *impl = nullptr;
+    void *aot_addr = nullptr;
+    bool need_rgctx = false;
+    VornMethod *variant = nullptr;
+    VornError error;
+    error_init(&error);
+    void **slot = mini_resolve_imt_method(vt, &vorn_vtable_imt(vt)[imt_slot], itf_run, &impl, &aot_addr, &need_rgctx,
+                                          &variant, &error);
+    EXPECT_EQ(slot, nullptr);
+    ASSERT_FALSE(is_ok(&error));
+    EXPECT_STREQ(vorn_error_get_exception_name(&error), "InvalidCastException");
+    // The message, then the error's own details.
+    std::string message = vorn_error_get_message(&error);
+    EXPECT_EQ(message.rfind("Lacking doesn't implement interface IRun", 0), 0u) << message;
+    vorn_error_cleanup(&error);
+}
+
+// A delegate object of the fixture's delegate class (fields only; no collector object).
+struct FakeDelegate {
+    alignas(16) VornMulticastDelegate d;
+    uint64_t spare[4];
+};
+
+// sub rsp, 8; call [rdi + invoke_impl]; add rsp, 8; ret: a call of the delegate's Invoke.
+uint8_t *emit_invoke_caller()
+{
+    auto *start = static_cast<uint8_t *>(vorn_global_codeman_reserve(32));
+    uint8_t *code = start;
+    amd64_alu_reg_imm(code, X86_SUB, RSP, 8, 8);
+    amd64_call_rm(code, amd64_mem(RDI, (int32_t)offsetof(VornDelegate, invoke_impl)));
+    amd64_alu_reg_imm(code, X86_ADD, RSP, 8, 8);
+    amd64_ret(code);
+    return start;
+}
+
+TEST_F(TrampHandlers, DelegateFirstInvocationPicksTheThunkAndLaterCallsSkipTheHandler)
+{
+    VornClass *handler = class_of("Handler");
+    FakeDelegate fd = {};
+    fd.d.delegate.object.vtable = vtable_of(handler);
+    VornDelegate *del = &fd.d.delegate;
+    VornObject *no_target = nullptr;
+    VornMethod *m = method_of("Calls", "Delegated");
+    VornError error;
+    mini_init_delegate(&del, &no_target, nullptr, m, &error);
+    ASSERT_TRUE(is_ok(&error));
+    EXPECT_EQ(del->method, m);
+    EXPECT_EQ(del->invoke_impl, vorn_create_delegate_trampoline(handler));
+    uint8_t *invoke = emit_invoke_caller();
+    uint64_t self = (uint64_t)(uintptr_t)del;
+    int calls_before = vorn_trampoline_counters.trampoline_calls;
+    reached = nullptr;
+    EXPECT_EQ(call(invoke, self, 2), expected(self, 2));
+    EXPECT_EQ(reached.load(), m);
+    EXPECT_EQ(del->method_ptr, fake.code[m]);
+    // A static delegate of an Invoke without parameters jumps through the code pointer.
+    EXPECT_EQ(del->invoke_impl, vorn_amd64_get_delegate_invoke_thunk(false, 0));
+    EXPECT_EQ(call(invoke, self, 3), expected(self, 3));
+    EXPECT_GE(vorn_trampoline_counters.trampoline_calls - calls_before, 1);
+    EXPECT_LE(vorn_trampoline_counters.trampoline_calls - calls_before, 2);  // the jump trampoline may run once
+}
+
+struct InitCase {
+    const char *name;
+    bool with_method;
+    int addr_kind;  // 0 none, 1 compiled code of Calls::Bound, 2 an address no code covers
+};
+
+class InitDelegate : public TrampHandlers, public ::testing::WithParamInterface<InitCase> {};
+
+TEST_P(InitDelegate, FillsMethodCodePointerAndInvokeImplementation)
+{
+    const InitCase &c = GetParam();
+    VornClass *handler = class_of("Handler");
+    FakeDelegate fd = {};
+    fd.d.delegate.object.vtable = vtable_of(handler);
+    VornDelegate *del = &fd.d.delegate;
+    VornMethod *bound = method_of("Calls", "Bound");
+    VornError error;
+    void *code = vorn_jit_compile_method(bound, &error);
+    ASSERT_NE(code, nullptr);
+    static uint8_t foreign[16];
+    void *addr = c.addr_kind == 1 ? code : c.addr_kind == 2 ? foreign : nullptr;
+    VornObject *target = nullptr;
+    mini_init_delegate(&del, &target, addr, c.with_method ? bound : nullptr, &error);
+    ASSERT_TRUE(is_ok(&error));
+    EXPECT_EQ(del->invoke_impl, vorn_create_delegate_trampoline(handler));
+    bool knows_method = c.with_method || c.addr_kind == 1;
+    EXPECT_EQ(del->method, knows_method ? bound : nullptr);
+    void *want_ptr = addr ? addr : c.with_method ? code : nullptr;
+    EXPECT_EQ(del->method_ptr, want_ptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InitDelegate,
+                         ::testing::Values(InitCase{"nothing", false, 0}, InitCase{"method", true, 0},
+                                           InitCase{"method_and_code", true, 1}, InitCase{"code", false, 1},
+                                           InitCase{"foreign_address", false, 2}),
+                         [](const ::testing::TestParamInfo<InitCase> &info) { return info.param.name; });
+
+TEST_F(TrampHandlers, CastDetailsAreKeptOnlyWithTheCastsOption)
+{
+    VornClass *from = class_of("Impl");
+    VornClass *to = class_of("Lacking");
+    VornJitTls *jit_tls = vorn_tls_get_jit_tls();
+    for (int casts : {0, 1}) {
+        jit_tls->class_cast_from = nullptr;
+        jit_tls->class_cast_to = nullptr;
+        int saved = mini_get_debug_options()->casts;
+        mini_get_debug_options()->casts = casts;
+        vorn_set_cast_details(from, to);
+        mini_get_debug_options()->casts = saved;
+        EXPECT_EQ(jit_tls->class_cast_from, casts ? from : nullptr);
+        EXPECT_EQ(jit_tls->class_cast_to, casts ? to : nullptr);
+    }
+}
+
+// Vtable-trampoline array growth is process-wide: each case runs in a fresh process.
+TEST(TrampVtableArray, GrowsByDoublingFromItsFirstSize)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            start();
+            bool ok = vorn_vtable_trampolines_size() == 0;
+            void *first = mini_get_vtable_trampoline(nullptr, -19);
+            ok = ok && first && vorn_vtable_trampolines_size() == 128;
+            mini_get_vtable_trampoline(nullptr, 200);
+            ok = ok && vorn_vtable_trampolines_size() == 256;
+            mini_get_vtable_trampoline(nullptr, 300);
+            ok = ok && vorn_vtable_trampolines_size() == 512;
+            ok = ok && mini_get_vtable_trampoline(nullptr, -19) == first;
+            exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(TrampVtableArray, SlotBelowTheInterfaceSlotsIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            start();
+            mini_get_vtable_trampoline(nullptr, -20);
+        },
+        "slot_index >= - VORN_IMT_SIZE");
+}
+
+// Eight threads first-call fresh sites through one JIT trampoline at once: every call reaches
+// the method, the method is compiled once and every site ends patched to its code.
+TEST_F(TrampHandlers, StressEightThreadsThroughOneTrampoline)
+{
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 1000;
+    VornMethod *m = method_of("Calls", "Stressed");
+    VornError error;
+    void *tramp = vorn_create_jit_trampoline(m, &error);
+    std::vector<CallerStub> stubs;
+    for (int r = 0; r < kRounds; r++)
+        stubs.push_back(registered(emit_near_caller(tramp)));
+    std::atomic<int> wrong{0};
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; t++) {
+        threads.emplace_back([&, t] {
+            start_thread();
+            ready++;
+            while (ready.load() < kThreads) {
+            }
+            for (int r = 0; r < kRounds; r++) {
+                uint64_t base = (uint64_t)(t * kRounds + r);
+                if (call(stubs[r].entry, base, base) != expected(base, base))
+                    wrong++;
+            }
+            vorn_jit_tls_free(vorn_tls_get_jit_tls());
+            gc_double::detach_thread();
+        });
+    }
+    for (auto &th : threads)
+        th.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(lookup_method(m)->code_start, fake.code[m]);
+    int unpatched = 0;
+    for (const CallerStub &s : stubs)
+        unpatched += near_call_target(s.ret) != fake.code[m];
+    EXPECT_EQ(unpatched, 0);
+}
+
+} // namespace
