@@ -13,6 +13,9 @@
 #include "sgen/sgen-protocol.h"
 #include "sgen/sgen-roots.h"
 #include "utils/vorn-linked-list-set.h"
+#include "utils/vorn-thread-create.h"
+#include "utils/vorn-thread-interrupt.h"
+#include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads-state-machine.h"
 #include "utils/vorn-logger.h"
 
@@ -171,4 +174,16 @@ void sgen_client_scan_thread_data(void *start_nursery, void *end_nursery, bool p
     });
     int64_t elapsed = sgen_timestamp() - start;
     sgen_debug_log(2, "Scanning thread data: %lld usecs\n", (long long)(elapsed / 10));
+}
+
+// The join lock is held across the creation so the join logic never sees a half-made thread.
+int vorn_gc_pthread_create(pthread_t *new_thread, const pthread_attr_t *attr, VornThreadStart start_routine, void *arg)
+{
+    VORN_STACKDATA_NAMED(stackdata, "vorn_gc_pthread_create");
+    void *cookie = vorn_threads_enter_gc_safe_region_internal(&stackdata);
+    vorn_threads_join_lock();
+    int result = pthread_create(new_thread, attr, start_routine, arg);
+    vorn_threads_join_unlock();
+    vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
+    return result;
 }

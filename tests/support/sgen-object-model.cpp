@@ -13,6 +13,7 @@
 #include "sgen/sgen-client.h"
 #include "sgen/sgen-gray.h"
 #include "sgen/sgen-internal.h"
+#include "sgen/sgen-vorn-client.h"
 #include "utils/vorn-threads-posix.h"
 #include "utils/vorn-threads.h"
 
@@ -121,15 +122,7 @@ VornVtable *string_vtable()
     return vtable;
 }
 
-VornVtable *filler_vtable()
-{
-    static VornVtable *vtable;
-    if (!vtable) {
-        VornClass *klass = make_class("System", "ArrayFiller", (int32_t)VORN_SIZEOF_VORN_ARRAY, 1, 8);
-        vtable = make_vtable(klass, vorn_gc_make_descr_for_array(1, nullptr, 0, 8));
-    }
-    return vtable;
-}
+VornVtable *filler_vtable() { return sgen_client_array_fill_vtable(); }
 
 static void mark_field_refs(VornClass *klass, int32_t base, std::vector<mword> &bitmap, int *numbits);
 
@@ -201,59 +194,13 @@ SgenDescriptor class_descriptor(VornClass *klass)
 
 using namespace sgen_test;
 
-const char *sgen_client_description_for_internal_mem_type(int type)
-{
-    switch (type) {
-    case INTERNAL_MEM_EPHEMERON_LINK:
-        return "ephemeron-link";
-    case INTERNAL_MEM_MOVED_OBJECT:
-        return "moved-object";
-    default:
-        return nullptr;
-    }
-}
-
 void sgen_client_total_allocated_heap_changed(size_t allocated_heap) { calls.last_allocated_heap = allocated_heap; }
-
-bool sgen_client_array_fill_range(char *start, size_t size)
-{
-    if (size <= 31) {
-        memset(start, 0, size);
-        return false;
-    }
-    if ((size - VORN_SIZEOF_VORN_ARRAY) % 8)
-        abort();
-    VornArray *array = (VornArray *)start;
-    array->object.vtable = filler_vtable();
-    array->object.synchronisation = (void *)~(uintptr_t)0;
-    array->bounds = nullptr;
-    array->max_length = (uint32_t)((size - VORN_SIZEOF_VORN_ARRAY) / 8);
-    return true;
-}
-
-void sgen_client_zero_array_fill_header(void *p, size_t size)
-{
-    if (size > 31)
-        memset(p, 0, VORN_SIZEOF_VORN_ARRAY);
-}
-
-void sgen_client_thread_register_worker(void)
-{
-    vorn_thread_info_register_small_id();
-    vorn_native_thread_set_name(vorn_native_thread_id_get(), "SGen worker");
-    std::lock_guard<std::mutex> guard(calls_mutex);
-    ++calls.registered_workers;
-}
 
 bool sgen_client_cardtable_scan_object(GCObject *, uint8_t *, ScanCopyContext) { return false; }
 
 void sgen_client_binary_protocol_collection_begin(int, int) { ++calls.collection_begin; }
 
 void sgen_client_binary_protocol_collection_end(int, int, long long, long long) { ++calls.collection_end; }
-
-const char *sgen_client_vtable_get_namespace(GCVTable *vtable) { return vtable->klass->name_space; }
-
-const char *sgen_client_vtable_get_name(GCVTable *vtable) { return vtable->klass->name; }
 
 void sgen_client_pinned_los_object(GCObject *obj) { calls.pinned_los_objects.push_back(obj); }
 
@@ -275,17 +222,11 @@ void sgen_client_gchandle_destroyed(int, uint32_t)
     ++calls.gchandles_destroyed;
 }
 
-void sgen_client_ensure_weak_gchandles_accessible(void) {}
-
 void sgen_client_run_finalize(GCObject *obj)
 {
     std::lock_guard<std::mutex> guard(calls_mutex);
     calls.finalized.push_back(obj);
 }
-
-// The fake model's metadata is a fixed marker word.
-void *sgen_client_default_metadata(void) { return (void *)(uintptr_t)0x5150; }
-void *sgen_client_metadata_for_object(GCObject *) { return (void *)(uintptr_t)0x5150; }
 
 const mword *sgen_client_get_weak_bitmap(GCVTable *vtable, int *count)
 {
