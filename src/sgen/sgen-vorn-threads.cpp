@@ -125,9 +125,14 @@ static void pin_one_slot(void *addr, void *)
     pin_range(slot, slot + 1);
 }
 
+// The collecting thread's stack-data area was saved by a GC-safe region it entered inside the
+// collector (waiting for a lock): stale words of the collector's frames, below where it entered
+// the collector. Its live stack above that point is scanned instead.
 static void pin_registers_and_stack_data(SgenClientThreadInfo *info)
 {
     pin_range(&info->ctx, (char *)&info->ctx + sizeof(VornContext));
+    if (vorn_thread_info_is_current(&info->info))
+        return;
     VornThreadUnwindState *saved = &info->info.thread_saved_state[SELF_SUSPEND_STATE_INDEX];
     if (saved->gc_stackdata && saved->gc_stackdata_size > 0)
         pin_range(align_up_8(saved->gc_stackdata), (char *)saved->gc_stackdata + saved->gc_stackdata_size);
