@@ -48,6 +48,10 @@ typedef void (*ThreadStopCallback)(SgenClientThreadInfo *info);
 
 static thread_local SgenCollectorEntry collector_entry;
 static thread_local bool collector_entry_known;
+// The thread that stopped the world, from its stop to its restart.
+static SgenClientThreadInfo *stopping_thread;
+
+bool sgen_is_stopping_thread(SgenClientThreadInfo *info) { return info && info == stopping_thread; }
 
 // sgen_gc_lock: the callee-saved registers, the stack pointer and the return address exactly as
 // the caller left them, in a SgenCollectorEntry on this stub's frame, then the lock itself. Only
@@ -331,6 +335,7 @@ static void record_own_state(void)
     char local;
     char *start = (char *)((uintptr_t)&local & ~(uintptr_t)7);
     g_assert(start && in_stack(self, start));
+    stopping_thread = self;
     char *entry_sp = (char *)collector_entry.rsp;
     if (collector_entry_known && entry_sp > start && in_stack(self, entry_sp)) {
         self->stack_start = (char *)((uintptr_t)entry_sp & ~(uintptr_t)7);
@@ -390,6 +395,7 @@ void sgen_client_restart_world(int, bool, int64_t *stw_time)
     end_of_last_stw = t1;
     sgen_debug_log(1, "restarted (pause time: %d usec, max: %d usec)\n", (int)(pause / 10),
                    (int)(max_stw_pause_time / 10));
+    stopping_thread = nullptr;
     release_stop_locks();
     *stw_time = pause;
 }

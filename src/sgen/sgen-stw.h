@@ -38,6 +38,8 @@ struct SgenCollectorEntry {
 static_assert(sizeof(SgenCollectorEntry) == 64);
 void sgen_gc_lock_at_entry(const uint64_t *entry);
 void sgen_forget_collector_entry(void);
+// Whether the thread is the one that stopped the world (its scan starts at its entry).
+bool sgen_is_stopping_thread(SgenClientThreadInfo *info);
 
 // The interruption mutex every stop holds: a try-lock first, else a wait in a GC-safe region.
 void sgen_lock_interruption_mutex(void);

@@ -1,11 +1,12 @@
 // The runtime binding's client hooks that read only classes, vtables and the thread layer:
 // filler arrays over dead nursery ranges, the head check of a fresh TLAB, class names, the
-// binding's internal memory types, worker registration, handle metadata (domains), and the
-// card scan of large arrays.
+// binding's internal memory types, worker registration, handle metadata (domains), weak-field
+// bitmaps, and the card scan of large arrays, which visits only the elements of marked cards.
 // Invariant: a filler written here is a walkable vector of 8-byte elements without references,
 // so heap walks step over it by its length like any other array.
 #include "sgen/sgen-vorn-client.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -93,3 +94,87 @@ void sgen_client_ensure_weak_gchandles_accessible(void) {}
 // The current domain (what vorn_domain_get answers), read from its thread-local slot.
 void *sgen_client_default_metadata(void) { return vorn_tls_get(TLS_KEY_DOMAIN); }
 void *sgen_client_metadata_for_object(GCObject *obj) { return SGEN_LOAD_VTABLE(obj)->domain; }
+
+// Only classes with weak fields keep a weak-field bitmap; any other has none to clear.
+const mword *sgen_client_get_weak_bitmap(GCVTable *vtable, int *count)
+{
+    VornClass *klass = vtable->klass;
+    if (!klass->has_weak_fields) {
+        *count = 0;
+        return nullptr;
+    }
+    int32_t nbits = 0;
+    const uint8_t *bits = vorn_class_get_weak_bitmap(klass, &nbits);
+    *count = nbits;
+    return (const mword *)bits;
+}
+
+// The elements of an array that overlap its marked cards: each card of the object's card range
+// (from its card-aligned start) scans the elements that begin or continue inside it.
+struct ArrayCardScan {
+    GCObject *obj;
+    char *aligned_start;
+    char *data;
+    char *data_end;
+    size_t element_size;
+    SgenDescriptor element_descr;
+    bool value_elements;
+    ScanCopyContext ctx;
+};
+
+static void scan_card_elements(const ArrayCardScan &scan, size_t card_index)
+{
+    char *card_start = scan.aligned_start + card_index * CARD_SIZE_IN_BYTES;
+    char *card_end = std::min(card_start + CARD_SIZE_IN_BYTES, scan.data_end);
+    size_t first = card_start <= scan.data ? 0 : (size_t)(card_start - scan.data) / scan.element_size;
+    char *p = scan.data + first * scan.element_size;
+    if (scan.value_elements) {
+        for (; p < card_end; p += scan.element_size)
+            scan.ctx.ops->scan_vtype(scan.obj, p, scan.element_descr, scan.ctx.queue);
+        return;
+    }
+    for (; p < card_end; p += sizeof(GCObject *))
+        scan.ctx.ops->scan_ptr_field(scan.obj, (GCObject **)p, scan.ctx.queue);
+}
+
+// Scans the marked cards in [cards, end), the first of them being card first_index of the
+// object; answers where the search stopped.
+static uint8_t *scan_marked_cards(const ArrayCardScan &scan, uint8_t *cards, uint8_t *end, size_t first_index)
+{
+    uint8_t *card = sgen_find_next_card(cards, end);
+    for (; card < end; card = sgen_find_next_card(card + 1, end))
+        scan_card_elements(scan, first_index + (size_t)(card - cards));
+    return card;
+}
+
+bool sgen_client_cardtable_scan_object(GCObject *obj, uint8_t *cards, ScanCopyContext ctx)
+{
+    GCVTable *vtable = SGEN_LOAD_VTABLE(obj);
+    if (!SGEN_DESC_HAS_REFERENCES(sgen_vtable_get_descriptor(vtable)))
+        g_error("Why would we ever call this on reference-free objects?");
+    if (!vtable->rank)
+        return false;
+    VornClass *element = vtable->klass->element_class;
+    ArrayCardScan scan;
+    scan.obj = obj;
+    scan.aligned_start = (char *)sgen_card_table_align_pointer((mword)obj);
+    scan.element_size = (size_t)(uint32_t)vtable->klass->sizes.element_size;
+    scan.data = (char *)obj + VORN_SIZEOF_VORN_ARRAY;
+    scan.data_end = scan.data + scan.element_size * ((VornArray *)obj)->max_length;
+    scan.element_descr = element->gc_descr;
+    scan.value_elements = element->valuetype;
+    scan.ctx = ctx;
+    size_t size = sgen_client_par_object_get_size(vtable, obj);
+    size_t card_count = sgen_card_table_number_of_cards_in_range((mword)obj, size);
+    uint8_t *first = cards ? cards : sgen_card_table_get_shadow_card_address((mword)obj);
+    uint8_t *table_end = sgen_shadow_cardtable + CARD_COUNT_IN_BYTES;
+    if (!cards && first + card_count > table_end) {
+        size_t first_round = (size_t)(table_end - first);
+        if (scan_marked_cards(scan, first, table_end, 0) != table_end)
+            g_error("Why we didn't stop at shadow cardtable end ?");
+        scan_marked_cards(scan, sgen_shadow_cardtable, sgen_shadow_cardtable + (card_count - first_round), first_round);
+        return true;
+    }
+    scan_marked_cards(scan, first, first + card_count, 0);
+    return true;
+}

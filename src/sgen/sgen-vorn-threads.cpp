@@ -12,6 +12,7 @@
 #include "sgen/sgen-pinning-stats.h"
 #include "sgen/sgen-protocol.h"
 #include "sgen/sgen-roots.h"
+#include "sgen/sgen-stw.h"
 #include "utils/vorn-linked-list-set.h"
 #include "utils/vorn-thread-create.h"
 #include "utils/vorn-thread-interrupt.h"
@@ -131,7 +132,7 @@ static void pin_one_slot(void *addr, void *)
 static void pin_registers_and_stack_data(SgenClientThreadInfo *info)
 {
     pin_range(&info->ctx, (char *)&info->ctx + sizeof(VornContext));
-    if (vorn_thread_info_is_current(&info->info))
+    if (sgen_is_stopping_thread(info))
         return;
     VornThreadUnwindState *saved = &info->info.thread_saved_state[SELF_SUSPEND_STATE_INDEX];
     if (saved->gc_stackdata && saved->gc_stackdata_size > 0)

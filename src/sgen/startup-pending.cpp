@@ -43,10 +43,6 @@ void sgen_client_binary_protocol_collection_end(
 {
     not_built("sgen_client_binary_protocol_collection_end");
 }
-bool sgen_client_cardtable_scan_object(GCObject *obj, uint8_t *cards, ScanCopyContext ctx)
-{
-    not_built("sgen_client_cardtable_scan_object");
-}
 void sgen_client_pinned_cemented_object(GCObject *obj) { not_built("sgen_client_pinned_cemented_object"); }
 void sgen_client_pinned_los_object(GCObject *obj) { not_built("sgen_client_pinned_los_object"); }
 void sgen_client_total_allocated_heap_changed(size_t allocated_heap)
@@ -77,5 +73,4 @@ VornMethod *vorn_gc_get_managed_allocator(VornClass *klass, bool for_box, bool k
     not_built("vorn_gc_get_managed_allocator");
 }
 VornMethod *vorn_gc_get_write_barrier(void) { not_built("vorn_gc_get_write_barrier"); }
-const mword *sgen_client_get_weak_bitmap(GCVTable *vtable, int *count) { not_built("sgen_client_get_weak_bitmap"); }
 void sgen_client_run_finalize(GCObject *obj) { not_built("sgen_client_run_finalize"); }

@@ -50,10 +50,6 @@ VornAssembly *vorn_alc_invoke_resolve_using_resolving_event_nofail(
 }
 int vorn_align_small_structs;
 VornDefaults vorn_defaults;
-VornObject *vorn_domain_get_out_of_memory_ex(VornDomain *domain)
-{
-    not_built("vorn_domain_get_out_of_memory_ex");
-}
 void vorn_field_set_value_internal(VornObject *obj, VornClassField *field, void *value)
 {
     not_built("vorn_field_set_value_internal");

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "metadata/class-layout.h"
+#include "metadata/class-services.h"
 #include "metadata/class-members-query.h"
 #include "metadata/metadata-types.h"
 #include "sgen/sgen-client.h"
@@ -32,22 +33,20 @@ static std::vector<void *> &all_blocks()
     return *blocks;
 }
 
-std::map<GCVTable *, std::vector<mword>> &weak_bitmaps()
-{
-    static auto *bitmaps = new std::map<GCVTable *, std::vector<mword>>();
-    return *bitmaps;
-}
-
 void set_weak_fields(GCVTable *vtable, const std::vector<int> &words)
 {
-    std::vector<mword> bitmap(1, 0);
-    for (int w : words) {
-        if ((size_t)w / 64 >= bitmap.size())
-            bitmap.resize((size_t)w / 64 + 1, 0);
-        bitmap[(size_t)w / 64] |= (mword)1 << (w % 64);
-    }
-    std::lock_guard<std::mutex> guard(calls_mutex);
-    weak_bitmaps()[vtable] = bitmap;
+    int nbits = 0;
+    for (int w : words)
+        nbits = w + 1 > nbits ? w + 1 : nbits;
+    auto *bits = (uint8_t *)aligned_block((size_t)(nbits + 7) / 8, 8);
+    for (int w : words)
+        bits[w / 8] |= (uint8_t)(1 << (w % 8));
+    auto *prop = (VornWeakBitmap *)aligned_block(sizeof(VornWeakBitmap), 8);
+    prop->head.tag = PROP_WEAK_BITMAP;
+    prop->nbits = nbits;
+    prop->bits = bits;
+    vorn_property_bag_add(&vtable->klass->infrequent_data, prop);
+    vtable->klass->has_weak_fields = 1;
 }
 
 void *aligned_block(size_t size, size_t align)
@@ -103,11 +102,30 @@ VornVtable *object_vtable(int32_t size, const std::vector<int> &ref_words, const
     return make_vtable(klass, vorn_gc_make_descr_for_object(bitmap.data(), numbits, (size_t)size));
 }
 
+// The element class of a fake array: a reference class for one reference word of 8 bytes, else a
+// value type whose boxed descriptor covers the reference words after the object header.
+static VornClass *element_class(int32_t elem_size, const std::vector<int> &ref_words)
+{
+    if (elem_size == 8 && ref_words == std::vector<int>{0})
+        return make_class("Test", "Element", (int32_t)sizeof(VornObject));
+    std::vector<int> boxed_words;
+    for (int w : ref_words)
+        boxed_words.push_back(w + (int)(sizeof(VornObject) / 8));
+    int numbits;
+    std::vector<mword> bitmap = bitmap_of(boxed_words, &numbits);
+    int32_t boxed_size = elem_size + (int32_t)sizeof(VornObject);
+    VornClass *klass = make_class("Test", "ValueElement", boxed_size);
+    klass->valuetype = 1;
+    klass->gc_descr = vorn_gc_make_descr_for_object(bitmap.data(), numbits, (size_t)boxed_size);
+    return klass;
+}
+
 VornVtable *array_vtable(int32_t elem_size, const std::vector<int> &ref_words, uint8_t rank, const char *name)
 {
     int numbits;
     std::vector<mword> bitmap = bitmap_of(ref_words, &numbits);
     VornClass *klass = make_class("Test", name, (int32_t)VORN_SIZEOF_VORN_ARRAY, rank, elem_size);
+    klass->element_class = element_class(elem_size, ref_words);
     return make_vtable(klass, vorn_gc_make_descr_for_array(rank == 1, bitmap.data(), numbits, (size_t)elem_size));
 }
 
@@ -196,8 +214,6 @@ using namespace sgen_test;
 
 void sgen_client_total_allocated_heap_changed(size_t allocated_heap) { calls.last_allocated_heap = allocated_heap; }
 
-bool sgen_client_cardtable_scan_object(GCObject *, uint8_t *, ScanCopyContext) { return false; }
-
 void sgen_client_binary_protocol_collection_begin(int, int) { ++calls.collection_begin; }
 
 void sgen_client_binary_protocol_collection_end(int, int, long long, long long) { ++calls.collection_end; }
@@ -226,18 +242,6 @@ void sgen_client_run_finalize(GCObject *obj)
 {
     std::lock_guard<std::mutex> guard(calls_mutex);
     calls.finalized.push_back(obj);
-}
-
-const mword *sgen_client_get_weak_bitmap(GCVTable *vtable, int *count)
-{
-    std::lock_guard<std::mutex> guard(calls_mutex);
-    auto found = weak_bitmaps().find(vtable);
-    if (found == weak_bitmaps().end()) {
-        *count = 0;
-        return nullptr;
-    }
-    *count = (int)found->second.size() * 64;
-    return found->second.data();
 }
 
 void sgen_client_nursery_objects_pinned(void **definitely_pinned, size_t count)

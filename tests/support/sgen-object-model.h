@@ -1,7 +1,7 @@
 // The fake object model the collector's tests run on: classes and runtime vtables made by the
 // tests (by hand or over classes of IL fixtures), descriptors computed with the collector's own
-// builders, and the runtime core's hooks (sgen_client_*: profiler reports, finalizer runs,
-// weak-field bitmaps) the collector calls, each recording what it was told.
+// builders, and the runtime core's hooks (sgen_client_*: profiler reports and finalizer runs)
+// the collector calls, each recording what it was told.
 #pragma once
 
 #include <cstddef>
@@ -55,7 +55,8 @@ std::vector<mword> class_reference_bitmap(VornClass *klass, int *numbits);
 // The descriptor the runtime computes for a class: string, array or object rule.
 SgenDescriptor class_descriptor(VornClass *klass);
 
-// Marks words of the vtable's objects as weak fields (what the runtime reads from attributes).
+// Marks words of the vtable's objects as weak fields: the class's weak-field bitmap, as the
+// runtime keeps it.
 void set_weak_fields(GCVTable *vtable, const std::vector<int> &words);
 
 // Memory of the given bytes, aligned to align, zeroed, kept until process end.
