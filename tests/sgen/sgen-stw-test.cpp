@@ -277,7 +277,9 @@ void collect_while_threads_attach()
     reset_driver_state();
     setup_nursery(1024 * 1024);
     driver_state().collection_empties_nursery = true;
-    constexpr int ATTACHERS = 4, COLLECTIONS = 300;
+    // At least COLLECTIONS collections, and on until MIN_ATTACHES attaches overlapped them (a
+    // loaded machine starts the attaching threads late), at most MAX_COLLECTIONS.
+    constexpr int ATTACHERS = 4, COLLECTIONS = 300, MIN_ATTACHES = 50, MAX_COLLECTIONS = 20000;
     VornVtable *vt = object_vtable(32, {});
     std::atomic<bool> stop{false};
     std::atomic<long> attaches{0};
@@ -294,7 +296,7 @@ void collect_while_threads_attach()
                 }).join();
             }
         });
-    for (int i = 0; i < COLLECTIONS; ++i) {
+    for (int i = 0; i < MAX_COLLECTIONS && (i < COLLECTIONS || attaches.load() < MIN_ATTACHES); ++i) {
         if (i % 2) {
             sgen_gc_collect(GENERATION_NURSERY);
             continue;
@@ -311,7 +313,7 @@ void collect_while_threads_attach()
             t.join();
             return 0;
         });
-    if (attaches.load() < COLLECTIONS / 10) {
+    if (attaches.load() < MIN_ATTACHES) {
         fprintf(stderr, "only %ld attaches\n", attaches.load());
         _exit(2);
     }
