@@ -38,8 +38,9 @@ const char *sgen_client_vtable_get_name(GCVTable *vtable);
 void sgen_client_pinned_los_object(GCObject *obj);
 
 // GC handles: creation and destruction events, the wait while the bridge decides weak targets,
-// the runtime's metadata kept in a slot without object, and a class's weak-field bitmap (bit i:
-// word i of the object is a weak field; *count bits).
+// the runtime's metadata kept in a slot without object, and a class's weak-field bitmap (bit i,
+// bit i % 8 of byte i / 8: word i of the object is a weak field; *count bits; the bitmap may be
+// only as long as its bits need, so it is read a byte at a time).
 void sgen_client_gchandle_created(int type, GCObject *obj, uint32_t handle);
 void sgen_client_gchandle_destroyed(int type, uint32_t handle);
 void sgen_client_ensure_weak_gchandles_accessible(void);

@@ -43,13 +43,18 @@ void sgen_init_gc_lock(void)
     }
 }
 
-void sgen_gc_lock(void)
+// sgen_gc_lock itself (sgen-stw.cpp) first records the caller's registers and stack pointer.
+void sgen_gc_take_lock(void)
 {
     if (vorn_coop_mutex_trylock(&sgen_gc_mutex) != 0)
         vorn_coop_mutex_lock(&sgen_gc_mutex);
 }
 
-void sgen_gc_unlock(void) { vorn_coop_mutex_unlock(&sgen_gc_mutex); }
+void sgen_gc_unlock(void)
+{
+    sgen_forget_collector_entry();
+    vorn_coop_mutex_unlock(&sgen_gc_mutex);
+}
 
 int sgen_get_current_collection_generation(void) { return sgen_current_collection_generation; }
 bool sgen_get_concurrent_collection_in_progress(void) { return sgen_concurrent_collection_in_progress; }

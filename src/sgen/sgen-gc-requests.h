@@ -48,6 +48,9 @@ void sgen_gc_get_gctimeinfo(uint64_t *time_last, uint64_t *time_since_last, uint
 void sgen_add_memory_pressure(uint64_t bytes);
 void sgen_remove_memory_pressure(uint64_t bytes);
 void sgen_init_gc_lock(void);
+// Takes the GC mutex (a try-lock first, else a wait in a GC-safe region); sgen_gc_lock is this
+// after recording where the caller entered the collector.
+void sgen_gc_take_lock(void);
 void sgen_memory_pressure_reset(void);
 
 void vorn_gc_wbarrier_generic_store_internal(void volatile *ptr, GCObject *value);

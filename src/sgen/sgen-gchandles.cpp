@@ -197,9 +197,9 @@ static GCObject *copy_or_mark(GCObject *obj, ScanCopyContext ctx)
 static void update_weak_fields(GCObject *obj, ScanCopyContext ctx)
 {
     int count = 0;
-    const mword *bitmap = sgen_client_get_weak_bitmap(SGEN_LOAD_VTABLE(obj), &count);
+    const uint8_t *bitmap = (const uint8_t *)sgen_client_get_weak_bitmap(SGEN_LOAD_VTABLE(obj), &count);
     for (int i = 0; bitmap && i < count; ++i) {
-        if (!((bitmap[i / 64] >> (i % 64)) & 1))
+        if (!((bitmap[i / 8] >> (i % 8)) & 1))
             continue;
         GCObject **field = (GCObject **)obj + i;
         if (!*field)

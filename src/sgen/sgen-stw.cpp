@@ -15,6 +15,7 @@
 
 #include "eglib/glib.h"
 #include "platform/mach-thread.h"
+#include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-log.h"
 #include "sgen/sgen-memory-governor.h"
 #include "sgen/sgen-nursery-allocator.h"
@@ -44,6 +45,50 @@ constexpr ptrdiff_t RED_ZONE_SIZE = 128;
 constexpr int COUNTER_TYPE_NOT_KEPT = 0;
 
 typedef void (*ThreadStopCallback)(SgenClientThreadInfo *info);
+
+static thread_local SgenCollectorEntry collector_entry;
+static thread_local bool collector_entry_known;
+// The thread that stopped the world, from its stop to its restart.
+static SgenClientThreadInfo *stopping_thread;
+
+bool sgen_is_stopping_thread(SgenClientThreadInfo *info) { return info && info == stopping_thread; }
+
+// sgen_gc_lock: the callee-saved registers, the stack pointer and the return address exactly as
+// the caller left them, in a SgenCollectorEntry on this stub's frame, then the lock itself. Only
+// an entry stub can see them unchanged: compiled code may reuse them before its first call.
+__asm__(".text\n"
+        ".globl _Z12sgen_gc_lockv\n"
+        ".type _Z12sgen_gc_lockv, @function\n"
+        "_Z12sgen_gc_lockv:\n"
+        ".cfi_startproc\n"
+        "subq $72, %rsp\n"
+        ".cfi_adjust_cfa_offset 72\n"
+        "movq %rbx, 0(%rsp)\n"
+        "movq %rbp, 8(%rsp)\n"
+        "movq %r12, 16(%rsp)\n"
+        "movq %r13, 24(%rsp)\n"
+        "movq %r14, 32(%rsp)\n"
+        "movq %r15, 40(%rsp)\n"
+        "leaq 72(%rsp), %rax\n"
+        "movq %rax, 48(%rsp)\n"
+        "movq 72(%rsp), %rax\n"
+        "movq %rax, 56(%rsp)\n"
+        "movq %rsp, %rdi\n"
+        "call _Z21sgen_gc_lock_at_entryPKm@PLT\n"
+        "addq $72, %rsp\n"
+        ".cfi_adjust_cfa_offset -72\n"
+        "ret\n"
+        ".cfi_endproc\n"
+        ".size _Z12sgen_gc_lockv, .-_Z12sgen_gc_lockv\n");
+
+void sgen_gc_lock_at_entry(const uint64_t *entry)
+{
+    sgen_gc_take_lock();
+    memcpy(&collector_entry, entry, sizeof collector_entry);
+    collector_entry_known = true;
+}
+
+void sgen_forget_collector_entry(void) { collector_entry_known = false; }
 
 void vorn_sgen_init_stw(void)
 {
@@ -281,6 +326,8 @@ static void release_stop_locks(void)
     sgen_unlock_interruption_mutex();
 }
 
+// The collecting thread is scanned from where it entered the collector when it took the GC lock
+// there; otherwise (a stop outside the lock's bookkeeping) from a local of this function.
 static void record_own_state(void)
 {
     SgenClientThreadInfo *self = sgen_thread_info_current();
@@ -288,6 +335,21 @@ static void record_own_state(void)
     char local;
     char *start = (char *)((uintptr_t)&local & ~(uintptr_t)7);
     g_assert(start && in_stack(self, start));
+    stopping_thread = self;
+    char *entry_sp = (char *)collector_entry.rsp;
+    if (collector_entry_known && entry_sp > start && in_stack(self, entry_sp)) {
+        self->stack_start = (char *)((uintptr_t)entry_sp & ~(uintptr_t)7);
+        memset(&self->ctx, 0, sizeof self->ctx);
+        self->ctx.gregs[VORN_AMD64_RBX] = collector_entry.rbx;
+        self->ctx.gregs[VORN_AMD64_RBP] = collector_entry.rbp;
+        self->ctx.gregs[VORN_AMD64_R12] = collector_entry.r12;
+        self->ctx.gregs[VORN_AMD64_R13] = collector_entry.r13;
+        self->ctx.gregs[VORN_AMD64_R14] = collector_entry.r14;
+        self->ctx.gregs[VORN_AMD64_R15] = collector_entry.r15;
+        self->ctx.gregs[VORN_AMD64_RSP] = collector_entry.rsp;
+        self->ctx.gregs[VORN_AMD64_RIP] = collector_entry.rip;
+        return;
+    }
     self->stack_start = start;
     save_own_context(&self->ctx);
 }
@@ -333,6 +395,7 @@ void sgen_client_restart_world(int, bool, int64_t *stw_time)
     end_of_last_stw = t1;
     sgen_debug_log(1, "restarted (pause time: %d usec, max: %d usec)\n", (int)(pause / 10),
                    (int)(max_stw_pause_time / 10));
+    stopping_thread = nullptr;
     release_stop_locks();
     *stw_time = pause;
 }

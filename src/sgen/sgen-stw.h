@@ -27,6 +27,20 @@ void vorn_sgen_init_stw(void);
 void sgen_client_stop_world(int generation, bool serial_collection);
 void sgen_client_restart_world(int generation, bool serial_collection, int64_t *stw_time);
 
+// Where the thread holding the GC lock entered the collector: its stack pointer at the call of
+// sgen_gc_lock (the slot of the return address), the return address and the callee-saved
+// registers it had then. A collection it runs scans its stack only from there up, so the
+// collector's own frames (whose unwritten slots hold stale words) pin nothing; the registers
+// stand for what its callers kept in them. Forgotten when the lock is released.
+struct SgenCollectorEntry {
+    uint64_t rbx, rbp, r12, r13, r14, r15, rsp, rip;
+};
+static_assert(sizeof(SgenCollectorEntry) == 64);
+void sgen_gc_lock_at_entry(const uint64_t *entry);
+void sgen_forget_collector_entry(void);
+// Whether the thread is the one that stopped the world (its scan starts at its entry).
+bool sgen_is_stopping_thread(SgenClientThreadInfo *info);
+
 // The interruption mutex every stop holds: a try-lock first, else a wait in a GC-safe region.
 void sgen_lock_interruption_mutex(void);
 void sgen_unlock_interruption_mutex(void);

@@ -1,6 +1,10 @@
-// Allocation entry points of the runtime binding over the collector's allocator.
+// Allocation entry points of the runtime binding over the collector's allocator, and fixed
+// memory: zeroed C-heap blocks that live as roots from allocation to free.
 #include "sgen/sgen-vorn-alloc.h"
 
+#include <cstdlib>
+
+#include "sgen/gc-init.h"
 #include "sgen/sgen-alloc.h"
 #include "sgen/sgen-client-thread.h"
 #include "sgen/sgen-roots.h"
@@ -79,3 +83,23 @@ int vorn_gc_register_root_wbarrier(char *start, size_t size, SgenRootDescriptor 
 }
 
 void vorn_gc_deregister_root(char *addr) { sgen_deregister_root(addr); }
+
+void *vorn_gc_alloc_fixed(size_t size, SgenRootDescriptor descr, VornGCRootSource source, void *key, const char *msg)
+{
+    void *block = calloc(1, size);
+    if (!block)
+        return nullptr;
+    if (!vorn_gc_register_root((char *)block, size, descr, source, key, msg)) {
+        free(block);
+        return nullptr;
+    }
+    return block;
+}
+
+void vorn_gc_free_fixed(void *addr)
+{
+    vorn_gc_deregister_root((char *)addr);
+    free(addr);
+}
+
+uintptr_t vorn_gc_make_root_descr_refs(int words) { return vorn_gc_make_root_descr_all_refs(words); }

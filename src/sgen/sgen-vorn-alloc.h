@@ -27,3 +27,4 @@ int vorn_gc_register_root(char *start, size_t size, SgenRootDescriptor descr, Vo
 int vorn_gc_register_root_wbarrier(char *start, size_t size, SgenRootDescriptor descr, VornGCRootSource source,
                                    void *key, const char *msg);
 void vorn_gc_deregister_root(char *addr);
+// vorn_gc_alloc_fixed and vorn_gc_free_fixed are declared with the metadata layer's services.

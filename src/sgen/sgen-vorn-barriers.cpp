@@ -55,3 +55,23 @@ void vorn_gc_wbarrier_arrayref_copy_internal(void *dest_ptr, const void *src_ptr
     }
     vorn_gc_memmove_aligned(dest_ptr, src_ptr, (size_t)(count > 0 ? count : 0) * sizeof(void *));
 }
+
+// A slot in the nursery needs no card: the nursery is scanned whole at every collection.
+static void set_reference(GCObject *obj, void *slot, GCObject *value)
+{
+    if (sgen_ptr_in_nursery(slot)) {
+        __atomic_store_n((GCObject **)slot, value, __ATOMIC_RELAXED);
+        return;
+    }
+    remset.wbarrier_set_field(obj, slot, value);
+}
+
+void vorn_gc_wbarrier_set_field_internal(VornObject *obj, void *field_ptr, VornObject *value)
+{
+    set_reference(obj, field_ptr, value);
+}
+
+void vorn_gc_wbarrier_set_arrayref_internal(VornArray *arr, void *slot_ptr, VornObject *value)
+{
+    set_reference((GCObject *)arr, slot_ptr, value);
+}

@@ -1,12 +1,18 @@
 // The write barriers the runtime and the JIT call for copies: value-type copies, object copies
 // and reference-array copies. Each does a plain copy where no card can be needed (a nursery or
 // current-stack destination, or data without references) and otherwise goes through the
-// remembered set, which copies inside the thread's critical region and marks the cards.
+// remembered set, which copies inside the thread's critical region and marks the cards. The
+// reference stores into a field or an array element mark the slot's card unless the slot lies in
+// the nursery.
 #pragma once
 
 #include "sgen/sgen-gc.h"
 
+struct VornArray;
 struct VornClass;
+
+void vorn_gc_wbarrier_set_field_internal(VornObject *obj, void *field_ptr, VornObject *value);
+void vorn_gc_wbarrier_set_arrayref_internal(VornArray *arr, void *slot_ptr, VornObject *value);
 
 void vorn_gc_wbarrier_value_copy_internal(void *dest, const void *src, int count, VornClass *klass);
 void vorn_gc_wbarrier_object_copy_internal(GCObject *obj, GCObject *src);

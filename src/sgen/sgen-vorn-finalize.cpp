@@ -2,8 +2,10 @@
 // ephemeron arrays are managed data: any field or pair content is handled without trusting it.
 #include "sgen/sgen-vorn-finalize.h"
 
+#include "eglib/glib.h"
 #include "eglib/goutput.h"
 #include "sgen/sgen-client.h"
+#include "sgen/sgen-fin-weak-hash.h"
 #include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-gchandles.h"
 #include "sgen/sgen-internal.h"
@@ -143,4 +145,10 @@ void sgen_client_clear_unreachable_ephemerons(ScanCopyContext ctx)
         });
         link = &node->next;
     }
+}
+
+void vorn_object_register_finalizer(GCObject *obj)
+{
+    g_assertf(obj != nullptr, "%s", "obj != NULL");
+    sgen_object_register_for_finalization(obj, (void *)sgen_client_run_finalize);
 }

@@ -88,3 +88,5 @@ void *vorn_gc_invoke_with_gc_lock(VornGCLockedCallbackFunc func, void *data)
 }
 
 uint64_t vorn_gc_get_total_allocated_bytes(bool precise) { return sgen_get_total_allocated_bytes(precise); }
+
+uintptr_t vorn_gc_make_descr_for_string(uintptr_t *, int) { return vorn_gc_make_descr_for_string(); }

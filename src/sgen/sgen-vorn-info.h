@@ -33,6 +33,8 @@ int vorn_gc_is_disabled(void);
 int vorn_gc_is_null(void);
 int vorn_gc_user_markers_supported(void);
 uint32_t vorn_gc_get_vtable_bits(VornClass *klass);
+// The string descriptor, whatever bitmap the runtime computed for the class.
+uintptr_t vorn_gc_make_descr_for_string(uintptr_t *bitmap, int numbits);
 void vorn_gc_collect(int generation);
 void vorn_gc_add_memory_pressure(int64_t value);
 void vorn_gc_remove_memory_pressure(int64_t value);

@@ -12,7 +12,11 @@
 #include "sgen/sgen-pinning-stats.h"
 #include "sgen/sgen-protocol.h"
 #include "sgen/sgen-roots.h"
+#include "sgen/sgen-stw.h"
 #include "utils/vorn-linked-list-set.h"
+#include "utils/vorn-thread-create.h"
+#include "utils/vorn-thread-interrupt.h"
+#include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads-state-machine.h"
 #include "utils/vorn-logger.h"
 
@@ -122,9 +126,14 @@ static void pin_one_slot(void *addr, void *)
     pin_range(slot, slot + 1);
 }
 
+// The collecting thread's stack-data area was saved by a GC-safe region it entered inside the
+// collector (waiting for a lock): stale words of the collector's frames, below where it entered
+// the collector. Its live stack above that point is scanned instead.
 static void pin_registers_and_stack_data(SgenClientThreadInfo *info)
 {
     pin_range(&info->ctx, (char *)&info->ctx + sizeof(VornContext));
+    if (sgen_is_stopping_thread(info))
+        return;
     VornThreadUnwindState *saved = &info->info.thread_saved_state[SELF_SUSPEND_STATE_INDEX];
     if (saved->gc_stackdata && saved->gc_stackdata_size > 0)
         pin_range(align_up_8(saved->gc_stackdata), (char *)saved->gc_stackdata + saved->gc_stackdata_size);
@@ -171,4 +180,16 @@ void sgen_client_scan_thread_data(void *start_nursery, void *end_nursery, bool p
     });
     int64_t elapsed = sgen_timestamp() - start;
     sgen_debug_log(2, "Scanning thread data: %lld usecs\n", (long long)(elapsed / 10));
+}
+
+// The join lock is held across the creation so the join logic never sees a half-made thread.
+int vorn_gc_pthread_create(pthread_t *new_thread, const pthread_attr_t *attr, VornThreadStart start_routine, void *arg)
+{
+    VORN_STACKDATA_NAMED(stackdata, "vorn_gc_pthread_create");
+    void *cookie = vorn_threads_enter_gc_safe_region_internal(&stackdata);
+    vorn_threads_join_lock();
+    int result = pthread_create(new_thread, attr, start_routine, arg);
+    vorn_threads_join_unlock();
+    vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
+    return result;
 }

@@ -17,8 +17,10 @@ struct VornMethod;
 struct VornObject;
 struct VornThreadInfo;
 
-// Collector: a 32-bit handle value, 0 meaning none.
-typedef uint32_t VornGCHandle;
+// Collector: the runtime's GC-handle value, 0 meaning none. It is the collector's 32-bit handle
+// shifted left by one (the low bit stays free for the holder), so it needs 33 bits: managed code
+// holds it as a native int.
+typedef uintptr_t VornGCHandle;
 VornGCHandle vorn_gchandle_new_internal(VornObject *obj, bool pinned);
 void vorn_gchandle_free_internal(VornGCHandle gchandle);
 VornObject *vorn_gchandle_get_target_internal(VornGCHandle gchandle);

@@ -50,10 +50,6 @@ VornAssembly *vorn_alc_invoke_resolve_using_resolving_event_nofail(
 }
 int vorn_align_small_structs;
 VornDefaults vorn_defaults;
-VornObject *vorn_domain_get_out_of_memory_ex(VornDomain *domain)
-{
-    not_built("vorn_domain_get_out_of_memory_ex");
-}
 void vorn_field_set_value_internal(VornObject *obj, VornClassField *field, void *value)
 {
     not_built("vorn_field_set_value_internal");
@@ -62,27 +58,11 @@ void vorn_field_static_set_value_internal(VornVtable *vtable, VornClassField *fi
 {
     not_built("vorn_field_static_set_value_internal");
 }
-uintptr_t vorn_gc_make_descr_for_string(uintptr_t *bitmap, int numbits)
-{
-    not_built("vorn_gc_make_descr_for_string");
-}
-VornGCHandle vorn_gchandle_new_weakref_internal(VornObject *obj, bool track_resurrection)
-{
-    not_built("vorn_gchandle_new_weakref_internal");
-}
-void vorn_gchandle_set_target(VornGCHandle gchandle, VornObject *obj)
-{
-    not_built("vorn_gchandle_set_target");
-}
 VornClass *vorn_get_typed_reference_class(void) { not_built("vorn_get_typed_reference_class"); }
 void vorn_loader_install_pinvoke_override(VornPInvokeOverride override_function) {}
 void *vorn_lookup_pinvoke_call_internal(VornMethod *method, VornError *error)
 {
     not_built("vorn_lookup_pinvoke_call_internal");
-}
-void vorn_object_register_finalizer(VornObject *obj)
-{
-    not_built("vorn_object_register_finalizer");
 }
 void vorn_profiler_raise_assembly_loaded(VornAssembly *assembly) {}
 void vorn_profiler_raise_assembly_loading(VornAssembly *assembly) {}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sgen/sgen-cardtable.h"
+#include "sgen/sgen-client.h"
 #include "sgen/sgen-driver-double.h"
 #include "sgen/sgen-roots.h"
 #include "sgen/sgen-nursery-allocator.h"
@@ -220,6 +221,106 @@ TEST_F(CardTableTest, AnObjectLargerThanTheTableIsFatal)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(sgen_card_table_mark_range(0, CARD_COUNT_IN_BYTES * 512 + 1024),
                  "How did we get an object larger than the card table\\?");
+}
+
+} // namespace
+
+namespace {
+
+std::vector<GCObject **> scanned_slots;
+std::vector<char *> scanned_values;
+
+void record_slot(GCObject *, GCObject **slot, SgenGrayQueue *) { scanned_slots.push_back(slot); }
+void record_value(GCObject *, char *start, SgenDescriptor, SgenGrayQueue *) { scanned_values.push_back(start); }
+
+SgenObjectOperations recording_ops()
+{
+    SgenObjectOperations ops = {};
+    ops.scan_ptr_field = record_slot;
+    ops.scan_vtype = record_value;
+    ops.scan_object = record_scan;
+    return ops;
+}
+
+// A vector at the given offset from a card boundary, with its length set.
+GCObject *vector_at(char *card_aligned, size_t offset, VornVtable *vt, uint32_t length)
+{
+    auto *array = (VornArray *)(card_aligned + offset);
+    array->object.vtable = vt;
+    array->max_length = length;
+    return (GCObject *)array;
+}
+
+// The card scan of large arrays visits only the elements overlapping marked cards, each once.
+TEST_F(CardTableTest, ArrayCardScanVisitsTheElementsOfMarkedCardsOnly)
+{
+    char *area = (char *)aligned_block(8 * 512, 512);
+    VornVtable *refs = array_vtable(8, {0});
+    // 32-byte header at offset 480: the first card holds the header's start only, the data begins
+    // in card 1 (offset 512); 200 references end at 512 + 1600, in card 4.
+    GCObject *obj = vector_at(area, 480, refs, 200);
+    SgenObjectOperations ops = recording_ops();
+    ScanCopyContext ctx = {&ops, nullptr};
+    struct Case {
+        std::vector<int> marked; // card indexes from the object's aligned start
+        size_t first_slot, slots;
+    } cases[] = {
+        {{0}, 0, 0},      // only the header's start: no element
+        {{1}, 0, 64},     // the card the data starts in, from element 0
+        {{2}, 64, 64},    // a card inside the data
+        {{4}, 192, 8},    // the last card: elements up to the end of the data
+        {{1, 2}, 0, 128}, // adjacent cards: each element once
+    };
+    for (const Case &c : cases) {
+        uint8_t cards[5] = {};
+        for (int m : c.marked)
+            cards[m] = 1;
+        scanned_slots.clear();
+        EXPECT_TRUE(sgen_client_cardtable_scan_object(obj, cards, ctx));
+        ASSERT_EQ(scanned_slots.size(), c.slots) << c.marked[0];
+        GCObject **data = (GCObject **)((char *)obj + VORN_SIZEOF_VORN_ARRAY);
+        for (size_t i = 0; i < c.slots; ++i)
+            EXPECT_EQ(scanned_slots[i], data + c.first_slot + i) << c.marked[0];
+    }
+    // 24-byte value elements with the data at offset 40: card 1 begins inside element 19
+    // (bytes 456 to 480 of the data), which starts the walk; the last is the one card 2 begins in.
+    VornVtable *values = array_vtable(24, {1});
+    GCObject *varr = vector_at(area, 8, values, 100);
+    uint8_t cards[6] = {0, 1, 0, 0, 0, 0};
+    scanned_values.clear();
+    EXPECT_TRUE(sgen_client_cardtable_scan_object(varr, cards, ctx));
+    char *vdata = (char *)varr + VORN_SIZEOF_VORN_ARRAY;
+    ASSERT_EQ(scanned_values.size(), 22u);
+    for (size_t i = 0; i < scanned_values.size(); ++i)
+        EXPECT_EQ(scanned_values[i], vdata + (19 + i) * 24);
+    // Not an array: the caller scans the whole object.
+    GCObject *plain = (GCObject *)area;
+    plain->vtable = object_vtable(2048, {2});
+    EXPECT_FALSE(sgen_client_cardtable_scan_object(plain, cards, ctx));
+    plain->vtable = object_vtable(2048, {});
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(sgen_client_cardtable_scan_object(plain, cards, ctx),
+                 "Why would we ever call this on reference-free objects\\?");
+}
+
+TEST_F(CardTableTest, AnArrayAcrossTheShadowTablesEndIsScannedInTwoRounds)
+{
+    char *hint = (char *)(5 * GiB4 - 4096);
+    char *base = (char *)mmap(hint, 8192, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+    if (base != hint)
+        GTEST_SKIP() << "no memory at a 4 GiB boundary";
+    // 500 references from 1024 bytes before the boundary: cards wrap around the table's end.
+    GCObject *obj = vector_at(base + 4096 - 1024, 0, array_vtable(8, {0}), 500);
+    memset(sgen_shadow_cardtable, 1, CARD_COUNT_IN_BYTES);
+    SgenObjectOperations ops = recording_ops();
+    scanned_slots.clear();
+    EXPECT_TRUE(sgen_client_cardtable_scan_object(obj, nullptr, ScanCopyContext{&ops, nullptr}));
+    GCObject **data = (GCObject **)((char *)obj + VORN_SIZEOF_VORN_ARRAY);
+    ASSERT_EQ(scanned_slots.size(), 500u) << "every element once";
+    for (size_t i = 0; i < 500; ++i)
+        EXPECT_EQ(scanned_slots[i], data + i);
+    memset(sgen_shadow_cardtable, 0, CARD_COUNT_IN_BYTES);
+    munmap(base, 8192);
 }
 
 } // namespace

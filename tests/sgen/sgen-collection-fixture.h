@@ -26,6 +26,16 @@ constexpr size_t NURSERY = 4 * 1024 * 1024;
 
 inline bool sweep_unfinished() { return false; }
 
+// Zeroes 16 KiB of dead stack below the caller's frame: the frames the test body makes next lie
+// there, and the nursery's set-up left its addresses in it, which the collecting thread's own
+// conservative scan would take for references.
+__attribute__((noinline)) inline void scrub_stack_below()
+{
+    volatile uintptr_t words[2048];
+    for (volatile uintptr_t &w : words)
+        w = 0;
+}
+
 class NurseryCollectionTest : public ::testing::Test {
 protected:
     bool (*saved_have_swept)(void) = nullptr;
@@ -45,6 +55,7 @@ protected:
         // collection here is a nursery collection.
         saved_have_swept = sgen_major_collector.have_swept;
         sgen_major_collector.have_swept = sweep_unfinished;
+        scrub_stack_below();
     }
     // The next test resets the nursery under the old generation: one more collection moves what
     // dead old objects still reach out of it, and their cards are forgotten.

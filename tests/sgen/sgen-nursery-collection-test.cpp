@@ -69,8 +69,6 @@ TEST_F(NurseryCollectionTest, EachRootKindPromotesAndAConservativeRootPins)
     // Allocated on a thread that is gone by the collection, so no stack word of this one holds
     // the objects.
     on_other_thread([&] {
-        // The nursery's first object may be pinned by a stale word naming the nursery's start.
-        sgen_alloc_obj(vt, 32);
         GCObject *child = sgen_alloc_obj(vt, 32);
         ((uint64_t *)child)[3] = 0x1234;
         GCObject *c = sgen_alloc_obj(vt, 32);
@@ -280,8 +278,6 @@ TEST_F(NurseryCollectionTest, HandlesFollowTheirObjectsOrLetThemGo)
     SgenGCHandle normal, pinned, weak, weak_dead, retargeted;
     static GCObject *pinned_at;
     on_other_thread([&] {
-        // The nursery's first object may be pinned by a stale word naming the nursery's start.
-        sgen_alloc_obj(vt, 32);
         normal = sgen_gchandle_new(sgen_alloc_obj(vt, 32), false);
         pinned_at = sgen_alloc_obj(vt, 32);
         pinned = sgen_gchandle_new(pinned_at, true);
@@ -317,8 +313,6 @@ TEST_F(NurseryCollectionTest, WeakFieldsHandlesClearDeadFieldsAndFreeDeadObjects
     VornVtable *vt = object_vtable(32, {});
     SgenGCHandle live_holder, dead_holder, strong;
     on_other_thread([&] {
-        // The nursery's first object may be pinned by a stale word naming the nursery's start.
-        sgen_alloc_obj(vt, 32);
         GCObject *holder = sgen_alloc_obj(holder_vt, 40);
         GCObject *kept = sgen_alloc_obj(vt, 32);
         ((uint64_t *)kept)[2] = 5;
@@ -401,6 +395,59 @@ TEST_F(NurseryCollectionTest, MutatorsAndACollectingThreadStayConsistent)
     for (auto &t : threads)
         t.join();
     EXPECT_EQ(failure, "");
+}
+
+} // namespace
+
+namespace {
+
+GCObject *stale_target;
+
+// Leaves stale_target in every word of 16 KiB of stack below the caller's frame, where the
+// collector's frames are made next.
+__attribute__((noinline)) void smear_stack_below()
+{
+    volatile uintptr_t words[2048];
+    for (volatile uintptr_t &w : words)
+        w = (uintptr_t)stale_target;
+}
+
+GCObject *stale_roots[2];
+
+// Enters the collector itself (takes the GC lock) with stale_roots[1] in a local of this frame
+// and stale words naming stale_roots[0] in the stack below it, where the collector's frames are
+// made; nothing else of this frame names either object.
+__attribute__((noinline)) void collect_holding_the_second()
+{
+    GCObject *volatile held = stale_roots[1];
+    smear_stack_below();
+    sgen_gc_lock();
+    sgen_perform_collection(0, GENERATION_NURSERY, "user request", true, true);
+    sgen_gc_unlock();
+    (void)held;
+}
+
+// The collecting thread's stack is scanned from where it entered the collector (took the GC
+// lock): stale words in the collector's frames pin nothing, while a word of the frame that
+// entered it still pins.
+TEST_F(NurseryCollectionTest, OnlyTheCollectingThreadsCallersPinNotTheCollectorsOwnFrames)
+{
+    sgen_register_root((char *)stale_roots, sizeof stale_roots, vorn_gc_make_root_descr_all_refs(2),
+                       ROOT_TYPE_NORMAL, 0, nullptr, "stale-word roots");
+    VornVtable *vt = object_vtable(32, {});
+    on_other_thread([&] {
+        stale_roots[0] = sgen_alloc_obj(vt, 32);
+        stale_roots[1] = sgen_alloc_obj(vt, 32);
+        stale_target = stale_roots[0];
+    });
+    GCObject *second = stale_roots[1];
+    collect_holding_the_second();
+    EXPECT_EQ((char *)stale_target, sgen_nursery_start) << "the nursery's first object";
+    EXPECT_NE(stale_roots[0], stale_target) << "a stale word below the collector's entry pinned the first object";
+    EXPECT_FALSE(sgen_ptr_in_nursery(stale_roots[0]));
+    EXPECT_EQ(stale_roots[1], second) << "a word of the collecting thread's caller pins";
+    EXPECT_TRUE(sgen_ptr_in_nursery(stale_roots[1]));
+    sgen_deregister_root((char *)stale_roots);
 }
 
 } // namespace

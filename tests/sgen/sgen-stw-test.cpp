@@ -264,3 +264,65 @@ TEST(StopTheWorld, StoppedStacksPinWhatTheyHold)
 }
 
 } // namespace
+
+namespace {
+
+// Threads attach and detach in a loop while this one collects: an attach that meets a stopped
+// world waits for the restart and then goes on. Runs in a child that a deadlock cannot outlive.
+void collect_while_threads_attach()
+{
+    alarm(120);
+    init_collector_basics();
+    reset_driver_state();
+    setup_nursery(1024 * 1024);
+    driver_state().collection_empties_nursery = true;
+    // At least COLLECTIONS collections, and on until MIN_ATTACHES attaches overlapped them (a
+    // loaded machine starts the attaching threads late), at most MAX_COLLECTIONS.
+    constexpr int ATTACHERS = 4, COLLECTIONS = 300, MIN_ATTACHES = 50, MAX_COLLECTIONS = 20000;
+    VornVtable *vt = object_vtable(32, {});
+    std::atomic<bool> stop{false};
+    std::atomic<long> attaches{0};
+    std::vector<std::thread> attachers;
+    for (int i = 0; i < ATTACHERS; ++i)
+        attachers.emplace_back([&] {
+            while (!stop.load()) {
+                std::thread([&] {
+                    register_test_thread();
+                    for (int k = 0; k < 16; ++k)
+                        sgen_alloc_obj(vt, 32);
+                    attaches.fetch_add(1);
+                    vorn_thread_info_detach();
+                }).join();
+            }
+        });
+    for (int i = 0; i < MAX_COLLECTIONS && (i < COLLECTIONS || attaches.load() < MIN_ATTACHES); ++i) {
+        if (i % 2) {
+            sgen_gc_collect(GENERATION_NURSERY);
+            continue;
+        }
+        sgen_gc_lock();
+        sgen_stop_world(GENERATION_NURSERY, true);
+        usleep(100);
+        sgen_restart_world(GENERATION_NURSERY, true);
+        sgen_gc_unlock();
+    }
+    stop = true;
+    for (auto &t : attachers)
+        blocking([&] {
+            t.join();
+            return 0;
+        });
+    if (attaches.load() < MIN_ATTACHES) {
+        fprintf(stderr, "only %ld attaches\n", attaches.load());
+        _exit(2);
+    }
+    _exit(0);
+}
+
+TEST(StopTheWorld, ThreadsAttachingWhileTheWorldIsStoppedWaitForTheRestart)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(collect_while_threads_attach(), ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

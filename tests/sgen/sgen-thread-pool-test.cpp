@@ -2,9 +2,12 @@
 // configuration runs in a child process; checks inside a child end it with status 3.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "sgen/sgen-driver-double.h"
@@ -23,6 +26,26 @@ namespace {
             _exit(3);                                                                               \
         }                                                                                           \
     } while (0)
+
+// The threads of this process whose native name is name.
+int threads_named(const char *name)
+{
+    int count = 0;
+    DIR *tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return -1;
+    while (dirent *entry = readdir(tasks)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::string path = std::string("/proc/self/task/") + entry->d_name + "/comm";
+        std::ifstream comm(path);
+        std::string line;
+        if (std::getline(comm, line) && line == name)
+            ++count;
+    }
+    closedir(tasks);
+    return count;
+}
 
 struct CountingJob {
     SgenThreadPoolJob job;
@@ -80,9 +103,9 @@ TEST_F(ThreadPoolTest, TheLargestContextSetsTheThreadCountAndOnlyThreadZeroSweep
                     CHILD_EXPECT(seen_threads[i].load() == 1);
             }
             // Every pool thread registers when it starts, whether or not it took a job.
-            for (int wait = 0; wait < 1000 && client_calls().registered_workers < 4; ++wait)
+            for (int wait = 0; wait < 1000 && threads_named("SGen worker") < 4; ++wait)
                 usleep(10 * 1000);
-            CHILD_EXPECT(client_calls().registered_workers == 4);
+            CHILD_EXPECT(threads_named("SGen worker") == 4);
             _exit(0);
         },
         ::testing::ExitedWithCode(0), "");

@@ -44,8 +44,6 @@ struct State {
     std::vector<void *> objects;
     std::map<VornMethod *, object_double::MethodBody> bodies;
     std::vector<std::string> invocation_log;
-    std::vector<std::string> root_log;
-    std::map<void *, std::string> live_roots;
     std::map<std::pair<VornClass *, bool>, VornObject *> type_objects;
     std::map<std::pair<void *, VornClass *>, VornObject *> member_objects;
     std::map<VornObject *, VornImage *> builder_images;
@@ -62,8 +60,6 @@ std::mutex state_mutex;
 auto &vtables = state().vtables;
 auto &bodies = state().bodies;
 auto &invocation_log = state().invocation_log;
-auto &root_log = state().root_log;
-auto &live_roots = state().live_roots;
 auto &type_objects = state().type_objects;
 auto &member_objects = state().member_objects;
 auto &builder_images = state().builder_images;
@@ -247,36 +243,6 @@ void *vorn_array_handle_pin_with_size(VornArray **array, int size, uintptr_t idx
 {
     *gchandle = vorn_gchandle_new_internal(reinterpret_cast<VornObject *>(*array), true);
     return vorn_array_addr_with_size(*array, size, idx);
-}
-
-// ---- collector ----
-
-void *vorn_gc_alloc_fixed(size_t size, SgenRootDescriptor, VornGCRootSource, void *, const char *msg)
-{
-    void *block = vorneg_malloc0(size);
-    std::lock_guard<std::mutex> guard(state_mutex);
-    root_log.push_back(msg ? msg : "");
-    live_roots[block] = msg ? msg : "";
-    return block;
-}
-
-void vorn_gc_free_fixed(void *addr)
-{
-    {
-        std::lock_guard<std::mutex> guard(state_mutex);
-        live_roots.erase(addr);
-    }
-    vorneg_g_free(addr);
-}
-
-void vorn_gc_wbarrier_set_arrayref_internal(VornArray *, void *slot_ptr, VornObject *value)
-{
-    *static_cast<VornObject **>(slot_ptr) = value;
-}
-
-void vorn_gc_wbarrier_set_field_internal(VornObject *, void *field_ptr, VornObject *value)
-{
-    *static_cast<VornObject **>(field_ptr) = value;
 }
 
 // ---- invocation and member stores ----
@@ -575,14 +541,6 @@ void set_builder_image(VornObject *builder, VornImage *image)
     builder_images[builder] = image;
 }
 
-std::vector<std::string> &fixed_root_log() { return root_log; }
-
-int live_fixed_roots()
-{
-    std::lock_guard<std::mutex> guard(state_mutex);
-    return static_cast<int>(live_roots.size());
-}
-
 int resolution_scopes_made()
 {
     std::lock_guard<std::mutex> guard(state_mutex);
@@ -596,7 +554,6 @@ void reset()
     std::lock_guard<std::mutex> guard(state_mutex);
     bodies.clear();
     invocation_log.clear();
-    root_log.clear();
     scopes_made = 0;
 }
 

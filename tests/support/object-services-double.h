@@ -61,9 +61,6 @@ VornObject *parameter_object(VornObject *member, int position);
 // The image a builder object emits into (reflection emit keeps it in its module).
 void set_builder_image(VornObject *builder, VornImage *image);
 
-// Fixed root blocks: each allocation's description, in order, and the blocks still live.
-std::vector<std::string> &fixed_root_log();
-int live_fixed_roots();
 // Resolution scopes asked for from emitted images.
 int resolution_scopes_made();
 // Handle slots in use on this thread.

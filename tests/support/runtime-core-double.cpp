@@ -1,5 +1,5 @@
 // Test double of the services the metadata library takes from subsystems not built yet.
-// See runtime-core-double.h. GC handles are slots of a table that keep their targets until freed.
+// See runtime-core-double.h.
 #include "support/runtime-core-double.h"
 
 #include <atomic>
@@ -46,12 +46,6 @@ VornAssembly *run_resolve(const char *label, const runtime_double::ResolveFunc &
     log_entries.push_back(std::string(label) + "(" + (aname->name ? aname->name : "") + ")");
     return func ? func(alc, aname) : nullptr;
 }
-
-// GC handle n is slot n - 1; 0 is no handle.
-std::mutex handle_mutex;
-std::vector<VornObject *> handle_targets;
-std::vector<bool> handle_live;
-
 
 runtime_double::ClassEvents events;
 std::atomic<bool> events_enabled;
@@ -258,30 +252,7 @@ VornAssembly *vorn_alc_invoke_resolve_using_resolve_satellite_nofail(VornAssembl
     return run_resolve("ResolveSatellite", satellite_callback, alc, aname);
 }
 
-// ---- collector: GC handles ----
-
-VornGCHandle vorn_gchandle_new_internal(VornObject *obj, bool)
-{
-    std::lock_guard<std::mutex> guard(handle_mutex);
-    handle_targets.push_back(obj);
-    handle_live.push_back(true);
-    return static_cast<VornGCHandle>(handle_targets.size());
-}
-
-void vorn_gchandle_free_internal(VornGCHandle gchandle)
-{
-    std::lock_guard<std::mutex> guard(handle_mutex);
-    if (gchandle == 0 || gchandle > handle_targets.size())
-        return;
-    handle_targets[gchandle - 1] = nullptr;
-    handle_live[gchandle - 1] = false;
-}
-
-VornObject *vorn_gchandle_get_target_internal(VornGCHandle gchandle)
-{
-    std::lock_guard<std::mutex> guard(handle_mutex);
-    return gchandle && gchandle <= handle_targets.size() ? handle_targets[gchandle - 1] : nullptr;
-}
+// ---- runtime core: pinning handles, over the collector's handles ----
 
 VornGCHandle vorn_gchandle_from_handle(VornObject **handle, bool pinned)
 {
@@ -471,15 +442,6 @@ bool take_pending_exception(std::string *message)
 
 
 void set_init_class_hook(bool installed) { callbacks.init_class = installed ? simd_hook : nullptr; }
-
-int live_gc_handles()
-{
-    std::lock_guard<std::mutex> guard(handle_mutex);
-    int live = 0;
-    for (bool slot : handle_live)
-        live += slot;
-    return live;
-}
 
 void clear_defaults() { memset(&vorn_defaults, 0, sizeof(vorn_defaults)); }
 

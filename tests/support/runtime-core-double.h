@@ -1,6 +1,6 @@
 // Test double of what the metadata library takes from the subsystems that are not built yet:
 // the runtime core (profiler events, error texts, the shutdown and no-exec flags, the table of
-// core classes, the runtime callbacks), the collector's GC handles, the
+// core classes, the runtime callbacks), the
 // marshalling layer's wrappers, reflection emit, the load contexts' managed resolve callbacks
 // and the engine's component stubs (hot reload, debugger). It defines nothing that src/
 // defines, so every binary links the real metadata library beside it.
@@ -79,8 +79,5 @@ void clear_defaults();
 void set_init_class_hook(bool installed);
 // Number of generic array helper wrappers made.
 int array_helpers_made();
-
-// Live GC handles (made and not freed).
-int live_gc_handles();
 
 } // namespace runtime_double

@@ -8,11 +8,13 @@
 #include <mutex>
 
 #include "metadata/class-layout.h"
+#include "metadata/class-services.h"
 #include "metadata/class-members-query.h"
 #include "metadata/metadata-types.h"
 #include "sgen/sgen-client.h"
 #include "sgen/sgen-gray.h"
 #include "sgen/sgen-internal.h"
+#include "sgen/sgen-vorn-client.h"
 #include "utils/vorn-threads-posix.h"
 #include "utils/vorn-threads.h"
 
@@ -31,22 +33,20 @@ static std::vector<void *> &all_blocks()
     return *blocks;
 }
 
-std::map<GCVTable *, std::vector<mword>> &weak_bitmaps()
-{
-    static auto *bitmaps = new std::map<GCVTable *, std::vector<mword>>();
-    return *bitmaps;
-}
-
 void set_weak_fields(GCVTable *vtable, const std::vector<int> &words)
 {
-    std::vector<mword> bitmap(1, 0);
-    for (int w : words) {
-        if ((size_t)w / 64 >= bitmap.size())
-            bitmap.resize((size_t)w / 64 + 1, 0);
-        bitmap[(size_t)w / 64] |= (mword)1 << (w % 64);
-    }
-    std::lock_guard<std::mutex> guard(calls_mutex);
-    weak_bitmaps()[vtable] = bitmap;
+    int nbits = 0;
+    for (int w : words)
+        nbits = w + 1 > nbits ? w + 1 : nbits;
+    auto *bits = (uint8_t *)aligned_block((size_t)(nbits + 7) / 8, 8);
+    for (int w : words)
+        bits[w / 8] |= (uint8_t)(1 << (w % 8));
+    auto *prop = (VornWeakBitmap *)aligned_block(sizeof(VornWeakBitmap), 8);
+    prop->head.tag = PROP_WEAK_BITMAP;
+    prop->nbits = nbits;
+    prop->bits = bits;
+    vorn_property_bag_add(&vtable->klass->infrequent_data, prop);
+    vtable->klass->has_weak_fields = 1;
 }
 
 void *aligned_block(size_t size, size_t align)
@@ -102,11 +102,30 @@ VornVtable *object_vtable(int32_t size, const std::vector<int> &ref_words, const
     return make_vtable(klass, vorn_gc_make_descr_for_object(bitmap.data(), numbits, (size_t)size));
 }
 
+// The element class of a fake array: a reference class for one reference word of 8 bytes, else a
+// value type whose boxed descriptor covers the reference words after the object header.
+static VornClass *element_class(int32_t elem_size, const std::vector<int> &ref_words)
+{
+    if (elem_size == 8 && ref_words == std::vector<int>{0})
+        return make_class("Test", "Element", (int32_t)sizeof(VornObject));
+    std::vector<int> boxed_words;
+    for (int w : ref_words)
+        boxed_words.push_back(w + (int)(sizeof(VornObject) / 8));
+    int numbits;
+    std::vector<mword> bitmap = bitmap_of(boxed_words, &numbits);
+    int32_t boxed_size = elem_size + (int32_t)sizeof(VornObject);
+    VornClass *klass = make_class("Test", "ValueElement", boxed_size);
+    klass->valuetype = 1;
+    klass->gc_descr = vorn_gc_make_descr_for_object(bitmap.data(), numbits, (size_t)boxed_size);
+    return klass;
+}
+
 VornVtable *array_vtable(int32_t elem_size, const std::vector<int> &ref_words, uint8_t rank, const char *name)
 {
     int numbits;
     std::vector<mword> bitmap = bitmap_of(ref_words, &numbits);
     VornClass *klass = make_class("Test", name, (int32_t)VORN_SIZEOF_VORN_ARRAY, rank, elem_size);
+    klass->element_class = element_class(elem_size, ref_words);
     return make_vtable(klass, vorn_gc_make_descr_for_array(rank == 1, bitmap.data(), numbits, (size_t)elem_size));
 }
 
@@ -121,15 +140,7 @@ VornVtable *string_vtable()
     return vtable;
 }
 
-VornVtable *filler_vtable()
-{
-    static VornVtable *vtable;
-    if (!vtable) {
-        VornClass *klass = make_class("System", "ArrayFiller", (int32_t)VORN_SIZEOF_VORN_ARRAY, 1, 8);
-        vtable = make_vtable(klass, vorn_gc_make_descr_for_array(1, nullptr, 0, 8));
-    }
-    return vtable;
-}
+VornVtable *filler_vtable() { return sgen_client_array_fill_vtable(); }
 
 static void mark_field_refs(VornClass *klass, int32_t base, std::vector<mword> &bitmap, int *numbits);
 
@@ -201,59 +212,11 @@ SgenDescriptor class_descriptor(VornClass *klass)
 
 using namespace sgen_test;
 
-const char *sgen_client_description_for_internal_mem_type(int type)
-{
-    switch (type) {
-    case INTERNAL_MEM_EPHEMERON_LINK:
-        return "ephemeron-link";
-    case INTERNAL_MEM_MOVED_OBJECT:
-        return "moved-object";
-    default:
-        return nullptr;
-    }
-}
-
 void sgen_client_total_allocated_heap_changed(size_t allocated_heap) { calls.last_allocated_heap = allocated_heap; }
-
-bool sgen_client_array_fill_range(char *start, size_t size)
-{
-    if (size <= 31) {
-        memset(start, 0, size);
-        return false;
-    }
-    if ((size - VORN_SIZEOF_VORN_ARRAY) % 8)
-        abort();
-    VornArray *array = (VornArray *)start;
-    array->object.vtable = filler_vtable();
-    array->object.synchronisation = (void *)~(uintptr_t)0;
-    array->bounds = nullptr;
-    array->max_length = (uint32_t)((size - VORN_SIZEOF_VORN_ARRAY) / 8);
-    return true;
-}
-
-void sgen_client_zero_array_fill_header(void *p, size_t size)
-{
-    if (size > 31)
-        memset(p, 0, VORN_SIZEOF_VORN_ARRAY);
-}
-
-void sgen_client_thread_register_worker(void)
-{
-    vorn_thread_info_register_small_id();
-    vorn_native_thread_set_name(vorn_native_thread_id_get(), "SGen worker");
-    std::lock_guard<std::mutex> guard(calls_mutex);
-    ++calls.registered_workers;
-}
-
-bool sgen_client_cardtable_scan_object(GCObject *, uint8_t *, ScanCopyContext) { return false; }
 
 void sgen_client_binary_protocol_collection_begin(int, int) { ++calls.collection_begin; }
 
 void sgen_client_binary_protocol_collection_end(int, int, long long, long long) { ++calls.collection_end; }
-
-const char *sgen_client_vtable_get_namespace(GCVTable *vtable) { return vtable->klass->name_space; }
-
-const char *sgen_client_vtable_get_name(GCVTable *vtable) { return vtable->klass->name; }
 
 void sgen_client_pinned_los_object(GCObject *obj) { calls.pinned_los_objects.push_back(obj); }
 
@@ -275,28 +238,10 @@ void sgen_client_gchandle_destroyed(int, uint32_t)
     ++calls.gchandles_destroyed;
 }
 
-void sgen_client_ensure_weak_gchandles_accessible(void) {}
-
 void sgen_client_run_finalize(GCObject *obj)
 {
     std::lock_guard<std::mutex> guard(calls_mutex);
     calls.finalized.push_back(obj);
-}
-
-// The fake model's metadata is a fixed marker word.
-void *sgen_client_default_metadata(void) { return (void *)(uintptr_t)0x5150; }
-void *sgen_client_metadata_for_object(GCObject *) { return (void *)(uintptr_t)0x5150; }
-
-const mword *sgen_client_get_weak_bitmap(GCVTable *vtable, int *count)
-{
-    std::lock_guard<std::mutex> guard(calls_mutex);
-    auto found = weak_bitmaps().find(vtable);
-    if (found == weak_bitmaps().end()) {
-        *count = 0;
-        return nullptr;
-    }
-    *count = (int)found->second.size() * 64;
-    return found->second.data();
 }
 
 void sgen_client_nursery_objects_pinned(void **definitely_pinned, size_t count)

@@ -1,7 +1,7 @@
 // The fake object model the collector's tests run on: classes and runtime vtables made by the
 // tests (by hand or over classes of IL fixtures), descriptors computed with the collector's own
-// builders, a filler class, and the runtime hooks (sgen_client_*) the collector calls, each
-// recording what it was told.
+// builders, and the runtime core's hooks (sgen_client_*: profiler reports and finalizer runs)
+// the collector calls, each recording what it was told.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +17,6 @@ namespace sgen_test {
 struct ClientCalls {
     int collection_begin = 0;
     int collection_end = 0;
-    int registered_workers = 0;
     size_t last_allocated_heap = 0;
     std::vector<GCObject *> pinned_los_objects;
     int pinning_starts = 0;
@@ -47,7 +46,7 @@ VornVtable *array_vtable(int32_t elem_size, const std::vector<int> &ref_words, u
                          const char *name = "Arr[]");
 // The string class (also installed as vorn_defaults.string_class) and its vtable.
 VornVtable *string_vtable();
-// The filler array's vtable, built on the first filler.
+// The collector's filler-array vtable.
 VornVtable *filler_vtable();
 
 // The reference bitmap of an IL class's instance (header words included), from its field
@@ -56,7 +55,8 @@ std::vector<mword> class_reference_bitmap(VornClass *klass, int *numbits);
 // The descriptor the runtime computes for a class: string, array or object rule.
 SgenDescriptor class_descriptor(VornClass *klass);
 
-// Marks words of the vtable's objects as weak fields (what the runtime reads from attributes).
+// Marks words of the vtable's objects as weak fields: the class's weak-field bitmap, as the
+// runtime keeps it.
 void set_weak_fields(GCVTable *vtable, const std::vector<int> &words);
 
 // Memory of the given bytes, aligned to align, zeroed, kept until process end.

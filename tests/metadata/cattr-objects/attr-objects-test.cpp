@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "metadata/cattr-objects/cattr-test-support.h"
+#include "support/collector-binding-double.h"
 #include "metadata/class-services.h"
 #include "metadata/custom-attrs-objects.h"
 #include "metadata/custom-attrs-walk.h"
@@ -156,6 +157,7 @@ TEST_F(AttrObjects, NamedMembersThatCannotBeSetAreNamedInTheError)
 
 TEST_F(AttrObjects, ConstructorsOfMoreThan31ParametersUseARegisteredRootBlock)
 {
+    object_double::fixed_root_log().clear();
     VornMethod *many = ctor_of(fix("ManyAttribute"), 32);
     cattr_test::record_calls(many, 32);
     Blob blob = Blob().prolog();

@@ -12,6 +12,7 @@
 #include "metadata/class-members.h"
 #include "metadata/class-services.h"
 #include "metadata/custom-attrs-objects.h"
+#include "support/collector-binding-double.h"
 #include "support/runtime-core-double.h"
 
 namespace {

@@ -56,9 +56,6 @@ VornRuntimeCallbacks table = [] {
 
 VornRuntimeCallbacks *vorn_get_runtime_callbacks(void) { return &table; }
 
-// No pre-allocated out-of-memory exception: start-up makes it.
-VornObject *vorn_domain_get_out_of_memory_ex(VornDomain *) { return nullptr; }
-
 namespace engine_double {
 
 std::vector<ThunkRequest> thunk_requests()
