@@ -10,6 +10,7 @@
 #include "engine/optimization-flags.h"
 #include "engine/sharing-types.h"
 #include "jit/jit-calls.h"
+#include "jit/jit-import-emit.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-method-to-ir-fields.h"
 #include "jit/jit-method-to-ir-objects.h"
@@ -31,36 +32,11 @@ static_assert(offsetof(VornArray, vector) == 32);
 static_assert(offsetof(VornArrayBounds, length) == 0 && offsetof(VornArrayBounds, lower_bound) == 4 &&
               sizeof(VornArrayBounds) == 8);
 
-static VornInst *emit(VornCfg *cfg, int op, int32_t dreg, int32_t sreg1, int32_t sreg2, int64_t imm)
-{
-    VornInst *ins = vorn_inst_new(cfg, op);
-    ins->dreg = dreg;
-    ins->sreg1 = sreg1;
-    ins->sreg2 = sreg2;
-    ins->inst_imm = imm;
-    add_ins(cfg->cbb, ins);
-    return ins;
-}
-
-static VornInst *emit_load(VornCfg *cfg, int op, int32_t base, int64_t offset)
-{
-    VornInst *ins = emit(cfg, op, vorn_alloc_lreg(cfg), base, -1, 0);
-    ins->inst_offset = offset;
-    return ins;
-}
-
-static void emit_cond_exc(VornCfg *cfg, int op, const char *name)
-{
-    VornInst *exc = vorn_inst_new(cfg, op);
-    exc->inst_exc_name = name;
-    add_ins(cfg->cbb, exc);
-}
-
 VornInst *mini_emit_sext_index_reg(VornCfg *cfg, VornInst *index)
 {
     if (index->type != EVAL_STACK_INT32)
         return index;
-    VornInst *wide = emit(cfg, OP_SEXT_I4, vorn_alloc_lreg(cfg), index->dreg, -1, 0);
+    VornInst *wide = import_emit(cfg, OP_SEXT_I4, vorn_alloc_lreg(cfg), index->dreg, -1, 0);
     wide->type = EVAL_STACK_INT64;
     return wide;
 }
@@ -71,10 +47,10 @@ void mini_emit_bounds_check_offset(VornCfg *cfg, int32_t array_reg, int32_t inde
         return;
     if (cfg->explicit_null_checks)
         vorn_emit_null_check(cfg, array_reg);
-    VornInst *length = emit_load(cfg, OP_LOADU4_MEMBASE, array_reg, offsetof(VornArray, max_length));
+    VornInst *length = import_emit_load(cfg, OP_LOADU4_MEMBASE, array_reg, offsetof(VornArray, max_length));
     length->flags |= VORN_INST_FAULT;
-    emit(cfg, OP_LCOMPARE, -1, length->dreg, index_reg, 0);
-    emit_cond_exc(cfg, OP_COND_EXC_LE_UN, "IndexOutOfRangeException");
+    import_emit(cfg, OP_LCOMPARE, -1, length->dreg, index_reg, 0);
+    import_emit_cond_exc(cfg, OP_COND_EXC_LE_UN, "IndexOutOfRangeException");
 }
 
 static int log2_of_size(int32_t size)
@@ -91,21 +67,15 @@ static int log2_of_size(int32_t size)
 // index minus the first dimension's lower bound when the array has a bounds record.
 static int32_t subtract_lower_bound(VornCfg *cfg, VornInst *arr, int32_t index)
 {
-    VornInst *bounds = emit_load(cfg, OP_LOAD_MEMBASE, arr->dreg, offsetof(VornArray, bounds));
+    VornInst *bounds = import_emit_load(cfg, OP_LOAD_MEMBASE, arr->dreg, offsetof(VornArray, bounds));
     int32_t real = vorn_alloc_lreg(cfg);
-    emit(cfg, OP_MOVE, real, index, -1, 0);
+    import_emit(cfg, OP_MOVE, real, index, -1, 0);
     VornBasicBlock *done = new_bb(cfg);
-    emit(cfg, OP_COMPARE_IMM, -1, bounds->dreg, -1, 0);
-    VornInst *br = vorn_inst_new(cfg, OP_LONG_BEQ);
-    auto **targets = static_cast<VornBasicBlock **>(vorn_mempool_alloc0(cfg->mempool, 2 * sizeof(VornBasicBlock *)));
-    targets[0] = done;
-    br->inst_many_bb = targets;
-    add_ins(cfg->cbb, br);
-    vorn_link_bblock(cfg, cfg->cbb, done);
-    start_bb(cfg, new_bb(cfg));
-    VornInst *lower = emit_load(cfg, OP_LOADI4_MEMBASE, bounds->dreg, offsetof(VornArrayBounds, lower_bound));
-    VornInst *wide = emit(cfg, OP_SEXT_I4, vorn_alloc_lreg(cfg), lower->dreg, -1, 0);
-    emit(cfg, OP_LONG_SUB, real, real, wide->dreg, 0);
+    import_emit(cfg, OP_COMPARE_IMM, -1, bounds->dreg, -1, 0);
+    import_emit_branch_block(cfg, OP_LONG_BEQ, done);
+    VornInst *lower = import_emit_load(cfg, OP_LOADI4_MEMBASE, bounds->dreg, offsetof(VornArrayBounds, lower_bound));
+    VornInst *wide = import_emit(cfg, OP_SEXT_I4, vorn_alloc_lreg(cfg), lower->dreg, -1, 0);
+    import_emit(cfg, OP_LONG_SUB, real, real, wide->dreg, 0);
     start_bb(cfg, done);
     return real;
 }
@@ -123,13 +93,13 @@ VornInst *mini_emit_ldelema_1_ins(VornCfg *cfg, VornClass *klass, VornInst *arr,
     VornInst *addr;
     int shift = log2_of_size(size);
     if (shift >= 0) {
-        addr = emit(cfg, OP_X86_LEA, vorn_alloc_preg(cfg), arr->dreg, real, offsetof(VornArray, vector));
+        addr = import_emit(cfg, OP_X86_LEA, vorn_alloc_preg(cfg), arr->dreg, real, offsetof(VornArray, vector));
         addr->backend = static_cast<uint64_t>(shift);
     } else {
         int32_t scaled = vorn_alloc_lreg(cfg);
-        emit(cfg, OP_LONG_MUL_IMM, scaled, real, -1, size);
-        VornInst *sum = emit(cfg, OP_LONG_ADD, vorn_alloc_preg(cfg), arr->dreg, scaled, 0);
-        addr = emit(cfg, OP_LONG_ADD_IMM, vorn_alloc_preg(cfg), sum->dreg, -1, offsetof(VornArray, vector));
+        import_emit(cfg, OP_LONG_MUL_IMM, scaled, real, -1, size);
+        VornInst *sum = import_emit(cfg, OP_LONG_ADD, vorn_alloc_preg(cfg), arr->dreg, scaled, 0);
+        addr = import_emit(cfg, OP_LONG_ADD_IMM, vorn_alloc_preg(cfg), sum->dreg, -1, offsetof(VornArray, vector));
     }
     if (cfg->compute_gc_maps)
         vorn_mark_vreg_as_mp(cfg, addr->dreg);
@@ -151,14 +121,14 @@ bool mini_emit_check_array_type(VornCfg *cfg, VornInst *obj, VornClass *array_cl
         vorn_cfg_set_exception(cfg, VORN_EXCEPTION_ERROR_RECORD);
         return false;
     }
-    VornInst *actual = emit_load(cfg, OP_LOAD_MEMBASE, obj->dreg, 0);
+    VornInst *actual = import_emit_load(cfg, OP_LOAD_MEMBASE, obj->dreg, 0);
     actual->flags |= VORN_INST_FAULT;
     VornInst *expected = mini_emit_runtime_constant(cfg, VORN_PATCH_INFO_VTABLE,
                                                     cfg->aot_mode ? static_cast<void *>(array_class) : vtable);
     if (!expected)
         return false;
-    emit(cfg, OP_COMPARE, -1, actual->dreg, expected->dreg, 0);
-    emit_cond_exc(cfg, OP_COND_EXC_NE_UN, "ArrayTypeMismatchException");
+    import_emit(cfg, OP_COMPARE, -1, actual->dreg, expected->dreg, 0);
+    import_emit_cond_exc(cfg, OP_COND_EXC_NE_UN, "ArrayTypeMismatchException");
     mini_reset_cast_details(cfg);
     return true;
 }

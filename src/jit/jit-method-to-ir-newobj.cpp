@@ -13,6 +13,7 @@
 #include "icall/jit-icall-reg.h"
 #include "jit/jit-calls.h"
 #include "jit/jit-driver.h"
+#include "jit/jit-import-emit.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import-state.h"
 #include "jit/jit-import.h"
@@ -77,16 +78,6 @@ static VornInst *emit_pointer_constant(VornCfg *cfg, int patch_type, const void 
     }
     ins->type = EVAL_STACK_NATIVE_INT;
     ins->dreg = vorn_alloc_preg(cfg);
-    add_ins(cfg->cbb, ins);
-    return ins;
-}
-
-static VornInst *emit_iconst(VornCfg *cfg, int32_t value)
-{
-    VornInst *ins = vorn_inst_new(cfg, OP_ICONST);
-    ins->inst_c0 = value;
-    ins->type = EVAL_STACK_INT32;
-    ins->dreg = vorn_alloc_ireg(cfg);
     add_ins(cfg->cbb, ins);
     return ins;
 }
@@ -165,7 +156,7 @@ static VornInst *emit_array_new(VornImportState *st, VornMethod *cmethod, VornMe
     addr->dreg = vorn_alloc_preg(cfg);
     addr->type = EVAL_STACK_NATIVE_INT;
     add_ins(cfg->cbb, addr);
-    VornInst *args[3] = {ctor, emit_iconst(cfg, n), addr};
+    VornInst *args[3] = {ctor, import_emit_iconst(cfg, n), addr};
     return &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_array_new_n_icall, args)->inst;
 }
 
@@ -220,7 +211,7 @@ static VornImportResult newobj_exception(VornImportState *st, VornClass *klass, 
     int n = fsig->param_count;
     st->sp -= n;
     VornInst *args[CORLIB_EXCEPTION_MAX_ARGS + 1];
-    args[0] = emit_iconst(cfg, static_cast<int32_t>(klass->type_token));
+    args[0] = import_emit_iconst(cfg, static_cast<int32_t>(klass->type_token));
     for (int i = 0; i < n; ++i)
         args[i + 1] = st->sp[i];
     auto id = static_cast<VornJitICallId>(VORN_JIT_ICALL_vorn_create_corlib_exception_0 + n);

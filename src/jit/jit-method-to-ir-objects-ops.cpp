@@ -8,6 +8,7 @@
 #include "eglib/glib.h"
 #include "engine/optimization-flags.h"
 #include "engine/sharing-types.h"
+#include "jit/jit-import-emit.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import-state.h"
 #include "jit/jit-import.h"
@@ -44,16 +45,6 @@ VornClass *token_class(VornImportState *st, uint32_t token)
 
 int context_of(VornCfg *cfg, VornClass *klass) { return cfg->gshared ? mini_class_check_context_used(cfg, klass) : 0; }
 
-VornInst *emit_iconst(VornCfg *cfg, int32_t value)
-{
-    VornInst *ins = vorn_inst_new(cfg, OP_ICONST);
-    ins->dreg = vorn_alloc_ireg(cfg);
-    ins->inst_c0 = value;
-    ins->type = EVAL_STACK_INT32;
-    add_ins(cfg->cbb, ins);
-    return ins;
-}
-
 VornInst *emit_type_check(VornCfg *cfg, int op, VornInst *obj, VornClass *klass)
 {
     VornInst *ins = vorn_inst_new(cfg, op);
@@ -86,15 +77,7 @@ VornInst *address_of_value(VornCfg *cfg, VornInst *ins, VornClass *klass)
         var = vorn_compile_create_var_for_vreg(cfg, m_class_get_byval_arg(klass), OP_LOCAL, ins->dreg);
     if (!var)
         return nullptr;
-    VornInst *addr = vorn_inst_new(cfg, OP_LDADDR);
-    addr->inst_p0 = var;
-    var->flags |= VORN_INST_INDIRECT;
-    addr->type = EVAL_STACK_MANAGED_PTR;
-    addr->klass = var->klass;
-    addr->dreg = vorn_alloc_preg(cfg);
-    cfg->address_taken = 1;
-    add_ins(cfg->cbb, addr);
-    return addr;
+    return import_emit_ldaddr(cfg, var);
 }
 
 // --- castclass, isinst ---------------------------------------------------------------------------
@@ -262,7 +245,7 @@ const uint8_t *null_compare(VornImportState *st, const uint8_t *ip, bool *is_cgt
 // Replaces the value on the stack with a constant and consumes the IL up to after.
 VornImportResult replace_with_constant(VornImportState *st, int32_t value, const uint8_t *after)
 {
-    st->sp[-1] = emit_iconst(st->cfg, value);
+    st->sp[-1] = import_emit_iconst(st->cfg, value);
     st->next_ip = after;
     return IMPORT_OK;
 }
@@ -284,7 +267,7 @@ VornImportResult fold_box_isinst(VornImportState *st, VornClass *klass, VornInst
     bool assignable = vorn_class_is_assignable_from_internal(target, klass);
     if (conditional_branch(st, after_isinst)) {
         *matched = true;
-        st->sp[-1] = emit_iconst(st->cfg, assignable);
+        st->sp[-1] = import_emit_iconst(st->cfg, assignable);
         st->next_ip = after_isinst;
         return IMPORT_OK;
     }
