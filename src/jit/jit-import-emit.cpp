@@ -76,3 +76,16 @@ void import_emit_branch_block(VornCfg *cfg, int op, VornBasicBlock *target)
     next->region = -1;
     start_bb(cfg, next);
 }
+
+VornInst *import_emit_object_constant(VornCfg *cfg, int patch_type, const void *target, const void *value)
+{
+    if (!cfg->aot_mode)
+        return import_emit_pconst(cfg, value);
+    VornInst *ins = vorn_inst_new(cfg, OP_AOTCONST);
+    ins->inst_p0 = const_cast<void *>(target);
+    ins->inst_c1 = patch_type;
+    ins->type = EVAL_STACK_NATIVE_INT;
+    ins->dreg = vorn_alloc_preg(cfg);
+    add_ins(cfg->cbb, ins);
+    return ins;
+}

@@ -21,3 +21,6 @@ VornInst *import_emit_pconst(VornCfg *cfg, const void *p);
 VornInst *import_emit_ldaddr(VornCfg *cfg, VornInst *var);
 // A conditional branch op taken to target; the fall-through is a new block, which becomes cbb.
 void import_emit_branch_block(VornCfg *cfg, int op, VornBasicBlock *target);
+// An object constant: the address `value` itself in JIT code; ahead of time a patchable constant
+// of patch kind patch_type for `target`. Native int.
+VornInst *import_emit_object_constant(VornCfg *cfg, int patch_type, const void *target, const void *value);

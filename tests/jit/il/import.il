@@ -1131,3 +1131,203 @@
   }
 }
 .data D_TWELVE = bytearray (01 00 00 00 02 00 00 00 03 00 00 00)
+
+// Exception-handling opcodes, string literals and tokens.
+.class public abstract sealed Imp.EhOps extends [System.Private.CoreLib]System.Object
+{
+  // A leave out of two try/finally pairs, and one out of the outer pair only.
+  .method public static void LeaveTwoFinally() cil managed
+  {
+    .try
+    {
+      .try
+      {
+        nop
+        leave.s Done
+      }
+      finally
+      {
+        endfinally
+      }
+      leave.s Done
+    }
+    finally
+    {
+      endfinally
+    }
+  Done:
+    ret
+  }
+  // A leave inside its own try calls nothing; the leave out of it calls the finally once.
+  .method public static void LeaveInsideTry() cil managed
+  {
+    .try
+    {
+      leave.s Inside
+    Inside:
+      leave.s Done
+    }
+    finally
+    {
+      endfinally
+    }
+  Done:
+    ret
+  }
+  .method public static void LeaveTryFault() cil managed
+  {
+    .try
+    {
+      leave.s Done
+    }
+    fault
+    {
+      endfinally
+    }
+  Done:
+    ret
+  }
+  // leave.s is the catch handler's last instruction.
+  .method public static void LeaveCatch() cil managed
+  {
+    .try
+    {
+      leave.s Done
+    }
+    catch [System.Private.CoreLib]System.Exception
+    {
+      pop
+      leave.s Done
+    }
+  Done:
+    ret
+  }
+  .method public static void ThrowNull() cil managed
+  {
+    ldnull
+    throw
+  }
+  .method public static void Rethrow() cil managed
+  {
+    .try
+    {
+      leave.s Done
+    }
+    catch [System.Private.CoreLib]System.Exception
+    {
+      pop
+      rethrow
+    }
+  Done:
+    ret
+  }
+  .method public static void FinallyWithValue() cil managed
+  {
+    .maxstack 2
+    .try
+    {
+      leave.s Done
+    }
+    finally
+    {
+      ldc.i4.1
+      endfinally
+    }
+  Done:
+    ret
+  }
+  .method public static void Filter() cil managed
+  {
+    .try
+    {
+      leave.s Done
+    }
+    filter
+    {
+      pop
+      ldc.i4.1
+      endfilter
+    }
+    {
+      pop
+      leave.s Done
+    }
+  Done:
+    ret
+  }
+  // A try/catch inside a catch handler.
+  .method public static void CatchInCatch() cil managed
+  {
+    .try
+    {
+      leave.s Done
+    }
+    catch [System.Private.CoreLib]System.Exception
+    {
+      pop
+      .try
+      {
+        leave.s Inner
+      }
+      catch [System.Private.CoreLib]System.Exception
+      {
+        pop
+        leave.s Inner
+      }
+    Inner:
+      leave.s Done
+    }
+  Done:
+    ret
+  }
+  .method public static object TwoLiterals() cil managed
+  {
+    ldstr "alpha"
+    pop
+    ldstr "alpha"
+    ret
+  }
+  .method public static object OtherLiteral() cil managed
+  {
+    ldstr "beta"
+    ret
+  }
+  .method public static void LiteralInThrowingBlock() cil managed
+  {
+    ldstr "message"
+    newobj instance void [System.Private.CoreLib]System.Exception::.ctor(string)
+    throw
+  }
+  .method public static bool StructIsValueType() cil managed
+  {
+    ldtoken Imp.Pair
+    call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle)
+    call instance bool [System.Private.CoreLib]System.Type::get_IsValueType()
+    ret
+  }
+  .method public static bool ClassIsValueType() cil managed
+  {
+    ldtoken Imp.Plain
+    call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle)
+    call instance bool [System.Private.CoreLib]System.Type::get_IsValueType()
+    ret
+  }
+  .method public static class [System.Private.CoreLib]System.Type TypeOf() cil managed
+  {
+    ldtoken Imp.Plain
+    call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle)
+    ret
+  }
+  .method public static valuetype [System.Private.CoreLib]System.RuntimeTypeHandle TypeHandle() cil managed
+  {
+    ldtoken Imp.Plain
+    ret
+  }
+  .method public static native int Localloc(int32 n) cil managed
+  {
+    .locals init (int32 unused)
+    ldarg.0
+    localloc
+    ret
+  }
+}
