@@ -1331,3 +1331,66 @@
     ret
   }
 }
+
+.class public sequential ansi sealed Imp.Blob64 extends [System.Private.CoreLib]System.ValueType
+{
+  .pack 8
+  .size 64
+  .field public int64 first
+}
+.class public sequential ansi sealed Imp.Blob65 extends [System.Private.CoreLib]System.ValueType
+{
+  .pack 8
+  .size 65
+  .field public int64 first
+}
+
+// initobj and typed references.
+.class public abstract sealed Imp.VtOps extends [System.Private.CoreLib]System.Object
+{
+  .method public static void Init64(valuetype Imp.Blob64& p) cil managed
+  {
+    ldarg.0
+    initobj Imp.Blob64
+    ret
+  }
+  .method public static void Init65(valuetype Imp.Blob65& p) cil managed
+  {
+    ldarg.0
+    initobj Imp.Blob65
+    ret
+  }
+  .method public static void InitClass(object& o) cil managed
+  {
+    ldarg.0
+    initobj Imp.Plain
+    ret
+  }
+  .method public static int32& RefAnyVal(int32& p) cil managed
+  {
+    ldarg.0
+    mkrefany [System.Private.CoreLib]System.Int32
+    refanyval [System.Private.CoreLib]System.Int32
+    ret
+  }
+  .method public static valuetype [System.Private.CoreLib]System.RuntimeTypeHandle RefAnyType(int32& p) cil managed
+  {
+    ldarg.0
+    mkrefany [System.Private.CoreLib]System.Int32
+    refanytype
+    ret
+  }
+  .method public static void RefAnyValOfInt(int32 x) cil managed
+  {
+    ldarg.0
+    refanyval [System.Private.CoreLib]System.Int32
+    pop
+    ret
+  }
+  .method public static void InitobjOfFloat() cil managed
+  {
+    ldc.r8 1.0
+    initobj Imp.Blob64
+    ret
+  }
+}

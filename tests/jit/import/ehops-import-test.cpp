@@ -498,3 +498,72 @@ TEST_F(EhImport, LocallocOfZeroIsNullAndInitLocalsClears)
 }
 
 } // namespace
+
+namespace {
+
+struct VtImport : ::testing::Test {
+    static void SetUpTestSuite() { ASSERT_TRUE(load_fixture()); }
+};
+
+long count_ops(VornCfg *cfg, int opcode) { return static_cast<long>(instructions(cfg, opcode).size()); }
+
+long method_calls(VornCfg *cfg, const char *name)
+{
+    long n = 0;
+    for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
+        for (VornInst *ins = bb->code; ins; ins = ins->next)
+            if (is_call(ins)) {
+                VornMethod *m = reinterpret_cast<VornCallInst *>(ins)->method;
+                n += m && std::string(m->name) == name;
+            }
+    return n;
+}
+
+TEST_F(VtImport, InitobjIsInlineUpTo64BytesThenMemset)
+{
+    {
+        Compiled c(fixture_method("VtOps", "Init64"));
+        ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
+        EXPECT_EQ(method_calls(c.cfg, "memset"), 0);
+        EXPECT_EQ(count_ops(c.cfg, OP_STOREI8_MEMBASE_REG), 8) << dump_blocks(c.cfg);
+    }
+    Compiled c(fixture_method("VtOps", "Init65"));
+    ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
+    EXPECT_EQ(method_calls(c.cfg, "memset"), 1) << dump_blocks(c.cfg);
+}
+
+TEST_F(VtImport, InitobjOfAClassStoresNull)
+{
+    Compiled c(fixture_method("VtOps", "InitClass"));
+    ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
+    std::vector<VornInst *> stores = instructions(c.cfg, OP_STORE_MEMBASE_IMM);
+    ASSERT_EQ(stores.size(), 1u);
+    EXPECT_EQ(stores[0]->inst_imm, 0);
+    EXPECT_EQ(method_calls(c.cfg, "memset"), 0);
+}
+
+TEST_F(VtImport, TypedReferencesCheckTheirClass)
+{
+    Compiled c(fixture_method("VtOps", "RefAnyVal"));
+    ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
+    // mkrefany writes the three words; refanyval compares the class and raises on a mismatch.
+    EXPECT_EQ(count_ops(c.cfg, OP_STOREI8_MEMBASE_REG), 3);
+    std::vector<VornInst *> checks = instructions(c.cfg, OP_COND_EXC_NE_UN);
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_STREQ(checks[0]->inst_exc_name, "InvalidCastException");
+    VornInst *cmp = checks[0]->prev;
+    ASSERT_TRUE(cmp && cmp->opcode == OP_COMPARE);
+    Compiled t(fixture_method("VtOps", "RefAnyType"));
+    ASSERT_TRUE(t.ok()) << failure_text(t.cfg);
+}
+
+TEST_F(VtImport, InvalidOperands)
+{
+    for (const char *name : {"RefAnyValOfInt", "InitobjOfFloat"}) {
+        Compiled c(fixture_method("VtOps", name));
+        std::string text = failure_text(c.cfg);
+        EXPECT_EQ(text.rfind("System.InvalidProgramException: Invalid IL code in Imp.VtOps:", 0), 0u) << name << text;
+    }
+}
+
+} // namespace
