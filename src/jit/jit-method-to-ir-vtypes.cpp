@@ -1,5 +1,5 @@
-// The sizeof, initobj and typed-reference opcodes (mkrefany, refanyval, refanytype), and the
-// value-type zeroing emitter. sizeof gives the size of the token's type as an int32 constant (a
+// The sizeof, ldobj (with its stloc and stobj fusions), stobj, cpobj, initobj and typed-reference
+// opcodes (mkrefany, refanyval, refanytype), and the value-type zeroing emitter. sizeof gives the size of the token's type as an int32 constant (a
 // reference type's size is the pointer size); a TypeSpec token of a non-dynamic image outside a
 // generic context is decoded directly, its errors failing the compile with the decoder's
 // message. Addresses and typed references on the stack are untrusted IL: a float, a value type
@@ -7,12 +7,15 @@
 #include "jit/jit-method-to-ir-vtypes.h"
 
 #include <atomic>
+#include <cstring>
 
 #include "eglib/glib.h"
 #include "engine/jit-compile-services.h"
 #include "jit/amd64-memcpy.h"
 #include "jit/jit-calls.h"
 #include "jit/jit-import-emit.h"
+#include "jit/jit-memory-access.h"
+#include "jit/jit-method-to-ir-fields.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import-state.h"
 #include "jit/jit-import.h"
@@ -21,6 +24,7 @@
 #include "metadata/class-methods-slots.h"
 #include "metadata/class-services.h"
 #include "metadata/image.h"
+#include "metadata/method-header.h"
 #include "metadata/inflate.h"
 #include "metadata/type-equality.h"
 #include "metadata/type-signature.h"
@@ -144,6 +148,131 @@ VornImportResult op_initobj(VornImportState *st)
     return IMPORT_OK;
 }
 
+// --- ldobj, stobj, cpobj ------------------------------------------------------------------------
+
+constexpr uint8_t STLOC_0_BYTE = 0x0a, STLOC_3_BYTE = 0x0d, STLOC_S_BYTE = 0x13, STOBJ_BYTE = 0x81;
+
+// The instruction at ip lies in the current block (no block starts there).
+bool in_current_block(VornImportState *st, const uint8_t *ip)
+{
+    VornCfg *cfg = st->cfg;
+    int64_t offset = ip - st->start;
+    if (offset >= static_cast<int64_t>(cfg->block_at_il_offset_len))
+        return false;
+    VornBasicBlock *bb = cfg->block_at_il_offset[offset];
+    return !bb || bb == cfg->cbb;
+}
+
+// ldobj; stloc: the load goes straight into the local. *fused false leaves the plain path,
+// including when stloc would reject the loaded value (it then reports the invalid IL).
+VornImportResult fuse_ldobj_stloc(VornImportState *st, VornClass *klass, VornInst *addr, bool *fused)
+{
+    VornCfg *cfg = st->cfg;
+    *fused = false;
+    if (st->next_ip >= st->end || !in_current_block(st, st->next_ip))
+        return IMPORT_OK;
+    uint8_t op = *st->next_ip;
+    if (!((op >= STLOC_0_BYTE && op <= STLOC_3_BYTE) || op == STLOC_S_BYTE))
+        return IMPORT_OK;
+    if (op == STLOC_S_BYTE && st->end - st->next_ip < 2)
+        return IMPORT_UNVERIFIED;
+    uint32_t n = op == STLOC_S_BYTE ? st->next_ip[1] : static_cast<uint32_t>(op - STLOC_0_BYTE);
+    if (n >= st->header->num_locals)
+        return IMPORT_UNVERIFIED;
+    VornType *type = m_class_get_byval_arg(klass);
+    VornInst *load = vorn_inst_new(cfg, vorn_type_to_load_membase(cfg, type));
+    mini_type_to_eval_stack_type(cfg, type, load);
+    if (target_type_is_incompatible(cfg, st->header->locals[n], load))
+        return IMPORT_OK;
+    load->dreg = cfg->locals[n]->dreg;
+    load->inst_basereg = addr->dreg;
+    load->inst_offset = 0;
+    load->flags |= static_cast<uint8_t>(st->prefix_flags);
+    add_ins(cfg->cbb, load);
+    if (st->prefix_flags & PREFIX_VOLATILE)
+        mini_emit_memory_barrier(cfg, VORN_MEMORY_BARRIER_ACQ);
+    --st->sp;
+    st->next_ip += op == STLOC_S_BYTE ? 2 : 1;
+    *fused = true;
+    return IMPORT_OK;
+}
+
+// ldobj T; stobj T: one copy from the source to the destination below it.
+VornImportResult fuse_ldobj_stobj(VornImportState *st, VornClass *klass, bool *fused)
+{
+    *fused = false;
+    if (st->end - st->next_ip < 5 || *st->next_ip != STOBJ_BYTE || !in_current_block(st, st->next_ip))
+        return IMPORT_OK;
+    uint32_t token;
+    memcpy(&token, st->next_ip + 1, 4);
+    if (token != st->token)
+        return IMPORT_OK;
+    if (import_depth(st) < 2 || !is_address(st->sp[-2]))
+        return IMPORT_UNVERIFIED;
+    st->sp -= 2;
+    mini_emit_memory_copy(st->cfg, st->sp[0], st->sp[1], klass, false, static_cast<int>(st->prefix_flags));
+    st->next_ip += 5;
+    *fused = true;
+    return IMPORT_OK;
+}
+
+VornImportResult op_ldobj(VornImportState *st)
+{
+    VornCfg *cfg = st->cfg;
+    VornClass *klass = token_class(st);
+    if (!klass)
+        return IMPORT_EXCEPTION;
+    VornInst *addr = st->sp[-1];
+    if (!is_address(addr))
+        return IMPORT_UNVERIFIED;
+    bool fused = false;
+    VornImportResult r = fuse_ldobj_stloc(st, klass, addr, &fused);
+    if (r == IMPORT_OK && !fused)
+        r = fuse_ldobj_stobj(st, klass, &fused);
+    if (r == IMPORT_OK && !fused) {
+        if (!(st->prefix_flags & PREFIX_NO_NULLCHECK) && cfg->explicit_null_checks)
+            vorn_emit_null_check(cfg, addr->dreg);
+        st->sp[-1] = mini_emit_memory_load(cfg, m_class_get_byval_arg(klass), addr, 0, static_cast<int>(st->prefix_flags));
+        st->inline_cost += 1;
+    }
+    st->prefix_flags = 0;
+    return r;
+}
+
+VornImportResult op_stobj(VornImportState *st)
+{
+    VornCfg *cfg = st->cfg;
+    VornClass *klass = token_class(st);
+    if (!klass)
+        return IMPORT_EXCEPTION;
+    st->sp -= 2;
+    VornInst *dest = st->sp[0];
+    VornType *type = m_class_get_byval_arg(klass);
+    VornInst *value = convert_value(cfg, type, st->sp[1]);
+    if (!is_address(dest) || target_type_is_incompatible(cfg, type, value))
+        return IMPORT_UNVERIFIED;
+    mini_emit_memory_store(cfg, type, dest, value, static_cast<int>(st->prefix_flags));
+    st->inline_cost += 1;
+    st->prefix_flags = 0;
+    return IMPORT_OK;
+}
+
+VornImportResult op_cpobj(VornImportState *st)
+{
+    VornCfg *cfg = st->cfg;
+    if (cfg->gsharedvt)
+        return sharing_failure(cfg);
+    VornClass *klass = token_class(st);
+    if (!klass)
+        return IMPORT_EXCEPTION;
+    st->sp -= 2;
+    if (!is_address(st->sp[0]) || !is_address(st->sp[1]))
+        return IMPORT_UNVERIFIED;
+    mini_emit_memory_copy(cfg, st->sp[0], st->sp[1], klass, false, static_cast<int>(st->prefix_flags));
+    st->prefix_flags = 0;
+    return IMPORT_OK;
+}
+
 // --- typed references -------------------------------------------------------------------------------
 
 bool is_typed_reference(VornInst *ins)
@@ -251,6 +380,9 @@ void vorn_import_register_vtypes(VornImportHandler *t)
 {
     t[VORN_CEE_SIZEOF] = op_sizeof;
     t[VORN_CEE_INITOBJ] = op_initobj;
+    t[VORN_CEE_LDOBJ] = op_ldobj;
+    t[VORN_CEE_STOBJ] = op_stobj;
+    t[VORN_CEE_CPOBJ] = op_cpobj;
     t[VORN_CEE_MKREFANY] = op_mkrefany;
     t[VORN_CEE_REFANYVAL] = op_refanyval;
     t[VORN_CEE_REFANYTYPE] = op_refanytype;

@@ -1394,3 +1394,73 @@
     ret
   }
 }
+
+.class public sequential ansi sealed Imp.RefPair extends [System.Private.CoreLib]System.ValueType
+{
+  .field public object a
+  .field public object b
+}
+
+// ldobj, stobj and cpobj.
+.class public abstract sealed Imp.ObjOps extends [System.Private.CoreLib]System.Object
+{
+  .method public static void CopyPair(valuetype Imp.Pair& d, valuetype Imp.Pair& s) cil managed
+  {
+    ldarg.0
+    ldarg.1
+    ldobj Imp.Pair
+    stobj Imp.Pair
+    ret
+  }
+  .method public static void CpobjPair(valuetype Imp.Pair& d, valuetype Imp.Pair& s) cil managed
+  {
+    ldarg.0
+    ldarg.1
+    cpobj Imp.Pair
+    ret
+  }
+  .method public static void CopyRefPair(valuetype Imp.RefPair& d, valuetype Imp.RefPair& s) cil managed
+  {
+    ldarg.0
+    ldarg.1
+    cpobj Imp.RefPair
+    ret
+  }
+  .method public static int32 LdobjStloc(valuetype Imp.Pair& p) cil managed
+  {
+    .locals init (valuetype Imp.Pair v)
+    ldarg.0
+    ldobj Imp.Pair
+    stloc.0
+    ldloca.s v
+    ldfld int32 Imp.Pair::a
+    ret
+  }
+  .method public static int32 LdobjInt(int32& p) cil managed
+  {
+    ldarg.0
+    volatile.
+    ldobj [System.Private.CoreLib]System.Int32
+    ret
+  }
+  .method public static void StobjObject(object& p, object o) cil managed
+  {
+    ldarg.0
+    ldarg.1
+    stobj [System.Private.CoreLib]System.Object
+    ret
+  }
+  .method public static void StobjFloatIntoInt(int32& p) cil managed
+  {
+    ldarg.0
+    ldc.r8 1.0
+    stobj [System.Private.CoreLib]System.Int32
+    ret
+  }
+  .method public static int32 LdobjOfFloat() cil managed
+  {
+    ldc.r8 1.0
+    ldobj [System.Private.CoreLib]System.Int32
+    ret
+  }
+}

@@ -9,6 +9,7 @@
 #include "import-test-support.h"
 #include "jit/jit-calls.h"
 #include "jit/jit-driver.h"
+#include "jit/jit-import.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-method-to-ir-eh.h"
 #include "jit/jit-print.h"
@@ -563,6 +564,92 @@ TEST_F(VtImport, InvalidOperands)
         Compiled c(fixture_method("VtOps", name));
         std::string text = failure_text(c.cfg);
         EXPECT_EQ(text.rfind("System.InvalidProgramException: Invalid IL code in Imp.VtOps:", 0), 0u) << name << text;
+    }
+}
+
+} // namespace
+
+namespace {
+
+struct ObjImport : ::testing::Test {
+    static void SetUpTestSuite() { ASSERT_TRUE(load_fixture()); }
+};
+
+long ops_named(VornCfg *cfg, const char *name)
+{
+    std::vector<std::string> ops = opcode_names(cfg);
+    return std::count(ops.begin(), ops.end(), std::string(name));
+}
+
+TEST_F(ObjImport, LdobjStobjOfOneTokenIsOneInlineCopy)
+{
+    for (const char *method : {"CopyPair", "CpobjPair"}) {
+        Compiled c(fixture_method("ObjOps", method));
+        ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
+        // Imp.Pair: 8 bytes at alignment 4, no references: two 4-byte pairs, no value load.
+        EXPECT_EQ(ops_named(c.cfg, "loadi4_membase"), 2) << method << dump_blocks(c.cfg);
+        EXPECT_EQ(ops_named(c.cfg, "storei4_membase_reg"), 2) << method;
+        EXPECT_EQ(ops_named(c.cfg, "loadv_membase"), 0) << method;
+    }
+}
+
+// Imports only, with write barriers as the driver asks for them with a moving collector.
+struct ImportedWithBarriers {
+    VornCfg *cfg;
+    explicit ImportedWithBarriers(VornMethod *m) : cfg(mini_create_compile_unit(m, VORN_OPT_BUILTIN_DEFAULT, 0))
+    {
+        cfg->gen_write_barriers = 1;
+        vorn_method_to_ir(cfg, m, nullptr, nullptr, nullptr, nullptr, 0, false);
+    }
+    ~ImportedWithBarriers() { vorn_destroy_compile(cfg); }
+    bool ok() const { return cfg->exception_type == VORN_EXCEPTION_NONE; }
+};
+
+TEST_F(ObjImport, CopyOfAStructWithReferencesMarksEachReferenceSlot)
+{
+    ImportedWithBarriers c(fixture_method("ObjOps", "CopyRefPair"));
+    ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
+    EXPECT_EQ(ops_named(c.cfg, "storei8_membase_reg"), 2) << dump_blocks(c.cfg);
+    EXPECT_EQ(ops_named(c.cfg, "dummy_use"), 2) << dump_blocks(c.cfg);
+}
+
+TEST_F(ObjImport, LdobjThenStlocLoadsIntoTheLocal)
+{
+    Compiled c(fixture_method("ObjOps", "LdobjStloc"));
+    ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
+    std::vector<VornInst *> loads = instructions(c.cfg, OP_LOADV_MEMBASE);
+    ASSERT_EQ(loads.size(), 1u) << dump_blocks(c.cfg);
+    EXPECT_EQ(loads[0]->dreg, c.cfg->locals[0]->dreg);
+}
+
+TEST_F(ObjImport, VolatileLdobjIsFollowedByAnAcquireBarrier)
+{
+    Compiled c(fixture_method("ObjOps", "LdobjInt"));
+    ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
+    std::vector<VornInst *> loads = instructions(c.cfg, OP_LOADI4_MEMBASE);
+    ASSERT_EQ(loads.size(), 1u) << dump_blocks(c.cfg);
+    ASSERT_NE(loads[0]->next, nullptr);
+    EXPECT_EQ(loads[0]->next->opcode, OP_MEMORY_BARRIER);
+    EXPECT_EQ(loads[0]->next->backend, static_cast<uint64_t>(VORN_MEMORY_BARRIER_ACQ));
+}
+
+TEST_F(ObjImport, StobjOfAReferenceReleasesStoresAndMarks)
+{
+    ImportedWithBarriers c(fixture_method("ObjOps", "StobjObject"));
+    ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
+    std::vector<VornInst *> stores = instructions(c.cfg, OP_STORE_MEMBASE_REG);
+    ASSERT_EQ(stores.size(), 1u) << dump_blocks(c.cfg);
+    ASSERT_NE(stores[0]->prev, nullptr);
+    EXPECT_EQ(stores[0]->prev->opcode, OP_MEMORY_BARRIER);
+    EXPECT_EQ(ops_named(c.cfg, "dummy_use"), 1);
+}
+
+TEST_F(ObjImport, InvalidOperands)
+{
+    for (const char *name : {"StobjFloatIntoInt", "LdobjOfFloat"}) {
+        Compiled c(fixture_method("ObjOps", name));
+        std::string text = failure_text(c.cfg);
+        EXPECT_EQ(text.rfind("System.InvalidProgramException: Invalid IL code in Imp.ObjOps:", 0), 0u) << name << text;
     }
 }
 
