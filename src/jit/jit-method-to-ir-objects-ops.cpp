@@ -8,6 +8,11 @@
 #include "eglib/glib.h"
 #include "engine/optimization-flags.h"
 #include "engine/sharing-types.h"
+#include "engine/jump-info.h"
+#include "engine/patch-resolve.h"
+#include "metadata/class-init.h"
+#include "metadata/class-lookup.h"
+#include "metadata/custom-attrs-services.h"
 #include "jit/jit-import-emit.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import-state.h"
@@ -340,6 +345,58 @@ VornImportResult fold_has_flag(VornImportState *st, VornClass *klass, VornInst *
     return IMPORT_OK;
 }
 
+bool is_object_get_type(VornMethod *callee)
+{
+    return callee && callee->klass == vorn_defaults.object_class && callee->name &&
+           strcmp(callee->name, "GetType") == 0;
+}
+
+// box then Object.GetType(): the boxed class's type object as a constant, when the class is the
+// one its own token names (a generic instance is not). Nullable is never folded: its box is
+// the underlying value or null, whose GetType differs.
+VornImportResult fold_box_get_type(VornImportState *st, VornClass *klass, bool *matched)
+{
+    VornCfg *cfg = st->cfg;
+    *matched = false;
+    uint32_t token = 0;
+    const uint8_t *after = next_in_block(st, st->next_ip, VORN_CEE_CALL, &token);
+    if (!after)
+        after = next_in_block(st, st->next_ip, VORN_CEE_CALLVIRT, &token);
+    if (!after || !is_object_get_type(token_method(st, token)))
+        return IMPORT_OK;
+    if (!vorn_class_init_internal(klass) || vorn_class_has_failure(klass)) {
+        *matched = true;
+        return type_load_failure(cfg);
+    }
+    VornError error;
+    error_init(&error);
+    VornClass *named = klass->type_token ? vorn_class_get_checked(klass->image, klass->type_token, &error) : nullptr;
+    vorn_error_cleanup(&error);
+    if (named != klass)
+        return IMPORT_OK;
+    VornInst *ins;
+    if (cfg->aot_mode) {
+        VornJumpInfoToken *target = vorn_jump_info_token_new2(cfg->mempool, klass->image, klass->type_token, nullptr);
+        ins = import_emit_object_constant(cfg, VORN_PATCH_INFO_TYPE_FROM_HANDLE, target, nullptr);
+    } else {
+        error_init(&error);
+        VornObject *obj = vorn_type_get_object_checked(m_class_get_byval_arg(klass), &error);
+        if (!is_ok(&error) || !obj) {
+            *matched = true;
+            vorn_error_move(cfg->error, &error);
+            vorn_cfg_set_exception(cfg, obj ? VORN_EXCEPTION_ERROR_RECORD : VORN_EXCEPTION_TYPE_LOAD);
+            return IMPORT_EXCEPTION;
+        }
+        ins = import_emit_pconst(cfg, obj);
+    }
+    *matched = true;
+    ins->type = EVAL_STACK_OBJECT;
+    ins->klass = vorn_defaults.systemtype_class;
+    st->sp[-1] = ins;
+    st->next_ip = after;
+    return IMPORT_OK;
+}
+
 // The peepholes of a converted value-type value; *matched when one applied.
 VornImportResult box_peepholes(VornImportState *st, VornClass *klass, VornInst *val, bool *matched)
 {
@@ -365,6 +422,9 @@ VornImportResult box_peepholes(VornImportState *st, VornClass *klass, VornInst *
             return IMPORT_OK;
         }
     }
+    VornImportResult got = fold_box_get_type(st, klass, matched);
+    if (*matched)
+        return got;
     bool is_cgt = false;
     if (const uint8_t *after = null_compare(st, st->next_ip, &is_cgt)) {
         *matched = true;

@@ -1464,3 +1464,21 @@
     ret
   }
 }
+
+.class public abstract sealed Imp.BoxTypeOps extends [System.Private.CoreLib]System.Object
+{
+  .method public static class [System.Private.CoreLib]System.Type BoxGetType() cil managed
+  {
+    ldc.i4.1
+    box [System.Private.CoreLib]System.Int32
+    callvirt instance class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Object::GetType()
+    ret
+  }
+  .method public static class [System.Private.CoreLib]System.Type NullableGetType(valuetype [System.Private.CoreLib]System.Nullable`1<int32> v) cil managed
+  {
+    ldarg.0
+    box valuetype [System.Private.CoreLib]System.Nullable`1<int32>
+    callvirt instance class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Object::GetType()
+    ret
+  }
+}

@@ -16,6 +16,8 @@
 #include "marshal/wrapper-types.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-services.h"
+#include "metadata/custom-attrs-services.h"
+#include "utils/vorn-error.h"
 
 using namespace import_test;
 
@@ -651,6 +653,44 @@ TEST_F(ObjImport, InvalidOperands)
         std::string text = failure_text(c.cfg);
         EXPECT_EQ(text.rfind("System.InvalidProgramException: Invalid IL code in Imp.ObjOps:", 0), 0u) << name << text;
     }
+}
+
+} // namespace
+
+namespace {
+
+struct BoxTypeImport : ::testing::Test {
+    static void SetUpTestSuite() { ASSERT_TRUE(load_fixture()); }
+};
+
+bool has_call(VornCfg *cfg)
+{
+    for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
+        for (VornInst *ins = bb->code; ins; ins = ins->next)
+            if (is_call(ins))
+                return true;
+    return false;
+}
+
+TEST_F(BoxTypeImport, BoxThenGetTypeIsTheTypeObject)
+{
+    Compiled c(fixture_method("BoxTypeOps", "BoxGetType"));
+    ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
+    EXPECT_FALSE(has_call(c.cfg)) << dump_blocks(c.cfg);
+    VornError error;
+    error_init(&error);
+    VornObject *expected = vorn_type_get_object_checked(m_class_get_byval_arg(vorn_defaults.int32_class), &error);
+    bool found = false;
+    for (VornInst *ins : instructions(c.cfg, OP_I8CONST))
+        found |= ins->klass == vorn_defaults.systemtype_class && ins->inst_c0 == reinterpret_cast<intptr_t>(expected);
+    EXPECT_TRUE(found) << dump_blocks(c.cfg);
+}
+
+TEST_F(BoxTypeImport, NullableIsNeverFolded)
+{
+    Compiled c(fixture_method("BoxTypeOps", "NullableGetType"));
+    ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
+    EXPECT_TRUE(has_call(c.cfg)) << dump_blocks(c.cfg);
 }
 
 } // namespace
