@@ -1482,3 +1482,42 @@
     ret
   }
 }
+
+// Array accessors of multi-dimensional arrays.
+.class public abstract sealed Imp.MdOps extends [System.Private.CoreLib]System.Object
+{
+  .method public static int32 Get2(int32[,] a, int32 i, int32 j) cil managed
+  {
+    ldarg.0
+    ldarg.1
+    ldarg.2
+    call instance int32 int32[,]::Get(int32, int32)
+    ret
+  }
+  .method public static void Set2(int32[,] a, int32 i, int32 j) cil managed
+  {
+    ldarg.0
+    ldarg.1
+    ldarg.2
+    ldc.i4.7
+    call instance void int32[,]::Set(int32, int32, int32)
+    ret
+  }
+  .method public static int32 Get3(int32[,,] a) cil managed
+  {
+    ldarg.0
+    ldc.i4.0
+    ldc.i4.0
+    ldc.i4.0
+    call instance int32 int32[,,]::Get(int32, int32, int32)
+    ret
+  }
+  .method public static object& Address2(object[,] a) cil managed
+  {
+    ldarg.0
+    ldc.i4.0
+    ldc.i4.0
+    call instance object& object[,]::Address(int32, int32)
+    ret
+  }
+}

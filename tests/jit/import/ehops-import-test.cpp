@@ -694,3 +694,50 @@ TEST_F(BoxTypeImport, NullableIsNeverFolded)
 }
 
 } // namespace
+
+namespace {
+
+struct MdImport : ::testing::Test {
+    static void SetUpTestSuite() { ASSERT_TRUE(load_fixture()); }
+};
+
+long index_checks(VornCfg *cfg)
+{
+    long n = 0;
+    for (VornInst *ins : instructions(cfg, OP_COND_EXC_LE_UN))
+        n += std::string(ins->inst_exc_name) == "IndexOutOfRangeException";
+    return n;
+}
+
+TEST_F(MdImport, RankTwoIsInlineWithBothBoundsChecked)
+{
+    for (const char *name : {"Get2", "Set2"}) {
+        Compiled c(fixture_method("MdOps", name));
+        ASSERT_TRUE(c.ok()) << name << failure_text(c.cfg);
+        EXPECT_FALSE(has_call(c.cfg)) << name << dump_blocks(c.cfg);
+        EXPECT_EQ(index_checks(c.cfg), 2) << name;
+        EXPECT_EQ(count_ops(c.cfg, OP_LONG_MUL), 1) << name;
+    }
+    Compiled c(fixture_method("MdOps", "Set2"));
+    EXPECT_EQ(count_ops(c.cfg, OP_STOREI4_MEMBASE_REG), 1) << dump_blocks(c.cfg);
+}
+
+TEST_F(MdImport, RankThreeCallsTheArrayAddressMethod)
+{
+    Compiled c(fixture_method("MdOps", "Get3"));
+    ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
+    EXPECT_TRUE(has_call(c.cfg)) << dump_blocks(c.cfg);
+    EXPECT_EQ(index_checks(c.cfg), 0);
+}
+
+TEST_F(MdImport, AddressOfAReferenceElementChecksTheExactType)
+{
+    Compiled c(fixture_method("MdOps", "Address2"));
+    ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
+    std::vector<VornInst *> checks = instructions(c.cfg, OP_COND_EXC_NE_UN);
+    ASSERT_EQ(checks.size(), 1u) << dump_blocks(c.cfg);
+    EXPECT_STREQ(checks[0]->inst_exc_name, "ArrayTypeMismatchException");
+    EXPECT_EQ(index_checks(c.cfg), 2);
+}
+
+} // namespace
