@@ -1,9 +1,10 @@
 // Importer handlers for ldstr, ldtoken (with the GetTypeFromHandle and get_IsValueType folds)
-// and localloc, and the runtime-internal constant opcodes of wrappers (vorn_objaddr,
-// vorn_ldptr, vorn_vtaddr, vorn_classconst, vorn_methodconst). Literal strings in JIT code are
-// interned, pinned objects embedded as immediates; in blocks that end in a throw they are made
-// only when the block runs. Tokens and #US indexes are untrusted: a failed lookup ends the
-// import through the unit's error record, never with a null constant.
+// and localloc, and the runtime-internal opcodes of wrappers (vorn_objaddr, vorn_ldptr,
+// vorn_vtaddr, vorn_retobj, vorn_ldnativeobj, vorn_classconst, vorn_methodconst). Literal
+// strings in JIT code are interned, pinned objects embedded as immediates; in blocks that end in
+// a throw they are made only when the block runs. Tokens and #US indexes are untrusted: a failed
+// lookup ends the import through the unit's error record, never with a null constant. Operands
+// of the internal opcodes come from runtime-built wrappers and are checked by assertions.
 #include <cstring>
 
 #include "eglib/glib.h"
@@ -15,6 +16,7 @@
 #include "jit/jit-import-emit.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import-state.h"
+#include "jit/jit-memory-access.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class-init.h"
 #include "metadata/class-internals.h"
@@ -27,6 +29,7 @@
 #include "metadata/metadata-types.h"
 #include "metadata/method-header.h"
 #include "metadata/method-sig-body.h"
+#include "metadata/method-signature.h"
 #include "metadata/opcodes.h"
 #include "utils/vorn-error.h"
 
@@ -349,6 +352,60 @@ static VornImportResult op_runtime_constant(VornImportState *st)
     return push_typed(st, import_emit_object_constant(cfg, kind, datum, datum), EVAL_STACK_NATIVE_INT, nullptr);
 }
 
+// The class a wrapper's class operand names (trusted: wrappers are built by the runtime).
+static VornClass *wrapper_class(VornImportState *st)
+{
+    auto *klass = static_cast<VornClass *>(vorn_method_get_wrapper_data(st->method, st->token));
+    g_assert(klass);
+    return klass;
+}
+
+// The native-layout value at the address on the stack becomes the method's return value.
+static VornImportResult op_retobj(VornImportState *st)
+{
+    VornCfg *cfg = st->cfg;
+    VornClass *klass = wrapper_class(st);
+    g_assert(cfg->ret);
+    g_assert(vorn_method_signature(st->method)->pinvoke);
+    if (import_depth(st) != 1)
+        return IMPORT_UNVERIFIED;
+    VornInst *src = *--st->sp;
+    VornInst *dest;
+    if (cfg->vret_addr) {
+        dest = import_emit(cfg, OP_MOVE, vorn_alloc_preg(cfg), cfg->vret_addr->dreg, -1, 0);
+        dest->type = EVAL_STACK_MANAGED_PTR;
+    } else {
+        g_assert(cfg->ret_var_is_local);
+        dest = import_emit_ldaddr(cfg, cfg->ret);
+    }
+    mini_emit_memory_copy(cfg, dest, src, klass, true, 0);
+    VornInst *br = vorn_inst_new(cfg, OP_BR);
+    br->inst_target_bb = cfg->exit_bb;
+    add_ins(cfg->cbb, br);
+    vorn_link_bblock(cfg, cfg->cbb, cfg->exit_bb);
+    st->sp = st->stack_start;
+    st->new_block_pending = 1;
+    return IMPORT_OK;
+}
+
+// The native-layout value at the address on the stack, copied into a local of its class.
+static VornImportResult op_ldnativeobj(VornImportState *st)
+{
+    VornCfg *cfg = st->cfg;
+    VornClass *klass = wrapper_class(st);
+    g_assert(m_class_is_valuetype(klass));
+    vorn_class_init_internal(klass);
+    VornInst *src = st->sp[-1];
+    VornInst *local = vorn_compile_create_var(cfg, m_class_get_byval_arg(klass), OP_LOCAL);
+    VornInst *dest = import_emit_ldaddr(cfg, local);
+    mini_emit_memory_copy(cfg, dest, src, klass, true, 0);
+    VornInst *value = import_load_var(cfg, local);
+    value->type = EVAL_STACK_VALUETYPE;
+    value->klass = klass;
+    st->sp[-1] = value;
+    return IMPORT_OK;
+}
+
 void vorn_import_register_tokens(VornImportHandler *t)
 {
     t[VORN_CEE_LDSTR] = op_ldstr;
@@ -357,5 +414,7 @@ void vorn_import_register_tokens(VornImportHandler *t)
     t[VORN_CEE_VORN_OBJADDR] = op_objaddr;
     t[VORN_CEE_VORN_LDPTR] = op_ldptr;
     t[VORN_CEE_VORN_VTADDR] = op_vtaddr;
+    t[VORN_CEE_VORN_RETOBJ] = op_retobj;
+    t[VORN_CEE_VORN_LDNATIVEOBJ] = op_ldnativeobj;
     t[VORN_CEE_VORN_CLASSCONST] = t[VORN_CEE_VORN_METHODCONST] = op_runtime_constant;
 }

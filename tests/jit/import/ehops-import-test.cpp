@@ -741,3 +741,33 @@ TEST_F(MdImport, AddressOfAReferenceElementChecksTheExactType)
 }
 
 } // namespace
+
+namespace {
+
+struct WrapperOpsImport : ::testing::Test {
+    static void SetUpTestSuite() { ASSERT_TRUE(load_fixture()); }
+};
+
+TEST_F(WrapperOpsImport, NativeObjectIsCopiedIntoALocal)
+{
+    static int32_t native_pair[2] = {3, 4};
+    // vorn_ldptr 2; vorn_ldnativeobj 3; pop; vorn_classconst 3; pop; ret
+    Synthetic s;
+    s.code = {0xF0, 0x02, 0x02, 0x00, 0x00, 0x00, 0xF0, 0x06, 0x03, 0x00, 0x00, 0x00, 0x26,
+              0xF0, 0x0B, 0x03, 0x00, 0x00, 0x00, 0x26, 0x2A};
+    s.wrapper_type = VORN_WRAPPER_OTHER;
+    s.dynamic = false;
+    VornClass *pair = fixture_class("Imp", "Pair");
+    s.data = {nullptr, native_pair, pair};
+    Compiled c(s.build(fixture_method("Bad", "NotTaken")));
+    ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
+    EXPECT_EQ(count_ops(c.cfg, OP_LDADDR), 1) << dump_blocks(c.cfg);
+    EXPECT_EQ(count_ops(c.cfg, OP_STOREI4_MEMBASE_REG), 2) << dump_blocks(c.cfg);
+    EXPECT_TRUE(c.cfg->disable_aot);
+    bool class_constant = false;
+    for (VornInst *ins : instructions(c.cfg, OP_I8CONST))
+        class_constant |= ins->inst_c0 == reinterpret_cast<intptr_t>(pair);
+    EXPECT_TRUE(class_constant);
+}
+
+} // namespace
