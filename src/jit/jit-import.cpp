@@ -134,6 +134,7 @@ static std::array<VornImportHandler, VORN_CEE_LAST> build_dispatch()
     vorn_import_register_vtypes(table.data());
     vorn_import_register_eh(table.data());
     vorn_import_register_tokens(table.data());
+    vorn_import_register_ftn(table.data());
     return table;
 }
 

@@ -260,7 +260,7 @@ static bool skips_access_checks(VornMethod *method)
            method->wrapper_type == VORN_WRAPPER_COMINTEROP || method->skip_visibility;
 }
 
-static void check_access(VornImportState *st, VornMethod *cmethod)
+void import_check_method_access(VornImportState *st, VornMethod *cmethod)
 {
     VornMethod *caller = st->method;
     if (skips_access_checks(caller) || vorn_method_can_access_method(caller, cmethod))
@@ -376,7 +376,7 @@ static VornImportResult op_call(VornImportState *st)
         if (!cmethod)
             return lookup_failed(st);
     }
-    check_access(st, cmethod);
+    import_check_method_access(st, cmethod);
     if (!virtual_ && is_abstract(cmethod)) {
         if (m_class_is_interface(method->klass))
             virtual_ = true;

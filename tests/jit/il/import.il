@@ -1521,3 +1521,24 @@
     ret
   }
 }
+
+.class public abstract sealed Imp.FtnOps extends [System.Private.CoreLib]System.Object
+{
+  .method public static native int Ftn() cil managed
+  {
+    ldftn bool Imp.Callee::RetBool()
+    ret
+  }
+  .method public static native int VirtFtn(class Imp.Base b) cil managed
+  {
+    ldarg.0
+    ldvirtftn instance int32 Imp.Base::V()
+    ret
+  }
+  .method public static native int VirtFtnOfInt() cil managed
+  {
+    ldc.i4.1
+    ldvirtftn instance int32 Imp.Base::V()
+    ret
+  }
+}

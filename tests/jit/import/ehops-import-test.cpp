@@ -771,3 +771,25 @@ TEST_F(WrapperOpsImport, NativeObjectIsCopiedIntoALocal)
 }
 
 } // namespace
+
+namespace {
+
+struct FtnImport : ::testing::Test {
+    static void SetUpTestSuite() { ASSERT_TRUE(load_fixture()); }
+};
+
+TEST_F(FtnImport, FunctionPointersComeFromTheHelpers)
+{
+    {
+        Compiled c(fixture_method("FtnOps", "Ftn"));
+        ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
+        EXPECT_EQ(helper_calls(c.cfg, VORN_JIT_ICALL_vorn_ldftn), 1) << dump_blocks(c.cfg);
+    }
+    Compiled c(fixture_method("FtnOps", "VirtFtn"));
+    ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
+    EXPECT_EQ(helper_calls(c.cfg, VORN_JIT_ICALL_vorn_ldvirtfn), 1) << dump_blocks(c.cfg);
+    Compiled bad(fixture_method("FtnOps", "VirtFtnOfInt"));
+    EXPECT_NE(failure_text(bad.cfg).find(": IL_0001: ldvirtftn"), std::string::npos) << failure_text(bad.cfg);
+}
+
+} // namespace
