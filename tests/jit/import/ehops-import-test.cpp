@@ -793,3 +793,28 @@ TEST_F(FtnImport, FunctionPointersComeFromTheHelpers)
 }
 
 } // namespace
+
+namespace {
+
+struct CorlibLiteralImport : ::testing::Test {
+    static void SetUpTestSuite() { ASSERT_TRUE(load_fixture()); }
+};
+
+TEST_F(CorlibLiteralImport, ThrowingBlockOfTheCoreLibraryPassesOnlyTheRow)
+{
+    std::vector<VornMethod *> corlib = corelib_methods();
+    ASSERT_FALSE(corlib.empty());
+    // ldstr 0x70000001; throw
+    Synthetic s;
+    s.code = {0x72, 0x01, 0x00, 0x00, 0x70, 0x7A};
+    Compiled c(s.build(corlib.front()));
+    ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
+    EXPECT_EQ(helper_calls(c.cfg, VORN_JIT_ICALL_vorn_helper_ldstr_mscorlib), 1) << dump_blocks(c.cfg);
+    EXPECT_EQ(helper_calls(c.cfg, VORN_JIT_ICALL_vorn_helper_ldstr), 0);
+    bool row = false;
+    for (VornInst *ins : instructions(c.cfg, OP_ICONST))
+        row |= ins->inst_c0 == 1;
+    EXPECT_TRUE(row);
+}
+
+} // namespace
