@@ -139,6 +139,7 @@ static VornImportResult resolve_handle(VornImportState *st, TokenHandle *out)
         return IMPORT_OK;
     }
     VornError error;
+    error_init(&error);
     out->handle = vorn_ldtoken_checked(m->klass->image, st->token, &out->handle_class, method_context(m), &error);
     if (!is_ok(&error))
         return error_exit(st->cfg, &error);
@@ -221,6 +222,7 @@ static VornImportResult fold_type_from_handle(VornImportState *st, const TokenHa
         return push_typed(st, ins, EVAL_STACK_OBJECT, vorn_defaults.runtimetype_class);
     }
     VornError error;
+    error_init(&error);
     VornObject *obj = vorn_type_get_object_checked(type, &error);
     if (!is_ok(&error))
         return error_exit(cfg, &error);
