@@ -430,6 +430,11 @@ static bool process_clauses(VornImportState *st)
         try_bb->starts_try = 1;
         if (!process_clause_handler(st, c))
             return false;
+        // The end of a finally or fault handler starts a block, so falling out of one is seen.
+        int64_t handler_end = int64_t{c->handler_offset} + c->handler_len;
+        if ((c->flags == VORN_EXCEPTION_CLAUSE_FINALLY || c->flags == VORN_EXCEPTION_CLAUSE_FAULT) &&
+            handler_end < static_cast<int64_t>(st->header->code_size))
+            import_block_at(st, handler_end);
     }
     return true;
 }
@@ -546,7 +551,10 @@ static bool change_block(VornImportState *st)
     VornBasicBlock *bb = cfg->block_at_il_offset[offset];
     if (!bb || bb == cfg->cbb)
         return true;
-    if (bb->flags & BB_EXCEPTION_HANDLER)
+    // Falling through: into a handler or filter block only by dispatch, out of a finally, fault
+    // or filter block never (their ends start blocks, so the step is always seen here).
+    if ((bb->flags & BB_EXCEPTION_HANDLER) ||
+        !vorn_il_transfer_allowed(st->header, static_cast<uint32_t>(cfg->cbb->outer_il_offset), offset))
         return false;
     VornBasicBlock *cur = cfg->cbb;
     if (cur->cil_code)

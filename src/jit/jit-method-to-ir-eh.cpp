@@ -4,6 +4,9 @@
 // compared in 64 bits, so clause lengths near 2^32 never wrap.
 #include "jit/jit-method-to-ir-eh.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "eglib/glib.h"
 #include "engine/jit-tls.h"
 #include "icall/jit-icall-reg.h"
@@ -79,42 +82,74 @@ bool clause_alone_ok(const VornExceptionClause *c, int64_t code_size)
     Range r[3];
     int n = clause_ranges(c, r);
     for (int i = 0; i < n; ++i)
-        if (r[i].start < 0 || r[i].end > code_size || r[i].end < r[i].start)
+        if (r[i].start < 0 || r[i].end > code_size || r[i].end <= r[i].start)
             return false;
     for (int i = 1; i < n; ++i)
         if (r[i].start == 0 || !r[i].disjoint(r[0]))
             return false;
-    return n < 3 || (r[2].end == r[1].start && r[2].start < r[2].end);
-}
-
-// Clause `early` comes before `late` in the table: their ranges are disjoint, equal try ranges,
-// or nested with the late clause's range enclosing the early one's.
-bool clause_pair_ok(const VornExceptionClause *early, const VornExceptionClause *late)
-{
-    Range a[3], b[3];
-    int na = clause_ranges(early, a), nb = clause_ranges(late, b);
-    for (int i = 0; i < na; ++i)
-        for (int j = 0; j < nb; ++j) {
-            if (a[i].disjoint(b[j]) || (i == 0 && j == 0 && a[i] == b[j]))
-                continue;
-            if (!a[i].inside(b[j]) || a[i] == b[j])
-                return false;
-        }
     return true;
 }
 
+// One range of the table: its clause and whether it is a try range.
+struct TaggedRange {
+    Range range;
+    uint32_t clause;
+    bool is_try;
+};
+
+// An open range of the sweep; equal try ranges of several clauses share one entry, which keeps
+// the smallest clause index of the group.
+struct OpenRange {
+    Range range;
+    uint32_t min_clause;
+    bool is_try;
+};
+
 } // namespace
 
+// The ranges form a nested family (two ranges are disjoint or one lies inside the other; only
+// try ranges may be equal), and a range inside another belongs to an earlier clause than every
+// clause of the enclosing range. One sweep over the ranges sorted by start, then by end
+// descending, with a stack of the ranges still open: O(n log n) for n clauses.
 bool vorn_clauses_well_formed(VornMethodHeader *header)
 {
     int64_t code_size = header->code_size;
-    for (uint32_t i = 0; i < header->num_clauses; ++i)
-        if (!clause_alone_ok(&header->clauses[i], code_size))
+    std::vector<TaggedRange> ranges;
+    ranges.reserve(3 * static_cast<size_t>(header->num_clauses));
+    for (uint32_t i = 0; i < header->num_clauses; ++i) {
+        const VornExceptionClause *c = &header->clauses[i];
+        if (!clause_alone_ok(c, code_size))
             return false;
-    for (uint32_t i = 0; i < header->num_clauses; ++i)
-        for (uint32_t j = i + 1; j < header->num_clauses; ++j)
-            if (!clause_pair_ok(&header->clauses[i], &header->clauses[j]))
-                return false;
+        Range r[3];
+        int n = clause_ranges(c, r);
+        for (int k = 0; k < n; ++k)
+            ranges.push_back({r[k], i, k == 0});
+    }
+    std::sort(ranges.begin(), ranges.end(), [](const TaggedRange &a, const TaggedRange &b) {
+        return a.range.start != b.range.start ? a.range.start < b.range.start : a.range.end > b.range.end;
+    });
+    std::vector<OpenRange> open;
+    for (const TaggedRange &r : ranges) {
+        while (!open.empty() && open.back().range.end <= r.range.start)
+            open.pop_back();
+        if (!open.empty()) {
+            OpenRange &outer = open.back();
+            if (r.range.end > outer.range.end)
+                return false; // overlap without nesting
+            if (r.range == outer.range) {
+                if (!(r.is_try && outer.is_try))
+                    return false;
+                // The clause joins the group: it too must come before what encloses the group.
+                if (open.size() > 1 && r.clause >= open[open.size() - 2].min_clause)
+                    return false;
+                outer.min_clause = std::min(outer.min_clause, r.clause);
+                continue;
+            }
+            if (r.clause >= outer.min_clause)
+                return false; // an enclosing clause listed before an inner one
+        }
+        open.push_back({r.range, r.clause, r.is_try});
+    }
     return true;
 }
 

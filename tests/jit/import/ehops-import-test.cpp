@@ -265,6 +265,10 @@ TEST_F(EhImport, InvalidIlTable)
          "IL_0000: nop"},
         {"handler past the body", {0xDE, 0x01, 0xDC, 0x2A}, {clause(FINALLY, 0, 2, 2, 9)}, "IL_0000: leave.s"},
         {"leave past the body", {0xDE, 0x10, 0x2A}, {}, "IL_0000: leave.s"},
+        // try 0: leave.s 4 | finally 2: nop | 3: nop; 4: ret (the finally falls out)
+        {"fall-through out of a finally", {0xDE, 0x02, 0x00, 0x00, 0x2A}, {clause(FINALLY, 0, 2, 2, 1)},
+         "IL_0003: nop"},
+        {"empty try", {0xDE, 0x01, 0xDC, 0x2A}, {clause(FINALLY, 0, 0, 2, 1)}, "IL_0000: leave.s"},
     };
     VornMethod *model = fixture_method("Bad", "NotTaken");
     for (const InvalidEh &c : cases) {
@@ -297,7 +301,14 @@ TEST_F(EhImport, WellFormedClauseTables)
                                             clause(VORN_EXCEPTION_CLAUSE_NONE, 0, 4, 4, 2)};
     VornExceptionClause filter_after[] = {clause(VORN_EXCEPTION_CLAUSE_FILTER, 0, 2, 4, 2, 6)};
     VornExceptionClause try_over_handler[] = {clause(VORN_EXCEPTION_CLAUSE_FINALLY, 0, 4, 2, 4)};
-    for (auto [clauses, n] : {std::pair{early_encloses, 2u}, std::pair{filter_after, 1u}, std::pair{try_over_handler, 1u}}) {
+    // Two catches of one try with the enclosing finally listed between them.
+    VornExceptionClause group_split[] = {clause(VORN_EXCEPTION_CLAUSE_NONE, 0, 4, 4, 2),
+                                         clause(VORN_EXCEPTION_CLAUSE_FINALLY, 0, 8, 8, 2),
+                                         clause(VORN_EXCEPTION_CLAUSE_NONE, 0, 4, 6, 2)};
+    VornExceptionClause equal_handlers[] = {clause(VORN_EXCEPTION_CLAUSE_NONE, 0, 4, 4, 2),
+                                            clause(VORN_EXCEPTION_CLAUSE_NONE, 6, 2, 4, 2)};
+    for (auto [clauses, n] : {std::pair{early_encloses, 2u}, std::pair{filter_after, 1u}, std::pair{try_over_handler, 1u},
+                              std::pair{group_split, 3u}, std::pair{equal_handlers, 2u}}) {
         h.clauses = clauses;
         h.num_clauses = static_cast<uint16_t>(n);
         EXPECT_FALSE(vorn_clauses_well_formed(&h));
