@@ -13,6 +13,7 @@
 struct VornMemPool;
 struct VornMemManager;
 struct VornMethodHeader;
+struct VornExceptionClause;
 struct VornRegState;
 struct VornRegTrack;
 struct VornSpillInfo;
@@ -79,6 +80,13 @@ struct VornBackend {
 constexpr uint32_t VORN_BACKEND_OPTIMIZED_DIV = 1u << 15;
 constexpr uint32_t VORN_BACKEND_DISABLE_DIV_WITH_MUL = 1u << 16;
 
+// A clause a leave exits, in the list vorn_find_leave_clauses returns (innermost first; an
+// element stands for its clause and every clause before it).
+struct VornExitedClause {
+    uint32_t index;
+    VornExceptionClause *clause;
+};
+
 struct VornBasicBlock {
     VornInst *last_ins;
     VornBasicBlock *next_bb;
@@ -133,6 +141,7 @@ struct VornBasicBlock {
     // clauses, innermost last; the entries before it are the outer ones), the importer's mark
     // that the try starting here extends backwards over a call, and a copy of native_offset.
     uint8_t extend_try_block : 1;
+    uint8_t calls_handler : 1; // the block holds an OP_CALL_HANDLER
     GList *try_hole_clauses;
     int32_t real_native_offset;
 };
@@ -275,6 +284,7 @@ struct VornCfg {
     uint32_t disable_omit_fp : 1;
     uint32_t gen_sdb_seq_points : 1;
     uint32_t compile_aot : 1;
+    uint32_t disable_aot : 1; // the method refers to data only this process has
     // Prolog and epilog: the current canonical frame address rule, and whether the epilog's
     // unwind description was recorded.
     int32_t cur_cfa_reg;
@@ -329,6 +339,8 @@ struct VornCfg {
     VornType **argument_types;
     GList *methods_being_imported;
     VornInst *lmf_var;
+    // The local holding the address of the thread's current-LMF pointer (LMF kept in IR).
+    VornInst *lmf_address_var;
     // Liveness and allocation switches: no dead-argument or dead-definition removal, no init-locals
     // clean-up (or none of object-typed stores), no register or stack-slot sharing between
     // variables, no sharing of pointer-size slots between references and other values; and a

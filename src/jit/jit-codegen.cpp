@@ -106,8 +106,8 @@ void lower_and_allocate(VornCfg *cfg)
 void record_block_holes(VornCfg *cfg, VornBasicBlock *bb)
 {
     for (GList *l = bb->try_hole_clauses; l; l = l->prev)
-        vorn_cfg_add_try_hole(cfg, static_cast<VornExceptionClause *>(l->data), cfg->native_code + bb->native_offset,
-                              bb);
+        vorn_cfg_add_try_hole(cfg, static_cast<VornExitedClause *>(l->data)->clause,
+                              cfg->native_code + bb->native_offset, bb);
 }
 
 // Steps 2 to 4: prolog, blocks, epilog after exit_bb, throw stubs.

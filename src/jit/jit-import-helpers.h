@@ -23,6 +23,10 @@ const uint8_t *il_read_op_and_token(const uint8_t *ip, const uint8_t *end, uint8
 const uint8_t *il_read_branch_and_target(const uint8_t *ip, const uint8_t *end, uint8_t first_byte, int op,
                                          int size, const uint8_t **target);
 
+// A sequence point at ip of method (only for the unit's own method with compact sequence points
+// on); flags 4 when the evaluation stack is not empty.
+void emit_seq_point(VornCfg *cfg, VornMethod *method, const uint8_t *ip, bool nonempty_stack);
+
 // Barrier kinds carried in the instruction's back-end word.
 constexpr int VORN_MEMORY_BARRIER_ACQ = 1;
 constexpr int VORN_MEMORY_BARRIER_REL = 2;

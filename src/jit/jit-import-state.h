@@ -85,6 +85,11 @@ bool import_push(VornImportState *st, VornInst *ins);
 void import_charge_call(VornImportState *st);
 // The block at an IL offset, created on first use; null when outside the body.
 VornBasicBlock *import_block_at(VornImportState *st, int64_t offset);
+// False (invalid IL) when a transfer from the current instruction to offset enters a handler or
+// filter block other than by dispatch or leaves a finally, fault or filter block.
+bool import_transfer_ok(VornImportState *st, int64_t offset);
+// A run-time MethodAccessException when the method being imported may not reach cmethod.
+void import_check_method_access(VornImportState *st, VornMethod *cmethod);
 // Spills the stack for the current block's successors; false on a depth mismatch.
 bool import_spill_stack(VornImportState *st, int count);
 // A register move from variable var into a new vreg, appended to cbb.
@@ -109,3 +114,6 @@ void vorn_import_register_fields(VornImportHandler *table);
 void vorn_import_register_objects(VornImportHandler *table);
 void vorn_import_register_arrays(VornImportHandler *table);
 void vorn_import_register_vtypes(VornImportHandler *table);
+void vorn_import_register_eh(VornImportHandler *table);
+void vorn_import_register_tokens(VornImportHandler *table);
+void vorn_import_register_ftn(VornImportHandler *table);

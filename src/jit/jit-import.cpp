@@ -15,6 +15,7 @@
 #include "jit/jit-driver.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import-state.h"
+#include "jit/jit-method-to-ir-eh.h"
 #include "jit/jit-print.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class-internals.h"
@@ -131,6 +132,9 @@ static std::array<VornImportHandler, VORN_CEE_LAST> build_dispatch()
     vorn_import_register_objects(table.data());
     vorn_import_register_arrays(table.data());
     vorn_import_register_vtypes(table.data());
+    vorn_import_register_eh(table.data());
+    vorn_import_register_tokens(table.data());
+    vorn_import_register_ftn(table.data());
     return table;
 }
 
@@ -325,6 +329,11 @@ void handle_stack_args(VornCfg *cfg, VornInst **stack, int count)
     }
 }
 
+bool import_transfer_ok(VornImportState *st, int64_t offset)
+{
+    return vorn_il_transfer_allowed(st->header, static_cast<uint32_t>(st->ip - st->start), offset);
+}
+
 bool import_spill_stack(VornImportState *st, int count)
 {
     handle_stack_args(st->cfg, st->stack_start, count);
@@ -410,6 +419,8 @@ static bool process_clause_handler(VornImportState *st, VornExceptionClause *c)
 
 static bool process_clauses(VornImportState *st)
 {
+    if (!vorn_clauses_well_formed(st->header))
+        return false;
     for (uint32_t i = 0; i < st->header->num_clauses; ++i) {
         VornExceptionClause *c = &st->header->clauses[i];
         VornBasicBlock *try_bb = import_block_at(st, c->try_offset);
@@ -419,6 +430,11 @@ static bool process_clauses(VornImportState *st)
         try_bb->starts_try = 1;
         if (!process_clause_handler(st, c))
             return false;
+        // The end of a finally or fault handler starts a block, so falling out of one is seen.
+        int64_t handler_end = int64_t{c->handler_offset} + c->handler_len;
+        if ((c->flags == VORN_EXCEPTION_CLAUSE_FINALLY || c->flags == VORN_EXCEPTION_CLAUSE_FAULT) &&
+            handler_end < static_cast<int64_t>(st->header->code_size))
+            import_block_at(st, handler_end);
     }
     return true;
 }
@@ -525,6 +541,9 @@ static bool change_block(VornImportState *st)
             cur->cil_length = static_cast<int32_t>(st->ip - cur->cil_code);
         VornBasicBlock *next = st->new_block_pending == 2 ? st->pending_block : import_block_at(st, offset);
         g_assert(next && next->cil_code == st->ip);
+        // A conditional branch falls through: into a handler or filter block only by dispatch.
+        if (st->new_block_pending == 2 && (next->flags & BB_EXCEPTION_HANDLER))
+            return false;
         st->new_block_pending = 0;
         enter_block(st, next);
         return true;
@@ -532,6 +551,11 @@ static bool change_block(VornImportState *st)
     VornBasicBlock *bb = cfg->block_at_il_offset[offset];
     if (!bb || bb == cfg->cbb)
         return true;
+    // Falling through: into a handler or filter block only by dispatch, out of a finally, fault
+    // or filter block never (their ends start blocks, so the step is always seen here).
+    if ((bb->flags & BB_EXCEPTION_HANDLER) ||
+        !vorn_il_transfer_allowed(st->header, static_cast<uint32_t>(cfg->cbb->outer_il_offset), offset))
+        return false;
     VornBasicBlock *cur = cfg->cbb;
     if (cur->cil_code)
         cur->cil_length = static_cast<int32_t>(st->ip - cur->cil_code);
@@ -680,6 +704,8 @@ static void finish_body(VornImportState *st)
         emit_init_local(cfg, static_cast<int>(i), type, st->zero_init_locals);
     }
     cfg->cbb = st->init_bb;
+    if (cfg->lmf_var && st->method == cfg->method && !cfg->llvm_only)
+        emit_push_lmf(cfg);
     if (st->emit_seq_points)
         for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
             if (bb->code && bb->code->opcode == OP_SEQ_POINT && bb->in_count > 1)

@@ -1,5 +1,5 @@
-// The core library's block copy method, which the JIT calls for copies it does not expand
-// inline: looked up once, published with release order.
+// The core library's block copy and fill methods, which the JIT calls for copies and clears it
+// does not expand inline: each looked up once, published with release order.
 #include "jit/jit-method-to-ir-vtypes.h"
 
 #include <atomic>
@@ -25,6 +25,17 @@ VornMethod *mini_get_memcpy_method(void)
     if (!method) {
         method = get_method_nofail(vorn_defaults.string_class, "memcpy", 3);
         memcpy_method.store(method, std::memory_order_release);
+    }
+    return method;
+}
+
+VornMethod *mini_get_memset_method(void)
+{
+    static std::atomic<VornMethod *> memset_method{nullptr};
+    VornMethod *method = memset_method.load(std::memory_order_acquire);
+    if (!method) {
+        method = get_method_nofail(vorn_defaults.string_class, "memset", 3);
+        memset_method.store(method, std::memory_order_release);
     }
     return method;
 }

@@ -7,6 +7,7 @@
 #include "eglib/glib.h"
 #include "jit/amd64-cpu.h"
 #include "jit/jit-decompose.h"
+#include "jit/jit-emulation.h"
 #include "jit/jit-import-state.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-services.h"
@@ -61,6 +62,16 @@ static VornImportResult binary(VornImportState *st, bool mul)
 static VornImportResult op_binary(VornImportState *st) { return binary(st, false); }
 static VornImportResult op_mul(VornImportState *st) { return binary(st, true); }
 
+// A remapped exception name reaches an emulated unsigned multiplication through its _OOM form;
+// no other emulated overflow opcode takes one.
+static int remapped_emulation(int opcode)
+{
+    if (opcode == OP_INT_MUL_OVF_UN)
+        return OP_INT_MUL_OVF_UN_OOM;
+    g_assert(opcode == OP_LONG_MUL_OVF_UN);
+    return OP_LONG_MUL_OVF_UN_OOM;
+}
+
 static VornImportResult op_ovf(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
@@ -72,6 +83,8 @@ static VornImportResult op_ovf(VornImportState *st)
     if (ins->type == EVAL_STACK_INVALID || is_float_kind(ins->type))
         return IMPORT_UNVERIFIED;
     ins->inst_exc_name = st->overflow_exception_name ? st->overflow_exception_name : "OverflowException";
+    if (st->overflow_exception_name && vorn_find_jit_opcode_emulation(ins->opcode))
+        ins->opcode = static_cast<uint16_t>(remapped_emulation(ins->opcode));
     add_widen_op(cfg, ins, &st->sp[0], &st->sp[1]);
     ins->dreg = alloc_dreg(cfg, static_cast<VornStackType>(ins->type));
     add_ins(cfg->cbb, ins);

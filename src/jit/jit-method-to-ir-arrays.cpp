@@ -5,15 +5,23 @@
 // index times element size is computed at 64 bits.
 #include "jit/jit-method-to-ir-arrays.h"
 
+#include <cstring>
+
 #include "engine/debug-options.h"
 #include "engine/jump-info.h"
 #include "engine/optimization-flags.h"
 #include "engine/sharing-types.h"
 #include "jit/jit-calls.h"
+#include "jit/jit-import-emit.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-method-to-ir-fields.h"
 #include "jit/jit-method-to-ir-objects.h"
+#include "icall/jit-icall-reg.h"
+#include "jit/amd64-memcpy.h"
 #include "marshal/metadata-hooks.h"
+#include "marshal/object-wrappers.h"
+#include "metadata/method-sig-body.h"
+#include "metadata/method-signature.h"
 #include "metadata/class-constructed.h"
 #include "metadata/class-init.h"
 #include "metadata/class-internals.h"
@@ -31,36 +39,11 @@ static_assert(offsetof(VornArray, vector) == 32);
 static_assert(offsetof(VornArrayBounds, length) == 0 && offsetof(VornArrayBounds, lower_bound) == 4 &&
               sizeof(VornArrayBounds) == 8);
 
-static VornInst *emit(VornCfg *cfg, int op, int32_t dreg, int32_t sreg1, int32_t sreg2, int64_t imm)
-{
-    VornInst *ins = vorn_inst_new(cfg, op);
-    ins->dreg = dreg;
-    ins->sreg1 = sreg1;
-    ins->sreg2 = sreg2;
-    ins->inst_imm = imm;
-    add_ins(cfg->cbb, ins);
-    return ins;
-}
-
-static VornInst *emit_load(VornCfg *cfg, int op, int32_t base, int64_t offset)
-{
-    VornInst *ins = emit(cfg, op, vorn_alloc_lreg(cfg), base, -1, 0);
-    ins->inst_offset = offset;
-    return ins;
-}
-
-static void emit_cond_exc(VornCfg *cfg, int op, const char *name)
-{
-    VornInst *exc = vorn_inst_new(cfg, op);
-    exc->inst_exc_name = name;
-    add_ins(cfg->cbb, exc);
-}
-
 VornInst *mini_emit_sext_index_reg(VornCfg *cfg, VornInst *index)
 {
     if (index->type != EVAL_STACK_INT32)
         return index;
-    VornInst *wide = emit(cfg, OP_SEXT_I4, vorn_alloc_lreg(cfg), index->dreg, -1, 0);
+    VornInst *wide = import_emit(cfg, OP_SEXT_I4, vorn_alloc_lreg(cfg), index->dreg, -1, 0);
     wide->type = EVAL_STACK_INT64;
     return wide;
 }
@@ -71,10 +54,10 @@ void mini_emit_bounds_check_offset(VornCfg *cfg, int32_t array_reg, int32_t inde
         return;
     if (cfg->explicit_null_checks)
         vorn_emit_null_check(cfg, array_reg);
-    VornInst *length = emit_load(cfg, OP_LOADU4_MEMBASE, array_reg, offsetof(VornArray, max_length));
+    VornInst *length = import_emit_load(cfg, OP_LOADU4_MEMBASE, array_reg, offsetof(VornArray, max_length));
     length->flags |= VORN_INST_FAULT;
-    emit(cfg, OP_LCOMPARE, -1, length->dreg, index_reg, 0);
-    emit_cond_exc(cfg, OP_COND_EXC_LE_UN, "IndexOutOfRangeException");
+    import_emit(cfg, OP_LCOMPARE, -1, length->dreg, index_reg, 0);
+    import_emit_cond_exc(cfg, OP_COND_EXC_LE_UN, "IndexOutOfRangeException");
 }
 
 static int log2_of_size(int32_t size)
@@ -91,21 +74,15 @@ static int log2_of_size(int32_t size)
 // index minus the first dimension's lower bound when the array has a bounds record.
 static int32_t subtract_lower_bound(VornCfg *cfg, VornInst *arr, int32_t index)
 {
-    VornInst *bounds = emit_load(cfg, OP_LOAD_MEMBASE, arr->dreg, offsetof(VornArray, bounds));
+    VornInst *bounds = import_emit_load(cfg, OP_LOAD_MEMBASE, arr->dreg, offsetof(VornArray, bounds));
     int32_t real = vorn_alloc_lreg(cfg);
-    emit(cfg, OP_MOVE, real, index, -1, 0);
+    import_emit(cfg, OP_MOVE, real, index, -1, 0);
     VornBasicBlock *done = new_bb(cfg);
-    emit(cfg, OP_COMPARE_IMM, -1, bounds->dreg, -1, 0);
-    VornInst *br = vorn_inst_new(cfg, OP_LONG_BEQ);
-    auto **targets = static_cast<VornBasicBlock **>(vorn_mempool_alloc0(cfg->mempool, 2 * sizeof(VornBasicBlock *)));
-    targets[0] = done;
-    br->inst_many_bb = targets;
-    add_ins(cfg->cbb, br);
-    vorn_link_bblock(cfg, cfg->cbb, done);
-    start_bb(cfg, new_bb(cfg));
-    VornInst *lower = emit_load(cfg, OP_LOADI4_MEMBASE, bounds->dreg, offsetof(VornArrayBounds, lower_bound));
-    VornInst *wide = emit(cfg, OP_SEXT_I4, vorn_alloc_lreg(cfg), lower->dreg, -1, 0);
-    emit(cfg, OP_LONG_SUB, real, real, wide->dreg, 0);
+    import_emit(cfg, OP_COMPARE_IMM, -1, bounds->dreg, -1, 0);
+    import_emit_branch_block(cfg, OP_LONG_BEQ, done);
+    VornInst *lower = import_emit_load(cfg, OP_LOADI4_MEMBASE, bounds->dreg, offsetof(VornArrayBounds, lower_bound));
+    VornInst *wide = import_emit(cfg, OP_SEXT_I4, vorn_alloc_lreg(cfg), lower->dreg, -1, 0);
+    import_emit(cfg, OP_LONG_SUB, real, real, wide->dreg, 0);
     start_bb(cfg, done);
     return real;
 }
@@ -123,13 +100,13 @@ VornInst *mini_emit_ldelema_1_ins(VornCfg *cfg, VornClass *klass, VornInst *arr,
     VornInst *addr;
     int shift = log2_of_size(size);
     if (shift >= 0) {
-        addr = emit(cfg, OP_X86_LEA, vorn_alloc_preg(cfg), arr->dreg, real, offsetof(VornArray, vector));
+        addr = import_emit(cfg, OP_X86_LEA, vorn_alloc_preg(cfg), arr->dreg, real, offsetof(VornArray, vector));
         addr->backend = static_cast<uint64_t>(shift);
     } else {
         int32_t scaled = vorn_alloc_lreg(cfg);
-        emit(cfg, OP_LONG_MUL_IMM, scaled, real, -1, size);
-        VornInst *sum = emit(cfg, OP_LONG_ADD, vorn_alloc_preg(cfg), arr->dreg, scaled, 0);
-        addr = emit(cfg, OP_LONG_ADD_IMM, vorn_alloc_preg(cfg), sum->dreg, -1, offsetof(VornArray, vector));
+        import_emit(cfg, OP_LONG_MUL_IMM, scaled, real, -1, size);
+        VornInst *sum = import_emit(cfg, OP_LONG_ADD, vorn_alloc_preg(cfg), arr->dreg, scaled, 0);
+        addr = import_emit(cfg, OP_LONG_ADD_IMM, vorn_alloc_preg(cfg), sum->dreg, -1, offsetof(VornArray, vector));
     }
     if (cfg->compute_gc_maps)
         vorn_mark_vreg_as_mp(cfg, addr->dreg);
@@ -151,14 +128,14 @@ bool mini_emit_check_array_type(VornCfg *cfg, VornInst *obj, VornClass *array_cl
         vorn_cfg_set_exception(cfg, VORN_EXCEPTION_ERROR_RECORD);
         return false;
     }
-    VornInst *actual = emit_load(cfg, OP_LOAD_MEMBASE, obj->dreg, 0);
+    VornInst *actual = import_emit_load(cfg, OP_LOAD_MEMBASE, obj->dreg, 0);
     actual->flags |= VORN_INST_FAULT;
     VornInst *expected = mini_emit_runtime_constant(cfg, VORN_PATCH_INFO_VTABLE,
                                                     cfg->aot_mode ? static_cast<void *>(array_class) : vtable);
     if (!expected)
         return false;
-    emit(cfg, OP_COMPARE, -1, actual->dreg, expected->dreg, 0);
-    emit_cond_exc(cfg, OP_COND_EXC_NE_UN, "ArrayTypeMismatchException");
+    import_emit(cfg, OP_COMPARE, -1, actual->dreg, expected->dreg, 0);
+    import_emit_cond_exc(cfg, OP_COND_EXC_NE_UN, "ArrayTypeMismatchException");
     mini_reset_cast_details(cfg);
     return true;
 }
@@ -220,4 +197,114 @@ VornInst *mini_emit_array_store(VornCfg *cfg, VornClass *klass, VornInst **sp, b
     if (reference)
         mini_emit_write_barrier(cfg, addr, sp[2]);
     return store;
+}
+
+// --- multi-dimensional addressing and array accessors --------------------------------------------
+
+// The real index of one dimension of a rank-2 array, checked against its length: index minus the
+// dimension's lower bound at 64 bits, compared unsigned with the zero-extended length.
+static int32_t checked_dimension_index(VornCfg *cfg, VornInst *bounds, int dim, VornInst *index)
+{
+    int64_t record = static_cast<int64_t>(dim) * sizeof(VornArrayBounds);
+    VornInst *wide = mini_emit_sext_index_reg(cfg, index);
+    VornInst *lower = import_emit_load(cfg, OP_LOADI4_MEMBASE, bounds->dreg,
+                                       record + offsetof(VornArrayBounds, lower_bound));
+    VornInst *lower_wide = import_emit(cfg, OP_SEXT_I4, vorn_alloc_lreg(cfg), lower->dreg, -1, 0);
+    VornInst *real = import_emit(cfg, OP_LONG_SUB, vorn_alloc_lreg(cfg), wide->dreg, lower_wide->dreg, 0);
+    VornInst *length = import_emit_load(cfg, OP_LOADU4_MEMBASE, bounds->dreg, record + offsetof(VornArrayBounds, length));
+    import_emit(cfg, OP_COMPARE, -1, length->dreg, real->dreg, 0);
+    import_emit_cond_exc(cfg, OP_COND_EXC_LE_UN, "IndexOutOfRangeException");
+    return real->dreg;
+}
+
+static VornInst *emit_ldelema_2_ins(VornCfg *cfg, VornClass *eclass, VornInst *arr, VornInst *i1, VornInst *i2)
+{
+    int32_t size = vorn_class_array_element_size(eclass);
+    if (cfg->explicit_null_checks)
+        vorn_emit_null_check(cfg, arr->dreg);
+    VornInst *bounds = import_emit_load(cfg, OP_LOAD_MEMBASE, arr->dreg, offsetof(VornArray, bounds));
+    bounds->flags |= VORN_INST_FAULT;
+    int32_t real1 = checked_dimension_index(cfg, bounds, 0, i1);
+    int32_t real2 = checked_dimension_index(cfg, bounds, 1, i2);
+    VornInst *len2 = import_emit_load(cfg, OP_LOADU4_MEMBASE, bounds->dreg,
+                                      sizeof(VornArrayBounds) + offsetof(VornArrayBounds, length));
+    VornInst *row = import_emit(cfg, OP_LONG_MUL, vorn_alloc_lreg(cfg), real1, len2->dreg, 0);
+    VornInst *index = import_emit(cfg, OP_LONG_ADD, vorn_alloc_lreg(cfg), row->dreg, real2, 0);
+    VornInst *scaled = import_emit(cfg, OP_LONG_MUL_IMM, vorn_alloc_lreg(cfg), index->dreg, -1, size);
+    VornInst *sum = import_emit(cfg, OP_LONG_ADD, vorn_alloc_preg(cfg), arr->dreg, scaled->dreg, 0);
+    VornInst *addr = import_emit(cfg, OP_LONG_ADD_IMM, vorn_alloc_preg(cfg), sum->dreg, -1, offsetof(VornArray, vector));
+    if (cfg->compute_gc_maps)
+        vorn_mark_vreg_as_mp(cfg, addr->dreg);
+    addr->type = EVAL_STACK_MANAGED_PTR;
+    addr->klass = eclass;
+    return addr;
+}
+
+VornInst *mini_emit_ldelema_ins(VornCfg *cfg, VornMethod *cmethod, VornInst **sp, bool is_set)
+{
+    VornMethodSignature *sig = vorn_method_signature(cmethod);
+    int rank = sig->param_count - (is_set ? 1 : 0);
+    VornClass *eclass = cmethod->klass->element_class;
+    vorn_class_init_internal(eclass);
+    cfg->flags |= CFG_HAS_ELEMENT_ADDRESS;
+    if (rank == 1)
+        return mini_emit_ldelema_1_ins(cfg, eclass, sp[0], sp[1], true,
+                                       m_class_get_byval_arg(cmethod->klass)->type == VORN_TYPE_ARRAY);
+    bool variable = mini_is_gsharedvt_variable_klass(eclass);
+    if (rank != 2 || !(cfg->opt & VORN_OPT_INTRINS) || variable) {
+        int32_t size = variable ? 0 : vorn_class_array_element_size(eclass);
+        VornMethod *address = vorn_marshal_get_array_address(rank, size);
+        return vorn_emit_method_call(cfg, address, sp, nullptr);
+    }
+    return emit_ldelema_2_ins(cfg, eclass, sp[0], sp[1], sp[2]);
+}
+
+static bool is_null_constant_value(VornInst *ins) { return ins->opcode == OP_I8CONST && ins->inst_c0 == 0; }
+
+static VornInst *emit_accessor_set(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **sp)
+{
+    VornType *vtype = fsig->params[fsig->param_count - 1];
+    VornInst *value = sp[fsig->param_count];
+    bool reference = mini_type_is_reference(vtype);
+    if (reference && !is_null_constant_value(value)) {
+        VornInst *args[2] = {sp[0], value};
+        vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_helper_stelem_ref_check, args);
+    }
+    VornInst *addr = mini_emit_ldelema_ins(cfg, cmethod, sp, true);
+    if (reference && !mini_debug_options.weak_memory_model)
+        mini_emit_memory_barrier(cfg, VORN_MEMORY_BARRIER_REL);
+    VornInst *store = vorn_inst_new(cfg, vorn_type_to_store_membase(cfg, vtype));
+    store->inst_destbasereg = addr->dreg;
+    store->inst_offset = 0;
+    store->sreg1 = value->dreg;
+    store->klass = vorn_class_from_vorn_type(vtype);
+    add_ins(cfg->cbb, store);
+    if (reference && cfg->gen_write_barriers && !is_null_constant_value(value))
+        mini_emit_write_barrier(cfg, addr, value);
+    return store;
+}
+
+VornInst *mini_emit_array_accessor(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **sp,
+                                   bool readonly)
+{
+    const char *name = cmethod->name ? cmethod->name : "";
+    if (strcmp(name, "Set") == 0)
+        return emit_accessor_set(cfg, cmethod, fsig, sp);
+    if (strcmp(name, "Get") == 0) {
+        VornInst *addr = mini_emit_ldelema_ins(cfg, cmethod, sp, false);
+        VornInst *load = vorn_inst_new(cfg, vorn_type_to_load_membase(cfg, fsig->ret));
+        mini_type_to_eval_stack_type(cfg, fsig->ret, load);
+        load->dreg = vorn_alloc_dreg(cfg, static_cast<VornStackType>(load->type));
+        load->inst_basereg = addr->dreg;
+        load->inst_offset = 0;
+        add_ins(cfg->cbb, load);
+        return load;
+    }
+    if (strcmp(name, "Address") == 0) {
+        if (!m_class_is_valuetype(cmethod->klass->element_class) && !readonly &&
+            !mini_emit_check_array_type(cfg, sp[0], cmethod->klass))
+            return nullptr;
+        return mini_emit_ldelema_ins(cfg, cmethod, sp, false);
+    }
+    return nullptr;
 }

@@ -17,3 +17,12 @@ bool mini_emit_check_array_type(VornCfg *cfg, VornInst *obj, VornClass *array_cl
 VornInst *mini_emit_array_store(VornCfg *cfg, VornClass *klass, VornInst **sp, bool safety_checks);
 // The index widened to 64 bits (sign-extended when it is an int32).
 VornInst *mini_emit_sext_index_reg(VornCfg *cfg, VornInst *index);
+// The element address for an array accessor method ("Get", "Set" or "Address") of any rank:
+// rank 1 as above, rank 2 inline with both bounds checked, higher ranks through the array-address
+// method of the marshalling layer. sp holds the array then the indexes.
+VornInst *mini_emit_ldelema_ins(VornCfg *cfg, VornMethod *cmethod, VornInst **sp, bool is_set);
+// An array accessor call: "Get" returns the loaded element, "Address" the element address (after
+// the exact type check unless the element is a value type or readonly), "Set" the store; null
+// for any other name or when the type check failed the unit.
+VornInst *mini_emit_array_accessor(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **sp,
+                                   bool readonly);

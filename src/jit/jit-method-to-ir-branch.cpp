@@ -11,6 +11,7 @@
 #include "jit/jit-calls.h"
 #include "jit/jit-codegen.h"
 #include "jit/jit-import-state.h"
+#include "jit/jit-method-to-ir-eh.h"
 #include "metadata/mempool.h"
 #include "metadata/method-signature.h"
 #include "metadata/metadata-types.h"
@@ -21,10 +22,14 @@ constexpr int SHORT_BRANCH_DELTA = VORN_CEE_BR - VORN_CEE_BR_S;
 static_assert(VORN_CEE_BEQ - VORN_CEE_BEQ_S == SHORT_BRANCH_DELTA);
 static_assert(VORN_CEE_BLT_UN - VORN_CEE_BLT_UN_S == SHORT_BRANCH_DELTA);
 
-static VornBasicBlock *block_at(VornImportState *st, const uint8_t *addr)
+// The block at addr; null (invalid IL) outside the body or when the transfer there breaks the
+// clause rules.
+static VornBasicBlock *block_at_offset(VornImportState *st, int64_t offset)
 {
-    return import_block_at(st, addr - st->start);
+    return import_transfer_ok(st, offset) ? import_block_at(st, offset) : nullptr;
 }
+
+static VornBasicBlock *block_at(VornImportState *st, const uint8_t *addr) { return block_at_offset(st, addr - st->start); }
 
 static VornImportResult end_block_unconditionally(VornImportState *st)
 {
@@ -170,7 +175,7 @@ static VornImportResult op_switch(VornImportState *st)
     for (uint32_t i = 0; i < n; ++i) {
         int32_t disp;
         memcpy(&disp, entries + 4 * static_cast<size_t>(i), 4);
-        targets[i] = import_block_at(st, (st->next_ip - st->start) + static_cast<int64_t>(disp));
+        targets[i] = block_at_offset(st, (st->next_ip - st->start) + static_cast<int64_t>(disp));
         if (!targets[i]) {
             st->ip = entries + 4 * static_cast<size_t>(i);
             return IMPORT_UNVERIFIED;
@@ -226,6 +231,8 @@ static VornImportResult op_ret(VornImportState *st)
             return IMPORT_UNVERIFIED;
         emit_setret(cfg, value);
     }
+    if (cfg->lmf_var && st->method == cfg->method && cfg->cbb->in_count && (!cfg->llvm_only || cfg->deopt_mode))
+        emit_pop_lmf(cfg);
     VornInst *br = vorn_inst_new(cfg, OP_BR);
     br->inst_target_bb = st->end_bb;
     add_ins(cfg->cbb, br);

@@ -14,6 +14,7 @@
 #include "jit/jit-driver.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import-state.h"
+#include "jit/jit-method-to-ir-arrays.h"
 #include "jit/jit-import.h"
 #include "jit/mini-type-services.h"
 #include "marshal/metadata-flags.h"
@@ -259,7 +260,7 @@ static bool skips_access_checks(VornMethod *method)
            method->wrapper_type == VORN_WRAPPER_COMINTEROP || method->skip_visibility;
 }
 
-static void check_access(VornImportState *st, VornMethod *cmethod)
+void import_check_method_access(VornImportState *st, VornMethod *cmethod)
 {
     VornMethod *caller = st->method;
     if (skips_access_checks(caller) || vorn_method_can_access_method(caller, cmethod))
@@ -375,7 +376,7 @@ static VornImportResult op_call(VornImportState *st)
         if (!cmethod)
             return lookup_failed(st);
     }
-    check_access(st, cmethod);
+    import_check_method_access(st, cmethod);
     if (!virtual_ && is_abstract(cmethod)) {
         if (m_class_is_interface(method->klass))
             virtual_ = true;
@@ -416,6 +417,12 @@ static VornImportResult op_call(VornImportState *st)
         imt_arg = emit_get_rgctx_method(cfg, 0, cmethod, VORN_RGCTX_INFO_METHOD);
         VornInst *ins = mini_emit_method_call_full(cfg, cmethod, fsig, false, args, args[0], imt_arg, nullptr);
         return finish_call(st, ins, fsig, noreturn, true);
+    }
+    if ((cmethod->iflags & METHOD_IMPL_ATTRIBUTE_INTERNAL_CALL) && mini_class_is_system_array(cmethod->klass)) {
+        bool readonly = st->readonly_prefix;
+        st->readonly_prefix = false;
+        VornInst *ins = mini_emit_array_accessor(cfg, cmethod, fsig, args, readonly);
+        return finish_call(st, ins, fsig, noreturn, false);
     }
     if (try_tail_recursion(st, cmethod, fsig, args))
         return end_block_after_call(st, true);

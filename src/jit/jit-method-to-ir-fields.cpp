@@ -9,6 +9,7 @@
 #include "engine/jump-info.h"
 #include "jit/amd64-cpu.h"
 #include "jit/jit-calls.h"
+#include "jit/jit-import-emit.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-options.h"
 #include "metadata/class-internals.h"
@@ -184,15 +185,8 @@ static void emit_inline_class_init(VornCfg *cfg, VornInst *vtable)
     VornBasicBlock *done = new_bb(cfg);
     VornInst *cmp = emit_bialu_imm(cfg, OP_COMPARE_IMM, -1, flag, 0);
     cmp->dreg = -1;
-    VornInst *br = vorn_inst_new(cfg, OP_INT_BNE_UN);
-    auto **targets = static_cast<VornBasicBlock **>(vorn_mempool_alloc0(cfg->mempool, 2 * sizeof(VornBasicBlock *)));
-    targets[0] = done;
-    br->inst_many_bb = targets;
-    add_ins(cfg->cbb, br);
-    vorn_link_bblock(cfg, cfg->cbb, done);
-    VornBasicBlock *slow = new_bb(cfg);
-    start_bb(cfg, slow);
-    slow->out_of_line = 1;
+    import_emit_branch_block(cfg, OP_INT_BNE_UN, done);
+    cfg->cbb->out_of_line = 1;
     VornInst *args[1] = {vtable};
     vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_generic_class_init, args);
     start_bb(cfg, done);

@@ -9,6 +9,7 @@
 #include "engine/jump-info.h"
 #include "engine/sharing-types.h"
 #include "jit/jit-decompose.h"
+#include "jit/jit-import-emit.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import.h"
 #include "jit/jit-import-state.h"
@@ -147,21 +148,6 @@ static void emit_stloc_ir(VornImportState *st, VornInst *value, int n)
         import_store_var(cfg, var, value);
 }
 
-static VornInst *emit_ldaddr(VornCfg *cfg, VornInst *var)
-{
-    VornInst *ins = vorn_inst_new(cfg, OP_LDADDR);
-    ins->inst_p0 = var;
-    var->flags |= VORN_INST_INDIRECT;
-    ins->type = EVAL_STACK_MANAGED_PTR;
-    ins->klass = var->klass;
-    ins->dreg = vorn_alloc_preg(cfg);
-    if (cfg->compute_gc_maps)
-        vorn_mark_vreg_as_mp(cfg, ins->dreg);
-    cfg->address_taken = 1;
-    add_ins(cfg->cbb, ins);
-    return ins;
-}
-
 static bool is_addressable_valuetype_load(VornImportState *st, VornType *type)
 {
     const uint8_t *next = st->next_ip;
@@ -184,7 +170,7 @@ static VornImportResult push_or_fail(VornImportState *st, VornInst *ins)
 static VornImportResult load_var(VornImportState *st, VornInst *var, VornType *type)
 {
     if (is_addressable_valuetype_load(st, type))
-        return push_or_fail(st, emit_ldaddr(st->cfg, var));
+        return push_or_fail(st, import_emit_ldaddr(st->cfg, var));
     return push_or_fail(st, import_load_var(st->cfg, var));
 }
 
@@ -237,7 +223,7 @@ static VornImportResult op_ldarga(VornImportState *st)
 {
     if (!arg_in_range(st))
         return IMPORT_UNVERIFIED;
-    return push_or_fail(st, emit_ldaddr(st->cfg, st->cfg->args[st->n]));
+    return push_or_fail(st, import_emit_ldaddr(st->cfg, st->cfg->args[st->n]));
 }
 
 // Folds "ldloca n; initobj T" into a zero definition of local n; returns the address after the
@@ -277,7 +263,7 @@ static VornImportResult op_ldloca(VornImportState *st)
         return IMPORT_OK;
     }
     st->side_effect_free = true;
-    return push_or_fail(st, emit_ldaddr(st->cfg, st->cfg->locals[st->n]));
+    return push_or_fail(st, import_emit_ldaddr(st->cfg, st->cfg->locals[st->n]));
 }
 
 // --- constants ---------------------------------------------------------------------------------
@@ -430,7 +416,7 @@ static VornImportResult op_save_last_error(VornImportState *st)
 static VornImportResult op_get_sp(VornImportState *st)
 {
     VornInst *temp = vorn_compile_create_var(st->cfg, m_class_get_byval_arg(vorn_defaults.int_class), OP_LOCAL);
-    return push_or_fail(st, emit_ldaddr(st->cfg, temp));
+    return push_or_fail(st, import_emit_ldaddr(st->cfg, temp));
 }
 
 void vorn_import_register_locals(VornImportHandler *t)

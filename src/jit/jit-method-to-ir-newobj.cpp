@@ -13,6 +13,7 @@
 #include "icall/jit-icall-reg.h"
 #include "jit/jit-calls.h"
 #include "jit/jit-driver.h"
+#include "jit/jit-import-emit.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import-state.h"
 #include "jit/jit-import.h"
@@ -63,33 +64,6 @@ void handle_ctor_call(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fs
 }
 
 // --- constants --------------------------------------------------------------------------------------
-
-static VornInst *emit_pointer_constant(VornCfg *cfg, int patch_type, const void *data, const void *value)
-{
-    VornInst *ins;
-    if (cfg->aot_mode) {
-        ins = vorn_inst_new(cfg, OP_AOTCONST);
-        ins->inst_p0 = const_cast<void *>(data);
-        ins->inst_c1 = patch_type;
-    } else {
-        ins = vorn_inst_new(cfg, OP_I8CONST);
-        ins->inst_c0 = reinterpret_cast<intptr_t>(value);
-    }
-    ins->type = EVAL_STACK_NATIVE_INT;
-    ins->dreg = vorn_alloc_preg(cfg);
-    add_ins(cfg->cbb, ins);
-    return ins;
-}
-
-static VornInst *emit_iconst(VornCfg *cfg, int32_t value)
-{
-    VornInst *ins = vorn_inst_new(cfg, OP_ICONST);
-    ins->inst_c0 = value;
-    ins->type = EVAL_STACK_INT32;
-    ins->dreg = vorn_alloc_ireg(cfg);
-    add_ins(cfg->cbb, ins);
-    return ins;
-}
 
 // --- newobj ---------------------------------------------------------------------------------------------
 
@@ -165,7 +139,7 @@ static VornInst *emit_array_new(VornImportState *st, VornMethod *cmethod, VornMe
     addr->dreg = vorn_alloc_preg(cfg);
     addr->type = EVAL_STACK_NATIVE_INT;
     add_ins(cfg->cbb, addr);
-    VornInst *args[3] = {ctor, emit_iconst(cfg, n), addr};
+    VornInst *args[3] = {ctor, import_emit_iconst(cfg, n), addr};
     return &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_array_new_n_icall, args)->inst;
 }
 
@@ -220,7 +194,7 @@ static VornImportResult newobj_exception(VornImportState *st, VornClass *klass, 
     int n = fsig->param_count;
     st->sp -= n;
     VornInst *args[CORLIB_EXCEPTION_MAX_ARGS + 1];
-    args[0] = emit_iconst(cfg, static_cast<int32_t>(klass->type_token));
+    args[0] = import_emit_iconst(cfg, static_cast<int32_t>(klass->type_token));
     for (int i = 0; i < n; ++i)
         args[i + 1] = st->sp[i];
     auto id = static_cast<VornJitICallId>(VORN_JIT_ICALL_vorn_create_corlib_exception_0 + n);
@@ -334,7 +308,7 @@ static VornImportResult op_vorn_newobj(VornImportState *st)
     g_assert(st->method->wrapper_type != VORN_WRAPPER_NONE);
     auto *klass = static_cast<VornClass *>(vorn_method_get_wrapper_data(st->method, st->token));
     vorn_class_init_internal(klass);
-    VornInst *args[1] = {emit_pointer_constant(cfg, VORN_PATCH_INFO_CLASS, klass, klass)};
+    VornInst *args[1] = {import_emit_object_constant(cfg, VORN_PATCH_INFO_CLASS, klass, klass)};
     VornInst *obj = &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_ves_icall_object_new, args)->inst;
     import_charge_call(st);
     return import_push(st, obj) ? IMPORT_OK : IMPORT_UNVERIFIED;
@@ -347,11 +321,11 @@ static VornImportResult op_vorn_icall_addr(VornImportState *st)
     auto *cmethod = static_cast<VornMethod *>(vorn_method_get_wrapper_data(st->method, st->token));
     VornInst *ins;
     if (cfg->aot_mode) {
-        ins = emit_pointer_constant(cfg, VORN_PATCH_INFO_ICALL_ADDR, cmethod, nullptr);
+        ins = import_emit_object_constant(cfg, VORN_PATCH_INFO_ICALL_ADDR, cmethod, nullptr);
     } else {
         void *ptr = vorn_lookup_internal_call(cmethod);
         g_assert(ptr);
-        ins = emit_pointer_constant(cfg, VORN_PATCH_INFO_ICALL_ADDR, cmethod, ptr);
+        ins = import_emit_object_constant(cfg, VORN_PATCH_INFO_ICALL_ADDR, cmethod, ptr);
     }
     return import_push(st, ins) ? IMPORT_OK : IMPORT_UNVERIFIED;
 }
@@ -388,7 +362,7 @@ static VornImportResult op_vorn_jit_icall_addr(VornImportState *st)
     g_assert(st->method->wrapper_type != VORN_WRAPPER_NONE);
     g_assert(st->token < VORN_JIT_ICALL_count);
     VornJitICallInfo *info = vorn_find_jit_icall_info(st->token);
-    VornInst *ins = emit_pointer_constant(cfg, VORN_PATCH_INFO_JIT_ICALL_ADDR,
+    VornInst *ins = import_emit_object_constant(cfg, VORN_PATCH_INFO_JIT_ICALL_ADDR,
                                           reinterpret_cast<void *>(static_cast<uintptr_t>(st->token)), info->func);
     import_charge_call(st);
     return import_push(st, ins) ? IMPORT_OK : IMPORT_UNVERIFIED;
@@ -400,7 +374,7 @@ static VornImportResult op_vorn_pinvoke_addr_cache(VornImportState *st)
     g_assert(st->method->wrapper_type != VORN_WRAPPER_NONE);
     auto *cmethod = static_cast<VornMethod *>(vorn_method_get_wrapper_data(st->method, st->token));
     void *slot = cfg->aot_mode ? nullptr : vorn_mem_manager_alloc0(vorn_jit_mem_manager(cfg->method), sizeof(void *));
-    VornInst *ins = emit_pointer_constant(cfg, VORN_PATCH_INFO_METHOD_PINVOKE_ADDR_CACHE, cmethod, slot);
+    VornInst *ins = import_emit_object_constant(cfg, VORN_PATCH_INFO_METHOD_PINVOKE_ADDR_CACHE, cmethod, slot);
     return import_push(st, ins) ? IMPORT_OK : IMPORT_UNVERIFIED;
 }
 

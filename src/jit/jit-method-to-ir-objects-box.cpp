@@ -10,6 +10,7 @@
 #include "engine/jit-tls.h"
 #include "engine/jump-info.h"
 #include "jit/jit-calls.h"
+#include "jit/jit-import-emit.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-method-to-ir-fields.h"
 #include "jit/jit-method-to-ir-objects.h"
@@ -25,32 +26,6 @@
 #include "utils/vorn-error.h"
 #include "utils/vorn-threads.h"
 #include "vm/object-layout.h"
-
-static VornInst *emit_op(VornCfg *cfg, int op, int32_t dreg, int32_t sreg1, int32_t sreg2, int64_t imm)
-{
-    VornInst *ins = vorn_inst_new(cfg, op);
-    ins->dreg = dreg;
-    ins->sreg1 = sreg1;
-    ins->sreg2 = sreg2;
-    ins->inst_imm = imm;
-    add_ins(cfg->cbb, ins);
-    return ins;
-}
-
-static VornInst *emit_load(VornCfg *cfg, int op, int32_t base, int64_t offset)
-{
-    VornInst *ins = emit_op(cfg, op, vorn_alloc_preg(cfg), base, -1, 0);
-    ins->inst_offset = offset;
-    ins->type = EVAL_STACK_NATIVE_INT;
-    return ins;
-}
-
-static void emit_cond_exc(VornCfg *cfg, int op, const char *name)
-{
-    VornInst *exc = vorn_inst_new(cfg, op);
-    exc->inst_exc_name = name;
-    add_ins(cfg->cbb, exc);
-}
 
 static VornInst *sharing_failure(VornCfg *cfg)
 {
@@ -106,28 +81,22 @@ void mini_save_cast_details(VornCfg *cfg, VornClass *klass, int obj_reg, bool nu
     VornBasicBlock *skip = nullptr;
     if (null_check) {
         skip = new_bb(cfg);
-        emit_op(cfg, OP_COMPARE_IMM, -1, obj_reg, -1, 0);
-        VornInst *br = vorn_inst_new(cfg, OP_LONG_BEQ);
-        auto **targets = static_cast<VornBasicBlock **>(vorn_mempool_alloc0(cfg->mempool, 2 * sizeof(VornBasicBlock *)));
-        targets[0] = skip;
-        br->inst_many_bb = targets;
-        add_ins(cfg->cbb, br);
-        vorn_link_bblock(cfg, cfg->cbb, skip);
-        start_bb(cfg, new_bb(cfg));
+        import_emit(cfg, OP_COMPARE_IMM, -1, obj_reg, -1, 0);
+        import_emit_branch_block(cfg, OP_LONG_BEQ, skip);
     }
     VornInst *tls = vorn_create_tls_get(cfg, TLS_KEY_JIT_TLS);
     if (!tls) {
         fprintf(stderr, "error: --debug=casts not supported on this platform.\n.");
         exit(1);
     }
-    VornInst *vtable = emit_load(cfg, OP_LOAD_MEMBASE, obj_reg, 0);
-    VornInst *from = emit_load(cfg, OP_LOAD_MEMBASE, vtable->dreg, offsetof(VornVtable, klass));
-    VornInst *store = emit_op(cfg, OP_STORE_MEMBASE_REG, -1, from->dreg, -1, 0);
+    VornInst *vtable = import_emit_load(cfg, OP_LOAD_MEMBASE, obj_reg, 0);
+    VornInst *from = import_emit_load(cfg, OP_LOAD_MEMBASE, vtable->dreg, offsetof(VornVtable, klass));
+    VornInst *store = import_emit(cfg, OP_STORE_MEMBASE_REG, -1, from->dreg, -1, 0);
     store->inst_destbasereg = tls->dreg;
     store->inst_offset = offsetof(VornJitTls, class_cast_from);
-    VornInst *to = emit_op(cfg, OP_I8CONST, vorn_alloc_preg(cfg), -1, -1, 0);
+    VornInst *to = import_emit(cfg, OP_I8CONST, vorn_alloc_preg(cfg), -1, -1, 0);
     to->inst_c0 = reinterpret_cast<intptr_t>(klass);
-    VornInst *store_to = emit_op(cfg, OP_STORE_MEMBASE_REG, -1, to->dreg, -1, 0);
+    VornInst *store_to = import_emit(cfg, OP_STORE_MEMBASE_REG, -1, to->dreg, -1, 0);
     store_to->inst_destbasereg = tls->dreg;
     store_to->inst_offset = offsetof(VornJitTls, class_cast_to);
     if (skip)
@@ -141,7 +110,7 @@ void mini_reset_cast_details(VornCfg *cfg)
     VornInst *tls = vorn_create_tls_get(cfg, TLS_KEY_JIT_TLS);
     if (!tls)
         return;
-    VornInst *clear = emit_op(cfg, OP_STORE_MEMBASE_IMM, -1, -1, -1, 0);
+    VornInst *clear = import_emit(cfg, OP_STORE_MEMBASE_IMM, -1, -1, -1, 0);
     clear->inst_destbasereg = tls->dreg;
     clear->inst_offset = offsetof(VornJitTls, class_cast_from);
 }
@@ -151,10 +120,10 @@ void mini_reset_cast_details(VornCfg *cfg)
 // The object's element class against the target's: InvalidCastException on a mismatch.
 static void emit_element_class_check(VornCfg *cfg, int32_t eclass_reg, VornClass *target)
 {
-    VornInst *expected = emit_op(cfg, OP_I8CONST, vorn_alloc_preg(cfg), -1, -1, 0);
+    VornInst *expected = import_emit(cfg, OP_I8CONST, vorn_alloc_preg(cfg), -1, -1, 0);
     expected->inst_c0 = reinterpret_cast<intptr_t>(target);
-    emit_op(cfg, OP_COMPARE, -1, eclass_reg, expected->dreg, 0);
-    emit_cond_exc(cfg, OP_COND_EXC_NE_UN, "InvalidCastException");
+    import_emit(cfg, OP_COMPARE, -1, eclass_reg, expected->dreg, 0);
+    import_emit_cond_exc(cfg, OP_COND_EXC_NE_UN, "InvalidCastException");
 }
 
 VornInst *mini_handle_unbox(VornCfg *cfg, VornClass *klass, VornInst *val, int context_used)
@@ -164,17 +133,17 @@ VornInst *mini_handle_unbox(VornCfg *cfg, VornClass *klass, VornInst *val, int c
     g_assert(klass->rank == 0);
     if (cfg->explicit_null_checks)
         vorn_emit_null_check(cfg, val->dreg);
-    VornInst *vtable = emit_load(cfg, OP_LOAD_MEMBASE, val->dreg, 0);
+    VornInst *vtable = import_emit_load(cfg, OP_LOAD_MEMBASE, val->dreg, 0);
     vtable->flags |= VORN_INST_FAULT;
-    VornInst *rank = emit_load(cfg, OP_LOADU1_MEMBASE, vtable->dreg, offsetof(VornVtable, rank));
-    emit_op(cfg, OP_COMPARE_IMM, -1, rank->dreg, -1, 0);
-    emit_cond_exc(cfg, OP_COND_EXC_NE_UN, "InvalidCastException");
-    VornInst *oklass = emit_load(cfg, OP_LOAD_MEMBASE, vtable->dreg, offsetof(VornVtable, klass));
-    VornInst *eclass = emit_load(cfg, OP_LOAD_MEMBASE, oklass->dreg, offsetof(VornClass, element_class));
+    VornInst *rank = import_emit_load(cfg, OP_LOADU1_MEMBASE, vtable->dreg, offsetof(VornVtable, rank));
+    import_emit(cfg, OP_COMPARE_IMM, -1, rank->dreg, -1, 0);
+    import_emit_cond_exc(cfg, OP_COND_EXC_NE_UN, "InvalidCastException");
+    VornInst *oklass = import_emit_load(cfg, OP_LOAD_MEMBASE, vtable->dreg, offsetof(VornVtable, klass));
+    VornInst *eclass = import_emit_load(cfg, OP_LOAD_MEMBASE, oklass->dreg, offsetof(VornClass, element_class));
     mini_save_cast_details(cfg, klass->element_class, val->dreg, false);
     emit_element_class_check(cfg, eclass->dreg, klass->element_class);
     mini_reset_cast_details(cfg);
-    VornInst *addr = emit_op(cfg, OP_ADD_IMM, vorn_alloc_dreg(cfg, EVAL_STACK_MANAGED_PTR), val->dreg, -1,
+    VornInst *addr = import_emit(cfg, OP_ADD_IMM, vorn_alloc_dreg(cfg, EVAL_STACK_MANAGED_PTR), val->dreg, -1,
                              VORN_OBJECT_HEADER_SIZE);
     addr->type = EVAL_STACK_MANAGED_PTR;
     addr->klass = klass;
@@ -209,14 +178,14 @@ VornInst *mini_handle_enum_has_flag(VornCfg *cfg, VornClass *klass, VornInst *en
     bool wide = is_64bit_enum(klass);
     if (enum_this) {
         VornType *base = vorn_class_enum_basetype_internal(klass);
-        VornInst *load = emit_load(cfg, vorn_type_to_load_membase(cfg, base), enum_this->dreg, 0);
+        VornInst *load = import_emit_load(cfg, vorn_type_to_load_membase(cfg, base), enum_this->dreg, 0);
         enum_val_reg = load->dreg;
     }
     g_assert(enum_val_reg != -1);
     int32_t and_reg = wide ? vorn_alloc_lreg(cfg) : vorn_alloc_ireg(cfg);
-    emit_op(cfg, wide ? OP_LONG_AND : OP_INT_AND, and_reg, enum_val_reg, enum_flag->dreg, 0);
-    emit_op(cfg, wide ? OP_LCOMPARE : OP_ICOMPARE, -1, and_reg, enum_flag->dreg, 0);
-    VornInst *ceq = emit_op(cfg, wide ? OP_LONG_CEQ : OP_INT_CEQ, vorn_alloc_ireg(cfg), -1, -1, 0);
+    import_emit(cfg, wide ? OP_LONG_AND : OP_INT_AND, and_reg, enum_val_reg, enum_flag->dreg, 0);
+    import_emit(cfg, wide ? OP_LCOMPARE : OP_ICOMPARE, -1, and_reg, enum_flag->dreg, 0);
+    VornInst *ceq = import_emit(cfg, wide ? OP_LONG_CEQ : OP_INT_CEQ, vorn_alloc_ireg(cfg), -1, -1, 0);
     ceq->type = EVAL_STACK_INT32;
     return ceq;
 }

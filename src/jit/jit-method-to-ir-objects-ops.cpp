@@ -8,6 +8,12 @@
 #include "eglib/glib.h"
 #include "engine/optimization-flags.h"
 #include "engine/sharing-types.h"
+#include "engine/jump-info.h"
+#include "engine/patch-resolve.h"
+#include "metadata/class-init.h"
+#include "metadata/class-lookup.h"
+#include "metadata/custom-attrs-services.h"
+#include "jit/jit-import-emit.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import-state.h"
 #include "jit/jit-import.h"
@@ -44,16 +50,6 @@ VornClass *token_class(VornImportState *st, uint32_t token)
 
 int context_of(VornCfg *cfg, VornClass *klass) { return cfg->gshared ? mini_class_check_context_used(cfg, klass) : 0; }
 
-VornInst *emit_iconst(VornCfg *cfg, int32_t value)
-{
-    VornInst *ins = vorn_inst_new(cfg, OP_ICONST);
-    ins->dreg = vorn_alloc_ireg(cfg);
-    ins->inst_c0 = value;
-    ins->type = EVAL_STACK_INT32;
-    add_ins(cfg->cbb, ins);
-    return ins;
-}
-
 VornInst *emit_type_check(VornCfg *cfg, int op, VornInst *obj, VornClass *klass)
 {
     VornInst *ins = vorn_inst_new(cfg, op);
@@ -86,15 +82,7 @@ VornInst *address_of_value(VornCfg *cfg, VornInst *ins, VornClass *klass)
         var = vorn_compile_create_var_for_vreg(cfg, m_class_get_byval_arg(klass), OP_LOCAL, ins->dreg);
     if (!var)
         return nullptr;
-    VornInst *addr = vorn_inst_new(cfg, OP_LDADDR);
-    addr->inst_p0 = var;
-    var->flags |= VORN_INST_INDIRECT;
-    addr->type = EVAL_STACK_MANAGED_PTR;
-    addr->klass = var->klass;
-    addr->dreg = vorn_alloc_preg(cfg);
-    cfg->address_taken = 1;
-    add_ins(cfg->cbb, addr);
-    return addr;
+    return import_emit_ldaddr(cfg, var);
 }
 
 // --- castclass, isinst ---------------------------------------------------------------------------
@@ -262,7 +250,7 @@ const uint8_t *null_compare(VornImportState *st, const uint8_t *ip, bool *is_cgt
 // Replaces the value on the stack with a constant and consumes the IL up to after.
 VornImportResult replace_with_constant(VornImportState *st, int32_t value, const uint8_t *after)
 {
-    st->sp[-1] = emit_iconst(st->cfg, value);
+    st->sp[-1] = import_emit_iconst(st->cfg, value);
     st->next_ip = after;
     return IMPORT_OK;
 }
@@ -284,7 +272,7 @@ VornImportResult fold_box_isinst(VornImportState *st, VornClass *klass, VornInst
     bool assignable = vorn_class_is_assignable_from_internal(target, klass);
     if (conditional_branch(st, after_isinst)) {
         *matched = true;
-        st->sp[-1] = emit_iconst(st->cfg, assignable);
+        st->sp[-1] = import_emit_iconst(st->cfg, assignable);
         st->next_ip = after_isinst;
         return IMPORT_OK;
     }
@@ -357,6 +345,58 @@ VornImportResult fold_has_flag(VornImportState *st, VornClass *klass, VornInst *
     return IMPORT_OK;
 }
 
+bool is_object_get_type(VornMethod *callee)
+{
+    return callee && callee->klass == vorn_defaults.object_class && callee->name &&
+           strcmp(callee->name, "GetType") == 0;
+}
+
+// box then Object.GetType(): the boxed class's type object as a constant, when the class is the
+// one its own token names (a generic instance is not). Nullable is never folded: its box is
+// the underlying value or null, whose GetType differs.
+VornImportResult fold_box_get_type(VornImportState *st, VornClass *klass, bool *matched)
+{
+    VornCfg *cfg = st->cfg;
+    *matched = false;
+    uint32_t token = 0;
+    const uint8_t *after = next_in_block(st, st->next_ip, VORN_CEE_CALL, &token);
+    if (!after)
+        after = next_in_block(st, st->next_ip, VORN_CEE_CALLVIRT, &token);
+    if (!after || !is_object_get_type(token_method(st, token)))
+        return IMPORT_OK;
+    if (!vorn_class_init_internal(klass) || vorn_class_has_failure(klass)) {
+        *matched = true;
+        return type_load_failure(cfg);
+    }
+    VornError error;
+    error_init(&error);
+    VornClass *named = klass->type_token ? vorn_class_get_checked(klass->image, klass->type_token, &error) : nullptr;
+    vorn_error_cleanup(&error);
+    if (named != klass)
+        return IMPORT_OK;
+    VornInst *ins;
+    if (cfg->aot_mode) {
+        VornJumpInfoToken *target = vorn_jump_info_token_new2(cfg->mempool, klass->image, klass->type_token, nullptr);
+        ins = import_emit_object_constant(cfg, VORN_PATCH_INFO_TYPE_FROM_HANDLE, target, nullptr);
+    } else {
+        error_init(&error);
+        VornObject *obj = vorn_type_get_object_checked(m_class_get_byval_arg(klass), &error);
+        if (!is_ok(&error) || !obj) {
+            *matched = true;
+            vorn_error_move(cfg->error, &error);
+            vorn_cfg_set_exception(cfg, obj ? VORN_EXCEPTION_ERROR_RECORD : VORN_EXCEPTION_TYPE_LOAD);
+            return IMPORT_EXCEPTION;
+        }
+        ins = import_emit_pconst(cfg, obj);
+    }
+    *matched = true;
+    ins->type = EVAL_STACK_OBJECT;
+    ins->klass = vorn_defaults.systemtype_class;
+    st->sp[-1] = ins;
+    st->next_ip = after;
+    return IMPORT_OK;
+}
+
 // The peepholes of a converted value-type value; *matched when one applied.
 VornImportResult box_peepholes(VornImportState *st, VornClass *klass, VornInst *val, bool *matched)
 {
@@ -382,6 +422,9 @@ VornImportResult box_peepholes(VornImportState *st, VornClass *klass, VornInst *
             return IMPORT_OK;
         }
     }
+    VornImportResult got = fold_box_get_type(st, klass, matched);
+    if (*matched)
+        return got;
     bool is_cgt = false;
     if (const uint8_t *after = null_compare(st, st->next_ip, &is_cgt)) {
         *matched = true;

@@ -6,6 +6,7 @@
 #include "eglib/glib.h"
 #include "engine/jump-info.h"
 #include "jit/jit-calls.h"
+#include "jit/jit-import-emit.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-method-to-ir-fields.h"
 #include "metadata/class-init.h"
@@ -15,16 +16,6 @@
 #include "sgen/sgen-vorn-info.h"
 #include "utils/vorn-error.h"
 #include "vm/vtable.h"
-
-static VornInst *emit_iconst(VornCfg *cfg, int64_t value)
-{
-    VornInst *ins = vorn_inst_new(cfg, OP_ICONST);
-    ins->dreg = vorn_alloc_ireg(cfg);
-    ins->inst_c0 = value;
-    ins->type = EVAL_STACK_INT32;
-    add_ins(cfg->cbb, ins);
-    return ins;
-}
 
 static VornInst *fail_abstract(VornCfg *cfg, VornClass *klass)
 {
@@ -46,7 +37,7 @@ static VornInst *call_allocator(VornCfg *cfg, VornMethod *allocator, VornClass *
 {
     if (klass->instance_size < VORN_OBJECT_HEADER_SIZE)
         vorneg_g_error_noreturn("Invalid size %d for class %s", klass->instance_size, klass->name);
-    VornInst *args[2] = {vtable, emit_iconst(cfg, klass->instance_size)};
+    VornInst *args[2] = {vtable, import_emit_iconst(cfg, static_cast<int32_t>(klass->instance_size))};
     return vorn_emit_method_call(cfg, allocator, args, nullptr);
 }
 
@@ -66,7 +57,7 @@ VornInst *handle_alloc(VornCfg *cfg, VornClass *klass, bool for_box, int context
         return nullptr;
     }
     if (uses_corlib_token_helper(cfg, klass)) {
-        VornInst *args[1] = {emit_iconst(cfg, klass->type_token & 0xffffff)};
+        VornInst *args[1] = {import_emit_iconst(cfg, static_cast<int32_t>(klass->type_token & 0xffffff))};
         return &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_helper_newobj_mscorlib, args)->inst;
     }
     VornError error;

@@ -30,6 +30,7 @@ VornExceptionClause clause(uint32_t flags, uint32_t try_offset, uint32_t try_len
 struct TryFinally : CodegenUnit {
     VornBasicBlock *b0, *b1, *b2, *b3, *exit;
     GList *exited;
+    VornExitedClause record{};
     TryFinally()
     {
         set_il(20, {clause(FINALLY, 0, 10, 10, 10)});
@@ -42,7 +43,8 @@ struct TryFinally : CodegenUnit {
         add(b1, OP_ICONST, RAX, -1, 2);
         add(b2, OP_ICONST, RAX, -1, 3);
         add(b3, OP_ICONST, RAX, -1, 4);
-        exited = vorneg_g_list_append(nullptr, &clauses[0]);
+        record = {0, &clauses[0]};
+        exited = vorneg_g_list_append(nullptr, &record);
     }
     ~TryFinally() { vorneg_g_list_free(exited); }
 };
@@ -100,9 +102,10 @@ TEST(JitInfo, NestedLeaveRecordsTheInnerClauseFirst)
     u.block();
     for (VornBasicBlock *bb : {b0, b1, b2, h0, b3, h1})
         u.add(bb, OP_ICONST, RAX, -1, 1);
-    // Position at the inner clause; the outer one before it.
-    GList *list = vorneg_g_list_append(nullptr, &u.clauses[1]);
-    list = vorneg_g_list_append(list, &u.clauses[0]);
+    // Position at clause 0; clause 1 before it.
+    VornExitedClause at1{1, &u.clauses[1]}, at0{0, &u.clauses[0]};
+    GList *list = vorneg_g_list_append(nullptr, &at1);
+    list = vorneg_g_list_append(list, &at0);
     b1->try_hole_clauses = list->next;
     u.codegen();
     ASSERT_EQ(vorneg_g_list_length(u.cfg->try_hole_list), 2u);

@@ -1131,3 +1131,414 @@
   }
 }
 .data D_TWELVE = bytearray (01 00 00 00 02 00 00 00 03 00 00 00)
+
+// Exception-handling opcodes, string literals and tokens.
+.class public abstract sealed Imp.EhOps extends [System.Private.CoreLib]System.Object
+{
+  // A leave out of two try/finally pairs, and one out of the outer pair only.
+  .method public static void LeaveTwoFinally() cil managed
+  {
+    .try
+    {
+      .try
+      {
+        nop
+        leave.s Done
+      }
+      finally
+      {
+        endfinally
+      }
+      leave.s Done
+    }
+    finally
+    {
+      endfinally
+    }
+  Done:
+    ret
+  }
+  // A leave inside its own try calls nothing; the leave out of it calls the finally once.
+  .method public static void LeaveInsideTry() cil managed
+  {
+    .try
+    {
+      leave.s Inside
+    Inside:
+      leave.s Done
+    }
+    finally
+    {
+      endfinally
+    }
+  Done:
+    ret
+  }
+  .method public static void LeaveTryFault() cil managed
+  {
+    .try
+    {
+      leave.s Done
+    }
+    fault
+    {
+      endfinally
+    }
+  Done:
+    ret
+  }
+  // leave.s is the catch handler's last instruction.
+  .method public static void LeaveCatch() cil managed
+  {
+    .try
+    {
+      leave.s Done
+    }
+    catch [System.Private.CoreLib]System.Exception
+    {
+      pop
+      leave.s Done
+    }
+  Done:
+    ret
+  }
+  .method public static void ThrowNull() cil managed
+  {
+    ldnull
+    throw
+  }
+  .method public static void Rethrow() cil managed
+  {
+    .try
+    {
+      leave.s Done
+    }
+    catch [System.Private.CoreLib]System.Exception
+    {
+      pop
+      rethrow
+    }
+  Done:
+    ret
+  }
+  .method public static void FinallyWithValue() cil managed
+  {
+    .maxstack 2
+    .try
+    {
+      leave.s Done
+    }
+    finally
+    {
+      ldc.i4.1
+      endfinally
+    }
+  Done:
+    ret
+  }
+  .method public static void Filter() cil managed
+  {
+    .try
+    {
+      leave.s Done
+    }
+    filter
+    {
+      pop
+      ldc.i4.1
+      endfilter
+    }
+    {
+      pop
+      leave.s Done
+    }
+  Done:
+    ret
+  }
+  // A try/catch inside a catch handler.
+  .method public static void CatchInCatch() cil managed
+  {
+    .try
+    {
+      leave.s Done
+    }
+    catch [System.Private.CoreLib]System.Exception
+    {
+      pop
+      .try
+      {
+        leave.s Inner
+      }
+      catch [System.Private.CoreLib]System.Exception
+      {
+        pop
+        leave.s Inner
+      }
+    Inner:
+      leave.s Done
+    }
+  Done:
+    ret
+  }
+  .method public static object TwoLiterals() cil managed
+  {
+    ldstr "alpha"
+    pop
+    ldstr "alpha"
+    ret
+  }
+  .method public static object OtherLiteral() cil managed
+  {
+    ldstr "beta"
+    ret
+  }
+  .method public static void LiteralInThrowingBlock() cil managed
+  {
+    ldstr "message"
+    newobj instance void [System.Private.CoreLib]System.Exception::.ctor(string)
+    throw
+  }
+  .method public static bool StructIsValueType() cil managed
+  {
+    ldtoken Imp.Pair
+    call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle)
+    call instance bool [System.Private.CoreLib]System.Type::get_IsValueType()
+    ret
+  }
+  .method public static bool ClassIsValueType() cil managed
+  {
+    ldtoken Imp.Plain
+    call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle)
+    call instance bool [System.Private.CoreLib]System.Type::get_IsValueType()
+    ret
+  }
+  .method public static class [System.Private.CoreLib]System.Type TypeOf() cil managed
+  {
+    ldtoken Imp.Plain
+    call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle)
+    ret
+  }
+  .method public static valuetype [System.Private.CoreLib]System.RuntimeTypeHandle TypeHandle() cil managed
+  {
+    ldtoken Imp.Plain
+    ret
+  }
+  .method public static native int Localloc(int32 n) cil managed
+  {
+    .locals init (int32 unused)
+    ldarg.0
+    localloc
+    ret
+  }
+}
+
+.class public sequential ansi sealed Imp.Blob64 extends [System.Private.CoreLib]System.ValueType
+{
+  .pack 8
+  .size 64
+  .field public int64 first
+}
+.class public sequential ansi sealed Imp.Blob65 extends [System.Private.CoreLib]System.ValueType
+{
+  .pack 8
+  .size 65
+  .field public int64 first
+}
+
+// initobj and typed references.
+.class public abstract sealed Imp.VtOps extends [System.Private.CoreLib]System.Object
+{
+  .method public static void Init64(valuetype Imp.Blob64& p) cil managed
+  {
+    ldarg.0
+    initobj Imp.Blob64
+    ret
+  }
+  .method public static void Init65(valuetype Imp.Blob65& p) cil managed
+  {
+    ldarg.0
+    initobj Imp.Blob65
+    ret
+  }
+  .method public static void InitClass(object& o) cil managed
+  {
+    ldarg.0
+    initobj Imp.Plain
+    ret
+  }
+  .method public static int32& RefAnyVal(int32& p) cil managed
+  {
+    ldarg.0
+    mkrefany [System.Private.CoreLib]System.Int32
+    refanyval [System.Private.CoreLib]System.Int32
+    ret
+  }
+  .method public static valuetype [System.Private.CoreLib]System.RuntimeTypeHandle RefAnyType(int32& p) cil managed
+  {
+    ldarg.0
+    mkrefany [System.Private.CoreLib]System.Int32
+    refanytype
+    ret
+  }
+  .method public static void RefAnyValOfInt(int32 x) cil managed
+  {
+    ldarg.0
+    refanyval [System.Private.CoreLib]System.Int32
+    pop
+    ret
+  }
+  .method public static void InitobjOfFloat() cil managed
+  {
+    ldc.r8 1.0
+    initobj Imp.Blob64
+    ret
+  }
+}
+
+.class public sequential ansi sealed Imp.RefPair extends [System.Private.CoreLib]System.ValueType
+{
+  .field public object a
+  .field public object b
+}
+
+// ldobj, stobj and cpobj.
+.class public abstract sealed Imp.ObjOps extends [System.Private.CoreLib]System.Object
+{
+  .method public static void CopyPair(valuetype Imp.Pair& d, valuetype Imp.Pair& s) cil managed
+  {
+    ldarg.0
+    ldarg.1
+    ldobj Imp.Pair
+    stobj Imp.Pair
+    ret
+  }
+  .method public static void CpobjPair(valuetype Imp.Pair& d, valuetype Imp.Pair& s) cil managed
+  {
+    ldarg.0
+    ldarg.1
+    cpobj Imp.Pair
+    ret
+  }
+  .method public static void CopyRefPair(valuetype Imp.RefPair& d, valuetype Imp.RefPair& s) cil managed
+  {
+    ldarg.0
+    ldarg.1
+    cpobj Imp.RefPair
+    ret
+  }
+  .method public static int32 LdobjStloc(valuetype Imp.Pair& p) cil managed
+  {
+    .locals init (valuetype Imp.Pair v)
+    ldarg.0
+    ldobj Imp.Pair
+    stloc.0
+    ldloca.s v
+    ldfld int32 Imp.Pair::a
+    ret
+  }
+  .method public static int32 LdobjInt(int32& p) cil managed
+  {
+    ldarg.0
+    volatile.
+    ldobj [System.Private.CoreLib]System.Int32
+    ret
+  }
+  .method public static void StobjObject(object& p, object o) cil managed
+  {
+    ldarg.0
+    ldarg.1
+    stobj [System.Private.CoreLib]System.Object
+    ret
+  }
+  .method public static void StobjFloatIntoInt(int32& p) cil managed
+  {
+    ldarg.0
+    ldc.r8 1.0
+    stobj [System.Private.CoreLib]System.Int32
+    ret
+  }
+  .method public static int32 LdobjOfFloat() cil managed
+  {
+    ldc.r8 1.0
+    ldobj [System.Private.CoreLib]System.Int32
+    ret
+  }
+}
+
+.class public abstract sealed Imp.BoxTypeOps extends [System.Private.CoreLib]System.Object
+{
+  .method public static class [System.Private.CoreLib]System.Type BoxGetType() cil managed
+  {
+    ldc.i4.1
+    box [System.Private.CoreLib]System.Int32
+    callvirt instance class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Object::GetType()
+    ret
+  }
+  .method public static class [System.Private.CoreLib]System.Type NullableGetType(valuetype [System.Private.CoreLib]System.Nullable`1<int32> v) cil managed
+  {
+    ldarg.0
+    box valuetype [System.Private.CoreLib]System.Nullable`1<int32>
+    callvirt instance class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Object::GetType()
+    ret
+  }
+}
+
+// Array accessors of multi-dimensional arrays.
+.class public abstract sealed Imp.MdOps extends [System.Private.CoreLib]System.Object
+{
+  .method public static int32 Get2(int32[,] a, int32 i, int32 j) cil managed
+  {
+    ldarg.0
+    ldarg.1
+    ldarg.2
+    call instance int32 int32[,]::Get(int32, int32)
+    ret
+  }
+  .method public static void Set2(int32[,] a, int32 i, int32 j) cil managed
+  {
+    ldarg.0
+    ldarg.1
+    ldarg.2
+    ldc.i4.7
+    call instance void int32[,]::Set(int32, int32, int32)
+    ret
+  }
+  .method public static int32 Get3(int32[,,] a) cil managed
+  {
+    ldarg.0
+    ldc.i4.0
+    ldc.i4.0
+    ldc.i4.0
+    call instance int32 int32[,,]::Get(int32, int32, int32)
+    ret
+  }
+  .method public static object& Address2(object[,] a) cil managed
+  {
+    ldarg.0
+    ldc.i4.0
+    ldc.i4.0
+    call instance object& object[,]::Address(int32, int32)
+    ret
+  }
+}
+
+.class public abstract sealed Imp.FtnOps extends [System.Private.CoreLib]System.Object
+{
+  .method public static native int Ftn() cil managed
+  {
+    ldftn bool Imp.Callee::RetBool()
+    ret
+  }
+  .method public static native int VirtFtn(class Imp.Base b) cil managed
+  {
+    ldarg.0
+    ldvirtftn instance int32 Imp.Base::V()
+    ret
+  }
+  .method public static native int VirtFtnOfInt() cil managed
+  {
+    ldc.i4.1
+    ldvirtftn instance int32 Imp.Base::V()
+    ret
+  }
+}

@@ -191,9 +191,15 @@ TEST_F(ArrayImport, InitializeArrayFoldsOnlyWholeDataInsideItsSection)
             EXPECT_EQ(data[0], 1);
             EXPECT_EQ(data[2], 3);
         } else {
-            // Imported as written: the InitializeArray call itself is left to the call path.
-            EXPECT_EQ(calls, 0);
-            EXPECT_NE(text.find("Invalid IL code in Imp.InitOps:"), std::string::npos) << text;
+            // Imported as written: ldtoken builds the field handle and InitializeArray is called.
+            EXPECT_EQ(text, "");
+            VornInst *call = nullptr;
+            for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
+                for (VornInst *ins = bb->code; ins; ins = ins->next)
+                    if (ins->opcode == OP_VOIDCALL)
+                        call = ins;
+            ASSERT_EQ(calls, 1);
+            EXPECT_STREQ(reinterpret_cast<VornCallInst *>(call)->method->name, "InitializeArray");
         }
         vorn_destroy_compile(cfg);
     }

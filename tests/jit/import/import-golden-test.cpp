@@ -159,9 +159,13 @@ TEST_F(JitImportGolden, LdlocaInitobjFolds)
 TEST_F(JitImportGolden, LdlocaInitobjNotFoldedAcrossABlockStart)
 {
     VornCfg *cfg = compile(fixture_method("Golden", "LdlocaInitobjAcrossBlocks"));
-    // Both paths take the address; "initobj" is then imported on its own (no handler is built yet).
-    std::string text = failure_text(cfg);
-    EXPECT_NE(text.find("IL_0009: initobj"), std::string::npos) << text;
+    // Both paths take the address; initobj then clears through the merged address.
+    ASSERT_EQ(failure_text(cfg), "");
+    std::vector<std::string> ops = opcode_names(cfg);
+    EXPECT_EQ(count(ops, "ldaddr"), 2);
+    EXPECT_EQ(count(ops, "vzero"), 1); // the entry initialisation of the local only
+    // Imp.Pair: two int32 fields, 4-byte aligned.
+    EXPECT_EQ(count(ops, "storei4_membase_reg"), 2) << dump_blocks(cfg);
     vorn_destroy_compile(cfg);
 }
 

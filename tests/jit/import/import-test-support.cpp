@@ -101,6 +101,13 @@ void register_helpers()
         int params;
     } helpers[] = {
         {VORN_JIT_ICALL_vorn_throw_bad_image, HELPER_VOID, 0},
+        {VORN_JIT_ICALL_vorn_thread_get_undeniable_exception, HELPER_OBJECT, 0},
+        {VORN_JIT_ICALL_ves_icall_thread_finish_async_abort, HELPER_VOID, 0},
+        {VORN_JIT_ICALL_vorn_helper_ldstr, HELPER_OBJECT, 2},
+        {VORN_JIT_ICALL_vorn_helper_ldstr_mscorlib, HELPER_OBJECT, 1},
+        {VORN_JIT_ICALL_vorn_string_new_wrapper_internal, HELPER_OBJECT, 1},
+        {VORN_JIT_ICALL_vorn_ldftn, HELPER_PTR, 1},
+        {VORN_JIT_ICALL_vorn_ldvirtfn, HELPER_PTR, 2},
         {VORN_JIT_ICALL_vorn_throw_method_access, HELPER_VOID, 2},
         {VORN_JIT_ICALL_vorn_marshal_set_last_error, HELPER_VOID, 0},
         {VORN_JIT_ICALL_vorn_marshal_clear_last_error, HELPER_VOID, 0},
