@@ -19,6 +19,7 @@
 #include "vm/object-layout.h"
 #include "vm/thread-internals.h"
 #include "vm/threads.h"
+#include "marshal/wrapper-types.h"
 
 int32_t vorn_thread_interruption_request_flag;
 
@@ -386,4 +387,9 @@ void vorn_threads_set_shutting_down(void)
         vorn_thread_detach_internal(thread);
     }
     vorn_thread_info_exit(0);
+}
+
+bool vorn_threads_is_critical_method(VornMethod *method)
+{
+    return method && method->wrapper_type == VORN_WRAPPER_RUNTIME_INVOKE;
 }
