@@ -75,6 +75,10 @@ struct VornLongLivedThreadData {
 
 void vorn_thread_init(VornThreadStartCB start_cb, VornThreadAttachCB attach_cb);
 void vorn_threads_install_cleanup(VornThreadCleanupFunc func);
+// Installs the thread layer's callbacks (collector attach and detach, managed detach of an
+// exiting native thread, critical locations); the collector's binding calls it once, before the
+// thread layer is initialised.
+void vorn_thread_callbacks_init(void);
 
 // Attaching and detaching the calling native thread.
 VornThreadInternal *vorn_thread_internal_attach(VornDomain *domain);
@@ -156,6 +160,9 @@ extern "C" {
 VornObject *vorn_thread_interruption_checkpoint(void);
 VornObject *vorn_thread_force_interruption_checkpoint_noraise(void);
 VornObject *vorn_thread_get_undeniable_exception(void);
+// JIT helper after an asynchronous abort ran its handler block: the handler-block guard goes and
+// the current thread gets an asynchronous request (counted once, and only when unprotected).
+void ves_icall_thread_finish_async_abort(void);
 }
 bool vorn_thread_execute_interruption(VornObject **exc);
 bool vorn_thread_resume_interruption(bool exec);

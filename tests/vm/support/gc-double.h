@@ -22,6 +22,7 @@ struct Counters {
     int barrier_stores;
     int gc_lock_calls;
     int finalizers_registered;
+    int skip_changes; // thread-flag changes that set the no-GC flag
 };
 Counters counters();
 void reset_counters();

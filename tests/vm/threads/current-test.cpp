@@ -1,6 +1,6 @@
 // The current thread's calls (current object, OS id, yield), state bits, a thread's one-line
-// description, critical methods, exceptions escaping a finalizer, detaching an exiting thread
-// and the thread-dump directory setting.
+// description, critical methods, exceptions escaping a finalizer, detaching an exiting thread,
+// the thread layer's callbacks and the thread-dump directory setting.
 #include <unistd.h>
 
 #include <atomic>
@@ -16,9 +16,11 @@
 #include "metadata/class-members-query.h"
 #include "threads-fixture.h"
 #include "utils/vorn-threads-posix.h"
+#include "utils/vorn-threads.h"
 #include "vm/exception-handling.h"
 #include "vm/runtime-shutdown.h"
 #include "vm/support/engine-double.h"
+#include "vm/support/gc-double.h"
 #include "vm/thread-icall-entries.h"
 #include "vm/threads.h"
 
@@ -180,6 +182,35 @@ TEST_F(CurrentThread, OnlyAnExitingThreadIsDetached)
     std::atomic<int> answer{-1};
     std::thread([&] { answer = vorn_thread_detach_if_exiting(); }).join();
     EXPECT_EQ(answer.load(), 0) << "no managed thread";
+}
+
+TEST_F(CurrentThread, ANativeThreadEndingAttachedDetachesItsManagedThread)
+{
+    std::atomic<VornThreadInternal *> thread{nullptr};
+    std::atomic<uint64_t> tid{0};
+    std::thread([&] {
+        gc_double::attach_thread();
+        VornThreadInternal *t = vorn_thread_internal_attach(nullptr);
+        tid = t->tid;
+        thread = t;
+    }).join();
+    ASSERT_NE(thread.load(), nullptr);
+    EXPECT_EQ(vorn_thread_lookup(tid.load()), nullptr) << "the thread table no longer holds it";
+    EXPECT_TRUE(ves_icall_System_Threading_Thread_GetState(thread.load()) & ThreadState_Stopped);
+    EXPECT_EQ(thread.load()->thread_info, nullptr);
+}
+
+TEST_F(CurrentThread, TheThreadLayerCallbacksReachTheCollector)
+{
+    int before = gc_double::counters().skip_changes;
+    uint32_t flags = vorn_thread_info_get_flags(vorn_thread_info_current());
+    vorn_thread_info_set_flags(flags | VORN_THREAD_INFO_FLAGS_NO_GC);
+    vorn_thread_info_set_flags(flags);
+    EXPECT_EQ(gc_double::counters().skip_changes, before + 1) << "only the change that sets the no-GC flag";
+    ASSERT_NE(threads_callbacks.ip_in_critical_region, nullptr);
+    void *native_code = reinterpret_cast<void *>(&vorn_thread_callbacks_init);
+    EXPECT_FALSE(threads_callbacks.ip_in_critical_region(native_code)) << "no compiled method there";
+    EXPECT_FALSE(threads_callbacks.thread_in_critical_region(vorn_thread_info_current()));
 }
 
 TEST_F(CurrentThread, TheDumpDirectorySettingTakesTheText)
