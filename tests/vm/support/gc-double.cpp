@@ -13,7 +13,10 @@
 #include "vm/gc-services.h"
 #include "vm/handle-stack.h"
 #include "vm/object-layout.h"
-#include "vm/threads.h"
+
+// As the collector does when a thread record goes away, a runtime-started thread becomes
+// joinable. The reference is weak so binaries without the managed-thread layer do not pull it in.
+extern void vorn_threads_add_joinable_runtime_thread(VornThreadInfo *thread_info) __attribute__((weak));
 
 namespace {
 
@@ -92,9 +95,8 @@ void vorn_gc_thread_detach(VornThreadInfo *info)
 {
     vorn_handle_stack_free(static_cast<VornHandleStack *>(info->handle_stack));
     info->handle_stack = nullptr;
-    // As the collector does when a thread record goes away: a runtime-started thread becomes
-    // joinable.
-    vorn_threads_add_joinable_runtime_thread(info);
+    if (vorn_threads_add_joinable_runtime_thread)
+        vorn_threads_add_joinable_runtime_thread(info);
 }
 
 void vorn_gc_thread_detach_with_lock(VornThreadInfo *) {}
@@ -109,13 +111,27 @@ void vorn_gc_skip_thread_changing(bool skip)
 
 void vorn_gc_skip_thread_changed(bool) {}
 
+namespace {
+
+// What the runtime core's thread-layer callbacks do, for binaries without the managed-thread
+// layer: the collector's hooks alone (the thread tests install the runtime core's own).
+bool ip_in_critical_region(void *) { return false; }
+bool no_gc(uint32_t flags) { return (flags & VORN_THREAD_INFO_FLAGS_NO_GC) != 0; }
+void flags_changing(uint32_t, uint32_t new_flags) { vorn_gc_skip_thread_changing(no_gc(new_flags)); }
+void flags_changed(uint32_t, uint32_t new_flags) { vorn_gc_skip_thread_changed(no_gc(new_flags)); }
+
+} // namespace
+
 namespace gc_double {
 
 void attach_thread()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        vorn_thread_callbacks_init();
+        VornThreadInfoCallbacks callbacks = {vorn_gc_thread_attach,  vorn_gc_thread_detach,
+                                             vorn_gc_thread_detach_with_lock, ip_in_critical_region,
+                                             vorn_gc_thread_in_critical_region, flags_changing, flags_changed};
+        vorn_thread_info_callbacks_init(&callbacks);
         vorn_thread_info_init(sizeof(VornThreadInfo));
         vorn_thread_info_runtime_init(&runtime_callbacks);
     });
