@@ -12,6 +12,10 @@
 #include "icall/icall-table-list.h"
 #include "icall/icall.h"
 
+// The runtime core's entries are weak: binaries that run on its stand-in see them empty.
+#define VORN_THREAD_ICALL_ENTRY __attribute__((weak))
+#include "vm/thread-icall-entries.h"
+
 namespace {
 
 struct IcallListEntry {

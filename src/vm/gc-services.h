@@ -11,6 +11,7 @@
 
 struct VornArray;
 struct VornClass;
+struct VornMethod;
 struct VornObject;
 struct VornString;
 struct VornVtable;
@@ -21,6 +22,22 @@ constexpr VornGCRootSource VORN_ROOT_SOURCE_THREAD_STATIC = 4;
 constexpr VornGCRootSource VORN_ROOT_SOURCE_THREADING = 8;
 constexpr VornGCRootSource VORN_ROOT_SOURCE_DOMAIN = 9;
 constexpr VornGCRootSource VORN_ROOT_SOURCE_REFLECTION_TYPE = 10;
+
+// Whether the method is one of the collector's allocator or write-barrier wrappers (a thread
+// stopped inside one is in a critical location).
+bool vorn_gc_is_critical_method(VornMethod *method);
+
+// The collector's side of a thread record, reached from the thread layer's callbacks
+// (vorn_thread_callbacks_init): attach (answers the record), detach, detach under the
+// collector's lock, the per-thread in-allocation flag, and the collector's lock around a change
+// of the thread's flags (skip: the no-GC flag is being set).
+struct VornThreadInfo;
+void *vorn_gc_thread_attach(VornThreadInfo *info);
+void vorn_gc_thread_detach(VornThreadInfo *info);
+void vorn_gc_thread_detach_with_lock(VornThreadInfo *info);
+bool vorn_gc_thread_in_critical_region(VornThreadInfo *info);
+void vorn_gc_skip_thread_changing(bool skip);
+void vorn_gc_skip_thread_changed(bool skip);
 
 VornObject *vorn_gc_alloc_obj(VornVtable *vtable, size_t size);
 VornObject *vorn_gc_alloc_pinned_obj(VornVtable *vtable, size_t size);

@@ -14,6 +14,7 @@
 #include "vm/gc-services.h"
 #include "vm/object-layout.h"
 #include "vm/profiler.h"
+#include "vm/thread-icall-entries.h"
 #include "vm/threads.h"
 #include "vm/w32event.h"
 #include "vm/w32handle.h"
@@ -316,7 +317,7 @@ SleepResult sleep_on_entry(VornMonitorRecord *mon, uint32_t ms)
     vorn_thread_info_uninstall_interrupt(&interrupted_later);
     result.interrupted = result.interrupted || interrupted_later;
     if (thread)
-        vorn_thread_clear_state(thread, THREAD_STATE_WAIT_SLEEP_JOIN);
+        vorn_thread_qzr_state(thread, THREAD_STATE_WAIT_SLEEP_JOIN);
     __atomic_fetch_sub(&mon->status, MONITOR_ENTRY_COUNT_UNIT, __ATOMIC_SEQ_CST);
     vorn_os_mutex_unlock(mon->entry_mutex);
     return result;
@@ -683,7 +684,7 @@ bool ves_icall_System_Threading_Monitor_Monitor_wait(VornObject **obj_handle, in
     uint32_t timeout = ms == -1 ? VORN_INFINITE_WAIT : (uint32_t)ms;
     VornW32HandleWaitRet ret = vorn_w32handle_wait_one(event, timeout, true);
     if (thread)
-        vorn_thread_clear_state(thread, THREAD_STATE_WAIT_SLEEP_JOIN);
+        vorn_thread_qzr_state(thread, THREAD_STATE_WAIT_SLEEP_JOIN);
     regain(obj, mon, nest, allow_interruption);
     bool success = ret == VORN_W32HANDLE_WAIT_RET_SUCCESS_0;
     if (!success) {

@@ -99,4 +99,3 @@ void ves_icall_System_Threading_Monitor_Monitor_pulse(VornObject **obj, VornErro
 void ves_icall_System_Threading_Monitor_Monitor_pulse_all(VornObject **obj, VornError *error);
 bool ves_icall_System_Threading_Monitor_Monitor_wait(VornObject **obj, int32_t ms, bool allow_interruption,
                                                      VornError *error);
-int64_t ves_icall_System_Threading_Monitor_Monitor_LockContentionCount(void);

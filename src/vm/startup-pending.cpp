@@ -90,7 +90,6 @@ int vorn_runtime_try_run_main(VornMethod *method, int argc, char **argv, VornObj
     not_built("vorn_runtime_try_run_main");
 }
 void vorn_set_pinvoke_search_directories(int dir_count, char **dirs) { vorneg_g_strfreev(dirs); }
-void vorn_set_thread_dump_dir(char *dir) {}
 int vorn_simd_register_size;
 VornStats vorn_stats;
 VornObject **vorn_string_empty_handle(void) { not_built("vorn_string_empty_handle"); }

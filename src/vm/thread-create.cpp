@@ -32,6 +32,8 @@
 #include "vm/object-services.h"
 #include "vm/profiler.h"
 #include "vm/runtime-invoke.h"
+#include "vm/runtime-main.h"
+#include "vm/runtime-shutdown.h"
 #include "vm/string.h"
 #include "vm/thread-internals.h"
 #include "vm/threads.h"
@@ -110,6 +112,7 @@ void run_start(VornThreadInternal *thread, VornThreadStartFunc func, void *arg)
     if (!is_ok(&error)) {
         VornObject *exc = vorn_error_convert_to_exception(&error);
         g_assert(exc && "ex != NULL");
+        vorn_unhandled_exception_internal(exc);
         vorn_invoke_unhandled_exception_hook(exc);
     }
 }
@@ -432,7 +435,7 @@ bool ves_icall_System_Threading_Thread_Join_internal(VornThreadInternal *thread,
         vorn_thread_execute_interruption(&exc);
         if (exc) {
             vorn_error_set_exception_instance(error, exc);
-            vorn_thread_clear_state(self, ThreadState_WaitSleepJoin);
+            vorn_thread_qzr_state(self, ThreadState_WaitSleepJoin);
             return false;
         }
         if (ms != -1) {
@@ -444,7 +447,7 @@ bool ves_icall_System_Threading_Thread_Join_internal(VornThreadInternal *thread,
             timeout = (uint32_t)(ms - elapsed);
         }
     }
-    vorn_thread_clear_state(self, ThreadState_WaitSleepJoin);
+    vorn_thread_qzr_state(self, ThreadState_WaitSleepJoin);
     if (ret != VORN_OS_EVENT_WAIT_RET_SUCCESS_0)
         return false;
     g_assert(is_ok(error) && "is_ok (error)");
@@ -572,4 +575,13 @@ void ves_icall_System_Threading_Thread_SetPriority(VornThreadInternal *thread, i
     vorn_thread_unlock(thread);
     if (attached)
         vorn_thread_internal_set_priority(thread, priority);
+}
+
+void vorn_thread_internal_unhandled_exception(VornObject *exc)
+{
+    vorn_unhandled_exception_internal(exc);
+    if (vorn_environment_exitcode_get() == 1) {
+        vorn_environment_exitcode_set(255);
+        vorn_invoke_unhandled_exception_hook(exc);
+    }
 }

@@ -3,6 +3,7 @@
 // predictable and the directory may be shared, so the file is created exclusively, never through
 // a symbolic link, readable by its owner only; when that fails the dump goes to standard output.
 // The threads are pinned by GC handles while they are described; frames come from the engine.
+// A thread's one-line description (handle, interrupt state, owned mutexes) is built here too.
 #include <fcntl.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -12,8 +13,10 @@
 
 #include "eglib/glib.h"
 #include "eglib/gstring.h"
+#include "eglib/gslist.h"
 #include "metadata/debug-info.h"
 #include "utils/vorn-error-services.h"
+#include "utils/vorn-thread-interrupt.h"
 #include "vm/object-layout.h"
 #include "vm/thread-internals.h"
 #include "vm/threads.h"
@@ -24,7 +27,6 @@ constexpr int MAX_DUMPED_THREADS = 128;
 constexpr int MAX_DUMPED_FRAMES = 256;
 
 int32_t thread_dump_requested;
-char *thread_dump_dir;
 
 struct Collected {
     VornGCHandle handles[MAX_DUMPED_THREADS];
@@ -93,11 +95,23 @@ void vorn_gstring_append_thread_name(GString *text, VornThreadInternal *thread)
     vorneg_g_string_append(text, "\"");
 }
 
-void vorn_thread_dump_dir_store(char *dir)
+// owned_mutexes is a list of the native mutex handles the thread owns.
+void vorn_thread_internal_describe(VornThreadInternal *thread, GString *text)
 {
-    char *old = __atomic_exchange_n(&thread_dump_dir, dir, __ATOMIC_SEQ_CST);
-    vorneg_g_free(old);
+    vorneg_g_string_append_printf(text, ", thread handle : %p", thread->handle);
+    if (thread->thread_info) {
+        vorneg_g_string_append(text, ", state : ");
+        vorn_thread_info_describe_interrupt_token(thread->thread_info, text);
+    }
+    vorneg_g_string_append(text, ", owns : [");
+    const char *separator = "";
+    for (auto *node = static_cast<GSList *>(thread->owned_mutexes); node; node = node->next) {
+        vorneg_g_string_append_printf(text, "%s%p", separator, node->data);
+        separator = ", ";
+    }
+    vorneg_g_string_append(text, "]");
 }
+
 
 void vorn_threads_request_thread_dump(void)
 {
@@ -109,7 +123,7 @@ void vorn_threads_perform_thread_dump(void)
 {
     if (!__atomic_load_n(&thread_dump_requested, __ATOMIC_SEQ_CST))
         return;
-    const char *dir = __atomic_load_n(&thread_dump_dir, __ATOMIC_SEQ_CST);
+    const char *dir = vorn_threads_get_thread_dump_dir();
     FILE *out = dir ? open_dump_file(dir) : nullptr;
     if (!out) {
         out = stdout;

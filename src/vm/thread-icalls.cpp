@@ -1,4 +1,5 @@
-// The class library's Interlocked operations and its LIFO semaphore calls. Every location and
+// The class library's Interlocked operations, its LIFO semaphore calls and the internal-call
+// table's handle-style entries of Monitor and Thread (thread-icall-entries.h). Every location and
 // semaphore value comes from managed code: a null location becomes a pending
 // NullReferenceException (the call answers 0), and a semaphore value is used only while it is
 // registered as live (InitInternal registers, DeleteInternal unregisters), so a forged or deleted
@@ -12,7 +13,10 @@
 #include "vm/exception-errors.h"
 #include "vm/exception.h"
 #include "vm/gc-services.h"
+#include "vm/handle-stack.h"
+#include "vm/monitor.h"
 #include "vm/object-layout.h"
+#include "vm/thread-icall-entries.h"
 #include "vm/threads.h"
 
 namespace {
@@ -155,21 +159,15 @@ void leave_semaphore(LiveSemaphore *live)
     }
 }
 
-} // namespace
-
-intptr_t ves_icall_System_Threading_LowLevelLifoSemaphore_InitInternal(void)
+void create_live_semaphores(void)
 {
-    auto *live = static_cast<LiveSemaphore *>(vorneg_malloc0(sizeof(LiveSemaphore)));
-    live->semaphore = vorn_lifo_semaphore_init();
     vorn_os_mutex_lock(&live_semaphores_lock);
     if (!live_semaphores)
         live_semaphores = vorneg_g_hash_table_new(nullptr, nullptr);
-    g_hash_table_insert(live_semaphores, live->semaphore, live);
     vorn_os_mutex_unlock(&live_semaphores_lock);
-    return reinterpret_cast<intptr_t>(live->semaphore);
 }
 
-void ves_icall_System_Threading_LowLevelLifoSemaphore_DeleteInternal(intptr_t semaphore, VornError *error)
+void delete_semaphore(intptr_t semaphore, VornError *error)
 {
     LiveSemaphore *live = use_semaphore(semaphore, error);
     if (!live)
@@ -181,8 +179,7 @@ void ves_icall_System_Threading_LowLevelLifoSemaphore_DeleteInternal(intptr_t se
     leave_semaphore(live);
 }
 
-bool ves_icall_System_Threading_LowLevelLifoSemaphore_TimedWaitInternal(intptr_t semaphore, int32_t timeout_ms,
-                                                                       VornError *error)
+bool timed_wait_semaphore(intptr_t semaphore, int32_t timeout_ms, VornError *error)
 {
     if (timeout_ms < -1) {
         vorn_error_set_argument_out_of_range(error, "timeoutMs", "%s", "Number must be either non-negative or -1.");
@@ -197,8 +194,7 @@ bool ves_icall_System_Threading_LowLevelLifoSemaphore_TimedWaitInternal(intptr_t
     return taken;
 }
 
-void ves_icall_System_Threading_LowLevelLifoSemaphore_ReleaseInternal(intptr_t semaphore, int32_t count,
-                                                                     VornError *error)
+void release_semaphore(intptr_t semaphore, int32_t count, VornError *error)
 {
     if (count < 0) {
         vorn_error_set_argument_out_of_range(error, "releaseCount", "%s", "Non-negative number required.");
@@ -210,4 +206,186 @@ void ves_icall_System_Threading_LowLevelLifoSemaphore_ReleaseInternal(intptr_t s
     if (count > 0)
         vorn_lifo_semaphore_release(live->semaphore, (uint32_t)count);
     leave_semaphore(live);
+}
+
+// One internal call's error record: a set error becomes the calling thread's pending exception
+// when the call returns.
+struct PendingError {
+    VornError error;
+    PendingError() { error_init(&error); }
+    ~PendingError()
+    {
+        if (!is_ok(&error))
+            vorn_error_set_pending_exception(&error);
+    }
+    PendingError(const PendingError &) = delete;
+    PendingError &operator=(const PendingError &) = delete;
+};
+
+// A handle-style entry's frame: the error record, and every handle the call made is released.
+struct IcallFrame : PendingError {
+    VornHandleFrame handles;
+};
+
+} // namespace
+
+void vorn_thread_icalls_init(void) { create_live_semaphores(); }
+
+intptr_t ves_icall_System_Threading_LowLevelLifoSemaphore_InitInternal(void)
+{
+    auto *live = static_cast<LiveSemaphore *>(vorneg_malloc0(sizeof(LiveSemaphore)));
+    live->semaphore = vorn_lifo_semaphore_init();
+    create_live_semaphores();
+    vorn_os_mutex_lock(&live_semaphores_lock);
+    g_hash_table_insert(live_semaphores, live->semaphore, live);
+    vorn_os_mutex_unlock(&live_semaphores_lock);
+    return reinterpret_cast<intptr_t>(live->semaphore);
+}
+
+void ves_icall_System_Threading_LowLevelLifoSemaphore_DeleteInternal(intptr_t semaphore)
+{
+    PendingError frame;
+    delete_semaphore(semaphore, &frame.error);
+}
+
+bool ves_icall_System_Threading_LowLevelLifoSemaphore_TimedWaitInternal(intptr_t semaphore, int32_t timeout_ms)
+{
+    PendingError frame;
+    return timed_wait_semaphore(semaphore, timeout_ms, &frame.error);
+}
+
+void ves_icall_System_Threading_LowLevelLifoSemaphore_ReleaseInternal(intptr_t semaphore, int32_t count)
+{
+    PendingError frame;
+    release_semaphore(semaphore, count, &frame.error);
+}
+
+// --- handle-style entries of Monitor and Thread ---
+
+void ves_icall_System_Threading_Monitor_Monitor_Enter_raw(VornObject **obj)
+{
+    IcallFrame frame;
+    ves_icall_System_Threading_Monitor_Monitor_Enter(obj, &frame.error);
+}
+
+void vorn_monitor_exit_icall_raw(VornObject **obj)
+{
+    IcallFrame frame;
+    ves_icall_System_Threading_Monitor_InternalExit(obj, &frame.error);
+}
+
+void ves_icall_System_Threading_Monitor_Monitor_pulse_raw(VornObject **obj)
+{
+    IcallFrame frame;
+    ves_icall_System_Threading_Monitor_Monitor_pulse(obj, &frame.error);
+}
+
+void ves_icall_System_Threading_Monitor_Monitor_pulse_all_raw(VornObject **obj)
+{
+    IcallFrame frame;
+    ves_icall_System_Threading_Monitor_Monitor_pulse_all(obj, &frame.error);
+}
+
+bool ves_icall_System_Threading_Monitor_Monitor_wait_raw(VornObject **obj, int32_t ms, bool allow_interruption)
+{
+    IcallFrame frame;
+    return ves_icall_System_Threading_Monitor_Monitor_wait(obj, ms, allow_interruption, &frame.error);
+}
+
+void ves_icall_System_Threading_Monitor_Monitor_try_enter_with_atomic_var_raw(VornObject **obj, int32_t ms,
+                                                                              bool allow_interruption,
+                                                                              uint8_t *lock_taken)
+{
+    IcallFrame frame;
+    ves_icall_System_Threading_Monitor_Monitor_try_enter_with_atomic_var(obj, ms, allow_interruption, lock_taken,
+                                                                         &frame.error);
+}
+
+namespace {
+
+// The thread object of a handle from managed code; null (and ArgumentNullException) for none.
+VornThreadInternal *thread_of(VornObject **handle, VornError *error)
+{
+    VornObject *obj = handle ? *handle : nullptr;
+    if (!obj)
+        vorn_error_set_argument_null(error, "thread", "%s", "");
+    return reinterpret_cast<VornThreadInternal *>(obj);
+}
+
+} // namespace
+
+void ves_icall_System_Threading_InternalThread_Thread_free_internal_raw(VornObject **thread)
+{
+    IcallFrame frame;
+    if (VornThreadInternal *t = thread_of(thread, &frame.error))
+        ves_icall_System_Threading_InternalThread_Thread_free_internal(t);
+}
+
+uint64_t ves_icall_System_Threading_Thread_GetCurrentOSThreadId_raw(void)
+{
+    IcallFrame frame;
+    return ves_icall_System_Threading_Thread_GetCurrentOSThreadId(&frame.error);
+}
+
+uint32_t ves_icall_System_Threading_Thread_GetState_raw(VornObject **thread)
+{
+    IcallFrame frame;
+    VornThreadInternal *t = thread_of(thread, &frame.error);
+    return t ? ves_icall_System_Threading_Thread_GetState(t) : 0;
+}
+
+void ves_icall_System_Threading_Thread_InitInternal_raw(VornObject **thread)
+{
+    IcallFrame frame;
+    if (VornThreadInternal *t = thread_of(thread, &frame.error))
+        ves_icall_System_Threading_Thread_InitInternal(t);
+}
+
+void ves_icall_System_Threading_Thread_Interrupt_internal_raw(VornObject **thread)
+{
+    IcallFrame frame;
+    if (VornThreadInternal *t = thread_of(thread, &frame.error))
+        ves_icall_System_Threading_Thread_Interrupt_internal(t);
+}
+
+bool ves_icall_System_Threading_Thread_Join_internal_raw(VornObject **thread, int32_t ms)
+{
+    IcallFrame frame;
+    VornThreadInternal *t = thread_of(thread, &frame.error);
+    return t && ves_icall_System_Threading_Thread_Join_internal(t, ms, &frame.error);
+}
+
+void ves_icall_System_Threading_Thread_QzrState_raw(VornObject **thread, uint32_t state)
+{
+    IcallFrame frame;
+    if (VornThreadInternal *t = thread_of(thread, &frame.error))
+        ves_icall_System_Threading_Thread_QzrState(t, state);
+}
+
+void ves_icall_System_Threading_Thread_SetName_icall_raw(VornObject **thread, const uint16_t *name, int32_t length)
+{
+    IcallFrame frame;
+    if (VornThreadInternal *t = thread_of(thread, &frame.error))
+        ves_icall_System_Threading_Thread_SetName_icall(t, name, length, &frame.error);
+}
+
+void ves_icall_System_Threading_Thread_SetPriority_raw(VornObject **thread, int32_t priority)
+{
+    IcallFrame frame;
+    if (VornThreadInternal *t = thread_of(thread, &frame.error))
+        ves_icall_System_Threading_Thread_SetPriority(t, priority, &frame.error);
+}
+
+void ves_icall_System_Threading_Thread_SetState_raw(VornObject **thread, uint32_t state)
+{
+    IcallFrame frame;
+    if (VornThreadInternal *t = thread_of(thread, &frame.error))
+        ves_icall_System_Threading_Thread_SetState(t, state);
+}
+
+void ves_icall_System_Threading_Thread_StartInternal_raw(VornObject **thread, int32_t stack_size)
+{
+    IcallFrame frame;
+    if (VornThreadInternal *t = thread_of(thread, &frame.error))
+        ves_icall_System_Threading_Thread_StartInternal(t, stack_size, &frame.error);
 }

@@ -13,12 +13,14 @@
 #include "utils/vorn-thread-interrupt.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads-suspend.h"
+#include "vm/exception-handling.h"
 #include "vm/exception.h"
 #include "vm/gc-services.h"
 #include "vm/handle-stack.h"
 #include "vm/object-layout.h"
 #include "vm/thread-internals.h"
 #include "vm/threads.h"
+#include "marshal/wrapper-types.h"
 
 int32_t vorn_thread_interruption_request_flag;
 
@@ -386,4 +388,27 @@ void vorn_threads_set_shutting_down(void)
         vorn_thread_detach_internal(thread);
     }
     vorn_thread_info_exit(0);
+}
+
+void ves_icall_thread_finish_async_abort(void)
+{
+    VornRuntimeExceptionHandlingCallbacks *eh = vorn_get_eh_callbacks();
+    if (eh->uninstall_current_handler_block_guard)
+        eh->uninstall_current_handler_block_guard();
+    VornThreadInternal *thread = vorn_thread_internal_current();
+    if (!thread)
+        return;
+    intptr_t old;
+    do {
+        old = load_word(thread);
+        if (old & INTERRUPT_ASYNC_REQUESTED_BIT)
+            return; // requested already: counted once
+    } while (!cas_word(thread, old, old | INTERRUPT_ASYNC_REQUESTED_BIT));
+    if (depth_of(old) == 0)
+        flag_increment();
+}
+
+bool vorn_threads_is_critical_method(VornMethod *method)
+{
+    return method && method->wrapper_type == VORN_WRAPPER_RUNTIME_INVOKE;
 }

@@ -21,6 +21,7 @@
 #include "vm/profiler.h"
 #include "vm/root-domain.h"
 #include "vm/thread-internals.h"
+#include "vm/thread-icall-entries.h"
 #include "vm/vtable.h"
 
 namespace {
@@ -114,6 +115,7 @@ void vorn_thread_init(VornThreadStartCB start_cb, VornThreadAttachCB attach_cb)
     vorn_os_event_init(&background_change_event, false);
     vorn_thread_joining_init();
     vorn_thread_statics_init();
+    vorn_thread_icalls_init();
     thread_start_cb = start_cb;
     thread_attach_cb = attach_cb;
 }
@@ -407,11 +409,6 @@ void vorn_thread_set_state(VornThreadInternal *thread, uint32_t state)
     vorn_thread_clear_and_set_state(thread, 0, state);
 }
 
-void vorn_thread_clear_state(VornThreadInternal *thread, uint32_t state)
-{
-    vorn_thread_clear_and_set_state(thread, state, 0);
-}
-
 bool vorn_thread_test_state(VornThreadInternal *thread, uint32_t test)
 {
     vorn_thread_lock(thread);
@@ -435,7 +432,39 @@ void ves_icall_System_Threading_Thread_SetState(VornThreadInternal *thread, uint
 
 void ves_icall_System_Threading_Thread_QzrState(VornThreadInternal *thread, uint32_t state)
 {
-    vorn_thread_clear_state(thread, state);
+    vorn_thread_qzr_state(thread, state);
 }
 
 void vorn_thread_init_apartment_state(void) {}
+
+bool vorn_thread_detach_if_exiting(void)
+{
+    if (!vorn_thread_info_is_exiting())
+        return false;
+    VornThreadInternal *thread = vorn_thread_internal_current();
+    if (!thread)
+        return false;
+    VORN_STACKDATA(stackdata);
+    vorn_threads_enter_gc_unsafe_region_unbalanced_internal(&stackdata);
+    vorn_thread_detach_internal(thread);
+    vorn_thread_info_detach();
+    return true;
+}
+
+void vorn_thread_qzr_state(VornThreadInternal *thread, uint32_t state)
+{
+    vorn_thread_clear_and_set_state(thread, state, 0);
+}
+
+VornThreadInternal *ves_icall_System_Threading_Thread_GetCurrentThread(void) { return vorn_thread_internal_current(); }
+
+uint64_t ves_icall_System_Threading_Thread_GetCurrentOSThreadId(VornError *)
+{
+    return (uint64_t)vorn_native_thread_id_get();
+}
+
+bool ves_icall_System_Threading_Thread_YieldInternal(void)
+{
+    vorn_threads_platform_yield();
+    return true;
+}

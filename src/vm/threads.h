@@ -12,6 +12,7 @@
 #include "utils/vorn-os-mutex.h"
 
 struct VornDomain;
+struct VornMethod;
 struct VornObject;
 struct VornThreadInfo;
 struct VornThreadInternal;
@@ -74,6 +75,10 @@ struct VornLongLivedThreadData {
 
 void vorn_thread_init(VornThreadStartCB start_cb, VornThreadAttachCB attach_cb);
 void vorn_threads_install_cleanup(VornThreadCleanupFunc func);
+// Installs the thread layer's callbacks (collector attach and detach, managed detach of an
+// exiting native thread, critical locations); the collector's binding calls it once, before the
+// thread layer is initialised.
+void vorn_thread_callbacks_init(void);
 
 // Attaching and detaching the calling native thread.
 VornThreadInternal *vorn_thread_internal_attach(VornDomain *domain);
@@ -86,6 +91,9 @@ void *vorn_threads_attach_coop(VornDomain *domain, void **stackdata);
 void vorn_threads_detach_coop(void *cookie, void **stackdata);
 }
 void vorn_thread_exit(void);
+// On a native thread whose record is exiting (its TLS destructors run) with a managed thread
+// attached: detaches both and answers true; otherwise false.
+bool vorn_thread_detach_if_exiting(void);
 VornThreadInternal *vorn_thread_internal_current(void);
 VornThreadInternal *vorn_thread_current(void);
 bool vorn_thread_internal_is_current(VornThreadInternal *thread);
@@ -117,11 +125,17 @@ void vorn_thread_set_name(VornThreadInternal *thread, char *name, int32_t length
 // when the policy is unknown.
 bool vorn_thread_priority_to_os(int policy, int min, int max, int32_t priority, int *os_priority);
 void vorn_thread_internal_set_priority(VornThreadInternal *thread, int32_t priority);
+// An exception that escaped a finalizer: the unhandled-exception path, then, when the stored
+// exit code is 1, exit code 255 and the unhandled-exception hook (which does not return).
+void vorn_thread_internal_unhandled_exception(VornObject *exc);
+// Appends ", thread handle : %p", the interrupt state while attached and the owned mutexes.
+struct GString;
+void vorn_thread_internal_describe(VornThreadInternal *thread, GString *text);
 
 // State bits, read and changed under synch_cs.
 void vorn_thread_clear_and_set_state(VornThreadInternal *thread, uint32_t clear, uint32_t set);
 void vorn_thread_set_state(VornThreadInternal *thread, uint32_t state);
-void vorn_thread_clear_state(VornThreadInternal *thread, uint32_t state);
+void vorn_thread_qzr_state(VornThreadInternal *thread, uint32_t state);
 bool vorn_thread_test_state(VornThreadInternal *thread, uint32_t test);
 void vorn_thread_lock(VornThreadInternal *thread);
 void vorn_thread_unlock(VornThreadInternal *thread);
@@ -146,12 +160,17 @@ extern "C" {
 VornObject *vorn_thread_interruption_checkpoint(void);
 VornObject *vorn_thread_force_interruption_checkpoint_noraise(void);
 VornObject *vorn_thread_get_undeniable_exception(void);
+// JIT helper after an asynchronous abort ran its handler block: the handler-block guard goes and
+// the current thread gets an asynchronous request (counted once, and only when unprotected).
+void ves_icall_thread_finish_async_abort(void);
 }
 bool vorn_thread_execute_interruption(VornObject **exc);
 bool vorn_thread_resume_interruption(bool exec);
 void vorn_threads_begin_abort_protected_block(void);
 bool vorn_threads_end_abort_protected_block(void);
 bool vorn_threads_is_current_thread_in_protected_block(void);
+// Runtime-invoke wrappers are critical: an interruption is not delivered inside them.
+bool vorn_threads_is_critical_method(VornMethod *method);
 // Nested protected blocks past the word's 255 counted for the calling thread (tests).
 int32_t vorn_threads_protected_overflow_depth(void);
 void vorn_thread_internal_reset_abort(VornThreadInternal *thread);
@@ -161,7 +180,6 @@ void vorn_thread_internal_reset_abort(VornThreadInternal *thread);
 // wrapper is then ever found, and an interrupted thread is always treated as blocked in a wait.
 // One frame of a thread dump: a managed method and the native offset in its code, or an
 // unmanaged frame (method null) with its offset.
-struct VornMethod;
 struct VornThreadDumpFrame {
     VornMethod *method;
     uint32_t native_offset;
@@ -198,35 +216,7 @@ bool ves_icall_System_Threading_Thread_Join_internal(VornThreadInternal *thread,
 uint32_t ves_icall_System_Threading_Thread_GetState(VornThreadInternal *thread);
 void ves_icall_System_Threading_Thread_SetState(VornThreadInternal *thread, uint32_t state);
 void ves_icall_System_Threading_Thread_QzrState(VornThreadInternal *thread, uint32_t state);
-
-// Interlocked: a null location sets a pending NullReferenceException and answers 0.
-int32_t ves_icall_System_Threading_Interlocked_Increment_Int(int32_t *location);
-int64_t ves_icall_System_Threading_Interlocked_Increment_Long(int64_t *location);
-int32_t ves_icall_System_Threading_Interlocked_Decrement_Int(int32_t *location);
-int64_t ves_icall_System_Threading_Interlocked_Decrement_Long(int64_t *location);
-int32_t ves_icall_System_Threading_Interlocked_Add_Int(int32_t *location, int32_t value);
-int64_t ves_icall_System_Threading_Interlocked_Add_Long(int64_t *location, int64_t value);
-int32_t ves_icall_System_Threading_Interlocked_Exchange_Int(int32_t *location, int32_t value);
-int64_t ves_icall_System_Threading_Interlocked_Exchange_Long(int64_t *location, int64_t value);
-int32_t ves_icall_System_Threading_Interlocked_CompareExchange_Int(int32_t *location, int32_t value, int32_t comparand);
-int32_t ves_icall_System_Threading_Interlocked_CompareExchange_Int_Success(int32_t *location, int32_t value,
-                                                                           int32_t comparand, uint8_t *success);
-int64_t ves_icall_System_Threading_Interlocked_CompareExchange_Long(int64_t *location, int64_t value, int64_t comparand);
-void ves_icall_System_Threading_Interlocked_Exchange_Object(VornObject **location, VornObject **value,
-                                                           VornObject **result);
-void ves_icall_System_Threading_Interlocked_CompareExchange_Object(VornObject **location, VornObject **value,
-                                                                  VornObject **comparand, VornObject **result);
-int64_t ves_icall_System_Threading_Interlocked_Read_Long(int64_t *location);
-void ves_icall_System_Threading_Interlocked_MemoryBarrierProcessWide(void);
-
-// The LIFO semaphore of the class library's thread pool: a value not answered by InitInternal,
-// or deleted, gets an ArgumentException.
-intptr_t ves_icall_System_Threading_LowLevelLifoSemaphore_InitInternal(void);
-void ves_icall_System_Threading_LowLevelLifoSemaphore_DeleteInternal(intptr_t semaphore, VornError *error);
-bool ves_icall_System_Threading_LowLevelLifoSemaphore_TimedWaitInternal(intptr_t semaphore, int32_t timeout_ms,
-                                                                       VornError *error);
-void ves_icall_System_Threading_LowLevelLifoSemaphore_ReleaseInternal(intptr_t semaphore, int32_t count,
-                                                                     VornError *error);
+uint64_t ves_icall_System_Threading_Thread_GetCurrentOSThreadId(VornError *error);
 
 // Thread-static storage. vorn_alloc_special_static_data (object-services.h) answers this when
 // no chunk can hold the field.
@@ -237,13 +227,12 @@ extern "C" void *vorn_get_special_static_data(uint32_t offset);
 void vorn_alloc_static_data(void ***static_data_ptr, uint32_t offset, uint64_t tid);
 
 // Thread dumps. The directory is a heap text the thread layer takes over (the debug option
-// "thread-dump-dir=" sets it through vorn_set_thread_dump_dir).
+// "thread-dump-dir=" sets it); null sends dumps to standard output.
 void vorn_set_thread_dump_dir(char *dir);
-void vorn_thread_dump_dir_store(char *dir);
+const char *vorn_threads_get_thread_dump_dir(void);
 void vorn_threads_request_thread_dump(void);
 // On the finalizer thread: writes the dump when one was requested.
 void vorn_threads_perform_thread_dump(void);
-struct GString;
 void vorn_gstring_append_thread_name(GString *text, VornThreadInternal *thread);
 
 // Tells the thread layer the runtime is shutting down.

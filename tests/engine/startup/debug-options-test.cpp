@@ -10,6 +10,7 @@
 #include "engine/optimization-flags.h"
 #include "engine/startup/startup-doubles.h"
 #include "metadata/class-services.h"
+#include "vm/threads.h"
 
 namespace {
 
@@ -137,10 +138,10 @@ TEST_F(DebugOptions, OptionsOutsideTheRecord)
     EXPECT_TRUE(mini_parse_debug_option("align-small-structs"));
     EXPECT_EQ(vorn_align_small_structs, 1);
     EXPECT_TRUE(mini_parse_debug_option("thread-dump-dir="));
-    ASSERT_NE(startup_double::thread_dump_dir(), nullptr);
-    EXPECT_STREQ(startup_double::thread_dump_dir(), "");
+    ASSERT_NE(vorn_threads_get_thread_dump_dir(), nullptr);
+    EXPECT_STREQ(vorn_threads_get_thread_dump_dir(), "");
     EXPECT_TRUE(mini_parse_debug_option("thread-dump-dir=/tmp/dumps"));
-    EXPECT_STREQ(startup_double::thread_dump_dir(), "/tmp/dumps");
+    EXPECT_STREQ(vorn_threads_get_thread_dump_dir(), "/tmp/dumps");
     expect_only_word_set(VORN_DEBUG_OPTIONS_WORDS);
 }
 

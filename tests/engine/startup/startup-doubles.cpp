@@ -2,7 +2,6 @@
 // library defines live here.
 #include "engine/startup/startup-doubles.h"
 
-#include <cstdlib>
 
 #include "engine/debug-options.h"
 #include "engine/optimization-flags.h"
@@ -15,7 +14,6 @@ namespace {
 std::vector<std::string> call_log;
 startup_double::Cpu cpu_answer;
 bool partial_sharing_on;
-char *dump_dir;
 }  // namespace
 
 namespace startup_double {
@@ -24,15 +22,13 @@ std::vector<std::string> &calls() { return call_log; }
 void record(const std::string &name) { call_log.push_back(name); }
 Cpu &cpu() { return cpu_answer; }
 bool partial_sharing() { return partial_sharing_on; }
-const char *thread_dump_dir() { return dump_dir; }
 
 void reset()
 {
     call_log.clear();
     cpu_answer = Cpu{};
     partial_sharing_on = false;
-    free(dump_dir);
-    dump_dir = nullptr;
+    vorn_set_thread_dump_dir(nullptr);
     vorn_align_small_structs = 0;
 }
 
@@ -53,8 +49,3 @@ uint32_t vorn_arch_cpu_optimizations(uint32_t *exclude)
 }
 
 void vorn_set_partial_sharing_supported(bool supported) { partial_sharing_on = supported; }
-void vorn_set_thread_dump_dir(char *dir)
-{
-    free(dump_dir);
-    dump_dir = dir;
-}

@@ -19,7 +19,6 @@ struct Cpu {
 Cpu &cpu();
 
 bool partial_sharing();
-const char *thread_dump_dir();
 
 void reset();
 

@@ -39,25 +39,6 @@ State &state()
 std::recursive_mutex gc_lock;
 thread_local int gc_lock_depth;
 
-void *thread_attach(VornThreadInfo *info)
-{
-    info->handle_stack = vorn_handle_stack_alloc();
-    return info;
-}
-
-void thread_detach(VornThreadInfo *info)
-{
-    vorn_handle_stack_free(static_cast<VornHandleStack *>(info->handle_stack));
-    info->handle_stack = nullptr;
-    if (vorn_threads_add_joinable_runtime_thread)
-        vorn_threads_add_joinable_runtime_thread(info);
-}
-
-void thread_detach_with_lock(VornThreadInfo *) {}
-bool ip_in_critical_region(void *) { return false; }
-bool thread_in_critical_region(VornThreadInfo *) { return false; }
-void flags_changing(uint32_t, uint32_t) {}
-void flags_changed(uint32_t, uint32_t) {}
 
 __attribute__((noinline)) bool thread_state_init(VornThreadUnwindState *tctx)
 {
@@ -101,15 +82,55 @@ template <typename T> T *new_object(VornVtable *vtable, size_t size)
 
 } // namespace
 
+// The collector's thread hooks, which the runtime core's thread-layer callbacks reach: a record
+// gets its handle stack on attach and loses it on detach; no method is an allocator wrapper and
+// no thread is ever inside an allocation.
+void *vorn_gc_thread_attach(VornThreadInfo *info)
+{
+    info->handle_stack = vorn_handle_stack_alloc();
+    return info;
+}
+
+void vorn_gc_thread_detach(VornThreadInfo *info)
+{
+    vorn_handle_stack_free(static_cast<VornHandleStack *>(info->handle_stack));
+    info->handle_stack = nullptr;
+    if (vorn_threads_add_joinable_runtime_thread)
+        vorn_threads_add_joinable_runtime_thread(info);
+}
+
+void vorn_gc_thread_detach_with_lock(VornThreadInfo *) {}
+bool vorn_gc_thread_in_critical_region(VornThreadInfo *) { return false; }
+bool vorn_gc_is_critical_method(VornMethod *) { return false; }
+
+void vorn_gc_skip_thread_changing(bool skip)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().counters.skip_changes += skip ? 1 : 0;
+}
+
+void vorn_gc_skip_thread_changed(bool) {}
+
+namespace {
+
+// What the runtime core's thread-layer callbacks do, for binaries without the managed-thread
+// layer: the collector's hooks alone (the thread tests install the runtime core's own).
+bool ip_in_critical_region(void *) { return false; }
+bool no_gc(uint32_t flags) { return (flags & VORN_THREAD_INFO_FLAGS_NO_GC) != 0; }
+void flags_changing(uint32_t, uint32_t new_flags) { vorn_gc_skip_thread_changing(no_gc(new_flags)); }
+void flags_changed(uint32_t, uint32_t new_flags) { vorn_gc_skip_thread_changed(no_gc(new_flags)); }
+
+} // namespace
+
 namespace gc_double {
 
 void attach_thread()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        VornThreadInfoCallbacks callbacks = {thread_attach,         thread_detach,  thread_detach_with_lock,
-                                             ip_in_critical_region, thread_in_critical_region,
-                                             flags_changing,        flags_changed};
+        VornThreadInfoCallbacks callbacks = {vorn_gc_thread_attach,  vorn_gc_thread_detach,
+                                             vorn_gc_thread_detach_with_lock, ip_in_critical_region,
+                                             vorn_gc_thread_in_critical_region, flags_changing, flags_changed};
         vorn_thread_info_callbacks_init(&callbacks);
         vorn_thread_info_init(sizeof(VornThreadInfo));
         vorn_thread_info_runtime_init(&runtime_callbacks);

@@ -1,8 +1,10 @@
 // A collector double for the runtime-core tests: objects are zeroed heap blocks that never move
 // or die (kept reachable until the process ends), barriers are plain stores that are counted,
 // roots are recorded by address, GC handles index a table of strong references, and the
-// interruption lock is one mutex. Thread attach gives each thread its handle stack as the
-// collector's attach does. Allocation can be refused: above a byte limit, or for the next n
+// interruption lock is one mutex. The collector's thread hooks (vorn_gc_thread_attach and the
+// rest) give each thread its handle stack as the collector's attach does; the thread layer calls
+// them through a table of its own here, which the managed-thread tests replace with the runtime
+// core's. Allocation can be refused: above a byte limit, or for the next n
 // requests.
 #pragma once
 
@@ -22,6 +24,7 @@ struct Counters {
     int barrier_stores;
     int gc_lock_calls;
     int finalizers_registered;
+    int skip_changes; // thread-flag changes that set the no-GC flag
 };
 Counters counters();
 void reset_counters();

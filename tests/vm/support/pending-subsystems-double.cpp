@@ -120,7 +120,6 @@ WEAK void *vorn_class_fill_runtime_generic_context(VornVtable *, uint32_t, VornE
 WEAK void *vorn_method_fill_runtime_generic_context(void *, uint32_t, VornError *) { return nullptr; }
 RECORDED(void vorn_runtime_setup_stat_profiler(void), "vorn_runtime_setup_stat_profiler")
 RECORDED(void vorn_runtime_set_no_exec(bool), "vorn_runtime_set_no_exec")
-RECORDED(void vorn_set_thread_dump_dir(char *), "vorn_set_thread_dump_dir")
 RECORDED(void vorn_mem_manager_init_reflection_hashes(VornMemManager *), "vorn_mem_manager_init_reflection_hashes")
 WEAK void vorn_loader_install_pinvoke_override(VornPInvokeOverride) {}
 WEAK void vorn_set_pinvoke_search_directories(int, char **dirs) { vorneg_g_strfreev(dirs); }

@@ -54,7 +54,7 @@ protected:
     void TearDown() override
     {
         vorn_threads_set_engine_hooks(nullptr);
-        vorn_thread_dump_dir_store(nullptr);
+        vorn_set_thread_dump_dir(nullptr);
         std::string command = "rm -rf '" + dir + "'";
         EXPECT_EQ(system(command.c_str()), 0);
         ThreadsTest::TearDown();
@@ -92,7 +92,7 @@ TEST_F(ThreadDumps, WithoutADirectoryTheDumpGoesToStandardOutput)
 
 TEST_F(ThreadDumps, TheDumpFileIsNewAndPrivateAndAPlantedLinkIsLeftAlone)
 {
-    vorn_thread_dump_dir_store(vorneg_strdup(dir.c_str()));
+    vorn_set_thread_dump_dir(vorneg_strdup(dir.c_str()));
     vorn_threads_request_thread_dump();
     vorn_threads_perform_thread_dump();
     std::vector<std::string> made = files();

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "threads-fixture.h"
+#include "vm/thread-icall-entries.h"
 #include "vm/threads.h"
 
 namespace threads_test {
@@ -94,55 +95,54 @@ TEST_F(Interlocked, ConcurrentIncrementsAreAllCounted)
 
 using LifoSemaphores = ThreadsTest;
 
+constexpr const char *kBadSemaphore = "System.ArgumentException(Invalid semaphore handle.|semaphore)";
+
 TEST_F(LifoSemaphores, ForgedAndDeletedValuesAreRefused)
 {
     int64_t forged_storage[8] = {};
     intptr_t forged[] = {0, 1, -1, reinterpret_cast<intptr_t>(forged_storage)};
-    Error error;
     for (intptr_t value : forged) {
-        EXPECT_FALSE(ves_icall_System_Threading_LowLevelLifoSemaphore_TimedWaitInternal(value, 0, error.get()));
-        EXPECT_EQ(error.exception(), "System.ArgumentException(Invalid semaphore handle.|semaphore)");
-        ves_icall_System_Threading_LowLevelLifoSemaphore_ReleaseInternal(value, 1, error.get());
-        EXPECT_FALSE(error.ok());
-        ves_icall_System_Threading_LowLevelLifoSemaphore_DeleteInternal(value, error.get());
-        EXPECT_FALSE(error.ok());
+        EXPECT_FALSE(ves_icall_System_Threading_LowLevelLifoSemaphore_TimedWaitInternal(value, 0));
+        EXPECT_EQ(describe(take_pending()), kBadSemaphore);
+        ves_icall_System_Threading_LowLevelLifoSemaphore_ReleaseInternal(value, 1);
+        EXPECT_EQ(describe(take_pending()), kBadSemaphore);
+        ves_icall_System_Threading_LowLevelLifoSemaphore_DeleteInternal(value);
+        EXPECT_EQ(describe(take_pending()), kBadSemaphore);
     }
     for (int64_t word : forged_storage)
         EXPECT_EQ(word, 0) << "a forged value is never written through";
     intptr_t sem = ves_icall_System_Threading_LowLevelLifoSemaphore_InitInternal();
-    ves_icall_System_Threading_LowLevelLifoSemaphore_DeleteInternal(sem, error.get());
-    EXPECT_TRUE(error.ok());
-    ves_icall_System_Threading_LowLevelLifoSemaphore_ReleaseInternal(sem, 1, error.get());
-    EXPECT_FALSE(error.ok()) << "deleted";
-    ves_icall_System_Threading_LowLevelLifoSemaphore_DeleteInternal(sem, error.get());
-    EXPECT_FALSE(error.ok()) << "deleted twice";
+    ves_icall_System_Threading_LowLevelLifoSemaphore_DeleteInternal(sem);
+    EXPECT_EQ(take_pending(), nullptr);
+    ves_icall_System_Threading_LowLevelLifoSemaphore_ReleaseInternal(sem, 1);
+    EXPECT_EQ(describe(take_pending()), kBadSemaphore) << "deleted";
+    ves_icall_System_Threading_LowLevelLifoSemaphore_DeleteInternal(sem);
+    EXPECT_EQ(describe(take_pending()), kBadSemaphore) << "deleted twice";
 }
 
 TEST_F(LifoSemaphores, WaitReleaseAndTimeouts)
 {
     intptr_t sem = ves_icall_System_Threading_LowLevelLifoSemaphore_InitInternal();
-    Error error;
-    EXPECT_FALSE(ves_icall_System_Threading_LowLevelLifoSemaphore_TimedWaitInternal(sem, 0, error.get()));
-    EXPECT_TRUE(error.ok());
-    EXPECT_FALSE(ves_icall_System_Threading_LowLevelLifoSemaphore_TimedWaitInternal(sem, -2, error.get()));
-    EXPECT_EQ(error.exception().rfind("System.ArgumentOutOfRangeException(timeoutMs", 0), 0u);
-    ves_icall_System_Threading_LowLevelLifoSemaphore_ReleaseInternal(sem, -1, error.get());
-    EXPECT_FALSE(error.ok());
-    ves_icall_System_Threading_LowLevelLifoSemaphore_ReleaseInternal(sem, 2, error.get());
-    EXPECT_TRUE(ves_icall_System_Threading_LowLevelLifoSemaphore_TimedWaitInternal(sem, 0, error.get()));
-    EXPECT_TRUE(ves_icall_System_Threading_LowLevelLifoSemaphore_TimedWaitInternal(sem, -1, error.get()));
-    EXPECT_FALSE(ves_icall_System_Threading_LowLevelLifoSemaphore_TimedWaitInternal(sem, 10, error.get()));
+    EXPECT_FALSE(ves_icall_System_Threading_LowLevelLifoSemaphore_TimedWaitInternal(sem, 0));
+    EXPECT_EQ(take_pending(), nullptr);
+    EXPECT_FALSE(ves_icall_System_Threading_LowLevelLifoSemaphore_TimedWaitInternal(sem, -2));
+    EXPECT_EQ(describe(take_pending()).rfind("System.ArgumentOutOfRangeException(timeoutMs", 0), 0u);
+    ves_icall_System_Threading_LowLevelLifoSemaphore_ReleaseInternal(sem, -1);
+    EXPECT_EQ(describe(take_pending()).rfind("System.ArgumentOutOfRangeException(releaseCount", 0), 0u);
+    ves_icall_System_Threading_LowLevelLifoSemaphore_ReleaseInternal(sem, 2);
+    EXPECT_TRUE(ves_icall_System_Threading_LowLevelLifoSemaphore_TimedWaitInternal(sem, 0));
+    EXPECT_TRUE(ves_icall_System_Threading_LowLevelLifoSemaphore_TimedWaitInternal(sem, -1));
+    EXPECT_FALSE(ves_icall_System_Threading_LowLevelLifoSemaphore_TimedWaitInternal(sem, 10));
+    EXPECT_EQ(take_pending(), nullptr);
     // Deleting while a waiter sleeps: the waiter keeps the semaphore alive until it leaves.
     std::atomic<int> result{-1};
-    std::thread waiter([&] {
-        Error e;
-        result = ves_icall_System_Threading_LowLevelLifoSemaphore_TimedWaitInternal(sem, 2000, e.get());
-    });
+    std::thread waiter([&] { result = ves_icall_System_Threading_LowLevelLifoSemaphore_TimedWaitInternal(sem, 2000); });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ves_icall_System_Threading_LowLevelLifoSemaphore_ReleaseInternal(sem, 1, error.get());
-    ves_icall_System_Threading_LowLevelLifoSemaphore_DeleteInternal(sem, error.get());
+    ves_icall_System_Threading_LowLevelLifoSemaphore_ReleaseInternal(sem, 1);
+    ves_icall_System_Threading_LowLevelLifoSemaphore_DeleteInternal(sem);
     waiter.join();
     EXPECT_EQ(result.load(), 1);
+    EXPECT_EQ(take_pending(), nullptr);
 }
 
 } // namespace

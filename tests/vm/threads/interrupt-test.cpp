@@ -1,11 +1,12 @@
 // The interruption protocol: requests and the process-wide counter, abort-protected blocks
 // (nested, and deeper than the word holds), checkpoints with pending exceptions and abort
-// requests, and Thread.Interrupt of running and waiting threads.
+// requests, Thread.Interrupt of running and waiting threads, and the end of an asynchronous abort.
 #include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "threads-fixture.h"
+#include "vm/exception-handling.h"
 #include "vm/monitor.h"
 #include "vm/thread-internals.h"
 #include "vm/threads.h"
@@ -271,6 +272,42 @@ TEST_F(Interruption, AnInterruptedJoinWaitsOnlyForTheTimeLeft)
     EXPECT_LT(took, std::chrono::milliseconds(3000));
     release = true;
     EXPECT_TRUE(ves_icall_System_Threading_Thread_Join_internal(sleeper, 10000, error.get()));
+}
+
+int guard_uninstalls;
+void count_uninstall(void) { guard_uninstalls++; }
+
+TEST_F(Interruption, FinishingAnAsyncAbortUninstallsTheGuardAndRequestsOnce)
+{
+    VornRuntimeExceptionHandlingCallbacks saved = *vorn_get_eh_callbacks();
+    VornRuntimeExceptionHandlingCallbacks eh = saved;
+    eh.uninstall_current_handler_block_guard = count_uninstall;
+    vorn_install_eh_callbacks(&eh);
+    guard_uninstalls = 0;
+    int32_t base = counter();
+    bool protected_end = false, delivered = false;
+    managed_thread([&] {
+        VornThreadInternal *self = vorn_thread_internal_current();
+        ves_icall_thread_finish_async_abort();
+        EXPECT_EQ(self->thread_state & INTERRUPT_REQUESTED_MASK, INTERRUPT_ASYNC_REQUESTED_BIT);
+        EXPECT_EQ(counter(), base + 1);
+        ves_icall_thread_finish_async_abort();
+        EXPECT_EQ(counter(), base + 1) << "a second finish counts nothing";
+        EXPECT_TRUE(vorn_thread_clear_interruption_request(self));
+        EXPECT_EQ(counter(), base);
+        // Inside a protected block the request waits, uncounted, for the block's end.
+        vorn_threads_begin_abort_protected_block();
+        ves_icall_thread_finish_async_abort();
+        EXPECT_EQ(counter(), base);
+        protected_end = vorn_threads_end_abort_protected_block();
+        EXPECT_EQ(counter(), base + 1);
+        delivered = vorn_thread_clear_interruption_request(self);
+    }).join();
+    EXPECT_EQ(guard_uninstalls, 3);
+    EXPECT_TRUE(protected_end);
+    EXPECT_TRUE(delivered);
+    EXPECT_EQ(counter(), base);
+    vorn_install_eh_callbacks(&saved);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "utils/vorn-error-services.h"
 #include "vm/gc-services.h"
 #include "vm/monitor.h"
+#include "vm/thread-icall-entries.h"
 #include "vm/threads.h"
 
 namespace threads_test {

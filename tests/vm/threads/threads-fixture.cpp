@@ -136,6 +136,8 @@ void start_runtime()
     static std::once_flag once;
     std::call_once(once, [] {
         gc_double::attach_thread();
+        // The runtime core's own thread-layer callbacks replace the collector double's.
+        vorn_thread_callbacks_init();
         vorn_threads_suspend_policy_init();
         corlib = test_host::load_corlib(VORN_CORELIB_DLL);
         ASSERT_NE(corlib, nullptr);
