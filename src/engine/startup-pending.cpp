@@ -82,12 +82,6 @@ bool vorn_get_frame_info(
 }
 VornArray *vorn_get_trace(VornObject *exc, int32_t skip, bool need_file_info) { not_built("vorn_get_trace"); }
 void vorn_init_native_crash_info(void) {}
-void vorn_jit_free_method(VornMethod *method) { not_built("vorn_jit_free_method"); }
-VornObject *vorn_jit_runtime_invoke(
-    VornMethod *method, void *obj, void **params, VornObject **exc, VornError *error)
-{
-    not_built("vorn_jit_runtime_invoke");
-}
 VornJitStats vorn_jit_stats;
 void vorn_lldb_init(const char *options) {}
 bool vorn_method_needs_static_rgctx_invoke(VornMethod *method, bool allow_type_vars)
