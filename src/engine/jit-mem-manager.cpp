@@ -12,10 +12,8 @@
 #include "metadata/generic-inst.h"
 #include "metadata/mem-manager.h"
 #include "engine/jit-runtime.h"
-#include "utils/vorn-threads-coop.h"
 #include "vm/jit-info.h"
 #include "vm/root-domain.h"
-#include "vm/threads.h"
 
 namespace {
 
@@ -161,16 +159,3 @@ void vorn_jit_code_hash_add(VornJitMemManager *jit_mm, VornJitInfo *ji)
     vorn_os_mutex_unlock(&jit_mm->jit_code_hash_lock);
 }
 
-VornDomain *vorn_jit_thread_attach(VornDomain *domain)
-{
-    if (!domain)
-        domain = vorn_get_root_domain();
-    g_assert(domain);
-    if (vorn_tls_get_jit_tls())
-        return nullptr;
-    vorn_thread_attach_external_native_thread(domain, true);
-    // The attached thread runs native code: it starts GC-safe, so it never holds up a collection.
-    void *stackdata = nullptr;
-    vorn_threads_enter_gc_safe_region_unbalanced(&stackdata);
-    return nullptr;
-}

@@ -22,6 +22,7 @@
 #include "interp/interp-services.h"
 #include "jit/arch-cpu.h"
 #include "jit/jit-driver.h"
+#include "jit/jit-emulation.h"
 #include "jit/jit-init.h"
 #include "marshal/marshal-init.h"
 #include "metadata/assembly-load-context.h"
@@ -180,6 +181,7 @@ VornDomain *mini_init(const char *root_domain_name)
     vorn_exceptions_init();
     mini_gc_init();
     vorn_create_icall_signatures();
+    mini_register_emulated_opcodes();
     register_jit_counters();                                             // 32
     vorn_marshal_init();                                                 // 33
     vorn_arch_register_lowlevel_calls();

@@ -15,6 +15,7 @@
 #include "jit/amd64-emit-services.h"
 #include "jit/amd64-emit.h"
 #include "jit/amd64-frame.h"
+#include "jit/amd64-patch.h"
 #include "jit/jit-cfg.h"
 #include "jit/jit-ir.h"
 #include "jit/mini-type-services.h"
@@ -380,8 +381,20 @@ uint8_t *emit_move_return_value(VornCfg *cfg, VornCallInst *call, uint8_t *code)
     }
 }
 
+// The safepoint poll: the runtime's poll runs only when bit 0 of the polling flag (its address in
+// sreg1) is set; the fast path is a test and a taken branch.
+static void emit_gc_safe_point(VornCfg *cfg, VornBasicBlock *, VornInst *ins, uint8_t *&code)
+{
+    amd64_test_rm_imm(code, amd64_mem(ins->sreg1, 0), 1, 4);
+    uint8_t *skip = code;
+    amd64_branch8(code, X86_CC_EQ, 0, false);
+    code = emit_call(cfg, nullptr, code, VORN_JIT_ICALL_vorn_threads_state_poll);
+    vorn_x86_patch(skip, code);
+}
+
 void amd64_register_call_emitters(void)
 {
+    amd64_register_emitter(OP_GC_SAFE_POINT, emit_gc_safe_point);
     for (const CallOpcode &c : call_opcodes)
         amd64_register_emitter(c.opcode, c.form == DIRECT ? emit_direct_call : c.form == REG ? emit_reg_call : emit_membase_call);
     amd64_register_emitter(OP_DYN_CALL, emit_dyn_call);

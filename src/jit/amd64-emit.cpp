@@ -30,6 +30,10 @@ static_assert(VORN_PATCH_INFO_ICALL_ADDR == 30 && VORN_PATCH_INFO_JIT_ICALL_ADDR
 static_assert(VORN_PATCH_INFO_METHOD_RGCTX == 33 && VORN_PATCH_INFO_RGCTX_FETCH == 34 && VORN_PATCH_INFO_RGCTX_SLOT_INDEX == 35);
 static_assert(VORN_PATCH_INFO_MSCORLIB_GOT_ADDR == 36 && VORN_PATCH_INFO_SEQ_POINT_INFO == 37 && VORN_PATCH_INFO_GC_CARD_TABLE_ADDR == 38);
 
+// The debug setting that stops at one block of one method; null: never.
+VornMethodDesc *vorn_break_at_bb_method;
+int vorn_break_at_bb_bb_num;
+
 namespace {
 
 // Blocks beyond this count make the branch estimate too costly; it is then off.
@@ -38,6 +42,12 @@ constexpr int AMD64_BRANCH_ESTIMATE_MAX_BLOCKS = 800;
 void emit_nothing(VornCfg *, VornBasicBlock *, VornInst *, uint8_t *&) {}
 
 void emit_unreachable(VornCfg *, VornBasicBlock *, VornInst *, uint8_t *&) { g_assert_not_reached(); }
+
+// An IL sequence point names the offset of the code that follows it; it emits nothing.
+void emit_il_seq_point(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins, uint8_t *&code)
+{
+    vorn_add_seq_point(cfg, bb, ins, (int)(code - cfg->native_code));
+}
 
 void emit_br(VornCfg *cfg, VornBasicBlock *, VornInst *ins, uint8_t *&code)
 {
@@ -62,6 +72,7 @@ struct EmitterTable {
         for (int op : never)
             by_opcode[op - OP_LOAD] = emit_unreachable;
         by_opcode[OP_BR - OP_LOAD] = emit_br;
+        by_opcode[OP_IL_SEQ_POINT - OP_LOAD] = emit_il_seq_point;
     }
 };
 

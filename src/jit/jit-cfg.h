@@ -321,6 +321,7 @@ struct VornCfg {
     uint32_t got_var_allocated : 1;
     uint32_t extend_live_ranges : 1;
     uint32_t has_emulated_ops : 1;
+    uint32_t need_local_opts : 1; // spilling rewrote code that local propagation can improve
     uint32_t disable_vreg_to_lvreg : 1; // debugging: global-vreg handling keeps every variable
     uint32_t jit_flags;
     int32_t inlining_depth;

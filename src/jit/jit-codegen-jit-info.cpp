@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "eglib/glib.h"
+#include "engine/jit-mem-manager.h"
 #include "engine/unwind.h"
 #include "jit/jit-cfg.h"
 #include "jit/jit-codegen.h"
@@ -58,6 +59,17 @@ int count_holes(VornCfg *cfg)
         n += hole_counts(cfg, static_cast<VornTryHoleRecord *>(l->data));
     return n;
 }
+
+} // namespace
+
+void *mini_alloc_jinfo(VornMemManager *mem_manager, int size)
+{
+    if (VornJitMemManager *jit_mm = jit_mm_for_mem_manager(mem_manager))
+        return mini_alloc_jinfo(jit_mm, size);
+    return vorn_mem_manager_alloc0(mem_manager, (uint32_t)size);
+}
+
+namespace {
 
 void *alloc_record(VornCfg *cfg, size_t size)
 {

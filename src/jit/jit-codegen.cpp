@@ -175,6 +175,8 @@ void commit_code(VornCfg *cfg, const CodeMemory &mem, int32_t used)
 }
 
 // A switch's jump table in the method's code memory: the native offset of each target block.
+// The patch keeps its table record, whose table now points at the offsets: resolution turns
+// them into addresses and needs the entry count.
 void place_jump_table(VornCfg *cfg, VornJumpInfo *ji)
 {
     auto *table = static_cast<VornSwitchTable *>(ji->data.target);
@@ -192,7 +194,7 @@ void place_jump_table(VornCfg *cfg, VornJumpInfo *ji)
         }
         std::memcpy(slots + i * sizeof(uint64_t), &value, sizeof value);
     }
-    ji->data.target = slots;
+    table->table = reinterpret_cast<VornBasicBlock **>(slots);
 }
 
 // Step 8.

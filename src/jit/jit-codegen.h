@@ -101,7 +101,8 @@ VornCodeManager *vorn_dynamic_code_manager(VornMethod *method);
 void vorn_local_regalloc(VornCfg *cfg, VornBasicBlock *bb);
 // Drops IL sequence points made redundant within the block.
 void vorn_bb_deduplicate_op_il_seq_points(VornCfg *cfg, VornBasicBlock *bb);
-// Zeroed memory for a JIT info that lives as long as the memory manager.
+// Zeroed memory for a JIT info that lives as long as the memory manager (through the engine's
+// record of the manager when it has one).
 void *mini_alloc_jinfo(VornMemManager *mem_manager, int size);
 // Fills a generic-sharing context from an instantiation context.
 void mini_init_gsctx(VornMemPool *mp, VornGenericContext *context, VornGenericSharingContext *gsctx);

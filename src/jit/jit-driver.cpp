@@ -11,18 +11,29 @@
 
 #include "eglib/glib.h"
 #include "engine/debug-options.h"
+#include "engine/jit-mem-manager.h"
+#include "jit/amd64-emit-call.h"
+#include "jit/amd64-emit-float.h"
+#include "jit/amd64-emit-int.h"
+#include "jit/amd64-frame.h"
+#include "jit/jit-codegen.h"
 #include "jit/jit-decompose.h"
 #include "jit/jit-dominators.h"
+#include "jit/jit-emulation.h"
+#include "jit/jit-gc-hooks.h"
 #include "jit/jit-global-vregs.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import.h"
 #include "jit/jit-linear-scan.h"
 #include "jit/jit-liveness.h"
+#include "jit/jit-local-propagation.h"
 #include "jit/jit-print.h"
+#include "jit/jit-spill.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-services.h"
+#include "metadata/loader.h"
 #include "metadata/mempool.h"
 #include "metadata/metadata-types.h"
 #include "metadata/method-desc.h"
@@ -31,8 +42,12 @@
 #include "metadata/method-sig-body.h"
 #include "metadata/method-signature.h"
 #include "utils/vorn-bitset.h"
+#include "vm/class-init.h"
+#include "vm/jit-info.h"
+#include "vm/vtable.h"
 #include "utils/vorn-counters.h"
 #include "utils/vorn-error.h"
+#include "utils/vorn-internal-hash.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-time.h"
 
@@ -266,7 +281,8 @@ static bool create_vars(VornCfg *cfg, VornMethodSignature *sig)
     }
     if (cfg->verbose >= 3)
         vorneg_g_print("locals done\n");
-    return true;
+    vorn_arch_create_vars(cfg);
+    return cfg->exception_type == VORN_EXCEPTION_NONE;
 }
 
 // Steps of the set-up that can fail: signature, header, variables.
@@ -286,6 +302,7 @@ static bool set_up_unit(VornCfg *cfg)
         vorn_cfg_set_exception(cfg, VORN_EXCEPTION_ERROR_RECORD);
         return false;
     }
+    mini_gc_init_cfg(cfg);
     cfg->stack_temp_table = static_cast<uint16_t *>(
         vorn_mempool_alloc0(cfg->mempool, sizeof(uint16_t) * 9 * (cfg->method_header->max_stack + 1)));
     if (cfg->verbose >= 1) {
@@ -553,7 +570,24 @@ static bool has_emulated_ops(VornCfg *cfg) { return cfg->has_emulated_ops; }
 static bool is_llvm_only(VornCfg *cfg) { return cfg->llvm_only; }
 static bool ssa_wanted(VornCfg *cfg) { return (cfg->opt & VORN_OPT_SSA) && !cfg->disable_ssa; }
 static bool needs_decompose(VornCfg *cfg) { return cfg->flags & CFG_NEEDS_DECOMPOSE; }
-static bool not_aot(VornCfg *cfg) { return !cfg->aot_mode; }
+static bool publishes(VornCfg *cfg) { return !cfg->aot_mode && !(cfg->jit_flags & VORN_JIT_FLAG_DISCARD_RESULT); }
+static bool local_opts_again(VornCfg *cfg) { return cfg->need_local_opts || cfg->aot_mode; }
+
+static void spill_global_vars(VornCfg *cfg)
+{
+    bool need = false;
+    vorn_spill_global_vars(cfg, &need);
+    cfg->need_local_opts = need;
+}
+
+static void run_create_jit_info(VornCfg *cfg) { cfg->jit_info = create_jit_info(cfg, cfg->method); }
+
+// Step 47: the code becomes findable by address; jumps to methods not compiled yet are remembered.
+static void publish_jit_info(VornCfg *cfg)
+{
+    vorn_jit_info_table_add(cfg->jit_info);
+    vorn_postprocess_patches_after_ji_publish(cfg);
+}
 
 static void compile_dominators(VornCfg *cfg) { vorn_compile_dominator_info(cfg, VORN_COMP_DOM | VORN_COMP_IDOM); }
 
@@ -562,12 +596,12 @@ const VornPass vorn_jit_passes[] = {
     {2, "JIT/liveness_handle_exception_clauses", "liveness_handle_exception_clauses", 0, nullptr, vorn_liveness_handle_exception_clauses, 0},
     {3, "JIT/handle_out_of_line_bblock", "handle_out_of_line_bblock", 0, nullptr, vorn_handle_out_of_line_bblock, 0},
     {4, "JIT/decompose_long_opts", "decompose_long_opts", 0, nullptr, vorn_decompose_long_opts, 0},
-    {5, "JIT/local_cprop", "local_cprop", VORN_OPT_CONSPROP | VORN_OPT_COPYPROP, nullptr, nullptr, 0},
+    {5, "JIT/local_cprop", "local_cprop", VORN_OPT_CONSPROP | VORN_OPT_COPYPROP, nullptr, vorn_local_cprop, 0},
     {6, "JIT/decompose_typechecks", "decompose_typechecks", 0, has_type_checks, nullptr, 0},
-    {7, "JIT/local_emulate_ops", "local_emulate_ops", 0, has_emulated_ops, nullptr, 0},
+    {7, "JIT/local_emulate_ops", "local_emulate_ops", 0, has_emulated_ops, vorn_local_emulate_ops, 0},
     {8, "JIT/optimize_branches", "optimize_branches", VORN_OPT_BRANCH, nullptr, nullptr, 0},
     {9, "JIT/handle_global_vregs", "handle_global_vregs", 0, nullptr, vorn_handle_global_vregs, 0},
-    {10, "JIT/local_deadce", "local_deadce", VORN_OPT_DEADCE, nullptr, nullptr, 0},
+    {10, "JIT/local_deadce", "local_deadce", VORN_OPT_DEADCE, nullptr, vorn_local_deadce, 0},
     {11, "JIT/local_alias_analysis", "local_alias_analysis", VORN_OPT_ALIAS_ANALYSIS, nullptr, nullptr, 0},
     {12, "JIT/if_conversion", "if_conversion", 0, nullptr, nullptr, 0},
     {13, nullptr, nullptr, 0, is_llvm_only, nullptr, 0},
@@ -590,16 +624,16 @@ const VornPass vorn_jit_passes[] = {
     {32, "JIT/liveness_handle_exception_clauses2", nullptr, 0, nullptr, vorn_liveness_handle_exception_clauses, 0},
     {33, "JIT/analyze_liveness", nullptr, VORN_OPT_LINEARS, nullptr, mini_analyze_liveness_step, 0},
     {33, "JIT/linear_scan", "linear_scan", VORN_OPT_LINEARS, nullptr, mini_linear_scan_step, 0},
-    {34, "JIT/arch_allocate_vars", "arch_allocate_vars", 0, nullptr, nullptr, 0},
-    {36, "JIT/spill_global_var", "spill_global_vars", 0, nullptr, nullptr, 0},
-    {37, "JIT/local_cprop3", "needs_local_opts", 0, nullptr, nullptr, 0},
-    {37, "JIT/local_deadce3", nullptr, VORN_OPT_DEADCE, nullptr, nullptr, 0},
+    {34, "JIT/arch_allocate_vars", "arch_allocate_vars", 0, nullptr, vorn_arch_allocate_vars, 0},
+    {36, "JIT/spill_global_var", "spill_global_vars", 0, nullptr, spill_global_vars, 0},
+    {37, "JIT/local_cprop3", "needs_local_opts", 0, local_opts_again, vorn_local_cprop, 0},
+    {37, "JIT/local_deadce3", nullptr, VORN_OPT_DEADCE, local_opts_again, vorn_local_deadce, 0},
     {38, nullptr, nullptr, 0, nullptr, vorn_insert_branches_between_bblocks, 0},
-    {40, "JIT/codegen", "codegen", 0, nullptr, nullptr, 0},
-    {41, "JIT/create_jit_info", nullptr, 0, nullptr, nullptr, 0},
-    {43, "JIT/gc_create_gc_map", nullptr, 0, nullptr, nullptr, 0},
+    {40, "JIT/codegen", "codegen", 0, nullptr, vorn_codegen, 0},
+    {41, "JIT/create_jit_info", nullptr, 0, nullptr, run_create_jit_info, 0},
+    {43, "JIT/gc_create_gc_map", nullptr, 0, nullptr, mini_gc_create_gc_map, 0},
     {44, "JIT/save_seq_point_info", nullptr, 0, nullptr, nullptr, 0},
-    {47, nullptr, nullptr, 0, not_aot, nullptr, 0},
+    {47, nullptr, nullptr, 0, publishes, publish_jit_info, 0},
 };
 const int vorn_jit_pass_count = static_cast<int>(sizeof(vorn_jit_passes) / sizeof(vorn_jit_passes[0]));
 
@@ -648,21 +682,77 @@ VornCfg *mini_method_compile(VornMethod *method, uint32_t opts, uint32_t flags, 
 // --- the engine's entry ------------------------------------------------------------------------
 
 static int64_t total_jit_time;
+static int64_t discarded_code_time;
+
+// The JIT's integer statistics, registered by name; the compile path adds to them atomically.
+static const char *const int_counter_names[] = {
+    "Discarded method code", "Try holes memory size", "Basic blocks", "Max basic blocks", "Allocated vars",
+    "Code reallocs", "Allocated code size", "Allocated seq points size", "Inlineable methods", "Inlined methods",
+    "Regvars", "Locals stack size", "Method cache lookups", "Compiled CIL code size", "Native code size",
+    "Aliases found", "Aliases eliminated", "Aliased loads eliminated", "Aliased stores eliminated",
+    "Optimized immediate divisions",
+};
+enum IntCounter { DISCARDED_METHOD_CODE = 0, COMPILED_CIL_CODE_SIZE = 13, NATIVE_CODE_SIZE = 14 };
+static int32_t int_counters[sizeof(int_counter_names) / sizeof(int_counter_names[0])];
+
+int32_t vorn_jit_discarded_method_code(void)
+{
+    return __atomic_load_n(&int_counters[DISCARDED_METHOD_CODE], __ATOMIC_RELAXED);
+}
+
+// Under the loader lock: the first code published for the method wins; a later one is counted as
+// discarded and the winner's code is the result.
+static void *publish_code(VornCfg *cfg, int64_t jit_time)
+{
+    VornMethod *method = cfg->method;
+    vorn_loader_lock();
+    void *code = cfg->native_code;
+    if (VornJitMemManager *jit_mm = jit_mm_for_mem_manager(m_method_get_mem_manager(method))) {
+        vorn_os_mutex_lock(&jit_mm->jit_code_hash_lock);
+        auto *existing = static_cast<VornJitInfo *>(vorn_internal_hash_table_lookup(&jit_mm->jit_code_hash, method));
+        if (existing) {
+            __atomic_fetch_add(&int_counters[DISCARDED_METHOD_CODE], 1, __ATOMIC_RELAXED);
+            __atomic_fetch_add(&discarded_code_time, jit_time, __ATOMIC_RELAXED);
+            code = existing->code_start;
+        } else {
+            vorn_internal_hash_table_insert(&jit_mm->jit_code_hash, method, cfg->jit_info);
+        }
+        vorn_os_mutex_unlock(&jit_mm->jit_code_hash_lock);
+    }
+    __atomic_fetch_add(&int_counters[COMPILED_CIL_CODE_SIZE], cfg->stat_il_size, __ATOMIC_RELAXED);
+    __atomic_fetch_add(&int_counters[NATIVE_CODE_SIZE], cfg->code_length, __ATOMIC_RELAXED);
+    vorn_loader_unlock();
+    return code;
+}
+
+static bool run_class_init(VornMethod *method, VornError *error)
+{
+    VornVtable *vtable = vorn_class_vtable_checked(method->klass, error);
+    if (!vtable)
+        return false;
+    return vorn_runtime_class_init_full(vtable, error);
+}
 
 void *vorn_jit_compile_method_inner(VornMethod *method, uint32_t opt, VornError *error)
 {
     error_init(error);
     int64_t start = vorn_time_track_start();
     VornCfg *cfg = mini_method_compile(method, opt, VORN_JIT_FLAG_RUN_CLASS_INIT, 0, -1);
-    vorn_time_track_end(&total_jit_time, start);
+    int64_t jit_time = vorn_time_track_start() - start;
+    __atomic_fetch_add(&total_jit_time, jit_time, __ATOMIC_RELAXED);
     if (mini_failure_to_error(cfg, error)) {
         vorn_destroy_compile(cfg);
         return nullptr;
     }
-    void *code = cfg->native_code;
-    vorn_destroy_compile(cfg);
-    if (!code)
+    if (!cfg->jit_info) {
+        vorn_destroy_compile(cfg);
         vorn_error_set_execution_engine(error, "no native code generator in this build");
+        return nullptr;
+    }
+    void *code = publish_code(cfg, jit_time);
+    vorn_destroy_compile(cfg);
+    if (!run_class_init(method, error))
+        return nullptr;
     return code;
 }
 
@@ -710,20 +800,21 @@ static void create_jit_mutex()
     pthread_mutexattr_destroy(&attr);
 }
 
-// The JIT's integer statistics, registered by name; the compile path adds to them atomically.
-static const char *const int_counter_names[] = {
-    "Discarded method code", "Try holes memory size", "Basic blocks", "Max basic blocks", "Allocated vars",
-    "Code reallocs", "Allocated code size", "Allocated seq points size", "Inlineable methods", "Inlined methods",
-    "Regvars", "Locals stack size", "Method cache lookups", "Compiled CIL code size", "Native code size",
-    "Aliases found", "Aliases eliminated", "Aliased loads eliminated", "Aliased stores eliminated",
-    "Optimized immediate divisions",
-};
-static int32_t int_counters[sizeof(int_counter_names) / sizeof(int_counter_names[0])];
-static int64_t discarded_code_time;
+// The back end's emitters, registered once per process.
+static void register_emitters()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        amd64_register_int_emitters();
+        amd64_register_float_emitters();
+        amd64_register_call_emitters();
+    });
+}
 
 void mini_jit_init(void)
 {
     create_jit_mutex();
+    register_emitters();
     for (size_t i = 0; i < sizeof(int_counter_names) / sizeof(int_counter_names[0]); ++i)
         vorn_counters_register(int_counter_names[i], 0, &int_counters[i]);
     vorn_counters_register("Time spent JITting discarded code", 0, &discarded_code_time);

@@ -37,7 +37,11 @@ int64_t vorn_jit_pass_time(int row);
 VornCfg *mini_method_compile(VornMethod *method, uint32_t opts, uint32_t flags, int parts, int aot_method_index);
 // The unit after set-up (switches, header, variables), before any pass; exception_type set on failure.
 VornCfg *mini_create_compile_unit(VornMethod *method, uint32_t opts, uint32_t flags);
+// Compiles, publishes (the first code published for a method wins) and runs the class
+// initialiser; null with the error set on failure.
 void *vorn_jit_compile_method_inner(VornMethod *method, uint32_t opt, VornError *error);
+// The "Discarded method code" statistic: compilations whose code lost the publication race.
+int32_t vorn_jit_discarded_method_code(void);
 void mini_jit_init(void);
 
 // Option bits of a unit from the caller's set: float32 and loop forced on, ssa added with abcrem.

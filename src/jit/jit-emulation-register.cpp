@@ -21,3 +21,4 @@ void mini_register_opcode_emulation(int opcode, VornJitICallInfo *info, const ch
     vorn_register_jit_icall_info(info, func, name, sig, no_wrapper, symbol);
     vorn_emul_opcode_map_add(opcode, info);
 }
+

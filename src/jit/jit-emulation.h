@@ -15,6 +15,9 @@ struct VornMethodSignature;
 // opcode to info. Start-up only.
 void mini_register_opcode_emulation(int opcode, VornJitICallInfo *info, const char *name, VornMethodSignature *sig,
                                     void *func, const char *symbol, bool no_wrapper);
+// Start-up: registers the helpers of the opcodes the back end leaves to calls (float to unsigned
+// and checked 64-bit conversions, unsigned int32 to double, float remainders).
+void mini_register_emulated_opcodes(void);
 // The map's half of registration: appends (opcode, info) and sets the opcode's filter bit.
 void vorn_emul_opcode_map_add(int opcode, VornJitICallInfo *info);
 // The helper registered for opcode (the first in registration order), or null.

@@ -6,6 +6,7 @@
 
 #include "eglib/glib.h"
 #include "jit/amd64-cpu.h"
+#include "jit/jit-decompose.h"
 #include "jit/jit-import-state.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-services.h"
@@ -53,7 +54,7 @@ static VornImportResult binary(VornImportState *st, bool mul)
     ins->dreg = alloc_dreg(cfg, static_cast<VornStackType>(ins->type));
     try_immediate(cfg, ins, second, mul);
     add_ins(cfg->cbb, ins);
-    *st->sp++ = ins;
+    *st->sp++ = vorn_decompose_opcode(cfg, ins);
     return IMPORT_OK;
 }
 
@@ -75,7 +76,7 @@ static VornImportResult op_ovf(VornImportState *st)
     ins->dreg = alloc_dreg(cfg, static_cast<VornStackType>(ins->type));
     add_ins(cfg->cbb, ins);
     st->overflow_exception_name = nullptr;
-    *st->sp++ = ins;
+    *st->sp++ = vorn_decompose_opcode(cfg, ins);
     return IMPORT_OK;
 }
 
@@ -91,7 +92,7 @@ static bool unary(VornImportState *st, int opcode)
         return false;
     ins->dreg = alloc_dreg(cfg, static_cast<VornStackType>(ins->type));
     add_ins(cfg->cbb, ins);
-    st->sp[-1] = ins;
+    st->sp[-1] = vorn_decompose_opcode(cfg, ins);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/jit-compile-services.h"
 #include "engine/jump-info.h"
 #include "engine/sharing-types.h"
+#include "jit/jit-decompose.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import.h"
 #include "jit/jit-import-state.h"
@@ -130,7 +131,7 @@ static VornInst *coerce_for_store(VornCfg *cfg, VornType *type, VornInst *value,
     conv->dreg = vorn_alloc_ireg(cfg);
     conv->klass = var->klass;
     add_ins(cfg->cbb, conv);
-    return conv;
+    return vorn_decompose_opcode(cfg, conv);
 }
 
 static void emit_stloc_ir(VornImportState *st, VornInst *value, int n)

@@ -40,7 +40,6 @@ struct VornJitFailureClass {
 VornJitFailureClass vorn_jit_failure_class(VornExceptionType type);
 
 // Option bits whose every pass is absent from this build's pipeline.
-constexpr uint32_t VORN_OPT_ABSENT_PASSES = VORN_OPT_INLINE | VORN_OPT_SSA | VORN_OPT_ABCREM | VORN_OPT_CONSPROP |
-                                            VORN_OPT_COPYPROP | VORN_OPT_DEADCE | VORN_OPT_ALIAS_ANALYSIS |
-                                            VORN_OPT_BRANCH | VORN_OPT_GSHARED;
+constexpr uint32_t VORN_OPT_ABSENT_PASSES =
+    VORN_OPT_INLINE | VORN_OPT_SSA | VORN_OPT_ABCREM | VORN_OPT_ALIAS_ANALYSIS | VORN_OPT_BRANCH | VORN_OPT_GSHARED;
 

@@ -7,6 +7,7 @@
 #include "eglib/glib.h"
 #include "jit/amd64-emit-services.h"
 #include "jit/arch-cpu.h"
+#include "jit/jit-codegen.h"
 #include "jit/jit-init.h"
 #include "jit/mini-type-services.h"
 
@@ -24,6 +25,15 @@ namespace {
 }  // namespace
 
 void mini_gc_init(void) {}
+// Line records are kept only for a unit with debug information, which nothing turns on before
+// the debug-information store lands.
+void vorn_debug_open_block(VornCfg *cfg, VornBasicBlock *bb, int native_offset) {}
+void vorn_debug_record_line_number(VornCfg *cfg, VornInst *ins, int native_offset) {}
+void mini_init_gsctx(VornMemPool *mp, VornGenericContext *context, VornGenericSharingContext *gsctx)
+{
+    not_built("mini_init_gsctx");
+}
+void mini_register_jump_site(VornMethod *method, void *site) { not_built("mini_register_jump_site"); }
 bool mini_profiler_context_enable(void) { not_built("mini_profiler_context_enable"); }
 void mini_profiler_context_free_buffer(void *buffer) { not_built("mini_profiler_context_free_buffer"); }
 void *mini_profiler_context_get_argument(void *context, uint32_t position)

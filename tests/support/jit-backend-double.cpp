@@ -41,9 +41,6 @@ void reset()
 
 } // namespace jit_backend_double
 
-VornMethodDesc *vorn_break_at_bb_method;
-int vorn_break_at_bb_bb_num;
-
 void vorn_debug_open_block(VornCfg *, VornBasicBlock *, int native_offset)
 {
     jit_backend_double::opened_blocks.push_back(native_offset);

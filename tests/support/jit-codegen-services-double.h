@@ -1,5 +1,5 @@
 // What the doubles of code generation's neighbouring services recorded (support/
-// jit-codegen-services-double.cpp): the blocks handed to sequence-point de-duplication, and the jump sites registered, in call order.
+// jit-codegen-services-double.cpp): the jump sites registered, in call order.
 #pragma once
 
 #include <utility>
@@ -10,7 +10,6 @@ struct VornMethod;
 
 namespace jit_codegen_double {
 
-extern std::vector<VornBasicBlock *> deduplicated_blocks;
 extern std::vector<std::pair<VornMethod *, void *>> jump_sites;
 void reset();
 

@@ -1,7 +1,10 @@
-// Doubles of what the JIT front end's field, object and array emitters call that no src library
-// defines yet: the collector's barrier and allocator answers and the store-opcode choice. Start-up never
-// compiles a method, so none is reached; when a subsystem lands, its entries go.
+// Doubles of what the JIT front end's field, object and array emitters and code generation call
+// that no src library defines yet: the collector's barrier and allocator answers, the
+// store-opcode choice, line records, jump sites and sharing contexts. Start-up never compiles a
+// method, so none is reached; when a subsystem lands, its entries go.
+#include "jit/amd64-emit-services.h"
 #include "jit/jit-calls.h"
+#include "jit/jit-codegen.h"
 #include "marshal/native-layout.h"
 #include "sgen/sgen-vorn-info.h"
 
@@ -12,3 +15,8 @@ WEAK void *vorn_gc_get_nursery(int *, size_t *) { return nullptr; }
 WEAK VornMethod *vorn_gc_get_write_barrier(void) { return nullptr; }
 WEAK VornMethod *vorn_gc_get_managed_allocator(VornClass *, bool, bool) { return nullptr; }
 WEAK int vorn_type_to_stind(VornType *) { return 0; }
+WEAK bool vorn_gc_card_table_nursery_check(void) { return false; }
+WEAK void vorn_debug_open_block(VornCfg *, VornBasicBlock *, int) {}
+WEAK void vorn_debug_record_line_number(VornCfg *, VornInst *, int) {}
+WEAK void mini_register_jump_site(VornMethod *, void *) {}
+WEAK void mini_init_gsctx(VornMemPool *, VornGenericContext *, VornGenericSharingContext *) {}

@@ -23,6 +23,8 @@ void *vorn_resolve_patch_target_ext(VornMemManager *, VornMethod *, uint8_t *cod
     switch (ji->type) {
     case VORN_PATCH_INFO_BB:
         return code + ji->data.bb->native_offset;
+    case VORN_PATCH_INFO_SWITCH:
+        return static_cast<VornSwitchTable *>(ji->data.target)->table;
     case VORN_PATCH_INFO_ABS:
         if (ji->data.target == resolved_patch_failure) {
             vorn_error_set_generic_error(error, "System", "InvalidProgramException", "%s",

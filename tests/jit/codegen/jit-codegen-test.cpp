@@ -169,21 +169,32 @@ TEST(Codegen, HandBuiltMethodIsPlacedPatchedAndRuns)
     }
 }
 
-TEST(Codegen, PeepholeAndSequencePointDeduplicationFollowTheSwitches)
+// Two IL sequence points in a row (a NOP between them) leave only the second when compact
+// sequence points are on and full ones off.
+TEST(Codegen, SequencePointDeduplicationFollowsTheSwitches)
 {
     struct Case {
         bool compact, gen;
-        size_t deduplicated;
+        int remaining;
     };
-    const Case cases[] = {{true, false, 2}, {true, true, 0}, {false, false, 0}};
+    const Case cases[] = {{true, false, 1}, {true, true, 2}, {false, false, 2}};
     for (const Case &c : cases) {
         CodegenUnit u;
         u.cfg->compact_seq_points = c.compact;
         u.cfg->gen_seq_points = c.gen;
-        u.add(u.block(), OP_ICONST, RAX, -1, 1);
+        VornBasicBlock *bb = u.block();
+        VornInst *first = u.add(bb, OP_IL_SEQ_POINT);
+        u.add(bb, OP_NOP);
+        VornInst *second = u.add(bb, OP_IL_SEQ_POINT);
+        u.add(bb, OP_ICONST, RAX, -1, 1);
         u.block();
         u.codegen();
-        EXPECT_EQ(jit_codegen_double::deduplicated_blocks.size(), c.deduplicated);
+        int remaining = 0;
+        for (VornInst *ins = bb->code; ins; ins = ins->next)
+            remaining += ins->opcode == OP_IL_SEQ_POINT;
+        EXPECT_EQ(remaining, c.remaining) << c.compact << c.gen;
+        EXPECT_EQ(second->opcode, OP_IL_SEQ_POINT);
+        EXPECT_EQ(first->opcode == OP_IL_SEQ_POINT, c.remaining == 2);
     }
 }
 
@@ -209,9 +220,10 @@ TEST(Codegen, SwitchTableHoldsTargetOffsetsInCodeMemory)
     while (ji && ji->type != VORN_PATCH_INFO_SWITCH)
         ji = ji->next;
     ASSERT_NE(ji, nullptr);
-    auto *slots = static_cast<uint64_t *>(ji->data.target);
+    ASSERT_EQ(ji->data.target, static_cast<void *>(&table));
+    auto *slots = reinterpret_cast<uint64_t *>(table.table);
     ASSERT_NE(slots, nullptr);
-    EXPECT_NE(static_cast<void *>(slots), static_cast<void *>(&table));
+    EXPECT_NE(static_cast<void *>(slots), static_cast<void *>(targets));
     EXPECT_EQ(slots[0], (uint64_t)b->native_offset);
     EXPECT_EQ(slots[1], 0u);
     EXPECT_EQ(slots[2], (uint64_t)a->native_offset);

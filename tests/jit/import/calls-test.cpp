@@ -38,11 +38,12 @@ struct JitImportCalls : ::testing::Test {
 
 struct Compiled {
     VornCfg *cfg;
-    explicit Compiled(const char *klass, const char *method, uint32_t opts = VORN_OPT_BUILTIN_DEFAULT)
+    explicit Compiled(const char *klass, const char *method) : Compiled(klass, method, 0, true) {}
+    Compiled(const char *klass, const char *method, uint32_t opts, bool importer_only = false)
     {
         VornMethod *m = fixture_method(klass, method);
         EXPECT_NE(m, nullptr) << method;
-        cfg = mini_method_compile(m, opts, 0, 1, -1);
+        cfg = importer_only ? compile(m) : mini_method_compile(m, opts, 0, 1, -1);
     }
     ~Compiled() { vorn_destroy_compile(cfg); }
     std::string failure() const { return failure_text(cfg); }

@@ -139,8 +139,12 @@ TEST_F(JitImportGolden, CompareIntoValue)
 TEST_F(JitImportGolden, CheckedConversionOfFloat)
 {
     GoldenRun r("ConvOvfU4");
+    // The first check converts to 64 bits; the second, decomposed as imported, is a range check
+    // of the 64-bit value against both ends of the unsigned 32-bit range.
     EXPECT_EQ(count(r.ops, "float_conv_to_ovf_u8"), 1);
-    EXPECT_EQ(count(r.ops, "long_conv_to_ovf_u4"), 1);
+    EXPECT_EQ(count(r.ops, "long_conv_to_ovf_u4"), 0);
+    EXPECT_EQ(count(r.ops, "cond_exc_gt"), 1);
+    EXPECT_EQ(count(r.ops, "cond_exc_lt"), 1);
 }
 
 TEST_F(JitImportGolden, LdlocaInitobjFolds)

@@ -204,9 +204,12 @@ VornMethod *Synthetic::build(VornMethod *model)
 
 Synthetic::~Synthetic() { vorneg_g_free(storage); }
 
+// The importer's own output: the local propagation passes, which run before the stop after
+// safepoints, stay off unless a test asks for them.
 VornCfg *compile(VornMethod *method, uint32_t extra_opts)
 {
-    return mini_method_compile(method, VORN_OPT_BUILTIN_DEFAULT | extra_opts, 0, 1, -1);
+    constexpr uint32_t local_passes = VORN_OPT_CONSPROP | VORN_OPT_COPYPROP | VORN_OPT_DEADCE;
+    return mini_method_compile(method, (VORN_OPT_BUILTIN_DEFAULT & ~local_passes) | extra_opts, 0, 1, -1);
 }
 
 std::string failure_text(VornCfg *cfg)

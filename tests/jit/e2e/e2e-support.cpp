@@ -1,0 +1,173 @@
+// End-to-end set-up (e2e-support.h) and the patch resolver the tests give the code generator:
+// the engine's resolver is not built yet, so this one resolves the kinds whole integer and float
+// methods produce (blocks, jump tables, absolute addresses, float constants, helper calls and
+// calls to other methods, compiled on demand; a call to the method being compiled goes to its
+// own code). Any other kind fails the compilation with a message naming it.
+#include "e2e-support.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "engine/jit-compile-on-demand.h"
+#include "engine/jit-compile-services.h"
+#include "engine/jit-mem-manager.h"
+#include "engine/jit-runtime.h"
+#include "engine/jit-tls.h"
+#include "engine/jump-info.h"
+#include "icall/icall-signatures.h"
+#include "icall/jit-icall-reg.h"
+#include "jit/jit-cfg.h"
+#include "jit/jit-codegen.h"
+#include "jit/jit-emulation.h"
+#include "marshal/marshal-init.h"
+#include "metadata/assembly-load-context.h"
+#include "metadata/class-lookup.h"
+#include "metadata/class-methods-slots.h"
+#include "metadata/class-services.h"
+#include "support/test-host.h"
+#include "utils/vorn-error.h"
+#include "utils/vorn-threads-coop.h"
+#include "utils/vorn-tls.h"
+#include "vm/jit-info.h"
+#include "vm/support/gc-double.h"
+
+namespace {
+
+// The addresses of a switch's targets: code plus each entry's native offset. Tables live as long
+// as the process, like the code that reads them.
+void *jump_table_addresses(uint8_t *code, VornSwitchTable *table)
+{
+    auto *offsets = reinterpret_cast<const uint64_t *>(table->table);
+    auto *addresses = new uint64_t[table->table_size > 0 ? table->table_size : 1]();
+    for (int32_t i = 0; i < table->table_size; ++i)
+        addresses[i] = reinterpret_cast<uint64_t>(code) + offsets[i];
+    return addresses;
+}
+
+} // namespace
+
+void *vorn_resolve_patch_target_ext(VornMemManager *, VornMethod *method, uint8_t *code, VornJumpInfo *ji, bool,
+                                    VornError *error)
+{
+    switch (ji->type) {
+    case VORN_PATCH_INFO_BB:
+        return code + ji->data.bb->native_offset;
+    case VORN_PATCH_INFO_SWITCH:
+        return jump_table_addresses(code, static_cast<VornSwitchTable *>(ji->data.target));
+    case VORN_PATCH_INFO_ABS:
+    case VORN_PATCH_INFO_R4:
+    case VORN_PATCH_INFO_R8:
+        return ji->data.target;
+    case VORN_PATCH_INFO_JIT_ICALL_ID:
+        return vorn_find_jit_icall_info((uint32_t)ji->data.jit_icall_id)->func;
+    case VORN_PATCH_INFO_METHOD:
+    case VORN_PATCH_INFO_METHOD_JUMP:
+        if (ji->data.method == method)
+            return code;
+        return vorn_jit_compile_method(ji->data.method, error);
+    default:
+        vorn_error_set_generic_error(error, "System", "NotSupportedException", "patch kind %s",
+                                     vorn_patch_info_name(ji->type));
+        return nullptr;
+    }
+}
+
+namespace e2e {
+
+namespace {
+
+VornImage *fixture;
+
+void start_once()
+{
+    vorn_marshal_lightweight_init();
+    VornImage *corlib = test_host::load_corlib(VORN_CORELIB_DLL);
+    ASSERT_NE(corlib, nullptr);
+    vorn_jit_info_tables_init();
+    vorn_jit_compilation_data_init();
+    mini_jit_init();
+    mini_register_emulated_opcodes();
+    // The safepoint poll's helper (engine start-up registers the helpers once that step lands).
+    vorn_register_jit_icall(vorn_threads_state_poll, vorn_icall_sig_void, false);
+    vorn_jit_install_compile_method_inner(vorn_jit_compile_method_inner);
+    VornMemManager *mm = mini_get_default_mem_manager();
+    if (!jit_mm_for_mem_manager(mm))
+        init_jit_mem_manager(mm);
+    VornAssembly *assembly = test_host::open_assembly(vorn_alc_get_default(), JIT_E2E_FIXTURE_DIR "/JitE2e.dll");
+    ASSERT_NE(assembly, nullptr);
+    fixture = vorn_assembly_get_image_internal(assembly);
+}
+
+VornMethod *method_of(const char *name, int params)
+{
+    VornClass *klass = vorn_class_from_name(fixture, "", "E2e");
+    EXPECT_NE(klass, nullptr);
+    if (!klass)
+        return nullptr;
+    VornError error;
+    error_init(&error);
+    VornMethod *method = vorn_class_get_method_from_name_checked(klass, name, params, 0, &error);
+    EXPECT_TRUE(is_ok(&error)) << name;
+    vorn_error_cleanup(&error);
+    EXPECT_NE(method, nullptr) << name;
+    return method;
+}
+
+void *checked(void *code, VornError *error, const char *name)
+{
+    EXPECT_TRUE(is_ok(error)) << name << ": " << vorn_error_get_message(error);
+    vorn_error_cleanup(error);
+    return code;
+}
+
+} // namespace
+
+void start()
+{
+    if (!vorn_tls_get_jit_tls()) {
+        gc_double::attach_thread();
+        int stack_marker;
+        setup_jit_tls_data(&stack_marker, nullptr);
+    }
+    static std::once_flag once;
+    std::call_once(once, start_once);
+}
+
+uint32_t default_opts() { return VORN_OPT_BUILTIN_DEFAULT; }
+
+void *compile(const char *name, int params)
+{
+    VornMethod *method = method_of(name, params);
+    if (!method)
+        return nullptr;
+    VornError error;
+    error_init(&error);
+    return checked(vorn_jit_compile_method(method, &error), &error, name);
+}
+
+void *compile_inner(const char *name, int params, uint32_t opts)
+{
+    VornMethod *method = method_of(name, params);
+    if (!method)
+        return nullptr;
+    VornError error;
+    error_init(&error);
+    return checked(vorn_jit_compile_method_inner(method, opts, &error), &error, name);
+}
+
+void *compile_unpublished(const char *name, int params, uint32_t opts)
+{
+    VornMethod *method = method_of(name, params);
+    if (!method)
+        return nullptr;
+    VornCfg *cfg = mini_method_compile(method, opts, VORN_JIT_FLAG_RUN_CLASS_INIT | VORN_JIT_FLAG_DISCARD_RESULT, 0, -1);
+    VornError error;
+    error_init(&error);
+    bool failed = mini_failure_to_error(cfg, &error);
+    void *code = failed ? nullptr : cfg->native_code;
+    vorn_destroy_compile(cfg);
+    return checked(code, &error, name);
+}
+
+} // namespace e2e

@@ -1,0 +1,25 @@
+// Set-up of the end-to-end JIT tests: the engine pieces a compilation needs (the core library,
+// JIT info tables, the compile entry, the default memory manager's record), the fixture
+// assembly, and compilation of its methods by name.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/optimization-flags.h"
+#include "jit/jit-driver.h"
+
+namespace e2e {
+
+// Runs once per process; attaches the calling thread each time.
+void start();
+// The options the engine compiles with.
+uint32_t default_opts();
+// The method of class E2e with that name and parameter count, compiled through the engine's
+// compile entry (looked up first, published once); null on failure (the failure is reported).
+void *compile(const char *name, int params);
+// Straight through the driver's entry with the given options (published like the engine does).
+void *compile_inner(const char *name, int params, uint32_t opts);
+// Through the driver only, with the result not published: a fresh copy of the code.
+void *compile_unpublished(const char *name, int params, uint32_t opts);
+
+} // namespace e2e
