@@ -51,12 +51,6 @@ void *vorn_method_fill_runtime_generic_context(void *mrgctx, uint32_t slot, Vorn
 {
     not_built("vorn_method_fill_runtime_generic_context");
 }
-void vorn_jit_free_method(VornMethod *method) { not_built("vorn_jit_free_method"); }
-VornObject *vorn_jit_runtime_invoke(
-    VornMethod *method, void *obj, void **params, VornObject **exc, VornError *error)
-{
-    not_built("vorn_jit_runtime_invoke");
-}
 VornJitStats vorn_jit_stats;
 void vorn_lldb_init(const char *options) {}
 void *vorn_resolve_patch_target_ext(

@@ -29,7 +29,7 @@ namespace {
     g_error("%s is not built yet", name);
 }
 
-VornRuntimeCallbacks *runtime_callbacks;
+VornRuntimeCallbacks runtime_callbacks;
 bool runtime_no_exec;
 
 }  // namespace
@@ -81,24 +81,16 @@ void vorn_property_set_value_handle(VornProperty *prop, VornObject **obj, void *
     not_built("vorn_property_set_value_handle");
 }
 bool vorn_runtime_is_shutting_down(void) { not_built("vorn_runtime_is_shutting_down"); }
-int vorn_runtime_run_main_checked(VornMethod *method, int argc, char **argv, VornError *error)
-{
-    not_built("vorn_runtime_run_main_checked");
-}
-int vorn_runtime_try_run_main(VornMethod *method, int argc, char **argv, VornObject **exc)
-{
-    not_built("vorn_runtime_try_run_main");
-}
 void vorn_set_pinvoke_search_directories(int dir_count, char **dirs) { vorneg_g_strfreev(dirs); }
 int vorn_simd_register_size;
 VornStats vorn_stats;
 VornObject **vorn_string_empty_handle(void) { not_built("vorn_string_empty_handle"); }
-void vorn_unhandled_exception_internal(VornObject *exc) { not_built("vorn_unhandled_exception_internal"); }
 
 // Complete entries: defined here, outside the library, while test doubles still define them.
 VornImage *vorn_get_corlib(void) { return vorn_defaults.corlib; }
-VornRuntimeCallbacks *vorn_get_runtime_callbacks(void) { return runtime_callbacks; }
-void vorn_install_callbacks(VornRuntimeCallbacks *callbacks) { runtime_callbacks = callbacks; }
+// The table is copied: start-up fills it on its own stack.
+VornRuntimeCallbacks *vorn_get_runtime_callbacks(void) { return &runtime_callbacks; }
+void vorn_install_callbacks(VornRuntimeCallbacks *callbacks) { runtime_callbacks = *callbacks; }
 bool vorn_profiler_class_events_enabled(void) { return false; }
 bool vorn_runtime_get_no_exec(void) { return runtime_no_exec; }
 void vorn_runtime_set_no_exec(bool no_exec) { runtime_no_exec = no_exec; }

@@ -215,6 +215,8 @@ void ves_icall_System_Threading_Thread_Interrupt_internal(VornThreadInternal *th
 bool ves_icall_System_Threading_Thread_Join_internal(VornThreadInternal *thread, int32_t ms, VornError *error);
 uint32_t ves_icall_System_Threading_Thread_GetState(VornThreadInternal *thread);
 void ves_icall_System_Threading_Thread_SetState(VornThreadInternal *thread, uint32_t state);
+// Apartment state needs no platform set-up on this system: does nothing.
+void vorn_thread_init_apartment_state(void);
 void ves_icall_System_Threading_Thread_QzrState(VornThreadInternal *thread, uint32_t state);
 uint64_t ves_icall_System_Threading_Thread_GetCurrentOSThreadId(VornError *error);
 

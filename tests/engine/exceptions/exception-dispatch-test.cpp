@@ -29,17 +29,7 @@
 #include "vm/exception.h"
 #include "vm/jit-info.h"
 #include "vm/object-layout.h"
-
-// ---- the unhandled-exception event, as these tests see it ----
-
-namespace {
-int unhandled_reports;
-}
-
-void vorn_unhandled_exception_internal(VornObject *)
-{
-    unhandled_reports++;
-}
+#include "vm/runtime-shutdown.h"
 
 namespace {
 
@@ -171,7 +161,7 @@ protected:
     {
         events.clear();
         caught = nullptr;
-        unhandled_reports = 0;
+        vorn_environment_exitcode_set(0);  // an unhandled exception's report sets it to 1
         int here = 0;
         jit_tls = setup_jit_tls_data(&here, test_abort);
         jit_tls->end_of_stack = &here;
@@ -262,7 +252,7 @@ TEST_F(ExceptionDispatch, InterfaceCatchNeverMatchesAndUnhandledEndsInTheAbortFu
                                                            {FINALLY, "finally", nullptr, 0}});
     EXPECT_EQ(run(m), -1);
     EXPECT_EQ(caught, ex);
-    EXPECT_EQ(unhandled_reports, 1);
+    EXPECT_EQ(vorn_environment_exitcode_get(), 1);
     EXPECT_EQ(events, (std::vector<std::string> {"finally", "abort"}));
 }
 

@@ -1,7 +1,7 @@
 // vorn_jit_exec's start failures and its run of the entry point: an assembly without an entry
 // point, a failing module constructor, an entry-point token that names no method, entry points
 // of every shape, and a
-// normal run whose result comes back (run-main is a double; the module initialiser fails
+// normal run whose result comes back as the exit value (Main and the module initialiser run
 // through the engine double's runtime invoke).
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/startup.h"
+#include "marshal/marshal-init.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/class-members-query.h"
 #include "metadata/method-sig-body.h"
@@ -25,6 +26,11 @@
 #include "vm/runtime-callbacks.h"
 #include "vm/runtime-shutdown.h"
 #include "utils/vorn-error-services.h"
+#include "metadata/class-services.h"
+#include "metadata/custom-attrs-services.h"
+#include "metadata/method-signature.h"
+#include "metadata/metadata-types.h"
+#include "vm/object-layout.h"
 
 namespace {
 
@@ -35,13 +41,20 @@ std::vector<std::string> main_calls;
 void capture_print(const char *text) { printed += text; }
 
 // The engine's runtime invoke as these tests see it: a module initialiser fails with an
-// engine error, anything else returns null.
-VornObject *invoke(VornMethod *method, void *, void **, VornObject **, VornError *error)
+// engine error; Main records the length of the string[] it receives and returns main_result
+// boxed when it returns a value; anything else returns null.
+VornObject *invoke(VornMethod *method, void *, void **params, VornObject **, VornError *error)
 {
     if (strcmp(vorn_method_get_name(method), ".cctor") == 0 &&
         strcmp(vorn_class_get_name(vorn_method_get_class(method)), "<Module>") == 0)
         vorn_error_set_execution_engine(error, "module initializer threw");
-    return nullptr;
+    if (strcmp(vorn_method_get_name(method), "Main") != 0)
+        return nullptr;
+    auto *args = static_cast<VornArray *>(params[0]);
+    main_calls.push_back("Main args=" + std::to_string(args->max_length));
+    if (vorn_method_signature(method)->ret->type == VORN_TYPE_VOID)
+        return nullptr;
+    return vorn_value_box_checked(vorn_defaults.int32_class, &main_result, error);
 }
 
 class JitExec : public ::testing::Test {
@@ -50,6 +63,8 @@ protected:
     {
         gc_double::attach_thread();
         ASSERT_NE(test_host::load_corlib(VORN_CORELIB_DLL), nullptr);
+        vorn_marshal_init();  // Main's string[] needs the array-store wrapper
+        vorn_marshal_lightweight_init();
     }
     void SetUp() override
     {
@@ -114,7 +129,8 @@ TEST_F(JitExec, EntryPointResultComesBack)
     char arg0[] = "first";
     char *argv[] = {arg0, nullptr};
     EXPECT_EQ(vorn_jit_exec(nullptr, assembly, 1, argv), main_result);
-    EXPECT_EQ(main_calls, std::vector<std::string>{"Main argc=1"});
+    EXPECT_EQ(main_calls, std::vector<std::string>{"Main args=0"});
+    EXPECT_EQ(vorn_environment_exitcode_get(), main_result);
     EXPECT_EQ(printed, "");
 }
 
@@ -159,7 +175,8 @@ TEST_F(JitExec, EntryPointShapes)
         ASSERT_NE(assembly, nullptr);
         int result = vorn_jit_exec(nullptr, assembly, 0, nullptr);
         if (shape.allowed) {
-            EXPECT_EQ(result, main_result);
+            bool void_main = strcmp(shape.fixture, "VoidNoArgs") == 0;
+            EXPECT_EQ(result, void_main ? 0 : main_result);
             EXPECT_EQ(main_calls.size(), 1u);
             EXPECT_EQ(printed, "");
         } else {
@@ -172,12 +189,3 @@ TEST_F(JitExec, EntryPointShapes)
 }
 
 }  // namespace
-
-// Recording doubles of run-main, which is not built yet.
-int vorn_runtime_run_main_checked(VornMethod *, int argc, char **, VornError *)
-{
-    main_calls.push_back("Main argc=" + std::to_string(argc));
-    return main_result;
-}
-
-int vorn_runtime_try_run_main(VornMethod *, int, char **, VornObject **) { return -1; }

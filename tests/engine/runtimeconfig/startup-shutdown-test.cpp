@@ -75,7 +75,7 @@ TEST(RuntimeShutdown, EightThreadsOneWinner)
     EXPECT_EQ(process_exit_calls.load(), 1);
 }
 
-TEST(RuntimeShutdown, ExitCodeQuitHookAndEntryAssembly)
+TEST(RuntimeShutdown, ExitCodeAndQuitHook)
 {
     vorn_environment_exitcode_set(42);
     EXPECT_EQ(vorn_environment_exitcode_get(), 42);
@@ -87,14 +87,23 @@ TEST(RuntimeShutdown, ExitCodeQuitHookAndEntryAssembly)
     vorn_runtime_quit_internal();
     EXPECT_EQ(quit_calls.load(), 1);
 
-    EXPECT_EQ(vorn_runtime_get_entry_assembly(), nullptr);
-    vorn_runtime_ensure_entry_assembly(nullptr);
-    EXPECT_EQ(vorn_runtime_get_entry_assembly(), nullptr);
-    auto *first = reinterpret_cast<VornAssembly *>(0x1000);
-    auto *second = reinterpret_cast<VornAssembly *>(0x2000);
-    vorn_runtime_ensure_entry_assembly(first);
-    vorn_runtime_ensure_entry_assembly(second);
-    EXPECT_EQ(vorn_runtime_get_entry_assembly(), first);
+}
+
+// The entry assembly is set once per process (running Main sets it), so this runs in a child.
+TEST(RuntimeShutdown, EntryAssemblyIsSetOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto child = [] {
+        bool unset = vorn_runtime_get_entry_assembly() == nullptr;
+        vorn_runtime_ensure_entry_assembly(nullptr);
+        bool still_unset = vorn_runtime_get_entry_assembly() == nullptr;
+        auto *first = reinterpret_cast<VornAssembly *>(0x1000);
+        auto *second = reinterpret_cast<VornAssembly *>(0x2000);
+        vorn_runtime_ensure_entry_assembly(first);
+        vorn_runtime_ensure_entry_assembly(second);
+        exit(unset && still_unset && vorn_runtime_get_entry_assembly() == first ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

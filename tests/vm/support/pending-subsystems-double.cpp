@@ -125,8 +125,6 @@ WEAK void vorn_loader_install_pinvoke_override(VornPInvokeOverride) {}
 WEAK void vorn_set_pinvoke_search_directories(int, char **dirs) { vorneg_g_strfreev(dirs); }
 
 // The runtime callbacks' engine halves: nothing compiled, nothing found.
-WEAK VornObject *vorn_jit_runtime_invoke(VornMethod *, void *, void **, VornObject **, VornError *) { return nullptr; }
-WEAK void vorn_jit_free_method(VornMethod *) {}
 WEAK void vorn_free_method(VornMethod *) {}
 WEAK VornJitStats vorn_jit_stats;
 // The trampoline layer's halves of compile on demand: recognisable stand-in addresses.
@@ -147,19 +145,6 @@ WEAK bool mini_is_gsharedvt_variable_type(VornType *) { return false; }
 WEAK bool mini_is_gsharedvt_variable_signature(VornMethodSignature *) { return false; }
 WEAK bool vorn_is_supported_tailcall_helper(bool condition, const char *) { return condition; }
 
-
-// Running Main: nothing runs; the exit code is the 0 of a void Main.
-WEAK int vorn_runtime_run_main_checked(VornMethod *, int, char **, VornError *)
-{
-    record("vorn_runtime_run_main_checked");
-    return 0;
-}
-WEAK int vorn_runtime_try_run_main(VornMethod *, int, char **, VornObject **)
-{
-    record("vorn_runtime_try_run_main");
-    return 0;
-}
-WEAK void vorn_unhandled_exception_internal(VornObject *) { record("vorn_unhandled_exception_internal"); }
 
 // Object-model and marshalling services not built yet.
 WEAK void vorn_field_static_set_value_internal(VornVtable *, VornClassField *, void *) {}

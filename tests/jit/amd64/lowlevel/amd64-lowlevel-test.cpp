@@ -10,10 +10,6 @@
 #include "jit/arch-cpu.h"
 #include "vm/runtime-main.h"
 
-// The runtime core's unhandled-exception report, which the engine's exception code the helper
-// lives beside refers to; never reached here.
-void vorn_unhandled_exception_internal(VornObject *) { std::abort(); }
-
 namespace {
 
 TEST(Amd64LowLevel, ThrowHelperIsRegistered)
