@@ -33,7 +33,6 @@ void mini_init_gsctx(VornMemPool *mp, VornGenericContext *context, VornGenericSh
 {
     not_built("mini_init_gsctx");
 }
-void mini_register_jump_site(VornMethod *method, void *site) { not_built("mini_register_jump_site"); }
 bool mini_profiler_context_enable(void) { not_built("mini_profiler_context_enable"); }
 void mini_profiler_context_free_buffer(void *buffer) { not_built("mini_profiler_context_free_buffer"); }
 void *mini_profiler_context_get_argument(void *context, uint32_t position)
