@@ -25,6 +25,7 @@
 #include "metadata/class-lookup.h"
 #include "metadata/class-methods-slots.h"
 #include "metadata/class-services.h"
+#include "metadata/mem-manager.h"
 #include "support/test-host.h"
 #include "utils/vorn-error.h"
 #include "utils/vorn-threads-coop.h"
@@ -34,12 +35,13 @@
 
 namespace {
 
-// The addresses of a switch's targets: code plus each entry's native offset. Tables live as long
-// as the process, like the code that reads them.
-void *jump_table_addresses(uint8_t *code, VornSwitchTable *table)
+// The addresses of a switch's targets: code plus each entry's native offset, in the method's
+// memory manager, which lives as long as the code that reads them.
+void *jump_table_addresses(VornMemManager *mem_manager, uint8_t *code, VornSwitchTable *table)
 {
     auto *offsets = reinterpret_cast<const uint64_t *>(table->table);
-    auto *addresses = new uint64_t[table->table_size > 0 ? table->table_size : 1]();
+    uint32_t count = table->table_size > 0 ? (uint32_t)table->table_size : 1;
+    auto *addresses = static_cast<uint64_t *>(vorn_mem_manager_alloc0(mem_manager, count * sizeof(uint64_t)));
     for (int32_t i = 0; i < table->table_size; ++i)
         addresses[i] = reinterpret_cast<uint64_t>(code) + offsets[i];
     return addresses;
@@ -47,14 +49,14 @@ void *jump_table_addresses(uint8_t *code, VornSwitchTable *table)
 
 } // namespace
 
-void *vorn_resolve_patch_target_ext(VornMemManager *, VornMethod *method, uint8_t *code, VornJumpInfo *ji, bool,
+void *vorn_resolve_patch_target_ext(VornMemManager *mem_manager, VornMethod *method, uint8_t *code, VornJumpInfo *ji, bool,
                                     VornError *error)
 {
     switch (ji->type) {
     case VORN_PATCH_INFO_BB:
         return code + ji->data.bb->native_offset;
     case VORN_PATCH_INFO_SWITCH:
-        return jump_table_addresses(code, static_cast<VornSwitchTable *>(ji->data.target));
+        return jump_table_addresses(mem_manager, code, static_cast<VornSwitchTable *>(ji->data.target));
     case VORN_PATCH_INFO_ABS:
     case VORN_PATCH_INFO_R4:
     case VORN_PATCH_INFO_R8:
