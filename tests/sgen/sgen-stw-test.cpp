@@ -275,7 +275,6 @@ void collect_while_threads_attach()
     init_collector_basics();
     reset_driver_state();
     setup_nursery(1024 * 1024);
-    driver_state().collection_empties_nursery = true;
     // At least COLLECTIONS collections, and on until MIN_ATTACHES attaches overlapped them (a
     // loaded machine starts the attaching threads late), at most MAX_COLLECTIONS.
     constexpr int ATTACHERS = 4, COLLECTIONS = 300, MIN_ATTACHES = 50, MAX_COLLECTIONS = 20000;
