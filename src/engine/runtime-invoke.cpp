@@ -49,11 +49,12 @@ bool is_string_ctor(VornMethod *method)
            (method->klass == vorn_defaults.string_class && strcmp(method->name, ".ctor") == 0);
 }
 
-// Array accessors are implemented inline by the wrapper: they have no compiled target.
+// Array accessors (Get, Set, Address: internal calls of a non-IL code type) are implemented inline
+// by the wrapper: they have no compiled target.
 bool is_array_accessor(VornMethod *method)
 {
     return m_class_get_rank(method->klass) && (method->iflags & METHOD_IMPL_ATTRIBUTE_INTERNAL_CALL) &&
-           (method->iflags & METHOD_IMPL_ATTRIBUTE_NATIVE) == 0;
+           (method->iflags & METHOD_IMPL_ATTRIBUTE_NATIVE);
 }
 
 // The class a returned value is boxed into; null for void and reference results.

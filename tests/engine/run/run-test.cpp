@@ -75,7 +75,8 @@ VornObject *fake_wrapper(void *obj, void **params, VornObject **exc, void *compi
             *exc = thrown;
         return nullptr;
     }
-    int32_t value = reinterpret_cast<Target>(compiled)(obj, params);
+    // No target: an array accessor, which the real wrapper implements inline; -1 stands for it.
+    int32_t value = compiled ? reinterpret_cast<Target>(compiled)(obj, params) : -1;
     VornError error;
     VornObject *boxed = vorn_value_box_checked(vorn_defaults.int32_class, &value, &error);
     EXPECT_TRUE(is_ok(&error));
@@ -363,6 +364,26 @@ TEST_F(RuntimeInvoke, AFailingClassConstructorStopsTheCall)
     ASSERT_NE(exc, nullptr);
     EXPECT_STREQ(vorn_object_get_class(exc)->name, "TypeInitializationException");
     EXPECT_EQ(wrapper_calls, 0);
+}
+
+TEST_F(RuntimeInvoke, ArrayAccessorsHaveNoCompiledTarget)
+{
+    VornError error;
+    VornObject **array = vorn_handle_push(&vorn_array_new_checked(vorn_defaults.int32_class, 3, &error)->object);
+    ASSERT_TRUE(is_ok(&error));
+    VornClass *array_class = vorn_object_get_class(*array);
+    error_init(&error);
+    VornMethod *get = vorn_class_get_method_from_name_checked(array_class, "Get", 1, 0, &error);
+    ASSERT_NE(get, nullptr);
+    int32_t index = 1;
+    void *params[] = {&index};
+    VornObject *exc = nullptr;
+    VornObject *result = vorn_jit_runtime_invoke(get, *array, params, &exc, &error);
+    ASSERT_TRUE(is_ok(&error));
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(unboxed(result), -1);
+    EXPECT_EQ(compiles_of(get), 0);
+    EXPECT_EQ(wrapper_calls, 1);
 }
 
 TEST_F(RuntimeInvoke, ThreadsRacingForOneRecordKeepOne)
