@@ -18,5 +18,4 @@ WEAK int vorn_type_to_stind(VornType *) { return 0; }
 WEAK bool vorn_gc_card_table_nursery_check(void) { return false; }
 WEAK void vorn_debug_open_block(VornCfg *, VornBasicBlock *, int) {}
 WEAK void vorn_debug_record_line_number(VornCfg *, VornInst *, int) {}
-WEAK void mini_register_jump_site(VornMethod *, void *) {}
 WEAK void mini_init_gsctx(VornMemPool *, VornGenericContext *, VornGenericSharingContext *) {}

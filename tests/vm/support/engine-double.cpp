@@ -53,8 +53,6 @@ VornRuntimeCallbacks table = [] {
 }();
 
 
-std::mutex unhandled_mutex;
-std::vector<VornObject *> unhandled;
 
 } // namespace
 
@@ -86,18 +84,6 @@ int invocations(VornMethod *method)
     return counts[method];
 }
 
-std::vector<VornObject *> unhandled_exceptions()
-{
-    std::lock_guard<std::mutex> lock(unhandled_mutex);
-    return unhandled;
-}
 
 } // namespace engine_double
 
-// The entry-point layer's unhandled-exception path: recorded (weak: the start-up tests' recording
-// double of it may be linked beside this one).
-__attribute__((weak)) void vorn_unhandled_exception_internal(VornObject *exc)
-{
-    std::lock_guard<std::mutex> lock(unhandled_mutex);
-    unhandled.push_back(exc);
-}

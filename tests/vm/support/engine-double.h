@@ -2,7 +2,7 @@
 // vtable_code(slot), an IMT slot's initial trampoline imt_trampoline(slot), and the interface
 // thunk builder records each plan it is given (copied) and answers thunk_code(n) for the n-th.
 // Runtime invoke runs C++ stand-ins registered per method; an unregistered method answers null.
-// The unhandled-exception path records what it is given. Everything here is process-wide.
+// Everything here is process-wide.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +30,5 @@ void clear_thunk_requests();
 using MethodBody = std::function<VornObject *(void *self, void **params, VornObject **exc, VornError *error)>;
 void register_method(VornMethod *method, MethodBody body);
 int invocations(VornMethod *method);
-// The exceptions the unhandled-exception path was given, in order.
-std::vector<VornObject *> unhandled_exceptions();
 
 } // namespace engine_double

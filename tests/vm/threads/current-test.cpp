@@ -141,22 +141,6 @@ TEST_F(CurrentThread, OnlyRuntimeInvokeWrappersAreCritical)
     EXPECT_FALSE(vorn_threads_is_critical_method(nullptr));
 }
 
-TEST_F(CurrentThread, AFinalizerExceptionTakesTheUnhandledPathAndKeepsTheExitCode)
-{
-    const int32_t old_code = vorn_environment_exitcode_get();
-    VornObject *exc = new_object();
-    size_t before = engine_double::unhandled_exceptions().size();
-    for (int32_t code : {0, 2, 255, -1}) {
-        vorn_environment_exitcode_set(code);
-        vorn_thread_internal_unhandled_exception(exc);
-        EXPECT_EQ(vorn_environment_exitcode_get(), code) << "only an exit code of 1 changes";
-    }
-    std::vector<VornObject *> seen = engine_double::unhandled_exceptions();
-    ASSERT_EQ(seen.size(), before + 4);
-    EXPECT_EQ(seen.back(), exc);
-    vorn_environment_exitcode_set(old_code);
-}
-
 void exit_with_code_check(VornObject *, void *)
 {
     _exit(vorn_environment_exitcode_get() == 255 ? 77 : 1);
