@@ -285,13 +285,14 @@ bool decompose_imm_division(VornCfg *cfg, VornInst *ins)
     return true;
 }
 
-// The 32-bit checked add/sub rewrites: the flag-setting form in place, then the condition.
+// The 32-bit checked add/sub rewrites: the flag-setting form in place, then the condition, which
+// raises the class the instruction carries (a wrapper may have remapped it), as the 64-bit forms do.
 bool decompose_checked_int(VornCfg *cfg, VornInst *ins)
 {
     switch (ins->opcode) {
     case OP_INT_ADD_OVF:
         ins->opcode = OP_INT_ADDCC;
-        emit_cond_exc(cfg, OP_COND_EXC_IOV, kOverflow);
+        emit_cond_exc(cfg, OP_COND_EXC_IOV, carried_exception(ins));
         return true;
     case OP_INT_ADD_OVF_UN:
         ins->opcode = OP_INT_ADDCC;
@@ -299,11 +300,11 @@ bool decompose_checked_int(VornCfg *cfg, VornInst *ins)
         return true;
     case OP_INT_SUB_OVF:
         ins->opcode = OP_INT_SUBCC;
-        emit_cond_exc(cfg, OP_COND_EXC_IOV, kOverflow);
+        emit_cond_exc(cfg, OP_COND_EXC_IOV, carried_exception(ins));
         return true;
     case OP_INT_SUB_OVF_UN:
         ins->opcode = OP_INT_SUBCC;
-        emit_cond_exc(cfg, OP_COND_EXC_IC, kOverflow);
+        emit_cond_exc(cfg, OP_COND_EXC_IC, carried_exception(ins));
         return true;
     default:
         return false;

@@ -82,7 +82,8 @@ static VornImportResult op_ovf(VornImportState *st)
     type_from_op(cfg, ins, st->sp[0], st->sp[1]);
     if (ins->type == EVAL_STACK_INVALID || is_float_kind(ins->type))
         return IMPORT_UNVERIFIED;
-    ins->inst_exc_name = st->overflow_exception_name ? st->overflow_exception_name : "OverflowException";
+    // The class to raise rides in data word 0 until decomposition moves it onto the condition.
+    ins->data[0].p = const_cast<char *>(st->overflow_exception_name ? st->overflow_exception_name : "OverflowException");
     if (st->overflow_exception_name && vorn_find_jit_opcode_emulation(ins->opcode))
         ins->opcode = static_cast<uint16_t>(remapped_emulation(ins->opcode));
     add_widen_op(cfg, ins, &st->sp[0], &st->sp[1]);

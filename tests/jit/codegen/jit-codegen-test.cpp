@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <unistd.h>
 #include <string>
 
 #include "codegen-support.h"
@@ -302,17 +303,19 @@ TEST(Codegen, PatchResolutionFailureGivesTheReservationBack)
     vorn_mem_manager_code_commit(codegen_mem_manager(), next, 16, 0);
 }
 
-TEST(Codegen, JumpSitesAreRegisteredAfterPublication)
+// The default load context's memory manager holds the callee's jump sites; the check runs in a
+// fresh child process that creates that context itself, so it does not depend on what earlier
+// tests of this binary set up. Exit codes name the failing check.
+int register_and_patch_jump_sites()
 {
+    vorn_alcs_init();
     CodegenUnit u;
     VornClass klass{};
     VornMethod callee{};
     callee.klass = &klass;
-    // The callee's memory manager (the default load context's) with the engine's record.
     VornMemManager *mm = vorn_alc_get_memory_manager(vorn_alc_get_default());
     VornJitMemManager record{};
     record.jump_target_hash = vorneg_g_hash_table_new(nullptr, nullptr);
-    void *saved_record = mm->runtime_info;
     mm->runtime_info = &record;
     vorn_add_patch_info(u.cfg, 17, VORN_PATCH_INFO_METHOD_JUMP, &callee);
     vorn_add_patch_info(u.cfg, 3, VORN_PATCH_INFO_METHOD, &callee);
@@ -325,17 +328,25 @@ TEST(Codegen, JumpSitesAreRegisteredAfterPublication)
     vorn_postprocess_patches_after_ji_publish(u.cfg);
     // The registered site is what the method's code, once known, is patched into; only that one.
     mini_patch_jump_sites(&callee, reinterpret_cast<void *>(0xC0DE));
-    uint64_t target;
+    uint64_t target, at_3;
     memcpy(&target, code + 19, 8);
-    EXPECT_EQ(target, 0xC0DEu);
-    uint64_t at_3;
     memcpy(&at_3, code + 3, 8);
-    EXPECT_EQ(at_3, 0u);
-    EXPECT_EQ(vorneg_g_hash_table_size(record.jump_target_hash), 0u);
-    mm->runtime_info = saved_record;
-    vorneg_g_hash_table_destroy(record.jump_target_hash);
     u.cfg->native_code = nullptr;
-    EXPECT_EQ(mini_get_rgctx_access_for_method(&callee), VORN_RGCTX_ACCESS_MRGCTX);
+    if (target != 0xC0DEu)
+        return 1;
+    if (at_3 != 0u)
+        return 2;
+    if (vorneg_g_hash_table_size(record.jump_target_hash) != 0u)
+        return 3;
+    if (mini_get_rgctx_access_for_method(&callee) != VORN_RGCTX_ACCESS_MRGCTX)
+        return 4;
+    return 0;
+}
+
+TEST(Codegen, JumpSitesAreRegisteredAfterPublication)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(_exit(register_and_patch_jump_sites()), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -352,13 +352,18 @@ TEST_F(EhImport, RemappedOverflowNameAppliesToTheNextArithmeticOnly)
     s.data = {nullptr, const_cast<char *>(name)};
     Compiled c(s.build(fixture_method("Bad", "SwitchThirdPastEnd")));
     ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
-    std::vector<VornInst *> adds = instructions(c.cfg, OP_INT_ADD_OVF);
-    std::vector<VornInst *> convs = instructions(c.cfg, OP_INT_CONV_TO_OVF_I1);
+    // The checks are decomposed as they are imported: the conversion's range checks, then one
+    // overflow condition per addition.
+    std::vector<VornInst *> adds = instructions(c.cfg, OP_COND_EXC_IOV);
+    std::vector<VornInst *> conv_high = instructions(c.cfg, OP_COND_EXC_IGT);
+    std::vector<VornInst *> conv_low = instructions(c.cfg, OP_COND_EXC_ILT);
     ASSERT_EQ(adds.size(), 2u) << dump_blocks(c.cfg);
-    ASSERT_EQ(convs.size(), 1u) << dump_blocks(c.cfg);
+    ASSERT_EQ(conv_high.size(), 1u) << dump_blocks(c.cfg);
+    ASSERT_EQ(conv_low.size(), 1u) << dump_blocks(c.cfg);
     // The conversion keeps its own name, the first addition takes the remapped one, the second
     // is back to the default.
-    EXPECT_NE(convs[0]->inst_exc_name, name);
+    EXPECT_STREQ(conv_high[0]->inst_exc_name, "OverflowException");
+    EXPECT_STREQ(conv_low[0]->inst_exc_name, "OverflowException");
     EXPECT_STREQ(adds[0]->inst_exc_name, name);
     EXPECT_STREQ(adds[1]->inst_exc_name, "OverflowException");
 }

@@ -175,9 +175,12 @@ TEST(JitDecompose, GoldenRewrites)
     const GoldenCase cases[] = {
         {OP_INT_ADD_OVF, nullptr, {"int_addcc 40 41 42 0", "cond_exc_iov -1 -1 -1 OverflowException"}},
         {OP_INT_SUB_OVF, nullptr, {"int_subcc 40 41 42 0", "cond_exc_iov -1 -1 -1 OverflowException"}},
-        // An unsigned 32-bit add raises the class its instruction carries; the sub never does.
+        // Every checked add and sub raises the class its instruction carries (a wrapper may have
+        // remapped it), at either width and signedness.
+        {OP_INT_ADD_OVF, "ArithmeticException", {"int_addcc 40 41 42 0", "cond_exc_iov -1 -1 -1 ArithmeticException"}},
+        {OP_INT_SUB_OVF, "ArithmeticException", {"int_subcc 40 41 42 0", "cond_exc_iov -1 -1 -1 ArithmeticException"}},
         {OP_INT_ADD_OVF_UN, "ArithmeticException", {"int_addcc 40 41 42 0", "cond_exc_ic -1 -1 -1 ArithmeticException"}},
-        {OP_INT_SUB_OVF_UN, "ArithmeticException", {"int_subcc 40 41 42 0", "cond_exc_ic -1 -1 -1 OverflowException"}},
+        {OP_INT_SUB_OVF_UN, "ArithmeticException", {"int_subcc 40 41 42 0", "cond_exc_ic -1 -1 -1 ArithmeticException"}},
         {OP_LONG_ADD_OVF, "ArithmeticException", {"addcc 40 41 42 0", "cond_exc_ov -1 -1 -1 ArithmeticException"}},
         {OP_LONG_ADD_OVF_UN, "ArithmeticException", {"addcc 40 41 42 0", "cond_exc_c -1 -1 -1 ArithmeticException"}},
         {OP_LONG_SUB_OVF, "ArithmeticException", {"subcc 40 41 42 0", "cond_exc_ov -1 -1 -1 ArithmeticException"}},
