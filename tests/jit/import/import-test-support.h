@@ -57,7 +57,7 @@ VornMethodSignature *helper_signature(HelperReturn ret, int params);
 // load_fixture).
 void register_helpers();
 
-// Runs the pipeline up to safepoints (parts 1) with the default option set less the local
+// Runs the pipeline up to safepoints (the driver's first stage) with the default option set less the local
 // propagation passes.
 VornCfg *compile(VornMethod *method, uint32_t extra_opts = 0);
 // The failure of a unit as "Namespace.Class: message", or "" on success.
