@@ -69,6 +69,9 @@ TEST_F(NurseryCollectionTest, EachRootKindPromotesAndAConservativeRootPins)
     // Allocated on a thread that is gone by the collection, so no stack word of this one holds
     // the objects.
     on_other_thread([&] {
+        // A stale stack word naming the nursery's start (the sanitizer's frames leave some) may
+        // pin the nursery's first object conservatively: that one is a filler.
+        sgen_alloc_obj(vt, 32);
         GCObject *child = sgen_alloc_obj(vt, 32);
         ((uint64_t *)child)[3] = 0x1234;
         GCObject *c = sgen_alloc_obj(vt, 32);
@@ -278,6 +281,9 @@ TEST_F(NurseryCollectionTest, HandlesFollowTheirObjectsOrLetThemGo)
     SgenGCHandle normal, pinned, weak, weak_dead, retargeted;
     static GCObject *pinned_at;
     on_other_thread([&] {
+        // A stale stack word naming the nursery's start (the sanitizer's frames leave some) may
+        // pin the nursery's first object conservatively: that one is a filler.
+        sgen_alloc_obj(vt, 32);
         normal = sgen_gchandle_new(sgen_alloc_obj(vt, 32), false);
         pinned_at = sgen_alloc_obj(vt, 32);
         pinned = sgen_gchandle_new(pinned_at, true);
@@ -313,6 +319,9 @@ TEST_F(NurseryCollectionTest, WeakFieldsHandlesClearDeadFieldsAndFreeDeadObjects
     VornVtable *vt = object_vtable(32, {});
     SgenGCHandle live_holder, dead_holder, strong;
     on_other_thread([&] {
+        // A stale stack word naming the nursery's start (the sanitizer's frames leave some) may
+        // pin the nursery's first object conservatively: that one is a filler.
+        sgen_alloc_obj(vt, 32);
         GCObject *holder = sgen_alloc_obj(holder_vt, 40);
         GCObject *kept = sgen_alloc_obj(vt, 32);
         ((uint64_t *)kept)[2] = 5;
