@@ -280,136 +280,9 @@ void vorn_property_set_value_handle(VornProperty *prop, VornObject **obj, void *
 
 // ---- reflection objects ----
 
-VornObject *vorn_type_get_object_checked(VornType *type, VornError *error)
-{
-    VornClass *klass = vorn_class_from_vorn_type_internal(type);
-    auto key = std::make_pair(klass, static_cast<bool>(type->byref));
-    {
-        std::lock_guard<std::mutex> guard(state_mutex);
-        auto found = type_objects.find(key);
-        if (found != type_objects.end())
-            return found->second;
-    }
-    VornObject *obj = vorn_object_new_checked(vorn_defaults.runtimetype_class, error);
-    if (!obj)
-        return nullptr;
-    VornType *canonical = type->byref ? &klass->this_arg : &klass->byval_arg;
-    object_double::write_field<intptr_t>(obj, "_impl", reinterpret_cast<intptr_t>(canonical));
-    std::lock_guard<std::mutex> guard(state_mutex);
-    return type_objects.emplace(key, obj).first->second;
-}
-
 VornType *vorn_reflection_type_handle_vorn_type(VornObject **ref_type, VornError *)
 {
     return native_field<VornType *>(ref_type, "_impl");
-}
-
-VornObject **vorn_method_get_object_handle(VornMethod *method, VornClass *refclass, VornError *)
-{
-    refclass = refclass ? refclass : method->klass;
-    VornObject *obj = member_object(method, refclass, [&] {
-        bool ctor = strcmp(method->name, ".ctor") == 0 || strcmp(method->name, ".cctor") == 0;
-        VornObject *made = object_double::new_object(
-            reflection_class("System.Reflection", ctor ? "RuntimeConstructorInfo" : "RuntimeMethodInfo"));
-        object_double::write_field<intptr_t>(made, "mhandle", reinterpret_cast<intptr_t>(method));
-        return made;
-    });
-    return vorn_handle_new(obj, nullptr);
-}
-
-VornObject **vorn_assembly_get_object_handle(VornAssembly *assembly, VornError *)
-{
-    VornObject *obj = member_object(assembly, nullptr, [&] {
-        VornObject *made = object_double::new_object(reflection_class("System.Reflection", "RuntimeAssembly"));
-        object_double::write_field<intptr_t>(made, "_vorn_assembly", reinterpret_cast<intptr_t>(assembly));
-        return made;
-    });
-    return vorn_handle_new(obj, nullptr);
-}
-
-VornObject *vorn_property_get_object_checked(VornClass *klass, VornProperty *property, VornError *)
-{
-    return member_object(property, klass, [&] {
-        VornObject *made = object_double::new_object(reflection_class("System.Reflection", "RuntimePropertyInfo"));
-        object_double::write_field<intptr_t>(made, "klass", reinterpret_cast<intptr_t>(klass));
-        object_double::write_field<intptr_t>(made, "prop", reinterpret_cast<intptr_t>(property));
-        return made;
-    });
-}
-
-VornObject *vorn_field_get_object_checked(VornClass *klass, VornClassField *field, VornError *)
-{
-    return member_object(field, klass, [&] {
-        VornObject *made = object_double::new_object(reflection_class("System.Reflection", "RuntimeFieldInfo"));
-        object_double::write_field<intptr_t>(made, "klass", reinterpret_cast<intptr_t>(klass));
-        object_double::write_field<intptr_t>(made, "fhandle", reinterpret_cast<intptr_t>(field));
-        return made;
-    });
-}
-
-bool vorn_class_is_reflection_method_or_constructor(VornClass *klass)
-{
-    return class_is(klass, "System.Reflection", "RuntimeMethodInfo") ||
-           class_is(klass, "System.Reflection", "RuntimeConstructorInfo");
-}
-
-bool vorn_is_sr_vorn_property(VornClass *klass) { return class_is(klass, "System.Reflection", "RuntimePropertyInfo"); }
-bool vorn_is_sre_assembly_builder(VornClass *klass)
-{
-    return class_is(klass, "System.Reflection.Emit", "RuntimeAssemblyBuilder");
-}
-bool vorn_is_sre_type_builder(VornClass *klass) { return class_is(klass, "System.Reflection.Emit", "RuntimeTypeBuilder"); }
-bool vorn_is_sre_module_builder(VornClass *klass)
-{
-    return class_is(klass, "System.Reflection.Emit", "RuntimeModuleBuilder");
-}
-bool vorn_is_sre_ctor_builder(VornClass *klass)
-{
-    return class_is(klass, "System.Reflection.Emit", "RuntimeConstructorBuilder");
-}
-bool vorn_is_sre_method_builder(VornClass *klass)
-{
-    return class_is(klass, "System.Reflection.Emit", "RuntimeMethodBuilder");
-}
-bool vorn_is_sre_field_builder(VornClass *klass) { return class_is(klass, "System.Reflection.Emit", "RuntimeFieldBuilder"); }
-
-VornAssembly *vorn_reflection_assembly_get_assembly(VornObject **assembly_object)
-{
-    return native_field<VornAssembly *>(assembly_object, "_vorn_assembly");
-}
-
-VornImage *vorn_reflection_module_get_image(VornObject **module_object)
-{
-    return native_field<VornImage *>(module_object, "_impl");
-}
-
-VornMethod *vorn_reflection_method_get_method(VornObject **method_object)
-{
-    return native_field<VornMethod *>(method_object, "mhandle");
-}
-
-VornClassField *vorn_reflection_field_get_field(VornObject **field_object, VornClass **klass)
-{
-    *klass = native_field<VornClass *>(field_object, "klass");
-    return native_field<VornClassField *>(field_object, "fhandle");
-}
-
-VornProperty *vorn_reflection_property_get_property(VornObject **property_object, VornClass **klass)
-{
-    *klass = native_field<VornClass *>(property_object, "klass");
-    return native_field<VornProperty *>(property_object, "prop");
-}
-
-VornEvent *vorn_reflection_event_get_event(VornObject **event_object, VornClass **klass)
-{
-    *klass = native_field<VornClass *>(event_object, "klass");
-    return native_field<VornEvent *>(event_object, "handle");
-}
-
-void vorn_reflection_get_param_info_member_and_pos(VornObject **param, VornObject **member_out, int *position_out)
-{
-    *member_out = object_double::read_field<VornObject *>(*param, "MemberImpl");
-    *position_out = object_double::read_field<int32_t>(*param, "PositionImpl");
 }
 
 VornArray *vorn_reflection_builder_get_cattrs(VornObject **builder)
@@ -452,12 +325,6 @@ void *vorn_image_g_malloc0(VornImage *image, uint32_t size)
 }
 
 // ---- attribute lists and type names ----
-
-void vorn_custom_attrs_free(VornCustomAttrInfo *ainfo)
-{
-    if (ainfo && !ainfo->cached)
-        vorneg_g_free(ainfo);
-}
 
 // ---- helpers for tests ----
 
@@ -563,6 +430,12 @@ size_t object_mark()
     return state().objects.size();
 }
 
+bool is_reflection_object(VornObject *obj)
+{
+    VornClass *klass = vorn_object_get_class(obj);
+    return klass == vorn_defaults.runtimetype_class || strcmp(m_class_get_name_space(klass), "System.Reflection") == 0;
+}
+
 template <typename Map> void forget_released(Map &cache, const std::set<void *> &released)
 {
     for (auto it = cache.begin(); it != cache.end();)
@@ -575,7 +448,11 @@ void release_objects(size_t mark)
     std::vector<void *> &objects = state().objects;
     if (mark >= objects.size())
         return;
-    std::set<void *> released(objects.begin() + static_cast<std::ptrdiff_t>(mark), objects.end());
+    // Reflection objects stay: the engine's reflection tables keep them for good.
+    std::set<void *> released;
+    for (auto it = objects.begin() + static_cast<std::ptrdiff_t>(mark); it != objects.end(); ++it)
+        if (!is_reflection_object(static_cast<VornObject *>(*it)))
+            released.insert(*it);
     forget_released(type_objects, released);
     forget_released(member_objects, released);
     for (void *obj : released)

@@ -1,6 +1,9 @@
-// Test double of the runtime core's reflection tables of a memory manager: the concurrent
-// object table and the weak table of collectible managers, each a list of (key, value) pairs
-// compared with the cache's own key equality under one mutex. Tables are made on first use.
+// Test double of what the reflection objects use of the runtime core: a memory manager's
+// reflection tables (the type table, the concurrent object table and the weak table of
+// collectible managers, each a list of (key, value) pairs compared with the table's own key
+// equality under one mutex, made on first use), pinned objects and strings (the double's objects
+// never move) and the vtable query (the double's classes have no runtime vtables).
+#include <cstring>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -8,6 +11,11 @@
 #include "icall/icall-services.h"
 #include "icall/reflection-cache.h"
 #include "metadata/mem-manager.h"
+#include "metadata/type-equality.h"
+#include "vm/gc-hash-table.h"
+#include "vm/object.h"
+#include "vm/string.h"
+#include "vm/vtable.h"
 
 struct ReflectionTableDouble {
     std::mutex mutex;
@@ -22,6 +30,10 @@ struct ReflectionTableDouble {
     }
 };
 struct VornConcGHashTable : ReflectionTableDouble {};
+struct TypeTableDouble {
+    std::mutex mutex;
+    std::vector<std::pair<void *, void *>> entries;
+};
 struct VornWeakHashTable : ReflectionTableDouble {};
 
 void vorn_mem_manager_init_reflection_hashes(VornMemManager *mm)
@@ -29,6 +41,8 @@ void vorn_mem_manager_init_reflection_hashes(VornMemManager *mm)
     vorn_mem_manager_lock(mm);
     if (!mm->collectible && !mm->refobject_hash)
         mm->refobject_hash = new VornConcGHashTable;
+    if (!mm->collectible && !mm->type_hash)
+        mm->type_hash = new TypeTableDouble;
     if (mm->collectible && !mm->weak_refobject_hash)
         mm->weak_refobject_hash = new VornWeakHashTable;
     vorn_mem_manager_unlock(mm);
@@ -89,3 +103,29 @@ void vorn_weak_hash_table_insert(VornWeakHashTable *table, void *key, void *valu
     else
         table->entries.emplace_back(key, value);
 }
+
+void *vorn_g_hash_table_lookup(VornGHashTable *hash, const void *key)
+{
+    auto *table = reinterpret_cast<TypeTableDouble *>(hash);
+    std::lock_guard<std::mutex> guard(table->mutex);
+    for (auto &entry : table->entries)
+        if (vorn_metadata_type_equal(static_cast<VornType *>(entry.first), static_cast<VornType *>(const_cast<void *>(key))))
+            return entry.second;
+    return nullptr;
+}
+
+void vorn_g_hash_table_insert_internal(VornGHashTable *hash, void *key, void *value)
+{
+    auto *table = reinterpret_cast<TypeTableDouble *>(hash);
+    std::lock_guard<std::mutex> guard(table->mutex);
+    table->entries.emplace_back(key, value);
+}
+
+VornObject *vorn_object_new_pinned(VornClass *klass, VornError *error) { return vorn_object_new_checked(klass, error); }
+
+VornString *vorn_string_new_checked(const char *text, VornError *error)
+{
+    return vorn_string_new_wtf8_len_checked(text, static_cast<uint32_t>(strlen(text)), error);
+}
+
+VornVtable *vorn_class_try_get_vtable(VornClass *) { return nullptr; }
