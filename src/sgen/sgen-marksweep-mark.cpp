@@ -206,16 +206,49 @@ void major_scan_ptr_field_with_evacuation(GCObject *, GCObject **ptr, SgenGrayQu
     visit_slot<true>(ptr, queue);
 }
 
+namespace {
+
+// Popped objects wait this many pops in a ring before they are scanned, their first line
+// prefetched meanwhile; the pause is bound by those loads, not by the instructions.
+constexpr unsigned DRAIN_PREFETCH_DEPTH = 8;
+static_assert((DRAIN_PREFETCH_DEPTH & (DRAIN_PREFETCH_DEPTH - 1)) == 0);
+
+// Marking without evacuation: the order objects are scanned in does not change what is marked.
+void drain_marking_prefetched(SgenGrayQueue *queue)
+{
+    GrayQueueEntry ring[DRAIN_PREFETCH_DEPTH];
+    unsigned head = 0, count = 0;
+    for (;;) {
+        GCObject *obj;
+        SgenDescriptor desc;
+        if (GRAY_OBJECT_DEQUEUE(queue, &obj, &desc, false)) {
+            __builtin_prefetch(obj);
+            ring[(head + count++) & (DRAIN_PREFETCH_DEPTH - 1)] = {obj, desc};
+            if (count < DRAIN_PREFETCH_DEPTH)
+                continue;
+        } else if (!count) {
+            return;
+        }
+        GrayQueueEntry next = ring[head];
+        head = (head + 1) & (DRAIN_PREFETCH_DEPTH - 1);
+        --count;
+        // The referents' headers load side by side instead of one after the other.
+        sgen_scan_object_slots(next.obj, next.desc, [](GCObject **slot, GCObject *) { __builtin_prefetch(*slot); });
+        scan_object<false>(next.obj, next.desc, queue);
+    }
+}
+
+} // namespace
+
 bool drain_gray_stack(SgenGrayQueue *queue)
 {
-    GCObject *obj;
-    SgenDescriptor desc;
     if (any_class_evacuating()) {
+        GCObject *obj;
+        SgenDescriptor desc;
         while (GRAY_OBJECT_DEQUEUE(queue, &obj, &desc, false))
             major_scan_object_with_evacuation(obj, desc, queue);
     } else {
-        while (GRAY_OBJECT_DEQUEUE(queue, &obj, &desc, false))
-            scan_object<false>(obj, desc, queue);
+        drain_marking_prefetched(queue);
     }
     return true;
 }

@@ -311,6 +311,9 @@ TEST_F(DescriptorTest, CollectibleClassesVisitTheirLoaderAllocator)
     with_refs->loader_alloc = collectible->loader_alloc;
     EXPECT_EQ(scan(filled(with_refs, 40), &outside), longs({2}));
     EXPECT_EQ(outside.size(), 1u);
+    // The loader lives outside the heap: a handle left to it would have every later collection
+    // mark memory that is no block.
+    vorn_gchandle_free_internal(collectible->loader_alloc);
 }
 
 TEST_F(DescriptorTest, MovingTheLoaderAllocatorIsFatal)
@@ -322,6 +325,7 @@ TEST_F(DescriptorTest, MovingTheLoaderAllocatorIsFatal)
     GCObject *obj = filled(collectible, 40);
     EXPECT_DEATH(sgen_scan_object_slots(obj, collectible->gc_descr, [](GCObject **slot, GCObject *) { *slot = (GCObject *)8; }),
                  "ptr_loc == class_obj");
+    vorn_gchandle_free_internal(collectible->loader_alloc);
 }
 
 TEST_F(DescriptorTest, KindZeroIsUnreachable)
