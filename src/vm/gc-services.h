@@ -16,7 +16,11 @@ struct VornObject;
 struct VornString;
 struct VornVtable;
 
-// Root sources the runtime core files its roots under.
+// Root sources the runtime core files its roots under, and those of the roots without an
+// address reported to a profiler (finalizer queues, ephemerons, toggle references).
+constexpr VornGCRootSource VORN_ROOT_SOURCE_FINALIZER_QUEUE = 2;
+constexpr VornGCRootSource VORN_ROOT_SOURCE_EPHEMERON = 15;
+constexpr VornGCRootSource VORN_ROOT_SOURCE_TOGGLEREF = 16;
 constexpr VornGCRootSource VORN_ROOT_SOURCE_STATIC = 3;
 constexpr VornGCRootSource VORN_ROOT_SOURCE_THREAD_STATIC = 4;
 constexpr VornGCRootSource VORN_ROOT_SOURCE_THREADING = 8;
