@@ -27,6 +27,7 @@ static const SgenFinalizerRuntime *runtime;
 static bool thread_started;
 static __thread bool on_finalizer_thread;
 static uint64_t rounds;
+static uint64_t quiet_rounds;
 
 static VornCoopMutex pending_done_mutex;
 static VornCoopCond pending_done_cond;
@@ -44,6 +45,7 @@ void sgen_client_finalize_notify(void) { vorn_gc_finalize_notify(); }
 bool sgen_finalizer_thread_started(void) { return __atomic_load_n(&thread_started, __ATOMIC_ACQUIRE); }
 bool sgen_is_finalizer_thread(void) { return on_finalizer_thread; }
 uint64_t sgen_finalizer_rounds(void) { return __atomic_load_n(&rounds, __ATOMIC_ACQUIRE); }
+uint64_t sgen_finalizer_quiet_rounds(void) { return __atomic_load_n(&quiet_rounds, __ATOMIC_ACQUIRE); }
 
 void vorn_gc_hazard_free_queue_is_too_big(size_t size)
 {
@@ -64,6 +66,7 @@ static bool round_was_quiet(void)
     if (vorn_coop_sem_timedwait(&finalizer_sem, 0, VORN_SEM_FLAGS_NONE) == VORN_SEM_TIMEDWAIT_RET_SUCCESS)
         return false;
     vorn_coop_mutex_lock(&pending_done_mutex);
+    __atomic_add_fetch(&quiet_rounds, 1, __ATOMIC_ACQ_REL);
     pending_done = true;
     vorn_coop_cond_signal(&pending_done_cond);
     vorn_coop_mutex_unlock(&pending_done_mutex);

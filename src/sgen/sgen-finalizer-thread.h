@@ -59,5 +59,6 @@ void ves_icall_System_GC_WaitForPendingFinalizers(void);
 // finalizer thread once per round.
 void vorn_gc_hazard_free_queue_is_too_big(size_t size);
 
-// The number of completed rounds of the loop (tests).
+// The number of completed rounds of the loop, and of those that ended quiet (tests).
 uint64_t sgen_finalizer_rounds(void);
+uint64_t sgen_finalizer_quiet_rounds(void);
