@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "eglib/glib.h"
+#include "icall/icall-signatures.h"
+#include "icall/jit-icall-reg.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-methods-slots.h"
 #include "metadata/class-services.h"
@@ -15,6 +17,7 @@
 #include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-vorn-gc-icalls.h"
 #include "sgen/sgen-vorn-icalls.h"
+#include "sgen/sgen-vorn-alloc.h"
 #include "sgen/sgen-vorn-info.h"
 #include "sgen/sgen-vorn-refqueue.h"
 #include "sgen/sgen-vorn-threads.h"
@@ -156,6 +159,15 @@ void vorn_gc_init(void)
     vorn_gc_base_init();
     vorn_threads_set_finalizer_wakeup(vorn_gc_finalize_notify);
     sgen_finalizer_thread_init(&finalizer_runtime);
+}
+
+// The allocation helpers the allocator methods call, as JIT runtime calls.
+void vorn_gc_init_icalls(void)
+{
+    vorn_register_jit_icall(vorn_gc_alloc_obj, vorn_icall_sig_object_ptr_sizet, false);
+    vorn_register_jit_icall(vorn_gc_alloc_vector, vorn_icall_sig_object_ptr_sizet_ptr, false);
+    vorn_register_jit_icall(vorn_gc_alloc_string, vorn_icall_sig_object_ptr_sizet_int32, false);
+    vorn_register_jit_icall(vorn_profiler_raise_gc_allocation, vorn_icall_sig_void_object, false);
 }
 
 // --- internal-call table entries ---

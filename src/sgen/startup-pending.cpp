@@ -29,7 +29,6 @@ namespace {
 }  // namespace
 
 void sgen_check_whole_heap(bool allow_missing_pinned) { not_built("sgen_check_whole_heap"); }
-void vorn_gc_init_icalls(void) {}
 
 VornMethod *vorn_gc_get_managed_allocator(VornClass *klass, bool for_box, bool known_instance_size)
 {

@@ -16,7 +16,9 @@ struct ChildResult {
 };
 
 // Runs body in a child with the two variables set (null: unset); its standard error and exit.
-template <typename Body> ChildResult run_child(const char *params, const char *debug, Body body)
+// The child is killed after `seconds`.
+template <typename Body>
+ChildResult run_child(const char *params, const char *debug, Body body, unsigned seconds = 60)
 {
     char path[] = "/tmp/sgen-init-XXXXXX";
     int fd = mkstemp(path);
@@ -27,7 +29,7 @@ template <typename Body> ChildResult run_child(const char *params, const char *d
         dup2(fd, 2);
         params ? setenv("VORN_GC_PARAMS", params, 1) : unsetenv("VORN_GC_PARAMS");
         debug ? setenv("VORN_GC_DEBUG", debug, 1) : unsetenv("VORN_GC_DEBUG");
-        alarm(60);
+        alarm(seconds);
         body();
         fflush(stderr);
         _exit(0);
