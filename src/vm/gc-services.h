@@ -88,10 +88,12 @@ void vorn_gchandle_set_target(VornGCHandle gchandle, VornObject *obj);
 
 // The collector's callbacks into the engine: slot 4 names the method responsible for an
 // allocation, slot 5 marks an interpreter stack; the others are unused here. The collector
-// copies the table.
+// copies the table. The collector's binding declares the same six slots with their types
+// (sgen-vorn-threads.h); only the layout is shared.
 struct VornGCCallbacks {
     void *slots[6];
 };
+static_assert(sizeof(VornGCCallbacks) == 6 * sizeof(void *));
 constexpr int VORN_GC_CALLBACK_PROVENANCE = 4;
 constexpr int VORN_GC_CALLBACK_MARK_INTERP_STACK = 5;
-void vorn_gc_set_gc_callbacks(VornGCCallbacks *callbacks);
+void vorn_gc_set_gc_callbacks(const VornGCCallbacks *callbacks);
