@@ -209,6 +209,9 @@ TEST_F(GcIcallsTest, AReferenceQueueCallbackRunsOnceAfterItsObjectDied)
     VornVtable *vt = object_vtable(32, {});
     VornGCHandle keep = 0;
     on_other_thread([&] {
+        // A stale stack word naming the nursery's start (the sanitizer's frames leave some) may
+        // pin the nursery's first object conservatively: that one is a filler.
+        sgen_alloc_obj(vt, 32);
         for (intptr_t i = 1; i <= 3; ++i)
             vorn_gc_reference_queue_add_internal(queue, sgen_alloc_obj(vt, 32), (void *)i);
         GCObject *live = sgen_alloc_obj(vt, 32);
