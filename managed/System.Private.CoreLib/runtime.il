@@ -318,7 +318,7 @@
     .method public hidebysig static void Collect() cil managed
     {
       .maxstack 8
-      ldc.i4.m1
+      call int32 System.GC::GetMaxGeneration()
       call void System.GC::InternalCollect(int32)
       ret
     }

@@ -74,22 +74,22 @@
     ICALL("System.Environment", "get_TickCount", 0, nullptr) \
     ICALL("System.Environment", "get_TickCount64", 0, nullptr) \
     ICALL("System.Environment", "set_ExitCode", 0, nullptr) \
-    ICALL("System.GC", "AddPressure", 0, nullptr) \
+    ICALL("System.GC", "AddPressure", 0, ves_icall_System_GC_AddPressure) \
     ICALL("System.GC", "AllocPinnedArray", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.GC", "GetAllocatedBytesForCurrentThread", 0, nullptr) \
-    ICALL("System.GC", "GetCollectionCount", 0, nullptr) \
+    ICALL("System.GC", "GetAllocatedBytesForCurrentThread", 0, ves_icall_System_GC_GetAllocatedBytesForCurrentThread) \
+    ICALL("System.GC", "GetCollectionCount", 0, ves_icall_System_GC_GetCollectionCount) \
     ICALL("System.GC", "GetGeneration", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.GC", "GetMaxGeneration", 0, nullptr) \
+    ICALL("System.GC", "GetMaxGeneration", 0, ves_icall_System_GC_GetMaxGeneration) \
     ICALL("System.GC", "GetTotalAllocatedBytes", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.GC", "GetTotalMemory", 0, nullptr) \
-    ICALL("System.GC", "InternalCollect", 0, nullptr) \
-    ICALL("System.GC", "RemovePressure", 0, nullptr) \
-    ICALL("System.GC", "WaitForPendingFinalizers", 0, nullptr) \
+    ICALL("System.GC", "GetTotalMemory", 0, ves_icall_System_GC_GetTotalMemory) \
+    ICALL("System.GC", "InternalCollect", 0, ves_icall_System_GC_InternalCollect) \
+    ICALL("System.GC", "RemovePressure", 0, ves_icall_System_GC_RemovePressure) \
+    ICALL("System.GC", "WaitForPendingFinalizers", 0, ves_icall_System_GC_WaitForPendingFinalizers) \
     ICALL("System.GC", "_GetGCMemoryInfo", 0, nullptr) \
-    ICALL("System.GC", "_ReRegisterForFinalize", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.GC", "_SuppressFinalize", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.GC", "get_ephemeron_tombstone", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.GC", "register_ephemeron_array", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.GC", "_ReRegisterForFinalize", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GC_ReRegisterForFinalize_raw) \
+    ICALL("System.GC", "_SuppressFinalize", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GC_SuppressFinalize_raw) \
+    ICALL("System.GC", "get_ephemeron_tombstone", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GC_get_ephemeron_tombstone_raw) \
+    ICALL("System.GC", "register_ephemeron_array", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GC_register_ephemeron_array_raw) \
     ICALL("System.IO.Stream", "HasOverriddenBeginEndRead", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.IO.Stream", "HasOverriddenBeginEndWrite", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Math", "Acos", VORN_ICALL_NEVER_RAISES, nullptr) \
@@ -248,10 +248,10 @@
     ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "RunClassConstructor", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "RunModuleConstructor", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "SufficientExecutionStack", 0, nullptr) \
-    ICALL("System.Runtime.InteropServices.GCHandle", "InternalAlloc", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Runtime.InteropServices.GCHandle", "InternalFree", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Runtime.InteropServices.GCHandle", "InternalGet", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Runtime.InteropServices.GCHandle", "InternalSet", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Runtime.InteropServices.GCHandle", "InternalAlloc", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GCHandle_InternalAlloc_raw) \
+    ICALL("System.Runtime.InteropServices.GCHandle", "InternalFree", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GCHandle_InternalFree_raw) \
+    ICALL("System.Runtime.InteropServices.GCHandle", "InternalGet", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GCHandle_InternalGet_raw) \
+    ICALL("System.Runtime.InteropServices.GCHandle", "InternalSet", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GCHandle_InternalSet_raw) \
     ICALL("System.Runtime.InteropServices.Marshal", "DestroyStructure", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Runtime.InteropServices.Marshal", "GetDelegateForFunctionPointerInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Runtime.InteropServices.Marshal", "GetFunctionPointerForDelegateInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \

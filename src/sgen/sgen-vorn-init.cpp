@@ -13,6 +13,7 @@
 #include "sgen/sgen-stw.h"
 #include "sgen/sgen-toggleref.h"
 #include "sgen/sgen-vorn-threads.h"
+#include "vm/threads.h"
 #include "utils/vorn-counters.h"
 #include "utils/vorn-threads.h"
 
@@ -21,19 +22,11 @@ std::vector<std::string> do_not_finalize_class_names;
 bool log_finalizers;
 bool vorn_gc_managed_allocator_enabled = true;
 
-static void flags_changing(uint32_t, uint32_t new_flags) { vorn_gc_skip_thread_changing(new_flags & 1); }
-static void flags_changed(uint32_t, uint32_t new_flags) { vorn_gc_skip_thread_changed(new_flags & 1); }
-
 void sgen_client_init(void)
 {
-    static const VornThreadInfoCallbacks callbacks = {vorn_gc_thread_attach,
-                                                      vorn_gc_thread_detach,
-                                                      vorn_gc_thread_detach_with_lock,
-                                                      nullptr,
-                                                      vorn_gc_thread_in_critical_region,
-                                                      flags_changing,
-                                                      flags_changed};
-    vorn_thread_info_callbacks_init(&callbacks);
+    // The runtime's thread callbacks reach the collector's thread hooks; they must be in place
+    // before the thread layer is initialised and the first thread attaches.
+    vorn_thread_callbacks_init();
     vorn_thread_info_init(sizeof(SgenClientThreadInfo));
     conservative_stack_mark = true;
     sgen_register_fixed_internal_mem_type(INTERNAL_MEM_EPHEMERON_LINK, 16);

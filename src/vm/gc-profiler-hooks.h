@@ -1,5 +1,6 @@
 // The collector's client hooks that exist to tell a profiler: GC-handle creation and deletion,
-// and the objects pinned by the current collection, kept for the root report. Each first tests
+// the objects pinned by the current collection, kept for the root report, collection starts
+// and ends, and heap resizes. Each first tests
 // the listener count of its event and does nothing when no profiler listens.
 // Invariant: the pinned-object queue is filled only while a profiler listens for roots, and only
 // with the world stopped (pinning runs on the collecting thread).
@@ -16,6 +17,17 @@ void sgen_client_gchandle_destroyed(int type, uint32_t handle);
 void sgen_client_pinning_start(void);
 void sgen_client_pinning_end(void);
 void sgen_client_nursery_objects_pinned(void **definitely_pinned, size_t count);
+void sgen_client_pinned_los_object(VornObject *obj);
+void sgen_client_pinned_major_heap_object(VornObject *obj);
+void sgen_client_pinned_cemented_object(VornObject *obj);
+// Collection start and end events; the first start registers the roots without an address.
+void sgen_client_binary_protocol_collection_begin(int minor_gc_count, int generation);
+void sgen_client_binary_protocol_collection_end(int minor_gc_count, int generation, long long num_objects_scanned,
+                                                long long num_unique_objects_scanned);
+// The heap's total changed (remembered; any thread); the collecting thread reports a change
+// when the world restarts.
+void sgen_client_total_allocated_heap_changed(size_t allocated_heap);
+void vorn_sgen_gc_event_resize(void);
 
 // The objects pinned by the current collection, for the profiler's root report.
 SgenPointerQueue *vorn_gc_pinned_objects(void);

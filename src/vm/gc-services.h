@@ -16,7 +16,11 @@ struct VornObject;
 struct VornString;
 struct VornVtable;
 
-// Root sources the runtime core files its roots under.
+// Root sources the runtime core files its roots under, and those of the roots without an
+// address reported to a profiler (finalizer queues, ephemerons, toggle references).
+constexpr VornGCRootSource VORN_ROOT_SOURCE_FINALIZER_QUEUE = 2;
+constexpr VornGCRootSource VORN_ROOT_SOURCE_EPHEMERON = 15;
+constexpr VornGCRootSource VORN_ROOT_SOURCE_TOGGLEREF = 16;
 constexpr VornGCRootSource VORN_ROOT_SOURCE_STATIC = 3;
 constexpr VornGCRootSource VORN_ROOT_SOURCE_THREAD_STATIC = 4;
 constexpr VornGCRootSource VORN_ROOT_SOURCE_THREADING = 8;
@@ -84,10 +88,12 @@ void vorn_gchandle_set_target(VornGCHandle gchandle, VornObject *obj);
 
 // The collector's callbacks into the engine: slot 4 names the method responsible for an
 // allocation, slot 5 marks an interpreter stack; the others are unused here. The collector
-// copies the table.
+// copies the table. The collector's binding declares the same six slots with their types
+// (sgen-vorn-threads.h); only the layout is shared.
 struct VornGCCallbacks {
     void *slots[6];
 };
+static_assert(sizeof(VornGCCallbacks) == 6 * sizeof(void *));
 constexpr int VORN_GC_CALLBACK_PROVENANCE = 4;
 constexpr int VORN_GC_CALLBACK_MARK_INTERP_STACK = 5;
-void vorn_gc_set_gc_callbacks(VornGCCallbacks *callbacks);
+void vorn_gc_set_gc_callbacks(const VornGCCallbacks *callbacks);

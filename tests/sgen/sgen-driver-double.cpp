@@ -100,6 +100,7 @@ void init_collector_basics()
                                          flags_changed};
     vorn_thread_info_callbacks_init(&callbacks);
     vorn_thread_info_init(sizeof(SgenClientThreadInfo));
+    install_recording_finalizer_runtime();
     vorn_thread_info_runtime_init(&runtime_callbacks);
     sgen_init_gc_lock();
     vorn_thread_info_attach();

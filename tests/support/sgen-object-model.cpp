@@ -12,9 +12,12 @@
 #include "metadata/class-members-query.h"
 #include "metadata/metadata-types.h"
 #include "sgen/sgen-client.h"
+#include "sgen/sgen-finalizer-thread.h"
 #include "sgen/sgen-gray.h"
 #include "sgen/sgen-internal.h"
 #include "sgen/sgen-vorn-client.h"
+#include "sgen/sgen-vorn-threads.h"
+#include "vm/threads.h"
 #include "utils/vorn-threads-posix.h"
 #include "utils/vorn-threads.h"
 
@@ -208,9 +211,41 @@ SgenDescriptor class_descriptor(VornClass *klass)
     return vorn_gc_make_descr_for_object(bitmap.data(), numbits, (size_t)klass->instance_size);
 }
 
+// The finalizer runtime of tests that run finalizers on the calling thread: no thread is
+// started, and each finalizer records its object.
+void install_recording_finalizer_runtime()
+{
+    static bool installed;
+    if (installed)
+        return;
+    installed = true;
+    static const SgenFinalizerRuntime runtime = {
+        [](void (*)(void *), void *) { return true; }, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        [](GCObject *obj) {
+            std::lock_guard<std::mutex> guard(calls_mutex);
+            calls.finalized.push_back(obj);
+        }};
+    sgen_finalizer_thread_init(&runtime);
+}
+
 } // namespace sgen_test
 
 using namespace sgen_test;
+
+// The runtime core's thread callbacks, as it installs them, minus the compiled-code lookup of
+// critical locations (these binaries run no compiled code).
+void vorn_thread_callbacks_init(void)
+{
+    static const VornThreadInfoCallbacks callbacks = {
+        vorn_gc_thread_attach,
+        vorn_gc_thread_detach,
+        vorn_gc_thread_detach_with_lock,
+        nullptr,
+        vorn_gc_thread_in_critical_region,
+        [](uint32_t, uint32_t new_flags) { vorn_gc_skip_thread_changing(new_flags & VORN_THREAD_INFO_FLAGS_NO_GC); },
+        [](uint32_t, uint32_t new_flags) { vorn_gc_skip_thread_changed(new_flags & VORN_THREAD_INFO_FLAGS_NO_GC); }};
+    vorn_thread_info_callbacks_init(&callbacks);
+}
 
 void sgen_client_total_allocated_heap_changed(size_t allocated_heap) { calls.last_allocated_heap = allocated_heap; }
 
@@ -238,11 +273,6 @@ void sgen_client_gchandle_destroyed(int, uint32_t)
     ++calls.gchandles_destroyed;
 }
 
-void sgen_client_run_finalize(GCObject *obj)
-{
-    std::lock_guard<std::mutex> guard(calls_mutex);
-    calls.finalized.push_back(obj);
-}
 
 void sgen_client_nursery_objects_pinned(void **definitely_pinned, size_t count)
 {

@@ -32,6 +32,9 @@ struct ClientCalls {
 };
 ClientCalls &client_calls();
 void reset_client_calls();
+// Installs the finalizer runtime of tests that run finalizers themselves (once per process): no
+// finalizer thread, and every finalizer that runs appends its object to `finalized`.
+void install_recording_finalizer_runtime();
 
 // A zeroed class with a name, an instance size and, for arrays, rank and element size.
 VornClass *make_class(const char *name_space, const char *name, int32_t instance_size, uint8_t rank = 0,

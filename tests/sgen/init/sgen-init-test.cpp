@@ -24,43 +24,9 @@
 #include "sgen/sgen-alloc.h"
 #include "sgen/sgen-vorn-init.h"
 #include "support/sgen-object-model.h"
+#include "sgen/init/sgen-child.h"
 
 namespace {
-
-struct ChildResult {
-    int status;   // exit status, or 128 + signal
-    std::string err;
-};
-
-// Runs body in a child with the two variables set (null: unset); its standard error and exit.
-template <typename Body> ChildResult run_child(const char *params, const char *debug, Body body)
-{
-    char path[] = "/tmp/sgen-init-XXXXXX";
-    int fd = mkstemp(path);
-    unlink(path);
-    fflush(stderr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fd, 2);
-        params ? setenv("VORN_GC_PARAMS", params, 1) : unsetenv("VORN_GC_PARAMS");
-        debug ? setenv("VORN_GC_DEBUG", debug, 1) : unsetenv("VORN_GC_DEBUG");
-        alarm(60);
-        body();
-        fflush(stderr);
-        _exit(0);
-    }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    ChildResult result;
-    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    lseek(fd, 0, SEEK_SET);
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0)
-        result.err.append(buf, (size_t)n);
-    close(fd);
-    return result;
-}
 
 const char WARN[] = "Warning: In environment variable `VORN_GC_PARAMS': ";
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "utils/vorn-thread-create.h"
@@ -102,6 +103,24 @@ void vorn_gc_thread_detach(VornThreadInfo *info)
 void vorn_gc_thread_detach_with_lock(VornThreadInfo *) {}
 bool vorn_gc_thread_in_critical_region(VornThreadInfo *) { return false; }
 bool vorn_gc_is_critical_method(VornMethod *) { return false; }
+
+// The start-up entries record themselves in the start-up tests' call log, when one is linked.
+namespace pending_double {
+void record_call(const std::string &name) __attribute__((weak));
+}
+static void record_startup(const std::string &name)
+{
+    if (pending_double::record_call)
+        pending_double::record_call(name);
+}
+void vorn_gc_base_init(void) { record_startup("vorn_gc_base_init"); }
+void vorn_gc_init(void) { record_startup("vorn_gc_init"); }
+void vorn_gc_init_icalls(void) { record_startup("vorn_gc_init_icalls"); }
+uintptr_t vorn_gc_make_root_descr_refs(int words)
+{
+    record_startup("vorn_gc_make_root_descr_refs(" + std::to_string(words) + ")");
+    return words >= 64 ? ~uintptr_t(0) : (uintptr_t(1) << words) - 1;
+}
 
 void vorn_gc_skip_thread_changing(bool skip)
 {

@@ -70,20 +70,14 @@ void clear_calls()
 
 VornRuntimeCallbacks installed_callbacks() { return installed; }
 
+void record_call(const std::string &name) { record(name); }
+
 }  // namespace pending_double
 
 #define RECORDED(signature, name) \
     WEAK signature { record(name); }
 
 // Initialisers, in the subsystems' order of landing.
-RECORDED(void vorn_gc_base_init(void), "vorn_gc_base_init")
-RECORDED(void vorn_gc_init(void), "vorn_gc_init")
-RECORDED(void vorn_gc_init_icalls(void), "vorn_gc_init_icalls")
-WEAK uintptr_t vorn_gc_make_root_descr_refs(int words)
-{
-    record("vorn_gc_make_root_descr_refs(" + std::to_string(words) + ")");
-    return words >= 64 ? ~uintptr_t(0) : (uintptr_t(1) << words) - 1;
-}
 RECORDED(void vorn_interp_stub_init(void), "vorn_interp_stub_init")
 RECORDED(void vorn_ee_interp_init(const char *), "vorn_ee_interp_init")
 WEAK VornComponent *vorn_component_marshal_ilgen_init(void)

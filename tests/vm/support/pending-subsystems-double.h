@@ -17,6 +17,8 @@ namespace pending_double {
 // The calls recorded so far, in order; clear_calls() empties the log.
 std::vector<std::string> calls();
 void clear_calls();
+// Appends a call to the log (the collector double records its start-up entries here).
+void record_call(const std::string &name);
 // The table the last vorn_install_callbacks received (zeroed before any).
 VornRuntimeCallbacks installed_callbacks();
 // The thread callbacks the last vorn_thread_init received.

@@ -1,0 +1,248 @@
+// The collector's internal calls as checked functions (bad managed values set the error and
+// touch nothing), the finalizer filters of the debug options, reference queues, and the
+// critical-method query.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "sgen/sgen-client.h"
+#include "sgen/sgen-collection-fixture.h"
+#include "sgen/sgen-finalizer-thread.h"
+#include "sgen/sgen-gchandles.h"
+#include "sgen/sgen-vorn-alloc.h"
+#include "sgen/sgen-vorn-finalize.h"
+#include "sgen/sgen-vorn-gchandles.h"
+#include "sgen/sgen-vorn-icalls.h"
+#include "sgen/sgen-vorn-init.h"
+#include "sgen/sgen-vorn-refqueue.h"
+
+using namespace sgen_test;
+
+namespace {
+
+class GcIcallsTest : public NurseryCollectionTest {};
+
+struct ErrorRecord {
+    VornError error;
+    ErrorRecord() { error_init(&error); }
+    ~ErrorRecord() { vorn_error_cleanup(&error); }
+    int code() { return vorn_error_get_error_code(&error); }
+    std::string argument() { return ((VornErrorInternal *)&error)->first_argument ?: ""; }
+    std::string message() { return ((VornErrorInternal *)&error)->full_message ?: ""; }
+    std::string exception() { return is_ok(&error) ? "" : vorn_error_get_exception_name(&error); }
+};
+
+TEST_F(GcIcallsTest, HandleTypesOutsideZeroToThreeAreArgumentOutOfRange)
+{
+    GCObject *obj = sgen_alloc_obj(object_vtable(32, {}), 32);
+    for (int32_t type : {-1, 4, 5, INT32_MIN, INT32_MAX}) {
+        ErrorRecord e;
+        EXPECT_EQ(vorn_gc_icall_handle_alloc(obj, type, &e.error), 0) << type;
+        EXPECT_EQ(e.code(), VORN_ERROR_ARGUMENT_OUT_OF_RANGE) << type;
+        EXPECT_EQ(e.argument(), "type") << type;
+    }
+    for (int32_t type : {0, 1, 2, 3}) {
+        ErrorRecord e;
+        intptr_t handle = vorn_gc_icall_handle_alloc(obj, type, &e.error);
+        ASSERT_EQ(e.code(), VORN_ERROR_NONE) << type;
+        EXPECT_EQ(vorn_gc_icall_handle_get(handle, &e.error), obj) << type;
+        vorn_gc_icall_handle_free(handle, &e.error);
+        EXPECT_EQ(e.code(), VORN_ERROR_NONE) << type;
+    }
+}
+
+TEST_F(GcIcallsTest, ValuesNamingNoManagedHandleAreNotInitialized)
+{
+    GCObject *obj = sgen_alloc_obj(object_vtable(32, {}), 32);
+    ErrorRecord ok;
+    intptr_t freed = vorn_gc_icall_handle_alloc(obj, 2, &ok.error);
+    vorn_gc_icall_handle_free(freed, &ok.error);
+    // The runtime's own handle may take the freed slot: it must stay out of managed reach.
+    VornGCHandle runtime_handle = vorn_gchandle_new_internal((VornObject *)obj, false);
+    intptr_t live = vorn_gc_icall_handle_alloc(obj, 0, &ok.error);
+    ASSERT_EQ(ok.code(), VORN_ERROR_NONE);
+    const intptr_t bad_values[] = {0, 1, 0xE, live + 2 * 1024 * 1024, (intptr_t)1 << 40, -2, freed,
+                                   (intptr_t)runtime_handle};
+    for (intptr_t value : bad_values) {
+        if (value == live)
+            continue;
+        ErrorRecord get, set, free;
+        EXPECT_EQ(vorn_gc_icall_handle_get(value, &get.error), nullptr) << value;
+        vorn_gc_icall_handle_set(value, nullptr, &set.error);
+        vorn_gc_icall_handle_free(value, &free.error);
+        for (ErrorRecord *e : {&get, &set, &free}) {
+            EXPECT_EQ(e->exception(), "InvalidOperationException") << value;
+            EXPECT_EQ(e->message(), "Handle is not initialized.") << value;
+        }
+    }
+    EXPECT_EQ(vorn_gchandle_get_target_internal(runtime_handle), (VornObject *)obj);
+    EXPECT_EQ(vorn_gc_icall_handle_get(live, &ok.error), obj);
+    // A second free of a managed handle is refused too.
+    vorn_gc_icall_handle_free(live, &ok.error);
+    ErrorRecord twice;
+    vorn_gc_icall_handle_free(live, &twice.error);
+    EXPECT_EQ(twice.message(), "Handle is not initialized.");
+    EXPECT_EQ(vorn_gchandle_get_target_internal(runtime_handle), (VornObject *)obj);
+    vorn_gchandle_free_internal(runtime_handle);
+}
+
+TEST_F(GcIcallsTest, NullObjectsAndNegativeGenerationsAreArgumentErrors)
+{
+    struct Case {
+        const char *name;
+        void (*call)(VornError *error);
+        int code;
+        const char *argument;
+    };
+    const Case cases[] = {
+        {"suppress", [](VornError *e) { vorn_gc_icall_suppress_finalize(nullptr, e); }, VORN_ERROR_ARGUMENT_NULL,
+         "obj"},
+        {"reregister", [](VornError *e) { vorn_gc_icall_reregister_for_finalize(nullptr, e); },
+         VORN_ERROR_ARGUMENT_NULL, "obj"},
+        {"ephemeron", [](VornError *e) { vorn_gc_icall_register_ephemeron_array(nullptr, e); },
+         VORN_ERROR_ARGUMENT_NULL, "array"},
+        {"collect -1", [](VornError *e) { vorn_gc_icall_collect(-1, e); }, VORN_ERROR_ARGUMENT_OUT_OF_RANGE,
+         "generation"},
+        {"collect min", [](VornError *e) { vorn_gc_icall_collect(INT32_MIN, e); }, VORN_ERROR_ARGUMENT_OUT_OF_RANGE,
+         "generation"},
+    };
+    for (const Case &c : cases) {
+        ErrorRecord e;
+        c.call(&e.error);
+        EXPECT_EQ(e.code(), c.code) << c.name;
+        EXPECT_EQ(e.argument(), c.argument) << c.name;
+    }
+}
+
+TEST_F(GcIcallsTest, SuppressAndReRegisterChangeFinalization)
+{
+    VornVtable *vt = object_vtable(32, {});
+    on_other_thread([&] {
+        GCObject *a = sgen_alloc_obj(vt, 32);
+        GCObject *b = sgen_alloc_obj(vt, 32);
+        ((uint64_t *)a)[2] = 1;
+        ((uint64_t *)b)[2] = 2;
+        vorn_object_register_finalizer(a);
+        vorn_object_register_finalizer(b);
+        ErrorRecord e;
+        vorn_gc_icall_suppress_finalize(a, &e.error);
+        EXPECT_EQ(e.code(), VORN_ERROR_NONE);
+    });
+    collect();
+    sgen_gc_invoke_finalizers();
+    ASSERT_EQ(client_calls().finalized.size(), 1u);
+    EXPECT_EQ(((uint64_t *)client_calls().finalized[0])[2], 2u);
+}
+
+TEST_F(GcIcallsTest, CollectCountsTheRequestedGeneration)
+{
+    // Old collections need the real sweep state the fixture hides.
+    auto hidden = sgen_major_collector.have_swept;
+    sgen_major_collector.have_swept = saved_have_swept;
+    for (int generation : {0, 1, 7}) {
+        int minor = vorn_gc_stats.minor_gc_count, major = vorn_gc_stats.major_gc_count;
+        ErrorRecord e;
+        vorn_gc_icall_collect(generation, &e.error);
+        EXPECT_EQ(e.code(), VORN_ERROR_NONE);
+        // A nursery collection may be followed by an old one the allowance asks for.
+        if (generation > 0)
+            EXPECT_EQ(vorn_gc_stats.major_gc_count - major, 1) << generation;
+        else
+            EXPECT_EQ(vorn_gc_stats.minor_gc_count - minor, 1) << generation;
+    }
+    sgen_major_collector.have_swept = hidden;
+}
+
+// --- finalizer filters ---
+
+struct DebugOptions {
+    bool saved_flag = do_not_finalize;
+    std::vector<std::string> saved_names = do_not_finalize_class_names;
+    ~DebugOptions()
+    {
+        do_not_finalize = saved_flag;
+        do_not_finalize_class_names = saved_names;
+    }
+};
+
+TEST_F(GcIcallsTest, DoNotFinalizeSkipsEveryClassOrTheListedOnes)
+{
+    struct Case {
+        bool flag;
+        std::vector<std::string> names;
+        std::vector<bool> finalized;   // for NS.A, NS.B, NS.C, .Bare (empty namespace)
+    };
+    const Case cases[] = {
+        {false, {}, {true, true, true, true}},
+        {true, {}, {false, false, false, false}},
+        {true, {"NS.A", "NS.B"}, {false, false, true, true}},
+        {true, {".Bare"}, {true, true, true, false}},
+        {true, {"NS", "NS.", "NSX.C", "NS.CC", "Bare"}, {true, true, true, true}},
+    };
+    VornVtable *vts[] = {object_vtable(32, {}, "A"), object_vtable(32, {}, "B"), object_vtable(32, {}, "C"),
+                         make_vtable(make_class("", "Bare", 32), 0)};
+    vts[0]->klass->name_space = vts[1]->klass->name_space = vts[2]->klass->name_space = "NS";
+    vts[3]->gc_descr = vts[0]->gc_descr;
+    DebugOptions restore;
+    for (const Case &c : cases) {
+        do_not_finalize = c.flag;
+        do_not_finalize_class_names = c.names;
+        for (size_t i = 0; i < 4; ++i) {
+            GCObject *obj = sgen_alloc_obj(vts[i], 32);
+            reset_client_calls();
+            sgen_client_run_finalize(obj);
+            EXPECT_EQ(client_calls().finalized.size(), c.finalized[i] ? 1u : 0u) << i;
+        }
+    }
+}
+
+// --- reference queues ---
+
+std::vector<intptr_t> queue_calls;
+void record_queue_call(void *user_data) { queue_calls.push_back((intptr_t)user_data); }
+
+TEST_F(GcIcallsTest, AReferenceQueueCallbackRunsOnceAfterItsObjectDied)
+{
+    VornReferenceQueue *queue = vorn_gc_reference_queue_new_internal(record_queue_call);
+    VornVtable *vt = object_vtable(32, {});
+    VornGCHandle keep = 0;
+    on_other_thread([&] {
+        // A stale stack word naming the nursery's start (the sanitizer's frames leave some) may
+        // pin the nursery's first object conservatively: that one is a filler.
+        sgen_alloc_obj(vt, 32);
+        for (intptr_t i = 1; i <= 3; ++i)
+            vorn_gc_reference_queue_add_internal(queue, sgen_alloc_obj(vt, 32), (void *)i);
+        GCObject *live = sgen_alloc_obj(vt, 32);
+        keep = vorn_gchandle_new_internal((VornObject *)live, false);
+        vorn_gc_reference_queue_add_internal(queue, live, (void *)99);
+    });
+    queue_calls.clear();
+    collect();
+    vorn_gc_reference_queues_process();
+    std::vector<intptr_t> first = queue_calls;
+    std::sort(first.begin(), first.end());
+    EXPECT_EQ(first, (std::vector<intptr_t>{1, 2, 3}));
+    collect();
+    vorn_gc_reference_queues_process();
+    EXPECT_EQ(queue_calls.size(), 3u) << "each callback ran once; the live entry stayed";
+    // The survivor was promoted: only an old collection finds it dead.
+    vorn_gchandle_free_internal(keep);
+    auto hidden = sgen_major_collector.have_swept;
+    sgen_major_collector.have_swept = saved_have_swept;
+    sgen_gc_collect(GENERATION_OLD);
+    sgen_major_collector.have_swept = hidden;
+    vorn_gc_reference_queues_process();
+    EXPECT_EQ(queue_calls.back(), 99);
+    EXPECT_EQ(queue_calls.size(), 4u);
+}
+
+TEST_F(GcIcallsTest, NoMethodIsCriticalWhileNoAllocatorExists)
+{
+    int dummy;
+    EXPECT_FALSE(vorn_gc_is_critical_method(nullptr));
+    EXPECT_FALSE(vorn_gc_is_critical_method((VornMethod *)&dummy));
+}
+
+} // namespace
