@@ -179,3 +179,76 @@
   .method public hidebysig specialname rtspecialname instance void .ctor(object o, native int m) runtime managed {}
   .method public hidebysig newslot virtual instance valuetype Tests.Point Invoke(valuetype Tests.Point p, bool& b) runtime managed {}
 }
+
+// Structures whose native layouts the layout tests compute.
+.class public sequential ansi sealed beforefieldinit Layout.ByteInt extends [System.Private.CoreLib]System.ValueType
+{
+  .field public uint8 a
+  .field public int32 b
+}
+
+.class public sequential ansi sealed beforefieldinit Layout.ByteIntPack1 extends [System.Private.CoreLib]System.ValueType
+{
+  .pack 1
+  .size 0
+  .field public uint8 a
+  .field public int32 b
+}
+
+.class public explicit ansi sealed beforefieldinit Layout.Explicit16 extends [System.Private.CoreLib]System.ValueType
+{
+  .pack 0
+  .size 16
+  .field [0] public int32 a
+  .field [4] public int32 b
+}
+
+.class public sequential ansi sealed beforefieldinit Layout.WithBool extends [System.Private.CoreLib]System.ValueType
+{
+  .field public bool b
+}
+
+.class public sequential ansi sealed beforefieldinit Layout.WithVariantBool extends [System.Private.CoreLib]System.ValueType
+{
+  .field public marshal(variant bool) bool b
+}
+
+.class public sequential ansi sealed beforefieldinit Layout.ByValStr extends [System.Private.CoreLib]System.ValueType
+{
+  .field public marshal(fixed sysstring[8]) string s
+}
+
+.class public sequential ansi sealed beforefieldinit Layout.Nested extends [System.Private.CoreLib]System.ValueType
+{
+  .field public uint8 tag
+  .field public valuetype Layout.ByteInt inner
+}
+
+.class public sequential ansi sealed beforefieldinit Layout.WithString extends [System.Private.CoreLib]System.ValueType
+{
+  .field public int32 n
+  .field public string s
+}
+
+.class public sequential ansi beforefieldinit Layout.BaseCls extends [System.Private.CoreLib]System.Object
+{
+  .field public int32 a
+}
+
+.class public sequential ansi beforefieldinit Layout.DerivedCls extends Layout.BaseCls
+{
+  .field public int16 b
+  .field public static int32 ignored
+}
+
+.class public auto ansi beforefieldinit Layout.AutoCls extends [System.Private.CoreLib]System.Object
+{
+  .field public int32 a
+}
+
+.class public sequential ansi sealed beforefieldinit Layout.Pointers extends [System.Private.CoreLib]System.ValueType
+{
+  .field public native int p
+  .field public uint8 c
+  .field public float64 d
+}
