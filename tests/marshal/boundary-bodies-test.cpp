@@ -53,7 +53,7 @@ TEST(ManagedToNative, EveryShapeAndFlagSetPassesTheCheck)
                 // Bodies that throw while converting a parameter leave code after the throw.
                 bool enabled = flags & VORN_NATIVE_WRAPPER_RUNTIME_MARSHALLING_ENABLED;
                 std::string n = name;
-                bool throws_first = (n == "LastErr" && !enabled) || n == "Strings" || n == "Structs";
+                bool throws_first = (n == "LastErr" && !enabled) || n == "Strings" || (n == "Structs" && !enabled);
                 il_check::Result r = il_check::check(w, marshal_double::helper_effect, throws_first);
                 EXPECT_TRUE(r.ok()) << what << "\n" << r.text();
                 std::vector<uint32_t> helpers = il_check::helper_ids(w);

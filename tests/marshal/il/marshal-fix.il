@@ -252,3 +252,14 @@
   .field public uint8 c
   .field public float64 d
 }
+
+// Platform-invoke methods whose parameters take each per-parameter emitter.
+.class public auto ansi beforefieldinit Layout.Native extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static pinvokeimpl("libc" cdecl) void Vt(valuetype Layout.WithString s, valuetype Layout.WithString& r, valuetype Layout.ByteInt b) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc" cdecl) void Cls(class Layout.BaseCls c, class Layout.BaseCls& r, class [System.Private.CoreLib]System.Text.StringBuilder sb) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc" cdecl) void Sh(class [System.Private.CoreLib]System.Runtime.InteropServices.SafeHandle h) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc" cdecl) bool Bools(bool a, bool& b, class Tests.Handler h) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc" cdecl) void Arr(int32[] a, string[] s) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc" cdecl) valuetype Layout.WithString VtRet(int32 a) cil managed preservesig {}
+}
