@@ -17,6 +17,7 @@
 #include "marshal/marshal-services.h"
 #include "marshal/marshal-shared.h"
 #include "marshal/method-builder.h"
+#include "marshal/native-layout.h"
 #include "marshal/runtime-invoke.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class-internals.h"
@@ -273,6 +274,58 @@ TEST(MarshalParameters, SafeHandleIsAddRefedAndReleased)
     EXPECT_STREQ((*release)->name, "DangerousRelease");
     std::vector<int> ops = il_check::opcodes(w);
     EXPECT_GE(count_op(ops, VORN_CEE_CALL), 2);
+}
+
+}  // namespace
+
+namespace {
+
+VornMethod *struct_copy_wrapper(VornClass *klass, bool to_ptr)
+{
+    marshal_double::start();
+    VornMethodBuilder *mb = vorn_mb_new(klass, to_ptr ? "StructureToPtr" : "PtrToStructure", VORN_WRAPPER_OTHER);
+    VornMarshalLightweightCallbacks *cb = vorn_marshal_get_lightweight_callbacks();
+    if (to_ptr)
+        cb->emit_struct_to_ptr(mb, klass);
+    else
+        cb->emit_ptr_to_struct(mb, klass);
+    VornMethodSignature *sig = vorn_metadata_signature_alloc(vorn_defaults.corlib, to_ptr ? 3 : 2);
+    sig->ret = m_class_get_byval_arg(vorn_defaults.void_class);
+    VornType *object = m_class_get_byval_arg(vorn_defaults.object_class);
+    VornType *native = vorn_get_int_type();
+    if (to_ptr) {
+        sig->params[0] = object;
+        sig->params[1] = native;
+        sig->params[2] = m_class_get_byval_arg(vorn_defaults.boolean_class);
+    } else {
+        sig->params[0] = native;
+        sig->params[1] = object;
+    }
+    VornMethod *m = vorn_mb_create_method(mb, sig, 16);
+    vorn_mb_free(mb);
+    return m;
+}
+
+TEST(StructureCopies, BlittableClassesAreOneBlockCopyOthersConvertFieldByField)
+{
+    struct Case {
+        const char *klass;
+        bool blittable;
+    };
+    const Case cases[] = {{"BaseCls", true}, {"WithString", false}, {"WithBool", false}, {"ByteInt", true}};
+    for (const Case &c : cases) {
+        for (bool to_ptr : {true, false}) {
+            VornClass *klass = layout(c.klass);
+            ASSERT_NE(klass, nullptr) << c.klass;
+            vorn_marshal_load_type_info(klass);
+            VornMethod *m = struct_copy_wrapper(klass, to_ptr);
+            il_check::Result r = il_check::check(m, marshal_double::helper_effect);
+            EXPECT_TRUE(r.ok()) << c.klass << (to_ptr ? " to ptr\n" : " to struct\n") << r.text();
+            std::vector<int> ops = il_check::opcodes(m);
+            EXPECT_EQ(count_op(ops, VORN_CEE_CPBLK), c.blittable ? 1 : 0) << c.klass;
+            EXPECT_EQ(count_op(ops, VORN_CEE_LDARG_2), to_ptr && !c.blittable ? 1 : 0) << c.klass;
+        }
+    }
 }
 
 }  // namespace
