@@ -94,7 +94,11 @@ VornMethod *struct_conv_method(const std::function<void(VornMethodBuilder *)> &e
     return m;
 }
 
-VornClass *layout(const char *name) { return marshal_double::fixture_class("Layout", name); }
+VornClass *layout(const char *name)
+{
+    marshal_double::start();
+    return marshal_double::fixture_class("Layout", name);
+}
 
 bool contains(const std::vector<int> &ops, std::initializer_list<int> run)
 {
