@@ -333,3 +333,48 @@ TEST(StructureCopies, BlittableClassesAreOneBlockCopyOthersConvertFieldByField)
 }
 
 }  // namespace
+
+namespace {
+
+// Without runtime marshalling an enumeration crosses as its underlying integer.
+TEST(MarshalParameters, EnumerationIsScalarWithoutRuntimeMarshalling)
+{
+    marshal_double::start();
+    VornMethod *m = vorn_class_get_method_from_name(marshal_double::fixture_class("Layout", "Native"), "Enums", -1);
+    ASSERT_NE(m, nullptr);
+    static char fake_native;
+    VornMethodSignature *sig = vorn_method_signature(m);
+    VornMethodBuilder *mb = vorn_mb_new(m->klass, m->name, VORN_WRAPPER_MANAGED_TO_NATIVE);
+    vorn_marshal_get_lightweight_callbacks()->emit_native_wrapper(m->klass->image, mb, sig,
+                                                                  reinterpret_cast<VornMethodPInvoke *>(m), nullptr,
+                                                                  &fake_native, 0);
+    VornMethodSignature *own = vorn_metadata_signature_dup_full(m->klass->image, sig);
+    own->pinvoke = 0;
+    VornMethod *w = vorn_mb_create_method(mb, own, sig->param_count + 16);
+    vorn_mb_free(mb);
+    EXPECT_EQ(count_op(il_check::opcodes(w), VORN_CEE_THROW), 0);
+}
+
+// A by-value array field copies at most the declared element count, and no more elements than the
+// managed array holds: the count is the smaller of the two.
+TEST(MarshalShared, ByValArrayFieldCopyIsBoundedByBothLengths)
+{
+    VornClass *klass = layout("FixedInts");
+    ASSERT_NE(klass, nullptr);
+    VornMarshalType *info = vorn_marshal_load_type_info(klass);
+    EXPECT_EQ(info->native_size, 16u);
+    VornMethod *m = struct_conv_method(
+        [&](VornMethodBuilder *mb) { vorn_marshal_shared_emit_struct_conv(mb, klass, false); });
+    il_check::Result r = il_check::check(m, marshal_double::helper_effect);
+    EXPECT_TRUE(r.ok()) << r.text();
+    std::vector<int> ops = il_check::opcodes(m);
+    EXPECT_TRUE(contains(ops, {VORN_CEE_LDLEN, VORN_CEE_CONV_I4, VORN_CEE_DUP, VORN_CEE_LDC_I4_4, VORN_CEE_BLT,
+                               VORN_CEE_POP, VORN_CEE_LDC_I4_4}));
+    EXPECT_TRUE(contains(ops, {VORN_CEE_LDC_I4_4, VORN_CEE_MUL, VORN_CEE_CPBLK}));
+    VornMethod *back = struct_conv_method(
+        [&](VornMethodBuilder *mb) { vorn_marshal_shared_emit_struct_conv(mb, klass, true); });
+    std::vector<int> back_ops = il_check::opcodes(back);
+    EXPECT_TRUE(contains(back_ops, {VORN_CEE_LDC_I4_4, VORN_CEE_NEWARR}));
+}
+
+}  // namespace

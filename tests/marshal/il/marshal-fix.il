@@ -262,4 +262,10 @@
   .method public hidebysig static pinvokeimpl("libc" cdecl) bool Bools(bool a, bool& b, class Tests.Handler h) cil managed preservesig {}
   .method public hidebysig static pinvokeimpl("libc" cdecl) void Arr(int32[] a, string[] s) cil managed preservesig {}
   .method public hidebysig static pinvokeimpl("libc" cdecl) valuetype Layout.WithString VtRet(int32 a) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc" cdecl) void Enums(valuetype Tests.Color c) cil managed preservesig {}
+}
+
+.class public sequential ansi sealed beforefieldinit Layout.FixedInts extends [System.Private.CoreLib]System.ValueType
+{
+  .field public marshal(fixed array[4]) int32[] values
 }
