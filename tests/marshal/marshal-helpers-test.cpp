@@ -16,7 +16,19 @@
 
 namespace {
 
-TEST(MarshalHelpers, AllocZeroGivesABlockAndHugeFailsWithOutOfMemory)
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizedAllocator = true;  // reports an impossible size instead of answering null
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizedAllocator = true;
+#else
+constexpr bool kSanitizedAllocator = false;
+#endif
+#else
+constexpr bool kSanitizedAllocator = false;
+#endif
+
+TEST(MarshalHelpers, AllocZeroGivesAFourByteBlock)
 {
     VornError error;
     error_init(&error);
@@ -25,6 +37,14 @@ TEST(MarshalHelpers, AllocZeroGivesABlockAndHugeFailsWithOutOfMemory)
     EXPECT_TRUE(is_ok(&error));
     memset(block, 0xAB, 4);
     vorn_marshal_free(block);
+}
+
+TEST(MarshalHelpers, ImpossibleSizeFailsWithOutOfMemory)
+{
+    if (kSanitizedAllocator)
+        GTEST_SKIP() << "the sanitizer's allocator aborts on an impossible size";
+    VornError error;
+    error_init(&error);
     void *none = ves_icall_marshal_alloc(SIZE_MAX / 2, &error);
     EXPECT_EQ(none, nullptr);
     ASSERT_FALSE(is_ok(&error));
