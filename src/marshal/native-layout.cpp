@@ -145,8 +145,11 @@ void finish_layout(LayoutBuild &b, uint32_t declared_size, bool has_declared_siz
         vorn_class_set_nonblittable(klass);
 }
 
+// Layouts may be asked for before the marshalling layer starts (the JIT places native structs);
+// the mutex is then created on first use.
 VornMarshalType *publish_layout(VornClass *klass, VornMarshalType *info)
 {
+    vorn_marshal_mutex_init();
     vorn_marshal_lock();
     auto *stored = static_cast<VornMarshalType *>(vorn_class_get_marshal_info(klass));
     if (!stored) {
