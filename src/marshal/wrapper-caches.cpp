@@ -1,6 +1,8 @@
 // Wrapper cache sets, the marshalling mutex and the create-then-publish protocol.
 #include "marshal/wrapper-caches.h"
 
+#include <mutex>
+
 #include <atomic>
 
 #include "eglib/gmem.h"
@@ -47,10 +49,11 @@ VornWrapperCaches *publish_set(VornWrapperCaches **slot)
 
 void vorn_marshal_mutex_init(void)
 {
-    if (marshal_mutex_ready.load(std::memory_order_acquire))
-        return;
-    vorn_coop_mutex_init_recursive(&marshal_mutex);
-    marshal_mutex_ready.store(true, std::memory_order_release);
+    static std::once_flag once;
+    std::call_once(once, [] {
+        vorn_coop_mutex_init_recursive(&marshal_mutex);
+        marshal_mutex_ready.store(true, std::memory_order_release);
+    });
 }
 
 bool vorn_marshal_mutex_inited(void) { return marshal_mutex_ready.load(std::memory_order_acquire); }
