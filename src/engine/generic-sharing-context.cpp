@@ -198,6 +198,7 @@ VornClass *inflate_class_of(VornType *type, VornGenericContext *context, VornErr
     if (!is_ok(error))
         return nullptr;
     VornClass *k = vorn_class_from_vorn_type_internal(t);
+    vorn_metadata_free_type(t);  // a heap copy: only its class is kept
     if (!k)
         vorn_error_set_type_load_class(error, nullptr, "Could not inflate generic type");
     return k;
@@ -358,7 +359,6 @@ void *method_value(uint32_t kind, VornMemManager *mm, VornMethod *m, VornError *
 void *instantiate_info(VornMemManager *mem_manager, uint32_t info_type, void *data, VornGenericContext *context,
                        VornClass *klass, VornError *error)
 {
-    (void)klass;
     error_init(error);
     if (!data)
         return nullptr;
@@ -378,19 +378,27 @@ void *instantiate_info(VornMemManager *mem_manager, uint32_t info_type, void *da
     }
     if (is_type_value_kind(info_type) || info_type == VORN_RGCTX_INFO_TYPE ||
         info_type == VORN_RGCTX_INFO_REFLECTION_TYPE) {
-        VornType *t = vorn_class_inflate_generic_type_checked(static_cast<VornType *>(data), context, error);
+        auto *type = static_cast<VornType *>(data);
+        if (info_type == VORN_RGCTX_INFO_TYPE || info_type == VORN_RGCTX_INFO_REFLECTION_TYPE) {
+            // The value keeps the type: it lives in the class's image memory.
+            VornImage *image = klass ? m_class_get_image(klass) : nullptr;
+            VornType *t = vorn_class_inflate_generic_type_with_mempool(image, type, context, error);
+            if (!is_ok(error))
+                return nullptr;
+            return info_type == VORN_RGCTX_INFO_TYPE ? static_cast<void *>(t) : vorn_type_get_object_checked(t, error);
+        }
+        // A temporary heap copy, freed once its class and kind have been read.
+        VornType *t = vorn_class_inflate_generic_type_checked(type, context, error);
         if (!is_ok(error))
             return nullptr;
-        if (info_type == VORN_RGCTX_INFO_TYPE)
-            return t;
-        if (info_type == VORN_RGCTX_INFO_REFLECTION_TYPE)
-            return vorn_type_get_object_checked(t, error);
         VornClass *k = vorn_class_from_vorn_type_internal(t);
-        if (!k) {
+        void *value = nullptr;
+        if (!k)
             vorn_error_set_type_load_class(error, nullptr, "Could not inflate generic type");
-            return nullptr;
-        }
-        return type_value(info_type, mem_manager, k, t, error);
+        else
+            value = type_value(info_type, mem_manager, k, t, error);
+        vorn_metadata_free_type(t);
+        return value;
     }
     vorn_error_set_not_supported(error, "runtime generic context entry %s", vorn_rgctx_info_type_to_str(info_type));
     return nullptr;

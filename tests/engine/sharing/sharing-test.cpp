@@ -422,6 +422,7 @@ TEST_F(Sharing, RacingFillsAgreeOnOneValue)
                 }
                 VornError e;
                 seen[i] = vorn_class_fill_runtime_generic_context(vt, 35, &e);
+                vorn_jit_tls_free(vorn_tls_get_jit_tls());
                 gc_double::detach_thread();
             });
         for (auto &t : threads)
