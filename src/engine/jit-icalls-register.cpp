@@ -12,6 +12,7 @@
 
 #include "eglib/glib.h"
 #include "engine/exception-dispatch.h"
+#include "engine/generic-sharing.h"
 #include "engine/jit-helpers.h"
 #include "icall/icall-signatures.h"
 #include "icall/jit-icall-reg.h"
@@ -58,6 +59,8 @@ const HelperRegistration helpers_after_emulations[] = {
     HELPER(vorn_tls_get_domain_extern, ptr, true),
     HELPER(vorn_tls_get_sgen_thread_info_extern, ptr, true),
     HELPER(vorn_tls_get_lmf_addr_extern, ptr, true),
+    // Through its wrapper: a context entry that cannot be made is thrown at the method's entry.
+    HELPER(mini_init_method_rgctx, void_ptr_ptr, false),
 };
 
 #undef HELPER

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "eglib/glib.h"
+#include "engine/generic-sharing.h"
 #include "engine/global-codeman.h"
 #include "engine/jit-compile-on-demand.h"
 #include "engine/jit-mem-manager.h"
@@ -234,9 +235,10 @@ void *vorn_create_jit_trampoline_from_token(VornImage *image, uint32_t token)
 
 void *vorn_create_static_rgctx_trampoline(VornMethod *method, void *addr)
 {
-    // Without generic sharing the context a static call needs is its class's vtable.
+    // The context shared code reads: the method context when the method needs one, else its
+    // class's vtable.
     VornError error;
-    VornVtable *ctx = vorn_class_vtable_checked(method->klass, &error);
+    void *ctx = mini_method_get_rgctx(method, &error);
     g_assert(is_ok(&error));
     VornMemManager *mem_manager = m_method_get_mem_manager(method);
     VornJitMemManager *jit_mm = jit_mm_of(mem_manager);
@@ -306,13 +308,6 @@ void *mini_get_vtable_trampoline(VornVtable *vtable, int slot_index)
 int vorn_vtable_trampolines_size(void)
 {
     return __atomic_load_n(&vtable_trampolines_size, __ATOMIC_ACQUIRE);
-}
-
-bool vorn_method_needs_static_rgctx_invoke(VornMethod *method, bool allow_type_vars)
-{
-    (void)method;
-    (void)allow_type_vars;
-    return false;  // generic sharing is off: no method's code is shared
 }
 
 void mini_add_waiting_jump_cell(VornMethod *method, void **cell)

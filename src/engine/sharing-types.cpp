@@ -1,11 +1,13 @@
-// Type reductions for unshared code (see sharing-types.h).
+// Type reductions for compiled code, shared or not (see sharing-types.h).
 #include "engine/sharing-types.h"
 
 #include "eglib/glib.h"
+#include "engine/generic-sharing.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-layout.h"
 #include "metadata/class-members-query.h"
 #include "metadata/class-services.h"
+#include "metadata/inflate.h"
 #include "metadata/metadata-types.h"
 #include "metadata/type-equality.h"
 
@@ -14,18 +16,27 @@ static bool is_type_variable(const VornType *type)
     return type->type == VORN_TYPE_VAR || type->type == VORN_TYPE_MVAR;
 }
 
-static void reject_type_variable(const VornType *type)
+// A type variable stands for its shared constraint, or for object without one.
+static VornType *type_variable_representation(VornType *type)
 {
-    if (is_type_variable(type))
-        g_error("type variable 0x%02x reached a JIT type helper while generic sharing is off", type->type);
+    VornType *constraint = type->data.generic_param->shared_constraint;
+    if (!constraint)
+        return m_class_get_byval_arg(vorn_defaults.object_class);
+    g_assert(constraint != m_class_get_byval_arg(m_class_get_parent(vorn_defaults.int_class)));
+    return m_class_get_byval_arg(vorn_class_from_vorn_type_internal(constraint));
 }
 
 VornType *mini_type_get_underlying_type(VornType *type)
 {
     if (type->byref)
         return m_class_get_byval_arg(vorn_defaults.int_class);
-    reject_type_variable(type);
-    type = vorn_type_get_basic_type_from_generic(vorn_type_get_underlying_type(type));
+    if (mini_is_gsharedvt_gparam(type))
+        return type;
+    type = vorn_type_get_underlying_type(type);
+    if (is_type_variable(type))
+        type = vorn_type_get_underlying_type(type_variable_representation(type));
+    else
+        type = vorn_type_get_basic_type_from_generic(type);
     switch (type->type) {
     case VORN_TYPE_STRING:
     case VORN_TYPE_CLASS:
@@ -53,19 +64,19 @@ bool mini_type_is_reference(VornType *type)
 
 bool mini_type_is_vtype(VornType *type)
 {
-    return vorn_type_is_struct(mini_type_get_underlying_type(type));
+    VornType *t = mini_type_get_underlying_type(type);
+    return vorn_type_is_struct(t) || mini_is_gsharedvt_variable_type(t);
 }
 
 int32_t mini_type_stack_size(VornType *type, int32_t *align)
 {
-    reject_type_variable(type);
     int32_t ignored = 0;
+    if (is_type_variable(type) && !type->byref)
+        type = mini_type_get_underlying_type(type);
     return vorn_type_stack_size(type, align ? align : &ignored);
 }
 
 bool mini_is_gsharedvt_variable_klass(VornClass *klass)
 {
-    if (klass)
-        reject_type_variable(m_class_get_byval_arg(klass));
-    return false;
+    return klass && mini_is_gsharedvt_variable_type(m_class_get_byval_arg(klass));
 }

@@ -1,7 +1,7 @@
 // The type reductions compiled code works with: by-reference types as native int, enums as their
-// base type, reference types as object, Boolean and Char as the unsigned byte and 16-bit types.
-// Generic sharing is not built yet, so no compile is shared: a type variable reaching these
-// helpers is a broken invariant of the caller (the importer refuses open types) and is fatal.
+// base type, reference types as object, Boolean and Char as the unsigned byte and 16-bit types,
+// and a type variable of shared code as its shared constraint (object without one). A type
+// variable shared over value types of unknown layout stays as it is.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,6 @@ bool mini_type_is_reference(VornType *type);
 bool mini_type_is_vtype(VornType *type);
 // Stack size of a value of the type; *align (when not null) receives its alignment.
 int32_t mini_type_stack_size(VornType *type, int32_t *align);
-// Whether the class is a type variable shared over value types of unknown layout: never while
-// generic sharing is off (a type variable here is a broken invariant, as above).
+// Whether the class is shared over value types of unknown layout (its size is known only at run
+// time): never unless value-type sharing produced it.
 bool mini_is_gsharedvt_variable_klass(VornClass *klass);

@@ -7,7 +7,6 @@
 #include "eglib/glib.h"
 #include "engine/aot-runtime.h"
 #include "engine/exceptions.h"
-#include "engine/generic-sharing.h"
 #include "engine/jit-compile-on-demand.h"
 #include "engine/jit-compile-services.h"
 #include "engine/jit-runtime.h"
@@ -42,15 +41,6 @@ bool vorn_aot_get_class_from_name(
 }
 void vorn_aot_init(void) {}
 void vorn_aot_set_make_unreadable(bool unreadable) {}
-void vorn_generic_sharing_init(void) {}
-void *vorn_class_fill_runtime_generic_context(VornVtable *class_vtable, uint32_t slot, VornError *error)
-{
-    not_built("vorn_class_fill_runtime_generic_context");
-}
-void *vorn_method_fill_runtime_generic_context(void *mrgctx, uint32_t slot, VornError *error)
-{
-    not_built("vorn_method_fill_runtime_generic_context");
-}
 VornJitStats vorn_jit_stats;
 void vorn_lldb_init(const char *options) {}
 void *vorn_resolve_patch_target_ext(
@@ -60,6 +50,3 @@ void *vorn_resolve_patch_target_ext(
     not_built("vorn_resolve_patch_target_ext");
 }
 void vorn_runtime_setup_stat_profiler(void) {}
-void vorn_set_generic_sharing_supported(bool supported) {}
-void vorn_set_generic_sharing_vt_supported(bool supported) {}
-void vorn_set_partial_sharing_supported(bool supported) {}

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "engine/generic-sharing.h"
 #include "icall/jit-icall-reg.h"
 #include "jit/jit-cfg.h"
 
@@ -74,14 +75,9 @@ void emit_this_check(VornCfg *cfg, VornInst *this_ins);
 
 // --- runtime-generic-context fetches of unshared code (context 0) -------------------------------
 
-enum VornRgctxInfoType : uint8_t {
-    VORN_RGCTX_INFO_METHOD = 6,
-    VORN_RGCTX_INFO_GENERIC_METHOD_CODE = 7,
-    VORN_RGCTX_INFO_METHOD_RGCTX = 10,
-    VORN_RGCTX_INFO_METHOD_FTNDESC = 33,
-};
-// A method-derived value. Generic sharing is off, so context_used must be 0: METHOD and
-// METHOD_FTNDESC are the method as an object constant (a patched constant ahead of time).
+// A method-derived value: fetched from the generic context when context_used is not 0 (-1: the
+// method's own use); else METHOD and METHOD_FTNDESC are the method as an object constant (a
+// patched constant ahead of time) and METHOD_RGCTX the method's context.
 VornInst *emit_get_rgctx_method(VornCfg *cfg, int context_used, VornMethod *cmethod, int rgctx_type);
 
 // --- the importer's call helpers ------------------------------------------------------------------

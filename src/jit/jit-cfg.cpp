@@ -6,6 +6,7 @@
 
 #include "eglib/glib.h"
 #include "engine/jump-info.h"
+#include "engine/generic-sharing.h"
 #include "engine/sharing-types.h"
 #include "jit/jit-regalloc.h"
 #include "metadata/class-create.h"
@@ -125,8 +126,17 @@ static void track_var_for_gc(VornCfg *cfg, VornInst *var, VornType *original, Vo
     }
 }
 
+// Unshared code never sees a type variable: the importer refuses open types outside shared
+// compiles, so one here is a broken invariant of the caller.
+static void reject_unshared_type_variable(VornCfg *cfg, const VornType *type)
+{
+    if (!cfg->gshared && !type->byref && (type->type == VORN_TYPE_VAR || type->type == VORN_TYPE_MVAR))
+        g_error("type variable 0x%02x reached a JIT type helper while generic sharing is off", type->type);
+}
+
 VornInst *vorn_compile_create_var_for_vreg(VornCfg *cfg, VornType *type, int opcode, int32_t vreg)
 {
+    reject_unshared_type_variable(cfg, type);
     VornType *reduced = mini_get_underlying_type(type);
     grow_var_arrays(cfg);
     cfg->stat_allocate_var++;
@@ -186,6 +196,7 @@ static bool reject_stack_crawl_mark(VornCfg *cfg, VornType *type, int opcode)
 
 VornInst *vorn_compile_create_var(VornCfg *cfg, VornType *type, int opcode)
 {
+    reject_unshared_type_variable(cfg, type);
     if (reject_stack_crawl_mark(cfg, type, opcode))
         return nullptr;
     VornType *reduced = mini_get_underlying_type(type);
@@ -428,16 +439,14 @@ VornJumpInfo *vorn_patch_info_new(VornMemPool *mp, int32_t ip, int type, const v
     return ji;
 }
 
-int mini_class_check_context_used(VornCfg *cfg, VornClass *)
+int mini_class_check_context_used(VornCfg *cfg, VornClass *klass)
 {
-    g_assert(!cfg->gshared);
-    return 0;
+    return cfg->gshared ? vorn_class_check_context_used(klass) : 0;
 }
 
-int mini_method_check_context_used(VornCfg *cfg, VornMethod *)
+int mini_method_check_context_used(VornCfg *cfg, VornMethod *method)
 {
-    g_assert(!cfg->gshared);
-    return 0;
+    return cfg->gshared ? vorn_method_check_context_used(method) : 0;
 }
 
 void *mini_get_int_to_float_spill_area(VornCfg *) { return nullptr; }

@@ -219,6 +219,11 @@ struct VornCfg {
     VornInst **locals;
     VornInst *this_var;
     VornInst *rgctx_var;
+    // Shared code: how the generic context is reached (a VornRgctxAccess), the per-method entry
+    // list its fetches read, and the call that fills the method context at entry.
+    int32_t rgctx_access;
+    struct VornGSharedMethodInfo *gshared_info;
+    VornInst *init_method_rgctx_ins;
     VornInst *got_var;
     int32_t vreg_counter;
     VornRegState *reg_state;
@@ -406,6 +411,7 @@ int32_t vorn_get_block_region_notry(VornCfg *cfg, int32_t region);
 VornInst *vorn_find_spvar_for_region(VornCfg *cfg, int32_t region);
 void vorn_cfg_set_exception(VornCfg *cfg, VornExceptionType type);
 VornJumpInfo *vorn_patch_info_new(VornMemPool *mp, int32_t ip, int type, const void *target);
+// 0 unless the unit compiles shared code, else the class's or method's context-used bits.
 int mini_class_check_context_used(VornCfg *cfg, VornClass *klass);
 int mini_method_check_context_used(VornCfg *cfg, VornMethod *method);
 void *mini_get_int_to_float_spill_area(VornCfg *cfg);

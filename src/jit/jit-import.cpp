@@ -12,11 +12,13 @@
 #include "eglib/glib.h"
 #include "engine/debug-options.h"
 #include "engine/sharing-types.h"
+#include "jit/jit-codegen.h"
 #include "jit/jit-driver.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import-state.h"
 #include "jit/jit-method-to-ir-eh.h"
 #include "jit/jit-print.h"
+#include "jit/jit-rgctx-fetch.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-services.h"
@@ -756,6 +758,10 @@ static void create_init_and_first_block(VornImportState *st)
     cfg->bb_init = st->init_bb = st->init_bb2 = init;
     st->start_bb->next_bb = init;
     vorn_link_bblock(cfg, st->start_bb, init);
+    if (cfg->gshared && st->method == cfg->method && cfg->rgctx_access == VORN_RGCTX_ACCESS_MRGCTX) {
+        cfg->cbb = init;
+        mini_emit_init_method_rgctx(cfg);
+    }
     VornBasicBlock *first = import_block_at(st, 0);
     init->next_bb = first;
     vorn_link_bblock(cfg, init, first);

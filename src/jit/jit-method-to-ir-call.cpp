@@ -15,6 +15,7 @@
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import-state.h"
 #include "jit/jit-method-to-ir-arrays.h"
+#include "jit/jit-rgctx-fetch.h"
 #include "jit/jit-import.h"
 #include "jit/mini-type-services.h"
 #include "marshal/metadata-flags.h"
@@ -159,9 +160,11 @@ static VornInst *emit_method_constant(VornCfg *cfg, const void *method, int patc
 
 VornInst *emit_get_rgctx_method(VornCfg *cfg, int context_used, VornMethod *cmethod, int rgctx_type)
 {
-    g_assert(context_used == 0);
+    if (context_used)
+        return emit_rgctx_method_fetch(cfg, context_used, cmethod, rgctx_type);
     switch (rgctx_type) {
     case VORN_RGCTX_INFO_METHOD: return emit_method_constant(cfg, cmethod, VORN_PATCH_INFO_METHODCONST);
+    case VORN_RGCTX_INFO_METHOD_RGCTX: return emit_rgctx_method_fetch(cfg, 0, cmethod, rgctx_type);
     case VORN_RGCTX_INFO_METHOD_FTNDESC: return emit_method_constant(cfg, cmethod, VORN_PATCH_INFO_METHOD_FTNDESC);
     default: g_assert_not_reached();
     }

@@ -52,12 +52,6 @@ void *vorn_icall_get_wrapper(VornJitICallInfo *callinfo)
 }
 void vorn_simd_intrinsics_init(void) {}
 
-bool mini_is_gsharedvt_type(VornType *type) { not_built("mini_is_gsharedvt_type"); }
-bool mini_is_gsharedvt_variable_type(VornType *type) { not_built("mini_is_gsharedvt_variable_type"); }
-bool mini_is_gsharedvt_variable_signature(VornMethodSignature *sig)
-{
-    not_built("mini_is_gsharedvt_variable_signature");
-}
 bool vorn_is_supported_tailcall_helper(bool condition, const char *text)
 {
     not_built("vorn_is_supported_tailcall_helper");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/debug-options.h"
+#include "engine/generic-sharing.h"
 #include "engine/optimization-flags.h"
 #include "engine/startup.h"
 #include "engine/trampolines.h"
@@ -23,21 +24,19 @@
 namespace {
 
 // The callees of subsystems not built yet, by step: 2, 3, 5, 7, 13, 18, 19 (the default set
-// includes precompiled code), 21-23, 27 (vorn_init: the collector, marshalling's thread data,
-// the domain's root), 31, 33-35, 38 (vorn_runtime_init_checked) and 39.
+// includes precompiled code), 22, 23, 27 (vorn_init: the collector, marshalling's thread data,
+// the domain's root), 31, 33, 34, 38 (vorn_runtime_init_checked) and 39.
 // Only callees not built yet record themselves: the JIT start-up, monitors, the thread layer and
 // the low-level helpers are real and run in their places between these.
 const std::vector<std::string> expected_order = {
     "vorn_interp_stub_init",
     "vorn_install_callbacks",
     "vorn_aot_init",
-    "vorn_set_generic_sharing_supported(1)",
     "vorn_gc_base_init",
     "vorn_marshal_init_tls",
     "vorn_gc_make_root_descr_refs(8)",
     "vorn_arch_finish_init",
     "mini_gc_init",
-    "vorn_generic_sharing_init",
     "vorn_simd_intrinsics_init",
     "vorn_gc_base_init",
     "vorn_gc_init_icalls",
@@ -60,6 +59,12 @@ TEST_F(StartupOrder, CallsFollowTheSteps)
     EXPECT_EQ(domain, vorn_get_root_domain());
     EXPECT_STREQ(domain->friendly_name, "startup-test-domain");
     EXPECT_EQ(init_double::startup_calls(), expected_order);
+}
+
+TEST_F(StartupOrder, GenericSharingIsOnOverReferenceTypesOnly)
+{
+    EXPECT_TRUE(vorn_class_generic_sharing_enabled(nullptr));
+    EXPECT_FALSE(vorn_partial_sharing_enabled());
 }
 
 TEST_F(StartupOrder, EnvironmentIsReadOnTheWay)

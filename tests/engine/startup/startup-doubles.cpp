@@ -13,7 +13,6 @@
 namespace {
 std::vector<std::string> call_log;
 startup_double::Cpu cpu_answer;
-bool partial_sharing_on;
 }  // namespace
 
 namespace startup_double {
@@ -21,13 +20,13 @@ namespace startup_double {
 std::vector<std::string> &calls() { return call_log; }
 void record(const std::string &name) { call_log.push_back(name); }
 Cpu &cpu() { return cpu_answer; }
-bool partial_sharing() { return partial_sharing_on; }
+bool partial_sharing() { return vorn_partial_sharing_enabled(); }
 
 void reset()
 {
     call_log.clear();
     cpu_answer = Cpu{};
-    partial_sharing_on = false;
+    vorn_set_partial_sharing_supported(false);
     vorn_set_thread_dump_dir(nullptr);
     vorn_align_small_structs = 0;
 }
@@ -47,5 +46,3 @@ uint32_t vorn_arch_cpu_optimizations(uint32_t *exclude)
     }
     return VORN_OPT_CMOV | VORN_OPT_FCMOV;
 }
-
-void vorn_set_partial_sharing_supported(bool supported) { partial_sharing_on = supported; }

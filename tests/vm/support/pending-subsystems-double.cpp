@@ -87,15 +87,6 @@ WEAK void vorn_install_callbacks(VornRuntimeCallbacks *table)
 RECORDED(void vorn_lldb_init(const char *), "vorn_lldb_init")
 RECORDED(void vorn_aot_init(void), "vorn_aot_init")
 RECORDED(void vorn_aot_set_make_unreadable(bool), "vorn_aot_set_make_unreadable")
-WEAK void vorn_set_generic_sharing_supported(bool supported)
-{
-    record("vorn_set_generic_sharing_supported(" + std::to_string(supported) + ")");
-}
-RECORDED(void vorn_set_generic_sharing_vt_supported(bool), "vorn_set_generic_sharing_vt_supported")
-RECORDED(void vorn_set_partial_sharing_supported(bool), "vorn_set_partial_sharing_supported")
-RECORDED(void vorn_generic_sharing_init(void), "vorn_generic_sharing_init")
-WEAK void *vorn_class_fill_runtime_generic_context(VornVtable *, uint32_t, VornError *) { return nullptr; }
-WEAK void *vorn_method_fill_runtime_generic_context(void *, uint32_t, VornError *) { return nullptr; }
 RECORDED(void vorn_runtime_setup_stat_profiler(void), "vorn_runtime_setup_stat_profiler")
 RECORDED(void vorn_runtime_set_no_exec(bool), "vorn_runtime_set_no_exec")
 RECORDED(void vorn_mem_manager_init_reflection_hashes(VornMemManager *), "vorn_mem_manager_init_reflection_hashes")
@@ -118,9 +109,6 @@ WEAK void *mini_profiler_context_get_argument(void *, uint32_t) { return nullptr
 WEAK void *mini_profiler_context_get_local(void *, uint32_t) { return nullptr; }
 WEAK void *mini_profiler_context_get_result(void *) { return nullptr; }
 WEAK void mini_profiler_context_free_buffer(void *) {}
-WEAK bool mini_is_gsharedvt_type(VornType *) { return false; }
-WEAK bool mini_is_gsharedvt_variable_type(VornType *) { return false; }
-WEAK bool mini_is_gsharedvt_variable_signature(VornMethodSignature *) { return false; }
 WEAK bool vorn_is_supported_tailcall_helper(bool condition, const char *) { return condition; }
 
 

@@ -1,0 +1,152 @@
+// Fetches of shared code from the method context: entries keyed by kind and datum, the two
+// load forms (inline words 4..9, then the overflow array in word 3), the growth of the entry
+// list, and the constant forms outside shared code.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "eglib/glib.h"
+#include "engine/generic-sharing.h"
+#include "jit/jit-codegen.h"
+#include "jit/jit-rgctx-fetch.h"
+#include "metadata/class-constructed.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-lookup.h"
+#include "metadata/class-methods-slots.h"
+#include "metadata/image.h"
+#include "metadata/mem-manager.h"
+#include "metadata/mempool.h"
+#include "support/test-host.h"
+#include "utils/vorn-error-services.h"
+
+namespace {
+
+struct RgctxFetch : ::testing::Test {
+    static void SetUpTestSuite()
+    {
+        if (!vorn_get_corlib()) {
+            ASSERT_NE(test_host::load_corlib(std::string(VORN_CORELIB_DIR) + "/System.Private.CoreLib.dll"), nullptr);
+        }
+    }
+    void SetUp() override
+    {
+        VornCfg *cfg = unit.cfg;
+        cfg->gshared = 1;
+        cfg->rgctx_access = VORN_RGCTX_ACCESS_MRGCTX;
+        cfg->method = cfg->current_method = owner();
+        cfg->mem_manager = m_class_get_mem_manager(vorn_defaults.object_class);
+        info.count_entries = 16;
+        info.entries = static_cast<VornRuntimeGenericContextInfoTemplate *>(
+            vorn_mempool_alloc0(cfg->mempool, 16 * sizeof(VornRuntimeGenericContextInfoTemplate)));
+        cfg->gshared_info = &info;
+        cfg->init_method_rgctx_ins = unit.ins(OP_NOP);
+    }
+    static VornMethod *owner()
+    {
+        VornError error;
+        error_init(&error);
+        VornMethod *m = vorn_class_get_method_from_name_checked(vorn_defaults.object_class, ".ctor", 0, 0, &error);
+        EXPECT_NE(m, nullptr);
+        return m;
+    }
+    // A distinct class per n: single-dimension arrays of string of rank n.
+    static VornClass *nth_class(int n) { return vorn_class_create_array(vorn_defaults.string_class, uint32_t(n)); }
+    ~RgctxFetch() override { vorn_destroy_compile(unit.cfg); }
+    VornInst *fetch_class(VornClass *k, int kind = VORN_RGCTX_INFO_KLASS)
+    {
+        return mini_emit_get_rgctx_klass(unit.cfg, VORN_GENERIC_CONTEXT_USED_CLASS, k, kind);
+    }
+    struct Unit {
+        VornCfg *cfg;
+        Unit()
+        {
+            cfg = g_new0(VornCfg, 1);
+            cfg->mempool = vorn_mempool_new();
+            cfg->vreg_counter = 16;
+            cfg->entry_bb = cfg->cbb = new_bb(cfg);
+        }
+        VornInst *ins(int opcode)
+        {
+            VornInst *i = vorn_inst_new(cfg, opcode);
+            add_ins(cfg->cbb, i);
+            return i;
+        }
+    } unit;
+    VornGSharedMethodInfo info{};
+};
+
+TEST_F(RgctxFetch, SameClassAndKindIsOneEntryLoadedTwice)
+{
+    VornInst *a = fetch_class(vorn_defaults.string_class);
+    VornInst *b = fetch_class(vorn_defaults.string_class);
+    EXPECT_EQ(info.num_entries, 1u);
+    for (VornInst *ins : {a, b}) {
+        EXPECT_EQ(ins->opcode, OP_LOAD_MEMBASE);
+        EXPECT_EQ(ins->inst_offset, 4 * 8);
+    }
+    EXPECT_NE(a->dreg, b->dreg);
+    EXPECT_EQ(info.entries[0].info_type, uint32_t(VORN_RGCTX_INFO_KLASS));
+    EXPECT_EQ(info.entries[0].data, m_class_get_byval_arg(vorn_defaults.string_class));
+    // Another kind of the same class is another entry.
+    VornInst *vt = fetch_class(vorn_defaults.string_class, VORN_RGCTX_INFO_VTABLE);
+    EXPECT_EQ(info.num_entries, 2u);
+    EXPECT_EQ(vt->inst_offset, 5 * 8);
+    ASSERT_NE(unit.cfg->rgctx_var, nullptr);
+    EXPECT_TRUE(unit.cfg->rgctx_var->flags & VORN_INST_VOLATILE);
+}
+
+TEST_F(RgctxFetch, LocalOffsetEntriesAreNeverShared)
+{
+    VornClass *k = vorn_defaults.string_class;
+    fetch_class(k, VORN_RGCTX_INFO_LOCAL_OFFSET);
+    fetch_class(k, VORN_RGCTX_INFO_LOCAL_OFFSET);
+    EXPECT_EQ(info.num_entries, 2u);
+}
+
+TEST_F(RgctxFetch, InlineWordsThenTheOverflowArray)
+{
+    VornInst *last_inline = nullptr;
+    for (int i = 1; i <= 6; ++i)
+        last_inline = fetch_class(nth_class(i));
+    EXPECT_EQ(last_inline->inst_offset, 9 * 8);
+    VornInst *seventh = fetch_class(nth_class(7));
+    ASSERT_EQ(seventh->opcode, OP_LOAD_MEMBASE);
+    EXPECT_EQ(seventh->inst_offset, 0);
+    // The element's base is the overflow array, loaded from word 3 of the context.
+    VornInst *overflow = seventh->prev;
+    ASSERT_NE(overflow, nullptr);
+    EXPECT_EQ(overflow->opcode, OP_LOAD_MEMBASE);
+    EXPECT_EQ(overflow->inst_offset, 3 * 8);
+    EXPECT_EQ(seventh->sreg1, overflow->dreg);
+    EXPECT_EQ(fetch_class(nth_class(8))->inst_offset, 8);
+}
+
+TEST_F(RgctxFetch, SeventeenthEntryGrowsTheListKeepingIndexes)
+{
+    for (int i = 1; i <= 16; ++i)
+        fetch_class(nth_class(i));
+    EXPECT_EQ(info.count_entries, 16u);
+    VornRuntimeGenericContextInfoTemplate *before = info.entries;
+    fetch_class(nth_class(17));
+    EXPECT_EQ(info.count_entries, 32u);
+    EXPECT_NE(info.entries, before);
+    EXPECT_EQ(info.num_entries, 17u);
+    for (int i = 1; i <= 17; ++i)
+        EXPECT_EQ(info.entries[i - 1].data, m_class_get_byval_arg(nth_class(i))) << i;
+    // Fetching the third class again still reads its original slot.
+    VornInst *again = fetch_class(nth_class(3));
+    EXPECT_EQ(again->inst_offset, (4 + 2) * 8);
+    EXPECT_EQ(info.num_entries, 17u);
+}
+
+TEST_F(RgctxFetch, UnsharedValuesAreConstants)
+{
+    unit.cfg->gshared = 0;
+    VornInst *k = mini_emit_get_rgctx_klass(unit.cfg, 0, vorn_defaults.string_class, VORN_RGCTX_INFO_KLASS);
+    EXPECT_EQ(k->opcode, OP_I8CONST);
+    EXPECT_EQ(k->inst_c0, reinterpret_cast<intptr_t>(vorn_defaults.string_class));
+    EXPECT_EQ(info.num_entries, 0u);
+    EXPECT_EQ(mini_class_check_context_used(unit.cfg, vorn_defaults.string_class), 0);
+}
+
+}  // namespace
