@@ -13,6 +13,7 @@
 #include "engine/debug-options.h"
 #include "engine/jit-mem-manager.h"
 #include "jit/amd64-emit-call.h"
+#include "jit/amd64-emit-eh.h"
 #include "jit/amd64-emit-float.h"
 #include "jit/amd64-emit-int.h"
 #include "jit/amd64-frame.h"
@@ -808,6 +809,7 @@ static void register_emitters()
         amd64_register_int_emitters();
         amd64_register_float_emitters();
         amd64_register_call_emitters();
+        amd64_register_eh_emitters();
     });
 }
 
