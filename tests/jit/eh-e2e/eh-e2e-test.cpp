@@ -33,7 +33,9 @@
 #include "utils/vorn-tls.h"
 #include "vm/jit-info.h"
 #include "vm/object-layout.h"
+#include "vm/exception.h"
 #include "vm/object.h"
+#include "vm/root-domain.h"
 #include "vm/runtime-main.h"
 
 namespace {
@@ -227,14 +229,15 @@ TEST_F(EhE2e, HelperExceptionsReachCompiledClauses)
 
 }
 
-int domain_word;
+// The domain record of threads that run managed code here: no preallocated exceptions.
+VornDomain domain_record;
 
 // A child with the engine's signal handlers installed, on a thread that runs managed code (it
 // has a domain).
 void install_handlers()
 {
     if (!vorn_tls_get(TLS_KEY_DOMAIN))
-        vorn_tls_set(TLS_KEY_DOMAIN, &domain_word);
+        vorn_tls_set(TLS_KEY_DOMAIN, &domain_record);
     mini_debug_options.no_gdb_backtrace = 1;
     vorn_init_native_crash_info();
     vorn_runtime_install_handlers();
@@ -291,6 +294,73 @@ TEST_F(EhE2e, UnhandledExceptionReachesTheTopAfterItsFinallys)
     });
     EXPECT_EQ(child::exit_code(end), kUnhandledExit) << end.output;
     EXPECT_TRUE(child::has(end.output, "unhandled InvalidOperationException reached the top\nlog 1\n")) << end.output;
+}
+
+// The domain's preallocated exceptions: its stack-overflow exception passes every clause and
+// finally block to the top; its shared null-reference exception is replaced by a fresh one.
+TEST_F(EhE2e, PreallocatedDomainExceptions)
+{
+    auto f = code_of<VornObject *(*)(VornArray *, VornObject *)>("ThrowThrough", 2);
+    ASSERT_NE(f, nullptr);
+    child::End end = child::run([f] {
+        static VornDomain domain;
+        domain.stack_overflow_ex = vorn_exception_from_name_msg(vorn_get_corlib(), "System", "StackOverflowException",
+                                                                "The requested operation caused a stack overflow.");
+        domain.null_reference_ex = vorn_exception_from_name_msg(vorn_get_corlib(), "System", "NullReferenceException",
+                                                                "A null value was found where an object instance was required");
+        vorn_tls_set(TLS_KEY_DOMAIN, &domain);
+        VornArray *log = int_array(1);
+        VornObject *caught = f(log, domain.null_reference_ex);
+        printf("%s %s log %d\n", class_name(caught), caught == domain.null_reference_ex ? "shared" : "fresh",
+               log_of(log));
+        // A plain StackOverflowException object is an ordinary exception.
+        VornObject *plain = vorn_exception_from_name_msg(vorn_get_corlib(), "System", "StackOverflowException", nullptr);
+        log_of(log) = 0;
+        caught = f(log, plain);
+        printf("%s log %d\n", class_name(caught), log_of(log));
+        fflush(stdout);
+        unhandled_log = int_array(1);
+        f(unhandled_log, domain.stack_overflow_ex);
+        return 0;
+    });
+    EXPECT_EQ(child::exit_code(end), kUnhandledExit) << end.output;
+    EXPECT_TRUE(child::has(end.output, "NullReferenceException fresh log 1\n")) << end.output;
+    EXPECT_TRUE(child::has(end.output, "StackOverflowException log 1\n")) << end.output;
+    EXPECT_TRUE(child::has(end.output, "unhandled StackOverflowException reached the top\nlog 0\n")) << end.output;
+}
+
+// A stack overflow in compiled code is no exception: no clause runs, the report is printed from
+// the alternate signal stack, and the process ends.
+void *overflow_thread(void *)
+{
+    e2e::start();
+    VornJitTls *jit_tls = vorn_tls_get_jit_tls();
+    jit_tls->end_of_stack = stack_top();
+    jit_tls->abort_func = abort_unhandled;
+    if (!vorn_tls_get(TLS_KEY_DOMAIN))
+        vorn_tls_set(TLS_KEY_DOMAIN, &domain_record);
+    int32_t result = code_of<I32>("Bottomless", 1)(0);
+    printf("returned %d\n", result);
+    return nullptr;
+}
+
+TEST_F(EhE2e, StackOverflowInCompiledRecursionIsReportedNotCaught)
+{
+    code_of<I32>("Bottomless", 1);
+    child::End end = child::run([] {
+        install_handlers();
+        pthread_attr_t attr;
+        pthread_attr_init(&attr);
+        pthread_attr_setstacksize(&attr, 512 * 1024);
+        pthread_t thread;
+        pthread_create(&thread, &attr, overflow_thread, nullptr);
+        pthread_join(thread, nullptr);
+        return 0;
+    });
+    EXPECT_TRUE(child::died_by(end, SIGABRT)) << end.status << end.output.substr(0, 2000);
+    EXPECT_TRUE(child::has(end.output, "Got a SIGSEGV")) << end.output.substr(0, 2000);
+    EXPECT_TRUE(child::has(end.output, "at E2e:Bottomless")) << end.output.substr(0, 2000);
+    EXPECT_FALSE(child::has(end.output, "returned")) << end.output.substr(0, 2000);
 }
 
 } // namespace

@@ -245,6 +245,25 @@
     ldloc.0 ret
   }
 
+  // Throws the given object through a finally (log 1) to a catch of Exception: returns what the
+  // catch received.
+  .method public static object ThrowThrough(int32[] log, object e) cil managed
+  {
+    .locals init (object r)
+    .try {
+      .try {
+        ldarg.1 throw
+      } finally {
+        ldarg.0 ldc.i4.1 call void E2e::Log(int32[], int32)
+        endfinally
+      }
+    } catch [System.Private.CoreLib]System.Exception {
+      stloc.0 leave.s DONE
+    }
+  DONE:
+    ldloc.0 ret
+  }
+
   // No clause anywhere: the exception reaches the top.
   .method public static int32 Unhandled(int32 a) cil managed
   {
@@ -265,6 +284,20 @@
     throw
   DEEPER:
     ldarg.0 ldc.i4.1 sub call int32 E2e::Recurse(int32) ldc.i4.1 add ret
+  }
+
+  // Recursion without end inside a try block whose catch must never run.
+  .method public static int32 Bottomless(int32 n) cil managed
+  {
+    .locals init (int32 r)
+    .try {
+      ldarg.0 ldc.i4.1 add call int32 E2e::Bottomless(int32) stloc.0
+      leave.s DONE
+    } catch [System.Private.CoreLib]System.Exception {
+      pop ldc.i4.m1 stloc.0 leave.s DONE
+    }
+  DONE:
+    ldloc.0 ret
   }
 
   .method public static object CatchDeep(int32 n) cil managed
