@@ -17,6 +17,7 @@
 
 #include "child-process.h"
 #include "e2e-support.h"
+#include "eh-e2e-support.h"
 #include "engine/crash-report.h"
 #include "engine/debug-options.h"
 #include "engine/exception-dispatch.h"
@@ -59,28 +60,6 @@ VornArray *unhandled_log;
     _exit(kUnhandledExit);
 }
 
-// The allocation helper newobj calls: the engine registers none until the collector binding
-// lands, so the tests give the one these methods need.
-VornObject *object_new_specific(VornVtable *vtable)
-{
-    VornError error;
-    error_init(&error);
-    VornObject *obj = vorn_object_new_alloc_by_vtable(vtable, &error);
-    EXPECT_TRUE(is_ok(&error));
-    vorn_error_cleanup(&error);
-    return obj;
-}
-
-void start_once()
-{
-    vorn_exceptions_init();
-    vorn_jit_install_register_opcode_emulation(mini_register_opcode_emulation);
-    mini_register_jit_icalls();
-    vorn_register_jit_icall_info(vorn_find_jit_icall_info(VORN_JIT_ICALL_ves_icall_object_new_specific),
-                                 reinterpret_cast<void *>(object_new_specific), "ves_icall_object_new_specific",
-                                 vorn_icall_sig_object_ptr, true, nullptr);
-}
-
 // The highest address of the calling thread's stack: every frame lies below it.
 void *stack_top()
 {
@@ -96,9 +75,7 @@ void *stack_top()
 struct EhE2e : ::testing::Test {
     void SetUp() override
     {
-        e2e::start();
-        static std::once_flag once;
-        std::call_once(once, start_once);
+        eh_e2e::start();
         VornJitTls *jit_tls = vorn_tls_get_jit_tls();
         jit_tls->end_of_stack = stack_top();
         jit_tls->abort_func = abort_unhandled;
@@ -333,7 +310,7 @@ TEST_F(EhE2e, PreallocatedDomainExceptions)
 // the alternate signal stack, and the process ends.
 void *overflow_thread(void *)
 {
-    e2e::start();
+    eh_e2e::start();
     VornJitTls *jit_tls = vorn_tls_get_jit_tls();
     jit_tls->end_of_stack = stack_top();
     jit_tls->abort_func = abort_unhandled;

@@ -312,4 +312,10 @@
   DONE:
     ldloc.0 ret
   }
+
+  // Compiled only by the sequence-point test that turns sequence points off, in a child.
+  .method public static int32 SeqPlain(int32 a) cil managed
+  {
+    ldarg.0 ldc.i4.3 mul ldc.i4.1 add ret
+  }
 }
