@@ -166,7 +166,7 @@ void print_managed_frames(void *context)
         return;
     print_section("Managed Stacktrace:");
     VornContext ctx;
-    vorn_arch_context_from_sigctx(context, &ctx);
+    vorn_sigctx_to_vornctx(context, &ctx);
     vorn_walk_stack_full(print_managed_frame, &ctx, jit_tls, jit_tls->lmf, VORN_UNWIND_LOOKUP_IL_OFFSET, nullptr, true);
     vorneg_g_async_safe_printf("%s", kRuleClose);
 }

@@ -37,6 +37,7 @@
 #include "vm/string.h"
 #include "vm/jit-info.h"
 #include "vm/object-layout.h"
+#include "vm/root-domain.h"
 
 namespace {
 
@@ -420,6 +421,13 @@ bool handle_exception_internal(VornContext *ctx, VornObject *obj, bool resume)
     VornJitTls *jit_tls = vorn_tls_get_jit_tls();
     if (!obj)
         obj = new_null_reference();
+    // The domain's preallocated exceptions: the stack-overflow one dispatches in stack-overflow
+    // mode (no clause of any frame is examined, so no handler and no finally block runs); the
+    // shared null-reference one is never thrown itself.
+    VornDomain *domain = vorn_domain_get();
+    bool stack_overflow = domain && obj == domain->stack_overflow_ex;
+    if (domain && obj == domain->null_reference_ex)
+        obj = new_null_reference();
     VornObject *non_exception = nullptr;
     if (!vorn_object_is_exception(obj)) {
         non_exception = obj;
@@ -430,11 +438,11 @@ bool handle_exception_internal(VornContext *ctx, VornObject *obj, bool resume)
     g_assert(jit_tls->abort_func);
     jit_tls->throw_context = *ctx;
     CatchFrame found {};
-    FirstPassResult result = first_pass(jit_tls, ctx, obj, non_exception, false, &found);
+    FirstPassResult result = first_pass(jit_tls, ctx, obj, non_exception, stack_overflow, &found);
     if (result == UNHANDLED)
         vorn_unhandled_exception_internal(obj);
     // With the native-frame callback and no catch, pass 2 ends in the callback.
-    return second_pass(jit_tls, ctx, obj, non_exception, false, result == HANDLED ? &found : nullptr);
+    return second_pass(jit_tls, ctx, obj, non_exception, stack_overflow, result == HANDLED ? &found : nullptr);
 }
 
 } // namespace

@@ -71,18 +71,6 @@ GSList *append_unwind_op(GSList *list, uint8_t op, int reg, int32_t val, uint32_
     return vorneg_g_slist_append(list, uw);
 }
 
-// Our register order -> the platform machine context's slot.
-constexpr int kSigctxSlot[VORN_AMD64_GREG_COUNT] = {REG_RAX, REG_RCX, REG_RDX, REG_RBX, REG_RSP, REG_RBP,
-                                                    REG_RSI, REG_RDI, REG_R8,  REG_R9,  REG_R10, REG_R11,
-                                                    REG_R12, REG_R13, REG_R14, REG_R15, REG_RIP};
-
-void copy_context_to_sigctx(const VornContext *ctx, void *sigctx)
-{
-    greg_t *g = static_cast<ucontext_t *>(sigctx)->uc_mcontext.gregs;
-    for (int i = 0; i < (int)VORN_AMD64_GREG_COUNT; i++)
-        g[kSigctxSlot[i]] = (greg_t)ctx->gregs[i];
-}
-
 VornRestoreContextFunc restore_context_func;
 
 VornRestoreContextFunc get_restore_context(void)
@@ -138,10 +126,10 @@ void handle_signal_exception_kind(void *kind)
 void redirect(void *sigctx, void (*func)(void *), void *arg)
 {
     VornJitTls *jit_tls = vorn_tls_get_jit_tls();
-    vorn_arch_context_from_sigctx(sigctx, &jit_tls->ex_ctx);
+    vorn_sigctx_to_vornctx(sigctx, &jit_tls->ex_ctx);
     VornContext ctx = jit_tls->ex_ctx;
     vorn_arch_setup_async_callback(&ctx, func, arg);
-    copy_context_to_sigctx(&ctx, sigctx);
+    vorn_vornctx_to_sigctx(&ctx, sigctx);
 }
 
 } // namespace
@@ -394,14 +382,6 @@ void vorn_arch_handle_exception(void *sigctx, VornObject *exc)
 void vorn_arch_handle_signal_exception(void *sigctx, VornSignalException kind)
 {
     redirect(sigctx, handle_signal_exception_kind, reinterpret_cast<void *>(kind));
-}
-
-void vorn_arch_context_from_sigctx(void *sigctx, VornContext *ctx)
-{
-    const greg_t *g = static_cast<ucontext_t *>(sigctx)->uc_mcontext.gregs;
-    memset(ctx, 0, sizeof(*ctx));
-    for (int i = 0; i < (int)VORN_AMD64_GREG_COUNT; i++)
-        ctx->gregs[i] = (uint64_t)g[kSigctxSlot[i]];
 }
 
 bool vorn_amd64_is_int_overflow(const VornContext *ctx)

@@ -90,8 +90,6 @@ enum VornSignalException : uintptr_t {
 // As vorn_arch_handle_exception, for an exception the thread creates after the handler returns.
 void vorn_arch_handle_signal_exception(void *sigctx, VornSignalException kind);
 void *vorn_arch_ip_from_context(void *sigctx);
-// A signal handler's context (the platform's ucontext_t) as a VornContext, general registers only.
-void vorn_arch_context_from_sigctx(void *sigctx, VornContext *ctx);
 // Whether the instruction at the context's rip is an integer division by a register holding -1
 // at the operand's width: REX.W divides 64 bits, anything else the low 32 (whose upper half a
 // 32-bit move leaves zero).

@@ -40,6 +40,7 @@ struct HelperRegistration {
 const HelperRegistration helpers[] = {
     HELPER(vorn_domain_get, ptr, true),
     HELPER(vorn_thread_get_undeniable_exception, object, false),
+    HELPER(ves_icall_thread_finish_async_abort, void, false),
     HELPER(vorn_thread_interruption_checkpoint, object, false),
     HELPER(vorn_thread_force_interruption_checkpoint_noraise, object, false),
     HELPER(vorn_threads_state_poll, void, false),

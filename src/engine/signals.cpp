@@ -189,7 +189,7 @@ void vorn_sigfpe_signal_handler(int signo, siginfo_t *info, void *context)
         return;
     }
     VornContext ctx;
-    vorn_arch_context_from_sigctx(context, &ctx);
+    vorn_sigctx_to_vornctx(context, &ctx);
     bool overflow = vorn_amd64_is_int_overflow(&ctx);
     vorn_arch_handle_signal_exception(context, overflow ? VORN_SIGNAL_EXC_OVERFLOW : VORN_SIGNAL_EXC_DIVIDE_BY_ZERO);
 }

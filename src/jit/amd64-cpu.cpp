@@ -13,7 +13,7 @@
 #include "engine/debug-options.h"
 #include "engine/optimization-flags.h"
 #include "utils/vorn-hwcap.h"
-#include "utils/vorn-threads-mach.h"
+#include "utils/vorn-context.h"
 
 // Feature bits are read by the SIMD intrinsics and the optimisation defaults.
 static_assert(VORN_CPU_INITED == 0x1 && VORN_CPU_X86_SSE == 0x2 && VORN_CPU_X86_SSE2 == 0x4);

@@ -13,6 +13,7 @@
 #include "engine/debug-options.h"
 #include "engine/jit-mem-manager.h"
 #include "jit/amd64-emit-call.h"
+#include "jit/amd64-emit-eh.h"
 #include "jit/amd64-emit-float.h"
 #include "jit/amd64-emit-int.h"
 #include "jit/amd64-frame.h"
@@ -28,6 +29,7 @@
 #include "jit/jit-liveness.h"
 #include "jit/jit-local-propagation.h"
 #include "jit/jit-print.h"
+#include "jit/jit-seq-points.h"
 #include "jit/jit-spill.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class-internals.h"
@@ -589,6 +591,8 @@ static void publish_jit_info(VornCfg *cfg)
     vorn_postprocess_patches_after_ji_publish(cfg);
 }
 
+static void save_seq_points(VornCfg *cfg) { vorn_save_seq_point_info(cfg, cfg->jit_info); }
+
 static void compile_dominators(VornCfg *cfg) { vorn_compile_dominator_info(cfg, VORN_COMP_DOM | VORN_COMP_IDOM); }
 
 const VornPass vorn_jit_passes[] = {
@@ -632,7 +636,7 @@ const VornPass vorn_jit_passes[] = {
     {40, "JIT/codegen", "codegen", 0, nullptr, vorn_codegen, 0},
     {41, "JIT/create_jit_info", nullptr, 0, nullptr, run_create_jit_info, 0},
     {43, "JIT/gc_create_gc_map", nullptr, 0, nullptr, mini_gc_create_gc_map, 0},
-    {44, "JIT/save_seq_point_info", nullptr, 0, nullptr, nullptr, 0},
+    {44, "JIT/save_seq_point_info", nullptr, 0, nullptr, save_seq_points, 0},
     {47, nullptr, nullptr, 0, publishes, publish_jit_info, 0},
 };
 const int vorn_jit_pass_count = static_cast<int>(sizeof(vorn_jit_passes) / sizeof(vorn_jit_passes[0]));
@@ -808,6 +812,7 @@ static void register_emitters()
         amd64_register_int_emitters();
         amd64_register_float_emitters();
         amd64_register_call_emitters();
+        amd64_register_eh_emitters();
     });
 }
 

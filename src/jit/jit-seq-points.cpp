@@ -1,8 +1,124 @@
-// IL sequence-point clean-up of one block before emission: of consecutive OP_IL_SEQ_POINT
-// instructions (OP_NOPs between them ignored) only the last stays, since they would all name
-// the same native offset.
+// Sequence points of compiled methods (see jit-seq-points.h), and the clean-up of one block's IL
+// sequence points before emission: of consecutive OP_IL_SEQ_POINT instructions (OP_NOPs between
+// them ignored) only the last stays, since they would all name the same native offset.
+//
+// Tables are built in the compact form; the debugger's form (flags and successor lists) needs
+// debugger sequence-point instructions, which the back end does not emit, so a unit asking for
+// it fails before reaching here.
+#include "jit/jit-seq-points.h"
+
+#include <vector>
+
+#include "eglib/glib.h"
+#include "engine/jit-mem-manager.h"
 #include "jit/jit-cfg.h"
 #include "jit/jit-codegen.h"
+#include "metadata/class-internals.h"
+#include "metadata/mem-manager.h"
+#include "metadata/seq-points.h"
+#include "vm/jit-info.h"
+
+namespace {
+
+constexpr int32_t kPointNonEmptyStack = 1;
+constexpr int32_t kPointNestedCall = 4;
+
+int32_t record_flags(const VornInst *ins)
+{
+    return ((ins->flags & VORN_INST_SEQ_POINT_NONEMPTY) ? kPointNonEmptyStack : 0) |
+           ((ins->flags & VORN_INST_SEQ_POINT_NESTED_CALL) ? kPointNestedCall : 0);
+}
+
+// Each point after the last one the encoder accepted (entry and exit points are not).
+VornSeqPointInfo *encode(const std::vector<SeqPoint> &points, bool has_debug_data)
+{
+    GByteArray *bytes = vorneg_g_byte_array_new();
+    SeqPoint last {};
+    for (SeqPoint sp : points)
+        if (vorn_seq_point_info_add_seq_point(bytes, &sp, &last, nullptr, has_debug_data))
+            last = sp;
+    int size = 0;
+    VornSeqPointInfo *info = vorn_seq_point_info_new((int)bytes->len, true, reinterpret_cast<const uint8_t *>(bytes->data),
+                                                     has_debug_data, &size);
+    vorneg_g_byte_array_free(bytes, true);
+    return info;
+}
+
+VornJitMemManager *default_jit_mm(VornMemManager **mm)
+{
+    *mm = mini_get_default_mem_manager();
+    return jit_mm_for_mem_manager(*mm);
+}
+
+// The first table registered for the method wins; a later one is freed.
+VornSeqPointInfo *register_table(VornMethod *method, VornSeqPointInfo *info)
+{
+    VornMemManager *mm = nullptr;
+    VornJitMemManager *jit_mm = default_jit_mm(&mm);
+    g_assert(jit_mm);
+    vorn_mem_manager_lock(mm);
+    auto *existing = static_cast<VornSeqPointInfo *>(vorneg_g_hash_table_lookup(jit_mm->seq_points, method));
+    if (existing)
+        vorn_seq_point_info_free(info);
+    else
+        g_hash_table_insert(jit_mm->seq_points, method, info);
+    vorn_mem_manager_unlock(mm);
+    return existing ? existing : info;
+}
+
+} // namespace
+
+void vorn_save_seq_point_info(VornCfg *cfg, VornJitInfo *jinfo)
+{
+    GPtrArray *list = cfg->seq_point_list;
+    if (!list || list->len == 0)
+        return;
+    g_assert(!cfg->gen_seq_points);
+    std::vector<SeqPoint> points;
+    for (uint32_t i = 0; i < list->len; i++) {
+        auto *ins = static_cast<VornInst *>(list->pdata[i]);
+        points.push_back({(int32_t)ins->inst_imm, (int32_t)ins->inst_offset, record_flags(ins), 0, 0});
+    }
+    VornSeqPointInfo *info = encode(points, false);
+    if (!cfg->compile_aot) {
+        g_assert(jinfo); // "jinfo"
+        jinfo->seq_points = register_table(cfg->method, info);
+    } else {
+        vorn_seq_point_info_free(info);
+    }
+    vorneg_g_ptr_array_free(list, true);
+    cfg->seq_point_list = nullptr;
+}
+
+VornSeqPointInfo *vorn_get_seq_points(VornMethod *method)
+{
+    VornMemManager *mm = nullptr;
+    VornJitMemManager *jit_mm = default_jit_mm(&mm);
+    if (!jit_mm || !method)
+        return nullptr;
+    VornMethod *declaring = method->is_inflated ? reinterpret_cast<VornMethodInflated *>(method)->declaring : nullptr;
+    vorn_mem_manager_lock(mm);
+    auto *info = static_cast<VornSeqPointInfo *>(vorneg_g_hash_table_lookup(jit_mm->seq_points, method));
+    if (!info && declaring)
+        info = static_cast<VornSeqPointInfo *>(vorneg_g_hash_table_lookup(jit_mm->seq_points, declaring));
+    vorn_mem_manager_unlock(mm);
+    return info;
+}
+
+bool vorn_find_prev_seq_point_for_native_offset(VornMethod *method, int32_t native_offset, VornSeqPointInfo **info,
+                                                SeqPoint *seq_point)
+{
+    VornSeqPointInfo *table = vorn_get_seq_points(method);
+    if (info)
+        *info = table;
+    return table && vorn_seq_point_find_prev_by_native_offset(table, native_offset, seq_point);
+}
+
+int32_t vorn_get_seq_point_for_native_offset(VornMethod *method, int32_t native_offset)
+{
+    SeqPoint sp;
+    return vorn_find_prev_seq_point_for_native_offset(method, native_offset, nullptr, &sp) ? sp.il_offset : -1;
+}
 
 void vorn_bb_deduplicate_op_il_seq_points(VornCfg *, VornBasicBlock *bb)
 {

@@ -1,7 +1,8 @@
 // The x86-64 register record shared by the suspend layer, the collector's thread scan, the
 // unwinder and the trampolines: seventeen 64-bit general registers (rax, rcx, rdx, rbx, rsp,
 // rbp, rsi, rdi, r8 to r15, rip) followed directly by xmm0 to xmm15. Generated code reads it
-// at the pinned offsets below, so the layout never changes.
+// at the pinned offsets below, so the layout never changes. Signal handlers convert the
+// platform's signal context (ucontext_t) to and from it.
 #pragma once
 
 #include <cstddef>
@@ -44,3 +45,9 @@ struct VornContext {
 static_assert(offsetof(VornContext, gregs) == 0);
 static_assert(offsetof(VornContext, fregs) == 17 * 8);
 static_assert(sizeof(VornContext) == 17 * 8 + 16 * 16);
+
+// A signal handler's context (ucontext_t) as a VornContext: the general registers, rip and the
+// vector registers (zero when the kernel saved no floating-point state).
+void vorn_sigctx_to_vornctx(void *sigctx, VornContext *vornctx);
+// The reverse; rflags, the segment registers and the rest of the floating-point state stay.
+void vorn_vornctx_to_sigctx(VornContext *vornctx, void *sigctx);

@@ -37,10 +37,7 @@ struct DeadLetter {
 thread_local DeadLetter dead_letter;
 bool dead_letter_class_ready;
 
-VornMachMcontext* mcontext_of(void* sigctx)
-{
-    return static_cast<VornSigctx*>(sigctx)->uc_mcontext;
-}
+void context_to_thread_state(const VornContext* ctx, x86_thread_state64_t& s, x86_float_state64_t& fs);
 
 } // namespace
 
@@ -114,13 +111,7 @@ bool vorn_threads_suspend_begin_async_resume(VornThreadInfo* info)
         });
         if (ret != KERN_SUCCESS)
             return false;
-        VornMachMcontext mctx;
-        vorn_mach_arch_thread_states_to_mcontext(reinterpret_cast<thread_state_t>(&state),
-                                                 reinterpret_cast<thread_state_t>(&fpstate), &mctx);
-        VornSigctx sigctx = {&mctx};
-        vorn_vornctx_to_sigctx(&ctx, &sigctx);
-        vorn_mach_arch_mcontext_to_thread_states(&mctx, reinterpret_cast<thread_state_t>(&state),
-                                                 reinterpret_cast<thread_state_t>(&fpstate));
+        context_to_thread_state(&ctx, state, fpstate);
         ret = retry_aborted([&] {
             return vorn_mach_arch_set_thread_states(info->native_handle, reinterpret_cast<thread_state_t>(&state),
                                                     count, reinterpret_cast<thread_state_t>(&fpstate), fpcount);
@@ -238,18 +229,6 @@ void vorn_mach_arch_thread_states_to_vorn_context(thread_state_t state, thread_s
 {
     thread_state_to_context(*reinterpret_cast<x86_thread_state64_t*>(state),
                             *reinterpret_cast<x86_float_state64_t*>(fpstate), context);
-}
-
-void vorn_sigctx_to_vornctx(void* sigctx, VornContext* vornctx)
-{
-    VornMachMcontext* mctx = mcontext_of(sigctx);
-    thread_state_to_context(mctx->thread_state, mctx->float_state, vornctx);
-}
-
-void vorn_vornctx_to_sigctx(VornContext* vornctx, void* sigctx)
-{
-    VornMachMcontext* mctx = mcontext_of(sigctx);
-    context_to_thread_state(vornctx, mctx->thread_state, mctx->float_state);
 }
 
 void vorn_threads_init_dead_letter(void)

@@ -22,11 +22,6 @@ static_assert(offsetof(VornMachMcontext, thread_state) == 16);
 static_assert(offsetof(VornMachMcontext, float_state) == 184);
 static_assert(sizeof(VornMachMcontext) == 712);
 
-// A signal context refers to its machine context through a pointer.
-struct VornSigctx {
-    VornMachMcontext* uc_mcontext;
-};
-
 void vorn_threads_suspend_init(void);
 void vorn_threads_suspend_register(VornThreadInfo* info);
 void vorn_threads_suspend_free(VornThreadInfo* info);
@@ -50,9 +45,6 @@ kern_return_t vorn_mach_arch_set_thread_states(thread_act_t thread, thread_state
 void vorn_mach_arch_thread_states_to_mcontext(thread_state_t state, thread_state_t fpstate, void* context);
 void vorn_mach_arch_mcontext_to_thread_states(void* context, thread_state_t state, thread_state_t fpstate);
 void vorn_mach_arch_thread_states_to_vorn_context(thread_state_t state, thread_state_t fpstate, VornContext* context);
-
-void vorn_sigctx_to_vornctx(void* sigctx, VornContext* vornctx);
-void vorn_vornctx_to_sigctx(VornContext* vornctx, void* sigctx);
 
 void vorn_threads_init_dead_letter(void);
 void vorn_threads_install_dead_letter(void);

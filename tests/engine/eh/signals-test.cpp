@@ -32,6 +32,7 @@
 #include "utils/vorn-tls.h"
 #include "vm/jit-info.h"
 #include "vm/object-layout.h"
+#include "vm/root-domain.h"
 
 using namespace eh_fixture;
 
@@ -96,14 +97,15 @@ bool has(const std::string &text, const char *part)
     return text.find(part) != std::string::npos;
 }
 
-int domain_word;
+// The domain record of threads that run managed code here: no preallocated exceptions.
+VornDomain domain_record;
 
 // The child's engine: a JIT record with an alternate signal stack, a domain, the handlers.
 void start_child_thread(void *end_of_stack)
 {
     start_thread(end_of_stack);
     if (!vorn_tls_get(TLS_KEY_DOMAIN))
-        vorn_tls_set(TLS_KEY_DOMAIN, &domain_word);
+        vorn_tls_set(TLS_KEY_DOMAIN, &domain_record);
 }
 
 void install(bool chaining)
@@ -384,7 +386,7 @@ TEST(Signals, FaultInsideTheReportIsADoubleFault)
     ChildEnd end = run_in_child([] {
         int here = 0;
         VornJitTls *jit_tls = start_thread(&here);
-        vorn_tls_set(TLS_KEY_DOMAIN, &domain_word);
+        vorn_tls_set(TLS_KEY_DOMAIN, &domain_record);
         install(false);
         // The report's managed walk follows the chain from native code and faults on it.
         jit_tls->lmf = reinterpret_cast<VornLmf *>(0x10);

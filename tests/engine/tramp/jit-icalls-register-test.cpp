@@ -31,6 +31,7 @@ const Expect registered[] = {
     {VORN_JIT_ICALL_vorn_arch_rethrow_exception, true, false},
     {VORN_JIT_ICALL_vorn_arch_throw_corlib_exception, true, false},
     {VORN_JIT_ICALL_vorn_thread_get_undeniable_exception, false, true},
+    {VORN_JIT_ICALL_ves_icall_thread_finish_async_abort, false, true},
     {VORN_JIT_ICALL_vorn_thread_interruption_checkpoint, false, true},
     {VORN_JIT_ICALL_vorn_thread_force_interruption_checkpoint_noraise, false, true},
     {VORN_JIT_ICALL_vorn_threads_state_poll, false, true},

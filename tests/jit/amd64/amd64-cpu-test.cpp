@@ -3,6 +3,8 @@
 // and 64-bit immediates.
 #include <gtest/gtest.h>
 
+#include <ucontext.h>
+
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -15,7 +17,7 @@
 #include "engine/debug-options.h"
 #include "engine/optimization-flags.h"
 #include "utils/vorn-hwcap.h"
-#include "utils/vorn-threads-mach.h"
+#include "utils/vorn-context.h"
 
 namespace {
 
@@ -184,8 +186,7 @@ TEST(Amd64Cpu, IntOverflowComparesTheDivisorAtOperandWidth)
         VornContext ctx = {};
         ctx.gregs[c.reg] = c.value;
         ctx.gregs[VORN_AMD64_RIP] = reinterpret_cast<uint64_t>(code.data());
-        VornMachMcontext mctx = {};
-        VornSigctx sigctx = {&mctx};
+        ucontext_t sigctx = {};
         vorn_vornctx_to_sigctx(&ctx, &sigctx);
         EXPECT_EQ(vorn_arch_is_int_overflow(&sigctx, nullptr), c.overflow)
             << "reg " << c.reg << " value " << std::hex << c.value;

@@ -2,7 +2,9 @@
 // the engine's resolver is not built yet, so this one resolves the kinds whole integer and float
 // methods produce (blocks, jump tables, absolute addresses, float constants, helper calls and
 // calls to other methods, compiled on demand; a call to the method being compiled goes to its
-// own code). Any other kind fails the compilation with a message naming it.
+// own code), and those object creation and reference stores add (vtables, classes, methods,
+// string literals, the collector's card table). Any other kind fails the compilation with a
+// message naming it.
 #include "e2e-support.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +28,13 @@
 #include "metadata/class-methods-slots.h"
 #include "metadata/class-services.h"
 #include "metadata/mem-manager.h"
+#include "sgen/sgen-vorn-info.h"
 #include "support/test-host.h"
 #include "utils/vorn-error.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-tls.h"
 #include "vm/jit-info.h"
+#include "vm/string.h"
 #include "vm/support/gc-double.h"
 
 namespace {
@@ -63,6 +67,19 @@ void *vorn_resolve_patch_target_ext(VornMemManager *mem_manager, VornMethod *met
         return ji->data.target;
     case VORN_PATCH_INFO_JIT_ICALL_ID:
         return vorn_find_jit_icall_info((uint32_t)ji->data.jit_icall_id)->func;
+    case VORN_PATCH_INFO_LDSTR: {
+        auto *token = static_cast<VornJumpInfoToken *>(ji->data.target);
+        return vorn_ldstr_checked(token->image, vorn_metadata_token_index(token->token), error);
+    }
+    case VORN_PATCH_INFO_GC_CARD_TABLE_ADDR: {
+        int shift = 0;
+        mword mask = 0;
+        return vorn_gc_get_card_table(&shift, &mask);
+    }
+    case VORN_PATCH_INFO_VTABLE:
+    case VORN_PATCH_INFO_CLASS:
+    case VORN_PATCH_INFO_METHODCONST:
+        return ji->data.target;
     case VORN_PATCH_INFO_METHOD:
     case VORN_PATCH_INFO_METHOD_JUMP:
         if (ji->data.method == method)
@@ -74,6 +91,11 @@ void *vorn_resolve_patch_target_ext(VornMemManager *mem_manager, VornMethod *met
         return nullptr;
     }
 }
+
+// The fixture assembly; a test directory reusing this set-up names its own.
+#ifndef JIT_E2E_FIXTURE_DLL
+#define JIT_E2E_FIXTURE_DLL JIT_E2E_FIXTURE_DIR "/JitE2e.dll"
+#endif
 
 namespace e2e {
 
@@ -97,7 +119,7 @@ void start_once()
     VornMemManager *mm = mini_get_default_mem_manager();
     if (!jit_mm_for_mem_manager(mm))
         init_jit_mem_manager(mm);
-    VornAssembly *assembly = test_host::open_assembly(vorn_alc_get_default(), JIT_E2E_FIXTURE_DIR "/JitE2e.dll");
+    VornAssembly *assembly = test_host::open_assembly(vorn_alc_get_default(), JIT_E2E_FIXTURE_DLL);
     ASSERT_NE(assembly, nullptr);
     fixture = vorn_assembly_get_image_internal(assembly);
 }

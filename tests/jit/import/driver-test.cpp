@@ -288,7 +288,7 @@ TEST_F(JitDriverFixture, PassTable)
     EXPECT_TRUE(seen_import);
     // The steps whose passes are built all run: from import through code generation, the JIT
     // info and publication.
-    for (int step : {1, 2, 3, 4, 5, 7, 9, 10, 14, 15, 16, 17, 32, 33, 34, 36, 37, 38, 40, 41, 43, 47}) {
+    for (int step : {1, 2, 3, 4, 5, 7, 9, 10, 14, 15, 16, 17, 32, 33, 34, 36, 37, 38, 40, 41, 43, 44, 47}) {
         bool built = false;
         for (int i = 0; i < vorn_jit_pass_count; ++i)
             built |= vorn_jit_passes[i].step == step && vorn_jit_passes[i].run != nullptr;

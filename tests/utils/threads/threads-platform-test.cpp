@@ -3,7 +3,10 @@
 // conversions between the platform's register records and VornContext.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <pthread.h>
+#include <signal.h>
+#include <ucontext.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "utils/threads/threads-doubles.h"
+#include "utils/vorn-context.h"
 #include "utils/vorn-thread-create.h"
 #include "utils/vorn-threads-mach.h"
 #include "utils/vorn-threads-posix.h"
@@ -249,29 +253,88 @@ TEST(RegisterRecords, SizesAndConversionOrder)
         EXPECT_EQ(ctx.gregs[i], expected[i]) << i;
     EXPECT_EQ(ctx.fregs[7].low, 0x1717171717171717u);
 
-    // Through a signal context: registers change, rflags and segments stay.
+    // Through the machine context of the thread stand-in: the states land at bytes 16 and 184.
     VornMachMcontext mctx;
     memset(&mctx, 0, sizeof mctx);
     vorn_mach_arch_thread_states_to_mcontext(reinterpret_cast<thread_state_t>(&state),
                                              reinterpret_cast<thread_state_t>(&fpstate), &mctx);
-    VornSigctx sigctx = {&mctx};
-    ctx.gregs[VORN_AMD64_RIP] = 0xabc;
-    ctx.gregs[VORN_AMD64_RSP] = 0xdef;
-    ctx.fregs[0].high = 42;
-    vorn_vornctx_to_sigctx(&ctx, &sigctx);
-    EXPECT_EQ(mctx.thread_state.__rip, 0xabcu);
-    EXPECT_EQ(mctx.thread_state.__rsp, 0xdefu);
     EXPECT_EQ(mctx.thread_state.__rflags, 0x111u);
     EXPECT_EQ(mctx.thread_state.__gs, 0x114u);
-    VornContext back;
-    vorn_sigctx_to_vornctx(&sigctx, &back);
-    EXPECT_EQ(memcmp(&back, &ctx, sizeof ctx), 0);
     x86_thread_state64_t state_back;
     x86_float_state64_t fpstate_back;
     vorn_mach_arch_mcontext_to_thread_states(&mctx, reinterpret_cast<thread_state_t>(&state_back),
                                              reinterpret_cast<thread_state_t>(&fpstate_back));
-    EXPECT_EQ(state_back.__rip, 0xabcu);
-    EXPECT_EQ(fpstate_back.__fpu_xmm[0][8], 42);
+    EXPECT_EQ(memcmp(&state_back, &state, sizeof state), 0);
+    EXPECT_EQ(memcmp(&fpstate_back, &fpstate, sizeof fpstate), 0);
+}
+
+// A signal handler's context: each general register from its own machine-context slot, the
+// vector registers from the saved floating-point state; back again, rflags and the segment word
+// stay as they were.
+TEST(RegisterRecords, SignalContextConversion)
+{
+    ucontext_t uc;
+    memset(&uc, 0, sizeof uc);
+    for (int i = 0; i < NGREG; i++)
+        uc.uc_mcontext.gregs[i] = 0x200 + i;
+    _libc_fpstate fp;
+    memset(&fp, 0, sizeof fp);
+    for (int r = 0; r < 16; r++)
+        memset(&fp._xmm[r], 0x30 + r, 16);
+    uc.uc_mcontext.fpregs = &fp;
+    VornContext ctx;
+    vorn_sigctx_to_vornctx(&uc, &ctx);
+    const int slots[17] = {REG_RAX, REG_RCX, REG_RDX, REG_RBX, REG_RSP, REG_RBP, REG_RSI, REG_RDI, REG_R8,
+                           REG_R9,  REG_R10, REG_R11, REG_R12, REG_R13, REG_R14, REG_R15, REG_RIP};
+    for (int i = 0; i < 17; i++)
+        EXPECT_EQ(ctx.gregs[i], 0x200u + (uint64_t)slots[i]) << i;
+    EXPECT_EQ(ctx.fregs[9].high, 0x3939393939393939u);
+
+    ctx.gregs[VORN_AMD64_RIP] = 0xabc;
+    ctx.gregs[VORN_AMD64_RSP] = 0xdef;
+    ctx.fregs[0].high = 42;
+    vorn_vornctx_to_sigctx(&ctx, &uc);
+    EXPECT_EQ(uc.uc_mcontext.gregs[REG_RIP], 0xabc);
+    EXPECT_EQ(uc.uc_mcontext.gregs[REG_RSP], 0xdef);
+    EXPECT_EQ(uc.uc_mcontext.gregs[REG_EFL], 0x200 + REG_EFL);
+    EXPECT_EQ(uc.uc_mcontext.gregs[REG_CSGSFS], 0x200 + REG_CSGSFS);
+    EXPECT_EQ(fp._xmm[0].element[2], 42u);
+    VornContext back;
+    vorn_sigctx_to_vornctx(&uc, &back);
+    EXPECT_EQ(memcmp(&back, &ctx, sizeof ctx), 0);
+
+    // Without a saved floating-point state the vector registers read as zero and are not written.
+    uc.uc_mcontext.fpregs = nullptr;
+    vorn_sigctx_to_vornctx(&uc, &back);
+    EXPECT_EQ(back.fregs[9].low, 0u);
+    EXPECT_EQ(back.gregs[VORN_AMD64_RIP], 0xabcu);
+    vorn_vornctx_to_sigctx(&ctx, &uc);
+}
+
+// A real signal: the handler's context names the registers the interrupted code held.
+thread_local uint64_t seen_rip;
+
+void record_rip(int, siginfo_t *, void *context)
+{
+    VornContext ctx;
+    vorn_sigctx_to_vornctx(context, &ctx);
+    seen_rip = ctx.gregs[VORN_AMD64_RIP];
+}
+
+TEST(RegisterRecords, SignalContextOfARealSignal)
+{
+    struct sigaction sa {}, old {};
+    sa.sa_sigaction = record_rip;
+    sa.sa_flags = SA_SIGINFO;
+    sigemptyset(&sa.sa_mask);
+    ASSERT_EQ(sigaction(SIGUSR2, &sa, &old), 0);
+    seen_rip = 0;
+    ASSERT_EQ(pthread_kill(pthread_self(), SIGUSR2), 0);
+    sigaction(SIGUSR2, &old, nullptr);
+    // The signal arrived inside the C library's kill path: a code address, not zero.
+    EXPECT_NE(seen_rip, 0u);
+    Dl_info info;
+    EXPECT_NE(dladdr(reinterpret_cast<void *>(seen_rip), &info), 0);
 }
 
 } // namespace

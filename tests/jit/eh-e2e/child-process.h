@@ -1,0 +1,22 @@
+// Runs a test body in a forked child whose standard output and error the parent collects, bounded
+// in time: faults, signal handlers and process ends stay out of the test process.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace child {
+
+struct End {
+    int status;
+    std::string output;
+};
+
+// The child exits with body's result; it is killed after 30 seconds.
+End run(const std::function<int()> &body);
+// The exit status, or -1000 - signal number for a child ended by a signal.
+int exit_code(const End &end);
+bool died_by(const End &end, int signo);
+bool has(const std::string &text, const char *part);
+
+} // namespace child
