@@ -18,6 +18,7 @@
 #include "jit/amd64-frame.h"
 #include "jit/jit-codegen.h"
 #include "jit/jit-decompose.h"
+#include "jit/jit-decompose-typechecks.h"
 #include "jit/jit-dominators.h"
 #include "jit/jit-emulation.h"
 #include "jit/jit-gc-hooks.h"
@@ -597,7 +598,7 @@ const VornPass vorn_jit_passes[] = {
     {3, "JIT/handle_out_of_line_bblock", "handle_out_of_line_bblock", 0, nullptr, vorn_handle_out_of_line_bblock, 0},
     {4, "JIT/decompose_long_opts", "decompose_long_opts", 0, nullptr, vorn_decompose_long_opts, 0},
     {5, "JIT/local_cprop", "local_cprop", VORN_OPT_CONSPROP | VORN_OPT_COPYPROP, nullptr, vorn_local_cprop, 0},
-    {6, "JIT/decompose_typechecks", "decompose_typechecks", 0, has_type_checks, nullptr, 0},
+    {6, "JIT/decompose_typechecks", "decompose_typechecks", 0, has_type_checks, vorn_decompose_typechecks, 0},
     {7, "JIT/local_emulate_ops", "local_emulate_ops", 0, has_emulated_ops, vorn_local_emulate_ops, 0},
     {8, "JIT/optimize_branches", "optimize_branches", VORN_OPT_BRANCH, nullptr, nullptr, 0},
     {9, "JIT/handle_global_vregs", "handle_global_vregs", 0, nullptr, vorn_handle_global_vregs, 0},

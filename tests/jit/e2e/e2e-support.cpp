@@ -1,12 +1,13 @@
 // End-to-end set-up (e2e-support.h) and the patch resolver the tests give the code generator:
 // the engine's resolver is not built yet, so this one resolves the kinds whole integer and float
 // methods produce (blocks, jump tables, absolute addresses, float constants, helper calls and
-// calls to other methods, compiled on demand; a call to the method being compiled goes to its
+// calls to other methods, compiled on demand; classes, vtables and cast caches; a call to the method being compiled goes to its
 // own code). Any other kind fails the compilation with a message naming it.
 #include "e2e-support.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <mutex>
 
 #include "engine/jit-compile-on-demand.h"
@@ -26,8 +27,11 @@
 #include "metadata/class-methods-slots.h"
 #include "metadata/class-services.h"
 #include "metadata/mem-manager.h"
+#include "metadata/method-header.h"
+#include "metadata/method-sig-body.h"
 #include "support/test-host.h"
 #include "utils/vorn-error.h"
+#include "vm/domain-object-services.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-tls.h"
 #include "vm/jit-info.h"
@@ -61,6 +65,13 @@ void *vorn_resolve_patch_target_ext(VornMemManager *mem_manager, VornMethod *met
     case VORN_PATCH_INFO_R4:
     case VORN_PATCH_INFO_R8:
         return ji->data.target;
+    case VORN_PATCH_INFO_CLASS:
+        return ji->data.target;
+    case VORN_PATCH_INFO_VTABLE:
+        return vorn_class_vtable_checked(static_cast<VornClass *>(ji->data.target), error);
+    case VORN_PATCH_INFO_CASTCLASS_CACHE:
+        // A fresh two-word cache record per site, living as long as the code.
+        return vorn_mem_manager_alloc0(mem_manager ? mem_manager : mini_get_default_mem_manager(), 2 * sizeof(void *));
     case VORN_PATCH_INFO_JIT_ICALL_ID:
         return vorn_find_jit_icall_info((uint32_t)ji->data.jit_icall_id)->func;
     case VORN_PATCH_INFO_METHOD:
@@ -80,10 +91,12 @@ namespace e2e {
 namespace {
 
 VornImage *fixture;
+VornImage *passes_fixture;
 
 void start_once()
 {
     vorn_marshal_lightweight_init();
+    vorn_marshal_init();
     VornImage *corlib = test_host::load_corlib(VORN_CORELIB_DLL);
     ASSERT_NE(corlib, nullptr);
     vorn_jit_info_tables_init();
@@ -100,11 +113,14 @@ void start_once()
     VornAssembly *assembly = test_host::open_assembly(vorn_alc_get_default(), JIT_E2E_FIXTURE_DIR "/JitE2e.dll");
     ASSERT_NE(assembly, nullptr);
     fixture = vorn_assembly_get_image_internal(assembly);
+    assembly = test_host::open_assembly(vorn_alc_get_default(), JIT_E2E_FIXTURE_DIR "/JitE2ePasses.dll");
+    ASSERT_NE(assembly, nullptr);
+    passes_fixture = vorn_assembly_get_image_internal(assembly);
 }
 
-VornMethod *method_of(const char *name, int params)
+VornMethod *method_in(VornImage *image, const char *class_name, const char *name, int params)
 {
-    VornClass *klass = vorn_class_from_name(fixture, "", "E2e");
+    VornClass *klass = vorn_class_from_name(image, "", class_name);
     EXPECT_NE(klass, nullptr);
     if (!klass)
         return nullptr;
@@ -116,6 +132,8 @@ VornMethod *method_of(const char *name, int params)
     EXPECT_NE(method, nullptr) << name;
     return method;
 }
+
+VornMethod *method_of(const char *name, int params) { return method_in(fixture, "E2e", name, params); }
 
 void *checked(void *code, VornError *error, const char *name)
 {
@@ -153,6 +171,34 @@ void *compile(const char *name, int params)
     VornError error;
     error_init(&error);
     return checked(vorn_jit_compile_method(method, &error), &error, name);
+}
+
+void *compile_in(const char *klass, const char *name, int params)
+{
+    VornMethod *method = method_in(passes_fixture, klass, name, params);
+    if (!method)
+        return nullptr;
+    VornError error;
+    error_init(&error);
+    return checked(vorn_jit_compile_method(method, &error), &error, name);
+}
+
+VornImage *passes_image() { return passes_fixture; }
+
+VornClass *token_class_in(const char *klass, const char *name, int params, uint32_t il_offset)
+{
+    VornMethod *method = method_in(passes_fixture, klass, name, params);
+    if (!method)
+        return nullptr;
+    VornError error;
+    error_init(&error);
+    VornMethodHeader *header = vorn_method_get_header_checked(method, &error);
+    vorn_error_cleanup(&error);
+    if (!header || il_offset + 4 > header->code_size)
+        return nullptr;
+    uint32_t token;
+    memcpy(&token, header->code + il_offset, sizeof token);
+    return mini_get_class(method, token, nullptr);
 }
 
 void *compile_inner(const char *name, int params, uint32_t opts)
