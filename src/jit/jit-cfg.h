@@ -254,6 +254,7 @@ struct VornCfg {
     uint32_t castclass_cache_index; // cast-cache sites numbered so far (the first is 1)
     uint32_t gshared : 1;
     uint32_t gsharedvt : 1;
+    uint32_t disable_inline_rgctx_fetch : 1; // a lowering pass runs: no generic-context fetch may add blocks
     uint32_t compute_gc_maps : 1;
     // Set for a moving collector: references and other values never share a stack slot, and
     // reference stores get write barriers.

@@ -16,6 +16,7 @@
 #include "engine/jit-runtime.h"
 #include "engine/jit-tls.h"
 #include "engine/jump-info.h"
+#include "engine/optimization-flags.h"
 #include "icall/icall-signatures.h"
 #include "icall/jit-icall-reg.h"
 #include "jit/jit-cfg.h"
@@ -31,7 +32,6 @@
 #include "metadata/method-sig-body.h"
 #include "support/test-host.h"
 #include "utils/vorn-error.h"
-#include "vm/domain-object-services.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-tls.h"
 #include "vm/jit-info.h"
@@ -66,9 +66,8 @@ void *vorn_resolve_patch_target_ext(VornMemManager *mem_manager, VornMethod *met
     case VORN_PATCH_INFO_R8:
         return ji->data.target;
     case VORN_PATCH_INFO_CLASS:
-        return ji->data.target;
     case VORN_PATCH_INFO_VTABLE:
-        return vorn_class_vtable_checked(static_cast<VornClass *>(ji->data.target), error);
+        return ji->data.target;
     case VORN_PATCH_INFO_CASTCLASS_CACHE:
         // A fresh two-word cache record per site, living as long as the code.
         return vorn_mem_manager_alloc0(mem_manager ? mem_manager : mini_get_default_mem_manager(), 2 * sizeof(void *));
@@ -107,6 +106,8 @@ void start_once()
     // The safepoint poll's helper (engine start-up registers the helpers once that step lands).
     vorn_register_jit_icall(vorn_threads_state_poll, vorn_icall_sig_void, false);
     vorn_jit_install_compile_method_inner(vorn_jit_compile_method_inner);
+    // The engine's default optimisations, as start-up sets them.
+    default_opt = vorn_parse_default_optimizations(nullptr);
     VornMemManager *mm = mini_get_default_mem_manager();
     if (!jit_mm_for_mem_manager(mm))
         init_jit_mem_manager(mm);

@@ -161,3 +161,101 @@ TEST_F(JitE2ePasses, ChainedChecksInOneMethod)
 }
 
 } // namespace
+
+namespace {
+
+using I64 = int64_t (*)(int64_t);
+using I64x2 = int64_t (*)(int32_t, int64_t);
+
+// Mirrors of the fixture's structs.
+struct P {
+    int32_t x, y;
+    int64_t z;
+};
+
+TEST_F(JitE2ePasses, StructsAsLocalsArgumentsAndReturns)
+{
+    auto copy_sum = code_in<I64x2>("VT", "CopySum", 2);
+    auto by_value = code_in<I64x2>("VT", "PassByValue", 2);
+    auto ret16 = code_in<I64x2>("VT", "Ret16", 2);
+    auto ret3 = code_in<int32_t (*)(int32_t)>("VT", "Ret3", 1);
+    auto ret24 = code_in<I64>("VT", "Ret24", 1);
+    ASSERT_TRUE(copy_sum && by_value && ret16 && ret3 && ret24);
+    for (int32_t a : {0, 1, -7, 1000}) {
+        for (int64_t b : {int64_t(0), int64_t(5), int64_t(1) << 40}) {
+            EXPECT_EQ(copy_sum(a, b), int64_t(a) + int64_t(a) * 3 + b) << a << " " << b;
+            EXPECT_EQ(by_value(a, b), int64_t(a) - 7 + b) << a << " " << b;
+            EXPECT_EQ(ret16(a, b), int64_t(a) * 1000 - a + b) << a << " " << b;
+        }
+        uint8_t u = static_cast<uint8_t>(a);
+        EXPECT_EQ(ret3(a), u * 100 + uint8_t(u + 1) * 10 + uint8_t(u + 2)) << a;
+        EXPECT_EQ(ret24(a), int64_t(a) + int64_t(a) * 20 + int64_t(a) * 300) << a;
+    }
+}
+
+VornArray *new_array(VornClass *element, uintptr_t n)
+{
+    VornError error;
+    error_init(&error);
+    VornArray *a = vorn_array_new_checked(element, n, &error);
+    EXPECT_TRUE(is_ok(&error));
+    vorn_error_cleanup(&error);
+    return a;
+}
+
+TEST_F(JitE2ePasses, ArraysOfIntsAndStructs)
+{
+    auto sum = code_in<int32_t (*)(VornArray *)>("VT", "ArrSum", 1);
+    auto len = code_in<int32_t (*)(VornArray *)>("VT", "ArrLen", 1);
+    auto struct_sum = code_in<int64_t (*)(VornArray *)>("VT", "StructArrSum", 1);
+    auto struct_copy = code_in<int64_t (*)(VornArray *, int32_t, int32_t)>("VT", "StructArrCopy", 3);
+    ASSERT_TRUE(sum && len && struct_sum && struct_copy);
+    for (uintptr_t n : {0u, 1u, 7u, 100u}) {
+        VornArray *ints = new_array(vorn_defaults.int_class, n);
+        auto *data = reinterpret_cast<int32_t *>(ints->vector);
+        int32_t expected = 0;
+        for (uintptr_t i = 0; i < n; ++i)
+            expected += data[i] = static_cast<int32_t>(i * 3 - 5);
+        EXPECT_EQ(len(ints), static_cast<int32_t>(n));
+        EXPECT_EQ(sum(ints), expected) << n;
+        VornArray *ps = new_array(fixture_class("P"), n);
+        auto *pdata = reinterpret_cast<P *>(ps->vector);
+        int64_t pexpected = 0;
+        for (uintptr_t i = 0; i < n; ++i) {
+            pdata[i] = {int32_t(i), int32_t(i * 2), int64_t(i) << 33};
+            pexpected += pdata[i].z + pdata[i].y;
+        }
+        EXPECT_EQ(struct_sum(ps), pexpected) << n;
+        if (n > 2) {
+            EXPECT_EQ(struct_copy(ps, 1, 2), pdata[1].z);
+            EXPECT_EQ(pdata[2].x, pdata[1].x);
+            EXPECT_EQ(pdata[2].y, pdata[1].y);
+        }
+    }
+}
+
+TEST_F(JitE2ePasses, TwoDimensionsAndStringLength)
+{
+    auto get = code_in<int32_t (*)(VornArray *, int32_t, int32_t)>("VT", "Get2D", 3);
+    auto strlen_of = code_in<int32_t (*)(VornObject *)>("VT", "StrLen", 1);
+    ASSERT_TRUE(get && strlen_of);
+    uintptr_t lengths[2] = {3, 4};
+    intptr_t lower[2] = {0, 0};
+    VornError error;
+    error_init(&error);
+    VornArray *a = vorn_array_new_full_checked(vorn_class_create_array(vorn_defaults.int_class, 2), lengths, lower, &error);
+    ASSERT_TRUE(is_ok(&error));
+    auto *data = reinterpret_cast<int32_t *>(a->vector);
+    for (int i = 0; i < 12; ++i)
+        data[i] = i * 11;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j)
+            EXPECT_EQ(get(a, i, j), (i * 4 + j) * 11) << i << "," << j;
+    for (int32_t n : {0, 1, 17}) {
+        VornString *s = vorn_string_new_size_checked(n, &error);
+        ASSERT_TRUE(is_ok(&error));
+        EXPECT_EQ(strlen_of(reinterpret_cast<VornObject *>(s)), n);
+    }
+}
+
+} // namespace
