@@ -67,17 +67,11 @@ void goto_block(VornCfg *cfg, VornBasicBlock *target)
     vorn_link_bblock(cfg, cfg->cbb, target);
 }
 
-// A constant for a class, its vtable or an interface id: an immediate just in time, a patched
-// constant ahead of time.
+// A class or interface-id constant ahead of time (a patched constant); the JIT compares with
+// immediates instead.
 VornInst *aot_constant(VornCfg *cfg, int patch_type, const void *target)
 {
-    VornInst *ins = vorn_inst_new(cfg, OP_AOTCONST);
-    ins->inst_p0 = const_cast<void *>(target);
-    ins->inst_c1 = patch_type;
-    ins->type = EVAL_STACK_NATIVE_INT;
-    ins->dreg = vorn_alloc_preg(cfg);
-    add_ins(cfg->cbb, ins);
-    return ins;
+    return import_emit_object_constant(cfg, patch_type, target, target);
 }
 
 void compare_with_class(VornCfg *cfg, int32_t reg, VornClass *klass)
