@@ -195,11 +195,14 @@ VornClass *token_class_in(const char *klass, const char *name, int params, uint3
     error_init(&error);
     VornMethodHeader *header = vorn_method_get_header_checked(method, &error);
     vorn_error_cleanup(&error);
-    if (!header || il_offset + 4 > header->code_size)
+    if (!header)
         return nullptr;
-    uint32_t token;
-    memcpy(&token, header->code + il_offset, sizeof token);
-    return mini_get_class(method, token, nullptr);
+    uint32_t token = 0;
+    bool inside = il_offset + 4 <= header->code_size;
+    if (inside)
+        memcpy(&token, header->code + il_offset, sizeof token);
+    vorn_metadata_free_mh(header);
+    return inside ? mini_get_class(method, token, nullptr) : nullptr;
 }
 
 void *compile_inner(const char *name, int params, uint32_t opts)

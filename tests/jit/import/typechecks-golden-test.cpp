@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,7 +15,11 @@
 #include "metadata/assembly-load-context.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-methods-slots.h"
+#include "engine/jit-compile-services.h"
+#include "metadata/class-internals.h"
 #include "metadata/class-services.h"
+#include "metadata/method-header.h"
+#include "metadata/method-sig-body.h"
 #include "support/test-host.h"
 #include "utils/vorn-error.h"
 
@@ -44,6 +48,23 @@ VornMethod *casts_method(const char *name)
     return m;
 }
 
+// The class the check at IL offset 1 of a Casts method names (ldarg.0, then the opcode's token).
+VornClass *token_class(VornMethod *m)
+{
+    VornError error;
+    error_init(&error);
+    VornMethodHeader *header = vorn_method_get_header_checked(m, &error);
+    vorn_error_cleanup(&error);
+    if (!header)
+        return nullptr;
+    uint32_t token = 0;
+    bool inside = header->code_size >= 6;
+    if (inside)
+        memcpy(&token, header->code + 2, sizeof token);
+    vorn_metadata_free_mh(header);
+    return inside ? mini_get_class(m, token, nullptr) : nullptr;
+}
+
 struct JitTypeChecks : ::testing::Test {
     static void SetUpTestSuite()
     {
@@ -52,16 +73,34 @@ struct JitTypeChecks : ::testing::Test {
     }
 };
 
-// The dump with class immediates (run-dependent addresses the printer shows in 32 bits) as
-// [class]: any compare immediate of six digits or more, which no depth, rank or kind reaches;
-// the interface id compared with a maximum id as [iid].
-std::string without_class_immediates(std::string text)
+// Class immediates are addresses that differ between runs and builds: every compare with one of
+// the classes a check can name (the target, its element class, Object, ValueType, Enum) is given
+// this value before the dump. Interface ids depend on the order classes are set up in the
+// process: the compare after a maximum-id load is shown as [iid].
+constexpr int64_t CLASS_SENTINEL = 0xC1A55;
+
+void mark_class_immediates(VornCfg *cfg, VornClass *target)
 {
-    static const std::regex imm(R"(compare_imm (R\d+) \[-?\d{6,}\])");
-    static const std::regex iid(R"(loadu4_membase (R\d+) <- (R\d+)\n compare_imm (R\d+) \[\d+\])");
-    text = std::regex_replace(text, imm, "compare_imm $1 [class]");
-    // Interface ids depend on the order classes are set up in the process.
-    return std::regex_replace(text, iid, "loadu4_membase $1 <- $2\n compare_imm $3 [iid]");
+    const VornClass *classes[] = {target, target->cast_class, target->element_class, vorn_defaults.object_class,
+                                  vorn_defaults.enum_class, vorn_defaults.enum_class->parent};
+    for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
+        for (VornInst *ins = bb->code; ins; ins = ins->next)
+            for (const VornClass *k : classes)
+                if (ins->opcode == OP_COMPARE_IMM && k && ins->inst_imm == reinterpret_cast<intptr_t>(k))
+                    ins->inst_imm = CLASS_SENTINEL;
+}
+
+std::string without_interface_ids(std::string text)
+{
+    for (size_t at = text.find(" loadu4_membase "); at != std::string::npos; at = text.find(" loadu4_membase ", at + 1)) {
+        size_t line = text.find('\n', at);
+        if (line == std::string::npos || text.compare(line + 1, 13, " compare_imm ") != 0)
+            continue;
+        size_t open = text.find('[', line), close = text.find(']', line);
+        if (open != std::string::npos && close != std::string::npos && close < text.find('\n', line + 1))
+            text.replace(open + 1, close - open - 1, "iid");
+    }
+    return text;
 }
 
 long count(const std::vector<std::string> &ops, const char *op) { return std::count(ops.begin(), ops.end(), op); }
@@ -99,7 +138,10 @@ TEST_F(JitTypeChecks, ExpansionsHaveTheirShapes)
         VornCfg *cfg = compile(m);
         ASSERT_EQ(cfg->exception_type, VORN_EXCEPTION_NONE) << s.method << ": " << failure_text(cfg);
         std::vector<std::string> ops = opcode_names(cfg);
-        compare_with_golden(s.golden, without_class_immediates(dump_blocks(cfg)));
+        VornClass *target = token_class(m);
+        ASSERT_NE(target, nullptr) << s.method;
+        mark_class_immediates(cfg, target);
+        compare_with_golden(s.golden, without_interface_ids(dump_blocks(cfg)));
         EXPECT_EQ(count(ops, "isinst") + count(ops, "castclass"), 0) << s.method;
         EXPECT_EQ(count(ops, "loadu2_membase"), s.loadu2) << s.method;
         EXPECT_EQ(count(ops, "loadu4_membase"), s.loadu4) << s.method;

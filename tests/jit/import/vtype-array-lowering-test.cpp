@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -104,8 +103,7 @@ TEST_F(JitLowering, GoldenShapes)
             for (VornInst *ins = bb->code; ins; ins = ins->next)
                 length_load |= ins->opcode == OP_LOADI4_MEMBASE && ins->inst_offset == offsetof(VornArray, max_length);
         EXPECT_TRUE(length_load);
-        std::string dump = std::regex_replace(dump_blocks(l.cfg), std::regex(R"(\[-?\d{6,}\])"), "[addr]");
-        compare_with_golden("LowerNewArrLen", dump);
+        compare_with_golden("LowerNewArrLen", dump_blocks(l.cfg));
     }
 }
 
