@@ -256,8 +256,10 @@ struct VornCfg {
     VornMemManager *mem_manager; // the method's memory manager (folded float constants)
     VornBackend backend;
     uint32_t stat_allocate_var;  // variables created, added to "Allocated vars" on publication
+    uint32_t castclass_cache_index; // cast-cache sites numbered so far (the first is 1)
     uint32_t gshared : 1;
     uint32_t gsharedvt : 1;
+    uint32_t disable_inline_rgctx_fetch : 1; // a lowering pass runs: no generic-context fetch may add blocks
     uint32_t compute_gc_maps : 1;
     // Set for a moving collector: references and other values never share a stack slot, and
     // reference stores get write barriers.

@@ -19,6 +19,8 @@
 #include "jit/amd64-frame.h"
 #include "jit/jit-codegen.h"
 #include "jit/jit-decompose.h"
+#include "jit/jit-decompose-typechecks.h"
+#include "jit/jit-decompose-vtypes.h"
 #include "jit/jit-dominators.h"
 #include "jit/jit-emulation.h"
 #include "jit/jit-gc-hooks.h"
@@ -601,7 +603,7 @@ const VornPass vorn_jit_passes[] = {
     {3, "JIT/handle_out_of_line_bblock", "handle_out_of_line_bblock", 0, nullptr, vorn_handle_out_of_line_bblock, 0},
     {4, "JIT/decompose_long_opts", "decompose_long_opts", 0, nullptr, vorn_decompose_long_opts, 0},
     {5, "JIT/local_cprop", "local_cprop", VORN_OPT_CONSPROP | VORN_OPT_COPYPROP, nullptr, vorn_local_cprop, 0},
-    {6, "JIT/decompose_typechecks", "decompose_typechecks", 0, has_type_checks, nullptr, 0},
+    {6, "JIT/decompose_typechecks", "decompose_typechecks", 0, has_type_checks, vorn_decompose_typechecks, 0},
     {7, "JIT/local_emulate_ops", "local_emulate_ops", 0, has_emulated_ops, vorn_local_emulate_ops, 0},
     {8, "JIT/optimize_branches", "optimize_branches", VORN_OPT_BRANCH, nullptr, nullptr, 0},
     {9, "JIT/handle_global_vregs", "handle_global_vregs", 0, nullptr, vorn_handle_global_vregs, 0},
@@ -623,8 +625,8 @@ const VornPass vorn_jit_passes[] = {
     {24, "JIT/handle_global_vregs2", "handle_global_vregs2", 0, nullptr, nullptr, 0},
     {25, "JIT/local_deadce2", "local_deadce2", VORN_OPT_DEADCE, nullptr, nullptr, 0},
     {26, "JIT/optimize_branches2", "optimize_branches2", VORN_OPT_BRANCH, nullptr, nullptr, 3},
-    {28, "JIT/decompose_vtype_opts", nullptr, 0, nullptr, nullptr, 0},
-    {29, "JIT/decompose_array_access_opts", "decompose_array_access_opts", 0, needs_decompose, nullptr, 0},
+    {28, "JIT/decompose_vtype_opts", nullptr, 0, nullptr, vorn_decompose_vtype_opts, 0},
+    {29, "JIT/decompose_array_access_opts", "decompose_array_access_opts", 0, needs_decompose, vorn_decompose_array_access_opts, 0},
     {32, "JIT/liveness_handle_exception_clauses2", nullptr, 0, nullptr, vorn_liveness_handle_exception_clauses, 0},
     {33, "JIT/analyze_liveness", nullptr, VORN_OPT_LINEARS, nullptr, mini_analyze_liveness_step, 0},
     {33, "JIT/linear_scan", "linear_scan", VORN_OPT_LINEARS, nullptr, mini_linear_scan_step, 0},

@@ -10,6 +10,7 @@
 #include "engine/jit-tls.h"
 #include "engine/jump-info.h"
 #include "jit/jit-calls.h"
+#include "jit/jit-decompose-typechecks.h"
 #include "jit/jit-import-emit.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-method-to-ir-fields.h"
@@ -117,15 +118,6 @@ void mini_reset_cast_details(VornCfg *cfg)
 
 // --- unboxing ----------------------------------------------------------------------------------
 
-// The object's element class against the target's: InvalidCastException on a mismatch.
-static void emit_element_class_check(VornCfg *cfg, int32_t eclass_reg, VornClass *target)
-{
-    VornInst *expected = import_emit(cfg, OP_I8CONST, vorn_alloc_preg(cfg), -1, -1, 0);
-    expected->inst_c0 = reinterpret_cast<intptr_t>(target);
-    import_emit(cfg, OP_COMPARE, -1, eclass_reg, expected->dreg, 0);
-    import_emit_cond_exc(cfg, OP_COND_EXC_NE_UN, "InvalidCastException");
-}
-
 VornInst *mini_handle_unbox(VornCfg *cfg, VornClass *klass, VornInst *val, int context_used)
 {
     if (context_used)
@@ -141,7 +133,7 @@ VornInst *mini_handle_unbox(VornCfg *cfg, VornClass *klass, VornInst *val, int c
     VornInst *oklass = import_emit_load(cfg, OP_LOAD_MEMBASE, vtable->dreg, offsetof(VornVtable, klass));
     VornInst *eclass = import_emit_load(cfg, OP_LOAD_MEMBASE, oklass->dreg, offsetof(VornClass, element_class));
     mini_save_cast_details(cfg, klass->element_class, val->dreg, false);
-    emit_element_class_check(cfg, eclass->dreg, klass->element_class);
+    mini_emit_class_check(cfg, eclass->dreg, klass->element_class);
     mini_reset_cast_details(cfg);
     VornInst *addr = import_emit(cfg, OP_ADD_IMM, vorn_alloc_dreg(cfg, EVAL_STACK_MANAGED_PTR), val->dreg, -1,
                              VORN_OBJECT_HEADER_SIZE);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <mutex>
 
 #include "engine/jit-compile-on-demand.h"
@@ -17,6 +18,7 @@
 #include "engine/jit-runtime.h"
 #include "engine/jit-tls.h"
 #include "engine/jump-info.h"
+#include "engine/optimization-flags.h"
 #include "icall/icall-signatures.h"
 #include "icall/jit-icall-reg.h"
 #include "jit/jit-cfg.h"
@@ -29,6 +31,8 @@
 #include "metadata/class-services.h"
 #include "metadata/mem-manager.h"
 #include "sgen/sgen-vorn-info.h"
+#include "metadata/method-header.h"
+#include "metadata/method-sig-body.h"
 #include "support/test-host.h"
 #include "utils/vorn-error.h"
 #include "utils/vorn-threads-coop.h"
@@ -65,6 +69,9 @@ void *vorn_resolve_patch_target_ext(VornMemManager *mem_manager, VornMethod *met
     case VORN_PATCH_INFO_R4:
     case VORN_PATCH_INFO_R8:
         return ji->data.target;
+    case VORN_PATCH_INFO_CASTCLASS_CACHE:
+        // A fresh two-word cache record per site, living as long as the code.
+        return vorn_mem_manager_alloc0(mem_manager ? mem_manager : mini_get_default_mem_manager(), 2 * sizeof(void *));
     case VORN_PATCH_INFO_JIT_ICALL_ID:
         return vorn_find_jit_icall_info((uint32_t)ji->data.jit_icall_id)->func;
     case VORN_PATCH_INFO_LDSTR: {
@@ -102,10 +109,12 @@ namespace e2e {
 namespace {
 
 VornImage *fixture;
+VornImage *passes_fixture;
 
 void start_once()
 {
     vorn_marshal_lightweight_init();
+    vorn_marshal_init();
     VornImage *corlib = test_host::load_corlib(VORN_CORELIB_DLL);
     ASSERT_NE(corlib, nullptr);
     vorn_jit_info_tables_init();
@@ -116,17 +125,22 @@ void start_once()
     // The safepoint poll's helper (engine start-up registers the helpers once that step lands).
     vorn_register_jit_icall(vorn_threads_state_poll, vorn_icall_sig_void, false);
     vorn_jit_install_compile_method_inner(vorn_jit_compile_method_inner);
+    // The engine's default optimisations, as start-up sets them.
+    default_opt = vorn_parse_default_optimizations(nullptr);
     VornMemManager *mm = mini_get_default_mem_manager();
     if (!jit_mm_for_mem_manager(mm))
         init_jit_mem_manager(mm);
     VornAssembly *assembly = test_host::open_assembly(vorn_alc_get_default(), JIT_E2E_FIXTURE_DLL);
     ASSERT_NE(assembly, nullptr);
     fixture = vorn_assembly_get_image_internal(assembly);
+    assembly = test_host::open_assembly(vorn_alc_get_default(), JIT_E2E_FIXTURE_DIR "/JitE2ePasses.dll");
+    ASSERT_NE(assembly, nullptr);
+    passes_fixture = vorn_assembly_get_image_internal(assembly);
 }
 
-VornMethod *method_of(const char *name, int params)
+VornMethod *method_in(VornImage *image, const char *class_name, const char *name, int params)
 {
-    VornClass *klass = vorn_class_from_name(fixture, "", "E2e");
+    VornClass *klass = vorn_class_from_name(image, "", class_name);
     EXPECT_NE(klass, nullptr);
     if (!klass)
         return nullptr;
@@ -138,6 +152,8 @@ VornMethod *method_of(const char *name, int params)
     EXPECT_NE(method, nullptr) << name;
     return method;
 }
+
+VornMethod *method_of(const char *name, int params) { return method_in(fixture, "E2e", name, params); }
 
 void *checked(void *code, VornError *error, const char *name)
 {
@@ -175,6 +191,37 @@ void *compile(const char *name, int params)
     VornError error;
     error_init(&error);
     return checked(vorn_jit_compile_method(method, &error), &error, name);
+}
+
+void *compile_in(const char *klass, const char *name, int params)
+{
+    VornMethod *method = method_in(passes_fixture, klass, name, params);
+    if (!method)
+        return nullptr;
+    VornError error;
+    error_init(&error);
+    return checked(vorn_jit_compile_method(method, &error), &error, name);
+}
+
+VornImage *passes_image() { return passes_fixture; }
+
+VornClass *token_class_in(const char *klass, const char *name, int params, uint32_t il_offset)
+{
+    VornMethod *method = method_in(passes_fixture, klass, name, params);
+    if (!method)
+        return nullptr;
+    VornError error;
+    error_init(&error);
+    VornMethodHeader *header = vorn_method_get_header_checked(method, &error);
+    vorn_error_cleanup(&error);
+    if (!header)
+        return nullptr;
+    uint32_t token = 0;
+    bool inside = il_offset + 4 <= header->code_size;
+    if (inside)
+        memcpy(&token, header->code + il_offset, sizeof token);
+    vorn_metadata_free_mh(header);
+    return inside ? mini_get_class(method, token, nullptr) : nullptr;
 }
 
 void *compile_inner(const char *name, int params, uint32_t opts)

@@ -8,6 +8,9 @@
 #include "engine/optimization-flags.h"
 #include "jit/jit-driver.h"
 
+struct VornClass;
+struct VornImage;
+
 namespace e2e {
 
 // Runs once per process; attaches the calling thread each time.
@@ -19,6 +22,13 @@ uint32_t default_opts();
 // The method of class E2e with that name and parameter count, compiled through the engine's
 // compile entry (looked up first, published once); null on failure (the failure is reported).
 void *compile(const char *name, int params);
+// The same from the passes fixture (tests/jit/il/passes.il), method `name` of class `klass`.
+void *compile_in(const char *klass, const char *name, int params);
+// The passes fixture's image (after start()).
+VornImage *passes_image();
+// The class named by the type token at il_offset of that passes-fixture method's IL (the class a
+// test compares compiled code against); null when it does not load.
+VornClass *token_class_in(const char *klass, const char *name, int params, uint32_t il_offset);
 // Straight through the driver's entry with the given options (published like the engine does).
 void *compile_inner(const char *name, int params, uint32_t opts);
 // Through the driver only, with the result not published: a fresh copy of the code.

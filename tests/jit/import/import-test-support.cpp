@@ -114,6 +114,7 @@ void register_helpers()
         {VORN_JIT_ICALL_vorn_generic_class_init, HELPER_VOID, 1},
         {VORN_JIT_ICALL_vorn_get_native_calli_wrapper, HELPER_PTR, 3},
         {VORN_JIT_ICALL_ves_icall_object_new_specific, HELPER_OBJECT, 1},
+        {VORN_JIT_ICALL_ves_icall_array_new_specific, HELPER_OBJECT, 2},
         {VORN_JIT_ICALL_vorn_helper_newobj_mscorlib, HELPER_OBJECT, 1},
         {VORN_JIT_ICALL_vorn_create_corlib_exception_0, HELPER_OBJECT, 1},
         {VORN_JIT_ICALL_vorn_create_corlib_exception_1, HELPER_OBJECT, 2},

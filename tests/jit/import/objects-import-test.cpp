@@ -173,13 +173,16 @@ TEST_F(BoxImport, UnboxChecksRankThenElementClass)
 
 TEST_F(BoxImport, TypeChecksMarkTheUnit)
 {
+    // The marked unit's checks are expanded by the first stage (no isinst/castclass is left); the
+    // castclass raises InvalidCastException on a mismatch.
     BoxRun r("Casts");
     ASSERT_TRUE(r.ok()) << failure_text(r.cfg);
-    EXPECT_EQ(r.count("castclass"), 1);
-    EXPECT_EQ(r.count("isinst"), 1);
+    EXPECT_EQ(r.count("castclass") + r.count("isinst"), 0);
+    EXPECT_GE(r.count("cond_exc_ne_un"), 1);
     EXPECT_TRUE(r.cfg->flags & CFG_HAS_TYPE_CHECKS);
     BoxRun any("UnboxAnyString");
-    EXPECT_EQ(any.count("castclass"), 1);
+    EXPECT_TRUE(any.cfg->flags & CFG_HAS_TYPE_CHECKS);
+    EXPECT_EQ(any.count("castclass"), 0);
     BoxRun null("UnboxAnyNull");
     ASSERT_TRUE(null.ok());
     EXPECT_EQ(null.count("castclass"), 0);

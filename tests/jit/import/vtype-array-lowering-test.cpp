@@ -1,0 +1,110 @@
+// The value-type and array-access lowering passes over methods of tests/jit/il/passes.il: the
+// unit is compiled to the driver's first stage, then the passes run on it directly. Golden IR in
+// tests/jit/golden/Lower*.txt, plus the facts each lowering must show: no value-type or array
+// opcode left, copies inline, a length read at the array's length field, allocation by helper.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "import-test-support.h"
+#include "jit/jit-decompose-vtypes.h"
+#include "jit/jit-driver.h"
+#include "metadata/assembly-load-context.h"
+#include "metadata/class-lookup.h"
+#include "metadata/class-methods-slots.h"
+#include "support/test-host.h"
+#include "utils/vorn-error.h"
+#include "vm/object-layout.h"
+
+using namespace import_test;
+
+namespace {
+
+VornMethod *vt_method(const char *name, int params)
+{
+    static VornImage *image = [] {
+        VornAssembly *a = test_host::open_assembly(vorn_alc_get_default(), std::string(JIT_IMPORT_FIXTURE_DIR) + "/JitPasses.dll");
+        return a ? vorn_assembly_get_image_internal(a) : nullptr;
+    }();
+    VornClass *klass = image ? vorn_class_from_name(image, "", "VT") : nullptr;
+    if (!klass)
+        return nullptr;
+    VornError error;
+    error_init(&error);
+    VornMethod *m = vorn_class_get_method_from_name_checked(klass, name, params, 0, &error);
+    vorn_error_cleanup(&error);
+    return m;
+}
+
+struct JitLowering : ::testing::Test {
+    static void SetUpTestSuite() { ASSERT_TRUE(load_fixture()); }
+};
+
+long count(const std::vector<std::string> &ops, const char *op) { return std::count(ops.begin(), ops.end(), op); }
+
+struct Lowered {
+    VornCfg *cfg;
+    std::vector<std::string> before, after;
+    Lowered(const char *method, int params)
+    {
+        VornMethod *m = vt_method(method, params);
+        EXPECT_NE(m, nullptr) << method;
+        cfg = compile(m);
+        EXPECT_EQ(cfg->exception_type, VORN_EXCEPTION_NONE) << method << ": " << failure_text(cfg);
+        before = opcode_names(cfg);
+        vorn_decompose_vtype_opts(cfg);
+        vorn_decompose_array_access_opts(cfg);
+        after = opcode_names(cfg);
+    }
+    ~Lowered() { vorn_destroy_compile(cfg); }
+};
+
+const char *const value_type_ops[] = {"vmove", "vzero", "dummy_vzero", "storev_membase", "loadv_membase",
+                                      "outarg_vt", "outarg_vtretaddr", "vcall", "box", "ldtoken_field"};
+const char *const array_ops[] = {"ldlen", "strlen", "newarr", "bounds_check", "typed_objref"};
+
+TEST_F(JitLowering, NoValueTypeOrArrayOpcodeIsLeft)
+{
+    const std::pair<const char *, int> methods[] = {
+        {"CopySum", 2}, {"PassByValue", 2}, {"Ret3", 1}, {"Ret16", 2}, {"Ret24", 1}, {"Make16", 2},
+        {"ArrSum", 1},  {"StructArrSum", 1}, {"StructArrCopy", 3}, {"NewArrLen", 1},
+    };
+    for (auto [name, params] : methods) {
+        Lowered l(name, params);
+        ASSERT_EQ(l.cfg->exception_type, VORN_EXCEPTION_NONE) << name << ": " << failure_text(l.cfg);
+        for (const char *op : value_type_ops)
+            EXPECT_EQ(count(l.after, op), 0) << name << " keeps " << op;
+        for (const char *op : array_ops)
+            EXPECT_EQ(count(l.after, op), 0) << name << " keeps " << op;
+        // Copies of these small structs are inline: no call to a block-copy method appears.
+        EXPECT_EQ(count(l.after, "voidcall") - count(l.before, "voidcall"), 0) << name;
+    }
+}
+
+// A struct copy is one load and one store per 8 bytes; the length is a 32-bit load at the
+// array's length field; newarr is one helper call whose result is the array.
+TEST_F(JitLowering, GoldenShapes)
+{
+    {
+        Lowered l("CopySum", 2);
+        EXPECT_GE(count(l.before, "vmove"), 1);
+        EXPECT_GE(count(l.after, "loadi8_membase"), 2 * count(l.before, "vmove"));
+        compare_with_golden("LowerStructCopy", dump_blocks(l.cfg));
+    }
+    {
+        Lowered l("NewArrLen", 1);
+        EXPECT_EQ(count(l.before, "newarr"), 1);
+        EXPECT_EQ(count(l.after, "call"), 1);
+        bool length_load = false;
+        for (VornBasicBlock *bb = l.cfg->entry_bb; bb; bb = bb->next_bb)
+            for (VornInst *ins = bb->code; ins; ins = ins->next)
+                length_load |= ins->opcode == OP_LOADI4_MEMBASE && ins->inst_offset == offsetof(VornArray, max_length);
+        EXPECT_TRUE(length_load);
+        compare_with_golden("LowerNewArrLen", dump_blocks(l.cfg));
+    }
+}
+
+} // namespace
