@@ -61,6 +61,8 @@ struct VornImportState {
     bool save_last_error_pending;
     // The callee the next callvirt makes directly (the ldarg look-ahead); consumed by that call.
     VornMethod *callvirt_override;
+    // The class of a pending `constrained.` prefix; consumed by the next call.
+    VornClass *constrained_class;
     // newobj: classes whose constructor check this method already emitted, and the shared
     // argument buffer of array constructors (an OP_LOCALLOC_IMM in the set-up block).
     GSList *class_inits;

@@ -15,6 +15,7 @@
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import-state.h"
 #include "jit/jit-method-to-ir-arrays.h"
+#include "jit/jit-method-to-ir-constrained.h"
 #include "jit/jit-import.h"
 #include "jit/mini-type-services.h"
 #include "marshal/metadata-flags.h"
@@ -369,6 +370,8 @@ static VornImportResult op_call(VornImportState *st)
     bool virtual_ = st->opcode == VORN_CEE_CALLVIRT;
     VornMethod *cmethod = st->callvirt_override;
     st->callvirt_override = nullptr;
+    VornClass *constrained = st->constrained_class;
+    st->constrained_class = nullptr;
     if (cmethod) {
         virtual_ = false;
     } else {
@@ -376,6 +379,8 @@ static VornImportResult op_call(VornImportState *st)
         if (!cmethod)
             return lookup_failed(st);
     }
+    if (constrained && !import_resolve_constrained(st, &cmethod, &constrained))
+        return IMPORT_EXCEPTION;
     import_check_method_access(st, cmethod);
     if (!virtual_ && is_abstract(cmethod)) {
         if (m_class_is_interface(method->klass))
@@ -407,6 +412,14 @@ static VornImportResult op_call(VornImportState *st)
     int first = fsig->hasthis ? 1 : 0;
     for (int i = 0; i < fsig->param_count; ++i)
         args[first + i] = convert_value(cfg, fsig->params[i], args[first + i]);
+    if (constrained) {
+        bool bad_receiver = false, widen = true;
+        handle_constrained_call(cfg, cmethod, fsig, constrained, args, &cmethod, &virtual_, &widen, &bad_receiver);
+        if (bad_receiver)
+            return IMPORT_UNVERIFIED;
+        if (cfg->exception_type != VORN_EXCEPTION_NONE)
+            return IMPORT_EXCEPTION;
+    }
     if (check_call_signature(cfg, fsig, args))
         return IMPORT_UNVERIFIED;
     // Generic virtual methods dispatch through the IMT with the method as the IMT argument.
@@ -564,4 +577,5 @@ void vorn_import_register_calls(VornImportHandler *t)
     t[VORN_CEE_CALL] = t[VORN_CEE_CALLVIRT] = op_call;
     t[VORN_CEE_CALLI] = op_calli;
     t[VORN_CEE_JMP] = op_jmp;
+    vorn_import_register_constrained(t);
 }
