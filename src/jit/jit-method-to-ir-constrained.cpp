@@ -1,5 +1,6 @@
 // Constrained calls (see jit-method-to-ir-constrained.h). The receiver comes from untrusted IL:
-// anything but a managed pointer is invalid IL, never a load through an arbitrary value. A
+// anything but a pointer (managed, or a byref argument's native int) is invalid IL, never a load
+// through an arbitrary value. A
 // constraint that is a type variable of shared code is resolved only at run time; this unit
 // gives up sharing there and is compiled again for the exact class.
 #include "jit/jit-method-to-ir-constrained.h"
@@ -150,7 +151,9 @@ VornInst *handle_constrained_call(VornCfg *cfg, VornMethod *cmethod, VornMethodS
     *bad_receiver = false;
     if (cmethod->flags & METHOD_ATTRIBUTE_STATIC)
         return nullptr;
-    if (sp[0]->type != EVAL_STACK_MANAGED_PTR) {
+    // A byref argument is typed native int on the stack; an object, a value or a 32-bit integer
+    // is never an address to load through.
+    if (sp[0]->type != EVAL_STACK_MANAGED_PTR && sp[0]->type != EVAL_STACK_NATIVE_INT) {
         *bad_receiver = true;
         return nullptr;
     }

@@ -23,7 +23,7 @@ bool import_resolve_constrained(VornImportState *st, VornMethod **cmethod, VornC
 
 // Makes sp[0] the receiver the call needs and clears *virtual_ for a direct call. Returns the
 // finished call or null when the caller emits it; the unit's exception holds any failure.
-// *bad_receiver is set (invalid IL) when sp[0] is not a managed pointer.
+// *bad_receiver is set (invalid IL) when sp[0] is not a pointer.
 VornInst *handle_constrained_call(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig,
                                   VornClass *constrained_class, VornInst **sp, VornMethod **ref_cmethod,
                                   bool *ref_virtual, bool *ref_emit_widen, bool *bad_receiver);

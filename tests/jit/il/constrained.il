@@ -82,6 +82,14 @@
     callvirt instance int32 Imp.RefClass::Answer()
     ret
   }
+  // The receiver is a 32-bit integer.
+  .method public static string IntReceiver() cil managed
+  {
+    ldc.i4.5
+    constrained. [System.Private.CoreLib]System.Int32
+    callvirt instance string [System.Private.CoreLib]System.Object::ToString()
+    ret
+  }
   // A value type that does not derive from the method's class.
   .method public static int32 NotAssignable(valuetype Imp.PlainStruct s) cil managed
   {

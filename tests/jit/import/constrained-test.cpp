@@ -119,6 +119,7 @@ TEST_F(JitImportConstrained, MalformedSites)
         const char *failure_start;
     } cases[] = {
         {"ObjectReceiver", "System.InvalidProgramException: Invalid IL code in Imp.Constrained:ObjectReceiver"},
+        {"IntReceiver", "System.InvalidProgramException: Invalid IL code in Imp.Constrained:IntReceiver"},
         {"NotAssignable", "System.InvalidOperationException: constrained call: Imp.RefClass is not assignable from"},
         {"BadToken", "System.TypeLoadException"},
     };
