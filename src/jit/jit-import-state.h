@@ -73,6 +73,8 @@ struct VornImportState {
     VornCheckedClass *init_checked_classes; // reset whenever a new block starts
     VornIlBlock *simple_blocks;
     VornIlBlock *cur_simple;
+    // The opcode decoded before the current one in the same block (-1 at a block's start).
+    int prev_opcode;
     // Decoded operand of the current instruction.
     int opcode;
     int64_t n;
