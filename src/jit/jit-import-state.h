@@ -52,6 +52,7 @@ struct VornImportState {
     VornBasicBlock *init_bb2;
     uint32_t prefix_flags;
     bool readonly_prefix;
+    bool tail_prefix;
     bool no_verify;
     bool no_verify_stores;
     bool emit_seq_points;

@@ -58,7 +58,3 @@ bool mini_is_gsharedvt_variable_signature(VornMethodSignature *sig)
 {
     not_built("mini_is_gsharedvt_variable_signature");
 }
-bool vorn_is_supported_tailcall_helper(bool condition, const char *text)
-{
-    not_built("vorn_is_supported_tailcall_helper");
-}

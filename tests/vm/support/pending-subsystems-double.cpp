@@ -143,7 +143,6 @@ WEAK void mini_profiler_context_free_buffer(void *) {}
 WEAK bool mini_is_gsharedvt_type(VornType *) { return false; }
 WEAK bool mini_is_gsharedvt_variable_type(VornType *) { return false; }
 WEAK bool mini_is_gsharedvt_variable_signature(VornMethodSignature *) { return false; }
-WEAK bool vorn_is_supported_tailcall_helper(bool condition, const char *) { return condition; }
 
 
 // Object-model and marshalling services not built yet.
