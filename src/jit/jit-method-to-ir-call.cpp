@@ -503,7 +503,11 @@ static VornImportResult op_call(VornImportState *st)
     bool tail = tail_call_requested(st, cmethod, fsig, virtual_ && !devirtualisable_call(cmethod), extra_arg);
     VornInst *ins = mini_emit_method_call_full(cfg, cmethod, fsig, tail, args, virtual_ ? args[0] : nullptr,
                                                nullptr, nullptr);
-    return tail ? finish_tail_call(st, ins) : finish_call(st, ins, fsig, noreturn, true);
+    if (tail)
+        return finish_tail_call(st, ins);
+    if (ins && !is_void(fsig->ret))
+        ins = handle_call_res_devirt(cfg, cmethod, ins);
+    return finish_call(st, ins, fsig, noreturn, true);
 }
 
 // --- calli -------------------------------------------------------------------------------------------

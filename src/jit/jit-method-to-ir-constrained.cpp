@@ -17,6 +17,8 @@
 #include "marshal/metadata-flags.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class-internals.h"
+#include "metadata/assignability.h"
+#include "metadata/class-lookup.h"
 #include "metadata/class-members-query.h"
 #include "metadata/class-methods-slots.h"
 #include "metadata/class-services.h"
@@ -172,6 +174,66 @@ VornInst *handle_constrained_call(VornCfg *cfg, VornMethod *cmethod, VornMethodS
     }
     *ref_virtual = false;
     return nullptr;
+}
+
+// --- result devirtualisation --------------------------------------------------------------------------
+
+static bool is_default_comparer_getter(VornMethod *cmethod)
+{
+    VornClass *klass = cmethod->klass;
+    return m_class_get_image(klass) == vorn_defaults.corlib && strcmp(cmethod->name, "get_Default") == 0 &&
+           strcmp(m_class_get_name(klass), "EqualityComparer`1") == 0 &&
+           strcmp(m_class_get_name_space(klass), "System.Collections.Generic") == 0 && vorn_class_get_generic_class(klass);
+}
+
+// IEquatable`1 and GenericEqualityComparer`1, looked up once; a race loads the same class twice.
+static VornClass *corlib_class_once(VornClass **cache, const char *name_space, const char *name)
+{
+    VornClass *klass = __atomic_load_n(cache, __ATOMIC_ACQUIRE);
+    if (!klass) {
+        klass = vorn_class_try_load_from_name(vorn_defaults.corlib, name_space, name);
+        __atomic_store_n(cache, klass, __ATOMIC_RELEASE);
+    }
+    return klass;
+}
+
+VornClass *mini_handle_call_res_devirt(VornMethod *cmethod)
+{
+    static VornClass *iequatable, *gcomparer;
+    if (!is_default_comparer_getter(cmethod))
+        return nullptr;
+    VornGenericContext *context = vorn_class_get_context(cmethod->klass);
+    if (!context || !context->class_inst || context->class_inst->type_argc != 1)
+        return nullptr;
+    VornClass *arg = vorn_class_from_vorn_type(context->class_inst->type_argv[0]);
+    VornClass *itf = corlib_class_once(&iequatable, "System", "IEquatable`1");
+    VornClass *comparer = corlib_class_once(&gcomparer, "System.Collections.Generic", "GenericEqualityComparer`1");
+    if (!arg || !itf || !comparer || arg == vorn_defaults.string_class)
+        return nullptr;
+    VornError error;
+    error_init(&error);
+    VornClass *inst = vorn_class_inflate_generic_class_checked(itf, context, &error);
+    bool equatable = inst && is_ok(&error) && vorn_class_is_assignable_from(inst, arg);
+    vorn_error_cleanup(&error);
+    if (!equatable)
+        return nullptr;
+    error_init(&error);
+    VornClass *res = vorn_class_inflate_generic_class_checked(comparer, context, &error);
+    vorn_error_cleanup(&error);
+    return res;
+}
+
+VornInst *handle_call_res_devirt(VornCfg *cfg, VornMethod *cmethod, VornInst *call_res)
+{
+    VornClass *klass = mini_handle_call_res_devirt(cmethod);
+    if (!klass)
+        return call_res;
+    // A move that carries the exact class: no pass here lowers a typed reference yet, and the
+    // move is what that lowering leaves once the optimisers have used the class.
+    VornInst *typed = import_emit(cfg, OP_MOVE, vorn_alloc_ireg_ref(cfg), call_res->dreg, -1, 0);
+    typed->type = EVAL_STACK_OBJECT;
+    typed->klass = klass;
+    return typed;
 }
 
 // The prefix: the class is remembered for the next call; one that does not load ends the import.

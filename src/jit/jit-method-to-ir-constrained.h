@@ -28,4 +28,10 @@ VornInst *handle_constrained_call(VornCfg *cfg, VornMethod *cmethod, VornMethodS
                                   VornClass *constrained_class, VornInst **sp, VornMethod **ref_cmethod,
                                   bool *ref_virtual, bool *ref_emit_widen, bool *bad_receiver);
 
+// The exact class of EqualityComparer<T>.Default's result: GenericEqualityComparer<T> when T
+// implements IEquatable<T> and is not string; null for any other call.
+VornClass *mini_handle_call_res_devirt(VornMethod *cmethod);
+// call_res, or a copy typed with that exact class.
+VornInst *handle_call_res_devirt(VornCfg *cfg, VornMethod *cmethod, VornInst *call_res);
+
 void vorn_import_register_constrained(VornImportHandler *table);

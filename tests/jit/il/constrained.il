@@ -37,6 +37,16 @@
   }
 }
 
+.class public sequential ansi sealed Imp.EqStruct extends [System.Private.CoreLib]System.ValueType
+       implements class [System.Private.CoreLib]System.IEquatable`1<valuetype Imp.EqStruct>
+{
+  .field public int32 v
+  .method public hidebysig newslot virtual final instance bool Equals(valuetype Imp.EqStruct other) cil managed
+  {
+    ldarg.0 ldfld int32 Imp.EqStruct::v ldarga.s other ldfld int32 Imp.EqStruct::v ceq ret
+  }
+}
+
 .class public abstract sealed Imp.Constrained extends [System.Private.CoreLib]System.Object
 {
   .method public static string IntToString(int32 x) cil managed
@@ -72,6 +82,22 @@
     ldarga.s c
     constrained. Imp.Shade
     callvirt instance int32 [System.Private.CoreLib]System.Object::GetHashCode()
+    ret
+  }
+  // EqualityComparer<T>.Default over an IEquatable<T> struct, string and a plain struct.
+  .method public static object DefaultOfEquatable() cil managed
+  {
+    call class [System.Private.CoreLib]System.Collections.Generic.EqualityComparer`1<!0> class [System.Private.CoreLib]System.Collections.Generic.EqualityComparer`1<valuetype Imp.EqStruct>::get_Default()
+    ret
+  }
+  .method public static object DefaultOfString() cil managed
+  {
+    call class [System.Private.CoreLib]System.Collections.Generic.EqualityComparer`1<!0> class [System.Private.CoreLib]System.Collections.Generic.EqualityComparer`1<string>::get_Default()
+    ret
+  }
+  .method public static object DefaultOfPlain() cil managed
+  {
+    call class [System.Private.CoreLib]System.Collections.Generic.EqualityComparer`1<!0> class [System.Private.CoreLib]System.Collections.Generic.EqualityComparer`1<valuetype Imp.PlainStruct>::get_Default()
     ret
   }
   // The receiver is an object reference, not a managed pointer.

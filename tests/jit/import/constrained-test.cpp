@@ -12,7 +12,11 @@
 #include "jit/jit-calls.h"
 #include "jit/jit-driver.h"
 #include "jit/jit-import.h"
+#include "jit/jit-method-to-ir-constrained.h"
 #include "metadata/class-internals.h"
+#include "metadata/class-members-query.h"
+#include "metadata/generic-inst.h"
+#include "metadata/inflate.h"
 
 using namespace import_test;
 
@@ -101,6 +105,36 @@ TEST_F(JitImportConstrained, ClassReceiverIsLoadedFromThePointer)
     for (VornInst *ins : a)
         loaded |= ins->opcode == OP_LOAD_MEMBASE && ins->type == EVAL_STACK_OBJECT;
     EXPECT_TRUE(loaded);
+}
+
+// EqualityComparer<T>.Default's result carries GenericEqualityComparer<T> exactly when T
+// implements IEquatable<T> and is not string.
+TEST_F(JitImportConstrained, DefaultComparerResultType)
+{
+    struct Case {
+        const char *method;
+        const char *exact; // null: untyped
+    } cases[] = {
+        {"DefaultOfEquatable", "GenericEqualityComparer`1"}, {"DefaultOfString", nullptr}, {"DefaultOfPlain", nullptr},
+    };
+    for (const Case &c : cases) {
+        Unit u(c.method);
+        ASSERT_EQ(failure_text(u.cfg), "") << c.method;
+        VornClass *typed = nullptr;
+        for (VornInst *ins : u.all())
+            if (ins->opcode == OP_MOVE && ins->klass && ins->type == EVAL_STACK_OBJECT &&
+                strcmp(m_class_get_name(ins->klass), "GenericEqualityComparer`1") == 0)
+                typed = ins->klass;
+        if (!c.exact) {
+            EXPECT_EQ(typed, nullptr) << c.method;
+            continue;
+        }
+        ASSERT_NE(typed, nullptr) << c.method;
+        VornGenericContext *context = vorn_class_get_context(typed);
+        ASSERT_NE(context, nullptr);
+        EXPECT_STREQ(m_class_get_name(vorn_class_from_vorn_type(context->class_inst->type_argv[0])), "EqStruct");
+        EXPECT_EQ(mini_handle_call_res_devirt(u.method_calls()[0]->method), typed) << c.method;
+    }
 }
 
 TEST_F(JitImportConstrained, GoldenIr)
