@@ -185,8 +185,8 @@
     }
   }
 
-  // Default is GenericEqualityComparer`1 when T implements IEquatable`1<T> (the compilers type
-  // Default that way), else the object-based comparer.
+  // Default is GenericEqualityComparer`1 when T implements IEquatable`1<T> and is not string (the
+  // compilers type Default that way), else the object-based comparer.
   .class public abstract auto ansi serializable beforefieldinit EqualityComparer`1<T> extends System.Object
       implements class System.Collections.Generic.IEqualityComparer`1<!0>
   {
@@ -212,6 +212,13 @@
       call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle)
       callvirt instance bool System.Type::IsAssignableFrom(class System.Type)
       brfalse.s ObjectBased
+      // string keeps the object-based comparer: the JIT types Default's result as
+      // GenericEqualityComparer`1<T> for every other IEquatable`1<T>, and only for those.
+      ldtoken !0
+      call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle)
+      ldtoken System.String
+      call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle)
+      beq ObjectBased
       // GenericEqualityComparer`1<T> needs T : IEquatable`1<T>, which only holds here, so the
       // instance is made through reflection; its constructor has nothing to do.
       ldtoken System.Collections.Generic.GenericEqualityComparer`1

@@ -17,12 +17,14 @@
 #include "engine/jit-compile-on-demand.h"
 #include "engine/jit-runtime.h"
 #include "engine/tramp-info.h"
+#include "engine/mini-trampolines.h"
 #include "engine/trampolines.h"
 #include "icall/icall-startup.h"
 #include "interp/interp-services.h"
 #include "jit/arch-cpu.h"
 #include "jit/jit-driver.h"
 #include "jit/jit-emulation.h"
+#include "jit/jit-import.h"
 #include "jit/jit-init.h"
 #include "marshal/marshal-init.h"
 #include "metadata/assembly-load-context.h"
@@ -132,6 +134,9 @@ VornDomain *mini_init(const char *root_domain_name)
     vorn_cross_helpers_run();
     vorn_counters_init();                                                // 7
     mini_jit_init();
+    static const VornJitDelegateServices delegate_services = {vorn_create_delegate_trampoline_info,
+                                                              vorn_get_delegate_virtual_invoke_impl};
+    vorn_jit_set_delegate_services(&delegate_services);
     vorn_jit_install_compile_method_inner(vorn_jit_compile_method_inner);
     vorn_jit_install_register_opcode_emulation(mini_register_opcode_emulation);
     vorn_jit_compilation_data_init();                                    // 8

@@ -47,6 +47,7 @@ enum VornExceptionType : int32_t {
 constexpr uint32_t CFG_USES_ALLOCA = 0x1;          // stack allocation used: the frame pointer stays
 constexpr uint32_t CFG_MAKES_CALLS = 0x2;          // a call was emitted
 constexpr uint32_t CFG_HAS_ELEMENT_ADDRESS = 0x4;  // an array element address was computed
+constexpr uint32_t CFG_HAS_TAILCALL = 0x10;         // a `tail.` prefix was imported
 constexpr uint32_t CFG_SPILL_UP = 0x40;            // spill slots grow upwards from the stack offset
 constexpr uint32_t CFG_CHECKS_THIS = 0x80;         // a `this` check was emitted
 constexpr uint32_t CFG_NEEDS_DECOMPOSE = 0x100;    // array accesses or bounds checks to expand

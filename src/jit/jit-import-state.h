@@ -52,6 +52,7 @@ struct VornImportState {
     VornBasicBlock *init_bb2;
     uint32_t prefix_flags;
     bool readonly_prefix;
+    bool tail_prefix;
     bool no_verify;
     bool no_verify_stores;
     bool emit_seq_points;
@@ -61,6 +62,8 @@ struct VornImportState {
     bool save_last_error_pending;
     // The callee the next callvirt makes directly (the ldarg look-ahead); consumed by that call.
     VornMethod *callvirt_override;
+    // The class of a pending `constrained.` prefix; consumed by the next call.
+    VornClass *constrained_class;
     // newobj: classes whose constructor check this method already emitted, and the shared
     // argument buffer of array constructors (an OP_LOCALLOC_IMM in the set-up block).
     GSList *class_inits;
@@ -71,6 +74,8 @@ struct VornImportState {
     VornCheckedClass *init_checked_classes; // reset whenever a new block starts
     VornIlBlock *simple_blocks;
     VornIlBlock *cur_simple;
+    // The opcode decoded before the current one in the same block (-1 at a block's start).
+    int prev_opcode;
     // Decoded operand of the current instruction.
     int opcode;
     int64_t n;

@@ -528,6 +528,7 @@ static void enter_block(VornImportState *st, VornBasicBlock *bb)
     cfg->cbb = bb;
     st->sp = st->stack_start;
     st->init_checked_classes = nullptr;
+    st->prev_opcode = -1;
     load_entry_stack(st, bb);
 }
 
@@ -664,6 +665,7 @@ static VornImportResult import_one(VornImportState *st)
     }
     st->side_effect_free = false;
     VornImportResult result = handler(st);
+    st->prev_opcode = op;
     if (result == IMPORT_OK && !st->side_effect_free)
         cfg->cbb->flags |= BB_HAS_SIDE_EFFECTS;
     return result;
@@ -838,6 +840,7 @@ int vorn_method_to_ir(VornCfg *cfg, VornMethod *method, VornBasicBlock *inline_s
 {
     g_assert(!inline_start_bb);
     VornImportState st{};
+    st.prev_opcode = -1;
     st.cfg = cfg;
     st.method = method;
     cfg->current_method = method;

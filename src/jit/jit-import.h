@@ -14,6 +14,18 @@ int vorn_method_to_ir(VornCfg *cfg, VornMethod *method, VornBasicBlock *inline_s
                       VornBasicBlock *inline_end_bb, VornInst *inline_return_var, VornInst **inline_arg_values,
                       uint32_t call_site_offset, bool check_this);
 
+// The engine's delegate services the inline delegate constructor uses: the trampoline record of
+// a (delegate class, method, virtual) triple and the virtual-invoke implementation for an Invoke
+// signature (null when there is none). Engine start-up registers them; until then delegates are
+// constructed by the ordinary newobj.
+struct VornDelegateTrampInfo;
+struct VornMethodSignature;
+struct VornJitDelegateServices {
+    VornDelegateTrampInfo *(*create_trampoline_info)(VornClass *klass, VornMethod *method, bool is_virtual);
+    void *(*get_virtual_invoke_impl)(VornMethodSignature *sig, VornMethod *method);
+};
+void vorn_jit_set_delegate_services(const VornJitDelegateServices *services);
+
 // Spills the count values at stack into the temporaries the current block's successors expect;
 // sets stack_mismatch on a depth conflict.
 void handle_stack_args(VornCfg *cfg, VornInst **stack, int count);

@@ -2,8 +2,9 @@
 // call helpers: method and signature lookup, the argument check, access failures, the return
 // store. Tokens, signatures and stack contents come from untrusted IL: a lookup failure ends in
 // the unit's error record, arguments that do not fit and stack underflow in invalid IL. The
-// compile is never shared, never inlines and never makes tail calls here: those cases take their
-// plain-call paths. Argument arrays are copied out of the evaluation stack because the call keeps
+// compile is never shared and never inlines here: those cases take their plain-call paths. A
+// `tail.` call is honoured when the tail-call test accepts it and ret follows; otherwise it is an
+// ordinary call, traced. Argument arrays are copied out of the evaluation stack because the call keeps
 // them after the stack slots are reused.
 #include <cstring>
 
@@ -16,6 +17,8 @@
 #include "jit/jit-import-state.h"
 #include "jit/jit-method-to-ir-arrays.h"
 #include "jit/jit-rgctx-fetch.h"
+#include "jit/jit-method-to-ir-constrained.h"
+#include "jit/jit-tailcall.h"
 #include "jit/jit-import.h"
 #include "jit/mini-type-services.h"
 #include "marshal/metadata-flags.h"
@@ -286,7 +289,7 @@ static bool has_valuetype_param(VornMethodSignature *sig)
 static bool try_tail_recursion(VornImportState *st, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args)
 {
     VornCfg *cfg = st->cfg;
-    if (!(cfg->opt & VORN_OPT_TAILCALL) || st->opcode != VORN_CEE_CALL || cmethod != st->method)
+    if (!((cfg->opt & VORN_OPT_TAILCALL) || st->tail_prefix) || st->opcode != VORN_CEE_CALL || cmethod != st->method)
         return false;
     if (st->next_ip >= st->end || st->next_ip[0] != VORN_CEE_RET || has_valuetype_param(fsig))
         return false;
@@ -334,7 +337,32 @@ static VornImportResult finish_call(VornImportState *st, VornInst *ins, VornMeth
         st->save_last_error_pending = false;
     }
     st->prefix_flags = 0;
+    st->tail_prefix = false;
     return cfg->exception_type != VORN_EXCEPTION_NONE ? IMPORT_EXCEPTION : IMPORT_OK;
+}
+
+static bool ret_follows(VornImportState *st) { return st->next_ip < st->end && st->next_ip[0] == VORN_CEE_RET; }
+
+// A `tail.` call the tail-call test accepted: the call ends the block and the following ret is
+// skipped (the callee returns to the caller's caller).
+static VornImportResult finish_tail_call(VornImportState *st, VornInst *ins)
+{
+    mini_test_tailcall(st->cfg, true);
+    st->tail_prefix = false;
+    st->prefix_flags = 0;
+    if (!ins)
+        return st->cfg->exception_type != VORN_EXCEPTION_NONE ? IMPORT_EXCEPTION : IMPORT_UNVERIFIED;
+    return end_block_after_call(st, true);
+}
+
+// A `tail.` prefix a special call form loses.
+static void missed_tail_call(VornImportState *st, const char *form, VornMethod *cmethod)
+{
+    if (!st->tail_prefix)
+        return;
+    vorn_tailcall_missed(form, st->method, cmethod);
+    mini_test_tailcall(st->cfg, false);
+    st->tail_prefix = false;
 }
 
 static bool is_abstract(VornMethod *m) { return (m->flags & METHOD_ATTRIBUTE_ABSTRACT) != 0; }
@@ -360,6 +388,25 @@ static VornMethodSignature *call_signature(VornImportState *st, VornMethod *cmet
     return copy;
 }
 
+static bool devirtualisable_call(VornMethod *m) { return !is_virtual(m) || is_final_or_sealed(m); }
+
+// With a `tail.` prefix: whether this call is made as a tail call. A refused one is traced and
+// reported as a failed tail call; the call is then ordinary.
+static bool tail_call_requested(VornImportState *st, VornMethod *cmethod, VornMethodSignature *fsig, bool virtual_,
+                                bool extra_arg)
+{
+    if (!st->tail_prefix)
+        return false;
+    bool calli = false;
+    bool tail = ret_follows(st) &&
+                is_supported_tailcall(st->cfg, st->ip, st->method, cmethod, fsig, virtual_, extra_arg, &calli);
+    if (!tail) {
+        mini_test_tailcall(st->cfg, false);
+        st->tail_prefix = false;
+    }
+    return tail;
+}
+
 static bool string_ctor_call_allowed(VornMethod *caller)
 {
     return caller->wrapper_type == VORN_WRAPPER_RUNTIME_INVOKE;
@@ -372,6 +419,8 @@ static VornImportResult op_call(VornImportState *st)
     bool virtual_ = st->opcode == VORN_CEE_CALLVIRT;
     VornMethod *cmethod = st->callvirt_override;
     st->callvirt_override = nullptr;
+    VornClass *constrained = st->constrained_class;
+    st->constrained_class = nullptr;
     if (cmethod) {
         virtual_ = false;
     } else {
@@ -379,6 +428,8 @@ static VornImportResult op_call(VornImportState *st)
         if (!cmethod)
             return lookup_failed(st);
     }
+    if (constrained && !import_resolve_constrained(st, &cmethod, &constrained))
+        return IMPORT_EXCEPTION;
     import_check_method_access(st, cmethod);
     if (!virtual_ && is_abstract(cmethod)) {
         if (m_class_is_interface(method->klass))
@@ -410,6 +461,14 @@ static VornImportResult op_call(VornImportState *st)
     int first = fsig->hasthis ? 1 : 0;
     for (int i = 0; i < fsig->param_count; ++i)
         args[first + i] = convert_value(cfg, fsig->params[i], args[first + i]);
+    if (constrained) {
+        bool bad_receiver = false, widen = true;
+        handle_constrained_call(cfg, cmethod, fsig, constrained, args, &cmethod, &virtual_, &widen, &bad_receiver);
+        if (bad_receiver)
+            return IMPORT_UNVERIFIED;
+        if (cfg->exception_type != VORN_EXCEPTION_NONE)
+            return IMPORT_EXCEPTION;
+    }
     if (check_call_signature(cfg, fsig, args))
         return IMPORT_UNVERIFIED;
     // Generic virtual methods dispatch through the IMT with the method as the IMT argument.
@@ -418,17 +477,23 @@ static VornImportResult op_call(VornImportState *st)
         if (!cmethod->is_inflated)
             return IMPORT_UNVERIFIED;
         imt_arg = emit_get_rgctx_method(cfg, 0, cmethod, VORN_RGCTX_INFO_METHOD);
-        VornInst *ins = mini_emit_method_call_full(cfg, cmethod, fsig, false, args, args[0], imt_arg, nullptr);
-        return finish_call(st, ins, fsig, noreturn, true);
+        bool tail = tail_call_requested(st, cmethod, fsig, true, true);
+        VornInst *ins = mini_emit_method_call_full(cfg, cmethod, fsig, tail, args, args[0], imt_arg, nullptr);
+        return tail ? finish_tail_call(st, ins) : finish_call(st, ins, fsig, noreturn, true);
     }
     if ((cmethod->iflags & METHOD_IMPL_ATTRIBUTE_INTERNAL_CALL) && mini_class_is_system_array(cmethod->klass)) {
         bool readonly = st->readonly_prefix;
         st->readonly_prefix = false;
+        missed_tail_call(st, "array_rank", cmethod);
         VornInst *ins = mini_emit_array_accessor(cfg, cmethod, fsig, args, readonly);
         return finish_call(st, ins, fsig, noreturn, false);
     }
-    if (try_tail_recursion(st, cmethod, fsig, args))
+    if (try_tail_recursion(st, cmethod, fsig, args)) {
+        if (st->tail_prefix)
+            mini_test_tailcall(cfg, true);
+        st->tail_prefix = false;
         return end_block_after_call(st, true);
+    }
     import_charge_call(st);
     // A synchronized wrapper calls the body it wraps through the inner wrapper (no second lock).
     if (method->wrapper_type == VORN_WRAPPER_SYNCHRONIZED) {
@@ -437,8 +502,14 @@ static VornImportResult op_call(VornImportState *st)
         if (wrapped && (cmethod == wrapped || declaring == wrapped))
             cmethod = vorn_marshal_get_synchronized_inner_wrapper(cmethod);
     }
-    VornInst *ins = mini_emit_method_call_full(cfg, cmethod, fsig, false, args, virtual_ ? args[0] : nullptr,
+    bool extra_arg = m_class_is_interface(cmethod->klass);
+    bool tail = tail_call_requested(st, cmethod, fsig, virtual_ && !devirtualisable_call(cmethod), extra_arg);
+    VornInst *ins = mini_emit_method_call_full(cfg, cmethod, fsig, tail, args, virtual_ ? args[0] : nullptr,
                                                nullptr, nullptr);
+    if (tail)
+        return finish_tail_call(st, ins);
+    if (ins && !is_void(fsig->ret))
+        ins = handle_call_res_devirt(cfg, cmethod, ins);
     return finish_call(st, ins, fsig, noreturn, true);
 }
 
@@ -500,13 +571,24 @@ static VornImportResult op_calli(VornImportState *st)
     const void *data = nullptr;
     int patch = constant_call_patch(addr, &data);
     VornInst *ins;
+    bool tail = false;
+    if (st->tail_prefix) {
+        bool calli = false;
+        if (ret_follows(st))
+            is_supported_tailcall(cfg, st->ip, method, nullptr, fsig, false, true, &calli);
+        tail = calli && patch < 0;
+        if (!tail) {
+            mini_test_tailcall(cfg, false);
+            st->tail_prefix = false;
+        }
+    }
     if (patch >= 0) {
         ins = mini_emit_abs_call(cfg, patch, data, fsig, args);
         vorn_nullify_ins(addr);
     } else {
-        ins = mini_emit_calli_full(cfg, fsig, args, addr, nullptr, nullptr, false);
+        ins = mini_emit_calli_full(cfg, fsig, args, addr, nullptr, nullptr, tail);
     }
-    return finish_call(st, ins, fsig, false, true);
+    return tail ? finish_tail_call(st, ins) : finish_call(st, ins, fsig, false, true);
 }
 
 // --- jmp ---------------------------------------------------------------------------------------------
@@ -562,9 +644,25 @@ static VornImportResult op_jmp(VornImportState *st)
     return IMPORT_OK;
 }
 
+// --- tail. ---------------------------------------------------------------------------------------------
+
+// The prefix must come right before call, callvirt or calli (ECMA-335 III.2.4).
+static VornImportResult op_tail(VornImportState *st)
+{
+    const uint8_t *next = st->next_ip;
+    if (next >= st->end || (next[0] != VORN_CEE_CALL && next[0] != VORN_CEE_CALLVIRT && next[0] != VORN_CEE_CALLI))
+        return IMPORT_UNVERIFIED;
+    st->tail_prefix = true;
+    st->cfg->flags |= CFG_HAS_TAILCALL;
+    st->inline_cost += 100000;
+    return IMPORT_OK;
+}
+
 void vorn_import_register_calls(VornImportHandler *t)
 {
+    t[VORN_CEE_TAIL] = op_tail;
     t[VORN_CEE_CALL] = t[VORN_CEE_CALLVIRT] = op_call;
     t[VORN_CEE_CALLI] = op_calli;
     t[VORN_CEE_JMP] = op_jmp;
+    vorn_import_register_constrained(t);
 }

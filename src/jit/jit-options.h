@@ -23,6 +23,9 @@ enum VornBackendBits : uint32_t {
     VORN_BACKEND_CARD_TABLE_WBARRIER = 1u << 0,
     VORN_BACKEND_OP_GENERIC_CLASS_INIT = 1u << 1,
     VORN_BACKEND_EMULATE_DIV = 1u << 3,       // division emulated where the back end's test says so
+    VORN_BACKEND_HAVE_OP_TAILCALL_MEMBASE = 1u << 7,       // tail call through a memory operand
+    VORN_BACKEND_HAVE_OP_TAILCALL_REG = 1u << 8,           // tail call through a register
+    VORN_BACKEND_HAVE_VOLATILE_NON_PARAM_REGISTER = 1u << 9, // scratch register for a hidden argument
     VORN_BACKEND_ILP32 = 1u << 12,            // 32-bit pointers in 64-bit registers
     VORN_BACKEND_NEED_GOT_VAR = 1u << 13,
     VORN_BACKEND_NEED_DIV_CHECK = 1u << 14,   // division gets explicit zero and overflow checks

@@ -51,8 +51,3 @@ void *vorn_icall_get_wrapper(VornJitICallInfo *callinfo)
     return reinterpret_cast<void *>(trap_vorn_icall_get_wrapper);
 }
 void vorn_simd_intrinsics_init(void) {}
-
-bool vorn_is_supported_tailcall_helper(bool condition, const char *text)
-{
-    not_built("vorn_is_supported_tailcall_helper");
-}

@@ -46,6 +46,13 @@ VornClassField *vorn_field_from_token_checked(VornImage *image, uint32_t token, 
                                               VornGenericContext *context, VornError *error);
 VornMethod *vorn_get_method_checked(VornImage *image, uint32_t token, VornClass *klass, VornGenericContext *context,
                                     VornError *error);
+// The method a constrained call on constrained_class makes for the token's method (reported
+// through cil_method) or for an already resolved method; null with the error set.
+VornMethod *vorn_get_method_constrained_checked(VornImage *image, uint32_t token, VornClass *constrained_class,
+                                                VornGenericContext *context, VornMethod **cil_method,
+                                                VornError *error);
+VornMethod *vorn_get_method_constrained_with_method(VornImage *image, VornMethod *method, VornClass *constrained_class,
+                                                    VornGenericContext *context, VornError *error);
 VornMethod *vorn_method_search_in_array_class(VornClass *klass, const char *name, VornMethodSignature *sig);
 VornMethodSignature *vorn_method_get_signature_checked(VornMethod *method, VornImage *image, uint32_t token,
                                                        VornGenericContext *context, VornError *error);

@@ -18,7 +18,7 @@
 #include "metadata/assembly-load-context.h"
 #include "metadata/mem-manager.h"
 #include "metadata/mempool.h"
-#include "support/jit-front-end-double.h"
+#include "utils/vorn-logger.h"
 
 using namespace amd64_sig;
 
@@ -437,13 +437,30 @@ TEST_F(CallInfoTest, TailCallsNeedNoMoreStackAndTheSameReturnKind)
          "callee_info->ret.storage == caller_info->ret.storage"},
         {sig(prim(VORN_TYPE_I8), {}), sig(prim(VORN_TYPE_I4), {prim(VORN_TYPE_I4)}), true, nullptr},
     };
+    // The refusing condition is traced at debug level under the "tailcall" category.
+    int32_t level = vorn_internal_current_level;
+    uint32_t mask = vorn_internal_current_mask;
+    vorn_internal_current_level = G_LOG_LEVEL_DEBUG;
+    vorn_internal_current_mask = VORN_TRACE_TAILCALL;
     for (const Case &k : cases) {
-        jit_front_end_double::last_refused_tailcall = nullptr;
-        EXPECT_EQ(vorn_arch_tailcall_supported(nullptr, k.caller, k.callee, false), k.supported);
+        // The print goes to standard output, or to the host's print sink when the test host set one.
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        bool supported = vorn_arch_tailcall_supported(nullptr, k.caller, k.callee, false);
+        fflush(stdout);
+        fflush(stderr);
+        std::string trace = ::testing::internal::GetCapturedStdout();
+        trace += ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(supported, k.supported);
+        std::string expected = k.refused ? std::string("vorn_is_supported_tailcall_helper ") + k.refused + "\n" : "";
         if (k.refused) {
-            EXPECT_STREQ(jit_front_end_double::last_refused_tailcall, k.refused);
+            EXPECT_NE(trace.find(expected), std::string::npos) << trace;
+        } else {
+            EXPECT_EQ(trace.find("vorn_is_supported_tailcall_helper"), std::string::npos) << trace;
         }
     }
+    vorn_internal_current_level = level;
+    vorn_internal_current_mask = mask;
 }
 
 using CallInfoDeathTest = CallInfoTest;

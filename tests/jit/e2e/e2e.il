@@ -232,4 +232,30 @@
   YES:
     ldc.i4.1 ret
   }
+
+  // Constrained calls: a value type's own interface method on the managed pointer, twice on
+  // the same value.
+  .method public static int32 ConstrainedOwn(valuetype E2eCounter& c, int32 b) cil managed
+  {
+    ldarg.0 ldc.i4.1 constrained. E2eCounter callvirt instance int32 IE2eCounter::Next(int32)
+    ldarg.0 ldarg.1 constrained. E2eCounter callvirt instance int32 IE2eCounter::Next(int32)
+    add ret
+  }
+}
+
+.class interface public abstract auto ansi IE2eCounter
+{
+  .method public hidebysig newslot abstract virtual instance int32 Next(int32 step) cil managed {}
+}
+
+// Next adds step to v in place: the call must see the caller's value, not a boxed copy.
+.class public sequential ansi sealed E2eCounter extends [System.Private.CoreLib]System.ValueType
+       implements IE2eCounter
+{
+  .field public int32 v
+  .method public hidebysig newslot virtual final instance int32 Next(int32 step) cil managed
+  {
+    ldarg.0 ldarg.0 ldfld int32 E2eCounter::v ldarg.1 add stfld int32 E2eCounter::v
+    ldarg.0 ldfld int32 E2eCounter::v ret
+  }
 }

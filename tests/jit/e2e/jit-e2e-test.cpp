@@ -307,3 +307,21 @@ TEST_F(JitE2e, TwoThreadsPublishingOneMethodShareTheFirstCode)
 }
 
 } // namespace
+
+namespace {
+
+// ConstrainedOwn(&c, b) with c.v = a: Next(1) then Next(b) on the caller's value, never a boxed
+// copy: (a + 1) + (a + 1 + b), and c.v ends as a + 1 + b.
+TEST_F(JitE2e, ConstrainedCallsOnValueTypes)
+{
+    auto f = code_of<int32_t (*)(int32_t *, int32_t)>("ConstrainedOwn", 2);
+    ASSERT_NE(f, nullptr);
+    const int32_t cases[][2] = {{0, 0}, {10, 5}, {-1, -3}, {1000, -1000}};
+    for (const auto &c : cases) {
+        int32_t v = c[0];
+        EXPECT_EQ(f(&v, c[1]), (c[0] + 1) + (c[0] + 1 + c[1])) << c[0] << ", " << c[1];
+        EXPECT_EQ(v, c[0] + 1 + c[1]);
+    }
+}
+
+} // namespace

@@ -86,7 +86,7 @@ TEST_F(JitImportInvalid, InternalOpcodesOnlyInRuntimeWrappers)
         {VORN_WRAPPER_NONE, true, false},
         {VORN_WRAPPER_OTHER, false, true},
     };
-    // vorn_not_taken; vorn_ld_delegate_method_ptr (no handler here either way); ret
+    // vorn_not_taken; ret, and ldnull; vorn_ld_delegate_method_ptr; pop; ret
     for (const Kind &k : kinds) {
         for (std::vector<uint8_t> code : {std::vector<uint8_t>{0xF0, 0x0C, 0x2A}, std::vector<uint8_t>{0x14, 0xF0, 0x1E, 0x26, 0x2A}}) {
             Synthetic s;
@@ -95,8 +95,7 @@ TEST_F(JitImportInvalid, InternalOpcodesOnlyInRuntimeWrappers)
             s.dynamic = k.dynamic;
             VornCfg *cfg = compile(s.build(model));
             bool ok = cfg->exception_type == VORN_EXCEPTION_NONE;
-            bool is_delegate_ptr = code[1] == 0xF0;
-            EXPECT_EQ(ok, k.accepted && !is_delegate_ptr) << int(k.wrapper) << " " << k.dynamic << " " << failure_text(cfg);
+            EXPECT_EQ(ok, k.accepted) << int(k.wrapper) << " " << k.dynamic << " " << failure_text(cfg);
             vorn_destroy_compile(cfg);
         }
     }

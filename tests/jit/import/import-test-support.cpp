@@ -108,6 +108,8 @@ void register_helpers()
         {VORN_JIT_ICALL_vorn_string_new_wrapper_internal, HELPER_OBJECT, 1},
         {VORN_JIT_ICALL_vorn_ldftn, HELPER_PTR, 1},
         {VORN_JIT_ICALL_vorn_ldvirtfn, HELPER_PTR, 2},
+        {VORN_JIT_ICALL_vorn_throw_not_supported, HELPER_VOID, 0},
+        {VORN_JIT_ICALL_vorn_throw_ambiguous_implementation, HELPER_VOID, 0},
         {VORN_JIT_ICALL_vorn_throw_method_access, HELPER_VOID, 2},
         {VORN_JIT_ICALL_vorn_marshal_set_last_error, HELPER_VOID, 0},
         {VORN_JIT_ICALL_vorn_marshal_clear_last_error, HELPER_VOID, 0},

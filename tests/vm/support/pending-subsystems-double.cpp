@@ -109,7 +109,6 @@ WEAK void *mini_profiler_context_get_argument(void *, uint32_t) { return nullptr
 WEAK void *mini_profiler_context_get_local(void *, uint32_t) { return nullptr; }
 WEAK void *mini_profiler_context_get_result(void *) { return nullptr; }
 WEAK void mini_profiler_context_free_buffer(void *) {}
-WEAK bool vorn_is_supported_tailcall_helper(bool condition, const char *) { return condition; }
 
 
 // Object-model and marshalling services not built yet.

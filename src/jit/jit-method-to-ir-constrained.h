@@ -1,0 +1,37 @@
+// Constrained calls: the `constrained.` prefix, the target a constrained call really calls, and
+// the receiver it is made with (the value's own method on the managed pointer, the reference
+// loaded from it, or the value boxed). Shared code whose constraint is a type variable gives up
+// sharing, so every call here knows its constrained class exactly.
+#pragma once
+
+#include "jit/jit-cfg.h"
+#include "jit/jit-import-state.h"
+
+struct VornGenericContext;
+struct VornImage;
+struct VornMethodSignature;
+
+// The method to call for the IL method cil_method on constrained_class; null with the unit's
+// exception set (the error-carrying kind for a failed lookup).
+VornMethod *get_constrained_method(VornCfg *cfg, VornImage *image, uint32_t token, VornMethod *cil_method,
+                                   VornClass *constrained_class, VornGenericContext *generic_context);
+
+// Steps before the arguments are taken: the resolved target, the ambiguous-implementation throw
+// and the enum GetHashCode redirect. Replaces *cmethod and *constrained_class; false with the
+// unit's exception set.
+bool import_resolve_constrained(VornImportState *st, VornMethod **cmethod, VornClass **constrained_class);
+
+// Makes sp[0] the receiver the call needs and clears *virtual_ for a direct call. Returns the
+// finished call or null when the caller emits it; the unit's exception holds any failure.
+// *bad_receiver is set (invalid IL) when sp[0] is not a pointer.
+VornInst *handle_constrained_call(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig,
+                                  VornClass *constrained_class, VornInst **sp, VornMethod **ref_cmethod,
+                                  bool *ref_virtual, bool *ref_emit_widen, bool *bad_receiver);
+
+// The exact class of EqualityComparer<T>.Default's result: GenericEqualityComparer<T> when T
+// implements IEquatable<T> and is not string; null for any other call.
+VornClass *mini_handle_call_res_devirt(VornMethod *cmethod);
+// call_res, or a copy typed with that exact class.
+VornInst *handle_call_res_devirt(VornCfg *cfg, VornMethod *cmethod, VornInst *call_res);
+
+void vorn_import_register_constrained(VornImportHandler *table);
