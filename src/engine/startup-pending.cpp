@@ -53,12 +53,6 @@ void *vorn_method_fill_runtime_generic_context(void *mrgctx, uint32_t slot, Vorn
 }
 VornJitStats vorn_jit_stats;
 void vorn_lldb_init(const char *options) {}
-void *vorn_resolve_patch_target_ext(
-    VornMemManager *mem_manager, VornMethod *method, uint8_t *code, VornJumpInfo *patch_info,
-    bool run_cctors, VornError *error)
-{
-    not_built("vorn_resolve_patch_target_ext");
-}
 void vorn_runtime_setup_stat_profiler(void) {}
 void vorn_set_generic_sharing_supported(bool supported) {}
 void vorn_set_generic_sharing_vt_supported(bool supported) {}

@@ -1,6 +1,8 @@
-// Double of the marshalling layer's store-opcode choice, which is not built yet: the CEE_STIND_
-// opcode of each type kind, by-reference types as native int or reference stores.
+// Doubles of the marshalling layer's store-opcode choice and string-constructor redirect, which
+// are not built yet: the CEE_STIND_ opcode of each type kind, by-reference types as native int or
+// reference stores; no constructor is redirected.
 #include "eglib/glib.h"
+#include "marshal/marshal-services.h"
 #include "marshal/native-layout.h"
 #include "metadata/class-services.h"
 #include "metadata/metadata-types.h"
@@ -26,3 +28,6 @@ int vorn_type_to_stind(VornType *type)
         g_error("unknown type 0x%02x in type_to_stind", type->type);
     }
 }
+
+// No string constructor is redirected until the marshalling layer lands.
+void *vorn_string_ctor_redirect_address(void) { return nullptr; }
