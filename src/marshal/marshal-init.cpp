@@ -1,17 +1,84 @@
-// Start-up of the marshalling layer and the one installed copy of the emitter table. Front ends
-// read the table without a lock: it is copied before the flag is published and never changes.
+// Start-up of the marshalling layer, the one installed copy of the emitter table, and the table
+// of runtime services handed to the marshalling IL component. Front ends read the emitter table
+// without a lock: it is copied before the flag is published and never changes.
 #include "marshal/marshal-init.h"
 
 #include <atomic>
 
 #include "eglib/goutput.h"
+#include "marshal/marshal-conv.h"
+#include "marshal/marshal-ilgen.h"
 #include "marshal/marshal-lightweight.h"
+#include "marshal/marshal-shared.h"
+#include "marshal/method-builder.h"
+#include "marshal/native-layout.h"
+#include "marshal/runtime-invoke.h"
 #include "marshal/wrapper-caches.h"
+#include "metadata/assignability.h"
+#include "metadata/class-lookup.h"
+#include "metadata/custom-attrs-blob.h"
+#include "utils/vorn-os-mutex.h"
 
 namespace {
 
 VornMarshalLightweightCallbacks marshal_lightweight_cb;
 std::atomic<bool> lightweight_cb_inited{false};
+
+void memory_barrier(void) { vorn_memory_barrier(); }
+
+IlgenCallbacksToVorn ilgen_callbacks = {
+    vorn_get_object_type,
+    vorn_marshal_get_ptr_to_string_conv,
+    vorn_class_is_subclass_of_internal,
+    vorn_class_native_size,
+    vorn_class_try_get_handleref_class,
+    vorn_class_try_get_safehandle_class,
+    vorn_class_try_get_stringbuilder_class,
+    &vorn_defaults,
+    vorn_marshal_boolean_conv_in_get_local_type,
+    vorn_marshal_boolean_managed_conv_in_get_conv_arg_class,
+    vorn_marshal_get_ptr_to_stringbuilder_conv,
+    vorn_marshal_get_string_encoding,
+    vorn_marshal_get_string_to_ptr_conv,
+    vorn_marshal_get_stringbuilder_to_ptr_conv,
+    vorn_marshal_load_type_info,
+    vorn_marshal_shared_conv_to_icall,
+    vorn_marshal_shared_emit_marshal_custom_get_instance,
+    vorn_marshal_shared_emit_struct_conv,
+    vorn_marshal_shared_emit_struct_conv_full,
+    vorn_marshal_shared_get_method_nofail,
+    vorn_marshal_shared_get_sh_dangerous_add_ref,
+    vorn_marshal_shared_get_sh_dangerous_release,
+    vorn_marshal_shared_init_safe_handle,
+    vorn_marshal_shared_is_in,
+    vorn_marshal_shared_is_out,
+    vorn_pinvoke_is_unicode,
+    vorn_reflection_type_from_name_checked,
+    memory_barrier,
+    vorn_marshal_need_free,
+    vorn_get_int_type,
+    vorn_marshal_shared_mb_emit_exception_marshal_directive,
+    vorn_mb_add_local,
+    vorn_mb_emit_add_to_local,
+    vorn_mb_emit_auto_layout_exception,
+    vorn_mb_emit_branch,
+    vorn_mb_emit_branch_label,
+    vorn_mb_emit_byte,
+    vorn_mb_emit_exception,
+    vorn_mb_emit_exception_full,
+    vorn_mb_emit_icall_id,
+    vorn_mb_emit_icon,
+    vorn_mb_emit_ldarg,
+    vorn_mb_emit_ldarg_addr,
+    vorn_mb_emit_ldflda,
+    vorn_mb_emit_ldloc,
+    vorn_mb_emit_ldloc_addr,
+    vorn_mb_emit_managed_call,
+    vorn_mb_emit_op,
+    vorn_mb_emit_stloc,
+    vorn_mb_get_label,
+    vorn_mb_patch_branch,
+};
 
 } // namespace
 
@@ -24,6 +91,8 @@ void vorn_install_marshal_callbacks(VornMarshalLightweightCallbacks *cb)
     marshal_lightweight_cb = *cb;
     lightweight_cb_inited.store(true, std::memory_order_release);
 }
+
+IlgenCallbacksToVorn *vorn_marshal_get_vorn_callbacks_for_ilgen(void) { return &ilgen_callbacks; }
 
 VornMarshalLightweightCallbacks *vorn_marshal_get_lightweight_callbacks(void)
 {

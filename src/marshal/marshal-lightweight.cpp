@@ -240,6 +240,8 @@ void vorn_marshal_lightweight_init(void)
     VornMarshalLightweightCallbacks cb{};
     cb.version = VORN_MARSHAL_CALLBACKS_VERSION;
     cb.emit_castclass = emit_castclass_ilgen;
+    cb.emit_struct_to_ptr = emit_struct_to_ptr_ilgen;
+    cb.emit_ptr_to_struct = emit_ptr_to_struct_ilgen;
     cb.emit_isinst = emit_isinst_ilgen;
     cb.emit_virtual_stelemref = emit_virtual_stelemref_ilgen;
     cb.emit_stelemref = emit_stelemref_ilgen;

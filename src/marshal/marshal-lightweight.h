@@ -1,7 +1,6 @@
 // The lightweight emitter table: the IL bodies of wrappers, reached by the front ends through
 // a versioned table of 31 slots installed once at start-up (vorn_marshal_lightweight_init).
-// Every emitter appends to a method builder; none creates the method. Slots whose bodies come
-// with a later layer (platform invoke, structure conversion) are null until that layer lands.
+// Every emitter appends to a method builder; none creates the method. Every slot is filled.
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,13 @@
 // What the marshalling layer takes from subsystems that are not built yet, declared with their
 // own names so the real headers can replace these declarations: the type system's method free,
-// and the JIT helper-call ids that wrapper IL carries raw. Tests drive them through doubles.
+// the helper-call registry's ids, and the runtime core's and internal calls' services. Tests
+// drive them through doubles.
 #pragma once
 
 #include <cstdint>
+
+// The helper-call registry: the ids wrapper IL carries raw (VornJitICallId) and its entries.
+#include "icall/jit-icall-reg.h"
 
 struct VornMethod;
 
@@ -11,38 +15,6 @@ struct VornMethod;
 // nothing for a method owned by an image or a memory manager.
 void vorn_free_method(VornMethod *method);
 
-// Helper-call ids the bodies of this layer emit (VornJitICallId, the registry's numbering).
-enum VornJitICallId : uint32_t {
-    VORN_JIT_ICALL_ZeroIsReserved = 0,
-    VORN_JIT_ICALL_vorn_delegate_begin_invoke = 143,
-    VORN_JIT_ICALL_vorn_delegate_end_invoke = 144,
-    VORN_JIT_ICALL_vorn_gchandle_get_target_internal = 163,
-    VORN_JIT_ICALL_vorn_marshal_isinst_with_cache = 201,
-    VORN_JIT_ICALL_vorn_object_isinst_icall = 220,
-    VORN_JIT_ICALL_vorn_thread_force_interruption_checkpoint_noraise = 255,
-    VORN_JIT_ICALL_vorn_thread_interruption_checkpoint = 257,
-    VORN_JIT_ICALL_vorn_threads_attach_coop = 258,
-    VORN_JIT_ICALL_vorn_threads_detach_coop = 259,
-    VORN_JIT_ICALL_vorn_threads_enter_gc_safe_region_unbalanced = 260,
-    VORN_JIT_ICALL_vorn_threads_exit_gc_safe_region_unbalanced = 262,
-    VORN_JIT_ICALL_vorn_marshal_lookup_pinvoke = 300,
-    VORN_JIT_ICALL_count = 303,
-};
-
-struct VornMethodSignature;
-
-// Internal calls and reflection: one record of the helper-call registry, indexed by
-// VornJitICallId.
-struct VornJitICallInfo {
-    const char *name;
-    void *func;
-    void *wrapper;
-    void *trampoline;
-    VornMethodSignature *sig;
-    const char *c_symbol;
-    void *unused;
-};
-extern VornJitICallInfo vorn_jit_icall_info[];
 
 // Runtime core: objects (the first word of an object is its vtable), the instance test and the
 // thread's pending exception made from an error record.

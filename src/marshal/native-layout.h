@@ -1,7 +1,7 @@
 // The native (marshalled) layout of a class, as the marshaller computes it once per class: its
-// native size and, per instance field, the native offset and marshal spec. The JIT back end reads
-// it to place structs of native signatures. Declared here under the marshaller's names; the
-// marshaller defines them.
+// native size and, per instance field, the native offset and marshal spec; the JIT back end reads
+// it to place structs of native signatures. Also the native sizes of types and their load and
+// store opcodes.
 #pragma once
 
 #include <cstdint>
@@ -27,10 +27,17 @@ struct VornMarshalType {
     VornMarshalField fields[1];  // num_fields entries, declaration order, no static fields
 };
 
+// The layout of a class, computed on first use and kept in its property bag.
 VornMarshalType *vorn_marshal_load_type_info(VornClass *klass);
+// The layout's native size and alignment; 0 (alignment 0) while this thread computes that class.
+int32_t vorn_class_native_size(VornClass *klass, uint32_t *align);
+// True while this thread is computing the class's layout.
+bool vorn_marshal_is_loading_type_info(VornClass *klass);
 // Native size of a value of the type stored as a field (as_field) or passed alone.
 int32_t vorn_marshal_type_size(VornType *type, VornMarshalSpec *mspec, uint32_t *align, bool as_field, bool unicode);
-// Native stack size of a type: a struct's native size rounded up to 8.
+// Native stack size of a parameter: value types their native size rounded up to 4.
 int32_t vorn_type_native_stack_size(VornType *type, uint32_t *align);
-// The CEE_STIND_ opcode that stores a value of the type (CEE_STOBJ for value types).
+// The VORN_CEE_LDIND_ / VORN_CEE_STIND_ opcode that loads or stores a value of the type
+// (VORN_CEE_LDOBJ / VORN_CEE_STOBJ for value types).
+int vorn_type_to_ldind(VornType *type);
 int vorn_type_to_stind(VornType *type);

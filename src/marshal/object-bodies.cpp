@@ -9,6 +9,7 @@
 #include "marshal/marshal-layouts.h"
 #include "marshal/marshal-lightweight.h"
 #include "marshal/marshal-services.h"
+#include "marshal/marshal-shared.h"
 #include "marshal/method-builder.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-members-query.h"
@@ -257,6 +258,56 @@ void emit_bound(VornMethodBuilder *mb, int bounds, int dim, int32_t field)
 const char *vorn_stelemref_kind_name(int kind)
 {
     return kind >= 0 && kind < STELEMREF_KIND_COUNT ? stelemref_kind_names[kind] : nullptr;
+}
+
+void emit_struct_to_ptr_ilgen(VornMethodBuilder *mb, VornClass *klass)
+{
+    if (klass->blittable) {
+        uint32_t align = 0;
+        vorn_mb_emit_ldarg(mb, 1);
+        vorn_mb_emit_ldarg(mb, 0);
+        vorn_mb_emit_ldflda(mb, VORN_LAYOUT_OBJECT_HEADER);
+        vorn_mb_emit_icon(mb, vorn_class_value_size(klass, &align));
+        vorn_mb_emit_opcode(mb, VORN_CEE_CPBLK);
+        vorn_mb_emit_byte(mb, VORN_CEE_RET);
+        return;
+    }
+    VornType *int_type = m_class_get_byval_arg(vorn_defaults.int_class);
+    vorn_mb_add_local(mb, int_type);
+    vorn_mb_add_local(mb, int_type);
+    vorn_mb_add_local(mb, m_class_get_byval_arg(vorn_defaults.boolean_class));
+    vorn_mb_emit_ldarg(mb, 2);
+    vorn_mb_emit_stloc(mb, 2);
+    vorn_mb_emit_ldarg(mb, 0);
+    vorn_mb_emit_ldflda(mb, VORN_LAYOUT_OBJECT_HEADER);
+    vorn_mb_emit_stloc(mb, 0);
+    vorn_mb_emit_ldarg(mb, 1);
+    vorn_mb_emit_stloc(mb, 1);
+    vorn_marshal_shared_emit_struct_conv(mb, klass, false);
+    vorn_mb_emit_byte(mb, VORN_CEE_RET);
+}
+
+void emit_ptr_to_struct_ilgen(VornMethodBuilder *mb, VornClass *klass)
+{
+    if (klass->blittable) {
+        uint32_t align = 0;
+        vorn_mb_emit_ldarg(mb, 1);
+        vorn_mb_emit_ldflda(mb, VORN_LAYOUT_OBJECT_HEADER);
+        vorn_mb_emit_ldarg(mb, 0);
+        vorn_mb_emit_icon(mb, vorn_class_value_size(klass, &align));
+        vorn_mb_emit_opcode(mb, VORN_CEE_CPBLK);
+        vorn_mb_emit_byte(mb, VORN_CEE_RET);
+        return;
+    }
+    vorn_mb_add_local(mb, m_class_get_byval_arg(vorn_defaults.int_class));
+    vorn_mb_add_local(mb, m_class_get_this_arg(klass));
+    vorn_mb_emit_ldarg(mb, 0);
+    vorn_mb_emit_stloc(mb, 0);
+    vorn_mb_emit_ldarg(mb, 1);
+    vorn_mb_emit_ldflda(mb, VORN_LAYOUT_OBJECT_HEADER);
+    vorn_mb_emit_stloc(mb, 1);
+    vorn_marshal_shared_emit_struct_conv(mb, klass, true);
+    vorn_mb_emit_byte(mb, VORN_CEE_RET);
 }
 
 void emit_castclass_ilgen(VornMethodBuilder *mb)

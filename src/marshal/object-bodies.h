@@ -32,6 +32,10 @@ enum VornUnsafeAccessorKind : int {
 };
 
 void emit_castclass_ilgen(VornMethodBuilder *mb);
+// Slots 2 and 3: a class's fields copied from an object to native memory (arguments: object,
+// destination, delete-old flag) and back (arguments: source, object).
+void emit_struct_to_ptr_ilgen(VornMethodBuilder *mb, VornClass *klass);
+void emit_ptr_to_struct_ilgen(VornMethodBuilder *mb, VornClass *klass);
 void emit_isinst_ilgen(VornMethodBuilder *mb);
 void emit_virtual_stelemref_ilgen(VornMethodBuilder *mb, const char **param_names, int kind);
 void emit_stelemref_ilgen(VornMethodBuilder *mb);

@@ -22,27 +22,9 @@ namespace {
 
 }  // namespace
 
-VornComponent *vorn_component_marshal_ilgen_init(void) { not_built("vorn_component_marshal_ilgen_init"); }
-int vorn_emit_marshal(VornEmitMarshalContext *m, int argnum, VornType *t, VornMarshalSpec *spec, int conv_arg,
-    VornType **conv_arg_type, MarshalAction action)
-{
-    not_built("vorn_emit_marshal");
-}
-IlgenCallbacksToVorn *vorn_marshal_get_vorn_callbacks_for_ilgen(void)
-{
-    not_built("vorn_marshal_get_vorn_callbacks_for_ilgen");
-}
 void vorn_marshal_init_tls(void) {}
 void vorn_marshal_use_aot_wrappers(bool use) {}
 void *vorn_string_ctor_redirect_address(void)
 {
     return reinterpret_cast<void *>(trap_vorn_string_ctor_redirect_address);
 }
-
-VornMarshalType *vorn_marshal_load_type_info(VornClass *klass) { not_built("vorn_marshal_load_type_info"); }
-int32_t vorn_marshal_type_size(VornType *type, VornMarshalSpec *mspec, uint32_t *align, bool as_field, bool unicode)
-{
-    not_built("vorn_marshal_type_size");
-}
-int32_t vorn_type_native_stack_size(VornType *type, uint32_t *align) { not_built("vorn_type_native_stack_size"); }
-int vorn_type_to_stind(VornType *type) { not_built("vorn_type_to_stind"); }

@@ -19,7 +19,6 @@
 namespace {
 
 using marshal_double::fixture_method;
-using marshal_double::MarshalCall;
 
 int count(const std::vector<int> &ops, int op) { return static_cast<int>(std::count(ops.begin(), ops.end(), op)); }
 
@@ -51,7 +50,10 @@ TEST(ManagedToNative, EveryShapeAndFlagSetPassesTheCheck)
             for (void *func : {static_cast<void *>(nullptr), static_cast<void *>(&fake_native)}) {
                 VornMethod *w = native_wrapper(m, func, flags);
                 std::string what = std::string(name) + " flags " + std::to_string(flags) + (func ? " known" : " lazy");
-                bool throws_first = std::string(name) == "LastErr" && !(flags & VORN_NATIVE_WRAPPER_RUNTIME_MARSHALLING_ENABLED);
+                // Bodies that throw while converting a parameter leave code after the throw.
+                bool enabled = flags & VORN_NATIVE_WRAPPER_RUNTIME_MARSHALLING_ENABLED;
+                std::string n = name;
+                bool throws_first = (n == "LastErr" && !enabled) || n == "Strings" || (n == "Structs" && !enabled);
                 il_check::Result r = il_check::check(w, marshal_double::helper_effect, throws_first);
                 EXPECT_TRUE(r.ok()) << what << "\n" << r.text();
                 std::vector<uint32_t> helpers = il_check::helper_ids(w);
@@ -70,19 +72,41 @@ TEST(ManagedToNative, EveryShapeAndFlagSetPassesTheCheck)
     }
 }
 
-TEST(ManagedToNative, PhasesInOrder)
+// Strings(string s, object o, bool b) returning string, with runtime marshalling: s is converted
+// before the call, o (System.Object) makes the body throw, the result is converted and freed
+// after the call, and s's native copy is freed last.
+TEST(ManagedToNative, RuntimeMarshallingConvertsEachPhaseInOrder)
 {
     marshal_double::start();
     static char fake_native;
-    marshal_double::marshal_log().clear();
-    native_wrapper(fixture_method("Native", "Strings"), &fake_native, VORN_NATIVE_WRAPPER_RUNTIME_MARSHALLING_ENABLED);
-    std::vector<MarshalCall> expected = {
-        {0, MARSHAL_ACTION_CONV_IN},  {1, MARSHAL_ACTION_CONV_IN},  {2, MARSHAL_ACTION_CONV_IN},
-        {0, MARSHAL_ACTION_PUSH},     {1, MARSHAL_ACTION_PUSH},     {2, MARSHAL_ACTION_PUSH},
-        {0, MARSHAL_ACTION_CONV_RESULT},
-        {0, MARSHAL_ACTION_CONV_OUT}, {1, MARSHAL_ACTION_CONV_OUT}, {2, MARSHAL_ACTION_CONV_OUT},
-    };
-    EXPECT_EQ(marshal_double::marshal_log(), expected);
+    VornMethod *w =
+        native_wrapper(fixture_method("Native", "Strings"), &fake_native, VORN_NATIVE_WRAPPER_RUNTIME_MARSHALLING_ENABLED);
+    std::vector<uint32_t> helpers = il_check::helper_ids(w);
+    std::vector<uint32_t> marshalling;
+    for (uint32_t id : helpers)
+        if (id == VORN_JIT_ICALL_vorn_string_to_utf8str || id == VORN_JIT_ICALL_ves_icall_string_new_wrapper ||
+            id == VORN_JIT_ICALL_vorn_marshal_free)
+            marshalling.push_back(id);
+    std::vector<uint32_t> expected = {VORN_JIT_ICALL_vorn_string_to_utf8str, VORN_JIT_ICALL_ves_icall_string_new_wrapper,
+                                      VORN_JIT_ICALL_vorn_marshal_free, VORN_JIT_ICALL_vorn_marshal_free};
+    EXPECT_EQ(marshalling, expected);
+    std::vector<int> ops = il_check::opcodes(w);
+    EXPECT_GE(count(ops, VORN_CEE_THROW), 1);
+}
+
+// Without runtime marshalling the string parameter and result make the body throw at the
+// parameter's first phase; the other phases are scalar steps, so no conversion helper appears.
+TEST(ManagedToNative, DisabledRuntimeMarshallingThrowsForManagedTypes)
+{
+    marshal_double::start();
+    static char fake_native;
+    VornMethod *w = native_wrapper(fixture_method("Native", "Strings"), &fake_native, 0);
+    std::vector<uint32_t> helpers = il_check::helper_ids(w);
+    EXPECT_EQ(std::count(helpers.begin(), helpers.end(), VORN_JIT_ICALL_vorn_string_to_utf8str), 0);
+    std::vector<int> ops = il_check::opcodes(w);
+    EXPECT_GE(count(ops, VORN_CEE_THROW), 1);
+    VornMethod *ints = native_wrapper(fixture_method("Native", "Ints"), &fake_native, 0);
+    EXPECT_EQ(count(il_check::opcodes(ints), VORN_CEE_THROW), 0);
 }
 
 TEST(ManagedToNative, SetLastErrorWithoutRuntimeMarshallingThrows)
@@ -150,16 +174,13 @@ TEST(NativeToManaged, StructReturnAndByRefOut)
 {
     marshal_double::start();
     VornMethod *target = fixture_method("Callbacks", "StructRet");
-    marshal_double::marshal_log().clear();
     VornError error;
     error_init(&error);
     VornMethod *w = managed_wrapper(fixture_method("StructCb", "Invoke"), target, 0, &error);
     ASSERT_TRUE(is_ok(&error));
     il_check::Result r = il_check::check(w, marshal_double::helper_effect);
     EXPECT_TRUE(r.ok()) << r.text();
-    std::vector<MarshalCall> expected = {{0, MARSHAL_ACTION_MANAGED_CONV_IN}, {1, MARSHAL_ACTION_MANAGED_CONV_IN},
-                                         {0, MARSHAL_ACTION_MANAGED_CONV_RESULT}, {1, MARSHAL_ACTION_MANAGED_CONV_OUT}};
-    EXPECT_EQ(marshal_double::marshal_log(), expected);
+    EXPECT_EQ(count(il_check::opcodes(w), VORN_CEE_THROW), 0);
 }
 
 } // namespace

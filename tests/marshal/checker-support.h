@@ -6,6 +6,49 @@
 
 namespace marshal_double {
 
+// The conversion and allocation helpers of marshalling bodies: {arguments popped, results pushed}.
+inline bool marshalling_helper_effect(uint32_t id, il_check::HelperEffect *effect)
+{
+    switch (id) {
+    case VORN_JIT_ICALL_vorn_string_to_utf8str: case VORN_JIT_ICALL_vorn_marshal_string_to_utf16:
+    case VORN_JIT_ICALL_vorn_marshal_string_to_utf16_copy: case VORN_JIT_ICALL_vorn_string_to_bstr:
+    case VORN_JIT_ICALL_vorn_string_to_ansibstr: case VORN_JIT_ICALL_vorn_string_to_tbstr:
+    case VORN_JIT_ICALL_ves_icall_string_new_wrapper: case VORN_JIT_ICALL_ves_icall_vorn_string_from_utf16:
+    case VORN_JIT_ICALL_vorn_string_from_bstr_icall: case VORN_JIT_ICALL_vorn_string_from_ansibstr:
+    case VORN_JIT_ICALL_vorn_string_from_tbstr: case VORN_JIT_ICALL_vorn_string_builder_to_utf8:
+    case VORN_JIT_ICALL_vorn_string_builder_to_utf16: case VORN_JIT_ICALL_vorn_string_utf8_to_builder2:
+    case VORN_JIT_ICALL_vorn_string_utf16_to_builder2: case VORN_JIT_ICALL_vorn_array_to_lparray:
+    case VORN_JIT_ICALL_vorn_array_to_savearray: case VORN_JIT_ICALL_vorn_delegate_to_ftnptr:
+    case VORN_JIT_ICALL_vorn_marshal_get_type_object: case VORN_JIT_ICALL_ves_icall_marshal_alloc:
+        *effect = {1, 1};
+        return true;
+    case VORN_JIT_ICALL_vorn_marshal_free: case VORN_JIT_ICALL_vorn_free_bstr: case VORN_JIT_ICALL_vorneg_g_free:
+        *effect = {1, 0};
+        return true;
+    case VORN_JIT_ICALL_vorn_string_new_len_wrapper: case VORN_JIT_ICALL_vorn_string_from_byvalstr:
+    case VORN_JIT_ICALL_vorn_string_from_byvalwstr: case VORN_JIT_ICALL_vorn_ftnptr_to_delegate:
+        *effect = {2, 1};
+        return true;
+    case VORN_JIT_ICALL_vorn_string_utf8_to_builder: case VORN_JIT_ICALL_vorn_string_utf16_to_builder:
+    case VORN_JIT_ICALL_vorn_free_lparray: case VORN_JIT_ICALL_vorn_struct_delete_old:
+    case VORN_JIT_ICALL_vorn_marshal_free_array:
+        *effect = {2, 0};
+        return true;
+    case VORN_JIT_ICALL_vorn_string_to_byvalstr: case VORN_JIT_ICALL_vorn_string_to_byvalwstr:
+    case VORN_JIT_ICALL_vorn_array_to_byte_byvalarray: case VORN_JIT_ICALL_vorn_byvalarray_to_byte_array:
+        *effect = {3, 0};
+        return true;
+    case VORN_JIT_ICALL_vorn_marshal_asany:
+        *effect = {3, 1};
+        return true;
+    case VORN_JIT_ICALL_vorn_marshal_free_asany:
+        *effect = {4, 0};
+        return true;
+    default:
+        return false;
+    }
+}
+
 inline bool helper_effect(uint32_t id, il_check::HelperEffect *effect)
 {
     switch (id) {
@@ -32,7 +75,7 @@ inline bool helper_effect(uint32_t id, il_check::HelperEffect *effect)
         *effect = {3, 1};
         return true;
     default:
-        return false;
+        return marshalling_helper_effect(id, effect);
     }
 }
 

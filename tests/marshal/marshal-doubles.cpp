@@ -6,7 +6,9 @@
 #include "eglib/gmem.h"
 #include "marshal/marshal-init.h"
 #include "marshal/marshal-lightweight.h"
+#include "marshal/marshal-ilgen.h"
 #include "marshal/marshal-services.h"
+#include "vm/component-interfaces.h"
 #include "marshal/method-builder.h"
 #include "metadata/assignability.h"
 #include "metadata/class-lookup.h"
@@ -21,11 +23,6 @@ std::atomic<int> &freed_methods()
     return count;
 }
 
-std::vector<MarshalCall> &marshal_log()
-{
-    static std::vector<MarshalCall> log;
-    return log;
-}
 
 std::string &last_pending_exception()
 {
@@ -85,6 +82,8 @@ const Images &start()
         const Images &loaded = images();
         vorn_marshal_init();
         vorn_marshal_lightweight_init();
+        auto *ilgen = reinterpret_cast<VornComponentMarshalIlgen *>(vorn_component_marshal_ilgen_init());
+        ilgen->install_callbacks_vorn(vorn_marshal_get_vorn_callbacks_for_ilgen());
         return loaded;
     }();
     return im;
@@ -127,7 +126,7 @@ void *vorn_string_ctor_redirect_address(void)
     return &redirect;
 }
 
-VornJitICallInfo vorn_jit_icall_info[VORN_JIT_ICALL_count];
+VornJitICallInfo vorn_jit_icall_info[VORN_JIT_ICALL_count + 1];
 
 // Objects of the tests are {vtable, sync} with a vtable whose first word is the class; a class
 // with a recorded failure cannot be tested.
@@ -139,23 +138,6 @@ VornObject *vorn_object_isinst_checked(VornObject *obj, VornClass *klass, VornEr
     }
     auto *vtable = *reinterpret_cast<VornClass ***>(obj);
     return vorn_class_is_assignable_from(klass, vtable[0]) ? obj : nullptr;
-}
-
-// Conversions: each call is logged; the two input phases copy the argument into a new native-int
-// local and answer it, the other phases are the scalar step (PUSH loads the argument, the result
-// phases store into local 3).
-int vorn_emit_marshal(VornEmitMarshalContext *m, int argnum, VornType *t, VornMarshalSpec *spec, int conv_arg,
-                      VornType **conv_arg_type, MarshalAction action)
-{
-    marshal_double::marshal_log().push_back({argnum, action});
-    if (action == MARSHAL_ACTION_CONV_IN || action == MARSHAL_ACTION_MANAGED_CONV_IN) {
-        int local = vorn_mb_add_local(m->mb, m_class_get_byval_arg(vorn_defaults.int_class));
-        vorn_mb_emit_ldarg(m->mb, static_cast<uint32_t>(argnum));
-        vorn_mb_emit_stloc(m->mb, static_cast<uint32_t>(local));
-        return local;
-    }
-    return vorn_marshal_get_lightweight_callbacks()->emit_marshal_scalar(m, argnum, t, spec, conv_arg, conv_arg_type,
-                                                                         action);
 }
 
 void vorn_error_set_pending_exception(VornError *error)

@@ -16,12 +16,6 @@ namespace marshal_double {
 // Number of vorn_free_method calls, and of those that freed a dynamic method.
 std::atomic<int> &freed_methods();
 std::atomic<int> &freed_dynamic_methods();
-// Calls of vorn_emit_marshal: argument number and phase, in order.
-struct MarshalCall {
-    int argnum, action;
-    bool operator==(const MarshalCall &o) const { return argnum == o.argnum && action == o.action; }
-};
-std::vector<MarshalCall> &marshal_log();
 // Number of errors turned into the thread's pending exception.
 std::atomic<int> &pending_exceptions();
 // "Namespace.Name" of the exception of the last error made pending.

@@ -29,10 +29,6 @@ namespace {
 // the low-level helpers are real and run in their places between these.
 const std::vector<std::string> expected_order = {
     "vorn_interp_stub_init",
-    "vorn_component_marshal_ilgen_init",
-    "ilgen_init",
-    "vorn_marshal_get_vorn_callbacks_for_ilgen",
-    "install_callbacks_vorn",
     "vorn_install_callbacks",
     "vorn_aot_init",
     "vorn_set_generic_sharing_supported(1)",

@@ -179,3 +179,93 @@
   .method public hidebysig specialname rtspecialname instance void .ctor(object o, native int m) runtime managed {}
   .method public hidebysig newslot virtual instance valuetype Tests.Point Invoke(valuetype Tests.Point p, bool& b) runtime managed {}
 }
+
+// Structures whose native layouts the layout tests compute.
+.class public sequential ansi sealed beforefieldinit Layout.ByteInt extends [System.Private.CoreLib]System.ValueType
+{
+  .field public uint8 a
+  .field public int32 b
+}
+
+.class public sequential ansi sealed beforefieldinit Layout.ByteIntPack1 extends [System.Private.CoreLib]System.ValueType
+{
+  .pack 1
+  .size 0
+  .field public uint8 a
+  .field public int32 b
+}
+
+.class public explicit ansi sealed beforefieldinit Layout.Explicit16 extends [System.Private.CoreLib]System.ValueType
+{
+  .pack 0
+  .size 16
+  .field [0] public int32 a
+  .field [4] public int32 b
+}
+
+.class public sequential ansi sealed beforefieldinit Layout.WithBool extends [System.Private.CoreLib]System.ValueType
+{
+  .field public bool b
+}
+
+.class public sequential ansi sealed beforefieldinit Layout.WithVariantBool extends [System.Private.CoreLib]System.ValueType
+{
+  .field public marshal(variant bool) bool b
+}
+
+.class public sequential ansi sealed beforefieldinit Layout.ByValStr extends [System.Private.CoreLib]System.ValueType
+{
+  .field public marshal(fixed sysstring[8]) string s
+}
+
+.class public sequential ansi sealed beforefieldinit Layout.Nested extends [System.Private.CoreLib]System.ValueType
+{
+  .field public uint8 tag
+  .field public valuetype Layout.ByteInt inner
+}
+
+.class public sequential ansi sealed beforefieldinit Layout.WithString extends [System.Private.CoreLib]System.ValueType
+{
+  .field public int32 n
+  .field public string s
+}
+
+.class public sequential ansi beforefieldinit Layout.BaseCls extends [System.Private.CoreLib]System.Object
+{
+  .field public int32 a
+}
+
+.class public sequential ansi beforefieldinit Layout.DerivedCls extends Layout.BaseCls
+{
+  .field public int16 b
+  .field public static int32 ignored
+}
+
+.class public auto ansi beforefieldinit Layout.AutoCls extends [System.Private.CoreLib]System.Object
+{
+  .field public int32 a
+}
+
+.class public sequential ansi sealed beforefieldinit Layout.Pointers extends [System.Private.CoreLib]System.ValueType
+{
+  .field public native int p
+  .field public uint8 c
+  .field public float64 d
+}
+
+// Platform-invoke methods whose parameters take each per-parameter emitter.
+.class public auto ansi beforefieldinit Layout.Native extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static pinvokeimpl("libc" cdecl) void Vt(valuetype Layout.WithString s, valuetype Layout.WithString& r, valuetype Layout.ByteInt b) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc" cdecl) void Cls(class Layout.BaseCls c, class Layout.BaseCls& r, class [System.Private.CoreLib]System.Text.StringBuilder sb) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc" cdecl) void Sh(class [System.Private.CoreLib]System.Runtime.InteropServices.SafeHandle h) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc" cdecl) bool Bools(bool a, bool& b, class Tests.Handler h) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc" cdecl) void Arr(int32[] a, string[] s) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc" cdecl) valuetype Layout.WithString VtRet(int32 a) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc" cdecl) void Enums(valuetype Tests.Color c) cil managed preservesig {}
+}
+
+.class public sequential ansi sealed beforefieldinit Layout.FixedInts extends [System.Private.CoreLib]System.ValueType
+{
+  .field public marshal(fixed array[4]) int32[] values
+}

@@ -46,12 +46,6 @@ void record(const std::string &name)
     log.push_back(name);
 }
 
-bool ilgen_available(void) { return true; }
-void ilgen_init(void) { record("ilgen_init"); }
-void ilgen_install(IlgenCallbacksToVorn *) { record("install_callbacks_vorn"); }
-VornComponentMarshalIlgen ilgen_table = {{VORN_COMPONENT_ITF_VERSION, ilgen_available}, ilgen_init, nullptr,
-                                         ilgen_install};
-
 }  // namespace
 
 namespace pending_double {
@@ -86,16 +80,6 @@ WEAK uintptr_t vorn_gc_make_root_descr_refs(int words)
 }
 RECORDED(void vorn_interp_stub_init(void), "vorn_interp_stub_init")
 RECORDED(void vorn_ee_interp_init(const char *), "vorn_ee_interp_init")
-WEAK VornComponent *vorn_component_marshal_ilgen_init(void)
-{
-    record("vorn_component_marshal_ilgen_init");
-    return &ilgen_table.component;
-}
-WEAK IlgenCallbacksToVorn *vorn_marshal_get_vorn_callbacks_for_ilgen(void)
-{
-    record("vorn_marshal_get_vorn_callbacks_for_ilgen");
-    return nullptr;
-}
 RECORDED(void vorn_marshal_init_tls(void), "vorn_marshal_init_tls")
 RECORDED(void vorn_marshal_use_aot_wrappers(bool), "vorn_marshal_use_aot_wrappers")
 RECORDED(void vorn_simd_intrinsics_init(void), "vorn_simd_intrinsics_init")
@@ -149,20 +133,4 @@ WEAK bool vorn_is_supported_tailcall_helper(bool condition, const char *) { retu
 WEAK void vorn_field_static_set_value_internal(VornVtable *, VornClassField *, void *) {}
 WEAK bool vorn_error_set_pending_exception_slow(VornError *) { return false; }
 WEAK void *vorn_string_ctor_redirect_address(void) { return nullptr; }
-WEAK int vorn_emit_marshal(VornEmitMarshalContext *, int, VornType *, VornMarshalSpec *, int conv_arg, VornType **,
-                           MarshalAction)
-{
-    return conv_arg;
-}
-WEAK int32_t vorn_marshal_type_size(VornType *, VornMarshalSpec *, uint32_t *align, bool, bool)
-{
-    *align = 1;
-    return 0;
-}
-WEAK int32_t vorn_type_native_stack_size(VornType *, uint32_t *align)
-{
-    *align = 8;
-    return 8;
-}
-WEAK VornMarshalType *vorn_marshal_load_type_info(VornClass *) { return nullptr; }
 
