@@ -66,5 +66,12 @@ struct VornJumpInfoToken {
     VornGenericContext context;
 };
 
+// The key of a DELEGATE_INFO request: one (delegate class, target method, virtual) triple.
+struct VornDelegateInfoKey {
+    VornClass *klass;
+    VornMethod *method;
+    bool is_virtual;
+};
+
 // The kind's name as patch_info_str holds it ("BB" ... "GSHARED_METHOD_INFO"); null outside 0..66.
 const char *vorn_patch_info_name(int type);

@@ -7,6 +7,7 @@
 #include "engine/jump-info.h"
 
 struct VornMemPool;
+struct VornError;
 struct VornMethod;
 
 // A zeroed heap request {ip, type, target} in front of list.
@@ -15,6 +16,13 @@ VornJumpInfoToken *vorn_jump_info_token_new(VornMemPool *pool, VornImage *image,
 // As vorn_jump_info_token_new, with a copy of context when one is given.
 VornJumpInfoToken *vorn_jump_info_token_new2(VornMemPool *pool, VornImage *image, uint32_t token,
                                              VornGenericContext *context);
+// The value written for a patch request of code starting at code, compiled for method (null
+// outside a compilation) in mem_manager; run_cctors lets it run class constructors the code does
+// not run itself. Null with error set when an untrusted token, field or method cannot be
+// resolved; the kinds the JIT resolves elsewhere end the process. vorn_resolve_patch_target_ext
+// itself is declared in jit-compile-services.h for the JIT front end.
+void *vorn_resolve_patch_target(VornMethod *method, uint8_t *code, VornJumpInfo *patch_info, bool run_cctors,
+                                VornError *error);
 // Jump sites: code that jumps straight to a method not compiled yet (a mov of the target into a
 // register, patched to the method's code once it is known). A site is patched at most once.
 void mini_register_jump_site(VornMethod *method, void *site);

@@ -89,7 +89,7 @@ void init_class(VornClass *klass)
         vorn_class_set_is_simd_type(klass, true);
         return;
     }
-    VornGenericClass *generic = vorn_class_get_generic_class(klass);
+    VornGenericClass *generic = vorn_class_try_get_generic_class(klass);
     if (!generic)
         return;
     const char *definition_name = vorn_class_get_name(generic->container_class);

@@ -43,10 +43,4 @@ void vorn_aot_init(void) {}
 void vorn_aot_set_make_unreadable(bool unreadable) {}
 VornJitStats vorn_jit_stats;
 void vorn_lldb_init(const char *options) {}
-void *vorn_resolve_patch_target_ext(
-    VornMemManager *mem_manager, VornMethod *method, uint8_t *code, VornJumpInfo *patch_info,
-    bool run_cctors, VornError *error)
-{
-    not_built("vorn_resolve_patch_target_ext");
-}
 void vorn_runtime_setup_stat_profiler(void) {}

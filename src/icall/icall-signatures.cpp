@@ -71,6 +71,8 @@ static void fill_icall_signature(IcallSigRecord *record, const IcallSigShape &sh
     sig->ret = vorn_icall_sig_type_of_code(shape.codes[0]);
     sig->param_count = static_cast<uint16_t>(shape.code_count - 1);
     sig->sentinelpos = -1;
+    // Helpers are native functions: their managed-to-native wrappers require a native signature.
+    sig->pinvoke = 1;
     for (int i = 1; i < shape.code_count; i++)
         sig->params[i - 1] = vorn_icall_sig_type_of_code(shape.codes[i]);
 }

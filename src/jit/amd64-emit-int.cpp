@@ -9,6 +9,7 @@
 #include <array>
 
 #include "eglib/glib.h"
+#include "engine/jit-tls.h"
 #include "engine/jump-info.h"
 #include "jit/amd64-emit-services.h"
 #include "jit/amd64-emit.h"
@@ -554,6 +555,14 @@ void emit_memory_barrier(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&c
         amd64_fence(code, X86_MFENCE);
 }
 
+// The stack pointer into the rsp word of the method's last-managed-frame record (a frame slot).
+void emit_save_sp_to_lmf(VornCfg *cfg, VornBasicBlock *, VornInst *, uint8_t *&code, uint8_t, uint8_t)
+{
+    VornInst *lmf = cfg->lmf_var;
+    g_assert(lmf);
+    amd64_mov_membase_reg(code, lmf->inst_basereg, (int32_t)lmf->inst_offset + (int32_t)offsetof(VornLmf, rsp), RSP, 8);
+}
+
 // --- The rows ----------------------------------------------------------------------------------
 
 constexpr uint8_t S = SIGNED;
@@ -747,6 +756,7 @@ constexpr Row rows[] = {
     {OP_ATOMIC_STORE_I8, emit_store_reg, 1, 8}, {OP_ATOMIC_STORE_U8, emit_store_reg, 1, 8},
     {OP_ATOMIC_STORE_R4, emit_atomic_store_fp, 0, 4}, {OP_ATOMIC_STORE_R8, emit_atomic_store_fp, 0, 8},
     {OP_MEMORY_BARRIER, emit_memory_barrier, 0, 0},
+    {OP_AMD64_SAVE_SP_TO_LMF, emit_save_sp_to_lmf, 0, 0},
     {OP_CARD_TABLE_WBARRIER, emit_card_barrier, 0, 0},
 };
 

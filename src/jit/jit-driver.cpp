@@ -286,6 +286,11 @@ static bool create_vars(VornCfg *cfg, VornMethodSignature *sig)
     if (cfg->verbose >= 3)
         vorneg_g_print("locals done\n");
     vorn_arch_create_vars(cfg);
+    // A method that saves an LMF with the push and pop in IR keeps the record in a local.
+    if (cfg->create_lmf_var && cfg->lmf_ir && !cfg->lmf_var) {
+        cfg->lmf_var = vorn_compile_create_var(cfg, m_class_get_byval_arg(vorn_defaults.int_class), OP_LOCAL);
+        cfg->lmf_var->flags |= VORN_INST_VOLATILE | VORN_INST_LMF;
+    }
     return cfg->exception_type == VORN_EXCEPTION_NONE;
 }
 

@@ -225,14 +225,15 @@ static VornImportResult op_ret(VornImportState *st)
     // A method that never returns has no ret; reaching one is invalid IL.
     if (import_depth(st) != (has_value ? 1 : 0) || method_does_not_return(st->method))
         return IMPORT_UNVERIFIED;
+    // The LMF goes before the value is moved into the return register: the pop uses registers.
+    if (cfg->lmf_var && st->method == cfg->method && cfg->cbb->in_count && (!cfg->llvm_only || cfg->deopt_mode))
+        emit_pop_lmf(cfg);
     if (has_value) {
         VornInst *value = convert_value(cfg, ret_type, *--st->sp);
         if (target_type_is_incompatible(cfg, ret_type, value) || (!cfg->ret && !cfg->vret_addr))
             return IMPORT_UNVERIFIED;
         emit_setret(cfg, value);
     }
-    if (cfg->lmf_var && st->method == cfg->method && cfg->cbb->in_count && (!cfg->llvm_only || cfg->deopt_mode))
-        emit_pop_lmf(cfg);
     VornInst *br = vorn_inst_new(cfg, OP_BR);
     br->inst_target_bb = st->end_bb;
     add_ins(cfg->cbb, br);

@@ -1,5 +1,5 @@
-// The sizeof, ldobj (with its stloc and stobj fusions), stobj, cpobj, initobj and typed-reference
-// opcodes (mkrefany, refanyval, refanytype), and the value-type zeroing emitter. sizeof gives the size of the token's type as an int32 constant (a
+// The sizeof, ldind, stind, ldobj (with its stloc and stobj fusions), stobj, cpobj, initobj and
+// typed-reference opcodes (mkrefany, refanyval, refanytype), and the value-type zeroing emitter. sizeof gives the size of the token's type as an int32 constant (a
 // reference type's size is the pointer size); a TypeSpec token of a non-dynamic image outside a
 // generic context is decoded directly, its errors failing the compile with the decoder's
 // message. Addresses and typed references on the stack are untrusted IL: a float, a value type
@@ -257,6 +257,38 @@ VornImportResult op_stobj(VornImportState *st)
     return IMPORT_OK;
 }
 
+VornImportResult op_ldind(VornImportState *st)
+{
+    VornCfg *cfg = st->cfg;
+    VornInst *addr = st->sp[-1];
+    if (!is_address(addr))
+        return IMPORT_UNVERIFIED;
+    if (!(st->prefix_flags & PREFIX_NO_NULLCHECK) && cfg->explicit_null_checks)
+        vorn_emit_null_check(cfg, addr->dreg);
+    VornType *type = m_class_get_byval_arg(ldind_to_type(st->opcode));
+    st->sp[-1] = mini_emit_memory_load(cfg, type, addr, 0, static_cast<int>(st->prefix_flags));
+    st->prefix_flags = 0;
+    return IMPORT_OK;
+}
+
+VornImportResult op_stind(VornImportState *st)
+{
+    VornCfg *cfg = st->cfg;
+    st->sp -= 2;
+    VornInst *dest = st->sp[0];
+    VornInst *value = st->sp[1];
+    VornType *type = m_class_get_byval_arg(stind_to_type(st->opcode));
+    if (st->opcode == VORN_CEE_STIND_R4 && value->type == EVAL_STACK_FLOAT64)
+        value = convert_value(cfg, type, value);
+    if (!is_address(dest) || (st->opcode == VORN_CEE_STIND_REF && value->type != EVAL_STACK_OBJECT) ||
+        target_type_is_incompatible(cfg, type, value))
+        return IMPORT_UNVERIFIED;
+    mini_emit_memory_store(cfg, type, dest, value, static_cast<int>(st->prefix_flags));
+    st->inline_cost += 1;
+    st->prefix_flags = 0;
+    return IMPORT_OK;
+}
+
 VornImportResult op_cpobj(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
@@ -383,6 +415,11 @@ void vorn_import_register_vtypes(VornImportHandler *t)
     t[VORN_CEE_LDOBJ] = op_ldobj;
     t[VORN_CEE_STOBJ] = op_stobj;
     t[VORN_CEE_CPOBJ] = op_cpobj;
+    for (int op = VORN_CEE_LDIND_I1; op <= VORN_CEE_LDIND_REF; ++op)
+        t[op] = op_ldind;
+    for (int op = VORN_CEE_STIND_REF; op <= VORN_CEE_STIND_R8; ++op)
+        t[op] = op_stind;
+    t[VORN_CEE_STIND_I] = op_stind;
     t[VORN_CEE_MKREFANY] = op_mkrefany;
     t[VORN_CEE_REFANYVAL] = op_refanyval;
     t[VORN_CEE_REFANYTYPE] = op_refanytype;

@@ -20,7 +20,6 @@ namespace {
     g_error("%s is not built yet", name);
 }
 
-[[noreturn]] void trap_vorn_icall_get_wrapper(void) { not_built("vorn_icall_get_wrapper"); }
 
 }  // namespace
 
@@ -46,8 +45,4 @@ void *mini_profiler_context_get_local(void *context, uint32_t position)
 void *mini_profiler_context_get_result(void *context) { not_built("mini_profiler_context_get_result"); }
 void *mini_profiler_context_get_this(void *context) { not_built("mini_profiler_context_get_this"); }
 void vorn_arch_finish_init(void) {}
-void *vorn_icall_get_wrapper(VornJitICallInfo *callinfo)
-{
-    return reinterpret_cast<void *>(trap_vorn_icall_get_wrapper);
-}
 void vorn_simd_intrinsics_init(void) {}

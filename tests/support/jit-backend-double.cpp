@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 #include "engine/jump-info.h"
 #include "jit/amd64-emit-services.h"
@@ -17,7 +16,6 @@ namespace jit_backend_double {
 
 std::vector<std::pair<int, int>> line_records;
 std::vector<int> opened_blocks;
-std::vector<VornJitICallInfo *> icall_wrappers;
 
 void alloc_code(VornCfg *cfg, int size)
 {
@@ -36,7 +34,6 @@ void reset()
 {
     line_records.clear();
     opened_blocks.clear();
-    icall_wrappers.clear();
 }
 
 } // namespace jit_backend_double
@@ -49,13 +46,4 @@ void vorn_debug_open_block(VornCfg *, VornBasicBlock *, int native_offset)
 void vorn_debug_record_line_number(VornCfg *, VornInst *ins, int native_offset)
 {
     jit_backend_double::line_records.push_back({ins->opcode, native_offset});
-}
-
-void *vorn_icall_get_wrapper(VornJitICallInfo *callinfo)
-{
-    // Importer threads ask for wrappers concurrently.
-    static std::mutex lock;
-    std::lock_guard<std::mutex> hold(lock);
-    jit_backend_double::icall_wrappers.push_back(callinfo);
-    return callinfo;
 }

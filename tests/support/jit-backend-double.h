@@ -8,14 +8,11 @@
 #include <vector>
 
 struct VornCfg;
-struct VornJitICallInfo;
 
 namespace jit_backend_double {
 
 extern std::vector<std::pair<int, int>> line_records; // (opcode, native offset)
 extern std::vector<int> opened_blocks;                 // native offsets
-// The helper calls whose wrapper emission asked for, in order.
-extern std::vector<VornJitICallInfo *> icall_wrappers;
 
 // Gives the unit a zeroed heap code buffer of `size` bytes; free_code releases it.
 void alloc_code(VornCfg *cfg, int size);

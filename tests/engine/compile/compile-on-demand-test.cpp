@@ -147,6 +147,11 @@ void start(void)
         vorn_jit_info_tables_init();
         vorn_jit_compilation_data_init();
         vorn_jit_install_compile_method_inner(fake_compile);
+        // The delegate constructor's helper stands registered without a wrapper: its entry is
+        // the code a delegate constructor gets, and no wrapper is built for it here.
+        VornJitICallInfo *ctor = vorn_find_jit_icall_info(VORN_JIT_ICALL_ves_icall_vorn_delegate_ctor);
+        if (!ctor->wrapper)
+            ctor->wrapper = ctor;
         vorn_trampolines_init();
         VornMemManager *mm = mini_get_default_mem_manager();
         if (!jit_mm_for_mem_manager(mm))

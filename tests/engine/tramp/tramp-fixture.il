@@ -1,6 +1,6 @@
 // Methods the trampoline-handler tests call through trampolines: static methods, a class with a
 // virtual and an interface method, a value type implementing the interface, and a class that
-// lacks it, and a delegate class.
+// lacks it, a delegate class, and a class with a static field and a class constructor.
 .assembly extern System.Private.CoreLib {}
 .assembly TrampFixture {}
 .class public auto ansi Calls extends [System.Private.CoreLib]System.Object
@@ -37,4 +37,14 @@
 .class public auto ansi Lacking extends [System.Private.CoreLib]System.Object
 {
   .method public hidebysig newslot virtual instance void Virt() cil managed { ret }
+}
+.class public auto ansi Statics extends [System.Private.CoreLib]System.Object
+{
+  .field public static int32 counter
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed
+  {
+    ldc.i4.7
+    stsfld int32 Statics::counter
+    ret
+  }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
+#include "icall/jit-icall-reg.h"
 #include "jit/amd64-desc.h"
 #include "jit/amd64-emit-call.h"
 #include "jit/amd64-emit-float.h"
@@ -367,6 +368,13 @@ protected:
     void SetUp() override
     {
         jit_backend_double::reset();
+        // Helper calls are emitted, never run: every helper counts as registered without a
+        // wrapper, so asking for its entry builds nothing.
+        for (uint32_t id = 0; id < VORN_JIT_ICALL_count; id++) {
+            VornJitICallInfo *info = vorn_find_jit_icall_info(id);
+            if (!info->wrapper)
+                info->wrapper = info;
+        }
         amd64_register_call_emitters();
         amd64_register_float_emitters();
     }

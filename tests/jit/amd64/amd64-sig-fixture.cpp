@@ -12,6 +12,7 @@
 #include "metadata/class-internals.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-layout.h"
+#include "marshal/marshal-init.h"
 #include "metadata/class-methods-slots.h"
 #include "support/runtime-core-double.h"
 #include "support/test-host.h"
@@ -24,6 +25,8 @@ VornImage *fixture_image;
 bool prepare()
 {
     static bool done = [] {
+        // Native layouts of structure parameters are published under the marshalling lock.
+        vorn_marshal_init();
         if (!test_host::load_corlib(std::string(VORN_CORELIB_DIR) + "/System.Private.CoreLib.dll"))
             return false;
         runtime_double::set_init_class_hook(true);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int RAX = 0, RCX = 1, RDX = 2;
+constexpr int RAX = 0, RCX = 1, RDX = 2, RSP = 4;
 
 const int value_regs[] = {0, 3, 6, 7, 8, 12, 13, 15};
 const int base_regs[] = {0, 4, 5, 7, 8, 12, 13, 15};
@@ -69,6 +69,11 @@ int longest_form(EmitUnit &u, int op, const char *row)
     int longest = 0;
     static VornBasicBlock *targets[2];
     targets[0] = new_bb(u.cfg);
+    // The LMF store addresses the unit's LMF variable: a frame slot off rsp, the longer base.
+    static VornInst lmf_var;
+    lmf_var.inst_basereg = RSP;
+    lmf_var.inst_offset = 0x7ff0;
+    u.cfg->lmf_var = &lmf_var;
     std::vector<int64_t> imm_values = is_absolute_load(op) ? std::vector<int64_t>(std::begin(addresses), std::end(addresses))
                                                            : std::vector<int64_t>(std::begin(imms), std::end(imms));
     for (int d : regs_for(row[VORN_INST_DEST]))

@@ -1,10 +1,5 @@
-// End-to-end set-up (e2e-support.h) and the patch resolver the tests give the code generator:
-// the engine's resolver is not built yet, so this one resolves the kinds whole integer and float
-// methods produce (blocks, jump tables, absolute addresses, float constants, helper calls and
-// calls to other methods, compiled on demand; a call to the method being compiled goes to its
-// own code), and those object creation and reference stores add (vtables, classes, methods,
-// string literals, the collector's card table). Any other kind fails the compilation with a
-// message naming it.
+// End-to-end set-up (e2e-support.h): the code generator resolves its patches through the
+// engine's resolver, so calls to other methods go through JIT trampolines and compile on demand.
 #include "e2e-support.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +7,14 @@
 #include <cstring>
 #include <mutex>
 
+#include "engine/exceptions.h"
 #include "engine/jit-compile-on-demand.h"
 #include "engine/jit-compile-services.h"
 #include "engine/jit-mem-manager.h"
 #include "engine/jit-runtime.h"
 #include "engine/jit-tls.h"
+#include "engine/startup.h"
+#include "engine/trampolines.h"
 #include "engine/jump-info.h"
 #include "engine/optimization-flags.h"
 #include "icall/icall-signatures.h"
@@ -38,66 +36,8 @@
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-tls.h"
 #include "vm/jit-info.h"
-#include "vm/string.h"
+#include "vm/runtime-callbacks.h"
 #include "vm/support/gc-double.h"
-
-namespace {
-
-// The addresses of a switch's targets: code plus each entry's native offset, in the method's
-// memory manager, which lives as long as the code that reads them.
-void *jump_table_addresses(VornMemManager *mem_manager, uint8_t *code, VornSwitchTable *table)
-{
-    auto *offsets = reinterpret_cast<const uint64_t *>(table->table);
-    uint32_t count = table->table_size > 0 ? (uint32_t)table->table_size : 1;
-    auto *addresses = static_cast<uint64_t *>(vorn_mem_manager_alloc0(mem_manager, count * sizeof(uint64_t)));
-    for (int32_t i = 0; i < table->table_size; ++i)
-        addresses[i] = reinterpret_cast<uint64_t>(code) + offsets[i];
-    return addresses;
-}
-
-} // namespace
-
-void *vorn_resolve_patch_target_ext(VornMemManager *mem_manager, VornMethod *method, uint8_t *code, VornJumpInfo *ji, bool,
-                                    VornError *error)
-{
-    switch (ji->type) {
-    case VORN_PATCH_INFO_BB:
-        return code + ji->data.bb->native_offset;
-    case VORN_PATCH_INFO_SWITCH:
-        return jump_table_addresses(mem_manager, code, static_cast<VornSwitchTable *>(ji->data.target));
-    case VORN_PATCH_INFO_ABS:
-    case VORN_PATCH_INFO_R4:
-    case VORN_PATCH_INFO_R8:
-        return ji->data.target;
-    case VORN_PATCH_INFO_CASTCLASS_CACHE:
-        // A fresh two-word cache record per site, living as long as the code.
-        return vorn_mem_manager_alloc0(mem_manager ? mem_manager : mini_get_default_mem_manager(), 2 * sizeof(void *));
-    case VORN_PATCH_INFO_JIT_ICALL_ID:
-        return vorn_find_jit_icall_info((uint32_t)ji->data.jit_icall_id)->func;
-    case VORN_PATCH_INFO_LDSTR: {
-        auto *token = static_cast<VornJumpInfoToken *>(ji->data.target);
-        return vorn_ldstr_checked(token->image, vorn_metadata_token_index(token->token), error);
-    }
-    case VORN_PATCH_INFO_GC_CARD_TABLE_ADDR: {
-        int shift = 0;
-        mword mask = 0;
-        return vorn_gc_get_card_table(&shift, &mask);
-    }
-    case VORN_PATCH_INFO_VTABLE:
-    case VORN_PATCH_INFO_CLASS:
-    case VORN_PATCH_INFO_METHODCONST:
-        return ji->data.target;
-    case VORN_PATCH_INFO_METHOD:
-    case VORN_PATCH_INFO_METHOD_JUMP:
-        if (ji->data.method == method)
-            return code;
-        return vorn_jit_compile_method(ji->data.method, error);
-    default:
-        vorn_error_set_generic_error(error, "System", "NotSupportedException", "patch kind %s",
-                                     vorn_patch_info_name(ji->type));
-        return nullptr;
-    }
-}
 
 // The fixture assembly; a test directory reusing this set-up names its own.
 #ifndef JIT_E2E_FIXTURE_DLL
@@ -122,11 +62,21 @@ void start_once()
     mini_jit_init();
     vorn_create_icall_signatures();
     mini_register_emulated_opcodes();
-    // The safepoint poll's helper (engine start-up registers the helpers once that step lands).
-    vorn_register_jit_icall(vorn_threads_state_poll, vorn_icall_sig_void, false);
+    vorn_exceptions_init();
+    vorn_jit_install_register_opcode_emulation(mini_register_opcode_emulation);
+    mini_register_jit_icalls();
     vorn_jit_install_compile_method_inner(vorn_jit_compile_method_inner);
     // The engine's default optimisations, as start-up sets them.
     default_opt = vorn_parse_default_optimizations(nullptr);
+    // Calls between methods and into wrapped helpers go through JIT trampolines; the runtime
+    // core reaches them through the engine's callbacks, taken over into the double's table.
+    VornRuntimeCallbacks engine{};
+    mini_fill_runtime_callbacks(&engine);
+    VornRuntimeCallbacks *table = vorn_get_runtime_callbacks();
+    table->create_jit_trampoline = engine.create_jit_trampoline;
+    table->create_ftnptr = engine.create_ftnptr;
+    table->compile_method = engine.compile_method;
+    vorn_trampolines_init();
     VornMemManager *mm = mini_get_default_mem_manager();
     if (!jit_mm_for_mem_manager(mm))
         init_jit_mem_manager(mm);

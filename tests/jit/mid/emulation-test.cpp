@@ -90,9 +90,9 @@ void emulation_pass()
     VornJitICallInfo *div_info = vorn_find_jit_icall_info(VORN_JIT_ICALL_count - 1);
     VornMethodSignature *sig = import_test::helper_signature(import_test::HELPER_PTR, 2);
     mini_register_opcode_emulation(OP_FLOAT_REM, rem_info, "__emul_test_rem", sig, reinterpret_cast<void *>(helper),
-                                   "__emul_test_rem", false);
+                                   "__emul_test_rem", true);
     mini_register_opcode_emulation(OP_LONG_DIV, div_info, "__emul_test_div", sig, reinterpret_cast<void *>(helper),
-                                   "__emul_test_div", false);
+                                   "__emul_test_div", true);
     MidUnit u;
     u.cfg->vreg_counter = 100;
     u.add(0, OP_ICONST, 30)->inst_c0 = 1;

@@ -97,7 +97,6 @@ WEAK void vorn_set_pinvoke_search_directories(int, char **dirs) { vorneg_g_strfr
 WEAK void vorn_free_method(VornMethod *) {}
 WEAK VornJitStats vorn_jit_stats;
 // The trampoline layer's halves of compile on demand: recognisable stand-in addresses.
-WEAK void *vorn_icall_get_wrapper(VornJitICallInfo *callinfo) { return callinfo; }
 WEAK void *vorn_lookup_pinvoke_call_internal(VornMethod *, VornError *) { return nullptr; }
 WEAK bool vorn_aot_get_cached_class_info(VornClass *, VornCachedClassInfo *) { return false; }
 WEAK bool vorn_aot_get_class_from_name(VornImage *, const char *, const char *, VornClass **) { return false; }
@@ -116,9 +115,3 @@ WEAK void vorn_field_static_set_value_internal(VornVtable *, VornClassField *, v
 WEAK bool vorn_error_set_pending_exception_slow(VornError *) { return false; }
 WEAK void *vorn_string_ctor_redirect_address(void) { return nullptr; }
 
-// The JIT front end's patch resolver (the engine has not built it yet): start-up
-// tests never compile, so it is not reached.
-WEAK void *vorn_resolve_patch_target_ext(VornMemManager *, VornMethod *, uint8_t *, VornJumpInfo *, bool, VornError *)
-{
-    return nullptr;
-}

@@ -1,0 +1,265 @@
+// The patch resolver: each kind's target, computed from the request and the code it patches, and
+// the errors untrusted tokens get instead of an abort.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+#include "engine/jit-compile-services.h"
+#include "engine/jit-mem-manager.h"
+#include "engine/patch-resolve.h"
+#include "engine/tramp/tramp-support.h"
+#include "icall/icall-signatures.h"
+#include "icall/jit-icall-reg.h"
+#include "jit/jit-cfg.h"
+#include "jit/jit-codegen.h"
+#include "jit/jit-ir.h"
+#include "metadata/assembly-load-context.h"
+#include "metadata/class-init.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-lookup.h"
+#include "metadata/class-members-query.h"
+#include "metadata/class-methods-slots.h"
+#include "metadata/class-services.h"
+#include "support/test-host.h"
+#include "utils/vorn-error.h"
+#include "utils/vorn-threads-coop.h"
+#include "vm/object-layout.h"
+#include "vm/profiler.h"
+#include "vm/threads.h"
+#include "vm/vtable.h"
+
+namespace {
+
+struct Resolved {
+    void *target;
+    bool ok;
+    std::string message;
+};
+
+Resolved resolve(VornJumpInfo *ji, uint8_t *code = nullptr, VornMethod *method = nullptr, bool run_cctors = false)
+{
+    tramp_test::start_runtime();
+    VornError error;
+    error_init(&error);
+    void *target = vorn_resolve_patch_target_ext(mini_get_default_mem_manager(), method, code, ji, run_cctors, &error);
+    Resolved r{target, is_ok(&error), is_ok(&error) ? "" : vorn_error_get_message(&error)};
+    vorn_error_cleanup(&error);
+    return r;
+}
+
+VornJumpInfo request(VornJumpInfoType type, void *data)
+{
+    VornJumpInfo ji{};
+    ji.type = type;
+    ji.data.target = data;
+    return ji;
+}
+
+VornImage *fixture()
+{
+    tramp_test::start_runtime();
+    static VornImage *image = [] {
+        VornAssembly *assembly = test_host::open_assembly(vorn_alc_get_default(), TRAMP_FIXTURE_DIR "/TrampFixture.dll");
+        return assembly ? vorn_assembly_get_image_internal(assembly) : nullptr;
+    }();
+    return image;
+}
+
+TEST(PatchResolveTarget, DataWordKindsReturnTheWordAndOverflowKindsNull)
+{
+    tramp_test::start_runtime();
+    int marker = 0;
+    for (VornJumpInfoType type : {VORN_PATCH_INFO_ABS, VORN_PATCH_INFO_METHODCONST, VORN_PATCH_INFO_EXC_NAME,
+                                  VORN_PATCH_INFO_CLASS, VORN_PATCH_INFO_IMAGE, VORN_PATCH_INFO_FIELD,
+                                  VORN_PATCH_INFO_R4, VORN_PATCH_INFO_R8, VORN_PATCH_INFO_X128,
+                                  VORN_PATCH_INFO_SIGNATURE, VORN_PATCH_INFO_AOT_MODULE, VORN_PATCH_INFO_R8_GOT,
+                                  VORN_PATCH_INFO_R4_GOT, VORN_PATCH_INFO_X128_GOT}) {
+        VornJumpInfo ji = request(type, &marker);
+        Resolved r = resolve(&ji);
+        EXPECT_TRUE(r.ok) << vorn_patch_info_name(type);
+        EXPECT_EQ(r.target, &marker) << vorn_patch_info_name(type);
+    }
+    for (VornJumpInfoType type : {VORN_PATCH_INFO_BB_OVF, VORN_PATCH_INFO_EXC_OVF, VORN_PATCH_INFO_GOT_OFFSET,
+                                  VORN_PATCH_INFO_OBJC_SELECTOR_REF, VORN_PATCH_INFO_NONE}) {
+        VornJumpInfo ji = request(type, &marker);
+        Resolved r = resolve(&ji);
+        EXPECT_TRUE(r.ok) << vorn_patch_info_name(type);
+        EXPECT_EQ(r.target, nullptr) << vorn_patch_info_name(type);
+    }
+}
+
+TEST(PatchResolveTarget, CodePositionsAreOffsetsFromTheCodeStart)
+{
+    uint8_t code[64] = {};
+    VornBasicBlock bb{};
+    bb.native_offset = 24;
+    VornJumpInfo ji = request(VORN_PATCH_INFO_BB, &bb);
+    EXPECT_EQ(resolve(&ji, code).target, code + 24);
+    VornInst label{};
+    label.inst_c0 = 40;
+    ji = request(VORN_PATCH_INFO_LABEL, &label);
+    EXPECT_EQ(resolve(&ji, code).target, code + 40);
+    ji = request(VORN_PATCH_INFO_IP, nullptr);
+    ji.ip.i = 13;
+    EXPECT_EQ(resolve(&ji, code).target, code + 13);
+}
+
+TEST(PatchResolveTarget, SwitchTableHoldsCodeAddressesOutsideTheRequest)
+{
+    tramp_test::start_runtime();
+    uint8_t code[256] = {};
+    for (int count : {1, 3, 10}) {
+        uint64_t offsets[10];
+        for (int i = 0; i < count; i++)
+            offsets[i] = (uint64_t)(7 + 11 * i);
+        VornSwitchTable table{reinterpret_cast<VornBasicBlock **>(offsets), count};
+        VornJumpInfo ji = request(VORN_PATCH_INFO_SWITCH, &table);
+        Resolved r = resolve(&ji, code);
+        ASSERT_TRUE(r.ok);
+        ASSERT_NE(r.target, static_cast<void *>(offsets));
+        auto *addresses = static_cast<uint64_t *>(r.target);
+        for (int i = 0; i < count; i++)
+            EXPECT_EQ(addresses[i], reinterpret_cast<uint64_t>(code) + offsets[i]) << count << " entry " << i;
+    }
+}
+
+TEST(PatchResolveTarget, CallToTheMethodBeingCompiledIsItsOwnCode)
+{
+    tramp_test::start_runtime();
+    VornMethod *self = vorn_class_get_method_from_name_checked(vorn_defaults.object_class, "ToString", 0, 0, nullptr);
+    ASSERT_NE(self, nullptr);
+    uint8_t code[16];
+    VornJumpInfo ji = request(VORN_PATCH_INFO_METHOD, self);
+    Resolved r = resolve(&ji, code, self);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.target, code);
+}
+
+void helper_without_wrapper() {}
+
+TEST(PatchResolveTarget, HelperCallsByIdGoThroughTheRegistry)
+{
+    VornJitICallInfo *info = vorn_find_jit_icall_info(VORN_JIT_ICALL_vorn_dummy_jit_icall);
+    vorn_register_jit_icall_info(info, reinterpret_cast<void *>(helper_without_wrapper), "vorn_dummy_jit_icall",
+                                 nullptr, true, "vorn_dummy_jit_icall");
+    for (VornJumpInfoType type :
+         {VORN_PATCH_INFO_JIT_ICALL_ID, VORN_PATCH_INFO_JIT_ICALL_ADDR, VORN_PATCH_INFO_JIT_ICALL_ADDR_NOCALL}) {
+        VornJumpInfo ji{};
+        ji.type = type;
+        ji.data.jit_icall_id = VORN_JIT_ICALL_vorn_dummy_jit_icall;
+        Resolved r = resolve(&ji);
+        EXPECT_TRUE(r.ok) << vorn_patch_info_name(type);
+        EXPECT_EQ(r.target, reinterpret_cast<void *>(helper_without_wrapper)) << vorn_patch_info_name(type);
+    }
+}
+
+TEST(PatchResolveTarget, ProcessFlagsAndCounters)
+{
+    const struct {
+        VornJumpInfoType type;
+        const void *address;
+    } cases[] = {
+        {VORN_PATCH_INFO_INTERRUPTION_REQUEST_FLAG, &vorn_thread_interruption_request_flag},
+        {VORN_PATCH_INFO_GC_SAFE_POINT_FLAG, &vorn_polling_required},
+        {VORN_PATCH_INFO_PROFILER_ALLOCATION_COUNT, &vorn_profiler_counters.gc_allocation_count},
+        {VORN_PATCH_INFO_PROFILER_CLAUSE_COUNT, &vorn_profiler_counters.exception_clause_count},
+    };
+    for (const auto &c : cases) {
+        VornJumpInfo ji = request(c.type, nullptr);
+        EXPECT_EQ(resolve(&ji).target, c.address) << vorn_patch_info_name(c.type);
+    }
+}
+
+TEST(PatchResolveTarget, CachesAreFreshZeroedWordsAndLiteralsCopies)
+{
+    tramp_test::start_runtime();
+    std::set<void *> seen;
+    for (VornJumpInfoType type : {VORN_PATCH_INFO_CASTCLASS_CACHE, VORN_PATCH_INFO_METHOD_PINVOKE_ADDR_CACHE,
+                                  VORN_PATCH_INFO_CASTCLASS_CACHE}) {
+        VornJumpInfo ji = request(type, nullptr);
+        Resolved r = resolve(&ji);
+        ASSERT_NE(r.target, nullptr);
+        EXPECT_EQ(*static_cast<void **>(r.target), nullptr);
+        EXPECT_TRUE(seen.insert(r.target).second) << "a cache word is handed out twice";
+    }
+    char text[] = "literal text";
+    VornJumpInfo ji = request(VORN_PATCH_INFO_LDSTR_LIT, text);
+    Resolved r = resolve(&ji);
+    ASSERT_NE(r.target, nullptr);
+    EXPECT_NE(r.target, static_cast<void *>(text));
+    EXPECT_STREQ(static_cast<char *>(r.target), text);
+}
+
+TEST(PatchResolveTarget, AdjustedInterfaceIdIsTheSlotOffsetBelowTheVtable)
+{
+    tramp_test::start_runtime();
+    VornImage *corlib = vorn_defaults.corlib;
+    for (const char *name : {"IDisposable", "ICloneable", "IComparable"}) {
+        VornClass *iface = vorn_class_from_name(corlib, "System", name);
+        if (!iface)
+            continue;
+        VornJumpInfo ji = request(VORN_PATCH_INFO_IID, iface);
+        auto iid = (intptr_t)resolve(&ji).target;
+        EXPECT_EQ(iid, (intptr_t)m_class_get_interface_id(iface)) << name;
+        ji.type = VORN_PATCH_INFO_ADJUSTED_IID;
+        EXPECT_EQ((intptr_t)resolve(&ji).target, (intptr_t)(int32_t)(-8 * (iid + 1))) << name;
+    }
+}
+
+TEST(PatchResolveTarget, LiteralsAreInternedAndBadTokensAreErrors)
+{
+    tramp_test::start_runtime();
+    VornImage *image = fixture();
+    ASSERT_NE(image, nullptr);
+    VornJumpInfoToken bad{image, 0x70FFFFF0u, 0, {}};
+    VornJumpInfo ji = request(VORN_PATCH_INFO_LDSTR, &bad);
+    Resolved r = resolve(&ji);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.target, nullptr);
+    VornJumpInfoToken type_token{image, 0x02FFFFF0u, 0, {}};
+    for (VornJumpInfoType type : {VORN_PATCH_INFO_LDTOKEN, VORN_PATCH_INFO_TYPE_FROM_HANDLE}) {
+        ji = request(type, &type_token);
+        r = resolve(&ji);
+        EXPECT_FALSE(r.ok) << vorn_patch_info_name(type);
+        EXPECT_EQ(r.target, nullptr) << vorn_patch_info_name(type);
+    }
+}
+
+TEST(PatchResolveTarget, StaticFieldAddressLeavesTheConstructorToTheCode)
+{
+    VornImage *image = fixture();
+    ASSERT_NE(image, nullptr);
+    VornClass *statics = vorn_class_from_name(image, "", "Statics");
+    VornClass *calls = vorn_class_from_name(image, "", "Calls");
+    ASSERT_NE(statics, nullptr);
+    ASSERT_NE(calls, nullptr);
+    VornMethod *caller = vorn_class_get_method_from_name_checked(calls, "Direct", 0, 0, nullptr);
+    ASSERT_NE(caller, nullptr);
+    ASSERT_TRUE(vorn_class_init_internal(statics));
+    VornClassField *field = vorn_class_get_field_from_name_full(statics, "counter", nullptr);
+    ASSERT_NE(field, nullptr);
+    for (VornMethod *method : {caller, static_cast<VornMethod *>(nullptr)}) {
+        VornJumpInfo ji = request(VORN_PATCH_INFO_SFLDA, field);
+        Resolved r = resolve(&ji, nullptr, method, true);
+        ASSERT_TRUE(r.ok) << r.message;
+        VornVtable *vtable = vorn_class_try_get_vtable(statics);
+        ASSERT_NE(vtable, nullptr);
+        EXPECT_FALSE(vtable->initialized);
+        auto *data = static_cast<uint8_t *>(vorn_vtable_get_static_field_data(vtable));
+        EXPECT_EQ(r.target, data + field->offset);
+        EXPECT_EQ(*static_cast<int32_t *>(r.target), 0);
+    }
+}
+
+TEST(PatchResolveTargetDeathTest, KindsResolvedElsewhereEndTheProcess)
+{
+    tramp_test::start_runtime();
+    for (VornJumpInfoType type : {VORN_PATCH_INFO_RGCTX_FETCH, VORN_PATCH_INFO_RGCTX_SLOT_INDEX,
+                                  VORN_PATCH_INFO_EXC, VORN_PATCH_INFO_VIRT_METHOD}) {
+        VornJumpInfo ji = request(type, nullptr);
+        EXPECT_DEATH(resolve(&ji), "should not be reached") << vorn_patch_info_name(type);
+    }
+}
+
+} // namespace
