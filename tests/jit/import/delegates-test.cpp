@@ -5,6 +5,7 @@
 // functions: a trampoline record per call and a stand-in virtual-invoke implementation.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,14 @@ using namespace import_test;
 
 namespace {
 
+// Records live as long as the process, as the engine's do (a fixed pool; the tests make a few).
 VornDelegateTrampInfo *test_trampoline_info(VornClass *klass, VornMethod *method, bool is_virtual)
 {
-    auto *info = new VornDelegateTrampInfo{};
+    static VornDelegateTrampInfo pool[64];
+    static std::atomic<int> used{0};
+    int index = used.fetch_add(1) % 64;
+    VornDelegateTrampInfo *info = &pool[index];
+    *info = VornDelegateTrampInfo{};
     info->klass = klass;
     info->method = method;
     info->is_virtual = is_virtual;
