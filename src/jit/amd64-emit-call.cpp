@@ -392,23 +392,9 @@ static void emit_gc_safe_point(VornCfg *cfg, VornBasicBlock *, VornInst *ins, ui
     vorn_x86_patch(skip, code);
 }
 
-// throw and rethrow: the exception object becomes the first argument of the throw trampoline,
-// which never returns; the call is a GC call site like any other.
-static void emit_throw(VornCfg *cfg, VornBasicBlock *, VornInst *ins, uint8_t *&code)
-{
-    if (ins->sreg1 != RDI)
-        amd64_mov_reg_reg(code, RDI, ins->sreg1, 8);
-    int id = ins->opcode == OP_THROW ? VORN_JIT_ICALL_vorn_arch_throw_exception : VORN_JIT_ICALL_vorn_arch_rethrow_exception;
-    code = emit_call(cfg, nullptr, code, id);
-    ins->flags |= VORN_CALL_GC_CALLSITE;
-    ins->backend = (uint64_t)(code - cfg->native_code);
-}
-
 void amd64_register_call_emitters(void)
 {
     amd64_register_emitter(OP_GC_SAFE_POINT, emit_gc_safe_point);
-    amd64_register_emitter(OP_THROW, emit_throw);
-    amd64_register_emitter(OP_RETHROW, emit_throw);
     for (const CallOpcode &c : call_opcodes)
         amd64_register_emitter(c.opcode, c.form == DIRECT ? emit_direct_call : c.form == REG ? emit_reg_call : emit_membase_call);
     amd64_register_emitter(OP_DYN_CALL, emit_dyn_call);
