@@ -127,29 +127,9 @@ VornClass *reflection_class(const char *name_space, const char *name)
     return vorn_class_load_from_name(vorn_get_corlib(), name_space, name);
 }
 
-bool class_is(VornClass *klass, const char *name_space, const char *name)
-{
-    return klass && m_class_get_image(klass) == vorn_get_corlib() &&
-           strcmp(m_class_get_name_space(klass), name_space) == 0 && strcmp(m_class_get_name(klass), name) == 0;
-}
-
 template <typename T> T native_field(VornObject **obj, const char *name)
 {
     return reinterpret_cast<T>(object_double::read_field<intptr_t>(*obj, name));
-}
-
-// The cached reflection object of a member seen through a class, made on first request.
-VornObject *member_object(void *member, VornClass *refclass, const std::function<VornObject *()> &make)
-{
-    {
-        std::lock_guard<std::mutex> guard(state_mutex);
-        auto found = member_objects.find({member, refclass});
-        if (found != member_objects.end())
-            return found->second;
-    }
-    VornObject *obj = make();
-    std::lock_guard<std::mutex> guard(state_mutex);
-    return member_objects.emplace(std::make_pair(member, refclass), obj).first->second;
 }
 
 } // namespace
