@@ -268,7 +268,7 @@ bool lower_newarr(VornCfg *cfg, VornInst *ins)
         return false;
     }
     VornInst *vtable = mini_emit_runtime_constant(
-        cfg, VORN_PATCH_INFO_VTABLE, cfg->aot_mode ? static_cast<void *>(array_class) : static_cast<void *>(vt));
+        cfg, VORN_PATCH_INFO_VTABLE, array_class);
     if (!vtable)
         return false;
     VornInst *length = vorn_inst_new(cfg, OP_MOVE);

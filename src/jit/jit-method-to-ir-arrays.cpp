@@ -131,7 +131,7 @@ bool mini_emit_check_array_type(VornCfg *cfg, VornInst *obj, VornClass *array_cl
     VornInst *actual = import_emit_load(cfg, OP_LOAD_MEMBASE, obj->dreg, 0);
     actual->flags |= VORN_INST_FAULT;
     VornInst *expected = mini_emit_runtime_constant(cfg, VORN_PATCH_INFO_VTABLE,
-                                                    cfg->aot_mode ? static_cast<void *>(array_class) : vtable);
+                                                    array_class);
     if (!expected)
         return false;
     import_emit(cfg, OP_COMPARE, -1, actual->dreg, expected->dreg, 0);

@@ -167,13 +167,12 @@ static VornInst *class_init_vtable_operand(VornCfg *cfg, VornClass *klass)
     }
     VornError error;
     error_init(&error);
-    VornVtable *vtable = vorn_class_vtable_checked(klass, &error);
-    if (!is_ok(&error)) {
+    if (!vorn_class_vtable_checked(klass, &error) || !is_ok(&error)) {
         fail_with_error(cfg, &error);
         return nullptr;
     }
-    return mini_emit_runtime_constant(cfg, VORN_PATCH_INFO_VTABLE,
-                                      cfg->aot_mode ? static_cast<void *>(klass) : static_cast<void *>(vtable));
+    // A vtable patch names the class in every mode; the resolver gives its vtable.
+    return mini_emit_runtime_constant(cfg, VORN_PATCH_INFO_VTABLE, klass);
 }
 
 static void emit_inline_class_init(VornCfg *cfg, VornInst *vtable)

@@ -70,7 +70,7 @@ VornInst *handle_alloc(VornCfg *cfg, VornClass *klass, bool for_box, int context
     }
     VornMethod *allocator = vorn_gc_get_managed_allocator(klass, for_box, true);
     VornInst *vtable = mini_emit_runtime_constant(cfg, VORN_PATCH_INFO_VTABLE,
-                                                  cfg->aot_mode ? static_cast<void *>(klass) : static_cast<void *>(vt));
+                                                  klass);
     if (!vtable)
         return nullptr;
     if (allocator)

@@ -39,7 +39,8 @@
 #include "vm/runtime-callbacks.h"
 #include "vm/support/gc-double.h"
 
-// The fixture assembly; a test directory reusing this set-up names its own.
+// The fixture assembly; a test directory reusing this set-up names its own. The passes' fixture
+// is loaded only where its directory names it (JIT_E2E_PASSES_DLL).
 #ifndef JIT_E2E_FIXTURE_DLL
 #define JIT_E2E_FIXTURE_DLL JIT_E2E_FIXTURE_DIR "/JitE2e.dll"
 #endif
@@ -83,9 +84,11 @@ void start_once()
     VornAssembly *assembly = test_host::open_assembly(vorn_alc_get_default(), JIT_E2E_FIXTURE_DLL);
     ASSERT_NE(assembly, nullptr);
     fixture = vorn_assembly_get_image_internal(assembly);
-    assembly = test_host::open_assembly(vorn_alc_get_default(), JIT_E2E_FIXTURE_DIR "/JitE2ePasses.dll");
+#ifdef JIT_E2E_PASSES_DLL
+    assembly = test_host::open_assembly(vorn_alc_get_default(), JIT_E2E_PASSES_DLL);
     ASSERT_NE(assembly, nullptr);
     passes_fixture = vorn_assembly_get_image_internal(assembly);
+#endif
 }
 
 VornMethod *method_in(VornImage *image, const char *class_name, const char *name, int params)
