@@ -214,7 +214,7 @@ TEST_F(CallInfoTest, NativeStructsAreClassifiedByEightbyte)
         {"LongThenInner", V, I, I, RDI, RSI, 8, 8, V, RAX, RDX},
         {"Overlap", V, I, N, RDI, 0, 8, 0, V, RAX, 0},
         {"FloatsOverlap", V, D, N, 0, 0, 8, 0, V, 0, 0},  // the float listed last does not shrink it
-        {"LongSize12", V, I, I, RDI, RSI, 8, 4, V, RAX, RDX},  // the repeated tail ends with the struct
+        {"LongSize12", V, I, I, RDI, RSI, 8, 8, V, RAX, RDX},  // natively 16 bytes: 12 rounded to 8
         {"Unordered", V, I, D, RDI, 0, 4, 8, V, RAX, 0},  // the int listed last is not the tail
         {"NestedDouble", V, D, D, 0, 1, 8, 8, V, 0, 1},
         {"ByteThenShort", V, I, N, RDI, 0, 4, 0, V, RAX, 0},

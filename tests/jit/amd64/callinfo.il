@@ -113,7 +113,7 @@
 }
 .class public sequential ansi sealed CI.ObjAndInt extends [System.Private.CoreLib]System.ValueType
 {
-  .field public object o
+  .field public marshal(iunknown) object o
   .field public int32 i
 }
 .class public sequential ansi sealed CI.Big extends [System.Private.CoreLib]System.ValueType
