@@ -6,6 +6,7 @@
 #include "marshal/metadata-flags.h"
 
 #include <atomic>
+#include <mutex>
 #include <cstring>
 
 #include "eglib/glist.h"
@@ -38,10 +39,16 @@ std::atomic<bool> cb_inited{false};
 GHashTable *param_names_table;
 vorn_mutex_t param_names_lock = PTHREAD_MUTEX_INITIALIZER;
 
+// The IL callbacks are installed on first use unless start-up installed others; two threads
+// building their first wrappers at once install them once.
 VornMethodBuilderCallbacks *get_callbacks()
 {
+    static std::once_flag installed;
     if (!cb_inited.load(std::memory_order_acquire))
-        vorn_method_builder_ilgen_init();
+        std::call_once(installed, [] {
+            if (!cb_inited.load(std::memory_order_acquire))
+                vorn_method_builder_ilgen_init();
+        });
     return &installed_callbacks;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "engine/jump-info.h"
 #include "jit/amd64-emit-services.h"
@@ -16,6 +17,8 @@ namespace jit_backend_double {
 
 std::vector<std::pair<int, int>> line_records;
 std::vector<int> opened_blocks;
+// Compilations on several threads record at once (the end-to-end tests publish from two).
+std::mutex records_mutex;
 
 void alloc_code(VornCfg *cfg, int size)
 {
@@ -32,6 +35,7 @@ void free_code(VornCfg *cfg)
 
 void reset()
 {
+    std::lock_guard<std::mutex> guard(records_mutex);
     line_records.clear();
     opened_blocks.clear();
 }
@@ -40,10 +44,12 @@ void reset()
 
 void vorn_debug_open_block(VornCfg *, VornBasicBlock *, int native_offset)
 {
+    std::lock_guard<std::mutex> guard(jit_backend_double::records_mutex);
     jit_backend_double::opened_blocks.push_back(native_offset);
 }
 
 void vorn_debug_record_line_number(VornCfg *, VornInst *ins, int native_offset)
 {
+    std::lock_guard<std::mutex> guard(jit_backend_double::records_mutex);
     jit_backend_double::line_records.push_back({ins->opcode, native_offset});
 }
