@@ -153,7 +153,10 @@ TEST_F(ObjectCache, OneObjectPerEntityAndReflectingClass)
 {
     VornClass *plain = find_class(load_fixture(), "Tests", "Plain");
     VornClass *outer = find_class(load_fixture(), "Tests", "Outer");
-    VornMethod *method = find_method(plain, "Missing");
+    // An entity of the test's own: the cache is the memory manager's, shared with the real
+    // reflection objects of the fixture's methods, which other tests ask for.
+    static int entity;
+    void *method = &entity;
     VornObject *through_plain = get(method, plain);
     VornObject *through_outer = get(method, outer);
     ASSERT_NE(through_plain, nullptr);
@@ -166,7 +169,8 @@ TEST_F(ObjectCache, OneObjectPerEntityAndReflectingClass)
 
 TEST_F(ObjectCache, FailuresAndEmptyResultsAreNotCached)
 {
-    VornMethod *method = find_method(find_class(load_fixture(), "Tests", "Plain"), "Twice", "int");
+    static int entity;
+    void *method = &entity;
     VornClass *plain = find_class(load_fixture(), "Tests", "Plain");
     VornError error;
     EXPECT_EQ(check_or_construct_handle(manager(), true, plain, method, nullptr, &error, construct_failing), nullptr);

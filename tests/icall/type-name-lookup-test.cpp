@@ -156,9 +156,11 @@ TEST_F(TypeNameLookup, ReflectionObjectsGiveTheirTokens)
     VornMethod *missing = find_method(plain, "Missing");
     VornObject **method_object = vorn_method_get_object_handle(missing, plain, &error);
     EXPECT_EQ(vorn_reflection_get_token_checked(method_object, &error), missing->token);
+    EXPECT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
 
     VornObject **assembly_object = vorn_assembly_get_object_handle(load_fixture()->assembly, &error);
     EXPECT_EQ(vorn_reflection_get_token_checked(assembly_object, &error), 0x20000001u);
+    EXPECT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
 
     VornObject **module = vorn_handle_new(object_double::module_object(load_fixture()), nullptr);
     object_double::write_field<int32_t>(*module, "token", 0x01000001);

@@ -16,6 +16,7 @@
 #include "metadata/image-storage.h"
 #include "metadata/image.h"
 #include "metadata/metadata-update.h"
+#include "vm/root-domain.h"
 #include "metadata/method-signature.h"
 #include "metadata/type-names.h"
 #include "metadata/type-relations-services.h"
@@ -358,21 +359,20 @@ static VornComponentDebugger make_debugger_double()
 }
 static VornComponentDebugger debugger_double = make_debugger_double();
 
-// The root domain and its managed type-resolve event.
-struct VornDomain {
-    runtime_double::TypeResolveFunc type_resolve;
-};
+// The root domain (the runtime core's layout, which the reflection objects write) and its
+// managed type-resolve event.
 static VornDomain root_domain;
+static runtime_double::TypeResolveFunc type_resolve;
 
 VornDomain *vorn_get_root_domain(void) { return &root_domain; }
 
-bool vorn_domain_has_type_resolve(VornDomain *domain) { return domain && domain->type_resolve != nullptr; }
+bool vorn_domain_has_type_resolve(VornDomain *domain) { return domain && type_resolve != nullptr; }
 
 VornObject **vorn_domain_try_type_resolve_name(VornAssembly *, VornObject **name, VornError *error)
 {
     const std::string text = object_double::string_text(*name);
     log_entries.push_back("TypeResolve(" + text + ")");
-    VornAssembly *assembly = root_domain.type_resolve ? root_domain.type_resolve(text) : nullptr;
+    VornAssembly *assembly = type_resolve ? type_resolve(text) : nullptr;
     return assembly ? vorn_assembly_get_object_handle(assembly, error) : nullptr;
 }
 
@@ -425,10 +425,10 @@ void reset()
     satellite_callback = nullptr;
     deltas.clear();
     shutting_down = false;
-    root_domain.type_resolve = nullptr;
+    ::type_resolve = nullptr;
 }
 
-void set_type_resolve(TypeResolveFunc func) { root_domain.type_resolve = std::move(func); }
+void set_type_resolve(TypeResolveFunc func) { ::type_resolve = std::move(func); }
 
 bool take_pending_exception(std::string *message)
 {

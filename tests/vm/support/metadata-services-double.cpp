@@ -22,6 +22,10 @@
 #include "support/runtime-core-double.h"
 #include "vm/object-layout.h"
 
+// The internal-call library defines the reflection objects for real; a binary that links it
+// takes its definitions over these.
+#define REFLECTION_WEAK __attribute__((weak))
+
 VornDefaults vorn_defaults;
 VornStats vorn_stats;
 int64_t vorn_inflated_methods_size;
@@ -75,7 +79,7 @@ void vorn_reflection_get_dynamic_overrides(VornClass *, VornMethod ***overrides,
 void vorn_reflection_call_is_assignable_to(VornClass *, VornClass *, bool *result, VornError *) { *result = false; }
 
 // Reflection objects: one stand-in type object per type, whose class is RuntimeType.
-VornObject *vorn_type_get_object_checked(VornType *type, VornError *)
+REFLECTION_WEAK VornObject *vorn_type_get_object_checked(VornType *type, VornError *)
 {
     static std::mutex mutex;
     static auto *objects = new std::map<VornType *, VornObject *>;
@@ -92,34 +96,34 @@ VornObject *vorn_type_get_object_checked(VornType *type, VornError *)
     }
     return obj;
 }
-VornObject **vorn_method_get_object_handle(VornMethod *, VornClass *, VornError *) { return nullptr; }
+REFLECTION_WEAK VornObject **vorn_method_get_object_handle(VornMethod *, VornClass *, VornError *) { return nullptr; }
 // Every assembly's reflection object is one static stand-in.
-VornObject **vorn_assembly_get_object_handle(VornAssembly *, VornError *)
+REFLECTION_WEAK VornObject **vorn_assembly_get_object_handle(VornAssembly *, VornError *)
 {
     static VornObject stand_in;
     static VornObject *slot = &stand_in;
     return &slot;
 }
-VornObject *vorn_property_get_object_checked(VornClass *, VornProperty *, VornError *) { return nullptr; }
-VornObject *vorn_field_get_object_checked(VornClass *, VornClassField *, VornError *) { return nullptr; }
+REFLECTION_WEAK VornObject *vorn_property_get_object_checked(VornClass *, VornProperty *, VornError *) { return nullptr; }
+REFLECTION_WEAK VornObject *vorn_field_get_object_checked(VornClass *, VornClassField *, VornError *) { return nullptr; }
 void vorn_field_set_value_internal(VornObject *, VornClassField *, void *) {}
 void vorn_property_set_value_handle(VornProperty *, VornObject **, void **, VornError *) {}
-bool vorn_class_is_reflection_method_or_constructor(VornClass *) { return false; }
-bool vorn_is_sr_vorn_property(VornClass *) { return false; }
-bool vorn_is_sre_assembly_builder(VornClass *) { return false; }
-bool vorn_is_sre_type_builder(VornClass *) { return false; }
-bool vorn_is_sre_module_builder(VornClass *) { return false; }
-bool vorn_is_sre_ctor_builder(VornClass *) { return false; }
-bool vorn_is_sre_method_builder(VornClass *) { return false; }
-bool vorn_is_sre_field_builder(VornClass *) { return false; }
+REFLECTION_WEAK bool vorn_class_is_reflection_method_or_constructor(VornClass *) { return false; }
+REFLECTION_WEAK bool vorn_is_sr_vorn_property(VornClass *) { return false; }
+REFLECTION_WEAK bool vorn_is_sre_assembly_builder(VornClass *) { return false; }
+REFLECTION_WEAK bool vorn_is_sre_type_builder(VornClass *) { return false; }
+REFLECTION_WEAK bool vorn_is_sre_module_builder(VornClass *) { return false; }
+REFLECTION_WEAK bool vorn_is_sre_ctor_builder(VornClass *) { return false; }
+REFLECTION_WEAK bool vorn_is_sre_method_builder(VornClass *) { return false; }
+REFLECTION_WEAK bool vorn_is_sre_field_builder(VornClass *) { return false; }
 VornType *vorn_reflection_type_handle_vorn_type(VornObject **, VornError *) { return nullptr; }
-VornAssembly *vorn_reflection_assembly_get_assembly(VornObject **) { return nullptr; }
-VornImage *vorn_reflection_module_get_image(VornObject **) { return nullptr; }
-VornMethod *vorn_reflection_method_get_method(VornObject **) { return nullptr; }
-VornClassField *vorn_reflection_field_get_field(VornObject **, VornClass **) { return nullptr; }
-VornProperty *vorn_reflection_property_get_property(VornObject **, VornClass **) { return nullptr; }
-VornEvent *vorn_reflection_event_get_event(VornObject **, VornClass **) { return nullptr; }
-void vorn_reflection_get_param_info_member_and_pos(VornObject **, VornObject **member_out, int *position_out)
+REFLECTION_WEAK VornAssembly *vorn_reflection_assembly_get_assembly(VornObject **) { return nullptr; }
+REFLECTION_WEAK VornImage *vorn_reflection_module_get_image(VornObject **) { return nullptr; }
+REFLECTION_WEAK VornMethod *vorn_reflection_method_get_method(VornObject **) { return nullptr; }
+REFLECTION_WEAK VornClassField *vorn_reflection_field_get_field(VornObject **, VornClass **) { return nullptr; }
+REFLECTION_WEAK VornProperty *vorn_reflection_property_get_property(VornObject **, VornClass **) { return nullptr; }
+REFLECTION_WEAK VornEvent *vorn_reflection_event_get_event(VornObject **, VornClass **) { return nullptr; }
+REFLECTION_WEAK void vorn_reflection_get_param_info_member_and_pos(VornObject **, VornObject **member_out, int *position_out)
 {
     *member_out = nullptr;
     *position_out = 0;
@@ -129,7 +133,7 @@ VornImage *vorn_reflection_builder_get_image(VornObject **) { return nullptr; }
 VornMethod *vorn_reflection_cattr_builder_get_ctor(VornObject **) { return nullptr; }
 VornArray *vorn_reflection_cattr_builder_get_data(VornObject **) { return nullptr; }
 uint32_t vorn_reflection_resolution_scope_from_image(VornDynamicImage *, VornImage *) { return 0; }
-void vorn_custom_attrs_free(VornCustomAttrInfo *ainfo)
+REFLECTION_WEAK void vorn_custom_attrs_free(VornCustomAttrInfo *ainfo)
 {
     if (ainfo && !ainfo->cached)
         vorneg_g_free(ainfo);

@@ -89,7 +89,6 @@ RECORDED(void vorn_aot_init(void), "vorn_aot_init")
 RECORDED(void vorn_aot_set_make_unreadable(bool), "vorn_aot_set_make_unreadable")
 RECORDED(void vorn_runtime_setup_stat_profiler(void), "vorn_runtime_setup_stat_profiler")
 RECORDED(void vorn_runtime_set_no_exec(bool), "vorn_runtime_set_no_exec")
-RECORDED(void vorn_mem_manager_init_reflection_hashes(VornMemManager *), "vorn_mem_manager_init_reflection_hashes")
 WEAK void vorn_loader_install_pinvoke_override(VornPInvokeOverride) {}
 WEAK void vorn_set_pinvoke_search_directories(int, char **dirs) { vorneg_g_strfreev(dirs); }
 
