@@ -37,20 +37,20 @@ constexpr StringConvRow string_conv_rows[] = {
 };
 constexpr StringConvRow invalid_row = {0, INV, INV, INV, INV, true};
 
-// The effective native type a spec gives, or 0 when it leaves the record's default.
-int32_t spec_string_native(VornMarshalSpec *spec)
+// The effective native type a marshalling directive gives, or 0 when it leaves the record's default.
+int32_t directive_string_native(VornMarshalSpec *directive)
 {
-    if (!spec)
+    if (!directive)
         return 0;
-    if (spec->native != VORN_NATIVE_LPARRAY)
-        return spec->native;
-    int32_t elem = spec->data.array_data.elem_type;
+    if (directive->native != VORN_NATIVE_LPARRAY)
+        return directive->native;
+    int32_t elem = directive->data.array_data.elem_type;
     return elem == VORN_NATIVE_MAX ? 0 : elem;
 }
 
-const StringConvRow &conv_row(VornMethodPInvoke *piinfo, VornMarshalSpec *spec)
+const StringConvRow &conv_row(VornMethodPInvoke *piinfo, VornMarshalSpec *directive)
 {
-    int32_t native = spec_string_native(spec);
+    int32_t native = directive_string_native(directive);
     if (!native)
         native = vorn_pinvoke_is_unicode(piinfo) ? VORN_NATIVE_LPWSTR : VORN_NATIVE_LPSTR;
     for (const StringConvRow &row : string_conv_rows)
@@ -68,7 +68,7 @@ bool vorn_pinvoke_is_unicode(VornMethodPInvoke *piinfo)
 
 int vorn_marshal_get_string_encoding(VornMethodPInvoke *piinfo, VornMarshalSpec *spec)
 {
-    if (int32_t native = spec_string_native(spec))
+    if (int32_t native = directive_string_native(spec))
         return native;
     return vorn_pinvoke_is_unicode(piinfo) ? VORN_NATIVE_LPWSTR : VORN_NATIVE_LPSTR;
 }
