@@ -7,13 +7,29 @@ cd "$(dirname "$0")"
 ./scripts/ensure-deps.sh
 jobs=$(nproc)
 status=0
+summary=()
 for preset in release asan; do
   echo "=== ${preset}: configure and build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "=== ${preset}: no test double defines a symbol of the engine library linked beside it"
-  ./scripts/check-double-symbols.sh "build/$preset" || status=1
+  doubles_log="build/${preset}/double-symbols.log"
+  if ! ./scripts/check-double-symbols.sh "build/$preset" 2>&1 | tee "$doubles_log"; then
+    status=1
+    summary+=("${preset}: a test double defines a symbol of an engine library:" "$(head -n 20 "$doubles_log")")
+  fi
   echo "=== ${preset}: test"
-  ctest --preset "$preset" -j "$jobs" || status=1
+  if ! ctest --preset "$preset" -j "$jobs"; then
+    status=1
+    failed="build/${preset}/Testing/Temporary/LastTestsFailed.log"
+    summary+=("${preset}: failed tests: $(tr '\n' ' ' < "$failed" 2>/dev/null)")
+  fi
 done
+# Repeated last, so that a failure is visible at the end of a long log.
+echo "=== summary"
+if [ "$status" -eq 0 ]; then
+  echo "every check passed in both builds"
+else
+  printf '%s\n' "${summary[@]}"
+fi
 exit $status
