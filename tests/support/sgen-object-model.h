@@ -12,6 +12,8 @@
 #include "metadata/class-internals.h"
 #include "sgen/sgen-descriptor.h"
 
+struct VornThreadInfo;
+
 namespace sgen_test {
 
 struct ClientCalls {
@@ -29,6 +31,8 @@ struct ClientCalls {
     int gchandles_destroyed = 0;
     // Objects whose finalizers ran, in order.
     std::vector<GCObject *> finalized;
+    // Thread records the collector handed to the runtime's joinable list on detach.
+    std::vector<VornThreadInfo *> joinable;
 };
 ClientCalls &client_calls();
 void reset_client_calls();
