@@ -107,3 +107,9 @@
     ldc.i4 4242 stsfld int32 Initialised::Value ret
   }
 }
+
+.class public auto ansi sealed Colour extends [System.Private.CoreLib]System.Enum
+{
+  .field public specialname rtspecialname int32 value__
+  .field public static literal valuetype Colour Red = int32(1)
+}
