@@ -1,7 +1,8 @@
 // Start-up's helper-call registrations: each registered id has its own name, its function, a
 // signature and a wrapper word that is the function itself exactly for helpers compiled code
 // calls directly; the throw trampolines carry no symbol; the eleven opcode emulations go, in
-// order, to the JIT front end's registration with their opcodes and entries; no reserved id is touched. The registry is process-wide, so the
+// order, to the JIT front end's registration with their opcodes and entries; the helpers not
+// registered here are listed; no reserved id is touched. The registry is process-wide, so the
 // registration runs in a fresh child process.
 #include <gtest/gtest.h>
 
@@ -112,6 +113,43 @@ const Expect registered[] = {
 #undef ENTRY
 #undef TRAMPOLINE
 
+// Start-up's own helpers that stay empty here: the llvm-only, profiler and tracing entries (modes
+// this program does not run in), the interpreter transitions (start-up's interpreter forwarding),
+// the debugger's user break (only with a debugger component), and helpers not built yet.
+const VornJitICallId still_empty[] = {
+    VORN_JIT_ICALL_vorn_profiler_raise_method_enter,
+    VORN_JIT_ICALL_vorn_profiler_raise_method_leave,
+    VORN_JIT_ICALL_vorn_profiler_raise_method_tail_call,
+    VORN_JIT_ICALL_vorn_profiler_raise_exception_clause,
+    VORN_JIT_ICALL_vorn_trace_enter_method,
+    VORN_JIT_ICALL_vorn_trace_leave_method,
+    VORN_JIT_ICALL_vorn_trace_tail_method,
+    VORN_JIT_ICALL_mini_llvmonly_throw_exception,
+    VORN_JIT_ICALL_mini_llvmonly_rethrow_exception,
+    VORN_JIT_ICALL_mini_llvmonly_throw_corlib_exception,
+    VORN_JIT_ICALL_mini_llvmonly_resume_exception_il_state,
+    VORN_JIT_ICALL_mini_llvm_init_method,
+    VORN_JIT_ICALL_mini_llvmonly_resolve_iface_call_gsharedvt,
+    VORN_JIT_ICALL_mini_llvmonly_resolve_vcall_gsharedvt,
+    VORN_JIT_ICALL_mini_llvmonly_resolve_vcall_gsharedvt_fast,
+    VORN_JIT_ICALL_mini_llvmonly_resolve_generic_virtual_call,
+    VORN_JIT_ICALL_mini_llvmonly_resolve_generic_virtual_iface_call,
+    VORN_JIT_ICALL_mini_llvmonly_init_vtable_slot,
+    VORN_JIT_ICALL_mini_llvmonly_init_delegate,
+    VORN_JIT_ICALL_mini_llvmonly_throw_nullref_exception,
+    VORN_JIT_ICALL_mini_llvmonly_throw_index_out_of_range_exception,
+    VORN_JIT_ICALL_mini_llvmonly_throw_invalid_cast_exception,
+    VORN_JIT_ICALL_mini_llvmonly_throw_aot_failed_exception,
+    VORN_JIT_ICALL_mini_llvmonly_interp_entry_gsharedvt,
+    VORN_JIT_ICALL_vorn_interp_entry_from_trampoline,
+    VORN_JIT_ICALL_vorn_interp_to_native_trampoline,
+    VORN_JIT_ICALL_ves_icall_vorn_delegate_ctor_interp,
+    VORN_JIT_ICALL_vorn_get_native_calli_wrapper,
+    VORN_JIT_ICALL_vorn_gsharedvt_constrained_call,
+    VORN_JIT_ICALL_vorn_gsharedvt_constrained_call_fast,
+    VORN_JIT_ICALL_vorn_gc_wbarrier_range_copy,
+};
+
 struct Emulation {
     int opcode;
     VornJitICallId id;
@@ -197,6 +235,8 @@ int run_registrations()
     }
     check(strcmp(vorn_find_jit_icall_info(VORN_JIT_ICALL___emul_rrem)->c_symbol, "fmodf") == 0, "fmodf symbol",
           VORN_JIT_ICALL___emul_rrem);
+    for (VornJitICallId id : still_empty)
+        check(vorn_find_jit_icall_info(id)->func == nullptr, "expected still empty", id);
     for (uint32_t id = 0; id < VORN_JIT_ICALL_count; id++) {
         if (!vorn_jit_icall_id_name(id))
             check(vorn_find_jit_icall_info(id)->name == nullptr && vorn_find_jit_icall_info(id)->func == nullptr,
