@@ -334,9 +334,9 @@
     ICALL("System.String", ".ctor(sbyte*)", 0, nullptr) \
     ICALL("System.String", ".ctor(sbyte*,int,int)", 0, nullptr) \
     ICALL("System.String", ".ctor(sbyte*,int,int,System.Text.Encoding)", 0, nullptr) \
-    ICALL("System.String", "FastAllocateString", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.String", "InternalIntern", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.String", "InternalIsInterned", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.String", "FastAllocateString", VORN_ICALL_TAKES_HANDLES, ves_icall_System_String_FastAllocateString_raw) \
+    ICALL("System.String", "InternalIntern", VORN_ICALL_TAKES_HANDLES, ves_icall_System_String_InternalIntern_raw) \
+    ICALL("System.String", "InternalIsInterned", VORN_ICALL_TAKES_HANDLES, ves_icall_System_String_InternalIsInterned_raw) \
     ICALL("System.Threading.Interlocked", "Add(int&,int)", 0, ves_icall_System_Threading_Interlocked_Add_Int) \
     ICALL("System.Threading.Interlocked", "Add(long&,long)", 0, ves_icall_System_Threading_Interlocked_Add_Long) \
     ICALL("System.Threading.Interlocked", "CompareExchange(int&,int,int)", 0, ves_icall_System_Threading_Interlocked_CompareExchange_Int) \
