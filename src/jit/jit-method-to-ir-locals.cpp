@@ -174,11 +174,27 @@ static VornImportResult load_var(VornImportState *st, VornInst *var, VornType *t
     return push_or_fail(st, import_load_var(st->cfg, var));
 }
 
+// The receiver of a reference class's method is held in a variable of its by-reference type but
+// is an object reference on the stack.
+static bool is_object_receiver(VornImportState *st)
+{
+    VornCfg *cfg = st->cfg;
+    return st->n == 0 && st->sig->hasthis && cfg->args[0] == cfg->this_var &&
+           !m_class_is_valuetype(cfg->method->klass);
+}
+
 static VornImportResult op_ldarg(VornImportState *st)
 {
     if (!arg_in_range(st))
         return IMPORT_UNVERIFIED;
-    return load_var(st, st->cfg->args[st->n], st->cfg->argument_types[st->n]);
+    VornCfg *cfg = st->cfg;
+    if (is_object_receiver(st)) {
+        VornInst *ins = import_load_var(cfg, cfg->args[0]);
+        ins->type = EVAL_STACK_OBJECT;
+        ins->klass = cfg->method->klass;
+        return push_or_fail(st, ins);
+    }
+    return load_var(st, cfg->args[st->n], cfg->argument_types[st->n]);
 }
 
 static VornImportResult op_ldloc(VornImportState *st)
