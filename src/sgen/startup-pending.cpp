@@ -29,9 +29,3 @@ namespace {
 }  // namespace
 
 void sgen_check_whole_heap(bool allow_missing_pinned) { not_built("sgen_check_whole_heap"); }
-
-VornMethod *vorn_gc_get_managed_allocator(VornClass *klass, bool for_box, bool known_instance_size)
-{
-    not_built("vorn_gc_get_managed_allocator");
-}
-VornMethod *vorn_gc_get_write_barrier(void) { not_built("vorn_gc_get_write_barrier"); }

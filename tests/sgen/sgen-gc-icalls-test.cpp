@@ -238,11 +238,5 @@ TEST_F(GcIcallsTest, AReferenceQueueCallbackRunsOnceAfterItsObjectDied)
     EXPECT_EQ(queue_calls.size(), 4u);
 }
 
-TEST_F(GcIcallsTest, NoMethodIsCriticalWhileNoAllocatorExists)
-{
-    int dummy;
-    EXPECT_FALSE(vorn_gc_is_critical_method(nullptr));
-    EXPECT_FALSE(vorn_gc_is_critical_method((VornMethod *)&dummy));
-}
 
 } // namespace
