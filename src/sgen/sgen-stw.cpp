@@ -16,6 +16,7 @@
 #include "eglib/glib.h"
 #include "platform/mach-thread.h"
 #include "sgen/sgen-gc-requests.h"
+#include "sgen/sgen-heap-check.h"
 #include "sgen/sgen-log.h"
 #include "sgen/sgen-memory-governor.h"
 #include "sgen/sgen-nursery-allocator.h"
