@@ -85,7 +85,7 @@
     ICALL("System.GC", "InternalCollect", 0, ves_icall_System_GC_InternalCollect) \
     ICALL("System.GC", "RemovePressure", 0, ves_icall_System_GC_RemovePressure) \
     ICALL("System.GC", "WaitForPendingFinalizers", 0, ves_icall_System_GC_WaitForPendingFinalizers) \
-    ICALL("System.GC", "_GetGCMemoryInfo", 0, nullptr) \
+    ICALL("System.GC", "_GetGCMemoryInfo", 0, ves_icall_System_GC_GetGCMemoryInfo) \
     ICALL("System.GC", "_ReRegisterForFinalize", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GC_ReRegisterForFinalize_raw) \
     ICALL("System.GC", "_SuppressFinalize", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GC_SuppressFinalize_raw) \
     ICALL("System.GC", "get_ephemeron_tombstone", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GC_get_ephemeron_tombstone_raw) \

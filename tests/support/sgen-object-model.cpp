@@ -255,6 +255,8 @@ void vorn_threads_add_joinable_runtime_thread(VornThreadInfo *thread_info)
 
 void sgen_client_total_allocated_heap_changed(size_t allocated_heap) { calls.last_allocated_heap = allocated_heap; }
 
+void vorn_sgen_gc_event_resize(void) { ++calls.resize_reports; }
+
 void sgen_client_binary_protocol_collection_begin(int, int) { ++calls.collection_begin; }
 
 void sgen_client_binary_protocol_collection_end(int, int, long long, long long) { ++calls.collection_end; }

@@ -20,6 +20,7 @@ struct ClientCalls {
     int collection_begin = 0;
     int collection_end = 0;
     size_t last_allocated_heap = 0;
+    int resize_reports = 0; // world restarts that reported the heap size
     std::vector<GCObject *> pinned_los_objects;
     int pinning_starts = 0;
     std::vector<GCObject *> pinned_cemented_objects;
