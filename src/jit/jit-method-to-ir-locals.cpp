@@ -403,6 +403,19 @@ static VornImportResult op_memory_barrier(VornImportState *st)
     return IMPORT_OK;
 }
 
+// vorn_atomic_store_i4: an int32 store through an address with the barrier kind of the operand.
+static VornImportResult op_atomic_store_i4(VornImportState *st)
+{
+    st->sp -= 2;
+    VornInst *ins = vorn_inst_new(st->cfg, OP_ATOMIC_STORE_I4);
+    ins->dreg = st->sp[0]->dreg;
+    ins->sreg1 = st->sp[1]->dreg;
+    ins->inst_offset = 0;
+    ins->backend = static_cast<uint64_t>(st->n);
+    add_ins(st->cfg->cbb, ins);
+    return IMPORT_OK;
+}
+
 static int ldptr_patch_kind(int opcode)
 {
     switch (opcode) {
@@ -464,6 +477,7 @@ void vorn_import_register_locals(VornImportHandler *t)
     t[VORN_CEE_NO] = op_no;
     t[VORN_CEE_VORN_NOT_TAKEN] = op_not_taken;
     t[VORN_CEE_VORN_MEMORY_BARRIER] = op_memory_barrier;
+    t[VORN_CEE_VORN_ATOMIC_STORE_I4] = op_atomic_store_i4;
     t[VORN_CEE_VORN_LDPTR_INT_REQ_FLAG] = t[VORN_CEE_VORN_LDPTR_CARD_TABLE] = op_ldptr_runtime;
     t[VORN_CEE_VORN_LDPTR_NURSERY_START] = t[VORN_CEE_VORN_LDPTR_NURSERY_BITS] = op_ldptr_runtime;
     t[VORN_CEE_VORN_LDPTR_PROFILER_ALLOCATION_COUNT] = op_ldptr_runtime;
