@@ -74,6 +74,9 @@ uintptr_t vorn_gc_make_descr_for_object(const uintptr_t *bitmap, int numbits, si
 uintptr_t vorn_gc_make_descr_for_array(int vector, const uintptr_t *elem_bitmap, int numbits, size_t elem_size);
 // The collector's bits for a new vtable of the class (at most VORN_VTABLE_AVAILABLE_GC_BITS).
 uint32_t vorn_gc_get_vtable_bits(VornClass *klass);
+// A root area scanned precisely at every collection (its stores need no barrier).
+int vorn_gc_register_root(char *start, size_t size, SgenRootDescriptor descr, VornGCRootSource source, void *key,
+                          const char *msg);
 int vorn_gc_register_root_wbarrier(char *start, size_t size, SgenRootDescriptor descr, VornGCRootSource source,
                                    void *key, const char *msg);
 void vorn_gc_deregister_root(char *addr);
