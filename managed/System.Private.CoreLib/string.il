@@ -106,14 +106,56 @@
 
     // ---- raw memory helpers used by compiled code ----
 
+    // The block copy every other copy of a run-time size ends in: plain loads and stores (eight
+    // bytes at a time, then single bytes), never cpblk, which would call this method again.
     .method assembly hidebysig static void memcpy(uint8* dest, uint8* src, int32 size) cil managed
     {
-      .maxstack 8
-      ldarg.0
-      ldarg.1
+      .maxstack 3
+      .locals init (native int V_offset, native int V_size)
       ldarg.2
-      unaligned. 1
-      cpblk
+      conv.i
+      stloc.1
+      br.s Test8
+    Loop8:
+      ldarg.0
+      ldloc.0
+      add
+      ldarg.1
+      ldloc.0
+      add
+      ldind.i8
+      stind.i8
+      ldloc.0
+      ldc.i4.8
+      conv.i
+      add
+      stloc.0
+    Test8:
+      ldloc.0
+      ldc.i4.8
+      conv.i
+      add
+      ldloc.1
+      ble.s Loop8
+      br.s Test1
+    Loop1:
+      ldarg.0
+      ldloc.0
+      add
+      ldarg.1
+      ldloc.0
+      add
+      ldind.u1
+      stind.i1
+      ldloc.0
+      ldc.i4.1
+      conv.i
+      add
+      stloc.0
+    Test1:
+      ldloc.0
+      ldloc.1
+      blt.s Loop1
       ret
     }
 
@@ -160,14 +202,57 @@
       ret
     }
 
+    // The block fill every other fill of a run-time size ends in: the byte repeated in an
+    // eight-byte pattern, then single bytes; never initblk, which would call this method again.
     .method assembly hidebysig static void memset(uint8* dest, int32 val, int32 len) cil managed
     {
-      .maxstack 8
-      ldarg.0
-      ldarg.1
+      .maxstack 3
+      .locals init (native int V_offset, native int V_size, int64 V_pattern)
       ldarg.2
-      unaligned. 1
-      initblk
+      conv.i
+      stloc.1
+      ldarg.1
+      ldc.i4 255
+      and
+      conv.u8
+      ldc.i8 0x0101010101010101
+      mul
+      stloc.2
+      br.s Test8
+    Loop8:
+      ldarg.0
+      ldloc.0
+      add
+      ldloc.2
+      stind.i8
+      ldloc.0
+      ldc.i4.8
+      conv.i
+      add
+      stloc.0
+    Test8:
+      ldloc.0
+      ldc.i4.8
+      conv.i
+      add
+      ldloc.1
+      ble.s Loop8
+      br.s Test1
+    Loop1:
+      ldarg.0
+      ldloc.0
+      add
+      ldarg.1
+      stind.i1
+      ldloc.0
+      ldc.i4.1
+      conv.i
+      add
+      stloc.0
+    Test1:
+      ldloc.0
+      ldloc.1
+      blt.s Loop1
       ret
     }
 

@@ -5,7 +5,9 @@
 // engine and the layers below it are listed: an id whose helper is not built yet keeps an empty
 // entry, so a compile that needs it fails on the empty entry instead of calling a stand-in. The
 // interpreter-transition entries are not listed either: they live with start-up's interpreter
-// forwarding, which would pull the whole JIT into every binary that registers helpers.
+// forwarding, which would pull the whole JIT into every binary that registers helpers. Helpers
+// of modes this program never runs in (llvm-only code, precompiled modules, the profiler and
+// tracing entries) are not registered.
 #include "engine/trampolines.h"
 
 #include <cmath>
@@ -19,9 +21,12 @@
 #include "jit/jit-ir.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-tls.h"
+#include "vm/components.h"
 #include "vm/monitor.h"
+#include "vm/object-jit-helpers.h"
 #include "vm/object.h"
 #include "vm/root-domain.h"
+#include "vm/string.h"
 #include "vm/threads.h"
 
 namespace {
@@ -36,7 +41,7 @@ struct HelperRegistration {
 #define HELPER(name, sig, no_wrapper) \
     {VORN_JIT_ICALL_##name, reinterpret_cast<void *>(name), &vorn_icall_sig_##sig, no_wrapper}
 
-// In registration order.
+// In registration order; the eleven opcode emulations come between the two tables.
 const HelperRegistration helpers[] = {
     HELPER(vorn_domain_get, ptr, true),
     HELPER(vorn_thread_get_undeniable_exception, object, false),
@@ -47,10 +52,54 @@ const HelperRegistration helpers[] = {
 };
 
 const HelperRegistration helpers_after_emulations[] = {
-    {VORN_JIT_ICALL_vorn_ckfinite, reinterpret_cast<void *>(vorn_ckfinite), &vorn_icall_sig_double_double, false},
+    HELPER(vorn_ckfinite, double_double, false),
+    HELPER(ves_icall_vorn_delegate_ctor, void_object_object_ptr, false),
+    HELPER(vorn_class_static_field_address, ptr_ptr, false),
+    HELPER(vorn_ldtoken_wrapper, ptr_ptr_ptr_ptr, false),
+    HELPER(vorn_ldtoken_wrapper_generic_shared, ptr_ptr_ptr_ptr, false),
     HELPER(vorn_get_special_static_data, ptr_int, false),
+    HELPER(vorn_helper_stelem_ref_check, void_object_object, false),
+    HELPER(ves_icall_object_new, object_ptr, false),
+    HELPER(ves_icall_object_new_specific, object_ptr, false),
+    HELPER(ves_icall_array_new_specific, object_ptr_int32, false),
+    HELPER(ves_icall_runtime_class_init, void_ptr, false),
+    HELPER(vorn_ldftn, ptr_ptr, false),
+    HELPER(vorn_ldvirtfn, ptr_object_ptr, false),
+    HELPER(vorn_ldvirtfn_gshared, ptr_object_ptr, false),
+    HELPER(vorn_helper_compile_generic_method, ptr_object_ptr_ptr, false),
+    HELPER(vorn_helper_ldstr, object_ptr_int, false),
+    HELPER(vorn_helper_ldstr_mscorlib, object_int, false),
+    HELPER(vorn_helper_newobj_mscorlib, object_int, false),
     HELPER(vorn_value_copy_internal, void_ptr_ptr_ptr, false),
+    HELPER(vorn_object_castclass_unbox, object_object_ptr, false),
+    HELPER(vorn_break, void, true),
+    HELPER(vorn_create_corlib_exception_0, object_int, true),
+    HELPER(vorn_create_corlib_exception_1, object_int_object, true),
+    HELPER(vorn_create_corlib_exception_2, object_int_object_object, true),
+    HELPER(vorn_array_new_1, object_ptr_int, false),
+    HELPER(vorn_array_new_2, object_ptr_int_int, false),
+    HELPER(vorn_array_new_3, object_ptr_int_int_int, false),
+    HELPER(vorn_array_new_4, object_ptr_int_int_int_int, false),
+    HELPER(vorn_array_new_n_icall, object_ptr_int_ptr, false),
     HELPER(vorn_resume_unwind, void_ptr, true),
+    HELPER(vorn_gsharedvt_value_copy, void_ptr_ptr_ptr, true),
+    HELPER(vorn_object_castclass_with_cache, object_object_ptr_ptr, false),
+    HELPER(vorn_object_isinst_with_cache, object_object_ptr_ptr, false),
+    HELPER(vorn_generic_class_init, void_ptr, false),
+    HELPER(vorn_fill_class_rgctx, ptr_ptr_int, false),
+    HELPER(vorn_fill_method_rgctx, ptr_ptr_int, false),
+    HELPER(vorn_get_assembly_object, object_ptr, true),
+    HELPER(vorn_get_method_object, object_ptr, true),
+    HELPER(vorn_throw_method_access, void_ptr_ptr, false),
+    HELPER(vorn_throw_ambiguous_implementation, void, false),
+    HELPER(vorn_throw_bad_image, void, false),
+    HELPER(vorn_throw_not_supported, void, false),
+    HELPER(vorn_throw_platform_not_supported, void, false),
+    HELPER(vorn_throw_invalid_program, void_ptr, false),
+    HELPER(vorn_string_new_wrapper_internal, object_ptr, false),
+    HELPER(vorn_dummy_jit_icall, void, true),
+    // Through its wrapper: a context entry that cannot be made is thrown at the method's entry.
+    HELPER(mini_init_method_rgctx, void_ptr_ptr, false),
     HELPER(vorn_monitor_enter_internal, int32_obj, false),
     HELPER(vorn_monitor_enter_v4_internal, void_obj_ptr, false),
     HELPER(vorn_monitor_enter_fast, int32_obj, true),
@@ -60,8 +109,10 @@ const HelperRegistration helpers_after_emulations[] = {
     HELPER(vorn_tls_get_domain_extern, ptr, true),
     HELPER(vorn_tls_get_sgen_thread_info_extern, ptr, true),
     HELPER(vorn_tls_get_lmf_addr_extern, ptr, true),
-    // Through its wrapper: a context entry that cannot be made is thrown at the method's entry.
-    HELPER(mini_init_method_rgctx, void_ptr_ptr, false),
+    HELPER(vorn_dummy_runtime_init_callback, void, true),
+    // The runtime core's string allocation for compiled code: the registry sits above the
+    // runtime core, so the engine registers it with its own.
+    HELPER(ves_icall_string_alloc, object_int, false),
 };
 
 #undef HELPER
@@ -127,6 +178,18 @@ void register_throw_trampolines(void)
                                  vorn_icall_sig_void_ptr, true, nullptr);
 }
 
+// The debugger component's user break, when the component is loaded: registered by name,
+// without a symbol.
+void register_user_break(void)
+{
+    VornComponentDebugger *debugger = vorn_component_debugger();
+    if (!debugger || !debugger->user_break)
+        return;
+    vorn_register_jit_icall_info(vorn_find_jit_icall_info(VORN_JIT_ICALL_vorn_debugger_agent_user_break),
+                                 reinterpret_cast<void *>(debugger->user_break), "vorn_debugger_agent_user_break",
+                                 vorn_icall_sig_void, false, nullptr);
+}
+
 } // namespace
 
 void vorn_jit_install_register_opcode_emulation(VornRegisterOpcodeEmulationFunc func)
@@ -143,4 +206,5 @@ void mini_register_jit_icalls(void)
         register_opcode_emulation(e.opcode, vorn_find_jit_icall_info(e.id), vorn_jit_icall_id_name(e.id), *e.sig,
                                        e.func, e.symbol, false);
     register_helpers(helpers_after_emulations, sizeof(helpers_after_emulations) / sizeof(helpers_after_emulations[0]));
+    register_user_break();
 }

@@ -76,7 +76,7 @@ void unregister_jit_infos(GPtrArray *jit_infos)
 
 }  // namespace
 
-void init_jit_mem_manager(VornMemManager *mem_manager)
+static VornJitMemManager *new_jit_mem_manager(VornMemManager *mem_manager)
 {
     VornJitMemManager *info = g_new0(VornJitMemManager, 1);
     info->mem_manager = mem_manager;
@@ -91,14 +91,11 @@ void init_jit_mem_manager(VornMemManager *mem_manager)
     vorn_internal_hash_table_init(&info->interp_code_hash, interp_method_hash, interp_key_extract, interp_next_value);
     vorn_jit_code_hash_init(&info->jit_code_hash);
     vorn_os_mutex_init_recursive(&info->jit_code_hash_lock);
-    mem_manager->runtime_info = info;
+    return info;
 }
 
-void free_jit_mem_manager(VornMemManager *mem_manager)
+static void free_jit_record(VornJitMemManager *info)
 {
-    auto *info = static_cast<VornJitMemManager *>(mem_manager->runtime_info);
-    if (!info)
-        return;
     free_list_table(info->jump_target_hash);
     free_list_table(info->jump_target_got_slot_hash);
     if (info->dynamic_code_hash) {
@@ -118,12 +115,35 @@ void free_jit_mem_manager(VornMemManager *mem_manager)
     unregister_jit_infos(info->jit_infos);
     vorn_os_mutex_destroy(&info->jit_code_hash_lock);
     vorneg_g_free(info);
+}
+
+// Managers made before start-up installed its callbacks (the default load context's) get their
+// record on first use: two threads racing to make it keep the first one published.
+void init_jit_mem_manager(VornMemManager *mem_manager)
+{
+    VornJitMemManager *info = new_jit_mem_manager(mem_manager);
+    void *expected = nullptr;
+    if (!__atomic_compare_exchange_n(&mem_manager->runtime_info, &expected, info, false, __ATOMIC_ACQ_REL,
+                                     __ATOMIC_ACQUIRE))
+        free_jit_record(info);
+}
+
+void free_jit_mem_manager(VornMemManager *mem_manager)
+{
+    auto *info = static_cast<VornJitMemManager *>(mem_manager->runtime_info);
+    if (!info)
+        return;
+    free_jit_record(info);
     mem_manager->runtime_info = nullptr;
 }
 
 VornJitMemManager *jit_mm_for_mem_manager(VornMemManager *mem_manager)
 {
-    return mem_manager ? static_cast<VornJitMemManager *>(mem_manager->runtime_info) : nullptr;
+    if (!mem_manager)
+        return nullptr;
+    if (!__atomic_load_n(&mem_manager->runtime_info, __ATOMIC_ACQUIRE))
+        init_jit_mem_manager(mem_manager);
+    return static_cast<VornJitMemManager *>(__atomic_load_n(&mem_manager->runtime_info, __ATOMIC_ACQUIRE));
 }
 
 VornMemManager *m_method_get_mem_manager(VornMethod *method)

@@ -1,6 +1,6 @@
 // The engine's per-memory-manager record (VornJitMemManager): the tables of compiled code,
 // trampolines and patch sites that live exactly as long as one memory manager, hung on it
-// through its `runtime_info` word by init_jit_mem_manager. `jit_code_hash` is guarded by its own
+// through its `runtime_info` word by init_jit_mem_manager or its first lookup. `jit_code_hash` is guarded by its own
 // recursive mutex; `runtime_invoke_hash` is read without a lock and written under the memory
 // manager's lock; every other table is guarded by the memory manager's lock.
 #pragma once

@@ -85,7 +85,7 @@
     ICALL("System.GC", "InternalCollect", 0, ves_icall_System_GC_InternalCollect) \
     ICALL("System.GC", "RemovePressure", 0, ves_icall_System_GC_RemovePressure) \
     ICALL("System.GC", "WaitForPendingFinalizers", 0, ves_icall_System_GC_WaitForPendingFinalizers) \
-    ICALL("System.GC", "_GetGCMemoryInfo", 0, nullptr) \
+    ICALL("System.GC", "_GetGCMemoryInfo", 0, ves_icall_System_GC_GetGCMemoryInfo) \
     ICALL("System.GC", "_ReRegisterForFinalize", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GC_ReRegisterForFinalize_raw) \
     ICALL("System.GC", "_SuppressFinalize", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GC_SuppressFinalize_raw) \
     ICALL("System.GC", "get_ephemeron_tombstone", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GC_get_ephemeron_tombstone_raw) \
@@ -334,9 +334,9 @@
     ICALL("System.String", ".ctor(sbyte*)", 0, nullptr) \
     ICALL("System.String", ".ctor(sbyte*,int,int)", 0, nullptr) \
     ICALL("System.String", ".ctor(sbyte*,int,int,System.Text.Encoding)", 0, nullptr) \
-    ICALL("System.String", "FastAllocateString", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.String", "InternalIntern", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.String", "InternalIsInterned", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.String", "FastAllocateString", VORN_ICALL_TAKES_HANDLES, ves_icall_System_String_FastAllocateString_raw) \
+    ICALL("System.String", "InternalIntern", VORN_ICALL_TAKES_HANDLES, ves_icall_System_String_InternalIntern_raw) \
+    ICALL("System.String", "InternalIsInterned", VORN_ICALL_TAKES_HANDLES, ves_icall_System_String_InternalIsInterned_raw) \
     ICALL("System.Threading.Interlocked", "Add(int&,int)", 0, ves_icall_System_Threading_Interlocked_Add_Int) \
     ICALL("System.Threading.Interlocked", "Add(long&,long)", 0, ves_icall_System_Threading_Interlocked_Add_Long) \
     ICALL("System.Threading.Interlocked", "CompareExchange(int&,int,int)", 0, ves_icall_System_Threading_Interlocked_CompareExchange_Int) \

@@ -15,6 +15,8 @@
 // The runtime core's entries are weak: binaries that run on its stand-in see them empty.
 #define VORN_THREAD_ICALL_ENTRY __attribute__((weak))
 #include "vm/thread-icall-entries.h"
+#define VORN_STRING_ICALL_ENTRY __attribute__((weak))
+#include "vm/string-icall-entries.h"
 // Likewise the collector's: binaries without the collector see them empty.
 #define VORN_GC_ICALL_ENTRY __attribute__((weak))
 #include "sgen/sgen-vorn-gc-icalls.h"

@@ -11,6 +11,8 @@
 #include "eglib/glib.h"
 #include "engine/jit-tls.h"
 #include "engine/jump-info.h"
+#include "icall/jit-icall-reg.h"
+#include "jit/amd64-emit-call.h"
 #include "jit/amd64-emit-services.h"
 #include "jit/amd64-emit.h"
 #include "jit/amd64-lower-branch.h"
@@ -18,6 +20,7 @@
 #include "jit/amd64-prolog.h"
 #include "jit/jit-cfg.h"
 #include "jit/jit-ir.h"
+#include "vm/object-layout.h"
 
 namespace {
 
@@ -491,6 +494,18 @@ void emit_card_barrier(VornCfg *cfg, VornBasicBlock *, VornInst *ins, uint8_t *&
         vorn_x86_patch(skip, code);
 }
 
+// The class-initialisation check of a vtable in rdi: the helper runs the class constructor
+// only while the vtable's initialized byte is 0.
+void emit_generic_class_init(VornCfg *cfg, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint8_t, uint8_t)
+{
+    g_assert(ins->sreg1 == RDI);
+    amd64_alu_rm_imm(code, X86_CMP, amd64_mem(RDI, (int32_t)offsetof(VornVtable, initialized)), 0, 1);
+    uint8_t *jne = code;
+    amd64_branch8(code, X86_CC_NE, 0, false);
+    code = emit_call(cfg, nullptr, code, VORN_JIT_ICALL_vorn_generic_class_init);
+    vorn_x86_patch(jne, code);
+}
+
 // --- Atomics and barriers ------------------------------------------------------------------------
 
 // lock xadd, then the addend again: the result is the new value. Through r11 when dreg is one of
@@ -758,6 +773,7 @@ constexpr Row rows[] = {
     {OP_MEMORY_BARRIER, emit_memory_barrier, 0, 0},
     {OP_AMD64_SAVE_SP_TO_LMF, emit_save_sp_to_lmf, 0, 0},
     {OP_CARD_TABLE_WBARRIER, emit_card_barrier, 0, 0},
+    {OP_GENERIC_CLASS_INIT, emit_generic_class_init, 0, 0},
 };
 
 // Row index + 1 per opcode (0: no emitter here), built from `rows` at compile time.

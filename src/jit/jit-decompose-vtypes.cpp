@@ -357,7 +357,9 @@ void vorn_decompose_array_access_opts(VornCfg *cfg)
 {
     bool replaced = false;
     cfg->disable_inline_rgctx_fetch = 1;
-    run_lowering(cfg, lower_array_ins, true, &replaced);
+    // Every block: a block split after the importer marked it (a later branch into its middle)
+    // carries array accesses without the mark.
+    run_lowering(cfg, lower_array_ins, false, &replaced);
     cfg->disable_inline_rgctx_fetch = 0;
     if (cfg->verbose > 3)
         vorn_print_code(cfg, "AFTER DECOMPOSE-ARRAY-ACCESS-OPTS");

@@ -35,7 +35,7 @@ VornMethod *get_provenance_func(void)
 void mini_gc_init(void *interp_mark_stack)
 {
     VornGCCallbacks callbacks = {};
-    callbacks.slots[VORN_GC_CALLBACK_PROVENANCE] = reinterpret_cast<void *>(provenance_callback);
-    callbacks.slots[VORN_GC_CALLBACK_MARK_INTERP_STACK] = interp_mark_stack;
+    callbacks.get_provenance_func = provenance_callback;
+    callbacks.interp_mark_func = reinterpret_cast<decltype(callbacks.interp_mark_func)>(interp_mark_stack);
     vorn_gc_set_gc_callbacks(&callbacks);
 }

@@ -145,6 +145,42 @@ void mini_emit_memory_copy(VornCfg *cfg, VornInst *dest, VornInst *src, VornClas
         mini_emit_memory_barrier(cfg, VORN_MEMORY_BARRIER_SEQ);
 }
 
+static bool constant_size(VornCfg *cfg, VornInst *size, int *value)
+{
+    if (size->opcode != OP_ICONST || !intrinsics_on(cfg) || size->inst_c0 < 0 || size->inst_c0 > INT32_MAX)
+        return false;
+    *value = static_cast<int>(size->inst_c0);
+    return true;
+}
+
+void mini_emit_memory_copy_bytes(VornCfg *cfg, VornInst *dest, VornInst *src, VornInst *size, int flags)
+{
+    int align = (flags & VORN_INST_UNALIGNED) ? 1 : 8;
+    if (flags & VORN_INST_VOLATILE)
+        mini_emit_memory_barrier(cfg, VORN_MEMORY_BARRIER_SEQ);
+    int bytes = 0;
+    if (constant_size(cfg, size, &bytes))
+        mini_emit_memcpy_internal(cfg, dest, src, nullptr, bytes, align);
+    else
+        mini_emit_memcpy_internal(cfg, dest, src, size, 0, align);
+    if (flags & VORN_INST_VOLATILE)
+        mini_emit_memory_barrier(cfg, VORN_MEMORY_BARRIER_SEQ);
+}
+
+void mini_emit_memory_init_bytes(VornCfg *cfg, VornInst *dest, VornInst *value, VornInst *size, int flags)
+{
+    int align = (flags & VORN_INST_UNALIGNED) ? 1 : 8;
+    if (flags & VORN_INST_VOLATILE)
+        mini_emit_memory_barrier(cfg, VORN_MEMORY_BARRIER_SEQ);
+    int bytes = 0;
+    if (value->opcode == OP_ICONST && value->inst_c0 == 0 && constant_size(cfg, size, &bytes))
+        mini_emit_memset_internal(cfg, dest, nullptr, 0, nullptr, bytes, align);
+    else
+        mini_emit_memset_internal(cfg, dest, value, 0, size, 0, align);
+    if (flags & VORN_INST_VOLATILE)
+        mini_emit_memory_barrier(cfg, VORN_MEMORY_BARRIER_SEQ);
+}
+
 // --- write-barrier-aware copies ------------------------------------------------------------------
 
 void create_write_barrier_bitmap(VornCfg *cfg, VornClass *klass, uint32_t *bitmap, int32_t offset)

@@ -12,6 +12,8 @@
 #include "jit/jit-codegen.h"
 #include "jit/jit-import-state.h"
 #include "jit/jit-method-to-ir-eh.h"
+#include "marshal/wrapper-types.h"
+#include "metadata/class-internals.h"
 #include "metadata/mempool.h"
 #include "metadata/method-signature.h"
 #include "metadata/metadata-types.h"
@@ -230,6 +232,11 @@ static VornImportResult op_ret(VornImportState *st)
         emit_pop_lmf(cfg);
     if (has_value) {
         VornInst *value = convert_value(cfg, ret_type, *--st->sp);
+        // Runtime-made wrappers (the collector's allocators) return an object they built at an
+        // address they hold as a native int.
+        if (st->method->wrapper_type != VORN_WRAPPER_NONE && value->type == EVAL_STACK_NATIVE_INT &&
+            vorn_type_is_reference(ret_type))
+            value->type = EVAL_STACK_OBJECT;
         if (target_type_is_incompatible(cfg, ret_type, value) || (!cfg->ret && !cfg->vret_addr))
             return IMPORT_UNVERIFIED;
         emit_setret(cfg, value);

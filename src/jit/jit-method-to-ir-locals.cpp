@@ -174,11 +174,27 @@ static VornImportResult load_var(VornImportState *st, VornInst *var, VornType *t
     return push_or_fail(st, import_load_var(st->cfg, var));
 }
 
+// The receiver of a reference class's method is held in a variable of its by-reference type but
+// is an object reference on the stack.
+static bool is_object_receiver(VornImportState *st)
+{
+    VornCfg *cfg = st->cfg;
+    return st->n == 0 && st->sig->hasthis && cfg->args[0] == cfg->this_var &&
+           !m_class_is_valuetype(cfg->method->klass);
+}
+
 static VornImportResult op_ldarg(VornImportState *st)
 {
     if (!arg_in_range(st))
         return IMPORT_UNVERIFIED;
-    return load_var(st, st->cfg->args[st->n], st->cfg->argument_types[st->n]);
+    VornCfg *cfg = st->cfg;
+    if (is_object_receiver(st)) {
+        VornInst *ins = import_load_var(cfg, cfg->args[0]);
+        ins->type = EVAL_STACK_OBJECT;
+        ins->klass = cfg->method->klass;
+        return push_or_fail(st, ins);
+    }
+    return load_var(st, cfg->args[st->n], cfg->argument_types[st->n]);
 }
 
 static VornImportResult op_ldloc(VornImportState *st)
@@ -387,6 +403,19 @@ static VornImportResult op_memory_barrier(VornImportState *st)
     return IMPORT_OK;
 }
 
+// vorn_atomic_store_i4: an int32 store through an address with the barrier kind of the operand.
+static VornImportResult op_atomic_store_i4(VornImportState *st)
+{
+    st->sp -= 2;
+    VornInst *ins = vorn_inst_new(st->cfg, OP_ATOMIC_STORE_I4);
+    ins->dreg = st->sp[0]->dreg;
+    ins->sreg1 = st->sp[1]->dreg;
+    ins->inst_offset = 0;
+    ins->backend = static_cast<uint64_t>(st->n);
+    add_ins(st->cfg->cbb, ins);
+    return IMPORT_OK;
+}
+
 static int ldptr_patch_kind(int opcode)
 {
     switch (opcode) {
@@ -448,6 +477,7 @@ void vorn_import_register_locals(VornImportHandler *t)
     t[VORN_CEE_NO] = op_no;
     t[VORN_CEE_VORN_NOT_TAKEN] = op_not_taken;
     t[VORN_CEE_VORN_MEMORY_BARRIER] = op_memory_barrier;
+    t[VORN_CEE_VORN_ATOMIC_STORE_I4] = op_atomic_store_i4;
     t[VORN_CEE_VORN_LDPTR_INT_REQ_FLAG] = t[VORN_CEE_VORN_LDPTR_CARD_TABLE] = op_ldptr_runtime;
     t[VORN_CEE_VORN_LDPTR_NURSERY_START] = t[VORN_CEE_VORN_LDPTR_NURSERY_BITS] = op_ldptr_runtime;
     t[VORN_CEE_VORN_LDPTR_PROFILER_ALLOCATION_COUNT] = op_ldptr_runtime;

@@ -305,6 +305,25 @@ VornImportResult op_cpobj(VornImportState *st)
     return IMPORT_OK;
 }
 
+// cpblk and initblk: destination, source or value, and an int32 size.
+VornImportResult op_block(VornImportState *st)
+{
+    VornCfg *cfg = st->cfg;
+    st->sp -= 3;
+    VornInst *dest = st->sp[0], *second = st->sp[1], *size = st->sp[2];
+    bool copy = st->opcode == VORN_CEE_CPBLK;
+    if (!is_address(dest) || (copy && !is_address(second)) || (!copy && second->type != EVAL_STACK_INT32) ||
+        size->type != EVAL_STACK_INT32)
+        return IMPORT_UNVERIFIED;
+    if (copy)
+        mini_emit_memory_copy_bytes(cfg, dest, second, size, static_cast<int>(st->prefix_flags));
+    else
+        mini_emit_memory_init_bytes(cfg, dest, second, size, static_cast<int>(st->prefix_flags));
+    st->inline_cost += 1;
+    st->prefix_flags = 0;
+    return IMPORT_OK;
+}
+
 // --- typed references -------------------------------------------------------------------------------
 
 bool is_typed_reference(VornInst *ins)
@@ -415,6 +434,8 @@ void vorn_import_register_vtypes(VornImportHandler *t)
     t[VORN_CEE_LDOBJ] = op_ldobj;
     t[VORN_CEE_STOBJ] = op_stobj;
     t[VORN_CEE_CPOBJ] = op_cpobj;
+    t[VORN_CEE_CPBLK] = op_block;
+    t[VORN_CEE_INITBLK] = op_block;
     for (int op = VORN_CEE_LDIND_I1; op <= VORN_CEE_LDIND_REF; ++op)
         t[op] = op_ldind;
     for (int op = VORN_CEE_STIND_REF; op <= VORN_CEE_STIND_R8; ++op)

@@ -11,20 +11,5 @@
 
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 
-namespace {
-
-[[noreturn]] void not_built(const char *name)
-{
-    g_error("%s is not built yet", name);
-}
-
-[[noreturn]] void trap_vorn_string_ctor_redirect_address(void) { not_built("vorn_string_ctor_redirect_address"); }
-
-}  // namespace
-
 void vorn_marshal_init_tls(void) {}
 void vorn_marshal_use_aot_wrappers(bool use) {}
-void *vorn_string_ctor_redirect_address(void)
-{
-    return reinterpret_cast<void *>(trap_vorn_string_ctor_redirect_address);
-}

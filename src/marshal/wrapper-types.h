@@ -122,6 +122,7 @@ struct VornWrapperInfo {
             int32_t kind;
             const char *member_name;
         } unsafe_accessor;
+        struct { const char *gc_name; int32_t alloc_type; } alloc; // the collector's allocators
         void *words[3];
     } d;
 };

@@ -11,6 +11,3 @@ void vorn_gc_init_icalls(void);
 bool vorn_gc_is_moving(void);
 // A root descriptor marking the first `words` words of the area as precise references.
 uintptr_t vorn_gc_make_root_descr_refs(int words);
-
-// The collector's root-source code of the root domain.
-constexpr int VORN_ROOT_SOURCE_DOMAIN = 9;

@@ -23,6 +23,7 @@
 #include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-gchandles.h"
 #include "sgen/sgen-gray.h"
+#include "sgen/sgen-heap-check.h"
 #include "sgen/sgen-hash-table.h"
 #include "sgen/sgen-internal.h"
 #include "sgen/sgen-log.h"
@@ -397,10 +398,10 @@ static bool handle_per_allocation(const std::string &opt, const char *word, int 
 // The checks and dumps of the heap-verification and protocol parts.
 static bool is_unbuilt_debug_option(const std::string &opt)
 {
-    static const char *const exact[] = {"verify-before-collections", "check-remset-consistency", "check-mark-bits",
-                                        "check-nursery-untag",       "check-scan-starts",        "verify-nursery-at-minor-gc",
-                                        "dump-nursery-at-minor-gc",  "nursery-canaries",         "verify-before-allocs"};
-    static const char *const prefixes[] = {"verify-before-allocs=", "heap-dump=", "binary-protocol="};
+    static const char *const exact[] = {"check-remset-consistency", "check-mark-bits",          "check-nursery-untag",
+                                        "check-scan-starts",        "verify-nursery-at-minor-gc", "dump-nursery-at-minor-gc",
+                                        "nursery-canaries"};
+    static const char *const prefixes[] = {"heap-dump=", "binary-protocol="};
     const char *arg;
     for (const char *e : exact)
         if (opt == e)
@@ -429,6 +430,9 @@ static bool handle_debug_word(const std::string &opt, SgenGCSettings *settings)
         else
             sgen_env_var_error(DEBUG_VAR, nullptr, "`max-valloc-size` must be an integer.");
     } else if (handle_per_allocation(opt, "collect-before-allocs", &sgen_collect_before_allocs)) {
+    } else if (handle_per_allocation(opt, "verify-before-allocs", &sgen_verify_before_allocs)) {
+    } else if (opt == "verify-before-collections") {
+        whole_heap_check_before_collection = true;
     } else if (opt == "mod-union-consistency-check")
         sgen_env_var_error(DEBUG_VAR, "Ignoring.", "`mod-union-consistency-check` only works with concurrent major collector.");
     else if (opt == "clear-at-gc" || opt == "clear-nursery-at-gc")

@@ -1,5 +1,6 @@
 // The serial major collection in one pause: start (pinning and the root scan), finish (the gray
 // stack, the nursery's fragments, the sweeps) and the statistics around them.
+#include "sgen/sgen-heap-check.h"
 #include "sgen/sgen-major-collection.h"
 
 #include "eglib/goutput.h"
@@ -73,6 +74,8 @@ void major_copy_or_mark_from_roots(SgenGrayQueue *queue, size_t *old_next_pin_sl
     int64_t mark = sgen_timestamp();
     sgen_nursery_alloc_prepare_for_major();
     sgen_clear_nursery_fragments();
+    if (whole_heap_check_before_collection)
+        sgen_check_whole_heap(true);
     add_elapsed(&time_major_pre_collection_fragment_clear, &mark);
     objects_pinned = 0;
     remset.clear_cards();

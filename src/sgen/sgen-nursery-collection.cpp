@@ -1,5 +1,6 @@
 // The nursery collection in its fixed order, serial on the collecting thread: pin, scan the old
 // generation's cards, scan the roots, finish the gray stack, rebuild the nursery's fragments.
+#include "sgen/sgen-heap-check.h"
 #include "sgen/sgen-nursery-collection.h"
 
 #include "eglib/goutput.h"
@@ -261,6 +262,10 @@ static void pin_nursery(ScanCopyContext ctx, int64_t *mark)
     sgen_pinning_trim_queue_to_section(section);
     if (sgen_concurrent_collection_in_progress)
         sgen_finish_pinning_for_conc();
+    if (whole_heap_check_before_collection) {
+        sgen_clear_nursery_fragments();
+        sgen_check_whole_heap(false);
+    }
     add_elapsed(&time_minor_pinning, mark);
     sgen_debug_log(2, "Finding pinned pointers: %zud\n", sgen_get_pinned_count());
     sgen_client_pinning_end();

@@ -16,6 +16,7 @@
 #include "eglib/glib.h"
 #include "platform/mach-thread.h"
 #include "sgen/sgen-gc-requests.h"
+#include "sgen/sgen-heap-check.h"
 #include "sgen/sgen-log.h"
 #include "sgen/sgen-memory-governor.h"
 #include "sgen/sgen-nursery-allocator.h"
@@ -29,6 +30,7 @@
 #include "utils/vorn-threads-state-machine.h"
 #include "utils/vorn-threads-suspend.h"
 #include "utils/vorn-time.h"
+#include "vm/gc-profiler-hooks.h"
 
 uint8_t world_is_stopped;
 int sgen_global_stop_count;
@@ -381,6 +383,7 @@ void sgen_stop_world(int generation, bool serial_collection)
 
 void sgen_client_restart_world(int, bool, int64_t *stw_time)
 {
+    vorn_sgen_gc_event_resize();
     foreach_listed_thread([](SgenClientThreadInfo *info) {
         info->stack_start = NULL;
         memset(&info->ctx, 0, sizeof info->ctx);

@@ -51,6 +51,3 @@ bool sgen_thread_has_terminated(SgenClientThreadInfo *info);
 // marked skipped when it has terminated, and the process ends with a message naming it when
 // it is live, since a moving collection must never run beside a thread it did not stop.
 void sgen_thread_could_not_stop(SgenClientThreadInfo *info, const char *what);
-
-// The whole-heap check of the heap verifier, run with the world stopped.
-void sgen_check_whole_heap(bool allow_missing_pinned);

@@ -103,18 +103,3 @@ void vorn_gc_free_fixed(void *addr)
 }
 
 uintptr_t vorn_gc_make_root_descr_refs(int words) { return vorn_gc_make_root_descr_all_refs(words); }
-
-// The managed allocator methods, one slot per allocator kind and variant; a slot stays null
-// until its allocator is generated.
-constexpr int MANAGED_ALLOCATOR_SLOTS = 12;
-static VornMethod *managed_allocator_cache[MANAGED_ALLOCATOR_SLOTS];
-
-bool vorn_gc_is_critical_method(VornMethod *method)
-{
-    if (!method)
-        return false;
-    for (VornMethod *slot : managed_allocator_cache)
-        if (__atomic_load_n(&slot, __ATOMIC_ACQUIRE) == method)
-            return true;
-    return false;
-}

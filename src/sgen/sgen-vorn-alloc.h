@@ -28,7 +28,4 @@ int vorn_gc_register_root(char *start, size_t size, SgenRootDescriptor descr, Vo
 int vorn_gc_register_root_wbarrier(char *start, size_t size, SgenRootDescriptor descr, VornGCRootSource source,
                                    void *key, const char *msg);
 void vorn_gc_deregister_root(char *addr);
-// Whether the method is one of the managed allocators (a thread stopped inside one is in a
-// critical location and is resumed and stopped again).
-bool vorn_gc_is_critical_method(VornMethod *method);
 // vorn_gc_alloc_fixed and vorn_gc_free_fixed are declared with the metadata layer's services.

@@ -22,6 +22,11 @@ VORN_GC_ICALL_ENTRY int32_t ves_icall_System_GC_GetMaxGeneration(void);
 VORN_GC_ICALL_ENTRY void ves_icall_System_GC_InternalCollect(int32_t generation);
 VORN_GC_ICALL_ENTRY void ves_icall_System_GC_RemovePressure(uint64_t bytes_allocated);
 VORN_GC_ICALL_ENTRY int64_t ves_icall_System_GC_GetTotalMemory(bool force);
+VORN_GC_ICALL_ENTRY void ves_icall_System_GC_GetGCMemoryInfo(int64_t *high_memory_load_threshold_bytes,
+                                                             int64_t *memory_load_bytes,
+                                                             int64_t *total_available_memory_bytes,
+                                                             int64_t *total_committed_bytes, int64_t *heap_size_bytes,
+                                                             int64_t *fragmented_bytes);
 VORN_GC_ICALL_ENTRY void ves_icall_System_GC_WaitForPendingFinalizers(void);
 VORN_GC_ICALL_ENTRY void ves_icall_System_GC_ReRegisterForFinalize_raw(VornObject **obj);
 VORN_GC_ICALL_ENTRY void ves_icall_System_GC_SuppressFinalize_raw(VornObject **obj);

@@ -191,6 +191,14 @@ int32_t ves_icall_System_GC_GetMaxGeneration(void) { return vorn_gc_max_generati
 
 int64_t ves_icall_System_GC_GetTotalMemory(bool force) { return vorn_gc_icall_get_total_memory(force); }
 
+void ves_icall_System_GC_GetGCMemoryInfo(int64_t *high_memory_load_threshold_bytes, int64_t *memory_load_bytes,
+                                         int64_t *total_available_memory_bytes, int64_t *total_committed_bytes,
+                                         int64_t *heap_size_bytes, int64_t *fragmented_bytes)
+{
+    vorn_gc_get_gcmemoryinfo(high_memory_load_threshold_bytes, memory_load_bytes, total_available_memory_bytes,
+                             total_committed_bytes, heap_size_bytes, fragmented_bytes);
+}
+
 void ves_icall_System_GC_ReRegisterForFinalize_raw(VornObject **obj)
 {
     IcallFrame frame;

@@ -53,6 +53,18 @@ int64_t vorn_gc_get_generation_size(int generation)
 }
 
 int64_t vorn_gc_get_used_size(void) { return (int64_t)sgen_gc_get_used_size(); }
+
+void vorn_gc_get_gcmemoryinfo(int64_t *high_memory_load_threshold_bytes, int64_t *memory_load_bytes,
+                              int64_t *total_available_memory_bytes, int64_t *total_committed_bytes,
+                              int64_t *heap_size_bytes, int64_t *fragmented_bytes)
+{
+    *high_memory_load_threshold_bytes = sgen_gc_info.high_memory_load_threshold_bytes;
+    *memory_load_bytes = sgen_gc_info.memory_load_bytes;
+    *total_available_memory_bytes = sgen_gc_info.total_available_memory_bytes;
+    *total_committed_bytes = sgen_gc_info.total_committed_bytes;
+    *heap_size_bytes = sgen_gc_info.heap_size_bytes;
+    *fragmented_bytes = sgen_gc_info.fragmented_bytes;
+}
 const char *vorn_gc_get_gc_name(void) { return "sgen"; }
 int vorn_gc_is_disabled(void) { return 0; }
 int vorn_gc_is_null(void) { return 0; }

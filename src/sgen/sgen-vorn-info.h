@@ -28,6 +28,10 @@ int vorn_gc_max_generation(void);
 int vorn_gc_collection_count(int generation);
 int64_t vorn_gc_get_generation_size(int generation);
 int64_t vorn_gc_get_used_size(void);
+// The memory governor's last figures, in this order.
+void vorn_gc_get_gcmemoryinfo(int64_t *high_memory_load_threshold_bytes, int64_t *memory_load_bytes,
+                              int64_t *total_available_memory_bytes, int64_t *total_committed_bytes,
+                              int64_t *heap_size_bytes, int64_t *fragmented_bytes);
 const char *vorn_gc_get_gc_name(void);
 int vorn_gc_is_disabled(void);
 int vorn_gc_is_null(void);

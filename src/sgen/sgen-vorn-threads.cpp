@@ -1,5 +1,6 @@
-// Attach and detach of the collector's thread record, the engine's callback table and the
-// degraded-allocation warning, which is given at most once per major-collection period.
+// Attach and detach of the collector's thread record (a record owns its handle stack from attach
+// to detach), the thread-data scan, the engine's callback table and the degraded-allocation
+// warning, which is given at most once per major-collection period.
 #include "sgen/sgen-vorn-threads.h"
 
 #include <cstdio>
@@ -19,6 +20,8 @@
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads-state-machine.h"
 #include "utils/vorn-logger.h"
+#include "vm/handle-stack.h"
+#include "vm/threads.h"
 
 static VornGCCallbacks gc_callbacks;
 static int degraded_warnings;
@@ -39,6 +42,7 @@ void sgen_client_thread_attach(SgenClientThreadInfo *info)
     if (gc_callbacks.thread_attach_func)
         info->runtime_data = gc_callbacks.thread_attach_func();
     sgen_binary_protocol_thread_register(thread_tid(info));
+    info->info.handle_stack = vorn_handle_stack_alloc();
 }
 
 void sgen_client_thread_detach_with_lock(SgenClientThreadInfo *info)
@@ -46,11 +50,15 @@ void sgen_client_thread_detach_with_lock(SgenClientThreadInfo *info)
     vorn_tls_set(TLS_KEY_SGEN_THREAD_INFO, NULL);
     sgen_increment_bytes_allocated_detached(info->total_bytes_allocated +
                                             (uint64_t)(info->tlab_next - info->tlab_start));
+    vorn_threads_add_joinable_runtime_thread(&info->info);
     if (gc_callbacks.thread_detach_func) {
         gc_callbacks.thread_detach_func(info->runtime_data);
         info->runtime_data = NULL;
     }
     sgen_binary_protocol_thread_unregister(thread_tid(info));
+    auto *stack = static_cast<VornHandleStack *>(info->info.handle_stack);
+    info->info.handle_stack = NULL;
+    vorn_handle_stack_free(stack);
 }
 
 void sgen_thread_attach(SgenClientThreadInfo *info)
@@ -126,6 +134,32 @@ static void pin_one_slot(void *addr, void *)
     pin_range(slot, slot + 1);
 }
 
+static void pin_handle_slot(void **slot, void *) { pin_one_slot(slot, NULL); }
+
+static void copy_or_mark_handle_slot(void **slot, void *gc_data)
+{
+    auto *ctx = (ScanCopyContext *)gc_data;
+    ctx->ops->copy_or_mark_object((GCObject **)slot, ctx->queue);
+}
+
+// Handles are only ever pinned: the precise scan of a handle stack visits nothing.
+static void scan_handle_stack(SgenClientThreadInfo *info, bool precise, ScanCopyContext *ctx)
+{
+    auto *stack = (VornHandleStack *)info->info.handle_stack;
+    if (!stack)
+        return;
+    if (precise)
+        vorn_handle_stack_scan(stack, copy_or_mark_handle_slot, ctx, true, true);
+    else
+        vorn_handle_stack_scan(stack, pin_handle_slot, NULL, false, false);
+}
+
+static bool handle_stack_is_empty(SgenClientThreadInfo *info)
+{
+    auto *stack = (VornHandleStack *)info->info.handle_stack;
+    return stack == NULL || vorn_handle_stack_is_empty(stack);
+}
+
 // The collecting thread's stack-data area was saved by a GC-safe region it entered inside the
 // collector (waiting for a lock): stale words of the collector's frames, below where it entered
 // the collector. Its live stack above that point is scanned instead.
@@ -169,14 +203,18 @@ void sgen_client_scan_thread_data(void *start_nursery, void *end_nursery, bool p
         SgenClientThreadInfo *info = (SgenClientThreadInfo *)node;
         if (vorn_thread_info_get_flags(&info->info) & VORN_THREAD_INFO_FLAGS_NO_GC)
             return;
-        if (info->skip || !vorn_thread_info_is_live(&info->info) || !info->stack_start)
+        if (info->skip || !vorn_thread_info_is_live(&info->info) || !info->stack_start) {
+            if (precise)
+                g_assertf(handle_stack_is_empty(info), "%s", "stack == NULL || vorn_handle_stack_is_empty (stack)");
             return;
+        }
         g_assertf(info->info.stack_end, "%s", "info->client_info.info.stack_end");
         g_assertf(info->suspend_done, "%s", "info->client_info.suspend_done");
         if (!disable_native_stack_scan)
             scan_native_stack(info, precise, ctx);
         if (gc_callbacks.interp_mark_func)
             gc_callbacks.interp_mark_func(info, pin_one_slot, NULL, precise);
+        scan_handle_stack(info, precise, &ctx);
     });
     int64_t elapsed = sgen_timestamp() - start;
     sgen_debug_log(2, "Scanning thread data: %lld usecs\n", (long long)(elapsed / 10));

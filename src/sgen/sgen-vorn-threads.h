@@ -1,6 +1,6 @@
-// The runtime binding's thread side: the engine's callback table, attaching and detaching a
-// thread's collector record, the per-thread allocation query, leaving and rejoining
-// collections, and the degraded-allocation warning.
+// The runtime binding's thread side: attaching and detaching a thread's collector record, the
+// per-thread allocation query, leaving and rejoining collections, and the degraded-allocation
+// warning.
 // Invariant: a record is reachable through the collector's TLS slot exactly from attach to
 // detach; its buffer pointers are null right after attach.
 #pragma once
@@ -9,22 +9,10 @@
 
 #include "sgen/sgen-client-thread.h"
 #include "sgen/sgen-gray.h"
+#include "vm/gc-services.h"
 
-// The engine's per-thread callbacks, six pointer-sized slots in this order.
-struct VornGCCallbacks {
-    void *(*thread_attach_func)(void);
-    void (*thread_detach_func)(void *runtime_data);
-    void (*thread_suspend_func)(void *runtime_data, void *sigctx, VornContext *ctx);
-    void (*thread_mark_func)(void *runtime_data, uint8_t *stack_start, uint8_t *stack_end, bool precise,
-                             void *gc_data);
-    void *(*get_provenance_func)(void);
-    void (*interp_mark_func)(void *thread_info, void (*pin_func)(void *addr, void *user_data), void *gc_data,
-                             bool precise);
-};
-static_assert(sizeof(VornGCCallbacks) == 6 * sizeof(void *));
-
-void vorn_gc_set_gc_callbacks(const VornGCCallbacks *callbacks);
-VornGCCallbacks *vorn_gc_get_gc_callbacks(void);
+// The engine's callback table (VornGCCallbacks) is declared with the runtime's services of the
+// collector (vm/gc-services.h).
 
 void sgen_client_thread_attach(SgenClientThreadInfo *info);
 void sgen_client_thread_detach_with_lock(SgenClientThreadInfo *info);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "utils/vorn-error.h"
+#include "vm/field-access.h"
 
 struct VornClass;
 struct VornClassField;
@@ -17,7 +18,6 @@ VornObject *vorn_object_new_checked(VornClass *klass, VornError *error);
 VornString *vorn_string_new_checked(const char *text, VornError *error);
 VornString **vorn_string_is_interned_lookup(VornString **str, bool insert, VornError *error);
 VornVtable *vorn_class_vtable_checked(VornClass *klass, VornError *error);
-void vorn_field_static_set_value_internal(VornVtable *vtable, VornClassField *field, void *value);
 void vorn_monitor_init(void);
 // UTF-8 copy of a managed string (heap, caller frees).
 char *vorn_string_to_utf8_checked_internal(VornString *s, VornError *error);

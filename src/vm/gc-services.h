@@ -74,6 +74,9 @@ uintptr_t vorn_gc_make_descr_for_object(const uintptr_t *bitmap, int numbits, si
 uintptr_t vorn_gc_make_descr_for_array(int vector, const uintptr_t *elem_bitmap, int numbits, size_t elem_size);
 // The collector's bits for a new vtable of the class (at most VORN_VTABLE_AVAILABLE_GC_BITS).
 uint32_t vorn_gc_get_vtable_bits(VornClass *klass);
+// A root area scanned precisely at every collection (its stores need no barrier).
+int vorn_gc_register_root(char *start, size_t size, SgenRootDescriptor descr, VornGCRootSource source, void *key,
+                          const char *msg);
 int vorn_gc_register_root_wbarrier(char *start, size_t size, SgenRootDescriptor descr, VornGCRootSource source,
                                    void *key, const char *msg);
 void vorn_gc_deregister_root(char *addr);
@@ -86,14 +89,22 @@ void vorn_object_register_finalizer(VornObject *obj);
 VornGCHandle vorn_gchandle_new_weakref_internal(VornObject *obj, bool track_resurrection);
 void vorn_gchandle_set_target(VornGCHandle gchandle, VornObject *obj);
 
-// The collector's callbacks into the engine: slot 4 names the method responsible for an
-// allocation, slot 5 marks an interpreter stack; the others are unused here. The collector
-// copies the table. The collector's binding declares the same six slots with their types
-// (sgen-vorn-threads.h); only the layout is shared.
+// The engine's callbacks into the collector, six pointer-sized slots in this order; the engine
+// fills only get_provenance_func (the method responsible for an allocation) and, with the
+// interpreter, interp_mark_func. The collector copies the table.
+struct VornContext;
 struct VornGCCallbacks {
-    void *slots[6];
+    void *(*thread_attach_func)(void);
+    void (*thread_detach_func)(void *runtime_data);
+    void (*thread_suspend_func)(void *runtime_data, void *sigctx, VornContext *ctx);
+    void (*thread_mark_func)(void *runtime_data, uint8_t *stack_start, uint8_t *stack_end, bool precise,
+                             void *gc_data);
+    void *(*get_provenance_func)(void);
+    void (*interp_mark_func)(void *thread_info, void (*pin_func)(void *addr, void *user_data), void *gc_data,
+                             bool precise);
 };
 static_assert(sizeof(VornGCCallbacks) == 6 * sizeof(void *));
-constexpr int VORN_GC_CALLBACK_PROVENANCE = 4;
-constexpr int VORN_GC_CALLBACK_MARK_INTERP_STACK = 5;
+static_assert(offsetof(VornGCCallbacks, get_provenance_func) == 4 * sizeof(void *));
+static_assert(offsetof(VornGCCallbacks, interp_mark_func) == 5 * sizeof(void *));
 void vorn_gc_set_gc_callbacks(const VornGCCallbacks *callbacks);
+VornGCCallbacks *vorn_gc_get_gc_callbacks(void);

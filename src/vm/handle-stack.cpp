@@ -1,47 +1,8 @@
-// Handle stacks: chunk chains, pushes, frames and the collector's scan. See handle-stack.h.
+// Handle stacks: pushes and frames on the calling thread's chunk chain. See handle-stack.h.
 #include "vm/handle-stack.h"
 
 #include "eglib/glib.h"
 #include "utils/vorn-threads.h"
-
-// The calling thread's stack, read from its thread record on first use and forgotten when that
-// stack is freed; the record stays the source of truth.
-__attribute__((tls_model("initial-exec"))) thread_local VornHandleStack *vorn_current_handle_stack;
-
-static VornHandleChunk *new_chunk(VornHandleChunk *prev)
-{
-    auto *chunk = g_new0(VornHandleChunk, 1);
-    chunk->prev = prev;
-    return chunk;
-}
-
-VornHandleStack *vorn_handle_stack_alloc(void)
-{
-    auto *stack = g_new0(VornHandleStack, 1);
-    stack->bottom = stack->top = new_chunk(nullptr);
-    return stack;
-}
-
-void vorn_handle_stack_free(VornHandleStack *stack)
-{
-    if (!stack)
-        return;
-    if (vorn_current_handle_stack == stack)
-        vorn_current_handle_stack = nullptr;
-    VornHandleChunk *chunk = stack->bottom;
-    stack->top = stack->bottom = nullptr;
-    while (chunk) {
-        VornHandleChunk *next = chunk->next;
-        vorneg_g_free(chunk);
-        chunk = next;
-    }
-    vorneg_g_free(stack);
-}
-
-bool vorn_handle_stack_is_empty(VornHandleStack *stack)
-{
-    return stack->top == stack->bottom && stack->top->size == 0;
-}
 
 static VornHandleStack *current_stack_slow(void)
 {
@@ -69,7 +30,7 @@ static VornHandleChunk *chunk_with_room(VornHandleStack *stack)
     VornHandleChunk *top = stack->top;
     while (top->size == VORN_HANDLE_CHUNK_SIZE) {
         if (!top->next)
-            top->next = new_chunk(top);
+            top->next = vorn_handle_chunk_new(top);
         else
             top->next->size = 0;
         top = top->next;
@@ -113,20 +74,4 @@ VornObject **vorn_stack_mark_pop_value(VornThreadInfo *info, VornHandleStackMark
     VornObject *obj = value ? *value : nullptr;
     vorn_stack_mark_pop(info, mark);
     return vorn_handle_new(obj, info);
-}
-
-void vorn_handle_stack_scan(VornHandleStack *stack, GcScanFunc func, void *gc_data, bool precise, bool)
-{
-    // Handles are pinned roots: the precise pass has nothing to do with them.
-    if (precise)
-        return;
-    VornHandleChunk *top = stack->top;
-    for (VornHandleChunk *chunk = stack->bottom; chunk; chunk = chunk->next) {
-        for (int32_t i = 0; i < __atomic_load_n(&chunk->size, __ATOMIC_ACQUIRE); i++) {
-            if (chunk->elems[i])
-                func(reinterpret_cast<void **>(&chunk->elems[i]), gc_data);
-        }
-        if (chunk == top)
-            break;
-    }
 }

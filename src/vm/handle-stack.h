@@ -32,6 +32,8 @@ struct VornHandleStack {
 
 typedef void (*GcScanFunc)(void **slot, void *data);
 
+// A chunk linked above prev (null: a stack's bottom chunk), empty.
+VornHandleChunk *vorn_handle_chunk_new(VornHandleChunk *prev);
 VornHandleStack *vorn_handle_stack_alloc(void);
 void vorn_handle_stack_free(VornHandleStack *stack);
 bool vorn_handle_stack_is_empty(VornHandleStack *stack);

@@ -24,6 +24,7 @@
 #include "metadata/metadata-types.h"
 #include "metadata/type-system-services.h"
 #include "sgen/gc-init.h"
+#include "vm/gc-services.h"
 #include "utils/vorn-counters.h"
 #include "utils/vorn-threads.h"
 #include "utils/vorn-tls.h"

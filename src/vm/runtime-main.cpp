@@ -49,7 +49,7 @@ constexpr uint8_t APARTMENT_MTA = 1;
 void set_main_thread(VornThreadInternal *thread)
 {
     if (!main_thread_rooted) {
-        vorn_gc_register_root_wbarrier(reinterpret_cast<char *>(&main_thread), sizeof(void *),
+        vorn_gc_register_root(reinterpret_cast<char *>(&main_thread), sizeof(void *),
                                        vorn_gc_make_root_descr_all_refs(1), VORN_ROOT_SOURCE_THREADING, nullptr,
                                        "Thread Main Object");
         main_thread_rooted = true;

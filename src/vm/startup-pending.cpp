@@ -50,14 +50,6 @@ VornAssembly *vorn_alc_invoke_resolve_using_resolving_event_nofail(
 }
 int vorn_align_small_structs;
 VornDefaults vorn_defaults;
-void vorn_field_set_value_internal(VornObject *obj, VornClassField *field, void *value)
-{
-    not_built("vorn_field_set_value_internal");
-}
-void vorn_field_static_set_value_internal(VornVtable *vtable, VornClassField *field, void *value)
-{
-    not_built("vorn_field_static_set_value_internal");
-}
 VornClass *vorn_get_typed_reference_class(void) { not_built("vorn_get_typed_reference_class"); }
 void vorn_loader_install_pinvoke_override(VornPInvokeOverride override_function) {}
 void *vorn_lookup_pinvoke_call_internal(VornMethod *method, VornError *error)

@@ -1,5 +1,7 @@
 // String creation, conversion, interning and literals. See string.h.
 #include "vm/string.h"
+#include "vm/string-icall-entries.h"
+#include "vm/threads.h"
 
 #include <cstring>
 #include <mutex>
@@ -357,4 +359,52 @@ VornString **ves_icall_System_String_InternalIntern(VornString **str, VornError 
 VornString **ves_icall_System_String_InternalIsInterned(VornString **str, VornError *error)
 {
     return vorn_string_is_interned_lookup(str, false, error);
+}
+
+// --- handle-style internal calls ---
+
+namespace {
+
+// A set error becomes the calling thread's pending exception once the call's handles are gone.
+struct StringIcallFrame {
+    VornError error;
+    StringIcallFrame() { error_init(&error); }
+    ~StringIcallFrame()
+    {
+        if (!is_ok(&error))
+            vorn_error_set_pending_exception(&error);
+    }
+    StringIcallFrame(const StringIcallFrame &) = delete;
+    StringIcallFrame &operator=(const StringIcallFrame &) = delete;
+};
+
+VornString *object_of(VornString **handle) { return handle ? *handle : nullptr; }
+
+} // namespace
+
+VornString *ves_icall_System_String_FastAllocateString_raw(int32_t length)
+{
+    StringIcallFrame frame;
+    VornHandleFrame handles;
+    return object_of(ves_icall_System_String_FastAllocateString(length, &frame.error));
+}
+
+VornString *ves_icall_System_String_InternalIntern_raw(VornString **str)
+{
+    StringIcallFrame frame;
+    VornHandleFrame handles;
+    return object_of(ves_icall_System_String_InternalIntern(str, &frame.error));
+}
+
+VornString *ves_icall_System_String_InternalIsInterned_raw(VornString **str)
+{
+    StringIcallFrame frame;
+    VornHandleFrame handles;
+    return object_of(ves_icall_System_String_InternalIsInterned(str, &frame.error));
+}
+
+VornString *vorn_string_new_wrapper_internal(const char *text)
+{
+    StringIcallFrame frame;
+    return vorn_string_new_checked(text, &frame.error);
 }

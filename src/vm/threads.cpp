@@ -82,7 +82,7 @@ void vorn_thread_init_object(VornThreadInternal *thread)
     thread->managed_id = __atomic_add_fetch(&managed_thread_id_counter, 1, __ATOMIC_SEQ_CST);
     // The collector moves objects: the thread pins itself through a root for as long as it lives.
     thread->thread_pinning_ref = &thread->object;
-    vorn_gc_register_root_wbarrier(reinterpret_cast<char *>(&thread->thread_pinning_ref), sizeof(void *),
+    vorn_gc_register_root(reinterpret_cast<char *>(&thread->thread_pinning_ref), sizeof(void *),
                                    vorn_gc_make_root_descr_all_refs(1), VORN_ROOT_SOURCE_THREADING, nullptr,
                                    "Thread Pinning Reference");
     thread->priority = VORN_THREAD_PRIORITY_NORMAL;

@@ -203,7 +203,7 @@ static bool set_type_object(VornVtable *vt, VornError *error)
         return false;
     vt->type = type;
     if (type->vtable->klass != vorn_defaults.runtimetype_class && vorn_gc_is_moving())
-        vorn_gc_register_root_wbarrier(reinterpret_cast<char *>(&vt->type), sizeof(void *),
+        vorn_gc_register_root(reinterpret_cast<char *>(&vt->type), sizeof(void *),
                                        vorn_gc_make_root_descr_all_refs(1), VORN_ROOT_SOURCE_REFLECTION_TYPE, vt,
                                        "Reflection Type Object");
     return true;

@@ -177,4 +177,3 @@ char *setup_nursery(size_t size)
 
 using sgen_test::state;
 
-void sgen_check_whole_heap(bool) { ++state.heap_checks; }

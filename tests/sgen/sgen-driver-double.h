@@ -20,7 +20,6 @@ struct CollectionRecord {
 
 struct DriverState {
     std::vector<CollectionRecord> requests;
-    int heap_checks = 0;
 };
 DriverState &driver_state();
 void reset_driver_state();

@@ -1,6 +1,6 @@
 // The collector's internal calls as checked functions (bad managed values set the error and
 // touch nothing), the finalizer filters of the debug options, reference queues, and the
-// critical-method query.
+// memory information.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +11,8 @@
 #include "sgen/sgen-collection-fixture.h"
 #include "sgen/sgen-finalizer-thread.h"
 #include "sgen/sgen-gchandles.h"
-#include "sgen/sgen-vorn-alloc.h"
+#include "sgen/sgen-memory-governor.h"
+#include "sgen/sgen-vorn-info.h"
 #include "sgen/sgen-vorn-finalize.h"
 #include "sgen/sgen-vorn-gchandles.h"
 #include "sgen/sgen-vorn-icalls.h"
@@ -238,11 +239,21 @@ TEST_F(GcIcallsTest, AReferenceQueueCallbackRunsOnceAfterItsObjectDied)
     EXPECT_EQ(queue_calls.size(), 4u);
 }
 
-TEST_F(GcIcallsTest, NoMethodIsCriticalWhileNoAllocatorExists)
+
+// The six outputs come from the governor's record, each in its own place.
+TEST_F(GcIcallsTest, MemoryInfoGivesTheGovernorsFiguresInOrder)
 {
-    int dummy;
-    EXPECT_FALSE(vorn_gc_is_critical_method(nullptr));
-    EXPECT_FALSE(vorn_gc_is_critical_method((VornMethod *)&dummy));
+    SgenGCInfo saved = sgen_gc_info;
+    sgen_gc_info.high_memory_load_threshold_bytes = 11;
+    sgen_gc_info.memory_load_bytes = 22;
+    sgen_gc_info.total_available_memory_bytes = 33;
+    sgen_gc_info.total_committed_bytes = 44;
+    sgen_gc_info.heap_size_bytes = 55;
+    sgen_gc_info.fragmented_bytes = 66;
+    int64_t out[6] = {-1, -1, -1, -1, -1, -1};
+    vorn_gc_get_gcmemoryinfo(&out[0], &out[1], &out[2], &out[3], &out[4], &out[5]);
+    EXPECT_EQ(std::vector<int64_t>(out, out + 6), (std::vector<int64_t>{11, 22, 33, 44, 55, 66}));
+    sgen_gc_info = saved;
 }
 
 } // namespace

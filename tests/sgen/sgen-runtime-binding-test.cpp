@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "sgen/gc-init.h"
+#include "vm/gc-services.h"
 #include "sgen/sgen-client.h"
 #include "sgen/sgen-collection-fixture.h"
 #include "sgen/sgen-descriptor.h"

@@ -325,3 +325,24 @@ TEST(StopTheWorld, ThreadsAttachingWhileTheWorldIsStoppedWaitForTheRestart)
 }
 
 } // namespace
+
+namespace {
+
+// Each restart of the world, of a collection or of the whole-heap check, reports the heap size
+// once, on the collecting thread, before the threads run again.
+TEST(StopTheWorld, EveryRestartReportsTheHeapSize)
+{
+    init_collector_basics();
+    reset_driver_state();
+    int before = client_calls().resize_reports;
+    for (int i = 0; i < 3; ++i) {
+        sgen_gc_lock();
+        sgen_stop_world(GENERATION_NURSERY, true);
+        EXPECT_EQ(client_calls().resize_reports, before + i) << "no report while stopping";
+        sgen_restart_world(GENERATION_NURSERY, true);
+        sgen_gc_unlock();
+        EXPECT_EQ(client_calls().resize_reports, before + i + 1);
+    }
+}
+
+} // namespace

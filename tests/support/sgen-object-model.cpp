@@ -247,7 +247,15 @@ void vorn_thread_callbacks_init(void)
     vorn_thread_info_callbacks_init(&callbacks);
 }
 
+void vorn_threads_add_joinable_runtime_thread(VornThreadInfo *thread_info)
+{
+    std::lock_guard<std::mutex> guard(calls_mutex);
+    calls.joinable.push_back(thread_info);
+}
+
 void sgen_client_total_allocated_heap_changed(size_t allocated_heap) { calls.last_allocated_heap = allocated_heap; }
+
+void vorn_sgen_gc_event_resize(void) { ++calls.resize_reports; }
 
 void sgen_client_binary_protocol_collection_begin(int, int) { ++calls.collection_begin; }
 

@@ -12,12 +12,15 @@
 #include "metadata/class-internals.h"
 #include "sgen/sgen-descriptor.h"
 
+struct VornThreadInfo;
+
 namespace sgen_test {
 
 struct ClientCalls {
     int collection_begin = 0;
     int collection_end = 0;
     size_t last_allocated_heap = 0;
+    int resize_reports = 0; // world restarts that reported the heap size
     std::vector<GCObject *> pinned_los_objects;
     int pinning_starts = 0;
     std::vector<GCObject *> pinned_cemented_objects;
@@ -29,6 +32,8 @@ struct ClientCalls {
     int gchandles_destroyed = 0;
     // Objects whose finalizers ran, in order.
     std::vector<GCObject *> finalized;
+    // Thread records the collector handed to the runtime's joinable list on detach.
+    std::vector<VornThreadInfo *> joinable;
 };
 ClientCalls &client_calls();
 void reset_client_calls();

@@ -1,7 +1,8 @@
 // Start-up's helper-call registrations: each registered id has its own name, its function, a
 // signature and a wrapper word that is the function itself exactly for helpers compiled code
 // calls directly; the throw trampolines carry no symbol; the eleven opcode emulations go, in
-// order, to the JIT front end's registration with their opcodes and entries; no reserved id is touched. The registry is process-wide, so the
+// order, to the JIT front end's registration with their opcodes and entries; the helpers not
+// registered here are listed; no reserved id is touched. The registry is process-wide, so the
 // registration runs in a fresh child process.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,14 @@
 
 #include "engine/exception-dispatch.h"
 #include "engine/jit-helpers.h"
+#include "engine/generic-sharing.h"
+#include "utils/vorn-tls.h"
+#include "utils/vorn-threads-coop.h"
+#include "vm/monitor.h"
+#include "vm/object-jit-helpers.h"
+#include "vm/object.h"
+#include "vm/root-domain.h"
+#include "vm/threads.h"
 #include "engine/tramp/tramp-support.h"
 #include "engine/trampolines.h"
 #include "icall/icall-signatures.h"
@@ -21,33 +30,124 @@ namespace {
 
 struct Expect {
     VornJitICallId id;
+    void *func;  // null: a trampoline, checked for presence only
+    VornMethodSignature *const *sig;
     bool no_wrapper;
     bool has_symbol;
 };
 
+#define ENTRY(name, sig, no_wrapper) \
+    {VORN_JIT_ICALL_##name, reinterpret_cast<void *>(name), &vorn_icall_sig_##sig, no_wrapper, true}
+#define TRAMPOLINE(name, sig) {VORN_JIT_ICALL_##name, nullptr, &vorn_icall_sig_##sig, true, false}
+
+// Every entry start-up fills besides the emulations, with its signature and wrapper flag.
 const Expect registered[] = {
-    {VORN_JIT_ICALL_vorn_domain_get, true, true},
-    {VORN_JIT_ICALL_vorn_arch_throw_exception, true, false},
-    {VORN_JIT_ICALL_vorn_arch_rethrow_exception, true, false},
-    {VORN_JIT_ICALL_vorn_arch_throw_corlib_exception, true, false},
-    {VORN_JIT_ICALL_vorn_thread_get_undeniable_exception, false, true},
-    {VORN_JIT_ICALL_ves_icall_thread_finish_async_abort, false, true},
-    {VORN_JIT_ICALL_vorn_thread_interruption_checkpoint, false, true},
-    {VORN_JIT_ICALL_vorn_thread_force_interruption_checkpoint_noraise, false, true},
-    {VORN_JIT_ICALL_vorn_threads_state_poll, false, true},
-    {VORN_JIT_ICALL_vorn_ckfinite, false, true},
-    {VORN_JIT_ICALL_vorn_get_special_static_data, false, true},
-    {VORN_JIT_ICALL_vorn_value_copy_internal, false, true},
-    {VORN_JIT_ICALL_vorn_resume_unwind, true, true},
-    {VORN_JIT_ICALL_vorn_monitor_enter_internal, false, true},
-    {VORN_JIT_ICALL_vorn_monitor_enter_v4_internal, false, true},
-    {VORN_JIT_ICALL_vorn_monitor_enter_fast, true, true},
-    {VORN_JIT_ICALL_vorn_monitor_enter_v4_fast, true, true},
-    {VORN_JIT_ICALL_vorn_tls_get_thread_extern, true, true},
-    {VORN_JIT_ICALL_vorn_tls_get_jit_tls_extern, true, true},
-    {VORN_JIT_ICALL_vorn_tls_get_domain_extern, true, true},
-    {VORN_JIT_ICALL_vorn_tls_get_sgen_thread_info_extern, true, true},
-    {VORN_JIT_ICALL_vorn_tls_get_lmf_addr_extern, true, true},
+    ENTRY(vorn_domain_get, ptr, true),
+    TRAMPOLINE(vorn_arch_throw_exception, void_object),
+    TRAMPOLINE(vorn_arch_rethrow_exception, void_object),
+    TRAMPOLINE(vorn_arch_throw_corlib_exception, void_ptr),
+    ENTRY(vorn_thread_get_undeniable_exception, object, false),
+    ENTRY(ves_icall_thread_finish_async_abort, void, false),
+    ENTRY(vorn_thread_interruption_checkpoint, object, false),
+    ENTRY(vorn_thread_force_interruption_checkpoint_noraise, object, false),
+    ENTRY(vorn_threads_state_poll, void, false),
+    ENTRY(vorn_ckfinite, double_double, false),
+    ENTRY(ves_icall_vorn_delegate_ctor, void_object_object_ptr, false),
+    ENTRY(vorn_class_static_field_address, ptr_ptr, false),
+    ENTRY(vorn_ldtoken_wrapper, ptr_ptr_ptr_ptr, false),
+    ENTRY(vorn_ldtoken_wrapper_generic_shared, ptr_ptr_ptr_ptr, false),
+    ENTRY(vorn_get_special_static_data, ptr_int, false),
+    ENTRY(vorn_helper_stelem_ref_check, void_object_object, false),
+    ENTRY(ves_icall_object_new, object_ptr, false),
+    ENTRY(ves_icall_object_new_specific, object_ptr, false),
+    ENTRY(ves_icall_array_new_specific, object_ptr_int32, false),
+    ENTRY(ves_icall_runtime_class_init, void_ptr, false),
+    ENTRY(vorn_ldftn, ptr_ptr, false),
+    ENTRY(vorn_ldvirtfn, ptr_object_ptr, false),
+    ENTRY(vorn_ldvirtfn_gshared, ptr_object_ptr, false),
+    ENTRY(vorn_helper_compile_generic_method, ptr_object_ptr_ptr, false),
+    ENTRY(vorn_helper_ldstr, object_ptr_int, false),
+    ENTRY(vorn_helper_ldstr_mscorlib, object_int, false),
+    ENTRY(vorn_helper_newobj_mscorlib, object_int, false),
+    ENTRY(vorn_value_copy_internal, void_ptr_ptr_ptr, false),
+    ENTRY(vorn_object_castclass_unbox, object_object_ptr, false),
+    ENTRY(vorn_break, void, true),
+    ENTRY(vorn_create_corlib_exception_0, object_int, true),
+    ENTRY(vorn_create_corlib_exception_1, object_int_object, true),
+    ENTRY(vorn_create_corlib_exception_2, object_int_object_object, true),
+    ENTRY(vorn_array_new_1, object_ptr_int, false),
+    ENTRY(vorn_array_new_2, object_ptr_int_int, false),
+    ENTRY(vorn_array_new_3, object_ptr_int_int_int, false),
+    ENTRY(vorn_array_new_4, object_ptr_int_int_int_int, false),
+    ENTRY(vorn_array_new_n_icall, object_ptr_int_ptr, false),
+    ENTRY(vorn_resume_unwind, void_ptr, true),
+    ENTRY(vorn_gsharedvt_value_copy, void_ptr_ptr_ptr, true),
+    ENTRY(vorn_object_castclass_with_cache, object_object_ptr_ptr, false),
+    ENTRY(vorn_object_isinst_with_cache, object_object_ptr_ptr, false),
+    ENTRY(vorn_generic_class_init, void_ptr, false),
+    ENTRY(vorn_fill_class_rgctx, ptr_ptr_int, false),
+    ENTRY(vorn_fill_method_rgctx, ptr_ptr_int, false),
+    ENTRY(vorn_get_assembly_object, object_ptr, true),
+    ENTRY(vorn_get_method_object, object_ptr, true),
+    ENTRY(vorn_throw_method_access, void_ptr_ptr, false),
+    ENTRY(vorn_throw_ambiguous_implementation, void, false),
+    ENTRY(vorn_throw_bad_image, void, false),
+    ENTRY(vorn_throw_not_supported, void, false),
+    ENTRY(vorn_throw_platform_not_supported, void, false),
+    ENTRY(vorn_throw_invalid_program, void_ptr, false),
+    ENTRY(vorn_dummy_jit_icall, void, true),
+    ENTRY(mini_init_method_rgctx, void_ptr_ptr, false),
+    ENTRY(vorn_monitor_enter_internal, int32_obj, false),
+    ENTRY(vorn_monitor_enter_v4_internal, void_obj_ptr, false),
+    ENTRY(vorn_monitor_enter_fast, int32_obj, true),
+    ENTRY(vorn_monitor_enter_v4_fast, int_obj_ptr, true),
+    ENTRY(vorn_tls_get_thread_extern, ptr, true),
+    ENTRY(vorn_tls_get_jit_tls_extern, ptr, true),
+    ENTRY(vorn_tls_get_domain_extern, ptr, true),
+    ENTRY(vorn_tls_get_sgen_thread_info_extern, ptr, true),
+    ENTRY(vorn_tls_get_lmf_addr_extern, ptr, true),
+    ENTRY(vorn_dummy_runtime_init_callback, void, true),
+    ENTRY(ves_icall_string_alloc, object_int, false),
+};
+
+#undef ENTRY
+#undef TRAMPOLINE
+
+// Start-up's own helpers that stay empty here: the llvm-only, profiler and tracing entries (modes
+// this program does not run in), the interpreter transitions (start-up's interpreter forwarding),
+// the debugger's user break (only with a debugger component), and helpers not built yet.
+const VornJitICallId still_empty[] = {
+    VORN_JIT_ICALL_vorn_profiler_raise_method_enter,
+    VORN_JIT_ICALL_vorn_profiler_raise_method_leave,
+    VORN_JIT_ICALL_vorn_profiler_raise_method_tail_call,
+    VORN_JIT_ICALL_vorn_profiler_raise_exception_clause,
+    VORN_JIT_ICALL_vorn_trace_enter_method,
+    VORN_JIT_ICALL_vorn_trace_leave_method,
+    VORN_JIT_ICALL_vorn_trace_tail_method,
+    VORN_JIT_ICALL_mini_llvmonly_throw_exception,
+    VORN_JIT_ICALL_mini_llvmonly_rethrow_exception,
+    VORN_JIT_ICALL_mini_llvmonly_throw_corlib_exception,
+    VORN_JIT_ICALL_mini_llvmonly_resume_exception_il_state,
+    VORN_JIT_ICALL_mini_llvm_init_method,
+    VORN_JIT_ICALL_mini_llvmonly_resolve_iface_call_gsharedvt,
+    VORN_JIT_ICALL_mini_llvmonly_resolve_vcall_gsharedvt,
+    VORN_JIT_ICALL_mini_llvmonly_resolve_vcall_gsharedvt_fast,
+    VORN_JIT_ICALL_mini_llvmonly_resolve_generic_virtual_call,
+    VORN_JIT_ICALL_mini_llvmonly_resolve_generic_virtual_iface_call,
+    VORN_JIT_ICALL_mini_llvmonly_init_vtable_slot,
+    VORN_JIT_ICALL_mini_llvmonly_init_delegate,
+    VORN_JIT_ICALL_mini_llvmonly_throw_nullref_exception,
+    VORN_JIT_ICALL_mini_llvmonly_throw_index_out_of_range_exception,
+    VORN_JIT_ICALL_mini_llvmonly_throw_invalid_cast_exception,
+    VORN_JIT_ICALL_mini_llvmonly_throw_aot_failed_exception,
+    VORN_JIT_ICALL_mini_llvmonly_interp_entry_gsharedvt,
+    VORN_JIT_ICALL_vorn_interp_entry_from_trampoline,
+    VORN_JIT_ICALL_vorn_interp_to_native_trampoline,
+    VORN_JIT_ICALL_ves_icall_vorn_delegate_ctor_interp,
+    VORN_JIT_ICALL_vorn_get_native_calli_wrapper,
+    VORN_JIT_ICALL_vorn_gsharedvt_constrained_call,
+    VORN_JIT_ICALL_vorn_gsharedvt_constrained_call_fast,
+    VORN_JIT_ICALL_vorn_gc_wbarrier_range_copy,
 };
 
 struct Emulation {
@@ -101,6 +201,7 @@ void check(bool ok, const char *what, uint32_t id)
 void check_entry(VornJitICallId id, bool no_wrapper, bool has_symbol)
 {
     VornJitICallInfo *info = vorn_find_jit_icall_info(id);
+    check(info->sig != nullptr, "sig", id);
     const char *name = vorn_jit_icall_id_name(id);
     check(info->name && name && strcmp(info->name, name) == 0, "name", id);
     check(info->func != nullptr, "func", id);
@@ -116,8 +217,13 @@ int run_registrations()
     vorn_exceptions_init();
     vorn_jit_install_register_opcode_emulation(record_emulation);
     mini_register_jit_icalls();
-    for (const Expect &e : registered)
+    for (const Expect &e : registered) {
         check_entry(e.id, e.no_wrapper, e.has_symbol);
+        VornJitICallInfo *info = vorn_find_jit_icall_info(e.id);
+        check(info->sig == *e.sig, "signature", e.id);
+        if (e.func)
+            check(info->func == e.func, "function", e.id);
+    }
     check(mapped_count == 11, "eleven emulations", (uint32_t)mapped_count);
     for (int i = 0; i < 11 && i < mapped_count; i++) {
         const Emulation &e = emulations[i];
@@ -129,6 +235,8 @@ int run_registrations()
     }
     check(strcmp(vorn_find_jit_icall_info(VORN_JIT_ICALL___emul_rrem)->c_symbol, "fmodf") == 0, "fmodf symbol",
           VORN_JIT_ICALL___emul_rrem);
+    for (VornJitICallId id : still_empty)
+        check(vorn_find_jit_icall_info(id)->func == nullptr, "expected still empty", id);
     for (uint32_t id = 0; id < VORN_JIT_ICALL_count; id++) {
         if (!vorn_jit_icall_id_name(id))
             check(vorn_find_jit_icall_info(id)->name == nullptr && vorn_find_jit_icall_info(id)->func == nullptr,

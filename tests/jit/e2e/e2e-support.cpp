@@ -77,6 +77,7 @@ void start_once()
     table->create_jit_trampoline = engine.create_jit_trampoline;
     table->create_ftnptr = engine.create_ftnptr;
     table->compile_method = engine.compile_method;
+    table->get_vtable_trampoline = engine.get_vtable_trampoline;
     vorn_trampolines_init();
     VornMemManager *mm = mini_get_default_mem_manager();
     if (!jit_mm_for_mem_manager(mm))
@@ -146,6 +147,16 @@ void *compile(const char *name, int params)
     return checked(vorn_jit_compile_method(method, &error), &error, name);
 }
 
+void *compile_of(const char *klass, const char *name, int params)
+{
+    VornMethod *method = method_in(fixture, klass, name, params);
+    if (!method)
+        return nullptr;
+    VornError error;
+    error_init(&error);
+    return checked(vorn_jit_compile_method(method, &error), &error, name);
+}
+
 void *compile_in(const char *klass, const char *name, int params)
 {
     VornMethod *method = method_in(passes_fixture, klass, name, params);
@@ -155,6 +166,8 @@ void *compile_in(const char *klass, const char *name, int params)
     error_init(&error);
     return checked(vorn_jit_compile_method(method, &error), &error, name);
 }
+
+VornImage *fixture_image() { return fixture; }
 
 VornImage *passes_image() { return passes_fixture; }
 

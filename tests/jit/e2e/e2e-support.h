@@ -22,8 +22,12 @@ uint32_t default_opts();
 // The method of class E2e with that name and parameter count, compiled through the engine's
 // compile entry (looked up first, published once); null on failure (the failure is reported).
 void *compile(const char *name, int params);
+// The same for method `name` of class `klass` in the fixture assembly.
+void *compile_of(const char *klass, const char *name, int params);
 // The same from the passes fixture (tests/jit/il/passes.il), method `name` of class `klass`.
 void *compile_in(const char *klass, const char *name, int params);
+// The fixture's image (after start()).
+VornImage *fixture_image();
 // The passes fixture's image (after start()).
 VornImage *passes_image();
 // The class named by the type token at il_offset of that passes-fixture method's IL (the class a

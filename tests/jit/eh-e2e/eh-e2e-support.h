@@ -1,6 +1,5 @@
 // Set-up of the end-to-end exception tests on top of tests/jit/e2e's: the engine's exception
-// code and helper registrations, and the allocation helper newobj calls (registered here until
-// the collector binding registers its own).
+// code and helper registrations.
 #pragma once
 
 namespace eh_e2e {

@@ -286,6 +286,13 @@ bool vorn_gc_is_moving(void) { return true; }
 
 SgenRootDescriptor vorn_gc_make_vector_descr(void) { return 0x7; }
 
+int vorn_gc_register_root(char *start, size_t size, SgenRootDescriptor, VornGCRootSource, void *, const char *msg)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().roots[start] = {size, msg ? msg : ""};
+    return 1;
+}
+
 int vorn_gc_register_root_wbarrier(char *start, size_t size, SgenRootDescriptor, VornGCRootSource, void *,
                                    const char *msg)
 {

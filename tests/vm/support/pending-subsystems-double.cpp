@@ -110,7 +110,5 @@ WEAK void mini_profiler_context_free_buffer(void *) {}
 
 
 // Object-model and marshalling services not built yet.
-WEAK void vorn_field_static_set_value_internal(VornVtable *, VornClassField *, void *) {}
 WEAK bool vorn_error_set_pending_exception_slow(VornError *) { return false; }
-WEAK void *vorn_string_ctor_redirect_address(void) { return nullptr; }
 

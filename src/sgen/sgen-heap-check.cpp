@@ -1,0 +1,206 @@
+// The whole-heap check and the pointer description it gives for every bad reference. The nursery
+// is validated against a table of its object starts, recorded by a walk before each check into
+// one block sized for an object per 8 bytes of the largest nursery and kept for later checks.
+#include "sgen/sgen-heap-check.h"
+
+#include <cstdio>
+
+#include "eglib/glib.h"
+#include "sgen/sgen-cardtable.h"
+#include "sgen/sgen-client.h"
+#include "sgen/sgen-descriptor.h"
+#include "sgen/sgen-gc.h"
+#include "sgen/sgen-log.h"
+#include "sgen/sgen-los.h"
+#include "sgen/sgen-marksweep.h"
+#include "sgen/sgen-memory-governor.h"
+#include "sgen/sgen-nursery-allocator.h"
+#include "sgen/sgen-pinning.h"
+#include "sgen/sgen-roots.h"
+#include "sgen/sgen-scan-object.h"
+#include "sgen/sgen-stw.h"
+
+bool whole_heap_check_before_collection;
+
+namespace {
+
+GCObject **valid_nursery_objects;
+int valid_nursery_object_count;
+bool broken_heap;
+
+const char *const descriptor_types[] = {"INVALID",     "run length",    "bitmap",        "small pointer-free",
+                                        "complex",     "vector",        "complex array", "complex pointer-free"};
+
+void record_nursery_object(GCObject *obj, size_t, void *) { valid_nursery_objects[valid_nursery_object_count++] = obj; }
+
+void setup_valid_nursery_objects(void)
+{
+    if (!valid_nursery_objects)
+        valid_nursery_objects = (GCObject **)sgen_alloc_os_memory(sgen_nursery_max_size, SGEN_ALLOC_ACTIVATE,
+                                                                  "debugging data", VORN_MEM_ACCOUNT_SGEN_DEBUGGING);
+    valid_nursery_object_count = 0;
+    sgen_scan_area_with_callback(sgen_nursery_section->data, sgen_nursery_section->end_data, record_nursery_object,
+                                 nullptr, false, false);
+}
+
+// Index of the last recorded object starting at or below ptr, or -1.
+int last_nursery_object_at_or_below(char *ptr)
+{
+    int lo = 0, hi = valid_nursery_object_count - 1, found = -1;
+    while (lo <= hi) {
+        int mid = lo + (hi - lo) / 2;
+        if ((char *)valid_nursery_objects[mid] <= ptr) {
+            found = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return found;
+}
+
+bool is_valid_nursery_object(char *ptr)
+{
+    int i = last_nursery_object_at_or_below(ptr);
+    return i >= 0 && (char *)valid_nursery_objects[i] == ptr;
+}
+
+// The start of the nursery object holding ptr (its end counts as inside), or null.
+char *describe_nursery_ptr(char *ptr, bool setup)
+{
+    if (setup)
+        setup_valid_nursery_objects();
+    int i = last_nursery_object_at_or_below(ptr);
+    char *start = i >= 0 ? (char *)valid_nursery_objects[i] : nullptr;
+    if (!start || ptr > start + sgen_safe_object_get_size((GCObject *)start)) {
+        sgen_debug_log(0, "nursery-ptr (unalloc'd-memory)\n");
+        return nullptr;
+    }
+    if (ptr == start)
+        sgen_debug_log(0, "nursery-ptr %p\n", start);
+    else
+        sgen_debug_log(0, "nursery-ptr %p (interior-ptr offset %ld)\n", start, (long)(ptr - start));
+    return start;
+}
+
+// Finds the object ptr lies in and the vtable to report for it; false when ptr lies in no space.
+bool locate_pointer(char **ptr, GCVTable **vtable, bool setup)
+{
+    char *start = nullptr;
+    if (sgen_ptr_in_nursery(*ptr)) {
+        start = describe_nursery_ptr(*ptr, setup);
+        if (!start)
+            return false;
+        *ptr = start;
+        *vtable = SGEN_LOAD_VTABLE((GCObject *)start);
+    } else if (sgen_ptr_is_in_los(*ptr, &start)) {
+        if (*ptr == start)
+            printf("Pointer is the start of object %p in LOS space.\n", start);
+        else
+            printf("Pointer is at offset 0x%x of object %p in LOS space.\n", (unsigned)(*ptr - start), start);
+        *ptr = start;
+        vorn_sgen_los_describe_pointer(start);
+        *vtable = SGEN_LOAD_VTABLE((GCObject *)start);
+    } else if (sgen_major_collector.ptr_is_in_non_pinned_space(*ptr, &start)) {
+        if (start == *ptr)
+            printf("Pointer is the start of object %p in oldspace.\n", start);
+        else if (start)
+            printf("Pointer is at offset 0x%x of object %p in oldspace.\n", (unsigned)(*ptr - start), start);
+        else
+            printf("Pointer inside oldspace.\n");
+        if (start)
+            *ptr = start;
+        *vtable = sgen_major_collector.describe_pointer(*ptr);
+    } else if (sgen_major_collector.ptr_is_from_pinned_alloc(*ptr)) {
+        printf("Pointer is inside a pinned chunk.\n");
+        *vtable = SGEN_LOAD_VTABLE((GCObject *)*ptr);
+    } else {
+        printf("Pointer unknown.\n");
+        return false;
+    }
+    return true;
+}
+
+void describe_vtable(char *ptr, GCVTable *vtable)
+{
+    printf("VTable: %p\n", (void *)vtable);
+    if (!vtable) {
+        printf("VTable is invalid (empty).\n");
+        return;
+    }
+    if (sgen_ptr_in_nursery(vtable)) {
+        printf("VTable is invalid (points inside nursery).\n");
+        return;
+    }
+    printf("Class: %s.%s\n", sgen_client_vtable_get_namespace(vtable), sgen_client_vtable_get_name(vtable));
+    SgenDescriptor desc = sgen_vtable_get_descriptor(vtable);
+    printf("Descriptor: %lx\n", (unsigned long)desc);
+    int type = (int)(desc & DESC_TYPE_MASK);
+    printf("Descriptor type: %d (%s)\n", type, descriptor_types[type]);
+    printf("Size: %d\n", (int)sgen_safe_object_get_size((GCObject *)ptr));
+}
+
+// The reference slots of one object: each must name a valid object, and an old object's slot
+// naming an unpinned, uncemented nursery object must be remembered unless that is allowed.
+void verify_object_pointers(GCObject *obj, size_t size, void *data)
+{
+    bool allow_missing_pinned = data != nullptr;
+    char *start = (char *)obj;
+    sgen_scan_object_slots(obj, sgen_obj_get_descriptor_safe(obj), [&](GCObject **slot, GCObject *) {
+        char *ref = (char *)*slot;
+        // The class's loader allocator is handed over through a local, not a slot of the object.
+        bool in_object = (char *)slot >= start && (char *)slot < start + size;
+        long offset = in_object ? (long)((char *)slot - start) : -1;
+        bool valid = sgen_ptr_in_nursery(ref) ? is_valid_nursery_object(ref)
+                                              : sgen_los_is_valid_object(ref) || sgen_major_collector.is_valid_object(ref);
+        GCVTable *vtable = SGEN_LOAD_VTABLE(obj);
+        if (!valid) {
+            sgen_debug_log(0, "Invalid object pointer %p at offset %ld in object %p (%s.%s):\n", ref, offset, start,
+                           sgen_client_vtable_get_namespace(vtable), sgen_client_vtable_get_name(vtable));
+            sgen_describe_pointer(ref, false);
+            broken_heap = true;
+            return;
+        }
+        if (in_object && !sgen_ptr_in_nursery(start) && !allow_missing_pinned && sgen_ptr_in_nursery(ref) &&
+            !SGEN_OBJECT_IS_PINNED((GCObject *)ref) && !sgen_card_table_find_address((char *)slot) &&
+            !sgen_cement_lookup((GCObject *)ref)) {
+            sgen_debug_log(0, "Oldspace->newspace reference %p at offset %ld in object %p (%s.%s) not found in remsets.\n",
+                           ref, offset, start, sgen_client_vtable_get_namespace(vtable),
+                           sgen_client_vtable_get_name(vtable));
+            broken_heap = true;
+        }
+    });
+}
+
+}  // namespace
+
+void sgen_describe_pointer(char *ptr, bool setup)
+{
+    GCVTable *vtable = nullptr;
+    for (;;) {
+        if (!locate_pointer(&ptr, &vtable, setup))
+            return;
+        GCObject *obj = (GCObject *)ptr;
+        if (SGEN_OBJECT_IS_PINNED(obj))
+            printf("Object is pinned.\n");
+        GCObject *forwarded = SGEN_OBJECT_IS_FORWARDED(obj);
+        if (!forwarded)
+            break;
+        printf("Object is forwarded to %p:\n", (void *)forwarded);
+        ptr = (char *)forwarded;
+    }
+    describe_vtable(ptr, vtable);
+}
+
+void sgen_check_whole_heap(bool allow_missing_pinned)
+{
+    void *data = allow_missing_pinned ? (void *)1 : nullptr;
+    setup_valid_nursery_objects();
+    broken_heap = false;
+    sgen_scan_area_with_callback(sgen_nursery_section->data, sgen_nursery_section->end_data, verify_object_pointers,
+                                 data, false, true);
+    sgen_major_collector.iterate_objects(ITERATE_OBJECTS_SWEEP | ITERATE_OBJECTS_NON_PINNED | ITERATE_OBJECTS_PINNED,
+                                         verify_object_pointers, data);
+    sgen_los_iterate_objects(verify_object_pointers, data);
+    g_assertf(!broken_heap, "%s", "!broken_heap");
+}

@@ -1,0 +1,219 @@
+// The whole-heap check on the real collector, each case in a child of its own: a sound heap
+// passes; a reference into the middle of an object, or to no object at all, is logged with a
+// description of the pointer and stops the process at the end; an old-to-nursery reference the
+// card table does not cover is reported unless missing entries are allowed or the target is
+// pinned; and the two debug options run the check before collections and every N-th allocation.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "sgen/gc-init.h"
+#include "sgen/sgen-alloc.h"
+#include "sgen/sgen-gc-requests.h"
+#include "sgen/sgen-gc.h"
+#include "sgen/sgen-heap-check.h"
+#include "sgen/sgen-nursery-allocator.h"
+#include "sgen/sgen-stw.h"
+#include "sgen/sgen-vorn-barriers.h"
+#include "support/sgen-object-model.h"
+#include "sgen/init/sgen-child.h"
+
+namespace {
+
+constexpr int FIELD = 2; // the reference word of the test objects
+constexpr long FIELD_OFFSET = FIELD * 8;
+
+// An old object with one reference field, and a nursery object it may point at.
+struct Heap {
+    GCObject *old_obj;
+    GCObject *young;
+    GCObject **field() { return (GCObject **)old_obj + FIELD; }
+};
+
+Heap make_heap()
+{
+    dup2(2, 1); // the pointer description prints on standard output
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    vorn_gc_base_init();
+    GCVTable *vt = sgen_test::object_vtable(32, {FIELD}, "Holder");
+    Heap h;
+    h.old_obj = sgen_alloc_obj_mature(vt, 32);
+    h.young = sgen_alloc_obj(vt, 32);
+    return h;
+}
+
+// The check as the nursery collection runs it: fragments cleared first.
+void check(bool allow_missing)
+{
+    sgen_clear_nursery_fragments();
+    sgen_check_whole_heap(allow_missing);
+    fprintf(stderr, "check passed\n");
+}
+
+std::string hex(const void *p)
+{
+    char buf[32];
+    snprintf(buf, sizeof buf, "%p", p);
+    return buf;
+}
+
+struct Case {
+    const char *what;
+    void (*body)();
+    bool dies;
+    std::vector<std::string> lines; // substrings of standard error, in order
+};
+
+bool in_order(const std::string &text, const std::vector<std::string> &lines)
+{
+    size_t at = 0;
+    for (const std::string &l : lines) {
+        at = text.find(l, at);
+        if (at == std::string::npos)
+            return false;
+        at += l.size();
+    }
+    return true;
+}
+
+TEST(SgenHeapCheck, ReportsEveryBadReferenceAndStopsAtTheEnd)
+{
+    const Case cases[] = {
+        {"barriered old-to-young store", [] {
+             Heap h = make_heap();
+             vorn_gc_wbarrier_set_field_internal(h.old_obj, h.field(), h.young);
+             check(false);
+         }, false, {"check passed"}},
+        {"unremembered old-to-young store, missing entries allowed", [] {
+             Heap h = make_heap();
+             *h.field() = h.young;
+             check(true);
+         }, false, {"check passed"}},
+        {"unremembered store to a pinned object", [] {
+             Heap h = make_heap();
+             *h.field() = h.young;
+             *(mword *)h.young |= SGEN_PINNED_BIT;
+             sgen_check_whole_heap(false);
+             fprintf(stderr, "check passed\n");
+         }, false, {"check passed"}},
+        {"unremembered old-to-young store", [] {
+             Heap h = make_heap();
+             *h.field() = h.young;
+             fprintf(stderr, "young %s old %s\n", hex(h.young).c_str(), hex(h.old_obj).c_str());
+             check(false);
+         }, true, {"Oldspace->newspace reference", "at offset 16 in object", "(Test.Holder) not found in remsets.",
+                   "!broken_heap"}},
+        {"interior nursery pointer", [] {
+             Heap h = make_heap();
+             vorn_gc_wbarrier_set_field_internal(h.old_obj, h.field(), (GCObject *)((char *)h.young + 8));
+             check(true);
+         }, true, {"Invalid object pointer", "at offset 16 in object", "(Test.Holder):", "nursery-ptr",
+                   "(interior-ptr offset 8)", "VTable: ", "Class: Test.Holder", "Size: 32", "!broken_heap"}},
+        {"two bad references, both reported", [] {
+             Heap h = make_heap();
+             static char not_an_object[64];
+             *((GCObject **)h.young + FIELD) = (GCObject *)not_an_object;
+             vorn_gc_wbarrier_set_field_internal(h.old_obj, h.field(), (GCObject *)((char *)h.young + 8));
+             check(true);
+         }, true, {"Invalid object pointer", "Invalid object pointer", "!broken_heap"}},
+        {"interior pointer into a large object", [] {
+             Heap h = make_heap();
+             GCObject *large = sgen_alloc_obj(sgen_test::object_vtable(10000, {}, "Big"), 10000);
+             *((GCObject **)h.young + FIELD) = (GCObject *)((char *)large + 8);
+             check(true);
+         }, true, {"Invalid object pointer", "Pointer is at offset 0x8 of object", "in LOS space.", "Class: Test.Big",
+                   "Size: 10000", "!broken_heap"}},
+        {"interior pointer into an old object", [] {
+             Heap h = make_heap();
+             *((GCObject **)h.young + FIELD) = (GCObject *)((char *)h.old_obj + 8);
+             check(true);
+         }, true, {"Invalid object pointer", "Pointer is at offset 0x8 of object", "in oldspace.",
+                   "Class: Test.Holder", "!broken_heap"}},
+        {"pointer to no space", [] {
+             Heap h = make_heap();
+             static char not_an_object[64];
+             *((GCObject **)h.young + FIELD) = (GCObject *)not_an_object;
+             check(true);
+         }, true, {"Invalid object pointer", "Pointer unknown.", "!broken_heap"}},
+    };
+    for (const Case &c : cases) {
+        ChildResult r = run_child("major=marksweep", nullptr, c.body);
+        if (c.dies)
+            EXPECT_NE(r.status, 0) << c.what << "\n" << r.err;
+        else
+            EXPECT_EQ(r.status, 0) << c.what << "\n" << r.err;
+        EXPECT_TRUE(in_order(r.err, c.lines)) << c.what << "\n" << r.err;
+    }
+}
+
+TEST(SgenHeapCheck, TheReportNamesTheOffsetAndTheObjects)
+{
+    ChildResult r = run_child("major=marksweep", nullptr, [] {
+        Heap h = make_heap();
+        *h.field() = h.young;
+        fprintf(stderr, "[%s] [%s]\n", hex(h.young).c_str(), hex(h.old_obj).c_str());
+        check(false);
+    });
+    size_t open = r.err.find('['), mid = r.err.find("] [");
+    ASSERT_NE(mid, std::string::npos) << r.err;
+    std::string young = r.err.substr(open + 1, mid - open - 1);
+    std::string old_obj = r.err.substr(mid + 3, r.err.find(']', mid + 3) - mid - 3);
+    std::string want = "Oldspace->newspace reference " + young + " at offset " + std::to_string(FIELD_OFFSET) +
+                       " in object " + old_obj + " (Test.Holder) not found in remsets.\n";
+    EXPECT_NE(r.err.find(want), std::string::npos) << r.err;
+}
+
+TEST(SgenHeapCheck, VerifyBeforeCollectionsChecksEachCollection)
+{
+    struct OptionCase {
+        const char *what;
+        bool broken;
+        int generation;
+    } cases[] = {
+        {"sound heap, nursery collection", false, GENERATION_NURSERY},
+        {"sound heap, major collection", false, GENERATION_OLD},
+        {"broken heap, nursery collection", true, GENERATION_NURSERY},
+        {"broken heap, major collection", true, GENERATION_OLD},
+    };
+    for (const OptionCase &c : cases) {
+        static int generation;
+        static bool broken;
+        generation = c.generation;
+        broken = c.broken;
+        ChildResult r = run_child("major=marksweep", "verify-before-collections", [] {
+            Heap h = make_heap();
+            GCObject *target = broken ? (GCObject *)((char *)h.young + 8) : h.young;
+            vorn_gc_wbarrier_set_field_internal(h.old_obj, h.field(), target);
+            sgen_gc_collect(generation);
+            fprintf(stderr, "collected\n");
+        });
+        if (c.broken) {
+            EXPECT_NE(r.status, 0) << c.what;
+            EXPECT_TRUE(in_order(r.err, {"Invalid object pointer", "!broken_heap"})) << c.what << "\n" << r.err;
+        } else {
+            EXPECT_EQ(r.status, 0) << c.what << "\n" << r.err;
+            EXPECT_EQ(r.err, "collected\n") << c.what;
+        }
+    }
+}
+
+TEST(SgenHeapCheck, VerifyBeforeAllocsChecksEveryNthAllocation)
+{
+    ChildResult r = run_child("major=marksweep", "verify-before-allocs=3", [] {
+        Heap h = make_heap();
+        vorn_gc_wbarrier_set_field_internal(h.old_obj, h.field(), (GCObject *)((char *)h.young + 8));
+        fprintf(stderr, "allocating\n");
+        // Three allocations in a row: one of them is a multiple of three.
+        GCVTable *vt = sgen_test::object_vtable(32, {});
+        for (int i = 0; i < 3; i++)
+            sgen_alloc_obj(vt, 32);
+        fprintf(stderr, "survived\n");
+    });
+    EXPECT_NE(r.status, 0);
+    EXPECT_TRUE(in_order(r.err, {"allocating\n", "Invalid object pointer", "!broken_heap"})) << r.err;
+    EXPECT_EQ(r.err.find("survived"), std::string::npos) << r.err;
+}
+
+} // namespace
