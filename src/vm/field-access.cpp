@@ -101,7 +101,7 @@ void vorn_copy_value(VornType *type, void *dest, void *value, bool deref)
 
 static bool is_static(VornClassField *field) { return (field->type->attrs & FIELD_ATTRIBUTE_STATIC) != 0; }
 
-static void *instance_field_addr(VornObject *obj, VornClassField *field)
+void *vorn_field_get_instance_addr(VornObject *obj, VornClassField *field)
 {
     if (m_field_is_from_update(field)) {
         VornError error;
@@ -116,14 +116,6 @@ static void *instance_field_addr(VornObject *obj, VornClassField *field)
     return (char *)obj + field->offset;
 }
 
-void vorn_field_set_value_internal(VornObject *obj, VornClassField *field, void *value)
-{
-    if (is_static(field))
-        return;
-    vorn_copy_value(field->type, instance_field_addr(obj, field), value,
-                    field->type->type == VORN_TYPE_PTR || field->type->type == VORN_TYPE_FNPTR);
-}
-
 void vorn_field_get_value_internal(VornObject *obj, VornClassField *field, void *value)
 {
     g_assertf(obj, "%s", "obj");
@@ -132,7 +124,7 @@ void vorn_field_get_value_internal(VornObject *obj, VornClassField *field, void 
                    "!(field->type->attrs & FIELD_ATTRIBUTE_STATIC)");
         return;
     }
-    vorn_copy_value(field->type, value, instance_field_addr(obj, field), true);
+    vorn_copy_value(field->type, value, vorn_field_get_instance_addr(obj, field), true);
 }
 
 void *vorn_static_field_get_addr(VornVtable *vtable, VornClassField *field)

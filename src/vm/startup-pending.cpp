@@ -13,6 +13,9 @@
 #include "metadata/type-system-services.h"
 #include "utils/vorn-error-services.h"
 #include "vm/domain-object-services.h"
+#include "vm/field-access.h"
+#include "metadata/class-internals.h"
+#include "metadata/metadata-types.h"
 #include "vm/gc-services.h"
 #include "vm/native-library.h"
 #include "vm/root-domain.h"
@@ -79,6 +82,15 @@ VornStats vorn_stats;
 VornObject **vorn_string_empty_handle(void) { not_built("vorn_string_empty_handle"); }
 
 // Complete entries: defined here, outside the library, while test doubles still define them.
+void vorn_field_set_value_internal(VornObject *obj, VornClassField *field, void *value)
+{
+    constexpr uint16_t FIELD_ATTRIBUTE_STATIC = 0x0010;
+    if (field->type->attrs & FIELD_ATTRIBUTE_STATIC)
+        return;
+    uint8_t kind = field->type->type;
+    vorn_copy_value(field->type, vorn_field_get_instance_addr(obj, field), value,
+                    kind == VORN_TYPE_PTR || kind == VORN_TYPE_FNPTR);
+}
 VornImage *vorn_get_corlib(void) { return vorn_defaults.corlib; }
 // The table is copied: start-up fills it on its own stack.
 VornRuntimeCallbacks *vorn_get_runtime_callbacks(void) { return &runtime_callbacks; }

@@ -106,6 +106,7 @@ REFLECTION_WEAK VornObject **vorn_assembly_get_object_handle(VornAssembly *, Vor
 }
 REFLECTION_WEAK VornObject *vorn_property_get_object_checked(VornClass *, VornProperty *, VornError *) { return nullptr; }
 REFLECTION_WEAK VornObject *vorn_field_get_object_checked(VornClass *, VornClassField *, VornError *) { return nullptr; }
+void vorn_field_set_value_internal(VornObject *, VornClassField *, void *) {}
 void vorn_property_set_value_handle(VornProperty *, VornObject **, void **, VornError *) {}
 REFLECTION_WEAK bool vorn_class_is_reflection_method_or_constructor(VornClass *) { return false; }
 REFLECTION_WEAK bool vorn_is_sr_vorn_property(VornClass *) { return false; }
