@@ -35,7 +35,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/run-peers.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 # benchmark -> "vorn program|exit code|C++ peer|Java class|JavaScript peer|argument"
-spec() {
+benchmark_row() {
   case $1 in
     fib) echo "fib|100|fib.cpp|Fib|fib.js|32" ;;
     sieve) echo "sieve|100|sieve.cpp|Sieve|sieve.js|10000000" ;;
@@ -77,7 +77,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else prin
 
 printf '%-12s %-8s %12s %12s %10s\n' benchmark runtime "median ms" "peak RSS MB" "vs g++ -O2"
 for bench in $benchmarks; do
-  if ! line=$(spec "$bench"); then echo "$0: unknown benchmark '$bench'" >&2; exit 2; fi
+  if ! line=$(benchmark_row "$bench"); then echo "$0: unknown benchmark '$bench'" >&2; exit 2; fi
   IFS='|' read -r exe expected cpp java js arg <<<"$line"
   declare -A cmd=() failed=() times=() peaks=()
   runtimes=()
