@@ -17,6 +17,7 @@
 #include "icall/icall-signatures.h"
 #include "icall/jit-icall-reg.h"
 #include "jit/jit-ir.h"
+#include "marshal/marshal-icalls.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-tls.h"
 #include "vm/monitor.h"
@@ -62,6 +63,9 @@ const HelperRegistration helpers_after_emulations[] = {
     HELPER(vorn_tls_get_lmf_addr_extern, ptr, true),
     // Through its wrapper: a context entry that cannot be made is thrown at the method's entry.
     HELPER(mini_init_method_rgctx, void_ptr_ptr, false),
+    HELPER(vorn_generic_class_init, void_ptr, false),
+    // The instance test behind the caching cast wrappers.
+    HELPER(vorn_marshal_isinst_with_cache, object_object_ptr_ptr, false),
 };
 
 #undef HELPER

@@ -156,6 +156,7 @@ void *compile_in(const char *klass, const char *name, int params)
     return checked(vorn_jit_compile_method(method, &error), &error, name);
 }
 
+VornImage *fixture_image() { return fixture; }
 VornImage *passes_image() { return passes_fixture; }
 
 VornClass *token_class_in(const char *klass, const char *name, int params, uint32_t il_offset)

@@ -24,6 +24,8 @@ uint32_t default_opts();
 void *compile(const char *name, int params);
 // The same from the passes fixture (tests/jit/il/passes.il), method `name` of class `klass`.
 void *compile_in(const char *klass, const char *name, int params);
+// The fixture's image (after start()).
+VornImage *fixture_image();
 // The passes fixture's image (after start()).
 VornImage *passes_image();
 // The class named by the type token at il_offset of that passes-fixture method's IL (the class a
