@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "e2e-support.h"
+#include "icall/icall-signatures.h"
+#include "icall/jit-icall-reg.h"
+#include "jit/jit-calls.h"
+#include "jit/jit-cfg.h"
 #include "engine/generic-sharing.h"
 #include "engine/jit-compile-on-demand.h"
 #include "engine/jit-runtime.h"
@@ -34,11 +38,26 @@ using BoolObj = bool (*)(VornObject *);
 using Obj = VornObject *(*)();
 using I32I32 = int32_t (*)(int32_t);
 
+// The allocation helper of compiled code, which the runtime core does not provide yet: a
+// double over the core's allocation by vtable.
+VornObject *object_new_specific_double(VornVtable *vtable)
+{
+    VornError error;
+    error_init(&error);
+    VornObject *o = vorn_object_new_alloc_by_vtable(vtable, &error);
+    vorn_error_cleanup(&error);
+    return o;
+}
+
 struct SharingE2e : ::testing::Test {
     static void SetUpTestSuite()
     {
         vorn_set_generic_sharing_supported(true);
         e2e::start();
+        vorn_register_jit_icall_info(vorn_find_jit_icall_info(VORN_JIT_ICALL_ves_icall_object_new_specific),
+                                     reinterpret_cast<void *>(object_new_specific_double),
+                                     "ves_icall_object_new_specific", vorn_icall_sig_object_ptr, true,
+                                     "ves_icall_object_new_specific");
     }
     void SetUp() override { e2e::start(); }
     static VornObject *text(const char *s)
@@ -217,6 +236,98 @@ TEST_F(SharingE2e, TypeOfTheTypeArgument)
     EXPECT_EQ(of_string(), string_type);
     EXPECT_EQ(of_object(), object_type);
     expect_one_shared_body("G", "TypeOf", 0, false);
+}
+
+// The calls of a unit's IR: helper ids and whether a method context is passed.
+struct CallSummary {
+    int object_new_specific = 0, with_context = 0, indirect = 0;
+};
+
+CallSummary summarize_calls(VornCfg *cfg)
+{
+    CallSummary c;
+    for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
+        for (VornInst *ins = bb->code; ins; ins = ins->next) {
+            // The object and void call forms: all these methods call.
+            bool direct = ins->opcode == OP_CALL || ins->opcode == OP_VOIDCALL;
+            bool indirect = ins->opcode == OP_CALL_REG || ins->opcode == OP_VOIDCALL_REG;
+            if (!direct && !indirect)
+                continue;
+            auto *call = reinterpret_cast<VornCallInst *>(ins);
+            c.object_new_specific += call->icall_id == VORN_JIT_ICALL_ves_icall_object_new_specific;
+            c.with_context += call->has_rgctx_arg;
+            c.indirect += indirect;
+        }
+    return c;
+}
+
+bool has_entry(VornCfg *cfg, uint32_t kind)
+{
+    VornGSharedMethodInfo *info = cfg->gshared_info;
+    for (uint32_t i = 0; info && i < info->num_entries; ++i)
+        if (info->entries[i].info_type == kind)
+            return true;
+    return false;
+}
+
+// newobj of a class built from the type argument: shared code allocates with the
+// instantiation's vtable and calls the constructor's own code with its context, both from the
+// method context; unshared code calling that constructor (whose code is shared) passes the
+// constructor's context.
+TEST_F(SharingE2e, NewObjectOfAClassBuiltFromTheTypeArgument)
+{
+    VornClass *g = vorn_class_from_name(e2e_image(), "", "G");
+    ASSERT_NE(g, nullptr);
+    VornError error;
+    error_init(&error);
+    VornMethod *def = vorn_class_get_method_from_name_checked(g, "MakeHolder", 1, 0, &error);
+    ASSERT_NE(def, nullptr);
+    VornType *argv[1] = {m_class_get_byval_arg(vorn_defaults.string_class)};
+    VornGenericContext ctx{};
+    ctx.method_inst = vorn_metadata_get_generic_inst(1, argv);
+    VornMethod *m = vorn_class_inflate_generic_method_checked(def, &ctx, &error);
+    ASSERT_NE(m, nullptr);
+    VornCfg *shared = mini_method_compile(m, e2e::default_opts(), 0, 1, -1);
+    ASSERT_EQ(shared->exception_type, VORN_EXCEPTION_NONE);
+    EXPECT_TRUE(shared->gshared);
+    EXPECT_TRUE(has_entry(shared, VORN_RGCTX_INFO_VTABLE));
+    EXPECT_TRUE(has_entry(shared, VORN_RGCTX_INFO_GENERIC_METHOD_CODE));
+    EXPECT_TRUE(has_entry(shared, VORN_RGCTX_INFO_METHOD_RGCTX));
+    CallSummary c = summarize_calls(shared);
+    EXPECT_EQ(c.object_new_specific, 1);
+    EXPECT_EQ(c.indirect, 1);
+    EXPECT_EQ(c.with_context, 1);
+    vorn_destroy_compile(shared);
+
+    VornClass *e2e_class = vorn_class_from_name(e2e_image(), "", "E2e");
+    VornMethod *caller = vorn_class_get_method_from_name_checked(e2e_class, "MakeHolderString", 1, 0, &error);
+    ASSERT_NE(caller, nullptr);
+    VornCfg *unshared = mini_method_compile(caller, e2e::default_opts(), 0, 1, -1);
+    ASSERT_EQ(unshared->exception_type, VORN_EXCEPTION_NONE);
+    EXPECT_FALSE(unshared->gshared);
+    c = summarize_calls(unshared);
+    EXPECT_EQ(c.with_context, 1);
+    EXPECT_EQ(c.indirect, 0);
+    vorn_destroy_compile(unshared);
+
+    // And run: both instantiations make a holder of their own class holding the value.
+    struct Case {
+        const char *caller;
+        VornClass *arg;
+    } cases[] = {{"MakeString", vorn_defaults.string_class}, {"MakeObject", vorn_defaults.object_class}};
+    for (const Case &k : cases) {
+        auto fn = reinterpret_cast<ObjObj>(e2e::compile(k.caller, 1));
+        ASSERT_NE(fn, nullptr) << k.caller;
+        VornObject *value = k.arg == vorn_defaults.string_class ? text(k.caller) : object();
+        VornObject *h = fn(value);
+        ASSERT_NE(h, nullptr) << k.caller;
+        EXPECT_EQ(h->vtable->klass, holder_class(k.arg)) << k.caller;
+        VornClassField *item = vorn_class_get_field_from_name_full(h->vtable->klass, "item", nullptr);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(*reinterpret_cast<VornObject **>(reinterpret_cast<uint8_t *>(h) + m_field_get_offset(item)), value);
+    }
+    expect_one_shared_body("G", "MakeHolder", 1, false);
+    expect_one_shared_body("Holder`1", ".ctor", 1, true);
 }
 
 TEST_F(SharingE2e, StaticsArePerInstantiation)

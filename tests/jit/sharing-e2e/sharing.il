@@ -64,6 +64,12 @@
     call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle)
     ret
   }
+  .method public hidebysig static class Holder`1<!!T> MakeHolder<T>(!!T x) cil managed
+  {
+    ldarg.0
+    newobj instance void class Holder`1<!!T>::.ctor(!0)
+    ret
+  }
   .method public hidebysig static !!T Read<T>(class Holder`1<!!T> h) cil managed
   {
     ldarg.0
@@ -106,6 +112,25 @@
   {
     ldarg.0
     call !!0 G::Wrap<object>(!!0)
+    ret
+  }
+  .method public static object MakeHolderString(string s) cil managed
+  {
+    ldarg.0
+    newobj instance void class Holder`1<string>::.ctor(!0)
+    ret
+  }
+  .method public static object MakeString(object s) cil managed
+  {
+    ldarg.0
+    castclass [System.Private.CoreLib]System.String
+    call class Holder`1<!!0> G::MakeHolder<string>(!!0)
+    ret
+  }
+  .method public static object MakeObject(object o) cil managed
+  {
+    ldarg.0
+    call class Holder`1<!!0> G::MakeHolder<object>(!!0)
     ret
   }
   .method public static object ReadString(object h) cil managed
