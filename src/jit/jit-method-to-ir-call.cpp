@@ -690,6 +690,12 @@ static VornImportResult op_jmp(VornImportState *st)
     VornCfg *cfg = st->cfg;
     if (import_depth(st) != 0)
         return IMPORT_UNVERIFIED;
+    // The jump leaves with the caller's registers, so the callee would get no context of its own:
+    // the method is compiled unshared.
+    if (cfg->gshared) {
+        vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
+        return IMPORT_EXCEPTION;
+    }
     VornMethod *cmethod = mini_get_method(cfg, st->method, st->token, method_context(st->method));
     if (!cmethod)
         return lookup_failed(st);

@@ -330,6 +330,22 @@ TEST_F(SharingE2e, NewObjectOfAClassBuiltFromTheTypeArgument)
     expect_one_shared_body("Holder`1", ".ctor", 1, true);
 }
 
+// A method that jumps to another keeps no context for its target: it is compiled unshared, for
+// its own instantiation, and still right.
+TEST_F(SharingE2e, JumpInSharedCodeRecompilesUnshared)
+{
+    auto jump_string = reinterpret_cast<ObjObj>(e2e::compile("JumpString", 1));
+    ASSERT_NE(jump_string, nullptr);
+    VornObject *s = text("jump");
+    EXPECT_EQ(jump_string(s), s);
+    void *code = instantiation_code("G", "JumpToId", 1, vorn_defaults.string_class, false);
+    ASSERT_NE(code, nullptr);
+    VornJitInfo *ji = vorn_jit_info_table_find_internal(code, false, false);
+    ASSERT_NE(ji, nullptr);
+    EXPECT_EQ(vorn_jit_info_get_generic_jit_info(ji), nullptr);
+    EXPECT_NE(code, instantiation_code("G", "JumpToId", 1, vorn_defaults.object_class, false));
+}
+
 TEST_F(SharingE2e, StaticsArePerInstantiation)
 {
     auto bump_string = reinterpret_cast<I32I32>(e2e::compile("BumpString", 1));

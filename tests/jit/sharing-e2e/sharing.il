@@ -64,6 +64,7 @@
     call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle)
     ret
   }
+  .method public hidebysig static !!T JumpToId<T>(!!T x) cil managed { jmp !!0 G::Id<!!T>(!!0) }
   .method public hidebysig static class Holder`1<!!T> MakeHolder<T>(!!T x) cil managed
   {
     ldarg.0
@@ -118,6 +119,13 @@
   {
     ldarg.0
     newobj instance void class Holder`1<string>::.ctor(!0)
+    ret
+  }
+  .method public static object JumpString(object s) cil managed
+  {
+    ldarg.0
+    castclass [System.Private.CoreLib]System.String
+    call !!0 G::JumpToId<string>(!!0)
     ret
   }
   .method public static object MakeString(object s) cil managed
