@@ -27,6 +27,7 @@
 #include "metadata/type-equality.h"
 #include "utils/vorn-counters.h"
 #include "utils/vorn-error-services.h"
+#include "vm/class-init.h"
 #include "vm/object-layout.h"
 #include "vm/special-static.h"
 #include "vm/threads.h"
@@ -385,7 +386,16 @@ void *instantiate_info(VornMemManager *mem_manager, uint32_t info_type, void *da
             VornType *t = vorn_class_inflate_generic_type_with_mempool(image, type, context, error);
             if (!is_ok(error))
                 return nullptr;
-            return info_type == VORN_RGCTX_INFO_TYPE ? static_cast<void *>(t) : vorn_type_get_object_checked(t, error);
+            if (info_type == VORN_RGCTX_INFO_TYPE)
+                return t;
+            // One type object per type: the reflection object of the class's own type, not of
+            // the freshly inflated copy.
+            VornClass *k = vorn_class_from_vorn_type_internal(t);
+            if (!k) {
+                vorn_error_set_type_load_class(error, nullptr, "Could not inflate generic type");
+                return nullptr;
+            }
+            return vorn_type_get_object_checked(t->byref ? m_class_get_this_arg(k) : m_class_get_byval_arg(k), error);
         }
         // A temporary heap copy, freed once its class and kind have been read.
         VornType *t = vorn_class_inflate_generic_type_checked(type, context, error);
@@ -645,6 +655,14 @@ void mini_init_method_rgctx(VornMethodRuntimeGenericContext *mrgctx, VornGShared
     }
     __atomic_thread_fence(__ATOMIC_SEQ_CST);
     __atomic_store_n(&mrgctx->entries, overflow, __ATOMIC_RELEASE);
+}
+
+void vorn_generic_class_init(VornVtable *vtable)
+{
+    VornError error;
+    error_init(&error);
+    if (!vorn_runtime_class_init_full(vtable, &error))
+        vorn_error_set_pending_exception(&error);
 }
 
 // --- start-up ---------------------------------------------------------------------------------------

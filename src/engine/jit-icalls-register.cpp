@@ -19,6 +19,7 @@
 #include "icall/icall-signatures.h"
 #include "icall/jit-icall-reg.h"
 #include "jit/jit-ir.h"
+#include "marshal/marshal-icalls.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-tls.h"
 #include "vm/components.h"
@@ -113,6 +114,8 @@ const HelperRegistration helpers_after_emulations[] = {
     // The runtime core's string allocation for compiled code: the registry sits above the
     // runtime core, so the engine registers it with its own.
     HELPER(ves_icall_string_alloc, object_int, false),
+    // The instance test behind the caching cast wrappers.
+    HELPER(vorn_marshal_isinst_with_cache, object_object_ptr_ptr, false),
 };
 
 #undef HELPER

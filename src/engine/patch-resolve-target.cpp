@@ -7,6 +7,7 @@
 
 
 #include "eglib/glib.h"
+#include "engine/generic-sharing.h"
 #include "engine/icall-wrappers.h"
 #include "engine/jit-compile-services.h"
 #include "engine/jit-mem-manager.h"
@@ -421,7 +422,7 @@ bool resolve_process(const PatchSite &s, void **target)
     }
 }
 
-// Kinds whose services (shared generic code, sequence points for the debugger, the llvm-only
+// Kinds whose services (value-type shared code, sequence points for the debugger, the llvm-only
 // and interpreter entries) this engine does not run: the compilation fails with an error.
 bool resolve_unavailable(const PatchSite &s, void **target)
 {
@@ -429,7 +430,12 @@ bool resolve_unavailable(const PatchSite &s, void **target)
     case VORN_PATCH_INFO_SEQ_POINT_INFO:
         *target = s.run_cctors ? unsupported(s) : nullptr;
         return true;
-    case VORN_PATCH_INFO_METHOD_RGCTX: case VORN_PATCH_INFO_GSHAREDVT_IN_WRAPPER:
+    case VORN_PATCH_INFO_METHOD_RGCTX:
+        // The context a call to shared code passes in r10: the callee's method context (or its
+        // class vtable), made once per instantiation.
+        *target = mini_method_get_rgctx(static_cast<VornMethod *>(s.ji->data.target), s.error);
+        return true;
+    case VORN_PATCH_INFO_GSHAREDVT_IN_WRAPPER:
     case VORN_PATCH_INFO_METHOD_FTNDESC: case VORN_PATCH_INFO_LLVMONLY_INTERP_ENTRY:
     case VORN_PATCH_INFO_GSHARED_METHOD_INFO:
         *target = unsupported(s);

@@ -246,7 +246,7 @@ static void bind_rgctx_arg(VornCfg *cfg, VornCallInst *call, int32_t rgctx_reg)
 }
 
 // "Invoke" of a delegate type: a class deriving directly from MulticastDelegate.
-static bool is_delegate_invoke(VornMethod *method)
+bool is_delegate_invoke(VornMethod *method)
 {
     VornClass *parent = method->klass ? method->klass->parent : nullptr;
     return parent && parent == vorn_defaults.multicastdelegate_class && method->name &&

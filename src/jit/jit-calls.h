@@ -72,6 +72,8 @@ VornInst *vorn_emit_widen_call_res(VornCfg *cfg, VornInst *ins, VornMethodSignat
 // The null check of `this` before a devirtualised call: compare and conditional exception with
 // explicit null checks, else OP_CHECK_THIS; sets CFG_CHECKS_THIS.
 void emit_this_check(VornCfg *cfg, VornInst *this_ins);
+// "Invoke" of a delegate type: a class deriving directly from MulticastDelegate.
+bool is_delegate_invoke(VornMethod *method);
 
 // --- runtime-generic-context fetches of unshared code (context 0) -------------------------------
 

@@ -5,17 +5,40 @@
 #include <climits>
 
 #include "eglib/glib.h"
+#include "engine/generic-sharing.h"
 #include "engine/jit-mem-manager.h"
 #include "engine/unwind.h"
 #include "jit/jit-cfg.h"
 #include "jit/jit-codegen.h"
 #include "jit/jit-import-helpers.h"
 #include "metadata/class-internals.h"
+#include "metadata/generic-inst.h"
 #include "metadata/inflate.h"
 #include "metadata/mem-manager.h"
 #include "metadata/method-header.h"
 #include "metadata/method-signature.h"
 #include "vm/jit-info.h"
+
+namespace {
+
+bool holds_gsharedvt_param(const VornGenericInst *inst)
+{
+    if (!inst)
+        return false;
+    for (uint32_t i = 0; i < inst->type_argc; ++i)
+        if (mini_is_gsharedvt_gparam(inst->type_argv[i]))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void mini_init_gsctx(VornMemPool *, VornGenericContext *context, VornGenericSharingContext *gsctx)
+{
+    gsctx->is_gsharedvt = 0;
+    if (context && (holds_gsharedvt_param(context->class_inst) || holds_gsharedvt_param(context->method_inst)))
+        gsctx->is_gsharedvt = 1;
+}
 
 namespace {
 

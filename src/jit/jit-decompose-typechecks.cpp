@@ -2,8 +2,9 @@
 // vtable and class, spliced in with vorn_replace_ins. The inline tests rely on the supertypes
 // invariant (a table of max(idepth, 6) entries, null past idepth), so targets of depth 6 or less
 // skip the depth test; interface ids above a vtable's maximum are rejected before the bitmap is
-// read. Variant generic targets go through the caching wrappers. Shared code is left to the
-// generic-sharing fetchers: until they exist a shared method with a type check is not shared.
+// read. Variant generic targets go through the caching wrappers. Shared code fetches the target
+// class from the generic context; a target whose test depends on its kind (an interface, array,
+// Nullable, sealed class or type parameter) goes through the caching wrappers there.
 #include "jit/jit-decompose-typechecks.h"
 
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-method-to-ir-objects.h"
 #include "jit/jit-replace-ins.h"
+#include "jit/jit-rgctx-fetch.h"
 #include "marshal/object-wrappers.h"
 #include "metadata/class-create.h"
 #include "metadata/class-internals.h"
@@ -143,8 +145,13 @@ void iface_cast(VornCfg *cfg, int32_t base_reg, size_t max_iid_at, size_t bitmap
 // not resolve (the unit's error is set).
 bool emit_cached_check_args(VornCfg *cfg, VornInst *obj, VornClass *klass, int context_used, VornInst *args[3])
 {
-    tc_assert(!context_used);
     args[0] = obj;
+    if (context_used) {
+        // The instantiation's cache cell, whose second word is its class.
+        args[2] = mini_emit_get_rgctx_klass(cfg, context_used, klass, VORN_RGCTX_INFO_CAST_CACHE);
+        args[1] = load(cfg, OP_LOAD_MEMBASE, args[2]->dreg, sizeof(void *));
+        return true;
+    }
     args[1] = class_constant(cfg, klass);
     uint32_t site = ++cfg->castclass_cache_index;
     auto key = static_cast<uintptr_t>(site);
@@ -159,6 +166,19 @@ VornInst *call_cache_wrapper(VornCfg *cfg, bool castclass, VornInst *obj, VornCl
         return nullptr;
     VornMethod *wrapper = castclass ? vorn_marshal_get_castclass_with_cache() : vorn_marshal_get_isinst_with_cache();
     return vorn_emit_method_call(cfg, wrapper, args, nullptr);
+}
+
+// A target whose inline test shared code cannot fetch as one class.
+bool is_complex_for_sharing(VornClass *klass)
+{
+    uint8_t kind = m_class_get_byval_arg(klass)->type;
+    return m_class_is_interface(klass) || klass->rank || vorn_class_is_nullable(klass) || is_sealed(klass) ||
+           kind == VORN_TYPE_VAR || kind == VORN_TYPE_MVAR;
+}
+
+VornInst *fetch_class(VornCfg *cfg, VornClass *klass, int context_used)
+{
+    return mini_emit_get_rgctx_klass(cfg, context_used, klass, VORN_RGCTX_INFO_KLASS);
 }
 
 void move_into(VornCfg *cfg, int32_t dreg, VornInst *from)
@@ -282,7 +302,13 @@ VornInst *handle_castclass(VornCfg *cfg, VornClass *klass, VornInst *src, int co
 {
     if (src->opcode == OP_I8CONST && src->type == EVAL_STACK_OBJECT && src->inst_c0 == 0)
         return src;
-    tc_assert(!context_used);
+    if (context_used && is_complex_for_sharing(klass)) {
+        mini_save_cast_details(cfg, klass, src->dreg, true);
+        VornInst *call = call_cache_wrapper(cfg, true, src, klass, context_used);
+        mini_reset_cast_details(cfg);
+        return call;
+    }
+    VornInst *klass_inst = context_used ? fetch_class(cfg, klass, context_used) : nullptr;
     int32_t obj_reg = src->dreg;
     VornBasicBlock *is_null = new_bb(cfg);
     import_emit(cfg, OP_COMPARE_IMM, -1, obj_reg, -1, 0);
@@ -311,7 +337,7 @@ VornInst *handle_castclass(VornCfg *cfg, VornClass *klass, VornInst *src, int co
     } else {
         VornInst *vtable = vtable_of(cfg, obj_reg);
         VornInst *oklass = class_of_vtable(cfg, vtable->dreg);
-        mini_emit_castclass_inst(cfg, obj_reg, oklass->dreg, klass, nullptr, is_null);
+        mini_emit_castclass_inst(cfg, obj_reg, oklass->dreg, klass, klass_inst, is_null);
     }
     start_bb(cfg, is_null);
     mini_reset_cast_details(cfg);
@@ -354,10 +380,6 @@ bool decompose_one(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins, bool *same_b
 {
     tc_assert(ins->opcode == OP_ISINST || ins->opcode == OP_CASTCLASS);
     int context_used = cfg->gshared ? mini_class_check_context_used(cfg, ins->klass) : 0;
-    if (context_used) {
-        vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
-        return false;
-    }
     VornInst *source = source_var(cfg, ins->sreg1);
     VornBasicBlock *first_bb = new_bb(cfg);
     cfg->cbb = first_bb;
@@ -480,7 +502,9 @@ void mini_emit_castclass_inst(VornCfg *cfg, int32_t obj_reg, int32_t klass_reg, 
 
 VornInst *handle_isinst(VornCfg *cfg, VornClass *klass, VornInst *src, int context_used)
 {
-    tc_assert(!context_used);
+    if (context_used && is_complex_for_sharing(klass))
+        return call_cache_wrapper(cfg, false, src, klass, context_used);
+    VornInst *klass_inst = context_used ? fetch_class(cfg, klass, context_used) : nullptr;
     int32_t result = vorn_alloc_ireg_ref(cfg);
     VornBasicBlock *is_null = new_bb(cfg), *false_bb = new_bb(cfg), *end = new_bb(cfg);
     VornInst *moved = import_emit(cfg, OP_MOVE, result, src->dreg, -1, 0);
@@ -503,7 +527,7 @@ VornInst *handle_isinst(VornCfg *cfg, VornClass *klass, VornInst *src, int conte
         goto_block(cfg, is_null);
     } else {
         VornInst *oklass = class_of_vtable(cfg, vtable);
-        mini_emit_isninst_cast_inst(cfg, oklass->dreg, klass, nullptr, false_bb, is_null);
+        mini_emit_isninst_cast_inst(cfg, oklass->dreg, klass, klass_inst, false_bb, is_null);
         goto_block(cfg, false_bb);
     }
     if (cfg->exception_type != VORN_EXCEPTION_NONE)

@@ -11,11 +11,13 @@
 
 #include "eglib/glib.h"
 #include "engine/debug-options.h"
+#include "engine/generic-sharing.h"
 #include "engine/jit-mem-manager.h"
 #include "jit/amd64-emit-call.h"
 #include "jit/amd64-emit-eh.h"
 #include "jit/amd64-emit-float.h"
 #include "jit/amd64-emit-int.h"
+#include "jit/amd64-desc.h"
 #include "jit/amd64-frame.h"
 #include "jit/jit-codegen.h"
 #include "jit/jit-decompose.h"
@@ -31,6 +33,7 @@
 #include "jit/jit-liveness.h"
 #include "jit/jit-local-propagation.h"
 #include "jit/jit-print.h"
+#include "jit/jit-rgctx-fetch.h"
 #include "jit/jit-seq-points.h"
 #include "jit/jit-spill.h"
 #include "marshal/wrapper-types.h"
@@ -200,11 +203,35 @@ bool mini_verbose_method_matches(VornMethod *method)
 static uint32_t current_backend = VORN_BACKEND_AMD64;
 static int32_t jit_verbose_level;
 
-static VornCfg *new_unit(VornMethod *method, uint32_t opts, uint32_t flags)
+// Whether the method's code is tried shared over reference types: the `gshared` option, sharing
+// enabled for its class, and an instantiation sharable without type variables, partial sharing
+// or value-type sharing. Precompilation shares only open methods, which the JIT never receives.
+static bool sharing_tried(VornMethod *method, uint32_t opts, uint32_t flags)
+{
+    if (!(opts & VORN_OPT_GSHARED) || (flags & VORN_JIT_FLAG_AOT))
+        return false;
+    return vorn_class_generic_sharing_enabled(method->klass) &&
+           vorn_method_is_generic_sharable_full(method, false, false, false);
+}
+
+// The shared form compiled for method; null when it has none (the method is compiled as it is).
+static VornMethod *shared_form(VornMethod *method)
+{
+    VornError error;
+    error_init(&error);
+    VornMethod *shared = mini_get_shared_method_full(method, 0, &error);
+    vorn_error_cleanup(&error);
+    return shared;
+}
+
+static VornCfg *new_unit(VornMethod *method, uint32_t opts, uint32_t flags, bool gshared)
 {
     VornCfg *cfg = g_new0(VornCfg, 1);
     cfg->mempool = vorn_mempool_new();
     cfg->method = method;
+    cfg->gshared = gshared;
+    if (gshared)
+        cfg->rgctx_access = mini_get_rgctx_access_for_method(method);
     cfg->jit_flags = flags;
     cfg->run_class_init = (flags & VORN_JIT_FLAG_RUN_CLASS_INIT) != 0;
     cfg->aot_mode = (flags & VORN_JIT_FLAG_AOT) != 0;
@@ -316,8 +343,8 @@ static bool set_up_unit(VornCfg *cfg)
         vorn_mempool_alloc0(cfg->mempool, sizeof(uint16_t) * 9 * (cfg->method_header->max_stack + 1)));
     if (cfg->verbose >= 1) {
         char *name = vorn_method_full_name(method, true);
-        vorneg_g_print("converting %s%s%s%smethod %s\n", "", "", "", cfg->interpreter_entry_only ? "interp only " : "",
-                       name);
+        vorneg_g_print("converting %s%s%s%smethod %s\n", "", cfg->gshared && !cfg->gsharedvt ? "gshared " : "",
+                       cfg->gsharedvt ? "gsharedvt " : "", cfg->interpreter_entry_only ? "interp only " : "", name);
         vorneg_g_free(name);
     }
     return create_vars(cfg, sig);
@@ -589,7 +616,11 @@ static void spill_global_vars(VornCfg *cfg)
     cfg->need_local_opts = need;
 }
 
-static void run_create_jit_info(VornCfg *cfg) { cfg->jit_info = create_jit_info(cfg, cfg->method); }
+static void run_create_jit_info(VornCfg *cfg)
+{
+    mini_gshared_info_finish(cfg);
+    cfg->jit_info = create_jit_info(cfg, cfg->method);
+}
 
 // Step 47: the code becomes findable by address; jumps to methods not compiled yet are remembered.
 static void publish_jit_info(VornCfg *cfg)
@@ -675,18 +706,35 @@ static void run_pipeline(VornCfg *cfg, int parts)
     }
 }
 
-VornCfg *mini_create_compile_unit(VornMethod *method, uint32_t opts, uint32_t flags)
+static VornCfg *create_unit(VornMethod *method, uint32_t opts, uint32_t flags, bool gshared)
 {
-    VornCfg *cfg = new_unit(method, opts, flags);
+    VornCfg *cfg = new_unit(method, opts, flags, gshared);
     set_up_unit(cfg);
     return cfg;
 }
 
+VornCfg *mini_create_compile_unit(VornMethod *method, uint32_t opts, uint32_t flags)
+{
+    return create_unit(method, opts, flags, false);
+}
+
+// A shared compile that cannot produce shared code (at any pass) is started over unshared: only
+// the decision not to share carries over.
 VornCfg *mini_method_compile(VornMethod *method, uint32_t opts, uint32_t flags, int parts, int)
 {
-    VornCfg *cfg = mini_create_compile_unit(method, opts, flags);
+    VornMethod *shared = sharing_tried(method, opts, flags) ? shared_form(method) : nullptr;
+    if (shared) {
+        VornCfg *cfg = create_unit(shared, opts, flags, true);
+        if (cfg->exception_type == VORN_EXCEPTION_NONE)
+            run_pipeline(cfg, parts);
+        if (cfg->exception_type != VORN_EXCEPTION_GENERIC_SHARING_FAILED)
+            return cfg;
+        vorn_destroy_compile(cfg);
+    }
+    VornCfg *cfg = create_unit(method, opts, flags, false);
     if (cfg->exception_type == VORN_EXCEPTION_NONE)
         run_pipeline(cfg, parts);
+    g_assert(cfg->exception_type != VORN_EXCEPTION_GENERIC_SHARING_FAILED);
     return cfg;
 }
 
@@ -835,4 +883,8 @@ void mini_jit_init(void)
             vorn_counters_register(vorn_jit_passes[i].counter, 0, &pass_times[i]);
     vorn_counters_register("Total time spent JITting", 0, &total_jit_time);
     current_backend = VORN_BACKEND_AMD64;
+    // A capability whose opcode the machine description lacks is not claimed: the emitters then
+    // produce the same test in IR.
+    if (!vorn_amd64_ins_spec(OP_GENERIC_CLASS_INIT))
+        current_backend &= ~uint32_t(VORN_BACKEND_OP_GENERIC_CLASS_INIT);
 }

@@ -29,6 +29,10 @@
 #include "metadata/class-internals.h"
 #include "metadata/class-members-query.h"
 #include "metadata/class-services.h"
+#include "metadata/class-methods-slots.h"
+#include "metadata/vtable-setup.h"
+#include "jit/jit-method-to-ir-fields.h"
+#include "engine/generic-sharing.h"
 #include "metadata/inflate.h"
 #include "metadata/loader.h"
 #include "metadata/mempool.h"
@@ -412,6 +416,71 @@ static bool string_ctor_call_allowed(VornMethod *caller)
     return caller->wrapper_type == VORN_WRAPPER_RUNTIME_INVOKE;
 }
 
+// What shared code changes in a call: the callee's dependence on the shared context, the method
+// context a callee whose code may be shared receives in r10, and an IMT argument of an interface
+// method that depends on the instantiation.
+struct SharedCall {
+    int context_used = 0;
+    VornInst *rgctx_arg = nullptr;
+    VornInst *imt_arg = nullptr;
+};
+
+// A shared caller runs the class constructor of a shared callee's generic class itself: the callee
+// may be reached through code that never checks it.
+static void init_shared_callee_class(VornCfg *cfg, VornMethod *caller, VornMethod *cmethod)
+{
+    VornClass *k = cmethod->klass;
+    if (cfg->gshared && k != caller->klass && vorn_class_is_ginst(k) && vorn_method_is_generic_sharable(cmethod, true) &&
+        vorn_class_needs_cctor_run(k, caller))
+        emit_class_init(cfg, k, false);
+}
+
+// Returns false with the unit failed.
+static bool set_up_shared_call(VornImportState *st, VornMethod *cmethod, VornInst **args, bool *virtual_,
+                               SharedCall *sc)
+{
+    VornCfg *cfg = st->cfg;
+    init_shared_callee_class(cfg, st->method, cmethod);
+    if (cfg->exception_type != VORN_EXCEPTION_NONE)
+        return false;
+    if (cfg->gshared)
+        sc->context_used = mini_method_check_context_used(cfg, cmethod);
+    if (sc->context_used && m_class_is_interface(cmethod->klass) && !(cmethod->flags & METHOD_ATTRIBUTE_STATIC)) {
+        VornGenericContext *ctx = vorn_method_get_context_general(cmethod, true);
+        if (!ctx || !ctx->method_inst)
+            sc->imt_arg = emit_get_rgctx_method(cfg, sc->context_used, cmethod, VORN_RGCTX_INFO_METHOD);
+    }
+    if (!need_mrgctx_arg(cfg, cmethod))
+        return true;
+    if (!cfg->aot_mode) {
+        vorn_class_setup_vtable(cmethod->klass);
+        if (vorn_class_has_failure(cmethod->klass)) {
+            vorn_cfg_set_exception(cfg, VORN_EXCEPTION_TYPE_LOAD);
+            return false;
+        }
+    }
+    sc->rgctx_arg = emit_get_rgctx_method(cfg, sc->context_used, cmethod, VORN_RGCTX_INFO_METHOD_RGCTX);
+    if (!sc->rgctx_arg)
+        return false;
+    if (devirtualisable_call(cmethod) && !is_delegate_invoke(cmethod)) {
+        if (*virtual_)
+            emit_this_check(cfg, args[0]);
+        *virtual_ = false;
+    }
+    return true;
+}
+
+// Shared code calling a callee that depends on the instantiation calls the code of the callee's
+// actual instantiation, from the generic context: that code is the callee's shared code when it
+// has some, else its own; the callee as named here is over shared type variables and has no code
+// of its own.
+static bool calls_through_context(VornMethod *cmethod, const SharedCall &sc, bool virtual_)
+{
+    if (!sc.context_used || sc.imt_arg || mini_class_is_system_array(cmethod->klass) || is_delegate_invoke(cmethod))
+        return false;
+    return !virtual_ || devirtualisable_call(cmethod);
+}
+
 static VornImportResult op_call(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
@@ -471,12 +540,15 @@ static VornImportResult op_call(VornImportState *st)
     }
     if (check_call_signature(cfg, fsig, args))
         return IMPORT_UNVERIFIED;
+    SharedCall sc;
+    if (!set_up_shared_call(st, cmethod, args, &virtual_, &sc))
+        return IMPORT_EXCEPTION;
     // Generic virtual methods dispatch through the IMT with the method as the IMT argument.
     VornInst *imt_arg = nullptr;
     if (virtual_ && is_virtual(cmethod) && !is_final_or_sealed(cmethod) && fsig->generic_param_count) {
-        if (!cmethod->is_inflated)
+        if (!cmethod->is_inflated && !sc.context_used)
             return IMPORT_UNVERIFIED;
-        imt_arg = emit_get_rgctx_method(cfg, 0, cmethod, VORN_RGCTX_INFO_METHOD);
+        imt_arg = emit_get_rgctx_method(cfg, sc.context_used, cmethod, VORN_RGCTX_INFO_METHOD);
         bool tail = tail_call_requested(st, cmethod, fsig, true, true);
         VornInst *ins = mini_emit_method_call_full(cfg, cmethod, fsig, tail, args, args[0], imt_arg, nullptr);
         return tail ? finish_tail_call(st, ins) : finish_call(st, ins, fsig, noreturn, true);
@@ -502,10 +574,20 @@ static VornImportResult op_call(VornImportState *st)
         if (wrapped && (cmethod == wrapped || declaring == wrapped))
             cmethod = vorn_marshal_get_synchronized_inner_wrapper(cmethod);
     }
-    bool extra_arg = m_class_is_interface(cmethod->klass);
+    bool extra_arg = m_class_is_interface(cmethod->klass) || sc.rgctx_arg || sc.imt_arg;
     bool tail = tail_call_requested(st, cmethod, fsig, virtual_ && !devirtualisable_call(cmethod), extra_arg);
+    if (calls_through_context(cmethod, sc, virtual_)) {
+        if (fsig->hasthis)
+            emit_this_check(cfg, args[0]);
+        VornInst *addr = emit_get_rgctx_method(cfg, sc.context_used, cmethod, VORN_RGCTX_INFO_GENERIC_METHOD_CODE);
+        VornInst *ins = mini_emit_calli_full(cfg, fsig, args, addr, nullptr, sc.rgctx_arg, false);
+        if (tail)
+            mini_test_tailcall(cfg, false);
+        st->tail_prefix = false;
+        return finish_call(st, ins, fsig, noreturn, true);
+    }
     VornInst *ins = mini_emit_method_call_full(cfg, cmethod, fsig, tail, args, virtual_ ? args[0] : nullptr,
-                                               nullptr, nullptr);
+                                               sc.imt_arg, sc.rgctx_arg);
     if (tail)
         return finish_tail_call(st, ins);
     if (ins && !is_void(fsig->ret))
@@ -608,6 +690,12 @@ static VornImportResult op_jmp(VornImportState *st)
     VornCfg *cfg = st->cfg;
     if (import_depth(st) != 0)
         return IMPORT_UNVERIFIED;
+    // The jump leaves with the caller's registers, so the callee would get no context of its own:
+    // the method is compiled unshared.
+    if (cfg->gshared) {
+        vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
+        return IMPORT_EXCEPTION;
+    }
     VornMethod *cmethod = mini_get_method(cfg, st->method, st->token, method_context(st->method));
     if (!cmethod)
         return lookup_failed(st);

@@ -14,6 +14,7 @@
 #include "jit/jit-import.h"
 #include "jit/jit-import-state.h"
 #include "jit/jit-method-to-ir-fields.h"
+#include "jit/jit-rgctx-fetch.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/access-checks.h"
 #include "metadata/class-internals.h"
@@ -431,7 +432,44 @@ VornInst *fold_readonly(FieldAccess *a, VornVtable *vtable)
     return ins;
 }
 
-VornImportResult emit_static(FieldAccess *a)
+// Shared code: the instantiation's static data from the generic context, after the class
+// constructor of that instantiation has run.
+VornInst *emit_shared_static_address(FieldAccess *a, int context_used)
+{
+    VornCfg *cfg = a->st->cfg;
+    if (vorn_class_needs_cctor_run(a->klass, a->st->method)) {
+        emit_class_init(cfg, a->klass, true);
+        if (cfg->exception_type != VORN_EXCEPTION_NONE)
+            return nullptr;
+    }
+    VornInst *base = mini_emit_get_rgctx_klass(cfg, context_used, a->klass, VORN_RGCTX_INFO_STATIC_DATA);
+    if (!a->field->offset)
+        return base;
+    VornInst *addr = new_ins(cfg, OP_ADD_IMM, vorn_alloc_preg(cfg), base->dreg, a->field->offset);
+    addr->type = EVAL_STACK_NATIVE_INT;
+    return addr;
+}
+
+VornInst *emit_unshared_static_address(FieldAccess *a, VornInst **constant)
+{
+    VornCfg *cfg = a->st->cfg;
+    VornError error;
+    error_init(&error);
+    VornVtable *vtable = vorn_class_vtable_checked(a->klass, &error);
+    if (!is_ok(&error)) {
+        error_failure(cfg, &error);
+        return nullptr;
+    }
+    if (!vtable) {
+        type_load_failure(cfg);
+        return nullptr;
+    }
+    if (a->op == VORN_CEE_LDSFLD && (*constant = fold_readonly(a, vtable)))
+        return nullptr;
+    return emit_static_address(a, vtable);
+}
+
+VornImportResult emit_static(FieldAccess *a, int context_used)
 {
     VornImportState *st = a->st;
     VornCfg *cfg = st->cfg;
@@ -441,18 +479,11 @@ VornImportResult emit_static(FieldAccess *a)
         vorn_cfg_set_exception(cfg, VORN_EXCEPTION_ERROR_RECORD);
         return IMPORT_EXCEPTION;
     }
-    VornError error;
-    error_init(&error);
-    VornVtable *vtable = vorn_class_vtable_checked(a->klass, &error);
-    if (!is_ok(&error))
-        return error_failure(cfg, &error);
-    if (!vtable)
-        return type_load_failure(cfg);
-    if (a->op == VORN_CEE_LDSFLD) {
-        if (VornInst *constant = fold_readonly(a, vtable))
-            return import_push(st, constant) ? IMPORT_OK : IMPORT_UNVERIFIED;
-    }
-    VornInst *addr = emit_static_address(a, vtable);
+    VornInst *constant = nullptr;
+    VornInst *addr = context_used ? emit_shared_static_address(a, context_used)
+                                  : emit_unshared_static_address(a, &constant);
+    if (constant)
+        return import_push(st, constant) ? IMPORT_OK : IMPORT_UNVERIFIED;
     if (!addr)
         return IMPORT_EXCEPTION;
     if (a->op == VORN_CEE_LDSFLDA) {
@@ -502,12 +533,15 @@ VornImportResult dispatch_field(FieldAccess *a)
         return type_load_failure(cfg);
     if (is_instance_op(a->op) && (vorn_field_get_flags(a->field) & FIELD_ATTRIBUTE_STATIC))
         a->op = static_counterpart(a->op);
-    if (cfg->gshared && mini_class_check_context_used(cfg, a->klass)) {
-        // Shared code would read the field's place from the runtime generic context.
+    // Over reference types a shared class has the layout of every instantiation: instance fields
+    // keep their offsets; statics live in each instantiation's own data. Thread statics and
+    // value-type sharing would read their places from the context, which is not done here.
+    int context_used = cfg->gshared ? mini_class_check_context_used(cfg, a->klass) : 0;
+    if (context_used && (cfg->gsharedvt || (!is_instance_op(a->op) && vorn_class_field_is_special_static(a->field)))) {
         vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
         return IMPORT_EXCEPTION;
     }
-    return is_instance_op(a->op) ? emit_instance(a) : emit_static(a);
+    return is_instance_op(a->op) ? emit_instance(a) : emit_static(a, context_used);
 }
 
 VornImportResult op_field(VornImportState *st)

@@ -12,6 +12,7 @@
 #include "jit/jit-import-emit.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-options.h"
+#include "jit/jit-rgctx-fetch.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-methods-slots.h"
 #include "metadata/mempool.h"
@@ -157,14 +158,12 @@ static void fail_with_error(VornCfg *cfg, VornError *error)
     vorn_cfg_set_exception(cfg, VORN_EXCEPTION_ERROR_RECORD);
 }
 
-// The vtable operand of a class-initialisation check: a patch constant; null on failure.
+// The vtable operand of a class-initialisation check: the class's VTABLE entry in shared code
+// that depends on the instantiation, else a patch constant; null on failure.
 static VornInst *class_init_vtable_operand(VornCfg *cfg, VornClass *klass)
 {
-    if (mini_class_check_context_used(cfg, klass)) {
-        // The runtime-generic-context fetch is not available to this unit: compile unshared.
-        vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
-        return nullptr;
-    }
+    if (int context_used = mini_class_check_context_used(cfg, klass))
+        return mini_emit_get_rgctx_klass(cfg, context_used, klass, VORN_RGCTX_INFO_VTABLE);
     VornError error;
     error_init(&error);
     if (!vorn_class_vtable_checked(klass, &error) || !is_ok(&error)) {

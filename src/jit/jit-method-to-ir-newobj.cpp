@@ -19,6 +19,7 @@
 #include "jit/jit-import.h"
 #include "jit/jit-method-to-ir-fields.h"
 #include "jit/jit-method-to-ir-objects.h"
+#include "jit/jit-rgctx-fetch.h"
 #include "jit/mini-type-services.h"
 #include "marshal/metadata-flags.h"
 #include "marshal/wrapper-types.h"
@@ -26,6 +27,7 @@
 #include "metadata/class-init.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-members-query.h"
+#include "metadata/class-methods-slots.h"
 #include "metadata/class-services.h"
 #include "metadata/inflate.h"
 #include "metadata/mem-manager.h"
@@ -58,9 +60,38 @@ bool is_exception_class(VornClass *klass)
 void handle_ctor_call(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, int context_used, VornInst **sp,
                       const uint8_t *, int *)
 {
-    // Intrinsic constructors and inlining are not built: every constructor is called directly.
-    g_assert(!context_used);
-    mini_emit_method_call_full(cfg, cmethod, fsig, false, sp, nullptr, nullptr, nullptr);
+    // Intrinsic constructors and inlining are not built. A constructor whose code may be shared
+    // receives its method context; shared code calls the code of the constructor's actual
+    // instantiation, from its own context.
+    VornInst *rgctx_arg = need_mrgctx_arg(cfg, cmethod)
+                              ? emit_get_rgctx_method(cfg, context_used, cmethod, VORN_RGCTX_INFO_METHOD_RGCTX)
+                              : nullptr;
+    if (context_used) {
+        VornInst *addr = emit_get_rgctx_method(cfg, context_used, cmethod, VORN_RGCTX_INFO_GENERIC_METHOD_CODE);
+        mini_emit_calli_full(cfg, fsig, sp, addr, nullptr, rgctx_arg, false);
+        return;
+    }
+    mini_emit_method_call_full(cfg, cmethod, fsig, false, sp, nullptr, nullptr, rgctx_arg);
+}
+
+static bool emit_class_init_once(VornImportState *st, VornClass *klass);
+
+// The object of a reference-type newobj: in shared code that depends on the instantiation, the
+// class constructor's check and the allocation read the instantiation's vtable from the context.
+static VornInst *new_reference_object(VornImportState *st, VornClass *klass, int context_used)
+{
+    VornCfg *cfg = st->cfg;
+    if (!context_used) {
+        if (!cfg->aot_mode && !emit_class_init_once(st, klass))
+            return nullptr;
+        return handle_alloc(cfg, klass, false, 0);
+    }
+    if (vorn_class_needs_cctor_run(klass, st->method)) {
+        emit_class_init(cfg, klass, false);
+        if (cfg->exception_type != VORN_EXCEPTION_NONE)
+            return nullptr;
+    }
+    return handle_alloc(cfg, klass, false, context_used);
 }
 
 // --- constants --------------------------------------------------------------------------------------
@@ -245,6 +276,12 @@ static VornImportResult op_newobj(VornImportState *st)
     sp[0] = &placeholder;
     if (check_call_signature(cfg, fsig, sp))
         return IMPORT_UNVERIFIED;
+    int context_used = cfg->gshared ? mini_method_check_context_used(cfg, cmethod) : 0;
+    // Value types and arrays built from the type arguments are not made in shared code.
+    if (context_used && (m_class_is_valuetype(klass) || mini_class_is_system_array(klass))) {
+        vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
+        return IMPORT_EXCEPTION;
+    }
     if (mini_class_is_system_array(klass))
         return push_new(st, emit_array_new(st, cmethod, fsig, sp + 1));
     if (cmethod->string_ctor) {
@@ -261,9 +298,7 @@ static VornImportResult op_newobj(VornImportState *st)
     if (m_class_is_valuetype(klass)) {
         obj = emit_valuetype_this(st, klass, &local);
     } else {
-        if (!cfg->aot_mode && !emit_class_init_once(st, klass))
-            return IMPORT_EXCEPTION;
-        obj = handle_alloc(cfg, klass, false, 0);
+        obj = new_reference_object(st, klass, context_used);
     }
     if (!obj || cfg->exception_type != VORN_EXCEPTION_NONE)
         return IMPORT_EXCEPTION;
@@ -274,7 +309,7 @@ static VornImportResult op_newobj(VornImportState *st)
     }
     sp[0] = obj;
     int cost = 0;
-    handle_ctor_call(cfg, cmethod, fsig, 0, sp, st->ip, &cost);
+    handle_ctor_call(cfg, cmethod, fsig, context_used, sp, st->ip, &cost);
     st->inline_cost += cost;
     if (cfg->exception_type != VORN_EXCEPTION_NONE)
         return IMPORT_EXCEPTION;

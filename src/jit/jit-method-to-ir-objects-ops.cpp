@@ -144,8 +144,8 @@ VornImportResult op_unbox_any(VornImportState *st)
     VornInst *obj = st->sp[-1];
     if (obj->type != EVAL_STACK_OBJECT)
         return IMPORT_UNVERIFIED;
-    int context_used = context_of(cfg, klass);
-    if (context_used)
+    // Over reference types unbox.any is a cast, which the type-check expansion shares.
+    if (context_of(cfg, klass) && m_class_is_valuetype(klass))
         return vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED), IMPORT_EXCEPTION;
     VornInst *res;
     if (!m_class_is_valuetype(klass)) {

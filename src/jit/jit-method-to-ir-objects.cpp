@@ -9,6 +9,7 @@
 #include "jit/jit-import-emit.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-method-to-ir-fields.h"
+#include "jit/jit-rgctx-fetch.h"
 #include "metadata/class-init.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-services.h"
@@ -41,6 +42,24 @@ static VornInst *call_allocator(VornCfg *cfg, VornMethod *allocator, VornClass *
     return vorn_emit_method_call(cfg, allocator, args, nullptr);
 }
 
+// Shared code: the instantiation's vtable from the context. Over reference types the shared
+// class has the instantiations' size; a class shared over value types does not.
+static VornInst *alloc_shared(VornCfg *cfg, VornClass *klass, bool for_box, int context_used)
+{
+    bool known_size = !mini_is_gsharedvt_klass(klass);
+    VornMethod *allocator = vorn_gc_get_managed_allocator(klass, for_box, known_size);
+    VornInst *vtable = mini_emit_get_rgctx_klass(cfg, context_used, klass, VORN_RGCTX_INFO_VTABLE);
+    if (!allocator) {
+        VornInst *args[1] = {vtable};
+        return &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_ves_icall_object_new_specific, args)->inst;
+    }
+    if (!known_size) {
+        VornInst *args[1] = {vtable};
+        return vorn_emit_method_call(cfg, allocator, args, nullptr);
+    }
+    return call_allocator(cfg, allocator, klass, vtable);
+}
+
 VornInst *handle_alloc(VornCfg *cfg, VornClass *klass, bool for_box, int context_used)
 {
     if (vorn_class_get_flags(klass) & TYPE_ATTRIBUTE_ABSTRACT)
@@ -51,11 +70,8 @@ VornInst *handle_alloc(VornCfg *cfg, VornClass *klass, bool for_box, int context
         vorn_cfg_set_exception(cfg, VORN_EXCEPTION_TYPE_LOAD);
         return nullptr;
     }
-    if (context_used) {
-        // The vtable would come from the runtime generic context, which this unit cannot reach.
-        vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
-        return nullptr;
-    }
+    if (context_used)
+        return alloc_shared(cfg, klass, for_box, context_used);
     if (uses_corlib_token_helper(cfg, klass)) {
         VornInst *args[1] = {import_emit_iconst(cfg, static_cast<int32_t>(klass->type_token & 0xffffff))};
         return &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_helper_newobj_mscorlib, args)->inst;

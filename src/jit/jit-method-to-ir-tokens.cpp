@@ -15,6 +15,7 @@
 #include "jit/jit-calls.h"
 #include "jit/jit-import-emit.h"
 #include "jit/jit-import-helpers.h"
+#include "jit/jit-rgctx-fetch.h"
 #include "jit/jit-import-state.h"
 #include "jit/jit-memory-access.h"
 #include "marshal/wrapper-types.h"
@@ -211,10 +212,9 @@ static VornImportResult fold_type_from_handle(VornImportState *st, const TokenHa
                           nullptr);
     }
     st->next_ip = after_get;
-    if (context_used) {
-        vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
-        return IMPORT_EXCEPTION;
-    }
+    if (context_used)
+        return push_typed(st, mini_emit_get_rgctx_klass(cfg, context_used, klass, VORN_RGCTX_INFO_REFLECTION_TYPE),
+                          EVAL_STACK_OBJECT, vorn_defaults.runtimetype_class);
     if (cfg->aot_mode) {
         VornJumpInfoToken *target = vorn_jump_info_token_new2(cfg->mempool, st->method->klass->image, st->token,
                                                               method_context(st->method));
@@ -231,13 +231,27 @@ static VornImportResult fold_type_from_handle(VornImportState *st, const TokenHa
     return push_typed(st, import_emit_pconst(cfg, obj), EVAL_STACK_OBJECT, vorn_defaults.runtimetype_class);
 }
 
+// Shared code: the instantiation's handle from the generic context.
+static VornInst *shared_handle(VornCfg *cfg, const TokenHandle &h, int context_used)
+{
+    if (h.handle_class == vorn_defaults.typehandle_class)
+        return mini_emit_get_rgctx_klass(cfg, context_used, vorn_class_from_vorn_type(static_cast<VornType *>(h.handle)),
+                                         VORN_RGCTX_INFO_TYPE);
+    if (h.handle_class == vorn_defaults.fieldhandle_class)
+        return emit_get_rgctx_field(cfg, context_used, static_cast<VornClassField *>(h.handle),
+                                    VORN_RGCTX_INFO_CLASS_FIELD);
+    return emit_get_rgctx_method(cfg, context_used, static_cast<VornMethod *>(h.handle), VORN_RGCTX_INFO_METHOD);
+}
+
 // A handle struct in a local: its first word holds the handle.
-static VornImportResult push_handle_struct(VornImportState *st, const TokenHandle &h)
+static VornImportResult push_handle_struct(VornImportState *st, const TokenHandle &h, int context_used)
 {
     VornCfg *cfg = st->cfg;
     VornInst *local = vorn_compile_create_var(cfg, m_class_get_byval_arg(h.handle_class), OP_LOCAL);
     VornInst *value;
-    if (cfg->aot_mode) {
+    if (context_used) {
+        value = shared_handle(cfg, h, context_used);
+    } else if (cfg->aot_mode) {
         VornJumpInfoToken *target = vorn_jump_info_token_new2(cfg->mempool, st->method->klass->image, st->token,
                                                               method_context(st->method));
         value = import_emit_object_constant(cfg, VORN_PATCH_INFO_LDTOKEN, target, nullptr);
@@ -265,12 +279,7 @@ static VornImportResult op_ldtoken(VornImportState *st)
     r = fold_type_from_handle(st, h, context_used, &matched);
     if (matched || r != IMPORT_OK)
         return r;
-    if (context_used) {
-        // Runtime generic-context fetches are not built: the method compiles unshared.
-        vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
-        return IMPORT_EXCEPTION;
-    }
-    return push_handle_struct(st, h);
+    return push_handle_struct(st, h, context_used);
 }
 
 // --- localloc ----------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "eglib/glib.h"
+#include "engine/jit-mem-manager.h"
 #include "engine/jump-info.h"
 #include "icall/jit-icall-reg.h"
 #include "jit/jit-calls.h"
@@ -218,8 +219,8 @@ VornInst *emit_get_rgctx_virt_method(VornCfg *cfg, int context_used, VornClass *
 void mini_emit_init_method_rgctx(VornCfg *cfg)
 {
     g_assert(cfg->gshared);
-    auto *info = static_cast<VornGSharedMethodInfo *>(
-        vorn_mem_manager_alloc0(cfg->mem_manager, sizeof(VornGSharedMethodInfo)));
+    VornMemManager *mm = cfg->mem_manager ? cfg->mem_manager : m_method_get_mem_manager(cfg->method);
+    auto *info = static_cast<VornGSharedMethodInfo *>(vorn_mem_manager_alloc0(mm, sizeof(VornGSharedMethodInfo)));
     info->method = cfg->method;
     info->count_entries = kFirstCapacity;
     info->entries = static_cast<VornRuntimeGenericContextInfoTemplate *>(
@@ -231,6 +232,20 @@ void mini_emit_init_method_rgctx(VornCfg *cfg)
     VornInst *ctx = copy_to_new_reg(cfg, var);
     VornInst *args[2] = {ctx, info_ins};
     cfg->init_method_rgctx_ins = &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_mini_init_method_rgctx, args)->inst;
+}
+
+void mini_gshared_info_finish(VornCfg *cfg)
+{
+    VornGSharedMethodInfo *info = cfg->gshared_info;
+    if (!info)
+        return;
+    VornMemManager *mm = cfg->mem_manager ? cfg->mem_manager : m_method_get_mem_manager(cfg->method);
+    size_t bytes = (info->num_entries ? info->num_entries : 1) * sizeof(VornRuntimeGenericContextInfoTemplate);
+    auto *kept = static_cast<VornRuntimeGenericContextInfoTemplate *>(vorn_mem_manager_alloc0(mm, bytes));
+    if (info->num_entries)
+        memcpy(kept, info->entries, info->num_entries * sizeof(VornRuntimeGenericContextInfoTemplate));
+    info->entries = kept;
+    info->count_entries = info->num_entries;
 }
 
 bool need_mrgctx_arg(VornCfg *cfg, VornMethod *cmethod)

@@ -44,6 +44,9 @@ VornInst *emit_get_rgctx_virt_method(VornCfg *cfg, int context_used, VornClass *
 // The entry set-up of a shared method (outermost method, method-context access): creates the
 // per-method info and the context variable and emits the call filling the context.
 void mini_emit_init_method_rgctx(VornCfg *cfg);
+// Moves the per-method info's entries out of the unit's pool into the method's memory manager,
+// where the code reads them for as long as it lives; called once the code is final.
+void mini_gshared_info_finish(VornCfg *cfg);
 // Whether a call to cmethod passes a method context in r10.
 bool need_mrgctx_arg(VornCfg *cfg, VornMethod *cmethod);
 // Fails the shared compile (the driver retries unshared); opcode names the IL instruction.

@@ -28,10 +28,6 @@ void mini_gc_init(void) {}
 // the debug-information store lands.
 void vorn_debug_open_block(VornCfg *cfg, VornBasicBlock *bb, int native_offset) {}
 void vorn_debug_record_line_number(VornCfg *cfg, VornInst *ins, int native_offset) {}
-void mini_init_gsctx(VornMemPool *mp, VornGenericContext *context, VornGenericSharingContext *gsctx)
-{
-    not_built("mini_init_gsctx");
-}
 bool mini_profiler_context_enable(void) { not_built("mini_profiler_context_enable"); }
 void mini_profiler_context_free_buffer(void *buffer) { not_built("mini_profiler_context_free_buffer"); }
 void *mini_profiler_context_get_argument(void *context, uint32_t position)

@@ -1,6 +1,6 @@
 // Doubles of what the JIT front end's field, object and array emitters and code generation call
 // that no src library defines yet: the collector's barrier and allocator answers, the
-// store-opcode choice, line records, jump sites and sharing contexts. Start-up never compiles a
+// store-opcode choice, line records and jump sites. Start-up never compiles a
 // method, so none is reached; when a subsystem lands, its entries go.
 #include "jit/amd64-emit-services.h"
 #include "jit/jit-calls.h"
@@ -17,4 +17,3 @@ WEAK VornMethod *vorn_gc_get_managed_allocator(VornClass *, bool, bool) { return
 WEAK bool vorn_gc_card_table_nursery_check(void) { return false; }
 WEAK void vorn_debug_open_block(VornCfg *, VornBasicBlock *, int) {}
 WEAK void vorn_debug_record_line_number(VornCfg *, VornInst *, int) {}
-WEAK void mini_init_gsctx(VornMemPool *, VornGenericContext *, VornGenericSharingContext *) {}

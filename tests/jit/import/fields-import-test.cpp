@@ -70,6 +70,18 @@ struct FieldRun {
         return nullptr;
     }
     bool ok() const { return cfg->exception_type == VORN_EXCEPTION_NONE; }
+    // Class-initialisation checks in either form: the back end's single opcode where it describes
+    // one, else the test in IR around a call of the helper.
+    long class_init_checks() const
+    {
+        long n = count("generic_class_init");
+        for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
+            for (VornInst *ins = bb->code; ins; ins = ins->next)
+                if ((ins->opcode == OP_VOIDCALL || ins->opcode == OP_CALL) &&
+                    reinterpret_cast<VornCallInst *>(ins)->icall_id == VORN_JIT_ICALL_vorn_generic_class_init)
+                    ++n;
+        return n;
+    }
 };
 
 VornClassField *holder_field(const char *name)
@@ -199,8 +211,8 @@ TEST_F(FieldImport, OneClassInitCheckPerClassPerBlock)
     FieldRun two("TwoReadsTwoBlocks");
     ASSERT_TRUE(one.ok()) << failure_text(one.cfg);
     ASSERT_TRUE(two.ok()) << failure_text(two.cfg);
-    EXPECT_EQ(one.count("generic_class_init"), 1);
-    EXPECT_EQ(two.count("generic_class_init"), 2);
+    EXPECT_EQ(one.class_init_checks(), 1);
+    EXPECT_EQ(two.class_init_checks(), 2);
     EXPECT_EQ(call_double::class_inits_run, 0);
 }
 

@@ -8,7 +8,9 @@
 #include "eglib/glib.h"
 #include "engine/generic-sharing.h"
 #include "jit/jit-codegen.h"
+#include "jit/jit-decompose-typechecks.h"
 #include "jit/jit-rgctx-fetch.h"
+#include "marshal/marshal-init.h"
 #include "metadata/class-constructed.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-lookup.h"
@@ -147,6 +149,59 @@ TEST_F(RgctxFetch, UnsharedValuesAreConstants)
     EXPECT_EQ(k->inst_c0, reinterpret_cast<intptr_t>(vorn_defaults.string_class));
     EXPECT_EQ(info.num_entries, 0u);
     EXPECT_EQ(mini_class_check_context_used(unit.cfg, vorn_defaults.string_class), 0);
+}
+
+// Every instruction of every block reachable through next_bb from the entry.
+template <typename F> void each_ins(VornCfg *cfg, F f)
+{
+    for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
+        for (VornInst *ins = bb->code; ins; ins = ins->next)
+            f(ins);
+}
+
+VornInst *object_source(VornCfg *cfg)
+{
+    VornInst *src = vorn_inst_new(cfg, OP_MOVE);
+    src->dreg = vorn_alloc_ireg_ref(cfg);
+    src->type = EVAL_STACK_OBJECT;
+    add_ins(cfg->cbb, src);
+    return src;
+}
+
+// A type test in shared code compares the object's supertype with the class fetched from the
+// context (one KLASS entry) instead of an immediate; a target whose test depends on its kind (a
+// sealed class here) calls the caching wrapper with the instantiation's cache cell (CAST_CACHE)
+// and the class read from the cell's second word.
+void expect_shared_isinst(RgctxFetch *f, VornClass *klass, uint32_t kind, bool wrapper)
+{
+    VornCfg *cfg = f->unit.cfg;
+    VornInst *src = object_source(cfg);
+    ASSERT_NE(handle_isinst(cfg, klass, src, VORN_GENERIC_CONTEXT_USED_METHOD), nullptr);
+    ASSERT_EQ(f->info.num_entries, 1u);
+    EXPECT_EQ(f->info.entries[0].info_type, kind);
+    EXPECT_EQ(f->info.entries[0].data, m_class_get_byval_arg(klass));
+    int register_compares = 0, immediate_class_compares = 0, calls = 0, cell_class_loads = 0;
+    each_ins(cfg, [&](VornInst *ins) {
+        register_compares += ins->opcode == OP_COMPARE;
+        immediate_class_compares += ins->opcode == OP_COMPARE_IMM && ins->inst_imm == reinterpret_cast<intptr_t>(klass);
+        calls += ins->opcode == OP_CALL || ins->opcode == OP_VOIDCALL;
+        cell_class_loads += ins->opcode == OP_LOAD_MEMBASE && ins->inst_offset == 8;
+    });
+    EXPECT_EQ(immediate_class_compares, 0);
+    EXPECT_EQ(register_compares, wrapper ? 0 : 1);
+    EXPECT_EQ(calls, wrapper ? 1 : 0);
+    EXPECT_EQ(cell_class_loads, wrapper ? 1 : 0);
+}
+
+TEST_F(RgctxFetch, SharedTypeTestComparesWithTheFetchedClass)
+{
+    expect_shared_isinst(this, vorn_defaults.object_class, VORN_RGCTX_INFO_KLASS, false);
+}
+
+TEST_F(RgctxFetch, SharedTypeTestOfASealedClassCallsTheWrapperWithItsCacheCell)
+{
+    vorn_marshal_lightweight_init();  // the wrapper's body
+    expect_shared_isinst(this, vorn_defaults.string_class, VORN_RGCTX_INFO_CAST_CACHE, true);
 }
 
 }  // namespace
