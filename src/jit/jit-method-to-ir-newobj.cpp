@@ -17,6 +17,7 @@
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import-state.h"
 #include "jit/jit-import.h"
+#include "jit/jit-inline.h"
 #include "jit/jit-method-to-ir-fields.h"
 #include "jit/jit-method-to-ir-objects.h"
 #include "jit/mini-type-services.h"
@@ -56,10 +57,24 @@ bool is_exception_class(VornClass *klass)
 }
 
 void handle_ctor_call(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, int context_used, VornInst **sp,
-                      const uint8_t *, int *)
+                      const uint8_t *ip, int *inline_costs)
 {
-    // Intrinsic constructors and inlining are not built: every constructor is called directly.
+    // No constructor is an intrinsic and no compile is shared here: a constructor is inlined or
+    // called directly.
     g_assert(!context_used);
+    if ((cfg->opt & VORN_OPT_INLINE) && !is_exception_class(cmethod->klass) && vorn_method_check_inlining(cfg, cmethod)) {
+        int costs = inline_method(cfg, cmethod, fsig, sp, ip, static_cast<uint32_t>(cfg->outer_il_offset), false,
+                                  nullptr);
+        if (costs) {
+            *inline_costs += costs - NEWOBJ_COST;
+            return;
+        }
+    }
+    if (inlining_non_wrapper(cfg) && !(cfg->current_method->iflags & METHOD_IMPL_ATTRIBUTE_AGGRESSIVE_INLINING) &&
+        !(cmethod->iflags & METHOD_IMPL_ATTRIBUTE_AGGRESSIVE_INLINING)) {
+        inline_failure(cfg, "ctor call");
+        return;
+    }
     mini_emit_method_call_full(cfg, cmethod, fsig, false, sp, nullptr, nullptr, nullptr);
 }
 
