@@ -270,6 +270,9 @@ static bool merge_into(VornCfg *cfg, VornBasicBlock *bb, VornBasicBlock *bbn)
     bbn->code = bbn->last_ins = nullptr;
     bb->flags |= bbn->flags & BB_HAS_SIDE_EFFECTS;
     bb->out_of_line |= bbn->out_of_line;
+    bb->has_array_access |= bbn->has_array_access;
+    bb->uses_jump_table |= bbn->uses_jump_table;
+    bb->extended |= bbn->extended;
     // Take bbn out of the block chain.
     if (bb->next_bb == bbn) {
         bb->next_bb = bbn->next_bb;

@@ -512,6 +512,12 @@ static VornImportResult op_call(VornImportState *st)
     if (virtual_ && !fsig->hasthis)
         return IMPORT_UNVERIFIED;
     VornInst **args = pop_args(st, n);
+    if (virtual_) {
+        if (VornMethod *exact = devirtualise_typed_receiver(args[0], cmethod)) {
+            cmethod = exact;
+            virtual_ = false;
+        }
+    }
     bool noreturn = method_does_not_return(cmethod);
     if (noreturn)
         cfg->cbb->out_of_line = 1;
@@ -576,6 +582,12 @@ static VornImportResult op_call(VornImportState *st)
         if (wrapped && (cmethod == wrapped || declaring == wrapped))
             cmethod = vorn_marshal_get_synchronized_inner_wrapper(cmethod);
     }
+    if (VornInst *redirected = mini_redirect_call(cfg, cmethod, args, virtual_ ? args[0] : nullptr)) {
+        missed_tail_call(st, "redirect", cmethod);
+        return finish_call(st, redirected, fsig, noreturn, true);
+    }
+    if (cfg->exception_type != VORN_EXCEPTION_NONE)
+        return IMPORT_EXCEPTION;
     if (inline_refuses_tail_call(st) || inline_refuses_call(st, cmethod, noreturn))
         return IMPORT_EXCEPTION;
     bool extra_arg = m_class_is_interface(cmethod->klass);

@@ -172,15 +172,37 @@
   // A mixed body: results must not depend on inlining.
   .method public static int32 Mixed(int32 a, int32 b) cil managed
   {
-    .locals init (class Inl.Box box)
-    ldarg.0 newobj instance void Inl.Box::.ctor(int32) stloc.0
-    ldloc.0 ldloc.0 callvirt instance int32 Inl.Box::get_V() ldarg.1 call int32 Inl.Callee::Max(int32, int32)
-    callvirt instance void Inl.Box::set_V(int32)
-    ldloc.0 callvirt instance int32 Inl.Box::get_V()
+    .locals init (valuetype Inl.Pt p)
+    ldloca.s p ldarg.0 ldarg.1 call int32 Inl.Callee::Max(int32, int32) stfld int32 Inl.Pt::x
+    ldloca.s p call instance int32 Inl.Pt::GetX()
     call int32 Inl.Callee::WithLocal(int32)
     ldarg.1 call int32 Inl.Callee::Size19(int32) add
     call void Inl.Callee::Empty()
     ldarg.0 call int32 Inl.Callee::D0(int32) add
     ret
+  }
+}
+
+// The getter benchmark's loops (bench/jit): n reads of a field through its one-line getter, and
+// the same loop with the field read in place.
+.class public abstract sealed Inl.Bench extends [System.Private.CoreLib]System.Object
+{
+  .method public static int64 GetterLoop(valuetype Inl.Pt& p, int64 n) cil managed
+  {
+    .locals init (int64 sum)
+  L: ldarg.1 ldc.i4.0 conv.i8 ble.s D
+    ldloc.0 ldarg.0 call instance int32 Inl.Pt::GetX() conv.i8 add stloc.0
+    ldarg.1 ldc.i4.1 conv.i8 sub starg.s n
+    br.s L
+  D: ldloc.0 ret
+  }
+  .method public static int64 FieldLoop(valuetype Inl.Pt& p, int64 n) cil managed
+  {
+    .locals init (int64 sum)
+  L: ldarg.1 ldc.i4.0 conv.i8 ble.s D
+    ldloc.0 ldarg.0 ldfld int32 Inl.Pt::x conv.i8 add stloc.0
+    ldarg.1 ldc.i4.1 conv.i8 sub starg.s n
+    br.s L
+  D: ldloc.0 ret
   }
 }

@@ -179,7 +179,7 @@ TEST_F(JitInline, ConstructorsAreInlinedExceptExceptionOnes)
     Unit box(caller("NewBox"));
     ASSERT_EQ(failure_text(box.cfg), "");
     for (VornCallInst *call : box.calls())
-        EXPECT_STRNE(call->method->name, ".ctor") << m_class_get_name(call->method->klass);
+        EXPECT_TRUE(!call->method || strcmp(call->method->name, ".ctor") != 0) << m_class_get_name(call->method->klass);
     Unit exc(caller("NewException"));
     ASSERT_EQ(failure_text(exc.cfg), "");
     bool ctor_called = false;
