@@ -1,6 +1,8 @@
-// Inlining of a one-line getter (ldarg.0; ldfld; ret): 10^9 reads of a field through the getter,
-// compiled with inlining on and off, against the same loop with the field read in place, one run
-// each. The loops come from tests/jit/il/inline.il and run on the end-to-end JIT set-up.
+// Inlining of a one-line getter (ldarg.0; ldfld; ret): 10^9 reads of a field through the inlined
+// getter against the same loop with the field read in place, one run each, and the getter called
+// without inlining (10^7 reads: on this set-up every call goes through the call-site resolver, so
+// it measures that path rather than a patched call). The loops come from tests/jit/il/inline.il
+// and run on the end-to-end JIT set-up.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -9,14 +11,15 @@
 
 namespace {
 
-constexpr int64_t reads = 1'000'000'000;
+constexpr int64_t inline_reads = 1'000'000'000;
+constexpr int64_t called_reads = 10'000'000;
 
 struct Pt {
     int32_t x;
 };
 using Loop = int64_t (*)(Pt *, int64_t);
 
-void run(benchmark::State &state, const char *method, uint32_t opts)
+void run(benchmark::State &state, const char *method, uint32_t opts, int64_t reads)
 {
     e2e::start();
     auto loop = reinterpret_cast<Loop>(e2e::compile_unpublished_in("Inl", "Bench", method, 2, opts));
@@ -36,11 +39,14 @@ void run(benchmark::State &state, const char *method, uint32_t opts)
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_FieldInPlace(benchmark::State &state) { run(state, "FieldLoop", VORN_OPT_BUILTIN_DEFAULT); }
-void BM_GetterInlined(benchmark::State &state) { run(state, "GetterLoop", VORN_OPT_BUILTIN_DEFAULT); }
+void BM_FieldInPlace(benchmark::State &state) { run(state, "FieldLoop", VORN_OPT_BUILTIN_DEFAULT, inline_reads); }
+void BM_GetterInlined(benchmark::State &state)
+{
+    run(state, "GetterLoop", VORN_OPT_BUILTIN_DEFAULT, inline_reads);
+}
 void BM_GetterCalled(benchmark::State &state)
 {
-    run(state, "GetterLoop", VORN_OPT_BUILTIN_DEFAULT & ~VORN_OPT_INLINE);
+    run(state, "GetterLoop", VORN_OPT_BUILTIN_DEFAULT & ~VORN_OPT_INLINE, called_reads);
 }
 BENCHMARK(BM_FieldInPlace)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetterInlined)->Iterations(1)->Unit(benchmark::kMillisecond);
