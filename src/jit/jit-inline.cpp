@@ -175,6 +175,10 @@ bool vorn_method_check_inlining(VornCfg *cfg, VornMethod *method)
     VornMethodHeaderSummary summary{};
     if (!method->klass || !has_body(method, &summary))
         return false;
+    // A vararg callee reads its extra arguments through its own frame.
+    VornMethodSignature *sig = vorn_method_signature(method);
+    if (!sig || sig->call_convention == VORN_CALL_VARARG)
+        return false;
     if ((method->iflags & (METHOD_IMPL_ATTRIBUTE_NOINLINING | METHOD_IMPL_ATTRIBUTE_SYNCHRONIZED)) || summary.has_clauses)
         return false;
     if (method->flags & METHOD_ATTRIBUTE_REQSECOBJ)
