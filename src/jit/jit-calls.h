@@ -106,6 +106,6 @@ void emit_setret(VornCfg *cfg, VornInst *val);
 // True for the core library's Exception and every class deriving from it.
 bool is_exception_class(VornClass *klass);
 // The constructor call of newobj: sp holds `this` and the arguments; *inline_costs grows by the
-// cost of an inlined constructor (none is inlined here).
+// cost of an inlined constructor (less the newobj's own cost, already counted).
 void handle_ctor_call(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, int context_used, VornInst **sp,
                       const uint8_t *ip, int *inline_costs);

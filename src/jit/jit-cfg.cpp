@@ -9,6 +9,7 @@
 #include "engine/generic-sharing.h"
 #include "engine/sharing-types.h"
 #include "jit/jit-regalloc.h"
+#include "marshal/metadata-flags.h"
 #include "metadata/class-create.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-services.h"
@@ -20,7 +21,6 @@
 #include "utils/vorn-error.h"
 
 // A method carrying this attribute bit may hold a StackCrawlMark local.
-constexpr uint16_t METHOD_ATTRIBUTE_REQSECOBJ = 0x8000;
 
 int32_t vorn_alloc_ireg(VornCfg *cfg) { return cfg->vreg_counter++; }
 int32_t vorn_alloc_lreg(VornCfg *cfg) { return cfg->vreg_counter++; }

@@ -327,6 +327,7 @@ struct VornCfg {
     uint32_t deopt_mode : 1;
     uint32_t interpreter_entry_only : 1;
     uint32_t inlining_disabled : 1;
+    uint32_t ret_var_set : 1; // an inlinee's ret stored into its return variable
     uint32_t disable_ssa : 1;
     uint32_t disable_safepoints : 1;
     uint32_t method_to_ir_done : 1;

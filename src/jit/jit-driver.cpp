@@ -29,6 +29,7 @@
 #include "jit/jit-global-vregs.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import.h"
+#include "jit/jit-inline.h"
 #include "jit/jit-linear-scan.h"
 #include "jit/jit-liveness.h"
 #include "jit/jit-local-propagation.h"
@@ -751,8 +752,24 @@ static const char *const int_counter_names[] = {
     "Aliases found", "Aliases eliminated", "Aliased loads eliminated", "Aliased stores eliminated",
     "Optimized immediate divisions",
 };
-enum IntCounter { DISCARDED_METHOD_CODE = 0, COMPILED_CIL_CODE_SIZE = 13, NATIVE_CODE_SIZE = 14 };
+enum IntCounter {
+    DISCARDED_METHOD_CODE = 0,
+    INLINEABLE_METHODS = 8,
+    INLINED_METHODS = 9,
+    COMPILED_CIL_CODE_SIZE = 13,
+    NATIVE_CODE_SIZE = 14
+};
 static int32_t int_counters[sizeof(int_counter_names) / sizeof(int_counter_names[0])];
+
+void vorn_jit_count_inline(bool inlined)
+{
+    __atomic_fetch_add(&int_counters[inlined ? INLINED_METHODS : INLINEABLE_METHODS], 1, __ATOMIC_RELAXED);
+}
+
+int32_t vorn_jit_inline_counter(bool inlined)
+{
+    return __atomic_load_n(&int_counters[inlined ? INLINED_METHODS : INLINEABLE_METHODS], __ATOMIC_RELAXED);
+}
 
 int32_t vorn_jit_discarded_method_code(void)
 {

@@ -50,6 +50,14 @@ struct VornImportState {
     VornBasicBlock *end_bb;
     VornBasicBlock *init_bb;
     VornBasicBlock *init_bb2;
+    // Inlinee import (method is not the unit's): the caller's values of the arguments, the
+    // return variable (null for void), the call's IL offset every block of the body carries, and
+    // whether `this` is null-checked first.
+    bool inlinee;
+    bool check_this;
+    VornInst **inline_args;
+    VornInst *inline_return_var;
+    int32_t call_site_offset;
     uint32_t prefix_flags;
     bool readonly_prefix;
     bool tail_prefix;

@@ -16,6 +16,13 @@
 #include "jit/jit-driver.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import-state.h"
+#include "jit/jit-calls.h"
+#include "jit/jit-inline.h"
+#include "jit/jit-method-to-ir-fields.h"
+#include "marshal/metadata-flags.h"
+#include "metadata/class-methods-slots.h"
+#include "vm/object-layout.h"
+#include "vm/vtable.h"
 #include "jit/jit-method-to-ir-eh.h"
 #include "jit/jit-print.h"
 #include "jit/jit-rgctx-fetch.h"
@@ -610,6 +617,27 @@ static bool internal_opcode_allowed(VornMethod *method)
            !method->dynamic;
 }
 
+// An AggressiveInlining inlinee whose class constructor must still run checks it at its first
+// instruction: ahead of time always, in the JIT for a precise-init class (the inline check runs
+// only a BeforeFieldInit constructor at compile time, so a precise-init one runs when the inlined
+// body is first reached, never before the caller's earlier code).
+static bool emit_inlinee_class_init(VornImportState *st)
+{
+    VornCfg *cfg = st->cfg;
+    VornClass *klass = st->method->klass;
+    if (!(st->method->iflags & METHOD_IMPL_ATTRIBUTE_AGGRESSIVE_INLINING) || !vorn_class_needs_cctor_run(klass, nullptr))
+        return true;
+    if (!cfg->aot_mode) {
+        if (vorn_class_get_flags(klass) & TYPE_ATTRIBUTE_BEFORE_FIELD_INIT)
+            return true;
+        VornVtable *vtable = vorn_class_try_get_vtable(klass);
+        if (vtable && vtable->initialized)
+            return true;
+    }
+    emit_class_init(cfg, klass, false);
+    return cfg->exception_type == VORN_EXCEPTION_NONE;
+}
+
 static VornImportResult import_one(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
@@ -620,10 +648,12 @@ static VornImportResult import_one(VornImportState *st)
         return IMPORT_UNVERIFIED;
     st->opcode = op;
     st->next_ip = st->ip + size;
-    cfg->outer_il_offset = static_cast<int32_t>(st->ip - st->start);
+    cfg->outer_il_offset = st->inlinee ? st->call_site_offset : static_cast<int32_t>(st->ip - st->start);
     cfg->cur_ip = st->ip;
     if (!change_block(st))
         return IMPORT_UNVERIFIED;
+    if (st->inlinee && st->ip == st->start && !emit_inlinee_class_init(st))
+        return IMPORT_EXCEPTION;
     if (st->skip_dead_code && st->cur_simple) {
         int64_t offset = st->ip - st->start;
         while (st->cur_simple && offset >= st->cur_simple->end)
@@ -714,7 +744,12 @@ static void finish_body(VornImportState *st)
         for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
             if (bb->code && bb->code->opcode == OP_SEQ_POINT && bb->in_count > 1)
                 bb->code->flags |= VORN_INST_SEQ_POINT_INTR;
-    compute_bb_regions(cfg);
+    if (st->inlinee) {
+        for (VornBasicBlock *bb = st->start_bb; bb && bb != st->end_bb; bb = bb->next_bb)
+            bb->outer_il_offset = st->call_site_offset;
+    } else {
+        compute_bb_regions(cfg);
+    }
     if (st->inline_cost < 0) {
         char *name = vorn_method_full_name(st->method, true);
         char *message = vorneg_g_strdup_printf("Method %s is too complex.", name);
@@ -723,7 +758,7 @@ static void finish_body(VornImportState *st)
         vorneg_g_free(name);
         return;
     }
-    if (cfg->verbose > 2)
+    if (cfg->verbose > 2 && !st->inlinee)
         vorn_print_code(cfg, "AFTER METHOD-TO-IR");
 }
 
@@ -757,7 +792,10 @@ static void create_init_and_first_block(VornImportState *st)
     VornCfg *cfg = st->cfg;
     VornBasicBlock *init = new_bb(cfg);
     init->region = -1;
-    cfg->bb_init = st->init_bb = st->init_bb2 = init;
+    init->outer_il_offset = cfg->outer_il_offset;
+    st->init_bb = st->init_bb2 = init;
+    if (!st->inlinee)
+        cfg->bb_init = init;
     st->start_bb->next_bb = init;
     vorn_link_bblock(cfg, st->start_bb, init);
     if (cfg->gshared && st->method == cfg->method && cfg->rgctx_access == VORN_RGCTX_ACCESS_MRGCTX) {
@@ -771,11 +809,54 @@ static void create_init_and_first_block(VornImportState *st)
     cfg->cur_ip = st->start;
 }
 
+// The inlinee's arguments: a fresh local per argument, filled from the caller's values in the start
+// block (`this` typed by the kind of the value passed). An inlinee has no clauses (the inline
+// check refuses them); a forced one that has some is not inlined.
+static VornImportResult set_up_inlinee_args(VornImportState *st)
+{
+    VornCfg *cfg = st->cfg;
+    if (st->header->num_clauses) {
+        inline_failure(cfg, "clauses");
+        return IMPORT_EXCEPTION;
+    }
+    int n = st->num_args;
+    cfg->args = static_cast<VornInst **>(vorn_mempool_alloc0(cfg->mempool, sizeof(VornInst *) * (n + 1)));
+    cfg->argument_types = static_cast<VornType **>(vorn_mempool_alloc0(cfg->mempool, sizeof(VornType *) * (n + 1)));
+    cfg->cbb = st->start_bb;
+    int first = st->sig->hasthis ? 1 : 0;
+    if (first) {
+        VornClass *klass = st->method->klass;
+        cfg->argument_types[0] = m_class_is_valuetype(klass) ? m_class_get_this_arg(klass) : m_class_get_byval_arg(klass);
+    }
+    for (int i = first; i < n; ++i)
+        cfg->argument_types[i] = st->sig->params[i - first];
+    for (int i = 0; i < n; ++i) {
+        VornInst *value = st->inline_args[i];
+        VornType *type = i < first ? type_from_stack_type(value) : cfg->argument_types[i];
+        VornInst *var = vorn_compile_create_var(cfg, type, OP_LOCAL);
+        if (!var)
+            return IMPORT_EXCEPTION;
+        cfg->args[i] = var;
+        import_store_var(cfg, var, value)->cil_code = value->cil_code;
+    }
+    return IMPORT_OK;
+}
+
+// With the virtual mark, `this` is null-checked before the inlinee's body.
+static void emit_inlinee_this_check(VornImportState *st)
+{
+    VornCfg *cfg = st->cfg;
+    bool only_ret = st->header->code_size == 1 && st->start[0] == VORN_CEE_RET;
+    if (cfg->llvm_only && m_class_is_valuetype(st->method->klass) && only_ret)
+        return;
+    emit_this_check(cfg, import_load_var(cfg, cfg->args[0]));
+}
+
 static VornImportResult set_up(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
     VornMethod *method = st->method;
-    if (method->iflags & 0x40) // NoOptimization
+    if (method->iflags & METHOD_IMPL_ATTRIBUTE_NOOPTIMIZATION)
         cfg->inlining_disabled = 1;
     st->header = vorn_method_get_header_checked(method, cfg->error);
     if (!st->header) {
@@ -799,7 +880,7 @@ static VornImportResult set_up(VornImportState *st)
     st->skip_dead_code = !st->no_verify;
     st->emit_seq_points = cfg->compact_seq_points && method == cfg->method &&
                           method->wrapper_type != VORN_WRAPPER_NATIVE_TO_MANAGED;
-    cfg->outer_il_offset = 0;
+    cfg->outer_il_offset = st->inlinee ? st->call_site_offset : 0;
     cfg->block_at_il_offset_len = st->header->code_size;
     cfg->block_at_il_offset = static_cast<VornBasicBlock **>(
         vorn_mempool_alloc0(cfg->mempool, sizeof(VornBasicBlock *) * (st->header->code_size + 1)));
@@ -809,12 +890,20 @@ static VornImportResult set_up(VornImportState *st)
         vorneg_g_free(name);
     }
     cfg->methods_being_imported = vorneg_g_list_prepend(cfg->methods_being_imported, method);
-    create_entry_blocks(st);
+    if (st->inlinee) {
+        VornImportResult r = set_up_inlinee_args(st);
+        if (r != IMPORT_OK)
+            return r;
+    } else {
+        create_entry_blocks(st);
+    }
     if (st->header->code_size == 0)
         return IMPORT_UNVERIFIED;
     if (!process_clauses(st))
         return IMPORT_UNVERIFIED;
     create_init_and_first_block(st);
+    if (st->check_this)
+        emit_inlinee_this_check(st);
     if (cfg->exception_type != VORN_EXCEPTION_NONE)
         return IMPORT_EXCEPTION;
     if (!discover_blocks(st))
@@ -835,14 +924,23 @@ static VornImportResult set_up(VornImportState *st)
     return IMPORT_OK;
 }
 
-int vorn_method_to_ir(VornCfg *cfg, VornMethod *method, VornBasicBlock *inline_start_bb, VornBasicBlock *,
-                      VornInst *, VornInst **, uint32_t, bool)
+int vorn_method_to_ir(VornCfg *cfg, VornMethod *method, VornBasicBlock *inline_start_bb,
+                      VornBasicBlock *inline_end_bb, VornInst *inline_return_var, VornInst **inline_arg_values,
+                      uint32_t call_site_offset, bool check_this)
 {
-    g_assert(!inline_start_bb);
     VornImportState st{};
     st.prev_opcode = -1;
     st.cfg = cfg;
     st.method = method;
+    if (inline_start_bb) {
+        st.inlinee = true;
+        st.start_bb = inline_start_bb;
+        st.end_bb = inline_end_bb;
+        st.inline_return_var = inline_return_var;
+        st.inline_args = inline_arg_values;
+        st.call_site_offset = static_cast<int32_t>(call_site_offset);
+        st.check_this = check_this;
+    }
     cfg->current_method = method;
     VornImportResult r = set_up(&st);
     if (r == IMPORT_OK)

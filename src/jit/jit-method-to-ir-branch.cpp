@@ -230,7 +230,16 @@ static VornImportResult op_ret(VornImportState *st)
     // The LMF goes before the value is moved into the return register: the pop uses registers.
     if (cfg->lmf_var && st->method == cfg->method && cfg->cbb->in_count && (!cfg->llvm_only || cfg->deopt_mode))
         emit_pop_lmf(cfg);
-    if (has_value) {
+    if (has_value && st->inlinee) {
+        VornInst *value = convert_value(cfg, ret_type, *--st->sp);
+        bool checked = st->method->wrapper_type == VORN_WRAPPER_NONE || st->method->dynamic;
+        if (!st->inline_return_var || (checked && target_type_is_incompatible(cfg, ret_type, value)))
+            return IMPORT_UNVERIFIED;
+        if (cfg->cbb->in_count) {
+            import_store_var(cfg, st->inline_return_var, value);
+            cfg->ret_var_set = 1;
+        }
+    } else if (has_value) {
         VornInst *value = convert_value(cfg, ret_type, *--st->sp);
         // Runtime-made wrappers (the collector's allocators) return an object they built at an
         // address they hold as a native int.

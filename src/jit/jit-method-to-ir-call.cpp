@@ -1,8 +1,9 @@
 // Importer handlers for call, callvirt, calli and jmp, the end-of-call step, and the importer's
 // call helpers: method and signature lookup, the argument check, access failures, the return
 // store. Tokens, signatures and stack contents come from untrusted IL: a lookup failure ends in
-// the unit's error record, arguments that do not fit and stack underflow in invalid IL. The
-// compile is never shared and never inlines here: those cases take their plain-call paths. A
+// the unit's error record, arguments that do not fit and stack underflow in invalid IL. A direct
+// call the inline check accepts is inlined (jit-inline.cpp); inside an inlinee, the constructs the
+// inliner cannot handle abort the inline. The compile is never shared here. A
 // `tail.` call is honoured when the tail-call test accepts it and ret follows; otherwise it is an
 // ordinary call, traced. Argument arrays are copied out of the evaluation stack because the call keeps
 // them after the stack slots are reused.
@@ -20,6 +21,7 @@
 #include "jit/jit-method-to-ir-constrained.h"
 #include "jit/jit-tailcall.h"
 #include "jit/jit-import.h"
+#include "jit/jit-inline.h"
 #include "jit/mini-type-services.h"
 #include "marshal/metadata-flags.h"
 #include "marshal/object-wrappers.h"
@@ -300,6 +302,10 @@ static bool try_tail_recursion(VornImportState *st, VornMethod *cmethod, VornMet
     int n = fsig->param_count + (fsig->hasthis ? 1 : 0);
     if (n > st->num_args)
         return false;
+    if (inlining_non_wrapper(cfg)) {
+        inline_failure(cfg, "tailcall");
+        return true;
+    }
     for (int i = 0; i < n; ++i)
         import_store_var(cfg, cfg->args[i], convert_value(cfg, cfg->args[i]->inst_vtype, args[i]));
     VornInst *br = vorn_inst_new(cfg, OP_BR);
@@ -409,6 +415,57 @@ static bool tail_call_requested(VornImportState *st, VornMethod *cmethod, VornMe
         st->tail_prefix = false;
     }
     return tail;
+}
+
+// --- inlining ------------------------------------------------------------------------------------
+
+static bool is_aggressive(VornMethod *m) { return (m->iflags & METHOD_IMPL_ATTRIBUTE_AGGRESSIVE_INLINING) != 0; }
+
+// Whether the call path tries to inline this call: the option is on, no `tail.` prefix, not a
+// shared static virtual call, a callvirt only of a method that cannot be overridden, and the
+// inline check accepts the callee.
+static bool call_may_inline(VornImportState *st, VornMethod *cmethod, bool virtual_, VornClass *constrained)
+{
+    VornCfg *cfg = st->cfg;
+    if (!(cfg->opt & VORN_OPT_INLINE) || st->tail_prefix)
+        return false;
+    if (constrained && cfg->gshared && (cmethod->flags & METHOD_ATTRIBUTE_STATIC))
+        return false;
+    if (virtual_ && !devirtualisable_call(cmethod))
+        return false;
+    return vorn_method_check_inlining(cfg, cmethod);
+}
+
+// The inlined call's end: its value (non-void) is on the stack; an empty body has no side effect.
+static VornImportResult finish_inlined_call(VornImportState *st, VornMethodSignature *fsig, VornInst *result,
+                                            bool empty)
+{
+    st->side_effect_free = empty;
+    st->prefix_flags = 0;
+    if (!is_void(fsig->ret) && (!result || !import_push(st, result)))
+        return IMPORT_UNVERIFIED;
+    return IMPORT_OK;
+}
+
+// Inside a non-wrapper inlinee an ordinary call aborts the inline, unless aggressive inlining is
+// asked for by the options, the inlinee or the callee, or the callee never returns.
+static bool inline_refuses_call(VornImportState *st, VornMethod *cmethod, bool noreturn)
+{
+    VornCfg *cfg = st->cfg;
+    if (!inlining_non_wrapper(cfg) || (cfg->opt & VORN_OPT_AGGRESSIVE_INLINING) || is_aggressive(st->method) ||
+        is_aggressive(cmethod) || noreturn)
+        return false;
+    inline_failure(cfg, "call");
+    return true;
+}
+
+// A `tail.` call inside a non-wrapper inlinee aborts the inline.
+static bool inline_refuses_tail_call(VornImportState *st)
+{
+    if (!st->tail_prefix || !inlining_non_wrapper(st->cfg))
+        return false;
+    inline_failure(st->cfg, "tailcall");
+    return true;
 }
 
 static bool string_ctor_call_allowed(VornMethod *caller)
@@ -524,6 +581,12 @@ static VornImportResult op_call(VornImportState *st)
     if (virtual_ && !fsig->hasthis)
         return IMPORT_UNVERIFIED;
     VornInst **args = pop_args(st, n);
+    if (virtual_) {
+        if (VornMethod *exact = devirtualise_typed_receiver(args[0], cmethod)) {
+            cmethod = exact;
+            virtual_ = false;
+        }
+    }
     bool noreturn = method_does_not_return(cmethod);
     if (noreturn)
         cfg->cbb->out_of_line = 1;
@@ -543,11 +606,27 @@ static VornImportResult op_call(VornImportState *st)
     SharedCall sc;
     if (!set_up_shared_call(st, cmethod, args, &virtual_, &sc))
         return IMPORT_EXCEPTION;
+    // A callee that needs the generic context is called, never inlined.
+    if (!sc.context_used && !sc.rgctx_arg && !sc.imt_arg && call_may_inline(st, cmethod, virtual_, constrained)) {
+        bool empty = false;
+        int costs = inline_method(cfg, cmethod, fsig, args, st->ip, static_cast<uint32_t>(cfg->outer_il_offset),
+                                  false, &empty);
+        if (costs) {
+            st->inline_cost += costs;
+            return finish_inlined_call(st, fsig, args[0], empty);
+        }
+    }
     // Generic virtual methods dispatch through the IMT with the method as the IMT argument.
     VornInst *imt_arg = nullptr;
     if (virtual_ && is_virtual(cmethod) && !is_final_or_sealed(cmethod) && fsig->generic_param_count) {
         if (!cmethod->is_inflated && !sc.context_used)
             return IMPORT_UNVERIFIED;
+        if (inlining_non_wrapper(cfg)) {
+            inline_failure(cfg, "virtual generic call");
+            return IMPORT_EXCEPTION;
+        }
+        if (inline_refuses_tail_call(st))
+            return IMPORT_EXCEPTION;
         imt_arg = emit_get_rgctx_method(cfg, sc.context_used, cmethod, VORN_RGCTX_INFO_METHOD);
         bool tail = tail_call_requested(st, cmethod, fsig, true, true);
         VornInst *ins = mini_emit_method_call_full(cfg, cmethod, fsig, tail, args, args[0], imt_arg, nullptr);
@@ -561,6 +640,8 @@ static VornImportResult op_call(VornImportState *st)
         return finish_call(st, ins, fsig, noreturn, false);
     }
     if (try_tail_recursion(st, cmethod, fsig, args)) {
+        if (cfg->exception_type != VORN_EXCEPTION_NONE)
+            return IMPORT_EXCEPTION;
         if (st->tail_prefix)
             mini_test_tailcall(cfg, true);
         st->tail_prefix = false;
@@ -574,6 +655,14 @@ static VornImportResult op_call(VornImportState *st)
         if (wrapped && (cmethod == wrapped || declaring == wrapped))
             cmethod = vorn_marshal_get_synchronized_inner_wrapper(cmethod);
     }
+    if (VornInst *redirected = mini_redirect_call(cfg, cmethod, args, virtual_ ? args[0] : nullptr)) {
+        missed_tail_call(st, "redirect", cmethod);
+        return finish_call(st, redirected, fsig, noreturn, true);
+    }
+    if (cfg->exception_type != VORN_EXCEPTION_NONE)
+        return IMPORT_EXCEPTION;
+    if (inline_refuses_tail_call(st) || inline_refuses_call(st, cmethod, noreturn))
+        return IMPORT_EXCEPTION;
     bool extra_arg = m_class_is_interface(cmethod->klass) || sc.rgctx_arg || sc.imt_arg;
     bool tail = tail_call_requested(st, cmethod, fsig, virtual_ && !devirtualisable_call(cmethod), extra_arg);
     if (calls_through_context(cmethod, sc, virtual_)) {
@@ -622,6 +711,10 @@ static VornImportResult op_calli(VornImportState *st)
     VornMethod *method = st->method;
     if (import_depth(st) < 1)
         return IMPORT_UNVERIFIED;
+    if (inlining_non_wrapper(cfg)) {
+        inline_failure(cfg, "indirect call");
+        return IMPORT_EXCEPTION;
+    }
     VornInst *addr = *--st->sp;
     VornMethodSignature *fsig = mini_get_signature(method, st->token, method_context(method), cfg->error);
     if (!fsig)
@@ -688,6 +781,10 @@ static bool same_signature(VornMethodSignature *a, VornMethodSignature *b)
 static VornImportResult op_jmp(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
+    if (inlining_non_wrapper(cfg)) {
+        inline_failure(cfg, "jmp");
+        return IMPORT_EXCEPTION;
+    }
     if (import_depth(st) != 0)
         return IMPORT_UNVERIFIED;
     // The jump leaves with the caller's registers, so the callee would get no context of its own:

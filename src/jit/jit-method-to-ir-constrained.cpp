@@ -21,6 +21,7 @@
 #include "metadata/class-lookup.h"
 #include "metadata/class-members-query.h"
 #include "metadata/class-methods-slots.h"
+#include "metadata/class-init.h"
 #include "metadata/class-services.h"
 #include "metadata/inflate.h"
 #include "metadata/loader.h"
@@ -28,6 +29,12 @@
 #include "metadata/opcodes.h"
 #include "metadata/type-names.h"
 #include "utils/vorn-error.h"
+#include "engine/jump-info.h"
+#include "jit/jit-import-helpers.h"
+#include "metadata/method-signature.h"
+#include "metadata/method-sig-body.h"
+#include "sgen/sgen-vorn-info.h"
+#include "vm/vtable.h"
 
 namespace {
 
@@ -228,12 +235,54 @@ VornInst *handle_call_res_devirt(VornCfg *cfg, VornMethod *cmethod, VornInst *ca
     VornClass *klass = mini_handle_call_res_devirt(cmethod);
     if (!klass)
         return call_res;
-    // A move that carries the exact class: no pass here lowers a typed reference yet, and the
-    // move is what that lowering leaves once the optimisers have used the class.
-    VornInst *typed = import_emit(cfg, OP_MOVE, vorn_alloc_ireg_ref(cfg), call_res->dreg, -1, 0);
+    // The array-access lowering turns the typed reference back into a move once the call path
+    // has used the exact class.
+    VornInst *typed = import_emit(cfg, OP_TYPED_OBJREF, vorn_alloc_ireg_ref(cfg), call_res->dreg, -1, 0);
     typed->type = EVAL_STACK_OBJECT;
     typed->klass = klass;
+    cfg->flags |= CFG_NEEDS_DECOMPOSE;
+    cfg->cbb->has_array_access = 1;
     return typed;
+}
+
+VornMethod *devirtualise_typed_receiver(VornInst *receiver, VornMethod *cmethod)
+{
+    if (!receiver || receiver->opcode != OP_TYPED_OBJREF || !receiver->klass)
+        return nullptr;
+    // Class virtual methods only, through their vtable slot in the exact class; interface and
+    // generic virtual methods keep their dispatch.
+    VornClass *klass = receiver->klass;
+    if (m_class_is_interface(cmethod->klass) || cmethod->is_generic || vorn_method_signature(cmethod)->generic_param_count ||
+        !vorn_class_is_assignable_from(cmethod->klass, klass) || !vorn_class_init_internal(klass))
+        return nullptr;
+    int slot = vorn_method_get_vtable_slot(cmethod);
+    if (slot < 0 || static_cast<uint32_t>(slot) >= static_cast<uint32_t>(klass->vtable_size))
+        return nullptr;
+    return vorn_class_get_vtable_entry(klass, slot);
+}
+
+VornInst *mini_redirect_call(VornCfg *cfg, VornMethod *method, VornInst **args, VornInst *)
+{
+    VornClass *string_class = vorn_defaults.string_class;
+    if (!string_class || method->klass != string_class || strcmp(method->name, "FastAllocateString") != 0)
+        return nullptr;
+    VornError error;
+    error_init(&error);
+    VornVtable *vtable = vorn_class_vtable_checked(string_class, &error);
+    if (!vtable || !is_ok(&error)) {
+        vorn_error_move(cfg->error, &error);
+        vorn_cfg_set_exception(cfg, VORN_EXCEPTION_ERROR_RECORD);
+        return nullptr;
+    }
+    VornMethod *allocator = vorn_gc_get_managed_allocator(string_class, false, false);
+    if (!allocator)
+        return nullptr;
+    VornInst *vt = mini_emit_runtime_constant(cfg, VORN_PATCH_INFO_VTABLE, string_class);
+    if (!vt)
+        return nullptr;
+    VornInst *alloc_args[2] = {vt, args[0]};
+    return mini_emit_method_call_full(cfg, allocator, vorn_method_signature(allocator), false, alloc_args, nullptr,
+                                      nullptr, nullptr);
 }
 
 // The prefix: the class is remembered for the next call; one that does not load ends the import.

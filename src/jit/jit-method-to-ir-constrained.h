@@ -31,7 +31,14 @@ VornInst *handle_constrained_call(VornCfg *cfg, VornMethod *cmethod, VornMethodS
 // The exact class of EqualityComparer<T>.Default's result: GenericEqualityComparer<T> when T
 // implements IEquatable<T> and is not string; null for any other call.
 VornClass *mini_handle_call_res_devirt(VornMethod *cmethod);
-// call_res, or a copy typed with that exact class.
+// call_res, or an OP_TYPED_OBJREF copy carrying that exact class.
 VornInst *handle_call_res_devirt(VornCfg *cfg, VornMethod *cmethod, VornInst *call_res);
+// The override of cmethod in the exact class of an OP_TYPED_OBJREF receiver; null otherwise
+// (a failed lookup is discarded).
+VornMethod *devirtualise_typed_receiver(VornInst *receiver, VornMethod *cmethod);
+// String.FastAllocateString as a call of the collector's managed string allocator with (string
+// vtable, length); null when method is another one or no allocator exists (the unit's exception
+// is set when the string vtable fails).
+VornInst *mini_redirect_call(VornCfg *cfg, VornMethod *method, VornInst **args, VornInst *this_arg);
 
 void vorn_import_register_constrained(VornImportHandler *table);

@@ -13,6 +13,7 @@
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import.h"
 #include "jit/jit-import-state.h"
+#include "jit/jit-inline.h"
 #include "jit/jit-method-to-ir-fields.h"
 #include "jit/jit-rgctx-fetch.h"
 #include "marshal/wrapper-types.h"
@@ -351,7 +352,7 @@ bool ensure_class_initialised(FieldAccess *a, VornVtable *vtable)
     if (!cfg->run_class_init || already_checked(st, a->klass) || vtable->initialized)
         return true;
     if (vorn_class_needs_cctor_run(a->klass, nullptr) && st->method != cfg->method) {
-        vorn_cfg_set_exception(cfg, VORN_EXCEPTION_INLINE_FAILED);
+        inline_failure(cfg, "class init");
         return false;
     }
     VornError error;

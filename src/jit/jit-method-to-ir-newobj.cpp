@@ -17,6 +17,7 @@
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import-state.h"
 #include "jit/jit-import.h"
+#include "jit/jit-inline.h"
 #include "jit/jit-method-to-ir-fields.h"
 #include "jit/jit-method-to-ir-objects.h"
 #include "jit/jit-rgctx-fetch.h"
@@ -58,11 +59,25 @@ bool is_exception_class(VornClass *klass)
 }
 
 void handle_ctor_call(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, int context_used, VornInst **sp,
-                      const uint8_t *, int *)
+                      const uint8_t *ip, int *inline_costs)
 {
-    // Intrinsic constructors and inlining are not built. A constructor whose code may be shared
-    // receives its method context; shared code calls the code of the constructor's actual
+    // A constructor is inlined when it may be, else called; a constructor whose code may be shared
+    // receives its method context, and shared code calls the code of the constructor's actual
     // instantiation, from its own context.
+    if (!context_used && (cfg->opt & VORN_OPT_INLINE) && !is_exception_class(cmethod->klass) &&
+        !need_mrgctx_arg(cfg, cmethod) && vorn_method_check_inlining(cfg, cmethod)) {
+        int costs = inline_method(cfg, cmethod, fsig, sp, ip, static_cast<uint32_t>(cfg->outer_il_offset), false,
+                                  nullptr);
+        if (costs) {
+            *inline_costs += costs - NEWOBJ_COST;
+            return;
+        }
+    }
+    if (inlining_non_wrapper(cfg) && !(cfg->current_method->iflags & METHOD_IMPL_ATTRIBUTE_AGGRESSIVE_INLINING) &&
+        !(cmethod->iflags & METHOD_IMPL_ATTRIBUTE_AGGRESSIVE_INLINING)) {
+        inline_failure(cfg, "ctor call");
+        return;
+    }
     VornInst *rgctx_arg = need_mrgctx_arg(cfg, cmethod)
                               ? emit_get_rgctx_method(cfg, context_used, cmethod, VORN_RGCTX_INFO_METHOD_RGCTX)
                               : nullptr;

@@ -17,6 +17,7 @@
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-rgctx-fetch.h"
 #include "jit/jit-import-state.h"
+#include "jit/jit-inline.h"
 #include "jit/jit-memory-access.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class-init.h"
@@ -287,6 +288,10 @@ static VornImportResult op_ldtoken(VornImportState *st)
 static VornImportResult op_localloc(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
+    if (inlining_non_wrapper(cfg)) {
+        inline_failure(cfg, "localloc");
+        return IMPORT_EXCEPTION;
+    }
     int32_t result = vorn_alloc_preg(cfg);
     if (import_depth(st) != 1)
         return IMPORT_UNVERIFIED;

@@ -200,11 +200,32 @@ void *compile_inner(const char *name, int params, uint32_t opts)
     return checked(vorn_jit_compile_method_inner(method, opts, &error), &error, name);
 }
 
+static void *compile_discarded(VornMethod *method, const char *name, uint32_t opts);
+
 void *compile_unpublished(const char *name, int params, uint32_t opts)
 {
     VornMethod *method = method_of(name, params);
     if (!method)
         return nullptr;
+    return compile_discarded(method, name, opts);
+}
+
+void *compile_unpublished_in(const char *ns, const char *klass, const char *name, int params, uint32_t opts)
+{
+    VornClass *c = vorn_class_from_name(fixture, ns, klass);
+    EXPECT_NE(c, nullptr) << klass;
+    if (!c)
+        return nullptr;
+    VornError error;
+    error_init(&error);
+    VornMethod *method = vorn_class_get_method_from_name_checked(c, name, params, 0, &error);
+    vorn_error_cleanup(&error);
+    EXPECT_NE(method, nullptr) << name;
+    return method ? compile_discarded(method, name, opts) : nullptr;
+}
+
+static void *compile_discarded(VornMethod *method, const char *name, uint32_t opts)
+{
     VornCfg *cfg = mini_method_compile(method, opts, VORN_JIT_FLAG_RUN_CLASS_INIT | VORN_JIT_FLAG_DISCARD_RESULT, 0, -1);
     VornError error;
     error_init(&error);

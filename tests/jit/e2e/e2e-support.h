@@ -37,5 +37,7 @@ VornClass *token_class_in(const char *klass, const char *name, int params, uint3
 void *compile_inner(const char *name, int params, uint32_t opts);
 // Through the driver only, with the result not published: a fresh copy of the code.
 void *compile_unpublished(const char *name, int params, uint32_t opts);
+// The same for method `name` of class ns.klass of the main fixture (its other IL sources).
+void *compile_unpublished_in(const char *ns, const char *klass, const char *name, int params, uint32_t opts);
 
 } // namespace e2e

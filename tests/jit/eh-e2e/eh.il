@@ -29,8 +29,9 @@
     ldloc.0 ret
   }
 
-  // Throws InvalidOperationException when a is nonzero, else returns a + 1.
-  .method public static int32 Thrower(int32 a) cil managed
+  // Throws InvalidOperationException when a is nonzero, else returns a + 1. Thrower and Middle
+  // keep their own frames (never inlined): the stack traces name them.
+  .method public static int32 Thrower(int32 a) cil managed noinlining
   {
     ldarg.0 brfalse.s OK
     newobj instance void [System.Private.CoreLib]System.InvalidOperationException::.ctor()
@@ -39,7 +40,7 @@
     ldarg.0 ldc.i4.1 add ret
   }
 
-  .method public static int32 Middle(int32 a) cil managed
+  .method public static int32 Middle(int32 a) cil managed noinlining
   {
     ldarg.0 call int32 E2e::Thrower(int32) ldc.i4.s 10 add ret
   }

@@ -114,12 +114,12 @@ TEST_F(JitImportCalls, CallOpcodeByReturnType)
         uint32_t opts;
         int opcode;
     } cases[] = {
-        {"CallBool", VORN_OPT_BUILTIN_DEFAULT, OP_CALL},     {"CallChar", VORN_OPT_BUILTIN_DEFAULT, OP_CALL},
-        {"CallByteEnum", VORN_OPT_BUILTIN_DEFAULT, OP_CALL}, {"CallLongEnum", VORN_OPT_BUILTIN_DEFAULT, OP_LCALL},
-        {"CallByref", VORN_OPT_BUILTIN_DEFAULT, OP_CALL},    {"CallFloat32", VORN_OPT_BUILTIN_DEFAULT, OP_RCALL},
-        {"CallFloat64", VORN_OPT_BUILTIN_DEFAULT, OP_FCALL},
-        {"CallPair", VORN_OPT_BUILTIN_DEFAULT, OP_VCALL},    {"CallVoid", VORN_OPT_BUILTIN_DEFAULT, OP_VOIDCALL},
-        {"CallLong", VORN_OPT_BUILTIN_DEFAULT, OP_LCALL},    {"CallInt", VORN_OPT_BUILTIN_DEFAULT, OP_CALL},
+        {"CallBool", OPTS_NO_INLINE, OP_CALL},     {"CallChar", OPTS_NO_INLINE, OP_CALL},
+        {"CallByteEnum", OPTS_NO_INLINE, OP_CALL}, {"CallLongEnum", OPTS_NO_INLINE, OP_LCALL},
+        {"CallByref", OPTS_NO_INLINE, OP_CALL},    {"CallFloat32", OPTS_NO_INLINE, OP_RCALL},
+        {"CallFloat64", OPTS_NO_INLINE, OP_FCALL},
+        {"CallPair", OPTS_NO_INLINE, OP_VCALL},    {"CallVoid", OPTS_NO_INLINE, OP_VOIDCALL},
+        {"CallLong", OPTS_NO_INLINE, OP_LCALL},    {"CallInt", OPTS_NO_INLINE, OP_CALL},
     };
     for (const Case &c : cases) {
         Compiled r("Calls", c.method, c.opts);
@@ -136,7 +136,7 @@ TEST_F(JitImportCalls, CallOpcodeByReturnType)
 TEST_F(JitImportCalls, Float32ResultInAUnitWithoutTheFloat32StackType)
 {
     VornMethod *m = fixture_method("Calls", "CallFloat32");
-    VornCfg *cfg = mini_create_compile_unit(m, VORN_OPT_BUILTIN_DEFAULT, 0);
+    VornCfg *cfg = mini_create_compile_unit(m, OPTS_NO_INLINE, 0);
     cfg->float32_kept = 0;
     cfg->r4_stack_type = EVAL_STACK_FLOAT64;
     ASSERT_GE(vorn_method_to_ir(cfg, m, nullptr, nullptr, nullptr, nullptr, 0, false), 0) << failure_text(cfg);
@@ -190,7 +190,7 @@ TEST_F(JitImportCalls, DevirtualisedCallsCheckThis)
         for (const char *method : {"VirtualOnLeaf", "VirtualFinal", "VirtualNonVirtual"}) {
             VornMethod *m = fixture_method("Calls", method);
             ASSERT_NE(m, nullptr);
-            VornCfg *cfg = mini_create_compile_unit(m, VORN_OPT_BUILTIN_DEFAULT, 0);
+            VornCfg *cfg = mini_create_compile_unit(m, OPTS_NO_INLINE, 0);
             cfg->explicit_null_checks = explicit_checks;
             ASSERT_GE(vorn_method_to_ir(cfg, m, nullptr, nullptr, nullptr, nullptr, 0, false), 0) << failure_text(cfg);
             int checks = 0, cond = 0, calls = 0;
@@ -263,7 +263,7 @@ TEST_F(JitImportCalls, CallCost)
     } cases[] = {{"CallVoid", 10}, {"TwoCalls", 40}, {"ThreeCalls", 90}};
     for (const Case &c : cases) {
         VornMethod *m = fixture_method("Calls", c.method);
-        VornCfg *cfg = mini_create_compile_unit(m, VORN_OPT_BUILTIN_DEFAULT, 0);
+        VornCfg *cfg = mini_create_compile_unit(m, OPTS_NO_INLINE, 0);
         // Only the call steps cost: the rest of these bodies (ret) is free.
         EXPECT_EQ(vorn_method_to_ir(cfg, m, nullptr, nullptr, nullptr, nullptr, 0, false), c.cost) << c.method;
         vorn_destroy_compile(cfg);
@@ -275,14 +275,14 @@ TEST_F(JitImportCalls, SelfCallBeforeRetBecomesAJumpWithTailcOnly)
     Compiled plain("Calls", "SelfTail");
     ASSERT_EQ(plain.failure(), "");
     EXPECT_EQ(plain.calls().size(), 1u);
-    Compiled tailc("Calls", "SelfTail", VORN_OPT_BUILTIN_DEFAULT | VORN_OPT_TAILCALL);
+    Compiled tailc("Calls", "SelfTail", OPTS_NO_INLINE | VORN_OPT_TAILCALL);
     ASSERT_EQ(tailc.failure(), "");
     EXPECT_EQ(tailc.calls().size(), 0u);
     bool back = false;
     for (VornInst *ins : tailc.all())
         back |= ins->opcode == OP_BR && ins->inst_target_bb == tailc.cfg->entry_bb->next_bb;
     EXPECT_TRUE(back);
-    Compiled pair("Calls", "SelfTailPair", VORN_OPT_BUILTIN_DEFAULT | VORN_OPT_TAILCALL);
+    Compiled pair("Calls", "SelfTailPair", OPTS_NO_INLINE | VORN_OPT_TAILCALL);
     ASSERT_EQ(pair.failure(), "");
     EXPECT_EQ(pair.calls().size(), 1u);
 }
@@ -351,7 +351,7 @@ TEST_F(JitImportCalls, DynamicMethodCallsNativeCodeThroughARuntimeWrapper)
     // The dynamic method's calli names its native signature through its data.
     VornMethodSignature *native = nullptr;
     {
-        VornCfg *plain = mini_create_compile_unit(model, VORN_OPT_BUILTIN_DEFAULT, 0);
+        VornCfg *plain = mini_create_compile_unit(model, OPTS_NO_INLINE, 0);
         ASSERT_GE(vorn_method_to_ir(plain, model, nullptr, nullptr, nullptr, nullptr, 0, false), 0) << failure_text(plain);
         for (VornBasicBlock *bb = plain->entry_bb; bb; bb = bb->next_bb)
             for (VornInst *ins = bb->code; ins; ins = ins->next)
@@ -367,7 +367,7 @@ TEST_F(JitImportCalls, DynamicMethodCallsNativeCodeThroughARuntimeWrapper)
     s.data = {nullptr, native};
     s.code = {0x17, 0x02, 0x29, 2, 0, 0, 0, 0x2A}; // ldc.i4.1, ldarg.0, calli <2>, ret
     VornMethod *m = s.build(model);
-    VornCfg *cfg = mini_create_compile_unit(m, VORN_OPT_BUILTIN_DEFAULT, 0);
+    VornCfg *cfg = mini_create_compile_unit(m, OPTS_NO_INLINE, 0);
     ASSERT_GE(vorn_method_to_ir(cfg, m, nullptr, nullptr, nullptr, nullptr, 0, false), 0) << failure_text(cfg);
     std::vector<VornCallInst *> found;
     for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
@@ -441,7 +441,7 @@ using JitImportCallsDeathTest = JitImportCalls;
 TEST_F(JitImportCallsDeathTest, HelperIdsEndBelowTheCount)
 {
     VornMethod *m = fixture_method("Calls", "CallVoid");
-    VornCfg *cfg = mini_create_compile_unit(m, VORN_OPT_BUILTIN_DEFAULT, 0);
+    VornCfg *cfg = mini_create_compile_unit(m, OPTS_NO_INLINE, 0);
     cfg->cbb = new_bb(cfg);
     EXPECT_DEATH(vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_count, nullptr), "VORN_JIT_ICALL_count");
     VornInst *call = &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_throw_bad_image, nullptr)->inst;

@@ -122,7 +122,7 @@ TEST_F(JitImportConstrained, DefaultComparerResultType)
         ASSERT_EQ(failure_text(u.cfg), "") << c.method;
         VornClass *typed = nullptr;
         for (VornInst *ins : u.all())
-            if (ins->opcode == OP_MOVE && ins->klass && ins->type == EVAL_STACK_OBJECT &&
+            if ((ins->opcode == OP_TYPED_OBJREF || ins->opcode == OP_MOVE) && ins->klass && ins->type == EVAL_STACK_OBJECT &&
                 strcmp(m_class_get_name(ins->klass), "GenericEqualityComparer`1") == 0)
                 typed = ins->klass;
         if (!c.exact) {

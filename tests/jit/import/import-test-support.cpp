@@ -148,9 +148,11 @@ VornClass *fixture_class(const char *ns, const char *name)
     return klass;
 }
 
-VornMethod *fixture_method(const char *klass, const char *name)
+VornMethod *fixture_method(const char *klass, const char *name) { return fixture_method_in("Imp", klass, name); }
+
+VornMethod *fixture_method_in(const char *ns, const char *klass, const char *name)
 {
-    VornClass *c = fixture_class("Imp", klass);
+    VornClass *c = fixture_class(ns, klass);
     if (!c)
         return nullptr;
     VornMethod *m = vorn_class_get_method_from_name(c, name, -1);
@@ -215,10 +217,11 @@ VornMethod *Synthetic::build(VornMethod *model)
 Synthetic::~Synthetic() { vorneg_g_free(storage); }
 
 // The importer's own output: the local propagation passes, which run before the stop after
-// safepoints, stay off unless a test asks for them.
+// safepoints, and inlining, which would replace the calls the call tests look at, stay off
+// unless a test asks for them.
 VornCfg *compile(VornMethod *method, uint32_t extra_opts)
 {
-    constexpr uint32_t local_passes = VORN_OPT_CONSPROP | VORN_OPT_COPYPROP | VORN_OPT_DEADCE;
+    constexpr uint32_t local_passes = VORN_OPT_CONSPROP | VORN_OPT_COPYPROP | VORN_OPT_DEADCE | VORN_OPT_INLINE;
     return mini_method_compile(method, (VORN_OPT_BUILTIN_DEFAULT & ~local_passes) | extra_opts, 0, 1, -1);
 }
 

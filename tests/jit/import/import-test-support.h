@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/optimization-flags.h"
 #include "jit/jit-cfg.h"
 #include "metadata/method-header.h"
 
@@ -25,6 +26,8 @@ VornClass *fixture_class(const char *ns, const char *name);
 // Every method of the core library with an IL body that needs no generic sharing.
 std::vector<VornMethod *> corelib_methods();
 VornMethod *fixture_method(const char *klass, const char *name);
+// The same in another namespace of the fixture.
+VornMethod *fixture_method_in(const char *ns, const char *klass, const char *name);
 
 // A method owned by the runtime with a body of the given bytes, modelled on `model` (class and
 // signature); wrapper_type and dynamic as given.
@@ -57,8 +60,11 @@ VornMethodSignature *helper_signature(HelperReturn ret, int params);
 // load_fixture).
 void register_helpers();
 
+// The default option set without inlining: the call tests look at the calls inlining removes.
+constexpr uint32_t OPTS_NO_INLINE = VORN_OPT_BUILTIN_DEFAULT & ~VORN_OPT_INLINE;
+
 // Runs the pipeline up to safepoints (the driver's first stage) with the default option set less the local
-// propagation passes.
+// propagation passes and inlining.
 VornCfg *compile(VornMethod *method, uint32_t extra_opts = 0);
 // The failure of a unit as "Namespace.Class: message", or "" on success.
 std::string failure_text(VornCfg *cfg);

@@ -247,7 +247,7 @@ VornMethodSignature *int_to_int_signature()
 VornCfg *import_synthetic(Synthetic &s, bool check_pinvoke_callconv = false)
 {
     VornMethod *m = s.build(fixture_method("Calls", "CallVoid"));
-    VornCfg *cfg = mini_create_compile_unit(m, VORN_OPT_BUILTIN_DEFAULT, 0);
+    VornCfg *cfg = mini_create_compile_unit(m, OPTS_NO_INLINE, 0);
     cfg->check_pinvoke_callconv = check_pinvoke_callconv;
     vorn_method_to_ir(cfg, m, nullptr, nullptr, nullptr, nullptr, 0, false);
     return cfg;
@@ -339,7 +339,7 @@ TEST_F(JitImportNewobj, ExtraArgumentCallWidensTheSignature)
 {
     for (int params : {0, 13, 14}) {
         VornMethod *m = fixture_method("Calls", "CallVoid");
-        VornCfg *cfg = mini_create_compile_unit(m, VORN_OPT_BUILTIN_DEFAULT, 0);
+        VornCfg *cfg = mini_create_compile_unit(m, OPTS_NO_INLINE, 0);
         cfg->cbb = new_bb(cfg);
         std::vector<uint8_t> storage(offsetof(VornMethodSignature, params) + sizeof(VornType *) * (params + 1));
         auto *fsig = reinterpret_cast<VornMethodSignature *>(storage.data());

@@ -1,0 +1,91 @@
+// The call path's devirtualisation and redirection: a virtual call on EqualityComparer<T>.Default's
+// typed result calls GenericEqualityComparer<T>'s override directly (and only when T implements
+// IEquatable<T>), the typed reference is lowered back to a move, and String.FastAllocateString
+// becomes a call of the collector's managed string allocator when one exists.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "call-services-double.h"
+#include "import-test-support.h"
+#include "jit/jit-decompose-vtypes.h"
+#include "jit/jit-driver.h"
+#include "jit/jit-import.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-services.h"
+
+using namespace import_test;
+
+namespace {
+
+struct JitDevirt : ::testing::Test {
+    static void SetUpTestSuite() { ASSERT_TRUE(load_fixture()); }
+};
+
+std::vector<VornCallInst *> calls_of(VornCfg *cfg)
+{
+    std::vector<VornCallInst *> out;
+    for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
+        for (VornInst *ins = bb->code; ins; ins = ins->next)
+            if (ins->opcode >= OP_VOIDCALL && ins->opcode <= OP_VCALL_MEMBASE)
+                out.push_back(reinterpret_cast<VornCallInst *>(ins));
+    return out;
+}
+
+int count_of(VornCfg *cfg, int opcode)
+{
+    int n = 0;
+    for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
+        for (VornInst *ins = bb->code; ins; ins = ins->next)
+            n += ins->opcode == opcode;
+    return n;
+}
+
+TEST_F(JitDevirt, TypedComparerResultCallsTheOverrideDirectly)
+{
+    struct Case {
+        const char *method;
+        bool direct;
+    } cases[] = {{"ComparerEquals", true}, {"PlainComparerEquals", false}};
+    for (const Case &c : cases) {
+        VornCfg *cfg = compile(fixture_method("Devirt", c.method));
+        ASSERT_EQ(failure_text(cfg), "") << c.method;
+        std::vector<VornCallInst *> calls = calls_of(cfg);
+        ASSERT_EQ(calls.size(), 2u) << c.method;
+        VornCallInst *equals = calls.back();
+        EXPECT_EQ(equals->virtual_call == 0, c.direct) << c.method;
+        if (c.direct) {
+            EXPECT_STREQ(m_class_get_name(equals->method->klass), "GenericEqualityComparer`1");
+            EXPECT_EQ(equals->inst.opcode, OP_CALL);
+        }
+        // The exact-class marker is a move once the array-access lowering has run.
+        EXPECT_EQ(count_of(cfg, OP_TYPED_OBJREF), c.direct ? 1 : 0) << c.method;
+        vorn_decompose_array_access_opts(cfg);
+        EXPECT_EQ(count_of(cfg, OP_TYPED_OBJREF), 0) << c.method;
+        vorn_destroy_compile(cfg);
+    }
+}
+
+TEST_F(JitDevirt, FastAllocateStringCallsTheStringAllocator)
+{
+    struct Case {
+        bool allocator;
+    } cases[] = {{true}, {false}};
+    for (const Case &c : cases) {
+        call_double::allocator_present = c.allocator;
+        VornCfg *cfg = compile(fixture_method("Devirt", "Allocate"));
+        call_double::allocator_present = false;
+        ASSERT_EQ(failure_text(cfg), "");
+        bool to_allocator = false, to_method = false;
+        for (VornCallInst *call : calls_of(cfg)) {
+            to_allocator |= call->method == &call_double::allocator_method;
+            to_method |= call->method && call->method->name && !strcmp(call->method->name, "FastAllocateString");
+        }
+        EXPECT_EQ(to_allocator, c.allocator);
+        EXPECT_EQ(to_method, !c.allocator);
+        vorn_destroy_compile(cfg);
+    }
+}
+
+} // namespace
