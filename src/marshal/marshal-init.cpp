@@ -7,6 +7,7 @@
 
 #include "eglib/goutput.h"
 #include "marshal/marshal-conv.h"
+#include "marshal/marshal-helper-calls.h"
 #include "marshal/marshal-ilgen.h"
 #include "marshal/marshal-lightweight.h"
 #include "marshal/marshal-shared.h"
@@ -82,7 +83,11 @@ IlgenCallbacksToVorn ilgen_callbacks = {
 
 } // namespace
 
-void vorn_marshal_init(void) { vorn_marshal_mutex_init(); }
+void vorn_marshal_init(void)
+{
+    vorn_marshal_mutex_init();
+    vorn_marshal_register_helper_calls();
+}
 
 void vorn_install_marshal_callbacks(VornMarshalLightweightCallbacks *cb)
 {

@@ -126,8 +126,6 @@ void *vorn_string_ctor_redirect_address(void)
     return &redirect;
 }
 
-VornJitICallInfo vorn_jit_icall_info[VORN_JIT_ICALL_count + 1];
-
 // Objects of the tests are {vtable, sync} with a vtable whose first word is the class; a class
 // with a recorded failure cannot be tested.
 VornObject *vorn_object_isinst_checked(VornObject *obj, VornClass *klass, VornError *error)
