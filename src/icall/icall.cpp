@@ -21,8 +21,6 @@ static const VornIcallTableCallbacks *icall_table;
 
 static void no_icall_table(void) { g_assert_not_reached(); }
 
-void ves_icall_System_String_ctor_RedirectToCreateString(void) { g_assert_not_reached(); }
-
 void vorn_install_icall_table_callbacks(const VornIcallTableCallbacks *cb)
 {
     g_assert(cb->version == VORN_ICALL_TABLE_CALLBACKS_VERSION);

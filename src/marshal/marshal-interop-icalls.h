@@ -2,7 +2,7 @@
 // native size of a type, the native offset of a field and the release of what a native copy of
 // a structure owns. Bodies take references as handles and report failures through the error
 // record; the `_raw` wrappers, which the static internal-call table holds, turn a failure into
-// the thread's pending exception.
+// the thread's pending exception. Defined beside the marshalling helpers (marshal-helpers.cpp).
 #pragma once
 
 #include <cstdint>

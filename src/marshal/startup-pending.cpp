@@ -4,27 +4,8 @@
 // profiler event (no profiler listens); an entry that hands out code hands out code that ends the
 // process with "<name> is not built yet"; any other entry ends the process with that message when
 // it is called. Each entry goes when its subsystem lands.
-#include "eglib/glib.h"
 #include "marshal/marshal-init.h"
-#include "marshal/marshal-services.h"
-#include "marshal/native-layout.h"
 
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 
-namespace {
-
-[[noreturn]] void not_built(const char *name)
-{
-    g_error("%s is not built yet", name);
-}
-
-[[noreturn]] void trap_vorn_string_ctor_redirect_address(void) { not_built("vorn_string_ctor_redirect_address"); }
-
-}  // namespace
-
-void vorn_marshal_init_tls(void) {}
 void vorn_marshal_use_aot_wrappers(bool use) {}
-void *vorn_string_ctor_redirect_address(void)
-{
-    return reinterpret_cast<void *>(trap_vorn_string_ctor_redirect_address);
-}

@@ -120,12 +120,6 @@ void *vorn_lookup_internal_call_full_with_flags(VornMethod *method, bool, uint32
     return name.rfind("Missing", 0) == 0 ? nullptr : &fake_function;
 }
 
-void *vorn_string_ctor_redirect_address(void)
-{
-    static char redirect;
-    return &redirect;
-}
-
 // Objects of the tests are {vtable, sync} with a vtable whose first word is the class; a class
 // with a recorded failure cannot be tested.
 VornObject *vorn_object_isinst_checked(VornObject *obj, VornClass *klass, VornError *error)

@@ -1,6 +1,7 @@
 // The Marshal internal calls over native layouts, through the `_raw` wrappers the static table
 // holds: sizes and offsets of sequential, packed, explicit and derived classes, the argument
-// errors of null and automatic-layout types, and the per-thread last error.
+// errors of null and automatic-layout types, the per-thread last error and the String
+// constructors' redirect marker.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -9,8 +10,12 @@
 #include "icall/reflection-objects.h"
 #include "marshal-runtime-fixture.h"
 #include "marshal/marshal-helpers.h"
+#include "marshal/marshal-init.h"
 #include "marshal/marshal-interop-icalls.h"
+#include "marshal/marshal-services.h"
 #include "metadata/class-internals.h"
+#include "metadata/class-lookup.h"
+#include "metadata/class-members-query.h"
 #include "vm/object-layout.h"
 #include "vm/string.h"
 
@@ -178,6 +183,29 @@ TEST_F(MarshalIcalls, TheLastErrorIsPerThread)
     }).join();
     EXPECT_EQ(other, 0);
     EXPECT_EQ(ves_icall_System_Runtime_InteropServices_Marshal_GetLastPInvokeError(), 17);
+    vorn_marshal_init_tls();
+    EXPECT_EQ(ves_icall_System_Runtime_InteropServices_Marshal_GetLastPInvokeError(), 0) << "start-up clears it";
+}
+
+TEST_F(MarshalIcalls, EveryStringConstructorLooksUpAsTheRedirectMarker)
+{
+    VornClass *string_class = vorn_class_try_load_from_name(corlib(), "System", "String");
+    ASSERT_NE(string_class, nullptr);
+    void *marker = vorn_string_ctor_redirect_address();
+    ASSERT_NE(marker, nullptr);
+    int constructors = 0;
+    void *iter = nullptr;
+    while (VornMethod *m = vorn_class_get_methods(string_class, &iter)) {
+        uint32_t flags = 0;
+        void *addr = vorn_lookup_internal_call_full_with_flags(m, false, &flags);
+        if (strcmp(m->name, ".ctor") == 0) {
+            constructors++;
+            EXPECT_EQ(addr, marker);
+        } else {
+            EXPECT_NE(addr, marker) << m->name;
+        }
+    }
+    EXPECT_GT(constructors, 0);
 }
 
 }  // namespace

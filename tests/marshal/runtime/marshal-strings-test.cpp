@@ -1,6 +1,7 @@
 // The string helper calls of marshalling bodies on real strings: by-value buffers, BSTR blocks,
 // UTF-16 and UTF-8 copies, bad native sizes and text that does not convert, and their entries
 // in the helper-call registry.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -52,7 +53,9 @@ TEST_F(MarshalStrings, ByValueNativeBuffersBecomeStringsCutToTheirSize)
     for (const ByvalCase &c : cases) {
         std::vector<char> buffer(c.text, c.text + c.text_bytes);
         EXPECT_EQ(units(vorn_string_from_byvalstr(buffer.data(), c.size)), c.expected) << c.text << "/" << c.size;
+        // The native buffer holds size units: the text, then zeros.
         std::vector<uint16_t> wide(buffer.begin(), buffer.end());
+        wide.resize(std::max<size_t>(wide.size(), c.size > 0 ? static_cast<size_t>(c.size) : 0), 0);
         std::u16string wexpected(reinterpret_cast<const char16_t *>(wide.data()),
                                  c.size > 0 ? std::min<size_t>(c.size, strnlen(c.text, c.text_bytes)) : 0);
         if (c.text[0] == 'a') {
