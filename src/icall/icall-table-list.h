@@ -252,15 +252,15 @@
     ICALL("System.Runtime.InteropServices.GCHandle", "InternalFree", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GCHandle_InternalFree_raw) \
     ICALL("System.Runtime.InteropServices.GCHandle", "InternalGet", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GCHandle_InternalGet_raw) \
     ICALL("System.Runtime.InteropServices.GCHandle", "InternalSet", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GCHandle_InternalSet_raw) \
-    ICALL("System.Runtime.InteropServices.Marshal", "DestroyStructure", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Runtime.InteropServices.Marshal", "DestroyStructure", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_Marshal_DestroyStructure_raw) \
     ICALL("System.Runtime.InteropServices.Marshal", "GetDelegateForFunctionPointerInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Runtime.InteropServices.Marshal", "GetFunctionPointerForDelegateInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Runtime.InteropServices.Marshal", "GetLastPInvokeError", 0, nullptr) \
-    ICALL("System.Runtime.InteropServices.Marshal", "OffsetOf", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Runtime.InteropServices.Marshal", "GetLastPInvokeError", 0, ves_icall_System_Runtime_InteropServices_Marshal_GetLastPInvokeError) \
+    ICALL("System.Runtime.InteropServices.Marshal", "OffsetOf", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_Marshal_OffsetOf_raw) \
     ICALL("System.Runtime.InteropServices.Marshal", "PrelinkInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Runtime.InteropServices.Marshal", "PtrToStructureInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Runtime.InteropServices.Marshal", "SetLastPInvokeError", 0, nullptr) \
-    ICALL("System.Runtime.InteropServices.Marshal", "SizeOfHelper", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Runtime.InteropServices.Marshal", "SetLastPInvokeError", 0, ves_icall_System_Runtime_InteropServices_Marshal_SetLastPInvokeError) \
+    ICALL("System.Runtime.InteropServices.Marshal", "SizeOfHelper", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_Marshal_SizeOfHelper_raw) \
     ICALL("System.Runtime.InteropServices.Marshal", "StructureToPtr", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Runtime.InteropServices.NativeLibrary", "FreeLib", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Runtime.InteropServices.NativeLibrary", "GetSymbol", VORN_ICALL_TAKES_HANDLES, nullptr) \

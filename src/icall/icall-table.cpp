@@ -11,6 +11,8 @@
 #include "icall/icall-reflection-bodies.h"
 #include "icall/icall-table-list.h"
 #include "icall/icall.h"
+#include "marshal/marshal-helpers.h"
+#include "marshal/marshal-interop-icalls.h"
 
 // The runtime core's entries are weak: binaries that run on its stand-in see them empty.
 #define VORN_THREAD_ICALL_ENTRY __attribute__((weak))

@@ -38,6 +38,14 @@ void ldarg(VornMethodBuilder *mb, int argnum) { cb()->mb_emit_ldarg(mb, static_c
 void ldarga(VornMethodBuilder *mb, int argnum) { cb()->mb_emit_ldarg_addr(mb, static_cast<uint32_t>(argnum)); }
 void ldloc(VornMethodBuilder *mb, int local) { cb()->mb_emit_ldloc(mb, static_cast<uint32_t>(local)); }
 void ldloca(VornMethodBuilder *mb, int local) { cb()->mb_emit_ldloc_addr(mb, static_cast<uint32_t>(local)); }
+// The push step of a parameter held in a conversion local: its address when by reference.
+void push_conv_arg(VornMethodBuilder *mb, VornType *t, int conv_arg)
+{
+    if (t->byref)
+        ldloca(mb, conv_arg);
+    else
+        ldloc(mb, conv_arg);
+}
 void stloc(VornMethodBuilder *mb, int local) { cb()->mb_emit_stloc(mb, static_cast<uint32_t>(local)); }
 void op(VornMethodBuilder *mb, uint8_t code) { cb()->mb_emit_byte(mb, code); }
 uint32_t branch(VornMethodBuilder *mb, uint8_t code) { return cb()->mb_emit_branch(mb, code); }
@@ -518,10 +526,7 @@ int emit_marshal_safehandle_ilgen(VornEmitMarshalContext *m, int argnum, VornTyp
     case MARSHAL_ACTION_CONV_IN:
         return safehandle_conv_in(m, argnum, t, conv_arg_type);
     case MARSHAL_ACTION_PUSH:
-        if (t->byref)
-            ldloca(m->mb, conv_arg);
-        else
-            ldloc(m->mb, conv_arg);
+        push_conv_arg(m->mb, t, conv_arg);
         break;
     case MARSHAL_ACTION_CONV_OUT:
         safehandle_conv_out(m, argnum, t, conv_arg);
@@ -944,10 +949,7 @@ int emit_marshal_object_ilgen(VornEmitMarshalContext *m, int argnum, VornType *t
     case MARSHAL_ACTION_CONV_IN:
         return object_conv_in(m, argnum, t, spec, conv_arg_type);
     case MARSHAL_ACTION_PUSH:
-        if (t->byref)
-            ldloca(m->mb, conv_arg);
-        else
-            ldloc(m->mb, conv_arg);
+        push_conv_arg(m->mb, t, conv_arg);
         break;
     case MARSHAL_ACTION_CONV_OUT:
         object_conv_out(m, argnum, t, spec, conv_arg);
@@ -1200,10 +1202,7 @@ int emit_marshal_custom_ilgen(VornEmitMarshalContext *m, int argnum, VornType *t
     case MARSHAL_ACTION_CONV_IN:
         return custom_conv_in(c, argnum, t, conv_arg_type);
     case MARSHAL_ACTION_PUSH:
-        if (t->byref)
-            ldloca(m->mb, conv_arg);
-        else
-            ldloc(m->mb, conv_arg);
+        push_conv_arg(m->mb, t, conv_arg);
         break;
     case MARSHAL_ACTION_CONV_OUT:
         custom_conv_out(c, argnum, t, conv_arg);
@@ -1243,10 +1242,7 @@ int emit_marshal_array_ilgen(VornEmitMarshalContext *m, int argnum, VornType *t,
         stloc(mb, conv_arg);
         break;
     case MARSHAL_ACTION_PUSH:
-        if (t->byref)
-            ldloca(mb, conv_arg);
-        else
-            ldloc(mb, conv_arg);
+        push_conv_arg(mb, t, conv_arg);
         break;
     case MARSHAL_ACTION_CONV_OUT:
         if (blittable) {

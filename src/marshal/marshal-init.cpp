@@ -7,6 +7,8 @@
 
 #include "eglib/goutput.h"
 #include "marshal/marshal-conv.h"
+#include "marshal/marshal-helper-calls.h"
+#include "marshal/marshal-helpers.h"
 #include "marshal/marshal-ilgen.h"
 #include "marshal/marshal-lightweight.h"
 #include "marshal/marshal-shared.h"
@@ -82,7 +84,11 @@ IlgenCallbacksToVorn ilgen_callbacks = {
 
 } // namespace
 
-void vorn_marshal_init(void) { vorn_marshal_mutex_init(); }
+void vorn_marshal_init(void)
+{
+    vorn_marshal_mutex_init();
+    vorn_marshal_register_helper_calls();
+}
 
 void vorn_install_marshal_callbacks(VornMarshalLightweightCallbacks *cb)
 {
@@ -91,6 +97,12 @@ void vorn_install_marshal_callbacks(VornMarshalLightweightCallbacks *cb)
     marshal_lightweight_cb = *cb;
     lightweight_cb_inited.store(true, std::memory_order_release);
 }
+
+// The layer's per-thread state (the last platform-invoke error, the classes whose layout the
+// thread is computing, the structure-conversion depth) is thread-local storage each thread gets
+// zeroed when it starts, so there are no keys to create: start-up clears the start-up thread's
+// last error, which the host may have left set.
+void vorn_marshal_init_tls(void) { ves_icall_System_Runtime_InteropServices_Marshal_SetLastPInvokeError(0); }
 
 IlgenCallbacksToVorn *vorn_marshal_get_vorn_callbacks_for_ilgen(void) { return &ilgen_callbacks; }
 

@@ -7,7 +7,8 @@ struct IlgenCallbacksToVorn;
 struct VornComponent;
 
 void vorn_marshal_lightweight_init(void);
-// Creates the marshalling mutex; safe to call more than once.
+// Creates the marshalling mutex and registers the marshalling helper calls; safe to call more
+// than once.
 void vorn_marshal_init(void);
 IlgenCallbacksToVorn *vorn_marshal_get_vorn_callbacks_for_ilgen(void);
 void vorn_marshal_use_aot_wrappers(bool use);

@@ -4,12 +4,8 @@
 // profiler event (no profiler listens); an entry that hands out code hands out code that ends the
 // process with "<name> is not built yet"; any other entry ends the process with that message when
 // it is called. Each entry goes when its subsystem lands.
-#include "eglib/glib.h"
 #include "marshal/marshal-init.h"
-#include "marshal/marshal-services.h"
-#include "marshal/native-layout.h"
 
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 
-void vorn_marshal_init_tls(void) {}
 void vorn_marshal_use_aot_wrappers(bool use) {}

@@ -63,8 +63,7 @@ VornDomain *RootDomain::domain;
 TEST_F(RootDomain, CalleesInOrder)
 {
     // The collector's double answers that objects move, so the domain is a root of 8 references.
-    EXPECT_EQ(startup_calls, (std::vector<std::string>{"vorn_gc_base_init", "vorn_marshal_init_tls",
-                                                       "vorn_gc_make_root_descr_refs(8)"}));
+    EXPECT_EQ(startup_calls, (std::vector<std::string>{"vorn_gc_base_init", "vorn_gc_make_root_descr_refs(8)"}));
 }
 
 TEST_F(RootDomain, DomainIsPublishedAndCurrent)

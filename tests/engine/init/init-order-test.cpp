@@ -24,7 +24,7 @@
 namespace {
 
 // The callees of subsystems not built yet, by step: 2, 3, 5, 7, 13, 18, 19 (the default set
-// includes precompiled code), 22, 23, 27 (vorn_init: the collector, marshalling's thread data,
+// includes precompiled code), 22, 23, 27 (vorn_init: the collector and
 // the domain's root), 31, 33, 34, 38 (vorn_runtime_init_checked) and 39.
 // Only callees not built yet record themselves: the JIT start-up, monitors, the thread layer and
 // the low-level helpers are real and run in their places between these.
@@ -33,7 +33,6 @@ const std::vector<std::string> expected_order = {
     "vorn_install_callbacks",
     "vorn_aot_init",
     "vorn_gc_base_init",
-    "vorn_marshal_init_tls",
     "vorn_gc_make_root_descr_refs(8)",
     "vorn_arch_finish_init",
     "mini_gc_init",

@@ -1,0 +1,81 @@
+// The marshalling layer's registrations in the JIT helper-call registry: one table gives each
+// helper its id, function, signature and whether compiled code calls it directly (no wrapper);
+// the name and symbol are the id's own name. Registration runs once, from vorn_marshal_init.
+#include "marshal/marshal-helper-calls.h"
+
+#include <mutex>
+
+#include "eglib/gmem.h"
+#include "icall/icall-signatures.h"
+#include "icall/jit-icall-reg.h"
+#include "marshal/marshal-builders.h"
+#include "marshal/marshal-helpers.h"
+#include "marshal/marshal-strings.h"
+
+namespace {
+
+struct HelperRegistration {
+    VornJitICallId id;
+    void *func;
+    VornMethodSignature *const *sig;
+    bool no_wrapper;
+};
+
+#define HELPER(name, sig, no_wrapper) \
+    {VORN_JIT_ICALL_##name, reinterpret_cast<void *>(name), &vorn_icall_sig_##sig, no_wrapper}
+
+const HelperRegistration marshal_helpers[] = {
+    HELPER(vorn_marshal_string_to_utf16, ptr_obj, false),
+    HELPER(vorn_marshal_string_to_utf16_copy, ptr_obj, false),
+    HELPER(vorn_string_to_utf16_internal, ptr_obj, false),
+    HELPER(ves_icall_vorn_string_from_utf16, obj_ptr, false),
+    HELPER(vorn_string_from_byvalstr, obj_ptr_int, false),
+    HELPER(vorn_string_from_byvalwstr, obj_ptr_int, false),
+    HELPER(vorn_string_from_ansibstr, obj_ptr, false),
+    HELPER(vorn_string_from_tbstr, obj_ptr, false),
+    HELPER(vorn_string_new_wrapper_internal, obj_ptr, false),
+    HELPER(ves_icall_string_new_wrapper, obj_ptr, false),
+    HELPER(vorn_string_new_len_wrapper, obj_ptr_int, false),
+    HELPER(ves_icall_vorn_string_to_utf8, ptr_obj, false),
+    HELPER(vorn_string_to_utf8str, ptr_obj, false),
+    HELPER(vorn_string_to_ansibstr, ptr_obj, false),
+    HELPER(vorn_string_to_tbstr, ptr_obj, false),
+    HELPER(vorn_string_to_byvalstr, void_ptr_object_int32, false),
+    HELPER(vorn_string_to_byvalwstr, void_ptr_object_int32, false),
+    HELPER(vorn_string_builder_to_utf16, ptr_obj, false),
+    HELPER(vorn_string_builder_to_utf8, ptr_obj, false),
+    HELPER(vorn_string_utf16_to_builder, void_object_ptr, false),
+    HELPER(vorn_string_utf8_to_builder, void_object_ptr, false),
+    HELPER(vorn_array_to_savearray, ptr_object, false),
+    HELPER(vorn_array_to_lparray, ptr_object, false),
+    HELPER(vorn_free_lparray, void_object_ptr, false),
+    HELPER(vorn_marshal_free_array, void_ptr_int32, false),
+    HELPER(vorn_marshal_free, void_ptr, false),
+    HELPER(vorneg_g_free, void_ptr, false),
+    HELPER(vorn_marshal_set_last_error, void, true),
+    HELPER(vorn_marshal_set_last_error_windows, void_int32, true),
+    HELPER(vorn_marshal_clear_last_error, void, true),
+    HELPER(vorn_struct_delete_old, void_ptr_ptr, false),
+    // Registered with the BSTR conversions, as interop start-up does.
+    HELPER(vorn_string_to_bstr, ptr_obj, false),
+    HELPER(vorn_string_from_bstr_icall, obj_ptr, false),
+    HELPER(vorn_free_bstr, void_ptr, false),
+};
+
+#undef HELPER
+
+void register_all(void)
+{
+    for (const HelperRegistration &h : marshal_helpers) {
+        const char *name = vorn_jit_icall_id_name(h.id);
+        vorn_register_jit_icall_info(vorn_find_jit_icall_info(h.id), h.func, name, *h.sig, h.no_wrapper, name);
+    }
+}
+
+}  // namespace
+
+void vorn_marshal_register_helper_calls(void)
+{
+    static std::once_flag once;
+    std::call_once(once, register_all);
+}

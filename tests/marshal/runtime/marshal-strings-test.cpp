@@ -1,0 +1,216 @@
+// The string helper calls of marshalling bodies on real strings: by-value buffers, BSTR blocks,
+// UTF-16 and UTF-8 copies, bad native sizes and text that does not convert, and their entries
+// in the helper-call registry.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "icall/jit-icall-reg.h"
+#include "marshal-runtime-fixture.h"
+#include "marshal/marshal-helpers.h"
+#include "marshal/marshal-init.h"
+#include "marshal/marshal-strings.h"
+#include "vm/object-layout.h"
+#include "vm/string.h"
+
+namespace marshal_runtime {
+namespace {
+
+using MarshalStrings = RuntimeTest;
+
+VornString *utf16_string(const std::u16string &text)
+{
+    VornError error;
+    error_init(&error);
+    VornString *s = vorn_string_new_utf16_checked(reinterpret_cast<const uint16_t *>(text.data()),
+                                                  static_cast<int32_t>(text.size()), &error);
+    EXPECT_TRUE(is_ok(&error));
+    vorn_error_cleanup(&error);
+    return s;
+}
+
+std::u16string units(VornString *s)
+{
+    return s ? std::u16string(reinterpret_cast<const char16_t *>(s->chars), static_cast<size_t>(s->length))
+             : u"<null>";
+}
+
+struct ByvalCase {
+    const char *text;
+    int text_bytes;
+    int size;
+    std::u16string expected;
+};
+
+TEST_F(MarshalStrings, ByValueNativeBuffersBecomeStringsCutToTheirSize)
+{
+    const ByvalCase cases[] = {
+        {"abcd", 4, 4, u"abc"},   {"abcd", 4, 5, u"abcd"}, {"ab\0cd", 5, 5, u"ab"},
+        {"abcd", 4, 1, u""},      {"abcd", 4, 0, u""},     {"abcd", 4, -7, u""},
+        {"h\xc3\xa9!", 4, 5, u"h\u00e9!"},
+    };
+    for (const ByvalCase &c : cases) {
+        std::vector<char> buffer(c.text, c.text + c.text_bytes);
+        EXPECT_EQ(units(vorn_string_from_byvalstr(buffer.data(), c.size)), c.expected) << c.text << "/" << c.size;
+        // The native buffer holds size units: the text, then zeros.
+        std::vector<uint16_t> wide(buffer.begin(), buffer.end());
+        wide.resize(std::max<size_t>(wide.size(), c.size > 0 ? static_cast<size_t>(c.size) : 0), 0);
+        std::u16string wexpected(reinterpret_cast<const char16_t *>(wide.data()),
+                                 c.size > 0 ? std::min<size_t>(c.size, strnlen(c.text, c.text_bytes)) : 0);
+        if (c.text[0] == 'a') {
+            EXPECT_EQ(units(vorn_string_from_byvalwstr(wide.data(), c.size)), wexpected) << c.text << "/" << c.size;
+        }
+    }
+    EXPECT_EQ(vorn_string_from_byvalstr(nullptr, 4), nullptr);
+    EXPECT_EQ(vorn_string_from_byvalwstr(nullptr, 4), nullptr);
+}
+
+TEST_F(MarshalStrings, StringsFillByValueBuffersLeavingRoomForTheTerminator)
+{
+    struct Case {
+        std::u16string text;
+        int size;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {u"abcdefghij", 8, "abcdefg"}, {u"abc", 8, "abc"}, {u"abc", 1, ""}, {u"h\u00e9", 3, "h\xc3"},
+    };
+    for (const Case &c : cases) {
+        std::vector<char> buffer(static_cast<size_t>(c.size) + 4, 'x');
+        vorn_string_to_byvalstr(buffer.data(), utf16_string(c.text), c.size);
+        EXPECT_STREQ(buffer.data(), c.expected);
+        for (int i = static_cast<int>(strlen(c.expected)); i < c.size; i++)
+            EXPECT_EQ(buffer[i], 0) << "byte " << i << " zeroed";
+        EXPECT_EQ(buffer[c.size], 'x') << "nothing written past the buffer";
+    }
+    char untouched[4] = {'x', 'x', 'x', 'x'};
+    vorn_string_to_byvalstr(untouched, utf16_string(u"abc"), 0);
+    vorn_string_to_byvalstr(untouched, utf16_string(u"abc"), -3);
+    vorn_string_to_byvalstr(nullptr, utf16_string(u"abc"), 4);
+    EXPECT_EQ(std::string(untouched, 4), "xxxx");
+    vorn_string_to_byvalstr(untouched, nullptr, 4);
+    EXPECT_EQ(std::string(untouched, 4), std::string(4, '\0'));
+}
+
+TEST_F(MarshalStrings, StringsFillWideByValueBuffersWithATerminatorAfterOrOverTheLastUnit)
+{
+    struct Case {
+        std::u16string text;
+        int size;
+        std::u16string expected;  // the buffer's units, '#' for untouched
+    };
+    const Case cases[] = {
+        {u"abcdef", 4, u"abc\0#"}, {u"ab", 4, u"ab\0##"}, {u"abcd", 4, u"abc\0#"}, {u"", 2, u"\0###"},
+    };
+    for (const Case &c : cases) {
+        std::u16string buffer(c.expected.size(), u'#');
+        vorn_string_to_byvalwstr(reinterpret_cast<uint16_t *>(buffer.data()), utf16_string(c.text), c.size);
+        EXPECT_EQ(buffer, c.expected) << c.size;
+    }
+    std::u16string zeroed(3, u'#');
+    vorn_string_to_byvalwstr(reinterpret_cast<uint16_t *>(zeroed.data()), nullptr, 2);
+    EXPECT_EQ(zeroed, std::u16string(u"\0\0#", 3));
+    vorn_string_to_byvalwstr(reinterpret_cast<uint16_t *>(zeroed.data()), utf16_string(u"ab"), -1);
+    EXPECT_EQ(zeroed, std::u16string(u"\0\0#", 3));
+}
+
+TEST_F(MarshalStrings, BstrBlocksHoldTheirLengthInBytesAndRoundTrip)
+{
+    VornString *s = utf16_string(u"h\u00e9llo");
+    struct Case {
+        void *(*to)(VornString *);
+        VornString *(*from)(const void *);
+        uint32_t bytes;
+    };
+    const Case cases[] = {
+        {vorn_string_to_bstr, [](const void *b) { return vorn_string_from_bstr_icall(static_cast<const uint16_t *>(b)); }, 10},
+        {vorn_string_to_ansibstr, [](const void *b) { return vorn_string_from_ansibstr(static_cast<const char *>(b)); }, 6},
+        {vorn_string_to_tbstr, [](const void *b) { return vorn_string_from_tbstr(static_cast<const char *>(b)); }, 6},
+    };
+    for (const Case &c : cases) {
+        void *bstr = c.to(s);
+        ASSERT_NE(bstr, nullptr);
+        uint32_t prefix;
+        memcpy(&prefix, static_cast<char *>(bstr) - 4, 4);
+        EXPECT_EQ(prefix, c.bytes);
+        EXPECT_EQ(static_cast<char *>(bstr)[c.bytes], 0);
+        EXPECT_EQ(units(c.from(bstr)), u"h\u00e9llo");
+        vorn_free_bstr(bstr);
+        EXPECT_EQ(c.to(nullptr), nullptr);
+        EXPECT_EQ(c.from(nullptr), nullptr);
+    }
+}
+
+TEST_F(MarshalStrings, Utf16AndUtf8CopiesAreTerminatedAndNullStaysNull)
+{
+    VornString *s = utf16_string(u"h\u00e9");
+    EXPECT_EQ(vorn_marshal_string_to_utf16(s), s->chars);
+    for (uint16_t *(*copy)(VornString *) : {vorn_marshal_string_to_utf16_copy, vorn_string_to_utf16_internal}) {
+        uint16_t *text = copy(s);
+        ASSERT_NE(text, nullptr);
+        EXPECT_NE(text, s->chars);
+        EXPECT_EQ(std::u16string(reinterpret_cast<char16_t *>(text)), u"h\u00e9");
+        EXPECT_EQ(units(ves_icall_vorn_string_from_utf16(text)), u"h\u00e9");
+        vorn_marshal_free(text);
+        EXPECT_EQ(copy(nullptr), nullptr);
+    }
+    for (char *(*to)(VornString *) : {ves_icall_vorn_string_to_utf8, vorn_string_to_utf8str}) {
+        char *text = to(s);
+        EXPECT_STREQ(text, "h\xc3\xa9");
+        vorn_marshal_free(text);
+        EXPECT_EQ(to(nullptr), nullptr);
+    }
+    EXPECT_EQ(units(vorn_string_new_wrapper_internal("h\xc3\xa9")), u"h\u00e9");
+    EXPECT_EQ(units(ves_icall_string_new_wrapper("abc")), u"abc");
+    EXPECT_EQ(units(vorn_string_new_len_wrapper("abcdef", 3)), u"abc");
+    EXPECT_EQ(units(vorn_string_new_len_wrapper("abcdef", -3)), u"");
+    EXPECT_EQ(vorn_string_new_wrapper_internal(nullptr), nullptr);
+    EXPECT_EQ(ves_icall_vorn_string_from_utf16(nullptr), nullptr);
+    EXPECT_EQ(vorn_marshal_string_to_utf16(nullptr), nullptr);
+}
+
+TEST_F(MarshalStrings, TextThatDoesNotConvertLeavesAPendingExceptionNotACrash)
+{
+    EXPECT_EQ(vorn_string_new_len_wrapper("a\xff\xfe", 3), nullptr);
+    EXPECT_EQ(take_pending_name(), "System.ArgumentException");
+    EXPECT_EQ(vorn_array_to_savearray(reinterpret_cast<VornArray *>(utf16_string(u"not an array"))), nullptr);
+    EXPECT_EQ(take_pending_name(), "System.NotSupportedException");
+    EXPECT_EQ(vorn_array_to_savearray(nullptr), nullptr);
+    // A lone surrogate: either converted or refused with a pending exception, never a crash.
+    char *text = vorn_string_to_utf8str(utf16_string(std::u16string(1, u'\xD800')));
+    if (!text) {
+        EXPECT_NE(take_pending_name(), "");
+    }
+    vorn_marshal_free(text);
+}
+
+TEST_F(MarshalStrings, HelpersAreRegisteredUnderTheirIdsWithDirectCallsForTheLastErrorOnes)
+{
+    struct Case {
+        VornJitICallId id;
+        void *func;
+        bool direct;
+    };
+    const Case cases[] = {
+        {VORN_JIT_ICALL_vorn_string_from_byvalstr, reinterpret_cast<void *>(vorn_string_from_byvalstr), false},
+        {VORN_JIT_ICALL_vorn_string_to_byvalwstr, reinterpret_cast<void *>(vorn_string_to_byvalwstr), false},
+        {VORN_JIT_ICALL_vorn_string_to_bstr, reinterpret_cast<void *>(vorn_string_to_bstr), false},
+        {VORN_JIT_ICALL_ves_icall_string_new_wrapper, reinterpret_cast<void *>(ves_icall_string_new_wrapper), false},
+        {VORN_JIT_ICALL_vorn_struct_delete_old, reinterpret_cast<void *>(vorn_struct_delete_old), false},
+        {VORN_JIT_ICALL_vorn_marshal_set_last_error, reinterpret_cast<void *>(vorn_marshal_set_last_error), true},
+        {VORN_JIT_ICALL_vorn_marshal_clear_last_error, reinterpret_cast<void *>(vorn_marshal_clear_last_error), true},
+    };
+    vorn_marshal_init();  // a second start registers nothing twice
+    for (const Case &c : cases) {
+        VornJitICallInfo *info = vorn_find_jit_icall_info(c.id);
+        EXPECT_EQ(info->func, c.func) << vorn_jit_icall_id_name(c.id);
+        EXPECT_STREQ(info->name, vorn_jit_icall_id_name(c.id));
+        EXPECT_STREQ(info->c_symbol, vorn_jit_icall_id_name(c.id));
+        EXPECT_NE(info->sig, nullptr);
+        EXPECT_EQ(info->wrapper == c.func, c.direct) << vorn_jit_icall_id_name(c.id);
+    }
+}
+
+}  // namespace
+}  // namespace marshal_runtime
