@@ -657,14 +657,6 @@ void mini_init_method_rgctx(VornMethodRuntimeGenericContext *mrgctx, VornGShared
     __atomic_store_n(&mrgctx->entries, overflow, __ATOMIC_RELEASE);
 }
 
-void vorn_generic_class_init(VornVtable *vtable)
-{
-    VornError error;
-    error_init(&error);
-    if (!vorn_runtime_class_init_full(vtable, &error))
-        vorn_error_set_pending_exception(&error);
-}
-
 // --- start-up ---------------------------------------------------------------------------------------
 
 void vorn_generic_sharing_init(void)

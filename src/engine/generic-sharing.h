@@ -190,10 +190,6 @@ using VornGSharedVtMethodInfo = VornGSharedMethodInfo;
 // exception, which the helper's wrapper throws at the method's entry; the next call retries.
 extern "C" void mini_init_method_rgctx(VornMethodRuntimeGenericContext *mrgctx, VornGSharedMethodInfo *info);
 
-// The class-initialisation helper of compiled code: runs the vtable's class constructor; a
-// failure becomes the thread's pending exception, which the helper's wrapper throws.
-extern "C" void vorn_generic_class_init(VornVtable *vtable);
-
 // Fill slot of a class's runtime generic context (through its vtable) or of a method runtime
 // generic context, returning the value; null with the error set.
 void *vorn_class_fill_runtime_generic_context(VornVtable *class_vtable, uint32_t slot, VornError *error);

@@ -27,7 +27,6 @@
 #include "vm/object-jit-helpers.h"
 #include "vm/object.h"
 #include "vm/root-domain.h"
-#include "vm/string.h"
 #include "vm/threads.h"
 
 namespace {
@@ -97,7 +96,6 @@ const HelperRegistration helpers_after_emulations[] = {
     HELPER(vorn_throw_not_supported, void, false),
     HELPER(vorn_throw_platform_not_supported, void, false),
     HELPER(vorn_throw_invalid_program, void_ptr, false),
-    HELPER(vorn_string_new_wrapper_internal, object_ptr, false),
     HELPER(vorn_dummy_jit_icall, void, true),
     // Through its wrapper: a context entry that cannot be made is thrown at the method's entry.
     HELPER(mini_init_method_rgctx, void_ptr_ptr, false),

@@ -402,9 +402,3 @@ VornString *ves_icall_System_String_InternalIsInterned_raw(VornString **str)
     VornHandleFrame handles;
     return object_of(ves_icall_System_String_InternalIsInterned(str, &frame.error));
 }
-
-VornString *vorn_string_new_wrapper_internal(const char *text)
-{
-    StringIcallFrame frame;
-    return vorn_string_new_checked(text, &frame.error);
-}

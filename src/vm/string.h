@@ -24,9 +24,6 @@ VornString *vorn_string_from_utf16_checked(const uint16_t *text, VornError *erro
 VornString **vorn_string_new_utf8_len(const char *text, uint32_t length, VornError *error);
 VornString *vorn_string_new_len_checked(const char *text, uint32_t length, VornError *error);
 VornString *vorn_string_new_checked(const char *text, VornError *error);
-// A string of a wrapper's UTF-8 literal, for compiled wrappers (helper 242); a failure becomes
-// the calling thread's pending exception and the answer null.
-VornString *vorn_string_new_wrapper_internal(const char *text);
 VornString *vorn_string_new_wtf8_len_checked(const char *text, uint32_t length, VornError *error);
 VornString *vorn_string_new(VornDomain *domain, const char *text);
 VornObject **vorn_string_new_handle(const char *text, VornError *error);

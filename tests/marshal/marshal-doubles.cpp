@@ -120,8 +120,6 @@ void *vorn_lookup_internal_call_full_with_flags(VornMethod *method, bool, uint32
     return name.rfind("Missing", 0) == 0 ? nullptr : &fake_function;
 }
 
-VornJitICallInfo vorn_jit_icall_info[VORN_JIT_ICALL_count + 1];
-
 // Objects of the tests are {vtable, sync} with a vtable whose first word is the class; a class
 // with a recorded failure cannot be tested.
 VornObject *vorn_object_isinst_checked(VornObject *obj, VornClass *klass, VornError *error)
