@@ -44,5 +44,5 @@ VornJitFailureClass vorn_jit_failure_class(VornExceptionType type);
 
 // Option bits whose every pass is absent from this build's pipeline.
 constexpr uint32_t VORN_OPT_ABSENT_PASSES =
-    VORN_OPT_INLINE | VORN_OPT_SSA | VORN_OPT_ABCREM | VORN_OPT_ALIAS_ANALYSIS | VORN_OPT_BRANCH | VORN_OPT_GSHARED;
+    VORN_OPT_INLINE | VORN_OPT_SSA | VORN_OPT_ABCREM | VORN_OPT_ALIAS_ANALYSIS | VORN_OPT_GSHARED;
 

@@ -158,6 +158,11 @@ void *compile_in(const char *klass, const char *name, int params)
 
 VornImage *passes_image() { return passes_fixture; }
 
+VornMethod *passes_method(const char *klass, const char *name, int params)
+{
+    return method_in(passes_fixture, klass, name, params);
+}
+
 VornClass *token_class_in(const char *klass, const char *name, int params, uint32_t il_offset)
 {
     VornMethod *method = method_in(passes_fixture, klass, name, params);
@@ -187,11 +192,8 @@ void *compile_inner(const char *name, int params, uint32_t opts)
     return checked(vorn_jit_compile_method_inner(method, opts, &error), &error, name);
 }
 
-void *compile_unpublished(const char *name, int params, uint32_t opts)
+static void *compile_method_unpublished(VornMethod *method, const char *name, uint32_t opts)
 {
-    VornMethod *method = method_of(name, params);
-    if (!method)
-        return nullptr;
     VornCfg *cfg = mini_method_compile(method, opts, VORN_JIT_FLAG_RUN_CLASS_INIT | VORN_JIT_FLAG_DISCARD_RESULT, 0, -1);
     VornError error;
     error_init(&error);
@@ -199,6 +201,18 @@ void *compile_unpublished(const char *name, int params, uint32_t opts)
     void *code = failed ? nullptr : cfg->native_code;
     vorn_destroy_compile(cfg);
     return checked(code, &error, name);
+}
+
+void *compile_unpublished(const char *name, int params, uint32_t opts)
+{
+    VornMethod *method = method_of(name, params);
+    return method ? compile_method_unpublished(method, name, opts) : nullptr;
+}
+
+void *compile_unpublished_in(const char *klass, const char *name, int params, uint32_t opts)
+{
+    VornMethod *method = method_in(passes_fixture, klass, name, params);
+    return method ? compile_method_unpublished(method, name, opts) : nullptr;
 }
 
 } // namespace e2e

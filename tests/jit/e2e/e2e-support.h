@@ -10,6 +10,7 @@
 
 struct VornClass;
 struct VornImage;
+struct VornMethod;
 
 namespace e2e {
 
@@ -24,6 +25,8 @@ uint32_t default_opts();
 void *compile(const char *name, int params);
 // The same from the passes fixture (tests/jit/il/passes.il), method `name` of class `klass`.
 void *compile_in(const char *klass, const char *name, int params);
+// Method `name` of class `klass` of the passes fixture (after start()); null when absent.
+VornMethod *passes_method(const char *klass, const char *name, int params);
 // The passes fixture's image (after start()).
 VornImage *passes_image();
 // The class named by the type token at il_offset of that passes-fixture method's IL (the class a
@@ -33,5 +36,7 @@ VornClass *token_class_in(const char *klass, const char *name, int params, uint3
 void *compile_inner(const char *name, int params, uint32_t opts);
 // Through the driver only, with the result not published: a fresh copy of the code.
 void *compile_unpublished(const char *name, int params, uint32_t opts);
+// The same for method `name` of class `klass` of the passes fixture.
+void *compile_unpublished_in(const char *klass, const char *name, int params, uint32_t opts);
 
 } // namespace e2e
