@@ -76,10 +76,7 @@ constexpr int32_t VORN_EH_REGION_FILTER = 0x80;
 struct VornBackend {
     uint32_t caps;
 };
-// Capability bits read by the local passes: division instructions are fast enough that
-// division by constants keeps them; division by multiplication with a reciprocal is forbidden.
-constexpr uint32_t VORN_BACKEND_OPTIMIZED_DIV = 1u << 15;
-constexpr uint32_t VORN_BACKEND_DISABLE_DIV_WITH_MUL = 1u << 16;
+// Its capability bits are VornBackendBits (jit-options.h).
 
 // A clause a leave exits, in the list vorn_find_leave_clauses returns (innermost first; an
 // element stands for its clause and every clause before it).
