@@ -6,7 +6,8 @@
 //    factory methods named Ctor with the same parameter types; the factories build the string
 //    with FastAllocateString and copy into it.
 //  - memcpy/memset/bzero and their _aligned_N forms are looked up by name and parameter count
-//    by the compilers, so their names and shapes are fixed.
+//    by the compilers, so their names and shapes are fixed. memcpy and memset are byte loops:
+//    they are what a block copy or fill the compilers do not expand calls, so they use neither.
 //  - StringBuilder keeps the chunk chain fields chunkChars, chunkPrevious, chunkLength,
 //    chunkOffset that native marshalling walks; this builder always uses a single chunk
 //    (chunkPrevious null, chunkOffset 0) and grows it by reallocation.
@@ -109,11 +110,25 @@
     .method assembly hidebysig static void memcpy(uint8* dest, uint8* src, int32 size) cil managed
     {
       .maxstack 8
+      .locals init (int32 i)
+      br.s COND
+    LOOP:
       ldarg.0
+      ldloc.0
+      add
       ldarg.1
+      ldloc.0
+      add
+      ldind.u1
+      stind.i1
+      ldloc.0
+      ldc.i4.1
+      add
+      stloc.0
+    COND:
+      ldloc.0
       ldarg.2
-      unaligned. 1
-      cpblk
+      blt.s LOOP
       ret
     }
 
@@ -163,11 +178,22 @@
     .method assembly hidebysig static void memset(uint8* dest, int32 val, int32 len) cil managed
     {
       .maxstack 8
+      .locals init (int32 i)
+      br.s COND
+    LOOP:
       ldarg.0
+      ldloc.0
+      add
       ldarg.1
+      stind.i1
+      ldloc.0
+      ldc.i4.1
+      add
+      stloc.0
+    COND:
+      ldloc.0
       ldarg.2
-      unaligned. 1
-      initblk
+      blt.s LOOP
       ret
     }
 

@@ -62,6 +62,7 @@ const HelperRegistration helpers_after_emulations[] = {
     HELPER(vorn_tls_get_lmf_addr_extern, ptr, true),
     // Through its wrapper: a context entry that cannot be made is thrown at the method's entry.
     HELPER(mini_init_method_rgctx, void_ptr_ptr, false),
+    HELPER(ves_icall_array_new_specific, object_ptr_int32, false),
 };
 
 #undef HELPER

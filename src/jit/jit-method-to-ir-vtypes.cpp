@@ -410,8 +410,29 @@ void mini_emit_initobj(VornCfg *cfg, VornInst *dest, const uint8_t *, VornClass 
     vorn_emit_method_call(cfg, mini_get_memset_method(), args, nullptr);
 }
 
+// cpblk (destination, source, size) and initblk (destination, value, size): addresses and int32
+// operands, or invalid IL.
+static VornImportResult op_block(VornImportState *st)
+{
+    st->sp -= 3;
+    VornInst *dest = st->sp[0], *second = st->sp[1], *size = st->sp[2];
+    bool copy = st->opcode == VORN_CEE_CPBLK;
+    if (!is_address(dest) || size->type != EVAL_STACK_INT32 ||
+        (copy ? !is_address(second) : second->type != EVAL_STACK_INT32))
+        return IMPORT_UNVERIFIED;
+    if (copy)
+        mini_emit_memory_copy_bytes(st->cfg, dest, second, size, static_cast<int>(st->prefix_flags));
+    else
+        mini_emit_memory_init_bytes(st->cfg, dest, second, size, static_cast<int>(st->prefix_flags));
+    st->prefix_flags = 0;
+    st->inline_cost += 1;
+    return IMPORT_OK;
+}
+
 void vorn_import_register_vtypes(VornImportHandler *t)
 {
+    t[VORN_CEE_CPBLK] = op_block;
+    t[VORN_CEE_INITBLK] = op_block;
     t[VORN_CEE_SIZEOF] = op_sizeof;
     t[VORN_CEE_INITOBJ] = op_initobj;
     t[VORN_CEE_LDOBJ] = op_ldobj;

@@ -12,6 +12,7 @@
 #include "utils/vorn-gc-memfuncs.h"
 #include "vm/gc-services.h"
 #include "vm/handle-stack.h"
+#include "vm/threads.h"
 #include "vm/object.h"
 #include "vm/vtable.h"
 
@@ -67,6 +68,16 @@ VornArray *vorn_array_new_specific_internal(VornVtable *vtable, uintptr_t n, boo
 VornArray *vorn_array_new_specific_checked(VornVtable *vtable, uintptr_t n, VornError *error)
 {
     return vorn_array_new_specific_internal(vtable, n, false, error);
+}
+
+VornArray *ves_icall_array_new_specific(VornVtable *vtable, int32_t n)
+{
+    VornError error;
+    error_init(&error);
+    // A negative length widens to a size no vector can have: the allocation reports overflow.
+    VornArray *array = vorn_array_new_specific_checked(vtable, static_cast<uintptr_t>(static_cast<intptr_t>(n)), &error);
+    vorn_error_set_pending_exception(&error);
+    return array;
 }
 
 VornArray *vorn_array_new_checked(VornClass *eclass, uintptr_t n, VornError *error)

@@ -29,6 +29,9 @@ VornObject *vorn_nullable_box(void *vbuf, VornClass *klass, VornError *error);
 
 VornArray *vorn_array_new_specific_internal(VornVtable *vtable, uintptr_t n, bool pinned, VornError *error);
 VornArray *vorn_array_new_specific_checked(VornVtable *vtable, uintptr_t n, VornError *error);
+// The compiled code's vector allocation (helper 288): a failure becomes the thread's pending
+// exception and the result is null.
+VornArray *ves_icall_array_new_specific(VornVtable *vtable, int32_t n);
 VornArray *vorn_array_new_checked(VornClass *eclass, uintptr_t n, VornError *error);
 VornArray *vorn_array_new_full_checked(VornClass *array_class, uintptr_t *lengths, intptr_t *lower_bounds,
                                        VornError *error);

@@ -48,6 +48,7 @@ const Expect registered[] = {
     {VORN_JIT_ICALL_vorn_tls_get_domain_extern, true, true},
     {VORN_JIT_ICALL_vorn_tls_get_sgen_thread_info_extern, true, true},
     {VORN_JIT_ICALL_vorn_tls_get_lmf_addr_extern, true, true},
+    {VORN_JIT_ICALL_ves_icall_array_new_specific, false, true},
 };
 
 struct Emulation {

@@ -237,3 +237,17 @@
     ldloc.0 ret
   }
 }
+// Block copies and fills (cpblk, initblk) with constant and variable sizes and both prefixes.
+.class public auto ansi abstract sealed Blocks extends [System.Private.CoreLib]System.Object
+{
+  .method public static void Copy(native int d, native int s, int32 n) cil managed { ldarg.0 ldarg.1 ldarg.2 cpblk ret }
+  .method public static void Copy12(native int d, native int s) cil managed { ldarg.0 ldarg.1 ldc.i4.s 12 cpblk ret }
+  .method public static void Copy200(native int d, native int s) cil managed { ldarg.0 ldarg.1 ldc.i4 200 cpblk ret }
+  .method public static void CopyUnalignedVolatile(native int d, native int s) cil managed
+  { ldarg.0 ldarg.1 ldc.i4.7 unaligned. 1 volatile. cpblk ret }
+  .method public static void Fill(native int d, int32 v, int32 n) cil managed { ldarg.0 ldarg.1 ldarg.2 initblk ret }
+  .method public static void Zero24(native int d) cil managed { ldarg.0 ldc.i4.0 ldc.i4.s 24 initblk ret }
+  .method public static void Fill5Volatile(native int d) cil managed { ldarg.0 ldc.i4 0xAB ldc.i4.5 volatile. initblk ret }
+  .method public static void BadSize(native int d, native int s) cil managed { ldarg.0 ldarg.1 ldc.r8 1.0 cpblk ret }
+  .method public static void BadAddress(int32 d, native int s) cil managed { ldarg.0 ldarg.1 ldc.i4.4 cpblk ret }
+}
