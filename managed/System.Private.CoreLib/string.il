@@ -6,7 +6,8 @@
 //    factory methods named Ctor with the same parameter types; the factories build the string
 //    with FastAllocateString and copy into it.
 //  - memcpy/memset/bzero and their _aligned_N forms are looked up by name and parameter count
-//    by the compilers, so their names and shapes are fixed.
+//    by the compilers, so their names and shapes are fixed. memcpy and memset are byte loops:
+//    they are what a block copy or fill the compilers do not expand calls, so they use neither.
 //  - StringBuilder keeps the chunk chain fields chunkChars, chunkPrevious, chunkLength,
 //    chunkOffset that native marshalling walks; this builder always uses a single chunk
 //    (chunkPrevious null, chunkOffset 0) and grows it by reallocation.

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "jit/jit-regalloc.h" // vorn_call_inst_add_outarg_reg
+
 struct VornCallInst;
 struct VornCfg;
 struct VornInst;
@@ -21,7 +23,3 @@ uint32_t vorn_arch_emit_call(VornCfg *cfg, VornCallInst *call);
 void vorn_arch_emit_outarg_vt(VornCfg *cfg, VornInst *ins, VornInst *src);
 // Moves the method's return value into the return variable.
 void vorn_arch_emit_setret(VornCfg *cfg, VornMethod *method, VornInst *val);
-
-// --- services of the register allocation layer -------------------------------------------------
-// Binds vreg to hard register hreg for the call (is_fp: the xmm bank) and marks it used.
-void vorn_call_inst_add_outarg_reg(VornCfg *cfg, VornCallInst *call, int vreg, int hreg, int bank);

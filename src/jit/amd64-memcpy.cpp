@@ -3,6 +3,7 @@
 
 #include "eglib/glib.h"
 #include "jit/jit-cfg.h"
+#include "jit/jit-method-to-ir-vtypes.h"
 
 namespace {
 

@@ -19,7 +19,5 @@ void mini_emit_memset(VornCfg *cfg, int destreg, int doffset, int size, int val,
 void mini_emit_memcpy(VornCfg *cfg, int destreg, int doffset, int srcreg, int soffset, int size, int align);
 
 // --- services of the JIT front end ---------------------------------------------------------------
-// The core library's String.memcpy (destination, source, byte count), looked up once.
-VornMethod *mini_get_memcpy_method(void);
 // Appends a direct call of method with the argument instructions; returns the call.
 VornInst *vorn_emit_method_call(VornCfg *cfg, VornMethod *method, VornInst **args, VornInst *this_ins);

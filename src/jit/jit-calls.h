@@ -10,6 +10,7 @@
 
 #include "engine/generic-sharing.h"
 #include "icall/jit-icall-reg.h"
+#include "jit/amd64-lower-call.h" // the back end's call lowering, setret and outarg binding
 #include "jit/jit-cfg.h"
 
 struct VornMethodSignature;
@@ -28,16 +29,6 @@ constexpr int32_t VORN_DELEGATE_INVOKE_IMPL_OFFSET = 24;
 constexpr int VORN_EXTRA_ARG_FIXED_PARAMS = 13;
 constexpr int VORN_EXTRA_ARG_BUFFER = 16;
 
-// --- back-end services (x86-64 lowering and register allocation) ------------------------------
-
-// Places the call's arguments (instructions appended to cbb before the call itself), binds
-// register arguments, sets stack_usage, the register masks and vret_in_regs.
-void vorn_arch_emit_call(VornCfg *cfg, VornCallInst *call);
-// Moves a non-value-type return value into the return location.
-void vorn_arch_emit_setret(VornCfg *cfg, VornMethod *method, VornInst *val);
-// Records that vreg must be in hardware register hreg at the call: (hreg << 24) + vreg is
-// appended to the bank's list and bit hreg set in the bank's used mask.
-void vorn_call_inst_add_outarg_reg(VornCfg *cfg, VornCallInst *call, int32_t vreg, int hreg, int bank);
 
 // --- emitters ------------------------------------------------------------------------------------
 

@@ -76,10 +76,7 @@ constexpr int32_t VORN_EH_REGION_FILTER = 0x80;
 struct VornBackend {
     uint32_t caps;
 };
-// Capability bits read by the local passes: division instructions are fast enough that
-// division by constants keeps them; division by multiplication with a reciprocal is forbidden.
-constexpr uint32_t VORN_BACKEND_OPTIMIZED_DIV = 1u << 15;
-constexpr uint32_t VORN_BACKEND_DISABLE_DIV_WITH_MUL = 1u << 16;
+// Its capability bits are VornBackendBits (jit-options.h).
 
 // A clause a leave exits, in the list vorn_find_leave_clauses returns (innermost first; an
 // element stands for its clause and every clause before it).
@@ -116,6 +113,7 @@ struct VornBasicBlock {
     uint8_t loop_depth;
     uint8_t is_loop_head;
     uint8_t out_of_line : 1;
+    uint8_t not_useless : 1; // branch optimisation found code here: never removed as empty
     GSList *seq_points;
     VornInst *last_seq_point;
     int32_t max_vreg;
@@ -342,6 +340,10 @@ struct VornCfg {
     uint32_t has_emulated_ops : 1;
     uint32_t need_local_opts : 1; // spilling rewrote code that local propagation can improve
     uint32_t disable_vreg_to_lvreg : 1; // debugging: global-vreg handling keeps every variable
+    // Branch optimisation: a conditional branch's false target may merge into its block (the block
+    // becomes extended); throw blocks stay where the importer put them.
+    uint32_t enable_extended_bblocks : 1;
+    uint32_t disable_out_of_line_bblocks : 1;
     uint32_t jit_flags;
     int32_t inlining_depth;
     int32_t stat_il_size;

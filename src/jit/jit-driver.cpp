@@ -19,6 +19,7 @@
 #include "jit/amd64-emit-int.h"
 #include "jit/amd64-desc.h"
 #include "jit/amd64-frame.h"
+#include "jit/jit-branch-opts.h"
 #include "jit/jit-codegen.h"
 #include "jit/jit-decompose.h"
 #include "jit/jit-decompose-typechecks.h"
@@ -642,11 +643,11 @@ const VornPass vorn_jit_passes[] = {
     {5, "JIT/local_cprop", "local_cprop", VORN_OPT_CONSPROP | VORN_OPT_COPYPROP, nullptr, vorn_local_cprop, 0},
     {6, "JIT/decompose_typechecks", "decompose_typechecks", 0, has_type_checks, vorn_decompose_typechecks, 0},
     {7, "JIT/local_emulate_ops", "local_emulate_ops", 0, has_emulated_ops, vorn_local_emulate_ops, 0},
-    {8, "JIT/optimize_branches", "optimize_branches", VORN_OPT_BRANCH, nullptr, nullptr, 0},
+    {8, "JIT/optimize_branches", "optimize_branches", VORN_OPT_BRANCH, nullptr, vorn_optimize_branches, 0},
     {9, "JIT/handle_global_vregs", "handle_global_vregs", 0, nullptr, vorn_handle_global_vregs, 0},
     {10, "JIT/local_deadce", "local_deadce", VORN_OPT_DEADCE, nullptr, vorn_local_deadce, 0},
     {11, "JIT/local_alias_analysis", "local_alias_analysis", VORN_OPT_ALIAS_ANALYSIS, nullptr, nullptr, 0},
-    {12, "JIT/if_conversion", "if_conversion", 0, nullptr, nullptr, 0},
+    {12, "JIT/if_conversion", "if_conversion", 0, nullptr, vorn_if_conversion, 0},
     {13, nullptr, nullptr, 0, is_llvm_only, nullptr, 0},
     {14, "JIT/bb_ordering", "bb_ordering", 0, nullptr, bb_ordering, 0},
     {15, nullptr, nullptr, 0, nullptr, mini_apply_size_limits, 0},
@@ -661,7 +662,7 @@ const VornPass vorn_jit_passes[] = {
     {23, "JIT/local_cprop2", "local_cprop2", 0, nullptr, nullptr, 0},
     {24, "JIT/handle_global_vregs2", "handle_global_vregs2", 0, nullptr, nullptr, 0},
     {25, "JIT/local_deadce2", "local_deadce2", VORN_OPT_DEADCE, nullptr, nullptr, 0},
-    {26, "JIT/optimize_branches2", "optimize_branches2", VORN_OPT_BRANCH, nullptr, nullptr, 3},
+    {26, "JIT/optimize_branches2", "optimize_branches2", VORN_OPT_BRANCH, ssa_wanted, vorn_optimize_branches, 3},
     {28, "JIT/decompose_vtype_opts", nullptr, 0, nullptr, vorn_decompose_vtype_opts, 0},
     {29, "JIT/decompose_array_access_opts", "decompose_array_access_opts", 0, needs_decompose, vorn_decompose_array_access_opts, 0},
     {32, "JIT/liveness_handle_exception_clauses2", nullptr, 0, nullptr, vorn_liveness_handle_exception_clauses, 0},

@@ -12,6 +12,7 @@
 #include "engine/sharing-types.h"
 #include "jit/jit-cfg.h"
 #include "jit/jit-cfold.h"
+#include "jit/jit-options.h"
 #include "jit/jit-print.h"
 #include "jit/jit-replace-ins.h"
 #include "metadata/mempool.h"

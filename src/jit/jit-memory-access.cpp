@@ -70,6 +70,43 @@ void mini_emit_memset_internal(VornCfg *cfg, VornInst *dest, VornInst *value_ins
     vorn_emit_method_call(cfg, mini_get_memset_method(), args, nullptr);
 }
 
+// The alignment a block copy or fill may assume.
+static int block_align(int flags) { return (flags & VORN_INST_UNALIGNED) ? 1 : 8; }
+
+// A block size known at compile time: a constant the intrinsics may expand. The size is unsigned:
+// a constant of 2^31 or more stays an operand of the helper call.
+static bool constant_block_size(VornCfg *cfg, VornInst *size_ins, int *size)
+{
+    if (!intrinsics_on(cfg) || size_ins->opcode != OP_ICONST || size_ins->inst_c0 < 0 || size_ins->inst_c0 > INT32_MAX)
+        return false;
+    *size = static_cast<int>(size_ins->inst_c0);
+    return true;
+}
+
+void mini_emit_memory_copy_bytes(VornCfg *cfg, VornInst *dest, VornInst *src, VornInst *size_ins, int flags)
+{
+    int align = block_align(flags), size = 0;
+    if (flags & VORN_INST_VOLATILE)
+        mini_emit_memory_barrier(cfg, VORN_MEMORY_BARRIER_SEQ);
+    if (constant_block_size(cfg, size_ins, &size))
+        mini_emit_memcpy_internal(cfg, dest, src, nullptr, size, align);
+    else
+        mini_emit_memcpy_internal(cfg, dest, src, size_ins, 0, align);
+    if (flags & VORN_INST_VOLATILE)
+        mini_emit_memory_barrier(cfg, VORN_MEMORY_BARRIER_SEQ);
+}
+
+void mini_emit_memory_init_bytes(VornCfg *cfg, VornInst *dest, VornInst *value, VornInst *size_ins, int flags)
+{
+    int align = block_align(flags), size = 0;
+    if (flags & VORN_INST_VOLATILE)
+        mini_emit_memory_barrier(cfg, VORN_MEMORY_BARRIER_REL);
+    if (value->opcode == OP_ICONST && value->inst_c0 == 0 && constant_block_size(cfg, size_ins, &size))
+        mini_emit_memset_internal(cfg, dest, nullptr, 0, nullptr, size, align);
+    else
+        mini_emit_memset_internal(cfg, dest, value, 0, size_ins, 0, align);
+}
+
 // A new local of type and its address.
 static VornInst *temporary_address(VornCfg *cfg, VornType *type, VornInst **local)
 {
@@ -141,42 +178,6 @@ void mini_emit_memory_copy(VornCfg *cfg, VornInst *dest, VornInst *src, VornClas
         mini_emit_memory_barrier(cfg, VORN_MEMORY_BARRIER_SEQ);
     mini_emit_memory_copy_internal(cfg, dest, src, klass, (flags & VORN_INST_UNALIGNED) ? 1 : 0, native,
                                    (flags & VORN_INST_STACK_STORE) != 0);
-    if (flags & VORN_INST_VOLATILE)
-        mini_emit_memory_barrier(cfg, VORN_MEMORY_BARRIER_SEQ);
-}
-
-static bool constant_size(VornCfg *cfg, VornInst *size, int *value)
-{
-    if (size->opcode != OP_ICONST || !intrinsics_on(cfg) || size->inst_c0 < 0 || size->inst_c0 > INT32_MAX)
-        return false;
-    *value = static_cast<int>(size->inst_c0);
-    return true;
-}
-
-void mini_emit_memory_copy_bytes(VornCfg *cfg, VornInst *dest, VornInst *src, VornInst *size, int flags)
-{
-    int align = (flags & VORN_INST_UNALIGNED) ? 1 : 8;
-    if (flags & VORN_INST_VOLATILE)
-        mini_emit_memory_barrier(cfg, VORN_MEMORY_BARRIER_SEQ);
-    int bytes = 0;
-    if (constant_size(cfg, size, &bytes))
-        mini_emit_memcpy_internal(cfg, dest, src, nullptr, bytes, align);
-    else
-        mini_emit_memcpy_internal(cfg, dest, src, size, 0, align);
-    if (flags & VORN_INST_VOLATILE)
-        mini_emit_memory_barrier(cfg, VORN_MEMORY_BARRIER_SEQ);
-}
-
-void mini_emit_memory_init_bytes(VornCfg *cfg, VornInst *dest, VornInst *value, VornInst *size, int flags)
-{
-    int align = (flags & VORN_INST_UNALIGNED) ? 1 : 8;
-    if (flags & VORN_INST_VOLATILE)
-        mini_emit_memory_barrier(cfg, VORN_MEMORY_BARRIER_SEQ);
-    int bytes = 0;
-    if (value->opcode == OP_ICONST && value->inst_c0 == 0 && constant_size(cfg, size, &bytes))
-        mini_emit_memset_internal(cfg, dest, nullptr, 0, nullptr, bytes, align);
-    else
-        mini_emit_memset_internal(cfg, dest, value, 0, size, 0, align);
     if (flags & VORN_INST_VOLATILE)
         mini_emit_memory_barrier(cfg, VORN_MEMORY_BARRIER_SEQ);
 }

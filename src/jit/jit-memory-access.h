@@ -22,10 +22,11 @@ void mini_emit_memcpy_internal(VornCfg *cfg, VornInst *dest, VornInst *src, Vorn
 // small constant zero fill, else String.memset.
 void mini_emit_memset_internal(VornCfg *cfg, VornInst *dest, VornInst *value_ins, int value, VornInst *size_ins,
                                int size, int align);
-// The block copy and fill of IL: volatile brackets them with barriers, unaligned copies with
-// alignment 1 (else 8); a constant size (and a constant zero value) may expand inline.
-void mini_emit_memory_copy_bytes(VornCfg *cfg, VornInst *dest, VornInst *src, VornInst *size, int flags);
-void mini_emit_memory_init_bytes(VornCfg *cfg, VornInst *dest, VornInst *value, VornInst *size, int flags);
+// The block copy and fill of IL (cpblk, initblk): size bytes, alignment 1 with
+// VORN_INST_UNALIGNED and 8 otherwise; volatile puts a full barrier around the copy and a release
+// barrier before the fill. A constant size (and a constant zero fill value) may be expanded inline.
+void mini_emit_memory_copy_bytes(VornCfg *cfg, VornInst *dest, VornInst *src, VornInst *size_ins, int flags);
+void mini_emit_memory_init_bytes(VornCfg *cfg, VornInst *dest, VornInst *value, VornInst *size_ins, int flags);
 // A load of type from addr + offset; returns the instruction holding the value.
 VornInst *mini_emit_memory_load(VornCfg *cfg, VornType *type, VornInst *addr, int offset, int flags);
 // A store of value (of type) at addr, with the barriers and the write barrier it needs.

@@ -239,6 +239,19 @@ VornImportResult op_ldobj(VornImportState *st)
     return r;
 }
 
+// stobj and stind: value stored through dest, or invalid IL when dest is no address, the value
+// does not fit the type, or the caller found the pair invalid already.
+static VornImportResult store_to_address(VornImportState *st, VornType *type, VornInst *dest, VornInst *value,
+                                         bool invalid)
+{
+    if (invalid || !is_address(dest) || target_type_is_incompatible(st->cfg, type, value))
+        return IMPORT_UNVERIFIED;
+    mini_emit_memory_store(st->cfg, type, dest, value, static_cast<int>(st->prefix_flags));
+    st->inline_cost += 1;
+    st->prefix_flags = 0;
+    return IMPORT_OK;
+}
+
 VornImportResult op_stobj(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
@@ -249,12 +262,7 @@ VornImportResult op_stobj(VornImportState *st)
     VornInst *dest = st->sp[0];
     VornType *type = m_class_get_byval_arg(klass);
     VornInst *value = convert_value(cfg, type, st->sp[1]);
-    if (!is_address(dest) || target_type_is_incompatible(cfg, type, value))
-        return IMPORT_UNVERIFIED;
-    mini_emit_memory_store(cfg, type, dest, value, static_cast<int>(st->prefix_flags));
-    st->inline_cost += 1;
-    st->prefix_flags = 0;
-    return IMPORT_OK;
+    return store_to_address(st, type, dest, value, false);
 }
 
 VornImportResult op_ldind(VornImportState *st)
@@ -280,13 +288,7 @@ VornImportResult op_stind(VornImportState *st)
     VornType *type = m_class_get_byval_arg(stind_to_type(st->opcode));
     if (st->opcode == VORN_CEE_STIND_R4 && value->type == EVAL_STACK_FLOAT64)
         value = convert_value(cfg, type, value);
-    if (!is_address(dest) || (st->opcode == VORN_CEE_STIND_REF && value->type != EVAL_STACK_OBJECT) ||
-        target_type_is_incompatible(cfg, type, value))
-        return IMPORT_UNVERIFIED;
-    mini_emit_memory_store(cfg, type, dest, value, static_cast<int>(st->prefix_flags));
-    st->inline_cost += 1;
-    st->prefix_flags = 0;
-    return IMPORT_OK;
+    return store_to_address(st, type, dest, value, st->opcode == VORN_CEE_STIND_REF && value->type != EVAL_STACK_OBJECT);
 }
 
 VornImportResult op_cpobj(VornImportState *st)
@@ -306,7 +308,7 @@ VornImportResult op_cpobj(VornImportState *st)
 }
 
 // cpblk and initblk: destination, source or value, and an int32 size.
-VornImportResult op_block(VornImportState *st)
+static VornImportResult op_block(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
     st->sp -= 3;

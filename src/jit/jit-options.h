@@ -29,6 +29,10 @@ enum VornBackendBits : uint32_t {
     VORN_BACKEND_ILP32 = 1u << 12,            // 32-bit pointers in 64-bit registers
     VORN_BACKEND_NEED_GOT_VAR = 1u << 13,
     VORN_BACKEND_NEED_DIV_CHECK = 1u << 14,   // division gets explicit zero and overflow checks
+    // Division instructions are fast enough that division by constants keeps them; division by
+    // multiplication with a reciprocal is forbidden.
+    VORN_BACKEND_OPTIMIZED_DIV = 1u << 15,
+    VORN_BACKEND_DISABLE_DIV_WITH_MUL = 1u << 16,
     VORN_BACKEND_EXPLICIT_NULL_CHECKS = 1u << 17,
 };
 constexpr uint32_t VORN_BACKEND_AMD64 = 0xbc3;
@@ -44,5 +48,5 @@ VornJitFailureClass vorn_jit_failure_class(VornExceptionType type);
 
 // Option bits whose every pass is absent from this build's pipeline.
 constexpr uint32_t VORN_OPT_ABSENT_PASSES =
-    VORN_OPT_SSA | VORN_OPT_ABCREM | VORN_OPT_ALIAS_ANALYSIS | VORN_OPT_BRANCH | VORN_OPT_GSHARED;
+    VORN_OPT_SSA | VORN_OPT_ABCREM | VORN_OPT_ALIAS_ANALYSIS | VORN_OPT_GSHARED;
 

@@ -12,6 +12,7 @@
 #include "utils/vorn-gc-memfuncs.h"
 #include "vm/gc-services.h"
 #include "vm/handle-stack.h"
+#include "vm/threads.h"
 #include "vm/object.h"
 #include "vm/vtable.h"
 

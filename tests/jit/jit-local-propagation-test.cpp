@@ -13,6 +13,7 @@
 #include "eglib/glib.h"
 #include "jit-test-support.h"
 #include "jit/jit-local-propagation.h"
+#include "jit/jit-options.h"
 #include "jit/jit-print.h"
 #include "metadata/metadata-types.h"
 
@@ -248,7 +249,7 @@ TEST(JitLocalCprop, MagicDivisionBySeven)
 
 TEST(JitLocalCprop, BackEndDivisionFlags)
 {
-    for (uint32_t caps : {VORN_BACKEND_OPTIMIZED_DIV, VORN_BACKEND_DISABLE_DIV_WITH_MUL}) {
+    for (uint32_t caps : {uint32_t{VORN_BACKEND_OPTIMIZED_DIV}, uint32_t{VORN_BACKEND_DISABLE_DIV_WITH_MUL}}) {
         TestUnit unit;
         unit.cfg->backend.caps = caps;
         append(unit, OP_INT_DIV_IMM, 21, 20, -1, 7);

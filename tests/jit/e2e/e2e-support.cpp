@@ -171,6 +171,11 @@ VornImage *fixture_image() { return fixture; }
 
 VornImage *passes_image() { return passes_fixture; }
 
+VornMethod *passes_method(const char *klass, const char *name, int params)
+{
+    return method_in(passes_fixture, klass, name, params);
+}
+
 VornClass *token_class_in(const char *klass, const char *name, int params, uint32_t il_offset)
 {
     VornMethod *method = method_in(passes_fixture, klass, name, params);
@@ -200,14 +205,21 @@ void *compile_inner(const char *name, int params, uint32_t opts)
     return checked(vorn_jit_compile_method_inner(method, opts, &error), &error, name);
 }
 
-static void *compile_discarded(VornMethod *method, const char *name, uint32_t opts);
+static void *compile_method_unpublished(VornMethod *method, const char *name, uint32_t opts)
+{
+    VornCfg *cfg = mini_method_compile(method, opts, VORN_JIT_FLAG_RUN_CLASS_INIT | VORN_JIT_FLAG_DISCARD_RESULT, 0, -1);
+    VornError error;
+    error_init(&error);
+    bool failed = mini_failure_to_error(cfg, &error);
+    void *code = failed ? nullptr : cfg->native_code;
+    vorn_destroy_compile(cfg);
+    return checked(code, &error, name);
+}
 
 void *compile_unpublished(const char *name, int params, uint32_t opts)
 {
     VornMethod *method = method_of(name, params);
-    if (!method)
-        return nullptr;
-    return compile_discarded(method, name, opts);
+    return method ? compile_method_unpublished(method, name, opts) : nullptr;
 }
 
 void *compile_unpublished_in(const char *ns, const char *klass, const char *name, int params, uint32_t opts)
@@ -221,18 +233,13 @@ void *compile_unpublished_in(const char *ns, const char *klass, const char *name
     VornMethod *method = vorn_class_get_method_from_name_checked(c, name, params, 0, &error);
     vorn_error_cleanup(&error);
     EXPECT_NE(method, nullptr) << name;
-    return method ? compile_discarded(method, name, opts) : nullptr;
+    return method ? compile_method_unpublished(method, name, opts) : nullptr;
 }
 
-static void *compile_discarded(VornMethod *method, const char *name, uint32_t opts)
+void *compile_unpublished_passes(const char *klass, const char *name, int params, uint32_t opts)
 {
-    VornCfg *cfg = mini_method_compile(method, opts, VORN_JIT_FLAG_RUN_CLASS_INIT | VORN_JIT_FLAG_DISCARD_RESULT, 0, -1);
-    VornError error;
-    error_init(&error);
-    bool failed = mini_failure_to_error(cfg, &error);
-    void *code = failed ? nullptr : cfg->native_code;
-    vorn_destroy_compile(cfg);
-    return checked(code, &error, name);
+    VornMethod *method = method_in(passes_fixture, klass, name, params);
+    return method ? compile_method_unpublished(method, name, opts) : nullptr;
 }
 
 } // namespace e2e

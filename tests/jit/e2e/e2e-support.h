@@ -10,6 +10,7 @@
 
 struct VornClass;
 struct VornImage;
+struct VornMethod;
 
 namespace e2e {
 
@@ -28,6 +29,8 @@ void *compile_of(const char *klass, const char *name, int params);
 void *compile_in(const char *klass, const char *name, int params);
 // The fixture's image (after start()).
 VornImage *fixture_image();
+// Method `name` of class `klass` of the passes fixture (after start()); null when absent.
+VornMethod *passes_method(const char *klass, const char *name, int params);
 // The passes fixture's image (after start()).
 VornImage *passes_image();
 // The class named by the type token at il_offset of that passes-fixture method's IL (the class a
@@ -39,5 +42,7 @@ void *compile_inner(const char *name, int params, uint32_t opts);
 void *compile_unpublished(const char *name, int params, uint32_t opts);
 // The same for method `name` of class ns.klass of the main fixture (its other IL sources).
 void *compile_unpublished_in(const char *ns, const char *klass, const char *name, int params, uint32_t opts);
+// The same for method `name` of class `klass` of the passes fixture.
+void *compile_unpublished_passes(const char *klass, const char *name, int params, uint32_t opts);
 
 } // namespace e2e

@@ -182,3 +182,72 @@
   .method public static int32 StrLen(string s) cil managed
   { ldarg.0 callvirt instance int32 [System.Private.CoreLib]System.String::get_Length() ret }
 }
+// Branch optimisation and if-conversion: diamonds and triangles of int32 and int64 values,
+// two-sided range checks, decided conditions, branches to branches, empty switch cases, a loop.
+.class public auto ansi abstract sealed Branches extends [System.Private.CoreLib]System.Object
+{
+  .method public static int32 Max(int32 a, int32 b) cil managed
+  { ldarg.0 ldarg.1 ble.s B ldarg.0 br.s E B: ldarg.1 E: ret }
+  .method public static int32 PickConstant(int32 a, int32 b) cil managed
+  { .locals init (int32 r) ldarg.0 ldarg.1 bge.s B ldc.i4 100 stloc.0 br.s E B: ldc.i4.s -7 stloc.0 E: ldloc.0 ret }
+  .method public static int32 PickUnsigned(int32 a, int32 b) cil managed
+  { ldarg.0 ldarg.1 bgt.un.s B ldc.i4.1 br.s E B: ldc.i4.2 E: ret }
+  .method public static int64 LongMin(int64 a, int64 b) cil managed
+  { ldarg.0 ldarg.1 bge.s B ldarg.0 br.s E B: ldarg.1 E: ret }
+  .method public static int64 LongPickUnsigned(int64 a, int64 b) cil managed
+  { ldarg.0 ldarg.1 blt.un.s B ldc.i8 0x100000000 br.s E B: ldc.i8 -3 E: ret }
+  .method public static int32 ClampLow(int32 x) cil managed
+  { ldarg.0 ldc.i4.0 bge.s E ldc.i4.0 starg.s 0 E: ldarg.0 ret }
+  .method public static int64 LongClampHigh(int64 x, int64 hi) cil managed
+  { ldarg.0 ldarg.1 ble.s E ldarg.1 starg.s 0 E: ldarg.0 ret }
+  .method public static int32 InRange(int32 i) cil managed
+  { ldarg.0 ldc.i4.0 blt.s Bad ldarg.0 ldc.i4.s 10 bgt.s Bad ldarg.0 ldc.i4.2 mul ret Bad: ldc.i4.m1 ret }
+  .method public static int32 InRangeLe(int32 i) cil managed
+  { ldarg.0 ldc.i4.0 blt.s Bad ldarg.0 ldc.i4.s 10 ble.s Good Bad: ldc.i4.m1 ret Good: ldarg.0 ret }
+  .method public static int32 LongInRange(int64 i) cil managed
+  { ldarg.0 ldc.i8 0 blt.s Bad ldarg.0 ldc.i8 10 bgt.s Bad ldc.i4.1 ret Bad: ldc.i4.0 ret }
+  .method public static int32 ConstantCondition(int32 x) cil managed
+  { ldc.i4.1 brfalse.s B ldarg.0 ldc.i4.1 add ret B: ldarg.0 ret }
+  .method public static int32 Chain(int32 x) cil managed
+  {
+    ldarg.0 ldc.i4.0 beq.s A
+    br.s C
+  A: br.s B
+  B: ldc.i4.s 11 ret
+  C: nop br.s D
+  D: ldarg.0 ldc.i4.3 mul ret
+  }
+  .method public static int32 Cases(int32 x) cil managed
+  {
+    ldarg.0 switch (L0, L1, L2) br.s Dflt
+  L0: br.s L1
+  L1: ldc.i4.s 10 ret
+  L2: nop br.s Dflt
+  Dflt: ldc.i4.s 20 ret
+  }
+  .method public static int32 Loop(int32 n) cil managed
+  {
+    .locals init (int32 s, int32 i)
+    br.s Cond
+  Body: ldloc.1 ldc.i4.1 and brfalse.s Even
+    ldloc.0 ldloc.1 add stloc.0 br.s Next
+  Even: ldloc.0 ldc.i4.3 sub stloc.0
+  Next: ldloc.1 ldc.i4.1 add stloc.1
+  Cond: ldloc.1 ldarg.0 blt.s Body
+    ldloc.0 ret
+  }
+}
+// Block copies and fills (cpblk, initblk) with constant and variable sizes and both prefixes.
+.class public auto ansi abstract sealed Blocks extends [System.Private.CoreLib]System.Object
+{
+  .method public static void Copy(native int d, native int s, int32 n) cil managed { ldarg.0 ldarg.1 ldarg.2 cpblk ret }
+  .method public static void Copy12(native int d, native int s) cil managed { ldarg.0 ldarg.1 ldc.i4.s 12 cpblk ret }
+  .method public static void Copy200(native int d, native int s) cil managed { ldarg.0 ldarg.1 ldc.i4 200 cpblk ret }
+  .method public static void CopyUnalignedVolatile(native int d, native int s) cil managed
+  { ldarg.0 ldarg.1 ldc.i4.7 unaligned. 1 volatile. cpblk ret }
+  .method public static void Fill(native int d, int32 v, int32 n) cil managed { ldarg.0 ldarg.1 ldarg.2 initblk ret }
+  .method public static void Zero24(native int d) cil managed { ldarg.0 ldc.i4.0 ldc.i4.s 24 initblk ret }
+  .method public static void Fill5Volatile(native int d) cil managed { ldarg.0 ldc.i4 0xAB ldc.i4.5 volatile. initblk ret }
+  .method public static void BadSize(native int d, native int s) cil managed { ldarg.0 ldarg.1 ldc.r8 1.0 cpblk ret }
+  .method public static void BadAddress(int32 d, native int s) cil managed { ldarg.0 ldarg.1 ldc.i4.4 cpblk ret }
+}
