@@ -38,6 +38,7 @@
 #include "jit/jit-rgctx-fetch.h"
 #include "jit/jit-seq-points.h"
 #include "jit/jit-spill.h"
+#include "icall/jit-icall-reg.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-lookup.h"
@@ -529,9 +530,27 @@ void insert_safepoint(VornCfg *cfg, VornBasicBlock *bb)
     vorn_bblock_insert_before_ins(bb, nullptr, addr);
 }
 
+// A managed-to-native wrapper of one of the runtime's polling functions: a safepoint in it would
+// call the wrapper again.
+static bool wraps_polling_function(VornMethod *method)
+{
+    VornWrapperInfo *info = vorn_marshal_get_wrapper_info(method);
+    if (!info || info->subtype != WRAPPER_SUBTYPE_ICALL_WRAPPER)
+        return false;
+    int32_t id = info->d.icall.jit_icall_id;
+    return id == VORN_JIT_ICALL_vorn_thread_interruption_checkpoint ||
+           id == VORN_JIT_ICALL_vorn_threads_exit_gc_safe_region_unbalanced || id == VORN_JIT_ICALL_vorn_threads_state_poll;
+}
+
 static bool safepoints_wanted(VornCfg *cfg)
 {
     switch (cfg->method->wrapper_type) {
+    case VORN_WRAPPER_MANAGED_TO_NATIVE:
+        if (!wraps_polling_function(cfg->method))
+            return true;
+        if (cfg->verbose > 1)
+            vorneg_g_print("SKIPPING SAFEPOINTS for the polling function icall\n");
+        return false;
     case VORN_WRAPPER_NATIVE_TO_MANAGED:
         if (cfg->verbose > 1)
             vorneg_g_print("SKIPPING SAFEPOINTS for native-to-managed wrappers.\n");

@@ -16,6 +16,7 @@
 #include "utils/vorn-tls.h"
 #include "utils/vorn-threads-coop.h"
 #include "vm/monitor.h"
+#include "marshal/marshal-icalls.h"
 #include "vm/object-jit-helpers.h"
 #include "vm/object.h"
 #include "vm/root-domain.h"

@@ -9,6 +9,7 @@
 #include "amd64int-support.h"
 #include "jit/amd64-desc.h"
 #include "jit/amd64-emit-int.h"
+#include "icall/jit-icall-reg.h"
 #include "jit/jit-print.h"
 
 namespace {
@@ -104,8 +105,23 @@ int longest_form(EmitUnit &u, int op, const char *row)
     return longest;
 }
 
+// The emitters of helper calls ask for the helper's wrapper, which only a started runtime can
+// compile: the sweep's helpers are their own wrappers.
+void helper_stand_in(void) {}
+
+void helpers_call_directly(void)
+{
+    for (int id : {(int)VORN_JIT_ICALL_vorn_generic_class_init}) {
+        VornJitICallInfo *info = vorn_find_jit_icall_info(id);
+        if (!info->wrapper)
+            vorn_register_jit_icall_info(info, reinterpret_cast<void *>(helper_stand_in), "helper", nullptr, true,
+                                         nullptr);
+    }
+}
+
 TEST(EmitIntLength, EveryEmitterHasARowThatBoundsIt)
 {
+    helpers_call_directly();
     int checked = 0;
     for (int op = OP_LOAD; op < OP_LAST; op++) {
         if (!amd64_has_int_emitter(op))

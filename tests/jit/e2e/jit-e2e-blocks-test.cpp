@@ -14,6 +14,7 @@
 #include "jit/jit-cfg.h"
 #include "jit/jit-method-to-ir-vtypes.h"
 #include "metadata/class-constructed.h"
+#include "vm/object-jit-helpers.h"
 #include "metadata/class-internals.h"
 #include "utils/vorn-error.h"
 #include "vm/object-layout.h"

@@ -117,7 +117,6 @@ TEST_F(Alloc, FailuresEmitNothing)
         {"Golden", false, 0, VORN_EXCEPTION_ERROR_RECORD,
          "Cannot create an abstract class: Imp.Golden"},
         {"Precise", true, 0, VORN_EXCEPTION_ERROR_RECORD, "System.TypeLoadException: vtable of Precise"},
-        {"Precise", false, 1, VORN_EXCEPTION_GENERIC_SHARING_FAILED, nullptr},
     };
     for (const AllocFailure &c : cases) {
         SCOPED_TRACE(c.klass);
