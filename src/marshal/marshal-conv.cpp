@@ -66,37 +66,37 @@ bool vorn_pinvoke_is_unicode(VornMethodPInvoke *piinfo)
     return piinfo && (piinfo->piflags & PINVOKE_ATTRIBUTE_CHAR_SET_MASK) == PINVOKE_ATTRIBUTE_CHAR_SET_UNICODE;
 }
 
-int vorn_marshal_get_string_encoding(VornMethodPInvoke *piinfo, VornMarshalSpec *spec)
+int vorn_marshal_get_string_encoding(VornMethodPInvoke *piinfo, VornMarshalSpec *mspec)
 {
-    if (int32_t native = directive_string_native(spec))
+    if (int32_t native = directive_string_native(mspec))
         return native;
     return vorn_pinvoke_is_unicode(piinfo) ? VORN_NATIVE_LPWSTR : VORN_NATIVE_LPSTR;
 }
 
-int vorn_marshal_get_string_to_ptr_conv(VornMethodPInvoke *piinfo, VornMarshalSpec *spec)
+int vorn_marshal_get_string_to_ptr_conv(VornMethodPInvoke *piinfo, VornMarshalSpec *mspec)
 {
-    return conv_row(piinfo, spec).to_ptr;
+    return conv_row(piinfo, mspec).to_ptr;
 }
 
-int vorn_marshal_get_stringbuilder_to_ptr_conv(VornMethodPInvoke *piinfo, VornMarshalSpec *spec)
+int vorn_marshal_get_stringbuilder_to_ptr_conv(VornMethodPInvoke *piinfo, VornMarshalSpec *mspec)
 {
-    return conv_row(piinfo, spec).builder_to_ptr;
+    return conv_row(piinfo, mspec).builder_to_ptr;
 }
 
-int vorn_marshal_get_ptr_to_string_conv(VornMethodPInvoke *piinfo, VornMarshalSpec *spec, bool *need_free)
+int vorn_marshal_get_ptr_to_string_conv(VornMethodPInvoke *piinfo, VornMarshalSpec *mspec, bool *need_free)
 {
-    const StringConvRow &row = conv_row(piinfo, spec);
+    const StringConvRow &row = conv_row(piinfo, mspec);
     *need_free = row.from_ptr_needs_free;
     return row.from_ptr;
 }
 
-int vorn_marshal_get_ptr_to_stringbuilder_conv(VornMethodPInvoke *piinfo, VornMarshalSpec *spec, bool *need_free)
+int vorn_marshal_get_ptr_to_stringbuilder_conv(VornMethodPInvoke *piinfo, VornMarshalSpec *mspec, bool *need_free)
 {
     *need_free = true;
-    return conv_row(piinfo, spec).from_ptr_to_builder;
+    return conv_row(piinfo, mspec).from_ptr_to_builder;
 }
 
-bool vorn_marshal_need_free(VornType *t, VornMethodPInvoke *piinfo, VornMarshalSpec *spec)
+bool vorn_marshal_need_free(VornType *t, VornMethodPInvoke *piinfo, VornMarshalSpec *mspec)
 {
     switch (t->type) {
     case VORN_TYPE_VALUETYPE:
@@ -107,8 +107,8 @@ bool vorn_marshal_need_free(VornType *t, VornMethodPInvoke *piinfo, VornMarshalS
         return sb && t->type == VORN_TYPE_CLASS && t->data.klass == sb;
     }
     case VORN_TYPE_STRING:
-        if (spec)
-            return vorn_marshal_get_string_encoding(piinfo, spec) != VORN_NATIVE_LPWSTR;
+        if (mspec)
+            return vorn_marshal_get_string_encoding(piinfo, mspec) != VORN_NATIVE_LPWSTR;
         return !vorn_pinvoke_is_unicode(piinfo);
     default:
         return false;

@@ -18,12 +18,12 @@ constexpr int32_t VORN_NATIVE_MAX = 0x50;
 
 // The effective native type of a string: the spec's (an LPARRAY's element type), else LPWSTR for
 // a Unicode record and LPSTR otherwise.
-int vorn_marshal_get_string_encoding(VornMethodPInvoke *piinfo, VornMarshalSpec *spec);
-int vorn_marshal_get_string_to_ptr_conv(VornMethodPInvoke *piinfo, VornMarshalSpec *spec);
-int vorn_marshal_get_stringbuilder_to_ptr_conv(VornMethodPInvoke *piinfo, VornMarshalSpec *spec);
-int vorn_marshal_get_ptr_to_string_conv(VornMethodPInvoke *piinfo, VornMarshalSpec *spec, bool *need_free);
-int vorn_marshal_get_ptr_to_stringbuilder_conv(VornMethodPInvoke *piinfo, VornMarshalSpec *spec, bool *need_free);
-bool vorn_marshal_need_free(VornType *t, VornMethodPInvoke *piinfo, VornMarshalSpec *spec);
+int vorn_marshal_get_string_encoding(VornMethodPInvoke *piinfo, VornMarshalSpec *mspec);
+int vorn_marshal_get_string_to_ptr_conv(VornMethodPInvoke *piinfo, VornMarshalSpec *mspec);
+int vorn_marshal_get_stringbuilder_to_ptr_conv(VornMethodPInvoke *piinfo, VornMarshalSpec *mspec);
+int vorn_marshal_get_ptr_to_string_conv(VornMethodPInvoke *piinfo, VornMarshalSpec *mspec, bool *need_free);
+int vorn_marshal_get_ptr_to_stringbuilder_conv(VornMethodPInvoke *piinfo, VornMarshalSpec *mspec, bool *need_free);
+bool vorn_marshal_need_free(VornType *t, VornMethodPInvoke *piinfo, VornMarshalSpec *mspec);
 // True when the record's character set is Unicode.
 bool vorn_pinvoke_is_unicode(VornMethodPInvoke *piinfo);
 // The native form of a Boolean parameter: its local type, and in *ldc_op the opcode that loads
