@@ -271,8 +271,14 @@ static void sweep_job_func(void *, SgenThreadPoolJob *)
         g_error("How did we lose blocks?");
     for (uint32_t i = allocated_blocks.next_slot; i-- > 0;)
         ensure_block_is_checked_for_sweeping(i, true, nullptr);
-    while (!set_sweep_state(SWEEP_STATE_SWEEPING, SWEEP_STATE_COMPACTING)) {
-        if (sweep_state != SWEEP_STATE_SWEEPING_AND_ITERATING)
+    // The state a failed exchange saw decides: a collector checking blocks sets it back to
+    // sweeping when it is done, so a second read could miss that it was iterating.
+    for (;;) {
+        int32_t seen = SWEEP_STATE_SWEEPING;
+        if (__atomic_compare_exchange_n(&sweep_state, &seen, SWEEP_STATE_COMPACTING, false, __ATOMIC_SEQ_CST,
+                                        __ATOMIC_SEQ_CST))
+            break;
+        if (seen != SWEEP_STATE_SWEEPING_AND_ITERATING)
             g_error("Could not set sweep state.");
         pause_100us();
     }
