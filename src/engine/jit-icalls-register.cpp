@@ -31,15 +31,8 @@
 
 namespace {
 
-struct HelperRegistration {
-    VornJitICallId id;
-    void *func;
-    VornMethodSignature *const *sig;
-    bool no_wrapper;
-};
-
-#define HELPER(name, sig, no_wrapper) \
-    {VORN_JIT_ICALL_##name, reinterpret_cast<void *>(name), &vorn_icall_sig_##sig, no_wrapper}
+using HelperRegistration = VornJitICallRegistration;
+#define HELPER VORN_JIT_ICALL_REGISTRATION
 
 // In registration order; the eleven opcode emulations come between the two tables.
 const HelperRegistration helpers[] = {
@@ -156,15 +149,6 @@ const EmulationRegistration emulations[] = {
 
 VornRegisterOpcodeEmulationFunc register_opcode_emulation;
 
-void register_helpers(const HelperRegistration *table, size_t count)
-{
-    for (size_t i = 0; i < count; i++) {
-        const HelperRegistration &h = table[i];
-        const char *name = vorn_jit_icall_id_name(h.id);
-        vorn_register_jit_icall_info(vorn_find_jit_icall_info(h.id), h.func, name, *h.sig, h.no_wrapper, name);
-    }
-}
-
 // The throw and rethrow trampolines: registered by name, without a symbol.
 void register_throw_trampolines(void)
 {
@@ -202,10 +186,10 @@ void mini_register_jit_icalls(void)
 {
     g_assert(register_opcode_emulation);
     register_throw_trampolines();  // JIT mode: this program never runs llvm-only
-    register_helpers(helpers, sizeof(helpers) / sizeof(helpers[0]));
+    vorn_register_jit_icall_table(helpers, sizeof(helpers) / sizeof(helpers[0]));
     for (const EmulationRegistration &e : emulations)
         register_opcode_emulation(e.opcode, vorn_find_jit_icall_info(e.id), vorn_jit_icall_id_name(e.id), *e.sig,
                                        e.func, e.symbol, false);
-    register_helpers(helpers_after_emulations, sizeof(helpers_after_emulations) / sizeof(helpers_after_emulations[0]));
+    vorn_register_jit_icall_table(helpers_after_emulations, sizeof(helpers_after_emulations) / sizeof(helpers_after_emulations[0]));
     register_user_break();
 }

@@ -44,3 +44,12 @@ void vorn_register_jit_icall_info(VornJitICallInfo *info, void *func, const char
     if (no_wrapper)
         info->wrapper = func;
 }
+
+void vorn_register_jit_icall_table(const VornJitICallRegistration *table, size_t count)
+{
+    for (size_t i = 0; i < count; i++) {
+        const VornJitICallRegistration &row = table[i];
+        const char *name = vorn_jit_icall_id_name(row.id);
+        vorn_register_jit_icall_info(vorn_find_jit_icall_info(row.id), row.func, name, *row.sig, row.no_wrapper, name);
+    }
+}

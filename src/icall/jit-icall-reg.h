@@ -361,6 +361,20 @@ const char *vorn_jit_icall_id_name(uint32_t id);
 void vorn_register_jit_icall_info(VornJitICallInfo *info, void *func, const char *name, VornMethodSignature *sig,
                                   bool no_wrapper, const char *c_symbol);
 
+// One row of a table of helper registrations: the id, its function, the address of its signature
+// (the signatures are made at start-up, after the tables) and the no-wrapper flag.
+struct VornJitICallRegistration {
+    VornJitICallId id;
+    void *func;
+    VornMethodSignature *const *sig;
+    bool no_wrapper;
+};
+#define VORN_JIT_ICALL_REGISTRATION(name, sig, no_wrapper) \
+    {VORN_JIT_ICALL_##name, reinterpret_cast<void *>(name), &vorn_icall_sig_##sig, no_wrapper}
+
+// Registers each row in order, under the id's own name as name and symbol.
+void vorn_register_jit_icall_table(const VornJitICallRegistration *table, size_t count);
+
 // Registers the helper of a named id under the id's own name as name and symbol.
 #define vorn_register_jit_icall(func, sig, no_wrapper)                                               \
     vorn_register_jit_icall_info(&vorn_jit_icall_info[VORN_JIT_ICALL_##func], (void *)(func), #func, (sig), \

@@ -14,15 +14,8 @@
 
 namespace {
 
-struct HelperRegistration {
-    VornJitICallId id;
-    void *func;
-    VornMethodSignature *const *sig;
-    bool no_wrapper;
-};
-
-#define HELPER(name, sig, no_wrapper) \
-    {VORN_JIT_ICALL_##name, reinterpret_cast<void *>(name), &vorn_icall_sig_##sig, no_wrapper}
+using HelperRegistration = VornJitICallRegistration;
+#define HELPER VORN_JIT_ICALL_REGISTRATION
 
 const HelperRegistration marshal_helpers[] = {
     HELPER(vorn_marshal_string_to_utf16, ptr_obj, false),
@@ -66,10 +59,7 @@ const HelperRegistration marshal_helpers[] = {
 
 void register_all(void)
 {
-    for (const HelperRegistration &h : marshal_helpers) {
-        const char *name = vorn_jit_icall_id_name(h.id);
-        vorn_register_jit_icall_info(vorn_find_jit_icall_info(h.id), h.func, name, *h.sig, h.no_wrapper, name);
-    }
+    vorn_register_jit_icall_table(marshal_helpers, sizeof(marshal_helpers) / sizeof(marshal_helpers[0]));
 }
 
 }  // namespace
