@@ -466,8 +466,12 @@ VornType *mini_get_shared_gparam(VornType *t, VornType *constraint)
     copy->type.data.generic_param = &copy->param;
     std::lock_guard<std::mutex> lock(shared_params_lock);
     auto it = shared_params->find(SharedKey{par, constraint});
-    if (it != shared_params->end())
-        return &it->second->type;  // another thread made one first: both stay valid types
+    if (it != shared_params->end()) {
+        // Another thread made one first; ours was never handed out.
+        vorneg_g_free(const_cast<char *>(copy->param.name));
+        vorneg_g_free(copy);
+        return &it->second->type;
+    }
     (*shared_params)[SharedKey{par, constraint}] = copy;
     return &copy->type;
 }
