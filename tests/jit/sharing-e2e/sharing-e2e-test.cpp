@@ -16,6 +16,7 @@
 #include "engine/generic-sharing.h"
 #include "engine/jit-compile-on-demand.h"
 #include "engine/jit-runtime.h"
+#include "engine/startup.h"
 #include "metadata/class-constructed.h"
 #include "metadata/class-internals.h"
 #include "metadata/custom-attrs-services.h"
@@ -30,6 +31,7 @@
 #include "vm/jit-info.h"
 #include "vm/object-layout.h"
 #include "vm/object.h"
+#include "vm/runtime-callbacks.h"
 
 namespace {
 
@@ -54,6 +56,10 @@ struct SharingE2e : ::testing::Test {
     {
         vorn_set_generic_sharing_supported(true);
         e2e::start();
+        // Class constructors run through the engine's runtime invoke, as in the engine.
+        VornRuntimeCallbacks engine{};
+        mini_fill_runtime_callbacks(&engine);
+        vorn_get_runtime_callbacks()->runtime_invoke = engine.runtime_invoke;
         vorn_register_jit_icall_info(vorn_find_jit_icall_info(VORN_JIT_ICALL_ves_icall_object_new_specific),
                                      reinterpret_cast<void *>(object_new_specific_double),
                                      "ves_icall_object_new_specific", vorn_icall_sig_object_ptr, true,
@@ -362,6 +368,37 @@ TEST_F(SharingE2e, StaticsArePerInstantiation)
     expect_one_shared_body("G", "BumpBoth", 1, false);
     expect_one_shared_body("Counted`1", "Bump", 1, true);
 }
+// Each instantiation of a class with a class constructor runs its own constructor once, lazily,
+// right before the first access to its statics, whether that access is made by shared code of a
+// generic method, by the shared code of the class's own method or by a call from unshared code.
+TEST_F(SharingE2e, ClassConstructorsRunOncePerInstantiation)
+{
+    using I32 = int32_t (*)();
+    auto runs = reinterpret_cast<I32>(e2e::compile("Runs", 0));
+    auto of_string = reinterpret_cast<I32>(e2e::compile("StampString", 0));
+    auto of_object = reinterpret_cast<I32>(e2e::compile("StampObject", 0));
+    auto of_array = reinterpret_cast<I32>(e2e::compile("StampArray", 0));
+    auto direct = reinterpret_cast<I32>(e2e::compile("StampDirect", 0));
+    auto iface_string = reinterpret_cast<I32>(e2e::compile("InterfaceStampString", 0));
+    auto iface_object = reinterpret_cast<I32>(e2e::compile("InterfaceStampObject", 0));
+    ASSERT_TRUE(runs && of_string && of_object && of_array && direct && iface_string && iface_object);
+    EXPECT_EQ(runs(), 0) << "no constructor runs before the first access";
+    struct Step {
+        I32 fn;
+        int32_t stamp, runs_after;
+    } steps[] = {{of_string, 1, 1}, {of_object, 2, 2}, {of_string, 1, 2}, {of_array, 3, 3},
+                 {direct, 4, 4},    {of_object, 2, 4}, {of_array, 3, 4},  {direct, 4, 4},
+                 {iface_object, 5, 5}, {iface_string, 6, 6}, {iface_object, 5, 6}, {of_string, 1, 6}};
+    for (const Step &s : steps) {
+        EXPECT_EQ(s.fn(), s.stamp);
+        EXPECT_EQ(runs(), s.runs_after);
+    }
+    expect_one_shared_body("G", "StampOf", 0, false);
+    expect_one_shared_body("G", "StampThroughClass", 0, false);
+    expect_one_shared_body("Inited`1", "Stamp", 0, true);
+    expect_one_shared_body("G", "InterfaceStampOf", 0, false);
+}
+
 // Instantiation k of round r: a distinct reference type per (r, k).
 VornClass *stress_type(int round, int k)
 {

@@ -35,6 +35,44 @@
   }
 }
 
+// A class constructor per instantiation (no beforefieldinit: it runs right before the first
+// static access): each run takes the next number from Log::runs and keeps it in its own stamp.
+.class public auto ansi abstract sealed Log extends [System.Private.CoreLib]System.Object
+{
+  .field public static int32 runs
+}
+.class public auto ansi Inited`1<T> extends [System.Private.CoreLib]System.Object
+{
+  .field public static int32 stamp
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed
+  {
+    ldsfld int32 Log::runs
+    ldc.i4.1
+    add
+    dup
+    stsfld int32 Log::runs
+    stsfld int32 class Inited`1<!T>::stamp
+    ret
+  }
+  .method public hidebysig static int32 Stamp() cil managed { ldsfld int32 class Inited`1<!T>::stamp ret }
+}
+
+// The same on a generic interface, whose statics and constructor are its own.
+.class interface public abstract auto ansi IInited`1<T>
+{
+  .field public static int32 stamp
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed
+  {
+    ldsfld int32 Log::runs
+    ldc.i4.1
+    add
+    dup
+    stsfld int32 Log::runs
+    stsfld int32 class IInited`1<!T>::stamp
+    ret
+  }
+}
+
 .class public auto ansi abstract sealed G extends [System.Private.CoreLib]System.Object
 {
   .method public hidebysig static !!T Id<T>(!!T x) cil managed { ldarg.0 ret }
@@ -77,6 +115,13 @@
     callvirt instance !0 class Holder`1<!!T>::Get()
     ret
   }
+  .method public hidebysig static int32 StampOf<T>() cil managed { ldsfld int32 class Inited`1<!!T>::stamp ret }
+  .method public hidebysig static int32 StampThroughClass<T>() cil managed
+  {
+    call int32 class Inited`1<!!T>::Stamp()
+    ret
+  }
+  .method public hidebysig static int32 InterfaceStampOf<T>() cil managed { ldsfld int32 class IInited`1<!!T>::stamp ret }
   .method public hidebysig static int32 BumpBoth<T>(int32 by) cil managed
   {
     ldarg.0
@@ -201,4 +246,11 @@
     call int32 G::BumpBoth<object>(int32)
     ret
   }
+  .method public static int32 Runs() cil managed { ldsfld int32 Log::runs ret }
+  .method public static int32 StampString() cil managed { call int32 G::StampOf<string>() ret }
+  .method public static int32 StampObject() cil managed { call int32 G::StampOf<object>() ret }
+  .method public static int32 StampArray() cil managed { call int32 G::StampThroughClass<object[]>() ret }
+  .method public static int32 StampDirect() cil managed { call int32 class Inited`1<class [System.Private.CoreLib]System.Type>::Stamp() ret }
+  .method public static int32 InterfaceStampString() cil managed { call int32 G::InterfaceStampOf<string>() ret }
+  .method public static int32 InterfaceStampObject() cil managed { call int32 G::InterfaceStampOf<object>() ret }
 }
