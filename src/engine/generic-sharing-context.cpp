@@ -6,24 +6,33 @@
 // lock because a slot is written once, with a non-null value.
 #include "engine/generic-sharing.h"
 
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 
 #include "eglib/glib.h"
+#include "engine/generic-sharing-values.h"
 #include "engine/jit-compile-on-demand.h"
 #include "engine/jit-mem-manager.h"
 #include "engine/jit-runtime.h"
 #include "engine/jump-info.h"
+#include "engine/mini-trampolines.h"
+#include "engine/startup.h"
+#include "interp/interp-services.h"
 #include "marshal/metadata-flags.h"
 #include "metadata/class-init.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-layout.h"
 #include "metadata/class-members-query.h"
+#include "metadata/class-members.h"
+#include "metadata/class-methods-slots.h"
 #include "metadata/custom-attrs-services.h"
 #include "metadata/generic-inst.h"
 #include "metadata/inflate.h"
 #include "metadata/mem-manager.h"
 #include "metadata/metadata-types.h"
+#include "metadata/method-sig-body.h"
+#include "metadata/method-signature.h"
 #include "metadata/type-equality.h"
 #include "utils/vorn-counters.h"
 #include "utils/vorn-error-services.h"
@@ -205,6 +214,32 @@ VornClass *inflate_class_of(VornType *type, VornGenericContext *context, VornErr
     return k;
 }
 
+// Array classes have no generic definition to inflate from: the method of the instantiation's
+// array class with the same name and the inflated signature.
+VornMethod *array_method(VornClass *array_class, VornMethod *method, VornGenericContext *context, VornError *error)
+{
+    VornMethodSignature *sig = vorn_method_signature(method);
+    VornMethodSignature *inflated = sig ? inflate_generic_signature_checked(sig, context, error) : nullptr;
+    if (!inflated) {
+        if (is_ok(error))
+            vorn_error_set_type_load_class(error, array_class, "Could not inflate the signature of %s", method->name);
+        return nullptr;
+    }
+    vorn_class_setup_methods(array_class);
+    uint32_t count = array_class->methods ? vorn_class_get_method_count(array_class) : 0;
+    VornMethod *found = nullptr;
+    for (uint32_t i = 0; i < count && !found; ++i) {
+        VornMethod *m = array_class->methods[i];
+        if (m && strcmp(m->name, method->name) == 0 && vorn_metadata_signature_equal(vorn_method_signature(m), inflated))
+            found = m;
+    }
+    if (inflated != sig)
+        vorn_metadata_free_inflated_signature(inflated);
+    if (!found)
+        vorn_error_set_type_load_class(error, array_class, "No array method %s with that signature", method->name);
+    return found;
+}
+
 VornMethod *inflate_method(VornMethod *method, VornGenericContext *context, VornError *error)
 {
     if (method->wrapper_type) {
@@ -215,10 +250,8 @@ VornMethod *inflate_method(VornMethod *method, VornGenericContext *context, Vorn
     if (!k)
         return nullptr;
     uint8_t kind = m_class_get_byval_arg(k)->type;
-    if (kind == VORN_TYPE_ARRAY || kind == VORN_TYPE_SZARRAY) {
-        vorn_error_set_not_supported(error, "runtime generic context entry of an array method");
-        return nullptr;
-    }
+    if (kind == VORN_TYPE_ARRAY || kind == VORN_TYPE_SZARRAY)
+        return array_method(k, method, context, error);
     VornMethod *res = vorn_class_inflate_generic_method_full_checked(method, k, context, error);
     if (res && res->klass != k) {
         vorn_error_set_type_load_class(error, k, "inflated method of another class");
@@ -273,9 +306,10 @@ void *type_value(uint32_t kind, VornMemManager *mm, VornClass *k, VornType *t, V
     case VORN_RGCTX_INFO_CLASS_BOX_TYPE:
         if (vorn_type_is_reference(t))
             return reinterpret_cast<void *>(VORN_GSHAREDVT_BOX_TYPE_REF);
-        if (vorn_class_is_nullable(k))
-            return reinterpret_cast<void *>(VORN_GSHAREDVT_BOX_TYPE_NULLABLE);
-        return reinterpret_cast<void *>(VORN_GSHAREDVT_BOX_TYPE_VTYPE);
+        return reinterpret_cast<void *>(rgctx_class_box_type(k));
+    case VORN_RGCTX_INFO_MEMCPY:
+    case VORN_RGCTX_INFO_BZERO:
+        return rgctx_block_helper_code(kind, t, error);
     case VORN_RGCTX_INFO_CLASS_IS_REF_OR_CONTAINS_REFS:
         if (!vorn_class_init_checked(k, error))
             return nullptr;
@@ -302,6 +336,8 @@ bool is_type_value_kind(uint32_t kind)
     case VORN_RGCTX_INFO_CLASS_BOX_TYPE:
     case VORN_RGCTX_INFO_CLASS_IS_REF_OR_CONTAINS_REFS:
     case VORN_RGCTX_INFO_CLASS_SIZEOF:
+    case VORN_RGCTX_INFO_MEMCPY:
+    case VORN_RGCTX_INFO_BZERO:
         return true;
     default:
         return false;
@@ -328,6 +364,23 @@ void *field_offset_value(VornClassField *field, VornError *error)
     return reinterpret_cast<void *>(offset);
 }
 
+// The interpreter's record of m or its llvm-only entry, through the installed interpreter.
+void *interp_value(uint32_t kind, VornMethod *m, VornError *error)
+{
+    const VornEECallbacks *interp = mini_get_interp_callbacks();
+    bool record = kind == VORN_RGCTX_INFO_INTERP_METHOD;
+    bool provided = interp && (record ? interp->get_interp_method != nullptr
+                                      : interp->create_method_pointer_llvmonly != nullptr);
+    if (!provided) {
+        vorn_error_set_not_supported(error, "runtime generic context entry %s without an interpreter",
+                                     vorn_rgctx_info_type_to_str(kind));
+        return nullptr;
+    }
+    if (record)
+        return interp->get_interp_method(m);
+    return interp->create_method_pointer_llvmonly(m, false, error);
+}
+
 void *method_value(uint32_t kind, VornMemManager *mm, VornMethod *m, VornError *error)
 {
     switch (kind) {
@@ -349,10 +402,36 @@ void *method_value(uint32_t kind, VornMemManager *mm, VornMethod *m, VornError *
     }
     case VORN_RGCTX_INFO_METHOD_DELEGATE_CODE:
         return vorn_mem_manager_alloc0(mm, sizeof(void *));
+    case VORN_RGCTX_INFO_INTERP_METHOD:
+    case VORN_RGCTX_INFO_LLVMONLY_INTERP_ENTRY:
+        return interp_value(kind, m, error);
     default:
         vorn_error_set_not_supported(error, "runtime generic context entry %s", vorn_rgctx_info_type_to_str(kind));
         return nullptr;
     }
+}
+
+// {class, method} data: the class first, then the method (two words).
+bool is_class_method_kind(uint32_t kind)
+{
+    return kind == VORN_RGCTX_INFO_VIRT_METHOD || kind == VORN_RGCTX_INFO_VIRT_METHOD_CODE ||
+           kind == VORN_RGCTX_INFO_VIRT_METHOD_BOX_TYPE || kind == VORN_RGCTX_INFO_GSHAREDVT_CONSTRAINED_CALL_INFO;
+}
+
+void *delegate_tramp_info_value(VornDelegateInfoKey *key, VornGenericContext *context, VornError *error)
+{
+    VornClass *k = inflate_class_of(m_class_get_byval_arg(key->klass), context, error);
+    if (!k)
+        return nullptr;
+    // Only a delegate class has the Invoke method the information is built around.
+    if (!vorn_class_is_delegate(k) || !vorn_class_get_method_from_name(k, "Invoke", -1)) {
+        vorn_error_set_type_load_class(error, k, "Delegate trampoline information of a class that is no delegate");
+        return nullptr;
+    }
+    VornMethod *m = key->method ? inflate_method(key->method, context, error) : nullptr;
+    if (key->method && !m)
+        return nullptr;
+    return vorn_create_delegate_trampoline_info(k, m, key->is_virtual);
 }
 
 }  // namespace
@@ -371,6 +450,21 @@ void *instantiate_info(VornMemManager *mem_manager, uint32_t info_type, void *da
         VornMethod *m = inflate_method(static_cast<VornMethod *>(data), context, error);
         return m ? method_value(info_type, mem_manager, m, error) : nullptr;
     }
+    if (is_class_method_kind(info_type)) {
+        auto **pair = static_cast<void **>(data);
+        VornClass *k = inflate_class_of(m_class_get_byval_arg(static_cast<VornClass *>(pair[0])), context, error);
+        VornMethod *m = k ? inflate_method(static_cast<VornMethod *>(pair[1]), context, error) : nullptr;
+        if (!m)
+            return nullptr;
+        if (info_type == VORN_RGCTX_INFO_GSHAREDVT_CONSTRAINED_CALL_INFO)
+            return rgctx_constrained_call_info(mem_manager, k, m, error);
+        return rgctx_virt_method_value(info_type, k, m, error);
+    }
+    if (info_type == VORN_RGCTX_INFO_DELEGATE_TRAMP_INFO)
+        return delegate_tramp_info_value(static_cast<VornDelegateInfoKey *>(data), context, error);
+    if (info_type == VORN_RGCTX_INFO_METHOD_GSHAREDVT_INFO)
+        return rgctx_gsharedvt_info_value(mem_manager, static_cast<VornGSharedVtMethodInfo *>(data), context, klass,
+                                          error);
     if (is_field_kind(info_type)) {
         VornClassField *f = inflate_field(static_cast<VornClassField *>(data), context, error);
         if (!f)

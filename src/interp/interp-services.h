@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+struct VornError;
 struct VornMethod;
 struct VornJitTls;
 
@@ -19,6 +20,11 @@ struct VornEECallbacks {
     bool (*sufficient_stack)(size_t size);
     void (*free_context)(void *context);
     void (*cleanup)(void);
+    // The interpreter's record of a method, and an entry into the interpreter for code compiled
+    // in the llvm-only mode (runtime generic context kinds INTERP_METHOD and
+    // LLVMONLY_INTERP_ENTRY); null while the interpreter provides none.
+    void *(*get_interp_method)(VornMethod *method);
+    void *(*create_method_pointer_llvmonly)(VornMethod *method, bool unbox, VornError *error);
 };
 
 // The API version the interpreter's initialisation demands of the engine.

@@ -7,6 +7,7 @@
 #include "engine/optimization-flags.h"
 #include "jit/jit-calls.h"
 #include "jit/jit-method-to-ir-vtypes.h"
+#include "jit/jit-rgctx-fetch.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import-state.h"
 #include "jit/jit-import.h"
@@ -26,6 +27,7 @@
 #include "metadata/metadata-types.h"
 #include "engine/jit-compile-services.h"
 #include "engine/sharing-types.h"
+#include "sgen/sgen-vorn-managed-alloc.h"
 #include "utils/vorn-error.h"
 #include "vm/object-layout.h"
 #include "vm/vtable.h"
@@ -185,6 +187,32 @@ void fold_initialize_array(VornImportState *st, VornInst *arr, VornClass *klass,
     st->next_ip = after;
 }
 
+// Shared code allocates with the vtable of the instantiation's array class, fetched from the
+// context: by the collector's array allocator when there is one, else by the runtime helper.
+VornImportResult newarr_shared(VornImportState *st, VornClass *klass, VornInst *length, int context_used)
+{
+    VornCfg *cfg = st->cfg;
+    VornClass *array_class = vorn_class_create_array(klass, 1);
+    if (!array_class || vorn_class_has_failure(array_class))
+        return type_load_failure(cfg);
+    VornInst *vtable = mini_emit_get_rgctx_klass(cfg, context_used, array_class, VORN_RGCTX_INFO_VTABLE);
+    if (!vtable)
+        return IMPORT_EXCEPTION;
+    VornInst *args[2] = {vtable, length};
+    VornInst *ins;
+    if (VornMethod *allocator = vorn_gc_get_managed_array_allocator(array_class))
+        ins = vorn_emit_method_call(cfg, allocator, args, nullptr);
+    else
+        ins = &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_ves_icall_array_new_specific, args)->inst;
+    if (!ins || cfg->exception_type != VORN_EXCEPTION_NONE)
+        return IMPORT_EXCEPTION;
+    ins->type = EVAL_STACK_OBJECT;
+    ins->klass = array_class;
+    st->sp[-1] = ins;
+    st->inline_cost += 1;
+    return IMPORT_OK;
+}
+
 VornImportResult op_newarr(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
@@ -196,10 +224,8 @@ VornImportResult op_newarr(VornImportState *st)
         return type_load_failure(cfg);
     if (m_class_get_byval_arg(klass)->type == VORN_TYPE_VOID)
         return IMPORT_UNVERIFIED;
-    if (cfg->gshared && mini_class_check_context_used(cfg, klass)) {
-        vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
-        return IMPORT_EXCEPTION;
-    }
+    if (int context_used = cfg->gshared ? mini_class_check_context_used(cfg, klass) : 0)
+        return newarr_shared(st, klass, length, context_used);
     VornClass *array_class = vorn_class_create_array(klass, 1);
     if (!array_class || vorn_class_has_failure(array_class))
         return type_load_failure(cfg);

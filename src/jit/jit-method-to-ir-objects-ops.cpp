@@ -447,9 +447,11 @@ VornImportResult op_box(VornImportState *st)
     VornClass *klass = token_class(st, st->token);
     if (!klass)
         return type_load_failure(cfg);
-    if (!m_class_is_valuetype(klass) && !vorn_type_is_generic_parameter(m_class_get_byval_arg(klass)))
-        return IMPORT_OK;
     VornType *type = m_class_get_byval_arg(klass);
+    // A reference type, including a type variable of code shared over reference types: boxing
+    // leaves the reference as it is.
+    if (!m_class_is_valuetype(klass) && (!vorn_type_is_generic_parameter(type) || mini_type_is_reference(type)))
+        return IMPORT_OK;
     if (type->type == VORN_TYPE_VOID || klass == vorn_defaults.void_class)
         return IMPORT_UNVERIFIED;
     val = convert_value(cfg, type, val);

@@ -89,6 +89,22 @@ void *new_pair(VornCfg *cfg, void *first, void *second)
     return pair;
 }
 
+// The size of an entry's datum when the unit made it in its pool (pairs and delegate keys), else 0.
+size_t pooled_datum_size(uint32_t info_type)
+{
+    switch (info_type) {
+    case VORN_RGCTX_INFO_METHOD_GSHAREDVT_OUT_TRAMPOLINE:
+    case VORN_RGCTX_INFO_METHOD_GSHAREDVT_OUT_TRAMPOLINE_VIRT:
+    case VORN_RGCTX_INFO_VIRT_METHOD:
+    case VORN_RGCTX_INFO_VIRT_METHOD_CODE:
+    case VORN_RGCTX_INFO_VIRT_METHOD_BOX_TYPE:
+    case VORN_RGCTX_INFO_GSHAREDVT_CONSTRAINED_CALL_INFO:
+        return 2 * sizeof(void *);
+    default:
+        return 0;
+    }
+}
+
 }  // namespace
 
 VornInst *vorn_create_rgctx_var(VornCfg *cfg)
@@ -244,6 +260,14 @@ void mini_gshared_info_finish(VornCfg *cfg)
     auto *kept = static_cast<VornRuntimeGenericContextInfoTemplate *>(vorn_mem_manager_alloc0(mm, bytes));
     if (info->num_entries)
         memcpy(kept, info->entries, info->num_entries * sizeof(VornRuntimeGenericContextInfoTemplate));
+    // Records the unit made for an entry live in its pool, which goes with the unit: the kept
+    // entries get their own copies.
+    for (uint32_t i = 0; i < info->num_entries; ++i)
+        if (size_t size = pooled_datum_size(kept[i].info_type)) {
+            void *copy = vorn_mem_manager_alloc0(mm, size);
+            memcpy(copy, kept[i].data, size);
+            kept[i].data = copy;
+        }
     info->entries = kept;
     info->count_entries = info->num_entries;
 }

@@ -34,7 +34,7 @@ void to_native(void *a, void *, void *, void *, void *, void *f)
 void free_context(void *) { interp_calls.push_back("free_context"); }
 void cleanup(void) { interp_calls.push_back("cleanup"); }
 
-const VornEECallbacks interp_table = {entry, to_native, nullptr, nullptr, nullptr, free_context, cleanup};
+const VornEECallbacks interp_table = {entry, to_native, nullptr, nullptr, nullptr, free_context, cleanup, nullptr, nullptr};
 
 class StartupHooks : public ::testing::Test {
 protected:

@@ -4,9 +4,11 @@
 // none of these answers shapes their code.
 #include "jit/jit-calls.h"
 #include "sgen/sgen-vorn-info.h"
+#include "sgen/sgen-vorn-managed-alloc.h"
 
 uint8_t *vorn_gc_get_card_table(int *, mword *) { return nullptr; }
 void *vorn_gc_get_nursery(int *, size_t *) { return nullptr; }
 bool vorn_gc_card_table_nursery_check(void) { return false; }
 VornMethod *vorn_gc_get_write_barrier(void) { return nullptr; }
 VornMethod *vorn_gc_get_managed_allocator(VornClass *, bool, bool) { return nullptr; }
+VornMethod *vorn_gc_get_managed_array_allocator(VornClass *) { return nullptr; }

@@ -4,6 +4,7 @@
 // nursery, no managed allocator or write-barrier method.
 #include "jit/jit-calls.h"
 #include "sgen/sgen-vorn-info.h"
+#include "sgen/sgen-vorn-managed-alloc.h"
 
 namespace {
 
@@ -28,3 +29,4 @@ void *vorn_gc_get_nursery(int *bits, size_t *size)
 bool vorn_gc_card_table_nursery_check(void) { return false; }
 VornMethod *vorn_gc_get_write_barrier(void) { return nullptr; }
 VornMethod *vorn_gc_get_managed_allocator(VornClass *, bool, bool) { return nullptr; }
+VornMethod *vorn_gc_get_managed_array_allocator(VornClass *) { return nullptr; }

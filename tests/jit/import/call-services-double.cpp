@@ -10,6 +10,7 @@
 #include "metadata/method-sig-body.h"
 #include "metadata/method-signature.h"
 #include "sgen/sgen-vorn-info.h"
+#include "sgen/sgen-vorn-managed-alloc.h"
 #include "utils/vorn-error.h"
 #include "vm/object-layout.h"
 #include "vm/class-init.h"
@@ -66,6 +67,7 @@ VornMethod *vorn_gc_get_managed_allocator(VornClass *, bool, bool)
 {
     return call_double::allocator_present ? managed_method(&call_double::allocator_method, 2) : nullptr;
 }
+VornMethod *vorn_gc_get_managed_array_allocator(VornClass *) { return nullptr; }
 
 // The object model's vtables (not linked into this binary): one zeroed, uninitialised vtable per
 // class, made on first request; a class named in failing_vtable_class fails with a type-load error.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -14,9 +15,13 @@
 #include "jit/jit-calls.h"
 #include "jit/jit-cfg.h"
 #include "engine/generic-sharing.h"
+#include "engine/generic-sharing-values.h"
+#include "engine/jump-info.h"
+#include "engine/mini-trampolines.h"
 #include "engine/jit-compile-on-demand.h"
 #include "engine/jit-runtime.h"
 #include "engine/startup.h"
+#include "interp/interp-services.h"
 #include "metadata/class-constructed.h"
 #include "metadata/class-internals.h"
 #include "metadata/custom-attrs-services.h"
@@ -26,6 +31,7 @@
 #include "metadata/generic-inst.h"
 #include "metadata/image.h"
 #include "metadata/inflate.h"
+#include "metadata/method-sig-body.h"
 #include "utils/vorn-error.h"
 #include "vm/domain-object-services.h"
 #include "vm/jit-info.h"
@@ -397,6 +403,417 @@ TEST_F(SharingE2e, ClassConstructorsRunOncePerInstantiation)
     expect_one_shared_body("G", "StampThroughClass", 0, false);
     expect_one_shared_body("Inited`1", "Stamp", 0, true);
     expect_one_shared_body("G", "InterfaceStampOf", 0, false);
+}
+
+// Value-type instantiations are never shared: box, unbox, unbox.any, newarr, stelem and ldelem
+// over T run in code compiled for the instantiation itself (no generic context), while the
+// reference-type instantiations of the same methods keep running one shared body.
+TEST_F(SharingE2e, ValueTypeInstantiationsRunUnsharedCode)
+{
+    using ObjI32 = VornObject *(*)(int32_t);
+    using ObjI32Bool = VornObject *(*)(int32_t, bool);
+    using I32Obj = int32_t (*)(VornObject *);
+    using I64Obj = int64_t (*)(VornObject *);
+    using I64I64 = int64_t (*)(int64_t);
+    using I64I64Obj = int64_t (*)(int64_t, VornObject *);
+    auto box_int = reinterpret_cast<ObjI32>(e2e::compile("BoxInt", 1));
+    auto box_string = reinterpret_cast<ObjObj>(e2e::compile("BoxString", 1));
+    auto box_nullable = reinterpret_cast<ObjI32Bool>(e2e::compile("BoxNullableInt", 2));
+    auto unbox_int = reinterpret_cast<I32Obj>(e2e::compile("UnboxAnyInt", 1));
+    auto unbox_long = reinterpret_cast<I64Obj>(e2e::compile("UnboxLoadLong", 1));
+    auto unbox_string = reinterpret_cast<ObjObj>(e2e::compile("UnboxAnyString", 1));
+    auto trip_int = reinterpret_cast<I32I32>(e2e::compile("RoundTripInt", 1));
+    auto trip_long = reinterpret_cast<I64I64>(e2e::compile("RoundTripLong", 1));
+    auto trip_string = reinterpret_cast<ObjObj>(e2e::compile("RoundTripString", 1));
+    auto trip_object = reinterpret_cast<ObjObj>(e2e::compile("RoundTripObject", 1));
+    auto pair = reinterpret_cast<I64I64Obj>(e2e::compile("PairThroughAll", 2));
+    ASSERT_TRUE(box_int && box_string && box_nullable && unbox_int && unbox_long && unbox_string && trip_int &&
+                trip_long && trip_string && trip_object && pair);
+
+    struct Boxed {
+        VornObject *box;
+        VornClass *klass;
+        int32_t value;
+    } boxes[] = {{box_int(42), vorn_defaults.int32_class, 42},
+                 {box_int(-7), vorn_defaults.int32_class, -7},
+                 {box_nullable(9, true), vorn_defaults.int32_class, 9}};
+    for (const Boxed &b : boxes) {
+        ASSERT_NE(b.box, nullptr);
+        EXPECT_EQ(b.box->vtable->klass, b.klass);
+        EXPECT_EQ(*static_cast<int32_t *>(vorn_object_unbox_internal(b.box)), b.value);
+        EXPECT_EQ(unbox_int(b.box), b.value);
+    }
+    EXPECT_EQ(box_nullable(9, false), nullptr) << "an empty Nullable boxes to null";
+    VornObject *s = text("value types");
+    VornObject *o = object();
+    EXPECT_EQ(box_string(s), s);
+    EXPECT_EQ(unbox_string(s), s);
+    EXPECT_EQ(unbox_string(nullptr), nullptr);
+
+    const int64_t longs[] = {0, -1, int64_t(1) << 40, INT64_MIN};
+    for (int64_t v : longs) {
+        VornError error;
+        error_init(&error);
+        int64_t copy = v;
+        VornObject *boxed = vorn_value_box_checked(vorn_defaults.int64_class, &copy, &error);
+        ASSERT_TRUE(is_ok(&error));
+        EXPECT_EQ(unbox_long(boxed), v);
+        EXPECT_EQ(trip_long(v), v);
+        EXPECT_EQ(pair(v, o), v + 1000);
+        EXPECT_EQ(pair(v, s), v + 1000);
+    }
+    const int32_t ints[] = {0, 1, -5, INT32_MAX};
+    for (int32_t v : ints)
+        EXPECT_EQ(trip_int(v), v);
+    EXPECT_EQ(trip_string(s), s);
+    EXPECT_EQ(trip_object(o), o);
+
+    VornClass *pair_class = vorn_class_from_name(e2e_image(), "", "Pair");
+    ASSERT_NE(pair_class, nullptr);
+    // unbox takes value types only: there is no reference-type instantiation to share.
+    struct Method {
+        const char *name;
+        int params;
+        bool over_references;
+    } methods[] = {{"BoxIt", 1, true}, {"UnboxAny", 1, true}, {"UnboxLoad", 1, false}, {"RoundTrip", 1, true}};
+    VornClass *value_args[] = {vorn_defaults.int32_class, vorn_defaults.int64_class, pair_class};
+    for (const Method &m : methods) {
+        void *shared = nullptr;
+        if (m.over_references) {
+            expect_one_shared_body("G", m.name, m.params, false);
+            shared = instantiation_code("G", m.name, m.params, vorn_defaults.string_class, false);
+        }
+        void *seen[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            void *code = seen[i] = instantiation_code("G", m.name, m.params, value_args[i], false);
+            ASSERT_NE(code, nullptr) << m.name;
+            EXPECT_NE(code, shared) << m.name;
+            VornJitInfo *ji = vorn_jit_info_table_find_internal(code, false, false);
+            ASSERT_NE(ji, nullptr) << m.name;
+            EXPECT_EQ(vorn_jit_info_get_generic_jit_info(ji), nullptr) << m.name << " over a value type";
+            for (int j = 0; j < i; ++j)
+                EXPECT_NE(code, seen[j]) << m.name << ": one body per value type";
+        }
+    }
+}
+
+// --- values of the context kinds built on lookups, for Holder`1's T --------------------------------
+
+VornClass *fixture_class(const char *name) { return vorn_class_from_name(e2e::fixture_image(), "", name); }
+
+VornMethod *fixture_method(VornClass *klass, const char *name, int params)
+{
+    VornError error;
+    error_init(&error);
+    VornMethod *m = klass ? vorn_class_get_method_from_name_checked(klass, name, params, 0, &error) : nullptr;
+    vorn_error_cleanup(&error);
+    return m;
+}
+
+// The class of Holder`1's type variable: the template data of the kinds below.
+VornClass *holder_param_class()
+{
+    VornClass *gtd = fixture_class("Holder`1");
+    return vorn_class_from_vorn_type_internal(vorn_class_get_generic_container(gtd)->context.class_inst->type_argv[0]);
+}
+
+VornClass *inflate_over(const char *gtd, VornClass *arg)
+{
+    VornType *argv[1] = {m_class_get_byval_arg(arg)};
+    VornGenericContext ctx{};
+    ctx.class_inst = vorn_metadata_get_generic_inst(1, argv);
+    VornError error;
+    error_init(&error);
+    VornClass *k = vorn_class_inflate_generic_class_checked(fixture_class(gtd), &ctx, &error);
+    vorn_error_cleanup(&error);
+    return k;
+}
+
+// The value of {kind, data} in the context of Holder<arg>; null with the error set on failure.
+void *value_over(uint32_t kind, void *data, VornClass *arg, VornError *error)
+{
+    VornClass *inst = inflate_over("Holder`1", arg);
+    return mini_instantiate_gshared_info(kind, data, vorn_class_get_context(inst), inst, error);
+}
+
+void *value_over_ok(uint32_t kind, void *data, VornClass *arg)
+{
+    VornError error;
+    error_init(&error);
+    void *v = value_over(kind, data, arg, &error);
+    EXPECT_TRUE(is_ok(&error)) << vorn_rgctx_info_type_to_str(kind) << ": " << vorn_error_get_message(&error);
+    vorn_error_cleanup(&error);
+    return v;
+}
+
+VornObject *new_object(VornClass *k)
+{
+    VornError error;
+    error_init(&error);
+    VornObject *o = vorn_object_new_checked(k, &error);
+    vorn_error_cleanup(&error);
+    return o;
+}
+
+// The override of a virtual or interface method in the instantiation's class, its code and the
+// box type of its class; a class that does not implement the interface is an error.
+TEST_F(SharingE2e, VirtualMethodEntriesFindTheInstantiationsOverride)
+{
+    VornClass *base = fixture_class("Base"), *vcode = fixture_class("VCode"), *sealed = fixture_class("SealedCode");
+    VornClass *derived = inflate_over("Derived`1", vorn_defaults.string_class);
+    VornMethod *base_code = fixture_method(base, "Code", 0), *icode = fixture_method(fixture_class("ICode"), "Code", 0);
+    ASSERT_TRUE(base && vcode && sealed && derived && base_code && icode);
+    VornClass *t = holder_param_class();
+    struct Case {
+        VornMethod *virt;
+        VornClass *arg;
+        intptr_t box_type;
+        int32_t result;
+    } cases[] = {{base_code, base, VORN_GSHAREDVT_BOX_TYPE_REF, 1},
+                 {base_code, derived, VORN_GSHAREDVT_BOX_TYPE_REF, 2},
+                 {icode, derived, VORN_GSHAREDVT_BOX_TYPE_REF, 2},
+                 {icode, vcode, VORN_GSHAREDVT_BOX_TYPE_VTYPE, 3},
+                 {base_code, sealed, VORN_GSHAREDVT_BOX_TYPE_REF, 4}};
+    for (const Case &c : cases) {
+        void *pair[2] = {t, c.virt};
+        auto *m = static_cast<VornMethod *>(value_over_ok(VORN_RGCTX_INFO_VIRT_METHOD, pair, c.arg));
+        ASSERT_NE(m, nullptr) << c.result;
+        EXPECT_EQ(m->klass, c.arg) << c.result;
+        EXPECT_STREQ(m->name, "Code");
+        EXPECT_EQ(reinterpret_cast<intptr_t>(value_over_ok(VORN_RGCTX_INFO_VIRT_METHOD_BOX_TYPE, pair, c.arg)),
+                  c.box_type);
+        void *code = value_over_ok(VORN_RGCTX_INFO_VIRT_METHOD_CODE, pair, c.arg);
+        ASSERT_NE(code, nullptr) << c.result;
+        int32_t value = 0;
+        int32_t got = m_class_is_valuetype(c.arg) ? reinterpret_cast<int32_t (*)(void *)>(code)(&value)
+                                                  : reinterpret_cast<int32_t (*)(VornObject *)>(code)(new_object(c.arg));
+        EXPECT_EQ(got, c.result);
+    }
+    // Neither Base nor the struct Shorts implements ICode (a constrained call looks up value
+    // types and sealed classes only).
+    void *not_implemented[2] = {t, icode};
+    struct Failing {
+        uint32_t kind;
+        VornClass *arg;
+    } failing[] = {{VORN_RGCTX_INFO_VIRT_METHOD, base},
+                   {VORN_RGCTX_INFO_VIRT_METHOD_CODE, base},
+                   {VORN_RGCTX_INFO_VIRT_METHOD_BOX_TYPE, base},
+                   {VORN_RGCTX_INFO_GSHAREDVT_CONSTRAINED_CALL_INFO, fixture_class("Shorts")}};
+    for (const Failing &f : failing) {
+        uint32_t kind = f.kind;
+        VornError error;
+        error_init(&error);
+        EXPECT_EQ(value_over(kind, not_implemented, f.arg, &error), nullptr) << vorn_rgctx_info_type_to_str(kind);
+        EXPECT_FALSE(is_ok(&error)) << vorn_rgctx_info_type_to_str(kind);
+        vorn_error_cleanup(&error);
+    }
+}
+
+// How a constrained call is made per instantiation: a value type's own override, a sealed
+// class's override, a value type's inherited override (boxed), or resolved at the call.
+TEST_F(SharingE2e, ConstrainedCallRecordsFollowTheInstantiation)
+{
+    VornClass *base = fixture_class("Base"), *vcode = fixture_class("VCode"), *sealed = fixture_class("SealedCode");
+    VornClass *shorts = fixture_class("Shorts");
+    VornClass *derived = inflate_over("Derived`1", vorn_defaults.object_class);
+    VornMethod *base_code = fixture_method(base, "Code", 0), *icode = fixture_method(fixture_class("ICode"), "Code", 0);
+    VornMethod *plain = fixture_method(base, "Plain", 0);
+    VornMethod *to_string = fixture_method(vorn_defaults.object_class, "ToString", 0);
+    ASSERT_TRUE(vcode && sealed && shorts && derived && base_code && icode && plain && to_string);
+    VornClass *t = holder_param_class();
+    struct Case {
+        VornMethod *virt;
+        VornClass *arg;
+        int32_t call_type;
+        bool resolved;
+    } cases[] = {{icode, vcode, 1, true},      {base_code, sealed, 2, true}, {to_string, shorts, 3, true},
+                 {base_code, derived, 4, false}, {plain, sealed, 4, false}};
+    for (const Case &c : cases) {
+        void *pair[2] = {t, c.virt};
+        auto *info = static_cast<VornGSharedVtConstrainedCallInfo *>(
+            value_over_ok(VORN_RGCTX_INFO_GSHAREDVT_CONSTRAINED_CALL_INFO, pair, c.arg));
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->call_type, c.call_type) << c.virt->name;
+        EXPECT_EQ(info->klass, c.arg);
+        EXPECT_EQ(info->method != nullptr, c.resolved) << c.virt->name;
+        EXPECT_EQ(info->code != nullptr, c.resolved) << c.virt->name;
+        if (c.resolved) {
+            EXPECT_STREQ(info->method->name, c.virt->name);
+        }
+    }
+}
+
+// MEMCPY and BZERO give the code of the core library helper suited to the type: the aligned
+// form for sizes 1, 2, 4 and 8 aligned at least to their size, else the general one.
+TEST_F(SharingE2e, BlockHelpersFollowSizeAndAlignment)
+{
+    struct Case {
+        VornClass *arg;
+        const char *copy, *clear;
+    } cases[] = {{vorn_defaults.int32_class, "memcpy_aligned_4", "bzero_aligned_4"},
+                 {fixture_class("Shorts"), "memcpy", "bzero"},
+                 {vorn_defaults.int16_class, "memcpy_aligned_2", "bzero_aligned_2"},
+                 {vorn_defaults.byte_class, "memcpy_aligned_1", "bzero_aligned_1"},
+                 {vorn_defaults.int64_class, "memcpy_aligned_8", "bzero_aligned_8"},
+                 {vorn_defaults.string_class, "memcpy_aligned_8", "bzero_aligned_8"},
+                 {fixture_class("Pair"), "memcpy", "bzero"}};
+    VornClass *t = holder_param_class();
+    for (const Case &c : cases) {
+        ASSERT_NE(c.arg, nullptr);
+        VornType *data = m_class_get_byval_arg(t);
+        void *copy = value_over_ok(VORN_RGCTX_INFO_MEMCPY, data, c.arg);
+        void *clear = value_over_ok(VORN_RGCTX_INFO_BZERO, data, c.arg);
+        VornError error;
+        error_init(&error);
+        EXPECT_EQ(copy, vorn_jit_compile_method(fixture_method(vorn_defaults.string_class, c.copy, 3), &error))
+            << c.copy;
+        EXPECT_EQ(clear, vorn_jit_compile_method(fixture_method(vorn_defaults.string_class, c.clear, 2), &error))
+            << c.clear;
+        EXPECT_TRUE(is_ok(&error));
+        vorn_error_cleanup(&error);
+        // And they work: 16 bytes copied, then cleared.
+        uint64_t src[2] = {0x0123456789abcdefULL, 0xfedcba9876543210ULL}, dst[2] = {};
+        reinterpret_cast<void (*)(void *, void *, int32_t)>(copy)(dst, src, 16);
+        EXPECT_EQ(dst[0], src[0]);
+        EXPECT_EQ(dst[1], src[1]);
+        reinterpret_cast<void (*)(void *, int32_t)>(clear)(dst, 16);
+        EXPECT_EQ(dst[0] | dst[1], 0u);
+    }
+}
+
+// A runtime-info block: the locals size first, then per entry a local's offset (aligned to 8,
+// structures to 16) or the entry's value.
+TEST_F(SharingE2e, GSharedVtInfoBlocksPlaceLocalsAndInstantiateEntries)
+{
+    VornClass *pair = fixture_class("Pair");
+    ASSERT_NE(pair, nullptr);
+    VornType *t = m_class_get_byval_arg(holder_param_class());
+    VornRuntimeGenericContextInfoTemplate entries[] = {{VORN_RGCTX_INFO_KLASS, t, nullptr},
+                                                       {VORN_RGCTX_INFO_LOCAL_OFFSET, t, nullptr},
+                                                       {VORN_RGCTX_INFO_LOCAL_OFFSET, m_class_get_byval_arg(pair), nullptr},
+                                                       {VORN_RGCTX_INFO_VALUE_SIZE, t, nullptr},
+                                                       {VORN_RGCTX_INFO_LOCAL_OFFSET, t, nullptr}};
+    VornGSharedVtMethodInfo info{nullptr, entries, 5, 5};
+    struct Case {
+        VornClass *arg;
+        intptr_t words[6];
+    } cases[] = {{vorn_defaults.int32_class, {36, 0, 0, 16, 4, 32}}, {vorn_defaults.string_class, {40, 0, 0, 16, 8, 32}}};
+    for (const Case &c : cases) {
+        auto *words = static_cast<void **>(value_over_ok(VORN_RGCTX_INFO_METHOD_GSHAREDVT_INFO, &info, c.arg));
+        ASSERT_NE(words, nullptr);
+        EXPECT_EQ(*reinterpret_cast<int32_t *>(words), c.words[0]);
+        EXPECT_EQ(words[1], c.arg);
+        for (int i = 2; i < 6; ++i)
+            EXPECT_EQ(reinterpret_cast<intptr_t>(words[i]), c.words[i]) << i;
+    }
+    VornRuntimeGenericContextInfoTemplate nested[] = {{VORN_RGCTX_INFO_METHOD_GSHAREDVT_INFO, &info, nullptr}};
+    VornGSharedVtMethodInfo outer{nullptr, nested, 1, 1};
+    VornError error;
+    error_init(&error);
+    EXPECT_EQ(value_over(VORN_RGCTX_INFO_METHOD_GSHAREDVT_INFO, &outer, vorn_defaults.int32_class, &error), nullptr);
+    EXPECT_FALSE(is_ok(&error));
+    vorn_error_cleanup(&error);
+}
+
+// Delegate trampoline information for the instantiation's target, only for delegate classes;
+// a method of an array of T is the same method of the instantiation's array class.
+TEST_F(SharingE2e, DelegateInfoAndArrayMethodsFollowTheInstantiation)
+{
+    VornClass *fn = fixture_class("Fn");
+    VornMethod *get = fixture_method(fixture_class("Holder`1"), "Get", 0);
+    ASSERT_TRUE(fn && get);
+    VornDelegateInfoKey key{fn, get, false};
+    auto *tramp = static_cast<VornDelegateTrampInfo *>(
+        value_over_ok(VORN_RGCTX_INFO_DELEGATE_TRAMP_INFO, &key, vorn_defaults.string_class));
+    ASSERT_NE(tramp, nullptr);
+    EXPECT_EQ(tramp->klass, fn);
+    EXPECT_EQ(tramp->method, fixture_method(holder_class(vorn_defaults.string_class), "Get", 0));
+    VornDelegateInfoKey not_delegate{fixture_class("Base"), get, false};
+    VornError error;
+    error_init(&error);
+    EXPECT_EQ(value_over(VORN_RGCTX_INFO_DELEGATE_TRAMP_INFO, &not_delegate, vorn_defaults.string_class, &error),
+              nullptr);
+    EXPECT_FALSE(is_ok(&error));
+    vorn_error_cleanup(&error);
+
+    VornClass *t_array = vorn_class_create_array(holder_param_class(), 1);
+    const char *names[] = {"Get", "Set", "Address"};
+    VornClass *args[] = {vorn_defaults.string_class, vorn_defaults.object_class, fixture_class("Base")};
+    for (const char *name : names)
+        for (VornClass *arg : args) {
+            VornMethod *of_t = fixture_method(t_array, name, -1);
+            ASSERT_NE(of_t, nullptr) << name;
+            auto *m = static_cast<VornMethod *>(value_over_ok(VORN_RGCTX_INFO_METHOD, of_t, arg));
+            ASSERT_NE(m, nullptr) << name;
+            EXPECT_EQ(m->klass, vorn_class_create_array(arg, 1)) << name;
+            EXPECT_STREQ(m->name, name);
+        }
+}
+
+// The interpreter's entries come from its callbacks: a double stands for the interpreter, which
+// answers with the method it was asked for (its llvm-only entry one byte further).
+void *interp_record_double(VornMethod *m) { return m; }
+void *interp_entry_double(VornMethod *m, bool unbox, VornError *) { return unbox ? nullptr : reinterpret_cast<char *>(m) + 1; }
+
+TEST_F(SharingE2e, InterpreterEntriesGoThroughItsCallbacks)
+{
+    VornMethod *get = fixture_method(fixture_class("Holder`1"), "Get", 0);
+    ASSERT_NE(get, nullptr);
+    const VornEECallbacks *previous = mini_get_interp_callbacks();
+    VornEECallbacks table{};
+    table.get_interp_method = interp_record_double;
+    table.create_method_pointer_llvmonly = interp_entry_double;
+    mini_install_interp_callbacks(&table);
+    VornClass *args[] = {vorn_defaults.string_class, vorn_defaults.object_class};
+    for (VornClass *arg : args) {
+        VornMethod *inst = fixture_method(holder_class(arg), "Get", 0);
+        EXPECT_EQ(value_over_ok(VORN_RGCTX_INFO_INTERP_METHOD, get, arg), inst);
+        EXPECT_EQ(value_over_ok(VORN_RGCTX_INFO_LLVMONLY_INTERP_ENTRY, get, arg), reinterpret_cast<char *>(inst) + 1);
+    }
+    // Without an interpreter both are errors.
+    VornEECallbacks empty{};
+    mini_install_interp_callbacks(&empty);
+    const uint32_t kinds[] = {VORN_RGCTX_INFO_INTERP_METHOD, VORN_RGCTX_INFO_LLVMONLY_INTERP_ENTRY};
+    for (uint32_t kind : kinds) {
+        VornError error;
+        error_init(&error);
+        EXPECT_EQ(value_over(kind, get, vorn_defaults.string_class, &error), nullptr);
+        EXPECT_FALSE(is_ok(&error)) << vorn_rgctx_info_type_to_str(kind);
+        vorn_error_cleanup(&error);
+    }
+    mini_install_interp_callbacks(previous);
+}
+
+// The kinds of value-type sharing's wrappers and of the llvm-only mode have no value in this
+// engine (value-type sharing is off, code is never llvm-only), nor do the internal kinds: each
+// is an error, never a crash.
+TEST_F(SharingE2e, KindsWithoutAValueHereAreErrors)
+{
+    VornMethod *get = fixture_method(fixture_class("Holder`1"), "Get", 0);
+    ASSERT_NE(get, nullptr);
+    VornType *t = m_class_get_byval_arg(holder_param_class());
+    void *sig_method[2] = {vorn_method_signature(get), get};
+    struct Case {
+        uint32_t kind;
+        void *data;
+    } cases[] = {{VORN_RGCTX_INFO_GSHAREDVT_OUT_WRAPPER, get},
+                 {VORN_RGCTX_INFO_REMOTING_INVOKE_WITH_CHECK, get},
+                 {VORN_RGCTX_INFO_METHOD_FTNDESC, get},
+                 {VORN_RGCTX_INFO_METHOD_GSHAREDVT_OUT_TRAMPOLINE, sig_method},
+                 {VORN_RGCTX_INFO_METHOD_GSHAREDVT_OUT_TRAMPOLINE_VIRT, sig_method},
+                 {VORN_RGCTX_INFO_SIG_GSHAREDVT_OUT_TRAMPOLINE_CALLI, vorn_method_signature(get)},
+                 {VORN_RGCTX_INFO_SIG_GSHAREDVT_IN_TRAMPOLINE_CALLI, vorn_method_signature(get)},
+                 {VORN_RGCTX_INFO_LOCAL_OFFSET, t},
+                 {VORN_RGCTX_INFO_NULLABLE_CLASS_BOX, t},
+                 {VORN_RGCTX_INFO_NULLABLE_CLASS_UNBOX, t}};
+    for (const Case &c : cases) {
+        VornError error;
+        error_init(&error);
+        EXPECT_EQ(value_over(c.kind, c.data, vorn_defaults.string_class, &error), nullptr)
+            << vorn_rgctx_info_type_to_str(c.kind);
+        EXPECT_FALSE(is_ok(&error)) << vorn_rgctx_info_type_to_str(c.kind);
+        vorn_error_cleanup(&error);
+    }
 }
 
 // Instantiation k of round r: a distinct reference type per (r, k).

@@ -1,0 +1,231 @@
+// Values of the runtime generic context kinds built on lookups (see generic-sharing-values.h).
+// The helper methods and their code are process-wide facts of the core library: each is looked
+// up or compiled once and published with release order, so racing threads agree on one.
+#include "engine/generic-sharing-values.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include "engine/jit-compile-on-demand.h"
+#include "engine/jit-runtime.h"
+#include "marshal/metadata-flags.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-members-query.h"
+#include "metadata/class-methods-slots.h"
+#include "metadata/class-services.h"
+#include "metadata/inflate.h"
+#include "metadata/mem-manager.h"
+#include "metadata/metadata-services.h"
+#include "metadata/metadata-types.h"
+#include "metadata/method-sig-body.h"
+#include "metadata/type-equality.h"
+#include "metadata/vtable-setup.h"
+#include "utils/vorn-error.h"
+
+namespace {
+
+// Helper variants of one kind: the general form, then the aligned forms for sizes 1, 2, 4, 8.
+constexpr int kHelperForms = 5;
+
+int helper_form(int32_t size, int32_t align)
+{
+    bool small = size == 1 || size == 2 || size == 4 || size == 8;
+    if (!small || align < size)
+        return 0;
+    return size == 1 ? 1 : size == 2 ? 2 : size == 4 ? 3 : 4;
+}
+
+VornMethod *helper_method(bool copy, int form, VornError *error)
+{
+    static std::atomic<VornMethod *> methods[2][kHelperForms];
+    std::atomic<VornMethod *> &cell = methods[copy][form];
+    if (VornMethod *m = cell.load(std::memory_order_acquire))
+        return m;
+    static const int sizes[kHelperForms] = {0, 1, 2, 4, 8};
+    char name[32];
+    if (form == 0)
+        snprintf(name, sizeof name, "%s", copy ? "memcpy" : "bzero");
+    else
+        snprintf(name, sizeof name, "%s_aligned_%d", copy ? "memcpy" : "bzero", sizes[form]);
+    VornMethod *m = vorn_class_get_method_from_name(vorn_defaults.string_class, name, copy ? 3 : 2);
+    if (!m) {
+        vorn_error_set_execution_engine(error, "Could not lookup method %s in %s", name,
+                                        m_class_get_name(vorn_defaults.string_class));
+        return nullptr;
+    }
+    cell.store(m, std::memory_order_release);
+    return m;
+}
+
+bool is_sealed(VornClass *klass) { return (vorn_class_get_flags(klass) & TYPE_ATTRIBUTE_SEALED) != 0; }
+
+// The vtable position of method in klass: its slot, plus klass's offset of the interface for an
+// interface method. -1 with the error set when klass does not implement it.
+int override_position(VornClass *klass, VornMethod *method, bool variance, VornError *error)
+{
+    vorn_class_setup_vtable(klass);
+    if (vorn_class_has_failure(klass) || !klass->vtable) {
+        vorn_error_set_type_load_class(error, klass, "Could not set up the vtable of the class");
+        return -1;
+    }
+    int offset = 0;
+    if (m_class_is_interface(method->klass)) {
+        bool non_exact = false;
+        offset = variance ? vorn_class_interface_offset_with_variance(klass, method->klass, &non_exact)
+                          : vorn_class_interface_offset(klass, method->klass);
+        if (offset == -1) {
+            vorn_error_set_type_load_class(error, klass, "The class does not implement the interface of %s",
+                                           method->name);
+            return -1;
+        }
+    }
+    int slot = vorn_method_get_vtable_slot(method);
+    if (slot == -1 || offset + slot >= klass->vtable_size || !klass->vtable[offset + slot]) {
+        vorn_error_set_type_load_class(error, klass, "No vtable slot of %s in the class", method->name);
+        return -1;
+    }
+    return offset + slot;
+}
+
+// The override of method in klass, inflated with method's own type arguments when it has any.
+VornMethod *find_override(VornClass *klass, VornMethod *method, bool variance, VornError *error)
+{
+    int position = override_position(klass, method, variance, error);
+    if (position < 0)
+        return nullptr;
+    VornMethod *res = klass->vtable[position];
+    VornGenericContext *own = method->is_inflated ? vorn_method_get_context(method) : nullptr;
+    if (!own || !own->method_inst)
+        return res;
+    VornGenericContext ctx{};
+    if (vorn_class_is_ginst(res->klass))
+        ctx.class_inst = vorn_class_get_generic_class(res->klass)->context.class_inst;
+    ctx.method_inst = own->method_inst;
+    if (res->is_inflated)
+        res = reinterpret_cast<VornMethodInflated *>(res)->declaring;
+    return vorn_class_inflate_generic_method_checked(res, &ctx, error);
+}
+
+// Callable code of m, reached with its context when its code is shared.
+void *callable_code(VornMethod *m, VornError *error)
+{
+    void *code = vorn_jit_compile_method(m, error);
+    if (!code)
+        return nullptr;
+    return mini_add_method_trampoline(m, code, vorn_method_needs_static_rgctx_invoke(m, false), false);
+}
+
+bool from_root_value_class(VornMethod *m)
+{
+    VornClass *k = m->klass;
+    return k == vorn_defaults.object_class || k == vorn_defaults.enum_class ||
+           k == m_class_get_parent(vorn_defaults.enum_class);
+}
+
+}  // namespace
+
+intptr_t rgctx_class_box_type(VornClass *klass)
+{
+    if (!m_class_is_valuetype(klass))
+        return VORN_GSHAREDVT_BOX_TYPE_REF;
+    return vorn_class_is_nullable(klass) ? VORN_GSHAREDVT_BOX_TYPE_NULLABLE : VORN_GSHAREDVT_BOX_TYPE_VTYPE;
+}
+
+void *rgctx_block_helper_code(uint32_t kind, VornType *type, VornError *error)
+{
+    int32_t align = 8, size = 8;
+    if (!vorn_type_is_reference(type))
+        size = vorn_type_size(type, &align);
+    bool copy = kind == VORN_RGCTX_INFO_MEMCPY;
+    int form = helper_form(size, align);
+    static std::atomic<void *> codes[2][kHelperForms];
+    std::atomic<void *> &cell = codes[copy][form];
+    if (void *code = cell.load(std::memory_order_acquire))
+        return code;
+    VornMethod *m = helper_method(copy, form, error);
+    void *code = m ? vorn_jit_compile_method(m, error) : nullptr;
+    if (!code)
+        return nullptr;
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    cell.store(code, std::memory_order_release);
+    return code;
+}
+
+void *rgctx_virt_method_value(uint32_t kind, VornClass *klass, VornMethod *method, VornError *error)
+{
+    bool variance = kind != VORN_RGCTX_INFO_VIRT_METHOD_BOX_TYPE;
+    VornMethod *res = find_override(klass, method, variance, error);
+    if (!res)
+        return nullptr;
+    switch (kind) {
+    case VORN_RGCTX_INFO_VIRT_METHOD:
+        return res;
+    case VORN_RGCTX_INFO_VIRT_METHOD_CODE:
+        return callable_code(res, error);
+    default:
+        return reinterpret_cast<void *>(rgctx_class_box_type(res->klass));
+    }
+}
+
+void *rgctx_constrained_call_info(VornMemManager *mem_manager, VornClass *klass, VornMethod *method,
+                                  VornError *error)
+{
+    auto *info = static_cast<VornGSharedVtConstrainedCallInfo *>(
+        vorn_mem_manager_alloc0(mem_manager, sizeof(VornGSharedVtConstrainedCallInfo)));
+    info->klass = klass;
+    info->call_type = VORN_CONSTRAINED_CALL_UNRESOLVED;
+    VornMethodSignature *sig = vorn_method_signature(method);
+    bool is_virtual = (method->flags & METHOD_ATTRIBUTE_VIRTUAL) != 0;
+    bool value_type = m_class_is_valuetype(klass);
+    if (!is_virtual || !sig || sig->pinvoke || !(value_type || is_sealed(klass)))
+        return info;
+    VornMethod *res = find_override(klass, method, true, error);
+    void *code = res ? callable_code(res, error) : nullptr;
+    if (!code)
+        return nullptr;
+    info->method = res;
+    info->code = code;
+    if (!value_type)
+        info->call_type = VORN_CONSTRAINED_CALL_SEALED_REF;
+    else
+        info->call_type = from_root_value_class(res) ? VORN_CONSTRAINED_CALL_VTYPE_BOXED
+                                                     : VORN_CONSTRAINED_CALL_VTYPE_OWN;
+    return info;
+}
+
+void *rgctx_gsharedvt_info_value(VornMemManager *mem_manager, VornGSharedVtMethodInfo *info,
+                                 VornGenericContext *context, VornClass *klass, VornError *error)
+{
+    auto *words = static_cast<void **>(vorn_mem_manager_alloc0(mem_manager, (1 + info->num_entries) * sizeof(void *)));
+    int32_t locals_size = 0;
+    for (uint32_t i = 0; i < info->num_entries; ++i) {
+        VornRuntimeGenericContextInfoTemplate *e = &info->entries[i];
+        // A block inside a block has no meaning: compiled code never asks for one.
+        if (e->info_type == VORN_RGCTX_INFO_METHOD_GSHAREDVT_INFO) {
+            vorn_error_set_execution_engine(error, "runtime-info block inside a runtime-info block");
+            return nullptr;
+        }
+        if (e->info_type != VORN_RGCTX_INFO_LOCAL_OFFSET) {
+            words[i + 1] = instantiate_info(mem_manager, e->info_type, e->data, context, klass, error);
+            if (!is_ok(error))
+                return nullptr;
+            continue;
+        }
+        VornType *t = vorn_class_inflate_generic_type_checked(static_cast<VornType *>(e->data), context, error);
+        if (!is_ok(error))
+            return nullptr;
+        int32_t align = 8, size = 8;
+        if (!vorn_type_is_reference(t))
+            size = vorn_type_size(t, &align);
+        if (align < 8)
+            align = 8;
+        if (vorn_type_is_struct(t) && align < 16)
+            align = 16;
+        vorn_metadata_free_type(t);
+        locals_size = (locals_size + align - 1) & ~(align - 1);
+        words[i + 1] = reinterpret_cast<void *>(intptr_t(locals_size));
+        locals_size += size;
+    }
+    *reinterpret_cast<int32_t *>(words) = locals_size;
+    return words;
+}
