@@ -205,3 +205,29 @@ TEST_F(RgctxFetch, SharedTypeTestOfASealedClassCallsTheWrapperWithItsCacheCell)
 }
 
 }  // namespace
+
+// The pairs a unit makes for {class, method} entries live in its pool: the entries kept beyond
+// the unit hold copies of their own, equal in content; entries of plain data keep their datum.
+TEST_F(RgctxFetch, KeptEntriesOwnCopiesOfThePairsTheUnitMade)
+{
+    VornMethod *to_string = vorn_class_get_method_from_name(vorn_defaults.object_class, "ToString", 0);
+    ASSERT_NE(to_string, nullptr);
+    const int kinds[] = {VORN_RGCTX_INFO_VIRT_METHOD, VORN_RGCTX_INFO_VIRT_METHOD_CODE,
+                         VORN_RGCTX_INFO_VIRT_METHOD_BOX_TYPE, VORN_RGCTX_INFO_GSHAREDVT_CONSTRAINED_CALL_INFO};
+    for (int kind : kinds)
+        emit_get_rgctx_virt_method(unit.cfg, VORN_GENERIC_CONTEXT_USED_CLASS, vorn_defaults.string_class, to_string,
+                                   kind);
+    fetch_class(vorn_defaults.string_class);
+    ASSERT_EQ(info.num_entries, 5u);
+    void *pooled[5];
+    for (int i = 0; i < 5; ++i)
+        pooled[i] = info.entries[i].data;
+    mini_gshared_info_finish(unit.cfg);
+    for (int i = 0; i < 4; ++i) {
+        auto **kept = static_cast<void **>(info.entries[i].data);
+        EXPECT_NE(static_cast<void *>(kept), pooled[i]) << i;
+        EXPECT_EQ(kept[0], vorn_defaults.string_class) << i;
+        EXPECT_EQ(kept[1], to_string) << i;
+    }
+    EXPECT_EQ(info.entries[4].data, pooled[4]);
+}
