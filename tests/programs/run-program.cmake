@@ -1,7 +1,8 @@
 # Runs one program under vorn and compares its exit code and standard output with NAME.expected,
 # whose first line is "exit N" and whose remaining bytes are the expected output. On a mismatch
-# both sides are printed. Variables: VORN, PROGRAM (may be empty: no program argument), ARGS
-# (a ;-list), EXPECTED, TIMEOUT (seconds).
+# both sides are printed. Variables: VORN, OPTIONS (the driver's options, a ;-list, given before
+# the program), PROGRAM (may be empty: no program argument), ARGS (a ;-list), EXPECTED, TIMEOUT
+# (seconds).
 file(READ ${EXPECTED} expected)
 string(FIND "${expected}" "\n" newline)
 if(newline EQUAL -1)
@@ -16,7 +17,7 @@ if(NOT first_line MATCHES "^exit (-?[0-9]+)$")
   message(FATAL_ERROR "${EXPECTED}: the first line must be 'exit N', not '${first_line}'")
 endif()
 set(expected_exit ${CMAKE_MATCH_1})
-set(command ${VORN})
+set(command ${VORN} ${OPTIONS})
 if(PROGRAM)
   list(APPEND command ${PROGRAM})
 endif()
