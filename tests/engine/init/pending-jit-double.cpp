@@ -14,6 +14,7 @@ WEAK uint8_t *vorn_gc_get_card_table(int *, mword *) { return nullptr; }
 WEAK void *vorn_gc_get_nursery(int *, size_t *) { return nullptr; }
 WEAK VornMethod *vorn_gc_get_write_barrier(void) { return nullptr; }
 WEAK VornMethod *vorn_gc_get_managed_allocator(VornClass *, bool, bool) { return nullptr; }
+WEAK VornMethod *vorn_gc_get_managed_array_allocator(VornClass *) { return nullptr; }
 WEAK bool vorn_gc_card_table_nursery_check(void) { return false; }
 WEAK void vorn_debug_open_block(VornCfg *, VornBasicBlock *, int) {}
 WEAK void vorn_debug_record_line_number(VornCfg *, VornInst *, int) {}

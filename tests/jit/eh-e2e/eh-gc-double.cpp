@@ -28,3 +28,4 @@ void *vorn_gc_get_nursery(int *bits, size_t *size)
 bool vorn_gc_card_table_nursery_check(void) { return false; }
 VornMethod *vorn_gc_get_write_barrier(void) { return nullptr; }
 VornMethod *vorn_gc_get_managed_allocator(VornClass *, bool, bool) { return nullptr; }
+VornMethod *vorn_gc_get_managed_array_allocator(VornClass *) { return nullptr; }

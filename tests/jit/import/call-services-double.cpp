@@ -24,6 +24,7 @@ namespace call_double {
 bool card_table_present = true;
 int nursery_bits = 22;
 bool allocator_present = true;
+bool array_allocator_present = false;
 uint8_t card_table[16];
 VornMethod write_barrier_method;
 VornMethod allocator_method;
@@ -65,6 +66,12 @@ VornMethod *vorn_gc_get_write_barrier(void) { return managed_method(&call_double
 VornMethod *vorn_gc_get_managed_allocator(VornClass *, bool, bool)
 {
     return call_double::allocator_present ? managed_method(&call_double::allocator_method, 2) : nullptr;
+}
+
+// The vector allocator takes the vtable and the length: the same two-argument method.
+VornMethod *vorn_gc_get_managed_array_allocator(VornClass *)
+{
+    return call_double::array_allocator_present ? managed_method(&call_double::allocator_method, 2) : nullptr;
 }
 
 // The object model's vtables (not linked into this binary): one zeroed, uninitialised vtable per
