@@ -25,6 +25,7 @@
 #include "metadata/class-services.h"
 #include "metadata/mempool.h"
 #include "metadata/method-signature.h"
+#include "sgen/sgen-vorn-info.h"
 #include "utils/vorn-error.h"
 #include "vm/domain-object-services.h"
 #include "vm/object-layout.h"
@@ -255,7 +256,8 @@ void lower_bounds_check(VornCfg *cfg, VornInst *ins)
     import_emit_cond_exc(cfg, OP_COND_EXC_LE_UN, reinterpret_cast<const char *>(ins->inst_c0));
 }
 
-// One-dimensional allocation: the helper with the array's vtable and the length.
+// One-dimensional allocation: the collector's vector allocator, or the helper when there is
+// none, with the array's vtable and the length.
 bool lower_newarr(VornCfg *cfg, VornInst *ins)
 {
     VornClass *array_class = vorn_class_create_array(static_cast<VornClass *>(ins->inst_p0), 1);
@@ -274,6 +276,13 @@ bool lower_newarr(VornCfg *cfg, VornInst *ins)
     VornInst *length = vorn_inst_new(cfg, OP_MOVE);
     length->dreg = ins->sreg1;
     VornInst *args[2] = {vtable, length};
+    if (VornMethod *allocator = vorn_gc_get_managed_array_allocator(array_class)) {
+        VornInst *call = vorn_emit_method_call(cfg, allocator, args, nullptr);
+        if (!call)
+            return false;
+        import_emit(cfg, OP_MOVE, ins->dreg, call->dreg, -1, 0)->type = EVAL_STACK_OBJECT;
+        return true;
+    }
     VornCallInst *call = vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_ves_icall_array_new_specific, args);
     call->inst.dreg = ins->dreg;
     return true;

@@ -50,3 +50,6 @@ uint64_t vorn_gc_get_total_allocated_bytes(bool precise);
 // known_instance_size the method takes the vtable and the size, else the vtable alone.
 VornMethod *vorn_gc_get_write_barrier(void);
 VornMethod *vorn_gc_get_managed_allocator(VornClass *klass, bool for_box, bool known_instance_size);
+// The vector allocation method for a rank-1 array class, taking the vtable and the length (null
+// when there is none).
+VornMethod *vorn_gc_get_managed_array_allocator(VornClass *klass);

@@ -12,7 +12,6 @@ struct VornMethod;
 // The method name of an allocator kind and variant (sgen-vorn-ilgen.h).
 const char *vorn_managed_allocator_name(int atype, int variant);
 VornMethod *vorn_gc_get_managed_allocator_by_type(int atype, int variant);
-VornMethod *vorn_gc_get_managed_array_allocator(VornClass *klass);
 // Number of allocator slots (kinds × variants): vorn_gc_is_critical_method looks at each.
 int vorn_gc_get_managed_allocator_types(void);
 VornMethod *vorn_gc_get_specific_write_barrier(bool is_concurrent);

@@ -25,6 +25,7 @@ namespace call_double {
 bool card_table_present = true;
 int nursery_bits = 22;
 bool allocator_present = true;
+bool array_allocator_present = false;
 uint8_t card_table[16];
 VornMethod write_barrier_method;
 VornMethod allocator_method;
@@ -68,6 +69,12 @@ VornMethod *vorn_gc_get_managed_allocator(VornClass *, bool, bool)
     return call_double::allocator_present ? managed_method(&call_double::allocator_method, 2) : nullptr;
 }
 VornMethod *vorn_gc_get_managed_array_allocator(VornClass *) { return nullptr; }
+
+// The vector allocator takes the vtable and the length: the same two-argument method.
+VornMethod *vorn_gc_get_managed_array_allocator(VornClass *)
+{
+    return call_double::array_allocator_present ? managed_method(&call_double::allocator_method, 2) : nullptr;
+}
 
 // The object model's vtables (not linked into this binary): one zeroed, uninitialised vtable per
 // class, made on first request; a class named in failing_vtable_class fails with a type-load error.

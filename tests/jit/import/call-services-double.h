@@ -9,6 +9,8 @@ namespace call_double {
 extern bool card_table_present;
 extern int nursery_bits;
 extern bool allocator_present;
+// Whether the collector hands out a vector allocator (off: newarr lowers to the helper call).
+extern bool array_allocator_present;
 extern VornMethod write_barrier_method;
 extern VornMethod allocator_method;
 extern VornClass *failing_vtable_class;

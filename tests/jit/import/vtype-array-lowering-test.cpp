@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "call-services-double.h"
 #include "import-test-support.h"
 #include "jit/jit-decompose-vtypes.h"
 #include "jit/jit-driver.h"
@@ -104,6 +105,34 @@ TEST_F(JitLowering, GoldenShapes)
                 length_load |= ins->opcode == OP_LOADI4_MEMBASE && ins->inst_offset == offsetof(VornArray, max_length);
         EXPECT_TRUE(length_load);
         compare_with_golden("LowerNewArrLen", dump_blocks(l.cfg));
+    }
+}
+
+// With a vector allocator from the collector, newarr calls it with the vtable and the length in
+// place of the helper, and the call's result is the array the length is read from.
+TEST_F(JitLowering, NewArrCallsTheCollectorsVectorAllocator)
+{
+    struct Case {
+        bool allocator;
+        const char *callee;
+    };
+    const Case cases[] = {{false, "ves_icall_array_new_specific"}, {true, "alloc"}};
+    for (const Case &c : cases) {
+        call_double::array_allocator_present = c.allocator;
+        Lowered l("NewArrLen", 1);
+        call_double::array_allocator_present = false;
+        ASSERT_EQ(l.cfg->exception_type, VORN_EXCEPTION_NONE) << failure_text(l.cfg);
+        std::vector<VornCallInst *> calls;
+        for (VornBasicBlock *bb = l.cfg->entry_bb; bb; bb = bb->next_bb)
+            for (VornInst *ins = bb->code; ins; ins = ins->next)
+                if (ins->opcode == OP_CALL)
+                    calls.push_back(reinterpret_cast<VornCallInst *>(ins));
+        ASSERT_EQ(calls.size(), 1u) << c.callee;
+        VornCallInst *call = calls[0];
+        EXPECT_EQ(call->method == &call_double::allocator_method, c.allocator) << c.callee;
+        ASSERT_NE(call->signature, nullptr);
+        EXPECT_EQ(call->signature->param_count, 2) << c.callee;
+        EXPECT_EQ(count(l.after, "newarr"), 0) << c.callee;
     }
 }
 
