@@ -5,8 +5,11 @@
 // pass 2 walks again, runs finally and fault blocks through the call-filter code, and leaves the
 // context at the catch handler with the exception in rax. Nothing returns through the frames in
 // between: the caller restores the context. Filters run once: pass 2 recognises the accepted one by
-// its ordinal among the filters seen.
+// its ordinal among the filters seen. An exception that leaves a filter's code unhandled ends that
+// filter as declining: the dispatch of that exception jumps back to where the filter was called.
 #include "engine/exception-dispatch.h"
+
+#include <csetjmp>
 
 #include <atomic>
 #include <cstring>
@@ -42,7 +45,17 @@
 namespace {
 
 enum ClauseKind : uint32_t { CLAUSE_CATCH = 0, CLAUSE_FILTER = 1, CLAUSE_FINALLY = 2, CLAUSE_FAULT = 4 };
-enum FirstPassResult { UNHANDLED, CALLBACK_TO_NATIVE, HANDLED };
+enum FirstPassResult { UNHANDLED, CALLBACK_TO_NATIVE, HANDLED, ESCAPES_FILTER };
+
+// The filter running on this thread, innermost first. Frames below `sp` belong to its code and
+// the methods it calls; an exception none of them handles escapes the filter.
+struct RunningFilter {
+    std::jmp_buf resume;
+    uintptr_t sp;
+    VornLmf *lmf;
+    RunningFilter *outer;
+};
+thread_local RunningFilter *running_filter;
 
 constexpr int kMaxTraceFrames = 999;
 
@@ -150,6 +163,29 @@ uintptr_t call_filter(VornContext *ctx, void *handler)
 {
     g_assert(call_filter_func);
     return reinterpret_cast<VornCallFilterFunc>(call_filter_func)(ctx, handler);
+}
+
+// A filter's result, 0 when an exception escapes it (its dispatch returns here through resume).
+uintptr_t run_filter(VornJitTls *jit_tls, VornContext *ctx, void *handler)
+{
+    RunningFilter filter;
+    filter.sp = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    filter.lmf = jit_tls->lmf;
+    filter.outer = running_filter;
+    volatile uintptr_t result = 0;
+    if (setjmp(filter.resume) == 0) {
+        running_filter = &filter;
+        result = call_filter(ctx, handler);
+    } else {
+        jit_tls->lmf = filter.lmf;
+    }
+    running_filter = filter.outer;
+    return result;
+}
+
+[[noreturn]] void escape_filter(void)
+{
+    std::longjmp(running_filter->resume, 1);
 }
 
 // Whether ip lies in the clause's try range and not in one of its holes.
@@ -272,6 +308,8 @@ FirstPassResult first_pass(VornJitTls *jit_tls, const VornContext *throw_ctx, Vo
             ctx = new_ctx;
             continue;
         }
+        if (running_filter && (uintptr_t)ctx.gregs[VORN_AMD64_RSP] >= running_filter->sp)
+            return ESCAPES_FILTER;
         VornJitInfo *ji = frame.ji;
         VornMethod *method = frame.method;
         uint8_t *ip = frame_ip(frame, ctx);
@@ -289,7 +327,7 @@ FirstPassResult first_pass(VornJitTls *jit_tls, const VornContext *throw_ctx, Vo
                 install_trace(ex, trace, false);
                 auto *exvar = reinterpret_cast<VornObject **>(ctx.gregs[VORN_AMD64_RBP] + (int64_t)ei->exvar_offset);
                 *exvar = offered;
-                if (call_filter(&ctx, ei->data.filter)) {
+                if (run_filter(jit_tls, &ctx, ei->data.filter)) {
                     raise_abort_threshold(jit_tls, frame.frame_address);
                     found->frame_address = frame.frame_address;
                     found->accepted_filter = filter_count;
@@ -439,6 +477,8 @@ bool handle_exception_internal(VornContext *ctx, VornObject *obj, bool resume)
     jit_tls->throw_context = *ctx;
     CatchFrame found {};
     FirstPassResult result = first_pass(jit_tls, ctx, obj, non_exception, stack_overflow, &found);
+    if (result == ESCAPES_FILTER || (running_filter && result != HANDLED))
+        escape_filter();
     if (result == UNHANDLED)
         vorn_unhandled_exception_internal(obj);
     // With the native-frame callback and no catch, pass 2 ends in the callback.

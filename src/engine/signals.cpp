@@ -22,6 +22,7 @@
 #include "engine/thunks-amd64.h"
 #include "jit/jit-driver.h"
 #include "utils/hazard-pointer.h"
+#include "utils/vorn-logger.h"
 #include "utils/vorn-threads-mach.h"
 #include "utils/vorn-tls.h"
 #include "vm/jit-info.h"
@@ -72,7 +73,7 @@ void add_signal_handler(int signo, void (*handler)(int, siginfo_t *, void *), in
     g_assert(sigaction(signo, &sa, &previous_sa) != -1);
     bool plain_default = previous_sa.sa_handler == SIG_DFL && !(previous_sa.sa_flags & SA_SIGINFO);
     if (vorn_do_signal_chaining && (signo == SIGSEGV || !plain_default) && signo < NSIG) {
-        g_debug("Saving old signal handler for signal %d.", signo);
+        vorn_trace(G_LOG_LEVEL_DEBUG, VORN_TRACE_ALL, "Saving old signal handler for signal %d.", signo);
         saved_handlers[signo].action = previous_sa;
         saved_handlers[signo].saved = true;
     }

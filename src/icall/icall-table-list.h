@@ -15,8 +15,8 @@
     ICALL("System.Array", "FastCopy", 0, nullptr) \
     ICALL("System.Array", "GetCorElementTypeOfElementTypeInternal", 0, nullptr) \
     ICALL("System.Array", "GetGenericValue_icall", 0, nullptr) \
-    ICALL("System.Array", "GetLengthInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Array", "GetLowerBoundInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Array", "GetLengthInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Array_GetLengthInternal_raw) \
+    ICALL("System.Array", "GetLowerBoundInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Array_GetLowerBoundInternal_raw) \
     ICALL("System.Array", "GetValueImpl", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Array", "InitializeInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Array", "InternalCreate", 0, nullptr) \
@@ -92,57 +92,57 @@
     ICALL("System.GC", "register_ephemeron_array", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GC_register_ephemeron_array_raw) \
     ICALL("System.IO.Stream", "HasOverriddenBeginEndRead", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.IO.Stream", "HasOverriddenBeginEndWrite", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Math", "Acos", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.Math", "Acosh", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.Math", "Asin", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.Math", "Asinh", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.Math", "Atan", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.Math", "Atan2", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.Math", "Atanh", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.Math", "Cbrt", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.Math", "Ceiling", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.Math", "Cos", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.Math", "Cosh", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.Math", "Exp", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.Math", "FMod", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.Math", "Floor", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.Math", "FusedMultiplyAdd", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.Math", "Log", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.Math", "Log10", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.Math", "Log2", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.Math", "ModF", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.Math", "Pow", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.Math", "Round", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.Math", "Sin", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.Math", "Sinh", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.Math", "Sqrt", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.Math", "Tan", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.Math", "Tanh", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.MathF", "Acos", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.MathF", "Acosh", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.MathF", "Asin", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.MathF", "Asinh", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.MathF", "Atan", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.MathF", "Atan2", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.MathF", "Atanh", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.MathF", "Cbrt", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.MathF", "Ceiling", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.MathF", "Cos", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.MathF", "Cosh", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.MathF", "Exp", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.MathF", "FMod", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.MathF", "Floor", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.MathF", "FusedMultiplyAdd", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.MathF", "Log", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.MathF", "Log10", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.MathF", "Log2", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.MathF", "ModF(single,single*)", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.MathF", "Pow", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.MathF", "Sin", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.MathF", "Sinh", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.MathF", "Sqrt", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.MathF", "Tan", VORN_ICALL_NEVER_RAISES, nullptr) \
-    ICALL("System.MathF", "Tanh", VORN_ICALL_NEVER_RAISES, nullptr) \
+    ICALL("System.Math", "Acos", VORN_ICALL_NEVER_RAISES, ves_icall_System_Math_Acos) \
+    ICALL("System.Math", "Acosh", VORN_ICALL_NEVER_RAISES, ves_icall_System_Math_Acosh) \
+    ICALL("System.Math", "Asin", VORN_ICALL_NEVER_RAISES, ves_icall_System_Math_Asin) \
+    ICALL("System.Math", "Asinh", VORN_ICALL_NEVER_RAISES, ves_icall_System_Math_Asinh) \
+    ICALL("System.Math", "Atan", VORN_ICALL_NEVER_RAISES, ves_icall_System_Math_Atan) \
+    ICALL("System.Math", "Atan2", VORN_ICALL_NEVER_RAISES, ves_icall_System_Math_Atan2) \
+    ICALL("System.Math", "Atanh", VORN_ICALL_NEVER_RAISES, ves_icall_System_Math_Atanh) \
+    ICALL("System.Math", "Cbrt", VORN_ICALL_NEVER_RAISES, ves_icall_System_Math_Cbrt) \
+    ICALL("System.Math", "Ceiling", VORN_ICALL_NEVER_RAISES, ves_icall_System_Math_Ceiling) \
+    ICALL("System.Math", "Cos", VORN_ICALL_NEVER_RAISES, ves_icall_System_Math_Cos) \
+    ICALL("System.Math", "Cosh", VORN_ICALL_NEVER_RAISES, ves_icall_System_Math_Cosh) \
+    ICALL("System.Math", "Exp", VORN_ICALL_NEVER_RAISES, ves_icall_System_Math_Exp) \
+    ICALL("System.Math", "FMod", VORN_ICALL_NEVER_RAISES, ves_icall_System_Math_FMod) \
+    ICALL("System.Math", "Floor", VORN_ICALL_NEVER_RAISES, ves_icall_System_Math_Floor) \
+    ICALL("System.Math", "FusedMultiplyAdd", VORN_ICALL_NEVER_RAISES, ves_icall_System_Math_FusedMultiplyAdd) \
+    ICALL("System.Math", "Log", VORN_ICALL_NEVER_RAISES, ves_icall_System_Math_Log) \
+    ICALL("System.Math", "Log10", VORN_ICALL_NEVER_RAISES, ves_icall_System_Math_Log10) \
+    ICALL("System.Math", "Log2", VORN_ICALL_NEVER_RAISES, ves_icall_System_Math_Log2) \
+    ICALL("System.Math", "ModF", VORN_ICALL_NEVER_RAISES, ves_icall_System_Math_ModF) \
+    ICALL("System.Math", "Pow", VORN_ICALL_NEVER_RAISES, ves_icall_System_Math_Pow) \
+    ICALL("System.Math", "Round", VORN_ICALL_NEVER_RAISES, ves_icall_System_Math_Round) \
+    ICALL("System.Math", "Sin", VORN_ICALL_NEVER_RAISES, ves_icall_System_Math_Sin) \
+    ICALL("System.Math", "Sinh", VORN_ICALL_NEVER_RAISES, ves_icall_System_Math_Sinh) \
+    ICALL("System.Math", "Sqrt", VORN_ICALL_NEVER_RAISES, ves_icall_System_Math_Sqrt) \
+    ICALL("System.Math", "Tan", VORN_ICALL_NEVER_RAISES, ves_icall_System_Math_Tan) \
+    ICALL("System.Math", "Tanh", VORN_ICALL_NEVER_RAISES, ves_icall_System_Math_Tanh) \
+    ICALL("System.MathF", "Acos", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Acos) \
+    ICALL("System.MathF", "Acosh", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Acosh) \
+    ICALL("System.MathF", "Asin", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Asin) \
+    ICALL("System.MathF", "Asinh", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Asinh) \
+    ICALL("System.MathF", "Atan", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Atan) \
+    ICALL("System.MathF", "Atan2", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Atan2) \
+    ICALL("System.MathF", "Atanh", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Atanh) \
+    ICALL("System.MathF", "Cbrt", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Cbrt) \
+    ICALL("System.MathF", "Ceiling", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Ceiling) \
+    ICALL("System.MathF", "Cos", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Cos) \
+    ICALL("System.MathF", "Cosh", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Cosh) \
+    ICALL("System.MathF", "Exp", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Exp) \
+    ICALL("System.MathF", "FMod", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_FMod) \
+    ICALL("System.MathF", "Floor", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Floor) \
+    ICALL("System.MathF", "FusedMultiplyAdd", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_FusedMultiplyAdd) \
+    ICALL("System.MathF", "Log", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Log) \
+    ICALL("System.MathF", "Log10", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Log10) \
+    ICALL("System.MathF", "Log2", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Log2) \
+    ICALL("System.MathF", "ModF(single,single*)", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_ModF) \
+    ICALL("System.MathF", "Pow", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Pow) \
+    ICALL("System.MathF", "Sin", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Sin) \
+    ICALL("System.MathF", "Sinh", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Sinh) \
+    ICALL("System.MathF", "Sqrt", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Sqrt) \
+    ICALL("System.MathF", "Tan", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Tan) \
+    ICALL("System.MathF", "Tanh", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Tanh) \
     ICALL("System.Object", "MemberwiseClone", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.Assembly", "GetCallingAssembly", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.Assembly", "GetEntryAssemblyNative", VORN_ICALL_TAKES_HANDLES, nullptr) \
@@ -295,18 +295,18 @@
     ICALL("System.RuntimeType", "GetInterfaceMapData", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.RuntimeType", "GetInterfaces", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.RuntimeType", "GetMethodsByName_native", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeType", "GetName", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeType", "GetNamespace", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.RuntimeType", "GetName", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_GetName_raw) \
+    ICALL("System.RuntimeType", "GetNamespace", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_GetNamespace_raw) \
     ICALL("System.RuntimeType", "GetNestedTypes_native", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.RuntimeType", "GetPacking", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.RuntimeType", "GetPropertiesByName_native", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.RuntimeType", "IsUnmanagedFunctionPointerInternal", 0, nullptr) \
     ICALL("System.RuntimeType", "MakeGenericType", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeType", "getFullName", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.RuntimeType", "getFullName", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_getFullName_raw) \
     ICALL("System.RuntimeType", "make_array_type", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.RuntimeType", "make_byref_type", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.RuntimeType", "make_pointer_type", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeTypeHandle", "GetArrayRank", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.RuntimeTypeHandle", "GetArrayRank", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeTypeHandle_GetArrayRank_raw) \
     ICALL("System.RuntimeTypeHandle", "GetAssembly", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.RuntimeTypeHandle", "GetAttributes", 0, nullptr) \
     ICALL("System.RuntimeTypeHandle", "GetBaseType", VORN_ICALL_TAKES_HANDLES, nullptr) \

@@ -8,7 +8,9 @@
 #include <cstring>
 
 #include "eglib/glib.h"
+#include "icall/icall-array.h"
 #include "icall/icall-reflection-bodies.h"
+#include "icall/icall-runtime-type.h"
 #include "icall/icall-table-list.h"
 #include "icall/icall.h"
 #include "marshal/marshal-helpers.h"
@@ -19,6 +21,8 @@
 #include "vm/thread-icall-entries.h"
 #define VORN_STRING_ICALL_ENTRY __attribute__((weak))
 #include "vm/string-icall-entries.h"
+#define VORN_MATH_ICALL_ENTRY __attribute__((weak))
+#include "vm/math-icalls.h"
 // Likewise the collector's: binaries without the collector see them empty.
 #define VORN_GC_ICALL_ENTRY __attribute__((weak))
 #include "sgen/sgen-vorn-gc-icalls.h"

@@ -232,6 +232,8 @@ static VornCfg *new_unit(VornMethod *method, uint32_t opts, uint32_t flags, bool
     VornCfg *cfg = g_new0(VornCfg, 1);
     cfg->mempool = vorn_mempool_new();
     cfg->method = method;
+    // Folded float constants live as long as the method's code.
+    cfg->mem_manager = m_method_get_mem_manager(method);
     cfg->gshared = gshared;
     if (gshared)
         cfg->rgctx_access = mini_get_rgctx_access_for_method(method);

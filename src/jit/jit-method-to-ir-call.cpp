@@ -22,6 +22,7 @@
 #include "jit/jit-tailcall.h"
 #include "jit/jit-import.h"
 #include "jit/jit-inline.h"
+#include "jit/jit-intrinsics.h"
 #include "jit/mini-type-services.h"
 #include "marshal/metadata-flags.h"
 #include "marshal/object-wrappers.h"
@@ -603,6 +604,15 @@ static VornImportResult op_call(VornImportState *st)
     }
     if (check_call_signature(cfg, fsig, args))
         return IMPORT_UNVERIFIED;
+    bool type_set = false;
+    if (VornInst *ins = mini_emit_inst_for_method(cfg, cmethod, fsig, args, &type_set)) {
+        if (!is_void(fsig->ret) && !type_set)
+            mini_type_to_eval_stack_type(cfg, fsig->ret, ins);
+        missed_tail_call(st, "intrins", cmethod);
+        return finish_call(st, ins, fsig, noreturn, false);
+    }
+    if (cfg->exception_type != VORN_EXCEPTION_NONE)
+        return IMPORT_EXCEPTION;
     SharedCall sc;
     if (!set_up_shared_call(st, cmethod, args, &virtual_, &sc))
         return IMPORT_EXCEPTION;

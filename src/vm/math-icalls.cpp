@@ -1,6 +1,8 @@
-// Math internal calls. Round is written so that no value makes a C++ conversion undefined:
-// NaN and magnitudes of 2^63 or more (all integral already) come back unchanged.
+// Math internal calls: each forwards to the platform math library, Round to the shared rounding
+// (vm/math-round.h).
 #include "vm/math-icalls.h"
+
+#include "vm/math-round.h"
 
 #include <cmath>
 #include <cstdint>
@@ -255,16 +257,4 @@ float ves_icall_System_MathF_FusedMultiplyAdd(float x, float y, float z)
     return fmaf(x, y, z);
 }
 
-double ves_icall_System_Math_Round(double x)
-{
-    // 2^63: every double of this magnitude or more is an integer.
-    constexpr double INTEGRAL_BOUND = 9223372036854775808.0;
-    if (std::isnan(x) || std::fabs(x) >= INTEGRAL_BOUND)
-        return x;
-    if (static_cast<double>(static_cast<int64_t>(x)) == x)
-        return x;
-    double r = std::floor(x + 0.5);
-    if (std::floor(x) + 0.5 == x && std::fmod(r, 2.0) != 0.0)
-        r -= 1.0;
-    return std::copysign(r, x);
-}
+double ves_icall_System_Math_Round(double x) { return vorn_math_round_half_even(x); }

@@ -194,9 +194,11 @@ static bool fill_method_slots(VornVtable *vt, VornError *error)
     return true;
 }
 
-static bool set_type_object(VornVtable *vt, VornError *error)
+// RuntimeType's own type object is an instance of RuntimeType, so its vtable gets it only after
+// the vtable is published; every other class gets it before.
+static bool set_type_object(VornVtable *vt, bool published, VornError *error)
 {
-    if (vorn_runtime_get_no_exec() || vt->klass == vorn_defaults.runtimetype_class)
+    if (vorn_runtime_get_no_exec() || published != (vt->klass == vorn_defaults.runtimetype_class))
         return true;
     VornObject *type = vorn_type_get_object_checked(m_class_get_byval_arg(vt->klass), error);
     if (!type || !is_ok(error))
@@ -228,11 +230,11 @@ static VornVtable *create_locked(VornClass *klass, VornError *error)
     init_static_fields(vt);
     vt->max_interface_id = klass->max_interface_id;
     vt->interface_bitmap = klass->interface_bitmap;
-    if (!fill_method_slots(vt, error) || !set_type_object(vt, error))
+    if (!fill_method_slots(vt, error) || !set_type_object(vt, false, error))
         return nullptr;
     __atomic_thread_fence(__ATOMIC_SEQ_CST);
     vorn_class_set_runtime_vtable(klass, vt);
-    if (klass == vorn_defaults.runtimetype_class && !vorn_runtime_get_no_exec() && !set_type_object(vt, error))
+    if (!set_type_object(vt, true, error))
         return nullptr;
     return vt;
 }

@@ -2,14 +2,36 @@
 // ldelem/stelem forms, the token forms and element addresses (neighbours left intact), vectors
 // of structs and strings, multi-dimensional arrays with lower bounds (rank, bounds, lengths,
 // out-of-bounds access), IndexOutOfRangeException caught for vectors, a negative length, and
-// covariant stores (ArrayTypeMismatchException). Each failed check returns its own number; 100
-// when all pass.
+// covariant stores (ArrayTypeMismatchException) into arrays of each element kind the typed
+// store tells apart (sealed, shallow and deep classes, interfaces, arrays). Each failed check
+// returns its own number; 100 when all pass.
 .assembly extern System.Private.CoreLib {}
 .assembly 'array-kinds' {}
 .class public sequential ansi sealed Pair extends [System.Private.CoreLib]System.ValueType
 { .field public int32 A .field public int64 B }
+.class interface public abstract auto ansi IShape {}
+.class public auto ansi Circle extends [System.Private.CoreLib]System.Object implements IShape
+{ .method public hidebysig specialname rtspecialname instance void .ctor() cil managed { ldarg.0 call instance void [System.Private.CoreLib]System.Object::.ctor() ret } }
+.class public auto ansi L1 extends [System.Private.CoreLib]System.Object
+{ .method public hidebysig specialname rtspecialname instance void .ctor() cil managed { ldarg.0 call instance void [System.Private.CoreLib]System.Object::.ctor() ret } }
+.class public auto ansi L2 extends L1 { .method public hidebysig specialname rtspecialname instance void .ctor() cil managed { ldarg.0 call instance void L1::.ctor() ret } }
+.class public auto ansi L3 extends L2 { .method public hidebysig specialname rtspecialname instance void .ctor() cil managed { ldarg.0 call instance void L2::.ctor() ret } }
+.class public auto ansi L4 extends L3 { .method public hidebysig specialname rtspecialname instance void .ctor() cil managed { ldarg.0 call instance void L3::.ctor() ret } }
+.class public auto ansi L5 extends L4 { .method public hidebysig specialname rtspecialname instance void .ctor() cil managed { ldarg.0 call instance void L4::.ctor() ret } }
+.class public auto ansi L6 extends L5 { .method public hidebysig specialname rtspecialname instance void .ctor() cil managed { ldarg.0 call instance void L5::.ctor() ret } }
+.class public auto ansi L7 extends L6 { .method public hidebysig specialname rtspecialname instance void .ctor() cil managed { ldarg.0 call instance void L6::.ctor() ret } }
+.class public auto ansi L8 extends L7 { .method public hidebysig specialname rtspecialname instance void .ctor() cil managed { ldarg.0 call instance void L7::.ctor() ret } }
 .class public auto ansi Program extends [System.Private.CoreLib]System.Object
 {
+  // Stores v at index 0 of a: 0 when stored, 1 for ArrayTypeMismatchException, 2 for any other.
+  .method public static int32 Store(object[] a, object v) cil managed noinlining
+  {
+    .locals init (int32 r)
+    .try { ldarg.0 ldc.i4.0 ldarg.1 stelem.ref ldc.i4.0 stloc.0 leave DONE }
+    catch [System.Private.CoreLib]System.ArrayTypeMismatchException { pop ldc.i4.1 stloc.0 leave DONE }
+    catch [System.Private.CoreLib]System.Exception { pop ldc.i4.2 stloc.0 leave DONE }
+  DONE: ldloc.0 ret
+  }
   .method public static int32 Main() cil managed
   {
     .entrypoint
@@ -391,6 +413,33 @@
     ldloc.0 callvirt instance int32 [System.Private.CoreLib]System.Array::get_Length() ldc.i4.s 24 beq C89
     ldc.i4 89 ret
   C89:
+    ldc.i4.1 newarr L3 newobj instance void L1::.ctor() call int32 Program::Store(object[], object) ldc.i4.1 beq C90
+    ldc.i4 90 ret
+  C90:
+    ldc.i4.1 newarr L3 newobj instance void L4::.ctor() call int32 Program::Store(object[], object) ldc.i4.0 beq C91
+    ldc.i4 91 ret
+  C91:
+    ldc.i4.1 newarr L7 newobj instance void L1::.ctor() call int32 Program::Store(object[], object) ldc.i4.1 beq C92
+    ldc.i4 92 ret
+  C92:
+    ldc.i4.1 newarr L7 newobj instance void L8::.ctor() call int32 Program::Store(object[], object) ldc.i4.0 beq C93
+    ldc.i4 93 ret
+  C93:
+    ldc.i4.1 newarr IShape newobj instance void L1::.ctor() call int32 Program::Store(object[], object) ldc.i4.1 beq C94
+    ldc.i4 94 ret
+  C94:
+    ldc.i4.1 newarr IShape newobj instance void Circle::.ctor() call int32 Program::Store(object[], object) ldc.i4.0 beq C95
+    ldc.i4 95 ret
+  C95:
+    ldc.i4.1 newarr object[] newobj instance void L1::.ctor() call int32 Program::Store(object[], object) ldc.i4.1 beq C96
+    ldc.i4 96 ret
+  C96:
+    ldc.i4.1 newarr object[] ldc.i4.1 newarr [System.Private.CoreLib]System.String call int32 Program::Store(object[], object) ldc.i4.0 beq C97
+    ldc.i4 97 ret
+  C97:
+    ldc.i4.1 newarr string[] ldc.i4.1 newarr object call int32 Program::Store(object[], object) ldc.i4.1 beq C98
+    ldc.i4 98 ret
+  C98:
     ldc.i4.s 100 ret
   }
 }

@@ -1,6 +1,7 @@
 // Floating point: NaN compares with and without .un, conversions both ways (rounding,
 // truncation, unsigned sources), ckfinite on finite and non-finite values, rem of signed
-// operands and its NaN cases, float32 rounding. Operands pass through non-inlined identity
+// operands and its NaN cases, float32 rounding, Math's internal calls (rounding half to even,
+// floor, ceiling, power, square root) and the same calls folded on constants. Operands pass through non-inlined identity
 // methods. Each failed check returns its own number; 100 when all pass.
 .assembly extern System.Private.CoreLib {}
 .assembly floats {}
@@ -162,6 +163,33 @@
     ldc.r4 16777216 beq C37
     ldc.i4.s 36 ret
   C37:
+    ldc.r8 2.5 call float64 Program::R8(float64) call float64 [System.Private.CoreLib]System.Math::Round(float64) ldc.r8 2 beq C38
+    ldc.i4.s 37 ret
+  C38:
+    ldc.r8 -3.5 call float64 Program::R8(float64) call float64 [System.Private.CoreLib]System.Math::Round(float64) ldc.r8 -4 beq C39
+    ldc.i4.s 38 ret
+  C39:
+    ldc.r8 -2.25 call float64 Program::R8(float64) call float64 [System.Private.CoreLib]System.Math::Floor(float64) ldc.r8 -3 beq C40
+    ldc.i4.s 39 ret
+  C40:
+    ldc.r8 2.25 call float64 Program::R8(float64) call float64 [System.Private.CoreLib]System.Math::Ceiling(float64) ldc.r8 3 beq C41
+    ldc.i4.s 40 ret
+  C41:
+    ldc.r8 2 call float64 Program::R8(float64) ldc.r8 10 call float64 [System.Private.CoreLib]System.Math::Pow(float64, float64) ldc.r8 1024 beq C42
+    ldc.i4.s 41 ret
+  C42:
+    ldc.r8 6.25 call float64 Program::R8(float64) call float64 [System.Private.CoreLib]System.Math::Sqrt(float64) ldc.r8 2.5 beq C43
+    ldc.i4.s 42 ret
+  C43:
+    ldc.r8 2.5 call float64 [System.Private.CoreLib]System.Math::Round(float64) ldc.r8 2 beq C44
+    ldc.i4.s 43 ret
+  C44:
+    ldc.r8 6.25 call float64 [System.Private.CoreLib]System.Math::Sqrt(float64) ldc.r8 2.5 beq C45
+    ldc.i4.s 44 ret
+  C45:
+    ldc.r8 -1.5 call float64 Program::R8(float64) call float64 [System.Private.CoreLib]System.Math::Abs(float64) ldc.r8 1.5 beq C46
+    ldc.i4.s 45 ret
+  C46:
     ldc.i4.s 100
     ret
   }

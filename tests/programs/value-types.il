@@ -531,6 +531,8 @@
   .method public static int32 Main() cil managed
   {
     .entrypoint
+    // Mix takes eleven arguments: the default of eight stack slots is too few.
+    .maxstack 16
     .locals init (valuetype S12 v, object boxed, valuetype [System.Private.CoreLib]System.Nullable`1<int32> n)
     // S1: 1 bytes
     ldc.i8 21 call valuetype S1 Program::MakeS1(int64) call valuetype S1 Program::PassS1(valuetype S1)

@@ -29,6 +29,7 @@
 #include "engine/startup.h"
 #include "jit/amd64-encoder.h"
 #include "metadata/class-internals.h"
+#include "utils/vorn-logger.h"
 #include "utils/vorn-tls.h"
 #include "vm/jit-info.h"
 #include "vm/object-layout.h"
@@ -514,6 +515,29 @@ TEST(Signals, QuitRequestsAThreadDumpAndGoesOn)
         return 7;
     });
     EXPECT_EQ(exit_code(end), 7) << end.output;
+}
+
+// Saving a previous disposition is a debug-level trace line: silent at the default level (errors
+// only), written when the level lets debug lines through.
+TEST(Signals, SavingAPreviousHandlerIsTracedAtDebugLevelOnly)
+{
+    const struct {
+        GLogLevelFlags level;
+        bool written;
+    } cases[] = {{G_LOG_LEVEL_ERROR, false}, {G_LOG_LEVEL_INFO, false}, {G_LOG_LEVEL_DEBUG, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.level);
+        ChildEnd end = run_in_child([&c] {
+            vorn_trace_init();
+            vorn_internal_current_level = c.level;
+            int here = 0;
+            start_child_thread(&here);
+            install(true);
+            return 0;
+        });
+        EXPECT_EQ(exit_code(end), 0) << end.output;
+        EXPECT_EQ(has(end.output, "Saving old signal handler for signal 11."), c.written) << end.output;
+    }
 }
 
 uint8_t *data_target;

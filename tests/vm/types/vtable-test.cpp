@@ -9,6 +9,7 @@
 #include "metadata/class-constructed.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-members-query.h"
+#include "metadata/custom-attrs-services.h"
 #include "metadata/method-sig-body.h"
 #include "metadata/type-equality.h"
 #include "vm-types-fixture.h"
@@ -82,6 +83,21 @@ TEST_F(Vtables, HeaderCarriesTheClassFlagsSlotsAndType)
     VornVtable *objects = vorn_class_vtable_checked(vorn_class_create_array(vorn_defaults.object_class, 2), error.get());
     ASSERT_NE(objects, nullptr);
     EXPECT_EQ(objects->gc_descr, gc_double::array_descriptor(false, 1, 8));
+}
+
+// Compiled Object.GetType reads the type word of the receiver's vtable: every vtable holds its
+// class's type object, RuntimeType's own included (set once that vtable is published).
+TEST_F(Vtables, EveryVtableHoldsItsTypeObjectRuntimeTypesIncluded)
+{
+    for (VornClass *klass : {fixture_class("Plain"), vorn_defaults.string_class, vorn_defaults.runtimetype_class}) {
+        SCOPED_TRACE(klass->name);
+        Error error;
+        VornVtable *vt = vorn_class_vtable_checked(klass, error.get());
+        ASSERT_NE(vt, nullptr) << error.message();
+        ASSERT_NE(vt->type, nullptr);
+        EXPECT_EQ(vt->type->vtable->klass, vorn_defaults.runtimetype_class);
+        EXPECT_EQ(vorn_type_get_object_checked(m_class_get_byval_arg(klass), error.get()), vt->type);
+    }
 }
 
 TEST_F(Vtables, ValueTypeFieldsWithReferencesRecurseWithoutTheirHeader)

@@ -1,0 +1,51 @@
+// Array shape queries (see the header). An array without bounds is a vector: one dimension of
+// max_length elements starting at 0.
+#include "icall/icall-array.h"
+
+#include "icall/icall-wrappers.h"
+#include "metadata/class-internals.h"
+#include "vm/object-layout.h"
+
+namespace {
+
+// Whether dimension names one of the array's dimensions; sets the error when not.
+bool dimension_ok(VornArray *arr, int32_t dimension, VornError *error)
+{
+    if (dimension >= 0 && dimension < m_class_get_rank(arr->object.vtable->klass))
+        return true;
+    vorn_error_set_generic_error(error, "System", "IndexOutOfRangeException", "%s", "");
+    return false;
+}
+
+}  // namespace
+
+int32_t ves_icall_System_Array_GetLengthInternal(VornArray **arr, int32_t dimension, VornError *error)
+{
+    if (!dimension_ok(*arr, dimension, error))
+        return 0;
+    VornArrayBounds *bounds = (*arr)->bounds;
+    auto length = static_cast<int32_t>(bounds ? bounds[dimension].length : (*arr)->max_length);
+    if (length < 0) {
+        vorn_error_set_generic_error(error, "System", "OverflowException", "%s", "");
+        return 0;
+    }
+    return length;
+}
+
+int32_t ves_icall_System_Array_GetLowerBoundInternal(VornArray **arr, int32_t dimension, VornError *error)
+{
+    if (!dimension_ok(*arr, dimension, error))
+        return 0;
+    VornArrayBounds *bounds = (*arr)->bounds;
+    return bounds ? bounds[dimension].lower_bound : 0;
+}
+
+int32_t ves_icall_System_Array_GetLengthInternal_raw(VornArray **arr, int32_t dimension)
+{
+    return VornIcallRaw<ves_icall_System_Array_GetLengthInternal>::call(arr, dimension);
+}
+
+int32_t ves_icall_System_Array_GetLowerBoundInternal_raw(VornArray **arr, int32_t dimension)
+{
+    return VornIcallRaw<ves_icall_System_Array_GetLowerBoundInternal>::call(arr, dimension);
+}

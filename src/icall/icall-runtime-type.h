@@ -1,0 +1,22 @@
+// Internal calls of System.RuntimeType and System.RuntimeTypeHandle that answer names and the
+// rank of one type: handle-style bodies (the type object in a handle, the error record last)
+// and the `_raw` wrappers the static table holds. The type object's VornType is trusted: only
+// the runtime makes type objects.
+#pragma once
+
+#include <cstdint>
+
+#include "utils/vorn-error.h"
+
+struct VornObject;
+
+VornObject **ves_icall_RuntimeType_getFullName(VornObject **type, bool full_name, bool assembly_qualified,
+                                               VornError *error);
+VornObject **ves_icall_RuntimeType_GetName(VornObject **type, VornError *error);
+VornObject **ves_icall_RuntimeType_GetNamespace(VornObject **type, VornError *error);
+int32_t ves_icall_RuntimeTypeHandle_GetArrayRank(VornObject **type, VornError *error);
+
+VornObject *ves_icall_RuntimeType_getFullName_raw(VornObject **type, bool full_name, bool assembly_qualified);
+VornObject *ves_icall_RuntimeType_GetName_raw(VornObject **type);
+VornObject *ves_icall_RuntimeType_GetNamespace_raw(VornObject **type);
+int32_t ves_icall_RuntimeTypeHandle_GetArrayRank_raw(VornObject **type);

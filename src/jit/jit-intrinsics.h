@@ -1,0 +1,19 @@
+// Intrinsic expansion of core-library calls: before the importer emits an ordinary call it offers
+// the callee here, and a recognised method becomes inline IR (a constant, a load from a runtime
+// structure or one instruction). The answer is the instruction holding the call's value (for a
+// method without one, the last instruction emitted), or null when the call stays a call.
+// Nothing here fails: a method or argument outside the tables is simply not expanded.
+#pragma once
+
+#include "jit/jit-cfg.h"
+
+struct VornMethod;
+struct VornMethodSignature;
+
+// The dispatcher (args: one per argument, `this` first). *type_set tells the importer the
+// result already carries its final stack type and class.
+VornInst *mini_emit_inst_for_method(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args,
+                                    bool *type_set);
+// The x86-64 stage, last of the dispatcher's fallback chain: Math methods as single instructions.
+VornInst *vorn_arch_emit_inst_for_method(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig,
+                                         VornInst **args);

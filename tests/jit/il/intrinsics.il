@@ -1,0 +1,38 @@
+// Call sites of core-library methods the importer expands inline (tests/jit/import/intrinsics-test.cpp).
+.class public auto ansi Imp.Intrins extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig specialname rtspecialname instance void .ctor() cil managed
+  { ldarg.0 call instance void [System.Private.CoreLib]System.Object::.ctor() ret }
+  .method public static class [System.Private.CoreLib]System.Type TypeOf(object o) cil managed
+  { ldarg.0 callvirt instance class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Object::GetType() ret }
+  .method public static float64 SqrtOf(float64 x) cil managed
+  { ldarg.0 call float64 [System.Private.CoreLib]System.Math::Sqrt(float64) ret }
+  .method public static float64 AbsOf(float64 x) cil managed
+  { ldarg.0 call float64 [System.Private.CoreLib]System.Math::Abs(float64) ret }
+  .method public static float64 SinOf(float64 x) cil managed
+  { ldarg.0 call float64 [System.Private.CoreLib]System.Math::Sin(float64) ret }
+  .method public static float64 SqrtOfFour() cil managed
+  { ldc.r8 4.0 call float64 [System.Private.CoreLib]System.Math::Sqrt(float64) ret }
+  .method public static float64 SqrtOfMinusOne() cil managed
+  { ldc.r8 -1.0 call float64 [System.Private.CoreLib]System.Math::Sqrt(float64) ret }
+  .method public static float64 AsinOfTwo() cil managed
+  { ldc.r8 2.0 call float64 [System.Private.CoreLib]System.Math::Asin(float64) ret }
+  .method public static float64 AtanhOfOne() cil managed
+  { ldc.r8 1.0 call float64 [System.Private.CoreLib]System.Math::Atanh(float64) ret }
+  .method public static float64 AcoshOfOne() cil managed
+  { ldc.r8 1.0 call float64 [System.Private.CoreLib]System.Math::Acosh(float64) ret }
+  .method public static float64 RoundOfTwoAndAHalf() cil managed
+  { ldc.r8 2.5 call float64 [System.Private.CoreLib]System.Math::Round(float64) ret }
+  .method public static float64 RoundOfMinusPointFour() cil managed
+  { ldc.r8 -0.4 call float64 [System.Private.CoreLib]System.Math::Round(float64) ret }
+  .method public static int32 MinOf(int32 a, int32 b) cil managed
+  { ldarg.0 ldarg.1 call int32 [System.Private.CoreLib]System.Math::Min(int32, int32) ret }
+  .method public static uint32 MaxOfUnsigned(uint32 a, uint32 b) cil managed
+  { ldarg.0 ldarg.1 call uint32 [System.Private.CoreLib]System.Math::Max(uint32, uint32) ret }
+  .method public static int64 MaxOfLong(int64 a, int64 b) cil managed
+  { ldarg.0 ldarg.1 call int64 [System.Private.CoreLib]System.Math::Max(int64, int64) ret }
+  .method public static uint64 MinOfUnsignedLong(uint64 a, uint64 b) cil managed
+  { ldarg.0 ldarg.1 call uint64 [System.Private.CoreLib]System.Math::Min(uint64, uint64) ret }
+  .method public static float64 MinOfDouble(float64 a, float64 b) cil managed
+  { ldarg.0 ldarg.1 call float64 [System.Private.CoreLib]System.Math::Min(float64, float64) ret }
+}

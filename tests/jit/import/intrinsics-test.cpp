@@ -1,0 +1,163 @@
+// Core-library calls the importer expands inline (class Imp.Intrins of tests/jit/il/intrinsics.il):
+// Object.GetType as two loads, Object's constructor as nothing, Math of a double constant folded
+// when its argument is in range, Math.Sqrt and Abs as one instruction, integer Min and Max as a
+// conditional move; each stays a call without the intrinsics option, and what no table names
+// stays a call with it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/optimization-flags.h"
+#include "import-test-support.h"
+#include "jit/jit-driver.h"
+#include "jit/jit-ir.h"
+#include "jit/jit-print.h"
+#include "vm/object-layout.h"
+
+using namespace import_test;
+
+namespace {
+
+struct JitImportIntrinsics : ::testing::Test {
+    static void SetUpTestSuite() { ASSERT_TRUE(load_fixture()); }
+};
+
+struct Unit {
+    VornCfg *cfg;
+    Unit(const char *method, uint32_t extra_opts, bool intrins = true)
+    {
+        VornMethod *m = fixture_method("Intrins", method);
+        EXPECT_NE(m, nullptr) << method;
+        cfg = compile(m, extra_opts);
+        if (!intrins) {
+            vorn_destroy_compile(cfg);
+            // compile()'s option set less the intrinsics (inlining stays off).
+            constexpr uint32_t off = VORN_OPT_CONSPROP | VORN_OPT_COPYPROP | VORN_OPT_DEADCE | VORN_OPT_INLINE |
+                                     VORN_OPT_BRANCH | VORN_OPT_CMOV | VORN_OPT_INTRINS;
+            cfg = mini_method_compile(m, (VORN_OPT_BUILTIN_DEFAULT & ~off) | extra_opts, 0, 1, -1);
+        }
+        EXPECT_EQ(failure_text(cfg), "") << method;
+    }
+    ~Unit() { vorn_destroy_compile(cfg); }
+    std::vector<VornInst *> all() const
+    {
+        std::vector<VornInst *> out;
+        for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
+            for (VornInst *ins = bb->code; ins; ins = ins->next)
+                out.push_back(ins);
+        return out;
+    }
+    bool has(int opcode) const
+    {
+        for (VornInst *ins : all())
+            if (ins->opcode == opcode)
+                return true;
+        return false;
+    }
+    bool calls() const
+    {
+        for (VornInst *ins : all())
+            if (std::string(vorn_inst_name(ins->opcode)).find("call") != std::string::npos)
+                return true;
+        return false;
+    }
+    // The values of the double constants the unit holds.
+    std::vector<double> r8_constants() const
+    {
+        std::vector<double> out;
+        for (VornInst *ins : all())
+            if (ins->opcode == OP_R8CONST)
+                out.push_back(*static_cast<double *>(ins->inst_p0));
+        return out;
+    }
+};
+
+TEST_F(JitImportIntrinsics, ExpandedMethodsBecomeTheirInstructionAndStayCallsWithoutTheOption)
+{
+    const struct {
+        const char *method;
+        int opcode;
+        uint32_t extra;
+    } cases[] = {
+        {"SqrtOf", OP_SQRT, 0},
+        {"AbsOf", OP_ABS, 0},
+        {"SqrtOfMinusOne", OP_SQRT, 0},
+        {"AsinOfTwo", -1, 0},
+        {"AtanhOfOne", -1, 0},
+        {"SinOf", -1, 0},
+        {"MinOf", OP_INT_MIN, VORN_OPT_CMOV},
+        {"MaxOfUnsigned", OP_INT_MAX_UN, VORN_OPT_CMOV},
+        {"MaxOfLong", OP_LONG_MAX, VORN_OPT_CMOV},
+        {"MinOfUnsignedLong", OP_LONG_MIN_UN, VORN_OPT_CMOV},
+        {"MinOfDouble", -1, VORN_OPT_CMOV},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.method);
+        {
+            Unit unit(c.method, c.extra);
+            if (c.opcode >= 0) {
+                EXPECT_TRUE(unit.has(c.opcode));
+                EXPECT_FALSE(unit.calls());
+            } else {
+                EXPECT_TRUE(unit.calls()) << "not in any table: stays a call";
+            }
+        }
+        if (c.opcode >= 0) {
+            Unit plain(c.method, c.extra, false);
+            EXPECT_FALSE(plain.has(c.opcode));
+            EXPECT_TRUE(plain.calls());
+        }
+    }
+    // Without the conditional-move option integer Min and Max stay calls.
+    Unit min("MinOf", 0);
+    EXPECT_FALSE(min.has(OP_INT_MIN));
+}
+
+TEST_F(JitImportIntrinsics, MathOfAnInRangeConstantFoldsToTheLibraryResult)
+{
+    const struct {
+        const char *method;
+        double expected;
+    } cases[] = {
+        {"SqrtOfFour", std::sqrt(4.0)},
+        {"AcoshOfOne", std::acosh(1.0)},
+        {"RoundOfTwoAndAHalf", 2.0},
+        {"RoundOfMinusPointFour", -0.0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.method);
+        Unit unit(c.method, 0);
+        EXPECT_FALSE(unit.calls());
+        std::vector<double> constants = unit.r8_constants();
+        ASSERT_EQ(constants.size(), 1u) << "the argument's constant is gone";
+        EXPECT_EQ(std::memcmp(&constants[0], &c.expected, sizeof(double)), 0) << constants[0];
+    }
+}
+
+TEST_F(JitImportIntrinsics, GetTypeReadsTheVtablesTypeWordAndObjectsConstructorIsNothing)
+{
+    Unit get_type("TypeOf", 0);
+    EXPECT_FALSE(get_type.calls());
+    std::vector<VornInst *> loads;
+    for (VornInst *ins : get_type.all())
+        if (ins->opcode == OP_LOAD_MEMBASE)
+            loads.push_back(ins);
+    ASSERT_GE(loads.size(), 2u);
+    VornInst *vtable = loads[loads.size() - 2], *type = loads.back();
+    EXPECT_EQ(vtable->inst_offset, 0);
+    EXPECT_NE(vtable->flags & VORN_INST_FAULT, 0) << "a null receiver faults on the vtable load";
+    EXPECT_EQ(type->sreg1, vtable->dreg);
+    EXPECT_EQ(type->inst_offset, (int64_t)offsetof(VornVtable, type));
+    EXPECT_EQ(type->type, EVAL_STACK_OBJECT);
+
+    Unit ctor(".ctor", 0);
+    EXPECT_FALSE(ctor.calls());
+    Unit ctor_call(".ctor", 0, false);
+    EXPECT_TRUE(ctor_call.calls());
+}
+
+} // namespace
