@@ -12,6 +12,7 @@
 #include "engine/component-stubs.h"
 #include "engine/debug-options.h"
 #include "engine/optimization-flags.h"
+#include "engine/patch-resolve.h"
 #include "engine/exceptions.h"
 #include "engine/generic-sharing.h"
 #include "engine/jit-compile-on-demand.h"
@@ -20,12 +21,14 @@
 #include "engine/mini-trampolines.h"
 #include "engine/trampolines.h"
 #include "icall/icall-startup.h"
+#include "icall/jit-icall-reg.h"
 #include "interp/interp-services.h"
 #include "jit/arch-cpu.h"
 #include "jit/jit-driver.h"
 #include "jit/jit-emulation.h"
 #include "jit/jit-import.h"
 #include "jit/jit-init.h"
+#include "jit/jit-print.h"
 #include "marshal/marshal-init.h"
 #include "metadata/assembly-load-context.h"
 #include "utils/vorn-codeman.h"
@@ -120,6 +123,15 @@ void raise_main_thread_name(void)
 void vorn_set_signal_chaining(bool chain_signals) { vorn_do_signal_chaining = chain_signals; }
 void vorn_set_crash_chaining(bool chain_crashes) { vorn_do_crash_chaining = chain_crashes; }
 
+// The IR printer names helper calls and patch targets through the engine's tables.
+static void install_jit_print_hooks()
+{
+    static const VornEnginePrintHooks hooks = {
+        [](int32_t id) { return vorn_jit_icall_id_name(static_cast<uint32_t>(id)); }, VORN_JIT_ICALL_count,
+        [](VornJumpInfo *ji) { vorn_print_ji(ji); }};
+    vorn_ir_set_engine_print_hooks(&hooks);
+}
+
 VornDomain *mini_init(const char *root_domain_name)
 {
     vorn_component_event_pipe_100ns_ticks_start();                       // 1
@@ -134,6 +146,7 @@ VornDomain *mini_init(const char *root_domain_name)
     vorn_cross_helpers_run();
     vorn_counters_init();                                                // 7
     mini_jit_init();
+    install_jit_print_hooks();
     static const VornJitDelegateServices delegate_services = {vorn_create_delegate_trampoline_info,
                                                               vorn_get_delegate_virtual_invoke_impl};
     vorn_jit_set_delegate_services(&delegate_services);

@@ -34,7 +34,8 @@ static void try_immediate(VornCfg *cfg, VornInst *ins, VornInst *c, bool mul)
     ins->opcode = static_cast<uint16_t>(imm_op);
     ins->inst_imm = c->inst_c0;
     ins->sreg2 = -1;
-    if (mul || !c->next)
+    // A constant that a widening conversion reads stays: the conversion follows it.
+    if (!c->next)
         cancel_constant(c);
     (void)cfg;
 }
@@ -50,8 +51,9 @@ static VornImportResult binary(VornImportState *st, bool mul)
     if (ins->type == EVAL_STACK_INVALID)
         return IMPORT_UNVERIFIED;
     VornInst *second = st->sp[1];
-    if (!mul)
-        add_widen_op(cfg, ins, &st->sp[0], &st->sp[1]);
+    // mul widens too: a float32 operand beside a float64 one, or an int32 beside a native int,
+    // would otherwise enter the multiplication in its narrower register form.
+    add_widen_op(cfg, ins, &st->sp[0], &st->sp[1]);
     ins->dreg = alloc_dreg(cfg, static_cast<VornStackType>(ins->type));
     try_immediate(cfg, ins, second, mul);
     add_ins(cfg->cbb, ins);

@@ -603,7 +603,11 @@ void step_first_source(Alloc &a)
         if (!holds && !(bank_free(a.rs, bank) & bit(f1)))
             free_up_hreg(a, f1, bank);
         if (is_global_ireg(s)) {
+            // The copy fills f1 above the instruction: no other source may be given f1, or
+            // it would read the first source's value (a divisor in rax divides x by x).
             insert_before(a, new_copy(a, OP_MOVE, f1, s));
+            for (int k = 1; k < 3; k++)
+                a.src_mask[k] &= ~bit(f1);
             a.ins->sreg1 = f1;
             return;
         }
