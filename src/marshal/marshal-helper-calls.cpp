@@ -10,6 +10,7 @@
 #include "icall/jit-icall-reg.h"
 #include "marshal/marshal-builders.h"
 #include "marshal/marshal-helpers.h"
+#include "marshal/marshal-icalls.h"
 #include "marshal/marshal-strings.h"
 
 namespace {
@@ -39,16 +40,23 @@ const HelperRegistration marshal_helpers[] = {
     HELPER(vorn_string_builder_to_utf8, ptr_obj, false),
     HELPER(vorn_string_utf16_to_builder, void_object_ptr, false),
     HELPER(vorn_string_utf8_to_builder, void_object_ptr, false),
+    HELPER(vorn_byvalarray_to_byte_array, void_object_ptr_int32, false),
+    HELPER(vorn_array_to_byte_byvalarray, void_ptr_object_int32, false),
     HELPER(vorn_array_to_savearray, ptr_object, false),
     HELPER(vorn_array_to_lparray, ptr_object, false),
     HELPER(vorn_free_lparray, void_object_ptr, false),
     HELPER(vorn_marshal_free_array, void_ptr_int32, false),
+    HELPER(ves_icall_marshal_alloc, ptr_ptr, false),
     HELPER(vorn_marshal_free, void_ptr, false),
     HELPER(vorneg_g_free, void_ptr, false),
     HELPER(vorn_marshal_set_last_error, void, true),
     HELPER(vorn_marshal_set_last_error_windows, void_int32, true),
     HELPER(vorn_marshal_clear_last_error, void, true),
     HELPER(vorn_struct_delete_old, void_ptr_ptr, false),
+    HELPER(vorn_object_isinst_icall, object_object_ptr, true),
+    HELPER(vorn_marshal_isinst_with_cache, object_object_ptr_ptr, false),
+    HELPER(vorn_delegate_begin_invoke, object_object_ptr, false),
+    HELPER(vorn_delegate_end_invoke, object_object_ptr, false),
     // Registered with the BSTR conversions, as interop start-up does.
     HELPER(vorn_string_to_bstr, ptr_obj, false),
     HELPER(vorn_string_from_bstr_icall, obj_ptr, false),
