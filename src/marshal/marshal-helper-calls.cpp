@@ -40,6 +40,8 @@ const HelperRegistration marshal_helpers[] = {
     HELPER(vorn_string_builder_to_utf8, ptr_obj, false),
     HELPER(vorn_string_utf16_to_builder, void_object_ptr, false),
     HELPER(vorn_string_utf8_to_builder, void_object_ptr, false),
+    HELPER(vorn_string_utf16_to_builder2, obj_ptr, false),
+    HELPER(vorn_string_utf8_to_builder2, obj_ptr, false),
     HELPER(vorn_byvalarray_to_byte_array, void_object_ptr_int32, false),
     HELPER(vorn_array_to_byte_byvalarray, void_ptr_object_int32, false),
     HELPER(vorn_array_to_savearray, ptr_object, false),

@@ -19,6 +19,7 @@
 #include "engine/jit-tls.h"
 #include "engine/startup.h"
 #include "icall/icall.h"
+#include "marshal/marshal-builders.h"
 #include "marshal/marshal-helpers.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-lookup.h"
@@ -265,6 +266,33 @@ TEST_F(MarshalJit, BadArgumentsAreArgumentErrorsCaughtByCompiledCode)
         }
     }
     EXPECT_EQ(to_native(point(), native, false), nullptr);  // a boxed value with layout is accepted
+}
+
+// The builders native text comes back in are made by StringBuilder's constructor, compiled and run
+// through runtime invoke, and hold the whole text.
+TEST_F(MarshalJit, NativeTextBecomesANewBuilderAsLargeAsTheText)
+{
+    const struct {
+        std::u16string text;
+    } cases[] = {{u"hello"}, {u""}, {u"a longer text than any default capacity of sixteen"}};
+    for (const auto &c : cases) {
+        VornStringBuilder *sb = vorn_string_utf16_to_builder2(reinterpret_cast<const uint16_t *>(c.text.c_str()));
+        ASSERT_NE(sb, nullptr);
+        EXPECT_GE(sb->chunk_chars->max_length, c.text.size());
+        uint16_t *back = vorn_string_builder_to_utf16(sb);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t *>(back)), c.text);
+        vorn_marshal_free(back);
+    }
+    VornStringBuilder *sb = vorn_string_utf8_to_builder2("h\xc3\xa9llo");
+    ASSERT_NE(sb, nullptr);
+    char *utf8 = vorn_string_builder_to_utf8(sb);
+    ASSERT_NE(utf8, nullptr);
+    EXPECT_STREQ(utf8, "h\xc3\xa9llo");
+    vorn_marshal_free(utf8);
+    EXPECT_EQ(vorn_string_utf16_to_builder2(nullptr), nullptr);
+    EXPECT_EQ(vorn_string_utf8_to_builder2(nullptr), nullptr);
+    EXPECT_EQ(vorn_thread_pending_exception(), nullptr);
 }
 
 }  // namespace

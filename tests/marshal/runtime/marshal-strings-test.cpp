@@ -8,6 +8,7 @@
 
 #include "icall/jit-icall-reg.h"
 #include "marshal-runtime-fixture.h"
+#include "marshal/marshal-builders.h"
 #include "marshal/marshal-helpers.h"
 #include "marshal/marshal-init.h"
 #include "marshal/marshal-icalls.h"
@@ -279,6 +280,8 @@ TEST_F(MarshalStrings, HelpersAreRegisteredUnderTheirIdsWithDirectCallsForTheLas
         {VORN_JIT_ICALL_vorn_marshal_isinst_with_cache, reinterpret_cast<void *>(vorn_marshal_isinst_with_cache), false},
         {VORN_JIT_ICALL_vorn_delegate_begin_invoke, reinterpret_cast<void *>(vorn_delegate_begin_invoke), false},
         {VORN_JIT_ICALL_vorn_delegate_end_invoke, reinterpret_cast<void *>(vorn_delegate_end_invoke), false},
+        {VORN_JIT_ICALL_vorn_string_utf16_to_builder2, reinterpret_cast<void *>(vorn_string_utf16_to_builder2), false},
+        {VORN_JIT_ICALL_vorn_string_utf8_to_builder2, reinterpret_cast<void *>(vorn_string_utf8_to_builder2), false},
     };
     vorn_marshal_init();  // a second start registers nothing twice
     for (const Case &c : cases) {
