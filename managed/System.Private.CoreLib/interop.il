@@ -528,6 +528,22 @@
       ret
     }
 
+    .method public hidebysig static void PtrToStructure(native int ptr, object 'structure') cil managed
+    {
+      .maxstack 8
+      ldarg.1
+      brtrue.s HaveStructure
+      ldstr "structure"
+      newobj instance void System.ArgumentNullException::.ctor(string)
+      throw
+    HaveStructure:
+      ldarg.0
+      ldarg.1
+      ldc.i4.0
+      call void System.Runtime.InteropServices.Marshal::PtrToStructureInternal(native int, object, bool)
+      ret
+    }
+
     .method public hidebysig static void DestroyStructure(native int ptr, class System.Type structuretype) cil managed
     {
       .maxstack 8

@@ -258,10 +258,10 @@
     ICALL("System.Runtime.InteropServices.Marshal", "GetLastPInvokeError", 0, ves_icall_System_Runtime_InteropServices_Marshal_GetLastPInvokeError) \
     ICALL("System.Runtime.InteropServices.Marshal", "OffsetOf", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_Marshal_OffsetOf_raw) \
     ICALL("System.Runtime.InteropServices.Marshal", "PrelinkInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Runtime.InteropServices.Marshal", "PtrToStructureInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Runtime.InteropServices.Marshal", "PtrToStructureInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_Marshal_PtrToStructureInternal_raw) \
     ICALL("System.Runtime.InteropServices.Marshal", "SetLastPInvokeError", 0, ves_icall_System_Runtime_InteropServices_Marshal_SetLastPInvokeError) \
     ICALL("System.Runtime.InteropServices.Marshal", "SizeOfHelper", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_Marshal_SizeOfHelper_raw) \
-    ICALL("System.Runtime.InteropServices.Marshal", "StructureToPtr", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Runtime.InteropServices.Marshal", "StructureToPtr", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_Marshal_StructureToPtr_raw) \
     ICALL("System.Runtime.InteropServices.NativeLibrary", "FreeLib", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Runtime.InteropServices.NativeLibrary", "GetSymbol", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Runtime.InteropServices.NativeLibrary", "LoadByName", VORN_ICALL_TAKES_HANDLES, nullptr) \

@@ -1,4 +1,5 @@
-// StringBuilder conversions. Capacity is the last chunk's offset plus its array's length; a
+// StringBuilder conversions, and new builders made by the class library's constructor through
+// runtime invoke. Capacity is the last chunk's offset plus its array's length; a
 // chunk is sound when its array exists, 0 <= length <= array length, its offset is below the
 // next chunk's and offset + length stays within the capacity. Offsets strictly fall along the
 // chain, so every walk ends.
@@ -8,9 +9,19 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <atomic>
+
 #include "eglib/gmem.h"
+#include "eglib/goutput.h"
 #include "eglib/gutf8.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-lookup.h"
+#include "metadata/class-services.h"
+#include "metadata/method-desc.h"
 #include "utils/vorn-error.h"
+#include "vm/handle-stack.h"
+#include "vm/object.h"
+#include "vm/runtime-invoke.h"
 
 __attribute__((weak)) void vorn_error_set_pending_exception(VornError *error);
 
@@ -170,4 +181,75 @@ void vorn_string_utf8_to_builder(VornStringBuilder *sb, const char *text)
     else
         scatter(sb, reinterpret_cast<const uint16_t *>(units), std::min(len, capacity), capacity);
     vorneg_g_free(units);
+}
+
+namespace {
+
+// StringBuilder's .ctor(int), found once and published after its class.
+std::atomic<VornMethod *> string_builder_ctor{nullptr};
+
+VornMethod *builder_ctor()
+{
+    if (VornMethod *m = string_builder_ctor.load(std::memory_order_acquire))
+        return m;
+    VornClass *string_builder_class = vorn_class_load_from_name(vorn_defaults.corlib, "System.Text", "StringBuilder");
+    g_assert(string_builder_class);
+    VornMethodDesc *desc = vorn_method_desc_new(":.ctor(int)", false);
+    VornMethod *m = vorn_method_desc_search_in_class(desc, string_builder_class);
+    vorn_method_desc_free(desc);
+    g_assert(m);
+    string_builder_ctor.store(m, std::memory_order_release);
+    return m;
+}
+
+// A builder whose first chunk holds capacity characters; null with the failure pending.
+VornStringBuilder *builder_new(int32_t capacity)
+{
+    VornMethod *ctor = builder_ctor();
+    VornError error;
+    error_init(&error);
+    VornObject *obj = vorn_object_new_checked(ctor->klass, &error);
+    if (obj) {
+        VornHandleFrame frame;
+        void *params[] = {&capacity};
+        vorn_runtime_try_invoke_handle(ctor, vorn_handle_new(obj, nullptr), params, &error);
+    }
+    auto *sb = reinterpret_cast<VornStringBuilder *>(obj);
+    if (!is_ok(&error)) {
+        raise(&error);
+        return nullptr;
+    }
+    if (!sb->chunk_chars || array_length(sb->chunk_chars) < capacity) {
+        raise_bad_chunk();
+        return nullptr;
+    }
+    return sb;
+}
+
+}  // namespace
+
+VornStringBuilder *vorn_string_builder_new(int32_t capacity) { return builder_new(std::max(capacity, 0)); }
+
+VornStringBuilder *vorn_string_utf16_to_builder2(const uint16_t *text)
+{
+    if (!text)
+        return nullptr;
+    int32_t len = 0;
+    while (len < INT32_MAX && text[len])
+        len++;
+    VornStringBuilder *sb = vorn_string_builder_new(len);
+    vorn_string_utf16_to_builder(sb, text);
+    return sb;
+}
+
+VornStringBuilder *vorn_string_utf8_to_builder2(const char *text)
+{
+    if (!text)
+        return nullptr;
+    ptrdiff_t written = 0;
+    char16_t *units = vorneg_g_utf8_to_utf16(text, -1, nullptr, &written, nullptr);
+    vorneg_g_free(units);
+    VornStringBuilder *sb = vorn_string_builder_new(static_cast<int32_t>(std::min<ptrdiff_t>(written, INT32_MAX)));
+    vorn_string_utf8_to_builder(sb, text);
+    return sb;
 }

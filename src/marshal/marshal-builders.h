@@ -25,3 +25,10 @@ uint16_t *vorn_string_builder_to_utf16(VornStringBuilder *sb);
 char *vorn_string_builder_to_utf8(VornStringBuilder *sb);
 void vorn_string_utf16_to_builder(VornStringBuilder *sb, const uint16_t *text);
 void vorn_string_utf8_to_builder(VornStringBuilder *sb, const char *text);
+
+// A new builder of capacity characters (0 when negative), made by StringBuilder's .ctor(int);
+// null with the failure pending when it cannot be made.
+VornStringBuilder *vorn_string_builder_new(int32_t capacity);
+// Builders holding a native text (null for null), as large as the text.
+VornStringBuilder *vorn_string_utf16_to_builder2(const uint16_t *text);
+VornStringBuilder *vorn_string_utf8_to_builder2(const char *text);

@@ -1,5 +1,6 @@
 // Native heap, BSTR, last-error, native-array and structure-release helpers of marshalling
-// bodies, and the Marshal internal calls over the same state (last error, native layouts): one
+// bodies, and the Marshal internal calls over the same state (last error, native layouts and
+// the structure-copy wrappers, which run through runtime invoke): one
 // file, so a binary that starts marshalling links the internal calls the static table names.
 // A BSTR block is rounded up to 16 bytes and zeroed; the 32-bit length in bytes sits at byte 4
 // and the text starts at byte 8, which is the pointer handed out.
@@ -16,8 +17,10 @@
 #include "icall/reflection-objects.h"
 #include "marshal/marshal-interop-icalls.h"
 #include "marshal/marshal-layouts.h"
+#include "marshal/marshal-services.h"
 #include "marshal/metadata-flags.h"
 #include "marshal/native-layout.h"
+#include "marshal/structure-wrappers.h"
 #include "metadata/class-init.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-members-query.h"
@@ -26,6 +29,7 @@
 #include "metadata/type-names.h"
 #include "utils/vorn-error.h"
 #include "vm/object-layout.h"
+#include "vm/runtime-invoke.h"
 
 namespace {
 
@@ -83,11 +87,15 @@ void delete_old(VornClass *klass, char *ptr, int depth)
 
 }  // namespace
 
-void *ves_icall_marshal_alloc(size_t size, VornError *error)
+void *ves_icall_marshal_alloc(size_t size)
 {
     void *block = malloc(size ? size : 4);
-    if (!block)
-        vorn_error_set_out_of_memory(error, "Could not allocate %zu bytes", size);
+    if (!block) {
+        VornError error;
+        error_init(&error);
+        vorn_error_set_out_of_memory(&error, "Could not allocate %zu bytes", size);
+        vorn_error_set_pending_exception(&error);
+    }
     return block;
 }
 
@@ -249,6 +257,66 @@ void ves_icall_System_Runtime_InteropServices_Marshal_DestroyStructure(void *ptr
     vorn_struct_delete_old(klass, static_cast<char *>(ptr));
 }
 
+namespace {
+
+// Runs a structure-copy wrapper; an exception it throws becomes the error.
+void invoke_copy_wrapper(VornMethod *wrapper, void **params, VornError *error)
+{
+    vorn_runtime_try_invoke_handle(wrapper, nullptr, params, error);
+}
+
+}  // namespace
+
+void ves_icall_System_Runtime_InteropServices_Marshal_StructureToPtr(VornObject **structure, void *ptr,
+                                                                     bool delete_old, VornError *error)
+{
+    if (!structure || !*structure) {
+        vorn_error_set_argument_null(error, "structure", "%s", "");
+        return;
+    }
+    if (!ptr) {
+        vorn_error_set_argument_null(error, "ptr", "%s", "");
+        return;
+    }
+    VornClass *klass = (*structure)->vtable->klass;
+    if (!has_layout(klass)) {
+        vorn_error_set_argument(error, "structure", kLayoutMessage);
+        return;
+    }
+    if (klass->class_kind == VORN_CLASS_GINST) {
+        vorn_error_set_argument(error, "structure", "The specified object must not be an instance of a generic type.");
+        return;
+    }
+    void *params[] = {*structure, &ptr, &delete_old};
+    invoke_copy_wrapper(vorn_marshal_get_struct_to_ptr(klass), params, error);
+}
+
+void ves_icall_System_Runtime_InteropServices_Marshal_PtrToStructureInternal(void *ptr, VornObject **structure,
+                                                                             bool allow_value_classes,
+                                                                             VornError *error)
+{
+    // Managed callers check both; a null from any other caller is refused, never dereferenced.
+    if (!ptr) {
+        vorn_error_set_argument_null(error, "ptr", "%s", "");
+        return;
+    }
+    if (!structure || !*structure) {
+        vorn_error_set_argument_null(error, "structure", "%s", "");
+        return;
+    }
+    VornClass *klass = (*structure)->vtable->klass;
+    if (!allow_value_classes && m_class_is_valuetype(klass)) {
+        vorn_error_set_argument(error, "structure", "The structure must not be a value class.");
+        return;
+    }
+    if (!has_layout(klass)) {
+        vorn_error_set_argument(error, "structure", kLayoutMessage);
+        return;
+    }
+    void *params[] = {&ptr, *structure};
+    invoke_copy_wrapper(vorn_marshal_get_ptr_to_struct(klass), params, error);
+}
+
 int32_t ves_icall_System_Runtime_InteropServices_Marshal_SizeOfHelper_raw(VornObject **rtype,
                                                                           bool throw_if_not_marshalable)
 {
@@ -264,4 +332,17 @@ intptr_t ves_icall_System_Runtime_InteropServices_Marshal_OffsetOf_raw(VornObjec
 void ves_icall_System_Runtime_InteropServices_Marshal_DestroyStructure_raw(void *ptr, VornObject **rtype)
 {
     VornIcallRaw<ves_icall_System_Runtime_InteropServices_Marshal_DestroyStructure>::call(ptr, rtype);
+}
+
+void ves_icall_System_Runtime_InteropServices_Marshal_StructureToPtr_raw(VornObject **structure, void *ptr,
+                                                                         bool delete_old)
+{
+    VornIcallRaw<ves_icall_System_Runtime_InteropServices_Marshal_StructureToPtr>::call(structure, ptr, delete_old);
+}
+
+void ves_icall_System_Runtime_InteropServices_Marshal_PtrToStructureInternal_raw(void *ptr, VornObject **structure,
+                                                                                 bool allow_value_classes)
+{
+    VornIcallRaw<ves_icall_System_Runtime_InteropServices_Marshal_PtrToStructureInternal>::call(ptr, structure,
+                                                                                                allow_value_classes);
 }

@@ -7,10 +7,9 @@
 
 struct VornArray;
 struct VornClass;
-struct VornError;
 
-// A heap block of size bytes (4 when 0); null with OutOfMemoryException on failure.
-void *ves_icall_marshal_alloc(size_t size, VornError *error);
+// A heap block of size bytes (4 when 0); null with OutOfMemoryException pending on failure.
+void *ves_icall_marshal_alloc(size_t size);
 void vorn_marshal_free(void *ptr);
 // Frees each of the count pointers (not the array holding them).
 void vorn_marshal_free_array(void **ptr, int count);

@@ -17,12 +17,14 @@ void vorn_free_method(VornMethod *method);
 
 
 // Runtime core: objects (the first word of an object is its vtable), the instance test and the
-// thread's pending exception made from an error record.
+// thread's pending exception made from an error record. Weak: binaries that run on the runtime
+// core's stand-in link the helpers calling them through the helper registrations without ever
+// calling a helper.
 struct VornObject;
 struct VornClass;
 struct VornError;
-VornObject *vorn_object_isinst_checked(VornObject *obj, VornClass *klass, VornError *error);
-void vorn_error_set_pending_exception(VornError *error);
+__attribute__((weak)) VornObject *vorn_object_isinst_checked(VornObject *obj, VornClass *klass, VornError *error);
+__attribute__((weak)) void vorn_error_set_pending_exception(VornError *error);
 
 // Internal calls: the native address of an internal call and its table flags.
 enum : uint32_t {

@@ -9,6 +9,8 @@
 
 #include "eglib/glib.h"
 #include "marshal/marshal-helpers.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-services.h"
 #include "utils/vorn-error.h"
 #include "vm/object-layout.h"
 
@@ -216,6 +218,55 @@ VornString *vorn_string_from_bstr_icall(const uint16_t *bstr)
         return nullptr;
     uint32_t units = bstr_length(bstr) / sizeof(uint16_t);
     return from_utf16(bstr, static_cast<int32_t>(units > INT32_MAX ? INT32_MAX : units));
+}
+
+namespace {
+
+// The wrapper's by-value char arrays are Char arrays it made itself (newarr Char): anything else
+// is a generator fault.
+void assert_char_array(VornArray *arr)
+{
+    g_assert(arr->object.vtable->klass->element_class == vorn_defaults.char_class);
+}
+
+}  // namespace
+
+void vorn_byvalarray_to_byte_array(VornArray *arr, const char *native_arr, int count)
+{
+    if (!arr || !native_arr || count <= 0)
+        return;
+    assert_char_array(arr);
+    GError *gerror = nullptr;
+    ptrdiff_t units = 0;
+    char16_t *text = vorneg_g_utf8_to_utf16(native_arr, count, nullptr, &units, &gerror);
+    if (!gerror && text) {
+        size_t n = static_cast<size_t>(units) < arr->max_length ? static_cast<size_t>(units) : arr->max_length;
+        memcpy(arr->vector, text, n * sizeof(uint16_t));
+    }
+    if (gerror)
+        vorneg_g_error_free(gerror);
+    vorneg_g_free(text);
+}
+
+void vorn_array_to_byte_byvalarray(char *native_arr, VornArray *arr, int count)
+{
+    if (!arr || !native_arr || count <= 0)
+        return;
+    assert_char_array(arr);
+    GError *gerror = nullptr;
+    ptrdiff_t bytes = 0;
+    char *text = vorneg_g_utf16_to_utf8(reinterpret_cast<const char16_t *>(arr->vector), arr->max_length, nullptr,
+                                        &bytes, &gerror);
+    if (gerror) {
+        VornError error;
+        error_init(&error);
+        vorn_error_set_argument(&error, "string", gerror->message);
+        vorneg_g_error_free(gerror);
+        raise_pending(&error);
+    } else if (text) {
+        memcpy(native_arr, text, bytes < count ? static_cast<size_t>(bytes) : static_cast<size_t>(count));
+    }
+    vorneg_g_free(text);
 }
 
 void *vorn_array_to_savearray(VornArray *array)

@@ -42,5 +42,11 @@ VornString *vorn_string_from_ansibstr(const char *bstr);
 VornString *vorn_string_from_tbstr(const char *bstr);
 VornString *vorn_string_from_bstr_icall(const uint16_t *bstr);
 
+// By-value character arrays of structures (ANSI): count native UTF-8 bytes converted into the
+// characters of a Char array (at most its length; unchanged when the bytes do not convert), and
+// a Char array's text as UTF-8 copied into count native bytes without terminator.
+void vorn_byvalarray_to_byte_array(VornArray *arr, const char *native_arr, int count);
+void vorn_array_to_byte_byvalarray(char *native_arr, VornArray *arr, int count);
+
 // SAFEARRAY marshalling is not supported: null for null, else NotSupportedException.
 void *vorn_array_to_savearray(VornArray *array);

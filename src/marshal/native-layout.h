@@ -10,6 +10,7 @@
 
 struct VornClass;
 struct VornClassField;
+struct VornMethod;
 struct VornMarshalSpec;
 struct VornType;
 
@@ -24,6 +25,9 @@ struct VornMarshalType {
     uint32_t native_size;
     uint32_t min_align;
     uint32_t num_fields;
+    // The class's structure-copy wrappers, made on first use and set under the marshalling mutex.
+    VornMethod *str_to_ptr;
+    VornMethod *ptr_to_str;
     VornMarshalField fields[1];  // num_fields entries, declaration order, no static fields
 };
 

@@ -30,11 +30,10 @@ constexpr bool kSanitizedAllocator = false;
 
 TEST(MarshalHelpers, AllocZeroGivesAFourByteBlock)
 {
-    VornError error;
-    error_init(&error);
-    void *block = ves_icall_marshal_alloc(0, &error);
+    int pending = marshal_double::pending_exceptions();
+    void *block = ves_icall_marshal_alloc(0);
     ASSERT_NE(block, nullptr);
-    EXPECT_TRUE(is_ok(&error));
+    EXPECT_EQ(marshal_double::pending_exceptions(), pending);
     memset(block, 0xAB, 4);
     vorn_marshal_free(block);
 }
@@ -43,13 +42,10 @@ TEST(MarshalHelpers, ImpossibleSizeFailsWithOutOfMemory)
 {
     if (kSanitizedAllocator)
         GTEST_SKIP() << "the sanitizer's allocator aborts on an impossible size";
-    VornError error;
-    error_init(&error);
-    void *none = ves_icall_marshal_alloc(SIZE_MAX / 2, &error);
+    int pending = marshal_double::pending_exceptions();
+    void *none = ves_icall_marshal_alloc(SIZE_MAX / 2);
     EXPECT_EQ(none, nullptr);
-    ASSERT_FALSE(is_ok(&error));
-    EXPECT_NE(strstr(vorn_error_get_message(&error), "Could not allocate"), nullptr);
-    vorn_error_cleanup(&error);
+    EXPECT_EQ(marshal_double::pending_exceptions(), pending + 1);
 }
 
 TEST(MarshalHelpers, BstrBlockHasLengthPrefixAndTerminator)

@@ -7,15 +7,18 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "checker-support.h"
 #include "marshal-doubles.h"
+#include "icall/icall-signatures.h"
 #include "marshal/marshal-conv.h"
 #include "marshal/marshal-ilgen.h"
 #include "marshal/marshal-lightweight.h"
 #include "marshal/marshal-services.h"
 #include "marshal/marshal-shared.h"
+#include "marshal/structure-wrappers.h"
 #include "marshal/method-builder.h"
 #include "marshal/native-layout.h"
 #include "marshal/runtime-invoke.h"
@@ -287,27 +290,60 @@ namespace {
 VornMethod *struct_copy_wrapper(VornClass *klass, bool to_ptr)
 {
     marshal_double::start();
-    VornMethodBuilder *mb = vorn_mb_new(klass, to_ptr ? "StructureToPtr" : "PtrToStructure", VORN_WRAPPER_OTHER);
-    VornMarshalLightweightCallbacks *cb = vorn_marshal_get_lightweight_callbacks();
-    if (to_ptr)
-        cb->emit_struct_to_ptr(mb, klass);
-    else
-        cb->emit_ptr_to_struct(mb, klass);
-    VornMethodSignature *sig = vorn_metadata_signature_alloc(vorn_defaults.corlib, to_ptr ? 3 : 2);
-    sig->ret = m_class_get_byval_arg(vorn_defaults.void_class);
-    VornType *object = m_class_get_byval_arg(vorn_defaults.object_class);
-    VornType *native = vorn_get_int_type();
-    if (to_ptr) {
-        sig->params[0] = object;
-        sig->params[1] = native;
-        sig->params[2] = m_class_get_byval_arg(vorn_defaults.boolean_class);
-    } else {
-        sig->params[0] = native;
-        sig->params[1] = object;
+    vorn_create_icall_signatures();  // the pointer-to-structure signature copies one of them
+    return to_ptr ? vorn_marshal_get_struct_to_ptr(klass) : vorn_marshal_get_ptr_to_struct(klass);
+}
+
+TEST(StructureCopies, EachClassHasOneWrapperOfEachKindNamedAndTypedForItsInternalCall)
+{
+    const char *classes[] = {"ByteInt", "WithString", "DerivedCls"};
+    for (const char *name : classes) {
+        VornClass *klass = layout(name);
+        ASSERT_NE(klass, nullptr) << name;
+        for (bool to_ptr : {true, false}) {
+            VornMethod *m = struct_copy_wrapper(klass, to_ptr);
+            ASSERT_NE(m, nullptr) << name;
+            EXPECT_EQ(struct_copy_wrapper(klass, to_ptr), m) << name;
+            EXPECT_EQ(m->klass, klass);
+            EXPECT_EQ(m->wrapper_type, VORN_WRAPPER_OTHER);
+            EXPECT_STREQ(m->name, to_ptr ? "StructureToPtr" : "PtrToStructure");
+            VornWrapperInfo *info = vorn_marshal_get_wrapper_info(m);
+            ASSERT_NE(info, nullptr);
+            EXPECT_EQ(info->subtype, to_ptr ? WRAPPER_SUBTYPE_STRUCT_TO_PTR : WRAPPER_SUBTYPE_PTR_TO_STRUCT);
+            VornMethodSignature *sig = vorn_method_signature(m);
+            EXPECT_FALSE(sig->hasthis);
+            EXPECT_FALSE(sig->pinvoke);
+            EXPECT_EQ(sig->ret->type, VORN_TYPE_VOID);
+            const std::vector<int> expected = to_ptr ? std::vector<int>{VORN_TYPE_OBJECT, VORN_TYPE_I, VORN_TYPE_BOOLEAN}
+                                                     : std::vector<int>{VORN_TYPE_I, VORN_TYPE_OBJECT};
+            ASSERT_EQ(sig->param_count, expected.size()) << name;
+            for (size_t i = 0; i < expected.size(); i++)
+                EXPECT_EQ(sig->params[i]->type, expected[i]) << name << " parameter " << i;
+        }
+        EXPECT_NE(struct_copy_wrapper(klass, true), struct_copy_wrapper(klass, false));
     }
-    VornMethod *m = vorn_mb_create_method(mb, sig, 16);
-    vorn_mb_free(mb);
-    return m;
+    EXPECT_EQ(vorn_method_signature(struct_copy_wrapper(layout("ByteInt"), false)),
+              vorn_method_signature(struct_copy_wrapper(layout("WithString"), false)));
+}
+
+TEST(StructureCopies, ThreadsRacingForOneClassGetOneWrapperAndTheLosersAreFreed)
+{
+    marshal_double::start();
+    VornClass *klass = layout("WithBool");
+    ASSERT_NE(klass, nullptr);
+    vorn_marshal_load_type_info(klass);
+    int freed_before = marshal_double::freed_methods();
+    constexpr int kThreads = 8;
+    VornMethod *seen[kThreads] = {};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; i++)
+        threads.emplace_back([&, i] { seen[i] = vorn_marshal_get_struct_to_ptr(klass); });
+    for (std::thread &t : threads)
+        t.join();
+    for (VornMethod *m : seen)
+        EXPECT_EQ(m, seen[0]);
+    int freed = marshal_double::freed_methods() - freed_before;
+    EXPECT_LE(freed, kThreads - 1);  // every thread but the winner may have built and freed one
 }
 
 TEST(StructureCopies, BlittableClassesAreOneBlockCopyOthersConvertFieldByField)

@@ -8,9 +8,13 @@
 
 #include "icall/jit-icall-reg.h"
 #include "marshal-runtime-fixture.h"
+#include "marshal/marshal-builders.h"
 #include "marshal/marshal-helpers.h"
 #include "marshal/marshal-init.h"
+#include "marshal/marshal-icalls.h"
 #include "marshal/marshal-strings.h"
+#include "metadata/class-services.h"
+#include "vm/object.h"
 #include "vm/object-layout.h"
 #include "vm/string.h"
 
@@ -185,6 +189,75 @@ TEST_F(MarshalStrings, TextThatDoesNotConvertLeavesAPendingExceptionNotACrash)
     vorn_marshal_free(text);
 }
 
+VornArray *char_array(size_t length, const std::u16string &fill)
+{
+    VornError error;
+    error_init(&error);
+    VornArray *arr = vorn_array_new_checked(vorn_defaults.char_class, length, &error);
+    EXPECT_TRUE(is_ok(&error));
+    vorn_error_cleanup(&error);
+    memcpy(arr->vector, fill.data(), std::min(length, fill.size()) * sizeof(char16_t));
+    return arr;
+}
+
+std::u16string chars_of(VornArray *arr)
+{
+    return std::u16string(reinterpret_cast<const char16_t *>(arr->vector), arr->max_length);
+}
+
+TEST_F(MarshalStrings, NativeBytesFillAByValueCharArrayUpToItsLength)
+{
+    const struct {
+        const char *bytes;
+        int count;
+        size_t length;
+        std::u16string expected;
+    } cases[] = {
+        {"abcd", 4, 4, u"abcd"},
+        {"h\xc3\xa9!", 4, 4, std::u16string(u"h\u00e9!\0", 4)},  // two bytes, one character
+        {"abcdef", 6, 3, u"abc"},                                // never past the array
+        {"abc", 0, 3, u"xyz"},                                   // nothing to convert
+        {"a\xff\xfe", 3, 3, u"xyz"},                             // does not convert: unchanged
+    };
+    for (const auto &c : cases) {
+        VornArray *arr = char_array(c.length, u"xyz");
+        vorn_byvalarray_to_byte_array(arr, c.bytes, c.count);
+        EXPECT_EQ(chars_of(arr).substr(0, c.expected.size()), c.expected) << c.bytes;
+        EXPECT_EQ(take_pending_name(), "") << c.bytes;
+    }
+    vorn_byvalarray_to_byte_array(nullptr, "abc", 3);
+    vorn_byvalarray_to_byte_array(char_array(2, u"xy"), nullptr, 3);
+    EXPECT_EQ(take_pending_name(), "");
+}
+
+TEST_F(MarshalStrings, ACharArrayFillsCountNativeBytesWithoutTerminator)
+{
+    const struct {
+        std::u16string chars;
+        int count;
+        std::string expected;  // the native buffer of 8 bytes afterwards
+    } cases[] = {
+        {u"abc", 8, std::string("abc\0\0\0\0\0", 8)},
+        {u"abcdefghij", 4, std::string("abcd####", 8)},
+        {u"h\u00e9", 8, std::string("h\xc3\xa9\0\0\0\0\0", 8)},
+        {u"h\u00e9", 2, std::string("h\xc3######", 8)},  // cut inside a character, as asked
+        {u"abc", 0, std::string("########", 8)},
+    };
+    for (const auto &c : cases) {
+        char native[8];
+        memset(native, '#', sizeof native);
+        if (c.count == 8)
+            memset(native, 0, sizeof native);
+        vorn_array_to_byte_byvalarray(native, char_array(c.chars.size(), c.chars), c.count);
+        EXPECT_EQ(std::string(native, sizeof native), c.expected);
+        EXPECT_EQ(take_pending_name(), "");
+    }
+    char native[4] = {'#', '#', '#', '#'};
+    vorn_array_to_byte_byvalarray(native, nullptr, 4);
+    vorn_array_to_byte_byvalarray(nullptr, char_array(1, u"a"), 4);
+    EXPECT_EQ(std::string(native, 4), "####");
+}
+
 TEST_F(MarshalStrings, HelpersAreRegisteredUnderTheirIdsWithDirectCallsForTheLastErrorOnes)
 {
     struct Case {
@@ -200,6 +273,15 @@ TEST_F(MarshalStrings, HelpersAreRegisteredUnderTheirIdsWithDirectCallsForTheLas
         {VORN_JIT_ICALL_vorn_struct_delete_old, reinterpret_cast<void *>(vorn_struct_delete_old), false},
         {VORN_JIT_ICALL_vorn_marshal_set_last_error, reinterpret_cast<void *>(vorn_marshal_set_last_error), true},
         {VORN_JIT_ICALL_vorn_marshal_clear_last_error, reinterpret_cast<void *>(vorn_marshal_clear_last_error), true},
+        {VORN_JIT_ICALL_vorn_byvalarray_to_byte_array, reinterpret_cast<void *>(vorn_byvalarray_to_byte_array), false},
+        {VORN_JIT_ICALL_vorn_array_to_byte_byvalarray, reinterpret_cast<void *>(vorn_array_to_byte_byvalarray), false},
+        {VORN_JIT_ICALL_ves_icall_marshal_alloc, reinterpret_cast<void *>(ves_icall_marshal_alloc), false},
+        {VORN_JIT_ICALL_vorn_object_isinst_icall, reinterpret_cast<void *>(vorn_object_isinst_icall), true},
+        {VORN_JIT_ICALL_vorn_marshal_isinst_with_cache, reinterpret_cast<void *>(vorn_marshal_isinst_with_cache), false},
+        {VORN_JIT_ICALL_vorn_delegate_begin_invoke, reinterpret_cast<void *>(vorn_delegate_begin_invoke), false},
+        {VORN_JIT_ICALL_vorn_delegate_end_invoke, reinterpret_cast<void *>(vorn_delegate_end_invoke), false},
+        {VORN_JIT_ICALL_vorn_string_utf16_to_builder2, reinterpret_cast<void *>(vorn_string_utf16_to_builder2), false},
+        {VORN_JIT_ICALL_vorn_string_utf8_to_builder2, reinterpret_cast<void *>(vorn_string_utf8_to_builder2), false},
     };
     vorn_marshal_init();  // a second start registers nothing twice
     for (const Case &c : cases) {

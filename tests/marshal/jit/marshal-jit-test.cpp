@@ -1,0 +1,298 @@
+// Marshal.StructureToPtr and PtrToStructure from compiled code (marshal-jit.il): the internal
+// calls' wrappers, the runtime invoke of the structure-copy wrappers and the copies themselves
+// are compiled by the JIT. A blittable class is one block copy; a class with a bool, a string, a
+// by-value string and a by-value char array (ANSI and Unicode) converts field by field both
+// ways; null arguments, classes without layout, generic instances and value classes are argument
+// errors that reach a compiled clause.
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "e2e-support.h"
+#include "engine/jit-tls.h"
+#include "engine/startup.h"
+#include "icall/icall.h"
+#include "marshal/marshal-builders.h"
+#include "marshal/marshal-helpers.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-lookup.h"
+#include "metadata/class-members-query.h"
+#include "metadata/class-services.h"
+#include "utils/vorn-error.h"
+#include "vm/monitor.h"
+#include "vm/object-layout.h"
+#include "vm/object.h"
+#include "vm/runtime-callbacks.h"
+#include "vm/string.h"
+#include "vm/threads.h"
+#include "vm/w32event.h"
+#include "vm/w32handle.h"
+
+namespace {
+
+// The copies run through runtime invoke: the engine's, taken over into the double's table. A
+// failure travels as the thread's pending exception, which needs a managed thread.
+void start_once()
+{
+    VornRuntimeCallbacks engine{};
+    mini_fill_runtime_callbacks(&engine);
+    vorn_get_runtime_callbacks()->runtime_invoke = engine.runtime_invoke;
+    vorn_icall_init();
+    if (!vorn_defaults.thread_class)
+        vorn_defaults.thread_class = vorn_class_try_load_from_name(vorn_get_corlib(), "System.Threading", "Thread");
+    vorn_w32handle_init();
+    vorn_w32event_init();
+    vorn_monitor_init();
+    vorn_thread_init(nullptr, nullptr);
+}
+
+[[noreturn]] void abort_unhandled(VornObject *exc)
+{
+    fprintf(stderr, "unhandled %s reached the top\n", exc ? exc->vtable->klass->name : "(null)");
+    fflush(stderr);
+    _exit(3);
+}
+
+void *stack_top()
+{
+    pthread_attr_t attr;
+    void *base = nullptr;
+    size_t size = 0;
+    pthread_getattr_np(pthread_self(), &attr);
+    pthread_attr_getstack(&attr, &base, &size);
+    pthread_attr_destroy(&attr);
+    return static_cast<uint8_t *>(base) + size;
+}
+
+struct MarshalJit : ::testing::Test {
+    void SetUp() override
+    {
+        e2e::start();
+        static std::once_flag once;
+        std::call_once(once, start_once);
+        if (!vorn_thread_internal_current()) {
+            ASSERT_NE(vorn_thread_internal_attach(nullptr), nullptr);
+        }
+        VornJitTls *jit_tls = vorn_tls_get_jit_tls();
+        jit_tls->end_of_stack = stack_top();
+        jit_tls->abort_func = abort_unhandled;
+    }
+};
+
+template <typename F> F code_of(const char *name, int params)
+{
+    return reinterpret_cast<F>(e2e::compile_of("Copies", name, params));
+}
+
+VornString *managed(const char *text)
+{
+    VornError error;
+    error_init(&error);
+    VornString *s = vorn_string_new_checked(text, &error);
+    EXPECT_TRUE(is_ok(&error));
+    vorn_error_cleanup(&error);
+    return s;
+}
+
+std::string text_of(VornString *s)
+{
+    if (!s)
+        return "<null>";
+    std::string out;
+    for (int32_t i = 0; i < s->length; i++)
+        out.push_back(static_cast<char>(s->chars[i]));
+    return out;
+}
+
+std::string class_name(VornObject *obj) { return obj ? obj->vtable->klass->name : "(none)"; }
+
+std::string message_of(VornObject *exc)
+{
+    VornString *message;
+    memcpy(&message, reinterpret_cast<char *>(exc) + 16 + 8, sizeof message);
+    return text_of(message);
+}
+
+// The address of an instance field of obj by name.
+char *field_of(VornObject *obj, const char *name)
+{
+    VornClassField *field = vorn_class_get_field_from_name_full(obj->vtable->klass, name, nullptr);
+    EXPECT_NE(field, nullptr) << name;
+    return reinterpret_cast<char *>(obj) + field->offset;
+}
+
+template <typename T> T read_at(const void *base, size_t offset)
+{
+    T value;
+    memcpy(&value, static_cast<const char *>(base) + offset, sizeof value);
+    return value;
+}
+
+using NewRecord = VornObject *(*)(bool, VornString *, VornString *, int32_t);
+using ToNative = VornObject *(*)(VornObject *, void *, bool);
+using FromNative = VornObject *(*)(void *, VornObject *);
+
+TEST_F(MarshalJit, ABlittableClassRoundTripsThroughNativeMemory)
+{
+    auto to_native = code_of<void (*)(void *, int32_t, int32_t)>("PairToNative", 3);
+    auto from_native = code_of<int32_t (*)(void *)>("PairFromNative", 1);
+    ASSERT_NE(to_native, nullptr);
+    ASSERT_NE(from_native, nullptr);
+    const struct {
+        int32_t b, i;
+    } cases[] = {{7, 12345}, {0, 0}, {255, -1}, {1, 99999}};
+    for (const auto &c : cases) {
+        unsigned char native[8];
+        memset(native, 0xEE, sizeof native);
+        to_native(native, c.b, c.i);
+        EXPECT_EQ(native[0], static_cast<unsigned char>(c.b));
+        EXPECT_EQ(read_at<int32_t>(native, 4), c.i);
+        EXPECT_EQ(from_native(native), c.b * 100000 + c.i);
+    }
+}
+
+TEST_F(MarshalJit, AnsiFieldsConvertToNativeAndBack)
+{
+    auto make = code_of<NewRecord>("NewRecord", 4);
+    auto to_native = code_of<ToNative>("ToNative", 3);
+    auto from_native = code_of<FromNative>("FromNative", 2);
+    auto empty = code_of<VornObject *(*)()>("NewRecordEmpty", 0);
+    ASSERT_TRUE(make && to_native && from_native && empty);
+    const struct {
+        bool flag;
+        const char *name, *code;
+        int32_t count;
+        const char *native_code;  // the 8 native bytes of Code
+        const char *back_code;
+    } cases[] = {
+        {true, "alpha", "XY", 3, "XY\0\0\0\0\0\0", "XY"},
+        {false, "", "1234567890", -8, "1234567\0", "1234567"},  // cut to leave the terminator
+        {true, "b", "", 0, "\0\0\0\0\0\0\0\0", ""},
+    };
+    for (const auto &c : cases) {
+        VornObject *rec = make(c.flag, managed(c.name), managed(c.code), c.count);
+        ASSERT_NE(rec, nullptr);
+        unsigned char native[32];
+        memset(native, '#', sizeof native);
+        ASSERT_EQ(to_native(rec, native, false), nullptr) << c.name;
+        EXPECT_EQ(read_at<int32_t>(native, 0), c.flag ? 1 : 0);
+        char *name = read_at<char *>(native, 8);
+        ASSERT_NE(name, nullptr);
+        EXPECT_STREQ(name, c.name);
+        EXPECT_EQ(std::string(reinterpret_cast<char *>(native) + 16, 8), std::string(c.native_code, 8));
+        EXPECT_EQ(std::string(reinterpret_cast<char *>(native) + 24, 4), "abc#");  // three characters, no terminator
+        EXPECT_EQ(read_at<int32_t>(native, 28), c.count);
+
+        VornObject *back = empty();
+        ASSERT_EQ(from_native(native, back), nullptr) << c.name;
+        EXPECT_EQ(*reinterpret_cast<bool *>(field_of(back, "Flag")), c.flag);
+        EXPECT_EQ(text_of(*reinterpret_cast<VornString **>(field_of(back, "Name"))), c.name);
+        EXPECT_EQ(text_of(*reinterpret_cast<VornString **>(field_of(back, "Code"))), c.back_code);
+        auto *tag = *reinterpret_cast<VornArray **>(field_of(back, "Tag"));
+        ASSERT_NE(tag, nullptr);
+        ASSERT_EQ(tag->max_length, 4u);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t *>(tag->vector), 4), u"abc#");
+        EXPECT_EQ(*reinterpret_cast<int32_t *>(field_of(back, "Count")), c.count);
+        vorn_marshal_free(name);
+    }
+}
+
+TEST_F(MarshalJit, UnicodeFieldsConvertToNativeAndBack)
+{
+    auto make = code_of<NewRecord>("NewWideRecord", 4);
+    auto to_native = code_of<ToNative>("ToNative", 3);
+    auto from_native = code_of<FromNative>("FromNative", 2);
+    auto empty = code_of<VornObject *(*)()>("NewWideRecordEmpty", 0);
+    ASSERT_TRUE(make && to_native && from_native && empty);
+    VornObject *rec = make(true, managed("wide"), managed("0123456789"), 42);
+    ASSERT_NE(rec, nullptr);
+    unsigned char native[48];
+    memset(native, 0xFF, sizeof native);
+    ASSERT_EQ(to_native(rec, native, false), nullptr);
+    EXPECT_EQ(read_at<int32_t>(native, 0), 1);
+    auto *name = read_at<char16_t *>(native, 8);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(std::u16string(name), u"wide");
+    // Eight units: seven characters and the terminator over the last.
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t *>(native + 16), 8), std::u16string(u"0123456\0", 8));
+    EXPECT_EQ(read_at<int32_t>(native, 40), 42);
+
+    VornObject *back = empty();
+    ASSERT_EQ(from_native(native, back), nullptr);
+    EXPECT_EQ(text_of(*reinterpret_cast<VornString **>(field_of(back, "Name"))), "wide");
+    EXPECT_EQ(text_of(*reinterpret_cast<VornString **>(field_of(back, "Code"))), "0123456");
+    EXPECT_EQ(*reinterpret_cast<int32_t *>(field_of(back, "Count")), 42);
+}
+
+TEST_F(MarshalJit, BadArgumentsAreArgumentErrorsCaughtByCompiledCode)
+{
+    auto to_native = code_of<ToNative>("ToNative", 3);
+    auto from_native = code_of<FromNative>("FromNative", 2);
+    auto pair = code_of<VornObject *(*)()>("NewRecordEmpty", 0);
+    auto automatic = code_of<VornObject *(*)()>("NewAuto", 0);
+    auto point = code_of<VornObject *(*)()>("NewBoxedPoint", 0);
+    auto holder = code_of<VornObject *(*)()>("NewHolder", 0);
+    ASSERT_TRUE(to_native && from_native && pair && automatic && point && holder);
+    unsigned char native[64] = {};
+    const char *layout = "The specified structure must be blittable or have layout information.";
+    const struct {
+        const char *what;
+        VornObject *exc;
+        const char *klass;
+        const char *message;  // null: not checked
+    } cases[] = {
+        {"null structure", to_native(nullptr, native, false), "ArgumentNullException", nullptr},
+        {"null pointer", to_native(pair(), nullptr, false), "ArgumentNullException", nullptr},
+        {"automatic layout", to_native(automatic(), native, false), "ArgumentException", layout},
+        {"generic instance", to_native(holder(), native, false), "ArgumentException",
+         "The specified object must not be an instance of a generic type."},
+        {"null structure back", from_native(native, nullptr), "ArgumentNullException", nullptr},
+        {"null pointer back", from_native(nullptr, pair()), "ArgumentNullException", nullptr},
+        {"automatic layout back", from_native(native, automatic()), "ArgumentException", layout},
+        {"value class back", from_native(native, point()), "ArgumentException",
+         "The structure must not be a value class."},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(class_name(c.exc), c.klass) << c.what;
+        if (c.exc && c.message) {
+            EXPECT_EQ(message_of(c.exc), c.message) << c.what;
+        }
+    }
+    EXPECT_EQ(to_native(point(), native, false), nullptr);  // a boxed value with layout is accepted
+}
+
+// The builders native text comes back in are made by StringBuilder's constructor, compiled and run
+// through runtime invoke, and hold the whole text.
+TEST_F(MarshalJit, NativeTextBecomesANewBuilderAsLargeAsTheText)
+{
+    const struct {
+        std::u16string text;
+    } cases[] = {{u"hello"}, {u""}, {u"a longer text than any default capacity of sixteen"}};
+    for (const auto &c : cases) {
+        VornStringBuilder *sb = vorn_string_utf16_to_builder2(reinterpret_cast<const uint16_t *>(c.text.c_str()));
+        ASSERT_NE(sb, nullptr);
+        EXPECT_GE(sb->chunk_chars->max_length, c.text.size());
+        uint16_t *back = vorn_string_builder_to_utf16(sb);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t *>(back)), c.text);
+        vorn_marshal_free(back);
+    }
+    VornStringBuilder *sb = vorn_string_utf8_to_builder2("h\xc3\xa9llo");
+    ASSERT_NE(sb, nullptr);
+    char *utf8 = vorn_string_builder_to_utf8(sb);
+    ASSERT_NE(utf8, nullptr);
+    EXPECT_STREQ(utf8, "h\xc3\xa9llo");
+    vorn_marshal_free(utf8);
+    EXPECT_EQ(vorn_string_utf16_to_builder2(nullptr), nullptr);
+    EXPECT_EQ(vorn_string_utf8_to_builder2(nullptr), nullptr);
+    EXPECT_EQ(vorn_thread_pending_exception(), nullptr);
+}
+
+}  // namespace
