@@ -120,6 +120,17 @@ void vorn_install_unhandled_exception_hook(VornUnhandledExceptionFunc func, void
     unhandled_exception_hook_data = user_data;
 }
 
+char *vorn_nested_exception_text(VornObject *exc, VornObject *nested)
+{
+    char *original = vorn_exception_get_managed_backtrace(reinterpret_cast<VornException *>(exc));
+    char *inner = vorn_exception_get_managed_backtrace(reinterpret_cast<VornException *>(nested));
+    char *message = vorneg_g_strdup_printf("Nested exception detected.\nOriginal Exception: %s\nNested exception:%s\n",
+                           original, inner);
+    vorneg_g_free(original);
+    vorneg_g_free(inner);
+    return message;
+}
+
 char *vorn_unhandled_exception_description(VornObject *exc)
 {
     VornHandleFrame frame;
@@ -131,13 +142,7 @@ char *vorn_unhandled_exception_description(VornObject *exc)
         nested = vorn_error_exception_instance(&error);
     vorn_error_cleanup(&error);
     if (nested) {
-        char *original = vorn_exception_get_managed_backtrace(reinterpret_cast<VornException *>(exc));
-        char *inner = vorn_exception_get_managed_backtrace(reinterpret_cast<VornException *>(nested));
-        char *message = vorneg_g_strdup_printf("Nested exception detected.\nOriginal Exception: %s\nNested exception:%s\n",
-                                               original, inner);
-        vorneg_g_free(original);
-        vorneg_g_free(inner);
-        return message;
+        return vorn_nested_exception_text(exc, nested);
     }
     if (!text)
         return vorneg_strdup("Nested exception trying to figure out what went wrong");

@@ -42,5 +42,7 @@ VornString *vorn_object_try_to_string(VornObject *obj, VornObject **exc, VornErr
 typedef void (*VornUnhandledExceptionFunc)(VornObject *exc, void *user_data);
 void vorn_install_unhandled_exception_hook(VornUnhandledExceptionFunc func, void *user_data);
 [[noreturn]] void vorn_invoke_unhandled_exception_hook(VornObject *exc);
+// The text of an exception whose ToString threw `nested`: both managed backtraces.
+char *vorn_nested_exception_text(VornObject *exc, VornObject *nested);
 // The description the last-resort handler prints after "[ERROR] FATAL UNHANDLED EXCEPTION: ".
 char *vorn_unhandled_exception_description(VornObject *exc);

@@ -275,13 +275,7 @@ char *unhandled_exception_text(VornObject *exc)
         nested = vorn_error_convert_to_exception(&error);
     vorn_error_cleanup(&error);
     if (nested) {
-        char *original = vorn_exception_get_managed_backtrace(reinterpret_cast<VornException *>(exc));
-        char *inner = vorn_exception_get_managed_backtrace(reinterpret_cast<VornException *>(nested));
-        char *message = vorneg_g_strdup_printf("Nested exception detected.\nOriginal Exception: %s\nNested exception:%s\n",
-                                               original, inner);
-        vorneg_g_free(original);
-        vorneg_g_free(inner);
-        return message;
+        return vorn_nested_exception_text(exc, nested);
     }
     char *utf8 = text ? vorn_string_to_utf8(text) : nullptr;
     return utf8 ? utf8 : vorneg_strdup("");

@@ -22,6 +22,7 @@
 #include "sgen/sgen-cardtable.h"
 #include "sgen/sgen-nursery-allocator.h"
 #include "sgen/sgen-pinning.h"
+#include "sgen/sgen-stw.h"
 #include "support/sgen-object-model.h"
 #include "sgen/sgen-vorn-threads.h"
 #include "utils/vorn-threads-mach.h"
@@ -148,6 +149,16 @@ void record_collections_from_trace()
     vorn_trace_set_log_handler(record_trace_line, nullptr);
     vorn_trace_set_mask_string("gc");
     __atomic_store_n(&vorn_internal_current_level, (int32_t)G_LOG_LEVEL_DEBUG, __ATOMIC_SEQ_CST);
+}
+
+void stop_world_and_pin_thread_data(char *nursery, size_t size)
+{
+    sgen_gc_lock();
+    sgen_stop_world(GENERATION_NURSERY, true);
+    sgen_init_pinning();
+    sgen_finish_pinning();
+    sgen_client_scan_thread_data(nursery, nursery + size, false, ScanCopyContext{nullptr, nullptr});
+    sgen_optimize_pin_queue();
 }
 
 char *setup_nursery(size_t size)

@@ -38,4 +38,9 @@ void register_test_thread();
 // A zeroed nursery of size bytes (a power of two), one fragment, every buffer retired.
 char *setup_nursery(size_t size);
 
+// Takes the collector's lock, stops the world for a nursery collection and pins, conservatively,
+// what every registered thread's stack and registers hold in [nursery, nursery + size); the
+// caller restarts the world and drops the lock.
+void stop_world_and_pin_thread_data(char *nursery, size_t size);
+
 } // namespace sgen_test

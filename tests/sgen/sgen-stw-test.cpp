@@ -244,12 +244,7 @@ TEST(StopTheWorld, StoppedStacksPinWhatTheyHold)
     });
     while (!ready)
         vorn_threads_safepoint();
-    sgen_gc_lock();
-    sgen_stop_world(GENERATION_NURSERY, true);
-    sgen_init_pinning();
-    sgen_finish_pinning();
-    sgen_client_scan_thread_data(nursery, nursery + 1024 * 1024, false, ScanCopyContext{nullptr, nullptr});
-    sgen_optimize_pin_queue();
+    stop_world_and_pin_thread_data(nursery, 1024 * 1024);
     bool found = false;
     for (size_t i = 0; i < sgen_get_pinned_count(); ++i)
         found |= *sgen_pinning_get_entry(i) == nursery + 4096;

@@ -82,12 +82,7 @@ TEST(ThreadHandleStack, HandleSlotsOfAStoppedThreadPinTheirObjects)
     });
     while (!ready)
         vorn_threads_safepoint();
-    sgen_gc_lock();
-    sgen_stop_world(GENERATION_NURSERY, true);
-    sgen_init_pinning();
-    sgen_finish_pinning();
-    sgen_client_scan_thread_data(nursery, nursery + 1024 * 1024, false, ScanCopyContext{nullptr, nullptr});
-    sgen_optimize_pin_queue();
+    stop_world_and_pin_thread_data(nursery, 1024 * 1024);
     int found = 0;
     for (size_t i = 0; i < sgen_get_pinned_count(); ++i) {
         for (uintptr_t e : encoded)

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "eh-fixture.h"
+#include "support/child-process.h"
 #include "engine/crash-report.h"
 #include "engine/debug-options.h"
 #include "engine/jit-tls.h"
@@ -39,64 +40,13 @@ using namespace eh_fixture;
 
 namespace {
 
-struct ChildEnd {
-    int status;
-    std::string output;
-    pid_t pid;
-};
+using child::died_by;
+using child::exit_code;
+using child::has;
+using ChildEnd = child::End;
 
-// Runs body in a child with standard output and error sent to a pipe; the child exits with
-// body's result. Reading is bounded: the child is killed after 30 seconds.
-ChildEnd run_in_child(const std::function<int()> &body)
-{
-    int fds[2];
-    EXPECT_EQ(pipe(fds), 0);
-    fflush(stdout);
-    fflush(stderr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        dup2(fds[1], STDOUT_FILENO);
-        dup2(fds[1], STDERR_FILENO);
-        _exit(body());
-    }
-    close(fds[1]);
-    ChildEnd end {0, "", pid};
-    char buf[4096];
-    for (int waited_ms = 0; waited_ms < 30000;) {
-        struct pollfd p = {fds[0], POLLIN, 0};
-        int ready = poll(&p, 1, 100);
-        if (ready == 0) {
-            waited_ms += 100;
-            continue;
-        }
-        ssize_t n = read(fds[0], buf, sizeof buf);
-        if (n <= 0)
-            break;
-        end.output.append(buf, (size_t)n);
-    }
-    close(fds[0]);
-    if (waitpid(pid, &end.status, WNOHANG) == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &end.status, 0);
-    }
-    return end;
-}
-
-bool died_by(const ChildEnd &end, int signo)
-{
-    return WIFSIGNALED(end.status) && WTERMSIG(end.status) == signo;
-}
-
-int exit_code(const ChildEnd &end)
-{
-    return WIFEXITED(end.status) ? WEXITSTATUS(end.status) : -1000 - WTERMSIG(end.status);
-}
-
-bool has(const std::string &text, const char *part)
-{
-    return text.find(part) != std::string::npos;
-}
+// Runs body in a child with standard output and error sent to a pipe (bounded: killed after 30 s).
+ChildEnd run_in_child(const std::function<int()> &body) { return child::run(body); }
 
 // The domain record of threads that run managed code here: no preallocated exceptions.
 VornDomain domain_record;

@@ -1,7 +1,7 @@
 // Exceptions through compiled code end to end: methods of the fixture assembly (eh.il) are
 // compiled from IL by the real JIT and called through C function pointers; their throws, faults
 // and clauses go through the engine's two-pass dispatch, table-driven. Faults that arrive as
-// signals and exceptions reaching the top run in child processes (child-process.h).
+// signals and exceptions reaching the top run in child processes (support/child-process.h).
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -15,7 +15,7 @@
 #include <mutex>
 #include <string>
 
-#include "child-process.h"
+#include "support/child-process.h"
 #include "e2e-support.h"
 #include "eh-e2e-support.h"
 #include "engine/crash-report.h"

@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "child-process.h"
+#include "support/child-process.h"
 #include "e2e-support.h"
 #include "eh-e2e-support.h"
 #include "engine/debug-options.h"

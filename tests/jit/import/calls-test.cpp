@@ -47,19 +47,12 @@ struct Compiled {
     }
     ~Compiled() { vorn_destroy_compile(cfg); }
     std::string failure() const { return failure_text(cfg); }
-    std::vector<VornInst *> all() const
-    {
-        std::vector<VornInst *> out;
-        for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
-            for (VornInst *ins = bb->code; ins; ins = ins->next)
-                out.push_back(ins);
-        return out;
-    }
+    std::vector<VornInst *> all() const { return instructions(cfg); }
     std::vector<VornInst *> calls() const
     {
         std::vector<VornInst *> out;
         for (VornInst *ins : all())
-            if ((ins->opcode >= OP_VOIDCALL && ins->opcode <= OP_VCALL_MEMBASE) ||
+            if ((is_call_opcode(ins->opcode)) ||
                 (ins->opcode >= OP_TAILCALL && ins->opcode <= OP_TAILCALL_MEMBASE))
                 out.push_back(ins);
         return out;
@@ -70,11 +63,7 @@ struct Compiled {
         EXPECT_EQ(c.size(), 1u);
         return c.empty() ? nullptr : reinterpret_cast<VornCallInst *>(c.back());
     }
-    long count(int opcode) const
-    {
-        std::vector<VornInst *> a = all();
-        return std::count_if(a.begin(), a.end(), [&](VornInst *i) { return i->opcode == opcode; });
-    }
+    long count(int opcode) const { return count_opcode(cfg, opcode); }
     // Index of the first instruction with the opcode in block chain order, -1 when none.
     long index_of(int opcode) const
     {

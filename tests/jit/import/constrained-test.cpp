@@ -35,33 +35,20 @@ struct Unit {
         cfg = compile(m);
     }
     ~Unit() { vorn_destroy_compile(cfg); }
-    std::vector<VornInst *> all() const
-    {
-        std::vector<VornInst *> out;
-        for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
-            for (VornInst *ins = bb->code; ins; ins = ins->next)
-                out.push_back(ins);
-        return out;
-    }
+    std::vector<VornInst *> all() const { return instructions(cfg); }
     // The managed calls (helper calls carry no method).
     std::vector<VornCallInst *> method_calls() const
     {
         std::vector<VornCallInst *> out;
         for (VornInst *ins : all())
-            if (ins->opcode >= OP_VOIDCALL && ins->opcode <= OP_VCALL_MEMBASE) {
+            if (is_call_opcode(ins->opcode)) {
                 auto *call = reinterpret_cast<VornCallInst *>(ins);
                 if (call->method)
                     out.push_back(call);
             }
         return out;
     }
-    long count(int opcode) const
-    {
-        long n = 0;
-        for (VornInst *ins : all())
-            n += ins->opcode == opcode;
-        return n;
-    }
+    long count(int opcode) const { return count_opcode(cfg, opcode); }
 };
 
 TEST_F(JitImportConstrained, ReceiverFormByConstraint)

@@ -66,14 +66,7 @@ struct Unit {
             vorn_destroy_compile(cfg);
     }
     std::string failure() const { return failure_text(cfg); }
-    std::vector<VornInst *> all() const
-    {
-        std::vector<VornInst *> out;
-        for (VornBasicBlock *bb = cfg ? cfg->entry_bb : nullptr; bb; bb = bb->next_bb)
-            for (VornInst *ins = bb->code; ins; ins = ins->next)
-                out.push_back(ins);
-        return out;
-    }
+    std::vector<VornInst *> all() const { return instructions(cfg); }
     bool stores_at(int64_t offset) const
     {
         // The target goes through its field's address (for the write barrier).
@@ -96,7 +89,7 @@ struct Unit {
     bool calls_helper(VornJitICallId id) const
     {
         for (VornInst *ins : all())
-            if (ins->opcode >= OP_VOIDCALL && ins->opcode <= OP_VCALL_MEMBASE &&
+            if (is_call_opcode(ins->opcode) &&
                 reinterpret_cast<VornCallInst *>(ins)->icall_id == static_cast<int>(id))
                 return true;
         return false;

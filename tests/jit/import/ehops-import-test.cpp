@@ -27,20 +27,12 @@ struct EhImport : ::testing::Test {
     static void SetUpTestSuite() { ASSERT_TRUE(load_fixture()); }
 };
 
+// Catch clauses here catch Exception.
 VornExceptionClause clause(uint32_t flags, uint32_t try_offset, uint32_t try_len, uint32_t handler_offset,
                            uint32_t handler_len, uint32_t filter_offset = 0)
 {
-    VornExceptionClause c{};
-    c.flags = flags;
-    c.try_offset = try_offset;
-    c.try_len = try_len;
-    c.handler_offset = handler_offset;
-    c.handler_len = handler_len;
-    if (flags == VORN_EXCEPTION_CLAUSE_FILTER)
-        c.data.filter_offset = filter_offset;
-    else if (flags == VORN_EXCEPTION_CLAUSE_NONE)
-        c.data.catch_class = vorn_defaults.exception_class;
-    return c;
+    return make_clause(flags, try_offset, try_len, handler_offset, handler_len, filter_offset,
+                       vorn_defaults.exception_class);
 }
 
 std::vector<VornInst *> instructions(VornCfg *cfg, int opcode)

@@ -14,20 +14,6 @@ struct JitImportRegions : ::testing::Test {
     static void SetUpTestSuite() { ASSERT_TRUE(load_fixture()); }
 };
 
-VornExceptionClause clause(uint32_t flags, uint32_t try_offset, uint32_t try_len, uint32_t handler_offset,
-                           uint32_t handler_len, uint32_t filter_offset = 0)
-{
-    VornExceptionClause c{};
-    c.flags = flags;
-    c.try_offset = try_offset;
-    c.try_len = try_len;
-    c.handler_offset = handler_offset;
-    c.handler_len = handler_len;
-    if (flags == VORN_EXCEPTION_CLAUSE_FILTER)
-        c.data.filter_offset = filter_offset;
-    return c;
-}
-
 TEST_F(JitImportRegions, RegionWordsAndHandlerEntries)
 {
     struct Case {
@@ -44,7 +30,7 @@ TEST_F(JitImportRegions, RegionWordsAndHandlerEntries)
         Synthetic s;
         // 0: nop; 1: br.s 5 | 3: pop (catch) or nop; 4: ret | 5: ret
         s.code = {0x00, 0x2B, 0x02, static_cast<uint8_t>(c.flags == VORN_EXCEPTION_CLAUSE_NONE ? 0x26 : 0x00), 0x2A, 0x2A};
-        s.clauses = {clause(c.flags, 0, 3, 3, 2)};
+        s.clauses = {make_clause(c.flags, 0, 3, 3, 2)};
         VornCfg *cfg = compile(s.build(model));
         ASSERT_EQ(cfg->exception_type, VORN_EXCEPTION_NONE) << failure_text(cfg);
         VornBasicBlock *try_bb = cfg->block_at_il_offset[0], *handler = cfg->block_at_il_offset[3],
@@ -74,7 +60,7 @@ TEST_F(JitImportRegions, FilterSharesTheHandlersVariable)
     Synthetic s;
     // try 0: nop; 1: br.s 8 | filter 3: pop; 4: ret | handler 5: pop; 6: ret | 7: nop; 8: ret
     s.code = {0x00, 0x2B, 0x05, 0x26, 0x2A, 0x26, 0x2A, 0x00, 0x2A};
-    s.clauses = {clause(VORN_EXCEPTION_CLAUSE_FILTER, 0, 3, 5, 2, 3)};
+    s.clauses = {make_clause(VORN_EXCEPTION_CLAUSE_FILTER, 0, 3, 5, 2, 3)};
     VornCfg *cfg = compile(s.build(model));
     ASSERT_EQ(cfg->exception_type, VORN_EXCEPTION_NONE) << failure_text(cfg);
     VornBasicBlock *filter = cfg->block_at_il_offset[3], *handler = cfg->block_at_il_offset[5];
@@ -88,8 +74,8 @@ TEST_F(JitImportRegions, FilterSharesTheHandlersVariable)
 TEST_F(JitImportRegions, ClauseOffsetsOutsideTheBody)
 {
     VornMethod *model = fixture_method("Bad", "NotTaken");
-    VornExceptionClause bad[] = {clause(0, 6, 1, 0, 1), clause(0, 0, 1, 6, 1), clause(1, 0, 1, 2, 1, 6),
-                                 clause(2, 0xffffffffu, 1, 0, 1)};
+    VornExceptionClause bad[] = {make_clause(0, 6, 1, 0, 1), make_clause(0, 0, 1, 6, 1), make_clause(1, 0, 1, 2, 1, 6),
+                                 make_clause(2, 0xffffffffu, 1, 0, 1)};
     for (const VornExceptionClause &c : bad) {
         Synthetic s;
         s.code = {0x00, 0x00, 0x00, 0x00, 0x00, 0x2A};

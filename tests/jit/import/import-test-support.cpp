@@ -266,10 +266,44 @@ std::string dump_blocks(VornCfg *cfg)
 std::vector<std::string> opcode_names(VornCfg *cfg)
 {
     std::vector<std::string> names;
-    for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
-        for (VornInst *ins = bb->code; ins; ins = ins->next)
-            names.emplace_back(vorn_inst_name(ins->opcode));
+    for (VornInst *ins : instructions(cfg))
+        names.emplace_back(vorn_inst_name(ins->opcode));
     return names;
+}
+
+std::vector<VornInst *> instructions(VornCfg *cfg)
+{
+    std::vector<VornInst *> out;
+    for (VornBasicBlock *bb = cfg ? cfg->entry_bb : nullptr; bb; bb = bb->next_bb)
+        for (VornInst *ins = bb->code; ins; ins = ins->next)
+            out.push_back(ins);
+    return out;
+}
+
+long count_opcode(VornCfg *cfg, int opcode)
+{
+    long n = 0;
+    for (VornInst *ins : instructions(cfg))
+        n += ins->opcode == opcode;
+    return n;
+}
+
+bool is_call_opcode(int opcode) { return opcode >= OP_VOIDCALL && opcode <= OP_VCALL_MEMBASE; }
+
+VornExceptionClause make_clause(uint32_t flags, uint32_t try_offset, uint32_t try_len, uint32_t handler_offset,
+                                uint32_t handler_len, uint32_t filter_offset, VornClass *catch_class)
+{
+    VornExceptionClause c{};
+    c.flags = flags;
+    c.try_offset = try_offset;
+    c.try_len = try_len;
+    c.handler_offset = handler_offset;
+    c.handler_len = handler_len;
+    if (flags == VORN_EXCEPTION_CLAUSE_FILTER)
+        c.data.filter_offset = filter_offset;
+    else if (flags == VORN_EXCEPTION_CLAUSE_NONE)
+        c.data.catch_class = catch_class;
+    return c;
 }
 
 } // namespace import_test

@@ -75,5 +75,16 @@ std::string dump_blocks(VornCfg *cfg);
 void compare_with_golden(const std::string &name, const std::string &actual);
 // Opcode names of the instructions of every block, in chain order.
 std::vector<std::string> opcode_names(VornCfg *cfg);
+// Every instruction of every block, in chain order (none for a null unit).
+std::vector<VornInst *> instructions(VornCfg *cfg);
+// How many instructions of the unit have the opcode.
+long count_opcode(VornCfg *cfg, int opcode);
+// Whether the opcode is a call that carries a call record (the tail-call forms excepted).
+bool is_call_opcode(int opcode);
+
+// An exception clause of a synthetic body; the filter offset for a filter clause, the catch
+// class for a catch clause.
+VornExceptionClause make_clause(uint32_t flags, uint32_t try_offset, uint32_t try_len, uint32_t handler_offset,
+                                uint32_t handler_len, uint32_t filter_offset = 0, VornClass *catch_class = nullptr);
 
 } // namespace import_test

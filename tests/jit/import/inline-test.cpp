@@ -47,29 +47,16 @@ struct Unit {
         cfg = mini_method_compile(m, opts & ~(VORN_OPT_CONSPROP | VORN_OPT_COPYPROP | VORN_OPT_DEADCE), flags, 1, -1);
     }
     ~Unit() { vorn_destroy_compile(cfg); }
-    std::vector<VornInst *> all() const
-    {
-        std::vector<VornInst *> out;
-        for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
-            for (VornInst *ins = bb->code; ins; ins = ins->next)
-                out.push_back(ins);
-        return out;
-    }
+    std::vector<VornInst *> all() const { return instructions(cfg); }
     std::vector<VornCallInst *> calls() const
     {
         std::vector<VornCallInst *> out;
         for (VornInst *ins : all())
-            if (ins->opcode >= OP_VOIDCALL && ins->opcode <= OP_VCALL_MEMBASE)
+            if (is_call_opcode(ins->opcode))
                 out.push_back(reinterpret_cast<VornCallInst *>(ins));
         return out;
     }
-    int count(int opcode) const
-    {
-        int n = 0;
-        for (VornInst *ins : all())
-            n += ins->opcode == opcode;
-        return n;
-    }
+    int count(int opcode) const { return count_opcode(cfg, opcode); }
 };
 
 uint32_t code_size(VornMethod *m)

@@ -9,24 +9,13 @@
 #include "jit/jit-branch-opts.h"
 #include "jit/jit-print.h"
 #include "metadata/class-internals.h"
+#include "metadata/mempool.h"
 #include "mid-unit.h"
-#include "support/test-host.h"
 
 namespace {
 
 struct JitBranchOpts : ::testing::Test {
-    static void SetUpTestSuite()
-    {
-        static bool loaded = [] {
-#ifdef VORN_CORELIB_DIR
-            std::string path = std::string(VORN_CORELIB_DIR) + "/System.Private.CoreLib.dll";
-#else
-            std::string path = "System.Private.CoreLib.dll";
-#endif
-            return test_host::load_corlib(path) != nullptr;
-        }();
-        ASSERT_TRUE(loaded);
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(load_core_library_once()); }
 };
 
 // A unit of n blocks outside every clause, the last one the exit.

@@ -11,7 +11,6 @@
 #include "metadata/class-internals.h"
 #include "metadata/class-services.h"
 #include "mid-unit.h"
-#include "support/test-host.h"
 
 namespace {
 
@@ -19,18 +18,7 @@ using Lines = std::vector<std::string>;
 constexpr int RBP = 5;
 
 struct JitGlobalVregs : ::testing::Test {
-    static void SetUpTestSuite()
-    {
-        static bool loaded = [] {
-#ifdef VORN_CORELIB_DIR
-            std::string path = std::string(VORN_CORELIB_DIR) + "/System.Private.CoreLib.dll";
-#else
-            std::string path = "System.Private.CoreLib.dll";
-#endif
-            return test_host::load_corlib(path) != nullptr;
-        }();
-        ASSERT_TRUE(loaded);
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(load_core_library_once()); }
     static VornType *int32_type() { return m_class_get_byval_arg(vorn_defaults.int32_class); }
     static VornType *single_type() { return m_class_get_byval_arg(vorn_defaults.single_class); }
 };

@@ -28,6 +28,9 @@ struct MidUnit {
     std::vector<int> ops(int b) const;
 };
 
+// Loads the built core library the first time it is called; whether it is loaded.
+bool load_core_library_once();
+
 // The block's instructions as "name dreg sreg1 sreg2 imm" lines (imm: inst_imm, or the
 // exception name of a conditional exception), nops left out.
 std::vector<std::string> listing(const VornBasicBlock *bb);

@@ -149,6 +149,18 @@ struct SharingE2e : ::testing::Test {
         *reinterpret_cast<VornObject **>(reinterpret_cast<uint8_t *>(h) + m_field_get_offset(item)) = value;
         return h;
     }
+    // The callers over string and over object each return the value they are given.
+    static void expect_identity_through(const char *string_caller, const char *object_caller, const char *value)
+    {
+        auto over_string = reinterpret_cast<ObjObj>(e2e::compile(string_caller, 1));
+        auto over_object = reinterpret_cast<ObjObj>(e2e::compile(object_caller, 1));
+        ASSERT_NE(over_string, nullptr) << string_caller;
+        ASSERT_NE(over_object, nullptr) << object_caller;
+        VornObject *s = text(value);
+        VornObject *o = object();
+        EXPECT_EQ(over_string(s), s) << string_caller;
+        EXPECT_EQ(over_object(o), o) << object_caller;
+    }
     // Both instantiations run the same code, and that code is shared.
     static void expect_one_shared_body(const char *class_name, const char *name, int params, bool class_generic)
     {
@@ -164,27 +176,13 @@ struct SharingE2e : ::testing::Test {
 
 TEST_F(SharingE2e, IdentityOverTwoReferenceTypes)
 {
-    auto id_string = reinterpret_cast<ObjObj>(e2e::compile("IdString", 1));
-    auto id_object = reinterpret_cast<ObjObj>(e2e::compile("IdObject", 1));
-    ASSERT_NE(id_string, nullptr);
-    ASSERT_NE(id_object, nullptr);
-    VornObject *s = text("shared");
-    VornObject *o = object();
-    EXPECT_EQ(id_string(s), s);
-    EXPECT_EQ(id_object(o), o);
+    ASSERT_NO_FATAL_FAILURE(expect_identity_through("IdString", "IdObject", "shared"));
     expect_one_shared_body("G", "Id", 1, false);
 }
 
 TEST_F(SharingE2e, GenericCallingGenericPassesItsContextOn)
 {
-    auto wrap_string = reinterpret_cast<ObjObj>(e2e::compile("WrapString", 1));
-    auto wrap_object = reinterpret_cast<ObjObj>(e2e::compile("WrapObject", 1));
-    ASSERT_NE(wrap_string, nullptr);
-    ASSERT_NE(wrap_object, nullptr);
-    VornObject *s = text("wrapped");
-    VornObject *o = object();
-    EXPECT_EQ(wrap_string(s), s);
-    EXPECT_EQ(wrap_object(o), o);
+    ASSERT_NO_FATAL_FAILURE(expect_identity_through("WrapString", "WrapObject", "wrapped"));
     expect_one_shared_body("G", "Wrap", 1, false);
 }
 

@@ -2,6 +2,8 @@
 // in time: faults, signal handlers and process ends stay out of the test process.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 
@@ -10,6 +12,7 @@ namespace child {
 struct End {
     int status;
     std::string output;
+    pid_t pid; // the child's process id (0 when none was made)
 };
 
 // The child exits with body's result; it is killed after 30 seconds.

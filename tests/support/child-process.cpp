@@ -14,7 +14,7 @@ End run(const std::function<int()> &body)
 {
     int fds[2];
     if (pipe(fds) != 0)
-        return {-1, "pipe failed"};
+        return {-1, "pipe failed", 0};
     fflush(stdout);
     fflush(stderr);
     pid_t pid = fork();
@@ -28,7 +28,7 @@ End run(const std::function<int()> &body)
         _exit(result);
     }
     close(fds[1]);
-    End end {0, ""};
+    End end {0, "", pid};
     char buf[4096];
     for (int waited_ms = 0; waited_ms < 30000;) {
         struct pollfd p = {fds[0], POLLIN, 0};
