@@ -15,7 +15,7 @@
   .method public hidebysig specialname rtspecialname instance void .ctor() cil managed
   { ldarg.0 call instance void [System.Private.CoreLib]System.Object::.ctor() ret }
   // Adds 1 to Count 20000 times, each under the object's lock.
-  .method public hidebysig instance void Add() cil managed
+  .method public hidebysig instance void AddAll() cil managed
   {
     .locals init (int32 i, bool taken)
     ldc.i4.0 stloc.0
@@ -32,6 +32,13 @@
     }
   NEXT:
     ldloc.0 ldc.i4.1 add dup stloc.0 ldc.i4 20000 blt LOOP
+    ret
+  }
+  // The second thread's body: its share of the additions, then its own managed thread id (only
+  // this thread writes OtherId, so the main thread's id can never land there).
+  .method public hidebysig instance void Add() cil managed
+  {
+    ldarg.0 call instance void Shared::AddAll()
     ldarg.0 call class [System.Private.CoreLib]System.Threading.Thread [System.Private.CoreLib]System.Threading.Thread::get_CurrentThread()
     callvirt instance int32 [System.Private.CoreLib]System.Threading.Thread::get_ManagedThreadId() stfld int32 Shared::OtherId
     ret
@@ -85,7 +92,7 @@
     .locals init (class Shared s, class [System.Private.CoreLib]System.Threading.Thread t, int32 tries)
     newobj instance void Shared::.ctor() stloc.0
     ldloc.0 ldftn instance void Shared::Add() call class [System.Private.CoreLib]System.Threading.Thread Program::Run(class Shared, native int) stloc.1
-    ldloc.0 callvirt instance void Shared::Add()
+    ldloc.0 callvirt instance void Shared::AddAll()
     ldloc.1 callvirt instance void [System.Private.CoreLib]System.Threading.Thread::Join()
     ldloc.0 ldfld int32 Shared::Count ldc.i4 40000 beq C2
     ldc.i4.1 ret
