@@ -3,7 +3,7 @@
 // are compiled by the JIT. A blittable class is one block copy; a class with a bool, a string, a
 // by-value string and a by-value char array (ANSI and Unicode) converts field by field both
 // ways; null arguments, classes without layout, generic instances and value classes are argument
-// errors that reach a compiled clause.
+// errors that reach a compiled clause. A String constructor runs as its redirect wrapper.
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -266,6 +266,20 @@ TEST_F(MarshalJit, BadArgumentsAreArgumentErrorsCaughtByCompiledCode)
         }
     }
     EXPECT_EQ(to_native(point(), native, false), nullptr);  // a boxed value with layout is accepted
+}
+
+// A String constructor runs as its redirect wrapper, which answers the new string.
+TEST_F(MarshalJit, StringConstructorsAnswerTheNewString)
+{
+    auto repeat = reinterpret_cast<VornString *(*)(uint16_t, int32_t)>(e2e::compile_of("Strings", "Repeat", 2));
+    ASSERT_NE(repeat, nullptr);
+    const struct {
+        char c;
+        int32_t count;
+        const char *expected;
+    } cases[] = {{'a', 3, "aaa"}, {'z', 1, "z"}, {'q', 12, "qqqqqqqqqqqq"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(text_of(repeat(static_cast<uint16_t>(c.c), c.count)), c.expected);
 }
 
 // The builders native text comes back in are made by StringBuilder's constructor, compiled and run

@@ -68,6 +68,18 @@
   }
 }
 
+// Calls into the core library that run through wrappers.
+.class public auto ansi abstract sealed Strings extends [System.Private.CoreLib]System.Object
+{
+  // new string(c, count) through the String constructor's redirect to its static Ctor.
+  .method public static string Repeat(char c, int32 count) cil managed
+  {
+    ldarg.0 ldarg.1
+    newobj instance void [System.Private.CoreLib]System.String::.ctor(char, int32)
+    ret
+  }
+}
+
 .class public auto ansi abstract sealed Copies extends [System.Private.CoreLib]System.Object
 {
   .method public static void PairToNative(native int p, int32 b, int32 i) cil managed
