@@ -27,6 +27,7 @@
 #include "metadata/metadata-types.h"
 #include "engine/jit-compile-services.h"
 #include "engine/sharing-types.h"
+#include "sgen/sgen-vorn-info.h"
 #include "sgen/sgen-vorn-managed-alloc.h"
 #include "utils/vorn-error.h"
 #include "vm/object-layout.h"

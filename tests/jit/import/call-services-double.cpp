@@ -68,7 +68,6 @@ VornMethod *vorn_gc_get_managed_allocator(VornClass *, bool, bool)
 {
     return call_double::allocator_present ? managed_method(&call_double::allocator_method, 2) : nullptr;
 }
-VornMethod *vorn_gc_get_managed_array_allocator(VornClass *) { return nullptr; }
 
 // The vector allocator takes the vtable and the length: the same two-argument method.
 VornMethod *vorn_gc_get_managed_array_allocator(VornClass *)
