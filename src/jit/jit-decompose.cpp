@@ -66,8 +66,9 @@ constexpr CheckedConv kCheckedConv[] = {
     {OP_INT_CONV_TO_OVF_U2_UN, OP_ICOMPARE_IMM, 1, {{65535, OP_COND_EXC_IGT_UN}, {}}, OP_INT_AND_IMM, 65535},
     {OP_INT_CONV_TO_OVF_I4_UN, OP_ICOMPARE_IMM, 1, {{0, OP_COND_EXC_ILT}, {}}, OP_MOVE, 0},
     {OP_INT_CONV_TO_OVF_U4, OP_ICOMPARE_IMM, 1, {{0, OP_COND_EXC_ILT}, {}}, OP_MOVE, 0},
-    {OP_INT_CONV_TO_OVF_U, OP_LCOMPARE_IMM, 1, {{0, OP_COND_EXC_LT}, {}}, OP_ZEXT_I4, 0},
-    {OP_INT_CONV_TO_OVF_U8, OP_LCOMPARE_IMM, 1, {{0, OP_COND_EXC_LT}, {}}, OP_ZEXT_I4, 0},
+    // The sign test of an int32 is a 32-bit compare: the register's upper half is not its sign.
+    {OP_INT_CONV_TO_OVF_U, OP_ICOMPARE_IMM, 1, {{0, OP_COND_EXC_ILT}, {}}, OP_ZEXT_I4, 0},
+    {OP_INT_CONV_TO_OVF_U8, OP_ICOMPARE_IMM, 1, {{0, OP_COND_EXC_ILT}, {}}, OP_ZEXT_I4, 0},
     {OP_INT_CONV_TO_OVF_I8_UN, OP_LCOMPARE_IMM, 0, {}, OP_ZEXT_I4, 0},
     {OP_INT_CONV_TO_OVF_U8_UN, OP_LCOMPARE_IMM, 0, {}, OP_ZEXT_I4, 0},
     {OP_INT_CONV_TO_OVF_I_UN, OP_LCOMPARE_IMM, 0, {}, OP_ZEXT_I4, 0},

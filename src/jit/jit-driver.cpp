@@ -922,6 +922,10 @@ void mini_jit_init(void)
             vorn_counters_register(vorn_jit_passes[i].counter, 0, &pass_times[i]);
     vorn_counters_register("Total time spent JITting", 0, &total_jit_time);
     current_backend = VORN_BACKEND_AMD64;
+    // The machine description, checked against the opcode list, with the register names and the
+    // immediate test the passes before register allocation read (local propagation's immediate
+    // forms among them): in place before the first method compiles.
+    vorn_amd64_desc_init();
     // A capability whose opcode the machine description lacks is not claimed: the emitters then
     // produce the same test in IR.
     if (!vorn_amd64_ins_spec(OP_GENERIC_CLASS_INIT))

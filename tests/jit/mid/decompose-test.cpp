@@ -195,6 +195,11 @@ TEST(JitDecompose, GoldenRewrites)
                                           "int_conv_to_i1 40 41 -1 0"}},
         {OP_INT_CONV_TO_OVF_U1, nullptr, {"compare_imm -1 41 -1 255", "cond_exc_igt_un -1 -1 -1 OverflowException",
                                           "int_and_imm 40 41 -1 255"}},
+        // An int32's sign is tested with a 32-bit compare (its register's upper half is zero).
+        {OP_INT_CONV_TO_OVF_U8, nullptr, {"icompare_imm -1 41 -1 0", "cond_exc_ilt -1 -1 -1 OverflowException",
+                                          "zext_i4 40 41 -1 0"}},
+        {OP_INT_CONV_TO_OVF_U, nullptr, {"icompare_imm -1 41 -1 0", "cond_exc_ilt -1 -1 -1 OverflowException",
+                                         "zext_i4 40 41 -1 0"}},
         {OP_LONG_CONV_TO_U4, nullptr, {"int_shr_un_imm 40 41 -1 0"}},
         {OP_LONG_CONV_TO_OVF_U4, nullptr, {"lcompare_imm -1 41 -1 4294967295", "cond_exc_gt -1 -1 -1 OverflowException",
                                            "lcompare_imm -1 41 -1 0", "cond_exc_lt -1 -1 -1 OverflowException",
