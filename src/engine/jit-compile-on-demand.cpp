@@ -24,6 +24,7 @@
 #include "metadata/inflate.h"
 #include "metadata/loader.h"
 #include "metadata/mem-manager.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/method-full-name.h"
 #include "metadata/method-sig-body.h"
 #include "metadata/type-names.h"
@@ -38,10 +39,6 @@
 
 namespace {
 
-constexpr uint16_t METHOD_IMPL_ATTRIBUTE_CODE_TYPE_MASK = 0x0003;
-constexpr uint16_t METHOD_IMPL_ATTRIBUTE_NATIVE = 0x0001;
-constexpr uint16_t METHOD_IMPL_ATTRIBUTE_INTERNAL_CALL = 0x1000;
-constexpr uint16_t METHOD_ATTRIBUTE_PINVOKE_IMPL = 0x2000;
 constexpr uint32_t COMPILE_WAIT_MS = 1000;
 constexpr int COUNTER_JIT_INT = (1 << 8) | 0;
 

@@ -9,6 +9,7 @@
 #include "metadata/image.h"
 #include "metadata/loader.h"
 #include "metadata/class-internals.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/metadata-services.h"
 #include "metadata/metadata-types.h"
 #include "metadata/method-sig-body.h"
@@ -29,7 +30,6 @@ struct GcUnsafeRegion {
     ~GcUnsafeRegion() { vorn_threads_exit_gc_unsafe_region_unbalanced(cookie, &stackdata); }
 };
 
-constexpr uint16_t METHOD_ATTRIBUTE_STATIC = 0x0010;
 
 bool is_string_vector(const VornType *type)
 {

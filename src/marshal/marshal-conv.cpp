@@ -10,12 +10,11 @@
 #include "metadata/class-lookup.h"
 #include "metadata/class-members-query.h"
 #include "metadata/marshal-descriptor.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/opcodes.h"
 
 namespace {
 
-constexpr uint32_t PINVOKE_ATTRIBUTE_CHAR_SET_MASK = 0x0006;
-constexpr uint32_t PINVOKE_ATTRIBUTE_CHAR_SET_UNICODE = 0x0004;
 
 struct StringConvRow {
     int32_t native;

@@ -14,6 +14,7 @@
 #include "metadata/class-members-query.h"
 #include "metadata/class-methods-slots.h"
 #include "metadata/marshal-descriptor.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/opcodes.h"
 #include "utils/vorn-error.h"
 
@@ -22,8 +23,6 @@ namespace {
 IlgenCallbacksToVorn *cb() { return marshal_ilgen_callbacks(); }
 VornType *int_type() { return cb()->get_int_type(); }
 
-constexpr uint16_t PARAM_ATTRIBUTE_IN = 0x1;
-constexpr uint16_t PARAM_ATTRIBUTE_OUT = 0x2;
 bool marked_out(VornType *t) { return (t->attrs & PARAM_ATTRIBUTE_OUT) != 0; }
 bool out_only(VornType *t) { return marked_out(t) && !(t->attrs & PARAM_ATTRIBUTE_IN); }
 bool in_only(VornType *t) { return (t->attrs & PARAM_ATTRIBUTE_IN) && !marked_out(t); }

@@ -9,6 +9,7 @@
 #include "marshal/marshal-ilgen-emitters.h"
 #include "metadata/class-internals.h"
 #include "metadata/marshal-descriptor.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/opcodes.h"
 
 namespace {
@@ -18,7 +19,6 @@ IlgenCallbacksToVorn *cb() { return marshal_ilgen_callbacks(); }
 VornType *int_type() { return cb()->get_int_type(); }
 VornType *byval(VornClass *klass) { return m_class_get_byval_arg(klass); }
 
-constexpr uint16_t PARAM_ATTRIBUTE_OUT = 0x2;
 bool marked_out(VornType *t) { return (t->attrs & PARAM_ATTRIBUTE_OUT) != 0; }
 
 void set_conv_type(VornType **conv_arg_type, VornType *type)

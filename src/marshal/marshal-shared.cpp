@@ -25,6 +25,7 @@
 #include "metadata/custom-attrs-blob.h"
 #include "metadata/custom-attrs.h"
 #include "metadata/marshal-descriptor.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/method-desc.h"
 #include "metadata/opcodes.h"
 #include "metadata/type-equality.h"
@@ -33,8 +34,6 @@
 
 namespace {
 
-constexpr uint16_t PARAM_ATTRIBUTE_IN = 0x1;
-constexpr uint16_t PARAM_ATTRIBUTE_OUT = 0x2;
 // Structures nest only as deep as their classes do; this bounds the conversion of a malformed
 // image whose classes the loader accepted.
 constexpr int kMaxStructDepth = 64;

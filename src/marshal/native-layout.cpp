@@ -18,6 +18,7 @@
 #include "metadata/generic-inst.h"
 #include "metadata/image-storage.h"
 #include "metadata/marshal-descriptor.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/metadata-lookup.h"
 #include "metadata/opcodes.h"
 #include "metadata/type-equality.h"
@@ -26,10 +27,7 @@
 
 namespace {
 
-constexpr uint32_t FIELD_ATTRIBUTE_HAS_FIELD_MARSHAL = 0x1000;
 constexpr uint32_t FIELD_ATTRIBUTE_SPECIAL_NAMES = 0x0600;
-constexpr uint32_t TYPE_ATTRIBUTE_SEQUENTIAL_LAYOUT = 0x08;
-constexpr uint32_t TYPE_ATTRIBUTE_UNICODE_CLASS = 0x10000;
 
 thread_local std::vector<VornClass *> loading_type_info;
 int32_t class_marshal_info_count;

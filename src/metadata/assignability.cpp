@@ -18,6 +18,7 @@
 #include "metadata/image.h"
 #include "metadata/inflate.h"
 #include "metadata/interface-offsets.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/nesting-limits.h"
 #include "metadata/type-equality.h"
 #include "metadata/type-relations-services.h"
@@ -26,12 +27,6 @@
 
 namespace {
 
-constexpr uint16_t GPARAM_VARIANCE_MASK = 0x0003;
-constexpr uint16_t GPARAM_COVARIANT = 0x0001;
-constexpr uint16_t GPARAM_CONTRAVARIANT = 0x0002;
-constexpr uint16_t GPARAM_REFERENCE_TYPE = 0x0004;
-constexpr uint16_t GPARAM_VALUE_TYPE = 0x0008;
-constexpr uint16_t GPARAM_DEFAULT_CTOR = 0x0010;
 constexpr int MAX_CHAIN = 4096; // arrays and nullables nest far less deeply in valid metadata
 
 // Depth of nested assignability questions on this thread. Constraint lists may refer to each
@@ -211,7 +206,7 @@ bool any_constraint_assignable(VornClass *target, VornClass *candidate)
 
 bool satisfies_class_constraint(VornClass *candidate)
 {
-    if (gparam_flags(candidate) & GPARAM_REFERENCE_TYPE)
+    if (gparam_flags(candidate) & GENERIC_PARAMETER_ATTRIBUTE_REFERENCE_TYPE_CONSTRAINT)
         return true;
     VornClass **constraints = gparam_constraints(candidate);
     for (int i = 0; constraints && constraints[i]; ++i) {
@@ -224,7 +219,7 @@ bool satisfies_class_constraint(VornClass *candidate)
 
 bool satisfies_valuetype_constraint(VornClass *candidate)
 {
-    if (gparam_flags(candidate) & GPARAM_VALUE_TYPE)
+    if (gparam_flags(candidate) & GENERIC_PARAMETER_ATTRIBUTE_VALUE_TYPE_CONSTRAINT)
         return true;
     VornClass **constraints = gparam_constraints(candidate);
     for (int i = 0; constraints && constraints[i]; ++i) {
@@ -286,15 +281,15 @@ bool variant_args_compatible(VornClass *a, VornClass *b, uint16_t variance, bool
         return false;
     if (a == b)
         return true;
-    if (variance == GPARAM_COVARIANT) {
+    if (variance == GENERIC_PARAMETER_ATTRIBUTE_COVARIANT) {
         if (!slow && check_reference_conv && is_gparam_class(a) && is_gparam_class(b) &&
-            !(gparam_flags(b) & GPARAM_REFERENCE_TYPE))
+            !(gparam_flags(b) & GENERIC_PARAMETER_ATTRIBUTE_REFERENCE_TYPE_CONSTRAINT))
             return false;
         return slow ? vorn_class_is_assignable_from_slow(a, b) : vorn_class_is_assignable_from_internal(a, b);
     }
-    if (variance == GPARAM_CONTRAVARIANT) {
+    if (variance == GENERIC_PARAMETER_ATTRIBUTE_CONTRAVARIANT) {
         if (!slow && check_reference_conv && is_gparam_class(b) && is_gparam_class(a) &&
-            !(gparam_flags(a) & GPARAM_REFERENCE_TYPE))
+            !(gparam_flags(a) & GENERIC_PARAMETER_ATTRIBUTE_REFERENCE_TYPE_CONSTRAINT))
             return false;
         return slow ? vorn_class_is_assignable_from_slow(b, a) : vorn_class_is_assignable_from_internal(b, a);
     }
@@ -322,7 +317,7 @@ bool variant_compatible(VornClass *klass, VornClass *oklass, bool check_referenc
         VornClass *b = vorn_class_from_vorn_type_internal(ci->type_argv[i]);
         if (!a || !b)
             return false;
-        uint16_t variance = container->type_params[i].flags & GPARAM_VARIANCE_MASK;
+        uint16_t variance = container->type_params[i].flags & GENERIC_PARAMETER_ATTRIBUTE_VARIANCE_MASK;
         if (!variant_args_compatible(a, b, variance, check_reference_conv, slow))
             return false;
     }
@@ -437,7 +432,7 @@ void vorn_class_is_assignable_from_general(VornClass *klass, VornClass *oklass, 
             if (eoclass->valuetype && (is_valuetype_or_enum_base(eclass) || !eclass->valuetype))
                 return;
             if ((m_class_is_interface(eclass) || is_gparam_class(eclass)) && is_gparam_class(eoclass) &&
-                !(gparam_flags(eoclass) & GPARAM_REFERENCE_TYPE))
+                !(gparam_flags(eoclass) & GENERIC_PARAMETER_ATTRIBUTE_REFERENCE_TYPE_CONSTRAINT))
                 return;
             if (vorn_class_is_nullable(eclass) != vorn_class_is_nullable(eoclass))
                 return;
@@ -577,7 +572,7 @@ bool vorn_class_has_variant_generic_params(VornClass *klass)
         return false;
     VornGenericContainer *container = vorn_class_try_get_generic_container(gclass->container_class);
     for (int i = 0; container && i < container->type_argc; ++i)
-        if (container->type_params[i].flags & GPARAM_VARIANCE_MASK)
+        if (container->type_params[i].flags & GENERIC_PARAMETER_ATTRIBUTE_VARIANCE_MASK)
             return true;
     return false;
 }
@@ -628,7 +623,7 @@ VornClass *vorn_generic_param_get_base_type(VornClass *klass)
             continue;
         base = c;
     }
-    if (base == vorn_defaults.object_class && (gparam->flags & GPARAM_VALUE_TYPE)) {
+    if (base == vorn_defaults.object_class && (gparam->flags & GENERIC_PARAMETER_ATTRIBUTE_VALUE_TYPE_CONSTRAINT)) {
         VornClass *vt = valuetype_class();
         if (vt)
             base = vt;
@@ -646,11 +641,11 @@ bool vorn_gparam_is_assignable_from(VornClass *target, VornClass *candidate)
     uint16_t tmask = gparam_flags(target);
     bool class_ok = satisfies_class_constraint(candidate);
     bool valuetype_ok = satisfies_valuetype_constraint(candidate);
-    if ((tmask & GPARAM_REFERENCE_TYPE) && !class_ok)
+    if ((tmask & GENERIC_PARAMETER_ATTRIBUTE_REFERENCE_TYPE_CONSTRAINT) && !class_ok)
         return false;
-    if ((tmask & GPARAM_VALUE_TYPE) && !valuetype_ok)
+    if ((tmask & GENERIC_PARAMETER_ATTRIBUTE_VALUE_TYPE_CONSTRAINT) && !valuetype_ok)
         return false;
-    if ((tmask & GPARAM_DEFAULT_CTOR) && !(gparam_flags(candidate) & GPARAM_DEFAULT_CTOR) && !valuetype_ok)
+    if ((tmask & GENERIC_PARAMETER_ATTRIBUTE_CONSTRUCTOR_CONSTRAINT) && !(gparam_flags(candidate) & GENERIC_PARAMETER_ATTRIBUTE_CONSTRUCTOR_CONSTRAINT) && !valuetype_ok)
         return false;
     VornClass **tconstraints = gparam_constraints(target);
     for (int i = 0; tconstraints && tconstraints[i]; ++i) {

@@ -18,6 +18,7 @@
 #include "metadata/inflate.h"
 #include "metadata/loader.h"
 #include "metadata/mem-manager.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/type-equality.h"
 #include "metadata/type-names.h"
 
@@ -323,7 +324,7 @@ void setup_generic_param_constraints(VornClass *klass, VornGenericParam *param, 
         klass->parent = constraints[0];
         first_interface = 1;
     } else {
-        bool value_type = (param->flags & 0x8) != 0;
+        bool value_type = (param->flags & GENERIC_PARAMETER_ATTRIBUTE_VALUE_TYPE_CONSTRAINT) != 0;
         VornClass *value_type_class = nullptr;
         if (value_type && vorn_defaults.corlib)
             value_type_class = vorn_class_try_load_from_name(vorn_defaults.corlib, "System", "ValueType");

@@ -15,6 +15,7 @@
 #include "metadata/image.h"
 #include "metadata/interface-offsets.h"
 #include "metadata/loader.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/metadata-tables.h"
 #include "metadata/type-relations-services.h"
 #include "metadata/vtable-setup.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr uint16_t METHOD_ATTR_SPECIAL_NAME = 0x800;
 
 thread_local GSList *init_pending; // classes this thread is initialising
 
@@ -132,7 +132,7 @@ bool metadata_has_cctor(VornClass *klass)
     for (uint32_t i = 0; i < count; ++i) {
         int row = static_cast<int>(first + i);
         uint32_t flags = vorn_metadata_decode_row_col(table, row, VORN_METHOD_FLAGS);
-        if (!(flags & METHOD_ATTR_SPECIAL_NAME))
+        if (!(flags & METHOD_ATTRIBUTE_SPECIAL_NAME))
             continue;
         const char *name = vorn_metadata_string_heap(image, vorn_metadata_decode_row_col(table, row, VORN_METHOD_NAME));
         if (!name || strcmp(name, ".cctor") != 0)
@@ -148,7 +148,7 @@ bool methods_have_cctor(VornClass *klass)
     uint32_t count = vorn_class_get_method_count(klass);
     for (uint32_t i = 0; klass->methods && i < count; ++i) {
         VornMethod *m = klass->methods[i];
-        if (m && (m->flags & METHOD_ATTR_SPECIAL_NAME) && m->name && strcmp(m->name, ".cctor") == 0)
+        if (m && (m->flags & METHOD_ATTRIBUTE_SPECIAL_NAME) && m->name && strcmp(m->name, ".cctor") == 0)
             return true;
     }
     return false;

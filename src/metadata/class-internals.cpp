@@ -13,6 +13,7 @@
 #include "metadata/image.h"
 #include "metadata/loader.h"
 #include "metadata/mem-manager.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/type-system-services.h"
 
 namespace {
@@ -79,7 +80,7 @@ bool m_class_is_interface(VornClass *klass)
 {
     if (klass->byval_arg.type == VORN_TYPE_VAR || klass->byval_arg.type == VORN_TYPE_MVAR)
         return true;
-    return (vorn_class_get_flags(klass) & 0x20) != 0;
+    return (vorn_class_get_flags(klass) & TYPE_ATTRIBUTE_INTERFACE) != 0;
 }
 
 VornMemManager *m_class_get_mem_manager(VornClass *klass)
@@ -122,13 +123,13 @@ uint32_t vorn_class_get_flags(VornClass *klass)
     case VORN_CLASS_GINST:
         return vorn_class_get_flags(definition_of(klass));
     case VORN_CLASS_GPARAM:
-        return 0x1;
+        return TYPE_ATTRIBUTE_PUBLIC;
     case VORN_CLASS_ARRAY:
-        return 0x2101;
+        return TYPE_ATTRIBUTE_SERIALIZABLE | TYPE_ATTRIBUTE_SEALED | TYPE_ATTRIBUTE_PUBLIC;
     case VORN_CLASS_POINTER:
         if (klass->byval_arg.type == VORN_TYPE_FNPTR)
-            return 0x101;
-        return vorn_class_get_flags(klass->element_class) & 0x7;
+            return TYPE_ATTRIBUTE_SEALED | TYPE_ATTRIBUTE_PUBLIC;
+        return vorn_class_get_flags(klass->element_class) & TYPE_ATTRIBUTE_VISIBILITY_MASK;
     case VORN_CLASS_GC_FILLER:
         gc_filler_misuse();
     }

@@ -22,6 +22,7 @@
 #include "metadata/image.h"
 #include "metadata/inflate.h"
 #include "metadata/loader.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/metadata-lookup.h"
 #include "metadata/metadata-tables.h"
 #include "metadata/nesting-limits.h"
@@ -34,8 +35,6 @@ constexpr int32_t MAX_VALUE_TYPE_SIZE = 1048576 + VORN_OBJECT_HEADER_SIZE;
 constexpr int32_t MAX_INLINE_ARRAY_SIZE = 1048576;
 // Explicit offsets past this are refused before the overlap map is built.
 constexpr int64_t MAX_EXPLICIT_EXTENT = 64 * 1024 * 1024;
-constexpr uint32_t LAYOUT_MASK = 0x18, LAYOUT_AUTO = 0, LAYOUT_SEQUENTIAL = 0x08, LAYOUT_EXPLICIT = 0x10;
-constexpr uint16_t FIELD_STATIC = 0x10, FIELD_LITERAL = 0x40;
 
 thread_local std::vector<VornClass *> *classes_in_setup;
 thread_local int layout_depth;
@@ -47,11 +46,12 @@ void full_barrier() { std::atomic_thread_fence(std::memory_order_seq_cst); }
 
 int field_count(VornClass *klass) { return static_cast<int>(vorn_class_get_field_count(klass)); }
 
-bool is_static(VornClassField *field) { return field->type && (field->type->attrs & FIELD_STATIC); }
+bool is_static(VornClassField *field) { return field->type && (field->type->attrs & FIELD_ATTRIBUTE_STATIC); }
 
 bool is_deleted(VornClassField *field)
 {
-    return field->type && (field->type->attrs & 0x600) == 0x600 && strcmp(field->name, "_Deleted") == 0;
+    return field->type && (field->type->attrs & (FIELD_ATTRIBUTE_SPECIAL_NAME | FIELD_ATTRIBUTE_RT_SPECIAL_NAME)) ==
+               (FIELD_ATTRIBUTE_SPECIAL_NAME | FIELD_ATTRIBUTE_RT_SPECIAL_NAME) && strcmp(field->name, "_Deleted") == 0;
 }
 
 // Records a failure through the engine's deferred hook when there is one; true when the hook
@@ -156,13 +156,13 @@ bool field_size(VornClass *klass, VornType *type, int32_t *size, int32_t *align)
 
 bool generic_param_blittable(VornGenericParam *param)
 {
-    if (param->flags & 0x4)
+    if (param->flags & GENERIC_PARAMETER_ATTRIBUTE_REFERENCE_TYPE_CONSTRAINT)
         return false;
     if (param->shared_constraint) {
         VornClass *cclass = vorn_class_from_vorn_type_internal(param->shared_constraint);
         return cclass->blittable;
     }
-    if (param->flags & 0x8)
+    if (param->flags & GENERIC_PARAMETER_ATTRIBUTE_VALUE_TYPE_CONSTRAINT)
         return true;
     return false;
 }
@@ -196,9 +196,9 @@ bool compute_blittable(VornClass *klass, bool *blittable)
     VornClass *parent = klass->parent;
     *blittable = parent ? parent->blittable : true;
     bool any_auto = parent ? parent->any_field_has_auto_layout : false;
-    uint32_t layout = vorn_class_get_flags(klass) & LAYOUT_MASK;
+    uint32_t layout = vorn_class_get_flags(klass) & TYPE_ATTRIBUTE_LAYOUT_MASK;
     int count = field_count(klass);
-    if (layout == LAYOUT_AUTO && count > 0 && !vorn_class_is_corlib_type(klass, "System", "ValueType")) {
+    if (layout == TYPE_ATTRIBUTE_AUTO_LAYOUT && count > 0 && !vorn_class_is_corlib_type(klass, "System", "ValueType")) {
         *blittable = false;
         any_auto = true;
     }
@@ -460,7 +460,7 @@ bool layout_statics(VornClass *klass, std::vector<int32_t> &offsets, int32_t *st
     bool any = false;
     for (int i = 0; i < count; i++) {
         VornClassField *field = &klass->fields[i];
-        if (!is_static(field) || (field->type->attrs & FIELD_LITERAL) || is_deleted(field))
+        if (!is_static(field) || (field->type->attrs & FIELD_ATTRIBUTE_LITERAL) || is_deleted(field))
             continue;
         any = true;
         VornClass *fclass = vorn_class_from_vorn_type_internal(field->type);
@@ -496,7 +496,7 @@ bool check_byreflike_fields(VornClass *klass)
     for (int i = 0; i < count; i++) {
         VornClassField *field = &klass->fields[i];
         VornType *type = field->type;
-        if ((type->attrs & FIELD_LITERAL) || type->byref)
+        if ((type->attrs & FIELD_ATTRIBUTE_LITERAL) || type->byref)
             continue;
         if (type->type != VORN_TYPE_VALUETYPE && type->type != VORN_TYPE_GENERICINST && type->type != VORN_TYPE_TYPEDBYREF)
             continue;
@@ -530,7 +530,7 @@ void check_value_type_size(VornClass *klass)
 bool compute_layout(LayoutState &s)
 {
     VornClass *klass = s.klass;
-    uint32_t layout = vorn_class_get_flags(klass) & LAYOUT_MASK;
+    uint32_t layout = vorn_class_get_flags(klass) & TYPE_ATTRIBUTE_LAYOUT_MASK;
     int count = field_count(klass);
     for (int i = 0; i < count; i++) {
         VornClassField *field = &klass->fields[i];
@@ -542,9 +542,9 @@ bool compute_layout(LayoutState &s)
         if (type_has_byref_fields(field->type))
             s.has_byref_fields = true;
     }
-    if (layout == LAYOUT_AUTO || layout == LAYOUT_SEQUENTIAL)
-        return layout_sequential(s, layout == LAYOUT_AUTO && !klass->valuetype);
-    if (layout == LAYOUT_EXPLICIT)
+    if (layout == TYPE_ATTRIBUTE_AUTO_LAYOUT || layout == TYPE_ATTRIBUTE_SEQUENTIAL_LAYOUT)
+        return layout_sequential(s, layout == TYPE_ATTRIBUTE_AUTO_LAYOUT && !klass->valuetype);
+    if (layout == TYPE_ATTRIBUTE_EXPLICIT_LAYOUT)
         return layout_explicit(s);
     s.instance_size = s.base_size;
     return true;
@@ -603,7 +603,7 @@ bool check_fields(VornClass *klass, uint32_t layout)
         }
         if (is_deleted(field))
             continue;
-        if (layout == LAYOUT_EXPLICIT && !is_static(field)) {
+        if (layout == TYPE_ATTRIBUTE_EXPLICIT_LAYOUT && !is_static(field)) {
             uint32_t offset = 0;
             vorn_metadata_field_info(klass->image, vorn_class_get_first_field_idx(klass) + i, &offset, nullptr, nullptr);
             const char *message = nullptr;
@@ -684,7 +684,7 @@ void run_field_setup(VornClass *klass)
     int32_t base, packing, explicit_size;
     if (!base_size_of(klass, &base, &packing, &explicit_size))
         return;
-    if (!check_fields(klass, vorn_class_get_flags(klass) & LAYOUT_MASK))
+    if (!check_fields(klass, vorn_class_get_flags(klass) & TYPE_ATTRIBUTE_LAYOUT_MASK))
         return;
     vorn_loader_lock();
     vorn_class_layout_fields(klass, base, packing, explicit_size, false);
@@ -805,8 +805,8 @@ void vorn_class_layout_fields(VornClass *klass, int32_t instance_size, int32_t p
         s.blittable = false;
     if (!compute_layout(s) || klass->has_failure)
         return;
-    uint32_t layout = vorn_class_get_flags(klass) & LAYOUT_MASK;
-    if (vorn_align_small_structs && layout != LAYOUT_EXPLICIT && field_count(klass) > 0 &&
+    uint32_t layout = vorn_class_get_flags(klass) & TYPE_ATTRIBUTE_LAYOUT_MASK;
+    if (vorn_align_small_structs && layout != TYPE_ATTRIBUTE_EXPLICIT_LAYOUT && field_count(klass) > 0 &&
         s.instance_size <= 24 && s.min_align < s.instance_size - VORN_OBJECT_HEADER_SIZE)
         s.min_align = static_cast<uint8_t>(s.instance_size - VORN_OBJECT_HEADER_SIZE);
     by_type_kind(s);
@@ -827,7 +827,7 @@ void vorn_class_layout_fields(VornClass *klass, int32_t instance_size, int32_t p
     klass->has_weak_fields = 0;
     for (int i = 0; i < field_count(klass); i++) {
         VornClassField *field = &klass->fields[i];
-        if (is_static(field) && !(field->type->attrs & FIELD_LITERAL))
+        if (is_static(field) && !(field->type->attrs & FIELD_ATTRIBUTE_LITERAL))
             field->offset = static_offsets[i];
     }
     full_barrier();

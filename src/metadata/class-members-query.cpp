@@ -19,6 +19,7 @@
 #include "metadata/image.h"
 #include "metadata/inflate.h"
 #include "metadata/loader.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/metadata-lookup.h"
 #include "metadata/metadata-tables.h"
 #include "metadata/type-equality.h"
@@ -331,7 +332,7 @@ VornClass *vorn_class_get_nested_types(VornClass *klass, void **iter)
 
 const char *vorn_class_get_field_default_value(VornClassField *field, uint32_t *def_type)
 {
-    g_assert(field->type && (field->type->attrs & 0x8000));
+    g_assert(field->type && (field->type->attrs & FIELD_ATTRIBUTE_HAS_DEFAULT));
     g_assert(!m_field_is_from_update(field));
     VornClass *klass = m_field_get_parent(field);
     int index = field_index(field);
@@ -343,7 +344,7 @@ const char *vorn_class_get_field_default_value(VornClassField *field, uint32_t *
         uint32_t row = vorn_metadata_get_constant_index(klass->image, token, 0);
         if (!row || row > table_info_get_rows(&klass->image->tables[VORN_TABLE_CONSTANT]))
             return nullptr;
-        g_assert(!(field->type->attrs & 0x0100));
+        g_assert(!(field->type->attrs & FIELD_ATTRIBUTE_HAS_FIELD_RVA));
         uint32_t cols[VORN_CONSTANT_SIZE];
         vorn_metadata_decode_row(&klass->image->tables[VORN_TABLE_CONSTANT], static_cast<int>(row - 1), cols, VORN_CONSTANT_SIZE);
         record->def_type = cols[VORN_CONSTANT_TYPE];
@@ -356,7 +357,7 @@ const char *vorn_class_get_field_default_value(VornClassField *field, uint32_t *
 
 const char *vorn_class_get_property_default_value(VornProperty *property, uint32_t *def_type)
 {
-    g_assert(property->attrs & 0x1000);
+    g_assert(property->attrs & PROPERTY_ATTRIBUTE_HAS_DEFAULT);
     VornImage *image = property->parent->image;
     uint32_t row = vorn_metadata_get_constant_index(image, vorn_class_get_property_token(property), 0);
     if (!row || row > table_info_get_rows(&image->tables[VORN_TABLE_CONSTANT]))
@@ -369,7 +370,7 @@ const char *vorn_class_get_property_default_value(VornProperty *property, uint32
 
 const char *vorn_field_get_rva(VornClassField *field, int swizzle)
 {
-    g_assert(field->type && (field->type->attrs & 0x0100));
+    g_assert(field->type && (field->type->attrs & FIELD_ATTRIBUTE_HAS_FIELD_RVA));
     g_assert(!m_field_is_from_update(field));
     VornClass *klass = m_field_get_parent(field);
     int index = field_index(field);
@@ -398,11 +399,11 @@ const char *vorn_field_get_rva(VornClassField *field, int swizzle)
 const char *vorn_field_get_data(VornClassField *field)
 {
     uint32_t flags = vorn_field_get_flags(field);
-    if (flags & 0x8000) {
+    if (flags & FIELD_ATTRIBUTE_HAS_DEFAULT) {
         uint32_t def_type;
         return vorn_class_get_field_default_value(field, &def_type);
     }
-    if (flags & 0x0100)
+    if (flags & FIELD_ATTRIBUTE_HAS_FIELD_RVA)
         return vorn_field_get_rva(field, 1);
     return nullptr;
 }

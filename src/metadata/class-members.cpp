@@ -21,6 +21,7 @@
 #include "metadata/image.h"
 #include "metadata/inflate.h"
 #include "metadata/loader.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/metadata-lookup.h"
 #include "metadata/metadata-tables.h"
 #include "metadata/method-sig-body.h"
@@ -216,9 +217,9 @@ void number_interface_methods(VornClass *klass, VornMethod **methods, uint32_t c
     int16_t slot = 0;
     for (uint32_t i = 0; i < count; i++) {
         VornMethod *m = methods[i];
-        if (!m || !(m->flags & 0x40))
+        if (!m || !(m->flags & METHOD_ATTRIBUTE_VIRTUAL))
             continue;
-        if ((m->flags & 0x420) == 0x420) {
+        if ((m->flags & (METHOD_ATTRIBUTE_ABSTRACT | METHOD_ATTRIBUTE_FINAL)) == (METHOD_ATTRIBUTE_ABSTRACT | METHOD_ATTRIBUTE_FINAL)) {
             if (!m->is_inflated)
                 vorn_method_set_is_reabstracted(m);
             continue;

@@ -15,6 +15,7 @@
 #include "metadata/image.h"
 #include "metadata/inflate.h"
 #include "metadata/loader.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/metadata-tables.h"
 #include "metadata/metadata-update.h"
 #include "metadata/method-sig-body.h"
@@ -23,13 +24,6 @@
 
 namespace {
 
-constexpr uint16_t METHOD_ATTR_PUBLIC = 0x6;
-constexpr uint16_t METHOD_ATTR_ACCESS_MASK = 0x7;
-constexpr uint16_t METHOD_ATTR_STATIC = 0x10;
-constexpr uint16_t METHOD_ATTR_VIRTUAL = 0x40;
-constexpr uint16_t METHOD_ATTR_NEW_SLOT = 0x100;
-constexpr uint16_t METHOD_ATTR_SPECIAL_NAME = 0x800;
-constexpr uint16_t METHOD_ATTR_RT_SPECIAL_NAME = 0x1000;
 
 int method_index_in(VornClass *klass, VornMethod *method)
 {
@@ -277,7 +271,7 @@ int vorn_method_get_vtable_slot(VornMethod *method)
 
 int vorn_method_get_vtable_index(VornMethod *method)
 {
-    if (method->is_inflated && (method->flags & METHOD_ATTR_VIRTUAL)) {
+    if (method->is_inflated && (method->flags & METHOD_ATTRIBUTE_VIRTUAL)) {
         VornMethod *declaring = reinterpret_cast<VornMethodInflated *>(method)->declaring;
         if (declaring->is_generic)
             return vorn_method_get_vtable_slot(declaring);
@@ -375,7 +369,7 @@ VornMethod *vorn_class_get_cctor(VornClass *klass)
     VornError error;
     error_init(&error);
     if (klass->image && klass->image->dynamic) {
-        VornMethod *result = vorn_class_get_method_from_name_checked(klass, ".cctor", -1, METHOD_ATTR_SPECIAL_NAME,
+        VornMethod *result = vorn_class_get_method_from_name_checked(klass, ".cctor", -1, METHOD_ATTRIBUTE_SPECIAL_NAME,
                                                                      &error);
         if (!is_ok(&error))
             g_error("Could not lookup class cctor in dynamic image, due to %s", vorn_error_get_message(&error));
@@ -392,7 +386,7 @@ VornMethod *vorn_class_get_cctor(VornClass *klass)
             g_error("Could not lookup inflated class cctor, due to %s", vorn_error_get_message(&error));
         return result;
     }
-    VornMethod *result = vorn_class_get_method_from_name_checked(klass, ".cctor", -1, METHOD_ATTR_SPECIAL_NAME, &error);
+    VornMethod *result = vorn_class_get_method_from_name_checked(klass, ".cctor", -1, METHOD_ATTRIBUTE_SPECIAL_NAME, &error);
     if (!is_ok(&error))
         g_error("Could not lookup class cctor, due to %s", vorn_error_get_message(&error));
     return result;
@@ -485,8 +479,8 @@ VornMethod *vorn_find_method_in_metadata(VornClass *klass, const char *name, int
 VornMethod *vorn_method_get_base_method(VornMethod *method, bool definition, VornError *error)
 {
     VornClass *mklass = method->klass;
-    if (!mklass || !(method->flags & METHOD_ATTR_VIRTUAL) || m_class_is_interface(mklass) ||
-        (method->flags & METHOD_ATTR_NEW_SLOT))
+    if (!mklass || !(method->flags & METHOD_ATTRIBUTE_VIRTUAL) || m_class_is_interface(mklass) ||
+        (method->flags & METHOD_ATTRIBUTE_NEW_SLOT))
         return method;
     int slot = vorn_method_get_vtable_slot(method);
     if (slot == -1)
@@ -544,12 +538,12 @@ bool vorn_class_has_default_constructor(VornClass *klass, bool public_only)
     uint32_t count = vorn_class_get_method_count(klass);
     for (uint32_t i = 0; i < count; ++i) {
         VornMethod *m = klass->methods[i];
-        if (!m || (m->flags & (METHOD_ATTR_SPECIAL_NAME | METHOD_ATTR_RT_SPECIAL_NAME | METHOD_ATTR_STATIC)) !=
-                      (METHOD_ATTR_SPECIAL_NAME | METHOD_ATTR_RT_SPECIAL_NAME))
+        if (!m || (m->flags & (METHOD_ATTRIBUTE_SPECIAL_NAME | METHOD_ATTRIBUTE_RT_SPECIAL_NAME | METHOD_ATTRIBUTE_STATIC)) !=
+                      (METHOD_ATTRIBUTE_SPECIAL_NAME | METHOD_ATTRIBUTE_RT_SPECIAL_NAME))
             continue;
         if (!m->name || strcmp(m->name, ".ctor") != 0)
             continue;
-        if (public_only && (m->flags & METHOD_ATTR_ACCESS_MASK) != METHOD_ATTR_PUBLIC)
+        if (public_only && (m->flags & METHOD_ATTRIBUTE_MEMBER_ACCESS_MASK) != METHOD_ATTRIBUTE_PUBLIC)
             continue;
         VornError error;
         error_init(&error);

@@ -12,16 +12,11 @@
 #include "metadata/class-methods-slots.h"
 #include "metadata/generic-inst.h"
 #include "metadata/inflate.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/metadata-types.h"
 
 namespace {
 
-enum : uint16_t {
-    GENERIC_PARAM_REFERENCE_TYPE = 0x04,
-    GENERIC_PARAM_NOT_NULLABLE_VALUE_TYPE = 0x08,
-    GENERIC_PARAM_DEFAULT_CONSTRUCTOR = 0x10,
-    GENERIC_PARAM_SPECIAL_MASK = 0x1c,
-};
 constexpr int kMaxCheckDepth = 32;
 
 bool is_nullable(VornClass *klass)
@@ -46,11 +41,11 @@ bool ginst_argument_is_valid(VornClass *klass, int depth)
 
 bool special_constraints_hold(VornClass *klass, uint16_t flags)
 {
-    if ((flags & GENERIC_PARAM_NOT_NULLABLE_VALUE_TYPE) && (!m_class_is_valuetype(klass) || is_nullable(klass)))
+    if ((flags & GENERIC_PARAMETER_ATTRIBUTE_VALUE_TYPE_CONSTRAINT) && (!m_class_is_valuetype(klass) || is_nullable(klass)))
         return false;
-    if ((flags & GENERIC_PARAM_REFERENCE_TYPE) && m_class_is_valuetype(klass))
+    if ((flags & GENERIC_PARAMETER_ATTRIBUTE_REFERENCE_TYPE_CONSTRAINT) && m_class_is_valuetype(klass))
         return false;
-    if ((flags & GENERIC_PARAM_DEFAULT_CONSTRUCTOR) && !m_class_is_valuetype(klass) &&
+    if ((flags & GENERIC_PARAMETER_ATTRIBUTE_CONSTRUCTOR_CONSTRAINT) && !m_class_is_valuetype(klass) &&
         !vorn_class_has_default_constructor(klass, true))
         return false;
     return true;
@@ -92,7 +87,7 @@ bool is_valid(VornGenericContainer *gc, VornGenericContext *context, VornGeneric
         if (vorn_class_is_gtd(klass) && arg->type != VORN_TYPE_GENERICINST && !ginst->is_open)
             return false;
         VornGenericParam *param = &gc->type_params[i];
-        if (!param->constraints && !(param->flags & GENERIC_PARAM_SPECIAL_MASK))
+        if (!param->constraints && !(param->flags & GENERIC_PARAMETER_ATTRIBUTE_SPECIAL_CONSTRAINT_MASK))
             continue;
         if (!special_constraints_hold(klass, param->flags) || !constraint_classes_hold(klass, param, context))
             return false;

@@ -17,6 +17,7 @@
 #include "metadata/image.h"
 #include "metadata/inflate.h"
 #include "metadata/loader.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/metadata-tables.h"
 #include "metadata/type-names.h"
 #include "utils/vorn-bitset.h"
@@ -27,9 +28,6 @@ bool vorn_print_vtable;
 namespace {
 
 constexpr uint32_t INITIAL_INTERFACE_BITS = 128;
-constexpr uint16_t METHOD_ATTR_FINAL = 0x20;
-constexpr uint16_t METHOD_ATTR_VIRTUAL = 0x40;
-constexpr uint16_t METHOD_ATTR_ABSTRACT = 0x400;
 
 vorn_mutex_t *classes_mutex()
 {
@@ -118,9 +116,9 @@ void print_assigned_id(VornClass *klass, uint32_t iid)
 
 bool counts_as_interface_slot(uint16_t flags)
 {
-    if (!(flags & METHOD_ATTR_VIRTUAL))
+    if (!(flags & METHOD_ATTRIBUTE_VIRTUAL))
         return false;
-    return (flags & (METHOD_ATTR_ABSTRACT | METHOD_ATTR_FINAL)) != (METHOD_ATTR_ABSTRACT | METHOD_ATTR_FINAL);
+    return (flags & (METHOD_ATTRIBUTE_ABSTRACT | METHOD_ATTRIBUTE_FINAL)) != (METHOD_ATTRIBUTE_ABSTRACT | METHOD_ATTRIBUTE_FINAL);
 }
 
 // Counts from the MethodDef rows without loading the methods; -1 when the row range lies

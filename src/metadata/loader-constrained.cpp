@@ -11,14 +11,13 @@
 #include "metadata/class-methods-slots.h"
 #include "metadata/generic-inst.h"
 #include "metadata/inflate.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/metadata-types.h"
 #include "metadata/type-names.h"
 #include "metadata/vtable-setup.h"
 
 namespace {
 
-constexpr uint16_t METHOD_ATTR_VIRTUAL = 0x40;
-constexpr uint32_t TYPE_ATTR_ABSTRACT = 0x80;
 
 bool is_generic_parameter(VornClass *klass)
 {
@@ -76,7 +75,7 @@ VornMethod *get_method_constrained(VornMethod *method, VornClass *constrained, V
         return nullptr;
     VornGenericInst *method_inst =
         method->is_inflated ? reinterpret_cast<VornMethodInflated *>(method)->context.method_inst : nullptr;
-    if (!(method->flags & METHOD_ATTR_VIRTUAL))
+    if (!(method->flags & METHOD_ATTRIBUTE_VIRTUAL))
         return method;
     int slot = constrained_slot(constrained, method, error);
     if (slot < 0) {
@@ -86,7 +85,7 @@ VornMethod *get_method_constrained(VornMethod *method, VornClass *constrained, V
     }
     VornMethod *res = vorn_class_get_vtable_entry(constrained, slot);
     if (!res) {
-        if (vorn_class_get_flags(constrained) & TYPE_ATTR_ABSTRACT)
+        if (vorn_class_get_flags(constrained) & TYPE_ATTRIBUTE_ABSTRACT)
             return method;
         set_no_slot(error, constrained, method);
         return nullptr;

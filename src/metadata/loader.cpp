@@ -21,6 +21,7 @@
 #include "metadata/image-storage.h"
 #include "metadata/image.h"
 #include "metadata/inflate.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/metadata-lookup.h"
 #include "metadata/metadata-tables.h"
 #include "metadata/method-sig-body.h"
@@ -151,7 +152,7 @@ void *uint_key(uint32_t value) { return reinterpret_cast<void *>(static_cast<uin
 
 VornMethod *allocate_method(VornImage *image, uint32_t flags, uint32_t iflags)
 {
-    bool pinvoke = (flags & 0x2000) || (iflags & 0x1000);
+    bool pinvoke = (flags & METHOD_ATTRIBUTE_PINVOKE_IMPL) || (iflags & METHOD_IMPL_ATTRIBUTE_INTERNAL_CALL);
     size_t size = pinvoke ? sizeof(VornMethodPInvoke) : sizeof(VornMethod);
     return static_cast<VornMethod *>(vorn_image_alloc0(image, static_cast<uint32_t>(size)));
 }
@@ -174,13 +175,13 @@ bool load_method_generic_params(VornMethod *method, VornImage *image, const char
 
 void setup_native_call_info(VornMethod *method, VornImage *image, uint32_t row, uint32_t raw_iflags)
 {
-    if (raw_iflags & 0x1000) {
+    if (raw_iflags & METHOD_IMPL_ATTRIBUTE_INTERNAL_CALL) {
         if (method->klass && vorn_class_is_corlib_type(method->klass, "System", "String") &&
             strcmp(method->name, ".ctor") == 0)
             method->string_ctor = 1;
         return;
     }
-    if (!(method->flags & 0x2000))
+    if (!(method->flags & METHOD_ATTRIBUTE_PINVOKE_IMPL))
         return;
     auto *piinfo = reinterpret_cast<VornMethodPInvoke *>(method);
     uint32_t implmap = vorn_metadata_implmap_from_method(image, row - 1);
@@ -215,7 +216,7 @@ VornMethod *method_from_methoddef(VornImage *image, uint32_t token, VornClass *k
     method->klass = klass;
     method->flags = static_cast<uint16_t>(cols[VORN_METHOD_FLAGS]);
     method->iflags = static_cast<uint16_t>(cols[VORN_METHOD_IMPLFLAGS]);
-    if (method->flags & 0x0400)
+    if (method->flags & METHOD_ATTRIBUTE_ABSTRACT)
         method->iflags &= static_cast<uint16_t>(~0x1000);
     method->token = token;
     method->name = vorn_metadata_string_heap(image, cols[VORN_METHOD_NAME]);
@@ -718,7 +719,7 @@ VornMethodSignature *vorn_method_get_signature_checked(VornMethod *method, VornI
     if (table == 0 || table == VORN_TABLE_METHOD)
         return vorn_method_signature_checked_slow(method, error);
     if (table == VORN_TABLE_METHODSPEC) {
-        if ((method->flags & 0x2000) || !method->is_inflated) {
+        if ((method->flags & METHOD_ATTRIBUTE_PINVOKE_IMPL) || !method->is_inflated) {
             vorn_error_set_bad_image(error, image, "Method is a pinvoke or open generic");
             return nullptr;
         }

@@ -7,17 +7,11 @@
 
 #include "metadata/class-internals.h"
 #include "metadata/image.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/method-header.h"
 #include "metadata/metadata-tables.h"
 
 namespace {
-
-enum : uint32_t {
-    METHOD_ATTRIBUTE_ABSTRACT = 0x0400,
-    METHOD_ATTRIBUTE_PINVOKE_IMPL = 0x2000,
-    METHOD_IMPL_ATTRIBUTE_CODE_TYPE_MASK = 0x0003,
-    METHOD_IMPL_ATTRIBUTE_INTERNAL_CALL = 0x1000,
-};
 
 bool summary_from_stored_header(VornMethod *method, VornMethodHeaderSummary *summary)
 {

@@ -15,6 +15,7 @@
 #include "metadata/inflate.h"
 #include "metadata/loader.h"
 #include "metadata/marshal-descriptor.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/metadata-lookup.h"
 #include "metadata/metadata-tables.h"
 #include "metadata/method-header.h"
@@ -88,11 +89,11 @@ bool check_generic_counts(VornMethod *m, VornMethodSignature *sig, VornGenericCo
 
 bool apply_native_convention(VornMethod *m, VornMethodSignature *sig, uint32_t row, VornError *error)
 {
-    if (m->iflags & 0x1000) {
+    if (m->iflags & METHOD_IMPL_ATTRIBUTE_INTERNAL_CALL) {
         sig->pinvoke = 1;
         return true;
     }
-    if (!(m->flags & 0x2000))
+    if (!(m->flags & METHOD_ATTRIBUTE_PINVOKE_IMPL))
         return true;
     sig->pinvoke = 1;
     uint32_t flags = reinterpret_cast<VornMethodPInvoke *>(m)->piflags;
@@ -128,7 +129,7 @@ VornMethodSignature *metadata_signature(VornMethod *m, VornError *error)
     VornGenericContainer *container = vorn_method_get_generic_container(m);
     if (!container)
         container = vorn_class_try_get_generic_container(m->klass);
-    bool cacheable = !(m->iflags & 0x1000) && !(m->flags & 0x2000) && !container &&
+    bool cacheable = !(m->iflags & METHOD_IMPL_ATTRIBUTE_INTERNAL_CALL) && !(m->flags & METHOD_ATTRIBUTE_PINVOKE_IMPL) && !container &&
                      !vorn_metadata_method_has_param_attrs(image, static_cast<int>(row));
     VornImageClassCaches *caches = vorn_image_get_class_caches(image);
     VornMethodSignature *sig = nullptr;
@@ -282,8 +283,8 @@ VornMethodSignature *vorn_inflate_generic_signature(VornMethodSignature *sig, Vo
 
 bool vorn_method_has_no_body(VornMethod *method)
 {
-    return (method->flags & 0x0400) || (method->iflags & 0x1000) || (method->iflags & 0x0003) ||
-           (method->flags & 0x2000);
+    return (method->flags & METHOD_ATTRIBUTE_ABSTRACT) || (method->iflags & METHOD_IMPL_ATTRIBUTE_INTERNAL_CALL) ||
+           (method->iflags & METHOD_IMPL_ATTRIBUTE_CODE_TYPE_MASK) || (method->flags & METHOD_ATTRIBUTE_PINVOKE_IMPL);
 }
 
 VornMethodHeader *vorn_method_get_header_internal(VornMethod *method, VornError *error)

@@ -22,6 +22,7 @@
 #include "metadata/inflate.h"
 #include "metadata/interface-offsets.h"
 #include "metadata/loader.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/metadata-lookup.h"
 #include "metadata/metadata-tables.h"
 #include "metadata/method-sig-body.h"
@@ -33,14 +34,6 @@
 
 namespace {
 
-constexpr uint16_t METHOD_ATTR_ACCESS_MASK = 0x7;
-constexpr uint16_t METHOD_ATTR_PUBLIC = 0x6;
-constexpr uint16_t METHOD_ATTR_STATIC = 0x10;
-constexpr uint16_t METHOD_ATTR_FINAL = 0x20;
-constexpr uint16_t METHOD_ATTR_VIRTUAL = 0x40;
-constexpr uint16_t METHOD_ATTR_NEW_SLOT = 0x100;
-constexpr uint16_t METHOD_ATTR_ABSTRACT = 0x400;
-constexpr uint32_t TYPE_ATTR_ABSTRACT = 0x80;
 constexpr int MAX_VTABLE_SLOTS = INT16_MAX; // method slots are 16-bit
 
 // Classes whose vtables this thread is building. Slot lookups on malformed metadata can ask
@@ -215,10 +208,10 @@ bool check_interface_method_override(VornClass *klass, VornMethod *im, VornMetho
     if (!cm->name || !im->name)
         return false;
     if (strcmp(cm->name, im->name) == 0) {
-        if ((cm->flags & METHOD_ATTR_ACCESS_MASK) != METHOD_ATTR_PUBLIC)
+        if ((cm->flags & METHOD_ATTRIBUTE_MEMBER_ACCESS_MASK) != METHOD_ATTRIBUTE_PUBLIC)
             return false;
         if ((flags & MATCH_NEW_SLOT_REQUIRED) && !(flags & MATCH_SLOT_EMPTY) &&
-            (!(cm->flags & METHOD_ATTR_NEW_SLOT) || !(flags & MATCH_EXPLICIT)))
+            (!(cm->flags & METHOD_ATTRIBUTE_NEW_SLOT) || !(flags & MATCH_EXPLICIT)))
             return false;
         VornMethodSignature *cmsig = load_signature(cm);
         VornMethodSignature *imsig = load_signature(im);
@@ -289,7 +282,7 @@ void read_overrides(VornClass *klass, VornMethod ***overrides, int32_t *onum, Vo
 void record_conflict(VtableBuild &b, VornMethod *decl, VornMethod *impl, VornMethod *prev)
 {
     auto *list = static_cast<GSList *>(vorneg_g_hash_table_lookup(b.conflict_map, decl));
-    if (!(decl->flags & METHOD_ATTR_ABSTRACT))
+    if (!(decl->flags & METHOD_ATTRIBUTE_ABSTRACT))
         list = vorneg_g_slist_prepend(list, decl);
     list = vorneg_g_slist_prepend(list, prev);
     list = vorneg_g_slist_prepend(list, impl);
@@ -360,11 +353,11 @@ bool validate_overrides(VornClass *klass, VornMethod **overrides, int onum)
             message = "Method belongs to a different class than the declared one";
         else if (vorn_class_get_generic_type_definition(impl->klass) != definition)
             message = "Method belongs to a different class than the declared one";
-        else if ((decl->flags & METHOD_ATTR_STATIC) != (impl->flags & METHOD_ATTR_STATIC))
+        else if ((decl->flags & METHOD_ATTRIBUTE_STATIC) != (impl->flags & METHOD_ATTRIBUTE_STATIC))
             message = "Static method can't override a non-static method and vice versa.";
-        else if (!(impl->flags & METHOD_ATTR_VIRTUAL) && !(decl->flags & METHOD_ATTR_STATIC))
+        else if (!(impl->flags & METHOD_ATTRIBUTE_VIRTUAL) && !(decl->flags & METHOD_ATTRIBUTE_STATIC))
             message = "Method must be virtual to override a base type";
-        else if (!(decl->flags & METHOD_ATTR_VIRTUAL))
+        else if (!(decl->flags & METHOD_ATTRIBUTE_VIRTUAL))
             message = "Cannot override a non virtual method in a base type";
         else if (!vorn_class_is_assignable_from_slow(decl->klass, klass))
             message = "Method overrides a class or interface that is not extended or implemented by this type";
@@ -735,7 +728,7 @@ bool fill_interface_slot(VtableBuild &b, VornMethod *im, int slot, int base_flag
             }
         }
     }
-    if (!b.vtable[slot] && !(im->flags & METHOD_ATTR_ABSTRACT))
+    if (!b.vtable[slot] && !(im->flags & METHOD_ATTRIBUTE_ABSTRACT))
         b.vtable[slot] = im;
     return true;
 }
@@ -765,7 +758,7 @@ bool fill_interface_slots(VtableBuild &b)
         uint32_t count = vorn_class_get_method_count(iface);
         for (uint32_t k = 0; iface->methods && k < count; ++k) {
             VornMethod *im = iface->methods[k];
-            if (!im || !(im->flags & METHOD_ATTR_VIRTUAL) || im->slot < 0)
+            if (!im || !(im->flags & METHOD_ATTRIBUTE_VIRTUAL) || im->slot < 0)
                 continue;
             int slot = offset + im->slot;
             if (slot >= b.max_vtsize) {
@@ -814,7 +807,7 @@ void log_missing_implementation(VtableBuild &b, VornClass *iface, VornMethod *im
 bool check_interfaces_implemented(VtableBuild &b)
 {
     VornClass *klass = b.klass;
-    if (vorn_class_get_flags(klass) & TYPE_ATTR_ABSTRACT)
+    if (vorn_class_get_flags(klass) & TYPE_ATTRIBUTE_ABSTRACT)
         return true;
     for (int i = 0; i < klass->interface_offsets_count; ++i) {
         VornClass *iface = klass->interfaces_packed[i];
@@ -822,7 +815,7 @@ bool check_interfaces_implemented(VtableBuild &b)
         uint32_t count = vorn_class_get_method_count(iface);
         for (uint32_t k = 0; iface->methods && k < count; ++k) {
             VornMethod *im = iface->methods[k];
-            if (!im || !(im->flags & METHOD_ATTR_VIRTUAL) || im->slot < 0 || vorn_method_get_is_reabstracted(im))
+            if (!im || !(im->flags & METHOD_ATTRIBUTE_VIRTUAL) || im->slot < 0 || vorn_method_get_is_reabstracted(im))
                 continue;
             if (!b.vtable[offset + im->slot]) {
                 log_missing_implementation(b, iface, im, offset + im->slot);
@@ -860,7 +853,7 @@ bool place_own_virtual_methods(VtableBuild &b)
     VornClass *klass = b.klass;
     for (GSList *l = b.virt_methods; l; l = l->next) {
         auto *cm = static_cast<VornMethod *>(l->data);
-        if (!(cm->flags & METHOD_ATTR_NEW_SLOT)) {
+        if (!(cm->flags & METHOD_ATTRIBUTE_NEW_SLOT)) {
             VornMethod *m1;
             if (!find_overridden(b, cm, &m1))
                 return false;
@@ -878,7 +871,7 @@ bool place_own_virtual_methods(VtableBuild &b)
                 cm->slot = static_cast<int16_t>(slot);
             }
         }
-        if ((cm->flags & METHOD_ATTR_NEW_SLOT) && !(cm->flags & METHOD_ATTR_FINAL) && cm->slot >= 0)
+        if ((cm->flags & METHOD_ATTRIBUTE_NEW_SLOT) && !(cm->flags & METHOD_ATTRIBUTE_FINAL) && cm->slot >= 0)
             cm->slot = -1;
         if (cm->slot < 0) {
             if (b.cur_slot >= b.max_vtsize)
@@ -887,7 +880,7 @@ bool place_own_virtual_methods(VtableBuild &b)
         }
         if (cm->slot >= b.max_vtsize)
             return false;
-        if (!(cm->flags & METHOD_ATTR_ABSTRACT))
+        if (!(cm->flags & METHOD_ATTRIBUTE_ABSTRACT))
             b.vtable[cm->slot] = cm;
     }
     return true;
@@ -918,7 +911,7 @@ bool apply_class_overrides(VtableBuild &b, VornMethod **overrides, int onum)
             return false;
         VornMethod *prev = b.vtable[dslot];
         b.vtable[dslot] = impl;
-        if (!(impl->flags & METHOD_ATTR_NEW_SLOT))
+        if (!(impl->flags & METHOD_ATTRIBUTE_NEW_SLOT))
             impl->slot = static_cast<int16_t>(dslot);
         vorneg_g_hash_table_insert_replace(b.override_map, decl, impl, true);
         bool preserve = preserves_base_overrides(klass, decl, impl, prev, dslot);
@@ -1030,11 +1023,11 @@ void resolve_dim_conflicts(VtableBuild &b)
 bool check_concrete_slots(VtableBuild &b)
 {
     VornClass *klass = b.klass;
-    if (vorn_class_get_flags(klass) & TYPE_ATTR_ABSTRACT)
+    if (vorn_class_get_flags(klass) & TYPE_ATTRIBUTE_ABSTRACT)
         return true;
     for (int i = 0; i < b.cur_slot; ++i) {
         VornMethod *m = b.vtable[i];
-        if (m && (!(m->flags & METHOD_ATTR_ABSTRACT) || vorn_method_get_is_reabstracted(m)))
+        if (m && (!(m->flags & METHOD_ATTRIBUTE_ABSTRACT) || vorn_method_get_is_reabstracted(m)))
             continue;
         char *name = full_name(klass);
         char *mname = m ? method_name(m, true) : vorneg_strdup("none");
@@ -1231,7 +1224,7 @@ VornMethod *vorn_class_get_virtual_methods(VornClass *klass, void **iter)
             end = rows;
         for (uintptr_t row = reinterpret_cast<uintptr_t>(*iter) >> 1; row < end; ++row) {
             uint32_t flags = vorn_metadata_decode_row_col(table, static_cast<int>(row), VORN_METHOD_FLAGS);
-            if (!(flags & METHOD_ATTR_VIRTUAL))
+            if (!(flags & METHOD_ATTRIBUTE_VIRTUAL))
                 continue;
             VornError error;
             error_init(&error);
@@ -1259,7 +1252,7 @@ VornMethod *vorn_class_get_virtual_methods(VornClass *klass, void **iter)
     VornMethod **end = klass->methods + vorn_class_get_method_count(klass);
     for (; cursor < end; ++cursor) {
         VornMethod *m = *cursor;
-        if (m && (m->flags & METHOD_ATTR_VIRTUAL)) {
+        if (m && (m->flags & METHOD_ATTRIBUTE_VIRTUAL)) {
             *iter = cursor + 1;
             return m;
         }

@@ -11,6 +11,7 @@
 #include "metadata/class-methods-slots.h"
 #include "metadata/debug-info.h"
 #include "metadata/inflate.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/vtable-setup.h"
 #include "utils/vorn-threads-coop.h"
 #include "vm/handle-stack.h"
@@ -19,8 +20,6 @@
 #include "vm/runtime-invoke.h"
 #include "vm/string.h"
 
-constexpr uint16_t METHOD_ATTRIBUTE_VIRTUAL = 0x0040;
-constexpr uint16_t METHOD_ATTRIBUTE_FINAL = 0x0020;
 
 static VornRuntimeExceptionHandlingCallbacks eh_callbacks;
 static VornUnhandledExceptionFunc unhandled_exception_hook;

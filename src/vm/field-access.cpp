@@ -8,6 +8,7 @@
 #include "metadata/class-internals.h"
 #include "metadata/class-members-query.h"
 #include "metadata/inflate.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/metadata-types.h"
 #include "metadata/metadata-update.h"
 #include "vm/gc-services.h"
@@ -15,8 +16,6 @@
 #include "vm/threads.h"
 #include "vm/vtable.h"
 
-constexpr uint32_t FIELD_ATTRIBUTE_STATIC = 0x0010;
-constexpr uint32_t FIELD_ATTRIBUTE_LITERAL = 0x0040;
 
 static void copy_bytes(void *dest, const void *value, size_t size)
 {

@@ -9,6 +9,7 @@
 #include "eglib/glib.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-members-query.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/method-sig-body.h"
 #include "metadata/inflate.h"
 #include "vm/handle-stack.h"
@@ -40,7 +41,6 @@ static void *argument_word(VornType *type, void *pointer)
     }
 }
 
-constexpr uint16_t METHOD_ATTRIBUTE_STATIC = 0x0010;
 
 static bool is_ctor(VornMethod *method) { return strcmp(method->name, ".ctor") == 0; }
 

@@ -12,13 +12,13 @@
 #include "metadata/class-members-query.h"
 #include "metadata/class-methods-slots.h"
 #include "metadata/inflate.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/type-names.h"
 #include "utils/vorn-gc-memfuncs.h"
 #include "vm/gc-services.h"
 #include "vm/handle-stack.h"
 #include "vm/vtable.h"
 
-constexpr uint32_t TYPE_ATTRIBUTE_INTERFACE = 0x20;
 
 VornClass *vorn_object_get_class(VornObject *obj) { return obj->vtable->klass; }
 

@@ -10,14 +10,12 @@
 #include "metadata/class-members-query.h"
 #include "metadata/custom-attrs.h"
 #include "metadata/inflate.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/type-equality.h"
 #include "vm/object-services.h"
 #include "vm/threads.h"
 #include "vm/vtable.h"
 
-constexpr uint32_t FIELD_ATTRIBUTE_STATIC = 0x0010;
-constexpr uint32_t FIELD_ATTRIBUTE_LITERAL = 0x0040;
-constexpr uint32_t FIELD_ATTRIBUTE_SPECIAL_NAME = 0x0200;
 
 static std::mutex special_static_lock;
 static GHashTable *special_static_fields;

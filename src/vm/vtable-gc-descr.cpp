@@ -11,14 +11,12 @@
 #include "metadata/class-internals.h"
 #include "metadata/class-members-query.h"
 #include "metadata/inflate.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/metadata-types.h"
 #include "metadata/type-equality.h"
 #include "metadata/type-names.h"
 #include "vm/gc-services.h"
 
-constexpr uint32_t FIELD_ATTRIBUTE_STATIC = 0x0010;
-constexpr uint32_t FIELD_ATTRIBUTE_LITERAL = 0x0040;
-constexpr uint32_t FIELD_ATTRIBUTE_HAS_FIELD_RVA = 0x0100;
 constexpr int BITS_PER_WORD = (int)sizeof(uintptr_t) * 8;
 // Inline arrays longer than this are reported as slow to describe.
 constexpr int32_t LARGE_INLINE_ARRAY = 500;

@@ -13,12 +13,11 @@
 #include "metadata/class-members.h"
 #include "metadata/class-methods-slots.h"
 #include "metadata/loader.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/method-sig-body.h"
 #include "metadata/type-equality.h"
 #include "vm/runtime-callback-calls.h"
 
-constexpr uint16_t METHOD_ATTRIBUTE_STATIC = 0x0010;
-constexpr uint16_t METHOD_ATTRIBUTE_VIRTUAL = 0x0040;
 
 static bool always_build_imt_trampolines;
 

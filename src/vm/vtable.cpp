@@ -11,6 +11,7 @@
 #include "metadata/class-methods-slots.h"
 #include "metadata/inflate.h"
 #include "metadata/loader.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/metadata-tables.h"
 #include "metadata/type-names.h"
 #include "metadata/vtable-setup.h"
@@ -20,10 +21,6 @@
 #include "vm/runtime-callback-calls.h"
 #include "vm/special-static.h"
 
-constexpr uint32_t FIELD_ATTRIBUTE_STATIC = 0x0010;
-constexpr uint32_t FIELD_ATTRIBUTE_LITERAL = 0x0040;
-constexpr uint32_t FIELD_ATTRIBUTE_HAS_FIELD_RVA = 0x0100;
-constexpr uint32_t FIELD_ATTRIBUTE_HAS_DEFAULT = 0x8000;
 
 VornVtable *vorn_class_try_get_vtable(VornClass *klass)
 {
