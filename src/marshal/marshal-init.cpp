@@ -19,6 +19,7 @@
 #include "metadata/assignability.h"
 #include "metadata/class-lookup.h"
 #include "metadata/custom-attrs-blob.h"
+#include "metadata/method-free.h"
 #include "utils/vorn-os-mutex.h"
 
 namespace {
@@ -88,6 +89,7 @@ void vorn_marshal_init(void)
 {
     vorn_marshal_mutex_init();
     vorn_marshal_register_helper_calls();
+    vorn_method_free_install_wrappers_hook(vorn_marshal_free_dynamic_wrappers);
 }
 
 void vorn_install_marshal_callbacks(VornMarshalLightweightCallbacks *cb)

@@ -13,7 +13,7 @@ struct VornMethod;
 
 // Type system: frees a dynamic method (header, code, locals, data array, signature); does
 // nothing for a method owned by an image or a memory manager.
-void vorn_free_method(VornMethod *method);
+#include "metadata/method-free.h"
 
 
 // Runtime core: objects (the first word of an object is its vtable), the instance test and the

@@ -20,6 +20,5 @@ namespace {
 
 }  // namespace
 
-void vorn_free_method(VornMethod *method) { not_built("vorn_free_method"); }
 void *vorn_image_g_malloc0(VornImage *image, uint32_t size) { not_built("vorn_image_g_malloc0"); }
 int64_t vorn_inflated_methods_size;

@@ -8,6 +8,7 @@
 #include "utils/vorn-coop-sync.h"
 #include "utils/vorn-error-services.h"
 #include "utils/vorn-thread-interrupt.h"
+#include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads.h"
 #include "utils/vorn-time.h"
 #include "vm/exception-errors.h"
@@ -288,8 +289,8 @@ struct SleepResult {
     bool retry; // the owner left before this thread could register as waiting
 };
 
-// One sleep on the entry condition, counted in the status's entry count.
-SleepResult sleep_on_entry(VornMonitorRecord *mon, uint32_t ms)
+// The sleep itself, inside the caller's GC-safe region.
+SleepResult sleep_on_entry_safe(VornMonitorRecord *mon, uint32_t ms)
 {
     SleepResult result = {false, false, false};
     vorn_os_mutex_lock(mon->entry_mutex);
@@ -309,9 +310,9 @@ SleepResult sleep_on_entry(VornMonitorRecord *mon, uint32_t ms)
     vorn_thread_info_install_interrupt(entry_interrupted, mon, &result.interrupted);
     if (!result.interrupted) {
         if (ms == VORN_INFINITE_WAIT)
-            vorn_coop_cond_wait(mon->entry_cond, mon->entry_mutex);
+            vorn_os_cond_wait(mon->entry_cond, mon->entry_mutex);
         else
-            result.timed_out = vorn_coop_cond_timedwait(mon->entry_cond, mon->entry_mutex, ms) != 0;
+            result.timed_out = vorn_os_cond_timedwait(mon->entry_cond, mon->entry_mutex, ms) != 0;
     }
     bool interrupted_later;
     vorn_thread_info_uninstall_interrupt(&interrupted_later);
@@ -320,6 +321,19 @@ SleepResult sleep_on_entry(VornMonitorRecord *mon, uint32_t ms)
         vorn_thread_qzr_state(thread, THREAD_STATE_WAIT_SLEEP_JOIN);
     __atomic_fetch_sub(&mon->status, MONITOR_ENTRY_COUNT_UNIT, __ATOMIC_SEQ_CST);
     vorn_os_mutex_unlock(mon->entry_mutex);
+    return result;
+}
+
+// One sleep on the entry condition, counted in the status's entry count. The whole sleep, from
+// taking the entry mutex to releasing it, is one GC-safe region: a thread that woke up holding
+// the mutex must not park for a collection before releasing it, or an owner leaving the lock
+// (GC-unsafe, blocked on the mutex) would keep the collection from ever starting.
+SleepResult sleep_on_entry(VornMonitorRecord *mon, uint32_t ms)
+{
+    VORN_STACKDATA(stackdata);
+    void *cookie = vorn_threads_enter_gc_safe_region_internal(&stackdata);
+    SleepResult result = sleep_on_entry_safe(mon, ms);
+    vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
     return result;
 }
 
@@ -393,7 +407,7 @@ void exit_record(VornMonitorRecord *mon)
             break;
     }
     if ((int32_t)now < 0) {
-        vorn_os_mutex_lock(mon->entry_mutex);
+        vorn_coop_mutex_lock(mon->entry_mutex);
         vorn_os_cond_signal(mon->entry_cond);
         vorn_os_mutex_unlock(mon->entry_mutex);
     }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "eglib/glib.h"
+#include "metadata/method-free.h"
 #include "utils/vorn-dl.h"
 #include "utils/vorn-logger.h"
 
@@ -43,6 +44,8 @@ VornProfilerRecord *new_profiler_record(void *handle)
     do {
         record->next = head;
     } while (!__atomic_compare_exchange_n(&state.profilers, &head, record, true, __ATOMIC_RELEASE, __ATOMIC_ACQUIRE));
+    // From now on a freed method is reported, and kept: the profiler may still hold it.
+    vorn_method_free_install_profiler_hook(vorn_profiler_raise_method_free);
     return record;
 }
 

@@ -404,6 +404,18 @@ int32_t vorn_threads_joinable_count(void)
 
 // --- Join ---
 
+// The alertable wait on a thread's handle, in a GC-safe region: the joined thread may need a
+// collection before it can end, and a joiner blocked in GC-unsafe code would keep that collection
+// from ever starting.
+static int wait_for_thread_handle(VornThreadHandle *handle, uint32_t timeout)
+{
+    VORN_STACKDATA(stackdata);
+    void *cookie = vorn_threads_enter_gc_safe_region_internal(&stackdata);
+    int ret = vorn_thread_info_wait_one_handle(handle, timeout, true);
+    vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
+    return ret;
+}
+
 bool ves_icall_System_Threading_Thread_Join_internal(VornThreadInternal *thread, int32_t ms, VornError *error)
 {
     if (ms < -1) {
@@ -428,7 +440,7 @@ bool ves_icall_System_Threading_Thread_Join_internal(VornThreadInternal *thread,
     int64_t start = ms == -1 ? 0 : vorn_msec_ticks();
     int ret;
     for (;;) {
-        ret = vorn_thread_info_wait_one_handle(handle, timeout, true);
+        ret = wait_for_thread_handle(handle, timeout);
         if (ret != VORN_OS_EVENT_WAIT_RET_ALERTED)
             break;
         VornObject *exc = nullptr;

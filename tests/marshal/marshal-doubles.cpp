@@ -1,6 +1,8 @@
 // Doubles of later subsystems' services used by the marshalling layer, and the image fixture.
 #include "marshal-doubles.h"
 
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "eglib/gmem.h"
@@ -10,18 +12,15 @@
 #include "marshal/marshal-services.h"
 #include "vm/component-interfaces.h"
 #include "marshal/method-builder.h"
+#include "marshal/wrapper-caches.h"
+#include "metadata/method-free.h"
+#include "metadata/method-signature.h"
 #include "metadata/assignability.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-methods-slots.h"
 #include "support/test-host.h"
 
 namespace marshal_double {
-
-std::atomic<int> &freed_methods()
-{
-    static std::atomic<int> count{0};
-    return count;
-}
 
 
 std::string &last_pending_exception()
@@ -41,6 +40,38 @@ std::atomic<int> &freed_dynamic_methods()
     static std::atomic<int> count{0};
     return count;
 }
+
+namespace {
+
+std::mutex freed_signatures_lock;
+std::set<VornMethodSignature *> freed_signature_set;
+
+// The marshalling layer's wrappers hook, counted: it runs once for each dynamic method freed.
+void count_and_drop_wrappers(VornMethod *method)
+{
+    {
+        std::lock_guard<std::mutex> hold(freed_signatures_lock);
+        freed_signature_set.insert(method->signature);
+    }
+    freed_dynamic_methods()++;
+    vorn_marshal_free_dynamic_wrappers(method);
+}
+
+} // namespace
+
+bool signature_was_freed(VornMethodSignature *sig)
+{
+    std::lock_guard<std::mutex> hold(freed_signatures_lock);
+    return freed_signature_set.count(sig) != 0;
+}
+
+void forget_freed_signatures()
+{
+    std::lock_guard<std::mutex> hold(freed_signatures_lock);
+    freed_signature_set.clear();
+}
+
+VornMethodSignature *heap_signature(VornMethodSignature *sig) { return vorn_metadata_signature_dup(sig); }
 
 // Where the build put the core library and the fixture (the working directory otherwise).
 std::string corlib_dir()
@@ -81,6 +112,7 @@ const Images &start()
     static const Images &im = [] () -> const Images & {
         const Images &loaded = images();
         vorn_marshal_init();
+        vorn_method_free_install_wrappers_hook(count_and_drop_wrappers);
         vorn_marshal_lightweight_init();
         auto *ilgen = reinterpret_cast<VornComponentMarshalIlgen *>(vorn_component_marshal_ilgen_init());
         ilgen->install_callbacks_vorn(vorn_marshal_get_vorn_callbacks_for_ilgen());
@@ -141,20 +173,3 @@ void vorn_error_set_pending_exception(VornError *error)
     vorn_error_cleanup(error);
 }
 
-void vorn_free_method(VornMethod *method)
-{
-    marshal_double::freed_methods()++;
-    if (!method->dynamic)
-        return;
-    marshal_double::freed_dynamic_methods()++;
-    auto *wrapper = reinterpret_cast<VornMethodWrapper *>(method);
-    if (wrapper->header) {
-        vorneg_g_free(const_cast<unsigned char *>(wrapper->header->code));
-        for (int i = 0; i < wrapper->header->num_locals; i++)
-            vorneg_g_free(wrapper->header->locals[i]);
-        vorneg_g_free(wrapper->header);
-    }
-    vorneg_g_free(wrapper->method_data);
-    vorneg_g_free(const_cast<char *>(method->name));
-    vorneg_g_free(method);
-}

@@ -1,6 +1,6 @@
-// Doubles of the services the marshalling layer takes from subsystems not built yet (the type
-// system's method free), with counters the tests read; and the fixture that loads the core
-// library and the wrapper-test assembly once per process.
+// Doubles of the services the marshalling layer takes from subsystems not built yet, with
+// counters the tests read; a counting wrappers hook on the type system's method free; and the
+// fixture that loads the core library and the wrapper-test assembly once per process.
 #pragma once
 
 #include <atomic>
@@ -13,9 +13,13 @@
 
 namespace marshal_double {
 
-// Number of vorn_free_method calls, and of those that freed a dynamic method.
-std::atomic<int> &freed_methods();
+// Number of dynamic methods vorn_free_method freed (after start()), and whether the signature was
+// one of theirs (freed with its method).
 std::atomic<int> &freed_dynamic_methods();
+bool signature_was_freed(VornMethodSignature *sig);
+void forget_freed_signatures();
+// A heap copy of a signature: a dynamic method owns its signature and frees it with itself.
+VornMethodSignature *heap_signature(VornMethodSignature *sig);
 // Number of errors turned into the thread's pending exception.
 std::atomic<int> &pending_exceptions();
 // "Namespace.Name" of the exception of the last error made pending.

@@ -316,7 +316,7 @@ TEST(MethodBuilder, DynamicBuilderOwnsItsMethodOnTheHeap)
     VornMethod *record = mb->method;
     vorn_mb_add_local(mb, m_class_get_byval_arg(vorn_defaults.int_class));
     vorn_mb_emit_byte(mb, 0x2A);
-    VornMethodSignature *sig = signature(false, 0);
+    VornMethodSignature *sig = marshal_double::heap_signature(signature(false, 0));
     VornMethod *m = vorn_mb_create_method(mb, sig, 0);
     vorn_mb_free(mb);
     EXPECT_EQ(m, record);

@@ -269,7 +269,7 @@ TEST(RuntimeInvoke, FreeingDynamicMethodDropsItsWrappers)
     sig->ret = m_class_get_byval_arg(vorn_defaults.void_class);
     for (int i = 0; i < 3; i++)
         sig->params[i] = m_class_get_byval_arg(vorn_defaults.int16_class);
-    VornMethod *dyn = vorn_mb_create_method(mb, sig, 0);
+    VornMethod *dyn = vorn_mb_create_method(mb, marshal_double::heap_signature(sig), 0);
     vorn_mb_free(mb);
     GHashTable *per_method =
         vorn_marshal_get_cache(&vorn_image_get_wrapper_caches(klass->image)->tables[VORN_CACHE_RUNTIME_INVOKE_METHOD],

@@ -33,7 +33,8 @@ VornMethod *make_wrapper(int kind, bool dynamic)
     VornMethodBuilder *mb = dynamic ? vorn_mb_new_dynamic(vorn_defaults.object_class, "w", kind)
                                     : vorn_mb_new(vorn_defaults.object_class, "w", kind);
     vorn_mb_emit_byte(mb, VORN_CEE_RET);
-    VornMethod *m = vorn_mb_create_method(mb, sig_of(vorn_defaults.void_class, false, {}), 0);
+    VornMethodSignature *sig = sig_of(vorn_defaults.void_class, false, {});
+    VornMethod *m = vorn_mb_create_method(mb, dynamic ? marshal_double::heap_signature(sig) : sig, 0);
     vorn_mb_free(mb);
     return m;
 }
@@ -148,6 +149,10 @@ TEST(WrapperCaches, RacingCreatorsGetOneMethodAndLosersAreFreed)
         static int key;
         std::vector<VornMethod *> got(kThreads);
         std::vector<int> found(kThreads);
+        std::vector<VornMethodSignature *> sigs(kThreads);
+        for (VornMethodSignature *&sig : sigs)
+            sig = marshal_double::heap_signature(sig_of(vorn_defaults.void_class, false, {}));
+        marshal_double::forget_freed_signatures();
         int freed_before = marshal_double::freed_dynamic_methods();
         std::vector<std::thread> threads;
         for (int i = 0; i < kThreads; i++) {
@@ -156,8 +161,7 @@ TEST(WrapperCaches, RacingCreatorsGetOneMethodAndLosersAreFreed)
                 vorn_mb_emit_byte(mb, VORN_CEE_RET);
                 VornWrapperInfo *info = vorn_wrapper_info_create(mb, WRAPPER_SUBTYPE_NONE);
                 bool f = false;
-                got[i] = vorn_mb_create_and_cache_full(cache, &key, mb, sig_of(vorn_defaults.void_class, false, {}), 0,
-                                                       info, &f);
+                got[i] = vorn_mb_create_and_cache_full(cache, &key, mb, sigs[i], 0, info, &f);
                 found[i] = f;
                 vorn_mb_free(mb);
             });
@@ -174,6 +178,10 @@ TEST(WrapperCaches, RacingCreatorsGetOneMethodAndLosersAreFreed)
         EXPECT_LE(marshal_double::freed_dynamic_methods() - freed_before, losers);
         EXPECT_EQ(losers, kThreads - 1);
         EXPECT_NE(vorn_marshal_get_wrapper_info(got[0]), nullptr);
+        // A loser that found the winner before building never handed its signature over.
+        for (VornMethodSignature *sig : sigs)
+            if (sig != got[0]->signature && !marshal_double::signature_was_freed(sig))
+                vorneg_g_free(sig);
         vorn_wrapper_caches_free_tables(&scratch);
         vorn_free_method(got[0]);
     }
@@ -229,10 +237,13 @@ TEST(WrapperCaches, KeyNotInsertedIsReportedOnEitherHit)
         VornMethodBuilder *mb = vorn_mb_new_dynamic(vorn_defaults.object_class, "once", VORN_WRAPPER_UNBOX);
         vorn_mb_emit_byte(mb, VORN_CEE_RET);
         bool found = false;
-        made.push_back(vorn_mb_create_and_cache_full(cache, &key, mb, sig_of(vorn_defaults.void_class, false, {}), 0,
+        VornMethodSignature *sig = marshal_double::heap_signature(sig_of(vorn_defaults.void_class, false, {}));
+        made.push_back(vorn_mb_create_and_cache_full(cache, &key, mb, sig, 0,
                                                      vorn_wrapper_info_create(mb, WRAPPER_SUBTYPE_NONE), &found));
         vorn_mb_free(mb);
         EXPECT_EQ(found, round == 1);
+        if (made.back()->signature != sig)
+            vorneg_g_free(sig);
     }
     EXPECT_EQ(made[0], made[1]);
     vorn_wrapper_caches_free_tables(&scratch);

@@ -92,7 +92,6 @@ WEAK void vorn_loader_install_pinvoke_override(VornPInvokeOverride) {}
 WEAK void vorn_set_pinvoke_search_directories(int, char **dirs) { vorneg_g_strfreev(dirs); }
 
 // The runtime callbacks' engine halves: nothing compiled, nothing found.
-WEAK void vorn_free_method(VornMethod *) {}
 WEAK VornJitStats vorn_jit_stats;
 // The trampoline layer's halves of compile on demand: recognisable stand-in addresses.
 WEAK void *vorn_lookup_pinvoke_call_internal(VornMethod *, VornError *) { return nullptr; }
