@@ -10,7 +10,6 @@
 #include "icall/jit-icall-reg.h"
 #include "marshal/marshal-builders.h"
 #include "marshal/marshal-helpers.h"
-#include "marshal/marshal-icalls.h"
 #include "marshal/marshal-strings.h"
 
 namespace {
@@ -54,8 +53,6 @@ const HelperRegistration marshal_helpers[] = {
     HELPER(vorn_marshal_set_last_error, void, true),
     HELPER(vorn_marshal_set_last_error_windows, void_int32, true),
     HELPER(vorn_marshal_clear_last_error, void, true),
-    // The instance test of the array-store wrappers.
-    HELPER(vorn_object_isinst_icall, object_object_ptr, true),
     HELPER(vorn_struct_delete_old, void_ptr_ptr, false),
     HELPER(vorn_object_isinst_icall, object_object_ptr, true),
     HELPER(vorn_marshal_isinst_with_cache, object_object_ptr_ptr, false),
