@@ -398,8 +398,7 @@ static bool handle_per_allocation(const std::string &opt, const char *word, int 
 // The checks and dumps of the heap-verification and protocol parts.
 static bool is_unbuilt_debug_option(const std::string &opt)
 {
-    static const char *const exact[] = {"check-remset-consistency", "check-mark-bits",          "check-nursery-untag",
-                                        "check-scan-starts",        "verify-nursery-at-minor-gc", "dump-nursery-at-minor-gc",
+    static const char *const exact[] = {"check-scan-starts", "verify-nursery-at-minor-gc", "dump-nursery-at-minor-gc",
                                         "nursery-canaries"};
     static const char *const prefixes[] = {"heap-dump=", "binary-protocol="};
     const char *arg;
@@ -433,6 +432,13 @@ static bool handle_debug_word(const std::string &opt, SgenGCSettings *settings)
     } else if (handle_per_allocation(opt, "verify-before-allocs", &sgen_verify_before_allocs)) {
     } else if (opt == "verify-before-collections") {
         whole_heap_check_before_collection = true;
+    } else if (opt == "check-remset-consistency") {
+        remset_consistency_checks = true;
+        sgen_nursery_clear_policy = CLEAR_AT_GC;
+    } else if (opt == "check-mark-bits") {
+        check_mark_bits_after_major_collection = true;
+    } else if (opt == "check-nursery-untag") {
+        check_nursery_objects_untag = true;
     } else if (opt == "mod-union-consistency-check")
         sgen_env_var_error(DEBUG_VAR, "Ignoring.", "`mod-union-consistency-check` only works with concurrent major collector.");
     else if (opt == "clear-at-gc" || opt == "clear-nursery-at-gc")
@@ -578,13 +584,15 @@ void sgen_gc_init(void)
     sgen_pinning_init();
     sgen_cement_init(settings.cement_enabled);
     sgen_parse_gc_debug(getenv(DEBUG_VAR), &settings);
+    if (check_mark_bits_after_major_collection)
+        sgen_nursery_clear_policy = CLEAR_AT_GC;
     if (sgen_major_collector.post_param_init)
         sgen_major_collector.post_param_init(&sgen_major_collector);
     sgen_thread_pool_start();
     sgen_memgov_init(settings.max_heap, settings.soft_limit, settings.debug_print_allowance,
                      settings.allowance_ratio, settings.save_target);
     memset(&remset, 0, sizeof remset);
-    sgen_card_table_init(&remset, false);
+    sgen_card_table_init(&remset, remset_consistency_checks);
     sgen_register_root((char *)&gc_handles[HANDLE_NORMAL], sizeof(SgenHandleData),
                        sgen_make_user_root_descriptor(sgen_mark_normal_gc_handles), ROOT_TYPE_NORMAL,
                        VORN_ROOT_SOURCE_GC_HANDLE, nullptr, "GC Handles (SGen, Normal)");

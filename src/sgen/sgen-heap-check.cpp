@@ -16,17 +16,22 @@
 #include "sgen/sgen-memory-governor.h"
 #include "sgen/sgen-nursery-allocator.h"
 #include "sgen/sgen-pinning.h"
+#include "sgen/sgen-protocol.h"
 #include "sgen/sgen-roots.h"
 #include "sgen/sgen-scan-object.h"
 #include "sgen/sgen-stw.h"
 
 bool whole_heap_check_before_collection;
+bool remset_consistency_checks;
+bool check_mark_bits_after_major_collection;
+bool check_nursery_objects_untag;
 
 namespace {
 
 GCObject **valid_nursery_objects;
 int valid_nursery_object_count;
 bool broken_heap;
+bool missing_remsets;
 
 const char *const descriptor_types[] = {"INVALID",     "run length",    "bitmap",        "small pointer-free",
                                         "complex",     "vector",        "complex array", "complex pointer-free"};
@@ -140,6 +145,15 @@ void describe_vtable(char *ptr, GCVTable *vtable)
     printf("Size: %d\n", (int)sgen_safe_object_get_size((GCObject *)ptr));
 }
 
+// The offset a message gives for a slot: -1 for the class's loader allocator, which is handed
+// over through a local rather than a slot of the object.
+long slot_offset(GCObject *obj, size_t size, GCObject **slot)
+{
+    char *start = (char *)obj;
+    bool in_object = (char *)slot >= start && (char *)slot < start + size;
+    return in_object ? (long)((char *)slot - start) : -1;
+}
+
 // The reference slots of one object: each must name a valid object, and an old object's slot
 // naming an unpinned, uncemented nursery object must be remembered unless that is allowed.
 void verify_object_pointers(GCObject *obj, size_t size, void *data)
@@ -148,9 +162,8 @@ void verify_object_pointers(GCObject *obj, size_t size, void *data)
     char *start = (char *)obj;
     sgen_scan_object_slots(obj, sgen_obj_get_descriptor_safe(obj), [&](GCObject **slot, GCObject *) {
         char *ref = (char *)*slot;
-        // The class's loader allocator is handed over through a local, not a slot of the object.
-        bool in_object = (char *)slot >= start && (char *)slot < start + size;
-        long offset = in_object ? (long)((char *)slot - start) : -1;
+        long offset = slot_offset(obj, size, slot);
+        bool in_object = offset >= 0;
         bool valid = sgen_ptr_in_nursery(ref) ? is_valid_nursery_object(ref)
                                               : sgen_los_is_valid_object(ref) || sgen_major_collector.is_valid_object(ref);
         GCVTable *vtable = SGEN_LOAD_VTABLE(obj);
@@ -172,7 +185,108 @@ void verify_object_pointers(GCObject *obj, size_t size, void *data)
     });
 }
 
+void check_remset_of_object(GCObject *obj, size_t size, void *)
+{
+    sgen_scan_object_slots(obj, sgen_obj_get_descriptor_safe(obj), [&](GCObject **slot, GCObject *) {
+        GCObject *ref = *slot;
+        long offset = slot_offset(obj, size, slot);
+        if (!ref || !sgen_ptr_in_nursery(ref) || offset < 0)
+            return;
+        if (sgen_card_table_find_address((char *)slot) || sgen_cement_lookup(ref))
+            return;
+        GCVTable *vtable = SGEN_LOAD_VTABLE(obj);
+        bool pinned = SGEN_OBJECT_IS_PINNED(ref);
+        sgen_debug_log(0, "Oldspace->newspace reference %p at offset %ld in object %p (%s.%s) not found in remsets%s.\n",
+                       (void *)ref, offset, (void *)obj, sgen_client_vtable_get_namespace(vtable),
+                       sgen_client_vtable_get_name(vtable), pinned ? ", but object is pinned" : "");
+        if (!pinned)
+            missing_remsets = true;
+    });
+}
+
+void check_major_refs_of_object(GCObject *obj, size_t size, void *)
+{
+    sgen_scan_object_slots(obj, sgen_obj_get_descriptor_safe(obj), [&](GCObject **slot, GCObject *) {
+        GCObject *ref = *slot;
+        if (ref && (*(mword *)ref & ~(mword)SGEN_VTABLE_BITS_MASK) == 0)
+            g_error("Could not load vtable for obj %p slot %ld (size %ld)", (void *)obj, slot_offset(obj, size, slot),
+                    (long)sgen_safe_object_get_size(obj));
+    });
+}
+
+// A referent of a live object after a major collection: in the nursery never forwarded, in the
+// large object space marked, in the major heap live.
+void check_marked_referent(GCObject *target)
+{
+    if (sgen_ptr_in_nursery(target))
+        g_assertf(!SGEN_OBJECT_IS_FORWARDED(target), "%s", "!SGEN_OBJECT_IS_FORWARDED (__target)");
+    else if (sgen_safe_object_get_size(target) > SGEN_MAX_SMALL_OBJ_SIZE)
+        g_assertf(sgen_los_object_is_pinned(target), "%s", "sgen_los_object_is_pinned ((GCObject*)__target)");
+    else
+        g_assertf(sgen_major_collector.is_object_live(target), "%s",
+                  "sgen_major_collector.is_object_live ((GCObject*)__target)");
+}
+
+// data: for a nursery object whether it must be pinned, for an old one whether it is large.
+void check_marked_object(GCObject *obj, size_t, void *data)
+{
+    bool flag = data != nullptr;
+    if (sgen_ptr_in_nursery(obj)) {
+        if (flag && !SGEN_OBJECT_IS_PINNED(obj))
+            g_error("All objects remaining in the nursery must be pinned");
+    } else if (flag ? !sgen_los_object_is_pinned(obj) : !sgen_major_collector.is_object_live(obj)) {
+        return;
+    }
+    sgen_scan_object_slots(obj, sgen_obj_get_descriptor_safe(obj), [](GCObject **slot, GCObject *) {
+        if (*slot)
+            check_marked_referent(*slot);
+    });
+}
+
+void check_untagged(GCObject *obj, size_t, void *)
+{
+    g_assertf(!SGEN_OBJECT_IS_FORWARDED(obj), "%s", "!SGEN_OBJECT_IS_FORWARDED (obj)");
+    g_assertf(!SGEN_OBJECT_IS_PINNED(obj), "%s", "!SGEN_OBJECT_IS_PINNED (obj)");
+}
+
 }  // namespace
+
+void sgen_check_remset_consistency(void)
+{
+    missing_remsets = false;
+    sgen_debug_log(1, "Begin heap consistency check...\n");
+    sgen_major_collector.iterate_objects(ITERATE_OBJECTS_SWEEP | ITERATE_OBJECTS_NON_PINNED | ITERATE_OBJECTS_PINNED,
+                                         check_remset_of_object, nullptr);
+    sgen_los_iterate_objects(check_remset_of_object, nullptr);
+    sgen_debug_log(1, "Heap consistency check done.\n");
+    if (missing_remsets)
+        sgen_binary_protocol_flush_buffers(true);
+    g_assertf(!missing_remsets, "%s", "!missing_remsets");
+}
+
+void sgen_check_major_refs(void)
+{
+    sgen_major_collector.iterate_objects(ITERATE_OBJECTS_SWEEP | ITERATE_OBJECTS_NON_PINNED | ITERATE_OBJECTS_PINNED,
+                                         check_major_refs_of_object, nullptr);
+    sgen_los_iterate_objects(check_major_refs_of_object, nullptr);
+}
+
+void sgen_check_heap_marked(bool nursery_must_be_pinned)
+{
+    setup_valid_nursery_objects();
+    for (int i = 0; i < valid_nursery_object_count; i++)
+        check_marked_object(valid_nursery_objects[i], 0, nursery_must_be_pinned ? (void *)1 : nullptr);
+    sgen_major_collector.iterate_objects(ITERATE_OBJECTS_SWEEP | ITERATE_OBJECTS_NON_PINNED | ITERATE_OBJECTS_PINNED,
+                                         check_marked_object, nullptr);
+    sgen_los_iterate_objects(check_marked_object, (void *)1);
+}
+
+void sgen_check_nursery_objects_untag(void)
+{
+    sgen_clear_nursery_fragments();
+    sgen_scan_area_with_callback(sgen_nursery_section->data, sgen_nursery_section->end_data, check_untagged, nullptr,
+                                 false, true);
+}
 
 void sgen_describe_pointer(char *ptr, bool setup)
 {

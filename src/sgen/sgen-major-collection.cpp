@@ -129,10 +129,14 @@ static void rebuild_nursery(int64_t *mark)
     sgen_update_heap_boundaries((mword)sgen_nursery_section->data, (mword)sgen_nursery_section->end_data);
     if (!sgen_build_nursery_fragments(sgen_nursery_section))
         sgen_degraded_mode = 1;
+    if (check_nursery_objects_untag)
+        sgen_check_nursery_objects_untag();
     sgen_finish_pinning();
     sgen_clear_tlabs();
     sgen_pin_stats_reset();
     sgen_cement_clear_below_threshold();
+    if (check_mark_bits_after_major_collection)
+        sgen_check_heap_marked(sgen_concurrent_collection_in_progress);
     add_elapsed(&time_major_fragment_creation, mark);
 }
 

@@ -262,6 +262,8 @@ static void pin_nursery(ScanCopyContext ctx, int64_t *mark)
     sgen_pinning_trim_queue_to_section(section);
     if (sgen_concurrent_collection_in_progress)
         sgen_finish_pinning_for_conc();
+    if (remset_consistency_checks)
+        sgen_check_remset_consistency();
     if (whole_heap_check_before_collection) {
         sgen_clear_nursery_fragments();
         sgen_check_whole_heap(false);
@@ -332,12 +334,16 @@ bool collect_nursery(const char *reason, bool is_overflow)
     add_elapsed(&time_minor_scan_roots, &mark);
     finish_gray_stack(GENERATION_NURSERY, ctx);
     add_elapsed(&time_minor_finish_gray_stack, &mark);
+    if (remset_consistency_checks)
+        sgen_check_remset_consistency();
     if (objects_pinned) {
         sgen_optimize_pin_queue();
         sgen_pinning_setup_section(sgen_nursery_section);
     }
     sgen_resize_nursery(pause_too_long(start));
     rebuild_fragments(&mark);
+    if (remset_consistency_checks)
+        sgen_check_major_refs();
     end_collection(reason, is_overflow, start);
     if (sgen_have_pending_finalizers())
         sgen_client_finalize_notify();
@@ -346,5 +352,7 @@ bool collect_nursery(const char *reason, bool is_overflow)
     sgen_current_collection_generation = -1;
     objects_pinned = 0;
     sgen_binary_protocol_collection_end(vorn_gc_stats.minor_gc_count - 1, GENERATION_NURSERY, 0, 0);
+    if (check_nursery_objects_untag)
+        sgen_check_nursery_objects_untag();
     return result;
 }

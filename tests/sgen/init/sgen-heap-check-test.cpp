@@ -3,6 +3,7 @@
 // description of the pointer and stops the process at the end; an old-to-nursery reference the
 // card table does not cover is reported unless missing entries are allowed or the target is
 // pinned; and the two debug options run the check before collections and every N-th allocation.
+// The remembered-set, major-reference, mark-bit and nursery-tag checks of their options likewise.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -214,6 +215,67 @@ TEST(SgenHeapCheck, VerifyBeforeAllocsChecksEveryNthAllocation)
     EXPECT_NE(r.status, 0);
     EXPECT_TRUE(in_order(r.err, {"allocating\n", "Invalid object pointer", "!broken_heap"})) << r.err;
     EXPECT_EQ(r.err.find("survived"), std::string::npos) << r.err;
+}
+
+// Each check of the other options: a sound heap passes (also through collections run with the
+// option), and the damage each looks for stops the process with its message.
+TEST(SgenHeapCheck, RemsetMajorRefMarkBitAndTagChecks)
+{
+    static char zero_words[64];
+    const struct OptionCase {
+        const char *what;
+        const char *debug;
+        void (*body)();
+        bool dies;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"barriered store, collections", "check-remset-consistency,check-mark-bits,check-nursery-untag", [] {
+             Heap h = make_heap();
+             vorn_gc_wbarrier_set_field_internal(h.old_obj, h.field(), h.young);
+             sgen_gc_collect(GENERATION_NURSERY);
+             sgen_gc_collect(GENERATION_OLD);
+             fprintf(stderr, "collected\n");
+         }, false, {"collected"}},
+        {"unremembered old-to-young store", nullptr, [] {
+             Heap h = make_heap();
+             *h.field() = h.young;
+             sgen_check_remset_consistency();
+         }, true, {"Oldspace->newspace reference", "(Test.Holder) not found in remsets.", "!missing_remsets"}},
+        {"unremembered store to a pinned object", nullptr, [] {
+             Heap h = make_heap();
+             *h.field() = h.young;
+             *(mword *)h.young |= SGEN_PINNED_BIT;
+             sgen_check_remset_consistency();
+             fprintf(stderr, "checked\n");
+         }, false, {"not found in remsets, but object is pinned.", "checked"}},
+        {"old reference to a word without a vtable", nullptr, [] {
+             Heap h = make_heap();
+             *h.field() = (GCObject *)zero_words;
+             sgen_check_major_refs();
+         }, true, {"Could not load vtable for obj", "slot 16 (size 32)"}},
+        {"pinned tag left in the nursery", nullptr, [] {
+             Heap h = make_heap();
+             *(mword *)h.young |= SGEN_PINNED_BIT;
+             sgen_check_nursery_objects_untag();
+         }, true, {"!SGEN_OBJECT_IS_PINNED (obj)"}},
+        {"untagged nursery", nullptr, [] {
+             make_heap();
+             sgen_check_nursery_objects_untag();
+             fprintf(stderr, "checked\n");
+         }, false, {"checked"}},
+        {"unpinned nursery object where all must be pinned", nullptr, [] {
+             make_heap();
+             sgen_check_heap_marked(true);
+         }, true, {"All objects remaining in the nursery must be pinned"}},
+    };
+    for (const OptionCase &c : cases) {
+        ChildResult r = run_child("major=marksweep", c.debug, c.body);
+        if (c.dies)
+            EXPECT_NE(r.status, 0) << c.what << "\n" << r.err;
+        else
+            EXPECT_EQ(r.status, 0) << c.what << "\n" << r.err;
+        EXPECT_TRUE(in_order(r.err, c.lines)) << c.what << "\n" << r.err;
+    }
 }
 
 } // namespace

@@ -170,9 +170,6 @@ TEST(SgenInit, LaterOptionsAreFatalNamingTheOption)
         {"major=marksweep", "binary-protocol=x.bin", "binary-protocol=x.bin"},
         {"major=marksweep", "heap-dump=x.xml", "heap-dump=x.xml"},
         {"major=marksweep", "nursery-canaries", "nursery-canaries"},
-        {"major=marksweep", "check-remset-consistency", "check-remset-consistency"},
-        {"major=marksweep", "check-mark-bits", "check-mark-bits"},
-        {"major=marksweep", "check-nursery-untag", "check-nursery-untag"},
         {"major=marksweep", "bridge=Foo", "bridge=Foo"},
     };
     for (const Case &c : cases) {
