@@ -23,6 +23,7 @@
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-tls.h"
 #include "vm/components.h"
+#include "vm/gc-services.h"
 #include "vm/monitor.h"
 #include "vm/object-jit-helpers.h"
 #include "vm/object.h"
@@ -165,6 +166,20 @@ void register_throw_trampolines(void)
                                  vorn_icall_sig_void_ptr, true, nullptr);
 }
 
+// The collector's range-copy barrier, registered under the helper's name (its function is the
+// collector's, so the name is given rather than taken from a symbol of ours). Start-up runs
+// this after the collector's initialisation; a collector without the barrier leaves the entry
+// empty.
+void register_range_copy(void)
+{
+    void *func = vorn_gc_get_range_copy_func();
+    if (!func)
+        return;
+    const char *name = vorn_jit_icall_id_name(VORN_JIT_ICALL_vorn_gc_wbarrier_range_copy);
+    vorn_register_jit_icall_info(vorn_find_jit_icall_info(VORN_JIT_ICALL_vorn_gc_wbarrier_range_copy), func, name,
+                                 vorn_icall_sig_void_ptr_ptr_int, true, name);
+}
+
 // The debugger component's user break, when the component is loaded: registered by name,
 // without a symbol.
 void register_user_break(void)
@@ -193,5 +208,6 @@ void mini_register_jit_icalls(void)
         register_opcode_emulation(e.opcode, vorn_find_jit_icall_info(e.id), vorn_jit_icall_id_name(e.id), *e.sig,
                                        e.func, e.symbol, false);
     vorn_register_jit_icall_table(helpers_after_emulations, sizeof(helpers_after_emulations) / sizeof(helpers_after_emulations[0]));
+    register_range_copy();
     register_user_break();
 }

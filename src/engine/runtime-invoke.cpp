@@ -60,6 +60,8 @@ bool is_array_accessor(VornMethod *method)
 // The class a returned value is boxed into; null for void and reference results.
 VornClass *return_box_class(VornType *ret)
 {
+    if (vorn_primitive_value_size(ret->type))
+        return vorn_class_from_vorn_type_internal(ret);
     switch (ret->type) {
     case VORN_TYPE_VOID:
     case VORN_TYPE_STRING:
@@ -68,20 +70,6 @@ VornClass *return_box_class(VornType *ret)
     case VORN_TYPE_OBJECT:
     case VORN_TYPE_SZARRAY:
         return nullptr;
-    case VORN_TYPE_BOOLEAN:
-    case VORN_TYPE_CHAR:
-    case VORN_TYPE_I1:
-    case VORN_TYPE_U1:
-    case VORN_TYPE_I2:
-    case VORN_TYPE_U2:
-    case VORN_TYPE_I4:
-    case VORN_TYPE_U4:
-    case VORN_TYPE_I8:
-    case VORN_TYPE_U8:
-    case VORN_TYPE_R4:
-    case VORN_TYPE_R8:
-    case VORN_TYPE_I:
-    case VORN_TYPE_U:
     case VORN_TYPE_VALUETYPE:
         return vorn_class_from_vorn_type_internal(ret);
     case VORN_TYPE_PTR:

@@ -21,14 +21,8 @@ namespace {
     g_error("%s is not built yet", name);
 }
 
-[[noreturn]] void trap_mini_get_breakpoint_trampoline(void) { not_built("mini_get_breakpoint_trampoline"); }
-
 }  // namespace
 
-void *mini_get_breakpoint_trampoline(void)
-{
-    return reinterpret_cast<void *>(trap_mini_get_breakpoint_trampoline);
-}
 VornJitInfo *vorn_aot_find_jit_info(VornImage *image, void *addr) { not_built("vorn_aot_find_jit_info"); }
 bool vorn_aot_get_cached_class_info(VornClass *klass, VornCachedClassInfo *info)
 {

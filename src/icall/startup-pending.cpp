@@ -25,10 +25,6 @@ namespace {
 
 void vorn_dynamic_image_free(VornDynamicImage *image) { not_built("vorn_dynamic_image_free"); }
 void vorn_dynamic_image_free_image(VornDynamicImage *image) { not_built("vorn_dynamic_image_free_image"); }
-bool vorn_error_set_pending_exception_slow(VornError *error)
-{
-    not_built("vorn_error_set_pending_exception_slow");
-}
 VornArray *vorn_reflection_builder_get_cattrs(VornObject **builder)
 {
     not_built("vorn_reflection_builder_get_cattrs");

@@ -7,8 +7,6 @@
 
 #include <cstring>
 
-#include "engine/startup.h"
-#include "engine/trampolines.h"
 #include "jit/amd64-encoder.h"
 #include "engine/debug-options.h"
 #include "engine/optimization-flags.h"
@@ -32,12 +30,6 @@ void vorn_arch_cpu_init(void)
     __asm__ __volatile__("fnstcw %0" : "=m"(cw));
     cw = (uint16_t)((cw & ~0x300u) | 0x200u);  // precision control 10b: 53-bit significand
     __asm__ __volatile__("fldcw %0" : : "m"(cw));
-}
-
-void vorn_arch_init(void)
-{
-    if (!vorn_aot_only)
-        bp_trampoline = mini_get_breakpoint_trampoline();
 }
 
 uint32_t vorn_arch_cpu_optimizations(uint32_t *exclude_mask)

@@ -56,6 +56,8 @@ void vorn_gc_wbarrier_arrayref_copy_internal(void *dest_ptr, const void *src_ptr
     vorn_gc_memmove_aligned(dest_ptr, src_ptr, (size_t)(count > 0 ? count : 0) * sizeof(void *));
 }
 
+void *vorn_gc_get_range_copy_func(void) { return reinterpret_cast<void *>(remset.wbarrier_range_copy); }
+
 // A slot in the nursery needs no card: the nursery is scanned whole at every collection.
 static void set_reference(GCObject *obj, void *slot, GCObject *value)
 {

@@ -18,3 +18,6 @@ void vorn_gc_wbarrier_value_copy_internal(void *dest, const void *src, int count
 void vorn_gc_wbarrier_object_copy_internal(GCObject *obj, GCObject *src);
 void vorn_gc_wbarrier_object_copy_handle(GCObject **obj, GCObject **src);
 void vorn_gc_wbarrier_arrayref_copy_internal(void *dest_ptr, const void *src_ptr, int count);
+// The remembered set's range-copy barrier (destination, source, size in bytes, a multiple of 8),
+// for copies of structures with references; set once the collector is initialised.
+void *vorn_gc_get_range_copy_func(void);

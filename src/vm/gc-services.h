@@ -59,6 +59,9 @@ void vorn_gc_wbarrier_arrayref_copy_internal(void *dest_ptr, const void *src_ptr
 void vorn_gc_wbarrier_value_copy_internal(void *dest, const void *src, int count, VornClass *klass);
 // Copies an object's fields after the header.
 void vorn_gc_wbarrier_object_copy_handle(VornObject **obj, VornObject **src);
+// The range-copy barrier (destination, source, size in bytes, a multiple of 8) compiled code
+// calls for copies of structures with references.
+void *vorn_gc_get_range_copy_func(void);
 bool vorn_gc_is_moving(void);
 
 // A user root: the collector calls the marker with the root's address, and the marker calls

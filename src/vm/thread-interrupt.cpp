@@ -7,6 +7,7 @@
 // synch_cs, so each is delivered once. Depths past the word's 255 go to a per-thread overflow
 // count: nested class constructors may legitimately go deeper.
 #include "eglib/glib.h"
+#include "icall/icall-services.h"
 #include "utils/vorn-error-exception.h"
 #include "utils/vorn-logger.h"
 #include "utils/vorn-os-event.h"
@@ -228,11 +229,23 @@ bool vorn_runtime_set_pending_exception(VornObject *exc, bool overwrite)
     return true;
 }
 
+bool vorn_error_set_pending_exception_slow(VornError *error)
+{
+    if (is_ok(error))
+        return false;
+    // Conversion cleans the record; it is left clear, so the caller may reuse or clean it again.
+    VornObject *exc = vorn_error_convert_to_exception(error);
+    error_init(error);
+    if (!exc)
+        return false;
+    vorn_set_pending_exception_handle(&exc);
+    return true;
+}
+
 void vorn_error_set_pending_exception(VornError *error)
 {
-    VornObject *exc = vorn_error_convert_to_exception(error);
-    if (exc)
-        vorn_set_pending_exception(exc);
+    if (!is_ok(error))
+        vorn_error_set_pending_exception_slow(error);
 }
 
 VornObject *vorn_thread_pending_exception(void)

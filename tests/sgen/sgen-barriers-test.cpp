@@ -104,3 +104,27 @@ TEST_F(BarriersTest, ObjectCopiesSkipTheHeaderAndMarkOldObjects)
 }
 
 } // namespace
+
+namespace {
+
+// The range-copy barrier handed to compiled code copies whole words and marks the destination's
+// first card exactly when some copied word points into the nursery.
+TEST_F(BarriersTest, RangeCopyFunctionIsTheRememberedSetsBarrier)
+{
+    using RangeCopy = void (*)(void *, const void *, int);
+    auto copy = reinterpret_cast<RangeCopy>(vorn_gc_get_range_copy_func());
+    ASSERT_EQ(copy, remset.wbarrier_range_copy);
+    struct Case {
+        void *words[3];
+        bool marks;
+    } cases[] = {{{old + 64, nullptr, old + 128}, false}, {{nullptr, nullptr, nursery + 512}, true}};
+    for (const Case &c : cases) {
+        memset(sgen_cardtable, 0, CARD_COUNT_IN_BYTES);
+        char *dest = old + 4096;
+        copy(dest, c.words, (int)sizeof c.words);
+        EXPECT_EQ(memcmp(dest, c.words, sizeof c.words), 0);
+        EXPECT_EQ(marked(dest), c.marks);
+    }
+}
+
+} // namespace

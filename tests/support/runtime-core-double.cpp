@@ -376,21 +376,6 @@ VornObject **vorn_domain_try_type_resolve_name(VornAssembly *, VornObject **name
     return assembly ? vorn_assembly_get_object_handle(assembly, error) : nullptr;
 }
 
-// The pending exception of the calling thread: the message of the error it came from.
-static thread_local std::string pending_exception;
-static thread_local bool has_pending_exception;
-
-bool vorn_error_set_pending_exception_slow(VornError *error)
-{
-    if (is_ok(error))
-        return false;
-    const char *message = vorn_error_get_message(error);
-    pending_exception = message ? message : "";
-    has_pending_exception = true;
-    vorn_error_cleanup(error);
-    return true;
-}
-
 // The registry's pointers (vm/components.cpp) start at these tables, as if the registry had
 // run; a binary that runs the real registry replaces them.
 [[maybe_unused]] static const bool components_installed = [] {
@@ -430,15 +415,6 @@ void reset()
 
 void set_type_resolve(TypeResolveFunc func) { ::type_resolve = std::move(func); }
 
-bool take_pending_exception(std::string *message)
-{
-    const bool had = has_pending_exception;
-    if (message)
-        *message = had ? pending_exception : "";
-    has_pending_exception = false;
-    pending_exception.clear();
-    return had;
-}
 
 
 void set_init_class_hook(bool installed) { callbacks.init_class = installed ? simd_hook : nullptr; }

@@ -15,6 +15,7 @@
 #include "engine/generic-sharing.h"
 #include "utils/vorn-tls.h"
 #include "utils/vorn-threads-coop.h"
+#include "vm/gc-services.h"
 #include "vm/monitor.h"
 #include "marshal/marshal-icalls.h"
 #include "vm/object-jit-helpers.h"
@@ -149,7 +150,6 @@ const VornJitICallId still_empty[] = {
     VORN_JIT_ICALL_vorn_get_native_calli_wrapper,
     VORN_JIT_ICALL_vorn_gsharedvt_constrained_call,
     VORN_JIT_ICALL_vorn_gsharedvt_constrained_call_fast,
-    VORN_JIT_ICALL_vorn_gc_wbarrier_range_copy,
 };
 
 struct Emulation {
@@ -226,6 +226,11 @@ int run_registrations()
         if (e.func)
             check(info->func == e.func, "function", e.id);
     }
+    // The collector's range-copy barrier, called directly under the helper's own name.
+    check_entry(VORN_JIT_ICALL_vorn_gc_wbarrier_range_copy, true, true);
+    VornJitICallInfo *range_copy = vorn_find_jit_icall_info(VORN_JIT_ICALL_vorn_gc_wbarrier_range_copy);
+    check(range_copy->func == vorn_gc_get_range_copy_func() && range_copy->sig == vorn_icall_sig_void_ptr_ptr_int,
+          "range copy function and signature", VORN_JIT_ICALL_vorn_gc_wbarrier_range_copy);
     check(mapped_count == 11, "eleven emulations", (uint32_t)mapped_count);
     for (int i = 0; i < 11 && i < mapped_count; i++) {
         const Emulation &e = emulations[i];

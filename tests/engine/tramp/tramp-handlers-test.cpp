@@ -24,6 +24,8 @@
 #include "engine/mini-trampolines.h"
 #include "engine/patch-resolve.h"
 #include "engine/thunks-amd64.h"
+#include "engine/tramp-info.h"
+#include "engine/trampolines.h"
 #include "engine/tramp/tramp-support.h"
 #include "engine/trampolines-amd64.h"
 #include "jit/amd64-encoder.h"
@@ -33,6 +35,8 @@
 #include "metadata/class-services.h"
 #include "support/test-host.h"
 #include "utils/vorn-error-services.h"
+#include "utils/vorn-context.h"
+#include "vm/components.h"
 #include "vm/jit-info.h"
 #include "vm/object-layout.h"
 #include "vm/support/gc-double.h"
@@ -528,6 +532,58 @@ TEST_F(TrampHandlers, StressEightThreadsThroughOneTrampoline)
     for (const CallerStub &s : stubs)
         unpatched += near_call_target(s.ret) != fake.code[m];
     EXPECT_EQ(unpatched, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Which soft-debugger callback ran, with the caller's first argument register.
+std::atomic<int> sdb_hits[2];
+std::atomic<uint64_t> sdb_rdi;
+void record_breakpoint(void *ctx)
+{
+    sdb_hits[0]++;
+    sdb_rdi = static_cast<VornContext *>(ctx)->gregs[7];
+}
+void record_single_step(void *ctx)
+{
+    sdb_hits[1]++;
+    sdb_rdi = static_cast<VornContext *>(ctx)->gregs[7];
+}
+
+TEST_F(TrampHandlers, SoftDebuggerTrampolinesAreMadeOnceAndCallTheDebugger)
+{
+    vorn_tramp_info_register_queued(mini_get_default_mem_manager());
+    VornComponentDebugger *installed = vorn_component_debugger_private_ptr;
+    ASSERT_NE(installed, nullptr);
+    VornComponentDebugger recording = *installed;
+    recording.breakpoint_from_context = record_breakpoint;
+    recording.single_step_from_context = record_single_step;
+    vorn_component_debugger_private_ptr = &recording;
+    struct Case {
+        void *(*get)(void);
+        int hit;
+        const char *name;
+    };
+    const Case cases[] = {{mini_get_breakpoint_trampoline, 0, "sdb_breakpoint_trampoline"},
+                          {mini_get_single_step_trampoline, 1, "sdb_single_step_trampoline"}};
+    for (const Case &c : cases) {
+        void *tramp = c.get();
+        ASSERT_NE(tramp, nullptr) << c.name;
+        EXPECT_EQ(c.get(), tramp) << c.name;
+        VornJitInfo *ji = vorn_jit_info_table_find_internal(tramp, false, true);
+        EXPECT_NE(ji, nullptr) << c.name;
+        int before[2] = {sdb_hits[0].load(), sdb_hits[1].load()};
+        CallerStub stub = emit_near_caller(tramp);
+        uint64_t rdi = 0x5DB00 + (uint64_t)c.hit;
+        reinterpret_cast<Fn>(stub.entry)(rdi, 2, 3, 4, 5, 6, 0, 0, 0, 0, 0, 0, 0, 0);
+        EXPECT_EQ(sdb_hits[c.hit].load(), before[c.hit] + 1) << c.name;
+        EXPECT_EQ(sdb_hits[1 - c.hit].load(), before[1 - c.hit]) << c.name;
+        EXPECT_EQ(sdb_rdi.load(), rdi) << c.name;
+    }
+    EXPECT_NE(mini_get_breakpoint_trampoline(), mini_get_single_step_trampoline());
+    vorn_component_debugger_private_ptr = installed;
 }
 
 } // namespace

@@ -9,8 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "engine/startup.h"
-#include "engine/trampolines.h"
 #include "jit/amd64-cpu.h"
 #include "jit/amd64-encoder.h"
 #include "jit/amd64-patch.h"
@@ -215,17 +213,6 @@ TEST(Amd64Cpu, ThisArgumentIsRdi)
     regs[VORN_AMD64_RDI] = 0x1234;
     EXPECT_EQ(vorn_arch_get_this_arg_reg(nullptr), 7);
     EXPECT_EQ(vorn_arch_get_this_arg_from_call(regs, nullptr), reinterpret_cast<void *>(0x1234));
-}
-
-TEST(Amd64Cpu, BreakpointTrampolineIsStoredUnlessAheadOfTimeOnly)
-{
-    bp_trampoline = nullptr;
-    vorn_aot_only = true;
-    vorn_arch_init();
-    EXPECT_EQ(bp_trampoline, nullptr);
-    vorn_aot_only = false;
-    vorn_arch_init();
-    EXPECT_EQ(bp_trampoline, mini_get_breakpoint_trampoline());
 }
 
 // --- Patching ---

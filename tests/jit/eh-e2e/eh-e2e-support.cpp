@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <cstdint>
 #include <mutex>
 
 #include "e2e-support.h"
 #include "engine/exception-dispatch.h"
+#include "engine/jit-tls.h"
 #include "engine/trampolines.h"
 #include "icall/icall-signatures.h"
 #include "icall/jit-icall-reg.h"
@@ -23,6 +27,18 @@ void start_once()
     mini_register_jit_icalls();
 }
 
+// The highest address of the calling thread's stack: every frame lies below it.
+void *stack_top()
+{
+    pthread_attr_t attr;
+    void *base = nullptr;
+    size_t size = 0;
+    pthread_getattr_np(pthread_self(), &attr);
+    pthread_attr_getstack(&attr, &base, &size);
+    pthread_attr_destroy(&attr);
+    return static_cast<uint8_t *>(base) + size;
+}
+
 } // namespace
 
 namespace eh_e2e {
@@ -32,6 +48,13 @@ void start()
     e2e::start();
     static std::once_flag once;
     std::call_once(once, start_once);
+}
+
+void end_unwinding_at_stack_top(VornAbortFunction abort_func)
+{
+    VornJitTls *jit_tls = vorn_tls_get_jit_tls();
+    jit_tls->end_of_stack = stack_top();
+    jit_tls->abort_func = abort_func;
 }
 
 } // namespace eh_e2e

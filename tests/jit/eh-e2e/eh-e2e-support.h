@@ -2,9 +2,15 @@
 // code and helper registrations.
 #pragma once
 
+#include "engine/jit-tls.h"
+
 namespace eh_e2e {
 
 // Once per process; attaches the calling thread each time (e2e::start).
 void start();
+
+// Makes the top of the calling thread's stack the end of unwinding: an exception that reaches
+// it goes to abort_func.
+void end_unwinding_at_stack_top(VornAbortFunction abort_func);
 
 } // namespace eh_e2e

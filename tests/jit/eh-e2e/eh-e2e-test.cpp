@@ -21,7 +21,6 @@
 #include "engine/crash-report.h"
 #include "engine/debug-options.h"
 #include "engine/exception-dispatch.h"
-#include "engine/jit-tls.h"
 #include "engine/signals.h"
 #include "engine/trampolines.h"
 #include "icall/icall-signatures.h"
@@ -60,25 +59,11 @@ VornArray *unhandled_log;
     _exit(kUnhandledExit);
 }
 
-// The highest address of the calling thread's stack: every frame lies below it.
-void *stack_top()
-{
-    pthread_attr_t attr;
-    void *base = nullptr;
-    size_t size = 0;
-    pthread_getattr_np(pthread_self(), &attr);
-    pthread_attr_getstack(&attr, &base, &size);
-    pthread_attr_destroy(&attr);
-    return static_cast<uint8_t *>(base) + size;
-}
-
 struct EhE2e : ::testing::Test {
     void SetUp() override
     {
         eh_e2e::start();
-        VornJitTls *jit_tls = vorn_tls_get_jit_tls();
-        jit_tls->end_of_stack = stack_top();
-        jit_tls->abort_func = abort_unhandled;
+        eh_e2e::end_unwinding_at_stack_top(abort_unhandled);
     }
 };
 
@@ -311,9 +296,7 @@ TEST_F(EhE2e, PreallocatedDomainExceptions)
 void *overflow_thread(void *)
 {
     eh_e2e::start();
-    VornJitTls *jit_tls = vorn_tls_get_jit_tls();
-    jit_tls->end_of_stack = stack_top();
-    jit_tls->abort_func = abort_unhandled;
+    eh_e2e::end_unwinding_at_stack_top(abort_unhandled);
     if (!vorn_tls_get(TLS_KEY_DOMAIN))
         vorn_tls_set(TLS_KEY_DOMAIN, &domain_record);
     int32_t result = code_of<I32>("Bottomless", 1)(0);

@@ -3,7 +3,6 @@
 // casts; a helper's failure reaches a compiled clause as its managed exception.
 #include <gtest/gtest.h>
 
-#include <pthread.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -16,7 +15,6 @@
 #include "e2e-support.h"
 #include "eh-e2e-support.h"
 #include "engine/jit-helpers.h"
-#include "engine/jit-tls.h"
 #include "metadata/class-members-query.h"
 #include "metadata/class-methods-slots.h"
 #include "vm/support/engine-double.h"
@@ -61,26 +59,12 @@ void attach_managed_thread()
     _exit(3);
 }
 
-// The highest address of the calling thread's stack: every frame lies below it.
-void *stack_top()
-{
-    pthread_attr_t attr;
-    void *base = nullptr;
-    size_t size = 0;
-    pthread_getattr_np(pthread_self(), &attr);
-    pthread_attr_getstack(&attr, &base, &size);
-    pthread_attr_destroy(&attr);
-    return static_cast<uint8_t *>(base) + size;
-}
-
 struct JitHelpersE2e : ::testing::Test {
     void SetUp() override
     {
         eh_e2e::start();
         attach_managed_thread();
-        VornJitTls *jit_tls = vorn_tls_get_jit_tls();
-        jit_tls->end_of_stack = stack_top();
-        jit_tls->abort_func = abort_unhandled;
+        eh_e2e::end_unwinding_at_stack_top(abort_unhandled);
     }
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "eglib/glib.h"
+#include "import-test-support.h"
 #include "engine/generic-sharing.h"
 #include "jit/jit-codegen.h"
 #include "jit/jit-decompose-typechecks.h"
@@ -24,12 +25,8 @@
 namespace {
 
 struct RgctxFetch : ::testing::Test {
-    static void SetUpTestSuite()
-    {
-        if (!vorn_get_corlib()) {
-            ASSERT_NE(test_host::load_corlib(std::string(VORN_CORELIB_DIR) + "/System.Private.CoreLib.dll"), nullptr);
-        }
-    }
+    // The core library and the marshalling layer (the cast wrappers' bodies), once per process.
+    static void SetUpTestSuite() { ASSERT_TRUE(import_test::load_fixture()); }
     void SetUp() override
     {
         VornCfg *cfg = unit.cfg;
@@ -200,7 +197,6 @@ TEST_F(RgctxFetch, SharedTypeTestComparesWithTheFetchedClass)
 
 TEST_F(RgctxFetch, SharedTypeTestOfASealedClassCallsTheWrapperWithItsCacheCell)
 {
-    vorn_marshal_lightweight_init();  // the wrapper's body
     expect_shared_isinst(this, vorn_defaults.string_class, VORN_RGCTX_INFO_CAST_CACHE, true);
 }
 

@@ -282,6 +282,15 @@ void vorn_gc_wbarrier_object_copy_handle(VornObject **obj, VornObject **src)
     count_barrier();
 }
 
+// Copies the range and counts one barrier per copy.
+static void range_copy(void *dest, const void *src, int size)
+{
+    memmove(dest, src, (size_t)size);
+    count_barrier();
+}
+
+void *vorn_gc_get_range_copy_func(void) { return reinterpret_cast<void *>(range_copy); }
+
 bool vorn_gc_is_moving(void) { return true; }
 
 SgenRootDescriptor vorn_gc_make_vector_descr(void) { return 0x7; }

@@ -1,12 +1,10 @@
 // What the metadata library takes from subsystems that are neither the runtime core's object
 // model nor built yet, for the runtime-core tests that load the core library: start-up's table
-// of core classes and core library, the profiler's events (none subscribed), reflection and
-// reflection emit (no objects, no builders), the load contexts' managed
-// resolve callbacks (none), and the hot-reload and debugger components as shipped (no update
-// ever applied). Reflection type objects are static stand-ins whose class is RuntimeType.
+// of core classes and core library, the profiler's events (none subscribed), reflection emit
+// (no builders), the load contexts' managed resolve callbacks (none), and the hot-reload and
+// debugger components as shipped (no update ever applied). The reflection objects are
+// reflection-objects-double.cpp's, for the binaries without the internal-call library.
 #include <cstring>
-#include <map>
-#include <mutex>
 
 #include "eglib/glib.h"
 #include "metadata/assembly-load-context.h"
@@ -21,10 +19,6 @@
 #include "metadata/type-relations-services.h"
 #include "support/runtime-core-double.h"
 #include "vm/object-layout.h"
-
-// The internal-call library defines the reflection objects for real; a binary that links it
-// takes its definitions over these.
-#define REFLECTION_WEAK __attribute__((weak))
 
 VornDefaults vorn_defaults;
 VornStats vorn_stats;
@@ -78,66 +72,14 @@ void vorn_reflection_get_dynamic_overrides(VornClass *, VornMethod ***overrides,
 }
 void vorn_reflection_call_is_assignable_to(VornClass *, VornClass *, bool *result, VornError *) { *result = false; }
 
-// Reflection objects: one stand-in type object per type, whose class is RuntimeType.
-REFLECTION_WEAK VornObject *vorn_type_get_object_checked(VornType *type, VornError *)
-{
-    static std::mutex mutex;
-    static auto *objects = new std::map<VornType *, VornObject *>;
-    static VornVtable *runtime_type_vtable;
-    std::lock_guard<std::mutex> guard(mutex);
-    if (!runtime_type_vtable) {
-        runtime_type_vtable = static_cast<VornVtable *>(vorneg_malloc0(sizeof(VornVtable)));
-        runtime_type_vtable->klass = vorn_defaults.runtimetype_class;
-    }
-    VornObject *&obj = (*objects)[type];
-    if (!obj) {
-        obj = static_cast<VornObject *>(vorneg_malloc0(sizeof(VornObject) + 16));
-        obj->vtable = runtime_type_vtable;
-    }
-    return obj;
-}
-REFLECTION_WEAK VornObject **vorn_method_get_object_handle(VornMethod *, VornClass *, VornError *) { return nullptr; }
-// Every assembly's reflection object is one static stand-in.
-REFLECTION_WEAK VornObject **vorn_assembly_get_object_handle(VornAssembly *, VornError *)
-{
-    static VornObject stand_in;
-    static VornObject *slot = &stand_in;
-    return &slot;
-}
-REFLECTION_WEAK VornObject *vorn_property_get_object_checked(VornClass *, VornProperty *, VornError *) { return nullptr; }
-REFLECTION_WEAK VornObject *vorn_field_get_object_checked(VornClass *, VornClassField *, VornError *) { return nullptr; }
 void vorn_field_set_value_internal(VornObject *, VornClassField *, void *) {}
 void vorn_property_set_value_handle(VornProperty *, VornObject **, void **, VornError *) {}
-REFLECTION_WEAK bool vorn_class_is_reflection_method_or_constructor(VornClass *) { return false; }
-REFLECTION_WEAK bool vorn_is_sr_vorn_property(VornClass *) { return false; }
-REFLECTION_WEAK bool vorn_is_sre_assembly_builder(VornClass *) { return false; }
-REFLECTION_WEAK bool vorn_is_sre_type_builder(VornClass *) { return false; }
-REFLECTION_WEAK bool vorn_is_sre_module_builder(VornClass *) { return false; }
-REFLECTION_WEAK bool vorn_is_sre_ctor_builder(VornClass *) { return false; }
-REFLECTION_WEAK bool vorn_is_sre_method_builder(VornClass *) { return false; }
-REFLECTION_WEAK bool vorn_is_sre_field_builder(VornClass *) { return false; }
 VornType *vorn_reflection_type_handle_vorn_type(VornObject **, VornError *) { return nullptr; }
-REFLECTION_WEAK VornAssembly *vorn_reflection_assembly_get_assembly(VornObject **) { return nullptr; }
-REFLECTION_WEAK VornImage *vorn_reflection_module_get_image(VornObject **) { return nullptr; }
-REFLECTION_WEAK VornMethod *vorn_reflection_method_get_method(VornObject **) { return nullptr; }
-REFLECTION_WEAK VornClassField *vorn_reflection_field_get_field(VornObject **, VornClass **) { return nullptr; }
-REFLECTION_WEAK VornProperty *vorn_reflection_property_get_property(VornObject **, VornClass **) { return nullptr; }
-REFLECTION_WEAK VornEvent *vorn_reflection_event_get_event(VornObject **, VornClass **) { return nullptr; }
-REFLECTION_WEAK void vorn_reflection_get_param_info_member_and_pos(VornObject **, VornObject **member_out, int *position_out)
-{
-    *member_out = nullptr;
-    *position_out = 0;
-}
 VornArray *vorn_reflection_builder_get_cattrs(VornObject **) { return nullptr; }
 VornImage *vorn_reflection_builder_get_image(VornObject **) { return nullptr; }
 VornMethod *vorn_reflection_cattr_builder_get_ctor(VornObject **) { return nullptr; }
 VornArray *vorn_reflection_cattr_builder_get_data(VornObject **) { return nullptr; }
 uint32_t vorn_reflection_resolution_scope_from_image(VornDynamicImage *, VornImage *) { return 0; }
-REFLECTION_WEAK void vorn_custom_attrs_free(VornCustomAttrInfo *ainfo)
-{
-    if (ainfo && !ainfo->cached)
-        vorneg_g_free(ainfo);
-}
 void *vorn_image_g_malloc0(VornImage *image, uint32_t size)
 {
     if (!image)

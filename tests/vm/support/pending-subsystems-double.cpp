@@ -14,7 +14,6 @@
 #include "engine/jit-compile-services.h"
 #include "engine/jit-runtime.h"
 #include "engine/trampolines.h"
-#include "icall/icall-services.h"
 #include "interp/interp-services.h"
 #include "jit/amd64-emit-services.h"
 #include "jit/arch-cpu.h"
@@ -98,15 +97,10 @@ WEAK void *vorn_lookup_pinvoke_call_internal(VornMethod *, VornError *) { return
 WEAK bool vorn_aot_get_cached_class_info(VornClass *, VornCachedClassInfo *) { return false; }
 WEAK bool vorn_aot_get_class_from_name(VornImage *, const char *, const char *, VornClass **) { return false; }
 WEAK VornJitInfo *vorn_aot_find_jit_info(VornImage *, void *) { return nullptr; }
-WEAK void *mini_get_breakpoint_trampoline(void) { return nullptr; }
 WEAK bool mini_profiler_context_enable(void) { return false; }
 WEAK void *mini_profiler_context_get_this(void *) { return nullptr; }
 WEAK void *mini_profiler_context_get_argument(void *, uint32_t) { return nullptr; }
 WEAK void *mini_profiler_context_get_local(void *, uint32_t) { return nullptr; }
 WEAK void *mini_profiler_context_get_result(void *) { return nullptr; }
 WEAK void mini_profiler_context_free_buffer(void *) {}
-
-
-// Object-model and marshalling services not built yet.
-WEAK bool vorn_error_set_pending_exception_slow(VornError *) { return false; }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "icall/icall-services.h"
 #include "threads-fixture.h"
 #include "vm/exception-handling.h"
 #include "vm/monitor.h"
@@ -122,6 +123,26 @@ TEST_F(Interruption, ACheckpointReturnsAPendingExceptionOnce)
     EXPECT_TRUE(vorn_runtime_set_pending_exception(exc, false));
     EXPECT_FALSE(vorn_runtime_set_pending_exception(new_object(), false)) << "the slot is taken";
     EXPECT_EQ(take_pending(), exc);
+}
+
+// A set error becomes the thread's pending exception and is cleared; a clear record changes nothing.
+TEST_F(Interruption, AnErrorRecordBecomesThePendingException)
+{
+    struct Case {
+        const char *message;  // null: the record stays clear
+        bool converted;
+        const char *pending;
+    } cases[] = {{nullptr, false, ""}, {"slot broken", true, "System.InvalidOperationException(slot broken)"}};
+    for (const Case &c : cases) {
+        Error error;
+        if (c.message)
+            vorn_error_set_invalid_operation(error.get(), "%s", c.message);
+        int32_t base = counter();
+        EXPECT_EQ(vorn_error_set_pending_exception_slow(&error.error), c.converted) << c.pending;
+        EXPECT_TRUE(error.ok()) << c.pending;
+        EXPECT_EQ(counter(), base + (c.converted ? 1 : 0)) << c.pending;
+        EXPECT_EQ(describe(take_pending()), c.pending);
+    }
 }
 
 TEST_F(Interruption, UnderARuntimeInvokeWrapperOnlyThePendingExceptionIsTaken)

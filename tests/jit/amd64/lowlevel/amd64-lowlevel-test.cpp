@@ -1,12 +1,17 @@
-// The low-level throw helper is registered in the helper-call registry under its own name, with
-// the void signature, as its own wrapper and without a symbol name.
+// The back end's start-up hooks that reach the engine: the low-level throw helper is registered
+// in the helper-call registry under its own name, with the void signature, as its own wrapper
+// and without a symbol name; the debugger's breakpoint trampoline is fetched unless only
+// precompiled code runs.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "engine/exceptions-amd64.h"
+#include "engine/startup.h"
+#include "engine/trampolines.h"
 #include "icall/icall-signatures.h"
 #include "icall/jit-icall-reg.h"
+#include "jit/amd64-cpu.h"
 #include "jit/arch-cpu.h"
 #include "vm/runtime-main.h"
 
@@ -22,6 +27,18 @@ TEST(Amd64LowLevel, ThrowHelperIsRegistered)
     EXPECT_EQ(info->sig, vorn_icall_sig_void);
     EXPECT_EQ(info->wrapper, info->func);
     EXPECT_EQ(info->c_symbol, nullptr);
+}
+
+TEST(Amd64LowLevel, BreakpointTrampolineIsStoredUnlessAheadOfTimeOnly)
+{
+    bp_trampoline = nullptr;
+    vorn_aot_only = true;
+    vorn_arch_init();
+    EXPECT_EQ(bp_trampoline, nullptr);
+    vorn_aot_only = false;
+    vorn_arch_init();
+    EXPECT_NE(bp_trampoline, nullptr);
+    EXPECT_EQ(bp_trampoline, mini_get_breakpoint_trampoline());
 }
 
 } // namespace

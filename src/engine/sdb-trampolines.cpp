@@ -1,0 +1,33 @@
+// The soft-debugger trampolines handed to the back end: made on first request, then kept for the
+// life of the process. A file of its own, so that a binary needing only these addresses does not
+// link the trampoline handlers.
+#include "engine/mini-trampolines.h"
+#include "engine/tramp-info.h"
+#include "engine/trampolines-amd64.h"
+#include "engine/trampolines.h"
+
+namespace {
+
+// Breakpoint, then single step.
+uint8_t *sdb_trampolines[2];
+
+void *get_sdb_trampoline(bool single_step)
+{
+    uint8_t *&slot = sdb_trampolines[single_step ? 1 : 0];
+    if (uint8_t *tramp = __atomic_load_n(&slot, __ATOMIC_ACQUIRE))
+        return tramp;
+    // Precompiled modules do not exist here: the trampoline is always emitted. Two threads may
+    // both create one; the later store wins and both trampolines stay valid.
+    VornTrampInfo *info = nullptr;
+    uint8_t *tramp = vorn_arch_create_sdb_trampoline(single_step, &info, false);
+    vorn_tramp_info_register(info, nullptr);
+    __atomic_thread_fence(__ATOMIC_SEQ_CST);
+    __atomic_store_n(&slot, tramp, __ATOMIC_RELEASE);
+    return tramp;
+}
+
+} // namespace
+
+void *mini_get_breakpoint_trampoline(void) { return get_sdb_trampoline(false); }
+
+void *mini_get_single_step_trampoline(void) { return get_sdb_trampoline(true); }
