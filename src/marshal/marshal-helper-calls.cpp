@@ -10,6 +10,7 @@
 #include "icall/jit-icall-reg.h"
 #include "marshal/marshal-builders.h"
 #include "marshal/marshal-helpers.h"
+#include "marshal/marshal-icalls.h"
 #include "marshal/marshal-strings.h"
 
 namespace {

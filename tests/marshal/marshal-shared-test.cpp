@@ -332,7 +332,7 @@ TEST(StructureCopies, ThreadsRacingForOneClassGetOneWrapperAndTheLosersAreFreed)
     VornClass *klass = layout("WithBool");
     ASSERT_NE(klass, nullptr);
     vorn_marshal_load_type_info(klass);
-    int freed_before = marshal_double::freed_methods();
+    int freed_before = marshal_double::freed_dynamic_methods();
     constexpr int kThreads = 8;
     VornMethod *seen[kThreads] = {};
     std::vector<std::thread> threads;
@@ -342,7 +342,7 @@ TEST(StructureCopies, ThreadsRacingForOneClassGetOneWrapperAndTheLosersAreFreed)
         t.join();
     for (VornMethod *m : seen)
         EXPECT_EQ(m, seen[0]);
-    int freed = marshal_double::freed_methods() - freed_before;
+    int freed = marshal_double::freed_dynamic_methods() - freed_before;
     EXPECT_LE(freed, kThreads - 1);  // every thread but the winner may have built and freed one
 }
 
