@@ -1,5 +1,6 @@
 // Integer edge values: int32, int64 and unsigned arithmetic at the limits, and every
-// overflow-checked operation and conversion both where it passes and where it throws.
+// overflow-checked operation and conversion both where it passes and where it throws, and
+// Math.Min and Max of signed and unsigned 32- and 64-bit values (conditional moves).
 // Operands pass through non-inlined identity methods so the checks run on compiled code, not
 // on constants folded away. Each failed check returns its own number; 100 when all pass.
 .assembly extern System.Private.CoreLib {}
@@ -259,6 +260,27 @@
     ldc.i4 0x0707 beq C49
     ldc.i4.s 48 ret
   C49:
+    ldc.i4 -5 call int32 Program::I4(int32) ldc.i4.3 call int32 Program::I4(int32) call int32 [System.Private.CoreLib]System.Math::Min(int32, int32) ldc.i4 -5 beq C50
+    ldc.i4.s 50 ret
+  C50:
+    ldc.i4 -5 call int32 Program::I4(int32) ldc.i4.3 call int32 Program::I4(int32) call int32 [System.Private.CoreLib]System.Math::Max(int32, int32) ldc.i4.3 beq C51
+    ldc.i4.s 51 ret
+  C51:
+    ldc.i4 -5 call int32 Program::I4(int32) ldc.i4.3 call int32 Program::I4(int32) call uint32 [System.Private.CoreLib]System.Math::Min(uint32, uint32) ldc.i4.3 beq C52
+    ldc.i4.s 52 ret
+  C52:
+    ldc.i4 -5 call int32 Program::I4(int32) ldc.i4.3 call int32 Program::I4(int32) call uint32 [System.Private.CoreLib]System.Math::Max(uint32, uint32) ldc.i4 -5 beq C53
+    ldc.i4.s 53 ret
+  C53:
+    ldc.i8 -5 call int64 Program::I8(int64) ldc.i8 3 call int64 Program::I8(int64) call int64 [System.Private.CoreLib]System.Math::Min(int64, int64) ldc.i8 -5 beq C54
+    ldc.i4.s 54 ret
+  C54:
+    ldc.i8 -5 call int64 Program::I8(int64) ldc.i8 3 call int64 Program::I8(int64) call uint64 [System.Private.CoreLib]System.Math::Max(uint64, uint64) ldc.i8 -5 beq C55
+    ldc.i4.s 55 ret
+  C55:
+    ldc.i8 -5 call int64 Program::I8(int64) ldc.i8 3 call int64 Program::I8(int64) call uint64 [System.Private.CoreLib]System.Math::Min(uint64, uint64) ldc.i8 3 beq C56
+    ldc.i4.s 56 ret
+  C56:
     ldc.i4.s 100
     ret
   }
