@@ -106,10 +106,6 @@ const HelperRegistration helpers_after_emulations[] = {
     // The runtime core's string allocation for compiled code: the registry sits above the
     // runtime core, so the engine registers it with its own.
     HELPER(ves_icall_string_alloc, object_int, false),
-    // The instance test behind the caching cast wrappers.
-    HELPER(vorn_marshal_isinst_with_cache, object_object_ptr_ptr, false),
-    // The instance test of the array-store wrappers, called directly.
-    HELPER(vorn_object_isinst_icall, object_object_ptr, true),
 };
 
 #undef HELPER
