@@ -312,6 +312,7 @@ TEST(MethodBuilder, LocalsClausesAndParamNamesReachTheMethod)
 
 TEST(MethodBuilder, DynamicBuilderOwnsItsMethodOnTheHeap)
 {
+    marshal_double::start();  // the counting wrappers hook
     VornMethodBuilder *mb = vorn_mb_new_dynamic(object_class(), "dyn", 9);
     VornMethod *record = mb->method;
     vorn_mb_add_local(mb, m_class_get_byval_arg(vorn_defaults.int_class));

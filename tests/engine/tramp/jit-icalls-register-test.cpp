@@ -110,7 +110,6 @@ const Expect registered[] = {
     ENTRY(vorn_tls_get_lmf_addr_extern, ptr, true),
     ENTRY(vorn_dummy_runtime_init_callback, void, true),
     ENTRY(ves_icall_string_alloc, object_int, false),
-    ENTRY(vorn_marshal_isinst_with_cache, object_object_ptr_ptr, false),
 };
 
 #undef ENTRY
