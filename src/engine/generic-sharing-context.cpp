@@ -38,7 +38,7 @@
 #include "utils/vorn-error-services.h"
 #include "vm/class-init.h"
 #include "vm/object-layout.h"
-#include "vm/special-static.h"
+#include "vm/thread-static-fields.h"
 #include "vm/threads.h"
 #include "vm/vtable.h"
 

@@ -19,7 +19,7 @@
 #include "vm/class-init.h"
 #include "vm/exception.h"
 #include "vm/object.h"
-#include "vm/special-static.h"
+#include "vm/thread-static-fields.h"
 #include "vm/string.h"
 #include "vm/threads.h"
 #include "vm/vtable.h"

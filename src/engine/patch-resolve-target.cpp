@@ -43,7 +43,7 @@
 #include "vm/native-library.h"
 #include "vm/object-layout.h"
 #include "vm/profiler.h"
-#include "vm/special-static.h"
+#include "vm/thread-static-fields.h"
 #include "vm/string.h"
 #include "vm/threads.h"
 #include "vm/vtable.h"

@@ -33,7 +33,7 @@
 #include "utils/vorn-threads.h"
 #include "vm/class-init.h"
 #include "vm/object-layout.h"
-#include "vm/special-static.h"
+#include "vm/thread-static-fields.h"
 #include "vm/vtable.h"
 
 namespace {

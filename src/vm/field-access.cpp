@@ -12,7 +12,7 @@
 #include "metadata/metadata-types.h"
 #include "metadata/metadata-update.h"
 #include "vm/gc-services.h"
-#include "vm/special-static.h"
+#include "vm/thread-static-fields.h"
 #include "vm/threads.h"
 #include "vm/vtable.h"
 

@@ -19,7 +19,7 @@
 #include "vm/handle-stack.h"
 #include "vm/object-services.h"
 #include "vm/runtime-callback-calls.h"
-#include "vm/special-static.h"
+#include "vm/thread-static-fields.h"
 
 
 VornVtable *vorn_class_try_get_vtable(VornClass *klass)

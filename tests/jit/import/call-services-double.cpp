@@ -14,7 +14,7 @@
 #include "utils/vorn-error.h"
 #include "vm/object-layout.h"
 #include "vm/class-init.h"
-#include "vm/special-static.h"
+#include "vm/thread-static-fields.h"
 #include "vm/vtable.h"
 
 #include <map>

@@ -18,7 +18,7 @@
 #include "vm/support/gc-double.h"
 #include "vm/thread-internals.h"
 #include "vm/exception-handling.h"
-#include "vm/special-static.h"
+#include "vm/thread-static-fields.h"
 #include "vm/vtable.h"
 
 namespace vm_test {

@@ -1,5 +1,5 @@
-// Thread-static fields. See special-static.h.
-#include "vm/special-static.h"
+// Thread-static fields. See thread-static-fields.h.
+#include "vm/thread-static-fields.h"
 
 #include <cstring>
 #include <mutex>
