@@ -41,8 +41,6 @@ namespace {
 
 using RuntimeInvokeFunc = VornObject *(*)(void *obj, void **params, VornObject **exc, void *compiled_method);
 
-constexpr uint16_t METHOD_ATTRIBUTE_STATIC_FLAG = 0x0010;
-
 bool is_string_ctor(VornMethod *method)
 {
     return method->string_ctor ||
@@ -161,7 +159,7 @@ VornObject *vorn_jit_runtime_invoke(VornMethod *method, void *obj, void **params
     error_init(error);
     if (exc)
         *exc = nullptr;
-    if (!obj && !(method->flags & METHOD_ATTRIBUTE_STATIC_FLAG) && method->wrapper_type == VORN_WRAPPER_NONE &&
+    if (!obj && !(method->flags & METHOD_ATTRIBUTE_STATIC) && method->wrapper_type == VORN_WRAPPER_NONE &&
         !is_string_ctor(method))
         return null_instance(exc, error);
     VornRuntimeInvokeInfo *info = runtime_invoke_info(method, error);

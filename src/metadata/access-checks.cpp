@@ -17,32 +17,11 @@
 #include "metadata/class-methods-slots.h"
 #include "metadata/image.h"
 #include "metadata/inflate.h"
+#include "metadata/metadata-flags.h"
+#include "metadata/nesting-limits.h"
 #include "utils/vorn-logger.h"
 
 namespace {
-
-constexpr int MAX_NESTING = 256;
-
-enum : int {
-    ACCESS_COMPILER_CONTROLLED = 0,
-    ACCESS_PRIVATE = 1,
-    ACCESS_FAM_AND_ASSEM = 2,
-    ACCESS_ASSEMBLY = 3,
-    ACCESS_FAMILY = 4,
-    ACCESS_FAM_OR_ASSEM = 5,
-    ACCESS_PUBLIC = 6,
-};
-
-enum : uint32_t {
-    VIS_NOT_PUBLIC = 0,
-    VIS_PUBLIC = 1,
-    VIS_NESTED_PUBLIC = 2,
-    VIS_NESTED_PRIVATE = 3,
-    VIS_NESTED_FAMILY = 4,
-    VIS_NESTED_ASSEMBLY = 5,
-    VIS_NESTED_FAM_AND_ASSEM = 6,
-    VIS_NESTED_FAM_OR_ASSEM = 7,
-};
 
 VornAssembly *assembly_of(VornClass *klass)
 {
@@ -63,7 +42,7 @@ bool is_gparam_class(VornClass *klass)
 VornClass *nearest_generic_instance(VornClass *klass)
 {
     int depth = 0;
-    for (VornClass *k = klass; k && depth < MAX_NESTING; k = k->parent, ++depth)
+    for (VornClass *k = klass; k && depth < VORN_MAX_ACCESS_WALK_DEPTH; k = k->parent, ++depth)
         if (vorn_class_is_ginst(k))
             return k;
     return nullptr;
@@ -87,7 +66,7 @@ template <typename Check>
 bool for_access_class_or_enclosing(VornClass *access_klass, Check check)
 {
     int depth = 0;
-    for (VornClass *k = access_klass; k && depth < MAX_NESTING; k = k->nested_in, ++depth)
+    for (VornClass *k = access_klass; k && depth < VORN_MAX_ACCESS_WALK_DEPTH; k = k->nested_in, ++depth)
         if (check(k))
             return true;
     return false;
@@ -109,24 +88,24 @@ bool visible_by_attribute(VornClass *access_klass, VornClass *member_klass, Vorn
                           VornAssembly *member_asm, int depth)
 {
     VornClass *outer = member_klass->nested_in;
-    switch (vorn_class_get_flags(member_klass) & 7) {
-    case VIS_NOT_PUBLIC:
+    switch (vorn_class_get_flags(member_klass) & TYPE_ATTRIBUTE_VISIBILITY_MASK) {
+    case TYPE_ATTRIBUTE_NOT_PUBLIC:
         return can_access_internals(access_asm, member_asm);
-    case VIS_PUBLIC:
+    case TYPE_ATTRIBUTE_PUBLIC:
         return true;
-    case VIS_NESTED_PUBLIC:
+    case TYPE_ATTRIBUTE_NESTED_PUBLIC:
         return enclosing_visible(access_klass, member_klass, depth);
-    case VIS_NESTED_PRIVATE:
+    case TYPE_ATTRIBUTE_NESTED_PRIVATE:
         return (is_nesting_type(member_klass, access_klass) && enclosing_visible(access_klass, member_klass, depth)) ||
                ignores_access_checks_to(access_asm, member_asm);
-    case VIS_NESTED_FAMILY:
+    case TYPE_ATTRIBUTE_NESTED_FAMILY:
         return outer && vorn_class_has_parent_and_ignore_generics(access_klass, outer);
-    case VIS_NESTED_ASSEMBLY:
+    case TYPE_ATTRIBUTE_NESTED_ASSEMBLY:
         return can_access_internals(access_asm, member_asm) && enclosing_visible(access_klass, member_klass, depth);
-    case VIS_NESTED_FAM_AND_ASSEM:
+    case TYPE_ATTRIBUTE_NESTED_FAM_AND_ASSEM:
         return outer && can_access_internals(access_asm, assembly_of(outer)) &&
                vorn_class_has_parent_and_ignore_generics(access_klass, outer);
-    case VIS_NESTED_FAM_OR_ASSEM:
+    case TYPE_ATTRIBUTE_NESTED_FAM_OR_ASSEM:
         return outer && (can_access_internals(access_asm, assembly_of(outer)) ||
                          vorn_class_has_parent_and_ignore_generics(access_klass, outer));
     }
@@ -135,7 +114,7 @@ bool visible_by_attribute(VornClass *access_klass, VornClass *member_klass, Vorn
 
 bool can_access_type_depth(VornClass *access_klass, VornClass *member_klass, int depth)
 {
-    if (depth > MAX_NESTING || !access_klass || !member_klass)
+    if (depth > VORN_MAX_ACCESS_WALK_DEPTH || !access_klass || !member_klass)
         return false;
     if (access_klass == member_klass)
         return true;
@@ -153,8 +132,8 @@ bool can_access_type_depth(VornClass *access_klass, VornClass *member_klass, int
     if (is_nesting_type(access_klass, member_klass) ||
         (access_klass->nested_in && is_nesting_type(access_klass->nested_in, member_klass)))
         return true;
-    uint32_t access_visibility = vorn_class_get_flags(access_klass) & 7;
-    if (access_visibility >= VIS_NESTED_PRIVATE && !access_klass->nested_in)
+    uint32_t access_visibility = vorn_class_get_flags(access_klass) & TYPE_ATTRIBUTE_VISIBILITY_MASK;
+    if (access_visibility >= TYPE_ATTRIBUTE_NESTED_PRIVATE && !access_klass->nested_in)
         return false;
     return visible_by_attribute(access_klass, member_klass, access_asm, member_asm, depth);
 }
@@ -162,7 +141,7 @@ bool can_access_type_depth(VornClass *access_klass, VornClass *member_klass, int
 bool can_access_member_depth(VornClass *access_klass, VornClass *member_klass, VornClass *context_klass,
                              int access_level, int depth)
 {
-    if (depth > MAX_NESTING || !access_klass || !member_klass)
+    if (depth > VORN_MAX_ACCESS_WALK_DEPTH || !access_klass || !member_klass)
         return false;
     bool access_generic = (vorn_class_is_ginst(access_klass) || vorn_class_is_gtd(access_klass));
     VornClass *member_ginst = access_generic ? nearest_generic_instance(member_klass) : nullptr;
@@ -175,21 +154,21 @@ bool can_access_member_depth(VornClass *access_klass, VornClass *member_klass, V
     VornAssembly *access_asm = assembly_of(access_klass);
     VornAssembly *member_asm = assembly_of(member_klass);
     switch (access_level) {
-    case ACCESS_COMPILER_CONTROLLED:
+    case METHOD_ATTRIBUTE_COMPILER_CONTROLLED:
         return access_klass->image == member_klass->image;
-    case ACCESS_PRIVATE:
+    case METHOD_ATTRIBUTE_PRIVATE:
         return access_klass == member_klass || ignores_access_checks_to(access_asm, member_asm);
-    case ACCESS_FAM_AND_ASSEM:
+    case METHOD_ATTRIBUTE_FAM_AND_ASSEM:
         return is_valid_family_access(access_klass, member_klass, context_klass) &&
                can_access_internals(access_asm, member_asm);
-    case ACCESS_ASSEMBLY:
+    case METHOD_ATTRIBUTE_ASSEM:
         return can_access_internals(access_asm, member_asm);
-    case ACCESS_FAMILY:
+    case METHOD_ATTRIBUTE_FAMILY:
         return is_valid_family_access(access_klass, member_klass, context_klass);
-    case ACCESS_FAM_OR_ASSEM:
+    case METHOD_ATTRIBUTE_FAM_OR_ASSEM:
         return is_valid_family_access(access_klass, member_klass, context_klass) ||
                can_access_internals(access_asm, member_asm);
-    case ACCESS_PUBLIC:
+    case METHOD_ATTRIBUTE_PUBLIC:
         return true;
     }
     return false;
@@ -218,7 +197,7 @@ bool vorn_method_can_access_field(VornMethod *method, VornClassField *field)
         vorn_error_cleanup(&error);
         return false;
     }
-    int level = type->attrs & 7;
+    int level = type->attrs & FIELD_ATTRIBUTE_FIELD_ACCESS_MASK;
     VornClass *member_klass = m_field_get_parent(field);
     return for_access_class_or_enclosing(method->klass, [&](VornClass *k) {
         return can_access_member(k, member_klass, nullptr, level);
@@ -239,7 +218,7 @@ bool vorn_method_can_access_method_full(VornMethod *method, VornMethod *called, 
     if (method->wrapper_type || called->wrapper_type)
         return true;
     VornClass *member_klass = called->klass;
-    int level = called->flags & 7;
+    int level = called->flags & METHOD_ATTRIBUTE_MEMBER_ACCESS_MASK;
     if (!for_access_class_or_enclosing(method->klass, [&](VornClass *k) {
             return can_access_member(k, member_klass, context_klass, level);
         }))
@@ -349,7 +328,7 @@ bool is_nesting_type(VornClass *outer_klass, VornClass *inner_klass)
     outer_klass = definition_of(outer_klass);
     inner_klass = definition_of(inner_klass);
     int depth = 0;
-    for (VornClass *k = inner_klass; k && depth < MAX_NESTING; k = k->nested_in, ++depth)
+    for (VornClass *k = inner_klass; k && depth < VORN_MAX_ACCESS_WALK_DEPTH; k = k->nested_in, ++depth)
         if (k == outer_klass)
             return true;
     return false;
@@ -372,7 +351,7 @@ bool class_implements_interface_ignore_generics(VornClass *klass, VornClass *ifa
 {
     iface = definition_of(iface);
     int depth = 0;
-    for (VornClass *k = klass; k && depth < MAX_NESTING; k = k->parent, ++depth) {
+    for (VornClass *k = klass; k && depth < VORN_MAX_ACCESS_WALK_DEPTH; k = k->parent, ++depth) {
         if (vorn_class_is_assignable_from_internal(iface, k))
             return true;
         if (!class_interfaces_ready(k))

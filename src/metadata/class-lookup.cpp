@@ -19,6 +19,7 @@
 #include "metadata/image.h"
 #include "metadata/inflate.h"
 #include "metadata/loader.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/metadata-lookup.h"
 #include "metadata/metadata-tables.h"
 #include "metadata/nesting-limits.h"
@@ -73,7 +74,8 @@ void fill_name_cache(VornImage *image, GHashTable *cache)
     for (uint32_t i = 0; i < rows; i++) {
         uint32_t cols[VORN_EXPORTEDTYPE_SIZE];
         vorn_metadata_decode_row(exported, static_cast<int>(i), cols, VORN_EXPORTEDTYPE_SIZE);
-        if ((cols[VORN_EXPORTEDTYPE_IMPLEMENTATION] & 3) == 2)
+        if (vorn_coded_tag(cols[VORN_EXPORTEDTYPE_IMPLEMENTATION], VORN_IMPLEMENTATION_BITS) ==
+            VORN_IMPLEMENTATION_EXPORTEDTYPE)
             continue;
         const char *nspace = vorn_metadata_string_heap(image, cols[VORN_EXPORTEDTYPE_NAMESPACE]);
         const char *name = vorn_metadata_string_heap(image, cols[VORN_EXPORTEDTYPE_NAME]);
@@ -163,8 +165,8 @@ VornClass *follow_exported(VornImage *image, uint32_t token, const char *nspace,
         return nullptr;
     uint32_t impl = vorn_metadata_decode_row_col(&image->tables[VORN_TABLE_EXPORTEDTYPE], static_cast<int>(row - 1),
                                                  VORN_EXPORTEDTYPE_IMPLEMENTATION);
-    uint32_t index = impl >> 2;
-    if ((impl & 3) == 1) {
+    uint32_t index = impl >> VORN_IMPLEMENTATION_BITS, tag = vorn_coded_tag(impl, VORN_IMPLEMENTATION_BITS);
+    if (tag == VORN_IMPLEMENTATION_ASSEMBLYREF) {
         if (index == 0 || index > table_info_get_rows(&image->tables[VORN_TABLE_ASSEMBLYREF]) || !image->assembly)
             return nullptr;
         vorn_assembly_load_reference(image, static_cast<int>(index - 1));
@@ -174,7 +176,7 @@ VornClass *follow_exported(VornImage *image, uint32_t token, const char *nspace,
         VornImage *target = vorn_assembly_get_image_internal(assembly);
         return target ? vorn_class_from_name_checked_aux(target, nspace, name, visited, case_sensitive, error) : nullptr;
     }
-    if ((impl & 3) == 0) {
+    if (tag == VORN_IMPLEMENTATION_FILE) {
         VornImage *module = image->assembly ? vorn_assembly_load_module_checked(image->assembly, index, error) : nullptr;
         if (!module)
             return nullptr;
@@ -456,13 +458,13 @@ VornClass *vorn_class_from_typeref_checked(VornImage *image, uint32_t type_token
     vorn_metadata_decode_row(&image->tables[VORN_TABLE_TYPEREF], static_cast<int>(row - 1), cols, VORN_TYPEREF_SIZE);
     const char *name = vorn_metadata_string_heap(image, cols[VORN_TYPEREF_NAME]);
     const char *nspace = vorn_metadata_string_heap(image, cols[VORN_TYPEREF_NAMESPACE]);
-    uint32_t scope = cols[VORN_TYPEREF_SCOPE], scope_row = scope >> 2;
+    uint32_t scope = cols[VORN_TYPEREF_SCOPE], scope_row = scope >> VORN_RESOLUTION_SCOPE_BITS;
     VornClass *klass = nullptr;
-    switch (scope & 3) {
-    case 3:
+    switch (vorn_coded_tag(scope, VORN_RESOLUTION_SCOPE_BITS)) {
+    case VORN_RESOLUTION_SCOPE_TYPEREF:
         klass = nested_typeref(image, type_token, scope_row, name, nspace, error);
         break;
-    case 1: {
+    case VORN_RESOLUTION_SCOPE_MODULEREF: {
         VornError load_error;
         error_init(&load_error);
         VornImage *module = vorn_image_load_module_checked(image, scope_row, &load_error);
@@ -471,10 +473,10 @@ VornClass *vorn_class_from_typeref_checked(VornImage *image, uint32_t type_token
             klass = from_scope_name(module, nspace, name, error);
         break;
     }
-    case 0:
+    case VORN_RESOLUTION_SCOPE_MODULE:
         klass = from_scope_name(image, nspace, name, error);
         break;
-    case 2:
+    case VORN_RESOLUTION_SCOPE_ASSEMBLYREF:
         klass = assembly_typeref(image, scope_row, nspace, name, error);
         break;
     }
@@ -656,8 +658,8 @@ char *vorn_assembly_name_from_token(VornImage *image, uint32_t type_token)
         if (!row || row > table_info_get_rows(&image->tables[table]))
             return vorneg_g_strdup_printf("Invalid type token 0x%08x", type_token);
         uint32_t scope = vorn_metadata_decode_row_col(&image->tables[table], static_cast<int>(row - 1), VORN_TYPEREF_SCOPE);
-        uint32_t scope_row = scope >> 2;
-        if ((scope & 3) != 2 || !scope_row || scope_row > table_info_get_rows(&image->tables[VORN_TABLE_ASSEMBLYREF]))
+        uint32_t scope_row = scope >> VORN_RESOLUTION_SCOPE_BITS;
+        if (vorn_coded_tag(scope, VORN_RESOLUTION_SCOPE_BITS) != VORN_RESOLUTION_SCOPE_ASSEMBLYREF || !scope_row || scope_row > table_info_get_rows(&image->tables[VORN_TABLE_ASSEMBLYREF]))
             return vorneg_strdup("");
         VornAssemblyName aname;
         memset(&aname, 0, sizeof(aname));

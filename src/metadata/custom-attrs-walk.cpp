@@ -9,18 +9,13 @@
 #include "metadata/class-internals.h"
 #include "metadata/generic-inst.h"
 #include "metadata/image.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/metadata-lookup.h"
 #include "metadata/metadata-services.h"
 #include "metadata/metadata-tables.h"
 
 namespace {
 
-enum : uint32_t { MEMBERREF_PARENT_BITS = 3, RESOLUTION_SCOPE_BITS = 2 };
-enum : uint32_t {
-    MEMBERREF_PARENT_TYPEREF = 1,
-    MEMBERREF_PARENT_METHODDEF = 3,
-    MEMBERREF_PARENT_TYPESPEC = 4,
-};
 constexpr uint32_t kInitialRunCapacity = 128;
 
 // Read from the class record directly: the walk serves while classes are being set up and
@@ -96,7 +91,7 @@ uint32_t resolution_scope_token(uint32_t scope)
 {
     static const uint32_t tables[] = {VORN_TABLE_MODULE, VORN_TABLE_MODULEREF, VORN_TABLE_ASSEMBLYREF,
                                       VORN_TABLE_TYPEREF};
-    return (tables[scope & 3] << 24) | (scope >> RESOLUTION_SCOPE_BITS);
+    return (tables[vorn_coded_tag(scope, VORN_RESOLUTION_SCOPE_BITS)] << 24) | (scope >> VORN_RESOLUTION_SCOPE_BITS);
 }
 
 bool names_of_typespec(VornImage *image, uint32_t row, ClassNames *names)
@@ -123,9 +118,9 @@ bool names_of_memberref(VornImage *image, uint32_t row, ClassNames *names)
         return false;
     uint32_t parent = vorn_metadata_decode_table_row_col(image, VORN_TABLE_MEMBERREF, static_cast<int>(row - 1),
                                                          VORN_MEMBERREF_CLASS);
-    uint32_t parent_row = parent >> MEMBERREF_PARENT_BITS;
-    switch (parent & ((1u << MEMBERREF_PARENT_BITS) - 1)) {
-    case MEMBERREF_PARENT_TYPEREF: {
+    uint32_t parent_row = parent >> VORN_MEMBERREF_PARENT_BITS;
+    switch (vorn_coded_tag(parent, VORN_MEMBERREF_PARENT_BITS)) {
+    case VORN_MEMBERREF_PARENT_TYPEREF: {
         if (!custom_attr_valid_row(image, VORN_TABLE_TYPEREF, parent_row))
             return false;
         uint32_t cols[VORN_TYPEREF_SIZE];
@@ -135,9 +130,9 @@ bool names_of_memberref(VornImage *image, uint32_t row, ClassNames *names)
         names->name = vorn_metadata_string_heap(image, cols[VORN_TYPEREF_NAME]);
         return true;
     }
-    case MEMBERREF_PARENT_METHODDEF:
+    case VORN_MEMBERREF_PARENT_METHODDEF:
         return names_of_methoddef_owner(image, parent_row, names);
-    case MEMBERREF_PARENT_TYPESPEC:
+    case VORN_MEMBERREF_PARENT_TYPESPEC:
         return names_of_typespec(image, parent_row, names);
     default:
         return false;
@@ -264,18 +259,19 @@ void vorn_method_metadata_foreach_custom_attr(VornMethod *method, VornAssemblyMe
 
 bool custom_attr_ctor_class_name(VornImage *image, uint32_t ctor_coded, const char **nspace, const char **name)
 {
-    uint32_t tag = ctor_coded & 7, row = ctor_coded >> 3;
+    uint32_t tag = vorn_coded_tag(ctor_coded, VORN_CUSTOM_ATTR_TYPE_BITS), row = ctor_coded >> VORN_CUSTOM_ATTR_TYPE_BITS;
     uint32_t typedef_row = 0, typeref_row = 0;
-    if (tag == 2) {
+    if (tag == VORN_CUSTOM_ATTR_TYPE_METHODDEF) {
         typedef_row = vorn_metadata_typedef_from_method(image, row);
-    } else if (tag == 3) {
+    } else if (tag == VORN_CUSTOM_ATTR_TYPE_MEMBERREF) {
         if (row == 0 || row > table_info_get_rows(&image->tables[VORN_TABLE_MEMBERREF]))
             return false;
         uint32_t parent = vorn_metadata_decode_row_col(&image->tables[VORN_TABLE_MEMBERREF], row - 1, VORN_MEMBERREF_CLASS);
-        if ((parent & 7) == 0)
-            typedef_row = parent >> 3;
-        else if ((parent & 7) == 1)
-            typeref_row = parent >> 3;
+        uint32_t parent_tag = vorn_coded_tag(parent, VORN_MEMBERREF_PARENT_BITS);
+        if (parent_tag == VORN_MEMBERREF_PARENT_TYPEDEF)
+            typedef_row = parent >> VORN_MEMBERREF_PARENT_BITS;
+        else if (parent_tag == VORN_MEMBERREF_PARENT_TYPEREF)
+            typeref_row = parent >> VORN_MEMBERREF_PARENT_BITS;
     }
     uint32_t cols[VORN_TYPEDEF_SIZE];
     if (typedef_row && typedef_row <= table_info_get_rows(&image->tables[VORN_TABLE_TYPEDEF])) {

@@ -11,6 +11,7 @@
 #include "metadata/class-internals.h"
 #include "metadata/image-storage.h"
 #include "metadata/mem-manager.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/metadata-tables.h"
 #include "metadata/metadata-types.h"
 #include "metadata/method-signature.h"
@@ -386,7 +387,7 @@ bool load_param_constraints(VornImage *image, uint32_t gp_row, VornGenericContai
          row < rows && vorn_metadata_decode_row_col(t, static_cast<int>(row), VORN_GENERICPARAMCONSTRAINT_OWNER) == gp_row; row++) {
         uint32_t dor = vorn_metadata_decode_row_col(t, static_cast<int>(row), VORN_GENERICPARAMCONSTRAINT_CONSTRAINT);
         VornClass *klass = nullptr;
-        if ((dor & 3) == 3)
+        if (vorn_coded_tag(dor, VORN_TYPEDEFORREF_BITS) > VORN_TYPEDEFORREF_TYPESPEC)
             vorn_error_set_bad_image(error, image, "Invalid TypeDefOrRef coded index 0x%x in generic parameter constraint", dor);
         else
             klass = vorn_class_get_and_inflate_typespec_checked(image, vorn_metadata_token_from_dor(dor),

@@ -235,11 +235,11 @@ VornClass *memberref_parent_class(VornImage *image, uint32_t tag, uint32_t row, 
                                   VornError *error)
 {
     switch (tag) {
-    case 0:
+    case VORN_MEMBERREF_PARENT_TYPEDEF:
         return vorn_class_get_checked(image, (VORN_TABLE_TYPEDEF << 24) | row, error);
-    case 1:
+    case VORN_MEMBERREF_PARENT_TYPEREF:
         return vorn_class_from_typeref_checked(image, (VORN_TABLE_TYPEREF << 24) | row, error);
-    case 4:
+    case VORN_MEMBERREF_PARENT_TYPESPEC:
         return vorn_class_get_and_inflate_typespec_checked(image, (VORN_TABLE_TYPESPEC << 24) | row, context, error);
     default:
         return nullptr;
@@ -403,13 +403,15 @@ VornClassField *field_from_memberref(VornImage *image, uint32_t token, VornClass
     }
     uint32_t cols[VORN_MEMBERREF_SIZE];
     vorn_metadata_decode_row(table_of(image, VORN_TABLE_MEMBERREF), static_cast<int>(row - 1), cols, VORN_MEMBERREF_SIZE);
-    uint32_t tag = cols[VORN_MEMBERREF_CLASS] & 7;
+    uint32_t tag = vorn_coded_tag(cols[VORN_MEMBERREF_CLASS], VORN_MEMBERREF_PARENT_BITS);
     const char *fname = vorn_metadata_string_heap(image, cols[VORN_MEMBERREF_NAME]);
-    if (tag != 0 && tag != 1 && tag != 4) {
+    if (tag != VORN_MEMBERREF_PARENT_TYPEDEF && tag != VORN_MEMBERREF_PARENT_TYPEREF &&
+        tag != VORN_MEMBERREF_PARENT_TYPESPEC) {
         vorn_error_set_bad_image(error, image, "Bad field field '%u' signature 0x%08x", tag, token);
         return nullptr;
     }
-    VornClass *klass = memberref_parent_class(image, tag, cols[VORN_MEMBERREF_CLASS] >> 3, context, error);
+    VornClass *klass = memberref_parent_class(image, tag, cols[VORN_MEMBERREF_CLASS] >> VORN_MEMBERREF_PARENT_BITS,
+                                              context, error);
     if (!klass)
         return nullptr;
     const char *data, *end;
@@ -622,13 +624,15 @@ VornMethod *method_from_memberref(VornImage *image, uint32_t idx, VornGenericCon
     }
     uint32_t cols[VORN_MEMBERREF_SIZE];
     vorn_metadata_decode_row(table_of(image, VORN_TABLE_MEMBERREF), static_cast<int>(idx - 1), cols, VORN_MEMBERREF_SIZE);
-    uint32_t tag = cols[VORN_MEMBERREF_CLASS] & 7, parent_row = cols[VORN_MEMBERREF_CLASS] >> 3;
+    uint32_t tag = vorn_coded_tag(cols[VORN_MEMBERREF_CLASS], VORN_MEMBERREF_PARENT_BITS);
+    uint32_t parent_row = cols[VORN_MEMBERREF_CLASS] >> VORN_MEMBERREF_PARENT_BITS;
     const char *mname = vorn_metadata_string_heap(image, cols[VORN_MEMBERREF_NAME]);
     if (used_context)
-        *used_context = tag == 4;
-    if (tag == 3)
+        *used_context = tag == VORN_MEMBERREF_PARENT_TYPESPEC;
+    if (tag == VORN_MEMBERREF_PARENT_METHODDEF)
         return vorn_get_method_checked(image, (VORN_TABLE_METHOD << 24) | parent_row, nullptr, nullptr, error);
-    if (tag != 0 && tag != 1 && tag != 4) {
+    if (tag != VORN_MEMBERREF_PARENT_TYPEDEF && tag != VORN_MEMBERREF_PARENT_TYPEREF &&
+        tag != VORN_MEMBERREF_PARENT_TYPESPEC) {
         vorn_error_set_bad_image(error, image, "Memberref parent unknown: class: %d, index %d", static_cast<int>(tag),
                                  static_cast<int>(parent_row));
         return nullptr;

@@ -16,6 +16,8 @@ constexpr int VORN_MAX_CREATION_DEPTH = 256;
 constexpr int VORN_MAX_TYPEREF_DEPTH = 64;
 // Assignability questions asked while answering another (constraints that refer to each other).
 constexpr int VORN_MAX_QUESTION_DEPTH = 64;
+// Enclosing classes and ancestors an access check walks.
+constexpr int VORN_MAX_ACCESS_WALK_DEPTH = 256;
 // Arrays inside object values of a custom attribute blob.
 constexpr int VORN_CATTR_MAX_NESTING = 32;
 

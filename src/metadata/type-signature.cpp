@@ -4,6 +4,7 @@
 // class's own embedded types and data-less builtin kinds to the shared builtins, so most
 // parsed types cost no memory. Per-image state (TypeSpec cache, anonymous parameters) is kept
 // in a side table keyed by image, read lock-free and dropped by an image unload hook.
+#include "metadata/metadata-flags.h"
 #include "metadata/type-signature.h"
 
 #include <cstring>
@@ -126,7 +127,7 @@ bool read_typedef_or_ref(VornImage *image, SigReader *r, uint32_t *token, VornEr
     uint32_t dor;
     if (!read_value(r, &dor))
         return truncated(image, error);
-    if ((dor & 3) == 3) {
+    if (vorn_coded_tag(dor, VORN_TYPEDEFORREF_BITS) > VORN_TYPEDEFORREF_TYPESPEC) {
         vorn_error_set_bad_image(error, image, "Invalid TypeDefOrRef coded index 0x%x in signature", dor);
         return false;
     }

@@ -9,6 +9,7 @@
 #include "metadata/assembly-services.h"
 #include "metadata/class-services.h"
 #include "metadata/custom-attrs-services.h"
+#include "metadata/metadata-flags.h"
 #include "metadata/metadata-services.h"
 #include "metadata/type-system-services.h"
 #include "utils/vorn-error-services.h"
@@ -84,7 +85,6 @@ VornObject **vorn_string_empty_handle(void) { not_built("vorn_string_empty_handl
 // Complete entries: defined here, outside the library, while test doubles still define them.
 void vorn_field_set_value_internal(VornObject *obj, VornClassField *field, void *value)
 {
-    constexpr uint16_t FIELD_ATTRIBUTE_STATIC = 0x0010;
     if (field->type->attrs & FIELD_ATTRIBUTE_STATIC)
         return;
     uint8_t kind = field->type->type;
