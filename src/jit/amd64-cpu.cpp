@@ -10,6 +10,7 @@
 #include "jit/amd64-encoder.h"
 #include "engine/debug-options.h"
 #include "engine/optimization-flags.h"
+#include "jit/jit-ir.h"
 #include "utils/vorn-hwcap.h"
 #include "utils/vorn-context.h"
 
@@ -134,6 +135,17 @@ void vorn_arch_flush_register_windows(void) {}
 bool vorn_arch_is_inst_imm(int, int, int64_t imm)
 {
     return amd64_is_imm32(imm) && !mini_debug_options.single_imm_size;
+}
+
+// The atomic opcodes are one run of 30 in the opcode list, adds first and stores last.
+static_assert(OP_ATOMIC_STORE_R8 - OP_ATOMIC_ADD_I4 == 29);
+
+bool vorn_arch_opcode_supported(int opcode)
+{
+    if (opcode < OP_ATOMIC_ADD_I4 || opcode > OP_ATOMIC_STORE_R8)
+        return false;
+    return opcode != OP_ATOMIC_AND_I4 && opcode != OP_ATOMIC_AND_I8 && opcode != OP_ATOMIC_OR_I4 &&
+           opcode != OP_ATOMIC_OR_I8;
 }
 
 bool vorn_arch_is_int_overflow(void *sigctx, void *)

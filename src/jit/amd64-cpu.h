@@ -49,6 +49,9 @@ const char *vorn_arch_xregname(int reg);
 void vorn_arch_flush_icache(uint8_t *code, int size);
 void vorn_arch_flush_register_windows(void);
 bool vorn_arch_is_inst_imm(int opcode, int imm_opcode, int64_t imm);
+// Whether the back end emits an atomic IR opcode natively: every load, store, add, exchange and
+// compare-and-swap of the atomic range, not the and/or forms; any other opcode answers false.
+bool vorn_arch_opcode_supported(int opcode);
 // Whether an arithmetic fault at the context's rip is an idiv of a register holding -1 at the
 // instruction's operand width (64 bits with REX.W, else 32).
 bool vorn_arch_is_int_overflow(void *sigctx, void *info);

@@ -21,6 +21,7 @@ struct VornSpillInfo;
 // and managed pointers, vectors.
 constexpr int VORN_NUM_REGBANKS = 5;
 struct VornBitSet;
+struct VornProfilerCoverageInfo;
 struct VornJitInfo;
 struct VornJumpInfo;
 struct GHashTable;
@@ -314,6 +315,13 @@ struct VornCfg {
     uint8_t *encoded_unwind_ops;
     uint32_t encoded_unwind_ops_len;
     struct VornDynamicCodeInfo *dynamic_info;
+    // Symbol sequence points: the IL offsets the method's debug information names (a point is
+    // emitted only there) and those that got one. Both sets are code-size bits from the pool.
+    VornBitSet *symbol_seq_point_offsets;
+    VornBitSet *emitted_seq_point_offsets;
+    // Coverage: one 16-byte entry per IL offset (the IL address, then a 32-bit hit counter) that
+    // every sequence point of the method counts into.
+    VornProfilerCoverageInfo *coverage_info;
     // Switches the driver sets from the JIT flags, options and debug options; the importer and the
     // passes read them (aot_mode: precompiling; llvm_only/interp: the other code generator and the
     // interpreter; deopt_mode: may fall back to the interpreter).
@@ -333,6 +341,8 @@ struct VornCfg {
     uint32_t explicit_null_checks : 1;
     uint32_t compact_seq_points : 1;
     uint32_t gen_seq_points : 1;
+    uint32_t symbol_seq_points : 1;
+    uint32_t coverage_enabled : 1; // a profiler collects coverage of this method
     uint32_t address_taken : 1;
     uint32_t stack_mismatch : 1;
     uint32_t got_var_allocated : 1;

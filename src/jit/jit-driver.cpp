@@ -60,6 +60,7 @@
 #include "utils/vorn-internal-hash.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-time.h"
+#include "vm/profiler.h"
 
 // The first virtual register number above the back end's hardware registers.
 constexpr int32_t VORN_FIRST_VREG = 32;
@@ -252,6 +253,7 @@ static VornCfg *new_unit(VornMethod *method, uint32_t opts, uint32_t flags, bool
     cfg->gen_seq_points = dbg->gen_sdb_seq_points != 0;
     if (method->wrapper_type == VORN_WRAPPER_NATIVE_TO_MANAGED || method->wrapper_type == VORN_WRAPPER_ALLOC)
         cfg->compact_seq_points = cfg->gen_seq_points = 0;
+    cfg->coverage_enabled = vorn_profiler_coverage_instrumentation_enabled(method);
     cfg->explicit_null_checks = (current_backend & VORN_BACKEND_EXPLICIT_NULL_CHECKS) || dbg->explicit_null_checks;
     cfg->check_pinvoke_callconv = dbg->check_pinvoke_callconv != 0;
     if (cfg->llvm_only)

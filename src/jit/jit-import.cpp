@@ -24,11 +24,14 @@
 #include "vm/object-layout.h"
 #include "vm/vtable.h"
 #include "jit/jit-method-to-ir-eh.h"
+#include "jit/amd64-cpu.h"
+#include "jit/jit-import-emit.h"
 #include "jit/jit-print.h"
 #include "jit/jit-rgctx-fetch.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-services.h"
+#include "metadata/debug-info.h"
 #include "metadata/il-basic-blocks.h"
 #include "metadata/mempool.h"
 #include "metadata/metadata-types.h"
@@ -38,6 +41,9 @@
 #include "metadata/method-sig-body.h"
 #include "metadata/method-signature.h"
 #include "metadata/opcodes.h"
+#include "metadata/pdb-reader.h"
+#include "utils/vorn-bitset.h"
+#include "vm/profiler.h"
 
 // --- decode records ----------------------------------------------------------------------------
 
@@ -599,14 +605,54 @@ static void decode_operand(VornImportState *st, const VornOpcodeDecode *d, int s
 
 // A sequence point at the instruction about to be imported; the first instruction of the body and
 // the first of a block of a method with clauses are interruption points.
+// Whether the instruction about to be imported gets a sequence point: with symbol sequence
+// points where the debug information names its offset, otherwise where the stack is empty.
+static bool seq_point_due(VornImportState *st)
+{
+    VornCfg *cfg = st->cfg;
+    if (cfg->symbol_seq_points)
+        return vorn_bitset_test_safe(cfg->symbol_seq_point_offsets, static_cast<uint32_t>(st->ip - st->start));
+    return import_depth(st) == 0;
+}
+
+// Counts one execution of the instruction at the offset into its coverage entry: the IL address
+// at the entry's start, then the 32-bit counter, incremented atomically where the back end can.
+static void emit_coverage_count(VornImportState *st, uint32_t offset)
+{
+    VornCfg *cfg = st->cfg;
+    VornProfilerCoverageInfo *info = cfg->coverage_info;
+    if (!info || offset >= info->entries)
+        return;
+    uint8_t *entry = info->data + 16 * static_cast<size_t>(offset);
+    const unsigned char *il_address = st->ip;
+    memcpy(entry, &il_address, sizeof il_address);
+    VornInst *counter = import_emit_pconst(cfg, entry + 8);
+    if (vorn_arch_opcode_supported(OP_ATOMIC_ADD_I4)) {
+        VornInst *one = import_emit_iconst(cfg, 1);
+        VornInst *add = import_emit(cfg, OP_ATOMIC_ADD_I4, vorn_alloc_ireg(cfg), counter->dreg, one->dreg, 0);
+        add->inst_offset = 0;
+        add->type = EVAL_STACK_INT32;
+    } else {
+        VornInst *store = import_emit(cfg, OP_STORE_MEMBASE_IMM, counter->dreg, -1, -1, 1);
+        store->inst_offset = 0;
+    }
+}
+
+// A sequence point at the instruction about to be imported; the first instruction of the body and
+// the first of a block of a method with clauses are interruption points.
 static void emit_il_seq_point(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
+    uint32_t offset = static_cast<uint32_t>(st->ip - st->start);
     VornInst *seq = vorn_inst_new(cfg, cfg->gen_seq_points ? OP_SEQ_POINT : OP_IL_SEQ_POINT);
-    seq->inst_imm = st->ip - st->start;
+    seq->inst_imm = offset;
     if (st->ip == st->start || (!cfg->cbb->code && st->header->num_clauses))
         seq->flags = VORN_INST_SEQ_POINT_INTR;
     add_ins(cfg->cbb, seq);
+    if (cfg->symbol_seq_points)
+        vorn_bitset_set(cfg->emitted_seq_point_offsets, offset);
+    if (cfg->coverage_enabled)
+        emit_coverage_count(st, offset);
 }
 
 // Mends: runtime-internal opcodes come only from wrappers the runtime builds; IL of any other
@@ -668,7 +714,7 @@ static VornImportResult import_one(VornImportState *st)
             return IMPORT_OK;
         }
     }
-    if (st->emit_seq_points && import_depth(st) == 0)
+    if (st->emit_seq_points && seq_point_due(st))
         emit_il_seq_point(st);
     cfg->cbb->outer_il_offset = cfg->outer_il_offset;
     if (cfg->verbose > 3) {
@@ -852,6 +898,69 @@ static void emit_inlinee_this_check(VornImportState *st)
     emit_this_check(cfg, import_load_var(cfg, cfg->args[0]));
 }
 
+// Coverage of a unit: never ahead of time; an inlinee that is not a wrapper is refused (its
+// offsets have no entries of their own). The record is made once, for the outermost method: an
+// inlined wrapper keeps the caller's, whose entries the caller's sequence points index.
+static bool set_up_coverage(VornImportState *st)
+{
+    VornCfg *cfg = st->cfg;
+    if (cfg->aot_mode)
+        g_error("Coverage profiling is not supported with AOT.");
+    if (st->inlinee && st->method->wrapper_type == VORN_WRAPPER_NONE) {
+        inline_failure(cfg, "coverage profiling");
+        return false;
+    }
+    if (st->method == cfg->method)
+        cfg->coverage_info = vorn_profiler_coverage_alloc(cfg->method, st->header->code_size);
+    return true;
+}
+
+static VornBitSet *new_offset_set(VornCfg *cfg, uint32_t bits)
+{
+    void *memory = vorn_mempool_alloc0(cfg->mempool, vorn_bitset_alloc_size(bits, 0));
+    return vorn_bitset_mem_new(memory, bits, 0);
+}
+
+// Symbol sequence points: the offsets the method's debug information names (its sequence points
+// and, for an async method, every await's yield and resume offsets). A method of an image with
+// debug information but none of its own gets empty sets: it has no points at all.
+static void set_up_symbol_seq_points(VornImportState *st)
+{
+    VornCfg *cfg = st->cfg;
+    VornMethod *method = st->method;
+    uint32_t code_size = st->header->code_size;
+    VornDebugMethodInfo *minfo = vorn_debug_lookup_method(method);
+    if (!minfo) {
+        if (method->wrapper_type == VORN_WRAPPER_NONE && !method->dynamic &&
+            vorn_debug_image_has_debug_info(method->klass->image)) {
+            cfg->symbol_seq_point_offsets = new_offset_set(cfg, code_size);
+            cfg->emitted_seq_point_offsets = new_offset_set(cfg, code_size);
+            cfg->symbol_seq_points = 1;
+        }
+        return;
+    }
+    VornSymSeqPoint *points = nullptr;
+    int n_points = 0;
+    vorn_debug_get_seq_points(minfo, nullptr, nullptr, nullptr, &points, &n_points);
+    cfg->symbol_seq_point_offsets = new_offset_set(cfg, code_size);
+    cfg->emitted_seq_point_offsets = new_offset_set(cfg, code_size);
+    auto mark = [&](int32_t offset) {
+        if (offset >= 0 && static_cast<uint32_t>(offset) < code_size)
+            vorn_bitset_set(cfg->symbol_seq_point_offsets, static_cast<uint32_t>(offset));
+    };
+    for (int i = 0; i < n_points; ++i)
+        mark(points[i].il_offset);
+    vorneg_g_free(points);
+    if (VornDebugMethodAsyncInfo *async = vorn_debug_lookup_method_async_debug_info(minfo)) {
+        for (int32_t i = 0; i < async->num_awaits; ++i) {
+            mark(async->resume_offsets[i]);
+            mark(async->yield_offsets[i]);
+        }
+        vorn_debug_free_method_async_debug_info(async);
+    }
+    cfg->symbol_seq_points = 1;
+}
+
 static VornImportResult set_up(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
@@ -880,6 +989,10 @@ static VornImportResult set_up(VornImportState *st)
     st->skip_dead_code = !st->no_verify;
     st->emit_seq_points = cfg->compact_seq_points && method == cfg->method &&
                           method->wrapper_type != VORN_WRAPPER_NATIVE_TO_MANAGED;
+    if (cfg->coverage_enabled && !set_up_coverage(st))
+        return IMPORT_EXCEPTION;
+    if (method == cfg->method && (cfg->gen_seq_points || cfg->coverage_enabled))
+        set_up_symbol_seq_points(st);
     cfg->outer_il_offset = st->inlinee ? st->call_site_offset : 0;
     cfg->block_at_il_offset_len = st->header->code_size;
     cfg->block_at_il_offset = static_cast<VornBasicBlock **>(

@@ -12,6 +12,8 @@
 #include "jit/amd64-cpu.h"
 #include "jit/amd64-encoder.h"
 #include "jit/amd64-patch.h"
+#include "jit/jit-print.h"
+#include "jit/jit-ir.h"
 #include "engine/debug-options.h"
 #include "engine/optimization-flags.h"
 #include "utils/vorn-hwcap.h"
@@ -272,6 +274,28 @@ TEST(Amd64PatchDeathTest, ShortJumpOutOfReachIsFatal)
     std::vector<uint8_t> code(512, 0x90);
     code[0] = 0xEB;
     EXPECT_DEATH(vorn_x86_patch(code.data(), code.data() + 200), "offset == \\(gint8\\)offset");
+}
+
+TEST(Amd64Cpu, AtomicOpcodesSupportedExceptAndAndOr)
+{
+    struct Case {
+        int opcode;
+        bool supported;
+    };
+    const Case cases[] = {
+        {OP_ATOMIC_ADD_I4, true},       {OP_ATOMIC_ADD_I8, true},        {OP_ATOMIC_AND_I4, false},
+        {OP_ATOMIC_AND_I8, false},      {OP_ATOMIC_OR_I4, false},        {OP_ATOMIC_OR_I8, false},
+        {OP_ATOMIC_EXCHANGE_I4, true},  {OP_ATOMIC_EXCHANGE_I8, true},   {OP_ATOMIC_CAS_I4, true},
+        {OP_ATOMIC_CAS_I8, true},       {OP_ATOMIC_LOAD_I1, true},       {OP_ATOMIC_LOAD_R8, true},
+        {OP_ATOMIC_STORE_I4, true},     {OP_ATOMIC_STORE_R8, true},      {OP_ATOMIC_ADD_I4 - 1, false},
+        {OP_ATOMIC_STORE_R8 + 1, false}, {OP_ICONST, false},               {OP_STORE_MEMBASE_IMM, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(vorn_arch_opcode_supported(c.opcode), c.supported) << vorn_inst_name(c.opcode);
+    int supported = 0;
+    for (int op = OP_ATOMIC_ADD_I4; op <= OP_ATOMIC_STORE_R8; ++op)
+        supported += vorn_arch_opcode_supported(op);
+    EXPECT_EQ(supported, 26);
 }
 
 TEST(Amd64PatchDeathTest, RipRelativeFormsAreFatal)
