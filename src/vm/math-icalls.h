@@ -10,56 +10,32 @@
 #define VORN_MATH_ICALL_ENTRY
 #endif
 
-VORN_MATH_ICALL_ENTRY double ves_icall_System_Math_Floor(double x);
-VORN_MATH_ICALL_ENTRY double ves_icall_System_Math_FMod(double x, double y);
-VORN_MATH_ICALL_ENTRY double ves_icall_System_Math_ModF(double x, double *d);
-VORN_MATH_ICALL_ENTRY double ves_icall_System_Math_Sin(double x);
-VORN_MATH_ICALL_ENTRY double ves_icall_System_Math_Cos(double x);
-VORN_MATH_ICALL_ENTRY double ves_icall_System_Math_Cbrt(double x);
-VORN_MATH_ICALL_ENTRY double ves_icall_System_Math_Tan(double x);
-VORN_MATH_ICALL_ENTRY double ves_icall_System_Math_Sinh(double x);
-VORN_MATH_ICALL_ENTRY double ves_icall_System_Math_Cosh(double x);
-VORN_MATH_ICALL_ENTRY double ves_icall_System_Math_Tanh(double x);
-VORN_MATH_ICALL_ENTRY double ves_icall_System_Math_Acos(double x);
-VORN_MATH_ICALL_ENTRY double ves_icall_System_Math_Acosh(double x);
-VORN_MATH_ICALL_ENTRY double ves_icall_System_Math_Asin(double x);
-VORN_MATH_ICALL_ENTRY double ves_icall_System_Math_Asinh(double x);
-VORN_MATH_ICALL_ENTRY double ves_icall_System_Math_Atan(double x);
-VORN_MATH_ICALL_ENTRY double ves_icall_System_Math_Atan2(double x, double y);
-VORN_MATH_ICALL_ENTRY double ves_icall_System_Math_Atanh(double x);
-VORN_MATH_ICALL_ENTRY double ves_icall_System_Math_Exp(double x);
-VORN_MATH_ICALL_ENTRY double ves_icall_System_Math_Log(double x);
-VORN_MATH_ICALL_ENTRY double ves_icall_System_Math_Log10(double x);
-VORN_MATH_ICALL_ENTRY double ves_icall_System_Math_Pow(double x, double y);
-VORN_MATH_ICALL_ENTRY double ves_icall_System_Math_Sqrt(double x);
-VORN_MATH_ICALL_ENTRY double ves_icall_System_Math_Ceiling(double x);
-VORN_MATH_ICALL_ENTRY double ves_icall_System_Math_Log2(double x);
-VORN_MATH_ICALL_ENTRY double ves_icall_System_Math_FusedMultiplyAdd(double x, double y, double z);
+// The functions both classes have, with the <cmath> function each forwards to (its float overload
+// for MathF), by argument shape: U one argument, B two, T three, M a value and a pointer to the
+// integral part.
+#define VORN_MATH_ICALLS(U, B, T, M) \
+    U(Acos, acos) U(Acosh, acosh) U(Asin, asin) \
+    U(Asinh, asinh) U(Atan, atan) B(Atan2, atan2) U(Atanh, atanh) U(Cbrt, cbrt) U(Ceiling, ceil) U(Cos, cos) \
+    U(Cosh, cosh) U(Exp, exp) U(Floor, floor) U(Log, log) U(Log10, log10) B(Pow, pow) U(Sin, sin) \
+    U(Sinh, sinh) U(Sqrt, sqrt) U(Tan, tan) U(Tanh, tanh) B(FMod, fmod) M(ModF, modf) U(Log2, log2) \
+    T(FusedMultiplyAdd, fma)
 
-VORN_MATH_ICALL_ENTRY float ves_icall_System_MathF_Acos(float x);
-VORN_MATH_ICALL_ENTRY float ves_icall_System_MathF_Acosh(float x);
-VORN_MATH_ICALL_ENTRY float ves_icall_System_MathF_Asin(float x);
-VORN_MATH_ICALL_ENTRY float ves_icall_System_MathF_Asinh(float x);
-VORN_MATH_ICALL_ENTRY float ves_icall_System_MathF_Atan(float x);
-VORN_MATH_ICALL_ENTRY float ves_icall_System_MathF_Atan2(float x, float y);
-VORN_MATH_ICALL_ENTRY float ves_icall_System_MathF_Atanh(float x);
-VORN_MATH_ICALL_ENTRY float ves_icall_System_MathF_Cbrt(float x);
-VORN_MATH_ICALL_ENTRY float ves_icall_System_MathF_Ceiling(float x);
-VORN_MATH_ICALL_ENTRY float ves_icall_System_MathF_Cos(float x);
-VORN_MATH_ICALL_ENTRY float ves_icall_System_MathF_Cosh(float x);
-VORN_MATH_ICALL_ENTRY float ves_icall_System_MathF_Exp(float x);
-VORN_MATH_ICALL_ENTRY float ves_icall_System_MathF_Floor(float x);
-VORN_MATH_ICALL_ENTRY float ves_icall_System_MathF_Log(float x);
-VORN_MATH_ICALL_ENTRY float ves_icall_System_MathF_Log10(float x);
-VORN_MATH_ICALL_ENTRY float ves_icall_System_MathF_Pow(float x, float y);
-VORN_MATH_ICALL_ENTRY float ves_icall_System_MathF_Sin(float x);
-VORN_MATH_ICALL_ENTRY float ves_icall_System_MathF_Sinh(float x);
-VORN_MATH_ICALL_ENTRY float ves_icall_System_MathF_Sqrt(float x);
-VORN_MATH_ICALL_ENTRY float ves_icall_System_MathF_Tan(float x);
-VORN_MATH_ICALL_ENTRY float ves_icall_System_MathF_Tanh(float x);
-VORN_MATH_ICALL_ENTRY float ves_icall_System_MathF_FMod(float x, float y);
-VORN_MATH_ICALL_ENTRY float ves_icall_System_MathF_ModF(float x, float *d);
-VORN_MATH_ICALL_ENTRY float ves_icall_System_MathF_Log2(float x);
-VORN_MATH_ICALL_ENTRY float ves_icall_System_MathF_FusedMultiplyAdd(float x, float y, float z);
+#define VORN_MATH_DECLARE_U(cls, type, name, fn) VORN_MATH_ICALL_ENTRY type ves_icall_System_##cls##_##name(type x);
+#define VORN_MATH_DECLARE_B(cls, type, name, fn) \
+    VORN_MATH_ICALL_ENTRY type ves_icall_System_##cls##_##name(type x, type y);
+#define VORN_MATH_DECLARE_T(cls, type, name, fn) \
+    VORN_MATH_ICALL_ENTRY type ves_icall_System_##cls##_##name(type x, type y, type z);
+#define VORN_MATH_DECLARE_M(cls, type, name, fn) \
+    VORN_MATH_ICALL_ENTRY type ves_icall_System_##cls##_##name(type x, type *d);
+#define VORN_MATH_DOUBLE_U(name, fn) VORN_MATH_DECLARE_U(Math, double, name, fn)
+#define VORN_MATH_DOUBLE_B(name, fn) VORN_MATH_DECLARE_B(Math, double, name, fn)
+#define VORN_MATH_DOUBLE_T(name, fn) VORN_MATH_DECLARE_T(Math, double, name, fn)
+#define VORN_MATH_DOUBLE_M(name, fn) VORN_MATH_DECLARE_M(Math, double, name, fn)
+#define VORN_MATH_FLOAT_U(name, fn) VORN_MATH_DECLARE_U(MathF, float, name, fn)
+#define VORN_MATH_FLOAT_B(name, fn) VORN_MATH_DECLARE_B(MathF, float, name, fn)
+#define VORN_MATH_FLOAT_T(name, fn) VORN_MATH_DECLARE_T(MathF, float, name, fn)
+#define VORN_MATH_FLOAT_M(name, fn) VORN_MATH_DECLARE_M(MathF, float, name, fn)
 
+VORN_MATH_ICALLS(VORN_MATH_DOUBLE_U, VORN_MATH_DOUBLE_B, VORN_MATH_DOUBLE_T, VORN_MATH_DOUBLE_M)
+VORN_MATH_ICALLS(VORN_MATH_FLOAT_U, VORN_MATH_FLOAT_B, VORN_MATH_FLOAT_T, VORN_MATH_FLOAT_M)
 VORN_MATH_ICALL_ENTRY double ves_icall_System_Math_Round(double x);
