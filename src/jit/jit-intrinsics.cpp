@@ -48,12 +48,7 @@ bool param_is(VornMethodSignature *fsig, int index, int type)
 
 VornInst *emit_op(VornCfg *cfg, int op, int32_t dreg, int32_t sreg1, int32_t sreg2)
 {
-    VornInst *ins = vorn_inst_new(cfg, op);
-    ins->dreg = dreg;
-    ins->sreg1 = sreg1;
-    ins->sreg2 = sreg2;
-    add_ins(cfg->cbb, ins);
-    return ins;
+    return import_emit(cfg, op, dreg, sreg1, sreg2, 0);
 }
 
 // --- Object ----------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "engine/jump-info.h"
 #include "jit/jit-calls.h"
 #include "jit/jit-codegen.h"
+#include "jit/jit-import-emit.h"
 #include "jit/jit-import-state.h"
 #include "jit/jit-method-to-ir-eh.h"
 #include "marshal/wrapper-types.h"
@@ -134,29 +135,18 @@ static VornImportResult op_compare_branch(VornImportState *st)
 
 // --- switch ------------------------------------------------------------------------------------
 
-
-static VornInst *switch_ins(VornCfg *cfg, int op, int32_t dreg, int32_t sreg1, int32_t sreg2)
-{
-    VornInst *ins = vorn_inst_new(cfg, op);
-    ins->dreg = dreg;
-    ins->sreg1 = sreg1;
-    ins->sreg2 = sreg2;
-    add_ins(cfg->cbb, ins);
-    return ins;
-}
-
 static void emit_switch_dispatch(VornImportState *st, VornInst *selector, VornSwitchTable *table, int32_t vregs)
 {
     VornCfg *cfg = st->cfg;
     int32_t offset = vregs, target = vregs + 1, base = vregs + 2, sum = vregs + 3;
-    switch_ins(cfg, OP_SHL_IMM, offset, selector->dreg, -1)->inst_imm = 3;
-    switch_ins(cfg, OP_ZEXT_I4, offset, offset, -1);
-    VornInst *t = switch_ins(cfg, cfg->aot_mode ? OP_AOTCONST : OP_JUMP_TABLE, base, -1, -1);
+    import_emit(cfg, OP_SHL_IMM, offset, selector->dreg, -1, 0)->inst_imm = 3;
+    import_emit(cfg, OP_ZEXT_I4, offset, offset, -1, 0);
+    VornInst *t = import_emit(cfg, cfg->aot_mode ? OP_AOTCONST : OP_JUMP_TABLE, base, -1, -1, 0);
     t->inst_p0 = table;
     t->inst_c1 = VORN_PATCH_INFO_SWITCH;
-    switch_ins(cfg, OP_LONG_ADD, sum, base, offset);
-    switch_ins(cfg, OP_LOAD_MEMBASE, target, sum, -1)->inst_offset = 0;
-    switch_ins(cfg, OP_BR_REG, -1, target, -1);
+    import_emit(cfg, OP_LONG_ADD, sum, base, offset, 0);
+    import_emit(cfg, OP_LOAD_MEMBASE, target, sum, -1, 0)->inst_offset = 0;
+    import_emit(cfg, OP_BR_REG, -1, target, -1, 0);
 }
 
 static VornImportResult op_switch(VornImportState *st)
@@ -195,8 +185,8 @@ static VornImportResult op_switch(VornImportState *st)
         for (uint32_t i = 0; i < n; ++i)
             vorn_unlink_bblock(cfg, cur, targets[i]);
     }
-    switch_ins(cfg, OP_ICOMPARE_IMM, -1, selector->dreg, -1)->inst_imm = n;
-    VornInst *check = switch_ins(cfg, OP_INT_BGE_UN, -1, -1, -1);
+    import_emit(cfg, OP_ICOMPARE_IMM, -1, selector->dreg, -1, 0)->inst_imm = n;
+    VornInst *check = import_emit(cfg, OP_INT_BGE_UN, -1, -1, -1, 0);
     check->inst_many_bb = block_pair(cfg, dflt, nullptr);
     vorn_link_bblock(cfg, cur, dflt);
     VornBasicBlock *dispatch = new_bb(cfg);
