@@ -6,6 +6,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -89,6 +90,17 @@ struct SharingE2e : ::testing::Test {
         EXPECT_TRUE(is_ok(&error));
         vorn_error_cleanup(&error);
         return o;
+    }
+    // The String and Object instantiations of one generic caller: the caller named stem + the
+    // type argument's name, the argument's class, and a value of that class to pass it.
+    struct RefCase {
+        std::string caller;
+        VornClass *arg;
+        VornObject *value() const { return arg == vorn_defaults.string_class ? text(caller.c_str()) : object(); }
+    };
+    static std::vector<RefCase> string_and_object(const std::string &stem)
+    {
+        return {{stem + "String", vorn_defaults.string_class}, {stem + "Object", vorn_defaults.object_class}};
     }
     // The code of G::name (or class_name::name) instantiated over arg, as the engine compiles it.
     static void *instantiation_code(const char *class_name, const char *name, int params, VornClass *arg,
@@ -188,14 +200,10 @@ TEST_F(SharingE2e, GenericCallingGenericPassesItsContextOn)
 
 TEST_F(SharingE2e, InstanceMethodsOfAGenericClass)
 {
-    struct Case {
-        const char *caller;
-        VornClass *arg;
-    } cases[] = {{"ReadString", vorn_defaults.string_class}, {"ReadObject", vorn_defaults.object_class}};
-    for (const Case &c : cases) {
-        auto fn = reinterpret_cast<ObjObj>(e2e::compile(c.caller, 1));
+    for (const RefCase &c : string_and_object("Read")) {
+        auto fn = reinterpret_cast<ObjObj>(e2e::compile(c.caller.c_str(), 1));
         ASSERT_NE(fn, nullptr) << c.caller;
-        VornObject *value = c.arg == vorn_defaults.string_class ? text(c.caller) : object();
+        VornObject *value = c.value();
         VornObject *h = holder(c.arg, value);
         ASSERT_NE(h, nullptr);
         EXPECT_EQ(fn(h), value) << c.caller;
@@ -321,14 +329,10 @@ TEST_F(SharingE2e, NewObjectOfAClassBuiltFromTheTypeArgument)
     vorn_destroy_compile(unshared);
 
     // And run: both instantiations make a holder of their own class holding the value.
-    struct Case {
-        const char *caller;
-        VornClass *arg;
-    } cases[] = {{"MakeString", vorn_defaults.string_class}, {"MakeObject", vorn_defaults.object_class}};
-    for (const Case &k : cases) {
-        auto fn = reinterpret_cast<ObjObj>(e2e::compile(k.caller, 1));
+    for (const RefCase &k : string_and_object("Make")) {
+        auto fn = reinterpret_cast<ObjObj>(e2e::compile(k.caller.c_str(), 1));
         ASSERT_NE(fn, nullptr) << k.caller;
-        VornObject *value = k.arg == vorn_defaults.string_class ? text(k.caller) : object();
+        VornObject *value = k.value();
         VornObject *h = fn(value);
         ASSERT_NE(h, nullptr) << k.caller;
         EXPECT_EQ(h->vtable->klass, holder_class(k.arg)) << k.caller;
