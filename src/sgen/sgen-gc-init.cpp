@@ -35,6 +35,7 @@
 #include "sgen/sgen-nursery-collection.h"
 #include "sgen/sgen-pinning-stats.h"
 #include "sgen/sgen-pinning.h"
+#include "sgen/sgen-protocol.h"
 #include "sgen/sgen-roots.h"
 #include "sgen/sgen-simple-nursery.h"
 #include "sgen/sgen-thread-pool.h"
@@ -395,20 +396,48 @@ static bool handle_per_allocation(const std::string &opt, const char *word, int 
     return true;
 }
 
-// The checks and dumps of the heap-verification and protocol parts.
-static bool is_unbuilt_debug_option(const std::string &opt)
+// "binary-protocol=" with its name and optional ":" and size limit after the last colon.
+static void handle_binary_protocol(const char *arg)
 {
-    static const char *const exact[] = {"check-scan-starts", "verify-nursery-at-minor-gc", "dump-nursery-at-minor-gc",
-                                        "nursery-canaries"};
-    static const char *const prefixes[] = {"heap-dump=", "binary-protocol="};
+    std::string name = arg;
+    long long limit = 0;
+    size_t colon = name.rfind(':');
+    if (colon != std::string::npos) {
+        uint64_t value;
+        if (vorn_gc_parse_environment_string_extract_number(name.c_str() + colon + 1, &value) && value <= LLONG_MAX) {
+            limit = (long long)value;
+        } else {
+            sgen_env_var_error(DEBUG_VAR, "Ignoring limit.", "Binary protocol file size limit must be an integer.");
+            limit = -1;
+        }
+        name.resize(colon);
+    }
+    sgen_binary_protocol_init(name.c_str(), limit);
+}
+
+// The nursery checks, dumps and trace options; true when the element was one of them.
+static bool handle_debug_output(const std::string &opt)
+{
     const char *arg;
-    for (const char *e : exact)
-        if (opt == e)
-            return true;
-    for (const char *p : prefixes)
-        if (has_prefix(opt, p, &arg))
-            return true;
-    return false;
+    if (opt == "check-scan-starts")
+        do_scan_starts_check = true;
+    else if (opt == "verify-nursery-at-minor-gc")
+        do_verify_nursery = true;
+    else if (opt == "dump-nursery-at-minor-gc")
+        do_dump_nursery_content = true;
+    else if (opt == "nursery-canaries") {
+        do_verify_nursery = true;
+        enable_nursery_canaries = true;
+        vorn_gc_managed_allocator_enabled = false;
+    } else if (has_prefix(opt, "heap-dump=", &arg)) {
+        sgen_nursery_clear_policy = CLEAR_AT_GC;
+        sgen_debug_enable_heap_dump(arg);
+    } else if (has_prefix(opt, "binary-protocol=", &arg)) {
+        handle_binary_protocol(arg);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 static bool handle_debug_word(const std::string &opt, SgenGCSettings *settings)
@@ -420,9 +449,8 @@ static bool handle_debug_word(const std::string &opt, SgenGCSettings *settings)
         sgen_pin_stats_enable();
     else if (opt == "print-gchandles")
         sgen_gchandle_stats_enabled = true;
-    else if (is_unbuilt_debug_option(opt))
-        sgen_option_not_built(opt.c_str());
-    else if (has_prefix(opt, "max-valloc-size=", &arg)) {
+    else if (handle_debug_output(opt)) {
+    } else if (has_prefix(opt, "max-valloc-size=", &arg)) {
         uint64_t value;
         if (vorn_gc_parse_environment_string_extract_number(arg, &value))
             vorn_valloc_set_limit(value);

@@ -199,6 +199,7 @@ void check_remset_of_object(GCObject *obj, size_t size, void *)
         sgen_debug_log(0, "Oldspace->newspace reference %p at offset %ld in object %p (%s.%s) not found in remsets%s.\n",
                        (void *)ref, offset, (void *)obj, sgen_client_vtable_get_namespace(vtable),
                        sgen_client_vtable_get_name(vtable), pinned ? ", but object is pinned" : "");
+        sgen_binary_protocol_missing_remset(obj, vtable, (int)offset, ref, SGEN_LOAD_VTABLE(ref), pinned);
         if (!pinned)
             missing_remsets = true;
     });
@@ -261,7 +262,9 @@ void sgen_check_remset_consistency(void)
     sgen_debug_log(1, "Heap consistency check done.\n");
     if (missing_remsets)
         sgen_binary_protocol_flush_buffers(true);
-    g_assertf(!missing_remsets, "%s", "!missing_remsets");
+    // With the trace on the run goes on: the trace file keeps the evidence.
+    if (!sgen_binary_protocol_is_enabled())
+        g_assertf(!missing_remsets, "%s", "!missing_remsets");
 }
 
 void sgen_check_major_refs(void)

@@ -2,7 +2,9 @@
 // collections", "verify-before-allocs": every reference of every object of every space names the
 // start of a live object, and unless allowed every old-to-nursery reference is remembered), the
 // remembered-set and major-reference checks ("check-remset-consistency"), the mark-bit check
-// after a major collection ("check-mark-bits") and the nursery-tag check ("check-nursery-untag").
+// after a major collection ("check-mark-bits"), the nursery-tag check ("check-nursery-untag"), the
+// nursery verification and dump ("verify-nursery-at-minor-gc", "dump-nursery-at-minor-gc",
+// "nursery-canaries"), the scan-start check ("check-scan-starts") and the XML heap dump ("heap-dump=").
 // Each runs with the world stopped, changes no object, and stops the process when it finds damage.
 #pragma once
 
@@ -27,3 +29,25 @@ extern bool whole_heap_check_before_collection;
 extern bool remset_consistency_checks;
 extern bool check_mark_bits_after_major_collection;
 extern bool check_nursery_objects_untag;
+
+struct GCMemSection;
+
+// Walks the whole nursery reporting forwarded and pinned objects and scan starts inside objects,
+// checking canaries when they are on; with dump every object and hole is logged too.
+void sgen_debug_verify_nursery(bool dump);
+// Every recorded nursery scan start names an object of 16 to 8000 bytes; then the major heap's.
+void sgen_check_nursery_scan_starts(void);
+// Opens the heap dump file and writes its root tag; dumping stays off when it cannot be opened.
+void sgen_debug_enable_heap_dump(const char *filename);
+bool sgen_heap_dump_enabled(void);
+// One collection element of the heap dump ("minor" or "major"); nothing while dumping is off.
+void sgen_debug_dump_heap(const char *type, int num, const char *reason);
+void sgen_dump_section(GCMemSection *section, const char *type);
+void sgen_dump_occupied(char *start, char *end, char *section_start);
+// Opens path for writing with mode only when it is (or is created as) a regular file of this
+// user with a single name and not a symbolic link; the descriptor, or -1.
+int sgen_open_debug_output_file(const char *path, int mode);
+
+extern bool do_scan_starts_check;
+extern bool do_verify_nursery;
+extern bool do_dump_nursery_content;

@@ -103,6 +103,8 @@ void major_start_collection(SgenGrayQueue *queue, const char *reason, bool concu
     sgen_cement_reset();
     bytes_pinned_from_failed_allocation = 0;
     sgen_memgov_major_collection_start(false, reason);
+    if (do_scan_starts_check)
+        sgen_check_nursery_scan_starts();
     sgen_degraded_mode = 0;
     sgen_debug_log(1, "Start major collection %i\n", vorn_gc_stats.major_gc_count);
     __atomic_add_fetch(&vorn_gc_stats.major_gc_count, 1, __ATOMIC_SEQ_CST);
@@ -165,6 +167,7 @@ void major_finish_collection(SgenGrayQueue *queue, const char *reason, bool is_o
     forget_failed_allocation_pins(old_next_pin_slot);
     rebuild_nursery(&mark);
     sweep_heaps(&mark);
+    sgen_debug_dump_heap("major", vorn_gc_stats.major_gc_count - 1, reason);
     if (sgen_have_pending_finalizers())
         sgen_client_finalize_notify();
     sgen_memgov_major_collection_end(forced, false, reason, is_overflow);
@@ -173,6 +176,8 @@ void major_finish_collection(SgenGrayQueue *queue, const char *reason, bool is_o
     sgen_major_collector.finish_major_collection(counts);
     sgen_workers_assert_gray_queue_is_empty(GENERATION_OLD);
     check_workers_done("Can't have workers working after major collection has finished");
+    if (do_scan_starts_check)
+        sgen_check_nursery_scan_starts();
     sgen_binary_protocol_flush_buffers(false);
     sgen_binary_protocol_collection_end_stats(0, 0, time_major_finish_gray_stack - finish_before);
     sgen_binary_protocol_collection_end(vorn_gc_stats.major_gc_count - 1, GENERATION_OLD, counts[0], counts[1]);

@@ -151,7 +151,8 @@ template <bool Evacuate> inline bool copy_or_mark(GCObject **slot, GCObject *obj
         return false;
     }
     SgenDescriptor desc = sgen_vtable_get_descriptor((GCVTable *)(word & ~SGEN_VTABLE_BITS_MASK));
-    if (!sgen_safe_object_is_small(obj, (int)(desc & DESC_TYPE_MASK))) {
+    int type = (int)(desc & DESC_TYPE_MASK);
+    if (type >= (int)DESC_TYPE_COMPLEX && !sgen_safe_object_is_small(obj, type)) {
         mark_large(obj, desc, queue);
         return false;
     }
@@ -208,33 +209,75 @@ void major_scan_ptr_field_with_evacuation(GCObject *, GCObject **ptr, SgenGrayQu
 
 namespace {
 
-// Popped objects wait this many pops in a ring before they are scanned, their first line
-// prefetched meanwhile; the pause is bound by those loads, not by the instructions.
-constexpr unsigned DRAIN_PREFETCH_DEPTH = 8;
-static_assert((DRAIN_PREFETCH_DEPTH & (DRAIN_PREFETCH_DEPTH - 1)) == 0);
+// Marking without evacuation runs as a pipeline, because the pause is bound by loads, not by
+// instructions: a popped object waits OBJECT_RING pops before it is scanned (its first line
+// prefetched meanwhile), and each reference slot it holds waits SLOT_RING slots before its
+// referent is marked (the referent's header prefetched meanwhile). The order objects are marked
+// and scanned in does not change what is marked, and a delayed slot is still in place: without
+// evacuation nothing in the major heap moves, and nursery objects are scanned in their copies.
+// Only slots inside objects are delayed; the loader allocator's local slot is visited at once.
+constexpr unsigned OBJECT_RING = 8;
+constexpr unsigned SLOT_RING = 16;
+static_assert((OBJECT_RING & (OBJECT_RING - 1)) == 0 && (SLOT_RING & (SLOT_RING - 1)) == 0);
 
-// Marking without evacuation: the order objects are scanned in does not change what is marked.
+struct SlotRing {
+    GCObject **slots[SLOT_RING];
+    unsigned head = 0, count = 0;
+
+    // Queues a slot whose referent is not null; visits the oldest one when the ring is full.
+    inline void push(GCObject **slot, SgenGrayQueue *queue)
+    {
+        __builtin_prefetch(*slot);
+        if (count == SLOT_RING) {
+            GCObject **oldest = slots[head];
+            slots[head] = slot;
+            head = (head + 1) & (SLOT_RING - 1);
+            visit_slot<false>(oldest, queue);
+            return;
+        }
+        slots[(head + count++) & (SLOT_RING - 1)] = slot;
+    }
+
+    // Visits the oldest slot; false when the ring is empty.
+    inline bool pop(SgenGrayQueue *queue)
+    {
+        if (!count)
+            return false;
+        GCObject **oldest = slots[head];
+        head = (head + 1) & (SLOT_RING - 1);
+        --count;
+        visit_slot<false>(oldest, queue);
+        return true;
+    }
+};
+
 void drain_marking_prefetched(SgenGrayQueue *queue)
 {
-    GrayQueueEntry ring[DRAIN_PREFETCH_DEPTH];
+    GrayQueueEntry ring[OBJECT_RING];
     unsigned head = 0, count = 0;
+    SlotRing slots;
     for (;;) {
         GCObject *obj;
         SgenDescriptor desc;
         if (GRAY_OBJECT_DEQUEUE(queue, &obj, &desc, false)) {
             __builtin_prefetch(obj);
-            ring[(head + count++) & (DRAIN_PREFETCH_DEPTH - 1)] = {obj, desc};
-            if (count < DRAIN_PREFETCH_DEPTH)
+            ring[(head + count++) & (OBJECT_RING - 1)] = {obj, desc};
+            if (count < OBJECT_RING)
                 continue;
         } else if (!count) {
-            return;
+            // Visiting a queued slot may gray more objects; done when neither has work.
+            if (!slots.pop(queue))
+                return;
+            continue;
         }
         GrayQueueEntry next = ring[head];
-        head = (head + 1) & (DRAIN_PREFETCH_DEPTH - 1);
+        head = (head + 1) & (OBJECT_RING - 1);
         --count;
-        // The referents' headers load side by side instead of one after the other.
-        sgen_scan_object_slots(next.obj, next.desc, [](GCObject **slot, GCObject *) { __builtin_prefetch(*slot); });
-        scan_object<false>(next.obj, next.desc, queue);
+        auto queue_slot = [&](GCObject **slot, GCObject *) { slots.push(slot, queue); };
+        sgen_scan_object_own_slots(next.obj, next.desc, queue_slot);
+        // The loader allocator is handed over in a local slot: it is visited at once.
+        auto visit_now = [queue](GCObject **slot, GCObject *) { visit_slot<false>(slot, queue); };
+        sgen_scan_loader_allocator(next.obj, visit_now);
     }
 }
 

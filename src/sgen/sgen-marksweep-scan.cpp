@@ -3,9 +3,11 @@
 #include "sgen/sgen-marksweep-scan.h"
 
 #include <cstring>
+#include <vector>
 
 #include "eglib/goutput.h"
 #include "sgen/sgen-client.h"
+#include "sgen/sgen-heap-check.h"
 #include "sgen/sgen-log.h"
 #include "sgen/sgen-los.h"
 #include "sgen/sgen-pinning-stats.h"
@@ -377,8 +379,42 @@ GCVTable *major_describe_pointer(char *ptr)
     return vtable;
 }
 
+// The major heap's part of the heap dump: slot occupancy per size class, then one section per
+// block with its runs of allocated slots.
+static void major_dump_heap(FILE *heap_dump_file)
+{
+    finish_sweep();
+    std::vector<uint64_t> available((size_t)num_block_obj_sizes), used((size_t)num_block_obj_sizes);
+    foreach_block([&](MarkSweepBlock *block) {
+        available[block->size_class] += (uint64_t)MS_BLOCK_OBJ_COUNT(block);
+        foreach_allocated_slot(block, [&](GCObject *) { ++used[block->size_class]; });
+    });
+    fprintf(heap_dump_file, "<occupancies>\n");
+    for (int i = 0; i < num_block_obj_sizes; ++i)
+        fprintf(heap_dump_file, "<occupancy size=\"%d\" available=\"%d\" used=\"%d\" />\n", block_obj_sizes[i],
+                (int)available[i], (int)used[i]);
+    fprintf(heap_dump_file, "</occupancies>\n");
+    foreach_block([&](MarkSweepBlock *block) {
+        fprintf(heap_dump_file, "<section type=\"%s\" size=\"%zuu\">\n", "old", ms_block_free);
+        char *run = nullptr, *slot = MS_BLOCK_FIRST_SLOT(block);
+        for (int i = 0; i < MS_BLOCK_OBJ_COUNT(block); ++i, slot += block->slot_size) {
+            if (MS_OBJ_ALLOCATED(slot, block)) {
+                if (!run)
+                    run = slot;
+            } else if (run) {
+                sgen_dump_occupied(run, slot, (char *)block);
+                run = nullptr;
+            }
+        }
+        if (run)
+            sgen_dump_occupied(run, slot, (char *)block);
+        fprintf(heap_dump_file, "</section>\n");
+    });
+}
+
 void sgen_marksweep_fill_block_operations(SgenMajorCollector *collector)
 {
+    collector->dump_heap = major_dump_heap;
     collector->iterate_objects = major_iterate_objects;
     collector->pin_objects = major_pin_objects;
     collector->pin_major_object = pin_major_object;

@@ -233,8 +233,12 @@ static SgenObjectOperations *collector_operations(void)
 static void begin_collection(int64_t *mark)
 {
     sgen_binary_protocol_collection_begin(vorn_gc_stats.minor_gc_count, GENERATION_NURSERY);
+    if (do_verify_nursery || do_dump_nursery_content)
+        sgen_debug_verify_nursery(do_dump_nursery_content);
     sgen_current_collection_generation = GENERATION_NURSERY;
     bytes_pinned_from_failed_allocation = 0;
+    if (do_scan_starts_check)
+        sgen_check_nursery_scan_starts();
     sgen_nursery_alloc_prepare_for_minor();
     sgen_degraded_mode = 0;
     objects_pinned = 0;
@@ -312,9 +316,12 @@ static void end_collection(const char *reason, bool is_overflow, int64_t start)
 {
     sgen_major_collector.finish_nursery_collection();
     vorn_gc_stats.minor_gc_time += sgen_timestamp() - start;
+    sgen_debug_dump_heap("minor", vorn_gc_stats.minor_gc_count - 1, nullptr);
     sgen_finish_pinning();
     sgen_pin_stats_reset();
     sgen_cement_clear_below_threshold();
+    if (do_scan_starts_check)
+        sgen_check_nursery_scan_starts();
     sgen_binary_protocol_flush_buffers(false);
     sgen_memgov_minor_collection_end(reason, is_overflow);
 }

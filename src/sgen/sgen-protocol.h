@@ -1,7 +1,7 @@
 // The binary protocol's writers: one function per entry type of the collector's event trace.
-// The protocol is off in this build: it is never enabled, every writer returns at once and a
-// flush writes nothing, except that the collection begin and end writers still raise the
-// runtime's collection events through their client hooks.
+// The protocol is off until "binary-protocol=" opens its file; while off every writer returns at
+// once and a flush writes nothing, except that the collection begin and end writers always raise
+// the runtime's collection events through their client hooks.
 #pragma once
 
 #include <cstddef>

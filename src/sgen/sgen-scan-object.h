@@ -129,14 +129,20 @@ template <typename Visit> inline void sgen_scan_loader_allocator(GCObject *obj, 
     g_assert(ptr_loc == class_obj);
 }
 
-// Every reference slot of a whole object, then its class's loader allocator.
-template <typename Visit> inline void sgen_scan_object_slots(GCObject *obj, SgenDescriptor desc, Visit &&visit)
+// Every reference slot inside a whole object (not its class's loader allocator).
+template <typename Visit> inline void sgen_scan_object_own_slots(GCObject *obj, SgenDescriptor desc, Visit &visit)
 {
     if (!sgen_scan_object_kind(obj, desc, visit)) {
         if ((desc & DESC_TYPE_MASK) != DESC_TYPE_COMPLEX_ARR)
             g_assert_not_reached();
         sgen_scan_complex_array(obj, desc, visit);
     }
+}
+
+// Every reference slot of a whole object, then its class's loader allocator.
+template <typename Visit> inline void sgen_scan_object_slots(GCObject *obj, SgenDescriptor desc, Visit &&visit)
+{
+    sgen_scan_object_own_slots(obj, desc, visit);
     sgen_scan_loader_allocator(obj, visit);
 }
 

@@ -167,9 +167,6 @@ TEST(SgenInit, LaterOptionsAreFatalNamingTheOption)
         {"mode=balanced", nullptr, "mode=balanced"},
         {"major=marksweep,bridge-implementation=tarjan", nullptr, "bridge-implementation=tarjan"},
         {"major=marksweep,bridge-require-precise-merge", nullptr, "bridge-require-precise-merge"},
-        {"major=marksweep", "binary-protocol=x.bin", "binary-protocol=x.bin"},
-        {"major=marksweep", "heap-dump=x.xml", "heap-dump=x.xml"},
-        {"major=marksweep", "nursery-canaries", "nursery-canaries"},
         {"major=marksweep", "bridge=Foo", "bridge=Foo"},
     };
     for (const Case &c : cases) {
