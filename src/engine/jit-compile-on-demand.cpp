@@ -76,21 +76,6 @@ void register_counters(void)
                            &counters.spurious_or_timeouts);
 }
 
-void record_no_wrapper_icall(VornMethod *method)
-{
-    vorn_os_mutex_lock(&compilation_data.lock);
-    g_hash_table_insert(compilation_data.no_wrapper_icalls, method, method);
-    vorn_os_mutex_unlock(&compilation_data.lock);
-}
-
-bool is_no_wrapper_icall(VornMethod *method)
-{
-    vorn_os_mutex_lock(&compilation_data.lock);
-    bool found = vorneg_g_hash_table_lookup(compilation_data.no_wrapper_icalls, method) != nullptr;
-    vorn_os_mutex_unlock(&compilation_data.lock);
-    return found;
-}
-
 void count(int32_t *counter) { __atomic_fetch_add(counter, 1, __ATOMIC_RELAXED); }
 
 // A region of the GC-safe state on the current thread.
@@ -120,12 +105,31 @@ struct JitEntryLmf {
     }
 };
 
+// Every taker of compilation_data.lock goes through here. A waiter that wakes up in a GC-safe
+// region owning the lock parks there while the world is stopped, lock in hand; a thread that then
+// blocked on the lock GC-unsafe could never be stopped, and the collection would never start. So
+// a contended lock is always waited for GC-safe.
 void lock_compilation_data(void)
 {
     if (vorn_os_mutex_trylock(&compilation_data.lock) == 0)
         return;
     GcSafeRegion safe;
     vorn_os_mutex_lock(&compilation_data.lock);
+}
+
+void record_no_wrapper_icall(VornMethod *method)
+{
+    lock_compilation_data();
+    g_hash_table_insert(compilation_data.no_wrapper_icalls, method, method);
+    vorn_os_mutex_unlock(&compilation_data.lock);
+}
+
+bool is_no_wrapper_icall(VornMethod *method)
+{
+    lock_compilation_data();
+    bool found = vorneg_g_hash_table_lookup(compilation_data.no_wrapper_icalls, method) != nullptr;
+    vorn_os_mutex_unlock(&compilation_data.lock);
+    return found;
 }
 
 JitCompilationEntry *find_method(VornMethod *method)

@@ -275,10 +275,12 @@ bool try_take_owner(VornMonitorRecord *mon, uint32_t id)
     }
 }
 
+// Runs on the interrupting thread, GC-unsafe: an exiting owner may be parked for a collection
+// holding the entry mutex, so a contended mutex is waited for GC-safe.
 void entry_interrupted(void *data)
 {
     auto *mon = static_cast<VornMonitorRecord *>(data);
-    vorn_os_mutex_lock(mon->entry_mutex);
+    vorn_coop_mutex_lock(mon->entry_mutex);
     vorn_os_cond_broadcast(mon->entry_cond);
     vorn_os_mutex_unlock(mon->entry_mutex);
 }

@@ -10,6 +10,7 @@
 #include "utils/vorn-thread-interrupt.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads-posix.h"
+#include "utils/vorn-threads-state-machine.h"
 #include "utils/vorn-tls.h"
 #include "metadata/class-services.h"
 #include "vm/class-init.h"
@@ -98,6 +99,30 @@ VornGHashTable *new_thread_table(VornGHashGCType type, const char *name)
     return vorn_g_hash_table_new_type_internal(nullptr, nullptr, type, VORN_ROOT_SOURCE_THREADING, nullptr, name);
 }
 
+// The threads mutex and each thread's synch_cs can be held by a thread that is parked for a
+// collection or waits GC-safe for one: the creator of a thread holds the new thread's synch_cs
+// across its GC-safe wait for the start handshake, and an attaching thread holds the threads
+// mutex while its thread-static chunks are registered with the collector. A GC-unsafe thread that
+// finds such a lock taken therefore waits for it GC-safe; blocked while running, it could never
+// be stopped and the collection would never start. A thread already GC-safe, or one that must
+// not reach a safepoint now, just waits.
+void lock_waiting_gc_safe(vorn_mutex_t *mutex)
+{
+    if (vorn_os_mutex_trylock(mutex) == 0)
+        return;
+    VornThreadInfo *info = vorn_thread_info_current_unchecked();
+    VornThreadState state = info ? vorn_thread_info_current_state(info) : STATE_BLOCKING;
+    bool gc_unsafe = state == STATE_RUNNING || state == STATE_ASYNC_SUSPEND_REQUESTED;
+    if (!gc_unsafe || vorn_thread_info_will_not_safepoint(info)) {
+        vorn_os_mutex_lock(mutex);
+        return;
+    }
+    VORN_STACKDATA(stackdata);
+    void *cookie = vorn_threads_enter_gc_safe_region_with_info(info, &stackdata);
+    vorn_os_mutex_lock(mutex);
+    vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
+}
+
 void free_info_gchandle(VornThreadInfo *info)
 {
     uintptr_t gchandle;
@@ -128,7 +153,7 @@ void vorn_thread_run_start_callback(intptr_t tid, void *stack_start)
         thread_start_cb(tid, stack_start, nullptr);
 }
 
-void vorn_threads_lock(void) { vorn_os_mutex_lock(&threads_mutex); }
+void vorn_threads_lock(void) { lock_waiting_gc_safe(&threads_mutex); }
 void vorn_threads_unlock(void) { vorn_os_mutex_unlock(&threads_mutex); }
 bool vorn_threads_is_shutting_down(void) { return __atomic_load_n(&shutting_down, __ATOMIC_ACQUIRE); }
 bool vorn_threads_mark_shutting_down(void)
@@ -390,7 +415,7 @@ static vorn_mutex_t *synch_cs_of(VornThreadInternal *thread)
     return thread->longlived ? thread->longlived->synch_cs : &unconstructed_threads_lock;
 }
 
-void vorn_thread_lock(VornThreadInternal *thread) { vorn_os_mutex_lock(synch_cs_of(thread)); }
+void vorn_thread_lock(VornThreadInternal *thread) { lock_waiting_gc_safe(synch_cs_of(thread)); }
 void vorn_thread_unlock(VornThreadInternal *thread) { vorn_os_mutex_unlock(synch_cs_of(thread)); }
 
 void vorn_thread_clear_and_set_state(VornThreadInternal *thread, uint32_t clear, uint32_t set)

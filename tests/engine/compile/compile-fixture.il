@@ -9,6 +9,7 @@
   .method public static void B() cil managed { ret }
   .method public static void C() cil managed { ret }
   .method public static void D() cil managed { ret }
+  .method public static void E() cil managed { ret }
 }
 .class public auto ansi Nested extends [System.Private.CoreLib]System.Object
 {

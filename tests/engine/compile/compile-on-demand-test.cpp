@@ -3,6 +3,7 @@
 // "emits" in the method's memory manager like the JIT does, so a later lookup finds it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -28,11 +29,14 @@
 #include "metadata/class-services.h"
 #include "metadata/mem-manager.h"
 #include "support/test-host.h"
+#include "utils/vorn-threads-state-machine.h"
+#include "utils/vorn-threads-suspend.h"
 #include "utils/vorn-error-services.h"
 #include "vm/exception.h"
 #include "vm/jit-info.h"
 #include "vm/support/engine-double.h"
 #include "vm/support/gc-double.h"
+#include "vm/thread-icall-entries.h"
 
 namespace {
 
@@ -321,6 +325,103 @@ TEST_F(CompileOnDemand, AThreadAlreadyCompilingNeverWaits)
     EXPECT_EQ(after.waited_others, before.waited_others);
     EXPECT_EQ(after.one_plus_jobs - before.one_plus_jobs, 1);
     EXPECT_EQ(fake.count(inner), 2);
+}
+
+// Polls a thread's state until it holds for the whole of `stable`; false after two seconds.
+bool settles_in(std::atomic<VornThreadInfo *> &info, VornThreadState state,
+                std::chrono::milliseconds stable = std::chrono::milliseconds(0))
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    auto since = std::chrono::steady_clock::time_point::max();
+    while (std::chrono::steady_clock::now() < deadline) {
+        VornThreadInfo *target = info.load();
+        auto now = std::chrono::steady_clock::now();
+        if (target && vorn_thread_info_current_state(target) == state) {
+            since = std::min(since, now);
+            if (now - since >= stable)
+                return true;
+        } else {
+            since = std::chrono::steady_clock::time_point::max();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// A waiter woken while a stop of the world is asked parks owning the table's lock; a thread that
+// then needs the lock (here for an internal call's wrapper) must wait GC-safe, or the world
+// could never stop.
+TEST_F(CompileOnDemand, AThreadWaitingForTheTableLockStaysStoppable)
+{
+    VornMethod *e = method_of("Plain", "E");
+    VornClass *interlocked = vorn_class_from_name(vorn_defaults.corlib, "System.Threading", "Interlocked");
+    ASSERT_NE(interlocked, nullptr);
+    VornError error;
+    VornMethod *icall = vorn_class_get_method_from_name_checked(interlocked, "MemoryBarrierProcessWide", 0, 0, &error);
+    ASSERT_NE(icall, nullptr);
+    // The internal call's address is known (no table here); its wrapper is still built.
+    reinterpret_cast<VornMethodPInvoke *>(icall)->addr =
+        reinterpret_cast<void *>(&ves_icall_System_Threading_Interlocked_MemoryBarrierProcessWide);
+    vorn_marshal_init();
+    fake.gated = e;
+    int waited_before = vorn_jit_compile_counters().waited_others;
+    std::atomic<VornThreadInfo *> waiter_info {nullptr}, icall_info {nullptr};
+    std::atomic<bool> go {false}, icall_done {false};
+    std::thread compiler([&] {
+        start_thread();
+        VornError err;
+        compile(e, &err);
+        finish_thread();
+    });
+    ASSERT_TRUE(fake.wait_entered(1));
+    std::thread waiter([&] {
+        start_thread();
+        waiter_info = vorn_thread_info_current_unchecked();
+        VornError err;
+        compile(e, &err);
+        finish_thread();
+    });
+    std::thread icall_thread([&] {
+        start_thread();
+        icall_info = vorn_thread_info_current_unchecked();
+        while (!go)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        VornError err;
+        compile(icall, &err);
+        icall_done = true;
+        vorn_error_cleanup(&err);
+        finish_thread();
+    });
+    for (int i = 0; i < 5000 && vorn_jit_compile_counters().waited_others == waited_before; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Both threads are attached before the suspend lock is taken (attaching takes it too).
+    ASSERT_TRUE(settles_in(waiter_info, STATE_BLOCKING));
+    ASSERT_TRUE(settles_in(icall_info, STATE_RUNNING));
+
+    // Ask the waiter to stop, then let the compilation end: the waiter wakes with the lock and parks.
+    vorn_thread_info_suspend_lock();
+    vorn_threads_begin_global_suspend();
+    EXPECT_EQ(vorn_thread_info_begin_suspend(waiter_info, VORN_THREAD_SUSPEND_PHASE_INITIAL),
+              VORN_THREAD_BEGIN_SUSPEND_NEXT_PHASE);
+    fake.release();
+    bool parked = settles_in(waiter_info, STATE_BLOCKING_SELF_SUSPENDED);
+    EXPECT_TRUE(parked);
+
+    // The internal call's compilation meets the held lock and waits GC-safe.
+    go = true;
+    if (parked) {
+        EXPECT_TRUE(settles_in(icall_info, STATE_BLOCKING, std::chrono::milliseconds(100)));
+    }
+    EXPECT_FALSE(icall_done);
+
+    vorn_thread_info_begin_resume(waiter_info);
+    vorn_threads_end_global_suspend();
+    vorn_thread_info_suspend_unlock();
+    compiler.join();
+    waiter.join();
+    icall_thread.join();
+    EXPECT_TRUE(icall_done);
+    EXPECT_EQ(fake.count(e), 1);
 }
 
 TEST_F(CompileOnDemand, ALookupHitWhoseClassConstructorThrowsGivesNoCode)

@@ -3,12 +3,14 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "eglib/glib.h"
 #include "threads-fixture.h"
+#include "utils/vorn-threads-state-machine.h"
 #include "utils/vorn-threads.h"
 #include "vm/thread-internals.h"
 #include "vm/threads.h"
@@ -165,6 +167,76 @@ TEST_F(Threads, AnExitedThreadIsJoinedOnceWhileAnotherBlocksInJoin)
     EXPECT_EQ(vorn_threads_joinable_count(), 0);
     vorn_threads_exiting();
     EXPECT_EQ(exit_callbacks(thread), 1);
+}
+
+// The threads mutex and a thread's lock may be held by a thread parked for a collection (a
+// creator holds the new thread's lock across its wait for the start handshake; an attaching
+// thread holds the threads mutex while the collector registers its thread-static chunks): a
+// running thread that finds one taken waits GC-safe, so a stop of the world can still stop it.
+// The waiter's state is polled until it has held for 100 ms, within two seconds.
+struct HeldLock {
+    const char *name;
+    void (*lock)(VornThreadInternal *thread);
+    void (*unlock)(VornThreadInternal *thread);
+    // Takes the lock on the waiting thread; true when it saw what the holder left.
+    bool (*wait)(VornThreadInternal *thread);
+};
+
+const HeldLock held_locks[] = {
+    {"a thread's lock", vorn_thread_lock, vorn_thread_unlock,
+     [](VornThreadInternal *thread) {
+         return (ves_icall_System_Threading_Thread_GetState(thread) & ThreadState_Background) != 0;
+     }},
+    {"the threads mutex", [](VornThreadInternal *) { vorn_threads_lock(); },
+     [](VornThreadInternal *) { vorn_threads_unlock(); },
+     [](VornThreadInternal *) {
+         VornThreadInternal *self = vorn_thread_internal_current();
+         return vorn_thread_lookup(self->tid) == self;
+     }},
+};
+
+bool stays_blocking(VornThreadInfo *info)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    auto since = std::chrono::steady_clock::time_point::max();
+    while (std::chrono::steady_clock::now() < deadline) {
+        auto now = std::chrono::steady_clock::now();
+        if (vorn_thread_info_current_state(info) != STATE_BLOCKING)
+            since = std::chrono::steady_clock::time_point::max();
+        else if ((since = std::min(since, now)), now - since >= std::chrono::milliseconds(100))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+TEST_F(Threads, AThreadWaitingForAHeldThreadLockIsGcSafe)
+{
+    for (const HeldLock &held : held_locks) {
+        SCOPED_TRACE(held.name);
+        VornThreadInternal *thread = new_thread(nullptr);
+        vorn_thread_set_state(thread, ThreadState_Background);
+        std::atomic<VornThreadInfo *> waiter{nullptr};
+        std::atomic<bool> go{false}, done{false}, saw{false};
+        std::thread other = managed_thread([&] {
+            waiter = vorn_thread_info_current_unchecked();
+            while (!go)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            saw = held.wait(thread);
+            done = true;
+        });
+        while (!waiter)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(vorn_thread_info_current_state(waiter), STATE_RUNNING);
+        held.lock(thread);
+        go = true;
+        EXPECT_TRUE(stays_blocking(waiter));
+        EXPECT_FALSE(done) << "the lock was held";
+        held.unlock(thread);
+        other.join();
+        EXPECT_TRUE(done);
+        EXPECT_TRUE(saw);
+    }
 }
 
 TEST_F(Threads, ARuntimeThreadRunsItsNativeFunction)
