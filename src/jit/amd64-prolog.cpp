@@ -5,6 +5,7 @@
 
 #include "eglib/glib.h"
 #include "engine/debug-options.h"
+#include "engine/jit-tls.h"
 #include "jit/amd64-call-info.h"
 #include "jit/amd64-desc.h"
 #include "jit/amd64-emit-services.h"
@@ -95,6 +96,32 @@ void emit_saves(VornCfg *cfg, uint8_t *&code)
     });
 }
 
+bool saves_lmf(VornCfg *cfg) { return cfg->method && cfg->method->save_lmf; }
+
+int32_t max_epilog_size(VornCfg *cfg)
+{
+    return AMD64_MAX_EPILOG_SIZE + (saves_lmf(cfg) ? AMD64_LMF_EPILOG_EXTRA : 0);
+}
+
+// The frame slot of a word of the method's last-managed-frame record.
+Amd64Operand lmf_word(VornCfg *cfg, size_t field)
+{
+    VornInst *lmf = cfg->lmf_var;
+    g_assert(lmf && lmf->opcode == OP_REGOFFSET);
+    return amd64_mem(lmf->inst_basereg, (int32_t)lmf->inst_offset + (int32_t)field);
+}
+
+// The record's rsp and rbp words hold this frame's; its other words are written by the record's
+// push in the method's code. Without the frame pointer the caller's rbp lives only there.
+void emit_lmf_frame(VornCfg *cfg, uint8_t *&code)
+{
+    amd64_mov_rm_reg(code, lmf_word(cfg, offsetof(VornLmf, rsp)), RSP, 8);
+    amd64_mov_rm_reg(code, lmf_word(cfg, offsetof(VornLmf, rbp)), RBP, 8);
+    if (cfg->arch.omit_fp)
+        unwind(cfg, code, DW_CFA_offset, RBP,
+               (int32_t)cfg->lmf_var->inst_offset + (int32_t)offsetof(VornLmf, rbp) - cfg->cur_cfa_offset);
+}
+
 // Per block, an upper bound of its code size for the branch estimate.
 void estimate_block_lengths(VornCfg *cfg)
 {
@@ -105,7 +132,7 @@ void estimate_block_lengths(VornCfg *cfg)
         for (VornInst *ins = bb->code; ins; ins = ins->next)
             len += vorn_amd64_max_len(ins->opcode);
         if (bb == cfg->entry_bb || bb == cfg->exit_bb)
-            len += AMD64_MAX_EPILOG_SIZE;
+            len += max_epilog_size(cfg);
         bb->max_length = len;
     }
 }
@@ -228,8 +255,6 @@ void elide_argument_reloads(VornCfg *cfg, const CallInfo *cinfo)
     }
 }
 
-bool saves_lmf(VornCfg *cfg) { return cfg->method && cfg->method->save_lmf; }
-
 bool returns_native_buffer(VornCfg *cfg, const CallInfo *cinfo)
 {
     return cinfo->ret.storage == ArgValuetypeAddrInIReg && cfg->method && cfg->method->signature &&
@@ -338,6 +363,8 @@ uint8_t *vorn_arch_emit_prolog(VornCfg *cfg)
             emit_init_stacks(code, alloc);
     }
 
+    if (saves_lmf(cfg))
+        emit_lmf_frame(cfg, code);
     emit_saves(cfg, code);
 
     if (cfg->rgctx_var) {
@@ -367,13 +394,19 @@ uint8_t *vorn_arch_emit_prolog(VornCfg *cfg)
 void vorn_arch_emit_epilog(VornCfg *cfg)
 {
     uint8_t *code = cfg->native_code + cfg->code_length;
-    if (cfg->code_length + 16 + AMD64_MAX_EPILOG_SIZE > cfg->code_size)
-        code = mini_realloc_code_slow(cfg, AMD64_MAX_EPILOG_SIZE);
+    if (cfg->code_length + 16 + max_epilog_size(cfg) > cfg->code_size)
+        code = mini_realloc_code_slow(cfg, max_epilog_size(cfg));
     cfg->has_unwind_info_for_epilog = 1;
     unwind(cfg, code, DW_CFA_vorn_advance_loc_to_epilogue, -1, 0);
     unwind(cfg, code, DW_CFA_remember_state, -1, 0);
 
     uint32_t used = (uint32_t)cfg->used_global_int_regs;
+    if (saves_lmf(cfg)) {
+        if (used & (1u << RBP))
+            amd64_mov_reg_rm(code, RBP, lmf_word(cfg, offsetof(VornLmf, rbp)), 8);
+        if (cfg->arch.omit_fp)
+            unwind(cfg, code, DW_CFA_same_value, RBP, 0);
+    }
     for_each_saved_reg(cfg, [&](int reg, int32_t o) {
         if (!(used & (1u << reg)))
             return;

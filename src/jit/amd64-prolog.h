@@ -1,7 +1,8 @@
 // The entry and exit sequences of a compiled x86-64 method and their unwind description. The
 // prolog allocates the code buffer, sets up rbp (unless omitted), allocates the frame (probing it
 // a page at a time from the top when it exceeds a page), saves the callee-saved registers the
-// method uses, homes register arguments into their frame slots and estimates block sizes for
+// method uses (a method that saves a last-managed-frame record also stores rsp and rbp into it),
+// homes register arguments into their frame slots and estimates block sizes for
 // branch forms; the epilog undoes it. Every rsp or CFA change is recorded as an unwind operation
 // at the code offset after the instruction that made it.
 #pragma once
@@ -20,8 +21,10 @@ struct VornInst;
 // numbers and the return address is register 16.
 constexpr int AMD64_RIP_DWARF_REG = 16;
 
-// The largest epilog (without an LMF) and the page size frames are probed by.
+// The largest epilog (without an LMF; a method that saves one allows AMD64_LMF_EPILOG_EXTRA more)
+// and the page size frames are probed by.
 constexpr int AMD64_MAX_EPILOG_SIZE = 50;
+constexpr int AMD64_LMF_EPILOG_EXTRA = 256;
 constexpr int AMD64_STACK_PROBE_PAGE = 4096;
 
 // Returns the write position after the prolog; native_code is the new buffer.

@@ -236,8 +236,11 @@ static void propagate_by_opcode(Cprop *st, VornInst *ins, int pos, VornInst *def
     case OP_INT_ADD_IMM: case OP_INT_SUB_IMM: {
         int inverse = ins->opcode == OP_INT_ADD_IMM ? OP_INT_SUB_IMM : OP_INT_ADD_IMM;
         if (def->opcode == inverse && next_real(def) == ins && def->dreg != def->sreg1) {
+            // A 32-bit operation reads only the low 32 bits of its immediate: the combined one
+            // is kept in int32 range, where the emitters' immediate forms can encode it.
             ins->sreg1 = def->sreg1;
-            ins->inst_imm -= def->inst_imm;
+            uint64_t combined = static_cast<uint64_t>(ins->inst_imm) - static_cast<uint64_t>(def->inst_imm);
+            ins->inst_imm = static_cast<int32_t>(static_cast<uint32_t>(combined));
         }
         break;
     }

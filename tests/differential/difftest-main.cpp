@@ -3,7 +3,8 @@
 // vorn-ilasm, run it; exit 100 is clean. Another exit code names the first method that differs:
 // the tool then asks the program for that method's result byte by byte and prints the method,
 // the expected and the actual result. A crash, a timeout or an unexpected exit prints the
-// program and how it ended. The last line counts programs and methods run and clean; the exit
+// program and how it ended, then runs each method in a program of its own and prints the first
+// that fails alone. The last line counts programs and methods run and clean; the exit
 // status is 0 only when every program ran clean.
 //   vorn-difftest --vorn PATH --ilasm PATH --dir DIR [--seed N] [--count N] [--methods N] [--timeout S]
 #include <sys/wait.h>
@@ -82,6 +83,33 @@ void report_mismatch(const Options &o, const std::string &exe, const std::string
            difftest::describe(m.expected).c_str(), bytes[8], bits);
 }
 
+std::string how_it_ended(int code)
+{
+    if (code >= 1000)
+        return "signal " + std::to_string(code - 1000);
+    return (code == 124 ? "timeout, exit " : "exit ") + std::to_string(code);
+}
+
+// A program that did not end with a method number is run again one method at a time, so that
+// the first method that fails on its own is printed with how it ended.
+void isolate_failure(const Options &o, uint64_t seed, const std::vector<difftest::Method> &methods)
+{
+    std::string base = o.dir + "/diff" + std::to_string(seed) + "-alone";
+    std::string il = base + ".il", exe = base + ".exe", errors = base + ".err";
+    for (size_t i = 0; i < methods.size(); i++) {
+        std::ofstream(il) << difftest::render_program(seed, {methods[i]});
+        if (run(quoted(o.ilasm) + " --exe -o " + quoted(exe) + " " + quoted(il)) != 0)
+            return;
+        int code = run_vorn(o, exe, 0, errors);
+        if (code == 100)
+            continue;
+        printf("  method M%zu alone: %s (standard error in %s)\n%s", i, how_it_ended(code).c_str(), errors.c_str(),
+               difftest::render_method_body(methods[i], "M").c_str());
+        return;
+    }
+    printf("  no method fails alone\n");
+}
+
 // True when the program ran clean.
 bool run_program(const Options &o, uint64_t seed)
 {
@@ -105,9 +133,9 @@ bool run_program(const Options &o, uint64_t seed)
         report_mismatch(o, exe, errors, methods[size_t(code - 1)], code - 1);
         return false;
     }
-    printf("PROGRAM FAILED for seed %" PRIu64 ": %s %d (program %s, standard error in %s)\n", seed,
-           code >= 1000 ? "signal" : code == 124 ? "timeout, exit" : "exit", code >= 1000 ? code - 1000 : code,
-           il.c_str(), errors.c_str());
+    printf("PROGRAM FAILED for seed %" PRIu64 ": %s (program %s, standard error in %s)\n", seed,
+           how_it_ended(code).c_str(), il.c_str(), errors.c_str());
+    isolate_failure(o, seed, methods);
     return false;
 }
 

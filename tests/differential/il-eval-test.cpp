@@ -36,6 +36,7 @@ void check(const std::vector<Case> &cases)
         if (c.outcome != Outcome::Value)
             continue;
         EXPECT_EQ(r.value.type, c.expected.type);
+        EXPECT_EQ(r.value.single, c.expected.single);
         if (c.expected.type == StackType::F && std::isnan(c.expected.f))
             EXPECT_TRUE(std::isnan(r.value.f));
         else
@@ -46,6 +47,7 @@ void check(const std::vector<Case> &cases)
 auto I4 = Value::i4;
 auto I8 = Value::i8;
 auto F = Value::r8;
+auto R4 = Value::r4;
 
 TEST(IlEval, ShiftsBelowTheWidthAndUnspecifiedFromIt)
 {
@@ -110,8 +112,29 @@ TEST(IlEval, UncheckedConversionsTruncateOrAreUnspecified)
            fault(Op::ConvI4, F(NaN), Outcome::Unspecified), fault(Op::ConvI4, F(3e9), Outcome::Unspecified),
            fault(Op::ConvU4, F(-1), Outcome::Unspecified), fault(Op::ConvI1, F(200), Outcome::Unspecified),
            value_case(Op::ConvR8, I4(-1), F(-1)), value_case(Op::ConvRUn, I4(-1), F(4294967295.0)),
-           value_case(Op::ConvRUn, I8(-1), F(18446744073709551616.0)), value_case(Op::ConvR4, I4(16777217), F(16777216.0)),
-           value_case(Op::ConvR4, F(1e300), F(Inf)), value_case(Op::ConvR4, F(0.1), F(double(0.1f)))});
+           value_case(Op::ConvRUn, I8(-1), F(18446744073709551616.0)), value_case(Op::ConvR4, I4(16777217), R4(16777216.0f)),
+           value_case(Op::ConvR4, F(1e300), R4(std::numeric_limits<float>::infinity())),
+           value_case(Op::ConvR4, F(0.1), R4(0.1f)), value_case(Op::ConvR8, R4(0.1f), F(double(0.1f)))});
+}
+
+// Arithmetic on two float32 operands rounds to float32; one float64 operand makes it float64.
+// The float32 results are worked out by hand: ulp(2^31..2^32) = 256, ulp(2^30..2^31) = 128.
+TEST(IlEval, Float32ArithmeticRoundsToFloat32)
+{
+    check({// 2922765568 - (-1.5) = 2922765569.5, nearest float32 2922765568
+           value_case(Op::Sub, R4(2922765568.0f), R4(-1.5f), R4(2922765568.0f)),
+           value_case(Op::Sub, R4(2922765568.0f), F(-1.5), F(2922765569.5)),
+           value_case(Op::Sub, F(2922765568.0), R4(-1.5f), F(2922765569.5)),
+           // 696431808 - (-7) = 696431815, between 696431808 and 696431872 (ulp 64): 696431808
+           value_case(Op::Sub, R4(696431808.0f), R4(-7.0f), R4(696431808.0f)),
+           // 10 + -2^31 = -2147483638, nearer -2^31 than -2147483520
+           value_case(Op::Add, R4(10.0f), R4(-2147483648.0f), R4(-2147483648.0f)),
+           value_case(Op::Mul, R4(16777215.0f), R4(3.0f), R4(50331644.0f)),
+           value_case(Op::Div, R4(1.0f), R4(3.0f), R4(1.0f / 3.0f)),
+           value_case(Op::Rem, R4(10.5f), R4(3.0f), R4(1.5f)), value_case(Op::Neg, R4(0.5f), R4(-0.5f)),
+           value_case(Op::Ckfinite, R4(0.5f), F(0.5)),
+           value_case(Op::Add, R4(3.0e38f), R4(3.0e38f), R4(std::numeric_limits<float>::infinity())),
+           value_case(Op::Ceq, R4(0.1f), F(double(0.1f)), I4(1))});
 }
 
 TEST(IlEval, NaNComparesOnlyUnorderedForms)

@@ -80,19 +80,28 @@ Result int_overflow_checked(Op op, Value a, Value b)
     return value(make_int(t, uint64_t(r)));
 }
 
-Result float_binary(Op op, double x, double y)
+double float_operation(Op op, double x, double y)
 {
     switch (op) {
-    case Op::Add: return value(Value::r8(x + y));
-    case Op::Sub: return value(Value::r8(x - y));
-    case Op::Mul: return value(Value::r8(x * y));
-    case Op::Div: return value(Value::r8(x / y));
-    case Op::Rem:
-        // Truncating remainder: NaN for a zero divisor or an infinite dividend, x for an
-        // infinite divisor; fmod is exactly that.
-        return value(Value::r8(std::fmod(x, y)));
-    default: return fail(Outcome::Invalid);
+    case Op::Add: return x + y;
+    case Op::Sub: return x - y;
+    case Op::Mul: return x * y;
+    case Op::Div: return x / y;
+    // Truncating remainder: NaN for a zero divisor or an infinite dividend, x for an infinite
+    // divisor; fmod is exactly that.
+    default: return std::fmod(x, y);
     }
+}
+
+// Two float32 operands give a float32 result. The operation done in double and then rounded
+// to float is the correctly rounded float32 result: double's 53 bits are more than twice
+// float's 24 plus 2, so the two roundings never differ from one (and fmod is exact).
+Result float_binary(Op op, Value a, Value b)
+{
+    if (op != Op::Add && op != Op::Sub && op != Op::Mul && op != Op::Div && op != Op::Rem)
+        return fail(Outcome::Invalid);
+    double r = float_operation(op, a.f, b.f);
+    return value(a.single && b.single ? Value::r4(float(r)) : Value::r8(r));
 }
 
 Result shift(Op op, Value a, Value amount)
@@ -231,8 +240,8 @@ Result convert(Op op, Value a)
     switch (op) {
     case Op::ConvR4:
         if (a.type == StackType::F)
-            return value(Value::r8(double(float(a.f))));
-        return value(Value::r8(double(a.type == StackType::I4 ? float(int32_t(a.i)) : float(a.i))));
+            return value(Value::r4(float(a.f)));
+        return value(Value::r4(a.type == StackType::I4 ? float(int32_t(a.i)) : float(a.i)));
     case Op::ConvR8:
         return value(Value::r8(a.type == StackType::F ? a.f : double(a.i)));
     case Op::ConvRUn:
@@ -248,13 +257,16 @@ Result unary(Op op, Value a)
 {
     switch (op) {
     case Op::Neg:
-        return a.type == StackType::F ? value(Value::r8(-a.f)) : value(make_int(a.type, 0 - uint64_t(a.i)));
+        if (a.type == StackType::F)
+            return value(a.single ? Value::r4(-float(a.f)) : Value::r8(-a.f));
+        return value(make_int(a.type, 0 - uint64_t(a.i)));
     case Op::Not:
         return is_int(a) ? value(make_int(a.type, ~uint64_t(a.i))) : fail(Outcome::Invalid);
     case Op::Ckfinite:
         if (a.type != StackType::F)
             return fail(Outcome::Invalid);
-        return std::isfinite(a.f) ? value(a) : fail(Outcome::Arithmetic);
+        // The checked value is float64, whatever its nominal type was.
+        return std::isfinite(a.f) ? value(Value::r8(a.f)) : fail(Outcome::Arithmetic);
     case Op::Brtrue:
     case Op::Brfalse: {
         if (!is_int(a))
@@ -277,7 +289,7 @@ Result binary(Op op, Value a, Value b)
     if (op >= Op::AddOvf && op <= Op::MulOvfUn)
         return is_int(a) ? int_overflow_checked(op, a, b) : fail(Outcome::Invalid);
     if (a.type == StackType::F)
-        return float_binary(op, a.f, b.f);
+        return float_binary(op, a, b);
     return int_binary(op, a, b);
 }
 
@@ -329,7 +341,8 @@ std::string describe(const Result &result)
     case Outcome::Value: break;
     }
     if (result.value.type == StackType::F)
-        snprintf(text, sizeof text, "F %.17g (0x%016llx)", result.value.f, (unsigned long long)result.value.bits());
+        snprintf(text, sizeof text, "F%s %.17g (0x%016llx)", result.value.single ? "(float32)" : "", result.value.f,
+                 (unsigned long long)result.value.bits());
     else
         snprintf(text, sizeof text, "%s %lld", result.value.type == StackType::I4 ? "I4" : "I8",
                  (long long)result.value.i);

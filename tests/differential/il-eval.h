@@ -14,14 +14,21 @@ namespace difftest {
 // The three evaluation-stack types the generated methods use.
 enum class StackType : uint8_t { I4, I8, F };
 
+// An F value also carries its nominal type. The engine represents a float32 (the result of
+// conv.r4) as a float32 on the stack, so an add, sub, mul, div or rem of two float32 operands is
+// rounded to float32; with one float64 operand the other is widened and the result is float64.
+// ECMA-335 lets the internal representation of F be any precision at least the nominal type's,
+// so this is the one choice the evaluator must share with the engine under test.
 struct Value {
     StackType type = StackType::I4;
     int64_t i = 0;  // I4 values are held sign-extended
     double f = 0;
+    bool single = false;  // F only: nominal type float32, f holds a float32 value
 
     static Value i4(int32_t v) { return {StackType::I4, v, 0}; }
     static Value i8(int64_t v) { return {StackType::I8, v, 0}; }
     static Value r8(double v) { return {StackType::F, 0, v}; }
+    static Value r4(float v) { return {StackType::F, 0, double(v), true}; }
     // The 64 bits a result is compared by: I4 sign-extended, F as its IEEE pattern.
     uint64_t bits() const;
 };

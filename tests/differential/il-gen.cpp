@@ -233,6 +233,21 @@ private:
     int max_depth_;
 };
 
+// A value stored into a local of its stack type and loaded again: a float32 becomes a float64
+// (the locals are float64), which keeps its value.
+Value through_local(Value v)
+{
+    if (v.type == StackType::F)
+        v.single = false;
+    return v;
+}
+
+Result through_local(Result r)
+{
+    r.value = through_local(r.value);
+    return r;
+}
+
 Result eval_node(const Method &m, int index)
 {
     const Node &node = m.nodes[size_t(index)];
@@ -263,7 +278,7 @@ Result eval_node(const Method &m, int index)
         }
         if (taken.outcome != Outcome::Value)
             return taken;
-        return eval_node(m, node.child[taken.value.i ? 2 : 3]);
+        return through_local(eval_node(m, node.child[taken.value.i ? 2 : 3]));
     }
     }
     return {Outcome::Invalid, {}};
@@ -469,7 +484,7 @@ Result run_code(const Method &m)
         switch (in.kind) {
         case Instr::LdArg: stack.push_back(m.args[in.n]); break;
         case Instr::LdConst: stack.push_back(in.constant); break;
-        case Instr::StLoc: locals[size_t(in.n)] = pop(); break;
+        case Instr::StLoc: locals[size_t(in.n)] = through_local(pop()); break;
         case Instr::LdLoc: stack.push_back(locals[size_t(in.n)]); break;
         case Instr::Label: break;
         case Instr::Jump: pc = labels.at(in.n); break;

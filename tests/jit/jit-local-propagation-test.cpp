@@ -312,6 +312,43 @@ TEST(JitLocalCprop, ImmediateIdentities)
     EXPECT_EQ(unit.cfg->entry_bb->code, self); // nullified, not unlinked
 }
 
+// An int32 add of an immediate read by a subtraction of one (or the reverse) right after it
+// becomes one operation on the first source. The combined immediate is the 32-bit wrap of the
+// difference, so it always fits the immediate form, and the result is the two steps' result.
+TEST(JitLocalCprop, AddThenSubtractImmediatesCombineIn32Bits)
+{
+    struct Case {
+        int first, second;
+        int64_t imm1, imm2;
+    };
+    const Case cases[] = {
+        {OP_INT_ADD_IMM, OP_INT_SUB_IMM, INT32_MAX, -1000885054}, {OP_INT_SUB_IMM, OP_INT_ADD_IMM, INT32_MIN, INT32_MAX},
+        {OP_INT_ADD_IMM, OP_INT_SUB_IMM, INT32_MIN, 1},           {OP_INT_SUB_IMM, OP_INT_ADD_IMM, 5, 7},
+        {OP_INT_ADD_IMM, OP_INT_SUB_IMM, -1, INT32_MAX},          {OP_INT_ADD_IMM, OP_INT_SUB_IMM, 3, 3},
+    };
+    const int32_t inputs[] = {0, 1, -1, INT32_MIN, INT32_MAX, 123456789};
+    for (const Case &c : cases) {
+        TestUnit unit;
+        append(unit, c.first, 21, 20, -1, c.imm1);
+        VornInst *second = append(unit, c.second, 22, 21, -1, c.imm2);
+        vorn_local_cprop(unit.cfg);
+        SCOPED_TRACE(dump(unit.cfg->entry_bb));
+        EXPECT_EQ(second->sreg1, 20);
+        if (second->opcode != OP_MOVE) {
+            EXPECT_EQ(second->inst_imm, static_cast<int32_t>(second->inst_imm));
+        }
+        for (int32_t x : inputs) {
+            Machine m;
+            m.set32(20, static_cast<uint32_t>(x));
+            m.run(unit.cfg->entry_bb);
+            uint32_t step = static_cast<uint32_t>(x);
+            step = c.first == OP_INT_ADD_IMM ? step + uint32_t(c.imm1) : step - uint32_t(c.imm1);
+            step = c.second == OP_INT_ADD_IMM ? step + uint32_t(c.imm2) : step - uint32_t(c.imm2);
+            EXPECT_EQ(m.lo(22), step) << x;
+        }
+    }
+}
+
 // Constants reach their readers: an int add of a constant becomes the immediate form, then the
 // multiply by 8 a shift; two constants fold; a compare of constants before a branch marks it.
 TEST(JitLocalCprop, ConstantsPropagateAndFold)

@@ -121,6 +121,69 @@ TEST(Prolog, CalleeSavedRegistersAndEpilog)
     EXPECT_EQ(n.epilog_text(), "add rsp,0x18; ret");
 }
 
+// A method that saves a last-managed-frame record: the prolog stores rsp and rbp into the
+// record's slots (+16 and +8) after allocating the frame and before the callee-saved registers;
+// without the frame pointer rbp's save is described at its slot. The epilog reloads rbp from the
+// record only when the method used it, and allows the longer epilog in the branch estimate.
+struct LmfUnit : FrameUnit {
+    VornMethod method{};
+    LmfUnit(bool omit_fp, int32_t stack_offset, int32_t lmf_offset) : FrameUnit(omit_fp, stack_offset)
+    {
+        method.save_lmf = 1;
+        cfg->method = &method;
+        cfg->lmf_var = ins(OP_REGOFFSET);
+        cfg->lmf_var->inst_basereg = cfg->frame_reg;
+        cfg->lmf_var->inst_offset = lmf_offset;
+    }
+};
+
+TEST(Prolog, LmfRecordGetsTheFramesRspAndRbp)
+{
+    struct Case {
+        bool omit_fp;
+        uint32_t used;
+        const char *prolog, *epilog;
+    };
+    const Case cases[] = {
+        {false, 0, "push rbp; mov rbp,rsp; sub rsp,0x30; mov QWORD PTR [rbp-0x20],rsp; mov QWORD PTR [rbp-0x28],rbp",
+         "leave; ret"},
+        {true, 0, "sub rsp,0x28; mov QWORD PTR [rsp+0x18],rsp; mov QWORD PTR [rsp+0x10],rbp", "add rsp,0x28; ret"},
+        {true, 1u << RBP, "sub rsp,0x28; mov QWORD PTR [rsp+0x18],rsp; mov QWORD PTR [rsp+0x10],rbp",
+         "mov rbp,QWORD PTR [rsp+0x10]; add rsp,0x28; ret"},
+    };
+    for (const Case &c : cases) {
+        LmfUnit u(c.omit_fp, c.omit_fp ? 40 : 48, c.omit_fp ? 8 : -48);
+        u.cfg->used_global_int_regs = c.used;
+        EXPECT_EQ(u.prolog_text(), c.prolog) << c.omit_fp;
+        EXPECT_EQ(u.epilog_text(), c.epilog) << c.omit_fp << " " << c.used;
+    }
+    LmfUnit n(true, 40, 8);
+    uint8_t *end = n.prolog();
+    int32_t after_stores = (int32_t)(end - n.cfg->native_code);
+    // rbp's slot is rsp + 16, and the CFA is rsp + 48: rbp is saved at CFA - 32.
+    std::vector<UnwindOp> ops = recorded_unwind_ops(n.cfg);
+    ASSERT_FALSE(ops.empty());
+    EXPECT_EQ(ops.back(), (UnwindOp{after_stores, DW_CFA_offset, RBP, -32}));
+    size_t prolog_ops = ops.size();
+    n.cfg->code_length = after_stores;
+    vorn_arch_emit_epilog(n.cfg);
+    ops = recorded_unwind_ops(n.cfg);
+    bool rbp_restored = false;
+    for (size_t i = prolog_ops; i < ops.size(); i++)
+        rbp_restored |= ops[i].op == DW_CFA_same_value && ops[i].reg == RBP;
+    EXPECT_TRUE(rbp_restored);
+}
+
+TEST(Prolog, LmfMethodsEstimateTheLongerEpilog)
+{
+    LmfUnit u(false, 48, -48);
+    u.cfg->opt |= VORN_OPT_BRANCH;
+    u.cfg->entry_bb = u.bb;
+    add_ins(u.bb, u.ins(OP_INT_ADD, RAX, RAX, RCX));
+    u.prolog();
+    EXPECT_EQ(u.bb->max_length, vorn_amd64_max_len(OP_INT_ADD) + AMD64_MAX_EPILOG_SIZE + AMD64_LMF_EPILOG_EXTRA);
+}
+
 TEST(Prolog, InitStacksFillsTheFrame)
 {
     FrameUnit u(false, 48);
