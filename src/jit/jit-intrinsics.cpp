@@ -1,5 +1,6 @@
 // The intrinsic dispatcher of core-library calls (jit-intrinsics.h): Object's methods, Math's
-// constant folding, and the x86-64 stage that turns Math methods into single instructions. Only
+// constant folding, and the x86-64 stage that turns Math methods into single instructions (SSE
+// rounding when the CPU has SSE4.1). Only
 // the `intrins` optimisation expands anything. Classes are recognised by pointer (the core
 // classes) or looked up once by name in the core library; a class the core library lacks
 // matches nothing.
@@ -11,6 +12,7 @@
 #include <cstring>
 
 #include "engine/optimization-flags.h"
+#include "jit/amd64-cpu.h"
 #include "jit/jit-import-emit.h"
 #include "jit/jit-ir.h"
 #include "metadata/class-internals.h"
@@ -191,7 +193,40 @@ VornInst *emit_min_max(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *f
     return nullptr;
 }
 
+// Round, Floor and Ceiling of a double on a CPU with SSE4.1: the argument moves into lane 0 of a
+// vector register, is rounded there in place by the mode the rounding instruction takes as its
+// immediate, and lane 0 is read back. Without SSE4.1 the call stays.
+VornInst *emit_sse41_round(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args)
+{
+    struct Row {
+        const char *name;
+        int mode;
+    };
+    static const Row rows[] = {{"Round", VORN_ROUND_NEAREST_EVEN}, {"Floor", VORN_ROUND_DOWN}, {"Ceiling", VORN_ROUND_UP}};
+    if (!(mini_get_cpu_features(cfg) & VORN_CPU_X86_SSE41) || fsig->param_count != 1 || !param_is(fsig, 0, VORN_TYPE_R8))
+        return nullptr;
+    for (const Row &row : rows) {
+        if (strcmp(cmethod->name, row.name) != 0)
+            continue;
+        VornInst *vector = emit_op(cfg, OP_FCONV_TO_R8_X, vorn_alloc_freg(cfg), args[0]->dreg, -1);
+        VornInst *round = emit_op(cfg, OP_ROUNDP, vector->dreg, vector->dreg, -1);
+        round->inst_c0 = row.mode;
+        round->inst_c1 = VORN_TYPE_R8;
+        VornInst *lane = emit_op(cfg, OP_EXTRACT_R8, vorn_alloc_freg(cfg), vector->dreg, -1);
+        lane->inst_c0 = 0;
+        lane->type = EVAL_STACK_FLOAT64;
+        return lane;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+uint32_t mini_get_cpu_features(VornCfg *cfg)
+{
+    (void)cfg;
+    return vorn_arch_get_cpu_features();
+}
 
 VornInst *vorn_arch_emit_inst_for_method(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig,
                                          VornInst **args)
@@ -201,8 +236,9 @@ VornInst *vorn_arch_emit_inst_for_method(VornCfg *cfg, VornMethod *cmethod, Vorn
     if (VornInst *ins = emit_sqrt_or_abs(cfg, cmethod, fsig, args))
         return ins;
     if (cfg->opt & VORN_OPT_CMOV)
-        return emit_min_max(cfg, cmethod, fsig, args);
-    return nullptr;
+        if (VornInst *ins = emit_min_max(cfg, cmethod, fsig, args))
+            return ins;
+    return emit_sse41_round(cfg, cmethod, fsig, args);
 }
 
 VornInst *mini_emit_inst_for_method(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args,

@@ -10,10 +10,17 @@
 struct VornMethod;
 struct VornMethodSignature;
 
+// Rounding modes of OP_ROUNDP (inst_c0): the immediate of the SSE4.1 rounding instructions.
+enum VornRoundMode { VORN_ROUND_NEAREST_EVEN = 0, VORN_ROUND_DOWN = 1, VORN_ROUND_UP = 2 };
+
+// The CPU features (amd64-cpu.h bits) code of the unit is compiled for: the detected ones.
+uint32_t mini_get_cpu_features(VornCfg *cfg);
+
 // The dispatcher (args: one per argument, `this` first). *type_set tells the importer the
 // result already carries its final stack type and class.
 VornInst *mini_emit_inst_for_method(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args,
                                     bool *type_set);
-// The x86-64 stage, last of the dispatcher's fallback chain: Math methods as single instructions.
+// The x86-64 stage, last of the dispatcher's fallback chain: Math methods as single instructions
+// (Round, Floor and Ceiling only with SSE4.1).
 VornInst *vorn_arch_emit_inst_for_method(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig,
                                          VornInst **args);

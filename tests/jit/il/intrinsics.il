@@ -35,4 +35,12 @@
   { ldarg.0 ldarg.1 call uint64 [System.Private.CoreLib]System.Math::Min(uint64, uint64) ret }
   .method public static float64 MinOfDouble(float64 a, float64 b) cil managed
   { ldarg.0 ldarg.1 call float64 [System.Private.CoreLib]System.Math::Min(float64, float64) ret }
+  .method public static float64 RoundOf(float64 x) cil managed
+  { ldarg.0 call float64 [System.Private.CoreLib]System.Math::Round(float64) ret }
+  .method public static float64 FloorOf(float64 x) cil managed
+  { ldarg.0 call float64 [System.Private.CoreLib]System.Math::Floor(float64) ret }
+  .method public static float64 CeilingOf(float64 x) cil managed
+  { ldarg.0 call float64 [System.Private.CoreLib]System.Math::Ceiling(float64) ret }
+  .method public static float32 FloorOfSingle(float32 x) cil managed
+  { ldarg.0 call float32 [System.Private.CoreLib]System.MathF::Floor(float32) ret }
 }

@@ -1,7 +1,7 @@
 // Core-library calls the importer expands inline (class Imp.Intrins of tests/jit/il/intrinsics.il):
 // Object.GetType as two loads, Object's constructor as nothing, Math of a double constant folded
 // when its argument is in range, Math.Sqrt and Abs as one instruction, integer Min and Max as a
-// conditional move; each stays a call without the intrinsics option, and what no table names
+// conditional move, Round, Floor and Ceiling of a double as one SSE4.1 rounding; each stays a call without the intrinsics option, and what no table names
 // stays a call with it.
 #include <gtest/gtest.h>
 
@@ -14,8 +14,11 @@
 #include "engine/optimization-flags.h"
 #include "import-test-support.h"
 #include "jit/jit-driver.h"
+#include "jit/jit-intrinsics.h"
 #include "jit/jit-ir.h"
 #include "jit/jit-print.h"
+#include "metadata/metadata-types.h"
+#include "utils/vorn-hwcap.h"
 #include "vm/object-layout.h"
 
 using namespace import_test;
@@ -136,6 +139,49 @@ TEST_F(JitImportIntrinsics, MathOfAnInRangeConstantFoldsToTheLibraryResult)
         ASSERT_EQ(constants.size(), 1u) << "the argument's constant is gone";
         EXPECT_EQ(std::memcmp(&constants[0], &c.expected, sizeof(double)), 0) << constants[0];
     }
+}
+
+// Round, Floor and Ceiling of a double: with SSE4.1 the value goes through lane 0 of a vector
+// register rounded by the mode's immediate; without it (the detected flag cleared) each stays a
+// call, as does the float32 Floor of MathF and anything without the intrinsics option.
+TEST_F(JitImportIntrinsics, RoundingOfADoubleIsOneRoundingInstructionWithSse41)
+{
+    const struct {
+        const char *method;
+        int mode;
+    } cases[] = {{"RoundOf", VORN_ROUND_NEAREST_EVEN}, {"FloorOf", VORN_ROUND_DOWN}, {"CeilingOf", VORN_ROUND_UP}};
+    bool detected = vorn_hwcap_x86_has_sse41 != 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.method);
+        if (detected) {
+            Unit unit(c.method, 0);
+            EXPECT_FALSE(unit.calls());
+            std::vector<VornInst *> all = unit.all();
+            auto round = std::find_if(all.begin(), all.end(), [](VornInst *i) { return i->opcode == OP_ROUNDP; });
+            ASSERT_NE(round, all.end());
+            EXPECT_EQ((*round)->inst_c0, c.mode);
+            EXPECT_EQ((*round)->inst_c1, VORN_TYPE_R8);
+            EXPECT_EQ((*round)->dreg, (*round)->sreg1) << "rounded in place";
+            ASSERT_NE(round + 1, all.end());
+            EXPECT_EQ(round[1]->opcode, OP_EXTRACT_R8);
+            EXPECT_EQ(round[1]->inst_c0, 0);
+            EXPECT_EQ(round[1]->sreg1, (*round)->dreg);
+            Unit plain(c.method, 0, false);
+            EXPECT_FALSE(plain.has(OP_ROUNDP));
+            EXPECT_TRUE(plain.calls());
+        }
+        int32_t saved = vorn_hwcap_x86_has_sse41;
+        vorn_hwcap_x86_has_sse41 = 0;
+        {
+            Unit without(c.method, 0);
+            EXPECT_FALSE(without.has(OP_ROUNDP));
+            EXPECT_TRUE(without.calls());
+        }
+        vorn_hwcap_x86_has_sse41 = saved;
+    }
+    Unit single("FloorOfSingle", 0);
+    EXPECT_FALSE(single.has(OP_ROUNDP));
+    EXPECT_TRUE(single.calls());
 }
 
 TEST_F(JitImportIntrinsics, GetTypeReadsTheVtablesTypeWordAndObjectsConstructorIsNothing)
