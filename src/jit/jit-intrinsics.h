@@ -20,6 +20,14 @@ uint32_t mini_get_cpu_features(VornCfg *cfg);
 // result already carries its final stack type and class.
 VornInst *mini_emit_inst_for_method(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args,
                                     bool *type_set);
+// Monitor, Thread, Interlocked and Volatile of the core library (jit-intrinsics-threads.cpp): memory
+// barriers, volatile accesses and atomic instructions; null when the call stays.
+VornInst *vorn_emit_threading_intrinsic(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig,
+                                        VornInst **args);
+// Whether the x86-64 back end emits the atomic opcode (every load, store, add, exchange and
+// compare-and-swap of 4 and 8 bytes; no atomic and / or).
+bool vorn_arch_opcode_supported(int opcode);
+
 // The x86-64 stage, last of the dispatcher's fallback chain: Math methods as single instructions
 // (Round, Floor and Ceiling only with SSE4.1).
 VornInst *vorn_arch_emit_inst_for_method(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig,

@@ -184,6 +184,53 @@ TEST_F(JitImportIntrinsics, RoundingOfADoubleIsOneRoundingInstructionWithSse41)
     EXPECT_TRUE(single.calls());
 }
 
+// String, Array, RuntimeHelpers, Interlocked and Volatile calls expanded inline: no call is left,
+// the instruction that carries the operation is there, and each is a call without the option.
+TEST_F(JitImportIntrinsics, CoreLibraryCallsBecomeLoadsConstantsAndAtomicInstructions)
+{
+    const struct {
+        const char *method;
+        int opcode;  // -1: a constant, no instruction of its own
+    } cases[] = {
+        {"StringLength", OP_STRLEN},             {"StringChar", OP_LOADU2_MEMBASE},
+        {"ArrayLength", OP_LOADI4_MEMBASE},      {"ArrayRank", OP_LOADU1_MEMBASE},
+        {"RefsOfInt", -1},                       {"VectorAccelerated", -1},
+        {"Increment", OP_ATOMIC_ADD_I4},         {"AddLong", OP_ATOMIC_ADD_I8},
+        {"ExchangeInt", OP_ATOMIC_EXCHANGE_I4},  {"CasObject", OP_ATOMIC_CAS_I8},
+        {"ReadLong", OP_ATOMIC_LOAD_I8},         {"VolatileReadInt", OP_ATOMIC_LOAD_I4},
+        {"VolatileWriteBool", OP_ATOMIC_STORE_U1}, {"Barrier", OP_MEMORY_BARRIER},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.method);
+        Unit unit(c.method, 0);
+        EXPECT_FALSE(unit.calls());
+        if (c.opcode >= 0) {
+            EXPECT_TRUE(unit.has(c.opcode)) << vorn_inst_name(c.opcode);
+        }
+        Unit plain(c.method, 0, false);
+        EXPECT_TRUE(plain.calls());
+    }
+    // Barrier kinds: the interlocked 64-bit read is full, a volatile read acquires, a volatile
+    // write releases; a reference compare-and-swap is preceded by a release barrier.
+    const struct {
+        const char *method;
+        int opcode;
+        uint64_t kind;
+    } kinds[] = {{"ReadLong", OP_ATOMIC_LOAD_I8, 3},
+                 {"VolatileReadInt", OP_ATOMIC_LOAD_I4, 1},
+                 {"VolatileWriteBool", OP_ATOMIC_STORE_U1, 2},
+                 {"CasObject", OP_MEMORY_BARRIER, 2}};
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.method);
+        Unit unit(k.method, 0);
+        bool found = false;
+        for (VornInst *ins : unit.all())
+            if (ins->opcode == k.opcode && ins->backend == k.kind)
+                found = true;
+        EXPECT_TRUE(found);
+    }
+}
+
 TEST_F(JitImportIntrinsics, GetTypeReadsTheVtablesTypeWordAndObjectsConstructorIsNothing)
 {
     Unit get_type("TypeOf", 0);
