@@ -434,6 +434,20 @@ VornInst *emit_sse41_round(VornCfg *cfg, VornMethod *cmethod, VornMethodSignatur
 
 }  // namespace
 
+VornInst *mini_emit_inst_for_field_load(VornCfg *cfg, VornClassField *field)
+{
+    VornClass *klass = m_field_get_parent(field);
+    if (!klass || !in_corlib(klass) || !field->name)
+        return nullptr;
+    if (strcmp(field->name, "IsLittleEndian") == 0 && strcmp(klass->name_space, "System") == 0 &&
+        strcmp(klass->name, "BitConverter") == 0)
+        return import_emit_iconst(cfg, 1);
+    if (strcmp(field->name, "Zero") == 0 &&
+        (klass == vorn_defaults.int_class || klass == vorn_defaults.uint_class))
+        return import_emit_pconst(cfg, nullptr);
+    return nullptr;
+}
+
 uint32_t mini_get_cpu_features(VornCfg *cfg)
 {
     (void)cfg;

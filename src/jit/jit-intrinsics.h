@@ -7,6 +7,7 @@
 
 #include "jit/jit-cfg.h"
 
+struct VornClassField;
 struct VornMethod;
 struct VornMethodSignature;
 
@@ -20,6 +21,11 @@ uint32_t mini_get_cpu_features(VornCfg *cfg);
 // result already carries its final stack type and class.
 VornInst *mini_emit_inst_for_method(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args,
                                     bool *type_set);
+// The value of a well-known static field as a constant, whatever the optimisation options:
+// BitConverter.IsLittleEndian is 1 (int32), IntPtr.Zero and UIntPtr.Zero a pointer-sized 0. Null
+// for any other field (the load stays).
+VornInst *mini_emit_inst_for_field_load(VornCfg *cfg, VornClassField *field);
+
 // Monitor, Thread, Interlocked and Volatile of the core library (jit-intrinsics-threads.cpp): memory
 // barriers, volatile accesses and atomic instructions; null when the call stays.
 VornInst *vorn_emit_threading_intrinsic(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig,

@@ -71,4 +71,8 @@
   { ldarg.0 ldarg.1 call void [System.Private.CoreLib]System.Threading.Volatile::Write(bool&, bool) ret }
   .method public static void Barrier() cil managed
   { call void [System.Private.CoreLib]System.Threading.Interlocked::MemoryBarrier() ret }
+  .method public static bool LittleEndian() cil managed
+  { ldsfld bool [System.Private.CoreLib]System.BitConverter::IsLittleEndian ret }
+  .method public static native int ZeroPointer() cil managed
+  { ldsfld native int [System.Private.CoreLib]System.IntPtr::Zero ret }
 }

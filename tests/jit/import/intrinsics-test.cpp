@@ -231,6 +231,34 @@ TEST_F(JitImportIntrinsics, CoreLibraryCallsBecomeLoadsConstantsAndAtomicInstruc
     }
 }
 
+// Two well-known static fields load as constants, with or without the intrinsics option: the
+// little-endian flag as int32 1, IntPtr.Zero as a pointer-sized 0; no static data is read.
+TEST_F(JitImportIntrinsics, KnownStaticFieldsAreConstants)
+{
+    const struct {
+        const char *method;
+        int opcode;
+        int64_t value;
+        VornStackType type;
+    } cases[] = {{"LittleEndian", OP_ICONST, 1, EVAL_STACK_INT32},
+                 {"ZeroPointer", OP_I8CONST, 0, EVAL_STACK_NATIVE_INT}};
+    for (const auto &c : cases) {
+        for (bool intrins : {true, false}) {
+            SCOPED_TRACE(std::string(c.method) + (intrins ? "" : " without intrins"));
+            Unit unit(c.method, 0, intrins);
+            std::vector<VornInst *> all = unit.all();
+            auto constant = std::find_if(all.begin(), all.end(), [&](VornInst *i) { return i->opcode == c.opcode; });
+            ASSERT_NE(constant, all.end());
+            EXPECT_EQ((*constant)->inst_c0, c.value);
+            EXPECT_EQ((*constant)->type, c.type);
+            for (VornInst *ins : all) {
+                std::string name = vorn_inst_name(ins->opcode);
+                EXPECT_EQ(name.find("load"), std::string::npos) << name;
+            }
+        }
+    }
+}
+
 TEST_F(JitImportIntrinsics, GetTypeReadsTheVtablesTypeWordAndObjectsConstructorIsNothing)
 {
     Unit get_type("TypeOf", 0);
