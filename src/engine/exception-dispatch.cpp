@@ -183,6 +183,15 @@ uintptr_t run_filter(VornJitTls *jit_tls, VornContext *ctx, void *handler)
     return result;
 }
 
+// Whether a managed frame (ctx, unwound to new_ctx) is one of the methods a filter called, the
+// filter's call being at stack address `filter_sp`. The filter's own code runs on its method's frame
+// pointer, so it unwinds straight to that method's caller above `filter_sp`: it is not a callee, and
+// no clause of its method (an enclosing try included) sees the filter's exception.
+bool inside_filter_callee(uintptr_t filter_sp, const VornContext &ctx, const VornContext &new_ctx)
+{
+    return (uintptr_t)ctx.gregs[VORN_AMD64_RSP] < filter_sp && (uintptr_t)new_ctx.gregs[VORN_AMD64_RSP] < filter_sp;
+}
+
 [[noreturn]] void escape_filter(void)
 {
     std::longjmp(running_filter->resume, 1);
@@ -308,7 +317,7 @@ FirstPassResult first_pass(VornJitTls *jit_tls, const VornContext *throw_ctx, Vo
             ctx = new_ctx;
             continue;
         }
-        if (running_filter && (uintptr_t)ctx.gregs[VORN_AMD64_RSP] >= running_filter->sp)
+        if (running_filter && !inside_filter_callee(running_filter->sp, ctx, new_ctx))
             return ESCAPES_FILTER;
         VornJitInfo *ji = frame.ji;
         VornMethod *method = frame.method;
@@ -351,9 +360,10 @@ FirstPassResult first_pass(VornJitTls *jit_tls, const VornContext *throw_ctx, Vo
 }
 
 // Pass 2: runs finally and fault blocks up to the catch and leaves ctx at its handler. False when
-// the walk ran off the stack (the thread's abort function has been called by then).
+// the walk ran off the stack (the thread's abort function has been called by then), or reached
+// `stop_sp` (non-zero: the call of the running filter, whose callees' blocks alone run).
 bool second_pass(VornJitTls *jit_tls, VornContext *ctx, VornObject *obj, VornObject *non_exception, bool stack_overflow,
-                 const CatchFrame *found)
+                 const CatchFrame *found, uintptr_t stop_sp = 0)
 {
     VornContext new_ctx;
     VornLmf *lmf = jit_tls->lmf;
@@ -371,6 +381,10 @@ bool second_pass(VornJitTls *jit_tls, VornContext *ctx, VornObject *obj, VornObj
         if (is_skipped_frame(frame.type)) {
             *ctx = new_ctx;
             continue;
+        }
+        if (stop_sp && !inside_filter_callee(stop_sp, *ctx, new_ctx)) {
+            jit_tls->lmf = lmf;
+            return false;
         }
         VornJitInfo *ji = frame.ji;
         VornMethod *method = frame.method;
@@ -477,8 +491,13 @@ bool handle_exception_internal(VornContext *ctx, VornObject *obj, bool resume)
     jit_tls->throw_context = *ctx;
     CatchFrame found {};
     FirstPassResult result = first_pass(jit_tls, ctx, obj, non_exception, stack_overflow, &found);
-    if (result == ESCAPES_FILTER || (running_filter && result != HANDLED))
+    // An exception leaving a filter unhandled is swallowed (the filter declines), but the methods
+    // the filter called are unwound as for any exception: their finally and fault blocks run.
+    if (result == ESCAPES_FILTER || (running_filter && result != HANDLED)) {
+        VornContext unwind_ctx = *ctx;
+        second_pass(jit_tls, &unwind_ctx, obj, non_exception, stack_overflow, nullptr, running_filter->sp);
         escape_filter();
+    }
     if (result == UNHANDLED)
         vorn_unhandled_exception_internal(obj);
     // With the native-frame callback and no catch, pass 2 ends in the callback.

@@ -14,6 +14,7 @@
 #include "jit/amd64-emit.h"
 #include "jit/jit-cfg.h"
 #include "jit/jit-ir.h"
+#include "metadata/metadata-types.h"
 
 const double amd64_float_sign_mask = -0.0;
 const double amd64_float_magnitude_mask = std::bit_cast<double>(0x7fffffffffffffffull);
@@ -346,6 +347,28 @@ void emit_memory(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code)
     }
 }
 
+// SSE4.1 roundps / roundpd (66 0F 3A 08 / 09 ib) and movhlps (0F 12).
+constexpr uint32_t kRoundps = 0x3A08, kRoundpd = 0x3A09;
+constexpr uint32_t kMovhlps = 0x12;
+
+// roundps / roundpd dreg, sreg1, mode by the element type.
+void emit_roundp(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code)
+{
+    uint32_t op = ins->inst_c1 == VORN_TYPE_R4 ? kRoundps : kRoundpd;
+    amd64_sse_op_imm(code, X86_SSE_66, op, ins->dreg, amd64_reg_op(ins->sreg1), (uint8_t)ins->inst_c0);
+}
+
+// Lane 0: movsd dreg, sreg1 (nothing when they are one register); lane 1: movhlps dreg, sreg1.
+void emit_extract_r8(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code)
+{
+    if (ins->inst_c0 == 0) {
+        if (ins->dreg != ins->sreg1)
+            amd64_sse_op(code, X86_SSE_F2, X86_SSE_MOVSD_LOAD, ins->dreg, amd64_reg_op(ins->sreg1));
+        return;
+    }
+    amd64_sse_op(code, X86_SSE_NONE, kMovhlps, ins->dreg, amd64_reg_op(ins->sreg1));
+}
+
 } // namespace
 
 void amd64_register_float_emitters(void)
@@ -366,6 +389,8 @@ void amd64_register_float_emitters(void)
     amd64_register_emitter(OP_R4_NEG, emit_r4_neg);
     amd64_register_emitter(OP_ABS, emit_abs);
     amd64_register_emitter(OP_SQRT, emit_sqrt);
+    amd64_register_emitter(OP_ROUNDP, emit_roundp);
+    amd64_register_emitter(OP_EXTRACT_R8, emit_extract_r8);
     amd64_register_emitter(OP_FCOMPARE, emit_compare);
     amd64_register_emitter(OP_RCOMPARE, emit_compare);
     amd64_register_emitter(OP_CKFINITE, emit_ckfinite);

@@ -314,7 +314,8 @@ VornImportResult op_ldelem(VornImportState *st)
     VornInst *load = vorn_inst_new(cfg, vorn_type_to_load_membase(cfg, type));
     if (index->opcode == OP_ICONST) {
         VornInst *wide = mini_emit_sext_index_reg(cfg, index);
-        mini_emit_bounds_check_offset(cfg, arr->dreg, wide->dreg);
+        mini_emit_bounds_check_offset(cfg, arr->dreg, offsetof(VornArray, max_length), wide->dreg,
+                                      "IndexOutOfRangeException");
         load->inst_basereg = arr->dreg;
         load->inst_offset = static_cast<int64_t>(vorn_class_array_element_size(klass)) * index->inst_c0 +
                             offsetof(VornArray, vector);

@@ -48,16 +48,17 @@ VornInst *mini_emit_sext_index_reg(VornCfg *cfg, VornInst *index)
     return wide;
 }
 
-void mini_emit_bounds_check_offset(VornCfg *cfg, int32_t array_reg, int32_t index_reg)
+void mini_emit_bounds_check_offset(VornCfg *cfg, int32_t array_reg, int32_t length_offset, int32_t index_reg,
+                                   const char *exception)
 {
     if (cfg->opt & VORN_OPT_UNSAFE)
         return;
     if (cfg->explicit_null_checks)
         vorn_emit_null_check(cfg, array_reg);
-    VornInst *length = import_emit_load(cfg, OP_LOADU4_MEMBASE, array_reg, offsetof(VornArray, max_length));
+    VornInst *length = import_emit_load(cfg, OP_LOADU4_MEMBASE, array_reg, length_offset);
     length->flags |= VORN_INST_FAULT;
     import_emit(cfg, OP_LCOMPARE, -1, length->dreg, index_reg, 0);
-    import_emit_cond_exc(cfg, OP_COND_EXC_LE_UN, "IndexOutOfRangeException");
+    import_emit_cond_exc(cfg, OP_COND_EXC_LE_UN, exception);
 }
 
 static int log2_of_size(int32_t size)
@@ -96,7 +97,7 @@ VornInst *mini_emit_ldelema_1_ins(VornCfg *cfg, VornClass *klass, VornInst *arr,
     if (bounded)
         real = subtract_lower_bound(cfg, arr, real);
     if (bcheck)
-        mini_emit_bounds_check_offset(cfg, arr->dreg, real);
+        mini_emit_bounds_check_offset(cfg, arr->dreg, offsetof(VornArray, max_length), real, "IndexOutOfRangeException");
     VornInst *addr;
     int shift = log2_of_size(size);
     if (shift >= 0) {
@@ -175,7 +176,8 @@ VornInst *mini_emit_array_store(VornCfg *cfg, VornClass *klass, VornInst **sp, b
     if (sp[1]->opcode == OP_ICONST && !(reference && !safety_checks)) {
         if (safety_checks) {
             VornInst *index = mini_emit_sext_index_reg(cfg, sp[1]);
-            mini_emit_bounds_check_offset(cfg, sp[0]->dreg, index->dreg);
+            mini_emit_bounds_check_offset(cfg, sp[0]->dreg, offsetof(VornArray, max_length), index->dreg,
+                                          "IndexOutOfRangeException");
         }
         VornInst *store = vorn_inst_new(cfg, vorn_type_to_store_membase(cfg, type));
         store->inst_destbasereg = sp[0]->dreg;

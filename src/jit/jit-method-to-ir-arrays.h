@@ -9,8 +9,10 @@
 // The address of element index of the one-dimensional array arr (managed pointer, klass).
 VornInst *mini_emit_ldelema_1_ins(VornCfg *cfg, VornClass *klass, VornInst *arr, VornInst *index, bool bcheck,
                                   bool bounded);
-// IndexOutOfRangeException unless index (a 64-bit register) is below the array's length.
-void mini_emit_bounds_check_offset(VornCfg *cfg, int32_t array_reg, int32_t index_reg);
+// The named exception unless index (a 64-bit register) is below the 32-bit length at
+// length_offset of the array (or string) object.
+void mini_emit_bounds_check_offset(VornCfg *cfg, int32_t array_reg, int32_t length_offset, int32_t index_reg,
+                                   const char *exception);
 // ArrayTypeMismatchException unless obj's vtable is array_class's; false when that vtable fails.
 bool mini_emit_check_array_type(VornCfg *cfg, VornInst *obj, VornClass *array_class);
 // The element store of sp[2] into sp[0][sp[1]]; null when nothing was stored.

@@ -14,6 +14,7 @@
 #include "jit/jit-import.h"
 #include "jit/jit-import-state.h"
 #include "jit/jit-inline.h"
+#include "jit/jit-intrinsics.h"
 #include "jit/jit-method-to-ir-fields.h"
 #include "jit/jit-rgctx-fetch.h"
 #include "marshal/wrapper-types.h"
@@ -542,6 +543,9 @@ VornImportResult dispatch_field(FieldAccess *a)
         vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
         return IMPORT_EXCEPTION;
     }
+    if (a->op == VORN_CEE_LDSFLD)
+        if (VornInst *known = mini_emit_inst_for_field_load(cfg, a->field))
+            return import_push(st, known) ? IMPORT_OK : IMPORT_UNVERIFIED;
     return is_instance_op(a->op) ? emit_instance(a) : emit_static(a, context_used);
 }
 

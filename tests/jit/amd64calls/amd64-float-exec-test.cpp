@@ -12,6 +12,7 @@
 #include "jit/amd64-encoder.h"
 #include "jit/jit-print.h"
 #include "metadata/mempool.h"
+#include "metadata/metadata-types.h"
 
 namespace {
 
@@ -195,6 +196,55 @@ TEST(Amd64FloatExec, SquareRootIsBitEqual)
         EXPECT_EQ(std::memcmp(&a, &b, 8), 0) << v;
     }
     EXPECT_TRUE(std::isnan(fn(-1.0)));
+}
+
+// roundpd by each mode immediate, then lane 0 read back, against the C library's rounding, in low
+// and high xmm registers; lane 1 of a vector is read by movhlps.
+TEST(Amd64FloatExec, RoundingThroughLaneZeroMatchesTheLibrary)
+{
+    const struct {
+        int mode;
+        double (*expected)(double);
+    } modes[] = {{0, [](double v) { return std::nearbyint(v); }}, {1, [](double v) { return std::floor(v); }},
+                 {2, [](double v) { return std::ceil(v); }}};
+    const struct {
+        int in, vec, out;
+    } regs[] = {{0, 0, 0}, {0, 9, 15}, {0, 8, 0}};
+    for (const auto &m : modes) {
+        for (const auto &r : regs) {
+            CallUnit u;
+            if (r.in != r.vec)
+                u.ins(OP_FCONV_TO_R8_X, r.vec, r.in);
+            VornInst *round = u.ins(OP_ROUNDP, r.vec, r.vec);
+            round->inst_c0 = m.mode;
+            round->inst_c1 = VORN_TYPE_R8;
+            u.ins(OP_EXTRACT_R8, r.out, r.vec)->inst_c0 = 0;
+            if (r.out != 0)
+                u.ins(OP_FMOVE, 0, r.out);
+            u.emit();
+            uint8_t *p = u.cfg->native_code + u.cfg->code_length;
+            amd64_ret(p);
+            u.cfg->code_length = (int32_t)(p - u.cfg->native_code);
+            auto fn = reinterpret_cast<double (*)(double)>(u.finish());
+            for (double v : {0.5, 1.5, 2.5, -0.5, -1.5, -2.5, -0.0, 0.0, -0.3, 2.7, -2.7, 4503599627370495.5, 1e300,
+                             1e-310, inf, -inf}) {
+                double a = fn(v), b = m.expected(v);
+                EXPECT_EQ(std::memcmp(&a, &b, 8), 0) << "mode " << m.mode << " of " << v << " in xmm" << r.vec;
+            }
+            EXPECT_TRUE(std::isnan(fn(nan_)));
+        }
+    }
+    // Lane 1: movhlps into a register of its own.
+    CallUnit u;
+    u.ins(OP_EXTRACT_R8, 0, 1)->inst_c0 = 1;
+    u.emit();
+    uint8_t *p = u.cfg->native_code + u.cfg->code_length;
+    amd64_ret(p);
+    u.cfg->code_length = (int32_t)(p - u.cfg->native_code);
+    using V2 = double __attribute__((vector_size(16)));
+    auto fn = reinterpret_cast<double (*)(double, V2)>(u.finish());
+    V2 pair = {3.0, -7.25};
+    EXPECT_EQ(fn(0.0, pair), -7.25);
 }
 
 TEST(Amd64FloatExec, ConstantsNegationAbs)

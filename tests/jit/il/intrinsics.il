@@ -35,4 +35,44 @@
   { ldarg.0 ldarg.1 call uint64 [System.Private.CoreLib]System.Math::Min(uint64, uint64) ret }
   .method public static float64 MinOfDouble(float64 a, float64 b) cil managed
   { ldarg.0 ldarg.1 call float64 [System.Private.CoreLib]System.Math::Min(float64, float64) ret }
+  .method public static float64 RoundOf(float64 x) cil managed
+  { ldarg.0 call float64 [System.Private.CoreLib]System.Math::Round(float64) ret }
+  .method public static float64 FloorOf(float64 x) cil managed
+  { ldarg.0 call float64 [System.Private.CoreLib]System.Math::Floor(float64) ret }
+  .method public static float64 CeilingOf(float64 x) cil managed
+  { ldarg.0 call float64 [System.Private.CoreLib]System.Math::Ceiling(float64) ret }
+  .method public static float32 FloorOfSingle(float32 x) cil managed
+  { ldarg.0 call float32 [System.Private.CoreLib]System.MathF::Floor(float32) ret }
+  .method public static int32 StringLength(string s) cil managed
+  { ldarg.0 callvirt instance int32 [System.Private.CoreLib]System.String::get_Length() ret }
+  .method public static char StringChar(string s, int32 i) cil managed
+  { ldarg.0 ldarg.1 callvirt instance char [System.Private.CoreLib]System.String::get_Chars(int32) ret }
+  .method public static int32 ArrayLength(class [System.Private.CoreLib]System.Array a) cil managed
+  { ldarg.0 callvirt instance int32 [System.Private.CoreLib]System.Array::get_Length() ret }
+  .method public static int32 ArrayRank(class [System.Private.CoreLib]System.Array a) cil managed
+  { ldarg.0 callvirt instance int32 [System.Private.CoreLib]System.Array::get_Rank() ret }
+  .method public static bool RefsOfInt() cil managed
+  { call bool [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::IsReferenceOrContainsReferences<int32>() ret }
+  .method public static bool VectorAccelerated() cil managed
+  { call bool [System.Private.CoreLib]System.Numerics.Vector::get_IsHardwareAccelerated() ret }
+  .method public static int32 Increment(int32& p) cil managed
+  { ldarg.0 call int32 [System.Private.CoreLib]System.Threading.Interlocked::Increment(int32&) ret }
+  .method public static int64 AddLong(int64& p, int64 v) cil managed
+  { ldarg.0 ldarg.1 call int64 [System.Private.CoreLib]System.Threading.Interlocked::Add(int64&, int64) ret }
+  .method public static int32 ExchangeInt(int32& p, int32 v) cil managed
+  { ldarg.0 ldarg.1 call int32 [System.Private.CoreLib]System.Threading.Interlocked::Exchange(int32&, int32) ret }
+  .method public static object CasObject(object& p, object v, object c) cil managed
+  { ldarg.0 ldarg.1 ldarg.2 call object [System.Private.CoreLib]System.Threading.Interlocked::CompareExchange(object&, object, object) ret }
+  .method public static int64 ReadLong(int64& p) cil managed
+  { ldarg.0 call int64 [System.Private.CoreLib]System.Threading.Interlocked::Read(int64&) ret }
+  .method public static int32 VolatileReadInt(int32& p) cil managed
+  { ldarg.0 call int32 [System.Private.CoreLib]System.Threading.Volatile::Read(int32&) ret }
+  .method public static void VolatileWriteBool(bool& p, bool v) cil managed
+  { ldarg.0 ldarg.1 call void [System.Private.CoreLib]System.Threading.Volatile::Write(bool&, bool) ret }
+  .method public static void Barrier() cil managed
+  { call void [System.Private.CoreLib]System.Threading.Interlocked::MemoryBarrier() ret }
+  .method public static bool LittleEndian() cil managed
+  { ldsfld bool [System.Private.CoreLib]System.BitConverter::IsLittleEndian ret }
+  .method public static native int ZeroPointer() cil managed
+  { ldsfld native int [System.Private.CoreLib]System.IntPtr::Zero ret }
 }

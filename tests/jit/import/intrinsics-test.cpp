@@ -1,7 +1,7 @@
 // Core-library calls the importer expands inline (class Imp.Intrins of tests/jit/il/intrinsics.il):
 // Object.GetType as two loads, Object's constructor as nothing, Math of a double constant folded
 // when its argument is in range, Math.Sqrt and Abs as one instruction, integer Min and Max as a
-// conditional move; each stays a call without the intrinsics option, and what no table names
+// conditional move, Round, Floor and Ceiling of a double as one SSE4.1 rounding; each stays a call without the intrinsics option, and what no table names
 // stays a call with it.
 #include <gtest/gtest.h>
 
@@ -14,8 +14,11 @@
 #include "engine/optimization-flags.h"
 #include "import-test-support.h"
 #include "jit/jit-driver.h"
+#include "jit/jit-intrinsics.h"
 #include "jit/jit-ir.h"
 #include "jit/jit-print.h"
+#include "metadata/metadata-types.h"
+#include "utils/vorn-hwcap.h"
 #include "vm/object-layout.h"
 
 using namespace import_test;
@@ -135,6 +138,124 @@ TEST_F(JitImportIntrinsics, MathOfAnInRangeConstantFoldsToTheLibraryResult)
         std::vector<double> constants = unit.r8_constants();
         ASSERT_EQ(constants.size(), 1u) << "the argument's constant is gone";
         EXPECT_EQ(std::memcmp(&constants[0], &c.expected, sizeof(double)), 0) << constants[0];
+    }
+}
+
+// Round, Floor and Ceiling of a double: with SSE4.1 the value goes through lane 0 of a vector
+// register rounded by the mode's immediate; without it (the detected flag cleared) each stays a
+// call, as does the float32 Floor of MathF and anything without the intrinsics option.
+TEST_F(JitImportIntrinsics, RoundingOfADoubleIsOneRoundingInstructionWithSse41)
+{
+    const struct {
+        const char *method;
+        int mode;
+    } cases[] = {{"RoundOf", VORN_ROUND_NEAREST_EVEN}, {"FloorOf", VORN_ROUND_DOWN}, {"CeilingOf", VORN_ROUND_UP}};
+    bool detected = vorn_hwcap_x86_has_sse41 != 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.method);
+        if (detected) {
+            Unit unit(c.method, 0);
+            EXPECT_FALSE(unit.calls());
+            std::vector<VornInst *> all = unit.all();
+            auto round = std::find_if(all.begin(), all.end(), [](VornInst *i) { return i->opcode == OP_ROUNDP; });
+            ASSERT_NE(round, all.end());
+            EXPECT_EQ((*round)->inst_c0, c.mode);
+            EXPECT_EQ((*round)->inst_c1, VORN_TYPE_R8);
+            EXPECT_EQ((*round)->dreg, (*round)->sreg1) << "rounded in place";
+            ASSERT_NE(round + 1, all.end());
+            EXPECT_EQ(round[1]->opcode, OP_EXTRACT_R8);
+            EXPECT_EQ(round[1]->inst_c0, 0);
+            EXPECT_EQ(round[1]->sreg1, (*round)->dreg);
+            Unit plain(c.method, 0, false);
+            EXPECT_FALSE(plain.has(OP_ROUNDP));
+            EXPECT_TRUE(plain.calls());
+        }
+        int32_t saved = vorn_hwcap_x86_has_sse41;
+        vorn_hwcap_x86_has_sse41 = 0;
+        {
+            Unit without(c.method, 0);
+            EXPECT_FALSE(without.has(OP_ROUNDP));
+            EXPECT_TRUE(without.calls());
+        }
+        vorn_hwcap_x86_has_sse41 = saved;
+    }
+    Unit single("FloorOfSingle", 0);
+    EXPECT_FALSE(single.has(OP_ROUNDP));
+    EXPECT_TRUE(single.calls());
+}
+
+// String, Array, RuntimeHelpers, Interlocked and Volatile calls expanded inline: no call is left,
+// the instruction that carries the operation is there, and each is a call without the option.
+TEST_F(JitImportIntrinsics, CoreLibraryCallsBecomeLoadsConstantsAndAtomicInstructions)
+{
+    const struct {
+        const char *method;
+        int opcode;  // -1: a constant, no instruction of its own
+    } cases[] = {
+        {"StringLength", OP_STRLEN},             {"StringChar", OP_LOADU2_MEMBASE},
+        {"ArrayLength", OP_LOADI4_MEMBASE},      {"ArrayRank", OP_LOADU1_MEMBASE},
+        {"RefsOfInt", -1},                       {"VectorAccelerated", -1},
+        {"Increment", OP_ATOMIC_ADD_I4},         {"AddLong", OP_ATOMIC_ADD_I8},
+        {"ExchangeInt", OP_ATOMIC_EXCHANGE_I4},  {"CasObject", OP_ATOMIC_CAS_I8},
+        {"ReadLong", OP_ATOMIC_LOAD_I8},         {"VolatileReadInt", OP_ATOMIC_LOAD_I4},
+        {"VolatileWriteBool", OP_ATOMIC_STORE_U1}, {"Barrier", OP_MEMORY_BARRIER},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.method);
+        Unit unit(c.method, 0);
+        EXPECT_FALSE(unit.calls());
+        if (c.opcode >= 0) {
+            EXPECT_TRUE(unit.has(c.opcode)) << vorn_inst_name(c.opcode);
+        }
+        Unit plain(c.method, 0, false);
+        EXPECT_TRUE(plain.calls());
+    }
+    // Barrier kinds: the interlocked 64-bit read is full, a volatile read acquires, a volatile
+    // write releases; a reference compare-and-swap is preceded by a release barrier.
+    const struct {
+        const char *method;
+        int opcode;
+        uint64_t kind;
+    } kinds[] = {{"ReadLong", OP_ATOMIC_LOAD_I8, 3},
+                 {"VolatileReadInt", OP_ATOMIC_LOAD_I4, 1},
+                 {"VolatileWriteBool", OP_ATOMIC_STORE_U1, 2},
+                 {"CasObject", OP_MEMORY_BARRIER, 2}};
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.method);
+        Unit unit(k.method, 0);
+        bool found = false;
+        for (VornInst *ins : unit.all())
+            if (ins->opcode == k.opcode && ins->backend == k.kind)
+                found = true;
+        EXPECT_TRUE(found);
+    }
+}
+
+// Two well-known static fields load as constants, with or without the intrinsics option: the
+// little-endian flag as int32 1, IntPtr.Zero as a pointer-sized 0; no static data is read.
+TEST_F(JitImportIntrinsics, KnownStaticFieldsAreConstants)
+{
+    const struct {
+        const char *method;
+        int opcode;
+        int64_t value;
+        VornStackType type;
+    } cases[] = {{"LittleEndian", OP_ICONST, 1, EVAL_STACK_INT32},
+                 {"ZeroPointer", OP_I8CONST, 0, EVAL_STACK_NATIVE_INT}};
+    for (const auto &c : cases) {
+        for (bool intrins : {true, false}) {
+            SCOPED_TRACE(std::string(c.method) + (intrins ? "" : " without intrins"));
+            Unit unit(c.method, 0, intrins);
+            std::vector<VornInst *> all = unit.all();
+            auto constant = std::find_if(all.begin(), all.end(), [&](VornInst *i) { return i->opcode == c.opcode; });
+            ASSERT_NE(constant, all.end());
+            EXPECT_EQ((*constant)->inst_c0, c.value);
+            EXPECT_EQ((*constant)->type, c.type);
+            for (VornInst *ins : all) {
+                std::string name = vorn_inst_name(ins->opcode);
+                EXPECT_EQ(name.find("load"), std::string::npos) << name;
+            }
+        }
     }
 }
 
