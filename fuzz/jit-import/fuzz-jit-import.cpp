@@ -4,7 +4,9 @@
 // followed by one type selector byte per local, then a clause count (0-3) and per clause five
 // little-endian 16-bit words (flags, try offset, try length, handler offset, handler length) and
 // a 16-bit filter offset; the rest is the IL body. Every compile must end in success or a mapped
-// failure.
+// failure. In a wrapper every token, and every operand of an internal opcode, names an item of the
+// wrapper's own data, which only the runtime writes and the importer trusts (it asserts on a bad
+// one); a wrapper body holding such an operand is no input the importer can meet and is skipped.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include "marshal/wrapper-types.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-services.h"
+#include "metadata/opcodes.h"
 
 using namespace import_test;
 
@@ -60,6 +63,28 @@ bool known_outcome(VornExceptionType type)
            type == VORN_EXCEPTION_INVALID_PROGRAM;
 }
 
+// Whether an instruction of the body reads the wrapper's data: every token operand does in a
+// wrapper, and so does each operand of an internal opcode. The walk is the importer's own linear
+// one (a branch into an operand makes a block the main loop never decodes from), and it stops
+// where the importer stops, at the first instruction it cannot read.
+bool reads_wrapper_data(const std::vector<uint8_t> &code)
+{
+    const unsigned char *p = code.data(), *end = p + code.size();
+    while (p < end) {
+        const unsigned char *cursor = p;
+        int op = -1;
+        int size = vorn_opcode_value_and_size(&cursor, end, &op);
+        if (size < 1)
+            return false;
+        uint8_t kind = vorn_opcodes[op].argument;
+        bool token = kind >= InlineType && kind <= InlineSig;
+        if (token || (op >= VORN_CEE_INTERNAL_FIRST && kind != InlineNone))
+            return true;
+        p += size;
+    }
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -91,6 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         s.clauses.push_back(c);
     }
     s.code.assign(in.p, in.end);
+    if (s.wrapper_type != VORN_WRAPPER_NONE && reads_wrapper_data(s.code))
+        return 0;
     VornMethod *method = s.build(m.methods[(flags >> 4) % 5]);
     VornCfg *cfg = compile(method, (flags & 4) ? uint32_t{VORN_OPT_UNSAFE} : 0u);
     if (!known_outcome(cfg->exception_type))

@@ -17,7 +17,7 @@
   .class public sequential ansi serializable sealed beforefieldinit String extends System.Object
   {
     .field private int32 _stringLength
-    .field private char _firstChar
+    .field assembly char _firstChar
     .field public static initonly string Empty
 
     // ---- constructors (redirected by the runtime to the Ctor factories below) ----

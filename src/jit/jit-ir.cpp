@@ -422,6 +422,10 @@ void type_from_op(VornCfg *cfg, VornInst *ins, VornInst *src1, VornInst *src2)
             break;
         g_error("opcode 0x%04x not handled in type from op", op);
     }
+    // An IL opcode that keeps its number has no IR form for this operand kind (a conversion of an
+    // object or a struct, say): the operation is invalid and must never reach the IR.
+    if (op < VORN_CEE_LAST && ins->opcode == op)
+        ins->type = EVAL_STACK_INVALID;
     if (class_rule && ins->type != EVAL_STACK_INVALID)
         set_mp_class(ins, src1);
 }

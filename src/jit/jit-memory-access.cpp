@@ -214,6 +214,18 @@ static VornInst *load_store_pair(VornCfg *cfg, int load, int store, int32_t tmp,
     return st;
 }
 
+// Plain copy of the size bytes at offset that follow the last whole word, by widths 4, 2 and 1:
+// they hold no reference (the type loader refuses a misaligned one).
+static void copy_plain_tail(VornCfg *cfg, int32_t tmp, int32_t src, int32_t dest, int32_t offset, int size)
+{
+    for (int width : {4, 2, 1}) {
+        int load = width == 4 ? OP_LOADI4_MEMBASE : width == 2 ? OP_LOADI2_MEMBASE : OP_LOADI1_MEMBASE;
+        int store = width == 4 ? OP_STOREI4_MEMBASE_REG : width == 2 ? OP_STOREI2_MEMBASE_REG : OP_STOREI1_MEMBASE_REG;
+        for (; size >= width; size -= width, offset += width)
+            load_store_pair(cfg, load, store, tmp, src, offset, dest, offset);
+    }
+}
+
 bool mini_emit_wb_aware_memcpy(VornCfg *cfg, VornClass *klass, VornInst *iargs[4], int size, int align)
 {
     if (size > MAX_WB_UNROLLED_SIZE || align < POINTER_SIZE)
@@ -237,12 +249,7 @@ bool mini_emit_wb_aware_memcpy(VornCfg *cfg, VornClass *klass, VornInst *iargs[4
         if (size >= POINTER_SIZE)
             iargs[0] = import_emit(cfg, OP_LONG_ADD_IMM, dest_ptr, dest_ptr, -1, POINTER_SIZE);
     }
-    for (int width : {4, 2, 1}) {
-        int load = width == 4 ? OP_LOADI4_MEMBASE : width == 2 ? OP_LOADI2_MEMBASE : OP_LOADI1_MEMBASE;
-        int store = width == 4 ? OP_STOREI4_MEMBASE_REG : width == 2 ? OP_STOREI2_MEMBASE_REG : OP_STOREI1_MEMBASE_REG;
-        for (; size >= width; size -= width, offset += width)
-            load_store_pair(cfg, load, store, tmp, iargs[1]->dreg, offset, dest_reg, offset);
-    }
+    copy_plain_tail(cfg, tmp, iargs[1]->dreg, dest_reg, offset, size);
     return true;
 }
 
@@ -271,9 +278,13 @@ static void copy_with_barriers(VornCfg *cfg, VornInst *dest, VornInst *src, Vorn
     if (intrinsics_on(cfg) && mini_emit_wb_aware_memcpy(cfg, klass, iargs, size, align))
         return;
     if (align >= POINTER_SIZE) {
-        int rounded = (size + POINTER_SIZE - 1) & ~(POINTER_SIZE - 1);
-        VornInst *args[3] = {dest, src, import_emit_iconst(cfg, rounded)};
+        // The range copy takes the whole words only: rounding the size up would write into
+        // whatever follows the value (an explicit size such as 44 is no multiple of 8).
+        int words = size & ~(POINTER_SIZE - 1);
+        VornInst *args[3] = {dest, src, import_emit_iconst(cfg, words)};
         vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_gc_wbarrier_range_copy, args);
+        if (size > words)
+            copy_plain_tail(cfg, vorn_alloc_preg(cfg), src->dreg, dest->dreg, words, size - words);
         return;
     }
     VornInst *args[3] = {dest, src, import_emit_object_constant(cfg, VORN_PATCH_INFO_CLASS, klass, klass)};

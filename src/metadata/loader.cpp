@@ -448,7 +448,9 @@ VornClassField *field_from_memberref(VornImage *image, uint32_t token, VornClass
 
 VornClassField *field_from_fielddef(VornImage *image, uint32_t token, VornClass **retklass, VornError *error)
 {
-    uint32_t type_row = vorn_metadata_typedef_from_field(image, token);
+    // Field tokens come from IL: one of another table (not a MemberRef) is refused, not looked up.
+    uint32_t type_row =
+        vorn_metadata_token_table(token) == VORN_TABLE_FIELD ? vorn_metadata_typedef_from_field(image, token) : 0;
     if (!type_row) {
         vorn_error_set_bad_image(error, image, "Invalid field token 0x%08x", token);
         return nullptr;

@@ -254,7 +254,11 @@ VornMethodSignature *vorn_metadata_parse_method_signature_full(VornImage *image,
 
 VornMethodSignature *vorn_metadata_parse_signature_checked(VornImage *image, uint32_t token, VornError *error)
 {
-    g_assert(vorn_metadata_token_table(token) == VORN_TABLE_STANDALONESIG);
+    // The token comes from IL (calli), so a token of another table is a bad image, not a fault.
+    if (vorn_metadata_token_table(token) != VORN_TABLE_STANDALONESIG) {
+        vorn_error_set_bad_image(error, image, "Invalid StandAloneSig token 0x%08x", token);
+        return nullptr;
+    }
     if (image->dynamic)
         return static_cast<VornMethodSignature *>(vorn_lookup_dynamic_token(image, token, nullptr, error));
     const VornTableInfo *t = vorn_metadata_get_table(image, VORN_TABLE_STANDALONESIG);

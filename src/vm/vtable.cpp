@@ -45,9 +45,43 @@ void *vorn_vtable_get_static_field_data(VornVtable *vt)
 
 // Initialises the class and, for arrays, its element class; a failed element marks the array
 // class failed with an empty type-load message.
+// Whether a static field's RVA data can be copied into its storage: only into a value type or a
+// pointer, and only when the field has no default value beside it. Both come from the image.
+static bool rva_field_is_copyable(VornClassField *field)
+{
+    uint16_t attrs = field->type->attrs;
+    if (attrs & FIELD_ATTRIBUTE_HAS_DEFAULT)
+        return false;
+    VornClass *fklass = vorn_class_from_vorn_type_internal(field->type);
+    if (m_class_is_valuetype(fklass))
+        return true;
+    uint8_t type = m_class_get_byval_arg(fklass)->type;
+    return type == VORN_TYPE_PTR || type == VORN_TYPE_FNPTR;
+}
+
+// A static field with RVA data its storage cannot take makes the class a type-load failure,
+// before anything is allocated for it.
+static bool check_rva_statics(VornClass *klass)
+{
+    void *iter = nullptr;
+    while (VornClassField *field = vorn_class_get_fields_internal(klass, &iter)) {
+        uint16_t attrs = field->type->attrs;
+        if (!(attrs & FIELD_ATTRIBUTE_STATIC) || !(attrs & FIELD_ATTRIBUTE_HAS_FIELD_RVA) || m_field_is_from_update(field))
+            continue;
+        if (!rva_field_is_copyable(field)) {
+            vorn_class_set_type_load_failure(klass, "Static field %s has RVA data its type cannot hold",
+                                             field->name);
+            return false;
+        }
+    }
+    return true;
+}
+
 static bool prepare_class(VornClass *klass)
 {
     if (!vorn_class_init_internal(klass) || vorn_class_has_failure(klass))
+        return false;
+    if (!klass->rank && !check_rva_statics(klass))
         return false;
     if (klass->rank) {
         VornClass *element = klass->element_class;
@@ -139,10 +173,9 @@ static bool allocate_static_data(VornVtable *vt)
 
 // Copies a static field's RVA data into its storage: the value size of a value type, the full
 // pointer of a pointer-typed field (the type system has checked that the image holds that many
-// bytes at the RVA).
+// bytes at the RVA; prepare_class has refused every other kind of field).
 static void copy_rva_data(VornVtable *vt, VornClassField *field)
 {
-    g_assert(!(field->type->attrs & FIELD_ATTRIBUTE_HAS_DEFAULT));
     const char *data = vorn_field_get_rva(field, 1);
     if (!data)
         return;
@@ -152,8 +185,6 @@ static void copy_rva_data(VornVtable *vt, VornClassField *field)
         memcpy(storage, data, (size_t)vorn_class_value_size(fklass, nullptr));
         return;
     }
-    uint8_t type = m_class_get_byval_arg(fklass)->type;
-    g_assert(type == VORN_TYPE_PTR || type == VORN_TYPE_FNPTR);
     memcpy(storage, data, sizeof(void *));
 }
 

@@ -236,6 +236,21 @@
     pop
     ret
   }
+  // Conversions of an object reference: only the native-int ones take one.
+  .method public static void ConvI4Object() cil managed { ldnull conv.i4 pop ret }
+  .method public static void ConvR8Object() cil managed { ldnull conv.r8 pop ret }
+  .method public static void ConvOvfIUnObject() cil managed { ldnull conv.ovf.i.un pop ret }
+  .method public static void ConvOvfI4Object() cil managed { ldnull conv.ovf.i4 pop ret }
+  .method public static void ConvRUnObject() cil managed { ldnull conv.r.un pop ret }
+  // A struct value under a conversion.
+  .method public static void ConvUStruct() cil managed
+  {
+    .locals init (valuetype Imp.Pair p)
+    ldloc.0
+    conv.u
+    pop
+    ret
+  }
   .method public static void Op36() cil managed { .emitbyte 0x24 .emitbyte 0x2A }
   .method public static void Op119() cil managed { .emitbyte 0x77 .emitbyte 0x2A }
   .method public static void Op120() cil managed { .emitbyte 0x78 .emitbyte 0x2A }
@@ -800,6 +815,16 @@
     .emitbyte 0x04
     .emitbyte 0x2a
   }
+  // ldsfld naming a TypeDef row instead of a field
+  .method public static int32 FieldTokenOfTypeTable() cil managed
+  {
+    .emitbyte 0x7e
+    .emitbyte 0x02
+    .emitbyte 0x00
+    .emitbyte 0x00
+    .emitbyte 0x02
+    .emitbyte 0x2a
+  }
 }
 
 .class public auto ansi sealed Imp.Color extends [System.Private.CoreLib]System.Enum
@@ -1060,6 +1085,34 @@
     callvirt instance bool [System.Private.CoreLib]System.Enum::HasFlag(class [System.Private.CoreLib]System.Enum)
     ret
   }
+}
+
+// Values copied with write barriers: references in slots 0 and 3 of 40 bytes, a reference and
+// five more words (48 bytes), and an explicit size of 44 bytes (a reference at 0, then no whole
+// word at 40).
+.class public sequential ansi sealed Imp.Refs40 extends [System.Private.CoreLib]System.ValueType
+{
+  .field public object a
+  .field public int64 b
+  .field public int64 c
+  .field public object d
+  .field public int64 e
+}
+.class public sequential ansi sealed Imp.Refs48 extends [System.Private.CoreLib]System.ValueType
+{
+  .field public object a
+  .field public int64 b
+  .field public int64 c
+  .field public int64 d
+  .field public int64 e
+  .field public int64 f
+}
+.class public explicit ansi sealed Imp.Refs44 extends [System.Private.CoreLib]System.ValueType
+{
+  .size 44
+  .field [0] public object a
+  .field [8] public int64 b
+  .field [40] public int32 t
 }
 
 // Field data for the InitializeArray idiom: 12 bytes, a 10-byte view of them, and a 4096-byte view

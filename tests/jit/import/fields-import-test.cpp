@@ -228,6 +228,7 @@ TEST_F(FieldImport, FailuresCarryTheirMessages)
         {"ReadHidden", "System.FieldAccessException: Field `Imp.Outsider:secret' is inaccessible from method "
                        "`Imp.FieldOps:ReadHidden (Imp.Outsider)'"},
         {"BadFieldToken", "Invalid field token 0x04000fff"},
+        {"FieldTokenOfTypeTable", "Invalid field token 0x02000002"},
         {"FieldOfInt", "Invalid IL code in Imp.FieldOps:FieldOfInt (int): IL_0001: ldfld"},
         {"FieldOfDouble", "Invalid IL code in Imp.FieldOps:FieldOfDouble (double): IL_0001: ldfld"},
         {"StfldOnValue", "Invalid IL code in Imp.FieldOps:StfldOnValue (Imp.Pair): IL_0002: stfld"},

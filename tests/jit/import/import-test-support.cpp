@@ -121,6 +121,8 @@ void register_helpers()
         {VORN_JIT_ICALL_vorn_create_corlib_exception_0, HELPER_OBJECT, 1},
         {VORN_JIT_ICALL_vorn_create_corlib_exception_1, HELPER_OBJECT, 2},
         {VORN_JIT_ICALL_vorn_create_corlib_exception_2, HELPER_OBJECT, 3},
+        {VORN_JIT_ICALL_vorn_gc_wbarrier_range_copy, HELPER_VOID, 3},
+        {VORN_JIT_ICALL_vorn_value_copy_internal, HELPER_VOID, 3},
         {VORN_JIT_ICALL_vorn_array_new_1, HELPER_OBJECT, 2},
         {VORN_JIT_ICALL_vorn_array_new_2, HELPER_OBJECT, 3},
         {VORN_JIT_ICALL_vorn_array_new_3, HELPER_OBJECT, 4},

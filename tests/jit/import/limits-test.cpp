@@ -163,6 +163,22 @@ TEST_F(JitImportLimits, LargeBodiesOnASmallStack)
     }
 }
 
+// Every method of the core library imports: a failure here is a core-library body the engine
+// would refuse at run time (a private field reached from another class, say).
+TEST_F(JitImportLimits, EveryCoreLibraryMethodImports)
+{
+    std::vector<VornMethod *> methods = corelib_methods();
+    ASSERT_GT(methods.size(), 100u);
+    std::string failures;
+    for (VornMethod *m : methods) {
+        VornCfg *cfg = mini_create_compile_unit(m, VORN_OPT_BUILTIN_DEFAULT, 0);
+        if (!cfg->exception_type && vorn_method_to_ir(cfg, m, nullptr, nullptr, nullptr, nullptr, 0, false) < 0)
+            failures += std::string(m->klass->name) + "." + m->name + ": " + failure_text(cfg) + "\n";
+        vorn_destroy_compile(cfg);
+    }
+    EXPECT_EQ(failures, "");
+}
+
 TEST_F(JitImportLimits, ThreadsImportTheCoreLibraryAlike)
 {
     std::vector<VornMethod *> methods = corelib_methods();

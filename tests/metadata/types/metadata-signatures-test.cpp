@@ -2,6 +2,8 @@
 // method definitions, stand-alone signatures, and generic containers, parameters and
 // constraints from the GenericParam tables. The image is built byte by byte and loaded as an
 // assembly, so its class tokens resolve through the type system.
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include "metadata/class-services.h"
@@ -172,6 +174,14 @@ TEST_F(ImageSignatures, StandAloneSignatures)
     Error missing;
     EXPECT_EQ(vorn_metadata_parse_signature_checked(image, 0x11000002, missing.get()), nullptr);
     EXPECT_EQ(missing.message(), "Invalid StandAloneSig token 0x11000002");
+    // calli's token comes from IL: a token of any other table is refused the same way.
+    for (uint32_t token : {0x0a000001u, 0x06000001u, 0x00000000u, 0x70000001u}) {
+        Error other;
+        EXPECT_EQ(vorn_metadata_parse_signature_checked(image, token, other.get()), nullptr) << std::hex << token;
+        char expected[48];
+        snprintf(expected, sizeof expected, "Invalid StandAloneSig token 0x%08x", token);
+        EXPECT_EQ(other.message(), expected);
+    }
 }
 
 TEST_F(ImageSignatures, GenericContainers)

@@ -21,6 +21,16 @@
   .field public static valuetype Vm.Pair pair at D_PAIR
 }
 
+// RVA data its static cannot hold: a reference and an array.
+.class public auto ansi beforefieldinit Vm.RvaString extends [System.Private.CoreLib]System.Object
+{
+  .field public static string text at D_POINTER
+}
+.class public auto ansi beforefieldinit Vm.RvaArray extends [System.Private.CoreLib]System.Object
+{
+  .field public static int32[] items at D_POINTER
+}
+
 .data D_POINTER = bytearray (11 22 33 44 55 66 77 08)
 .data D_PAIR = bytearray (01 00 00 00 02 00 00 00)
 

@@ -156,6 +156,23 @@ TEST_F(Vtables, AFailedClassAndItsArraysHaveNoVtable)
     EXPECT_EQ(align, 1u);
 }
 
+// RVA data for a reference-typed static would be a fault to copy (the pointer rule does not
+// apply): the class is a type-load failure instead, and stays one.
+TEST_F(Vtables, RvaDataOfAReferenceTypedStaticIsATypeLoadFailure)
+{
+    for (const char *name : {"RvaString", "RvaArray"}) {
+        VornClass *klass = fixture_class(name);
+        ASSERT_NE(klass, nullptr) << name;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            Error error;
+            EXPECT_EQ(vorn_class_vtable_checked(klass, error.get()), nullptr) << name;
+            EXPECT_EQ(error.code(), VORN_ERROR_TYPE_LOAD) << name;
+            EXPECT_TRUE(vorn_class_has_failure(klass)) << name;
+        }
+        EXPECT_EQ(vorn_class_try_get_vtable(klass), nullptr) << name;
+    }
+}
+
 // lookup3's hashword, written out from its published description for comparison.
 uint32_t reference_hashword(const std::vector<uint32_t> &words)
 {

@@ -1,0 +1,160 @@
+// Copies of whole values holding references into memory the collector may see: the unrolled copy
+// with a write barrier after each reference slot up to 40 bytes, the range-copy helper beyond,
+// and a size that is no multiple of the word, whose tail is stored plainly (never rounded up
+// into whatever follows the value). A destination that is visibly a stack slot takes no barrier.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "call-services-double.h"
+#include "icall/jit-icall-reg.h"
+#include "import-test-support.h"
+#include "jit/jit-calls.h"
+#include "jit/jit-driver.h"
+#include "jit/jit-memory-access.h"
+#include "jit/jit-options.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-services.h"
+
+using namespace import_test;
+
+namespace {
+
+struct ValueCopyBarriers : ::testing::Test {
+    static void SetUpTestSuite() { ASSERT_TRUE(load_fixture()); }
+
+    VornCfg *cfg = nullptr;
+    VornBasicBlock *first = nullptr;
+
+    void SetUp() override
+    {
+        cfg = compile(fixture_method("Golden", "StlocConst"));
+        ASSERT_NE(cfg, nullptr);
+        ASSERT_EQ(failure_text(cfg), "");
+        first = new_bb(cfg);
+        cfg->cbb = first;
+        cfg->gen_write_barriers = 1;
+        cfg->backend.caps = VORN_BACKEND_AMD64;
+        call_double::card_table_present = true;
+        call_double::nursery_bits = 22;
+    }
+    void TearDown() override
+    {
+        if (cfg)
+            vorn_destroy_compile(cfg);
+    }
+    VornInst *address()
+    {
+        VornInst *ins = vorn_inst_new(cfg, OP_I8CONST);
+        ins->dreg = vorn_alloc_preg(cfg);
+        ins->inst_c0 = 0x10000;
+        return ins;
+    }
+    std::vector<VornInst *> emitted()
+    {
+        std::vector<VornInst *> out;
+        for (VornBasicBlock *bb = first; bb; bb = bb->next_bb)
+            for (VornInst *ins = bb->code; ins; ins = ins->next)
+                out.push_back(ins);
+        return out;
+    }
+    long count(int opcode)
+    {
+        long n = 0;
+        for (VornInst *ins : emitted())
+            n += ins->opcode == opcode;
+        return n;
+    }
+    // The range-copy helper's call, or null.
+    VornCallInst *range_copy()
+    {
+        for (VornInst *ins : emitted())
+            if (is_call_opcode(ins->opcode)) {
+                auto *call = reinterpret_cast<VornCallInst *>(ins);
+                if (call->icall_id == static_cast<int>(VORN_JIT_ICALL_vorn_gc_wbarrier_range_copy))
+                    return call;
+            }
+        return nullptr;
+    }
+    // Offset and width of every plain store after the helper call (or of all of them).
+    std::vector<std::pair<int64_t, int>> stores()
+    {
+        std::vector<std::pair<int64_t, int>> out;
+        for (VornInst *ins : emitted()) {
+            int width = ins->opcode == OP_STOREI8_MEMBASE_REG   ? 8
+                        : ins->opcode == OP_STOREI4_MEMBASE_REG ? 4
+                        : ins->opcode == OP_STOREI2_MEMBASE_REG ? 2
+                        : ins->opcode == OP_STOREI1_MEMBASE_REG ? 1
+                                                                 : 0;
+            if (width)
+                out.emplace_back(ins->inst_offset, width);
+        }
+        return out;
+    }
+    void copy(const char *name)
+    {
+        VornClass *klass = fixture_class("Imp", name);
+        ASSERT_NE(klass, nullptr) << name;
+        mini_emit_memory_copy_internal(cfg, address(), address(), klass, 0, false, false);
+    }
+};
+
+TEST_F(ValueCopyBarriers, FortyBytesUnrollWithABarrierAfterEachReferenceSlot)
+{
+    copy("Refs40");
+    EXPECT_EQ(range_copy(), nullptr);
+    EXPECT_EQ(count(OP_MEMORY_BARRIER), 1); // one release barrier before the first reference
+    EXPECT_EQ(count(OP_CARD_TABLE_WBARRIER), 2);
+    EXPECT_EQ(count(OP_STOREI8_MEMBASE_REG), 5);
+    // The barriers follow the stores of slots 0 and 3.
+    std::vector<VornInst *> all = emitted();
+    std::vector<int> slots;
+    int slot = -1;
+    for (VornInst *ins : all) {
+        if (ins->opcode == OP_STOREI8_MEMBASE_REG)
+            ++slot;
+        if (ins->opcode == OP_CARD_TABLE_WBARRIER)
+            slots.push_back(slot);
+    }
+    EXPECT_EQ(slots, (std::vector<int>{0, 3}));
+}
+
+TEST_F(ValueCopyBarriers, FortyEightBytesAreOneRangeCopy)
+{
+    copy("Refs48");
+    VornCallInst *call = range_copy();
+    ASSERT_NE(call, nullptr);
+    ASSERT_GE(call->signature->param_count, 3);
+    EXPECT_EQ(call->args[2]->inst_c0, 48);
+    EXPECT_TRUE(stores().empty());
+}
+
+// The range copy takes 40 bytes, the last 4 are one plain 4-byte store at offset 40: nothing is
+// written at 44..47, which belongs to the next field or element.
+TEST_F(ValueCopyBarriers, FortyFourBytesCopyTheWordsAndStoreTheTailPlainly)
+{
+    VornClass *klass = fixture_class("Imp", "Refs44");
+    ASSERT_NE(klass, nullptr);
+    uint32_t align = 0;
+    ASSERT_EQ(vorn_class_value_size(klass, &align), 44);
+    copy("Refs44");
+    VornCallInst *call = range_copy();
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->args[2]->inst_c0, 40);
+    EXPECT_EQ(stores(), (std::vector<std::pair<int64_t, int>>{{40, 4}}));
+    EXPECT_EQ(count(OP_LOADI4_MEMBASE), 1);
+}
+
+TEST_F(ValueCopyBarriers, AStackSlotDestinationTakesNoBarrier)
+{
+    VornClass *klass = fixture_class("Imp", "Refs40");
+    ASSERT_NE(klass, nullptr);
+    VornInst *dest = vorn_inst_new(cfg, OP_LDADDR);
+    dest->dreg = vorn_alloc_preg(cfg);
+    mini_emit_memory_copy_internal(cfg, dest, address(), klass, 0, false, false);
+    EXPECT_EQ(count(OP_CARD_TABLE_WBARRIER), 0);
+    EXPECT_EQ(count(OP_MEMORY_BARRIER), 0);
+    EXPECT_EQ(range_copy(), nullptr);
+}
+
+} // namespace
