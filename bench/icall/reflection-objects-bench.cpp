@@ -1,7 +1,8 @@
-// Cost of reaching reflection objects once they exist: the type object of a class with a vtable
-// (the lock-free path through the vtable's type-object slot), a method's cached object reflected
-// through its own class, and, beside it in the same run, a std::unordered_map lookup of the same
-// two-pointer key (method, class) as the reference the cache is measured against.
+// Cost of reaching reflection objects once they exist: a class's type object, a method's cached
+// object reflected through its own class, and, beside it in the same run, a std::unordered_map
+// lookup of the same two-pointer key (method, class) as the reference the cache is measured
+// against. The binary runs on the runtime-core stand-in, which makes no vtables: the type object
+// comes from the memory manager's table under the loader lock, not from the vtable's slot.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -50,13 +51,13 @@ const Subject &subject()
     return s;
 }
 
-void BM_TypeObjectOfAClassWithVtable(benchmark::State &state)
+void BM_TypeObjectThroughTheTable(benchmark::State &state)
 {
     VornType *type = subject().type;
     for (auto _ : state)
         benchmark::DoNotOptimize(vorn_type_get_object(type));
 }
-BENCHMARK(BM_TypeObjectOfAClassWithVtable);
+BENCHMARK(BM_TypeObjectThroughTheTable);
 
 void BM_CachedMethodObject(benchmark::State &state)
 {
