@@ -106,6 +106,15 @@ const HelperRegistration helpers_after_emulations[] = {
     // The runtime core's string allocation for compiled code: the registry sits above the
     // runtime core, so the engine registers it with its own.
     HELPER(ves_icall_string_alloc, object_int, false),
+    // The thread-mode transitions of the native-call and native-entry wrapper bodies, called
+    // directly: the marshalling layer registers its own helpers, but these live in the thread
+    // and runtime-core layers above it, so the engine registers them.
+    HELPER(vorn_threads_enter_gc_safe_region_unbalanced, ptr_ptr, true),
+    HELPER(vorn_threads_exit_gc_safe_region_unbalanced, void_ptr_ptr, true),
+    HELPER(vorn_threads_enter_gc_unsafe_region_unbalanced, ptr_ptr, true),
+    HELPER(vorn_threads_exit_gc_unsafe_region_unbalanced, void_ptr_ptr, true),
+    HELPER(vorn_threads_attach_coop, ptr_ptr_ptr, true),
+    HELPER(vorn_threads_detach_coop, void_ptr_ptr, true),
 };
 
 #undef HELPER

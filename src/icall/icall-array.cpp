@@ -1,9 +1,12 @@
-// Array shape queries (see the header). An array without bounds is a vector: one dimension of
+// Array shape queries and raw block moves (see the header). An array without bounds is a vector: one dimension of
 // max_length elements starting at 0.
 #include "icall/icall-array.h"
 
+#include <cstring>
+
 #include "icall/icall-wrappers.h"
 #include "metadata/class-internals.h"
+#include "utils/vorn-gc-memfuncs.h"
 #include "vm/object-layout.h"
 
 namespace {
@@ -48,4 +51,14 @@ int32_t ves_icall_System_Array_GetLengthInternal_raw(VornArray **arr, int32_t di
 int32_t ves_icall_System_Array_GetLowerBoundInternal_raw(VornArray **arr, int32_t dimension)
 {
     return VornIcallRaw<ves_icall_System_Array_GetLowerBoundInternal>::call(arr, dimension);
+}
+
+void ves_icall_System_Runtime_RuntimeImports_Memmove(uint8_t *destination, uint8_t *source, size_t byte_count)
+{
+    vorn_gc_memmove_atomic(destination, source, byte_count);
+}
+
+void ves_icall_System_Runtime_RuntimeImports_ZeroMemory(void *p, size_t byte_length)
+{
+    memset(p, 0, byte_length);
 }

@@ -107,3 +107,16 @@ int32_t ves_icall_RuntimeTypeHandle_GetArrayRank_raw(VornObject **type)
 {
     return VornIcallRaw<ves_icall_RuntimeTypeHandle_GetArrayRank>::call(type);
 }
+
+VornObject **ves_icall_System_Type_internal_from_handle(VornType *handle, VornError *error)
+{
+    // Managed code passes the handle's value; a null one has no type object.
+    if (!handle)
+        return nullptr;
+    return vorn_type_get_object_handle(handle, error);
+}
+
+VornObject *ves_icall_System_Type_internal_from_handle_raw(VornType *handle)
+{
+    return VornIcallRaw<ves_icall_System_Type_internal_from_handle>::call(handle);
+}

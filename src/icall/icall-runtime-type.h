@@ -9,6 +9,7 @@
 #include "utils/vorn-error.h"
 
 struct VornObject;
+struct VornType;
 
 VornObject **ves_icall_RuntimeType_getFullName(VornObject **type, bool full_name, bool assembly_qualified,
                                                VornError *error);
@@ -20,3 +21,7 @@ VornObject *ves_icall_RuntimeType_getFullName_raw(VornObject **type, bool full_n
 VornObject *ves_icall_RuntimeType_GetName_raw(VornObject **type);
 VornObject *ves_icall_RuntimeType_GetNamespace_raw(VornObject **type);
 int32_t ves_icall_RuntimeTypeHandle_GetArrayRank_raw(VornObject **type);
+
+// System.Type's object for a runtime type handle (the VornType itself).
+VornObject **ves_icall_System_Type_internal_from_handle(VornType *handle, VornError *error);
+VornObject *ves_icall_System_Type_internal_from_handle_raw(VornType *handle);

@@ -12,21 +12,21 @@
     ICALL("System.ArgIterator", "IntGetNextArgWithType", 0, nullptr) \
     ICALL("System.ArgIterator", "Setup", 0, nullptr) \
     ICALL("System.Array", "CanChangePrimitive", 0, nullptr) \
-    ICALL("System.Array", "FastCopy", 0, nullptr) \
+    ICALL("System.Array", "FastCopy", 0, ves_icall_System_Array_FastCopy) \
     ICALL("System.Array", "GetCorElementTypeOfElementTypeInternal", 0, nullptr) \
-    ICALL("System.Array", "GetGenericValue_icall", 0, nullptr) \
+    ICALL("System.Array", "GetGenericValue_icall", 0, ves_icall_System_Array_GetGenericValue_icall) \
     ICALL("System.Array", "GetLengthInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Array_GetLengthInternal_raw) \
     ICALL("System.Array", "GetLowerBoundInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Array_GetLowerBoundInternal_raw) \
     ICALL("System.Array", "GetValueImpl", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Array", "InitializeInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Array", "InternalCreate", 0, nullptr) \
     ICALL("System.Array", "IsValueOfElementTypeInternal", 0, nullptr) \
-    ICALL("System.Array", "SetGenericValue_icall", 0, nullptr) \
+    ICALL("System.Array", "SetGenericValue_icall", 0, ves_icall_System_Array_SetGenericValue_icall) \
     ICALL("System.Array", "SetValueImpl", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Array", "SetValueRelaxedImpl", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Buffer", "BulkMoveWithWriteBarrier", 0, nullptr) \
-    ICALL("System.Buffer", "__Memmove", 0, nullptr) \
-    ICALL("System.Buffer", "__ZeroMemory", 0, nullptr) \
+    ICALL("System.Buffer", "__Memmove", 0, ves_icall_System_Runtime_RuntimeImports_Memmove) \
+    ICALL("System.Buffer", "__ZeroMemory", 0, ves_icall_System_Runtime_RuntimeImports_ZeroMemory) \
     ICALL("System.Delegate", "AllocDelegateLike_internal", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Delegate", "CreateDelegate_internal", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Delegate", "GetVirtualMethod_internal", VORN_ICALL_TAKES_HANDLES, nullptr) \
@@ -376,7 +376,7 @@
     ICALL("System.Threading.Thread", "SetState", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Threading_Thread_SetState_raw) \
     ICALL("System.Threading.Thread", "StartInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Threading_Thread_StartInternal_raw) \
     ICALL("System.Threading.Thread", "YieldInternal", 0, ves_icall_System_Threading_Thread_YieldInternal) \
-    ICALL("System.Type", "internal_from_handle", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Type", "internal_from_handle", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Type_internal_from_handle_raw) \
     ICALL("System.TypedReference", "InternalMakeTypedReference", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.TypedReference", "InternalToObject", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.ValueType", "InternalEquals", VORN_ICALL_TAKES_HANDLES, nullptr) \

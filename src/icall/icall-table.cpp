@@ -23,6 +23,8 @@
 #include "vm/string-icall-entries.h"
 #define VORN_MATH_ICALL_ENTRY __attribute__((weak))
 #include "vm/math-icalls.h"
+#define VORN_ARRAY_ICALL_ENTRY __attribute__((weak))
+#include "vm/array-icall-entries.h"
 // Likewise the collector's: binaries without the collector see them empty.
 #define VORN_GC_ICALL_ENTRY __attribute__((weak))
 #include "sgen/sgen-vorn-gc-icalls.h"

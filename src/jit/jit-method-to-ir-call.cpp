@@ -25,6 +25,7 @@
 #include "jit/jit-intrinsics.h"
 #include "jit/mini-type-services.h"
 #include "marshal/metadata-flags.h"
+#include "marshal/native-func-wrappers.h"
 #include "marshal/object-wrappers.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/access-checks.h"
@@ -715,6 +716,23 @@ static int constant_call_patch(VornInst *addr, const void **data)
     }
 }
 
+// A calli through an unmanaged signature from ordinary code: the call goes to the signature's
+// native-function wrapper, which makes the GC-safe transition and takes the address as its first
+// argument. A signature no wrapper can take (an instance or generic native signature) is invalid.
+static VornImportResult calli_through_native_wrapper(VornImportState *st, VornMethodSignature *fsig, VornInst *addr)
+{
+    VornCfg *cfg = st->cfg;
+    VornMethod *wrapper = vorn_marshal_get_native_func_wrapper_indirect(st->method->klass, fsig, false);
+    VornMethodSignature *wsig = wrapper ? vorn_method_signature(wrapper) : nullptr;
+    if (!wsig || wsig->hasthis || wsig->pinvoke || import_depth(st) < wsig->param_count - 1)
+        return IMPORT_UNVERIFIED;
+    VornInst **args = pop_args(st, wsig->param_count - 1);
+    memmove(args + 1, args, sizeof(VornInst *) * (wsig->param_count - 1u));
+    args[0] = addr;
+    VornInst *ins = vorn_emit_method_call(cfg, wrapper, args, nullptr);
+    return finish_call(st, ins, wsig, false, true);
+}
+
 static VornImportResult op_calli(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
@@ -729,15 +747,18 @@ static VornImportResult op_calli(VornImportState *st)
     VornMethodSignature *fsig = mini_get_signature(method, st->token, method_context(method), cfg->error);
     if (!fsig)
         return lookup_failed(st);
-    int n = fsig->param_count + (fsig->hasthis ? 1 : 0);
-    if (import_depth(st) < n)
-        return IMPORT_UNVERIFIED;
-    // A native this-call passes `this` as its first parameter: it cannot have none.
+    // A native this-call passes `this` as its first parameter: it cannot have none. Checked
+    // before the wrapper is chosen, so the caller's IL is refused rather than its wrapper's.
     if (fsig->call_convention == VORN_CALL_THISCALL && fsig->param_count == 0) {
         char message[] = "thiscall with 0 arguments";
         vorn_cfg_set_exception_invalid_program(cfg, message);
         return IMPORT_EXCEPTION;
     }
+    if (!method->dynamic && fsig->pinvoke && method->wrapper_type == VORN_WRAPPER_NONE && !fsig->suppress_gc_transition)
+        return calli_through_native_wrapper(st, fsig, addr);
+    int n = fsig->param_count + (fsig->hasthis ? 1 : 0);
+    if (import_depth(st) < n)
+        return IMPORT_UNVERIFIED;
     VornInst **args = pop_args(st, n);
     // A dynamic method calling native code through a native signature goes through a wrapper
     // made at run time for the signature.

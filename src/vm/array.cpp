@@ -1,9 +1,13 @@
-// Vectors, arrays with bounds, jagged arrays, clones and array copies. See object.h. Sizes are
+// Vectors, arrays with bounds, jagged arrays, clones and array copies, with the array internal
+// calls that move elements (array-icall-entries.h). See object.h. Sizes are
 // checked in 32-bit unsigned arithmetic, the limit compiled code relies on: lengths of 2^31 or
 // more are an OverflowException, byte sizes that overflow are reported with -1.
 #include <cstring>
 #include <vector>
 
+#include "vm/array-icall-entries.h"
+#include "metadata/assignability.h"
+#include "vm/object-helpers.h"
 #include "eglib/glib.h"
 #include "metadata/class-constructed.h"
 #include "metadata/class-init.h"
@@ -215,4 +219,100 @@ VornArray **vorn_array_clone_in_domain(VornArray **array, VornError *error)
     }
     vorn_gchandle_free_internal(source_pin);
     return result;
+}
+
+// --- internal calls: element moves -------------------------------------------------------------
+
+namespace {
+
+VornClass *element_class(VornArray *arr) { return m_class_get_element_class(arr->object.vtable->klass); }
+
+bool has_positive_lower_bound(VornArray *arr)
+{
+    if (!arr->bounds)
+        return false;
+    for (int d = 0; d < m_class_get_rank(arr->object.vtable->klass); d++)
+        if (arr->bounds[d].lower_bound > 0)
+            return true;
+    return false;
+}
+
+// index + length within the array's element count; the sum wraps in 32 bits and is compared
+// unsigned, so a negative sum fails too.
+bool range_fits(VornArray *arr, int32_t index, int32_t length)
+{
+    auto end = static_cast<uint32_t>(index) + static_cast<uint32_t>(length);
+    return end <= vorn_array_length(arr);
+}
+
+bool is_pointer_class(VornClass *klass)
+{
+    VornType *t = m_class_get_byval_arg(klass);
+    return t->type == VORN_TYPE_PTR || t->type == VORN_TYPE_FNPTR;
+}
+
+// Whether elements of class src may be copied as they are into elements of class dst.
+bool element_classes_allow(VornClass *src, VornClass *dst)
+{
+    if (src == vorn_defaults.object_class && m_class_is_valuetype(dst))
+        return false;
+    if (src == dst)
+        return true;
+    return !m_class_is_valuetype(dst) && !m_class_is_enumtype(dst) && !m_class_is_valuetype(src) &&
+           vorn_class_is_subclass_of_internal(src, dst, false) && !is_pointer_class(src) && !is_pointer_class(dst);
+}
+
+} // namespace
+
+bool ves_icall_System_Array_FastCopy(VornArray **source, int32_t source_idx, VornArray **dest, int32_t dest_idx,
+                                     int32_t length)
+{
+    VornArray *src = *source, *dst = *dest;
+    if (m_class_get_rank(src->object.vtable->klass) != m_class_get_rank(dst->object.vtable->klass))
+        return false;
+    if (has_positive_lower_bound(src) || has_positive_lower_bound(dst))
+        return false;
+    if (!range_fits(dst, dest_idx, length) || !range_fits(src, source_idx, length))
+        return false;
+    VornClass *src_class = element_class(src), *dst_class = element_class(dst);
+    if (!element_classes_allow(src_class, dst_class))
+        return false;
+    int32_t esize = vorn_array_element_size(src->object.vtable->klass);
+    void *from = vorn_array_addr_with_size(src, esize, static_cast<uintptr_t>(source_idx));
+    if (m_class_is_valuetype(dst_class)) {
+        if (dst_class->has_references)
+            vorn_value_copy_array_internal(dst, dest_idx, from, length);
+        else
+            vorn_gc_memmove_atomic(vorn_array_addr_with_size(dst, esize, static_cast<uintptr_t>(dest_idx)), from,
+                                   static_cast<size_t>(esize) * static_cast<uint32_t>(length));
+    } else {
+        vorn_gc_wbarrier_arrayref_copy_internal(vorn_array_addr_with_size(dst, esize, static_cast<uintptr_t>(dest_idx)),
+                                                from, length);
+    }
+    return true;
+}
+
+void ves_icall_System_Array_GetGenericValue_icall(VornArray **arr, int32_t pos, void *value)
+{
+    int32_t esize = vorn_array_element_size((*arr)->object.vtable->klass);
+    vorn_gc_memmove_atomic(value, vorn_array_addr_with_size(*arr, esize, static_cast<uintptr_t>(pos)),
+                           static_cast<size_t>(esize));
+}
+
+void ves_icall_System_Array_SetGenericValue_icall(VornArray **arr, int32_t pos, void *value)
+{
+    VornClass *ec = element_class(*arr);
+    int32_t esize = vorn_array_element_size((*arr)->object.vtable->klass);
+    void *ea = vorn_array_addr_with_size(*arr, esize, static_cast<uintptr_t>(pos));
+    if (!m_class_is_valuetype(ec)) {
+        g_assert(esize == sizeof(void *) && "esize == sizeof (gpointer)");
+        vorn_gc_wbarrier_generic_store_internal(ea, *static_cast<VornObject **>(value));
+        return;
+    }
+    g_assert(ec->inited && "m_class_is_inited (ec)");
+    g_assert(esize == vorn_class_value_size(ec, nullptr) && "esize == vorn_class_value_size (ec, NULL)");
+    if (ec->has_references)
+        vorn_value_copy_internal(ea, value, ec);
+    else
+        vorn_gc_memmove_atomic(ea, value, static_cast<size_t>(esize));
 }

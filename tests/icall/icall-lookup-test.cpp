@@ -122,6 +122,29 @@ TEST_F(IcallLookup, TheTableHasItsCountsAndOrder)
     vorneg_set_print_handler(old);
 }
 
+// Classes ascend strictly, each class's methods ascend strictly (so no name is listed twice), and
+// the lookup finds every entry at its own index, so an entry holding a function answers with it.
+TEST_F(IcallLookup, TheTableIsSortedUniqueAndFindsEveryEntryAtItsIndex)
+{
+    const VornIcallStaticTable *table = vorn_icall_static_table();
+    int with_function = 0;
+    for (int c = 0; c < table->class_count; c++) {
+        const char *klass = table->type_names_str + table->type_names_idx[c];
+        if (c > 0) {
+            EXPECT_LT(strcmp(table->type_names_str + table->type_names_idx[c - 1], klass), 0) << klass;
+        }
+        for (int i = table->type_descs[c]; i < table->type_descs[c + 1]; i++) {
+            const char *method = table->names_str + table->names_idx[i];
+            if (i > table->type_descs[c]) {
+                EXPECT_LT(strcmp(table->names_str + table->names_idx[i - 1], method), 0) << klass << "::" << method;
+            }
+            EXPECT_EQ(vorn_icall_table_find(table, klass, method), i) << klass << "::" << method;
+            with_function += table->functions[i] ? 1 : 0;
+        }
+    }
+    EXPECT_GT(with_function, 0);
+}
+
 // Entries whose bodies have not landed: they answer as missing calls until their Parts do.
 TEST_F(IcallLookup, EntriesStillEmpty)
 {

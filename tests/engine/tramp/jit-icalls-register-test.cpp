@@ -110,6 +110,12 @@ const Expect registered[] = {
     ENTRY(vorn_tls_get_lmf_addr_extern, ptr, true),
     ENTRY(vorn_dummy_runtime_init_callback, void, true),
     ENTRY(ves_icall_string_alloc, object_int, false),
+    ENTRY(vorn_threads_enter_gc_safe_region_unbalanced, ptr_ptr, true),
+    ENTRY(vorn_threads_exit_gc_safe_region_unbalanced, void_ptr_ptr, true),
+    ENTRY(vorn_threads_enter_gc_unsafe_region_unbalanced, ptr_ptr, true),
+    ENTRY(vorn_threads_exit_gc_unsafe_region_unbalanced, void_ptr_ptr, true),
+    ENTRY(vorn_threads_attach_coop, ptr_ptr_ptr, true),
+    ENTRY(vorn_threads_detach_coop, void_ptr_ptr, true),
 };
 
 #undef ENTRY

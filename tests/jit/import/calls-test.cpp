@@ -337,15 +337,27 @@ TEST_F(JitImportCalls, DynamicMethodCallsNativeCodeThroughARuntimeWrapper)
 {
     VornMethod *model = fixture_method("Calls", "CalliNative");
     ASSERT_NE(model, nullptr);
-    // The dynamic method's calli names its native signature through its data.
+    // The dynamic method's calli names its native signature through its data: the one an
+    // ordinary method's calli passes to its native-function wrapper, as the address and the
+    // arguments after it.
     VornMethodSignature *native = nullptr;
     {
         VornCfg *plain = mini_create_compile_unit(model, OPTS_NO_INLINE, 0);
         ASSERT_GE(vorn_method_to_ir(plain, model, nullptr, nullptr, nullptr, nullptr, 0, false), 0) << failure_text(plain);
         for (VornBasicBlock *bb = plain->entry_bb; bb; bb = bb->next_bb)
-            for (VornInst *ins = bb->code; ins; ins = ins->next)
-                if (ins->opcode == OP_CALL_REG)
-                    native = reinterpret_cast<VornCallInst *>(ins)->signature;
+            for (VornInst *ins = bb->code; ins; ins = ins->next) {
+                EXPECT_NE(ins->opcode, OP_CALL_REG) << "ordinary code calls native code only through a wrapper";
+                auto *call = reinterpret_cast<VornCallInst *>(ins);
+                if (ins->opcode != OP_CALL || !call->method)
+                    continue;
+                ASSERT_EQ(call->method->wrapper_type, VORN_WRAPPER_MANAGED_TO_NATIVE);
+                VornWrapperInfo *info = vorn_marshal_get_wrapper_info(call->method);
+                ASSERT_NE(info, nullptr);
+                EXPECT_EQ(info->subtype, WRAPPER_SUBTYPE_NATIVE_FUNC_INDIRECT);
+                native = info->d.managed_to_native.sig;
+                ASSERT_EQ(call->signature->param_count, 2);
+                EXPECT_EQ(call->signature->params[0]->type, VORN_TYPE_I);
+            }
         vorn_destroy_compile(plain);
     }
     ASSERT_NE(native, nullptr);
