@@ -27,7 +27,7 @@
     ICALL("System.Buffer", "BulkMoveWithWriteBarrier", 0, nullptr) \
     ICALL("System.Buffer", "__Memmove", 0, ves_icall_System_Runtime_RuntimeImports_Memmove) \
     ICALL("System.Buffer", "__ZeroMemory", 0, ves_icall_System_Runtime_RuntimeImports_ZeroMemory) \
-    ICALL("System.Delegate", "AllocDelegateLike_internal", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Delegate", "AllocDelegateLike_internal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Delegate_AllocDelegateLike_internal_raw) \
     ICALL("System.Delegate", "CreateDelegate_internal", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Delegate", "GetVirtualMethod_internal", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Diagnostics.Debugger", "IsAttached_internal", 0, nullptr) \
@@ -253,8 +253,8 @@
     ICALL("System.Runtime.InteropServices.GCHandle", "InternalGet", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GCHandle_InternalGet_raw) \
     ICALL("System.Runtime.InteropServices.GCHandle", "InternalSet", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GCHandle_InternalSet_raw) \
     ICALL("System.Runtime.InteropServices.Marshal", "DestroyStructure", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_Marshal_DestroyStructure_raw) \
-    ICALL("System.Runtime.InteropServices.Marshal", "GetDelegateForFunctionPointerInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Runtime.InteropServices.Marshal", "GetFunctionPointerForDelegateInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Runtime.InteropServices.Marshal", "GetDelegateForFunctionPointerInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_Marshal_GetDelegateForFunctionPointerInternal_raw) \
+    ICALL("System.Runtime.InteropServices.Marshal", "GetFunctionPointerForDelegateInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_Marshal_GetFunctionPointerForDelegateInternal_raw) \
     ICALL("System.Runtime.InteropServices.Marshal", "GetLastPInvokeError", 0, ves_icall_System_Runtime_InteropServices_Marshal_GetLastPInvokeError) \
     ICALL("System.Runtime.InteropServices.Marshal", "OffsetOf", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_Marshal_OffsetOf_raw) \
     ICALL("System.Runtime.InteropServices.Marshal", "PrelinkInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \

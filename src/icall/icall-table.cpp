@@ -9,12 +9,14 @@
 
 #include "eglib/glib.h"
 #include "icall/icall-array.h"
+#include "icall/icall-delegate.h"
 #include "icall/icall-reflection-bodies.h"
 #include "icall/icall-runtime-type.h"
 #include "icall/icall-table-list.h"
 #include "icall/icall.h"
 #include "marshal/marshal-helpers.h"
 #include "marshal/marshal-interop-icalls.h"
+#include "marshal/function-pointers.h"
 
 // The runtime core's entries are weak: binaries that run on its stand-in see them empty.
 #define VORN_THREAD_ICALL_ENTRY __attribute__((weak))

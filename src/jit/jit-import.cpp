@@ -656,11 +656,12 @@ static void emit_il_seq_point(VornImportState *st)
 }
 
 // Mends: runtime-internal opcodes come only from wrappers the runtime builds; IL of any other
-// method (including dynamic methods, whose IL comes from managed code) may not use them.
+// method (including dynamic methods, whose IL comes from managed code and whose wrapper kind is
+// none or dynamic-method) may not use them. A wrapper the runtime builds as a dynamic method (a
+// reverse wrapper tied to one delegate target) keeps its own kind and may.
 static bool internal_opcode_allowed(VornMethod *method)
 {
-    return method->wrapper_type != VORN_WRAPPER_NONE && method->wrapper_type != VORN_WRAPPER_DYNAMIC_METHOD &&
-           !method->dynamic;
+    return method->wrapper_type != VORN_WRAPPER_NONE && method->wrapper_type != VORN_WRAPPER_DYNAMIC_METHOD;
 }
 
 // An AggressiveInlining inlinee whose class constructor must still run checks it at its first

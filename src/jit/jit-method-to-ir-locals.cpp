@@ -24,6 +24,7 @@
 #include "metadata/method-header.h"
 #include "metadata/method-signature.h"
 #include "metadata/opcodes.h"
+#include "vm/root-domain.h"
 
 // --- type checks of stores ---------------------------------------------------------------------
 
@@ -448,6 +449,14 @@ static VornImportResult op_get_sp(VornImportState *st)
     return push_or_fail(st, import_emit_ldaddr(st->cfg, temp));
 }
 
+// vorn_lddomain: the root domain as a native-int constant (null in precompiled code, where the
+// address is not known).
+static VornImportResult op_lddomain(VornImportState *st)
+{
+    VornDomain *domain = st->cfg->aot_mode ? nullptr : vorn_get_root_domain();
+    return push_const(st, OP_I8CONST, EVAL_STACK_NATIVE_INT, reinterpret_cast<int64_t>(domain));
+}
+
 void vorn_import_register_locals(VornImportHandler *t)
 {
     for (int op = VORN_CEE_LDARG_0; op <= VORN_CEE_LDARG_3; ++op)
@@ -483,4 +492,5 @@ void vorn_import_register_locals(VornImportHandler *t)
     t[VORN_CEE_VORN_LDPTR_PROFILER_ALLOCATION_COUNT] = op_ldptr_runtime;
     t[VORN_CEE_VORN_SAVE_LAST_ERROR] = op_save_last_error;
     t[VORN_CEE_VORN_GET_SP] = op_get_sp;
+    t[VORN_CEE_VORN_LDDOMAIN] = op_lddomain;
 }

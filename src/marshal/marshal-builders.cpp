@@ -17,13 +17,12 @@
 #include "metadata/class-internals.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-services.h"
+#include "marshal/marshal-services.h"
 #include "metadata/method-desc.h"
 #include "utils/vorn-error.h"
 #include "vm/handle-stack.h"
 #include "vm/object.h"
 #include "vm/runtime-invoke.h"
-
-__attribute__((weak)) void vorn_error_set_pending_exception(VornError *error);
 
 namespace {
 
@@ -40,20 +39,13 @@ int64_t capacity_of(VornStringBuilder *sb)
     return static_cast<int64_t>(sb->chunk_offset) + array_length(sb->chunk_chars);
 }
 
-void raise(VornError *error)
-{
-    if (vorn_error_set_pending_exception)
-        vorn_error_set_pending_exception(error);
-    else
-        vorn_error_cleanup(error);
-}
 
 void raise_bad_chunk(void)
 {
     VornError error;
     error_init(&error);
     vorn_error_set_execution_engine(&error, "%s", kBadChunk);
-    raise(&error);
+    vorn_marshal_raise_pending(&error);
 }
 
 bool chunk_sound(VornStringBuilder *chunk, int64_t next_offset, int64_t capacity)
@@ -112,7 +104,7 @@ uint16_t *vorn_string_builder_to_utf16(VornStringBuilder *sb)
         VornError error;
         error_init(&error);
         vorn_error_set_out_of_memory(&error, "Could not allocate %zu bytes", bytes);
-        raise(&error);
+        vorn_marshal_raise_pending(&error);
         return nullptr;
     }
     if (!gather(sb, units, capacity)) {
@@ -138,7 +130,7 @@ char *vorn_string_builder_to_utf8(VornStringBuilder *sb)
         VornError error;
         error_init(&error);
         vorn_error_set_execution_engine(&error, "Failed to convert StringBuilder from utf16 to utf8");
-        raise(&error);
+        vorn_marshal_raise_pending(&error);
         return nullptr;
     }
     size_t size = static_cast<size_t>(std::max<int64_t>(capacity + 1, written + 1));
@@ -216,7 +208,7 @@ VornStringBuilder *builder_new(int32_t capacity)
     }
     auto *sb = reinterpret_cast<VornStringBuilder *>(obj);
     if (!is_ok(&error)) {
-        raise(&error);
+        vorn_marshal_raise_pending(&error);
         return nullptr;
     }
     if (!sb->chunk_chars || array_length(sb->chunk_chars) < capacity) {

@@ -8,10 +8,14 @@
 #include "eglib/gmem.h"
 #include "icall/icall-signatures.h"
 #include "icall/jit-icall-reg.h"
+#include "marshal/function-pointers.h"
 #include "marshal/marshal-builders.h"
 #include "marshal/marshal-helpers.h"
 #include "marshal/marshal-icalls.h"
+#include "marshal/marshal-services.h"
 #include "marshal/marshal-strings.h"
+#include "utils/vorn-error-services.h"
+#include "utils/vorn-threads-coop.h"
 
 namespace {
 
@@ -59,6 +63,16 @@ const HelperRegistration marshal_helpers[] = {
     HELPER(vorn_marshal_isinst_with_cache, object_object_ptr_ptr, false),
     HELPER(vorn_delegate_begin_invoke, object_object_ptr, false),
     HELPER(vorn_delegate_end_invoke, object_object_ptr, false),
+    HELPER(vorn_delegate_to_ftnptr, ptr_obj, false),
+    HELPER(vorn_ftnptr_to_delegate, object_ptr_ptr, false),
+    // Called directly by the transition and reverse-wrapper bodies.
+    HELPER(vorn_gchandle_get_target_internal, object_ptr, true),
+    HELPER(vorn_threads_enter_gc_safe_region_unbalanced, ptr_ptr, true),
+    HELPER(vorn_threads_exit_gc_safe_region_unbalanced, void_ptr_ptr, true),
+    HELPER(vorn_threads_enter_gc_unsafe_region_unbalanced, ptr_ptr, true),
+    HELPER(vorn_threads_exit_gc_unsafe_region_unbalanced, void_ptr_ptr, true),
+    HELPER(vorn_threads_attach_coop, ptr_ptr_ptr, true),
+    HELPER(vorn_threads_detach_coop, void_ptr_ptr, true),
     // Registered with the BSTR conversions, as interop start-up does.
     HELPER(vorn_string_to_bstr, ptr_obj, false),
     HELPER(vorn_string_from_bstr_icall, obj_ptr, false),

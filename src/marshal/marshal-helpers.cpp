@@ -94,7 +94,7 @@ void *ves_icall_marshal_alloc(size_t size)
         VornError error;
         error_init(&error);
         vorn_error_set_out_of_memory(&error, "Could not allocate %zu bytes", size);
-        vorn_error_set_pending_exception(&error);
+        vorn_marshal_raise_pending(&error);
     }
     return block;
 }

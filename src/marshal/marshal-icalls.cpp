@@ -38,7 +38,7 @@ VornObject *pending_on_error(VornObject *res, VornError *error)
 {
     if (is_ok(error))
         return res;
-    vorn_error_set_pending_exception(error);
+    vorn_marshal_raise_pending(error);
     return nullptr;
 }
 

@@ -7,7 +7,9 @@
 #include <cstdint>
 
 // The helper-call registry: the ids wrapper IL carries raw (VornJitICallId) and its entries.
+#include "icall/icall-services.h"
 #include "icall/jit-icall-reg.h"
+#include "utils/vorn-error.h"
 
 struct VornMethod;
 
@@ -16,15 +18,33 @@ struct VornMethod;
 #include "metadata/method-free.h"
 
 
-// Runtime core: objects (the first word of an object is its vtable), the instance test and the
-// thread's pending exception made from an error record. Weak: binaries that run on the runtime
-// core's stand-in link the helpers calling them through the helper registrations without ever
-// calling a helper.
+// Runtime core: the instance test, and the services the delegate and function-pointer
+// conversions and the reverse wrappers' helpers call. Weak: binaries that run on the runtime
+// core's stand-in link them through the helper registrations and the internal-call table without
+// ever calling them.
 struct VornObject;
 struct VornClass;
-struct VornError;
+struct VornDomain;
 __attribute__((weak)) VornObject *vorn_object_isinst_checked(VornObject *obj, VornClass *klass, VornError *error);
-__attribute__((weak)) void vorn_error_set_pending_exception(VornError *error);
+__attribute__((weak)) void *vorn_compile_method_checked(VornMethod *method, VornError *error);
+__attribute__((weak)) void vorn_delegate_ctor(VornObject **this_obj, VornObject **target, void *addr, VornMethod *method,
+                                              VornError *error);
+__attribute__((weak)) VornMethod *vorn_class_get_virtual_method(VornClass *klass, VornMethod *method, VornError *error);
+__attribute__((weak)) uintptr_t vorn_gchandle_new_weakref_internal(VornObject *obj, bool track_resurrection);
+extern "C" {
+__attribute__((weak)) void *vorn_threads_attach_coop(VornDomain *domain, void **stackdata);
+__attribute__((weak)) void vorn_threads_detach_coop(void *cookie, void **stackdata);
+}
+
+// Hands a failed error record to the thread as its pending exception, which cleans it up; an ok
+// record is only cleaned up.
+inline void vorn_marshal_raise_pending(VornError *error)
+{
+    if (is_ok(error))
+        vorn_error_cleanup(error);
+    else
+        vorn_error_set_pending_exception_slow(error);
+}
 
 // Internal calls: the native address of an internal call and its table flags.
 enum : uint32_t {

@@ -12,34 +12,25 @@
 #include "metadata/class-internals.h"
 #include "metadata/class-services.h"
 #include "utils/vorn-error.h"
+#include "marshal/marshal-services.h"
 #include "vm/object-layout.h"
 
 #define VORN_RUNTIME_CORE_ENTRY __attribute__((weak))
 VORN_RUNTIME_CORE_ENTRY VornString *vorn_string_new_utf16_checked(const uint16_t *text, int32_t len, VornError *error);
 VORN_RUNTIME_CORE_ENTRY VornString *vorn_string_new_len_checked(const char *text, uint32_t length, VornError *error);
 VORN_RUNTIME_CORE_ENTRY char *vorn_string_to_utf8_checked_internal(VornString *s, VornError *error);
-VORN_RUNTIME_CORE_ENTRY void vorn_error_set_pending_exception(VornError *error);
 #undef VORN_RUNTIME_CORE_ENTRY
 
 namespace {
 
 constexpr size_t kBstrLengthAt = 4;
 
-// Hands a failed error record to the thread as its pending exception (which cleans it up).
-void raise_pending(VornError *error)
-{
-    if (is_ok(error))
-        vorn_error_cleanup(error);
-    else
-        vorn_error_set_pending_exception(error);
-}
-
 VornString *from_utf16(const uint16_t *text, int32_t len)
 {
     VornError error;
     error_init(&error);
     VornString *s = vorn_string_new_utf16_checked(text, len, &error);
-    raise_pending(&error);
+    vorn_marshal_raise_pending(&error);
     return s;
 }
 
@@ -52,7 +43,7 @@ VornString *from_utf8(const char *text, size_t len)
         vorn_error_set_out_of_memory(&error, "Could not allocate %zu bytes", len);
     else
         s = vorn_string_new_len_checked(text, static_cast<uint32_t>(len), &error);
-    raise_pending(&error);
+    vorn_marshal_raise_pending(&error);
     return s;
 }
 
@@ -61,7 +52,7 @@ char *to_utf8(VornString *s)
     VornError error;
     error_init(&error);
     char *text = vorn_string_to_utf8_checked_internal(s, &error);
-    raise_pending(&error);
+    vorn_marshal_raise_pending(&error);
     return text;
 }
 
@@ -79,7 +70,7 @@ void *bstr_from_bytes(const void *data, size_t bytes)
         VornError error;
         error_init(&error);
         vorn_error_set_out_of_memory(&error, "Could not allocate %zu bytes", bytes);
-        raise_pending(&error);
+        vorn_marshal_raise_pending(&error);
         return nullptr;
     }
     memcpy(bstr, data, bytes);
@@ -117,7 +108,7 @@ uint16_t *vorn_marshal_string_to_utf16_copy(VornString *s)
         VornError error;
         error_init(&error);
         vorn_error_set_out_of_memory(&error, "Could not allocate %zu bytes", bytes);
-        raise_pending(&error);
+        vorn_marshal_raise_pending(&error);
         return nullptr;
     }
     memcpy(copy, s->chars, bytes - sizeof(uint16_t));
@@ -262,7 +253,7 @@ void vorn_array_to_byte_byvalarray(char *native_arr, VornArray *arr, int count)
         error_init(&error);
         vorn_error_set_argument(&error, "string", gerror->message);
         vorneg_g_error_free(gerror);
-        raise_pending(&error);
+        vorn_marshal_raise_pending(&error);
     } else if (text) {
         memcpy(native_arr, text, bytes < count ? static_cast<size_t>(bytes) : static_cast<size_t>(count));
     }
@@ -276,6 +267,6 @@ void *vorn_array_to_savearray(VornArray *array)
     VornError error;
     error_init(&error);
     vorn_error_set_not_supported(&error, "SAFEARRAY marshalling is not supported.");
-    raise_pending(&error);
+    vorn_marshal_raise_pending(&error);
     return nullptr;
 }

@@ -18,22 +18,15 @@
 #include "metadata/assignability.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-methods-slots.h"
+#include "support/pending-exception-double.h"
 #include "support/test-host.h"
 
 namespace marshal_double {
 
 
-std::string &last_pending_exception()
-{
-    static std::string name;
-    return name;
-}
+std::string &last_pending_exception() { return runtime_double::pending_exception_class(); }
 
-std::atomic<int> &pending_exceptions()
-{
-    static std::atomic<int> count{0};
-    return count;
-}
+std::atomic<int> &pending_exceptions() { return runtime_double::pending_exception_count(); }
 
 std::atomic<int> &freed_dynamic_methods()
 {
@@ -164,12 +157,4 @@ VornObject *vorn_object_isinst_checked(VornObject *obj, VornClass *klass, VornEr
     return vorn_class_is_assignable_from(klass, vtable[0]) ? obj : nullptr;
 }
 
-void vorn_error_set_pending_exception(VornError *error)
-{
-    marshal_double::pending_exceptions()++;
-    const char *ns = vorn_error_get_exception_name_space(error);
-    const char *name = vorn_error_get_exception_name(error);
-    marshal_double::last_pending_exception() = std::string(ns ? ns : "") + "." + (name ? name : "");
-    vorn_error_cleanup(error);
-}
 

@@ -3,7 +3,8 @@
 // streams, the heap sizes, one "table <Name> <rows>" line per present table (ECMA-335 names),
 // then every row of every table with its columns decoded: heap entries as text, GUIDs as text,
 // blobs as hex, table and coded indexes as Table[row]. Output is plain text on stdout. The
-// modes --signatures, --types, --assembly, --disasm and --attributes print what their files name;
+// modes --signatures, --types, --assembly, --disasm, --attributes and --wrappers print what their
+// files name;
 // every mode takes search directories (-L DIR) for the assemblies the file references, and
 // --help prints the usage.
 #include <cctype>
@@ -16,6 +17,7 @@
 #include "dump-disasm.h"
 #include "dump-signatures.h"
 #include "dump-types.h"
+#include "dump-wrappers.h"
 #include "image-diagnosis.h"
 #include "eglib/glib.h"
 #include "metadata/assembly-load-context.h"
@@ -206,6 +208,7 @@ bool looks_like_metadata_root(const char *path)
 
 const char usage_text[] =
     "usage: vorn-metadump [--disasm|--attributes|--signatures|--types|--assembly] [-L DIR]... FILE\n"
+    "       vorn-metadump --wrappers [--il] [-L DIR]... FILE\n"
     "       vorn-metadump --help\n"
     "  (no mode)     PE and CLI headers, streams, heap sizes and every row of every table\n"
     "  --disasm      every method body through the IL disassembler\n"
@@ -213,6 +216,7 @@ const char usage_text[] =
     "  --signatures  every signature through the type system\n"
     "  --types       every class with its sizes, field offsets and vtable\n"
     "  --assembly    the assembly's name and where each of its references is found\n"
+    "  --wrappers    every method's runtime-invoke wrapper; with --il, the wrapper's IL\n"
     "  -L DIR        look for referenced assemblies in DIR (in the order given, then beside FILE)\n";
 
 int usage_error()
@@ -246,10 +250,10 @@ VornImage *open_for_type_system(const char *file, bool *owned, VornImageOpenStat
     return bare ? vorn_image_open_metadata_only(nullptr, file, status) : vorn_image_open_a_lot(nullptr, file, status, nullptr);
 }
 
-int type_system_mode(int (*dump)(VornImage *), int argc, char **argv)
+int type_system_mode(int (*dump)(VornImage *), int argc, char **argv, int first = 2)
 {
     const char *file;
-    if (!vorn_metadump_parse_search_args(argc, argv, 2, &file))
+    if (!vorn_metadump_parse_search_args(argc, argv, first, &file))
         return usage_error();
     VornImageOpenStatus status = VORN_IMAGE_OK;
     bool owned;
@@ -264,6 +268,18 @@ int type_system_mode(int (*dump)(VornImage *), int argc, char **argv)
     if (owned)
         vorn_image_close(image);
     return status_code;
+}
+
+int wrappers_only(VornImage *image)
+{
+    vorn_metadump_start_marshalling();
+    return vorn_metadump_wrappers(image, false);
+}
+
+int wrappers_with_il(VornImage *image)
+{
+    vorn_metadump_start_marshalling();
+    return vorn_metadump_wrappers(image, true);
 }
 
 // The table dump reads the image alone; search directories are accepted and not needed.
@@ -305,6 +321,10 @@ int main(int argc, char **argv)
         return type_system_mode(vorn_metadump_disasm, argc, argv);
     if (strcmp(mode, "--attributes") == 0)
         return type_system_mode(vorn_metadump_attributes, argc, argv);
+    if (strcmp(mode, "--wrappers") == 0) {
+        bool il = argc >= 3 && strcmp(argv[2], "--il") == 0;
+        return type_system_mode(il ? wrappers_with_il : wrappers_only, argc, argv, il ? 3 : 2);
+    }
     if (mode[0] == '-' && strcmp(mode, "-L") != 0)
         return usage_error();
     return tables_mode(argc, argv);

@@ -91,6 +91,7 @@ TEST_F(JitImportInvalid, InternalOpcodesOnlyInRuntimeWrappers)
         {VORN_WRAPPER_DYNAMIC_METHOD, true, false},
         {VORN_WRAPPER_NONE, true, false},
         {VORN_WRAPPER_OTHER, false, true},
+        {VORN_WRAPPER_NATIVE_TO_MANAGED, true, true}, // a runtime wrapper built as a dynamic method
     };
     // vorn_not_taken; ret, and ldnull; vorn_ld_delegate_method_ptr; pop; ret
     for (const Kind &k : kinds) {

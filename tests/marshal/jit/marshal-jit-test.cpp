@@ -4,9 +4,10 @@
 // by-value string and a by-value char array (ANSI and Unicode) converts field by field both
 // ways; null arguments, classes without layout, generic instances and value classes are argument
 // errors that reach a compiled clause. A String constructor runs as its redirect wrapper.
+// Delegates and native function pointers convert both ways, their wrappers compiled too; a
+// multicast delegate's Invoke and the unsupported BeginInvoke and EndInvoke run compiled.
 #include <gtest/gtest.h>
 
-#include <pthread.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -16,8 +17,12 @@
 #include <string>
 
 #include "e2e-support.h"
+#include "eh-e2e-support.h"
 #include "engine/jit-tls.h"
 #include "engine/startup.h"
+#include "engine/mini-trampolines.h"
+#include "engine/trampolines.h"
+#include "jit/jit-import.h"
 #include "icall/icall.h"
 #include "marshal/marshal-builders.h"
 #include "marshal/marshal-helpers.h"
@@ -44,9 +49,18 @@ void start_once()
     VornRuntimeCallbacks engine{};
     mini_fill_runtime_callbacks(&engine);
     vorn_get_runtime_callbacks()->runtime_invoke = engine.runtime_invoke;
+    vorn_get_runtime_callbacks()->init_delegate = engine.init_delegate;
     vorn_icall_init();
     if (!vorn_defaults.thread_class)
         vorn_defaults.thread_class = vorn_class_try_load_from_name(vorn_get_corlib(), "System.Threading", "Thread");
+    // Delegates built inline by compiled code, as engine start-up installs them.
+    static const VornJitDelegateServices delegate_services = {vorn_create_delegate_trampoline_info,
+                                                              vorn_get_delegate_virtual_invoke_impl};
+    vorn_jit_set_delegate_services(&delegate_services);
+    // The root domain fills the table of core classes; these tests run without it.
+    if (!vorn_defaults.multicastdelegate_class)
+        vorn_defaults.multicastdelegate_class =
+            vorn_class_try_load_from_name(vorn_get_corlib(), "System", "MulticastDelegate");
     vorn_w32handle_init();
     vorn_w32event_init();
     vorn_monitor_init();
@@ -60,17 +74,6 @@ void start_once()
     _exit(3);
 }
 
-void *stack_top()
-{
-    pthread_attr_t attr;
-    void *base = nullptr;
-    size_t size = 0;
-    pthread_getattr_np(pthread_self(), &attr);
-    pthread_attr_getstack(&attr, &base, &size);
-    pthread_attr_destroy(&attr);
-    return static_cast<uint8_t *>(base) + size;
-}
-
 struct MarshalJit : ::testing::Test {
     void SetUp() override
     {
@@ -80,9 +83,7 @@ struct MarshalJit : ::testing::Test {
         if (!vorn_thread_internal_current()) {
             ASSERT_NE(vorn_thread_internal_attach(nullptr), nullptr);
         }
-        VornJitTls *jit_tls = vorn_tls_get_jit_tls();
-        jit_tls->end_of_stack = stack_top();
-        jit_tls->abort_func = abort_unhandled;
+        eh_e2e::end_unwinding_at_stack_top(abort_unhandled);
     }
 };
 
@@ -307,6 +308,153 @@ TEST_F(MarshalJit, NativeTextBecomesANewBuilderAsLargeAsTheText)
     EXPECT_EQ(vorn_string_utf16_to_builder2(nullptr), nullptr);
     EXPECT_EQ(vorn_string_utf8_to_builder2(nullptr), nullptr);
     EXPECT_EQ(vorn_thread_pending_exception(), nullptr);
+}
+
+// Delegates and native function pointers (the Pointers class of marshal-jit.il).
+extern "C" int32_t marshal_jit_native_combine(int32_t a, int32_t b) { return a * 10 + b; }
+
+template <typename F> F pointers_code(const char *name, int params)
+{
+    return reinterpret_cast<F>(e2e::compile_of("Pointers", name, params));
+}
+
+using BinOpCode = int32_t (*)(int32_t, int32_t);
+
+// Native code calls a delegate's pointer: the reverse wrapper runs the static method, or the
+// instance method on the delegate's target; a delegate keeps one pointer.
+TEST_F(MarshalJit, NativeCodeCallsADelegateThroughItsPointer)
+{
+    auto sub = pointers_code<VornObject *(*)()>("SubDelegate", 0);
+    auto scale = pointers_code<VornObject *(*)(int32_t)>("ScaleDelegate", 1);
+    auto pointer_of = pointers_code<void *(*)(VornObject *)>("PointerOf", 1);
+    ASSERT_TRUE(sub && scale && pointer_of);
+    const struct {
+        const char *what;
+        VornObject *delegate;
+        int32_t a, b, expected;
+    } cases[] = {
+        {"static", sub(), 10, 3, 7},
+        {"static negative", sub(), -4, 9, -13},
+        {"closed over a target", scale(5), 2, 4, 30},
+        {"another target", scale(-2), 7, 1, -16},
+    };
+    for (const auto &c : cases) {
+        ASSERT_NE(c.delegate, nullptr) << c.what;
+        void *p = pointer_of(c.delegate);
+        ASSERT_NE(p, nullptr) << c.what;
+        EXPECT_EQ(reinterpret_cast<BinOpCode>(p)(c.a, c.b), c.expected) << c.what;
+        EXPECT_EQ(pointer_of(c.delegate), p) << c.what;
+        EXPECT_EQ(vorn_thread_pending_exception(), nullptr) << c.what;
+    }
+}
+
+// A delegate made from a native pointer calls the native function; a pointer made for a
+// delegate gives a delegate of the same method back.
+TEST_F(MarshalJit, DelegatesAndPointersRoundTrip)
+{
+    auto call_pointer = pointers_code<int32_t (*)(void *, int32_t, int32_t)>("CallPointer", 3);
+    auto same = pointers_code<bool (*)(VornObject *)>("SameDelegate", 1);
+    auto delegate_of = pointers_code<VornObject *(*)(void *)>("DelegateOf", 1);
+    auto sub = pointers_code<VornObject *(*)()>("SubDelegate", 0);
+    auto scale = pointers_code<VornObject *(*)(int32_t)>("ScaleDelegate", 1);
+    ASSERT_TRUE(call_pointer && same && delegate_of && sub && scale);
+    void *native = reinterpret_cast<void *>(marshal_jit_native_combine);
+    const struct {
+        int32_t a, b;
+    } calls[] = {{1, 2}, {0, 0}, {-3, 4}, {123456, 7}};
+    for (const auto &c : calls)
+        EXPECT_EQ(call_pointer(native, c.a, c.b), marshal_jit_native_combine(c.a, c.b)) << c.a << "," << c.b;
+    // A delegate with a target gets its own pointer and is what the pointer gives back.
+    EXPECT_TRUE(same(scale(3)));
+    EXPECT_TRUE(same(scale(3)));
+    // Delegates over one static method share its reverse wrapper: the pointer gives back the
+    // first of them, which calls the same method.
+    auto pointer_of = pointers_code<void *(*)(VornObject *)>("PointerOf", 1);
+    ASSERT_NE(pointer_of, nullptr);
+    VornObject *first = sub();
+    void *p = pointer_of(first);
+    EXPECT_EQ(pointer_of(sub()), p);
+    VornObject *back = delegate_of(p);
+    EXPECT_EQ(class_name(back), "BinOp");
+    EXPECT_EQ(delegate_of(p), back);
+    EXPECT_EQ(call_pointer(p, 10, 3), 7);
+    EXPECT_EQ(delegate_of(nullptr), nullptr);
+    EXPECT_EQ(vorn_thread_pending_exception(), nullptr);
+}
+
+// Bad arguments from managed code are the argument exceptions, caught by compiled clauses.
+TEST_F(MarshalJit, BadDelegateArgumentsRaiseArgumentExceptions)
+{
+    auto pointer_caught = pointers_code<VornObject *(*)(VornObject *)>("PointerOfCaught", 1);
+    auto delegate_caught = pointers_code<VornObject *(*)(void *, int32_t)>("DelegateOfTypeCaught", 2);
+    ASSERT_TRUE(pointer_caught && delegate_caught);
+    void *native = reinterpret_cast<void *>(marshal_jit_native_combine);
+    const struct {
+        const char *what;
+        VornObject *exc;
+        const char *klass;
+        const char *message; // null: not checked
+    } cases[] = {
+        {"null delegate", pointer_caught(nullptr), "ArgumentNullException", nullptr},
+        {"null type", delegate_caught(native, 0), "ArgumentNullException", nullptr},
+        {"not a delegate type", delegate_caught(native, 1), "ArgumentException", "Type Scaler has no Invoke method."},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(class_name(c.exc), c.klass) << c.what;
+        if (c.exc && c.message) {
+            EXPECT_EQ(message_of(c.exc), c.message) << c.what;
+        }
+    }
+}
+
+// A multicast delegate runs its targets in the order they were combined and answers the last
+// target's result.
+TEST_F(MarshalJit, MulticastInvokeRunsTargetsInOrderAndAnswersTheLast)
+{
+    auto chain = reinterpret_cast<int32_t (*)(int32_t, int32_t)>(e2e::compile_of("Invocations", "InvokeChain", 2));
+    auto trace = reinterpret_cast<int32_t (*)()>(e2e::compile_of("Invocations", "TraceValue", 0));
+    ASSERT_TRUE(chain && trace);
+    const struct {
+        int32_t order, a;
+    } cases[] = {{1, 5}, {12, 5}, {123, 7}, {321, 7}, {231, -2}, {22, 3}, {3, 0}};
+    for (const auto &c : cases) {
+        int32_t last = c.order % 10;
+        EXPECT_EQ(chain(c.order, c.a), c.a * last) << c.order;
+        EXPECT_EQ(trace(), c.order) << c.order;
+        EXPECT_EQ(vorn_thread_pending_exception(), nullptr) << c.order;
+    }
+}
+
+// Asynchronous invocation is not supported: BeginInvoke and EndInvoke raise
+// PlatformNotSupportedException, caught by a compiled clause.
+TEST_F(MarshalJit, BeginAndEndInvokeRaisePlatformNotSupported)
+{
+    const char *methods[] = {"BeginCaught", "EndCaught"};
+    for (const char *name : methods) {
+        auto caught = reinterpret_cast<VornObject *(*)()>(e2e::compile_of("Invocations", name, 0));
+        ASSERT_NE(caught, nullptr) << name;
+        EXPECT_EQ(class_name(caught()), "PlatformNotSupportedException") << name;
+        EXPECT_EQ(class_name(caught()), "PlatformNotSupportedException") << name << " again";
+    }
+}
+
+// Array.Copy's fast path (the one Delegate.Combine takes): integer ranges move as bytes, string
+// references copy into an object array, and a range past either end is an argument error.
+TEST_F(MarshalJit, ArrayCopyMovesRangesAndRefusesBadOnes)
+{
+    auto ints = reinterpret_cast<int64_t (*)(int32_t, int32_t, int32_t, int32_t)>(e2e::compile_of("Copying", "Ints", 4));
+    auto strings = reinterpret_cast<VornObject *(*)(VornString *, VornString *)>(e2e::compile_of("Copying", "Strings", 2));
+    ASSERT_TRUE(ints && strings);
+    const struct {
+        int32_t n, si, di, len;
+        int64_t expected; // the destination's elements as digits; -1 for an argument error
+    } cases[] = {
+        {4, 0, 0, 4, 1234}, {4, 1, 0, 2, 2300}, {4, 0, 2, 2, 12}, {4, 2, 2, 0, 0},
+        {5, 0, 1, 4, 1234}, {4, 1, 0, 4, -1}, {4, 0, 1, 4, -1}, {4, 0, 0, 5, -1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ints(c.n, c.si, c.di, c.len), c.expected) << c.n << " " << c.si << " " << c.di << " " << c.len;
+    EXPECT_EQ(text_of(reinterpret_cast<VornString *>(strings(managed("first"), managed("second")))), "second");
 }
 
 }  // namespace

@@ -1,0 +1,445 @@
+// Delegates and native function pointers (see function-pointers.h). Native-function wrappers are
+// cached per {image, signature, address}; reverse wrappers without a target per method (slot
+// 9). The delegate table maps each pointer handed out to a handle of its delegate: weak for a
+// delegate with a target (its wrapper dies with it), strong for one without (kept for the life
+// of the process). Both tables are guarded by the marshalling mutex.
+#include "marshal/function-pointers.h"
+
+#include "eglib/ghashtable.h"
+#include "eglib/gmem.h"
+#include "eglib/goutput.h"
+#include "eglib/gstr.h"
+#include "icall/icall-wrappers.h"
+#include "marshal/boundary-bodies.h"
+#include "marshal/marshal-lightweight.h"
+#include "marshal/marshal-services.h"
+#include "marshal/method-builder.h"
+#include "marshal/wrapper-caches.h"
+#include "marshal/wrapper-types.h"
+#include "metadata/assembly.h"
+#include "metadata/class-init.h"
+#include "metadata/class-lookup.h"
+#include "metadata/class-members-query.h"
+#include "metadata/class-methods-slots.h"
+#include "metadata/custom-attrs.h"
+#include "metadata/marshal-descriptor.h"
+#include "marshal/metadata-flags.h"
+#include "metadata/type-names.h"
+#include "icall/reflection-objects.h"
+#include "utils/vorn-os-mutex.h"
+#include "metadata/method-full-name.h"
+#include "metadata/method-sig-body.h"
+#include "metadata/method-signature.h"
+#include "utils/vorn-error-services.h"
+#include "vm/handle-stack.h"
+#include "metadata/type-system-services.h"
+#include "vm/object-layout.h"
+#include "vm/object.h"
+
+namespace {
+
+// {image, signature, address}: the key of a native-function wrapper.
+struct NativeFuncKey {
+    VornImage *image;
+    VornMethodSignature *sig;
+    void *func;
+};
+
+uint32_t native_func_hash(const void *p)
+{
+    auto *k = static_cast<const NativeFuncKey *>(p);
+    return vorn_signature_hash(k->sig) ^ vorneg_g_direct_hash(k->func) ^ vorneg_g_direct_hash(k->image);
+}
+
+bool native_func_equal(const void *a, const void *b)
+{
+    auto *x = static_cast<const NativeFuncKey *>(a);
+    auto *y = static_cast<const NativeFuncKey *>(b);
+    return x->image == y->image && x->func == y->func && vorn_metadata_signature_equal(x->sig, y->sig);
+}
+
+GHashTable *native_func_wrappers;
+// Pointer handed out → handle of its delegate.
+GHashTable *delegate_table;
+// Pointer of a delegate with a target → its uncached reverse wrapper.
+GHashTable *targeted_wrappers;
+
+GHashTable *table(GHashTable **slot, GHashFunc hash, GEqualFunc equal)
+{
+    vorn_marshal_lock();
+    if (!*slot)
+        *slot = vorneg_g_hash_table_new(hash, equal);
+    GHashTable *res = *slot;
+    vorn_marshal_unlock();
+    return res;
+}
+
+VornDelegate *as_delegate(VornObject *obj) { return reinterpret_cast<VornDelegate *>(obj); }
+
+// A copy of Invoke's signature without `this`, heap-owned, with the native-call mark.
+VornMethodSignature *native_call_signature(VornMethod *invoke)
+{
+    VornMethodSignature *sig = vorn_metadata_signature_dup(vorn_method_signature(invoke));
+    sig->hasthis = 0;
+    sig->pinvoke = 1;
+    return sig;
+}
+
+// The marshal descriptors of a method (param count + 1 entries), or null when it has none.
+VornMarshalSpec **marshal_specs(VornMethod *method)
+{
+    VornMethodSignature *sig = vorn_method_signature(method);
+    auto **mspecs = static_cast<VornMarshalSpec **>(vorneg_malloc0(sizeof(VornMarshalSpec *) * (sig->param_count + 1u)));
+    vorn_method_get_marshal_info(method, mspecs);
+    return mspecs;
+}
+
+void free_specs(VornMethod *method, VornMarshalSpec **mspecs)
+{
+    for (int i = 0; i <= vorn_method_signature(method)->param_count; i++)
+        if (mspecs[i])
+            vorn_metadata_free_marshal_spec(mspecs[i]);
+    vorneg_g_free(mspecs);
+}
+
+VornMethod *delegate_invoke(VornClass *klass)
+{
+    return vorn_class_get_method_from_name(klass, "Invoke", -1);
+}
+
+bool managed_wrapper_refused(VornMethod *method, VornClass *delegate_klass, VornError *error)
+{
+    if (method->flags & METHOD_ATTRIBUTE_PINVOKE_IMPL) {
+        char *name = vorn_method_full_name(method, true);
+        vorn_error_set_invalid_program(error,
+                                       "Failed because method (%s) marked PInvokeCallback (managed method) and "
+                                       "extern (unmanaged) simultaneously.",
+                                       name);
+        vorneg_g_free(name);
+        return true;
+    }
+    // Only the delegate form is built: an unmanaged-callers-only entry is reached through ldftn.
+    if (!delegate_klass || !delegate_invoke(delegate_klass)) {
+        char *name = vorn_method_full_name(method, true);
+        vorn_error_set_invalid_program(error, "method %s has no delegate type to be called from native code", name);
+        vorneg_g_free(name);
+        return true;
+    }
+    VornType *ret = vorn_method_signature(delegate_invoke(delegate_klass))->ret;
+    if (ret->type == VORN_TYPE_GENERICINST) {
+        vorn_error_set_generic_error(error, "System.Runtime.InteropServices", "MarshalDirectiveException",
+                                     "Cannot marshal 'return value': Non-blittable generic types cannot be marshaled.");
+        return true;
+    }
+    return false;
+}
+
+VornMethod *cached_managed_wrapper(GHashTable *cache, VornMethod *method)
+{
+    vorn_marshal_lock();
+    auto *res = static_cast<VornMethod *>(vorneg_g_hash_table_lookup(cache, method));
+    vorn_marshal_unlock();
+    return res;
+}
+
+// The method a delegate calls: its own, or the override on its target for a virtual one.
+VornMethod *delegate_method(VornDelegate *d, VornError *error)
+{
+    auto *method = static_cast<VornMethod *>(d->method);
+    if (method && d->method_is_virtual && d->target)
+        method = vorn_class_get_virtual_method(d->target->vtable->klass, method, error);
+    return method;
+}
+
+// Enters the pointer into the delegate table; false when another delegate with a target already
+// holds it (the table cannot answer for two delegates).
+bool enter_delegate(VornDelegate *d, void *ftn)
+{
+    GHashTable *t = table(&delegate_table, vorneg_g_direct_hash, vorneg_g_direct_equal);
+    vorn_marshal_lock();
+    bool ok = true;
+    auto handle = reinterpret_cast<uintptr_t>(vorneg_g_hash_table_lookup(t, ftn));
+    if (!handle) {
+        auto obj = reinterpret_cast<VornObject *>(d);
+        VornGCHandle h = d->target ? vorn_gchandle_new_weakref_internal(obj, false) : vorn_gchandle_new_internal(obj, false);
+        vorneg_g_hash_table_insert_replace(t, ftn, reinterpret_cast<void *>(h), false);
+    } else if (d->target) {
+        ok = vorn_gchandle_get_target_internal(handle) == reinterpret_cast<VornObject *>(d);
+    }
+    vorn_marshal_unlock();
+    return ok;
+}
+
+// The reverse wrapper of a delegate, compiled; its code becomes the delegate's pointer.
+void *make_ftnptr(VornDelegate *d, VornMethod *method, VornError *error)
+{
+    VornClass *klass = d->object.vtable->klass;
+    VornGCHandle target_handle = d->target ? vorn_gchandle_new_weakref_internal(d->target, false) : 0;
+    VornMethod *wrapper = vorn_marshal_get_managed_wrapper(method, klass, target_handle, error);
+    void *code = wrapper ? vorn_compile_method_checked(wrapper, error) : nullptr;
+    if (!code) {
+        if (target_handle)
+            vorn_gchandle_free_internal(target_handle);
+        return nullptr;
+    }
+    d->native_ftnptr = code;
+    if (target_handle) {
+        GHashTable *t = table(&targeted_wrappers, vorneg_g_direct_hash, vorneg_g_direct_equal);
+        vorn_marshal_lock();
+        vorneg_g_hash_table_insert_replace(t, code, wrapper, false);
+        vorn_marshal_unlock();
+    }
+    return code;
+}
+
+} // namespace
+
+bool runtime_marshalling_enabled(VornAssembly *assembly)
+{
+    g_assert(assembly);
+    if (assembly->runtime_marshalling_enabled_inited)
+        return assembly->runtime_marshalling_enabled;
+    bool enabled = true;
+    VornClass *attr = vorn_class_try_load_from_name(vorn_defaults.corlib, "System.Runtime.CompilerServices",
+                                                    "DisableRuntimeMarshallingAttribute");
+    if (attr) {
+        VornError error;
+        error_init(&error);
+        VornCustomAttrInfo *attrs = vorn_custom_attrs_from_assembly_checked(assembly, false, &error);
+        if (is_ok(&error) && attrs && vorn_custom_attrs_has_attr(attrs, attr))
+            enabled = false;
+        vorn_custom_attrs_free(attrs);
+        vorn_error_cleanup(&error);
+    }
+    assembly->runtime_marshalling_enabled = enabled;
+    vorn_memory_barrier();
+    assembly->runtime_marshalling_enabled_inited = 1;
+    return enabled;
+}
+
+VornMethod *vorn_marshal_get_native_func_wrapper(VornImage *image, VornMethodSignature *sig,
+                                                 VornMethodPInvoke *piinfo, VornMarshalSpec **mspecs, void *func)
+{
+    g_assert(!sig->is_inflated);
+    GHashTable *cache = table(&native_func_wrappers, native_func_hash, native_func_equal);
+    NativeFuncKey probe{image, sig, func};
+    vorn_marshal_lock();
+    auto *res = static_cast<VornMethod *>(vorneg_g_hash_table_lookup(cache, &probe));
+    vorn_marshal_unlock();
+    if (res)
+        return res;
+    char *name = vorneg_g_strdup_printf("wrapper_native_%p", func);
+    VornMethodBuilder *mb = vorn_mb_new(vorn_defaults.object_class, name, VORN_WRAPPER_MANAGED_TO_NATIVE);
+    vorneg_g_free(name);
+    mb->method->save_lmf = 1;
+    uint32_t flags = VORN_NATIVE_WRAPPER_CHECK_EXCEPTIONS;
+    if (image->assembly && runtime_marshalling_enabled(image->assembly))
+        flags |= VORN_NATIVE_WRAPPER_RUNTIME_MARSHALLING_ENABLED;
+    vorn_marshal_get_lightweight_callbacks()->emit_native_wrapper(image, mb, sig, piinfo, mspecs, func, flags);
+    VornMethodSignature *csig = vorn_metadata_signature_dup_full(image, sig);
+    csig->pinvoke = 0;
+    auto *key = static_cast<NativeFuncKey *>(vorneg_malloc0(sizeof(NativeFuncKey)));
+    *key = NativeFuncKey{image, csig, func};
+    VornWrapperInfo *info = vorn_wrapper_info_create(mb, WRAPPER_SUBTYPE_NATIVE_FUNC);
+    bool found = false;
+    res = vorn_mb_create_and_cache_full(cache, key, mb, csig, sig->param_count + 16, info, &found);
+    if (found)
+        vorneg_g_free(key);
+    vorn_mb_free(mb);
+    return res;
+}
+
+VornMethod *vorn_marshal_get_managed_wrapper(VornMethod *method, VornClass *delegate_klass, uintptr_t target_handle,
+                                             VornError *error)
+{
+    g_assert(method != NULL);
+    error_init(error);
+    if (managed_wrapper_refused(method, delegate_klass, error))
+        return nullptr;
+    VornWrapperCaches *set = vorn_method_get_wrapper_cache(method);
+    GHashTable *cache = vorn_marshal_get_cache(&set->tables[VORN_CACHE_NATIVE_TO_MANAGED], vorneg_g_direct_hash,
+                                               vorneg_g_direct_equal);
+    if (!target_handle)
+        if (VornMethod *res = cached_managed_wrapper(cache, method))
+            return res;
+    VornMethod *invoke = delegate_invoke(delegate_klass);
+    VornMethodSignature *invoke_sig = vorn_method_signature(invoke);
+    VornMethodBuilder *mb = target_handle ? vorn_mb_new_dynamic(method->klass, method->name, VORN_WRAPPER_NATIVE_TO_MANAGED)
+                                          : vorn_mb_new(method->klass, method->name, VORN_WRAPPER_NATIVE_TO_MANAGED);
+    vorn_mb_add_data(mb, reinterpret_cast<void *>(target_handle));
+    VornMarshalSpec **mspecs = marshal_specs(invoke);
+    VornMethodSignature *csig = native_call_signature(invoke);
+    VornEmitMarshalContext m{};
+    m.mb = mb;
+    m.sig = vorn_method_signature(method);
+    m.csig = csig;
+    m.image = method->klass->image;
+    m.runtime_marshalling_enabled = runtime_marshalling_enabled(delegate_klass->image->assembly);
+    vorn_marshal_get_lightweight_callbacks()->emit_managed_wrapper(mb, invoke_sig, mspecs, &m, method, target_handle,
+                                                                   false, error);
+    free_specs(invoke, mspecs);
+    VornMethod *res = nullptr;
+    if (is_ok(error)) {
+        int max_stack = vorn_method_signature(method)->param_count + 16;
+        if (target_handle) {
+            res = vorn_mb_create_method(mb, csig, max_stack);
+            csig = nullptr; // owned by the dynamic method now
+        } else {
+            VornWrapperInfo *info = vorn_wrapper_info_create(mb, WRAPPER_SUBTYPE_NONE);
+            info->d.method.method = method;
+            VornMethodSignature *own = vorn_metadata_signature_dup_full(method->klass->image, csig);
+            res = vorn_mb_create_and_cache_full(cache, method, mb, own, max_stack, info, nullptr);
+        }
+    }
+    vorneg_g_free(csig);
+    vorn_mb_free(mb);
+    return res;
+}
+
+void *vorn_delegate_to_ftnptr_impl(VornObject **delegate, VornError *error)
+{
+    if (!delegate || !*delegate)
+        return nullptr;
+    VornDelegate *d = as_delegate(*delegate);
+    if (d->native_ftnptr)
+        return d->native_ftnptr;
+    if (!vorn_class_is_delegate(d->object.vtable->klass)) {
+        vorn_error_set_argument(error, "d", "The object is not a delegate.");
+        return nullptr;
+    }
+    VornMethod *method = delegate_method(d, error);
+    if (!is_ok(error))
+        return nullptr;
+    if (!method) {
+        vorn_error_set_argument(error, "d", "The delegate has no method.");
+        return nullptr;
+    }
+    if (method->flags & METHOD_ATTRIBUTE_PINVOKE_IMPL) {
+        vorn_error_set_not_supported(error, "Platform invoke is not available.");
+        return nullptr;
+    }
+    void *ftn = make_ftnptr(d, method, error);
+    if (!ftn)
+        return nullptr;
+    if (!enter_delegate(d, ftn)) {
+        vorn_error_set_generic_error(error, "System", "ExecutionEngineException",
+                                     "The function pointer already belongs to another delegate.");
+        return nullptr;
+    }
+    return ftn;
+}
+
+VornObject **vorn_ftnptr_to_delegate_impl(VornClass *klass, void *ftn, VornError *error)
+{
+    if (!ftn)
+        return vorn_handle_new(nullptr, nullptr);
+    GHashTable *t = table(&delegate_table, vorneg_g_direct_hash, vorneg_g_direct_equal);
+    vorn_marshal_lock();
+    auto handle = reinterpret_cast<uintptr_t>(vorneg_g_hash_table_lookup(t, ftn));
+    VornObject *known = handle ? vorn_gchandle_get_target_internal(handle) : nullptr;
+    VornObject **res = known ? vorn_handle_new(known, nullptr) : nullptr;
+    vorn_marshal_unlock();
+    if (res)
+        return res;
+    VornMethod *invoke = klass && vorn_class_is_delegate(klass) ? delegate_invoke(klass) : nullptr;
+    if (!invoke) {
+        char *name = klass ? vorn_type_get_full_name(klass) : vorneg_strdup("(null)");
+        char *msg = vorneg_g_strdup_printf("Type %s has no Invoke method.", name);
+        vorn_error_set_argument(error, "t", msg);
+        vorneg_g_free(msg);
+        vorneg_g_free(name);
+        return nullptr;
+    }
+    VornMarshalSpec **mspecs = marshal_specs(invoke);
+    VornMethodSignature *sig = native_call_signature(invoke);
+    sig->pinvoke = 1;
+    VornMethodPInvoke piinfo{};
+    VornMethod *wrapper = vorn_marshal_get_native_func_wrapper(klass->image, sig, &piinfo, mspecs, ftn);
+    free_specs(invoke, mspecs);
+    vorneg_g_free(sig);
+    VornObject *obj = vorn_object_new_checked(klass, error);
+    if (!obj)
+        return nullptr;
+    VornObject **dh = vorn_handle_new(obj, nullptr);
+    void *code = vorn_compile_method_checked(wrapper, error);
+    if (!code)
+        return nullptr;
+    VornObject **target = vorn_handle_new(nullptr, nullptr);
+    vorn_delegate_ctor(dh, target, code, wrapper, error);
+    return is_ok(error) ? dh : nullptr;
+}
+
+void vorn_delegate_free_ftnptr(VornObject *delegate)
+{
+    VornDelegate *d = as_delegate(delegate);
+    void *ftn = d->native_ftnptr;
+    if (d->target && ftn) {
+        vorn_marshal_lock();
+        if (delegate_table) {
+            auto handle = reinterpret_cast<uintptr_t>(vorneg_g_hash_table_lookup(delegate_table, ftn));
+            vorneg_g_hash_table_remove(delegate_table, ftn);
+            if (handle)
+                vorn_gchandle_free_internal(handle);
+        }
+        vorn_marshal_unlock();
+    }
+    ftn = __atomic_exchange_n(&d->native_ftnptr, nullptr, __ATOMIC_SEQ_CST);
+    if (!d->target || !ftn)
+        return;
+    vorn_marshal_lock();
+    auto *wrapper = targeted_wrappers ? static_cast<VornMethod *>(vorneg_g_hash_table_lookup(targeted_wrappers, ftn)) : nullptr;
+    if (wrapper)
+        vorneg_g_hash_table_remove(targeted_wrappers, ftn);
+    vorn_marshal_unlock();
+    // The wrapper's compiled code stays: the runtime keeps code until its method is freed.
+    if (wrapper)
+        vorn_gchandle_free_internal(reinterpret_cast<uintptr_t>(vorn_method_get_wrapper_data(wrapper, 2)));
+}
+
+void *vorn_delegate_to_ftnptr(VornObject *delegate)
+{
+    return VornIcallHelper<vorn_delegate_to_ftnptr_impl>::call(delegate);
+}
+
+VornObject *vorn_ftnptr_to_delegate(VornClass *klass, void *ftn)
+{
+    return VornIcallHelper<vorn_ftnptr_to_delegate_impl>::call(klass, ftn);
+}
+
+VornObject **ves_icall_System_Runtime_InteropServices_Marshal_GetDelegateForFunctionPointerInternal(
+    void *ptr, VornObject **rtype, VornError *error)
+{
+    VornType *type = rtype && *rtype ? reinterpret_cast<VornReflectionType *>(*rtype)->type : nullptr;
+    if (!type) {
+        vorn_error_set_argument_null(error, "t", "%s", "");
+        return nullptr;
+    }
+    VornClass *klass = vorn_class_from_vorn_type_internal(type);
+    if (!vorn_class_init_checked(klass, error))
+        return nullptr;
+    return vorn_ftnptr_to_delegate_impl(klass, ptr, error);
+}
+
+void *ves_icall_System_Runtime_InteropServices_Marshal_GetFunctionPointerForDelegateInternal(VornObject **delegate,
+                                                                                            VornError *error)
+{
+    if (!delegate || !*delegate) {
+        vorn_error_set_argument_null(error, "d", "%s", "");
+        return nullptr;
+    }
+    return vorn_delegate_to_ftnptr_impl(delegate, error);
+}
+
+VornObject *ves_icall_System_Runtime_InteropServices_Marshal_GetDelegateForFunctionPointerInternal_raw(
+    void *ptr, VornObject **rtype)
+{
+    return VornIcallRaw<ves_icall_System_Runtime_InteropServices_Marshal_GetDelegateForFunctionPointerInternal>::call(
+        ptr, rtype);
+}
+
+void *ves_icall_System_Runtime_InteropServices_Marshal_GetFunctionPointerForDelegateInternal_raw(
+    VornObject **delegate)
+{
+    return VornIcallRaw<ves_icall_System_Runtime_InteropServices_Marshal_GetFunctionPointerForDelegateInternal>::call(
+        delegate);
+}

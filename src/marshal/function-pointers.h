@@ -1,0 +1,42 @@
+// Delegates and native function pointers: the wrapper that calls a fixed native address, the
+// native-to-managed wrapper through which native code enters a managed method, and the two
+// conversions between a delegate and a function pointer. A pointer handed out for a delegate
+// stays in the delegate table (under the marshalling mutex) until the delegate is freed, so
+// converting it back gives the same delegate.
+#pragma once
+
+#include <cstdint>
+
+#include "metadata/class-internals.h"
+#include "utils/vorn-error.h"
+
+struct VornMarshalSpec;
+struct VornObject;
+
+VornMethod *vorn_marshal_get_native_func_wrapper(VornImage *image, VornMethodSignature *sig,
+                                                 VornMethodPInvoke *piinfo, VornMarshalSpec **mspecs, void *func);
+// With a delegate class the wrapper has the class's Invoke signature; with a target handle it
+// is uncached and calls the method on the handle's target. On error nothing is created.
+VornMethod *vorn_marshal_get_managed_wrapper(VornMethod *method, VornClass *delegate_klass, uintptr_t target_handle,
+                                             VornError *error);
+// Whether an assembly marshals parameters (it does unless it carries
+// DisableRuntimeMarshallingAttribute); computed once and kept in the assembly.
+bool runtime_marshalling_enabled(VornAssembly *assembly);
+
+void *vorn_delegate_to_ftnptr_impl(VornObject **delegate, VornError *error);
+VornObject **vorn_ftnptr_to_delegate_impl(VornClass *klass, void *ftn, VornError *error);
+void vorn_delegate_free_ftnptr(VornObject *delegate);
+
+// Helper-call forms for compiled marshalling code (failures become the pending exception).
+void *vorn_delegate_to_ftnptr(VornObject *delegate);
+VornObject *vorn_ftnptr_to_delegate(VornClass *klass, void *ftn);
+
+// The Marshal internal calls, as bodies and as the `_raw` wrappers the internal-call table holds.
+VornObject **ves_icall_System_Runtime_InteropServices_Marshal_GetDelegateForFunctionPointerInternal(
+    void *ptr, VornObject **rtype, VornError *error);
+void *ves_icall_System_Runtime_InteropServices_Marshal_GetFunctionPointerForDelegateInternal(VornObject **delegate,
+                                                                                            VornError *error);
+VornObject *ves_icall_System_Runtime_InteropServices_Marshal_GetDelegateForFunctionPointerInternal_raw(
+    void *ptr, VornObject **rtype);
+void *ves_icall_System_Runtime_InteropServices_Marshal_GetFunctionPointerForDelegateInternal_raw(
+    VornObject **delegate);
