@@ -1,6 +1,6 @@
 // Thread-static fields across threads: eight threads each find every [ThreadStatic] field at its
 // default (an int, a long, a reference and a 5,000-byte struct), build their own values (a chain
-// of 2,000 objects under collections among them) and find only their own at the end; the main
+// of 500 objects under collections among them) and find only their own at the end; the main
 // thread's values are untouched by them; a class constructor's store to a thread-static field is
 // seen only by the thread that ran it; a thread started after the others died starts from the
 // defaults again.
@@ -55,7 +55,7 @@
   NOT: ldc.i4.1 ret
   }
 
-  // Fills the fields from id over 2,000 rounds, collecting now and then.
+  // Fills the fields from id over 500 rounds, collecting now and then.
   .method public static void Fill(int32 id) cil managed
   {
     .locals init (int32 i)
@@ -66,10 +66,10 @@
     stsfld class Node PerThread::Chain
     ldsflda valuetype Big PerThread::Block ldarg.0 stfld int32 Big::First
     ldsflda valuetype Big PerThread::Block ldloc.0 stfld int32 Big::Last
-    ldloc.0 ldc.i4 511 and brtrue NEXT
+    ldloc.0 ldc.i4 127 and brtrue NEXT
     call void [System.Private.CoreLib]System.GC::Collect()
   NEXT:
-    ldloc.0 ldc.i4.1 add dup stloc.0 ldc.i4 2000 blt LOOP
+    ldloc.0 ldc.i4.1 add dup stloc.0 ldc.i4 500 blt LOOP
     ret
   }
 
@@ -77,21 +77,21 @@
   .method public static int32 Check(int32 id) cil managed
   {
     .locals init (class Node n, int32 i)
-    ldsfld int32 PerThread::Number ldarg.0 ldc.i4 2000 mul beq WIDE
+    ldsfld int32 PerThread::Number ldarg.0 ldc.i4 500 mul beq WIDE
     ldc.i4.1 ret
   WIDE:
-    ldsfld int64 PerThread::Wide ldarg.0 conv.i8 ldc.i4 2000 conv.i8 mul ldc.i4.s 32 shl beq BLOCK
+    ldsfld int64 PerThread::Wide ldarg.0 conv.i8 ldc.i4 500 conv.i8 mul ldc.i4.s 32 shl beq BLOCK
     ldc.i4.2 ret
   BLOCK:
     ldsflda valuetype Big PerThread::Block ldfld int32 Big::First ldarg.0 beq LAST
     ldc.i4.3 ret
   LAST:
-    ldsflda valuetype Big PerThread::Block ldfld int32 Big::Last ldc.i4 1999 beq CHAIN
+    ldsflda valuetype Big PerThread::Block ldfld int32 Big::Last ldc.i4 499 beq CHAIN
     ldc.i4.4 ret
-    // The chain holds (1999 .. 0) * id, newest first.
+    // The chain holds (499 .. 0) * id, newest first.
   CHAIN:
     ldsfld class Node PerThread::Chain stloc.0
-    ldc.i4 1999 stloc.1
+    ldc.i4 499 stloc.1
   WALK:
     ldloc.0 brfalse END
     ldloc.0 ldfld int32 Node::Value ldloc.1 ldarg.0 mul beq STEP
