@@ -14,10 +14,10 @@
 #include "eglib/gmem.h"
 #include "eglib/goutput.h"
 #include "eglib/gutf8.h"
+#include "marshal/marshal-services.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-services.h"
-#include "marshal/marshal-services.h"
 #include "metadata/method-desc.h"
 #include "utils/vorn-error.h"
 #include "vm/handle-stack.h"
@@ -38,7 +38,6 @@ int64_t capacity_of(VornStringBuilder *sb)
         return -1;
     return static_cast<int64_t>(sb->chunk_offset) + array_length(sb->chunk_chars);
 }
-
 
 void raise_bad_chunk(void)
 {

@@ -9,10 +9,10 @@
 
 #include "eglib/glib.h"
 #include "marshal/marshal-helpers.h"
+#include "marshal/marshal-services.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-services.h"
 #include "utils/vorn-error.h"
-#include "marshal/marshal-services.h"
 #include "vm/object-layout.h"
 
 #define VORN_RUNTIME_CORE_ENTRY __attribute__((weak))
