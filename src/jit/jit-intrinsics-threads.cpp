@@ -9,6 +9,7 @@
 
 #include "engine/debug-options.h"
 #include "engine/sharing-types.h"
+#include "jit/amd64-cpu.h"
 #include "jit/jit-import-emit.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-intrinsics.h"
@@ -272,16 +273,6 @@ VornInst *emit_volatile_intrinsic(VornCfg *cfg, VornMethod *cmethod, VornMethodS
 }
 
 }  // namespace
-
-bool vorn_arch_opcode_supported(int opcode)
-{
-    switch (opcode) {
-    case OP_ATOMIC_AND_I4: case OP_ATOMIC_AND_I8: case OP_ATOMIC_OR_I4: case OP_ATOMIC_OR_I8:
-        return false;
-    default:
-        return true;
-    }
-}
 
 VornInst *vorn_emit_threading_intrinsic(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig,
                                         VornInst **args)

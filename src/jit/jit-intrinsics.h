@@ -30,9 +30,6 @@ VornInst *mini_emit_inst_for_field_load(VornCfg *cfg, VornClassField *field);
 // barriers, volatile accesses and atomic instructions; null when the call stays.
 VornInst *vorn_emit_threading_intrinsic(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig,
                                         VornInst **args);
-// Whether the x86-64 back end emits the atomic opcode (every load, store, add, exchange and
-// compare-and-swap of 4 and 8 bytes; no atomic and / or).
-bool vorn_arch_opcode_supported(int opcode);
 
 // The x86-64 stage, last of the dispatcher's fallback chain: Math methods as single instructions
 // (Round, Floor and Ceiling only with SSE4.1).

@@ -14,6 +14,7 @@
 #include "marshal/marshal-lightweight.h"
 #include "marshal/marshal-services.h"
 #include "marshal/method-builder.h"
+#include "marshal/native-func-wrappers.h"
 #include "marshal/wrapper-caches.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/assembly.h"
@@ -193,29 +194,6 @@ void *make_ftnptr(VornDelegate *d, VornMethod *method, VornError *error)
 }
 
 } // namespace
-
-bool runtime_marshalling_enabled(VornAssembly *assembly)
-{
-    g_assert(assembly);
-    if (assembly->runtime_marshalling_enabled_inited)
-        return assembly->runtime_marshalling_enabled;
-    bool enabled = true;
-    VornClass *attr = vorn_class_try_load_from_name(vorn_defaults.corlib, "System.Runtime.CompilerServices",
-                                                    "DisableRuntimeMarshallingAttribute");
-    if (attr) {
-        VornError error;
-        error_init(&error);
-        VornCustomAttrInfo *attrs = vorn_custom_attrs_from_assembly_checked(assembly, false, &error);
-        if (is_ok(&error) && attrs && vorn_custom_attrs_has_attr(attrs, attr))
-            enabled = false;
-        vorn_custom_attrs_free(attrs);
-        vorn_error_cleanup(&error);
-    }
-    assembly->runtime_marshalling_enabled = enabled;
-    vorn_memory_barrier();
-    assembly->runtime_marshalling_enabled_inited = 1;
-    return enabled;
-}
 
 VornMethod *vorn_marshal_get_native_func_wrapper(VornImage *image, VornMethodSignature *sig,
                                                  VornMethodPInvoke *piinfo, VornMarshalSpec **mspecs, void *func)

@@ -19,9 +19,6 @@ VornMethod *vorn_marshal_get_native_func_wrapper(VornImage *image, VornMethodSig
 // is uncached and calls the method on the handle's target. On error nothing is created.
 VornMethod *vorn_marshal_get_managed_wrapper(VornMethod *method, VornClass *delegate_klass, uintptr_t target_handle,
                                              VornError *error);
-// Whether an assembly marshals parameters (it does unless it carries
-// DisableRuntimeMarshallingAttribute); computed once and kept in the assembly.
-bool runtime_marshalling_enabled(VornAssembly *assembly);
 
 void *vorn_delegate_to_ftnptr_impl(VornObject **delegate, VornError *error);
 VornObject **vorn_ftnptr_to_delegate_impl(VornClass *klass, void *ftn, VornError *error);
