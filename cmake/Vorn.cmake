@@ -189,6 +189,23 @@ function(vorn_use_corelib target)
   endif()
 endfunction()
 
+# A test of compiled code on tests/jit/e2e's set-up: its IL fixture (IL files) assembled into
+# fixtures/DLL, the fixture's and the core library's paths compiled in, the e2e support and the JIT
+# back-end double linked, plus the collector double and support files given as SOURCES.
+function(vorn_jit_e2e_fixture target fixture_target dll)
+  cmake_parse_arguments(E2E "" "" "IL;SOURCES" ${ARGN})
+  set(fixture_dir ${CMAKE_CURRENT_BINARY_DIR}/fixtures)
+  file(MAKE_DIRECTORY ${fixture_dir})
+  vorn_assemble_il(${fixture_target} OUTPUT ${fixture_dir}/${dll} SOURCES ${E2E_IL})
+  add_dependencies(${target} ${fixture_target})
+  target_compile_definitions(${target} PRIVATE JIT_E2E_FIXTURE_DIR="${fixture_dir}"
+    JIT_E2E_FIXTURE_DLL="${fixture_dir}/${dll}")
+  vorn_use_corelib(${target})
+  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/jit/e2e/e2e-support.cpp ${E2E_SOURCES}
+    ${CMAKE_SOURCE_DIR}/tests/support/jit-backend-double.cpp)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/jit/e2e)
+endfunction()
+
 # A test that runs vorn-metadump: built after it, with its path (VORN_METADUMP_PATH) compiled in.
 function(vorn_use_metadump target)
   if(TARGET vorn-metadump)
