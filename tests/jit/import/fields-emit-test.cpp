@@ -9,6 +9,7 @@
 
 #include "call-services-double.h"
 #include "icall/jit-icall-reg.h"
+#include "emit-fixture.h"
 #include "import-test-support.h"
 #include "engine/jump-info.h"
 #include "jit/jit-driver.h"
@@ -26,30 +27,7 @@ using namespace import_test;
 
 namespace {
 
-struct FieldEmitters : ::testing::Test {
-    static void SetUpTestSuite() { ASSERT_TRUE(load_fixture()); }
-
-    VornCfg *cfg = nullptr;
-    VornBasicBlock *first = nullptr;
-
-    void SetUp() override
-    {
-        cfg = compile(fixture_method("Golden", "StlocConst"));
-        ASSERT_NE(cfg, nullptr);
-        ASSERT_EQ(failure_text(cfg), "");
-        first = new_bb(cfg);
-        cfg->cbb = first;
-        cfg->gen_write_barriers = 1;
-        cfg->backend.caps = VORN_BACKEND_AMD64;
-        call_double::card_table_present = true;
-        call_double::nursery_bits = 22;
-    }
-    void TearDown() override
-    {
-        if (cfg)
-            vorn_destroy_compile(cfg);
-    }
-
+struct FieldEmitters : EmitIntoFreshBlock {
     VornInst *value(int64_t c)
     {
         VornInst *ins = vorn_inst_new(cfg, OP_I8CONST);
