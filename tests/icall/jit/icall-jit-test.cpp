@@ -4,7 +4,6 @@
 // raising MissingMethodException that the caller catches.
 #include <gtest/gtest.h>
 
-#include <pthread.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include <mutex>
 
 #include "e2e-support.h"
+#include "eh-e2e-support.h"
 #include "engine/jit-tls.h"
 #include "engine/startup.h"
 #include "icall/icall.h"
@@ -44,17 +44,6 @@ void start_once()
     _exit(3);
 }
 
-void *stack_top()
-{
-    pthread_attr_t attr;
-    void *base = nullptr;
-    size_t size = 0;
-    pthread_getattr_np(pthread_self(), &attr);
-    pthread_attr_getstack(&attr, &base, &size);
-    pthread_attr_destroy(&attr);
-    return static_cast<uint8_t *>(base) + size;
-}
-
 struct IcallJit : ::testing::Test {
     void SetUp() override
     {
@@ -64,9 +53,7 @@ struct IcallJit : ::testing::Test {
         if (!vorn_thread_internal_current()) {
             ASSERT_NE(vorn_thread_internal_attach(nullptr), nullptr);
         }
-        VornJitTls *jit_tls = vorn_tls_get_jit_tls();
-        jit_tls->end_of_stack = stack_top();
-        jit_tls->abort_func = abort_unhandled;
+        eh_e2e::end_unwinding_at_stack_top(abort_unhandled);
     }
 };
 
