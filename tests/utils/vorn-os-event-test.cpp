@@ -136,7 +136,9 @@ TEST(VornOsEventDeathTest, MisuseIsFatal)
             vorn_os_event_init(&lonely, false);
             std::thread waiter([&] { vorn_os_event_wait_one(&lonely, VORN_INFINITE_WAIT, false); });
             waiter.detach();
-            pause_ms(50);
+            // The waiter registers under the event's lock; give a slow machine up to ten seconds.
+            for (int waited = 0; __atomic_load_n(&lonely.conds->len, __ATOMIC_ACQUIRE) == 0 && waited < 10000; ++waited)
+                pause_ms(1);
             vorn_os_event_destroy(&lonely);
         },
         "vorn_os_event_destroy: cannot destroy osevent, there are still 1 threads waiting on it");
