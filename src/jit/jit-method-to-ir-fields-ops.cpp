@@ -368,6 +368,9 @@ bool ensure_class_initialised(FieldAccess *a, VornVtable *vtable)
 VornInst *emit_static_address(FieldAccess *a, VornVtable *vtable)
 {
     VornCfg *cfg = a->st->cfg;
+    // A thread static belongs to its class like any static: the class constructor runs first.
+    if (!ensure_class_initialised(a, vtable))
+        return nullptr;
     if (vorn_class_field_is_special_static(a->field)) {
         uint32_t offset = 0;
         if (!vorn_special_static_field_offset(a->field, &offset)) {
@@ -376,8 +379,6 @@ VornInst *emit_static_address(FieldAccess *a, VornVtable *vtable)
         }
         return emit_special_static_address(a, offset);
     }
-    if (!ensure_class_initialised(a, vtable))
-        return nullptr;
     if (cfg->aot_mode)
         return mini_emit_runtime_constant(cfg, VORN_PATCH_INFO_SFLDA, a->field);
     auto *data = static_cast<uint8_t *>(vorn_vtable_get_static_field_data(vtable));

@@ -2,8 +2,8 @@
 // default (an int, a long, a reference and a 5,000-byte struct), build their own values (a chain
 // of 500 objects under collections among them) and find only their own at the end; the main
 // thread's values are untouched by them; a class constructor's store to a thread-static field is
-// seen only by the thread that ran it; a thread started after the others died starts from the
-// defaults again.
+// seen only by the thread that ran it, and a thread-static read alone runs that constructor; a
+// thread started after the others died starts from the defaults again.
 // Each failed check returns its own number; 100 when all pass.
 .assembly extern System.Private.CoreLib {}
 .assembly 'thread-statics' {}
@@ -108,7 +108,6 @@
 }
 
 // A class constructor that stores to a thread-static field: only its own thread sees the store.
-// The ordinary static Plain is what runs the constructor: a thread-static access alone does not.
 .class public auto ansi Seeded extends [System.Private.CoreLib]System.Object
 {
   .field public static int32 Value
@@ -120,6 +119,23 @@
     ldc.i4.1 stsfld int32 Seeded::Plain
     ret
   }
+}
+
+// A class whose only static is thread-static: reading it runs the class constructor first, on
+// the reading thread, whether the class is initialised before the first call or exactly at it.
+.class public auto ansi Lone extends [System.Private.CoreLib]System.Object
+{
+  .field public static int32 Value
+  .custom instance void [System.Private.CoreLib]System.ThreadStaticAttribute::.ctor() = (01 00 00 00)
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed
+  { ldc.i4.7 stsfld int32 Lone::Value ret }
+}
+.class public auto ansi beforefieldinit LoneEager extends [System.Private.CoreLib]System.Object
+{
+  .field public static int64 Value
+  .custom instance void [System.Private.CoreLib]System.ThreadStaticAttribute::.ctor() = (01 00 00 00)
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed
+  { ldc.i8 0x123456789 stsfld int64 LoneEager::Value ret }
 }
 
 .class public auto ansi Worker extends [System.Private.CoreLib]System.Object
@@ -136,6 +152,8 @@
   {
     call int32 PerThread::Defaults() brtrue FAIL
     ldsfld int32 Seeded::Value brtrue FAIL
+    ldsfld int32 Lone::Value brtrue FAIL
+    ldsfld int64 LoneEager::Value brtrue FAIL
     ldarg.0 ldfld int32 Worker::Id call void PerThread::Fill(int32)
     ldarg.0 ldfld int32 Worker::Id call int32 PerThread::Check(int32) brtrue FAIL
     ret
@@ -162,8 +180,13 @@
   {
     .entrypoint
     .locals init (class [System.Private.CoreLib]System.Threading.Thread[] ts, int32 i)
+    // A thread-static read alone runs its class's constructor on this thread.
+    ldsfld int32 Lone::Value ldc.i4.7 beq LONE_EAGER
+    ldc.i4.s 13 ret
+  LONE_EAGER: ldsfld int64 LoneEager::Value ldc.i8 0x123456789 beq DEFAULTS
+    ldc.i4.s 14 ret
     // The main thread starts from the defaults and runs the class constructor.
-    call int32 PerThread::Defaults() brfalse C2
+  DEFAULTS: call int32 PerThread::Defaults() brfalse C2
     ldc.i4.1 ret
   C2: ldsfld int32 Seeded::Plain ldc.i4.1 beq C2_SEEDED
     ldc.i4.s 12 ret
