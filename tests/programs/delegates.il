@@ -1,7 +1,9 @@
 // Delegates: to a static method, to an instance method (the target's state is used), to a
 // virtual method through ldvirtftn (the override runs), of a generic delegate type, a delegate
-// passed to and invoked by another method, and invoking a null delegate. Each failed check
-// returns its own number; 100 when all pass.
+// passed to and invoked by another method, invoking a null delegate, a delegate to an interface
+// method through dup;ldvirtftn (the implementation of the target's class runs) and a delegate to
+// a static method closed over its first argument. Each failed check returns its own number; 100
+// when all pass.
 .assembly extern System.Private.CoreLib {}
 .assembly delegates {}
 .class public auto ansi sealed BinOp extends [System.Private.CoreLib]System.MulticastDelegate
@@ -24,10 +26,24 @@
   { ldarg.0 ldarg.1 call instance void Scaler::.ctor(int32) ret }
   .method public hidebysig virtual instance int32 Pick(int32 a, int32 b) cil managed { ldarg.2 ret }
 }
+.class public interface abstract auto ansi IPick
+{
+  .method public hidebysig newslot abstract virtual instance int32 Choose(int32 a, int32 b) cil managed {}
+}
+.class public auto ansi MaxPicker extends [System.Private.CoreLib]System.Object implements IPick
+{
+  .method public hidebysig specialname rtspecialname instance void .ctor() cil managed
+  { ldarg.0 call instance void [System.Private.CoreLib]System.Object::.ctor() ret }
+  .method public hidebysig newslot virtual final instance int32 Choose(int32 a, int32 b) cil managed
+  { ldarg.1 ldarg.2 bge A ldarg.2 ret A: ldarg.1 ret }
+}
 .class public auto ansi Program extends [System.Private.CoreLib]System.Object
 {
   .method public static int32 Sub(int32 a, int32 b) cil managed { ldarg.0 ldarg.1 sub ret }
   .method public static int32 Square(int32 a) cil managed { ldarg.0 ldarg.0 mul ret }
+  // Closed over its first argument: a + b + the scaler's factor.
+  .method public static int32 AddWith(class Scaler s, int32 a, int32 b) cil managed
+  { ldarg.1 ldarg.2 add ldarg.0 ldfld int32 Scaler::Factor add ret }
   .method public static int32 Apply(class BinOp op, int32 a, int32 b) cil managed noinlining
   { ldarg.0 ldarg.1 ldarg.2 callvirt instance int32 BinOp::Invoke(int32, int32) ret }
   .method public static int32 Main() cil managed
@@ -61,6 +77,16 @@
       leave NO_NRE
     } catch [System.Private.CoreLib]System.NullReferenceException { pop leave NRE }
   NO_NRE: ldc.i4.7 ret
-  NRE: ldc.i4.s 100 ret
+  NRE: newobj instance void MaxPicker::.ctor()
+    dup ldvirtftn instance int32 IPick::Choose(int32, int32) newobj instance void BinOp::.ctor(object, native int) stloc.1
+    ldloc.1 ldc.i4.3 ldc.i4.s 11 callvirt instance int32 BinOp::Invoke(int32, int32) ldc.i4.s 11 beq C9
+    ldc.i4.8 ret
+  C9: ldloc.1 ldc.i4.s 20 ldc.i4.s 4 call int32 Program::Apply(class BinOp, int32, int32) ldc.i4.s 20 beq C10
+    ldc.i4.s 9 ret
+  C10: ldc.i4 1000 newobj instance void Scaler::.ctor(int32)
+    ldftn int32 Program::AddWith(class Scaler, int32, int32) newobj instance void BinOp::.ctor(object, native int)
+    ldc.i4.2 ldc.i4.3 call int32 Program::Apply(class BinOp, int32, int32) ldc.i4 1005 beq DONE
+    ldc.i4.s 10 ret
+  DONE: ldc.i4.s 100 ret
   }
 }
