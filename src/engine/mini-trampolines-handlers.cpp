@@ -46,6 +46,7 @@ struct CallResolution {
     bool need_rgctx_tramp;
     VornMethod *generic_virtual;
     VornMethod *variant_iface;
+    bool generic_shared; // m's code is shared over a generic context
 };
 
 bool is_interface_slot(const CallResolution &r)
@@ -196,15 +197,19 @@ void patch_jump_targets(VornMethod *m, void *addr)
     vorn_mem_manager_unlock(mem_manager);
 }
 
-// A direct call: patched unless a shared caller serves several instantiations of the target.
-void patch_call_site(uint8_t *code, void *addr)
+// A direct call: patched unless a shared caller serves several instantiations of the target (a
+// call to a method in shared form whose code came out unshared). Calls from shared code to
+// methods that do not depend on the context are patched like any other.
+void patch_call_site(uint8_t *code, void *addr, bool generic_shared)
 {
     VornJitInfo *caller_ji = vorn_jit_info_table_find_internal(code, true, false);
     if (!caller_ji || caller_ji->from_llvm)
         return;
-    VornJitInfo *target_ji = vorn_jit_info_table_find_internal(addr, true, true);
-    if (caller_ji->has_generic_jit_info && target_ji && !target_ji->has_generic_jit_info)
-        return;
+    if (generic_shared && caller_ji->has_generic_jit_info) {
+        VornJitInfo *target_ji = vorn_jit_info_table_find_internal(addr, true, true);
+        if (target_ji && !target_ji->has_generic_jit_info)
+            return;
+    }
     vorn_arch_patch_callsite(static_cast<uint8_t *>(caller_ji->code_start), code, static_cast<uint8_t *>(addr));
 }
 
@@ -231,7 +236,7 @@ void *finish_call(CallResolution &r, uint8_t *code, void *compiled)
             vorn_assertion_message(__FILE__, __LINE__, "*vtable_slot_to_patch");
         __atomic_store_n(r.slot_to_patch, addr, __ATOMIC_RELEASE);
     } else if (code) {
-        patch_call_site(code, addr);
+        patch_call_site(code, addr, r.generic_shared);
     }
     return addr;
 }
@@ -240,14 +245,15 @@ void *common_call_trampoline(uint64_t *regs, uint8_t *code, VornMethod *m, VornV
                              VornError *error)
 {
     error_init(error);
-    CallResolution r = {m, vt, vtable_slot, vtable_slot, false, nullptr, nullptr};
+    CallResolution r = {m, vt, vtable_slot, vtable_slot, false, nullptr, nullptr, false};
     if (m && vtable_slot && !is_interface_slot(r))
         r.need_rgctx_tramp = vorn_method_needs_static_rgctx_invoke(m, false);
     if (is_interface_slot(r) && !resolve_interface_call(r, regs, code, error))
         return nullptr;
     if (is_generic_virtual_through_vtable(r))
         inflate_generic_virtual(r, regs, code, error);
-    // Generic sharing is off, so r.m's code is never shared and is the exact instantiation.
+    if (!r.generic_virtual)
+        r.generic_shared = vorn_method_check_context_used(r.m) != 0;
     if (r.m->iflags & VORN_METHOD_IMPL_SYNCHRONIZED) {
         r.m = vorn_marshal_get_synchronized_wrapper(r.m);
         r.need_rgctx_tramp = false;

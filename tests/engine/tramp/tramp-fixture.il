@@ -1,6 +1,7 @@
 // Methods the trampoline-handler tests call through trampolines: static methods, a class with a
 // virtual and an interface method, a value type implementing the interface, and a class that
-// lacks it, a delegate class, and a class with a static field and a class constructor.
+// lacks it, a delegate class, a class with a static field and a class constructor, and generic
+// methods called in their shared form.
 .assembly extern System.Private.CoreLib {}
 .assembly TrampFixture {}
 .class public auto ansi Calls extends [System.Private.CoreLib]System.Object
@@ -14,6 +15,12 @@
   .method public static void Caller() cil managed { ret }
   .method public static void Delegated() cil managed { ret }
   .method public static void Bound() cil managed { ret }
+}
+// Generic methods called in their shared form: their code depends on the instantiation.
+.class public auto ansi SharedForm extends [System.Private.CoreLib]System.Object
+{
+  .method public static void FromShared<T>() cil managed { ret }
+  .method public static void FromUnshared<T>() cil managed { ret }
 }
 .class public auto ansi sealed Handler extends [System.Private.CoreLib]System.MulticastDelegate
 {

@@ -17,6 +17,7 @@
 #include "eglib/glib.h"
 #include "engine/debug-options.h"
 #include "engine/exceptions.h"
+#include "engine/generic-sharing.h"
 #include "engine/global-codeman.h"
 #include "engine/jit-compile-on-demand.h"
 #include "engine/jit-mem-manager.h"
@@ -192,14 +193,30 @@ struct SiteCase {
     bool registered_caller;
     uint32_t caller_flags;
     bool patched;
+    bool shared_form = false; // the generic method of SharedForm in its shared form, not of Calls
 };
+
+// The method a site case calls: a static of Calls, or a generic method of SharedForm inflated
+// over the shared type parameter (its code depends on the instantiation).
+VornMethod *site_method(const SiteCase &c)
+{
+    if (!c.shared_form)
+        return method_of("Calls", c.method);
+    VornError error;
+    VornMethod *m = mini_get_shared_method_full(method_of("SharedForm", c.method), 0, &error);
+    EXPECT_TRUE(is_ok(&error));
+    EXPECT_NE(m, nullptr);
+    EXPECT_NE(m ? vorn_method_check_context_used(m) : 0, 0);
+    return m;
+}
 
 class JitTrampolineSites : public TrampHandlers, public ::testing::WithParamInterface<SiteCase> {};
 
 TEST_P(JitTrampolineSites, FirstCallCompilesAndPatchesSecondGoesDirect)
 {
     const SiteCase &c = GetParam();
-    VornMethod *m = method_of("Calls", c.method);
+    VornMethod *m = site_method(c);
+    ASSERT_NE(m, nullptr);
     VornError error;
     void *tramp = vorn_create_jit_trampoline(m, &error);
     ASSERT_TRUE(is_ok(&error));
@@ -228,10 +245,18 @@ INSTANTIATE_TEST_SUITE_P(Sites, JitTrampolineSites,
                                                     true},
                                            SiteCase{"Unregistered", emit_near_caller, near_call_target, false, 0,
                                                     false},
-                                           // A shared caller serves several instantiations: its site
-                                           // keeps going through the trampoline.
+                                           // A shared caller's call to a method that does not depend
+                                           // on the instantiation is patched like any other.
                                            SiteCase{"SharedCaller", emit_near_caller, near_call_target, true,
-                                                    kGenericJitInfo, false}));
+                                                    kGenericJitInfo, true},
+                                           // A shared caller calling a method in shared form whose code
+                                           // came out unshared serves several instantiations: its site
+                                           // keeps going through the trampoline. From unshared code
+                                           // the same call is patched.
+                                           SiteCase{"FromShared", emit_near_caller, near_call_target, true,
+                                                    kGenericJitInfo, false, true},
+                                           SiteCase{"FromUnshared", emit_near_caller, near_call_target, true, 0,
+                                                    true, true}));
 
 TEST_F(TrampHandlers, JumpTrampolineFillsJumpSitesAndCellsNeverTheCallSite)
 {
