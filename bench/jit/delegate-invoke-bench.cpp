@@ -5,39 +5,13 @@
 // path alone (start-up and compilation cancel out). Reported as ns per call; one run each.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-
-extern char **environ;
+#include "vorn-child.h"
 
 namespace {
 
 constexpr double steps = 1e8;
-constexpr int passed = 100;
 
-// Seconds the program took in the given mode, or a negative value when it did not exit 100.
-double run_seconds(const char *mode)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    char vorn[] = VORN_PATH, program[] = DELEGATE_INVOKE_EXE;
-    char *argv[] = {vorn, program, const_cast<char *>(mode), nullptr};
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    int status = 0;
-    bool ran = posix_spawn(&pid, vorn, &actions, nullptr, argv, environ) == 0 && waitpid(pid, &status, 0) == pid;
-    auto end = std::chrono::steady_clock::now();
-    posix_spawn_file_actions_destroy(&actions);
-    if (!ran || !WIFEXITED(status) || WEXITSTATUS(status) != passed)
-        return -1;
-    return std::chrono::duration<double>(end - start).count();
-}
+double run_seconds(const char *mode) { return vorn_child::run_seconds(VORN_PATH, DELEGATE_INVOKE_EXE, mode); }
 
 void per_call(benchmark::State &state, const char *mode)
 {
