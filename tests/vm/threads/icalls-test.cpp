@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "threads-fixture.h"
+#include "utils/vorn-lifo-semaphore.h"
 #include "vm/thread-icall-entries.h"
 #include "vm/threads.h"
 
@@ -137,7 +138,10 @@ TEST_F(LifoSemaphores, WaitReleaseAndTimeouts)
     // Deleting while a waiter sleeps: the waiter keeps the semaphore alive until it leaves.
     std::atomic<int> result{-1};
     std::thread waiter([&] { result = ves_icall_System_Threading_LowLevelLifoSemaphore_TimedWaitInternal(sem, 2000); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Delete only once the waiter sleeps in the semaphore (bounded, for a slow machine).
+    auto *waited_on = reinterpret_cast<VornLifoSemaphore *>(sem);
+    for (int i = 0; !__atomic_load_n(&waited_on->head, __ATOMIC_ACQUIRE) && i < 10000; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ves_icall_System_Threading_LowLevelLifoSemaphore_ReleaseInternal(sem, 1);
     ves_icall_System_Threading_LowLevelLifoSemaphore_DeleteInternal(sem);
     waiter.join();
