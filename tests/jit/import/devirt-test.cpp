@@ -1,7 +1,10 @@
 // The call path's devirtualisation and redirection: a virtual call on EqualityComparer<T>.Default's
 // typed result calls GenericEqualityComparer<T>'s override directly (and only when T implements
 // IEquatable<T>), the typed reference is lowered back to a move, and String.FastAllocateString
-// becomes a call of the collector's managed string allocator when one exists.
+// becomes a call of the collector's managed string allocator when one exists. A parameterless
+// callvirt right after the load of a class-typed argument calls the final override of the
+// argument's class directly, with the callvirt's null check, unless the callvirt can be reached
+// another way or is GetHashCode.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -84,6 +87,36 @@ TEST_F(JitDevirt, FastAllocateStringCallsTheStringAllocator)
         }
         EXPECT_EQ(to_allocator, c.allocator);
         EXPECT_EQ(to_method, !c.allocator);
+        vorn_destroy_compile(cfg);
+    }
+}
+
+int null_checks_of(VornCfg *cfg)
+{
+    return count_of(cfg, OP_CHECK_THIS) + count_of(cfg, OP_COND_EXC_EQ);
+}
+
+TEST_F(JitDevirt, ArgumentLoadBeforeCallvirtCallsTheFinalOverride)
+{
+    struct Case {
+        const char *method;
+        const char *callee_class; // null: the call keeps its dispatch
+    } cases[] = {{"ArgFinalGet", "ArgFinal"},  {"ArgSealedGet", "ArgSealed"}, {"ArgOpenGet", nullptr},
+                 {"ArgFinalHash", nullptr},    {"ArgFinalTwice", nullptr},    {"ArgFinalJoin", nullptr}};
+    for (const Case &c : cases) {
+        VornCfg *cfg = compile(fixture_method("Devirt", c.method));
+        ASSERT_EQ(failure_text(cfg), "") << c.method;
+        std::vector<VornCallInst *> calls = calls_of(cfg);
+        ASSERT_EQ(calls.size(), 1u) << c.method;
+        VornCallInst *call = calls[0];
+        EXPECT_EQ(call->virtual_call == 0, c.callee_class != nullptr) << c.method;
+        if (c.callee_class) {
+            EXPECT_STREQ(m_class_get_name(call->method->klass), c.callee_class) << c.method;
+            EXPECT_EQ(call->inst.opcode, OP_CALL) << c.method;
+            EXPECT_EQ(null_checks_of(cfg), 1) << c.method;
+        } else {
+            EXPECT_NE(call->inst.opcode, OP_CALL) << c.method;
+        }
         vorn_destroy_compile(cfg);
     }
 }
