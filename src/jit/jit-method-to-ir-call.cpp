@@ -597,11 +597,11 @@ VornMethod *try_prepare_objaddr_callvirt_optimization(VornImportState *st, VornT
     if (!continues_current_block(st, next) || !continues_current_block(st, next + 5))
         return nullptr;
     VornMethod *cmethod = peek_callvirt_method(st, next);
-    if (!cmethod || cmethod->is_generic || cmethod->dynamic || !strcmp(cmethod->name, "GetHashCode") ||
+    if (!cmethod || cmethod->is_generic || cmethod->dynamic || !cmethod->name || !strcmp(cmethod->name, "GetHashCode") ||
         !is_il_body(cmethod) || !takes_only_this(vorn_method_signature(cmethod)))
         return nullptr;
     VornClass *klass = param_type->data.klass;
-    if (!check_get_virtual_method_assumptions(klass, cmethod))
+    if (!vorn_class_init_internal(klass) || !check_get_virtual_method_assumptions(klass, cmethod))
         return nullptr;
     // A callee that is already final or non-virtual is called directly by the call path itself.
     VornMethod *target = class_virtual_override(klass, cmethod);

@@ -121,4 +121,27 @@ TEST_F(JitDevirt, ArgumentLoadBeforeCallvirtCallsTheFinalOverride)
     }
 }
 
+// The look-ahead never reports a bad callvirt itself: an unresolvable token fails the compile as
+// it does without the argument load before it, and a callvirt cut by the end is invalid IL.
+TEST_F(JitDevirt, ArgumentLoadBeforeBadCallvirtFailsAsTheCallvirtDoes)
+{
+    VornMethod *model = fixture_method("Devirt", "ArgFinalGet");
+    auto failure_of = [&](std::vector<uint8_t> code) {
+        Synthetic s;
+        s.code = std::move(code);
+        VornCfg *cfg = compile(s.build(model));
+        std::string text = failure_text(cfg);
+        vorn_destroy_compile(cfg);
+        return text;
+    };
+    const std::vector<uint8_t> bad_token = {0x6F, 0xFF, 0xFF, 0x00, 0x0A, 0x2A};
+    std::vector<uint8_t> after_ldarg = {0x02}, after_ldnull = {0x14};
+    after_ldarg.insert(after_ldarg.end(), bad_token.begin(), bad_token.end());
+    after_ldnull.insert(after_ldnull.end(), bad_token.begin(), bad_token.end());
+    std::string expected = failure_of(after_ldnull);
+    EXPECT_NE(expected, "");
+    EXPECT_EQ(failure_of(after_ldarg), expected);
+    EXPECT_NE(failure_of({0x02, 0x6F, 0x01}).find("InvalidProgramException"), std::string::npos);
+}
+
 } // namespace
