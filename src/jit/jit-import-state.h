@@ -103,6 +103,9 @@ VornBasicBlock *import_block_at(VornImportState *st, int64_t offset);
 bool import_transfer_ok(VornImportState *st, int64_t offset);
 // A run-time MethodAccessException when the method being imported may not reach cmethod.
 void import_check_method_access(VornImportState *st, VornMethod *cmethod);
+// The ldarg look-ahead: the final override a callvirt right after the load of an argument of
+// ordinary class type param_type calls directly; null when the call keeps its dispatch.
+VornMethod *try_prepare_objaddr_callvirt_optimization(VornImportState *st, VornType *param_type);
 // Spills the stack for the current block's successors; false on a depth mismatch.
 bool import_spill_stack(VornImportState *st, int count);
 // A register move from variable var into a new vreg, appended to cbb.

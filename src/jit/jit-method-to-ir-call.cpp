@@ -540,12 +540,88 @@ static bool calls_through_context(VornMethod *cmethod, const SharedCall &sc, boo
     return !virtual_ || devirtualisable_call(cmethod);
 }
 
+// --- the ldarg look-ahead -----------------------------------------------------------------------
+
+static bool is_ordinary_class_type(VornType *t)
+{
+    return t && !t->byref && t->type == VORN_TYPE_CLASS && t->data.klass && !vorn_class_is_gtd(t->data.klass);
+}
+
+// The offset starts no block other than the current one (or lies at the end of the body).
+static bool continues_current_block(VornImportState *st, const uint8_t *ip)
+{
+    VornCfg *cfg = st->cfg;
+    uint64_t offset = static_cast<uint64_t>(ip - st->start);
+    if (offset >= cfg->block_at_il_offset_len)
+        return true;
+    VornBasicBlock *bb = cfg->block_at_il_offset[offset];
+    return !bb || bb == cfg->cbb;
+}
+
+// The callvirt's method, resolved without touching the unit's error record: a failure here is
+// reported by the callvirt itself.
+static VornMethod *peek_callvirt_method(VornImportState *st, const uint8_t *callvirt)
+{
+    uint32_t token;
+    memcpy(&token, callvirt + 1, sizeof token);
+    VornError error;
+    error_init(&error);
+    VornMethod *m = mini_get_method_allow_open(st->method, token, method_context(st->method), &error);
+    bool ok = is_ok(&error);
+    vorn_error_cleanup(&error);
+    if (!ok || !m || (!st->cfg->gshared && vorn_class_is_open_constructed_type(m_class_get_byval_arg(m->klass))))
+        return nullptr;
+    return m;
+}
+
+static bool takes_only_this(VornMethodSignature *sig)
+{
+    return sig && sig->hasthis && !sig->param_count && !sig->generic_param_count && !sig->has_type_parameters;
+}
+
+static bool is_il_body(VornMethod *m)
+{
+    return (m->iflags & METHOD_IMPL_ATTRIBUTE_CODE_TYPE_MASK) == 0 && !(m->iflags & METHOD_IMPL_ATTRIBUTE_INTERNAL_CALL) &&
+           !(m->flags & METHOD_ATTRIBUTE_PINVOKE_IMPL);
+}
+
+VornMethod *try_prepare_objaddr_callvirt_optimization(VornImportState *st, VornType *param_type)
+{
+    VornCfg *cfg = st->cfg;
+    const uint8_t *next = st->next_ip;
+    if (cfg->compile_aot || cfg->llvm_only || !is_ordinary_class_type(param_type))
+        return nullptr;
+    if (next >= st->end || st->end - next < 5 || next[0] != VORN_CEE_CALLVIRT)
+        return nullptr;
+    // Another path into the callvirt would bring a receiver of another class.
+    if (!continues_current_block(st, next) || !continues_current_block(st, next + 5))
+        return nullptr;
+    VornMethod *cmethod = peek_callvirt_method(st, next);
+    if (!cmethod || cmethod->is_generic || cmethod->dynamic || !cmethod->name || !strcmp(cmethod->name, "GetHashCode") ||
+        !is_il_body(cmethod) || !takes_only_this(vorn_method_signature(cmethod)))
+        return nullptr;
+    VornClass *klass = param_type->data.klass;
+    if (!vorn_class_init_internal(klass) || !check_get_virtual_method_assumptions(klass, cmethod))
+        return nullptr;
+    // A callee that is already final or non-virtual is called directly by the call path itself.
+    VornMethod *target = class_virtual_override(klass, cmethod);
+    if (!target || target == cmethod || !is_final_or_sealed(target))
+        return nullptr;
+    VornMethodSignature *tsig = vorn_method_signature(target);
+    if (!tsig || tsig->has_type_parameters)
+        return nullptr;
+    if (!skips_access_checks(st->method) && !vorn_method_can_access_method(st->method, target))
+        return nullptr;
+    return target;
+}
+
 static VornImportResult op_call(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
     VornMethod *method = st->method;
     bool virtual_ = st->opcode == VORN_CEE_CALLVIRT;
     VornMethod *cmethod = st->callvirt_override;
+    bool overridden = cmethod != nullptr;
     st->callvirt_override = nullptr;
     VornClass *constrained = st->constrained_class;
     st->constrained_class = nullptr;
@@ -583,6 +659,9 @@ static VornImportResult op_call(VornImportState *st)
     if (virtual_ && !fsig->hasthis)
         return IMPORT_UNVERIFIED;
     VornInst **args = pop_args(st, n);
+    // The look-ahead's callee keeps the null check of the callvirt it replaces.
+    if (overridden)
+        emit_this_check(cfg, args[0]);
     if (virtual_) {
         if (VornMethod *exact = devirtualise_typed_receiver(args[0], cmethod)) {
             cmethod = exact;

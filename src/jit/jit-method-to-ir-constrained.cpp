@@ -21,6 +21,7 @@
 #include "metadata/class-lookup.h"
 #include "metadata/class-members-query.h"
 #include "metadata/class-methods-slots.h"
+#include "metadata/vtable-setup.h"
 #include "metadata/class-init.h"
 #include "metadata/class-services.h"
 #include "metadata/inflate.h"
@@ -257,6 +258,41 @@ VornMethod *devirtualise_typed_receiver(VornInst *receiver, VornMethod *cmethod)
         return nullptr;
     int slot = vorn_method_get_vtable_slot(cmethod);
     if (slot < 0 || static_cast<uint32_t>(slot) >= static_cast<uint32_t>(klass->vtable_size))
+        return nullptr;
+    return vorn_class_get_vtable_entry(klass, slot);
+}
+
+bool check_get_virtual_method_assumptions(VornClass *klass, VornMethod *method)
+{
+    if (vorn_class_get_flags(klass) & TYPE_ATTRIBUTE_ABSTRACT)
+        return false;
+    if (!(method->flags & METHOD_ATTRIBUTE_VIRTUAL) || (method->flags & METHOD_ATTRIBUTE_FINAL))
+        return true;
+    // An inflated method answers false whether or not it has a slot of its own.
+    if (method->is_inflated)
+        return false;
+    vorn_class_setup_vtable(klass);
+    vorn_class_setup_vtable(method->klass);
+    if (vorn_class_has_failure(klass) || vorn_class_has_failure(method->klass) || !klass->vtable || method->slot < 0)
+        return false;
+    if (m_class_is_interface(method->klass)) {
+        bool non_exact = false;
+        if (vorn_class_interface_offset_with_variance(klass, method->klass, &non_exact) <= 0)
+            return false;
+    }
+    return true;
+}
+
+VornMethod *class_virtual_override(VornClass *klass, VornMethod *method)
+{
+    if (!(method->flags & METHOD_ATTRIBUTE_VIRTUAL) || (method->flags & METHOD_ATTRIBUTE_FINAL))
+        return method;
+    int slot = method->slot;
+    if (m_class_is_interface(method->klass)) {
+        bool non_exact = false;
+        slot += vorn_class_interface_offset_with_variance(klass, method->klass, &non_exact);
+    }
+    if (slot < 0 || slot >= klass->vtable_size)
         return nullptr;
     return vorn_class_get_vtable_entry(klass, slot);
 }

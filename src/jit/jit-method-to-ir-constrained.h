@@ -36,6 +36,14 @@ VornInst *handle_call_res_devirt(VornCfg *cfg, VornMethod *cmethod, VornInst *ca
 // The override of cmethod in the exact class of an OP_TYPED_OBJREF receiver; null otherwise
 // (a failed lookup is discarded).
 VornMethod *devirtualise_typed_receiver(VornInst *receiver, VornMethod *cmethod);
+// Whether a callvirt of method on a receiver of class klass may become a direct call of klass's
+// implementation: klass is not abstract and the method is not virtual, is final, or has a vtable
+// slot that klass reaches (through its interface offset for an interface method) and is not
+// inflated. Sets up klass's vtable.
+bool check_get_virtual_method_assumptions(VornClass *klass, VornMethod *method);
+// klass's implementation of method once check_get_virtual_method_assumptions holds; null when
+// the slot lies outside klass's vtable.
+VornMethod *class_virtual_override(VornClass *klass, VornMethod *method);
 // String.FastAllocateString as a call of the collector's managed string allocator with (string
 // vtable, length); null when method is another one or no allocator exists (the unit's exception
 // is set when the string vtable fails).

@@ -189,13 +189,18 @@ static VornImportResult op_ldarg(VornImportState *st)
     if (!arg_in_range(st))
         return IMPORT_UNVERIFIED;
     VornCfg *cfg = st->cfg;
+    VornImportResult result;
     if (is_object_receiver(st)) {
         VornInst *ins = import_load_var(cfg, cfg->args[0]);
         ins->type = EVAL_STACK_OBJECT;
         ins->klass = cfg->method->klass;
-        return push_or_fail(st, ins);
+        result = push_or_fail(st, ins);
+    } else {
+        result = load_var(st, cfg->args[st->n], cfg->argument_types[st->n]);
     }
-    return load_var(st, cfg->args[st->n], cfg->argument_types[st->n]);
+    if (result == IMPORT_OK)
+        st->callvirt_override = try_prepare_objaddr_callvirt_optimization(st, cfg->argument_types[st->n]);
+    return result;
 }
 
 static VornImportResult op_ldloc(VornImportState *st)

@@ -29,6 +29,9 @@ pthread_key_t thread_info_key;
 // read; the key stays for its destructor.
 __attribute__((tls_model("initial-exec"))) thread_local VornThreadInfo* current_info;
 pthread_key_t small_id_key;
+// Mirror of small_id_key (the id plus one, 0: none) for the hazard-pointer fast path, which reads
+// it on every protected load.
+__attribute__((tls_model("initial-exec"))) thread_local intptr_t current_small_id_plus_one;
 pthread_key_t thread_exited_key;
 int thread_info_size;
 
@@ -86,12 +89,13 @@ void free_thread_info(void* pointer)
 
 int current_small_id(void)
 {
-    return static_cast<int>(reinterpret_cast<intptr_t>(pthread_getspecific(small_id_key))) - 1;
+    return static_cast<int>(current_small_id_plus_one) - 1;
 }
 
 void store_small_id(int id)
 {
-    pthread_setspecific(small_id_key, reinterpret_cast<void*>(static_cast<intptr_t>(id + 1)));
+    current_small_id_plus_one = static_cast<intptr_t>(id) + 1;
+    pthread_setspecific(small_id_key, reinterpret_cast<void*>(current_small_id_plus_one));
 }
 
 void set_stack_bounds(VornThreadInfo* info)

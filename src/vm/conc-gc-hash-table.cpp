@@ -93,12 +93,17 @@ static bool keys_equal(const VornConcGHashTable *hash, const void *stored, const
     return hash->equal_func ? hash->equal_func(stored, key) : stored == key;
 }
 
-bool vorn_conc_g_hash_table_lookup_extended(VornConcGHashTable *hash, const void *key, void **orig_key,
-                                            void **value)
+// The default hash of pointer keys, without the indirect call.
+static inline uint32_t key_hash(const VornConcGHashTable *hash, const void *key)
+{
+    return hash->hash_func == vorneg_g_direct_hash ? (uint32_t)(uintptr_t)key : hash->hash_func(key);
+}
+
+static inline bool lookup_slot(VornConcGHashTable *hash, const void *key, void **orig_key, void **value)
 {
     VornThreadHazardPointers *hp = vorn_hazard_pointer_get();
     void *dead = tombstone(hash->gc_type);
-    int32_t hashed = mix_hash(hash->hash_func(key));
+    int32_t hashed = mix_hash(key_hash(hash, key));
 retry:
     auto *table = static_cast<VornConcGHashBuckets *>(
         vorn_get_hazardous_pointer(reinterpret_cast<void *volatile *>(&hash->table), hp, 0));
@@ -130,17 +135,23 @@ retry:
     }
 }
 
+bool vorn_conc_g_hash_table_lookup_extended(VornConcGHashTable *hash, const void *key, void **orig_key,
+                                            void **value)
+{
+    return lookup_slot(hash, key, orig_key, value);
+}
+
 void *vorn_conc_g_hash_table_lookup(VornConcGHashTable *hash, const void *key)
 {
     void *value = nullptr;
-    return vorn_conc_g_hash_table_lookup_extended(hash, key, nullptr, &value) ? value : nullptr;
+    return lookup_slot(hash, key, nullptr, &value) ? value : nullptr;
 }
 
 // The first empty slot of the key's probe sequence in a bucket record no reader sees yet.
 static int32_t free_slot(VornConcGHashTable *hash, VornConcGHashBuckets *table, const void *key)
 {
     int32_t mask = table->table_size - 1;
-    int32_t i = mix_hash(hash->hash_func(key)) & mask;
+    int32_t i = mix_hash(key_hash(hash, key)) & mask;
     while (table->keys[i])
         i = (i + 1) & mask;
     return i;
@@ -183,7 +194,7 @@ void *vorn_conc_g_hash_table_insert(VornConcGHashTable *hash, void *key, void *v
     void *dead = tombstone(hash->gc_type);
     int32_t mask = table->table_size - 1;
     int32_t reusable = -1;
-    int32_t i = mix_hash(hash->hash_func(key)) & mask;
+    int32_t i = mix_hash(key_hash(hash, key)) & mask;
     for (; table->keys[i]; i = (i + 1) & mask) {
         if (table->keys[i] == dead) {
             if (reusable < 0)
@@ -209,7 +220,7 @@ void *vorn_conc_g_hash_table_remove(VornConcGHashTable *hash, const void *key)
     VornConcGHashBuckets *table = hash->table;
     void *dead = tombstone(hash->gc_type);
     int32_t mask = table->table_size - 1;
-    for (int32_t i = mix_hash(hash->hash_func(key)) & mask; table->keys[i]; i = (i + 1) & mask) {
+    for (int32_t i = mix_hash(key_hash(hash, key)) & mask; table->keys[i]; i = (i + 1) & mask) {
         void *stored = table->keys[i];
         if (stored == dead || !keys_equal(hash, stored, key))
             continue;
