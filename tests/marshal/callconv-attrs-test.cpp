@@ -7,6 +7,7 @@
 #include <string>
 
 #include "checker-support.h"
+#include "eglib/gmem.h"
 #include "marshal-doubles.h"
 #include "marshal/callconv-attrs.h"
 #include "marshal/function-pointers.h"
@@ -117,7 +118,7 @@ TEST(UnmanagedCallersOnly, ConventionFromTheFirstCallConvsType)
         vorn_marshal_set_callconv_from_unmanaged_callers_only(entry(c.method), sig);
         EXPECT_EQ(sig->call_convention, c.conv) << c.method;
         EXPECT_EQ(sig->suppress_gc_transition, c.suppress) << c.method;
-        vorn_metadata_free_method_signature(sig);
+        vorneg_g_free(sig);
     }
 }
 
