@@ -314,7 +314,7 @@ struct VornCfg {
     GSList *unwind_ops;
     uint8_t *encoded_unwind_ops;
     uint32_t encoded_unwind_ops_len;
-    struct VornDynamicCodeInfo *dynamic_info;
+    struct VornJitDynamicMethodInfo *dynamic_info;
     // Symbol sequence points: the IL offsets the method's debug information names (a point is
     // emitted only there) and those that got one. Both sets are code-size bits from the pool.
     VornBitSet *symbol_seq_point_offsets;

@@ -5,11 +5,10 @@
 #include "jit/jit-codegen.h"
 
 #include <cstring>
-#include <mutex>
-#include <unordered_map>
 
 #include "eglib/glib.h"
 #include "engine/jit-compile-services.h"
+#include "engine/jit-mem-manager.h"
 #include "engine/unwind.h"
 #include "jit/amd64-cpu.h"
 #include "jit/amd64-emit.h"
@@ -34,26 +33,21 @@ VornMemManager *unit_mem_manager(VornCfg *cfg)
     return cfg->mem_manager ? cfg->mem_manager : vorn_jit_mem_manager(cfg->method);
 }
 
-// Dynamic methods: the latest code record of each, created under the table's lock.
-struct DynamicCodeTable {
-    std::mutex lock;
-    std::unordered_map<VornMethod *, VornDynamicCodeInfo *> by_method;
-};
-
-DynamicCodeTable &dynamic_code_hash()
+// Dynamic methods: each method's code record lives in its memory manager's dynamic-code table,
+// entered (replacing any earlier one) under the manager's lock; freeing the method destroys the
+// record's code manager with the code.
+VornJitDynamicMethodInfo *enter_dynamic_code(VornMethod *method)
 {
-    static DynamicCodeTable table;
-    return table;
-}
-
-VornDynamicCodeInfo *enter_dynamic_code(VornMethod *method)
-{
-    auto *info = g_new0(VornDynamicCodeInfo, 1);
-    info->method = method;
+    auto *info = g_new0(VornJitDynamicMethodInfo, 1);
     info->code_mp = vorn_code_manager_new_dynamic();
-    DynamicCodeTable &t = dynamic_code_hash();
-    std::lock_guard<std::mutex> guard(t.lock);
-    t.by_method[method] = info;
+    VornMemManager *mm = m_method_get_mem_manager(method);
+    VornJitMemManager *jit_mm = jit_mm_for_mem_manager(mm);
+    g_assert(jit_mm);
+    vorn_mem_manager_lock(mm);
+    if (!jit_mm->dynamic_code_hash)
+        jit_mm->dynamic_code_hash = vorneg_g_hash_table_new(vorneg_g_direct_hash, vorneg_g_direct_equal);
+    vorneg_g_hash_table_insert_replace(jit_mm->dynamic_code_hash, method, info, false);
+    vorn_mem_manager_unlock(mm);
     return info;
 }
 
@@ -248,10 +242,16 @@ bool is_generic_owner(VornMethod *method)
 
 VornCodeManager *vorn_dynamic_code_manager(VornMethod *method)
 {
-    DynamicCodeTable &t = dynamic_code_hash();
-    std::lock_guard<std::mutex> guard(t.lock);
-    auto it = t.by_method.find(method);
-    return it == t.by_method.end() ? nullptr : it->second->code_mp;
+    VornMemManager *mm = m_method_get_mem_manager(method);
+    VornJitMemManager *jit_mm = jit_mm_for_mem_manager(mm);
+    if (!jit_mm)
+        return nullptr;
+    vorn_mem_manager_lock(mm);
+    auto *info = jit_mm->dynamic_code_hash ? static_cast<VornJitDynamicMethodInfo *>(
+                                                 vorneg_g_hash_table_lookup(jit_mm->dynamic_code_hash, method))
+                                           : nullptr;
+    vorn_mem_manager_unlock(mm);
+    return info ? info->code_mp : nullptr;
 }
 
 void vorn_codegen(VornCfg *cfg)

@@ -53,11 +53,6 @@ struct VornVarLocation {
     int32_t to;
 };
 
-// The heap record of a method that can be freed: its private code manager holds its code.
-struct VornDynamicCodeInfo {
-    VornMethod *method;
-    VornCodeManager *code_mp;
-};
 
 // Bytes the back end subtracts from a try start whose block the importer marked as extending the
 // try backwards over a call (x86-64: one).

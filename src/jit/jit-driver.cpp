@@ -13,6 +13,7 @@
 #include "engine/debug-options.h"
 #include "engine/generic-sharing.h"
 #include "engine/jit-mem-manager.h"
+#include "metadata/mem-manager.h"
 #include "jit/amd64-emit-call.h"
 #include "jit/amd64-emit-eh.h"
 #include "jit/amd64-emit-float.h"
@@ -651,6 +652,13 @@ static void run_create_jit_info(VornCfg *cfg)
 static void publish_jit_info(VornCfg *cfg)
 {
     vorn_jit_info_table_add(cfg->jit_info);
+    if (cfg->dynamic_info) {
+        // The dynamic method's code record gets its JIT info, which freeing the method removes.
+        VornMemManager *mm = m_method_get_mem_manager(cfg->method);
+        vorn_mem_manager_lock(mm);
+        cfg->dynamic_info->ji = cfg->jit_info;
+        vorn_mem_manager_unlock(mm);
+    }
     vorn_postprocess_patches_after_ji_publish(cfg);
 }
 

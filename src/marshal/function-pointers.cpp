@@ -11,9 +11,11 @@
 #include "eglib/gstr.h"
 #include "icall/icall-wrappers.h"
 #include "marshal/boundary-bodies.h"
+#include "marshal/callconv-attrs.h"
 #include "marshal/marshal-lightweight.h"
 #include "marshal/marshal-services.h"
 #include "marshal/method-builder.h"
+#include "marshal/delegate-wrappers.h"
 #include "marshal/native-func-wrappers.h"
 #include "marshal/wrapper-caches.h"
 #include "marshal/wrapper-types.h"
@@ -77,16 +79,17 @@ GHashTable *table(GHashTable **slot, GHashFunc hash, GEqualFunc equal)
 
 VornDelegate *as_delegate(VornObject *obj) { return reinterpret_cast<VornDelegate *>(obj); }
 
-// A copy of Invoke's signature without `this`, heap-owned, with the native-call mark.
-VornMethodSignature *native_call_signature(VornMethod *invoke)
+// A copy of a signature without `this`, heap-owned, with the native-call mark.
+VornMethodSignature *native_call_signature(VornMethodSignature *from)
 {
-    VornMethodSignature *sig = vorn_metadata_signature_dup(vorn_method_signature(invoke));
+    VornMethodSignature *sig = vorn_metadata_signature_dup(from);
     sig->hasthis = 0;
     sig->pinvoke = 1;
     return sig;
 }
 
-// The marshal descriptors of a method (param count + 1 entries), or null when it has none.
+// The marshal descriptors of a method (param count + 1 entries, index 0 the return value), each
+// null when the method has none.
 VornMarshalSpec **marshal_specs(VornMethod *method)
 {
     VornMethodSignature *sig = vorn_method_signature(method);
@@ -108,6 +111,58 @@ VornMethod *delegate_invoke(VornClass *klass)
     return vorn_class_get_method_from_name(klass, "Invoke", -1);
 }
 
+// The signature native code calls: the delegate's Invoke, or the method's own.
+VornMethodSignature *entered_signature(VornMethod *method, VornClass *delegate_klass)
+{
+    return vorn_method_signature(delegate_klass ? delegate_invoke(delegate_klass) : method);
+}
+
+bool refuse_unmanaged_callers_only(VornMethod *method, const char *format, VornError *error)
+{
+    char *name = vorn_method_full_name(method, true);
+    vorn_error_set_invalid_program(error, format, name);
+    vorneg_g_free(name);
+    return true;
+}
+
+bool has_parameter_specs(VornMethod *method)
+{
+    VornMarshalSpec **mspecs = marshal_specs(method);
+    bool found = false;
+    for (int i = 1; i <= vorn_method_signature(method)->param_count; i++)
+        found = found || mspecs[i];
+    free_specs(method, mspecs);
+    return found;
+}
+
+// A method entered from native code without a delegate must be static, not generic, and take
+// only what native code can pass unconverted.
+bool unmanaged_callers_only_refused(VornMethod *method, VornError *error)
+{
+    VornMethodSignature *sig = vorn_method_signature(method);
+    if (sig->hasthis)
+        return refuse_unmanaged_callers_only(
+            method, "method %s with UnmanagedCallersOnlyAttribute is an instance method", error);
+    if (method->is_generic || method->is_inflated || vorn_class_try_get_generic_class(method->klass) ||
+        vorn_class_try_get_generic_container(method->klass))
+        return refuse_unmanaged_callers_only(method, "method %s with UnmanagedCallersOnlyAttribute is generic", error);
+    if (!runtime_marshalling_enabled(method->klass->image->assembly)) {
+        if (!method_signature_is_usable_when_marshalling_disabled(sig))
+            return refuse_unmanaged_callers_only(method,
+                                                 "method %s with UnmanagedCallersOnlyAttribute has types not usable "
+                                                 "when marshalling is disabled",
+                                                 error);
+        return false;
+    }
+    if (has_parameter_specs(method))
+        return refuse_unmanaged_callers_only(method, "method %s with UnmanagedCallersOnlyAttribute has marshal specs",
+                                             error);
+    if (!method_signature_is_blittable(sig))
+        return refuse_unmanaged_callers_only(
+            method, "method %s with UnmanagedCallersOnlyAttribute has non-blittable parameters or return type", error);
+    return false;
+}
+
 bool managed_wrapper_refused(VornMethod *method, VornClass *delegate_klass, VornError *error)
 {
     if (method->flags & METHOD_ATTRIBUTE_PINVOKE_IMPL) {
@@ -119,14 +174,17 @@ bool managed_wrapper_refused(VornMethod *method, VornClass *delegate_klass, Vorn
         vorneg_g_free(name);
         return true;
     }
-    // Only the delegate form is built: an unmanaged-callers-only entry is reached through ldftn.
-    if (!delegate_klass || !delegate_invoke(delegate_klass)) {
-        char *name = vorn_method_full_name(method, true);
-        vorn_error_set_invalid_program(error, "method %s has no delegate type to be called from native code", name);
+    if (!delegate_klass && unmanaged_callers_only_refused(method, error))
+        return true;
+    if (delegate_klass && !delegate_invoke(delegate_klass)) {
+        char *name = vorn_type_get_full_name(delegate_klass);
+        char *msg = vorneg_g_strdup_printf("Type %s has no Invoke method.", name);
+        vorn_error_set_argument(error, "t", msg);
+        vorneg_g_free(msg);
         vorneg_g_free(name);
         return true;
     }
-    VornType *ret = vorn_method_signature(delegate_invoke(delegate_klass))->ret;
+    VornType *ret = entered_signature(method, delegate_klass)->ret;
     if (ret->type == VORN_TYPE_GENERICINST) {
         vorn_error_set_generic_error(error, "System.Runtime.InteropServices", "MarshalDirectiveException",
                                      "Cannot marshal 'return value': Non-blittable generic types cannot be marshaled.");
@@ -168,6 +226,9 @@ bool enter_delegate(VornDelegate *d, void *ftn)
         ok = vorn_gchandle_get_target_internal(handle) == reinterpret_cast<VornObject *>(d);
     }
     vorn_marshal_unlock();
+    // Its finalization gives the pointer back (vorn_delegate_free_ftnptr).
+    if (ok)
+        vorn_object_register_finalizer(reinterpret_cast<VornObject *>(d));
     return ok;
 }
 
@@ -191,6 +252,46 @@ void *make_ftnptr(VornDelegate *d, VornMethod *method, VornError *error)
         vorn_marshal_unlock();
     }
     return code;
+}
+
+// The wrapper a delegate made from a native pointer calls: in precompiled mode the delegate
+// class's shared one, whose target (*boxed) is the pointer boxed as IntPtr; otherwise one for the
+// pointer itself, with the flags of the class's UnmanagedFunctionPointerAttribute.
+VornMethod *native_func_wrapper_for(VornClass *klass, VornMethod *invoke, void *ftn, VornObject **boxed,
+                                    VornError *error)
+{
+    if (vorn_marshal_aot_wrappers_in_use()) {
+        *boxed = vorn_value_box_checked(vorn_defaults.int_class, &ftn, error);
+        return *boxed ? vorn_marshal_get_native_func_wrapper_aot(klass) : nullptr;
+    }
+    VornMethodPInvoke piinfo{};
+    int conv = 0;
+    vorn_marshal_unmanaged_function_pointer_flags(klass, &piinfo.piflags, &conv);
+    VornMarshalSpec **mspecs = marshal_specs(invoke);
+    VornMethodSignature *sig = native_call_signature(vorn_method_signature(invoke));
+    VornMethod *wrapper = vorn_marshal_get_native_func_wrapper(klass->image, sig, &piinfo, mspecs, ftn);
+    free_specs(invoke, mspecs);
+    vorneg_g_free(sig);
+    return wrapper;
+}
+
+// The calling convention and platform-invoke flags of a reverse crossing: a delegate's from its
+// Invoke's return modifiers and its UnmanagedFunctionPointerAttribute (whose record becomes the
+// context's), a directly entered method's from its UnmanagedCallersOnlyAttribute.
+void set_crossing_convention(VornMethod *method, VornClass *delegate_klass, VornMethodPInvoke *piinfo,
+                             VornEmitMarshalContext *m)
+{
+    if (!delegate_klass) {
+        vorn_marshal_set_callconv_from_unmanaged_callers_only(method, m->csig);
+        return;
+    }
+    vorn_marshal_set_callconv_from_modopt(delegate_invoke(delegate_klass), m->csig);
+    int conv = 0;
+    if (!vorn_marshal_unmanaged_function_pointer_flags(delegate_klass, &piinfo->piflags, &conv))
+        return;
+    m->piinfo = piinfo;
+    if (conv >= 1 && conv <= 5)
+        m->csig->call_convention = static_cast<uint16_t>(conv - 1);
 }
 
 } // namespace
@@ -240,22 +341,32 @@ VornMethod *vorn_marshal_get_managed_wrapper(VornMethod *method, VornClass *dele
     if (!target_handle)
         if (VornMethod *res = cached_managed_wrapper(cache, method))
             return res;
-    VornMethod *invoke = delegate_invoke(delegate_klass);
-    VornMethodSignature *invoke_sig = vorn_method_signature(invoke);
+    // Marshal descriptors and runtime marshalling are the delegate's; a method entered directly
+    // has no descriptors.
+    VornMethod *described = delegate_klass ? delegate_invoke(delegate_klass) : method;
+    VornMethodSignature *entered = entered_signature(method, delegate_klass);
     VornMethodBuilder *mb = target_handle ? vorn_mb_new_dynamic(method->klass, method->name, VORN_WRAPPER_NATIVE_TO_MANAGED)
                                           : vorn_mb_new(method->klass, method->name, VORN_WRAPPER_NATIVE_TO_MANAGED);
     vorn_mb_add_data(mb, reinterpret_cast<void *>(target_handle));
-    VornMarshalSpec **mspecs = marshal_specs(invoke);
-    VornMethodSignature *csig = native_call_signature(invoke);
+    VornMarshalSpec **mspecs = delegate_klass ? marshal_specs(described)
+                                              : static_cast<VornMarshalSpec **>(vorneg_malloc0(
+                                                    sizeof(VornMarshalSpec *) * (entered->param_count + 1u)));
+    VornMethodSignature *csig = native_call_signature(entered);
+    VornMethodPInvoke piinfo{};
     VornEmitMarshalContext m{};
     m.mb = mb;
     m.sig = vorn_method_signature(method);
     m.csig = csig;
     m.image = method->klass->image;
-    m.runtime_marshalling_enabled = runtime_marshalling_enabled(delegate_klass->image->assembly);
-    vorn_marshal_get_lightweight_callbacks()->emit_managed_wrapper(mb, invoke_sig, mspecs, &m, method, target_handle,
+    VornClass *owner = delegate_klass ? delegate_klass : method->klass;
+    m.runtime_marshalling_enabled = runtime_marshalling_enabled(owner->image->assembly);
+    set_crossing_convention(method, delegate_klass, &piinfo, &m);
+    vorn_marshal_get_lightweight_callbacks()->emit_managed_wrapper(mb, entered, mspecs, &m, method, target_handle,
                                                                    false, error);
-    free_specs(invoke, mspecs);
+    if (delegate_klass)
+        free_specs(described, mspecs);
+    else
+        vorneg_g_free(mspecs);
     VornMethod *res = nullptr;
     if (is_ok(error)) {
         int max_stack = vorn_method_signature(method)->param_count + 16;
@@ -270,6 +381,44 @@ VornMethod *vorn_marshal_get_managed_wrapper(VornMethod *method, VornClass *dele
         }
     }
     vorneg_g_free(csig);
+    vorn_mb_free(mb);
+    return res;
+}
+
+VornMethod *vorn_marshal_get_native_func_wrapper_aot(VornClass *klass)
+{
+    VornMethod *invoke = delegate_invoke(klass);
+    if (!invoke)
+        return nullptr;
+    VornWrapperCaches *set = vorn_method_get_wrapper_cache(invoke);
+    GHashTable *cache = vorn_marshal_get_cache(&set->tables[VORN_CACHE_NATIVE_FUNC_WRAPPER_AOT], vorneg_g_direct_hash,
+                                               vorneg_g_direct_equal);
+    if (VornMethod *res = cached_managed_wrapper(cache, invoke))
+        return res;
+    int max_stack = vorn_marshal_wrapper_max_stack(vorn_method_signature(invoke)->param_count);
+    if (max_stack < 0)
+        return nullptr;
+    VornMethodPInvoke piinfo{};
+    int conv = 0;
+    vorn_marshal_unmanaged_function_pointer_flags(klass, &piinfo.piflags, &conv);
+    VornMarshalSpec **mspecs = marshal_specs(invoke);
+    VornMethodSignature *sig = native_call_signature(vorn_method_signature(invoke));
+    VornMethodBuilder *mb = vorn_mb_new(invoke->klass, "wrapper_aot_native", VORN_WRAPPER_MANAGED_TO_NATIVE);
+    mb->method->save_lmf = 1;
+    uint32_t flags = VORN_NATIVE_WRAPPER_CHECK_EXCEPTIONS | VORN_NATIVE_WRAPPER_FUNC_PARAM;
+    if (klass->image->assembly && runtime_marshalling_enabled(klass->image->assembly))
+        flags |= VORN_NATIVE_WRAPPER_RUNTIME_MARSHALLING_ENABLED;
+    vorn_marshal_get_lightweight_callbacks()->emit_native_wrapper(klass->image, mb, sig, &piinfo, mspecs, nullptr,
+                                                                  flags);
+    free_specs(invoke, mspecs);
+    VornWrapperInfo *info = vorn_wrapper_info_create(mb, WRAPPER_SUBTYPE_NATIVE_FUNC_AOT);
+    info->d.method.method = invoke;
+    // The wrapper's `this` is the native address boxed as IntPtr.
+    VornMethodSignature *csig = vorn_metadata_signature_dup_full(klass->image, sig);
+    csig->hasthis = 1;
+    csig->pinvoke = 0;
+    vorneg_g_free(sig);
+    VornMethod *res = vorn_mb_create_and_cache_full(cache, invoke, mb, csig, max_stack, info, nullptr);
     vorn_mb_free(mb);
     return res;
 }
@@ -328,13 +477,11 @@ VornObject **vorn_ftnptr_to_delegate_impl(VornClass *klass, void *ftn, VornError
         vorneg_g_free(name);
         return nullptr;
     }
-    VornMarshalSpec **mspecs = marshal_specs(invoke);
-    VornMethodSignature *sig = native_call_signature(invoke);
-    sig->pinvoke = 1;
-    VornMethodPInvoke piinfo{};
-    VornMethod *wrapper = vorn_marshal_get_native_func_wrapper(klass->image, sig, &piinfo, mspecs, ftn);
-    free_specs(invoke, mspecs);
-    vorneg_g_free(sig);
+    VornObject *boxed = nullptr;
+    VornMethod *wrapper = native_func_wrapper_for(klass, invoke, ftn, &boxed, error);
+    if (!wrapper)
+        return nullptr;
+    VornObject **target = vorn_handle_new(boxed, nullptr);
     VornObject *obj = vorn_object_new_checked(klass, error);
     if (!obj)
         return nullptr;
@@ -342,7 +489,6 @@ VornObject **vorn_ftnptr_to_delegate_impl(VornClass *klass, void *ftn, VornError
     void *code = vorn_compile_method_checked(wrapper, error);
     if (!code)
         return nullptr;
-    VornObject **target = vorn_handle_new(nullptr, nullptr);
     vorn_delegate_ctor(dh, target, code, wrapper, error);
     return is_ok(error) ? dh : nullptr;
 }
@@ -369,9 +515,10 @@ void vorn_delegate_free_ftnptr(VornObject *delegate)
     if (wrapper)
         vorneg_g_hash_table_remove(targeted_wrappers, ftn);
     vorn_marshal_unlock();
-    // The wrapper's compiled code stays: the runtime keeps code until its method is freed.
-    if (wrapper)
-        vorn_gchandle_free_internal(reinterpret_cast<uintptr_t>(vorn_method_get_wrapper_data(wrapper, 2)));
+    if (!wrapper)
+        return;
+    vorn_gchandle_free_internal(reinterpret_cast<uintptr_t>(vorn_method_get_wrapper_data(wrapper, 2)));
+    vorn_runtime_free_method(wrapper);
 }
 
 void *vorn_delegate_to_ftnptr(VornObject *delegate)

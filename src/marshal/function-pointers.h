@@ -15,8 +15,15 @@ struct VornObject;
 
 VornMethod *vorn_marshal_get_native_func_wrapper(VornImage *image, VornMethodSignature *sig,
                                                  VornMethodPInvoke *piinfo, VornMarshalSpec **mspecs, void *func);
-// With a delegate class the wrapper has the class's Invoke signature; with a target handle it
-// is uncached and calls the method on the handle's target. On error nothing is created.
+// The precompiled form for a delegate class: one wrapper per class (slot 14 of its Invoke's
+// set) whose `this` is the native address boxed as IntPtr; null for a class without Invoke.
+VornMethod *vorn_marshal_get_native_func_wrapper_aot(VornClass *klass);
+// With a delegate class the wrapper has the class's Invoke signature, and the calling convention
+// and flags of its UnmanagedFunctionPointerAttribute; without one the method is entered
+// directly (UnmanagedCallersOnlyAttribute): it must be static, not generic, and take only what
+// native code can pass unconverted, and its attribute names the calling convention. With a
+// target handle the wrapper is uncached and calls the method on the handle's target. On error
+// nothing is created.
 VornMethod *vorn_marshal_get_managed_wrapper(VornMethod *method, VornClass *delegate_klass, uintptr_t target_handle,
                                              VornError *error);
 

@@ -31,6 +31,10 @@ __attribute__((weak)) void vorn_delegate_ctor(VornObject **this_obj, VornObject 
                                               VornError *error);
 __attribute__((weak)) VornMethod *vorn_class_get_virtual_method(VornClass *klass, VornMethod *method, VornError *error);
 __attribute__((weak)) uintptr_t vorn_gchandle_new_weakref_internal(VornObject *obj, bool track_resurrection);
+// The collector's finalization queue and the runtime core's release of a dynamic method with its
+// code: a delegate's native pointer is given back when the delegate is finalized.
+__attribute__((weak)) void vorn_object_register_finalizer(VornObject *obj);
+__attribute__((weak)) void vorn_runtime_free_method(VornMethod *method);
 extern "C" {
 __attribute__((weak)) void *vorn_threads_attach_coop(VornDomain *domain, void **stackdata);
 __attribute__((weak)) void vorn_threads_detach_coop(void *cookie, void **stackdata);

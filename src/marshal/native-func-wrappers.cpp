@@ -1,11 +1,15 @@
 // Native-function wrappers (see native-func-wrappers.h). The indirect wrapper's cache lives in
 // slot 15 of the wrappers' image set, keyed by a copy of the unmanaged signature in that image,
-// so two call sites with equal signatures share one wrapper.
+// so two call sites with equal signatures share one wrapper. The use-precompiled-wrappers switch
+// lives here: it is set once during start-up.
 #include "marshal/native-func-wrappers.h"
+
+#include <atomic>
 
 #include "eglib/gmem.h"
 #include "marshal/boundary-bodies.h"
 #include "marshal/delegate-wrappers.h"
+#include "marshal/marshal-init.h"
 #include "marshal/marshal-lightweight.h"
 #include "marshal/marshal-services.h"
 #include "marshal/method-builder.h"
@@ -63,7 +67,14 @@ VornMethodSignature *with_function_parameter(VornImage *image, VornMethodSignatu
     return csig;
 }
 
+// Set once during start-up in precompiled-only mode, read afterwards.
+std::atomic<bool> use_aot_wrappers;
+
 } // namespace
+
+void vorn_marshal_use_aot_wrappers(bool use) { use_aot_wrappers.store(use, std::memory_order_release); }
+
+bool vorn_marshal_aot_wrappers_in_use(void) { return use_aot_wrappers.load(std::memory_order_acquire); }
 
 bool runtime_marshalling_enabled(VornAssembly *assembly)
 {

@@ -16,3 +16,6 @@ bool runtime_marshalling_enabled(VornAssembly *assembly);
 // argument and no platform-invoke mark. One wrapper per signature in the class's image. Null for
 // a signature the wrapper cannot take (not native, with `this`, or with type parameters).
 VornMethod *vorn_marshal_get_native_func_wrapper_indirect(VornClass *klass, VornMethodSignature *sig, bool aot);
+
+// Whether start-up switched to precompiled wrappers (vorn_marshal_use_aot_wrappers).
+bool vorn_marshal_aot_wrappers_in_use(void);

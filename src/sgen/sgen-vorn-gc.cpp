@@ -3,12 +3,14 @@
 // runtime invoke, and the internal-call table's entries of System.GC and GCHandle, which turn
 // the checked functions' errors into the calling thread's pending exception.
 // Invariant: this file is the only part of the collector that calls into the runtime core's
-// thread, domain and invoke services; the finalizer thread reaches them through the table below.
+// thread, domain and invoke services and into the marshalling layer's release of a delegate's
+// native pointer; the finalizer thread reaches them through the table below.
 #include <cstdint>
 
 #include "eglib/glib.h"
 #include "icall/icall-signatures.h"
 #include "icall/jit-icall-reg.h"
+#include "marshal/function-pointers.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-methods-slots.h"
 #include "metadata/class-services.h"
@@ -115,9 +117,11 @@ void finalize(GCObject *gc_obj)
     if (obj->vtable->domain)
         vorn_domain_set_internal_with_options(obj->vtable->domain, false);
     VornClass *klass = obj->vtable->klass;
-    // A delegate's finalization only releases its native trampoline, which this runtime does
-    // not make.
-    VornMethod *finalizer = is_delegate_class(klass) ? nullptr : vorn_class_get_finalizer(klass);
+    // A delegate's finalization only gives back the native pointer made for it.
+    bool delegate = is_delegate_class(klass);
+    if (delegate && ((VornDelegate *)obj)->native_ftnptr)
+        vorn_delegate_free_ftnptr(obj);
+    VornMethod *finalizer = delegate ? nullptr : vorn_class_get_finalizer(klass);
     VornObject *exc = finalizer ? call_finalizer(obj, finalizer) : nullptr;
     if (exc)
         vorn_thread_internal_unhandled_exception(exc);

@@ -2,6 +2,7 @@
 #include "vm/runtime-callback-calls.h"
 
 #include "eglib/glib.h"
+#include "metadata/method-free.h"
 #include "vm/runtime-callbacks.h"
 
 static VornRuntimeCallbacks *callbacks() { return vorn_get_runtime_callbacks(); }
@@ -81,6 +82,12 @@ void vorn_runtime_callback_free_method(VornMethod *method)
     auto *cb = callbacks();
     if (cb && cb->free_method)
         cb->free_method(method);
+}
+
+void vorn_runtime_free_method(VornMethod *method)
+{
+    vorn_runtime_callback_free_method(method);
+    vorn_free_method(method);
 }
 
 void vorn_runtime_callback_init_delegate(VornObject **delegate, VornObject **target, void *addr, VornMethod *method,

@@ -25,6 +25,9 @@ VornObject *vorn_runtime_callback_runtime_invoke(VornMethod *method, void *obj, 
 void *vorn_compile_method_checked(VornMethod *method, VornError *error);
 // Slot 14 when set (the engine's data of a dynamic method).
 void vorn_runtime_callback_free_method(VornMethod *method);
+// Frees a dynamic method with its compiled code: slot 14 releases the engine's data, then the
+// method and everything its builder allocated go.
+void vorn_runtime_free_method(VornMethod *method);
 // Slot 10: fills the invoke code of a delegate.
 void vorn_runtime_callback_init_delegate(VornObject **delegate, VornObject **target, void *addr, VornMethod *method,
                                          VornError *error);

@@ -20,6 +20,8 @@
 #include "metadata/class-methods-slots.h"
 #include "support/pending-exception-double.h"
 #include "support/test-host.h"
+#include "vm/gc-services.h"
+#include "vm/runtime-callback-calls.h"
 
 namespace marshal_double {
 
@@ -144,6 +146,12 @@ void *vorn_lookup_internal_call_full_with_flags(VornMethod *method, bool, uint32
         return vorn_string_ctor_redirect_address();
     return name.rfind("Missing", 0) == 0 ? nullptr : &fake_function;
 }
+
+// The collector's finalization queue and the runtime core's release of a dynamic method: the
+// delegate conversions call them; these tests never finalize or compile.
+void vorn_object_register_finalizer(VornObject *) {}
+
+void vorn_runtime_free_method(VornMethod *method) { vorn_free_method(method); }
 
 // Objects of the tests are {vtable, sync} with a vtable whose first word is the class; a class
 // with a recorded failure cannot be tested.

@@ -269,3 +269,105 @@
 {
   .field public marshal(fixed array[4]) int32[] values
 }
+
+// Delegate types with the calling convention and flags native pointers made for them use.
+.class public auto ansi sealed Tests.CdeclUnicodeLastError extends [System.Private.CoreLib]System.MulticastDelegate
+{
+  .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedFunctionPointerAttribute::.ctor(valuetype [System.Private.CoreLib]System.Runtime.InteropServices.CallingConvention) = ( 01 00 02 00 00 00 02 00 53 55 26 53 79 73 74 65 6D 2E 52 75 6E 74 69 6D 65 2E 49 6E 74 65 72 6F 70 53 65 72 76 69 63 65 73 2E 43 68 61 72 53 65 74 07 43 68 61 72 53 65 74 03 00 00 00 53 02 0C 53 65 74 4C 61 73 74 45 72 72 6F 72 01 )
+  .method public hidebysig specialname rtspecialname instance void .ctor(object o, native int m) runtime managed {}
+  .method public hidebysig newslot virtual instance int32 Invoke(int32 a) runtime managed {}
+}
+.class public auto ansi sealed Tests.WinapiPlain extends [System.Private.CoreLib]System.MulticastDelegate
+{
+  .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedFunctionPointerAttribute::.ctor(valuetype [System.Private.CoreLib]System.Runtime.InteropServices.CallingConvention) = ( 01 00 01 00 00 00 00 00 )
+  .method public hidebysig specialname rtspecialname instance void .ctor(object o, native int m) runtime managed {}
+  .method public hidebysig newslot virtual instance int32 Invoke(int32 a) runtime managed {}
+}
+.class public auto ansi sealed Tests.ThiscallAnsi extends [System.Private.CoreLib]System.MulticastDelegate
+{
+  .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedFunctionPointerAttribute::.ctor(valuetype [System.Private.CoreLib]System.Runtime.InteropServices.CallingConvention) = ( 01 00 04 00 00 00 02 00 53 55 26 53 79 73 74 65 6D 2E 52 75 6E 74 69 6D 65 2E 49 6E 74 65 72 6F 70 53 65 72 76 69 63 65 73 2E 43 68 61 72 53 65 74 07 43 68 61 72 53 65 74 02 00 00 00 53 02 0E 42 65 73 74 46 69 74 4D 61 70 70 69 6E 67 01 )
+  .method public hidebysig specialname rtspecialname instance void .ctor(object o, native int m) runtime managed {}
+  .method public hidebysig newslot virtual instance int32 Invoke(int32 a) runtime managed {}
+}
+.class public auto ansi sealed Tests.FastcallNone extends [System.Private.CoreLib]System.MulticastDelegate
+{
+  .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedFunctionPointerAttribute::.ctor(valuetype [System.Private.CoreLib]System.Runtime.InteropServices.CallingConvention) = ( 01 00 05 00 00 00 02 00 53 55 26 53 79 73 74 65 6D 2E 52 75 6E 74 69 6D 65 2E 49 6E 74 65 72 6F 70 53 65 72 76 69 63 65 73 2E 43 68 61 72 53 65 74 07 43 68 61 72 53 65 74 01 00 00 00 53 02 0C 53 65 74 4C 61 73 74 45 72 72 6F 72 00 )
+  .method public hidebysig specialname rtspecialname instance void .ctor(object o, native int m) runtime managed {}
+  .method public hidebysig newslot virtual instance int32 Invoke(int32 a) runtime managed {}
+}
+.class public auto ansi sealed Tests.NoAttribute extends [System.Private.CoreLib]System.MulticastDelegate
+{
+  .method public hidebysig specialname rtspecialname instance void .ctor(object o, native int m) runtime managed {}
+  .method public hidebysig newslot virtual instance int32 Invoke(int32 a) runtime managed {}
+}
+
+// Methods native code enters directly, well and badly shaped.
+.class public auto ansi beforefieldinit Tests.Entries extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static int32 Stdcall(int32 a, native int p) cil managed
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = ( 01 00 01 00 53 1D 50 09 43 61 6C 6C 43 6F 6E 76 73 01 00 00 00 47 53 79 73 74 65 6D 2E 52 75 6E 74 69 6D 65 2E 43 6F 6D 70 69 6C 65 72 53 65 72 76 69 63 65 73 2E 43 61 6C 6C 43 6F 6E 76 53 74 64 63 61 6C 6C 2C 20 53 79 73 74 65 6D 2E 50 72 69 76 61 74 65 2E 43 6F 72 65 4C 69 62 )
+    ldc.i4.0
+    ret
+  }
+  .method public hidebysig static int32 Cdecl(int32 a) cil managed
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = ( 01 00 01 00 53 1D 50 09 43 61 6C 6C 43 6F 6E 76 73 02 00 00 00 45 53 79 73 74 65 6D 2E 52 75 6E 74 69 6D 65 2E 43 6F 6D 70 69 6C 65 72 53 65 72 76 69 63 65 73 2E 43 61 6C 6C 43 6F 6E 76 43 64 65 63 6C 2C 20 53 79 73 74 65 6D 2E 50 72 69 76 61 74 65 2E 43 6F 72 65 4C 69 62 47 53 79 73 74 65 6D 2E 52 75 6E 74 69 6D 65 2E 43 6F 6D 70 69 6C 65 72 53 65 72 76 69 63 65 73 2E 43 61 6C 6C 43 6F 6E 76 53 74 64 63 61 6C 6C 2C 20 53 79 73 74 65 6D 2E 50 72 69 76 61 74 65 2E 43 6F 72 65 4C 69 62 )
+    ldc.i4.0
+    ret
+  }
+  .method public hidebysig static int32 NoGcTransition(int32 a) cil managed
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = ( 01 00 01 00 53 1D 50 09 43 61 6C 6C 43 6F 6E 76 73 01 00 00 00 54 53 79 73 74 65 6D 2E 52 75 6E 74 69 6D 65 2E 43 6F 6D 70 69 6C 65 72 53 65 72 76 69 63 65 73 2E 43 61 6C 6C 43 6F 6E 76 53 75 70 70 72 65 73 73 47 43 54 72 61 6E 73 69 74 69 6F 6E 2C 20 53 79 73 74 65 6D 2E 50 72 69 76 61 74 65 2E 43 6F 72 65 4C 69 62 )
+    ldc.i4.0
+    ret
+  }
+  .method public hidebysig static int32 Plain(float64 d, uint8* p) cil managed
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = ( 01 00 00 00 )
+    ldc.i4.0
+    ret
+  }
+  .method public hidebysig instance int32 Instance(int32 a) cil managed
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = ( 01 00 00 00 )
+    ldc.i4.0
+    ret
+  }
+  .method public hidebysig static int32 TakesString(string s) cil managed
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = ( 01 00 00 00 )
+    ldc.i4.0
+    ret
+  }
+  .method public hidebysig static int32 TakesBool(bool b) cil managed
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = ( 01 00 00 00 )
+    ldc.i4.0
+    ret
+  }
+  .method public hidebysig static int32 TakesChar(char c) cil managed
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = ( 01 00 00 00 )
+    ldc.i4.0
+    ret
+  }
+  .method public hidebysig static int32 TakesByRef(int32& r) cil managed
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = ( 01 00 00 00 )
+    ldc.i4.0
+    ret
+  }
+  .method public hidebysig static int32 Generic<T>(int32 a) cil managed
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = ( 01 00 00 00 )
+    ldc.i4.0
+    ret
+  }
+  .method public hidebysig static int32 WithSpec(int32 a, int32 marshal(bool) b) cil managed
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = ( 01 00 00 00 )
+    ldc.i4.0
+    ret
+  }
+}

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "engine/trampolines.h"
 #include "jit/jit-import.h"
 #include "icall/icall.h"
+#include "marshal/function-pointers.h"
 #include "marshal/marshal-builders.h"
 #include "marshal/marshal-helpers.h"
 #include "metadata/class-internals.h"
@@ -31,6 +33,7 @@
 #include "metadata/class-members-query.h"
 #include "metadata/class-services.h"
 #include "utils/vorn-error.h"
+#include "vm/support/gc-double.h"
 #include "vm/monitor.h"
 #include "vm/object-layout.h"
 #include "vm/object.h"
@@ -42,6 +45,17 @@
 
 namespace {
 
+// Dynamic methods the engine was asked to free (runtime callback slot 14), counted on the way to
+// the engine's own release.
+std::atomic<int> methods_freed;
+void (*engine_free_method)(VornMethod *);
+
+void counting_free_method(VornMethod *method)
+{
+    methods_freed++;
+    engine_free_method(method);
+}
+
 // The copies run through runtime invoke: the engine's, taken over into the double's table. A
 // failure travels as the thread's pending exception, which needs a managed thread.
 void start_once()
@@ -50,6 +64,9 @@ void start_once()
     mini_fill_runtime_callbacks(&engine);
     vorn_get_runtime_callbacks()->runtime_invoke = engine.runtime_invoke;
     vorn_get_runtime_callbacks()->init_delegate = engine.init_delegate;
+    // Freeing a dynamic method releases its code, counted on the way (counting_free_method).
+    engine_free_method = engine.free_method;
+    vorn_get_runtime_callbacks()->free_method = counting_free_method;
     vorn_icall_init();
     if (!vorn_defaults.thread_class)
         vorn_defaults.thread_class = vorn_class_try_load_from_name(vorn_get_corlib(), "System.Threading", "Thread");
@@ -310,13 +327,16 @@ TEST_F(MarshalJit, NativeTextBecomesANewBuilderAsLargeAsTheText)
     EXPECT_EQ(vorn_thread_pending_exception(), nullptr);
 }
 
-// The reverse wrapper compiled for a delegate with a target lives until the delegate is freed
-// (vorn_delegate_free_ftnptr, run by the collector's finalizer, which does not call it yet), so
-// its dynamic code is still held at exit; the leak check leaves exactly those allocations out.
-extern "C" const char *__lsan_default_suppressions() { return "leak:make_ftnptr\n"; }
-
 // Delegates and native function pointers (the Pointers class of marshal-jit.il).
 extern "C" int32_t marshal_jit_native_combine(int32_t a, int32_t b) { return a * 10 + b; }
+
+// What the collector's finalizer does for a dead delegate that has a native pointer. The
+// collector double never collects, so the tests finalize the delegates they are done with.
+void finalize_delegate(VornObject *delegate)
+{
+    if (reinterpret_cast<VornDelegate *>(delegate)->native_ftnptr)
+        vorn_delegate_free_ftnptr(delegate);
+}
 
 template <typename F> F pointers_code(const char *name, int params)
 {
@@ -350,7 +370,50 @@ TEST_F(MarshalJit, NativeCodeCallsADelegateThroughItsPointer)
         EXPECT_EQ(reinterpret_cast<BinOpCode>(p)(c.a, c.b), c.expected) << c.what;
         EXPECT_EQ(pointer_of(c.delegate), p) << c.what;
         EXPECT_EQ(vorn_thread_pending_exception(), nullptr) << c.what;
+        finalize_delegate(c.delegate);
     }
+}
+
+// Making a pointer registers the delegate for finalization. Finalizing a delegate with a target
+// frees its reverse wrapper with the wrapper's code, once, and takes the pointer out of the
+// table; a delegate without a target keeps its table entry (the pointer stays valid for the
+// process), so only its own field is cleared.
+TEST_F(MarshalJit, FinalizingADelegateGivesItsPointerBack)
+{
+    auto sub = pointers_code<VornObject *(*)()>("SubDelegate", 0);
+    auto scale = pointers_code<VornObject *(*)(int32_t)>("ScaleDelegate", 1);
+    auto pointer_of = pointers_code<void *(*)(VornObject *)>("PointerOf", 1);
+    auto delegate_of = pointers_code<VornObject *(*)(void *)>("DelegateOf", 1);
+    ASSERT_TRUE(sub && scale && pointer_of && delegate_of);
+
+    VornObject *scaler = scale(4);
+    int registered = gc_double::counters().finalizers_registered;
+    void *p = pointer_of(scaler);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(gc_double::counters().finalizers_registered, registered + 1);
+    EXPECT_EQ(delegate_of(p), scaler);
+    int freed = methods_freed.load();
+    vorn_delegate_free_ftnptr(scaler);
+    EXPECT_EQ(methods_freed.load(), freed + 1);
+    EXPECT_EQ(reinterpret_cast<VornDelegate *>(scaler)->native_ftnptr, nullptr);
+    vorn_delegate_free_ftnptr(scaler);
+    EXPECT_EQ(methods_freed.load(), freed + 1);
+    // A new pointer is made on demand and works.
+    void *again = pointer_of(scaler);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(reinterpret_cast<BinOpCode>(again)(1, 2), 12);
+    finalize_delegate(scaler);
+    EXPECT_EQ(methods_freed.load(), freed + 2);
+
+    VornObject *plain = sub();
+    void *q = pointer_of(plain);
+    ASSERT_NE(q, nullptr);
+    VornObject *owner = delegate_of(q);
+    vorn_delegate_free_ftnptr(plain);
+    EXPECT_EQ(methods_freed.load(), freed + 2);
+    EXPECT_EQ(delegate_of(q), owner);
+    EXPECT_EQ(reinterpret_cast<BinOpCode>(q)(9, 4), 5);
+    EXPECT_EQ(vorn_thread_pending_exception(), nullptr);
 }
 
 // A delegate made from a native pointer calls the native function; a pointer made for a
@@ -370,8 +433,11 @@ TEST_F(MarshalJit, DelegatesAndPointersRoundTrip)
     for (const auto &c : calls)
         EXPECT_EQ(call_pointer(native, c.a, c.b), marshal_jit_native_combine(c.a, c.b)) << c.a << "," << c.b;
     // A delegate with a target gets its own pointer and is what the pointer gives back.
-    EXPECT_TRUE(same(scale(3)));
-    EXPECT_TRUE(same(scale(3)));
+    for (int i = 0; i < 2; i++) {
+        VornObject *scaler = scale(3);
+        EXPECT_TRUE(same(scaler));
+        finalize_delegate(scaler);
+    }
     // Delegates over one static method share its reverse wrapper: the pointer gives back the
     // first of them, which calls the same method.
     auto pointer_of = pointers_code<void *(*)(VornObject *)>("PointerOf", 1);
