@@ -58,6 +58,7 @@ const HelperRegistration helpers_after_emulations[] = {
     HELPER(ves_icall_array_new_specific, object_ptr_int32, false),
     HELPER(ves_icall_runtime_class_init, void_ptr, false),
     HELPER(vorn_ldftn, ptr_ptr, false),
+    HELPER(vorn_get_native_calli_wrapper, ptr_ptr_ptr_ptr, false),
     HELPER(vorn_ldvirtfn, ptr_object_ptr, false),
     HELPER(vorn_ldvirtfn_gshared, ptr_object_ptr, false),
     HELPER(vorn_helper_compile_generic_method, ptr_object_ptr_ptr, false),
