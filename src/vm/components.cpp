@@ -4,24 +4,14 @@
 
 #include "eglib/glib.h"
 #include "utils/vorn-time.h"
-#include "vm/array-icall-entries.h"
-#include "vm/environment-icall-entries.h"
 #include "vm/math-icalls.h"
-#include "vm/object-icall-entries.h"
 
 namespace {
 
-// The internal-call table refers to the runtime core's entries weakly (binaries on a stand-in of
-// the runtime core have none), and a weak reference links no file of a library; one strong
-// reference to each file of entries links them into every binary that starts the component
+// The internal-call table refers to the math calls weakly (binaries on a stand-in of the runtime
+// core have none); this reference links them into every binary that starts the component
 // registry, which is every binary that runs managed code.
-[[gnu::used]] const void *const icall_entries_linked[] = {
-    reinterpret_cast<const void *>(&ves_icall_System_Math_Floor),
-    reinterpret_cast<const void *>(&ves_icall_System_Array_GetValueImpl_raw),
-    reinterpret_cast<const void *>(&ves_icall_System_ValueType_Equals_raw),
-    reinterpret_cast<const void *>(&ves_icall_System_Object_MemberwiseClone_raw),
-    reinterpret_cast<const void *>(&ves_icall_System_Environment_get_TickCount64),
-};
+[[gnu::used]] double (*const math_icalls_linked)(double) = ves_icall_System_Math_Floor;
 
 VornComponentEntry components[VORN_COMPONENT_ROWS] = {
     {"debugger", "debugger", nullptr, reinterpret_cast<VornComponent **>(&vorn_component_debugger_private_ptr),
