@@ -1,8 +1,9 @@
-// Cost of reaching reflection objects once they exist: a class's type object, a method's cached
-// object reflected through its own class, and, beside it in the same run, a std::unordered_map
-// lookup of the same two-pointer key (method, class) as the reference the cache is measured
-// against. The binary runs on the runtime-core stand-in, which makes no vtables: the type object
-// comes from the memory manager's table under the loader lock, not from the vtable's slot.
+// Cost of reaching reflection objects once they exist: a class's type object (from the slot of
+// the class's vtable, without a lock), a method's cached object reflected through its own class
+// (the memory manager's concurrent table, read without a lock), and, beside it in the same run, a
+// std::unordered_map lookup of the same two-pointer key (method, class) as the reference the
+// cache is measured against. The binary runs on the real runtime core (vtables, objects,
+// handles, the concurrent table) over the collector's stand-in.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,6 +20,11 @@
 #include "metadata/class-methods-slots.h"
 #include "support/test-host.h"
 #include "utils/vorn-error.h"
+#include "vm/handle-stack.h"
+#include "vm/support/gc-double.h"
+#include "vm/object-layout.h"
+#include "vm/threads.h"
+#include "vm/vtable.h"
 
 namespace {
 
@@ -33,17 +39,27 @@ const Subject &subject()
     static Subject s = [] {
         VornImage *corlib = test_host::load_corlib(VORN_CORELIB_DIR "/System.Private.CoreLib.dll");
         if (!corlib) {
-            fprintf(stderr, "bench_icall: cannot load the core library\n");
+            fprintf(stderr, "bench_icall_objects: cannot load the core library\n");
             abort();
         }
         vorn_icall_init();
         vorn_reflection_init();
-        VornClass *klass = vorn_defaults.string_class;
+        gc_double::attach_thread();
+        if (!vorn_defaults.thread_class)
+            vorn_defaults.thread_class = vorn_class_from_name(corlib, "System.Threading", "Thread");
+        vorn_thread_init(nullptr, nullptr);
+        if (!vorn_thread_internal_attach(nullptr)) {
+            fprintf(stderr, "bench_icall_objects: cannot attach the thread\n");
+            abort();
+        }
+        VornClass *klass = vorn_class_from_name(corlib, "System", "String");
         VornError error;
         error_init(&error);
         VornMethod *method = vorn_class_get_method_from_name_checked(klass, "get_Length", 0, 0, &error);
-        if (!method || !vorn_type_get_object(m_class_get_byval_arg(klass)) || !vorn_method_get_object(method, klass)) {
-            fprintf(stderr, "bench_icall: no reflection objects for String\n");
+        VornVtable *vtable = vorn_class_vtable_checked(klass, &error);
+        if (!method || !vtable || !vorn_type_get_object(m_class_get_byval_arg(klass)) ||
+            !vorn_method_get_object(method, klass) || !vtable->type) {
+            fprintf(stderr, "bench_icall_objects: no reflection objects for String\n");
             abort();
         }
         return Subject{m_class_get_byval_arg(klass), method, klass};
@@ -51,19 +67,22 @@ const Subject &subject()
     return s;
 }
 
-void BM_TypeObjectThroughTheTable(benchmark::State &state)
+void BM_TypeObjectOfAClassWithAVtable(benchmark::State &state)
 {
     VornType *type = subject().type;
     for (auto _ : state)
         benchmark::DoNotOptimize(vorn_type_get_object(type));
 }
-BENCHMARK(BM_TypeObjectThroughTheTable);
+BENCHMARK(BM_TypeObjectOfAClassWithAVtable);
 
+// Each lookup answers in a new handle; a frame per batch releases them, as a caller's does.
 void BM_CachedMethodObject(benchmark::State &state)
 {
     const Subject &s = subject();
-    for (auto _ : state)
+    for (auto _ : state) {
+        VornHandleFrame frame;
         benchmark::DoNotOptimize(vorn_method_get_object(s.method, s.klass));
+    }
 }
 BENCHMARK(BM_CachedMethodObject);
 

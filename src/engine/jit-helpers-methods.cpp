@@ -4,10 +4,12 @@
 // method the object's class cannot answer raises the lookup's error.
 #include "engine/jit-helpers.h"
 
+#include "eglib/glib.h"
 #include "engine/generic-sharing.h"
 #include "engine/jit-compile-on-demand.h"
 #include "engine/jit-runtime.h"
 #include "engine/mini-trampolines.h"
+#include "marshal/function-pointers.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class-internals.h"
 #include "metadata/custom-attrs-services.h"
@@ -110,6 +112,22 @@ void *vorn_ldftn(VornMethod *method)
     if (vorn_method_needs_static_rgctx_invoke(method, false))
         addr = vorn_create_static_rgctx_trampoline(method, addr);
     return addr;
+}
+
+void *vorn_get_native_calli_wrapper(VornImage *image, VornMethodSignature *sig, void *func)
+{
+    VornMethodPInvoke piinfo{};
+    auto **mspecs = static_cast<VornMarshalSpec **>(vorneg_malloc0(sizeof(VornMarshalSpec *) * (sig->param_count + 1u)));
+    VornMethod *wrapper = vorn_marshal_get_native_func_wrapper(image, sig, &piinfo, mspecs, func);
+    vorneg_g_free(mspecs);
+    VornError error;
+    error_init(&error);
+    void *code = wrapper ? vorn_compile_method_checked(wrapper, &error) : nullptr;
+    if (code)
+        return code;
+    if (is_ok(&error))
+        vorn_error_set_invalid_program(&error, "%s", "No native-call wrapper for the signature.");
+    return pending(&error);
 }
 
 void *vorn_ldvirtfn(VornObject *obj, VornMethod *method)

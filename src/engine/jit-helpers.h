@@ -14,6 +14,7 @@ struct VornClassField;
 struct VornGenericContext;
 struct VornImage;
 struct VornMethod;
+struct VornMethodSignature;
 
 uint64_t vorn_fconv_u8(double v);
 uint64_t vorn_rconv_u8(float v);
@@ -73,6 +74,9 @@ void *vorn_fill_method_rgctx(void *rgctx, int32_t index);
 
 // Method pointers, generic virtual calls, delegates, reflection objects.
 void *vorn_ldftn(VornMethod *method);
+// The compiled native-function wrapper that calls func with the native signature sig (a dynamic
+// method's indirect native call); null with the compile's exception pending.
+void *vorn_get_native_calli_wrapper(VornImage *image, VornMethodSignature *sig, void *func);
 void *vorn_ldvirtfn(VornObject *obj, VornMethod *method);
 void *vorn_ldvirtfn_gshared(VornObject *obj, VornMethod *method);
 void *vorn_helper_compile_generic_method(VornObject *obj, VornMethod *method, void **this_arg);

@@ -22,7 +22,10 @@
 #include "marshal/marshal-icalls.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-tls.h"
+#include "vm/array-icall-entries.h"
 #include "vm/components.h"
+#include "vm/environment-icall-entries.h"
+#include "vm/object-icall-entries.h"
 #include "vm/gc-services.h"
 #include "vm/monitor.h"
 #include "vm/object-jit-helpers.h"
@@ -31,6 +34,17 @@
 #include "vm/threads.h"
 
 namespace {
+
+// The internal-call table refers to these files of the runtime core's entries weakly (binaries on
+// a stand-in of the runtime core have none), and a weak reference links no member of a library.
+// Every binary that compiles managed code registers the helpers, so one strong reference to each
+// file here links its entries into every binary that can call them.
+[[gnu::used]] const void *const icall_entries_linked[] = {
+    reinterpret_cast<const void *>(&ves_icall_System_Array_GetValueImpl_raw),
+    reinterpret_cast<const void *>(&ves_icall_System_ValueType_Equals_raw),
+    reinterpret_cast<const void *>(&ves_icall_System_Object_MemberwiseClone_raw),
+    reinterpret_cast<const void *>(&ves_icall_System_Environment_get_TickCount64),
+};
 
 using HelperRegistration = VornJitICallRegistration;
 #define HELPER VORN_JIT_ICALL_REGISTRATION
@@ -58,6 +72,7 @@ const HelperRegistration helpers_after_emulations[] = {
     HELPER(ves_icall_array_new_specific, object_ptr_int32, false),
     HELPER(ves_icall_runtime_class_init, void_ptr, false),
     HELPER(vorn_ldftn, ptr_ptr, false),
+    HELPER(vorn_get_native_calli_wrapper, ptr_ptr_ptr_ptr, false),
     HELPER(vorn_ldvirtfn, ptr_object_ptr, false),
     HELPER(vorn_ldvirtfn_gshared, ptr_object_ptr, false),
     HELPER(vorn_helper_compile_generic_method, ptr_object_ptr_ptr, false),

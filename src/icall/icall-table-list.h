@@ -17,22 +17,22 @@
     ICALL("System.Array", "GetGenericValue_icall", 0, ves_icall_System_Array_GetGenericValue_icall) \
     ICALL("System.Array", "GetLengthInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Array_GetLengthInternal_raw) \
     ICALL("System.Array", "GetLowerBoundInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Array_GetLowerBoundInternal_raw) \
-    ICALL("System.Array", "GetValueImpl", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Array", "InitializeInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Array", "GetValueImpl", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Array_GetValueImpl_raw) \
+    ICALL("System.Array", "InitializeInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Array_InitializeInternal_raw) \
     ICALL("System.Array", "InternalCreate", 0, nullptr) \
     ICALL("System.Array", "IsValueOfElementTypeInternal", 0, nullptr) \
     ICALL("System.Array", "SetGenericValue_icall", 0, ves_icall_System_Array_SetGenericValue_icall) \
-    ICALL("System.Array", "SetValueImpl", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Array", "SetValueRelaxedImpl", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Array", "SetValueImpl", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Array_SetValueImpl_raw) \
+    ICALL("System.Array", "SetValueRelaxedImpl", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Array_SetValueRelaxedImpl_raw) \
     ICALL("System.Buffer", "BulkMoveWithWriteBarrier", 0, nullptr) \
     ICALL("System.Buffer", "__Memmove", 0, ves_icall_System_Runtime_RuntimeImports_Memmove) \
     ICALL("System.Buffer", "__ZeroMemory", 0, ves_icall_System_Runtime_RuntimeImports_ZeroMemory) \
     ICALL("System.Delegate", "AllocDelegateLike_internal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Delegate_AllocDelegateLike_internal_raw) \
     ICALL("System.Delegate", "CreateDelegate_internal", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Delegate", "GetVirtualMethod_internal", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Diagnostics.Debugger", "IsAttached_internal", 0, nullptr) \
-    ICALL("System.Diagnostics.Debugger", "IsLogging", 0, nullptr) \
-    ICALL("System.Diagnostics.Debugger", "Log_icall", 0, nullptr) \
+    ICALL("System.Diagnostics.Debugger", "IsAttached_internal", 0, ves_icall_System_Diagnostics_Debugger_IsAttached_internal) \
+    ICALL("System.Diagnostics.Debugger", "IsLogging", 0, ves_icall_System_Diagnostics_Debugger_IsLogging) \
+    ICALL("System.Diagnostics.Debugger", "Log_icall", 0, ves_icall_System_Diagnostics_Debugger_Log) \
     ICALL("System.Diagnostics.StackFrame", "GetFrameInfo", 0, nullptr) \
     ICALL("System.Diagnostics.StackTrace", "GetTrace", 0, nullptr) \
     ICALL("System.Diagnostics.Tracing.EventPipeInternal", "CreateProvider", VORN_ICALL_TAKES_HANDLES, nullptr) \
@@ -66,21 +66,21 @@
     ICALL("System.Enum", "InternalBoxEnum", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Enum", "InternalGetCorElementType", 0, nullptr) \
     ICALL("System.Enum", "InternalGetUnderlyingType", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Environment", "Exit", 0, nullptr) \
-    ICALL("System.Environment", "FailFast", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Environment", "GetCommandLineArgs", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Environment", "GetProcessorCount", 0, nullptr) \
-    ICALL("System.Environment", "get_ExitCode", 0, nullptr) \
-    ICALL("System.Environment", "get_TickCount", 0, nullptr) \
-    ICALL("System.Environment", "get_TickCount64", 0, nullptr) \
-    ICALL("System.Environment", "set_ExitCode", 0, nullptr) \
+    ICALL("System.Environment", "Exit", 0, ves_icall_System_Environment_Exit) \
+    ICALL("System.Environment", "FailFast", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Environment_FailFast_raw) \
+    ICALL("System.Environment", "GetCommandLineArgs", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Environment_GetCommandLineArgs_raw) \
+    ICALL("System.Environment", "GetProcessorCount", 0, ves_icall_System_Environment_get_ProcessorCount) \
+    ICALL("System.Environment", "get_ExitCode", 0, ves_icall_System_Environment_get_ExitCode) \
+    ICALL("System.Environment", "get_TickCount", 0, ves_icall_System_Environment_get_TickCount) \
+    ICALL("System.Environment", "get_TickCount64", 0, ves_icall_System_Environment_get_TickCount64) \
+    ICALL("System.Environment", "set_ExitCode", 0, ves_icall_System_Environment_set_ExitCode) \
     ICALL("System.GC", "AddPressure", 0, ves_icall_System_GC_AddPressure) \
     ICALL("System.GC", "AllocPinnedArray", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.GC", "GetAllocatedBytesForCurrentThread", 0, ves_icall_System_GC_GetAllocatedBytesForCurrentThread) \
     ICALL("System.GC", "GetCollectionCount", 0, ves_icall_System_GC_GetCollectionCount) \
-    ICALL("System.GC", "GetGeneration", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.GC", "GetGeneration", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GC_GetGeneration_raw) \
     ICALL("System.GC", "GetMaxGeneration", 0, ves_icall_System_GC_GetMaxGeneration) \
-    ICALL("System.GC", "GetTotalAllocatedBytes", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.GC", "GetTotalAllocatedBytes", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GC_GetTotalAllocatedBytes_raw) \
     ICALL("System.GC", "GetTotalMemory", 0, ves_icall_System_GC_GetTotalMemory) \
     ICALL("System.GC", "InternalCollect", 0, ves_icall_System_GC_InternalCollect) \
     ICALL("System.GC", "RemovePressure", 0, ves_icall_System_GC_RemovePressure) \
@@ -143,7 +143,7 @@
     ICALL("System.MathF", "Sqrt", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Sqrt) \
     ICALL("System.MathF", "Tan", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Tan) \
     ICALL("System.MathF", "Tanh", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Tanh) \
-    ICALL("System.Object", "MemberwiseClone", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Object", "MemberwiseClone", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Object_MemberwiseClone_raw) \
     ICALL("System.Reflection.Assembly", "GetCallingAssembly", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.Assembly", "GetEntryAssemblyNative", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.Assembly", "GetExecutingAssembly", VORN_ICALL_TAKES_HANDLES, nullptr) \
@@ -238,16 +238,16 @@
     ICALL("System.Reflection.VornMethodInfo", "get_method_info", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.VornMethodInfo", "get_parameter_info", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.VornMethodInfo", "get_retval_marshal", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "GetObjectValue", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "GetObjectValue", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_CompilerServices_RuntimeHelpers_GetObjectValue_raw) \
     ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "GetSpanDataFrom", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "GetUninitializedObjectInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "InitializeArray", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "InternalGetHashCode", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "InternalTryGetHashCode", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "InternalGetHashCode", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_CompilerServices_RuntimeHelpers_InternalGetHashCode_raw) \
+    ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "InternalTryGetHashCode", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_CompilerServices_RuntimeHelpers_InternalTryGetHashCode_raw) \
     ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "PrepareMethod", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "RunClassConstructor", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "RunClassConstructor", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_CompilerServices_RuntimeHelpers_RunClassConstructor_raw) \
     ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "RunModuleConstructor", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "SufficientExecutionStack", 0, nullptr) \
+    ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "SufficientExecutionStack", 0, ves_icall_System_Runtime_CompilerServices_RuntimeHelpers_SufficientExecutionStack) \
     ICALL("System.Runtime.InteropServices.GCHandle", "InternalAlloc", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GCHandle_InternalAlloc_raw) \
     ICALL("System.Runtime.InteropServices.GCHandle", "InternalFree", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GCHandle_InternalFree_raw) \
     ICALL("System.Runtime.InteropServices.GCHandle", "InternalGet", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GCHandle_InternalGet_raw) \
@@ -379,8 +379,8 @@
     ICALL("System.Type", "internal_from_handle", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Type_internal_from_handle_raw) \
     ICALL("System.TypedReference", "InternalMakeTypedReference", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.TypedReference", "InternalToObject", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.ValueType", "InternalEquals", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.ValueType", "InternalGetHashCode", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.ValueType", "InternalEquals", VORN_ICALL_TAKES_HANDLES, ves_icall_System_ValueType_Equals_raw) \
+    ICALL("System.ValueType", "InternalGetHashCode", VORN_ICALL_TAKES_HANDLES, ves_icall_System_ValueType_InternalGetHashCode_raw) \
     ICALL("Vorn.RuntimeClassHandle", "GetTypeFromClass", 0, nullptr) \
     ICALL("Vorn.RuntimeGPtrArrayHandle", "GPtrArrayFree", 0, nullptr) \
     ICALL("Vorn.SafeStringMarshal", "GFree", 0, nullptr) \

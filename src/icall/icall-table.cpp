@@ -27,6 +27,10 @@
 #include "vm/math-icalls.h"
 #define VORN_ARRAY_ICALL_ENTRY __attribute__((weak))
 #include "vm/array-icall-entries.h"
+#define VORN_OBJECT_ICALL_ENTRY __attribute__((weak))
+#include "vm/object-icall-entries.h"
+#define VORN_ENVIRONMENT_ICALL_ENTRY __attribute__((weak))
+#include "vm/environment-icall-entries.h"
 // Likewise the collector's: binaries without the collector see them empty.
 #define VORN_GC_ICALL_ENTRY __attribute__((weak))
 #include "sgen/sgen-vorn-gc-icalls.h"

@@ -115,6 +115,20 @@ VornObject *cached_object(VornMemManager *mm, VornReflectedEntry *key, bool chec
     return static_cast<VornObject *>(value);
 }
 
+// The cached object of key read without the manager's lock: the concurrent table takes readers
+// beside its one writer (which holds the lock), and an entry, once published, stays until a
+// metadata update drops it, which only the generation check under the lock does.
+VornObject *cached_object_lock_free(VornMemManager *mm, VornReflectedEntry *key)
+{
+    if (mm->collectible) {
+        vorn_mem_manager_lock(mm);
+        VornObject *found = cached_object(mm, key, false);
+        vorn_mem_manager_unlock(mm);
+        return found;
+    }
+    return static_cast<VornObject *>(vorn_conc_g_hash_table_lookup(static_cast<VornConcGHashTable *>(mm->refobject_hash), key));
+}
+
 void publish_object(VornMemManager *mm, VornReflectedEntry *key, VornObject *obj)
 {
     if (mm->collectible)
@@ -133,9 +147,12 @@ VornObject **check_or_construct_handle(VornMemManager *mem_manager, bool generat
     vorn_mem_manager_init_reflection_hashes(mem_manager);
     const bool check_generation = !generation_exempt && updates_enabled();
     VornReflectedEntry probe = {item, refclass, 0};
-    vorn_mem_manager_lock(mem_manager);
-    VornObject *found = cached_object(mem_manager, &probe, check_generation);
-    vorn_mem_manager_unlock(mem_manager);
+    VornObject *found = check_generation ? nullptr : cached_object_lock_free(mem_manager, &probe);
+    if (!found && check_generation) {
+        vorn_mem_manager_lock(mem_manager);
+        found = cached_object(mem_manager, &probe, true);
+        vorn_mem_manager_unlock(mem_manager);
+    }
     if (found)
         return vorn_handle_new(found, nullptr);
     VornObject **made = construct(refclass, item, user_data, error);

@@ -330,10 +330,27 @@ int32_t corlib_field_offset(std::atomic<int32_t> &cache, const char *name_space,
 
 // ---- type objects ----
 
+// The object held by the vtable of a class's own by-value type, read without a lock or an error
+// record: the common case of every type-object request. Null sends the caller the long way.
+static inline VornObject *vtable_type_object(VornType *type)
+{
+    if (type->byref)
+        return nullptr;
+    VornClass *klass = vorn_class_from_vorn_type_internal(type);
+    if (type != &klass->byval_arg || vorn_image_is_dynamic(klass->image))
+        return nullptr;
+    VornVtable *vtable = vorn_class_try_get_vtable(klass);
+    return vtable ? vtable->type : nullptr;
+}
+
 VornObject *vorn_type_get_object_checked(VornType *type, VornError *error)
 {
-    error_init(error);
     g_assert(type != nullptr);
+    if (VornObject *known = vtable_type_object(type)) {
+        error_init(error);
+        return known;
+    }
+    error_init(error);
     VornClass *klass = vorn_class_from_vorn_type_internal(type);
     VornMemManager *mm = m_class_get_mem_manager(klass);
     type = type->byref ? m_class_get_this_arg(klass) : m_class_get_byval_arg(klass);
@@ -357,6 +374,8 @@ VornObject **vorn_type_get_object_handle(VornType *type, VornError *error)
 
 VornObject *vorn_type_get_object(VornType *type)
 {
+    if (VornObject *known = vtable_type_object(type))
+        return known;
     VornError error;
     VornObject *obj = vorn_type_get_object_checked(type, &error);
     vorn_error_cleanup(&error);

@@ -28,6 +28,9 @@ VORN_GC_ICALL_ENTRY void ves_icall_System_GC_GetGCMemoryInfo(int64_t *high_memor
                                                              int64_t *total_committed_bytes, int64_t *heap_size_bytes,
                                                              int64_t *fragmented_bytes);
 VORN_GC_ICALL_ENTRY void ves_icall_System_GC_WaitForPendingFinalizers(void);
+// The generation of the object in the slot (null accepted), and the bytes allocated so far.
+VORN_GC_ICALL_ENTRY int32_t ves_icall_System_GC_GetGeneration_raw(VornObject **obj);
+VORN_GC_ICALL_ENTRY int64_t ves_icall_System_GC_GetTotalAllocatedBytes_raw(bool precise);
 VORN_GC_ICALL_ENTRY void ves_icall_System_GC_ReRegisterForFinalize_raw(VornObject **obj);
 VORN_GC_ICALL_ENTRY void ves_icall_System_GC_SuppressFinalize_raw(VornObject **obj);
 VORN_GC_ICALL_ENTRY void ves_icall_System_GC_register_ephemeron_array_raw(VornObject **array);

@@ -193,6 +193,13 @@ int64_t ves_icall_System_GC_GetAllocatedBytesForCurrentThread(void)
 int32_t ves_icall_System_GC_GetCollectionCount(int32_t generation) { return vorn_gc_collection_count(generation); }
 int32_t ves_icall_System_GC_GetMaxGeneration(void) { return vorn_gc_max_generation(); }
 
+int32_t ves_icall_System_GC_GetGeneration_raw(VornObject **obj) { return vorn_gc_get_generation(*obj); }
+
+int64_t ves_icall_System_GC_GetTotalAllocatedBytes_raw(bool precise)
+{
+    return static_cast<int64_t>(vorn_gc_get_total_allocated_bytes(precise));
+}
+
 int64_t ves_icall_System_GC_GetTotalMemory(bool force) { return vorn_gc_icall_get_total_memory(force); }
 
 void ves_icall_System_GC_GetGCMemoryInfo(int64_t *high_memory_load_threshold_bytes, int64_t *memory_load_bytes,

@@ -16,8 +16,18 @@
 #endif
 
 struct VornArray;
+struct VornObject;
 
 VORN_ARRAY_ICALL_ENTRY bool ves_icall_System_Array_FastCopy(VornArray **source, int32_t source_idx, VornArray **dest,
                                                             int32_t dest_idx, int32_t length);
 VORN_ARRAY_ICALL_ENTRY void ves_icall_System_Array_GetGenericValue_icall(VornArray **arr, int32_t pos, void *value);
 VORN_ARRAY_ICALL_ENTRY void ves_icall_System_Array_SetGenericValue_icall(VornArray **arr, int32_t pos, void *value);
+
+// Element reads and writes through object, with the class library's widening rules (strict:
+// SetValueImpl; relaxed signs and enums: SetValueRelaxedImpl), and the default construction of
+// value-type elements. The element index comes from managed code and is checked here too.
+VORN_ARRAY_ICALL_ENTRY VornObject *ves_icall_System_Array_GetValueImpl_raw(VornArray **arr, int32_t pos);
+VORN_ARRAY_ICALL_ENTRY void ves_icall_System_Array_SetValueImpl_raw(VornArray **arr, VornObject **value, int32_t pos);
+VORN_ARRAY_ICALL_ENTRY void ves_icall_System_Array_SetValueRelaxedImpl_raw(VornArray **arr, VornObject **value,
+                                                                          int32_t pos);
+VORN_ARRAY_ICALL_ENTRY void ves_icall_System_Array_InitializeInternal_raw(VornArray **arr);

@@ -14,6 +14,7 @@
 #include "vm/exception.h"
 #include "vm/gc-services.h"
 #include "vm/handle-stack.h"
+#include "vm/icall-frame.h"
 #include "vm/monitor.h"
 #include "vm/object-layout.h"
 #include "vm/thread-icall-entries.h"
@@ -208,24 +209,8 @@ void release_semaphore(intptr_t semaphore, int32_t count, VornError *error)
     leave_semaphore(live);
 }
 
-// One internal call's error record: a set error becomes the calling thread's pending exception
-// when the call returns.
-struct PendingError {
-    VornError error;
-    PendingError() { error_init(&error); }
-    ~PendingError()
-    {
-        if (!is_ok(&error))
-            vorn_error_set_pending_exception(&error);
-    }
-    PendingError(const PendingError &) = delete;
-    PendingError &operator=(const PendingError &) = delete;
-};
-
-// A handle-style entry's frame: the error record, and every handle the call made is released.
-struct IcallFrame : PendingError {
-    VornHandleFrame handles;
-};
+using PendingError = VornPendingErrorFrame;
+using IcallFrame = VornIcallEntryFrame;
 
 } // namespace
 

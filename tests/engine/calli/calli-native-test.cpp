@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "e2e-support.h"
+#include "engine/jit-helpers.h"
 #include "engine/jit-runtime.h"
 #include "marshal/native-func-wrappers.h"
 #include "marshal/wrapper-types.h"
@@ -157,6 +158,39 @@ TEST_F(CalliNative, AnInstanceNativeSignatureFailsTheCompile)
     EXPECT_EQ(code, nullptr);
     EXPECT_FALSE(is_ok(&error));
     vorn_error_cleanup(&error);
+}
+
+} // namespace
+
+namespace {
+
+// A dynamic method's indirect native call: the helper answers the compiled wrapper of the
+// native signature around the fixed function, callable with the signature's own arguments.
+TEST_F(CalliNative, TheRunTimeNativeCallWrapperCallsItsFunction)
+{
+    VornClass *klass = vorn_class_from_name(e2e::fixture_image(), "", "Calli");
+    ASSERT_NE(klass, nullptr);
+    VornMethodSignature *sig = vorn_metadata_signature_alloc(klass->image, 2);
+    sig->ret = m_class_get_byval_arg(vorn_defaults.int32_class);
+    sig->params[0] = sig->params[1] = sig->ret;
+    sig->param_count = 2;
+    sig->pinvoke = 1;
+    sig->call_convention = VORN_CALL_C;
+    auto sub = reinterpret_cast<int32_t (*)(int32_t, int32_t)>(
+        vorn_get_native_calli_wrapper(klass->image, sig, reinterpret_cast<void *>(native_sub)));
+    ASSERT_NE(sub, nullptr);
+    const struct {
+        int32_t a, b;
+    } cases[] = {{10, 3}, {-5, 7}, {0, 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(sub(c.a, c.b), c.a - c.b);
+    EXPECT_EQ(native_calls.load(), 3);
+    EXPECT_EQ(unsafe_calls.load(), 0) << "native code ran in the GC-unsafe state";
+    EXPECT_EQ(reinterpret_cast<void *>(sub),
+              vorn_get_native_calli_wrapper(klass->image, sig, reinterpret_cast<void *>(native_sub)))
+        << "one wrapper per signature and function";
+    EXPECT_NE(reinterpret_cast<void *>(sub),
+              vorn_get_native_calli_wrapper(klass->image, sig, reinterpret_cast<void *>(native_digits)));
 }
 
 } // namespace

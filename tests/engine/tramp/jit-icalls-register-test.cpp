@@ -65,6 +65,7 @@ const Expect registered[] = {
     ENTRY(ves_icall_array_new_specific, object_ptr_int32, false),
     ENTRY(ves_icall_runtime_class_init, void_ptr, false),
     ENTRY(vorn_ldftn, ptr_ptr, false),
+    ENTRY(vorn_get_native_calli_wrapper, ptr_ptr_ptr_ptr, false),
     ENTRY(vorn_ldvirtfn, ptr_object_ptr, false),
     ENTRY(vorn_ldvirtfn_gshared, ptr_object_ptr, false),
     ENTRY(vorn_helper_compile_generic_method, ptr_object_ptr_ptr, false),
@@ -152,7 +153,6 @@ const VornJitICallId still_empty[] = {
     VORN_JIT_ICALL_vorn_interp_entry_from_trampoline,
     VORN_JIT_ICALL_vorn_interp_to_native_trampoline,
     VORN_JIT_ICALL_ves_icall_vorn_delegate_ctor_interp,
-    VORN_JIT_ICALL_vorn_get_native_calli_wrapper,
     VORN_JIT_ICALL_vorn_gsharedvt_constrained_call,
     VORN_JIT_ICALL_vorn_gsharedvt_constrained_call_fast,
 };

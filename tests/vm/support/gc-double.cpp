@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "metadata/class-internals.h"
 #include "utils/vorn-thread-create.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads.h"
@@ -276,9 +277,13 @@ void vorn_gc_wbarrier_value_copy_internal(void *dest, const void *src, int count
     count_barrier();
 }
 
+// Copies the fields after the header, as the collector's barrier does, and counts one barrier.
 void vorn_gc_wbarrier_object_copy_handle(VornObject **obj, VornObject **src)
 {
-    (void)obj, (void)src;
+    // The class's size field, read directly: binaries of this double may link no type system.
+    const auto size = static_cast<size_t>((*src)->vtable->klass->instance_size);
+    memmove(reinterpret_cast<char *>(*obj) + sizeof(VornObject), reinterpret_cast<char *>(*src) + sizeof(VornObject),
+            size - sizeof(VornObject));
     count_barrier();
 }
 
