@@ -7,14 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <pthread.h>
 #include <string>
 #include <vector>
 
 #include "sgen/gc-init.h"
 #include "sgen/init/sgen-child.h"
-#include "sgen/sgen-finalizer-thread.h"
 #include "sgen/sgen-alloc.h"
+#include "sgen/sgen-finalizer-thread.h"
 #include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-nursery-allocator.h"
 #include "sgen/sgen-roots.h"
