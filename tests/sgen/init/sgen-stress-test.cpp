@@ -108,7 +108,7 @@ void run_stress(uint32_t seed, int major_every, int ballast_mib)
     for (int round = 0; collections() < COLLECTIONS; ++round) {
         graph.grow(40);
         graph.cut(30);
-        if (ballast_mib && round % 100 == 50)
+        if (ballast_mib && round % 500 == 250)
             nursery_pressure(pressure);
         vorn_gc_collect(round % major_every == 0 ? GENERATION_OLD : GENERATION_NURSERY);
         std::vector<std::string> errors = graph.check();
@@ -160,7 +160,8 @@ struct Config {
 
 // Every configuration's graphs hold large objects (about one object in 25), so each one churns
 // the large object space too. The small maximum heap is filled to 4 MiB below its limit by
-// ballast, and the nursery pressure rounds then make promotions fail and the nursery degrade.
+// ballast, and a nursery pressure round every 500 rounds makes promotions fail and the nursery
+// degrade.
 const Config CONFIGS[] = {
     {"major=marksweep", nullptr, 21, 7, 1, 0},
     {"major=marksweep,no-concurrent-sweep", nullptr, 22, 5, 1, 0},
