@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "sgen-bench-heap.h"
 #include "sgen/sgen-driver-double.h"
 #include "sgen/sgen-gray.h"
 #include "sgen/sgen-marksweep.h"
@@ -27,36 +28,18 @@ void setup_major_heap()
     sgen_marksweep_init(&sgen_major_collector);
 }
 
-// Gives every block back to the empty-block stack, as a sweep that found nothing alive would.
-void release_all_blocks()
-{
-    sgen_array_list_foreach(&allocated_blocks, [](volatile void **slot, uint32_t) {
-        MarkSweepBlock *block = (MarkSweepBlock *)((uintptr_t)*slot & ~MS_BLOCK_FLAGS_MASK);
-        if (!block)
-            return;
-        *slot = nullptr;
-        ms_free_block(block);
-        __atomic_sub_fetch(&num_major_sections, 1, __ATOMIC_SEQ_CST);
-    });
-    sgen_array_list_remove_nulls(&allocated_blocks);
-    for (int type = 0; type < MS_NUM_BLOCK_TYPES; ++type) {
-        for (int i = 0; i < num_block_obj_sizes; ++i)
-            free_block_lists[type][i] = nullptr;
-    }
-}
-
 void BM_MajorAllocObject32(benchmark::State &state)
 {
     setup_major_heap();
     VornVtable *vt = sgen_test::object_vtable(32, {});
     for (int i = 0; i < kObjects; ++i)
         benchmark::DoNotOptimize(major_alloc_object(vt, 32, false));
-    release_all_blocks();
+    sgen_bench::release_all_major_blocks();
     for (auto _ : state) {
         for (int i = 0; i < kObjects; ++i)
             benchmark::DoNotOptimize(major_alloc_object(vt, 32, false));
         state.PauseTiming();
-        release_all_blocks();
+        sgen_bench::release_all_major_blocks();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kObjects);
@@ -131,3 +114,20 @@ void BM_VectorPushPop(benchmark::State &state)
 BENCHMARK(BM_VectorPushPop)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+void sgen_bench::release_all_major_blocks()
+{
+    sgen_array_list_foreach(&allocated_blocks, [](volatile void **slot, uint32_t) {
+        MarkSweepBlock *block = (MarkSweepBlock *)((uintptr_t)*slot & ~MS_BLOCK_FLAGS_MASK);
+        if (!block)
+            return;
+        *slot = nullptr;
+        ms_free_block(block);
+        __atomic_sub_fetch(&num_major_sections, 1, __ATOMIC_SEQ_CST);
+    });
+    sgen_array_list_remove_nulls(&allocated_blocks);
+    for (int type = 0; type < MS_NUM_BLOCK_TYPES; ++type) {
+        for (int i = 0; i < num_block_obj_sizes; ++i)
+            free_block_lists[type][i] = nullptr;
+    }
+}

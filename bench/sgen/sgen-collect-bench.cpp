@@ -1,13 +1,16 @@
 // Nursery collections in steady state: a touched 4 MiB nursery with about 10% (400 KiB)
 // surviving as 32-byte objects in one linked list from one root, or with nothing surviving,
-// reporting the median stop-to-restart pause; and 32-byte allocation with nothing kept, its
-// nursery collections included, against malloc(32) + free, with the share spent collecting.
+// reporting the median stop-to-restart pause; the survivors are promoted into old blocks touched
+// before (each round's list is dropped and its blocks go back to the empty-block stack outside
+// the timing). And 32-byte allocation with nothing kept, its nursery collections included,
+// against malloc(32) + free, with the share spent collecting.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
+#include "sgen-bench-heap.h"
 #include "sgen/sgen-alloc.h"
 #include "sgen/sgen-driver-double.h"
 #include "sgen/sgen-gc-requests.h"
@@ -58,10 +61,14 @@ void BM_NurseryCollection(benchmark::State &state)
     setup();
     VornVtable *vt = sgen_test::object_vtable(32, {2});
     int survive_every = (int)state.range(0);
+    // A first round touches the old blocks the promotions will use.
+    fill_nursery(vt, survive_every);
     sgen_gc_collect(GENERATION_NURSERY);
     std::vector<double> pauses;
     for (auto _ : state) {
         state.PauseTiming();
+        list_root[0] = nullptr;
+        sgen_bench::release_all_major_blocks();
         fill_nursery(vt, survive_every);
         state.ResumeTiming();
         sgen_gc_collect(GENERATION_NURSERY);

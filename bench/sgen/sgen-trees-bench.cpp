@@ -114,6 +114,7 @@ void BM_BinaryTreesOnTheCollector(benchmark::State &state)
                        ROOT_TYPE_NORMAL, 0, nullptr, "bench long-lived tree");
     node_vtable = sgen_test::object_vtable(32, {kLeftWord, kRightWord}, "TreeNode");
     int minor_before = vorn_gc_stats.minor_gc_count, major_before = vorn_gc_stats.major_gc_count;
+    uint64_t freed_before = stat_major_blocks_freed;
     for (auto _ : state) {
         // Dropped trees are simply no longer referenced; the long-lived one is held by the root.
         long total = binary_trees(gc_bottom_up, gc_check, [](GCObject *) {},
@@ -124,6 +125,9 @@ void BM_BinaryTreesOnTheCollector(benchmark::State &state)
     }
     state.counters["minor_gcs"] = (double)(vorn_gc_stats.minor_gc_count - minor_before) / (double)state.iterations();
     state.counters["major_gcs"] = (double)(vorn_gc_stats.major_gc_count - major_before) / (double)state.iterations();
+    // Empty blocks given back to the system per run: each comes back later as fresh pages.
+    state.counters["MiB_given_back"] =
+        (double)(stat_major_blocks_freed - freed_before) * (double)ms_block_size / (1024.0 * 1024.0) / (double)state.iterations();
     sgen_gc_collect(GENERATION_OLD);
     sgen_deregister_root((char *)long_lived_root);
     sgen_test::setup_nursery(4 * 1024 * 1024);

@@ -1,4 +1,5 @@
-// Host, clock and system-control services answered from clock_gettime, sysconf and uname.
+// Host, clock and system-control services answered from clock_gettime, sysconf, sysinfo and
+// uname.
 // The steady clock is CLOCK_MONOTONIC in nanoseconds, so the timebase is 1/1; the system
 // clock service reads the same clock and the calendar clock reads CLOCK_REALTIME.
 #include "platform/mach-host.h"
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -151,11 +153,17 @@ kern_return_t host_statistics(host_t host, host_flavor_t flavor, host_info_t inf
     if (*count < HOST_VM_INFO_COUNT)
         return KERN_FAILURE;
     vm_statistics_data_t stats = {};
-    long free_pages = sysconf(_SC_AVPHYS_PAGES);
-    long all_pages = sysconf(_SC_PHYS_PAGES);
-    stats.free_count = free_pages > 0 ? static_cast<natural_t>(free_pages) : 0;
-    if (all_pages > free_pages)
-        stats.active_count = static_cast<natural_t>(all_pages - free_pages);
+    // One query for both counts: the collector asks after every collection.
+    struct sysinfo system = {};
+    if (sysinfo(&system) == 0) {
+        uint64_t unit = system.mem_unit ? system.mem_unit : 1;
+        uint64_t page = static_cast<uint64_t>(page_size_from_system());
+        uint64_t free_pages = static_cast<uint64_t>(system.freeram) * unit / page;
+        uint64_t all_pages = static_cast<uint64_t>(system.totalram) * unit / page;
+        stats.free_count = static_cast<natural_t>(free_pages);
+        if (all_pages > free_pages)
+            stats.active_count = static_cast<natural_t>(all_pages - free_pages);
+    }
     memcpy(info, &stats, sizeof stats);
     *count = HOST_VM_INFO_COUNT;
     return KERN_SUCCESS;

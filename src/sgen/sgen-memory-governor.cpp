@@ -59,6 +59,15 @@ static size_t major_size(void)
                                                        : 0;
 }
 
+// The machine's physical memory, read from the system once: it does not change while the
+// process runs, and asking again after every collection would put a system call into each
+// restart of the world.
+static uint64_t physical_ram_size(void)
+{
+    static const uint64_t size = vorn_determine_physical_ram_size();
+    return size;
+}
+
 static size_t empty_reserved_size(void)
 {
     return sgen_major_collector.get_num_empty_blocks ? sgen_major_collector.get_num_empty_blocks() * section_size() : 0;
@@ -87,7 +96,7 @@ void sgen_memgov_init(size_t max_heap, size_t soft_limit, bool debug_allowance, 
     sgen_gc_info.total_nursery_size_bytes = (int64_t)sgen_nursery_size;
 
     if (max_heap == 0) {
-        sgen_gc_info.total_available_memory_bytes = (int64_t)vorn_determine_physical_ram_size();
+        sgen_gc_info.total_available_memory_bytes = (int64_t)physical_ram_size();
         sgen_gc_info.high_memory_load_threshold_bytes =
             (int64_t)((double)sgen_gc_info.total_available_memory_bytes * SGEN_MEMORY_LOAD_FRACTION);
         return;
@@ -341,7 +350,7 @@ void sgen_memgov_collection_end(int generation, int64_t)
         sgen_pointer_queue_clear(&log_entries);
         vorn_os_mutex_unlock(&log_entries_mutex);
     }
-    uint64_t ram = vorn_determine_physical_ram_size();
+    uint64_t ram = physical_ram_size();
     if (ram) {
         double total = (double)sgen_gc_info.total_available_memory_bytes;
         double available = (double)vorn_determine_physical_ram_available_size();

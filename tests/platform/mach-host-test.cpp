@@ -51,6 +51,8 @@ TEST(MachHost, StatisticsNeedFifteenWordsAndReportFreePages)
     EXPECT_EQ(count, HOST_VM_INFO_COUNT);
     EXPECT_GT(stats.free_count, 0u);
     EXPECT_LE(stats.free_count, static_cast<natural_t>(sysconf(_SC_PHYS_PAGES)));
+    // Free and active pages come from one reading and add up to the machine's pages.
+    EXPECT_EQ(stats.free_count + stats.active_count, static_cast<natural_t>(sysconf(_SC_PHYS_PAGES)));
     count = HOST_VM_INFO_COUNT - 1;
     EXPECT_EQ(host_statistics(mach_host_self(), HOST_VM_INFO, reinterpret_cast<host_info_t>(&stats), &count),
               KERN_FAILURE);

@@ -3,6 +3,7 @@
 // once per process, so each configuration runs in a child process.
 #include <gtest/gtest.h>
 
+#include "sgen/sgen-child-expect.h"
 #include "sgen/sgen-driver-double.h"
 #include "sgen/sgen-marksweep.h"
 #include "sgen/sgen-memory-governor.h"
@@ -53,14 +54,6 @@ protected:
         sgen_nursery_size = 4 * MiB;
     }
 };
-
-#define CHILD_EXPECT(cond)                                                                          \
-    do {                                                                                            \
-        if (!(cond)) {                                                                              \
-            fprintf(stderr, "child check failed: %s\n", #cond);                                     \
-            _exit(3);                                                                               \
-        }                                                                                           \
-    } while (0)
 
 TEST_F(MemoryGovernorTest, TriggerIsTheSurvivorsPlusAThird)
 {

@@ -4,11 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <atomic>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "sgen/sgen-alloc.h"
@@ -27,8 +23,6 @@
 #include "support/sgen-object-model.h"
 #include "sgen/sgen-collection-fixture.h"
 #include "support/sgen-shadow-graph.h"
-#include "utils/vorn-threads-coop.h"
-#include "utils/vorn-threads.h"
 
 using namespace sgen_test;
 
@@ -353,56 +347,17 @@ namespace {
 TEST_F(NurseryCollectionTest, MutatorsAndACollectingThreadStayConsistent)
 {
     constexpr int MUTATORS = 4, COLLECTIONS = 1500;
-    std::vector<std::unique_ptr<ShadowGraph>> graphs;
-    std::vector<std::unique_ptr<std::mutex>> locks;
-    for (int i = 0; i < MUTATORS; ++i) {
-        graphs.push_back(std::make_unique<ShadowGraph>(100 + i));
-        graphs.back()->register_every(7);
-        locks.push_back(std::make_unique<std::mutex>());
-    }
-    std::atomic<bool> stop{false};
-    std::atomic<int> attached{0};
-    std::vector<std::thread> threads;
-    for (int i = 0; i < MUTATORS; ++i)
-        threads.emplace_back([&, i] {
-            register_test_thread();
-            ++attached;
-            while (!stop) {
-                // Waiting for the lock is a blocking call: the runtime brackets those in a
-                // GC-safe region.
-                VORN_STACKDATA(stackdata);
-                void *cookie = vorn_threads_enter_gc_safe_region_internal(&stackdata);
-                locks[i]->lock();
-                vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
-                if (graphs[i]->live_count() < 1500)
-                    graphs[i]->grow(8);
-                graphs[i]->cut(4);
-                locks[i]->unlock();
-                vorn_threads_safepoint();
-                std::this_thread::yield();
-            }
-            vorn_thread_info_detach();
-        });
-    // Threads attach before the first stop: attaching is not what this test is about.
-    while (attached < MUTATORS)
-        std::this_thread::yield();
+    ShadowGraphMutators mutators(MUTATORS, 100, 7, register_test_thread);
     std::string failure;
     for (int c = 0; c < COLLECTIONS && failure.empty(); ++c) {
-        for (auto &lock : locks)
-            lock->lock();
+        mutators.lock_all();
         collect();
-        for (int i = 0; i < MUTATORS && failure.empty(); ++i) {
-            std::vector<std::string> errors = graphs[i]->check();
-            if (!errors.empty())
-                failure = "collection " + std::to_string(c) + " graph " + std::to_string(i) + ": " + errors[0];
-        }
+        failure = mutators.check_all();
+        if (!failure.empty())
+            failure = "collection " + std::to_string(c) + " " + failure;
         sgen_gc_invoke_finalizers();
-        for (auto &lock : locks)
-            lock->unlock();
+        mutators.unlock_all();
     }
-    stop = true;
-    for (auto &t : threads)
-        t.join();
     EXPECT_EQ(failure, "");
 }
 

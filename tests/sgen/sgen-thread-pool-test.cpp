@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sgen/sgen-child-expect.h"
 #include "sgen/sgen-driver-double.h"
 #include "sgen/sgen-thread-pool.h"
 #include "support/sgen-object-model.h"
@@ -18,14 +19,6 @@
 using namespace sgen_test;
 
 namespace {
-
-#define CHILD_EXPECT(cond)                                                                          \
-    do {                                                                                            \
-        if (!(cond)) {                                                                              \
-            fprintf(stderr, "child check failed: %s\n", #cond);                                     \
-            _exit(3);                                                                               \
-        }                                                                                           \
-    } while (0)
 
 // The threads of this process whose native name is name.
 int threads_named(const char *name)

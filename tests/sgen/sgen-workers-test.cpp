@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "sgen/sgen-child-expect.h"
 #include "sgen/sgen-driver-double.h"
 #include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-marksweep.h"
@@ -13,14 +14,6 @@
 using namespace sgen_test;
 
 namespace {
-
-#define CHILD_EXPECT(cond)                                                                          \
-    do {                                                                                            \
-        if (!(cond)) {                                                                              \
-            fprintf(stderr, "child check failed: %s\n", #cond);                                     \
-            _exit(3);                                                                               \
-        }                                                                                           \
-    } while (0)
 
 std::atomic<long> drained_sum;
 std::atomic<int> drained_count;

@@ -17,6 +17,8 @@
 #include "sgen/sgen-roots.h"
 #include "sgen/sgen-vorn-alloc.h"
 #include "support/sgen-object-model.h"
+#include "utils/vorn-threads-coop.h"
+#include "utils/vorn-threads.h"
 #include "vm/object-layout.h"
 
 namespace sgen_test {
@@ -393,6 +395,73 @@ void scribble_free_nursery()
     for (SgenFragment *f = (SgenFragment *)((uintptr_t)mutator_allocator.alloc_head & ~(uintptr_t)3); f;
          f = (SgenFragment *)((uintptr_t)f->next & ~(uintptr_t)3))
         memset(f->fragment_next, 0xa5, (size_t)(f->fragment_end - f->fragment_next));
+}
+
+ShadowGraphMutators::ShadowGraphMutators(int count, uint32_t first_seed, int register_every, void (*attach)())
+{
+    for (int i = 0; i < count; ++i) {
+        graphs.push_back(std::make_unique<ShadowGraph>(first_seed + (uint32_t)i));
+        graphs.back()->register_every(register_every);
+        locks.push_back(std::make_unique<std::mutex>());
+    }
+    // Threads attach before the first stop: attaching is not what the users test.
+    std::atomic<int> attached{0};
+    for (size_t i = 0; i < graphs.size(); ++i)
+        threads.emplace_back([this, i, attach, &attached] {
+            attach();
+            ++attached;
+            mutate(i);
+            vorn_thread_info_detach();
+        });
+    while (attached < count)
+        std::this_thread::yield();
+}
+
+ShadowGraphMutators::~ShadowGraphMutators()
+{
+    stop = true;
+    for (std::thread &t : threads)
+        t.join();
+}
+
+void ShadowGraphMutators::mutate(size_t index)
+{
+    while (!stop) {
+        // Waiting for the lock blocks: the runtime brackets that in a GC-safe region.
+        VORN_STACKDATA(stackdata);
+        void *cookie = vorn_threads_enter_gc_safe_region_internal(&stackdata);
+        locks[index]->lock();
+        vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
+        if (graphs[index]->live_count() < 1500)
+            graphs[index]->grow(8);
+        graphs[index]->cut(4);
+        locks[index]->unlock();
+        vorn_threads_safepoint();
+        std::this_thread::yield();
+    }
+}
+
+void ShadowGraphMutators::lock_all()
+{
+    for (auto &lock : locks)
+        lock->lock();
+}
+
+void ShadowGraphMutators::unlock_all()
+{
+    for (auto &lock : locks)
+        lock->unlock();
+}
+
+std::string ShadowGraphMutators::check_all()
+{
+    for (size_t i = 0; i < graphs.size(); ++i) {
+        std::vector<std::string> errors = graphs[i]->check();
+        if (!errors.empty())
+            return "graph " + std::to_string(i) + ": " + std::to_string(errors.size()) + " differences, first: " +
+                   errors[0];
+    }
+    return "";
 }
 
 } // namespace sgen_test

@@ -5,10 +5,14 @@
 // Invariant: the mirror holds only objects reachable from its roots; the heap may hold more.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -83,6 +87,33 @@ private:
     // Mirror of the three root tables (ids) and the addresses pinned slots held when stored.
     uint64_t root_ids[3][ROOT_SLOTS] = {};
     GCObject *pinned_at[ROOT_SLOTS] = {};
+};
+
+// Graphs of their own mutated by threads of their own (growing to a bound, cutting edges, every
+// register_every-th object finalizable), each step under its graph's lock. Only the owner
+// collects, with every lock held: a collection run inside another graph's step would leave that
+// graph's mirror addresses stale (the mirror is not a root). Each thread runs attach first and
+// detaches from the thread layer when stopped.
+class ShadowGraphMutators {
+public:
+    ShadowGraphMutators(int count, uint32_t first_seed, int register_every, void (*attach)());
+    ~ShadowGraphMutators();
+    ShadowGraphMutators(const ShadowGraphMutators &) = delete;
+    ShadowGraphMutators &operator=(const ShadowGraphMutators &) = delete;
+
+    void lock_all();
+    void unlock_all();
+    // Checks every graph (with the locks held): "graph N: <first difference>" of the first graph
+    // that differs, or "".
+    std::string check_all();
+
+private:
+    void mutate(size_t index);
+
+    std::vector<std::unique_ptr<ShadowGraph>> graphs;
+    std::vector<std::unique_ptr<std::mutex>> locks;
+    std::vector<std::thread> threads;
+    std::atomic<bool> stop{false};
 };
 
 } // namespace sgen_test

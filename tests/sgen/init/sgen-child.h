@@ -1,12 +1,18 @@
 // Runs a test body in a forked child with VORN_GC_PARAMS and VORN_GC_DEBUG set there, and
 // collects its exit status and standard error: collector start-up happens once per process.
+// With the helpers the child tests share: reading that output, and starting the finalizer
+// thread as an attached thread of the thread layer.
 #pragma once
 
 #include <cstdio>
 #include <cstdlib>
+#include <pthread.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+#include "utils/vorn-threads.h"
 
 namespace {
 
@@ -45,6 +51,49 @@ ChildResult run_child(const char *params, const char *debug, Body body, unsigned
         result.err.append(buf, (size_t)n);
     close(fd);
     return result;
+}
+
+// An address as the collector's messages print it (%p).
+inline std::string hex(const void *p)
+{
+    char buf[32];
+    snprintf(buf, sizeof buf, "%p", p);
+    return buf;
+}
+
+// Whether text holds the lines (substrings) in this order.
+inline bool in_order(const std::string &text, const std::vector<std::string> &lines)
+{
+    size_t at = 0;
+    for (const std::string &l : lines) {
+        at = text.find(l, at);
+        if (at == std::string::npos)
+            return false;
+        at += l.size();
+    }
+    return true;
+}
+
+struct LoopStart {
+    void (*loop)(void *);
+    void *arg;
+};
+
+inline void *attached_thread_main(void *data)
+{
+    LoopStart start = *(LoopStart *)data;
+    delete (LoopStart *)data;
+    vorn_thread_info_attach();
+    start.loop(start.arg);
+    return nullptr;
+}
+
+// The runtime's thread creation for the finalizer thread: a new thread that attaches to the
+// thread layer and runs loop(arg).
+inline bool create_attached_thread(void (*loop)(void *), void *arg)
+{
+    pthread_t thread;
+    return pthread_create(&thread, nullptr, attached_thread_main, new LoopStart{loop, arg}) == 0;
 }
 
 } // namespace

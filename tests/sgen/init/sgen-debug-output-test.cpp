@@ -29,25 +29,6 @@
 
 namespace {
 
-std::string hex(const void *p)
-{
-    char buf[32];
-    snprintf(buf, sizeof buf, "%p", p);
-    return buf;
-}
-
-bool in_order(const std::string &text, const std::vector<std::string> &lines)
-{
-    size_t at = 0;
-    for (const std::string &l : lines) {
-        at = text.find(l, at);
-        if (at == std::string::npos)
-            return false;
-        at += l.size();
-    }
-    return true;
-}
-
 std::string read_file(const std::string &path)
 {
     std::string out;

@@ -32,26 +32,6 @@ struct Seen {
 };
 Seen seen;
 
-struct LoopStart {
-    void (*loop)(void *);
-    void *arg;
-};
-
-void *thread_main(void *data)
-{
-    LoopStart start = *(LoopStart *)data;
-    delete (LoopStart *)data;
-    vorn_thread_info_attach();
-    start.loop(start.arg);
-    return nullptr;
-}
-
-bool create_thread(void (*loop)(void *), void *arg)
-{
-    pthread_t thread;
-    return pthread_create(&thread, nullptr, thread_main, new LoopStart{loop, arg}) == 0;
-}
-
 void thread_started(void) { vorn_native_thread_set_name(vorn_native_thread_id_get(), "Finalizer"); }
 
 void finalize(GCObject *)
@@ -70,7 +50,7 @@ void finalize(GCObject *)
     seen.finalized++;
 }
 
-const SgenFinalizerRuntime test_runtime = {create_thread, thread_started, nullptr, nullptr,
+const SgenFinalizerRuntime test_runtime = {create_attached_thread, thread_started, nullptr, nullptr,
                                            nullptr,       nullptr,        nullptr, finalize};
 
 void start()

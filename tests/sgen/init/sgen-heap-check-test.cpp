@@ -53,31 +53,12 @@ void check(bool allow_missing)
     fprintf(stderr, "check passed\n");
 }
 
-std::string hex(const void *p)
-{
-    char buf[32];
-    snprintf(buf, sizeof buf, "%p", p);
-    return buf;
-}
-
 struct Case {
     const char *what;
     void (*body)();
     bool dies;
     std::vector<std::string> lines; // substrings of standard error, in order
 };
-
-bool in_order(const std::string &text, const std::vector<std::string> &lines)
-{
-    size_t at = 0;
-    for (const std::string &l : lines) {
-        at = text.find(l, at);
-        if (at == std::string::npos)
-            return false;
-        at += l.size();
-    }
-    return true;
-}
 
 TEST(SgenHeapCheck, ReportsEveryBadReferenceAndStopsAtTheEnd)
 {

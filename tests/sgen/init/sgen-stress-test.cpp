@@ -6,21 +6,23 @@
 // of collections per configuration (fewer under the sanitizer).
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
-#include <memory>
-#include <mutex>
-#include <pthread.h>
-#include <thread>
+#include <string>
 #include <vector>
 
 #include "sgen/gc-init.h"
 #include "sgen/init/sgen-child.h"
+#include "sgen/sgen-alloc.h"
 #include "sgen/sgen-finalizer-thread.h"
 #include "sgen/sgen-gc-requests.h"
+#include "sgen/sgen-nursery-allocator.h"
+#include "sgen/sgen-roots.h"
+#include "sgen/sgen-vorn-alloc.h"
+#include "sgen/sgen-vorn-barriers.h"
 #include "sgen/sgen-vorn-info.h"
+#include "support/sgen-object-model.h"
 #include "support/sgen-shadow-graph.h"
-#include "utils/vorn-threads-coop.h"
+#include "vm/object-layout.h"
 #include "utils/vorn-threads.h"
 
 namespace {
@@ -31,43 +33,83 @@ constexpr int COLLECTIONS = 1000;
 constexpr int COLLECTIONS = 10000;
 #endif
 
-struct LoopStart {
-    void (*loop)(void *);
-    void *arg;
-};
-
-void *finalizer_main(void *data)
-{
-    LoopStart start = *(LoopStart *)data;
-    delete (LoopStart *)data;
-    vorn_thread_info_attach();
-    start.loop(start.arg);
-    return nullptr;
-}
-
-bool create_thread(void (*loop)(void *), void *arg)
-{
-    pthread_t thread;
-    return pthread_create(&thread, nullptr, finalizer_main, new LoopStart{loop, arg}) == 0;
-}
-
 void finalize(GCObject *) {}
 
-const SgenFinalizerRuntime stress_runtime = {create_thread, nullptr, nullptr, nullptr,
+const SgenFinalizerRuntime stress_runtime = {create_attached_thread, nullptr, nullptr, nullptr,
                                              nullptr,       nullptr, nullptr, finalize};
 
+// Large pointer-free arrays held from a root for the whole run, filling most of a small maximum
+// heap, so the graph's promotions and allocations meet the limit.
+GCObject *ballast[32];
+
+void hold_ballast(int mib)
+{
+    sgen_register_root((char *)ballast, sizeof ballast, vorn_gc_make_root_descr_all_refs(32), ROOT_TYPE_NORMAL, 0,
+                       nullptr, "stress ballast");
+    GCVTable *vt = sgen_test::array_vtable(1, {}, 1, "Ballast[]");
+    const size_t length = 1024 * 1024 - VORN_SIZEOF_VORN_ARRAY;
+    for (int i = 0; i < mib && i < 32; ++i)
+        ballast[i] = (GCObject *)vorn_gc_alloc_vector(vt, VORN_SIZEOF_VORN_ARRAY + length, length);
+}
+
+// What a run under heap pressure must have met: collections after which promotions had failed
+// (objects pinned in place), and collections that left the nursery in degraded mode.
+struct Pressure {
+    int failed_promotions = 0;
+    int degraded = 0;
+    void note()
+    {
+        failed_promotions += bytes_pinned_from_failed_allocation != 0;
+        degraded += sgen_degraded_mode != 0;
+    }
+};
+
+GCObject *pressure_list[1];
+
+// Allocates more than a nursery of 32-byte objects in one list held from a root, with the heap
+// nearly full: the collections this runs cannot promote the list, so its objects stay pinned in
+// the nursery until it fills and allocation goes on in degraded mode. Then drops the list.
+void nursery_pressure(Pressure &pressure)
+{
+    static GCVTable *vt = sgen_test::object_vtable(32, {2}, "PressureNode");
+    static bool registered;
+    if (!registered)
+        sgen_register_root((char *)pressure_list, sizeof pressure_list, vorn_gc_make_root_descr_all_refs(1),
+                           ROOT_TYPE_NORMAL, 0, nullptr, "stress pressure list");
+    registered = true;
+    auto collections = [] { return vorn_gc_stats.minor_gc_count + vorn_gc_stats.major_gc_count; };
+    for (size_t i = 0; i < sgen_nursery_size / 16; ++i) {
+        int before = collections();
+        GCObject *obj = sgen_alloc_obj(vt, 32);
+        if (collections() != before)
+            pressure.note();
+        if (!obj)
+            break;
+        // The object may be old (a degraded allocation): the store goes through the barrier.
+        vorn_gc_wbarrier_set_field_internal((VornObject *)obj, (GCObject **)obj + 2, (VornObject *)pressure_list[0]);
+        pressure_list[0] = obj;
+    }
+    pressure_list[0] = nullptr;
+}
+
 // Runs the shadow graph until COLLECTIONS collections were counted; exits 1 with the first
-// difference on standard error.
-void run_stress(uint32_t seed, int major_every)
+// difference on standard error. With ballast, exits 2 unless the limit caused failed promotions
+// and degraded mode.
+void run_stress(uint32_t seed, int major_every, int ballast_mib)
 {
     vorn_gc_base_init();
     sgen_finalizer_thread_init(&stress_runtime);
+    if (ballast_mib)
+        hold_ballast(ballast_mib);
     sgen_test::ShadowGraph graph(seed);
     graph.register_every(5);
+    Pressure pressure;
     auto collections = [] { return vorn_gc_stats.minor_gc_count + vorn_gc_stats.major_gc_count; };
     for (int round = 0; collections() < COLLECTIONS; ++round) {
         graph.grow(40);
         graph.cut(30);
+        if (ballast_mib && round % 500 == 250)
+            nursery_pressure(pressure);
         vorn_gc_collect(round % major_every == 0 ? GENERATION_OLD : GENERATION_NURSERY);
         std::vector<std::string> errors = graph.check();
         if (!errors.empty()) {
@@ -77,70 +119,34 @@ void run_stress(uint32_t seed, int major_every)
         if (round % 64 == 0)
             ves_icall_System_GC_WaitForPendingFinalizers();
     }
+    if (ballast_mib && (!pressure.failed_promotions || !pressure.degraded)) {
+        fprintf(stderr, "the limit was never met: %d collections after failed promotions, %d in degraded mode\n",
+                pressure.failed_promotions, pressure.degraded);
+        _exit(2);
+    }
 }
 
 // Four mutator threads grow and cut graphs of their own through the barriers while this thread
-// collects, every collection checked against all four shadows. Only this thread collects, with
-// every graph's lock held: a collection run from inside another graph's step would leave that
-// graph's mirror addresses stale (the mirror is not a root). A nursery large enough for a round
+// collects, every collection checked against all four shadows. A nursery large enough for a round
 // of all four graphs keeps their allocations from collecting.
 void run_mutator_stress(uint32_t seed, int major_every)
 {
-    constexpr int MUTATORS = 4;
     vorn_gc_base_init();
     sgen_finalizer_thread_init(&stress_runtime);
-    std::vector<std::unique_ptr<sgen_test::ShadowGraph>> graphs;
-    std::vector<std::unique_ptr<std::mutex>> locks;
-    for (int i = 0; i < MUTATORS; ++i) {
-        graphs.push_back(std::make_unique<sgen_test::ShadowGraph>(seed + (uint32_t)i));
-        graphs.back()->register_every(7);
-        locks.push_back(std::make_unique<std::mutex>());
-    }
-    std::atomic<bool> stop{false};
-    std::atomic<int> attached{0};
-    std::vector<std::thread> threads;
-    for (int i = 0; i < MUTATORS; ++i)
-        threads.emplace_back([&, i] {
-            vorn_thread_info_attach();
-            ++attached;
-            while (!stop) {
-                // Waiting for the lock blocks: the runtime brackets that in a GC-safe region.
-                VORN_STACKDATA(stackdata);
-                void *cookie = vorn_threads_enter_gc_safe_region_internal(&stackdata);
-                locks[i]->lock();
-                vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
-                if (graphs[i]->live_count() < 1500)
-                    graphs[i]->grow(8);
-                graphs[i]->cut(4);
-                locks[i]->unlock();
-                vorn_threads_safepoint();
-                std::this_thread::yield();
-            }
-            vorn_thread_info_detach();
-        });
-    while (attached < MUTATORS)
-        std::this_thread::yield();
+    sgen_test::ShadowGraphMutators mutators(4, seed, 7, [] { vorn_thread_info_attach(); });
     auto collections = [] { return vorn_gc_stats.minor_gc_count + vorn_gc_stats.major_gc_count; };
     for (int round = 0; collections() < COLLECTIONS; ++round) {
-        for (auto &lock : locks)
-            lock->lock();
+        mutators.lock_all();
         vorn_gc_collect(round % major_every == 0 ? GENERATION_OLD : GENERATION_NURSERY);
-        for (int i = 0; i < MUTATORS; ++i) {
-            std::vector<std::string> errors = graphs[i]->check();
-            if (!errors.empty()) {
-                fprintf(stderr, "round %d graph %d: %zu differences, first: %s\n", round, i, errors.size(),
-                        errors[0].c_str());
-                _exit(1);
-            }
+        std::string failure = mutators.check_all();
+        if (!failure.empty()) {
+            fprintf(stderr, "round %d %s\n", round, failure.c_str());
+            _exit(1);
         }
-        for (auto &lock : locks)
-            lock->unlock();
+        mutators.unlock_all();
         if (round % 64 == 0)
             ves_icall_System_GC_WaitForPendingFinalizers();
     }
-    stop = true;
-    for (std::thread &t : threads)
-        t.join();
 }
 
 struct Config {
@@ -149,21 +155,24 @@ struct Config {
     uint32_t seed;
     int major_every;
     int mutators; // 1: this thread mutates and collects; 4: run_mutator_stress
+    int ballast_mib;
 };
 
 // Every configuration's graphs hold large objects (about one object in 25), so each one churns
-// the large object space too.
+// the large object space too. The small maximum heap is filled to 4 MiB below its limit by
+// ballast, and a nursery pressure round every 500 rounds makes promotions fail and the nursery
+// degrade.
 const Config CONFIGS[] = {
-    {"major=marksweep", nullptr, 21, 7, 1},
-    {"major=marksweep,no-concurrent-sweep", nullptr, 22, 5, 1},
-    {"major=marksweep,no-lazy-sweep", nullptr, 23, 5, 1},
-    {"major=marksweep,no-cementing", nullptr, 24, 9, 1},
-    {"major=marksweep,evacuation-threshold=100", nullptr, 25, 3, 1},
-    {"major=marksweep", "collect-before-allocs=97", 26, 11, 1},
-    {"major=marksweep", "collect-before-allocs=7", 27, 13, 1},
-    {"major=marksweep,max-heap-size=16m", nullptr, 28, 6, 1},
-    {"major=marksweep,nursery-size=16m", nullptr, 29, 5, 4},
-    {"major=marksweep,nursery-size=16m,no-concurrent-sweep,no-cementing", nullptr, 30, 3, 4},
+    {"major=marksweep", nullptr, 21, 7, 1, 0},
+    {"major=marksweep,no-concurrent-sweep", nullptr, 22, 5, 1, 0},
+    {"major=marksweep,no-lazy-sweep", nullptr, 23, 5, 1, 0},
+    {"major=marksweep,no-cementing", nullptr, 24, 9, 1, 0},
+    {"major=marksweep,evacuation-threshold=100", nullptr, 25, 3, 1, 0},
+    {"major=marksweep", "collect-before-allocs=97", 26, 11, 1, 0},
+    {"major=marksweep", "collect-before-allocs=7", 27, 13, 1, 0},
+    {"major=marksweep,max-heap-size=16m", nullptr, 28, 6, 1, 12},
+    {"major=marksweep,nursery-size=16m", nullptr, 29, 5, 4, 0},
+    {"major=marksweep,nursery-size=16m,no-concurrent-sweep,no-cementing", nullptr, 30, 3, 4, 0},
 };
 
 class SgenStress : public ::testing::TestWithParam<Config> {};
@@ -173,7 +182,7 @@ TEST_P(SgenStress, EveryCollectionMatchesTheShadowGraph)
     const Config &c = GetParam();
     ChildResult r = run_child(
         c.params, c.debug,
-        [&] { c.mutators == 1 ? run_stress(c.seed, c.major_every) : run_mutator_stress(c.seed, c.major_every); }, 560);
+        [&] { c.mutators == 1 ? run_stress(c.seed, c.major_every, c.ballast_mib) : run_mutator_stress(c.seed, c.major_every); }, 560);
     EXPECT_EQ(r.status, 0) << c.params << " " << (c.debug ? c.debug : "") << ": " << r.err;
 }
 
