@@ -383,6 +383,8 @@ TEST(SequencePoint, Bytes)
         EXPECT_LE((int)bytes.size(), vorn_amd64_max_len(OP_SEQ_POINT)) << c.name;
         EXPECT_EQ(seq->inst_offset, c.recorded_at) << c.name;
         EXPECT_EQ(u.bb->last_seq_point, seq) << c.name;
+        vorneg_g_ptr_array_free(u.cfg->seq_point_list, true);
+        u.cfg->seq_point_list = nullptr;
     }
 }
 
