@@ -1,7 +1,7 @@
-// Code quality of the whole JIT from IL: 10^9 dependent xorshift64 steps compiled from
-// tests/jit/il/code-quality.il on the end-to-end set-up (compile time excluded), against the same
-// loop compiled by the C++ compiler and kept out of line, alternating in one run. Each
-// benchmark checks its result against the other's.
+// Code quality of the whole JIT from IL: 10^9 dependent xorshift64 steps and recursive fib(38)
+// compiled from tests/jit/il/code-quality.il on the end-to-end set-up (compile time excluded),
+// against the same functions compiled by the C++ compiler and kept out of line, alternating in
+// one run. Each benchmark checks its result against the other's.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -63,5 +63,50 @@ BENCHMARK(BM_XorshiftFromIl)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XorshiftCpp)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XorshiftFromIl)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XorshiftCpp)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+constexpr int32_t fib_n = 38;
+constexpr int32_t fib_38 = 39088169;
+
+__attribute__((noinline)) int32_t fib_native(int32_t n) { return n < 2 ? n : fib_native(n - 1) + fib_native(n - 2); }
+
+using Fib = int32_t (*)(int32_t);
+
+// The recursive calls go through the published code, which the first call compiles; this copy is
+// warmed up by the check below before the timing starts.
+Fib compiled_fib()
+{
+    static Fib fib = [] {
+        e2e::start();
+        return reinterpret_cast<Fib>(e2e::compile_unpublished_in("Quality", "K", "Fib", 1, e2e::default_opts()));
+    }();
+    return fib;
+}
+
+void run_fib(benchmark::State &state, Fib fib)
+{
+    if (!fib) {
+        state.SkipWithError("fib does not compile");
+        return;
+    }
+    if (fib(25) != 75025 || compiled_fib()(25) != fib_native(25)) {
+        state.SkipWithError("the fibs disagree");
+        return;
+    }
+    int32_t result = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(result = fib(fib_n));
+    if (result != fib_38)
+        state.SkipWithError("fib(38) is wrong");
+}
+
+void BM_Fib38FromIl(benchmark::State &state) { run_fib(state, compiled_fib()); }
+void BM_Fib38Cpp(benchmark::State &state) { run_fib(state, fib_native); }
+
+BENCHMARK(BM_Fib38FromIl)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fib38Cpp)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fib38FromIl)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fib38Cpp)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fib38FromIl)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fib38Cpp)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "jit/arch-cpu.h"
 #include "jit/jit-driver.h"
 #include "jit/jit-emulation.h"
+#include "jit/jit-gc-hooks.h"
 #include "jit/jit-import.h"
 #include "jit/jit-init.h"
 #include "jit/jit-print.h"

@@ -10,4 +10,3 @@
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 
 void vorn_ee_interp_init(const char *options) {}
-void vorn_interp_stub_init(void) {}

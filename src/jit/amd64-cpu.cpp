@@ -21,6 +21,7 @@ static_assert(VORN_CPU_X86_SSE42 == 0x100 && VORN_CPU_X86_POPCNT == 0x200 && VOR
 static_assert(VORN_OPT_CMOV == 0x100 && VORN_OPT_FCMOV == 0x4000);
 
 void *bp_trampoline;
+void *ss_trampoline;
 int tls_gs_offset;
 static bool inited;
 static bool have_fast_tls;

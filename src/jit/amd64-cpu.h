@@ -24,6 +24,9 @@ enum VornCpuFeatures : uint32_t {
 };
 
 extern void *bp_trampoline;
+// The single-step trampoline while a debugger single-steps, else null: code with debugger
+// sequence points calls it from every single-step location.
+extern void *ss_trampoline;
 extern int tls_gs_offset;
 
 void vorn_arch_cpu_init(void);

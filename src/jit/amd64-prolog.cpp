@@ -6,13 +6,16 @@
 #include "eglib/glib.h"
 #include "engine/debug-options.h"
 #include "engine/jit-tls.h"
+#include "engine/jump-info.h"
 #include "jit/amd64-call-info.h"
+#include "jit/amd64-cpu.h"
 #include "jit/amd64-desc.h"
 #include "jit/amd64-emit-services.h"
 #include "jit/amd64-encoder.h"
 #include "jit/amd64-frame.h"
 #include "jit/amd64-patch.h"
 #include "jit/jit-cfg.h"
+#include "jit/jit-codegen.h"
 #include "metadata/class-internals.h"
 #include "metadata/method-header.h"
 
@@ -255,6 +258,33 @@ void elide_argument_reloads(VornCfg *cfg, const CallInfo *cinfo)
     }
 }
 
+// Stores r11 into one of the debugger's frame variables.
+void store_r11(uint8_t *&code, const VornInst *var)
+{
+    g_assert(var && var->opcode == OP_REGOFFSET);
+    amd64_mov_membase_reg(code, var->inst_basereg, (int32_t)var->inst_offset, R11, 8);
+}
+
+// The variables the sequence points read: precompiled code takes the method's sequence-point
+// information through a patch and the single-step slot's address out of its first word; JIT code
+// gets the addresses of the global single-step and breakpoint trampoline slots, which the
+// sequence points call through.
+void emit_debugger_vars(VornCfg *cfg, uint8_t *&code)
+{
+    if (cfg->compile_aot) {
+        vorn_add_patch_info(cfg, offset_of(cfg, code), VORN_PATCH_INFO_SEQ_POINT_INFO, cfg->method);
+        amd64_mov_reg_rm(code, R11, amd64_riprel(0), 8);
+        store_r11(code, cfg->seq_point_info_var);
+        amd64_mov_reg_membase(code, R11, R11, 0, 8);
+        store_r11(code, cfg->arch.ss_tramp_var);
+        return;
+    }
+    amd64_mov_reg_imm64(code, R11, (uint64_t)(uintptr_t)&ss_trampoline);
+    store_r11(code, cfg->arch.ss_tramp_var);
+    amd64_mov_reg_imm64(code, R11, (uint64_t)(uintptr_t)&bp_trampoline);
+    store_r11(code, cfg->arch.bp_tramp_var);
+}
+
 bool returns_native_buffer(VornCfg *cfg, const CallInfo *cinfo)
 {
     return cinfo->ret.storage == ArgValuetypeAddrInIReg && cfg->method && cfg->method->signature &&
@@ -387,6 +417,8 @@ uint8_t *vorn_arch_emit_prolog(VornCfg *cfg)
         if (!saves_lmf(cfg))
             elide_argument_reloads(cfg, cinfo);
     }
+    if (cfg->gen_sdb_seq_points)
+        emit_debugger_vars(cfg, code);
     check_code(cfg, code);
     return code;
 }

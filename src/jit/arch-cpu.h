@@ -1,5 +1,5 @@
 // Entry points of the x86-64 back end that engine start-up calls: processor-dependent
-// optimisations, per-thread FPU set-up, back-end initialisation and its compiled-code GC hooks.
+// optimisations, per-thread FPU set-up and back-end initialisation.
 // Declared here so start-up can be built and tested before the back end lands.
 #pragma once
 
@@ -15,5 +15,3 @@ void vorn_arch_init(void);
 void vorn_arch_finish_init(void);
 // Registers the back end's low-level throw helper as a JIT helper call.
 void vorn_arch_register_lowlevel_calls(void);
-// Installs the compiled code's GC callbacks.
-void mini_gc_init(void);

@@ -8,9 +8,10 @@
 struct VornCfg;
 struct VornMethod;
 
-// Start-up: hands the collector a callback table with the provenance query (and, when the
-// interpreter runs managed code, its stack marker `interp_mark_stack`, else null).
-void mini_gc_init(void *interp_mark_stack);
+// Start-up: hands the collector a callback table holding the provenance query and, only when the
+// interpreter is the selected engine, the installed interpreter table's stack marker; every other
+// slot is null, so thread stacks are scanned conservatively.
+void mini_gc_init(void);
 // The first managed, non-wrapper method on the current thread's stack; null when there is none.
 VornMethod *get_provenance_func(void);
 void mini_gc_init_cfg(VornCfg *cfg);

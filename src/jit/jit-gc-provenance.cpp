@@ -2,6 +2,8 @@
 // current thread's stack (see jit-gc-hooks.h). Apart from the per-compile hooks, so that code
 // which only compiles does not link the stack walker.
 #include "engine/stack-walk.h"
+#include "engine/startup.h"
+#include "interp/interp-services.h"
 #include "jit/jit-gc-hooks.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class-internals.h"
@@ -32,10 +34,11 @@ VornMethod *get_provenance_func(void)
     return method;
 }
 
-void mini_gc_init(void *interp_mark_stack)
+void mini_gc_init(void)
 {
     VornGCCallbacks callbacks = {};
     callbacks.get_provenance_func = provenance_callback;
-    callbacks.interp_mark_func = reinterpret_cast<decltype(callbacks.interp_mark_func)>(interp_mark_stack);
+    if (vorn_use_interpreter)
+        callbacks.interp_mark_func = mini_get_interp_callbacks()->mark_stack;
     vorn_gc_set_gc_callbacks(&callbacks);
 }

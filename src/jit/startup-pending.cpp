@@ -23,7 +23,6 @@ namespace {
 
 }  // namespace
 
-void mini_gc_init(void) {}
 // Line records are kept only for a unit with debug information, which nothing turns on before
 // the debug-information store lands.
 void vorn_debug_open_block(VornCfg *cfg, VornBasicBlock *bb, int native_offset) {}

@@ -34,7 +34,16 @@ void to_native(void *a, void *, void *, void *, void *, void *f)
 void free_context(void *) { interp_calls.push_back("free_context"); }
 void cleanup(void) { interp_calls.push_back("cleanup"); }
 
-const VornEECallbacks interp_table = {entry, to_native, nullptr, nullptr, nullptr, free_context, cleanup, nullptr, nullptr};
+VornEECallbacks hooks_table()
+{
+    VornEECallbacks table{};
+    table.entry_from_trampoline = entry;
+    table.to_native_trampoline = to_native;
+    table.free_context = free_context;
+    table.cleanup = cleanup;
+    return table;
+}
+const VornEECallbacks interp_table = hooks_table();
 
 class StartupHooks : public ::testing::Test {
 protected:

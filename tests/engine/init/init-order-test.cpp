@@ -15,27 +15,30 @@
 #include "engine/startup.h"
 #include "engine/trampolines.h"
 #include "engine/init/init-doubles.h"
+#include "interp/interp-services.h"
 #include "vm/support/pending-subsystems-double.h"
 #include "utils/vorn-threads-state-machine.h"
 #include "utils/vorn-threads.h"
 #include "vm/components.h"
+#include "vm/gc-services.h"
 #include "vm/root-domain.h"
 
 namespace {
 
-// The callees of subsystems not built yet, by step: 2, 3, 5, 7, 13, 18, 19 (the default set
+// The callees of subsystems not built yet, by step: 3, 5, 7, 13, 18, 19 (the default set
 // includes precompiled code), 22, 23, 27 (vorn_init: the collector and
 // the domain's root), 31, 33, 34, 38 (vorn_runtime_init_checked) and 39.
-// Only callees not built yet record themselves: the JIT start-up, monitors, the thread layer and
-// the low-level helpers are real and run in their places between these.
+// Only callees not built yet record themselves, and the collector double records the callback
+// table the JIT's GC hooks hand it: the interpreter stub table, the JIT start-up and GC hooks,
+// monitors, the thread layer and the low-level helpers are real and run in their places between
+// these.
 const std::vector<std::string> expected_order = {
-    "vorn_interp_stub_init",
     "vorn_install_callbacks",
     "vorn_aot_init",
     "vorn_gc_base_init",
     "vorn_gc_make_root_descr_refs(8)",
     "vorn_arch_finish_init",
-    "mini_gc_init",
+    "vorn_gc_set_gc_callbacks",
     "vorn_simd_intrinsics_init",
     "vorn_gc_base_init",
     "vorn_gc_init_icalls",
@@ -112,6 +115,20 @@ TEST_F(StartupOrder, RuntimeCallbacksStartUpFillsItself)
     int64_t methods, il, native, time;
     cb.get_jit_stats(&methods, &il, &native, &time);
     EXPECT_EQ(methods, 0);
+}
+
+// The interpreter is off, so start-up leaves the stub table installed and the collector's
+// callback table holds the provenance query alone.
+TEST_F(StartupOrder, InstallsTheStubInterpreterTableAndTheJitGcHooks)
+{
+    EXPECT_EQ(mini_get_interp_callbacks(), &vorn_interp_stub_callbacks);
+    const VornGCCallbacks *gc = vorn_gc_get_gc_callbacks();
+    ASSERT_NE(gc->get_provenance_func, nullptr);
+    EXPECT_EQ(gc->get_provenance_func(), nullptr) << "no managed frame is on this stack";
+    for (size_t slot = 0; slot < sizeof(VornGCCallbacks) / sizeof(void *); slot++) {
+        void *value = reinterpret_cast<void *const *>(gc)[slot];
+        EXPECT_EQ(value != nullptr, slot == 4) << "slot " << slot;
+    }
 }
 
 TEST_F(StartupOrder, MainThreadIsLeftGcSafe)

@@ -2,7 +2,8 @@
 // callee-saved registers stored and reloaded at their offsets, argument homing and reload
 // elision, and, run on the processor, frames filled as stated, large frames probed page by page
 // (a frame beyond the stack faults inside the guard page, never below it) and the hidden return
-// buffer given back in rax.
+// buffer given back in rax. With debugger sequence points the prolog fills the trampoline-slot
+// variables the sequence points read, whose bytes are checked here too.
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -20,7 +21,11 @@
 #include "engine/debug-options.h"
 #include "jit/amd64-call-info.h"
 #include "jit/amd64-desc.h"
+#include "engine/jump-info.h"
+#include "jit/amd64-cpu.h"
+#include "jit/amd64-emit-eh.h"
 #include "jit/amd64-emit-int.h"
+#include "jit/amd64-emit.h"
 #include "jit/amd64-encoder.h"
 #include "jit/amd64-prolog.h"
 #include "jit/jit-print.h"
@@ -273,6 +278,114 @@ Fn1 frame_reader(bool omit_fp, int32_t stack_offset)
     u.cfg->code_length = (int32_t)(code - u.cfg->native_code);
     vorn_arch_emit_epilog(u.cfg);
     return reinterpret_cast<Fn1>(to_exec(u.cfg));
+}
+
+VornInst *rbp_slot(VornCfg *cfg, int32_t offset)
+{
+    VornInst *var = vorn_inst_new(cfg, OP_REGOFFSET);
+    var->inst_basereg = RBP;
+    var->inst_offset = offset;
+    return var;
+}
+
+template <class F> std::vector<uint8_t> encode(F f)
+{
+    uint8_t buf[64];
+    uint8_t *p = buf;
+    f(p);
+    return {buf, p};
+}
+
+// JIT code: the addresses of the single-step and breakpoint trampoline slots go into their
+// variables; precompiled code: the sequence-point information through a patch, and the
+// single-step slot's address out of its first word.
+TEST(Prolog, DebuggerSequencePointVariables)
+{
+    constexpr int R11 = 11;
+    for (bool aot : {false, true}) {
+        FrameUnit u(false, 32);
+        VornMethod method{};
+        u.cfg->method = &method;
+        u.cfg->gen_sdb_seq_points = 1;
+        u.cfg->compile_aot = aot;
+        u.cfg->arch.ss_tramp_var = rbp_slot(u.cfg, -8);
+        u.cfg->arch.bp_tramp_var = rbp_slot(u.cfg, -16);
+        u.cfg->seq_point_info_var = aot ? rbp_slot(u.cfg, -24) : nullptr;
+        FrameUnit plain(false, 32);
+        int32_t frame_end = (int32_t)(plain.prolog() - plain.cfg->native_code);
+        uint8_t *end = u.prolog();
+        std::vector<uint8_t> tail(u.cfg->native_code + frame_end, end);
+        std::vector<uint8_t> expected = encode([&](uint8_t *&p) {
+            if (aot) {
+                amd64_mov_reg_rm(p, R11, amd64_riprel(0), 8);
+                amd64_mov_membase_reg(p, RBP, -24, R11, 8);
+                amd64_mov_reg_membase(p, R11, R11, 0, 8);
+                amd64_mov_membase_reg(p, RBP, -8, R11, 8);
+            } else {
+                amd64_mov_reg_imm64(p, R11, (uint64_t)(uintptr_t)&ss_trampoline);
+                amd64_mov_membase_reg(p, RBP, -8, R11, 8);
+                amd64_mov_reg_imm64(p, R11, (uint64_t)(uintptr_t)&bp_trampoline);
+                amd64_mov_membase_reg(p, RBP, -16, R11, 8);
+            }
+        });
+        EXPECT_EQ(tail, expected) << (aot ? "aot: " : "jit: ") << disassemble_joined(tail);
+        int patches = 0;
+        for (VornJumpInfo *ji = u.cfg->patches; ji; ji = ji->next) {
+            EXPECT_EQ(ji->type, VORN_PATCH_INFO_SEQ_POINT_INFO);
+            EXPECT_EQ(ji->ip.i, frame_end);
+            patches++;
+        }
+        EXPECT_EQ(patches, aot ? 1 : 0);
+    }
+}
+
+struct SeqPointCase {
+    const char *name;
+    bool aot, single_step;
+    int at;
+    std::vector<uint8_t> expected;
+    int recorded_at;
+};
+
+TEST(SequencePoint, Bytes)
+{
+    amd64_register_eh_emitters();
+    const std::vector<uint8_t> breakpoint_check = {0x41, 0xBB, 0, 0, 0, 0, 0x4D, 0x85, 0xDB, 0x74, 0x07,
+                                                   0x4C, 0x8B, 0x5D, 0xC8, 0x41, 0xFF, 0x13, 0x90};
+    // mov r11, [rbp-0x40]; mov r11, [r11]; test r11, r11; je +3; call r11
+    const std::vector<uint8_t> single_step_check = {0x4C, 0x8B, 0x5D, 0xC0, 0x4D, 0x8B, 0x1B, 0x4D,
+                                                    0x85, 0xDB, 0x74, 0x03, 0x41, 0xFF, 0xD3};
+    std::vector<uint8_t> stepping = single_step_check;
+    stepping.insert(stepping.end(), breakpoint_check.begin(), breakpoint_check.end());
+    // mov r11, [rbp-0x48]; mov r11, [r11+0x880]; test r11, r11; je +3; call r11; nop
+    const std::vector<uint8_t> aot_check = {0x4C, 0x8B, 0x5D, 0xB8, 0x4D, 0x8B, 0x9B, 0x80, 0x08, 0x00, 0x00,
+                                            0x4D, 0x85, 0xDB, 0x74, 0x03, 0x41, 0xFF, 0xD3, 0x90};
+    const SeqPointCase cases[] = {
+        {"breakpoint check", false, false, 0, breakpoint_check, 0},
+        {"single-step location", false, true, 0, stepping, 15},
+        {"precompiled at 0x10f", true, false, 0x10F, aot_check, 0x10F},
+    };
+    for (const SeqPointCase &c : cases) {
+        EmitUnit u;
+        u.cfg->compile_aot = c.aot;
+        u.cfg->arch.ss_tramp_var = rbp_slot(u.cfg, -0x40);
+        u.cfg->arch.bp_tramp_var = rbp_slot(u.cfg, -0x38);
+        u.cfg->seq_point_info_var = rbp_slot(u.cfg, -0x48);
+        VornInst *seq = u.ins(OP_SEQ_POINT);
+        seq->flags = c.single_step ? 1 : 0;
+        uint8_t *start = u.cfg->native_code + c.at;
+        uint8_t *code = start;
+        Amd64Emitter emit = amd64_get_emitter(OP_SEQ_POINT);
+        ASSERT_NE(emit, nullptr);
+        emit(u.cfg, u.bb, seq, code);
+        std::vector<uint8_t> bytes(start, code);
+        EXPECT_EQ(bytes, c.expected) << c.name << ": " << disassemble_joined(bytes);
+        EXPECT_LE((int)bytes.size(), vorn_amd64_max_len(OP_SEQ_POINT)) << c.name;
+        EXPECT_EQ(seq->inst_offset, c.recorded_at) << c.name;
+        EXPECT_EQ(u.bb->last_seq_point, seq) << c.name;
+        vorneg_g_ptr_array_free(u.cfg->seq_point_list, true);
+        u.cfg->seq_point_list = nullptr;
+    }
 }
 
 TEST(PrologExec, InitStacksFrameHoldsThePattern)

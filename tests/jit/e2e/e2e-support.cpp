@@ -24,10 +24,15 @@
 #include "jit/jit-emulation.h"
 #include "marshal/marshal-init.h"
 #include "metadata/assembly-load-context.h"
+#include "metadata/class-init.h"
+#include "metadata/class-internals.h"
 #include "metadata/class-lookup.h"
+#include "metadata/class-members-query.h"
 #include "metadata/class-methods-slots.h"
 #include "metadata/class-services.h"
+#include "metadata/image.h"
 #include "metadata/mem-manager.h"
+#include "metadata/metadata-tables.h"
 #include "sgen/sgen-vorn-info.h"
 #include "metadata/method-header.h"
 #include "metadata/method-sig-body.h"
@@ -240,6 +245,61 @@ void *compile_unpublished_passes(const char *klass, const char *name, int params
 {
     VornMethod *method = method_in(passes_fixture, klass, name, params);
     return method ? compile_method_unpublished(method, name, opts) : nullptr;
+}
+
+static size_t il_size(VornMethod *m)
+{
+    VornError error;
+    VornMethodHeader *h = vorn_method_get_header_checked(m, &error);
+    if (!h) {
+        vorn_error_cleanup(&error);
+        return 0;
+    }
+    size_t size = h->code_size;
+    vorn_metadata_free_mh(h);
+    return size;
+}
+
+static void add_methods_of(VornClass *klass, CoreLibrary &c)
+{
+    vorn_class_init_internal(klass);
+    void *iter = nullptr;
+    while (VornMethod *m = vorn_class_get_methods(klass, &iter)) {
+        VornMethodSignature *sig = vorn_method_signature(m);
+        if (!sig || m->is_generic || sig->generic_param_count || (m->flags & 0x2400) || (m->iflags & 0x1003))
+            continue;
+        if (size_t size = il_size(m)) {
+            c.methods.push_back(m);
+            c.il_bytes += static_cast<int64_t>(size);
+        }
+    }
+}
+
+const CoreLibrary &core_library()
+{
+    static CoreLibrary library = [] {
+        CoreLibrary c;
+        VornImage *image = vorn_get_corlib();
+        uint32_t rows = table_info_get_rows(&image->tables[VORN_TABLE_TYPEDEF]);
+        for (uint32_t row = 2; row <= rows; ++row) {
+            VornError error;
+            error_init(&error);
+            VornClass *klass = vorn_class_get_checked(image, 0x02000000u | row /* TypeDef token */, &error);
+            vorn_error_cleanup(&error);
+            if (klass && !vorn_class_try_get_generic_container(klass))
+                add_methods_of(klass, c);
+        }
+        return c;
+    }();
+    return library;
+}
+
+int32_t compiled_size(VornMethod *method, uint32_t opts)
+{
+    VornCfg *cfg = mini_method_compile(method, opts, VORN_JIT_FLAG_DISCARD_RESULT, 0, -1);
+    int32_t size = cfg->exception_type == VORN_EXCEPTION_NONE ? cfg->code_length : -1;
+    vorn_destroy_compile(cfg);
+    return size;
 }
 
 } // namespace e2e

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/optimization-flags.h"
 #include "jit/jit-driver.h"
@@ -44,5 +45,15 @@ void *compile_unpublished(const char *name, int params, uint32_t opts);
 void *compile_unpublished_in(const char *ns, const char *klass, const char *name, int params, uint32_t opts);
 // The same for method `name` of class `klass` of the passes fixture.
 void *compile_unpublished_passes(const char *klass, const char *name, int params, uint32_t opts);
+
+// Every non-generic core-library method with an IL body (no abstract, runtime, internal-call or
+// native one), in metadata order, and the sum of their IL sizes (after start()).
+struct CoreLibrary {
+    std::vector<VornMethod *> methods;
+    int64_t il_bytes = 0;
+};
+const CoreLibrary &core_library();
+// The code length of method compiled through the driver and discarded, -1 when it fails.
+int32_t compiled_size(VornMethod *method, uint32_t opts);
 
 } // namespace e2e

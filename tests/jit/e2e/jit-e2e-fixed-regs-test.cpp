@@ -1,4 +1,5 @@
-// Division, remainder, shifts and the unsigned overflow-checked multiply compiled from IL through
+// Division, remainder, shifts, the unsigned overflow-checked multiply and compare-exchange
+// compiled from IL through
 // the real local allocator (tests/jit/il/fixed-regs.il), with both sources still read after the
 // fixed-register instruction, against C++ over edge values.
 #include <gtest/gtest.h>
@@ -81,6 +82,28 @@ TEST_F(JitE2eFixedRegs, UnsignedCheckedMultiplyKeepsItsSources)
                                    {1ull << 32, 0xFFFFFFFFull}, {~0ull, 1}, {123456789, 987654321}};
     for (const auto &p : pairs64)
         EXPECT_EQ(lmul(int64_t(p[0]), int64_t(p[1])), wrap64((p[0] * p[1] - p[0]) ^ p[1])) << p[0] << " " << p[1];
+}
+
+// The old value comes back and the location changes only when it held the comparand; value and
+// comparand are both read again afterwards.
+TEST_F(JitE2eFixedRegs, CompareExchangeKeepsValueAndComparand)
+{
+    auto cas = reinterpret_cast<int32_t (*)(int32_t, int32_t, int32_t)>(method("CasLive", 3));
+    auto lcas = reinterpret_cast<int64_t (*)(int64_t, int64_t, int64_t)>(method("LongCasLive", 3));
+    ASSERT_TRUE(cas && lcas);
+    const int64_t values[] = {0, 1, -1, 42, I32_MIN, I32_MAX, I64_MIN, I64_MAX};
+    for (int64_t v : values)
+        for (int64_t value : values)
+            for (int64_t comparand : {v, v ^ 1, value}) {
+                uint32_t v32 = uint32_t(v), val32 = uint32_t(value), cmp32 = uint32_t(comparand);
+                uint32_t loc32 = v32 == cmp32 ? val32 : v32;
+                EXPECT_EQ(cas(int32_t(v32), int32_t(val32), int32_t(cmp32)), wrap32(((v32 ^ loc32) + val32) ^ cmp32))
+                    << v << " " << value << " " << comparand;
+                uint64_t v64 = uint64_t(v), val64 = uint64_t(value), cmp64 = uint64_t(comparand);
+                uint64_t loc64 = v64 == cmp64 ? val64 : v64;
+                EXPECT_EQ(lcas(v, value, comparand), wrap64(((v64 ^ loc64) + val64) - cmp64))
+                    << v << " " << value << " " << comparand;
+            }
 }
 
 } // namespace

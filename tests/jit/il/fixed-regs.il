@@ -1,6 +1,6 @@
 // Instructions whose operands or results live in fixed registers (division and remainder in rax
-// and rdx, shift counts in rcx, the unsigned overflow-checked multiply in rax and rdx), each with
-// both sources still read after it, so the local allocator must keep or reload them around the
+// and rdx, shift counts in rcx, the unsigned overflow-checked multiply in rax and rdx, the
+// comparand of a compare-exchange in rax), each with its sources still read after it, so the local allocator must keep or reload them around the
 // fixed-register instruction.
 .class public auto ansi abstract sealed FixedRegs.K extends [System.Private.CoreLib]System.Object
 {
@@ -18,4 +18,20 @@
   { ldarg.0 ldarg.1 mul.ovf.un ldarg.0 add ldarg.1 xor ret }
   .method public static int64 LongMulOvfUnLive(int64 a, int64 b) cil managed noinlining
   { ldarg.0 ldarg.1 mul.ovf.un ldarg.0 sub ldarg.1 xor ret }
+  .method public static int32 CasLive(int32 v, int32 'value', int32 comparand) cil managed noinlining
+  {
+    .locals init (int32 loc)
+    ldarg.0 stloc.0
+    ldloca.s loc ldarg.1 ldarg.2
+    call int32 [System.Private.CoreLib]System.Threading.Interlocked::CompareExchange(int32&, int32, int32)
+    ldloc.0 xor ldarg.1 add ldarg.2 xor ret
+  }
+  .method public static int64 LongCasLive(int64 v, int64 'value', int64 comparand) cil managed noinlining
+  {
+    .locals init (int64 loc)
+    ldarg.0 stloc.0
+    ldloca.s loc ldarg.1 ldarg.2
+    call int64 [System.Private.CoreLib]System.Threading.Interlocked::CompareExchange(int64&, int64, int64)
+    ldloc.0 xor ldarg.1 add ldarg.2 sub ret
+  }
 }

@@ -251,3 +251,30 @@
   .method public static void BadSize(native int d, native int s) cil managed { ldarg.0 ldarg.1 ldc.r8 1.0 cpblk ret }
   .method public static void BadAddress(int32 d, native int s) cil managed { ldarg.0 ldarg.1 ldc.i4.4 cpblk ret }
 }
+// Value-type returns the store-width rule of the value-type lowering is checked on: 3 bytes and
+// 12 bytes, each read back by its caller.
+.class public sequential ansi sealed T12 extends [System.Private.CoreLib]System.ValueType
+{ .field public int32 a .field public int32 b .field public int32 c }
+.class public auto ansi abstract sealed VRet extends [System.Private.CoreLib]System.Object
+{
+  .method public static valuetype T12 Make12(int32 a) cil managed
+  {
+    .locals init (valuetype T12 v)
+    ldloca.s v ldarg.0 stfld int32 T12::a
+    ldloca.s v ldarg.0 ldc.i4.1 add stfld int32 T12::b
+    ldloca.s v ldarg.0 ldc.i4.2 add stfld int32 T12::c
+    ldloc.0 ret
+  }
+  .method public static int32 Ret12(int32 a) cil managed
+  {
+    .locals init (valuetype T12 v)
+    ldarg.0 call valuetype T12 VRet::Make12(int32) stloc.0
+    ldloca.s v ldfld int32 T12::c ret
+  }
+  .method public static int32 Ret3(int32 a) cil managed
+  {
+    .locals init (valuetype B3 v)
+    ldarg.0 call valuetype B3 VT::Make3(int32) stloc.0
+    ldloca.s v ldfld uint8 B3::c ret
+  }
+}

@@ -13,6 +13,7 @@
 #include "import-test-support.h"
 #include "jit/jit-decompose-vtypes.h"
 #include "jit/jit-driver.h"
+#include "jit/jit-print.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-methods-slots.h"
@@ -24,13 +25,13 @@ using namespace import_test;
 
 namespace {
 
-VornMethod *vt_method(const char *name, int params)
+VornMethod *vt_method(const char *name, int params, const char *class_name = "VT")
 {
     static VornImage *image = [] {
         VornAssembly *a = test_host::open_assembly(vorn_alc_get_default(), std::string(JIT_IMPORT_FIXTURE_DIR) + "/JitPasses.dll");
         return a ? vorn_assembly_get_image_internal(a) : nullptr;
     }();
-    VornClass *klass = image ? vorn_class_from_name(image, "", "VT") : nullptr;
+    VornClass *klass = image ? vorn_class_from_name(image, "", class_name) : nullptr;
     if (!klass)
         return nullptr;
     VornError error;
@@ -133,6 +134,48 @@ TEST_F(JitLowering, NewArrCallsTheCollectorsVectorAllocator)
         ASSERT_NE(call->signature, nullptr);
         EXPECT_EQ(call->signature->param_count, 2) << c.callee;
         EXPECT_EQ(count(l.after, "newarr"), 0) << c.callee;
+    }
+}
+
+// A value-type result that comes back in a register is stored into its variable by width: 3 bytes
+// with one 4-byte store, 12 bytes with one pointer-size store. This back end returns 3 bytes in
+// rax (the call says so itself); the 12-byte call is told so by hand, as for a back end that
+// returns it in one register.
+TEST_F(JitLowering, AValueReturnedInARegisterIsStoredByItsWidth)
+{
+    struct Case {
+        const char *caller;
+        bool force_in_register;
+        int store;
+    };
+    const Case cases[] = {{"Ret3", false, OP_STOREI4_MEMBASE_REG}, {"Ret12", true, OP_STORE_MEMBASE_REG}};
+    for (const Case &c : cases) {
+        VornMethod *m = vt_method(c.caller, 1, "VRet");
+        ASSERT_NE(m, nullptr) << c.caller;
+        VornCfg *cfg = compile(m);
+        ASSERT_EQ(cfg->exception_type, VORN_EXCEPTION_NONE) << c.caller << ": " << failure_text(cfg);
+        VornCallInst *vcall = nullptr;
+        for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
+            for (VornInst *ins = bb->code; ins; ins = ins->next)
+                if (ins->opcode == OP_VCALL)
+                    vcall = reinterpret_cast<VornCallInst *>(ins);
+        ASSERT_NE(vcall, nullptr) << c.caller;
+        EXPECT_EQ(vcall->vret_in_regs, c.force_in_register ? 0u : 1u) << c.caller;
+        vcall->vret_in_regs = 1;
+        vorn_decompose_vtype_opts(cfg);
+        // The call's plain copy, then its result stored at offset 0 of the variable's address.
+        VornInst *store = nullptr;
+        for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
+            for (VornInst *ins = bb->code; ins; ins = ins->next)
+                if (ins->opcode == OP_CALL && reinterpret_cast<VornCallInst *>(ins)->method == vcall->method) {
+                    for (store = ins->next; store && !vorn_is_store_membase(store->opcode); store = store->next) {}
+                    ASSERT_NE(store, nullptr) << c.caller;
+                    EXPECT_EQ(store->sreg1, ins->dreg) << c.caller;
+                }
+        ASSERT_NE(store, nullptr) << c.caller << ": no plain call of the callee";
+        EXPECT_EQ(store->opcode, c.store) << c.caller << ": " << vorn_inst_name(store->opcode);
+        EXPECT_EQ(store->inst_offset, 0) << c.caller;
+        vorn_destroy_compile(cfg);
     }
 }
 

@@ -115,6 +115,15 @@ static void record_startup(const std::string &name)
         pending_double::record_call(name);
 }
 void vorn_gc_base_init(void) { record_startup("vorn_gc_base_init"); }
+
+// The collector keeps its own copy of the callback table it is handed.
+static VornGCCallbacks gc_callbacks;
+void vorn_gc_set_gc_callbacks(const VornGCCallbacks *callbacks)
+{
+    record_startup("vorn_gc_set_gc_callbacks");
+    gc_callbacks = *callbacks;
+}
+VornGCCallbacks *vorn_gc_get_gc_callbacks(void) { return &gc_callbacks; }
 void vorn_gc_init(void) { record_startup("vorn_gc_init"); }
 void vorn_gc_init_icalls(void) { record_startup("vorn_gc_init_icalls"); }
 uintptr_t vorn_gc_make_root_descr_refs(int words)

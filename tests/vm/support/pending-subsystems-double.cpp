@@ -71,11 +71,9 @@ void record_call(const std::string &name) { record(name); }
     WEAK signature { record(name); }
 
 // Initialisers, in the subsystems' order of landing.
-RECORDED(void vorn_interp_stub_init(void), "vorn_interp_stub_init")
 RECORDED(void vorn_ee_interp_init(const char *), "vorn_ee_interp_init")
 RECORDED(void vorn_simd_intrinsics_init(void), "vorn_simd_intrinsics_init")
 RECORDED(void vorn_arch_finish_init(void), "vorn_arch_finish_init")
-RECORDED(void mini_gc_init(void), "mini_gc_init")
 WEAK void vorn_install_callbacks(VornRuntimeCallbacks *table)
 {
     record("vorn_install_callbacks");
