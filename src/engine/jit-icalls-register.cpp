@@ -93,7 +93,7 @@ const HelperRegistration helpers_after_emulations[] = {
     HELPER(vorn_dummy_jit_icall, void, true),
     // Through its wrapper: a context entry that cannot be made is thrown at the method's entry.
     HELPER(mini_init_method_rgctx, void_ptr_ptr, false),
-    HELPER(vorn_monitor_enter_internal, int32_obj, false),
+    HELPER(vorn_monitor_enter_internal, void_object, false),
     HELPER(vorn_monitor_enter_v4_internal, void_obj_ptr, false),
     HELPER(vorn_monitor_enter_fast, int32_obj, true),
     HELPER(vorn_monitor_enter_v4_fast, int_obj_ptr, true),
@@ -129,31 +129,25 @@ struct EmulationRegistration {
 
 float fmodf_helper(float a, float b) { return fmodf(a, b); }
 
-// The eleven opcode emulations, in registration order.
+// The eleven opcode emulations, in registration order; each function is checked against its
+// signature as the helper rows are.
+#define EMULATION(opcode, id, func, symbol, sig)                                                            \
+    {opcode, VORN_JIT_ICALL___emul_##id, vorn_icall_check::checked_func<vorn_icall_check::Codes_##sig>(func), \
+     symbol, &vorn_icall_sig_##sig}
 const EmulationRegistration emulations[] = {
-    {OP_FLOAT_CONV_TO_U8, VORN_JIT_ICALL___emul_fconv_to_u8, reinterpret_cast<void *>(vorn_fconv_u8), "vorn_fconv_u8",
-     &vorn_icall_sig_ulong_double},
-    {OP_R4_CONV_TO_U8, VORN_JIT_ICALL___emul_rconv_to_u8, reinterpret_cast<void *>(vorn_rconv_u8), "vorn_rconv_u8",
-     &vorn_icall_sig_ulong_float},
-    {OP_FLOAT_CONV_TO_U4, VORN_JIT_ICALL___emul_fconv_to_u4, reinterpret_cast<void *>(vorn_fconv_u4), "vorn_fconv_u4",
-     &vorn_icall_sig_uint32_double},
-    {OP_R4_CONV_TO_U4, VORN_JIT_ICALL___emul_rconv_to_u4, reinterpret_cast<void *>(vorn_rconv_u4), "vorn_rconv_u4",
-     &vorn_icall_sig_uint32_float},
-    {OP_FLOAT_CONV_TO_OVF_I8, VORN_JIT_ICALL___emul_fconv_to_ovf_i8, reinterpret_cast<void *>(vorn_fconv_ovf_i8),
-     "vorn_fconv_ovf_i8", &vorn_icall_sig_long_double},
-    {OP_FLOAT_CONV_TO_OVF_U8, VORN_JIT_ICALL___emul_fconv_to_ovf_u8, reinterpret_cast<void *>(vorn_fconv_ovf_u8),
-     "vorn_fconv_ovf_u8", &vorn_icall_sig_ulong_double},
-    {OP_R4_CONV_TO_OVF_I8, VORN_JIT_ICALL___emul_rconv_to_ovf_i8, reinterpret_cast<void *>(vorn_rconv_ovf_i8),
-     "vorn_rconv_ovf_i8", &vorn_icall_sig_long_float},
-    {OP_R4_CONV_TO_OVF_U8, VORN_JIT_ICALL___emul_rconv_to_ovf_u8, reinterpret_cast<void *>(vorn_rconv_ovf_u8),
-     "vorn_rconv_ovf_u8", &vorn_icall_sig_ulong_float},
-    {OP_INT_CONV_TO_R_UN, VORN_JIT_ICALL___emul_iconv_to_r_un, reinterpret_cast<void *>(vorn_conv_to_r8_un),
-     "vorn_conv_to_r8_un", &vorn_icall_sig_double_int32},
-    {OP_FLOAT_REM, VORN_JIT_ICALL___emul_frem, reinterpret_cast<void *>(vorn_fmod), "vorn_fmod",
-     &vorn_icall_sig_double_double_double},
-    {OP_R4_REM, VORN_JIT_ICALL___emul_rrem, reinterpret_cast<void *>(fmodf_helper), "fmodf",
-     &vorn_icall_sig_float_float_float},
+    EMULATION(OP_FLOAT_CONV_TO_U8, fconv_to_u8, vorn_fconv_u8, "vorn_fconv_u8", ulong_double),
+    EMULATION(OP_R4_CONV_TO_U8, rconv_to_u8, vorn_rconv_u8, "vorn_rconv_u8", ulong_float),
+    EMULATION(OP_FLOAT_CONV_TO_U4, fconv_to_u4, vorn_fconv_u4, "vorn_fconv_u4", uint32_double),
+    EMULATION(OP_R4_CONV_TO_U4, rconv_to_u4, vorn_rconv_u4, "vorn_rconv_u4", uint32_float),
+    EMULATION(OP_FLOAT_CONV_TO_OVF_I8, fconv_to_ovf_i8, vorn_fconv_ovf_i8, "vorn_fconv_ovf_i8", long_double),
+    EMULATION(OP_FLOAT_CONV_TO_OVF_U8, fconv_to_ovf_u8, vorn_fconv_ovf_u8, "vorn_fconv_ovf_u8", ulong_double),
+    EMULATION(OP_R4_CONV_TO_OVF_I8, rconv_to_ovf_i8, vorn_rconv_ovf_i8, "vorn_rconv_ovf_i8", long_float),
+    EMULATION(OP_R4_CONV_TO_OVF_U8, rconv_to_ovf_u8, vorn_rconv_ovf_u8, "vorn_rconv_ovf_u8", ulong_float),
+    EMULATION(OP_INT_CONV_TO_R_UN, iconv_to_r_un, vorn_conv_to_r8_un, "vorn_conv_to_r8_un", double_int32),
+    EMULATION(OP_FLOAT_REM, frem, vorn_fmod, "vorn_fmod", double_double_double),
+    EMULATION(OP_R4_REM, rrem, fmodf_helper, "fmodf", float_float_float),
 };
+#undef EMULATION
 
 VornRegisterOpcodeEmulationFunc register_opcode_emulation;
 
@@ -204,14 +198,20 @@ void vorn_jit_install_register_opcode_emulation(VornRegisterOpcodeEmulationFunc 
     register_opcode_emulation = func;
 }
 
+void vorn_register_opcode_emulations(void)
+{
+    g_assert(register_opcode_emulation);
+    for (const EmulationRegistration &e : emulations)
+        register_opcode_emulation(e.opcode, vorn_find_jit_icall_info(e.id), vorn_jit_icall_id_name(e.id), *e.sig,
+                                  e.func, e.symbol, false);
+}
+
 void mini_register_jit_icalls(void)
 {
     g_assert(register_opcode_emulation);
     register_throw_trampolines();  // JIT mode: this program never runs llvm-only
     vorn_register_jit_icall_table(helpers, sizeof(helpers) / sizeof(helpers[0]));
-    for (const EmulationRegistration &e : emulations)
-        register_opcode_emulation(e.opcode, vorn_find_jit_icall_info(e.id), vorn_jit_icall_id_name(e.id), *e.sig,
-                                       e.func, e.symbol, false);
+    vorn_register_opcode_emulations();
     vorn_register_jit_icall_table(helpers_after_emulations, sizeof(helpers_after_emulations) / sizeof(helpers_after_emulations[0]));
     register_range_copy();
     register_user_break();
