@@ -10,8 +10,11 @@
 #include <random>
 #include <vector>
 
+#include "engine/trampolines.h"
+#include "icall/icall-signatures.h"
 #include "jit/import/import-test-support.h"
 #include "jit/jit-driver.h"
+#include "jit/jit-emulation.h"
 #include "jit/jit-import.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-services.h"
@@ -124,6 +127,23 @@ void BM_ImportGenerated(benchmark::State &state)
 }
 BENCHMARK(BM_ImportGenerated)->Unit(benchmark::kMillisecond);
 
+// The opcode emulations as start-up registers them, so that the back end turns the generated
+// bodies' float-to-unsigned conversions into helper calls. Nothing compiled here runs, so each
+// helper's function stands for its wrapper.
+void register_emulations()
+{
+    static const bool done = [] {
+        vorn_create_icall_signatures();
+        vorn_jit_install_register_opcode_emulation([](int opcode, VornJitICallInfo *info, const char *name,
+                                                      VornMethodSignature *sig, void *func, const char *symbol, bool) {
+            mini_register_opcode_emulation(opcode, info, name, sig, func, symbol, true);
+        });
+        vorn_register_opcode_emulations();
+        return true;
+    }();
+    (void)done;
+}
+
 // The whole pipeline as far as it is built, with each pass's share of the time.
 void BM_PipelineShares(benchmark::State &state)
 {
@@ -131,6 +151,7 @@ void BM_PipelineShares(benchmark::State &state)
         state.SkipWithError("no fixture");
         return;
     }
+    register_emulations();
     const Generated &g = generated();
     std::vector<int64_t> before(vorn_jit_pass_count);
     for (int i = 0; i < vorn_jit_pass_count; ++i)
