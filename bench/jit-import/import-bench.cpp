@@ -21,6 +21,7 @@
 #include "metadata/method-header.h"
 #include "metadata/method-sig-body.h"
 #include "utils/vorn-error.h"
+#include "vm/threads.h"
 
 using namespace import_test;
 
@@ -127,12 +128,26 @@ void BM_ImportGenerated(benchmark::State &state)
 }
 BENCHMARK(BM_ImportGenerated)->Unit(benchmark::kMillisecond);
 
-// The opcode emulations as start-up registers them, so that the back end turns the generated
-// bodies' float-to-unsigned conversions into helper calls. Nothing compiled here runs, so each
-// helper's function stands for its wrapper.
-void register_emulations()
+} // namespace
+
+// The conversion helpers behind the emulations raise through the runtime core, which this
+// binary does not link; nothing compiled here runs, so a raise would be a harness fault.
+void vorn_error_set_pending_exception(VornError *)
+{
+    fprintf(stderr, "bench_jit_import: compiled code ran\n");
+    abort();
+}
+
+namespace {
+
+// The JIT's start-up as the engine's makes it for the whole pipeline: the back end's emitters and
+// pass counters, and the opcode emulations, so that the generated bodies' float-to-unsigned
+// conversions become helper calls. Nothing compiled here runs, so each helper's function stands
+// for its wrapper.
+void start_back_end()
 {
     static const bool done = [] {
+        mini_jit_init();
         vorn_create_icall_signatures();
         vorn_jit_install_register_opcode_emulation([](int opcode, VornJitICallInfo *info, const char *name,
                                                       VornMethodSignature *sig, void *func, const char *symbol, bool) {
@@ -151,7 +166,7 @@ void BM_PipelineShares(benchmark::State &state)
         state.SkipWithError("no fixture");
         return;
     }
-    register_emulations();
+    start_back_end();
     const Generated &g = generated();
     std::vector<int64_t> before(vorn_jit_pass_count);
     for (int i = 0; i < vorn_jit_pass_count; ++i)

@@ -1,6 +1,6 @@
-// The engine's helper-call registrations of start-up (mini_register_jit_icalls) and the eleven
-// opcode emulations. One table gives each helper its id, function, signature and whether
-// compiled code calls the function directly (no wrapper) or through its managed-to-native
+// The engine's helper-call registrations of start-up (mini_register_jit_icalls), with the eleven
+// opcode emulations (opcode-emulations.cpp) between its two tables. A table row gives each helper
+// its id, function, signature and whether compiled code calls the function directly (no wrapper) or through its managed-to-native
 // wrapper; the name and symbol are the id's own name. Only helpers whose functions exist in the
 // engine and the layers below it are listed: an id whose helper is not built yet keeps an empty
 // entry, so a compile that needs it fails on the empty entry instead of calling a stand-in. The
@@ -9,8 +9,6 @@
 // of modes this program never runs in (llvm-only code, precompiled modules, the profiler and
 // tracing entries) are not registered.
 #include "engine/trampolines.h"
-
-#include <cmath>
 
 #include "eglib/glib.h"
 #include "engine/exception-dispatch.h"
@@ -119,37 +117,6 @@ const HelperRegistration helpers_after_emulations[] = {
 
 #undef HELPER
 
-struct EmulationRegistration {
-    int opcode;
-    VornJitICallId id;
-    void *func;
-    const char *symbol;
-    VornMethodSignature *const *sig;
-};
-
-float fmodf_helper(float a, float b) { return fmodf(a, b); }
-
-// The eleven opcode emulations, in registration order; each function is checked against its
-// signature as the helper rows are.
-#define EMULATION(opcode, id, func, symbol, sig)                                                            \
-    {opcode, VORN_JIT_ICALL___emul_##id, vorn_icall_check::checked_func<vorn_icall_check::Codes_##sig>(func), \
-     symbol, &vorn_icall_sig_##sig}
-const EmulationRegistration emulations[] = {
-    EMULATION(OP_FLOAT_CONV_TO_U8, fconv_to_u8, vorn_fconv_u8, "vorn_fconv_u8", ulong_double),
-    EMULATION(OP_R4_CONV_TO_U8, rconv_to_u8, vorn_rconv_u8, "vorn_rconv_u8", ulong_float),
-    EMULATION(OP_FLOAT_CONV_TO_U4, fconv_to_u4, vorn_fconv_u4, "vorn_fconv_u4", uint32_double),
-    EMULATION(OP_R4_CONV_TO_U4, rconv_to_u4, vorn_rconv_u4, "vorn_rconv_u4", uint32_float),
-    EMULATION(OP_FLOAT_CONV_TO_OVF_I8, fconv_to_ovf_i8, vorn_fconv_ovf_i8, "vorn_fconv_ovf_i8", long_double),
-    EMULATION(OP_FLOAT_CONV_TO_OVF_U8, fconv_to_ovf_u8, vorn_fconv_ovf_u8, "vorn_fconv_ovf_u8", ulong_double),
-    EMULATION(OP_R4_CONV_TO_OVF_I8, rconv_to_ovf_i8, vorn_rconv_ovf_i8, "vorn_rconv_ovf_i8", long_float),
-    EMULATION(OP_R4_CONV_TO_OVF_U8, rconv_to_ovf_u8, vorn_rconv_ovf_u8, "vorn_rconv_ovf_u8", ulong_float),
-    EMULATION(OP_INT_CONV_TO_R_UN, iconv_to_r_un, vorn_conv_to_r8_un, "vorn_conv_to_r8_un", double_int32),
-    EMULATION(OP_FLOAT_REM, frem, vorn_fmod, "vorn_fmod", double_double_double),
-    EMULATION(OP_R4_REM, rrem, fmodf_helper, "fmodf", float_float_float),
-};
-#undef EMULATION
-
-VornRegisterOpcodeEmulationFunc register_opcode_emulation;
 
 // The throw and rethrow trampolines: registered by name, without a symbol.
 void register_throw_trampolines(void)
@@ -193,22 +160,8 @@ void register_user_break(void)
 
 } // namespace
 
-void vorn_jit_install_register_opcode_emulation(VornRegisterOpcodeEmulationFunc func)
-{
-    register_opcode_emulation = func;
-}
-
-void vorn_register_opcode_emulations(void)
-{
-    g_assert(register_opcode_emulation);
-    for (const EmulationRegistration &e : emulations)
-        register_opcode_emulation(e.opcode, vorn_find_jit_icall_info(e.id), vorn_jit_icall_id_name(e.id), *e.sig,
-                                  e.func, e.symbol, false);
-}
-
 void mini_register_jit_icalls(void)
 {
-    g_assert(register_opcode_emulation);
     register_throw_trampolines();  // JIT mode: this program never runs llvm-only
     vorn_register_jit_icall_table(helpers, sizeof(helpers) / sizeof(helpers[0]));
     vorn_register_opcode_emulations();
