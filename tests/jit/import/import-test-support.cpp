@@ -137,6 +137,7 @@ void register_helpers()
         {VORN_JIT_ICALL_vorn_tls_get_lmf_addr_extern, HELPER_PTR, 0},
         {VORN_JIT_ICALL_vorn_tls_get_sgen_thread_info_extern, HELPER_PTR, 0},
         {VORN_JIT_ICALL_vorn_tls_get_thread_extern, HELPER_PTR, 0},
+        {VORN_JIT_ICALL_vorn_threads_state_poll, HELPER_VOID, 0},
         {VORN_JIT_ICALL_vorn_monitor_enter_fast, HELPER_PTR, 1},
         {VORN_JIT_ICALL_vorn_monitor_enter_internal, HELPER_VOID, 1},
         {VORN_JIT_ICALL_vorn_monitor_enter_v4_fast, HELPER_PTR, 2},
