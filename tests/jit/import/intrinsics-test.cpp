@@ -328,9 +328,11 @@ TEST_F(JitImportIntrinsics, MonitorEnterTriesTheFastHelperBeforeTheBlockingOne)
                 slow_before_end |= ins == &helper_calls[1]->inst;
         EXPECT_TRUE(slow_before_end);
         Unit plain(c.method, 0, false);
-        for (VornInst *ins : plain.all())
-            if (std::string(vorn_inst_name(ins->opcode)).find("call") != std::string::npos)
+        for (VornInst *ins : plain.all()) {
+            if (std::string(vorn_inst_name(ins->opcode)).find("call") != std::string::npos) {
                 EXPECT_NE(reinterpret_cast<VornCallInst *>(ins)->icall_id, (int32_t)c.fast);
+            }
+        }
     }
     Unit exit("MonitorExit", 0);
     EXPECT_TRUE(exit.calls());
