@@ -10,14 +10,18 @@
 #include <random>
 #include <vector>
 
+#include "engine/trampolines.h"
+#include "icall/icall-signatures.h"
 #include "jit/import/import-test-support.h"
 #include "jit/jit-driver.h"
+#include "jit/jit-emulation.h"
 #include "jit/jit-import.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-services.h"
 #include "metadata/method-header.h"
 #include "metadata/method-sig-body.h"
 #include "utils/vorn-error.h"
+#include "vm/threads.h"
 
 using namespace import_test;
 
@@ -124,6 +128,37 @@ void BM_ImportGenerated(benchmark::State &state)
 }
 BENCHMARK(BM_ImportGenerated)->Unit(benchmark::kMillisecond);
 
+} // namespace
+
+// The conversion helpers behind the emulations raise through the runtime core, which this
+// binary does not link; nothing compiled here runs, so a raise would be a harness fault.
+void vorn_error_set_pending_exception(VornError *)
+{
+    fprintf(stderr, "bench_jit_import: compiled code ran\n");
+    abort();
+}
+
+namespace {
+
+// The JIT's start-up as the engine's makes it for the whole pipeline: the back end's emitters and
+// pass counters, and the opcode emulations, so that the generated bodies' float-to-unsigned
+// conversions become helper calls. Nothing compiled here runs, so each helper's function stands
+// for its wrapper.
+void start_back_end()
+{
+    static const bool done = [] {
+        mini_jit_init();
+        vorn_create_icall_signatures();
+        vorn_jit_install_register_opcode_emulation([](int opcode, VornJitICallInfo *info, const char *name,
+                                                      VornMethodSignature *sig, void *func, const char *symbol, bool) {
+            mini_register_opcode_emulation(opcode, info, name, sig, func, symbol, true);
+        });
+        vorn_register_opcode_emulations();
+        return true;
+    }();
+    (void)done;
+}
+
 // The whole pipeline as far as it is built, with each pass's share of the time.
 void BM_PipelineShares(benchmark::State &state)
 {
@@ -131,6 +166,7 @@ void BM_PipelineShares(benchmark::State &state)
         state.SkipWithError("no fixture");
         return;
     }
+    start_back_end();
     const Generated &g = generated();
     std::vector<int64_t> before(vorn_jit_pass_count);
     for (int i = 0; i < vorn_jit_pass_count; ++i)

@@ -1,6 +1,6 @@
-// The engine's helper-call registrations of start-up (mini_register_jit_icalls) and the eleven
-// opcode emulations. One table gives each helper its id, function, signature and whether
-// compiled code calls the function directly (no wrapper) or through its managed-to-native
+// The engine's helper-call registrations of start-up (mini_register_jit_icalls), with the eleven
+// opcode emulations (opcode-emulations.cpp) between its two tables. A table row gives each helper
+// its id, function, signature and whether compiled code calls the function directly (no wrapper) or through its managed-to-native
 // wrapper; the name and symbol are the id's own name. Only helpers whose functions exist in the
 // engine and the layers below it are listed: an id whose helper is not built yet keeps an empty
 // entry, so a compile that needs it fails on the empty entry instead of calling a stand-in. The
@@ -9,8 +9,6 @@
 // of modes this program never runs in (llvm-only code, precompiled modules, the profiler and
 // tracing entries) are not registered.
 #include "engine/trampolines.h"
-
-#include <cmath>
 
 #include "eglib/glib.h"
 #include "engine/exception-dispatch.h"
@@ -108,7 +106,7 @@ const HelperRegistration helpers_after_emulations[] = {
     HELPER(vorn_dummy_jit_icall, void, true),
     // Through its wrapper: a context entry that cannot be made is thrown at the method's entry.
     HELPER(mini_init_method_rgctx, void_ptr_ptr, false),
-    HELPER(vorn_monitor_enter_internal, int32_obj, false),
+    HELPER(vorn_monitor_enter_internal, void_object, false),
     HELPER(vorn_monitor_enter_v4_internal, void_obj_ptr, false),
     HELPER(vorn_monitor_enter_fast, int32_obj, true),
     HELPER(vorn_monitor_enter_v4_fast, int_obj_ptr, true),
@@ -134,43 +132,6 @@ const HelperRegistration helpers_after_emulations[] = {
 
 #undef HELPER
 
-struct EmulationRegistration {
-    int opcode;
-    VornJitICallId id;
-    void *func;
-    const char *symbol;
-    VornMethodSignature *const *sig;
-};
-
-float fmodf_helper(float a, float b) { return fmodf(a, b); }
-
-// The eleven opcode emulations, in registration order.
-const EmulationRegistration emulations[] = {
-    {OP_FLOAT_CONV_TO_U8, VORN_JIT_ICALL___emul_fconv_to_u8, reinterpret_cast<void *>(vorn_fconv_u8), "vorn_fconv_u8",
-     &vorn_icall_sig_ulong_double},
-    {OP_R4_CONV_TO_U8, VORN_JIT_ICALL___emul_rconv_to_u8, reinterpret_cast<void *>(vorn_rconv_u8), "vorn_rconv_u8",
-     &vorn_icall_sig_ulong_float},
-    {OP_FLOAT_CONV_TO_U4, VORN_JIT_ICALL___emul_fconv_to_u4, reinterpret_cast<void *>(vorn_fconv_u4), "vorn_fconv_u4",
-     &vorn_icall_sig_uint32_double},
-    {OP_R4_CONV_TO_U4, VORN_JIT_ICALL___emul_rconv_to_u4, reinterpret_cast<void *>(vorn_rconv_u4), "vorn_rconv_u4",
-     &vorn_icall_sig_uint32_float},
-    {OP_FLOAT_CONV_TO_OVF_I8, VORN_JIT_ICALL___emul_fconv_to_ovf_i8, reinterpret_cast<void *>(vorn_fconv_ovf_i8),
-     "vorn_fconv_ovf_i8", &vorn_icall_sig_long_double},
-    {OP_FLOAT_CONV_TO_OVF_U8, VORN_JIT_ICALL___emul_fconv_to_ovf_u8, reinterpret_cast<void *>(vorn_fconv_ovf_u8),
-     "vorn_fconv_ovf_u8", &vorn_icall_sig_ulong_double},
-    {OP_R4_CONV_TO_OVF_I8, VORN_JIT_ICALL___emul_rconv_to_ovf_i8, reinterpret_cast<void *>(vorn_rconv_ovf_i8),
-     "vorn_rconv_ovf_i8", &vorn_icall_sig_long_float},
-    {OP_R4_CONV_TO_OVF_U8, VORN_JIT_ICALL___emul_rconv_to_ovf_u8, reinterpret_cast<void *>(vorn_rconv_ovf_u8),
-     "vorn_rconv_ovf_u8", &vorn_icall_sig_ulong_float},
-    {OP_INT_CONV_TO_R_UN, VORN_JIT_ICALL___emul_iconv_to_r_un, reinterpret_cast<void *>(vorn_conv_to_r8_un),
-     "vorn_conv_to_r8_un", &vorn_icall_sig_double_int32},
-    {OP_FLOAT_REM, VORN_JIT_ICALL___emul_frem, reinterpret_cast<void *>(vorn_fmod), "vorn_fmod",
-     &vorn_icall_sig_double_double_double},
-    {OP_R4_REM, VORN_JIT_ICALL___emul_rrem, reinterpret_cast<void *>(fmodf_helper), "fmodf",
-     &vorn_icall_sig_float_float_float},
-};
-
-VornRegisterOpcodeEmulationFunc register_opcode_emulation;
 
 // The throw and rethrow trampolines: registered by name, without a symbol.
 void register_throw_trampolines(void)
@@ -214,19 +175,11 @@ void register_user_break(void)
 
 } // namespace
 
-void vorn_jit_install_register_opcode_emulation(VornRegisterOpcodeEmulationFunc func)
-{
-    register_opcode_emulation = func;
-}
-
 void mini_register_jit_icalls(void)
 {
-    g_assert(register_opcode_emulation);
     register_throw_trampolines();  // JIT mode: this program never runs llvm-only
     vorn_register_jit_icall_table(helpers, sizeof(helpers) / sizeof(helpers[0]));
-    for (const EmulationRegistration &e : emulations)
-        register_opcode_emulation(e.opcode, vorn_find_jit_icall_info(e.id), vorn_jit_icall_id_name(e.id), *e.sig,
-                                       e.func, e.symbol, false);
+    vorn_register_opcode_emulations();
     vorn_register_jit_icall_table(helpers_after_emulations, sizeof(helpers_after_emulations) / sizeof(helpers_after_emulations[0]));
     register_range_copy();
     register_user_break();

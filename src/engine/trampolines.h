@@ -60,3 +60,7 @@ using VornRegisterOpcodeEmulationFunc = void (*)(int opcode, VornJitICallInfo *i
                                                  VornMethodSignature *sig, void *func, const char *symbol,
                                                  bool no_wrapper);
 void vorn_jit_install_register_opcode_emulation(VornRegisterOpcodeEmulationFunc func);
+// The eleven opcode emulations alone, through the installed registration (part of
+// mini_register_jit_icalls; a compile-only harness that never starts the engine calls it so the
+// emulated opcodes become helper calls). Needs the helper signatures.
+void vorn_register_opcode_emulations(void);

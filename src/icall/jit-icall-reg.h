@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "icall/icall-signature-check.h"
+
 struct VornMethodSignature;
 
 // Every id in number order: NAMED(name, number) or RESERVED(number).
@@ -362,7 +364,8 @@ void vorn_register_jit_icall_info(VornJitICallInfo *info, void *func, const char
                                   bool no_wrapper, const char *c_symbol);
 
 // One row of a table of helper registrations: the id, its function, the address of its signature
-// (the signatures are made at start-up, after the tables) and the no-wrapper flag.
+// (the signatures are made at start-up, after the tables) and the no-wrapper flag. A row whose
+// function's C++ type disagrees with its signature does not compile (icall-signature-check.h).
 struct VornJitICallRegistration {
     VornJitICallId id;
     void *func;
@@ -370,7 +373,8 @@ struct VornJitICallRegistration {
     bool no_wrapper;
 };
 #define VORN_JIT_ICALL_REGISTRATION(name, sig, no_wrapper) \
-    {VORN_JIT_ICALL_##name, reinterpret_cast<void *>(name), &vorn_icall_sig_##sig, no_wrapper}
+    {VORN_JIT_ICALL_##name, vorn_icall_check::checked_func<vorn_icall_check::Codes_##sig>(name), \
+     &vorn_icall_sig_##sig, no_wrapper}
 
 // Registers each row in order, under the id's own name as name and symbol.
 void vorn_register_jit_icall_table(const VornJitICallRegistration *table, size_t count);

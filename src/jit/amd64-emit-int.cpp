@@ -570,6 +570,13 @@ void emit_memory_barrier(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&c
         amd64_fence(code, X86_MFENCE);
 }
 
+// The spin-wait hint: pause (F3 90).
+void emit_relaxed_nop(VornCfg *, VornBasicBlock *, VornInst *, uint8_t *&code, uint8_t, uint8_t)
+{
+    *code++ = 0xF3;
+    *code++ = 0x90;
+}
+
 // The stack pointer into the rsp word of the method's last-managed-frame record (a frame slot).
 void emit_save_sp_to_lmf(VornCfg *cfg, VornBasicBlock *, VornInst *, uint8_t *&code, uint8_t, uint8_t)
 {
@@ -770,7 +777,7 @@ constexpr Row rows[] = {
     {OP_ATOMIC_STORE_I4, emit_store_reg, 1, 4}, {OP_ATOMIC_STORE_U4, emit_store_reg, 1, 4},
     {OP_ATOMIC_STORE_I8, emit_store_reg, 1, 8}, {OP_ATOMIC_STORE_U8, emit_store_reg, 1, 8},
     {OP_ATOMIC_STORE_R4, emit_atomic_store_fp, 0, 4}, {OP_ATOMIC_STORE_R8, emit_atomic_store_fp, 0, 8},
-    {OP_MEMORY_BARRIER, emit_memory_barrier, 0, 0},
+    {OP_MEMORY_BARRIER, emit_memory_barrier, 0, 0}, {OP_RELAXED_NOP, emit_relaxed_nop, 0, 0},
     {OP_AMD64_SAVE_SP_TO_LMF, emit_save_sp_to_lmf, 0, 0},
     {OP_CARD_TABLE_WBARRIER, emit_card_barrier, 0, 0},
     {OP_GENERIC_CLASS_INIT, emit_generic_class_init, 0, 0},

@@ -1,5 +1,6 @@
-// Threading intrinsics of the core library (jit-intrinsics.h): Thread's barrier, volatile read and
-// write and spin-wait hint; Interlocked's read, increment, decrement, add, exchange,
+// Threading intrinsics of the core library (jit-intrinsics.h): Monitor's entry as a fast helper
+// call with the blocking helper behind it; Thread's barrier, volatile read and write and
+// spin-wait hint; Interlocked's read, increment, decrement, add, exchange,
 // compare-and-swap and barrier as atomic instructions; Volatile's reads and writes as atomic loads
 // with acquire and stores with release. Every store of an object reference is followed by the
 // collector's write barrier, and reference exchanges are preceded by a release barrier unless the
@@ -9,7 +10,9 @@
 
 #include "engine/debug-options.h"
 #include "engine/sharing-types.h"
+#include "icall/jit-icall-reg.h"
 #include "jit/amd64-cpu.h"
+#include "jit/jit-calls.h"
 #include "jit/jit-import-emit.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-intrinsics.h"
@@ -76,6 +79,35 @@ void release_before_reference_store(VornCfg *cfg)
         mini_emit_memory_barrier(cfg, VORN_MEMORY_BARRIER_REL);
 }
 
+// --- Monitor -----------------------------------------------------------------------------------
+
+bool helper_registered(VornJitICallId id)
+{
+    return vorn_find_jit_icall_info(id)->sig != nullptr;
+}
+
+// Enter(object) and Enter(object, ref bool): the fast helper takes a free or own lock at once and
+// answers non-zero; otherwise the blocking helper runs with the same arguments. The blocking call
+// is the result. Stays a call while either helper is not registered.
+VornInst *emit_monitor_intrinsic(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args)
+{
+    bool with_flag = fsig->param_count == 2 && fsig->params[1]->byref;
+    if (!named(cmethod, "Enter") || (fsig->param_count != 1 && !with_flag))
+        return nullptr;
+    VornJitICallId fast = with_flag ? VORN_JIT_ICALL_vorn_monitor_enter_v4_fast : VORN_JIT_ICALL_vorn_monitor_enter_fast;
+    VornJitICallId slow =
+        with_flag ? VORN_JIT_ICALL_vorn_monitor_enter_v4_internal : VORN_JIT_ICALL_vorn_monitor_enter_internal;
+    if (!helper_registered(fast) || !helper_registered(slow))
+        return nullptr;
+    VornBasicBlock *end = new_bb(cfg);
+    VornCallInst *taken = vorn_emit_jit_icall_id(cfg, fast, args);
+    emit_ins(cfg, OP_ICOMPARE_IMM, -1, taken->inst.dreg, -1)->inst_imm = 0;
+    import_emit_branch_block(cfg, OP_INT_BNE_UN, end);
+    VornCallInst *blocking = vorn_emit_jit_icall_id(cfg, slow, args);
+    start_bb(cfg, end);
+    return &blocking->inst;
+}
+
 // --- Thread ------------------------------------------------------------------------------------
 
 struct PlainAccess {
@@ -100,6 +132,8 @@ const PlainAccess *plain_access(int type)
 
 VornInst *emit_thread_intrinsic(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args)
 {
+    if (named(cmethod, "SpinWait_nop") && fsig->param_count == 0)
+        return emit_ins(cfg, OP_RELAXED_NOP, -1, -1, -1);
     if (named(cmethod, "MemoryBarrier") && fsig->param_count == 0)
         return mini_emit_memory_barrier(cfg, VORN_MEMORY_BARRIER_SEQ);
     if (named(cmethod, "VolatileRead") && fsig->param_count == 1) {
@@ -278,6 +312,8 @@ VornInst *vorn_emit_threading_intrinsic(VornCfg *cfg, VornMethod *cmethod, VornM
                                         VornInst **args)
 {
     VornClass *klass = cmethod->klass;
+    if (klass == vorn_defaults.monitor_class)
+        return emit_monitor_intrinsic(cfg, cmethod, fsig, args);
     if (klass == vorn_defaults.thread_class)
         return emit_thread_intrinsic(cfg, cmethod, fsig, args);
     if (in_corlib_class(klass, "System.Threading", "Interlocked"))

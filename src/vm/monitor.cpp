@@ -12,6 +12,7 @@
 #include "utils/vorn-threads.h"
 #include "utils/vorn-time.h"
 #include "vm/exception-errors.h"
+#include "vm/exception.h"
 #include "vm/gc-services.h"
 #include "vm/object-layout.h"
 #include "vm/profiler.h"
@@ -593,15 +594,21 @@ int32_t vorn_monitor_records_in_use(void)
 
 // --- JIT helpers ---
 
-bool vorn_monitor_enter_fast(VornObject *obj)
+int32_t vorn_monitor_enter_fast(VornObject *obj)
 {
     if (!obj)
-        return false;
-    return vorn_monitor_try_enter_internal(obj, 0, false) == 1;
+        return 0;
+    return vorn_monitor_try_enter_internal(obj, 0, false) == 1 ? 1 : 0;
 }
 
+// The lock-taken flag's address comes from managed code: a null one is a NullReferenceException,
+// as reading the flag in managed code would be.
 void vorn_monitor_enter_v4_internal(VornObject *obj, uint8_t *lock_taken)
 {
+    if (!lock_taken) {
+        vorn_set_pending_exception(vorn_get_exception_null_reference());
+        return;
+    }
     if (*lock_taken == 1) {
         raise_error(nullptr, set_lock_taken);
         return;
@@ -609,13 +616,13 @@ void vorn_monitor_enter_v4_internal(VornObject *obj, uint8_t *lock_taken)
     vorn_monitor_try_enter_loop_if_interrupted(obj, -1, false, lock_taken, nullptr);
 }
 
-bool vorn_monitor_enter_v4_fast(VornObject *obj, uint8_t *lock_taken)
+int32_t vorn_monitor_enter_v4_fast(VornObject *obj, uint8_t *lock_taken)
 {
-    if (!obj || *lock_taken == 1)
-        return false;
+    if (!obj || !lock_taken || *lock_taken == 1)
+        return 0;
     bool taken = vorn_monitor_try_enter_internal(obj, 0, false) == 1;
     *lock_taken = taken;
-    return taken;
+    return taken ? 1 : 0;
 }
 
 void vorn_monitor_exit_icall(VornObject *obj) { vorn_monitor_exit_internal(obj); }

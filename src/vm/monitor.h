@@ -81,11 +81,12 @@ int64_t vorn_monitor_contention_count(void);
 // How many records the pool has handed out and not taken back (tests, statistics).
 int32_t vorn_monitor_records_in_use(void);
 
-// JIT helpers and the exit the JIT calls.
+// JIT helpers and the exit the JIT calls. The fast helpers answer 1 (taken at once) or 0 as a
+// full int32: compiled code compares all 32 bits of the result with 0.
 extern "C" {
-bool vorn_monitor_enter_fast(VornObject *obj);
+int32_t vorn_monitor_enter_fast(VornObject *obj);
 void vorn_monitor_enter_v4_internal(VornObject *obj, uint8_t *lock_taken);
-bool vorn_monitor_enter_v4_fast(VornObject *obj, uint8_t *lock_taken);
+int32_t vorn_monitor_enter_v4_fast(VornObject *obj, uint8_t *lock_taken);
 void vorn_monitor_exit_icall(VornObject *obj);
 }
 

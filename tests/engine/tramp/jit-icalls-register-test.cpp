@@ -24,6 +24,7 @@
 #include "vm/threads.h"
 #include "engine/tramp/tramp-support.h"
 #include "engine/trampolines.h"
+#include "icall/icall-signature-check.h"
 #include "icall/icall-signatures.h"
 #include "icall/jit-icall-reg.h"
 #include "jit/jit-ir.h"
@@ -36,11 +37,13 @@ struct Expect {
     VornMethodSignature *const *sig;
     bool no_wrapper;
     bool has_symbol;
+    bool type_agrees;  // the function's C++ type against the signature (icall-signature-check.h)
 };
 
-#define ENTRY(name, sig, no_wrapper) \
-    {VORN_JIT_ICALL_##name, reinterpret_cast<void *>(name), &vorn_icall_sig_##sig, no_wrapper, true}
-#define TRAMPOLINE(name, sig) {VORN_JIT_ICALL_##name, nullptr, &vorn_icall_sig_##sig, true, false}
+#define ENTRY(name, sig, no_wrapper)                                                                       \
+    {VORN_JIT_ICALL_##name, reinterpret_cast<void *>(name), &vorn_icall_sig_##sig, no_wrapper, true, \
+     VORN_ICALL_SIG_AGREES(name, sig)}
+#define TRAMPOLINE(name, sig) {VORN_JIT_ICALL_##name, nullptr, &vorn_icall_sig_##sig, true, false, true}
 
 // Every entry start-up fills besides the emulations, with its signature and wrapper flag.
 const Expect registered[] = {
@@ -100,7 +103,7 @@ const Expect registered[] = {
     ENTRY(vorn_throw_invalid_program, void_ptr, false),
     ENTRY(vorn_dummy_jit_icall, void, true),
     ENTRY(mini_init_method_rgctx, void_ptr_ptr, false),
-    ENTRY(vorn_monitor_enter_internal, int32_obj, false),
+    ENTRY(vorn_monitor_enter_internal, void_object, false),
     ENTRY(vorn_monitor_enter_v4_internal, void_obj_ptr, false),
     ENTRY(vorn_monitor_enter_fast, int32_obj, true),
     ENTRY(vorn_monitor_enter_v4_fast, int_obj_ptr, true),
@@ -228,6 +231,7 @@ int run_registrations()
         check_entry(e.id, e.no_wrapper, e.has_symbol);
         VornJitICallInfo *info = vorn_find_jit_icall_info(e.id);
         check(info->sig == *e.sig, "signature", e.id);
+        check(e.type_agrees, "the function's C++ type against its signature", e.id);
         if (e.func)
             check(info->func == e.func, "function", e.id);
     }

@@ -281,6 +281,7 @@ const ByteCase byte_cases[] = {
          return i;
      },
      {}},
+    {"relaxed_nop is pause", [](EmitUnit &u) { return u.ins(OP_RELAXED_NOP); }, {0xF3, 0x90}},
 };
 
 class EmitBytes : public ::testing::TestWithParam<ByteCase> {};

@@ -71,6 +71,12 @@
   { ldarg.0 ldarg.1 call void [System.Private.CoreLib]System.Threading.Volatile::Write(bool&, bool) ret }
   .method public static void Barrier() cil managed
   { call void [System.Private.CoreLib]System.Threading.Interlocked::MemoryBarrier() ret }
+  .method public static void MonitorEnter(object o) cil managed
+  { ldarg.0 call void [System.Private.CoreLib]System.Threading.Monitor::Enter(object) ret }
+  .method public static void MonitorEnterFlag(object o, bool& taken) cil managed
+  { ldarg.0 ldarg.1 call void [System.Private.CoreLib]System.Threading.Monitor::Enter(object, bool&) ret }
+  .method public static void MonitorExit(object o) cil managed
+  { ldarg.0 call void [System.Private.CoreLib]System.Threading.Monitor::Exit(object) ret }
   .method public static bool LittleEndian() cil managed
   { ldsfld bool [System.Private.CoreLib]System.BitConverter::IsLittleEndian ret }
   .method public static native int ZeroPointer() cil managed

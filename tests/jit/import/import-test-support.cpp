@@ -61,6 +61,10 @@ bool load_fixture()
             vorn_defaults.exception_class = vorn_class_from_name(corlib_image, "System", "Exception");
         if (!vorn_defaults.multicastdelegate_class)
             vorn_defaults.multicastdelegate_class = vorn_class_from_name(corlib_image, "System", "MulticastDelegate");
+        if (!vorn_defaults.thread_class)
+            vorn_defaults.thread_class = vorn_class_from_name(corlib_image, "System.Threading", "Thread");
+        if (!vorn_defaults.monitor_class)
+            vorn_defaults.monitor_class = vorn_class_from_name(corlib_image, "System.Threading", "Monitor");
         register_helpers();
         // Dumps name helper calls as the engine's printer hooks will.
         static const VornEnginePrintHooks hooks = {
@@ -133,6 +137,11 @@ void register_helpers()
         {VORN_JIT_ICALL_vorn_tls_get_lmf_addr_extern, HELPER_PTR, 0},
         {VORN_JIT_ICALL_vorn_tls_get_sgen_thread_info_extern, HELPER_PTR, 0},
         {VORN_JIT_ICALL_vorn_tls_get_thread_extern, HELPER_PTR, 0},
+        {VORN_JIT_ICALL_vorn_threads_state_poll, HELPER_VOID, 0},
+        {VORN_JIT_ICALL_vorn_monitor_enter_fast, HELPER_PTR, 1},
+        {VORN_JIT_ICALL_vorn_monitor_enter_internal, HELPER_VOID, 1},
+        {VORN_JIT_ICALL_vorn_monitor_enter_v4_fast, HELPER_PTR, 2},
+        {VORN_JIT_ICALL_vorn_monitor_enter_v4_internal, HELPER_VOID, 2},
     };
     for (const Helper &h : helpers) {
         VornJitICallInfo &info = vorn_jit_icall_info[h.id];

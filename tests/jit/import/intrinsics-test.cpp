@@ -12,11 +12,14 @@
 #include <vector>
 
 #include "engine/optimization-flags.h"
+#include "icall/jit-icall-reg.h"
 #include "import-test-support.h"
 #include "jit/jit-driver.h"
 #include "jit/jit-intrinsics.h"
 #include "jit/jit-ir.h"
 #include "jit/jit-print.h"
+#include "metadata/class-methods-slots.h"
+#include "metadata/class-services.h"
 #include "metadata/metadata-types.h"
 #include "utils/vorn-hwcap.h"
 #include "vm/object-layout.h"
@@ -279,6 +282,78 @@ TEST_F(JitImportIntrinsics, GetTypeReadsTheVtablesTypeWordAndObjectsConstructorI
     EXPECT_FALSE(ctor.calls());
     Unit ctor_call(".ctor", 0, false);
     EXPECT_TRUE(ctor_call.calls());
+}
+
+// Monitor entry: the fast helper, a 32-bit compare of its answer with 0, a branch around the
+// blocking helper when it is non-zero, then the blocking helper with the same argument registers;
+// the lock-taken form uses the v4 pair. Exit is not expanded; nothing is expanded without the option.
+TEST_F(JitImportIntrinsics, MonitorEnterTriesTheFastHelperBeforeTheBlockingOne)
+{
+    const struct {
+        const char *method;
+        VornJitICallId fast, slow;
+        int args;
+    } cases[] = {
+        {"MonitorEnter", VORN_JIT_ICALL_vorn_monitor_enter_fast, VORN_JIT_ICALL_vorn_monitor_enter_internal, 1},
+        {"MonitorEnterFlag", VORN_JIT_ICALL_vorn_monitor_enter_v4_fast, VORN_JIT_ICALL_vorn_monitor_enter_v4_internal,
+         2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.method);
+        Unit unit(c.method, 0);
+        std::vector<VornCallInst *> helper_calls;
+        VornInst *compare = nullptr, *branch = nullptr;
+        for (VornInst *ins : unit.all()) {
+            std::string name = vorn_inst_name(ins->opcode);
+            if (name.find("call") != std::string::npos)
+                helper_calls.push_back(reinterpret_cast<VornCallInst *>(ins));
+            if (ins->opcode == OP_ICOMPARE_IMM && !helper_calls.empty() && !compare)
+                compare = ins;
+            if (ins->opcode == OP_INT_BNE_UN && compare && !branch)
+                branch = ins;
+        }
+        ASSERT_EQ(helper_calls.size(), 2u);
+        EXPECT_EQ(helper_calls[0]->icall_id, (int32_t)c.fast);
+        EXPECT_EQ(helper_calls[1]->icall_id, (int32_t)c.slow);
+        ASSERT_NE(compare, nullptr);
+        EXPECT_EQ(compare->sreg1, helper_calls[0]->inst.dreg);
+        EXPECT_EQ(compare->inst_imm, 0);
+        ASSERT_NE(branch, nullptr);
+        VornBasicBlock *end = branch->inst_true_bb;
+        ASSERT_NE(end, nullptr);
+        // The blocking call lies between the branch and its target: only the fast path skips it.
+        bool slow_before_end = false;
+        for (VornBasicBlock *bb = unit.cfg->entry_bb; bb && bb != end; bb = bb->next_bb)
+            for (VornInst *ins = bb->code; ins; ins = ins->next)
+                slow_before_end |= ins == &helper_calls[1]->inst;
+        EXPECT_TRUE(slow_before_end);
+        Unit plain(c.method, 0, false);
+        for (VornInst *ins : plain.all()) {
+            if (std::string(vorn_inst_name(ins->opcode)).find("call") != std::string::npos) {
+                EXPECT_NE(reinterpret_cast<VornCallInst *>(ins)->icall_id, (int32_t)c.fast);
+            }
+        }
+    }
+    Unit exit("MonitorExit", 0);
+    EXPECT_TRUE(exit.calls());
+}
+
+// Thread.SpinWait's hint becomes the relaxed no-op (pause) instead of a call.
+TEST_F(JitImportIntrinsics, SpinWaitHintIsARelaxedNop)
+{
+    VornMethod *spin = vorn_class_get_method_from_name(vorn_defaults.thread_class, "SpinWait", 1);
+    ASSERT_NE(spin, nullptr);
+    VornCfg *cfg = compile(spin, 0);
+    ASSERT_EQ(failure_text(cfg), "");
+    bool relaxed = false, calls = false;
+    for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
+        for (VornInst *ins = bb->code; ins; ins = ins->next) {
+            relaxed |= ins->opcode == OP_RELAXED_NOP;
+            calls |= std::string(vorn_inst_name(ins->opcode)).find("call") != std::string::npos;
+        }
+    vorn_destroy_compile(cfg);
+    EXPECT_TRUE(relaxed);
+    EXPECT_FALSE(calls);
 }
 
 } // namespace

@@ -133,7 +133,7 @@ TEST_F(Monitors, NullObjectsAndLockTaken)
     EXPECT_EQ(describe(take_pending()), "System.ArgumentNullException(obj)");
     vorn_monitor_exit_internal(nullptr);
     EXPECT_EQ(describe(take_pending()), "System.ArgumentNullException(obj)");
-    EXPECT_FALSE(vorn_monitor_enter_fast(nullptr));
+    EXPECT_EQ(vorn_monitor_enter_fast(nullptr), 0);
     EXPECT_EQ(take_pending(), nullptr) << "the fast helper leaves the error to the slow path";
     VornObject *obj = new_object();
     uint8_t taken = 1;
@@ -142,9 +142,15 @@ TEST_F(Monitors, NullObjectsAndLockTaken)
     EXPECT_EQ(describe(take_pending()), "System.ArgumentException(lockTaken is already true|lockTaken)");
     EXPECT_EQ(word(obj), 0u);
     taken = 0;
-    EXPECT_TRUE(vorn_monitor_enter_v4_fast(obj, &taken));
+    EXPECT_EQ(vorn_monitor_enter_v4_fast(obj, &taken), 1) << "compiled code reads all 32 bits";
     EXPECT_EQ(taken, 1);
     vorn_monitor_exit_icall(obj);
+    // A null lock-taken address (unverifiable IL) is a NullReferenceException, never a fault.
+    EXPECT_EQ(vorn_monitor_enter_v4_fast(obj, nullptr), 0);
+    EXPECT_EQ(take_pending(), nullptr);
+    vorn_monitor_enter_v4_internal(obj, nullptr);
+    EXPECT_EQ(describe(take_pending()).rfind("System.NullReferenceException", 0), 0u);
+    EXPECT_EQ(word(obj), 0u);
     Error error;
     VornObject *null_obj = nullptr;
     taken = 0;
