@@ -112,6 +112,23 @@ function(vorn_test_framework_pch)
   endif()
 endfunction()
 
+# Compiles the target's sources in batches, each batch one translation unit: the headers and the
+# template code of the test framework are parsed and optimised once per batch instead of once per
+# file. Every file of a batch shares one scope, so names local to a file (anonymous namespaces,
+# statics, macros) must be unique within its target.
+set(VORN_UNITY_BATCH_SIZE 6 CACHE STRING "Source files per translation unit of a unity-built target")
+function(vorn_unity_build name)
+  if(NOT VORN_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VORN_UNITY_BATCH_SIZE})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A batch includes its files, so g++ takes a test fixture of a file's anonymous namespace
+    # for one declared in a header and warns that its test classes derive from it.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 function(vorn_add_gtest name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_TIMEOUT)
@@ -119,6 +136,7 @@ function(vorn_add_gtest name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   vorn_test_compile_settings(${name})
+  vorn_unity_build(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main)
   vorn_test_framework_pch()
   target_precompile_headers(${name} REUSE_FROM vorn_test_pch)

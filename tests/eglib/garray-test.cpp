@@ -7,7 +7,7 @@
 #include "eglib/glib.h"
 #include "log-capture.h"
 
-namespace {
+namespace garray_test {
 
 TEST(GArray, CapacityFollowsTheGrowthRule)
 {

@@ -8,7 +8,7 @@
 
 #include "eglib/glib.h"
 
-namespace {
+namespace glist_test {
 
 void *item(uintptr_t value)
 {

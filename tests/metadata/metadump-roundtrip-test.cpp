@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace metadump_roundtrip_test {
 
 const std::string binary_dir = VORN_TEST_BINARY_DIR;
 const std::string source_dir = VORN_TEST_SOURCE_DIR;

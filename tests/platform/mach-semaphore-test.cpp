@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace mach_semaphore_test {
 
 double monotonic_ms()
 {

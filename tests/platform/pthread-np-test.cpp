@@ -8,7 +8,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace {
+namespace pthread_np_test {
 
 double monotonic_ms()
 {

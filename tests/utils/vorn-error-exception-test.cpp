@@ -15,7 +15,7 @@
 
 using namespace runtime_double;
 
-namespace {
+namespace vorn_error_exception_test {
 
 using Args = std::vector<std::optional<std::string>>;
 

@@ -14,7 +14,7 @@
 
 using namespace runtime_double;
 
-namespace {
+namespace vorn_error_test {
 
 const VornErrorInternal &view(const VornError &error) { return reinterpret_cast<const VornErrorInternal &>(error); }
 

@@ -16,7 +16,7 @@
 
 #include "platform/os-log.h"
 
-namespace {
+namespace vorn_logger_test {
 
 // Checks inside a child: on failure, say which and leave with status 1.
 #define CHILD_CHECK(cond)                                                           \
@@ -363,3 +363,6 @@ TEST(TraceMask, ParsesNamesInTableOrder) {
 }
 
 }  // namespace
+
+// Batched builds compile the next file in the same scope.
+#undef CHILD_CHECK

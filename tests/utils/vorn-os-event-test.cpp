@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace vorn_os_event_test {
 
 double monotonic_ms()
 {

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace vorn_os_mutex_test {
 
 double monotonic_ms()
 {

@@ -18,7 +18,7 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
+namespace vorn_proclib_test {
 
 void run_in_fresh_process() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 

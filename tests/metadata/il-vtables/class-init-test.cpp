@@ -13,7 +13,7 @@
 
 using namespace vt_test;
 
-namespace {
+namespace class_init_test {
 
 int object_size() { return static_cast<int>(object_slots().size()); }
 

@@ -19,7 +19,7 @@
 
 using namespace vt_test;
 
-namespace {
+namespace class_methods_slots_test {
 
 constexpr int METHOD_STATIC = 0x10;
 

@@ -355,3 +355,6 @@ TEST(GcRegionsDeathTest, BadMarkersAreFatal)
 }
 
 } // namespace
+
+// Batched builds compile the next file in the same scope.
+#undef CHILD_CHECK

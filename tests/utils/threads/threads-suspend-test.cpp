@@ -475,3 +475,6 @@ TEST(ThreadSuspendPreemptive, KeptSuspendedThreadIsRedirectedIntoThePlantedCall)
 }
 
 } // namespace
+
+// Batched builds compile the next file in the same scope.
+#undef CHILD_CHECK
