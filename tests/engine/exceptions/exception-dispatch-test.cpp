@@ -305,6 +305,24 @@ TEST_F(ExceptionDispatch, NonExceptionObjectsReachCatchesAsTheirAssemblyAsks)
     EXPECT_EQ(*reinterpret_cast<VornObject **>(reinterpret_cast<uint8_t *>(caught) + wrapped_field->offset), thrown);
 }
 
+TEST_F(ExceptionDispatch, AMalformedCompatibilityBlobNeverAsksForWrapping)
+{
+    VornClass *object_class = corlib_class("System", "Object");
+    VornObject *thrown = new_object(object_class);
+    for (const char *name : {"DispatchTruncated", "DispatchOverlong"}) {
+        VornAssembly *assembly = test_host::open_assembly(
+            vorn_alc_get_default(), std::string(DISPATCH_FIXTURE_DIR) + "/" + name + ".dll");
+        ASSERT_NE(assembly, nullptr) << name;
+        VornClass *klass = vorn_class_load_from_name(assembly->image, "", "Wraps");
+        ASSERT_NE(klass, nullptr) << name;
+        AsmMethod m = emit_method(vorn_class_get_method_from_name(klass, "Body", 0), nullptr, thrown,
+                                  {{CATCH, "catch", object_class, 0}});
+        caught = nullptr;
+        EXPECT_EQ(run(m), 1) << name;
+        EXPECT_EQ(caught, thrown) << name << ": the object itself, not a wrapper";
+    }
+}
+
 TEST_F(ExceptionDispatch, EveryRaiseIsCounted)
 {
     int32_t before = vorn_get_exception_count();
