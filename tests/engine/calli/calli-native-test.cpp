@@ -113,6 +113,18 @@ TEST_F(CalliNative, VoidFunctionAndStackPassedArguments)
     EXPECT_EQ(unsafe_calls.load(), 0);
 }
 
+// int32 (int32, int32) as a C-convention native signature, in the image's memory.
+VornMethodSignature *native_int32_binary_signature(VornImage *image)
+{
+    VornMethodSignature *sig = vorn_metadata_signature_alloc(image, 2);
+    sig->ret = m_class_get_byval_arg(vorn_defaults.int32_class);
+    sig->params[0] = sig->params[1] = sig->ret;
+    sig->param_count = 2;
+    sig->pinvoke = 1;
+    sig->call_convention = VORN_CALL_C;
+    return sig;
+}
+
 TEST_F(CalliNative, EqualSignaturesShareOneWrapper)
 {
     auto twice = code_of<int32_t (*)(intptr_t, int32_t)>("Calli", "Twice", 2);
@@ -124,12 +136,7 @@ TEST_F(CalliNative, EqualSignaturesShareOneWrapper)
 
     VornClass *klass = vorn_class_from_name(e2e::fixture_image(), "", "Calli");
     ASSERT_NE(klass, nullptr);
-    VornMethodSignature *sig = vorn_metadata_signature_alloc(klass->image, 2);
-    sig->ret = m_class_get_byval_arg(vorn_defaults.int32_class);
-    sig->params[0] = sig->params[1] = sig->ret;
-    sig->param_count = 2;
-    sig->pinvoke = 1;
-    sig->call_convention = VORN_CALL_C;
+    VornMethodSignature *sig = native_int32_binary_signature(klass->image);
     VornMethod *wrapper = vorn_marshal_get_native_func_wrapper_indirect(klass, sig, false);
     ASSERT_NE(wrapper, nullptr);
     EXPECT_EQ(wrapper, vorn_marshal_get_native_func_wrapper_indirect(klass, sig, false));
@@ -170,12 +177,7 @@ TEST_F(CalliNative, TheRunTimeNativeCallWrapperCallsItsFunction)
 {
     VornClass *klass = vorn_class_from_name(e2e::fixture_image(), "", "Calli");
     ASSERT_NE(klass, nullptr);
-    VornMethodSignature *sig = vorn_metadata_signature_alloc(klass->image, 2);
-    sig->ret = m_class_get_byval_arg(vorn_defaults.int32_class);
-    sig->params[0] = sig->params[1] = sig->ret;
-    sig->param_count = 2;
-    sig->pinvoke = 1;
-    sig->call_convention = VORN_CALL_C;
+    VornMethodSignature *sig = native_int32_binary_signature(klass->image);
     auto sub = reinterpret_cast<int32_t (*)(int32_t, int32_t)>(
         vorn_get_native_calli_wrapper(klass->image, sig, reinterpret_cast<void *>(native_sub)));
     ASSERT_NE(sub, nullptr);
