@@ -12,6 +12,8 @@
 #include "marshal/callconv-attrs.h"
 #include "marshal/function-pointers.h"
 #include "marshal/wrapper-types.h"
+#include "metadata/class-lookup.h"
+#include "metadata/class-methods-slots.h"
 #include "metadata/method-sig-body.h"
 #include "metadata/method-signature.h"
 
@@ -136,6 +138,49 @@ TEST(UnmanagedCallersOnly, SignaturePredicates)
         VornMethodSignature *sig = vorn_method_signature(entry(c.method));
         EXPECT_EQ(method_signature_is_blittable(sig), c.blittable) << c.method;
         EXPECT_EQ(method_signature_is_usable_when_marshalling_disabled(sig), c.usable_without_marshalling) << c.method;
+    }
+}
+
+// In an assembly that turns runtime marshalling off, a method entered from native code may take
+// bool and char, and its marshal specs are not read; a reference, a managed pointer or an
+// instance method is still refused, each with its own reason.
+TEST(UnmanagedCallersOnly, WithoutRuntimeMarshallingOnlyUnconvertibleTypesAreRefused)
+{
+    VornImage *image = marshal_double::start().no_runtime_marshalling;
+    ASSERT_NE(image, nullptr);
+    VornClass *klass = vorn_class_from_name(image, "Tests", "Entries");
+    ASSERT_NE(klass, nullptr);
+    const struct {
+        const char *method;
+        const char *reason; // null where the wrapper is built
+    } cases[] = {
+        {"TakesBool", nullptr},
+        {"TakesChar", nullptr},
+        {"WithSpec", nullptr},
+        {"TakesString", "has types not usable when marshalling is disabled"},
+        {"TakesByRef", "has types not usable when marshalling is disabled"},
+        {"Instance", "is an instance method"},
+    };
+    for (const auto &c : cases) {
+        VornMethod *method = vorn_class_get_method_from_name(klass, c.method, -1);
+        ASSERT_NE(method, nullptr) << c.method;
+        VornError error;
+        error_init(&error);
+        VornMethod *w = vorn_marshal_get_managed_wrapper(method, nullptr, 0, &error);
+        if (!c.reason) {
+            EXPECT_TRUE(is_ok(&error)) << c.method << ": " << vorn_error_get_message(&error);
+            ASSERT_NE(w, nullptr) << c.method;
+            EXPECT_EQ(w->wrapper_type, VORN_WRAPPER_NATIVE_TO_MANAGED) << c.method;
+            il_check::Result r = il_check::check(w, marshal_double::helper_effect);
+            EXPECT_TRUE(r.ok()) << c.method << "\n" << r.text();
+            continue;
+        }
+        EXPECT_EQ(w, nullptr) << c.method;
+        EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_INVALID_PROGRAM) << c.method;
+        std::string message = vorn_error_get_message(&error);
+        EXPECT_NE(message.find(std::string(" with UnmanagedCallersOnlyAttribute ") + c.reason), std::string::npos)
+            << c.method << ": " << message;
+        vorn_error_cleanup(&error);
     }
 }
 

@@ -97,6 +97,8 @@ const Images &images()
         test_host::add_search_dir(fixture_dir());
         VornAssembly *assembly = test_host::probe(vorn_alc_get_default(), "MarshalFix", "");
         r.fixture = assembly ? vorn_assembly_get_image(assembly) : nullptr;
+        VornAssembly *no_runtime = test_host::probe(vorn_alc_get_default(), "MarshalNoRuntime", "");
+        r.no_runtime_marshalling = no_runtime ? vorn_assembly_get_image(no_runtime) : nullptr;
         return r;
     }();
     return im;

@@ -28,8 +28,9 @@ std::string &last_pending_exception();
 struct Images {
     VornImage *corlib;
     VornImage *fixture;
+    VornImage *no_runtime_marshalling; // an assembly with runtime marshalling turned off
 };
-// Loads both images once; fields are null when loading failed.
+// Loads the images once; fields are null when loading failed.
 const Images &images();
 VornClass *fixture_class(const char *name_space, const char *name);
 // Loads the images, creates the marshalling mutex and installs the emitter table, once.

@@ -5,7 +5,9 @@
 // ways; null arguments, classes without layout, generic instances and value classes are argument
 // errors that reach a compiled clause. A String constructor runs as its redirect wrapper.
 // Delegates and native function pointers convert both ways, their wrappers compiled too; a
-// multicast delegate's Invoke and the unsupported BeginInvoke and EndInvoke run compiled.
+// multicast delegate's Invoke and the unsupported BeginInvoke and EndInvoke run compiled. So do
+// the wrappers' own behaviours: a by-ref return boxed by runtime invoke, the castclass cache, an
+// internal call on a null this and the element-address bounds of a multi-dimensional array.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -28,9 +30,11 @@
 #include "marshal/function-pointers.h"
 #include "marshal/marshal-builders.h"
 #include "marshal/marshal-helpers.h"
+#include "marshal/object-wrappers.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-members-query.h"
+#include "metadata/class-methods-slots.h"
 #include "metadata/class-services.h"
 #include "utils/vorn-error.h"
 #include "vm/support/gc-double.h"
@@ -38,6 +42,7 @@
 #include "vm/object-layout.h"
 #include "vm/object.h"
 #include "vm/runtime-callbacks.h"
+#include "vm/runtime-invoke.h"
 #include "vm/string.h"
 #include "vm/threads.h"
 #include "vm/w32event.h"
@@ -526,6 +531,136 @@ TEST_F(MarshalJit, ArrayCopyMovesRangesAndRefusesBadOnes)
     for (const auto &c : cases)
         EXPECT_EQ(ints(c.n, c.si, c.di, c.len), c.expected) << c.n << " " << c.si << " " << c.di << " " << c.len;
     EXPECT_EQ(text_of(reinterpret_cast<VornString *>(strings(managed("first"), managed("second")))), "second");
+}
+
+// ---- Wrapper behaviours on compiled code ----
+
+VornMethod *wrappers_method(const char *name, int params)
+{
+    VornClass *klass = vorn_class_from_name(e2e::fixture_image(), "", "Wrappers");
+    EXPECT_NE(klass, nullptr);
+    if (!klass)
+        return nullptr;
+    VornError error;
+    error_init(&error);
+    VornMethod *method = vorn_class_get_method_from_name_checked(klass, name, params, 0, &error);
+    vorn_error_cleanup(&error);
+    EXPECT_NE(method, nullptr) << name;
+    return method;
+}
+
+// Runs method through the engine's runtime invoke with an exception slot: the result, or the
+// exception in *exc.
+VornObject *invoke(VornMethod *method, void **params, VornObject **exc)
+{
+    VornError error;
+    error_init(&error);
+    *exc = nullptr;
+    VornObject *result = vorn_runtime_try_invoke(method, nullptr, params, exc, &error);
+    EXPECT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
+    vorn_error_cleanup(&error);
+    return result;
+}
+
+// A method answering a managed pointer comes back from runtime invoke as the boxed value it
+// points at, read after the method ran.
+TEST_F(MarshalJit, AByRefReturnComesBackBoxed)
+{
+    VornMethod *slot_ref = wrappers_method("SlotRef", 0);
+    ASSERT_NE(slot_ref, nullptr);
+    VornObject *exc;
+    VornObject *boxed = invoke(slot_ref, nullptr, &exc);
+    EXPECT_EQ(exc, nullptr);
+    ASSERT_NE(boxed, nullptr);
+    EXPECT_EQ(class_name(boxed), "Int32");
+    EXPECT_EQ(*static_cast<int32_t *>(vorn_object_unbox_internal(boxed)), 4242);
+}
+
+// The castclass-with-cache wrapper, compiled and run through runtime invoke. A cached negative
+// answer for the object's vtable throws InvalidCastException at once, even where the cast
+// helper would have said yes (string to object); a cache miss asks the helper, which records
+// its answer (the vtable, or the vtable with the negative bit) in the cache.
+TEST_F(MarshalJit, CastclassWithCacheTrustsTheCachedAnswer)
+{
+    VornMethod *wrapper = vorn_marshal_get_castclass_with_cache();
+    ASSERT_NE(wrapper, nullptr);
+    VornObject *text = reinterpret_cast<VornObject *>(managed("cast me"));
+    uintptr_t string_vtable = reinterpret_cast<uintptr_t>(text->vtable);
+    const struct {
+        VornClass *target;
+        uintptr_t cache_before;
+        bool throws;
+        uintptr_t cache_after;
+    } cases[] = {
+        {vorn_defaults.object_class, string_vtable | 1, true, string_vtable | 1},
+        {vorn_defaults.object_class, 0, false, string_vtable},
+        {vorn_defaults.object_class, string_vtable, false, string_vtable},
+        {vorn_defaults.int32_class, 0, true, string_vtable | 1},
+        {vorn_defaults.int32_class, string_vtable | 1, true, string_vtable | 1},
+    };
+    for (const auto &c : cases) {
+        uintptr_t cache = c.cache_before;
+        void *klass_arg = c.target;
+        void *cache_arg = &cache;
+        void *params[] = {text, &klass_arg, &cache_arg};
+        VornObject *exc;
+        VornObject *result = invoke(wrapper, params, &exc);
+        std::string label = std::string(c.target->name) + " cache " + std::to_string(c.cache_before);
+        if (c.throws) {
+            EXPECT_EQ(class_name(exc), "InvalidCastException") << label;
+            EXPECT_EQ(result, nullptr) << label;
+        } else {
+            EXPECT_EQ(exc, nullptr) << label;
+            EXPECT_EQ(result, text) << label;
+        }
+        EXPECT_EQ(cache, c.cache_after) << label;
+    }
+    uintptr_t cache = 0;
+    void *klass_arg = vorn_defaults.int32_class;
+    void *cache_arg = &cache;
+    void *params[] = {nullptr, &klass_arg, &cache_arg};
+    VornObject *exc;
+    EXPECT_EQ(invoke(wrapper, params, &exc), nullptr);
+    EXPECT_EQ(exc, nullptr);
+    EXPECT_EQ(cache, 0u);
+}
+
+// An instance internal call reached with a null this raises NullReferenceException before the
+// call, caught by a compiled clause.
+TEST_F(MarshalJit, AnInternalCallOnNullThisRaisesNullReference)
+{
+    auto caught = reinterpret_cast<VornObject *(*)()>(e2e::compile_of("Wrappers", "CloneOfNullCaught", 0));
+    ASSERT_NE(caught, nullptr);
+    EXPECT_EQ(class_name(caught()), "NullReferenceException");
+    EXPECT_EQ(class_name(caught()), "NullReferenceException") << "again";
+}
+
+// Element addresses of a rank-3 array with lower bounds [-2..1, 5..7, 0..1] go through the
+// element-address wrapper: indices inside the bounds reach their element, an index below a lower
+// bound or past an upper one is IndexOutOfRangeException.
+TEST_F(MarshalJit, ElementAddressesCheckEveryBound)
+{
+    auto element_at = reinterpret_cast<VornObject *(*)(int32_t, int32_t, int32_t)>(e2e::compile_of("Wrappers", "ElementAt", 3));
+    ASSERT_NE(element_at, nullptr);
+    const struct {
+        int32_t a, b, c;
+        int32_t value; // INT32_MIN where the index is out of range
+    } cases[] = {
+        {-2, 5, 0, -150}, {1, 7, 1, 171}, {0, 6, 1, 0},
+        {-3, 5, 0, INT32_MIN}, {-2, 4, 0, INT32_MIN}, {-2, 5, -1, INT32_MIN},
+        {2, 5, 0, INT32_MIN}, {1, 8, 1, INT32_MIN}, {1, 7, 2, INT32_MIN},
+    };
+    for (const auto &c : cases) {
+        VornObject *answer = element_at(c.a, c.b, c.c);
+        std::string label = std::to_string(c.a) + "," + std::to_string(c.b) + "," + std::to_string(c.c);
+        ASSERT_NE(answer, nullptr) << label;
+        if (c.value == INT32_MIN) {
+            EXPECT_EQ(class_name(answer), "IndexOutOfRangeException") << label;
+            continue;
+        }
+        ASSERT_EQ(class_name(answer), "Int32") << label;
+        EXPECT_EQ(*static_cast<int32_t *>(vorn_object_unbox_internal(answer)), c.value) << label;
+    }
 }
 
 }  // namespace

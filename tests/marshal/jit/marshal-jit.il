@@ -382,3 +382,40 @@
     ldloc.1 ldc.i4.1 ldelem.ref ret
   }
 }
+
+// Wrapper behaviours run compiled: a by-ref return answered through runtime invoke, an instance
+// internal call on a null this, and element addresses of a rank-3 array with lower bounds (the
+// element-address wrapper), each failure caught and answered as the exception object.
+.class public auto ansi abstract sealed Wrappers extends [System.Private.CoreLib]System.Object
+{
+  .field public static int32 slot
+  .method public static int32& SlotRef() cil managed
+  {
+    ldc.i4 4242 stsfld int32 Wrappers::slot
+    ldsflda int32 Wrappers::slot ret
+  }
+  .method public static object CloneOfNullCaught() cil managed
+  {
+    .locals init (object e)
+    .try {
+      ldnull call instance object [System.Private.CoreLib]System.Object::MemberwiseClone()
+      pop leave Done
+    } catch [System.Private.CoreLib]System.Exception { stloc.0 leave Done }
+  Done: ldloc.0 ret
+  }
+  // A [-2..1, 5..7, 0..1] int32 array; (i, j, k) is stored as i*100 + j*10 + k, then the element at
+  // (a, b, c) is read back through its address: its value, or the exception caught.
+  .method public static object ElementAt(int32 a, int32 b, int32 c) cil managed
+  {
+    .locals init (int32[0...,0...,0...] m, object e)
+    ldc.i4.s -2 ldc.i4.4 ldc.i4.5 ldc.i4.3 ldc.i4.0 ldc.i4.2
+    newobj instance void int32[0...,0...,0...]::.ctor(int32, int32, int32, int32, int32, int32) stloc.0
+    ldloc.0 ldc.i4.s -2 ldc.i4.5 ldc.i4.0 ldc.i4 -150 call instance void int32[0...,0...,0...]::Set(int32, int32, int32, int32)
+    ldloc.0 ldc.i4.1 ldc.i4.7 ldc.i4.1 ldc.i4 171 call instance void int32[0...,0...,0...]::Set(int32, int32, int32, int32)
+    .try {
+      ldloc.0 ldarg.0 ldarg.1 ldarg.2 call instance int32& int32[0...,0...,0...]::Address(int32, int32, int32)
+      ldind.i4 box [System.Private.CoreLib]System.Int32 stloc.1 leave Done
+    } catch [System.Private.CoreLib]System.Exception { stloc.1 leave Done }
+  Done: ldloc.1 ret
+  }
+}

@@ -1,0 +1,50 @@
+// An assembly that turns runtime marshalling off: its methods entered from native code may take
+// any type native code can pass without conversion (bool and char included), marshal specs are
+// not consulted, and a reference or a managed pointer is still refused.
+.assembly extern System.Private.CoreLib { .ver 1:0:0:0 }
+.assembly MarshalNoRuntime
+{
+  .custom instance void [System.Private.CoreLib]System.Runtime.CompilerServices.DisableRuntimeMarshallingAttribute::.ctor() = ( 01 00 00 00 )
+  .ver 1:0:0:0
+}
+.module MarshalNoRuntime.dll
+
+.class public auto ansi beforefieldinit Tests.Entries extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static int32 TakesBool(bool b) cil managed
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = ( 01 00 00 00 )
+    ldc.i4.0
+    ret
+  }
+  .method public hidebysig static int32 TakesChar(char c) cil managed
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = ( 01 00 00 00 )
+    ldc.i4.0
+    ret
+  }
+  .method public hidebysig static int32 WithSpec(int32 a, int32 marshal(bool) b) cil managed
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = ( 01 00 00 00 )
+    ldc.i4.0
+    ret
+  }
+  .method public hidebysig static int32 TakesString(string s) cil managed
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = ( 01 00 00 00 )
+    ldc.i4.0
+    ret
+  }
+  .method public hidebysig static int32 TakesByRef(int32& r) cil managed
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = ( 01 00 00 00 )
+    ldc.i4.0
+    ret
+  }
+  .method public hidebysig instance int32 Instance(int32 a) cil managed
+  {
+    .custom instance void [System.Private.CoreLib]System.Runtime.InteropServices.UnmanagedCallersOnlyAttribute::.ctor() = ( 01 00 00 00 )
+    ldc.i4.0
+    ret
+  }
+}
