@@ -71,9 +71,8 @@ void BM_BuildRuntimeInvokeWrapper(benchmark::State &state)
         VornMethod *w = vorn_mb_create_method(mb, callsig, sig->param_count + 16);
         vorn_mb_free(mb);
         benchmark::DoNotOptimize(w);
-        vorn_free_method(w);
+        vorn_free_method(w); // a dynamic method owns its signature
         vorneg_g_free(name);
-        vorneg_g_free(callsig);
     }
 }
 BENCHMARK(BM_BuildRuntimeInvokeWrapper)->Repetitions(5)->ReportAggregatesOnly(true);

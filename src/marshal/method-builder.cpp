@@ -192,6 +192,18 @@ void forget_param_names(VornMethod *method)
     vorn_os_mutex_unlock(&param_names_lock);
 }
 
+// The clauses the method keeps. Bodies allocate their clauses in the image's arena; a dynamic
+// method is freed with everything it owns, so it gets its own heap copy.
+VornExceptionClause *owned_clauses(VornMethodBuilder *mb, uint16_t count)
+{
+    if (!mb->dynamic || !mb->clauses || !count)
+        return mb->dynamic ? nullptr : mb->clauses;
+    size_t size = sizeof(VornExceptionClause) * count;
+    auto *copy = static_cast<VornExceptionClause *>(vorneg_malloc0(size));
+    memcpy(copy, mb->clauses, size);
+    return copy;
+}
+
 VornMethodHeader *build_header(VornMethodBuilder *mb, VornImage *image, int max_stack)
 {
     size_t size = sizeof(VornMethodHeader) + mb->locals * sizeof(VornType *);
@@ -208,7 +220,7 @@ VornMethodHeader *build_header(VornMethodBuilder *mb, VornImage *image, int max_
     mb->volatile_args = nullptr;
     mb->volatile_locals = nullptr;
     header->num_clauses = static_cast<uint16_t>(mb->num_clauses & 0x7FFF);
-    header->clauses = mb->clauses;
+    header->clauses = owned_clauses(mb, header->num_clauses);
     take_locals(mb, header);
     return header;
 }

@@ -12,6 +12,7 @@
 #include "metadata/class-lookup.h"
 #include "metadata/class-methods-slots.h"
 #include "metadata/method-sig-body.h"
+#include "metadata/image-storage.h"
 #include "metadata/method-signature.h"
 
 namespace {
@@ -316,12 +317,22 @@ TEST(MethodBuilder, DynamicBuilderOwnsItsMethodOnTheHeap)
     VornMethodBuilder *mb = vorn_mb_new_dynamic(object_class(), "dyn", 9);
     VornMethod *record = mb->method;
     vorn_mb_add_local(mb, m_class_get_byval_arg(vorn_defaults.int_class));
+    // Bodies allocate their clauses in the image's arena; the dynamic method frees its own copy.
+    auto *clause = static_cast<VornExceptionClause *>(vorn_image_alloc0(object_class()->image, sizeof(VornExceptionClause)));
+    clause->try_len = 1;
+    clause->handler_offset = 1;
+    vorn_mb_set_clauses(mb, 1, clause);
     vorn_mb_emit_byte(mb, 0x2A);
     VornMethodSignature *sig = marshal_double::heap_signature(signature(false, 0));
     VornMethod *m = vorn_mb_create_method(mb, sig, 0);
     vorn_mb_free(mb);
     EXPECT_EQ(m, record);
     EXPECT_EQ(m->dynamic, 1);
+    VornMethodHeader *header = reinterpret_cast<VornMethodWrapper *>(m)->header;
+    ASSERT_EQ(header->num_clauses, 1);
+    EXPECT_NE(header->clauses, clause);
+    EXPECT_EQ(header->clauses->try_len, 1u);
+    EXPECT_EQ(header->clauses->handler_offset, 1u);
     int before = marshal_double::freed_dynamic_methods();
     vorn_free_method(m);
     EXPECT_EQ(marshal_double::freed_dynamic_methods(), before + 1);
