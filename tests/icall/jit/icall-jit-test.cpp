@@ -45,13 +45,6 @@ void start_once()
     vorn_thread_init(nullptr, nullptr);
 }
 
-[[noreturn]] void abort_unhandled(VornObject *exc)
-{
-    fprintf(stderr, "unhandled %s reached the top\n", exc ? exc->vtable->klass->name : "(null)");
-    fflush(stderr);
-    _exit(3);
-}
-
 struct IcallJit : ::testing::Test {
     void SetUp() override
     {
@@ -61,7 +54,7 @@ struct IcallJit : ::testing::Test {
         if (!vorn_thread_internal_current()) {
             ASSERT_NE(vorn_thread_internal_attach(nullptr), nullptr);
         }
-        eh_e2e::end_unwinding_at_stack_top(abort_unhandled);
+        eh_e2e::end_unwinding_at_stack_top(eh_e2e::exit_on_unhandled);
     }
 };
 

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <mutex>
 
 #include "e2e-support.h"
@@ -15,7 +17,9 @@
 #include "icall/icall-signatures.h"
 #include "icall/jit-icall-reg.h"
 #include "jit/jit-emulation.h"
+#include "metadata/class-internals.h"
 #include "utils/vorn-error.h"
+#include "vm/object-layout.h"
 #include "vm/object.h"
 
 namespace {
@@ -55,6 +59,13 @@ void end_unwinding_at_stack_top(VornAbortFunction abort_func)
     VornJitTls *jit_tls = vorn_tls_get_jit_tls();
     jit_tls->end_of_stack = stack_top();
     jit_tls->abort_func = abort_func;
+}
+
+void exit_on_unhandled(VornObject *exc)
+{
+    fprintf(stderr, "unhandled %s reached the top\n", exc ? exc->vtable->klass->name : "(null)");
+    fflush(stderr);
+    _exit(3);
 }
 
 } // namespace eh_e2e

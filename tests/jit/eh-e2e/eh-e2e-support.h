@@ -13,4 +13,8 @@ void start();
 // it goes to abort_func.
 void end_unwinding_at_stack_top(VornAbortFunction abort_func);
 
+// An exception's class name on stderr, then the process exits with status 3: where an
+// exception no test expected reaches the end of unwinding.
+[[noreturn]] void exit_on_unhandled(VornObject *exc);
+
 } // namespace eh_e2e

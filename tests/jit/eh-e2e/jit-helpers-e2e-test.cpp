@@ -52,19 +52,12 @@ void attach_managed_thread()
     }
 }
 
-[[noreturn]] void abort_unhandled(VornObject *exc)
-{
-    fprintf(stderr, "unhandled %s reached the top\n", exc ? exc->vtable->klass->name : "(null)");
-    fflush(stderr);
-    _exit(3);
-}
-
 struct JitHelpersE2e : ::testing::Test {
     void SetUp() override
     {
         eh_e2e::start();
         attach_managed_thread();
-        eh_e2e::end_unwinding_at_stack_top(abort_unhandled);
+        eh_e2e::end_unwinding_at_stack_top(eh_e2e::exit_on_unhandled);
     }
 };
 

@@ -89,13 +89,6 @@ void start_once()
     vorn_thread_init(nullptr, nullptr);
 }
 
-[[noreturn]] void abort_unhandled(VornObject *exc)
-{
-    fprintf(stderr, "unhandled %s reached the top\n", exc ? exc->vtable->klass->name : "(null)");
-    fflush(stderr);
-    _exit(3);
-}
-
 struct MarshalJit : ::testing::Test {
     void SetUp() override
     {
@@ -105,7 +98,7 @@ struct MarshalJit : ::testing::Test {
         if (!vorn_thread_internal_current()) {
             ASSERT_NE(vorn_thread_internal_attach(nullptr), nullptr);
         }
-        eh_e2e::end_unwinding_at_stack_top(abort_unhandled);
+        eh_e2e::end_unwinding_at_stack_top(eh_e2e::exit_on_unhandled);
     }
 };
 
