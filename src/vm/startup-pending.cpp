@@ -80,7 +80,6 @@ bool vorn_runtime_is_shutting_down(void) { not_built("vorn_runtime_is_shutting_d
 void vorn_set_pinvoke_search_directories(int dir_count, char **dirs) { vorneg_g_strfreev(dirs); }
 int vorn_simd_register_size;
 VornStats vorn_stats;
-VornObject **vorn_string_empty_handle(void) { not_built("vorn_string_empty_handle"); }
 
 // Complete entries: defined here, outside the library, while test doubles still define them.
 void vorn_field_set_value_internal(VornObject *obj, VornClassField *field, void *value)

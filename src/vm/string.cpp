@@ -12,10 +12,12 @@
 #include "metadata/image.h"
 #include "metadata/metadata-tables.h"
 #include "utils/vorn-coop-sync.h"
+#include "utils/vorn-error-services.h"
 #include "utils/vorn-threads-coop.h"
 #include "vm/gc-hash-table.h"
 #include "vm/handle-stack.h"
 #include "vm/object-services.h"
+#include "vm/root-domain.h"
 #include "vm/vtable.h"
 
 constexpr size_t VORN_STRING_TERMINATOR_SIZE = 2;
@@ -60,6 +62,18 @@ VornString *vorn_string_new_size_checked(int32_t length, VornError *error)
 static VornString **push(VornString *s)
 {
     return reinterpret_cast<VornString **>(vorn_handle_new(reinterpret_cast<VornObject *>(s), nullptr));
+}
+
+VornString *vorn_string_empty_internal(VornDomain *domain)
+{
+    g_assert(domain);
+    g_assert(domain->empty_string);
+    return domain->empty_string;
+}
+
+VornObject **vorn_string_empty_handle(void)
+{
+    return vorn_handle_new(reinterpret_cast<VornObject *>(vorn_string_empty_internal(vorn_get_root_domain())), nullptr);
 }
 
 VornString **vorn_string_new_size_handle(int32_t length, VornError *error)

@@ -26,6 +26,10 @@ VornString *vorn_string_new_len_checked(const char *text, uint32_t length, VornE
 VornString *vorn_string_new_checked(const char *text, VornError *error);
 VornString *vorn_string_new_wtf8_len_checked(const char *text, uint32_t length, VornError *error);
 VornString *vorn_string_new(VornDomain *domain, const char *text);
+// The domain's empty string, which runtime initialisation creates and interns (a fatal assertion
+// before that). vorn_string_empty_handle (utils/vorn-error-services.h) answers the root domain's
+// in a handle of the calling thread.
+VornString *vorn_string_empty_internal(VornDomain *domain);
 VornObject **vorn_string_new_handle(const char *text, VornError *error);
 
 char *vorn_utf16_to_utf8len(const uint16_t *s, intptr_t slength, intptr_t *utf8_length, VornError *error);

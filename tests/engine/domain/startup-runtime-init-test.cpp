@@ -19,8 +19,12 @@
 #include "vm/class-init.h"
 #include "vm/runtime-invoke.h"
 #include "metadata/class-members-query.h"
+#include "metadata/class-services.h"
 #include "vm/object.h"
 #include "vm/object-layout.h"
+#include "vm/string.h"
+#include "utils/vorn-error.h"
+#include "utils/vorn-error-exception.h"
 #include "vm/support/pending-subsystems-double.h"
 #include "vm/threads.h"
 
@@ -73,6 +77,28 @@ TEST_F(RuntimeInit, CalleesInOrder)
     // calling thread comes out attached.
     EXPECT_EQ(init_calls, (std::vector<std::string>{"vorn_gc_base_init", "vorn_gc_init_icalls", "vorn_gc_init"}));
     EXPECT_NE(vorn_thread_internal_current(), nullptr);
+}
+
+// The empty string is the domain's, also in a handle; a type-load error naming a class but no
+// assembly becomes a TypeLoadException whose assembly name is that empty string.
+TEST_F(RuntimeInit, EmptyStringReachesHandlesAndTypeLoadErrors)
+{
+    ASSERT_NE(domain->empty_string, nullptr);
+    EXPECT_EQ(vorn_string_empty_internal(domain), domain->empty_string);
+    VornObject **handle = vorn_string_empty_handle();
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(*handle, reinterpret_cast<VornObject *>(domain->empty_string));
+    VornError load;
+    error_init(&load);
+    vorn_error_set_type_load_class(&load, vorn_defaults.string_class, "made up");
+    size_t invokes = domain_invoke_log::calls().size();
+    VornObject *exc = vorn_error_convert_to_exception(&load);
+    ASSERT_NE(exc, nullptr);
+    EXPECT_EQ(class_name_of(exc), "System.TypeLoadException");
+    // Its constructor ran through runtime invoke; the log stays as start-up left it.
+    ASSERT_EQ(domain_invoke_log::calls().size(), invokes + 1);
+    EXPECT_EQ(domain_invoke_log::calls().back(), "System.TypeLoadException:.ctor(object)");
+    domain_invoke_log::calls().resize(invokes);
 }
 
 TEST_F(RuntimeInit, DomainObjectsExist)

@@ -89,9 +89,6 @@ void *vorn_image_g_malloc0(VornImage *image, uint32_t size)
     return block;
 }
 
-// The empty string lives in the root domain, which start-up builds; none exists here.
-VornObject **vorn_string_empty_handle(void) { return nullptr; }
-
 // ---- components as shipped: no update is ever applied ----
 
 static bool no(void) { return false; }
