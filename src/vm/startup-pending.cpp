@@ -54,7 +54,6 @@ VornAssembly *vorn_alc_invoke_resolve_using_resolving_event_nofail(
 }
 int vorn_align_small_structs;
 VornDefaults vorn_defaults;
-VornClass *vorn_get_typed_reference_class(void) { not_built("vorn_get_typed_reference_class"); }
 void vorn_loader_install_pinvoke_override(VornPInvokeOverride override_function) {}
 void *vorn_lookup_pinvoke_call_internal(VornMethod *method, VornError *error)
 {
@@ -91,6 +90,7 @@ void vorn_field_set_value_internal(VornObject *obj, VornClassField *field, void 
                     kind == VORN_TYPE_PTR || kind == VORN_TYPE_FNPTR);
 }
 VornImage *vorn_get_corlib(void) { return vorn_defaults.corlib; }
+VornClass *vorn_get_typed_reference_class(void) { return vorn_defaults.typed_reference_class; }
 // The table is copied: start-up fills it on its own stack.
 VornRuntimeCallbacks *vorn_get_runtime_callbacks(void) { return &runtime_callbacks; }
 void vorn_install_callbacks(VornRuntimeCallbacks *callbacks) { runtime_callbacks = *callbacks; }
