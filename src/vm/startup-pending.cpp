@@ -22,6 +22,7 @@
 #include "vm/root-domain.h"
 #include "vm/runtime-callbacks.h"
 #include "vm/runtime-main.h"
+#include "vm/thread-internals.h"
 #include "vm/threads.h"
 
 #pragma GCC diagnostic ignored "-Wunused-parameter"
@@ -75,7 +76,6 @@ void vorn_property_set_value_handle(VornProperty *prop, VornObject **obj, void *
 {
     not_built("vorn_property_set_value_handle");
 }
-bool vorn_runtime_is_shutting_down(void) { not_built("vorn_runtime_is_shutting_down"); }
 void vorn_set_pinvoke_search_directories(int dir_count, char **dirs) { vorneg_g_strfreev(dirs); }
 int vorn_simd_register_size;
 VornStats vorn_stats;
@@ -91,6 +91,8 @@ void vorn_field_set_value_internal(VornObject *obj, VornClassField *field, void 
 }
 VornImage *vorn_get_corlib(void) { return vorn_defaults.corlib; }
 VornClass *vorn_get_typed_reference_class(void) { return vorn_defaults.typed_reference_class; }
+// Shutdown raises the thread layer's flag in the same step as the runtime's own.
+bool vorn_runtime_is_shutting_down(void) { return vorn_threads_is_shutting_down(); }
 // The table is copied: start-up fills it on its own stack.
 VornRuntimeCallbacks *vorn_get_runtime_callbacks(void) { return &runtime_callbacks; }
 void vorn_install_callbacks(VornRuntimeCallbacks *callbacks) { runtime_callbacks = *callbacks; }
