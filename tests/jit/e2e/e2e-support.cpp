@@ -176,6 +176,11 @@ VornImage *fixture_image() { return fixture; }
 
 VornImage *passes_image() { return passes_fixture; }
 
+VornMethod *fixture_method(const char *klass, const char *name, int params)
+{
+    return method_in(fixture, klass, name, params);
+}
+
 VornMethod *passes_method(const char *klass, const char *name, int params)
 {
     return method_in(passes_fixture, klass, name, params);

@@ -30,6 +30,8 @@ void *compile_of(const char *klass, const char *name, int params);
 void *compile_in(const char *klass, const char *name, int params);
 // The fixture's image (after start()).
 VornImage *fixture_image();
+// Method `name` of class `klass` of the fixture (after start()); null when absent.
+VornMethod *fixture_method(const char *klass, const char *name, int params);
 // Method `name` of class `klass` of the passes fixture (after start()); null when absent.
 VornMethod *passes_method(const char *klass, const char *name, int params);
 // The passes fixture's image (after start()).

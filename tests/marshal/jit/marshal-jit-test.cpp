@@ -34,7 +34,6 @@
 #include "metadata/class-internals.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-members-query.h"
-#include "metadata/class-methods-slots.h"
 #include "metadata/class-services.h"
 #include "utils/vorn-error.h"
 #include "vm/support/gc-double.h"
@@ -528,20 +527,6 @@ TEST_F(MarshalJit, ArrayCopyMovesRangesAndRefusesBadOnes)
 
 // ---- Wrapper behaviours on compiled code ----
 
-VornMethod *wrappers_method(const char *name, int params)
-{
-    VornClass *klass = vorn_class_from_name(e2e::fixture_image(), "", "Wrappers");
-    EXPECT_NE(klass, nullptr);
-    if (!klass)
-        return nullptr;
-    VornError error;
-    error_init(&error);
-    VornMethod *method = vorn_class_get_method_from_name_checked(klass, name, params, 0, &error);
-    vorn_error_cleanup(&error);
-    EXPECT_NE(method, nullptr) << name;
-    return method;
-}
-
 // Runs method through the engine's runtime invoke with an exception slot: the result, or the
 // exception in *exc.
 VornObject *invoke(VornMethod *method, void **params, VornObject **exc)
@@ -559,7 +544,7 @@ VornObject *invoke(VornMethod *method, void **params, VornObject **exc)
 // points at, read after the method ran.
 TEST_F(MarshalJit, AByRefReturnComesBackBoxed)
 {
-    VornMethod *slot_ref = wrappers_method("SlotRef", 0);
+    VornMethod *slot_ref = e2e::fixture_method("Wrappers", "SlotRef", 0);
     ASSERT_NE(slot_ref, nullptr);
     VornObject *exc;
     VornObject *boxed = invoke(slot_ref, nullptr, &exc);
