@@ -43,13 +43,24 @@ static_assert(offsetof(CallContext, gregs) == 0 && offsetof(CallContext, fregs) 
 static_assert(offsetof(CallContext, stack_size) == 264 && offsetof(CallContext, stack) == 272);
 static_assert(sizeof(CallContext) == 280);
 
+// One parameter as the buffer filler sees it, settled once when the signature is prepared: the
+// underlying type code (a generic instance becomes OBJECT or VALUETYPE) and, for a value type,
+// the bytes of the value, so that no copy reads past it.
+struct DynCallParam {
+    uint8_t type;
+    uint32_t value_size;
+};
+
 struct ArchDynCallInfo {
     VornMethodSignature *sig;
     CallInfo *cinfo;
     uint32_t nstack_args;  // even, so rsp stays 16-aligned
+    uint8_t ret_type;      // the result's type code, as for parameters
+    DynCallParam *params;  // sig->param_count entries
 };
 
-// Null when the signature cannot go through the buffer.
+// Null when the signature cannot go through the buffer: a result or argument placement the buffer
+// has no room for, or a parameter type the filler cannot store.
 ArchDynCallInfo *vorn_arch_dyn_call_prepare(VornMethodSignature *sig);
 void vorn_arch_dyn_call_free(ArchDynCallInfo *info);
 int vorn_arch_dyn_call_get_buf_size(ArchDynCallInfo *info);
