@@ -69,6 +69,14 @@ constexpr int32_t fib_38 = 39088169;
 
 __attribute__((noinline)) int32_t fib_native(int32_t n) { return n < 2 ? n : fib_native(n - 1) + fib_native(n - 2); }
 
+// The C++ compiler turns the second recursive call of fib_native into a loop, so it makes about
+// half the calls the IL makes. This copy keeps both calls: the same call count as the compiled
+// IL, for telling the cost of the call structure from the cost of each call.
+__attribute__((noinline, optimize("no-optimize-sibling-calls"))) int32_t fib_two_calls(int32_t n)
+{
+    return n < 2 ? n : fib_two_calls(n - 1) + fib_two_calls(n - 2);
+}
+
 using Fib = int32_t (*)(int32_t);
 
 // The recursive calls go through the published code, which the first call compiles; this copy is
@@ -101,12 +109,16 @@ void run_fib(benchmark::State &state, Fib fib)
 
 void BM_Fib38FromIl(benchmark::State &state) { run_fib(state, compiled_fib()); }
 void BM_Fib38Cpp(benchmark::State &state) { run_fib(state, fib_native); }
+void BM_Fib38CppTwoCalls(benchmark::State &state) { run_fib(state, fib_two_calls); }
 
 BENCHMARK(BM_Fib38FromIl)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fib38Cpp)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fib38CppTwoCalls)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fib38FromIl)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fib38Cpp)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fib38CppTwoCalls)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fib38FromIl)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fib38Cpp)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fib38CppTwoCalls)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

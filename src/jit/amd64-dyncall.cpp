@@ -8,6 +8,8 @@
 #include "eglib/goutput.h"
 #include "jit/amd64-call-info.h"
 #include "jit/mini-type-services.h"
+#include "marshal/native-layout.h"
+#include "metadata/class-members-query.h"
 #include "metadata/metadata-types.h"
 #include "metadata/method-signature.h"
 
@@ -71,21 +73,132 @@ int greg_slot(int reg)
 
 DynCallArgs *as_args(uint8_t *buf) { return reinterpret_cast<DynCallArgs *>(buf); }
 
-void store_value(uint8_t *buf, const ArgInfo &a, VornType *type, const void *p)
+// The type code the filler and the result reader switch on.
+uint8_t dyn_type_code(VornType *type)
+{
+    VornType *t = mini_get_underlying_type(type);
+    if (t->type == VORN_TYPE_GENERICINST)
+        return vorn_type_is_reference(t) ? VORN_TYPE_OBJECT : VORN_TYPE_VALUETYPE;
+    return t->type;
+}
+
+bool is_value_type_code(uint8_t code) { return code == VORN_TYPE_VALUETYPE || code == VORN_TYPE_TYPEDBYREF; }
+
+// Codes whose value the filler stores; anything else is refused when the signature is prepared.
+bool storable(uint8_t code)
+{
+    switch (code) {
+    case VORN_TYPE_I1: case VORN_TYPE_U1: case VORN_TYPE_BOOLEAN: case VORN_TYPE_I2: case VORN_TYPE_U2:
+    case VORN_TYPE_CHAR: case VORN_TYPE_I4: case VORN_TYPE_U4: case VORN_TYPE_R4: case VORN_TYPE_R8:
+    case VORN_TYPE_I8: case VORN_TYPE_U8: case VORN_TYPE_PTR: case VORN_TYPE_I: case VORN_TYPE_U:
+    case VORN_TYPE_FNPTR: case VORN_TYPE_OBJECT: case VORN_TYPE_STRING: case VORN_TYPE_CLASS:
+    case VORN_TYPE_SZARRAY: case VORN_TYPE_ARRAY: case VORN_TYPE_BYREF: case VORN_TYPE_VALUETYPE:
+    case VORN_TYPE_TYPEDBYREF:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Bytes of a value-type argument: its native size under a native signature, else its managed
+// value size.
+uint32_t value_bytes(VornMethodSignature *sig, VornType *type)
+{
+    VornClass *klass = vorn_class_from_vorn_type(type);
+    if (!klass)
+        return 0;
+    if (sig->pinvoke)
+        return (uint32_t)vorn_marshal_load_type_info(klass)->native_size;
+    int32_t size = vorn_class_value_size(klass, nullptr);
+    return size > 0 ? (uint32_t)size : 0;
+}
+
+// Null when a parameter's type cannot be stored.
+DynCallParam *describe_params(VornMethodSignature *sig)
+{
+    auto *params = g_new0(DynCallParam, sig->param_count ? sig->param_count : 1);
+    for (int i = 0; i < sig->param_count; i++) {
+        params[i].type = dyn_type_code(sig->params[i]);
+        if (!storable(params[i].type)) {
+            vorneg_g_free(params);
+            return nullptr;
+        }
+        if (is_value_type_code(params[i].type))
+            params[i].value_size = value_bytes(sig, sig->params[i]);
+    }
+    return params;
+}
+
+uint64_t *int_slot(DynCallArgs *args, int reg) { return &args->regs[greg_slot(reg)]; }
+uint64_t *float_slot(DynCallArgs *args, int reg) { return reinterpret_cast<uint64_t *>(&args->fregs[reg]); }
+
+// Copies `bytes` (at most 8) of the value into a zeroed word.
+void store_bytes(uint64_t *slot, const uint8_t *p, uint32_t bytes)
+{
+    *slot = 0;
+    std::memcpy(slot, p, bytes < 8 ? bytes : 8);
+}
+
+// Each eightbyte by its own storage; the copies stop at the value's end.
+void store_struct_in_regs(DynCallArgs *args, const ArgInfo &a, const uint8_t *p, uint32_t size)
+{
+    for (uint32_t q = 0; q < 2; q++) {
+        uint32_t left = size > 8 * q ? size - 8 * q : 0;
+        switch (a.pair_storage[q]) {
+        case ArgInIReg: store_bytes(int_slot(args, a.pair_regs[q]), p + 8 * q, left); break;
+        case ArgInFloatReg:
+            store_bytes(float_slot(args, a.pair_regs[q]), p + 8 * q, left < 4 ? left : 4);
+            args->has_fp = 1;
+            break;
+        case ArgInDoubleReg:
+            store_bytes(float_slot(args, a.pair_regs[q]), p + 8 * q, left);
+            args->has_fp = 1;
+            break;
+        default: break;
+        }
+    }
+}
+
+void store_struct(DynCallArgs *args, const ArgInfo &a, const void *p, uint32_t size)
+{
+    switch (a.storage) {
+    case ArgValuetypeAddrInIReg:
+        g_assert(a.pair_storage[0] == ArgInIReg && a.pair_storage[1] == ArgNone);
+        *int_slot(args, a.pair_regs[0]) = reinterpret_cast<uint64_t>(p);
+        break;
+    case ArgValuetypeAddrOnStack:
+        dyn_call_args_stack(args)[a.offset / 8] = reinterpret_cast<uint64_t>(p);
+        break;
+    case ArgOnStack: {
+        uint32_t room = (uint32_t)a.arg_size;
+        std::memcpy(&dyn_call_args_stack(args)[a.offset / 8], p, size < room ? size : room);
+        break;
+    }
+    case ArgValuetypeInReg: store_struct_in_regs(args, a, static_cast<const uint8_t *>(p), size); break;
+    default: vorn_assertion_message(__FILE__, __LINE__, "Arg storage type not yet supported");
+    }
+}
+
+uint64_t *scalar_slot(DynCallArgs *args, const ArgInfo &a)
+{
+    if (a.storage == ArgInFloatReg || a.storage == ArgInDoubleReg) {
+        args->has_fp = 1;
+        return float_slot(args, a.reg);
+    }
+    if (a.storage == ArgOnStack)
+        return &dyn_call_args_stack(args)[a.offset / 8];
+    return int_slot(args, a.reg);
+}
+
+void store_value(uint8_t *buf, const ArgInfo &a, const DynCallParam &param, const void *p)
 {
     DynCallArgs *args = as_args(buf);
-    bool fp = a.storage == ArgInFloatReg || a.storage == ArgInDoubleReg;
-    uint64_t *slot;
-    if (fp) {
-        slot = reinterpret_cast<uint64_t *>(&args->fregs[a.reg]);
-        args->has_fp = 1;
-    } else if (a.storage == ArgOnStack || a.storage == ArgValuetypeAddrOnStack) {
-        slot = &dyn_call_args_stack(args)[a.offset / 8];
-    } else {
-        slot = &args->regs[greg_slot(a.storage == ArgValuetypeAddrInIReg ? a.pair_regs[0] : a.reg)];
+    if (is_value_type_code(param.type)) {
+        store_struct(args, a, p, param.value_size);
+        return;
     }
-    VornType *t = mini_get_underlying_type(type);
-    switch (t->type) {
+    uint64_t *slot = scalar_slot(args, a);
+    switch (param.type) {
     case VORN_TYPE_I1: *slot = (uint64_t)(int64_t) * static_cast<const int8_t *>(p); break;
     case VORN_TYPE_BOOLEAN:
     case VORN_TYPE_U1: *slot = *static_cast<const uint8_t *>(p); break;
@@ -94,15 +207,8 @@ void store_value(uint8_t *buf, const ArgInfo &a, VornType *type, const void *p)
     case VORN_TYPE_U2: *slot = *static_cast<const uint16_t *>(p); break;
     case VORN_TYPE_I4: *slot = (uint64_t)(int64_t) * static_cast<const int32_t *>(p); break;
     case VORN_TYPE_U4: *slot = *static_cast<const uint32_t *>(p); break;
-    case VORN_TYPE_R4: *slot = 0, std::memcpy(slot, p, 4); break;
-    case VORN_TYPE_R8:
-    case VORN_TYPE_I8: case VORN_TYPE_U8: case VORN_TYPE_PTR: case VORN_TYPE_I: case VORN_TYPE_U:
-    case VORN_TYPE_FNPTR: case VORN_TYPE_OBJECT: case VORN_TYPE_STRING: case VORN_TYPE_CLASS:
-    case VORN_TYPE_SZARRAY: case VORN_TYPE_ARRAY: case VORN_TYPE_BYREF:
-        std::memcpy(slot, p, 8);
-        break;
-    default:
-        vorn_assertion_message(__FILE__, __LINE__, "Arg storage type not yet supported");
+    case VORN_TYPE_R4: store_bytes(slot, static_cast<const uint8_t *>(p), 4); break;
+    default: std::memcpy(slot, p, 8); break;  // the 8-byte kinds `storable` admits
     }
 }
 
@@ -115,15 +221,23 @@ ArchDynCallInfo *vorn_arch_dyn_call_prepare(VornMethodSignature *sig)
         vorneg_g_free(cinfo);
         return nullptr;
     }
+    DynCallParam *params = describe_params(sig);
+    if (!params) {
+        vorneg_g_free(cinfo);
+        return nullptr;
+    }
     ArchDynCallInfo *info = g_new0(ArchDynCallInfo, 1);
     info->sig = sig;
     info->cinfo = cinfo;
     info->nstack_args = stack_slots(cinfo);
+    info->ret_type = dyn_type_code(sig->ret);
+    info->params = params;
     return info;
 }
 
 void vorn_arch_dyn_call_free(ArchDynCallInfo *info)
 {
+    vorneg_g_free(info->params);
     vorneg_g_free(info->cinfo);
     vorneg_g_free(info);
 }
@@ -148,7 +262,7 @@ void vorn_arch_start_dyn_call(ArchDynCallInfo *info, void **args, uint8_t *ret, 
         a->regs[next] = reinterpret_cast<uint64_t>(ret);
     for (int i = param; i < sig->param_count; i++) {
         int arg = i + (sig->hasthis ? 1 : 0);
-        store_value(buf, cinfo->args[arg], sig->params[i], args[next + i - param]);
+        store_value(buf, cinfo->args[arg], info->params[i], args[next + i - param]);
     }
 }
 
@@ -156,15 +270,14 @@ void vorn_arch_finish_dyn_call(ArchDynCallInfo *info, uint8_t *buf)
 {
     DynCallArgs *a = as_args(buf);
     auto *ret = reinterpret_cast<uint8_t *>(a->ret);
-    VornType *t = mini_get_underlying_type(info->sig->ret);
-    switch (t->type) {
+    switch (info->ret_type) {
     case VORN_TYPE_VOID: if (ret) std::memset(ret, 0, 8); return;
     case VORN_TYPE_I1: case VORN_TYPE_U1: case VORN_TYPE_BOOLEAN: std::memcpy(ret, &a->res, 1); return;
     case VORN_TYPE_I2: case VORN_TYPE_U2: case VORN_TYPE_CHAR: std::memcpy(ret, &a->res, 2); return;
     case VORN_TYPE_I4: case VORN_TYPE_U4: std::memcpy(ret, &a->res, 4); return;
     case VORN_TYPE_R4: std::memcpy(ret, &a->fregs[0], 4); return;
     case VORN_TYPE_R8: std::memcpy(ret, &a->fregs[0], 8); return;
-    case VORN_TYPE_VALUETYPE: case VORN_TYPE_GENERICINST: case VORN_TYPE_TYPEDBYREF:
+    case VORN_TYPE_VALUETYPE: case VORN_TYPE_TYPEDBYREF:
         break;
     default:
         std::memcpy(ret, &a->res, 8);

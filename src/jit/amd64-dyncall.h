@@ -2,8 +2,9 @@
 // flat buffer (`DynCallArgs`) that the emitted `dyn_call` sequence loads into the argument
 // registers and stack words before calling and stores rax, xmm0 and xmm1 back into, and the result
 // unpacked afterwards. The buffer's byte offsets are read by generated code and pinned here, as
-// is the interpreter's native call context (`CallContext`). A signature whose result the buffer
-// cannot hold is refused, so its caller takes a compiled wrapper instead.
+// is the interpreter's native call context (`CallContext`) with the functions that fill and read
+// it (amd64-call-context.cpp). A signature whose result the buffer cannot hold is refused, so its
+// caller takes a compiled wrapper instead.
 #pragma once
 
 #include <cstddef>
@@ -43,16 +44,38 @@ static_assert(offsetof(CallContext, gregs) == 0 && offsetof(CallContext, fregs) 
 static_assert(offsetof(CallContext, stack_size) == 264 && offsetof(CallContext, stack) == 272);
 static_assert(sizeof(CallContext) == 280);
 
+// One parameter as the buffer filler sees it, settled once when the signature is prepared: the
+// underlying type code (a generic instance becomes OBJECT or VALUETYPE) and, for a value type,
+// the bytes of the value, so that no copy reads past it.
+struct DynCallParam {
+    uint8_t type;
+    uint32_t value_size;
+};
+
 struct ArchDynCallInfo {
     VornMethodSignature *sig;
     CallInfo *cinfo;
     uint32_t nstack_args;  // even, so rsp stays 16-aligned
+    uint8_t ret_type;      // the result's type code, as for parameters
+    DynCallParam *params;  // sig->param_count entries
 };
 
-// Null when the signature cannot go through the buffer.
+// Null when the signature cannot go through the buffer: a result or argument placement the buffer
+// has no room for, or a parameter type the filler cannot store.
 ArchDynCallInfo *vorn_arch_dyn_call_prepare(VornMethodSignature *sig);
 void vorn_arch_dyn_call_free(ArchDynCallInfo *info);
 int vorn_arch_dyn_call_get_buf_size(ArchDynCallInfo *info);
 // `args` holds one pointer per argument (`this` first) to its value; `ret` is the return buffer.
 void vorn_arch_start_dyn_call(ArchDynCallInfo *info, void **args, uint8_t *ret, uint8_t *buf);
 void vorn_arch_finish_dyn_call(ArchDynCallInfo *info, uint8_t *buf);
+
+// The native call context between an interpreter frame and a native call, under the `CallInfo`
+// of vorn_arch_get_interp_native_call_info. Interpreter to native: the arguments in before the
+// call (a static signature only; `stack` then holds a zeroed block of `stack_size` bytes that the
+// caller frees), the result out after it. Native to interpreter: the arguments out on entry,
+// answering the incoming return-buffer address or null, and the result in before returning.
+void vorn_arch_set_native_call_context_args(CallContext *ctx, void *frame, VornMethodSignature *sig, CallInfo *cinfo);
+void vorn_arch_get_native_call_context_ret(CallContext *ctx, void *frame, VornMethodSignature *sig, CallInfo *cinfo);
+void *vorn_arch_get_native_call_context_args(CallContext *ctx, void *frame, VornMethodSignature *sig, CallInfo *cinfo);
+void vorn_arch_set_native_call_context_ret(CallContext *ctx, void *frame, VornMethodSignature *sig, CallInfo *cinfo,
+                                           void *retp);

@@ -1,5 +1,6 @@
 // Structs whose placement the System V tests check: managed sizes 8, 12 and 24, and native
-// layouts with mixed classes, packing, fixed buffers, nesting, overlap and over-sized ends.
+// layouts with mixed classes, packing, fixed buffers, nesting, overlap and over-sized ends; a
+// method whose signature holds generic instances of a class and of a struct.
 .assembly extern System.Private.CoreLib { .ver 1:0:0:0 }
 .assembly Amd64CallInfo { .ver 1:0:0:0 }
 .module Amd64CallInfo.dll
@@ -132,10 +133,24 @@
   .field [4] public float32 f
   .field [0] public float64 d
 }
+.class public auto ansi beforefieldinit CI.Box`1<T> extends [System.Private.CoreLib]System.Object
+{
+}
+.class public sequential ansi sealed CI.GPair`1<T> extends [System.Private.CoreLib]System.ValueType
+{
+  .field public !T a
+  .field public !T b
+}
 .class public auto ansi beforefieldinit CI.Methods extends [System.Private.CoreLib]System.Object
 {
   .method public static void Probe() cil managed
   {
+    ret
+  }
+  // Generic instances in a signature: a reference type and a 16-byte value type.
+  .method public static class CI.Box`1<int32> Generic(class CI.Box`1<int32> b, valuetype CI.GPair`1<int64> p) cil managed
+  {
+    ldarg.0
     ret
   }
 }

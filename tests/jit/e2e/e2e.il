@@ -259,3 +259,33 @@
     ldarg.0 ldfld int32 E2eCounter::v ret
   }
 }
+
+// Signatures for the interpreter's native call context: eight ints (two on the stack), structs
+// of two eightbytes, and a 24-byte result returned through a hidden buffer.
+.class public sequential ansi sealed CtxLL extends [System.Private.CoreLib]System.ValueType
+{
+  .field public int64 a
+  .field public int64 b
+}
+.class public sequential ansi sealed CtxS24 extends [System.Private.CoreLib]System.ValueType
+{
+  .field public int64 a
+  .field public int64 b
+  .field public int64 c
+}
+.class public abstract auto ansi sealed CtxSigs extends [System.Private.CoreLib]System.Object
+{
+  .method public static int32 EightInts(int32 a, int32 b, int32 c, int32 d, int32 e, int32 f, int32 g, int32 h) cil managed
+  {
+    ldarg.0 ret
+  }
+  .method public static int64 Pairs(valuetype CtxLL x, float64 d, valuetype CtxLL y) cil managed
+  {
+    ldc.i4.0 conv.i8 ret
+  }
+  .method public static valuetype CtxS24 ByAddress(float64 x) cil managed
+  {
+    .locals init (valuetype CtxS24 r)
+    ldloc.0 ret
+  }
+}
