@@ -347,6 +347,21 @@ void emit_memory(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code)
     }
 }
 
+// The scaled indexed forms of the element-address peephole: shift in `backend`, displacement in
+// inst_offset; a load reads [sreg1 + sreg2 << shift], a store writes sreg2 to [dreg + sreg1 << shift].
+void emit_memory_index(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code)
+{
+    bool load = ins->opcode == OP_LOADR8_MEMINDEX || ins->opcode == OP_LOADR4_MEMINDEX;
+    bool wide = ins->opcode == OP_LOADR8_MEMINDEX || ins->opcode == OP_STORER8_MEMINDEX;
+    int base = load ? ins->sreg1 : ins->dreg, index = load ? ins->sreg2 : ins->sreg1;
+    g_assert(ins->backend <= 3 && amd64_is_imm32(ins->inst_offset) && index != 4); // rsp is no index
+    Amd64Operand m = amd64_memindex(base, (int32_t)ins->inst_offset, index, (int)ins->backend);
+    if (load)
+        amd64_sse_op(code, wide ? X86_SSE_F2 : X86_SSE_F3, X86_SSE_MOVSD_LOAD, ins->dreg, m);
+    else
+        amd64_sse_op(code, wide ? X86_SSE_F2 : X86_SSE_F3, X86_SSE_MOVSD_STORE, ins->sreg2, m);
+}
+
 // SSE4.1 roundps / roundpd (66 0F 3A 08 / 09 ib) and movhlps (0F 12).
 constexpr uint32_t kRoundps = 0x3A08, kRoundpd = 0x3A09;
 constexpr uint32_t kMovhlps = 0x12;
@@ -385,6 +400,8 @@ void amd64_register_float_emitters(void)
         amd64_register_emitter(m.opcode, emit_move);
     for (int op : {OP_LOADR8_MEMBASE, OP_LOADR4_MEMBASE, OP_STORER8_MEMBASE_REG, OP_STORER4_MEMBASE_REG})
         amd64_register_emitter(op, emit_memory);
+    for (int op : {OP_LOADR8_MEMINDEX, OP_LOADR4_MEMINDEX, OP_STORER8_MEMINDEX, OP_STORER4_MEMINDEX})
+        amd64_register_emitter(op, emit_memory_index);
     amd64_register_emitter(OP_FLOAT_NEG, emit_float_neg);
     amd64_register_emitter(OP_R4_NEG, emit_r4_neg);
     amd64_register_emitter(OP_ABS, emit_abs);

@@ -356,6 +356,29 @@ void emit_load_memindex(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&co
     amd64_mov_reg_rm(code, ins->dreg, amd64_memindex(ins->sreg1, 0, ins->sreg2, 0), 8);
 }
 
+// The scaled indexed forms the peephole folds element addresses into: shift in `backend`,
+// displacement in inst_offset; a load reads [sreg1 + sreg2 << shift], a store writes sreg2 to
+// [dreg + sreg1 << shift].
+Amd64Operand scaled_index(int base, int index, const VornInst *ins)
+{
+    g_assert(ins->backend <= 3 && index != 4); // rsp has no encoding as an index
+    return amd64_memindex(base, offset32_of(ins), index, (int)ins->backend);
+}
+
+void emit_load_index(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint8_t is_signed, uint8_t size)
+{
+    Amd64Operand m = scaled_index(ins->sreg1, ins->sreg2, ins);
+    if (size == 8 || (size == 4 && !is_signed))
+        amd64_mov_reg_rm(code, ins->dreg, m, size);
+    else
+        amd64_widen(code, ins->dreg, m, size, is_signed != 0, is_signed ? 8 : 4);
+}
+
+void emit_store_index(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint8_t, uint8_t size)
+{
+    amd64_mov_rm_reg(code, scaled_index(ins->inst_destbasereg, ins->sreg1, ins), ins->sreg2, size);
+}
+
 // Stores: base in dreg. A barrier kind of 3 in the backend word adds mfence (atomic stores).
 void emit_store_reg(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint8_t fenced, uint8_t size)
 {
@@ -752,6 +775,13 @@ constexpr Row rows[] = {
     {OP_LOADI2_MEMBASE, emit_load_membase, 1, 2}, {OP_LOADU2_MEMBASE, emit_load_membase, 0, 2},
     {OP_LOADI1_MEMBASE, emit_load_membase, 1, 1}, {OP_LOADU1_MEMBASE, emit_load_membase, 0, 1},
     {OP_AMD64_LOADI8_MEMINDEX, emit_load_memindex, 0, 8},
+    {OP_LOAD_MEMINDEX, emit_load_index, 0, 8}, {OP_LOADI8_MEMINDEX, emit_load_index, 0, 8},
+    {OP_LOADI4_MEMINDEX, emit_load_index, 1, 4}, {OP_LOADU4_MEMINDEX, emit_load_index, 0, 4},
+    {OP_LOADI2_MEMINDEX, emit_load_index, 1, 2}, {OP_LOADU2_MEMINDEX, emit_load_index, 0, 2},
+    {OP_LOADI1_MEMINDEX, emit_load_index, 1, 1}, {OP_LOADU1_MEMINDEX, emit_load_index, 0, 1},
+    {OP_STORE_MEMINDEX, emit_store_index, 0, 8}, {OP_STOREI8_MEMINDEX, emit_store_index, 0, 8},
+    {OP_STOREI4_MEMINDEX, emit_store_index, 0, 4}, {OP_STOREI2_MEMINDEX, emit_store_index, 0, 2},
+    {OP_STOREI1_MEMINDEX, emit_store_index, 0, 1},
     {OP_STORE_MEMBASE_REG, emit_store_reg, 0, 8}, {OP_STOREI8_MEMBASE_REG, emit_store_reg, 0, 8},
     {OP_STOREI4_MEMBASE_REG, emit_store_reg, 0, 4}, {OP_STOREI2_MEMBASE_REG, emit_store_reg, 0, 2},
     {OP_STOREI1_MEMBASE_REG, emit_store_reg, 0, 1},

@@ -490,6 +490,80 @@ bool reads_carry(int op)
     }
 }
 
+// --- Element addresses folded into the access ----------------------------------------------------
+// An OP_X86_LEA (base + index << backend + inst_imm) whose only reader is the load or store right
+// after it becomes that access's scaled indexed form, shift in `backend` and displacement in
+// inst_offset: a load reads [sreg1 + sreg2 << shift], a store writes sreg2 to [dreg + sreg1 << shift]
+// (the register banks of the opcode list). Only block-local vregs remain at this
+// point, so a vreg unread in the rest of its block is unread everywhere.
+
+// The indexed form of a load or register store by base and offset; -1 when there is none.
+int indexed_form(int op)
+{
+    switch (op) {
+    case OP_LOAD_MEMBASE: return OP_LOAD_MEMINDEX;
+    case OP_LOADI8_MEMBASE: return OP_LOADI8_MEMINDEX;
+    case OP_LOADI4_MEMBASE: return OP_LOADI4_MEMINDEX;
+    case OP_LOADU4_MEMBASE: return OP_LOADU4_MEMINDEX;
+    case OP_LOADI2_MEMBASE: return OP_LOADI2_MEMINDEX;
+    case OP_LOADU2_MEMBASE: return OP_LOADU2_MEMINDEX;
+    case OP_LOADI1_MEMBASE: return OP_LOADI1_MEMINDEX;
+    case OP_LOADU1_MEMBASE: return OP_LOADU1_MEMINDEX;
+    case OP_LOADR8_MEMBASE: return OP_LOADR8_MEMINDEX;
+    case OP_LOADR4_MEMBASE: return OP_LOADR4_MEMINDEX;
+    case OP_STORE_MEMBASE_REG: return OP_STORE_MEMINDEX;
+    case OP_STOREI8_MEMBASE_REG: return OP_STOREI8_MEMINDEX;
+    case OP_STOREI4_MEMBASE_REG: return OP_STOREI4_MEMINDEX;
+    case OP_STOREI2_MEMBASE_REG: return OP_STOREI2_MEMINDEX;
+    case OP_STOREI1_MEMBASE_REG: return OP_STOREI1_MEMINDEX;
+    case OP_STORER8_MEMBASE_REG: return OP_STORER8_MEMINDEX;
+    case OP_STORER4_MEMBASE_REG: return OP_STORER4_MEMINDEX;
+    default: return -1;
+    }
+}
+
+bool reads_reg(const VornInst *ins, int reg)
+{
+    return ins->dreg == reg || ins->sreg1 == reg || ins->sreg2 == reg || ins->sreg3 == reg;
+}
+
+bool read_after(const VornInst *ins, int reg)
+{
+    for (const VornInst *i = ins->next; i; i = i->next) {
+        if (reads_reg(i, reg))
+            return true;
+    }
+    return false;
+}
+
+void fold_element_address(VornInst *lea)
+{
+    VornInst *use = next_real(lea);
+    int form = use ? indexed_form(use->opcode) : -1;
+    int addr = lea->dreg, base = lea->sreg1, index = lea->sreg2;
+    if (form < 0 || !is_vreg(addr) || base == index)
+        return;
+    bool store = form <= OP_STORER8_MEMINDEX;
+    int value = store ? use->sreg1 : -1;
+    int address_reg = store ? use->dreg : use->sreg1;
+    int64_t disp = lea->inst_imm + use->inst_offset;
+    if (address_reg != addr || value == addr || value == base || value == index || !amd64_is_imm32(disp) ||
+        read_after(use, addr))
+        return;
+    use->opcode = (uint16_t)form;
+    if (store) {
+        use->dreg = base;
+        use->sreg1 = index;
+        use->sreg2 = value;
+    } else {
+        use->sreg1 = base;
+        use->sreg2 = index;
+    }
+    use->inst_offset = disp;
+    use->backend = lea->backend;
+    nullify(lea);
+}
+
 void peephole_1_ins(VornInst *ins)
 {
     switch (ins->opcode) {
@@ -512,6 +586,9 @@ void peephole_1_ins(VornInst *ins)
     case OP_ICOMPARE_IMM:
         if (ins->inst_imm == 0)
             ins->opcode = OP_X86_TEST_NULL;
+        break;
+    case OP_X86_LEA:
+        fold_element_address(ins);
         break;
     case OP_AMD64_ICOMPARE_MEMBASE_IMM: {
         // A compare of what the previous instruction just stored compares the stored register.

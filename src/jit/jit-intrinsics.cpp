@@ -132,7 +132,8 @@ VornInst *emit_string_chars(VornCfg *cfg, VornInst *str, VornInst *index)
 {
     VornInst *wide = import_emit(cfg, OP_SEXT_I4, vorn_alloc_lreg(cfg), index->dreg, -1, 0);
     wide->type = EVAL_STACK_INT64;
-    mini_emit_bounds_check_offset(cfg, str->dreg, offsetof(VornString, length), wide->dreg, "IndexOutOfRangeException");
+    mini_emit_bounds_check_offset(cfg, str->dreg, offsetof(VornString, length), wide->dreg, "IndexOutOfRangeException",
+                                  index->type == EVAL_STACK_INT32);
     VornInst *addr = import_emit(cfg, OP_X86_LEA, vorn_alloc_preg(cfg), str->dreg, wide->dreg, offsetof(VornString, chars));
     addr->backend = 1;  // index scaled by 2
     addr->type = EVAL_STACK_MANAGED_PTR;

@@ -315,7 +315,7 @@ VornImportResult op_ldelem(VornImportState *st)
     if (index->opcode == OP_ICONST) {
         VornInst *wide = mini_emit_sext_index_reg(cfg, index);
         mini_emit_bounds_check_offset(cfg, arr->dreg, offsetof(VornArray, max_length), wide->dreg,
-                                      "IndexOutOfRangeException");
+                                      "IndexOutOfRangeException", index->type == EVAL_STACK_INT32);
         load->inst_basereg = arr->dreg;
         load->inst_offset = static_cast<int64_t>(vorn_class_array_element_size(klass)) * index->inst_c0 +
                             offsetof(VornArray, vector);

@@ -1,8 +1,10 @@
 // Element addressing, bounds checks, the exact array-type check and the element store (see
-// jit-method-to-ir-arrays.h). Every index reaches the check widened to 64 bits and is compared
-// unsigned with the zero-extended 32-bit length, so a negative index, a native-int index above
-// 2^32 and a lower-bound adjusted index outside the array all raise IndexOutOfRangeException;
-// index times element size is computed at 64 bits.
+// jit-method-to-ir-arrays.h). A sign-extended int32 index of a vector or string is compared
+// unsigned with the 32-bit length word in memory: lengths never exceed INT32_MAX, so a negative
+// index reads as at least 2^31 and fails, as it would at 64 bits. Any other index (native int, or
+// after subtracting a lower bound) is compared whole with the zero-extended length, so a native-int
+// index above 2^32 and a lower-bound adjusted index outside the array also raise
+// IndexOutOfRangeException. Index times element size is computed at 64 bits.
 #include "jit/jit-method-to-ir-arrays.h"
 
 #include <cstring>
@@ -49,12 +51,19 @@ VornInst *mini_emit_sext_index_reg(VornCfg *cfg, VornInst *index)
 }
 
 void mini_emit_bounds_check_offset(VornCfg *cfg, int32_t array_reg, int32_t length_offset, int32_t index_reg,
-                                   const char *exception)
+                                   const char *exception, bool int32_index)
 {
     if (cfg->opt & VORN_OPT_UNSAFE)
         return;
     if (cfg->explicit_null_checks)
         vorn_emit_null_check(cfg, array_reg);
+    if (int32_index) {
+        VornInst *cmp = import_emit(cfg, OP_AMD64_ICOMPARE_MEMBASE_REG, -1, array_reg, index_reg, 0);
+        cmp->inst_offset = length_offset;
+        cmp->flags |= VORN_INST_FAULT;
+        import_emit_cond_exc(cfg, OP_COND_EXC_LE_UN, exception);
+        return;
+    }
     VornInst *length = import_emit_load(cfg, OP_LOADU4_MEMBASE, array_reg, length_offset);
     length->flags |= VORN_INST_FAULT;
     import_emit(cfg, OP_LCOMPARE, -1, length->dreg, index_reg, 0);
@@ -97,7 +106,8 @@ VornInst *mini_emit_ldelema_1_ins(VornCfg *cfg, VornClass *klass, VornInst *arr,
     if (bounded)
         real = subtract_lower_bound(cfg, arr, real);
     if (bcheck)
-        mini_emit_bounds_check_offset(cfg, arr->dreg, offsetof(VornArray, max_length), real, "IndexOutOfRangeException");
+        mini_emit_bounds_check_offset(cfg, arr->dreg, offsetof(VornArray, max_length), real, "IndexOutOfRangeException",
+                                      index->type == EVAL_STACK_INT32 && !bounded);
     VornInst *addr;
     int shift = log2_of_size(size);
     if (shift >= 0) {
@@ -177,7 +187,7 @@ VornInst *mini_emit_array_store(VornCfg *cfg, VornClass *klass, VornInst **sp, b
         if (safety_checks) {
             VornInst *index = mini_emit_sext_index_reg(cfg, sp[1]);
             mini_emit_bounds_check_offset(cfg, sp[0]->dreg, offsetof(VornArray, max_length), index->dreg,
-                                          "IndexOutOfRangeException");
+                                          "IndexOutOfRangeException", sp[1]->type == EVAL_STACK_INT32);
         }
         VornInst *store = vorn_inst_new(cfg, vorn_type_to_store_membase(cfg, type));
         store->inst_destbasereg = sp[0]->dreg;

@@ -311,6 +311,34 @@ Measured sweep_float_branch(SweepUnit &u, int opcode)
     return m;
 }
 
+// Scaled indexed loads and stores: every base (rsp, rbp, r12, r13 included), every index but rsp
+// (no encoding has it as an index), each shift and the displacement edges. A load's value is dreg,
+// a store's base dreg, its index sreg1 and its value sreg2.
+Measured sweep_scaled_index(SweepUnit &u, int opcode)
+{
+    const char *row = vorn_amd64_ins_spec(opcode);
+    bool store = opcode <= OP_STORER8_MEMINDEX;
+    Measured m;
+    for (int base : int_regs)
+        for (int index : int_regs)
+            for (int value : column_regs(row[store ? VORN_INST_SRC2 : VORN_INST_DEST]))
+                for (int64_t disp : edge_values)
+                    for (uint64_t shift = 0; shift <= 3; shift++) {
+                        if (index == 4)
+                            continue;
+                        VornInst *ins = vorn_inst_new(u.cfg, opcode);
+                        ins->dreg = store ? base : value;
+                        ins->sreg1 = store ? index : base;
+                        ins->sreg2 = store ? value : index;
+                        ins->inst_offset = disp;
+                        ins->backend = shift;
+                        note(m, u.emit(ins),
+                             "base " + std::to_string(base) + " index " + std::to_string(index) + " value " +
+                                 std::to_string(value) + " disp " + std::to_string(disp));
+                    }
+    return m;
+}
+
 struct Special {
     int opcode;
     SpecialSweep sweep;
@@ -334,6 +362,16 @@ const Special special_sweeps[] = {
     {OP_FLOAT_BLT_UN, sweep_float_branch}, {OP_FLOAT_BGT, sweep_float_branch}, {OP_FLOAT_BGT_UN, sweep_float_branch},
     {OP_FLOAT_BGE, sweep_float_branch}, {OP_FLOAT_BGE_UN, sweep_float_branch}, {OP_FLOAT_BLE, sweep_float_branch},
     {OP_FLOAT_BLE_UN, sweep_float_branch}, {OP_DYN_CALL, sweep_dyn_call}, {OP_ARGLIST, sweep_arglist},
+    // Scaled indexed loads and stores.
+    {OP_STORE_MEMINDEX, sweep_scaled_index}, {OP_STOREI1_MEMINDEX, sweep_scaled_index},
+    {OP_STOREI2_MEMINDEX, sweep_scaled_index}, {OP_STOREI4_MEMINDEX, sweep_scaled_index},
+    {OP_STOREI8_MEMINDEX, sweep_scaled_index}, {OP_STORER4_MEMINDEX, sweep_scaled_index},
+    {OP_STORER8_MEMINDEX, sweep_scaled_index}, {OP_LOAD_MEMINDEX, sweep_scaled_index},
+    {OP_LOADI1_MEMINDEX, sweep_scaled_index}, {OP_LOADU1_MEMINDEX, sweep_scaled_index},
+    {OP_LOADI2_MEMINDEX, sweep_scaled_index}, {OP_LOADU2_MEMINDEX, sweep_scaled_index},
+    {OP_LOADI4_MEMINDEX, sweep_scaled_index}, {OP_LOADU4_MEMINDEX, sweep_scaled_index},
+    {OP_LOADI8_MEMINDEX, sweep_scaled_index}, {OP_LOADR4_MEMINDEX, sweep_scaled_index},
+    {OP_LOADR8_MEMINDEX, sweep_scaled_index},
 };
 
 SpecialSweep special_for(int opcode)

@@ -1,6 +1,6 @@
-// The integer, compare, branch and memory emitters: each row of the byte table against the
-// issue's expected bytes, and every row's instruction sequence against the system disassembler's
-// reading of the emitted bytes.
+// The integer, compare, branch and memory emitters (and the floating-point scaled indexed forms):
+// each row of the byte table against the expected bytes, and every row's instruction
+// sequence against the system disassembler's reading of the emitted bytes.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +10,7 @@
 #include "amd64int-support.h"
 #include "engine/jump-info.h"
 #include "eglib/glib.h"
+#include "jit/amd64-emit-float.h"
 #include "jit/amd64-emit-int.h"
 #include "jit/amd64-emit.h"
 #include "jit/jit-print.h"
@@ -35,6 +36,13 @@ VornInst *with_offset_imm(VornInst *i, int64_t off, int64_t imm)
 {
     i->inst_offset = off;
     i->inst_imm = imm;
+    return i;
+}
+// A scaled indexed access: displacement and shift (the peephole's folded element address).
+VornInst *scaled(VornInst *i, int64_t off, uint64_t shift)
+{
+    i->inst_offset = off;
+    i->backend = shift;
     return i;
 }
 
@@ -153,6 +161,32 @@ const TextCase text_cases[] = {
      "movzx esi,BYTE PTR [rax-0x1]"},
     {"amd64_loadi8_memindex", [](EmitUnit &u) { return u.ins(OP_AMD64_LOADI8_MEMINDEX, RDX, RAX, R9); },
      "mov rdx,QWORD PTR [rax+r9*1]"},
+    {"loadi4_memindex", [](EmitUnit &u) { return scaled(u.ins(OP_LOADI4_MEMINDEX, RAX, R15, RAX), 0x20, 2); },
+     "movsxd rax,DWORD PTR [r15+rax*4+0x20]"},
+    {"loadu4_memindex", [](EmitUnit &u) { return scaled(u.ins(OP_LOADU4_MEMINDEX, R9, RBX, R12), 0x20, 2); },
+     "mov r9d,DWORD PTR [rbx+r12*4+0x20]"},
+    {"loadu1_memindex r13 base", [](EmitUnit &u) { return scaled(u.ins(OP_LOADU1_MEMINDEX, RSI, R13, R12), 0, 0); },
+     "movzx esi,BYTE PTR [r13+r12*1+0x0]"},
+    {"loadi1_memindex", [](EmitUnit &u) { return scaled(u.ins(OP_LOADI1_MEMINDEX, RSI, RAX, RCX), 0x20, 0); },
+     "movsx rsi,BYTE PTR [rax+rcx*1+0x20]"},
+    {"loadi2_memindex", [](EmitUnit &u) { return scaled(u.ins(OP_LOADI2_MEMINDEX, RAX, RBX, RCX), 0x10, 1); },
+     "movsx rax,WORD PTR [rbx+rcx*2+0x10]"},
+    {"loadu2_memindex", [](EmitUnit &u) { return scaled(u.ins(OP_LOADU2_MEMINDEX, RAX, RBX, RCX), 0x10, 1); },
+     "movzx eax,WORD PTR [rbx+rcx*2+0x10]"},
+    {"load_memindex rsp base", [](EmitUnit &u) { return scaled(u.ins(OP_LOAD_MEMINDEX, RDX, RSP, R9), 0x20, 3); },
+     "mov rdx,QWORD PTR [rsp+r9*8+0x20]"},
+    {"loadi8_memindex", [](EmitUnit &u) { return scaled(u.ins(OP_LOADI8_MEMINDEX, RDX, RBP, RAX), -8, 3); },
+     "mov rdx,QWORD PTR [rbp+rax*8-0x8]"},
+    {"storei4_memindex", [](EmitUnit &u) { return scaled(u.ins(OP_STOREI4_MEMINDEX, R15, RAX, RCX), 0x20, 2); },
+     "mov DWORD PTR [r15+rax*4+0x20],ecx"},
+    {"storei1_memindex from sil", [](EmitUnit &u) { return scaled(u.ins(OP_STOREI1_MEMINDEX, RBX, RDX, RSI), 0x20, 0); },
+     "mov BYTE PTR [rbx+rdx*1+0x20],sil"},
+    {"storei2_memindex", [](EmitUnit &u) { return scaled(u.ins(OP_STOREI2_MEMINDEX, RBP, RCX, RSI), 0x20, 1); },
+     "mov WORD PTR [rbp+rcx*2+0x20],si"},
+    {"storei8_memindex", [](EmitUnit &u) { return scaled(u.ins(OP_STOREI8_MEMINDEX, R12, R13, RAX), INT32_MAX, 3); },
+     "mov QWORD PTR [r12+r13*8+0x7fffffff],rax"},
+    {"store_memindex", [](EmitUnit &u) { return scaled(u.ins(OP_STORE_MEMINDEX, RDI, RSI, R8), 0x20, 3); },
+     "mov QWORD PTR [rdi+rsi*8+0x20],r8"},
     {"storei1_membase_reg from sil",
      [](EmitUnit &u) { return with_offset_imm(u.ins(OP_STOREI1_MEMBASE_REG, RBX, RSI), 5, 0); },
      "mov BYTE PTR [rbx+0x5],sil"},
@@ -314,6 +348,33 @@ const MulOvfCase mul_ovf_cases[] = {
     {RDX, RBX, RCX, "push rax; mov rax,rbx; mul ecx; mov rdx,rax; pop rax; jo 0x10"},
     {RBX, RCX, RAX, "push rdx; mul ecx; mov rbx,rax; pop rdx; jo 0xd"},
 };
+
+// The floating-point scaled indexed forms, emitted by the float family's emitters.
+TEST(EmitScaledIndex, FloatLoadsAndStores)
+{
+    amd64_register_float_emitters();
+    struct Case {
+        int opcode, dreg, sreg1, sreg2;
+        uint64_t shift;
+        const char *text;
+    };
+    const Case cases[] = {
+        {OP_LOADR8_MEMINDEX, 9, RAX, RCX, 3, "movsd xmm9,QWORD PTR [rax+rcx*8+0x20]"},
+        {OP_LOADR4_MEMINDEX, 1, R13, R12, 2, "movss xmm1,DWORD PTR [r13+r12*4+0x20]"},
+        {OP_STORER8_MEMINDEX, RDI, R9, 15, 3, "movsd QWORD PTR [rdi+r9*8+0x20],xmm15"},
+        {OP_STORER4_MEMINDEX, RSP, RSI, 1, 2, "movss DWORD PTR [rsp+rsi*4+0x20],xmm1"},
+    };
+    for (const Case &c : cases) {
+        EmitUnit u;
+        VornInst *i = scaled(u.ins(c.opcode, c.dreg, c.sreg1, c.sreg2), 0x20, c.shift);
+        uint8_t *code = u.buffer.data();
+        Amd64Emitter emit = amd64_get_emitter(c.opcode);
+        ASSERT_NE(emit, nullptr) << vorn_inst_name(c.opcode);
+        emit(u.cfg, u.bb, i, code);
+        std::vector<uint8_t> bytes(u.buffer.data(), code);
+        EXPECT_EQ(disassemble_joined(bytes), c.text) << vorn_inst_name(c.opcode);
+    }
+}
 
 TEST(EmitMulOvfUn, SavesOnlyWhatTheResultDoesNotReplace)
 {

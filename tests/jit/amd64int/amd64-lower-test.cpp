@@ -1,7 +1,8 @@
 // The lowering and peephole passes: immediates and displacements beyond 32 bits go through
 // registers (all of them under "single-imm-size"), immediate division is handed to the front end's
 // decomposition, zero stores are forwarded from one zeroing, and the register-level rewrites
-// (lea, test, inc/dec, xor) apply only where their conditions hold.
+// (lea, test, inc/dec, xor, element addresses folded into their access) apply only where their
+// conditions hold.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -169,6 +170,69 @@ TEST(PeepholeOne, CompareOfJustStoredValue)
         vorn_arch_peephole_pass_1(u.cfg, u.bb);
         EXPECT_STREQ(vorn_inst_name(cmp->opcode), c.becomes);
         EXPECT_EQ(cmp->sreg1, c.sreg1);
+    }
+}
+
+// An element address (lea 30 <- base 20 + index 21 << 2 + 32) read only by the access right after
+// it becomes that access's scaled indexed form; anything else keeps the lea. The listing shows
+// "name d s1 s2 offset imm" and the shift of a folded access is its backend word.
+TEST(PeepholeOne, ElementAddressFoldsIntoItsOnlyAccess)
+{
+    struct Access {
+        int opcode, dreg, sreg1;
+        int64_t offset;
+    };
+    struct Case {
+        const char *what;
+        int lea_dreg, lea_sreg1;
+        int64_t lea_imm;
+        std::vector<Access> after;
+        Lines expect;
+    };
+    const Case cases[] = {
+        {"int32 load", 30, 20, 32, {{OP_LOADI4_MEMBASE, 31, 30, 0}}, {"loadi4_memindex 31 20 21 32 0"}},
+        {"offset added", 30, 20, 32, {{OP_LOADU2_MEMBASE, 31, 30, 8}}, {"loadu2_memindex 31 20 21 40 0"}},
+        {"double load", 30, 20, 32, {{OP_LOADR8_MEMBASE, 31, 30, 0}}, {"loadr8_memindex 31 20 21 32 0"}},
+        {"sequence point between", 30, 20, 32, {{OP_IL_SEQ_POINT, -1, -1, 0}, {OP_LOAD_MEMBASE, 31, 30, 0}},
+         {"il_seq_point -1 -1 -1 0 0", "load_memindex 31 20 21 32 0"}},
+        {"int32 store", 30, 20, 32, {{OP_STOREI4_MEMBASE_REG, 30, 22, 0}}, {"storei4_memindex 20 21 22 32 0"}},
+        {"float store", 30, 20, 32, {{OP_STORER4_MEMBASE_REG, 30, 22, 0}}, {"storer4_memindex 20 21 22 32 0"}},
+        {"address read again", 30, 20, 32, {{OP_LOADI4_MEMBASE, 31, 30, 0}, {OP_MOVE, 32, 30, 0}},
+         {"x86_lea 30 20 21 0 32", "loadi4_membase 31 30 -1 0 0", "move 32 30 -1 0 0"}},
+        {"address stored", 30, 20, 32, {{OP_STORE_MEMBASE_REG, 30, 30, 0}},
+         {"x86_lea 30 20 21 0 32", "store_membase_reg 30 30 -1 0 0"}},
+        {"array stored", 30, 20, 32, {{OP_STORE_MEMBASE_REG, 30, 20, 0}},
+         {"x86_lea 30 20 21 0 32", "store_membase_reg 30 20 -1 0 0"}},
+        {"immediate store", 30, 20, 32, {{OP_STOREI4_MEMBASE_IMM, 30, -1, 0}},
+         {"x86_lea 30 20 21 0 32", "storei4_membase_imm 30 -1 -1 0 0"}},
+        {"address not the base", 30, 20, 32, {{OP_LOADI4_MEMBASE, 31, 23, 0}},
+         {"x86_lea 30 20 21 0 32", "loadi4_membase 31 23 -1 0 0"}},
+        {"hardware register address", RAX, 20, 32, {{OP_LOADI4_MEMBASE, 31, RAX, 0}},
+         {"x86_lea 0 20 21 0 32", "loadi4_membase 31 0 -1 0 0"}},
+        {"base is the index", 30, 21, 32, {{OP_LOADI4_MEMBASE, 31, 30, 0}},
+         {"x86_lea 30 21 21 0 32", "loadi4_membase 31 30 -1 0 0"}},
+        {"displacement past 32 bits", 30, 20, 32, {{OP_LOADI4_MEMBASE, 31, 30, INT32_MAX}},
+         {"x86_lea 30 20 21 0 32", "loadi4_membase 31 30 -1 2147483647 0"}},
+        {"not an access", 30, 20, 32, {{OP_LONG_ADD, 31, 30, 0}},
+         {"x86_lea 30 20 21 0 32", "long_add 31 30 -1 0 0"}},
+    };
+    for (const Case &c : cases) {
+        LowerUnit u;
+        VornInst *lea = u.add(OP_X86_LEA, c.lea_dreg, c.lea_sreg1, 21, 0, c.lea_imm);
+        lea->backend = 2;
+        VornInst *last = nullptr;
+        for (const Access &a : c.after) {
+            last = u.add(a.opcode, a.dreg, a.sreg1, -1, a.offset);
+            if (a.opcode == OP_STOREI4_MEMBASE_IMM)
+                last->inst_imm = 0;
+        }
+        vorn_arch_peephole_pass_1(u.cfg, u.bb);
+        EXPECT_EQ(u.listing(), c.expect) << c.what;
+        bool folded = lea->opcode == OP_NOP;
+        EXPECT_EQ(folded, c.expect.back().find("memindex") != std::string::npos) << c.what;
+        if (folded) {
+            EXPECT_EQ(last->backend, 2u) << c.what;
+        }
     }
 }
 

@@ -1,4 +1,5 @@
-// The array opcodes through the importer: 64-bit bounds checks for int32 and native-int indexes,
+// The array opcodes through the importer: an int32 index checked against the length word in
+// memory, a native-int index at 64 bits against the zero-extended length,
 // the unsafe option, constant-index folding, reference stores (plain for null, the stelemref
 // method otherwise), ldlen, newarr, the exact-type check of ldelema and the invalid operands.
 #include <gtest/gtest.h>
@@ -44,18 +45,20 @@ struct ArrayRun {
     }
 };
 
-TEST_F(ArrayImport, Int32IndexIsWidenedAndComparedAt64Bits)
+TEST_F(ArrayImport, Int32IndexIsComparedWithTheLengthWordInMemory)
 {
     ArrayRun r("LdelemI4");
     ASSERT_TRUE(r.ok()) << failure_text(r.cfg);
     VornInst *sext = r.find(OP_SEXT_I4);
-    VornInst *length = r.find(OP_LOADU4_MEMBASE);
-    VornInst *cmp = r.find(OP_LCOMPARE);
+    VornInst *cmp = r.find(OP_AMD64_ICOMPARE_MEMBASE_REG);
     VornInst *lea = r.find(OP_X86_LEA);
-    ASSERT_TRUE(sext && length && cmp && lea);
-    EXPECT_EQ(length->inst_offset, 24);
-    EXPECT_EQ(cmp->sreg1, length->dreg);
+    ASSERT_TRUE(sext && cmp && lea);
+    EXPECT_EQ(r.count("loadu4_membase"), 0);
+    EXPECT_EQ(r.count("lcompare"), 0);
+    EXPECT_EQ(cmp->inst_offset, 24);
     EXPECT_EQ(cmp->sreg2, sext->dreg);
+    EXPECT_TRUE(cmp->flags & VORN_INST_FAULT);
+    EXPECT_EQ(cmp->next->opcode, OP_COND_EXC_LE_UN);
     EXPECT_EQ(std::string(r.find(OP_COND_EXC_LE_UN)->inst_exc_name), "IndexOutOfRangeException");
     EXPECT_EQ(lea->sreg2, sext->dreg);
     EXPECT_EQ(lea->inst_imm, 32);
@@ -68,9 +71,13 @@ TEST_F(ArrayImport, NativeIndexIsComparedWhole)
     ArrayRun r("LdelemNative");
     ASSERT_TRUE(r.ok()) << failure_text(r.cfg);
     EXPECT_EQ(r.count("sext_i4"), 0);
+    EXPECT_EQ(r.count("amd64_icompare_membase_reg"), 0);
+    VornInst *length = r.find(OP_LOADU4_MEMBASE);
     VornInst *cmp = r.find(OP_LCOMPARE);
     VornInst *lea = r.find(OP_X86_LEA);
-    ASSERT_TRUE(cmp && lea);
+    ASSERT_TRUE(length && cmp && lea);
+    EXPECT_EQ(length->inst_offset, 24);
+    EXPECT_EQ(cmp->sreg1, length->dreg);
     EXPECT_EQ(cmp->sreg2, lea->sreg2);
 }
 
