@@ -1,5 +1,7 @@
 // Non-portable thread calls answered from glibc: monotonic relative condition waits, kernel
-// thread ids and stack bounds from pthread_getattr_np.
+// thread ids and stack bounds from pthread_getattr_np. A thread's own stack never moves while it
+// lives, so its bounds are read once per thread and kept; for the main thread the read parses the
+// process's memory map, which thread attach would otherwise repeat several times.
 #include "platform/pthread-np.h"
 
 #include <cerrno>
@@ -8,7 +10,14 @@
 
 namespace {
 
-bool stack_of(pthread_t thread, void** low, size_t* size)
+struct StackBounds {
+    void* low = nullptr;
+    size_t size = 0;
+};
+
+thread_local StackBounds own_stack;
+
+bool read_stack(pthread_t thread, void** low, size_t* size)
 {
     pthread_attr_t attr;
     if (pthread_getattr_np(thread, &attr) != 0)
@@ -16,6 +25,17 @@ bool stack_of(pthread_t thread, void** low, size_t* size)
     bool ok = pthread_attr_getstack(&attr, low, size) == 0;
     pthread_attr_destroy(&attr);
     return ok;
+}
+
+bool stack_of(pthread_t thread, void** low, size_t* size)
+{
+    if (!pthread_equal(thread, pthread_self()))
+        return read_stack(thread, low, size);
+    if (!own_stack.low && !read_stack(thread, &own_stack.low, &own_stack.size))
+        return false;
+    *low = own_stack.low;
+    *size = own_stack.size;
+    return true;
 }
 
 } // namespace

@@ -47,7 +47,9 @@ bool create_thread(void (*loop)(void *), void *arg)
 {
     VornError error;
     error_init(&error);
-    finalizer_thread = vorn_thread_create_internal(loop, arg, VORN_THREAD_CREATE_FLAGS_NONE, &error);
+    // Start-up does not wait for the thread to attach: the semaphore it serves exists before it
+    // is created and counts every notification, so none made meanwhile is lost.
+    finalizer_thread = vorn_thread_create_internal(loop, arg, VORN_THREAD_CREATE_FLAGS_NO_WAIT, &error);
     bool ok = finalizer_thread && is_ok(&error);
     vorn_error_cleanup(&error);
     return ok;

@@ -1,6 +1,7 @@
 // Creating and starting managed threads, names, priorities, Join, exit callbacks and OS-level
 // joins (see threads.h). The creator returns only after the new thread has attached: it waits
-// on a POSIX semaphore the new thread posts once registered. A runtime-started thread is
+// on a POSIX semaphore the new thread posts once registered (unless asked not to wait, when the
+// start record belongs to whichever side lets go of it last). A runtime-started thread is
 // pending-joinable from its detach until its thread record goes away, then joinable; whoever
 // joins it (the finalizer, a later creation or Thread.Join) records the join in progress, so an
 // OS thread is joined exactly once.
@@ -243,6 +244,10 @@ bool vorn_thread_create(VornThreadInternal *thread, VornThreadStartFunc start_fu
         stack_size = 0;
     VornNativeThreadId tid;
     if (vorn_thread_platform_create_thread(start_wrapper, info, &stack_size, &tid)) {
+        if (flags & VORN_THREAD_CREATE_FLAGS_NO_WAIT) {
+            start_info_unref(info);
+            return true;
+        }
         wait_registered(info);
         bool ok = !info->failed;
         start_info_unref(info);

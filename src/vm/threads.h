@@ -54,6 +54,11 @@ enum VornThreadCreateFlags : uint32_t {
     VORN_THREAD_CREATE_FLAGS_FORCE_CREATE = 4,
     VORN_THREAD_CREATE_FLAGS_SMALL_STACK = 8,
     VORN_THREAD_CREATE_FLAGS_EXTERNAL_EVENTLOOP = 16,
+    // Runtime services only (vorn_thread_create_internal): the creator returns as soon as the OS
+    // thread exists instead of waiting until it has attached. The thread object's tid and handle
+    // are set later by the new thread itself, and a failed attach (only during shutdown) goes
+    // unreported, so nothing may join the thread or read those fields at once.
+    VORN_THREAD_CREATE_FLAGS_NO_WAIT = 32,
 };
 
 // Flags of vorn_thread_set_name.

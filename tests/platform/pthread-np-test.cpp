@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -81,6 +82,87 @@ TEST(PthreadNp, ThreadIdStackBoundsAndMainThread)
         EXPECT_EQ(pthread_threadid_np(pthread_self(), &other_id), 0);
         EXPECT_NE(other_id, static_cast<uint64_t>(getpid()));
     });
+    other.join();
+}
+
+// Each thread's answer for itself is its own stack, the same on every query (the bounds are kept
+// per thread after the first read) and equal to what the C library reports for it.
+TEST(PthreadNp, OwnStackBoundsAreEachThreadsOwnAndStable)
+{
+    struct Reading {
+        char* high;
+        size_t size;
+        bool holds_local;
+        bool matches_library;
+        bool stable;
+    };
+    auto read_own = [] {
+        int local = 0;
+        Reading r{};
+        r.high = static_cast<char*>(pthread_get_stackaddr_np(pthread_self()));
+        r.size = pthread_get_stacksize_np(pthread_self());
+        r.holds_local = r.high && reinterpret_cast<char*>(&local) > r.high - r.size &&
+                        reinterpret_cast<char*>(&local) < r.high;
+        pthread_attr_t attr;
+        void* low = nullptr;
+        size_t size = 0;
+        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+            pthread_attr_getstack(&attr, &low, &size);
+            pthread_attr_destroy(&attr);
+        }
+        r.matches_library = static_cast<char*>(low) + size == r.high && size == r.size;
+        r.stable = pthread_get_stackaddr_np(pthread_self()) == r.high &&
+                   pthread_get_stacksize_np(pthread_self()) == r.size;
+        return r;
+    };
+    Reading mine = read_own();
+    EXPECT_TRUE(mine.holds_local);
+    EXPECT_TRUE(mine.matches_library);
+    EXPECT_TRUE(mine.stable);
+    for (int i = 0; i < 2; i++) {
+        Reading theirs{};
+        std::thread other([&] { theirs = read_own(); });
+        other.join();
+        EXPECT_TRUE(theirs.holds_local) << "thread " << i;
+        EXPECT_TRUE(theirs.matches_library) << "thread " << i;
+        EXPECT_TRUE(theirs.stable) << "thread " << i;
+        EXPECT_NE(theirs.high, mine.high) << "thread " << i;
+    }
+}
+
+// Another thread's bounds are read from that thread, not from the caller's kept answer.
+TEST(PthreadNp, AnotherThreadsStackBoundsAreItsOwn)
+{
+    char* mine = static_cast<char*>(pthread_get_stackaddr_np(pthread_self()));
+    pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+    pthread_cond_t cond = PTHREAD_COND_INITIALIZER;
+    bool done = false;
+    char* their_local = nullptr;
+    std::thread other([&] {
+        int local = 0;
+        pthread_mutex_lock(&mutex);
+        their_local = reinterpret_cast<char*>(&local);
+        pthread_cond_broadcast(&cond);
+        struct timespec wait = {10, 0};
+        while (!done && pthread_cond_timedwait_relative_np(&cond, &mutex, &wait) == 0) {
+        }
+        pthread_mutex_unlock(&mutex);
+    });
+    pthread_mutex_lock(&mutex);
+    struct timespec wait = {10, 0};
+    while (!their_local && pthread_cond_timedwait_relative_np(&cond, &mutex, &wait) == 0) {
+    }
+    pthread_mutex_unlock(&mutex);
+    ASSERT_NE(their_local, nullptr);
+    char* high = static_cast<char*>(pthread_get_stackaddr_np(other.native_handle()));
+    size_t size = pthread_get_stacksize_np(other.native_handle());
+    EXPECT_NE(high, mine);
+    EXPECT_GT(their_local, high - size);
+    EXPECT_LT(their_local, high);
+    pthread_mutex_lock(&mutex);
+    done = true;
+    pthread_cond_broadcast(&cond);
+    pthread_mutex_unlock(&mutex);
     other.join();
 }
 

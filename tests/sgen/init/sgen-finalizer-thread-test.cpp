@@ -1,7 +1,8 @@
 // The finalizer thread over the real collector, each case in a forked child (the thread is
 // started once per process): finalizers run on the thread named "Finalizer", the pending-done
-// handshake of WaitForPendingFinalizers, rounds caused by notifications during a round, the
-// wait inside a finalizer, and the debug option that suppresses finalizers.
+// handshake of WaitForPendingFinalizers, rounds caused by notifications during a round or made
+// before the thread first ran, the wait inside a finalizer, and the debug option that suppresses
+// finalizers.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -53,6 +54,26 @@ void finalize(GCObject *)
 const SgenFinalizerRuntime test_runtime = {create_attached_thread, thread_started, nullptr, nullptr,
                                            nullptr,       nullptr,        nullptr, finalize};
 
+// A creation that returns before the new thread runs at all: the thread waits at a gate the
+// test opens, as a finalizer thread started without waiting may still be starting.
+std::atomic<bool> gate_open{false};
+
+void *gated_thread_main(void *data)
+{
+    while (!gate_open)
+        sched_yield();
+    return attached_thread_main(data);
+}
+
+bool create_gated_thread(void (*loop)(void *), void *arg)
+{
+    pthread_t thread;
+    return pthread_create(&thread, nullptr, gated_thread_main, new LoopStart{loop, arg}) == 0;
+}
+
+const SgenFinalizerRuntime gated_runtime = {create_gated_thread, thread_started, nullptr, nullptr,
+                                            nullptr,             nullptr,        nullptr, finalize};
+
 void start()
 {
     vorn_gc_base_init();
@@ -82,6 +103,23 @@ TEST(FinalizerThread, FinalizersRunOnTheFinalizerThreadAndTheWaitReturnsAfterThe
         ves_icall_System_GC_WaitForPendingFinalizers();
         int failures = (seen.finalized != 3) + 2 * (seen.on_named_thread != 3);
         failures += 4 * vorn_gc_pending_finalizers();
+        _exit(failures);
+    });
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(FinalizerThread, ANotificationMadeBeforeTheThreadRunsIsNotLost)
+{
+    ChildResult r = run_child("major=marksweep", nullptr, [] {
+        vorn_gc_base_init();
+        sgen_finalizer_thread_init(&gated_runtime);
+        queue_ready(2);
+        vorn_gc_finalize_notify();
+        uint64_t rounds_before = sgen_finalizer_rounds();
+        gate_open = true;
+        wait_for_rounds(1);
+        ves_icall_System_GC_WaitForPendingFinalizers();
+        int failures = (rounds_before != 0) + 2 * (seen.finalized != 2) + 4 * (seen.on_named_thread != 2);
         _exit(failures);
     });
     EXPECT_EQ(r.status, 0) << r.err;

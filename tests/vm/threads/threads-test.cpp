@@ -1,5 +1,5 @@
 // Managed threads: attach, start, join, names, priorities, exit callbacks and OS joins, and
-// creation during shutdown.
+// creation during shutdown or without waiting for the new thread.
 #include <sched.h>
 #include <unistd.h>
 
@@ -272,6 +272,37 @@ TEST_F(Threads, AForeignThreadEnteringManagedCodeIsAttachedAsBackground)
     EXPECT_EQ(seen[1], seen[0]) << "the second entry finds the thread attached";
     EXPECT_TRUE(state & ThreadState_Background);
     EXPECT_TRUE(ves_icall_System_Threading_Thread_GetState(seen[0]) & ThreadState_Stopped);
+}
+
+// Creation without waiting returns while this thread holds the threads lock, which the new thread
+// needs before it counts as attached (a waiting creation would never return: the child's alarm
+// ends it); once the lock is released the thread attaches and runs its function as a managed
+// thread.
+void create_without_waiting()
+{
+    alarm(60);
+    static std::atomic<VornThreadInternal *> ran_as{nullptr};
+    std::thread creator = managed_thread([] {
+        vorn_threads_lock();
+        Error error;
+        VornThreadInternal *thread = vorn_thread_create_internal(
+            [](void *) { ran_as = vorn_thread_internal_current(); }, nullptr, VORN_THREAD_CREATE_FLAGS_NO_WAIT,
+            error.get());
+        bool unattached = thread && error.ok() && !ran_as.load();
+        vorn_threads_unlock();
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!ran_as.load() && std::chrono::steady_clock::now() < deadline)
+            sched_yield();
+        _exit(!unattached + 2 * (ran_as.load() != thread));
+    });
+    creator.join();
+    _exit(7);
+}
+
+TEST(ThreadsCreation, ARuntimeThreadCreatedWithoutWaitingAttachesOnItsOwn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT((start_runtime(), create_without_waiting()), testing::ExitedWithCode(0), "");
 }
 
 void create_during_shutdown(uint32_t flags)
