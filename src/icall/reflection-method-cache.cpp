@@ -20,7 +20,8 @@ bool own_method_rows(VornClass *klass, uint32_t *first, uint32_t *count)
 
 VornClassMethodObjects *class_method_objects(VornClass *klass)
 {
-    auto *cache = static_cast<VornClassMethodObjects *>(vorn_property_bag_get(&klass->infrequent_data, PROP_METHOD_OBJECTS));
+    auto *cache =
+        static_cast<VornClassMethodObjects *>(vorn_property_bag_get(&klass->infrequent_data, PROP_METHOD_OBJECTS));
     if (cache)
         return cache;
     uint32_t first = 0, count = 0;
