@@ -1,26 +1,17 @@
-// Reflection objects under the real collector, on the whole engine started as the host starts
-// it with a 256 KiB nursery: method objects, which the per-class cache holds by raw pointer, and
-// type objects, which code embeds, are made between short-lived allocations and must come out of
+// Reflection objects under the real collector (engine-test.h: a 256 KiB nursery): method objects,
+// which the per-class cache holds by raw pointer, and type objects, which code embeds, are made between short-lived allocations and must come out of
 // nursery and major collections at the same address, still well formed, and still be the answer;
 // threads racing for first objects while another thread forces collections all get one object
 // per method, the one the class's slot holds.
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <string>
 #include <thread>
-#include <type_traits>
 #include <vector>
 
-#include "engine/debug-options.h"
-#include "engine/host-entry.h"
-#include "engine/jit-runtime.h"
-#include "engine/startup.h"
+#include "engine-test.h"
 #include "icall/reflection-method-cache.h"
 #include "icall/reflection-objects.h"
-#include "metadata/assembly-load-context.h"
-#include "metadata/assembly.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-members-query.h"
@@ -28,52 +19,13 @@
 #include "sgen/sgen-nursery-allocator.h"
 #include "sgen/sgen-vorn-info.h"
 #include "utils/vorn-error.h"
-#include "utils/vorn-threads-coop.h"
 #include "vm/handle-stack.h"
 #include "vm/object-layout.h"
 #include "vm/string.h"
-#include "vm/threads.h"
-
-// The engine keeps its process-wide records until the process ends, as a runtime does.
-extern "C" const char *__lsan_default_suppressions() { return "leak:vorn_jit_init_version\n"; }
 
 namespace {
 
-constexpr char FIXTURE[] = ICALL_FIXTURE_DIR "/IcallFix.dll";
-
-// Starts the engine once per process with a small nursery.
-bool engine_started()
-{
-    static bool started = [] {
-        setenv("VORN_GC_PARAMS", "major=marksweep,nursery-size=256k", 1);
-        mini_parse_debug_option("no-gdb-backtrace");
-        std::string tpa = std::string(VORN_CORELIB_DLL) + ":" + FIXTURE;
-        const char *keys[] = {"APP_CONTEXT_BASE_DIRECTORY", "APP_PATHS", "NATIVE_DLL_SEARCH_DIRECTORIES",
-                              "TRUSTED_PLATFORM_ASSEMBLIES"};
-        const char *values[] = {ICALL_FIXTURE_DIR, ICALL_FIXTURE_DIR, ICALL_FIXTURE_DIR, tpa.c_str()};
-        vornvm_initialize(4, keys, values);
-        vorn_jit_init_version(FIXTURE, "v4.0.30319");
-        return vorn_defaults.corlib != nullptr;
-    }();
-    return started;
-}
-
-// Runs f in the state managed code runs in (the thread may be stopped for a collection only at
-// its safe points), as an internal call does.
-template <typename F>
-auto in_managed(F f)
-{
-    VORN_STACKDATA(stackdata);
-    void *cookie = vorn_threads_enter_gc_unsafe_region_internal(&stackdata);
-    if constexpr (std::is_void_v<decltype(f())>) {
-        f();
-        vorn_threads_exit_gc_unsafe_region_internal(cookie, &stackdata);
-    } else {
-        auto result = f();
-        vorn_threads_exit_gc_unsafe_region_internal(cookie, &stackdata);
-        return result;
-    }
-}
+using namespace icall_engine_test;
 
 // Short-lived strings, enough to fill the nursery a few times over.
 void churn(int strings)
@@ -126,40 +78,38 @@ void expect_intact(const Reflected &r, VornObject *type_object)
 TEST(ReflectionUnderCollection, MethodAndTypeObjectsKeepTheirAddressAndContents)
 {
     ASSERT_TRUE(engine_started());
-    in_managed([] {
-        std::vector<Reflected> reflected;
-        std::vector<std::pair<VornClass *, VornObject *>> types;
-        for (const char *name : {"String", "Math", "Array", "Environment"}) {
-            VornClass *klass = corlib_class("System", name);
-            ASSERT_NE(klass, nullptr) << name;
-            types.emplace_back(klass, vorn_type_get_object(m_class_get_byval_arg(klass)));
-            void *iter = nullptr;
-            const size_t limit = 64 * types.size();
-            for (VornMethod *method; reflected.size() < limit && (method = vorn_class_get_methods(klass, &iter));)
-                reflected.push_back({method, klass, method_object(method)});
-        }
-        for (const Reflected &r : reflected) {
-            ASSERT_NE(r.object, nullptr) << r.method->name;
-            EXPECT_FALSE(sgen_ptr_in_nursery(r.object)) << r.method->name << ": allocated where objects move";
-        }
-        const int nursery_before = vorn_gc_collection_count(0);
-        const int major_before = vorn_gc_collection_count(1);
-        for (int round = 0; round < 3; round++) {
-            churn(40000);
-            vorn_gc_collect(0);
-            vorn_gc_collect(1);
-        }
-        EXPECT_GE(vorn_gc_collection_count(0) - nursery_before, 3);
-        EXPECT_GE(vorn_gc_collection_count(1) - major_before, 3);
-        for (const auto &[klass, type_object] : types)
-            EXPECT_EQ(vorn_type_get_object(m_class_get_byval_arg(klass)), type_object) << klass->name;
-        for (const Reflected &r : reflected) {
-            VornObject *type_object = nullptr;
-            for (const auto &[klass, object] : types)
-                type_object = klass == r.klass ? object : type_object;
-            expect_intact(r, type_object);
-        }
-    });
+    std::vector<Reflected> reflected;
+    std::vector<std::pair<VornClass *, VornObject *>> types;
+    for (const char *name : {"String", "Math", "Array", "Environment"}) {
+        VornClass *klass = corlib_class("System", name);
+        ASSERT_NE(klass, nullptr) << name;
+        types.emplace_back(klass, vorn_type_get_object(m_class_get_byval_arg(klass)));
+        void *iter = nullptr;
+        const size_t limit = 64 * types.size();
+        for (VornMethod *method; reflected.size() < limit && (method = vorn_class_get_methods(klass, &iter));)
+            reflected.push_back({method, klass, method_object(method)});
+    }
+    for (const Reflected &r : reflected) {
+        ASSERT_NE(r.object, nullptr) << r.method->name;
+        EXPECT_FALSE(sgen_ptr_in_nursery(r.object)) << r.method->name << ": allocated where objects move";
+    }
+    const int nursery_before = vorn_gc_collection_count(0);
+    const int major_before = vorn_gc_collection_count(1);
+    for (int round = 0; round < 3; round++) {
+        churn(40000);
+        vorn_gc_collect(0);
+        vorn_gc_collect(1);
+    }
+    EXPECT_GE(vorn_gc_collection_count(0) - nursery_before, 3);
+    EXPECT_GE(vorn_gc_collection_count(1) - major_before, 3);
+    for (const auto &[klass, type_object] : types)
+        EXPECT_EQ(vorn_type_get_object(m_class_get_byval_arg(klass)), type_object) << klass->name;
+    for (const Reflected &r : reflected) {
+        VornObject *type_object = nullptr;
+        for (const auto &[klass, object] : types)
+            type_object = klass == r.klass ? object : type_object;
+        expect_intact(r, type_object);
+    }
 }
 
 // Workers enter managed code as foreign threads do (and are detached as those are, when the
@@ -174,19 +124,11 @@ TEST(ReflectionUnderCollection, RacingThreadsGetOneObjectPerMethodWhileCollectio
         VornClass *klass = corlib_class("System", name);
         ASSERT_NE(klass, nullptr) << name;
         void *iter = nullptr;
-        in_managed([&] {
-            for (VornMethod *method; methods.size() < 160 && (method = vorn_class_get_methods(klass, &iter));)
-                methods.push_back(method);
-        });
+        for (VornMethod *method; methods.size() < 160 && (method = vorn_class_get_methods(klass, &iter));)
+            methods.push_back(method);
     }
     std::vector<std::vector<VornObject *>> seen(kWorkers, std::vector<VornObject *>(methods.size()));
     std::atomic<int> done{0};
-    auto in_foreign_thread = [](auto body) {
-        void *marker = nullptr;
-        void *cookie = vorn_threads_attach_coop(nullptr, &marker);
-        body();
-        vorn_threads_detach_coop(cookie, &marker);
-    };
     std::vector<std::thread> threads;
     for (int w = 0; w < kWorkers; w++)
         threads.emplace_back([&, w] {
@@ -204,17 +146,17 @@ TEST(ReflectionUnderCollection, RacingThreadsGetOneObjectPerMethodWhileCollectio
             }
         });
     });
-    for (std::thread &thread : threads)
-        thread.join();
-    in_managed([&] {
-        for (size_t i = 0; i < methods.size(); i++) {
-            ASSERT_NE(seen[0][i], nullptr) << methods[i]->name;
-            for (int w = 1; w < kWorkers; w++)
-                EXPECT_EQ(seen[w][i], seen[0][i]) << methods[i]->name << " worker " << w;
-            Reflected r{methods[i], methods[i]->klass, seen[0][i]};
-            expect_intact(r, vorn_type_get_object(m_class_get_byval_arg(methods[i]->klass)));
-        }
+    in_gc_safe([&] {
+        for (std::thread &thread : threads)
+            thread.join();
     });
+    for (size_t i = 0; i < methods.size(); i++) {
+        ASSERT_NE(seen[0][i], nullptr) << methods[i]->name;
+        for (int w = 1; w < kWorkers; w++)
+            EXPECT_EQ(seen[w][i], seen[0][i]) << methods[i]->name << " worker " << w;
+        Reflected r{methods[i], methods[i]->klass, seen[0][i]};
+        expect_intact(r, vorn_type_get_object(m_class_get_byval_arg(methods[i]->klass)));
+    }
 }
 
 } // namespace
