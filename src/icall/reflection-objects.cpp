@@ -124,6 +124,16 @@ VornObject *type_table_publish(VornMemManager *mm, VornType *type, VornObject *o
     return found;
 }
 
+// The object in the vtable of a class of a static image, when type is the class's own by-value
+// record and the vtable exists; null otherwise.
+inline VornObject *vtable_slot_type_object(VornClass *klass, VornType *type)
+{
+    if (type != &klass->byval_arg || klass->image->dynamic)
+        return nullptr;
+    VornVtable *vtable = vorn_class_try_get_vtable(klass);
+    return vtable ? vtable->type : nullptr;
+}
+
 // Whether a class made by reflection emit has not been completed with CreateType yet.
 bool is_unfinished_builder_class(VornClass *klass)
 {
@@ -135,10 +145,7 @@ VornObject *type_object_fast_path(VornClass *klass, VornType *type)
 {
     if (type->type == VORN_TYPE_VOID && !type->byref && vorn_get_root_domain()->typeof_void)
         return vorn_get_root_domain()->typeof_void;
-    if (type != m_class_get_byval_arg(klass) || vorn_image_is_dynamic(m_class_get_image(klass)))
-        return nullptr;
-    VornVtable *vtable = vorn_class_try_get_vtable(klass);
-    return vtable ? vtable->type : nullptr;
+    return vtable_slot_type_object(klass, type);
 }
 
 // Steps after the table missed, with the loader lock held.
@@ -362,10 +369,7 @@ static inline VornObject *vtable_type_object(VornType *type)
     VornClass *klass = type_names_its_class(type) ? type->data.klass : nullptr;
     if (!klass)
         klass = vorn_class_from_vorn_type_internal(type);
-    if (type != &klass->byval_arg || klass->image->dynamic)
-        return nullptr;
-    auto *vtable = static_cast<VornVtable *>(__atomic_load_n(&klass->runtime_vtable, __ATOMIC_ACQUIRE));
-    return vtable ? vtable->type : nullptr;
+    return vtable_slot_type_object(klass, type);
 }
 
 VornObject *vorn_type_get_object_checked(VornType *type, VornError *error)
