@@ -1,9 +1,9 @@
 // Cost of reaching reflection objects once they exist: a class's type object (from the slot of
 // the class's vtable, without a lock), a method's cached object reflected through its own class
-// (the memory manager's concurrent table, read without a lock), and, beside it in the same run, a
-// std::unordered_map lookup of the same two-pointer key (method, class) as the reference the
-// cache is measured against. The binary runs on the real runtime core (vtables, objects,
-// handles, the concurrent table) over the collector's stand-in.
+// (the class's own array of method objects, without a lock; raw and in a handle), and, beside it
+// in the same run, a std::unordered_map lookup of the same two-pointer key (method, class) as the
+// reference the cache is measured against. The binary runs on the real runtime core (vtables,
+// objects, handles, the concurrent table) over the collector's stand-in.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,6 +14,7 @@
 
 #include "icall/icall.h"
 #include "icall/reflection-cache.h"
+#include "icall/reflection-method-cache.h"
 #include "icall/reflection-objects.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-lookup.h"
@@ -62,6 +63,10 @@ const Subject &subject()
             fprintf(stderr, "bench_icall_objects: no reflection objects for String\n");
             abort();
         }
+        if (vorn_method_object_cache_get(method, klass) != vorn_method_get_object(method, klass)) {
+            fprintf(stderr, "bench_icall_objects: String's own cache does not hold get_Length's object\n");
+            abort();
+        }
         return Subject{m_class_get_byval_arg(klass), method, klass};
     }();
     return s;
@@ -75,16 +80,28 @@ void BM_TypeObjectOfAClassWithAVtable(benchmark::State &state)
 }
 BENCHMARK(BM_TypeObjectOfAClassWithAVtable);
 
-// Each lookup answers in a new handle; a frame per batch releases them, as a caller's does.
+// The public form answers a cached object without a handle (the subject checked that the
+// per-class cache holds it, so no iteration leaves a handle behind).
 void BM_CachedMethodObject(benchmark::State &state)
+{
+    const Subject &s = subject();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vorn_method_get_object(s.method, s.klass));
+}
+BENCHMARK(BM_CachedMethodObject);
+
+// The handle form internal-call bodies use: each lookup answers in a new handle, and a frame per
+// lookup releases it, as a caller's does.
+void BM_CachedMethodObjectInAHandle(benchmark::State &state)
 {
     const Subject &s = subject();
     for (auto _ : state) {
         VornHandleFrame frame;
-        benchmark::DoNotOptimize(vorn_method_get_object(s.method, s.klass));
+        VornError error;
+        benchmark::DoNotOptimize(vorn_method_get_object_handle(s.method, s.klass, &error));
     }
 }
-BENCHMARK(BM_CachedMethodObject);
+BENCHMARK(BM_CachedMethodObjectInAHandle);
 
 struct PairHash {
     size_t operator()(const std::pair<void *, void *> &k) const

@@ -1,6 +1,8 @@
 // Construction of reflection objects (see reflection-objects.h). Type objects are found first in
 // the class's vtable (no lock), then in the memory manager's type table under the loader lock and
-// the manager's lock, in that order; the other objects go through check_or_construct_handle.
+// the manager's lock, in that order; the other objects go through check_or_construct_handle,
+// a method reflected through its own class first through the per-class cache of
+// reflection-method-cache.h, which is why method objects are pinned.
 // Construction always runs outside the manager's lock and the second look-up decides the winner.
 #include "icall/reflection-objects.h"
 
@@ -11,6 +13,7 @@
 #include "eglib/glib.h"
 #include "icall/icall-services.h"
 #include "icall/reflection-cache.h"
+#include "icall/reflection-method-cache.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/assembly.h"
 #include "metadata/class-internals.h"
@@ -121,6 +124,16 @@ VornObject *type_table_publish(VornMemManager *mm, VornType *type, VornObject *o
     return found;
 }
 
+// The object in the vtable of a class of a static image, when type is the class's own by-value
+// record and the vtable exists; null otherwise.
+inline VornObject *vtable_slot_type_object(VornClass *klass, VornType *type)
+{
+    if (type != &klass->byval_arg || klass->image->dynamic)
+        return nullptr;
+    VornVtable *vtable = vorn_class_try_get_vtable(klass);
+    return vtable ? vtable->type : nullptr;
+}
+
 // Whether a class made by reflection emit has not been completed with CreateType yet.
 bool is_unfinished_builder_class(VornClass *klass)
 {
@@ -132,10 +145,7 @@ VornObject *type_object_fast_path(VornClass *klass, VornType *type)
 {
     if (type->type == VORN_TYPE_VOID && !type->byref && vorn_get_root_domain()->typeof_void)
         return vorn_get_root_domain()->typeof_void;
-    if (type != m_class_get_byval_arg(klass) || vorn_image_is_dynamic(m_class_get_image(klass)))
-        return nullptr;
-    VornVtable *vtable = vorn_class_try_get_vtable(klass);
-    return vtable ? vtable->type : nullptr;
+    return vtable_slot_type_object(klass, type);
 }
 
 // Steps after the table missed, with the loader lock held.
@@ -251,9 +261,11 @@ VornObject **method_object_construct(VornClass *refclass, void *item, void *, Vo
     if (!reftype)
         return nullptr;
     VornObject **type_handle = vorn_handle_new(reftype, nullptr);
-    VornObject **handle = new_object_handle(klass, error);
-    if (!handle)
+    // Pinned: the per-class cache holds method objects by raw pointer.
+    VornObject *pinned = vorn_object_new_pinned(klass, error);
+    if (!pinned)
         return nullptr;
+    VornObject **handle = vorn_handle_new(pinned, nullptr);
     auto *obj = reinterpret_cast<VornReflectionMethod *>(*handle);
     obj->method = method;
     set_ref(*handle, &obj->reftype, *type_handle);
@@ -330,17 +342,34 @@ int32_t corlib_field_offset(std::atomic<int32_t> &cache, const char *name_space,
 
 // ---- type objects ----
 
+// Whether the type record's class pointer is its class (when set): class and value types and
+// the core types; an array, pointer or generic instance record points elsewhere.
+static inline bool type_names_its_class(const VornType *type)
+{
+    switch (type->type) {
+    case VORN_TYPE_CLASS: case VORN_TYPE_VALUETYPE: case VORN_TYPE_OBJECT: case VORN_TYPE_STRING:
+    case VORN_TYPE_VOID: case VORN_TYPE_BOOLEAN: case VORN_TYPE_CHAR: case VORN_TYPE_I1: case VORN_TYPE_U1:
+    case VORN_TYPE_I2: case VORN_TYPE_U2: case VORN_TYPE_I4: case VORN_TYPE_U4: case VORN_TYPE_I8:
+    case VORN_TYPE_U8: case VORN_TYPE_R4: case VORN_TYPE_R8: case VORN_TYPE_I: case VORN_TYPE_U:
+    case VORN_TYPE_TYPEDBYREF:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The object held by the vtable of a class's own by-value type, read without a lock or an error
 // record: the common case of every type-object request. Null sends the caller the long way.
+// Classes named by the type record itself (class, value type and the core types) are read
+// inline; the other kinds ask the type system for their class.
 static inline VornObject *vtable_type_object(VornType *type)
 {
     if (type->byref)
         return nullptr;
-    VornClass *klass = vorn_class_from_vorn_type_internal(type);
-    if (type != &klass->byval_arg || vorn_image_is_dynamic(klass->image))
-        return nullptr;
-    VornVtable *vtable = vorn_class_try_get_vtable(klass);
-    return vtable ? vtable->type : nullptr;
+    VornClass *klass = type_names_its_class(type) ? type->data.klass : nullptr;
+    if (!klass)
+        klass = vorn_class_from_vorn_type_internal(type);
+    return vtable_slot_type_object(klass, type);
 }
 
 VornObject *vorn_type_get_object_checked(VornType *type, VornError *error)
@@ -406,12 +435,27 @@ VornObject **vorn_module_get_object_handle(VornImage *image, VornError *error)
 
 // ---- members ----
 
+// A method object from the memory manager's table, entered in the per-class cache when it is
+// the method's own class that reflects it.
+static VornObject **method_object_from_table(VornMethod *method, VornClass *refclass, VornError *error)
+{
+    VornMemManager *mm = method_mem_manager(method);
+    VornObject **handle =
+        check_or_construct_handle(mm, false, refclass, method, nullptr, error, method_object_construct);
+    if (handle && *handle && refclass == method->klass && !mm->collectible)
+        vorn_method_object_cache_put(method, *handle);
+    return handle;
+}
+
 VornObject **vorn_method_get_object_handle(VornMethod *method, VornClass *refclass, VornError *error)
 {
     if (!refclass)
         refclass = method->klass;
-    return check_or_construct_handle(method_mem_manager(method), false, refclass, method, nullptr, error,
-                                     method_object_construct);
+    if (VornObject *known = vorn_method_object_cache_get(method, refclass)) {
+        error_init(error);
+        return vorn_handle_new(known, nullptr);
+    }
+    return method_object_from_table(method, refclass, error);
 }
 
 VornObject *vorn_method_get_object_checked(VornMethod *method, VornClass *refclass, VornError *error)
@@ -421,6 +465,8 @@ VornObject *vorn_method_get_object_checked(VornMethod *method, VornClass *refcla
 
 VornObject *vorn_method_get_object(VornMethod *method, VornClass *refclass)
 {
+    if (VornObject *known = vorn_method_object_cache_get(method, refclass ? refclass : method->klass))
+        return known;
     VornError error;
     VornObject *obj = vorn_method_get_object_checked(method, refclass, &error);
     vorn_error_cleanup(&error);

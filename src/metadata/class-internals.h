@@ -251,6 +251,7 @@ enum : uint32_t {
     PROP_FIELD_DEF_VALUES_4BYTESWIZZLE = 12,
     PROP_FIELD_DEF_VALUES_8BYTESWIZZLE = 13,
     PROP_METADATA_UPDATE_INFO = 14,
+    PROP_METHOD_OBJECTS = 15, // the reflection layer's method objects, by method position
 };
 
 // A boxed bag item: {header, value}.

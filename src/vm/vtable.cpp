@@ -22,11 +22,6 @@
 #include "vm/thread-static-fields.h"
 
 
-VornVtable *vorn_class_try_get_vtable(VornClass *klass)
-{
-    return static_cast<VornVtable *>(__atomic_load_n(&klass->runtime_vtable, __ATOMIC_ACQUIRE));
-}
-
 static bool has_static_data(VornClass *klass) { return klass->rank == 0 && vorn_class_data_size(klass) > 0; }
 
 size_t vorn_vtable_alloc_size(VornClass *klass, bool interpreter)

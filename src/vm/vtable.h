@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "metadata/class-internals.h"
 #include "utils/vorn-error.h"
 #include "vm/object-layout.h"
 
@@ -36,7 +37,12 @@ struct VornImtCheckItem {
 constexpr int VORN_IMT_EQUALITY_CHAIN_MAX = 3;
 
 VornVtable *vorn_class_vtable_checked(VornClass *klass, VornError *error);
-VornVtable *vorn_class_try_get_vtable(VornClass *klass);
+// The class's vtable once published, or null; no creation, no lock (inline: the type-object
+// fast path reads it on every request).
+inline VornVtable *vorn_class_try_get_vtable(VornClass *klass)
+{
+    return static_cast<VornVtable *>(__atomic_load_n(&klass->runtime_vtable, __ATOMIC_ACQUIRE));
+}
 // Bytes of a vtable allocation for the class: IMT words, header, method slots, static-data word.
 size_t vorn_vtable_alloc_size(VornClass *klass, bool interpreter);
 // The static-data word after the method slots; null when the class has none.

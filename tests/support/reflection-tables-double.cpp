@@ -1,8 +1,9 @@
 // Test double of what the reflection objects use of the runtime core: a memory manager's
 // reflection tables (the type table, the concurrent object table and the weak table of
 // collectible managers, each a list of (key, value) pairs compared with the table's own key
-// equality under one mutex, made on first use), pinned objects and strings (the double's objects
-// never move) and the vtable query (the double's classes have no runtime vtables).
+// equality under one mutex, made on first use) and pinned objects and strings (the double's
+// objects never move). Without the runtime core no class gets a runtime vtable, so the runtime
+// core's inline vtable query answers null here.
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -127,5 +128,3 @@ VornString *vorn_string_new_checked(const char *text, VornError *error)
 {
     return vorn_string_new_wtf8_len_checked(text, static_cast<uint32_t>(strlen(text)), error);
 }
-
-VornVtable *vorn_class_try_get_vtable(VornClass *) { return nullptr; }

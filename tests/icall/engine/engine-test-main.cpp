@@ -1,0 +1,93 @@
+// The engine binary's main and its loading of the core library and the fixture (see
+// engine-test.h); the finders of icall-test-support.h come from icall-finders.cpp.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "icall-test-support.h"
+#include "engine-test.h"
+#include "engine/debug-options.h"
+#include "engine/host-entry.h"
+#include "engine/startup.h"
+#include "metadata/assembly-load-context.h"
+#include "metadata/assembly.h"
+#include "metadata/class-services.h"
+#include "vm/threads.h"
+
+// The engine keeps its process-wide records until the process ends, as a runtime does.
+extern "C" const char *__lsan_default_suppressions() { return "leak:vorn_jit_init_version\n"; }
+
+namespace {
+
+constexpr char FIXTURE[] = ICALL_FIXTURE_DIR "/IcallFix.dll";
+
+bool start_engine()
+{
+    setenv("VORN_GC_PARAMS", "major=marksweep,nursery-size=256k", 1);
+    mini_parse_debug_option("no-gdb-backtrace");
+    std::string tpa = std::string(VORN_CORELIB_DLL) + ":" + FIXTURE;
+    const char *keys[] = {"APP_CONTEXT_BASE_DIRECTORY", "APP_PATHS", "NATIVE_DLL_SEARCH_DIRECTORIES",
+                          "TRUSTED_PLATFORM_ASSEMBLIES"};
+    const char *values[] = {ICALL_FIXTURE_DIR, ICALL_FIXTURE_DIR, ICALL_FIXTURE_DIR, tpa.c_str()};
+    vornvm_initialize(4, keys, values);
+    vorn_jit_init_version(FIXTURE, "v4.0.30319");
+    return vorn_defaults.corlib != nullptr;
+}
+
+bool started;
+
+} // namespace
+
+namespace icall_engine_test {
+
+bool engine_started() { return started; }
+
+void in_foreign_thread_body(void (*body)(void *), void *data)
+{
+    void *marker = nullptr;
+    void *cookie = vorn_threads_attach_coop(nullptr, &marker);
+    body(data);
+    vorn_threads_detach_coop(cookie, &marker);
+}
+
+} // namespace icall_engine_test
+
+namespace icall_test {
+
+VornImage *load_corlib()
+{
+    EXPECT_TRUE(started);
+    return vorn_defaults.corlib;
+}
+
+VornImage *load_fixture()
+{
+    static VornImage *image = [] {
+        VornAssemblyOpenRequest request;
+        vorn_assembly_request_prepare_open(&request, vorn_alc_get_default());
+        VornImageOpenStatus status;
+        VornAssembly *assembly = vorn_assembly_request_open(FIXTURE, &request, &status);
+        return assembly ? vorn_assembly_get_image(assembly) : nullptr;
+    }();
+    EXPECT_NE(image, nullptr);
+    return image;
+}
+
+// Start-up ran the internal-call layer's.
+void start_icall() {}
+
+} // namespace icall_test
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    started = start_engine();
+    VORN_STACKDATA(stackdata);
+    void *cookie = vorn_threads_enter_gc_unsafe_region_internal(&stackdata);
+    int status = RUN_ALL_TESTS();
+    vorn_threads_exit_gc_unsafe_region_internal(cookie, &stackdata);
+    return status;
+}

@@ -1,0 +1,37 @@
+// Set-up of the internal-call tests on the whole engine: main starts the engine as the host does
+// (a 256 KiB nursery, so collections come often), with the core library and the IcallFix fixture
+// on the trusted list, and runs every test with the main thread in the state internal calls run
+// in (GC-unsafe, stopped for a collection only at its safe points). A test that waits for other
+// threads waits through in_gc_safe, so that their collections can stop it; other threads enter
+// the runtime through in_foreign_thread, as native threads calling into managed code do.
+#pragma once
+
+#include <type_traits>
+
+#include "utils/vorn-threads-coop.h"
+
+namespace icall_engine_test {
+
+// Whether the engine started (main started it before the first test).
+bool engine_started();
+
+// Runs f in a GC-safe region of the calling (managed) thread.
+template <typename F>
+void in_gc_safe(F f)
+{
+    VORN_STACKDATA(stackdata);
+    void *cookie = vorn_threads_enter_gc_safe_region_internal(&stackdata);
+    f();
+    vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
+}
+
+// Runs f on a native thread attached for the call as a foreign thread entering managed code
+// (detached when the thread ends).
+void in_foreign_thread_body(void (*body)(void *), void *data);
+template <typename F>
+void in_foreign_thread(F f)
+{
+    in_foreign_thread_body([](void *data) { (*static_cast<F *>(data))(); }, &f);
+}
+
+} // namespace icall_engine_test
