@@ -81,6 +81,11 @@
     ldarg.0 tail. call int32 Inl.Callee::NoInline(int32) ret
   }
   .method public static int32 NoInline(int32 a) cil managed noinlining { ldarg.0 ret }
+  .method private static int32 Hidden(int32 a) cil managed noinlining { ldarg.0 ret }
+  .method public static int32 HiddenTwiceInside(int32 a) cil managed
+  {
+    ldarg.0 call int32 Inl.Callee::Hidden(int32) call int32 Inl.Callee::Hidden(int32) ret
+  }
   .method public static int32 Synced(int32 a) cil managed synchronized { ldarg.0 ret }
   .method public static int32 InnerCall(int32 a) cil managed { ldarg.0 call int32 Inl.Callee::NoInline(int32) ret }
   .method public static int32 ThreeCalls(int32 a) cil managed aggressiveinlining
@@ -142,6 +147,10 @@
   .method public static int32 WithLocalTwice(int32 a) cil managed
   {
     ldarg.0 call int32 Inl.Callee::WithLocal(int32) call int32 Inl.Callee::WithLocal(int32) ret
+  }
+  .method public static int32 HiddenTwice(int32 a) cil managed
+  {
+    ldarg.0 call int32 Inl.Callee::Hidden(int32) call int32 Inl.Callee::Hidden(int32) ret
   }
   .method public static int32 RefusedTwice(int32 a) cil managed
   {

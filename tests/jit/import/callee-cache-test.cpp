@@ -15,6 +15,7 @@
 #include "jit/jit-driver.h"
 #include "jit/jit-import.h"
 #include "jit/jit-inline.h"
+#include "metadata/class-internals.h"
 #include "utils/vorn-error.h"
 
 using namespace import_test;
@@ -88,6 +89,46 @@ TEST_F(JitCalleeCache, RefusedAndInvalidCalleesStayCallsAtEverySite)
     EXPECT_EQ(mini_callee_info(u.cfg, callee("NoInline"))->body_rules, 0);
     // The invalid body passes the static rules; its import fails at each site.
     EXPECT_EQ(mini_callee_info(u.cfg, callee("BadIL"))->body_rules, 1);
+}
+
+TEST_F(JitCalleeCache, TokensResolveOncePerBodyAndTokenCollisionsReplace)
+{
+    Imported u(caller("MaxThrice"));
+    ASSERT_GE(u.cost, 0) << failure_text(u.cfg);
+    VornMethod *max = callee("Max");
+    EXPECT_EQ(mini_callee_resolved(u.cfg, u.cfg->method, max->token), max);
+    // Entries are per body: the callee's own body never named the token.
+    EXPECT_EQ(mini_callee_resolved(u.cfg, max, max->token), nullptr);
+    // Two tokens on one slot: the later one replaces the earlier, never answers for it.
+    uint32_t other = max->token + CALLEE_RESOLVED_SLOTS;
+    mini_callee_remember_resolved(u.cfg, u.cfg->method, other, callee("Empty"));
+    EXPECT_EQ(mini_callee_resolved(u.cfg, u.cfg->method, other), callee("Empty"));
+    EXPECT_EQ(mini_callee_resolved(u.cfg, u.cfg->method, max->token), nullptr);
+}
+
+// An allowed access is remembered for its caller only; a refused one is refused at every site.
+TEST_F(JitCalleeCache, AccessIsRememberedOnlyWhenAllowed)
+{
+    auto access_failures = [](VornCfg *cfg) {
+        std::string dump = dump_blocks(cfg);
+        size_t n = 0;
+        for (size_t at = dump.find("throw_method_access"); at != std::string::npos;
+             at = dump.find("throw_method_access", at + 1))
+            ++n;
+        return n;
+    };
+    VornMethod *hidden = callee("Hidden");
+    {
+        Imported outside(caller("HiddenTwice"));
+        ASSERT_GE(outside.cost, 0) << failure_text(outside.cfg);
+        EXPECT_EQ(access_failures(outside.cfg), 2u);
+        EXPECT_EQ(mini_callee_info(outside.cfg, hidden)->accessible_from, nullptr);
+    }
+    Imported inside(callee("HiddenTwiceInside"));
+    ASSERT_GE(inside.cost, 0) << failure_text(inside.cfg);
+    EXPECT_EQ(access_failures(inside.cfg), 0u);
+    EXPECT_EQ(inside.calls_of(hidden), 2u);
+    EXPECT_EQ(mini_callee_info(inside.cfg, hidden)->accessible_from, callee("HiddenTwiceInside"));
 }
 
 TEST_F(JitCalleeCache, HeaderFailureIsAskedAgainAndNeverCached)
