@@ -1,31 +1,54 @@
 // Import throughput ("JIT/method_to_ir"): set-up plus import of every core-library method, of
 // 20,000 generated bodies of 10 to 2,000 IL bytes (locals, arithmetic, conversions, branches and
 // switches), and of 10,000 call-dense bodies (calls, virtual calls, newobj), counted in IL bytes
-// per second on one thread.
+// per second on one thread; and the whole pipeline's pass shares over the generated bodies. Runs
+// on the end-to-end set-up: the engine, the runtime core and the JIT as start-up makes them, the
+// importer fixture's classes loaded beside the end-to-end fixture.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
-#include "engine/trampolines.h"
-#include "icall/icall-signatures.h"
-#include "jit/import/import-test-support.h"
+#include "jit/e2e/e2e-support.h"
+#include "jit/import/synthetic-method.h"
 #include "jit/jit-driver.h"
-#include "jit/jit-emulation.h"
 #include "jit/jit-import.h"
+#include "metadata/assembly-load-context.h"
+#include "metadata/assembly.h"
 #include "metadata/class-internals.h"
+#include "metadata/class-lookup.h"
+#include "metadata/class-members-query.h"
+#include "metadata/class-methods-slots.h"
 #include "metadata/class-services.h"
 #include "metadata/method-header.h"
 #include "metadata/method-sig-body.h"
+#include "support/test-host.h"
 #include "utils/vorn-error.h"
-#include "vm/threads.h"
 
-using namespace import_test;
+using import_test::Synthetic;
 
 namespace {
+
+// The engine started and the importer fixture (namespace Imp) loaded, once; null when absent.
+VornImage *fixture_image()
+{
+    static VornImage *image = [] {
+        e2e::start();
+        VornAssembly *a = test_host::open_assembly(vorn_alc_get_default(), std::string(JIT_IMPORT_FIXTURE_DIR) + "/JitImport.dll");
+        return a ? vorn_assembly_get_image_internal(a) : nullptr;
+    }();
+    return image;
+}
+
+bool load_fixture() { return fixture_image() != nullptr; }
+
+VornMethod *fixture_method(const char *klass, const char *name)
+{
+    VornClass *c = vorn_class_from_name(fixture_image(), "Imp", klass);
+    return c ? vorn_class_get_method_from_name(c, name, -1) : nullptr;
+}
 
 // One statement of a generated body: stack-neutral, the locals are int32, int64 and float64.
 void emit_statement(std::vector<uint8_t> &code, std::mt19937 &rng)
@@ -73,19 +96,6 @@ const Generated &generated()
     return g;
 }
 
-size_t il_size(VornMethod *m)
-{
-    VornError error;
-    VornMethodHeader *h = vorn_method_get_header_checked(m, &error);
-    if (!h) {
-        vorn_error_cleanup(&error);
-        return 0;
-    }
-    size_t size = h->code_size;
-    vorn_metadata_free_mh(h);
-    return size;
-}
-
 void import_all(benchmark::State &state, const std::vector<VornMethod *> &methods, size_t bytes)
 {
     int failed = 0;
@@ -109,11 +119,8 @@ void BM_ImportCoreLibrary(benchmark::State &state)
         state.SkipWithError("no fixture");
         return;
     }
-    static std::vector<VornMethod *> methods = corelib_methods();
-    size_t bytes = 0;
-    for (VornMethod *m : methods)
-        bytes += il_size(m);
-    import_all(state, methods, bytes);
+    const e2e::CoreLibrary &c = e2e::core_library();
+    import_all(state, c.methods, static_cast<size_t>(c.il_bytes));
 }
 BENCHMARK(BM_ImportCoreLibrary)->Unit(benchmark::kMillisecond);
 
@@ -128,37 +135,6 @@ void BM_ImportGenerated(benchmark::State &state)
 }
 BENCHMARK(BM_ImportGenerated)->Unit(benchmark::kMillisecond);
 
-} // namespace
-
-// The conversion helpers behind the emulations raise through the runtime core, which this
-// binary does not link; nothing compiled here runs, so a raise would be a harness fault.
-void vorn_error_set_pending_exception(VornError *)
-{
-    fprintf(stderr, "bench_jit_import: compiled code ran\n");
-    abort();
-}
-
-namespace {
-
-// The JIT's start-up as the engine's makes it for the whole pipeline: the back end's emitters and
-// pass counters, and the opcode emulations, so that the generated bodies' float-to-unsigned
-// conversions become helper calls. Nothing compiled here runs, so each helper's function stands
-// for its wrapper.
-void start_back_end()
-{
-    static const bool done = [] {
-        mini_jit_init();
-        vorn_create_icall_signatures();
-        vorn_jit_install_register_opcode_emulation([](int opcode, VornJitICallInfo *info, const char *name,
-                                                      VornMethodSignature *sig, void *func, const char *symbol, bool) {
-            mini_register_opcode_emulation(opcode, info, name, sig, func, symbol, true);
-        });
-        vorn_register_opcode_emulations();
-        return true;
-    }();
-    (void)done;
-}
-
 // The whole pipeline as far as it is built, with each pass's share of the time.
 void BM_PipelineShares(benchmark::State &state)
 {
@@ -166,7 +142,6 @@ void BM_PipelineShares(benchmark::State &state)
         state.SkipWithError("no fixture");
         return;
     }
-    start_back_end();
     const Generated &g = generated();
     std::vector<int64_t> before(vorn_jit_pass_count);
     for (int i = 0; i < vorn_jit_pass_count; ++i)

@@ -8,6 +8,7 @@
 #include "engine/jump-info.h"
 #include "engine/generic-sharing.h"
 #include "engine/sharing-types.h"
+#include "jit/jit-callee-cache.h"
 #include "jit/jit-regalloc.h"
 #include "marshal/metadata-flags.h"
 #include "metadata/class-create.h"
@@ -469,6 +470,7 @@ int compare_by_interval_start_pos_func(const void *a, const void *b)
 
 void vorn_empty_compile(VornCfg *cfg)
 {
+    mini_callee_cache_free(cfg);
     for (GList *l = cfg->headers_to_free; l; l = l->next)
         vorn_metadata_free_mh(static_cast<VornMethodHeader *>(l->data));
     vorneg_g_list_free(cfg->headers_to_free);

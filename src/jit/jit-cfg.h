@@ -253,6 +253,7 @@ struct VornCfg {
     VornMethod *current_method;
     VornMethod *registered_method;
     GList *headers_to_free;
+    struct VornCalleeCache *callee_cache; // jit/jit-callee-cache.h
     VornMemManager *mem_manager; // the method's memory manager (folded float constants)
     VornBackend backend;
     uint32_t stat_allocate_var;  // variables created, added to "Allocated vars" on publication

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "eglib/glist.h"
 #include "jit/jit-cfg.h"
 
 struct GSList;
@@ -80,7 +81,8 @@ struct VornImportState {
     int32_t inline_cost;
     int32_t call_count;
     VornCheckedClass *init_checked_classes; // reset whenever a new block starts
-    VornIlBlock *simple_blocks;
+    VornIlBlock *simple_blocks; // the unit's cached split of the body: read, never changed
+    GList being_imported;       // this import's cell of cfg->methods_being_imported (data null: not linked)
     VornIlBlock *cur_simple;
     // The opcode decoded before the current one in the same block (-1 at a block's start).
     int prev_opcode;

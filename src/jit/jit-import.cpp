@@ -17,6 +17,7 @@
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import-state.h"
 #include "jit/jit-calls.h"
+#include "jit/jit-callee-cache.h"
 #include "jit/jit-inline.h"
 #include "jit/jit-method-to-ir-fields.h"
 #include "marshal/metadata-flags.h"
@@ -968,12 +969,12 @@ static VornImportResult set_up(VornImportState *st)
     VornMethod *method = st->method;
     if (method->iflags & METHOD_IMPL_ATTRIBUTE_NOOPTIMIZATION)
         cfg->inlining_disabled = 1;
-    st->header = vorn_method_get_header_checked(method, cfg->error);
+    // The unit's cache holds the header until the unit ends (jit/jit-callee-cache.h).
+    st->header = mini_callee_header(cfg, method, cfg->error);
     if (!st->header) {
         vorn_cfg_set_exception(cfg, VORN_EXCEPTION_ERROR_RECORD);
         return IMPORT_EXCEPTION;
     }
-    cfg->headers_to_free = vorneg_g_list_prepend(cfg->headers_to_free, st->header);
     st->sig = vorn_method_signature(method);
     st->num_args = st->sig->param_count + (st->sig->hasthis ? 1 : 0);
     st->start = st->header->code;
@@ -1003,7 +1004,10 @@ static VornImportResult set_up(VornImportState *st)
         vorneg_g_print("method to IR %s\n", name);
         vorneg_g_free(name);
     }
-    cfg->methods_being_imported = vorneg_g_list_prepend(cfg->methods_being_imported, method);
+    // The list cell lives in this import's frame: imports nest strictly, so it is unlinked
+    // before the frame ends and the list costs no allocation.
+    st->being_imported = {method, cfg->methods_being_imported, nullptr};
+    cfg->methods_being_imported = &st->being_imported;
     if (st->inlinee) {
         VornImportResult r = set_up_inlinee_args(st);
         if (r != IMPORT_OK)
@@ -1026,7 +1030,7 @@ static VornImportResult set_up(VornImportState *st)
     if (has_void_local(st->header))
         return IMPORT_UNVERIFIED;
     if (st->skip_dead_code) {
-        st->simple_blocks = st->cur_simple = vorn_basic_block_split(method, cfg->error, st->header);
+        st->simple_blocks = st->cur_simple = mini_callee_simple_blocks(cfg, method, st->header, cfg->error);
         if (!st->simple_blocks) {
             vorn_cfg_set_exception(cfg, VORN_EXCEPTION_ERROR_RECORD);
             return IMPORT_ERROR;
@@ -1069,9 +1073,10 @@ int vorn_method_to_ir(VornCfg *cfg, VornMethod *method, VornBasicBlock *inline_s
         vorneg_g_print("exiting due to error\n");
     if (r == IMPORT_EXCEPTION)
         g_assert(cfg->exception_type != VORN_EXCEPTION_NONE);
-    if (st.simple_blocks)
-        vorn_basic_block_free(st.simple_blocks);
     vorneg_g_slist_free(st.class_inits);
-    cfg->methods_being_imported = vorneg_g_list_remove(cfg->methods_being_imported, method);
+    if (st.being_imported.data) {
+        g_assert(cfg->methods_being_imported == &st.being_imported);
+        cfg->methods_being_imported = st.being_imported.next;
+    }
     return cfg->exception_type != VORN_EXCEPTION_NONE ? -1 : st.inline_cost;
 }

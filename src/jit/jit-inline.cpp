@@ -15,6 +15,7 @@
 
 #include "eglib/glib.h"
 #include "engine/optimization-flags.h"
+#include "jit/jit-callee-cache.h"
 #include "jit/jit-calls.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import-state.h"
@@ -168,10 +169,10 @@ static bool class_init_allows(VornCfg *cfg, VornMethod *method)
     return !vorn_class_needs_cctor_run(klass, nullptr) || initialised_vtable(klass);
 }
 
-bool vorn_method_check_inlining(VornCfg *cfg, VornMethod *method)
+// The rules on the callee's body, flags and size, and the unit's shared-code rule: they read
+// only the method's metadata and the unit's fixed options, so the unit answers them once.
+static bool body_rules_allow(VornCfg *cfg, VornMethod *method)
 {
-    if (cfg->inlining_disabled || cfg->gsharedvt || cfg->inlining_depth > INLINE_MAX_DEPTH)
-        return false;
     VornMethodHeaderSummary summary{};
     if (!method->klass || !has_body(method, &summary))
         return false;
@@ -185,15 +186,29 @@ bool vorn_method_check_inlining(VornCfg *cfg, VornMethod *method)
         return false;
     if (summary.code_size >= vorn_inline_limit() && !is_aggressive(method))
         return false;
-    if (cfg->gshared && method->klass->has_cctor && mini_class_check_context_used(cfg, method->klass))
+    return !(cfg->gshared && method->klass->has_cctor && mini_class_check_context_used(cfg, method->klass));
+}
+
+bool vorn_method_check_inlining(VornCfg *cfg, VornMethod *method)
+{
+    if (cfg->inlining_disabled || cfg->gsharedvt || cfg->inlining_depth > INLINE_MAX_DEPTH)
         return false;
+    VornCalleeInfo *info = mini_callee_info(cfg, method);
+    if (info->body_rules == CALLEE_VERDICT_UNKNOWN)
+        info->body_rules = body_rules_allow(cfg, method) ? 1 : 0;
+    if (!info->body_rules)
+        return false;
+    // Class initialisation can change between two sites (another thread, a constructor run
+    // here): asked every time.
     if (!class_init_allows(cfg, method))
         return false;
     if (vorneg_g_list_find(cfg->methods_being_imported, method))
         return false;
     if (vorn_profiler_get_call_instrumentation_flags(method) || vorn_profiler_coverage_instrumentation_enabled(method))
         return false;
-    return !method_does_not_return(method);
+    if (info->throw_helper == CALLEE_VERDICT_UNKNOWN)
+        info->throw_helper = method_does_not_return(method) ? 1 : 0;
+    return !info->throw_helper;
 }
 
 // --- saved importer state ------------------------------------------------------------------------
@@ -345,8 +360,13 @@ static void print_names(VornCfg *cfg, const char *format, VornMethod *a, VornMet
     (void)cfg;
 }
 
-static void count_inlineable(VornMethod *cmethod)
+// The mark is only ever set, so once the unit has set or seen it the lock is not taken again.
+static void count_inlineable(VornCfg *cfg, VornMethod *cmethod)
 {
+    VornCalleeInfo *info = mini_callee_info(cfg, cmethod);
+    if (info->inline_marked)
+        return;
+    info->inline_marked = 1;
     vorn_loader_lock();
     bool first = !cmethod->inline_info;
     cmethod->inline_info = 1;
@@ -386,15 +406,13 @@ static void reject(VornCfg *cfg, VornMethod *cmethod, int cost, const InlineSave
     cfg->cbb = saved.cbb;
 }
 
+// The header stays with the unit's cache until the unit ends (jit/jit-callee-cache.h).
 static VornMethodHeader *callee_header(VornCfg *cfg, VornMethod *cmethod, bool always)
 {
     VornError error;
-    error_init(&error);
-    VornMethodHeader *header = vorn_method_get_header_checked(cmethod, &error);
-    if (header) {
-        cfg->headers_to_free = vorneg_g_list_prepend(cfg->headers_to_free, header);
+    VornMethodHeader *header = mini_callee_header(cfg, cmethod, &error);
+    if (header)
         return header;
-    }
     if (always) {
         vorn_cfg_set_exception(cfg, VORN_EXCEPTION_ERROR_RECORD);
         vorn_error_move(cfg->error, &error);
@@ -427,7 +445,7 @@ int inline_method(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, 
         vorneg_g_free(caller);
         vorneg_g_free(callee);
     }
-    count_inlineable(cmethod);
+    count_inlineable(cfg, cmethod);
     if (is_empty)
         *is_empty = false;
     VornMethodHeader *header = callee_header(cfg, cmethod, always);

@@ -17,6 +17,7 @@
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import-state.h"
 #include "jit/jit-method-to-ir-arrays.h"
+#include "jit/jit-callee-cache.h"
 #include "jit/jit-rgctx-fetch.h"
 #include "jit/jit-method-to-ir-constrained.h"
 #include "jit/jit-tailcall.h"
@@ -67,14 +68,21 @@ VornMethod *mini_get_method_allow_open(VornMethod *method, uint32_t token, VornG
     return lookup_method(method, token, context, error);
 }
 
+// Outside a generic context a token of a body always names the same method: the unit resolves
+// it once (failures are asked again, so each site reports its own).
 VornMethod *mini_get_method(VornCfg *cfg, VornMethod *method, uint32_t token, VornGenericContext *context)
 {
+    if (!context)
+        if (VornMethod *known = mini_callee_resolved(cfg, method, token))
+            return known;
     VornMethod *m = lookup_method(method, token, context, cfg->error);
     if (m && !cfg->gshared && vorn_class_is_open_constructed_type(m_class_get_byval_arg(m->klass))) {
         vorn_error_set_bad_image(cfg->error, m_class_get_image(cfg->method->klass),
                                  "Method with open type while not compiling gshared");
         return nullptr;
     }
+    if (m && !context)
+        mini_callee_remember_resolved(cfg, method, token, m);
     return m;
 }
 
@@ -274,11 +282,19 @@ static bool skips_access_checks(VornMethod *method)
            method->wrapper_type == VORN_WRAPPER_COMINTEROP || method->skip_visibility;
 }
 
+// Access depends only on the two methods: an allowed pair is remembered on the callee's record.
 void import_check_method_access(VornImportState *st, VornMethod *cmethod)
 {
     VornMethod *caller = st->method;
-    if (skips_access_checks(caller) || vorn_method_can_access_method(caller, cmethod))
+    if (skips_access_checks(caller))
         return;
+    VornCalleeInfo *info = mini_callee_info(st->cfg, cmethod);
+    if (info->accessible_from == caller)
+        return;
+    if (vorn_method_can_access_method(caller, cmethod)) {
+        info->accessible_from = caller;
+        return;
+    }
     emit_method_access_failure(st->cfg, caller, cmethod);
 }
 

@@ -81,6 +81,11 @@
     ldarg.0 tail. call int32 Inl.Callee::NoInline(int32) ret
   }
   .method public static int32 NoInline(int32 a) cil managed noinlining { ldarg.0 ret }
+  .method private static int32 Hidden(int32 a) cil managed noinlining { ldarg.0 ret }
+  .method public static int32 HiddenTwiceInside(int32 a) cil managed
+  {
+    ldarg.0 call int32 Inl.Callee::Hidden(int32) call int32 Inl.Callee::Hidden(int32) ret
+  }
   .method public static int32 Synced(int32 a) cil managed synchronized { ldarg.0 ret }
   .method public static int32 InnerCall(int32 a) cil managed { ldarg.0 call int32 Inl.Callee::NoInline(int32) ret }
   .method public static int32 ThreeCalls(int32 a) cil managed aggressiveinlining
@@ -130,6 +135,27 @@
   .method public static int32 WithLocal(int32 a) cil managed
   {
     ldarg.0 call int32 Inl.Callee::WithLocal(int32) ret
+  }
+  // The same callees at several sites of one unit.
+  .method public static int32 MaxThrice(int32 a, int32 b) cil managed
+  {
+    ldarg.0 ldarg.1 call int32 Inl.Callee::Max(int32, int32)
+    ldarg.1 call int32 Inl.Callee::Max(int32, int32)
+    ldarg.0 call int32 Inl.Callee::Max(int32, int32)
+    ret
+  }
+  .method public static int32 WithLocalTwice(int32 a) cil managed
+  {
+    ldarg.0 call int32 Inl.Callee::WithLocal(int32) call int32 Inl.Callee::WithLocal(int32) ret
+  }
+  .method public static int32 HiddenTwice(int32 a) cil managed
+  {
+    ldarg.0 call int32 Inl.Callee::Hidden(int32) call int32 Inl.Callee::Hidden(int32) ret
+  }
+  .method public static int32 RefusedTwice(int32 a) cil managed
+  {
+    ldarg.0 call int32 Inl.Callee::NoInline(int32) call int32 Inl.Callee::BadIL(int32)
+    call int32 Inl.Callee::NoInline(int32) call int32 Inl.Callee::BadIL(int32) ret
   }
   .method public static void Empty() cil managed { call void Inl.Callee::Empty() ret }
   .method public static int32 ThrowOnly(object o) cil managed { ldarg.0 call int32 Inl.Callee::ThrowOnly(object) ret }

@@ -10,6 +10,7 @@
 #include "engine/optimization-flags.h"
 #include "jit/jit-cfg.h"
 #include "metadata/method-header.h"
+#include "synthetic-method.h"
 
 struct VornClass;
 struct VornMethod;
@@ -28,29 +29,6 @@ std::vector<VornMethod *> corelib_methods();
 VornMethod *fixture_method(const char *klass, const char *name);
 // The same in another namespace of the fixture.
 VornMethod *fixture_method_in(const char *ns, const char *klass, const char *name);
-
-// A method owned by the runtime with a body of the given bytes, modelled on `model` (class and
-// signature); wrapper_type and dynamic as given.
-struct Synthetic {
-    std::vector<uint8_t> code;
-    std::vector<VornType *> locals;
-    std::vector<VornExceptionClause> clauses;
-    uint16_t max_stack = 8;
-    bool init_locals = true;
-    uint8_t wrapper_type = 0;
-    bool dynamic = true;
-    // The wrapper's data items 1..n (item 1 is the wrapper info); none when empty.
-    std::vector<void *> data;
-    VornMethod *build(VornMethod *model);
-    ~Synthetic();
-    Synthetic() = default;
-    Synthetic(const Synthetic &) = delete;
-    Synthetic &operator=(const Synthetic &) = delete;
-
-private:
-    void *storage = nullptr;
-    std::vector<void *> data_words;
-};
 
 // Helper-call signatures: a return kind and that many native-int parameters (pointer-size
 // integers stand for every helper argument here); made once, from the core classes.
