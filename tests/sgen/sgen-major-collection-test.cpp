@@ -49,7 +49,7 @@ TEST_F(MajorCollectionTest, RandomGraphsMatchTheirShadowAcrossMajorCollections)
     } cases[] = {{11, 40, 200, 60, 3, 0}, {12, 40, 400, 200, 2, 7}, {13, 30, 600, 100, 1, 0}, {14, 60, 80, 70, 4, 5}};
     int majors = 0;
     for (const Case &c : cases) {
-        ShadowGraph graph(c.seed);
+        ShadowGraph graph(c.seed, fake_shadow_classes());
         graph.register_every(c.finalize_every);
         for (int round = 0; round < c.rounds; ++round) {
             graph.grow(c.grow);

@@ -36,7 +36,7 @@ TEST_F(NurseryCollectionTest, RandomGraphsMatchTheirShadowAfterEveryCollection)
     } cases[] = {{1, 60, 150, 40}, {2, 60, 300, 150}, {3, 40, 600, 100}, {4, 100, 50, 45}, {5, 60, 200, 10}};
     int collections = 0;
     for (const Case &c : cases) {
-        ShadowGraph graph(c.seed);
+        ShadowGraph graph(c.seed, fake_shadow_classes());
         for (int round = 0; round < c.rounds; ++round) {
             graph.grow(c.grow);
             graph.cut(c.cut);
@@ -347,7 +347,7 @@ namespace {
 TEST_F(NurseryCollectionTest, MutatorsAndACollectingThreadStayConsistent)
 {
     constexpr int MUTATORS = 4, COLLECTIONS = 1500;
-    ShadowGraphMutators mutators(MUTATORS, 100, 7, register_test_thread);
+    ShadowGraphMutators mutators(MUTATORS, 100, 7, register_test_thread, fake_shadow_classes());
     std::string failure;
     for (int c = 0; c < COLLECTIONS && failure.empty(); ++c) {
         mutators.lock_all();

@@ -17,17 +17,14 @@
 #include "sgen/sgen-internal.h"
 #include "sgen/sgen-vorn-client.h"
 #include "sgen/sgen-vorn-threads.h"
+#include "support/sgen-shadow-graph.h"
 #include "vm/threads.h"
 #include "utils/vorn-threads-posix.h"
 #include "utils/vorn-threads.h"
 
 namespace sgen_test {
 
-static ClientCalls calls;
-static std::mutex calls_mutex;
-
-ClientCalls &client_calls() { return calls; }
-void reset_client_calls() { calls = ClientCalls(); }
+static std::mutex blocks_mutex;
 
 // Every block stays reachable from here until the process ends.
 static std::vector<void *> &all_blocks()
@@ -58,7 +55,7 @@ void *aligned_block(size_t size, size_t align)
     if (posix_memalign(&p, align, size) != 0)
         abort();
     memset(p, 0, size);
-    std::lock_guard<std::mutex> guard(calls_mutex);
+    std::lock_guard<std::mutex> guard(blocks_mutex);
     all_blocks().push_back(p);
     return p;
 }
@@ -222,69 +219,30 @@ void install_recording_finalizer_runtime()
     static const SgenFinalizerRuntime runtime = {
         [](void (*)(void *), void *) { return true; }, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
         [](GCObject *obj) {
-            std::lock_guard<std::mutex> guard(calls_mutex);
-            calls.finalized.push_back(obj);
+            std::lock_guard<std::mutex> guard(client_calls_mutex());
+            client_calls().finalized.push_back(obj);
         }};
     sgen_finalizer_thread_init(&runtime);
 }
 
+// Plain classes hold the id in word 2, then the references, then the payload.
+const ShadowClasses &fake_shadow_classes()
+{
+    static const ShadowClasses classes = [] {
+        ShadowClasses made{};
+        for (int refs = 0; refs < ShadowClasses::MAX_FIELDS; ++refs) {
+            std::vector<int> words;
+            for (int i = 0; i < refs; ++i)
+                words.push_back(3 + i);
+            for (int payload = 0; payload < ShadowClasses::MAX_FIELDS; ++payload)
+                made.plain[refs][payload] = object_vtable((int32_t)(8 * (3 + refs + payload)), words, "Shadow");
+        }
+        made.ref_array = array_vtable(8, {0}, 1, "Shadow[]");
+        made.struct_array = array_vtable(16, {0}, 1, "ShadowPair[]");
+        made.string = string_vtable();
+        return made;
+    }();
+    return classes;
+}
+
 } // namespace sgen_test
-
-using namespace sgen_test;
-
-// The runtime core's thread callbacks, as it installs them, minus the compiled-code lookup of
-// critical locations (these binaries run no compiled code).
-void vorn_thread_callbacks_init(void)
-{
-    static const VornThreadInfoCallbacks callbacks = {
-        vorn_gc_thread_attach,
-        vorn_gc_thread_detach,
-        vorn_gc_thread_detach_with_lock,
-        nullptr,
-        vorn_gc_thread_in_critical_region,
-        [](uint32_t, uint32_t new_flags) { vorn_gc_skip_thread_changing(new_flags & VORN_THREAD_INFO_FLAGS_NO_GC); },
-        [](uint32_t, uint32_t new_flags) { vorn_gc_skip_thread_changed(new_flags & VORN_THREAD_INFO_FLAGS_NO_GC); }};
-    vorn_thread_info_callbacks_init(&callbacks);
-}
-
-void vorn_threads_add_joinable_runtime_thread(VornThreadInfo *thread_info)
-{
-    std::lock_guard<std::mutex> guard(calls_mutex);
-    calls.joinable.push_back(thread_info);
-}
-
-void sgen_client_total_allocated_heap_changed(size_t allocated_heap) { calls.last_allocated_heap = allocated_heap; }
-
-void vorn_sgen_gc_event_resize(void) { ++calls.resize_reports; }
-
-void sgen_client_binary_protocol_collection_begin(int, int) { ++calls.collection_begin; }
-
-void sgen_client_binary_protocol_collection_end(int, int, long long, long long) { ++calls.collection_end; }
-
-void sgen_client_pinned_los_object(GCObject *obj) { calls.pinned_los_objects.push_back(obj); }
-
-void sgen_client_pinning_start(void) { ++calls.pinning_starts; }
-
-void sgen_client_pinned_cemented_object(GCObject *obj) { calls.pinned_cemented_objects.push_back(obj); }
-
-void sgen_client_pinning_end(void) { ++calls.pinning_ends; }
-
-void sgen_client_gchandle_created(int, GCObject *, uint32_t)
-{
-    std::lock_guard<std::mutex> guard(calls_mutex);
-    ++calls.gchandles_created;
-}
-
-void sgen_client_gchandle_destroyed(int, uint32_t)
-{
-    std::lock_guard<std::mutex> guard(calls_mutex);
-    ++calls.gchandles_destroyed;
-}
-
-
-void sgen_client_nursery_objects_pinned(void **definitely_pinned, size_t count)
-{
-    calls.pinned_nursery_objects.assign((GCObject **)definitely_pinned, (GCObject **)definitely_pinned + count);
-}
-
-void sgen_client_pinned_major_heap_object(GCObject *obj) { calls.pinned_major_objects.push_back(obj); }

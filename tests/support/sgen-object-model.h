@@ -1,7 +1,7 @@
 // The fake object model the collector's tests run on: classes and runtime vtables made by the
-// tests (by hand or over classes of IL fixtures), descriptors computed with the collector's own
-// builders, and the runtime core's hooks (sgen_client_*: profiler reports and finalizer runs)
-// the collector calls, each recording what it was told.
+// tests (by hand or over classes of IL fixtures) and descriptors computed with the collector's
+// own builders. The runtime core's hooks the collector calls record into client_calls()
+// (collector-client-double.h).
 #pragma once
 
 #include <cstddef>
@@ -10,33 +10,12 @@
 #include <vector>
 
 #include "metadata/class-internals.h"
+#include "support/collector-client-double.h"
 #include "sgen/sgen-descriptor.h"
 
-struct VornThreadInfo;
 
 namespace sgen_test {
 
-struct ClientCalls {
-    int collection_begin = 0;
-    int collection_end = 0;
-    size_t last_allocated_heap = 0;
-    int resize_reports = 0; // world restarts that reported the heap size
-    std::vector<GCObject *> pinned_los_objects;
-    int pinning_starts = 0;
-    std::vector<GCObject *> pinned_cemented_objects;
-    int pinning_ends = 0;
-    // The nursery objects of the last collection's pinning, and every pinned major object.
-    std::vector<GCObject *> pinned_nursery_objects;
-    std::vector<GCObject *> pinned_major_objects;
-    int gchandles_created = 0;
-    int gchandles_destroyed = 0;
-    // Objects whose finalizers ran, in order.
-    std::vector<GCObject *> finalized;
-    // Thread records the collector handed to the runtime's joinable list on detach.
-    std::vector<VornThreadInfo *> joinable;
-};
-ClientCalls &client_calls();
-void reset_client_calls();
 // Installs the finalizer runtime of tests that run finalizers themselves (once per process): no
 // finalizer thread, and every finalizer that runs appends its object to `finalized`.
 void install_recording_finalizer_runtime();
@@ -66,6 +45,10 @@ SgenDescriptor class_descriptor(VornClass *klass);
 // Marks words of the vtable's objects as weak fields: the class's weak-field bitmap, as the
 // runtime keeps it.
 void set_weak_fields(GCVTable *vtable, const std::vector<int> &words);
+
+// The shadow graph's classes (sgen-shadow-graph.h) made on this model; made once, then shared.
+struct ShadowClasses;
+const ShadowClasses &fake_shadow_classes();
 
 // Memory of the given bytes, aligned to align, zeroed, kept until process end.
 void *aligned_block(size_t size, size_t align);

@@ -16,7 +16,6 @@
 #include "sgen/sgen-pinning.h"
 #include "sgen/sgen-roots.h"
 #include "sgen/sgen-vorn-alloc.h"
-#include "support/sgen-object-model.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads.h"
 #include "vm/object-layout.h"
@@ -29,39 +28,10 @@ constexpr int ID_WORD = 2;
 
 static uint64_t payload_value(uint64_t id, size_t index) { return id * 1000003 + index * 7919 + 1; }
 
-// Reference and payload counts of a plain object's class. Mutator threads ask at once: the
-// cache is guarded (only mutators take the lock, never the collecting thread).
-static GCVTable *plain_vtable(int refs, int payload)
-{
-    static std::mutex lock;
-    static std::map<std::pair<int, int>, GCVTable *> cache;
-    std::lock_guard<std::mutex> hold(lock);
-    GCVTable *&vt = cache[{refs, payload}];
-    if (!vt) {
-        std::vector<int> words;
-        for (int i = 0; i < refs; ++i)
-            words.push_back(ID_WORD + 1 + i);
-        vt = object_vtable((int32_t)(8 * (ID_WORD + 1 + refs + payload)), words, "Shadow");
-    }
-    return vt;
-}
-
-static GCVTable *ref_array_vtable()
-{
-    static GCVTable *vt = array_vtable(8, {0}, 1, "Shadow[]");
-    return vt;
-}
-
-static GCVTable *struct_array_vtable()
-{
-    static GCVTable *vt = array_vtable(16, {0}, 1, "ShadowPair[]");
-    return vt;
-}
-
 static char *array_data(GCObject *obj) { return (char *)obj + VORN_SIZEOF_VORN_ARRAY; }
 static int plain_refs(const ShadowNode &n) { return (int)n.edges.size(); }
 
-ShadowGraph::ShadowGraph(uint32_t seed) : rng(seed)
+ShadowGraph::ShadowGraph(uint32_t seed, const ShadowClasses &classes) : rng(seed), classes(classes)
 {
     sgen_register_root((char *)precise_roots, sizeof precise_roots, vorn_gc_make_root_descr_all_refs(ROOT_SLOTS),
                        ROOT_TYPE_NORMAL, 0, nullptr, "shadow precise roots");
@@ -90,28 +60,28 @@ ShadowNode &ShadowGraph::new_node(ShadowKind kind)
     case ShadowKind::PinnedAlloc:
         n.edges.assign((size_t)pick(1, 3), 0);
         n.payload.resize((size_t)pick(0, 2));
-        n.vtable = plain_vtable(plain_refs(n), (int)n.payload.size());
+        n.vtable = classes.plain[plain_refs(n)][n.payload.size()];
         break;
     case ShadowKind::PointerFree:
         n.payload.resize((size_t)pick(1, 3));
-        n.vtable = plain_vtable(0, (int)n.payload.size());
+        n.vtable = classes.plain[0][n.payload.size()];
         break;
     case ShadowKind::RefArray:
         n.edges.assign((size_t)pick(1, 6), 0);
-        n.vtable = ref_array_vtable();
+        n.vtable = classes.ref_array;
         break;
     case ShadowKind::Large:
         n.edges.assign(LARGE_LENGTH, 0);
-        n.vtable = ref_array_vtable();
+        n.vtable = classes.ref_array;
         break;
     case ShadowKind::StructArray:
         n.edges.assign((size_t)pick(1, 4), 0);
         n.payload.resize(n.edges.size());
-        n.vtable = struct_array_vtable();
+        n.vtable = classes.struct_array;
         break;
     case ShadowKind::String:
         n.payload.resize((size_t)pick(0, 4));
-        n.vtable = string_vtable();
+        n.vtable = classes.string;
         break;
     }
     for (size_t i = 0; i < n.payload.size(); ++i)
@@ -397,10 +367,11 @@ void scribble_free_nursery()
         memset(f->fragment_next, 0xa5, (size_t)(f->fragment_end - f->fragment_next));
 }
 
-ShadowGraphMutators::ShadowGraphMutators(int count, uint32_t first_seed, int register_every, void (*attach)())
+ShadowGraphMutators::ShadowGraphMutators(int count, uint32_t first_seed, int register_every, void (*attach)(),
+                                         const ShadowClasses &classes)
 {
     for (int i = 0; i < count; ++i) {
-        graphs.push_back(std::make_unique<ShadowGraph>(first_seed + (uint32_t)i));
+        graphs.push_back(std::make_unique<ShadowGraph>(first_seed + (uint32_t)i, classes));
         graphs.back()->register_every(register_every);
         locks.push_back(std::make_unique<std::mutex>());
     }

@@ -1,4 +1,5 @@
-// A shadow-graph checker for the collector: random object graphs on the fake object model, held
+// A shadow-graph checker for the collector: random object graphs of the classes it is given (the
+// fake object model's, or classes the runtime core loaded from an IL fixture), held
 // from precise, write-barrier and pinned (conservative) roots and from old objects' fields, with
 // a C++ mirror of every object's id, class, references and payload. After a collection, check()
 // walks the heap from the roots beside the mirror and reports every difference.
@@ -20,6 +21,19 @@
 
 namespace sgen_test {
 
+// The classes a graph's objects are made of, all laid out as the checker reads them: a plain
+// object holds an int64 id in word 2, then its references, then its int64 payload words; a struct
+// array's elements are 16-byte {reference, int64} pairs; arrays keep their id in the array's
+// padding word and strings in their first four characters.
+struct ShadowClasses {
+    static constexpr int MAX_FIELDS = 4;
+    // plain[refs][payload], refs and payload words 0 to 3.
+    GCVTable *plain[MAX_FIELDS][MAX_FIELDS];
+    GCVTable *ref_array;
+    GCVTable *struct_array;
+    GCVTable *string;
+};
+
 enum class ShadowKind { Plain, PointerFree, RefArray, StructArray, String, Large, PinnedAlloc };
 
 struct ShadowNode {
@@ -39,7 +53,7 @@ void scribble_free_nursery();
 class ShadowGraph {
 public:
     static constexpr int ROOT_SLOTS = 64;
-    explicit ShadowGraph(uint32_t seed);
+    ShadowGraph(uint32_t seed, const ShadowClasses &classes);
     ~ShadowGraph();
     ShadowGraph(const ShadowGraph &) = delete;
     ShadowGraph &operator=(const ShadowGraph &) = delete;
@@ -76,6 +90,7 @@ private:
                     std::vector<std::string> &errors, std::vector<uint64_t> &work);
 
     std::mt19937 rng;
+    const ShadowClasses &classes;
     // A collection ran inside grow: the nodes' addresses are stale until check() walks again.
     bool addresses_stale = false;
     uint64_t next_id = 1;
@@ -96,7 +111,8 @@ private:
 // detaches from the thread layer when stopped.
 class ShadowGraphMutators {
 public:
-    ShadowGraphMutators(int count, uint32_t first_seed, int register_every, void (*attach)());
+    ShadowGraphMutators(int count, uint32_t first_seed, int register_every, void (*attach)(),
+                        const ShadowClasses &classes);
     ~ShadowGraphMutators();
     ShadowGraphMutators(const ShadowGraphMutators &) = delete;
     ShadowGraphMutators &operator=(const ShadowGraphMutators &) = delete;

@@ -5,12 +5,14 @@
 // constructors, and the first attribute of a class.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "metadata/cattr-objects/cattr-test-support.h"
-#include "support/collector-binding-double.h"
 #include "metadata/class-services.h"
 #include "metadata/custom-attrs-objects.h"
 #include "metadata/custom-attrs-walk.h"
 #include "metadata/metadata-types.h"
+#include "support/collector-start.h"
 
 namespace {
 
@@ -155,26 +157,42 @@ TEST_F(AttrObjects, NamedMembersThatCannotBeSetAreNamedInTheError)
     EXPECT_TRUE(error.ok());
 }
 
+// The collector roots registered for a constructor's arguments.
+int parameter_roots()
+{
+    std::vector<std::string> roots = collector_test::root_descriptions();
+    return (int)std::count(roots.begin(), roots.end(), "Reflection Custom Attribute Parameters");
+}
+
 TEST_F(AttrObjects, ConstructorsOfMoreThan31ParametersUseARegisteredRootBlock)
 {
-    object_double::fixed_root_log().clear();
     VornMethod *many = ctor_of(fix("ManyAttribute"), 32);
     cattr_test::record_calls(many, 32);
     Blob blob = Blob().prolog();
     for (uint32_t i = 0; i < 32; ++i)
         blob.u32(100 + i);
+    blob.u16(0);
     Error error;
-    ASSERT_NE(create(many, blob.u16(0), &error), nullptr) << error.message();
+    ASSERT_NE(create(many, blob, &error), nullptr) << error.message();
     ASSERT_EQ(calls().size(), 1u);
     for (uint32_t i = 0; i < 32; ++i)
         EXPECT_EQ(calls()[0].value<int32_t>(i), int32_t(100 + i));
-    EXPECT_EQ(object_double::fixed_root_log(), std::vector<std::string>{"Reflection Custom Attribute Parameters"});
-    EXPECT_EQ(object_double::live_fixed_roots(), 0);
+    EXPECT_EQ(parameter_roots(), 0);
 
+    // While a constructor runs, its arguments are held by one root block only past 31 parameters.
+    std::vector<int> roots_during_call;
+    auto count_roots = [&roots_during_call](VornObject *, void **, VornError *) {
+        roots_during_call.push_back(parameter_roots());
+        return static_cast<VornObject *>(nullptr);
+    };
+    object_double::register_method(many, count_roots);
     VornMethod *mixed = ctor_of(fix("MixedAttribute"), 5);
+    object_double::register_method(mixed, count_roots);
+    EXPECT_NE(create(many, blob, &error), nullptr) << error.message();
     EXPECT_NE(create(mixed, Blob().prolog().u32(1).str("s").u8(0).u64(0).u8(0x0E).null_str().u16(0), &error), nullptr);
     EXPECT_TRUE(error.ok()) << error.message();
-    EXPECT_EQ(object_double::fixed_root_log().size(), 1u);
+    EXPECT_EQ(roots_during_call, (std::vector<int>{1, 0}));
+    EXPECT_EQ(parameter_roots(), 0);
 }
 
 TEST_F(AttrObjects, ExceptionsOfTheConstructorComeBackAsTheError)

@@ -12,7 +12,7 @@
 #include "metadata/class-members.h"
 #include "metadata/class-services.h"
 #include "metadata/custom-attrs-objects.h"
-#include "support/collector-binding-double.h"
+#include "support/collector-start.h"
 #include "support/runtime-core-double.h"
 
 namespace {
@@ -253,7 +253,7 @@ TEST_F(Builders, ListsCopyTheBlobsIntoTheAllocationImage)
 {
     Blob hello = Blob().prolog().str("hello").u16(0);
     VornArray *array = builders({cattr_builder(ctor_of(fix("HiddenAttribute"), 0), hello)});
-    int live_handles = runtime_double::live_gc_handles();
+    int live_handles = collector_test::live_gc_handles();
     // Same assembly: the internal attribute counts even with respect for visibility.
     VornCustomAttrInfo *cached = vorn_custom_attrs_from_builders(cattr_test::fixture(), cattr_test::fixture(), array, true);
     ASSERT_NE(cached, nullptr);
@@ -265,7 +265,7 @@ TEST_F(Builders, ListsCopyTheBlobsIntoTheAllocationImage)
     EXPECT_EQ(memcmp(cached->attrs[0].data, hello.data(), hello.size()), 0);
     EXPECT_NE(static_cast<const void *>(cached->attrs[0].data), vorn_array_addr_with_size(
                   reinterpret_cast<VornArray *>(read_field<VornObject *>(object_double::array_element(array, 0), "data")), 1, 0));
-    EXPECT_EQ(runtime_double::live_gc_handles(), live_handles);
+    EXPECT_EQ(collector_test::live_gc_handles(), live_handles);
     vorn_custom_attrs_free(cached); // cached: left alone
 
     VornCustomAttrInfo *heap = vorn_custom_attrs_from_builders(nullptr, cattr_test::fixture(), array, false);

@@ -101,7 +101,7 @@ void run_stress(uint32_t seed, int major_every, int ballast_mib)
     sgen_finalizer_thread_init(&stress_runtime);
     if (ballast_mib)
         hold_ballast(ballast_mib);
-    sgen_test::ShadowGraph graph(seed);
+    sgen_test::ShadowGraph graph(seed, sgen_test::fake_shadow_classes());
     graph.register_every(5);
     Pressure pressure;
     auto collections = [] { return vorn_gc_stats.minor_gc_count + vorn_gc_stats.major_gc_count; };
@@ -133,7 +133,8 @@ void run_mutator_stress(uint32_t seed, int major_every)
 {
     vorn_gc_base_init();
     sgen_finalizer_thread_init(&stress_runtime);
-    sgen_test::ShadowGraphMutators mutators(4, seed, 7, [] { vorn_thread_info_attach(); });
+    sgen_test::ShadowGraphMutators mutators(4, seed, 7, [] { vorn_thread_info_attach(); },
+                                           sgen_test::fake_shadow_classes());
     auto collections = [] { return vorn_gc_stats.minor_gc_count + vorn_gc_stats.major_gc_count; };
     for (int round = 0; collections() < COLLECTIONS; ++round) {
         mutators.lock_all();

@@ -21,6 +21,7 @@
 #include "metadata/class-lookup.h"
 #include "metadata/class-methods-slots.h"
 #include "metadata/class-services.h"
+#include "sgen/jit/sgen-jit-engine.h"
 #include "sgen/sgen-cardtable.h"
 #include "sgen/sgen-client-thread.h"
 #include "sgen/sgen-descriptor.h"
@@ -32,34 +33,10 @@
 #include "vm/gc-handles-public.h"
 #include "vm/object-layout.h"
 
-// The engine keeps its process-wide records (the threads start-up attached, their objects)
-// until the process ends, as a runtime does: the leak check leaves start-up's allocations out.
-extern "C" const char *__lsan_default_suppressions() { return "leak:vorn_jit_init_version\n"; }
-
 namespace {
 
-constexpr char FIXTURE[] = SGEN_JIT_FIXTURE_DIR "/SgenJitFixture.dll";
-
-// Starts the engine once per process with a small nursery, and opens the fixture.
-VornImage *fixture_image()
-{
-    static VornImage *image = [] {
-        setenv("VORN_GC_PARAMS", "major=marksweep,nursery-size=256k", 1);
-        mini_parse_debug_option("no-gdb-backtrace");
-        std::string tpa = std::string(VORN_CORELIB_DLL) + ":" + FIXTURE;
-        const char *keys[] = {"APP_CONTEXT_BASE_DIRECTORY", "APP_PATHS", "NATIVE_DLL_SEARCH_DIRECTORIES",
-                              "TRUSTED_PLATFORM_ASSEMBLIES"};
-        const char *values[] = {SGEN_JIT_FIXTURE_DIR, SGEN_JIT_FIXTURE_DIR, SGEN_JIT_FIXTURE_DIR, tpa.c_str()};
-        vornvm_initialize(4, keys, values);
-        vorn_jit_init_version(FIXTURE, "v4.0.30319");
-        VornAssemblyOpenRequest request;
-        vorn_assembly_request_prepare_open(&request, vorn_alc_get_default());
-        VornImageOpenStatus status;
-        VornAssembly *assembly = vorn_assembly_request_open(FIXTURE, &request, &status);
-        return assembly ? vorn_assembly_get_image(assembly) : nullptr;
-    }();
-    return image;
-}
+using sgen_jit::fixture_image;
+using sgen_jit::in_managed;
 
 void *compiled(VornMethod *method)
 {
@@ -75,23 +52,6 @@ void *compiled(const char *name, int params)
 {
     VornClass *klass = vorn_class_from_name(fixture_image(), "", "SgenJit");
     return klass ? compiled(vorn_class_get_method_from_name(klass, name, params)) : nullptr;
-}
-
-// Runs f the way managed code runs: the thread leaves its blocking state (the state native code
-// holds after start-up) for the time of the call, as a runtime invoke does.
-template <typename F>
-auto in_managed(F f)
-{
-    VORN_STACKDATA(stackdata);
-    void *cookie = vorn_threads_enter_gc_unsafe_region_internal(&stackdata);
-    if constexpr (std::is_void_v<decltype(f())>) {
-        f();
-        vorn_threads_exit_gc_unsafe_region_internal(cookie, &stackdata);
-    } else {
-        auto result = f();
-        vorn_threads_exit_gc_unsafe_region_internal(cookie, &stackdata);
-        return result;
-    }
 }
 
 using NewNodeFn = GCObject *(*)();

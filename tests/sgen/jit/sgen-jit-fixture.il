@@ -1,6 +1,7 @@
 // Allocations and reference stores compiled by the JIT for the collector's end-to-end tests:
 // each method is one kind of allocation (object, vector, boxed value, string) or one store, and
-// Churn builds a checked list while allocating enough garbage to run nursery collections.
+// Churn builds a checked list while allocating enough garbage to run nursery collections; the
+// Shadow classes are the shadow-graph checker's, laid out by the runtime core.
 .assembly extern System.Private.CoreLib {}
 .assembly SgenJitFixture {}
 
@@ -128,4 +129,124 @@
     ldloc.s 4
     ret
   }
+}
+
+// The shadow-graph checker's classes (tests/support/sgen-shadow-graph.h): ShadowRP holds an int64 id, then R references, then P int64 payload words, at the word
+// offsets the checker reads; ShadowPair is the element of its struct arrays.
+.class public sequential ansi sealed beforefieldinit ShadowPair extends [System.Private.CoreLib]System.ValueType
+{
+  .field public object 'ref'
+  .field public int64 payload
+}
+.class public explicit ansi beforefieldinit Shadow00 extends [System.Private.CoreLib]System.Object
+{
+  .field [0] public int64 id
+}
+.class public explicit ansi beforefieldinit Shadow01 extends [System.Private.CoreLib]System.Object
+{
+  .field [0] public int64 id
+  .field [8] public int64 p0
+}
+.class public explicit ansi beforefieldinit Shadow02 extends [System.Private.CoreLib]System.Object
+{
+  .field [0] public int64 id
+  .field [8] public int64 p0
+  .field [16] public int64 p1
+}
+.class public explicit ansi beforefieldinit Shadow03 extends [System.Private.CoreLib]System.Object
+{
+  .field [0] public int64 id
+  .field [8] public int64 p0
+  .field [16] public int64 p1
+  .field [24] public int64 p2
+}
+.class public explicit ansi beforefieldinit Shadow10 extends [System.Private.CoreLib]System.Object
+{
+  .field [0] public int64 id
+  .field [8] public object r0
+}
+.class public explicit ansi beforefieldinit Shadow11 extends [System.Private.CoreLib]System.Object
+{
+  .field [0] public int64 id
+  .field [8] public object r0
+  .field [16] public int64 p0
+}
+.class public explicit ansi beforefieldinit Shadow12 extends [System.Private.CoreLib]System.Object
+{
+  .field [0] public int64 id
+  .field [8] public object r0
+  .field [16] public int64 p0
+  .field [24] public int64 p1
+}
+.class public explicit ansi beforefieldinit Shadow13 extends [System.Private.CoreLib]System.Object
+{
+  .field [0] public int64 id
+  .field [8] public object r0
+  .field [16] public int64 p0
+  .field [24] public int64 p1
+  .field [32] public int64 p2
+}
+.class public explicit ansi beforefieldinit Shadow20 extends [System.Private.CoreLib]System.Object
+{
+  .field [0] public int64 id
+  .field [8] public object r0
+  .field [16] public object r1
+}
+.class public explicit ansi beforefieldinit Shadow21 extends [System.Private.CoreLib]System.Object
+{
+  .field [0] public int64 id
+  .field [8] public object r0
+  .field [16] public object r1
+  .field [24] public int64 p0
+}
+.class public explicit ansi beforefieldinit Shadow22 extends [System.Private.CoreLib]System.Object
+{
+  .field [0] public int64 id
+  .field [8] public object r0
+  .field [16] public object r1
+  .field [24] public int64 p0
+  .field [32] public int64 p1
+}
+.class public explicit ansi beforefieldinit Shadow23 extends [System.Private.CoreLib]System.Object
+{
+  .field [0] public int64 id
+  .field [8] public object r0
+  .field [16] public object r1
+  .field [24] public int64 p0
+  .field [32] public int64 p1
+  .field [40] public int64 p2
+}
+.class public explicit ansi beforefieldinit Shadow30 extends [System.Private.CoreLib]System.Object
+{
+  .field [0] public int64 id
+  .field [8] public object r0
+  .field [16] public object r1
+  .field [24] public object r2
+}
+.class public explicit ansi beforefieldinit Shadow31 extends [System.Private.CoreLib]System.Object
+{
+  .field [0] public int64 id
+  .field [8] public object r0
+  .field [16] public object r1
+  .field [24] public object r2
+  .field [32] public int64 p0
+}
+.class public explicit ansi beforefieldinit Shadow32 extends [System.Private.CoreLib]System.Object
+{
+  .field [0] public int64 id
+  .field [8] public object r0
+  .field [16] public object r1
+  .field [24] public object r2
+  .field [32] public int64 p0
+  .field [40] public int64 p1
+}
+.class public explicit ansi beforefieldinit Shadow33 extends [System.Private.CoreLib]System.Object
+{
+  .field [0] public int64 id
+  .field [8] public object r0
+  .field [16] public object r1
+  .field [24] public object r2
+  .field [32] public int64 p0
+  .field [40] public int64 p1
+  .field [48] public int64 p2
 }

@@ -1,0 +1,42 @@
+// Engine start-up for the collector's end-to-end tests; see sgen-jit-engine.h.
+#include "sgen/jit/sgen-jit-engine.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/debug-options.h"
+#include "engine/host-entry.h"
+#include "engine/jit-runtime.h"
+#include "engine/startup.h"
+#include "metadata/assembly-load-context.h"
+#include "metadata/assembly.h"
+
+// The engine keeps its process-wide records (the threads start-up attached, their objects)
+// until the process ends, as a runtime does: the leak check leaves start-up's allocations out.
+extern "C" const char *__lsan_default_suppressions() { return "leak:vorn_jit_init_version\n"; }
+
+namespace sgen_jit {
+
+static constexpr char FIXTURE[] = SGEN_JIT_FIXTURE_DIR "/SgenJitFixture.dll";
+
+VornImage *fixture_image()
+{
+    static VornImage *image = [] {
+        setenv("VORN_GC_PARAMS", "major=marksweep,nursery-size=256k", 1);
+        mini_parse_debug_option("no-gdb-backtrace");
+        std::string tpa = std::string(VORN_CORELIB_DLL) + ":" + FIXTURE;
+        const char *keys[] = {"APP_CONTEXT_BASE_DIRECTORY", "APP_PATHS", "NATIVE_DLL_SEARCH_DIRECTORIES",
+                              "TRUSTED_PLATFORM_ASSEMBLIES"};
+        const char *values[] = {SGEN_JIT_FIXTURE_DIR, SGEN_JIT_FIXTURE_DIR, SGEN_JIT_FIXTURE_DIR, tpa.c_str()};
+        vornvm_initialize(4, keys, values);
+        vorn_jit_init_version(FIXTURE, "v4.0.30319");
+        VornAssemblyOpenRequest request;
+        vorn_assembly_request_prepare_open(&request, vorn_alc_get_default());
+        VornImageOpenStatus status;
+        VornAssembly *assembly = vorn_assembly_request_open(FIXTURE, &request, &status);
+        return assembly ? vorn_assembly_get_image(assembly) : nullptr;
+    }();
+    return image;
+}
+
+} // namespace sgen_jit

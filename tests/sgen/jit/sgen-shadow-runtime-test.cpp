@@ -1,0 +1,114 @@
+// The shadow-graph checker on the runtime core's own object layouts: its plain objects are
+// instances of the fixture's Shadow classes, its arrays object[] and ShadowPair[], its strings
+// System.String, every vtable and reference descriptor made by the runtime core from the loaded
+// classes. Random graphs are checked after every nursery and major collection of the engine
+// started as the host starts it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "metadata/class-constructed.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-lookup.h"
+#include "metadata/class-members-query.h"
+#include "metadata/class-services.h"
+#include "sgen/jit/sgen-jit-engine.h"
+#include "sgen/sgen-descriptor.h"
+#include "sgen/sgen-gc.h"
+#include "sgen/sgen-vorn-info.h"
+#include "support/sgen-shadow-graph.h"
+#include "utils/vorn-error.h"
+#include "vm/vtable.h"
+
+namespace {
+
+using sgen_jit::fixture_image;
+using sgen_jit::in_managed;
+using sgen_test::ShadowClasses;
+using sgen_test::ShadowGraph;
+
+GCVTable *vtable_of(VornClass *klass)
+{
+    if (!klass)
+        return nullptr;
+    VornError error;
+    error_init(&error);
+    VornVtable *vtable = vorn_class_vtable_checked(klass, &error);
+    EXPECT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
+    vorn_error_cleanup(&error);
+    return vtable;
+}
+
+VornClass *fixture_class(const char *name) { return vorn_class_from_name(fixture_image(), "", name); }
+
+// The checker's classes as the runtime core loaded them; null entries when one did not load.
+const ShadowClasses &runtime_shadow_classes()
+{
+    static const ShadowClasses classes = [] {
+        ShadowClasses made{};
+        for (int refs = 0; refs < ShadowClasses::MAX_FIELDS; ++refs)
+            for (int payload = 0; payload < ShadowClasses::MAX_FIELDS; ++payload)
+                made.plain[refs][payload] =
+                    vtable_of(fixture_class(("Shadow" + std::to_string(refs) + std::to_string(payload)).c_str()));
+        made.ref_array = vtable_of(vorn_class_create_array(vorn_defaults.object_class, 1));
+        VornClass *pair = fixture_class("ShadowPair");
+        made.struct_array = pair ? vtable_of(vorn_class_create_array(pair, 1)) : nullptr;
+        made.string = vtable_of(vorn_defaults.string_class);
+        return made;
+    }();
+    return classes;
+}
+
+class ShadowRuntimeTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_NE(fixture_image(), nullptr); }
+};
+
+// The runtime core laid the classes out where the checker reads them (id at word 2, then the
+// references, then the payload; struct-array elements of 16 bytes), and its descriptors say
+// which hold references.
+TEST_F(ShadowRuntimeTest, TheRuntimeLaysTheClassesOutAsTheCheckerReadsThem)
+{
+    const ShadowClasses &classes = runtime_shadow_classes();
+    for (int refs = 0; refs < ShadowClasses::MAX_FIELDS; ++refs)
+        for (int payload = 0; payload < ShadowClasses::MAX_FIELDS; ++payload) {
+            GCVTable *vtable = classes.plain[refs][payload];
+            ASSERT_NE(vtable, nullptr) << refs << payload;
+            EXPECT_EQ(vtable->klass->instance_size, 8 * (3 + refs + payload)) << refs << payload;
+            EXPECT_EQ(SGEN_DESC_HAS_REFERENCES(sgen_vtable_get_descriptor(vtable)), refs != 0) << refs << payload;
+        }
+    ASSERT_NE(classes.ref_array, nullptr);
+    ASSERT_NE(classes.struct_array, nullptr);
+    EXPECT_EQ(vorn_array_element_size(classes.struct_array->klass), 16);
+    ASSERT_NE(classes.string, nullptr);
+}
+
+// Every collection, nursery or major, leaves each graph as its mirror says.
+TEST_F(ShadowRuntimeTest, RandomGraphsMatchTheirShadowAfterEveryCollection)
+{
+    struct Case {
+        uint32_t seed;
+        int rounds, grow, cut, major_every;
+    } cases[] = {{21, 60, 150, 40, 0}, {22, 60, 400, 200, 3}, {23, 40, 600, 100, 1}, {24, 100, 50, 45, 7}};
+    int collections = 0;
+    for (const Case &c : cases) {
+        in_managed([&] {
+            ShadowGraph graph(c.seed, runtime_shadow_classes());
+            for (int round = 0; round < c.rounds; ++round) {
+                graph.grow(c.grow);
+                graph.cut(c.cut);
+                bool major = c.major_every && round % c.major_every == 0;
+                vorn_gc_collect(major ? GENERATION_OLD : GENERATION_NURSERY);
+                ++collections;
+                std::vector<std::string> errors = graph.check();
+                ASSERT_TRUE(errors.empty()) << "seed " << c.seed << " round " << round << ": " << errors.size()
+                                            << " differences, first: " << errors[0];
+            }
+            EXPECT_GT(graph.live_count(), 0u) << c.seed;
+        });
+    }
+    EXPECT_EQ(collections, 260);
+}
+
+} // namespace
