@@ -1,10 +1,10 @@
 // Array elements indexed by loop variables: every element width written and read back through
 // the typed forms (neighbours never overwritten, loads sign- or zero-extended by their form),
 // element addresses stored and loaded through, references read back, native-int elements holding
-// their own index, the characters of a string,
-// the dependent loop a[i] = 3 * a[i - 1] + a[i], and IndexOutOfRangeException at -1, the length,
-// int.MinValue and int.MaxValue for int32 indexes, for native-int indexes above 2^32, for element
-// addresses and for string characters. Each failed check returns its own number; 100 when all pass.
+// their own index, the characters of a string, the dependent loop a[i] = 3 * a[i - 1] + a[i], and
+// IndexOutOfRangeException at -1, the length, int.MinValue and int.MaxValue for int32 indexes, for
+// native-int indexes of 2^32 and above, for element addresses and for string characters. Each
+// failed check returns its own number; 100 when all pass.
 .assembly extern System.Private.CoreLib {}
 .assembly 'array-loops' {}
 .class public auto ansi Program extends [System.Private.CoreLib]System.Object
