@@ -148,7 +148,7 @@ void BM_PipelineShares(benchmark::State &state)
         before[i] = vorn_jit_pass_time(i);
     for (auto _ : state)
         for (VornMethod *m : g.methods)
-            vorn_destroy_compile(mini_method_compile(m, VORN_OPT_BUILTIN_DEFAULT, 0, 0, -1));
+            vorn_destroy_compile(mini_method_compile(m, VORN_OPT_BUILTIN_DEFAULT, VORN_JIT_FLAG_DISCARD_RESULT, 0, -1));
     int64_t total = 0;
     for (int i = 0; i < vorn_jit_pass_count; ++i)
         total += vorn_jit_pass_time(i) - before[i];

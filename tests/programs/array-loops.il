@@ -1,9 +1,10 @@
 // Array elements indexed by loop variables: every element width written and read back through
 // the typed forms (neighbours never overwritten, loads sign- or zero-extended by their form),
-// element addresses stored and loaded through, references read back, the characters of a string,
-// the dependent loop a[i] = 3 * a[i - 1] + a[i], and IndexOutOfRangeException at -1, the length,
-// int.MinValue and int.MaxValue for int32 indexes, for native-int indexes above 2^32, for element
-// addresses and for string characters. Each failed check returns its own number; 100 when all pass.
+// element addresses stored and loaded through, references read back, native-int elements holding
+// their own index, the characters of a string, the dependent loop a[i] = 3 * a[i - 1] + a[i], and
+// IndexOutOfRangeException at -1, the length, int.MinValue and int.MaxValue for int32 indexes, for
+// native-int indexes of 2^32 and above, for element addresses and for string characters. Each
+// failed check returns its own number; 100 when all pass.
 .assembly extern System.Private.CoreLib {}
 .assembly 'array-loops' {}
 .class public auto ansi Program extends [System.Private.CoreLib]System.Object
@@ -194,6 +195,22 @@
   OK: ldc.i4.0 ret
   FAIL: ldc.i4.1 ret
   }
+  // Every element of an n-element native-int vector set to its own index, the one value serving
+  // as index and as stored value (dup), then read back: 0 when all match, 1 otherwise.
+  .method public static int32 OwnIndexes(int32 n) cil managed noinlining
+  {
+    .locals init (native int[] a, int32 i)
+    ldarg.0 newarr [System.Private.CoreLib]System.IntPtr stloc.0
+  W: ldloc.1 ldarg.0 bge R0
+    ldloc.0 ldloc.1 conv.i dup stelem.i
+    ldloc.1 ldc.i4.1 add stloc.1 br W
+  R0: ldc.i4.0 stloc.1
+  R: ldloc.1 ldarg.0 bge OK
+    ldloc.0 ldloc.1 conv.i ldelem.i ldloc.1 conv.i bne.un FAIL
+    ldloc.1 ldc.i4.1 add stloc.1 br R
+  OK: ldc.i4.0 ret
+  FAIL: ldc.i4.1 ret
+  }
   // The sum of the characters of s read by index.
   .method public static int32 CharSum(string s) cil managed noinlining
   {
@@ -331,6 +348,9 @@
     ldc.i4 37 call int32 Program::References(int32) brfalse K21
     ldc.i4 21 ret
   K21:
+    ldc.i4 37 call int32 Program::OwnIndexes(int32) brfalse K24
+    ldc.i4 24 ret
+  K24:
     ldstr "hello" call int32 Program::CharSum(string) ldc.i4 532 beq K22
     ldc.i4 22 ret
   K22:

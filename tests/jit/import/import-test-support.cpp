@@ -143,10 +143,13 @@ void register_helpers()
         {VORN_JIT_ICALL_vorn_monitor_enter_v4_fast, HELPER_PTR, 2},
         {VORN_JIT_ICALL_vorn_monitor_enter_v4_internal, HELPER_VOID, 2},
     };
+    // Helpers are never run: each stands in as a distinct byte of this binary, within rel32 reach
+    // of compiled code, so calls to them resolve as in the engine.
+    static uint8_t stand_ins[VORN_JIT_ICALL_count];
     for (const Helper &h : helpers) {
         VornJitICallInfo &info = vorn_jit_icall_info[h.id];
         info.name = info.c_symbol = vorn_jit_icall_id_name(h.id);
-        info.func = info.wrapper = reinterpret_cast<void *>(static_cast<uintptr_t>(0x5000 + h.id));
+        info.func = info.wrapper = &stand_ins[h.id];
         info.sig = helper_signature(h.ret, h.params);
     }
 }
