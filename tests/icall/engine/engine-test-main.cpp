@@ -13,10 +13,17 @@
 #include "metadata/assembly-load-context.h"
 #include "metadata/assembly.h"
 #include "metadata/class-services.h"
+#include "sgen/sgen-vorn-client.h"
+#include "utils/vorn-threads.h"
 #include "vm/threads.h"
 
-// The engine keeps its process-wide records until the process ends, as a runtime does.
-extern "C" const char *__lsan_default_suppressions() { return "leak:vorn_jit_init_version\n"; }
+// The engine keeps its process-wide records until the process ends, as a runtime does; the
+// records of a detached foreign thread go with its managed thread object's finalizer, which need
+// not run before the process ends.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\n";
+}
 
 namespace {
 
@@ -46,9 +53,12 @@ bool engine_started() { return started; }
 void in_foreign_thread_body(void (*body)(void *), void *data)
 {
     void *marker = nullptr;
-    void *cookie = vorn_threads_attach_coop(nullptr, &marker);
+    vorn_threads_attach_coop(nullptr, &marker);
     body(data);
-    vorn_threads_detach_coop(cookie, &marker);
+    // As a thread that ends detaches: from the GC-unsafe state, the managed thread, then the
+    // thread record.
+    vorn_thread_detach_internal(vorn_thread_internal_current());
+    vorn_thread_info_detach();
 }
 
 } // namespace icall_engine_test
@@ -85,6 +95,10 @@ int main(int argc, char **argv)
     if (testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
     started = start_engine();
+    // The collector makes its filler type on first use under the loader lock; a collection that
+    // first needs it while a stopped thread holds that lock never ends. Made here, while no other
+    // thread runs, so the racing tests exercise the reflection cache and not that first use.
+    sgen_client_array_fill_vtable();
     VORN_STACKDATA(stackdata);
     void *cookie = vorn_threads_enter_gc_unsafe_region_internal(&stackdata);
     int status = RUN_ALL_TESTS();

@@ -25,8 +25,8 @@ void in_gc_safe(F f)
     vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
 }
 
-// Runs f on a native thread attached for the call as a foreign thread entering managed code
-// (detached when the thread ends).
+// Runs f on a native thread attached for the call as a foreign thread entering managed code,
+// detached afterwards as an ending thread is.
 void in_foreign_thread_body(void (*body)(void *), void *data);
 template <typename F>
 void in_foreign_thread(F f)

@@ -112,9 +112,9 @@ TEST(ReflectionUnderCollection, MethodAndTypeObjectsKeepTheirAddressAndContents)
     }
 }
 
-// Workers enter managed code as foreign threads do (and are detached as those are, when the
-// thread ends); a collector thread forces collections until the workers are done. Every worker
-// races for each of the first 160 methods of System.Object, Int32, Int64 and Char.
+// Workers enter managed code as foreign threads do (and detach as ending threads do); a collector
+// thread forces collections until the workers are done. Every worker races for each of the first
+// 160 methods of System.Object, Int32, Int64 and Char.
 TEST(ReflectionUnderCollection, RacingThreadsGetOneObjectPerMethodWhileCollectionsRun)
 {
     ASSERT_TRUE(engine_started());

@@ -28,7 +28,8 @@ VornObject **construct_object(VornClass *refclass, void *, void *, VornError *)
 {
     constructed++;
     VornError error;
-    VornObject *obj = vorn_object_new_checked(refclass ? refclass : vorn_defaults.object_class, &error);
+    // Pinned: the tests keep the objects' addresses where the collector does not update them.
+    VornObject *obj = vorn_object_new_pinned(refclass ? refclass : vorn_defaults.object_class, &error);
     vorn_error_cleanup(&error);
     return vorn_handle_new(obj, nullptr);
 }
