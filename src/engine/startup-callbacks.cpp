@@ -193,16 +193,22 @@ void mini_thread_cleanup(intptr_t tid)
 {
     VornJitTls *jit_tls = nullptr;
     VornThreadInfo *current = vorn_thread_info_current_unchecked();
+    // The record's copies of the JIT TLS and of the LMF address (which points into it) are
+    // cleared before it is freed: a collector suspending this thread later reads them.
     if (current && static_cast<intptr_t>(vorn_thread_info_get_tid(current)) == tid) {
         jit_tls = thread_jit_tls(current);
         current->jit_data = nullptr;
         vorn_tls_set(TLS_KEY_JIT_TLS, nullptr);
+        vorn_tls_set(TLS_KEY_LMF_ADDR, nullptr);
         current->tls[TLS_KEY_JIT_TLS] = nullptr;
+        current->tls[TLS_KEY_LMF_ADDR] = nullptr;
     } else {
         VornThreadInfo *info = vorn_thread_info_lookup(static_cast<VornNativeThreadId>(tid));
         if (info) {
             jit_tls = thread_jit_tls(info);
             info->jit_data = nullptr;
+            info->tls[TLS_KEY_JIT_TLS] = nullptr;
+            info->tls[TLS_KEY_LMF_ADDR] = nullptr;
         }
         vorn_hazard_pointer_clear(vorn_hazard_pointer_get(), 0);
     }

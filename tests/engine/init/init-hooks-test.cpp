@@ -13,6 +13,7 @@
 #include "engine/startup.h"
 #include "interp/interp-services.h"
 #include "utils/vorn-threads.h"
+#include "utils/vorn-tls.h"
 
 namespace {
 
@@ -62,16 +63,31 @@ TEST_F(StartupHooks, ThreadCleanupFreesTheJitData)
 {
     VornThreadInfo *info = vorn_thread_info_current();
     ASSERT_NE(info, nullptr);
+    // The thread's own JIT data, put back afterwards.
+    void *own_data = info->jit_data, *own_copy = info->tls[TLS_KEY_JIT_TLS], *own_lmf = info->tls[TLS_KEY_LMF_ADDR];
+    void *own_key = vorn_tls_get(TLS_KEY_JIT_TLS), *own_lmf_key = vorn_tls_get(TLS_KEY_LMF_ADDR);
     VornJitTls *tls = g_new0(VornJitTls, 1);
     int context;
     tls->interp_context = &context;
     info->jit_data = tls;
+    // The record's copies, which a collector suspending the thread reads, point into the data.
+    info->tls[TLS_KEY_JIT_TLS] = tls;
+    info->tls[TLS_KEY_LMF_ADDR] = &tls->lmf;
+    vorn_tls_set(TLS_KEY_LMF_ADDR, &tls->lmf);
     mini_thread_cleanup(static_cast<intptr_t>(vorn_thread_info_get_tid(info)));
     EXPECT_EQ(info->jit_data, nullptr);
+    EXPECT_EQ(info->tls[TLS_KEY_JIT_TLS], nullptr);
+    EXPECT_EQ(info->tls[TLS_KEY_LMF_ADDR], nullptr);
+    EXPECT_EQ(vorn_tls_get(TLS_KEY_LMF_ADDR), nullptr);
     EXPECT_EQ(interp_calls, std::vector<std::string>{"free_context"});
     // A thread without JIT data: nothing to free.
     mini_thread_cleanup(static_cast<intptr_t>(vorn_thread_info_get_tid(info)));
     EXPECT_EQ(interp_calls.size(), 1u);
+    info->jit_data = own_data;
+    info->tls[TLS_KEY_JIT_TLS] = own_copy;
+    info->tls[TLS_KEY_LMF_ADDR] = own_lmf;
+    vorn_tls_set(TLS_KEY_JIT_TLS, own_key);
+    vorn_tls_set(TLS_KEY_LMF_ADDR, own_lmf_key);
 }
 
 TEST_F(StartupHooks, RuntimeCleanupShutsTheInterpreterDown)
