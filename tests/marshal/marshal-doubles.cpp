@@ -149,10 +149,8 @@ void *vorn_lookup_internal_call_full_with_flags(VornMethod *method, bool, uint32
     return name.rfind("Missing", 0) == 0 ? nullptr : &fake_function;
 }
 
-// The collector's finalization queue and the runtime core's release of a dynamic method: the
-// delegate conversions call them; these tests never finalize or compile.
-void vorn_object_register_finalizer(VornObject *) {}
-
+// The runtime core's release of a dynamic method: the delegate conversions call it; these tests
+// never compile. (Their finalizer registrations go to the real collector.)
 void vorn_runtime_free_method(VornMethod *method) { vorn_free_method(method); }
 
 // Objects of the tests are {vtable, sync} with a vtable whose first word is the class; a class

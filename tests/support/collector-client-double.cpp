@@ -74,7 +74,6 @@ void sgen_client_gchandle_destroyed(int, uint32_t)
     ++calls.gchandles_destroyed;
 }
 
-
 void sgen_client_nursery_objects_pinned(void **definitely_pinned, size_t count)
 {
     calls.pinned_nursery_objects.assign((GCObject **)definitely_pinned, (GCObject **)definitely_pinned + count);

@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "metadata/class-internals.h"
-#include "support/collector-client-double.h"
 #include "sgen/sgen-descriptor.h"
-
+#include "support/collector-client-double.h"
 
 namespace sgen_test {
 
