@@ -6,8 +6,6 @@
 // the runtime through in_foreign_thread, as native threads calling into managed code do.
 #pragma once
 
-#include <type_traits>
-
 #include "utils/vorn-threads-coop.h"
 
 namespace icall_engine_test {
