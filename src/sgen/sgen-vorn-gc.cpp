@@ -20,6 +20,7 @@
 #include "sgen/sgen-vorn-gc-icalls.h"
 #include "sgen/sgen-vorn-icalls.h"
 #include "sgen/sgen-vorn-alloc.h"
+#include "sgen/sgen-vorn-client.h"
 #include "sgen/sgen-vorn-info.h"
 #include "sgen/sgen-vorn-refqueue.h"
 #include "sgen/sgen-vorn-threads.h"
@@ -165,6 +166,10 @@ void vorn_gc_init(void)
     vorn_gc_base_init();
     vorn_threads_set_finalizer_wakeup(vorn_gc_finalize_notify);
     sgen_finalizer_thread_init(&finalizer_runtime);
+    // The filler type is made now, while no other thread runs: made on first use it would take
+    // the loader lock inside a collection, where a stopped thread may be holding it.
+    if (vorn_get_root_domain())
+        sgen_client_array_fill_vtable();
 }
 
 // The allocation helpers the allocator methods call, as JIT runtime calls.

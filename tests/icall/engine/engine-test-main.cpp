@@ -13,7 +13,6 @@
 #include "metadata/assembly-load-context.h"
 #include "metadata/assembly.h"
 #include "metadata/class-services.h"
-#include "sgen/sgen-vorn-client.h"
 #include "utils/vorn-threads.h"
 #include "vm/threads.h"
 
@@ -95,10 +94,6 @@ int main(int argc, char **argv)
     if (testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
     started = start_engine();
-    // The collector makes its filler type on first use under the loader lock; a collection that
-    // first needs it while a stopped thread holds that lock never ends. Made here, while no other
-    // thread runs, so the racing tests exercise the reflection cache and not that first use.
-    sgen_client_array_fill_vtable();
     VORN_STACKDATA(stackdata);
     void *cookie = vorn_threads_enter_gc_unsafe_region_internal(&stackdata);
     int status = RUN_ALL_TESTS();
