@@ -16,6 +16,7 @@
 #include "utils/vorn-threads-coop.h"
 #include "vm/monitor.h"
 #include "vm/object.h"
+#include "vm/root-domain.h"
 #include "vm/string.h"
 #include "vm/support/engine-double.h"
 #include "vm/support/gc-double.h"
@@ -151,6 +152,16 @@ void start_runtime()
         vorn_monitor_init();
         vorn_thread_init(nullptr, nullptr);
         register_thread_methods();
+        // Runtime initialisation gives the root domain its empty string; error conversions
+        // (a type-load failure's assembly name) read it.
+        VornDomain *domain = vorn_get_root_domain();
+        ASSERT_NE(domain, nullptr);
+        if (!domain->empty_string) {
+            VornError error;
+            error_init(&error);
+            domain->empty_string = vorn_string_new_len_checked("", 0, &error);
+            ASSERT_TRUE(is_ok(&error));
+        }
     });
 }
 
