@@ -7,9 +7,7 @@
 
 #include "icall-test-support.h"
 #include "engine-test.h"
-#include "engine/debug-options.h"
-#include "engine/host-entry.h"
-#include "engine/startup.h"
+#include "support/host-start.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/assembly.h"
 #include "metadata/class-services.h"
@@ -30,14 +28,7 @@ constexpr char FIXTURE[] = ICALL_FIXTURE_DIR "/IcallFix.dll";
 
 bool start_engine()
 {
-    setenv("VORN_GC_PARAMS", "major=marksweep,nursery-size=256k", 1);
-    mini_parse_debug_option("no-gdb-backtrace");
-    std::string tpa = std::string(VORN_CORELIB_DLL) + ":" + FIXTURE;
-    const char *keys[] = {"APP_CONTEXT_BASE_DIRECTORY", "APP_PATHS", "NATIVE_DLL_SEARCH_DIRECTORIES",
-                          "TRUSTED_PLATFORM_ASSEMBLIES"};
-    const char *values[] = {ICALL_FIXTURE_DIR, ICALL_FIXTURE_DIR, ICALL_FIXTURE_DIR, tpa.c_str()};
-    vornvm_initialize(4, keys, values);
-    vorn_jit_init_version(FIXTURE, "v4.0.30319");
+    test_host_start::start_engine_as_host(ICALL_FIXTURE_DIR, FIXTURE);
     return vorn_defaults.corlib != nullptr;
 }
 

@@ -4,12 +4,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/debug-options.h"
-#include "engine/host-entry.h"
 #include "engine/jit-runtime.h"
 #include "engine/startup.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/assembly.h"
+#include "support/host-start.h"
 
 // The engine keeps its process-wide records (the threads start-up attached, their objects)
 // until the process ends, as a runtime does: the leak check leaves start-up's allocations out.
@@ -22,14 +21,7 @@ static constexpr char FIXTURE[] = SGEN_JIT_FIXTURE_DIR "/SgenJitFixture.dll";
 VornImage *fixture_image()
 {
     static VornImage *image = [] {
-        setenv("VORN_GC_PARAMS", "major=marksweep,nursery-size=256k", 1);
-        mini_parse_debug_option("no-gdb-backtrace");
-        std::string tpa = std::string(VORN_CORELIB_DLL) + ":" + FIXTURE;
-        const char *keys[] = {"APP_CONTEXT_BASE_DIRECTORY", "APP_PATHS", "NATIVE_DLL_SEARCH_DIRECTORIES",
-                              "TRUSTED_PLATFORM_ASSEMBLIES"};
-        const char *values[] = {SGEN_JIT_FIXTURE_DIR, SGEN_JIT_FIXTURE_DIR, SGEN_JIT_FIXTURE_DIR, tpa.c_str()};
-        vornvm_initialize(4, keys, values);
-        vorn_jit_init_version(FIXTURE, "v4.0.30319");
+        test_host_start::start_engine_as_host(SGEN_JIT_FIXTURE_DIR, FIXTURE);
         VornAssemblyOpenRequest request;
         vorn_assembly_request_prepare_open(&request, vorn_alc_get_default());
         VornImageOpenStatus status;
