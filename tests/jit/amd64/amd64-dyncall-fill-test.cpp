@@ -112,8 +112,7 @@ TEST(Amd64DynCallFill, ValueTypesLandWhereTheirPlacementSays)
              std::memcpy(&lane, &f.a()->fregs[1], 8);
              float low;
              std::memcpy(&low, &lane, 4);
-             EXPECT_EQ(low, 0.5f);
-             EXPECT_EQ(lane >> 32, 0u);
+             EXPECT_EQ(low, 0.5f); // the lane's upper half is the struct's padding: unspecified
              EXPECT_NE(f.a()->has_fp, 0u);
          }},
         {"native empty struct takes no word", amd64_sig::sig(v, {fixture("Empty"), int32}, SIG_PINVOKE),
