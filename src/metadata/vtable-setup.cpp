@@ -406,6 +406,12 @@ bool compute_sizes(VtableBuild &b, GSList *in_setup)
         size += parent->vtable_size;
         b.cur_slot = parent->vtable_size;
     }
+    // An array's method count is known only once its methods exist: the first array of each
+    // element category builds its vtable during class initialisation, before the count is stored,
+    // and an array of an enum needs room for the helpers of its second set of interfaces that
+    // match no interface slot (the two sets share names and, for some members, signatures).
+    if (klass->rank)
+        vorn_class_setup_methods(klass);
     size += vorn_class_get_method_count(klass);
     if (vorn_class_setup_need_stelemref_method(klass))
         ++size;
