@@ -127,7 +127,7 @@ const Corpus &call_dense()
 {
     static Corpus g = import_test::call_dense_corpus(
         fixture_method("Golden", "Switch0"),
-        {fixture_method("Callee", "Add")->token, fixture_method("Base", "V")->token, fixture_method("Leaf", ".ctor")->token},
+        {fixture_method("Callee", "Add"), fixture_method("Base", "V"), fixture_method("Leaf", ".ctor")},
         10000);
     return g;
 }

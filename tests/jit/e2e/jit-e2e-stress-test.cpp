@@ -2,7 +2,8 @@
 // time) and four from staggered starts (different methods at a time), and every method compiles
 // as it does on one thread: the whole core library by code length; the generated arithmetic and
 // call-dense corpora by code length, the arithmetic bodies also run, each returning what its
-// one-thread compilation returns, with one published code per method.
+// one-thread compilation returns, with one published code per method. The generated bodies are
+// built as runtime wrappers, whose code and JIT info may be compiled any number of times.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -131,11 +132,11 @@ TEST(JitE2eStress, EightThreadsCompileAndRunTheGeneratedCorporaAsOneDoes)
     VornMethod *plain = import_method("Golden", "Switch0");    // static void (int32)
     ASSERT_NE(returning, nullptr) << "importer fixture";
     ASSERT_NE(plain, nullptr);
-    import_test::Corpus arithmetic = import_test::arithmetic_corpus(returning, {160, 10, 800, 27, true});
+    import_test::Corpus arithmetic = import_test::arithmetic_corpus(returning, {160, 10, 800, 27, true, import_test::BodyForm::wrapper});
     import_test::Corpus calls = import_test::call_dense_corpus(
         plain,
-        {import_method("Callee", "Add")->token, import_method("Base", "V")->token, import_method("Leaf", ".ctor")->token},
-        96);
+        {import_method("Callee", "Add"), import_method("Base", "V"), import_method("Leaf", ".ctor")}, 96,
+        import_test::BodyForm::wrapper);
 
     // One thread: unpublished code, so the eight threads below are the first to publish.
     const std::vector<int32_t> call_sizes = sizes_from(calls.methods, 0);

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <random>
 
+#include "marshal/wrapper-types.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-services.h"
 
@@ -36,6 +37,9 @@ void add_token(std::vector<uint8_t> &code, uint32_t token)
         code.push_back(static_cast<uint8_t>(token >> (8 * i)));
 }
 
+// A wrapper's data item 1: no particular kind of wrapper.
+VornWrapperInfo plain_wrapper_info{};
+
 void add_body(Corpus &corpus, std::unique_ptr<Synthetic> body, VornMethod *model)
 {
     corpus.bytes += body->code.size();
@@ -44,6 +48,15 @@ void add_body(Corpus &corpus, std::unique_ptr<Synthetic> body, VornMethod *model
 }
 
 } // namespace
+
+void set_form(Synthetic &body, BodyForm form)
+{
+    if (form == BodyForm::dynamic)
+        return;
+    body.dynamic = false;
+    body.wrapper_type = VORN_WRAPPER_OTHER;
+    body.data.insert(body.data.begin(), &plain_wrapper_info);
+}
 
 Corpus arithmetic_corpus(VornMethod *model, const ArithmeticShape &shape)
 {
@@ -56,6 +69,7 @@ Corpus arithmetic_corpus(VornMethod *model, const ArithmeticShape &shape)
     for (int i = 0; i < shape.count; ++i) {
         auto body = std::make_unique<Synthetic>();
         body->locals.assign(locals, locals + 3);
+        set_form(*body, shape.form);
         size_t target = shape.min_bytes + rng() % (shape.max_bytes - shape.min_bytes + 1);
         while (body->code.size() + tail < target)
             emit_statement(body->code, rng);
@@ -68,17 +82,24 @@ Corpus arithmetic_corpus(VornMethod *model, const ArithmeticShape &shape)
     return corpus;
 }
 
-Corpus call_dense_corpus(VornMethod *model, const CallTargets &targets, int count)
+Corpus call_dense_corpus(VornMethod *model, const CallTargets &targets, int count, BodyForm form)
 {
+    // A wrapper names its callees by their index in its data (item 1 is the wrapper info).
+    bool wrapper = form == BodyForm::wrapper;
+    uint32_t add = wrapper ? 2 : targets.add->token, virt = wrapper ? 3 : targets.virt->token,
+             ctor = wrapper ? 4 : targets.ctor->token;
     Corpus corpus;
     for (int i = 0; i < count; ++i) {
         auto body = std::make_unique<Synthetic>();
+        if (wrapper)
+            body->data = {targets.add, targets.virt, targets.ctor};
+        set_form(*body, form);
         std::vector<uint8_t> &code = body->code;
         for (int site = 0; site < 20; ++site) {
             switch ((i + site) % 3) {
-            case 0: code.insert(code.end(), {0x17, 0x18, 0x28}); add_token(code, targets.add); break; // call
-            case 1: code.insert(code.end(), {0x14, 0x6F}); add_token(code, targets.virt); break;      // callvirt
-            default: code.push_back(0x73); add_token(code, targets.ctor); break;                     // newobj
+            case 0: code.insert(code.end(), {0x17, 0x18, 0x28}); add_token(code, add); break; // call
+            case 1: code.insert(code.end(), {0x14, 0x6F}); add_token(code, virt); break;      // callvirt
+            default: code.push_back(0x73); add_token(code, ctor); break;                     // newobj
             }
             code.push_back(0x26); // pop
         }
