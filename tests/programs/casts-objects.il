@@ -3,8 +3,9 @@
 // enum above 32 bits; the type object of a box is the one of its type token, the same after
 // collections; refanyval of the wrong class; sizeof of a class; an int32 vector filled from field
 // data; isinst and castclass between arrays (object[] over reference and value elements, IList`1
-// over a vector and a rank-2 array, vectors against rank-2 arrays). Each failed check returns its
-// own number; 100 when all pass.
+// over a vector and a rank-2 array, vectors against rank-2 arrays); a rank-1 array with lower
+// bound 2^31 - 1, whose index -2^31 is out of range at 64 bits although it wraps to 1 at 32. Each
+// failed check returns its own number; 100 when all pass.
 .assembly extern System.Private.CoreLib {}
 .assembly 'casts-objects' {}
 .class public auto ansi sealed IntEnum extends [System.Private.CoreLib]System.Enum
@@ -74,6 +75,15 @@
     ldc.i4.4 newarr [System.Private.CoreLib]System.Int64 pop
     ldloc.0 ldc.i4.1 add stloc.0 br LOOP
   DONE: ret
+  }
+  // Element i of a: 0 when read, 1 for IndexOutOfRangeException, 2 for any other exception.
+  .method public static int32 GetBounded(int32[...] a, int32 i) cil managed noinlining
+  {
+    .locals init (int32 r)
+    .try { ldarg.0 ldarg.1 call instance int32 int32[...]::Get(int32) pop leave DONE }
+    catch [System.Private.CoreLib]System.IndexOutOfRangeException { pop ldc.i4.1 stloc.0 leave DONE }
+    catch [System.Private.CoreLib]System.Exception { pop ldc.i4.2 stloc.0 leave DONE }
+  DONE: ldloc.0 ret
   }
   .method public static bool IsObjectArray(object o) cil managed noinlining
   { ldarg.0 isinst object[] ldnull cgt.un ret }
@@ -154,8 +164,15 @@
     // A vector is not a rank-2 array, nor the reverse.
   C26: ldc.i4.2 newarr [System.Private.CoreLib]System.String isinst string[0...,0...] brfalse C27
     ldc.i4.s 26 ret
-  C27: ldc.i4.2 ldc.i4.2 newobj instance void string[0...,0...]::.ctor(int32, int32) isinst string[] brfalse PASSED
+  C27: ldc.i4.2 ldc.i4.2 newobj instance void string[0...,0...]::.ctor(int32, int32) isinst string[] brfalse C28
     ldc.i4.s 27 ret
+    // Lower bound 2^31 - 1, length 2: index -2^31 is refused, the lower bound itself read.
+  C28: ldc.i4 0x7FFFFFFF ldc.i4.2 newobj instance void int32[...]::.ctor(int32, int32)
+    ldc.i4 0x80000000 call int32 Program::GetBounded(int32[...], int32) ldc.i4.1 beq C29
+    ldc.i4.s 28 ret
+  C29: ldc.i4 0x7FFFFFFF ldc.i4.2 newobj instance void int32[...]::.ctor(int32, int32)
+    ldc.i4 0x7FFFFFFF call int32 Program::GetBounded(int32[...], int32) brfalse PASSED
+    ldc.i4.s 29 ret
   PASSED: ldc.i4.s 100 ret
   }
 }
