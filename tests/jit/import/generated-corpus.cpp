@@ -3,6 +3,7 @@
 #include "generated-corpus.h"
 
 #include <initializer_list>
+#include <iterator>
 #include <random>
 
 #include "marshal/wrapper-types.h"
