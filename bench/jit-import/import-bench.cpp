@@ -7,12 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "jit/e2e/e2e-support.h"
-#include "jit/import/synthetic-method.h"
+#include "jit/import/generated-corpus.h"
 #include "jit/jit-driver.h"
 #include "jit/jit-import.h"
 #include "metadata/assembly-load-context.h"
@@ -27,7 +26,7 @@
 #include "support/test-host.h"
 #include "utils/vorn-error.h"
 
-using import_test::Synthetic;
+using import_test::Corpus;
 
 namespace {
 
@@ -50,49 +49,10 @@ VornMethod *fixture_method(const char *klass, const char *name)
     return c ? vorn_class_get_method_from_name(c, name, -1) : nullptr;
 }
 
-// One statement of a generated body: stack-neutral, the locals are int32, int64 and float64.
-void emit_statement(std::vector<uint8_t> &code, std::mt19937 &rng)
+// 20,000 arithmetic bodies of 10 to 2,000 IL bytes, modelled on a static void (int32).
+const Corpus &generated()
 {
-    auto push = [&](std::initializer_list<uint8_t> bytes) { code.insert(code.end(), bytes); };
-    uint8_t k = static_cast<uint8_t>(rng() & 0x7f);
-    switch (rng() % 6) {
-    case 0: push({0x02, 0x1F, k, 0x58, 0x0A}); break;                                  // a + k -> l0
-    case 1: push({0x06, 0x6A, 0x21, k, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x0B}); break;       // (long)l0 * k -> l1
-    case 2: push({0x07, 0x6C, 0x08, 0x58, 0x0C}); break;                                // (double)l1 + l2 -> l2
-    case 3: push({0x06, 0x1F, k, 0x32, 0x05, 0x06, 0x17, 0x62, 0x0A, 0x00}); break;     // if (l0 < k) l0 <<= 1
-    case 4: push({0x06, 0x45, 2, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0x00, 0x00}); break;  // switch (l0) over nops
-    default: push({0x08, 0xC3, 0x6E, 0x0B, 0x06, 0x66, 0x0A}); break;                   // ckfinite, conv.u8, not
-    }
-}
-
-struct Generated {
-    std::vector<std::unique_ptr<Synthetic>> bodies;
-    std::vector<VornMethod *> methods;
-    size_t bytes = 0;
-};
-
-const Generated &generated()
-{
-    static Generated g = [] {
-        Generated r;
-        VornMethod *model = fixture_method("Golden", "Switch0"); // static void (int32)
-        std::mt19937 rng(25);
-        VornType *locals[] = {m_class_get_byval_arg(vorn_defaults.int32_class),
-                              m_class_get_byval_arg(vorn_defaults.int64_class),
-                              m_class_get_byval_arg(vorn_defaults.double_class)};
-        for (int i = 0; i < 20000; ++i) {
-            auto s = std::make_unique<Synthetic>();
-            s->locals.assign(locals, locals + 3);
-            size_t target = 10 + rng() % 1991;
-            while (s->code.size() + 1 < target)
-                emit_statement(s->code, rng);
-            s->code.push_back(0x2A);
-            r.bytes += s->code.size();
-            r.methods.push_back(s->build(model));
-            r.bodies.push_back(std::move(s));
-        }
-        return r;
-    }();
+    static Corpus g = import_test::arithmetic_corpus(fixture_method("Golden", "Switch0"), {20000, 10, 2000, 25, false});
     return g;
 }
 
@@ -130,7 +90,7 @@ void BM_ImportGenerated(benchmark::State &state)
         state.SkipWithError("no fixture");
         return;
     }
-    const Generated &g = generated();
+    const Corpus &g = generated();
     import_all(state, g.methods, g.bytes);
 }
 BENCHMARK(BM_ImportGenerated)->Unit(benchmark::kMillisecond);
@@ -142,7 +102,7 @@ void BM_PipelineShares(benchmark::State &state)
         state.SkipWithError("no fixture");
         return;
     }
-    const Generated &g = generated();
+    const Corpus &g = generated();
     std::vector<int64_t> before(vorn_jit_pass_count);
     for (int i = 0; i < vorn_jit_pass_count; ++i)
         before[i] = vorn_jit_pass_time(i);
@@ -163,35 +123,12 @@ BENCHMARK(BM_PipelineShares)->Unit(benchmark::kMillisecond);
 
 // 10,000 call-dense bodies: 20 sites each, rotating a static call with two arguments, a
 // virtual call through a vtable slot and a newobj of a class with a constructor call.
-const Generated &call_dense()
+const Corpus &call_dense()
 {
-    static Generated g = [] {
-        Generated r;
-        VornMethod *model = fixture_method("Golden", "Switch0"); // static void (int32)
-        uint32_t add = fixture_method("Callee", "Add")->token;
-        uint32_t virt = fixture_method("Base", "V")->token;
-        uint32_t ctor = fixture_method("Leaf", ".ctor")->token;
-        auto token = [](std::vector<uint8_t> &code, uint32_t t) {
-            for (int i = 0; i < 4; ++i)
-                code.push_back(static_cast<uint8_t>(t >> (8 * i)));
-        };
-        for (int i = 0; i < 10000; ++i) {
-            auto s = std::make_unique<Synthetic>();
-            for (int site = 0; site < 20; ++site) {
-                switch ((i + site) % 3) {
-                case 0: s->code.insert(s->code.end(), {0x17, 0x18, 0x28}); token(s->code, add); break; // call
-                case 1: s->code.insert(s->code.end(), {0x14, 0x6F}); token(s->code, virt); break;      // callvirt
-                default: s->code.push_back(0x73); token(s->code, ctor); break;                        // newobj
-                }
-                s->code.push_back(0x26); // pop
-            }
-            s->code.push_back(0x2A);
-            r.bytes += s->code.size();
-            r.methods.push_back(s->build(model));
-            r.bodies.push_back(std::move(s));
-        }
-        return r;
-    }();
+    static Corpus g = import_test::call_dense_corpus(
+        fixture_method("Golden", "Switch0"),
+        {fixture_method("Callee", "Add"), fixture_method("Base", "V"), fixture_method("Leaf", ".ctor")},
+        10000);
     return g;
 }
 
@@ -202,7 +139,7 @@ void BM_ImportCallDense(benchmark::State &state)
         state.SkipWithError("no fixture");
         return;
     }
-    const Generated &g = call_dense();
+    const Corpus &g = call_dense();
     import_all(state, g.methods, g.bytes);
 }
 BENCHMARK(BM_ImportCallDense)->Unit(benchmark::kMillisecond);

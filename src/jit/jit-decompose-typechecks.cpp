@@ -33,6 +33,11 @@
             vorn_assertion_message("mini/type-checks", __LINE__, #expr);                          \
     } while (0)
 
+// The typed loads of the expansions read these fields at these widths.
+static_assert(sizeof(VornVtable::rank) == 1 && sizeof(VornVtable::max_interface_id) == 4);
+static_assert(sizeof(VornClass::idepth) == 2 && sizeof(VornClass::rank) == 1 && sizeof(VornClass::class_kind) == 1 &&
+              sizeof(VornClass::max_interface_id) == 4);
+
 namespace {
 
 constexpr const char *CAST_EXCEPTION = "InvalidCastException";

@@ -246,6 +246,11 @@ void *compile_unpublished_in(const char *ns, const char *klass, const char *name
     return method ? compile_method_unpublished(method, name, opts) : nullptr;
 }
 
+void *compile_unpublished(VornMethod *method, uint32_t opts)
+{
+    return compile_method_unpublished(method, method->name, opts);
+}
+
 void *compile_unpublished_passes(const char *klass, const char *name, int params, uint32_t opts)
 {
     VornMethod *method = method_in(passes_fixture, klass, name, params);

@@ -45,6 +45,8 @@ void *compile_inner(const char *name, int params, uint32_t opts);
 void *compile_unpublished(const char *name, int params, uint32_t opts);
 // The same for method `name` of class ns.klass of the main fixture (its other IL sources).
 void *compile_unpublished_in(const char *ns, const char *klass, const char *name, int params, uint32_t opts);
+// The same for a method at hand (a test's own generated body).
+void *compile_unpublished(VornMethod *method, uint32_t opts);
 // The same for method `name` of class `klass` of the passes fixture.
 void *compile_unpublished_passes(const char *klass, const char *name, int params, uint32_t opts);
 

@@ -103,11 +103,11 @@ std::vector<Sample> samples()
     return out;
 }
 
-// IVarObj (a covariant target, checked through the caching wrappers) is missing: the wrappers'
-// IL needs ldind, which the importer does not take yet.
+// IVarObj is a covariant target (CV : IVar<string> is an IVar<object>), checked through the caching
+// wrappers: each site's cache word holds the last vtable it answered for.
 const char *const cast_targets[] = {
     "L1", "L2", "L6", "L7", "L8", "U3", "I", "IOther", "S", "Str", "StrArr", "ObjArr", "L1Arr", "IArr",
-    "IntArr", "VArr", "ValueTypeArr", "EnumArr", "StrArr2", "ValueType",
+    "IntArr", "VArr", "ValueTypeArr", "EnumArr", "StrArr2", "ValueType", "IVarObj",
 };
 
 bool runtime_isinst(VornObject *obj, VornClass *klass)
@@ -120,7 +120,8 @@ bool runtime_isinst(VornObject *obj, VornClass *klass)
 }
 
 // isinst from compiled code agrees with the runtime core for every sample and target, null
-// included; castclass returns the object for every sample the runtime accepts.
+// included; castclass returns the object for every sample the runtime accepts. Two rounds: the
+// second meets the cache words the first filled.
 TEST_F(JitE2ePasses, IsinstAndCastclassAgreeWithTheRuntime)
 {
     std::vector<Sample> objs = samples();
@@ -134,15 +135,21 @@ TEST_F(JitE2ePasses, IsinstAndCastclassAgreeWithTheRuntime)
         ASSERT_NE(castclass, nullptr) << target;
         EXPECT_EQ(isinst(nullptr), nullptr) << target;
         EXPECT_EQ(castclass(nullptr), nullptr) << target;
-        for (const Sample &s : objs) {
-            ASSERT_NE(s.obj, nullptr) << s.name;
-            bool expected = runtime_isinst(s.obj, klass);
-            EXPECT_EQ(isinst(s.obj), expected ? s.obj : nullptr) << s.name << " isinst " << target;
-            if (expected) {
-                EXPECT_EQ(castclass(s.obj), s.obj) << s.name << " castclass " << target;
+        for (int round = 0; round < 2; ++round)
+            for (const Sample &s : objs) {
+                ASSERT_NE(s.obj, nullptr) << s.name;
+                bool expected = runtime_isinst(s.obj, klass);
+                EXPECT_EQ(isinst(s.obj), expected ? s.obj : nullptr) << s.name << " isinst " << target << " " << round;
+                if (expected) {
+                    EXPECT_EQ(castclass(s.obj), s.obj) << s.name << " castclass " << target << " " << round;
+                }
             }
-        }
     }
+    // The covariant target accepts an implementation over a derived argument: the cached answer
+    // above is an acceptance, not two refusals that agree.
+    VornObject *cv = instance(fixture_class("CV"));
+    EXPECT_EQ(code_in<ObjFn>("Casts", "IsIVarObj", 1)(cv), cv);
+    EXPECT_EQ(code_in<ObjFn>("Casts", "CastIVarObj", 1)(cv), cv);
 }
 
 // Checks chained in one method: the second one tests the first one's result.

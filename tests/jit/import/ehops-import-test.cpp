@@ -728,6 +728,11 @@ TEST_F(MdImport, RankTwoIsInlineWithBothBoundsChecked)
     }
     Compiled c(fixture_method("MdOps", "Set2"));
     EXPECT_EQ(count_ops(c.cfg, OP_STOREI4_MEMBASE_REG), 1) << dump_blocks(c.cfg);
+    // Unsafe code drops a vector's check, never a multi-dimensional array's.
+    VornCfg *unsafe = compile(fixture_method("MdOps", "Get2"), VORN_OPT_UNSAFE);
+    ASSERT_EQ(unsafe->exception_type, VORN_EXCEPTION_NONE) << failure_text(unsafe);
+    EXPECT_EQ(index_checks(unsafe), 2) << dump_blocks(unsafe);
+    vorn_destroy_compile(unsafe);
 }
 
 TEST_F(MdImport, RankThreeCallsTheArrayAddressMethod)
