@@ -56,8 +56,8 @@ TEST_F(ShadowRuntimeTest, TheRuntimeLaysTheClassesOutAsTheCheckerReadsThem)
 }
 
 // Every collection, nursery or major, leaves each graph as its mirror says; some graphs register
-// objects for finalization, which the engine's finalizer thread runs (before the graph grows
-// again: its managed code may allocate and collect in the middle of a step).
+// objects for finalization, which the engine's finalizer thread runs before the check (its
+// managed code may allocate and collect, which must not happen in the middle of a check or step).
 TEST_F(ShadowRuntimeTest, RandomGraphsMatchTheirShadowAfterEveryCollection)
 {
     struct Case {
@@ -76,11 +76,11 @@ TEST_F(ShadowRuntimeTest, RandomGraphsMatchTheirShadowAfterEveryCollection)
                 bool major = c.major_every && round % c.major_every == 0;
                 vorn_gc_collect(major ? GENERATION_OLD : GENERATION_NURSERY);
                 ++collections;
+                if (c.finalize_every)
+                    ves_icall_System_GC_WaitForPendingFinalizers();
                 std::vector<std::string> errors = graph.check();
                 ASSERT_TRUE(errors.empty()) << "seed " << c.seed << " round " << round << ": " << errors.size()
                                             << " differences, first: " << errors[0];
-                if (c.finalize_every)
-                    ves_icall_System_GC_WaitForPendingFinalizers();
             }
             EXPECT_GT(graph.live_count(), 0u) << c.seed;
         });

@@ -121,8 +121,8 @@ void nursery_pressure(const sgen_test::ShadowClasses &classes, Pressure &pressur
 
 // Runs the shadow graph until COLLECTIONS collections were counted; exits 1 with the first
 // difference on standard error. With ballast, exits 2 unless the limit caused failed promotions
-// and degraded mode. Pending finalizers run before the graph grows again: the finalizer thread
-// runs managed code, whose allocations could collect in the middle of a step.
+// and degraded mode. Pending finalizers have run before each check and each step: the finalizer
+// thread runs managed code, whose allocations could collect in the middle of either.
 void run_stress(const char *params, uint32_t seed, int major_every, int ballast_mib)
 {
     const sgen_test::ShadowClasses &classes = start_engine(params);
@@ -138,12 +138,12 @@ void run_stress(const char *params, uint32_t seed, int major_every, int ballast_
             if (ballast_mib && round % 500 == 250)
                 nursery_pressure(classes, pressure);
             vorn_gc_collect(round % major_every == 0 ? GENERATION_OLD : GENERATION_NURSERY);
+            ves_icall_System_GC_WaitForPendingFinalizers();
             std::vector<std::string> errors = graph.check();
             if (!errors.empty()) {
                 fprintf(stderr, "round %d: %zu differences, first: %s\n", round, errors.size(), errors[0].c_str());
                 _exit(1);
             }
-            ves_icall_System_GC_WaitForPendingFinalizers();
         }
         if (ballast_mib && (!pressure.failed_promotions || !pressure.degraded)) {
             fprintf(stderr, "the limit was never met: %d collections after failed promotions, %d in degraded mode\n",
@@ -154,8 +154,8 @@ void run_stress(const char *params, uint32_t seed, int major_every, int ballast_
 }
 
 // Four mutator threads grow and cut graphs of their own through the barriers while this thread
-// collects, every collection checked against all four shadows; finalizers run while the
-// mutators wait for their locks. A nursery large enough for a round of all four graphs keeps
+// collects, every collection checked against all four shadows; finalizers run (before the
+// check) while the mutators wait for their locks. A nursery large enough for a round of all four graphs keeps
 // their allocations from collecting.
 void run_mutator_stress(const char *params, uint32_t seed, int major_every)
 {
@@ -165,12 +165,12 @@ void run_mutator_stress(const char *params, uint32_t seed, int major_every)
         for (int round = 0; collections() < COLLECTIONS; ++round) {
             mutators.lock_all();
             vorn_gc_collect(round % major_every == 0 ? GENERATION_OLD : GENERATION_NURSERY);
+            ves_icall_System_GC_WaitForPendingFinalizers();
             std::string failure = mutators.check_all();
             if (!failure.empty()) {
                 fprintf(stderr, "round %d %s\n", round, failure.c_str());
                 _exit(1);
             }
-            ves_icall_System_GC_WaitForPendingFinalizers();
             mutators.unlock_all();
         }
     });
