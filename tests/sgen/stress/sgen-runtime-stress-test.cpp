@@ -38,6 +38,8 @@ constexpr int COLLECTIONS = 1000;
 #else
 constexpr int COLLECTIONS = 10000;
 #endif
+// Rounds between nursery pressure rounds under a heap limit: about twenty per run.
+constexpr int PRESSURE_EVERY = COLLECTIONS / 20;
 
 int collections() { return vorn_gc_stats.minor_gc_count + vorn_gc_stats.major_gc_count; }
 
@@ -93,10 +95,10 @@ struct Pressure {
 
 GCObject *pressure_list[1];
 
-// Allocates more than a nursery of 32-byte Shadow10 objects (id, one reference) in one list held
+// Allocates up to four nurseries of 32-byte Shadow10 objects (id, one reference) in one list held
 // from a root, with the heap nearly full: the collections this runs cannot promote the list, so
-// its objects stay pinned in the nursery until it fills and allocation goes on in degraded mode.
-// Then drops the list.
+// its objects stay pinned in the nursery until it fills and allocation goes on in degraded mode
+// (the round ends there). Then drops the list.
 void nursery_pressure(const sgen_test::ShadowClasses &classes, Pressure &pressure)
 {
     static bool registered;
@@ -105,12 +107,12 @@ void nursery_pressure(const sgen_test::ShadowClasses &classes, Pressure &pressur
                            ROOT_TYPE_NORMAL, 0, nullptr, "stress pressure list");
     registered = true;
     GCVTable *vt = classes.plain[1][0];
-    for (size_t i = 0; i < sgen_nursery_size / 16; ++i) {
-        int before = collections();
+    for (size_t i = 0; i < sgen_nursery_size / 8; ++i) {
+        int before = collections(), degraded = pressure.degraded;
         GCObject *obj = sgen_alloc_obj(vt, 32);
         if (collections() != before)
             pressure.note();
-        if (!obj)
+        if (!obj || pressure.degraded != degraded)
             break;
         // The object may be old (a degraded allocation): the store goes through the barrier.
         vorn_gc_wbarrier_set_field_internal((VornObject *)obj, (GCObject **)obj + 3, (VornObject *)pressure_list[0]);
@@ -135,7 +137,7 @@ void run_stress(const char *params, uint32_t seed, int major_every, int ballast_
         for (int round = 0; collections() < COLLECTIONS; ++round) {
             graph.grow(40);
             graph.cut(30);
-            if (ballast_mib && round % 500 == 250)
+            if (ballast_mib && round % PRESSURE_EVERY == PRESSURE_EVERY / 2)
                 nursery_pressure(classes, pressure);
             vorn_gc_collect(round % major_every == 0 ? GENERATION_OLD : GENERATION_NURSERY);
             ves_icall_System_GC_WaitForPendingFinalizers();
@@ -187,8 +189,8 @@ struct Config {
 
 // Every configuration's graphs hold large objects (about one object in 25), so each one churns
 // the large object space too. The small maximum heap is filled close to its limit by ballast
-// (the engine's own start-up objects take the rest), and a nursery pressure round every 500
-// rounds makes promotions fail and the nursery degrade.
+// (the engine's own start-up objects take the rest), and nursery pressure rounds (about twenty
+// per run) make promotions fail and the nursery degrade.
 const Config CONFIGS[] = {
     {"major=marksweep", nullptr, 21, 7, 1, 0},
     {"major=marksweep,no-concurrent-sweep", nullptr, 22, 5, 1, 0},
