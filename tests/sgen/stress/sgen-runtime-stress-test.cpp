@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,12 @@ TEST_P(SgenRuntimeStress, EveryCollectionMatchesTheShadowGraph)
     EXPECT_EQ(r.status, 0) << c.params << " " << (c.debug ? c.debug : "") << ": " << r.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Configurations, SgenRuntimeStress, ::testing::ValuesIn(CONFIGS));
+// Test names and failure reports name the configuration by its seed and options.
+void PrintTo(const Config &c, std::ostream *os) { *os << c.params << (c.debug ? " " : "") << (c.debug ? c.debug : ""); }
+
+INSTANTIATE_TEST_SUITE_P(Configurations, SgenRuntimeStress, ::testing::ValuesIn(CONFIGS),
+                         [](const ::testing::TestParamInfo<Config> &info) {
+                             return "Seed" + std::to_string(info.param.seed);
+                         });
 
 } // namespace
