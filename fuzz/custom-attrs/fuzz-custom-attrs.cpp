@@ -21,6 +21,7 @@
 #include "metadata/custom-attrs-objects.h"
 #include "support/object-services-double.h"
 #include "support/test-host.h"
+#include "support/collector-start.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ VornObject *assembly_object;
 
 bool start()
 {
+    collector_test::start(); // the host starts it before loading anything
     VornImage *corlib = test_host::load_corlib(VORN_CORELIB_DLL);
     test_host::add_search_dir(test_host::directory_of(CATTR_FIXTURE_DLL));
     if (!corlib)

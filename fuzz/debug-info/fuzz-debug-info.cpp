@@ -29,6 +29,7 @@
 #include "utils/vorn-error.h"
 #include "utils/vorn-logger.h"
 #include "utils/vorn-threads-coop.h"
+#include "support/collector-start.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ void collect_fixed_methods()
 
 void setup()
 {
+    collector_test::start(); // the host starts it before loading anything
     vorneg_log_set_default_handler(quiet_log, nullptr);
     vorn_trace_init();
     vorn_metadata_init();

@@ -20,6 +20,7 @@
 #include "metadata/method-header.h"
 #include "utils/vorn-logger.h"
 #include "utils/vorn-threads-coop.h"
+#include "support/collector-start.h"
 
 namespace {
 
@@ -145,6 +146,7 @@ bool type_system_reached(VornImage *image)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static bool initialised = [] {
+        collector_test::start(); // the host starts it before loading anything
         vorn_trace_init(); // sets its own handler first; the silent one replaces it
         vorneg_log_set_default_handler(silent_log, nullptr);
         vorn_metadata_init();

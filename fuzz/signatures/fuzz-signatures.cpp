@@ -25,6 +25,7 @@
 #include "metadata/type-equality.h"
 #include "metadata/type-signature.h"
 #include "support/test-host.h"
+#include "support/collector-start.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ uint32_t method_token(const char *name)
 
 void setup(void)
 {
+    collector_test::start(); // the host starts it before loading anything
     // Only the core library's and the fixture's directories are probed.
     if (!test_host::load_corlib(VORN_CORELIB_DIR "/System.Private.CoreLib.dll"))
         give_up("core library not found in " VORN_CORELIB_DIR);

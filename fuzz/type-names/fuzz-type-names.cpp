@@ -12,6 +12,7 @@
 
 #include "eglib/glib.h"
 #include "icall/reflection-type-name.h"
+#include "support/collector-start.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ void parse_assembly_name(const std::string &text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    static bool collector = (collector_test::start(), true); // the host starts it before loading anything
+    (void)collector;
     std::string text(reinterpret_cast<const char *>(data), strnlen(reinterpret_cast<const char *>(data), size));
     parse_type_name(text, false);
     parse_type_name(text, true);

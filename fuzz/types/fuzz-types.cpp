@@ -21,6 +21,7 @@
 #include "metadata/method-sig-body.h"
 #include "metadata/vtable-setup.h"
 #include "support/test-host.h"
+#include "support/collector-start.h"
 
 namespace {
 
@@ -59,6 +60,8 @@ extern "C" const char *__lsan_default_suppressions() { return "leak:*\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    static bool collector = (collector_test::start(), true); // the host starts it before loading anything
+    (void)collector;
 #ifdef VORN_CORELIB_DLL
     static bool ready = (test_host::load_corlib(VORN_CORELIB_DLL), true);
 #else

@@ -87,12 +87,15 @@ static bool critical_ip(void *) { return false; }
 static void flags_changing(uint32_t, uint32_t new_flags) { vorn_gc_skip_thread_changing(new_flags & 1); }
 static void flags_changed(uint32_t, uint32_t new_flags) { vorn_gc_skip_thread_changed(new_flags & 1); }
 
+static bool basics_ready;
+
+bool collector_basics_ready() { return basics_ready; }
+
 void init_collector_basics()
 {
-    static bool done;
-    if (done)
+    if (basics_ready)
         return;
-    done = true;
+    basics_ready = true;
     // The thread layer gives threads the small ids their hazard pointers need; the internal
     // allocator's lock-free queues use them from every thread.
     VornThreadInfoCallbacks callbacks = {vorn_gc_thread_attach,  vorn_gc_thread_detach,

@@ -32,6 +32,9 @@ void record_collections_from_trace();
 // Once per process: the thread layer, the internal allocator and the fixed types the collector
 // registers at start-up (gray-queue sections, fragments).
 void init_collector_basics();
+// Whether init_collector_basics ran in this process: from then on the in-process suites sweep
+// lazily on the collecting thread (lazy sweeping on, concurrent sweeping off).
+bool collector_basics_ready();
 // Gives the calling thread the small id a thread of the runtime has (every thread that uses the
 // collector's lock-free structures has one).
 void register_test_thread();

@@ -1,5 +1,6 @@
-// Major collections on the fake object model: random graphs across nursery and major heap checked
-// against their shadow, the sweep's effects (dead slots zeroed, empty blocks freed), the
+// Major collections on the fake object model, hand-made cases (random graphs across both
+// generations run on the runtime core's classes in test_sgen_jit and test_sgen_stress): the
+// sweep's effects (dead slots zeroed, empty blocks freed), the
 // evacuation decision and free lists, evacuation in place and out of space, excessive pinning,
 // and the release of runs of empty blocks.
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@
 #include "sgen/sgen-memory-governor.h"
 #include "sgen/sgen-roots.h"
 #include "support/sgen-object-model.h"
-#include "support/sgen-shadow-graph.h"
 
 using namespace sgen_test;
 
@@ -40,31 +40,6 @@ protected:
     }
     static void collect_major() { sgen_gc_collect(GENERATION_OLD); }
 };
-
-TEST_F(MajorCollectionTest, RandomGraphsMatchTheirShadowAcrossMajorCollections)
-{
-    struct Case {
-        uint32_t seed;
-        int rounds, grow, cut, major_every, finalize_every;
-    } cases[] = {{11, 40, 200, 60, 3, 0}, {12, 40, 400, 200, 2, 7}, {13, 30, 600, 100, 1, 0}, {14, 60, 80, 70, 4, 5}};
-    int majors = 0;
-    for (const Case &c : cases) {
-        ShadowGraph graph(c.seed, fake_shadow_classes());
-        graph.register_every(c.finalize_every);
-        for (int round = 0; round < c.rounds; ++round) {
-            graph.grow(c.grow);
-            graph.cut(c.cut);
-            bool major = round % c.major_every == 0;
-            major ? collect_major() : collect();
-            majors += major;
-            std::vector<std::string> errors = graph.check();
-            ASSERT_TRUE(errors.empty()) << "seed " << c.seed << " round " << round << (major ? " major" : " minor")
-                                        << ": " << errors.size() << " differences, first: " << errors[0];
-        }
-        EXPECT_GT(graph.live_count(), 0u) << c.seed;
-    }
-    EXPECT_GE(majors, 60);
-}
 
 // Objects of one size class held from a root array; the others die.
 struct ClassFill {

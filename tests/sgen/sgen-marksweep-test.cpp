@@ -229,8 +229,23 @@ TEST_F(MarkSweepTest, APinnedAllocationWithoutSpaceCollectsOnce)
         ::testing::ExitedWithCode(0), "");
 }
 
+// The option handlers set process-wide switches; the suites after this one collect in-process
+// with lazy sweeping on the collecting thread, so the switches are put back on every way out.
+struct SweepOptionsRestorer {
+    bool lazy = lazy_sweep, concurrent = concurrent_sweep;
+    float threshold = evacuation_threshold;
+    ~SweepOptionsRestorer()
+    {
+        lazy_sweep = lazy;
+        concurrent_sweep = concurrent;
+        evacuation_threshold = threshold;
+        sgen_major_collector.post_param_init(&sgen_major_collector);
+    }
+};
+
 TEST_F(MarkSweepTest, Options)
 {
+    SweepOptionsRestorer restore;
     EXPECT_TRUE(major_handle_gc_param("evacuation-threshold=100"));
     EXPECT_FLOAT_EQ(evacuation_threshold, 1.0f);
     EXPECT_TRUE(major_handle_gc_param("evacuation-threshold=0"));

@@ -1,6 +1,9 @@
-// Nursery collections on the fake object model: random graphs checked against their shadow after
-// every collection, conservative pinning, promotion failure, pin-queue edge cases, and the card
-// scan of mark-and-sweep blocks.
+// Nursery collections on the fake object model, one hand-made case at a time: each root kind,
+// conservative pinning, promotion failure, pin-queue edge cases (fillers, duplicates, no free
+// fragment), the card scan of mark-and-sweep blocks, handles. The fake model stays here for
+// shapes and states the runtime core does not produce on demand (hand-set weak-field bitmaps,
+// objects placed on chosen cards and slots); random graphs over the runtime core's own classes
+// are checked in test_sgen_jit and test_sgen_stress.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -22,34 +25,10 @@
 #include "sgen/sgen-simple-nursery.h"
 #include "support/sgen-object-model.h"
 #include "sgen/sgen-collection-fixture.h"
-#include "support/sgen-shadow-graph.h"
 
 using namespace sgen_test;
 
 namespace {
-
-TEST_F(NurseryCollectionTest, RandomGraphsMatchTheirShadowAfterEveryCollection)
-{
-    struct Case {
-        uint32_t seed;
-        int rounds, grow, cut;
-    } cases[] = {{1, 60, 150, 40}, {2, 60, 300, 150}, {3, 40, 600, 100}, {4, 100, 50, 45}, {5, 60, 200, 10}};
-    int collections = 0;
-    for (const Case &c : cases) {
-        ShadowGraph graph(c.seed, fake_shadow_classes());
-        for (int round = 0; round < c.rounds; ++round) {
-            graph.grow(c.grow);
-            graph.cut(c.cut);
-            collect();
-            ++collections;
-            std::vector<std::string> errors = graph.check();
-            ASSERT_TRUE(errors.empty()) << "seed " << c.seed << " round " << round << ": " << errors.size()
-                                        << " differences, first: " << errors[0];
-        }
-        EXPECT_GT(graph.live_count(), 0u) << c.seed;
-    }
-    EXPECT_EQ(collections, 320);
-}
 
 TEST_F(NurseryCollectionTest, EachRootKindPromotesAndAConservativeRootPins)
 {
@@ -335,30 +314,6 @@ TEST_F(NurseryCollectionTest, WeakFieldsHandlesClearDeadFieldsAndFreeDeadObjects
     EXPECT_EQ(((GCObject **)holder)[3], sgen_gchandle_get_target(strong)) << "a live one follows its object";
     EXPECT_FALSE(sgen_ptr_in_nursery(((GCObject **)holder)[4]));
     EXPECT_FALSE(sgen_gchandle_is_occupied(dead_holder)) << "a dead object's weak-fields handle is freed";
-}
-
-} // namespace
-
-namespace {
-
-// Four mutator threads grow and cut graphs of their own through the barriers and register
-// finalizable objects, while this thread collects: each collection stops the mutators (blocked
-// on their graph's lock or running) and every graph is checked against its shadow.
-TEST_F(NurseryCollectionTest, MutatorsAndACollectingThreadStayConsistent)
-{
-    constexpr int MUTATORS = 4, COLLECTIONS = 1500;
-    ShadowGraphMutators mutators(MUTATORS, 100, 7, register_test_thread, fake_shadow_classes());
-    std::string failure;
-    for (int c = 0; c < COLLECTIONS && failure.empty(); ++c) {
-        mutators.lock_all();
-        collect();
-        failure = mutators.check_all();
-        if (!failure.empty())
-            failure = "collection " + std::to_string(c) + " " + failure;
-        sgen_gc_invoke_finalizers();
-        mutators.unlock_all();
-    }
-    EXPECT_EQ(failure, "");
 }
 
 } // namespace

@@ -13,9 +13,13 @@
 
 namespace test_host_start {
 
-inline void start_engine_as_host(const char *fixture_dir, const char *fixture)
+// The collector options tests start with unless they name others.
+constexpr char HOST_TEST_GC_PARAMS[] = "major=marksweep,nursery-size=256k";
+
+inline void start_engine_as_host(const char *fixture_dir, const char *fixture,
+                                 const char *gc_params = HOST_TEST_GC_PARAMS)
 {
-    setenv("VORN_GC_PARAMS", "major=marksweep,nursery-size=256k", 1);
+    setenv("VORN_GC_PARAMS", gc_params, 1);
     mini_parse_debug_option("no-gdb-backtrace");
     std::string tpa = std::string(VORN_CORELIB_DLL) + ":" + fixture;
     const char *keys[] = {"APP_CONTEXT_BASE_DIRECTORY", "APP_PATHS", "NATIVE_DLL_SEARCH_DIRECTORIES",

@@ -17,7 +17,6 @@
 #include "sgen/sgen-internal.h"
 #include "sgen/sgen-vorn-client.h"
 #include "sgen/sgen-vorn-threads.h"
-#include "support/sgen-shadow-graph.h"
 #include "vm/threads.h"
 #include "utils/vorn-threads-posix.h"
 #include "utils/vorn-threads.h"
@@ -223,26 +222,6 @@ void install_recording_finalizer_runtime()
             client_calls().finalized.push_back(obj);
         }};
     sgen_finalizer_thread_init(&runtime);
-}
-
-// Plain classes hold the id in word 2, then the references, then the payload.
-const ShadowClasses &fake_shadow_classes()
-{
-    static const ShadowClasses classes = [] {
-        ShadowClasses made{};
-        for (int refs = 0; refs < ShadowClasses::MAX_FIELDS; ++refs) {
-            std::vector<int> words;
-            for (int i = 0; i < refs; ++i)
-                words.push_back(3 + i);
-            for (int payload = 0; payload < ShadowClasses::MAX_FIELDS; ++payload)
-                made.plain[refs][payload] = object_vtable((int32_t)(8 * (3 + refs + payload)), words, "Shadow");
-        }
-        made.ref_array = array_vtable(8, {0}, 1, "Shadow[]");
-        made.struct_array = array_vtable(16, {0}, 1, "ShadowPair[]");
-        made.string = string_vtable();
-        return made;
-    }();
-    return classes;
 }
 
 } // namespace sgen_test

@@ -45,10 +45,6 @@ SgenDescriptor class_descriptor(VornClass *klass);
 // runtime keeps it.
 void set_weak_fields(GCVTable *vtable, const std::vector<int> &words);
 
-// The shadow graph's classes (sgen-shadow-graph.h) made on this model; made once, then shared.
-struct ShadowClasses;
-const ShadowClasses &fake_shadow_classes();
-
 // Memory of the given bytes, aligned to align, zeroed, kept until process end.
 void *aligned_block(size_t size, size_t align);
 

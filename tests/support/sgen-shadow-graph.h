@@ -1,5 +1,5 @@
-// A shadow-graph checker for the collector: random object graphs of the classes it is given (the
-// fake object model's, or classes the runtime core loaded from an IL fixture), held
+// A shadow-graph checker for the collector: random object graphs of the classes it is given
+// (classes the runtime core loaded from an IL fixture, tests/sgen/jit), held
 // from precise, write-barrier and pinned (conservative) roots and from old objects' fields, with
 // a C++ mirror of every object's id, class, references and payload. After a collection, check()
 // walks the heap from the roots beside the mirror and reports every difference.

@@ -18,10 +18,10 @@ namespace sgen_jit {
 
 static constexpr char FIXTURE[] = SGEN_JIT_FIXTURE_DIR "/SgenJitFixture.dll";
 
-VornImage *fixture_image()
+VornImage *fixture_image(const char *gc_params)
 {
-    static VornImage *image = [] {
-        test_host_start::start_engine_as_host(SGEN_JIT_FIXTURE_DIR, FIXTURE);
+    static VornImage *image = [gc_params] {
+        test_host_start::start_engine_as_host(SGEN_JIT_FIXTURE_DIR, FIXTURE, gc_params);
         VornAssemblyOpenRequest request;
         vorn_assembly_request_prepare_open(&request, vorn_alc_get_default());
         VornImageOpenStatus status;

@@ -6,12 +6,15 @@
 #include <type_traits>
 
 #include "metadata/image.h"
+#include "support/host-start.h"
 #include "utils/vorn-threads-coop.h"
 
 namespace sgen_jit {
 
-// Starts the engine on the first call; the fixture's image, or null when it does not load.
-VornImage *fixture_image();
+// Starts the engine on the first call, with the collector options gc_params (the shared test
+// host's by default; later calls' options are not read); the fixture's image, or null when it
+// does not load.
+VornImage *fixture_image(const char *gc_params = test_host_start::HOST_TEST_GC_PARAMS);
 
 // Runs f the way managed code runs: the thread leaves its blocking state (the state native code
 // holds after start-up) for the time of the call, as a runtime invoke does.

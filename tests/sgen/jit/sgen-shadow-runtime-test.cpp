@@ -14,7 +14,9 @@
 #include "metadata/class-members-query.h"
 #include "metadata/class-services.h"
 #include "sgen/jit/sgen-jit-engine.h"
+#include "sgen/jit/sgen-runtime-classes.h"
 #include "sgen/sgen-descriptor.h"
+#include "sgen/sgen-finalizer-thread.h"
 #include "sgen/sgen-gc.h"
 #include "sgen/sgen-vorn-info.h"
 #include "support/sgen-shadow-graph.h"
@@ -25,40 +27,9 @@ namespace {
 
 using sgen_jit::fixture_image;
 using sgen_jit::in_managed;
+using sgen_jit::runtime_shadow_classes;
 using sgen_test::ShadowClasses;
 using sgen_test::ShadowGraph;
-
-GCVTable *vtable_of(VornClass *klass)
-{
-    if (!klass)
-        return nullptr;
-    VornError error;
-    error_init(&error);
-    VornVtable *vtable = vorn_class_vtable_checked(klass, &error);
-    EXPECT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
-    vorn_error_cleanup(&error);
-    return vtable;
-}
-
-VornClass *fixture_class(const char *name) { return vorn_class_from_name(fixture_image(), "", name); }
-
-// The checker's classes as the runtime core loaded them; null entries when one did not load.
-const ShadowClasses &runtime_shadow_classes()
-{
-    static const ShadowClasses classes = [] {
-        ShadowClasses made{};
-        for (int refs = 0; refs < ShadowClasses::MAX_FIELDS; ++refs)
-            for (int payload = 0; payload < ShadowClasses::MAX_FIELDS; ++payload)
-                made.plain[refs][payload] =
-                    vtable_of(fixture_class(("Shadow" + std::to_string(refs) + std::to_string(payload)).c_str()));
-        made.ref_array = vtable_of(vorn_class_create_array(vorn_defaults.object_class, 1));
-        VornClass *pair = fixture_class("ShadowPair");
-        made.struct_array = pair ? vtable_of(vorn_class_create_array(pair, 1)) : nullptr;
-        made.string = vtable_of(vorn_defaults.string_class);
-        return made;
-    }();
-    return classes;
-}
 
 class ShadowRuntimeTest : public ::testing::Test {
   protected:
@@ -84,23 +55,29 @@ TEST_F(ShadowRuntimeTest, TheRuntimeLaysTheClassesOutAsTheCheckerReadsThem)
     ASSERT_NE(classes.string, nullptr);
 }
 
-// Every collection, nursery or major, leaves each graph as its mirror says.
+// Every collection, nursery or major, leaves each graph as its mirror says; some graphs register
+// objects for finalization, which the engine's finalizer thread runs before the check (its
+// managed code may allocate and collect, which must not happen in the middle of a check or step).
 TEST_F(ShadowRuntimeTest, RandomGraphsMatchTheirShadowAfterEveryCollection)
 {
     struct Case {
         uint32_t seed;
-        int rounds, grow, cut, major_every;
-    } cases[] = {{21, 60, 150, 40, 0}, {22, 60, 400, 200, 3}, {23, 40, 600, 100, 1}, {24, 100, 50, 45, 7}};
+        int rounds, grow, cut, major_every, finalize_every;
+    } cases[] = {{21, 60, 150, 40, 0, 0}, {22, 60, 400, 200, 3, 7}, {23, 40, 600, 100, 1, 0},
+                 {24, 100, 50, 45, 7, 5}, {25, 60, 300, 150, 0, 3}};
     int collections = 0;
     for (const Case &c : cases) {
         in_managed([&] {
             ShadowGraph graph(c.seed, runtime_shadow_classes());
+            graph.register_every(c.finalize_every);
             for (int round = 0; round < c.rounds; ++round) {
                 graph.grow(c.grow);
                 graph.cut(c.cut);
                 bool major = c.major_every && round % c.major_every == 0;
                 vorn_gc_collect(major ? GENERATION_OLD : GENERATION_NURSERY);
                 ++collections;
+                if (c.finalize_every)
+                    ves_icall_System_GC_WaitForPendingFinalizers();
                 std::vector<std::string> errors = graph.check();
                 ASSERT_TRUE(errors.empty()) << "seed " << c.seed << " round " << round << ": " << errors.size()
                                             << " differences, first: " << errors[0];
@@ -108,7 +85,7 @@ TEST_F(ShadowRuntimeTest, RandomGraphsMatchTheirShadowAfterEveryCollection)
             EXPECT_GT(graph.live_count(), 0u) << c.seed;
         });
     }
-    EXPECT_EQ(collections, 260);
+    EXPECT_EQ(collections, 320);
 }
 
 } // namespace
