@@ -45,6 +45,7 @@ namespace {
     reinterpret_cast<const void *>(&ves_icall_System_Array_InternalCreate),
     reinterpret_cast<const void *>(&ves_icall_System_Runtime_CompilerServices_RuntimeHelpers_InitializeArray_raw),
     reinterpret_cast<const void *>(&ves_icall_System_Enum_InternalGetCorElementType),
+    reinterpret_cast<const void *>(&ves_icall_System_GC_AllocPinnedArray_raw),
 };
 
 using HelperRegistration = VornJitICallRegistration;

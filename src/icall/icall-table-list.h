@@ -75,7 +75,7 @@
     ICALL("System.Environment", "get_TickCount64", 0, ves_icall_System_Environment_get_TickCount64) \
     ICALL("System.Environment", "set_ExitCode", 0, ves_icall_System_Environment_set_ExitCode) \
     ICALL("System.GC", "AddPressure", 0, ves_icall_System_GC_AddPressure) \
-    ICALL("System.GC", "AllocPinnedArray", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.GC", "AllocPinnedArray", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GC_AllocPinnedArray_raw) \
     ICALL("System.GC", "GetAllocatedBytesForCurrentThread", 0, ves_icall_System_GC_GetAllocatedBytesForCurrentThread) \
     ICALL("System.GC", "GetCollectionCount", 0, ves_icall_System_GC_GetCollectionCount) \
     ICALL("System.GC", "GetGeneration", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GC_GetGeneration_raw) \
@@ -188,7 +188,7 @@
     ICALL("System.Reflection.RuntimeAssembly", "InternalGetReferencedAssemblies", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeConstructorInfo", "GetGenericMethodDefinition_impl", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeConstructorInfo", "InternalInvoke", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeConstructorInfo", "InvokeClassConstructor", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.RuntimeConstructorInfo", "InvokeClassConstructor", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_RuntimeConstructorInfo_InvokeClassConstructor_raw) \
     ICALL("System.Reflection.RuntimeConstructorInfo", "get_metadata_token", VORN_ICALL_TAKES_HANDLES, ves_icall_reflection_get_token_raw) \
     ICALL("System.Reflection.RuntimeCustomAttributeData", "ResolveArgumentsInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeEventInfo", "get_event_info", VORN_ICALL_TAKES_HANDLES, nullptr) \
@@ -277,8 +277,8 @@
     ICALL("System.RuntimeFieldHandle", "SetValueDirect", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.RuntimeFieldHandle", "SetValueInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.RuntimeMethodHandle", "GetFunctionPointer", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeMethodHandle", "ReboxFromNullable", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeMethodHandle", "ReboxToNullable", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.RuntimeMethodHandle", "ReboxFromNullable", VORN_ICALL_TAKES_HANDLES, ves_icall_System_RuntimeMethodHandle_ReboxFromNullable_raw) \
+    ICALL("System.RuntimeMethodHandle", "ReboxToNullable", VORN_ICALL_TAKES_HANDLES, ves_icall_System_RuntimeMethodHandle_ReboxToNullable_raw) \
     ICALL("System.RuntimeType", "AllocateValueType", VORN_ICALL_TAKES_HANDLES, ves_icall_System_RuntimeType_AllocateValueType_raw) \
     ICALL("System.RuntimeType", "CreateInstanceInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.RuntimeType", "FunctionPointerReturnAndParameterTypes", VORN_ICALL_TAKES_HANDLES, nullptr) \

@@ -75,3 +75,14 @@ VORN_OBJECT_ICALL_ENTRY bool ves_icall_System_IO_Stream_HasOverriddenBeginEndWri
 VORN_OBJECT_ICALL_ENTRY void ves_icall_System_RuntimeType_AllocateValueType_raw(VornObject **type,
                                                                                 VornObject **value,
                                                                                 VornObject **result);
+
+// A one-dimensional zero-based array of the array type (its type object) allocated pinned.
+VORN_OBJECT_ICALL_ENTRY VornObject *ves_icall_System_GC_AllocPinnedArray_raw(VornObject **array_type, int32_t length);
+// Runs the class initialiser of the type's class (a RuntimeTypeHandle's value).
+VORN_OBJECT_ICALL_ENTRY void ves_icall_System_Reflection_RuntimeConstructorInfo_InvokeClassConstructor_raw(
+    VornType *type);
+// A boxed Nullable<T> turned into the boxed T or null; any other object unchanged.
+VORN_OBJECT_ICALL_ENTRY VornObject *ves_icall_System_RuntimeMethodHandle_ReboxFromNullable_raw(VornObject **src);
+// A boxed Nullable<T> (type object of the Nullable<T> class) holding the value, or no value for null.
+VORN_OBJECT_ICALL_ENTRY VornObject *ves_icall_System_RuntimeMethodHandle_ReboxToNullable_raw(VornObject **src,
+                                                                                           VornObject **nullable_type);

@@ -166,8 +166,7 @@ constexpr const char kLoadContexts[] = "assembly load contexts and collectible l
 constexpr const char kNativeLibraries[] = "native-library loading and platform-invoke prelinking, not built yet";
 constexpr const char kIntrinsics[] = "expanded inline by the compiler's intrinsics, never called";
 constexpr const char kDelegateBinding[] = "delegate binding to a reflected method, not built yet";
-constexpr const char kPinnedArrays[] = "pinned arrays by element type object, not built yet";
-constexpr const char kReflectionHelpers[] = "small reflection helpers (nullable rebox, function pointers, type initialiser), not built yet";
+constexpr const char kFunctionPointers[] = "function pointers for methods (needs the native-to-managed wrapper of callable-from-native methods), not built yet";
 constexpr const char kStringRedirect[] = "answered by the string-constructor redirect before the table is asked";
 
 struct EmptyEntry {
@@ -213,7 +212,6 @@ const EmptyEntry kStillEmpty[] = {
     {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadStop", kEventPipe},
     {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadWait", kEventPipe},
     {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkingThreadCount", kEventPipe},
-    {"System.GC", "AllocPinnedArray", kPinnedArrays},
     {"System.Reflection.Assembly", "GetCallingAssembly", kAssemblyQueries},
     {"System.Reflection.Assembly", "GetEntryAssemblyNative", kAssemblyQueries},
     {"System.Reflection.Assembly", "GetExecutingAssembly", kAssemblyQueries},
@@ -254,7 +252,6 @@ const EmptyEntry kStillEmpty[] = {
     {"System.Reflection.RuntimeAssembly", "InternalGetReferencedAssemblies", kAssemblyQueries},
     {"System.Reflection.RuntimeConstructorInfo", "GetGenericMethodDefinition_impl", kMethodQueries},
     {"System.Reflection.RuntimeConstructorInfo", "InternalInvoke", kMethodQueries},
-    {"System.Reflection.RuntimeConstructorInfo", "InvokeClassConstructor", kReflectionHelpers},
     {"System.Reflection.RuntimeCustomAttributeData", "ResolveArgumentsInternal", kAttributeArguments},
     {"System.Reflection.RuntimeEventInfo", "get_event_info", kMemberQueries},
     {"System.Reflection.RuntimeEventInfo", "internal_from_handle_type", kMemberQueries},
@@ -312,9 +309,7 @@ const EmptyEntry kStillEmpty[] = {
     {"System.RuntimeFieldHandle", "GetValueDirect", kMemberQueries},
     {"System.RuntimeFieldHandle", "SetValueDirect", kMemberQueries},
     {"System.RuntimeFieldHandle", "SetValueInternal", kMemberQueries},
-    {"System.RuntimeMethodHandle", "GetFunctionPointer", kReflectionHelpers},
-    {"System.RuntimeMethodHandle", "ReboxFromNullable", kReflectionHelpers},
-    {"System.RuntimeMethodHandle", "ReboxToNullable", kReflectionHelpers},
+    {"System.RuntimeMethodHandle", "GetFunctionPointer", kFunctionPointers},
     {"System.RuntimeType", "CreateInstanceInternal", kTypeQueries},
     {"System.RuntimeType", "FunctionPointerReturnAndParameterTypes", kTypeQueries},
     {"System.RuntimeType", "GetCallingConventionFromFunctionPointerInternal", kTypeQueries},

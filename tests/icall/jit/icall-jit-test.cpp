@@ -680,4 +680,75 @@ TEST_F(IcallJit, AllocateValueTypeCopiesThePayloadOrZeroes)
     EXPECT_EQ(result, nullptr);
 }
 
+VornClass *nullable_of(VornClass *param)
+{
+    VornError error;
+    VornType *type = m_class_get_byval_arg(param);
+    VornGenericContext context{vorn_metadata_get_generic_inst(1, &type), nullptr};
+    return vorn_class_inflate_generic_class_checked(
+        vorn_class_try_load_from_name(vorn_defaults.corlib, "System", "Nullable`1"), &context, &error);
+}
+
+TEST_F(IcallJit, PinnedArraysClassInitialisersAndNullableReboxes)
+{
+    VornError error;
+    VornArray *probe = vorn_array_new_checked(vorn_defaults.int32_class, 0, &error);
+    ASSERT_NE(probe, nullptr);
+    VornObject *int_array_type = type_object(probe->object.vtable->klass);
+    VornObject *pinned = ves_icall_System_GC_AllocPinnedArray_raw(&int_array_type, 5);
+    EXPECT_EQ(take_pending(), "");
+    ASSERT_NE(pinned, nullptr);
+    EXPECT_EQ(pinned->vtable->klass, probe->object.vtable->klass);
+    EXPECT_EQ(reinterpret_cast<VornArray *>(pinned)->max_length, 5u);
+    VornObject *int_type = type_object(vorn_defaults.int32_class);
+    const struct {
+        VornObject **type;
+        int32_t length;
+        const char *raised;
+    } refused[] = {
+        {&int_type, 1, "ArgumentException"},  // not an array type
+        {&int_array_type, -1, "OverflowException"},
+    };
+    for (const auto &r : refused) {
+        EXPECT_EQ(ves_icall_System_GC_AllocPinnedArray_raw(r.type, r.length), nullptr);
+        EXPECT_EQ(take_pending(), r.raised);
+    }
+
+    VornClass *eager = fixture_class("Eager");
+    VornVtable *vt = vorn_class_vtable_checked(eager, &error);
+    ASSERT_NE(vt, nullptr);
+    const int32_t before = *static_cast<int32_t *>(vorn_vtable_get_static_field_data(vt));
+    ves_icall_System_Reflection_RuntimeConstructorInfo_InvokeClassConstructor_raw(m_class_get_byval_arg(eager));
+    EXPECT_EQ(take_pending(), "");
+    EXPECT_EQ(*static_cast<int32_t *>(vorn_vtable_get_static_field_data(vt)), before ? before : 1)
+        << "runs once, at most";
+    ves_icall_System_Reflection_RuntimeConstructorInfo_InvokeClassConstructor_raw(nullptr);
+    EXPECT_EQ(take_pending(), "ArgumentNullException");
+
+    VornClass *nullable = nullable_of(vorn_defaults.int32_class);
+    ASSERT_NE(nullable, nullptr);
+    VornObject *nullable_type = type_object(nullable);
+    int32_t seven = 7;
+    VornObject *boxed = vorn_value_box_checked(vorn_defaults.int32_class, &seven, &error);
+    VornObject *to = ves_icall_System_RuntimeMethodHandle_ReboxToNullable_raw(&boxed, &nullable_type);
+    EXPECT_EQ(take_pending(), "");
+    ASSERT_NE(to, nullptr);
+    EXPECT_EQ(to->vtable->klass, nullable);
+    VornObject *back = ves_icall_System_RuntimeMethodHandle_ReboxFromNullable_raw(&to);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->vtable->klass, vorn_defaults.int32_class);
+    EXPECT_EQ(*reinterpret_cast<int32_t *>(reinterpret_cast<uint8_t *>(back) + sizeof(VornObject)), 7);
+    VornObject *none = nullptr;
+    VornObject *empty = ves_icall_System_RuntimeMethodHandle_ReboxToNullable_raw(&none, &nullable_type);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(ves_icall_System_RuntimeMethodHandle_ReboxFromNullable_raw(&empty), nullptr) << "no value: null";
+    EXPECT_EQ(ves_icall_System_RuntimeMethodHandle_ReboxFromNullable_raw(&boxed), boxed) << "not a nullable: as is";
+    EXPECT_EQ(ves_icall_System_RuntimeMethodHandle_ReboxFromNullable_raw(&none), nullptr);
+    VornObject *text = reinterpret_cast<VornObject *>(vorn_string_new_checked("x", &error));
+    EXPECT_EQ(ves_icall_System_RuntimeMethodHandle_ReboxToNullable_raw(&text, &nullable_type), nullptr);
+    EXPECT_EQ(take_pending(), "InvalidCastException") << "a value of another class than T";
+    EXPECT_EQ(ves_icall_System_RuntimeMethodHandle_ReboxToNullable_raw(&boxed, &int_type), nullptr);
+    EXPECT_EQ(take_pending(), "ArgumentException") << "not a Nullable<T> type";
+}
+
 } // namespace
