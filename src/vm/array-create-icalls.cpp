@@ -12,12 +12,12 @@
 #include "metadata/class-services.h"
 #include "metadata/inflate.h"
 #include "metadata/metadata-types.h"
-#include "icall/reflection-objects.h"
 #include "vm/array-icall-entries.h"
 #include "vm/exception-errors.h"
 #include "vm/gc-services.h"
 #include "vm/icall-frame.h"
 #include "vm/object.h"
+#include "vm/type-object-class.h"
 
 namespace {
 
@@ -62,13 +62,6 @@ int signed_twin(int code)
     case VORN_TYPE_U: return VORN_TYPE_I;
     default: return code;
     }
-}
-
-VornType *type_of_slot(VornObject **slot)
-{
-    if (!slot || !*slot)
-        return nullptr;
-    return reinterpret_cast<VornReflectionType *>(*slot)->type;
 }
 
 bool can_change_primitive(VornType *src, VornType *dst, bool reliable)
@@ -133,7 +126,7 @@ VornArray *create_array(VornType *type, int32_t rank, const int32_t *lengths, co
 
 bool ves_icall_System_Array_CanChangePrimitive(VornObject **source_type, VornObject **dest_type, bool reliable)
 {
-    return can_change_primitive(type_of_slot(source_type), type_of_slot(dest_type), reliable);
+    return can_change_primitive(vorn_type_of_type_object(source_type), vorn_type_of_type_object(dest_type), reliable);
 }
 
 int32_t ves_icall_System_Array_GetCorElementTypeOfElementTypeInternal(VornArray **arr)

@@ -18,6 +18,7 @@
 #include "metadata/metadata-tables.h"
 #include "metadata/metadata-types.h"
 #include "metadata/vtable-setup.h"
+#include "sgen/sgen-vorn-barriers.h"
 #include "vm/class-init.h"
 #include "vm/gc-services.h"
 #include "vm/handle-stack.h"
@@ -26,26 +27,17 @@
 #include "vm/object-icall-entries.h"
 #include "vm/object.h"
 #include "vm/string.h"
+#include "vm/type-object-class.h"
 #include "vm/vtable.h"
-
-void vorn_gc_wbarrier_set_arrayref_internal(VornArray *arr, void *slot_ptr, VornObject *value);
 
 namespace {
 
 constexpr const char kNotAnEnum[] = "Type provided must be an Enum.";
 
-VornClass *class_of_type_object(VornObject **type)
-{
-    if (!type || !*type)
-        return nullptr;
-    VornType *t = reinterpret_cast<VornReflectionType *>(*type)->type;
-    return t ? vorn_class_from_vorn_type(t) : nullptr;
-}
-
 // The enum's class, initialised, or null with the error set.
 VornClass *enum_class(VornObject **type, const char *param, VornError *error)
 {
-    VornClass *klass = class_of_type_object(type);
+    VornClass *klass = vorn_class_of_type_object(type);
     if (klass && !vorn_class_init_checked(klass, error))
         return nullptr;
     if (!klass || !m_class_is_enumtype(klass) || !vorn_class_enum_basetype(klass)) {
@@ -180,7 +172,7 @@ void box_enum(VornObject **type, VornObject **result, int64_t value, VornError *
     VornObject **box = vorn_object_new_handle(klass, error);
     if (!box)
         return;
-    memcpy(reinterpret_cast<uint8_t *>(*box) + sizeof(VornObject), &value, static_cast<size_t>(width));
+    memcpy(vorn_object_unbox_internal(*box), &value, static_cast<size_t>(width));
     *result = *box;
 }
 
@@ -250,7 +242,7 @@ bool has_overridden(VornObject **stream, bool read, VornError *error)
 
 void allocate_value_type(VornObject **type, VornObject **value, VornObject **result, VornError *error)
 {
-    VornClass *klass = class_of_type_object(type);
+    VornClass *klass = vorn_class_of_type_object(type);
     if (!klass || !m_class_is_valuetype(klass)) {
         vorn_error_set_argument(error, "type", "");
         return;
@@ -265,8 +257,7 @@ void allocate_value_type(VornObject **type, VornObject **value, VornObject **res
             vorn_error_set_invalid_cast(error);
             return;
         }
-        vorn_value_copy_internal(reinterpret_cast<uint8_t *>(*box) + sizeof(VornObject),
-                                 reinterpret_cast<uint8_t *>(*value) + sizeof(VornObject), klass);
+        vorn_value_copy_internal(vorn_object_unbox_internal(*box), vorn_object_unbox_internal(*value), klass);
     }
     *result = *box;
 }
@@ -275,7 +266,7 @@ void allocate_value_type(VornObject **type, VornObject **value, VornObject **res
 
 uint8_t ves_icall_System_Enum_InternalGetCorElementType(VornObject *enum_type)
 {
-    VornClass *klass = class_of_type_object(enum_type ? &enum_type : nullptr);
+    VornClass *klass = vorn_class_of_type_object(enum_type ? &enum_type : nullptr);
     if (!klass)
         return 0;
     VornClass *element = m_class_get_element_class(klass);

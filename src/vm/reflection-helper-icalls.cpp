@@ -3,7 +3,6 @@
 // a type object of the wrong kind (not a vector type, not Nullable<T>) or a value of another
 // class than T is refused with an error, never copied at the wrong size.
 #include "eglib/glib.h"
-#include "icall/reflection-objects.h"
 #include "metadata/class-init.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-members-query.h"
@@ -13,21 +12,21 @@
 #include "vm/icall-frame.h"
 #include "vm/object-icall-entries.h"
 #include "vm/object.h"
+#include "vm/type-object-class.h"
 #include "vm/vtable.h"
 
 namespace {
 
-VornClass *class_of_type_object(VornObject **type)
+// The class of a type object that is not a by-reference type.
+VornClass *by_value_class_of(VornObject **type)
 {
-    if (!type || !*type)
-        return nullptr;
-    VornType *t = reinterpret_cast<VornReflectionType *>(*type)->type;
+    VornType *t = vorn_type_of_type_object(type);
     return t && !t->byref ? vorn_class_from_vorn_type(t) : nullptr;
 }
 
 VornObject *alloc_pinned_array(VornObject **array_type, int32_t length, VornError *error)
 {
-    VornClass *klass = class_of_type_object(array_type);
+    VornClass *klass = by_value_class_of(array_type);
     if (!klass || m_class_get_byval_arg(klass)->type != VORN_TYPE_SZARRAY) {
         vorn_error_set_argument(error, "t", "");
         return nullptr;
@@ -51,18 +50,16 @@ void invoke_class_constructor(VornType *type, VornError *error)
         vorn_runtime_class_init_full(vtable, error);
 }
 
-uint8_t *payload(VornObject *obj) { return reinterpret_cast<uint8_t *>(obj) + sizeof(VornObject); }
-
 VornObject *rebox_from_nullable(VornObject **src, VornError *error)
 {
     if (!*src || !vorn_class_is_nullable((*src)->vtable->klass))
         return *src;
-    return vorn_nullable_box(payload(*src), (*src)->vtable->klass, error);
+    return vorn_nullable_box(vorn_object_unbox_internal(*src), (*src)->vtable->klass, error);
 }
 
 VornObject *rebox_to_nullable(VornObject **src, VornObject **nullable_type, VornError *error)
 {
-    VornClass *klass = class_of_type_object(nullable_type);
+    VornClass *klass = by_value_class_of(nullable_type);
     if (!klass || !vorn_class_is_nullable(klass)) {
         vorn_error_set_argument(error, "destNullableType", "");
         return nullptr;
@@ -76,7 +73,7 @@ VornObject *rebox_to_nullable(VornObject **src, VornObject **nullable_type, Vorn
     VornObject **box = vorn_object_new_handle(klass, error);
     if (!box)
         return nullptr;
-    vorn_nullable_init_unboxed(payload(*box), *src, klass);
+    vorn_nullable_init_unboxed(static_cast<uint8_t *>(vorn_object_unbox_internal(*box)), *src, klass);
     return *box;
 }
 
