@@ -4,7 +4,10 @@
 // their widening rules (strict from compiled code, relaxed through the entry itself),
 // ValueType's field-wise Equals and GetHashCode, MemberwiseClone, Array.Initialize, the runtime
 // helpers, and an internal call without a body raising MissingMethodException that the caller
-// catches.
+// catches. Then the entries called directly as the table holds them, with their refusals of
+// what managed code may pass: array creation and element-type queries, the barriered bulk move,
+// array initialisers and spans over image data, uninitialised objects, method preparation, enums,
+// streams, value-type and nullable boxes, pinned arrays and class initialisers.
 #include <gtest/gtest.h>
 
 #include <unistd.h>

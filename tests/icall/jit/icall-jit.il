@@ -3,7 +3,8 @@
 // block move, Type.GetTypeFromHandle, element stores and reads through object with their
 // widening rules, ValueType's field-wise Equals and GetHashCode, MemberwiseClone and the runtime
 // helpers. An internal call whose body has not landed raises MissingMethodException in the
-// caller, which a clause catches.
+// caller, which a clause catches. Enums, streams, fields of image data and small classes for the
+// entries the tests call directly.
 .assembly extern System.Private.CoreLib {}
 .assembly IcallJit {}
 .class public auto ansi abstract sealed Calls extends [System.Private.CoreLib]System.Object
