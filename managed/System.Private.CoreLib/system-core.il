@@ -255,27 +255,46 @@
     {
     }
 
-    // The value of a boxed enum widened to 64 bits, read through its underlying type.
+    // The value of a boxed enum widened to 64 bits, read through its underlying type: each base
+    // type is unboxed as itself (unbox accepts the enum's own base type only, not another of the
+    // same width).
     .method assembly hidebysig instance uint64 ToUInt64Bits() cil managed
     {
       .maxstack 2
+      .locals init (uint8 V_code)
       ldarg.0
       call instance class System.Type System.Object::GetType()
       castclass System.RuntimeType
       call uint8 System.Enum::InternalGetCorElementType(class System.RuntimeType)
+      dup
+      stloc.0
       ldc.i4.2
       sub
-      switch (OneByte, TwoBytes, SByte, OneByte, Int16, TwoBytes, Int32, UInt32, EightBytes,
-              EightBytes)
+      switch (Bool, Char, SByte, Byte, Int16, UInt16, Int32, UInt32, Int64, UInt64)
+      ldloc.0
+      ldc.i4.s 0x19
+      beq.s UIntPtr
       ldarg.0
       unbox native int
       ldind.i
       conv.u8
       ret
-    OneByte:
+    UIntPtr:
       ldarg.0
-      unbox uint8
+      unbox native uint
+      ldind.i
+      conv.u8
+      ret
+    Bool:
+      ldarg.0
+      unbox bool
       ldind.u1
+      conv.u8
+      ret
+    Char:
+      ldarg.0
+      unbox char
+      ldind.u2
       conv.u8
       ret
     SByte:
@@ -284,10 +303,10 @@
       ldind.i1
       conv.i8
       ret
-    TwoBytes:
+    Byte:
       ldarg.0
-      unbox uint16
-      ldind.u2
+      unbox uint8
+      ldind.u1
       conv.u8
       ret
     Int16:
@@ -295,6 +314,12 @@
       unbox int16
       ldind.i2
       conv.i8
+      ret
+    UInt16:
+      ldarg.0
+      unbox uint16
+      ldind.u2
+      conv.u8
       ret
     Int32:
       ldarg.0
@@ -308,7 +333,12 @@
       ldind.u4
       conv.u8
       ret
-    EightBytes:
+    Int64:
+      ldarg.0
+      unbox int64
+      ldind.i8
+      ret
+    UInt64:
       ldarg.0
       unbox uint64
       ldind.i8

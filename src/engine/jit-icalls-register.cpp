@@ -42,6 +42,10 @@ namespace {
     reinterpret_cast<const void *>(&ves_icall_System_ValueType_Equals_raw),
     reinterpret_cast<const void *>(&ves_icall_System_Object_MemberwiseClone_raw),
     reinterpret_cast<const void *>(&ves_icall_System_Environment_get_TickCount64),
+    reinterpret_cast<const void *>(&ves_icall_System_Array_InternalCreate),
+    reinterpret_cast<const void *>(&ves_icall_System_Runtime_CompilerServices_RuntimeHelpers_InitializeArray_raw),
+    reinterpret_cast<const void *>(&ves_icall_System_Enum_InternalGetCorElementType),
+    reinterpret_cast<const void *>(&ves_icall_System_GC_AllocPinnedArray_raw),
 };
 
 using HelperRegistration = VornJitICallRegistration;

@@ -11,20 +11,20 @@
     ICALL("System.ArgIterator", "IntGetNextArgType", 0, nullptr) \
     ICALL("System.ArgIterator", "IntGetNextArgWithType", 0, nullptr) \
     ICALL("System.ArgIterator", "Setup", 0, nullptr) \
-    ICALL("System.Array", "CanChangePrimitive", 0, nullptr) \
+    ICALL("System.Array", "CanChangePrimitive", 0, ves_icall_System_Array_CanChangePrimitive) \
     ICALL("System.Array", "FastCopy", 0, ves_icall_System_Array_FastCopy) \
-    ICALL("System.Array", "GetCorElementTypeOfElementTypeInternal", 0, nullptr) \
+    ICALL("System.Array", "GetCorElementTypeOfElementTypeInternal", 0, ves_icall_System_Array_GetCorElementTypeOfElementTypeInternal) \
     ICALL("System.Array", "GetGenericValue_icall", 0, ves_icall_System_Array_GetGenericValue_icall) \
     ICALL("System.Array", "GetLengthInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Array_GetLengthInternal_raw) \
     ICALL("System.Array", "GetLowerBoundInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Array_GetLowerBoundInternal_raw) \
     ICALL("System.Array", "GetValueImpl", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Array_GetValueImpl_raw) \
     ICALL("System.Array", "InitializeInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Array_InitializeInternal_raw) \
-    ICALL("System.Array", "InternalCreate", 0, nullptr) \
-    ICALL("System.Array", "IsValueOfElementTypeInternal", 0, nullptr) \
+    ICALL("System.Array", "InternalCreate", 0, ves_icall_System_Array_InternalCreate) \
+    ICALL("System.Array", "IsValueOfElementTypeInternal", 0, ves_icall_System_Array_IsValueOfElementTypeInternal) \
     ICALL("System.Array", "SetGenericValue_icall", 0, ves_icall_System_Array_SetGenericValue_icall) \
     ICALL("System.Array", "SetValueImpl", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Array_SetValueImpl_raw) \
     ICALL("System.Array", "SetValueRelaxedImpl", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Array_SetValueRelaxedImpl_raw) \
-    ICALL("System.Buffer", "BulkMoveWithWriteBarrier", 0, nullptr) \
+    ICALL("System.Buffer", "BulkMoveWithWriteBarrier", 0, ves_icall_System_Buffer_BulkMoveWithWriteBarrier) \
     ICALL("System.Buffer", "__Memmove", 0, ves_icall_System_Runtime_RuntimeImports_Memmove) \
     ICALL("System.Buffer", "__ZeroMemory", 0, ves_icall_System_Runtime_RuntimeImports_ZeroMemory) \
     ICALL("System.Delegate", "AllocDelegateLike_internal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Delegate_AllocDelegateLike_internal_raw) \
@@ -62,10 +62,10 @@
     ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadStop", 0, nullptr) \
     ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadWait", 0, nullptr) \
     ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkingThreadCount", 0, nullptr) \
-    ICALL("System.Enum", "GetEnumValuesAndNames", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Enum", "InternalBoxEnum", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Enum", "InternalGetCorElementType", 0, nullptr) \
-    ICALL("System.Enum", "InternalGetUnderlyingType", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Enum", "GetEnumValuesAndNames", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Enum_GetEnumValuesAndNames_raw) \
+    ICALL("System.Enum", "InternalBoxEnum", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Enum_InternalBoxEnum_raw) \
+    ICALL("System.Enum", "InternalGetCorElementType", 0, ves_icall_System_Enum_InternalGetCorElementType) \
+    ICALL("System.Enum", "InternalGetUnderlyingType", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Enum_InternalGetUnderlyingType_raw) \
     ICALL("System.Environment", "Exit", 0, ves_icall_System_Environment_Exit) \
     ICALL("System.Environment", "FailFast", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Environment_FailFast_raw) \
     ICALL("System.Environment", "GetCommandLineArgs", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Environment_GetCommandLineArgs_raw) \
@@ -75,7 +75,7 @@
     ICALL("System.Environment", "get_TickCount64", 0, ves_icall_System_Environment_get_TickCount64) \
     ICALL("System.Environment", "set_ExitCode", 0, ves_icall_System_Environment_set_ExitCode) \
     ICALL("System.GC", "AddPressure", 0, ves_icall_System_GC_AddPressure) \
-    ICALL("System.GC", "AllocPinnedArray", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.GC", "AllocPinnedArray", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GC_AllocPinnedArray_raw) \
     ICALL("System.GC", "GetAllocatedBytesForCurrentThread", 0, ves_icall_System_GC_GetAllocatedBytesForCurrentThread) \
     ICALL("System.GC", "GetCollectionCount", 0, ves_icall_System_GC_GetCollectionCount) \
     ICALL("System.GC", "GetGeneration", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GC_GetGeneration_raw) \
@@ -90,8 +90,8 @@
     ICALL("System.GC", "_SuppressFinalize", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GC_SuppressFinalize_raw) \
     ICALL("System.GC", "get_ephemeron_tombstone", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GC_get_ephemeron_tombstone_raw) \
     ICALL("System.GC", "register_ephemeron_array", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GC_register_ephemeron_array_raw) \
-    ICALL("System.IO.Stream", "HasOverriddenBeginEndRead", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.IO.Stream", "HasOverriddenBeginEndWrite", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.IO.Stream", "HasOverriddenBeginEndRead", VORN_ICALL_TAKES_HANDLES, ves_icall_System_IO_Stream_HasOverriddenBeginEndRead_raw) \
+    ICALL("System.IO.Stream", "HasOverriddenBeginEndWrite", VORN_ICALL_TAKES_HANDLES, ves_icall_System_IO_Stream_HasOverriddenBeginEndWrite_raw) \
     ICALL("System.Math", "Acos", VORN_ICALL_NEVER_RAISES, ves_icall_System_Math_Acos) \
     ICALL("System.Math", "Acosh", VORN_ICALL_NEVER_RAISES, ves_icall_System_Math_Acosh) \
     ICALL("System.Math", "Asin", VORN_ICALL_NEVER_RAISES, ves_icall_System_Math_Asin) \
@@ -188,7 +188,7 @@
     ICALL("System.Reflection.RuntimeAssembly", "InternalGetReferencedAssemblies", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeConstructorInfo", "GetGenericMethodDefinition_impl", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeConstructorInfo", "InternalInvoke", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeConstructorInfo", "InvokeClassConstructor", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.RuntimeConstructorInfo", "InvokeClassConstructor", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_RuntimeConstructorInfo_InvokeClassConstructor_raw) \
     ICALL("System.Reflection.RuntimeConstructorInfo", "get_metadata_token", VORN_ICALL_TAKES_HANDLES, ves_icall_reflection_get_token_raw) \
     ICALL("System.Reflection.RuntimeCustomAttributeData", "ResolveArgumentsInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeEventInfo", "get_event_info", VORN_ICALL_TAKES_HANDLES, nullptr) \
@@ -239,14 +239,14 @@
     ICALL("System.Reflection.VornMethodInfo", "get_parameter_info", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.VornMethodInfo", "get_retval_marshal", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "GetObjectValue", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_CompilerServices_RuntimeHelpers_GetObjectValue_raw) \
-    ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "GetSpanDataFrom", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "GetUninitializedObjectInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "InitializeArray", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "GetSpanDataFrom", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_CompilerServices_RuntimeHelpers_GetSpanDataFrom_raw) \
+    ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "GetUninitializedObjectInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_CompilerServices_RuntimeHelpers_GetUninitializedObjectInternal_raw) \
+    ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "InitializeArray", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_CompilerServices_RuntimeHelpers_InitializeArray_raw) \
     ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "InternalGetHashCode", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_CompilerServices_RuntimeHelpers_InternalGetHashCode_raw) \
     ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "InternalTryGetHashCode", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_CompilerServices_RuntimeHelpers_InternalTryGetHashCode_raw) \
-    ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "PrepareMethod", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "PrepareMethod", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_CompilerServices_RuntimeHelpers_PrepareMethod_raw) \
     ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "RunClassConstructor", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_CompilerServices_RuntimeHelpers_RunClassConstructor_raw) \
-    ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "RunModuleConstructor", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "RunModuleConstructor", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_CompilerServices_RuntimeHelpers_RunModuleConstructor_raw) \
     ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "SufficientExecutionStack", 0, ves_icall_System_Runtime_CompilerServices_RuntimeHelpers_SufficientExecutionStack) \
     ICALL("System.Runtime.InteropServices.GCHandle", "InternalAlloc", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GCHandle_InternalAlloc_raw) \
     ICALL("System.Runtime.InteropServices.GCHandle", "InternalFree", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GCHandle_InternalFree_raw) \
@@ -277,9 +277,9 @@
     ICALL("System.RuntimeFieldHandle", "SetValueDirect", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.RuntimeFieldHandle", "SetValueInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.RuntimeMethodHandle", "GetFunctionPointer", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeMethodHandle", "ReboxFromNullable", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeMethodHandle", "ReboxToNullable", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeType", "AllocateValueType", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.RuntimeMethodHandle", "ReboxFromNullable", VORN_ICALL_TAKES_HANDLES, ves_icall_System_RuntimeMethodHandle_ReboxFromNullable_raw) \
+    ICALL("System.RuntimeMethodHandle", "ReboxToNullable", VORN_ICALL_TAKES_HANDLES, ves_icall_System_RuntimeMethodHandle_ReboxToNullable_raw) \
+    ICALL("System.RuntimeType", "AllocateValueType", VORN_ICALL_TAKES_HANDLES, ves_icall_System_RuntimeType_AllocateValueType_raw) \
     ICALL("System.RuntimeType", "CreateInstanceInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.RuntimeType", "FunctionPointerReturnAndParameterTypes", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.RuntimeType", "GetCallingConventionFromFunctionPointerInternal", 0, nullptr) \

@@ -31,3 +31,22 @@ VORN_ARRAY_ICALL_ENTRY void ves_icall_System_Array_SetValueImpl_raw(VornArray **
 VORN_ARRAY_ICALL_ENTRY void ves_icall_System_Array_SetValueRelaxedImpl_raw(VornArray **arr, VornObject **value,
                                                                           int32_t pos);
 VORN_ARRAY_ICALL_ENTRY void ves_icall_System_Array_InitializeInternal_raw(VornArray **arr);
+
+struct VornType;
+
+// Whether a primitive of one type may be stored where the other is expected (type objects in
+// slots); a pair that is not two primitives answers false.
+VORN_ARRAY_ICALL_ENTRY bool ves_icall_System_Array_CanChangePrimitive(VornObject **source_type,
+                                                                      VornObject **dest_type, bool reliable);
+// The element-type code of the array's element class, an enum's base type for an enum.
+VORN_ARRAY_ICALL_ENTRY int32_t ves_icall_System_Array_GetCorElementTypeOfElementTypeInternal(VornArray **arr);
+// True when the object's class is exactly the element class.
+VORN_ARRAY_ICALL_ENTRY bool ves_icall_System_Array_IsValueOfElementTypeInternal(VornArray **arr, VornObject **obj);
+// A new array of rank dimensions (lower bounds may be null) in the out slot; a refused shape
+// leaves the slot untouched and the error pending.
+VORN_ARRAY_ICALL_ENTRY void ves_icall_System_Array_InternalCreate(VornArray **result, VornType *element_type,
+                                                                  int32_t rank, int32_t *lengths,
+                                                                  int32_t *lower_bounds);
+// Moves count elements of the type with the collector's barriers (count truncated to 32 bits).
+VORN_ARRAY_ICALL_ENTRY void ves_icall_System_Buffer_BulkMoveWithWriteBarrier(uint8_t *destination, uint8_t *source,
+                                                                             uintptr_t count, VornType *type);

@@ -4,12 +4,17 @@
 // internal call the core library declares resolving to its own table entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "eglib/glib.h"
 #include "icall-test-support.h"
+#include "icall/icall-table-list.h"
 #include "icall/icall-table.h"
 #include "icall/icall.h"
 #include "metadata/class-internals.h"
@@ -145,22 +150,251 @@ TEST_F(IcallLookup, TheTableIsSortedUniqueAndFindsEveryEntryAtItsIndex)
     EXPECT_GT(with_function, 0);
 }
 
-// Entries whose bodies have not landed: they answer as missing calls until their Parts do.
-TEST_F(IcallLookup, EntriesStillEmpty)
+// Why an entry of the list still holds no function: the subsystem its body belongs to.
+constexpr const char kTypeQueries[] = "runtime type queries of reflection, not built yet";
+constexpr const char kMemberLists[] = "member lists of reflection, not built yet";
+constexpr const char kMemberQueries[] = "field, property, event and parameter queries, not built yet";
+constexpr const char kMethodQueries[] = "method queries and reflection invoke, not built yet";
+constexpr const char kAssemblyQueries[] = "assembly and module queries, not built yet";
+constexpr const char kTypeByName[] = "caller lookup and type lookup by name, not built yet";
+constexpr const char kAttributeArguments[] = "custom-attribute argument decoding into objects, not built yet";
+constexpr const char kEmit[] = "reflection emit, not built yet";
+constexpr const char kEventPipe[] = "event pipe and runtime event source, not built yet";
+constexpr const char kStackTraces[] = "stack traces as managed objects, not built yet";
+constexpr const char kVarargs[] = "argument iterators and typed references, not built yet";
+constexpr const char kLoadContexts[] = "assembly load contexts and collectible loader allocators, not built yet";
+constexpr const char kNativeLibraries[] = "native-library loading and platform-invoke prelinking, not built yet";
+constexpr const char kIntrinsics[] = "expanded inline by the compiler's intrinsics, never called";
+constexpr const char kDelegateBinding[] = "delegate binding to a reflected method, not built yet";
+constexpr const char kFunctionPointers[] = "function pointers for methods (needs the native-to-managed wrapper of callable-from-native methods), not built yet";
+constexpr const char kStringRedirect[] = "answered by the string-constructor redirect before the table is asked";
+
+struct EmptyEntry {
+    const char *klass;
+    const char *method;
+    const char *reason;
+};
+
+// Every entry of the list without a function, with its reason; reviewed, not just counted.
+const EmptyEntry kStillEmpty[] = {
+    {"System.ArgIterator", "IntGetNextArg", kVarargs},
+    {"System.ArgIterator", "IntGetNextArgType", kVarargs},
+    {"System.ArgIterator", "IntGetNextArgWithType", kVarargs},
+    {"System.ArgIterator", "Setup", kVarargs},
+    {"System.Delegate", "CreateDelegate_internal", kDelegateBinding},
+    {"System.Delegate", "GetVirtualMethod_internal", kDelegateBinding},
+    {"System.Diagnostics.StackFrame", "GetFrameInfo", kStackTraces},
+    {"System.Diagnostics.StackTrace", "GetTrace", kStackTraces},
+    {"System.Diagnostics.Tracing.EventPipeInternal", "CreateProvider", kEventPipe},
+    {"System.Diagnostics.Tracing.EventPipeInternal", "DefineEvent", kEventPipe},
+    {"System.Diagnostics.Tracing.EventPipeInternal", "DeleteProvider", kEventPipe},
+    {"System.Diagnostics.Tracing.EventPipeInternal", "Disable", kEventPipe},
+    {"System.Diagnostics.Tracing.EventPipeInternal", "Enable", kEventPipe},
+    {"System.Diagnostics.Tracing.EventPipeInternal", "EventActivityIdControl", kEventPipe},
+    {"System.Diagnostics.Tracing.EventPipeInternal", "GetNextEvent", kEventPipe},
+    {"System.Diagnostics.Tracing.EventPipeInternal", "GetProvider", kEventPipe},
+    {"System.Diagnostics.Tracing.EventPipeInternal", "GetRuntimeCounterValue", kEventPipe},
+    {"System.Diagnostics.Tracing.EventPipeInternal", "GetSessionInfo", kEventPipe},
+    {"System.Diagnostics.Tracing.EventPipeInternal", "SignalSession", kEventPipe},
+    {"System.Diagnostics.Tracing.EventPipeInternal", "WaitForSessionSignal", kEventPipe},
+    {"System.Diagnostics.Tracing.EventPipeInternal", "WriteEventData", kEventPipe},
+    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogContentionLockCreated", kEventPipe},
+    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogContentionStart", kEventPipe},
+    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogContentionStop", kEventPipe},
+    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolIODequeue", kEventPipe},
+    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolIOEnqueue", kEventPipe},
+    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolIOPack", kEventPipe},
+    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolMinMaxThreads", kEventPipe},
+    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadAdjustmentAdjustment", kEventPipe},
+    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadAdjustmentSample", kEventPipe},
+    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadAdjustmentStats", kEventPipe},
+    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadStart", kEventPipe},
+    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadStop", kEventPipe},
+    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadWait", kEventPipe},
+    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkingThreadCount", kEventPipe},
+    {"System.Reflection.Assembly", "GetCallingAssembly", kAssemblyQueries},
+    {"System.Reflection.Assembly", "GetEntryAssemblyNative", kAssemblyQueries},
+    {"System.Reflection.Assembly", "GetExecutingAssembly", kAssemblyQueries},
+    {"System.Reflection.Assembly", "InternalGetType", kAssemblyQueries},
+    {"System.Reflection.Assembly", "InternalLoad", kLoadContexts},
+    {"System.Reflection.AssemblyName", "FreeAssemblyName", kAssemblyQueries},
+    {"System.Reflection.AssemblyName", "GetNativeName", kAssemblyQueries},
+    {"System.Reflection.Emit.CustomAttributeBuilder", "GetBlob", kEmit},
+    {"System.Reflection.Emit.DynamicMethod", "create_dynamic_method", kEmit},
+    {"System.Reflection.Emit.RuntimeAssemblyBuilder", "UpdateNativeCustomAttributes", kEmit},
+    {"System.Reflection.Emit.RuntimeAssemblyBuilder", "basic_init", kEmit},
+    {"System.Reflection.Emit.RuntimeEnumBuilder", "setup_enum_type", kEmit},
+    {"System.Reflection.Emit.RuntimeModuleBuilder", "GetRegisteredToken", kEmit},
+    {"System.Reflection.Emit.RuntimeModuleBuilder", "RegisterToken", kEmit},
+    {"System.Reflection.Emit.RuntimeModuleBuilder", "basic_init", kEmit},
+    {"System.Reflection.Emit.RuntimeModuleBuilder", "getMethodToken", kEmit},
+    {"System.Reflection.Emit.RuntimeModuleBuilder", "getToken", kEmit},
+    {"System.Reflection.Emit.RuntimeModuleBuilder", "getUSIndex", kEmit},
+    {"System.Reflection.Emit.RuntimeModuleBuilder", "set_wrappers_type", kEmit},
+    {"System.Reflection.Emit.RuntimeTypeBuilder", "create_runtime_class", kEmit},
+    {"System.Reflection.Emit.SignatureHelper", "get_signature_field", kEmit},
+    {"System.Reflection.Emit.SignatureHelper", "get_signature_local", kEmit},
+    {"System.Reflection.FieldInfo", "get_marshal_info", kMemberQueries},
+    {"System.Reflection.FieldInfo", "internal_from_handle_type", kMemberQueries},
+    {"System.Reflection.LoaderAllocatorScout", "Destroy", kLoadContexts},
+    {"System.Reflection.Metadata.MetadataUpdater", "ApplyUpdateEnabled", kAssemblyQueries},
+    {"System.Reflection.Metadata.MetadataUpdater", "ApplyUpdate_internal", kAssemblyQueries},
+    {"System.Reflection.MethodBase", "GetCurrentMethod", kMethodQueries},
+    {"System.Reflection.RuntimeAssembly", "GetEntryPoint", kAssemblyQueries},
+    {"System.Reflection.RuntimeAssembly", "GetExportedTypes", kAssemblyQueries},
+    {"System.Reflection.RuntimeAssembly", "GetInfo", kAssemblyQueries},
+    {"System.Reflection.RuntimeAssembly", "GetManifestModuleInternal", kAssemblyQueries},
+    {"System.Reflection.RuntimeAssembly", "GetManifestResourceInfoInternal", kAssemblyQueries},
+    {"System.Reflection.RuntimeAssembly", "GetManifestResourceInternal", kAssemblyQueries},
+    {"System.Reflection.RuntimeAssembly", "GetManifestResourceNames", kAssemblyQueries},
+    {"System.Reflection.RuntimeAssembly", "GetModulesInternal", kAssemblyQueries},
+    {"System.Reflection.RuntimeAssembly", "GetTopLevelForwardedTypes", kAssemblyQueries},
+    {"System.Reflection.RuntimeAssembly", "InternalGetReferencedAssemblies", kAssemblyQueries},
+    {"System.Reflection.RuntimeConstructorInfo", "GetGenericMethodDefinition_impl", kMethodQueries},
+    {"System.Reflection.RuntimeConstructorInfo", "InternalInvoke", kMethodQueries},
+    {"System.Reflection.RuntimeCustomAttributeData", "ResolveArgumentsInternal", kAttributeArguments},
+    {"System.Reflection.RuntimeEventInfo", "get_event_info", kMemberQueries},
+    {"System.Reflection.RuntimeEventInfo", "internal_from_handle_type", kMemberQueries},
+    {"System.Reflection.RuntimeFieldInfo", "GetFieldOffset", kMemberQueries},
+    {"System.Reflection.RuntimeFieldInfo", "GetParentType", kMemberQueries},
+    {"System.Reflection.RuntimeFieldInfo", "GetRawConstantValue", kMemberQueries},
+    {"System.Reflection.RuntimeFieldInfo", "GetTypeModifiers", kMemberQueries},
+    {"System.Reflection.RuntimeFieldInfo", "GetValueInternal", kMemberQueries},
+    {"System.Reflection.RuntimeFieldInfo", "ResolveType", kMemberQueries},
+    {"System.Reflection.RuntimeFieldInfo", "SetValueInternal", kMemberQueries},
+    {"System.Reflection.RuntimeFieldInfo", "UnsafeGetValue", kMemberQueries},
+    {"System.Reflection.RuntimeMethodInfo", "GetGenericArguments", kMethodQueries},
+    {"System.Reflection.RuntimeMethodInfo", "GetGenericMethodDefinition_impl", kMethodQueries},
+    {"System.Reflection.RuntimeMethodInfo", "GetMethodBodyInternal", kMethodQueries},
+    {"System.Reflection.RuntimeMethodInfo", "GetMethodFromHandleInternalType_native", kMethodQueries},
+    {"System.Reflection.RuntimeMethodInfo", "GetPInvoke", kMethodQueries},
+    {"System.Reflection.RuntimeMethodInfo", "InternalInvoke", kMethodQueries},
+    {"System.Reflection.RuntimeMethodInfo", "MakeGenericMethod_impl", kMethodQueries},
+    {"System.Reflection.RuntimeMethodInfo", "get_IsGenericMethod", kMethodQueries},
+    {"System.Reflection.RuntimeMethodInfo", "get_IsGenericMethodDefinition", kMethodQueries},
+    {"System.Reflection.RuntimeMethodInfo", "get_base_method", kMethodQueries},
+    {"System.Reflection.RuntimeMethodInfo", "get_name", kMethodQueries},
+    {"System.Reflection.RuntimeModule", "GetGlobalType", kAssemblyQueries},
+    {"System.Reflection.RuntimeModule", "GetGuidInternal", kAssemblyQueries},
+    {"System.Reflection.RuntimeModule", "GetMDStreamVersion", kAssemblyQueries},
+    {"System.Reflection.RuntimeModule", "GetPEKind", kAssemblyQueries},
+    {"System.Reflection.RuntimeModule", "InternalGetTypes", kAssemblyQueries},
+    {"System.Reflection.RuntimeModule", "ResolveFieldToken", kAssemblyQueries},
+    {"System.Reflection.RuntimeModule", "ResolveMemberToken", kAssemblyQueries},
+    {"System.Reflection.RuntimeModule", "ResolveMethodToken", kAssemblyQueries},
+    {"System.Reflection.RuntimeModule", "ResolveSignature", kAssemblyQueries},
+    {"System.Reflection.RuntimeModule", "ResolveStringToken", kAssemblyQueries},
+    {"System.Reflection.RuntimeModule", "ResolveTypeToken", kAssemblyQueries},
+    {"System.Reflection.RuntimeParameterInfo", "GetTypeModifiers", kMemberQueries},
+    {"System.Reflection.RuntimePropertyInfo", "GetTypeModifiers", kMemberQueries},
+    {"System.Reflection.RuntimePropertyInfo", "get_default_value", kMemberQueries},
+    {"System.Reflection.RuntimePropertyInfo", "get_property_info", kMemberQueries},
+    {"System.Reflection.RuntimePropertyInfo", "internal_from_handle_type", kMemberQueries},
+    {"System.Reflection.VornMethodInfo", "get_method_attributes", kMethodQueries},
+    {"System.Reflection.VornMethodInfo", "get_method_info", kMethodQueries},
+    {"System.Reflection.VornMethodInfo", "get_parameter_info", kMethodQueries},
+    {"System.Reflection.VornMethodInfo", "get_retval_marshal", kMethodQueries},
+    {"System.Runtime.InteropServices.Marshal", "PrelinkInternal", kNativeLibraries},
+    {"System.Runtime.InteropServices.NativeLibrary", "FreeLib", kNativeLibraries},
+    {"System.Runtime.InteropServices.NativeLibrary", "GetSymbol", kNativeLibraries},
+    {"System.Runtime.InteropServices.NativeLibrary", "LoadByName", kNativeLibraries},
+    {"System.Runtime.InteropServices.NativeLibrary", "LoadFromPath", kNativeLibraries},
+    {"System.Runtime.Intrinsics.X86.X86Base", "__cpuidex", kIntrinsics},
+    {"System.Runtime.Loader.AssemblyLoadContext", "GetLoadContextForAssembly", kLoadContexts},
+    {"System.Runtime.Loader.AssemblyLoadContext", "InternalGetLoadedAssemblies", kLoadContexts},
+    {"System.Runtime.Loader.AssemblyLoadContext", "InternalInitializeNativeALC", kLoadContexts},
+    {"System.Runtime.Loader.AssemblyLoadContext", "InternalLoadFile", kLoadContexts},
+    {"System.Runtime.Loader.AssemblyLoadContext", "InternalLoadFromStream", kLoadContexts},
+    {"System.Runtime.Loader.AssemblyLoadContext", "PrepareForAssemblyLoadContextRelease", kLoadContexts},
+    {"System.RuntimeFieldHandle", "GetValueDirect", kMemberQueries},
+    {"System.RuntimeFieldHandle", "SetValueDirect", kMemberQueries},
+    {"System.RuntimeFieldHandle", "SetValueInternal", kMemberQueries},
+    {"System.RuntimeMethodHandle", "GetFunctionPointer", kFunctionPointers},
+    {"System.RuntimeType", "CreateInstanceInternal", kTypeQueries},
+    {"System.RuntimeType", "FunctionPointerReturnAndParameterTypes", kTypeQueries},
+    {"System.RuntimeType", "GetCallingConventionFromFunctionPointerInternal", kTypeQueries},
+    {"System.RuntimeType", "GetConstructors_native", kMemberLists},
+    {"System.RuntimeType", "GetCorrespondingInflatedMethod", kTypeQueries},
+    {"System.RuntimeType", "GetDeclaringMethod", kTypeQueries},
+    {"System.RuntimeType", "GetDeclaringType", kTypeQueries},
+    {"System.RuntimeType", "GetEvents_native", kMemberLists},
+    {"System.RuntimeType", "GetFields_native", kMemberLists},
+    {"System.RuntimeType", "GetFunctionPointerTypeModifiers", kTypeQueries},
+    {"System.RuntimeType", "GetGenericArgumentsInternal", kTypeQueries},
+    {"System.RuntimeType", "GetGenericParameterPosition", kTypeQueries},
+    {"System.RuntimeType", "GetInterfaceMapData", kTypeQueries},
+    {"System.RuntimeType", "GetInterfaces", kTypeQueries},
+    {"System.RuntimeType", "GetMethodsByName_native", kMemberLists},
+    {"System.RuntimeType", "GetNestedTypes_native", kMemberLists},
+    {"System.RuntimeType", "GetPacking", kTypeQueries},
+    {"System.RuntimeType", "GetPropertiesByName_native", kMemberLists},
+    {"System.RuntimeType", "IsUnmanagedFunctionPointerInternal", kTypeQueries},
+    {"System.RuntimeType", "MakeGenericType", kTypeQueries},
+    {"System.RuntimeType", "make_array_type", kTypeQueries},
+    {"System.RuntimeType", "make_byref_type", kTypeQueries},
+    {"System.RuntimeType", "make_pointer_type", kTypeQueries},
+    {"System.RuntimeTypeHandle", "GetAssembly", kTypeQueries},
+    {"System.RuntimeTypeHandle", "GetAttributes", kTypeQueries},
+    {"System.RuntimeTypeHandle", "GetBaseType", kTypeQueries},
+    {"System.RuntimeTypeHandle", "GetCorElementType", kTypeQueries},
+    {"System.RuntimeTypeHandle", "GetElementType", kTypeQueries},
+    {"System.RuntimeTypeHandle", "GetGenericParameterInfo", kTypeQueries},
+    {"System.RuntimeTypeHandle", "GetGenericTypeDefinition_impl", kTypeQueries},
+    {"System.RuntimeTypeHandle", "GetMetadataToken", kTypeQueries},
+    {"System.RuntimeTypeHandle", "GetModule", kTypeQueries},
+    {"System.RuntimeTypeHandle", "HasInstantiation", kTypeQueries},
+    {"System.RuntimeTypeHandle", "HasReferences", kTypeQueries},
+    {"System.RuntimeTypeHandle", "IsByRefLike", kTypeQueries},
+    {"System.RuntimeTypeHandle", "IsComObject", kTypeQueries},
+    {"System.RuntimeTypeHandle", "IsGenericTypeDefinition", kTypeQueries},
+    {"System.RuntimeTypeHandle", "IsInstanceOfType", kTypeQueries},
+    {"System.RuntimeTypeHandle", "internal_from_name", kTypeByName},
+    {"System.RuntimeTypeHandle", "is_subclass_of", kTypeQueries},
+    {"System.RuntimeTypeHandle", "type_is_assignable_from", kTypeQueries},
+    {"System.String", ".ctor(System.ReadOnlySpan`1<char>)", kStringRedirect},
+    {"System.String", ".ctor(char*)", kStringRedirect},
+    {"System.String", ".ctor(char*,int,int)", kStringRedirect},
+    {"System.String", ".ctor(char,int)", kStringRedirect},
+    {"System.String", ".ctor(char[])", kStringRedirect},
+    {"System.String", ".ctor(char[],int,int)", kStringRedirect},
+    {"System.String", ".ctor(sbyte*)", kStringRedirect},
+    {"System.String", ".ctor(sbyte*,int,int)", kStringRedirect},
+    {"System.String", ".ctor(sbyte*,int,int,System.Text.Encoding)", kStringRedirect},
+    {"System.TypedReference", "InternalMakeTypedReference", kVarargs},
+    {"System.TypedReference", "InternalToObject", kVarargs},
+    {"Vorn.RuntimeClassHandle", "GetTypeFromClass", kTypeQueries},
+    {"Vorn.RuntimeGPtrArrayHandle", "GPtrArrayFree", kMemberLists},
+    {"Vorn.SafeStringMarshal", "GFree", kMemberLists},
+    {"Vorn.SafeStringMarshal", "StringToUtf8_icall", kMemberLists},
+};
+
+struct ListedEntry {
+    const char *klass;
+    const char *method;
+    bool empty;
+};
+#define VORN_ICALL_LISTED(klass, method, flags, func) ListedEntry{klass, method, std::string_view(#func) == "nullptr"},
+const ListedEntry kListed[] = {VORN_ICALL_TABLE_LIST(VORN_ICALL_LISTED)};
+#undef VORN_ICALL_LISTED
+
+// The list's empty entries are exactly those of the reviewed table (an entry that gets its body
+// leaves the table in the same change; a new empty entry needs its reason).
+TEST(IcallList, EntriesStillEmptyAreExactlyTheReviewedOnes)
 {
-    const VornIcallStaticTable *table = vorn_icall_static_table();
-    std::string empty;
-    int count = 0;
-    for (int c = 0; c < table->class_count; c++)
-        for (int i = table->type_descs[c]; i < table->type_descs[c + 1]; i++)
-            if (!table->functions[i]) {
-                empty += std::string(table->type_names_str + table->type_names_idx[c]) + "::" +
-                         (table->names_str + table->names_idx[i]) + "\n";
-                count++;
-            }
-    RecordProperty("empty_entries", count);
-    std::printf("%d entries still empty:\n%s", count, empty.c_str());
-    EXPECT_LE(count, 378);
+    std::set<std::string> listed, reviewed;
+    for (const ListedEntry &e : kListed)
+        if (e.empty)
+            listed.insert(std::string(e.klass) + "::" + e.method);
+    for (const EmptyEntry &e : kStillEmpty) {
+        EXPECT_TRUE(reviewed.insert(std::string(e.klass) + "::" + e.method).second) << e.klass << "::" << e.method;
+        EXPECT_GT(strlen(e.reason), 0u);
+    }
+    std::vector<std::string> unreviewed, filled;
+    std::set_difference(listed.begin(), listed.end(), reviewed.begin(), reviewed.end(), std::back_inserter(unreviewed));
+    std::set_difference(reviewed.begin(), reviewed.end(), listed.begin(), listed.end(), std::back_inserter(filled));
+    EXPECT_EQ(unreviewed, std::vector<std::string>{}) << "empty entries without a reason";
+    EXPECT_EQ(filled, std::vector<std::string>{}) << "entries with a body still listed as empty";
+    RecordProperty("empty_entries", static_cast<int>(listed.size()));
 }
 
 // A copy of the class library's table whose every entry has a distinct marker address, so a

@@ -3,7 +3,8 @@
 // block move, Type.GetTypeFromHandle, element stores and reads through object with their
 // widening rules, ValueType's field-wise Equals and GetHashCode, MemberwiseClone and the runtime
 // helpers. An internal call whose body has not landed raises MissingMethodException in the
-// caller, which a clause catches.
+// caller, which a clause catches. Enums, streams, fields of image data and small classes for the
+// entries the tests call directly.
 .assembly extern System.Private.CoreLib {}
 .assembly IcallJit {}
 .class public auto ansi abstract sealed Calls extends [System.Private.CoreLib]System.Object
@@ -381,3 +382,146 @@
     ret
   }
 }
+
+// Enums over three base types, streams that override none or one of the asynchronous
+// begin/end methods, and fields of image data for the array initialisers and spans.
+.class public auto ansi sealed ByteEnum extends [System.Private.CoreLib]System.Enum
+{
+  .field public specialname rtspecialname uint8 value__
+  .field public static literal valuetype ByteEnum One = uint8(1)
+  .field public static literal valuetype ByteEnum Max = uint8(255)
+  .field public static literal valuetype ByteEnum Two = uint8(2)
+}
+.class public auto ansi sealed SByteEnum extends [System.Private.CoreLib]System.Enum
+{
+  .field public specialname rtspecialname int8 value__
+  .field public static literal valuetype SByteEnum MinusOne = int8(-1)
+  .field public static literal valuetype SByteEnum Zero = int8(0)
+}
+.class public auto ansi sealed LongEnum extends [System.Private.CoreLib]System.Enum
+{
+  .field public specialname rtspecialname int64 value__
+  .field public static literal valuetype LongEnum Big = int64(0x100000000)
+}
+.class public auto ansi PlainStream extends [System.Private.CoreLib]System.IO.Stream
+{
+  .method public hidebysig specialname rtspecialname instance void .ctor() cil managed
+  {
+    ldarg.0 call instance void [System.Private.CoreLib]System.IO.Stream::.ctor() ret
+  }
+  .method public hidebysig virtual instance int32 Read(uint8[] buffer, int32 offset, int32 count) cil managed
+  {
+    ldc.i4.0 ret
+  }
+  .method public hidebysig virtual instance void Write(uint8[] buffer, int32 offset, int32 count) cil managed
+  {
+    ret
+  }
+}
+.class public auto ansi EndReadStream extends PlainStream
+{
+  .method public hidebysig specialname rtspecialname instance void .ctor() cil managed
+  {
+    ldarg.0 call instance void PlainStream::.ctor() ret
+  }
+  .method public hidebysig virtual instance int32 EndRead(class [System.Private.CoreLib]System.IAsyncResult r) cil managed
+  {
+    ldc.i4.0 ret
+  }
+}
+.class public auto ansi BeginWriteStream extends PlainStream
+{
+  .method public hidebysig specialname rtspecialname instance void .ctor() cil managed
+  {
+    ldarg.0 call instance void PlainStream::.ctor() ret
+  }
+  .method public hidebysig virtual instance class [System.Private.CoreLib]System.IAsyncResult BeginWrite(uint8[] b,
+      int32 o, int32 c, class [System.Private.CoreLib]System.AsyncCallback cb, object s) cil managed
+  {
+    ldnull ret
+  }
+}
+.class public explicit ansi sealed Blob16 extends [System.Private.CoreLib]System.ValueType
+{
+  .size 16
+}
+.class public explicit ansi sealed Blob12 extends [System.Private.CoreLib]System.ValueType
+{
+  .size 12
+}
+.class public sequential ansi sealed Pair extends [System.Private.CoreLib]System.ValueType
+{
+  .field public int32 a
+  .field public int32 b
+}
+.class public auto ansi beforefieldinit Lazy extends [System.Private.CoreLib]System.Object
+{
+  .field public static int32 runs
+  .field public int32 x
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed
+  {
+    ldsfld int32 Lazy::runs ldc.i4.1 add stsfld int32 Lazy::runs ret
+  }
+}
+.class public auto ansi Eager extends [System.Private.CoreLib]System.Object
+{
+  .field public static int32 runs
+  .field public int32 x
+  .method private hidebysig specialname rtspecialname static void .cctor() cil managed
+  {
+    ldsfld int32 Eager::runs ldc.i4.1 add stsfld int32 Eager::runs ret
+  }
+  .method public hidebysig specialname rtspecialname instance void .ctor() cil managed
+  {
+    ldarg.0 ldc.i4.7 stfld int32 Eager::x ret
+  }
+}
+.class public abstract auto ansi Shape extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig newslot abstract virtual instance int32 Area() cil managed {}
+}
+.class public auto ansi Generic`1<T> extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static void Make<U>() cil managed { ret }
+  .method public hidebysig static void Plain() cil managed { ret }
+}
+.class public auto ansi abstract sealed Bodies extends [System.Private.CoreLib]System.Object
+{
+  .field assembly static valuetype Blob16 Sixteen at D_SIXTEEN
+  .field assembly static valuetype Blob12 Twelve at D_SIXTEEN
+  .field assembly static int32 NoData
+  // Fills an int32[4] from the 16-byte field (which 0) or the 12-byte one (which 1) through a
+  // handle kept in a local, so the call reaches the internal call: the sum of the elements, or
+  // -1 when ArgumentException is raised.
+  .method public static int32 InitFrom(int32 which) cil managed
+  {
+    .maxstack 4
+    .locals init (valuetype [System.Private.CoreLib]System.RuntimeFieldHandle h, int32[] a, int32 r)
+    ldtoken field valuetype Blob16 Bodies::Sixteen stloc.0
+    ldarg.0 brfalse.s Go
+    ldtoken field valuetype Blob12 Bodies::Twelve stloc.0
+  Go:
+    ldc.i4.4 newarr [System.Private.CoreLib]System.Int32 stloc.1
+    .try {
+      ldloc.1 ldloc.0
+      call void [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::InitializeArray(class [System.Private.CoreLib]System.Array, valuetype [System.Private.CoreLib]System.RuntimeFieldHandle)
+      leave.s Sum
+    } catch [System.Private.CoreLib]System.ArgumentException {
+      pop ldc.i4.m1 stloc.2 leave.s Done
+    }
+  Sum:
+    ldloc.1 ldc.i4.0 ldelem.i4 ldloc.1 ldc.i4.1 ldelem.i4 add ldloc.1 ldc.i4.2 ldelem.i4 add
+    ldloc.1 ldc.i4.3 ldelem.i4 add stloc.2
+  Done:
+    ldloc.2 ret
+  }
+  // Enum.HasFlag over boxed ByteEnum values (reads each value by its base type).
+  .method public static bool ByteHasFlag(int32 v, int32 flag) cil managed
+  {
+    ldarg.0 conv.u1 box ByteEnum
+    ldarg.1 conv.u1 box ByteEnum
+    call instance bool [System.Private.CoreLib]System.Enum::HasFlag(class [System.Private.CoreLib]System.Enum)
+    ret
+  }
+}
+.data D_SIXTEEN = bytearray (01 00 00 00 02 00 00 00 03 00 00 00 04 00 00 00)

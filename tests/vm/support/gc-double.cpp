@@ -279,10 +279,14 @@ void vorn_gc_wbarrier_arrayref_copy_internal(void *dest_ptr, const void *src_ptr
     count_barrier();
 }
 
-void vorn_gc_wbarrier_value_copy_internal(void *dest, const void *src, int count, VornClass *)
+// Copies count values of the class (its instance size less the object header each), as the
+// collector's barrier does, and counts one barrier.
+void vorn_gc_wbarrier_value_copy_internal(void *dest, const void *src, int count, VornClass *klass)
 {
-    // Value sizes are the callers'; the double only records that a barrier was taken.
-    (void)dest, (void)src, (void)count;
+    // The class's size field, read directly: binaries of this double may link no type system.
+    const auto instance = static_cast<size_t>(klass->instance_size);
+    const size_t size = instance > sizeof(VornObject) ? instance - sizeof(VornObject) : 0;
+    memmove(dest, src, size * static_cast<size_t>(count));
     count_barrier();
 }
 
