@@ -3,15 +3,22 @@
 #include "icall/icall-delegate.h"
 
 #include "icall/icall-wrappers.h"
+#include "icall/reflection-objects.h"
+#include "marshal/wrapper-types.h"
+#include "metadata/class-init.h"
 #include "metadata/class-internals.h"
+#include "metadata/metadata-flags.h"
 #include "vm/handle-stack.h"
 #include "vm/object-layout.h"
 #include "vm/object.h"
+#include "vm/type-object-class.h"
 
 // The runtime core's delegate initialisation (the engine's callback). Weak: binaries on the
 // runtime core's stand-in link this file through the internal-call table without calling it.
 __attribute__((weak)) void vorn_runtime_callback_init_delegate(VornObject **delegate, VornObject **target, void *addr,
                                                                VornMethod *method, VornError *error);
+// The runtime core's virtual-method resolution; weak for the same reason.
+__attribute__((weak)) VornMethod *vorn_class_get_virtual_method(VornClass *klass, VornMethod *method, VornError *error);
 
 namespace {
 
@@ -21,6 +28,21 @@ bool is_multicast(VornClass *klass)
         if (k == vorn_defaults.multicastdelegate_class)
             return true;
     return false;
+}
+
+// The implementation of method that calls through target run: its override in the target's
+// class when the method is virtual and declared elsewhere; method itself otherwise.
+VornMethod *bound_method(VornMethod *method, VornObject *target, VornError *error)
+{
+    if (method->dynamic || !target || !(method->flags & METHOD_ATTRIBUTE_VIRTUAL) ||
+        method->klass == target->vtable->klass)
+        return method;
+    return vorn_class_get_virtual_method(target->vtable->klass, method, error);
+}
+
+VornMethod *method_of(VornObject **info)
+{
+    return info && *info ? reinterpret_cast<VornReflectionMethod *>(*info)->method : nullptr;
 }
 
 }  // namespace
@@ -48,4 +70,62 @@ VornObject **ves_icall_System_Delegate_AllocDelegateLike_internal(VornObject **d
 VornObject *ves_icall_System_Delegate_AllocDelegateLike_internal_raw(VornObject **delegate)
 {
     return VornIcallRaw<ves_icall_System_Delegate_AllocDelegateLike_internal>::call(delegate);
+}
+
+VornObject **ves_icall_System_Delegate_CreateDelegate_internal(VornObject **type, VornObject **target, VornObject **info,
+                                                               bool throw_on_bind_failure, VornError *error)
+{
+    (void)throw_on_bind_failure; // a failure to bind is an error either way
+    VornMethod *method = method_of(info);
+    VornClass *delegate_class = vorn_class_of_type_object(type);
+    if (!method || !delegate_class) {
+        vorn_error_set_argument_null(error, method ? "type" : "method", "%s", "");
+        return nullptr;
+    }
+    if (!vorn_class_init_checked(delegate_class, error))
+        return nullptr;
+    if (!vorn_defaults.multicastdelegate_class || delegate_class->parent != vorn_defaults.multicastdelegate_class) {
+        vorn_error_set_generic_error(error, "System", "ExecutionEngineException",
+                                     "file %s: line %d (%s): assertion failed: (%s)", __FILE__, __LINE__, __func__,
+                                     "delegate_class->parent == vorn_defaults.multicastdelegate_class");
+        return nullptr;
+    }
+    if (method->is_generic && !method->is_inflated && method->wrapper_type == VORN_WRAPPER_NONE) {
+        vorn_error_set_argument(error, "method",
+                                " Cannot bind to the target method because its signature differs from that of the delegate type");
+        return nullptr;
+    }
+    VornObject *obj = vorn_object_new_checked(delegate_class, error);
+    if (!obj)
+        return nullptr;
+    VornObject **res = vorn_handle_new(obj, nullptr);
+    method = bound_method(method, target ? *target : nullptr, error);
+    if (!method)
+        return nullptr;
+    vorn_runtime_callback_init_delegate(res, target, nullptr, method, error);
+    return is_ok(error) ? res : nullptr;
+}
+
+VornObject *ves_icall_System_Delegate_CreateDelegate_internal_raw(VornObject **type, VornObject **target, VornObject **info,
+                                                                  bool throw_on_bind_failure)
+{
+    return VornIcallRaw<ves_icall_System_Delegate_CreateDelegate_internal>::call(type, target, info,
+                                                                                  throw_on_bind_failure);
+}
+
+VornObject **ves_icall_System_Delegate_GetVirtualMethod_internal(VornObject **delegate, VornError *error)
+{
+    auto *d = delegate && *delegate ? reinterpret_cast<VornDelegate *>(*delegate) : nullptr;
+    auto *method = d ? static_cast<VornMethod *>(d->method) : nullptr;
+    if (!method || !d->target)
+        return nullptr;
+    VornMethod *impl = vorn_class_get_virtual_method(d->target->vtable->klass, method, error);
+    if (!impl)
+        return nullptr;
+    return vorn_method_get_object_handle(impl, impl->klass, error);
+}
+
+VornObject *ves_icall_System_Delegate_GetVirtualMethod_internal_raw(VornObject **delegate)
+{
+    return VornIcallRaw<ves_icall_System_Delegate_GetVirtualMethod_internal>::call(delegate);
 }

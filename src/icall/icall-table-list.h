@@ -28,8 +28,8 @@
     ICALL("System.Buffer", "__Memmove", 0, ves_icall_System_Runtime_RuntimeImports_Memmove) \
     ICALL("System.Buffer", "__ZeroMemory", 0, ves_icall_System_Runtime_RuntimeImports_ZeroMemory) \
     ICALL("System.Delegate", "AllocDelegateLike_internal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Delegate_AllocDelegateLike_internal_raw) \
-    ICALL("System.Delegate", "CreateDelegate_internal", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Delegate", "GetVirtualMethod_internal", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Delegate", "CreateDelegate_internal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Delegate_CreateDelegate_internal_raw) \
+    ICALL("System.Delegate", "GetVirtualMethod_internal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Delegate_GetVirtualMethod_internal_raw) \
     ICALL("System.Diagnostics.Debugger", "IsAttached_internal", 0, ves_icall_System_Diagnostics_Debugger_IsAttached_internal) \
     ICALL("System.Diagnostics.Debugger", "IsLogging", 0, ves_icall_System_Diagnostics_Debugger_IsLogging) \
     ICALL("System.Diagnostics.Debugger", "Log_icall", 0, ves_icall_System_Diagnostics_Debugger_Log) \

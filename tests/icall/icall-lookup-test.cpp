@@ -165,7 +165,6 @@ constexpr const char kVarargs[] = "argument iterators and typed references, not 
 constexpr const char kLoadContexts[] = "assembly load contexts and collectible loader allocators, not built yet";
 constexpr const char kNativeLibraries[] = "native-library loading and platform-invoke prelinking, not built yet";
 constexpr const char kIntrinsics[] = "expanded inline by the compiler's intrinsics, never called";
-constexpr const char kDelegateBinding[] = "delegate binding to a reflected method, not built yet";
 constexpr const char kFunctionPointers[] = "function pointers for methods (needs the native-to-managed wrapper of callable-from-native methods), not built yet";
 constexpr const char kStringRedirect[] = "answered by the string-constructor redirect before the table is asked";
 
@@ -181,8 +180,6 @@ const EmptyEntry kStillEmpty[] = {
     {"System.ArgIterator", "IntGetNextArgType", kVarargs},
     {"System.ArgIterator", "IntGetNextArgWithType", kVarargs},
     {"System.ArgIterator", "Setup", kVarargs},
-    {"System.Delegate", "CreateDelegate_internal", kDelegateBinding},
-    {"System.Delegate", "GetVirtualMethod_internal", kDelegateBinding},
     {"System.Diagnostics.StackFrame", "GetFrameInfo", kStackTraces},
     {"System.Diagnostics.StackTrace", "GetTrace", kStackTraces},
     {"System.Diagnostics.Tracing.EventPipeInternal", "CreateProvider", kEventPipe},

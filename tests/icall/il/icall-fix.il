@@ -87,3 +87,22 @@
   {
   }
 }
+
+// Delegate binding: a virtual method, its override, and a delegate type over them.
+.class public auto ansi beforefieldinit Tests.Base extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig newslot virtual instance int32 Value() cil managed { ldc.i4.1 ret }
+  .method public hidebysig specialname rtspecialname instance void .ctor() cil managed
+  { ldarg.0 call instance void [System.Private.CoreLib]System.Object::.ctor() ret }
+}
+.class public auto ansi beforefieldinit Tests.Derived extends Tests.Base
+{
+  .method public hidebysig virtual instance int32 Value() cil managed { ldc.i4.2 ret }
+  .method public hidebysig specialname rtspecialname instance void .ctor() cil managed
+  { ldarg.0 call instance void Tests.Base::.ctor() ret }
+}
+.class public auto ansi sealed Tests.Getter extends [System.Private.CoreLib]System.MulticastDelegate
+{
+  .method public hidebysig specialname rtspecialname instance void .ctor(object 'object', native int 'method') runtime managed {}
+  .method public hidebysig newslot virtual instance int32 Invoke() runtime managed {}
+}
