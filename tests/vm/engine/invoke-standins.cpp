@@ -9,19 +9,29 @@
 namespace invoke_standins {
 namespace {
 
-std::mutex mutex;
-std::map<VornMethod *, MethodBody> bodies;
-std::map<VornMethod *, int> counts;
+// Never destroyed: the engine's finalizer thread still invokes through the table while the
+// process runs its exit-time destructors.
+struct Registry {
+    std::mutex mutex;
+    std::map<VornMethod *, MethodBody> bodies;
+    std::map<VornMethod *, int> counts;
+};
+Registry &registry()
+{
+    static Registry *r = new Registry;
+    return *r;
+}
 VornObject *(*engine_invoke)(VornMethod *, void *, void **, VornObject **, VornError *);
 
 VornObject *invoke(VornMethod *method, void *obj, void **params, VornObject **exc, VornError *error)
 {
+    Registry &r = registry();
     MethodBody body;
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        auto it = bodies.find(method);
-        if (it != bodies.end()) {
-            counts[method]++;
+        std::lock_guard<std::mutex> lock(r.mutex);
+        auto it = r.bodies.find(method);
+        if (it != r.bodies.end()) {
+            r.counts[method]++;
             body = it->second;
         }
     }
@@ -40,14 +50,16 @@ void install()
 
 void register_method(VornMethod *method, MethodBody body)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    bodies[method] = std::move(body);
+    Registry &r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.bodies[method] = std::move(body);
 }
 
 int invocations(VornMethod *method)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    return counts[method];
+    Registry &r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    return r.counts[method];
 }
 
 } // namespace invoke_standins
