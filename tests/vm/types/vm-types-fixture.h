@@ -29,8 +29,9 @@ void detach_thread();
 // Waits until done() holds, at most 60 s (false then), and joins threads: on the engine from a
 // GC-safe region, so that collections other threads start can stop the waiting one.
 bool wait_until(const std::function<bool()> &done);
-bool wait_bounded(const std::function<bool()> &done);
 void join_all(std::vector<std::thread> &threads);
+// The bounded wait itself, as the hosts' wait_until runs it (shared, vm-types-fixture.cpp).
+bool wait_bounded(const std::function<bool()> &done);
 
 // The #US index of the first ldstr in the method's body.
 uint32_t first_literal_index(VornMethod *method);
