@@ -1,6 +1,7 @@
 // Concurrent-table lookups against std::unordered_map on the same pointer keys probed in the
-// same shuffled order, and 1,000
-// handle pushes closed by one frame against 1,000 std::vector push_backs and a clear.
+// same shuffled order (the table's light hazard read, and the same lookups with the reader's
+// full fence), and 1,000 handle pushes closed by one frame against 1,000 std::vector push_backs
+// and a clear.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "utils/hazard-pointer.h"
 #include "vm/conc-gc-hash-table.h"
 #include "vm/handle-stack.h"
 #include "vm/object-layout.h"
@@ -67,6 +69,17 @@ void BM_ConcGHashTableLookup(benchmark::State &state)
 }
 BENCHMARK(BM_ConcGHashTableLookup);
 BENCHMARK(BM_ConcGHashTableLookup)->Threads(4);
+
+// The same lookups with light reads switched to the fence, as where the system refuses the
+// process barrier.
+void BM_ConcGHashTableLookupFenced(benchmark::State &state)
+{
+    conc_table();
+    bool light = vorn_hazard_pointer_set_process_barrier(false);
+    BM_ConcGHashTableLookup(state);
+    vorn_hazard_pointer_set_process_barrier(light);
+}
+BENCHMARK(BM_ConcGHashTableLookupFenced);
 
 void BM_UnorderedMapLookup(benchmark::State &state)
 {

@@ -1,8 +1,17 @@
 // Hazard pointers, small ids and deferred frees (see the header). The small-id bit set, the
 // rotating hint, the highest id and the table's growth are guarded by small_id_mutex;
 // scanners read highest_small_id and hazard_table_size without it, which is safe because both
-// only grow and committed pages are never released.
+// only grow and committed pages are never released. The process barrier is granted (or not)
+// once at initialisation; a drain pops its items before issuing the barrier, so every block it
+// scans was unlinked before the barrier began.
 #include "utils/hazard-pointer.h"
+
+#include <cerrno>
+#include <unistd.h>
+#if defined(__linux__)
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#endif
 
 #include "eglib/glib.h"
 #include "utils/lock-free-array-queue.h"
@@ -32,6 +41,43 @@ VornLockFreeArrayQueue delayed_free_queue =
     VORN_LOCK_FREE_ARRAY_QUEUE_INIT(sizeof(DelayedFreeItem), VORN_MEM_ACCOUNT_HAZARD_POINTERS);
 VornHazardFreeQueueSizeCallback queue_size_cb;
 int32_t hazardous_pointer_count;
+// Whether the system's expedited process barrier is registered for this process.
+bool process_barrier_granted;
+
+#if defined(__linux__) && defined(SYS_membarrier)
+long membarrier_call(int command) { return syscall(SYS_membarrier, command, 0, 0); }
+
+bool register_process_barrier(void)
+{
+    long supported = membarrier_call(MEMBARRIER_CMD_QUERY);
+    if (supported < 0 || !(supported & MEMBARRIER_CMD_PRIVATE_EXPEDITED))
+        return false;
+    return membarrier_call(MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED) == 0;
+}
+
+// Every running thread of the process executes a full barrier before this returns. A child
+// made by fork may have lost the registration: register again once.
+void issue_process_barrier(void)
+{
+    if (membarrier_call(MEMBARRIER_CMD_PRIVATE_EXPEDITED) == 0)
+        return;
+    if (errno == EPERM && register_process_barrier() && membarrier_call(MEMBARRIER_CMD_PRIVATE_EXPEDITED) == 0)
+        return;
+    g_error("the process-wide memory barrier failed after it was granted (errno %d)", errno);
+}
+#else
+bool register_process_barrier(void) { return false; }
+void issue_process_barrier(void) {}
+#endif
+
+// What a scan needs before it reads the slots: the process barrier while it was granted (a
+// light reader may have started under it), otherwise the reclaimer's own full fence.
+void scan_barrier(void)
+{
+    if (__atomic_load_n(&process_barrier_granted, __ATOMIC_ACQUIRE))
+        issue_process_barrier();
+    __atomic_thread_fence(__ATOMIC_SEQ_CST);
+}
 
 bool vorn_bitset_test_fast(VornBitSet* set, int n)
 {
@@ -118,35 +164,45 @@ void push_delayed(void* p, VornHazardousFreeFunc free_func)
         queue_size_cb(length);
 }
 
+// Pops up to limit items (0: every item queued now), then scans them after one barrier; the
+// ones still named by a slot go back on the queue.
 void try_free_delayed_free_items(uint32_t limit)
 {
-    GArray* hazardous = nullptr;
+    GArray* popped = vorneg_g_array_sized_new(false, false, sizeof(DelayedFreeItem), limit ? limit : 16);
     DelayedFreeItem item;
-    uint32_t freed = 0;
-    while (vorn_lock_free_array_queue_pop(&delayed_free_queue, &item)) {
-        if (is_pointer_hazardous(item.p)) {
-            if (!hazardous)
-                hazardous = vorneg_g_array_sized_new(false, false, sizeof(DelayedFreeItem),
-                                                     static_cast<uint32_t>(vorn_lock_free_array_queue_length(&delayed_free_queue)));
-            g_array_append_val(hazardous, item);
-            continue;
-        }
-        item.free_func(item.p);
-        if (limit && ++freed == limit)
-            break;
+    while ((!limit || popped->len < limit) && vorn_lock_free_array_queue_pop(&delayed_free_queue, &item))
+        g_array_append_val(popped, item);
+    if (popped->len)
+        scan_barrier();
+    for (uint32_t i = 0; i < popped->len; i++) {
+        DelayedFreeItem& each = g_array_index(popped, DelayedFreeItem, i);
+        if (is_pointer_hazardous(each.p))
+            vorn_lock_free_array_queue_push(&delayed_free_queue, &each);
+        else
+            each.free_func(each.p);
     }
-    if (!hazardous)
-        return;
-    for (uint32_t i = 0; i < hazardous->len; i++)
-        vorn_lock_free_array_queue_push(&delayed_free_queue, &g_array_index(hazardous, DelayedFreeItem, i));
-    vorneg_g_array_free(hazardous, true);
+    vorneg_g_array_free(popped, true);
+}
+
+bool try_free_after_scan(void* pointer, VornHazardousFreeFunc free_func)
+{
+    if (!is_pointer_hazardous(pointer)) {
+        free_func(pointer);
+        return true;
+    }
+    push_delayed(pointer, free_func);
+    return false;
 }
 
 } // namespace
 
+bool vorn_hazard_light_reads;
+
 void vorn_thread_smr_init(void)
 {
     vorn_os_mutex_init(&small_id_mutex);
+    process_barrier_granted = register_process_barrier();
+    vorn_hazard_light_reads = process_barrier_granted;
     vorn_counters_register("Hazardous pointers", 256, &hazardous_pointer_count);
     for (int i = 0; i < HAZARD_TABLE_OVERFLOW; i++) {
         int small_id = vorn_thread_small_id_alloc();
@@ -250,12 +306,19 @@ void vorn_hazard_pointer_restore_for_signal_handler(int small_id)
 
 bool vorn_thread_hazardous_try_free(void* pointer, VornHazardousFreeFunc free_func)
 {
-    if (!is_pointer_hazardous(pointer)) {
-        free_func(pointer);
-        return true;
-    }
-    push_delayed(pointer, free_func);
-    return false;
+    return try_free_after_scan(pointer, free_func);
+}
+
+bool vorn_thread_hazardous_try_free_barriered(void* pointer, VornHazardousFreeFunc free_func)
+{
+    scan_barrier();
+    return try_free_after_scan(pointer, free_func);
+}
+
+bool vorn_hazard_pointer_set_process_barrier(bool enabled)
+{
+    __atomic_store_n(&vorn_hazard_light_reads, enabled && process_barrier_granted, __ATOMIC_SEQ_CST);
+    return vorn_hazard_light_reads;
 }
 
 void vorn_thread_hazardous_queue_free(void* pointer, VornHazardousFreeFunc free_func)
@@ -280,6 +343,7 @@ void vorn_thread_hazardous_try_free_some(void)
 
 bool vorn_hazard_pointer_is_hazardous(void* pointer)
 {
+    scan_barrier();
     return is_pointer_hazardous(pointer);
 }
 

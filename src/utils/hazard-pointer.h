@@ -2,6 +2,12 @@
 // small id. A reader publishes a shared pointer in a slot and re-reads it after a full fence;
 // a reclaimer frees an unlinked block only when no slot of any thread names it, and otherwise
 // defers the free to a lock-free queue that the finalizer thread and detaching threads drain.
+// Light reads replace the reader's fence with a compiler barrier while the process barrier is
+// on (the system's expedited membarrier, registered at initialisation): every scan that may see
+// a lightly read block first makes every running thread of the process execute a full barrier,
+// so either the reader's re-read sees the unlink or the scan sees the published slot. A block a
+// light reader can reach must therefore be freed only through the barriered try-free or the
+// delayed queue, whose drains always issue the barrier.
 // Small ids 0 to 63 are taken at initialisation; their records hold the slots that signal
 // handlers move aside. The table is reserved once at its full size and committed a page at a
 // time, so its address never changes and scanners index it without a lock.
@@ -32,6 +38,35 @@ VornThreadHazardPointers* vorn_hazard_pointer_get(void);
 // gives a plain read.
 void* vorn_get_hazardous_pointer(void* volatile* pp, VornThreadHazardPointers* hp, int hazard_index);
 
+// Whether light reads skip the fence now. Written only by initialisation and by
+// vorn_hazard_pointer_set_process_barrier.
+extern bool vorn_hazard_light_reads;
+
+// As vorn_get_hazardous_pointer, for blocks freed only through
+// vorn_thread_hazardous_try_free_barriered or the delayed queue. hazard_index is a constant
+// below HAZARD_POINTER_COUNT.
+static inline void* vorn_get_hazardous_pointer_light(void* volatile* pp, VornThreadHazardPointers* hp, int hazard_index)
+{
+    if (!hp || !__atomic_load_n(&vorn_hazard_light_reads, __ATOMIC_RELAXED))
+        return vorn_get_hazardous_pointer(pp, hp, hazard_index);
+    void* p = __atomic_load_n(pp, __ATOMIC_ACQUIRE);
+    for (;;) {
+        __atomic_store_n(&hp->hazard_pointers[hazard_index], p, __ATOMIC_RELAXED);
+        // The store stays before the re-read in program order; the scanner's process barrier
+        // orders it in memory.
+        __atomic_signal_fence(__ATOMIC_SEQ_CST);
+        void* again = __atomic_load_n(pp, __ATOMIC_ACQUIRE);
+        if (again == p)
+            return p;
+        p = again;
+    }
+}
+
+// Switches light reads to the fence (false) or back to the compiler barrier (true, when the
+// system granted the process barrier). Safe at any time: once granted, every scan issues the
+// process barrier whichever way reads go. Answers whether light reads skip the fence now.
+bool vorn_hazard_pointer_set_process_barrier(bool enabled);
+
 static inline void vorn_hazard_pointer_set(VornThreadHazardPointers* hp, int index, void* pointer)
 {
     if (hp)
@@ -55,12 +90,15 @@ void vorn_hazard_pointer_restore_for_signal_handler(int small_id);
 
 // True when freed now, false when deferred because some slot still names the pointer.
 bool vorn_thread_hazardous_try_free(void* pointer, VornHazardousFreeFunc free_func);
+// As vorn_thread_hazardous_try_free, after the process barrier: for blocks light readers reach.
+bool vorn_thread_hazardous_try_free_barriered(void* pointer, VornHazardousFreeFunc free_func);
 void vorn_thread_hazardous_queue_free(void* pointer, VornHazardousFreeFunc free_func);
 void vorn_hazard_pointer_install_free_queue_size_callback(VornHazardFreeQueueSizeCallback callback);
 void vorn_thread_hazardous_try_free_all(void);
 void vorn_thread_hazardous_try_free_some(void);
 
-// Whether any slot of any record holds the pointer (the reclaimers' scan).
+// Whether any slot of any record holds the pointer (the reclaimers' scan, after the process
+// barrier).
 bool vorn_hazard_pointer_is_hazardous(void* pointer);
 // The number of deferred frees now queued.
 uint32_t vorn_hazard_pointer_delayed_free_count(void);

@@ -106,7 +106,7 @@ static inline bool lookup_slot(VornConcGHashTable *hash, const void *key, void *
     int32_t hashed = mix_hash(key_hash(hash, key));
 retry:
     auto *table = static_cast<VornConcGHashBuckets *>(
-        vorn_get_hazardous_pointer(reinterpret_cast<void *volatile *>(&hash->table), hp, 0));
+        vorn_get_hazardous_pointer_light(reinterpret_cast<void *volatile *>(&hash->table), hp, 0));
     int32_t mask = table->table_size - 1;
     for (int32_t i = hashed & mask;; i = (i + 1) & mask) {
         void *stored = __atomic_load_n(&table->keys[i], __ATOMIC_ACQUIRE);
@@ -252,7 +252,7 @@ void vorn_conc_g_hash_table_destroy(VornConcGHashTable *hash)
         if (hash->value_destroy_func)
             hash->value_destroy_func(table->values[i]);
     }
-    if (!vorn_thread_hazardous_try_free(table, buckets_free))
+    if (!vorn_thread_hazardous_try_free_barriered(table, buckets_free))
         vorn_thread_hazardous_queue_free(table, buckets_free);
     vorneg_g_free(hash);
 }

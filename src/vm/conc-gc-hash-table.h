@@ -2,7 +2,8 @@
 // writer at a time (callers serialise writers). A slot is filled value first, then a full
 // barrier, then the key, so a reader that sees a key sees its value; a removed slot keeps a
 // tombstone key until the next resize. The bucket record is replaced whole on resize and the old
-// one freed only once no reader holds it.
+// one freed only once no reader holds it: readers take it with the light hazard read, so every
+// free of a bucket record goes through the delayed queue or the barriered try-free.
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 
 // The calling thread's stack, read from its thread record on first use and forgotten when that
 // stack is freed; the record stays the source of truth.
-__attribute__((tls_model("initial-exec"))) thread_local VornHandleStack *vorn_current_handle_stack;
+__attribute__((tls_model("initial-exec"))) constinit thread_local VornHandleStack *vorn_current_handle_stack = nullptr;
 
 VornHandleChunk *vorn_handle_chunk_new(VornHandleChunk *prev)
 {

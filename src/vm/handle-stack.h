@@ -43,12 +43,16 @@ void vorn_handle_stack_scan(VornHandleStack *stack, GcScanFunc func, void *gc_da
 VornObject **vorn_handle_new(VornObject *obj, VornThreadInfo *info);
 
 // The calling thread's stack once it has been looked up (null before): the fast path of pushes
-// made by the calling thread reads it directly.
-extern __attribute__((tls_model("initial-exec"))) thread_local VornHandleStack *vorn_current_handle_stack;
+// made by the calling thread reads it directly. Constant-initialised, so reading it needs no
+// initialisation check.
+extern __attribute__((tls_model("initial-exec"))) constinit thread_local VornHandleStack *vorn_current_handle_stack;
 
 // Pushes onto the calling thread's stack: the inline sequence of handle-returning code. The
-// object is stored before the size covers its slot (a release store of the size keeps that order), so a
-// scan interrupting the push never sees a slot in use that was not written.
+// object is stored before the size covers its slot, so a scan interrupting the push (the owner
+// is stopped while its stack is read) never sees a slot in use that was not written. The empty
+// statement between the two stores reads the slot and the size and writes the size, which
+// orders them without clobbering other memory: a run of pushes keeps the stack, its top chunk
+// and the size in registers instead of reloading them after every push.
 inline VornObject **vorn_handle_push(VornObject *obj)
 {
     VornHandleStack *stack = vorn_current_handle_stack;
@@ -57,7 +61,8 @@ inline VornObject **vorn_handle_push(VornObject *obj)
         int32_t index = top->size;
         if (__builtin_expect(index < VORN_HANDLE_CHUNK_SIZE, 1)) {
             top->elems[index] = obj;
-            __atomic_store_n(&top->size, index + 1, __ATOMIC_RELEASE);
+            __asm__ volatile("" : "+m"(top->size) : "m"(top->elems[index]));
+            top->size = index + 1;
             return &top->elems[index];
         }
     }

@@ -1,11 +1,16 @@
 // Tests of hazard pointers and small ids: id hand-out and reuse, deferred frees and their
-// drains, the signal-handler save and restore, and publication against concurrent frees.
+// drains, the signal-handler save and restore, and publication against concurrent frees on
+// the fenced and the light read.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "eglib/glib.h"
 #include "utils/hazard-pointer.h"
@@ -183,10 +188,22 @@ TEST(HazardPointersDeathTest, BadSlotAndDoubleFreeFail)
 }
 
 // Readers follow a shared pointer that a writer keeps replacing and freeing through the
-// hazard layer; a reader must never see a block after its free.
-TEST(HazardPointers, ReadersNeverSeeFreedBlocks)
+// hazard layer; a reader must never see a block after its free. The cases pair each read with
+// the free its blocks need: the fenced read with the plain try-free, the light read (with the
+// compiler barrier, then switched to the fence) with the barriered one.
+struct ReadPath {
+    const char* name;
+    bool light;
+    bool light_reads_on;
+};
+
+class HazardReadPaths : public testing::TestWithParam<ReadPath> {};
+
+TEST_P(HazardReadPaths, ReadersNeverSeeFreedBlocks)
 {
     threads_test_init();
+    const ReadPath path = GetParam();
+    bool previous = vorn_hazard_pointer_set_process_barrier(path.light_reads_on);
     struct Block {
         std::atomic<int> alive;
     };
@@ -202,10 +219,11 @@ TEST(HazardPointers, ReadersNeverSeeFreedBlocks)
         readers.emplace_back([&] {
             vorn_thread_info_attach();
             VornThreadHazardPointers* hp = vorn_hazard_pointer_get();
+            auto* shared = reinterpret_cast<void* volatile*>(&current);
             while (!stop.load()) {
-                auto* b = static_cast<Block*>(
-                    vorn_get_hazardous_pointer(reinterpret_cast<void* volatile*>(&current), hp, 0));
-                if (b->alive.load() != 1)
+                void* read = path.light ? vorn_get_hazardous_pointer_light(shared, hp, 0)
+                                        : vorn_get_hazardous_pointer(shared, hp, 0);
+                if (static_cast<Block*>(read)->alive.load() != 1)
                     bad = true;
                 vorn_hazard_pointer_clear(hp, 0);
             }
@@ -214,7 +232,10 @@ TEST(HazardPointers, ReadersNeverSeeFreedBlocks)
     }
     for (int i = 0; i < 20000; i++) {
         Block* old = current.exchange(new Block{{1}});
-        vorn_thread_hazardous_try_free(old, free_block);
+        if (path.light)
+            vorn_thread_hazardous_try_free_barriered(old, free_block);
+        else
+            vorn_thread_hazardous_try_free(old, free_block);
         if (i % 100 == 0)
             vorn_thread_hazardous_try_free_all();
     }
@@ -225,6 +246,41 @@ TEST(HazardPointers, ReadersNeverSeeFreedBlocks)
     EXPECT_FALSE(bad.load());
     EXPECT_EQ(vorn_hazard_pointer_delayed_free_count(), 0u);
     delete current.load();
+    vorn_hazard_pointer_set_process_barrier(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, HazardReadPaths,
+                         testing::Values(ReadPath{"Fenced", false, false}, ReadPath{"LightWithProcessBarrier", true, true},
+                                         ReadPath{"LightFallingBackToTheFence", true, false}),
+                         [](const testing::TestParamInfo<ReadPath>& info) { return std::string(info.param.name); });
+
+// Light reads skip the fence exactly when the system grants this process the expedited barrier.
+TEST(HazardPointers, LightReadsFollowWhatTheSystemGrants)
+{
+    threads_test_init();
+    long supported = syscall(SYS_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
+    bool expedited = supported > 0 && (supported & MEMBARRIER_CMD_PRIVATE_EXPEDITED);
+    EXPECT_EQ(vorn_hazard_pointer_set_process_barrier(true), expedited);
+    EXPECT_FALSE(vorn_hazard_pointer_set_process_barrier(false));
+    EXPECT_EQ(vorn_hazard_pointer_set_process_barrier(true), expedited);
+}
+
+// The barriered try-free still defers a block a light reader has published.
+TEST(HazardPointers, BarrieredFreeDefersAPublishedBlock)
+{
+    threads_test_init();
+    vorn_thread_hazardous_try_free_all();
+    static int block;
+    void* shared = &block;
+    VornThreadHazardPointers* hp = vorn_hazard_pointer_get();
+    EXPECT_EQ(vorn_get_hazardous_pointer_light(reinterpret_cast<void* volatile*>(&shared), hp, 2), &block);
+    int before = freed_count.load();
+    EXPECT_FALSE(vorn_thread_hazardous_try_free_barriered(&block, count_free));
+    vorn_thread_hazardous_try_free_all();
+    EXPECT_EQ(freed_count.load(), before);
+    vorn_hazard_pointer_clear(hp, 2);
+    vorn_thread_hazardous_try_free_all();
+    EXPECT_EQ(freed_count.load(), before + 1);
 }
 
 } // namespace

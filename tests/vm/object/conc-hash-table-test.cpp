@@ -1,8 +1,10 @@
 // VornConcGHashTable: growth at three quarters, same-size rebuilds that drop tombstones, the
-// value-then-key publication, tombstones by key kind, and readers racing one writer.
+// value-then-key publication, tombstones by key kind, and readers racing one writer on both
+// hazard read paths.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -102,10 +104,16 @@ TEST_F(ConcGHashTable, TombstoneKeyIsTheDomainObjectOnlyForManagedKeys)
     }
 }
 
-TEST_F(ConcGHashTable, ReadersRacingAWriterNeverMissAPresentKey)
+// Readers take the bucket record with the light hazard read: with the compiler barrier while
+// the system grants the process barrier, and with the fence after switching it off.
+class ConcGHashTableRace : public ConcGHashTable, public testing::WithParamInterface<bool> {};
+
+TEST_P(ConcGHashTableRace, ReadersRacingAWriterNeverMissAPresentKey)
 {
     // Keys 1..64 stay present throughout; the writer churns other keys through inserts,
-    // removals, doublings and same-size rebuilds while eight readers look the stable ones up.
+    // removals, doublings and same-size rebuilds while eight readers look the stable ones up,
+    // and frees the replaced bucket records while they read.
+    bool previous = vorn_hazard_pointer_set_process_barrier(GetParam());
     constexpr int kReaders = 8;
     constexpr uintptr_t kStable = 64;
     constexpr int kRounds = 400;
@@ -134,6 +142,8 @@ TEST_F(ConcGHashTable, ReadersRacingAWriterNeverMissAPresentKey)
             vorn_conc_g_hash_table_insert(hash, key_of(base + i), value_of(base + i));
         for (uintptr_t i = 0; i < 50; i++)
             vorn_conc_g_hash_table_remove(hash, key_of(base + i));
+        if (round % 8 == 0)
+            vorn_thread_hazardous_try_free_all();
     }
     done = true;
     for (std::thread &t : readers)
@@ -142,6 +152,13 @@ TEST_F(ConcGHashTable, ReadersRacingAWriterNeverMissAPresentKey)
     EXPECT_GT(lookups.load(), 0);
     vorn_conc_g_hash_table_destroy(hash);
     vorn_thread_hazardous_try_free_all();
+    EXPECT_EQ(vorn_hazard_pointer_delayed_free_count(), 0u);
+    vorn_hazard_pointer_set_process_barrier(previous);
 }
+
+INSTANTIATE_TEST_SUITE_P(ReadPaths, ConcGHashTableRace, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "LightReads" : "FencedReads");
+                         });
 
 } // namespace

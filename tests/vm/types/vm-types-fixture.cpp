@@ -1,52 +1,17 @@
-// Shared set-up of the object-model tests on real classes. See vm-types-fixture.h.
+// Shared set-up of the object-model tests on real classes, whichever host the binary has. See
+// vm-types-fixture.h.
 #include "vm-types-fixture.h"
 
+#include <chrono>
 #include <cstring>
 
-#include "metadata/assembly.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-members-query.h"
 #include "metadata/class-members.h"
 #include "metadata/method-header.h"
 #include "metadata/method-sig-body.h"
-#include "support/test-host.h"
-#include "vm/support/gc-double.h"
 
 namespace vm_test {
-
-namespace {
-
-struct Loaded {
-    VornImage *corlib = nullptr;
-    VornImage *fixture = nullptr;
-    VornImage *second = nullptr;
-};
-
-[[maybe_unused]] VornImage *open_fixture(const char *file)
-{
-    VornAssembly *assembly = test_host::open_assembly(vorn_alc_get_default(), std::string(VM_FIXTURE_DIR) + "/" + file);
-    return assembly ? vorn_assembly_get_image_internal(assembly) : nullptr;
-}
-
-Loaded &loaded()
-{
-    static Loaded images = [] {
-        Loaded l;
-#ifdef VORN_CORELIB_DLL
-        l.corlib = test_host::load_corlib(VORN_CORELIB_DLL);
-        l.fixture = open_fixture("VmFix.dll");
-        l.second = open_fixture("VmFix2.dll");
-#endif
-        return l;
-    }();
-    return images;
-}
-
-} // namespace
-
-VornImage *corlib() { return loaded().corlib; }
-VornImage *fixture() { return loaded().fixture; }
-VornImage *second_fixture() { return loaded().second; }
 
 uint32_t first_literal_index(VornMethod *method)
 {
@@ -83,6 +48,18 @@ VornMethod *method_named(VornClass *klass, const char *name)
     return nullptr;
 }
 
+// The wait itself, for the hosts' wait_until.
+bool wait_bounded(const std::function<bool()> &done)
+{
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 std::string Error::message()
 {
     // The record's names follow the text of some kinds of error: drop them.
@@ -94,7 +71,7 @@ std::string Error::message()
 
 void TypesTest::SetUp()
 {
-    gc_double::attach_thread();
+    prepare_test_thread();
     ASSERT_NE(corlib(), nullptr) << "core library not loaded";
     ASSERT_NE(fixture(), nullptr) << "VmFix not loaded";
     vorn_stack_mark_record(nullptr, &mark);

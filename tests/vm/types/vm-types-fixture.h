@@ -1,11 +1,15 @@
 // Shared set-up of the object-model tests on real classes: the core library and VmFix are
-// loaded once per process, the calling thread is attached to the collector double, and each
-// test runs inside a handle frame.
+// loaded once per process, and each test runs inside a handle frame. The images and thread
+// attachment come from the binary's host: the collector double's (doubles-host.cpp) or the
+// whole engine started as the host starts it (../engine/engine-main.cpp).
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "metadata/class-internals.h"
 #include "utils/vorn-error.h"
@@ -13,9 +17,22 @@
 
 namespace vm_test {
 
+// The binary's host.
 VornImage *corlib();
 VornImage *fixture();
 VornImage *second_fixture();
+// Makes the test's own thread ready to run a test (called by every SetUp).
+void prepare_test_thread();
+// A thread the test starts attaches before it touches objects and detaches before it ends.
+void attach_thread();
+void detach_thread();
+// Waits until done() holds, at most 60 s (false then), and joins threads: on the engine from a
+// GC-safe region, so that collections other threads start can stop the waiting one.
+bool wait_until(const std::function<bool()> &done);
+void join_all(std::vector<std::thread> &threads);
+// The bounded wait itself, as the hosts' wait_until runs it (shared, vm-types-fixture.cpp).
+bool wait_bounded(const std::function<bool()> &done);
+
 // The #US index of the first ldstr in the method's body.
 uint32_t first_literal_index(VornMethod *method);
 VornClass *corlib_class(const char *name_space, const char *name);

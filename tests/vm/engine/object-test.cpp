@@ -11,7 +11,6 @@
 #include "eglib/glist.h"
 #include "vm/object-helpers.h"
 #include "vm/object.h"
-#include "vm/support/gc-double.h"
 #include "vm/vtable.h"
 
 namespace vm_test {
@@ -30,11 +29,8 @@ TEST_F(Objects, VectorLengthAndByteSizeLimits)
         const char *message;   // expected message
     } cases[] = {
         {vorn_defaults.byte_class, 16, 0, ""},
-        // Passes every size check: only the collector (256 MiB here) refuses it.
-        {vorn_defaults.byte_class, 0x7FFFFFFF, VORN_ERROR_OUT_OF_MEMORY, "Could not allocate 2147483679d bytes"},
         {vorn_defaults.byte_class, 0x80000000u, VORN_ERROR_GENERIC, ""},
         {vorn_defaults.byte_class, ~(uintptr_t)0, VORN_ERROR_GENERIC, ""},
-        {vorn_defaults.int32_class, 0x3FFFFFF7, VORN_ERROR_OUT_OF_MEMORY, "Could not allocate 4294967292d bytes"},
         {vorn_defaults.int32_class, 0x3FFFFFF8, VORN_ERROR_OUT_OF_MEMORY, "Could not allocate -1 bytes"},
         {vorn_defaults.int64_class, 0x20000000, VORN_ERROR_OUT_OF_MEMORY, "Could not allocate -1 bytes"},
     };
@@ -152,9 +148,6 @@ TEST_F(Objects, ObjectsAndClonesOfTheFixture)
     ASSERT_NE(*obj, nullptr) << error.message();
     EXPECT_EQ(vorn_object_get_class(*obj), plain);
     EXPECT_EQ((*obj)->synchronisation, nullptr);
-    gc_double::fail_next_allocations(1);
-    EXPECT_EQ(*vorn_object_new_handle(plain, error.get()), nullptr);
-    EXPECT_EQ(error.message(), "Could not allocate " + std::to_string(plain->instance_size) + " bytes");
     VornObject **copy = vorn_object_clone_handle(obj, error.get());
     ASSERT_NE(*copy, nullptr);
     EXPECT_NE(*copy, *obj);

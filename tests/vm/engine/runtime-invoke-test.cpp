@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "metadata/class-internals.h"
+#include "invoke-standins.h"
 #include "vm-types-fixture.h"
 #include "vm/object-public.h"
 #include "vm/object.h"
-#include "vm/support/engine-double.h"
 
 namespace vm_test {
 namespace {
@@ -32,8 +32,8 @@ TEST_F(RuntimeInvoke, NullableArgumentsArriveUnboxedAndByRefOnesComeBackBoxed)
         n->value = 99;
         return nullptr;
     };
-    engine_double::register_method(takes, record);
-    engine_double::register_method(takes_ref, record);
+    invoke_standins::register_method(takes, record);
+    invoke_standins::register_method(takes_ref, record);
 
     void *none[] = {nullptr};
     vorn_runtime_invoke(takes, nullptr, none, nullptr);
@@ -58,7 +58,7 @@ TEST_F(RuntimeInvoke, AManagedExceptionGoesToTheOutParameter)
 {
     VornMethod *takes = method_named(fixture_class("Nullables"), "Takes");
     VornObject *thrown = nullptr;
-    engine_double::register_method(takes, [&](void *, void **, VornObject **exc, VornError *) {
+    invoke_standins::register_method(takes, [&](void *, void **, VornObject **exc, VornError *) {
         Error error;
         thrown = vorn_object_new_checked(corlib_class("System", "InvalidOperationException"), error.get());
         *exc = thrown;

@@ -1,7 +1,7 @@
 // Class constructors on stand-in bodies: no constructor, recursion on one thread, two classes
 // needing each other on two threads, waiting past one round, a throwing constructor's cached
-// TypeInitializationException, the exception class's own constructor, and a thread that dies
-// inside a constructor.
+// TypeInitializationException, the exception class's own constructor, the module constructor,
+// and cycles under stress, on the whole engine.
 #include <pthread.h>
 
 #include <atomic>
@@ -13,14 +13,13 @@
 #include "metadata/class-lookup.h"
 #include "metadata/class-members-query.h"
 #include "metadata/class-methods-slots.h"
+#include "invoke-standins.h"
 #include "vm-types-fixture.h"
 #include "vm/class-init.h"
 #include "vm/exception.h"
 #include "vm/gc-services.h"
 #include "vm/object.h"
 #include "vm/runtime-invoke.h"
-#include "vm/support/engine-double.h"
-#include "vm/support/gc-double.h"
 #include "vm/vtable.h"
 
 namespace vm_test {
@@ -36,7 +35,7 @@ protected:
         void *iter = nullptr;
         while (VornMethod *m = vorn_class_get_methods(tie, &iter)) {
             if (strcmp(m->name, ".ctor") == 0)
-                engine_double::register_method(m, [](void *self, void **params, VornObject **, VornError *) {
+                invoke_standins::register_method(m, [](void *self, void **params, VornObject **, VornError *) {
                     auto *exc = static_cast<VornException *>(self);
                     exc->inner_exception = static_cast<VornObject *>(params[1]);
                     exc->message = static_cast<VornString *>(params[0]);
@@ -51,9 +50,9 @@ protected:
         EXPECT_NE(vt, nullptr) << error.message();
         return vt;
     }
-    void on_cctor(const char *name, engine_double::MethodBody body)
+    void on_cctor(const char *name, invoke_standins::MethodBody body)
     {
-        engine_double::register_method(vorn_class_get_cctor(fixture_class(name)), std::move(body));
+        invoke_standins::register_method(vorn_class_get_cctor(fixture_class(name)), std::move(body));
     }
 };
 
@@ -78,7 +77,7 @@ TEST_F(ClassInit, ARecursiveRequestFromTheConstructorProceeds)
     EXPECT_TRUE(vorn_runtime_class_init_full(vt, error.get()));
     EXPECT_EQ(inner_result, 1);
     EXPECT_EQ(vt->initialized, 1);
-    EXPECT_EQ(engine_double::invocations(vorn_class_get_cctor(vt->klass)), 1);
+    EXPECT_EQ(invoke_standins::invocations(vorn_class_get_cctor(vt->klass)), 1);
 }
 
 TEST_F(ClassInit, TwoClassesNeedingEachOtherOnTwoThreadsBothComplete)
@@ -89,8 +88,7 @@ TEST_F(ClassInit, TwoClassesNeedingEachOtherOnTwoThreadsBothComplete)
     auto needs = [&](VornVtable *other) {
         return [&, other](void *, void **, VornObject **, VornError *) -> VornObject * {
             started++;
-            while (started.load() < 2)
-                std::this_thread::yield();
+            EXPECT_TRUE(wait_until([&] { return started.load() == 2; }));
             Error error;
             EXPECT_TRUE(vorn_runtime_class_init_full(other, error.get()));
             finished++;
@@ -101,17 +99,18 @@ TEST_F(ClassInit, TwoClassesNeedingEachOtherOnTwoThreadsBothComplete)
     on_cctor("CctorB", needs(a));
     bool result_a = false, result_b = false;
     auto run = [](VornVtable *vt, bool *result) {
-        gc_double::attach_thread();
+        attach_thread();
         {
             VornHandleFrame frame;
             Error error;
             *result = vorn_runtime_class_init_full(vt, error.get());
         }
-        gc_double::detach_thread();
+        detach_thread();
     };
-    std::thread ta(run, a, &result_a), tb(run, b, &result_b);
-    ta.join();
-    tb.join();
+    std::vector<std::thread> threads;
+    threads.emplace_back(run, a, &result_a);
+    threads.emplace_back(run, b, &result_b);
+    join_all(threads);
     EXPECT_TRUE(result_a);
     EXPECT_TRUE(result_b);
     EXPECT_EQ(finished.load(), 2);
@@ -129,25 +128,25 @@ TEST_F(ClassInit, AWaiterPastOneRoundQueuesAgainUntilDone)
         return nullptr;
     });
     bool first = false;
-    std::thread initialiser([&] {
-        gc_double::attach_thread();
+    std::vector<std::thread> initialiser;
+    initialiser.emplace_back([&] {
+        attach_thread();
         {
             VornHandleFrame frame;
             Error error;
             first = vorn_runtime_class_init_full(vt, error.get());
         }
-        gc_double::detach_thread();
+        detach_thread();
     });
-    while (!running.load())
-        std::this_thread::yield();
+    EXPECT_TRUE(wait_until([&] { return running.load(); }));
     auto start = std::chrono::steady_clock::now();
     Error error;
     EXPECT_TRUE(vorn_runtime_class_init_full(vt, error.get()));
     auto waited = std::chrono::steady_clock::now() - start;
-    initialiser.join();
+    join_all(initialiser);
     EXPECT_TRUE(first);
     EXPECT_GE(waited, std::chrono::milliseconds(VORN_TYPE_INIT_WAIT_MS));
-    EXPECT_EQ(engine_double::invocations(vorn_class_get_cctor(vt->klass)), 1);
+    EXPECT_EQ(invoke_standins::invocations(vorn_class_get_cctor(vt->klass)), 1);
 }
 
 TEST_F(ClassInit, AThrowingConstructorGivesTheSameCachedExceptionEveryTime)
@@ -180,7 +179,7 @@ TEST_F(ClassInit, AThrowingConstructorGivesTheSameCachedExceptionEveryTime)
     }
     EXPECT_EQ(vt->initialized, 0);
     EXPECT_NE(vt->flags2 & VORN_VT_FLAG2_INIT_FAILED, 0);
-    EXPECT_EQ(engine_double::invocations(vorn_class_get_cctor(vt->klass)), 1);
+    EXPECT_EQ(invoke_standins::invocations(vorn_class_get_cctor(vt->klass)), 1);
 }
 
 TEST_F(ClassInit, TheExceptionClassesOwnFailingConstructorLeavesItInitialised)
@@ -188,7 +187,7 @@ TEST_F(ClassInit, TheExceptionClassesOwnFailingConstructorLeavesItInitialised)
     VornClass *tie = corlib_class("System", "TypeInitializationException");
     VornMethod *cctor = vorn_class_get_cctor(tie);
     ASSERT_NE(cctor, nullptr);
-    engine_double::register_method(cctor, [&](void *, void **, VornObject **exc, VornError *) {
+    invoke_standins::register_method(cctor, [&](void *, void **, VornObject **exc, VornError *) {
         Error error;
         *exc = vorn_object_new_checked(corlib_class("System", "InvalidOperationException"), error.get());
         return nullptr;
@@ -199,44 +198,6 @@ TEST_F(ClassInit, TheExceptionClassesOwnFailingConstructorLeavesItInitialised)
     EXPECT_TRUE(vorn_runtime_class_init_full(vt, error.get()));
     EXPECT_EQ(vt->initialized, 1);
     EXPECT_EQ(vt->flags2 & VORN_VT_FLAG2_INIT_FAILED, 0);
-}
-
-TEST_F(ClassInit, AThreadDyingInsideAConstructorFailsItsWaitersWithoutInner)
-{
-    VornVtable *vt = vtable("CctorDies");
-    std::atomic<bool> running{false}, waiter_blocked{false};
-    on_cctor("CctorDies", [&](void *, void **, VornObject **, VornError *) -> VornObject * {
-        running = true;
-        while (!waiter_blocked.load())
-            std::this_thread::yield();
-        // Give the waiter time to block on the lock, then die as a detaching thread does.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        vorn_release_type_locks_for(vorn_native_thread_id_get());
-        pthread_exit(nullptr);
-    });
-    pthread_t dying;
-    ASSERT_EQ(pthread_create(
-                  &dying, nullptr,
-                  [](void *arg) -> void * {
-                      gc_double::attach_thread();
-                      VornError error;
-                      error_init(&error);
-                      vorn_runtime_class_init_full(static_cast<VornVtable *>(arg), &error);
-                      return nullptr;
-                  },
-                  vt),
-              0);
-    while (!running.load())
-        std::this_thread::yield();
-    waiter_blocked = true;
-    Error error;
-    EXPECT_FALSE(vorn_runtime_class_init_full(vt, error.get()));
-    pthread_join(dying, nullptr);
-    VornObject *exc = vorn_error_exception_instance(&error.error);
-    ASSERT_NE(exc, nullptr);
-    EXPECT_EQ(vorn_object_get_class(exc), corlib_class("System", "TypeInitializationException"));
-    EXPECT_EQ(reinterpret_cast<VornException *>(exc)->inner_exception, nullptr);
-    EXPECT_NE(vt->flags2 & VORN_VT_FLAG2_INIT_FAILED, 0);
 }
 
 } // namespace
@@ -255,12 +216,12 @@ TEST_F(ClassInit, TheModuleConstructorRunsOnceBeforeTheFirstClassConstructor)
     VornMethod *module_cctor = vorn_class_get_cctor(module);
     ASSERT_NE(module_cctor, nullptr);
     std::vector<std::string> order;
-    engine_double::register_method(module_cctor, [&](void *, void **, VornObject **, VornError *) {
+    invoke_standins::register_method(module_cctor, [&](void *, void **, VornObject **, VornError *) {
         order.push_back("module");
         return nullptr;
     });
     VornClass *second = vorn_class_try_load_from_name(image, "Vm", "Second");
-    engine_double::register_method(vorn_class_get_cctor(second), [&](void *, void **, VornObject **, VornError *) {
+    invoke_standins::register_method(vorn_class_get_cctor(second), [&](void *, void **, VornObject **, VornError *) {
         order.push_back("class");
         return nullptr;
     });
@@ -292,8 +253,7 @@ TEST_F(ClassInit, StressConstructorCyclesOnTwoThreadsAlwaysComplete)
         auto needs = [&](VornVtable *other) {
             return [&, other](void *, void **, VornObject **, VornError *) -> VornObject * {
                 started++;
-                while (started.load() < 2)
-                    std::this_thread::yield();
+                EXPECT_TRUE(wait_until([&] { return started.load() == 2; }));
                 VornError inner;
                 error_init(&inner);
                 if (vorn_runtime_class_init_full(other, &inner))
@@ -302,11 +262,11 @@ TEST_F(ClassInit, StressConstructorCyclesOnTwoThreadsAlwaysComplete)
                 return nullptr;
             };
         };
-        engine_double::register_method(vorn_class_get_cctor(a->klass), needs(b));
-        engine_double::register_method(vorn_class_get_cctor(b->klass), needs(a));
+        invoke_standins::register_method(vorn_class_get_cctor(a->klass), needs(b));
+        invoke_standins::register_method(vorn_class_get_cctor(b->klass), needs(a));
         std::atomic<int> succeeded{0};
         auto run = [&](VornVtable *vt) {
-            gc_double::attach_thread();
+            attach_thread();
             {
                 VornHandleFrame frame;
                 VornError e;
@@ -314,11 +274,12 @@ TEST_F(ClassInit, StressConstructorCyclesOnTwoThreadsAlwaysComplete)
                 succeeded += vorn_runtime_class_init_full(vt, &e);
                 vorn_error_cleanup(&e);
             }
-            gc_double::detach_thread();
+            detach_thread();
         };
-        std::thread ta(run, a), tb(run, b);
-        ta.join();
-        tb.join();
+        std::vector<std::thread> threads;
+        threads.emplace_back(run, a);
+        threads.emplace_back(run, b);
+        join_all(threads);
         EXPECT_EQ(succeeded.load(), 2);
         EXPECT_EQ(finished.load(), 2);
         EXPECT_EQ(a->initialized + b->initialized, 2);

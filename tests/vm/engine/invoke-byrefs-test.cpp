@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "metadata/class-internals.h"
+#include "invoke-standins.h"
 #include "vm-types-fixture.h"
 #include "vm/invoke-byrefs.h"
 #include "vm/object.h"
-#include "vm/support/engine-double.h"
 
 namespace vm_test {
 namespace {
@@ -20,7 +20,7 @@ protected:
         // Pair's constructor stores its two arguments into the storage it runs on.
         ctor = method_named(fixture_class("Pair"), ".ctor");
         ASSERT_NE(ctor, nullptr);
-        engine_double::register_method(ctor, [this](void *self, void **params, VornObject **, VornError *) {
+        invoke_standins::register_method(ctor, [this](void *self, void **params, VornObject **, VornError *) {
             seen_self = self;
             auto *pair = static_cast<int32_t *>(self);
             pair[0] = *static_cast<int32_t *>(params[0]);
@@ -67,7 +67,7 @@ TEST_F(InvokeByrefs, AReferenceConstructorAnswersItsObject)
 {
     VornMethod *plain_ctor = method_named(fixture_class("Plain"), ".ctor");
     void *ran_on = nullptr;
-    engine_double::register_method(plain_ctor, [&](void *self, void **, VornObject **, VornError *) {
+    invoke_standins::register_method(plain_ctor, [&](void *self, void **, VornObject **, VornError *) {
         ran_on = self;
         return nullptr;
     });
@@ -84,7 +84,7 @@ TEST_F(InvokeByrefs, AReferenceConstructorAnswersItsObject)
 TEST_F(InvokeByrefs, AThrowingMethodAnswersNullWithTheException)
 {
     VornObject *thrown = nullptr;
-    engine_double::register_method(ctor, [&](void *, void **, VornObject **exc, VornError *) {
+    invoke_standins::register_method(ctor, [&](void *, void **, VornObject **exc, VornError *) {
         Error inner;
         thrown = vorn_object_new_checked(corlib_class("System", "InvalidOperationException"), inner.get());
         *exc = thrown;

@@ -9,6 +9,7 @@
 #include "metadata/class-members-query.h"
 #include "metadata/method-desc.h"
 #include "metadata/method-sig-body.h"
+#include "invoke-standins.h"
 #include "vm-types-fixture.h"
 #include "vm/exception-errors.h"
 #include "vm/exception-handling.h"
@@ -16,7 +17,6 @@
 #include "vm/runtime-shutdown.h"
 #include "vm/object.h"
 #include "vm/string.h"
-#include "vm/support/engine-double.h"
 
 namespace vm_test {
 namespace {
@@ -33,7 +33,7 @@ protected:
                 continue;
             int count = vorn_method_signature(m)->param_count;
             std::string label = name;
-            engine_double::register_method(m, [this, label, count](void *, void **params, VornObject **, VornError *) {
+            invoke_standins::register_method(m, [this, label, count](void *, void **params, VornObject **, VornError *) {
                 std::string entry = label + "(";
                 for (int i = 0; i < count; i++) {
                     char *text = vorn_string_to_utf8(static_cast<VornString *>(params[i]));
@@ -148,7 +148,7 @@ TEST_F(Exceptions, AThrowingToStringPrintsBothBacktraces)
     original_exc = vorn_object_new_checked(bad, error.get());
     ASSERT_NE(original_exc, nullptr);
     trace_method = method_named(bad, "ToString");
-    engine_double::register_method(trace_method, [](void *, void **, VornObject **exc, VornError *) {
+    invoke_standins::register_method(trace_method, [](void *, void **, VornObject **exc, VornError *) {
         Error inner;
         *exc = vorn_object_new_checked(corlib_class("System", "InvalidOperationException"), inner.get());
         return nullptr;

@@ -9,9 +9,9 @@
 #include "metadata/class-lookup.h"
 #include "metadata/image.h"
 #include "vm-types-fixture.h"
+#include "vm/gc-handles-public.h"
 #include "vm/handle-stack.h"
 #include "vm/string.h"
-#include "vm/support/gc-double.h"
 
 namespace vm_test {
 namespace {
@@ -45,9 +45,6 @@ TEST_F(Strings, SizedStringsAreZeroTerminatedAndNegativeLengthsRefused)
     EXPECT_EQ(vorn_string_new_size_checked(-1, error.get()), nullptr);
     EXPECT_EQ(error.code(), VORN_ERROR_OUT_OF_MEMORY);
     EXPECT_EQ(error.message(), "Could not allocate -1 bytes");
-    gc_double::fail_next_allocations(1);
-    EXPECT_EQ(vorn_string_new_size_checked(5, error.get()), nullptr);
-    EXPECT_EQ(error.message(), "Could not allocate 32 bytes");
 }
 
 TEST_F(Strings, ConversionsBothWays)
@@ -82,36 +79,41 @@ TEST_F(Strings, ConversionsBothWays)
 
 TEST_F(Strings, EightThreadsInterningOneTextGetOneObject)
 {
+    // Pinned handles hold what each thread got: the collector moves young objects.
     constexpr int kThreads = 8, kRounds = 50;
-    std::vector<VornString *> results(kThreads * kRounds);
+    std::vector<VornGCHandle> results(kThreads * kRounds);
     std::atomic<int> ready{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; t++) {
         threads.emplace_back([&, t] {
-            gc_double::attach_thread();
+            attach_thread();
             ready++;
-            while (ready.load() < kThreads) {
-            }
+            EXPECT_TRUE(wait_until([&] { return ready.load() == kThreads; }));
             for (int r = 0; r < kRounds; r++) {
                 VornHandleFrame frame;
                 std::string text = "interned text " + std::to_string(r);
                 Error error;
                 VornString *s = vorn_string_new_checked(text.c_str(), error.get());
-                results[(size_t)(t * kRounds + r)] = *vorn_string_is_interned_lookup(&s, true, error.get());
+                VornObject *interned = (VornObject *)*vorn_string_is_interned_lookup(&s, true, error.get());
+                results[(size_t)(t * kRounds + r)] = vorn_gchandle_new(interned, true);
             }
-            gc_double::detach_thread();
+            detach_thread();
         });
     }
-    for (std::thread &t : threads)
-        t.join();
-    for (int r = 0; r < kRounds; r++)
+    join_all(threads);
+    auto result = [&](int t, int r) { return vorn_gchandle_get_target(results[(size_t)(t * kRounds + r)]); };
+    for (int r = 0; r < kRounds; r++) {
+        ASSERT_NE(result(0, r), nullptr) << r;
         for (int t = 1; t < kThreads; t++)
-            ASSERT_EQ(results[(size_t)(t * kRounds + r)], results[(size_t)r]) << r;
+            ASSERT_EQ(result(t, r), result(0, r)) << r;
+    }
     Error error;
     VornString *fresh = make("interned text 3");
-    EXPECT_EQ(*vorn_string_is_interned_lookup(&fresh, false, error.get()), results[3]);
+    EXPECT_EQ((VornObject *)*vorn_string_is_interned_lookup(&fresh, false, error.get()), result(0, 3));
     VornString *never = make("never interned anywhere");
     EXPECT_EQ(*ves_icall_System_String_InternalIsInterned(&never, error.get()), nullptr);
+    for (VornGCHandle handle : results)
+        vorn_gchandle_free(handle);
 }
 
 TEST_F(Strings, OneLiteralInTwoImagesIsOneObject)

@@ -1,0 +1,69 @@
+// A thread that dies inside a class constructor fails the threads waiting for it, with no
+// inner exception. The dying thread ends without detaching, which only the collector double
+// tolerates: the real collector would have to stop a thread that no longer exists.
+#include <pthread.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "metadata/class-members-query.h"
+#include "metadata/class-methods-slots.h"
+#include "utils/vorn-threads.h"
+#include "vm-types-fixture.h"
+#include "vm/class-init.h"
+#include "vm/exception.h"
+#include "vm/object.h"
+#include "vm/runtime-invoke.h"
+#include "vm/support/engine-double.h"
+#include "vm/support/gc-double.h"
+#include "vm/vtable.h"
+
+namespace vm_test {
+namespace {
+
+class ClassInitThreadDeath : public TypesTest {};
+
+TEST_F(ClassInitThreadDeath, AThreadDyingInsideAConstructorFailsItsWaitersWithoutInner)
+{
+    Error lookup;
+    VornVtable *vt = vorn_class_vtable_checked(fixture_class("CctorDies"), lookup.get());
+    ASSERT_NE(vt, nullptr) << lookup.message();
+    std::atomic<bool> running{false}, waiter_blocked{false};
+    engine_double::register_method(vorn_class_get_cctor(vt->klass), [&](void *, void **, VornObject **, VornError *) -> VornObject * {
+        running = true;
+        while (!waiter_blocked.load())
+            std::this_thread::yield();
+        // Give the waiter time to block on the lock, then die as a detaching thread does.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        vorn_release_type_locks_for(vorn_native_thread_id_get());
+        pthread_exit(nullptr);
+    });
+    pthread_t dying;
+    ASSERT_EQ(pthread_create(
+                  &dying, nullptr,
+                  [](void *arg) -> void * {
+                      attach_thread();
+                      VornError error;
+                      error_init(&error);
+                      vorn_runtime_class_init_full(static_cast<VornVtable *>(arg), &error);
+                      return nullptr;
+                  },
+                  vt),
+              0);
+    while (!running.load())
+        std::this_thread::yield();
+    waiter_blocked = true;
+    Error error;
+    EXPECT_FALSE(vorn_runtime_class_init_full(vt, error.get()));
+    pthread_join(dying, nullptr);
+    VornObject *exc = vorn_error_exception_instance(&error.error);
+    ASSERT_NE(exc, nullptr);
+    EXPECT_EQ(vorn_object_get_class(exc), corlib_class("System", "TypeInitializationException"));
+    EXPECT_EQ(reinterpret_cast<VornException *>(exc)->inner_exception, nullptr);
+    EXPECT_NE(vt->flags2 & VORN_VT_FLAG2_INIT_FAILED, 0);
+}
+
+} // namespace
+} // namespace vm_test
