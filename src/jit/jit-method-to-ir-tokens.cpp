@@ -331,7 +331,8 @@ static VornImportResult op_objaddr(VornImportState *st)
     VornInst *move = import_emit(cfg, OP_MOVE, vorn_alloc_preg(cfg), obj->dreg, -1, 0);
     if (cfg->compute_gc_maps)
         vorn_mark_vreg_as_mp(cfg, move->dreg);
-    return push_typed(st, move, EVAL_STACK_MANAGED_PTR, obj->klass);
+    // Only an object value carries its class; any other operand gives a pointer of unknown target.
+    return push_typed(st, move, EVAL_STACK_MANAGED_PTR, obj->type == EVAL_STACK_OBJECT ? obj->klass : nullptr);
 }
 
 static VornImportResult op_ldptr(VornImportState *st)
