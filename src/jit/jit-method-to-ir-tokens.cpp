@@ -181,8 +181,18 @@ static bool type_call_at(VornImportState *st, const uint8_t *ip, const char *nam
         *after = il_read_op_and_token(ip, st->end, CALLVIRT_BYTE, VORN_CEE_CALLVIRT, &token);
     if (!*after)
         return false;
+    bool failed_before = !is_ok(cfg->error);
     VornMethod *callee = mini_get_method(cfg, st->method, token, method_context(st->method));
-    return callee && callee->klass == vorn_defaults.systemtype_class && callee->name && strcmp(callee->name, name) == 0;
+    if (!callee) {
+        // A look-ahead whose call does not resolve matches nothing; the call reports its own
+        // failure when it is imported, so the record is dropped here.
+        if (!failed_before) {
+            vorn_error_cleanup(cfg->error);
+            error_init(cfg->error);
+        }
+        return false;
+    }
+    return callee->klass == vorn_defaults.systemtype_class && callee->name && strcmp(callee->name, name) == 0;
 }
 
 static bool class_is_fixed_size(VornCfg *cfg, VornClass *klass)
