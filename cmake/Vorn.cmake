@@ -67,6 +67,14 @@ function(vorn_link_pending target)
   endforeach()
 endfunction()
 
+# Links target against the whole engine as vorn links it: every engine library, the real
+# collector and each directory's placeholders, as one group the linker rescans.
+function(vorn_link_whole_engine target)
+  vorn_link_pending(${target})
+  target_link_libraries(${target} PRIVATE -Wl,--start-group vorn_engine vorn_jit vorn_interp vorn_icall vorn_marshal
+    vorn_vm vorn_sgen vorn_metadata vorn_utils vorn_platform -Wl,--end-group vorn_minipal vorn_eglib z)
+endfunction()
+
 # The test binary of one tests/ directory: every .cpp in it.
 function(vorn_glob_gtest name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS" ${ARGN})

@@ -181,8 +181,18 @@ static bool type_call_at(VornImportState *st, const uint8_t *ip, const char *nam
         *after = il_read_op_and_token(ip, st->end, CALLVIRT_BYTE, VORN_CEE_CALLVIRT, &token);
     if (!*after)
         return false;
+    bool failed_before = !is_ok(cfg->error);
     VornMethod *callee = mini_get_method(cfg, st->method, token, method_context(st->method));
-    return callee && callee->klass == vorn_defaults.systemtype_class && callee->name && strcmp(callee->name, name) == 0;
+    if (!callee) {
+        // A look-ahead whose call does not resolve matches nothing; the call reports its own
+        // failure when it is imported, so the record is dropped here.
+        if (!failed_before) {
+            vorn_error_cleanup(cfg->error);
+            error_init(cfg->error);
+        }
+        return false;
+    }
+    return callee->klass == vorn_defaults.systemtype_class && callee->name && strcmp(callee->name, name) == 0;
 }
 
 static bool class_is_fixed_size(VornCfg *cfg, VornClass *klass)
@@ -331,7 +341,8 @@ static VornImportResult op_objaddr(VornImportState *st)
     VornInst *move = import_emit(cfg, OP_MOVE, vorn_alloc_preg(cfg), obj->dreg, -1, 0);
     if (cfg->compute_gc_maps)
         vorn_mark_vreg_as_mp(cfg, move->dreg);
-    return push_typed(st, move, EVAL_STACK_MANAGED_PTR, obj->klass);
+    // Only an object value carries its class; any other operand gives a pointer of unknown target.
+    return push_typed(st, move, EVAL_STACK_MANAGED_PTR, obj->type == EVAL_STACK_OBJECT ? obj->klass : nullptr);
 }
 
 static VornImportResult op_ldptr(VornImportState *st)

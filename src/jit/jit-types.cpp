@@ -172,7 +172,9 @@ VornType *type_from_stack_type(VornInst *ins)
     case EVAL_STACK_FLOAT64: return m_class_get_byval_arg(vorn_defaults.double_class);
     case EVAL_STACK_FLOAT32: return m_class_get_byval_arg(vorn_defaults.single_class);
     case EVAL_STACK_OBJECT: return m_class_get_byval_arg(vorn_defaults.object_class);
-    case EVAL_STACK_MANAGED_PTR: return m_class_get_this_arg(ins->klass);
+    // A wrapper's vorn_objaddr of a value whose class the importer does not know yields a managed
+    // pointer without a target class: it is still a byref, spilled as one to an object.
+    case EVAL_STACK_MANAGED_PTR: return m_class_get_this_arg(ins->klass ? ins->klass : vorn_defaults.object_class);
     case EVAL_STACK_VALUETYPE: return m_class_get_byval_arg(ins->klass);
     default:
         g_error("stack type %d to vorntype not handled\n", ins->type);

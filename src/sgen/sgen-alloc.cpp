@@ -164,8 +164,9 @@ static GCObject *try_alloc_for(SgenClientThreadInfo *info, GCVTable *vtable, siz
         return finish_fresh(vtable, p, size);
     }
     p = info->tlab_next;
-    char *end = p + real_size;
-    if (end < info->tlab_real_end) {
+    // A thread that has no buffer yet (all three ends null) has no room in it.
+    if (p && real_size < (size_t)(info->tlab_real_end - p)) {
+        char *end = p + real_size;
         info->tlab_next = end;
         if (end >= info->tlab_temp_end) {
             sgen_set_nursery_scan_start(end);

@@ -201,7 +201,8 @@ static void *lock_block_entry(volatile void **slot, bool wait)
             continue;
         }
         void *locked = (void *)((uintptr_t)entry | MS_BLOCK_FLAG_CHECKING);
-        if (__atomic_compare_exchange_n(slot, &entry, locked, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
+        volatile void *expected = entry;
+        if (__atomic_compare_exchange_n(slot, &expected, locked, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
             return entry;
     }
 }

@@ -653,6 +653,17 @@
   .field public static literal int32 Lit = int32(3)
   .field private int32 hidden
 }
+// A reference overlapped by an integer: the class loads, its layout (and so its vtable) fails.
+.class public explicit ansi Imp.Overlapped extends [System.Private.CoreLib]System.Object
+{
+  .field [0] public object Ref
+  .field [0] public int64 Bits
+}
+.class public auto ansi Imp.ThreadHolder extends [System.Private.CoreLib]System.Object
+{
+  .field public static int32 Count
+  .custom instance void [System.Private.CoreLib]System.ThreadStaticAttribute::.ctor() = ( 01 00 00 00 )
+}
 .class public auto ansi Imp.Outsider extends [System.Private.CoreLib]System.Object
 {
   .field private int32 secret
@@ -762,7 +773,7 @@
   }
   .method public static int32 ReadThreadStatic() cil managed
   {
-    ldsfld int32 Imp.Holder::StaticCount
+    ldsfld int32 Imp.ThreadHolder::Count
     ret
   }
   .method public static uint8 RoByte() cil managed { ldsfld uint8 Imp.Holder::RoByte ret }

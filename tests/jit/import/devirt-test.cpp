@@ -10,7 +10,6 @@
 #include <cstring>
 #include <vector>
 
-#include "call-services-double.h"
 #include "import-test-support.h"
 #include "jit/jit-decompose-vtypes.h"
 #include "jit/jit-driver.h"
@@ -76,13 +75,16 @@ TEST_F(JitDevirt, FastAllocateStringCallsTheStringAllocator)
         bool allocator;
     } cases[] = {{true}, {false}};
     for (const Case &c : cases) {
-        call_double::allocator_present = c.allocator;
-        VornCfg *cfg = compile(fixture_method("Devirt", "Allocate"));
-        call_double::allocator_present = false;
+        VornCfg *cfg = [&] {
+            if (c.allocator)
+                return compile(fixture_method("Devirt", "Allocate"));
+            NoManagedAllocators off;
+            return compile(fixture_method("Devirt", "Allocate"));
+        }();
         ASSERT_EQ(failure_text(cfg), "");
         bool to_allocator = false, to_method = false;
         for (VornCallInst *call : calls_of(cfg)) {
-            to_allocator |= call->method == &call_double::allocator_method;
+            to_allocator |= is_managed_allocator(call->method);
             to_method |= call->method && call->method->name && !strcmp(call->method->name, "FastAllocateString");
         }
         EXPECT_EQ(to_allocator, c.allocator);

@@ -1,11 +1,10 @@
 // The set-up the emitter tests share: the fixture's compiled unit with a fresh empty block to emit
-// into, write barriers on for the x86-64 back end, and the call double's card table present with a
-// 22-bit nursery. Each test starts from that state; the unit is destroyed after it.
+// into, write barriers on for the x86-64 back end, over the started collector's card table and
+// nursery. Each test starts from that state; the unit is destroyed after it.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include "call-services-double.h"
 #include "import-test-support.h"
 #include "jit/jit-driver.h"
 #include "jit/jit-options.h"
@@ -27,8 +26,6 @@ struct EmitIntoFreshBlock : ::testing::Test {
         cfg->cbb = first;
         cfg->gen_write_barriers = 1;
         cfg->backend.caps = VORN_BACKEND_AMD64;
-        call_double::card_table_present = true;
-        call_double::nursery_bits = 22;
     }
     void TearDown() override
     {

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <vector>
 
-#include "call-services-double.h"
 #include "icall/jit-icall-reg.h"
 #include "emit-fixture.h"
 #include "import-test-support.h"
@@ -18,6 +17,9 @@
 #include "jit/jit-options.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-members-query.h"
+#include "sgen/sgen-cardtable.h"
+#include "sgen/sgen-nursery-allocator.h"
+#include "sgen/sgen-vorn-info.h"
 #include "utils/vorn-error.h"
 #include "utils/vorn-threads.h"
 #include "vm/object-layout.h"
@@ -55,12 +57,32 @@ struct FieldEmitters : EmitIntoFreshBlock {
     }
 };
 
+// The collector's card table and nursery alignment as a case needs them, restored after it. The
+// collector started here always has both; no collection runs while the emitters are called (this
+// thread allocates nothing and no other thread runs code), so nothing reads them meanwhile.
+struct CollectorShape {
+    uint8_t *cards = sgen_cardtable;
+    int bits = sgen_nursery_bits;
+    CollectorShape(bool card_table, int nursery_bits)
+    {
+        if (!card_table)
+            sgen_cardtable = nullptr;
+        if (nursery_bits >= 0)
+            sgen_nursery_bits = nursery_bits;
+    }
+    ~CollectorShape()
+    {
+        sgen_cardtable = cards;
+        sgen_nursery_bits = bits;
+    }
+};
+
 struct BarrierCase {
     const char *name;
     uint32_t caps;
     bool aot;
     bool card_table;
-    int nursery_bits;
+    int nursery_bits; // -1: the collector's own
     std::vector<int> expected;
 };
 
@@ -69,10 +91,10 @@ TEST_F(FieldEmitters, WriteBarrierFormFollowsCapabilityCardTableAndNursery)
     const std::vector<int> marking = {OP_SHR_UN_IMM, OP_LONG_AND_IMM, OP_I8CONST, OP_LONG_ADD,
                                       OP_STOREI1_MEMBASE_IMM, OP_DUMMY_USE};
     const BarrierCase cases[] = {
-        {"single opcode", VORN_BACKEND_AMD64, false, true, 22, {OP_CARD_TABLE_WBARRIER, OP_DUMMY_USE}},
-        {"no barrier capability", 0, false, true, 22, marking},
+        {"single opcode", VORN_BACKEND_AMD64, false, true, -1, {OP_CARD_TABLE_WBARRIER, OP_DUMMY_USE}},
+        {"no barrier capability", 0, false, true, -1, marking},
         {"nursery bits zero", VORN_BACKEND_AMD64, false, true, 0, marking},
-        {"no card table", VORN_BACKEND_AMD64, false, false, 22, {OP_VOIDCALL, OP_DUMMY_USE}},
+        {"no card table", VORN_BACKEND_AMD64, false, false, -1, {OP_VOIDCALL, OP_DUMMY_USE}},
     };
     for (const BarrierCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,8 +102,7 @@ TEST_F(FieldEmitters, WriteBarrierFormFollowsCapabilityCardTableAndNursery)
         SetUp();
         cfg->backend.caps = c.caps;
         cfg->aot_mode = c.aot;
-        call_double::card_table_present = c.card_table;
-        call_double::nursery_bits = c.nursery_bits;
+        CollectorShape shape(c.card_table, c.nursery_bits);
         VornInst *ptr = value(0x1000);
         VornInst *val = value(0x2000);
         mini_emit_write_barrier(cfg, ptr, val);
@@ -91,13 +112,13 @@ TEST_F(FieldEmitters, WriteBarrierFormFollowsCapabilityCardTableAndNursery)
         EXPECT_EQ(ins.back()->sreg1, val->dreg);
         if (c.expected == marking) {
             EXPECT_EQ(ins[0]->sreg1, ptr->dreg);
-            EXPECT_EQ(ins[0]->inst_imm, 9);
-            EXPECT_EQ(ins[1]->inst_imm, 0x7fffff);
+            EXPECT_EQ(ins[0]->inst_imm, CARD_BITS);
+            EXPECT_EQ(ins[1]->inst_imm, static_cast<int64_t>(CARD_MASK));
             EXPECT_EQ(ins[4]->inst_imm, 1);
             EXPECT_EQ(ins[4]->inst_destbasereg, ins[3]->dreg);
         } else if (c.expected[0] == OP_VOIDCALL) {
             auto *call = reinterpret_cast<VornCallInst *>(ins[0]);
-            EXPECT_EQ(call->method, &call_double::write_barrier_method);
+            EXPECT_EQ(call->method, vorn_gc_get_write_barrier());
             EXPECT_EQ(call->args[0], ptr);
         } else {
             EXPECT_EQ(ins[0]->sreg1, ptr->dreg);

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "call-services-double.h"
 #include "icall/jit-icall-reg.h"
 #include "import-test-support.h"
 #include "jit/jit-driver.h"
@@ -21,6 +20,7 @@
 #include "metadata/class-internals.h"
 #include "metadata/class-members-query.h"
 #include "vm/object-layout.h"
+#include "vm/thread-static-fields.h"
 #include "vm/vtable.h"
 
 using namespace import_test;
@@ -36,11 +36,6 @@ struct FieldImport : ::testing::Test {
         ASSERT_TRUE(load_fixture());
         static const VornEnginePrintHooks hooks = {icall_name, VORN_JIT_ICALL_count, nullptr};
         vorn_ir_set_engine_print_hooks(&hooks);
-    }
-    void TearDown() override
-    {
-        call_double::thread_static_field = nullptr;
-        call_double::card_table_present = true;
     }
 };
 
@@ -213,7 +208,12 @@ TEST_F(FieldImport, OneClassInitCheckPerClassPerBlock)
     ASSERT_TRUE(two.ok()) << failure_text(two.cfg);
     EXPECT_EQ(one.class_init_checks(), 1);
     EXPECT_EQ(two.class_init_checks(), 2);
-    EXPECT_EQ(call_double::class_inits_run, 0);
+    // Compiling never runs the class constructor: the checks run it when the code does.
+    VornError error;
+    error_init(&error);
+    VornVtable *vt = vorn_class_vtable_checked(fixture_class("Imp", "Precise"), &error);
+    ASSERT_NE(vt, nullptr);
+    EXPECT_FALSE(vt->initialized);
 }
 
 struct FailureCase {
@@ -246,18 +246,22 @@ TEST_F(FieldImport, FailuresCarryTheirMessages)
 
 TEST_F(FieldImport, ThreadStaticIsTwoLoadsFromTheThread)
 {
-    call_double::thread_static_field = holder_field("StaticCount");
-    call_double::thread_static_offset = 0x1005;
     FieldRun r("ReadThreadStatic", true);
+    VornClass *holder = fixture_class("Imp", "ThreadHolder");
+    VornClassField *field = vorn_class_get_field_from_name_full(holder, "Count", nullptr);
+    ASSERT_NE(field, nullptr);
+    // The thread's slot: chunk index in the low six bits, byte offset in the chunk above them.
+    uint32_t offset = 0;
+    ASSERT_TRUE(vorn_special_static_field_offset(field, &offset));
     ASSERT_TRUE(r.ok()) << failure_text(r.cfg);
     VornInst *table = r.find(OP_LOAD_MEMBASE, 0);
     VornInst *chunk = r.find(OP_LOAD_MEMBASE, 1);
     VornInst *addr = r.find(OP_ADD_IMM);
     ASSERT_TRUE(table && chunk && addr);
     EXPECT_EQ(table->inst_offset, static_cast<int64_t>(offsetof(VornThreadInternal, static_data)));
-    EXPECT_EQ(chunk->inst_offset, 5 * 8);
+    EXPECT_EQ(chunk->inst_offset, static_cast<int64_t>(offset & 0x3f) * 8);
     EXPECT_EQ(chunk->inst_basereg, table->dreg);
-    EXPECT_EQ(addr->inst_imm, 0x40);
+    EXPECT_EQ(addr->inst_imm, static_cast<int64_t>(offset >> 6));
     EXPECT_EQ(r.count("call"), 1); // the thread's getter
 }
 
@@ -285,16 +289,19 @@ TEST_F(FieldImport, InitOnlyStaticsFoldAtTheirWidths)
         {"RoPtr", "RoPtr", 0x7000, OP_I8CONST, 0x7000},
         {"RoDouble", "RoDouble", 0x3ff0000000000000ull, -1, 0},
         {"RoString", "RoString", 0, -1, 0},
-        {"RoPair", "RoPair", 1, -1, 0},
+        {"RoPair", "RoPair", 0, -1, 0},
     };
     vt->initialized = 1;
     for (const FoldCase &c : cases) {
         SCOPED_TRACE(c.method);
         VornClassField *field = holder_field(c.field);
         ASSERT_NE(field, nullptr);
-        ASSERT_LT(field->offset + 8, static_cast<int32_t>(call_double::static_area_bytes));
+        ASSERT_GE(field->offset, 0);
+        uint64_t saved;
+        memcpy(&saved, data + field->offset, 8);
         memcpy(data + field->offset, &c.stored, 8);
         FieldRun r(c.method);
+        memcpy(data + field->offset, &saved, 8);
         ASSERT_TRUE(r.ok()) << failure_text(r.cfg);
         bool loads = r.count("loadu1_membase") + r.count("loadi1_membase") + r.count("loadu2_membase") +
                      r.count("loadi8_membase") + r.count("load_membase") + r.count("loadr8_membase") +

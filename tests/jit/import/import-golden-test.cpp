@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "icall/jit-icall-reg.h"
 #include "import-test-support.h"
 #include "jit/jit-driver.h"
 #include "jit/jit-import.h"
@@ -139,9 +140,15 @@ TEST_F(JitImportGolden, CompareIntoValue)
 TEST_F(JitImportGolden, CheckedConversionOfFloat)
 {
     GoldenRun r("ConvOvfU4");
-    // The first check converts to 64 bits; the second, decomposed as imported, is a range check
-    // of the 64-bit value against both ends of the unsigned 32-bit range.
-    EXPECT_EQ(count(r.ops, "float_conv_to_ovf_u8"), 1);
+    // The first check converts to 64 bits; this back end has no instruction for it, so it is the
+    // call of its registered emulation. The second, decomposed as imported, is a range check of the
+    // 64-bit value against both ends of the unsigned 32-bit range.
+    EXPECT_EQ(count(r.ops, "float_conv_to_ovf_u8"), 0);
+    VornInst *convert = r.find("lcall");
+    ASSERT_NE(convert, nullptr);
+    auto *call = reinterpret_cast<VornCallInst *>(convert);
+    ASSERT_GT(call->icall_id, 0);
+    EXPECT_STREQ(vorn_find_jit_icall_info(static_cast<uint32_t>(call->icall_id))->name, "__emul_fconv_to_ovf_u8");
     EXPECT_EQ(count(r.ops, "long_conv_to_ovf_u4"), 0);
     EXPECT_EQ(count(r.ops, "cond_exc_gt"), 1);
     EXPECT_EQ(count(r.ops, "cond_exc_lt"), 1);

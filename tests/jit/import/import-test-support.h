@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,16 +14,23 @@
 #include "synthetic-method.h"
 
 struct VornClass;
+struct VornImage;
 struct VornMethod;
 struct VornMethodSignature;
 
 namespace import_test {
 
-// The patch kind the resolver double fails for (-1: none).
-extern int failing_patch_kind;
-
-// Loads the core library and the fixture once; false when either is missing.
+// Starts the engine with the fixture as its entry assembly, once; false when the fixture is
+// missing.
 bool load_fixture();
+// The fixture's image (null before load_fixture or when it failed).
+VornImage *loaded_fixture_image();
+// Runs body on the calling thread (one the test made) attached to the runtime, as every thread
+// that compiles is, and detaches it after, as a thread that ends does.
+void run_attached(const std::function<void()> &body);
+// Another fixture assembly opened through the default load context (after load_fixture); null
+// when it does not open.
+VornImage *open_fixture(const char *path);
 VornClass *fixture_class(const char *ns, const char *name);
 // Every method of the core library with an IL body that needs no generic sharing.
 std::vector<VornMethod *> corelib_methods();
@@ -34,9 +42,6 @@ VornMethod *fixture_method_in(const char *ns, const char *klass, const char *nam
 // integers stand for every helper argument here); made once, from the core classes.
 enum HelperReturn { HELPER_VOID, HELPER_OBJECT, HELPER_PTR };
 VornMethodSignature *helper_signature(HelperReturn ret, int params);
-// Fills the registry entries of the helpers the importer calls, as start-up would (called by
-// load_fixture).
-void register_helpers();
 
 // The default option set without inlining: the call tests look at the calls inlining removes.
 constexpr uint32_t OPTS_NO_INLINE = VORN_OPT_BUILTIN_DEFAULT & ~VORN_OPT_INLINE;
@@ -59,6 +64,16 @@ std::vector<VornInst *> instructions(VornCfg *cfg);
 long count_opcode(VornCfg *cfg, int opcode);
 // Whether the opcode is a call that carries a call record (the tail-call forms excepted).
 bool is_call_opcode(int opcode);
+
+// The collector's managed allocators switched off for a scope, as its "no-managed-allocator" debug
+// option switches them off: allocation sites then compile to the runtime's helper calls.
+struct NoManagedAllocators {
+    bool saved;
+    NoManagedAllocators();
+    ~NoManagedAllocators();
+};
+// Whether method is one of the collector's managed allocators.
+bool is_managed_allocator(VornMethod *method);
 
 // An exception clause of a synthetic body; the filter offset for a filter clause, the catch
 // class for a catch clause.

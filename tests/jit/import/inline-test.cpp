@@ -186,8 +186,10 @@ TEST_F(JitInline, NestingStopsAtTheBound)
 
 void *compile_chain(void *result)
 {
-    Unit u(caller("D0"));
-    *static_cast<size_t *>(result) = failure_text(u.cfg).empty() ? u.calls().size() : 0;
+    run_attached([result] {
+        Unit u(caller("D0"));
+        *static_cast<size_t *>(result) = failure_text(u.cfg).empty() ? u.calls().size() : 0;
+    });
     return nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "import-test-support.h"
 #include "jit/jit-driver.h"
 #include "jit/jit-import.h"
+#include "jit/jit-import-helpers.h"
 #include "jit/jit-print.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class-internals.h"
@@ -69,18 +70,20 @@ TEST_F(JitImportLimits, CallCostStepOfPointerConstants)
     }(), 960);
 }
 
+// A class patch on a class whose layout fails (an untrusted image's broken class): the resolver's
+// error fails the compile through its error record.
 TEST_F(JitImportLimits, ResolverFailureFailsTheCompile)
 {
-    VornMethod *model = fixture_method("Bad", "NotTaken");
-    Synthetic s;
-    s.code = {0xF0, 0x15, 0x26, 0x2A};
-    s.wrapper_type = VORN_WRAPPER_OTHER;
-    s.dynamic = false;
-    failing_patch_kind = VORN_PATCH_INFO_GC_CARD_TABLE_ADDR;
-    VornCfg *cfg = compile(s.build(model));
-    failing_patch_kind = -1;
+    VornCfg *cfg = compile(fixture_method("Golden", "StlocConst"));
+    ASSERT_EQ(failure_text(cfg), "");
+    cfg->cbb = cfg->entry_bb;
+    VornClass *broken = fixture_class("Imp", "Overlapped");
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(mini_emit_runtime_constant(cfg, VORN_PATCH_INFO_VTABLE, broken), nullptr);
     EXPECT_EQ(cfg->exception_type, VORN_EXCEPTION_ERROR_RECORD);
-    EXPECT_NE(failure_text(cfg).find("broken class behind patch"), std::string::npos) << failure_text(cfg);
+    std::string text = failure_text(cfg);
+    EXPECT_NE(text.find("System.InvalidProgramException: "), std::string::npos) << text;
+    EXPECT_NE(text.find("Overlapped"), std::string::npos) << text;
     vorn_destroy_compile(cfg);
 }
 
@@ -113,7 +116,7 @@ void on_small_stack(const std::function<void()> &fn)
     pthread_attr_setstacksize(&attr, 256 * 1024);
     pthread_t thread;
     auto body = [](void *arg) -> void * {
-        (*static_cast<const std::function<void()> *>(arg))();
+        run_attached(*static_cast<const std::function<void()> *>(arg));
         return nullptr;
     };
     ASSERT_EQ(pthread_create(&thread, &attr, body, const_cast<std::function<void()> *>(&fn)), 0);
@@ -199,8 +202,10 @@ TEST_F(JitImportLimits, ThreadsImportTheCoreLibraryAlike)
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t)
         pool.emplace_back([&, t] {
-            for (int r = 0; r < rounds; ++r)
-                mismatches[t] += dump_all() != reference;
+            run_attached([&] {
+                for (int r = 0; r < rounds; ++r)
+                    mismatches[t] += dump_all() != reference;
+            });
         });
     for (std::thread &t : pool)
         t.join();

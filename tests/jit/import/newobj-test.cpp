@@ -75,7 +75,7 @@ struct NewRun {
 bool is_allocation(VornCallInst *call)
 {
     return call->icall_id == static_cast<int>(VORN_JIT_ICALL_ves_icall_object_new_specific) ||
-           (call->method && std::string(call->method->name) == "alloc");
+           is_managed_allocator(call->method);
 }
 
 TEST_F(JitImportNewobj, StructIsTheInitialisedLocalWithoutAllocation)

@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include "call-services-double.h"
 #include "engine/jump-info.h"
 #include "icall/jit-icall-reg.h"
 #include "import-test-support.h"
@@ -29,14 +28,8 @@ struct Alloc : ::testing::Test {
         ASSERT_NE(cfg, nullptr);
         first = new_bb(cfg);
         cfg->cbb = first;
-        call_double::allocator_present = true;
-        call_double::failing_vtable_class = nullptr;
     }
-    void TearDown() override
-    {
-        call_double::failing_vtable_class = nullptr;
-        vorn_destroy_compile(cfg);
-    }
+    void TearDown() override { vorn_destroy_compile(cfg); }
     // What the emitters appended, without the argument moves call lowering adds before a call.
     std::vector<VornInst *> emitted()
     {
@@ -62,7 +55,7 @@ TEST_F(Alloc, ManagedAllocatorGetsVtableAndSize)
     ASSERT_NE(obj, nullptr);
     ASSERT_EQ(opcodes(), (std::vector<int>{OP_I8CONST, OP_ICONST, OP_CALL}));
     auto *call = reinterpret_cast<VornCallInst *>(obj);
-    EXPECT_EQ(call->method, &call_double::allocator_method);
+    EXPECT_TRUE(is_managed_allocator(call->method));
     std::vector<VornInst *> all = emitted();
     EXPECT_EQ(call->args[0], all[0]);
     EXPECT_EQ(call->args[1], all[1]);
@@ -72,7 +65,7 @@ TEST_F(Alloc, ManagedAllocatorGetsVtableAndSize)
 
 TEST_F(Alloc, NoAllocatorCallsTheHelperWithTheVtable)
 {
-    call_double::allocator_present = false;
+    NoManagedAllocators off;
     VornInst *obj = handle_alloc(cfg, fixture_class("Imp", "Precise"), true, 0);
     ASSERT_NE(obj, nullptr);
     ASSERT_EQ(opcodes(), (std::vector<int>{OP_I8CONST, OP_CALL}));
@@ -105,7 +98,6 @@ TEST_F(Alloc, PrecompiledFixtureClassNamesItsVtableByPatch)
 
 struct AllocFailure {
     const char *klass;
-    bool vtable_fails;
     int context_used;
     VornExceptionType type;
     const char *text;
@@ -114,17 +106,17 @@ struct AllocFailure {
 TEST_F(Alloc, FailuresEmitNothing)
 {
     const AllocFailure cases[] = {
-        {"Golden", false, 0, VORN_EXCEPTION_ERROR_RECORD,
+        {"Golden", 0, VORN_EXCEPTION_ERROR_RECORD,
          "Cannot create an abstract class: Imp.Golden"},
-        {"Precise", true, 0, VORN_EXCEPTION_ERROR_RECORD, "System.TypeLoadException: vtable of Precise"},
+        // A class whose layout fails is a type-load failure of the compile.
+        {"Overlapped", 0, VORN_EXCEPTION_TYPE_LOAD, "System.TypeLoadException"},
     };
     for (const AllocFailure &c : cases) {
         SCOPED_TRACE(c.klass);
         TearDown();
         SetUp();
         VornClass *klass = fixture_class("Imp", c.klass);
-        if (c.vtable_fails)
-            call_double::failing_vtable_class = klass;
+        ASSERT_NE(klass, nullptr);
         EXPECT_EQ(handle_alloc(cfg, klass, false, c.context_used), nullptr);
         EXPECT_EQ(cfg->exception_type, c.type);
         if (c.text) {

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "call-services-double.h"
 #include "icall/jit-icall-reg.h"
 #include "import-test-support.h"
 #include "jit/jit-driver.h"
@@ -126,7 +125,7 @@ TEST_F(BoxImport, PlainBoxAllocatesAndStoresThePayload)
     ASSERT_TRUE(r.ok()) << failure_text(r.cfg);
     VornInst *call = r.find(OP_CALL);
     ASSERT_NE(call, nullptr);
-    EXPECT_EQ(reinterpret_cast<VornCallInst *>(call)->method, &call_double::allocator_method);
+    EXPECT_TRUE(is_managed_allocator(reinterpret_cast<VornCallInst *>(call)->method));
     VornInst *store = r.find(OP_STOREI4_MEMBASE_REG);
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->inst_destbasereg, call->dreg);

@@ -20,7 +20,6 @@
 #include "metadata/class-services.h"
 #include "metadata/method-header.h"
 #include "metadata/method-sig-body.h"
-#include "support/test-host.h"
 #include "utils/vorn-error.h"
 
 using namespace import_test;
@@ -29,10 +28,7 @@ namespace {
 
 VornImage *passes_image()
 {
-    static VornImage *image = [] {
-        VornAssembly *a = test_host::open_assembly(vorn_alc_get_default(), std::string(JIT_IMPORT_FIXTURE_DIR) + "/JitPasses.dll");
-        return a ? vorn_assembly_get_image_internal(a) : nullptr;
-    }();
+    static VornImage *image = open_fixture(JIT_IMPORT_FIXTURE_DIR "/JitPasses.dll");
     return image;
 }
 
@@ -76,7 +72,8 @@ struct JitTypeChecks : ::testing::Test {
 // Class immediates are addresses that differ between runs and builds: every compare with one of
 // the classes a check can name (the target, its element class, Object, ValueType, Enum) is given
 // this value before the dump. Interface ids depend on the order classes are set up in the
-// process: the compare after a maximum-id load is shown as [iid].
+// process: the compare after a maximum-id load is shown as [iid], and the offset of the interface
+// bitmap's byte (the id's upper bits) as [Rn + iid/8].
 constexpr int64_t CLASS_SENTINEL = 0xC1A55;
 
 void mark_class_immediates(VornCfg *cfg, VornClass *target)
@@ -99,6 +96,12 @@ std::string without_interface_ids(std::string text)
         size_t open = text.find('[', line), close = text.find(']', line);
         if (open != std::string::npos && close != std::string::npos && close < text.find('\n', line + 1))
             text.replace(open + 1, close - open - 1, "iid");
+    }
+    for (size_t at = text.find(" loadi1_membase "); at != std::string::npos; at = text.find(" loadi1_membase ", at + 1)) {
+        size_t line = text.find('\n', at), plus = text.find(" + 0x", at);
+        size_t close = plus == std::string::npos ? plus : text.find(']', plus);
+        if (plus != std::string::npos && close != std::string::npos && close < line)
+            text.replace(plus + 3, close - plus - 3, "iid/8");
     }
     return text;
 }

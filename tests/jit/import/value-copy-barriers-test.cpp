@@ -6,7 +6,6 @@
 
 #include <vector>
 
-#include "call-services-double.h"
 #include "icall/jit-icall-reg.h"
 #include "emit-fixture.h"
 #include "import-test-support.h"

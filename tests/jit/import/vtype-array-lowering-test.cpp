@@ -4,20 +4,21 @@
 // opcode left, copies inline, a length read at the array's length field, allocation by helper.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
 
-#include "call-services-double.h"
 #include "import-test-support.h"
+#include "metadata/method-signature.h"
 #include "jit/jit-decompose-vtypes.h"
 #include "jit/jit-driver.h"
 #include "jit/jit-print.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-methods-slots.h"
-#include "support/test-host.h"
 #include "utils/vorn-error.h"
 #include "vm/object-layout.h"
 
@@ -27,10 +28,7 @@ namespace {
 
 VornMethod *vt_method(const char *name, int params, const char *class_name = "VT")
 {
-    static VornImage *image = [] {
-        VornAssembly *a = test_host::open_assembly(vorn_alc_get_default(), std::string(JIT_IMPORT_FIXTURE_DIR) + "/JitPasses.dll");
-        return a ? vorn_assembly_get_image_internal(a) : nullptr;
-    }();
+    static VornImage *image = open_fixture(JIT_IMPORT_FIXTURE_DIR "/JitPasses.dll");
     VornClass *klass = image ? vorn_class_from_name(image, "", class_name) : nullptr;
     if (!klass)
         return nullptr;
@@ -117,11 +115,11 @@ TEST_F(JitLowering, NewArrCallsTheCollectorsVectorAllocator)
         bool allocator;
         const char *callee;
     };
-    const Case cases[] = {{false, "ves_icall_array_new_specific"}, {true, "alloc"}};
+    const Case cases[] = {{false, "ves_icall_array_new_specific"}, {true, "the vector allocator"}};
     for (const Case &c : cases) {
-        call_double::array_allocator_present = c.allocator;
+        std::unique_ptr<NoManagedAllocators> off(c.allocator ? nullptr : new NoManagedAllocators);
         Lowered l("NewArrLen", 1);
-        call_double::array_allocator_present = false;
+        off.reset();
         ASSERT_EQ(l.cfg->exception_type, VORN_EXCEPTION_NONE) << failure_text(l.cfg);
         std::vector<VornCallInst *> calls;
         for (VornBasicBlock *bb = l.cfg->entry_bb; bb; bb = bb->next_bb)
@@ -130,7 +128,7 @@ TEST_F(JitLowering, NewArrCallsTheCollectorsVectorAllocator)
                     calls.push_back(reinterpret_cast<VornCallInst *>(ins));
         ASSERT_EQ(calls.size(), 1u) << c.callee;
         VornCallInst *call = calls[0];
-        EXPECT_EQ(call->method == &call_double::allocator_method, c.allocator) << c.callee;
+        EXPECT_EQ(is_managed_allocator(call->method), c.allocator) << c.callee;
         ASSERT_NE(call->signature, nullptr);
         EXPECT_EQ(call->signature->param_count, 2) << c.callee;
         EXPECT_EQ(count(l.after, "newarr"), 0) << c.callee;

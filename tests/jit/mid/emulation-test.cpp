@@ -33,19 +33,31 @@ void register_op(int op, int index, uint16_t params)
                                    "__emul_test", false);
 }
 
-// Exits 0 when every check holds, else with the number of the failing check.
+// Exits 0 when every check holds, else with the number of the failing check. Start-up has made
+// its registrations already: the registry grows by half when the registration past its capacity
+// comes, and not before.
 void registry_grows_by_half()
 {
-    const int expect_capacity[] = {16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 24};
-    for (int i = 0; i < 17; ++i) {
-        register_op(OP_LOAD + 100 + 8 * i, i, 1);
-        if (vorn_emul_opcode_capacity() != expect_capacity[i] || vorn_emul_opcode_count() != i + 1)
-            std::exit(10 + i);
+    if (!import_test::load_fixture())
+        std::exit(9);
+    int capacity = vorn_emul_opcode_capacity();
+    int count = vorn_emul_opcode_count();
+    std::vector<int> ops;
+    for (int op = OP_LOAD + 100; static_cast<int>(ops.size()) <= capacity - count && ops.size() < 20; op += 8)
+        if (!vorn_find_jit_opcode_emulation(op))
+            ops.push_back(op);
+    if (static_cast<int>(ops.size()) != capacity - count + 1)
+        std::exit(8);
+    for (size_t i = 0; i < ops.size(); ++i) {
+        int expect = count + static_cast<int>(i) < capacity ? capacity : (capacity == 0 ? 16 : capacity + capacity / 2);
+        register_op(ops[i], static_cast<int>(i), 1);
+        if (vorn_emul_opcode_capacity() != expect || vorn_emul_opcode_count() != count + static_cast<int>(i) + 1)
+            std::exit(10 + static_cast<int>(i));
     }
-    for (int i = 0; i < 17; ++i)
-        if (vorn_find_jit_opcode_emulation(OP_LOAD + 100 + 8 * i) != &infos[i])
-            std::exit(40 + i);
-    if (infos[3].func != reinterpret_cast<void *>(helper) || !infos[3].name)
+    for (size_t i = 0; i < ops.size(); ++i)
+        if (vorn_find_jit_opcode_emulation(ops[i]) != &infos[i])
+            std::exit(40 + static_cast<int>(i));
+    if (infos[0].func != reinterpret_cast<void *>(helper) || !infos[0].name)
         std::exit(60);
     std::exit(0);
 }
@@ -68,7 +80,7 @@ void shared_filter_bit()
     std::exit(0);
 }
 
-TEST(JitEmulation, SeventeenRegistrationsGrowTheArraysTo24)
+TEST(JitEmulation, RegistrationPastTheCapacityGrowsTheArraysByHalf)
 {
     EXPECT_EXIT(registry_grows_by_half(), ::testing::ExitedWithCode(0), "");
 }
@@ -86,13 +98,16 @@ void emulation_pass()
 {
     if (!import_test::load_fixture())
         std::exit(10);
-    VornJitICallInfo *rem_info = vorn_find_jit_icall_info(VORN_JIT_ICALL_count - 2);
-    VornJitICallInfo *div_info = vorn_find_jit_icall_info(VORN_JIT_ICALL_count - 1);
+    // The opcodes start-up emulates keep their helpers; the others get one in a free registry slot.
     VornMethodSignature *sig = import_test::helper_signature(import_test::HELPER_PTR, 2);
-    mini_register_opcode_emulation(OP_FLOAT_REM, rem_info, "__emul_test_rem", sig, reinterpret_cast<void *>(helper),
-                                   "__emul_test_rem", true);
-    mini_register_opcode_emulation(OP_LONG_DIV, div_info, "__emul_test_div", sig, reinterpret_cast<void *>(helper),
-                                   "__emul_test_div", true);
+    auto emulation = [sig](int op, int32_t slot, const char *name) {
+        if (!vorn_find_jit_opcode_emulation(op))
+            mini_register_opcode_emulation(op, vorn_find_jit_icall_info(static_cast<uint32_t>(slot)), name, sig,
+                                           reinterpret_cast<void *>(helper), name, true);
+        return static_cast<int32_t>(vorn_jit_icall_info_id(vorn_find_jit_opcode_emulation(op)));
+    };
+    int32_t rem_id = emulation(OP_FLOAT_REM, VORN_JIT_ICALL_count - 2, "__emul_test_rem");
+    int32_t div_id = emulation(OP_LONG_DIV, VORN_JIT_ICALL_count - 1, "__emul_test_div");
     MidUnit u;
     u.cfg->vreg_counter = 100;
     u.add(0, OP_ICONST, 30)->inst_c0 = 1;
@@ -114,7 +129,7 @@ void emulation_pass()
         if (ins->opcode == OP_CALL || ins->opcode == OP_LCALL || ins->opcode == OP_FCALL)
             call_ids.push_back(reinterpret_cast<VornCallInst *>(ins)->icall_id);
     }
-    if (call_ids != std::vector<int32_t>{VORN_JIT_ICALL_count - 2, VORN_JIT_ICALL_count - 1} || !divisor_loaded)
+    if (call_ids != std::vector<int32_t>{rem_id, div_id} || !divisor_loaded)
         std::exit(3);
     if (u.bbs[0]->last_ins->opcode != OP_FLOAT_BEQ)
         std::exit(4);

@@ -4,20 +4,9 @@
 #include "eglib/glib.h"
 #include "jit/jit-print.h"
 #include "metadata/mempool.h"
-#include "support/test-host.h"
+#include "jit/import/import-test-support.h"
 
-bool load_core_library_once()
-{
-    static bool loaded = [] {
-#ifdef VORN_CORELIB_DIR
-        std::string path = std::string(VORN_CORELIB_DIR) + "/System.Private.CoreLib.dll";
-#else
-        std::string path = "System.Private.CoreLib.dll";
-#endif
-        return test_host::load_corlib(path) != nullptr;
-    }();
-    return loaded;
-}
+bool load_core_library_once() { return import_test::load_fixture(); }
 
 MidUnit::MidUnit(int blocks)
 {

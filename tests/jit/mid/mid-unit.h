@@ -28,7 +28,7 @@ struct MidUnit {
     std::vector<int> ops(int b) const;
 };
 
-// Loads the built core library the first time it is called; whether it is loaded.
+// Starts the engine (with the built core library) the first time it is called; whether it is up.
 bool load_core_library_once();
 
 // The block's instructions as "name dreg sreg1 sreg2 imm" lines (imm: inst_imm, or the

@@ -1,0 +1,56 @@
+// The importer tests' engine: started once per process as the host starts it (the real collector,
+// the runtime core, the JIT's start-up with the importer's IL fixture as the entry assembly), the
+// fixture assembly then opened through the default load context. Every helper the importer calls
+// is registered by start-up, with its real address and signature.
+#include "import-test-support.h"
+
+#include <string>
+
+#include "metadata/assembly-load-context.h"
+#include "metadata/assembly.h"
+#include "support/host-start.h"
+#include "utils/vorn-threads.h"
+#include "vm/threads.h"
+
+// The engine keeps its process-wide records (the threads start-up attached, their objects) until
+// the process ends, as a runtime does: the leak check leaves start-up's allocations out. A
+// thread's chunk of thread-static data is referenced from its managed thread object, which lives
+// in the collector's heap, where the leak check does not look.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\nleak:vorn_alloc_static_data\n";
+}
+
+namespace import_test {
+
+static constexpr char FIXTURE[] = JIT_IMPORT_FIXTURE_DIR "/JitImport.dll";
+
+VornImage *open_fixture(const char *path)
+{
+    VornAssemblyOpenRequest request;
+    vorn_assembly_request_prepare_open(&request, vorn_alc_get_default());
+    VornImageOpenStatus status;
+    VornAssembly *assembly = vorn_assembly_request_open(path, &request, &status);
+    return assembly ? vorn_assembly_get_image(assembly) : nullptr;
+}
+
+VornImage *loaded_fixture_image()
+{
+    static VornImage *image = [] {
+        test_host_start::start_engine_as_host(JIT_IMPORT_FIXTURE_DIR, FIXTURE);
+        return open_fixture(FIXTURE);
+    }();
+    return image;
+}
+
+void run_attached(const std::function<void()> &body)
+{
+    vorn_thread_internal_attach(nullptr);
+    body();
+    vorn_thread_detach_internal(vorn_thread_internal_current());
+    vorn_thread_info_detach();
+}
+
+bool load_fixture() { return loaded_fixture_image() != nullptr; }
+
+} // namespace import_test
