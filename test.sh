@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the optimised build with assertions, then the
 # AddressSanitizer + UndefinedBehaviorSanitizer build, each after the check that no test double
-# redefines a symbol of an engine library it is linked beside. Exits non-zero on any failure.
+# redefines a symbol of an engine library it is linked beside. First, the check that no function
+# gains a second declaration in another header. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/ensure-deps.sh
 jobs=$(nproc)
 status=0
 summary=()
+echo "=== every function is declared in one header (beyond the listed debt)"
+if ! python3 scripts/duplicate-declarations.py --check >/dev/null; then
+  status=1
+  summary+=("a function is declared in more than one header: see scripts/duplicate-declarations.py --check")
+fi
 for preset in release asan; do
   echo "=== ${preset}: configure and build"
   cmake --preset "$preset" >/dev/null

@@ -59,4 +59,6 @@ void *vorn_jit_delegate_ctor_wrapper(void);
 void *vorn_create_delegate_trampoline(VornClass *klass);
 void *mini_add_method_trampoline(VornMethod *method, void *compiled_method, bool add_static_rgctx_tramp,
                                  bool add_unbox_tramp);
-bool vorn_method_needs_static_rgctx_invoke(VornMethod *method, bool allow_type_vars);
+
+// What this header's users also call, declared once beside the code that defines it.
+#include "engine/generic-sharing.h"

@@ -51,8 +51,6 @@ void vorn_trampolines_init(void);
 void *mini_get_breakpoint_trampoline(void);
 void *mini_get_vtable_trampoline(VornVtable *vtable, int slot_index);
 void *vorn_create_jit_trampoline(VornMethod *method, VornError *error);
-void *vorn_arch_build_imt_trampoline(VornVtable *vtable, VornImtCheckItem **imt_entries, int count,
-                                     void *fail_tramp);
 // Registers the engine's JIT helper calls and the opcode emulations; the emulations go through
 // the JIT front end's registration, which start-up installs first (the engine sits below the JIT).
 void mini_register_jit_icalls(void);
@@ -64,3 +62,6 @@ void vorn_jit_install_register_opcode_emulation(VornRegisterOpcodeEmulationFunc 
 // mini_register_jit_icalls; a compile-only harness that never starts the engine calls it so the
 // emulated opcodes become helper calls). Needs the helper signatures.
 void vorn_register_opcode_emulations(void);
+
+// What this header's users also call, declared once beside the code that defines it.
+#include "engine/thunks-amd64.h"

@@ -9,13 +9,6 @@ struct VornAssembly;
 struct VornDomain;
 struct VornObject;
 
-VornDomain *vorn_get_root_domain(void);
-// Whether a managed type-resolve handler is installed (managed code may be called then).
-bool vorn_domain_has_type_resolve(VornDomain *domain);
-// Raises the type-resolve event for the name (a string handle) on behalf of the requesting
-// assembly; a handle to the assembly object it answers, or NULL.
-VornObject **vorn_domain_try_type_resolve_name(VornAssembly *assembly, VornObject **name, VornError *error);
-
 // Converts a set error into the calling thread's pending exception (the managed caller's
 // wrapper raises it after the call) and clears the error; whether it did.
 bool vorn_error_set_pending_exception_slow(VornError *error);
@@ -35,3 +28,7 @@ void *vorn_conc_g_hash_table_insert(VornConcGHashTable *table, void *key, void *
 void *vorn_conc_g_hash_table_remove(VornConcGHashTable *table, const void *key);
 void *vorn_weak_hash_table_lookup(VornWeakHashTable *table, void *key);
 void vorn_weak_hash_table_insert(VornWeakHashTable *table, void *key, void *value);
+
+// What this header's users also call, declared once beside the code that defines it.
+#include "vm/domain-assembly-hooks.h"
+#include "vm/root-domain.h"

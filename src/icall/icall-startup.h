@@ -2,7 +2,7 @@
 // the JIT helper-call signature table.
 #pragma once
 
-void vorn_create_icall_signatures(void);
-// One-time initialisation of reflection and of the internal-call table.
-void vorn_reflection_init(void);
-void vorn_icall_init(void);
+// What this header's users also call, declared once beside the code that defines it.
+#include "icall/icall-signatures.h"
+#include "icall/icall.h"
+#include "icall/reflection-cache.h"

@@ -15,6 +15,7 @@
 #include "icall/icall-services.h"
 #include "utils/vorn-error-services.h"
 #include "utils/vorn-error.h"
+#include "vm/handle-stack.h"
 
 struct VornAssembly;
 struct VornObject;
@@ -30,9 +31,6 @@ struct VornAssemblyHandleArg {
     VornAssembly *assembly;
 };
 static_assert(sizeof(VornTypeHandleArg) == 2 * sizeof(void *) && sizeof(VornAssemblyHandleArg) == 2 * sizeof(void *));
-
-// Runtime core: a new slot on the thread's handle stack holding obj.
-VornObject **vorn_handle_new(VornObject *obj, VornThreadInfo *info);
 
 // What a wrapper returns for a body's result: the object of a returned handle, else the value.
 template <typename R> struct VornIcallResult {
@@ -57,7 +55,6 @@ template <> struct VornIcallArg<VornObject **, true> {
     using type = VornObject *;
     static VornObject **pass(VornObject *obj) { return vorn_handle_new(obj, nullptr); }
 };
-
 
 // Steps of the rule around the body call, shared by every wrapper.
 struct VornIcallFrame {

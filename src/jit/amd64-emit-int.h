@@ -32,11 +32,5 @@ void amd64_emit_cond_exc(VornCfg *cfg, VornBasicBlock *bb, uint8_t *&code, X86Co
 // zeroes it when `ins` has the zeroing flag; the block starts param_area bytes above the new rsp.
 void vorn_emit_stack_alloc(VornCfg *cfg, uint8_t *&code, VornInst *ins, int size_reg);
 
-// Services of the collector the card-marking barrier reads at each emission.
-// The card table's address; *shift is log2 of the bytes one card covers, *mask 0 when card
-// indexes need no masking.
-uint8_t *vorn_gc_get_card_table(int *shift, uintptr_t *mask);
-// The nursery's start; *shift is log2 of its size (it is aligned to its size), *size its bytes.
-void *vorn_gc_get_nursery(int *shift, size_t *size);
-// True when the barrier must first test that the stored value lies in the nursery.
-bool vorn_gc_card_table_nursery_check(void);
+// What this header's users also call, declared once beside the code that defines it.
+#include "sgen/sgen-vorn-info.h"

@@ -13,6 +13,5 @@ void vorn_arch_lowering_pass(VornCfg *cfg, VornBasicBlock *bb);
 void vorn_arch_peephole_pass_1(VornCfg *cfg, VornBasicBlock *bb);
 void vorn_arch_peephole_pass_2(VornCfg *cfg, VornBasicBlock *bb);
 
-// Service of the front end's decomposition: rewrites an immediate-operand instruction of `bb` into
-// its register form with a constant load.
-void vorn_decompose_op_imm(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins);
+// What this header's users also call, declared once beside the code that defines it.
+#include "jit/jit-decompose.h"

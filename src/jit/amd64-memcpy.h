@@ -18,6 +18,5 @@ void mini_emit_memset(VornCfg *cfg, int destreg, int doffset, int size, int val,
 // Copies size bytes from srcreg + soffset to destreg + doffset.
 void mini_emit_memcpy(VornCfg *cfg, int destreg, int doffset, int srcreg, int soffset, int size, int align);
 
-// --- services of the JIT front end ---------------------------------------------------------------
-// Appends a direct call of method with the argument instructions; returns the call.
-VornInst *vorn_emit_method_call(VornCfg *cfg, VornMethod *method, VornInst **args, VornInst *this_ins);
+// What this header's users also call, declared once beside the code that defines it.
+#include "jit/jit-calls.h"

@@ -53,7 +53,6 @@ struct VornVarLocation {
     int32_t to;
 };
 
-
 // Bytes the back end subtracts from a try start whose block the importer marked as extending the
 // try backwards over a call (x86-64: one).
 constexpr int VORN_BACKEND_MONITOR_ENTER_ADJUSTMENT = 1;
@@ -92,8 +91,6 @@ int32_t vorn_code_buffer_grown_size(int32_t capacity, int64_t need);
 VornCodeManager *vorn_dynamic_code_manager(VornMethod *method);
 
 // --- services of other subsystems --------------------------------------------------------------
-// Local register allocation of one block (hard registers for every virtual register).
-void vorn_local_regalloc(VornCfg *cfg, VornBasicBlock *bb);
 // Drops IL sequence points made redundant within the block.
 void vorn_bb_deduplicate_op_il_seq_points(VornCfg *cfg, VornBasicBlock *bb);
 // Zeroed memory for a JIT info that lives as long as the memory manager (through the engine's
@@ -101,5 +98,7 @@ void vorn_bb_deduplicate_op_il_seq_points(VornCfg *cfg, VornBasicBlock *bb);
 void *mini_alloc_jinfo(VornMemManager *mem_manager, int size);
 // Fills a generic-sharing context from an instantiation context.
 void mini_init_gsctx(VornMemPool *mp, VornGenericContext *context, VornGenericSharingContext *gsctx);
-// Remembers a jump to a method not compiled yet, re-patched when it is.
-void mini_register_jump_site(VornMethod *method, void *site);
+
+// What this header's users also call, declared once beside the code that defines it.
+#include "engine/patch-resolve.h"
+#include "jit/jit-regalloc.h"

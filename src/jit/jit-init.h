@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-void mini_jit_init(void);
 void vorn_simd_intrinsics_init(void);
 
 bool mini_profiler_context_enable(void);
@@ -13,3 +12,6 @@ void *mini_profiler_context_get_argument(void *context, uint32_t position);
 void *mini_profiler_context_get_local(void *context, uint32_t position);
 void *mini_profiler_context_get_result(void *context);
 void mini_profiler_context_free_buffer(void *buffer);
+
+// What this header's users also call, declared once beside the code that defines it.
+#include "jit/jit-driver.h"

@@ -82,10 +82,12 @@ struct IlgenCallbacksToVorn {
 static_assert(sizeof(IlgenCallbacksToVorn) == 51 * sizeof(void *));
 
 // The runtime's table, handed to the component at start-up.
-IlgenCallbacksToVorn *vorn_marshal_get_vorn_callbacks_for_ilgen(void);
 VornComponent *vorn_component_marshal_ilgen_init(void);
 
 // The component's entry: emits one phase (a MarshalAction) of one parameter and answers its
 // conversion local. Needs the installed callback table.
 int emit_marshal_ilgen(VornEmitMarshalContext *m, int argnum, VornType *t, VornMarshalSpec *spec, int conv_arg,
                        VornType **conv_arg_type, int action, VornMarshalLightweightCallbacks *lightweight_cb);
+
+// What this header's users also call, declared once beside the code that defines it.
+#include "marshal/marshal-init.h"

@@ -6,12 +6,14 @@
 struct IlgenCallbacksToVorn;
 struct VornComponent;
 
-void vorn_marshal_lightweight_init(void);
 // Creates the marshalling mutex and registers the marshalling helper calls; safe to call more
 // than once.
 void vorn_marshal_init(void);
 IlgenCallbacksToVorn *vorn_marshal_get_vorn_callbacks_for_ilgen(void);
 void vorn_marshal_use_aot_wrappers(bool use);
-VornComponent *vorn_component_marshal_ilgen_init(void);
 // The marshalling layer's thread-local keys.
 void vorn_marshal_init_tls(void);
+
+// What this header's users also call, declared once beside the code that defines it.
+#include "marshal/marshal-ilgen.h"
+#include "marshal/marshal-lightweight.h"

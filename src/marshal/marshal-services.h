@@ -17,7 +17,6 @@ struct VornMethod;
 // nothing for a method owned by an image or a memory manager.
 #include "metadata/method-free.h"
 
-
 // Runtime core: the instance test, and the services the delegate and function-pointer
 // conversions and the reverse wrappers' helpers call. Weak: binaries that run on the runtime
 // core's stand-in link them through the helper registrations and the internal-call table without
@@ -57,7 +56,6 @@ enum : uint32_t {
     VORN_ICALL_FLAGS_NO_WRAPPER = 0x10,
     VORN_ICALL_FLAGS_NO_EXCEPTION = 0x20,
 };
-void *vorn_lookup_internal_call_full_with_flags(VornMethod *method, bool warn_on_missing, uint32_t *flags);
 // The address that marks string constructors redirected to String factory methods.
 void *vorn_string_ctor_redirect_address(void);
 
@@ -94,3 +92,6 @@ enum MarshalAction : int {
 
 int vorn_emit_marshal(VornEmitMarshalContext *m, int argnum, VornType *t, VornMarshalSpec *spec, int conv_arg,
                       VornType **conv_arg_type, MarshalAction action);
+
+// What this header's users also call, declared once beside the code that defines it.
+#include "icall/icall.h"

@@ -18,8 +18,6 @@ size_t sgen_client_par_object_get_size(GCVTable *vtable, GCObject *obj);
 
 // Description of the binding's internal memory types (36, 37); null when it has none.
 const char *sgen_client_description_for_internal_mem_type(int type);
-// The total of reserved heap space changed.
-void sgen_client_total_allocated_heap_changed(size_t allocated_heap);
 // Writes a filler array over [start, start + size); false when the range was only zeroed.
 bool sgen_client_array_fill_range(char *start, size_t size);
 void sgen_client_zero_array_fill_header(void *p, size_t size);
@@ -27,22 +25,14 @@ void sgen_client_zero_array_fill_header(void *p, size_t size);
 void sgen_client_thread_register_worker(void);
 // Card scan of an object spanning several cards; true when the runtime scanned it itself.
 bool sgen_client_cardtable_scan_object(GCObject *obj, uint8_t *cards, ScanCopyContext ctx);
-// Profiler collection events around the binary protocol's collection entries.
-void sgen_client_binary_protocol_collection_begin(int minor_gc_count, int generation);
-void sgen_client_binary_protocol_collection_end(int minor_gc_count, int generation, long long num_objects_scanned,
-                                                long long num_unique_objects_scanned);
 // Class namespace and name of a vtable, for diagnostics.
 const char *sgen_client_vtable_get_namespace(GCVTable *vtable);
 const char *sgen_client_vtable_get_name(GCVTable *vtable);
-// A pinned large object, reported for the profiler's root report.
-void sgen_client_pinned_los_object(GCObject *obj);
 
 // GC handles: creation and destruction events, the wait while the bridge decides weak targets,
 // the runtime's metadata kept in a slot without object, and a class's weak-field bitmap (bit i,
 // bit i % 8 of byte i / 8: word i of the object is a weak field; *count bits; the bitmap may be
 // only as long as its bits need, so it is read a byte at a time).
-void sgen_client_gchandle_created(int type, GCObject *obj, uint32_t handle);
-void sgen_client_gchandle_destroyed(int type, uint32_t handle);
 void sgen_client_ensure_weak_gchandles_accessible(void);
 void *sgen_client_default_metadata(void);
 void *sgen_client_metadata_for_object(GCObject *obj);
@@ -53,10 +43,5 @@ bool sgen_is_object_alive_for_current_gen(GCObject *obj);
 // Runs the finalizer of an object taken off a finalizer queue.
 void sgen_client_run_finalize(GCObject *obj);
 
-// Pinning bookkeeping for the profiler's root report: a collection's pinning starts, and a
-// cemented object is pinned again.
-void sgen_client_pinning_start(void);
-void sgen_client_pinning_end(void);
-void sgen_client_pinned_cemented_object(GCObject *obj);
-void sgen_client_nursery_objects_pinned(void **definitely_pinned, size_t count);
-void sgen_client_pinned_major_heap_object(GCObject *obj);
+// What this header's users also call, declared once beside the code that defines it.
+#include "vm/gc-profiler-hooks.h"

@@ -13,11 +13,8 @@ struct VornObject;
 struct VornString;
 struct VornVtable;
 
-VornObject *vorn_object_new_pinned(VornClass *klass, VornError *error);
-VornObject *vorn_object_new_checked(VornClass *klass, VornError *error);
-VornString *vorn_string_new_checked(const char *text, VornError *error);
-VornString **vorn_string_is_interned_lookup(VornString **str, bool insert, VornError *error);
-VornVtable *vorn_class_vtable_checked(VornClass *klass, VornError *error);
-void vorn_monitor_init(void);
-// UTF-8 copy of a managed string (heap, caller frees).
-char *vorn_string_to_utf8_checked_internal(VornString *s, VornError *error);
+// What this header's users also call, declared once beside the code that defines it.
+#include "vm/monitor.h"
+#include "vm/object.h"
+#include "vm/string.h"
+#include "vm/vtable.h"

@@ -1,6 +1,6 @@
-// What the runtime core takes from the collector: raw allocation, write barriers, roots, the
-// interruption lock, finalization and pinning GC handles. The collector defines these functions;
-// the runtime core only calls them. Allocation answers null on failure and fresh memory is zero.
+// What the runtime core takes from the collector: root sources, mark callbacks and the engine's
+// callback table here, and the collector's own headers (allocation, barriers, roots, finalization,
+// GC handles) at the end. Allocation answers null on failure and fresh memory is zero.
 #pragma once
 
 #include <cstddef>
@@ -27,70 +27,19 @@ constexpr VornGCRootSource VORN_ROOT_SOURCE_THREADING = 8;
 constexpr VornGCRootSource VORN_ROOT_SOURCE_DOMAIN = 9;
 constexpr VornGCRootSource VORN_ROOT_SOURCE_REFLECTION_TYPE = 10;
 
-// Whether the method is one of the collector's allocator or write-barrier wrappers (a thread
-// stopped inside one is in a critical location).
-bool vorn_gc_is_critical_method(VornMethod *method);
-
 // The collector's side of a thread record, reached from the thread layer's callbacks
-// (vorn_thread_callbacks_init): attach (answers the record), detach, detach under the
-// collector's lock, the per-thread in-allocation flag, and the collector's lock around a change
-// of the thread's flags (skip: the no-GC flag is being set).
+// (vorn_thread_callbacks_init): attach, detach, the in-allocation flag and the lock around a
+// change of the thread's flags are declared in sgen/sgen-vorn-threads.h, included at the end
+// with the collector's other headers.
 struct VornThreadInfo;
-void *vorn_gc_thread_attach(VornThreadInfo *info);
-void vorn_gc_thread_detach(VornThreadInfo *info);
-void vorn_gc_thread_detach_with_lock(VornThreadInfo *info);
-bool vorn_gc_thread_in_critical_region(VornThreadInfo *info);
-void vorn_gc_skip_thread_changing(bool skip);
-void vorn_gc_skip_thread_changed(bool skip);
-
-VornObject *vorn_gc_alloc_obj(VornVtable *vtable, size_t size);
-VornObject *vorn_gc_alloc_pinned_obj(VornVtable *vtable, size_t size);
-VornObject *vorn_gc_alloc_mature(VornVtable *vtable, size_t size);
-// Stores `max_length`.
-VornArray *vorn_gc_alloc_vector(VornVtable *vtable, size_t size, uintptr_t max_length);
-VornArray *vorn_gc_alloc_pinned_vector(VornVtable *vtable, size_t size, uintptr_t max_length);
-// Stores `max_length` and points `bounds` at the last bounds_size bytes of the block.
-VornArray *vorn_gc_alloc_array(VornVtable *vtable, size_t size, uintptr_t max_length, uintptr_t bounds_size);
-// Stores the length.
-VornString *vorn_gc_alloc_string(VornVtable *vtable, size_t size, int32_t len);
-
-void vorn_gc_wbarrier_generic_store_internal(void volatile *ptr, VornObject *value);
-void vorn_gc_wbarrier_arrayref_copy_internal(void *dest_ptr, const void *src_ptr, int count);
-void vorn_gc_wbarrier_value_copy_internal(void *dest, const void *src, int count, VornClass *klass);
-// Copies an object's fields after the header.
-void vorn_gc_wbarrier_object_copy_handle(VornObject **obj, VornObject **src);
-// The range-copy barrier (destination, source, size in bytes, a multiple of 8) compiled code
-// calls for copies of structures with references.
-void *vorn_gc_get_range_copy_func(void);
-bool vorn_gc_is_moving(void);
 
 // A user root: the collector calls the marker with the root's address, and the marker calls
 // mark_func on every reference slot it holds.
 typedef void (*VornGCMarkFunc)(VornObject **addr, void *gc_data);
 typedef void (*VornGCRootMarkFunc)(void *addr, VornGCMarkFunc mark_func, void *gc_data);
-SgenRootDescriptor vorn_gc_make_root_descr_user(VornGCRootMarkFunc marker);
-SgenRootDescriptor vorn_gc_make_vector_descr(void);
-SgenRootDescriptor vorn_gc_make_descr_from_bitmap(const uintptr_t *bitmap, int numbits);
-SgenRootDescriptor vorn_gc_make_root_descr_all_refs(int numbits);
-uintptr_t vorn_gc_make_descr_for_string(uintptr_t *bitmap, int numbits);
-uintptr_t vorn_gc_make_descr_for_object(const uintptr_t *bitmap, int numbits, size_t obj_size);
-uintptr_t vorn_gc_make_descr_for_array(int vector, const uintptr_t *elem_bitmap, int numbits, size_t elem_size);
-// The collector's bits for a new vtable of the class (at most VORN_VTABLE_AVAILABLE_GC_BITS).
-uint32_t vorn_gc_get_vtable_bits(VornClass *klass);
-// A root area scanned precisely at every collection (its stores need no barrier).
-int vorn_gc_register_root(char *start, size_t size, SgenRootDescriptor descr, VornGCRootSource source, void *key,
-                          const char *msg);
-int vorn_gc_register_root_wbarrier(char *start, size_t size, SgenRootDescriptor descr, VornGCRootSource source,
-                                   void *key, const char *msg);
-void vorn_gc_deregister_root(char *addr);
 
 // Runs func while holding the collector's interruption mutex, which every stop-the-world takes.
 typedef void *(*VornGCLockedCallbackFunc)(void *data);
-void *vorn_gc_invoke_with_gc_lock(VornGCLockedCallbackFunc func, void *data);
-
-void vorn_object_register_finalizer(VornObject *obj);
-VornGCHandle vorn_gchandle_new_weakref_internal(VornObject *obj, bool track_resurrection);
-void vorn_gchandle_set_target(VornGCHandle gchandle, VornObject *obj);
 
 // The engine's callbacks into the collector, six pointer-sized slots in this order; the engine
 // fills only get_provenance_func (the method responsible for an allocation) and, with the
@@ -111,3 +60,15 @@ static_assert(offsetof(VornGCCallbacks, get_provenance_func) == 4 * sizeof(void 
 static_assert(offsetof(VornGCCallbacks, interp_mark_func) == 5 * sizeof(void *));
 void vorn_gc_set_gc_callbacks(const VornGCCallbacks *callbacks);
 VornGCCallbacks *vorn_gc_get_gc_callbacks(void);
+
+// What this header's users also call, declared once beside the code that defines it.
+#include "sgen/gc-init.h"
+#include "sgen/sgen-descriptor.h"
+#include "sgen/sgen-gc-requests.h"
+#include "sgen/sgen-vorn-alloc.h"
+#include "sgen/sgen-vorn-barriers.h"
+#include "sgen/sgen-vorn-finalize.h"
+#include "sgen/sgen-vorn-gchandles.h"
+#include "sgen/sgen-vorn-info.h"
+#include "sgen/sgen-vorn-managed-alloc.h"
+#include "sgen/sgen-vorn-threads.h"

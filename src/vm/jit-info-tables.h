@@ -1,4 +1,5 @@
 // The JIT info table's start-up entry.
 #pragma once
 
-void vorn_jit_info_tables_init(void);
+// What this header's users also call, declared once beside the code that defines it.
+#include "vm/jit-info.h"

@@ -9,13 +9,14 @@
 struct VornDomain;
 struct VornObject;
 
-VornDomain *vorn_get_root_domain(void);
-VornObject *vorn_get_ephemeron_tombstone(void);
 bool vorn_runtime_get_no_exec(void);
-int32_t vorn_environment_exitcode_get(void);
 
 // Thread statics (built with the managed threads): reserves a thread-static area and answers its
 // encoded offset; kind 1 is thread-static.
 constexpr uint32_t SPECIAL_STATIC_THREAD = 1;
 uint32_t vorn_alloc_special_static_data(uint32_t static_type, int32_t size, uint32_t align, uintptr_t *bitmap,
                                         int numbits);
+
+// What this header's users also call, declared once beside the code that defines it.
+#include "vm/root-domain.h"
+#include "vm/runtime-shutdown.h"

@@ -61,6 +61,7 @@ void vorn_set_always_build_imt_trampolines(bool value);
 // gets a thunk at once).
 void vorn_method_add_generic_virtual_invocation(VornVtable *vt, void **vtable_slot, VornMethod *method, void *code);
 
-int32_t vorn_class_value_size(VornClass *klass, uint32_t *align);
-
 inline void **vorn_vtable_imt(VornVtable *vt) { return reinterpret_cast<void **>(vt) - VORN_IMT_SIZE; }
+
+// What this header's users also call, declared once beside the code that defines it.
+#include "metadata/class-members-query.h"
