@@ -1,7 +1,8 @@
 // Arrays of enums: an array of an enum implements the generic collection interfaces twice, over
 // the enum and over its underlying type. Vectors of an int32 and an int64 enum are created,
 // written and read, cast to both interface sets, and called through them (the count, an
-// element, a store); a second vector of the same enum shares the layout. Each failed check
+// element, a store); a second vector of the same enum shares the layout; the array casts to
+// vectors of the same-sized integers and not to object[] or a wider integer. Each failed check
 // returns its own number; 100 when all pass.
 .assembly extern System.Private.CoreLib {}
 .assembly 'enum-arrays' {}
@@ -138,6 +139,30 @@
     ldc.i4.s 12
     ret
   L12:
+    ldloc.2
+    isinst object[]
+    brfalse.s L13
+    ldc.i4.s 13
+    ret
+  L13:
+    ldloc.2
+    isinst int32[]
+    brtrue.s L14
+    ldc.i4.s 14
+    ret
+  L14:
+    ldloc.2
+    isinst uint32[]
+    brtrue.s L15
+    ldc.i4.s 15
+    ret
+  L15:
+    ldloc.2
+    isinst int64[]
+    brfalse.s L16
+    ldc.i4.s 16
+    ret
+  L16:
     ldc.i4.s 100
     ret
   }
