@@ -1,7 +1,9 @@
 // Starting the whole engine in a test binary as the host starts it: the serial collector with a
 // small nursery (collections come often), the host's properties naming the core library and one
 // fixture assembly as the trusted assemblies, then the JIT's start-up with the fixture as the
-// entry assembly. Once per process, before any other thread runs.
+// entry assembly. Once per process, before any other thread runs. Also what such binaries share
+// once the engine runs: opening an assembly through the default load context, and running code
+// in a GC-safe region of the calling managed thread.
 #pragma once
 
 #include <cstdlib>
@@ -10,6 +12,9 @@
 #include "engine/debug-options.h"
 #include "engine/host-entry.h"
 #include "engine/startup.h"
+#include "metadata/assembly-load-context.h"
+#include "metadata/assembly.h"
+#include "utils/vorn-threads-coop.h"
 
 namespace test_host_start {
 
@@ -27,6 +32,28 @@ inline void start_engine_as_host(const char *fixture_dir, const char *fixture,
     const char *values[] = {fixture_dir, fixture_dir, fixture_dir, tpa.c_str()};
     vornvm_initialize(4, keys, values);
     vorn_jit_init_version(fixture, "v4.0.30319");
+}
+
+// The image of the assembly at path, opened through the default load context; null when it
+// does not open.
+inline VornImage *open_assembly_image(const char *path)
+{
+    VornAssemblyOpenRequest request;
+    vorn_assembly_request_prepare_open(&request, vorn_alc_get_default());
+    VornImageOpenStatus status;
+    VornAssembly *assembly = vorn_assembly_request_open(path, &request, &status);
+    return assembly ? vorn_assembly_get_image(assembly) : nullptr;
+}
+
+// Runs f in a GC-safe region of the calling (managed) thread, so that a collection another
+// thread starts can stop it while it waits.
+template <typename F>
+void in_gc_safe(F f)
+{
+    VORN_STACKDATA(stackdata);
+    void *cookie = vorn_threads_enter_gc_safe_region_internal(&stackdata);
+    f();
+    vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
 }
 
 } // namespace test_host_start

@@ -6,7 +6,7 @@
 // the runtime through in_foreign_thread, as native threads calling into managed code do.
 #pragma once
 
-#include "utils/vorn-threads-coop.h"
+#include "support/host-start.h"
 
 namespace icall_engine_test {
 
@@ -14,14 +14,7 @@ namespace icall_engine_test {
 bool engine_started();
 
 // Runs f in a GC-safe region of the calling (managed) thread.
-template <typename F>
-void in_gc_safe(F f)
-{
-    VORN_STACKDATA(stackdata);
-    void *cookie = vorn_threads_enter_gc_safe_region_internal(&stackdata);
-    f();
-    vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
-}
+using test_host_start::in_gc_safe;
 
 // Runs f on a native thread attached for the call as a foreign thread entering managed code,
 // detached afterwards as an ending thread is.

@@ -25,14 +25,7 @@ namespace import_test {
 
 static constexpr char FIXTURE[] = JIT_IMPORT_FIXTURE_DIR "/JitImport.dll";
 
-VornImage *open_fixture(const char *path)
-{
-    VornAssemblyOpenRequest request;
-    vorn_assembly_request_prepare_open(&request, vorn_alc_get_default());
-    VornImageOpenStatus status;
-    VornAssembly *assembly = vorn_assembly_request_open(path, &request, &status);
-    return assembly ? vorn_assembly_get_image(assembly) : nullptr;
-}
+VornImage *open_fixture(const char *path) { return test_host_start::open_assembly_image(path); }
 
 VornImage *loaded_fixture_image()
 {

@@ -22,11 +22,7 @@ VornImage *fixture_image(const char *gc_params)
 {
     static VornImage *image = [gc_params] {
         test_host_start::start_engine_as_host(SGEN_JIT_FIXTURE_DIR, FIXTURE, gc_params);
-        VornAssemblyOpenRequest request;
-        vorn_assembly_request_prepare_open(&request, vorn_alc_get_default());
-        VornImageOpenStatus status;
-        VornAssembly *assembly = vorn_assembly_request_open(FIXTURE, &request, &status);
-        return assembly ? vorn_assembly_get_image(assembly) : nullptr;
+        return test_host_start::open_assembly_image(FIXTURE);
     }();
     return image;
 }

@@ -26,15 +26,6 @@ namespace {
 
 constexpr char FIXTURE[] = VM_FIXTURE_DIR "/VmFix.dll";
 
-VornImage *open_image(const char *path)
-{
-    VornAssemblyOpenRequest request;
-    vorn_assembly_request_prepare_open(&request, vorn_alc_get_default());
-    VornImageOpenStatus status;
-    VornAssembly *assembly = vorn_assembly_request_open(path, &request, &status);
-    return assembly ? vorn_assembly_get_image(assembly) : nullptr;
-}
-
 bool started;
 
 } // namespace
@@ -45,13 +36,13 @@ VornImage *corlib() { return started ? vorn_defaults.corlib : nullptr; }
 
 VornImage *fixture()
 {
-    static VornImage *image = started ? open_image(FIXTURE) : nullptr;
+    static VornImage *image = started ? test_host_start::open_assembly_image(FIXTURE) : nullptr;
     return image;
 }
 
 VornImage *second_fixture()
 {
-    static VornImage *image = started ? open_image(VM_FIXTURE_DIR "/VmFix2.dll") : nullptr;
+    static VornImage *image = started ? test_host_start::open_assembly_image(VM_FIXTURE_DIR "/VmFix2.dll") : nullptr;
     return image;
 }
 
@@ -72,18 +63,7 @@ void detach_thread()
     vorn_thread_info_detach();
 }
 
-namespace {
-
-template <typename F>
-void in_gc_safe(F f)
-{
-    VORN_STACKDATA(stackdata);
-    void *cookie = vorn_threads_enter_gc_safe_region_internal(&stackdata);
-    f();
-    vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
-}
-
-} // namespace
+using test_host_start::in_gc_safe;
 
 bool wait_until(const std::function<bool()> &done)
 {
