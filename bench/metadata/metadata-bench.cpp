@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "eglib/glib.h"
+#include "metadata/assembly-load-context.h"
 #include "metadata/image-storage.h"
 #include "metadata/image.h"
 #include "metadata/metadata-tables.h"
@@ -110,6 +111,7 @@ void setup_once()
     static bool done = [] {
         vorn_trace_init();
         vorn_images_init();
+        vorn_alcs_init(); // closing an image forgets it in its load context, the default one here
         return true;
     }();
     (void)done;
