@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the optimised build with assertions, then the
 # AddressSanitizer + UndefinedBehaviorSanitizer build, each after the check that no test double
-# redefines a symbol of an engine library it is linked beside. First, the check that no function
-# gains a second declaration in another header. Exits non-zero on any failure.
+# redefines a symbol of an engine library it is linked beside and the check that no lower layer
+# calls up into a library above it. First, the check that no function gains a second
+# declaration in another header. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/ensure-deps.sh
@@ -23,6 +24,12 @@ for preset in release asan; do
   if ! ./scripts/check-double-symbols.sh "build/$preset" 2>&1 | tee "$doubles_log"; then
     status=1
     summary+=("${preset}: a test double defines a symbol of an engine library:" "$(head -n 20 "$doubles_log")")
+  fi
+  echo "=== ${preset}: no lower layer calls a library above it"
+  layers_log="build/${preset}/layers.log"
+  if ! ./scripts/check-layers.sh "build/$preset" 2>&1 | tee "$layers_log"; then
+    status=1
+    summary+=("${preset}: a lower layer calls a library above it:" "$(head -n 20 "$layers_log")")
   fi
   echo "=== ${preset}: test"
   if ! ctest --preset "$preset" -j "$jobs"; then

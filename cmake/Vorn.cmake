@@ -68,11 +68,12 @@ function(vorn_link_pending target)
 endfunction()
 
 # Links target against the whole engine as vorn links it: every engine library, the real
-# collector and each directory's placeholders, as one group the linker rescans.
+# collector and each directory's placeholders; the libraries from the image layer up as one
+# group the linker rescans (they call one another), the foundation below it once, in order.
 function(vorn_link_whole_engine target)
   vorn_link_pending(${target})
   target_link_libraries(${target} PRIVATE -Wl,--start-group vorn_engine vorn_jit vorn_interp vorn_icall vorn_marshal
-    vorn_vm vorn_sgen vorn_metadata vorn_utils vorn_platform -Wl,--end-group vorn_minipal vorn_eglib z)
+    vorn_vm vorn_sgen vorn_metadata -Wl,--end-group vorn_utils vorn_eglib vorn_platform vorn_minipal z)
 endfunction()
 
 # The test binary of one tests/ directory: every .cpp in it.

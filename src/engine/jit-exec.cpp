@@ -14,7 +14,7 @@
 #include "metadata/metadata-types.h"
 #include "metadata/method-sig-body.h"
 #include "metadata/method-signature.h"
-#include "utils/vorn-error-exception.h"
+#include "vm/error-exception.h"
 #include "utils/vorn-threads-coop.h"
 #include "vm/class-init.h"
 #include "vm/runtime-invoke.h"

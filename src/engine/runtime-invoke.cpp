@@ -34,7 +34,7 @@
 #include "vm/domain-object-services.h"
 #include "vm/exception.h"
 #include "vm/jit-info.h"
-#include "utils/vorn-error-exception.h"
+#include "vm/error-exception.h"
 #include "vm/object-layout.h"
 
 namespace {

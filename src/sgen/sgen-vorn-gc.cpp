@@ -25,7 +25,7 @@
 #include "sgen/sgen-vorn-refqueue.h"
 #include "sgen/sgen-vorn-threads.h"
 #include "utils/vorn-counters.h"
-#include "utils/vorn-error-exception.h"
+#include "vm/error-exception.h"
 #include "vm/class-init.h"
 #include "vm/handle-stack.h"
 #include "vm/object-layout.h"

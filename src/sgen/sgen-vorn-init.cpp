@@ -15,6 +15,7 @@
 #include "sgen/sgen-vorn-threads.h"
 #include "vm/threads.h"
 #include "utils/vorn-counters.h"
+#include "utils/vorn-thread-create.h"
 #include "utils/vorn-threads.h"
 
 bool do_not_finalize;
@@ -27,6 +28,8 @@ void sgen_client_init(void)
     // The runtime's thread callbacks reach the collector's thread hooks; they must be in place
     // before the thread layer is initialised and the first thread attaches.
     vorn_thread_callbacks_init();
+    static const VornThreadCreateCallbacks thread_create = {vorn_gc_pthread_create};
+    vorn_thread_create_install_callbacks(&thread_create);
     vorn_thread_info_init(sizeof(SgenClientThreadInfo));
     conservative_stack_mark = true;
     sgen_register_fixed_internal_mem_type(INTERNAL_MEM_EPHEMERON_LINK, 16);

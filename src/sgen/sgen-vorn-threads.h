@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <pthread.h>
 
 #include "sgen/sgen-client-thread.h"
 #include "sgen/sgen-gray.h"
+#include "utils/vorn-threads-posix.h"
 #include "vm/gc-services.h"
 
 // The engine's callback table (VornGCCallbacks) is declared with the runtime's services of the
@@ -27,6 +29,10 @@ void vorn_gc_skip_thread_changing(bool skip);
 void vorn_gc_skip_thread_changed(bool skip);
 bool vorn_gc_thread_in_critical_region(VornThreadInfo *info);
 uint64_t vorn_gc_get_allocated_bytes_for_current_thread(void);
+
+// As pthread_create, inside a GC-safe region and holding the thread layer's join lock; the
+// collector's start-up registers it as the thread layer's way of creating threads.
+int vorn_gc_pthread_create(pthread_t *new_thread, const pthread_attr_t *attr, VornThreadStart start_routine, void *arg);
 
 // Pins conservatively from every stopped thread's stack, saved registers and saved stack data
 // (pinning pass), or hands the stack to the engine's precise marker.

@@ -1,8 +1,10 @@
-// What the error records use of later subsystems: GC handles and the write barrier of the
-// collector; handle frames, strings, exception factories and the current domain of the
-// runtime core, which define these functions (nothing here is defined in this directory);
-// and class, image and method names of the image layer and the type system, which sit above
-// this layer and reach it only through the callbacks they register. A handle is
+// The services of later subsystems around the error records. The records themselves reach
+// upper layers only through the two tables at the end, which those layers register when they
+// start: exception instances (a GC handle of the collector, the class of an object of the
+// runtime core) and class, image and method names of the image layer and the type system.
+// The declarations before them are the collector's and the runtime core's own (GC handles and
+// the write barrier; handle frames, strings, exception factories and the current domain), kept
+// here for the layers above that use them; nothing in this directory calls them. A handle is
 // the address of a slot of the current thread's handle stack (VornObject **).
 #pragma once
 
@@ -79,3 +81,19 @@ struct VornErrorTypeSystemCallbacks {
 void vorn_error_install_type_system_callbacks(const VornErrorTypeSystemCallbacks *callbacks);
 // The registered table, or null.
 const VornErrorTypeSystemCallbacks *vorn_error_type_system_callbacks(void);
+
+// Exception instances (code 10), registered by the runtime core when it starts. A record holds
+// its exception through a strong, unpinned GC handle made, read and freed through this table.
+// Until one is registered a record cannot hold an object: setting an exception instance stores
+// code 10 with no handle (0), whose message names no type and whose target is null.
+struct VornErrorExceptionCallbacks {
+    VornGCHandle (*gchandle_new)(VornObject *obj); // strong and unpinned; 0 only for none
+    void (*gchandle_free)(VornGCHandle gchandle);
+    VornObject *(*gchandle_get_target)(VornGCHandle gchandle);
+    VornClass *(*object_get_class)(VornObject *obj);
+};
+// Copies the table; a null table unregisters.
+void vorn_error_install_exception_callbacks(const VornErrorExceptionCallbacks *callbacks);
+// The exception object a code-10 record holds; null for another code, a record whose object
+// is null, or one set while no table was registered.
+VornObject *vorn_error_get_exception_instance(const VornError *error);

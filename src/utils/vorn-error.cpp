@@ -3,7 +3,8 @@
 // releases what it owns, so setting a record twice neither leaks nor leaves the first
 // setter's strings behind (which could otherwise be freed as owned when they are constants);
 // a cleaned record is fatal. Owned strings are freed on cleanup; a boxed copy lives in its
-// image's pool and is never cleaned.
+// image's pool and is never cleaned. Exception instances and class names come from tables the
+// layers above register (vorn-error-services.h); this file calls nothing above the foundation.
 #include "utils/vorn-error.h"
 
 #include <cstring>
@@ -17,6 +18,8 @@ namespace {
 
 VornErrorTypeSystemCallbacks type_system;
 bool type_system_installed;
+VornErrorExceptionCallbacks exception_support;
+bool exception_support_installed;
 
 VornErrorInternal *internal_of(VornError *error) { return reinterpret_cast<VornErrorInternal *>(error); }
 const VornErrorInternal *internal_of(const VornError *error) {
@@ -45,8 +48,8 @@ void free_const(const char *text) { vorneg_g_free(const_cast<char *>(text)); }
 
 // Releases what a set record owns (its GC handle, messages and owned names).
 void release_owned(VornErrorInternal *error, uint16_t error_code, uint16_t flags) {
-    if (error_code == VORN_ERROR_EXCEPTION_INSTANCE)
-        vorn_gchandle_free_internal(VornGCHandle(error->exn.instance_handle));
+    if (error_code == VORN_ERROR_EXCEPTION_INSTANCE && error->exn.instance_handle && exception_support_installed)
+        exception_support.gchandle_free(VornGCHandle(error->exn.instance_handle));
     vorneg_g_free(error->full_message);
     vorneg_g_free(error->full_message_with_fields);
     error->full_message = nullptr;
@@ -121,12 +124,27 @@ template <typename Copy> void copy_strings(const VornErrorInternal *from, VornEr
     one(from->first_argument, to->first_argument);
 }
 
+VornObject *exception_instance_of(const VornErrorInternal *error) {
+    if (error->error_code != VORN_ERROR_EXCEPTION_INSTANCE || !error->exn.instance_handle ||
+        !exception_support_installed)
+        return nullptr;
+    return exception_support.gchandle_get_target(VornGCHandle(error->exn.instance_handle));
+}
+
 VornClass *class_of_error(const VornErrorInternal *error) {
     if (error->error_code == VORN_ERROR_EXCEPTION_INSTANCE) {
-        VornObject *exc = vorn_gchandle_get_target_internal(VornGCHandle(error->exn.instance_handle));
-        return exc ? vorn_object_get_class(exc) : nullptr;
+        VornObject *exc = exception_instance_of(error);
+        return exc ? exception_support.object_get_class(exc) : nullptr;
     }
     return error->exn.klass;
+}
+
+// A handle only when a table is registered (one that holds an object is never 0).
+void set_exception_object(VornError *error, VornObject *exc) {
+    VornErrorInternal *record = internal_of(error);
+    error_prepare(record);
+    record->error_code = VORN_ERROR_EXCEPTION_INSTANCE;
+    record->exn.instance_handle = exception_support_installed ? exception_support.gchandle_new(exc) : 0;
 }
 
 const char *or_null_text(const char *text) { return text ? text : "(null)"; }
@@ -248,18 +266,10 @@ void vorn_error_set_not_verifiable(VornError *error, VornMethod *method, const c
     record->flags |= VORN_ERROR_FREE_STRINGS;
 }
 
-void vorn_error_set_exception_instance(VornError *error, VornObject *exc) {
-    VornErrorInternal *record = internal_of(error);
-    error_prepare(record);
-    record->error_code = VORN_ERROR_EXCEPTION_INSTANCE;
-    record->exn.instance_handle = vorn_gchandle_new_internal(exc, false);
-}
+void vorn_error_set_exception_instance(VornError *error, VornObject *exc) { set_exception_object(error, exc); }
 
 void vorn_error_set_exception_handle(VornError *error, VornObject **exc) {
-    VornErrorInternal *record = internal_of(error);
-    error_prepare(record);
-    record->error_code = VORN_ERROR_EXCEPTION_INSTANCE;
-    record->exn.instance_handle = vorn_gchandle_from_handle(exc, false);
+    set_exception_object(error, exc ? *exc : nullptr);
 }
 
 void vorn_error_set_first_argument(VornError *error, const char *text) {
@@ -364,4 +374,13 @@ void vorn_error_install_type_system_callbacks(const VornErrorTypeSystemCallbacks
 
 const VornErrorTypeSystemCallbacks *vorn_error_type_system_callbacks(void) {
     return type_system_installed ? &type_system : nullptr;
+}
+
+void vorn_error_install_exception_callbacks(const VornErrorExceptionCallbacks *callbacks) {
+    exception_support_installed = callbacks != nullptr;
+    exception_support = callbacks ? *callbacks : VornErrorExceptionCallbacks{};
+}
+
+VornObject *vorn_error_get_exception_instance(const VornError *error) {
+    return exception_instance_of(internal_of(error));
 }

@@ -1,9 +1,10 @@
 // VornError, the error record every fallible runtime function takes by pointer. The caller
 // owns the storage (usually on its stack) and initialises it with error_init; a callee that
 // fails stores a code, names and a message. The caller then passes it on, converts it into a
-// managed exception (vorn-error-exception.h), or cleans it up; a cleaned record carries
-// VORN_ERROR_CLEANUP_CALLED_SENTINEL, so any later use is caught. A record can be boxed into
-// an image's memory pool to be stored with a class and restored later. Misuse is fatal.
+// managed exception (the runtime core's vm/error-exception.h), or cleans it up; a cleaned
+// record carries VORN_ERROR_CLEANUP_CALLED_SENTINEL, so any later use is caught. A record can
+// be boxed into an image's memory pool to be stored with a class and restored later. Misuse
+// is fatal.
 #pragma once
 
 #include <cstdarg>
@@ -116,7 +117,8 @@ void vorn_error_set_argument_null(VornError *error, const char *argument, const 
     G_GNUC_PRINTF(3, 4);
 // With a method: its class and its full name with signature are recorded.
 void vorn_error_set_not_verifiable(VornError *error, VornMethod *method, const char *format, ...) G_GNUC_PRINTF(3, 4);
-// Code 10: a strong, unpinned GC handle to the exception object (or to the handle's object).
+// Code 10: a strong, unpinned GC handle to the exception object (or to the handle's object),
+// made through the table the runtime core registers (vorn-error-services.h); none without it.
 void vorn_error_set_exception_instance(VornError *error, VornObject *exc);
 void vorn_error_set_exception_handle(VornError *error, VornObject **exc);
 // An owned copy of text as first argument; used right after vorn_error_set_specific.

@@ -1,7 +1,9 @@
 // Thread creation with a requested stack size (see the header). A size of 0 or none gives
-// 2 MiB; a smaller request is raised to the minimum, larger ones are taken as they are.
+// 2 MiB; a smaller request is raised to the minimum, larger ones are taken as they are. The
+// creation function is read atomically: a thread may be created while another registers it.
 #include "utils/vorn-thread-create.h"
 
+#include <atomic>
 #include <climits>
 
 #include "eglib/glib.h"
@@ -10,6 +12,9 @@ namespace {
 
 constexpr size_t DEFAULT_STACK_SIZE = 0x200000;
 constexpr size_t REQUESTED_MIN_STACK_SIZE = 8192;
+
+using CreateFunc = int (*)(pthread_t*, const pthread_attr_t*, VornThreadStart, void*);
+std::atomic<CreateFunc> create_func{pthread_create};
 
 void check_attr(int res, const char* format)
 {
@@ -36,7 +41,7 @@ bool vorn_thread_platform_create_thread(VornThreadStart thread_fn, void* thread_
     check_attr(pthread_attr_setstacksize(&attr, size), "%s: pthread_attr_setstacksize failed, error: \"%s\" (%d)");
 
     pthread_t thread;
-    if (vorn_gc_pthread_create(&thread, &attr, thread_fn, thread_data) != 0) {
+    if (create_func.load(std::memory_order_acquire)(&thread, &attr, thread_fn, thread_data) != 0) {
         check_attr(pthread_attr_destroy(&attr), "%s: pthread_attr_destroy failed, error: \"%s\" (%d)");
         return false;
     }
@@ -46,4 +51,10 @@ bool vorn_thread_platform_create_thread(VornThreadStart thread_fn, void* thread_
         check_attr(pthread_attr_getstacksize(&attr, stack_size), "%s: pthread_attr_getstacksize failed, error: \"%s\" (%d)");
     check_attr(pthread_attr_destroy(&attr), "%s: pthread_attr_destroy failed, error: \"%s\" (%d)");
     return true;
+}
+
+void vorn_thread_create_install_callbacks(const VornThreadCreateCallbacks* callbacks)
+{
+    CreateFunc func = callbacks && callbacks->pthread_create ? callbacks->pthread_create : pthread_create;
+    create_func.store(func, std::memory_order_release);
 }

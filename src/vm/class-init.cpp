@@ -11,7 +11,7 @@
 #include "metadata/image-storage.h"
 #include "metadata/image.h"
 #include "utils/vorn-coop-sync.h"
-#include "utils/vorn-error-exception.h"
+#include "vm/error-exception.h"
 #include "utils/vorn-logger.h"
 #include "vm/exception.h"
 #include "vm/gc-hash-table.h"

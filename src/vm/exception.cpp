@@ -1,7 +1,7 @@
 // Exception factories. See exception.h.
 #include "vm/exception.h"
 #include "vm/exception-handling.h"
-#include "utils/vorn-error-exception.h"
+#include "vm/error-exception.h"
 
 #include <cstring>
 

@@ -8,7 +8,7 @@
 #include "metadata/class-members-query.h"
 #include "metadata/inflate.h"
 #include "metadata/method-sig-body.h"
-#include "utils/vorn-error-exception.h"
+#include "vm/error-exception.h"
 #include "utils/vorn-threads-coop.h"
 #include "vm/exception-handling.h"
 #include "vm/handle-stack.h"

@@ -36,6 +36,7 @@
 #include "vm/components.h"
 #include "vm/domain-assembly-hooks.h"
 #include "vm/domain-object-services.h"
+#include "vm/error-exception.h"
 #include "vm/gc-hash-table-stats.h"
 #include "vm/runtimeconfig.h"
 #include "vm/class-init.h"
@@ -232,6 +233,7 @@ VornDomain *vorn_init(const char *name)
     vorn_counters_register("Max HashTable Chain Length", COUNTER_INT_SECTION, &vorn_g_hash_table_max_chain_length);
     vorn_gc_base_init();                                                 // 3
     vorn_thread_info_attach();
+    vorn_runtime_install_error_callbacks();
     vorn_metadata_init();                                                // 4
     vorn_images_init();
     vorn_assemblies_init();

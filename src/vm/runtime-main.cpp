@@ -22,7 +22,7 @@
 #include "metadata/method-sig-body.h"
 #include "metadata/method-signature.h"
 #include "metadata/metadata-types.h"
-#include "utils/vorn-error-exception.h"
+#include "vm/error-exception.h"
 #include "vm/domain-object-services.h"
 #include "vm/exception-handling.h"
 #include "vm/gc-services.h"

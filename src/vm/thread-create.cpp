@@ -24,7 +24,7 @@
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads-posix.h"
 #include "utils/vorn-time.h"
-#include "utils/vorn-error-exception.h"
+#include "vm/error-exception.h"
 #include "vm/exception-errors.h"
 #include "vm/exception-handling.h"
 #include "vm/exception.h"

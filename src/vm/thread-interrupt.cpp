@@ -8,7 +8,7 @@
 // count: nested class constructors may legitimately go deeper.
 #include "eglib/glib.h"
 #include "icall/icall-services.h"
-#include "utils/vorn-error-exception.h"
+#include "vm/error-exception.h"
 #include "utils/vorn-logger.h"
 #include "utils/vorn-os-event.h"
 #include "utils/vorn-thread-interrupt.h"

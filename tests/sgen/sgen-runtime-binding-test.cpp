@@ -19,7 +19,7 @@
 #include "sgen/sgen-vorn-client.h"
 #include "sgen/sgen-vorn-finalize.h"
 #include "sgen/sgen-vorn-gchandles.h"
-#include "utils/vorn-thread-create.h"
+#include "sgen/sgen-vorn-threads.h"
 #include "utils/vorn-tls.h"
 
 using namespace sgen_test;

@@ -168,7 +168,8 @@ TEST_F(ErrorRecord, ExceptionInstanceHoldsAGcHandleUntilCleanup) {
     vorn_error_set_exception_instance(&error_, exc);
     EXPECT_EQ(vorn_error_get_error_code(&error_), VORN_ERROR_EXCEPTION_INSTANCE);
     EXPECT_EQ(live_gchandles(), 1u);
-    EXPECT_EQ(vorn_gchandle_get_target_internal(VornGCHandle(view(error_).exn.instance_handle)), exc);
+    EXPECT_EQ(gchandle_target(VornGCHandle(view(error_).exn.instance_handle)), exc);
+    EXPECT_EQ(vorn_error_get_exception_instance(&error_), exc);
     EXPECT_STREQ(vorn_error_get_message(&error_), "(null) assembly:Widgets type:Gear member:(null)");
     vorn_error_cleanup(&error_);
     EXPECT_EQ(live_gchandles(), 0u);
@@ -177,9 +178,49 @@ TEST_F(ErrorRecord, ExceptionInstanceHoldsAGcHandleUntilCleanup) {
     error_init(&from_handle);
     VornObject *slot = exc;
     vorn_error_set_exception_handle(&from_handle, &slot);
-    EXPECT_EQ(vorn_gchandle_get_target_internal(VornGCHandle(view(from_handle).exn.instance_handle)), exc);
+    EXPECT_EQ(gchandle_target(VornGCHandle(view(from_handle).exn.instance_handle)), exc);
     vorn_error_cleanup(&from_handle);
     EXPECT_EQ(live_gchandles(), 0u);
+}
+
+TEST_F(ErrorRecord, OnlyExceptionRecordsHoldAnInstance) {
+    EXPECT_EQ(vorn_error_get_exception_instance(&error_), nullptr);
+    vorn_error_set_type_load_class(&error_, as_class(&class_), "x");
+    EXPECT_EQ(vorn_error_get_exception_instance(&error_), nullptr);
+    vorn_error_set_exception_instance(&error_, nullptr);
+    EXPECT_EQ(vorn_error_get_error_code(&error_), VORN_ERROR_EXCEPTION_INSTANCE);
+    EXPECT_EQ(vorn_error_get_exception_instance(&error_), nullptr);
+    EXPECT_STREQ(vorn_error_get_message(&error_), "(null) assembly:<unknown assembly> type:<unknown type> member:(null)");
+    vorn_error_set_exception_handle(&error_, nullptr);
+    EXPECT_EQ(vorn_error_get_exception_instance(&error_), nullptr);
+    vorn_error_cleanup(&error_);
+    EXPECT_EQ(live_gchandles(), 0u);
+}
+
+TEST_F(ErrorRecord, BeforeTheRuntimeCoreRegistersRecordsHoldNoObject) {
+    vorn_error_install_exception_callbacks(nullptr);
+    VornObject *exc = new_object(&class_);
+    vorn_error_set_exception_instance(&error_, exc);
+    EXPECT_EQ(vorn_error_get_error_code(&error_), VORN_ERROR_EXCEPTION_INSTANCE);
+    EXPECT_EQ(view(error_).exn.instance_handle, 0u);
+    EXPECT_EQ(live_gchandles(), 0u);
+    EXPECT_EQ(vorn_error_get_exception_instance(&error_), nullptr);
+    EXPECT_STREQ(vorn_error_get_message(&error_), "(null) assembly:<unknown assembly> type:<unknown type> member:(null)");
+    VornObject *slot = exc;
+    vorn_error_set_exception_handle(&error_, &slot); // replaces the first: nothing to free
+    EXPECT_EQ(view(error_).exn.instance_handle, 0u);
+    vorn_error_cleanup(&error_);
+
+    // A record that got its handle while a table was registered releases nothing after the
+    // table is gone; it reads as holding no object.
+    install_exception_support();
+    error_init(&error_);
+    vorn_error_set_exception_instance(&error_, exc);
+    EXPECT_EQ(live_gchandles(), 1u);
+    vorn_error_install_exception_callbacks(nullptr);
+    EXPECT_EQ(vorn_error_get_exception_instance(&error_), nullptr);
+    vorn_error_cleanup(&error_);
+    EXPECT_EQ(live_gchandles(), 1u);
 }
 
 TEST_F(ErrorRecord, SpecificTakesMessageAndFirstArgumentIsCopied) {

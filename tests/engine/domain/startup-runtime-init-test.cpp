@@ -24,7 +24,7 @@
 #include "vm/object-layout.h"
 #include "vm/string.h"
 #include "utils/vorn-error.h"
-#include "utils/vorn-error-exception.h"
+#include "vm/error-exception.h"
 #include "vm/support/pending-subsystems-double.h"
 #include "vm/threads.h"
 

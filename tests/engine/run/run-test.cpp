@@ -36,7 +36,7 @@
 #include "utils/vorn-conc-hashtable.h"
 #include "utils/vorn-error-services.h"
 #include "utils/vorn-threads-coop.h"
-#include "utils/vorn-error-exception.h"
+#include "vm/error-exception.h"
 #include "vm/threads.h"
 #include "vm/exception.h"
 #include "vm/domain-object-services.h"

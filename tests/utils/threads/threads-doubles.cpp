@@ -86,9 +86,8 @@ VornThreadInfoRuntimeCallbacks runtime_callbacks = {
     double_thread_state_init,
 };
 
-} // namespace
-
-int vorn_gc_pthread_create(pthread_t* new_thread, const pthread_attr_t* attr, VornThreadStart start_routine, void* arg)
+// The collector's creation wrapper, counted: registered by threads_test_init.
+int double_pthread_create(pthread_t* new_thread, const pthread_attr_t* attr, VornThreadStart start_routine, void* arg)
 {
     thread_callback_counts.gc_pthread_create++;
     VORN_STACKDATA_NAMED(stackdata, "vorn_gc_pthread_create");
@@ -98,6 +97,14 @@ int vorn_gc_pthread_create(pthread_t* new_thread, const pthread_attr_t* attr, Vo
     vorn_threads_join_unlock();
     vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
     return res;
+}
+
+} // namespace
+
+void install_thread_create_double(void)
+{
+    static const VornThreadCreateCallbacks callbacks = {double_pthread_create};
+    vorn_thread_create_install_callbacks(&callbacks);
 }
 
 void threads_test_init(void)
@@ -112,6 +119,7 @@ void threads_test_init(void)
         vorn_thread_info_callbacks_init(&callbacks);
         vorn_thread_info_init(sizeof(TestThreadInfo));
         vorn_thread_info_runtime_init(&runtime_callbacks);
+        install_thread_create_double();
     });
     vorn_thread_info_attach();
 }

@@ -44,6 +44,9 @@ extern ThreadCallbackCounts thread_callback_counts;
 // Installs the doubles and initialises the thread layer once per process (the policy is read
 // from VORN_THREADS_SUSPEND then), and attaches the calling thread.
 void threads_test_init(void);
+// Registers the counting stand-in of the collector's thread-creation wrapper (threads_test_init
+// does so once); tests that restore the default call it again when done.
+void install_thread_create_double(void);
 
 // Yields until the condition holds; a condition that never comes ends the process with a
 // message after 60 seconds instead of hanging the test.

@@ -62,6 +62,33 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CreateThread,
                                          StackCase{true, 0, 0x200000}, StackCase{false, 0, 0},
                                          StackCase{true, 100000, 100000}, StackCase{true, 8193 + 65536, 8193 + 65536}));
 
+TEST(PlatformThreads, WithoutARegisteredWrapperThreadsArePlainPthreads)
+{
+    threads_test_init();
+    vorn_thread_create_install_callbacks(nullptr);
+    int creates = thread_callback_counts.gc_pthread_create.load();
+    std::atomic<bool> ran{false};
+    size_t size = 0;
+    VornNativeThreadId tid = 0;
+    bool created = vorn_thread_platform_create_thread(note_ran, &ran, &size, &tid);
+    install_thread_create_double();
+    ASSERT_TRUE(created);
+    EXPECT_TRUE(vorn_native_thread_join(tid));
+    EXPECT_TRUE(ran.load());
+    EXPECT_EQ(size, static_cast<size_t>(0x200000));
+    EXPECT_EQ(thread_callback_counts.gc_pthread_create.load(), creates);
+
+    const VornThreadCreateCallbacks empty_slot = {nullptr};
+    vorn_thread_create_install_callbacks(&empty_slot);
+    ran = false;
+    created = vorn_thread_platform_create_thread(note_ran, &ran, nullptr, &tid);
+    install_thread_create_double();
+    ASSERT_TRUE(created);
+    EXPECT_TRUE(vorn_native_thread_join(tid));
+    EXPECT_TRUE(ran.load());
+    EXPECT_EQ(thread_callback_counts.gc_pthread_create.load(), creates);
+}
+
 TEST(PlatformThreads, MinimumStackRespectsTheLibrary)
 {
     EXPECT_GE(vorn_thread_min_stack_size(), static_cast<size_t>(8192));

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "metadata/class-internals.h"
-#include "utils/vorn-thread-create.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads.h"
 #include "vm/gc-services.h"
@@ -356,6 +355,8 @@ void vorn_object_register_finalizer(VornObject *)
 static VornGCHandle new_handle(VornObject *obj)
 {
     std::lock_guard<std::mutex> lock(state().mutex);
+    if (state().handles.empty())
+        state().handles.push_back(nullptr); // 0 is no handle, as in the runtime
     state().handles.push_back(obj);
     return (VornGCHandle)(state().handles.size() - 1);
 }
@@ -374,11 +375,6 @@ void vorn_gchandle_free_internal(VornGCHandle gchandle)
     std::lock_guard<std::mutex> lock(state().mutex);
     if (gchandle < state().handles.size())
         state().handles[gchandle] = nullptr;
-}
-
-int vorn_gc_pthread_create(pthread_t *new_thread, const pthread_attr_t *attr, VornThreadStart start_routine, void *arg)
-{
-    return pthread_create(new_thread, attr, start_routine, arg);
 }
 
 void vorn_gchandle_set_target(VornGCHandle gchandle, VornObject *obj)

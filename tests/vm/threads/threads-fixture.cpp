@@ -12,7 +12,7 @@
 #include "metadata/class-services.h"
 #include "metadata/method-sig-body.h"
 #include "support/test-host.h"
-#include "utils/vorn-error-exception.h"
+#include "vm/error-exception.h"
 #include "utils/vorn-threads-coop.h"
 #include "vm/monitor.h"
 #include "vm/object.h"
@@ -137,6 +137,8 @@ void start_runtime()
     static std::once_flag once;
     std::call_once(once, [] {
         gc_double::attach_thread();
+        // As start-up: error records hold exception objects through the runtime core.
+        vorn_runtime_install_error_callbacks();
         // The runtime core's own thread-layer callbacks replace the collector double's.
         vorn_thread_callbacks_init();
         vorn_threads_suspend_policy_init();

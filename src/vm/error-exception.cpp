@@ -3,28 +3,18 @@
 // exception name, an unknown code) are reported through error_out, and conversion then
 // builds the exception for that failure instead. All intermediate objects live in one handle
 // frame that is closed before the raw exception pointer is returned.
-#include "utils/vorn-error-exception.h"
+#include "vm/error-exception.h"
 
 #include "eglib/gmem.h"
 #include "eglib/gstr.h"
 #include "utils/vorn-error-services.h"
+#include "vm/handle-stack.h"
 
 namespace {
 
 // The message field of the managed exception record: the second word after the two-word
 // object header (the first belongs to the class library).
 constexpr size_t exception_message_offset = 3 * sizeof(void *);
-
-class HandleFrame {
-public:
-    HandleFrame() { vorn_stack_mark_record(nullptr, &mark_); }
-    ~HandleFrame() { vorn_stack_mark_pop(nullptr, &mark_); }
-    HandleFrame(const HandleFrame &) = delete;
-    HandleFrame &operator=(const HandleFrame &) = delete;
-
-private:
-    VornHandleStackMark mark_;
-};
 
 VornErrorInternal *internal_of(VornError *error) { return reinterpret_cast<VornErrorInternal *>(error); }
 
@@ -152,7 +142,7 @@ VornObject *build_exception(const VornErrorInternal *error, VornError *error_out
         vorn_error_set_execution_engine(error_out, "VornError with generic error but no exception name was supplied");
         return nullptr;
     case VORN_ERROR_EXCEPTION_INSTANCE:
-        return vorn_gchandle_get_target_internal(VornGCHandle(error->exn.instance_handle));
+        return vorn_error_get_exception_instance(reinterpret_cast<const VornError *>(error));
     case VORN_ERROR_INVALID_PROGRAM:
         return object_of(vorn_exception_new_by_name_msg(vorn_get_corlib(), "System", "InvalidProgramException",
                                                         (error->flags & VORN_ERROR_INCOMPLETE) ? "" : error->full_message,
@@ -169,14 +159,26 @@ VornObject *build_exception(const VornErrorInternal *error, VornError *error_out
     }
 }
 
+VornGCHandle strong_handle(VornObject *obj) { return vorn_gchandle_new_internal(obj, false); }
+
 }  // namespace
+
+void vorn_runtime_install_error_callbacks(void) {
+    static const VornErrorExceptionCallbacks callbacks = {
+        strong_handle,
+        vorn_gchandle_free_internal,
+        vorn_gchandle_get_target_internal,
+        vorn_object_get_class,
+    };
+    vorn_error_install_exception_callbacks(&callbacks);
+}
 
 VornObject *vorn_error_prepare_exception(VornError *error, VornError *error_out) {
     error_init(error_out);
     const VornErrorInternal *record = internal_of(error);
     if (record->error_code == VORN_ERROR_NONE)
         return nullptr;
-    HandleFrame frame;
+    VornHandleFrame frame;
     VornObject *exc = build_exception(record, error_out);
     if (!is_ok(error_out))
         return nullptr;

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Fails when a library of the lower layers calls up into a library above it: every symbol a
+# checked archive leaves undefined must come from itself, a library below it or the system,
+# never from one listed after it. The engine libraries are listed below from the bottom up;
+# the lower ones are checked. The libraries from the image layer up still call one another
+# (start-up reaches every layer and each calls back into the runtime core), so they are linked
+# as one group and are not checked yet.
+# Usage: scripts/check-layers.sh BUILD_DIR
+set -euo pipefail
+export LC_ALL=C
+build=${1:?usage: $0 BUILD_DIR}
+cd "$build"
+
+# Bottom up: "name archive".
+layers=(
+  "minipal src/native/minipal/libvorn_minipal.a"
+  "platform src/platform/libvorn_platform.a"
+  "eglib src/eglib/libvorn_eglib.a"
+  "utils src/utils/libvorn_utils.a"
+  "metadata src/metadata/libvorn_metadata.a"
+  "sgen src/sgen/libvorn_sgen.a"
+  "vm src/vm/libvorn_vm.a"
+  "marshal src/marshal/libvorn_marshal.a"
+  "icall src/icall/libvorn_icall.a"
+  "jit src/jit/libvorn_jit.a"
+  "interp src/interp/libvorn_interp.a"
+  "engine src/engine/libvorn_engine.a"
+  "system_native src/native/libs/System.Native/libvorn_system_native.a"
+  "globalization_native src/native/libs/System.Globalization.Native/libvorn_globalization_native.a"
+  "compression_native src/native/libs/System.IO.Compression.Native/libvorn_compression_native.a"
+)
+# The layers that must not reach up.
+checked=(minipal platform eglib utils)
+
+defined() { nm --defined-only -g "$1" 2>/dev/null | awk 'NF == 3 { print $3 }' | sort -u; }
+undefined() { nm --undefined-only "$1" 2>/dev/null | awk 'NF == 2 && $1 == "U" { print $2 }' | sort -u; }
+
+status=0
+for ((i = 0; i < ${#layers[@]}; i++)); do
+  read -r name archive <<< "${layers[$i]}"
+  [[ " ${checked[*]} " == *" $name "* ]] || continue
+  if [ ! -f "$archive" ]; then
+    echo "check-layers: $build/$archive is not built" >&2
+    exit 2
+  fi
+  # What the archive needs from elsewhere.
+  needs=$(comm -23 <(undefined "$archive") <(defined "$archive"))
+  for ((j = i + 1; j < ${#layers[@]}; j++)); do
+    read -r upper upper_archive <<< "${layers[$j]}"
+    [ -f "$upper_archive" ] || continue
+    upward=$(comm -12 <(echo "$needs") <(defined "$upper_archive"))
+    if [ -n "$upward" ]; then
+      status=1
+      echo "check-layers: $name uses symbols of $upper, a layer above it:"
+      echo "$upward" | c++filt | sed 's/^/  /'
+    fi
+  done
+done
+[ $status -eq 0 ] && echo "check-layers: no lower layer (${checked[*]}) uses a library above it"
+exit $status
