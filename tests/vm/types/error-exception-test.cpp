@@ -149,11 +149,15 @@ protected:
     VornError error_;
 };
 
+// Exceptions built from a name and a message run the parameterless constructor and then get
+// the message stored (message is the stored text, "-" for none); the others take their texts
+// through the constructor.
 struct CodeCase {
     const char *label;
     void (*set)(VornError *);
     const char *exception;
     const char *constructor;
+    const char *message;
 };
 
 TEST_F(ErrorConversion, EachCodeBuildsItsException)
@@ -164,44 +168,47 @@ TEST_F(ErrorConversion, EachCodeBuildsItsException)
              vorn_error_set_specific(e, VORN_ERROR_MISSING_METHOD, vorneg_strdup("no method"));
              vorn_error_set_first_argument(e, "M");
          },
-         "System.MissingMethodException", "MissingMethodException(no method|M)"},
+         "System.MissingMethodException", "MissingMethodException(no method|M)", "-"},
         {"missing_field", [](VornError *e) { vorn_error_set_error(e, VORN_ERROR_MISSING_FIELD, "no field"); },
-         "System.MissingFieldException", "MissingFieldException(no field)"},
+         "System.MissingFieldException", "MissingFieldException(no field)", "-"},
         {"file_not_found", [](VornError *e) { vorn_error_set_error(e, VORN_ERROR_FILE_NOT_FOUND, "gone"); },
-         "System.IO.FileNotFoundException", "FileNotFoundException(gone)"},
+         "System.IO.FileNotFoundException", "FileNotFoundException(gone)", "-"},
         {"bad_image", [](VornError *e) { vorn_error_set_error(e, VORN_ERROR_BAD_IMAGE, "bad"); },
-         "System.BadImageFormatException", "BadImageFormatException(bad)"},
+         "System.BadImageFormatException", "BadImageFormatException(bad)", "-"},
         {"argument", [](VornError *e) { vorn_error_set_argument(e, "p", "wrong"); }, "System.ArgumentException",
-         "ArgumentException(wrong|p)"},
+         "ArgumentException(wrong|p)", "-"},
         {"argument_null", [](VornError *e) { vorn_error_set_argument_null(e, "p", "ignored"); },
-         "System.ArgumentNullException", "ArgumentNullException(p)"},
+         "System.ArgumentNullException", "ArgumentNullException(p)", "-"},
         {"argument_out_of_range",
          [](VornError *e) { vorn_error_set_error(e, VORN_ERROR_ARGUMENT_OUT_OF_RANGE, "range"); },
-         "System.ArgumentOutOfRangeException", "ArgumentOutOfRangeException(-|range)"},
+         "System.ArgumentOutOfRangeException", "ArgumentOutOfRangeException(-|range)", "-"},
         {"generic", [](VornError *e) { vorn_error_set_not_supported(e, "nope %d", 2); }, "System.NotSupportedException",
-         "NotSupportedException(nope 2)"},
+         "NotSupportedException()", "nope 2"},
         {"invalid_program", [](VornError *e) { vorn_error_set_invalid_program(e, "il"); },
-         "System.InvalidProgramException", "InvalidProgramException(il)"},
+         "System.InvalidProgramException", "InvalidProgramException()", "il"},
         {"invalid_program_incomplete",
          [](VornError *e) { vorn_error_set_invalid_program(e, "%lc", wint_t(0xD800)); },
-         "System.InvalidProgramException", "InvalidProgramException()"},
+         "System.InvalidProgramException", "InvalidProgramException()", ""},
         {"member_access", [](VornError *e) { vorn_error_set_member_access(e, "private"); },
-         "System.MemberAccessException", "MemberAccessException(private)"},
+         "System.MemberAccessException", "MemberAccessException()", "private"},
         {"type_load_message_only", [](VornError *e) { vorn_error_set_error(e, VORN_ERROR_TYPE_LOAD, "just text"); },
-         "System.TypeLoadException", "TypeLoadException(just text)"},
+         "System.TypeLoadException", "TypeLoadException()", "just text"},
         {"generic_without_names", [](VornError *e) { vorn_error_set_generic_error(e, nullptr, nullptr, "x"); },
          "System.ExecutionEngineException",
-         "ExecutionEngineException(VornError with generic error but no exception name was supplied)"},
+         "ExecutionEngineException()",
+         "VornError with generic error but no exception name was supplied"},
         {"unknown_code", [](VornError *e) { vorn_error_set_error(e, 77, "strange"); },
-         "System.ExecutionEngineException", "ExecutionEngineException(Invalid error-code 77)"},
+         "System.ExecutionEngineException", "ExecutionEngineException()", "Invalid error-code 77"},
     };
     for (const CodeCase &c : cases) {
         SCOPED_TRACE(c.label);
         constructor_log().clear();
         error_init(&error_);
         c.set(&error_);
-        EXPECT_EQ(class_of(convert()), c.exception);
+        auto *exc = reinterpret_cast<VornException *>(convert());
+        EXPECT_EQ(class_of(&exc->object), c.exception);
         EXPECT_EQ(constructor_log(), std::vector<std::string>{c.constructor});
+        EXPECT_EQ(text_of(exc->message), c.message);
     }
 }
 
@@ -277,19 +284,19 @@ TEST_F(ErrorConversion, VerificationMessageNamesClassAndMember)
     ASSERT_NE(method, nullptr);
     char *type_name = vorn_type_get_full_name(klass);
     char *member = vorn_method_full_name(method, true);
-    std::string expected = std::string("VerificationException(Error in ") + type_name + ":" + member + " stack underflow)";
+    std::string expected = std::string("Error in ") + type_name + ":" + member + " stack underflow";
     vorneg_g_free(type_name);
     vorneg_g_free(member);
     vorn_error_set_not_verifiable(&error_, method, "stack underflow");
-    EXPECT_EQ(class_of(convert()), "System.Security.VerificationException");
-    EXPECT_EQ(constructor_log(), std::vector<std::string>{expected});
-    EXPECT_EQ(expected.rfind("VerificationException(Error in Vm.Plain:Vm.Plain:", 0), 0u) << expected;
+    auto *exc = reinterpret_cast<VornException *>(convert());
+    EXPECT_EQ(class_of(&exc->object), "System.Security.VerificationException");
+    EXPECT_EQ(text_of(exc->message), expected);
+    EXPECT_EQ(expected.rfind("Error in Vm.Plain:Vm.Plain:", 0), 0u) << expected;
 
-    constructor_log().clear();
     error_init(&error_);
     vorn_error_set_not_verifiable(&error_, nullptr, nullptr);
-    convert();
-    EXPECT_EQ(constructor_log(), std::vector<std::string>{"VerificationException(Error in (null):(null) (null))"});
+    exc = reinterpret_cast<VornException *>(convert());
+    EXPECT_EQ(text_of(exc->message), "Error in (null):(null) (null)");
 }
 
 TEST_F(ErrorConversion, VerificationNameFailureBecomesOutOfMemory)
@@ -317,7 +324,7 @@ TEST_F(ErrorConversion, FactoryFailureFallsBackToTheFailureException)
 {
     domain()->out_of_memory_ex = new_out_of_memory();
     vorn_error_set_not_supported(&error_, "x");
-    gc_double::fail_next_allocations(1); // the message's string
+    gc_double::fail_next_allocations(1); // the exception object
     EXPECT_EQ(convert(), domain()->out_of_memory_ex);
     EXPECT_TRUE(constructor_log().empty());
 }
@@ -351,9 +358,10 @@ TEST_F(ErrorConversionDeathTest, MisuseIsFatal)
     EXPECT_DEATH(vorn_error_convert_to_exception(reinterpret_cast<VornError *>(&boxed.error)),
                  "!is_boxed \\(\\(VornErrorInternal\\*\\)target_error\\)");
 
-    // Neither the exception nor the one for its failure can be built.
+    // The exception for the record's failure (an execution-engine error, which allocates
+    // nothing until then) cannot be built either.
     error_init(&error_);
-    vorn_error_set_not_supported(&error_, "x");
+    vorn_error_set_generic_error(&error_, nullptr, nullptr, "x");
     EXPECT_DEATH(
         {
             gc_double::fail_next_allocations(1000);
