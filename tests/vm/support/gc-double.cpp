@@ -12,6 +12,7 @@
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads.h"
 #include "vm/gc-services.h"
+#include "vm/error-exception.h"
 #include "vm/handle-stack.h"
 #include "vm/object-layout.h"
 
@@ -162,6 +163,9 @@ void attach_thread()
         vorn_thread_info_callbacks_init(&callbacks);
         vorn_thread_info_init(sizeof(VornThreadInfo));
         vorn_thread_info_runtime_init(&runtime_callbacks);
+        // The binaries on this double do not run start-up: the runtime core's registration
+        // with the error records that start-up makes is made here, before any test runs code.
+        vorn_runtime_install_error_callbacks();
     });
     if (!vorn_thread_info_current_unchecked())
         vorn_thread_info_attach();

@@ -14,8 +14,9 @@
 
 namespace gc_double {
 
-// Initialises the thread layer once per process and attaches the calling thread (handle stack
-// included); later calls attach the calling thread only.
+// Initialises the thread layer once per process, with the runtime core's error-record table
+// registered as start-up registers it, and attaches the calling thread (handle stack included);
+// later calls attach the calling thread only.
 void attach_thread();
 void detach_thread();
 

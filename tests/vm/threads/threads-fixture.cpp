@@ -137,8 +137,6 @@ void start_runtime()
     static std::once_flag once;
     std::call_once(once, [] {
         gc_double::attach_thread();
-        // As start-up: error records hold exception objects through the runtime core.
-        vorn_runtime_install_error_callbacks();
         // The runtime core's own thread-layer callbacks replace the collector double's.
         vorn_thread_callbacks_init();
         vorn_threads_suspend_policy_init();

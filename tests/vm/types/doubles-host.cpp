@@ -1,13 +1,11 @@
 // The host of the object-model tests on the collector and engine doubles: the shared test host
-// loads the core library and the fixtures once per process, after the runtime core has registered
-// how error records hold exception objects, as start-up does; threads attach to the collector
+// loads the core library and the fixtures once per process; threads attach to the collector
 // double. See vm-types-fixture.h.
 #include <string>
 
 #include "metadata/assembly.h"
 #include "support/test-host.h"
 #include "vm-types-fixture.h"
-#include "vm/error-exception.h"
 #include "vm/support/gc-double.h"
 
 namespace vm_test {
@@ -30,7 +28,6 @@ Loaded &loaded()
 {
     static Loaded images = [] {
         Loaded l;
-        vorn_runtime_install_error_callbacks();
 #ifdef VORN_CORELIB_DLL
         l.corlib = test_host::load_corlib(VORN_CORELIB_DLL);
         l.fixture = open_fixture("VmFix.dll");
