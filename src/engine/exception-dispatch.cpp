@@ -41,6 +41,7 @@
 #include "vm/jit-info.h"
 #include "vm/object-layout.h"
 #include "vm/root-domain.h"
+#include "vm/object.h"
 
 namespace {
 

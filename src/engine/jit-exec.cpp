@@ -20,6 +20,7 @@
 #include "vm/runtime-invoke.h"
 #include "vm/runtime-main.h"
 #include "vm/runtime-shutdown.h"
+#include "vm/exception-errors.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "metadata/custom-attrs.h"
 #include "metadata/inflate.h"
 #include "metadata/metadata-update.h"
+#include "vm/handle-stack.h"
 
 uint32_t ves_icall_reflection_get_token(VornObject **obj, VornError *error)
 {

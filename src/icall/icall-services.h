@@ -16,18 +16,9 @@ bool vorn_error_set_pending_exception_slow(VornError *error);
 // Runtime core: the reflection tables of a memory manager. Non-collectible managers hold a
 // concurrent table keyed by VornReflectedEntry in refobject_hash; collectible ones get weak
 // tables (weak_refobject_hash) on first use through vorn_mem_manager_init_reflection_hashes.
-struct VornConcGHashTable;
+// The tables' own operations are declared by vm/conc-gc-hash-table.h and vm/weak-hash-table.h.
 struct VornMemManager;
-struct VornWeakHashTable;
 void vorn_mem_manager_init_reflection_hashes(VornMemManager *memory_manager);
-void *vorn_conc_g_hash_table_lookup(VornConcGHashTable *table, const void *key);
-bool vorn_conc_g_hash_table_lookup_extended(VornConcGHashTable *table, const void *key, void **orig_key,
-                                            void **value);
-// The value already stored for an equal key (nothing is inserted then), or NULL.
-void *vorn_conc_g_hash_table_insert(VornConcGHashTable *table, void *key, void *value);
-void *vorn_conc_g_hash_table_remove(VornConcGHashTable *table, const void *key);
-void *vorn_weak_hash_table_lookup(VornWeakHashTable *table, void *key);
-void vorn_weak_hash_table_insert(VornWeakHashTable *table, void *key, void *value);
 
 // What this header's users also call, declared once beside the code that defines it.
 #include "vm/domain-assembly-hooks.h"

@@ -18,6 +18,9 @@
 #include "metadata/type-equality.h"
 #include "utils/vorn-counters.h"
 #include "utils/vorn-error-services.h"
+#include "vm/conc-gc-hash-table.h"
+#include "vm/handle-stack.h"
+#include "vm/weak-hash-table.h"
 
 int32_t vorn_class_ref_info_handle_count;
 

@@ -33,6 +33,7 @@
 #include "vm/root-domain.h"
 #include "vm/string.h"
 #include "vm/vtable.h"
+#include "vm/handle-stack.h"
 
 namespace {
 

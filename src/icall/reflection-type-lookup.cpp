@@ -24,6 +24,7 @@
 #include "metadata/loader.h"
 #include "metadata/method-sig-body.h"
 #include "utils/vorn-error-services.h"
+#include "vm/handle-stack.h"
 
 namespace {
 

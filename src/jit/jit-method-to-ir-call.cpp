@@ -48,6 +48,7 @@
 #include "metadata/opcodes.h"
 #include "metadata/type-equality.h"
 #include "utils/vorn-error.h"
+#include "vm/exception-errors.h"
 
 // --- lookups ---------------------------------------------------------------------------------------
 

@@ -36,6 +36,7 @@
 #include "vm/object-layout.h"
 #include "vm/thread-static-fields.h"
 #include "vm/vtable.h"
+#include "vm/exception-errors.h"
 
 namespace {
 

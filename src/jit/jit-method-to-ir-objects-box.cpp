@@ -27,6 +27,7 @@
 #include "utils/vorn-error.h"
 #include "utils/vorn-threads.h"
 #include "vm/object-layout.h"
+#include "vm/exception-errors.h"
 
 static VornInst *sharing_failure(VornCfg *cfg)
 {

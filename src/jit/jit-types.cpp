@@ -11,6 +11,7 @@
 #include "metadata/class-methods-slots.h"
 #include "metadata/class-services.h"
 #include "metadata/metadata-types.h"
+#include "metadata/class-members-query.h"
 
 static VornClass *type_class(VornType *type)
 {

@@ -16,7 +16,7 @@
 #include "metadata/metadata-types.h"
 #include "metadata/method-full-name.h"
 #include "metadata/method-signature.h"
-#include "metadata/type-system-services.h"
+#include "metadata/method-sig-body.h"
 
 namespace {
 

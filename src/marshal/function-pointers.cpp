@@ -35,9 +35,10 @@
 #include "metadata/method-signature.h"
 #include "utils/vorn-error-services.h"
 #include "vm/handle-stack.h"
-#include "metadata/type-system-services.h"
 #include "vm/object-layout.h"
 #include "vm/object.h"
+#include "metadata/class-internals.h"
+#include "metadata/inflate.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "metadata/custom-attrs-blob.h"
 #include "metadata/method-free.h"
 #include "utils/vorn-os-mutex.h"
+#include "icall/reflection-type-lookup.h"
 
 namespace {
 

@@ -12,8 +12,9 @@
 #include "metadata/custom-attrs.h"
 #include "metadata/metadata-types.h"
 #include "metadata/method-signature.h"
-#include "metadata/type-system-services.h"
 #include "utils/vorn-os-mutex.h"
+#include "metadata/class-services.h"
+#include "metadata/method-sig-body.h"
 
 static const char COMPILER_SERVICES[] = "System.Runtime.CompilerServices";
 

@@ -50,6 +50,7 @@ GPtrArray *vorn_alc_get_all(void);
 GPtrArray *vorn_alc_get_all_loaded_assemblies(void);
 void vorn_alc_add_assembly(VornAssemblyLoadContext *alc, VornAssembly *assembly);
 VornAssembly *vorn_alc_find_assembly(VornAssemblyLoadContext *alc, VornAssemblyName *aname);
+// The context's memory-managers lock guards the array of shared memory managers that involve it.
 void vorn_alc_memory_managers_lock(VornAssemblyLoadContext *alc);
 void vorn_alc_memory_managers_unlock(VornAssemblyLoadContext *alc);
 VornMemManager *vorn_alc_get_memory_manager(VornAssemblyLoadContext *alc);
@@ -59,6 +60,9 @@ GPtrArray *vorn_alc_get_generic_memory_managers(VornAssemblyLoadContext *alc);
 void vorn_alc_set_name(VornAssemblyLoadContext *alc, const char *name);
 
 void vorn_loaded_images_init(VornLoadedImages *li, VornAssemblyLoadContext *owner);
+// Each context holds one registry of loaded images, a table by image name and a table by
+// assembly name (string keys, neither keys nor values owned). Removal drops one reference of the
+// image under the images lock and answers true when it was the last.
 GHashTable *vorn_loaded_images_get_hash(VornLoadedImages *li);
 GHashTable *vorn_loaded_images_get_by_name_hash(VornLoadedImages *li);
 VornLoadedImages *vorn_alc_get_loaded_images(VornAssemblyLoadContext *alc);

@@ -1,7 +1,8 @@
-// What assembly loading uses of other layers: the runtime core's profiler events for
-// assemblies, its root-context hooks and file-not-found error, which the runtime core defines;
-// and the raw walk over an assembly's custom attribute rows, which the custom-attribute layer of
-// this directory defines (custom-attrs-walk.cpp).
+// What assembly loading uses of other layers that no header of theirs declares: the runtime
+// core's profiler events for assemblies, which the runtime core defines; and the raw walk over an
+// assembly's custom attribute rows, which the custom-attribute layer of this directory defines
+// (custom-attrs-walk.cpp). The root context's hooks and the file-not-found error are reached
+// through the runtime core's headers, included by each caller.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +10,6 @@
 #include "utils/vorn-error.h"
 
 struct VornAssembly;
-struct VornAssemblyLoadContext;
-struct VornAssemblyName;
 struct VornImage;
 
 // Runtime core: profiler events of an assembly's life.
@@ -18,18 +17,6 @@ void vorn_profiler_raise_assembly_loading(VornAssembly *assembly);
 void vorn_profiler_raise_assembly_loaded(VornAssembly *assembly);
 void vorn_profiler_raise_assembly_unloading(VornAssembly *assembly);
 void vorn_profiler_raise_assembly_unloaded(VornAssembly *assembly);
-
-// Runtime core: the root load context's hooks, installed by runtime initialisation.
-void vorn_domain_fire_assembly_load(VornAssemblyLoadContext *alc, VornAssembly *assembly, void *user_data,
-                                    VornError *error);
-VornAssembly *vorn_domain_assembly_search(VornAssemblyLoadContext *alc, VornAssembly *requesting,
-                                          VornAssemblyName *aname, bool postload, void *user_data, VornError *error);
-VornAssembly *vorn_domain_assembly_postload_search(VornAssemblyLoadContext *alc, VornAssembly *requesting,
-                                                   VornAssemblyName *aname, bool postload, void *user_data,
-                                                   VornError *error);
-VornAssembly *vorn_domain_assembly_preload(VornAssemblyLoadContext *alc, VornAssemblyName *aname,
-                                           char **assemblies_path, void *user_data, VornError *error);
-void vorn_error_set_simple_file_not_found(VornError *error, const char *assembly_name);
 
 // Custom attributes: the raw rows of an assembly, without resolving anything. The callback gets
 // (image, TypeRef resolution scope or 0, namespace, name, constructor token, the row's three

@@ -22,6 +22,7 @@
 #include "metadata/metadata-tables.h"
 #include "metadata/nesting-limits.h"
 #include "metadata/type-signature.h"
+#include "vm/exception-errors.h"
 
 namespace {
 

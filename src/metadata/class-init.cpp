@@ -20,6 +20,7 @@
 #include "metadata/type-relations-services.h"
 #include "metadata/vtable-setup.h"
 #include "utils/vorn-os-mutex.h"
+#include "metadata/generic-constraints.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "metadata/loader.h"
 #include "metadata/mem-manager.h"
 #include "metadata/metadata-flags.h"
-#include "metadata/type-system-services.h"
+#include "metadata/assembly-load-context.h"
 
 namespace {
 

@@ -335,6 +335,7 @@ VornGenericClass *vorn_class_try_get_generic_class(VornClass *klass);
 VornGenericContainer *vorn_class_get_generic_container(VornClass *klass);
 VornGenericContainer *vorn_class_try_get_generic_container(VornClass *klass);
 void vorn_class_set_generic_container(VornClass *klass, VornGenericContainer *container);
+// The definition's canonical instance type: the definition over its own parameters.
 VornType *vorn_class_gtd_get_canonical_inst(VornClass *klass);
 bool vorn_class_has_metadata_update_info(VornClass *klass);
 

@@ -24,6 +24,8 @@
 #include "metadata/metadata-tables.h"
 #include "metadata/nesting-limits.h"
 #include "metadata/type-signature.h"
+#include "metadata/metadata-types.h"
+#include "vm/exception-errors.h"
 
 namespace {
 

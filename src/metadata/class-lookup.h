@@ -38,6 +38,7 @@ VornType *vorn_type_get_checked(VornImage *image, uint32_t type_token, VornGener
                                 VornError *error);
 void *vorn_ldtoken_checked(VornImage *image, uint32_t token, VornClass **handle_class, VornGenericContext *context,
                            VornError *error);
+// Methods of a dynamic image resolve stand-alone signature tokens through reflection emit.
 void *vorn_lookup_dynamic_token(VornImage *image, uint32_t token, VornGenericContext *context, VornError *error);
 void *vorn_lookup_dynamic_token_class(VornImage *image, uint32_t token, bool valid_token, VornClass **handle_class,
                                       VornGenericContext *context, VornError *error);

@@ -25,6 +25,7 @@
 #include "metadata/type-equality.h"
 #include "metadata/type-names.h"
 #include "metadata/type-signature.h"
+#include "vm/exception-errors.h"
 
 namespace {
 

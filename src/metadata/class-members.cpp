@@ -26,6 +26,7 @@
 #include "metadata/metadata-tables.h"
 #include "metadata/method-sig-body.h"
 #include "metadata/type-names.h"
+#include "marshal/metadata-hooks.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-// What the type system uses of the runtime core, the marshalling layer and the execution
-// engine: the table of core classes, the
-// runtime callbacks, profiler class events, the statistics counters, the missing-member and
-// file-not-found error setters, and the generated-method record the type system copies when it
-// inflates a wrapper. Those subsystems define these functions and records; the type-system
-// files of this directory only call and read them. Records whose layout the type system reads
-// are declared here.
+// What the type system uses of the runtime core, reflection emit and the execution engine that
+// no header of theirs declares: the table of core classes, the runtime callbacks, profiler class
+// events, the statistics counters, dynamic-image tokens and the engine's layout switches. Those
+// subsystems define these functions and records; the type-system files of this directory only
+// call and read them. Records whose layout the type system reads are declared here; functions a
+// defining header declares (the error setters, the marshalling layer's hooks) are reached through
+// that header, included by each caller.
 #pragma once
 
 #include <cstdint>
@@ -102,17 +102,9 @@ void vorn_profiler_raise_class_loading(VornClass *klass);
 void vorn_profiler_raise_class_loaded(VornClass *klass);
 void vorn_profiler_raise_class_failed(VornClass *klass);
 
-// The class code's value size (class-members-query.h), declared here too for the class code's
-// users that read classes through this header.
-int32_t vorn_class_value_size(VornClass *klass, uint32_t *align);
+// Runtime core: the core library's image and the TypedReference class of the table above.
 VornImage *vorn_get_corlib(void);
-
-// Runtime core: missing-member and file-not-found errors.
-void vorn_error_set_field_missing(VornError *error, VornClass *klass, const char *field_name, VornType *sig,
-                                  const char *format, ...) G_GNUC_PRINTF(5, 6);
-void vorn_error_set_method_missing(VornError *error, VornClass *klass, const char *method_name,
-                                   VornMethodSignature *sig, const char *format, ...) G_GNUC_PRINTF(5, 6);
-void vorn_error_set_simple_file_not_found(VornError *error, const char *assembly_name);
+VornClass *vorn_get_typed_reference_class(void);
 
 // Runtime core: statistics the type system counts into.
 struct VornStats {
@@ -121,10 +113,6 @@ struct VornStats {
 };
 extern VornStats vorn_stats;
 extern int64_t vorn_inflated_methods_size;
-
-// Marshalling layer: the helper through which an array implements a generic interface method
-// (the generated-method record, VornMethodWrapper, is in metadata/class-internals.h).
-VornMethod *vorn_marshal_get_generic_array_helper(VornClass *klass, const char *name, VornMethod *method);
 
 // Reflection emit: tokens of dynamic images; a missing token with valid_token set is fatal.
 struct VornGenericContext;

@@ -17,6 +17,7 @@
 #include "metadata/metadata-tables.h"
 #include "metadata/metadata-types.h"
 #include "metadata/method-sig-body.h"
+#include "icall/reflection-type-lookup.h"
 
 namespace {
 

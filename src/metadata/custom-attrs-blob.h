@@ -18,12 +18,6 @@ struct VornImage;
 struct VornMethod;
 struct VornProperty;
 struct VornType;
-struct VornAssemblyLoadContext;
-
-// Reflection: the type named by an assembly-qualified type name, resolved in a load context with
-// a default image, or NULL with the error set.
-VornType *vorn_reflection_type_from_name_checked(char *name, VornAssemblyLoadContext *alc, VornImage *image,
-                                                 VornError *error);
 
 enum : uint8_t {
     VORN_CATTR_PROLOG_0 = 0x01,

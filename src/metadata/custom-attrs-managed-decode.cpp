@@ -22,6 +22,11 @@
 #include "metadata/metadata-types.h"
 #include "metadata/method-sig-body.h"
 #include "metadata/type-names.h"
+#include "sgen/sgen-vorn-barriers.h"
+#include "vm/handle-stack.h"
+#include "vm/object.h"
+#include "vm/runtime-invoke.h"
+#include "vm/string.h"
 
 namespace {
 

@@ -23,6 +23,12 @@
 #include "metadata/inflate.h"
 #include "metadata/method-sig-body.h"
 #include "metadata/type-names.h"
+#include "sgen/sgen-vorn-barriers.h"
+#include "vm/field-access.h"
+#include "vm/handle-pin.h"
+#include "vm/handle-stack.h"
+#include "vm/object.h"
+#include "vm/runtime-invoke.h"
 
 namespace {
 

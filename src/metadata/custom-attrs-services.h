@@ -1,11 +1,12 @@
-// What custom attribute objects and reflection's attribute requests use of later subsystems:
-// the collector's fixed roots and write barriers; the runtime core's handles, objects, strings,
-// arrays, boxing, invocation and member stores; reflection's objects for types, methods,
-// fields, properties and assemblies, its tests of which reflection class an object has, and the
-// native entities behind reflection objects and attribute builders. Those subsystems define
-// these functions; nothing here is defined in this directory. A handle is the address of a slot
-// of the current thread's handle stack (VornObject **), released when the enclosing handle
-// frame (VornHandleStackMark) is popped.
+// What custom attribute objects and reflection's attribute requests use of later subsystems that
+// no header of theirs declares: the collector's fixed roots; the runtime core's property stores;
+// reflection's objects for types, methods, fields, properties and assemblies, its tests of which
+// reflection class an object has, and the native entities behind reflection objects and
+// attribute builders. Those subsystems define these functions; nothing here is defined in this
+// directory. The runtime core's handles, objects, strings, arrays, boxing, invocation and field
+// stores and the collector's write barriers are reached through their defining headers, included
+// by each caller. A handle is the address of a slot of the current thread's handle stack
+// (VornObject **), released when the enclosing handle frame (VornHandleStackMark) is popped.
 #pragma once
 
 #include <cstddef>
@@ -23,42 +24,19 @@ struct VornEvent;
 struct VornImage;
 struct VornMethod;
 struct VornProperty;
-struct VornString;
-struct VornThreadInfo;
 struct VornType;
 
-// Collector: the descriptor word of a root area (0: scanned conservatively), fixed root blocks
-// (zeroed, never moved, scanned as roots), and the write barrier of array elements. The source code under which a
-// root is filed is the collector's; attribute argument blocks use the reflection source.
+// Collector: the descriptor word of a root area (0: scanned conservatively) and fixed root blocks
+// (zeroed, never moved, scanned as roots). The source code under which a root is filed is the
+// collector's; attribute argument blocks use the reflection source.
 typedef uintptr_t SgenRootDescriptor;
 typedef int VornGCRootSource;
 constexpr VornGCRootSource VORN_ROOT_SOURCE_REFLECTION = 8;
 void *vorn_gc_alloc_fixed(size_t size, SgenRootDescriptor descr, VornGCRootSource source, void *key,
                           const char *msg);
 void vorn_gc_free_fixed(void *addr);
-void vorn_gc_wbarrier_set_arrayref_internal(VornArray *arr, void *slot_ptr, VornObject *value);
 
-// Runtime core: handles, objects, boxing.
-VornObject **vorn_handle_new(VornObject *obj, VornThreadInfo *info);
-VornObject *vorn_object_new_checked(VornClass *klass, VornError *error);
-VornObject *vorn_value_box_checked(VornClass *klass, void *value, VornError *error);
-// The address of a boxed value's data (just past the object header).
-void *vorn_object_unbox_internal(VornObject *obj);
-
-// Runtime core: strings.
-VornString *vorn_string_new_wtf8_len_checked(const char *text, uint32_t length, VornError *error);
-
-// Runtime core: single-dimension arrays.
-VornArray *vorn_array_new_checked(VornClass *eclass, uintptr_t n, VornError *error);
-uintptr_t vorn_array_length_internal(VornArray *array);
-char *vorn_array_addr_with_size(VornArray *array, int size, uintptr_t idx);
-// The address of an element, kept in place by the pinning GC handle returned through gchandle.
-void *vorn_array_handle_pin_with_size(VornArray **array, int size, uintptr_t idx, VornGCHandle *gchandle);
-
-// Runtime core: invocation (a managed exception goes into the error) and member stores.
-VornObject **vorn_runtime_try_invoke_handle(VornMethod *method, VornObject **obj, void **params, VornError *error);
-// Stores a field value; for a reference-typed field value points to the object itself.
-void vorn_field_set_value_internal(VornObject *obj, VornClassField *field, void *value);
+// Runtime core: property stores.
 void vorn_property_set_value_handle(VornProperty *prop, VornObject **obj, void **params, VornError *error);
 
 // Reflection: objects of native entities.

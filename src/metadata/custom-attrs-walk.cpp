@@ -13,6 +13,7 @@
 #include "metadata/metadata-lookup.h"
 #include "metadata/metadata-services.h"
 #include "metadata/metadata-tables.h"
+#include "metadata/class-lookup.h"
 
 namespace {
 

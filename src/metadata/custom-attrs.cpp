@@ -20,6 +20,7 @@
 #include "metadata/metadata-lookup.h"
 #include "metadata/metadata-services.h"
 #include "metadata/metadata-tables.h"
+#include "vm/exception-errors.h"
 
 namespace {
 

@@ -16,8 +16,15 @@
 #include "metadata/metadata-types.h"
 #include "metadata/method-signature.h"
 #include "metadata/type-equality.h"
-#include "metadata/type-system-services.h"
 #include "utils/vorn-conc-hashtable.h"
+#include "metadata/class-lookup.h"
+#include "metadata/class-members-query.h"
+#include "metadata/class-services.h"
+#include "metadata/inflate.h"
+#include "metadata/interface-offsets.h"
+#include "metadata/loader.h"
+#include "metadata/method-sig-body.h"
+#include "vm/exception-errors.h"
 
 namespace {
 

@@ -17,6 +17,9 @@
 #include "utils/vorn-logger.h"
 #include "utils/vorn-mmap.h"
 #include "utils/vorn-property-hash.h"
+#include "marshal/metadata-hooks.h"
+#include "metadata/assembly-load-context.h"
+#include "vm/exception-errors.h"
 
 struct UnloadHook {
     VornImageUnloadFunc func;

@@ -23,6 +23,8 @@
 #include "metadata/method-sig-body.h"
 #include "metadata/type-equality.h"
 #include "metadata/type-names.h"
+#include "metadata/metadata-types.h"
+#include "vm/exception-errors.h"
 
 namespace {
 

@@ -33,6 +33,7 @@ VornMethod *vorn_class_inflate_generic_method_full_checked(VornMethod *method, V
 VornMethod *vorn_class_inflate_generic_method_checked(VornMethod *method, VornGenericContext *context,
                                                       VornError *error);
 VornClass *vorn_class_from_vorn_type_internal(VornType *type);
+// The byval_arg of an enum's underlying type, or NULL when the class has none.
 VornType *vorn_class_enum_basetype_internal(VornClass *klass);
 bool vorn_class_is_open_constructed_type(VornType *t);
 bool vorn_type_is_valid_generic_argument(VornType *type);

@@ -23,6 +23,7 @@ extern bool vorn_print_vtable;
 
 void vorn_class_setup_interface_id(VornClass *klass);
 void vorn_class_setup_interface_id_nolock(VornClass *klass);
+// Releases the interface id a class holds.
 void vorn_unload_interface_id(VornClass *klass);
 void vorn_unload_interface_ids(VornBitSet *bitset);
 // Releases the ids of the image's interfaces and forgets its set (called when the image closes).

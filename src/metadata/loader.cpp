@@ -29,6 +29,7 @@
 #include "metadata/type-signature.h"
 #include "utils/vorn-conc-hashtable.h"
 #include "utils/vorn-coop-sync.h"
+#include "vm/exception-errors.h"
 
 namespace {
 

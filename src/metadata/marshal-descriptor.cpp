@@ -12,7 +12,8 @@
 #include "metadata/metadata-tables.h"
 #include "metadata/metadata-types.h"
 #include "metadata/metadata-update.h"
-#include "metadata/type-system-services.h"
+#include "metadata/class-services.h"
+#include "metadata/inflate.h"
 
 namespace {
 

@@ -9,9 +9,10 @@
 
 #include "eglib/glib.h"
 #include "metadata/image.h"
-#include "metadata/type-system-services.h"
 #include "utils/vorn-error-services.h"
 #include "utils/vorn-mmap.h"
+#include "metadata/assembly-load-context.h"
+#include "vm/object-services.h"
 
 namespace {
 

@@ -12,6 +12,10 @@
 #include "metadata/metadata-update.h"
 #include "utils/vorn-bsearch.h"
 #include "utils/vorn-logger.h"
+#include "metadata/class-lookup.h"
+#include "metadata/loader.h"
+#include "metadata/marshal-descriptor.h"
+#include "vm/exception-errors.h"
 
 namespace {
 

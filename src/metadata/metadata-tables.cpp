@@ -11,6 +11,7 @@
 #include "metadata/image.h"
 #include "metadata/metadata-services.h"
 #include "metadata/metadata-update.h"
+#include "vm/exception-errors.h"
 
 namespace {
 

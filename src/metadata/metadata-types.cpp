@@ -16,8 +16,10 @@
 #include "metadata/metadata-update.h"
 #include "metadata/method-signature.h"
 #include "metadata/type-equality.h"
-#include "metadata/type-system-services.h"
 #include "utils/vorn-threads-coop.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-lookup.h"
+#include "metadata/loader.h"
 
 namespace {
 

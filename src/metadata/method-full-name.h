@@ -5,4 +5,5 @@
 
 struct VornMethod;
 
+// Freed by the caller.
 char *vorn_method_full_name(VornMethod *method, bool signature);

@@ -11,6 +11,10 @@
 #include "metadata/metadata-services.h"
 #include "metadata/metadata-tables.h"
 #include "metadata/metadata-update.h"
+#include "metadata/class-lookup.h"
+#include "metadata/metadata-types.h"
+#include "metadata/type-signature.h"
+#include "vm/exception-errors.h"
 
 namespace {
 

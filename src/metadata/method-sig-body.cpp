@@ -20,6 +20,8 @@
 #include "metadata/metadata-tables.h"
 #include "metadata/method-header.h"
 #include "metadata/type-names.h"
+#include "metadata/metadata-types.h"
+#include "vm/exception-errors.h"
 
 namespace {
 

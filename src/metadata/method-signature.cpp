@@ -16,8 +16,12 @@
 #include "metadata/metadata-types.h"
 #include "metadata/type-equality.h"
 #include "metadata/type-signature.h"
-#include "metadata/type-system-services.h"
 #include "utils/vorn-threads-coop.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-lookup.h"
+#include "metadata/class-services.h"
+#include "metadata/inflate.h"
+#include "vm/exception-errors.h"
 
 namespace {
 

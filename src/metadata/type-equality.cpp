@@ -11,7 +11,10 @@
 #include "metadata/image-storage.h"
 #include "metadata/metadata-types.h"
 #include "metadata/method-signature.h"
-#include "metadata/type-system-services.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-members-query.h"
+#include "metadata/class-services.h"
+#include "metadata/inflate.h"
 
 namespace {
 

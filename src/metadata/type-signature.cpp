@@ -16,8 +16,11 @@
 #include "metadata/metadata-types.h"
 #include "metadata/method-signature.h"
 #include "metadata/type-equality.h"
-#include "metadata/type-system-services.h"
 #include "utils/vorn-conc-hashtable.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-lookup.h"
+#include "metadata/inflate.h"
+#include "vm/exception-errors.h"
 
 namespace {
 

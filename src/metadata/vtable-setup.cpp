@@ -31,6 +31,8 @@
 #include "metadata/type-relations-services.h"
 #include "utils/vorn-logger.h"
 #include "utils/vorn-os-mutex.h"
+#include "marshal/metadata-hooks.h"
+#include "metadata/method-full-name.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "eglib/gmem.h"
 #include "sgen/sgen-fin-weak-hash.h"
 #include "sgen/sgen-client.h"
+#include "sgen/sgen-vorn-gc-icalls.h"
 #include "sgen/sgen-vorn-init.h"
 #include "sgen/sgen-vorn-refqueue.h"
 #include "utils/hazard-pointer.h"

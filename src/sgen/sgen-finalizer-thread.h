@@ -1,7 +1,8 @@
 // The finalizer thread: its semaphore (one post per requested round of its loop), the loop
 // that runs the ready finalizers and the runtime's housekeeping, the running of one finalizer,
-// the pending-done handshake WaitForPendingFinalizers waits on, and the hazard-pointer queue's
-// wake-up. The runtime core's side of a round (thread creation, domains, invoking Finalize)
+// the pending-done handshake WaitForPendingFinalizers waits on (its internal call is declared
+// with the other System.GC entries, in sgen/sgen-vorn-gc-icalls.h), and the hazard-pointer
+// queue's wake-up. The runtime core's side of a round (thread creation, domains, invoking Finalize)
 // arrives through the table vorn_gc_init installs.
 // Invariants: a post before the semaphore exists is dropped; once the thread runs, every post
 // causes one round; pending-done is reported only after a round during which nobody posted.
@@ -50,10 +51,6 @@ void vorn_gc_run_finalize(void *base, void *offset);
 void vorn_gc_register_for_finalization(GCObject *obj, void *user_data);
 int vorn_gc_invoke_finalizers(void);
 bool vorn_gc_pending_finalizers(void);
-
-// Returns at once when nothing waits for finalization, on the finalizer thread, or without one;
-// otherwise asks for a round and waits until a quiet round ended or the thread is interrupted.
-void ves_icall_System_GC_WaitForPendingFinalizers(void);
 
 // The hazard-pointer layer's report of its delayed-free queue length: at 20 or more, wakes the
 // finalizer thread once per round.

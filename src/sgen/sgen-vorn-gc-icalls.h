@@ -27,6 +27,8 @@ VORN_GC_ICALL_ENTRY void ves_icall_System_GC_GetGCMemoryInfo(int64_t *high_memor
                                                              int64_t *total_available_memory_bytes,
                                                              int64_t *total_committed_bytes, int64_t *heap_size_bytes,
                                                              int64_t *fragmented_bytes);
+// Returns at once when nothing waits for finalization, on the finalizer thread, or without one;
+// otherwise asks for a round and waits until a quiet round ended or the thread is interrupted.
 VORN_GC_ICALL_ENTRY void ves_icall_System_GC_WaitForPendingFinalizers(void);
 // The generation of the object in the slot (null accepted), and the bytes allocated so far.
 VORN_GC_ICALL_ENTRY int32_t ves_icall_System_GC_GetGeneration_raw(VornObject **obj);

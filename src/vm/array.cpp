@@ -19,6 +19,7 @@
 #include "vm/threads.h"
 #include "vm/object.h"
 #include "vm/vtable.h"
+#include "sgen/sgen-vorn-barriers.h"
 
 constexpr uint64_t VORN_ARRAY_MAX_LENGTH = 0x7FFFFFFF;
 // Data sizes from this value up are refused, so the header and bounds never overflow 32 bits.

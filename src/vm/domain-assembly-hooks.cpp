@@ -11,7 +11,6 @@
 #include "metadata/class-methods-slots.h"
 #include "metadata/class-services.h"
 #include "metadata/custom-attrs-services.h"
-#include "metadata/type-system-services.h"
 #include "utils/vorn-logger.h"
 #include "utils/vorn-error-services.h"
 #include "vm/domain-assembly-probe.h"
@@ -20,6 +19,8 @@
 #include "vm/class-init.h"
 #include "vm/exception.h"
 #include "vm/runtime-invoke.h"
+#include "vm/handle-stack.h"
+#include "vm/object-services.h"
 
 namespace {
 

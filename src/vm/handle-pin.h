@@ -15,6 +15,7 @@ VornObject **vorn_gchandle_get_target_handle(VornGCHandle gchandle);
 bool vorn_gchandle_target_equal(VornGCHandle gchandle, VornObject **equal);
 void vorn_gchandle_set_target_handle(VornGCHandle gchandle, VornObject **obj);
 
+// The address of an element, kept in place by the pinning GC handle returned through gchandle.
 void *vorn_array_handle_pin_with_size(VornArray **array, int size, uintptr_t idx, VornGCHandle *gchandle);
 uint16_t *vorn_string_handle_pin_chars(VornString **s, VornGCHandle *gchandle);
 void *vorn_object_handle_pin_unbox(VornObject **obj, VornGCHandle *gchandle);

@@ -21,6 +21,7 @@ VornObject **vorn_object_clone_handle(VornObject **obj, VornError *error);
 VornObject **vorn_value_box_handle(VornClass *klass, void *value, VornError *error);
 VornObject *vorn_value_box_checked(VornClass *klass, void *value, VornError *error);
 void vorn_value_copy_internal(void *dest, const void *src, VornClass *klass);
+// The address of a boxed value's data (just past the object header).
 void *vorn_object_unbox_internal(VornObject *obj);
 VornClass *vorn_object_get_class(VornObject *obj);
 

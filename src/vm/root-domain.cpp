@@ -22,7 +22,6 @@
 #include "metadata/loader.h"
 #include "metadata/metadata-services.h"
 #include "metadata/metadata-types.h"
-#include "metadata/type-system-services.h"
 #include "sgen/gc-init.h"
 #include "vm/gc-services.h"
 #include "utils/vorn-counters.h"
@@ -45,6 +44,8 @@
 #include "vm/profiler.h"
 #include "vm/w32event.h"
 #include "vm/w32handle.h"
+#include "vm/object-services.h"
+#include "vm/object.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "vm/object-icall-entries.h"
 #include "vm/object.h"
 #include "vm/vtable.h"
+#include "metadata/class-lookup.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "eglib/glib.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-members-query.h"
-#include "metadata/type-system-services.h"
 #include "utils/vorn-mmap.h"
 #include "utils/vorn-threads.h"
 #include "vm/class-init.h"

@@ -35,6 +35,7 @@
 #include "vm/runtime-shutdown.h"
 #include "vm/string.h"
 #include "vm/threads.h"
+#include "sgen/sgen-vorn-barriers.h"
 
 namespace {
 

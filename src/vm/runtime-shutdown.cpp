@@ -7,11 +7,11 @@
 #include "metadata/class-lookup.h"
 #include "metadata/class-methods-slots.h"
 #include "metadata/class-services.h"
-#include "metadata/type-system-services.h"
 #include "vm/root-domain.h"
 #include "vm/class-init.h"
 #include "vm/runtime-invoke.h"
 #include "vm/threads.h"
+#include "vm/object-services.h"
 
 namespace {
 

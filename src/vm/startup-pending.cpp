@@ -11,7 +11,6 @@
 #include "metadata/custom-attrs-services.h"
 #include "metadata/metadata-flags.h"
 #include "metadata/metadata-services.h"
-#include "metadata/type-system-services.h"
 #include "utils/vorn-error-services.h"
 #include "vm/domain-object-services.h"
 #include "vm/field-access.h"
@@ -24,6 +23,7 @@
 #include "vm/runtime-main.h"
 #include "vm/thread-internals.h"
 #include "vm/threads.h"
+#include "vm/object-services.h"
 
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 

@@ -19,6 +19,7 @@
 #include "vm/object-services.h"
 #include "vm/root-domain.h"
 #include "vm/vtable.h"
+#include "vm/exception-errors.h"
 
 constexpr size_t VORN_STRING_TERMINATOR_SIZE = 2;
 

@@ -19,6 +19,7 @@
 #include "vm/object-icall-entries.h"
 #include "vm/object.h"
 #include "vm/string.h"
+#include "vm/handle-stack.h"
 
 namespace {
 

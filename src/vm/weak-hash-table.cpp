@@ -4,6 +4,7 @@
 #include "eglib/glib.h"
 #include "metadata/class-internals.h"
 #include "vm/object.h"
+#include "sgen/sgen-vorn-barriers.h"
 
 static VornArray *holder_of(VornWeakHashTable *hash)
 {

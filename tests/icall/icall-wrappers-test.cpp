@@ -15,6 +15,7 @@
 #include "metadata/metadata-update.h"
 #include "support/object-services-double.h"
 #include "support/runtime-core-double.h"
+#include "vm/handle-stack.h"
 
 using namespace icall_test;
 

@@ -16,6 +16,7 @@
 #include "support/object-services-double.h"
 #include "support/runtime-core-double.h"
 #include "support/test-host.h"
+#include "vm/handle-stack.h"
 
 using namespace icall_test;
 

@@ -22,6 +22,7 @@
 #include "support/test-host.h"
 #include "vm/gc-services.h"
 #include "vm/runtime-callback-calls.h"
+#include "metadata/assembly-load-context.h"
 
 namespace marshal_double {
 

@@ -22,6 +22,7 @@
 #include "metadata/opcodes.h"
 #include "utils/vorn-os-mutex.h"
 #include "vm/component-interfaces.h"
+#include "icall/reflection-type-lookup.h"
 
 namespace {
 

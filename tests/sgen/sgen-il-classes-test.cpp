@@ -13,6 +13,7 @@
 #include "sgen/sgen-scan-object.h"
 #include "support/sgen-object-model.h"
 #include "support/test-host.h"
+#include "metadata/assembly-load-context.h"
 
 using namespace sgen_test;
 

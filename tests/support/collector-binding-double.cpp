@@ -8,6 +8,7 @@
 #include "eglib/glib.h"
 #include "metadata/custom-attrs-services.h"
 #include "utils/vorn-error-services.h"
+#include "sgen/sgen-vorn-barriers.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "metadata/method-signature.h"
 #include "metadata/method-sig-body.h"
 #include "support/runtime-core-double.h"
+#include "marshal/metadata-hooks.h"
 
 namespace {
 std::atomic<int> helpers_made;

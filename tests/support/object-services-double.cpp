@@ -23,6 +23,13 @@
 #include "metadata/image.h"
 #include "metadata/inflate.h"
 #include "metadata/method-full-name.h"
+#include "metadata/class-members-query.h"
+#include "vm/field-access.h"
+#include "vm/handle-pin.h"
+#include "vm/handle-stack.h"
+#include "vm/object.h"
+#include "vm/runtime-invoke.h"
+#include "vm/string.h"
 
 namespace {
 

@@ -21,8 +21,7 @@
 #include "metadata/custom-attrs.h"
 #include "metadata/custom-attrs-services.h"
 #include "utils/vorn-error-services.h"
-
-VornClass *vorn_object_get_class(VornObject *obj);
+#include "vm/object.h"
 
 namespace object_double {
 

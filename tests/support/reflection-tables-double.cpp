@@ -13,10 +13,12 @@
 #include "icall/reflection-cache.h"
 #include "metadata/mem-manager.h"
 #include "metadata/type-equality.h"
+#include "vm/conc-gc-hash-table.h"
 #include "vm/gc-hash-table.h"
 #include "vm/object.h"
 #include "vm/string.h"
 #include "vm/vtable.h"
+#include "vm/weak-hash-table.h"
 
 struct ReflectionTableDouble {
     std::mutex mutex;
@@ -30,35 +32,47 @@ struct ReflectionTableDouble {
         return nullptr;
     }
 };
-struct VornConcGHashTable : ReflectionTableDouble {};
+// The runtime core's table records are declared by its headers; the double's tables stand behind
+// their pointers.
+static ReflectionTableDouble *reflection_table(VornConcGHashTable *hash)
+{
+    return reinterpret_cast<ReflectionTableDouble *>(hash);
+}
+
+static ReflectionTableDouble *reflection_table(VornWeakHashTable *hash)
+{
+    return reinterpret_cast<ReflectionTableDouble *>(hash);
+}
+
 struct TypeTableDouble {
     std::mutex mutex;
     std::vector<std::pair<void *, void *>> entries;
 };
-struct VornWeakHashTable : ReflectionTableDouble {};
 
 void vorn_mem_manager_init_reflection_hashes(VornMemManager *mm)
 {
     vorn_mem_manager_lock(mm);
     if (!mm->collectible && !mm->refobject_hash)
-        mm->refobject_hash = new VornConcGHashTable;
+        mm->refobject_hash = new ReflectionTableDouble;
     if (!mm->collectible && !mm->type_hash)
         mm->type_hash = new TypeTableDouble;
     if (mm->collectible && !mm->weak_refobject_hash)
-        mm->weak_refobject_hash = new VornWeakHashTable;
+        mm->weak_refobject_hash = new ReflectionTableDouble;
     vorn_mem_manager_unlock(mm);
 }
 
-void *vorn_conc_g_hash_table_lookup(VornConcGHashTable *table, const void *key)
+void *vorn_conc_g_hash_table_lookup(VornConcGHashTable *hash, const void *key)
 {
+    auto *table = reflection_table(hash);
     std::lock_guard<std::mutex> guard(table->mutex);
     auto *entry = table->find(key);
     return entry ? entry->second : nullptr;
 }
 
-bool vorn_conc_g_hash_table_lookup_extended(VornConcGHashTable *table, const void *key, void **orig_key,
+bool vorn_conc_g_hash_table_lookup_extended(VornConcGHashTable *hash, const void *key, void **orig_key,
                                             void **value)
 {
+    auto *table = reflection_table(hash);
     std::lock_guard<std::mutex> guard(table->mutex);
     auto *entry = table->find(key);
     if (!entry)
@@ -68,8 +82,9 @@ bool vorn_conc_g_hash_table_lookup_extended(VornConcGHashTable *table, const voi
     return true;
 }
 
-void *vorn_conc_g_hash_table_insert(VornConcGHashTable *table, void *key, void *value)
+void *vorn_conc_g_hash_table_insert(VornConcGHashTable *hash, void *key, void *value)
 {
+    auto *table = reflection_table(hash);
     std::lock_guard<std::mutex> guard(table->mutex);
     if (auto *entry = table->find(key))
         return entry->second;
@@ -77,8 +92,9 @@ void *vorn_conc_g_hash_table_insert(VornConcGHashTable *table, void *key, void *
     return nullptr;
 }
 
-void *vorn_conc_g_hash_table_remove(VornConcGHashTable *table, const void *key)
+void *vorn_conc_g_hash_table_remove(VornConcGHashTable *hash, const void *key)
 {
+    auto *table = reflection_table(hash);
     std::lock_guard<std::mutex> guard(table->mutex);
     for (auto it = table->entries.begin(); it != table->entries.end(); ++it)
         if (vorn_reflected_equal(it->first, key)) {
@@ -89,15 +105,17 @@ void *vorn_conc_g_hash_table_remove(VornConcGHashTable *table, const void *key)
     return nullptr;
 }
 
-void *vorn_weak_hash_table_lookup(VornWeakHashTable *table, void *key)
+void *vorn_weak_hash_table_lookup(VornWeakHashTable *hash, void *key)
 {
+    auto *table = reflection_table(hash);
     std::lock_guard<std::mutex> guard(table->mutex);
     auto *entry = table->find(key);
     return entry ? entry->second : nullptr;
 }
 
-void vorn_weak_hash_table_insert(VornWeakHashTable *table, void *key, void *value)
+void vorn_weak_hash_table_insert(VornWeakHashTable *hash, void *key, void *value)
 {
+    auto *table = reflection_table(hash);
     std::lock_guard<std::mutex> guard(table->mutex);
     if (auto *entry = table->find(key))
         entry->second = value;

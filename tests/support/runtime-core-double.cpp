@@ -20,11 +20,14 @@
 #include "metadata/method-signature.h"
 #include "metadata/type-names.h"
 #include "metadata/type-relations-services.h"
-#include "metadata/type-system-services.h"
 #include "icall/icall-services.h"
 #include "metadata/custom-attrs-services.h"
 #include "support/object-services-double.h"
 #include "utils/vorn-error-services.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-services.h"
+#include "vm/exception-errors.h"
+#include "vm/object-services.h"
 
 VornDefaults vorn_defaults;
 VornStats vorn_stats;

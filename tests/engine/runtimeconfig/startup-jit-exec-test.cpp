@@ -31,6 +31,7 @@
 #include "metadata/method-signature.h"
 #include "metadata/metadata-types.h"
 #include "vm/object-layout.h"
+#include "vm/object.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "jit/amd64/amd64-sig-fixture.h"
 #include "metadata/metadata-types.h"
 #include "metadata/method-signature.h"
-#include "metadata/type-system-services.h"
+#include "metadata/method-sig-body.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "metadata/class-lookup.h"
 #include "metadata/class-methods-slots.h"
 #include "metadata/method-signature.h"
-#include "metadata/type-system-services.h"
 #include "utils/vorn-error.h"
+#include "metadata/method-sig-body.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "jit/jit-options.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-services.h"
+#include "metadata/class-members-query.h"
 
 using namespace import_test;
 

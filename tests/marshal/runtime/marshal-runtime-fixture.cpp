@@ -12,6 +12,7 @@
 #include "vm/object-layout.h"
 #include "vm/support/gc-double.h"
 #include "vm/threads.h"
+#include "metadata/assembly-load-context.h"
 
 namespace marshal_runtime {
 

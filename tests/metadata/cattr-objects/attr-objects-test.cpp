@@ -13,6 +13,7 @@
 #include "metadata/custom-attrs-walk.h"
 #include "metadata/metadata-types.h"
 #include "support/collector-start.h"
+#include "vm/object.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "metadata/custom-attrs-managed-decode.h"
 #include "metadata/custom-attrs.h"
 #include "metadata/metadata-types.h"
+#include "vm/object.h"
 
 namespace {
 

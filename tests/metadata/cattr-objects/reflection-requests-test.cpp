@@ -14,6 +14,7 @@
 #include "metadata/custom-attrs-objects.h"
 #include "support/collector-start.h"
 #include "support/runtime-core-double.h"
+#include "vm/object.h"
 
 namespace {
 

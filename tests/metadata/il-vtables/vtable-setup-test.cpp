@@ -16,6 +16,7 @@
 #include "metadata/type-relations-services.h"
 #include "metadata/vtable-setup.h"
 #include "vtables-fixture.h"
+#include "marshal/metadata-hooks.h"
 
 using namespace vt_test;
 

@@ -12,6 +12,8 @@
 #include "metadata/mem-manager.h"
 #include "metadata/type-equality.h"
 #include "types-fixture.h"
+#include "metadata/assembly-load-context.h"
+#include "metadata/inflate.h"
 
 using namespace types_test;
 

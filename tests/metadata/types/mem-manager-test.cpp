@@ -10,9 +10,9 @@
 
 #include "metadata/image.h"
 #include "metadata/mem-manager.h"
-#include "metadata/type-system-services.h"
 #include "types-fixture.h"
 #include "utils/vorn-mmap.h"
+#include "metadata/assembly-load-context.h"
 
 using namespace types_test;
 

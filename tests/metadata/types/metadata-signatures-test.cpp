@@ -9,6 +9,7 @@
 #include "metadata/class-services.h"
 #include "metadata/metadata-tables.h"
 #include "types-fixture.h"
+#include "metadata/class-lookup.h"
 
 using namespace types_test;
 using pe_builder::put16;

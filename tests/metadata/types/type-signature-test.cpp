@@ -6,6 +6,7 @@
 
 #include "metadata/type-equality.h"
 #include "types-fixture.h"
+#include "metadata/inflate.h"
 
 using namespace types_test;
 

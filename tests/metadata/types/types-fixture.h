@@ -17,7 +17,6 @@
 #include "metadata/metadata-types.h"
 #include "metadata/method-signature.h"
 #include "metadata/type-signature.h"
-#include "metadata/type-system-services.h"
 #include "support/pe-image-builder.h"
 
 namespace types_test {

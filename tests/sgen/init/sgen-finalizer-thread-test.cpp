@@ -16,6 +16,7 @@
 #include "sgen/sgen-fin-weak-hash.h"
 #include "sgen/sgen-finalizer-thread.h"
 #include "sgen/sgen-gc-requests.h"
+#include "sgen/sgen-vorn-gc-icalls.h"
 #include "support/sgen-object-model.h"
 #include "utils/vorn-threads-posix.h"
 #include "utils/vorn-threads.h"

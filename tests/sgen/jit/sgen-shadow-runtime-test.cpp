@@ -18,6 +18,7 @@
 #include "sgen/sgen-descriptor.h"
 #include "sgen/sgen-finalizer-thread.h"
 #include "sgen/sgen-gc.h"
+#include "sgen/sgen-vorn-gc-icalls.h"
 #include "sgen/sgen-vorn-info.h"
 #include "support/sgen-shadow-graph.h"
 #include "utils/vorn-error.h"

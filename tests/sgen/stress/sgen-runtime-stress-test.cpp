@@ -25,6 +25,7 @@
 #include "sgen/sgen-roots.h"
 #include "sgen/sgen-vorn-alloc.h"
 #include "sgen/sgen-vorn-barriers.h"
+#include "sgen/sgen-vorn-gc-icalls.h"
 #include "sgen/sgen-vorn-info.h"
 #include "support/sgen-shadow-graph.h"
 #include "utils/vorn-error.h"

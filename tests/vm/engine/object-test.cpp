@@ -12,6 +12,7 @@
 #include "vm/object-helpers.h"
 #include "vm/object.h"
 #include "vm/vtable.h"
+#include "metadata/class-members-query.h"
 
 namespace vm_test {
 namespace {

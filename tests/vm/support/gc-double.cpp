@@ -15,6 +15,7 @@
 #include "vm/error-exception.h"
 #include "vm/handle-stack.h"
 #include "vm/object-layout.h"
+#include "sgen/sgen-vorn-barriers.h"
 
 // As the collector does when a thread record goes away, a runtime-started thread becomes
 // joinable. The reference is weak so binaries without the managed-thread layer do not pull it in.

@@ -12,6 +12,7 @@
 #include "metadata/class-services.h"
 #include "metadata/metadata-services.h"
 #include "metadata/type-relations-services.h"
+#include "marshal/metadata-hooks.h"
 
 void vorn_wrapper_caches_free(VornWrapperCaches *) {}
 

@@ -19,6 +19,8 @@
 #include "metadata/type-relations-services.h"
 #include "support/runtime-core-double.h"
 #include "vm/object-layout.h"
+#include "vm/exception-errors.h"
+#include "vm/field-access.h"
 
 VornDefaults vorn_defaults;
 VornStats vorn_stats;

@@ -19,6 +19,7 @@
 #include "vm/thread-internals.h"
 #include "vm/threads.h"
 #include "vm/vtable.h"
+#include "metadata/assembly-load-context.h"
 
 namespace threads_test {
 namespace {

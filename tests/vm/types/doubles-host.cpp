@@ -7,6 +7,7 @@
 #include "support/test-host.h"
 #include "vm-types-fixture.h"
 #include "vm/support/gc-double.h"
+#include "metadata/assembly-load-context.h"
 
 namespace vm_test {
 
