@@ -1,7 +1,8 @@
 // Cost of binding internal calls: every internal-call method of our core library (loaded by the
 // engine, started as the host starts it) is looked up in turn, through
 // vorn_lookup_internal_call_full_with_flags (name built from metadata, registry probe, static
-// table) and through the static table's search alone on the names as the table holds them. Time is reported per name.
+// table) and through the static table's search alone on the names as the table holds them.
+// Time is reported per name.
 #include <benchmark/benchmark.h>
 
 #include <string>
