@@ -215,7 +215,8 @@ const char usage_text[] =
     "  --signatures  every signature through the type system\n"
     "  --types       every class with its sizes, field offsets and vtable\n"
     "  --assembly    the assembly's name and where each of its references is found\n"
-    "  --wrappers    every method's runtime-invoke wrapper; with --il, the wrapper's IL\n"
+    "  --wrappers    every method's runtime-invoke wrapper; with --il, the wrapper's IL (needs the\n"
+    "                core library on the search path)\n"
     "  -L DIR        look for referenced assemblies in DIR (in the order given, then beside FILE)\n";
 
 int usage_error()
