@@ -1,6 +1,8 @@
 // The JIT info table's address lookup (lock-free, hazard-protected) against the peer a reader
 // would otherwise use: std::map::upper_bound over the same 10,000 ranges of 48 bytes with
-// 16-byte gaps. Both look up the same pseudo-random addresses, some of them in gaps.
+// 16-byte gaps. Both look up the same pseudo-random addresses, some of them in gaps. The table
+// is the engine's own, the engine started as the host starts it; the ranges lie in a static
+// array where no code runs, so no other reader of the table ever meets them.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
+#include "support/host-start.h"
 #include "vm/jit-info.h"
 
 namespace {
@@ -37,7 +40,7 @@ void fill_table(void)
     if (filled)
         return;
     filled = true;
-    vorn_jit_info_tables_init();
+    test_host_start::start_engine_as_host(VORN_CORELIB_DIR, VORN_CORELIB_DLL, "major=marksweep");
     for (int i = 0; i < RANGES; i++) {
         auto *ji = static_cast<VornJitInfo *>(vorneg_g_calloc(1, vorn_jit_info_size(0, 0, 0)));
         vorn_jit_info_init(ji, kMethod, code_space + i * STRIDE, RANGE_SIZE, 0, 0, 0);

@@ -1,11 +1,10 @@
-// Cost of binding internal calls: every internal-call method of our core library (loaded on the
-// test host) is looked up in turn, through vorn_lookup_internal_call_full_with_flags (name
-// built from metadata, registry probe, static table) and through the static table's search
-// alone on the names as the table holds them. Time is reported per name.
+// Cost of binding internal calls: every internal-call method of our core library (loaded by the
+// engine, started as the host starts it) is looked up in turn, through
+// vorn_lookup_internal_call_full_with_flags (name built from metadata, registry probe, static
+// table) and through the static table's search alone on the names as the table holds them.
+// Time is reported per name.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,8 @@
 #include "metadata/class-members-query.h"
 #include "metadata/image.h"
 #include "metadata/metadata-tables.h"
-#include "support/test-host.h"
+#include "metadata/assembly.h"
+#include "support/host-start.h"
 
 namespace {
 
@@ -25,12 +25,9 @@ constexpr uint16_t kInternalCall = 0x1000;
 const std::vector<VornMethod *> &internal_calls()
 {
     static std::vector<VornMethod *> methods = [] {
-        VornImage *corlib = test_host::load_corlib(VORN_CORELIB_DIR "/System.Private.CoreLib.dll");
-        if (!corlib) {
-            fprintf(stderr, "bench_icall: cannot load the core library\n");
-            abort();
-        }
-        vorn_icall_init();
+        // The whole engine, started as the host starts it (the internal-call table included).
+        test_host_start::start_engine_as_host(VORN_CORELIB_DIR, VORN_CORELIB_DLL, "major=marksweep");
+        VornImage *corlib = vorn_assembly_load_corlib()->image;
         std::vector<VornMethod *> found;
         const uint32_t rows = table_info_get_rows(&corlib->tables[VORN_TABLE_TYPEDEF]);
         for (uint32_t row = 1; row <= rows; row++) {

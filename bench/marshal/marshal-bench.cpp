@@ -1,12 +1,12 @@
 // Runtime-invoke wrapper costs: the cached lookup (cache set, slot table, marshalling mutex)
 // next to an unordered_map lookup under a std::mutex, the marshalling mutex alone (recursive,
-// priority-inheriting: most of the lookup's cost), and building one wrapper from scratch.
+// priority-inheriting: most of the lookup's cost), and building one wrapper from scratch, on the
+// whole engine started as the host starts it.
 #include <benchmark/benchmark.h>
 
 #include <mutex>
 #include <unordered_map>
 
-#include "marshal-doubles.h"
 #include "marshal/marshal-lightweight.h"
 #include "marshal/marshal-services.h"
 #include "marshal/method-builder.h"
@@ -16,12 +16,22 @@
 #include "metadata/class-methods-slots.h"
 #include "metadata/method-sig-body.h"
 #include "eglib/gmem.h"
+#include "support/host-start.h"
 
 namespace {
 
+void start_engine()
+{
+    static bool started = [] {
+        test_host_start::start_engine_as_host(VORN_CORELIB_DIR, VORN_CORELIB_DLL, "major=marksweep");
+        return true;
+    }();
+    benchmark::DoNotOptimize(started);
+}
+
 VornMethod *bench_method()
 {
-    marshal_double::start();
+    start_engine();
     return vorn_class_get_method_from_name(vorn_defaults.string_class, "Concat", 2);
 }
 
@@ -82,7 +92,7 @@ BENCHMARK(BM_BuildRuntimeInvokeWrapper)->Repetitions(5)->ReportAggregatesOnly(tr
 namespace {
 void BM_MarshalLockPair(benchmark::State &state)
 {
-    marshal_double::start();
+    start_engine();
     for (auto _ : state) {
         vorn_marshal_lock();
         vorn_marshal_unlock();

@@ -14,8 +14,8 @@
 #include "metadata/image-storage.h"
 #include "metadata/image.h"
 #include "metadata/metadata-tables.h"
+#include "support/host-start.h"
 #include "support/pe-image-builder.h"
-#include "utils/vorn-logger.h"
 
 using namespace pe_builder;
 
@@ -108,10 +108,10 @@ Bytes generate_image(uint32_t methods)
 
 void setup_once()
 {
+    // The engine, started as the host starts it; closing an image forgets it in its load
+    // context, the default one here.
     static bool done = [] {
-        vorn_trace_init();
-        vorn_images_init();
-        vorn_alcs_init(); // closing an image forgets it in its load context, the default one here
+        test_host_start::start_engine_as_host(VORN_CORELIB_DIR, VORN_CORELIB_DLL, "major=marksweep");
         return true;
     }();
     (void)done;

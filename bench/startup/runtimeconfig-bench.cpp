@@ -1,16 +1,15 @@
-// A 1 MB runtimeconfig.bin of 20,000 pairs handed to AppContext.Setup (through a double of the
-// runtime-invoke entry that only touches the arrays), against the foundation's UTF-8 to UTF-16
-// conversion of the same 40,000 texts, each into a new string that is then freed. Bytes
-// processed are configuration bytes.
+// A 1 MB runtimeconfig.bin of 20,000 pairs handed to AppContext.Setup (our core library's, run
+// by the engine started as the host starts it: it makes a managed string of every text), against
+// the foundation's UTF-8 to UTF-16 conversion of the same 40,000 texts, each into a new string
+// that is then freed. Bytes processed are configuration bytes.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "eglib/glib.h"
-#include "support/test-host.h"
-#include "vm/class-init.h"
-#include "vm/runtime-invoke.h"
+#include "support/host-start.h"
+#include "utils/vorn-threads-coop.h"
 #include "vm/runtimeconfig.h"
 
 namespace {
@@ -65,16 +64,23 @@ const Config &config()
     return made;
 }
 
-int64_t setup_units;
-int32_t setup_count;
+// Managed code runs on the main thread as the host runs it: in a GC-unsafe region.
+struct GcUnsafeRegion {
+    void *stackdata = nullptr;
+    void *cookie;
+    GcUnsafeRegion() { cookie = vorn_threads_enter_gc_unsafe_region_unbalanced(&stackdata); }
+    ~GcUnsafeRegion() { vorn_threads_exit_gc_unsafe_region_unbalanced(cookie, &stackdata); }
+};
 
 void BM_RuntimeConfigToSetup(benchmark::State &state)
 {
-    if (!test_host::load_corlib(VORN_CORELIB_DLL)) {
-        state.SkipWithError("core library did not load");
-        return;
-    }
+    static bool started = [] {
+        test_host_start::start_engine_as_host(VORN_CORELIB_DIR, VORN_CORELIB_DLL, "major=marksweep");
+        return true;
+    }();
+    benchmark::DoNotOptimize(started);
     const Config &cfg = config();
+    GcUnsafeRegion managed;
     for (auto _ : state) {
         VornvmRuntimeConfigArguments args{};
         args.kind = VORNVM_RUNTIMECONFIG_DATA;
@@ -83,8 +89,7 @@ void BM_RuntimeConfigToSetup(benchmark::State &state)
         vorn_runtime_register_runtimeconfig_json_properties(&args, nullptr, nullptr);
         vorn_runtime_install_appctx_properties();
     }
-    benchmark::DoNotOptimize(setup_units);
-    state.counters["pairs"] = setup_count;
+    state.counters["pairs"] = PAIRS;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(cfg.bytes.size()));
 }
 BENCHMARK(BM_RuntimeConfigToSetup)->Unit(benchmark::kMillisecond);
@@ -105,14 +110,3 @@ void BM_Utf8ToUtf16SameTexts(benchmark::State &state)
 BENCHMARK(BM_Utf8ToUtf16SameTexts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// The double of Setup's invoke: reads the count and the first unit of each string.
-VornObject *vorn_runtime_invoke_checked(VornMethod *, void *, void **params, VornError *)
-{
-    auto **keys = static_cast<char16_t **>(params[0]);
-    int32_t count = *static_cast<int32_t *>(params[2]);
-    setup_count = count;
-    for (int32_t i = 0; i < count; i++)
-        setup_units += keys[i][0];
-    return nullptr;
-}

@@ -2,7 +2,7 @@
 // shared records without allocating; List<int> parses its arguments, finds the interned
 // instance and the interned generic class; the generic-class lookup alone is lock-free. The
 // blobs are read over the image of the IL fixture TypesFix (tests/metadata/types/il), loaded
-// with our core library through the engine's own assembly loader on the test host: TypeDef
+// with our core library through the engine started as the host starts it: TypeDef
 // row 2 is the class Tests.Widget, row 4 the generic class Tests.List`1.
 #include <benchmark/benchmark.h>
 
@@ -17,7 +17,9 @@
 #include "metadata/metadata-types.h"
 #include "metadata/method-signature.h"
 #include "metadata/type-signature.h"
-#include "support/test-host.h"
+#include "support/host-start.h"
+#include "utils/vorn-threads.h"
+#include "vm/threads.h"
 
 namespace {
 
@@ -35,14 +37,12 @@ struct World {
 const World &world()
 {
     static World w = [] {
-        // The fixture's only reference is the core library, loaded before it.
-        if (!test_host::load_corlib(VORN_CORELIB_DIR "/System.Private.CoreLib.dll"))
-            give_up("cannot load the core library from " VORN_CORELIB_DIR);
-        VornAssembly *fixture = test_host::open_assembly(vorn_alc_get_default(), BENCH_FIXTURE_DIR "/TypesFix.dll");
-        if (!fixture)
-            give_up("cannot load " BENCH_FIXTURE_DIR "/TypesFix.dll");
+        // The whole engine, started as the host starts it, with the fixture as the entry assembly.
+        test_host_start::start_engine_as_host(BENCH_FIXTURE_DIR, BENCH_FIXTURE_DIR "/TypesFix.dll", "major=marksweep");
         World made{};
-        made.image = vorn_assembly_get_image_internal(fixture);
+        made.image = test_host_start::open_assembly_image(BENCH_FIXTURE_DIR "/TypesFix.dll");
+        if (!made.image)
+            give_up("cannot load " BENCH_FIXTURE_DIR "/TypesFix.dll");
         made.list = vorn_class_from_name(made.image, "Tests", "List`1");
         if (!made.list)
             give_up("Tests.List`1 missing");
@@ -88,9 +88,28 @@ void BM_ParseMethodSignature(benchmark::State &state)
 }
 BENCHMARK(BM_ParseMethodSignature);
 
+// A benchmark thread the runtime does not know yet is attached for its run, as the collector
+// requires of every thread that touches the runtime's records.
+struct AttachedThread {
+    bool attached_here = !vorn_thread_internal_current();
+    AttachedThread()
+    {
+        if (attached_here)
+            vorn_thread_internal_attach(nullptr);
+    }
+    ~AttachedThread()
+    {
+        if (attached_here) {
+            vorn_thread_detach_internal(vorn_thread_internal_current());
+            vorn_thread_info_detach();
+        }
+    }
+};
+
 void BM_LookupGenericClass(benchmark::State &state)
 {
     const World &w = world();
+    AttachedThread attached;
     VornType *args[] = {const_cast<VornType *>(&builtin_types[13])};
     VornGenericInst *inst = vorn_metadata_get_generic_inst(1, args);
     for (auto _ : state)

@@ -1,8 +1,8 @@
 // vorn-metadump --assembly [-L DIR]... FILE: opens FILE as an assembly in the default load
 // context and prints its display name, its public key token and every AssemblyRef's display
 // name. With search directories, each reference is then loaded through the engine's loading
-// path (vorn_assembly_load_reference, which asks the hook lists in their fixed order); the test
-// host's preload hook probes the directories in the order given for "<name>.dll" then
+// path (vorn_assembly_load_reference, which asks the hook lists in their fixed order); the
+// tool's preload hook probes the directories in the order given for "<name>.dll" then
 // "<name>.exe" (under the culture's subdirectory for a satellite), and the tool reports which
 // file was found for each reference or that none was. Images are not closed before exit.
 #include "dump-assembly.h"
@@ -13,7 +13,7 @@
 #include "eglib/glib.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/assembly.h"
-#include "support/test-host.h"
+#include "type-loading.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ int vorn_metadump_assembly(int argc, char **argv)
     const char *file = nullptr;
     for (int i = 2; i < argc; i++) {
         if (strcmp(argv[i], "-L") == 0 && i + 1 < argc)
-            test_host::add_search_dir(argv[++i]);
+            vorn_metadump_add_search_dir(argv[++i]);
         else if (!file && argv[i][0] != '-')
             file = argv[i];
         else
@@ -83,7 +83,7 @@ int vorn_metadump_assembly(int argc, char **argv)
         fprintf(stderr, "usage: vorn-metadump --assembly [-L DIR]... FILE\n");
         return 2;
     }
-    test_host::start();
+    vorn_metadump_start_loading();
     VornImageOpenStatus status = VORN_IMAGE_OK;
     VornAssembly *assembly = vorn_assembly_open(file, &status);
     if (!assembly) {
@@ -92,6 +92,6 @@ int vorn_metadump_assembly(int argc, char **argv)
     }
     print_name("assembly: ", &assembly->aname);
     printf("public key token: %s\n", assembly->aname.public_key_token[0] ? assembly->aname.public_key_token : "null");
-    print_references(assembly->image, !test_host::search_dirs().empty());
+    print_references(assembly->image, vorn_metadump_has_search_dirs());
     return 0;
 }

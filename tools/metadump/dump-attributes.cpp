@@ -25,7 +25,7 @@
 #include "metadata/metadata-types.h"
 #include "metadata/method-sig-body.h"
 #include "metadata/type-names.h"
-#include "type-loading.h"
+#include "error-text.h"
 
 namespace {
 

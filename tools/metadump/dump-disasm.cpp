@@ -13,7 +13,7 @@
 #include "metadata/metadata-tables.h"
 #include "metadata/il-disasm.h"
 #include "metadata/method-header.h"
-#include "type-loading.h"
+#include "error-text.h"
 
 namespace {
 

@@ -16,12 +16,13 @@
 #include "eglib/glib.h"
 #include "metadata/assembly.h"
 #include "metadata/class-create.h"
+#include "metadata/class-internals.h"
 #include "metadata/class-layout.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-members-query.h"
 #include "metadata/metadata-tables.h"
 #include "metadata/type-names.h"
-#include "support/runtime-core-double.h"
+#include "error-text.h"
 #include "type-loading.h"
 
 namespace {
@@ -87,20 +88,17 @@ int vorn_metadump_types(int argc, char **argv)
         fprintf(stderr, "usage: vorn-metadump --types [-L DIR]... FILE\n");
         return 2;
     }
-    vorn_metadump_start_type_system(file);
+    bool engine = vorn_metadump_start_type_system(file);
     VornAssembly *assembly = vorn_metadump_open_assembly(file);
     if (!assembly) {
         fprintf(stderr, "vorn-metadump: %s: not a usable assembly\n", file);
         return 1;
     }
     VornImage *image = vorn_assembly_get_image_internal(assembly);
-    VornImage *corlib = vorn_metadump_find_corlib(image);
-    if (!corlib) {
+    if (!engine) {
         fprintf(stderr, "vorn-metadump: System.Private.CoreLib.dll not found\n");
         return 1;
     }
-    runtime_double::fill_defaults(corlib);
-    runtime_double::set_init_class_hook(true);
     uint32_t rows = table_info_get_rows(&image->tables[VORN_TABLE_TYPEDEF]);
     for (uint32_t row = 1; row <= rows; row++)
         dump_class(image, (VORN_TABLE_TYPEDEF << 24) | row);

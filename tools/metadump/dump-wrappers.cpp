@@ -7,8 +7,6 @@
 #include <cstdio>
 
 #include "eglib/glib.h"
-#include "marshal/marshal-ilgen.h"
-#include "marshal/marshal-init.h"
 #include "marshal/runtime-invoke.h"
 #include "metadata/il-disasm.h"
 #include "metadata/image.h"
@@ -17,8 +15,7 @@
 #include "metadata/method-full-name.h"
 #include "metadata/method-header.h"
 #include "metadata/method-sig-body.h"
-#include "type-loading.h"
-#include "vm/component-interfaces.h"
+#include "error-text.h"
 
 namespace {
 
@@ -62,14 +59,6 @@ void dump_method(VornImage *image, uint32_t row, bool il)
 }
 
 } // namespace
-
-void vorn_metadump_start_marshalling()
-{
-    vorn_marshal_init();
-    vorn_marshal_lightweight_init();
-    auto *ilgen = reinterpret_cast<VornComponentMarshalIlgen *>(vorn_component_marshal_ilgen_init());
-    ilgen->install_callbacks_vorn(vorn_marshal_get_vorn_callbacks_for_ilgen());
-}
 
 int vorn_metadump_wrappers(VornImage *image, bool il)
 {

@@ -5,8 +5,6 @@
 
 struct VornImage;
 
-// Starts the marshalling layer (once per process, before the first dump).
-void vorn_metadump_start_marshalling();
 // Prints every method; a method that does not load is reported on its line and the dump goes
 // on. Answers the process exit status.
 int vorn_metadump_wrappers(VornImage *image, bool il);

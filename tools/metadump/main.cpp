@@ -25,7 +25,6 @@
 #include "metadata/image-storage.h"
 #include "metadata/image.h"
 #include "metadata/metadata-tables.h"
-#include "support/runtime-core-double.h"
 #include "type-loading.h"
 
 namespace {
@@ -216,7 +215,8 @@ const char usage_text[] =
     "  --signatures  every signature through the type system\n"
     "  --types       every class with its sizes, field offsets and vtable\n"
     "  --assembly    the assembly's name and where each of its references is found\n"
-    "  --wrappers    every method's runtime-invoke wrapper; with --il, the wrapper's IL\n"
+    "  --wrappers    every method's runtime-invoke wrapper; with --il, the wrapper's IL (needs the\n"
+    "                core library on the search path)\n"
     "  -L DIR        look for referenced assemblies in DIR (in the order given, then beside FILE)\n";
 
 int usage_error()
@@ -241,7 +241,6 @@ int open_failure(const char *file, VornImageOpenStatus status)
 // at most. *owned is set when the caller must close the image.
 VornImage *open_for_type_system(const char *file, bool *owned, VornImageOpenStatus *status)
 {
-    vorn_metadump_start_type_system(file);
     bool bare = looks_like_metadata_root(file);
     VornAssembly *assembly = bare ? nullptr : vorn_metadump_open_assembly(file);
     *owned = !assembly;
@@ -255,14 +254,13 @@ int type_system_mode(int (*dump)(VornImage *), int argc, char **argv, int first 
     const char *file;
     if (!vorn_metadump_parse_search_args(argc, argv, first, &file))
         return usage_error();
+    bool engine = vorn_metadump_start_type_system(file);
     VornImageOpenStatus status = VORN_IMAGE_OK;
     bool owned;
     VornImage *image = open_for_type_system(file, &owned, &status);
     if (!image)
         return open_failure(file, status);
-    if (VornImage *corlib = vorn_metadump_find_corlib(image))
-        runtime_double::fill_defaults(corlib);
-    else
+    if (!engine)
         fprintf(stderr, "vorn-metadump: System.Private.CoreLib.dll not found; core classes will not resolve\n");
     int status_code = dump(image);
     if (owned)
@@ -270,16 +268,24 @@ int type_system_mode(int (*dump)(VornImage *), int argc, char **argv, int first 
     return status_code;
 }
 
+// Wrappers are built over the core library's classes: without it there is nothing to show.
+int wrappers(VornImage *image, bool il)
+{
+    if (!vorn_metadump_find_corlib()) {
+        fprintf(stderr, "vorn-metadump: wrappers need the core library\n");
+        return 1;
+    }
+    return vorn_metadump_wrappers(image, il);
+}
+
 int wrappers_only(VornImage *image)
 {
-    vorn_metadump_start_marshalling();
-    return vorn_metadump_wrappers(image, false);
+    return wrappers(image, false);
 }
 
 int wrappers_with_il(VornImage *image)
 {
-    vorn_metadump_start_marshalling();
-    return vorn_metadump_wrappers(image, true);
+    return wrappers(image, true);
 }
 
 // The table dump reads the image alone; search directories are accepted and not needed.
@@ -288,8 +294,7 @@ int tables_mode(int argc, char **argv)
     const char *file;
     if (!vorn_metadump_parse_search_args(argc, argv, 1, &file))
         return usage_error();
-    vorn_images_init();
-    vorn_alcs_init();
+    vorn_metadump_start_loading();
     VornImageOpenStatus status = VORN_IMAGE_OK;
     VornImage *image = looks_like_metadata_root(file) ? vorn_image_open_metadata_only(nullptr, file, &status)
                                                       : vorn_image_open_a_lot(nullptr, file, &status, nullptr);

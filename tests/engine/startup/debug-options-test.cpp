@@ -8,7 +8,7 @@
 
 #include "engine/debug-options.h"
 #include "engine/optimization-flags.h"
-#include "engine/startup/startup-doubles.h"
+#include "engine/startup/startup-test-support.h"
 #include "metadata/class-services.h"
 #include "vm/threads.h"
 
@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         mini_debug_options = VornDebugOptions{};
-        startup_double::reset();
+        startup_test::reset();
     }
     void expect_only_word_set(size_t index)
     {
@@ -134,7 +134,7 @@ TEST_F(DebugOptions, AotSkipReadsADecimalNumber)
 TEST_F(DebugOptions, OptionsOutsideTheRecord)
 {
     EXPECT_TRUE(mini_parse_debug_option("partial-sharing"));
-    EXPECT_TRUE(startup_double::partial_sharing());
+    EXPECT_TRUE(startup_test::partial_sharing());
     EXPECT_TRUE(mini_parse_debug_option("align-small-structs"));
     EXPECT_EQ(vorn_align_small_structs, 1);
     EXPECT_TRUE(mini_parse_debug_option("thread-dump-dir="));
@@ -193,7 +193,7 @@ TEST_F(DebugOptions, RejectedElementLeavesEarlierOptionsApplied)
 
 class OptFlags : public ::testing::Test {
 protected:
-    void SetUp() override { startup_double::reset(); }
+    void SetUp() override { startup_test::reset(); }
 };
 
 TEST_F(OptFlags, NameTableInBitOrder)
@@ -218,9 +218,9 @@ TEST_F(OptFlags, DefaultAddsTheProcessorsMoves)
 {
     EXPECT_EQ(vorn_parse_default_optimizations(nullptr), VORN_OPT_BUILTIN_DEFAULT | VORN_OPT_CMOV | VORN_OPT_FCMOV);
     EXPECT_EQ(vorn_parse_default_optimizations(nullptr), 0x165169FFu);
-    startup_double::cpu().has_fcmov = false;
+    startup_test::set_cpu(true, false);
     EXPECT_EQ(vorn_parse_default_optimizations(nullptr), VORN_OPT_BUILTIN_DEFAULT & ~VORN_OPT_FCMOV);
-    startup_double::cpu().has_cmov = false;
+    startup_test::set_cpu(false, false);
     EXPECT_EQ(vorn_parse_default_optimizations(nullptr), VORN_OPT_BUILTIN_DEFAULT & ~VORN_OPT_CMOV & ~VORN_OPT_FCMOV);
 }
 
@@ -245,7 +245,7 @@ TEST_F(OptFlags, ListsCombineInOrder)
     EXPECT_EQ(VORN_OPT_ALL_MASK, 0xF6FDFFFFu);
     for (const ListCase &c : cases) {
         SCOPED_TRACE(c.list);
-        startup_double::cpu().has_cmov = c.has_cmov;
+        startup_test::set_cpu(c.has_cmov, true);
         EXPECT_EQ(vorn_parse_default_optimizations(c.list), c.expected);
     }
 }

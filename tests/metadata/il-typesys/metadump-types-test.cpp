@@ -82,5 +82,16 @@ TEST(MetadumpTypes, GenericExpansionEndsInLinesNotACrash)
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\nin:\n" << r.out.substr(0, 3000);
 }
 
+// Wrappers are built over the core library's classes: without one on the search path the tool
+// says so and fails, whatever the image holds.
+TEST(MetadumpTypes, WrappersWithoutTheCoreLibraryFailCleanly)
+{
+    EXPECT_EQ(run_tool("--wrappers " + typesys_test::fixture_path("TypesysFix")).exit_code, 1);
+    EXPECT_EQ(run_tool("--wrappers --il " + typesys_test::fixture_path("TypesysFix")).exit_code, 1);
+    ToolRun with_corlib = run_tool("--wrappers -L " + corlib_dir() + " " + typesys_test::fixture_path("TypesysFix"));
+    EXPECT_EQ(with_corlib.exit_code, 0);
+    EXPECT_NE(with_corlib.out.find("wrapper "), std::string::npos) << with_corlib.out.substr(0, 2000);
+}
+
 } // namespace
 #endif
