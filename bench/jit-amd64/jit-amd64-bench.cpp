@@ -12,6 +12,7 @@
 #include "jit/jit-cfg.h"
 #include "metadata/mempool.h"
 #include "support/jit-backend-double.h"
+#include "support/collector-start.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ inline void emit_mix(uint8_t *&c, const uint8_t *start, int i)
 
 void BM_EncoderMixedStream(benchmark::State &state)
 {
+    collector_test::start();
     const int rounds = 4096;
     std::vector<uint8_t> buf((size_t)rounds * MIX_LEN * 24);
     for (auto _ : state) {
@@ -73,6 +75,7 @@ VornBasicBlock *driver_block(VornCfg *cfg, VornBasicBlock *target, int count)
 
 void BM_OutputBasicBlock(benchmark::State &state)
 {
+    collector_test::start();
     const int count = 10000;
     VornCfg *cfg = g_new0(VornCfg, 1);
     cfg->mempool = vorn_mempool_new();

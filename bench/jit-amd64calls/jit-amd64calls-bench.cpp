@@ -18,6 +18,7 @@
 #include "metadata/method-signature.h"
 #include "support/jit-backend-double.h"
 #include "utils/vorn-codeman.h"
+#include "support/collector-start.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ long (*build_fib())(long)
 
 void BM_DirectCallThroughPointer(benchmark::State &state)
 {
+    collector_test::start();
     long (*volatile fn)(long, long, long) = add3;
     long x = 0;
     for (auto _ : state)
@@ -144,6 +146,7 @@ BENCHMARK(BM_DirectCallThroughPointer);
 
 void BM_PreparedDynamicCall(benchmark::State &state)
 {
+    collector_test::start();
     static VornType i8{};
     i8.type = VORN_TYPE_I8;
     alignas(8) static uint8_t sig_storage[sizeof(VornMethodSignature) + 24];
@@ -170,6 +173,7 @@ BENCHMARK(BM_PreparedDynamicCall);
 
 void BM_FibEmittedCalls(benchmark::State &state)
 {
+    collector_test::start();
     static long (*fib)(long) = build_fib();
     if (fib(25) != 75025)
         state.SkipWithError("emitted fib is wrong");
@@ -180,6 +184,7 @@ BENCHMARK(BM_FibEmittedCalls)->Unit(benchmark::kMicrosecond);
 
 void BM_FibCpp(benchmark::State &state)
 {
+    collector_test::start();
     long (*volatile fn)(long) = fib_cpp;
     for (auto _ : state)
         benchmark::DoNotOptimize(fn(24));

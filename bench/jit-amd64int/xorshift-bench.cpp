@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "jit/amd64int/amd64int-pipeline.h"
+#include "support/collector-start.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ Loop emitted_loop()
 
 void BM_XorshiftEmitted(benchmark::State &state)
 {
+    collector_test::start();
     Loop f = emitted_loop();
     uint64_t x = 0x9E3779B97F4A7C15ULL;
     for (auto _ : state)
@@ -44,6 +46,7 @@ void BM_XorshiftEmitted(benchmark::State &state)
 
 void BM_XorshiftCxx(benchmark::State &state)
 {
+    collector_test::start();
     uint64_t x = 0x9E3779B97F4A7C15ULL;
     for (auto _ : state)
         benchmark::DoNotOptimize(x = xorshift_native(x, steps));

@@ -10,6 +10,7 @@
 #include "eglib/glib.h"
 #include "jit/jit-cfg.h"
 #include "metadata/mempool.h"
+#include "support/collector-start.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ void pool_round()
 
 void BM_PoolInstructions(benchmark::State &state)
 {
+    collector_test::start();
     pool_round();
     for (auto _ : state)
         pool_round();
@@ -85,6 +87,7 @@ void malloc_round()
 
 void BM_MallocInstructions(benchmark::State &state)
 {
+    collector_test::start();
     malloc_round();
     for (auto _ : state)
         malloc_round();
