@@ -217,12 +217,9 @@ endfunction()
 
 # A test of compiled code on tests/jit/e2e's set-up: its IL fixture (IL files) assembled into
 # fixtures/DLL, the fixture's and the core library's paths compiled in, the e2e support and the
-# support files given as SOURCES linked, on the whole engine started as the host starts it; with
-# ON_DOUBLES, on the collector and engine doubles the binary links instead, with the set-up's
-# collector queries and start on them (e2e-gc-double.cpp) and the JIT back-end double of the line
-# records.
+# support files given as SOURCES linked, on the whole engine started as the host starts it.
 function(vorn_jit_e2e_fixture target fixture_target dll)
-  cmake_parse_arguments(E2E "ON_DOUBLES" "" "IL;SOURCES" ${ARGN})
+  cmake_parse_arguments(E2E "" "" "IL;SOURCES" ${ARGN})
   set(fixture_dir ${CMAKE_CURRENT_BINARY_DIR}/fixtures)
   file(MAKE_DIRECTORY ${fixture_dir})
   vorn_assemble_il(${fixture_target} OUTPUT ${fixture_dir}/${dll} SOURCES ${E2E_IL})
@@ -231,15 +228,9 @@ function(vorn_jit_e2e_fixture target fixture_target dll)
     JIT_E2E_FIXTURE_DLL="${fixture_dir}/${dll}")
   vorn_use_corelib(${target})
   set(e2e_dir ${CMAKE_SOURCE_DIR}/tests/jit/e2e)
-  target_sources(${target} PRIVATE ${e2e_dir}/e2e-support.cpp ${E2E_SOURCES})
+  target_sources(${target} PRIVATE ${e2e_dir}/e2e-support.cpp ${e2e_dir}/e2e-engine-start.cpp ${E2E_SOURCES})
   target_include_directories(${target} PRIVATE ${e2e_dir})
-  if(E2E_ON_DOUBLES)
-    target_sources(${target} PRIVATE ${e2e_dir}/e2e-gc-double.cpp
-      ${CMAKE_SOURCE_DIR}/tests/support/jit-backend-double.cpp)
-  else()
-    target_sources(${target} PRIVATE ${e2e_dir}/e2e-engine-start.cpp)
-    vorn_link_whole_engine(${target})
-  endif()
+  vorn_link_whole_engine(${target})
 endfunction()
 
 # A test that runs vorn-metadump: built after it, with its path (VORN_METADUMP_PATH) compiled in.
