@@ -217,8 +217,8 @@ function(vorn_use_corelib target)
 endfunction()
 
 # A test of compiled code on tests/jit/e2e's set-up: its IL fixture (IL files) assembled into
-# fixtures/DLL, the fixture's and the core library's paths compiled in, the e2e support and the JIT
-# back-end double linked, plus the collector double and support files given as SOURCES.
+# fixtures/DLL, the fixture's and the core library's paths compiled in, the e2e support and the
+# support files given as SOURCES linked, on the whole engine started as the host starts it.
 function(vorn_jit_e2e_fixture target fixture_target dll)
   cmake_parse_arguments(E2E "" "" "IL;SOURCES" ${ARGN})
   set(fixture_dir ${CMAKE_CURRENT_BINARY_DIR}/fixtures)
@@ -228,9 +228,10 @@ function(vorn_jit_e2e_fixture target fixture_target dll)
   target_compile_definitions(${target} PRIVATE JIT_E2E_FIXTURE_DIR="${fixture_dir}"
     JIT_E2E_FIXTURE_DLL="${fixture_dir}/${dll}")
   vorn_use_corelib(${target})
-  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/jit/e2e/e2e-support.cpp ${E2E_SOURCES}
-    ${CMAKE_SOURCE_DIR}/tests/support/jit-backend-double.cpp)
-  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/jit/e2e)
+  set(e2e_dir ${CMAKE_SOURCE_DIR}/tests/jit/e2e)
+  target_sources(${target} PRIVATE ${e2e_dir}/e2e-support.cpp ${e2e_dir}/e2e-engine-start.cpp ${E2E_SOURCES})
+  target_include_directories(${target} PRIVATE ${e2e_dir})
+  vorn_link_whole_engine(${target})
 endfunction()
 
 # A test that runs vorn-metadump: built after it, with its path (VORN_METADUMP_PATH) compiled in.

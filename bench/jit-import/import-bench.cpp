@@ -23,7 +23,7 @@
 #include "metadata/class-services.h"
 #include "metadata/method-header.h"
 #include "metadata/method-sig-body.h"
-#include "support/test-host.h"
+#include "support/host-start.h"
 #include "utils/vorn-error.h"
 
 using import_test::Corpus;
@@ -35,8 +35,7 @@ VornImage *fixture_image()
 {
     static VornImage *image = [] {
         e2e::start();
-        VornAssembly *a = test_host::open_assembly(vorn_alc_get_default(), std::string(JIT_IMPORT_FIXTURE_DIR) + "/JitImport.dll");
-        return a ? vorn_assembly_get_image_internal(a) : nullptr;
+        return test_host_start::open_assembly_image(JIT_IMPORT_FIXTURE_DIR "/JitImport.dll");
     }();
     return image;
 }

@@ -2,22 +2,47 @@
 
 #include <mutex>
 
-#include "engine/exception-dispatch.h"
-#include "engine/tramp-info.h"
-#include "marshal/marshal-init.h"
-#include "support/test-host.h"
-#include "vm/support/gc-double.h"
-#include "vm/jit-info.h"
+#include "metadata/assembly-load-context.h"
+#include "metadata/assembly.h"
+#include "support/host-start.h"
+#include "utils/vorn-threads-coop.h"
+#include "utils/vorn-threads.h"
+#include "vm/threads.h"
+
+// The engine keeps its process-wide records (the threads start-up attached, their objects) until
+// the process ends, as a runtime does: the leak check leaves start-up's allocations out.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\nleak:vorn_alloc_static_data\n";
+}
+
+namespace {
+
+// Whether the calling thread already left the GC-safe state start-up leaves a thread in.
+thread_local bool unsafe;
+
+} // namespace
 
 void start_engine_for_tests(void)
 {
-    gc_double::attach_thread();
     static std::once_flag once;
     std::call_once(once, [] {
-        vorn_marshal_lightweight_init();
-        test_host::load_corlib(VORN_CORELIB_DLL);
-        vorn_jit_info_tables_init();
-        vorn_tramp_info_register_queued(nullptr);
-        vorn_exceptions_init();
+        test_host_start::start_engine_as_host(DISPATCH_FIXTURE_DIR, DISPATCH_FIXTURE_DIR "/DispatchWraps.dll");
     });
+    if (unsafe)
+        return;
+    void *marker = nullptr;
+    if (vorn_thread_internal_current())
+        vorn_threads_enter_gc_unsafe_region_unbalanced(&marker);
+    else
+        vorn_threads_attach_coop(nullptr, &marker);
+    unsafe = true;
+}
+
+VornAssembly *open_fixture_assembly(const char *path)
+{
+    VornAssemblyOpenRequest request;
+    vorn_assembly_request_prepare_open(&request, vorn_alc_get_default());
+    VornImageOpenStatus status;
+    return vorn_assembly_request_open(path, &request, &status);
 }

@@ -1,6 +1,10 @@
-// The part of engine start-up these tests share, once per process: the core library, the JIT
-// info table with trampoline registration open, and the exception-handling code. Every call
-// also attaches the calling thread to the collector double.
+// The engine these tests share: the whole engine, started once per process as the host starts it
+// (the real collector), with a dispatch fixture as the entry assembly. Every call also attaches
+// the calling thread and leaves it GC-unsafe, since it holds object references on its stack.
 #pragma once
 
+struct VornAssembly;
+
 void start_engine_for_tests(void);
+// The assembly at path, opened through the default load context; null when it does not open.
+VornAssembly *open_fixture_assembly(const char *path);

@@ -20,12 +20,11 @@
 #include "jit/amd64-encoder.h"
 #include "metadata/class-lookup.h"
 #include "metadata/assembly-load-context.h"
+#include "metadata/assembly.h"
 #include "metadata/class-methods-slots.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-members-query.h"
 #include "vm/object.h"
-#include "vm/support/engine-double.h"
-#include "support/test-host.h"
 #include "vm/exception.h"
 #include "vm/jit-info.h"
 #include "vm/object-layout.h"
@@ -272,19 +271,10 @@ TEST_F(ExceptionDispatch, NonExceptionObjectsReachCatchesAsTheirAssemblyAsks)
 {
     VornClass *object_class = corlib_class("System", "Object");
     VornObject *thrown = new_object(object_class);
-    // The wrapper's constructor stores the object it wraps.
+    // The wrapper's constructor, run by the engine's runtime invoke, stores the object it wraps.
     VornClass *wrapper_class = corlib_class("System.Runtime.CompilerServices", "RuntimeWrappedException");
     VornClassField *wrapped_field = vorn_class_get_field_from_name_full(wrapper_class, "wrapped_exception", nullptr);
     ASSERT_NE(wrapped_field, nullptr);
-    void *iter = nullptr;
-    while (VornMethod *m = vorn_class_get_methods(wrapper_class, &iter)) {
-        if (strcmp(m->name, ".ctor") == 0)
-            engine_double::register_method(m, [wrapped_field](void *self, void **params, VornObject **, VornError *) {
-                *reinterpret_cast<VornObject **>(static_cast<uint8_t *>(self) + wrapped_field->offset) =
-                    static_cast<VornObject *>(params[0]);
-                return static_cast<VornObject *>(nullptr);
-            });
-    }
 
     // The core library does not ask for wrapping: a catch of object receives the object itself.
     AsmMethod plain = emit_method(some_method(), nullptr, thrown, {{CATCH, "catch", object_class, 0}});
@@ -292,7 +282,7 @@ TEST_F(ExceptionDispatch, NonExceptionObjectsReachCatchesAsTheirAssemblyAsks)
     EXPECT_EQ(caught, thrown);
 
     // An assembly with WrapNonExceptionThrows receives the RuntimeWrappedException.
-    VornAssembly *wraps = test_host::open_assembly(vorn_alc_get_default(), std::string(DISPATCH_FIXTURE_DIR) + "/DispatchWraps.dll");
+    VornAssembly *wraps = open_fixture_assembly(DISPATCH_FIXTURE_DIR "/DispatchWraps.dll");
     ASSERT_NE(wraps, nullptr);
     VornClass *wraps_class = vorn_class_load_from_name(wraps->image, "", "Wraps");
     ASSERT_NE(wraps_class, nullptr);
@@ -310,8 +300,7 @@ TEST_F(ExceptionDispatch, AMalformedCompatibilityBlobNeverAsksForWrapping)
     VornClass *object_class = corlib_class("System", "Object");
     VornObject *thrown = new_object(object_class);
     for (const char *name : {"DispatchTruncated", "DispatchOverlong"}) {
-        VornAssembly *assembly = test_host::open_assembly(
-            vorn_alc_get_default(), std::string(DISPATCH_FIXTURE_DIR) + "/" + name + ".dll");
+        VornAssembly *assembly = open_fixture_assembly((std::string(DISPATCH_FIXTURE_DIR) + "/" + name + ".dll").c_str());
         ASSERT_NE(assembly, nullptr) << name;
         VornClass *klass = vorn_class_load_from_name(assembly->image, "", "Wraps");
         ASSERT_NE(klass, nullptr) << name;

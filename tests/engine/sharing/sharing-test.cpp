@@ -15,7 +15,6 @@
 #include "engine/jit-runtime.h"
 #include "engine/jit-tls.h"
 #include "engine/jump-info.h"
-#include "marshal/marshal-init.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/class-constructed.h"
 #include "metadata/class-internals.h"
@@ -26,41 +25,69 @@
 #include "metadata/generic-inst.h"
 #include "metadata/inflate.h"
 #include "metadata/metadata-types.h"
-#include "support/test-host.h"
+#include "support/host-start.h"
 #include "utils/vorn-error-services.h"
+#include "utils/vorn-threads-coop.h"
+#include "utils/vorn-threads.h"
 #include "vm/object-layout.h"
-#include "vm/support/gc-double.h"
+#include "vm/threads.h"
 #include "vm/vtable.h"
 
+// The engine keeps its process-wide records (the threads start-up attached, their objects) until
+// the process ends, as a runtime does: the leak check leaves start-up's allocations out. The
+// records of a detached thread go with its managed thread object's finalizer, which need not run
+// before the process ends.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\nleak:vorn_alloc_static_data\n";
+}
+
 namespace {
+
+constexpr char FIXTURE[] = SHARING_FIXTURE_DIR "/SharingFixture.dll";
 
 VornImage *fixture;
 VornImage *corlib;
 
+// Whether the calling thread already left its GC-safe state through start_thread().
+thread_local bool unsafe;
+
+// Attaches the calling thread (start-up attached the first) and leaves it GC-unsafe: it holds
+// object references on its stack from then on.
 void start_thread()
 {
-    gc_double::attach_thread();
-    int stack_marker;
-    setup_jit_tls_data(&stack_marker, nullptr);
+    if (unsafe)
+        return;
+    void *marker = nullptr;
+    if (vorn_thread_internal_current())
+        vorn_threads_enter_gc_unsafe_region_unbalanced(&marker);
+    else
+        vorn_threads_attach_coop(nullptr, &marker);
+    unsafe = true;
 }
 
+// As a thread that ends detaches: from the GC-unsafe state, the managed thread, then the thread
+// record.
+void finish_thread()
+{
+    vorn_thread_detach_internal(vorn_thread_internal_current());
+    vorn_thread_info_detach();
+    unsafe = false;
+}
+
+// The whole engine, started once as the host starts it (start-up switches sharing on), with the
+// fixture as the entry assembly.
 void start()
 {
-    start_thread();
     static std::once_flag once;
     std::call_once(once, [] {
-        vorn_marshal_lightweight_init();
-        corlib = test_host::load_corlib(VORN_CORELIB_DLL);
+        test_host_start::start_engine_as_host(SHARING_FIXTURE_DIR, FIXTURE);
+        corlib = vorn_defaults.corlib;
         ASSERT_NE(corlib, nullptr);
-        VornMemManager *mm = mini_get_default_mem_manager();
-        if (!jit_mm_for_mem_manager(mm))
-            init_jit_mem_manager(mm);
-        VornAssembly *assembly =
-            test_host::open_assembly(vorn_alc_get_default(), SHARING_FIXTURE_DIR "/SharingFixture.dll");
-        ASSERT_NE(assembly, nullptr);
-        fixture = vorn_assembly_get_image_internal(assembly);
-        vorn_set_generic_sharing_supported(true);
+        fixture = test_host_start::open_assembly_image(FIXTURE);
+        ASSERT_NE(fixture, nullptr);
     });
+    start_thread();
 }
 
 VornClass *fixture_class(const char *name)
@@ -422,11 +449,12 @@ TEST_F(Sharing, RacingFillsAgreeOnOneValue)
                 }
                 VornError e;
                 seen[i] = vorn_class_fill_runtime_generic_context(vt, 35, &e);
-                vorn_jit_tls_free(vorn_tls_get_jit_tls());
-                gc_double::detach_thread();
+                finish_thread();
             });
-        for (auto &t : threads)
-            t.join();
+        test_host_start::in_gc_safe([&] {
+            for (auto &t : threads)
+                t.join();
+        });
         for (int i = 0; i < kThreads; ++i)
             EXPECT_EQ(seen[i], vorn_class_from_vorn_type_internal(arg)) << "round " << round << " thread " << i;
     }

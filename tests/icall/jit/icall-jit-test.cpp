@@ -45,26 +45,12 @@
 
 namespace {
 
-void start_once()
-{
-    VornRuntimeCallbacks engine{};
-    mini_fill_runtime_callbacks(&engine);
-    vorn_get_runtime_callbacks()->runtime_invoke = engine.runtime_invoke;
-    vorn_icall_init();
-    if (!vorn_defaults.thread_class)
-        vorn_defaults.thread_class = vorn_class_try_load_from_name(vorn_get_corlib(), "System.Threading", "Thread");
-    vorn_thread_init(nullptr, nullptr);
-}
-
 struct IcallJit : ::testing::Test {
     void SetUp() override
     {
+        // Start-up set up the internal-call table and the engine's runtime invoke, and the
+        // start attached the test thread as a managed thread.
         e2e::start();
-        static std::once_flag once;
-        std::call_once(once, start_once);
-        if (!vorn_thread_internal_current()) {
-            ASSERT_NE(vorn_thread_internal_attach(nullptr), nullptr);
-        }
         eh_e2e::end_unwinding_at_stack_top(eh_e2e::exit_on_unhandled);
     }
 };

@@ -7,22 +7,14 @@
 #include <cstring>
 #include <mutex>
 
-#include "engine/exceptions.h"
 #include "engine/jit-compile-on-demand.h"
 #include "engine/jit-compile-services.h"
-#include "engine/jit-mem-manager.h"
 #include "engine/jit-runtime.h"
 #include "engine/jit-tls.h"
-#include "engine/startup.h"
-#include "engine/trampolines.h"
 #include "engine/jump-info.h"
 #include "engine/optimization-flags.h"
-#include "icall/icall-signatures.h"
-#include "icall/jit-icall-reg.h"
 #include "jit/jit-cfg.h"
 #include "jit/jit-codegen.h"
-#include "jit/jit-emulation.h"
-#include "marshal/marshal-init.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/class-init.h"
 #include "metadata/class-internals.h"
@@ -36,13 +28,10 @@
 #include "sgen/sgen-vorn-info.h"
 #include "metadata/method-header.h"
 #include "metadata/method-sig-body.h"
-#include "support/test-host.h"
+#include "support/host-start.h"
 #include "utils/vorn-error.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-tls.h"
-#include "vm/jit-info.h"
-#include "vm/runtime-callbacks.h"
-#include "vm/support/gc-double.h"
 
 // The fixture assembly; a test directory reusing this set-up names its own. The passes' fixture
 // is loaded only where its directory names it (JIT_E2E_PASSES_DLL).
@@ -59,41 +48,12 @@ VornImage *passes_fixture;
 
 void start_once()
 {
-    vorn_marshal_lightweight_init();
-    vorn_marshal_init();
-    VornImage *corlib = test_host::load_corlib(VORN_CORELIB_DLL);
-    ASSERT_NE(corlib, nullptr);
-    vorn_jit_info_tables_init();
-    vorn_jit_compilation_data_init();
-    mini_jit_init();
-    vorn_create_icall_signatures();
-    mini_register_emulated_opcodes();
-    vorn_exceptions_init();
-    vorn_jit_install_register_opcode_emulation(mini_register_opcode_emulation);
-    mini_register_jit_icalls();
-    vorn_jit_install_compile_method_inner(vorn_jit_compile_method_inner);
-    // The engine's default optimisations, as start-up sets them.
-    default_opt = vorn_parse_default_optimizations(nullptr);
-    // Calls between methods and into wrapped helpers go through JIT trampolines; the runtime
-    // core reaches them through the engine's callbacks, taken over into the double's table.
-    VornRuntimeCallbacks engine{};
-    mini_fill_runtime_callbacks(&engine);
-    VornRuntimeCallbacks *table = vorn_get_runtime_callbacks();
-    table->create_jit_trampoline = engine.create_jit_trampoline;
-    table->create_ftnptr = engine.create_ftnptr;
-    table->compile_method = engine.compile_method;
-    table->get_vtable_trampoline = engine.get_vtable_trampoline;
-    vorn_trampolines_init();
-    VornMemManager *mm = mini_get_default_mem_manager();
-    if (!jit_mm_for_mem_manager(mm))
-        init_jit_mem_manager(mm);
-    VornAssembly *assembly = test_host::open_assembly(vorn_alc_get_default(), JIT_E2E_FIXTURE_DLL);
-    ASSERT_NE(assembly, nullptr);
-    fixture = vorn_assembly_get_image_internal(assembly);
+    start_engine();
+    fixture = test_host_start::open_assembly_image(JIT_E2E_FIXTURE_DLL);
+    ASSERT_NE(fixture, nullptr);
 #ifdef JIT_E2E_PASSES_DLL
-    assembly = test_host::open_assembly(vorn_alc_get_default(), JIT_E2E_PASSES_DLL);
-    ASSERT_NE(assembly, nullptr);
-    passes_fixture = vorn_assembly_get_image_internal(assembly);
+    passes_fixture = test_host_start::open_assembly_image(JIT_E2E_PASSES_DLL);
+    ASSERT_NE(passes_fixture, nullptr);
 #endif
 }
 
@@ -125,19 +85,19 @@ void *checked(void *code, VornError *error, const char *name)
 
 void start()
 {
-    if (!vorn_tls_get_jit_tls()) {
-        gc_double::attach_thread();
-        int stack_marker;
-        setup_jit_tls_data(&stack_marker, nullptr);
-    }
     static std::once_flag once;
     std::call_once(once, start_once);
+    attach_thread();
 }
 
-void finish_thread()
+void finish_thread() { detach_thread(); }
+
+void join(std::vector<std::thread> &threads)
 {
-    vorn_jit_tls_free(vorn_tls_get_jit_tls());
-    gc_double::detach_thread();
+    test_host_start::in_gc_safe([&] {
+        for (std::thread &t : threads)
+            t.join();
+    });
 }
 
 uint32_t default_opts() { return VORN_OPT_BUILTIN_DEFAULT; }

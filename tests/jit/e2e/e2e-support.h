@@ -1,9 +1,12 @@
-// Set-up of the end-to-end JIT tests: the engine pieces a compilation needs (the core library,
-// JIT info tables, the compile entry, the default memory manager's record), the fixture
-// assembly, and compilation of its methods by name.
+// Set-up of the end-to-end JIT tests: the engine started once per process, the fixture
+// assemblies opened through the default load context, and compilation of their methods by name.
+// A test thread runs compiled code only while attached and GC-unsafe (start() makes it so), and
+// waits for other threads only inside a GC-safe region (join()), so a collection another thread
+// starts never waits on it.
 #pragma once
 
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "engine/optimization-flags.h"
@@ -15,10 +18,20 @@ struct VornMethod;
 
 namespace e2e {
 
-// Runs once per process; attaches the calling thread each time.
+// Starts the engine once per process and opens the fixtures; attaches the calling thread (each
+// time) and leaves it GC-unsafe.
 void start();
 // Detaches a thread start() attached (threads the test creates).
 void finish_thread();
+// Joins every thread from a GC-safe region of the calling thread.
+void join(std::vector<std::thread> &threads);
+
+// How the engine under the tests starts and takes threads in; one definition per binary:
+// e2e-engine-start.cpp, the whole engine started as the host starts it, or e2e-gc-double.cpp for
+// a binary still linked on the collector and engine doubles.
+void start_engine();
+void attach_thread();
+void detach_thread();
 // The options the engine compiles with.
 uint32_t default_opts();
 // The method of class E2e with that name and parameter count, compiled through the engine's

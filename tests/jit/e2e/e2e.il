@@ -289,3 +289,16 @@
     ldloc.0 ret
   }
 }
+
+// A reference store and an allocation compiled against the collector: the store's barrier marks
+// the card of the field it writes; the allocation goes through the collector's allocator.
+.class public auto ansi RefHolder extends [System.Private.CoreLib]System.Object
+{
+  .field public object Item
+  .method public static void Store(class RefHolder h, object v) cil managed { ldarg.0 ldarg.1 stfld object RefHolder::Item ret }
+  .method public static class RefHolder Make(object v) cil managed
+  {
+    newobj instance void RefHolder::.ctor() dup ldarg.0 stfld object RefHolder::Item ret
+  }
+  .method public hidebysig specialname rtspecialname instance void .ctor() cil managed { ret }
+}

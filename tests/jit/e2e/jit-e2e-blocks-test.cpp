@@ -19,6 +19,7 @@
 #include "utils/vorn-error.h"
 #include "vm/object-layout.h"
 #include "vm/object.h"
+#include "vm/threads.h"
 #include "vm/vtable.h"
 
 namespace {
@@ -141,8 +142,15 @@ TEST_F(JitE2eBlocks, VectorAllocationHelper)
         EXPECT_EQ(a->max_length, static_cast<uint32_t>(n));
         EXPECT_EQ(a->object.vtable, vtable);
     }
-    EXPECT_EQ(ves_icall_array_new_specific(vtable, -1), nullptr);
-    EXPECT_EQ(ves_icall_array_new_specific(vtable, INT32_MIN), nullptr);
+    // Each refusal leaves its exception pending on the thread, which the caller takes (compiled
+    // code raises it at once) before it calls the helper again.
+    for (int32_t n : {-1, INT32_MIN}) {
+        EXPECT_EQ(ves_icall_array_new_specific(vtable, n), nullptr) << n;
+        VornObject *pending = nullptr;
+        vorn_thread_execute_interruption(&pending);
+        ASSERT_NE(pending, nullptr) << n;
+        EXPECT_STREQ(pending->vtable->klass->name, "OverflowException") << n;
+    }
 }
 
 } // namespace

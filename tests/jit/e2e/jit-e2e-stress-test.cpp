@@ -19,7 +19,7 @@
 #include "metadata/class-internals.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-methods-slots.h"
-#include "support/test-host.h"
+#include "support/host-start.h"
 #include "utils/vorn-error.h"
 
 namespace {
@@ -49,8 +49,7 @@ template <typename Body> void on_eight_threads(Body body)
             body(t);
             e2e::finish_thread();
         });
-    for (std::thread &w : workers)
-        w.join();
+    e2e::join(workers);
 }
 
 // Every thread's values against the one-thread ones, the first few differences named.
@@ -93,8 +92,7 @@ using ArithmeticBody = int32_t (*)(int32_t);
 VornMethod *import_method(const char *klass, const char *name)
 {
     static VornImage *image = [] {
-        VornAssembly *a = test_host::open_assembly(vorn_alc_get_default(), JIT_E2E_IMPORT_DLL);
-        return a ? vorn_assembly_get_image_internal(a) : nullptr;
+        return test_host_start::open_assembly_image(JIT_E2E_IMPORT_DLL);
     }();
     VornClass *c = image ? vorn_class_from_name(image, "Imp", klass) : nullptr;
     return c ? vorn_class_get_method_from_name(c, name, -1) : nullptr;

@@ -297,8 +297,7 @@ TEST_F(JitE2e, TwoThreadsPublishingOneMethodShareTheFirstCode)
             codes[i] = e2e::compile_inner("Nested", 2, e2e::default_opts());
             e2e::finish_thread();
         });
-    for (std::thread &t : threads)
-        t.join();
+    e2e::join(threads);
     ASSERT_NE(codes[0], nullptr);
     EXPECT_EQ(codes[0], codes[1]);
     // A process that compiled the method before (other tests in the same run) discards both.

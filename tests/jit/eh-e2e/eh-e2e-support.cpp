@@ -8,28 +8,15 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <mutex>
 
 #include "e2e-support.h"
-#include "engine/exception-dispatch.h"
 #include "engine/jit-tls.h"
-#include "engine/trampolines.h"
-#include "icall/icall-signatures.h"
-#include "icall/jit-icall-reg.h"
-#include "jit/jit-emulation.h"
 #include "metadata/class-internals.h"
 #include "utils/vorn-error.h"
 #include "vm/object-layout.h"
 #include "vm/object.h"
 
 namespace {
-
-void start_once()
-{
-    vorn_exceptions_init();
-    vorn_jit_install_register_opcode_emulation(mini_register_opcode_emulation);
-    mini_register_jit_icalls();
-}
 
 // The highest address of the calling thread's stack: every frame lies below it.
 void *stack_top()
@@ -47,12 +34,7 @@ void *stack_top()
 
 namespace eh_e2e {
 
-void start()
-{
-    e2e::start();
-    static std::once_flag once;
-    std::call_once(once, start_once);
-}
+void start() { e2e::start(); }
 
 void end_unwinding_at_stack_top(VornAbortFunction abort_func)
 {

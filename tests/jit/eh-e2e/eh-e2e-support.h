@@ -1,12 +1,12 @@
-// Set-up of the end-to-end exception tests on top of tests/jit/e2e's: the engine's exception
-// code and helper registrations.
+// Set-up of the end-to-end exception tests on top of tests/jit/e2e's: where unwinding ends and
+// what an exception that reaches the end does.
 #pragma once
 
 #include "engine/jit-tls.h"
 
 namespace eh_e2e {
 
-// Once per process; attaches the calling thread each time (e2e::start).
+// The engine and the calling thread as e2e::start leaves them.
 void start();
 
 // Makes the top of the calling thread's stack the end of unwinding: an exception that reaches

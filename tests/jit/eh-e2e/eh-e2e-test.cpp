@@ -6,6 +6,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -309,9 +310,16 @@ TEST_F(EhE2e, StackOverflowInCompiledRecursionIsReportedNotCaught)
     code_of<I32>("Bottomless", 1);
     child::End end = child::run([] {
         install_handlers();
+        // The thread runs on a stack of its own below a guard region: the forked child reuses
+        // the parent's thread stacks for new threads, and with them the identities of threads
+        // the engine still lists from the parent.
+        constexpr size_t kGuard = 64 * 1024, kStack = 512 * 1024;
+        void *region = mmap(nullptr, kGuard + kStack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (region == MAP_FAILED || mprotect(region, kGuard, PROT_NONE) != 0)
+            return 2;
         pthread_attr_t attr;
         pthread_attr_init(&attr);
-        pthread_attr_setstacksize(&attr, 512 * 1024);
+        pthread_attr_setstack(&attr, static_cast<uint8_t *>(region) + kGuard, kStack);
         pthread_t thread;
         pthread_create(&thread, &attr, overflow_thread, nullptr);
         pthread_join(thread, nullptr);

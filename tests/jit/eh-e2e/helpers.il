@@ -102,9 +102,11 @@
 .class public auto ansi Initialised extends [System.Private.CoreLib]System.Object
 {
   .field public static int32 Value
+  .field public static int32 Runs
   .method private hidebysig specialname rtspecialname static void .cctor() cil managed
   {
-    ldc.i4 4242 stsfld int32 Initialised::Value ret
+    ldc.i4 4242 stsfld int32 Initialised::Value
+    ldsfld int32 Initialised::Runs ldc.i4.1 add stsfld int32 Initialised::Runs ret
   }
 }
 

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <mutex>
 #include <string>
 
 #include "e2e-support.h"
@@ -17,46 +16,25 @@
 #include "engine/jit-helpers.h"
 #include "metadata/class-members-query.h"
 #include "metadata/class-methods-slots.h"
-#include "vm/support/engine-double.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-services.h"
 #include "utils/vorn-error.h"
 #include "vm/object-layout.h"
-#include "vm/monitor.h"
 #include "vm/object-jit-helpers.h"
 #include "vm/object.h"
 #include "vm/vtable.h"
 #include "metadata/class-constructed.h"
 #include "vm/threads.h"
-#include "vm/w32event.h"
-#include "vm/w32handle.h"
 
 namespace {
-
-// A helper's failure travels as the thread's pending exception, which needs a managed thread:
-// the thread layer is set up once and the test thread attached as one.
-void attach_managed_thread()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (!vorn_defaults.thread_class)
-            vorn_defaults.thread_class = vorn_class_try_load_from_name(vorn_get_corlib(), "System.Threading", "Thread");
-        vorn_w32handle_init();
-        vorn_w32event_init();
-        vorn_monitor_init();
-        vorn_thread_init(nullptr, nullptr);
-    });
-    if (!vorn_thread_internal_current()) {
-        ASSERT_NE(vorn_thread_internal_attach(nullptr), nullptr);
-    }
-}
 
 struct JitHelpersE2e : ::testing::Test {
     void SetUp() override
     {
+        // A helper's failure travels as the thread's pending exception, on the managed thread
+        // the start attached.
         eh_e2e::start();
-        attach_managed_thread();
         eh_e2e::end_unwinding_at_stack_top(eh_e2e::exit_on_unhandled);
     }
 };
@@ -204,7 +182,7 @@ TEST_F(JitHelpersE2e, MethodPointersCallTheirMethod)
 }
 
 // The static field address helper runs the class constructor once before answering: the
-// constructor is compiled from IL and run by the runtime-invoke stand-in.
+// constructor is compiled from IL and run by the engine's runtime invoke, and counts its runs.
 TEST_F(JitHelpersE2e, StaticFieldAddressRunsTheClassConstructor)
 {
     VornClass *klass = vorn_class_from_name(e2e::fixture_image(), "", "Initialised");
@@ -213,13 +191,6 @@ TEST_F(JitHelpersE2e, StaticFieldAddressRunsTheClassConstructor)
     error_init(&error);
     VornMethod *cctor = vorn_class_get_method_from_name_checked(klass, ".cctor", 0, 0, &error);
     ASSERT_NE(cctor, nullptr);
-    // Compiled when it runs: compiling it earlier would already initialise the class.
-    engine_double::register_method(cctor, [](void *, void **, VornObject **, VornError *) -> VornObject * {
-        auto *body = reinterpret_cast<void (*)()>(e2e::compile_of("Initialised", ".cctor", 0));
-        if (body)
-            body();
-        return nullptr;
-    });
     VornClassField *field = vorn_class_get_field_from_name_full(klass, "Value", nullptr);
     ASSERT_NE(field, nullptr);
     auto *value = static_cast<int32_t *>(vorn_class_static_field_address(field));
@@ -228,7 +199,9 @@ TEST_F(JitHelpersE2e, StaticFieldAddressRunsTheClassConstructor)
     *value = 7;
     EXPECT_EQ(vorn_class_static_field_address(field), value);
     EXPECT_EQ(*value, 7) << "the constructor runs once";
-    EXPECT_EQ(engine_double::invocations(cctor), 1);
+    VornClassField *runs = vorn_class_get_field_from_name_full(klass, "Runs", nullptr);
+    ASSERT_NE(runs, nullptr);
+    EXPECT_EQ(*static_cast<int32_t *>(vorn_class_static_field_address(runs)), 1);
 }
 
 // --- The helpers called directly: their pending exceptions and caches ----------------------

@@ -24,6 +24,7 @@
 #include "engine/startup.h"
 #include "interp/interp-services.h"
 #include "metadata/class-constructed.h"
+#include "marshal/wrapper-types.h"
 #include "metadata/class-internals.h"
 #include "metadata/custom-attrs-services.h"
 #include "metadata/class-lookup.h"
@@ -47,31 +48,8 @@ using BoolObj = bool (*)(VornObject *);
 using Obj = VornObject *(*)();
 using I32I32 = int32_t (*)(int32_t);
 
-// The allocation helper of compiled code, which the runtime core does not provide yet: a
-// double over the core's allocation by vtable.
-VornObject *object_new_specific_double(VornVtable *vtable)
-{
-    VornError error;
-    error_init(&error);
-    VornObject *o = vorn_object_new_alloc_by_vtable(vtable, &error);
-    vorn_error_cleanup(&error);
-    return o;
-}
-
 struct SharingE2e : ::testing::Test {
-    static void SetUpTestSuite()
-    {
-        vorn_set_generic_sharing_supported(true);
-        e2e::start();
-        // Class constructors run through the engine's runtime invoke, as in the engine.
-        VornRuntimeCallbacks engine{};
-        mini_fill_runtime_callbacks(&engine);
-        vorn_get_runtime_callbacks()->runtime_invoke = engine.runtime_invoke;
-        vorn_register_jit_icall_info(vorn_find_jit_icall_info(VORN_JIT_ICALL_ves_icall_object_new_specific),
-                                     reinterpret_cast<void *>(object_new_specific_double),
-                                     "ves_icall_object_new_specific", vorn_icall_sig_object_ptr, true,
-                                     "ves_icall_object_new_specific");
-    }
+    // Start-up switches sharing on; class constructors run through the engine's runtime invoke.
     void SetUp() override { e2e::start(); }
     static VornObject *text(const char *s)
     {
@@ -256,9 +234,10 @@ TEST_F(SharingE2e, TypeOfTheTypeArgument)
     expect_one_shared_body("G", "TypeOf", 0, false);
 }
 
-// The calls of a unit's IR: helper ids and whether a method context is passed.
+// The calls of a unit's IR: allocations (the allocation helper, or the collector's managed
+// allocator where it gives one), and whether a method context is passed.
 struct CallSummary {
-    int object_new_specific = 0, with_context = 0, indirect = 0;
+    int allocations = 0, with_context = 0, indirect = 0;
 };
 
 CallSummary summarize_calls(VornCfg *cfg)
@@ -272,7 +251,8 @@ CallSummary summarize_calls(VornCfg *cfg)
             if (!direct && !indirect)
                 continue;
             auto *call = reinterpret_cast<VornCallInst *>(ins);
-            c.object_new_specific += call->icall_id == VORN_JIT_ICALL_ves_icall_object_new_specific;
+            c.allocations += call->icall_id == VORN_JIT_ICALL_ves_icall_object_new_specific ||
+                             (call->method && call->method->wrapper_type == VORN_WRAPPER_ALLOC);
             c.with_context += call->has_rgctx_arg;
             c.indirect += indirect;
         }
@@ -312,7 +292,7 @@ TEST_F(SharingE2e, NewObjectOfAClassBuiltFromTheTypeArgument)
     EXPECT_TRUE(has_entry(shared, VORN_RGCTX_INFO_GENERIC_METHOD_CODE));
     EXPECT_TRUE(has_entry(shared, VORN_RGCTX_INFO_METHOD_RGCTX));
     CallSummary c = summarize_calls(shared);
-    EXPECT_EQ(c.object_new_specific, 1);
+    EXPECT_EQ(c.allocations, 1);
     EXPECT_EQ(c.indirect, 1);
     EXPECT_EQ(c.with_context, 1);
     vorn_destroy_compile(shared);
@@ -879,8 +859,7 @@ TEST_F(SharingE2e, EightThreadsFirstCallFiftyInstantiations)
                 e2e::finish_thread();
             });
         }
-        for (std::thread &th : threads)
-            th.join();
+        e2e::join(threads);
         EXPECT_EQ(wrong.load(), 0) << "round " << round;
         for (void *code : codes)
             EXPECT_EQ(code, shared_code) << "round " << round;

@@ -35,8 +35,10 @@
 #include "metadata/class-lookup.h"
 #include "metadata/class-members-query.h"
 #include "metadata/class-services.h"
+#include "sgen/sgen-fin-weak-hash.h"
+#include "sgen/sgen-gc.h"
+#include "sgen/sgen-vorn-info.h"
 #include "utils/vorn-error.h"
-#include "vm/support/gc-double.h"
 #include "vm/monitor.h"
 #include "vm/object-layout.h"
 #include "vm/object.h"
@@ -60,43 +62,33 @@ void counting_free_method(VornMethod *method)
     engine_free_method(method);
 }
 
-// The copies run through runtime invoke: the engine's, taken over into the double's table. A
-// failure travels as the thread's pending exception, which needs a managed thread.
+// Freeing a dynamic method releases its code, counted on the way (counting_free_method) in
+// front of the engine's own slot. Start-up set up the internal calls, the delegate services and
+// the engine's runtime invoke, which runs the copies.
 void start_once()
 {
-    VornRuntimeCallbacks engine{};
-    mini_fill_runtime_callbacks(&engine);
-    vorn_get_runtime_callbacks()->runtime_invoke = engine.runtime_invoke;
-    vorn_get_runtime_callbacks()->init_delegate = engine.init_delegate;
-    // Freeing a dynamic method releases its code, counted on the way (counting_free_method).
-    engine_free_method = engine.free_method;
-    vorn_get_runtime_callbacks()->free_method = counting_free_method;
-    vorn_icall_init();
-    if (!vorn_defaults.thread_class)
-        vorn_defaults.thread_class = vorn_class_try_load_from_name(vorn_get_corlib(), "System.Threading", "Thread");
-    // Delegates built inline by compiled code, as engine start-up installs them.
-    static const VornJitDelegateServices delegate_services = {vorn_create_delegate_trampoline_info,
-                                                              vorn_get_delegate_virtual_invoke_impl};
-    vorn_jit_set_delegate_services(&delegate_services);
-    // The root domain fills the table of core classes; these tests run without it.
-    if (!vorn_defaults.multicastdelegate_class)
-        vorn_defaults.multicastdelegate_class =
-            vorn_class_try_load_from_name(vorn_get_corlib(), "System", "MulticastDelegate");
-    vorn_w32handle_init();
-    vorn_w32event_init();
-    vorn_monitor_init();
-    vorn_thread_init(nullptr, nullptr);
+    VornRuntimeCallbacks *table = vorn_get_runtime_callbacks();
+    engine_free_method = table->free_method;
+    table->free_method = counting_free_method;
+}
+
+// Whether the collector holds obj for finalization, after a collection that takes in the
+// registrations made since the last one.
+bool registered_for_finalization(VornObject *obj)
+{
+    vorn_gc_collect(0);
+    return sgen_finalizable_table_contains(GENERATION_NURSERY, obj) ||
+           sgen_finalizable_table_contains(GENERATION_OLD, obj);
 }
 
 struct MarshalJit : ::testing::Test {
     void SetUp() override
     {
+        // The start attached the test thread as a managed thread: a failure travels as its
+        // pending exception.
         e2e::start();
         static std::once_flag once;
         std::call_once(once, start_once);
-        if (!vorn_thread_internal_current()) {
-            ASSERT_NE(vorn_thread_internal_attach(nullptr), nullptr);
-        }
         eh_e2e::end_unwinding_at_stack_top(eh_e2e::exit_on_unhandled);
     }
 };
@@ -384,10 +376,10 @@ TEST_F(MarshalJit, FinalizingADelegateGivesItsPointerBack)
     ASSERT_TRUE(sub && scale && pointer_of && delegate_of);
 
     VornObject *scaler = scale(4);
-    int registered = gc_double::counters().finalizers_registered;
+    EXPECT_FALSE(registered_for_finalization(scaler));
     void *p = pointer_of(scaler);
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(gc_double::counters().finalizers_registered, registered + 1);
+    EXPECT_TRUE(registered_for_finalization(scaler));
     EXPECT_EQ(delegate_of(p), scaler);
     int freed = methods_freed.load();
     vorn_delegate_free_ftnptr(scaler);

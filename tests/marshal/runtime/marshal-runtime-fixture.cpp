@@ -3,45 +3,49 @@
 
 #include <mutex>
 
-#include "marshal/marshal-init.h"
 #include "metadata/assembly.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-lookup.h"
-#include "support/test-host.h"
+#include "support/host-start.h"
 #include "utils/vorn-threads-coop.h"
 #include "vm/object-layout.h"
-#include "vm/support/gc-double.h"
 #include "vm/threads.h"
 #include "metadata/assembly-load-context.h"
+
+// The engine keeps its process-wide records (the threads start-up attached, their objects) until
+// the process ends, as a runtime does: the leak check leaves start-up's allocations out.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\nleak:vorn_alloc_static_data\n";
+}
 
 namespace marshal_runtime {
 
 namespace {
+
+constexpr char FIXTURE[] = MARSHAL_RUNTIME_FIXTURE_DIR "/MarshalRuntime.dll";
 
 struct Images {
     VornImage *corlib = nullptr;
     VornImage *fixture = nullptr;
 };
 
+// The whole engine, started once as the host starts it (start-up starts the marshalling layer),
+// with the fixture as the entry assembly.
 Images &images()
 {
     static Images im;
     static std::once_flag once;
     std::call_once(once, [] {
-        gc_double::attach_thread();
-        vorn_thread_callbacks_init();
-        vorn_threads_suspend_policy_init();
-        im.corlib = test_host::load_corlib(VORN_CORELIB_DLL);
-        if (im.corlib && !vorn_defaults.thread_class)
-            vorn_defaults.thread_class = vorn_class_try_load_from_name(im.corlib, "System.Threading", "Thread");
-        VornAssembly *assembly = test_host::open_assembly(vorn_alc_get_default(),
-                                                          MARSHAL_RUNTIME_FIXTURE_DIR "/MarshalRuntime.dll");
-        im.fixture = assembly ? vorn_assembly_get_image_internal(assembly) : nullptr;
-        vorn_marshal_init();
-        vorn_marshal_lightweight_init();
+        test_host_start::start_engine_as_host(MARSHAL_RUNTIME_FIXTURE_DIR, FIXTURE);
+        im.corlib = vorn_defaults.corlib;
+        im.fixture = test_host_start::open_assembly_image(FIXTURE);
     });
     return im;
 }
+
+// Whether the calling thread already left the GC-safe state start-up left it in.
+thread_local bool unsafe;
 
 }  // namespace
 
@@ -63,8 +67,14 @@ void RuntimeTest::SetUp()
 {
     ASSERT_NE(corlib(), nullptr);
     ASSERT_NE(images().fixture, nullptr);
-    gc_double::attach_thread();
-    ASSERT_NE(vorn_thread_internal_attach(nullptr), nullptr);
+    // Start-up attached the test thread as a managed thread; it holds object references on its
+    // stack from now on, so it stays GC-unsafe.
+    if (!unsafe) {
+        void *marker = nullptr;
+        vorn_threads_enter_gc_unsafe_region_unbalanced(&marker);
+        unsafe = true;
+    }
+    ASSERT_NE(vorn_thread_internal_current(), nullptr);
     vorn_stack_mark_record(nullptr, &mark);
 }
 

@@ -1,7 +1,7 @@
-// Shared set-up of the marshalling tests on the runtime core: the core library and the
-// MarshalRuntime fixture are loaded once per process, the marshalling layer is started, and each
-// test runs on an attached managed thread inside a handle frame, and must leave no exception
-// pending.
+// Shared set-up of the marshalling tests on the runtime core: the whole engine is started once per
+// process as the host starts it, with the MarshalRuntime fixture as the entry assembly, and each
+// test runs on the attached, GC-unsafe managed thread inside a handle frame, and must leave no
+// exception pending.
 #pragma once
 
 #include <gtest/gtest.h>
