@@ -159,19 +159,7 @@ VornObject *build_exception(const VornErrorInternal *error, VornError *error_out
     }
 }
 
-VornGCHandle strong_handle(VornObject *obj) { return vorn_gchandle_new_internal(obj, false); }
-
 }  // namespace
-
-void vorn_runtime_install_error_callbacks(void) {
-    static const VornErrorExceptionCallbacks callbacks = {
-        strong_handle,
-        vorn_gchandle_free_internal,
-        vorn_gchandle_get_target_internal,
-        vorn_object_get_class,
-    };
-    vorn_error_install_exception_callbacks(&callbacks);
-}
 
 VornObject *vorn_error_prepare_exception(VornError *error, VornError *error_out) {
     error_init(error_out);

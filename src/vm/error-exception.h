@@ -1,7 +1,6 @@
-// Conversion of an error record into the managed exception it describes, and the runtime
-// core's side of records that hold an exception object. The records live in the foundation
-// layer (utils/vorn-error.h) and know nothing of objects; building exceptions needs the
-// exception factories, strings and handle frames of the runtime core.
+// Conversion of an error record into the managed exception it describes. The records live in
+// the foundation layer (utils/vorn-error.h) and know nothing of objects; building exceptions
+// needs the exception factories, strings and handle frames of the runtime core.
 #pragma once
 
 #include "utils/vorn-error.h"
@@ -17,8 +16,3 @@ VornObject *vorn_error_prepare_exception(VornError *error, VornError *error_out)
 // the exception cannot be built, the result is the exception describing why (typically out
 // of memory or an execution-engine failure). Null, with the record untouched, for code 0.
 VornObject *vorn_error_convert_to_exception(VornError *target_error);
-
-// Registers with the error records how they hold an exception object (a strong GC handle of the
-// collector, and the object's class for messages). Called when the runtime starts, before any
-// record can be given an object; repeatable.
-void vorn_runtime_install_error_callbacks(void);

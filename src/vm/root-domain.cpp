@@ -35,7 +35,7 @@
 #include "vm/components.h"
 #include "vm/domain-assembly-hooks.h"
 #include "vm/domain-object-services.h"
-#include "vm/error-exception.h"
+#include "vm/error-callbacks.h"
 #include "vm/gc-hash-table-stats.h"
 #include "vm/runtimeconfig.h"
 #include "vm/class-init.h"

@@ -12,7 +12,7 @@
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads.h"
 #include "vm/gc-services.h"
-#include "vm/error-exception.h"
+#include "vm/error-callbacks.h"
 #include "vm/handle-stack.h"
 #include "vm/object-layout.h"
 #include "sgen/sgen-vorn-barriers.h"
