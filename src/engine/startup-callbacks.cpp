@@ -28,6 +28,7 @@
 #include "vm/object-layout.h"
 #include "vm/threads.h"
 
+#include "vm/object.h"
 namespace {
 
 constexpr char RUNTIME_VERSION[] = "4.0.30319";

@@ -13,6 +13,7 @@
 #include "metadata/metadata-update.h"
 #include "vm/handle-stack.h"
 
+#include "vm/string.h"
 uint32_t ves_icall_reflection_get_token(VornObject **obj, VornError *error)
 {
     return vorn_reflection_get_token_checked(obj, error);

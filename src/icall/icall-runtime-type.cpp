@@ -13,6 +13,7 @@
 #include "metadata/type-names.h"
 #include "utils/vorn-error-services.h"
 
+#include "vm/string.h"
 namespace {
 
 VornType *type_of(VornObject **type) { return reinterpret_cast<VornReflectionType *>(*type)->type; }

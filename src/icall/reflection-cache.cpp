@@ -22,6 +22,7 @@
 #include "vm/handle-stack.h"
 #include "vm/weak-hash-table.h"
 
+#include "vm/object.h"
 int32_t vorn_class_ref_info_handle_count;
 
 // Counter type word: a 32-bit integer counter of the runtime section.

@@ -35,6 +35,7 @@
 #include "vm/vtable.h"
 #include "vm/handle-stack.h"
 
+#include "sgen/sgen-vorn-barriers.h"
 namespace {
 
 // ---- the owning memory manager of each kind of entity ----

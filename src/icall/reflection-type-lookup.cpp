@@ -26,6 +26,8 @@
 #include "utils/vorn-error-services.h"
 #include "vm/handle-stack.h"
 
+#include "vm/object.h"
+#include "vm/string.h"
 namespace {
 
 bool names_equal(const char *a, const char *b, bool ignorecase)

@@ -23,6 +23,7 @@
 #include "utils/vorn-error.h"
 #include "utils/vorn-os-mutex.h"
 
+#include "metadata/class-services.h"
 namespace {
 
 bool disables_runtime_marshalling(VornAssembly *assembly)

@@ -25,6 +25,7 @@
 #include "utils/vorn-os-mutex.h"
 #include "utils/vorn-threads-coop.h"
 
+#include "metadata/class-services.h"
 namespace {
 
 constexpr int MAX_CHAIN = 4096; // arrays and nullables nest far less deeply in valid metadata

@@ -13,6 +13,7 @@
 #include "metadata/metadata-types.h"
 #include "metadata/method-sig-body.h"
 
+#include "metadata/class-services.h"
 bool VornCattrReader::fail()
 {
     if (is_ok(error))

@@ -22,6 +22,7 @@
 #include "metadata/metadata-tables.h"
 #include "vm/exception-errors.h"
 
+#include "metadata/class-services.h"
 namespace {
 
 constexpr uint32_t kTypeAttributeInterface = 0x20;

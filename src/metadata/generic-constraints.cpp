@@ -15,6 +15,7 @@
 #include "metadata/metadata-flags.h"
 #include "metadata/metadata-types.h"
 
+#include "metadata/class-services.h"
 namespace {
 
 constexpr int kMaxCheckDepth = 32;

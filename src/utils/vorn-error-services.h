@@ -2,9 +2,9 @@
 // upper layers only through the two tables at the end, which those layers register when they
 // start: exception instances (a GC handle of the collector, the class of an object of the
 // runtime core) and class, image and method names of the image layer and the type system.
-// The declarations before them are the collector's and the runtime core's own (GC handles and
-// the write barrier; handle frames, strings, exception factories and the current domain), kept
-// here for the layers above that use them; nothing in this directory calls them. A handle is
+// The declarations before them are the collector's and the runtime core's own that no header of
+// theirs declares (GC handles, handle frames), kept here for the layers above that use them;
+// nothing in this directory calls them. A handle is
 // the address of a slot of the current thread's handle stack (VornObject **).
 #pragma once
 
@@ -26,7 +26,6 @@ typedef uintptr_t VornGCHandle;
 VornGCHandle vorn_gchandle_new_internal(VornObject *obj, bool pinned);
 void vorn_gchandle_free_internal(VornGCHandle gchandle);
 VornObject *vorn_gchandle_get_target_internal(VornGCHandle gchandle);
-void vorn_gc_wbarrier_set_field_internal(VornObject *obj, void *field_ptr, VornObject *value);
 
 // Runtime core: handle frames. A frame records the top chunk of the thread's handle stack and
 // its fill count on entry and restores both on exit, releasing every handle made inside. A
@@ -37,29 +36,12 @@ struct VornHandleStackMark {
 };
 void vorn_stack_mark_record(VornThreadInfo *info, VornHandleStackMark *mark);
 void vorn_stack_mark_pop(VornThreadInfo *info, VornHandleStackMark *mark);
-VornGCHandle vorn_gchandle_from_handle(VornObject **handle, bool pinned);
 
-// Runtime core: strings and exceptions. Each answers a handle (holding null on failure, with
-// error set).
-VornObject **vorn_string_new_handle(const char *text, VornError *error);
+// Runtime core: the empty string as a handle, and a domain's pre-allocated out-of-memory
+// exception. (The string and exception factories, the current domain and an object's class are
+// declared by the runtime core's own headers.)
 VornObject **vorn_string_empty_handle(void);
-VornImage *vorn_get_corlib(void);
-VornObject **vorn_corlib_exception_new_with_args(const char *name_space, const char *name, const char *arg_0,
-                                                 const char *arg_1, VornError *error);
-VornObject **vorn_exception_new_by_name_msg(VornImage *image, const char *name_space, const char *name,
-                                            const char *msg, VornError *error);
-VornObject **vorn_exception_from_name_two_strings_checked(VornImage *image, const char *name_space, const char *name,
-                                                          VornObject **a1, VornObject **a2, VornError *error);
-VornObject **vorn_exception_new_argument(const char *arg, const char *msg, VornError *error);
-VornObject **vorn_exception_new_argument_null(const char *arg, VornError *error);
-VornObject **vorn_exception_new_argument_out_of_range(const char *arg, const char *msg, VornError *error);
-VornObject **vorn_get_exception_out_of_memory_handle(void);
-// The current domain (null before it exists) and its pre-allocated out-of-memory exception.
-VornDomain *vorn_domain_get(void);
 VornObject *vorn_domain_get_out_of_memory_ex(VornDomain *domain);
-
-// Runtime core: the class of an object.
-VornClass *vorn_object_get_class(VornObject *obj);
 
 // Image layer and type system, registered by the metadata layer when it starts. Until then
 // records name no class, assembly or member (their messages say unknown), and boxing into an

@@ -22,6 +22,7 @@
 #include "vm/handle-stack.h"
 #include "vm/object-services.h"
 
+#include "vm/string.h"
 namespace {
 
 struct CachedMethod {

@@ -10,6 +10,11 @@
 #include "utils/vorn-error-services.h"
 #include "vm/handle-stack.h"
 
+#include "metadata/class-services.h"
+#include "sgen/sgen-vorn-barriers.h"
+#include "vm/exception.h"
+#include "vm/root-domain.h"
+#include "vm/string.h"
 namespace {
 
 // The message field of the managed exception record: the second word after the two-word

@@ -17,6 +17,7 @@
 #include "vm/runtime-invoke.h"
 #include "vm/string.h"
 
+#include "sgen/sgen-vorn-barriers.h"
 static VornImage *corlib_or(VornImage *image) { return image ? image : vorn_defaults.corlib; }
 
 VornObject **vorn_exception_new_by_name(VornImage *image, const char *name_space, const char *name, VornError *error)

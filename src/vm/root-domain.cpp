@@ -47,6 +47,7 @@
 #include "vm/object-services.h"
 #include "vm/object.h"
 
+#include "vm/exception.h"
 namespace {
 
 VornDomain *root_domain;

@@ -17,6 +17,7 @@
 #include "metadata/image.h"
 #include "metadata/metadata-types.h"
 
+#include "metadata/class-services.h"
 namespace {
 
 using Bytes = std::vector<uint8_t>;

@@ -11,6 +11,7 @@
 #include "metadata/generic-inst.h"
 #include "metadata/image-test-support.h"
 
+#include "metadata/class-services.h"
 namespace {
 
 struct Fixture {

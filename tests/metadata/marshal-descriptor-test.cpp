@@ -12,6 +12,7 @@
 #include "metadata/marshal-descriptor.h"
 #include "metadata/metadata-types.h"
 
+#include "metadata/class-services.h"
 namespace {
 
 using Bytes = std::vector<uint8_t>;

@@ -31,6 +31,7 @@
 #include "vm/runtime-invoke.h"
 #include "vm/string.h"
 
+#include "sgen/sgen-vorn-barriers.h"
 namespace {
 
 constexpr size_t kHeaderSize = 2 * sizeof(void *);

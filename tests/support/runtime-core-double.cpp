@@ -29,6 +29,7 @@
 #include "vm/exception-errors.h"
 #include "vm/object-services.h"
 
+#include "vm/handle-pin.h"
 VornDefaults vorn_defaults;
 VornStats vorn_stats;
 int64_t vorn_inflated_methods_size;

@@ -30,6 +30,7 @@
 #include "vm/object-layout.h"
 #include "vm/runtime-shutdown.h"
 
+#include "metadata/class-services.h"
 namespace {
 
 enum Reg { RAX, RCX, RDX, RBX, RSP, RBP, RSI, RDI, R8, R9, R10, R11, R12, R13, R14, R15, RIP };

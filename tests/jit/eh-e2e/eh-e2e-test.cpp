@@ -39,6 +39,7 @@
 #include "vm/root-domain.h"
 #include "vm/runtime-main.h"
 
+#include "metadata/class-services.h"
 namespace {
 
 using I32 = int32_t (*)(int32_t);

@@ -22,6 +22,7 @@
 #include "vm/exception-errors.h"
 #include "vm/field-access.h"
 
+#include "metadata/class-services.h"
 VornDefaults vorn_defaults;
 VornStats vorn_stats;
 int64_t vorn_inflated_methods_size;
