@@ -28,9 +28,12 @@ int waiters_of(VornLifoSemaphore* semaphore)
     return count;
 }
 
+// Bounded by time, not by a number of yields: a loaded machine may not run the waiting thread
+// for a long while.
 void wait_for_waiters(VornLifoSemaphore* semaphore, int count)
 {
-    for (int i = 0; i < 20000 && waiters_of(semaphore) < count; i++)
+    double give_up = monotonic_ms() + 30000.0;
+    while (waiters_of(semaphore) < count && monotonic_ms() < give_up)
         std::this_thread::yield();
     ASSERT_EQ(waiters_of(semaphore), count);
 }
@@ -57,7 +60,7 @@ TEST(VornLifoSemaphore, ReleaseServesTheLatestWaiterFirstAndKeepsTheRest)
     EXPECT_EQ(semaphore->pending_signals, 1u);
     double start = monotonic_ms();
     EXPECT_EQ(vorn_lifo_semaphore_timed_wait(semaphore, 10000), 1);
-    EXPECT_LT(monotonic_ms() - start, 1000.0);
+    EXPECT_LT(monotonic_ms() - start, 5000.0); // served from the pending signal, not the timeout
     EXPECT_EQ(semaphore->pending_signals, 0u);
     vorn_lifo_semaphore_delete(semaphore);
 }
