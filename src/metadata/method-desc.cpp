@@ -131,9 +131,14 @@ void type_desc(GString *res, VornType *type, bool include_namespace, int depth)
         error_init(&error);
         bool required = false;
         VornType *modifier = vorn_type_get_custom_modifier(type, static_cast<uint8_t>(i), &required, &error);
-        g_assert(is_ok(&error));
         vorneg_g_string_append(res, required ? " modreq(" : " modopt(");
-        type_desc(res, modifier, include_namespace, depth + 1);
+        // The image's modifier may name a class that does not resolve: the description says so
+        // instead of ending the process over a diagnostic text.
+        if (is_ok(&error))
+            type_desc(res, modifier, include_namespace, depth + 1);
+        else
+            vorneg_g_string_append(res, "<unresolved>");
+        vorn_error_cleanup(&error);
         vorneg_g_string_append_c(res, ')');
     }
     if (type->byref)

@@ -93,5 +93,16 @@ TEST(MetadumpTypes, WrappersWithoutTheCoreLibraryFailCleanly)
     EXPECT_NE(with_corlib.out.find("wrapper "), std::string::npos) << with_corlib.out.substr(0, 2000);
 }
 
+#ifdef TOOLS_FIXTURE_DIR
+// A parameter's modifier names a class the core library does not have: each wrapper line is
+// still printed, the modifier marked unresolved, and the tool ends normally.
+TEST(MetadumpTypes, WrappersOverAnUnresolvedModifierStillPrint)
+{
+    ToolRun run = run_tool("--wrappers -L " + corlib_dir() + " " TOOLS_FIXTURE_DIR "/methods.exe");
+    EXPECT_EQ(run.exit_code, 0) << run.out.substr(0, 2000);
+    EXPECT_NE(run.out.find("wrapper "), std::string::npos) << run.out.substr(0, 2000);
+}
+#endif
+
 } // namespace
 #endif
