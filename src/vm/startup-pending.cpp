@@ -30,6 +30,7 @@
 #include "vm/handle-stack.h"
 #include "vm/runtime-invoke.h"
 #include "vm/string.h"
+#include "icall/reflection-objects.h"
 
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 
@@ -95,7 +96,9 @@ void vorn_runtime_set_no_exec(bool no_exec) { runtime_no_exec = no_exec; }
 // The load contexts' managed resolve callbacks: static methods of the managed context class,
 // looked up once by name, called with the context's GC handle value (0 for the default context)
 // and the wanted name's display text. Nothing managed runs in no-exec mode, so there they
-// answer NULL before any lookup. Errors and managed exceptions are traced and dropped.
+// answer NULL before any lookup. Errors and managed exceptions are traced and dropped. They are
+// complete, not placeholders: they live in this program-only file while the tests' runtime-core
+// double still defines the same entries, and move into the library when that double goes.
 namespace {
 
 struct AlcCallback {
@@ -149,9 +152,8 @@ VornAssembly *invoke_alc_callback(AlcCallback *callback, VornAssemblyLoadContext
         void *params[2] = {&handle, *name};
         // A managed exception comes back as the error.
         VornObject *found = vorn_runtime_invoke_checked(method, nullptr, params, &error);
-        // The managed assembly object holds its native assembly in its first field.
         if (found)
-            result = *reinterpret_cast<VornAssembly **>(reinterpret_cast<char *>(found) + 2 * sizeof(void *));
+            result = reinterpret_cast<VornReflectionAssembly *>(found)->assembly;
     }
     if (!is_ok(&error))
         vorn_trace(G_LOG_LEVEL_DEBUG, VORN_TRACE_ASM, "Error while invoking ALC %s(\"%s\") %s: '%s'", callback->what,
