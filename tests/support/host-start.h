@@ -3,7 +3,7 @@
 // fixture assembly as the trusted assemblies, then the JIT's start-up with the fixture as the
 // entry assembly. Once per process, before any other thread runs. Also what such binaries share
 // once the engine runs: opening an assembly through the default load context, and running code
-// in a GC-safe region of the calling managed thread.
+// in a GC-safe region of the calling managed thread, and attaching and detaching test threads.
 #pragma once
 
 #include <cstdlib>
@@ -15,6 +15,8 @@
 #include "metadata/assembly-load-context.h"
 #include "metadata/assembly.h"
 #include "utils/vorn-threads-coop.h"
+#include "utils/vorn-threads.h"
+#include "vm/threads.h"
 
 namespace test_host_start {
 
@@ -54,6 +56,33 @@ void in_gc_safe(F f)
     void *cookie = vorn_threads_enter_gc_safe_region_internal(&stackdata);
     f();
     vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
+}
+
+// Whether the calling thread left its GC-safe state through enter_managed_thread().
+inline thread_local bool thread_left_gc_safe = false;
+
+// Attaches the calling thread unless start-up already did (it attached the first) and leaves it
+// GC-unsafe: it holds object references on its stack from then on. Once per thread until it
+// leaves.
+inline void enter_managed_thread()
+{
+    if (thread_left_gc_safe)
+        return;
+    void *marker = nullptr;
+    if (vorn_thread_internal_current())
+        vorn_threads_enter_gc_unsafe_region_unbalanced(&marker);
+    else
+        vorn_threads_attach_coop(nullptr, &marker);
+    thread_left_gc_safe = true;
+}
+
+// As a thread that ends detaches: from the GC-unsafe state, the managed thread, then the thread
+// record.
+inline void leave_managed_thread()
+{
+    vorn_thread_detach_internal(vorn_thread_internal_current());
+    vorn_thread_info_detach();
+    thread_left_gc_safe = false;
 }
 
 } // namespace test_host_start

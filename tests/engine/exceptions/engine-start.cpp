@@ -16,27 +16,13 @@ extern "C" const char *__lsan_default_suppressions()
     return "leak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\nleak:vorn_alloc_static_data\n";
 }
 
-namespace {
-
-// Whether the calling thread already left the GC-safe state start-up leaves a thread in.
-thread_local bool unsafe;
-
-} // namespace
-
 void start_engine_for_tests(void)
 {
     static std::once_flag once;
     std::call_once(once, [] {
         test_host_start::start_engine_as_host(DISPATCH_FIXTURE_DIR, DISPATCH_FIXTURE_DIR "/DispatchWraps.dll");
     });
-    if (unsafe)
-        return;
-    void *marker = nullptr;
-    if (vorn_thread_internal_current())
-        vorn_threads_enter_gc_unsafe_region_unbalanced(&marker);
-    else
-        vorn_threads_attach_coop(nullptr, &marker);
-    unsafe = true;
+    test_host_start::enter_managed_thread();
 }
 
 VornAssembly *open_fixture_assembly(const char *path)

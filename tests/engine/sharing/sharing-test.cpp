@@ -49,31 +49,9 @@ constexpr char FIXTURE[] = SHARING_FIXTURE_DIR "/SharingFixture.dll";
 VornImage *fixture;
 VornImage *corlib;
 
-// Whether the calling thread already left its GC-safe state through start_thread().
-thread_local bool unsafe;
+void start_thread() { test_host_start::enter_managed_thread(); }
 
-// Attaches the calling thread (start-up attached the first) and leaves it GC-unsafe: it holds
-// object references on its stack from then on.
-void start_thread()
-{
-    if (unsafe)
-        return;
-    void *marker = nullptr;
-    if (vorn_thread_internal_current())
-        vorn_threads_enter_gc_unsafe_region_unbalanced(&marker);
-    else
-        vorn_threads_attach_coop(nullptr, &marker);
-    unsafe = true;
-}
-
-// As a thread that ends detaches: from the GC-unsafe state, the managed thread, then the thread
-// record.
-void finish_thread()
-{
-    vorn_thread_detach_internal(vorn_thread_internal_current());
-    vorn_thread_info_detach();
-    unsafe = false;
-}
+void finish_thread() { test_host_start::leave_managed_thread(); }
 
 // The whole engine, started once as the host starts it (start-up switches sharing on), with the
 // fixture as the entry assembly.

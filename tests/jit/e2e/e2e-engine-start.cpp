@@ -26,37 +26,13 @@ extern "C" const char *__lsan_default_suppressions()
 
 namespace e2e {
 
-namespace {
-
-// Whether the calling thread already left its GC-safe state through attach_thread().
-thread_local bool unsafe;
-
-} // namespace
-
 void start_engine()
 {
     test_host_start::start_engine_as_host(JIT_E2E_FIXTURE_DIR, JIT_E2E_FIXTURE_DLL);
 }
 
-void attach_thread()
-{
-    if (unsafe)
-        return;
-    void *marker = nullptr;
-    if (vorn_thread_internal_current())
-        vorn_threads_enter_gc_unsafe_region_unbalanced(&marker);
-    else
-        vorn_threads_attach_coop(nullptr, &marker);
-    unsafe = true;
-}
+void attach_thread() { test_host_start::enter_managed_thread(); }
 
-// As a thread that ends detaches: from the GC-unsafe state, the managed thread, then the thread
-// record.
-void detach_thread()
-{
-    vorn_thread_detach_internal(vorn_thread_internal_current());
-    vorn_thread_info_detach();
-    unsafe = false;
-}
+void detach_thread() { test_host_start::leave_managed_thread(); }
 
 } // namespace e2e
