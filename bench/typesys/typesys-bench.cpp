@@ -19,6 +19,7 @@
 #include "metadata/assembly.h"
 #include "metadata/image-storage.h"
 #include "support/host-start.h"
+#include "support/load-image.h"
 
 namespace {
 
@@ -27,21 +28,6 @@ bool start_engine()
 {
     test_host_start::start_engine_as_host(VORN_CORELIB_DIR, TYPESYS_BENCH_DLL, "major=marksweep");
     return true;
-}
-
-// A copy of the bytes opened as an image named name and loaded as an assembly of the default
-// context; NULL when either step refuses it. Every name must be new: images stay open.
-VornImage *load_image(const void *data, uint32_t size, const std::string &name)
-{
-    VornImageOpenStatus status = VORN_IMAGE_OK;
-    VornImage *image = vorn_image_open_from_data_internal(vorn_alc_get_default(),
-                                                          static_cast<char *>(const_cast<void *>(data)), size, true,
-                                                          &status, false, name.c_str(), name.c_str());
-    if (!image)
-        return nullptr;
-    VornAssemblyLoadRequest req;
-    vorn_assembly_request_prepare_load(&req, vorn_alc_get_default());
-    return vorn_assembly_request_load_from(image, name.c_str(), &req, &status) ? image : nullptr;
 }
 
 void BM_LoadAllClasses(benchmark::State &state)
@@ -57,7 +43,8 @@ void BM_LoadAllClasses(benchmark::State &state)
     int64_t classes = 0, bytes_kept = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        VornImage *image = load_image(bytes.data(), static_cast<uint32_t>(bytes.size()),
+        // Every name is new: images stay open.
+        VornImage *image = test_host_start::load_image_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()),
                                       "typesys-bench-" + std::to_string(copies++));
         size_t before = mallinfo2().uordblks;
         state.ResumeTiming();

@@ -104,7 +104,7 @@ struct Machine {
     }
 };
 
-std::vector<int> opcodes(VornBasicBlock *bb)
+std::vector<int> block_opcodes(VornBasicBlock *bb)
 {
     std::vector<int> out;
     for (VornInst *ins = bb->code; ins; ins = ins->next)
@@ -189,7 +189,7 @@ TEST(JitLocalCprop, DivisionAndRemainderByConstants)
             vorn_local_cprop(unit.cfg);
             VornBasicBlock *bb = unit.cfg->entry_bb;
             std::string label = std::string(vorn_inst_name(c.op)) + " by " + std::to_string(c.divisor);
-            bool unchanged = opcodes(bb).back() == c.op;
+            bool unchanged = block_opcodes(bb).back() == c.op;
             EXPECT_EQ(!unchanged, c.rewritten) << label << "\n" << dump(bb);
             for (int32_t x : dividends32) {
                 if (c.divisor == 0 || (c.op == OP_INT_DIV_IMM && c.divisor == -1))
@@ -210,7 +210,7 @@ TEST(JitLocalCprop, LongRemainderByPowerOfTwo)
         TestUnit unit;
         append(unit, OP_LONG_REM_IMM, 21, 20, -1, divisor);
         vorn_local_cprop(unit.cfg);
-        EXPECT_NE(opcodes(unit.cfg->entry_bb).back(), OP_LONG_REM_IMM) << divisor;
+        EXPECT_NE(block_opcodes(unit.cfg->entry_bb).back(), OP_LONG_REM_IMM) << divisor;
         for (int64_t x : dividends) {
             Machine m;
             m.set64(20, static_cast<uint64_t>(x));
@@ -242,7 +242,7 @@ TEST(JitLocalCprop, MagicDivisionBySeven)
         OP_I8CONST, OP_SEXT_I4, OP_LONG_MUL, OP_LONG_SHR_IMM, OP_LONG_ADD, OP_LONG_SHR_IMM, OP_LONG_SHR_UN_IMM, OP_LONG_ADD,
         OP_I8CONST, OP_ZEXT_I4, OP_LONG_MUL, OP_LONG_SHR_UN_IMM, OP_LONG_ADD, OP_LONG_SHR_UN_IMM,
     };
-    EXPECT_EQ(opcodes(unit.cfg->entry_bb), want) << dump(unit.cfg->entry_bb);
+    EXPECT_EQ(block_opcodes(unit.cfg->entry_bb), want) << dump(unit.cfg->entry_bb);
     EXPECT_EQ(unit.cfg->entry_bb->code->inst_c0, int64_t(int32_t(0x92492493u)));
     EXPECT_LE(vorn_stat_optimized_divisions, before + 2 + 64); // other tests may run in between
 }
@@ -257,7 +257,7 @@ TEST(JitLocalCprop, BackEndDivisionFlags)
         append(unit, OP_INT_REM_IMM, 23, 20, -1, 8);
         append(unit, OP_INT_REM_UN_IMM, 24, 20, -1, 8);
         vorn_local_cprop(unit.cfg);
-        std::vector<int> ops = opcodes(unit.cfg->entry_bb);
+        std::vector<int> ops = block_opcodes(unit.cfg->entry_bb);
         bool fast = caps == VORN_BACKEND_OPTIMIZED_DIV;
         EXPECT_EQ(ops.front(), OP_INT_DIV_IMM) << dump(unit.cfg->entry_bb);
         EXPECT_EQ(std::count(ops.begin(), ops.end(), OP_INT_DIV_IMM), fast ? 2 : 1);

@@ -19,8 +19,7 @@
 namespace {
 
 using marshal_double::fixture_method;
-
-int count(const std::vector<int> &ops, int op) { return static_cast<int>(std::count(ops.begin(), ops.end(), op)); }
+using marshal_double::count;
 
 VornMethod *native_wrapper(VornMethod *m, void *func, uint32_t flags)
 {

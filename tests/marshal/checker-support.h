@@ -1,5 +1,12 @@
-// Helper-call stack effects the structural checker uses for the ids wrapper bodies emit.
+// Helper-call stack effects the structural checker uses for the ids wrapper bodies emit, and the
+// checks the wrapper tests share.
 #pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "il-checker.h"
 #include "marshal/marshal-services.h"
@@ -78,5 +85,18 @@ inline bool helper_effect(uint32_t id, il_check::HelperEffect *effect)
         return marshalling_helper_effect(id, effect);
     }
 }
+
+// The wrapper exists and its body passes the structural checker (allow_unreachable: code after
+// an unconditional transfer is accepted); what names it in failure messages.
+inline void expect_well_formed(VornMethod *w, const std::string &what, bool allow_unreachable = false)
+{
+    ASSERT_NE(w, nullptr) << what;
+    il_check::Result r = il_check::check(w, helper_effect, allow_unreachable);
+    EXPECT_TRUE(r.ok()) << what << "\n" << r.text();
+    EXPECT_GT(r.instructions, 0) << what;
+}
+
+// How many of ops are op.
+inline int count(const std::vector<int> &ops, int op) { return static_cast<int>(std::count(ops.begin(), ops.end(), op)); }
 
 } // namespace marshal_double

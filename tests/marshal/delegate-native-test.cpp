@@ -28,15 +28,8 @@
 namespace {
 
 using marshal_double::fixture_method;
-
-void expect_well_formed(VornMethod *w, const std::string &what)
-{
-    ASSERT_NE(w, nullptr) << what;
-    il_check::Result r = il_check::check(w, marshal_double::helper_effect);
-    EXPECT_TRUE(r.ok()) << what << "\n" << r.text();
-}
-
-int count(const std::vector<int> &ops, int op) { return static_cast<int>(std::count(ops.begin(), ops.end(), op)); }
+using marshal_double::expect_well_formed;
+using marshal_double::count;
 
 // A delegate object laid out as the managed Delegate: only target and method are read.
 struct FakeDelegate {

@@ -24,6 +24,7 @@
 namespace {
 
 using marshal_double::fixture_method;
+using marshal_double::expect_well_formed;
 
 VornMethod *invoke(const char *klass, const char *name, bool virtual_ = false)
 {
@@ -34,14 +35,6 @@ VornMethod *invoke(const char *klass, const char *name, bool virtual_ = false)
 }
 
 VornWrapperInfo *info_of(VornMethod *w) { return vorn_marshal_get_wrapper_info(w); }
-
-void expect_well_formed(VornMethod *w, const std::string &what)
-{
-    ASSERT_NE(w, nullptr) << what;
-    il_check::Result r = il_check::check(w, marshal_double::helper_effect);
-    EXPECT_TRUE(r.ok()) << what << "\n" << r.text();
-    EXPECT_GT(r.instructions, 0) << what;
-}
 
 TEST(RuntimeInvoke, BoolAndByteShareAsDoCharAndUShort)
 {

@@ -3,6 +3,8 @@
 // references may be probed from several threads while a caller adds a directory.
 #include "support/test-host.h"
 
+#include "support/load-image.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -137,15 +139,7 @@ VornImage *load_corlib(const std::string &path)
 VornImage *load_image(const void *data, uint32_t size, const std::string &name)
 {
     start();
-    VornImageOpenStatus status = VORN_IMAGE_OK;
-    VornImage *image = vorn_image_open_from_data_internal(vorn_alc_get_default(),
-                                                          static_cast<char *>(const_cast<void *>(data)), size, true,
-                                                          &status, false, name.c_str(), name.c_str());
-    if (!image)
-        return nullptr;
-    VornAssemblyLoadRequest req;
-    vorn_assembly_request_prepare_load(&req, vorn_alc_get_default());
-    return vorn_assembly_request_load_from(image, name.c_str(), &req, &status) ? image : nullptr;
+    return test_host_start::load_image_from_memory(data, size, name);
 }
 
 std::string directory_of(const std::string &path)

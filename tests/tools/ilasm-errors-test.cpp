@@ -12,10 +12,10 @@ using namespace ilasm_test;
 
 namespace {
 
-const char *prelude = ".assembly extern System.Private.CoreLib { }\n.assembly Test { }\n";  // lines 1-2
+const char *errors_prelude = ".assembly extern System.Private.CoreLib { }\n.assembly Test { }\n";  // lines 1-2
 
 struct ErrorCase {
-    std::string source;      // appended after the two prelude lines
+    std::string source;      // appended after the two errors_prelude lines
     const char *diagnostic;  // expected exactly
 };
 
@@ -93,7 +93,7 @@ TEST(IlasmErrors, DiagnosticsNameTheSpot)
         {".field static int32" + std::string(20000, '&').append(" F"), "test.il:3:21: error: a by-ref type cannot be the target of a by-ref"},
     };
     for (const ErrorCase &c : cases) {
-        Assembled a = assemble_text(std::string(prelude) + c.source);
+        Assembled a = assemble_text(std::string(errors_prelude) + c.source);
         EXPECT_FALSE(a.ok) << c.source.substr(0, 80);
         EXPECT_EQ(a.diagnostic, c.diagnostic) << c.source.substr(0, 80);
     }
@@ -111,17 +111,17 @@ TEST(IlasmErrors, ConstantsAtTheEdgesOfTheirTypesAssemble)
         ".field static literal float32 F = float32(1e-50)",
     };
     for (const char *field : fields) {
-        Assembled a = assemble_text(std::string(prelude) + field);
+        Assembled a = assemble_text(std::string(errors_prelude) + field);
         EXPECT_TRUE(a.ok) << field << ": " << a.diagnostic;
     }
 }
 
 TEST(IlasmErrors, ByteOrderMarkAndLineEndings)
 {
-    Assembled a = assemble_text("\xEF\xBB\xBF" + std::string(prelude) + ".method static void M()\r\n{\r\n  br Nowhere\r\n}\r\n");
+    Assembled a = assemble_text("\xEF\xBB\xBF" + std::string(errors_prelude) + ".method static void M()\r\n{\r\n  br Nowhere\r\n}\r\n");
     EXPECT_FALSE(a.ok);
     EXPECT_EQ(a.diagnostic, "test.il:5:6: error: undefined label 'Nowhere'");
-    a = assemble_text("\xEF\xBB\xBF" + std::string(prelude) + ".method static void M()\r\n{\r\n  ret\r\n}\r\n");
+    a = assemble_text("\xEF\xBB\xBF" + std::string(errors_prelude) + ".method static void M()\r\n{\r\n  ret\r\n}\r\n");
     EXPECT_TRUE(a.ok) << a.diagnostic;
 }
 
@@ -129,20 +129,20 @@ TEST(IlasmErrors, ShortBranchOutOfRange)
 {
     std::string nops;
     for (int i = 0; i < 200; i++) nops += "nop ";
-    Assembled a = assemble_text(std::string(prelude) + ".method static void M() {\n br.s Far " + nops + "\nFar: ret }");
+    Assembled a = assemble_text(std::string(errors_prelude) + ".method static void M() {\n br.s Far " + nops + "\nFar: ret }");
     EXPECT_FALSE(a.ok);
     EXPECT_EQ(a.diagnostic, "test.il:4:2: error: branch target out of range for br.s");
     // The long form reaches.
-    a = assemble_text(std::string(prelude) + ".method static void M() {\n br Far " + nops + "\nFar: ret }");
+    a = assemble_text(std::string(errors_prelude) + ".method static void M() {\n br Far " + nops + "\nFar: ret }");
     EXPECT_TRUE(a.ok) << a.diagnostic;
 }
 
 TEST(IlasmErrors, ExecutableNeedsEntryPoint)
 {
-    Assembled a = assemble_text(std::string(prelude) + ".method static void M() { ret }", false);
+    Assembled a = assemble_text(std::string(errors_prelude) + ".method static void M() { ret }", false);
     EXPECT_FALSE(a.ok);
     EXPECT_EQ(a.diagnostic, "test.il:1:1: error: an executable needs a method marked .entrypoint");
-    a = assemble_text(std::string(prelude) + ".method static void M() { .entrypoint ret }", false);
+    a = assemble_text(std::string(errors_prelude) + ".method static void M() { .entrypoint ret }", false);
     EXPECT_TRUE(a.ok) << a.diagnostic;
     EXPECT_EQ(a.image.entry_point, 0x06000001u);
 }
@@ -151,19 +151,19 @@ TEST(IlasmErrors, HostileNestingIsRejectedNotFatal)
 {
     std::string blocks = ".method static void M() {";
     for (int i = 0; i < 5000; i++) blocks += "{";
-    Assembled a = assemble_text(std::string(prelude) + blocks);
+    Assembled a = assemble_text(std::string(errors_prelude) + blocks);
     EXPECT_FALSE(a.ok);
     EXPECT_NE(a.diagnostic.find("nesting too deep"), std::string::npos) << a.diagnostic;
 
     std::string generic = ".class A { .field class [System.Private.CoreLib]G`1<";
     for (int i = 0; i < 5000; i++) generic += "class [System.Private.CoreLib]G`1<";
-    a = assemble_text(std::string(prelude) + generic);
+    a = assemble_text(std::string(errors_prelude) + generic);
     EXPECT_FALSE(a.ok);
     EXPECT_NE(a.diagnostic.find("nesting too deep"), std::string::npos) << a.diagnostic;
 
     std::string arrays = ".class A { .field int32";
     for (int i = 0; i < 5000; i++) arrays += "[]";
-    a = assemble_text(std::string(prelude) + arrays + " f }");
+    a = assemble_text(std::string(errors_prelude) + arrays + " f }");
     EXPECT_FALSE(a.ok);
     EXPECT_NE(a.diagnostic.find("too deeply nested"), std::string::npos) << a.diagnostic;
 }
@@ -176,7 +176,7 @@ TEST(IlasmErrors, GarbageNeverCrashes)
                             ".class A<T,T> { }", ".class A { .field int32[0...-1] x }", "0x", "1e", "-",
                             ".method static void M() { switch ( ret }"};
     for (const char *input : inputs) {
-        Assembled a = assemble_text(std::string(prelude) + input);
+        Assembled a = assemble_text(std::string(errors_prelude) + input);
         if (!a.ok) {
             EXPECT_NE(a.diagnostic.find(": error: "), std::string::npos) << input;
         }
@@ -194,8 +194,8 @@ void write_text(const std::string &path, const std::string &text)
 TEST(IlasmCommandLine, ExitCodesAndDiagnostics)
 {
     std::string bad = temp_path("bad.il"), good = temp_path("good.il"), out = temp_path("out.dll");
-    write_text(bad, std::string(prelude) + ".class A extends Missing { }\n");
-    write_text(good, std::string(prelude) + ".class public A extends [System.Private.CoreLib]System.Object { }\n");
+    write_text(bad, std::string(errors_prelude) + ".class A extends Missing { }\n");
+    write_text(good, std::string(errors_prelude) + ".class public A extends [System.Private.CoreLib]System.Object { }\n");
     std::string output;
     EXPECT_EQ(run_command(std::string(VORN_ILASM_PATH) + " --dll -o " + out + " " + bad, output), 1);
     EXPECT_EQ(output, bad + ":3:18: error: undefined type 'Missing'\n");
@@ -216,7 +216,7 @@ TEST(IlasmCommandLine, ExitCodesAndDiagnostics)
 TEST(IlasmCommandLine, SeveralInputsAreOneSource)
 {
     std::string a = temp_path("a.il"), b = temp_path("b.il"), out = temp_path("ab.dll");
-    write_text(a, std::string(prelude) + ".class public A extends B { }\n");
+    write_text(a, std::string(errors_prelude) + ".class public A extends B { }\n");
     write_text(b, ".class public B extends [System.Private.CoreLib]System.Object { }\n.class public A { }\n");
     std::string output;
     EXPECT_EQ(run_command(std::string(VORN_ILASM_PATH) + " -o " + out + " " + a + " " + b, output), 1);
@@ -233,7 +233,7 @@ TEST(IlasmCommandLine, SeveralInputsAreOneSource)
 
 TEST(IlasmDeterminism, SameSourceSameBytes)
 {
-    std::string src = std::string(prelude) + ".class public A extends [System.Private.CoreLib]System.Object {\n"
+    std::string src = std::string(errors_prelude) + ".class public A extends [System.Private.CoreLib]System.Object {\n"
                                              ".method public static void M() { ldstr \"x\" pop ret } }\n";
     Assembled first = assemble_text(src), second = assemble_text(src);
     ASSERT_TRUE(first.ok && second.ok);

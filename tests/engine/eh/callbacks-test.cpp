@@ -22,17 +22,6 @@ using namespace eh_fixture;
 
 namespace {
 
-VornObject *thrown;
-
-BodyEmitter throw_body(void)
-{
-    return [](uint8_t *&code) {
-        amd64_mov_reg_imm64(code, RDI, (uint64_t)(uintptr_t)thrown);
-        amd64_mov_reg_imm64(code, R11, (uint64_t)(uintptr_t)vorn_get_throw_exception());
-        amd64_call_reg(code, R11);
-    };
-}
-
 struct WalkedFrame {
     VornMethod *method;
     void *ip;

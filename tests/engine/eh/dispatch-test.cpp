@@ -28,7 +28,6 @@ using namespace eh_fixture;
 
 namespace {
 
-VornObject *thrown;
 int64_t depth_left;
 void *recursive_code;
 

@@ -23,6 +23,7 @@
 namespace eh_fixture {
 
 VornObject *caught;
+VornObject *thrown;
 
 namespace {
 
@@ -99,6 +100,15 @@ BodyEmitter call_body(void *target)
 {
     return [target](uint8_t *&code) {
         amd64_mov_reg_imm64(code, R11, (uint64_t)(uintptr_t)target);
+        amd64_call_reg(code, R11);
+    };
+}
+
+BodyEmitter throw_body()
+{
+    return [](uint8_t *&code) {
+        amd64_mov_reg_imm64(code, RDI, (uint64_t)(uintptr_t)thrown);
+        amd64_mov_reg_imm64(code, R11, (uint64_t)(uintptr_t)vorn_get_throw_exception());
         amd64_call_reg(code, R11);
     };
 }

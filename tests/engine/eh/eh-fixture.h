@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/jit-tls.h"
+#include "support/amd64-registers.h"
 
 struct VornClass;
 struct VornJitInfo;
@@ -18,10 +19,12 @@ struct VornObject;
 
 namespace eh_fixture {
 
-enum Reg { RAX, RCX, RDX, RBX, RSP, RBP, RSI, RDI, R8, R9, R10, R11, R12, R13, R14, R15, RIP };
+using namespace amd64_regs;
 enum ClauseKind : uint32_t { CATCH = 0, FILTER = 1, FINALLY = 2, FAULT = 4 };
 
 extern VornObject *caught;
+// The exception a test's throwing bodies throw; the test sets it before it runs them.
+extern VornObject *thrown;
 
 struct AsmMethod {
     uint8_t *code;
@@ -41,6 +44,8 @@ AsmMethod emit_method_with_handler(VornMethod *method, const BodyEmitter &body, 
                                    const BodyEmitter &handler);
 // A body calling `target` (no arguments).
 BodyEmitter call_body(void *target);
+// A body throwing `thrown` through the throw trampoline.
+BodyEmitter throw_body();
 
 // A body recording rsp and rbp at its call to `target`: a managed-to-native transition.
 BodyEmitter transition_body(void *target);

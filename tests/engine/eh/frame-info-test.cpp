@@ -104,18 +104,6 @@ TEST_F(FrameInfo, CallersByDepthPassOverWrappersButManagedToNative)
 
 // ---- traces ----
 
-VornObject *thrown;
-
-// Throws `thrown` through the throw trampoline.
-BodyEmitter throw_body(void)
-{
-    return [](uint8_t *&code) {
-        amd64_mov_reg_imm64(code, RDI, (uint64_t)(uintptr_t)thrown);
-        amd64_mov_reg_imm64(code, R11, (uint64_t)(uintptr_t)vorn_get_throw_exception());
-        amd64_call_reg(code, R11);
-    };
-}
-
 VornStackFrame *frame_at(VornArray *array, uintptr_t i)
 {
     return reinterpret_cast<VornStackFrame **>(array->vector)[i];

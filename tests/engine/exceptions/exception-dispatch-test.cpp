@@ -31,9 +31,10 @@
 #include "vm/runtime-shutdown.h"
 
 #include "metadata/class-services.h"
+#include "support/amd64-registers.h"
 namespace {
 
-enum Reg { RAX, RCX, RDX, RBX, RSP, RBP, RSI, RDI, R8, R9, R10, R11, R12, R13, R14, R15, RIP };
+using namespace amd64_regs;
 enum ClauseKind : uint32_t { CATCH = 0, FILTER = 1, FINALLY = 2, FAULT = 4 };
 
 std::vector<std::string> events;

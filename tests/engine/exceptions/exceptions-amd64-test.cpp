@@ -20,10 +20,11 @@
 #include "engine/unwind.h"
 #include "jit/amd64-encoder.h"
 #include "vm/jit-info.h"
+#include "support/amd64-registers.h"
 
 namespace {
 
-enum Reg { RAX, RCX, RDX, RBX, RSP, RBP, RSI, RDI, R8, R9, R10, R11, R12, R13, R14, R15, RIP };
+using namespace amd64_regs;
 
 // Registers a probe stored: rax..r15 by hardware number.
 uint64_t probe_regs[16];

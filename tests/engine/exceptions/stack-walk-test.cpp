@@ -15,10 +15,11 @@
 #include "metadata/class-methods-slots.h"
 #include "metadata/class-services.h"
 #include "vm/jit-info.h"
+#include "support/amd64-registers.h"
 
 namespace {
 
-enum Reg { RAX, RCX, RDX, RBX, RSP, RBP, RSI, RDI, R8, R9, R10, R11, R12, R13, R14, R15, RIP };
+using namespace amd64_regs;
 
 struct Seen {
     VornStackFrameType type;

@@ -20,8 +20,6 @@ namespace {
 
 using namespace tramp_test;
 
-std::vector<uint8_t> bytes(const uint8_t *p, size_t n) { return std::vector<uint8_t>(p, p + n); }
-
 uint64_t call0(void *entry, uint64_t a0, uint64_t a1 = 0, uint64_t a2 = 0, uint64_t a3 = 0, uint64_t a4 = 0)
 {
     return reinterpret_cast<Fn>(entry)(a0, a1, a2, a3, a4, 0, 0, 0, 0, 0, 0, 0, 0, 0);

@@ -11,6 +11,7 @@
 #include "engine/tramp-info.h"
 #include "engine/trampolines-amd64.h"
 #include "engine/unwind.h"
+#include "tramp-support.h"
 #include "metadata/mem-manager.h"
 #include "vm/jit-info.h"
 
@@ -40,7 +41,7 @@ VornMemManager *test_mem_manager()
     return manager;
 }
 
-std::vector<uint8_t> bytes(const uint8_t *p, size_t n) { return std::vector<uint8_t>(p, p + n); }
+using tramp_test::bytes;
 
 TEST(TrampBytes, GenericTrampolineSizesAndEntry)
 {

@@ -12,12 +12,13 @@
 #include "engine/tramp-info.h"
 #include "engine/tramp/tramp-support.h"
 #include "engine/trampolines-amd64.h"
+#include "support/amd64-registers.h"
 
 namespace {
 
 using namespace tramp_test;
 
-enum Reg { RAX, RCX, RDX, RBX, RSP, RBP, RSI, RDI, R8, R9, R10, R11, R12, R13, R14, R15, RIP };
+using namespace amd64_regs;
 
 thread_local VornLmf *test_lmf;
 VornLmf **test_lmf_addr(void) { return &test_lmf; }

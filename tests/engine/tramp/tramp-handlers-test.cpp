@@ -42,12 +42,13 @@
 #include "vm/object-layout.h"
 #include "vm/support/gc-double.h"
 #include "vm/vtable.h"
+#include "support/amd64-registers.h"
 
 namespace {
 
 using namespace tramp_test;
 
-enum Reg { RAX, RCX, RDX, RBX, RSP, RBP, RSI, RDI, R8, R9, R10, R11 };
+using namespace amd64_regs;
 
 std::atomic<VornMethod *> reached;
 
@@ -167,7 +168,8 @@ uint64_t expected(uint64_t a0, uint64_t base)
     return mix(a0, base + 1, base + 2, base + 3, base + 4, base + 5, 0.5, 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5);
 }
 
-uint8_t *near_call_target(uint8_t *ret)
+// Where the rel32 call before ret points (a far-jump thunk is not followed).
+uint8_t *rel32_call_target(uint8_t *ret)
 {
     int32_t d;
     memcpy(&d, ret - 4, 4);
@@ -281,7 +283,7 @@ TEST_F(TrampHandlers, JumpTrampolineFillsJumpSitesAndCellsNeverTheCallSite)
     CallerStub stub = registered(emit_near_caller(tramp));
     EXPECT_EQ(call(stub.entry, 3, 3), expected(3, 3));
     uint8_t *code = fake.code[m];
-    EXPECT_EQ(near_call_target(stub.ret), tramp) << "a jump trampoline never patches a call site";
+    EXPECT_EQ(rel32_call_target(stub.ret), tramp) << "a jump trampoline never patches a call site";
     EXPECT_EQ(cell, code);
     uint8_t *patched;
     memcpy(&patched, site + 2, 8);
@@ -555,7 +557,7 @@ TEST_F(TrampHandlers, StressEightThreadsThroughOneTrampoline)
     EXPECT_EQ(lookup_method(m)->code_start, fake.code[m]);
     int unpatched = 0;
     for (const CallerStub &s : stubs)
-        unpatched += near_call_target(s.ret) != fake.code[m];
+        unpatched += rel32_call_target(s.ret) != fake.code[m];
     EXPECT_EQ(unpatched, 0);
 }
 

@@ -8,12 +8,13 @@
 #include "marshal/marshal-init.h"
 #include "support/test-host.h"
 #include "vm/support/gc-double.h"
+#include "support/amd64-registers.h"
 
 namespace tramp_test {
 
 namespace {
 
-enum Reg { RAX, RCX, RDX, RBX, RSP, RBP, RSI, RDI, R8, R9, R10, R11 };
+using namespace amd64_regs;
 
 uint8_t *reserve(int size)
 {

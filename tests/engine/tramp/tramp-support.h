@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/trampolines-amd64.h"
 
@@ -31,6 +32,9 @@ uint8_t *emit_rethrow_recorder(uint64_t *record);
 uint8_t *emit_return_r10(void);
 // mov r10, imm64 record; jmp target.
 uint8_t *emit_load_r10_and_jump(void *record, void *target);
+
+// The n bytes at p, for comparing emitted code with the expected encoding.
+inline std::vector<uint8_t> bytes(const uint8_t *p, size_t n) { return std::vector<uint8_t>(p, p + n); }
 
 // Loads the core library once per process and attaches the calling thread to the collector
 // double, for tests that create runtime objects or read core classes.

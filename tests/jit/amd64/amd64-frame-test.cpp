@@ -16,12 +16,13 @@
 #include "metadata/method-header.h"
 #include "metadata/metadata-types.h"
 #include "support/jit-backend-double.h"
+#include "support/amd64-registers.h"
 
 using namespace amd64_sig;
 
 namespace {
 
-constexpr int RSP = 4, RBP = 5;
+using namespace amd64_regs;
 
 // A compile unit over a method of the given signature: the return variable (unless void), one
 // argument variable per parameter (`this` first), then the locals a test adds.

@@ -14,10 +14,11 @@
 #include "jit/amd64-dyncall.h"
 #include "jit/amd64-emit-call.h"
 #include "jit/amd64-encoder.h"
+#include "support/amd64-registers.h"
 
 namespace {
 
-constexpr int RAX = 0, RBP = 5, RSP = 4, RSI = 6, RDI = 7;
+using namespace amd64_regs;
 
 struct Big {
     long a, b, c;

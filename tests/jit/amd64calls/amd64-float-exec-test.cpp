@@ -13,10 +13,11 @@
 #include "jit/jit-print.h"
 #include "metadata/mempool.h"
 #include "metadata/metadata-types.h"
+#include "support/amd64-registers.h"
 
 namespace {
 
-constexpr int RAX = 0, RDI = 7;
+using namespace amd64_regs;
 const double nan_ = std::numeric_limits<double>::quiet_NaN();
 const double inf = std::numeric_limits<double>::infinity();
 

@@ -19,10 +19,11 @@
 #include "sgen/sgen-marksweep.h"
 #include "sgen/sgen-nursery-allocator.h"
 #include "sgen/sgen-vorn-info.h"
+#include "support/amd64-registers.h"
 
 namespace {
 
-constexpr int RAX = 0, RDX = 2, RSP = 4, RSI = 6, RDI = 7;
+using namespace amd64_regs;
 
 // The collector's answers as a case needs them: the nursery check off (a concurrent major
 // collector's answer) and the nursery start moved, restored after it.

@@ -11,10 +11,11 @@
 #include "jit/amd64-emit-int.h"
 #include "icall/jit-icall-reg.h"
 #include "jit/jit-print.h"
+#include "support/amd64-registers.h"
 
 namespace {
 
-constexpr int RAX = 0, RCX = 1, RDX = 2, RSP = 4;
+using namespace amd64_regs;
 
 const int value_regs[] = {0, 3, 6, 7, 8, 12, 13, 15};
 const int base_regs[] = {0, 4, 5, 7, 8, 12, 13, 15};

@@ -14,11 +14,11 @@
 #include "jit/amd64-emit-int.h"
 #include "jit/amd64-emit.h"
 #include "jit/jit-print.h"
+#include "support/amd64-registers.h"
 
 namespace {
 
-constexpr int RAX = 0, RCX = 1, RDX = 2, RBX = 3, RSP = 4, RBP = 5, RSI = 6, RDI = 7, R8 = 8, R9 = 9, R12 = 12,
-              R13 = 13, R15 = 15;
+using namespace amd64_regs;
 
 using Build = std::function<VornInst *(EmitUnit &)>;
 

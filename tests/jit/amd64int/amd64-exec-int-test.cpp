@@ -13,10 +13,11 @@
 
 #include "amd64int-exec.h"
 #include "jit/jit-print.h"
+#include "support/amd64-registers.h"
 
 namespace {
 
-constexpr int RAX = 0, RCX = 1, RDX = 2, RSI = 6, RDI = 7, R8 = 8, R9 = 9, R10 = 10;
+using namespace amd64_regs;
 
 using Fn2 = int64_t (*)(int64_t, int64_t);
 using Fn3 = int64_t (*)(int64_t, int64_t, int64_t);

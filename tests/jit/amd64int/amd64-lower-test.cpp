@@ -12,10 +12,11 @@
 #include "engine/debug-options.h"
 #include "jit/amd64-lower.h"
 #include "jit/jit-print.h"
+#include "support/amd64-registers.h"
 
 namespace {
 
-constexpr int RAX = 0, RBX = 3, RSP = 4, RBP = 5;
+using namespace amd64_regs;
 
 struct LowerUnit : EmitUnit {
     LowerUnit()

@@ -12,10 +12,11 @@
 #include "metadata/class-services.h"
 #include "support/runtime-core-double.h"
 #include "support/test-host.h"
+#include "support/amd64-registers.h"
 
 namespace {
 
-constexpr int RAX = 0, RCX = 1, RSI = 6, RDI = 7;
+using namespace amd64_regs;
 
 uint64_t xorshift_loop(uint64_t x, int64_t n)
 {
@@ -39,20 +40,20 @@ TEST(Pipeline, XorshiftLoopInBothFrameKinds)
     }
 }
 
-jmp_buf helper_exit;
+jmp_buf pipeline_throw_exit;
 uint64_t seen_row;
 
 extern "C" __attribute__((noinline)) void pipeline_throw(uint64_t row, uint64_t)
 {
     seen_row = row;
-    longjmp(helper_exit, 1);
+    longjmp(pipeline_throw_exit, 1);
 }
 
 using Div = int64_t (*)(int64_t, int64_t);
 
 __attribute__((noinline)) bool throws(Div f, int64_t a, int64_t b, int64_t *result)
 {
-    if (setjmp(helper_exit) != 0)
+    if (setjmp(pipeline_throw_exit) != 0)
         return true;
     *result = f(a, b);
     return false;

@@ -32,10 +32,11 @@
 #include "metadata/class-internals.h"
 #include "metadata/method-signature.h"
 #include "utils/vorn-codeman.h"
+#include "support/amd64-registers.h"
 
 namespace {
 
-constexpr int RAX = 0, RCX = 1, RBX = 3, RSP = 4, RBP = 5, RSI = 6, RDI = 7, R12 = 12;
+using namespace amd64_regs;
 
 struct FrameUnit : EmitUnit {
     FrameUnit(bool omit_fp, int32_t stack_offset)
@@ -301,7 +302,6 @@ template <class F> std::vector<uint8_t> encode(F f)
 // single-step slot's address out of its first word.
 TEST(Prolog, DebuggerSequencePointVariables)
 {
-    constexpr int R11 = 11;
     for (bool aot : {false, true}) {
         FrameUnit u(false, 32);
         VornMethod method{};

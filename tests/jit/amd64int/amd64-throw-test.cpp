@@ -22,10 +22,11 @@
 #include "support/runtime-core-double.h"
 #include "support/test-host.h"
 #include "utils/vorn-codeman.h"
+#include "support/amd64-registers.h"
 
 namespace {
 
-constexpr int RAX = 0, RDX = 2, RSI = 6, RDI = 7;
+using namespace amd64_regs;
 
 bool corlib_loaded()
 {
@@ -134,7 +135,7 @@ TEST(ThrowStubs, SeventeenthClassIsNotShared)
 }
 
 // The recording helper: rdi, rsi and its return address, then back to the test.
-jmp_buf helper_exit;
+jmp_buf record_throw_exit;
 uint64_t seen_rdi, seen_rsi;
 uint8_t *seen_return;
 
@@ -143,7 +144,7 @@ extern "C" __attribute__((noinline)) void record_throw(uint64_t rdi, uint64_t rs
     seen_rdi = rdi;
     seen_rsi = rsi;
     seen_return = static_cast<uint8_t *>(__builtin_return_address(0));
-    longjmp(helper_exit, 1);
+    longjmp(record_throw_exit, 1);
 }
 
 using Fn = int64_t (*)(int64_t, int64_t);
@@ -151,7 +152,7 @@ using Fn = int64_t (*)(int64_t, int64_t);
 // Calls f; true when it reached the helper instead of returning.
 __attribute__((noinline)) bool reaches_helper(Fn f, int64_t a, int64_t b)
 {
-    if (setjmp(helper_exit) != 0)
+    if (setjmp(record_throw_exit) != 0)
         return true;
     f(a, b);
     return false;

@@ -11,9 +11,10 @@
 #include "jit/amd64-throw.h"
 #include "metadata/mempool.h"
 #include "utils/vorn-codeman.h"
+#include "support/amd64-registers.h"
 
 namespace {
-constexpr int RAX = 0, RSI = 6, RDI = 7;
+using namespace amd64_regs;
 }
 
 PipelineUnit::PipelineUnit(bool omit_fp, int32_t stack_offset)

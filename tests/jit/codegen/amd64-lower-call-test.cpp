@@ -13,6 +13,7 @@
 #include "metadata/class-services.h"
 #include "metadata/mempool.h"
 #include "utils/vorn-error.h"
+#include "support/amd64-registers.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ using amd64_sig::fixture;
 using amd64_sig::prim;
 using amd64_sig::sig;
 
-constexpr int RDI = 7, RSI = 6, RDX = 2, RCX = 1, R8 = 8, R9 = 9;
+using namespace amd64_regs;
 
 struct CallFixture : ::testing::Test {
     void SetUp() override

@@ -17,10 +17,11 @@
 #include "metadata/mem-manager.h"
 #include "metadata/mempool.h"
 #include "utils/vorn-error.h"
+#include "support/amd64-registers.h"
 
 namespace {
 
-constexpr int RAX = 0, RDI = 7;
+using namespace amd64_regs;
 
 TEST(CodegenBuffer, GrowthDoublesPlusSlackUntilTwiceThePreviousReachesTheNeed)
 {

@@ -7,10 +7,11 @@
 #include "engine/unwind.h"
 #include "jit/jit-codegen.h"
 #include "vm/jit-info.h"
+#include "support/amd64-registers.h"
 
 namespace {
 
-constexpr int RAX = 0, RBX = 3, RSP = 4, RBP = 5, R12 = 12;
+using namespace amd64_regs;
 constexpr uint32_t FINALLY = 2, CATCH = 0;
 
 VornExceptionClause clause(uint32_t flags, uint32_t try_offset, uint32_t try_len, uint32_t handler_offset,

@@ -37,6 +37,12 @@ uint32_t default_opts();
 // The method of class E2e with that name and parameter count, compiled through the engine's
 // compile entry (looked up first, published once); null on failure (the failure is reported).
 void *compile(const char *name, int params);
+// compile's code as a function pointer of type F.
+template <typename F>
+F code_of(const char *name, int params)
+{
+    return reinterpret_cast<F>(compile(name, params));
+}
 // The same for method `name` of class `klass` in the fixture assembly.
 void *compile_of(const char *klass, const char *name, int params);
 // The same from the passes fixture (tests/jit/il/passes.il), method `name` of class `klass`.

@@ -19,10 +19,11 @@
 #include "metadata/method-signature.h"
 #include "utils/vorn-error.h"
 #include "metadata/method-sig-body.h"
+#include "support/amd64-registers.h"
 
 namespace {
 
-constexpr int RAX = 0, RCX = 1, RDX = 2, RSI = 6, RDI = 7, R8 = 8, R9 = 9;
+using namespace amd64_regs;
 
 struct LL { int64_t a, b; };
 

@@ -12,12 +12,12 @@ namespace {
 
 struct JitE2eDifftestReduced : ::testing::Test {
     void SetUp() override { e2e::start(); }
-};
 
-void *method(const char *name, int params)
-{
-    return e2e::compile_unpublished_in("Reduced", "K", name, params, e2e::default_opts());
-}
+    static void *method(const char *name, int params)
+    {
+        return e2e::compile_unpublished_in("Reduced", "K", name, params, e2e::default_opts());
+    }
+};
 
 const int32_t int32s[] = {0, 1, -1, 7, -2056467470, 1941865227, std::numeric_limits<int32_t>::min(),
                           std::numeric_limits<int32_t>::max()};

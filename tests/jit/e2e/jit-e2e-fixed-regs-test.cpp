@@ -13,12 +13,12 @@ namespace {
 
 struct JitE2eFixedRegs : ::testing::Test {
     void SetUp() override { e2e::start(); }
-};
 
-void *method(const char *name, int params)
-{
-    return e2e::compile_unpublished_in("FixedRegs", "K", name, params, e2e::default_opts());
-}
+    static void *method(const char *name, int params)
+    {
+        return e2e::compile_unpublished_in("FixedRegs", "K", name, params, e2e::default_opts());
+    }
+};
 
 constexpr int32_t I32_MIN = std::numeric_limits<int32_t>::min(), I32_MAX = std::numeric_limits<int32_t>::max();
 constexpr int64_t I64_MIN = std::numeric_limits<int64_t>::min(), I64_MAX = std::numeric_limits<int64_t>::max();

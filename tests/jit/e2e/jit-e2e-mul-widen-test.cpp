@@ -12,12 +12,12 @@ namespace {
 
 struct JitE2eMulWiden : ::testing::Test {
     void SetUp() override { e2e::start(); }
-};
 
-void *method(const char *name, int params)
-{
-    return e2e::compile_unpublished_in("MulWiden", "K", name, params, e2e::default_opts());
-}
+    static void *method(const char *name, int params)
+    {
+        return e2e::compile_unpublished_in("MulWiden", "K", name, params, e2e::default_opts());
+    }
+};
 
 TEST_F(JitE2eMulWiden, Float32TimesFloat64MatchesCpp)
 {

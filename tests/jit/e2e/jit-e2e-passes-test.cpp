@@ -171,8 +171,8 @@ TEST_F(JitE2ePasses, ChainedChecksInOneMethod)
 
 namespace {
 
-using I64 = int64_t (*)(int64_t);
-using I64x2 = int64_t (*)(int32_t, int64_t);
+using I64Unary = int64_t (*)(int64_t);
+using I32I64 = int64_t (*)(int32_t, int64_t);
 
 // Mirrors of the fixture's structs.
 struct P {
@@ -182,11 +182,11 @@ struct P {
 
 TEST_F(JitE2ePasses, StructsAsLocalsArgumentsAndReturns)
 {
-    auto copy_sum = code_in<I64x2>("VT", "CopySum", 2);
-    auto by_value = code_in<I64x2>("VT", "PassByValue", 2);
-    auto ret16 = code_in<I64x2>("VT", "Ret16", 2);
+    auto copy_sum = code_in<I32I64>("VT", "CopySum", 2);
+    auto by_value = code_in<I32I64>("VT", "PassByValue", 2);
+    auto ret16 = code_in<I32I64>("VT", "Ret16", 2);
     auto ret3 = code_in<int32_t (*)(int32_t)>("VT", "Ret3", 1);
-    auto ret24 = code_in<I64>("VT", "Ret24", 1);
+    auto ret24 = code_in<I64Unary>("VT", "Ret24", 1);
     ASSERT_TRUE(copy_sum && by_value && ret16 && ret3 && ret24);
     for (int32_t a : {0, 1, -7, 1000}) {
         for (int64_t b : {int64_t(0), int64_t(5), int64_t(1) << 40}) {

@@ -23,11 +23,7 @@ struct JitE2e : ::testing::Test {
     void SetUp() override { e2e::start(); }
 };
 
-template <typename F>
-F code_of(const char *name, int params)
-{
-    return reinterpret_cast<F>(e2e::compile(name, params));
-}
+using e2e::code_of;
 
 TEST_F(JitE2e, ConstantReturn)
 {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "engine/jit-tls.h"
+#include "metadata/class-internals.h"
+#include "vm/object-layout.h"
 
 namespace eh_e2e {
 
@@ -16,5 +18,11 @@ void end_unwinding_at_stack_top(VornAbortFunction abort_func);
 // An exception's class name on stderr, then the process exits with status 3: where an
 // exception no test expected reaches the end of unwinding.
 [[noreturn]] void exit_on_unhandled(VornObject *exc);
+
+// The name of the object's class, "(none)" for null: what a test compares a thrown exception by.
+inline const char *class_name(VornObject *obj)
+{
+    return obj ? obj->vtable->klass->name : "(none)";
+}
 
 } // namespace eh_e2e

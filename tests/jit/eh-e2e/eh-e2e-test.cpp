@@ -69,11 +69,7 @@ struct EhE2e : ::testing::Test {
     }
 };
 
-template <typename F>
-F code_of(const char *name, int params)
-{
-    return reinterpret_cast<F>(e2e::compile(name, params));
-}
+using e2e::code_of;
 
 VornArray *int_array(uint32_t length)
 {
@@ -92,10 +88,7 @@ int32_t &log_of(VornArray *log)
     return *reinterpret_cast<int32_t *>(log->vector);
 }
 
-const char *class_name(VornObject *obj)
-{
-    return obj ? obj->vtable->klass->name : "(none)";
-}
+using eh_e2e::class_name;
 
 // The methods of the exception's recorded trace, innermost first.
 std::vector<std::string> trace_methods(VornObject *exc)

@@ -39,15 +39,13 @@ struct JitHelpersE2e : ::testing::Test {
     }
 };
 
-template <typename F> F code_of(const char *name, int params)
+// Method `name` of class Helpers, compiled, as a function pointer of type F.
+template <typename F> F helpers_code_of(const char *name, int params)
 {
     return reinterpret_cast<F>(e2e::compile_of("Helpers", name, params));
 }
 
-std::string class_name(VornObject *obj)
-{
-    return obj ? obj->vtable->klass->name : "(none)";
-}
+using eh_e2e::class_name;
 
 VornArray *as_array(VornObject *obj)
 {
@@ -74,7 +72,7 @@ VornObject *new_of(const char *name_space, const char *name)
 
 TEST_F(JitHelpersE2e, RankTwoArraysGetTheirLengthsAndZeroBounds)
 {
-    auto f = code_of<VornObject *(*)(int32_t, int32_t)>("NewRect", 2);
+    auto f = helpers_code_of<VornObject *(*)(int32_t, int32_t)>("NewRect", 2);
     ASSERT_NE(f, nullptr);
     const int32_t cases[][2] = {{2, 3}, {0, 5}, {1, 1}, {7, 0}};
     for (const auto &c : cases) {
@@ -91,16 +89,16 @@ TEST_F(JitHelpersE2e, RankTwoArraysGetTheirLengthsAndZeroBounds)
 
 TEST_F(JitHelpersE2e, NegativeLengthsAreOverflows)
 {
-    auto f = code_of<VornObject *(*)(int32_t, int32_t)>("NewRect", 2);
+    auto f = helpers_code_of<VornObject *(*)(int32_t, int32_t)>("NewRect", 2);
     ASSERT_NE(f, nullptr);
     const int32_t cases[][2] = {{-1, 3}, {3, -1}, {std::numeric_limits<int32_t>::min(), 1}};
     for (const auto &c : cases)
-        EXPECT_EQ(class_name(f(c[0], c[1])), "OverflowException") << c[0] << "x" << c[1];
+        EXPECT_STREQ(class_name(f(c[0], c[1])), "OverflowException") << c[0] << "x" << c[1];
 }
 
 TEST_F(JitHelpersE2e, FourArgumentsAreLowerBoundsThenLengths)
 {
-    auto f = code_of<VornObject *(*)(int32_t, int32_t, int32_t, int32_t)>("NewBounded", 4);
+    auto f = helpers_code_of<VornObject *(*)(int32_t, int32_t, int32_t, int32_t)>("NewBounded", 4);
     ASSERT_NE(f, nullptr);
     const int32_t cases[][4] = {{1, 2, 3, 4}, {-5, 3, 10, 1}, {0, 0, 7, 2}};
     for (const auto &c : cases) {
@@ -116,24 +114,24 @@ TEST_F(JitHelpersE2e, FourArgumentsAreLowerBoundsThenLengths)
 
 TEST_F(JitHelpersE2e, RankThreeArrays)
 {
-    auto f = code_of<VornObject *(*)(int32_t, int32_t, int32_t)>("NewCube", 3);
+    auto f = helpers_code_of<VornObject *(*)(int32_t, int32_t, int32_t)>("NewCube", 3);
     ASSERT_NE(f, nullptr);
     VornArray *a = as_array(f(2, 3, 4));
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->max_length, 24u);
     for (int i = 0; i < 3; i++)
         EXPECT_EQ(a->bounds[i].length, uint32_t(i + 2));
-    EXPECT_EQ(class_name(f(2, -3, 4)), "OverflowException");
+    EXPECT_STREQ(class_name(f(2, -3, 4)), "OverflowException");
 }
 
 // The Set accessor of a two-dimensional reference array checks the value against the array's
 // actual element class: a string array seen as object[,] refuses a plain object.
 TEST_F(JitHelpersE2e, StoreRefChecksTheElementClass)
 {
-    auto f = code_of<VornObject *(*)(int32_t, VornObject *)>("StoreRef", 2);
+    auto f = helpers_code_of<VornObject *(*)(int32_t, VornObject *)>("StoreRef", 2);
     ASSERT_NE(f, nullptr);
     VornObject *plain = new_of("System", "Object");
-    VornObject *text = reinterpret_cast<VornObject *>(code_of<VornString *(*)()>("Greeting", 0)());
+    VornObject *text = reinterpret_cast<VornObject *>(helpers_code_of<VornString *(*)()>("Greeting", 0)());
     struct Case {
         int32_t strings;
         VornObject *value;
@@ -147,14 +145,14 @@ TEST_F(JitHelpersE2e, StoreRefChecksTheElementClass)
             ASSERT_NE(a, nullptr) << class_name(r);
             EXPECT_EQ(*reinterpret_cast<VornObject **>(a->vector), c.value);
         } else {
-            EXPECT_EQ(class_name(r), "ArrayTypeMismatchException");
+            EXPECT_STREQ(class_name(r), "ArrayTypeMismatchException");
         }
     }
 }
 
 TEST_F(JitHelpersE2e, UserStringsAreInterned)
 {
-    auto f = code_of<VornString *(*)()>("Greeting", 0);
+    auto f = helpers_code_of<VornString *(*)()>("Greeting", 0);
     ASSERT_NE(f, nullptr);
     VornString *first = f();
     ASSERT_NE(first, nullptr);
@@ -164,18 +162,18 @@ TEST_F(JitHelpersE2e, UserStringsAreInterned)
 
 TEST_F(JitHelpersE2e, CastsPassInstancesAndRaiseInvalidCast)
 {
-    auto f = code_of<VornObject *(*)(VornObject *)>("CastToString", 1);
+    auto f = helpers_code_of<VornObject *(*)(VornObject *)>("CastToString", 1);
     ASSERT_NE(f, nullptr);
-    VornObject *text = reinterpret_cast<VornObject *>(code_of<VornString *(*)()>("Greeting", 0)());
+    VornObject *text = reinterpret_cast<VornObject *>(helpers_code_of<VornString *(*)()>("Greeting", 0)());
     EXPECT_EQ(f(text), text);
     EXPECT_EQ(f(nullptr), nullptr);
-    EXPECT_EQ(class_name(f(new_of("System", "Object"))), "InvalidCastException");
+    EXPECT_STREQ(class_name(f(new_of("System", "Object"))), "InvalidCastException");
     EXPECT_EQ(f(text), text) << "a cached pass";
 }
 
 TEST_F(JitHelpersE2e, MethodPointersCallTheirMethod)
 {
-    auto f = code_of<int32_t (*)(int32_t)>("CallThroughPointer", 1);
+    auto f = helpers_code_of<int32_t (*)(int32_t)>("CallThroughPointer", 1);
     ASSERT_NE(f, nullptr);
     for (int32_t a : {0, 1, -7, 1000})
         EXPECT_EQ(f(a), 2 * a);
@@ -275,7 +273,7 @@ TEST_F(JitHelpersE2e, IsinstCacheAnswersWithoutATypeTest)
 {
     VornClass *string_class = corlib_class("System", "String");
     VornObject *plain = new_of("System", "Object");
-    VornObject *text = reinterpret_cast<VornObject *>(code_of<VornString *(*)()>("Greeting", 0)());
+    VornObject *text = reinterpret_cast<VornObject *>(helpers_code_of<VornString *(*)()>("Greeting", 0)());
     uintptr_t cache = 0;
     EXPECT_EQ(vorn_object_isinst_with_cache(plain, string_class, &cache), nullptr);
     EXPECT_EQ(cache, reinterpret_cast<uintptr_t>(plain->vtable) | 1);
@@ -292,7 +290,7 @@ TEST_F(JitHelpersE2e, CastclassCacheAndFailures)
 {
     VornClass *string_class = corlib_class("System", "String");
     VornObject *plain = new_of("System", "Object");
-    VornObject *text = reinterpret_cast<VornObject *>(code_of<VornString *(*)()>("Greeting", 0)());
+    VornObject *text = reinterpret_cast<VornObject *>(helpers_code_of<VornString *(*)()>("Greeting", 0)());
     uintptr_t cache = 0;
     EXPECT_EQ(vorn_object_castclass_with_cache(text, string_class, &cache), text);
     EXPECT_EQ(cache, reinterpret_cast<uintptr_t>(text->vtable));

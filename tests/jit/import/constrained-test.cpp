@@ -26,15 +26,15 @@ struct JitImportConstrained : ::testing::Test {
     static void SetUpTestSuite() { ASSERT_TRUE(load_fixture()); }
 };
 
-struct Unit {
+struct ConstrainedUnit {
     VornCfg *cfg;
-    explicit Unit(const char *method)
+    explicit ConstrainedUnit(const char *method)
     {
         VornMethod *m = fixture_method("Constrained", method);
         EXPECT_NE(m, nullptr) << method;
         cfg = compile(m);
     }
-    ~Unit() { vorn_destroy_compile(cfg); }
+    ~ConstrainedUnit() { vorn_destroy_compile(cfg); }
     std::vector<VornInst *> all() const { return instructions(cfg); }
     // The managed calls (helper calls carry no method).
     std::vector<VornCallInst *> method_calls() const
@@ -70,7 +70,7 @@ TEST_F(JitImportConstrained, ReceiverFormByConstraint)
         {"EnumHash", "Int32", "GetHashCode", false, false},
     };
     for (const Case &c : cases) {
-        Unit u(c.method);
+        ConstrainedUnit u(c.method);
         ASSERT_EQ(failure_text(u.cfg), "") << c.method;
         std::vector<VornCallInst *> calls = u.method_calls();
         // A box allocates first: the allocator's call precedes the constrained call.
@@ -85,7 +85,7 @@ TEST_F(JitImportConstrained, ReceiverFormByConstraint)
 
 TEST_F(JitImportConstrained, ClassReceiverIsLoadedFromThePointer)
 {
-    Unit u("ClassAnswer");
+    ConstrainedUnit u("ClassAnswer");
     ASSERT_EQ(failure_text(u.cfg), "");
     std::vector<VornInst *> a = u.all();
     bool loaded = false;
@@ -105,7 +105,7 @@ TEST_F(JitImportConstrained, DefaultComparerResultType)
         {"DefaultOfEquatable", "GenericEqualityComparer`1"}, {"DefaultOfString", nullptr}, {"DefaultOfPlain", nullptr},
     };
     for (const Case &c : cases) {
-        Unit u(c.method);
+        ConstrainedUnit u(c.method);
         ASSERT_EQ(failure_text(u.cfg), "") << c.method;
         VornClass *typed = nullptr;
         for (VornInst *ins : u.all())
@@ -127,7 +127,7 @@ TEST_F(JitImportConstrained, DefaultComparerResultType)
 TEST_F(JitImportConstrained, GoldenIr)
 {
     for (const char *method : {"IntToString", "PlainToString", "ClassAnswer", "EnumHash"}) {
-        Unit u(method);
+        ConstrainedUnit u(method);
         ASSERT_EQ(failure_text(u.cfg), "") << method;
         compare_with_golden(std::string("Constrained") + method, dump_blocks(u.cfg));
     }
@@ -145,7 +145,7 @@ TEST_F(JitImportConstrained, MalformedSites)
         {"BadToken", "System.TypeLoadException"},
     };
     for (const Case &c : cases) {
-        Unit u(c.method);
+        ConstrainedUnit u(c.method);
         std::string text = failure_text(u.cfg);
         EXPECT_EQ(text.rfind(c.failure_start, 0), 0u) << c.method << ": " << text;
     }

@@ -49,10 +49,10 @@ struct JitImportDelegates : ::testing::Test {
     }
 };
 
-struct Unit {
+struct DelegateUnit {
     VornCfg *cfg = nullptr;
     int result = -1;
-    Unit(const char *method, int params)
+    DelegateUnit(const char *method, int params)
     {
         (void)params;
         VornMethod *m = fixture_method("Delegates", method);
@@ -60,7 +60,7 @@ struct Unit {
         cfg = compile(m);
         result = cfg && cfg->exception_type == VORN_EXCEPTION_NONE ? 0 : -1;
     }
-    ~Unit()
+    ~DelegateUnit()
     {
         if (cfg)
             vorn_destroy_compile(cfg);
@@ -113,7 +113,7 @@ TEST_F(JitImportDelegates, InlineConstructorFields)
         {"VirtualDup", 1, true, false, true, true, false},
     };
     for (const Case &c : cases) {
-        Unit u(c.method, c.params);
+        DelegateUnit u(c.method, c.params);
         ASSERT_EQ(u.failure(), "") << c.method;
         EXPECT_GE(u.result, 0) << c.method;
         EXPECT_FALSE(u.calls_helper(VORN_JIT_ICALL_vorn_ldftn)) << c.method;
@@ -141,7 +141,7 @@ TEST_F(JitImportDelegates, HelperForms)
         {"UnmanagedNativePtr", 0, VORN_JIT_ICALL_vorn_throw_not_supported},
     };
     for (const Case &c : cases) {
-        Unit u(c.method, c.params);
+        DelegateUnit u(c.method, c.params);
         ASSERT_EQ(u.failure(), "") << c.method;
         EXPECT_TRUE(u.calls_helper(c.helper)) << c.method;
         EXPECT_FALSE(u.stores_at(RECORD)) << c.method;
@@ -151,11 +151,11 @@ TEST_F(JitImportDelegates, HelperForms)
 TEST_F(JitImportDelegates, RefusedSites)
 {
     // A 32-bit integer target never reaches the inline constructor; the ordinary newobj refuses it.
-    Unit target("IntTarget", 0);
+    DelegateUnit target("IntTarget", 0);
     EXPECT_FALSE(target.stores_at(TARGET));
     EXPECT_EQ(target.failure().rfind("System.InvalidProgramException: Invalid IL code in Imp.Delegates:IntTarget", 0), 0u)
         << target.failure();
-    Unit unmanaged("UnmanagedDelegate", 0);
+    DelegateUnit unmanaged("UnmanagedDelegate", 0);
     EXPECT_EQ(unmanaged.failure(),
               "System.NotSupportedException: Cannot create delegate from method with UnmanagedCallersOnlyAttribute");
 }
@@ -193,7 +193,7 @@ TEST_F(JitImportDelegates, DelegateMethodPtrIsNativeInt)
 TEST_F(JitImportDelegates, GoldenIr)
 {
     for (const char *method : {"StaticNull", "ClosedInstance", "VirtualDup"}) {
-        Unit u(method, 0);
+        DelegateUnit u(method, 0);
         ASSERT_EQ(u.failure(), "") << method;
         compare_with_golden(std::string("Delegates") + method, dump_blocks(u.cfg));
     }

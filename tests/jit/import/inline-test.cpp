@@ -39,14 +39,14 @@ struct JitInline : ::testing::Test {
 VornMethod *caller(const char *name) { return fixture_method_in("Inl", "Caller", name); }
 VornMethod *callee(const char *name) { return fixture_method_in("Inl", "Callee", name); }
 
-struct Unit {
+struct InlineUnit {
     VornCfg *cfg;
-    explicit Unit(VornMethod *m, uint32_t opts = OPTS_INLINE, uint32_t flags = 0)
+    explicit InlineUnit(VornMethod *m, uint32_t opts = OPTS_INLINE, uint32_t flags = 0)
     {
         EXPECT_NE(m, nullptr);
         cfg = mini_method_compile(m, opts & ~(VORN_OPT_CONSPROP | VORN_OPT_COPYPROP | VORN_OPT_DEADCE), flags, 1, -1);
     }
-    ~Unit() { vorn_destroy_compile(cfg); }
+    ~InlineUnit() { vorn_destroy_compile(cfg); }
     std::vector<VornInst *> all() const { return instructions(cfg); }
     std::vector<VornCallInst *> calls() const
     {
@@ -89,12 +89,12 @@ TEST_F(JitInline, DecisionByCallee)
     for (const Case &c : cases) {
         VornMethod *target = nullptr;
         {
-            Unit off(caller(c.caller), OPTS_NO_INLINE);
+            InlineUnit off(caller(c.caller), OPTS_NO_INLINE);
             ASSERT_EQ(failure_text(off.cfg), "") << c.caller;
             ASSERT_FALSE(off.calls().empty()) << c.caller;
             target = off.calls().front()->method;
         }
-        Unit on(caller(c.caller));
+        InlineUnit on(caller(c.caller));
         ASSERT_EQ(failure_text(on.cfg), "") << c.caller;
         bool still_called = false;
         for (VornCallInst *call : on.calls())
@@ -105,7 +105,7 @@ TEST_F(JitInline, DecisionByCallee)
 
 TEST_F(JitInline, InlinedCalleesBringTheirOwnCalls)
 {
-    Unit three(caller("ThreeCalls"));
+    InlineUnit three(caller("ThreeCalls"));
     ASSERT_EQ(failure_text(three.cfg), "");
     ASSERT_EQ(three.calls().size(), 3u);
     for (VornCallInst *call : three.calls())
@@ -129,11 +129,11 @@ TEST_F(JitInline, CostOfAnAggressiveCalleeWithThreeCalls)
 
 TEST_F(JitInline, CallvirtGetterIsNullCheckedAndStaticCallIsNot)
 {
-    Unit getter(caller("Getter"));
+    InlineUnit getter(caller("Getter"));
     EXPECT_TRUE(getter.calls().empty());
     EXPECT_EQ(getter.count(OP_CHECK_THIS), 1);
     EXPECT_TRUE(getter.cfg->flags & CFG_CHECKS_THIS);
-    Unit plain(caller("Size19"));
+    InlineUnit plain(caller("Size19"));
     EXPECT_EQ(plain.count(OP_CHECK_THIS), 0);
 }
 
@@ -142,7 +142,7 @@ TEST_F(JitInline, ThrowOnlyCalleeLeavesADefinedResult)
     // The importer's own output: the blocks after the throw are unreachable and a later pass
     // removes them.
     VornMethod *m = caller("ThrowOnly");
-    Unit u(m);
+    InlineUnit u(m);
     ASSERT_EQ(failure_text(u.cfg), "");
     EXPECT_TRUE(u.calls().empty());
     EXPECT_EQ(u.count(OP_THROW), 1);
@@ -163,11 +163,11 @@ TEST_F(JitInline, ThrowOnlyCalleeLeavesADefinedResult)
 
 TEST_F(JitInline, ConstructorsAreInlinedExceptExceptionOnes)
 {
-    Unit box(caller("NewBox"));
+    InlineUnit box(caller("NewBox"));
     ASSERT_EQ(failure_text(box.cfg), "");
     for (VornCallInst *call : box.calls())
         EXPECT_TRUE(!call->method || strcmp(call->method->name, ".ctor") != 0) << m_class_get_name(call->method->klass);
-    Unit exc(caller("NewException"));
+    InlineUnit exc(caller("NewException"));
     ASSERT_EQ(failure_text(exc.cfg), "");
     bool ctor_called = false;
     for (VornCallInst *call : exc.calls())
@@ -177,7 +177,7 @@ TEST_F(JitInline, ConstructorsAreInlinedExceptExceptionOnes)
 
 TEST_F(JitInline, NestingStopsAtTheBound)
 {
-    Unit u(caller("D0"));
+    InlineUnit u(caller("D0"));
     ASSERT_EQ(failure_text(u.cfg), "");
     ASSERT_EQ(u.calls().size(), 1u);
     // The caller is depth 0; Callee.D10 is imported at depth 11, where nothing more is inlined.
@@ -187,7 +187,7 @@ TEST_F(JitInline, NestingStopsAtTheBound)
 void *compile_chain(void *result)
 {
     run_attached([result] {
-        Unit u(caller("D0"));
+        InlineUnit u(caller("D0"));
         *static_cast<size_t *>(result) = failure_text(u.cfg).empty() ? u.calls().size() : 0;
     });
     return nullptr;
@@ -208,10 +208,10 @@ TEST_F(JitInline, DeepestChainCompilesOnASmallThread)
 
 TEST_F(JitInline, InvalidCalleeIsCalledAndFailsOnItsOwn)
 {
-    Unit u(caller("BadIL"));
+    InlineUnit u(caller("BadIL"));
     EXPECT_EQ(failure_text(u.cfg), "");
     ASSERT_EQ(u.calls().size(), 1u);
-    Unit bad(callee("BadIL"));
+    InlineUnit bad(callee("BadIL"));
     std::string failure = failure_text(bad.cfg);
     EXPECT_NE(failure.find("InvalidProgramException"), std::string::npos) << failure;
     EXPECT_NE(failure.find("Invalid IL code in"), std::string::npos) << failure;
@@ -221,13 +221,13 @@ TEST_F(JitInline, ClassConstructorNotYetRun)
 {
     // While class constructors may run at compile time, a BeforeFieldInit class whose constructor
     // has not run keeps the call.
-    Unit lazy(caller("Lazy"), OPTS_INLINE, VORN_JIT_FLAG_RUN_CLASS_INIT);
+    InlineUnit lazy(caller("Lazy"), OPTS_INLINE, VORN_JIT_FLAG_RUN_CLASS_INIT);
     ASSERT_EQ(failure_text(lazy.cfg), "");
     EXPECT_EQ(lazy.calls().size(), 1u);
     // An AggressiveInlining callee of a precise-init class is inlined behind an initialisation
     // check; its constructor does not run at compile time.
     VornClass *precise = fixture_class("Inl", "Precise");
-    Unit p(caller("Precise"), OPTS_INLINE, VORN_JIT_FLAG_RUN_CLASS_INIT);
+    InlineUnit p(caller("Precise"), OPTS_INLINE, VORN_JIT_FLAG_RUN_CLASS_INIT);
     ASSERT_EQ(failure_text(p.cfg), "");
     bool calls_get = false;
     for (VornCallInst *call : p.calls())
@@ -245,7 +245,7 @@ TEST_F(JitInline, StatisticsCountInlines)
 {
     int32_t inlined = vorn_jit_inline_counter(true);
     int32_t considered = vorn_jit_inline_counter(false);
-    { Unit u(caller("Max")); }
+    { InlineUnit u(caller("Max")); }
     EXPECT_EQ(vorn_jit_inline_counter(true), inlined + 1);
     EXPECT_LE(vorn_jit_inline_counter(false), considered + 1);
     EXPECT_EQ(callee("Max")->inline_info, 1u);
@@ -283,7 +283,7 @@ int inlined_bits(const char *name, const char *value)
         return 255;
     int bits = 0, bit = 1;
     for (const char *c : {"Size19", "Size20", "Size20Aggressive"}) {
-        Unit u(caller(c));
+        InlineUnit u(caller(c));
         bits |= u.calls().empty() ? bit : 0;
         bit <<= 1;
     }

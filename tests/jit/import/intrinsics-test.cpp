@@ -32,9 +32,9 @@ struct JitImportIntrinsics : ::testing::Test {
     static void SetUpTestSuite() { ASSERT_TRUE(load_fixture()); }
 };
 
-struct Unit {
+struct IntrinsUnit {
     VornCfg *cfg;
-    Unit(const char *method, uint32_t extra_opts, bool intrins = true)
+    IntrinsUnit(const char *method, uint32_t extra_opts, bool intrins = true)
     {
         VornMethod *m = fixture_method("Intrins", method);
         EXPECT_NE(m, nullptr) << method;
@@ -48,7 +48,7 @@ struct Unit {
         }
         EXPECT_EQ(failure_text(cfg), "") << method;
     }
-    ~Unit() { vorn_destroy_compile(cfg); }
+    ~IntrinsUnit() { vorn_destroy_compile(cfg); }
     std::vector<VornInst *> all() const
     {
         std::vector<VornInst *> out;
@@ -104,7 +104,7 @@ TEST_F(JitImportIntrinsics, ExpandedMethodsBecomeTheirInstructionAndStayCallsWit
     for (const auto &c : cases) {
         SCOPED_TRACE(c.method);
         {
-            Unit unit(c.method, c.extra);
+            IntrinsUnit unit(c.method, c.extra);
             if (c.opcode >= 0) {
                 EXPECT_TRUE(unit.has(c.opcode));
                 EXPECT_FALSE(unit.calls());
@@ -113,13 +113,13 @@ TEST_F(JitImportIntrinsics, ExpandedMethodsBecomeTheirInstructionAndStayCallsWit
             }
         }
         if (c.opcode >= 0) {
-            Unit plain(c.method, c.extra, false);
+            IntrinsUnit plain(c.method, c.extra, false);
             EXPECT_FALSE(plain.has(c.opcode));
             EXPECT_TRUE(plain.calls());
         }
     }
     // Without the conditional-move option integer Min and Max stay calls.
-    Unit min("MinOf", 0);
+    IntrinsUnit min("MinOf", 0);
     EXPECT_FALSE(min.has(OP_INT_MIN));
 }
 
@@ -136,7 +136,7 @@ TEST_F(JitImportIntrinsics, MathOfAnInRangeConstantFoldsToTheLibraryResult)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.method);
-        Unit unit(c.method, 0);
+        IntrinsUnit unit(c.method, 0);
         EXPECT_FALSE(unit.calls());
         std::vector<double> constants = unit.r8_constants();
         ASSERT_EQ(constants.size(), 1u) << "the argument's constant is gone";
@@ -157,7 +157,7 @@ TEST_F(JitImportIntrinsics, RoundingOfADoubleIsOneRoundingInstructionWithSse41)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.method);
         if (detected) {
-            Unit unit(c.method, 0);
+            IntrinsUnit unit(c.method, 0);
             EXPECT_FALSE(unit.calls());
             std::vector<VornInst *> all = unit.all();
             auto round = std::find_if(all.begin(), all.end(), [](VornInst *i) { return i->opcode == OP_ROUNDP; });
@@ -169,20 +169,20 @@ TEST_F(JitImportIntrinsics, RoundingOfADoubleIsOneRoundingInstructionWithSse41)
             EXPECT_EQ(round[1]->opcode, OP_EXTRACT_R8);
             EXPECT_EQ(round[1]->inst_c0, 0);
             EXPECT_EQ(round[1]->sreg1, (*round)->dreg);
-            Unit plain(c.method, 0, false);
+            IntrinsUnit plain(c.method, 0, false);
             EXPECT_FALSE(plain.has(OP_ROUNDP));
             EXPECT_TRUE(plain.calls());
         }
         int32_t saved = vorn_hwcap_x86_has_sse41;
         vorn_hwcap_x86_has_sse41 = 0;
         {
-            Unit without(c.method, 0);
+            IntrinsUnit without(c.method, 0);
             EXPECT_FALSE(without.has(OP_ROUNDP));
             EXPECT_TRUE(without.calls());
         }
         vorn_hwcap_x86_has_sse41 = saved;
     }
-    Unit single("FloorOfSingle", 0);
+    IntrinsUnit single("FloorOfSingle", 0);
     EXPECT_FALSE(single.has(OP_ROUNDP));
     EXPECT_TRUE(single.calls());
 }
@@ -205,12 +205,12 @@ TEST_F(JitImportIntrinsics, CoreLibraryCallsBecomeLoadsConstantsAndAtomicInstruc
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.method);
-        Unit unit(c.method, 0);
+        IntrinsUnit unit(c.method, 0);
         EXPECT_FALSE(unit.calls());
         if (c.opcode >= 0) {
             EXPECT_TRUE(unit.has(c.opcode)) << vorn_inst_name(c.opcode);
         }
-        Unit plain(c.method, 0, false);
+        IntrinsUnit plain(c.method, 0, false);
         EXPECT_TRUE(plain.calls());
     }
     // Barrier kinds: the interlocked 64-bit read is full, a volatile read acquires, a volatile
@@ -225,7 +225,7 @@ TEST_F(JitImportIntrinsics, CoreLibraryCallsBecomeLoadsConstantsAndAtomicInstruc
                  {"CasObject", OP_MEMORY_BARRIER, 2}};
     for (const auto &k : kinds) {
         SCOPED_TRACE(k.method);
-        Unit unit(k.method, 0);
+        IntrinsUnit unit(k.method, 0);
         bool found = false;
         for (VornInst *ins : unit.all())
             if (ins->opcode == k.opcode && ins->backend == k.kind)
@@ -248,7 +248,7 @@ TEST_F(JitImportIntrinsics, KnownStaticFieldsAreConstants)
     for (const auto &c : cases) {
         for (bool intrins : {true, false}) {
             SCOPED_TRACE(std::string(c.method) + (intrins ? "" : " without intrins"));
-            Unit unit(c.method, 0, intrins);
+            IntrinsUnit unit(c.method, 0, intrins);
             std::vector<VornInst *> all = unit.all();
             auto constant = std::find_if(all.begin(), all.end(), [&](VornInst *i) { return i->opcode == c.opcode; });
             ASSERT_NE(constant, all.end());
@@ -264,7 +264,7 @@ TEST_F(JitImportIntrinsics, KnownStaticFieldsAreConstants)
 
 TEST_F(JitImportIntrinsics, GetTypeReadsTheVtablesTypeWordAndObjectsConstructorIsNothing)
 {
-    Unit get_type("TypeOf", 0);
+    IntrinsUnit get_type("TypeOf", 0);
     EXPECT_FALSE(get_type.calls());
     std::vector<VornInst *> loads;
     for (VornInst *ins : get_type.all())
@@ -278,9 +278,9 @@ TEST_F(JitImportIntrinsics, GetTypeReadsTheVtablesTypeWordAndObjectsConstructorI
     EXPECT_EQ(type->inst_offset, (int64_t)offsetof(VornVtable, type));
     EXPECT_EQ(type->type, EVAL_STACK_OBJECT);
 
-    Unit ctor(".ctor", 0);
+    IntrinsUnit ctor(".ctor", 0);
     EXPECT_FALSE(ctor.calls());
-    Unit ctor_call(".ctor", 0, false);
+    IntrinsUnit ctor_call(".ctor", 0, false);
     EXPECT_TRUE(ctor_call.calls());
 }
 
@@ -300,7 +300,7 @@ TEST_F(JitImportIntrinsics, MonitorEnterTriesTheFastHelperBeforeTheBlockingOne)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.method);
-        Unit unit(c.method, 0);
+        IntrinsUnit unit(c.method, 0);
         std::vector<VornCallInst *> helper_calls;
         VornInst *compare = nullptr, *branch = nullptr;
         for (VornInst *ins : unit.all()) {
@@ -327,14 +327,14 @@ TEST_F(JitImportIntrinsics, MonitorEnterTriesTheFastHelperBeforeTheBlockingOne)
             for (VornInst *ins = bb->code; ins; ins = ins->next)
                 slow_before_end |= ins == &helper_calls[1]->inst;
         EXPECT_TRUE(slow_before_end);
-        Unit plain(c.method, 0, false);
+        IntrinsUnit plain(c.method, 0, false);
         for (VornInst *ins : plain.all()) {
             if (std::string(vorn_inst_name(ins->opcode)).find("call") != std::string::npos) {
                 EXPECT_NE(reinterpret_cast<VornCallInst *>(ins)->icall_id, (int32_t)c.fast);
             }
         }
     }
-    Unit exit("MonitorExit", 0);
+    IntrinsUnit exit("MonitorExit", 0);
     EXPECT_TRUE(exit.calls());
 }
 

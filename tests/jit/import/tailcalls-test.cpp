@@ -23,10 +23,10 @@ struct JitImportTailCalls : ::testing::Test {
     static void SetUpTestSuite() { ASSERT_TRUE(load_fixture()); }
 };
 
-struct Unit {
+struct TailcallsUnit {
     VornCfg *cfg;
-    explicit Unit(const char *method) { cfg = compile(fixture_method("Tail", method)); }
-    ~Unit() { vorn_destroy_compile(cfg); }
+    explicit TailcallsUnit(const char *method) { cfg = compile(fixture_method("Tail", method)); }
+    ~TailcallsUnit() { vorn_destroy_compile(cfg); }
     int tail_calls(int opcode) const
     {
         int n = 0;
@@ -46,7 +46,7 @@ std::string traced_compile(const char *method)
     vorn_internal_current_mask = VORN_TRACE_TAILCALL;
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    { Unit u(method); }
+    { TailcallsUnit u(method); }
     fflush(stdout);
     fflush(stderr);
     std::string trace = ::testing::internal::GetCapturedStdout();
@@ -67,7 +67,7 @@ TEST_F(JitImportTailCalls, MadeOrRefused)
         {"ValueTypeThis", -1},                {"MoreStackArguments", -1},
     };
     for (const Case &c : cases) {
-        Unit u(c.method);
+        TailcallsUnit u(c.method);
         ASSERT_EQ(failure_text(u.cfg), "") << c.method;
         int made = u.tail_calls(OP_TAILCALL) + u.tail_calls(OP_TAILCALL_MEMBASE) + u.tail_calls(OP_TAILCALL_REG);
         EXPECT_EQ(made, c.tail_opcode >= 0 ? 1 : 0) << c.method;
@@ -99,13 +99,13 @@ TEST_F(JitImportTailCalls, TraceNamesTheRefusingCondition)
     }
     // Without the category nothing is written.
     ::testing::internal::CaptureStderr();
-    { Unit u("ByRefParam"); }
+    { TailcallsUnit u("ByRefParam"); }
     EXPECT_EQ(::testing::internal::GetCapturedStderr().find("tailcall"), std::string::npos);
 }
 
 TEST_F(JitImportTailCalls, PrefixBeforeANonCallIsInvalid)
 {
-    Unit u("PrefixOnLdarg");
+    TailcallsUnit u("PrefixOnLdarg");
     EXPECT_EQ(failure_text(u.cfg).rfind("System.InvalidProgramException: Invalid IL code in Imp.Tail:PrefixOnLdarg", 0),
               0u)
         << failure_text(u.cfg);
@@ -120,14 +120,14 @@ TEST_F(JitImportTailCallsDeathTest, RequireOption)
     EXPECT_EXIT(
         {
             mini_get_debug_options()->test_tailcall_require = 1;
-            Unit u("VirtualRefs");
+            TailcallsUnit u("VirtualRefs");
             std::exit(failure_text(u.cfg).empty() ? 0 : 3);
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_DEATH(
         {
             mini_get_debug_options()->test_tailcall_require = 1;
-            Unit u("ByRefParam");
+            TailcallsUnit u("ByRefParam");
         },
         "tailcall");
 }

@@ -11,11 +11,12 @@
 #include "metadata/class-internals.h"
 #include "metadata/class-services.h"
 #include "mid-unit.h"
+#include "support/amd64-registers.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-constexpr int RBP = 5;
+using namespace amd64_regs;
 
 struct JitGlobalVregs : ::testing::Test {
     static void SetUpTestSuite() { ASSERT_TRUE(load_core_library_once()); }

@@ -522,7 +522,7 @@ TEST(LivenessHandlers, LongHandlerChainIsWalkedIteratively)
 
 namespace {
 
-std::string traced;
+std::string liveness_trace;
 
 TEST(LivenessTrace, VerbosityTwoPrintsSetsAndRanges)
 {
@@ -532,12 +532,12 @@ TEST(LivenessTrace, VerbosityTwoPrintsSetsAndRanges)
     u.emit(1, OP_MOVE, a->dreg, a->dreg);
     u.link(0, 1);
     u.cfg->verbose = 2;
-    traced.clear();
-    GPrintFunc old = vorneg_set_print_handler([](const char *text) { traced += text; });
+    liveness_trace.clear();
+    GPrintFunc old = vorneg_set_print_handler([](const char *text) { liveness_trace += text; });
     vorn_analyze_liveness(u.cfg);
     vorneg_set_print_handler(old);
-    EXPECT_NE(traced.find("LIVE OUT BB0: {0}\n"), std::string::npos) << traced;
-    EXPECT_NE(traced.find("V0: [0x3 - 0x40003]\n"), std::string::npos) << traced;
+    EXPECT_NE(liveness_trace.find("LIVE OUT BB0: {0}\n"), std::string::npos) << liveness_trace;
+    EXPECT_NE(liveness_trace.find("V0: [0x3 - 0x40003]\n"), std::string::npos) << liveness_trace;
 }
 
 } // namespace

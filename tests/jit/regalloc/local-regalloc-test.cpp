@@ -18,10 +18,11 @@
 #include "jit/jit-regalloc.h"
 #include "metadata/mempool.h"
 #include "regalloc-unit.h"
+#include "support/amd64-registers.h"
 
 namespace {
 
-constexpr int RAX = 0, RCX = 1, RDX = 2, RBX = 3, RBP = 5, RSI = 6, RDI = 7;
+using namespace amd64_regs;
 constexpr uint64_t CLOBBERED = 0xdeadbeefdeadbeefull;
 
 struct Block {
@@ -376,7 +377,7 @@ TEST(LocalRegalloc, RandomBlocksKeepTheirMeaning)
     }
 }
 
-std::string traced;
+std::string spill_trace;
 
 TEST(LocalRegalloc, VerbosityThreeTracesSpills)
 {
@@ -389,13 +390,13 @@ TEST(LocalRegalloc, VerbosityThreeTracesSpills)
     for (size_t i = 0; i < vs.size(); i++)
         b.out(vs[i], (int)i);
     b.u.cfg->verbose = 3;
-    traced.clear();
-    GPrintFunc old = vorneg_set_print_handler([](const char *text) { traced += text; });
+    spill_trace.clear();
+    GPrintFunc old = vorneg_set_print_handler([](const char *text) { spill_trace += text; });
     Effects before = run(b.bb, false);
     b.allocate();
     vorneg_set_print_handler(old);
-    EXPECT_NE(traced.find("SPILLED LOAD"), std::string::npos);
-    EXPECT_NE(traced.find("SPILLED STORE"), std::string::npos);
+    EXPECT_NE(spill_trace.find("SPILLED LOAD"), std::string::npos);
+    EXPECT_NE(spill_trace.find("SPILLED STORE"), std::string::npos);
     EXPECT_EQ(run(b.bb, true), before);
 }
 

@@ -51,7 +51,7 @@ const char PARAMS_USAGE[] =
     "  default-allowance-ratio=R (where R must be between 1.00 - 10.00).\n"
     "\n";
 
-void start() { vorn_gc_base_init(); }
+void start_collector_base() { vorn_gc_base_init(); }
 
 // Whether a nursery object referenced often enough is cemented.
 bool cementing_on()
@@ -66,7 +66,7 @@ bool cementing_on()
 TEST(SgenInit, MarksweepStartsTheSerialCollectorWithAStatic4MiBNursery)
 {
     ChildResult r = run_child("major=marksweep", nullptr, [] {
-        start();
+        start_collector_base();
         int failures = 0;
         failures += sgen_major_collector.is_concurrent || sgen_major_collector.alloc_object != major_alloc_object;
         failures += 2 * (sgen_minor_collector.is_split || sgen_minor_collector.is_parallel);
@@ -76,7 +76,7 @@ TEST(SgenInit, MarksweepStartsTheSerialCollectorWithAStatic4MiBNursery)
         failures += 32 * (sgen_thread_pool_threads_num() != 1);
         failures += 64 * !sgen_gc_initialized();
         // A second start-up returns at once.
-        start();
+        start_collector_base();
         _exit(failures);
     });
     EXPECT_EQ(r.status, 0);
@@ -86,7 +86,7 @@ TEST(SgenInit, MarksweepStartsTheSerialCollectorWithAStatic4MiBNursery)
 TEST(SgenInit, NoCementingTurnsCementingOff)
 {
     ChildResult r = run_child("major=marksweep,no-cementing", nullptr, [] {
-        start();
+        start_collector_base();
         _exit(cementing_on() ? 1 : 0);
     });
     EXPECT_EQ(r.status, 0);
@@ -133,7 +133,7 @@ TEST(SgenInit, ParamsWarningsAndUsageAreExact)
         {"minor=simple,major=marksweep,minor=nope", 0, warn("Unknown minor collector `nope'. - Using default instead.")},
     };
     for (const Case &c : cases) {
-        ChildResult r = run_child(c.params, nullptr, [] { start(); });
+        ChildResult r = run_child(c.params, nullptr, [] { start_collector_base(); });
         EXPECT_EQ(r.status, c.status) << c.params;
         EXPECT_EQ(r.err, c.err) << c.params;
     }
@@ -142,7 +142,7 @@ TEST(SgenInit, ParamsWarningsAndUsageAreExact)
 TEST(SgenInit, SettingsReachTheCollector)
 {
     ChildResult r = run_child("major=marksweep,nursery-size=1m,evacuation-threshold=100,no-lazy-sweep", nullptr, [] {
-        start();
+        start_collector_base();
         int failures = 0;
         failures += sgen_nursery_section->end_data - sgen_nursery_section->data != 1024 * 1024;
         failures += 2 * (evacuation_threshold != 1.0f);
@@ -170,12 +170,12 @@ TEST(SgenInit, LaterOptionsAreFatalNamingTheOption)
         {"major=marksweep", "bridge=Foo", "bridge=Foo"},
     };
     for (const Case &c : cases) {
-        ChildResult r = run_child(c.params, c.debug, [] { start(); });
+        ChildResult r = run_child(c.params, c.debug, [] { start_collector_base(); });
         EXPECT_NE(r.status, 0) << c.named;
         std::string want = std::string("The collector option `") + c.named + "' is not built yet";
         EXPECT_NE(r.err.find(want), std::string::npos) << c.named << ": " << r.err;
     }
-    ChildResult r = run_child("major=marksweep,mode=throughput", nullptr, [] { start(); });
+    ChildResult r = run_child("major=marksweep,mode=throughput", nullptr, [] { start_collector_base(); });
     EXPECT_EQ(r.err.rfind(warn("Major/minor configurations cannot be used with sgen modes - Ignoring major/minor "
                                "configuration"),
                           0),
@@ -186,7 +186,7 @@ const char DEBUG_WARN[] = "Warning: In environment variable `VORN_GC_DEBUG': ";
 
 TEST(SgenInit, DebugOptions)
 {
-    ChildResult r = run_child("major=marksweep", "foo,,check-concurrent,mod-union-consistency-check", [] { start(); });
+    ChildResult r = run_child("major=marksweep", "foo,,check-concurrent,mod-union-consistency-check", [] { start_collector_base(); });
     EXPECT_EQ(r.status, 0);
     std::string debug_usage_head =
         "\nVORN_GC_DEBUG must be of the format [<l>[:<filename>]|<option>]+ where <l> is a debug level 0-9.\n"
@@ -205,13 +205,13 @@ TEST(SgenInit, DebugOptions)
     } cases[] = {{"collect-before-allocs", 1}, {"collect-before-allocs=5", 5}, {"collect-before-allocs=99999999999", 0}};
     for (const Case &c : cases) {
         ChildResult rc = run_child("major=marksweep", c.debug, [] {
-            start();
+            start_collector_base();
             _exit(sgen_collect_before_allocs);
         });
         EXPECT_EQ(rc.status, c.expected) << c.debug;
     }
     ChildResult names = run_child("major=marksweep", "do-not-finalize=A.B,do-not-finalize=.C,log-finalizers", [] {
-        start();
+        start_collector_base();
         bool ok = do_not_finalize && log_finalizers && do_not_finalize_class_names.size() == 2 &&
                   do_not_finalize_class_names[0] == "A.B" && do_not_finalize_class_names[1] == ".C";
         _exit(ok ? 0 : 1);
@@ -219,7 +219,7 @@ TEST(SgenInit, DebugOptions)
     EXPECT_EQ(names.status, 0);
     EXPECT_EQ(names.err, "");
     ChildResult all = run_child("major=marksweep", "do-not-finalize", [] {
-        start();
+        start_collector_base();
         _exit(do_not_finalize && do_not_finalize_class_names.empty() ? 0 : 1);
     });
     EXPECT_EQ(all.status, 0);
@@ -244,7 +244,7 @@ TEST(SgenInit, TheDebugFileIsNewAndPrivateAndNeverASymbolicLink)
     ChildResult r = run_child("major=marksweep", "3:gclog", [d] {
         if (chdir(d.c_str()))
             _exit(2);
-        start();
+        start_collector_base();
         sgen_debug_log(3, "probe %d\n", 7);
         fflush(sgen_gc_debug_file);
         std::string path = "gclog." + std::to_string((int)getpid());
@@ -266,7 +266,7 @@ TEST(SgenInit, TheDebugFileIsNewAndPrivateAndNeverASymbolicLink)
         std::string path = "gclog." + std::to_string((int)getpid());
         if (symlink("target", path.c_str()))
             _exit(3);
-        start();
+        start_collector_base();
         sgen_debug_log(2, "probe %d\n", 8);
         struct stat st;
         _exit(stat("target", &st) == 0 ? 4 : 0);
