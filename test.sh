@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the optimised build with assertions, then the
-# AddressSanitizer + UndefinedBehaviorSanitizer build, each after the check that no test double
-# redefines a symbol of an engine library it is linked beside and the check that no lower layer
-# calls up into a library above it. First, the check that no function gains a second
+# AddressSanitizer + UndefinedBehaviorSanitizer build of the sanitizer suite (the binaries that
+# parse untrusted input, the concurrency stress, the collector, the end-to-end programs and every
+# fuzz corpus replay; see VORN_SANITIZER_SUITE in cmake/Vorn.cmake), each after the check that no
+# test double redefines a symbol of an engine library it is linked beside and the check that no
+# lower layer calls up into a library above it. First, the check that no function gains a second
 # declaration in another header. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"

@@ -108,6 +108,31 @@ function(vorn_test_compile_settings name)
     # of the assertion macros is most of it).
     target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
   endif()
+  # The tests' own code is optimised lightly whatever the engine's level: a third less compile
+  # time than -O2 on the assertion-heavy test files, and the engine code under test keeps its own.
+  target_compile_options(${name} PRIVATE -O1)
+endfunction()
+
+# The binaries the sanitizer build compiles and runs: those that feed the engine untrusted input
+# (images, signatures, type and assembly names, custom attributes, configuration, the tools'
+# sources), the concurrency stress (threads, monitors, the lock-free structures) and the
+# collector's, and the end-to-end programs with their checks. Every fuzz corpus replay and the
+# differential seeds run there too. The other binaries are built and run by the optimised build only, so that both
+# builds fit a two-core CI run; VORN_SANITIZER_SUITE_ONLY=OFF builds them all under the sanitizers.
+set(VORN_SANITIZER_SUITE
+  test_metadata test_metadata_assembly test_metadata_types test_metadata_cattr_objects
+  test_metadata_typesys test_engine_runtimeconfig test_engine_runtimeconfig_decode test_tools
+  test_threads test_vm_threads test_utils test_sgen_stress
+  test_sgen test_sgen_init test_sgen_jit test_sgen_ilgen
+  test_programs_check)
+
+# Whether a test binary is left out of this build's default targets and test list.
+function(vorn_gtest_left_out name out)
+  set(left_out FALSE)
+  if(VORN_SANITIZE AND VORN_SANITIZER_SUITE_ONLY AND NOT name IN_LIST VORN_SANITIZER_SUITE)
+    set(left_out TRUE)
+  endif()
+  set(${out} ${left_out} PARENT_SCOPE)
 endfunction()
 
 # The test framework, parsed once for the whole build: every test binary reuses this target's
@@ -124,7 +149,8 @@ endfunction()
 # Compiles the target's sources in batches, each batch one translation unit: the headers and the
 # template code of the test framework are parsed and optimised once per batch instead of once per
 # file. Every file of a batch shares one scope, so names local to a file (anonymous namespaces,
-# statics, macros) must be unique within its target.
+# statics, macros) must be unique within its target: batches move when a file is added.
+# VORN_UNITY_BATCH_SIZE=0 (one translation unit per binary) shows every clash at once.
 set(VORN_UNITY_BATCH_SIZE 6 CACHE STRING "Source files per translation unit of a unity-built target")
 function(vorn_unity_build name)
   if(NOT VORN_UNITY_BUILD)
@@ -149,6 +175,11 @@ function(vorn_add_gtest name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main)
   vorn_test_framework_pch()
   target_precompile_headers(${name} REUSE_FROM vorn_test_pch)
+  vorn_gtest_left_out(${name} left_out)
+  if(left_out)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${name})
 endfunction()
