@@ -1,10 +1,27 @@
 // Uncontended lock and unlock of the plain and the cooperative mutex (target: under 30 ns).
+// The cooperative one is taken by a thread attached to the thread layer, as the runtime's
+// threads take it.
 #include "utils/vorn-coop-sync.h"
 #include "utils/vorn-os-mutex.h"
+#include "utils/vorn-threads.h"
 
 #include <benchmark/benchmark.h>
 
+#include <mutex>
+
 namespace {
+
+// Attaches the calling thread for as long as it lives, setting the thread layer up first.
+class BenchAttachedThread {
+public:
+    BenchAttachedThread()
+    {
+        static std::once_flag once;
+        std::call_once(once, [] { vorn_thread_info_init(static_cast<int>(sizeof(VornThreadInfo))); });
+        vorn_thread_info_attach();
+    }
+    ~BenchAttachedThread() { vorn_thread_info_detach(); }
+};
 
 void BM_PlainMutexLockUnlock(benchmark::State& state)
 {
@@ -20,6 +37,7 @@ BENCHMARK(BM_PlainMutexLockUnlock);
 
 void BM_CoopMutexLockUnlock(benchmark::State& state)
 {
+    BenchAttachedThread attached;
     VornCoopMutex mutex;
     vorn_coop_mutex_init(&mutex);
     for (auto _ : state) {

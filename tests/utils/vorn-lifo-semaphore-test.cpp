@@ -1,7 +1,9 @@
 // LIFO semaphore: the most recent waiter is served first, surplus signals wait as pending,
 // timed-out waiters leave the list as it was, and wake-ups without a signal never restart the
-// full timeout.
+// full timeout. Its waits are cooperative, so the thread layer is set up first.
 #include "utils/vorn-lifo-semaphore.h"
+
+#include "utils/attached-thread.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,7 @@ void wait_for_waiters(VornLifoSemaphore* semaphore, int count)
 
 TEST(VornLifoSemaphore, ReleaseServesTheLatestWaiterFirstAndKeepsTheRest)
 {
+    utils_thread_layer_init();
     VornLifoSemaphore* semaphore = vorn_lifo_semaphore_init();
     EXPECT_EQ(semaphore->kind, 1);
     std::atomic<int> earlier{-1}, later{-1};
@@ -67,6 +70,7 @@ TEST(VornLifoSemaphore, ReleaseServesTheLatestWaiterFirstAndKeepsTheRest)
 
 TEST(VornLifoSemaphore, TimedOutWaitLeavesTheListAsItWas)
 {
+    utils_thread_layer_init();
     VornLifoSemaphore* semaphore = vorn_lifo_semaphore_init();
     std::atomic<int> result{-1};
     std::thread older([&] { result = vorn_lifo_semaphore_timed_wait(semaphore, 10000); });
@@ -87,6 +91,7 @@ TEST(VornLifoSemaphore, TimedOutWaitLeavesTheListAsItWas)
 
 TEST(VornLifoSemaphore, WakeUpsWithoutASignalDoNotRestartTheTimeout)
 {
+    utils_thread_layer_init();
     VornLifoSemaphore* semaphore = vorn_lifo_semaphore_init();
     std::atomic<bool> done{false};
     double elapsed = 0;
@@ -113,6 +118,7 @@ TEST(VornLifoSemaphore, WakeUpsWithoutASignalDoNotRestartTheTimeout)
 
 TEST(VornLifoSemaphore, ManyWaitersAndReleasesLoseNoSignal)
 {
+    utils_thread_layer_init();
     VornLifoSemaphore* semaphore = vorn_lifo_semaphore_init();
     constexpr int kThreads = 6, kRounds = 300;
     std::atomic<int> taken{0};
@@ -134,6 +140,7 @@ TEST(VornLifoSemaphore, ManyWaitersAndReleasesLoseNoSignal)
 
 TEST(VornLifoSemaphoreDeathTest, DeletingWithAWaiterIsFatal)
 {
+    utils_thread_layer_init();
     EXPECT_DEATH(
         {
             VornLifoSemaphore* semaphore = vorn_lifo_semaphore_init();

@@ -4,8 +4,8 @@
 #include "utils/vorn-mmap.h"
 
 #include "platform/mach-host.h"
+#include "utils/attached-thread.h"
 #include "utils/captured-log.h"
-#include "utils/thread-services-double.h"
 #include "utils/vorn-code-region.h"
 #include "utils/vorn-threads.h"
 
@@ -265,7 +265,8 @@ TEST(VornPhysicalMemory, AbortedStatisticsAreRetriedAndOtherFailuresWarn)
 // sampler may miss one window, so the unmap is tried up to 50 times.
 TEST(VornValloc, MapAndUnmapCallsRaiseTheInsideCriticalRegionFlag)
 {
-    VornThreadInfo* info = test_attach_thread_record();
+    AttachedThread self;
+    VornThreadInfo* info = self.info();
     const size_t size = 64 << 20;
     std::atomic<bool> seen{false};
     for (int attempt = 0; attempt < 50 && !seen.load(); attempt++) {
@@ -288,7 +289,6 @@ TEST(VornValloc, MapAndUnmapCallsRaiseTheInsideCriticalRegionFlag)
         EXPECT_EQ(__atomic_load_n(&info->inside_critical_region, __ATOMIC_SEQ_CST), 0);
     }
     EXPECT_TRUE(seen.load());
-    test_detach_thread_record();
 }
 
 TEST(VornMemAccount, KindsHaveTheirNames)

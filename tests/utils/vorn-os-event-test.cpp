@@ -1,9 +1,11 @@
 // OS events: waiting for one or all of several, timeouts on the steady clock, setting from
-// another thread, alertable waits ended by an interrupt (the shared record is freed exactly
-// once, which the sanitizer build checks) and the fatal misuses.
+// another thread, alertable waits of attached threads ended by an interrupt through their
+// record's token word (the shared record is freed exactly once, which the sanitizer build
+// checks) and the fatal misuses.
 #include "utils/vorn-os-event.h"
 
-#include "utils/thread-services-double.h"
+#include "utils/attached-thread.h"
+#include "utils/vorn-thread-interrupt.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +23,8 @@ double monotonic_ms()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-void pause_ms(int ms)
-{
-    struct timespec pause = {0, ms * 1000000L};
-    nanosleep(&pause, nullptr);
-}
+// The number of waiters registered on the event (read without the events' lock).
+uint32_t registered_waiters(const VornOSEvent& event) { return __atomic_load_n(&event.conds->len, __ATOMIC_ACQUIRE); }
 
 struct EventSet {
     explicit EventSet(std::vector<bool> initial) : events(initial.size())
@@ -75,7 +74,7 @@ TEST(VornOsEvent, SetFromAnotherThreadWakesEveryWaiter)
                 woken++;
         });
     }
-    pause_ms(20);
+    EXPECT_TRUE(wait_until_within([&] { return registered_waiters(set.events[1]) == 3; }));
     vorn_os_event_set(set.pointers[1]);
     for (auto& waiter : waiters)
         waiter.join();
@@ -83,7 +82,7 @@ TEST(VornOsEvent, SetFromAnotherThreadWakesEveryWaiter)
     EXPECT_EQ(set.events[1].conds->len, 0u);
     // All set: wait-all succeeds once the last one is set.
     std::thread late([&] {
-        pause_ms(10);
+        EXPECT_TRUE(wait_until_within([&] { return registered_waiters(set.events[0]) == 1; }));
         vorn_os_event_set(set.pointers[0]);
     });
     EXPECT_EQ(vorn_os_event_wait_multiple(set.pointers.data(), 2, true, VORN_INFINITE_WAIT, false), 0);
@@ -94,30 +93,52 @@ TEST(VornOsEvent, AlertableWaitEndsWhenTheThreadIsInterrupted)
 {
     EventSet set({false});
     for (int round = 0; round < 50; round++) {
-        std::atomic<TestThreadRecord*> record{nullptr};
+        std::atomic<VornThreadInfo*> record{nullptr};
+        std::atomic<bool> interrupt_sent{false};
         std::atomic<int> result{99};
+        std::atomic<bool> state_cleared{false};
         std::thread waiter([&] {
-            record = test_thread_record_current();
+            AttachedThread self;
+            record = self.info();
             result = vorn_os_event_wait_one(set.pointers[0], 10000, true);
-            test_clear_interrupt(test_thread_record_current());
+            // The record stays attached until the interrupter is done with it.
+            wait_until_within([&] { return interrupt_sent.load(); });
+            vorn_thread_info_clear_self_interrupt();
+            state_cleared = __atomic_load_n(&self.info()->interrupt_token, __ATOMIC_SEQ_CST) == nullptr;
         });
-        while (!record.load())
-            std::this_thread::yield();
-        if (round % 2)
-            pause_ms(1); // interrupt during the wait; otherwise possibly before it starts
-        test_interrupt_thread(record.load());
+        ASSERT_TRUE(wait_until_within([&] { return record.load() != nullptr; })) << round;
+        // Odd rounds interrupt during the wait, once its token is in the word; even ones
+        // possibly before the wait starts.
+        if (round % 2) {
+            EXPECT_TRUE(wait_until_within([&] { return thread_holds_interrupt_token(record.load()); })) << round;
+        }
+        vorn_thread_info_finish_interrupt(vorn_thread_info_prepare_interrupt(record.load()));
+        interrupt_sent = true;
         waiter.join();
         EXPECT_EQ(result.load(), VORN_OS_EVENT_WAIT_RET_ALERTED) << round;
+        EXPECT_TRUE(state_cleared.load()) << round;
     }
 }
 
+// The wait's token sits in the record's word for as long as it waits and is taken back
+// unrun when the wait ends without an interrupt.
 TEST(VornOsEvent, AlertableWaitThatIsNotInterruptedAnswersNormally)
 {
+    AttachedThread self;
     EventSet set({false, true});
-    uint64_t callbacks = test_interrupt_callbacks_run();
     EXPECT_EQ(vorn_os_event_wait_multiple(set.pointers.data(), 2, false, 100, true), 1);
+    EXPECT_EQ(__atomic_load_n(&self.info()->interrupt_token, __ATOMIC_SEQ_CST), nullptr);
     EXPECT_EQ(vorn_os_event_wait_one(set.pointers[0], 10, true), VORN_OS_EVENT_WAIT_RET_TIMEOUT);
-    EXPECT_EQ(test_interrupt_callbacks_run(), callbacks);
+    EXPECT_EQ(__atomic_load_n(&self.info()->interrupt_token, __ATOMIC_SEQ_CST), nullptr);
+    std::atomic<bool> token_seen{false};
+    std::thread setter([&] {
+        token_seen = wait_until_within([&] { return thread_holds_interrupt_token(self.info()); });
+        vorn_os_event_set(set.pointers[0]);
+    });
+    EXPECT_EQ(vorn_os_event_wait_one(set.pointers[0], 120000, true), VORN_OS_EVENT_WAIT_RET_SUCCESS_0);
+    setter.join();
+    EXPECT_TRUE(token_seen.load());
+    EXPECT_EQ(__atomic_load_n(&self.info()->interrupt_token, __ATOMIC_SEQ_CST), nullptr);
 }
 
 TEST(VornOsEventDeathTest, MisuseIsFatal)
@@ -137,8 +158,7 @@ TEST(VornOsEventDeathTest, MisuseIsFatal)
             std::thread waiter([&] { vorn_os_event_wait_one(&lonely, VORN_INFINITE_WAIT, false); });
             waiter.detach();
             // The waiter registers under the event's lock; give a slow machine up to ten seconds.
-            for (int waited = 0; __atomic_load_n(&lonely.conds->len, __ATOMIC_ACQUIRE) == 0 && waited < 10000; ++waited)
-                pause_ms(1);
+            wait_until_within([&] { return registered_waiters(lonely) != 0; }, std::chrono::seconds(10));
             vorn_os_event_destroy(&lonely);
         },
         "vorn_os_event_destroy: cannot destroy osevent, there are still 1 threads waiting on it");
