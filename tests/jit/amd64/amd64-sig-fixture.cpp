@@ -3,19 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <deque>
 #include <map>
-#include <string>
 
-#include "metadata/assembly-load-context.h"
 #include "metadata/class-internals.h"
-#include "metadata/class-lookup.h"
 #include "metadata/class-layout.h"
-#include "marshal/marshal-init.h"
+#include "metadata/class-lookup.h"
 #include "metadata/class-methods-slots.h"
-#include "support/runtime-core-double.h"
-#include "support/test-host.h"
 
 namespace amd64_sig {
 namespace {
@@ -25,14 +19,7 @@ VornImage *fixture_image;
 bool prepare()
 {
     static bool done = [] {
-        // Native layouts of structure parameters are published under the marshalling lock.
-        vorn_marshal_init();
-        if (!test_host::load_corlib(std::string(VORN_CORELIB_DIR) + "/System.Private.CoreLib.dll"))
-            return false;
-        runtime_double::set_init_class_hook(true);
-        VornAssembly *a =
-            test_host::open_assembly(vorn_alc_get_default(), std::string(AMD64_FIXTURE_DIR) + "/Amd64CallInfo.dll");
-        fixture_image = a ? vorn_assembly_get_image_internal(a) : nullptr;
+        fixture_image = load_fixture_image();
         return fixture_image != nullptr;
     }();
     return done;

@@ -1,6 +1,7 @@
 // Signatures for the placement tests, built by hand over primitive types and the struct types of
 // the IL fixture (loaded once with our core library). Built signatures live until the process
-// ends.
+// ends. How the fixture loads is the binary's own: amd64-sig-load.cpp over the runtime-core
+// double, or the engine's start-up in the binaries on the whole engine.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +9,17 @@
 
 #include "metadata/method-signature.h"
 
+struct VornImage;
+
 namespace amd64_sig {
 
 enum : uint32_t { SIG_HASTHIS = 1, SIG_PINVOKE = 2, SIG_VARARG = 4 };
 
 // Loads the core library and the fixture once; false when either fails to load.
 bool prepare();
+// The fixture's image with the core library loaded beside it, null when either fails to load;
+// defined by each binary that links this file, called once by prepare().
+VornImage *load_fixture_image();
 // A data-less type of a primitive kind.
 VornType *prim(uint8_t kind);
 // The by-value type of struct CI.<name> of the fixture.

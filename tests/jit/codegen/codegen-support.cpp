@@ -2,46 +2,16 @@
 #include "codegen-support.h"
 
 #include "eglib/glib.h"
-#include "engine/jit-compile-services.h"
-#include "engine/jump-info.h"
 #include "jit/jit-regalloc.h"
 #include "jit/amd64-emit-int.h"
 #include "jit/jit-codegen.h"
 #include "metadata/mem-manager.h"
 #include "metadata/mempool.h"
-#include "utils/vorn-codeman.h"
 #include "utils/vorn-error.h"
-
-const uint8_t resolved_patch_failure[1] = {0};
-std::vector<int> resolved_kinds;
-
-void *vorn_resolve_patch_target_ext(VornMemManager *, VornMethod *, uint8_t *code, VornJumpInfo *ji, bool,
-                                    VornError *error)
-{
-    resolved_kinds.push_back(ji->type);
-    switch (ji->type) {
-    case VORN_PATCH_INFO_BB:
-        return code + ji->data.bb->native_offset;
-    case VORN_PATCH_INFO_SWITCH:
-        return static_cast<VornSwitchTable *>(ji->data.target)->table;
-    case VORN_PATCH_INFO_ABS:
-        if (ji->data.target == resolved_patch_failure) {
-            vorn_error_set_generic_error(error, "System", "InvalidProgramException", "%s",
-                                         "Could not resolve the test target.");
-            return nullptr;
-        }
-        return ji->data.target;
-    default:
-        return ji->data.target;
-    }
-}
 
 VornMemManager *codegen_mem_manager()
 {
-    static VornMemManager *mm = [] {
-        vorn_code_manager_init();
-        return vorn_mem_manager_new(nullptr, 0, false);
-    }();
+    static VornMemManager *mm = vorn_mem_manager_new(nullptr, 0, false);
     return mm;
 }
 
@@ -49,7 +19,6 @@ CodegenUnit::CodegenUnit(bool omit_fp)
 {
     static bool registered = (amd64_register_int_emitters(), true);
     (void)registered;
-    resolved_kinds.clear();
     header = g_new0(VornMethodHeader, 1);
     cfg = g_new0(VornCfg, 1);
     cfg->mempool = vorn_mempool_new();

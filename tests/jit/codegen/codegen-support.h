@@ -1,6 +1,6 @@
 // Fixtures of the code-generation tests: a compile unit of hand-built blocks with hard registers
-// and its own memory manager, an IL method header with clauses and the IL-offset block map, and
-// the patch resolver's double (resolved_patch_failure marks a target whose resolution fails).
+// and its own memory manager, and an IL method header with clauses and the IL-offset block map.
+// Its patches resolve through the engine's own resolver.
 #pragma once
 
 #include <cstdint>
@@ -12,11 +12,6 @@
 #include "metadata/method-signature.h"
 
 struct VornMemManager;
-
-// An ABS patch with this target fails to resolve with "Could not resolve the test target."
-extern const uint8_t resolved_patch_failure[1];
-// Patches the double resolved, by kind.
-extern std::vector<int> resolved_kinds;
 
 struct CodegenUnit {
     VornCfg *cfg;

@@ -12,8 +12,10 @@
 #include "engine/jit-mem-manager.h"
 #include "engine/patch-resolve.h"
 #include "engine/unwind.h"
+#include "jit/amd64/amd64-sig-fixture.h"
 #include "jit/jit-codegen.h"
 #include "metadata/assembly-load-context.h"
+#include "metadata/class-services.h"
 #include "metadata/mem-manager.h"
 #include "metadata/mempool.h"
 #include "utils/vorn-error.h"
@@ -202,6 +204,26 @@ TEST(Codegen, SequencePointDeduplicationFollowsTheSwitches)
     }
 }
 
+// Whether [p, p + bytes) lies in one code chunk of mm.
+bool in_code_memory(VornMemManager *mm, const void *p, size_t bytes)
+{
+    struct Query {
+        const uint8_t *p;
+        size_t bytes;
+        bool found;
+    } q{static_cast<const uint8_t *>(p), bytes, false};
+    vorn_mem_manager_code_foreach(
+        mm,
+        [](void *data, int chunk_size, int, void *user) {
+            auto *query = static_cast<Query *>(user);
+            auto *start = static_cast<const uint8_t *>(data);
+            query->found = query->p >= start && query->p + query->bytes <= start + chunk_size;
+            return query->found ? 1 : 0;
+        },
+        &q);
+    return q.found;
+}
+
 TEST(Codegen, SwitchTableHoldsTargetOffsetsInCodeMemory)
 {
     CodegenUnit u;
@@ -211,6 +233,8 @@ TEST(Codegen, SwitchTableHoldsTargetOffsetsInCodeMemory)
     VornBasicBlock *exit = u.block();
     u.add(a, OP_ICONST, RAX, -1, 1);
     u.add(b, OP_ICONST, RAX, -1, 2);
+    // The table's addresses live with the code of the method's class: the default context's.
+    u.method.klass = vorn_defaults.object_class;
     VornBasicBlock *targets[] = {b, nullptr, a, b};
     VornSwitchTable table{targets, 4};
     VornInst *jt = u.add(entry, OP_JUMP_TABLE, RDI);
@@ -228,14 +252,23 @@ TEST(Codegen, SwitchTableHoldsTargetOffsetsInCodeMemory)
     auto *slots = reinterpret_cast<uint64_t *>(table.table);
     ASSERT_NE(slots, nullptr);
     EXPECT_NE(static_cast<void *>(slots), static_cast<void *>(targets));
+    EXPECT_TRUE(in_code_memory(codegen_mem_manager(), slots, 4 * sizeof(uint64_t)));
     EXPECT_EQ(slots[0], (uint64_t)b->native_offset);
     EXPECT_EQ(slots[1], 0u);
     EXPECT_EQ(slots[2], (uint64_t)a->native_offset);
     EXPECT_EQ(slots[3], (uint64_t)b->native_offset);
-    // The mov of the table address carries it after patching.
+    // After patching, the mov of the table address carries the resolved table: the targets'
+    // code addresses, in code memory of the method's class.
     uint64_t embedded;
     std::memcpy(&embedded, u.cfg->native_code + ji->ip.i + 2, 8);
-    EXPECT_EQ(embedded, reinterpret_cast<uint64_t>(slots));
+    auto *resolved = reinterpret_cast<uint64_t *>(embedded);
+    ASSERT_NE(resolved, nullptr);
+    EXPECT_NE(resolved, slots);
+    EXPECT_TRUE(in_code_memory(vorn_alc_get_memory_manager(vorn_alc_get_default()), resolved, 4 * sizeof(uint64_t)));
+    uint64_t code = reinterpret_cast<uint64_t>(u.cfg->native_code);
+    EXPECT_EQ(resolved[0], code + (uint64_t)b->native_offset);
+    EXPECT_EQ(resolved[2], code + (uint64_t)a->native_offset);
+    EXPECT_EQ(resolved[3], code + (uint64_t)b->native_offset);
 }
 
 TEST(Codegen, AbsolutePatchTakesTheRegisteredKind)
@@ -286,40 +319,45 @@ TEST(Codegen, ThunkAreaFollowsTheCodeZeroed)
 }
 
 // Mend: a patch that cannot be resolved leaves nothing reserved; the next reservation gets the
-// same memory back.
+// same memory back. The patch is a token of the core library past its type table.
 TEST(Codegen, PatchResolutionFailureGivesTheReservationBack)
 {
     CodegenUnit u;
     VornBasicBlock *entry = u.block();
     u.block();
     VornInst *c = u.add(entry, OP_JUMP_TABLE, RDI);
-    c->inst_p0 = const_cast<uint8_t *>(resolved_patch_failure);
-    c->inst_c1 = VORN_PATCH_INFO_ABS;
+    c->inst_p0 = vorn_jump_info_token_new(u.cfg->mempool, vorn_defaults.corlib, 0x02FFFFFFu);
+    c->inst_c1 = VORN_PATCH_INFO_LDTOKEN;
     u.codegen();
     EXPECT_EQ(u.cfg->exception_type, VORN_EXCEPTION_ERROR_RECORD);
     EXPECT_FALSE(is_ok(u.cfg->error));
-    EXPECT_EQ(std::string(vorn_error_get_message(u.cfg->error)).rfind("Could not resolve the test target.", 0), 0u);
+    EXPECT_EQ(vorn_error_get_error_code(u.cfg->error), VORN_ERROR_BAD_IMAGE);
+    EXPECT_EQ(std::string(vorn_error_get_message(u.cfg->error)).rfind("Invalid typedef token 2ffffff", 0), 0u);
     auto *next = static_cast<uint8_t *>(vorn_mem_manager_code_reserve(codegen_mem_manager(), 16));
     EXPECT_EQ(next, u.cfg->native_code);
     vorn_mem_manager_code_commit(codegen_mem_manager(), next, 16, 0);
 }
 
-// The default load context's memory manager holds the callee's jump sites; the check runs in a
-// fresh child process that creates that context itself, so it does not depend on what earlier
-// tests of this binary set up. Exit codes name the failing check.
+// The default load context's memory manager holds the jump sites of the fixture's methods, in its
+// engine record; the check runs in a fresh child process, where only start-up has used that
+// record, so it does not depend on what earlier tests of this binary compiled. Exit codes name
+// the failing check.
 int register_and_patch_jump_sites()
 {
-    vorn_alcs_init();
+    if (!amd64_sig::prepare())
+        return 6;
+    VornMethod *callee = amd64_sig::fixture_method("Methods", "Probe");
+    if (!callee)
+        return 7;
     CodegenUnit u;
-    VornClass klass{};
-    VornMethod callee{};
-    callee.klass = &klass;
     VornMemManager *mm = vorn_alc_get_memory_manager(vorn_alc_get_default());
-    VornJitMemManager record{};
-    record.jump_target_hash = vorneg_g_hash_table_new(nullptr, nullptr);
-    mm->runtime_info = &record;
-    vorn_add_patch_info(u.cfg, 17, VORN_PATCH_INFO_METHOD_JUMP, &callee);
-    vorn_add_patch_info(u.cfg, 3, VORN_PATCH_INFO_METHOD, &callee);
+    if (m_method_get_mem_manager(callee) != mm)
+        return 5;
+    VornJitMemManager *record = jit_mm_for_mem_manager(mm);
+    if (!record || !record->jump_target_hash || vorneg_g_hash_table_size(record->jump_target_hash) != 0u)
+        return 8;
+    vorn_add_patch_info(u.cfg, 17, VORN_PATCH_INFO_METHOD_JUMP, callee);
+    vorn_add_patch_info(u.cfg, 3, VORN_PATCH_INFO_METHOD, callee);
     // The jump site at 17 loads its target into a register through an 8-aligned immediate.
     alignas(8) static uint8_t buffer[48];
     uint8_t *code = buffer + 5;
@@ -327,8 +365,12 @@ int register_and_patch_jump_sites()
     memcpy(code + 17, mov_rax_imm64, sizeof(mov_rax_imm64));
     u.cfg->native_code = code;
     vorn_postprocess_patches_after_ji_publish(u.cfg);
+    // Only the jump site is registered, under the callee.
+    auto *sites = static_cast<GSList *>(vorneg_g_hash_table_lookup(record->jump_target_hash, callee));
+    if (vorneg_g_slist_length(sites) != 1u || sites->data != code + 17)
+        return 9;
     // The registered site is what the method's code, once known, is patched into; only that one.
-    mini_patch_jump_sites(&callee, reinterpret_cast<void *>(0xC0DE));
+    mini_patch_jump_sites(callee, reinterpret_cast<void *>(0xC0DE));
     uint64_t target, at_3;
     memcpy(&target, code + 19, 8);
     memcpy(&at_3, code + 3, 8);
@@ -337,9 +379,9 @@ int register_and_patch_jump_sites()
         return 1;
     if (at_3 != 0u)
         return 2;
-    if (vorneg_g_hash_table_size(record.jump_target_hash) != 0u)
+    if (vorneg_g_hash_table_size(record->jump_target_hash) != 0u)
         return 3;
-    if (mini_get_rgctx_access_for_method(&callee) != VORN_RGCTX_ACCESS_MRGCTX)
+    if (mini_get_rgctx_access_for_method(callee) != VORN_RGCTX_ACCESS_MRGCTX)
         return 4;
     return 0;
 }
