@@ -20,7 +20,7 @@
 #include "metadata/class-services.h"
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using pe_builder::Bytes;
 
 pe_builder::Bytes plain_class_image()
 {

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "metadata/opcodes.h"
+#include "support/pe-image-builder.h"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using pe_builder::Bytes;
 
 struct DecodedOpcode {
     int value;
