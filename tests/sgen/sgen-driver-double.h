@@ -1,5 +1,6 @@
-// Test support of the collection driver: collections recorded from the GC trace, the collector's
-// basic start-up for in-process tests, and the option layer's debug output and warnings.
+// Test support of the collection driver: the sizes, the nursery size and the scan recorder the
+// collector suites share, collections recorded from the GC trace, the collector's basic start-up
+// for in-process tests, and the option layer's debug output and warnings.
 #pragma once
 
 #include <cstddef>
