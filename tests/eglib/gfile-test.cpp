@@ -13,6 +13,7 @@
 #include "eglib/genv.h"
 #include "eglib/gmem.h"
 #include "log-capture.h"
+#include "owned-text.h"
 
 namespace fs = std::filesystem;
 
@@ -71,10 +72,6 @@ TEST(FileError, MapsEveryKnownErrno) {
     for (auto [err_no, code] : table)
         EXPECT_EQ(vorneg_g_file_error_from_errno(err_no), code) << err_no;
 }
-
-struct ErrorDeleter {
-    void operator()(GError *error) const { vorneg_g_error_free(error); }
-};
 
 TEST(OpenTmp, TemplateErrors) {
     const std::pair<const char *, const char *> cases[] = {

@@ -9,12 +9,9 @@
 #include <vector>
 
 #include "eglib/gmem.h"
+#include "owned-text.h"
 
 namespace {
-
-struct ErrorDeleter {
-    void operator()(GError *error) const { vorneg_g_error_free(error); }
-};
 
 struct FreeDeleter {
     void operator()(void *block) const { vorneg_g_free(block); }

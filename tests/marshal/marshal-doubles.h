@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@
 #include "metadata/image.h"
 
 namespace marshal_double {
+
+// Code bytes of a method body, as the tests compare them.
+using Bytes = std::vector<uint8_t>;
 
 // Number of dynamic methods vorn_free_method freed (after start()), and whether the signature was
 // one of theirs (freed with its method).

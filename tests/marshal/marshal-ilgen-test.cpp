@@ -26,7 +26,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using marshal_double::Bytes;
 
 VornComponentMarshalIlgen *component()
 {

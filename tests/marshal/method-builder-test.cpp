@@ -17,7 +17,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using marshal_double::Bytes;
 
 VornClass *object_class()
 {

@@ -20,7 +20,7 @@
 #include "metadata/class-services.h"
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using pe_builder::Bytes;
 
 pe_builder::Bytes plain_class_image()
 {
@@ -48,7 +48,7 @@ pe_builder::Bytes plain_class_image()
     return image_test::image_from(tables, heaps);
 }
 
-struct World {
+struct AttrBlobWorld {
     std::vector<void *> owned;
     // The image blobs are decoded for: a real one whose only class besides <Module> is
     // App.Plain (no parent, not an enum), so name lookups find that class and nothing else.
@@ -76,7 +76,7 @@ struct World {
         return k;
     }
 
-    World()
+    AttrBlobWorld()
     {
         image_test::prepare();
         image_owner.reset(image_test::open_bytes(plain_class_image()));
@@ -103,7 +103,7 @@ struct World {
         attr->fields = fields;
         reinterpret_cast<VornClassDef *>(attr)->field_count = 2;
     }
-    ~World()
+    ~AttrBlobWorld()
     {
         for (void *p : owned)
             vorneg_g_free(p);
@@ -136,13 +136,13 @@ struct World {
     }
 };
 
-struct Decoded {
+struct DecodedArgs {
     VornDecodeCustomAttr *args = nullptr;
     std::string error;
-    ~Decoded() { vorn_reflection_free_custom_attr_data_args_noalloc(args); }
+    ~DecodedArgs() { vorn_reflection_free_custom_attr_data_args_noalloc(args); }
 };
 
-void decode(World &w, VornMethod *ctor, const Bytes &blob, Decoded *out)
+void decode(AttrBlobWorld &w, VornMethod *ctor, const Bytes &blob, DecodedArgs *out)
 {
     VornError error;
     error_init(&error);
@@ -183,15 +183,15 @@ int32_t int_value(const VornDecodedAttrValue *v)
 
 TEST(CustomAttrNoAlloc, PrologAndNamedCountAreRequired)
 {
-    World w;
+    AttrBlobWorld w;
     VornMethod *ctor = w.ctor({});
     const Bytes cases[] = {{}, {0x01}, {0x02, 0x00, 0x00, 0x00}, {0x01, 0x00}, {0x01, 0x00, 0x00}};
     for (const Bytes &b : cases) {
-        Decoded d;
+        DecodedArgs d;
         decode(w, ctor, b, &d);
         EXPECT_NE(d.error.find(kFormat), std::string::npos) << d.error;
     }
-    Decoded d;
+    DecodedArgs d;
     decode(w, ctor, {0x01, 0x00, 0x00, 0x00}, &d);
     ASSERT_NE(d.args, nullptr);
     EXPECT_EQ(d.args->typed_args_num, 0);
@@ -200,7 +200,7 @@ TEST(CustomAttrNoAlloc, PrologAndNamedCountAreRequired)
 
 TEST(CustomAttrNoAlloc, PrimitivesEnumsAndDateTime)
 {
-    World w;
+    AttrBlobWorld w;
     VornType u8{}, r8{}, boolean{};
     u8.type = VORN_TYPE_U1;
     r8.type = VORN_TYPE_R8;
@@ -208,7 +208,7 @@ TEST(CustomAttrNoAlloc, PrimitivesEnumsAndDateTime)
     VornMethod *ctor = w.ctor({&w.int32_class->byval_arg, &u8, &w.color->byval_arg, &w.datetime->byval_arg, &r8, &boolean});
     Bytes b = blob({{0x2A, 0, 0, 0}, {0xFE}, {3, 0, 0, 0}, {1, 2, 3, 4, 5, 6, 7, 8}, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F},
                     {1}, kNoNamed});
-    Decoded d;
+    DecodedArgs d;
     decode(w, ctor, b, &d);
     ASSERT_NE(d.args, nullptr) << d.error;
     ASSERT_EQ(d.args->typed_args_num, 6);
@@ -228,11 +228,11 @@ TEST(CustomAttrNoAlloc, PrimitivesEnumsAndDateTime)
 
 TEST(CustomAttrNoAlloc, StringsPointIntoTheBlob)
 {
-    World w;
+    AttrBlobWorld w;
     VornType *s = &w.string_class->byval_arg;
     VornMethod *ctor = w.ctor({s, s, s});
     Bytes b = blob({{0xFF}, {0x00}, str("abc"), kNoNamed});
-    Decoded d;
+    DecodedArgs d;
     decode(w, ctor, b, &d);
     ASSERT_NE(d.args, nullptr) << d.error;
     EXPECT_EQ(d.args->typed_args[0], nullptr);
@@ -245,7 +245,7 @@ TEST(CustomAttrNoAlloc, StringsPointIntoTheBlob)
 
 TEST(CustomAttrNoAlloc, TruncatedAndOversizedValuesAreFormatErrors)
 {
-    World w;
+    AttrBlobWorld w;
     VornType *s = &w.string_class->byval_arg;
     VornType *ints = w.array_of(w.int32_class);
     struct {
@@ -266,7 +266,7 @@ TEST(CustomAttrNoAlloc, TruncatedAndOversizedValuesAreFormatErrors)
         {"huge named count", {}, blob({{0xFF, 0xFF}, {0x53}})},
     };
     for (const auto &c : cases) {
-        Decoded d;
+        DecodedArgs d;
         decode(w, w.ctor(c.params), c.blob, &d);
         EXPECT_NE(d.error.find(kFormat), std::string::npos) << c.what << ": " << d.error;
     }
@@ -274,13 +274,13 @@ TEST(CustomAttrNoAlloc, TruncatedAndOversizedValuesAreFormatErrors)
 
 TEST(CustomAttrNoAlloc, ArraysNullEmptyAndFilled)
 {
-    World w;
+    AttrBlobWorld w;
     VornType *ints = w.array_of(w.int32_class);
     VornType *strings = w.array_of(w.string_class);
     VornMethod *ctor = w.ctor({ints, ints, ints, strings});
     Bytes b = blob({{0xFF, 0xFF, 0xFF, 0xFF}, {0, 0, 0, 0}, {2, 0, 0, 0, 7, 0, 0, 0, 9, 0, 0, 0},
                     {2, 0, 0, 0, 0xFF}, str("xy"), kNoNamed});
-    Decoded d;
+    DecodedArgs d;
     decode(w, ctor, b, &d);
     ASSERT_NE(d.args, nullptr) << d.error;
     EXPECT_EQ(d.args->typed_args[0], nullptr);
@@ -297,11 +297,11 @@ TEST(CustomAttrNoAlloc, ArraysNullEmptyAndFilled)
 
 TEST(CustomAttrNoAlloc, ObjectValuesByTag)
 {
-    World w;
+    AttrBlobWorld w;
     VornType *o = &w.object_class->byval_arg;
     VornMethod *ctor = w.ctor({o, o, o});
     Bytes b = blob({{0x08, 5, 0, 0, 0}, {0x0E}, str("hi"), {0x1D, 0x08, 1, 0, 0, 0, 6, 0, 0, 0}, kNoNamed});
-    Decoded d;
+    DecodedArgs d;
     decode(w, ctor, b, &d);
     ASSERT_NE(d.args, nullptr) << d.error;
     EXPECT_EQ(d.args->typed_args[0]->type, VORN_TYPE_I4);
@@ -316,7 +316,7 @@ TEST(CustomAttrNoAlloc, ObjectValuesByTag)
 
 TEST(CustomAttrNoAlloc, DeeplyNestedObjectArraysAreRefused)
 {
-    World w;
+    AttrBlobWorld w;
     Bytes nested;
     for (int i = 0; i < 200; ++i) {
         Bytes level = {0x1D, 0x51, 1, 0, 0, 0};
@@ -325,56 +325,56 @@ TEST(CustomAttrNoAlloc, DeeplyNestedObjectArraysAreRefused)
     nested.push_back(0x08);
     for (int i = 0; i < 4; ++i)
         nested.push_back(0);
-    Decoded d;
+    DecodedArgs d;
     decode(w, w.ctor({&w.object_class->byval_arg}), blob({nested, kNoNamed}), &d);
     EXPECT_NE(d.error.find(kFormat), std::string::npos) << d.error;
 }
 
 TEST(CustomAttrNoAlloc, TypeArgumentsAndUnresolvableNames)
 {
-    World w;
+    AttrBlobWorld w;
     VornType *t = &w.type_class->byval_arg;
     VornError error;
     error_init(&error);
     VornClass *plain = vorn_class_from_name_checked(w.image, "App", "Plain", &error);
     ASSERT_NE(plain, nullptr) << vorn_error_get_message(&error);
     vorn_error_cleanup(&error);
-    Decoded d;
+    DecodedArgs d;
     decode(w, w.ctor({t, t}), blob({str("App.Plain"), {0xFF}, kNoNamed}), &d);
     ASSERT_NE(d.args, nullptr) << d.error;
     EXPECT_EQ(d.args->typed_args[0]->value, &plain->byval_arg);
     EXPECT_EQ(d.args->typed_args[1], nullptr);
 
-    Decoded boxed_type;
+    DecodedArgs boxed_type;
     decode(w, w.ctor({&w.object_class->byval_arg}), blob({{0x50}, str("App.Plain"), kNoNamed}), &boxed_type);
     ASSERT_NE(boxed_type.args, nullptr) << boxed_type.error;
     EXPECT_EQ(boxed_type.args->typed_args[0]->type, VORN_TYPE_OBJECT);
     EXPECT_EQ(boxed_type.args->typed_args[0]->value, &plain->byval_arg);
 
-    Decoded not_enum;
+    DecodedArgs not_enum;
     decode(w, w.ctor({&w.object_class->byval_arg}), blob({{0x55}, str("App.Plain"), {0, 0, 0, 0}, kNoNamed}),
            &not_enum);
     EXPECT_NE(not_enum.error.find(kFormat), std::string::npos) << not_enum.error;
 
-    Decoded missing;
+    DecodedArgs missing;
     decode(w, w.ctor({t}), blob({str("Nope"), kNoNamed}), &missing);
     EXPECT_EQ(missing.error.rfind("Could not load type Nope while decoding custom attribute: ", 0), 0u)
         << missing.error;
 
-    Decoded missing_enum;
+    DecodedArgs missing_enum;
     decode(w, w.ctor({&w.object_class->byval_arg}), blob({{0x55}, str("Gone"), {0, 0, 0, 0}, kNoNamed}),
            &missing_enum);
     EXPECT_EQ(missing_enum.error.rfind("Could not load enum type Gone while decoding custom attribute", 0), 0u)
         << missing_enum.error;
 
-    Decoded object_type_not_null;
+    DecodedArgs object_type_not_null;
     decode(w, w.ctor({&w.object_class->byval_arg}), blob({{0x50, 0xFF}, kNoNamed}), &object_type_not_null);
     EXPECT_FALSE(object_type_not_null.error.empty());
 }
 
 TEST(CustomAttrNoAlloc, NamedFields)
 {
-    World w;
+    AttrBlobWorld w;
     Bytes named = {0x02, 0x00, 0x53, 0x08};
     Bytes count = str("Count");
     named.insert(named.end(), count.begin(), count.end());
@@ -386,7 +386,7 @@ TEST(CustomAttrNoAlloc, NamedFields)
     named.insert(named.end(), shade.begin(), shade.end());
     Bytes shade_value = {1, 0, 0, 0};
     named.insert(named.end(), shade_value.begin(), shade_value.end());
-    Decoded d;
+    DecodedArgs d;
     decode(w, w.ctor({}), blob({named}), &d);
     ASSERT_NE(d.args, nullptr) << d.error;
     ASSERT_EQ(d.args->named_args_num, 2);
@@ -400,13 +400,13 @@ TEST(CustomAttrNoAlloc, NamedFields)
     Bytes nope = str("Nope");
     missing.insert(missing.end(), nope.begin(), nope.end());
     missing.insert(missing.end(), {1, 0, 0, 0});
-    Decoded m;
+    DecodedArgs m;
     decode(w, w.ctor({}), blob({missing}), &m);
     EXPECT_NE(m.error.find(kFormat), std::string::npos) << m.error;
 
     Bytes other_kind = {0x01, 0x00, 0x60, 0x08};
     other_kind.insert(other_kind.end(), count.begin(), count.end());
-    Decoded o;
+    DecodedArgs o;
     decode(w, w.ctor({}), blob({other_kind}), &o);
     ASSERT_NE(o.args, nullptr) << o.error;
     EXPECT_EQ(o.args->named_args[0], nullptr);
@@ -414,7 +414,7 @@ TEST(CustomAttrNoAlloc, NamedFields)
 
 TEST(CustomAttrNoAlloc, EveryTruncationOfAGoodBlobFailsCleanly)
 {
-    World w;
+    AttrBlobWorld w;
     VornType *o = &w.object_class->byval_arg;
     VornType *ints = w.array_of(w.int32_class);
     Bytes named = {0x01, 0x00, 0x53, 0x08};
@@ -423,11 +423,11 @@ TEST(CustomAttrNoAlloc, EveryTruncationOfAGoodBlobFailsCleanly)
     named.insert(named.end(), {7, 0, 0, 0});
     Bytes full = blob({{0x0E}, str("hello"), {2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}, named});
     VornMethod *ctor = w.ctor({o, ints});
-    Decoded whole;
+    DecodedArgs whole;
     decode(w, ctor, full, &whole);
     ASSERT_NE(whole.args, nullptr) << whole.error;
     for (size_t cut = 0; cut < full.size(); ++cut) {
-        Decoded d;
+        DecodedArgs d;
         decode(w, ctor, Bytes(full.begin(), full.begin() + cut), &d);
         EXPECT_FALSE(d.error.empty()) << cut;
     }

@@ -19,8 +19,7 @@
 namespace {
 
 using pdb_test::Bytes;
-
-const uint8_t kGuid[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+using pdb_test::kGuid;
 
 int32_t seq_point_answer(VornMethod *, int32_t native_offset)
 {

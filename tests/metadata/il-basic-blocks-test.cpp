@@ -12,10 +12,11 @@
 #include "eglib/glib.h"
 #include "metadata/il-basic-blocks.h"
 #include "metadata/method-header.h"
+#include "support/pe-image-builder.h"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using pe_builder::Bytes;
 
 struct Body {
     Bytes code;

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -19,26 +18,6 @@ using namespace pe_builder;
 using namespace image_test;
 
 namespace {
-
-class TempDir {
-public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/vorn-image-XXXXXX";
-        path_ = mkdtemp(pattern);
-    }
-    ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-    std::string write(const std::string &name, const Bytes &bytes) const
-    {
-        std::string file = path_ + "/" + name;
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
-        return file;
-    }
-    const std::string &path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 class ImageStorage : public ::testing::Test {
 protected:

@@ -1,6 +1,14 @@
 // Helpers shared by the image-layer tests. See image-test-support.h.
 #include "image-test-support.h"
 
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
 #include "eglib/glib.h"
 #include "metadata/assembly-hooks.h"
 #include "support/test-host.h"
@@ -105,6 +113,32 @@ VornImage *registered(VornAssemblyLoadContext *alc, const std::string &image_nam
 VornImage *registered_by_assembly(VornAssemblyLoadContext *alc, const std::string &assembly_name)
 {
     return lookup(vorn_loaded_images_get_by_name_hash(vorn_alc_get_loaded_images(alc)), assembly_name);
+}
+
+TempDir::TempDir()
+{
+    char pattern[] = "/tmp/vorn-image-XXXXXX";
+    if (mkdtemp(pattern))
+        path_ = pattern;
+    else
+        ADD_FAILURE() << "no temporary directory: " << std::strerror(errno);
+}
+
+TempDir::~TempDir()
+{
+    if (path_.empty())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDir::write(const std::string &name, const pe_builder::Bytes &bytes) const
+{
+    if (path_.empty())
+        return "";
+    std::string file = path_ + "/" + name;
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    return file;
 }
 
 } // namespace image_test

@@ -63,4 +63,19 @@ pe_builder::Bytes assembly_image(const std::string &name, const std::vector<std:
 VornImage *registered(VornAssemblyLoadContext *alc, const std::string &image_name);
 VornImage *registered_by_assembly(VornAssemblyLoadContext *alc, const std::string &assembly_name);
 
+// A fresh directory under /tmp, removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    // Writes the bytes to file `name` of the directory and returns the file's path.
+    std::string write(const std::string &name, const pe_builder::Bytes &bytes) const;
+    const std::string &path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 } // namespace image_test

@@ -15,7 +15,7 @@
 #include "metadata/class-services.h"
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using pe_builder::Bytes;
 
 VornMarshalSpec *parse(const Bytes &blob)
 {

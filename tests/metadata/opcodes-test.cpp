@@ -6,20 +6,21 @@
 #include <vector>
 
 #include "metadata/opcodes.h"
+#include "support/pe-image-builder.h"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using pe_builder::Bytes;
 
-struct Decoded {
+struct DecodedOpcode {
     int value;
     int size;
 };
 
-Decoded decode(const Bytes &bytes)
+DecodedOpcode decode(const Bytes &bytes)
 {
     const unsigned char *ip = bytes.data();
-    Decoded d{};
+    DecodedOpcode d{};
     d.size = vorn_opcode_value_and_size(&ip, bytes.data() + bytes.size(), &d.value);
     return d;
 }
@@ -36,7 +37,7 @@ class OpcodeSizeTest : public ::testing::TestWithParam<SizeCase> {};
 TEST_P(OpcodeSizeTest, DecodesNumberAndSize)
 {
     const SizeCase &c = GetParam();
-    Decoded d = decode(c.bytes);
+    DecodedOpcode d = decode(c.bytes);
     EXPECT_EQ(d.value, c.value) << c.what;
     EXPECT_EQ(d.size, c.size) << c.what;
     EXPECT_EQ(vorn_opcode_size(c.bytes.data(), c.bytes.data() + c.bytes.size()), c.size) << c.what;
@@ -180,12 +181,12 @@ TEST(OpcodeTable, EveryOpcodeRoundTripsWithItsOperandSize)
         }
         size_t expected = bytes.size() + operand_bytes[vorn_opcodes[number].argument];
         bytes.resize(expected, 0);
-        Decoded d = decode(bytes);
+        DecodedOpcode d = decode(bytes);
         EXPECT_EQ(d.value, number);
         EXPECT_EQ(d.size, static_cast<int>(expected)) << vorn_opcode_name(number);
         bytes.pop_back();
         if (!bytes.empty() && expected > 1) {
-            Decoded cut = decode(bytes);
+            DecodedOpcode cut = decode(bytes);
             EXPECT_EQ(cut.size, -1) << vorn_opcode_name(number);
         }
     }

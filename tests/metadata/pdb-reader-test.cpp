@@ -3,11 +3,8 @@
 // async stepping data), including malformed and oversized input.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "eglib/glib.h"
@@ -19,9 +16,9 @@
 
 namespace {
 
+using image_test::TempDir;
 using pdb_test::Bytes;
-
-const uint8_t kGuid[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+using pdb_test::kGuid;
 constexpr uint32_t kStamp = 0x12345678;
 
 class PdbTest : public ::testing::Test {
@@ -279,32 +276,6 @@ TEST_F(PdbTest, EmbeddedDataMustBeginWithMagic)
                                             nullptr, nullptr, nullptr));
     EXPECT_EQ(embedded, nullptr);
 }
-
-class TempDir {
-public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/vorn-pdb-XXXXXX";
-        path_ = mkdtemp(pattern);
-    }
-    ~TempDir()
-    {
-        for (const std::string &f : files_)
-            unlink(f.c_str());
-        rmdir(path_.c_str());
-    }
-    std::string write(const std::string &name, const Bytes &bytes)
-    {
-        std::string full = path_ + "/" + name;
-        std::ofstream(full, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), bytes.size());
-        files_.push_back(full);
-        return full;
-    }
-
-private:
-    std::string path_;
-    std::vector<std::string> files_;
-};
 
 TEST_F(PdbTest, DebugDataBesideTheImage)
 {

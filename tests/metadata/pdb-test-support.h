@@ -48,8 +48,11 @@ struct CustomDebug {
     Bytes value;
 };
 
+// The GUID a PdbSpec carries unless a test sets another.
+inline constexpr uint8_t kGuid[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+
 struct PdbSpec {
-    uint8_t guid[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    uint8_t guid[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}; // kGuid
     uint32_t stamp = 0x12345678;
     uint32_t method_defs = 4; // MethodDef rows of the assembly
     std::vector<Document> documents;

@@ -6,10 +6,11 @@
 
 #include "eglib/glib.h"
 #include "metadata/seq-points.h"
+#include "support/pe-image-builder.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using pe_builder::Bytes;
 
 Bytes blob_bytes(VornSeqPointInfo *info, int size)
 {

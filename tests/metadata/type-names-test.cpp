@@ -20,7 +20,7 @@
 
 namespace {
 
-struct World {
+struct TypeNameWorld {
     std::vector<void *> owned;
     VornAssembly corlib_assembly{}, app_assembly{};
     VornImage *corlib_image, *app_image;
@@ -51,7 +51,7 @@ struct World {
         return k;
     }
 
-    World()
+    TypeNameWorld()
     {
         corlib_image = alloc<VornImage>();
         app_image = alloc<VornImage>();
@@ -91,7 +91,7 @@ struct World {
         builder = make(&alloc<VornClassDef>()->klass, corlib_image, "System.Text", "StringBuilder", VORN_TYPE_CLASS,
                        VORN_CLASS_DEF);
     }
-    ~World()
+    ~TypeNameWorld()
     {
         for (void *p : owned)
             vorneg_g_free(p);
@@ -144,7 +144,7 @@ std::string desc_of(VornType *type)
 
 TEST(TypeNames, GenericInstanceInEveryFormat)
 {
-    World w;
+    TypeNameWorld w;
     VornType *t = &w.pair_inst->byval_arg;
     std::string core = w.display(&w.corlib_assembly);
     EXPECT_EQ(name_of(t, VORN_TYPE_NAME_FORMAT_IL), "N.Pair<System.String,System.Int32>");
@@ -156,7 +156,7 @@ TEST(TypeNames, GenericInstanceInEveryFormat)
 
 TEST(TypeNames, DefinitionNestingArraysAndPointers)
 {
-    World w;
+    TypeNameWorld w;
     VornType *def = &w.pair->byval_arg;
     EXPECT_EQ(name_of(def, VORN_TYPE_NAME_FORMAT_IL), "N.Pair<K,V>");
     EXPECT_EQ(name_of(def, VORN_TYPE_NAME_FORMAT_REFLECTION), "N.Pair`2[K,V]");
@@ -178,7 +178,7 @@ TEST(TypeNames, DefinitionNestingArraysAndPointers)
 
 TEST(TypeNames, UnnamedGenericParametersAndWrapping)
 {
-    World w;
+    TypeNameWorld w;
     VornGenericParam unnamed_var{nullptr, 0, nullptr, nullptr, nullptr, 0, 0, nullptr};
     VornGenericParam unnamed_mvar{nullptr, 1, nullptr, nullptr, nullptr, 0, 0, nullptr};
     VornType var{}, mvar{};
@@ -209,7 +209,7 @@ TEST(TypeNames, EscapingCopiesOrEscapes)
 
 TEST(TypeDescriptions, KindsArraysAndGenericInstances)
 {
-    World w;
+    TypeNameWorld w;
     EXPECT_EQ(desc_of(w.szarray_of(w.builder, true)), "System.Text.StringBuilder[]&");
     EXPECT_EQ(desc_of(&w.pair_inst->byval_arg), "N.Pair`2<string, int>");
     EXPECT_EQ(desc_of(&w.inner->byval_arg), "N.Outer/Inner");
@@ -260,7 +260,7 @@ std::string full_name(VornMethod *m, bool sig, bool ret, VornTypeNameFormat form
 
 TEST(MethodNames, FormatsAndWrappers)
 {
-    World w;
+    TypeNameWorld w;
     Method append(w.builder, "Append", {&w.string_class->byval_arg, w.szarray_of(w.int32_class)},
                   &w.builder->byval_arg);
     EXPECT_EQ(full_name(&append.method, true, false, VORN_TYPE_NAME_FORMAT_IL),
@@ -314,7 +314,7 @@ TEST(MethodDescriptions, ParsingPatterns)
 
 TEST(MethodDescriptions, Matching)
 {
-    World w;
+    TypeNameWorld w;
     Method take(w.inner, "M", {&w.int32_class->byval_arg, &w.string_class->byval_arg}, &w.int32_class->byval_arg);
     Method top(w.outer, "M", {}, &w.int32_class->byval_arg);
     struct {

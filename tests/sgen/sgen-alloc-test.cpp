@@ -22,8 +22,6 @@ using namespace sgen_test;
 
 namespace {
 
-constexpr size_t NURSERY = 4 * 1024 * 1024;
-
 class AllocTest : public ::testing::Test {
 protected:
     static inline SgenMajorCollector saved, saved_marksweep;
@@ -180,8 +178,6 @@ TEST_F(AllocTest, CollectBeforeAllocsCollectsEveryNthAllocation)
         },
         ::testing::ExitedWithCode(0), "");
 }
-
-bool sweep_unfinished() { return false; }
 
 // Objects held by a pinned root fill the nursery: the collection frees nothing, finds no free
 // fragment and turns degraded mode on; the next allocation goes to the major heap.

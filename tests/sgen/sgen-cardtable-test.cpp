@@ -192,9 +192,6 @@ TEST_F(CardTableTest, StartScanCopiesCardsToTheShadowTableAndClearsThem)
     sgen_deregister_root(root);
 }
 
-std::vector<GCObject *> scanned;
-void record_scan(GCObject *obj, SgenDescriptor, SgenGrayQueue *) { scanned.push_back(obj); }
-
 TEST_F(CardTableTest, ALargeObjectIsScannedWhenOnlyItsLastCardIsDirty)
 {
     char *area = (char *)aligned_block(16384, 4096);

@@ -22,10 +22,6 @@
 
 namespace sgen_test {
 
-constexpr size_t NURSERY = 4 * 1024 * 1024;
-
-inline bool sweep_unfinished() { return false; }
-
 // Zeroes 16 KiB of dead stack below the caller's frame: the frames the test body makes next lie
 // there, and the nursery's set-up left its addresses in it, which the collecting thread's own
 // conservative scan would take for references.

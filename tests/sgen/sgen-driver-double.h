@@ -1,5 +1,6 @@
-// Test support of the collection driver: collections recorded from the GC trace, the collector's
-// basic start-up for in-process tests, and the option layer's debug output and warnings.
+// Test support of the collection driver: the sizes, the nursery size and the scan recorder the
+// collector suites share, collections recorded from the GC trace, the collector's basic start-up
+// for in-process tests, and the option layer's debug output and warnings.
 #pragma once
 
 #include <cstddef>
@@ -7,9 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "sgen/sgen-descriptor.h"
 #include "sgen/sgen-gc.h"
+#include "sgen/sgen-gray.h"
 
 namespace sgen_test {
+
+constexpr size_t KiB = 1024, MiB = 1024 * 1024;
+
+// The nursery size of the suites that collect: 4 MiB.
+constexpr size_t NURSERY = 4 * MiB;
+
+// A major collector's have_swept while its sweep is unfinished: the governor then never asks
+// for a major collection.
+inline bool sweep_unfinished() { return false; }
+
+// Records the objects a scan hands to scan_object (a test clears it before it scans).
+inline std::vector<GCObject *> scanned;
+inline void record_scan(GCObject *obj, SgenDescriptor, SgenGrayQueue *) { scanned.push_back(obj); }
 
 // A collection the requests ran: generation, reason and overflow flag.
 struct CollectionRecord {

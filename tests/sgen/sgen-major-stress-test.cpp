@@ -36,7 +36,7 @@ constexpr int SLOTS = 128;
 constexpr int ID_WORD = 2, REFS = 2;
 constexpr size_t LARGE_LENGTH = 1100;
 
-enum class Kind { Plain, PointerFree, Pinned, RefArray, Large };
+enum class ObjectKind { Plain, PointerFree, Pinned, RefArray, Large };
 
 struct StressCase {
     uint32_t seed;
@@ -103,16 +103,17 @@ public:
     // One allocation, its links and a check of a random slot; an error message or "".
     std::string step(uint32_t id)
     {
-        Kind kind = random_kind();
+        ObjectKind kind = random_kind();
         size_t size = 0;
         GCObject *obj = allocate(kind, &size);
         if (!obj)
             return "allocation failed";
         // The allocator writes the vtable word, and a vector's length.
-        size_t from = kind == Kind::RefArray || kind == Kind::Large ? VORN_SIZEOF_VORN_ARRAY : sizeof(mword);
+        size_t from =
+            kind == ObjectKind::RefArray || kind == ObjectKind::Large ? VORN_SIZEOF_VORN_ARRAY : sizeof(mword);
         if (long at = first_dirty_byte(obj, from, size); at >= 0)
             return "fresh object of " + std::to_string(size) + " bytes has a nonzero byte at " + std::to_string(at);
-        if (kind == Kind::RefArray || kind == Kind::Large)
+        if (kind == ObjectKind::RefArray || kind == ObjectKind::Large)
             ((VornArray *)obj)->padding = id;
         else
             ((uint64_t *)obj)[ID_WORD] = id;
@@ -134,29 +135,33 @@ public:
 private:
     int pick(int hi) { return std::uniform_int_distribution<int>(0, hi)(rng); }
 
-    Kind random_kind()
+    ObjectKind random_kind()
     {
         int r = pick(99);
-        return r < 50 ? Kind::Plain : r < 70 ? Kind::PointerFree : r < 74 ? Kind::Pinned : r < 97 ? Kind::RefArray : Kind::Large;
+        return r < 50   ? ObjectKind::Plain
+               : r < 70 ? ObjectKind::PointerFree
+               : r < 74 ? ObjectKind::Pinned
+               : r < 97 ? ObjectKind::RefArray
+                        : ObjectKind::Large;
     }
 
-    GCObject *allocate(Kind kind, size_t *size)
+    GCObject *allocate(ObjectKind kind, size_t *size)
     {
         switch (kind) {
-        case Kind::Plain: {
+        case ObjectKind::Plain: {
             int payload = pick(3);
             *size = 8 * (size_t)(ID_WORD + 1 + REFS + payload);
             return sgen_alloc_obj(c.plain[payload], *size);
         }
-        case Kind::PointerFree:
+        case ObjectKind::PointerFree:
             *size = 8 * (ID_WORD + 1 + 3);
             return sgen_alloc_obj(c.pointer_free, *size);
-        case Kind::Pinned:
+        case ObjectKind::Pinned:
             *size = 8 * (ID_WORD + 1 + REFS);
             return sgen_alloc_obj_pinned(c.plain[0], *size);
-        case Kind::RefArray:
-        case Kind::Large: {
-            size_t length = kind == Kind::Large ? LARGE_LENGTH : (size_t)pick(40);
+        case ObjectKind::RefArray:
+        case ObjectKind::Large: {
+            size_t length = kind == ObjectKind::Large ? LARGE_LENGTH : (size_t)pick(40);
             *size = VORN_SIZEOF_VORN_ARRAY + 8 * length;
             return (GCObject *)vorn_gc_alloc_vector(c.ref_array, *size, length);
         }
@@ -166,11 +171,12 @@ private:
 
     // Stores rooted objects into the new object's reference fields and the new object into a
     // field of a rooted one, through the barriers.
-    void link(GCObject *obj, Kind kind)
+    void link(GCObject *obj, ObjectKind kind)
     {
-        if (kind == Kind::PointerFree)
+        if (kind == ObjectKind::PointerFree)
             return;
-        size_t fields = kind == Kind::RefArray || kind == Kind::Large ? ((VornArray *)obj)->max_length : REFS;
+        size_t fields =
+            kind == ObjectKind::RefArray || kind == ObjectKind::Large ? ((VornArray *)obj)->max_length : REFS;
         for (size_t i = 0; i < fields && i < 4; ++i)
             vorn_gc_wbarrier_generic_store_internal(field(obj, i), slots[pick(SLOTS - 1)]);
         GCObject *holder = slots[pick(SLOTS - 1)];

@@ -14,7 +14,6 @@ using namespace sgen_test;
 
 namespace {
 
-constexpr size_t MiB = 1024 * 1024;
 size_t survived_bytes;
 size_t major_sections;
 size_t survived(void) { return survived_bytes; }

@@ -147,10 +147,6 @@ TEST_F(NurseryCollectionTest, ANurseryWithNoFreeFragmentLeft)
     sgen_deregister_root((char *)held);
 }
 
-// Records the objects a card scan hands to scan_object.
-std::vector<GCObject *> scanned;
-void record_scan(GCObject *obj, SgenDescriptor, SgenGrayQueue *) { scanned.push_back(obj); }
-
 // A fresh block of the size class, every slot allocated; its first object.
 GCObject *fill_fresh_block(VornVtable *vt, size_t size)
 {

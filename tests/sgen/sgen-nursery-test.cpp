@@ -18,8 +18,6 @@ using namespace sgen_test;
 
 namespace {
 
-constexpr size_t KiB = 1024, MiB = 1024 * 1024;
-
 void simple_init_nursery(SgenFragmentAllocator *allocator, char *start, char *end)
 {
     char *usable = start + sgen_nursery_size;

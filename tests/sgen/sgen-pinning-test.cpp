@@ -12,17 +12,16 @@ using namespace sgen_test;
 
 namespace {
 
-constexpr size_t NURSERY = 1024 * 1024;
-
 class PinningTest : public ::testing::Test {
 protected:
+    static constexpr size_t NURSERY_SIZE = 1024 * 1024;
     char *nursery = nullptr;
     void SetUp() override
     {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         init_collector_basics();
         reset_driver_state();
-        nursery = setup_nursery(NURSERY);
+        nursery = setup_nursery(NURSERY_SIZE);
         sgen_cement_init(true);
         sgen_cement_reset();
         sgen_cement_clear_below_threshold();
@@ -117,12 +116,12 @@ TEST_F(PinningTest, DiscardedEntriesAreClearedWhileInsideTheSection)
 {
     for (size_t offset : {100, 200, 300, 400})
         sgen_pin_stage_ptr(nursery + offset);
-    sgen_pin_stage_ptr(nursery + NURSERY + 64);
+    sgen_pin_stage_ptr(nursery + NURSERY_SIZE + 64);
     sgen_optimize_pin_queue();
     GCMemSection section = {nursery, nursery + 300, nullptr, 0, 1, 0};
     sgen_pin_queue_clear_discarded_entries(&section, 5);
     std::vector<void *> got = queue();
-    std::vector<void *> expected = {nursery + 100, nullptr, nullptr, nursery + 400, nursery + NURSERY + 64};
+    std::vector<void *> expected = {nursery + 100, nullptr, nullptr, nursery + 400, nursery + NURSERY_SIZE + 64};
     EXPECT_EQ(got, expected);
     EXPECT_DEATH(sgen_pin_queue_clear_discarded_entries(&section, 6), "Pin queue entry out of range");
 }
@@ -189,9 +188,9 @@ TEST_F(PinningTest, CementingOffAnswersFalse)
     EXPECT_FALSE(sgen_cement_lookup(obj));
     EXPECT_FALSE(sgen_cement_lookup_or_register((GCObject *)nursery - 1)); // off before the nursery test
     sgen_cement_init(true);
-    EXPECT_DEATH(sgen_cement_lookup_or_register((GCObject *)(nursery + NURSERY)),
+    EXPECT_DEATH(sgen_cement_lookup_or_register((GCObject *)(nursery + NURSERY_SIZE)),
                  "Can only cement pointers to nursery objects");
-    EXPECT_DEATH(sgen_cement_lookup((GCObject *)(nursery + NURSERY)),
+    EXPECT_DEATH(sgen_cement_lookup((GCObject *)(nursery + NURSERY_SIZE)),
                  "Looking up cementing for non-nursery objects makes no sense");
 }
 

@@ -15,7 +15,6 @@ using namespace sgen_test;
 namespace {
 
 bool sweep_done() { return true; }
-bool sweep_unfinished() { return false; }
 
 class RequestsTest : public ::testing::Test {
 protected:

@@ -29,10 +29,10 @@ using namespace sgen_test;
 
 namespace {
 
-enum Kind { SPIN, READ, FUTEX, SLEEP, ALLOC, NO_GC, KIND_COUNT };
+enum WorkerKind { SPIN, READ, FUTEX, SLEEP, ALLOC, NO_GC, KIND_COUNT };
 
 struct Worker {
-    Kind kind;
+    WorkerKind kind;
     std::atomic<long> progress{0};
     std::atomic<bool> started{false};
     long blocked_results_bad = 0;
@@ -126,7 +126,7 @@ TEST(StopTheWorld, ThousandStopsOfBusyAndBlockedThreads)
     std::vector<Worker> workers(KIND_COUNT * 2);
     std::vector<std::thread> threads;
     for (size_t i = 0; i < workers.size(); ++i) {
-        workers[i].kind = (Kind)(i % KIND_COUNT);
+        workers[i].kind = (WorkerKind)(i % KIND_COUNT);
         threads.emplace_back(run_worker, &workers[i]);
     }
     for (Worker &w : workers)

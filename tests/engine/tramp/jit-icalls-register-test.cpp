@@ -46,7 +46,7 @@ struct Expect {
 #define TRAMPOLINE(name, sig) {VORN_JIT_ICALL_##name, nullptr, &vorn_icall_sig_##sig, true, false, true}
 
 // Every entry start-up fills besides the emulations, with its signature and wrapper flag.
-const Expect registered[] = {
+const Expect registered_entries[] = {
     ENTRY(vorn_domain_get, ptr, true),
     TRAMPOLINE(vorn_arch_throw_exception, void_object),
     TRAMPOLINE(vorn_arch_rethrow_exception, void_object),
@@ -227,7 +227,7 @@ int run_registrations()
     vorn_exceptions_init();
     vorn_jit_install_register_opcode_emulation(record_emulation);
     mini_register_jit_icalls();
-    for (const Expect &e : registered) {
+    for (const Expect &e : registered_entries) {
         check_entry(e.id, e.no_wrapper, e.has_symbol);
         VornJitICallInfo *info = vorn_find_jit_icall_info(e.id);
         check(info->sig == *e.sig, "signature", e.id);

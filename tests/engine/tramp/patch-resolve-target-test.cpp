@@ -8,20 +8,19 @@
 #include "engine/jit-compile-services.h"
 #include "engine/jit-mem-manager.h"
 #include "engine/patch-resolve.h"
+#include "engine/tramp/tramp-fixture.h"
 #include "engine/tramp/tramp-support.h"
 #include "icall/icall-signatures.h"
 #include "icall/jit-icall-reg.h"
 #include "jit/jit-cfg.h"
 #include "jit/jit-codegen.h"
 #include "jit/jit-ir.h"
-#include "metadata/assembly-load-context.h"
 #include "metadata/class-init.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-members-query.h"
 #include "metadata/class-methods-slots.h"
 #include "metadata/class-services.h"
-#include "support/test-host.h"
 #include "utils/vorn-error.h"
 #include "utils/vorn-threads-coop.h"
 #include "vm/object-layout.h"
@@ -54,16 +53,6 @@ VornJumpInfo request(VornJumpInfoType type, void *data)
     ji.type = type;
     ji.data.target = data;
     return ji;
-}
-
-VornImage *fixture()
-{
-    tramp_test::start_runtime();
-    static VornImage *image = [] {
-        VornAssembly *assembly = test_host::open_assembly(vorn_alc_get_default(), TRAMP_FIXTURE_DIR "/TrampFixture.dll");
-        return assembly ? vorn_assembly_get_image_internal(assembly) : nullptr;
-    }();
-    return image;
 }
 
 TEST(PatchResolveTarget, DataWordKindsReturnTheWordAndOverflowKindsNull)
@@ -210,7 +199,7 @@ TEST(PatchResolveTarget, AdjustedInterfaceIdIsTheSlotOffsetBelowTheVtable)
 TEST(PatchResolveTarget, LiteralsAreInternedAndBadTokensAreErrors)
 {
     tramp_test::start_runtime();
-    VornImage *image = fixture();
+    VornImage *image = tramp_test::fixture_image();
     ASSERT_NE(image, nullptr);
     VornJumpInfoToken bad{image, 0x70FFFFF0u, 0, {}};
     VornJumpInfo ji = request(VORN_PATCH_INFO_LDSTR, &bad);
@@ -228,7 +217,7 @@ TEST(PatchResolveTarget, LiteralsAreInternedAndBadTokensAreErrors)
 
 TEST(PatchResolveTarget, StaticFieldAddressLeavesTheConstructorToTheCode)
 {
-    VornImage *image = fixture();
+    VornImage *image = tramp_test::fixture_image();
     ASSERT_NE(image, nullptr);
     VornClass *statics = vorn_class_from_name(image, "", "Statics");
     VornClass *calls = vorn_class_from_name(image, "", "Calls");

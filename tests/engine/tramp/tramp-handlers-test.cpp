@@ -27,14 +27,13 @@
 #include "engine/thunks-amd64.h"
 #include "engine/tramp-info.h"
 #include "engine/trampolines.h"
+#include "engine/tramp/tramp-fixture.h"
 #include "engine/tramp/tramp-support.h"
 #include "engine/trampolines-amd64.h"
 #include "jit/amd64-encoder.h"
-#include "metadata/assembly-load-context.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-methods-slots.h"
 #include "metadata/class-services.h"
-#include "support/test-host.h"
 #include "utils/vorn-error-services.h"
 #include "utils/vorn-context.h"
 #include "vm/components.h"
@@ -102,8 +101,6 @@ int compiles_of(VornMethod *method)
     return fake.compiles[method];
 }
 
-VornImage *fixture;
-
 void start_thread()
 {
     start_runtime();
@@ -127,15 +124,13 @@ void start()
         if (!jit_mm_for_mem_manager(mm))
             init_jit_mem_manager(mm);
         vorn_trampolines_init();
-        VornAssembly *assembly = test_host::open_assembly(vorn_alc_get_default(), TRAMP_FIXTURE_DIR "/TrampFixture.dll");
-        ASSERT_NE(assembly, nullptr);
-        fixture = vorn_assembly_get_image_internal(assembly);
+        ASSERT_NE(fixture_image(), nullptr);
     });
 }
 
 VornClass *class_of(const char *name)
 {
-    VornClass *klass = vorn_class_from_name(fixture, "", name);
+    VornClass *klass = vorn_class_from_name(fixture_image(), "", name);
     EXPECT_NE(klass, nullptr) << name;
     return klass;
 }
@@ -151,7 +146,7 @@ VornMethod *method_of(const char *klass_name, const char *name)
 }
 
 // A caller stub the JIT info table attributes to Calls::Caller, so its call site may be patched.
-CallerStub registered(CallerStub stub, uint32_t flags = 0)
+CallerStub attributed_to_caller(CallerStub stub, uint32_t flags = 0)
 {
     register_jit_info(method_of("Calls", "Caller"), stub.entry, 32, false, flags);
     return stub;
@@ -225,7 +220,7 @@ TEST_P(JitTrampolineSites, FirstCallCompilesAndPatchesSecondGoesDirect)
     EXPECT_EQ(vorn_create_jit_trampoline(m, &error), tramp) << "one JIT trampoline per method";
     CallerStub stub = c.emit(tramp);
     if (c.registered_caller)
-        registered(stub, c.caller_flags);
+        attributed_to_caller(stub, c.caller_flags);
     int calls_before = vorn_trampoline_counters.trampoline_calls;
     reached = nullptr;
     EXPECT_EQ(call(stub.entry, 40, 40), expected(40, 40));
@@ -242,22 +237,22 @@ TEST_P(JitTrampolineSites, FirstCallCompilesAndPatchesSecondGoesDirect)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sites, JitTrampolineSites,
-                         ::testing::Values(SiteCase{"Direct", emit_near_caller, near_call_target, true, 0, true},
+                         ::testing::Values(SiteCase{"Direct", emit_near_caller, rel32_call_target, true, 0, true},
                                            SiteCase{"Absolute", emit_absolute_caller, absolute_call_target, true, 0,
                                                     true},
-                                           SiteCase{"Unregistered", emit_near_caller, near_call_target, false, 0,
+                                           SiteCase{"Unregistered", emit_near_caller, rel32_call_target, false, 0,
                                                     false},
                                            // A shared caller's call to a method that does not depend
                                            // on the instantiation is patched like any other.
-                                           SiteCase{"SharedCaller", emit_near_caller, near_call_target, true,
+                                           SiteCase{"SharedCaller", emit_near_caller, rel32_call_target, true,
                                                     kGenericJitInfo, true},
                                            // A shared caller calling a method in shared form whose code
                                            // came out unshared serves several instantiations: its site
                                            // keeps going through the trampoline. From unshared code
                                            // the same call is patched.
-                                           SiteCase{"FromShared", emit_near_caller, near_call_target, true,
+                                           SiteCase{"FromShared", emit_near_caller, rel32_call_target, true,
                                                     kGenericJitInfo, false, true},
-                                           SiteCase{"FromUnshared", emit_near_caller, near_call_target, true, 0,
+                                           SiteCase{"FromUnshared", emit_near_caller, rel32_call_target, true, 0,
                                                     true, true}));
 
 TEST_F(TrampHandlers, JumpTrampolineFillsJumpSitesAndCellsNeverTheCallSite)
@@ -280,7 +275,7 @@ TEST_F(TrampHandlers, JumpTrampolineFillsJumpSitesAndCellsNeverTheCallSite)
     uint8_t *p = site;
     amd64_mov_reg_imm64(p, RAX, (uint64_t)(uintptr_t)tramp);
     mini_register_jump_site(m, site);
-    CallerStub stub = registered(emit_near_caller(tramp));
+    CallerStub stub = attributed_to_caller(emit_near_caller(tramp));
     EXPECT_EQ(call(stub.entry, 3, 3), expected(3, 3));
     uint8_t *code = fake.code[m];
     EXPECT_EQ(rel32_call_target(stub.ret), tramp) << "a jump trampoline never patches a call site";
@@ -532,7 +527,7 @@ TEST_F(TrampHandlers, StressEightThreadsThroughOneTrampoline)
     void *tramp = vorn_create_jit_trampoline(m, &error);
     std::vector<CallerStub> stubs;
     for (int r = 0; r < kRounds; r++)
-        stubs.push_back(registered(emit_near_caller(tramp)));
+        stubs.push_back(attributed_to_caller(emit_near_caller(tramp)));
     std::atomic<int> wrong{0};
     std::atomic<int> ready{0};
     std::vector<std::thread> threads;

@@ -18,14 +18,13 @@
 
 namespace {
 
+using amd64_sig::DF;
+using amd64_sig::DL;
 using amd64_sig::fixture;
+using amd64_sig::LL;
 using amd64_sig::prim;
+using amd64_sig::S24;
 using amd64_sig::SIG_PINVOKE;
-
-struct LL { int64_t a, b; };
-struct S24 { int64_t a, b, c; };
-struct DL { double a; int64_t b; };
-struct DF { double a; float b; };
 
 constexpr uint64_t MARK = 0x5A5A5A5A5A5A5A5AULL;
 

@@ -29,4 +29,10 @@ VornMethod *fixture_method(const char *klass, const char *name);
 VornMethodSignature *sig(VornType *ret, const std::vector<VornType *> &params, uint32_t flags = 0,
                          int sentinelpos = -1);
 
+// C++ mirrors of fixture structs that several tests pass or read back, in their native layouts.
+struct DL { double a; int64_t b; bool operator==(const DL &) const = default; };
+struct DF { double a; float b; bool operator==(const DF &) const = default; };
+struct LL { int64_t a, b; bool operator==(const LL &) const = default; };
+struct S24 { int64_t a, b, c; bool operator==(const S24 &) const = default; };
+
 } // namespace amd64_sig

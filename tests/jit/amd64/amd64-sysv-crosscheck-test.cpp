@@ -23,15 +23,12 @@ using namespace amd64_sig;
 
 namespace {
 
-// C++ mirrors of the fixture's structs, in their native layouts.
-struct DL { double a; int64_t b; bool operator==(const DL &) const = default; };
+// C++ mirrors of the fixture's other structs, in their native layouts (DL, DF, LL and S24 come
+// with the signatures).
 struct F3 { float a, b, c; bool operator==(const F3 &) const = default; };
 struct FI { float a; int32_t b; bool operator==(const FI &) const = default; };
-struct DF { double a; float b; bool operator==(const DF &) const = default; };
 struct DD { double a, b; bool operator==(const DD &) const = default; };
-struct LL { int64_t a, b; bool operator==(const LL &) const = default; };
 struct S20 { int32_t a, b, c, d, e; bool operator==(const S20 &) const = default; };
-struct S24 { int64_t a, b, c; bool operator==(const S24 &) const = default; };
 struct FixedInts { int32_t e[4]; bool operator==(const FixedInts &) const = default; };
 struct Inner { int32_t x; bool operator==(const Inner &) const = default; };
 struct LongThenInner { int64_t a; Inner b; bool operator==(const LongThenInner &) const = default; };

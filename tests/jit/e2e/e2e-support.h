@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -17,6 +18,12 @@ struct VornImage;
 struct VornMethod;
 
 namespace e2e {
+
+// The extremes of the 32- and 64-bit integers, for the case tables.
+inline constexpr int32_t MIN32 = std::numeric_limits<int32_t>::min();
+inline constexpr int32_t MAX32 = std::numeric_limits<int32_t>::max();
+inline constexpr int64_t MIN64 = std::numeric_limits<int64_t>::min();
+inline constexpr int64_t MAX64 = std::numeric_limits<int64_t>::max();
 
 // Starts the engine once per process and opens the fixtures; attaches the calling thread (each
 // time) and leaves it GC-unsafe.

@@ -53,8 +53,10 @@ template <typename S> struct Table {
     S dividends[14];
 };
 
-constexpr int32_t MIN32 = std::numeric_limits<int32_t>::min(), MAX32 = std::numeric_limits<int32_t>::max();
-constexpr int64_t MIN64 = std::numeric_limits<int64_t>::min(), MAX64 = std::numeric_limits<int64_t>::max();
+using e2e::MAX32;
+using e2e::MAX64;
+using e2e::MIN32;
+using e2e::MIN64;
 
 constexpr Table<int32_t> I4_TABLE = {
     "I4",

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -24,6 +23,10 @@ struct JitE2e : ::testing::Test {
 };
 
 using e2e::code_of;
+using e2e::MAX32;
+using e2e::MAX64;
+using e2e::MIN32;
+using e2e::MIN64;
 
 TEST_F(JitE2e, ConstantReturn)
 {
@@ -36,9 +39,6 @@ struct I32Case {
     const char *method;
     int32_t a, b, expected;
 };
-
-constexpr int32_t MIN32 = std::numeric_limits<int32_t>::min();
-constexpr int32_t MAX32 = std::numeric_limits<int32_t>::max();
 
 TEST_F(JitE2e, Int32Arithmetic)
 {
@@ -67,9 +67,6 @@ struct I64Case {
     const char *method;
     int64_t a, b, expected;
 };
-
-constexpr int64_t MIN64 = std::numeric_limits<int64_t>::min();
-constexpr int64_t MAX64 = std::numeric_limits<int64_t>::max();
 
 TEST_F(JitE2e, Int64Arithmetic)
 {

@@ -26,9 +26,6 @@ struct JitCalleeCache : ::testing::Test {
     static void SetUpTestSuite() { ASSERT_TRUE(load_fixture()); }
 };
 
-VornMethod *caller(const char *name) { return fixture_method_in("Inl", "Caller", name); }
-VornMethod *callee(const char *name) { return fixture_method_in("Inl", "Callee", name); }
-
 // A unit imported with inlining on (no later pass), destroyed with the test.
 struct Imported {
     VornCfg *cfg;
@@ -51,28 +48,28 @@ struct Imported {
 TEST_F(JitCalleeCache, CalleeAtThreeSitesIsReadOnceAndInlinedAtEach)
 {
     int32_t inlined = vorn_jit_inline_counter(true);
-    Imported u(caller("MaxThrice"));
+    Imported u(inl_caller("MaxThrice"));
     ASSERT_GE(u.cost, 0) << failure_text(u.cfg);
-    EXPECT_EQ(u.calls_of(callee("Max")), 0u);
+    EXPECT_EQ(u.calls_of(inl_callee("Max")), 0u);
     EXPECT_EQ(count_opcode(u.cfg, OP_ICOMPARE), 3);
     EXPECT_EQ(vorn_jit_inline_counter(true), inlined + 3);
     // One record holds the one parse and split every site used.
-    VornCalleeInfo *info = mini_callee_info(u.cfg, callee("Max"));
+    VornCalleeInfo *info = mini_callee_info(u.cfg, inl_callee("Max"));
     ASSERT_NE(info->header, nullptr);
     ASSERT_NE(info->simple_blocks, nullptr);
     EXPECT_EQ(info->body_rules, 1);
     EXPECT_EQ(info->throw_helper, 0);
     VornError error;
-    EXPECT_EQ(mini_callee_header(u.cfg, callee("Max"), &error), info->header);
+    EXPECT_EQ(mini_callee_header(u.cfg, inl_callee("Max"), &error), info->header);
     // The caller and the one callee.
     EXPECT_EQ(u.cfg->callee_cache->count, 2u);
 }
 
 TEST_F(JitCalleeCache, EachInlineOfACachedBodyGetsItsOwnLocals)
 {
-    Imported u(caller("WithLocalTwice"));
+    Imported u(inl_caller("WithLocalTwice"));
     ASSERT_GE(u.cost, 0) << failure_text(u.cfg);
-    EXPECT_EQ(u.calls_of(callee("WithLocal")), 0u);
+    EXPECT_EQ(u.calls_of(inl_callee("WithLocal")), 0u);
     std::set<int32_t> products;
     for (VornInst *ins : instructions(u.cfg))
         if (ins->opcode == OP_INT_MUL || ins->opcode == OP_INT_MUL_IMM)
@@ -82,27 +79,27 @@ TEST_F(JitCalleeCache, EachInlineOfACachedBodyGetsItsOwnLocals)
 
 TEST_F(JitCalleeCache, RefusedAndInvalidCalleesStayCallsAtEverySite)
 {
-    Imported u(caller("RefusedTwice"));
+    Imported u(inl_caller("RefusedTwice"));
     ASSERT_GE(u.cost, 0) << failure_text(u.cfg);
-    EXPECT_EQ(u.calls_of(callee("NoInline")), 2u);
-    EXPECT_EQ(u.calls_of(callee("BadIL")), 2u);
-    EXPECT_EQ(mini_callee_info(u.cfg, callee("NoInline"))->body_rules, 0);
+    EXPECT_EQ(u.calls_of(inl_callee("NoInline")), 2u);
+    EXPECT_EQ(u.calls_of(inl_callee("BadIL")), 2u);
+    EXPECT_EQ(mini_callee_info(u.cfg, inl_callee("NoInline"))->body_rules, 0);
     // The invalid body passes the static rules; its import fails at each site.
-    EXPECT_EQ(mini_callee_info(u.cfg, callee("BadIL"))->body_rules, 1);
+    EXPECT_EQ(mini_callee_info(u.cfg, inl_callee("BadIL"))->body_rules, 1);
 }
 
 TEST_F(JitCalleeCache, TokensResolveOncePerBodyAndTokenCollisionsReplace)
 {
-    Imported u(caller("MaxThrice"));
+    Imported u(inl_caller("MaxThrice"));
     ASSERT_GE(u.cost, 0) << failure_text(u.cfg);
-    VornMethod *max = callee("Max");
+    VornMethod *max = inl_callee("Max");
     EXPECT_EQ(mini_callee_resolved(u.cfg, u.cfg->method, max->token), max);
     // Entries are per body: the callee's own body never named the token.
     EXPECT_EQ(mini_callee_resolved(u.cfg, max, max->token), nullptr);
     // Two tokens on one slot: the later one replaces the earlier, never answers for it.
     uint32_t other = max->token + CALLEE_RESOLVED_SLOTS;
-    mini_callee_remember_resolved(u.cfg, u.cfg->method, other, callee("Empty"));
-    EXPECT_EQ(mini_callee_resolved(u.cfg, u.cfg->method, other), callee("Empty"));
+    mini_callee_remember_resolved(u.cfg, u.cfg->method, other, inl_callee("Empty"));
+    EXPECT_EQ(mini_callee_resolved(u.cfg, u.cfg->method, other), inl_callee("Empty"));
     EXPECT_EQ(mini_callee_resolved(u.cfg, u.cfg->method, max->token), nullptr);
 }
 
@@ -117,25 +114,25 @@ TEST_F(JitCalleeCache, AccessIsRememberedOnlyWhenAllowed)
             ++n;
         return n;
     };
-    VornMethod *hidden = callee("Hidden");
+    VornMethod *hidden = inl_callee("Hidden");
     {
-        Imported outside(caller("HiddenTwice"));
+        Imported outside(inl_caller("HiddenTwice"));
         ASSERT_GE(outside.cost, 0) << failure_text(outside.cfg);
         EXPECT_EQ(access_failures(outside.cfg), 2u);
         EXPECT_EQ(mini_callee_info(outside.cfg, hidden)->accessible_from, nullptr);
     }
-    Imported inside(callee("HiddenTwiceInside"));
+    Imported inside(inl_callee("HiddenTwiceInside"));
     ASSERT_GE(inside.cost, 0) << failure_text(inside.cfg);
     EXPECT_EQ(access_failures(inside.cfg), 0u);
     EXPECT_EQ(inside.calls_of(hidden), 2u);
-    EXPECT_EQ(mini_callee_info(inside.cfg, hidden)->accessible_from, callee("HiddenTwiceInside"));
+    EXPECT_EQ(mini_callee_info(inside.cfg, hidden)->accessible_from, inl_callee("HiddenTwiceInside"));
 }
 
 TEST_F(JitCalleeCache, HeaderFailureIsAskedAgainAndNeverCached)
 {
     VornMethod *no_body = fixture_method("IFace", "N");
     ASSERT_NE(no_body, nullptr);
-    Imported u(caller("Max"));
+    Imported u(inl_caller("Max"));
     for (int i = 0; i < 2; ++i) {
         VornError error;
         EXPECT_EQ(mini_callee_header(u.cfg, no_body, &error), nullptr);
@@ -147,7 +144,7 @@ TEST_F(JitCalleeCache, HeaderFailureIsAskedAgainAndNeverCached)
 
 TEST_F(JitCalleeCache, OutermostMethodReadsTheUnitsHeader)
 {
-    Imported u(caller("MaxThrice"));
+    Imported u(inl_caller("MaxThrice"));
     ASSERT_NE(u.cfg->method_header, nullptr);
     VornError error;
     EXPECT_EQ(mini_callee_header(u.cfg, u.cfg->method, &error), u.cfg->method_header);
@@ -156,7 +153,7 @@ TEST_F(JitCalleeCache, OutermostMethodReadsTheUnitsHeader)
 
 TEST_F(JitCalleeCache, ManyCalleesGrowTheTableAndEachKeepsItsRecord)
 {
-    Imported u(caller("Max"));
+    Imported u(inl_caller("Max"));
     std::vector<VornMethod *> methods = corelib_methods();
     ASSERT_GT(methods.size(), 100u);
     std::vector<VornCalleeInfo *> records;
@@ -175,7 +172,7 @@ TEST_F(JitCalleeCache, ManyCalleesGrowTheTableAndEachKeepsItsRecord)
 // A restarted compile (vorn_empty_compile) starts with an empty cache in a fresh pool.
 TEST_F(JitCalleeCache, EmptyingTheUnitDropsTheCache)
 {
-    VornCfg *cfg = mini_create_compile_unit(caller("MaxThrice"), VORN_OPT_BUILTIN_DEFAULT, 0);
+    VornCfg *cfg = mini_create_compile_unit(inl_caller("MaxThrice"), VORN_OPT_BUILTIN_DEFAULT, 0);
     ASSERT_GE(vorn_method_to_ir(cfg, cfg->method, nullptr, nullptr, nullptr, nullptr, 0, false), 0);
     ASSERT_NE(cfg->callee_cache, nullptr);
     vorn_empty_compile(cfg);

@@ -35,7 +35,8 @@ VornExceptionClause clause(uint32_t flags, uint32_t try_offset, uint32_t try_len
                        vorn_defaults.exception_class);
 }
 
-std::vector<VornInst *> instructions(VornCfg *cfg, int opcode)
+// The unit's instructions with the opcode, in chain order.
+std::vector<VornInst *> instructions_with(VornCfg *cfg, int opcode)
 {
     std::vector<VornInst *> found;
     for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
@@ -45,7 +46,9 @@ std::vector<VornInst *> instructions(VornCfg *cfg, int opcode)
     return found;
 }
 
-bool is_call(VornInst *ins)
+// Whether the instruction is a call by its opcode name, the call of a handler of the method
+// excepted.
+bool is_call_out(VornInst *ins)
 {
     std::string name = vorn_inst_name(ins->opcode);
     return name.find("call") != std::string::npos && name != "call_handler";
@@ -57,15 +60,16 @@ long helper_calls(VornCfg *cfg, VornJitICallId id)
     long n = 0;
     for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
         for (VornInst *ins = bb->code; ins; ins = ins->next)
-            if (is_call(ins) && reinterpret_cast<VornCallInst *>(ins)->icall_id == static_cast<int32_t>(id))
+            if (is_call_out(ins) && reinterpret_cast<VornCallInst *>(ins)->icall_id == static_cast<int32_t>(id))
                 ++n;
     return n;
 }
 
-struct Compiled {
+// A method's unit as compile() leaves it, destroyed with the test.
+struct EhUnit {
     VornCfg *cfg;
-    explicit Compiled(VornMethod *m) : cfg(compile(m)) {}
-    ~Compiled() { vorn_destroy_compile(cfg); }
+    explicit EhUnit(VornMethod *m) : cfg(compile(m)) {}
+    ~EhUnit() { vorn_destroy_compile(cfg); }
     bool ok() const { return cfg->exception_type == VORN_EXCEPTION_NONE; }
 };
 
@@ -84,9 +88,9 @@ const VornExitedClause *called_clause(VornInst *call)
 
 TEST_F(EhImport, LeaveOutOfTwoFinallyPairsCallsInnerThenOuter)
 {
-    Compiled c(eh_method("LeaveTwoFinally"));
+    EhUnit c(eh_method("LeaveTwoFinally"));
     ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
-    std::vector<VornInst *> calls = instructions(c.cfg, OP_CALL_HANDLER);
+    std::vector<VornInst *> calls = instructions_with(c.cfg, OP_CALL_HANDLER);
     // The leave exits both pairs (the one after the inner pair is never reached).
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(called_clause(calls[0])->index, 0u);
@@ -122,16 +126,16 @@ TEST_F(EhImport, LeaveOutOfTwoFinallyPairsCallsInnerThenOuter)
 
 TEST_F(EhImport, LeaveInsideTheSameTryOnlyBranches)
 {
-    Compiled c(eh_method("LeaveInsideTry"));
+    EhUnit c(eh_method("LeaveInsideTry"));
     ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
-    EXPECT_EQ(instructions(c.cfg, OP_CALL_HANDLER).size(), 1u);
+    EXPECT_EQ(instructions_with(c.cfg, OP_CALL_HANDLER).size(), 1u);
 }
 
 TEST_F(EhImport, LeaveOutOfAFaultPairCallsNothing)
 {
-    Compiled c(eh_method("LeaveTryFault"));
+    EhUnit c(eh_method("LeaveTryFault"));
     ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
-    EXPECT_TRUE(instructions(c.cfg, OP_CALL_HANDLER).empty());
+    EXPECT_TRUE(instructions_with(c.cfg, OP_CALL_HANDLER).empty());
     EXPECT_EQ(helper_calls(c.cfg, VORN_JIT_ICALL_ves_icall_thread_finish_async_abort), 0);
 }
 
@@ -146,22 +150,22 @@ TEST_F(EhImport, LeaveEndingACatchChecksForAPendingAbortExceptInTheInvokeWrapper
         s.clauses = {clause(VORN_EXCEPTION_CLAUSE_NONE, 0, 2, 2, 3)};
         s.wrapper_type = wrapper;
         s.dynamic = wrapper == VORN_WRAPPER_NONE;
-        Compiled c(s.build(model));
+        EhUnit c(s.build(model));
         ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
         long checks = wrapper == VORN_WRAPPER_NONE ? 1 : 0;
         EXPECT_EQ(helper_calls(c.cfg, VORN_JIT_ICALL_vorn_thread_get_undeniable_exception), checks);
-        EXPECT_EQ(static_cast<long>(instructions(c.cfg, OP_THROW).size()), checks);
+        EXPECT_EQ(static_cast<long>(instructions_with(c.cfg, OP_THROW).size()), checks);
     }
-    Compiled c(eh_method("LeaveCatch"));
+    EhUnit c(eh_method("LeaveCatch"));
     ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
     EXPECT_EQ(helper_calls(c.cfg, VORN_JIT_ICALL_vorn_thread_get_undeniable_exception), 1);
 }
 
 TEST_F(EhImport, ThrowEndsTheBlockOutOfLine)
 {
-    Compiled c(eh_method("ThrowNull"));
+    EhUnit c(eh_method("ThrowNull"));
     ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
-    std::vector<VornInst *> throws = instructions(c.cfg, OP_THROW);
+    std::vector<VornInst *> throws = instructions_with(c.cfg, OP_THROW);
     ASSERT_EQ(throws.size(), 1u);
     ASSERT_NE(throws[0]->next, nullptr);
     EXPECT_EQ(throws[0]->next->opcode, OP_NOT_REACHED);
@@ -169,9 +173,9 @@ TEST_F(EhImport, ThrowEndsTheBlockOutOfLine)
 
 TEST_F(EhImport, RethrowReadsTheCatchVariable)
 {
-    Compiled c(eh_method("Rethrow"));
+    EhUnit c(eh_method("Rethrow"));
     ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
-    std::vector<VornInst *> rethrows = instructions(c.cfg, OP_RETHROW);
+    std::vector<VornInst *> rethrows = instructions_with(c.cfg, OP_RETHROW);
     ASSERT_EQ(rethrows.size(), 1u);
     VornInst *exvar = vorn_find_exvar_for_offset(c.cfg, static_cast<int>(c.cfg->method_header->clauses[0].handler_offset));
     ASSERT_NE(exvar, nullptr);
@@ -183,19 +187,19 @@ TEST_F(EhImport, RethrowReadsTheCatchVariable)
 
 TEST_F(EhImport, EndfinallyWithValuesEmptiesTheStack)
 {
-    Compiled c(eh_method("FinallyWithValue"));
+    EhUnit c(eh_method("FinallyWithValue"));
     ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
-    EXPECT_EQ(instructions(c.cfg, OP_ENDFINALLY).size(), 1u);
+    EXPECT_EQ(instructions_with(c.cfg, OP_ENDFINALLY).size(), 1u);
 }
 
 TEST_F(EhImport, FilterAndNestedCatchRegions)
 {
     {
-        Compiled c(eh_method("Filter"));
+        EhUnit c(eh_method("Filter"));
         ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
-        EXPECT_EQ(instructions(c.cfg, OP_ENDFILTER).size(), 1u);
+        EXPECT_EQ(instructions_with(c.cfg, OP_ENDFILTER).size(), 1u);
     }
-    Compiled c(eh_method("CatchInCatch"));
+    EhUnit c(eh_method("CatchInCatch"));
     ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
     VornMethodHeader *h = c.cfg->method_header;
     ASSERT_EQ(h->num_clauses, 2u);
@@ -267,7 +271,7 @@ TEST_F(EhImport, InvalidIlTable)
         Synthetic s;
         s.code = c.code;
         s.clauses = c.clauses;
-        Compiled run(s.build(model));
+        EhUnit run(s.build(model));
         std::string text = failure_text(run.cfg);
         EXPECT_EQ(text.rfind("System.InvalidProgramException: Invalid IL code in Imp.Bad:Synthetic", 0), 0u)
             << c.name << " gave " << text;
@@ -342,13 +346,13 @@ TEST_F(EhImport, RemappedOverflowNameAppliesToTheNextArithmeticOnly)
     s.wrapper_type = VORN_WRAPPER_OTHER;
     s.dynamic = false;
     s.data = {nullptr, const_cast<char *>(name)};
-    Compiled c(s.build(fixture_method("Bad", "SwitchThirdPastEnd")));
+    EhUnit c(s.build(fixture_method("Bad", "SwitchThirdPastEnd")));
     ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
     // The checks are decomposed as they are imported: the conversion's range checks, then one
     // overflow condition per addition.
-    std::vector<VornInst *> adds = instructions(c.cfg, OP_COND_EXC_IOV);
-    std::vector<VornInst *> conv_high = instructions(c.cfg, OP_COND_EXC_IGT);
-    std::vector<VornInst *> conv_low = instructions(c.cfg, OP_COND_EXC_ILT);
+    std::vector<VornInst *> adds = instructions_with(c.cfg, OP_COND_EXC_IOV);
+    std::vector<VornInst *> conv_high = instructions_with(c.cfg, OP_COND_EXC_IGT);
+    std::vector<VornInst *> conv_low = instructions_with(c.cfg, OP_COND_EXC_ILT);
     ASSERT_EQ(adds.size(), 2u) << dump_blocks(c.cfg);
     ASSERT_EQ(conv_high.size(), 1u) << dump_blocks(c.cfg);
     ASSERT_EQ(conv_low.size(), 1u) << dump_blocks(c.cfg);
@@ -365,7 +369,7 @@ TEST_F(EhImport, LmfPushAndPopLinkTheRecord)
     for (bool deopt : {false, true}) {
         Synthetic s;
         s.code = {0x2A};
-        Compiled c(s.build(fixture_method("Bad", "NotTaken")));
+        EhUnit c(s.build(fixture_method("Bad", "NotTaken")));
         ASSERT_TRUE(c.ok());
         VornCfg *cfg = c.cfg;
         cfg->lmf_ir = 1;
@@ -408,19 +412,19 @@ int64_t literal_address(VornCfg *cfg, int nth)
 
 TEST_F(EhImport, OneLiteralTokenIsOneAddress)
 {
-    Compiled a(eh_method("TwoLiterals"));
+    EhUnit a(eh_method("TwoLiterals"));
     ASSERT_TRUE(a.ok()) << failure_text(a.cfg);
     int64_t first = literal_address(a.cfg, 0), second = literal_address(a.cfg, 1);
     EXPECT_NE(first, 0);
     EXPECT_EQ(first, second);
-    Compiled b(eh_method("OtherLiteral"));
+    EhUnit b(eh_method("OtherLiteral"));
     ASSERT_TRUE(b.ok()) << failure_text(b.cfg);
     EXPECT_NE(literal_address(b.cfg, 0), first);
 }
 
 TEST_F(EhImport, LiteralInAThrowingBlockIsMadeWhenTheBlockRuns)
 {
-    Compiled c(eh_method("LiteralInThrowingBlock"));
+    EhUnit c(eh_method("LiteralInThrowingBlock"));
     ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
     EXPECT_EQ(helper_calls(c.cfg, VORN_JIT_ICALL_vorn_helper_ldstr), 1);
     EXPECT_EQ(helper_calls(c.cfg, VORN_JIT_ICALL_vorn_helper_ldstr_mscorlib), 0);
@@ -432,7 +436,7 @@ TEST_F(EhImport, LdstrWithAnotherTokenKindIsInvalid)
     // ldstr 0x02000001 (a TypeDef token); pop; ret
     Synthetic s;
     s.code = {0x72, 0x01, 0x00, 0x00, 0x02, 0x26, 0x2A};
-    Compiled c(s.build(fixture_method("Bad", "NotTaken")));
+    EhUnit c(s.build(fixture_method("Bad", "NotTaken")));
     EXPECT_NE(failure_text(c.cfg).find(": IL_0000: ldstr"), std::string::npos) << failure_text(c.cfg);
 }
 
@@ -443,12 +447,12 @@ TEST_F(EhImport, IsValueTypeFoldsToAConstant)
         int64_t value;
     } cases[] = {{"StructIsValueType", 1}, {"ClassIsValueType", 0}};
     for (const Case &k : cases) {
-        Compiled c(eh_method(k.method));
+        EhUnit c(eh_method(k.method));
         ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
         bool found = false;
         for (VornBasicBlock *bb = c.cfg->entry_bb; bb; bb = bb->next_bb)
             for (VornInst *ins = bb->code; ins; ins = ins->next) {
-                EXPECT_FALSE(is_call(ins)) << k.method;
+                EXPECT_FALSE(is_call_out(ins)) << k.method;
                 found |= ins->opcode == OP_ICONST && ins->inst_c0 == k.value;
             }
         EXPECT_TRUE(found) << k.method;
@@ -457,12 +461,12 @@ TEST_F(EhImport, IsValueTypeFoldsToAConstant)
 
 TEST_F(EhImport, TypeofIsTheTypeObjectWithoutACall)
 {
-    Compiled c(eh_method("TypeOf"));
+    EhUnit c(eh_method("TypeOf"));
     ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
     bool found = false;
     for (VornBasicBlock *bb = c.cfg->entry_bb; bb; bb = bb->next_bb)
         for (VornInst *ins = bb->code; ins; ins = ins->next) {
-            EXPECT_FALSE(is_call(ins));
+            EXPECT_FALSE(is_call_out(ins));
             found |= ins->opcode == OP_I8CONST && ins->klass == vorn_defaults.runtimetype_class && ins->inst_c0;
         }
     EXPECT_TRUE(found);
@@ -470,7 +474,7 @@ TEST_F(EhImport, TypeofIsTheTypeObjectWithoutACall)
 
 TEST_F(EhImport, TypeHandleIsBuiltThroughALocal)
 {
-    Compiled c(eh_method("TypeHandle"));
+    EhUnit c(eh_method("TypeHandle"));
     ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
     VornClass *plain = fixture_class("Imp", "Plain");
     bool stored = false;
@@ -490,20 +494,20 @@ TEST_F(EhImport, LocallocOfZeroIsNullAndInitLocalsClears)
         Synthetic s;
         s.code = {0x16, 0xFE, 0x0F, 0x26, 0x2A};
         s.init_locals = init;
-        Compiled c(s.build(fixture_method("Bad", "NotTaken")));
+        EhUnit c(s.build(fixture_method("Bad", "NotTaken")));
         ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
-        std::vector<VornInst *> allocs = instructions(c.cfg, OP_LOCALLOC);
+        std::vector<VornInst *> allocs = instructions_with(c.cfg, OP_LOCALLOC);
         ASSERT_EQ(allocs.size(), 1u);
         EXPECT_EQ((allocs[0]->flags & VORN_INST_INIT) != 0, init);
         EXPECT_TRUE(c.cfg->flags & CFG_USES_ALLOCA);
-        EXPECT_EQ(instructions(c.cfg, OP_LONG_BNE_UN).size(), 1u);
+        EXPECT_EQ(instructions_with(c.cfg, OP_LONG_BNE_UN).size(), 1u);
     }
     // Two values on the stack, and a float size: invalid.
     for (std::vector<uint8_t> code : {std::vector<uint8_t>{0x16, 0x16, 0xFE, 0x0F, 0x26, 0x26, 0x2A},
                                       std::vector<uint8_t>{0x22, 0, 0, 0, 0, 0xFE, 0x0F, 0x26, 0x2A}}) {
         Synthetic s;
         s.code = code;
-        Compiled c(s.build(fixture_method("Bad", "NotTaken")));
+        EhUnit c(s.build(fixture_method("Bad", "NotTaken")));
         EXPECT_NE(failure_text(c.cfg).find("localloc"), std::string::npos) << failure_text(c.cfg);
     }
 }
@@ -516,14 +520,14 @@ struct VtImport : ::testing::Test {
     static void SetUpTestSuite() { ASSERT_TRUE(load_fixture()); }
 };
 
-long count_ops(VornCfg *cfg, int opcode) { return static_cast<long>(instructions(cfg, opcode).size()); }
+long count_ops(VornCfg *cfg, int opcode) { return static_cast<long>(instructions_with(cfg, opcode).size()); }
 
 long method_calls(VornCfg *cfg, const char *name)
 {
     long n = 0;
     for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
         for (VornInst *ins = bb->code; ins; ins = ins->next)
-            if (is_call(ins)) {
+            if (is_call_out(ins)) {
                 VornMethod *m = reinterpret_cast<VornCallInst *>(ins)->method;
                 n += m && std::string(m->name) == name;
             }
@@ -533,21 +537,21 @@ long method_calls(VornCfg *cfg, const char *name)
 TEST_F(VtImport, InitobjIsInlineUpTo64BytesThenMemset)
 {
     {
-        Compiled c(fixture_method("VtOps", "Init64"));
+        EhUnit c(fixture_method("VtOps", "Init64"));
         ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
         EXPECT_EQ(method_calls(c.cfg, "memset"), 0);
         EXPECT_EQ(count_ops(c.cfg, OP_STOREI8_MEMBASE_REG), 8) << dump_blocks(c.cfg);
     }
-    Compiled c(fixture_method("VtOps", "Init65"));
+    EhUnit c(fixture_method("VtOps", "Init65"));
     ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
     EXPECT_EQ(method_calls(c.cfg, "memset"), 1) << dump_blocks(c.cfg);
 }
 
 TEST_F(VtImport, InitobjOfAClassStoresNull)
 {
-    Compiled c(fixture_method("VtOps", "InitClass"));
+    EhUnit c(fixture_method("VtOps", "InitClass"));
     ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
-    std::vector<VornInst *> stores = instructions(c.cfg, OP_STORE_MEMBASE_IMM);
+    std::vector<VornInst *> stores = instructions_with(c.cfg, OP_STORE_MEMBASE_IMM);
     ASSERT_EQ(stores.size(), 1u);
     EXPECT_EQ(stores[0]->inst_imm, 0);
     EXPECT_EQ(method_calls(c.cfg, "memset"), 0);
@@ -555,23 +559,23 @@ TEST_F(VtImport, InitobjOfAClassStoresNull)
 
 TEST_F(VtImport, TypedReferencesCheckTheirClass)
 {
-    Compiled c(fixture_method("VtOps", "RefAnyVal"));
+    EhUnit c(fixture_method("VtOps", "RefAnyVal"));
     ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
     // mkrefany writes the three words; refanyval compares the class and raises on a mismatch.
     EXPECT_EQ(count_ops(c.cfg, OP_STOREI8_MEMBASE_REG), 3);
-    std::vector<VornInst *> checks = instructions(c.cfg, OP_COND_EXC_NE_UN);
+    std::vector<VornInst *> checks = instructions_with(c.cfg, OP_COND_EXC_NE_UN);
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_STREQ(checks[0]->inst_exc_name, "InvalidCastException");
     VornInst *cmp = checks[0]->prev;
     ASSERT_TRUE(cmp && cmp->opcode == OP_COMPARE);
-    Compiled t(fixture_method("VtOps", "RefAnyType"));
+    EhUnit t(fixture_method("VtOps", "RefAnyType"));
     ASSERT_TRUE(t.ok()) << failure_text(t.cfg);
 }
 
 TEST_F(VtImport, InvalidOperands)
 {
     for (const char *name : {"RefAnyValOfInt", "InitobjOfFloat"}) {
-        Compiled c(fixture_method("VtOps", name));
+        EhUnit c(fixture_method("VtOps", name));
         std::string text = failure_text(c.cfg);
         EXPECT_EQ(text.rfind("System.InvalidProgramException: Invalid IL code in Imp.VtOps:", 0), 0u) << name << text;
     }
@@ -594,7 +598,7 @@ long ops_named(VornCfg *cfg, const char *name)
 TEST_F(ObjImport, LdobjStobjOfOneTokenIsOneInlineCopy)
 {
     for (const char *method : {"CopyPair", "CpobjPair"}) {
-        Compiled c(fixture_method("ObjOps", method));
+        EhUnit c(fixture_method("ObjOps", method));
         ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
         // Imp.Pair: 8 bytes at alignment 4, no references: two 4-byte pairs, no value load.
         EXPECT_EQ(ops_named(c.cfg, "loadi4_membase"), 2) << method << dump_blocks(c.cfg);
@@ -625,18 +629,18 @@ TEST_F(ObjImport, CopyOfAStructWithReferencesMarksEachReferenceSlot)
 
 TEST_F(ObjImport, LdobjThenStlocLoadsIntoTheLocal)
 {
-    Compiled c(fixture_method("ObjOps", "LdobjStloc"));
+    EhUnit c(fixture_method("ObjOps", "LdobjStloc"));
     ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
-    std::vector<VornInst *> loads = instructions(c.cfg, OP_LOADV_MEMBASE);
+    std::vector<VornInst *> loads = instructions_with(c.cfg, OP_LOADV_MEMBASE);
     ASSERT_EQ(loads.size(), 1u) << dump_blocks(c.cfg);
     EXPECT_EQ(loads[0]->dreg, c.cfg->locals[0]->dreg);
 }
 
 TEST_F(ObjImport, VolatileLdobjIsFollowedByAnAcquireBarrier)
 {
-    Compiled c(fixture_method("ObjOps", "LdobjInt"));
+    EhUnit c(fixture_method("ObjOps", "LdobjInt"));
     ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
-    std::vector<VornInst *> loads = instructions(c.cfg, OP_LOADI4_MEMBASE);
+    std::vector<VornInst *> loads = instructions_with(c.cfg, OP_LOADI4_MEMBASE);
     ASSERT_EQ(loads.size(), 1u) << dump_blocks(c.cfg);
     ASSERT_NE(loads[0]->next, nullptr);
     EXPECT_EQ(loads[0]->next->opcode, OP_MEMORY_BARRIER);
@@ -647,7 +651,7 @@ TEST_F(ObjImport, StobjOfAReferenceReleasesStoresAndMarks)
 {
     ImportedWithBarriers c(fixture_method("ObjOps", "StobjObject"));
     ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
-    std::vector<VornInst *> stores = instructions(c.cfg, OP_STORE_MEMBASE_REG);
+    std::vector<VornInst *> stores = instructions_with(c.cfg, OP_STORE_MEMBASE_REG);
     ASSERT_EQ(stores.size(), 1u) << dump_blocks(c.cfg);
     ASSERT_NE(stores[0]->prev, nullptr);
     EXPECT_EQ(stores[0]->prev->opcode, OP_MEMORY_BARRIER);
@@ -657,7 +661,7 @@ TEST_F(ObjImport, StobjOfAReferenceReleasesStoresAndMarks)
 TEST_F(ObjImport, InvalidOperands)
 {
     for (const char *name : {"StobjFloatIntoInt", "LdobjOfFloat"}) {
-        Compiled c(fixture_method("ObjOps", name));
+        EhUnit c(fixture_method("ObjOps", name));
         std::string text = failure_text(c.cfg);
         EXPECT_EQ(text.rfind("System.InvalidProgramException: Invalid IL code in Imp.ObjOps:", 0), 0u) << name << text;
     }
@@ -675,28 +679,28 @@ bool has_call(VornCfg *cfg)
 {
     for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
         for (VornInst *ins = bb->code; ins; ins = ins->next)
-            if (is_call(ins))
+            if (is_call_out(ins))
                 return true;
     return false;
 }
 
 TEST_F(BoxTypeImport, BoxThenGetTypeIsTheTypeObject)
 {
-    Compiled c(fixture_method("BoxTypeOps", "BoxGetType"));
+    EhUnit c(fixture_method("BoxTypeOps", "BoxGetType"));
     ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
     EXPECT_FALSE(has_call(c.cfg)) << dump_blocks(c.cfg);
     VornError error;
     error_init(&error);
     VornObject *expected = vorn_type_get_object_checked(m_class_get_byval_arg(vorn_defaults.int32_class), &error);
     bool found = false;
-    for (VornInst *ins : instructions(c.cfg, OP_I8CONST))
+    for (VornInst *ins : instructions_with(c.cfg, OP_I8CONST))
         found |= ins->klass == vorn_defaults.systemtype_class && ins->inst_c0 == reinterpret_cast<intptr_t>(expected);
     EXPECT_TRUE(found) << dump_blocks(c.cfg);
 }
 
 TEST_F(BoxTypeImport, NullableIsNeverFolded)
 {
-    Compiled c(fixture_method("BoxTypeOps", "NullableGetType"));
+    EhUnit c(fixture_method("BoxTypeOps", "NullableGetType"));
     ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
     EXPECT_TRUE(has_call(c.cfg)) << dump_blocks(c.cfg);
 }
@@ -712,7 +716,7 @@ struct MdImport : ::testing::Test {
 long index_checks(VornCfg *cfg)
 {
     long n = 0;
-    for (VornInst *ins : instructions(cfg, OP_COND_EXC_LE_UN))
+    for (VornInst *ins : instructions_with(cfg, OP_COND_EXC_LE_UN))
         n += std::string(ins->inst_exc_name) == "IndexOutOfRangeException";
     return n;
 }
@@ -720,13 +724,13 @@ long index_checks(VornCfg *cfg)
 TEST_F(MdImport, RankTwoIsInlineWithBothBoundsChecked)
 {
     for (const char *name : {"Get2", "Set2"}) {
-        Compiled c(fixture_method("MdOps", name));
+        EhUnit c(fixture_method("MdOps", name));
         ASSERT_TRUE(c.ok()) << name << failure_text(c.cfg);
         EXPECT_FALSE(has_call(c.cfg)) << name << dump_blocks(c.cfg);
         EXPECT_EQ(index_checks(c.cfg), 2) << name;
         EXPECT_EQ(count_ops(c.cfg, OP_LONG_MUL), 1) << name;
     }
-    Compiled c(fixture_method("MdOps", "Set2"));
+    EhUnit c(fixture_method("MdOps", "Set2"));
     EXPECT_EQ(count_ops(c.cfg, OP_STOREI4_MEMBASE_REG), 1) << dump_blocks(c.cfg);
     // Unsafe code drops a vector's check, never a multi-dimensional array's.
     VornCfg *unsafe = compile(fixture_method("MdOps", "Get2"), VORN_OPT_UNSAFE);
@@ -737,7 +741,7 @@ TEST_F(MdImport, RankTwoIsInlineWithBothBoundsChecked)
 
 TEST_F(MdImport, RankThreeCallsTheArrayAddressMethod)
 {
-    Compiled c(fixture_method("MdOps", "Get3"));
+    EhUnit c(fixture_method("MdOps", "Get3"));
     ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
     EXPECT_TRUE(has_call(c.cfg)) << dump_blocks(c.cfg);
     EXPECT_EQ(index_checks(c.cfg), 0);
@@ -745,9 +749,9 @@ TEST_F(MdImport, RankThreeCallsTheArrayAddressMethod)
 
 TEST_F(MdImport, AddressOfAReferenceElementChecksTheExactType)
 {
-    Compiled c(fixture_method("MdOps", "Address2"));
+    EhUnit c(fixture_method("MdOps", "Address2"));
     ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
-    std::vector<VornInst *> checks = instructions(c.cfg, OP_COND_EXC_NE_UN);
+    std::vector<VornInst *> checks = instructions_with(c.cfg, OP_COND_EXC_NE_UN);
     ASSERT_EQ(checks.size(), 1u) << dump_blocks(c.cfg);
     EXPECT_STREQ(checks[0]->inst_exc_name, "ArrayTypeMismatchException");
     EXPECT_EQ(index_checks(c.cfg), 2);
@@ -772,13 +776,13 @@ TEST_F(WrapperOpsImport, NativeObjectIsCopiedIntoALocal)
     s.dynamic = false;
     VornClass *pair = fixture_class("Imp", "Pair");
     s.data = {nullptr, native_pair, pair};
-    Compiled c(s.build(fixture_method("Bad", "NotTaken")));
+    EhUnit c(s.build(fixture_method("Bad", "NotTaken")));
     ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
     EXPECT_EQ(count_ops(c.cfg, OP_LDADDR), 1) << dump_blocks(c.cfg);
     EXPECT_EQ(count_ops(c.cfg, OP_STOREI4_MEMBASE_REG), 2) << dump_blocks(c.cfg);
     EXPECT_TRUE(c.cfg->disable_aot);
     bool class_constant = false;
-    for (VornInst *ins : instructions(c.cfg, OP_I8CONST))
+    for (VornInst *ins : instructions_with(c.cfg, OP_I8CONST))
         class_constant |= ins->inst_c0 == reinterpret_cast<intptr_t>(pair);
     EXPECT_TRUE(class_constant);
 }
@@ -794,14 +798,14 @@ struct FtnImport : ::testing::Test {
 TEST_F(FtnImport, FunctionPointersComeFromTheHelpers)
 {
     {
-        Compiled c(fixture_method("FtnOps", "Ftn"));
+        EhUnit c(fixture_method("FtnOps", "Ftn"));
         ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
         EXPECT_EQ(helper_calls(c.cfg, VORN_JIT_ICALL_vorn_ldftn), 1) << dump_blocks(c.cfg);
     }
-    Compiled c(fixture_method("FtnOps", "VirtFtn"));
+    EhUnit c(fixture_method("FtnOps", "VirtFtn"));
     ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
     EXPECT_EQ(helper_calls(c.cfg, VORN_JIT_ICALL_vorn_ldvirtfn), 1) << dump_blocks(c.cfg);
-    Compiled bad(fixture_method("FtnOps", "VirtFtnOfInt"));
+    EhUnit bad(fixture_method("FtnOps", "VirtFtnOfInt"));
     EXPECT_NE(failure_text(bad.cfg).find(": IL_0001: ldvirtftn"), std::string::npos) << failure_text(bad.cfg);
 }
 
@@ -820,12 +824,12 @@ TEST_F(CorlibLiteralImport, ThrowingBlockOfTheCoreLibraryPassesOnlyTheRow)
     // ldstr 0x70000001; throw
     Synthetic s;
     s.code = {0x72, 0x01, 0x00, 0x00, 0x70, 0x7A};
-    Compiled c(s.build(corlib.front()));
+    EhUnit c(s.build(corlib.front()));
     ASSERT_TRUE(c.ok()) << failure_text(c.cfg);
     EXPECT_EQ(helper_calls(c.cfg, VORN_JIT_ICALL_vorn_helper_ldstr_mscorlib), 1) << dump_blocks(c.cfg);
     EXPECT_EQ(helper_calls(c.cfg, VORN_JIT_ICALL_vorn_helper_ldstr), 0);
     bool row = false;
-    for (VornInst *ins : instructions(c.cfg, OP_ICONST))
+    for (VornInst *ins : instructions_with(c.cfg, OP_ICONST))
         row |= ins->inst_c0 == 1;
     EXPECT_TRUE(row);
 }

@@ -2,7 +2,6 @@
 // (VORN_JIT_GOLDEN_REGEN=1 rewrites them for review), plus the facts each file must show.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
 
 #include "icall/jit-icall-reg.h"
@@ -29,11 +28,6 @@ std::string without_il_offsets(std::string text)
         text.erase(at, end - at);
     }
     return text;
-}
-
-long count(const std::vector<std::string> &names, const char *op)
-{
-    return std::count(names.begin(), names.end(), std::string(op));
 }
 
 struct GoldenRun {
@@ -70,7 +64,7 @@ TEST_F(JitImportGolden, ConstantStoredIntoLocalRegister)
                 c = ins;
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->dreg, r.cfg->locals[0]->dreg);
-    EXPECT_EQ(count(r.ops, "move"), 0);
+    EXPECT_EQ(count_named(r.ops, "move"), 0);
 }
 
 TEST_F(JitImportGolden, ConstantStoreIsAMoveInDeoptMode)
@@ -80,7 +74,7 @@ TEST_F(JitImportGolden, ConstantStoreIsAMoveInDeoptMode)
     cfg->deopt_mode = 1;
     ASSERT_GE(vorn_method_to_ir(cfg, m, nullptr, nullptr, nullptr, nullptr, 0, false), 0) << failure_text(cfg);
     std::vector<std::string> ops = opcode_names(cfg);
-    EXPECT_EQ(count(ops, "move"), 1);
+    EXPECT_EQ(count_named(ops, "move"), 1);
     vorn_destroy_compile(cfg);
 }
 
@@ -96,17 +90,17 @@ TEST_F(JitImportGolden, ConversionsOfAConstantFold)
         ASSERT_NE(k, nullptr) << c.method;
         EXPECT_EQ(k->inst_c0, c.value) << c.method;
         EXPECT_EQ(k->type, EVAL_STACK_INT64);
-        EXPECT_EQ(count(r.ops, "iconst"), 0) << c.method;
-        EXPECT_EQ(count(r.ops, "i8const"), 1) << c.method;
+        EXPECT_EQ(count_named(r.ops, "iconst"), 0) << c.method;
+        EXPECT_EQ(count_named(r.ops, "i8const"), 1) << c.method;
     }
 }
 
 TEST_F(JitImportGolden, SmallIntegerStoresNarrowOnce)
 {
     GoldenRun wide("ByteLocal300");
-    EXPECT_EQ(count(wide.ops, "int_conv_to_u1"), 1);
+    EXPECT_EQ(count_named(wide.ops, "int_conv_to_u1"), 1);
     GoldenRun narrowed("ByteLocalConvU1");
-    EXPECT_EQ(count(narrowed.ops, "int_conv_to_u1"), 1);
+    EXPECT_EQ(count_named(narrowed.ops, "int_conv_to_u1"), 1);
 }
 
 TEST_F(JitImportGolden, ImmediateForms)
@@ -115,26 +109,26 @@ TEST_F(JitImportGolden, ImmediateForms)
     VornInst *add = i32.find("int_add_imm");
     ASSERT_NE(add, nullptr);
     EXPECT_EQ(add->inst_imm, 1);
-    EXPECT_EQ(count(i32.ops, "iconst"), 0);
-    EXPECT_GE(count(i32.ops, "nop"), 1);
+    EXPECT_EQ(count_named(i32.ops, "iconst"), 0);
+    EXPECT_GE(count_named(i32.ops, "nop"), 1);
     GoldenRun native("NativeAddImm");
     VornInst *ladd = native.find("long_add_imm");
     ASSERT_NE(ladd, nullptr);
     EXPECT_EQ(ladd->inst_imm, 1);
-    EXPECT_EQ(count(native.ops, "iconst"), 1);
+    EXPECT_EQ(count_named(native.ops, "iconst"), 1);
 }
 
 TEST_F(JitImportGolden, CompareIntoValue)
 {
     GoldenRun f("FloatCeq");
-    EXPECT_EQ(count(f.ops, "fcompare"), 0);
+    EXPECT_EQ(count_named(f.ops, "fcompare"), 0);
     VornInst *fceq = f.find("float_ceq");
     ASSERT_NE(fceq, nullptr);
     EXPECT_NE(fceq->sreg1, -1);
     EXPECT_NE(fceq->sreg2, -1);
     GoldenRun i("IntCeq");
-    EXPECT_EQ(count(i.ops, "icompare"), 1);
-    EXPECT_EQ(count(i.ops, "int_ceq"), 1);
+    EXPECT_EQ(count_named(i.ops, "icompare"), 1);
+    EXPECT_EQ(count_named(i.ops, "int_ceq"), 1);
 }
 
 TEST_F(JitImportGolden, CheckedConversionOfFloat)
@@ -143,21 +137,21 @@ TEST_F(JitImportGolden, CheckedConversionOfFloat)
     // The first check converts to 64 bits; this back end has no instruction for it, so it is the
     // call of its registered emulation. The second, decomposed as imported, is a range check of the
     // 64-bit value against both ends of the unsigned 32-bit range.
-    EXPECT_EQ(count(r.ops, "float_conv_to_ovf_u8"), 0);
+    EXPECT_EQ(count_named(r.ops, "float_conv_to_ovf_u8"), 0);
     VornInst *convert = r.find("lcall");
     ASSERT_NE(convert, nullptr);
     auto *call = reinterpret_cast<VornCallInst *>(convert);
     ASSERT_GT(call->icall_id, 0);
     EXPECT_STREQ(vorn_find_jit_icall_info(static_cast<uint32_t>(call->icall_id))->name, "__emul_fconv_to_ovf_u8");
-    EXPECT_EQ(count(r.ops, "long_conv_to_ovf_u4"), 0);
-    EXPECT_EQ(count(r.ops, "cond_exc_gt"), 1);
-    EXPECT_EQ(count(r.ops, "cond_exc_lt"), 1);
+    EXPECT_EQ(count_named(r.ops, "long_conv_to_ovf_u4"), 0);
+    EXPECT_EQ(count_named(r.ops, "cond_exc_gt"), 1);
+    EXPECT_EQ(count_named(r.ops, "cond_exc_lt"), 1);
 }
 
 TEST_F(JitImportGolden, LdlocaInitobjFolds)
 {
     GoldenRun r("LdlocaInitobj");
-    EXPECT_EQ(count(r.ops, "ldaddr"), 0);
+    EXPECT_EQ(count_named(r.ops, "ldaddr"), 0);
     VornInst *zero = r.find("vzero");
     ASSERT_NE(zero, nullptr);
     EXPECT_EQ(zero->dreg, r.cfg->locals[0]->dreg);
@@ -169,10 +163,10 @@ TEST_F(JitImportGolden, LdlocaInitobjNotFoldedAcrossABlockStart)
     // Both paths take the address; initobj then clears through the merged address.
     ASSERT_EQ(failure_text(cfg), "");
     std::vector<std::string> ops = opcode_names(cfg);
-    EXPECT_EQ(count(ops, "ldaddr"), 2);
-    EXPECT_EQ(count(ops, "vzero"), 1); // the entry initialisation of the local only
+    EXPECT_EQ(count_named(ops, "ldaddr"), 2);
+    EXPECT_EQ(count_named(ops, "vzero"), 1); // the entry initialisation of the local only
     // Imp.Pair: two int32 fields, 4-byte aligned.
-    EXPECT_EQ(count(ops, "storei4_membase_reg"), 2) << dump_blocks(cfg);
+    EXPECT_EQ(count_named(ops, "storei4_membase_reg"), 2) << dump_blocks(cfg);
     vorn_destroy_compile(cfg);
 }
 
@@ -182,7 +176,7 @@ TEST_F(JitImportGolden, ShortBranchEqualsLongBranch)
     GoldenRun s("BeqS");
     // Only the IL offsets of the sequence points after the branch differ.
     EXPECT_EQ(without_il_offsets(dump_blocks(l.cfg)), without_il_offsets(dump_blocks(s.cfg)));
-    EXPECT_EQ(count(l.ops, "int_beq"), 1);
+    EXPECT_EQ(count_named(l.ops, "int_beq"), 1);
 }
 
 TEST_F(JitImportGolden, ValueUnderOperandsSpilledBeforeCompare)
@@ -219,8 +213,8 @@ TEST_F(JitImportGolden, Switches)
     cmp = two.find("icompare_imm");
     ASSERT_NE(cmp, nullptr);
     EXPECT_EQ(cmp->inst_imm, 2);
-    EXPECT_EQ(count(two.ops, "br_reg"), 1);
-    EXPECT_EQ(count(two.ops, "jump_table"), 1);
+    EXPECT_EQ(count_named(two.ops, "br_reg"), 1);
+    EXPECT_EQ(count_named(two.ops, "jump_table"), 1);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // import-engine-start.cpp).
 #include "import-test-support.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 
@@ -71,6 +72,9 @@ VornMethod *fixture_method_in(const char *ns, const char *klass, const char *nam
         vorn_method_signature(m);
     return m;
 }
+
+VornMethod *inl_caller(const char *name) { return fixture_method_in("Inl", "Caller", name); }
+VornMethod *inl_callee(const char *name) { return fixture_method_in("Inl", "Callee", name); }
 
 std::vector<VornMethod *> corelib_methods()
 {
@@ -165,6 +169,11 @@ long count_opcode(VornCfg *cfg, int opcode)
     for (VornInst *ins : instructions(cfg))
         n += ins->opcode == opcode;
     return n;
+}
+
+long count_named(const std::vector<std::string> &names, const char *op)
+{
+    return std::count(names.begin(), names.end(), std::string(op));
 }
 
 bool is_call_opcode(int opcode) { return opcode >= OP_VOIDCALL && opcode <= OP_VCALL_MEMBASE; }

@@ -37,6 +37,9 @@ std::vector<VornMethod *> corelib_methods();
 VornMethod *fixture_method(const char *klass, const char *name);
 // The same in another namespace of the fixture.
 VornMethod *fixture_method_in(const char *ns, const char *klass, const char *name);
+// Method `name` of the inlining fixture's caller class (Inl.Caller) and callee class (Inl.Callee).
+VornMethod *inl_caller(const char *name);
+VornMethod *inl_callee(const char *name);
 
 // Helper-call signatures: a return kind and that many native-int parameters (pointer-size
 // integers stand for every helper argument here); made once, from the core classes.
@@ -62,6 +65,8 @@ std::vector<std::string> opcode_names(VornCfg *cfg);
 std::vector<VornInst *> instructions(VornCfg *cfg);
 // How many instructions of the unit have the opcode.
 long count_opcode(VornCfg *cfg, int opcode);
+// How many of the opcode names are op.
+long count_named(const std::vector<std::string> &names, const char *op);
 // Whether the opcode is a call that carries a call record (the tail-call forms excepted).
 bool is_call_opcode(int opcode);
 

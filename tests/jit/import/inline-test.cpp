@@ -36,9 +36,6 @@ struct JitInline : ::testing::Test {
     static void SetUpTestSuite() { ASSERT_TRUE(load_fixture()); }
 };
 
-VornMethod *caller(const char *name) { return fixture_method_in("Inl", "Caller", name); }
-VornMethod *callee(const char *name) { return fixture_method_in("Inl", "Callee", name); }
-
 struct InlineUnit {
     VornCfg *cfg;
     explicit InlineUnit(VornMethod *m, uint32_t opts = OPTS_INLINE, uint32_t flags = 0)
@@ -67,9 +64,9 @@ uint32_t code_size(VornMethod *m)
 
 TEST_F(JitInline, CalleeSizesAroundTheLimit)
 {
-    ASSERT_EQ(code_size(callee("Size19")), 19u);
-    ASSERT_EQ(code_size(callee("Size20")), 20u);
-    ASSERT_EQ(code_size(callee("Size20Aggressive")), 20u);
+    ASSERT_EQ(code_size(inl_callee("Size19")), 19u);
+    ASSERT_EQ(code_size(inl_callee("Size20")), 20u);
+    ASSERT_EQ(code_size(inl_callee("Size20Aggressive")), 20u);
 }
 
 // Whether the one call of each caller is still there (not inlined) or gone (inlined).
@@ -89,12 +86,12 @@ TEST_F(JitInline, DecisionByCallee)
     for (const Case &c : cases) {
         VornMethod *target = nullptr;
         {
-            InlineUnit off(caller(c.caller), OPTS_NO_INLINE);
+            InlineUnit off(inl_caller(c.caller), OPTS_NO_INLINE);
             ASSERT_EQ(failure_text(off.cfg), "") << c.caller;
             ASSERT_FALSE(off.calls().empty()) << c.caller;
             target = off.calls().front()->method;
         }
-        InlineUnit on(caller(c.caller));
+        InlineUnit on(inl_caller(c.caller));
         ASSERT_EQ(failure_text(on.cfg), "") << c.caller;
         bool still_called = false;
         for (VornCallInst *call : on.calls())
@@ -105,11 +102,11 @@ TEST_F(JitInline, DecisionByCallee)
 
 TEST_F(JitInline, InlinedCalleesBringTheirOwnCalls)
 {
-    InlineUnit three(caller("ThreeCalls"));
+    InlineUnit three(inl_caller("ThreeCalls"));
     ASSERT_EQ(failure_text(three.cfg), "");
     ASSERT_EQ(three.calls().size(), 3u);
     for (VornCallInst *call : three.calls())
-        EXPECT_EQ(call->method, callee("NoInline"));
+        EXPECT_EQ(call->method, inl_callee("NoInline"));
 }
 
 TEST_F(JitInline, CostOfAnAggressiveCalleeWithThreeCalls)
@@ -117,7 +114,7 @@ TEST_F(JitInline, CostOfAnAggressiveCalleeWithThreeCalls)
     struct Case {
         VornMethod *method;
         int min_cost;
-    } cases[] = {{callee("ThreeCalls"), 10 + 30 + 50}, {caller("ThreeCalls"), 10 + 30 + 50}, {callee("Size19"), 0}};
+    } cases[] = {{inl_callee("ThreeCalls"), 10 + 30 + 50}, {inl_caller("ThreeCalls"), 10 + 30 + 50}, {inl_callee("Size19"), 0}};
     for (const Case &c : cases) {
         VornCfg *cfg = mini_create_compile_unit(c.method, OPTS_INLINE, 0);
         int cost = vorn_method_to_ir(cfg, c.method, nullptr, nullptr, nullptr, nullptr, 0, false);
@@ -129,11 +126,11 @@ TEST_F(JitInline, CostOfAnAggressiveCalleeWithThreeCalls)
 
 TEST_F(JitInline, CallvirtGetterIsNullCheckedAndStaticCallIsNot)
 {
-    InlineUnit getter(caller("Getter"));
+    InlineUnit getter(inl_caller("Getter"));
     EXPECT_TRUE(getter.calls().empty());
     EXPECT_EQ(getter.count(OP_CHECK_THIS), 1);
     EXPECT_TRUE(getter.cfg->flags & CFG_CHECKS_THIS);
-    InlineUnit plain(caller("Size19"));
+    InlineUnit plain(inl_caller("Size19"));
     EXPECT_EQ(plain.count(OP_CHECK_THIS), 0);
 }
 
@@ -141,7 +138,7 @@ TEST_F(JitInline, ThrowOnlyCalleeLeavesADefinedResult)
 {
     // The importer's own output: the blocks after the throw are unreachable and a later pass
     // removes them.
-    VornMethod *m = caller("ThrowOnly");
+    VornMethod *m = inl_caller("ThrowOnly");
     InlineUnit u(m);
     ASSERT_EQ(failure_text(u.cfg), "");
     EXPECT_TRUE(u.calls().empty());
@@ -163,11 +160,11 @@ TEST_F(JitInline, ThrowOnlyCalleeLeavesADefinedResult)
 
 TEST_F(JitInline, ConstructorsAreInlinedExceptExceptionOnes)
 {
-    InlineUnit box(caller("NewBox"));
+    InlineUnit box(inl_caller("NewBox"));
     ASSERT_EQ(failure_text(box.cfg), "");
     for (VornCallInst *call : box.calls())
         EXPECT_TRUE(!call->method || strcmp(call->method->name, ".ctor") != 0) << m_class_get_name(call->method->klass);
-    InlineUnit exc(caller("NewException"));
+    InlineUnit exc(inl_caller("NewException"));
     ASSERT_EQ(failure_text(exc.cfg), "");
     bool ctor_called = false;
     for (VornCallInst *call : exc.calls())
@@ -177,17 +174,17 @@ TEST_F(JitInline, ConstructorsAreInlinedExceptExceptionOnes)
 
 TEST_F(JitInline, NestingStopsAtTheBound)
 {
-    InlineUnit u(caller("D0"));
+    InlineUnit u(inl_caller("D0"));
     ASSERT_EQ(failure_text(u.cfg), "");
     ASSERT_EQ(u.calls().size(), 1u);
     // The caller is depth 0; Callee.D10 is imported at depth 11, where nothing more is inlined.
-    EXPECT_EQ(u.calls().front()->method, callee("D11"));
+    EXPECT_EQ(u.calls().front()->method, inl_callee("D11"));
 }
 
 void *compile_chain(void *result)
 {
     run_attached([result] {
-        InlineUnit u(caller("D0"));
+        InlineUnit u(inl_caller("D0"));
         *static_cast<size_t *>(result) = failure_text(u.cfg).empty() ? u.calls().size() : 0;
     });
     return nullptr;
@@ -208,10 +205,10 @@ TEST_F(JitInline, DeepestChainCompilesOnASmallThread)
 
 TEST_F(JitInline, InvalidCalleeIsCalledAndFailsOnItsOwn)
 {
-    InlineUnit u(caller("BadIL"));
+    InlineUnit u(inl_caller("BadIL"));
     EXPECT_EQ(failure_text(u.cfg), "");
     ASSERT_EQ(u.calls().size(), 1u);
-    InlineUnit bad(callee("BadIL"));
+    InlineUnit bad(inl_callee("BadIL"));
     std::string failure = failure_text(bad.cfg);
     EXPECT_NE(failure.find("InvalidProgramException"), std::string::npos) << failure;
     EXPECT_NE(failure.find("Invalid IL code in"), std::string::npos) << failure;
@@ -221,13 +218,13 @@ TEST_F(JitInline, ClassConstructorNotYetRun)
 {
     // While class constructors may run at compile time, a BeforeFieldInit class whose constructor
     // has not run keeps the call.
-    InlineUnit lazy(caller("Lazy"), OPTS_INLINE, VORN_JIT_FLAG_RUN_CLASS_INIT);
+    InlineUnit lazy(inl_caller("Lazy"), OPTS_INLINE, VORN_JIT_FLAG_RUN_CLASS_INIT);
     ASSERT_EQ(failure_text(lazy.cfg), "");
     EXPECT_EQ(lazy.calls().size(), 1u);
     // An AggressiveInlining callee of a precise-init class is inlined behind an initialisation
     // check; its constructor does not run at compile time.
     VornClass *precise = fixture_class("Inl", "Precise");
-    InlineUnit p(caller("Precise"), OPTS_INLINE, VORN_JIT_FLAG_RUN_CLASS_INIT);
+    InlineUnit p(inl_caller("Precise"), OPTS_INLINE, VORN_JIT_FLAG_RUN_CLASS_INIT);
     ASSERT_EQ(failure_text(p.cfg), "");
     bool calls_get = false;
     for (VornCallInst *call : p.calls())
@@ -245,15 +242,15 @@ TEST_F(JitInline, StatisticsCountInlines)
 {
     int32_t inlined = vorn_jit_inline_counter(true);
     int32_t considered = vorn_jit_inline_counter(false);
-    { InlineUnit u(caller("Max")); }
+    { InlineUnit u(inl_caller("Max")); }
     EXPECT_EQ(vorn_jit_inline_counter(true), inlined + 1);
     EXPECT_LE(vorn_jit_inline_counter(false), considered + 1);
-    EXPECT_EQ(callee("Max")->inline_info, 1u);
+    EXPECT_EQ(inl_callee("Max")->inline_info, 1u);
 }
 
 TEST_F(JitInline, InlineFailureMarksTheUnit)
 {
-    VornCfg *cfg = mini_create_compile_unit(caller("Max"), OPTS_INLINE, 0);
+    VornCfg *cfg = mini_create_compile_unit(inl_caller("Max"), OPTS_INLINE, 0);
     mini_set_inline_failure(cfg, "call");
     EXPECT_EQ(cfg->exception_type, VORN_EXCEPTION_INLINE_FAILED);
     vorn_destroy_compile(cfg);
@@ -283,7 +280,7 @@ int inlined_bits(const char *name, const char *value)
         return 255;
     int bits = 0, bit = 1;
     for (const char *c : {"Size19", "Size20", "Size20Aggressive"}) {
-        InlineUnit u(caller(c));
+        InlineUnit u(inl_caller(c));
         bits |= u.calls().empty() ? bit : 0;
         bit <<= 1;
     }

@@ -4,7 +4,6 @@
 // check of P/Invoke wrappers and calls with a trailing extra argument.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <string>
@@ -31,16 +30,7 @@ struct JitImportNewobj : ::testing::Test {
     static void SetUpTestSuite() { ASSERT_TRUE(load_fixture()); }
 };
 
-std::vector<VornInst *> instructions(VornCfg *cfg)
-{
-    std::vector<VornInst *> out;
-    for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
-        for (VornInst *ins = bb->code; ins; ins = ins->next)
-            out.push_back(ins);
-    return out;
-}
-
-bool is_call(VornInst *ins)
+bool is_call_or_tailcall(VornInst *ins)
 {
     return (ins->opcode >= OP_VOIDCALL && ins->opcode <= OP_VCALL_MEMBASE) ||
            (ins->opcode >= OP_TAILCALL && ins->opcode <= OP_TAILCALL_MEMBASE);
@@ -50,15 +40,9 @@ std::vector<VornCallInst *> calls(VornCfg *cfg)
 {
     std::vector<VornCallInst *> out;
     for (VornInst *ins : instructions(cfg))
-        if (is_call(ins))
+        if (is_call_or_tailcall(ins))
             out.push_back(reinterpret_cast<VornCallInst *>(ins));
     return out;
-}
-
-long count(VornCfg *cfg, int opcode)
-{
-    std::vector<VornInst *> all = instructions(cfg);
-    return std::count_if(all.begin(), all.end(), [&](VornInst *i) { return i->opcode == opcode; });
 }
 
 struct NewRun {
@@ -89,7 +73,7 @@ TEST_F(JitImportNewobj, StructIsTheInitialisedLocalWithoutAllocation)
     ASSERT_NE(c[0]->args[0], nullptr);
     EXPECT_EQ(c[0]->args[0]->opcode, OP_LDADDR);
     VornInst *local = c[0]->args[0]->data[0].var;
-    EXPECT_EQ(count(r.cfg, OP_NOT_NULL), 0);
+    EXPECT_EQ(count_opcode(r.cfg, OP_NOT_NULL), 0);
     // The value pushed is a load of the local after the constructor ran.
     bool loaded = false;
     for (VornInst *ins = c[0]->inst.next; ins; ins = ins->next)
@@ -106,7 +90,7 @@ TEST_F(JitImportNewobj, ClassIsAllocatedThenConstructed)
     EXPECT_TRUE(is_allocation(c[0]));
     EXPECT_STREQ(c[1]->method->name, ".ctor");
     EXPECT_EQ(c[1]->args[0]->dreg, c[0]->inst.dreg);
-    EXPECT_EQ(count(r.cfg, OP_NOT_NULL), 1);
+    EXPECT_EQ(count_opcode(r.cfg, OP_NOT_NULL), 1);
 }
 
 TEST_F(JitImportNewobj, OneClassInitCheckPerClass)
@@ -118,7 +102,7 @@ TEST_F(JitImportNewobj, OneClassInitCheckPerClass)
     for (const Case &c : cases) {
         NewRun r(c.method);
         ASSERT_EQ(failure_text(r.cfg), "") << c.method;
-        long checks = count(r.cfg, OP_GENERIC_CLASS_INIT);
+        long checks = count_opcode(r.cfg, OP_GENERIC_CLASS_INIT);
         for (VornCallInst *call : calls(r.cfg))
             checks += call->icall_id == static_cast<int>(VORN_JIT_ICALL_vorn_generic_class_init);
         EXPECT_EQ(checks, c.checks) << c.method;
@@ -189,7 +173,7 @@ TEST_F(JitImportNewobj, ArraysByRankAndBounds)
                     if (def->opcode == OP_ICONST && def->dreg == ins->sreg1)
                         seen.push_back({ins->inst_offset, def->inst_c0});
         EXPECT_EQ(seen, k.stores) << k.method;
-        EXPECT_EQ(count(r.cfg, OP_LOCALLOC_IMM), 1) << k.method;
+        EXPECT_EQ(count_opcode(r.cfg, OP_LOCALLOC_IMM), 1) << k.method;
         EXPECT_TRUE(r.cfg->flags & CFG_USES_ALLOCA);
     }
 }
@@ -204,7 +188,7 @@ TEST_F(JitImportNewobj, StringConstructorGetsANullThisAndGivesItsResult)
     EXPECT_EQ(c[0]->signature->ret->type, VORN_TYPE_STRING);
     EXPECT_EQ(c[0]->args[0]->opcode, OP_I8CONST);
     EXPECT_EQ(c[0]->args[0]->inst_c0, 0);
-    EXPECT_EQ(count(r.cfg, OP_CHECK_THIS), 0);
+    EXPECT_EQ(count_opcode(r.cfg, OP_CHECK_THIS), 0);
     for (VornCallInst *call : c)
         EXPECT_FALSE(is_allocation(call));
     // The call's result is what the method returns.
@@ -321,7 +305,7 @@ TEST_F(JitImportNewobj, PinvokeWrapperCalliChecksTheStackPointer)
             ASSERT_GE(after.size(), 4u);
             EXPECT_EQ(std::vector<int>(after.begin(), after.begin() + 4),
                       (std::vector<int>{OP_GET_SP, OP_SET_SP, OP_COMPARE, OP_COND_EXC_NE_UN}));
-            EXPECT_EQ(count(cfg, OP_GET_SP), 2);
+            EXPECT_EQ(count_opcode(cfg, OP_GET_SP), 2);
             for (VornInst *ins : all) {
                 if (ins->opcode == OP_COND_EXC_NE_UN) {
                     EXPECT_STREQ(ins->inst_exc_name, "ExecutionEngineException");
@@ -329,7 +313,7 @@ TEST_F(JitImportNewobj, PinvokeWrapperCalliChecksTheStackPointer)
             }
             EXPECT_NE(cfg->stack_balance_var, nullptr);
         } else {
-            EXPECT_EQ(count(cfg, OP_GET_SP), 0);
+            EXPECT_EQ(count_opcode(cfg, OP_GET_SP), 0);
         }
         vorn_destroy_compile(cfg);
     }

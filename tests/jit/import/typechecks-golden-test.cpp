@@ -4,7 +4,6 @@
 // caching wrapper is called.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -106,8 +105,6 @@ std::string without_interface_ids(std::string text)
     return text;
 }
 
-long count(const std::vector<std::string> &ops, const char *op) { return std::count(ops.begin(), ops.end(), op); }
-
 // What a shape must contain (at least / exactly the counts given; -1: not checked).
 struct Shape {
     const char *method;
@@ -145,13 +142,13 @@ TEST_F(JitTypeChecks, ExpansionsHaveTheirShapes)
         ASSERT_NE(target, nullptr) << s.method;
         mark_class_immediates(cfg, target);
         compare_with_golden(s.golden, without_interface_ids(dump_blocks(cfg)));
-        EXPECT_EQ(count(ops, "isinst") + count(ops, "castclass"), 0) << s.method;
-        EXPECT_EQ(count(ops, "loadu2_membase"), s.loadu2) << s.method;
-        EXPECT_EQ(count(ops, "loadu4_membase"), s.loadu4) << s.method;
-        EXPECT_EQ(count(ops, "loadi1_membase"), s.loadi1) << s.method;
-        long exc = count(ops, "cond_exc_ne_un") + count(ops, "cond_exc_lt_un") + count(ops, "cond_exc_eq");
+        EXPECT_EQ(count_named(ops, "isinst") + count_named(ops, "castclass"), 0) << s.method;
+        EXPECT_EQ(count_named(ops, "loadu2_membase"), s.loadu2) << s.method;
+        EXPECT_EQ(count_named(ops, "loadu4_membase"), s.loadu4) << s.method;
+        EXPECT_EQ(count_named(ops, "loadi1_membase"), s.loadi1) << s.method;
+        long exc = count_named(ops, "cond_exc_ne_un") + count_named(ops, "cond_exc_lt_un") + count_named(ops, "cond_exc_eq");
         EXPECT_EQ(exc, s.cond_exc) << s.method;
-        EXPECT_EQ(count(ops, "call"), s.calls) << s.method;
+        EXPECT_EQ(count_named(ops, "call"), s.calls) << s.method;
         vorn_destroy_compile(cfg);
     }
 }

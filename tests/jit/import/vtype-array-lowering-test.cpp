@@ -6,7 +6,6 @@
 
 #include <memory>
 
-#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -43,8 +42,6 @@ struct JitLowering : ::testing::Test {
     static void SetUpTestSuite() { ASSERT_TRUE(load_fixture()); }
 };
 
-long count(const std::vector<std::string> &ops, const char *op) { return std::count(ops.begin(), ops.end(), op); }
-
 struct Lowered {
     VornCfg *cfg;
     std::vector<std::string> before, after;
@@ -76,11 +73,11 @@ TEST_F(JitLowering, NoValueTypeOrArrayOpcodeIsLeft)
         Lowered l(name, params);
         ASSERT_EQ(l.cfg->exception_type, VORN_EXCEPTION_NONE) << name << ": " << failure_text(l.cfg);
         for (const char *op : value_type_ops)
-            EXPECT_EQ(count(l.after, op), 0) << name << " keeps " << op;
+            EXPECT_EQ(count_named(l.after, op), 0) << name << " keeps " << op;
         for (const char *op : array_ops)
-            EXPECT_EQ(count(l.after, op), 0) << name << " keeps " << op;
+            EXPECT_EQ(count_named(l.after, op), 0) << name << " keeps " << op;
         // Copies of these small structs are inline: no call to a block-copy method appears.
-        EXPECT_EQ(count(l.after, "voidcall") - count(l.before, "voidcall"), 0) << name;
+        EXPECT_EQ(count_named(l.after, "voidcall") - count_named(l.before, "voidcall"), 0) << name;
     }
 }
 
@@ -90,14 +87,14 @@ TEST_F(JitLowering, GoldenShapes)
 {
     {
         Lowered l("CopySum", 2);
-        EXPECT_GE(count(l.before, "vmove"), 1);
-        EXPECT_GE(count(l.after, "loadi8_membase"), 2 * count(l.before, "vmove"));
+        EXPECT_GE(count_named(l.before, "vmove"), 1);
+        EXPECT_GE(count_named(l.after, "loadi8_membase"), 2 * count_named(l.before, "vmove"));
         compare_with_golden("LowerStructCopy", dump_blocks(l.cfg));
     }
     {
         Lowered l("NewArrLen", 1);
-        EXPECT_EQ(count(l.before, "newarr"), 1);
-        EXPECT_EQ(count(l.after, "call"), 1);
+        EXPECT_EQ(count_named(l.before, "newarr"), 1);
+        EXPECT_EQ(count_named(l.after, "call"), 1);
         bool length_load = false;
         for (VornBasicBlock *bb = l.cfg->entry_bb; bb; bb = bb->next_bb)
             for (VornInst *ins = bb->code; ins; ins = ins->next)
@@ -131,7 +128,7 @@ TEST_F(JitLowering, NewArrCallsTheCollectorsVectorAllocator)
         EXPECT_EQ(is_managed_allocator(call->method), c.allocator) << c.callee;
         ASSERT_NE(call->signature, nullptr);
         EXPECT_EQ(call->signature->param_count, 2) << c.callee;
-        EXPECT_EQ(count(l.after, "newarr"), 0) << c.callee;
+        EXPECT_EQ(count_named(l.after, "newarr"), 0) << c.callee;
     }
 }
 

@@ -14,7 +14,6 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
 constexpr int D = 40, S1 = 41, S2 = 42;
 
 VornInst *decompose(MidUnit &u, int op, const char *carried = nullptr, uint8_t type = EVAL_STACK_INT32)

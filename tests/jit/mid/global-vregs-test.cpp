@@ -15,7 +15,6 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
 using namespace amd64_regs;
 
 struct JitGlobalVregs : ::testing::Test {

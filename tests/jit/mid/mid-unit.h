@@ -34,3 +34,5 @@ bool load_core_library_once();
 // The block's instructions as "name dreg sreg1 sreg2 imm" lines (imm: inst_imm, or the
 // exception name of a conditional exception), nops left out.
 std::vector<std::string> listing(const VornBasicBlock *bb);
+// A listing as the tests spell it out.
+using Lines = std::vector<std::string>;

@@ -11,7 +11,7 @@ using namespace types_test;
 
 namespace {
 
-VornMethodSignature *parse_ok(const Bytes &bytes, VornGenericContainer *container = nullptr)
+VornMethodSignature *parse_method_ok(const Bytes &bytes, VornGenericContainer *container = nullptr)
 {
     Error error;
     VornMethodSignature *sig = parse_method(bytes, error.get(), container);
@@ -22,13 +22,13 @@ VornMethodSignature *parse_ok(const Bytes &bytes, VornGenericContainer *containe
 TEST(MethodSignature, VarargSentinel)
 {
     images();
-    VornMethodSignature *with_extra = parse_ok({0x05, 0x03, 0x01, 0x08, 0x08, 0x41, 0x0e});
+    VornMethodSignature *with_extra = parse_method_ok({0x05, 0x03, 0x01, 0x08, 0x08, 0x41, 0x0e});
     ASSERT_NE(with_extra, nullptr);
     EXPECT_EQ(with_extra->param_count, 3);
     EXPECT_EQ(with_extra->sentinelpos, 2);
     EXPECT_FALSE(with_extra->pinvoke);
     EXPECT_EQ(with_extra->params[2]->type, VORN_TYPE_STRING);
-    VornMethodSignature *fixed_only = parse_ok({0x05, 0x02, 0x01, 0x08, 0x08});
+    VornMethodSignature *fixed_only = parse_method_ok({0x05, 0x02, 0x01, 0x08, 0x08});
     ASSERT_NE(fixed_only, nullptr);
     EXPECT_EQ(fixed_only->sentinelpos, 2);
     EXPECT_TRUE(vorn_metadata_signature_equal_vararg(with_extra, fixed_only));
@@ -61,24 +61,24 @@ TEST(MethodSignature, Rejections)
 TEST(MethodSignature, ConventionFromReturnModifiers)
 {
     images();
-    VornMethodSignature *stdcall = parse_ok({0x09, 0x00, 0x20, typeref_index(kStdcallRef), 0x01});
+    VornMethodSignature *stdcall = parse_method_ok({0x09, 0x00, 0x20, typeref_index(kStdcallRef), 0x01});
     ASSERT_NE(stdcall, nullptr);
     EXPECT_EQ(stdcall->call_convention, VORN_CALL_STDCALL);
     EXPECT_TRUE(stdcall->pinvoke);
     EXPECT_FALSE(stdcall->suppress_gc_transition);
 
-    VornMethodSignature *suppress = parse_ok({0x09, 0x00, 0x20, typeref_index(kSuppressRef), 0x01});
+    VornMethodSignature *suppress = parse_method_ok({0x09, 0x00, 0x20, typeref_index(kSuppressRef), 0x01});
     ASSERT_NE(suppress, nullptr);
     EXPECT_EQ(suppress->call_convention, VORN_CALL_UNMANAGED);
     EXPECT_TRUE(suppress->suppress_gc_transition);
 
     // Slot order is the reverse of the blob: the last modifier read is slot 0, the first wins last.
-    VornMethodSignature *two = parse_ok({0x09, 0x00, 0x20, typeref_index(kStdcallRef), 0x20, typeref_index(kCdeclRef), 0x01});
+    VornMethodSignature *two = parse_method_ok({0x09, 0x00, 0x20, typeref_index(kStdcallRef), 0x20, typeref_index(kCdeclRef), 0x01});
     ASSERT_NE(two, nullptr);
     EXPECT_EQ(two->call_convention, VORN_CALL_STDCALL);
 
     // A required modifier names no convention.
-    VornMethodSignature *required = parse_ok({0x09, 0x00, 0x1f, typeref_index(kStdcallRef), 0x01});
+    VornMethodSignature *required = parse_method_ok({0x09, 0x00, 0x1f, typeref_index(kStdcallRef), 0x01});
     EXPECT_EQ(required->call_convention, VORN_CALL_UNMANAGED);
 
     Error error;
@@ -89,21 +89,21 @@ TEST(MethodSignature, ConventionFromReturnModifiers)
 TEST(MethodSignature, FlagsAndGenericArity)
 {
     images();
-    VornMethodSignature *sig = parse_ok({0x30, 0x02, 0x01, 0x01, 0x1e, 0x01});
+    VornMethodSignature *sig = parse_method_ok({0x30, 0x02, 0x01, 0x01, 0x1e, 0x01});
     ASSERT_NE(sig, nullptr);
     EXPECT_TRUE(sig->hasthis);
     EXPECT_FALSE(sig->explicit_this);
     EXPECT_EQ(sig->generic_param_count, 2);
     EXPECT_TRUE(sig->has_type_parameters);
     EXPECT_EQ(sig->sentinelpos, -1);
-    VornMethodSignature *ginst = parse_ok({0x0a, 0x02, 0x08, 0x0e});
+    VornMethodSignature *ginst = parse_method_ok({0x0a, 0x02, 0x08, 0x0e});
     ASSERT_NE(ginst, nullptr);
     EXPECT_EQ(ginst->ret, nullptr);
     EXPECT_EQ(ginst->param_count, 2);
-    VornMethodSignature *explicit_this = parse_ok({0x60, 0x00, 0x01});
+    VornMethodSignature *explicit_this = parse_method_ok({0x60, 0x00, 0x01});
     EXPECT_TRUE(explicit_this->explicit_this);
     for (uint8_t conv : {1, 2, 3, 4}) {
-        VornMethodSignature *native = parse_ok({conv, 0x00, 0x01});
+        VornMethodSignature *native = parse_method_ok({conv, 0x00, 0x01});
         EXPECT_TRUE(native->pinvoke);
     }
 }
@@ -111,11 +111,11 @@ TEST(MethodSignature, FlagsAndGenericArity)
 TEST(MethodSignature, EqualityAndHash)
 {
     images();
-    VornMethodSignature *managed = parse_ok({0x20, 0x01, 0x08, 0x0e});
-    VornMethodSignature *cdecl = parse_ok({0x21, 0x01, 0x08, 0x0e});
-    VornMethodSignature *other_ret = parse_ok({0x20, 0x01, 0x01, 0x0e});
-    VornMethodSignature *static_one = parse_ok({0x00, 0x01, 0x08, 0x0e});
-    VornMethodSignature *with_mod = parse_ok({0x20, 0x01, 0x08, 0x20, 0x05, 0x0e});
+    VornMethodSignature *managed = parse_method_ok({0x20, 0x01, 0x08, 0x0e});
+    VornMethodSignature *cdecl = parse_method_ok({0x21, 0x01, 0x08, 0x0e});
+    VornMethodSignature *other_ret = parse_method_ok({0x20, 0x01, 0x01, 0x0e});
+    VornMethodSignature *static_one = parse_method_ok({0x00, 0x01, 0x08, 0x0e});
+    VornMethodSignature *with_mod = parse_method_ok({0x20, 0x01, 0x08, 0x20, 0x05, 0x0e});
     EXPECT_TRUE(vorn_metadata_signature_equal(managed, cdecl));
     EXPECT_EQ(vorn_signature_hash(managed), vorn_signature_hash(cdecl));
     EXPECT_FALSE(vorn_metadata_signature_equal(managed, other_ret));
@@ -129,11 +129,11 @@ TEST(MethodSignature, EqualityAndHash)
 TEST(MethodSignature, ParameterIteration)
 {
     images();
-    VornMethodSignature *none = parse_ok({0x00, 0x00, 0x01});
+    VornMethodSignature *none = parse_method_ok({0x00, 0x00, 0x01});
     void *iter = nullptr;
     EXPECT_EQ(vorn_signature_get_params(none, &iter), nullptr);
     EXPECT_EQ(vorn_signature_get_params(none, nullptr), nullptr);
-    VornMethodSignature *two = parse_ok({0x00, 0x02, 0x01, 0x08, 0x0e});
+    VornMethodSignature *two = parse_method_ok({0x00, 0x02, 0x01, 0x08, 0x0e});
     iter = nullptr;
     EXPECT_EQ(vorn_signature_get_params(two, &iter), two->params[0]);
     EXPECT_EQ(vorn_signature_get_params(two, &iter), two->params[1]);
@@ -146,7 +146,7 @@ TEST(MethodSignature, ParameterIteration)
 TEST(MethodSignature, Copies)
 {
     const Images &im = images();
-    VornMethodSignature *sig = parse_ok({0x20, 0x02, 0x08, 0x0e, 0x1c});
+    VornMethodSignature *sig = parse_method_ok({0x20, 0x02, 0x08, 0x0e, 0x1c});
     VornMethodSignature *heap = vorn_metadata_signature_dup(sig);
     EXPECT_NE(heap->ret, sig->ret);
     EXPECT_EQ(heap->ret->type, VORN_TYPE_I4);
@@ -180,7 +180,7 @@ TEST(MethodSignature, Copies)
 TEST(MethodSignature, InflatedSignaturesIntern)
 {
     images();
-    VornMethodSignature *parsed = parse_ok({0x00, 0x01, 0x08, 0x0e});
+    VornMethodSignature *parsed = parse_method_ok({0x00, 0x01, 0x08, 0x0e});
     VornMethodSignature *a = vorn_metadata_signature_deep_dup(nullptr, parsed);
     VornMethodSignature *b = vorn_metadata_signature_deep_dup(nullptr, parsed);
     VornType *args[] = {const_cast<VornType *>(&builtin_types[13])};

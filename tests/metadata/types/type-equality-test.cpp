@@ -9,7 +9,7 @@ using namespace types_test;
 
 namespace {
 
-VornType *parse_ok(const Bytes &bytes, VornGenericContainer *container = nullptr)
+VornType *parse_type_ok(const Bytes &bytes, VornGenericContainer *container = nullptr)
 {
     Error error;
     VornType *t = parse(bytes, error.get(), false, container);
@@ -28,7 +28,7 @@ class TypeEqual : public ::testing::TestWithParam<EqualCase> {};
 TEST_P(TypeEqual, InBothModes)
 {
     const EqualCase &c = GetParam();
-    VornType *a = parse_ok(c.a), *b = parse_ok(c.b);
+    VornType *a = parse_type_ok(c.a), *b = parse_type_ok(c.b);
     EXPECT_EQ(vorn_metadata_type_equal(a, b), c.by_default) << c.what;
     EXPECT_EQ(do_vorn_metadata_type_equal(a, b, VORN_TYPE_EQ_FLAGS_IGNORE_CMODS), c.ignoring_modifiers) << c.what;
     EXPECT_EQ(vorn_metadata_type_equal(b, a), c.by_default) << c.what;
@@ -63,7 +63,7 @@ TEST(TypeEquality, AttributesCountOnlyForTheCache)
     Error error;
     const char *bytes = "\x08";
     VornType *field = vorn_metadata_parse_type_bounded(images().image, nullptr, 6, false, bytes, bytes + 1, nullptr, error.get());
-    VornType *plain = parse_ok({0x08});
+    VornType *plain = parse_type_ok({0x08});
     EXPECT_TRUE(do_vorn_metadata_type_equal(field, plain, VORN_TYPE_EQ_FLAGS_NONE));
     EXPECT_FALSE(vorn_type_equal(field, plain));
     EXPECT_NE(vorn_type_hash(field), vorn_type_hash(plain));
@@ -75,7 +75,7 @@ TEST(TypeEquality, MethodParametersOfDifferentMethods)
     images();
     VornGenericContainer *m1 = method_container("One", nullptr);
     VornGenericContainer *m2 = method_container("Other", nullptr);
-    VornType *p1 = parse_ok({0x1e, 0x00}, m1), *p2 = parse_ok({0x1e, 0x00}, m2);
+    VornType *p1 = parse_type_ok({0x1e, 0x00}, m1), *p2 = parse_type_ok({0x1e, 0x00}, m2);
     EXPECT_TRUE(vorn_metadata_type_equal_full(p1, p2, true));
     EXPECT_FALSE(vorn_metadata_type_equal_full(p1, p2, false));
     EXPECT_TRUE(vorn_metadata_generic_param_equal(p1->data.generic_param, p2->data.generic_param));
@@ -115,7 +115,7 @@ TEST(TypeSizes, FieldAndStackSizes)
         {{0x15, 0x11, typedef_index(kPairToken), 0x02, 0x08, 0x08}, 16, 8, 16, 8},
     };
     for (const SizeCase &c : cases) {
-        VornType *t = parse_ok(c.bytes);
+        VornType *t = parse_type_ok(c.bytes);
         int32_t align = 0, stack_align = 0;
         EXPECT_EQ(vorn_type_size(t, &align), c.size) << int(c.bytes[0]);
         EXPECT_EQ(align, c.align) << int(c.bytes[0]);
@@ -130,7 +130,7 @@ TEST(TypeSizes, FieldAndStackSizes)
 TEST(TypeSizes, EnumsUseTheirUnderlyingType)
 {
     images();
-    VornType *color = parse_ok({0x11, typedef_index(kColorToken)});
+    VornType *color = parse_type_ok({0x11, typedef_index(kColorToken)});
     int32_t align = 0;
     EXPECT_EQ(vorn_type_size(color, &align), 2);
     EXPECT_EQ(align, 2);
@@ -141,7 +141,7 @@ TEST(TypeSizes, EnumsUseTheirUnderlyingType)
 TEST(TypeSizes, OpenTypesNeedPermission)
 {
     const Images &im = images();
-    VornType *var = parse_ok({0x13, 0x00}, vorn_class_get_generic_container(im.list));
+    VornType *var = parse_type_ok({0x13, 0x00}, vorn_class_get_generic_container(im.list));
     int32_t align = 0;
     EXPECT_EQ(vorn_type_size(var, &align), 8);
     EXPECT_EQ(vorn_type_stack_size_internal(var, &align, true), 8);
@@ -171,7 +171,7 @@ TEST(TypePredicates, Table)
         {{0x15, 0x12, typedef_index(kListToken), 0x01, 0x08}, false, true, false, false, false},
     };
     for (const Case &c : cases) {
-        VornType *t = parse_ok(c.bytes);
+        VornType *t = parse_type_ok(c.bytes);
         EXPECT_EQ(vorn_type_is_pointer(t), c.pointer) << int(c.bytes.back());
         EXPECT_EQ(vorn_type_is_reference(t), c.reference) << int(c.bytes.back());
         EXPECT_EQ(vorn_type_is_struct(t), c.is_struct) << int(c.bytes.back());

@@ -18,10 +18,6 @@ namespace {
 
 using TableEntries = ThreadsTest;
 
-constexpr const char *kNotSynchronized =
-    "System.Threading.SynchronizationLockException(Object synchronization method was called from an "
-    "unsynchronized block of code.)";
-
 // The calling thread's handle-stack position.
 std::pair<int32_t, void *> handle_mark()
 {

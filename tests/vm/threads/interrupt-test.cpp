@@ -17,8 +17,6 @@ namespace {
 
 using Interruption = ThreadsTest;
 
-int32_t counter() { return __atomic_load_n(&vorn_thread_interruption_request_flag, __ATOMIC_SEQ_CST); }
-
 // Runs body on a managed thread while the calling thread acts at the step the body reports.
 struct Steps {
     std::atomic<int> step{0};
@@ -32,7 +30,7 @@ struct Steps {
 
 TEST_F(Interruption, AnAsyncRequestInsideTwoProtectedBlocksWaitsForTheOuterEnd)
 {
-    int32_t base = counter();
+    int32_t base = interruption_counter();
     Steps s;
     VornThreadInternal *target = nullptr;
     bool inner_end = true, outer_end = false;
@@ -51,36 +49,36 @@ TEST_F(Interruption, AnAsyncRequestInsideTwoProtectedBlocksWaitsForTheOuterEnd)
     });
     s.wait_for(1);
     EXPECT_TRUE(vorn_thread_request_interruption_internal(target) == false) << "masked inside a block";
-    EXPECT_EQ(counter(), base);
+    EXPECT_EQ(interruption_counter(), base);
     EXPECT_FALSE(vorn_thread_request_interruption_internal(target)) << "a repeat changes nothing";
-    EXPECT_EQ(counter(), base);
+    EXPECT_EQ(interruption_counter(), base);
     s.to(2);
     s.wait_for(3);
     EXPECT_FALSE(inner_end);
     EXPECT_TRUE(outer_end);
-    EXPECT_EQ(counter(), base + 1);
+    EXPECT_EQ(interruption_counter(), base + 1);
     s.to(4);
     s.wait_for(5);
     t.join();
-    EXPECT_EQ(counter(), base) << "consumed once";
+    EXPECT_EQ(interruption_counter(), base) << "consumed once";
 }
 
 TEST_F(Interruption, ARepeatedRequestLeavesTheCounter)
 {
-    int32_t base = counter();
+    int32_t base = interruption_counter();
     EXPECT_TRUE(vorn_thread_request_interruption_native());
     EXPECT_FALSE(vorn_thread_request_interruption_native());
-    EXPECT_EQ(counter(), base + 1);
+    EXPECT_EQ(interruption_counter(), base + 1);
     EXPECT_EQ(vorn_thread_interruption_checkpoint(), nullptr);
-    EXPECT_EQ(counter(), base);
+    EXPECT_EQ(interruption_counter(), base);
     EXPECT_FALSE(vorn_thread_clear_interruption_request(vorn_thread_internal_current()));
-    EXPECT_EQ(counter(), base);
+    EXPECT_EQ(interruption_counter(), base);
 }
 
 TEST_F(Interruption, ThreeHundredNestedBlocksDeliverAtTheOutermostEnd)
 {
     constexpr int kDepth = 300;
-    int32_t base = counter();
+    int32_t base = interruption_counter();
     Steps s;
     VornThreadInternal *target = nullptr;
     int early_true = 0;
@@ -102,24 +100,24 @@ TEST_F(Interruption, ThreeHundredNestedBlocksDeliverAtTheOutermostEnd)
     s.wait_for(1);
     EXPECT_EQ(overflow, kDepth - 255);
     vorn_thread_request_interruption_internal(target);
-    EXPECT_EQ(counter(), base);
+    EXPECT_EQ(interruption_counter(), base);
     s.to(2);
     t.join();
     EXPECT_EQ(early_true, 0);
     EXPECT_TRUE(last);
-    EXPECT_EQ(counter(), base);
+    EXPECT_EQ(interruption_counter(), base);
 }
 
 TEST_F(Interruption, ACheckpointReturnsAPendingExceptionOnce)
 {
-    int32_t base = counter();
+    int32_t base = interruption_counter();
     VornObject *exc = new_object();
     vorn_set_pending_exception(exc);
-    EXPECT_EQ(counter(), base + 1);
+    EXPECT_EQ(interruption_counter(), base + 1);
     EXPECT_EQ(vorn_thread_pending_exception(), exc);
     EXPECT_EQ(vorn_thread_interruption_checkpoint(), exc);
     EXPECT_EQ(vorn_thread_interruption_checkpoint(), nullptr);
-    EXPECT_EQ(counter(), base);
+    EXPECT_EQ(interruption_counter(), base);
     EXPECT_TRUE(vorn_runtime_set_pending_exception(exc, false));
     EXPECT_FALSE(vorn_runtime_set_pending_exception(new_object(), false)) << "the slot is taken";
     EXPECT_EQ(take_pending(), exc);
@@ -137,10 +135,10 @@ TEST_F(Interruption, AnErrorRecordBecomesThePendingException)
         Error error;
         if (c.message)
             vorn_error_set_invalid_operation(error.get(), "%s", c.message);
-        int32_t base = counter();
+        int32_t base = interruption_counter();
         EXPECT_EQ(vorn_error_set_pending_exception_slow(&error.error), c.converted) << c.pending;
         EXPECT_TRUE(error.ok()) << c.pending;
-        EXPECT_EQ(counter(), base + (c.converted ? 1 : 0)) << c.pending;
+        EXPECT_EQ(interruption_counter(), base + (c.converted ? 1 : 0)) << c.pending;
         EXPECT_EQ(describe(take_pending()), c.pending);
     }
 }
@@ -154,12 +152,12 @@ TEST_F(Interruption, UnderARuntimeInvokeWrapperOnlyThePendingExceptionIsTaken)
     vorn_set_pending_exception(exc);
     EXPECT_EQ(vorn_thread_interruption_checkpoint(), exc);
 
-    int32_t base = counter();
+    int32_t base = interruption_counter();
     VornThreadInternal *self = vorn_thread_internal_current();
     vorn_thread_set_state(self, ThreadState_AbortRequested);
     vorn_thread_request_interruption_native();
     EXPECT_EQ(vorn_thread_interruption_checkpoint(), nullptr) << "the abort waits for the wrapper";
-    EXPECT_EQ(counter(), base + 1) << "and stays requested";
+    EXPECT_EQ(interruption_counter(), base + 1) << "and stays requested";
     EXPECT_NE(vorn_thread_force_interruption_checkpoint_noraise(), nullptr) << "the forced checkpoint delivers";
     vorn_threads_set_engine_hooks(nullptr);
     vorn_thread_request_interruption_native();
@@ -167,7 +165,7 @@ TEST_F(Interruption, UnderARuntimeInvokeWrapperOnlyThePendingExceptionIsTaken)
     vorn_thread_internal_reset_abort(self);
     EXPECT_FALSE(vorn_thread_test_state(self, ThreadState_AbortRequested));
     EXPECT_EQ(self->abort_exc, nullptr);
-    EXPECT_EQ(counter(), base);
+    EXPECT_EQ(interruption_counter(), base);
 }
 
 TEST_F(Interruption, TheUndeniableAbortNeedsNoWrapperOnTopAndTheThreshold)
@@ -201,7 +199,7 @@ TEST_F(Interruption, TheUndeniableAbortNeedsNoWrapperOnTopAndTheThreshold)
 
 TEST_F(Interruption, InterruptingARunningThreadDoesNothing)
 {
-    int32_t base = counter();
+    int32_t base = interruption_counter();
     Steps s;
     VornThreadInternal *target = nullptr;
     std::thread t = managed_thread([&] {
@@ -211,9 +209,9 @@ TEST_F(Interruption, InterruptingARunningThreadDoesNothing)
     });
     s.wait_for(1);
     ves_icall_System_Threading_Thread_Interrupt_internal(target);
-    EXPECT_EQ(counter(), base);
+    EXPECT_EQ(interruption_counter(), base);
     ves_icall_System_Threading_Thread_Interrupt_internal(vorn_thread_internal_current());
-    EXPECT_EQ(counter(), base) << "interrupting oneself does nothing";
+    EXPECT_EQ(interruption_counter(), base) << "interrupting oneself does nothing";
     s.to(2);
     t.join();
 }
@@ -305,29 +303,29 @@ TEST_F(Interruption, FinishingAnAsyncAbortUninstallsTheGuardAndRequestsOnce)
     eh.uninstall_current_handler_block_guard = count_uninstall;
     vorn_install_eh_callbacks(&eh);
     guard_uninstalls = 0;
-    int32_t base = counter();
+    int32_t base = interruption_counter();
     bool protected_end = false, delivered = false;
     managed_thread([&] {
         VornThreadInternal *self = vorn_thread_internal_current();
         ves_icall_thread_finish_async_abort();
         EXPECT_EQ(self->thread_state & INTERRUPT_REQUESTED_MASK, INTERRUPT_ASYNC_REQUESTED_BIT);
-        EXPECT_EQ(counter(), base + 1);
+        EXPECT_EQ(interruption_counter(), base + 1);
         ves_icall_thread_finish_async_abort();
-        EXPECT_EQ(counter(), base + 1) << "a second finish counts nothing";
+        EXPECT_EQ(interruption_counter(), base + 1) << "a second finish counts nothing";
         EXPECT_TRUE(vorn_thread_clear_interruption_request(self));
-        EXPECT_EQ(counter(), base);
+        EXPECT_EQ(interruption_counter(), base);
         // Inside a protected block the request waits, uncounted, for the block's end.
         vorn_threads_begin_abort_protected_block();
         ves_icall_thread_finish_async_abort();
-        EXPECT_EQ(counter(), base);
+        EXPECT_EQ(interruption_counter(), base);
         protected_end = vorn_threads_end_abort_protected_block();
-        EXPECT_EQ(counter(), base + 1);
+        EXPECT_EQ(interruption_counter(), base + 1);
         delivered = vorn_thread_clear_interruption_request(self);
     }).join();
     EXPECT_EQ(guard_uninstalls, 3);
     EXPECT_TRUE(protected_end);
     EXPECT_TRUE(delivered);
-    EXPECT_EQ(counter(), base);
+    EXPECT_EQ(interruption_counter(), base);
     vorn_install_eh_callbacks(&saved);
 }
 

@@ -19,10 +19,6 @@
 namespace threads_test {
 namespace {
 
-constexpr const char *kNotSynchronized =
-    "System.Threading.SynchronizationLockException(Object synchronization method was called from an "
-    "unsynchronized block of code.)";
-
 uintptr_t word(VornObject *obj) { return reinterpret_cast<uintptr_t>(obj->synchronisation); }
 VornMonitorRecord *record(VornObject *obj) { return lock_word_get_inflated_lock(word(obj)); }
 

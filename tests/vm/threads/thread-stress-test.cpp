@@ -16,8 +16,6 @@ namespace {
 
 using ThreadStress = ThreadsTest;
 
-int32_t counter() { return __atomic_load_n(&vorn_thread_interruption_request_flag, __ATOMIC_SEQ_CST); }
-
 // One round of a target: a short wait of each kind, some inside a protected block.
 void target_round(int round, VornObject *lock, VornThreadInternal *sleeper)
 {
@@ -41,7 +39,7 @@ TEST_F(ThreadStress, InterruptsInAndOutOfWaitsAreEachConsumed)
 {
     constexpr int kTargets = 4;
     constexpr int kRounds = 1000;
-    int32_t base = counter();
+    int32_t base = interruption_counter();
     std::atomic<bool> release{false};
     VornThreadInternal *sleeper = new_thread([&] {
         while (!release.load())
@@ -82,7 +80,7 @@ TEST_F(ThreadStress, InterruptsInAndOutOfWaitsAreEachConsumed)
         th.join();
     release = true;
     EXPECT_TRUE(ves_icall_System_Threading_Thread_Join_internal(sleeper, 10000, error.get()));
-    EXPECT_EQ(counter(), base);
+    EXPECT_EQ(interruption_counter(), base);
 }
 
 TEST_F(ThreadStress, StartingAndJoiningManyThreads)

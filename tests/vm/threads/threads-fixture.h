@@ -12,8 +12,20 @@
 
 #include "utils/vorn-error.h"
 #include "vm/object-layout.h"
+#include "vm/threads.h"
 
 namespace threads_test {
+
+// What the runtime makes of a monitor operation by a thread that does not own the lock.
+constexpr const char *kNotSynchronized =
+    "System.Threading.SynchronizationLockException(Object synchronization method was called from an "
+    "unsynchronized block of code.)";
+
+// The process-wide count of pending interruption requests.
+inline int32_t interruption_counter()
+{
+    return __atomic_load_n(&vorn_thread_interruption_request_flag, __ATOMIC_SEQ_CST);
+}
 
 // Once per process: core library, thread layer, monitors, events, exception recording.
 void start_runtime();

@@ -8,25 +8,14 @@
 
 #include "icu-fault-injection.h"
 #include "native/libs/System.Globalization.Native/collation.h"
+#include "sort-handle-guard.h"
 #include "test-strings.h"
 
 namespace {
 
-constexpr int32_t IgnoreCase = CompareOptionsIgnoreCase;
-constexpr int32_t IgnoreNonSpace = CompareOptionsIgnoreNonSpace;
-constexpr int32_t IgnoreSymbols = CompareOptionsIgnoreSymbols;
 constexpr int32_t IgnoreKanaType = CompareOptionsIgnoreKanaType;
 constexpr int32_t IgnoreWidth = CompareOptionsIgnoreWidth;
 constexpr int32_t StringSort = 0x20000000;
-
-struct SortHandleGuard {
-    SortHandle* handle = nullptr;
-    explicit SortHandleGuard(const char* locale)
-    {
-        EXPECT_EQ(GlobalizationNative_GetSortHandle(locale, &handle), GlobalizationResultCode_Success);
-    }
-    ~SortHandleGuard() { GlobalizationNative_CloseSortHandle(handle); }
-};
 
 int32_t Compare(SortHandle* handle, const std::u16string& a, const std::u16string& b, int32_t options)
 {

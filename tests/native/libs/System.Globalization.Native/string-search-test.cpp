@@ -8,19 +8,10 @@
 
 #include "icu-fault-injection.h"
 #include "native/libs/System.Globalization.Native/string-search.h"
+#include "sort-handle-guard.h"
 #include "test-strings.h"
 
 namespace {
-
-constexpr int32_t IgnoreCase = CompareOptionsIgnoreCase;
-constexpr int32_t IgnoreNonSpace = CompareOptionsIgnoreNonSpace;
-constexpr int32_t IgnoreSymbols = CompareOptionsIgnoreSymbols;
-
-struct SortHandleGuard {
-    SortHandle* handle = nullptr;
-    explicit SortHandleGuard(const char* locale) { GlobalizationNative_GetSortHandle(locale, &handle); }
-    ~SortHandleGuard() { GlobalizationNative_CloseSortHandle(handle); }
-};
 
 using SearchFunction = int32_t (*)(SortHandle*, const UChar*, int32_t, const UChar*, int32_t, int32_t, int32_t*);
 
