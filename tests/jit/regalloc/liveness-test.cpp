@@ -347,7 +347,10 @@ TEST(LivenessPrecise, JitUnitsHaveNoIntervals)
 
 TEST(LivenessPreciseDeathTest, DisabledByEnvironment)
 {
-    // The setting is read once per process: the child sets it before the first use.
+    // The setting is read once per process: the child sets it before the first use. The child
+    // ends through exit with the engine's threads running: it starts afresh rather than as a fork
+    // that lost those threads (and the per-thread records they hold).
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             setenv("DISABLED", "1", 1);
