@@ -164,6 +164,33 @@ function(vorn_unity_build name)
   endif()
 endfunction()
 
+# How many test cases of a binary share one process when ctest runs them (gtest-batches.cmake);
+# 1 runs every case in a process of its own, as the binaries of VORN_ISOLATED_GTESTS always do.
+set(VORN_TEST_BATCH_SIZE 25 CACHE STRING "Test cases per process when ctest runs a test binary")
+# The binaries whose cases each run in a process of their own: the randomised stress, whose cases
+# take minutes each (a batch would outlast its timeout), and two binaries whose cases do not yet
+# all pass when they share a process.
+set(VORN_ISOLATED_GTESTS test_sgen_stress test_sgen test_jit_e2e)
+
+# Registers the test binary's cases with ctest, in batches or one per process (see above).
+function(vorn_register_gtest name timeout)
+  if(name IN_LIST VORN_ISOLATED_GTESTS OR VORN_TEST_BATCH_SIZE LESS_EQUAL 1)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT ${timeout} LABELS ${name})
+    return()
+  endif()
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}-batches.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(VORN_BATCH_NAME ${name})
+set(VORN_BATCH_BINARY \"$<TARGET_FILE:${name}>\")
+set(VORN_BATCH_DIR \"${CMAKE_CURRENT_BINARY_DIR}\")
+set(VORN_BATCH_SIZE ${VORN_TEST_BATCH_SIZE})
+set(VORN_BATCH_TIMEOUT ${timeout})
+include(\"${CMAKE_SOURCE_DIR}/cmake/gtest-batches.cmake\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
+
 function(vorn_add_gtest name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_TIMEOUT)
@@ -180,8 +207,7 @@ function(vorn_add_gtest name)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
     return()
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${name})
+  vorn_register_gtest(${name} ${ARG_TIMEOUT})
 endfunction()
 
 find_package(Threads REQUIRED)

@@ -2,7 +2,7 @@
 # Installs, with apt-get, whatever the build needs and this machine lacks. Safe to run often:
 # it only calls apt-get when a package is missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev lld libgtest-dev libgmock-dev libbenchmark-dev
           libicu-dev icu-devtools zlib1g-dev binutils python3)
 missing=()
 for p in "${packages[@]}"; do

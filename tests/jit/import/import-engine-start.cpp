@@ -1,6 +1,8 @@
 // The importer tests' engine: started once per process as the host starts it (the real collector,
 // the runtime core, the JIT's start-up with the importer's IL fixture as the entry assembly), the
-// fixture assembly then opened through the default load context. Every helper the importer calls
+// fixture assembly then opened through the default load context. The test thread is then a
+// managed thread, GC-unsafe; it waits for the threads it starts only from a GC-safe region
+// (join_gc_safe), so that a collection one of them starts never waits on it. Every helper the importer calls
 // is registered by start-up, with its real address and signature.
 #include "import-test-support.h"
 
@@ -31,6 +33,9 @@ VornImage *loaded_fixture_image()
 {
     static VornImage *image = [] {
         test_host_start::start_engine_as_host(JIT_IMPORT_FIXTURE_DIR, FIXTURE);
+        // Compiling takes the runtime's locks and may run class constructors: the test thread
+        // leaves the GC-safe state start-up left it in, as a thread running managed code does.
+        test_host_start::enter_managed_thread();
         return open_fixture(FIXTURE);
     }();
     return image;
@@ -42,6 +47,11 @@ void run_attached(const std::function<void()> &body)
     body();
     vorn_thread_detach_internal(vorn_thread_internal_current());
     vorn_thread_info_detach();
+}
+
+void join_gc_safe(pthread_t thread)
+{
+    test_host_start::in_gc_safe([thread] { pthread_join(thread, nullptr); });
 }
 
 bool load_fixture() { return loaded_fixture_image() != nullptr; }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <pthread.h>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ VornImage *loaded_fixture_image();
 // Runs body on the calling thread (one the test made) attached to the runtime, as every thread
 // that compiles is, and detaches it after, as a thread that ends does.
 void run_attached(const std::function<void()> &body);
+// Waits for a thread the test made from a GC-safe region of the (managed) test thread.
+void join_gc_safe(pthread_t thread);
 // Another fixture assembly opened through the default load context (after load_fixture); null
 // when it does not open.
 VornImage *open_fixture(const char *path);

@@ -198,7 +198,7 @@ TEST_F(JitInline, DeepestChainCompilesOnASmallThread)
     size_t calls = 0;
     pthread_t thread;
     ASSERT_EQ(pthread_create(&thread, &attr, compile_chain, &calls), 0);
-    pthread_join(thread, nullptr);
+    join_gc_safe(thread);
     pthread_attr_destroy(&attr);
     EXPECT_EQ(calls, 1u);
 }

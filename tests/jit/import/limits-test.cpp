@@ -11,6 +11,7 @@
 
 #include "engine/jump-info.h"
 #include "import-test-support.h"
+#include "support/host-start.h"
 #include "jit/jit-driver.h"
 #include "jit/jit-import.h"
 #include "jit/jit-import-helpers.h"
@@ -120,7 +121,7 @@ void on_small_stack(const std::function<void()> &fn)
         return nullptr;
     };
     ASSERT_EQ(pthread_create(&thread, &attr, body, const_cast<std::function<void()> *>(&fn)), 0);
-    pthread_join(thread, nullptr);
+    join_gc_safe(thread);
     pthread_attr_destroy(&attr);
 }
 
@@ -207,8 +208,10 @@ TEST_F(JitImportLimits, ThreadsImportTheCoreLibraryAlike)
                     mismatches[t] += dump_all() != reference;
             });
         });
-    for (std::thread &t : pool)
-        t.join();
+    test_host_start::in_gc_safe([&] {
+        for (std::thread &t : pool)
+            t.join();
+    });
     for (int t = 0; t < threads; ++t)
         EXPECT_EQ(mismatches[t], 0) << t;
 }
