@@ -2,9 +2,10 @@
 # Builds and runs every test: the optimised build with assertions, then the
 # AddressSanitizer + UndefinedBehaviorSanitizer build of the sanitizer suite (the binaries that
 # parse untrusted input, the concurrency stress, the collector, the end-to-end programs and every
-# fuzz corpus replay; see VORN_SANITIZER_SUITE in cmake/Vorn.cmake), each after the check that no
-# test double redefines a symbol of an engine library it is linked beside and the check that no
-# lower layer calls up into a library above it. First, the check that no function gains a second
+# fuzz corpus replay; see VORN_SANITIZER_SUITE in cmake/Vorn.cmake). After the optimised build,
+# the check that no test double redefines a symbol of an engine library it is linked beside and
+# the check that no lower layer calls up into a library above it (the sanitizer build links the
+# same libraries and a subset of the binaries). First, the check that no function gains a second
 # declaration in another header. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -12,6 +13,23 @@ cd "$(dirname "$0")"
 jobs=$(nproc)
 status=0
 summary=()
+
+link_checks() {
+  local preset=$1
+  echo "=== ${preset}: no test double defines a symbol of the engine library linked beside it"
+  local doubles_log="build/${preset}/double-symbols.log"
+  if ! ./scripts/check-double-symbols.sh "build/$preset" 2>&1 | tee "$doubles_log"; then
+    status=1
+    summary+=("${preset}: a test double defines a symbol of an engine library:" "$(head -n 20 "$doubles_log")")
+  fi
+  echo "=== ${preset}: no lower layer calls a library above it"
+  local layers_log="build/${preset}/layers.log"
+  if ! ./scripts/check-layers.sh "build/$preset" 2>&1 | tee "$layers_log"; then
+    status=1
+    summary+=("${preset}: a lower layer calls a library above it:" "$(head -n 20 "$layers_log")")
+  fi
+}
+
 echo "=== every function is declared in one header (beyond the listed debt)"
 if ! python3 scripts/duplicate-declarations.py --check >/dev/null; then
   status=1
@@ -21,17 +39,8 @@ for preset in release asan; do
   echo "=== ${preset}: configure and build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
-  echo "=== ${preset}: no test double defines a symbol of the engine library linked beside it"
-  doubles_log="build/${preset}/double-symbols.log"
-  if ! ./scripts/check-double-symbols.sh "build/$preset" 2>&1 | tee "$doubles_log"; then
-    status=1
-    summary+=("${preset}: a test double defines a symbol of an engine library:" "$(head -n 20 "$doubles_log")")
-  fi
-  echo "=== ${preset}: no lower layer calls a library above it"
-  layers_log="build/${preset}/layers.log"
-  if ! ./scripts/check-layers.sh "build/$preset" 2>&1 | tee "$layers_log"; then
-    status=1
-    summary+=("${preset}: a lower layer calls a library above it:" "$(head -n 20 "$layers_log")")
+  if [ "$preset" = release ]; then
+    link_checks "$preset"
   fi
   echo "=== ${preset}: test"
   if ! ctest --preset "$preset" -j "$jobs"; then
