@@ -1,8 +1,9 @@
-// The engine of the back-end binaries that need no fixture of their own (the integer emitters'
-// and the call emitters' tests): started once per process, before the first test, as the host
-// starts it (the real collector, the runtime core, the JIT's start-up with our core library as
-// the entry assembly). The test thread then leaves the GC-safe state start-up left it in for
-// good: it runs the runtime's class services and calls the code the tests build.
+// The engine of the back-end binaries that need no fixture of their own (the integer emitters',
+// the call emitters' and the low-level helpers' tests): started once per process, before the
+// first test, as the host starts it (the real collector, the runtime core, the JIT's start-up
+// with our core library as the entry assembly). The test thread then leaves the GC-safe state
+// start-up left it in for good: it runs the runtime's class services and calls the code the tests
+// build.
 #include <gtest/gtest.h>
 
 #include "support/host-start.h"
