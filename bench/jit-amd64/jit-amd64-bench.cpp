@@ -4,6 +4,7 @@
 // opcodes whose emitters the driver holds itself. Items processed are instructions.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "eglib/glib.h"
@@ -11,10 +12,18 @@
 #include "jit/amd64-encoder.h"
 #include "jit/jit-cfg.h"
 #include "metadata/mempool.h"
-#include "support/jit-backend-double.h"
-#include "support/collector-start.h"
+#include "support/host-start.h"
 
 namespace {
+
+// The whole engine, started once as the host starts it (the real collector, the runtime core, the
+// JIT's start-up with our core library as the entry assembly).
+void start_engine()
+{
+    static const bool started =
+        (test_host_start::start_engine_as_host(VORN_CORELIB_DIR, VORN_CORELIB_DLL, "major=marksweep"), true);
+    (void)started;
+}
 
 // One round of the mix: 16 instructions.
 constexpr int MIX_LEN = 16;
@@ -42,7 +51,7 @@ inline void emit_mix(uint8_t *&c, const uint8_t *start, int i)
 
 void BM_EncoderMixedStream(benchmark::State &state)
 {
-    collector_test::start();
+    start_engine();
     const int rounds = 4096;
     std::vector<uint8_t> buf((size_t)rounds * MIX_LEN * 24);
     for (auto _ : state) {
@@ -75,7 +84,7 @@ VornBasicBlock *driver_block(VornCfg *cfg, VornBasicBlock *target, int count)
 
 void BM_OutputBasicBlock(benchmark::State &state)
 {
-    collector_test::start();
+    start_engine();
     const int count = 10000;
     VornCfg *cfg = g_new0(VornCfg, 1);
     cfg->mempool = vorn_mempool_new();
@@ -83,14 +92,16 @@ void BM_OutputBasicBlock(benchmark::State &state)
     VornBasicBlock *target = new_bb(cfg);
     target->native_offset = 1;
     VornBasicBlock *bb = driver_block(cfg, target, count);
-    jit_backend_double::alloc_code(cfg, count * 8 + 64);
+    cfg->code_size = count * 8 + 64;
+    cfg->native_code = static_cast<uint8_t *>(std::calloc(1, (size_t)cfg->code_size));
     for (auto _ : state) {
         cfg->code_length = 16;
         bb->native_offset = 16;
         vorn_arch_output_basic_block(cfg, bb);
         benchmark::DoNotOptimize(cfg->native_code);
     }
-    jit_backend_double::free_code(cfg);
+    std::free(cfg->native_code);
+    cfg->native_code = nullptr;
     vorn_destroy_compile(cfg);
     state.SetItemsProcessed(state.iterations() * count);
 }

@@ -2,6 +2,7 @@
 // pointer; fib(24) with emitted recursive calls against the C++ compiler's fib in the same run.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -16,11 +17,19 @@
 #include "metadata/mempool.h"
 #include "metadata/metadata-types.h"
 #include "metadata/method-signature.h"
-#include "support/jit-backend-double.h"
 #include "utils/vorn-codeman.h"
-#include "support/collector-start.h"
+#include "support/host-start.h"
 
 namespace {
+
+// The whole engine, started once as the host starts it (the real collector, the runtime core, the
+// JIT's start-up with our core library as the entry assembly).
+void start_engine()
+{
+    static const bool started =
+        (test_host_start::start_engine_as_host(VORN_CORELIB_DIR, VORN_CORELIB_DLL, "major=marksweep"), true);
+    (void)started;
+}
 
 constexpr int RAX = 0, RBX = 3, RSP = 4, RBP = 5, RSI = 6, RDI = 7;
 
@@ -36,7 +45,8 @@ struct Unit {
         amd64_register_call_emitters();
         cfg = g_new0(VornCfg, 1);
         cfg->mempool = vorn_mempool_new();
-        jit_backend_double::alloc_code(cfg, 4096);
+        cfg->code_size = 4096;
+        cfg->native_code = static_cast<uint8_t *>(std::calloc(1, (size_t)cfg->code_size));
         bb = new_bb(cfg);
     }
     uint8_t *at() { return cfg->native_code + cfg->code_length; }
@@ -50,10 +60,8 @@ struct Unit {
     // Copies the code out; ABS patches whose target is null go to the code's own start.
     void *finish()
     {
-        static VornCodeManager *cman = [] {
-            vorn_code_manager_init();
-            return vorn_code_manager_new();
-        }();
+        // The engine's start-up initialised the code manager.
+        static VornCodeManager *cman = vorn_code_manager_new();
         auto *dest = static_cast<uint8_t *>(vorn_code_manager_reserve(cman, cfg->code_length));
         vorn_codeman_enable_write();
         std::memcpy(dest, cfg->native_code, (size_t)cfg->code_length);
@@ -136,7 +144,7 @@ long (*build_fib())(long)
 
 void BM_DirectCallThroughPointer(benchmark::State &state)
 {
-    collector_test::start();
+    start_engine();
     long (*volatile fn)(long, long, long) = add3;
     long x = 0;
     for (auto _ : state)
@@ -146,7 +154,7 @@ BENCHMARK(BM_DirectCallThroughPointer);
 
 void BM_PreparedDynamicCall(benchmark::State &state)
 {
-    collector_test::start();
+    start_engine();
     static VornType i8{};
     i8.type = VORN_TYPE_I8;
     alignas(8) static uint8_t sig_storage[sizeof(VornMethodSignature) + 24];
@@ -173,7 +181,7 @@ BENCHMARK(BM_PreparedDynamicCall);
 
 void BM_FibEmittedCalls(benchmark::State &state)
 {
-    collector_test::start();
+    start_engine();
     static long (*fib)(long) = build_fib();
     if (fib(25) != 75025)
         state.SkipWithError("emitted fib is wrong");
@@ -184,7 +192,7 @@ BENCHMARK(BM_FibEmittedCalls)->Unit(benchmark::kMicrosecond);
 
 void BM_FibCpp(benchmark::State &state)
 {
-    collector_test::start();
+    start_engine();
     long (*volatile fn)(long) = fib_cpp;
     for (auto _ : state)
         benchmark::DoNotOptimize(fn(24));

@@ -5,9 +5,18 @@
 #include <cstdint>
 
 #include "jit/amd64int/amd64int-pipeline.h"
-#include "support/collector-start.h"
+#include "support/host-start.h"
 
 namespace {
+
+// The whole engine, started once as the host starts it (the real collector, the runtime core, the
+// JIT's start-up with our core library as the entry assembly).
+void start_engine()
+{
+    static const bool started =
+        (test_host_start::start_engine_as_host(VORN_CORELIB_DIR, VORN_CORELIB_DLL, "major=marksweep"), true);
+    (void)started;
+}
 
 constexpr int64_t steps = 1 << 20;
 
@@ -36,7 +45,7 @@ Loop emitted_loop()
 
 void BM_XorshiftEmitted(benchmark::State &state)
 {
-    collector_test::start();
+    start_engine();
     Loop f = emitted_loop();
     uint64_t x = 0x9E3779B97F4A7C15ULL;
     for (auto _ : state)
@@ -46,7 +55,7 @@ void BM_XorshiftEmitted(benchmark::State &state)
 
 void BM_XorshiftCxx(benchmark::State &state)
 {
-    collector_test::start();
+    start_engine();
     uint64_t x = 0x9E3779B97F4A7C15ULL;
     for (auto _ : state)
         benchmark::DoNotOptimize(x = xorshift_native(x, steps));

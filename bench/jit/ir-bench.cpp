@@ -10,9 +10,18 @@
 #include "eglib/glib.h"
 #include "jit/jit-cfg.h"
 #include "metadata/mempool.h"
-#include "support/collector-start.h"
+#include "support/host-start.h"
 
 namespace {
+
+// The whole engine, started once as the host starts it (the real collector, the runtime core, the
+// JIT's start-up with our core library as the entry assembly).
+void start_engine()
+{
+    static const bool started =
+        (test_host_start::start_engine_as_host(VORN_CORELIB_DIR, VORN_CORELIB_DLL, "major=marksweep"), true);
+    (void)started;
+}
 
 constexpr int total_instructions = 10'000'000;
 constexpr int per_block = 100;
@@ -38,7 +47,7 @@ void pool_round()
 
 void BM_PoolInstructions(benchmark::State &state)
 {
-    collector_test::start();
+    start_engine();
     pool_round();
     for (auto _ : state)
         pool_round();
@@ -87,7 +96,7 @@ void malloc_round()
 
 void BM_MallocInstructions(benchmark::State &state)
 {
-    collector_test::start();
+    start_engine();
     malloc_round();
     for (auto _ : state)
         malloc_round();

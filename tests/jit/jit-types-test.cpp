@@ -17,19 +17,9 @@
 #include "metadata/metadata-services.h"
 #include "metadata/class-services.h"
 #include "metadata/metadata-types.h"
-#include "support/runtime-core-double.h"
-#include "support/test-host.h"
+#include "support/host-start.h"
 
 namespace {
-
-std::string corlib_path()
-{
-#ifdef VORN_CORELIB_DIR
-    return std::string(VORN_CORELIB_DIR) + "/System.Private.CoreLib.dll";
-#else
-    return "System.Private.CoreLib.dll";
-#endif
-}
 
 VornImage *fixture = nullptr;
 VornImage *corlib = nullptr;
@@ -37,13 +27,12 @@ VornImage *corlib = nullptr;
 struct JitTypes : ::testing::Test {
     static void SetUpTestSuite()
     {
+        // Start-up loaded the core library; the fixture opens through the default load context.
         static bool done = [] {
-            corlib = test_host::load_corlib(corlib_path());
+            corlib = vorn_defaults.corlib;
             if (!corlib)
                 return false;
-            runtime_double::set_init_class_hook(true);
-            VornAssembly *a = test_host::open_assembly(vorn_alc_get_default(), std::string(JIT_FIXTURE_DIR) + "/JitTypes.dll");
-            fixture = a ? vorn_assembly_get_image_internal(a) : nullptr;
+            fixture = test_host_start::open_assembly_image(JIT_FIXTURE_DIR "/JitTypes.dll");
             return fixture != nullptr;
         }();
         ASSERT_TRUE(done);

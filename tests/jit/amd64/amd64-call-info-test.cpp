@@ -467,6 +467,8 @@ using CallInfoDeathTest = CallInfoTest;
 
 TEST_F(CallInfoDeathTest, UnplaceableReturnKindIsFatal)
 {
+    // The engine runs threads of its own: the child starts afresh instead of forking them.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(get_call_info(nullptr, sig(prim(VORN_TYPE_SENTINEL), {})), "Can't handle as return value 0x41");
 }
 

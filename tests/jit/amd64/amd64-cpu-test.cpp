@@ -128,12 +128,17 @@ TEST(Amd64Cpu, CpuInitSetsDoublePrecisionOnANewThread)
 {
     uint16_t before = 0, after = 0;
     std::thread t([&] {
+        // A new thread takes the x87 state of the thread that made it, which start-up already
+        // set to double precision: the thread starts from the process's initial extended
+        // precision, as one made before start-up would.
+        uint16_t extended = x87_control_word() | 0x300;
+        __asm__ __volatile__("fldcw %0" : : "m"(extended));
         before = x87_control_word();
         vorn_arch_cpu_init();
         after = x87_control_word();
     });
     t.join();
-    EXPECT_EQ((before >> 8) & 3, 3);  // a new thread starts at extended precision
+    EXPECT_EQ((before >> 8) & 3, 3);
     EXPECT_EQ((after >> 8) & 3, 2);
     EXPECT_EQ(after & ~0x300, before & ~0x300);
 }
@@ -271,6 +276,8 @@ TEST(Amd64Patch, Imm64MovesGetAllEightBytes)
 
 TEST(Amd64PatchDeathTest, ShortJumpOutOfReachIsFatal)
 {
+    // The engine runs threads of its own: the child starts afresh instead of forking them.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::vector<uint8_t> code(512, 0x90);
     code[0] = 0xEB;
     EXPECT_DEATH(vorn_x86_patch(code.data(), code.data() + 200), "offset == \\(gint8\\)offset");
@@ -300,6 +307,8 @@ TEST(Amd64Cpu, AtomicOpcodesSupportedExceptAndAndOr)
 
 TEST(Amd64PatchDeathTest, RipRelativeFormsAreFatal)
 {
+    // The engine runs threads of its own: the child starts afresh instead of forking them.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     uint8_t load[8] = {0x48, 0x8B, 0x05, 0, 0, 0, 0};
     EXPECT_DEATH(vorn_amd64_patch(load, load), "!1");
     uint8_t call[8] = {0xFF, 0x15, 0, 0, 0, 0};

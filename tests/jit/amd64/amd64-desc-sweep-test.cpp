@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@
 #include "icall/jit-icall-reg.h"
 #include "jit/amd64-desc.h"
 #include "jit/amd64-emit-call.h"
+#include "jit/amd64-emit-eh.h"
 #include "jit/amd64-emit-float.h"
+#include "jit/amd64-emit-int.h"
 #include "jit/amd64-emit.h"
 #include "jit/jit-cfg.h"
 #include "marshal/wrapper-types.h"
@@ -22,7 +25,6 @@
 #include "metadata/metadata-types.h"
 #include "metadata/method-signature.h"
 #include "metadata/mempool.h"
-#include "support/jit-backend-double.h"
 
 namespace {
 
@@ -55,7 +57,8 @@ struct SweepUnit {
         cfg = g_new0(VornCfg, 1);
         cfg->mempool = vorn_mempool_new();
         cfg->vreg_counter = 16;
-        jit_backend_double::alloc_code(cfg, 2 * START);
+        cfg->code_size = 2 * START;
+        cfg->native_code = static_cast<uint8_t *>(std::calloc(1, (size_t)cfg->code_size));
         behind = new_bb(cfg);
         behind->native_offset = 8;
         bb = new_bb(cfg);
@@ -64,7 +67,8 @@ struct SweepUnit {
     }
     ~SweepUnit()
     {
-        jit_backend_double::free_code(cfg);
+        std::free(cfg->native_code);
+        cfg->native_code = nullptr;
         vorn_destroy_compile(cfg);
     }
     // Emits `ins` at START and returns the bytes written; the buffer is reused.
@@ -405,7 +409,6 @@ class SweepTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        jit_backend_double::reset();
         // Helper calls are emitted, never run: every helper counts as registered without a
         // wrapper, so asking for its entry builds nothing.
         for (uint32_t id = 0; id < VORN_JIT_ICALL_count; id++) {
@@ -413,9 +416,36 @@ protected:
             if (!info->wrapper)
                 info->wrapper = info;
         }
+        // The engine's start-up registered every emitter family. The sweep covers the block
+        // driver's own emitters and the families registered below; the integer and exception
+        // families are bounded by their own tests, with the operands their rows allow, so they
+        // are taken out for the test and put back after it.
+        for (int op = OP_LOAD; op < OP_LAST; op++)
+            registered[op - OP_LOAD] = amd64_get_emitter(op);
+        std::vector<int> other_families;
+        for (void (*register_family)() : {amd64_register_int_emitters, amd64_register_eh_emitters}) {
+            for (int op = OP_LOAD; op < OP_LAST; op++)
+                amd64_register_emitter(op, nullptr);
+            register_family();
+            for (int op = OP_LOAD; op < OP_LAST; op++)
+                if (amd64_get_emitter(op))
+                    other_families.push_back(op);
+        }
+        for (int op = OP_LOAD; op < OP_LAST; op++)
+            amd64_register_emitter(op, registered[op - OP_LOAD]);
+        for (int op : other_families)
+            amd64_register_emitter(op, nullptr);
         amd64_register_call_emitters();
         amd64_register_float_emitters();
     }
+    void TearDown() override
+    {
+        for (int op = OP_LOAD; op < OP_LAST; op++)
+            amd64_register_emitter(op, registered[op - OP_LOAD]);
+    }
+
+private:
+    Amd64Emitter registered[OP_LAST - OP_LOAD] = {};
 };
 
 TEST_F(SweepTest, EveryEmittedFormFitsItsMaximum)

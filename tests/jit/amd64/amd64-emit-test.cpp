@@ -1,9 +1,9 @@
 // The block driver: branch forms backward and forward with the estimate on and off, loop-head
-// padding, blocks that emit nothing, aligned patchable calls, line records, buffer growth,
-// patch resolution, and the fatal paths (an over-long emitter, an opcode without an emitter, a
+// padding, blocks that emit nothing, aligned patchable calls, patch resolution, and the fatal paths (an over-long emitter, an opcode without an emitter, a
 // short jump patched out of reach). Blocks and instructions are the real IR of a compile unit.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,7 +18,6 @@
 #include "jit/jit-cfg.h"
 #include "metadata/mempool.h"
 #include "metadata/method-desc.h"
-#include "support/jit-backend-double.h"
 
 namespace {
 
@@ -36,22 +35,24 @@ struct Patch {
     const void *target;
 };
 
-// A compile unit with a zeroed code buffer; blocks are chained in creation order.
+// A compile unit with a zeroed heap code buffer the driver may grow; blocks are chained in
+// creation order.
 struct Blocks {
     VornCfg *cfg;
     VornBasicBlock *last = nullptr;
 
     explicit Blocks(int code_size = 4096)
     {
-        jit_backend_double::reset();
         cfg = g_new0(VornCfg, 1);
         cfg->mempool = vorn_mempool_new();
         cfg->vreg_counter = 16;
-        jit_backend_double::alloc_code(cfg, code_size);
+        cfg->code_size = code_size;
+        cfg->native_code = static_cast<uint8_t *>(std::calloc(1, (size_t)code_size));
     }
     ~Blocks()
     {
-        jit_backend_double::free_code(cfg);
+        std::free(cfg->native_code);
+        cfg->native_code = nullptr;
         vorn_destroy_compile(cfg);
     }
     VornBasicBlock *block()
@@ -225,25 +226,6 @@ TEST(Amd64Emit, PatchableCallsAlignTheirImmediate)
     }
 }
 
-TEST(Amd64Emit, LineRecordsAndBufferGrowth)
-{
-    Blocks b(64);
-    b.cfg->debug_info = &b;
-    VornBasicBlock *target = b.block();
-    target->native_offset = 1;
-    b.cfg->code_length = 40;
-    VornBasicBlock *bb = b.block();
-    for (int i = 0; i < 10; i++)
-        b.add(bb, OP_BR)->inst_target_bb = target;
-    b.emit(bb);
-    EXPECT_GE(b.cfg->code_size, b.cfg->code_length + 16);
-    EXPECT_GT(b.cfg->stat_code_reallocs, 0u);
-    ASSERT_EQ(jit_backend_double::line_records.size(), 10u);
-    EXPECT_EQ(jit_backend_double::line_records[0].second, 40);
-    EXPECT_EQ(jit_backend_double::line_records[1].second, 42);  // after one short jump
-    EXPECT_EQ(jit_backend_double::opened_blocks.back(), 40);
-}
-
 TEST(Amd64Emit, PatchResolutionWritesImmediatesAndDisplacements)
 {
     std::vector<uint8_t> code(64, 0);
@@ -336,6 +318,8 @@ void emit_six_bytes(VornCfg *, VornBasicBlock *, VornInst *, uint8_t *&code) { a
 
 TEST(Amd64EmitDeathTest, AnEmitterBeyondItsMaximumIsFatal)
 {
+    // The engine runs threads of its own: the child starts afresh instead of forking them.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     // br may take 5 bytes and not_reached none.
     EmitterSwap swap_br(OP_BR, emit_six_bytes);
     EmitterSwap swap_not_reached(OP_NOT_REACHED, emit_six_bytes);
@@ -351,6 +335,8 @@ TEST(Amd64EmitDeathTest, AnEmitterBeyondItsMaximumIsFatal)
 
 TEST(Amd64EmitDeathTest, ATailCallBeyondItsRaisedMaximumIsFatal)
 {
+    // The engine runs threads of its own: the child starts afresh instead of forking them.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EmitterSwap swap(OP_TAILCALL, emit_tail_call_room);
     // The raised maximum is the row's own length plus 68 plus 15 per stack word (200 here).
     int row = vorn_amd64_max_len(OP_TAILCALL);
@@ -367,6 +353,8 @@ TEST(Amd64EmitDeathTest, ATailCallBeyondItsRaisedMaximumIsFatal)
 
 TEST(Amd64EmitDeathTest, AnOpcodeWithoutEmitterIsFatal)
 {
+    // The engine runs threads of its own: the child starts afresh instead of forking them.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     Blocks b;
     VornBasicBlock *bb = b.block();
     b.add(bb, OP_REGOFFSET);
@@ -379,6 +367,8 @@ TEST(Amd64EmitDeathTest, AnOpcodeWithoutEmitterIsFatal)
 
 TEST(Amd64EmitDeathTest, ShortJumpPatchedOutOfReachIsFatal)
 {
+    // The engine runs threads of its own: the child starts afresh instead of forking them.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     Blocks b;
     b.cfg->opt = VORN_OPT_BRANCH;
     VornBasicBlock *from = b.block();

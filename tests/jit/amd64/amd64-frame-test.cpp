@@ -15,7 +15,6 @@
 #include "metadata/mempool.h"
 #include "metadata/method-header.h"
 #include "metadata/metadata-types.h"
-#include "support/jit-backend-double.h"
 #include "support/amd64-registers.h"
 
 using namespace amd64_sig;
@@ -35,7 +34,6 @@ struct Unit {
 
     explicit Unit(VornMethodSignature *sig)
     {
-        jit_backend_double::reset();
         method.signature = sig;
         method.name = "Test";
         cfg = g_new0(VornCfg, 1);

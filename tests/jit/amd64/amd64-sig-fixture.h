@@ -1,7 +1,7 @@
 // Signatures for the placement tests, built by hand over primitive types and the struct types of
 // the IL fixture (loaded once with our core library). Built signatures live until the process
-// ends. How the fixture loads is the binary's own: amd64-sig-load.cpp over the runtime-core
-// double, or the engine's start-up in the binaries on the whole engine.
+// ends. The fixture loads through the default load context of the engine that
+// whole-engine/amd64-sig-engine-start.cpp starts in each binary linking this file.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,7 @@ enum : uint32_t { SIG_HASTHIS = 1, SIG_PINVOKE = 2, SIG_VARARG = 4 };
 // Loads the core library and the fixture once; false when either fails to load.
 bool prepare();
 // The fixture's image with the core library loaded beside it, null when either fails to load;
-// defined by each binary that links this file, called once by prepare().
+// defined by the binary's start-up file, called once by prepare().
 VornImage *load_fixture_image();
 // A data-less type of a primitive kind.
 VornType *prim(uint8_t kind);

@@ -78,10 +78,8 @@ int ireg_index(int reg)
 // Executable copy of emitted code in the code manager's region.
 void *install(const uint8_t *code, size_t len)
 {
-    static VornCodeManager *cman = [] {
-        vorn_code_manager_init();
-        return vorn_code_manager_new();
-    }();
+    // The engine's start-up initialised the code manager.
+    static VornCodeManager *cman = vorn_code_manager_new();
     void *p = vorn_code_manager_reserve(cman, (int)len);
     vorn_codeman_enable_write();
     std::memcpy(p, code, len);

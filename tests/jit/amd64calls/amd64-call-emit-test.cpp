@@ -15,7 +15,6 @@
 #include "marshal/wrapper-types.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-services.h"
-#include "support/jit-backend-double.h"
 
 namespace {
 
@@ -122,6 +121,8 @@ TEST(Amd64CallEmit, HelperCallByIdCreatesItsWrapper)
 
 TEST(Amd64CallEmitDeathTest, BadHelperIdsAndCallShapes)
 {
+    // The engine runs threads of its own: the child starts afresh instead of forking them.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {
             CallUnit u;
@@ -347,6 +348,8 @@ TEST(Amd64CallEmit, DirectTailCallAlignsItsImmediate)
 
 TEST(Amd64CallEmitDeathTest, TailCallShapes)
 {
+    // The engine runs threads of its own: the child starts afresh instead of forking them.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {
             CallUnit u;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "eglib/glib.h"
@@ -13,18 +14,18 @@
 #include "jit/amd64-encoder.h"
 #include "jit/amd64-patch.h"
 #include "metadata/mempool.h"
-#include "support/jit-backend-double.h"
 #include "utils/vorn-codeman.h"
 
 CallUnit::CallUnit()
 {
-    jit_backend_double::reset();
     amd64_register_call_emitters();
     amd64_register_float_emitters();
     cfg = g_new0(VornCfg, 1);
     cfg->mempool = vorn_mempool_new();
     cfg->vreg_counter = 16;
-    jit_backend_double::alloc_code(cfg, 4096);
+    // A zeroed heap buffer the block driver may grow.
+    cfg->code_size = 4096;
+    cfg->native_code = static_cast<uint8_t *>(std::calloc(1, (size_t)cfg->code_size));
     bb = new_bb(cfg);
     r4_type.type = VORN_TYPE_R4;
     r8_type.type = VORN_TYPE_R8;
@@ -34,7 +35,8 @@ CallUnit::CallUnit()
 
 CallUnit::~CallUnit()
 {
-    jit_backend_double::free_code(cfg);
+    std::free(cfg->native_code);
+    cfg->native_code = nullptr;
     vorn_destroy_compile(cfg);
 }
 
@@ -80,10 +82,8 @@ static void place_constant(uint8_t *dest, VornJumpInfo *ji, uint8_t *data)
 
 void *CallUnit::finish()
 {
-    static VornCodeManager *cman = [] {
-        vorn_code_manager_init();
-        return vorn_code_manager_new();
-    }();
+    // The engine's start-up initialised the code manager.
+    static VornCodeManager *cman = vorn_code_manager_new();
     uint8_t *p = cfg->native_code + cfg->code_length;
     uint8_t *landing = p;
     amd64_mov_reg_imm64(p, 0, exec_exception_sentinel);

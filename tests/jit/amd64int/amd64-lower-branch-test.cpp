@@ -3,7 +3,6 @@
 // every condition that forbids it leaves the throw stub.
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "amd64int-support.h"
@@ -14,21 +13,11 @@
 #include "metadata/class-lookup.h"
 #include "metadata/class-services.h"
 #include "metadata/method-header.h"
-#include "support/runtime-core-double.h"
-#include "support/test-host.h"
 
 namespace {
 
-bool corlib_ready()
-{
-    static bool done = [] {
-        if (!test_host::load_corlib(std::string(VORN_CORELIB_DIR) + "/System.Private.CoreLib.dll"))
-            return false;
-        runtime_double::set_init_class_hook(true);
-        return vorn_defaults.corlib != nullptr;
-    }();
-    return done;
-}
+// Start-up loaded the core library before the first test.
+bool corlib_ready() { return vorn_defaults.corlib != nullptr; }
 
 VornClass *system_class(const char *name) { return vorn_class_load_from_name(vorn_defaults.corlib, "System", name); }
 

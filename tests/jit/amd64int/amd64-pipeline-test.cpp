@@ -4,14 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <csetjmp>
-#include <string>
 
 #include "amd64int-pipeline.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-services.h"
-#include "support/runtime-core-double.h"
-#include "support/test-host.h"
 #include "support/amd64-registers.h"
 
 namespace {
@@ -61,9 +58,8 @@ __attribute__((noinline)) bool throws(Div f, int64_t a, int64_t b, int64_t *resu
 
 TEST(Pipeline, CheckedDivisionThrowsThroughTheStub)
 {
-    ASSERT_TRUE(test_host::load_corlib(std::string(VORN_CORELIB_DIR) + "/System.Private.CoreLib.dll") ||
-                vorn_defaults.corlib);
-    runtime_double::set_init_class_hook(true);
+    // Start-up loaded the core library, whose exception classes the stub names.
+    ASSERT_NE(vorn_defaults.corlib, nullptr);
     PipelineUnit u(false, 16);
     VornBasicBlock *b = u.block();
     u.add(b, OP_LCOMPARE_IMM, -1, RSI, -1, 0);

@@ -255,10 +255,8 @@ using Fn1 = int64_t (*)(int64_t);
 
 void *to_exec(VornCfg *cfg)
 {
-    static VornCodeManager *cman = [] {
-        vorn_code_manager_init();
-        return vorn_code_manager_new();
-    }();
+    // The engine's start-up initialised the code manager.
+    static VornCodeManager *cman = vorn_code_manager_new();
     void *dest = vorn_code_manager_reserve(cman, cfg->code_length);
     vorn_codeman_enable_write();
     std::memcpy(dest, cfg->native_code, (size_t)cfg->code_length);

@@ -19,8 +19,6 @@
 #include "metadata/class-internals.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-services.h"
-#include "support/runtime-core-double.h"
-#include "support/test-host.h"
 #include "utils/vorn-codeman.h"
 #include "support/amd64-registers.h"
 
@@ -28,16 +26,8 @@ namespace {
 
 using namespace amd64_regs;
 
-bool corlib_loaded()
-{
-    static bool done = [] {
-        if (!test_host::load_corlib(std::string(VORN_CORELIB_DIR) + "/System.Private.CoreLib.dll"))
-            return false;
-        runtime_double::set_init_class_hook(true);
-        return vorn_defaults.corlib != nullptr;
-    }();
-    return done;
-}
+// Start-up loaded the core library before the first test.
+bool corlib_loaded() { return vorn_defaults.corlib != nullptr; }
 
 uint32_t typedef_row(const char *name)
 {
@@ -160,10 +150,8 @@ __attribute__((noinline)) bool reaches_helper(Fn f, int64_t a, int64_t b)
 
 uint8_t *place(StubUnit &u)
 {
-    static VornCodeManager *cman = [] {
-        vorn_code_manager_init();
-        return vorn_code_manager_new();
-    }();
+    // The engine's start-up initialised the code manager.
+    static VornCodeManager *cman = vorn_code_manager_new();
     auto *dest = static_cast<uint8_t *>(vorn_code_manager_reserve_align(cman, u.cfg->code_length, 16));
     vorn_codeman_enable_write();
     std::memcpy(dest, u.cfg->native_code, (size_t)u.cfg->code_length);

@@ -41,10 +41,8 @@ void *ExecBuilder::finish()
     amd64_mov_reg_imm64(code, 0, exec_exception_sentinel);
     amd64_ret(code);
     size_t size = (size_t)(code - base);
-    static VornCodeManager *cman = [] {
-        vorn_code_manager_init();
-        return vorn_code_manager_new();
-    }();
+    // The engine's start-up initialised the code manager.
+    static VornCodeManager *cman = vorn_code_manager_new();
     auto *dest = static_cast<uint8_t *>(vorn_code_manager_reserve(cman, (int)size));
     EXPECT_NE(dest, nullptr);
     vorn_codeman_enable_write();

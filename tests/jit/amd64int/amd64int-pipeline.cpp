@@ -100,10 +100,8 @@ void *PipelineUnit::compile(const void *throw_helper)
     vorn_arch_emit_epilog(cfg);
     vorn_arch_emit_exceptions(cfg);
 
-    static VornCodeManager *cman = [] {
-        vorn_code_manager_init();
-        return vorn_code_manager_new();
-    }();
+    // The engine's start-up initialised the code manager.
+    static VornCodeManager *cman = vorn_code_manager_new();
     auto *dest = static_cast<uint8_t *>(vorn_code_manager_reserve_align(cman, cfg->code_length, 16));
     if (!dest)
         return nullptr;

@@ -1,4 +1,4 @@
-// Fixtures and driver doubles of the x86-64 integer code-generation tests (amd64int-support.h).
+// Fixtures of the x86-64 integer code-generation tests (amd64int-support.h).
 #include "amd64int-support.h"
 #include "objdump-listing.h"
 

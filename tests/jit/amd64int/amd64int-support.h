@@ -1,6 +1,6 @@
 // Fixtures of the x86-64 integer code-generation tests: a compile unit with a code buffer, one
-// block and a patch list; instructions with hardware registers; and the system disassembler over
-// a byte range (the patch list is the driver's double in tests/support).
+// block and its own patch list; instructions with hardware registers; and the system disassembler
+// over a byte range.
 #pragma once
 
 #include <cstdint>

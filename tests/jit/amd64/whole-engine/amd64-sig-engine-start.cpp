@@ -1,9 +1,9 @@
 // The engine of the binaries that run the placement tests' struct fixture on the whole engine (the
-// allocation and code-generation tests): started once per process, before the first test, as the
-// host starts it (the real collector, the runtime core, the JIT's start-up with the fixture of the
-// binary's AMD64_FIXTURE_DIR as the entry assembly). The test thread then leaves the GC-safe state
-// start-up left it in for good: it runs the runtime's class and signature services and calls the
-// code the tests build. Not part of the placement tests' own binary, which runs on doubles.
+// target-model, allocation and code-generation tests): started once per process, before the first
+// test, as the host starts it (the real collector, the runtime core, the JIT's start-up with the
+// fixture of the binary's AMD64_FIXTURE_DIR as the entry assembly). The test thread then leaves
+// the GC-safe state start-up left it in for good: it runs the runtime's class and signature
+// services and calls the code the tests build.
 #include <gtest/gtest.h>
 
 #include "jit/amd64/amd64-sig-fixture.h"
