@@ -60,18 +60,23 @@ function(vorn_glob_library name)
 endfunction()
 
 # Links every directory's placeholders (vorn_glob_library) into target.
+# WITHOUT names placeholder libraries left out (a test that links its own double of them).
 function(vorn_link_pending target)
+  cmake_parse_arguments(ARG "" "" "WITHOUT" ${ARGN})
   get_property(pending GLOBAL PROPERTY VORN_PENDING_LIBRARIES)
+  if(ARG_WITHOUT)
+    list(REMOVE_ITEM pending ${ARG_WITHOUT})
+  endif()
   foreach(lib ${pending})
     target_sources(${target} PRIVATE $<TARGET_OBJECTS:${lib}>)
   endforeach()
 endfunction()
 
 # Links target against the whole engine as vorn links it: every engine library, the real
-# collector and each directory's placeholders; the libraries from the image layer up as one
+# collector and each directory's placeholders (but those named after WITHOUT); the libraries from the image layer up as one
 # group the linker rescans (they call one another), the foundation below it once, in order.
 function(vorn_link_whole_engine target)
-  vorn_link_pending(${target})
+  vorn_link_pending(${target} ${ARGN})
   target_link_libraries(${target} PRIVATE -Wl,--start-group vorn_engine vorn_jit vorn_interp vorn_icall vorn_marshal
     vorn_vm vorn_sgen vorn_metadata -Wl,--end-group vorn_utils vorn_eglib vorn_platform vorn_minipal z)
 endfunction()
