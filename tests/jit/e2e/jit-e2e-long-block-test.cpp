@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "e2e-support.h"
@@ -54,12 +55,14 @@ TEST(JitE2eLongBlock, BlockPastTheLivePositionsCompilesWithoutRangesAndRuns)
         bool overflow;
     } cases[] = {{1000, false}, {140000, true}}; // the long one past 131,071 instructions
     for (const Case &c : cases) {
-        import_test::Synthetic s;
-        s.code = straight_line(c.statements);
+        auto s = std::make_unique<import_test::Synthetic>();
+        s->code = straight_line(c.statements);
         VornType *int32_type = m_class_get_byval_arg(vorn_defaults.int32_class);
-        s.locals.assign(2, int32_type);
-        import_test::set_form(s, import_test::BodyForm::wrapper); // compiled and freed here, not kept
-        VornMethod *method = s.build(model);
+        s->locals.assign(2, int32_type);
+        import_test::set_form(*s, import_test::BodyForm::wrapper);
+        VornMethod *method = s->build(model);
+        // The engine keeps the compilation's records (its sequence points) keyed by the method.
+        import_test::keep_for_process(std::move(s));
         VornCfg *cfg = mini_method_compile(method, e2e::default_opts(),
                                            VORN_JIT_FLAG_RUN_CLASS_INIT | VORN_JIT_FLAG_DISCARD_RESULT, 0, -1);
         ASSERT_EQ(cfg->exception_type, VORN_EXCEPTION_NONE) << c.statements;

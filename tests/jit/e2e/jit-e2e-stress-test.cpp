@@ -3,7 +3,8 @@
 // as it does on one thread: the whole core library by code length; the generated arithmetic and
 // call-dense corpora by code length, the arithmetic bodies also run, each returning what its
 // one-thread compilation returns, with one published code per method. The generated bodies are
-// built as runtime wrappers, whose code and JIT info may be compiled any number of times.
+// built as runtime wrappers, whose code and JIT info may be compiled any number of times, and stay
+// for the process, since the engine's records of what it compiled stay keyed by their addresses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -172,6 +173,48 @@ TEST(JitE2eStress, EightThreadsCompileAndRunTheGeneratedCorporaAsOneDoes)
     // Every thread ran the first published code; the other seven compilations were discarded.
     expect_as_alone(seen_code, runs[0].code, arithmetic.methods, "code at");
     EXPECT_EQ(vorn_jit_discarded_method_code() - discarded, (threads - 1) * static_cast<int32_t>(arithmetic.methods.size()));
+}
+
+// A corpus whose code the engine published and whose scope then ends, and a second corpus built
+// after it: every method of the second gets code of its own from the compile entry, returning
+// what its own unpublished compilation returns, and none gets code published for the first.
+TEST(JitE2eStress, MethodsBuiltAfterAPublishedCorpusRunTheirOwnCode)
+{
+    e2e::start();
+    VornMethod *returning = import_method("Calls", "CallAdd"); // static int32 (int32)
+    ASSERT_NE(returning, nullptr) << "importer fixture";
+    const import_test::ArithmeticShape shape{64, 10, 200, 41, true, import_test::BodyForm::wrapper};
+    std::vector<void *> earlier;
+    {
+        import_test::Corpus first = import_test::arithmetic_corpus(returning, shape);
+        for (VornMethod *method : first.methods) {
+            VornError error;
+            void *code = vorn_jit_compile_method_inner(method, e2e::default_opts(), &error);
+            vorn_error_cleanup(&error);
+            ASSERT_NE(code, nullptr);
+            earlier.push_back(code);
+        }
+    }
+    std::sort(earlier.begin(), earlier.end());
+    import_test::ArithmeticShape second_shape = shape;
+    second_shape.seed = 43;
+    import_test::Corpus second = import_test::arithmetic_corpus(returning, second_shape);
+    int wrong = 0;
+    for (size_t i = 0; i < second.methods.size(); ++i) {
+        auto own = reinterpret_cast<ArithmeticBody>(e2e::compile_unpublished(second.methods[i], e2e::default_opts()));
+        ASSERT_NE(own, nullptr) << "body " << i;
+        VornError error;
+        void *code = vorn_jit_compile_method_inner(second.methods[i], e2e::default_opts(), &error);
+        vorn_error_cleanup(&error);
+        ASSERT_NE(code, nullptr) << "body " << i;
+        bool stale = std::binary_search(earlier.begin(), earlier.end(), code);
+        int32_t expected = own(argument_of(i));
+        int32_t got = reinterpret_cast<ArithmeticBody>(code)(argument_of(i));
+        if ((stale || got != expected) && ++wrong <= 5)
+            ADD_FAILURE() << "body " << i << (stale ? " got code published for the earlier corpus" : "")
+                          << ": returned " << got << ", its own code returns " << expected;
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <iterator>
+#include <mutex>
 #include <random>
 
 #include "marshal/wrapper-types.h"
@@ -45,10 +46,23 @@ void add_body(Corpus &corpus, std::unique_ptr<Synthetic> body, VornMethod *model
 {
     corpus.bytes += body->code.size();
     corpus.methods.push_back(body->build(model));
-    corpus.bodies.push_back(std::move(body));
+    if (body->dynamic)
+        corpus.bodies.push_back(std::move(body));
+    else
+        keep_for_process(std::move(body));
 }
 
 } // namespace
+
+void keep_for_process(std::unique_ptr<Synthetic> body)
+{
+    // Reached through these statics until the process ends, never destroyed: engine threads may
+    // still look the methods up while the process exits.
+    static std::mutex lock;
+    static auto *kept = new std::vector<std::unique_ptr<Synthetic>>;
+    std::lock_guard<std::mutex> hold(lock);
+    kept->push_back(std::move(body));
+}
 
 void set_form(Synthetic &body, BodyForm form)
 {

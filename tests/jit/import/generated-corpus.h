@@ -18,7 +18,8 @@ struct VornMethod;
 
 namespace import_test {
 
-// The bodies and the methods built from them; the methods live as long as the corpus.
+// The bodies and the methods built from them. A dynamic method lives as long as the corpus; a
+// plain wrapper's body goes to keep_for_process instead, so bodies holds only dynamic ones.
 struct Corpus {
     std::vector<std::unique_ptr<Synthetic>> bodies;
     std::vector<VornMethod *> methods;
@@ -30,6 +31,13 @@ struct Corpus {
 // each body returns l0 + (int32)l1, a value that depends on every statement; otherwise the model
 // returns void.
 enum class BodyForm { dynamic, wrapper };
+
+// Keeps a built body and its method for the rest of the process. The engine keeps what it
+// compiled for a method that is not dynamic (its published code, its sequence points) keyed by
+// the method's address for as long as the process runs, as it keeps every such method, and has
+// no way to drop those records; a method freed under them would hand them to whichever method
+// the allocator next places at its address.
+void keep_for_process(std::unique_ptr<Synthetic> body);
 
 // Makes a body not yet built a plain runtime wrapper (its data gains the wrapper info as item 1,
 // the items already there follow) or leaves it a dynamic method.
