@@ -65,8 +65,10 @@ TEST_F(Bundles, EntriesWithoutBytesAreAbsent)
 
 TEST_F(Bundles, AssemblyAndSatelliteComeFromTheRegistry)
 {
-    std::vector<uint8_t> chain_c = read_file(assembly_test::fixture("lib/ChainC.dll"));
-    std::vector<uint8_t> satellite = read_file(assembly_test::fixture("app/fr/App.resources.dll"));
+    // Bundled bytes are used in place and the assemblies opened from them stay loaded: they live
+    // as long as the process, as a host's bundle does.
+    static std::vector<uint8_t> chain_c = read_file(assembly_test::fixture("lib/ChainC.dll"));
+    static std::vector<uint8_t> satellite = read_file(assembly_test::fixture("app/fr/App.resources.dll"));
     ASSERT_FALSE(chain_c.empty());
     ASSERT_FALSE(satellite.empty());
     static const uint8_t symbols[] = {1, 2, 3};
