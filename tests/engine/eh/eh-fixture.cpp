@@ -143,7 +143,7 @@ VornLmf transition_lmf(void)
 VornJitTls *start_thread(void *end_of_stack)
 {
     static std::once_flag once;
-    std::call_once(once, [] { test_host_start::start_engine_as_host(VORN_TEST_BINARY_DIR, VORN_CORELIB_DLL); });
+    std::call_once(once, [] { test_host_start::start_engine_as_host(VORN_CORELIB_DIR, VORN_CORELIB_DLL); });
     test_host_start::enter_managed_thread();
     VornJitTls *jit_tls = setup_jit_tls_data(end_of_stack, exit_on_unhandled);
     jit_tls->end_of_stack = end_of_stack;
