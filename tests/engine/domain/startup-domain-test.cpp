@@ -174,10 +174,12 @@ TEST_F(RootDomain, SecondInitIsFatal)
 
 }  // namespace
 
+// Kept past the end of main: the engine's threads may still invoke managed code while the
+// process exits.
 std::vector<std::string> &domain_invoke_log::calls()
 {
-    static std::vector<std::string> log;
-    return log;
+    static auto *log = new std::vector<std::string>;
+    return *log;
 }
 
 namespace {
@@ -185,9 +187,15 @@ namespace {
 // The engine's own runtime invoke, which the recorder below hands every call on to.
 VornObject *(*engine_invoke)(VornMethod *method, void *obj, void **params, VornObject **exc, VornError *error);
 
+// The thread that started the engine and runs the tests: only its calls are recorded (the
+// engine's own threads, such as the finalizer, invoke managed code too).
+std::thread::id recorded_thread;
+
 // Records the managed method and whether its first argument was an object, then runs it.
 VornObject *record_invoke(VornMethod *method, void *obj, void **params, VornObject **exc, VornError *error)
 {
+    if (std::this_thread::get_id() != recorded_thread)
+        return engine_invoke(method, obj, params, exc, error);
     VornClass *klass = vorn_method_get_class(method);
     std::string call = std::string(vorn_class_get_namespace(klass)) + "." + vorn_class_get_name(klass) + ":" +
                        vorn_method_get_name(method) + "(" + (params && params[0] ? "object" : "null") + ")";
@@ -203,5 +211,6 @@ void domain_fixture::record_invocations()
     if (callbacks->runtime_invoke == record_invoke)
         return;
     engine_invoke = callbacks->runtime_invoke;
+    recorded_thread = std::this_thread::get_id();
     callbacks->runtime_invoke = record_invoke;
 }

@@ -61,8 +61,10 @@ constexpr char FIXTURE[] = RUN_FIXTURE_DIR "/RunFixture.exe";
 
 VornImage *fixture;
 
-std::mutex compiles_mutex;
-std::map<VornMethod *, int> compiles;
+// Kept past the end of main: the counter stays in front of the JIT, which the engine's threads may
+// still use while the process exits.
+std::mutex &compiles_mutex = *new std::mutex;
+std::map<VornMethod *, int> &compiles = *new std::map<VornMethod *, int>;
 // Compilations of runtime-invoke wrappers, whatever their target.
 std::atomic<int> wrapper_compiles;
 
