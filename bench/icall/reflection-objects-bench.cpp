@@ -2,8 +2,8 @@
 // the class's vtable, without a lock), a method's cached object reflected through its own class
 // (the class's own array of method objects, without a lock; raw and in a handle), and, beside it
 // in the same run, a std::unordered_map lookup of the same two-pointer key (method, class) as the
-// reference the cache is measured against. The binary runs on the real runtime core (vtables,
-// objects, handles, the concurrent table) over the collector's stand-in.
+// reference the cache is measured against. The binary runs on the whole engine started as the
+// host starts it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,10 +19,9 @@
 #include "metadata/class-internals.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-methods-slots.h"
-#include "support/test-host.h"
+#include "support/host-start.h"
 #include "utils/vorn-error.h"
 #include "vm/handle-stack.h"
-#include "vm/support/gc-double.h"
 #include "vm/object-layout.h"
 #include "vm/threads.h"
 #include "vm/vtable.h"
@@ -38,19 +37,11 @@ struct Subject {
 const Subject &subject()
 {
     static Subject s = [] {
-        VornImage *corlib = test_host::load_corlib(VORN_CORELIB_DIR "/System.Private.CoreLib.dll");
+        test_host_start::start_engine_as_host(VORN_CORELIB_DIR, VORN_CORELIB_DLL);
+        test_host_start::enter_managed_thread();
+        VornImage *corlib = vorn_defaults.corlib;
         if (!corlib) {
-            fprintf(stderr, "bench_icall_objects: cannot load the core library\n");
-            abort();
-        }
-        vorn_icall_init();
-        vorn_reflection_init();
-        gc_double::attach_thread();
-        if (!vorn_defaults.thread_class)
-            vorn_defaults.thread_class = vorn_class_from_name(corlib, "System.Threading", "Thread");
-        vorn_thread_init(nullptr, nullptr);
-        if (!vorn_thread_internal_attach(nullptr)) {
-            fprintf(stderr, "bench_icall_objects: cannot attach the thread\n");
+            fprintf(stderr, "bench_icall_objects: the engine has no core library\n");
             abort();
         }
         VornClass *klass = vorn_class_from_name(corlib, "System", "String");

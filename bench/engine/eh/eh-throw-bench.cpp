@@ -10,6 +10,7 @@
 #include "jit/amd64-encoder.h"
 #include "metadata/class-services.h"
 #include "vm/exception.h"
+#include "vm/gc-handles-public.h"
 
 using namespace eh_fixture;
 
@@ -38,6 +39,8 @@ void BM_CompiledThrowCatch10Frames(benchmark::State &state)
     int here = 0;
     start_thread(&here);
     thrown = vorn_exception_from_name_msg(vorn_get_corlib(), "System", "Exception", nullptr);
+    // The emitted code holds the exception's address: pinned, it stays put through collections.
+    vorn_gchandle_new(thrown, true);
     AsmMethod outer = build_chain();
     auto run = reinterpret_cast<int64_t (*)(void)>(outer.code);
     for (auto _ : state)

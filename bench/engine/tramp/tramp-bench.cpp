@@ -1,7 +1,8 @@
 // A call site patched by the first call through a JIT trampoline costs what a directly
 // emitted call does: both call the same emitted target from one C++ loop; a plain C++ call of
 // a non-inlined function stands beside them. The first call (handler and patch) is measured
-// on fresh sites.
+// on fresh sites. The emitted code lives in the code region of the whole engine, started as the
+// host starts it.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -72,6 +73,7 @@ void run_loop(benchmark::State &state, F fn)
 
 void BM_PatchedSite(benchmark::State &state)
 {
+    start_runtime();
     uint8_t *tramp = vorn_amd64_emit_specific_trampoline(emitted_increment(), jit_generic(), nullptr, nullptr);
     auto fn = reinterpret_cast<IntFn>(emit_near_caller(tramp).entry);
     fn(0);  // patches the site
@@ -81,6 +83,7 @@ BENCHMARK(BM_PatchedSite);
 
 void BM_DirectEmittedCall(benchmark::State &state)
 {
+    start_runtime();
     run_loop(state, reinterpret_cast<IntFn>(emit_near_caller(emitted_increment()).entry));
 }
 BENCHMARK(BM_DirectEmittedCall);
@@ -93,6 +96,7 @@ BENCHMARK(BM_PlainCppCall);
 
 void BM_FirstCallThroughTrampoline(benchmark::State &state)
 {
+    start_runtime();
     uint64_t v = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -18,7 +18,11 @@
 }
 .class public auto ansi Throwing extends [System.Private.CoreLib]System.Object
 {
-  .method private specialname rtspecialname static void .cctor() cil managed { ret }
+  .method private specialname rtspecialname static void .cctor() cil managed
+  {
+    newobj instance void [System.Private.CoreLib]System.InvalidCastException::.ctor()
+    throw
+  }
   .method public static void M() cil managed { ret }
 }
 .class public auto ansi sealed Callback extends [System.Private.CoreLib]System.MulticastDelegate

@@ -1,6 +1,7 @@
-// Compile on demand over a fake compiler installed in place of the JIT: the fake records each
-// request, can hold a compilation open until a test releases it, and registers the code it
-// "emits" in the method's memory manager like the JIT does, so a later lookup finds it.
+// Compile on demand over the JIT, on the whole engine started as the host starts it. A gate the
+// tests install in front of the JIT records each request for a method of the fixture, can hold
+// such a compilation open until a test releases it, and then lets the JIT compile it; the JIT
+// registers the code in the method's memory manager, so a later lookup finds it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/compile/compile-engine.h"
 #include "engine/jit-compile-on-demand.h"
 #include "engine/jit-mem-manager.h"
 #include "engine/jit-runtime.h"
@@ -21,29 +23,28 @@
 #include "engine/trampolines.h"
 #include "icall/jit-icall-reg.h"
 #include "jit/amd64-emit-services.h"
-#include "marshal/marshal-init.h"
+#include "jit/jit-driver.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-methods-slots.h"
 #include "metadata/class-services.h"
 #include "metadata/mem-manager.h"
-#include "support/test-host.h"
+#include "support/host-start.h"
 #include "utils/vorn-threads-state-machine.h"
 #include "utils/vorn-threads-suspend.h"
 #include "utils/vorn-error-services.h"
 #include "vm/exception.h"
 #include "vm/jit-info.h"
-#include "vm/support/engine-double.h"
-#include "vm/support/gc-double.h"
 #include "vm/thread-icall-entries.h"
 
 namespace {
 
 constexpr int CODE_SIZE = 16;
 
-// The fake compiler. A gated method blocks inside its compilation until release() is called.
-struct FakeCompiler {
+// The gate in front of the JIT. A gated method blocks inside its compilation until release() is
+// called.
+struct CompileGate {
     std::mutex mutex;
     std::condition_variable cv;
     std::map<VornMethod *, int> compiles;
@@ -79,9 +80,9 @@ struct FakeCompiler {
         return cv.wait_for(lock, std::chrono::seconds(10), [&] { return entered >= n; });
     }
 };
-FakeCompiler fake;
+CompileGate fake;
 
-// Code buffers the fake hands out; they live as long as the process, like compiled code.
+// Code buffers registered by hand; they live as long as the process, like compiled code.
 uint8_t *new_code(void)
 {
     static std::mutex mutex;
@@ -102,8 +103,14 @@ void register_code(VornMethod *method, uint8_t *code)
     vorn_jit_code_hash_add(jit_mm, ji);
 }
 
-void *fake_compile(VornMethod *method, uint32_t, VornError *)
+VornImage *fixture;
+
+// The fixture's methods pass the gate; every other method (wrappers, the core library's
+// methods) goes straight to the JIT.
+void *gated_compile(VornMethod *method, uint32_t opt, VornError *error)
 {
+    if (m_class_get_image(method->klass) != fixture)
+        return vorn_jit_compile_method_inner(method, opt, error);
     std::function<void(VornMethod *)> during;
     {
         std::unique_lock<std::mutex> lock(fake.mutex);
@@ -116,56 +123,30 @@ void *fake_compile(VornMethod *method, uint32_t, VornError *)
     }
     if (during)
         during(method);
-    uint8_t *code = new_code();
-    register_code(method, code);
-    return code;
+    return vorn_jit_compile_method_inner(method, opt, error);
 }
 
-VornImage *fixture;
-
-void start_thread(void)
-{
-    gc_double::attach_thread();
-    int stack_marker;
-    setup_jit_tls_data(&stack_marker, nullptr);
-}
+void start_thread(void) { test_host_start::enter_managed_thread(); }
 
 // The end of a thread start_thread set up.
-void finish_thread(void)
-{
-    vorn_jit_tls_free(vorn_tls_get_jit_tls());
-    gc_double::detach_thread();
-}
+void finish_thread(void) { test_host_start::leave_managed_thread(); }
 
-void start(void)
+// Waits GC-safe: the joined or awaited thread may start a collection meanwhile.
+void join_all(std::initializer_list<std::thread *> threads)
 {
-    start_thread();
-    static std::once_flag once;
-    std::call_once(once, [] {
-        vorn_marshal_lightweight_init();
-        VornImage *corlib = test_host::load_corlib(VORN_CORELIB_DLL);
-        ASSERT_NE(corlib, nullptr);
-        // The root domain fills the table of core classes; these tests run without it.
-        if (!vorn_defaults.multicastdelegate_class)
-            vorn_defaults.multicastdelegate_class = vorn_class_from_name(corlib, "System", "MulticastDelegate");
-        vorn_jit_info_tables_init();
-        vorn_jit_compilation_data_init();
-        vorn_jit_install_compile_method_inner(fake_compile);
-        // The delegate constructor's helper stands registered without a wrapper: its entry is
-        // the code a delegate constructor gets, and no wrapper is built for it here.
-        VornJitICallInfo *ctor = vorn_find_jit_icall_info(VORN_JIT_ICALL_ves_icall_vorn_delegate_ctor);
-        if (!ctor->wrapper)
-            ctor->wrapper = ctor;
-        vorn_trampolines_init();
-        VornMemManager *mm = mini_get_default_mem_manager();
-        if (!jit_mm_for_mem_manager(mm))
-            init_jit_mem_manager(mm);
-        VornAssembly *assembly =
-            test_host::open_assembly(vorn_alc_get_default(), COMPILE_FIXTURE_DIR "/CompileFixture.dll");
-        ASSERT_NE(assembly, nullptr);
-        fixture = vorn_assembly_get_image_internal(assembly);
+    test_host_start::in_gc_safe([&] {
+        for (std::thread *t : threads)
+            t->join();
     });
 }
+bool wait_entered(int n)
+{
+    bool entered = false;
+    test_host_start::in_gc_safe([&] { entered = fake.wait_entered(n); });
+    return entered;
+}
+
+void start(void) { fixture = compile_engine::start(); }
 
 VornMethod *method_of(const char *klass_name, const char *name, int params = 0)
 {
@@ -190,7 +171,9 @@ protected:
     {
         start();
         fake.reset();
+        vorn_jit_install_compile_method_inner(gated_compile);
     }
+    void TearDown() override { vorn_jit_install_compile_method_inner(vorn_jit_compile_method_inner); }
 };
 
 TEST_F(CompileOnDemand, CompilesOnceThenFindsTheCodeInTheTable)
@@ -241,7 +224,7 @@ TEST_F(CompileOnDemand, ASecondThreadWaitsForTheFirstCompilation)
         results[0] = compile(b, &error);
         finish_thread();
     });
-    ASSERT_TRUE(fake.wait_entered(1));
+    ASSERT_TRUE(wait_entered(1));
     std::thread second([&] {
         start_thread();
         VornError error;
@@ -249,11 +232,12 @@ TEST_F(CompileOnDemand, ASecondThreadWaitsForTheFirstCompilation)
         finish_thread();
     });
     // The second thread registers as a waiter before the first is released.
-    for (int i = 0; i < 5000 && vorn_jit_compile_counters().waited_others == waited_before; i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    test_host_start::in_gc_safe([&] {
+        for (int i = 0; i < 5000 && vorn_jit_compile_counters().waited_others == waited_before; i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
     fake.release();
-    first.join();
-    second.join();
+    join_all({&first, &second});
     EXPECT_EQ(fake.count(b), 1);
     EXPECT_EQ(vorn_jit_compile_counters().waited_others - waited_before, 1);
     EXPECT_NE(results[0], nullptr);
@@ -271,7 +255,7 @@ TEST_F(CompileOnDemand, AWaiterPastOneSecondCompilesItself)
         compile(c, &error);
         finish_thread();
     });
-    ASSERT_TRUE(fake.wait_entered(1));
+    ASSERT_TRUE(wait_entered(1));
     auto started = std::chrono::steady_clock::now();
     std::thread second([&] {
         start_thread();
@@ -280,11 +264,10 @@ TEST_F(CompileOnDemand, AWaiterPastOneSecondCompilesItself)
         finish_thread();
     });
     // The waiter gives up after 1000 ms and compiles the method in parallel.
-    ASSERT_TRUE(fake.wait_entered(2));
+    ASSERT_TRUE(wait_entered(2));
     auto waited = std::chrono::steady_clock::now() - started;
     fake.release();
-    second.join();
-    first.join();
+    join_all({&second, &first});
     EXPECT_GE(waited, std::chrono::milliseconds(900));
     EXPECT_EQ(fake.count(c), 2);
     VornJitCompileCounters after = vorn_jit_compile_counters();
@@ -304,7 +287,7 @@ TEST_F(CompileOnDemand, AThreadAlreadyCompilingNeverWaits)
         compile(inner, &error);
         finish_thread();
     });
-    ASSERT_TRUE(fake.wait_entered(1));
+    ASSERT_TRUE(wait_entered(1));
     VornJitCompileCounters before = vorn_jit_compile_counters();
     void *inner_code = nullptr;
     fake.during = [&](VornMethod *method) {
@@ -318,7 +301,7 @@ TEST_F(CompileOnDemand, AThreadAlreadyCompilingNeverWaits)
     EXPECT_NE(compile(outer, &error), nullptr);
     auto took = std::chrono::steady_clock::now() - started;
     fake.release();
-    other.join();
+    join_all({&other});
     EXPECT_NE(inner_code, nullptr);
     EXPECT_LT(took, std::chrono::milliseconds(900));
     VornJitCompileCounters after = vorn_jit_compile_counters();
@@ -359,10 +342,6 @@ TEST_F(CompileOnDemand, AThreadWaitingForTheTableLockStaysStoppable)
     VornError error;
     VornMethod *icall = vorn_class_get_method_from_name_checked(interlocked, "MemoryBarrierProcessWide", 0, 0, &error);
     ASSERT_NE(icall, nullptr);
-    // The internal call's address is known (no table here); its wrapper is still built.
-    reinterpret_cast<VornMethodPInvoke *>(icall)->addr =
-        reinterpret_cast<void *>(&ves_icall_System_Threading_Interlocked_MemoryBarrierProcessWide);
-    vorn_marshal_init();
     fake.gated = e;
     int waited_before = vorn_jit_compile_counters().waited_others;
     std::atomic<VornThreadInfo *> waiter_info {nullptr}, icall_info {nullptr};
@@ -373,7 +352,7 @@ TEST_F(CompileOnDemand, AThreadWaitingForTheTableLockStaysStoppable)
         compile(e, &err);
         finish_thread();
     });
-    ASSERT_TRUE(fake.wait_entered(1));
+    ASSERT_TRUE(wait_entered(1));
     std::thread waiter([&] {
         start_thread();
         waiter_info = vorn_thread_info_current_unchecked();
@@ -392,8 +371,10 @@ TEST_F(CompileOnDemand, AThreadWaitingForTheTableLockStaysStoppable)
         vorn_error_cleanup(&err);
         finish_thread();
     });
-    for (int i = 0; i < 5000 && vorn_jit_compile_counters().waited_others == waited_before; i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    test_host_start::in_gc_safe([&] {
+        for (int i = 0; i < 5000 && vorn_jit_compile_counters().waited_others == waited_before; i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
     // Both threads are attached before the suspend lock is taken (attaching takes it too).
     ASSERT_TRUE(settles_in(waiter_info, STATE_BLOCKING));
     ASSERT_TRUE(settles_in(icall_info, STATE_RUNNING));
@@ -417,9 +398,7 @@ TEST_F(CompileOnDemand, AThreadWaitingForTheTableLockStaysStoppable)
     vorn_thread_info_begin_resume(waiter_info);
     vorn_threads_end_global_suspend();
     vorn_thread_info_suspend_unlock();
-    compiler.join();
-    waiter.join();
-    icall_thread.join();
+    join_all({&compiler, &waiter, &icall_thread});
     EXPECT_TRUE(icall_done);
     EXPECT_EQ(fake.count(e), 1);
 }
@@ -431,12 +410,9 @@ TEST_F(CompileOnDemand, ALookupHitWhoseClassConstructorThrowsGivesNoCode)
     // The code is in the table while the class constructor has not run yet.
     register_code(m, new_code());
     VornError error;
+    // The class constructor throws an InvalidCastException when the engine runs it.
     VornMethod *cctor = vorn_class_get_method_from_name_checked(klass, ".cctor", 0, 0, &error);
     ASSERT_NE(cctor, nullptr);
-    engine_double::register_method(cctor, [](void *, void **, VornObject **exc, VornError *) -> VornObject * {
-        *exc = vorn_get_exception_invalid_cast();
-        return nullptr;
-    });
     EXPECT_EQ(compile(m, &error), nullptr);
     EXPECT_FALSE(is_ok(&error));
     EXPECT_EQ(fake.count(m), 0);
@@ -492,3 +468,24 @@ INSTANTIATE_TEST_SUITE_P(
                      "instantiated."}));
 
 }  // namespace
+
+// The engine keeps its process-wide records (the threads start-up attached, their objects) until
+// the process ends, as a runtime does: the leak check leaves start-up's allocations out.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\nleak:vorn_alloc_static_data\n";
+}
+
+VornImage *compile_engine::start()
+{
+    static constexpr char FIXTURE[] = COMPILE_FIXTURE_DIR "/CompileFixture.dll";
+    static VornImage *image;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        test_host_start::start_engine_as_host(COMPILE_FIXTURE_DIR, FIXTURE);
+        test_host_start::enter_managed_thread();
+        image = test_host_start::open_assembly_image(FIXTURE);
+    });
+    test_host_start::enter_managed_thread();
+    return image;
+}

@@ -2,11 +2,11 @@
 // JIT info table with the manager; the record's tables come and go with it.
 #include <gtest/gtest.h>
 
+#include "engine/compile/compile-engine.h"
 #include "engine/jit-mem-manager.h"
 #include "engine/jit-runtime.h"
 #include "metadata/mem-manager.h"
 #include "vm/jit-info.h"
-#include "vm/support/gc-double.h"
 
 namespace {
 
@@ -22,9 +22,7 @@ VornJitInfo *register_range(VornJitMemManager *jit_mm, VornMethod *method, uint8
 
 TEST(JitMemManager, ACollectibleManagersJitInfosLeaveTheTableWithIt)
 {
-    gc_double::attach_thread();
-    if (!vorn_jit_info_table_get_current())
-        vorn_jit_info_tables_init();
+    compile_engine::start();
     // Managers are never freed; the static keeps this one reachable for the leak checker.
     static VornMemManager *mm = vorn_mem_manager_new(nullptr, 0, true);
     if (!jit_mm_for_mem_manager(mm))
@@ -46,7 +44,7 @@ TEST(JitMemManager, ACollectibleManagersJitInfosLeaveTheTableWithIt)
 
 TEST(JitMemManager, ANonCollectibleManagersJitInfosComeFromItsMemory)
 {
-    gc_double::attach_thread();
+    compile_engine::start();
     static VornMemManager *mm = vorn_mem_manager_new(nullptr, 0, false);
     if (!jit_mm_for_mem_manager(mm))
         init_jit_mem_manager(mm);

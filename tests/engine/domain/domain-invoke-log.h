@@ -1,4 +1,4 @@
-// What the runtime-invoke double of this directory recorded: "Namespace.Class:Method(arg)",
+// What the runtime-invoke recorder of this directory logged: "Namespace.Class:Method(arg)",
 // where arg is "object" or "null" for the first argument (none: nothing in parentheses).
 #pragma once
 
@@ -8,5 +8,7 @@
 namespace domain_invoke_log {
 
 std::vector<std::string> &calls();
+// The calls start-up made, in order, before any test ran.
+const std::vector<std::string> &startup_calls();
 
 }  // namespace domain_invoke_log

@@ -1,7 +1,8 @@
 // The root context's search and load hooks and the start-up hooks: a loaded assembly joins its
 // context and is found there by name; AssemblyLoadContext.OnAssemblyLoad is raised with the
 // assembly's reflection object only once the domain object exists, and never for an assembly
-// whose load request suppressed the event; the class library's start-up hook provider runs.
+// whose load request suppressed the event; the class library's start-up hook provider runs. The
+// managed calls run through the engine's runtime invoke.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "metadata/assembly.h"
 #include "vm/domain-assembly-hooks.h"
 #include "vm/root-domain.h"
+#include "vm/string.h"
 
 namespace {
 
@@ -37,21 +39,22 @@ protected:
 
 TEST_F(DomainHooks, LoadJoinsTheContextAndRaisesTheEventOnceManagedCodeMayRun)
 {
-    VornAssembly *quiet = open_fixture("HookQuiet");
-    ASSERT_NE(quiet, nullptr);
     VornError error;
     error_init(&error);
     VornObject *saved = domain->domain_object;
+    ASSERT_NE(saved, nullptr);
+    // Without the domain object, neither the loads nor an explicit report reach managed code.
     domain->domain_object = nullptr;
+    VornAssembly *quiet = open_fixture("HookQuiet");
+    VornAssembly *loud = open_fixture("HookLoud");
     vorn_domain_fire_assembly_load(vorn_alc_get_default(), quiet, nullptr, &error);
+    domain->domain_object = saved;
+    ASSERT_NE(quiet, nullptr);
+    ASSERT_NE(loud, nullptr);
     EXPECT_TRUE(domain_invoke_log::calls().empty());
     EXPECT_EQ(vorn_domain_assembly_search(vorn_alc_get_default(), nullptr, &quiet->aname, false, nullptr, &error),
               quiet);
 
-    VornAssembly *loud = open_fixture("HookLoud");
-    ASSERT_NE(loud, nullptr);
-    int object_marker;
-    domain->domain_object = reinterpret_cast<VornObject *>(&object_marker);
     vorn_domain_fire_assembly_load(vorn_alc_get_default(), loud, nullptr, &error);
     EXPECT_TRUE(is_ok(&error));
     EXPECT_EQ(domain_invoke_log::calls(), std::vector<std::string>{"System.Runtime.Loader.AssemblyLoadContext:OnAssemblyLoad(object)"});
@@ -60,13 +63,13 @@ TEST_F(DomainHooks, LoadJoinsTheContextAndRaisesTheEventOnceManagedCodeMayRun)
     loud->context_suppress_load_event = 1;
     vorn_domain_fire_assembly_load(vorn_alc_get_default(), loud, nullptr, &error);
     EXPECT_TRUE(domain_invoke_log::calls().empty());
-    domain->domain_object = saved;
 }
 
 TEST_F(DomainHooks, StartupHookProviderRuns)
 {
+    // The diagnostic hooks it is handed are the domain's empty string: the host named none.
     vorn_runtime_run_startup_hooks();
-    EXPECT_EQ(domain_invoke_log::calls(), std::vector<std::string>{"System.StartupHookProvider:ProcessStartupHooks(null)"});
+    EXPECT_EQ(domain_invoke_log::calls(), std::vector<std::string>{"System.StartupHookProvider:ProcessStartupHooks(object)"});
 }
 
 }  // namespace
@@ -78,17 +81,17 @@ TEST_F(DomainHooks, TypeResolveOnlyOnceTheDomainObjectExists)
     VornObject *saved = domain->domain_object;
     domain->domain_object = nullptr;
     EXPECT_FALSE(vorn_domain_has_type_resolve(domain));
-    int object_marker;
-    domain->domain_object = reinterpret_cast<VornObject *>(&object_marker);
+    domain->domain_object = saved;
+    ASSERT_NE(saved, nullptr);
     EXPECT_TRUE(vorn_domain_has_type_resolve(domain));
-    VornObject *name_object = reinterpret_cast<VornObject *>(&object_marker);
+    VornObject *name_object = reinterpret_cast<VornObject *>(vorn_string_new(domain, "No.Such.Type"));
+    ASSERT_NE(name_object, nullptr);
     VornError error;
     error_init(&error);
     EXPECT_EQ(vorn_domain_try_type_resolve_name(nullptr, &name_object, &error), nullptr);
     EXPECT_TRUE(is_ok(&error));
     EXPECT_EQ(domain_invoke_log::calls(),
               std::vector<std::string>{"System.Runtime.Loader.AssemblyLoadContext:OnTypeResolve(null)"});
-    domain->domain_object = saved;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// vorn_init step by step: the callees of subsystems not built yet are recorded in order, the
-// core library comes in through the host's trusted-assembly preload hook, the table of core
-// classes is filled, and the domain is the calling thread's current domain (not a foreign
-// thread's). A second vorn_init is fatal. Start-up is single-shot: one run per process.
+// The root domain as start-up leaves it: the core library came in through the host's
+// trusted-assembly preload hook (past a listed file that does not exist), the table of core
+// classes is filled, the domain is a root of the collector and the calling thread's current
+// domain (not a foreign thread's). A second vorn_init is fatal. Start-up is single-shot: one run
+// per process.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,45 +10,62 @@
 #include <vector>
 
 #include "eglib/glib.h"
+#include "eglib/gptrarray.h"
+#include "engine/debug-options.h"
 #include "engine/domain/domain-fixture.h"
 #include "engine/domain/domain-invoke-log.h"
 #include "engine/host-entry.h"
-#include "marshal/marshal-init.h"
+#include "engine/startup.h"
 #include "metadata/class-members-query.h"
 #include "metadata/class-services.h"
 #include "metadata/method-sig-body.h"
-#include "utils/vorn-logger.h"
-#include "utils/vorn-threads-coop.h"
-#include "utils/vorn-threads.h"
+#include "sgen/sgen-vorn-info.h"
+#include "support/host-start.h"
+#include "vm/object-layout.h"
+#include "vm/object.h"
 #include "vm/root-domain.h"
 #include "vm/runtime-callbacks.h"
-#include "vm/w32event.h"
-#include "vm/w32handle.h"
-#include "vm/support/gc-double.h"
-#include "vm/support/pending-subsystems-double.h"
+
+// The engine keeps its process-wide records (the threads start-up attached, their objects) until
+// the process ends, as a runtime does: the leak check leaves start-up's allocations out.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\nleak:vorn_alloc_static_data\n";
+}
+
+// The observer start-up loads as a profiler from this executable, after it installed the runtime
+// callbacks and before it creates the root domain: every runtime invoke from then on is recorded.
+extern "C" __attribute__((visibility("default"))) void vorn_profiler_init_domainlog(const char *)
+{
+    domain_fixture::record_invocations();
+}
 
 namespace {
-// The calls of subsystems not built yet that vorn_init made.
-std::vector<std::string> startup_calls;
+std::vector<std::string> startup_log;
 }  // namespace
 
+const std::vector<std::string> &domain_invoke_log::startup_calls() { return startup_log; }
+
+// The whole engine started as the host starts it: the host's trusted list names a core library
+// that does not exist before ours, then the JIT's start-up with the observer above as a profiler.
 VornDomain *domain_fixture::start()
 {
     static VornDomain *domain = [] {
-        gc_double::attach_thread();
-        domain_fixture::record_invocations();
-        vorn_marshal_lightweight_init();  // what mini_init has done before
-        pending_double::clear_calls();
-        vorn_trace_init();
-        vorn_threads_suspend_policy_init();
+        setenv("VORN_GC_PARAMS", test_host_start::HOST_TEST_GC_PARAMS, 1);
+        mini_parse_debug_option("no-gdb-backtrace");
         std::string tpa = std::string("/nonexistent/System.Private.CoreLib.dll:") + VORN_CORELIB_DLL;
-        const char *keys[] = {"TRUSTED_PLATFORM_ASSEMBLIES"};
-        const char *values[] = {tpa.c_str()};
-        vornvm_initialize(1, keys, values);
-        VornDomain *result = vorn_init("/some/where/RootDomain.exe");
-        startup_calls = pending_double::calls();
+        const char *keys[] = {"APP_CONTEXT_BASE_DIRECTORY", "TRUSTED_PLATFORM_ASSEMBLIES"};
+        const char *values[] = {DOMAIN_FIXTURE_DIR, tpa.c_str()};
+        vornvm_initialize(2, keys, values);
+        if (!profile_options)
+            profile_options = vorneg_g_ptr_array_new();
+        vorneg_g_ptr_array_add(profile_options, vorneg_strdup("domainlog"));
+        VornDomain *result = vorn_jit_init_version("/some/where/RootDomain.exe", "v4.0.30319");
+        startup_log = domain_invoke_log::calls();
+        test_host_start::enter_managed_thread();
         return result;
     }();
+    test_host_start::enter_managed_thread();
     return domain;
 }
 
@@ -60,10 +78,32 @@ protected:
 };
 VornDomain *RootDomain::domain;
 
-TEST_F(RootDomain, CalleesInOrder)
+std::string class_of(VornObject *obj)
 {
-    // The collector's double answers that objects move, so the domain is a root of 8 references.
-    EXPECT_EQ(startup_calls, (std::vector<std::string>{"vorn_gc_base_init", "vorn_gc_make_root_descr_refs(8)"}));
+    VornClass *klass = vorn_object_get_class(obj);
+    return std::string(vorn_class_get_namespace(klass)) + "." + vorn_class_get_name(klass);
+}
+
+// The collector runs and moves objects, so the domain is one of its roots: the objects only the
+// domain refers to survive collections of every generation, the domain following them.
+TEST_F(RootDomain, DomainIsACollectorRoot)
+{
+    ASSERT_NE(domain, nullptr);
+    for (int generation = 0; generation <= vorn_gc_max_generation(); generation++) {
+        SCOPED_TRACE(generation);
+        int before = vorn_gc_collection_count(generation);
+        vorn_gc_collect(generation);
+        EXPECT_GT(vorn_gc_collection_count(generation), before);
+        ASSERT_NE(domain->empty_string, nullptr);
+        EXPECT_EQ(class_of(reinterpret_cast<VornObject *>(domain->empty_string)), "System.String");
+        EXPECT_EQ(domain->empty_string->length, 0);
+        ASSERT_NE(domain->out_of_memory_ex, nullptr);
+        EXPECT_EQ(class_of(domain->out_of_memory_ex), "System.OutOfMemoryException");
+        ASSERT_NE(domain->null_reference_ex, nullptr);
+        EXPECT_EQ(class_of(domain->null_reference_ex), "System.NullReferenceException");
+        ASSERT_NE(domain->stack_overflow_ex, nullptr);
+        EXPECT_EQ(class_of(domain->stack_overflow_ex), "System.StackOverflowException");
+    }
 }
 
 TEST_F(RootDomain, DomainIsPublishedAndCurrent)
@@ -74,8 +114,6 @@ TEST_F(RootDomain, DomainIsPublishedAndCurrent)
     ASSERT_NE(vorn_thread_info_current(), nullptr);
     EXPECT_EQ(vorn_thread_info_current()->tls[TLS_KEY_DOMAIN], domain);
     EXPECT_STREQ(domain->friendly_name, "RootDomain.exe");
-    EXPECT_EQ(domain->domain_object, nullptr);
-    EXPECT_EQ(domain->empty_string, nullptr);
     VornDomain *foreign = reinterpret_cast<VornDomain *>(1);
     std::thread([&] { foreign = vorn_domain_get(); }).join();
     EXPECT_EQ(foreign, nullptr);
@@ -136,25 +174,43 @@ TEST_F(RootDomain, SecondInitIsFatal)
 
 }  // namespace
 
+// Kept past the end of main: the engine's threads may still invoke managed code while the
+// process exits.
 std::vector<std::string> &domain_invoke_log::calls()
 {
-    static std::vector<std::string> log;
-    return log;
+    static auto *log = new std::vector<std::string>;
+    return *log;
 }
 
 namespace {
 
-// The engine's runtime invoke as these tests see it: records the managed method and whether its
-// first argument was an object.
-VornObject *record_invoke(VornMethod *method, void *, void **params, VornObject **, VornError *)
+// The engine's own runtime invoke, which the recorder below hands every call on to.
+VornObject *(*engine_invoke)(VornMethod *method, void *obj, void **params, VornObject **exc, VornError *error);
+
+// The thread that started the engine and runs the tests: only its calls are recorded (the
+// engine's own threads, such as the finalizer, invoke managed code too).
+std::thread::id recorded_thread;
+
+// Records the managed method and whether its first argument was an object, then runs it.
+VornObject *record_invoke(VornMethod *method, void *obj, void **params, VornObject **exc, VornError *error)
 {
+    if (std::this_thread::get_id() != recorded_thread)
+        return engine_invoke(method, obj, params, exc, error);
     VornClass *klass = vorn_method_get_class(method);
     std::string call = std::string(vorn_class_get_namespace(klass)) + "." + vorn_class_get_name(klass) + ":" +
                        vorn_method_get_name(method) + "(" + (params && params[0] ? "object" : "null") + ")";
     domain_invoke_log::calls().push_back(call);
-    return nullptr;
+    return engine_invoke(method, obj, params, exc, error);
 }
 
 }  // namespace
 
-void domain_fixture::record_invocations() { vorn_get_runtime_callbacks()->runtime_invoke = record_invoke; }
+void domain_fixture::record_invocations()
+{
+    VornRuntimeCallbacks *callbacks = vorn_get_runtime_callbacks();
+    if (callbacks->runtime_invoke == record_invoke)
+        return;
+    engine_invoke = callbacks->runtime_invoke;
+    recorded_thread = std::this_thread::get_id();
+    callbacks->runtime_invoke = record_invoke;
+}

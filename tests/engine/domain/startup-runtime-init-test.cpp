@@ -1,7 +1,7 @@
-// vorn_runtime_init_checked step by step after vorn_init: the callees of subsystems not built
-// yet are recorded in order, the domain's objects are created by the runtime core on the
-// collector double, AppContext.Setup receives the properties, and the core library's load is
-// reported to the managed load context once the domain object exists.
+// What vorn_runtime_init_checked leaves after vorn_init, as start-up ran them: the collector
+// runs and the calling thread comes out attached, the domain's objects are created by the runtime
+// core, AppContext.Setup receives the properties, and the core library's load is reported to the
+// managed load context once the domain object exists.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,60 +9,33 @@
 
 #include "engine/domain/domain-fixture.h"
 #include "engine/domain/domain-invoke-log.h"
-#include "engine/component-stubs.h"
-#include "metadata/assembly-hooks.h"
-#include "vm/components.h"
-#include "sgen/gc-init.h"
-#include "utils/vorn-error-services.h"
-#include "vm/domain-object-services.h"
-#include "vm/root-domain.h"
-#include "vm/class-init.h"
-#include "vm/runtime-invoke.h"
 #include "metadata/class-members-query.h"
 #include "metadata/class-services.h"
-#include "vm/object.h"
-#include "vm/object-layout.h"
-#include "vm/string.h"
+#include "sgen/sgen-vorn-info.h"
+#include "utils/vorn-error-services.h"
 #include "utils/vorn-error.h"
+#include "vm/domain-object-services.h"
 #include "vm/error-exception.h"
-#include "vm/support/pending-subsystems-double.h"
+#include "vm/object-layout.h"
+#include "vm/object.h"
+#include "vm/root-domain.h"
+#include "vm/string.h"
 #include "vm/threads.h"
 
-#include "marshal/marshal-init.h"
-
 namespace {
-
-bool ilgen_available(void) { return true; }
-VornComponentMarshalIlgen ilgen_table = {{VORN_COMPONENT_ITF_VERSION, ilgen_available}, nullptr, nullptr, nullptr};
-VornComponent *ilgen_init(void) { return &ilgen_table.component; }
-
-void start_cb(intptr_t, void *, void *) {}
-void attach_cb(intptr_t, void *) {}
 
 class RuntimeInit : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         domain = domain_fixture::start();
-        // What mini_init has done before: the component tables are the engine's stubs.
-        VornComponentInits inits = {vorn_component_debugger_init, vorn_component_hot_reload_init,
-                                    vorn_component_event_pipe_init, vorn_component_diagnostics_server_init,
-                                    ilgen_init};
-        vorn_components_install_inits(&inits);
-        vorn_components_init();
-        pending_double::clear_calls();
-        domain_invoke_log::calls().clear();
-        error_init(&error);
-        vorn_runtime_init_checked(domain, start_cb, attach_cb, &error);
-        init_calls = pending_double::calls();
+        startup_invokes = &domain_invoke_log::startup_calls();
     }
-    static std::vector<std::string> init_calls;
     static VornDomain *domain;
-    static VornError error;
+    static const std::vector<std::string> *startup_invokes;
 };
 VornDomain *RuntimeInit::domain;
-VornError RuntimeInit::error;
-std::vector<std::string> RuntimeInit::init_calls;
+const std::vector<std::string> *RuntimeInit::startup_invokes;
 
 std::string class_name_of(VornObject *obj)
 {
@@ -70,12 +43,12 @@ std::string class_name_of(VornObject *obj)
     return std::string(vorn_class_get_namespace(klass)) + "." + vorn_class_get_name(klass);
 }
 
-TEST_F(RuntimeInit, CalleesInOrder)
+TEST_F(RuntimeInit, TheCollectorRunsAndTheThreadIsAttached)
 {
-    EXPECT_TRUE(is_ok(&error));
-    // Monitors and the thread layer are real: the collector's steps surround them, and the
-    // calling thread comes out attached.
-    EXPECT_EQ(init_calls, (std::vector<std::string>{"vorn_gc_base_init", "vorn_gc_init_icalls", "vorn_gc_init"}));
+    ASSERT_NE(domain, nullptr);
+    int before = vorn_gc_collection_count(0);
+    vorn_gc_collect(0);
+    EXPECT_GT(vorn_gc_collection_count(0), before);
     EXPECT_NE(vorn_thread_internal_current(), nullptr);
 }
 
@@ -120,7 +93,9 @@ TEST_F(RuntimeInit, DomainObjectsExist)
 TEST_F(RuntimeInit, PropertiesThenCoreLibraryLoadReachManagedCode)
 {
     // The domain's three exceptions are constructed with their messages first.
-    EXPECT_EQ(domain_invoke_log::calls(), (std::vector<std::string>{
+    ASSERT_GE(startup_invokes->size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(startup_invokes->begin(), startup_invokes->begin() + 5),
+              (std::vector<std::string>{
                                               "System.OutOfMemoryException:.ctor(object)",
                                               "System.NullReferenceException:.ctor(object)",
                                               "System.StackOverflowException:.ctor(object)",

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "eh-fixture.h"
+#include "support/host-start.h"
 #include "engine/debug-options.h"
 #include "engine/exception-dispatch.h"
 #include "engine/exceptions.h"
@@ -220,7 +221,7 @@ namespace {
 void throw_and_catch_repeatedly(int rounds, std::atomic<int> *caught_count)
 {
     int here = 0;
-    VornJitTls *jit_tls = start_thread(&here);
+    start_thread(&here);
     VornObject *own = vorn_exception_from_name_msg(vorn_get_corlib(), "System", "ArgumentException", nullptr);
     AsmMethod inner = emit_method(method("ToString"), [own](uint8_t *&code) {
         amd64_mov_reg_imm64(code, RDI, (uint64_t)(uintptr_t)own);
@@ -233,7 +234,7 @@ void throw_and_catch_repeatedly(int rounds, std::atomic<int> *caught_count)
         if (reinterpret_cast<int64_t (*)(void)>(outer.code)() == 1)
             caught_count->fetch_add(1);
     }
-    vorn_jit_tls_free(jit_tls);
+    test_host_start::leave_managed_thread();
 }
 
 TEST(Dispatch, EightThreadsThrowAndCatchAtOnce)
@@ -245,8 +246,10 @@ TEST(Dispatch, EightThreadsThrowAndCatchAtOnce)
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; i++)
         threads.emplace_back(throw_and_catch_repeatedly, kRounds, &caught_count);
-    for (std::thread &t : threads)
-        t.join();
+    test_host_start::in_gc_safe([&] {
+        for (std::thread &t : threads)
+            t.join();
+    });
     EXPECT_EQ(caught_count.load(), kThreads * kRounds);
 }
 

@@ -11,14 +11,18 @@
 #include "engine/tramp-info.h"
 #include "engine/unwind.h"
 #include "jit/amd64-encoder.h"
-#include "marshal/marshal-init.h"
-#include "marshal/wrapper-caches.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-methods-slots.h"
 #include "metadata/class-services.h"
-#include "support/test-host.h"
+#include "support/host-start.h"
 #include "vm/jit-info.h"
-#include "vm/support/gc-double.h"
+
+// The engine keeps its process-wide records (the threads start-up attached, their objects) until
+// the process ends, as a runtime does: the leak check leaves start-up's allocations out.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\nleak:vorn_alloc_static_data\n";
+}
 
 namespace eh_fixture {
 
@@ -138,16 +142,9 @@ VornLmf transition_lmf(void)
 
 VornJitTls *start_thread(void *end_of_stack)
 {
-    gc_double::attach_thread();
     static std::once_flag once;
-    std::call_once(once, [] {
-        vorn_marshal_lightweight_init();
-        vorn_marshal_mutex_init();
-        test_host::load_corlib(VORN_CORELIB_DLL);
-        vorn_jit_info_tables_init();
-        vorn_tramp_info_register_queued(nullptr);
-        vorn_exceptions_init();
-    });
+    std::call_once(once, [] { test_host_start::start_engine_as_host(VORN_CORELIB_DIR, VORN_CORELIB_DLL); });
+    test_host_start::enter_managed_thread();
     VornJitTls *jit_tls = setup_jit_tls_data(end_of_stack, exit_on_unhandled);
     jit_tls->end_of_stack = end_of_stack;
     jit_tls->abort_func = exit_on_unhandled;

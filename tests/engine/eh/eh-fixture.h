@@ -51,8 +51,9 @@ BodyEmitter throw_body();
 BodyEmitter transition_body(void *target);
 extern uint64_t transition_rsp, transition_rbp;
 
-// Starts the engine pieces these tests need (once per process) and gives the calling thread a
-// JIT record whose end of stack is the caller's frame.
+// Starts the whole engine as the host starts it (once per process), attaches the calling thread,
+// leaves it GC-unsafe and makes the end of stack of its JIT record the caller's frame. A thread
+// other than the first ends with test_host_start::leave_managed_thread().
 VornJitTls *start_thread(void *end_of_stack);
 VornClass *corlib_class(const char *name_space, const char *name);
 VornMethod *corlib_method(const char *name_space, const char *klass, const char *name, int params);

@@ -233,8 +233,11 @@ TEST(Signals, CrashChainingReachesTheSavedHandlerOrTheDefault)
     for (bool saved_handler : {true, false}) {
         SCOPED_TRACE(saved_handler);
         ChildEnd end = run_in_child([saved_handler] {
-            // The disposition before the engine's: the test handler, or the default (a sanitizer
-            // may have installed its own).
+            // The engine runs (start-up installed its handlers); the disposition the handlers
+            // installed next replace: the test handler, or the default (a sanitizer may have
+            // installed its own).
+            int here = 0;
+            start_child_thread(&here);
             struct sigaction sa {};
             if (saved_handler) {
                 sa.sa_sigaction = test_handler;
@@ -243,8 +246,6 @@ TEST(Signals, CrashChainingReachesTheSavedHandlerOrTheDefault)
                 sa.sa_handler = SIG_DFL;
             }
             sigaction(SIGSEGV, &sa, nullptr);
-            int here = 0;
-            start_child_thread(&here);
             install(true);
             AsmMethod m = emit_method(some_method(), load_from(4097), corlib_class("System", "Exception"));
             reinterpret_cast<int64_t (*)(void)>(m.code)();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "engine/init/init-doubles.h"
+#include "engine/init/init-start.h"
 #include "engine/jit-runtime.h"
 #include "engine/startup.h"
 #include "interp/interp-services.h"
@@ -48,7 +48,7 @@ const VornEECallbacks interp_table = hooks_table();
 
 class StartupHooks : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { init_double::start_once("/some/dir/startup-test-domain"); }
+    static void SetUpTestSuite() { init_start::start_once("/some/dir/startup-test-domain"); }
     void SetUp() override
     {
         previous = mini_get_interp_callbacks();

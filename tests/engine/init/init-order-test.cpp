@@ -1,7 +1,7 @@
-// mini_init step by step on the real engine: every callee whose subsystem has not landed is a
-// recording double (tests/vm/support), so the recorded sequence shows their order; the installed runtime
-// callbacks are checked slot by slot; VORN_DEBUG and VORN_PROFILE are read on the way; the
-// main thread is left GC-safe. Start-up is single-shot, so the whole run happens once.
+// What mini_init leaves, on the whole engine started as the host starts it: the root domain and a
+// running collector, the installed runtime callbacks checked slot by slot, VORN_DEBUG and
+// VORN_PROFILE read on the way, the main thread left GC-safe. Start-up is single-shot, so the
+// whole run happens once.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,53 +14,44 @@
 #include "engine/optimization-flags.h"
 #include "engine/startup.h"
 #include "engine/trampolines.h"
-#include "engine/init/init-doubles.h"
+#include "engine/init/init-start.h"
 #include "interp/interp-services.h"
-#include "vm/support/pending-subsystems-double.h"
+#include "sgen/sgen-vorn-info.h"
+#include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads-state-machine.h"
 #include "utils/vorn-threads.h"
 #include "vm/components.h"
 #include "vm/gc-services.h"
 #include "vm/root-domain.h"
+#include "vm/runtime-callbacks.h"
 
 namespace {
-
-// The callees of subsystems not built yet, by step: 3, 5, 7, 13, 18, 19 (the default set
-// includes precompiled code), 22, 23, 27 (vorn_init: the collector and
-// the domain's root), 31, 33, 34, 38 (vorn_runtime_init_checked) and 39.
-// Only callees not built yet record themselves, and the collector double records the callback
-// table the JIT's GC hooks hand it: the interpreter stub table, the JIT start-up and GC hooks,
-// monitors, the thread layer and the low-level helpers are real and run in their places between
-// these.
-const std::vector<std::string> expected_order = {
-    "vorn_install_callbacks",
-    "vorn_aot_init",
-    "vorn_gc_base_init",
-    "vorn_gc_make_root_descr_refs(8)",
-    "vorn_arch_finish_init",
-    "vorn_gc_set_gc_callbacks",
-    "vorn_simd_intrinsics_init",
-    "vorn_gc_base_init",
-    "vorn_gc_init_icalls",
-    "vorn_gc_init",
-};
 
 class StartupOrder : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        domain = init_double::start_once("/some/dir/startup-test-domain");
+        domain = init_start::start_once("/some/dir/startup-test-domain");
     }
     static VornDomain *domain;
 };
 VornDomain *StartupOrder::domain;
 
-TEST_F(StartupOrder, CallsFollowTheSteps)
+// The root domain is published and the collector start-up brought up runs: a collection of the
+// young generation happens when asked for (from a GC-unsafe region, as managed code asks).
+TEST_F(StartupOrder, TheDomainIsPublishedAndTheCollectorRuns)
 {
     ASSERT_NE(domain, nullptr);
     EXPECT_EQ(domain, vorn_get_root_domain());
     EXPECT_STREQ(domain->friendly_name, "startup-test-domain");
-    EXPECT_EQ(init_double::startup_calls(), expected_order);
+    ASSERT_NE(domain->empty_string, nullptr);
+    int before = vorn_gc_collection_count(0);
+    VORN_STACKDATA(stackdata);
+    void *cookie = vorn_threads_enter_gc_unsafe_region_internal(&stackdata);
+    vorn_gc_collect(0);
+    vorn_threads_exit_gc_unsafe_region_internal(cookie, &stackdata);
+    EXPECT_GT(vorn_gc_collection_count(0), before);
+    EXPECT_EQ(domain->empty_string->length, 0);
 }
 
 TEST_F(StartupOrder, GenericSharingIsOnOverReferenceTypesOnly)
@@ -77,7 +68,7 @@ TEST_F(StartupOrder, EnvironmentIsReadOnTheWay)
     ASSERT_NE(profile_options, nullptr);
     ASSERT_EQ(profile_options->len, 1u);
     EXPECT_STREQ(static_cast<const char *>(g_ptr_array_index(profile_options, 0)), "log:calls");
-    EXPECT_EQ(init_double::profiler_descriptions(), std::vector<std::string>{"log:calls"});
+    EXPECT_EQ(init_start::profiler_descriptions(), std::vector<std::string>{"log:calls"});
 }
 
 TEST_F(StartupOrder, ComponentsAreTheStubs)
@@ -91,7 +82,7 @@ TEST_F(StartupOrder, ComponentsAreTheStubs)
 
 TEST_F(StartupOrder, RuntimeCallbacksStartUpFillsItself)
 {
-    const VornRuntimeCallbacks cb = pending_double::installed_callbacks();
+    const VornRuntimeCallbacks cb = *vorn_get_runtime_callbacks();
     int marker;
     EXPECT_EQ(cb.create_ftnptr(&marker), &marker);
     EXPECT_EQ(cb.get_addr_from_ftnptr(&marker), &marker);

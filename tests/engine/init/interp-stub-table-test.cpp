@@ -3,7 +3,7 @@
 // no-op slots return at once; a fatal slot stops the process as unreachable code.
 #include <gtest/gtest.h>
 
-#include "engine/init/init-doubles.h"
+#include "engine/init/init-start.h"
 #include "engine/startup.h"
 #include "interp/interp-services.h"
 
@@ -11,7 +11,7 @@ namespace {
 
 class StubTable : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { init_double::start_once("/some/dir/startup-test-domain"); }
+    static void SetUpTestSuite() { init_start::start_once("/some/dir/startup-test-domain"); }
     const VornEECallbacks &stubs = vorn_interp_stub_callbacks;
 };
 

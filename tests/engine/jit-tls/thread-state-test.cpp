@@ -11,9 +11,18 @@
 #include "platform/mach-thread.h"
 #include "utils/vorn-threads.h"
 #include "utils/vorn-tls.h"
-#include "vm/support/gc-double.h"
 
 namespace {
+
+// Registers the calling thread with the thread layer (and so with the collector), as a thread
+// that runs no managed code yet does; start-up registered the main thread already.
+void attach_thread()
+{
+    if (!vorn_thread_info_current_unchecked())
+        vorn_thread_info_attach();
+}
+
+void detach_thread() { vorn_thread_info_detach(); }
 
 int fake_domain;
 
@@ -25,7 +34,7 @@ bool within(uint64_t value, const void *low, const void *high)
 TEST(ThreadState, CurrentStateCarriesTheEngineRecordAndTheChainHead)
 {
     std::thread([] {
-        gc_double::attach_thread();
+        attach_thread();
         int marker = 0;
         VornThreadUnwindState state {};
         VornJitTls *jit_tls = setup_jit_tls_data(&marker, nullptr);
@@ -38,14 +47,14 @@ TEST(ThreadState, CurrentStateCarriesTheEngineRecordAndTheChainHead)
         EXPECT_TRUE(within(state.ctx.gregs[VORN_AMD64_RSP], reinterpret_cast<char *>(&below) - 4096, &marker));
         EXPECT_NE(state.ctx.gregs[VORN_AMD64_RIP], 0u);
         vorn_jit_tls_free(jit_tls);
-        gc_double::detach_thread();
+        detach_thread();
     }).join();
 }
 
 TEST(ThreadState, FromSignalContextNeedsDomainAndChain)
 {
     std::thread([] {
-        gc_double::attach_thread();
+        attach_thread();
         VornThreadUnwindState state {};
         // No engine record: no chain, so no valid state.
         EXPECT_FALSE(vorn_thread_state_init_from_sigctx(&state, nullptr));
@@ -58,7 +67,7 @@ TEST(ThreadState, FromSignalContextNeedsDomainAndChain)
         EXPECT_EQ(state.unwind_data[VORN_THREAD_UNWIND_LMF], jit_tls->lmf);
         vorn_tls_set(TLS_KEY_DOMAIN, saved);
         vorn_jit_tls_free(jit_tls);
-        gc_double::detach_thread();
+        detach_thread();
     }).join();
 }
 
@@ -73,7 +82,7 @@ struct ParkedThread {
     explicit ParkedThread(bool with_domain)
     {
         thread = std::thread([this, with_domain] {
-            gc_double::attach_thread();
+            attach_thread();
             int marker = 0;
             jit_tls = setup_jit_tls_data(&marker, nullptr);
             VornThreadInfo *self = vorn_thread_info_current();
@@ -84,7 +93,7 @@ struct ParkedThread {
                 std::this_thread::yield();
             self->tls[TLS_KEY_DOMAIN] = nullptr;
             vorn_jit_tls_free(jit_tls);
-            gc_double::detach_thread();
+            detach_thread();
         });
         while (!info)
             std::this_thread::yield();
@@ -98,7 +107,7 @@ struct ParkedThread {
 
 TEST(ThreadState, FromHandleReadsAStoppedThread)
 {
-    gc_double::attach_thread();
+    attach_thread();
     ParkedThread parked(true);
     VornThreadInfo *info = parked.info;
     ASSERT_EQ(thread_suspend(info->native_handle), KERN_SUCCESS);
@@ -118,7 +127,7 @@ TEST(ThreadState, FromHandleReadsAStoppedThread)
 
 TEST(ThreadState, FromHandleRefusesWhatAWalkCannotUse)
 {
-    gc_double::attach_thread();
+    attach_thread();
     {
         // Running, not stopped: its registers cannot be read.
         ParkedThread running(true);
@@ -142,7 +151,7 @@ TEST(ThreadState, FromHandleRefusesWhatAWalkCannotUse)
 TEST(ThreadState, AttachingAThreadWithEngineDataChangesNothing)
 {
     std::thread([] {
-        gc_double::attach_thread();
+        attach_thread();
         int marker = 0;
         VornJitTls *jit_tls = setup_jit_tls_data(&marker, nullptr);
         uint32_t state_before = vorn_thread_info_current()->thread_state;
@@ -150,7 +159,7 @@ TEST(ThreadState, AttachingAThreadWithEngineDataChangesNothing)
         EXPECT_EQ(vorn_thread_info_current()->thread_state, state_before);
         EXPECT_EQ(vorn_tls_get_jit_tls(), jit_tls);
         vorn_jit_tls_free(jit_tls);
-        gc_double::detach_thread();
+        detach_thread();
     }).join();
 }
 

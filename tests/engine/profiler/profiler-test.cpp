@@ -1,18 +1,38 @@
 // The profiler interface: descriptions resolved to init functions in the executable ("default"
 // means "log:report") and in a profiler library found by its name, events dropped before
 // start-up finished and delivered newest profiler first after, and the legacy GC installers
-// keeping their counter at one. Tests that need a fresh profiler list run in a child process.
+// keeping their counter at one. The binary links the whole engine; the tests of a running engine
+// start it as the host starts it, and those that need a fresh profiler list before start-up run
+// in a child process started afresh.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 #include <string>
 #include <vector>
 
+#include "support/host-start.h"
 #include "vm/profiler.h"
+
+// The engine keeps its process-wide records (the threads start-up attached, their objects) until
+// the process ends, as a runtime does: the leak check leaves start-up's allocations out.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\nleak:vorn_alloc_static_data\n";
+}
 
 namespace {
 
 std::vector<std::string> seen;
+
+// The whole engine, started once per process as the host starts it.
+void start_engine()
+{
+    static bool started = [] {
+        test_host_start::start_engine_as_host(VORN_TEST_BINARY_DIR, VORN_CORELIB_DLL);
+        return true;
+    }();
+    (void)started;
+}
 
 }  // namespace
 
@@ -39,6 +59,7 @@ void legacy_resize(VornLegacyProfiler *, int64_t size) { legacy_events.log.push_
 
 TEST(Profiler, DefaultLoadsTheLogProfilerWithReport)
 {
+    start_engine();
     seen.clear();
     vorn_profiler_load("default");
     vorn_profiler_load(nullptr);
@@ -52,6 +73,7 @@ TEST(Profiler, LibraryExportingTheInitFunctionLoads)
     // The loader asks for the library by file name only. Under the address sanitizer the
     // executable's search path does not apply to dlopen, so the library is mapped first by
     // its full path: the loader's open by name then finds it (without running its init).
+    start_engine();
     void *preloaded = dlopen(PROFILER_LIBRARY_PATH, RTLD_NOW | RTLD_GLOBAL);
     ASSERT_NE(preloaded, nullptr) << dlerror();
     auto *calls_before = static_cast<int *>(dlsym(preloaded, "vorn_test_profiler_init_calls"));
@@ -71,6 +93,7 @@ TEST(Profiler, LibraryExportingTheInitFunctionLoads)
 
 TEST(Profiler, UnknownProfilerIsReportedNotFatal)
 {
+    start_engine();
     seen.clear();
     vorn_profiler_load("no-such-profiler:x");
     EXPECT_TRUE(seen.empty());
@@ -114,6 +137,7 @@ TEST(Profiler, LegacyGcCallbackInstalledTwiceCountsOnce)
 
 TEST(Profiler, QueriesWithoutProfilerFilters)
 {
+    start_engine();
     EXPECT_FALSE(vorn_profiler_sampling_enabled());
     uint32_t mode = 9, frequency = 9;
     EXPECT_FALSE(vorn_profiler_get_sample_mode(reinterpret_cast<VornProfilerRecord *>(0x10), &mode, &frequency));

@@ -1,7 +1,8 @@
 // Installing the runtime properties: AppContext.Setup of our core library is found and handed
 // the host's pairs then the configuration's (from a mapped file or from memory), through the
-// runtime-invoke slot of the engine double's callback table; the host's clean-up runs once, after Setup,
-// with the file already unmapped; everything registered is forgotten afterwards.
+// engine's runtime invoke, with a recorder in front of it that keeps the arguments Setup receives
+// and whether the file is mapped then; the host's clean-up runs once, after Setup, with the file
+// already unmapped; everything registered is forgotten afterwards. Setup itself runs for real.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,12 +15,17 @@
 #include "eglib/glib.h"
 #include "metadata/class-members-query.h"
 #include "metadata/method-sig-body.h"
-#include "support/test-host.h"
-#include "vm/support/gc-double.h"
+#include "engine/runtimeconfig/engine-start.h"
 #include "vm/class-init.h"
 #include "vm/runtime-callbacks.h"
 #include "vm/runtime-invoke.h"
 #include "vm/runtimeconfig.h"
+#include "vm/object-layout.h"
+#include "vm/object.h"
+#include "vm/string.h"
+#include "vm/vtable.h"
+#include "metadata/class-lookup.h"
+#include "utils/vorn-error-services.h"
 
 namespace {
 
@@ -42,6 +48,32 @@ std::string text_of(const char16_t *text)
     return result;
 }
 
+// The strings of AppContext's static string[] field name, as the managed Setup stored them.
+std::vector<std::string> app_context_strings(const char *name)
+{
+    VornClass *app_context = vorn_class_from_name(vorn_defaults.corlib, "System", "AppContext");
+    VornError error;
+    error_init(&error);
+    VornVtable *vtable = vorn_class_vtable_checked(app_context, &error);
+    EXPECT_TRUE(is_ok(&error));
+    VornClassField *field = vorn_class_get_field_from_name_full(app_context, name, nullptr);
+    EXPECT_NE(field, nullptr) << name;
+    std::vector<std::string> result;
+    if (!vtable || !field)
+        return result;
+    auto *array = *reinterpret_cast<VornArray **>(static_cast<char *>(vorn_vtable_get_static_field_data(vtable)) +
+                                                 field->offset);
+    if (!array)
+        return result;
+    for (uintptr_t i = 0; i < array->max_length; i++) {
+        auto *string = *reinterpret_cast<VornString **>(vorn_array_addr_with_size(array, sizeof(void *), i));
+        char *text = string ? vorn_string_to_utf8(string) : nullptr;
+        result.emplace_back(string ? (text ? text : "") : "<null>");
+        vorneg_g_free(text);
+    }
+    return result;
+}
+
 bool path_is_mapped(const std::string &path)
 {
     std::ifstream maps("/proc/self/maps");
@@ -52,9 +84,9 @@ bool path_is_mapped(const std::string &path)
     return false;
 }
 
-// The engine's runtime invoke as these tests see it: Setup's three arguments are the key array,
-// the value array and the address of the count.
-VornObject *record_setup(VornMethod *method, void *, void **params, VornObject **, VornError *)
+// In front of the engine's runtime invoke: Setup's three arguments are the key array, the value
+// array and the address of the count.
+VornObject *record_setup(VornMethod *method, void *obj, void **params, VornObject **exc, VornError *error)
 {
     SetupCall call;
     VornClass *klass = vorn_method_get_class(method);
@@ -71,7 +103,7 @@ VornObject *record_setup(VornMethod *method, void *, void **params, VornObject *
     }
     setup_calls.push_back(call);
     events.push_back(path_is_mapped(config_path) ? "setup mapped" : "setup unmapped");
-    return nullptr;
+    return runtimeconfig_engine::engine_invoke()(method, obj, params, exc, error);
 }
 
 void record_cleanup(VornvmRuntimeConfigArguments *args, void *user_data)
@@ -82,23 +114,23 @@ void record_cleanup(VornvmRuntimeConfigArguments *args, void *user_data)
 
 class RuntimeConfigInstall : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        gc_double::attach_thread();
-        ASSERT_NE(test_host::load_corlib(VORN_CORELIB_DLL), nullptr);
-    }
     void SetUp() override
     {
+        runtimeconfig_engine::start();
         events.clear();
         setup_calls.clear();
-        vorn_get_runtime_callbacks()->runtime_invoke = record_setup;
+        runtimeconfig_engine::install_invoke(record_setup);
         char name[] = "/tmp/runtimeconfig-test-XXXXXX";
         int fd = mkstemp(name);
         ASSERT_GE(fd, 0);
         close(fd);
         config_path = name;
     }
-    void TearDown() override { unlink(config_path.c_str()); }
+    void TearDown() override
+    {
+        runtimeconfig_engine::restore_invoke();
+        unlink(config_path.c_str());
+    }
     void write_config(const std::vector<uint8_t> &bytes)
     {
         std::ofstream out(config_path, std::ios::binary);
@@ -129,6 +161,8 @@ TEST_F(RuntimeConfigInstall, FileAndHostPairsReachSetupOnce)
     EXPECT_EQ(call.keys, (std::vector<std::string>{"dup", "APP_PATHS", "dup", "z"}));
     EXPECT_EQ(call.values, (std::vector<std::string>{"host", "<null>", "file", ""}));
     EXPECT_EQ(events, (std::vector<std::string>{"setup mapped", "cleanup ud kind 0 unmapped"}));
+    // The managed Setup kept the keys.
+    EXPECT_EQ(app_context_strings("property_keys"), (std::vector<std::string>{"dup", "APP_PATHS", "dup", "z"}));
 
     // Everything was forgotten: a second install passes nothing and calls no clean-up.
     events.clear();

@@ -1,84 +1,85 @@
-// vorn_jit_exec's start failures and its run of the entry point: an assembly without an entry
-// point, a failing module constructor, an entry-point token that names no method, entry points
-// of every shape, and a
-// normal run whose result comes back as the exit value (Main and the module initialiser run
-// through the engine double's runtime invoke).
+// vorn_jit_exec's start failures and its run of the entry point, on the whole engine started as
+// the host starts it: an assembly without an entry point, a module constructor that throws, an
+// entry-point token that names no method, entry points of every shape, and a normal run whose
+// result comes back as the exit value. A counter in front of the JIT tells whether any method of
+// the application was compiled, which running its entry point needs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "engine/jit-compile-on-demand.h"
+#include "engine/runtimeconfig/engine-start.h"
 #include "engine/startup.h"
-#include "marshal/marshal-init.h"
+#include "jit/jit-driver.h"
 #include "metadata/assembly-load-context.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-lookup.h"
 #include "metadata/class-members-query.h"
-#include "metadata/method-sig-body.h"
+#include "metadata/class-methods-slots.h"
 #include "metadata/image-storage.h"
 #include "metadata/metadata-services.h"
-#include "support/test-host.h"
-#include "vm/support/gc-double.h"
-#include "vm/class-init.h"
-#include "vm/runtime-invoke.h"
-#include "vm/runtime-main.h"
-#include "vm/runtime-callbacks.h"
-#include "vm/runtime-shutdown.h"
+#include "support/host-start.h"
+#include "support/load-image.h"
 #include "utils/vorn-error-services.h"
-#include "metadata/class-services.h"
-#include "metadata/custom-attrs-services.h"
-#include "metadata/method-signature.h"
-#include "metadata/metadata-types.h"
 #include "vm/object-layout.h"
-#include "vm/object.h"
+#include "vm/runtime-main.h"
+#include "vm/runtime-shutdown.h"
+#include "vm/vtable.h"
 
 namespace {
 
+constexpr int32_t MAIN_RESULT = 17;  // what the fixtures' int-returning entry points return
+
 std::string printed;
-int main_result = 17;
-std::vector<std::string> main_calls;
+std::mutex compiled_mutex;
+std::map<VornImage *, int> compiled;
 
 void capture_print(const char *text) { printed += text; }
 
-// The engine's runtime invoke as these tests see it: a module initialiser fails with an
-// engine error; Main records the length of the string[] it receives and returns main_result
-// boxed when it returns a value; anything else returns null.
-VornObject *invoke(VornMethod *method, void *, void **params, VornObject **, VornError *error)
+// Counts the methods compiled per image, then lets the JIT compile them.
+void *counting_compile(VornMethod *method, uint32_t opt, VornError *error)
 {
-    if (strcmp(vorn_method_get_name(method), ".cctor") == 0 &&
-        strcmp(vorn_class_get_name(vorn_method_get_class(method)), "<Module>") == 0)
-        vorn_error_set_execution_engine(error, "module initializer threw");
-    if (strcmp(vorn_method_get_name(method), "Main") != 0)
-        return nullptr;
-    auto *args = static_cast<VornArray *>(params[0]);
-    main_calls.push_back("Main args=" + std::to_string(args->max_length));
-    if (vorn_method_signature(method)->ret->type == VORN_TYPE_VOID)
-        return nullptr;
-    return vorn_value_box_checked(vorn_defaults.int32_class, &main_result, error);
+    {
+        std::lock_guard<std::mutex> lock(compiled_mutex);
+        compiled[m_class_get_image(method->klass)]++;
+    }
+    return vorn_jit_compile_method_inner(method, opt, error);
+}
+
+int compiled_in(VornAssembly *assembly)
+{
+    std::lock_guard<std::mutex> lock(compiled_mutex);
+    return compiled[vorn_assembly_get_image_internal(assembly)];
 }
 
 class JitExec : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        gc_double::attach_thread();
-        ASSERT_NE(test_host::load_corlib(VORN_CORELIB_DLL), nullptr);
-        vorn_marshal_init();  // Main's string[] needs the array-store wrapper
-        vorn_marshal_lightweight_init();
-    }
     void SetUp() override
     {
+        runtimeconfig_engine::start();
         printed.clear();
-        main_calls.clear();
-        vorn_get_runtime_callbacks()->runtime_invoke = invoke;
+        vorn_jit_install_compile_method_inner(counting_compile);
         previous = vorneg_set_print_handler(capture_print);
         vorn_environment_exitcode_set(0);
     }
-    void TearDown() override { vorneg_set_print_handler(previous); }
+    void TearDown() override
+    {
+        vorneg_set_print_handler(previous);
+        vorn_jit_install_compile_method_inner(vorn_jit_compile_method_inner);
+    }
     static VornAssembly *open(const std::string &path)
     {
-        return test_host::open_assembly(vorn_alc_get_default(), path);
+        VornAssemblyOpenRequest request;
+        vorn_assembly_request_prepare_open(&request, vorn_alc_get_default());
+        VornImageOpenStatus status;
+        return vorn_assembly_request_open(path.c_str(), &request, &status);
     }
     // Loads fixture NAME.exe with the entry-point token's row (a MethodDef) replaced by row.
     static VornImage *load_with_entry_row(const char *name, uint8_t row)
@@ -95,10 +96,27 @@ protected:
         if (static_cast<uint8_t>(bytes[token_offset + 3]) != 0x06)
             return nullptr;
         bytes[token_offset] = static_cast<char>(row);
-        return test_host::load_image(bytes.data(), static_cast<uint32_t>(bytes.size()), (std::string(name) + ".exe").c_str());
+        return test_host_start::load_image_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                                       std::string(name) + ".exe");
     }
     GPrintFunc previous;
 };
+
+// The runs EntryApp's Main counted.
+int32_t entry_app_runs(VornAssembly *assembly)
+{
+    VornClass *klass = vorn_class_from_name(vorn_assembly_get_image_internal(assembly), "EntryApp", "Program");
+    EXPECT_NE(klass, nullptr);
+    VornError error;
+    error_init(&error);
+    VornVtable *vtable = vorn_class_vtable_checked(klass, &error);
+    EXPECT_TRUE(is_ok(&error));
+    VornClassField *field = vorn_class_get_field_from_name_full(klass, "runs", nullptr);
+    EXPECT_NE(field, nullptr);
+    if (!vtable || !field)
+        return -1;
+    return *reinterpret_cast<int32_t *>(static_cast<char *>(vorn_vtable_get_static_field_data(vtable)) + field->offset);
+}
 
 TEST_F(JitExec, AssemblyWithoutEntryPoint)
 {
@@ -109,7 +127,7 @@ TEST_F(JitExec, AssemblyWithoutEntryPoint)
     EXPECT_EQ(printed, "Assembly '" + std::string(vorn_image_get_filename(vorn_assembly_get_image_internal(assembly))) +
                            "' doesn't have an entry point.\n");
     EXPECT_EQ(vorn_environment_exitcode_get(), 1);
-    EXPECT_TRUE(main_calls.empty());
+    EXPECT_EQ(compiled_in(assembly), 0);
 }
 
 TEST_F(JitExec, FailingModuleConstructorLeavesTheExitCode)
@@ -120,7 +138,14 @@ TEST_F(JitExec, FailingModuleConstructorLeavesTheExitCode)
     EXPECT_EQ(printed.rfind("Failed to run module constructor due to ", 0), 0u) << printed;
     EXPECT_EQ(printed.back(), '\n');
     EXPECT_EQ(vorn_environment_exitcode_get(), 0);
-    EXPECT_TRUE(main_calls.empty());
+    // Only the module constructor was compiled; Main never was.
+    VornClass *program = vorn_class_from_name(vorn_assembly_get_image_internal(assembly), "CctorApp", "Program");
+    ASSERT_NE(program, nullptr);
+    VornError error;
+    error_init(&error);
+    VornMethod *main = vorn_class_get_method_from_name_checked(program, "Main", 0, 0, &error);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(vorn_jit_find_compiled_method(main), nullptr);
 }
 
 TEST_F(JitExec, EntryPointResultComesBack)
@@ -129,9 +154,9 @@ TEST_F(JitExec, EntryPointResultComesBack)
     ASSERT_NE(assembly, nullptr);
     char arg0[] = "first";
     char *argv[] = {arg0, nullptr};
-    EXPECT_EQ(vorn_jit_exec(nullptr, assembly, 1, argv), main_result);
-    EXPECT_EQ(main_calls, std::vector<std::string>{"Main args=0"});
-    EXPECT_EQ(vorn_environment_exitcode_get(), main_result);
+    EXPECT_EQ(vorn_jit_exec(nullptr, assembly, 1, argv), MAIN_RESULT);
+    EXPECT_EQ(entry_app_runs(assembly), 1);
+    EXPECT_EQ(vorn_environment_exitcode_get(), MAIN_RESULT);
     EXPECT_EQ(printed, "");
 }
 
@@ -144,7 +169,7 @@ TEST_F(JitExec, UnloadableEntryPoint)
     EXPECT_EQ(printed.rfind("The entry point method could not be loaded due to ", 0), 0u) << printed;
     EXPECT_EQ(printed.back(), '\n');
     EXPECT_EQ(vorn_environment_exitcode_get(), 1);
-    EXPECT_TRUE(main_calls.empty());
+    EXPECT_EQ(compiled_in(vorn_image_get_assembly(image)), 0);
 }
 
 // Entry points of every shape: the allowed ones run, the others end like an entry point that
@@ -163,7 +188,6 @@ TEST_F(JitExec, EntryPointShapes)
     for (const auto &shape : shapes) {
         SCOPED_TRACE(shape.fixture);
         printed.clear();
-        main_calls.clear();
         vorn_environment_exitcode_set(0);
         VornAssembly *assembly = nullptr;
         if (shape.entry_row) {
@@ -177,12 +201,12 @@ TEST_F(JitExec, EntryPointShapes)
         int result = vorn_jit_exec(nullptr, assembly, 0, nullptr);
         if (shape.allowed) {
             bool void_main = strcmp(shape.fixture, "VoidNoArgs") == 0;
-            EXPECT_EQ(result, void_main ? 0 : main_result);
-            EXPECT_EQ(main_calls.size(), 1u);
+            EXPECT_EQ(result, void_main ? 0 : MAIN_RESULT);
+            EXPECT_GE(compiled_in(assembly), 1);
             EXPECT_EQ(printed, "");
         } else {
             EXPECT_EQ(result, 1);
-            EXPECT_TRUE(main_calls.empty());
+            EXPECT_EQ(compiled_in(assembly), 0);
             EXPECT_EQ(printed.rfind("The entry point method could not be loaded due to ", 0), 0u) << printed;
             EXPECT_EQ(vorn_environment_exitcode_get(), 1);
         }

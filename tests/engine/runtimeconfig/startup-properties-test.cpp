@@ -1,7 +1,8 @@
 // The host's runtime properties: path lists counted up to the first empty entry, the trusted
 // platform assemblies list, the keys start-up acts on (matched by length and bytes), and the
 // trusted-assembly preload hook: file names compared by length then ignoring ASCII case, a
-// missing file skipped for the next entry with the same name.
+// missing file skipped for the next entry with the same name. The hook's loads run on the whole
+// engine started as the host starts it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,15 +18,9 @@
 #include "metadata/assembly-name.h"
 #include "metadata/image-storage.h"
 #include "metadata/metadata-services.h"
-#include "support/test-host.h"
-#include "vm/support/gc-double.h"
-#include "vm/native-library.h"
+#include "engine/runtimeconfig/engine-start.h"
 
 namespace {
-
-uintptr_t override_address;
-int override_installs;
-std::vector<std::string> search_dirs;
 
 std::vector<std::string> entries_of(char **entries)
 {
@@ -69,33 +64,28 @@ TEST(StartupProperties, TrustedListKeepsBaseNamesAndLengths)
     vorn_trusted_assemblies_free(list);
 }
 
+// The native search directories are the last list given; the platform-invoke override address
+// goes to native library resolution, which keeps no record of it yet. A call without the trusted
+// list leaves the one the host gave before.
 TEST(StartupProperties, KeysStartUpActsOn)
 {
+    VornTrustedAssemblies *trusted = vorn_host_trusted_assemblies();
     const char *keys[] = {"APP_PATHS", "PINVOKE_OVERRIDE", "NATIVE_DLL_SEARCH_DIRECTORIES", "APP_PATHSX",
                           "NATIVE_DLL_SEARCH_DIRECTORIES", "OTHER"};
     const char *values[] = {"/app/a:/app/b", "0x1234", "/first", "/ignored", "/n1:/n2", "x"};
     vornvm_initialize(6, keys, values);
-    EXPECT_EQ(override_address, 0x1234u);
-    EXPECT_EQ(search_dirs, (std::vector<std::string>{"/n1", "/n2"}));
+    EXPECT_EQ(entries_of(vorn_host_native_search_directories()->entries), (std::vector<std::string>{"/n1", "/n2"}));
+    EXPECT_EQ(vorn_host_native_search_directories()->count, 2u);
     EXPECT_EQ(vorn_host_app_paths()->count, 2u);
     EXPECT_EQ(entries_of(vorn_assemblies_get_path()), (std::vector<std::string>{"/app/a", "/app/b"}));
-    EXPECT_EQ(vorn_host_trusted_assemblies(), nullptr);
-
-    const char *octal_keys[] = {"PINVOKE_OVERRIDE"};
-    const char *octal_values[] = {"010"};
-    vornvm_initialize(1, octal_keys, octal_values);
-    EXPECT_EQ(override_address, 8u);
+    EXPECT_EQ(vorn_host_trusted_assemblies(), trusted);
 }
 
 class TrustedPreloadHook : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        gc_double::attach_thread();
-        ASSERT_NE(test_host::load_corlib(VORN_CORELIB_DLL), nullptr);
-    }
     void SetUp() override
     {
+        runtimeconfig_engine::start();
         char dir[] = "/tmp/startup-tpa-XXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
         root = dir;
@@ -145,18 +135,3 @@ TEST_F(TrustedPreloadHook, EntriesAfterAnEmptyOneAreNotSearched)
 }
 
 }  // namespace
-
-// Recording doubles of native library resolution's settings.
-void vorn_loader_install_pinvoke_override(VornPInvokeOverride override_function)
-{
-    override_address = reinterpret_cast<uintptr_t>(override_function);
-    override_installs++;
-}
-
-void vorn_set_pinvoke_search_directories(int dir_count, char **dirs)
-{
-    search_dirs.clear();
-    for (int i = 0; i < dir_count; i++)
-        search_dirs.emplace_back(dirs[i]);
-    vorneg_g_strfreev(dirs);
-}

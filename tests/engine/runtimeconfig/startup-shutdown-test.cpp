@@ -1,6 +1,7 @@
-// Shutdown and the process-wide runtime state: eight threads race to begin the shutdown, one
-// wins and AppContext.OnProcessExit runs exactly once (counted through the
-// engine double's runtime-invoke slot); the exit code, the quit hook and the entry assembly.
+// Shutdown and the process-wide runtime state, on the whole engine started as the host starts it:
+// eight attached threads race to begin the shutdown, one wins and AppContext.OnProcessExit runs
+// exactly once (counted by a recorder in front of the engine's runtime invoke); the exit code,
+// the quit hook and the entry assembly.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,8 +11,8 @@
 
 #include "metadata/class-members-query.h"
 #include "metadata/method-sig-body.h"
-#include "support/test-host.h"
-#include "vm/support/gc-double.h"
+#include "engine/runtimeconfig/engine-start.h"
+#include "support/host-start.h"
 #include "vm/root-domain.h"
 #include "vm/class-init.h"
 #include "vm/runtime-callbacks.h"
@@ -24,19 +25,20 @@ namespace {
 
 std::atomic<int> process_exit_calls;
 std::atomic<int> quit_calls;
-std::string invoked_method;
 
-// The engine's runtime invoke as these tests see it: counts the calls of OnProcessExit.
-VornObject *count_process_exit(VornMethod *method, void *obj, void **params, VornObject **exc, VornError *)
+// In front of the engine's runtime invoke: counts the calls of OnProcessExit, then runs every call.
+VornObject *count_process_exit(VornMethod *method, void *obj, void **params, VornObject **exc, VornError *error)
 {
-    EXPECT_EQ(obj, nullptr);
-    EXPECT_EQ(params, nullptr);
-    EXPECT_NE(exc, nullptr);
     VornClass *klass = vorn_method_get_class(method);
-    invoked_method = std::string(vorn_class_get_namespace(klass)) + "." + vorn_class_get_name(klass) + ":" +
-                     vorn_method_get_name(method);
-    process_exit_calls++;
-    return nullptr;
+    std::string name = std::string(vorn_class_get_namespace(klass)) + "." + vorn_class_get_name(klass) + ":" +
+                       vorn_method_get_name(method);
+    if (name == "System.AppContext:OnProcessExit") {
+        EXPECT_EQ(obj, nullptr);
+        EXPECT_EQ(params, nullptr);
+        EXPECT_NE(exc, nullptr);
+        process_exit_calls++;
+    }
+    return runtimeconfig_engine::engine_invoke()(method, obj, params, exc, error);
 }
 
 void quit_recorder(VornDomain *domain, void *user_data)
@@ -48,29 +50,31 @@ void quit_recorder(VornDomain *domain, void *user_data)
 
 TEST(RuntimeShutdown, EightThreadsOneWinner)
 {
-    gc_double::attach_thread();
-    vorn_thread_init(nullptr, nullptr);  // the thread layer start-up brings up before shutdown can run
-    ASSERT_NE(test_host::load_corlib(VORN_CORELIB_DLL), nullptr);
-    vorn_get_runtime_callbacks()->runtime_invoke = count_process_exit;
+    runtimeconfig_engine::start();
+    runtimeconfig_engine::install_invoke(count_process_exit);
     constexpr int THREADS = 8;
     std::atomic<int> ready{0};
     std::atomic<int> winners{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < THREADS; i++) {
         threads.emplace_back([&] {
+            test_host_start::enter_managed_thread();
             ready++;
             while (ready.load() < THREADS) {
             }
             if (vorn_runtime_try_shutdown())
                 winners++;
+            test_host_start::leave_managed_thread();
         });
     }
-    for (std::thread &thread : threads)
-        thread.join();
+    test_host_start::in_gc_safe([&] {
+        for (std::thread &thread : threads)
+            thread.join();
+    });
+    runtimeconfig_engine::restore_invoke();
     EXPECT_EQ(winners.load(), 1);
     EXPECT_EQ(process_exit_calls.load(), 1);
     EXPECT_TRUE(vorn_threads_is_shutting_down());
-    EXPECT_EQ(invoked_method, "System.AppContext:OnProcessExit");
     EXPECT_FALSE(vorn_runtime_try_shutdown());
     EXPECT_EQ(process_exit_calls.load(), 1);
 }

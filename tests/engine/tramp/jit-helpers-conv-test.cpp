@@ -1,15 +1,32 @@
 // Conversion helpers: x86-64 truncation semantics for NaN, infinities and the edges of the
-// 32- and 64-bit ranges, and the checked forms' ranges (the out-of-range results run with the
-// core library loaded, so the exception objects can be created).
+// 32- and 64-bit ranges, and the checked forms' ranges (the out-of-range results run on the
+// whole engine, so the exception objects can be created; each becomes the thread's pending
+// exception).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "engine/jit-helpers.h"
 #include "engine/tramp/tramp-support.h"
+#include "metadata/class-internals.h"
+#include "vm/object-layout.h"
+#include "vm/object.h"
+#include "vm/threads.h"
 
 namespace {
+
+// The class name of the calling thread's pending exception, which it takes; "" when none.
+std::string take_pending_exception()
+{
+    VornThreadInternal *thread = vorn_thread_internal_current();
+    VornObject *pending = thread ? thread->pending_exception : nullptr;
+    if (!pending)
+        return "";
+    thread->pending_exception = nullptr;
+    return vorn_object_get_class(pending)->name;
+}
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -77,12 +94,17 @@ TEST(JitHelpersConv, CheckedOutOfRangeGiveZero)
 {
     tramp_test::start_runtime();
     const double i8_bad[] = {kTwo63, kNaN, -kTwo63 - 2048.0, kInf, -kInf};
-    for (double v : i8_bad)
+    for (double v : i8_bad) {
         EXPECT_EQ(vorn_fconv_ovf_i8(v), 0) << v;
+        EXPECT_EQ(take_pending_exception(), "OverflowException") << v;
+    }
     const double u8_bad[] = {-1.0, kTwo64, kNaN, kInf};
-    for (double v : u8_bad)
+    for (double v : u8_bad) {
         EXPECT_EQ(vorn_fconv_ovf_u8(v), 0u) << v;
+        EXPECT_EQ(take_pending_exception(), "OverflowException") << v;
+    }
     EXPECT_EQ(vorn_rconv_ovf_u8(-1.0f), 0u);
+    EXPECT_EQ(take_pending_exception(), "OverflowException");
 }
 
 TEST(JitHelpersConv, CkfiniteReturnsItsArgument)
@@ -91,8 +113,11 @@ TEST(JitHelpersConv, CkfiniteReturnsItsArgument)
     const double cases[] = {0.0, -1.5, 1e308};
     for (double v : cases)
         EXPECT_EQ(vorn_ckfinite(v), v);
+    EXPECT_EQ(take_pending_exception(), "");
     EXPECT_EQ(vorn_ckfinite(kInf), kInf);
+    EXPECT_EQ(take_pending_exception(), "ArithmeticException");
     EXPECT_TRUE(std::isnan(vorn_ckfinite(kNaN)));
+    EXPECT_EQ(take_pending_exception(), "ArithmeticException");
 }
 
 TEST(JitHelpersConv, UnsignedToDoubleAndRemainder)

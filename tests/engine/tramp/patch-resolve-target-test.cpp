@@ -129,6 +129,8 @@ void helper_without_wrapper() {}
 
 TEST(PatchResolveTarget, HelperCallsByIdGoThroughTheRegistry)
 {
+    // Start-up registers every helper: the registration below replaces its entry.
+    tramp_test::start_runtime();
     VornJitICallInfo *info = vorn_find_jit_icall_info(VORN_JIT_ICALL_vorn_dummy_jit_icall);
     vorn_register_jit_icall_info(info, reinterpret_cast<void *>(helper_without_wrapper), "vorn_dummy_jit_icall",
                                  nullptr, true, "vorn_dummy_jit_icall");

@@ -4,7 +4,7 @@
 #include "engine/tramp/tramp-support.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/metadata-services.h"
-#include "support/test-host.h"
+#include "support/host-start.h"
 
 namespace tramp_test {
 
@@ -12,10 +12,7 @@ namespace tramp_test {
 inline VornImage *fixture_image()
 {
     start_runtime();
-    static VornImage *image = [] {
-        VornAssembly *assembly = test_host::open_assembly(vorn_alc_get_default(), TRAMP_FIXTURE_DIR "/TrampFixture.dll");
-        return assembly ? vorn_assembly_get_image_internal(assembly) : nullptr;
-    }();
+    static VornImage *image = test_host_start::open_assembly_image(TRAMP_FIXTURE_DIR "/TrampFixture.dll");
     return image;
 }
 

@@ -1,9 +1,10 @@
-// The trampoline handlers run for real: caller stubs call JIT, jump and vtable trampolines made
-// by the engine, the generic trampolines call the handlers, and compile on demand runs a fake
-// compiler installed in place of the JIT. The fake "compiles" a method into a small function in
-// the code manager's region that records which method was reached and then runs the common test
-// target with the caller's registers, so a test sees both where a call went and that every
-// argument register arrived intact.
+// The trampoline handlers run for real on the whole engine started as the host starts it: caller
+// stubs call JIT, jump and vtable trampolines made by the engine, the generic trampolines call the
+// handlers, and compile on demand runs. A compiler for the fixture's methods sits in front of the
+// JIT (every other method goes to the JIT): it "compiles" a fixture method into a small function
+// in the code manager's region that records which method was reached and then runs the common
+// test target with the caller's registers, so a test sees both where a call went and that every
+// argument register arrived intact, which no IL body can report.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -39,7 +40,8 @@
 #include "vm/components.h"
 #include "vm/jit-info.h"
 #include "vm/object-layout.h"
-#include "vm/support/gc-double.h"
+#include "jit/jit-driver.h"
+#include "support/host-start.h"
 #include "vm/vtable.h"
 #include "support/amd64-registers.h"
 
@@ -83,8 +85,10 @@ void register_jit_info(VornMethod *method, uint8_t *code, int size, bool in_code
         vorn_jit_code_hash_add(jit_mm_for_mem_manager(m_method_get_mem_manager(method)), ji);
 }
 
-void *fake_compile(VornMethod *method, uint32_t, VornError *)
+void *fake_compile(VornMethod *method, uint32_t opt, VornError *error)
 {
+    if (m_class_get_image(method->klass) != fixture_image())
+        return vorn_jit_compile_method_inner(method, opt, error);
     std::lock_guard<std::mutex> lock(fake.mutex);
     fake.compiles[method]++;
     if (VornJitInfo *ji = lookup_method(method))
@@ -101,30 +105,15 @@ int compiles_of(VornMethod *method)
     return fake.compiles[method];
 }
 
-void start_thread()
-{
-    start_runtime();
-    int stack_marker;
-    if (!vorn_tls_get_jit_tls())
-        setup_jit_tls_data(&stack_marker, nullptr);
-}
+void start_thread() { start_runtime(); }
 
 void start()
 {
     start_thread();
     static std::once_flag once;
     std::call_once(once, [] {
-        VornImage *corlib = vorn_get_corlib();
-        if (!vorn_defaults.multicastdelegate_class && corlib)
-            vorn_defaults.multicastdelegate_class = vorn_class_from_name(corlib, "System", "MulticastDelegate");
-        vorn_jit_info_tables_init();
-        vorn_jit_compilation_data_init();
-        vorn_jit_install_compile_method_inner(fake_compile);
-        VornMemManager *mm = mini_get_default_mem_manager();
-        if (!jit_mm_for_mem_manager(mm))
-            init_jit_mem_manager(mm);
-        vorn_trampolines_init();
         ASSERT_NE(fixture_image(), nullptr);
+        vorn_jit_install_compile_method_inner(fake_compile);
     });
 }
 
@@ -485,14 +474,16 @@ TEST_F(TrampHandlers, CastDetailsAreKeptOnlyWithTheCastsOption)
     }
 }
 
-// Vtable-trampoline array growth is process-wide: each case runs in a fresh process.
+// Vtable-trampoline array growth is process-wide: each case runs in a fresh process. Start-up's
+// own vtables may have made the array already, at its first size.
 TEST(TrampVtableArray, GrowsByDoublingFromItsFirstSize)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             start();
-            bool ok = vorn_vtable_trampolines_size() == 0;
+            int at_start = vorn_vtable_trampolines_size();
+            bool ok = at_start == 0 || at_start == 128;
             void *first = mini_get_vtable_trampoline(nullptr, -19);
             ok = ok && first && vorn_vtable_trampolines_size() == 128;
             mini_get_vtable_trampoline(nullptr, 200);
@@ -542,12 +533,13 @@ TEST_F(TrampHandlers, StressEightThreadsThroughOneTrampoline)
                 if (call(stubs[r].entry, base, base) != expected(base, base))
                     wrong++;
             }
-            vorn_jit_tls_free(vorn_tls_get_jit_tls());
-            gc_double::detach_thread();
+            test_host_start::leave_managed_thread();
         });
     }
-    for (auto &th : threads)
-        th.join();
+    test_host_start::in_gc_safe([&] {
+        for (auto &th : threads)
+            th.join();
+    });
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(lookup_method(m)->code_start, fake.code[m]);
     int unpatched = 0;
@@ -577,6 +569,8 @@ void record_single_step(void *ctx)
 TEST_F(TrampHandlers, SoftDebuggerTrampolinesAreMadeOnceAndCallTheDebugger)
 {
     vorn_tramp_info_register_queued(mini_get_default_mem_manager());
+    // Start-up made the breakpoint trampoline over the installed debugger; the single-step one is
+    // made on first request, over the debugger installed then: a recording one.
     VornComponentDebugger *installed = vorn_component_debugger_private_ptr;
     ASSERT_NE(installed, nullptr);
     VornComponentDebugger recording = *installed;
@@ -588,14 +582,18 @@ TEST_F(TrampHandlers, SoftDebuggerTrampolinesAreMadeOnceAndCallTheDebugger)
         int hit;
         const char *name;
     };
-    const Case cases[] = {{mini_get_breakpoint_trampoline, 0, "sdb_breakpoint_trampoline"},
+    // The breakpoint trampoline's code, emitted as the engine emits it over the recording
+    // debugger's function, stands beside the single-step one for the call itself.
+    VornTrampInfo *bp_info = nullptr;
+    static void *recording_breakpoint_tramp =
+        vorn_amd64_emit_sdb_trampoline(false, reinterpret_cast<void *>(record_breakpoint), &bp_info);
+    vorn_tramp_info_free(bp_info);
+    const Case cases[] = {{[]() { return recording_breakpoint_tramp; }, 0, "sdb_breakpoint_trampoline"},
                           {mini_get_single_step_trampoline, 1, "sdb_single_step_trampoline"}};
     for (const Case &c : cases) {
         void *tramp = c.get();
         ASSERT_NE(tramp, nullptr) << c.name;
         EXPECT_EQ(c.get(), tramp) << c.name;
-        VornJitInfo *ji = vorn_jit_info_table_find_internal(tramp, false, true);
-        EXPECT_NE(ji, nullptr) << c.name;
         int before[2] = {sdb_hits[0].load(), sdb_hits[1].load()};
         CallerStub stub = emit_near_caller(tramp);
         uint64_t rdi = 0x5DB00 + (uint64_t)c.hit;
@@ -604,8 +602,29 @@ TEST_F(TrampHandlers, SoftDebuggerTrampolinesAreMadeOnceAndCallTheDebugger)
         EXPECT_EQ(sdb_hits[1 - c.hit].load(), before[1 - c.hit]) << c.name;
         EXPECT_EQ(sdb_rdi.load(), rdi) << c.name;
     }
+    // The engine's two trampolines are made once, attributed to their JIT infos, and distinct.
+    for (void *(*get)(void) : {mini_get_breakpoint_trampoline, mini_get_single_step_trampoline}) {
+        void *tramp = get();
+        ASSERT_NE(tramp, nullptr);
+        EXPECT_EQ(get(), tramp);
+        EXPECT_NE(vorn_jit_info_table_find_internal(tramp, false, true), nullptr);
+    }
     EXPECT_NE(mini_get_breakpoint_trampoline(), mini_get_single_step_trampoline());
     vorn_component_debugger_private_ptr = installed;
+}
+
+// The breakpoint trampoline start-up made calls the debugger installed then: this build's
+// component stub, for which a breakpoint cannot happen.
+TEST_F(TrampHandlers, TheBreakpointTrampolineCallsTheInstalledDebugger)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            start();
+            CallerStub stub = emit_near_caller(mini_get_breakpoint_trampoline());
+            reinterpret_cast<Fn>(stub.entry)(1, 2, 3, 4, 5, 6, 0, 0, 0, 0, 0, 0, 0, 0);
+        },
+        "should not be reached at .*component-stubs\\.cpp");
 }
 
 } // namespace

@@ -5,10 +5,15 @@
 
 #include "engine/global-codeman.h"
 #include "jit/amd64-encoder.h"
-#include "marshal/marshal-init.h"
-#include "support/test-host.h"
-#include "vm/support/gc-double.h"
 #include "support/amd64-registers.h"
+#include "support/host-start.h"
+
+// The engine keeps its process-wide records (the threads start-up attached, their objects) until
+// the process ends, as a runtime does: the leak check leaves start-up's allocations out.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\nleak:vorn_alloc_static_data\n";
+}
 
 namespace tramp_test {
 
@@ -100,12 +105,9 @@ uint8_t *emit_load_r10_and_jump(void *record, void *target)
 
 void start_runtime()
 {
-    gc_double::attach_thread();
     static std::once_flag once;
-    std::call_once(once, [] {
-        vorn_marshal_lightweight_init();
-        test_host::load_corlib(VORN_CORELIB_DLL);
-    });
+    std::call_once(once, [] { test_host_start::start_engine_as_host(VORN_CORELIB_DIR, VORN_CORELIB_DLL); });
+    test_host_start::enter_managed_thread();
 }
 
 uint64_t mix(uint64_t a0, uint64_t a1, uint64_t a2, uint64_t a3, uint64_t a4, uint64_t a5, double x0, double x1,

@@ -36,8 +36,9 @@ uint8_t *emit_load_r10_and_jump(void *record, void *target);
 // The n bytes at p, for comparing emitted code with the expected encoding.
 inline std::vector<uint8_t> bytes(const uint8_t *p, size_t n) { return std::vector<uint8_t>(p, p + n); }
 
-// Loads the core library once per process and attaches the calling thread to the collector
-// double, for tests that create runtime objects or read core classes.
+// Starts the whole engine once per process as the host starts it, and attaches the calling thread
+// (GC-unsafe from then on), for tests that create runtime objects or read core classes. A thread
+// other than the first ends with test_host_start::leave_managed_thread().
 void start_runtime();
 
 // The value every test target computes from its arguments.

@@ -1,47 +1,48 @@
-// Start-up once per process (see init-doubles.h), and the executable's "log" profiler.
-#include "engine/init/init-doubles.h"
+// Start-up once per process (see init-start.h), and the executable's "log" profiler.
+#include "engine/init/init-start.h"
 
 #include <cstdlib>
 #include <string>
 
+#include "engine/debug-options.h"
 #include "engine/host-entry.h"
 #include "engine/startup.h"
-#include "vm/support/gc-double.h"
-#include "vm/support/pending-subsystems-double.h"
+#include "support/host-start.h"
+
+// The engine keeps its process-wide records (the threads start-up attached, their objects) until
+// the process ends, as a runtime does: the leak check leaves start-up's allocations out.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\nleak:vorn_alloc_static_data\n";
+}
 
 namespace {
 
-std::vector<std::string> startup_log;
 std::vector<std::string> descriptions;
 
 }  // namespace
 
-namespace init_double {
+namespace init_start {
 
 std::vector<std::string> &profiler_descriptions() { return descriptions; }
 
 VornDomain *start_once(const char *name)
 {
     static VornDomain *started = [name] {
-        // The host's thread, attached as the collector attaches it.
-        gc_double::attach_thread();
+        setenv("VORN_GC_PARAMS", test_host_start::HOST_TEST_GC_PARAMS, 1);
         setenv("VORN_DEBUG", "casts,,weak-memory-model", 1);
         setenv("VORN_PROFILE", "log:calls", 1);
+        mini_parse_debug_option("no-gdb-backtrace");
         std::string tpa = std::string("/nonexistent/System.Private.CoreLib.dll:") + VORN_CORELIB_DLL;
         const char *keys[] = {"TRUSTED_PLATFORM_ASSEMBLIES"};
         const char *values[] = {tpa.c_str()};
         vornvm_initialize(1, keys, values);
-        pending_double::clear_calls();
-        VornDomain *result = vorn_jit_init_version(name, "ignored-version");
-        startup_log = pending_double::calls();
-        return result;
+        return vorn_jit_init_version(name, "ignored-version");
     }();
     return started;
 }
 
-const std::vector<std::string> &startup_calls() { return startup_log; }
-
-}  // namespace init_double
+}  // namespace init_start
 
 // The executable's "log" profiler, found by VORN_PROFILE.
 extern "C" __attribute__((visibility("default"))) void vorn_profiler_init_log(const char *description)
