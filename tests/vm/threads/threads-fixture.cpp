@@ -56,8 +56,10 @@ struct ByObject {
     }
 };
 
-std::mutex made_mutex;
-ByObject<std::string> made; // exception -> its constructor texts
+// The records live until the process ends, never destroyed: the engine's finalizer thread still
+// runs the stand-ins while the process runs its exit-time destructors.
+std::mutex &made_mutex = *new std::mutex;
+ByObject<std::string> &made = *new ByObject<std::string>; // exception -> its constructor texts
 
 const char *const recorded_classes[][2] = {
     {"System", "ArgumentException"},
@@ -103,9 +105,9 @@ void record_constructors(VornClass *klass)
     }
 }
 
-std::mutex bodies_mutex;
-ByObject<std::function<void()>> bodies;
-ByObject<int> exits;
+std::mutex &bodies_mutex = *new std::mutex;
+ByObject<std::function<void()>> &bodies = *new ByObject<std::function<void()>>;
+ByObject<int> &exits = *new ByObject<int>;
 
 VornMethod *thread_method(const char *name)
 {

@@ -14,11 +14,14 @@
 
 // The engine keeps its process-wide records (the threads start-up attached, their objects) until
 // the process ends, as a runtime does: the leak check leaves start-up's allocations out. The
-// records of a detached thread go with its managed thread object's finalizer, which need not run
-// before the process ends; its chunk of thread-static data is referenced from that object.
+// native records of a managed thread object (those its construction, naming and start make, its
+// chunk of thread-static data) are referenced from that object, in the collector's heap where the
+// leak check does not look, and go with its finalizer, which need not run before the process ends.
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\nleak:vorn_alloc_static_data\n";
+    return "leak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\nleak:vorn_alloc_static_data\n"
+           "leak:vorn_thread_init_object\n"
+           "leak:ves_icall_System_Threading_Thread_SetName_icall\nleak:start_wrapper\n";
 }
 
 namespace {
