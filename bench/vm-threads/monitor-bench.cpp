@@ -1,44 +1,44 @@
-// Uncontended monitor enter and exit (thin and inflated lock words) against std::mutex.
+// Uncontended monitor enter and exit (thin and inflated lock words) against std::mutex, on the
+// whole engine started as the host starts it.
 #include <benchmark/benchmark.h>
 
-#include <condition_variable>
 #include <mutex>
-#include <thread>
 
+#include "metadata/class-services.h"
+#include "support/host-start.h"
+#include "utils/vorn-error.h"
 #include "vm/monitor.h"
 #include "vm/object-layout.h"
-#include "vm/support/engine-double.h"
-#include "vm/support/gc-double.h"
+#include "vm/object.h"
 
 namespace {
 
-// A runtime always runs several threads (the finalizer at least). While a process has a single
-// thread the C library takes its locks without atomic instructions, which would compare the
-// monitor's atomic operations with plain stores: a parked second thread keeps the comparison fair.
-const bool second_thread_started = [] {
-    std::thread([] {
-        std::mutex m;
-        std::condition_variable cv;
-        std::unique_lock<std::mutex> lock(m);
-        cv.wait(lock, [] { return false; });
-    }).detach();
-    return true;
-}();
-
-// The monitor fast paths read only the lock word: a bare header stands in for an object.
+// The engine, started once before the first benchmark, std::mutex's included: a runtime always
+// runs several threads (the finalizer at least), and while a process has a single thread the C
+// library takes its locks without atomic instructions, which would compare the monitor's atomic
+// operations with plain stores. The benchmark thread stays GC-unsafe: it holds objects.
 void set_up()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        gc_double::attach_thread();
-        // The engine double stands in for the root domain: referenced first, its definitions win.
-        benchmark::DoNotOptimize(engine_double::invocations(nullptr));
-        vorn_monitor_init();
+        test_host_start::start_engine_as_host(VORN_CORELIB_DIR, VORN_CORELIB_DLL, "major=marksweep");
+        test_host_start::enter_managed_thread();
     });
+}
+
+// A fresh System.Object; the caller keeps it on its stack, where the collector finds it.
+VornObject *new_object()
+{
+    VornError error;
+    error_init(&error);
+    VornObject *obj = vorn_object_new_checked(vorn_defaults.object_class, &error);
+    vorn_error_cleanup(&error);
+    return obj;
 }
 
 void BM_StdMutexLockUnlock(benchmark::State &state)
 {
+    set_up();
     std::mutex mutex;
     for (auto _ : state) {
         mutex.lock();
@@ -50,10 +50,14 @@ BENCHMARK(BM_StdMutexLockUnlock);
 void BM_MonitorThinEnterExit(benchmark::State &state)
 {
     set_up();
-    VornObject obj = {};
+    VornObject *volatile obj = new_object();
+    if (!obj) {
+        state.SkipWithError("no object");
+        return;
+    }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(vorn_monitor_enter_fast(&obj));
-        vorn_monitor_exit_icall(&obj);
+        benchmark::DoNotOptimize(vorn_monitor_enter_fast(obj));
+        vorn_monitor_exit_icall(obj);
     }
 }
 BENCHMARK(BM_MonitorThinEnterExit);
@@ -61,13 +65,17 @@ BENCHMARK(BM_MonitorThinEnterExit);
 void BM_MonitorInflatedEnterExit(benchmark::State &state)
 {
     set_up();
-    static VornObject obj = {};
-    vorn_monitor_enter_fast(&obj);
-    vorn_object_hash_internal(&obj); // a hash on a locked object inflates it
-    vorn_monitor_exit_icall(&obj);
+    VornObject *volatile obj = new_object();
+    if (!obj) {
+        state.SkipWithError("no object");
+        return;
+    }
+    vorn_monitor_enter_fast(obj);
+    vorn_object_hash_internal(obj); // a hash on a locked object inflates it
+    vorn_monitor_exit_icall(obj);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(vorn_monitor_enter_fast(&obj));
-        vorn_monitor_exit_icall(&obj);
+        benchmark::DoNotOptimize(vorn_monitor_enter_fast(obj));
+        vorn_monitor_exit_icall(obj);
     }
 }
 BENCHMARK(BM_MonitorInflatedEnterExit);

@@ -160,6 +160,9 @@ void vorn_domain_fire_assembly_load(VornAssemblyLoadContext *alc, VornAssembly *
                                        "OnAssemblyLoad");
     if (!method || assembly->dynamic)
         return;
+    // The reflection object's handle goes with the event: every load would otherwise leave one
+    // on the loading thread's handle stack for as long as the thread lives.
+    VornHandleFrame frame;
     VornObject **reflection = vorn_assembly_get_object_handle(assembly, error);
     if (!is_ok(error))
         return;

@@ -37,6 +37,7 @@
 #include "vm/domain-object-services.h"
 #include "vm/error-callbacks.h"
 #include "vm/gc-hash-table-stats.h"
+#include "vm/handle-stack.h"
 #include "vm/runtimeconfig.h"
 #include "vm/class-init.h"
 #include "vm/runtime-invoke.h"
@@ -157,8 +158,11 @@ VornObject *corlib_exception(const char *name, const char *message, VornError *e
     return *exc;
 }
 
+// The objects live in the domain, which is a root: the handles made on the way are released
+// when it returns, not left on the starting thread's handle stack.
 void create_domain_objects(VornDomain *domain)
 {
+    VornHandleFrame frame;
     VornError error;
     error_init(&error);
     VornVtable *string_vtable = vorn_class_vtable_checked(vorn_defaults.string_class, &error);

@@ -121,7 +121,9 @@ void vorn_threads_request_thread_dump(void)
 
 void vorn_threads_perform_thread_dump(void)
 {
-    if (!__atomic_load_n(&thread_dump_requested, __ATOMIC_SEQ_CST))
+    // The request is claimed before the dump: of the threads that perform dumps (the finalizer
+    // thread the request woke, and any caller), one writes it.
+    if (!__atomic_exchange_n(&thread_dump_requested, 0, __ATOMIC_SEQ_CST))
         return;
     const char *dir = vorn_threads_get_thread_dump_dir();
     FILE *out = dir ? open_dump_file(dir) : nullptr;
@@ -144,5 +146,4 @@ void vorn_threads_perform_thread_dump(void)
         fclose(out);
     else
         fflush(out);
-    __atomic_store_n(&thread_dump_requested, 0, __ATOMIC_SEQ_CST);
 }

@@ -1,14 +1,21 @@
 // The JIT info table: lookups over fake code ranges, the three ways a full chunk is replaced
 // (rebuild, split, purge), removal with tombstones, entry trailers, and a reader racing a writer.
-// Each test starts from a fresh table; no code at these addresses is ever run.
+// On the whole engine started as the host starts it: each table test sets the table of the code
+// start-up compiled aside, starts from a fresh table and puts the engine's entries back when it
+// ends; no code at the tests' addresses is ever run. The engine's own table is checked as
+// start-up left it.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
+#include <chrono>
 #include <thread>
 #include <vector>
 
 #include "eglib/glib.h"
+#include "support/host-start.h"
 #include "utils/hazard-pointer.h"
+#include "utils/vorn-threads.h"
 #include "vm/jit-info.h"
 
 namespace {
@@ -17,10 +24,14 @@ namespace {
 alignas(16) uint8_t code_space[1 << 16];
 VornMethod *const kMethod = reinterpret_cast<VornMethod *>(0x1000);
 
+// The entries the current test made: the table tests free those still in their table.
+std::set<VornJitInfo *> made_entries;
+
 VornJitInfo *make_entry(int slot, int size = 16, uint32_t flags = 0, int clauses = 0, int holes = 0)
 {
     auto *ji = static_cast<VornJitInfo *>(vorneg_g_calloc(1, vorn_jit_info_size(flags, clauses, holes)));
     vorn_jit_info_init(ji, kMethod, code_space + slot * 16, size, flags, clauses, holes);
+    made_entries.insert(ji);
     return ji;
 }
 
@@ -38,19 +49,27 @@ std::vector<int> chunk_sizes(void)
     return sizes;
 }
 
-// Frees the current table with every entry the tests gave it, once replaced tables are gone.
-void discard_current_table(void)
+// The live entries of table, in table order.
+std::vector<VornJitInfo *> live_entries(VornJitInfoTable *table)
 {
-    vorn_thread_hazardous_try_free_all();
-    VornJitInfoTable *table = vorn_jit_info_table_get_current();
-    if (!table)
-        return;
+    std::vector<VornJitInfo *> live;
     for (int i = 0; i < table->num_chunks; i++) {
         VornJitInfoTableChunk *chunk = table->chunks[i];
         for (int j = 0; j < chunk->num_elements; j++) {
-            if (!IS_JIT_INFO_TOMBSTONE(chunk->data[j]))
-                vorneg_g_free(chunk->data[j]);
+            VornJitInfo *ji = chunk->data[j];
+            if (!IS_JIT_INFO_TOMBSTONE(ji))
+                live.push_back(ji);
         }
+    }
+    return live;
+}
+
+// Frees table, its chunks and their tombstones, once replaced tables are gone; not the entries.
+void free_table(VornJitInfoTable *table)
+{
+    vorn_thread_hazardous_try_free_all();
+    for (int i = 0; i < table->num_chunks; i++) {
+        VornJitInfoTableChunk *chunk = table->chunks[i];
         for (VornJitInfo *tomb = chunk->tombstones; tomb;) {
             VornJitInfo *next = tomb->next;
             vorneg_g_free(tomb);
@@ -63,9 +82,59 @@ void discard_current_table(void)
 
 class JitInfoTable : public testing::Test {
 protected:
-    void SetUp() override { vorn_jit_info_tables_init(); }
-    void TearDown() override { discard_current_table(); }
+    // The engine's table is set aside: the tests count chunks and entries of a table of their own.
+    void SetUp() override
+    {
+        engine_table = vorn_jit_info_table_get_current();
+        ASSERT_NE(engine_table, nullptr) << "start-up made the table";
+        engine_entries = live_entries(engine_table);
+        vorn_jit_info_tables_init();
+    }
+    // Frees the tests' table with the entries the test made, and gives the engine a table of its
+    // own entries again, with any the engine added meanwhile.
+    void TearDown() override
+    {
+        VornJitInfoTable *tests_table = vorn_jit_info_table_get_current();
+        int engine_added = 0;
+        for (VornJitInfo *ji : live_entries(tests_table)) {
+            if (made_entries.count(ji)) {
+                vorneg_g_free(ji);
+            } else {
+                engine_entries.push_back(ji);
+                engine_added++;
+            }
+        }
+        made_entries.clear();
+        free_table(tests_table);
+        vorn_jit_info_tables_init();
+        for (VornJitInfo *ji : engine_entries)
+            vorn_jit_info_table_add(ji);
+        free_table(engine_table);
+        EXPECT_EQ(engine_added, 0) << "the engine compiled code while the test owned the table";
+        EXPECT_EQ(live_entries(vorn_jit_info_table_get_current()).size(), engine_entries.size());
+    }
+    VornJitInfoTable *engine_table = nullptr;
+    std::vector<VornJitInfo *> engine_entries;
 };
+
+TEST(JitInfoEngineTable, StartupCodeRangesAscendWithoutOverlapAndEachIsFound)
+{
+    VornJitInfoTable *table = vorn_jit_info_table_get_current();
+    ASSERT_NE(table, nullptr);
+    std::vector<VornJitInfo *> live = live_entries(table);
+    ASSERT_FALSE(live.empty()) << "start-up compiled code and trampolines";
+    EXPECT_EQ(table->num_valid, (int)live.size());
+    for (size_t i = 0; i < live.size(); i++) {
+        auto *start = static_cast<uint8_t *>(live[i]->code_start);
+        ASSERT_GT(live[i]->code_size, 0) << i;
+        if (i > 0) {
+            auto *previous_end = static_cast<uint8_t *>(live[i - 1]->code_start) + live[i - 1]->code_size;
+            EXPECT_LE(previous_end, start) << i;
+        }
+        EXPECT_EQ(vorn_jit_info_table_find_internal(start, false, true), live[i]) << i;
+        EXPECT_EQ(vorn_jit_info_table_find_internal(start + live[i]->code_size - 1, false, true), live[i]) << i;
+    }
+}
 
 TEST_F(JitInfoTable, LookupHitsOnlyInsideRanges)
 {
@@ -216,6 +285,7 @@ TEST(JitInfoEntry, InitKeepsFlagsAndTrailersFollowInOrder)
     vorneg_g_free(ji);
 
     VornJitInfo *plain = make_entry(0);
+    made_entries.erase(plain);
     EXPECT_EQ(vorn_jit_info_get_generic_jit_info(plain), nullptr);
     EXPECT_EQ(vorn_jit_info_get_generic_sharing_context(plain), nullptr);
     EXPECT_EQ(vorn_jit_info_get_unwind_info(plain), nullptr);
@@ -230,9 +300,14 @@ TEST_F(JitInfoTable, ReaderRacingWriterNeverSeesAWrongEntry)
         vorn_jit_info_table_add(make_entry(i * 2));
     VornJitInfoStats before = vorn_jit_info_get_stats();
     int per_round = 0;
-    std::atomic<bool> done {false};
+    std::atomic<bool> done {false}, reading {false};
     std::atomic<int> wrong {0};
+    // The reader is a thread of the thread layer, with its own hazard slots, as every thread that
+    // looks up code is; it runs no managed code, so it needs no managed thread (attaching one
+    // would compile code into the test's table).
     std::thread reader([&] {
+        vorn_thread_info_attach();
+        reading = true;
         unsigned seed = 1;
         while (!done.load()) {
             seed = seed * 1103515245 + 12345;
@@ -242,7 +317,21 @@ TEST_F(JitInfoTable, ReaderRacingWriterNeverSeesAWrongEntry)
             if ((stable && (!ji || ji->code_start != addr(slot))) || (ji && ji->code_start != addr(slot)))
                 wrong++;
         }
+        vorn_thread_info_detach();
     });
+    // The test thread waits GC-safe until the reader runs.
+    bool started = false;
+    test_host_start::in_gc_safe([&] {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!reading.load() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        started = reading.load();
+    });
+    if (!started) {
+        done = true;
+        test_host_start::in_gc_safe([&] { reader.join(); });
+        FAIL() << "the reader did not attach";
+    }
     for (int round = 0; round < 300; round++) {
         std::vector<VornJitInfo *> added;
         for (int i = 1; i < kStable * 2; i += 6) {
@@ -254,7 +343,7 @@ TEST_F(JitInfoTable, ReaderRacingWriterNeverSeesAWrongEntry)
         per_round = (int)added.size();
     }
     done = true;
-    reader.join();
+    test_host_start::in_gc_safe([&] { reader.join(); });
     EXPECT_EQ(wrong.load(), 0);
     VornJitInfoStats after = vorn_jit_info_get_stats();
     EXPECT_EQ(after.inserts - before.inserts, 300 * per_round);

@@ -1,6 +1,7 @@
 // Every field the runtime core reads at a fixed offset must sit at the same offset in the core
 // library's class as the type system lays it out; the records of vm/object-layout.h and the
-// core library are two spellings of one layout.
+// core library are two spellings of one layout. The core library is the one start-up of the
+// whole engine loaded.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,7 +13,7 @@
 #include "metadata/class-layout.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-members-query.h"
-#include "support/test-host.h"
+#include "metadata/class-services.h"
 #include "vm/object-layout.h"
 
 namespace {
@@ -95,17 +96,8 @@ const FieldCase kFields[] = {
 
 class ManagedLayout : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-#ifdef VORN_CORELIB_DLL
-        corlib = test_host::load_corlib(VORN_CORELIB_DLL);
-#endif
-    }
-    void SetUp() override
-    {
-        if (!corlib)
-            GTEST_SKIP() << "core library not built";
-    }
+    static void SetUpTestSuite() { corlib = vorn_defaults.corlib; }
+    void SetUp() override { ASSERT_NE(corlib, nullptr) << "start-up loaded the core library"; }
     static VornClass *load(const char *name_space, const char *name)
     {
         VornClass *klass = vorn_class_try_load_from_name(corlib, name_space, name);

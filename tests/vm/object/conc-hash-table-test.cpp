@@ -11,7 +11,9 @@
 #include "utils/hazard-pointer.h"
 #include "vm/conc-gc-hash-table.h"
 #include "vm/object-services.h"
-#include "vm/support/gc-double.h"
+#include "collector-roots.h"
+#include "support/host-start.h"
+#include "utils/vorn-threads.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ void *value_of(uintptr_t n) { return reinterpret_cast<void *>(n * 8 + 0x100000);
 
 class ConcGHashTable : public testing::Test {
 protected:
-    void SetUp() override { gc_double::attach_thread(); }
+    void SetUp() override { test_host_start::enter_managed_thread(); }
     VornConcGHashTable *make(VornGHashGCType type = VORN_HASH_CONSERVATIVE_GC)
     {
         return vorn_conc_g_hash_table_new_type(nullptr, nullptr, type, VORN_ROOT_SOURCE_DOMAIN, nullptr, "Conc Table");
@@ -98,8 +100,8 @@ TEST_F(ConcGHashTable, TombstoneKeyIsTheDomainObjectOnlyForManagedKeys)
         for (int32_t i = 0; i < hash->table->table_size; i++)
             found += hash->table->keys[i] == expected;
         EXPECT_EQ(found, 1);
-        EXPECT_EQ(gc_double::root_size(hash->table->keys), (type & VORN_HASH_KEY_GC) ? 32 * sizeof(void *) : 0);
-        EXPECT_EQ(gc_double::root_size(hash->table->values), (type & VORN_HASH_VALUE_GC) ? 32 * sizeof(void *) : 0);
+        EXPECT_EQ(collector_roots::root_size(hash->table->keys), (type & VORN_HASH_KEY_GC) ? 32 * sizeof(void *) : 0);
+        EXPECT_EQ(collector_roots::root_size(hash->table->values), (type & VORN_HASH_VALUE_GC) ? 32 * sizeof(void *) : 0);
         vorn_conc_g_hash_table_destroy(hash);
     }
 }
@@ -125,7 +127,9 @@ TEST_P(ConcGHashTableRace, ReadersRacingAWriterNeverMissAPresentKey)
     std::vector<std::thread> readers;
     for (int r = 0; r < kReaders; r++) {
         readers.emplace_back([&, r] {
-            gc_double::attach_thread();
+            // A thread of the thread layer, with its own hazard slots; the keys and values are
+            // no managed objects, so it needs no managed thread.
+            vorn_thread_info_attach();
             uintptr_t i = (uintptr_t)r;
             while (!done.load(std::memory_order_acquire)) {
                 uintptr_t k = i++ % kStable + 1;
@@ -133,7 +137,7 @@ TEST_P(ConcGHashTableRace, ReadersRacingAWriterNeverMissAPresentKey)
                     misses++;
                 lookups++;
             }
-            gc_double::detach_thread();
+            vorn_thread_info_detach();
         });
     }
     for (int round = 0; round < kRounds; round++) {
@@ -146,8 +150,10 @@ TEST_P(ConcGHashTableRace, ReadersRacingAWriterNeverMissAPresentKey)
             vorn_thread_hazardous_try_free_all();
     }
     done = true;
-    for (std::thread &t : readers)
-        t.join();
+    test_host_start::in_gc_safe([&] {
+        for (std::thread &t : readers)
+            t.join();
+    });
     EXPECT_EQ(misses.load(), 0);
     EXPECT_GT(lookups.load(), 0);
     vorn_conc_g_hash_table_destroy(hash);

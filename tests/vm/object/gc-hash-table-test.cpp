@@ -1,18 +1,27 @@
-// VornGHashTable: growth and shrinking over the foundation's primes, roots and barriers by GC
-// type, backward-shift removal in clusters that wrap, destroy callbacks, the rehash under each
-// suspend policy.
+// VornGHashTable: growth and shrinking over the foundation's primes, roots in the collector and
+// barriers by GC type, backward-shift removal in clusters that wrap, destroy callbacks, the
+// rehash under each suspend policy.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "collector-roots.h"
 #include "eglib/glib.h"
+#include "support/host-start.h"
 #include "utils/vorn-threads-coop.h"
 #include "vm/gc-hash-table.h"
-#include "vm/support/gc-double.h"
+#include "vm/gc-services.h"
+#include "vm/root-domain.h"
+#include "vm/string.h"
 
 namespace {
 
@@ -35,7 +44,7 @@ int32_t expected_size(int32_t in_use)
 
 class GHashTable : public testing::Test {
 protected:
-    void SetUp() override { gc_double::attach_thread(); }
+    void SetUp() override { test_host_start::enter_managed_thread(); }
     VornGHashTable *make(VornGHashGCType type, GHashFunc hash = nullptr)
     {
         return vorn_g_hash_table_new_type_internal(hash, nullptr, type, VORN_ROOT_SOURCE_DOMAIN, nullptr, "Test Table");
@@ -114,24 +123,86 @@ TEST_F(GHashTable, ArraysAreRootsAsTheGCTypeSays)
                  {VORN_HASH_KEY_VALUE_GC, true, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
-        int roots = gc_double::live_roots();
+        int roots = collector_roots::live_roots();
         VornGHashTable *hash = make(c.type);
-        EXPECT_EQ(gc_double::root_size(hash->keys), c.keys ? 11 * sizeof(void *) : 0);
-        EXPECT_EQ(gc_double::root_size(hash->values), c.values ? 11 * sizeof(void *) : 0);
+        EXPECT_EQ(collector_roots::root_size(hash->keys), c.keys ? 11 * sizeof(void *) : 0);
+        EXPECT_EQ(collector_roots::root_size(hash->values), c.values ? 11 * sizeof(void *) : 0);
         if (c.keys) {
-            EXPECT_EQ(gc_double::root_name(hash->keys), "Test Table");
+            EXPECT_EQ(collector_roots::root_name(hash->keys), "Test Table");
         }
-        gc_double::reset_counters();
         for (uint32_t i = 1; i <= 9; i++)
             vorn_g_hash_table_insert_internal(hash, key_at(i, 0), value_of(key_at(i, 0)));
-        // Nine stores of each root array, plus the moves of eight entries by the rehash.
-        int per_array = 9 + 8;
-        EXPECT_EQ(gc_double::counters().barrier_stores, per_array * ((int)c.keys + (int)c.values));
         EXPECT_EQ(hash->table_size, 37);
-        EXPECT_EQ(gc_double::root_size(hash->keys), c.keys ? 37 * sizeof(void *) : 0);
-        EXPECT_EQ(gc_double::live_roots(), roots + (int)c.keys + (int)c.values);
+        EXPECT_EQ(collector_roots::root_size(hash->keys), c.keys ? 37 * sizeof(void *) : 0);
+        EXPECT_EQ(collector_roots::root_size(hash->values), c.values ? 37 * sizeof(void *) : 0);
+        EXPECT_EQ(collector_roots::live_roots(), roots + (int)c.keys + (int)c.values);
         vorn_g_hash_table_destroy(hash);
-        EXPECT_EQ(gc_double::live_roots(), roots);
+        EXPECT_EQ(collector_roots::live_roots(), roots);
+    }
+}
+
+// The text of a managed string, copied out.
+std::string text_of(void *string)
+{
+    char *utf8 = vorn_string_to_utf8(static_cast<VornString *>(string));
+    std::string text = utf8 ? utf8 : "";
+    vorneg_g_free(utf8);
+    return text;
+}
+
+TEST_F(GHashTable, ObjectsStoredInRootArraysSurviveANurseryCollectionAndFollowTheirMoves)
+{
+    // The root arrays are scanned in a nursery collection only where the barrier marked a card:
+    // nine young strings on each managed side, eight of them moved into new arrays by the rehash
+    // of the ninth insert, are the only references to those strings. A thread of its own makes
+    // and stores them and then ends, so no stack holds them and none is pinned: each survives only
+    // through its slot, and its slot follows it out of the nursery.
+    struct Case {
+        VornGHashGCType type;
+        bool keys, values;
+    } cases[] = {{VORN_HASH_KEY_GC, true, false}, {VORN_HASH_VALUE_GC, false, true}, {VORN_HASH_KEY_VALUE_GC, true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        VornGHashTable *hash = make(c.type);
+        std::thread filler([&] {
+            test_host_start::enter_managed_thread();
+            for (uint32_t i = 1; i <= 9; i++) {
+                void *key = c.keys ? static_cast<void *>(vorn_string_new(vorn_get_root_domain(),
+                                                                         ("key " + std::to_string(i)).c_str()))
+                                   : key_at(i, 0);
+                void *value = c.values ? static_cast<void *>(vorn_string_new(vorn_get_root_domain(),
+                                                                             ("value " + std::to_string(i)).c_str()))
+                                       : value_of(key_at(i, 0));
+                vorn_g_hash_table_insert_internal(hash, key, value);
+            }
+            test_host_start::leave_managed_thread();
+        });
+        test_host_start::in_gc_safe([&] { filler.join(); });
+        ASSERT_EQ(hash->table_size, 37);
+        ASSERT_EQ(hash->in_use, 9);
+        vorn_gc_collect(0);
+        std::set<std::string> keys, values;
+        for (int32_t slot = 0; slot < hash->table_size; slot++) {
+            if (!hash->keys[slot])
+                continue;
+            if (c.keys) {
+                EXPECT_EQ(vorn_gc_get_generation(static_cast<GCObject *>(hash->keys[slot])), 1) << slot;
+                keys.insert(text_of(hash->keys[slot]));
+            }
+            if (c.values) {
+                EXPECT_EQ(vorn_gc_get_generation(static_cast<GCObject *>(hash->values[slot])), 1) << slot;
+                values.insert(text_of(hash->values[slot]));
+            }
+        }
+        for (uint32_t i = 1; i <= 9; i++) {
+            if (c.keys) {
+                EXPECT_EQ(keys.count("key " + std::to_string(i)), 1u) << i;
+            }
+            if (c.values) {
+                EXPECT_EQ(values.count("value " + std::to_string(i)), 1u) << i;
+            }
+        }
+        vorn_g_hash_table_destroy(hash);
     }
 }
 
@@ -155,21 +226,106 @@ TEST_F(GHashTable, DestroyCallbacksSeeReplacedRemovedAndRemainingEntries)
                                                    "value 3"}));
 }
 
+// What a thread that asks for the collector's interruption lock during a rehash sees.
+struct LockProbe {
+    VornGHashTable *hash = nullptr;
+    std::atomic<bool> rehashing {false};   // the next hash call is the rehash's
+    std::atomic<bool> asking {false};      // the probe thread is about to take the lock
+    std::atomic<bool> entered {false};     // it got the lock
+    std::atomic<int32_t> size_seen {0};    // the table's size when it got it
+    std::thread prober;
+};
+LockProbe *lock_probe;
+
+// The hash of the probed table: on the first call of the rehash a thread asks for the
+// interruption lock. Where the rehash does not hold the lock, the rehash waits (bounded) until
+// that thread got it, so it sees the table's old size; where the rehash holds it, the rehash only
+// waits until the thread asks, and the thread gets the lock once the new arrays are in place.
+uint32_t probing_hash(const void *key)
+{
+    LockProbe *probe = lock_probe;
+    if (probe && probe->rehashing.exchange(false)) {
+        bool lock_held = vorn_threads_suspend_policy() == VORN_THREADS_SUSPEND_FULL_PREEMPTIVE;
+        probe->prober = std::thread([probe] {
+            probe->asking = true;
+            vorn_gc_invoke_with_gc_lock(
+                [](void *data) -> void * {
+                    auto *p = static_cast<LockProbe *>(data);
+                    p->size_seen = p->hash->table_size;
+                    p->entered = true;
+                    return nullptr;
+                },
+                probe);
+        });
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!(lock_held ? probe->asking.load() : probe->entered.load()) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+    }
+    return home_hash(key);
+}
+
+// Runs the probed rehash under the suspend policy the engine started with; whether the rehash
+// held the lock as that policy says, with the reason on standard error when not.
+bool rehash_holds_the_lock_as_the_policy_says(VornThreadsSuspendPolicy expected_policy)
+{
+    if (vorn_threads_suspend_policy() != expected_policy) {
+        std::fprintf(stderr, "the engine runs policy %d\n", (int)vorn_threads_suspend_policy());
+        return false;
+    }
+    VornGHashTable *hash = vorn_g_hash_table_new_type_internal(probing_hash, nullptr, VORN_HASH_VALUE_GC,
+                                                               VORN_ROOT_SOURCE_DOMAIN, nullptr, "Probed Table");
+    LockProbe probe;
+    probe.hash = hash;
+    lock_probe = &probe;
+    for (uint32_t i = 1; i <= 8; i++)
+        vorn_g_hash_table_insert_internal(hash, key_at(i, 0), value_of(key_at(i, 0)));
+    // The ninth insert rehashes first: its first hash call is the rehash's.
+    probe.rehashing = true;
+    vorn_g_hash_table_insert_internal(hash, key_at(9, 0), value_of(key_at(9, 0)));
+    lock_probe = nullptr;
+    if (!probe.prober.joinable()) {
+        std::fprintf(stderr, "no rehash\n");
+        return false;
+    }
+    test_host_start::in_gc_safe([&] { probe.prober.join(); });
+    int32_t expected = expected_policy == VORN_THREADS_SUSPEND_FULL_PREEMPTIVE ? 37 : 11;
+    bool held_as_said = hash->table_size == 37 && probe.entered.load() && probe.size_seen.load() == expected;
+    if (!held_as_said)
+        std::fprintf(stderr, "size %d, the probe saw %d, %d expected\n", (int)hash->table_size,
+                     (int)probe.size_seen.load(), (int)expected);
+    vorn_g_hash_table_destroy(hash);
+    return held_as_said;
+}
+
 TEST_F(GHashTable, RehashHoldsTheInterruptionLockOnlyUnderThePreemptivePolicy)
 {
-    VornThreadsSuspendPolicy saved = vorn_threads_suspend_policy();
-    for (VornThreadsSuspendPolicy policy :
-         {VORN_THREADS_SUSPEND_FULL_PREEMPTIVE, VORN_THREADS_SUSPEND_FULL_COOP, VORN_THREADS_SUSPEND_HYBRID}) {
-        SCOPED_TRACE(policy);
-        vorn_threads_suspend_override_policy(policy);
-        VornGHashTable *hash = make(VORN_HASH_VALUE_GC);
-        gc_double::reset_counters();
-        for (uint32_t i = 1; i <= 9; i++)
-            vorn_g_hash_table_insert_internal(hash, key_at(i, 0), value_of(key_at(i, 0)));
-        EXPECT_EQ(gc_double::counters().gc_lock_calls, policy == VORN_THREADS_SUSPEND_FULL_PREEMPTIVE ? 1 : 0);
-        vorn_g_hash_table_destroy(hash);
+    // The policy is the engine's from start-up on, for every thread: each case runs in a fresh
+    // process whose engine starts under it, as a host that sets VORN_THREADS_SUSPEND does.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char *saved = getenv("VORN_THREADS_SUSPEND");
+    std::string saved_value = saved ? saved : "";
+    struct Case {
+        const char *name;
+        VornThreadsSuspendPolicy policy;
+    } cases[] = {{"preemptive", VORN_THREADS_SUSPEND_FULL_PREEMPTIVE},
+                 {"coop", VORN_THREADS_SUSPEND_FULL_COOP},
+                 {"hybrid", VORN_THREADS_SUSPEND_HYBRID}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setenv("VORN_THREADS_SUSPEND", c.name, 1);
+        EXPECT_EXIT(
+            {
+                bool held_as_said = rehash_holds_the_lock_as_the_policy_says(c.policy);
+                std::fflush(stderr);
+                std::_Exit(held_as_said ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
     }
-    vorn_threads_suspend_override_policy(saved);
+    if (saved)
+        setenv("VORN_THREADS_SUSPEND", saved_value.c_str(), 1);
+    else
+        unsetenv("VORN_THREADS_SUSPEND");
 }
 
 TEST_F(GHashTable, ANullTableIsReportedAndAnswersNothing)

@@ -6,7 +6,7 @@
 #include "utils/vorn-threads.h"
 #include "vm/handle-stack.h"
 #include "vm/object-layout.h"
-#include "vm/support/gc-double.h"
+#include "support/host-start.h"
 
 namespace {
 
@@ -16,7 +16,8 @@ class HandleStack : public testing::Test {
 protected:
     void SetUp() override
     {
-        gc_double::attach_thread();
+        // The test thread start-up attached: its own handle stack, empty between calls.
+        test_host_start::enter_managed_thread();
         stack = vorn_thread_handle_stack(nullptr);
         ASSERT_NE(stack, nullptr);
         ASSERT_TRUE(vorn_handle_stack_is_empty(stack));
@@ -44,12 +45,15 @@ TEST_F(HandleStack, TheHandleAfterAFullChunkOpensTheNextAndAClosedFrameReusesIt)
     vorn_stack_mark_pop(nullptr, &mark);
     EXPECT_EQ(stack->top, bottom);
     EXPECT_EQ(bottom->next, second);
+    // What lies above the second chunk: nothing, unless an earlier test of this thread grew the
+    // stack further. The second round links no new chunk.
+    VornHandleChunk *above_second = second->next;
 
     vorn_stack_mark_record(nullptr, &mark);
     for (int i = 1; i <= VORN_HANDLE_CHUNK_SIZE + 1; i++)
         vorn_handle_new(fake(i), nullptr);
     EXPECT_EQ(bottom->next, second);
-    EXPECT_EQ(second->next, nullptr);
+    EXPECT_EQ(second->next, above_second);
     EXPECT_EQ(second->size, 1);
     vorn_stack_mark_pop(nullptr, &mark);
 }
@@ -102,6 +106,16 @@ TEST_F(HandleStack, ScanVisitsLiveNonNullSlotsOnlyInTheConservativePass)
     vorn_handle_stack_scan(stack, collect, &seen, false, false);
     EXPECT_EQ(seen, (std::vector<void *>{fake(1), fake(3)}));
     vorn_stack_mark_pop(nullptr, &mark);
+}
+
+TEST(HandleStackRecord, StartupLeavesTheStartingThreadsStackEmpty)
+{
+    // The handles start-up made (the domain's objects, the loaded assemblies' reflection objects)
+    // went with the calls that made them: none pins an object for the thread's lifetime.
+    VornHandleStack *stack = vorn_thread_handle_stack(nullptr);
+    ASSERT_NE(stack, nullptr);
+    EXPECT_TRUE(vorn_handle_stack_is_empty(stack));
+    EXPECT_EQ(stack->bottom->size, 0);
 }
 
 TEST(HandleStackRecord, FreeOfNullDoesNothingAndAFreshStackIsEmpty)

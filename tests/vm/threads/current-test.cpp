@@ -19,8 +19,9 @@
 #include "utils/vorn-threads.h"
 #include "vm/exception-handling.h"
 #include "vm/runtime-shutdown.h"
-#include "vm/support/engine-double.h"
-#include "vm/support/gc-double.h"
+#include "sgen/sgen-gc.h"
+#include "support/host-start.h"
+#include "utils/vorn-threads-state-machine.h"
 #include "vm/thread-icall-entries.h"
 #include "vm/threads.h"
 
@@ -41,19 +42,18 @@ TEST_F(CurrentThread, EachThreadSeesItsOwnObjectAndOsId)
     std::atomic<VornThreadInternal *> other{nullptr};
     std::atomic<uint64_t> other_id{0};
     std::atomic<uint64_t> other_tid{0};
-    managed_thread([&] {
+    join_gc_safe(managed_thread([&] {
         Error e;
         other = ves_icall_System_Threading_Thread_GetCurrentThread();
         other_id = ves_icall_System_Threading_Thread_GetCurrentOSThreadId(e.get());
         other_tid = other.load()->tid;
-    }).join();
+    }));
     EXPECT_NE(other.load(), nullptr);
     EXPECT_NE(other.load(), main_thread);
     EXPECT_EQ(other_id.load(), other_tid.load());
     EXPECT_NE(other_id.load(), main_id);
     std::atomic<bool> unattached_has_thread{true};
-    std::thread([&] { unattached_has_thread = ves_icall_System_Threading_Thread_GetCurrentThread() != nullptr; })
-        .join();
+    join_gc_safe(std::thread([&] { unattached_has_thread = ves_icall_System_Threading_Thread_GetCurrentThread() != nullptr; }));
     EXPECT_FALSE(unattached_has_thread.load()) << "a native thread never attached has no managed thread";
     EXPECT_TRUE(ves_icall_System_Threading_Thread_YieldInternal());
 }
@@ -172,12 +172,12 @@ TEST_F(CurrentThread, ANativeThreadEndingAttachedDetachesItsManagedThread)
 {
     std::atomic<VornThreadInternal *> thread{nullptr};
     std::atomic<uint64_t> tid{0};
-    std::thread([&] {
-        gc_double::attach_thread();
+    join_gc_safe(std::thread([&] {
+        test_host_start::enter_managed_thread();
         VornThreadInternal *t = vorn_thread_internal_attach(nullptr);
         tid = t->tid;
         thread = t;
-    }).join();
+    }));
     ASSERT_NE(thread.load(), nullptr);
     EXPECT_EQ(vorn_thread_lookup(tid.load()), nullptr) << "the thread table no longer holds it";
     EXPECT_TRUE(ves_icall_System_Threading_Thread_GetState(thread.load()) & ThreadState_Stopped);
@@ -186,11 +186,37 @@ TEST_F(CurrentThread, ANativeThreadEndingAttachedDetachesItsManagedThread)
 
 TEST_F(CurrentThread, TheThreadLayerCallbacksReachTheCollector)
 {
-    int before = gc_double::counters().skip_changes;
-    uint32_t flags = vorn_thread_info_get_flags(vorn_thread_info_current());
-    vorn_thread_info_set_flags(flags | VORN_THREAD_INFO_FLAGS_NO_GC);
-    vorn_thread_info_set_flags(flags);
-    EXPECT_EQ(gc_double::counters().skip_changes, before + 1) << "only the change that sets the no-GC flag";
+    // A change of a thread's flags runs under the collector's lock: while this thread holds it,
+    // another thread's change waits for it (GC-safe, as a thread blocked on a runtime lock).
+    std::atomic<bool> ready{false}, go{false}, changed{false};
+    std::atomic<VornThreadInfo *> changer_info{nullptr};
+    std::thread changer = managed_thread([&] {
+        changer_info = vorn_thread_info_current();
+        ready = true;
+        EXPECT_TRUE(wait_bounded([&] { return go.load(); }));
+        uint32_t flags = vorn_thread_info_get_flags(vorn_thread_info_current());
+        vorn_thread_info_set_flags(flags | VORN_THREAD_INFO_FLAGS_NO_GC);
+        changed = true;
+        vorn_thread_info_set_flags(flags);
+    });
+    bool attached = false;
+    test_host_start::in_gc_safe([&] { attached = wait_bounded([&] { return ready.load(); }); });
+    bool waited_for_the_lock = false;
+    if (attached) {
+        sgen_gc_lock();
+        go = true;
+        VornThreadInfo *info = changer_info.load();
+        wait_bounded(
+            [&] { return changed.load() || (__atomic_load_n(&info->thread_state, __ATOMIC_SEQ_CST) & THREAD_STATE_MASK) == STATE_BLOCKING; });
+        waited_for_the_lock = !changed.load();
+        sgen_gc_unlock();
+    } else {
+        go = true;
+    }
+    join_gc_safe(changer);
+    EXPECT_TRUE(attached);
+    EXPECT_TRUE(waited_for_the_lock) << "the change setting the no-GC flag takes the collector's lock";
+    EXPECT_TRUE(changed.load());
     ASSERT_NE(threads_callbacks.ip_in_critical_region, nullptr);
     void *native_code = reinterpret_cast<void *>(&vorn_thread_callbacks_init);
     EXPECT_FALSE(threads_callbacks.ip_in_critical_region(native_code)) << "no compiled method there";

@@ -16,6 +16,8 @@
 #include "metadata/class-members-query.h"
 #include "metadata/class-services.h"
 #include "metadata/debug-info.h"
+#include "sgen/sgen-finalizer-thread.h"
+#include "support/host-start.h"
 #include "threads-fixture.h"
 #include "vm/threads.h"
 
@@ -73,16 +75,35 @@ protected:
     std::string dir;
 };
 
+// A request wakes the finalizer thread, which performs dumps too: one of the two writes the
+// dump. Waits until every dump a request made before the call has been written: a finalizer
+// round that started after it has ended.
+void wait_for_requested_dumps()
+{
+    uint64_t before = sgen_finalizer_rounds();
+    bool ended = false;
+    test_host_start::in_gc_safe([&] {
+        vorn_gc_finalize_notify();
+        ended = wait_bounded([&] { return sgen_finalizer_rounds() > before; });
+        vorn_gc_finalize_notify();
+        ended = ended && wait_bounded([&] { return sgen_finalizer_rounds() > before + 1; });
+    });
+    EXPECT_TRUE(ended) << "the finalizer thread ran its rounds";
+}
+
 TEST_F(ThreadDumps, WithoutADirectoryTheDumpGoesToStandardOutput)
 {
     vorn_threads_perform_thread_dump();
+    wait_for_requested_dumps();
     testing::internal::CaptureStdout();
     vorn_threads_perform_thread_dump();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "nothing without a request";
-    vorn_threads_request_thread_dump();
     testing::internal::CaptureStdout();
+    vorn_threads_request_thread_dump();
     vorn_threads_perform_thread_dump();
+    wait_for_requested_dumps();
     std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("Full thread dump:\n", 1), std::string::npos) << "one request, one dump";
     EXPECT_EQ(out.rfind("Full thread dump:\n", 0), 0u);
     EXPECT_NE(out.find("\n\"Finalizer\"  at <unknown> <0x00012>\n"), std::string::npos) << out;
     char *frame = vorn_debug_print_stack_frame(a_method(), 0x40, nullptr);
@@ -95,6 +116,7 @@ TEST_F(ThreadDumps, TheDumpFileIsNewAndPrivateAndAPlantedLinkIsLeftAlone)
     vorn_set_thread_dump_dir(vorneg_strdup(dir.c_str()));
     vorn_threads_request_thread_dump();
     vorn_threads_perform_thread_dump();
+    wait_for_requested_dumps();
     std::vector<std::string> made = files();
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0].size(), std::string("YYYY-MM-DD_HH:MM:SS.mmm.tdump").size()) << made[0];
@@ -124,9 +146,10 @@ TEST_F(ThreadDumps, TheDumpFileIsNewAndPrivateAndAPlantedLinkIsLeftAlone)
         snprintf(name, sizeof name, "%s/%s.%03ld.tdump", dir.c_str(), stamp, total % 1000);
         ASSERT_EQ(symlink(victim.c_str(), name), 0);
     }
-    vorn_threads_request_thread_dump();
     testing::internal::CaptureStdout();
+    vorn_threads_request_thread_dump();
     vorn_threads_perform_thread_dump();
+    wait_for_requested_dumps();
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.rfind("Full thread dump:\n", 0), 0u) << "the dump falls back to standard output";
     std::ifstream check(victim);

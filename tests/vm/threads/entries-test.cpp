@@ -94,7 +94,7 @@ TEST_F(TableEntries, TryEnterOfAHeldLockCountsAContention)
     EXPECT_EQ(take_pending(), nullptr);
     EXPECT_EQ(ves_icall_System_Threading_Monitor_Monitor_LockContentionCount(), contentions + 1);
     stage = 2;
-    owner.join();
+    join_gc_safe(owner);
 }
 
 TEST_F(TableEntries, ThreadEntriesRunTheirBodies)

@@ -89,7 +89,7 @@ TEST_F(Interlocked, ConcurrentIncrementsAreAllCounted)
             }
         });
     for (auto &t : threads)
-        t.join();
+        join_gc_safe(t);
     EXPECT_EQ(total, (int64_t)kThreads * kRounds);
     EXPECT_EQ(small, 2 * kThreads * kRounds);
 }
@@ -144,7 +144,7 @@ TEST_F(LifoSemaphores, WaitReleaseAndTimeouts)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ves_icall_System_Threading_LowLevelLifoSemaphore_ReleaseInternal(sem, 1);
     ves_icall_System_Threading_LowLevelLifoSemaphore_DeleteInternal(sem);
-    waiter.join();
+    join_gc_safe(waiter);
     EXPECT_EQ(result.load(), 1);
     EXPECT_EQ(take_pending(), nullptr);
 }

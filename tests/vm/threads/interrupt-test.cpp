@@ -59,7 +59,7 @@ TEST_F(Interruption, AnAsyncRequestInsideTwoProtectedBlocksWaitsForTheOuterEnd)
     EXPECT_EQ(interruption_counter(), base + 1);
     s.to(4);
     s.wait_for(5);
-    t.join();
+    join_gc_safe(t);
     EXPECT_EQ(interruption_counter(), base) << "consumed once";
 }
 
@@ -102,7 +102,7 @@ TEST_F(Interruption, ThreeHundredNestedBlocksDeliverAtTheOutermostEnd)
     vorn_thread_request_interruption_internal(target);
     EXPECT_EQ(interruption_counter(), base);
     s.to(2);
-    t.join();
+    join_gc_safe(t);
     EXPECT_EQ(early_true, 0);
     EXPECT_TRUE(last);
     EXPECT_EQ(interruption_counter(), base);
@@ -213,7 +213,7 @@ TEST_F(Interruption, InterruptingARunningThreadDoesNothing)
     ves_icall_System_Threading_Thread_Interrupt_internal(vorn_thread_internal_current());
     EXPECT_EQ(interruption_counter(), base) << "interrupting oneself does nothing";
     s.to(2);
-    t.join();
+    join_gc_safe(t);
 }
 
 // Interrupts the target once it sleeps in wait-sleep-join.
@@ -241,7 +241,7 @@ TEST_F(Interruption, InterruptingAWaiterEndsItsWait)
     });
     auto start = std::chrono::steady_clock::now();
     interrupt_when_waiting(&target);
-    t.join();
+    join_gc_safe(t);
     EXPECT_EQ(wait_result.load(), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
@@ -258,7 +258,7 @@ TEST_F(Interruption, InterruptingAContendedEnterEndsIt)
         vorn_thread_interruption_checkpoint();
     });
     interrupt_when_waiting(&target);
-    t.join();
+    join_gc_safe(t);
     EXPECT_EQ(enter_result.load(), -1);
     vorn_monitor_exit_internal(obj);
 }
@@ -285,7 +285,7 @@ TEST_F(Interruption, AnInterruptedJoinWaitsOnlyForTheTimeLeft)
         vorn_thread_interruption_checkpoint();
     });
     interrupt_when_waiting(&target);
-    t.join();
+    join_gc_safe(t);
     EXPECT_FALSE(joined.load());
     EXPECT_GE(took, std::chrono::milliseconds(280));
     EXPECT_LT(took, std::chrono::milliseconds(3000));
@@ -305,7 +305,7 @@ TEST_F(Interruption, FinishingAnAsyncAbortUninstallsTheGuardAndRequestsOnce)
     guard_uninstalls = 0;
     int32_t base = interruption_counter();
     bool protected_end = false, delivered = false;
-    managed_thread([&] {
+    join_gc_safe(managed_thread([&] {
         VornThreadInternal *self = vorn_thread_internal_current();
         ves_icall_thread_finish_async_abort();
         EXPECT_EQ(self->thread_state & INTERRUPT_REQUESTED_MASK, INTERRUPT_ASYNC_REQUESTED_BIT);
@@ -321,7 +321,7 @@ TEST_F(Interruption, FinishingAnAsyncAbortUninstallsTheGuardAndRequestsOnce)
         protected_end = vorn_threads_end_abort_protected_block();
         EXPECT_EQ(interruption_counter(), base + 1);
         delivered = vorn_thread_clear_interruption_request(self);
-    }).join();
+    }));
     EXPECT_EQ(guard_uninstalls, 3);
     EXPECT_TRUE(protected_end);
     EXPECT_TRUE(delivered);

@@ -39,7 +39,7 @@ TEST_F(MonitorStress, EnterExitLosesNoUpdate)
             }
         }));
     for (auto &w : workers)
-        w.join();
+        join_gc_safe(w);
     for (int k = 0; k < kObjects; k++)
         EXPECT_EQ(counters[k], (int64_t)kThreads * kRounds / kObjects) << "object " << k;
     EXPECT_EQ(take_pending(), nullptr);
@@ -73,7 +73,7 @@ TEST_F(MonitorStress, RacingInflationAgreesOnHashes)
             }
         }));
     for (auto &w : workers)
-        w.join();
+        join_gc_safe(w);
     EXPECT_EQ(errors.load(), 0);
     for (int r = 0; r < kRounds; r++) {
         for (int t = 0; t < kThreads; t++)
@@ -130,7 +130,7 @@ TEST_F(MonitorStress, WaitPulseAllQueueConsumesEachItemOnce)
             }
         }));
     for (auto &w : workers)
-        w.join();
+        join_gc_safe(w);
     EXPECT_EQ(errors.load(), 0);
     EXPECT_TRUE(queue.empty());
     int wrong = 0;

@@ -120,7 +120,7 @@ TEST_F(Monitors, ExitWithoutOwnershipRaisesTheSynchronizationError)
         EXPECT_EQ(error.exception(), kNotSynchronized);
     }
     stage = 2;
-    owner.join();
+    join_gc_safe(owner);
 }
 
 TEST_F(Monitors, NullObjectsAndLockTaken)
@@ -180,7 +180,7 @@ TEST_F(Monitors, TryEnterZeroOnAHeldLockFailsAndCountsOneContention)
     EXPECT_EQ(vorn_monitor_try_enter_internal(obj, 50, true), 0) << "a finite timeout runs out";
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(45));
     stage = 2;
-    owner.join();
+    join_gc_safe(owner);
     EXPECT_EQ(vorn_monitor_try_enter_internal(obj, 0, true), 1);
     vorn_monitor_exit_internal(obj);
 }
@@ -228,7 +228,7 @@ TEST_F(Monitors, WaitTimesOutAndPulseWakesOneWaiter)
     EXPECT_EQ(record(obj)->wait_list, nullptr);
     vorn_monitor_exit_internal(obj);
     for (auto &t : waiters)
-        t.join();
+        join_gc_safe(t);
     EXPECT_EQ(woken.load(), 3);
 }
 
@@ -257,7 +257,7 @@ TEST_F(Monitors, WaitZeroPulsedWhileRegainingReturnsTrue)
         Error error;
         bool result = ves_icall_System_Threading_Monitor_Monitor_wait(&obj, 0, true, error.get());
         vorn_monitor_exit_internal(obj);
-        contender.join();
+        join_gc_safe(contender);
         EXPECT_EQ(result, pulsed_waiter.load()) << "round " << round;
     }
 }

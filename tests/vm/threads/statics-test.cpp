@@ -12,10 +12,10 @@
 
 #include "metadata/assembly.h"
 #include "metadata/class-lookup.h"
-#include "support/test-host.h"
+#include "sgen/sgen-roots.h"
+#include "support/host-start.h"
 #include "threads-fixture.h"
 #include "vm/object-services.h"
-#include "vm/support/gc-double.h"
 #include "vm/thread-internals.h"
 #include "vm/threads.h"
 #include "vm/vtable.h"
@@ -23,6 +23,15 @@
 
 namespace threads_test {
 namespace {
+
+// The root the collector holds at start, whatever its kind; null when none is registered there.
+RootRecord *root_at(void *start)
+{
+    for (int type = ROOT_TYPE_NORMAL; type < ROOT_TYPE_NUM; type++)
+        if (RootRecord *root = sgen_roots_lookup(type, static_cast<char *>(start)))
+            return root;
+    return nullptr;
+}
 
 uint32_t alloc(int32_t size, uintptr_t refs = 0, int numbits = 0)
 {
@@ -34,7 +43,7 @@ uint32_t alloc(int32_t size, uintptr_t refs = 0, int numbits = 0)
 [[noreturn]] void placement_in_fresh_process()
 {
     start_runtime();
-    gc_double::attach_thread();
+    test_host_start::enter_managed_thread();
     vorn_thread_internal_attach(nullptr);
     struct Case {
         int32_t size;
@@ -84,11 +93,13 @@ TEST_F(ThreadStaticData, EachThreadHasItsOwnChunksAndLaterThreadsGetThem)
         fresh = *theirs == nullptr && static_cast<uint8_t *>(vorn_get_special_static_data(large))[4999] == 0;
         *theirs = obj;
     });
-    later.join();
+    join_gc_safe(later);
     EXPECT_TRUE(fresh.load()) << "a later thread gets zeroed chunks of its own";
     EXPECT_EQ(*mine, obj);
-    EXPECT_EQ(gc_double::root_size(chunks_seen), 0u) << "the chunks die with their thread";
-    EXPECT_EQ(gc_double::root_name(self->static_data), "ThreadStatic Fields");
+    EXPECT_EQ(root_at(chunks_seen), nullptr) << "the chunks die with their thread";
+    RootRecord *root = root_at(self->static_data);
+    ASSERT_NE(root, nullptr);
+    EXPECT_STREQ(root->msg, "ThreadStatic Fields");
     // The collector's marker reports the reference slot while the thread lives.
     static std::vector<VornObject **> marked;
     marked.clear();
@@ -102,10 +113,8 @@ TEST_F(ThreadStaticData, EachThreadHasItsOwnChunksAndLaterThreadsGetThem)
 
 TEST_F(ThreadStaticData, AFieldLargerThanEveryChunkFailsItsClass)
 {
-    VornAssembly *assembly =
-        test_host::open_assembly(vorn_alc_get_default(), std::string(THREADS_FIXTURE_DIR) + "/ThreadStaticsFix.dll");
-    ASSERT_NE(assembly, nullptr);
-    VornImage *image = vorn_assembly_get_image_internal(assembly);
+    VornImage *image = test_host_start::open_assembly_image(THREADS_FIXTURE_DIR "/ThreadStaticsFix.dll");
+    ASSERT_NE(image, nullptr);
     Error error;
     EXPECT_NE(vorn_class_vtable_checked(vorn_class_try_load_from_name(image, "Fix", "Fits"), error.get()), nullptr);
     EXPECT_TRUE(error.ok());

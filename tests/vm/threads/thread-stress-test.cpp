@@ -77,7 +77,7 @@ TEST_F(ThreadStress, InterruptsInAndOutOfWaitsAreEachConsumed)
             finished++;
         }));
     for (auto &th : threads)
-        th.join();
+        join_gc_safe(th);
     release = true;
     EXPECT_TRUE(ves_icall_System_Threading_Thread_Join_internal(sleeper, 10000, error.get()));
     EXPECT_EQ(interruption_counter(), base);
@@ -104,7 +104,7 @@ TEST_F(ThreadStress, StartingAndJoiningManyThreads)
             }
         }));
     for (auto &s : starters)
-        s.join();
+        join_gc_safe(s);
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(ran.load(), kStarters * kPerStarter);
     EXPECT_EQ(joined.load(), kStarters * kPerStarter);

@@ -1,9 +1,12 @@
 // Shared set-up of the thread and monitor tests. See threads-fixture.h.
 #include "threads-fixture.h"
 
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "eglib/glib.h"
 #include "metadata/class-internals.h"
@@ -11,15 +14,15 @@
 #include "metadata/class-members-query.h"
 #include "metadata/class-services.h"
 #include "metadata/method-sig-body.h"
-#include "support/test-host.h"
+#include "support/host-start.h"
 #include "vm/error-exception.h"
+#include "vm/gc-services.h"
 #include "utils/vorn-threads-coop.h"
 #include "vm/monitor.h"
 #include "vm/object.h"
 #include "vm/root-domain.h"
 #include "vm/string.h"
-#include "vm/support/engine-double.h"
-#include "vm/support/gc-double.h"
+#include "invoke-standins.h"
 #include "vm/threads.h"
 #include "vm/vtable.h"
 #include "vm/w32event.h"
@@ -30,8 +33,33 @@ namespace threads_test {
 namespace {
 
 VornImage *corlib;
-std::mutex made_mutex;
-std::map<VornObject *, std::string> made; // exception -> its constructor texts
+// What the stand-ins record is keyed by object: by weak handle, since the collector moves and
+// frees objects (an address may later belong to another object); a dead object's handle names
+// none.
+template <typename Value>
+struct ByObject {
+    std::vector<std::pair<VornGCHandle, Value>> entries;
+    // The value of the latest entry for obj; null when none.
+    Value *find(VornObject *obj)
+    {
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+            if (vorn_gchandle_get_target_internal(it->first) == obj)
+                return &it->second;
+        return nullptr;
+    }
+    Value &operator[](VornObject *obj)
+    {
+        if (Value *value = find(obj))
+            return *value;
+        entries.emplace_back(vorn_gchandle_new_weakref_internal(obj, false), Value{});
+        return entries.back().second;
+    }
+};
+
+// The records live until the process ends, never destroyed: the engine's finalizer thread still
+// runs the stand-ins while the process runs its exit-time destructors.
+std::mutex &made_mutex = *new std::mutex;
+ByObject<std::string> &made = *new ByObject<std::string>; // exception -> its constructor texts
 
 const char *const recorded_classes[][2] = {
     {"System", "ArgumentException"},
@@ -66,7 +94,7 @@ void record_constructors(VornClass *klass)
         bool strings = true;
         for (int i = 0; i < count; i++)
             strings = strings && sig->params[i]->type == VORN_TYPE_STRING;
-        engine_double::register_method(m, [count, strings](void *self, void **params, VornObject **, VornError *) {
+        invoke_standins::register_method(m, [count, strings](void *self, void **params, VornObject **, VornError *) {
             std::string args;
             for (int i = 0; strings && i < count; i++)
                 args += (i ? "|" : "") + text_of(params[i]);
@@ -77,9 +105,9 @@ void record_constructors(VornClass *klass)
     }
 }
 
-std::mutex bodies_mutex;
-std::map<VornObject *, std::function<void()>> bodies;
-std::map<VornObject *, int> exits;
+std::mutex &bodies_mutex = *new std::mutex;
+ByObject<std::function<void()>> &bodies = *new ByObject<std::function<void()>>;
+ByObject<int> &exits = *new ByObject<int>;
 
 VornMethod *thread_method(const char *name)
 {
@@ -92,7 +120,7 @@ VornMethod *thread_method(const char *name)
 
 void register_thread_methods()
 {
-    engine_double::register_method(thread_method("StartCallback"), [](void *self, void **, VornObject **, VornError *) {
+    invoke_standins::register_method(thread_method("StartCallback"), [](void *self, void **, VornObject **, VornError *) {
         std::function<void()> body;
         {
             std::lock_guard<std::mutex> lock(bodies_mutex);
@@ -102,7 +130,7 @@ void register_thread_methods()
             body();
         return nullptr;
     });
-    engine_double::register_method(thread_method("OnThreadExiting"), [](void *, void **params, VornObject **,
+    invoke_standins::register_method(thread_method("OnThreadExiting"), [](void *, void **params, VornObject **,
                                                                          VornError *) {
         std::lock_guard<std::mutex> lock(bodies_mutex);
         exits[static_cast<VornObject *>(params[0])]++;
@@ -136,32 +164,16 @@ void start_runtime()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        gc_double::attach_thread();
-        // The runtime core's own thread-layer callbacks replace the collector double's.
-        vorn_thread_callbacks_init();
-        vorn_threads_suspend_policy_init();
-        corlib = test_host::load_corlib(VORN_CORELIB_DLL);
+        // Start-up (the binary's environment) set up the thread layer, monitors, events, the
+        // runtime's threads and the root domain; the stand-ins go in front of its runtime invoke.
+        corlib = vorn_defaults.corlib;
         ASSERT_NE(corlib, nullptr);
-        if (!vorn_defaults.thread_class)
-            vorn_defaults.thread_class = vorn_class_try_load_from_name(corlib, "System.Threading", "Thread");
+        ASSERT_NE(vorn_defaults.thread_class, nullptr);
+        invoke_standins::install();
         for (auto &names : recorded_classes)
             if (VornClass *klass = vorn_class_try_load_from_name(corlib, names[0], names[1]))
                 record_constructors(klass);
-        vorn_w32handle_init();
-        vorn_w32event_init();
-        vorn_monitor_init();
-        vorn_thread_init(nullptr, nullptr);
         register_thread_methods();
-        // Runtime initialisation gives the root domain its empty string; error conversions
-        // (a type-load failure's assembly name) read it.
-        VornDomain *domain = vorn_get_root_domain();
-        ASSERT_NE(domain, nullptr);
-        if (!domain->empty_string) {
-            VornError error;
-            error_init(&error);
-            domain->empty_string = vorn_string_new_len_checked("", 0, &error);
-            ASSERT_TRUE(is_ok(&error));
-        }
     });
 }
 
@@ -174,9 +186,8 @@ std::string describe(VornObject *exc)
     std::string args = "?";
     {
         std::lock_guard<std::mutex> lock(made_mutex);
-        auto it = made.find(exc);
-        if (it != made.end())
-            args = it->second;
+        if (std::string *texts = made.find(exc))
+            args = *texts;
     }
     // Exceptions made with a message get it stored after a parameterless constructor.
     VornString *message = reinterpret_cast<VornException *>(exc)->message;
@@ -199,6 +210,31 @@ VornObject *take_pending()
     return exc;
 }
 
+void join_gc_safe(std::thread &t)
+{
+    if (test_host_start::thread_left_gc_safe)
+        test_host_start::in_gc_safe([&] { t.join(); });
+    else
+        t.join();
+}
+
+void join_gc_safe(std::thread &&t)
+{
+    std::thread joined = std::move(t);
+    join_gc_safe(joined);
+}
+
+bool wait_bounded(const std::function<bool()> &done)
+{
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 VornObject *new_object()
 {
     VornError error;
@@ -212,18 +248,17 @@ VornObject *new_object()
 std::thread managed_thread(std::function<void()> body)
 {
     return std::thread([body] {
-        gc_double::attach_thread();
-        VornThreadInternal *thread = vorn_thread_internal_attach(nullptr);
+        test_host_start::enter_managed_thread();
+        EXPECT_NE(vorn_thread_internal_attach(nullptr), nullptr);
         body();
-        vorn_thread_detach_internal(thread);
-        gc_double::detach_thread();
+        test_host_start::leave_managed_thread();
     });
 }
 
 void ThreadsTest::SetUp()
 {
     start_runtime();
-    gc_double::attach_thread();
+    test_host_start::enter_managed_thread();
     ASSERT_NE(vorn_thread_internal_attach(nullptr), nullptr);
 }
 

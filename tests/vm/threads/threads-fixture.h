@@ -1,7 +1,8 @@
-// Shared set-up of the thread and monitor tests: the core library is loaded once, the thread
-// layer, monitors and events are initialised once, and every test body runs on an attached
-// managed thread. Exceptions the runtime makes are recorded by stand-in constructors, so a test
-// reads an exception's class and constructor texts.
+// Shared set-up of the thread and monitor tests on the whole engine started as the host starts
+// it (the core library, the thread layer, monitors and events come from start-up), and every
+// test body runs on an attached managed thread. Exceptions the runtime makes are recorded by
+// stand-in constructors in front of the engine's runtime invoke, so a test reads an exception's
+// class and constructor texts.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ inline int32_t interruption_counter()
     return __atomic_load_n(&vorn_thread_interruption_request_flag, __ATOMIC_SEQ_CST);
 }
 
-// Once per process: core library, thread layer, monitors, events, exception recording.
+// Once per process, after start-up: the stand-ins (exception recording, thread start and exit).
 void start_runtime();
 
 // "Namespace.Name(text|text)" of an exception the runtime made ("-" for a null text); "" for null.
@@ -49,6 +50,14 @@ struct Error {
     bool ok() const { return is_ok(&error); }
     std::string exception();
 };
+
+// Joins t from a GC-safe region of the calling thread (when it is a managed thread), so that a
+// collection the joined thread starts can stop the joining one.
+void join_gc_safe(std::thread &t);
+void join_gc_safe(std::thread &&t);
+
+// Waits until done() holds, at most 60 s (false then).
+bool wait_bounded(const std::function<bool()> &done);
 
 // A fresh System.Object.
 VornObject *new_object();

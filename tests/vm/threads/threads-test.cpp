@@ -161,7 +161,7 @@ TEST_F(Threads, AnExitedThreadIsJoinedOnceWhileAnotherBlocksInJoin)
     EXPECT_FALSE(ves_icall_System_Threading_Thread_Join_internal(thread, 10, error.get())) << "still running";
     release = true;
     EXPECT_TRUE(ves_icall_System_Threading_Thread_Join_internal(thread, 10000, error.get()));
-    joiner.join();
+    join_gc_safe(joiner);
     EXPECT_EQ(joined.load(), 1);
     vorn_threads_join_threads();
     EXPECT_EQ(vorn_threads_joinable_count(), 0);
@@ -233,7 +233,7 @@ TEST_F(Threads, AThreadWaitingForAHeldThreadLockIsGcSafe)
         EXPECT_TRUE(stays_blocking(waiter));
         EXPECT_FALSE(done) << "the lock was held";
         held.unlock(thread);
-        other.join();
+        join_gc_safe(other);
         EXPECT_TRUE(done);
         EXPECT_TRUE(saw);
     }
@@ -267,7 +267,7 @@ TEST_F(Threads, AForeignThreadEnteringManagedCodeIsAttachedAsBackground)
         vorn_thread_detach_internal(seen[0]);
         vorn_thread_info_detach();
     });
-    foreign.join();
+    join_gc_safe(foreign);
     ASSERT_NE(seen[0], nullptr);
     EXPECT_EQ(seen[1], seen[0]) << "the second entry finds the thread attached";
     EXPECT_TRUE(state & ThreadState_Background);
@@ -295,7 +295,7 @@ void create_without_waiting()
             sched_yield();
         _exit(!unattached + 2 * (ran_as.load() != thread));
     });
-    creator.join();
+    join_gc_safe(creator);
     _exit(7);
 }
 
@@ -316,7 +316,7 @@ void create_during_shutdown(uint32_t flags)
         bool joined = thread && ves_icall_System_Threading_Thread_Join_internal(thread, 10000, e.get());
         _exit(joined ? 3 : 4);
     });
-    creator.join();
+    join_gc_safe(creator);
     _exit(7); // the creator ended without returning from the creation
 }
 

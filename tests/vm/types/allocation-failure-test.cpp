@@ -1,6 +1,6 @@
-// Refused allocations of objects, strings and vectors report the size asked for: the collector
-// double refuses the next request on demand and every request above 256 MiB, which the real
-// collector cannot be made to do (it grants these vectors).
+// Refused allocations of vectors report the size asked for: the engine runs on a heap of at most
+// 64 MiB (engine-host.cpp), and the collector refuses these vectors, which pass every size check
+// of the runtime core. Refusals of small requests need the collector double (refusals/).
 #include <string>
 
 #include "vm-types-fixture.h"
@@ -8,31 +8,13 @@
 #include "vm/object.h"
 #include "vm/vtable.h"
 #include "vm/string.h"
-#include "vm/support/gc-double.h"
 
 namespace vm_test {
 namespace {
 
 class RefusedAllocation : public TypesTest {};
 
-TEST_F(RefusedAllocation, AnObjectReportsItsInstanceSize)
-{
-    VornClass *plain = fixture_class("Plain");
-    Error error;
-    gc_double::fail_next_allocations(1);
-    EXPECT_EQ(*vorn_object_new_handle(plain, error.get()), nullptr);
-    EXPECT_EQ(error.message(), "Could not allocate " + std::to_string(plain->instance_size) + " bytes");
-}
-
-TEST_F(RefusedAllocation, AStringReportsItsByteSize)
-{
-    Error error;
-    gc_double::fail_next_allocations(1);
-    EXPECT_EQ(vorn_string_new_size_checked(5, error.get()), nullptr);
-    EXPECT_EQ(error.message(), "Could not allocate 32 bytes");
-}
-
-// Vectors that pass every size check but that the collector refuses.
+// Vectors that pass every size check but that the collector refuses: they exceed the heap.
 TEST_F(RefusedAllocation, VectorsPastTheSizeChecksReportTheirByteSize)
 {
     struct Case {

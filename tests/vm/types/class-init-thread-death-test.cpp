@@ -1,6 +1,6 @@
 // A thread that dies inside a class constructor fails the threads waiting for it, with no
-// inner exception. The dying thread ends without detaching, which only the collector double
-// tolerates: the real collector would have to stop a thread that no longer exists.
+// inner exception. The dying thread ends without detaching: the thread layer detaches it as its
+// thread-local records go, as for any attached native thread that ends.
 #include <pthread.h>
 
 #include <atomic>
@@ -16,8 +16,8 @@
 #include "vm/exception.h"
 #include "vm/object.h"
 #include "vm/runtime-invoke.h"
-#include "vm/support/engine-double.h"
-#include "vm/support/gc-double.h"
+#include "invoke-standins.h"
+#include "support/host-start.h"
 #include "vm/vtable.h"
 
 namespace vm_test {
@@ -31,7 +31,7 @@ TEST_F(ClassInitThreadDeath, AThreadDyingInsideAConstructorFailsItsWaitersWithou
     VornVtable *vt = vorn_class_vtable_checked(fixture_class("CctorDies"), lookup.get());
     ASSERT_NE(vt, nullptr) << lookup.message();
     std::atomic<bool> running{false}, waiter_blocked{false};
-    engine_double::register_method(vorn_class_get_cctor(vt->klass), [&](void *, void **, VornObject **, VornError *) -> VornObject * {
+    invoke_standins::register_method(vorn_class_get_cctor(vt->klass), [&](void *, void **, VornObject **, VornError *) -> VornObject * {
         running = true;
         while (!waiter_blocked.load())
             std::this_thread::yield();
@@ -57,7 +57,7 @@ TEST_F(ClassInitThreadDeath, AThreadDyingInsideAConstructorFailsItsWaitersWithou
     waiter_blocked = true;
     Error error;
     EXPECT_FALSE(vorn_runtime_class_init_full(vt, error.get()));
-    pthread_join(dying, nullptr);
+    test_host_start::in_gc_safe([&] { pthread_join(dying, nullptr); });
     VornObject *exc = vorn_error_exception_instance(&error.error);
     ASSERT_NE(exc, nullptr);
     EXPECT_EQ(vorn_object_get_class(exc), corlib_class("System", "TypeInitializationException"));

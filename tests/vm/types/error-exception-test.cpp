@@ -1,8 +1,9 @@
 // Converting error records into managed exceptions on the core library's classes: the class
 // and constructor chosen for each code (constructor stand-ins log their texts), the type-load
-// and verification special cases, the fallback when the exception itself cannot be built
-// (refused allocations, a type system that cannot name a class), and that the handle frame is
-// closed and the record cleaned afterwards.
+// and verification special cases, the fallback when the exception itself cannot be built (a
+// message larger than the heap, a type system that cannot name a class), and that the handle
+// frame is closed and the record cleaned afterwards. Refusals of the exception object itself need
+// the collector double (refusals/).
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,8 +23,7 @@
 #include "vm/object.h"
 #include "vm/root-domain.h"
 #include "vm/string.h"
-#include "vm/support/engine-double.h"
-#include "vm/support/gc-double.h"
+#include "invoke-standins.h"
 
 namespace vm_test {
 namespace {
@@ -63,7 +63,7 @@ void log_constructors(const char *name_space, const char *name)
             continue;
         int count = vorn_method_signature(m)->param_count;
         std::string label = name;
-        engine_double::register_method(m, [label, count](void *, void **params, VornObject **, VornError *) {
+        invoke_standins::register_method(m, [label, count](void *, void **params, VornObject **, VornError *) {
             std::string entry = label + "(";
             for (int i = 0; i < count; i++)
                 entry += std::string(i ? "|" : "") + text_of(static_cast<VornString *>(params[i]));
@@ -93,6 +93,8 @@ protected:
             log_constructors(exception[0], exception[1]);
         constructor_log().clear();
         error_init(&error_);
+        // Start-up's pre-allocated exception goes back when the test ends.
+        saved_out_of_memory_ = domain()->out_of_memory_ex;
         domain()->out_of_memory_ex = nullptr;
         // Runtime initialisation gives the root domain its empty string (a type-load failure's
         // assembly name when it has none).
@@ -104,9 +106,7 @@ protected:
     }
     void TearDown() override
     {
-        domain()->out_of_memory_ex = nullptr;
-        gc_double::fail_next_allocations(0);
-        gc_double::set_allocation_limit(256u << 20);
+        domain()->out_of_memory_ex = saved_out_of_memory_;
         vorn_metadata_install_error_callbacks();
         TypesTest::TearDown();
     }
@@ -147,6 +147,7 @@ protected:
     }
 
     VornError error_;
+    VornObject *saved_out_of_memory_ = nullptr;
 };
 
 // Exceptions built from a name and a message run the parameterless constructor and then get
@@ -247,10 +248,9 @@ TEST_F(ErrorConversion, TypeLoadNameFailureBecomesOutOfMemory)
 TEST_F(ErrorConversion, TypeLoadMessageStringFailureBecomesOutOfMemory)
 {
     domain()->out_of_memory_ex = new_out_of_memory();
-    // Only the message's string is larger than the collector grants.
-    std::string message(4096, 'm');
+    // Only the message's string is larger than the collector grants: larger than the heap.
+    std::string message(40u << 20, 'm');
     vorn_error_set_type_load_name(&error_, vorneg_strdup("T"), vorneg_strdup("A"), "%s", message.c_str());
-    gc_double::set_allocation_limit(2048);
     EXPECT_EQ(convert(), domain()->out_of_memory_ex);
     EXPECT_EQ(constructor_log(), std::vector<std::string>{"TypeLoadException(T|A)"});
 }
@@ -320,15 +320,6 @@ TEST_F(ErrorConversion, ExceptionInstanceGivesTheObjectAndFreesItsHandle)
     EXPECT_EQ(vorn_gchandle_get_target_internal(handle), nullptr);
 }
 
-TEST_F(ErrorConversion, FactoryFailureFallsBackToTheFailureException)
-{
-    domain()->out_of_memory_ex = new_out_of_memory();
-    vorn_error_set_not_supported(&error_, "x");
-    gc_double::fail_next_allocations(1); // the exception object
-    EXPECT_EQ(convert(), domain()->out_of_memory_ex);
-    EXPECT_TRUE(constructor_log().empty());
-}
-
 TEST_F(ErrorConversion, PrepareReportsMissingObject)
 {
     vorn_error_set_exception_instance(&error_, nullptr);
@@ -357,18 +348,7 @@ TEST_F(ErrorConversionDeathTest, MisuseIsFatal)
     boxed.error.flags = VORN_ERROR_MEMPOOL_BOXED;
     EXPECT_DEATH(vorn_error_convert_to_exception(reinterpret_cast<VornError *>(&boxed.error)),
                  "!is_boxed \\(\\(VornErrorInternal\\*\\)target_error\\)");
-
-    // The exception for the record's failure (an execution-engine error, which allocates
-    // nothing until then) cannot be built either.
     error_init(&error_);
-    vorn_error_set_generic_error(&error_, nullptr, nullptr, "x");
-    EXPECT_DEATH(
-        {
-            gc_double::fail_next_allocations(1000);
-            vorn_error_convert_to_exception(&error_);
-        },
-        "is_ok \\(second_chance\\)");
-    vorn_error_cleanup(&error_);
 }
 
 } // namespace

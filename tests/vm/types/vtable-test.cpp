@@ -1,5 +1,6 @@
-// Runtime vtables on the engine and collector doubles, for what only the doubles show: the
-// engine's trampolines and thunk plans in the slots, the collector's descriptors and roots.
+// Runtime vtables on the whole engine: the engine's trampolines and thunk plans in the slots (the
+// plans recorded on their way to the engine's thunk builder), the collector's descriptors and
+// roots.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -14,8 +15,9 @@
 #include "metadata/type-equality.h"
 #include "vm-types-fixture.h"
 #include "vm/object-layout.h"
-#include "vm/support/engine-double.h"
-#include "vm/support/gc-double.h"
+#include "engine-observer.h"
+#include "sgen/sgen-descriptor.h"
+#include "sgen/sgen-roots.h"
 #include "vm/thread-internals.h"
 #include "vm/exception-handling.h"
 #include "vm/thread-static-fields.h"
@@ -25,6 +27,27 @@ namespace vm_test {
 namespace {
 
 class Vtables : public TypesTest {};
+
+// The root the collector holds at start, whatever its kind; null when none is registered there.
+RootRecord *root_at(void *start)
+{
+    for (int type = ROOT_TYPE_NORMAL; type < ROOT_TYPE_NUM; type++)
+        if (RootRecord *root = sgen_roots_lookup(type, static_cast<char *>(start)))
+            return root;
+    return nullptr;
+}
+
+std::string root_name(void *start)
+{
+    RootRecord *root = root_at(start);
+    return root && root->msg ? root->msg : "";
+}
+
+size_t root_size(void *start)
+{
+    RootRecord *root = root_at(start);
+    return root ? (size_t)(root->end_root - static_cast<char *>(start)) : 0;
+}
 
 TEST_F(Vtables, HeaderCarriesTheClassFlagsSlotsAndType)
 {
@@ -38,7 +61,7 @@ TEST_F(Vtables, HeaderCarriesTheClassFlagsSlotsAndType)
     EXPECT_NE(vt->type, nullptr);
     EXPECT_NE(vt->domain, nullptr);
     for (int32_t i = 0; i < plain->vtable_size; i++)
-        EXPECT_EQ(vt->vtable[i], engine_double::vtable_code(i)) << i;
+        EXPECT_EQ(vt->vtable[i], engine_observer::vtable_code(vt, i)) << i;
     // Plain's instance (automatic layout): the one bit is the word of its reference field.
     int32_t b_offset = -1;
     void *iter = nullptr;
@@ -46,21 +69,24 @@ TEST_F(Vtables, HeaderCarriesTheClassFlagsSlotsAndType)
         if (strcmp(field->name, "b") == 0)
             b_offset = field->offset;
     ASSERT_GE(b_offset, 16);
-    EXPECT_EQ(vt->gc_descr, (uintptr_t)1 << (b_offset / 8));
+    uintptr_t plain_bits = (uintptr_t)1 << (b_offset / 8);
+    EXPECT_EQ(vt->gc_descr, vorn_gc_make_descr_for_object(&plain_bits, b_offset / 8 + 1, (size_t)plain->instance_size));
 
     VornVtable *string_vt = vorn_class_vtable_checked(vorn_defaults.string_class, error.get());
     ASSERT_NE(string_vt, nullptr);
     EXPECT_EQ(string_vt->flags & VORN_VT_FLAG_ARRAY_OR_STRING, VORN_VT_FLAG_ARRAY_OR_STRING);
-    EXPECT_EQ(string_vt->gc_descr, gc_double::kStringDescriptor);
+    EXPECT_EQ(string_vt->gc_descr, vorn_gc_make_descr_for_string());
 
     VornVtable *bytes = vorn_class_vtable_checked(vorn_class_create_array(vorn_defaults.byte_class, 1), error.get());
     ASSERT_NE(bytes, nullptr);
     EXPECT_EQ(bytes->rank, 1);
     EXPECT_EQ(bytes->flags, VORN_VT_FLAG_ARRAY_OR_STRING | VORN_VT_FLAG_ARRAY_IS_PRIMITIVE);
-    EXPECT_EQ(bytes->gc_descr, gc_double::array_descriptor(true, 0, 1));
+    uintptr_t no_refs = 0;
+    EXPECT_EQ(bytes->gc_descr, vorn_gc_make_descr_for_array(1, &no_refs, 1, 1));
     VornVtable *objects = vorn_class_vtable_checked(vorn_class_create_array(vorn_defaults.object_class, 2), error.get());
     ASSERT_NE(objects, nullptr);
-    EXPECT_EQ(objects->gc_descr, gc_double::array_descriptor(false, 1, 8));
+    uintptr_t one_ref = 1;
+    EXPECT_EQ(objects->gc_descr, vorn_gc_make_descr_for_array(0, &one_ref, 1, 8));
 }
 
 TEST_F(Vtables, ValueTypeFieldsWithReferencesRecurseWithoutTheirHeader)
@@ -69,11 +95,14 @@ TEST_F(Vtables, ValueTypeFieldsWithReferencesRecurseWithoutTheirHeader)
     Error error;
     VornVtable *vt = vorn_class_vtable_checked(fixture_class("HoldsRefPair"), error.get());
     ASSERT_NE(vt, nullptr) << error.message();
-    EXPECT_EQ(vt->gc_descr, (uintptr_t)0x30);
+    uintptr_t pair_bits = 0x30;
+    EXPECT_EQ(vt->gc_descr,
+              vorn_gc_make_descr_for_object(&pair_bits, 6, (size_t)fixture_class("HoldsRefPair")->instance_size));
     // An array of RefPair: the element bitmap without the header: o and s are words 1 and 2.
     VornVtable *arr = vorn_class_vtable_checked(vorn_class_create_array(fixture_class("RefPair"), 1), error.get());
     ASSERT_NE(arr, nullptr);
-    EXPECT_EQ(arr->gc_descr, gc_double::array_descriptor(true, 0x6, 24));
+    uintptr_t element_bits = 0x6;
+    EXPECT_EQ(arr->gc_descr, vorn_gc_make_descr_for_array(1, &element_bits, 3, 24));
 }
 
 TEST_F(Vtables, StaticStorageIsARootWhenItHoldsReferencesAndRvaDataIsCopied)
@@ -83,8 +112,8 @@ TEST_F(Vtables, StaticStorageIsARootWhenItHoldsReferencesAndRvaDataIsCopied)
     VornVtable *vt = vorn_class_vtable_checked(klass, error.get());
     ASSERT_NE(vt, nullptr) << error.message();
     auto *data = static_cast<char *>(vorn_vtable_get_static_field_data(vt));
-    EXPECT_EQ(gc_double::root_name(data), "Static Fields");
-    EXPECT_EQ(gc_double::root_size(data), (size_t)vorn_class_data_size(klass));
+    EXPECT_EQ(root_name(data), "Static Fields");
+    EXPECT_EQ(root_size(data), (size_t)vorn_class_data_size(klass));
     EXPECT_TRUE(vt->flags2 & VORN_VT_FLAG2_HAS_STATIC_FIELDS);
     std::map<std::string, int32_t> offsets;
     void *iter = nullptr;
@@ -121,13 +150,13 @@ TEST_F(Vtables, ASingleCandidateIsTheSlotContentAndFourBecomeASortedPlan)
     ASSERT_NE(small, nullptr);
     VornMethod *only = method_named(fixture_class("ISmall"), "Only");
     int slot = vorn_method_get_imt_slot(only);
-    EXPECT_EQ(vorn_vtable_imt(small)[slot], engine_double::imt_trampoline(slot));
-    engine_double::clear_thunk_requests();
+    EXPECT_EQ(vorn_vtable_imt(small)[slot], engine_observer::imt_trampoline(small, slot));
+    engine_observer::clear_thunk_requests();
     vorn_vtable_build_imt_slot(small, slot);
     int offset = fixture_class("SmallImpl")->interface_offsets_packed[0];
     EXPECT_EQ(vorn_vtable_imt(small)[slot], small->vtable[offset]);
     EXPECT_EQ(small->imt_collisions_bitmap, 0u);
-    EXPECT_TRUE(engine_double::thunk_requests().empty());
+    EXPECT_TRUE(engine_observer::thunk_requests().empty());
 
     VornClass *impl = fixture_class("BigImpl");
     VornVtable *vt = vorn_class_vtable_checked(impl, error.get());
@@ -140,9 +169,10 @@ TEST_F(Vtables, ASingleCandidateIsTheSlotContentAndFourBecomeASortedPlan)
     std::vector<VornMethod *> e = candidates(four);
     std::sort(e.begin(), e.end());
     vorn_vtable_build_imt_slot(vt, four);
-    auto requests = engine_double::thunk_requests();
+    auto requests = engine_observer::thunk_requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(vorn_vtable_imt(vt)[four], engine_double::thunk_code(0));
+    ASSERT_NE(requests[0].code, nullptr) << "the engine built the thunk";
+    EXPECT_EQ(vorn_vtable_imt(vt)[four], requests[0].code);
     EXPECT_EQ(requests[0].fail_tramp, nullptr);
     EXPECT_NE(vt->imt_collisions_bitmap & (1u << four), 0u);
     const auto &items = requests[0].items;
@@ -187,7 +217,7 @@ TEST_F(Vtables, AGenericVirtualCaseEntersItsImtSlotAtTheTenthCallNotTheNinth)
         vorn_method_add_generic_virtual_invocation(vt, slot, gvm, code);
     EXPECT_EQ(*slot, marker);
     vorn_method_add_generic_virtual_invocation(vt, slot, gvm, code);
-    EXPECT_EQ(*slot, engine_double::imt_trampoline(imt_slot));
+    EXPECT_EQ(*slot, engine_observer::imt_trampoline(vt, imt_slot));
     // The rebuild includes the case: alone in its slot, it is the slot's content directly.
     vorn_vtable_build_imt_slot(vt, imt_slot);
     EXPECT_EQ(*slot, code);
@@ -202,23 +232,24 @@ TEST_F(Vtables, AGenericVirtualCaseGetsAMethodSlotThunkAtTheTenthCall)
     void *code = reinterpret_cast<void *>(0x5EED8);
     void **slot = &vt->vtable[0];
     void *before = *slot;
-    engine_double::clear_thunk_requests();
+    engine_observer::clear_thunk_requests();
     for (int call = 1; call <= 9; call++)
         vorn_method_add_generic_virtual_invocation(vt, slot, gvm, code);
     EXPECT_EQ(*slot, before);
-    EXPECT_TRUE(engine_double::thunk_requests().empty());
+    EXPECT_TRUE(engine_observer::thunk_requests().empty());
     vorn_method_add_generic_virtual_invocation(vt, slot, gvm, code);
-    auto requests = engine_double::thunk_requests();
+    auto requests = engine_observer::thunk_requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(*slot, engine_double::thunk_code(0));
-    EXPECT_EQ(requests[0].fail_tramp, engine_double::vtable_code(0));
+    ASSERT_NE(requests[0].code, nullptr) << "the engine built the thunk";
+    EXPECT_EQ(*slot, requests[0].code);
+    EXPECT_EQ(requests[0].fail_tramp, engine_observer::vtable_code(vt, 0));
     ASSERT_EQ(requests[0].items.size(), 1u);
     EXPECT_EQ(requests[0].items[0].key, gvm);
     EXPECT_EQ(requests[0].items[0].has_target_code, 1);
     EXPECT_EQ(requests[0].items[0].value.target_code, code);
     // Later calls do not rebuild it again.
     vorn_method_add_generic_virtual_invocation(vt, slot, gvm, code);
-    EXPECT_EQ(engine_double::thunk_requests().size(), 1u);
+    EXPECT_EQ(engine_observer::thunk_requests().size(), 1u);
 }
 
 } // namespace
@@ -268,7 +299,7 @@ TEST_F(Vtables, ThreadStaticFieldsGetReservedAreasInsteadOfSharedStorage)
     EXPECT_FALSE(marked.count(first / 8 + 4)) << "the int";
     // The shared static storage is a root for the one shared reference only.
     auto *data = static_cast<char *>(vorn_vtable_get_static_field_data(vt));
-    EXPECT_EQ(gc_double::root_name(data), "Static Fields");
+    EXPECT_EQ(root_name(data), "Static Fields");
 }
 
 } // namespace

@@ -1,10 +1,20 @@
 // VornWeakHashTable on real object arrays: values live in the holder's array, growth keeps every
 // entry, and the growth moves entries under the collector's interruption lock when threads are
-// stopped from outside (preemptive policy) and directly otherwise.
+// stopped from outside (preemptive policy) and directly otherwise. The policy is the engine's from
+// start-up on: each case runs in a fresh process whose engine starts under it.
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/host-start.h"
 #include "utils/vorn-threads-coop.h"
 #include "vm-types-fixture.h"
+#include "vm/gc-services.h"
 #include "vm/object.h"
-#include "vm/support/gc-double.h"
 #include "vm/weak-hash-table.h"
 
 namespace vm_test {
@@ -14,43 +24,147 @@ class WeakHashTable : public TypesTest {};
 
 void *key_of(uintptr_t n) { return reinterpret_cast<void *>(n * 8); }
 
+// What a thread that asks for the collector's interruption lock during one growth sees.
+struct LockProbe {
+    VornWeakHashTable *hash = nullptr;
+    std::atomic<bool> growing{false};   // the next hash call is the growth's
+    std::atomic<bool> asking{false};    // the probe thread is about to take the lock
+    std::atomic<bool> entered{false};   // it got the lock
+    std::atomic<int32_t> size_seen{0};  // the table's size when it got it
+    std::thread prober;
+};
+LockProbe *lock_probe;
+
+// The table's hash: on the first call of a growth a thread asks for the interruption lock. Where
+// the growth does not hold it, the growth waits (bounded) until that thread got it, so it sees
+// the old size; where the growth holds it, the growth only waits until the thread asks, and the
+// thread gets the lock once the new arrays are in place.
+uint32_t probing_hash(const void *key)
+{
+    LockProbe *probe = lock_probe;
+    if (probe && probe->growing.exchange(false)) {
+        bool lock_held = vorn_threads_suspend_policy() == VORN_THREADS_SUSPEND_FULL_PREEMPTIVE;
+        probe->prober = std::thread([probe] {
+            probe->asking = true;
+            vorn_gc_invoke_with_gc_lock(
+                [](void *data) -> void * {
+                    auto *p = static_cast<LockProbe *>(data);
+                    p->size_seen = p->hash->size;
+                    p->entered = true;
+                    return nullptr;
+                },
+                probe);
+        });
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!(lock_held ? probe->asking.load() : probe->entered.load()) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+    }
+    return (uint32_t)(reinterpret_cast<uintptr_t>(key) >> 3);
+}
+
+// The table's checks under the policy the engine started with; each mismatch as a line on
+// standard error, whether there was none.
+bool values_live_in_the_holder_under_the_engines_policy(VornThreadsSuspendPolicy expected_policy)
+{
+    int bad = 0;
+    auto check = [&](bool ok, const std::string &what) {
+        if (!ok) {
+            std::fprintf(stderr, "%s\n", what.c_str());
+            bad++;
+        }
+    };
+    check(vorn_threads_suspend_policy() == expected_policy, "the engine runs another policy");
+    Error error;
+    VornArray *holder = vorn_array_new_checked(vorn_defaults.object_class, 2, error.get());
+    if (!holder) {
+        std::fprintf(stderr, "no holder\n");
+        return false;
+    }
+    VornGCHandle handle = vorn_gchandle_new_internal(&holder->object, false);
+    VornWeakHashTable *hash = vorn_weak_hash_table_new(probing_hash, nullptr, VORN_HASH_VALUE_GC, handle);
+    check(hash->size == 11, "initial size " + std::to_string(hash->size));
+    auto *values = *reinterpret_cast<VornArray **>(vorn_array_addr_with_size(holder, 8, 1));
+    check(values && values->max_length == 11u, "the holder's values array");
+    // The objects live in a managed array of their own (a GC handle keeps it): the collector may
+    // move them, and the checks read them through it.
+    VornArray *objects = vorn_array_new_checked(vorn_defaults.object_class, 41, error.get());
+    VornGCHandle objects_handle = vorn_gchandle_new_internal(&objects->object, false);
+    auto object = [&](uintptr_t i) {
+        auto *array = reinterpret_cast<VornArray *>(vorn_gchandle_get_target_internal(objects_handle));
+        return reinterpret_cast<VornObject **>(array->vector)[i];
+    };
+    int growths = 0, held_as_said = 0;
+    int32_t expected_seen = 0;
+    for (uintptr_t i = 1; i <= 40; i++) {
+        VornObject *obj = vorn_object_new_checked(vorn_defaults.object_class, error.get());
+        auto *array = reinterpret_cast<VornArray *>(vorn_gchandle_get_target_internal(objects_handle));
+        vorn_gc_wbarrier_set_arrayref_internal(array, &reinterpret_cast<VornObject **>(array->vector)[i], obj);
+        LockProbe probe;
+        probe.hash = hash;
+        bool grows = hash->in_use > hash->size * VORN_GC_HASH_MAX_LOAD;
+        int32_t old_size = hash->size;
+        if (grows) {
+            lock_probe = &probe;
+            probe.growing = true;
+        }
+        vorn_weak_hash_table_insert(hash, key_of(i), object(i));
+        lock_probe = nullptr;
+        if (!grows)
+            continue;
+        growths++;
+        if (probe.prober.joinable())
+            test_host_start::in_gc_safe([&] { probe.prober.join(); });
+        expected_seen = expected_policy == VORN_THREADS_SUSPEND_FULL_PREEMPTIVE ? hash->size : old_size;
+        if (probe.entered.load() && probe.size_seen.load() == expected_seen)
+            held_as_said++;
+        else
+            std::fprintf(stderr, "growth %d: the probe saw size %d, %d expected\n", growths,
+                         (int)probe.size_seen.load(), (int)expected_seen);
+    }
+    check(growths == 2, "growths " + std::to_string(growths));
+    check(held_as_said == growths, "the lock is held through a growth only under the preemptive policy");
+    check(hash->size > 40, "size " + std::to_string(hash->size));
+    values = *reinterpret_cast<VornArray **>(vorn_array_addr_with_size(holder, 8, 1));
+    check(values->max_length == (uint32_t)hash->size, "the holder's values array follows the size");
+    for (uintptr_t i = 1; i <= 40; i++)
+        check(vorn_weak_hash_table_lookup(hash, key_of(i)) == object(i), "entry " + std::to_string(i));
+    check(vorn_weak_hash_table_lookup(hash, key_of(99)) == nullptr, "no entry 99");
+    vorn_weak_hash_table_insert(hash, key_of(1), object(5));
+    check(vorn_weak_hash_table_lookup(hash, key_of(1)) == object(5), "entry 1 replaced");
+    check(hash->in_use == 40, "in use " + std::to_string(hash->in_use));
+    vorn_weak_hash_table_destroy(hash);
+    vorn_gchandle_free_internal(handle);
+    vorn_gchandle_free_internal(objects_handle);
+    return bad == 0;
+}
+
 TEST_F(WeakHashTable, ValuesLiveInTheHolderAndGrowthKeepsThemUnderEveryPolicy)
 {
-    VornThreadsSuspendPolicy saved = vorn_threads_suspend_policy();
-    for (VornThreadsSuspendPolicy policy :
-         {VORN_THREADS_SUSPEND_FULL_PREEMPTIVE, VORN_THREADS_SUSPEND_FULL_COOP, VORN_THREADS_SUSPEND_HYBRID}) {
-        SCOPED_TRACE(policy);
-        vorn_threads_suspend_override_policy(policy);
-        Error error;
-        VornArray *holder = vorn_array_new_checked(vorn_defaults.object_class, 2, error.get());
-        ASSERT_NE(holder, nullptr);
-        VornGCHandle handle = vorn_gchandle_new_internal(&holder->object, false);
-        VornWeakHashTable *hash = vorn_weak_hash_table_new(nullptr, nullptr, VORN_HASH_VALUE_GC, handle);
-        EXPECT_EQ(hash->size, 11);
-        auto *values = *reinterpret_cast<VornArray **>(vorn_array_addr_with_size(holder, 8, 1));
-        ASSERT_NE(values, nullptr);
-        EXPECT_EQ(values->max_length, 11u);
-        std::vector<VornObject *> objects;
-        gc_double::reset_counters();
-        for (uintptr_t i = 1; i <= 40; i++) {
-            objects.push_back(vorn_object_new_checked(vorn_defaults.object_class, error.get()));
-            vorn_weak_hash_table_insert(hash, key_of(i), objects.back());
-        }
-        EXPECT_GT(hash->size, 40);
-        int rehashes = policy == VORN_THREADS_SUSPEND_FULL_PREEMPTIVE ? 2 : 0;
-        EXPECT_EQ(gc_double::counters().gc_lock_calls, rehashes);
-        values = *reinterpret_cast<VornArray **>(vorn_array_addr_with_size(holder, 8, 1));
-        EXPECT_EQ(values->max_length, (uint32_t)hash->size);
-        for (uintptr_t i = 1; i <= 40; i++)
-            EXPECT_EQ(vorn_weak_hash_table_lookup(hash, key_of(i)), objects[i - 1]) << i;
-        EXPECT_EQ(vorn_weak_hash_table_lookup(hash, key_of(99)), nullptr);
-        vorn_weak_hash_table_insert(hash, key_of(1), objects[5]);
-        EXPECT_EQ(vorn_weak_hash_table_lookup(hash, key_of(1)), objects[5]);
-        EXPECT_EQ(hash->in_use, 40);
-        vorn_weak_hash_table_destroy(hash);
-        vorn_gchandle_free_internal(handle);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char *saved = getenv("VORN_THREADS_SUSPEND");
+    std::string saved_value = saved ? saved : "";
+    struct Case {
+        const char *name;
+        VornThreadsSuspendPolicy policy;
+    } cases[] = {{"preemptive", VORN_THREADS_SUSPEND_FULL_PREEMPTIVE},
+                 {"coop", VORN_THREADS_SUSPEND_FULL_COOP},
+                 {"hybrid", VORN_THREADS_SUSPEND_HYBRID}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setenv("VORN_THREADS_SUSPEND", c.name, 1);
+        EXPECT_EXIT(
+            {
+                bool ok = values_live_in_the_holder_under_the_engines_policy(c.policy);
+                std::fflush(stderr);
+                std::_Exit(ok ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
     }
-    vorn_threads_suspend_override_policy(saved);
+    if (saved)
+        setenv("VORN_THREADS_SUSPEND", saved_value.c_str(), 1);
+    else
+        unsetenv("VORN_THREADS_SUSPEND");
 }
 
 } // namespace

@@ -1,25 +1,28 @@
-// Emulated handles and events: signal semantics of both event kinds, timeouts, and the slot table.
+// Emulated handles and events: signal semantics of both event kinds, timeouts, and the slot table,
+// on the handle table start-up set up. The waiters are native threads the engine never attached;
+// the test thread waits for them GC-safe, as a managed thread blocked in native code.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 #include <vector>
 
-#include "utils/vorn-threads-coop.h"
+#include "support/host-start.h"
 #include "vm/w32event.h"
 #include "vm/w32handle.h"
 
 namespace {
 
-class W32Events : public testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        vorn_threads_suspend_policy_init();
-        vorn_w32handle_init();
-        vorn_w32event_init();
-    }
-};
+class W32Events : public testing::Test {};
+
+// Joins every thread from a GC-safe region of the test thread.
+void join_all(std::vector<std::thread> &threads)
+{
+    test_host_start::in_gc_safe([&] {
+        for (auto &t : threads)
+            t.join();
+    });
+}
 
 TEST_F(W32Events, TimeoutZero)
 {
@@ -52,8 +55,7 @@ int released_waiters(void *event, int n, void (*signal)(void *))
         std::this_thread::yield();
     // Waiters that have not reached their wait yet still see the signalled state.
     signal(event);
-    for (auto &t : waiters)
-        t.join();
+    join_all(waiters);
     return released.load();
 }
 
@@ -71,8 +73,7 @@ TEST_F(W32Events, AutoResetSetTwiceReleasesOneWaiter)
                 released++;
         });
     }
-    for (auto &t : waiters)
-        t.join();
+    join_all(waiters);
     EXPECT_EQ(released.load(), 1);
     vorn_w32event_close(event);
 }
