@@ -4,6 +4,10 @@
 // choice of allocator for a class; and the installation of the IL generators.
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <sstream>
 #include <string>
 #include <thread>
@@ -50,8 +54,16 @@ VornImage *corlib()
     static VornImage *image = [] {
         // The engine's threads run from start-up on: death tests run their child afresh.
         GTEST_FLAG_SET(death_test_style, "threadsafe");
+#if defined(__SANITIZE_ADDRESS__)
+        // Start-up's process-wide records live until the process ends: not leaks, and left out of
+        // the leak check here rather than matched against suppressions at exit.
+        __lsan_disable();
+#endif
         test_host_start::start_engine_as_host(SGEN_FIXTURE_DIR, SGEN_FIXTURE_DIR "/SgenFix.dll");
         test_host_start::enter_managed_thread();
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
         return vorn_defaults.corlib;
     }();
     return image;
