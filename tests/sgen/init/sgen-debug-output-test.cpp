@@ -25,6 +25,7 @@
 #include "sgen/sgen-roots.h"
 #include "sgen/sgen-vorn-init.h"
 #include "sgen/init/sgen-child.h"
+#include "sgen/init/sgen-init-engine.h"
 
 namespace {
 

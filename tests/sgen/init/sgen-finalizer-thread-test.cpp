@@ -14,6 +14,7 @@
 #include "icall/icall.h"
 #include "sgen/gc-init.h"
 #include "sgen/init/sgen-child.h"
+#include "sgen/init/sgen-init-engine.h"
 #include "sgen/sgen-alloc.h"
 #include "sgen/sgen-fin-weak-hash.h"
 #include "sgen/sgen-finalizer-thread.h"

@@ -19,6 +19,7 @@
 #include "sgen/sgen-stw.h"
 #include "sgen/sgen-vorn-barriers.h"
 #include "sgen/init/sgen-child.h"
+#include "sgen/init/sgen-init-engine.h"
 
 namespace {
 

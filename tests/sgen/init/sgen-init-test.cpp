@@ -24,6 +24,7 @@
 #include "sgen/sgen-alloc.h"
 #include "sgen/sgen-vorn-init.h"
 #include "sgen/init/sgen-child.h"
+#include "sgen/init/sgen-init-engine.h"
 
 namespace {
 
