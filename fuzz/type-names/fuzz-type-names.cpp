@@ -12,9 +12,25 @@
 
 #include "eglib/glib.h"
 #include "icall/reflection-type-name.h"
-#include "support/collector-start.h"
+#include "support/host-start.h"
+
+// The engine keeps its process-wide records (the threads start-up attached, their objects) until
+// the process ends, as a runtime does: the leak check leaves start-up's allocations out.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\nleak:vorn_alloc_static_data\n";
+}
 
 namespace {
+
+// The engine, started once as the host starts it before the first input; the fuzzing thread then
+// runs GC-unsafe, as managed code calling the parsers does.
+bool start_engine()
+{
+    test_host_start::start_engine_as_host(TYPE_NAMES_FIXTURE_DIR, TYPE_NAMES_FIXTURE_DIR "/IcallFix.dll");
+    test_host_start::enter_managed_thread();
+    return true;
+}
 
 struct Copy {
     std::vector<char> bytes;
@@ -74,8 +90,8 @@ void parse_assembly_name(const std::string &text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static bool collector = (collector_test::start(), true); // the host starts it before loading anything
-    (void)collector;
+    static bool started = start_engine();
+    (void)started;
     std::string text(reinterpret_cast<const char *>(data), strnlen(reinterpret_cast<const char *>(data), size));
     parse_type_name(text, false);
     parse_type_name(text, true);

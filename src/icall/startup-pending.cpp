@@ -6,11 +6,14 @@
 // it is called. Each entry goes when its subsystem lands.
 #include "eglib/glib.h"
 #include "icall/icall-services.h"
+#include "icall/reflection-objects.h"
 #include "metadata/class-services.h"
 #include "metadata/custom-attrs-services.h"
 #include "metadata/custom-attrs.h"
 #include "metadata/metadata-services.h"
 #include "metadata/type-relations-services.h"
+#include "utils/vorn-error.h"
+#include "vm/object.h"
 
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 
@@ -61,7 +64,21 @@ uint32_t vorn_reflection_resolution_scope_from_image(VornDynamicImage *assembly,
 {
     not_built("vorn_reflection_resolution_scope_from_image");
 }
+// A runtime type object holds its type already; only the types that
+// reflection emit builds need that subsystem. A null object or one that is no type at all is the
+// caller's argument error.
 VornType *vorn_reflection_type_handle_vorn_type(VornObject **ref_type, VornError *error)
 {
+    if (!ref_type || !*ref_type) {
+        vorn_error_set_argument_null(error, "type", "%s", "the type object is null");
+        return nullptr;
+    }
+    VornClass *klass = vorn_object_get_class(*ref_type);
+    if (klass && klass == vorn_defaults.runtimetype_class)
+        return reinterpret_cast<VornReflectionType *>(*ref_type)->type;
+    if (!vorn_is_sre_type_builder(klass)) {
+        vorn_error_set_argument(error, "type", "Type must be a runtime type");
+        return nullptr;
+    }
     not_built("vorn_reflection_type_handle_vorn_type");
 }

@@ -198,6 +198,11 @@ VornObject *vorn_object_isinst_checked(VornObject *obj, VornClass *klass, VornEr
         return nullptr;
     if (!klass->inited)
         vorn_class_init_internal(klass);
+    // A class that failed to load answers no test: the caller gets the class's load error.
+    if (vorn_class_has_failure(klass)) {
+        vorn_error_set_for_class_failure(error, klass);
+        return nullptr;
+    }
     if (vorn_class_get_flags(klass) & TYPE_ATTRIBUTE_INTERFACE)
         return vorn_object_isinst_vtable_mbyref(obj->vtable, klass) ? obj : nullptr;
     return vorn_class_is_assignable_from_internal(klass, vorn_object_get_class(obj)) ? obj : nullptr;

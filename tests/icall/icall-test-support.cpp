@@ -1,51 +1,109 @@
-// Loads the core library and the fixture once for every test of this binary, through the shared
-// test host (the finders are in icall-finders.cpp).
+// Starts the whole engine once for every test of this binary, as the host starts it, with the
+// core library and the fixture on the trusted list (the finders are in icall-finders.cpp); the
+// test thread then stays GC-unsafe, as internal calls run.
 #include "icall-test-support.h"
 
 #include <gtest/gtest.h>
 
 #include "eglib/glib.h"
-#include "icall/icall.h"
-#include "icall/reflection-cache.h"
-#include "metadata/assembly-load-context.h"
-#include "metadata/assembly.h"
-#include "support/test-host.h"
+#include "metadata/class-services.h"
+#include "support/host-start.h"
+#include "vm/handle-stack.h"
+#include "vm/object-layout.h"
+#include "vm/string.h"
+#include "vm/threads.h"
+
+// The engine keeps its process-wide records (the threads start-up attached, their objects) until
+// the process ends, as a runtime does: the leak check leaves start-up's allocations out.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\nleak:vorn_alloc_static_data\n";
+}
+
+namespace {
+
+constexpr char FIXTURE[] = ICALL_FIXTURE_DIR "/IcallFix.dll";
+
+class IcallEngineEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        // The engine's threads run from start-up on: death tests run their child afresh.
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        test_host_start::start_engine_as_host(ICALL_FIXTURE_DIR, FIXTURE);
+        test_host_start::enter_managed_thread();
+    }
+};
+
+const ::testing::Environment *const icall_engine_environment =
+    ::testing::AddGlobalTestEnvironment(new IcallEngineEnvironment);
+
+} // namespace
 
 namespace icall_test {
 
 VornImage *load_corlib()
 {
-#ifdef VORN_CORELIB_DLL
-    static VornImage *corlib = test_host::load_corlib(VORN_CORELIB_DLL);
-    EXPECT_NE(corlib, nullptr) << VORN_CORELIB_DLL;
-    return corlib;
-#else
-    ADD_FAILURE() << "the core library is not built";
-    return nullptr;
-#endif
+    EXPECT_NE(vorn_defaults.corlib, nullptr) << "the engine did not start";
+    return vorn_defaults.corlib;
 }
 
 VornImage *load_fixture()
 {
-    load_corlib();
-    static VornImage *image = [] {
-        VornAssembly *assembly =
-            test_host::open_assembly(vorn_alc_get_default(), std::string(ICALL_FIXTURE_DIR) + "/IcallFix.dll");
-        return assembly ? vorn_assembly_get_image(assembly) : nullptr;
-    }();
+    static VornImage *image = test_host_start::open_assembly_image(FIXTURE);
     EXPECT_NE(image, nullptr);
     return image;
 }
 
-void start_icall()
+// Start-up ran the internal-call layer's and reflection's.
+void start_icall() { load_corlib(); }
+
+size_t handle_count()
 {
-    static bool started = [] {
-        load_corlib();
-        vorn_icall_init();
-        vorn_reflection_init();
-        return true;
-    }();
-    (void)started;
+    VornHandleStack *stack = vorn_thread_handle_stack(nullptr);
+    if (!stack)
+        return 0;
+    size_t count = 0;
+    for (VornHandleChunk *chunk = stack->bottom; chunk; chunk = chunk->next) {
+        count += static_cast<size_t>(chunk->size);
+        if (chunk == stack->top)
+            break;
+    }
+    return count;
 }
+
+bool take_pending_exception(std::string *message)
+{
+    if (message)
+        message->clear();
+    VornObject *exc = nullptr;
+    if (!vorn_thread_pending_exception() || !vorn_thread_execute_interruption(&exc) || !exc)
+        return false;
+    if (message)
+        *message = string_text(reinterpret_cast<VornException *>(exc)->message);
+    return true;
+}
+
+VornObject *new_string(const char *text)
+{
+    VornError error;
+    error_init(&error);
+    VornString *str = vorn_string_new_checked(text, &error);
+    EXPECT_TRUE(is_ok(&error));
+    vorn_error_cleanup(&error);
+    return reinterpret_cast<VornObject *>(str);
+}
+
+std::string string_text(VornObject *str)
+{
+    if (!str)
+        return "<null>";
+    char *utf8 = vorn_string_to_utf8(reinterpret_cast<VornString *>(str));
+    std::string text = utf8 ? utf8 : "";
+    vorneg_g_free(utf8);
+    return text;
+}
+
+std::string string_text(VornString *str) { return string_text(reinterpret_cast<VornObject *>(str)); }
 
 } // namespace icall_test

@@ -13,17 +13,22 @@
 #include "metadata/class-internals.h"
 #include "metadata/custom-attrs-services.h"
 #include "metadata/metadata-update.h"
-#include "support/object-services-double.h"
-#include "support/runtime-core-double.h"
+#include "vm/gc-handles-public.h"
 #include "vm/handle-stack.h"
 
 using namespace icall_test;
 
 namespace {
 
+// A string held and pinned by a handle of the collector for the whole process, so that the
+// bodies may compare against its address.
 VornObject *the_object()
 {
-    static VornObject *obj = object_double::new_string("kept");
+    static VornObject *obj = [] {
+        VornObject *str = new_string("kept");
+        vorn_gchandle_new(str, true);
+        return str;
+    }();
     return obj;
 }
 
@@ -55,17 +60,17 @@ void void_body(int32_t *out, VornError *) { *out = 7; }
 class IcallWrappers : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { start_icall(); }
-    void SetUp() override { runtime_double::take_pending_exception(nullptr); }
+    void SetUp() override { take_pending_exception(nullptr); }
 };
 
 TEST_F(IcallWrappers, HandlesTheBodyMakesAreReleased)
 {
     for (int32_t count : {0, 1, 125, 126, 300}) {
-        const size_t before = object_double::handle_count();
+        const size_t before = handle_count();
         VornObject *result = VornIcallRaw<many_handles>::call(count);
         EXPECT_EQ(result, count ? the_object() : nullptr) << count;
-        EXPECT_EQ(object_double::handle_count(), before) << count;
-        EXPECT_FALSE(runtime_double::take_pending_exception(nullptr));
+        EXPECT_EQ(handle_count(), before) << count;
+        EXPECT_FALSE(take_pending_exception(nullptr));
     }
 }
 
@@ -74,21 +79,21 @@ TEST_F(IcallWrappers, AFailingBodyLeavesItsErrorPending)
     VornObject *slot = the_object();
     EXPECT_EQ(VornIcallRaw<failing>::call(&slot), nullptr);
     std::string message;
-    ASSERT_TRUE(runtime_double::take_pending_exception(&message));
+    ASSERT_TRUE(take_pending_exception(&message));
     EXPECT_EQ(message.rfind("the body failed", 0), 0u) << message;
 }
 
 TEST_F(IcallWrappers, AHandleHoldingNullGivesNull)
 {
     EXPECT_EQ(VornIcallRaw<null_in_handle>::call(), nullptr);
-    EXPECT_FALSE(runtime_double::take_pending_exception(nullptr));
+    EXPECT_FALSE(take_pending_exception(nullptr));
 }
 
 TEST_F(IcallWrappers, HelperFamilyWrappersPutObjectsIntoHandles)
 {
-    const size_t before = object_double::handle_count();
+    const size_t before = handle_count();
     EXPECT_EQ(VornIcallHelper<takes_a_handle>::call(the_object(), 42), 42);
-    EXPECT_EQ(object_double::handle_count(), before);
+    EXPECT_EQ(handle_count(), before);
     int32_t out = 0;
     VornIcallRaw<void_body>::call(&out);
     EXPECT_EQ(out, 7);
@@ -130,17 +135,17 @@ TEST_F(IcallWrappers, TheLookupReachesATokenGetter)
     error_init(&error);
     VornObject **object = vorn_method_get_object_handle(getter, method_info, &error);
     EXPECT_EQ(raw(object), getter->token);
-    VornObject *text = object_double::new_string("not a member");
+    VornObject *text = new_string("not a member");
     EXPECT_EQ(raw(&text), 0u);
     std::string message;
-    ASSERT_TRUE(runtime_double::take_pending_exception(&message));
+    ASSERT_TRUE(take_pending_exception(&message));
     EXPECT_EQ(message.rfind("MetadataToken is not supported for type 'System.String'", 0), 0u) << message;
 }
 
 TEST_F(IcallWrappers, HotReloadCapabilitiesAreAString)
 {
     VornObject *capabilities = ves_icall_System_Reflection_Metadata_MetadataUpdater_GetApplyUpdateCapabilities_raw();
-    EXPECT_EQ(object_double::string_text(capabilities), vorn_enc_capabilities());
+    EXPECT_EQ(string_text(capabilities), vorn_enc_capabilities());
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "metadata/class-services.h"
 #include "metadata/generic-inst.h"
 #include "metadata/inflate.h"
+#include "support/host-start.h"
 
 using namespace icall_test;
 
@@ -121,10 +122,15 @@ TEST_F(MethodObjectCache, RacingThreadsAllGetTheOneObjectTheSlotHolds)
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; t++)
             threads.emplace_back([&, t] {
+                test_host_start::enter_managed_thread();
                 seen[t] = t % 2 ? vorn_method_get_object(method, math) : object_of(method, math);
+                test_host_start::leave_managed_thread();
             });
-        for (std::thread &thread : threads)
-            thread.join();
+        // A collection one of them starts stops this thread while it waits.
+        test_host_start::in_gc_safe([&] {
+            for (std::thread &thread : threads)
+                thread.join();
+        });
         ASSERT_NE(seen[0], nullptr) << method->name;
         for (int t = 1; t < kThreads; t++)
             EXPECT_EQ(seen[t], seen[0]) << method->name << " thread " << t;

@@ -13,7 +13,6 @@
 #include "metadata/class-internals.h"
 #include "metadata/class-services.h"
 #include "metadata/custom-attrs-services.h"
-#include "support/object-services-double.h"
 #include "utils/vorn-error-services.h"
 
 using namespace icall_test;
@@ -33,7 +32,7 @@ struct RuntimeTypeIcalls : ::testing::Test {
         slot = obj;
         return &slot;
     }
-    static std::string text(VornObject **str) { return str ? object_double::string_text(*str) : "<null>"; }
+    static std::string text(VornObject **str) { return str ? string_text(*str) : "<null>"; }
 };
 
 VornType *byval(VornClass *klass) { return m_class_get_byval_arg(klass); }

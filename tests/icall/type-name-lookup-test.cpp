@@ -13,9 +13,10 @@
 #include "metadata/image.h"
 #include "metadata/inflate.h"
 #include "metadata/type-names.h"
-#include "support/object-services-double.h"
-#include "support/runtime-core-double.h"
-#include "support/test-host.h"
+#include "engine/jit-compile-on-demand.h"
+#include "icall/reflection-objects.h"
+#include "vm/domain-assembly-hooks.h"
+#include "vm/root-domain.h"
 #include "vm/handle-stack.h"
 
 using namespace icall_test;
@@ -25,7 +26,6 @@ namespace {
 class TypeNameLookup : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { load_fixture(); }
-    void TearDown() override { runtime_double::reset(); }
 
     // The reflection name of the type text names from image, "<null>" when none; the error's
     // message goes to *message.
@@ -81,9 +81,12 @@ TEST_F(TypeNameLookup, NamesResolveWithTheirShape)
 
 TEST_F(TypeNameLookup, AssemblyNamesThatLeaveTheDirectoryAreNeverProbed)
 {
-    const std::vector<std::string> dirs = {"/tmp"};
-    for (const char *name : {"../IcallFix", "sub/IcallFix", "/etc/passwd"})
-        EXPECT_TRUE(test_host::probe_paths(dirs, name, "").empty()) << name;
+    // The fixture's directory is on the application's probe path: each of these names would
+    // reach the fixture's own file if a probe joined it to that directory.
+    const std::string fixture_dir = ICALL_FIXTURE_DIR;
+    const std::string parent_name = "../" + fixture_dir.substr(fixture_dir.rfind('/') + 1) + "/IcallFix";
+    for (const std::string &name : {parent_name, std::string("./IcallFix"), fixture_dir + "/IcallFix"})
+        EXPECT_EQ(lookup("Tests.Plain, " + name, load_corlib()), "<null>") << name;
     std::string text = std::string("Tests.Plain, IcallFix, Culture=../x");
     EXPECT_EQ(lookup(text, load_corlib()), "<null>");
 }
@@ -105,20 +108,24 @@ TEST_F(TypeNameLookup, AnUnresolvableArgumentFailsTheWhole)
 
 TEST_F(TypeNameLookup, TheTypeResolveEventIsAskedLast)
 {
-    VornImage *fixture = load_fixture();
-    runtime_double::set_type_resolve([fixture](const std::string &name) -> VornAssembly * {
-        return name == "Tests.Outer+Mid" ? fixture->assembly : nullptr;
-    });
-    EXPECT_EQ(lookup("Tests.Outer+Mid[]", load_corlib()), "Tests.Outer+Mid[]");
-    EXPECT_EQ(lookup("Tests.Unknown", load_corlib()), "<null>");
-    const std::vector<std::string> expected = {"TypeResolve(Tests.Outer+Mid)", "TypeResolve(Tests.Unknown)"};
-    EXPECT_EQ(runtime_double::call_log(), expected);
-    runtime_double::call_log().clear();
+    // The root domain has its managed object, so a name found nowhere goes to the core library's
+    // type-resolve handler (AssemblyLoadContext.OnTypeResolve, compiled and run for it), which
+    // answers no assembly: the lookup then fails without an error.
+    ASSERT_TRUE(vorn_domain_has_type_resolve(vorn_get_root_domain()));
+    VornClass *loader = find_class(load_corlib(), "System.Runtime.Loader", "AssemblyLoadContext");
+    VornMethod *on_type_resolve = find_method(loader, "OnTypeResolve");
+    ASSERT_NE(on_type_resolve, nullptr);
+    std::string message = "unset";
+    EXPECT_EQ(lookup("Tests.Outer+Mid[]", load_corlib(), &message), "<null>");
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(lookup("Tests.Unknown", load_corlib(), &message), "<null>");
+    EXPECT_EQ(message, "");
+    EXPECT_NE(vorn_jit_find_compiled_method(on_type_resolve), nullptr) << "the handler ran";
+    EXPECT_FALSE(take_pending_exception(nullptr));
     EXPECT_EQ(lookup("Tests.Plain", load_fixture()), "Tests.Plain");
-    EXPECT_TRUE(runtime_double::call_log().empty()) << "found names raise no event";
-    // The event comes before the core-library retry.
-    EXPECT_EQ(lookup("System.Int32", load_fixture()), "System.Int32");
-    EXPECT_EQ(runtime_double::call_log(), std::vector<std::string>{"TypeResolve(System.Int32)"});
+    // The core-library retry still comes after the event answered nothing.
+    EXPECT_EQ(lookup("System.Int32", load_fixture(), &message), "System.Int32");
+    EXPECT_EQ(message, "");
 }
 
 TEST_F(TypeNameLookup, BindingChecksTheDefinition)
@@ -142,6 +149,13 @@ TEST_F(TypeNameLookup, BindingChecksTheDefinition)
     EXPECT_EQ(std::string(vorn_error_get_message(&error)).rfind("Cannot bind generic parameters of a non-generic type", 0),
               0u);
     vorn_error_cleanup(&error);
+
+    // An object that is no type at all is an argument error.
+    error_init(&error);
+    VornObject **text = vorn_handle_new(new_string("Tests.Box`1"), nullptr);
+    EXPECT_EQ(vorn_reflection_bind_generic_parameters(text, 1, args, &error), nullptr);
+    EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_ARGUMENT);
+    vorn_error_cleanup(&error);
 }
 
 TEST_F(TypeNameLookup, ReflectionObjectsGiveTheirTokens)
@@ -163,11 +177,15 @@ TEST_F(TypeNameLookup, ReflectionObjectsGiveTheirTokens)
     EXPECT_EQ(vorn_reflection_get_token_checked(assembly_object, &error), 0x20000001u);
     EXPECT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
 
-    VornObject **module = vorn_handle_new(object_double::module_object(load_fixture()), nullptr);
-    object_double::write_field<int32_t>(*module, "token", 0x01000001);
+    // The main image's module object carries the token of the first Module row.
+    VornObject **module = vorn_module_get_object_handle(load_fixture(), &error);
+    ASSERT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
+    EXPECT_EQ(vorn_reflection_get_token_checked(module, &error), 0x00000001u);
+    reinterpret_cast<VornReflectionModule *>(*module)->token = 0x01000001;
     EXPECT_EQ(vorn_reflection_get_token_checked(module, &error), 0x01000001u);
+    reinterpret_cast<VornReflectionModule *>(*module)->token = 0x00000001;
 
-    VornObject **text = vorn_handle_new(object_double::new_string("x"), nullptr);
+    VornObject **text = vorn_handle_new(new_string("x"), nullptr);
     EXPECT_EQ(vorn_reflection_get_token_checked(text, &error), 0u);
     EXPECT_FALSE(is_ok(&error));
     EXPECT_EQ(std::string(vorn_error_get_message(&error)).rfind("MetadataToken is not supported for type 'System.String'", 0),

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "checker-support.h"
-#include "marshal-doubles.h"
+#include "marshal-fixture.h"
 #include "marshal/boundary-bodies.h"
 #include "marshal/marshal-lightweight.h"
 #include "marshal/method-builder.h"
@@ -18,8 +18,8 @@
 
 namespace {
 
-using marshal_double::fixture_method;
-using marshal_double::count;
+using marshal_fixture::fixture_method;
+using marshal_fixture::count;
 
 VornMethod *native_wrapper(VornMethod *m, void *func, uint32_t flags)
 {
@@ -37,7 +37,7 @@ VornMethod *native_wrapper(VornMethod *m, void *func, uint32_t flags)
 
 TEST(ManagedToNative, EveryShapeAndFlagSetPassesTheCheck)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     static char fake_native;
     const char *methods[] = {"Ints", "LastErr", "Structs", "Strings", "ByRefRet"};
     uint32_t flag_sets[] = {0, VORN_NATIVE_WRAPPER_CHECK_EXCEPTIONS, VORN_NATIVE_WRAPPER_SKIP_GC_TRANS,
@@ -53,7 +53,7 @@ TEST(ManagedToNative, EveryShapeAndFlagSetPassesTheCheck)
                 bool enabled = flags & VORN_NATIVE_WRAPPER_RUNTIME_MARSHALLING_ENABLED;
                 std::string n = name;
                 bool throws_first = (n == "LastErr" && !enabled) || n == "Strings" || (n == "Structs" && !enabled);
-                il_check::Result r = il_check::check(w, marshal_double::helper_effect, throws_first);
+                il_check::Result r = il_check::check(w, marshal_fixture::helper_effect, throws_first);
                 EXPECT_TRUE(r.ok()) << what << "\n" << r.text();
                 std::vector<uint32_t> helpers = il_check::helper_ids(w);
                 bool gc_safe = !(flags & VORN_NATIVE_WRAPPER_SKIP_GC_TRANS);
@@ -76,7 +76,7 @@ TEST(ManagedToNative, EveryShapeAndFlagSetPassesTheCheck)
 // after the call, and s's native copy is freed last.
 TEST(ManagedToNative, RuntimeMarshallingConvertsEachPhaseInOrder)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     static char fake_native;
     VornMethod *w =
         native_wrapper(fixture_method("Native", "Strings"), &fake_native, VORN_NATIVE_WRAPPER_RUNTIME_MARSHALLING_ENABLED);
@@ -97,7 +97,7 @@ TEST(ManagedToNative, RuntimeMarshallingConvertsEachPhaseInOrder)
 // parameter's first phase; the other phases are scalar steps, so no conversion helper appears.
 TEST(ManagedToNative, DisabledRuntimeMarshallingThrowsForManagedTypes)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     static char fake_native;
     VornMethod *w = native_wrapper(fixture_method("Native", "Strings"), &fake_native, 0);
     std::vector<uint32_t> helpers = il_check::helper_ids(w);
@@ -110,7 +110,7 @@ TEST(ManagedToNative, DisabledRuntimeMarshallingThrowsForManagedTypes)
 
 TEST(ManagedToNative, SetLastErrorWithoutRuntimeMarshallingThrows)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornMethod *w = native_wrapper(fixture_method("Native", "LastErr"), nullptr, 0);
     std::vector<int> ops = il_check::opcodes(w);
     auto newobj = std::find(ops.begin(), ops.end(), VORN_CEE_NEWOBJ);
@@ -140,7 +140,7 @@ VornMethod *managed_wrapper(VornMethod *invoke, VornMethod *target, uintptr_t ha
 
 TEST(NativeToManaged, BodiesAndClosedTargets)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornMethod *invoke = fixture_method("Handler", "Invoke");
     struct Case {
         const char *target;
@@ -152,7 +152,7 @@ TEST(NativeToManaged, BodiesAndClosedTargets)
         error_init(&error);
         VornMethod *w = managed_wrapper(invoke, fixture_method("Callbacks", c.target), c.handle, &error);
         ASSERT_TRUE(is_ok(&error)) << c.target;
-        il_check::Result r = il_check::check(w, marshal_double::helper_effect);
+        il_check::Result r = il_check::check(w, marshal_fixture::helper_effect);
         EXPECT_TRUE(r.ok()) << c.target << "\n" << r.text();
         std::vector<uint32_t> helpers = il_check::helper_ids(w);
         EXPECT_EQ(helpers.front(), VORN_JIT_ICALL_vorn_threads_attach_coop);
@@ -171,13 +171,13 @@ TEST(NativeToManaged, BodiesAndClosedTargets)
 
 TEST(NativeToManaged, StructReturnAndByRefOut)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornMethod *target = fixture_method("Callbacks", "StructRet");
     VornError error;
     error_init(&error);
     VornMethod *w = managed_wrapper(fixture_method("StructCb", "Invoke"), target, 0, &error);
     ASSERT_TRUE(is_ok(&error));
-    il_check::Result r = il_check::check(w, marshal_double::helper_effect);
+    il_check::Result r = il_check::check(w, marshal_fixture::helper_effect);
     EXPECT_TRUE(r.ok()) << r.text();
     EXPECT_EQ(count(il_check::opcodes(w), VORN_CEE_THROW), 0);
 }

@@ -8,7 +8,7 @@
 
 #include "checker-support.h"
 #include "eglib/gmem.h"
-#include "marshal-doubles.h"
+#include "marshal-fixture.h"
 #include "marshal/callconv-attrs.h"
 #include "marshal/function-pointers.h"
 #include "marshal/wrapper-types.h"
@@ -19,11 +19,11 @@
 
 namespace {
 
-using marshal_double::fixture_method;
+using marshal_fixture::fixture_method;
 
 TEST(UnmanagedFunctionPointer, FlagsFromTheDelegateTypesAttribute)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     const struct {
         const char *delegate;
         bool found;
@@ -37,7 +37,7 @@ TEST(UnmanagedFunctionPointer, FlagsFromTheDelegateTypesAttribute)
         {"NoAttribute", false, 0xdead, -7},
     };
     for (const auto &c : cases) {
-        VornClass *klass = marshal_double::fixture_class("Tests", c.delegate);
+        VornClass *klass = marshal_fixture::fixture_class("Tests", c.delegate);
         ASSERT_NE(klass, nullptr) << c.delegate;
         uint32_t flags = 0xdead;
         int conv = -7;
@@ -51,7 +51,7 @@ VornMethod *entry(const char *name) { return fixture_method("Entries", name); }
 
 TEST(UnmanagedCallersOnly, RefusedShapesNameTheMethodAndTheReason)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     const struct {
         const char *method;
         const char *reason;
@@ -83,7 +83,7 @@ TEST(UnmanagedCallersOnly, RefusedShapesNameTheMethodAndTheReason)
 // A blittable static method gets one cached native-to-managed wrapper that passes the check.
 TEST(UnmanagedCallersOnly, WellShapedMethodsGetOneCachedWrapper)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     const char *methods[] = {"Stdcall", "Cdecl", "NoGcTransition", "Plain"};
     for (const char *name : methods) {
         VornError error;
@@ -92,7 +92,7 @@ TEST(UnmanagedCallersOnly, WellShapedMethodsGetOneCachedWrapper)
         ASSERT_TRUE(is_ok(&error)) << name << ": " << vorn_error_get_message(&error);
         ASSERT_NE(w, nullptr) << name;
         EXPECT_EQ(w->wrapper_type, VORN_WRAPPER_NATIVE_TO_MANAGED) << name;
-        il_check::Result r = il_check::check(w, marshal_double::helper_effect);
+        il_check::Result r = il_check::check(w, marshal_fixture::helper_effect);
         EXPECT_TRUE(r.ok()) << name << "\n" << r.text();
         EXPECT_EQ(vorn_marshal_get_managed_wrapper(entry(name), nullptr, 0, &error), w) << name;
     }
@@ -104,7 +104,7 @@ TEST(UnmanagedCallersOnly, WellShapedMethodsGetOneCachedWrapper)
 // leaves the signature as it was.
 TEST(UnmanagedCallersOnly, ConventionFromTheFirstCallConvsType)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     const struct {
         const char *method;
         uint16_t conv;
@@ -116,7 +116,7 @@ TEST(UnmanagedCallersOnly, ConventionFromTheFirstCallConvsType)
         {"Plain", VORN_CALL_DEFAULT, false},
     };
     for (const auto &c : cases) {
-        VornMethodSignature *sig = marshal_double::heap_signature(vorn_method_signature(entry(c.method)));
+        VornMethodSignature *sig = marshal_fixture::heap_signature(vorn_method_signature(entry(c.method)));
         vorn_marshal_set_callconv_from_unmanaged_callers_only(entry(c.method), sig);
         EXPECT_EQ(sig->call_convention, c.conv) << c.method;
         EXPECT_EQ(sig->suppress_gc_transition, c.suppress) << c.method;
@@ -126,7 +126,7 @@ TEST(UnmanagedCallersOnly, ConventionFromTheFirstCallConvsType)
 
 TEST(UnmanagedCallersOnly, SignaturePredicates)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     const struct {
         const char *method;
         bool blittable, usable_without_marshalling;
@@ -146,7 +146,7 @@ TEST(UnmanagedCallersOnly, SignaturePredicates)
 // instance method is still refused, each with its own reason.
 TEST(UnmanagedCallersOnly, WithoutRuntimeMarshallingOnlyUnconvertibleTypesAreRefused)
 {
-    VornImage *image = marshal_double::start().no_runtime_marshalling;
+    VornImage *image = marshal_fixture::start().no_runtime_marshalling;
     ASSERT_NE(image, nullptr);
     VornClass *klass = vorn_class_from_name(image, "Tests", "Entries");
     ASSERT_NE(klass, nullptr);
@@ -171,7 +171,7 @@ TEST(UnmanagedCallersOnly, WithoutRuntimeMarshallingOnlyUnconvertibleTypesAreRef
             EXPECT_TRUE(is_ok(&error)) << c.method << ": " << vorn_error_get_message(&error);
             ASSERT_NE(w, nullptr) << c.method;
             EXPECT_EQ(w->wrapper_type, VORN_WRAPPER_NATIVE_TO_MANAGED) << c.method;
-            il_check::Result r = il_check::check(w, marshal_double::helper_effect);
+            il_check::Result r = il_check::check(w, marshal_fixture::helper_effect);
             EXPECT_TRUE(r.ok()) << c.method << "\n" << r.text();
             continue;
         }
@@ -187,8 +187,8 @@ TEST(UnmanagedCallersOnly, WithoutRuntimeMarshallingOnlyUnconvertibleTypesAreRef
 // The precompiled wrapper of a delegate type: one per type, its `this` the boxed address.
 TEST(UnmanagedFunctionPointer, PrecompiledWrapperPerDelegateType)
 {
-    marshal_double::start();
-    VornClass *klass = marshal_double::fixture_class("Tests", "CdeclUnicodeLastError");
+    marshal_fixture::start();
+    VornClass *klass = marshal_fixture::fixture_class("Tests", "CdeclUnicodeLastError");
     VornMethod *w = vorn_marshal_get_native_func_wrapper_aot(klass);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(vorn_marshal_get_native_func_wrapper_aot(klass), w);
@@ -197,9 +197,9 @@ TEST(UnmanagedFunctionPointer, PrecompiledWrapperPerDelegateType)
     EXPECT_TRUE(vorn_method_signature(w)->hasthis);
     EXPECT_FALSE(vorn_method_signature(w)->pinvoke);
     EXPECT_EQ(vorn_method_signature(w)->param_count, 1);
-    il_check::Result r = il_check::check(w, marshal_double::helper_effect);
+    il_check::Result r = il_check::check(w, marshal_fixture::helper_effect);
     EXPECT_TRUE(r.ok()) << r.text();
-    EXPECT_EQ(vorn_marshal_get_native_func_wrapper_aot(marshal_double::fixture_class("Tests", "Point")), nullptr);
+    EXPECT_EQ(vorn_marshal_get_native_func_wrapper_aot(marshal_fixture::fixture_class("Tests", "Point")), nullptr);
 }
 
 } // namespace

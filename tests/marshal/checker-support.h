@@ -11,7 +11,7 @@
 #include "il-checker.h"
 #include "marshal/marshal-services.h"
 
-namespace marshal_double {
+namespace marshal_fixture {
 
 // The conversion and allocation helpers of marshalling bodies: {arguments popped, results pushed}.
 inline bool marshalling_helper_effect(uint32_t id, il_check::HelperEffect *effect)
@@ -99,4 +99,4 @@ inline void expect_well_formed(VornMethod *w, const std::string &what, bool allo
 // How many of ops are op.
 inline int count(const std::vector<int> &ops, int op) { return static_cast<int>(std::count(ops.begin(), ops.end(), op)); }
 
-} // namespace marshal_double
+} // namespace marshal_fixture

@@ -9,7 +9,7 @@
 
 #include "checker-support.h"
 #include "eglib/gmem.h"
-#include "marshal-doubles.h"
+#include "marshal-fixture.h"
 #include "marshal/delegate-wrappers.h"
 #include "marshal/marshal-bodies.h"
 #include "marshal/marshal-layouts.h"
@@ -27,9 +27,9 @@
 
 namespace {
 
-using marshal_double::fixture_method;
-using marshal_double::expect_well_formed;
-using marshal_double::count;
+using marshal_fixture::fixture_method;
+using marshal_fixture::expect_well_formed;
+using marshal_fixture::count;
 
 // A delegate object laid out as the managed Delegate: only target and method are read.
 struct FakeDelegate {
@@ -53,7 +53,7 @@ const char *thrown_class(VornMethod *w)
 
 TEST(DelegateInvoke, SubtypesAndWrappersByDelegateShape)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornMethod *invoke = fixture_method("Handler", "Invoke");
     static int some_target;
     struct Case {
@@ -91,7 +91,7 @@ TEST(DelegateInvoke, SubtypesAndWrappersByDelegateShape)
 
 TEST(DelegateInvoke, EveryDelegateShapePassesTheCheck)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     for (const char *klass : {"Handler", "Maker", "Action"})
         expect_well_formed(vorn_marshal_get_delegate_invoke(fixture_method(klass, "Invoke"), nullptr), klass);
     VornMethod *maker = fixture_method("Maker", "Invoke");
@@ -100,7 +100,7 @@ TEST(DelegateInvoke, EveryDelegateShapePassesTheCheck)
               VORN_WRAPPER_DELEGATE_BEGIN_INVOKE);
     EXPECT_NE(w, vorn_marshal_get_delegate_invoke(fixture_method("Handler", "Invoke"), nullptr));
     // A generic delegate instance over int.
-    VornClass *gen = marshal_double::fixture_class("Tests", "Gen`1");
+    VornClass *gen = marshal_fixture::fixture_class("Tests", "Gen`1");
     ASSERT_NE(gen, nullptr);
     VornMethod *gen_invoke = vorn_class_get_method_from_name(gen, "Invoke", 1);
     ASSERT_NE(gen_invoke, nullptr);
@@ -118,7 +118,7 @@ TEST(DelegateInvoke, EveryDelegateShapePassesTheCheck)
 
 TEST(DelegateInvoke, BeginAndEndInvokeCallTheAsyncHelpers)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     struct Case {
         const char *klass, *method;
         uint32_t helper;
@@ -144,7 +144,7 @@ TEST(DelegateInvoke, BeginAndEndInvokeCallTheAsyncHelpers)
 
 TEST(DelegateInvoke, MisshapenDelegatesGetAThrowingWrapper)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     struct Case {
         const char *klass;
     } cases[] = {{"NotDirect"}, {"StaticInvoke"}};
@@ -159,7 +159,7 @@ TEST(DelegateInvoke, MisshapenDelegatesGetAThrowingWrapper)
 
 TEST(InternalCall, NullThisCheckedFirstThenDirectCall)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornMethod *m = fixture_method("Calls", "Plain");
     VornMethod *w = vorn_marshal_get_native_wrapper(m, true, false);
     expect_well_formed(w, "Plain");
@@ -181,7 +181,7 @@ TEST(InternalCall, NullThisCheckedFirstThenDirectCall)
 
 TEST(InternalCall, FlagsDecideTransitionsChecksAndHandles)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornMethod *foreign = vorn_marshal_get_native_wrapper(fixture_method("Calls", "ForeignCall"), false, false);
     expect_well_formed(foreign, "foreign");
     EXPECT_EQ(il_check::helper_ids(foreign),
@@ -211,7 +211,7 @@ TEST(InternalCall, FlagsDecideTransitionsChecksAndHandles)
 
 TEST(InternalCall, RefusalsAreThrowingWrappers)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     EXPECT_STREQ(thrown_class(vorn_marshal_get_native_wrapper(fixture_method("Calls", "MissingCall"), false, false)),
                  "MissingMethodException");
     EXPECT_STREQ(thrown_class(vorn_marshal_get_native_wrapper(fixture_method("Imported", "InImport"), false, false)),
@@ -230,7 +230,7 @@ TEST(InternalCall, RefusalsAreThrowingWrappers)
 
 TEST(InternalCall, StringConstructorsRedirectToFactories)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornClass *string_class = vorn_defaults.string_class;
     vorn_class_setup_methods(string_class);
     int redirected = 0;
@@ -253,7 +253,7 @@ TEST(InternalCall, StringConstructorsRedirectToFactories)
 
 TEST(HelperCall, WrapperCallsByIdAndSkipsItsOwnCheckpoint)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornMethodSignature *sig = vorn_metadata_signature_alloc(vorn_defaults.corlib, 2);
     sig->ret = m_class_get_byval_arg(vorn_defaults.object_class);
     sig->params[0] = sig->params[1] = m_class_get_byval_arg(vorn_defaults.int_class);
@@ -289,7 +289,7 @@ TEST(HelperCall, WrapperCallsByIdAndSkipsItsOwnCheckpoint)
 
 TEST(SmallBodies, ForwardersAndThunkInvoke)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornMarshalLightweightCallbacks *cb = vorn_marshal_get_lightweight_callbacks();
     EXPECT_EQ(cb->version, VORN_MARSHAL_CALLBACKS_VERSION);
     struct Case {
@@ -324,7 +324,7 @@ namespace {
 
 TEST(InternalCall, MethodsWithoutNativeRecordGetAThrowingWrapper)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornMethod *runtime_method = fixture_method("Handler", "Invoke"); // runtime managed, no native record
     VornMethod *w = vorn_marshal_get_native_wrapper(runtime_method, false, false);
     ASSERT_NE(w, nullptr);

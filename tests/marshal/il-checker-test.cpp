@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "checker-support.h"
-#include "marshal-doubles.h"
+#include "marshal-fixture.h"
 #include "marshal/method-builder.h"
 #include "metadata/method-signature.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 VornMethod *build(const std::function<void(VornMethodBuilder *)> &emit, int max_stack, bool returns_int)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornMethodBuilder *mb = vorn_mb_new(vorn_defaults.object_class, "c", 14);
     emit(mb);
     VornMethodSignature *sig = vorn_metadata_signature_alloc(vorn_defaults.corlib, 0);
@@ -65,7 +65,7 @@ TEST(IlChecker, FindsEachFault)
     };
     for (const Case &c : cases) {
         VornMethod *m = build(c.emit, 0, c.returns_int);
-        il_check::Result r = il_check::check(m, marshal_double::helper_effect);
+        il_check::Result r = il_check::check(m, marshal_fixture::helper_effect);
         EXPECT_EQ(r.ok(), std::string(c.fault) == "fine") << c.fault << "\n" << r.text();
     }
 }

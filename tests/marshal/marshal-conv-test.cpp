@@ -2,7 +2,7 @@
 // native copies, and the native form of Booleans.
 #include <gtest/gtest.h>
 
-#include "marshal-doubles.h"
+#include "marshal-fixture.h"
 #include "marshal/marshal-conv.h"
 #include "metadata/class-internals.h"
 #include "metadata/marshal-descriptor.h"
@@ -87,7 +87,7 @@ TEST(MarshalConv, LpArrayUsesItsElementTypeUnlessNone)
 
 TEST(MarshalConv, NeedFree)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     Record unicode(true), ansi(false);
     VornMarshalSpec lpwstr{};
     lpwstr.native = VORN_NATIVE_LPWSTR;
@@ -98,7 +98,7 @@ TEST(MarshalConv, NeedFree)
     EXPECT_FALSE(vorn_marshal_need_free(str, &unicode.piinfo, nullptr));
     EXPECT_FALSE(vorn_marshal_need_free(str, &ansi.piinfo, &lpwstr));
     EXPECT_TRUE(vorn_marshal_need_free(str, &unicode.piinfo, &lpstr));
-    VornClass *point = marshal_double::fixture_class("Tests", "Point");
+    VornClass *point = marshal_fixture::fixture_class("Tests", "Point");
     ASSERT_NE(point, nullptr);
     EXPECT_TRUE(vorn_marshal_need_free(m_class_get_byval_arg(point), nullptr, nullptr));
     EXPECT_FALSE(vorn_marshal_need_free(m_class_get_byval_arg(vorn_defaults.object_class), nullptr, nullptr));
@@ -110,7 +110,7 @@ TEST(MarshalConv, NeedFree)
 
 TEST(MarshalConv, BooleanNativeForms)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     struct Case {
         bool has_spec;
         int32_t native;

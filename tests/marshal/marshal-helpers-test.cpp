@@ -8,7 +8,7 @@
 #include <cstring>
 #include <thread>
 
-#include "marshal-doubles.h"
+#include "marshal-fixture.h"
 #include "marshal/marshal-helpers.h"
 #include "marshal/marshal-layouts.h"
 #include "metadata/class-internals.h"
@@ -30,10 +30,10 @@ constexpr bool kSanitizedAllocator = false;
 
 TEST(MarshalHelpers, AllocZeroGivesAFourByteBlock)
 {
-    int pending = marshal_double::pending_exceptions();
+    int pending = marshal_fixture::pending_exceptions();
     void *block = ves_icall_marshal_alloc(0);
     ASSERT_NE(block, nullptr);
-    EXPECT_EQ(marshal_double::pending_exceptions(), pending);
+    EXPECT_EQ(marshal_fixture::pending_exceptions(), pending);
     memset(block, 0xAB, 4);
     vorn_marshal_free(block);
 }
@@ -42,10 +42,10 @@ TEST(MarshalHelpers, ImpossibleSizeFailsWithOutOfMemory)
 {
     if (kSanitizedAllocator)
         GTEST_SKIP() << "the sanitizer's allocator aborts on an impossible size";
-    int pending = marshal_double::pending_exceptions();
+    int pending = marshal_fixture::pending_exceptions();
     void *none = ves_icall_marshal_alloc(SIZE_MAX / 2);
     EXPECT_EQ(none, nullptr);
-    EXPECT_EQ(marshal_double::pending_exceptions(), pending + 1);
+    EXPECT_EQ(marshal_fixture::pending_exceptions(), pending + 1);
 }
 
 TEST(MarshalHelpers, BstrBlockHasLengthPrefixAndTerminator)
@@ -100,9 +100,9 @@ TEST(MarshalHelpers, FreeArrayFreesEachPointer)
 
 TEST(MarshalHelpers, StructDeleteOldReleasesOwnedStringsOnly)
 {
-    marshal_double::start();
-    VornClass *with_string = marshal_double::fixture_class("Layout", "WithString");
-    VornClass *byte_int = marshal_double::fixture_class("Layout", "ByteInt");
+    marshal_fixture::start();
+    VornClass *with_string = marshal_fixture::fixture_class("Layout", "WithString");
+    VornClass *byte_int = marshal_fixture::fixture_class("Layout", "ByteInt");
     ASSERT_NE(with_string, nullptr);
     ASSERT_NE(byte_int, nullptr);
     // {int32 n; char *s}: s is a heap UTF-8 copy the native structure owns.

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "marshal-doubles.h"
+#include "marshal-fixture.h"
 #include "marshal/marshal-icalls.h"
 #include "marshal/marshal-layouts.h"
 #include "metadata/class-init.h"
@@ -32,9 +32,9 @@ struct FakeObject {
 
 TEST(MarshalIcalls, IsinstWithCacheAnswersAndFillsTheCache)
 {
-    marshal_double::start();
-    VornClass *d3 = marshal_double::fixture_class("Tests", "D3");
-    VornClass *d5 = marshal_double::fixture_class("Tests", "D5");
+    marshal_fixture::start();
+    VornClass *d3 = marshal_fixture::fixture_class("Tests", "D3");
+    VornClass *d5 = marshal_fixture::fixture_class("Tests", "D5");
     struct Case {
         const char *what;
         VornClass *object_class, *test_class;
@@ -60,8 +60,8 @@ TEST(MarshalIcalls, IsinstWithCacheAnswersAndFillsTheCache)
 
 TEST(MarshalIcalls, InterfaceBitmapAndPendingErrors)
 {
-    marshal_double::start();
-    VornClass *iface = marshal_double::fixture_class("Tests", "IPlain");
+    marshal_fixture::start();
+    VornClass *iface = marshal_fixture::fixture_class("Tests", "IPlain");
     vorn_class_init_internal(iface);
     uint32_t id = iface->interface_id;
     ASSERT_LT(id, 64u);
@@ -73,13 +73,13 @@ TEST(MarshalIcalls, InterfaceBitmapAndPendingErrors)
         EXPECT_EQ(vorn_object_isinst_icall(below.obj(), iface), nullptr);
     }
 
-    VornClass *sync_struct = marshal_double::fixture_class("Tests", "SyncStruct");
+    VornClass *sync_struct = marshal_fixture::fixture_class("Tests", "SyncStruct");
     vorn_class_set_type_load_failure(sync_struct, "%s", "broken");
-    int before = marshal_double::pending_exceptions();
+    int before = marshal_fixture::pending_exceptions();
     uintptr_t cache = 0x55;
     EXPECT_EQ(vorn_marshal_isinst_with_cache(with.obj(), sync_struct, &cache), nullptr);
     EXPECT_EQ(cache, 0x55u);
-    EXPECT_EQ(marshal_double::pending_exceptions(), before + 1);
+    EXPECT_EQ(marshal_fixture::pending_exceptions(), before + 1);
 }
 
 } // namespace
@@ -88,12 +88,12 @@ namespace {
 
 TEST(MarshalIcalls, AsyncDelegateHelpersRaisePlatformNotSupported)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     for (auto helper : {vorn_delegate_begin_invoke, vorn_delegate_end_invoke}) {
-        int before = marshal_double::pending_exceptions();
+        int before = marshal_fixture::pending_exceptions();
         EXPECT_EQ(helper(nullptr, nullptr), nullptr);
-        EXPECT_EQ(marshal_double::pending_exceptions(), before + 1);
-        EXPECT_EQ(marshal_double::last_pending_exception(), "System.PlatformNotSupportedException");
+        EXPECT_EQ(marshal_fixture::pending_exceptions(), before + 1);
+        EXPECT_EQ(marshal_fixture::last_pending_exception(), "System.PlatformNotSupportedException");
     }
 }
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "marshal-doubles.h"
+#include "marshal-fixture.h"
 #include "marshal/marshal-conv.h"
 #include "marshal/marshal-ilgen.h"
 #include "marshal/marshal-lightweight.h"
@@ -26,7 +26,7 @@
 
 namespace {
 
-using marshal_double::Bytes;
+using marshal_fixture::Bytes;
 
 VornComponentMarshalIlgen *component()
 {
@@ -119,7 +119,7 @@ struct Emit {
 
     explicit Emit(VornMethodPInvoke *piinfo = nullptr)
     {
-        marshal_double::start();
+        marshal_fixture::start();
         mb = vorn_mb_new(vorn_defaults.object_class, "ilgen_test", VORN_WRAPPER_MANAGED_TO_NATIVE);
         for (int i = 0; i < 4; i++)
             vorn_mb_add_local(mb, vorn_get_int_type());
@@ -179,7 +179,7 @@ TEST(MarshalIlgenBoolean, ConvInTrueValueAndLocalPerSpec)
         uint8_t true_op;
         VornClass *VornDefaults::*local;
     };
-    marshal_double::start();
+    marshal_fixture::start();
     const Case cases[] = {
         {false, 0, VORN_CEE_LDC_I4_1, &VornDefaults::int32_class},
         {true, VORN_NATIVE_BOOLEAN, VORN_CEE_LDC_I4_1, &VornDefaults::int32_class},
@@ -347,7 +347,7 @@ TEST(MarshalIlgenPassThrough, CharAndPointerPushTheArgument)
 
 TEST(MarshalIlgenHandleRef, ByValuePassesTheHandleWord)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornClass *handleref = vorn_class_try_get_handleref_class();
     ASSERT_NE(handleref, nullptr);
     Emit e;
@@ -362,7 +362,7 @@ TEST(MarshalIlgenHandleRef, ByValuePassesTheHandleWord)
 
 TEST(MarshalIlgenAsAny, ConvInAndOutPassEncodingAndAttributes)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornMethodPInvoke piinfo{};
     piinfo.piflags = 0x0004;  // Unicode
     Emit e(&piinfo);

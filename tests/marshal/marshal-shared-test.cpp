@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "checker-support.h"
-#include "marshal-doubles.h"
+#include "marshal-fixture.h"
 #include "icall/icall-signatures.h"
 #include "marshal/marshal-conv.h"
 #include "marshal/marshal-ilgen.h"
@@ -83,7 +83,7 @@ TEST(MarshalShared, InAndOutAttributes)
 // delete-old flag, with the given body between their set-up and the return.
 VornMethod *struct_conv_method(const std::function<void(VornMethodBuilder *)> &emit)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornMethodBuilder *mb = vorn_mb_new(vorn_defaults.object_class, "conv", VORN_WRAPPER_OTHER);
     vorn_mb_add_local(mb, vorn_get_int_type());
     vorn_mb_add_local(mb, vorn_get_int_type());
@@ -99,8 +99,8 @@ VornMethod *struct_conv_method(const std::function<void(VornMethodBuilder *)> &e
 
 VornClass *layout(const char *name)
 {
-    marshal_double::start();
-    return marshal_double::fixture_class("Layout", name);
+    marshal_fixture::start();
+    return marshal_fixture::fixture_class("Layout", name);
 }
 
 bool contains(const std::vector<int> &ops, std::initializer_list<int> run)
@@ -126,7 +126,7 @@ TEST(MarshalShared, StructConversionOfEveryLayoutIsWellFormed)
             ASSERT_NE(klass, nullptr) << name;
             VornMethod *m = struct_conv_method(
                 [&](VornMethodBuilder *mb) { vorn_marshal_shared_emit_struct_conv(mb, klass, to_object); });
-            il_check::Result r = il_check::check(m, marshal_double::helper_effect, true);
+            il_check::Result r = il_check::check(m, marshal_fixture::helper_effect, true);
             EXPECT_TRUE(r.ok()) << name << (to_object ? " to managed\n" : " to native\n") << r.text();
         }
     }
@@ -210,7 +210,7 @@ TEST(MarshalShared, BlittableStructuresAreOneBlockCopy)
 
 TEST(MarshalShared, AutoLayoutExceptionMessageNamesTheType)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornMethodBuilder *mb = vorn_mb_new(vorn_defaults.object_class, "auto", VORN_WRAPPER_OTHER);
     uint32_t before = mb->data_count;
     vorn_mb_emit_auto_layout_exception(mb, layout("AutoCls"));
@@ -224,8 +224,8 @@ namespace {
 
 VornMethod *pinvoke_wrapper(const char *name)
 {
-    marshal_double::start();
-    VornClass *klass = marshal_double::fixture_class("Layout", "Native");
+    marshal_fixture::start();
+    VornClass *klass = marshal_fixture::fixture_class("Layout", "Native");
     VornMethod *m = klass ? vorn_class_get_method_from_name(klass, name, -1) : nullptr;
     if (!m)
         return nullptr;
@@ -261,7 +261,7 @@ TEST(MarshalParameters, EachKindInAWholeBody)
     for (const Case &c : cases) {
         VornMethod *w = pinvoke_wrapper(c.method);
         ASSERT_NE(w, nullptr) << c.method;
-        il_check::Result r = il_check::check(w, marshal_double::helper_effect, c.throws);
+        il_check::Result r = il_check::check(w, marshal_fixture::helper_effect, c.throws);
         EXPECT_TRUE(r.ok()) << c.method << "\n" << r.text();
         for (uint32_t id : c.helpers)
             EXPECT_TRUE(has_helper(w, id)) << c.method << " helper " << id;
@@ -289,7 +289,7 @@ namespace {
 
 VornMethod *struct_copy_wrapper(VornClass *klass, bool to_ptr)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     vorn_create_icall_signatures();  // the pointer-to-structure signature copies one of them
     return to_ptr ? vorn_marshal_get_struct_to_ptr(klass) : vorn_marshal_get_ptr_to_struct(klass);
 }
@@ -328,11 +328,11 @@ TEST(StructureCopies, EachClassHasOneWrapperOfEachKindNamedAndTypedForItsInterna
 
 TEST(StructureCopies, ThreadsRacingForOneClassGetOneWrapperAndTheLosersAreFreed)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornClass *klass = layout("WithBool");
     ASSERT_NE(klass, nullptr);
     vorn_marshal_load_type_info(klass);
-    int freed_before = marshal_double::freed_dynamic_methods();
+    int freed_before = marshal_fixture::freed_dynamic_methods();
     constexpr int kThreads = 8;
     VornMethod *seen[kThreads] = {};
     std::vector<std::thread> threads;
@@ -342,7 +342,7 @@ TEST(StructureCopies, ThreadsRacingForOneClassGetOneWrapperAndTheLosersAreFreed)
         t.join();
     for (VornMethod *m : seen)
         EXPECT_EQ(m, seen[0]);
-    int freed = marshal_double::freed_dynamic_methods() - freed_before;
+    int freed = marshal_fixture::freed_dynamic_methods() - freed_before;
     EXPECT_LE(freed, kThreads - 1);  // every thread but the winner may have built and freed one
 }
 
@@ -359,7 +359,7 @@ TEST(StructureCopies, BlittableClassesAreOneBlockCopyOthersConvertFieldByField)
             ASSERT_NE(klass, nullptr) << c.klass;
             vorn_marshal_load_type_info(klass);
             VornMethod *m = struct_copy_wrapper(klass, to_ptr);
-            il_check::Result r = il_check::check(m, marshal_double::helper_effect);
+            il_check::Result r = il_check::check(m, marshal_fixture::helper_effect);
             EXPECT_TRUE(r.ok()) << c.klass << (to_ptr ? " to ptr\n" : " to struct\n") << r.text();
             std::vector<int> ops = il_check::opcodes(m);
             EXPECT_EQ(count_op(ops, VORN_CEE_CPBLK), c.blittable ? 1 : 0) << c.klass;
@@ -375,8 +375,8 @@ namespace {
 // Without runtime marshalling an enumeration crosses as its underlying integer.
 TEST(MarshalParameters, EnumerationIsScalarWithoutRuntimeMarshalling)
 {
-    marshal_double::start();
-    VornMethod *m = vorn_class_get_method_from_name(marshal_double::fixture_class("Layout", "Native"), "Enums", -1);
+    marshal_fixture::start();
+    VornMethod *m = vorn_class_get_method_from_name(marshal_fixture::fixture_class("Layout", "Native"), "Enums", -1);
     ASSERT_NE(m, nullptr);
     static char fake_native;
     VornMethodSignature *sig = vorn_method_signature(m);
@@ -401,7 +401,7 @@ TEST(MarshalShared, ByValArrayFieldCopyIsBoundedByBothLengths)
     EXPECT_EQ(info->native_size, 16u);
     VornMethod *m = struct_conv_method(
         [&](VornMethodBuilder *mb) { vorn_marshal_shared_emit_struct_conv(mb, klass, false); });
-    il_check::Result r = il_check::check(m, marshal_double::helper_effect);
+    il_check::Result r = il_check::check(m, marshal_fixture::helper_effect);
     EXPECT_TRUE(r.ok()) << r.text();
     std::vector<int> ops = il_check::opcodes(m);
     EXPECT_TRUE(contains(ops, {VORN_CEE_LDLEN, VORN_CEE_CONV_I4, VORN_CEE_DUP, VORN_CEE_LDC_I4_4, VORN_CEE_BLT,

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dump-wrappers.h"
-#include "marshal-doubles.h"
+#include "marshal-fixture.h"
 #include "metadata/image.h"
 #include "metadata/metadata-tables.h"
 
@@ -48,7 +48,7 @@ std::map<std::string, std::string> wrapper_of(const std::vector<std::string> &li
 
 TEST(MetadumpWrappers, OneLinePerMethodWithSharedNames)
 {
-    const marshal_double::Images &im = marshal_double::start();
+    const marshal_fixture::Images &im = marshal_fixture::start();
     ASSERT_NE(im.corlib, nullptr);
     for (VornImage *image : {im.corlib, im.fixture}) {
         ASSERT_NE(image, nullptr);
@@ -78,7 +78,7 @@ TEST(MetadumpWrappers, OneLinePerMethodWithSharedNames)
 
 TEST(MetadumpWrappers, IlListsTheRuntimeOpcodesByName)
 {
-    const marshal_double::Images &im = marshal_double::start();
+    const marshal_fixture::Images &im = marshal_fixture::start();
     ASSERT_NE(im.corlib, nullptr);
     std::vector<std::string> lines = lines_of(dump(im.corlib, true));
     std::string first_listing;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "marshal-doubles.h"
+#include "marshal-fixture.h"
 #include "marshal/marshal-services.h"
 #include "marshal/marshal-layouts.h"
 #include "marshal/method-builder.h"
@@ -17,11 +17,11 @@
 
 namespace {
 
-using marshal_double::Bytes;
+using marshal_fixture::Bytes;
 
 VornClass *object_class()
 {
-    marshal_double::images();
+    marshal_fixture::images();
     return vorn_defaults.object_class;
 }
 
@@ -45,7 +45,7 @@ uint32_t read_u32(const uint8_t *p)
 
 VornMethodSignature *signature(bool hasthis, int params)
 {
-    VornMethodSignature *sig = vorn_metadata_signature_alloc(marshal_double::images().corlib, params);
+    VornMethodSignature *sig = vorn_metadata_signature_alloc(marshal_fixture::images().corlib, params);
     sig->ret = m_class_get_byval_arg(vorn_defaults.void_class);
     sig->hasthis = hasthis;
     sig->param_count = static_cast<uint16_t>(params);
@@ -313,7 +313,7 @@ TEST(MethodBuilder, LocalsClausesAndParamNamesReachTheMethod)
 
 TEST(MethodBuilder, DynamicBuilderOwnsItsMethodOnTheHeap)
 {
-    marshal_double::start();  // the counting wrappers hook
+    marshal_fixture::start();  // the counting wrappers hook
     VornMethodBuilder *mb = vorn_mb_new_dynamic(object_class(), "dyn", 9);
     VornMethod *record = mb->method;
     vorn_mb_add_local(mb, m_class_get_byval_arg(vorn_defaults.int_class));
@@ -323,7 +323,7 @@ TEST(MethodBuilder, DynamicBuilderOwnsItsMethodOnTheHeap)
     clause->handler_offset = 1;
     vorn_mb_set_clauses(mb, 1, clause);
     vorn_mb_emit_byte(mb, 0x2A);
-    VornMethodSignature *sig = marshal_double::heap_signature(signature(false, 0));
+    VornMethodSignature *sig = marshal_fixture::heap_signature(signature(false, 0));
     VornMethod *m = vorn_mb_create_method(mb, sig, 0);
     vorn_mb_free(mb);
     EXPECT_EQ(m, record);
@@ -333,9 +333,9 @@ TEST(MethodBuilder, DynamicBuilderOwnsItsMethodOnTheHeap)
     EXPECT_NE(header->clauses, clause);
     EXPECT_EQ(header->clauses->try_len, 1u);
     EXPECT_EQ(header->clauses->handler_offset, 1u);
-    int before = marshal_double::freed_dynamic_methods();
+    int before = marshal_fixture::freed_dynamic_methods();
     vorn_free_method(m);
-    EXPECT_EQ(marshal_double::freed_dynamic_methods(), before + 1);
+    EXPECT_EQ(marshal_fixture::freed_dynamic_methods(), before + 1);
 }
 
 TEST(MethodBuilder, BorrowedNameIsKept)

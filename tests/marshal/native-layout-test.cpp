@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "marshal-doubles.h"
+#include "marshal-fixture.h"
 #include "marshal/native-layout.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-members-query.h"
@@ -17,8 +17,8 @@ namespace {
 
 VornClass *layout_class(const char *name)
 {
-    marshal_double::start();
-    return marshal_double::fixture_class("Layout", name);
+    marshal_fixture::start();
+    return marshal_fixture::fixture_class("Layout", name);
 }
 
 const VornMarshalField *field_named(VornMarshalType *info, const char *name)
@@ -106,7 +106,7 @@ VornType *builtin(VornClass *VornDefaults::*klass) { return m_class_get_byval_ar
 
 TEST(NativeTypeSize, FieldSizesByNativeType)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     struct Case {
         VornClass *VornDefaults::*klass;
         int32_t spec_native;  // 0: no spec
@@ -135,7 +135,7 @@ TEST(NativeTypeSize, FieldSizesByNativeType)
 
 TEST(NativeTypeSize, ByValTStrCountsCharactersByCharacterSet)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornMarshalSpec spec{};
     spec.native = VORN_NATIVE_BYVALTSTR;
     spec.data.array_data.num_elem = 10;
@@ -149,7 +149,7 @@ TEST(NativeTypeSize, ByValTStrCountsCharactersByCharacterSet)
 
 TEST(NativeTypeSize, StackSizes)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     struct Case {
         VornType *type;
         int32_t size;
@@ -167,7 +167,7 @@ TEST(NativeTypeSize, StackSizes)
         {m_class_get_byval_arg(layout_class("ByteIntPack1")), 8, 4},
         {m_class_get_byval_arg(layout_class("Nested")), 12, 4},
         {m_class_get_byval_arg(layout_class("WithVariantBool")), 4, 4},
-        {m_class_get_byval_arg(marshal_double::fixture_class("Tests", "Color")), 4, 4},
+        {m_class_get_byval_arg(marshal_fixture::fixture_class("Tests", "Color")), 4, 4},
     };
     for (const Case &c : cases) {
         uint32_t align = 0;
@@ -178,7 +178,7 @@ TEST(NativeTypeSize, StackSizes)
 
 TEST(NativeTypeOps, LoadAndStoreOpcodes)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     struct Case {
         VornType *type;
         int ld, st;
@@ -203,7 +203,7 @@ TEST(NativeTypeOps, LoadAndStoreOpcodes)
         {builtin(&VornDefaults::string_class), VORN_CEE_LDIND_REF, VORN_CEE_STIND_REF},
         {builtin(&VornDefaults::object_class), VORN_CEE_LDIND_REF, VORN_CEE_STIND_REF},
         {builtin(&VornDefaults::int_class), VORN_CEE_LDIND_I, VORN_CEE_STIND_I},
-        {m_class_get_byval_arg(marshal_double::fixture_class("Tests", "Color")), VORN_CEE_LDIND_I2, VORN_CEE_STIND_I2},
+        {m_class_get_byval_arg(marshal_fixture::fixture_class("Tests", "Color")), VORN_CEE_LDIND_I2, VORN_CEE_STIND_I2},
         {m_class_get_byval_arg(layout_class("ByteInt")), VORN_CEE_LDOBJ, VORN_CEE_STOBJ},
         {&byref_int, VORN_CEE_LDIND_I, VORN_CEE_STIND_I},
         {&byref_string, VORN_CEE_LDIND_I, VORN_CEE_STIND_REF},

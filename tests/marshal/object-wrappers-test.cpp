@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "checker-support.h"
-#include "marshal-doubles.h"
+#include "marshal-fixture.h"
 #include "marshal/object-bodies.h"
 #include "marshal/object-wrappers.h"
 #include "marshal/wrapper-types.h"
@@ -23,10 +23,10 @@
 
 namespace {
 
-using marshal_double::fixture_class;
-using marshal_double::fixture_method;
-using marshal_double::expect_well_formed;
-using marshal_double::count;
+using marshal_fixture::fixture_class;
+using marshal_fixture::fixture_method;
+using marshal_fixture::expect_well_formed;
+using marshal_fixture::count;
 
 VornClass *sz(VornClass *element) { return vorn_class_create_array(element, 1); }
 
@@ -54,7 +54,7 @@ const char *exception_class_of(VornMethod *w, int newobj_index)
 
 TEST(ArrayStore, KindPerElementClass)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornDefaults &d = vorn_defaults;
     VornType *args[] = {m_class_get_byval_arg(d.int32_class)};
     VornGenericContext ctx{vorn_metadata_get_generic_inst(1, args), nullptr};
@@ -87,7 +87,7 @@ TEST(ArrayStore, KindPerElementClass)
 
 TEST(ArrayStore, OneWrapperPerKindAndEachPassesTheCheck)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     for (int kind = 0; kind < STELEMREF_KIND_COUNT; kind++) {
         VornMethod *w = vorn_marshal_get_virtual_stelemref_wrapper(kind);
         std::string what = vorn_stelemref_kind_name(kind);
@@ -113,7 +113,7 @@ TEST(ArrayStore, OneWrapperPerKindAndEachPassesTheCheck)
 
 TEST(CastCache, CastclassAndIsinstBodies)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornMethod *castclass = vorn_marshal_get_castclass_with_cache();
     VornMethod *isinst = vorn_marshal_get_isinst_with_cache();
     for (VornMethod *w : {castclass, isinst}) {
@@ -133,7 +133,7 @@ TEST(CastCache, CastclassAndIsinstBodies)
 
 TEST(ElementAddress, PerRankAndSize)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     for (int rank = 1; rank <= 4; rank++) {
         for (int size : {0, 1, 4, 8, 24}) {
             VornMethod *w = vorn_marshal_get_array_address(rank, size);
@@ -153,7 +153,7 @@ TEST(ElementAddress, PerRankAndSize)
 
 TEST(ArrayAccessor, MultiDimensionalMethods)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornClass *matrix = vorn_class_create_array(vorn_defaults.int32_class, 2);
     vorn_class_setup_methods(matrix);
     ASSERT_NE(matrix->methods, nullptr);
@@ -173,7 +173,7 @@ TEST(ArrayAccessor, MultiDimensionalMethods)
 
 TEST(Unbox, SkipsTheObjectHeader)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornMethod *m = fixture_method("Point", "Sum");
     VornMethod *w = vorn_marshal_get_unbox_wrapper(m);
     expect_well_formed(w, "unbox");
@@ -186,7 +186,7 @@ TEST(Unbox, SkipsTheObjectHeader)
 
 TEST(Synchronized, LockedBodiesWithFinally)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     for (const char *name : {"Static", "Inst"}) {
         VornMethod *m = fixture_method("Locks", name);
         VornMethod *w = vorn_marshal_get_synchronized_wrapper(m);
@@ -211,7 +211,7 @@ TEST(Synchronized, LockedBodiesWithFinally)
 
 TEST(Placeholders, GsharedvtWrappersJustReturn)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     for (VornMethod *w : {vorn_marshal_get_gsharedvt_in_wrapper(), vorn_marshal_get_gsharedvt_out_wrapper()}) {
         expect_well_formed(w, w->name);
         EXPECT_EQ(il_check::opcodes(w), std::vector<int>{VORN_CEE_RET});

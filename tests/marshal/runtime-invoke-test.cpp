@@ -9,7 +9,7 @@
 
 #include "checker-support.h"
 #include "eglib/gmem.h"
-#include "marshal-doubles.h"
+#include "marshal-fixture.h"
 #include "marshal/marshal-services.h"
 #include "marshal/method-builder.h"
 #include "marshal/runtime-invoke.h"
@@ -23,12 +23,12 @@
 
 namespace {
 
-using marshal_double::fixture_method;
-using marshal_double::expect_well_formed;
+using marshal_fixture::fixture_method;
+using marshal_fixture::expect_well_formed;
 
 VornMethod *invoke(const char *klass, const char *name, bool virtual_ = false)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornMethod *m = fixture_method(klass, name);
     EXPECT_NE(m, nullptr) << klass << "::" << name;
     return m ? vorn_marshal_get_runtime_invoke(m, virtual_) : nullptr;
@@ -63,7 +63,7 @@ TEST(RuntimeInvoke, ValueTypeAndReferenceInstanceMethodsDoNotShare)
 
 TEST(RuntimeInvoke, ClassConstructorsShareOneObjectWrapper)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornMethod *a = vorn_marshal_get_runtime_invoke(fixture_method("Shapes", ".cctor"), false);
     VornMethod *b = vorn_marshal_get_runtime_invoke(fixture_method("Other", ".cctor"), false);
     EXPECT_EQ(a, b);
@@ -89,7 +89,7 @@ TEST(RuntimeInvoke, VirtualGetsItsOwnNamedWrapper)
 
 TEST(RuntimeInvoke, ByRefNullableKeptByRefIntBecomesByRefIntPtr)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     struct Case {
         const char *method;
         bool kept;
@@ -109,7 +109,7 @@ TEST(RuntimeInvoke, ByRefNullableKeptByRefIntBecomesByRefIntPtr)
 
 TEST(RuntimeInvoke, NormalisationTable)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornDefaults &d = vorn_defaults;
     struct Case {
         VornType *in;
@@ -126,7 +126,7 @@ TEST(RuntimeInvoke, NormalisationTable)
         {m_class_get_byval_arg(d.int32_class), false, m_class_get_byval_arg(d.int32_class)},
         {m_class_get_this_arg(d.int32_class), true, m_class_get_this_arg(d.int32_class)},
         {m_class_get_this_arg(d.string_class), false, m_class_get_this_arg(d.int_class)},
-        {m_class_get_byval_arg(marshal_double::fixture_class("Tests", "Color")), false,
+        {m_class_get_byval_arg(marshal_fixture::fixture_class("Tests", "Color")), false,
          m_class_get_byval_arg(d.int16_class)},
     };
     for (size_t i = 0; i < std::size(cases); i++)
@@ -135,7 +135,7 @@ TEST(RuntimeInvoke, NormalisationTable)
 
 TEST(RuntimeInvoke, EveryBodyPassesTheStructuralCheck)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     const char *shapes[] = {"TakeBool", "TakeChar", "TakeInt",    "TakeLong",  "TakeEnum", "TakePoint", "TakeRefInt",
                             "TakeRefNullable", "TakeString", "ReturnRef", "ReturnPtr", "Touch", "Virt", "Many", ".cctor"};
     for (const char *name : shapes) {
@@ -175,7 +175,7 @@ TEST(RuntimeInvoke, BodyHasCatchClauseAndTwoCalls)
 
 TEST(RuntimeInvoke, StringConstructorGetsDirectWrapperReturningTheString)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornMethod *ctor = nullptr;
     VornClass *string_class = vorn_defaults.string_class;
     for (uint32_t i = 0; !ctor && i < vorn_class_get_method_count(string_class); i++) {
@@ -199,12 +199,12 @@ TEST(RuntimeInvoke, StringConstructorGetsDirectWrapperReturningTheString)
 
 TEST(RuntimeInvoke, TooManyParametersGiveAThrowingWrapper)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornMethod *model = fixture_method("Shapes", "TakeInt");
     auto *fake = static_cast<VornMethod *>(vorneg_malloc0(sizeof(VornMethodWrapper)));
     *fake = *model;
     uint32_t count = VORN_WRAPPER_MAX_PARAMS + 1;
-    VornMethodSignature *sig = vorn_metadata_signature_alloc(marshal_double::images().fixture, count);
+    VornMethodSignature *sig = vorn_metadata_signature_alloc(marshal_fixture::images().fixture, count);
     sig->ret = m_class_get_byval_arg(vorn_defaults.void_class);
     for (uint32_t i = 0; i < count; i++)
         sig->params[i] = m_class_get_byval_arg(vorn_defaults.int32_class);
@@ -221,7 +221,7 @@ TEST(RuntimeInvoke, TooManyParametersGiveAThrowingWrapper)
 
 TEST(RuntimeInvoke, RacingThreadsGetOneWrapper)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornMethod *m = fixture_method("Shapes", "TakeString");
     constexpr int kThreads = 8;
     for (int round = 0; round < 5; round++) {
@@ -239,7 +239,7 @@ TEST(RuntimeInvoke, RacingThreadsGetOneWrapper)
 
 TEST(RuntimeInvoke, DynamicWrapperHasFilterClause)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornMethod *w = vorn_marshal_get_runtime_invoke_dynamic();
     EXPECT_EQ(w, vorn_marshal_get_runtime_invoke_dynamic());
     EXPECT_STREQ(w->name, "runtime_invoke_dynamic");
@@ -253,16 +253,16 @@ TEST(RuntimeInvoke, DynamicWrapperHasFilterClause)
 
 TEST(RuntimeInvoke, FreeingDynamicMethodDropsItsWrappers)
 {
-    marshal_double::start();
-    VornClass *klass = marshal_double::fixture_class("Tests", "Shapes");
+    marshal_fixture::start();
+    VornClass *klass = marshal_fixture::fixture_class("Tests", "Shapes");
     VornMethodBuilder *mb = vorn_mb_new_dynamic(klass, "dyn", VORN_WRAPPER_DYNAMIC_METHOD);
     vorn_mb_emit_byte(mb, VORN_CEE_RET);
     // A signature no other test asks for, so the shared wrapper is made (and cached) for it.
-    VornMethodSignature *sig = vorn_metadata_signature_alloc(marshal_double::images().fixture, 3);
+    VornMethodSignature *sig = vorn_metadata_signature_alloc(marshal_fixture::images().fixture, 3);
     sig->ret = m_class_get_byval_arg(vorn_defaults.void_class);
     for (int i = 0; i < 3; i++)
         sig->params[i] = m_class_get_byval_arg(vorn_defaults.int16_class);
-    VornMethod *dyn = vorn_mb_create_method(mb, marshal_double::heap_signature(sig), 0);
+    VornMethod *dyn = vorn_mb_create_method(mb, marshal_fixture::heap_signature(sig), 0);
     vorn_mb_free(mb);
     GHashTable *per_method =
         vorn_marshal_get_cache(&vorn_image_get_wrapper_caches(klass->image)->tables[VORN_CACHE_RUNTIME_INVOKE_METHOD],
@@ -283,12 +283,12 @@ namespace {
 
 TEST(RuntimeInvoke, OpenGenericMethodGetsAThrowingWrapper)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornMethod *open = fixture_method("Shapes", "Open");
     ASSERT_NE(open, nullptr);
     for (bool direct : {false, true}) {
         VornMethod *w = vorn_marshal_get_runtime_invoke_full(open, false, direct);
-        il_check::Result r = il_check::check(w, marshal_double::helper_effect);
+        il_check::Result r = il_check::check(w, marshal_fixture::helper_effect);
         EXPECT_TRUE(r.ok()) << r.text();
         EXPECT_EQ(il_check::opcodes(w).front(), VORN_CEE_NEWOBJ);
         EXPECT_STREQ(static_cast<VornMethod *>(vorn_method_get_wrapper_data(w, 2))->klass->name, "InvalidProgramException");

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "checker-support.h"
-#include "marshal-doubles.h"
+#include "marshal-fixture.h"
 #include "marshal/object-bodies.h"
 #include "marshal/unsafe-accessor.h"
 #include "marshal/wrapper-types.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-using marshal_double::fixture_method;
+using marshal_fixture::fixture_method;
 
 struct Thrown {
     std::string klass, message;
@@ -35,7 +35,7 @@ Thrown thrown_by(VornMethod *w)
 
 TEST(UnsafeAccessor, MisuseMessagePerShape)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     struct Case {
         const char *accessor;
         int kind;
@@ -68,7 +68,7 @@ TEST(UnsafeAccessor, MisuseMessagePerShape)
         memcpy(m, model, sizeof(VornMethodPInvoke));
         VornMethod *w = vorn_marshal_get_unsafe_accessor_wrapper(m, c.kind, c.member);
         std::string what = std::string(c.accessor) + "/" + std::to_string(c.kind);
-        il_check::Result r = il_check::check(w, marshal_double::helper_effect);
+        il_check::Result r = il_check::check(w, marshal_fixture::helper_effect);
         EXPECT_TRUE(r.ok()) << what << "\n" << r.text();
         Thrown t = thrown_by(w);
         EXPECT_EQ(t.klass, c.exception) << what;
@@ -78,7 +78,7 @@ TEST(UnsafeAccessor, MisuseMessagePerShape)
 
 TEST(UnsafeAccessor, BodiesReachTheMember)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     struct Case {
         const char *accessor;
         int kind;
@@ -93,7 +93,7 @@ TEST(UnsafeAccessor, BodiesReachTheMember)
     for (const Case &c : cases) {
         VornMethod *m = fixture_method("Accessors", c.accessor);
         VornMethod *w = vorn_marshal_get_unsafe_accessor_wrapper(m, c.kind, c.member);
-        il_check::Result r = il_check::check(w, marshal_double::helper_effect);
+        il_check::Result r = il_check::check(w, marshal_fixture::helper_effect);
         EXPECT_TRUE(r.ok()) << c.accessor << "\n" << r.text();
         EXPECT_EQ(il_check::opcodes(w), c.ops) << c.accessor;
         EXPECT_EQ(w, vorn_marshal_get_unsafe_accessor_wrapper(m, c.kind, c.member));

@@ -7,7 +7,7 @@
 
 #include "eglib/gmem.h"
 #include "eglib/gstring.h"
-#include "marshal-doubles.h"
+#include "marshal-fixture.h"
 #include "marshal/marshal-services.h"
 #include "marshal/method-builder.h"
 #include "marshal/wrapper-caches.h"
@@ -20,7 +20,7 @@ namespace {
 VornMethodSignature *sig_of(VornClass *ret, bool hasthis, std::vector<VornClass *> params)
 {
     VornMethodSignature *sig =
-        vorn_metadata_signature_alloc(marshal_double::images().corlib, static_cast<uint32_t>(params.size()));
+        vorn_metadata_signature_alloc(marshal_fixture::images().corlib, static_cast<uint32_t>(params.size()));
     sig->ret = m_class_get_byval_arg(ret);
     sig->hasthis = hasthis;
     for (size_t i = 0; i < params.size(); i++)
@@ -34,7 +34,7 @@ VornMethod *make_wrapper(int kind, bool dynamic)
                                     : vorn_mb_new(vorn_defaults.object_class, "w", kind);
     vorn_mb_emit_byte(mb, VORN_CEE_RET);
     VornMethodSignature *sig = sig_of(vorn_defaults.void_class, false, {});
-    VornMethod *m = vorn_mb_create_method(mb, dynamic ? marshal_double::heap_signature(sig) : sig, 0);
+    VornMethod *m = vorn_mb_create_method(mb, dynamic ? marshal_fixture::heap_signature(sig) : sig, 0);
     vorn_mb_free(mb);
     return m;
 }
@@ -51,7 +51,7 @@ std::string desc(VornClass *klass)
 
 TEST(WrapperInfo, InfoIsItemOneExceptForNoneAndDynamicMethods)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     struct Case {
         int kind;
         bool stored;
@@ -73,7 +73,7 @@ TEST(WrapperInfo, InfoIsItemOneExceptForNoneAndDynamicMethods)
 
 TEST(WrapperInfo, MethodFromWrapperBySubtype)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornMethod *target = make_wrapper(VORN_WRAPPER_NONE, false);
     struct Case {
         int kind, subtype;
@@ -110,7 +110,7 @@ TEST(WrapperInfo, MethodFromWrapperBySubtype)
 
 TEST(WrapperNames, SignatureToNameJoinsTypeDescriptions)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornDefaults &d = vorn_defaults;
     VornMethodSignature *sig = sig_of(d.int32_class, true, {d.object_class, d.string_class});
     char *name = vorn_signature_to_name(sig, "invoke");
@@ -124,7 +124,7 @@ TEST(WrapperNames, SignatureToNameJoinsTypeDescriptions)
 
 TEST(WrapperCaches, SetsArePerImageAndTablesPublishedOnce)
 {
-    const marshal_double::Images &im = marshal_double::start();
+    const marshal_fixture::Images &im = marshal_fixture::start();
     VornWrapperCaches *a = vorn_image_get_wrapper_caches(im.fixture);
     EXPECT_EQ(a, vorn_image_get_wrapper_caches(im.fixture));
     EXPECT_NE(a, vorn_image_get_wrapper_caches(im.corlib));
@@ -140,7 +140,7 @@ TEST(WrapperCaches, SetsArePerImageAndTablesPublishedOnce)
 
 TEST(WrapperCaches, RacingCreatorsGetOneMethodAndLosersAreFreed)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     constexpr int kThreads = 8;
     for (int round = 0; round < 20; round++) {
         VornWrapperCaches scratch{};
@@ -151,9 +151,9 @@ TEST(WrapperCaches, RacingCreatorsGetOneMethodAndLosersAreFreed)
         std::vector<int> found(kThreads);
         std::vector<VornMethodSignature *> sigs(kThreads);
         for (VornMethodSignature *&sig : sigs)
-            sig = marshal_double::heap_signature(sig_of(vorn_defaults.void_class, false, {}));
-        marshal_double::forget_freed_signatures();
-        int freed_before = marshal_double::freed_dynamic_methods();
+            sig = marshal_fixture::heap_signature(sig_of(vorn_defaults.void_class, false, {}));
+        marshal_fixture::forget_freed_signatures();
+        int freed_before = marshal_fixture::freed_dynamic_methods();
         std::vector<std::thread> threads;
         for (int i = 0; i < kThreads; i++) {
             threads.emplace_back([&, i] {
@@ -175,12 +175,12 @@ TEST(WrapperCaches, RacingCreatorsGetOneMethodAndLosersAreFreed)
         }
         // A loser either found the winner before building (nothing to free) or built and freed
         // its method; the sanitizer run catches a built loser that was not freed.
-        EXPECT_LE(marshal_double::freed_dynamic_methods() - freed_before, losers);
+        EXPECT_LE(marshal_fixture::freed_dynamic_methods() - freed_before, losers);
         EXPECT_EQ(losers, kThreads - 1);
         EXPECT_NE(vorn_marshal_get_wrapper_info(got[0]), nullptr);
         // A loser that found the winner before building never handed its signature over.
         for (VornMethodSignature *sig : sigs)
-            if (sig != got[0]->signature && !marshal_double::signature_was_freed(sig))
+            if (sig != got[0]->signature && !marshal_fixture::signature_was_freed(sig))
                 vorneg_g_free(sig);
         vorn_wrapper_caches_free_tables(&scratch);
         vorn_free_method(got[0]);
@@ -193,7 +193,7 @@ namespace {
 
 TEST(UncachedWrappers, PrecompiledModeEntriesAndArrayHelper)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     const char *names[] = {"init_method", "init_method_gshared_mrgctx", "init_method_gshared_this",
                            "init_method_gshared_vtable"};
     for (int kind = 0; kind < 4; kind++) {
@@ -208,7 +208,7 @@ TEST(UncachedWrappers, PrecompiledModeEntriesAndArrayHelper)
     EXPECT_STREQ(llvm->name, "llvm_func_wrapper_3");
     EXPECT_EQ(vorn_marshal_get_wrapper_info(llvm)->subtype, WRAPPER_SUBTYPE_LLVM_FUNC);
 
-    VornMethod *target = marshal_double::fixture_method("Shapes", "Virt");
+    VornMethod *target = marshal_fixture::fixture_method("Shapes", "Virt");
     VornClass *array = vorn_defaults.object_class;
     static const char helper_name[] = "System.Collections.Generic.IList`1.get_Item";
     VornMethod *helper = vorn_marshal_build_generic_array_helper(array, helper_name, target);
@@ -228,7 +228,7 @@ namespace {
 
 TEST(WrapperCaches, KeyNotInsertedIsReportedOnEitherHit)
 {
-    marshal_double::start();
+    marshal_fixture::start();
     VornWrapperCaches scratch{};
     GHashTable *cache = vorn_marshal_get_cache(&scratch.tables[VORN_CACHE_UNBOX], vorneg_g_direct_hash, vorneg_g_direct_equal);
     static int key;
@@ -237,7 +237,7 @@ TEST(WrapperCaches, KeyNotInsertedIsReportedOnEitherHit)
         VornMethodBuilder *mb = vorn_mb_new_dynamic(vorn_defaults.object_class, "once", VORN_WRAPPER_UNBOX);
         vorn_mb_emit_byte(mb, VORN_CEE_RET);
         bool found = false;
-        VornMethodSignature *sig = marshal_double::heap_signature(sig_of(vorn_defaults.void_class, false, {}));
+        VornMethodSignature *sig = marshal_fixture::heap_signature(sig_of(vorn_defaults.void_class, false, {}));
         made.push_back(vorn_mb_create_and_cache_full(cache, &key, mb, sig, 0,
                                                      vorn_wrapper_info_create(mb, WRAPPER_SUBTYPE_NONE), &found));
         vorn_mb_free(mb);

@@ -4,6 +4,10 @@
 // choice of allocator for a class; and the installation of the IL generators.
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <sstream>
 #include <string>
 #include <thread>
@@ -28,22 +32,39 @@
 #include "sgen/sgen-vorn-info.h"
 #include "sgen/sgen-vorn-init.h"
 #include "sgen/sgen-vorn-managed-alloc.h"
-#include "support/test-host.h"
+#include "support/host-start.h"
 #include "vm/object-layout.h"
+
+// The engine keeps its process-wide records (the threads start-up attached, their objects) until
+// the process ends, as a runtime does: the leak check leaves start-up's allocations out.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\nleak:vorn_alloc_static_data\n";
+}
 
 namespace {
 
 using Listing = std::vector<std::string>;
 
+// The engine, started as the host starts it by the first test that needs it (the death test of a
+// wrong version runs in a fresh process where nothing started), with the collector tests' IL
+// fixture as the entry assembly; its core library's image.
 VornImage *corlib()
 {
     static VornImage *image = [] {
-        sgen_init_gc_lock();
-#ifdef VORN_CORELIB_DIR
-        return test_host::load_corlib(std::string(VORN_CORELIB_DIR) + "/System.Private.CoreLib.dll");
-#else
-        return (VornImage *)nullptr;
+        // The engine's threads run from start-up on: death tests run their child afresh.
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+#if defined(__SANITIZE_ADDRESS__)
+        // Start-up's process-wide records live until the process ends: not leaks, and left out of
+        // the leak check here rather than matched against suppressions at exit.
+        __lsan_disable();
 #endif
+        test_host_start::start_engine_as_host(SGEN_FIXTURE_DIR, SGEN_FIXTURE_DIR "/SgenFix.dll");
+        test_host_start::enter_managed_thread();
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
+        return vorn_defaults.corlib;
     }();
     return image;
 }

@@ -24,8 +24,8 @@
 #include "sgen/sgen-protocol.h"
 #include "sgen/sgen-roots.h"
 #include "sgen/sgen-vorn-init.h"
-#include "support/sgen-object-model.h"
 #include "sgen/init/sgen-child.h"
+#include "sgen/init/sgen-init-engine.h"
 
 namespace {
 
@@ -73,7 +73,8 @@ struct TempDir {
     std::string at(const char *name) const { return path + "/" + name; }
 };
 
-GCVTable *holder_vtable() { return sgen_test::object_vtable(32, {2}, "Holder"); }
+// Test.Holder: 32 bytes, one reference at word 2.
+GCVTable *holder_vtable() { return fixture_vtable("Holder"); }
 
 // ---- scan starts and nursery verification ----
 
@@ -85,7 +86,7 @@ TEST(SgenDebugOutput, ScanStartCheckPassesASoundNurseryAndStopsOnAWeirdStart)
         bool dies;
     } cases[] = {
         {"allocations and collections of both kinds", [] {
-             vorn_gc_base_init();
+             start_engine_in_child();
              GCVTable *vt = holder_vtable();
              for (int round = 0; round < 3; ++round) {
                  for (int i = 0; i < 20000; ++i)
@@ -95,9 +96,9 @@ TEST(SgenDebugOutput, ScanStartCheckPassesASoundNurseryAndStopsOnAWeirdStart)
              fprintf(stderr, "collected\n");
          }, false},
         {"a scan start naming a large object", [] {
-             vorn_gc_base_init();
+             start_engine_in_child();
              sgen_alloc_obj(holder_vtable(), 32);
-             GCObject *big = sgen_alloc_obj(sgen_test::object_vtable(10000, {}, "Big"), 10000);
+             GCObject *big = sgen_alloc_obj(fixture_vtable("Big"), 10000);
              sgen_nursery_section->scan_starts[1] = (char *)big;
              sgen_gc_collect(GENERATION_NURSERY);
              fprintf(stderr, "collected\n");
@@ -118,7 +119,7 @@ TEST(SgenDebugOutput, ScanStartCheckPassesASoundNurseryAndStopsOnAWeirdStart)
 TEST(SgenDebugOutput, NurseryVerificationReportsTagsAndBadScanStarts)
 {
     ChildResult r = run_child("major=marksweep", nullptr, [] {
-        vorn_gc_base_init();
+        start_engine_in_child();
         GCVTable *vt = holder_vtable();
         GCObject *a = sgen_alloc_obj(vt, 32);
         GCObject *b = sgen_alloc_obj(vt, 32);
@@ -158,7 +159,7 @@ TEST(SgenDebugOutput, NurseryOptionsRunAtEachNurseryCollection)
     };
     for (const Case &c : cases) {
         ChildResult r = run_child("major=marksweep", c.debug, [] {
-            vorn_gc_base_init();
+            start_engine_in_child();
             GCObject *obj = sgen_alloc_obj(holder_vtable(), 32);
             fprintf(stderr, "<%s> managed %d canaries %d\n", hex(obj).c_str(), vorn_gc_managed_allocator_enabled ? 1 : 0,
                     sgen_nursery_canaries_enabled() ? 1 : 0);
@@ -182,7 +183,7 @@ TEST(SgenDebugOutput, NurseryOptionsRunAtEachNurseryCollection)
 TEST(SgenDebugOutput, DamagedCanaryIsReportedAtTheNextNurseryCollection)
 {
     ChildResult r = run_child("major=marksweep", "nursery-canaries", [] {
-        vorn_gc_base_init();
+        start_engine_in_child();
         GCObject *obj = sgen_alloc_obj(holder_vtable(), 32);
         memcpy((char *)obj + 32, "XXXXXXXX", 8);
         sgen_gc_collect(GENERATION_NURSERY);
@@ -196,16 +197,38 @@ TEST(SgenDebugOutput, DamagedCanaryIsReportedAtTheNextNurseryCollection)
 // Collections whose dump is read back: a nursery collection, then a major one.
 void dump_two_collections()
 {
-    vorn_gc_base_init();
+    start_engine_in_child();
     GCVTable *vt = holder_vtable();
     sgen_alloc_obj_mature(vt, 32);
-    sgen_alloc_obj(sgen_test::object_vtable(10000, {}, "Big<\"T\">"), 10000);
+    sgen_alloc_obj(fixture_vtable("Big<\"T\">"), 10000);
     // Held by this frame only: the collection pins it.
-    GCObject *volatile held = sgen_alloc_obj(sgen_test::object_vtable(32, {}, "Pinned"), 32);
+    GCObject *volatile held = sgen_alloc_obj(fixture_vtable("Pinned"), 32);
     sgen_gc_collect(GENERATION_NURSERY);
     fprintf(stderr, "%s", *(mword *)held ? "" : "lost\n");
+    // Where the pinned object lies in the nursery, for the reader of the dump: the engine's own
+    // pinned objects share the nursery with it.
+    fprintf(stderr, "pinned at offset %zu\n", (size_t)((char *)held - sgen_nursery_section->data));
     sgen_gc_collect(GENERATION_OLD);
     fprintf(stderr, "collected\n");
+}
+
+// Whether the first nursery section of the dump has an occupied range holding [offset, offset + size).
+bool nursery_range_covers(const std::string &xml, size_t offset, size_t size)
+{
+    const std::string section = "<section type=\"nursery\"";
+    size_t at = xml.find(section);
+    if (at == std::string::npos)
+        return false;
+    size_t end = xml.find("</section>", at);
+    const std::string occupied = "<occupied offset=\"";
+    for (at = xml.find(occupied, at); at != std::string::npos && at < end; at = xml.find(occupied, at + 1)) {
+        size_t start = 0, length = 0;
+        if (sscanf(xml.c_str() + at, "<occupied offset=\"%zu\" size=\"%zu\"/>", &start, &length) != 2)
+            return false;
+        if (start <= offset && offset + size <= start + length)
+            return true;
+    }
+    return false;
 }
 
 TEST(SgenDebugOutput, HeapDumpWritesOneElementPerCollection)
@@ -229,13 +252,19 @@ TEST(SgenDebugOutput, HeapDumpWritesOneElementPerCollection)
                                       "<object class=\"Test.Pinned\" size=\"32\" location=\"nursery\"/>\n",
                                       "</pinned-objects>\n",
                                       "<section type=\"nursery\" size=\"4194304\">\n<occupied offset=\"",
-                                      "\" size=\"32\"/>\n</section>\n",
+                                      "</section>\n",
                                       "<occupancies>\n", "<occupancy size=\"32\" available=\"", "</occupancies>\n",
                                       "<section type=\"old\" size=\"" + std::to_string(block - header) + "u\">\n",
                                       "<occupied offset=\"" + std::to_string(header) + "\" size=\"32\"/>\n",
                                       "</section>\n", "<los>\n", "<object class=\"Test.BigT\" size=\"10000\"/>\n",
                                       "</los>\n", "</collection>\n"};
     EXPECT_TRUE(in_order(xml, minor)) << xml;
+    // The nursery section of the minor collection has an occupied range over the pinned object.
+    size_t pinned_at = 0;
+    size_t said = r.err.find("pinned at offset ");
+    ASSERT_NE(said, std::string::npos) << r.err;
+    pinned_at = std::stoul(r.err.substr(said + strlen("pinned at offset ")));
+    EXPECT_TRUE(nursery_range_covers(xml, pinned_at, 32)) << pinned_at << "\n" << xml;
     EXPECT_TRUE(in_order(xml, {"</collection>\n", "<collection type=\"major\" num=\"0\" reason=\"", "\">\n",
                                "</collection>\n"}))
         << xml;
@@ -354,7 +383,7 @@ TEST(SgenDebugOutput, BinaryProtocolWritesTheHeaderAndTheCollectionsEntries)
     static std::string debug;
     debug = "binary-protocol=" + dir.at("gc.bin");
     ChildResult r = run_child("major=marksweep", debug.c_str(), [] {
-        vorn_gc_base_init();
+        start_engine_in_child();
         sgen_alloc_obj(holder_vtable(), 32);
         sgen_gc_collect(GENERATION_NURSERY);
         sgen_gc_collect(GENERATION_OLD);
@@ -394,7 +423,7 @@ TEST(SgenDebugOutput, BinaryProtocolRotatesKeepingTwoNumberedFiles)
     static std::string debug;
     debug = "binary-protocol=" + dir.at("gc.bin") + ":1";
     ChildResult r = run_child("major=marksweep", debug.c_str(), [] {
-        vorn_gc_base_init();
+        start_engine_in_child();
         for (int i = 0; i < 4; ++i)
             sgen_gc_collect(GENERATION_NURSERY);
     });
@@ -422,7 +451,7 @@ TEST(SgenDebugOutput, BinaryProtocolLimitThatIsNotASizeIsIgnored)
     static std::string debug;
     debug = "binary-protocol=" + dir.at("gc.bin") + ":lots";
     ChildResult r = run_child("major=marksweep", debug.c_str(), [] {
-        vorn_gc_base_init();
+        start_engine_in_child();
         sgen_gc_collect(GENERATION_NURSERY);
     });
     ASSERT_EQ(r.status, 0) << r.err;
@@ -444,7 +473,7 @@ TEST(SgenDebugOutput, BinaryProtocolFallsBackToTheProcessName)
         static std::string pid_path;
         pid_path = path;
         ChildResult r = run_child("major=marksweep", debug.c_str(), [] {
-            vorn_gc_base_init();
+            start_engine_in_child();
             char name[64];
             snprintf(name, sizeof name, ".%x", (unsigned)getpid());
             fprintf(stderr, "%s\n", name);
@@ -472,7 +501,7 @@ TEST(SgenDebugOutput, BinaryProtocolLockedFileGoesToTheProcessNameOrStops)
     static std::string debug;
     debug = "binary-protocol=" + path;
     ChildResult r = run_child("major=marksweep", debug.c_str(), [] {
-        vorn_gc_base_init();
+        start_engine_in_child();
         fprintf(stderr, ".%x\n", (unsigned)getpid());
     });
     ASSERT_EQ(r.status, 0) << r.err;
@@ -480,7 +509,7 @@ TEST(SgenDebugOutput, BinaryProtocolLockedFileGoesToTheProcessNameOrStops)
     EXPECT_EQ(read_file(used).compare(0, HEADER.size(), HEADER), 0) << used;
 
     debug = "binary-protocol=" + dir.path + "/missing-dir/gc.bin";
-    r = run_child("major=marksweep", debug.c_str(), [] { vorn_gc_base_init(); });
+    r = run_child("major=marksweep", debug.c_str(), [] { start_engine_in_child(); });
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("sgen binary protocol: failed to open file"), std::string::npos) << r.err;
     close(fd);
@@ -494,7 +523,7 @@ TEST(SgenDebugOutput, BinaryProtocolConcurrentWritersLoseNoEntry)
     debug = "binary-protocol=" + dir.at("gc.bin");
     constexpr int THREADS = 4, PER_THREAD = 40000;
     ChildResult r = run_child("major=marksweep", debug.c_str(), [] {
-        vorn_gc_base_init();
+        start_engine_in_child();
         std::vector<std::thread> threads;
         for (int t = 0; t < THREADS; ++t)
             threads.emplace_back([t] {

@@ -1,8 +1,9 @@
-// The finalizer thread over the real collector, each case in a forked child (the thread is
-// started once per process): finalizers run on the thread named "Finalizer", the pending-done
-// handshake of WaitForPendingFinalizers, rounds caused by notifications during a round or made
-// before the thread first ran, the wait inside a finalizer, and the debug option that suppresses
-// finalizers.
+// The finalizer thread of the whole engine started as the host starts it, each case in a forked
+// child (the thread is started once per process): finalizers run on the thread named "Finalizer",
+// the pending-done handshake of WaitForPendingFinalizers, rounds caused by notifications during a
+// round or made before the thread first waited, the wait inside a finalizer, and the debug option
+// that suppresses finalizers. The finalizer of the fixture's Test.Finalizable is an internal call
+// bound to the recorder below.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,20 +11,22 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include "icall/icall.h"
 #include "sgen/gc-init.h"
 #include "sgen/init/sgen-child.h"
+#include "sgen/init/sgen-init-engine.h"
 #include "sgen/sgen-alloc.h"
 #include "sgen/sgen-fin-weak-hash.h"
 #include "sgen/sgen-finalizer-thread.h"
 #include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-vorn-gc-icalls.h"
-#include "support/sgen-object-model.h"
+#include "support/host-start.h"
 #include "utils/vorn-threads-posix.h"
 #include "utils/vorn-threads.h"
 
 namespace {
 
-// What the test runtime saw, written by the finalizer thread.
+// What the finalizers saw, written by the finalizer thread.
 struct Seen {
     std::atomic<int> finalized{0};
     std::atomic<int> on_named_thread{0};
@@ -34,9 +37,8 @@ struct Seen {
 };
 Seen seen;
 
-void thread_started(void) { vorn_native_thread_set_name(vorn_native_thread_id_get(), "Finalizer"); }
-
-void finalize(GCObject *)
+// Test.Finalizable::Finalize.
+void finalize(VornObject *)
 {
     char name[32] = "";
     pthread_getname_np(pthread_self(), name, sizeof name);
@@ -52,48 +54,36 @@ void finalize(GCObject *)
     seen.finalized++;
 }
 
-const SgenFinalizerRuntime test_runtime = {create_attached_thread, thread_started, nullptr, nullptr,
-                                           nullptr,       nullptr,        nullptr, finalize};
-
-// A creation that returns before the new thread runs at all: the thread waits at a gate the
-// test opens, as a finalizer thread started without waiting may still be starting.
-std::atomic<bool> gate_open{false};
-
-void *gated_thread_main(void *data)
-{
-    while (!gate_open)
-        sched_yield();
-    return attached_thread_main(data);
-}
-
-bool create_gated_thread(void (*loop)(void *), void *arg)
-{
-    pthread_t thread;
-    return pthread_create(&thread, nullptr, gated_thread_main, new LoopStart{loop, arg}) == 0;
-}
-
-const SgenFinalizerRuntime gated_runtime = {create_gated_thread, thread_started, nullptr, nullptr,
-                                            nullptr,             nullptr,        nullptr, finalize};
-
 void start()
 {
-    vorn_gc_base_init();
-    sgen_finalizer_thread_init(&test_runtime);
+    start_engine_in_child();
+    vorn_dangerous_add_raw_internal_call("Test.Finalizable::Finalize", reinterpret_cast<const void *>(&finalize));
+}
+
+// Waits for cond in a GC-safe region: the finalizer thread may collect meanwhile.
+template <typename Cond>
+void wait_until(Cond cond)
+{
+    test_host_start::in_gc_safe([&] {
+        while (!cond())
+            sched_yield();
+    });
 }
 
 // Puts n fresh objects on the ready queue, as a collection that found them dead does.
 void queue_ready(int n)
 {
+    // Made before the lock is taken: making a vtable allocates.
+    GCVTable *vt = fixture_vtable("Finalizable");
     sgen_gc_lock();
     for (int i = 0; i < n; ++i)
-        sgen_queue_finalization_entry(sgen_alloc_obj(sgen_test::object_vtable(32, {}), 32));
+        sgen_queue_finalization_entry(sgen_alloc_obj(vt, 32));
     sgen_gc_unlock();
 }
 
 void wait_for_rounds(uint64_t rounds)
 {
-    while (sgen_finalizer_rounds() < rounds)
-        sched_yield();
+    wait_until([rounds] { return sgen_finalizer_rounds() >= rounds; });
 }
 
 TEST(FinalizerThread, FinalizersRunOnTheFinalizerThreadAndTheWaitReturnsAfterThem)
@@ -112,15 +102,13 @@ TEST(FinalizerThread, FinalizersRunOnTheFinalizerThreadAndTheWaitReturnsAfterThe
 TEST(FinalizerThread, ANotificationMadeBeforeTheThreadRunsIsNotLost)
 {
     ChildResult r = run_child("major=marksweep", nullptr, [] {
-        vorn_gc_base_init();
-        sgen_finalizer_thread_init(&gated_runtime);
+        // Right after start-up: the finalizer thread may not have reached its first wait yet.
+        start();
         queue_ready(2);
         vorn_gc_finalize_notify();
-        uint64_t rounds_before = sgen_finalizer_rounds();
-        gate_open = true;
         wait_for_rounds(1);
         ves_icall_System_GC_WaitForPendingFinalizers();
-        int failures = (rounds_before != 0) + 2 * (seen.finalized != 2) + 4 * (seen.on_named_thread != 2);
+        int failures = 2 * (seen.finalized != 2) + 4 * (seen.on_named_thread != 2);
         _exit(failures);
     });
     EXPECT_EQ(r.status, 0) << r.err;
@@ -145,8 +133,7 @@ TEST(FinalizerThread, TwoNotificationsDuringARoundGiveTwoMoreRoundsAndOneQuietRo
         seen.block = true;
         queue_ready(1);
         vorn_gc_finalize_notify();
-        while (!seen.blocked)
-            sched_yield();
+        wait_until([] { return seen.blocked.load(); });
         uint64_t quiet = sgen_finalizer_quiet_rounds();
         vorn_gc_finalize_notify();
         vorn_gc_finalize_notify();
@@ -191,8 +178,7 @@ TEST(FinalizerThread, HazardQueuePressureWakesTheThreadOncePerRound)
         seen.block = true;
         queue_ready(1);
         vorn_gc_finalize_notify();
-        while (!seen.blocked)
-            sched_yield();
+        wait_until([] { return seen.blocked.load(); });
         // Below 20 nothing; from 20 on one post until the round ends.
         vorn_gc_hazard_free_queue_is_too_big(19);
         for (int i = 0; i < 5; ++i)

@@ -18,12 +18,12 @@
 #include "sgen/sgen-nursery-allocator.h"
 #include "sgen/sgen-stw.h"
 #include "sgen/sgen-vorn-barriers.h"
-#include "support/sgen-object-model.h"
 #include "sgen/init/sgen-child.h"
+#include "sgen/init/sgen-init-engine.h"
 
 namespace {
 
-constexpr int FIELD = 2; // the reference word of the test objects
+constexpr int FIELD = 2; // the reference word of the test objects (Test.Holder's field)
 constexpr long FIELD_OFFSET = FIELD * 8;
 
 // An old object with one reference field, and a nursery object it may point at.
@@ -37,8 +37,8 @@ Heap make_heap()
 {
     dup2(2, 1); // the pointer description prints on standard output
     setvbuf(stdout, nullptr, _IONBF, 0);
-    vorn_gc_base_init();
-    GCVTable *vt = sgen_test::object_vtable(32, {FIELD}, "Holder");
+    start_engine_in_child();
+    GCVTable *vt = fixture_vtable("Holder");
     Heap h;
     h.old_obj = sgen_alloc_obj_mature(vt, 32);
     h.young = sgen_alloc_obj(vt, 32);
@@ -102,7 +102,7 @@ TEST(SgenHeapCheck, ReportsEveryBadReferenceAndStopsAtTheEnd)
          }, true, {"Invalid object pointer", "Invalid object pointer", "!broken_heap"}},
         {"interior pointer into a large object", [] {
              Heap h = make_heap();
-             GCObject *large = sgen_alloc_obj(sgen_test::object_vtable(10000, {}, "Big"), 10000);
+             GCObject *large = sgen_alloc_obj(fixture_vtable("Big"), 10000);
              *((GCObject **)h.young + FIELD) = (GCObject *)((char *)large + 8);
              check(true);
          }, true, {"Invalid object pointer", "Pointer is at offset 0x8 of object", "in LOS space.", "Class: Test.Big",
@@ -188,7 +188,7 @@ TEST(SgenHeapCheck, VerifyBeforeAllocsChecksEveryNthAllocation)
         vorn_gc_wbarrier_set_field_internal(h.old_obj, h.field(), (GCObject *)((char *)h.young + 8));
         fprintf(stderr, "allocating\n");
         // Three allocations in a row: one of them is a multiple of three.
-        GCVTable *vt = sgen_test::object_vtable(32, {});
+        GCVTable *vt = fixture_vtable("Pinned");
         for (int i = 0; i < 3; i++)
             sgen_alloc_obj(vt, 32);
         fprintf(stderr, "survived\n");

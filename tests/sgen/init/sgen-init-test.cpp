@@ -23,8 +23,8 @@
 #include "sgen/sgen-thread-pool.h"
 #include "sgen/sgen-alloc.h"
 #include "sgen/sgen-vorn-init.h"
-#include "support/sgen-object-model.h"
 #include "sgen/init/sgen-child.h"
+#include "sgen/init/sgen-init-engine.h"
 
 namespace {
 
@@ -51,12 +51,13 @@ const char PARAMS_USAGE[] =
     "  default-allowance-ratio=R (where R must be between 1.00 - 10.00).\n"
     "\n";
 
-void start_collector_base() { vorn_gc_base_init(); }
+// Collector start-up as part of the engine's, as the host runs it.
+void start_collector_base() { start_engine_in_child(); }
 
 // Whether a nursery object referenced often enough is cemented.
 bool cementing_on()
 {
-    GCObject *obj = sgen_alloc_obj(sgen_test::object_vtable(32, {}), 32);
+    GCObject *obj = sgen_alloc_obj(fixture_vtable("Pinned"), 32);
     bool cemented = false;
     for (uint32_t i = 0; i <= SGEN_CEMENT_THRESHOLD && !cemented; ++i)
         cemented = sgen_cement_lookup_or_register(obj);
@@ -76,7 +77,7 @@ TEST(SgenInit, MarksweepStartsTheSerialCollectorWithAStatic4MiBNursery)
         failures += 32 * (sgen_thread_pool_threads_num() != 1);
         failures += 64 * !sgen_gc_initialized();
         // A second start-up returns at once.
-        start_collector_base();
+        vorn_gc_base_init();
         _exit(failures);
     });
     EXPECT_EQ(r.status, 0);

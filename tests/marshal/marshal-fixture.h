@@ -1,6 +1,7 @@
-// Doubles of the services the marshalling layer takes from subsystems not built yet, with
-// counters the tests read; a counting wrappers hook on the type system's method free; and the
-// fixture that loads the core library and the wrapper-test assembly once per process.
+// The marshalling tests' set-up on the whole engine: the engine started once per process as the
+// host starts it (our core library and the wrapper-test assembly MarshalFix on the trusted list),
+// the fixture's internal calls registered by name, a counting hook around the marshalling layer's
+// release of a dynamic method's wrappers, and readings of the thread's pending exceptions.
 #pragma once
 
 #include <atomic>
@@ -12,7 +13,7 @@
 #include "metadata/method-header.h"
 #include "metadata/image.h"
 
-namespace marshal_double {
+namespace marshal_fixture {
 
 // Code bytes of a method body, as the tests compare them.
 using Bytes = std::vector<uint8_t>;
@@ -24,9 +25,11 @@ bool signature_was_freed(VornMethodSignature *sig);
 void forget_freed_signatures();
 // A heap copy of a signature: a dynamic method owns its signature and frees it with itself.
 VornMethodSignature *heap_signature(VornMethodSignature *sig);
-// Number of errors turned into the thread's pending exception.
-std::atomic<int> &pending_exceptions();
-// "Namespace.Name" of the exception of the last error made pending.
+// Number of exceptions taken from the calling thread's pending slot so far: each reading first
+// takes the exception pending there, if any, as the thread's next interruption checkpoint would,
+// and counts it.
+int pending_exceptions();
+// "Namespace.Name" of the last exception taken.
 std::string &last_pending_exception();
 
 struct Images {
@@ -34,11 +37,11 @@ struct Images {
     VornImage *fixture;
     VornImage *no_runtime_marshalling; // an assembly with runtime marshalling turned off
 };
-// Loads the images once; fields are null when loading failed.
+// The images, opened once; fields are null when loading failed.
 const Images &images();
 VornClass *fixture_class(const char *name_space, const char *name);
-// Loads the images, creates the marshalling mutex and installs the emitter table, once.
+// The images, with the fixture's internal calls registered and the counting hook installed, once.
 const Images &start();
 VornMethod *fixture_method(const char *class_name, const char *method_name);
 
-} // namespace marshal_double
+} // namespace marshal_fixture

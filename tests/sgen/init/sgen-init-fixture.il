@@ -1,0 +1,38 @@
+// Classes the collector's start-up and debug-output tests allocate on the whole engine: an object
+// with one reference at word 2 of 32 bytes, plain objects of 32 and of 10000 bytes (the latter a
+// large object), a large one whose name needs escaping in the XML dump, and an object whose
+// finalizer is an internal call the tests bind to a recorder.
+.assembly extern System.Private.CoreLib { .ver 1:0:0:0 }
+.assembly SgenInitFix { .ver 1:0:0:0 }
+.module SgenInitFix.dll
+
+.class public sequential ansi beforefieldinit Test.Holder extends [System.Private.CoreLib]System.Object
+{
+  .field public object target
+  .field public int64 pad
+}
+
+.class public sequential ansi beforefieldinit Test.Pinned extends [System.Private.CoreLib]System.Object
+{
+  .field public int64 a
+  .field public int64 b
+}
+
+.class public sequential ansi beforefieldinit Test.Big extends [System.Private.CoreLib]System.Object
+{
+  .size 9984
+  .field public int64 first
+}
+
+.class public sequential ansi beforefieldinit 'Test.Big<"T">' extends [System.Private.CoreLib]System.Object
+{
+  .size 9984
+  .field public int64 first
+}
+
+.class public sequential ansi beforefieldinit Test.Finalizable extends [System.Private.CoreLib]System.Object
+{
+  .field public int64 a
+  .field public int64 b
+  .method family hidebysig virtual instance void Finalize() cil managed internalcall {}
+}
