@@ -10,6 +10,7 @@
 #include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-roots.h"
 #include "sgen/sgen-marksweep.h"
+#include "sgen/sgen-marksweep-scan.h"
 #include "sgen/sgen-memory-governor.h"
 #include "support/sgen-object-model.h"
 #include "utils/vorn-mmap.h"
@@ -60,6 +61,35 @@ TEST(MarkSweepGeometry, SixtyFourKilobytePagesInitialise)
         ::testing::ExitedWithCode(0), "");
 }
 
+// The heap as a mutator finds it between collections: no collection in progress, every listed
+// block listed once and not on the empty stack, no block in a collection's marking or checking
+// state, and no mark bit left on a swept block. The next major collection starts from this.
+void expect_heap_between_collections()
+{
+    EXPECT_EQ(sgen_current_collection_generation, -1);
+    std::set<MarkSweepBlock *> empty;
+    size_t bound = num_empty_blocks + 1;
+    for (void *b = empty_blocks; b && bound; b = *(void **)b, --bound)
+        empty.insert((MarkSweepBlock *)b);
+    std::set<MarkSweepBlock *> listed;
+    size_t mark_words = ms_mark_words_for_block_size(ms_block_size);
+    sgen_array_list_foreach(&allocated_blocks, [&](volatile void **slot, uint32_t index) {
+        uintptr_t entry = (uintptr_t)*slot;
+        if (!entry)
+            return;
+        MarkSweepBlock *block = (MarkSweepBlock *)(entry & ~MS_BLOCK_FLAGS_MASK);
+        EXPECT_TRUE(listed.insert(block).second) << "listed twice at " << index;
+        EXPECT_EQ(empty.count(block), 0u) << "listed at " << index << " and empty";
+        int32_t state = block->state;
+        EXPECT_TRUE(state == BLOCK_STATE_SWEPT || state == BLOCK_STATE_NEED_SWEEPING)
+            << "block at " << index << " in state " << state;
+        if (state != BLOCK_STATE_SWEPT)
+            return;
+        for (size_t w = 0; w < mark_words; ++w)
+            EXPECT_EQ(block->mark_bits[w], 0u) << "block at " << index << ", mark word " << w;
+    });
+}
+
 class MarkSweepTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -74,6 +104,8 @@ protected:
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         reset_driver_state();
     }
+    // The suites after this one run real collections in this process.
+    void TearDown() override { expect_heap_between_collections(); }
     static SgenMajorCollector saved;
 };
 SgenMajorCollector MarkSweepTest::saved;
@@ -129,6 +161,17 @@ TEST_F(MarkSweepTest, AFreshBlockOfTheSmallestClassHands1005Slots)
     EXPECT_NE(MS_BLOCK_FOR_OBJ(next), block);
 }
 
+// The index of the block's entry in the allocated blocks, or -1.
+int64_t listed_index(MarkSweepBlock *block)
+{
+    int64_t found = -1;
+    sgen_array_list_foreach(&allocated_blocks, [&](volatile void **slot, uint32_t index) {
+        if (((uintptr_t)*slot & ~MS_BLOCK_FLAGS_MASK) == (uintptr_t)block)
+            found = index;
+    });
+    return found;
+}
+
 TEST_F(MarkSweepTest, BlocksAllocatedDuringAMajorCollectionAreBornToSpace)
 {
     sgen_current_collection_generation = GENERATION_OLD;
@@ -144,6 +187,20 @@ TEST_F(MarkSweepTest, BlocksAllocatedDuringAMajorCollectionAreBornToSpace)
             tagged = true;
     });
     EXPECT_TRUE(tagged);
+    // The collection's sweep checks the block born during it like the blocks it marked: nothing
+    // marked its object, so the check frees it (off its free list first, as the sweep empties
+    // the free lists before checking).
+    sgen_current_collection_generation = -1;
+    MarkSweepBlock *volatile &free_list =
+        free_block_lists[MS_BLOCK_FREE_BLOCK_TYPE(false, true)][MS_BLOCK_OBJ_SIZE_INDEX(5000)];
+    ASSERT_EQ(free_list, block);
+    free_list = block->next_free_block;
+    int64_t index = listed_index(block);
+    ASSERT_GE(index, 0);
+    bool checked = false;
+    EXPECT_FALSE(ensure_block_is_checked_for_sweeping((uint32_t)index, false, &checked));
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(listed_index(block), -1);
 }
 
 TEST_F(MarkSweepTest, PinnedAndDegradedAllocationUseTheirOwnLists)
@@ -166,6 +223,8 @@ TEST_F(MarkSweepTest, LivenessIsTheMarkBit)
     MS_CALC_MARK_BIT(&word, &bit, obj);
     MS_SET_MARK_BIT(MS_BLOCK_FOR_OBJ(obj), word, bit);
     EXPECT_TRUE(major_is_object_live(obj));
+    // Only a collection marks, and its sweep clears the bits again.
+    MS_BLOCK_FOR_OBJ(obj)->mark_bits[word] &= ~(1u << bit);
 }
 
 TEST_F(MarkSweepTest, ABlockThatNeedsSweepingIsSweptBeforeUse)
@@ -190,9 +249,14 @@ TEST_F(MarkSweepTest, FreedBlocksReturnToTheEmptyStack)
 {
     GCObject *obj = major_alloc_object(object_vtable(2680, {}), 2680, false);
     MarkSweepBlock *block = MS_BLOCK_FOR_OBJ(obj);
-    // Take the block off its free list as sweeping would before freeing it.
+    // Take the block off its free list and out of the allocated blocks as sweeping does before
+    // freeing it: a freed block that stayed listed would be swept again once reused.
     int index = MS_BLOCK_OBJ_SIZE_INDEX(2680);
     free_block_lists[MS_BLOCK_FREE_BLOCK_TYPE(false, false)][index] = block->next_free_block;
+    int64_t listed = listed_index(block);
+    ASSERT_GE(listed, 0);
+    *sgen_array_list_get_slot(&allocated_blocks, (uint32_t)listed) = nullptr;
+    __atomic_sub_fetch(&num_major_sections, 1, __ATOMIC_SEQ_CST);
     size_t empty = num_empty_blocks;
     ms_free_block(block);
     EXPECT_EQ(num_empty_blocks, empty + 1);

@@ -46,9 +46,11 @@ protected:
     void TearDown() override { sgen_major_collector = saved_major; }
     void SetUp() override
     {
-        saved_major = sgen_major_collector;
         GTEST_FLAG_SET(death_test_style, "threadsafe");
+        // Saved once the collector is set up: a suite that runs first must not put back the
+        // empty record it found.
         init_collector_basics();
+        saved_major = sgen_major_collector;
         install_major_double();
         sgen_nursery_size = 4 * MiB;
     }

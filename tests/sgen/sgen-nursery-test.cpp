@@ -32,8 +32,10 @@ protected:
     void TearDown() override { sgen_major_collector = saved_major; }
     void SetUp() override
     {
-        saved_major = sgen_major_collector;
+        // Saved once the collector is set up: a suite that runs first must not put back the
+        // empty record it found.
         init_collector_basics();
+        saved_major = sgen_major_collector;
         reset_driver_state();
         sgen_nursery_clear_policy = CLEAR_AT_TLAB_CREATION;
         sgen_minor_collector.init_nursery = simple_init_nursery;
