@@ -173,9 +173,8 @@ endfunction()
 # 1 runs every case in a process of its own, as the binaries of VORN_ISOLATED_GTESTS always do.
 set(VORN_TEST_BATCH_SIZE 25 CACHE STRING "Test cases per process when ctest runs a test binary")
 # The binaries whose cases each run in a process of their own: the randomised stress, whose cases
-# take minutes each (a batch would outlast its timeout), and the collector's tests, whose cases do
-# not yet all pass when they share a process.
-set(VORN_ISOLATED_GTESTS test_sgen_stress test_sgen)
+# take minutes each (a batch would outlast its timeout).
+set(VORN_ISOLATED_GTESTS test_sgen_stress)
 
 # Registers the test binary's cases with ctest, in batches or one per process (see above).
 function(vorn_register_gtest name timeout)
