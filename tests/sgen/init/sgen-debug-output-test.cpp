@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -231,6 +232,19 @@ bool nursery_range_covers(const std::string &xml, size_t offset, size_t size)
     return false;
 }
 
+// Whether an old section has an occupied range that starts at the block's first slot (just past
+// its header) and spans a whole number of slots of the given size.
+bool old_block_from_header_holds(const std::string &xml, size_t header, size_t slot)
+{
+    const std::string range = "<occupied offset=\"" + std::to_string(header) + "\" size=\"";
+    for (size_t at = xml.find(range); at != std::string::npos; at = xml.find(range, at + 1)) {
+        size_t length = std::strtoul(xml.c_str() + at + range.size(), nullptr, 10);
+        if (length > 0 && length % slot == 0)
+            return true;
+    }
+    return false;
+}
+
 TEST(SgenDebugOutput, HeapDumpWritesOneElementPerCollection)
 {
     TempDir dir;
@@ -255,10 +269,13 @@ TEST(SgenDebugOutput, HeapDumpWritesOneElementPerCollection)
                                       "</section>\n",
                                       "<occupancies>\n", "<occupancy size=\"32\" available=\"", "</occupancies>\n",
                                       "<section type=\"old\" size=\"" + std::to_string(block - header) + "u\">\n",
-                                      "<occupied offset=\"" + std::to_string(header) + "\" size=\"32\"/>\n",
+                                      "<occupied offset=\"" + std::to_string(header) + "\" size=\"",
                                       "</section>\n", "<los>\n", "<object class=\"Test.BigT\" size=\"10000\"/>\n",
                                       "</los>\n", "</collection>\n"};
     EXPECT_TRUE(in_order(xml, minor)) << xml;
+    // The promoted 32-byte objects (the test's and the engine's own) fill a block of their size
+    // class from its first slot on.
+    EXPECT_TRUE(old_block_from_header_holds(xml, header, 32)) << xml;
     // The nursery section of the minor collection has an occupied range over the pinned object.
     size_t pinned_at = 0;
     size_t said = r.err.find("pinned at offset ");
