@@ -65,10 +65,6 @@ void vorn_profiler_raise_image_loaded(VornImage *image) {}
 void vorn_profiler_raise_image_loading(VornImage *image) {}
 void vorn_profiler_raise_image_unloaded(VornImage *image) {}
 void vorn_profiler_raise_image_unloading(VornImage *image) {}
-void vorn_property_set_value_handle(VornProperty *prop, VornObject **obj, void **params, VornError *error)
-{
-    not_built("vorn_property_set_value_handle");
-}
 void vorn_set_pinvoke_search_directories(int dir_count, char **dirs) { vorneg_g_strfreev(dirs); }
 int vorn_simd_register_size;
 VornStats vorn_stats;
