@@ -26,7 +26,7 @@ protected:
     TempDir dir;
 };
 
-TEST_F(LoaderEvents, MinimalPe32AndPe32PlusLoad)
+TEST_F(LoaderEvents, MinimalImagesRaiseLoadingAndLoaded)
 {
     for (bool plus : {false, true}) {
         VornImageOpenStatus status = VORN_IMAGE_ERROR_ERRNO;
@@ -62,7 +62,7 @@ TEST_F(LoaderEvents, RejectionsAnswerInvalidImageAndRaiseImageFailed)
     }
 }
 
-TEST_F(LoaderEvents, SamePathInOneContextIsOneImage)
+TEST_F(LoaderEvents, ClosingTheLastHolderOfAnImageRaisesUnloadingAndUnloaded)
 {
     std::string file = dir.write("a.dll", minimal_image());
     VornAssemblyLoadContext *alc = vorn_alc_create();
