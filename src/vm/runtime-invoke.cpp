@@ -4,7 +4,6 @@
 #include "eglib/glib.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-methods-slots.h"
-#include "metadata/custom-attrs-services.h"
 #include "metadata/method-full-name.h"
 #include "vm/handle-pin.h"
 #include "vm/handle-stack.h"
@@ -53,13 +52,6 @@ VornObject **vorn_runtime_try_invoke_handle(VornMethod *method, VornObject **obj
     if (exc && is_ok(error))
         vorn_error_set_exception_instance(error, exc);
     return vorn_handle_new(result, nullptr);
-}
-
-// A property's value is set by running its setter on the object; an exception the setter throws
-// becomes the error.
-void vorn_property_set_value_handle(VornProperty *prop, VornObject **obj, void **params, VornError *error)
-{
-    vorn_runtime_try_invoke_handle(prop->set, obj, params, error);
 }
 
 VornObject *vorn_error_exception_instance(VornError *error)
