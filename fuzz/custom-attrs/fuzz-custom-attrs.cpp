@@ -1,11 +1,12 @@
 // Fuzz target of the custom attribute blob decoders. Input: one byte choosing an attribute
 // constructor of the CattrFix fixture (see the table below), then the blob. The blob is decoded
 // without managed objects, into the managed argument arrays, into the typed and named argument
-// structures, and into an attribute object, the last three through the object-services double.
-// The constructors chosen take only kinds the blob format carries, so every blob must decode or
-// be refused with an error: nothing may crash, assert or read outside the blob. The core
-// library and the fixture are loaded from their build directories on the test host, which
-// probes those directories for references.
+// structures, and into an attribute object (its constructor run by the engine), the last three
+// as managed objects of the whole engine, started once as the host starts it with the fixture as
+// the entry assembly. The constructors chosen take only kinds the blob format carries, so every
+// blob must decode or be refused with an error: nothing may crash, assert or read outside the
+// blob. Each input's objects are reached only from its own handle frame, so the collector frees
+// them once the input is done.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,9 +20,11 @@
 #include "metadata/custom-attrs-blob.h"
 #include "metadata/custom-attrs-managed-decode.h"
 #include "metadata/custom-attrs-objects.h"
-#include "support/object-services-double.h"
-#include "support/test-host.h"
-#include "support/collector-start.h"
+#include "metadata/custom-attrs-services.h"
+#include "../engine-start.h"
+#include "support/host-start.h"
+#include "utils/vorn-error-services.h"
+#include "vm/object.h"
 
 namespace {
 
@@ -38,32 +41,23 @@ const Constructor kConstructors[] = {
 constexpr size_t kConstructorCount = sizeof(kConstructors) / sizeof(kConstructors[0]);
 
 VornImage *fixture;
+VornAssembly *fixture_assembly;
 VornMethod *ctors[kConstructorCount];
-VornObject *assembly_object;
 
 bool start()
 {
-    collector_test::start(); // the host starts it before loading anything
-    VornImage *corlib = test_host::load_corlib(VORN_CORELIB_DLL);
-    test_host::add_search_dir(test_host::directory_of(CATTR_FIXTURE_DLL));
-    if (!corlib)
+    fuzz_engine::start(CATTR_FIXTURE_DIR, CATTR_FIXTURE_DLL);
+    fixture = test_host_start::open_assembly_image(CATTR_FIXTURE_DLL);
+    if (!fixture)
         return false;
-    VornAssembly *assembly = test_host::open_assembly(vorn_alc_get_default(), CATTR_FIXTURE_DLL);
-    if (!assembly)
-        return false;
-    fixture = assembly->image;
+    fixture_assembly = fixture->assembly;
     for (size_t i = 0; i < kConstructorCount; ++i) {
         VornClass *klass = vorn_class_load_from_name(fixture, "Cattr", kConstructors[i].klass);
         ctors[i] = klass ? vorn_class_get_method_from_name(klass, ".ctor", kConstructors[i].param_count) : nullptr;
         if (!ctors[i])
             return false;
     }
-    // Objects kept across inputs are made before the first mark.
-    VornError error;
-    error_init(&error);
-    assembly_object = *vorn_assembly_get_object_handle(assembly, &error);
-    vorn_string_empty_handle();
-    return is_ok(&error);
+    return fixture_assembly != nullptr;
 }
 
 void clean(VornError *error)
@@ -87,10 +81,14 @@ void decode_all(VornMethod *ctor, const uint8_t *blob, uint32_t len)
     clean(&error);
 
     VornObject **ctor_object = vorn_method_get_object_handle(ctor, nullptr, &error);
-    VornObject *assembly_slot = assembly_object;
-    ves_icall_System_Reflection_RuntimeCustomAttributeData_ResolveArgumentsInternal(
-        ctor_object, &assembly_slot, reinterpret_cast<const char *>(blob), len, &typed, &named, &error);
     clean(&error);
+    VornObject **assembly_object = vorn_assembly_get_object_handle(fixture_assembly, &error);
+    clean(&error);
+    if (ctor_object && assembly_object) {
+        ves_icall_System_Reflection_RuntimeCustomAttributeData_ResolveArgumentsInternal(
+            ctor_object, assembly_object, reinterpret_cast<const char *>(blob), len, &typed, &named, &error);
+        clean(&error);
+    }
 
     create_custom_attr(fixture, ctor, blob, len, &error);
     clean(&error);
@@ -98,8 +96,12 @@ void decode_all(VornMethod *ctor, const uint8_t *blob, uint32_t len)
 
 } // namespace
 
-// Images, classes and the double's records made during set-up live as long as the process.
-extern "C" const char *__lsan_default_suppressions() { return "leak:start\n"; }
+// Images, classes and the engine's records made during set-up (start-up's threads and their
+// objects among them) live as long as the process.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:start\nleak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\nleak:vorn_alloc_static_data\n";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -109,12 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     VornMethod *ctor = ctors[data[0] % kConstructorCount];
     // The blob is copied so that reads past its end are caught by the sanitizer.
     std::vector<uint8_t> blob(data + 1, data + size);
-    size_t mark = object_double::object_mark();
     VornHandleStackMark frame;
     vorn_stack_mark_record(nullptr, &frame);
     decode_all(ctor, blob.data(), static_cast<uint32_t>(blob.size()));
     vorn_stack_mark_pop(nullptr, &frame);
-    object_double::release_objects(mark);
-    object_double::reset();
     return 0;
 }

@@ -29,7 +29,7 @@
 #include "utils/vorn-error.h"
 #include "utils/vorn-logger.h"
 #include "utils/vorn-threads-coop.h"
-#include "support/collector-start.h"
+#include "../engine-start.h"
 
 namespace {
 
@@ -118,14 +118,9 @@ void collect_fixed_methods()
 
 void setup()
 {
-    collector_test::start(); // the host starts it before loading anything
-    vorneg_log_set_default_handler(quiet_log, nullptr);
-    vorn_trace_init();
-    vorn_metadata_init();
-    vorn_threads_suspend_policy_init();
-    vorn_images_init();
-    vorn_alcs_init(); // images opened without a context belong to the default one
-    vorn_loader_init();
+    // The core library stands as the entry assembly: inputs are opened from memory.
+    fuzz_engine::start(VORN_CORELIB_DIR, VORN_CORELIB_DLL);
+    vorneg_log_set_default_handler(quiet_log, nullptr); // start-up set its own handler first
     vorn_debug_init(VORN_DEBUG_FORMAT_VORN);
     Bytes bytes = fixed_assembly_bytes();
     VornImageOpenStatus status;
@@ -209,6 +204,13 @@ void load_and_query(VornImage *image, const uint8_t *data, size_t size)
 }
 
 } // namespace
+
+// The engine keeps its process-wide records (the threads start-up attached, their objects) until
+// the process ends, as a runtime does: the leak check leaves start-up's allocations out.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\nleak:vorn_alloc_static_data\n";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -24,8 +24,8 @@
 #include "metadata/method-signature.h"
 #include "metadata/type-equality.h"
 #include "metadata/type-signature.h"
-#include "support/test-host.h"
-#include "support/collector-start.h"
+#include "../engine-start.h"
+#include "support/host-start.h"
 
 namespace {
 
@@ -49,15 +49,11 @@ uint32_t method_token(const char *name)
 
 void setup(void)
 {
-    collector_test::start(); // the host starts it before loading anything
-    // Only the core library's and the fixture's directories are probed.
-    if (!test_host::load_corlib(VORN_CORELIB_DIR "/System.Private.CoreLib.dll"))
-        give_up("core library not found in " VORN_CORELIB_DIR);
-    test_host::add_search_dir(SIGNATURES_FIXTURE_DIR);
-    VornAssembly *fixture = test_host::open_assembly(vorn_alc_get_default(), SIGNATURES_FIXTURE_DIR "/TypesFix.dll");
-    if (!fixture)
+    // The fixture is the entry assembly: only it and the core library are trusted.
+    fuzz_engine::start(SIGNATURES_FIXTURE_DIR, SIGNATURES_FIXTURE_DIR "/TypesFix.dll");
+    image = test_host_start::open_assembly_image(SIGNATURES_FIXTURE_DIR "/TypesFix.dll");
+    if (!image)
         give_up("TypesFix.dll not found in " SIGNATURES_FIXTURE_DIR);
-    image = vorn_assembly_get_image_internal(fixture);
     VornClass *list = vorn_class_from_name(image, "Tests", "List`1");
     if (!list)
         give_up("Tests.List`1 missing from TypesFix");

@@ -1,6 +1,6 @@
 // Fuzz target of the type system: the input is a whole image. It is opened from memory as an
-// assembly of the default load context on the test host (references probe the core library's
-// directory), then every TypeDef is loaded and laid out, every field's type resolved and every
+// assembly of the default load context of the whole engine, started as the host starts it
+// (references resolve through the engine's own loader to the core library), then every TypeDef is loaded and laid out, every field's type resolved and every
 // method's signature read, and the class is initialised (vtable, interface table, finalizer) and
 // checked against its parent for assignability. Every step must end in a class, a recorded class failure or an
 // error record; nothing may crash, assert or read outside the image. Images stay open (classes
@@ -20,8 +20,8 @@
 #include "metadata/metadata-tables.h"
 #include "metadata/method-sig-body.h"
 #include "metadata/vtable-setup.h"
-#include "support/test-host.h"
-#include "support/collector-start.h"
+#include "../engine-start.h"
+#include "support/load-image.h"
 
 namespace {
 
@@ -60,18 +60,13 @@ extern "C" const char *__lsan_default_suppressions() { return "leak:*\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static bool collector = (collector_test::start(), true); // the host starts it before loading anything
-    (void)collector;
-#ifdef VORN_CORELIB_DLL
-    static bool ready = (test_host::load_corlib(VORN_CORELIB_DLL), true);
-#else
-    static bool ready = (test_host::start(), true);
-#endif
+    // The core library stands as the entry assembly: inputs are loaded from memory.
+    fuzz_engine::start(VORN_CORELIB_DIR, VORN_CORELIB_DLL);
     static int counter;
-    if (!ready || size > (1u << 22))
+    if (size > (1u << 22))
         return 0;
     std::string name = "fuzz-types-" + std::to_string(counter++);
-    VornImage *image = test_host::load_image(data, static_cast<uint32_t>(size), name);
+    VornImage *image = test_host_start::load_image_from_memory(data, static_cast<uint32_t>(size), name);
     if (!image)
         return 0;
     uint32_t rows = table_info_get_rows(&image->tables[VORN_TABLE_TYPEDEF]);

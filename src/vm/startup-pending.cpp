@@ -65,9 +65,12 @@ void vorn_profiler_raise_image_loaded(VornImage *image) {}
 void vorn_profiler_raise_image_loading(VornImage *image) {}
 void vorn_profiler_raise_image_unloaded(VornImage *image) {}
 void vorn_profiler_raise_image_unloading(VornImage *image) {}
+// Not a placeholder: a property's value is set by running its setter on the object (an exception
+// it throws becomes the error). It is kept with the start-up entries, linked only into programs,
+// because the runtime core's own tests still define it themselves.
 void vorn_property_set_value_handle(VornProperty *prop, VornObject **obj, void **params, VornError *error)
 {
-    not_built("vorn_property_set_value_handle");
+    vorn_runtime_try_invoke_handle(prop->set, obj, params, error);
 }
 void vorn_set_pinvoke_search_directories(int dir_count, char **dirs) { vorneg_g_strfreev(dirs); }
 int vorn_simd_register_size;

@@ -1,18 +1,33 @@
-// The metadata tests run on the real collector, started before the first test as the host starts
-// it: serial mark-and-sweep, with the GC handles and fixed roots the metadata library makes
+// The metadata tests run on the whole engine started as the host starts it, so on the real
+// collector: serial mark-and-sweep, with the GC handles and fixed roots the metadata library makes
 // living in the collector's own tables.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "metadata/class-services.h"
 #include "metadata/custom-attrs-services.h"
 #include "sgen/gc-init.h"
 #include "sgen/sgen-gc-init.h"
+#include "sgen/sgen-gchandles.h"
 #include "sgen/sgen-marksweep.h"
-#include "support/collector-start.h"
+#include "sgen/sgen-roots.h"
+#include "sgen/sgen-vorn-gchandles.h"
 #include "utils/vorn-error-services.h"
+#include "vm/object.h"
 
 namespace {
+
+// The description of every registered root, of every root kind, in no particular order.
+std::vector<std::string> root_descriptions()
+{
+    std::vector<std::string> found;
+    for (int type = 0; type < ROOT_TYPE_NUM; ++type)
+        sgen_roots_foreach(type, [&](char *, RootRecord *root) { found.push_back(root->msg ? root->msg : ""); });
+    return found;
+}
 
 TEST(CollectorStart, TheCollectorIsStartedWithTheHostsOptions)
 {
@@ -23,23 +38,25 @@ TEST(CollectorStart, TheCollectorIsStartedWithTheHostsOptions)
 
 TEST(CollectorStart, HandlesAndFixedRootsLiveInTheCollectorsTables)
 {
-    static VornObject *target_word[2];
-    auto *target = reinterpret_cast<VornObject *>(&target_word);
-    int live = collector_test::live_gc_handles();
+    VornError error;
+    error_init(&error);
+    VornObject *target = vorn_object_new_checked(vorn_defaults.object_class, &error);
+    ASSERT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
+    ASSERT_NE(target, nullptr);
     VornGCHandle handle = vorn_gchandle_new_internal(target, false);
-    EXPECT_EQ(collector_test::live_gc_handles(), live + 1);
+    EXPECT_TRUE(sgen_gchandle_is_occupied(vorn_gchandle_to_sgen(handle)));
     EXPECT_EQ(vorn_gchandle_get_target_internal(handle), target);
     vorn_gchandle_free_internal(handle);
-    EXPECT_EQ(collector_test::live_gc_handles(), live);
+    EXPECT_FALSE(sgen_gchandle_is_occupied(vorn_gchandle_to_sgen(handle)));
     EXPECT_EQ(vorn_gchandle_get_target_internal(handle), nullptr);
 
     void *block = vorn_gc_alloc_fixed(64, vorn_gc_make_root_descr_refs(8), VORN_ROOT_SOURCE_REFLECTION, nullptr,
                                       "metadata test root");
     ASSERT_NE(block, nullptr);
-    std::vector<std::string> roots = collector_test::root_descriptions();
+    std::vector<std::string> roots = root_descriptions();
     EXPECT_EQ(std::count(roots.begin(), roots.end(), "metadata test root"), 1);
     vorn_gc_free_fixed(block);
-    roots = collector_test::root_descriptions();
+    roots = root_descriptions();
     EXPECT_EQ(std::count(roots.begin(), roots.end(), "metadata test root"), 0);
 }
 

@@ -1,7 +1,7 @@
 // Image storage, registry and lifetime: sharing by path and by buffer, symbolic links, load
-// contexts, the two close steps with references, hooks and caches, the debugging switch that
-// keeps closed images, image-owned memory, files of multi-file assemblies, module
-// constructors, resources and public keys.
+// contexts, the debugging switch that keeps closed images, image-owned memory, files of
+// multi-file assemblies, module constructors, resources and public keys. (The two close steps
+// with references, hooks and caches are checked with the loader events, in loader-events/.)
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -43,11 +43,8 @@ TEST_F(ImageStorage, SamePathInOneContextIsOneImage)
     EXPECT_EQ(registered(vorn_alc_get_default(), name), nullptr) << "each context has its own registry";
     vorn_image_close(second);
     EXPECT_EQ(registered(alc, name), first);
-    EXPECT_EQ(runtime_double::counters().image_unloaded, 0);
     vorn_image_close(first);
     EXPECT_EQ(registered(alc, name), nullptr);
-    EXPECT_EQ(runtime_double::counters().image_unloading, 1);
-    EXPECT_EQ(runtime_double::counters().image_unloaded, 1);
 }
 
 TEST_F(ImageStorage, AssemblyNameKeepsTheFirstImageRegistered)
@@ -154,96 +151,6 @@ TEST_F(ImageStorage, NamedBuffersWithDifferentBytesKeepTheirOwnBytes)
     EXPECT_EQ(c->storage, a->storage);
 }
 
-struct HookLog {
-    std::vector<std::string> calls;
-};
-
-void record_hook(VornImage *image, void *user_data)
-{
-    static_cast<HookLog *>(user_data)->calls.push_back(image->name ? image->name : "?");
-}
-
-VornAssembly *open_assembly(VornAssemblyLoadContext *alc, const std::string &path)
-{
-    VornAssemblyOpenRequest req;
-    vorn_assembly_request_prepare_open(&req, alc);
-    VornImageOpenStatus status = VORN_IMAGE_ERROR_ERRNO;
-    VornAssembly *assembly = vorn_assembly_request_open(path.c_str(), &req, &status);
-    EXPECT_EQ(status, VORN_IMAGE_OK) << path;
-    return assembly;
-}
-
-// An image referencing "Alive", "Missing" and "Last" closes while another holder keeps Alive:
-// the first close step runs the unload hooks, drops one reference of each loaded assembly and
-// clears Alive's slot; Last, whose reference was its only one, is unloaded with its image, and
-// the second step finishes it.
-TEST_F(ImageStorage, CloseRunsHooksAndReleasesReferences)
-{
-    static HookLog hooks; // hooks stay installed for the process
-    static bool installed = false;
-    if (!installed) {
-        vorn_install_image_unload_hook(record_hook, &hooks);
-        installed = true;
-    }
-    hooks.calls.clear();
-    VornAssemblyLoadContext *alc = vorn_alc_create();
-    VornAssembly *alive = open_assembly(alc, dir.write("Alive.dll", assembly_image("Alive")));
-    VornAssembly *last = open_assembly(alc, dir.write("Last.dll", assembly_image("Last")));
-    ASSERT_NE(alive, nullptr);
-    ASSERT_NE(last, nullptr);
-    std::string alive_image = alive->image->name, last_image = last->image->name;
-    EXPECT_EQ(registered_by_assembly(alc, "Last"), last->image);
-    // The context's managed Load callback answers the references by name.
-    runtime_double::set_load_callback([alive, last](VornAssemblyLoadContext *, VornAssemblyName *aname) {
-        std::string wanted = aname->name;
-        return wanted == "Alive" ? alive : wanted == "Last" ? last : nullptr;
-    });
-
-    VornImageOpenOptions options = {true, false}; // not executable: references resolve without an assembly
-    std::string main_file = dir.write("Main.dll", assembly_image("", {"Alive", "Missing", "Last"}));
-    VornImage *image = vorn_image_open_a_lot(alc, main_file.c_str(), nullptr, &options);
-    ASSERT_NE(image, nullptr);
-    std::string name = image->name;
-    for (int i = 0; i < 3; i++)
-        vorn_assembly_load_reference(image, i);
-    ASSERT_EQ(image->nreferences, 3);
-    ASSERT_EQ(image->references[0], alive);
-    ASSERT_EQ(image->references[1], REFERENCE_MISSING);
-    ASSERT_EQ(image->references[2], last);
-    int32_t alive_count = vorn_assembly_addref(alive); // another holder
-    image->wrapper_caches = reinterpret_cast<VornWrapperCaches *>(0x1);
-    runtime_double::counters() = {};
-    runtime_double::assembly_events() = {};
-
-    vorn_image_addref(image);
-    EXPECT_FALSE(vorn_image_close_except_pools(image));
-    EXPECT_TRUE(hooks.calls.empty());
-    EXPECT_EQ(registered(alc, name), image);
-    ASSERT_TRUE(vorn_image_close_except_pools(image));
-    EXPECT_EQ(hooks.calls, (std::vector<std::string>{name, last_image}));
-    EXPECT_EQ(registered(alc, name), nullptr);
-    EXPECT_EQ(registered(alc, last_image), nullptr);
-    EXPECT_EQ(registered_by_assembly(alc, "Last"), nullptr);
-    EXPECT_EQ(registered(alc, alive_image), alive->image);
-    EXPECT_EQ(alive->ref_count, alive_count - 1);
-    EXPECT_EQ(runtime_double::assembly_events().unloading, 1);
-    EXPECT_EQ(runtime_double::assembly_events().unloaded, 1);
-    EXPECT_EQ(runtime_double::counters().image_unloading, 2);
-    EXPECT_EQ(runtime_double::counters().image_unloaded, 2);
-    EXPECT_EQ(runtime_double::counters().wrapper_caches_freed, 1);
-    EXPECT_EQ(image->name, nullptr);
-    // The still-alive assembly's slot was cleared; the released one's is finished in step two.
-    EXPECT_EQ(image->references[0], nullptr);
-    EXPECT_EQ(image->references[1], REFERENCE_MISSING);
-    EXPECT_EQ(image->references[2], last);
-    vorn_image_close_finish(image);
-
-    // The other holder lets go of Alive, the context's registry forgets its image.
-    EXPECT_TRUE(vorn_assembly_close_except_image_pools(alive));
-    EXPECT_EQ(registered(alc, alive_image), nullptr);
-    vorn_assembly_close_finish(alive);
-}
-
 TEST_F(ImageStorage, NullArgumentsAreCritical)
 {
     LogCapture log;
@@ -253,12 +160,16 @@ TEST_F(ImageStorage, NullArgumentsAreCritical)
     EXPECT_EQ(log.count_containing("assertion 'func != NULL' failed"), 1);
 }
 
+// The switch is read once per process, when the engine starts (before the first test): the child
+// that checks it is re-executed (not forked) with the switch already in its environment.
 TEST(ImageStorageDebug, DebugAssemblyUnloadKeepsPoisonedImage)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char *had = getenv("VORN_DEBUG_ASSEMBLY_UNLOAD");
+    std::string previous = had ? had : "";
+    setenv("VORN_DEBUG_ASSEMBLY_UNLOAD", "", 1);
     EXPECT_EXIT(
         {
-            setenv("VORN_DEBUG_ASSEMBLY_UNLOAD", "", 1);
             prepare();
             VornImage *image = open_bytes(minimal_image());
             if (!image)
@@ -272,6 +183,10 @@ TEST(ImageStorageDebug, DebugAssemblyUnloadKeepsPoisonedImage)
             _exit(renamed && poisoned && image->guid ? 0 : 3);
         },
         ::testing::ExitedWithCode(0), "");
+    if (had)
+        setenv("VORN_DEBUG_ASSEMBLY_UNLOAD", previous.c_str(), 1);
+    else
+        unsetenv("VORN_DEBUG_ASSEMBLY_UNLOAD");
 }
 
 TEST_F(ImageStorage, ImageOwnedMemoryListsAndProperties)

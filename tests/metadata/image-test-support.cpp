@@ -11,15 +11,8 @@
 
 #include "eglib/glib.h"
 #include "metadata/assembly-hooks.h"
-#include "support/test-host.h"
 
 namespace image_test {
-
-void prepare()
-{
-    test_host::start_layers();
-    runtime_double::reset();
-}
 
 VornImage *open_bytes(const pe_builder::Bytes &bytes, VornImageOpenStatus *status, bool metadata_only)
 {

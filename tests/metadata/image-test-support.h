@@ -10,13 +10,13 @@
 
 #include "metadata/assembly-load-context.h"
 #include "metadata/image-storage.h"
-#include "support/runtime-core-double.h"
 #include "support/pe-image-builder.h"
 
 namespace image_test {
 
-// Reads the trace settings, runs the start-up steps of the image layer, load contexts and
-// assemblies once, and resets the runtime-core double.
+// Makes the image layer, load contexts and assemblies ready for a test: defined by the binary's
+// start-up file (on the whole engine, start-up already did it; on the loading half, the start-up
+// steps of those layers run once and the recorded events are cleared).
 void prepare();
 
 // Opens a copy of the bytes in the default load context.

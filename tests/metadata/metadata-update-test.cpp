@@ -3,14 +3,49 @@
 // asks it for the effective table and heap lookups beyond a heap ask it for delta images.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "image-test-support.h"
 #include "metadata/image.h"
 #include "metadata/metadata-update.h"
+#include "vm/component-interfaces.h"
+#include "vm/components.h"
 
 using namespace pe_builder;
 using namespace image_test;
 
 namespace {
+
+// The deltas the debugger component is told about.
+struct SentDelta {
+    VornImage *image;
+    int32_t dmeta_len, dpdb_len;
+};
+
+std::vector<SentDelta> sent_deltas;
+
+void record_delta(VornImage *image, const void *, int32_t dmeta_len, const void *, int32_t dpdb_len)
+{
+    sent_deltas.push_back({image, dmeta_len, dpdb_len});
+}
+
+// The engine's debugger component with its delta notification recorded, for a scope.
+class RecordingDebugger {
+public:
+    RecordingDebugger() : installed_(vorn_component_debugger_private_ptr)
+    {
+        if (installed_)
+            recording_ = *installed_;
+        recording_.send_enc_delta = record_delta;
+        vorn_component_debugger_private_ptr = &recording_;
+        sent_deltas.clear();
+    }
+    ~RecordingDebugger() { vorn_component_debugger_private_ptr = installed_; }
+
+private:
+    VornComponentDebugger *installed_;
+    VornComponentDebugger recording_{};
+};
 
 class UpdateHooks : public ::testing::Test {
 protected:
@@ -19,6 +54,7 @@ protected:
 
 TEST_F(UpdateHooks, StubComponentAnswersDisabled)
 {
+    RecordingDebugger debugger;
     vorn_metadata_update_init();
     EXPECT_EQ(vorn_metadata_update_data_private, 0u);
     EXPECT_FALSE(vorn_metadata_update_available());
@@ -35,7 +71,7 @@ TEST_F(UpdateHooks, StubComponentAnswersDisabled)
     const char delta[4] = {};
     vorn_image_load_enc_delta(image.get(), delta, 4, delta, 4, delta, 4, &error);
     EXPECT_EQ(std::string(vorn_error_get_message(&error)).rfind("Hot reload not supported in this runtime.", 0), 0u);
-    EXPECT_TRUE(runtime_double::enc_deltas().empty());
+    EXPECT_TRUE(sent_deltas.empty());
     vorn_error_cleanup(&error);
 }
 
@@ -68,6 +104,7 @@ TEST_F(UpdateHooks, PublishedUpdatesTakeTheSlowPaths)
     recording.apply_changes = Recorder::apply;
     recording.delta_heap_lookup = Recorder::delta_heap;
     vorn_component_hot_reload_private_ptr = &recording;
+    RecordingDebugger debugger;
     vorn_metadata_update_init();
     ImagePtr image(open_bytes(minimal_image()));
     ASSERT_NE(image, nullptr);
@@ -75,8 +112,10 @@ TEST_F(UpdateHooks, PublishedUpdatesTakeTheSlowPaths)
     error_init(&error);
     vorn_image_load_enc_delta(image.get(), "m", 1, "i", 1, "p", 1, &error);
     EXPECT_TRUE(is_ok(&error));
-    ASSERT_EQ(runtime_double::enc_deltas().size(), 1u);
-    EXPECT_EQ(runtime_double::enc_deltas()[0].image, image.get());
+    ASSERT_EQ(sent_deltas.size(), 1u);
+    EXPECT_EQ(sent_deltas[0].image, image.get());
+    EXPECT_EQ(sent_deltas[0].dmeta_len, 1);
+    EXPECT_EQ(sent_deltas[0].dpdb_len, 1);
     EXPECT_EQ(vorn_metadata_update_data_private, 1u);
 
     uint32_t cols[VORN_TYPEDEF_SIZE];

@@ -22,7 +22,7 @@
 #include "metadata/method-header.h"
 #include "metadata/method-sig-body.h"
 #include "metadata/type-names.h"
-#include "support/runtime-core-double.h"
+#include "marshal/wrapper-types.h"
 
 using namespace typesys_test;
 
@@ -81,7 +81,13 @@ TEST_F(ClassMembersTest, ArrayClassesNamesAndMethods)
     VornClass *szarray = vorn_class_create_array(int32, 1);
     vorn_class_setup_methods(szarray);
     EXPECT_GT(vorn_class_get_method_count(szarray), 4u) << "generic interface helpers follow the four methods";
-    EXPECT_GT(runtime_double::array_helpers_made(), 0);
+    // The helpers are the marshalling layer's generic array helper wrappers.
+    VornMethod *helper = szarray->methods[4];
+    ASSERT_NE(helper, nullptr);
+    EXPECT_EQ(helper->wrapper_type, VORN_WRAPPER_MANAGED_TO_MANAGED);
+    VornWrapperInfo *info = vorn_marshal_get_wrapper_info(helper);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->subtype, WRAPPER_SUBTYPE_GENERIC_ARRAY_HELPER);
     EXPECT_EQ(szarray->cast_class, int32);
 
     VornClass *wide = vorn_class_create_array(int32, 40);

@@ -1,5 +1,6 @@
-// Shared set-up of the type-system tests. See typesys-fixture.h. Loading runs on the test host:
-// references are probed in the core library's directory, then the fixtures'.
+// Shared set-up of the type-system tests. See typesys-fixture.h. The binary's start-up file
+// loads the core library (started_corlib); fixtures open through the default load context and
+// their references resolve through whatever loader that start-up put in place.
 #include "metadata/il-typesys/typesys-fixture.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,6 @@
 #include "metadata/class-lookup.h"
 #include "metadata/class-members-query.h"
 #include "metadata/class-members.h"
-#include "support/runtime-core-double.h"
-#include "support/test-host.h"
 
 namespace typesys_test {
 namespace {
@@ -32,12 +31,8 @@ std::string fixture_path(const std::string &assembly) { return std::string(TYPES
 void prepare()
 {
     static bool done = [] {
-        corlib_image = test_host::load_corlib(corlib_path());
-        test_host::add_search_dir(TYPESYS_FIXTURE_DIR);
-        if (!corlib_image)
-            return false;
-        runtime_double::set_init_class_hook(true);
-        return true;
+        corlib_image = started_corlib();
+        return corlib_image != nullptr;
     }();
     ASSERT_TRUE(done) << "core library not loaded from " << corlib_path();
 }
@@ -46,7 +41,10 @@ VornImage *corlib() { return corlib_image; }
 
 VornImage *fixture_image(const std::string &assembly)
 {
-    VornAssembly *loaded = test_host::open_assembly(vorn_alc_get_default(), fixture_path(assembly));
+    VornAssemblyOpenRequest request;
+    vorn_assembly_request_prepare_open(&request, vorn_alc_get_default());
+    VornImageOpenStatus status = VORN_IMAGE_OK;
+    VornAssembly *loaded = vorn_assembly_request_open(fixture_path(assembly).c_str(), &request, &status);
     EXPECT_NE(loaded, nullptr) << fixture_path(assembly);
     return loaded ? vorn_assembly_get_image_internal(loaded) : nullptr;
 }

@@ -1,6 +1,6 @@
-// Shared set-up of the type-system tests: the start-up steps loading needs, hooks that find
-// assemblies in the core library's and the fixtures' directories, the core library loaded and
-// the table of core classes filled from it, and small helpers to load fixture classes.
+// Shared set-up of the type-system tests: the core library as the binary's start-up loaded it
+// (with the table of core classes filled from it and the engine's class hook in place), fixture
+// assemblies opened through the default load context, and small helpers to load fixture classes.
 #pragma once
 
 #include <string>
@@ -11,7 +11,10 @@
 
 namespace typesys_test {
 
-// Runs the start-up steps and loads the core library once.
+// The core library, loaded by the start-up the binary runs (defined by its start-up file, once
+// per process); null when it did not load.
+VornImage *started_corlib();
+// Takes the core library from the binary's start-up once; fails the test when it is missing.
 void prepare();
 VornImage *corlib();
 // The image of an assembly in the fixture directory ("TypesysFix", "TypesysClient", ...).

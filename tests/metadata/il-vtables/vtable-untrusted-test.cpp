@@ -40,27 +40,48 @@ namespace {
     exit(2);
 }
 
-// The switch is read once per process, so each child starts afresh (re-executed, not forked).
+// The switch as the child sees it from its start: set or unset for the scope, as it was after.
+class SwitchForChild {
+public:
+    explicit SwitchForChild(bool set)
+    {
+        const char *old = getenv("VORN_DISABLE_KXB_HACK");
+        had_ = old != nullptr;
+        if (had_)
+            old_ = old;
+        if (set)
+            setenv("VORN_DISABLE_KXB_HACK", "1", 1);
+        else
+            unsetenv("VORN_DISABLE_KXB_HACK");
+    }
+    ~SwitchForChild()
+    {
+        if (had_)
+            setenv("VORN_DISABLE_KXB_HACK", old_.c_str(), 1);
+        else
+            unsetenv("VORN_DISABLE_KXB_HACK");
+    }
+
+private:
+    bool had_;
+    std::string old_;
+};
+
+// The switch is read once per process, and the engine's start-up (before the first test) may
+// already read it, so each child starts afresh (re-executed, not forked) with the switch already
+// in its environment.
 TEST(VtableAccessSwitch, InaccessibleOverrideAcceptedWhenTheSwitchIsUnset)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            unsetenv("VORN_DISABLE_KXB_HACK");
-            build_inaccessible_override();
-        },
-        ::testing::ExitedWithCode(0), "");
+    SwitchForChild unset(false);
+    EXPECT_EXIT(build_inaccessible_override(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(VtableAccessSwitch, InaccessibleOverrideRejectedWhenTheSwitchIsSet)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            setenv("VORN_DISABLE_KXB_HACK", "1", 1);
-            build_inaccessible_override();
-        },
-        ::testing::ExitedWithCode(1), "");
+    SwitchForChild set(true);
+    EXPECT_EXIT(build_inaccessible_override(), ::testing::ExitedWithCode(1), "");
 }
 
 TEST(VtableUntrusted, InterfacesThatExtendEachOtherEndInAFailure)

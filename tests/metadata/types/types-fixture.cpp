@@ -1,9 +1,9 @@
-// Shared set-up of the signature-layer tests. See types-fixture.h. Assemblies resolve through
-// the test host's hooks (every load joins its context, a search looks in the requesting
-// context, a probe looks in the core library's and then the fixtures' directory) and one more
-// search in the default context, so every context shares the default context's core library
-// and TypesFix while TypesOther is loaded into each context that asks for it. Built images are
-// written to a directory of their own, loaded by path and removed at once.
+// Shared set-up of the signature-layer tests. See types-fixture.h. The engine runs as the host
+// started it (types-engine-start.cpp): its core library is loaded and assemblies resolve through
+// the engine's own loader, with one more search in the default context, so every context shares
+// the default context's core library and TypesFix while TypesOther is loaded into each context
+// that asks for it. Built images are written to a directory of their own, loaded by path and
+// removed at once.
 #include "types-fixture.h"
 
 #include <unistd.h>
@@ -17,22 +17,22 @@
 #include "metadata/assembly-hooks.h"
 #include "metadata/assembly.h"
 #include "metadata/class-lookup.h"
+#include "metadata/class-services.h"
 #include "metadata/image-storage.h"
 #include "metadata/metadata-tables.h"
 #include "support/pe-image-builder.h"
-#include "support/test-host.h"
 #include "utils/vorn-logger.h"
 
 namespace types_test {
 namespace {
 
-std::string corlib_dir()
+// The file at path opened as an assembly of alc; null when it is not one.
+VornAssembly *open_assembly(VornAssemblyLoadContext *alc, const std::string &path)
 {
-#ifdef VORN_CORELIB_DIR
-    return VORN_CORELIB_DIR;
-#else
-    return ".";
-#endif
+    VornAssemblyOpenRequest request;
+    vorn_assembly_request_prepare_open(&request, alc);
+    VornImageOpenStatus status = VORN_IMAGE_OK;
+    return vorn_assembly_request_open(path.c_str(), &request, &status);
 }
 
 // TypesOther is loaded into each context that asks for it; everything else a context lacks is
@@ -47,7 +47,7 @@ VornAssembly *search_default_context(VornAssemblyLoadContext *, VornAssembly *, 
 
 VornImage *load_fixture(VornAssemblyLoadContext *alc, const char *assembly)
 {
-    VornAssembly *loaded = test_host::open_assembly(alc, std::string(TYPES_FIXTURE_DIR) + "/" + assembly + ".dll");
+    VornAssembly *loaded = open_assembly(alc, std::string(TYPES_FIXTURE_DIR) + "/" + assembly + ".dll");
     return loaded ? vorn_assembly_get_image_internal(loaded) : nullptr;
 }
 
@@ -87,11 +87,10 @@ void check_tokens(const Images &im)
 
 Images load_images()
 {
-    test_host::start();
     vorn_install_assembly_search_hook_v2(search_default_context, nullptr, false, true);
     Images im{};
-    im.corlib = test_host::load_corlib(corlib_dir() + "/System.Private.CoreLib.dll");
-    test_host::add_search_dir(TYPES_FIXTURE_DIR);
+    // Start-up loaded the core library.
+    im.corlib = vorn_defaults.corlib;
     if (!im.corlib)
         return im;
     im.image = load_fixture(vorn_alc_get_default(), "TypesFix");
@@ -113,8 +112,8 @@ const Images &images()
     static const Images built = load_images();
     if (!built.corlib || !built.image) {
         // Every test needs both: stop here rather than crash in each.
-        fprintf(stderr, "%s not loaded (core library directory %s, fixtures %s)\n",
-                built.corlib ? "TypesFix" : "the core library", corlib_dir().c_str(), TYPES_FIXTURE_DIR);
+        fprintf(stderr, "%s not loaded (fixtures %s)\n", built.corlib ? "TypesFix" : "the core library",
+                TYPES_FIXTURE_DIR);
         abort();
     }
     return built;
@@ -219,7 +218,7 @@ VornImage *load_built_assembly(const Bytes &bytes, const std::string &file_name)
     FILE *file = fopen(path.c_str(), "wb");
     bool written = file && fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     written = file && fclose(file) == 0 && written;
-    VornAssembly *assembly = written ? test_host::open_assembly(vorn_alc_get_default(), path) : nullptr;
+    VornAssembly *assembly = written ? open_assembly(vorn_alc_get_default(), path) : nullptr;
     unlink(path.c_str());
     rmdir(dir.c_str());
     EXPECT_TRUE(written) << path;

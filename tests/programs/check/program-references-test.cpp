@@ -2,7 +2,9 @@
 // engine's own metadata layer: each class it defines initialises (layout, vtable, interfaces),
 // and each type, field, method and method instantiation it references resolves against the
 // core library. A misspelt member or type in an IL source fails here, before any program runs.
-// The image list comes from CMake (VORN_CHECKED_PROGRAMS, ';'-separated paths).
+// The image list comes from CMake (VORN_CHECKED_PROGRAMS, ';'-separated paths). The checks run
+// on the whole engine started as the host starts it, with the first listed program as the entry
+// assembly: the core library is the one start-up loaded, the class hook the engine's own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,8 +16,15 @@
 #include "metadata/class-lookup.h"
 #include "metadata/loader.h"
 #include "metadata/metadata-tables.h"
-#include "support/runtime-core-double.h"
-#include "support/test-host.h"
+#include "metadata/class-services.h"
+#include "support/host-start.h"
+
+// The engine keeps its process-wide records (the threads start-up attached, their objects) until
+// the process ends, as a runtime does: the leak check leaves start-up's allocations out.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\nleak:vorn_alloc_static_data\n";
+}
 
 namespace {
 
@@ -34,6 +43,27 @@ std::vector<std::string> checked_programs()
     }
     return paths;
 }
+
+std::string directory_of(const std::string &path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// The engine of every check, started once per process before the first test.
+class CheckEngineEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static const std::string entry = checked_programs().front();
+        static const std::string entry_dir = directory_of(entry);
+        test_host_start::start_engine_as_host(entry_dir.c_str(), entry.c_str());
+        test_host_start::enter_managed_thread();
+    }
+};
+
+const ::testing::Environment *const check_engine_environment =
+    ::testing::AddGlobalTestEnvironment(new CheckEngineEnvironment);
 
 std::string message_of(VornError *error)
 {
@@ -66,15 +96,12 @@ class ProgramReferences : public testing::TestWithParam<std::string> {
 protected:
     static void SetUpTestSuite()
     {
-        static VornImage *corlib = test_host::load_corlib(std::string(VORN_CORELIB_DIR) + "/System.Private.CoreLib.dll");
-        ASSERT_NE(corlib, nullptr);
-        runtime_double::set_init_class_hook(true);
+        ASSERT_NE(vorn_defaults.corlib, nullptr);
     }
 
     VornImage *open(const std::string &path)
     {
-        VornAssembly *assembly = test_host::open_assembly(vorn_alc_get_default(), path);
-        return assembly ? vorn_assembly_get_image_internal(assembly) : nullptr;
+        return test_host_start::open_assembly_image(path.c_str());
     }
 };
 
