@@ -125,7 +125,7 @@ endfunction()
 # differential seeds run there too. The other binaries are built and run by the optimised build only, so that both
 # builds fit a two-core CI run; VORN_SANITIZER_SUITE_ONLY=OFF builds them all under the sanitizers.
 set(VORN_SANITIZER_SUITE
-  test_metadata test_metadata_assembly test_metadata_types test_metadata_cattr_objects
+  test_metadata test_metadata_loader_events test_metadata_assembly test_metadata_types test_metadata_cattr_objects
   test_metadata_typesys test_engine_runtimeconfig test_engine_runtimeconfig_decode test_tools
   test_threads test_vm_threads test_utils test_sgen_stress
   test_sgen test_sgen_init test_sgen_jit test_sgen_ilgen
