@@ -4,7 +4,8 @@
 # in for a subsystem that does not exist yet; once src defines the symbol, the double must go,
 # because which definition the linker keeps would otherwise depend on link order.
 # Usage: scripts/check-double-symbols.sh BUILD_DIR   (reads BUILD_DIR/build.ninja)
-# Known debt is listed in scripts/double-symbols-allowed.txt.
+# Known debt is listed in scripts/double-symbols-allowed.txt; an entry no binary needs any more is
+# reported too, so the list only shrinks.
 # Inline functions and template instances (COMDAT sections, named after their symbol) are
 # shared by design and not counted; everything else global or weak is.
 set -euo pipefail
@@ -32,6 +33,8 @@ defined_symbols() {
 }
 
 status=0
+used_allowed=$(mktemp)
+trap 'rm -f "$used_allowed"' EXIT
 # One line per executable: its objects, then "|", then the libraries and files it depends on.
 while IFS= read -r line; do
   target=${line%%:*}
@@ -51,8 +54,9 @@ while IFS= read -r line; do
     esac
   done
   [ ${#src_libs[@]} -gt 0 ] && [ ${#others[@]} -gt 0 ] || continue
-  clashes=$(join <(defined_symbols "${src_libs[@]}") <(defined_symbols "${others[@]}") |
-            join -v 1 - <(echo "$allowed") || true)
+  all_clashes=$(join <(defined_symbols "${src_libs[@]}") <(defined_symbols "${others[@]}") || true)
+  [ -n "$all_clashes" ] && echo "$all_clashes" | awk '{print $1}' >> "$used_allowed"
+  clashes=$(echo "$all_clashes" | grep -v '^$' | join -v 1 - <(echo "$allowed") || true)
   if [ -n "$clashes" ]; then
     status=1
     echo "$target: symbols defined by an engine library and by code linked beside it:"
@@ -61,5 +65,12 @@ while IFS= read -r line; do
     done
   fi
 done < <(grep -E '^build [^ :]+: CXX_EXECUTABLE_LINKER' build.ninja | sed 's/\$ / /g')
+# The list shrinks with the debt: an entry no binary needs any more goes.
+stale=$(join -v 1 <(echo "$allowed" | grep -v '^$') <(sort -u "$used_allowed") || true)
+if [ -n "$stale" ]; then
+  status=1
+  echo "check-double-symbols: listed in double-symbols-allowed.txt but no longer defined twice (remove):"
+  echo "$stale" | while read -r sym; do echo "  $(echo "$sym" | c++filt)"; done
+fi
 [ $status -eq 0 ] && echo "check-double-symbols: no symbol of an engine library is defined again beside it"
 exit $status

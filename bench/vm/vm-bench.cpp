@@ -1,21 +1,51 @@
 // Concurrent-table lookups against std::unordered_map on the same pointer keys probed in the
 // same shuffled order (the table's light hazard read, and the same lookups with the reader's
 // full fence), and 1,000 handle pushes closed by one frame against 1,000 std::vector push_backs
-// and a clear.
+// and a clear. Runs on the whole engine started as the host starts it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <mutex>
 #include <random>
 #include <unordered_map>
 #include <vector>
 
+#include "metadata/class-services.h"
+#include "support/host-start.h"
 #include "utils/hazard-pointer.h"
+#include "utils/vorn-error.h"
 #include "vm/conc-gc-hash-table.h"
 #include "vm/handle-stack.h"
 #include "vm/object-layout.h"
-#include "vm/support/gc-double.h"
+#include "vm/object.h"
 
 namespace {
+
+// A benchmark thread inside the engine for one run: the engine is started once, by the first;
+// a thread the benchmark library made attaches here and detaches when the run ends, the thread
+// that started the engine stays attached. Every one is GC-unsafe while it runs.
+class EngineThread {
+public:
+    EngineThread()
+    {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            test_host_start::start_engine_as_host(VORN_CORELIB_DIR, VORN_CORELIB_DLL, "major=marksweep");
+        });
+        attached_here_ = vorn_thread_internal_current() == nullptr;
+        test_host_start::enter_managed_thread();
+    }
+    ~EngineThread()
+    {
+        if (attached_here_)
+            test_host_start::leave_managed_thread();
+    }
+    EngineThread(const EngineThread &) = delete;
+    EngineThread &operator=(const EngineThread &) = delete;
+
+private:
+    bool attached_here_;
+};
 
 constexpr int kKeys = 4096;
 
@@ -45,7 +75,6 @@ std::vector<void *> &probe_order()
 VornConcGHashTable *conc_table()
 {
     static VornConcGHashTable *table = [] {
-        gc_double::attach_thread();
         VornConcGHashTable *t =
             vorn_conc_g_hash_table_new_type(nullptr, nullptr, VORN_HASH_CONSERVATIVE_GC, VORN_ROOT_SOURCE_DOMAIN, nullptr, "bench");
         for (void *k : keys())
@@ -57,7 +86,7 @@ VornConcGHashTable *conc_table()
 
 void BM_ConcGHashTableLookup(benchmark::State &state)
 {
-    gc_double::attach_thread();
+    EngineThread engine;
     VornConcGHashTable *table = conc_table();
     const std::vector<void *> &k = probe_order();
     size_t i = (size_t)state.thread_index() * 97;
@@ -74,7 +103,10 @@ BENCHMARK(BM_ConcGHashTableLookup)->Threads(4);
 // process barrier.
 void BM_ConcGHashTableLookupFenced(benchmark::State &state)
 {
-    conc_table();
+    {
+        EngineThread engine;
+        conc_table();
+    }
     bool light = vorn_hazard_pointer_set_process_barrier(false);
     BM_ConcGHashTableLookup(state);
     vorn_hazard_pointer_set_process_barrier(light);
@@ -101,8 +133,12 @@ BENCHMARK(BM_UnorderedMapLookup);
 
 void BM_HandlePushesAndFrameClose(benchmark::State &state)
 {
-    gc_double::attach_thread();
-    VornObject *obj = reinterpret_cast<VornObject *>(keys()[0]);
+    EngineThread engine;
+    VornError error;
+    error_init(&error);
+    // A real object: the collector scans the handles (the benchmark thread's stack holds it too).
+    VornObject *obj = vorn_object_new_checked(vorn_defaults.object_class, &error);
+    vorn_error_cleanup(&error);
     for (auto _ : state) {
         VornHandleStackMark mark;
         vorn_stack_mark_record(nullptr, &mark);

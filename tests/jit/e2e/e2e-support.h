@@ -33,9 +33,8 @@ void finish_thread();
 // Joins every thread from a GC-safe region of the calling thread.
 void join(std::vector<std::thread> &threads);
 
-// How the engine under the tests starts and takes threads in; one definition per binary:
-// e2e-engine-start.cpp, the whole engine started as the host starts it, or e2e-gc-double.cpp for
-// a binary still linked on the collector and engine doubles.
+// How the engine under the tests starts and takes threads in (e2e-engine-start.cpp: the whole
+// engine started as the host starts it).
 void start_engine();
 void attach_thread();
 void detach_thread();
