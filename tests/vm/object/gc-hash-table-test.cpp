@@ -22,6 +22,7 @@
 #include "vm/gc-services.h"
 #include "vm/root-domain.h"
 #include "vm/string.h"
+#include "vm/support/gc-lock-probe.h"
 
 namespace {
 
@@ -226,42 +227,14 @@ TEST_F(GHashTable, DestroyCallbacksSeeReplacedRemovedAndRemainingEntries)
                                                    "value 3"}));
 }
 
-// What a thread that asks for the collector's interruption lock during a rehash sees.
-struct LockProbe {
-    VornGHashTable *hash = nullptr;
-    std::atomic<bool> rehashing {false};   // the next hash call is the rehash's
-    std::atomic<bool> asking {false};      // the probe thread is about to take the lock
-    std::atomic<bool> entered {false};     // it got the lock
-    std::atomic<int32_t> size_seen {0};    // the table's size when it got it
-    std::thread prober;
-};
+using LockProbe = vm_test::GcLockProbe<VornGHashTable>;
 LockProbe *lock_probe;
 
-// The hash of the probed table: on the first call of the rehash a thread asks for the
-// interruption lock. Where the rehash does not hold the lock, the rehash waits (bounded) until
-// that thread got it, so it sees the table's old size; where the rehash holds it, the rehash only
-// waits until the thread asks, and the thread gets the lock once the new arrays are in place.
+// The hash of the probed table: its first call of a rehash starts the probe's thread.
 uint32_t probing_hash(const void *key)
 {
-    LockProbe *probe = lock_probe;
-    if (probe && probe->rehashing.exchange(false)) {
-        bool lock_held = vorn_threads_suspend_policy() == VORN_THREADS_SUSPEND_FULL_PREEMPTIVE;
-        probe->prober = std::thread([probe] {
-            probe->asking = true;
-            vorn_gc_invoke_with_gc_lock(
-                [](void *data) -> void * {
-                    auto *p = static_cast<LockProbe *>(data);
-                    p->size_seen = p->hash->table_size;
-                    p->entered = true;
-                    return nullptr;
-                },
-                probe);
-        });
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!(lock_held ? probe->asking.load() : probe->entered.load()) &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-    }
+    if (LockProbe *probe = lock_probe)
+        probe->on_hash();
     return home_hash(key);
 }
 
@@ -277,11 +250,12 @@ bool rehash_holds_the_lock_as_the_policy_says(VornThreadsSuspendPolicy expected_
                                                                VORN_ROOT_SOURCE_DOMAIN, nullptr, "Probed Table");
     LockProbe probe;
     probe.hash = hash;
+    probe.size_of = [](const VornGHashTable *t) { return (int32_t)t->table_size; };
     lock_probe = &probe;
     for (uint32_t i = 1; i <= 8; i++)
         vorn_g_hash_table_insert_internal(hash, key_at(i, 0), value_of(key_at(i, 0)));
     // The ninth insert rehashes first: its first hash call is the rehash's.
-    probe.rehashing = true;
+    probe.armed = true;
     vorn_g_hash_table_insert_internal(hash, key_at(9, 0), value_of(key_at(9, 0)));
     lock_probe = nullptr;
     if (!probe.prober.joinable()) {

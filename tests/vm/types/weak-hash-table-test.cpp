@@ -15,6 +15,7 @@
 #include "vm-types-fixture.h"
 #include "vm/gc-services.h"
 #include "vm/object.h"
+#include "vm/support/gc-lock-probe.h"
 #include "vm/weak-hash-table.h"
 
 namespace vm_test {
@@ -24,42 +25,14 @@ class WeakHashTable : public TypesTest {};
 
 void *key_of(uintptr_t n) { return reinterpret_cast<void *>(n * 8); }
 
-// What a thread that asks for the collector's interruption lock during one growth sees.
-struct LockProbe {
-    VornWeakHashTable *hash = nullptr;
-    std::atomic<bool> growing{false};   // the next hash call is the growth's
-    std::atomic<bool> asking{false};    // the probe thread is about to take the lock
-    std::atomic<bool> entered{false};   // it got the lock
-    std::atomic<int32_t> size_seen{0};  // the table's size when it got it
-    std::thread prober;
-};
+using LockProbe = GcLockProbe<VornWeakHashTable>;
 LockProbe *lock_probe;
 
-// The table's hash: on the first call of a growth a thread asks for the interruption lock. Where
-// the growth does not hold it, the growth waits (bounded) until that thread got it, so it sees
-// the old size; where the growth holds it, the growth only waits until the thread asks, and the
-// thread gets the lock once the new arrays are in place.
+// The table's hash: its first call of a growth starts the probe's thread.
 uint32_t probing_hash(const void *key)
 {
-    LockProbe *probe = lock_probe;
-    if (probe && probe->growing.exchange(false)) {
-        bool lock_held = vorn_threads_suspend_policy() == VORN_THREADS_SUSPEND_FULL_PREEMPTIVE;
-        probe->prober = std::thread([probe] {
-            probe->asking = true;
-            vorn_gc_invoke_with_gc_lock(
-                [](void *data) -> void * {
-                    auto *p = static_cast<LockProbe *>(data);
-                    p->size_seen = p->hash->size;
-                    p->entered = true;
-                    return nullptr;
-                },
-                probe);
-        });
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!(lock_held ? probe->asking.load() : probe->entered.load()) &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-    }
+    if (LockProbe *probe = lock_probe)
+        probe->on_hash();
     return (uint32_t)(reinterpret_cast<uintptr_t>(key) >> 3);
 }
 
@@ -102,11 +75,12 @@ bool values_live_in_the_holder_under_the_engines_policy(VornThreadsSuspendPolicy
         vorn_gc_wbarrier_set_arrayref_internal(array, &reinterpret_cast<VornObject **>(array->vector)[i], obj);
         LockProbe probe;
         probe.hash = hash;
+        probe.size_of = [](const VornWeakHashTable *t) { return (int32_t)t->size; };
         bool grows = hash->in_use > hash->size * VORN_GC_HASH_MAX_LOAD;
         int32_t old_size = hash->size;
         if (grows) {
             lock_probe = &probe;
-            probe.growing = true;
+            probe.armed = true;
         }
         vorn_weak_hash_table_insert(hash, key_of(i), object(i));
         lock_probe = nullptr;
