@@ -275,31 +275,8 @@ bool rehash_holds_the_lock_as_the_policy_says(VornThreadsSuspendPolicy expected_
 TEST_F(GHashTable, RehashHoldsTheInterruptionLockOnlyUnderThePreemptivePolicy)
 {
     // The policy is the engine's from start-up on, for every thread: each case runs in a fresh
-    // process whose engine starts under it, as a host that sets VORN_THREADS_SUSPEND does.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const char *saved = getenv("VORN_THREADS_SUSPEND");
-    std::string saved_value = saved ? saved : "";
-    struct Case {
-        const char *name;
-        VornThreadsSuspendPolicy policy;
-    } cases[] = {{"preemptive", VORN_THREADS_SUSPEND_FULL_PREEMPTIVE},
-                 {"coop", VORN_THREADS_SUSPEND_FULL_COOP},
-                 {"hybrid", VORN_THREADS_SUSPEND_HYBRID}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        setenv("VORN_THREADS_SUSPEND", c.name, 1);
-        EXPECT_EXIT(
-            {
-                bool held_as_said = rehash_holds_the_lock_as_the_policy_says(c.policy);
-                std::fflush(stderr);
-                std::_Exit(held_as_said ? 0 : 1);
-            },
-            testing::ExitedWithCode(0), "");
-    }
-    if (saved)
-        setenv("VORN_THREADS_SUSPEND", saved_value.c_str(), 1);
-    else
-        unsetenv("VORN_THREADS_SUSPEND");
+    // process whose engine starts under it.
+    vm_test::expect_in_a_process_per_suspend_policy(rehash_holds_the_lock_as_the_policy_says);
 }
 
 TEST_F(GHashTable, ANullTableIsReportedAndAnswersNothing)

@@ -115,30 +115,7 @@ bool values_live_in_the_holder_under_the_engines_policy(VornThreadsSuspendPolicy
 
 TEST_F(WeakHashTable, ValuesLiveInTheHolderAndGrowthKeepsThemUnderEveryPolicy)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const char *saved = getenv("VORN_THREADS_SUSPEND");
-    std::string saved_value = saved ? saved : "";
-    struct Case {
-        const char *name;
-        VornThreadsSuspendPolicy policy;
-    } cases[] = {{"preemptive", VORN_THREADS_SUSPEND_FULL_PREEMPTIVE},
-                 {"coop", VORN_THREADS_SUSPEND_FULL_COOP},
-                 {"hybrid", VORN_THREADS_SUSPEND_HYBRID}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        setenv("VORN_THREADS_SUSPEND", c.name, 1);
-        EXPECT_EXIT(
-            {
-                bool ok = values_live_in_the_holder_under_the_engines_policy(c.policy);
-                std::fflush(stderr);
-                std::_Exit(ok ? 0 : 1);
-            },
-            testing::ExitedWithCode(0), "");
-    }
-    if (saved)
-        setenv("VORN_THREADS_SUSPEND", saved_value.c_str(), 1);
-    else
-        unsetenv("VORN_THREADS_SUSPEND");
+    expect_in_a_process_per_suspend_policy(values_live_in_the_holder_under_the_engines_policy);
 }
 
 } // namespace
