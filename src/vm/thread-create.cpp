@@ -390,10 +390,15 @@ void vorn_thread_join(uint64_t tid)
         join_one_locked(tid);
     } else {
         while (vorneg_g_hash_table_lookup(pending_native_thread_join_calls, tid_key(tid))) {
+            // Leaving the GC-safe region may wait for a collection to end: never with the lock
+            // held, since threads that wait for it do so GC-unsafe and the collection waits for
+            // them.
             VORN_STACKDATA(stackdata);
             void *cookie = vorn_threads_enter_gc_safe_region_internal(&stackdata);
             vorn_os_cond_wait(&pending_native_thread_join_calls_event, &joinable_threads_mutex);
+            vorn_os_mutex_unlock(&joinable_threads_mutex);
             vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
+            vorn_os_mutex_lock(&joinable_threads_mutex);
         }
     }
     vorn_os_mutex_unlock(&joinable_threads_mutex);
