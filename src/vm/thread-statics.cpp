@@ -167,8 +167,14 @@ void vorn_thread_statics_detach(VornThreadInternal *thread)
     auto **chunks = static_cast<void **>(thread->static_data);
     if (!chunks)
         return;
-    for (int i = 1; i < NUM_STATIC_DATA_IDX; i++)
-        vorneg_g_free(chunks[i]);
+    // The chunk array is a root the collector scans, chunk by chunk, possibly while this thread
+    // is GC-safe: it stops being one (under the collector's lock, after any collection in
+    // progress) before the chunks are freed.
+    void *detached[NUM_STATIC_DATA_IDX];
+    for (int i = 0; i < NUM_STATIC_DATA_IDX; i++)
+        detached[i] = chunks[i];
     thread->static_data = nullptr;
     vorn_gc_free_fixed(chunks);
+    for (int i = 1; i < NUM_STATIC_DATA_IDX; i++)
+        vorneg_g_free(detached[i]);
 }
