@@ -1,6 +1,7 @@
 // Tests of the Mach-style thread control: stopping and restarting threads, nesting, register
 // reads and writes, aborting a blocked system call, and a stress run over eight threads.
 #include "platform/mach-thread.h"
+#include "support/bounded-wait.h"
 
 #include <gtest/gtest.h>
 
@@ -20,19 +21,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Yields until the condition holds; ends the process after 60 seconds instead of hanging.
-template <typename Condition>
-void bounded_wait(Condition condition)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            fprintf(stderr, "bounded_wait: condition not met within 60 s\n");
-            abort();
-        }
-        std::this_thread::yield();
-    }
-}
 
 // Whether the thread tid sleeps in the read system call: its /proc syscall line names read
 // (number 0 on x86-64); where that file cannot be read, an interruptible sleep is taken as it.
@@ -70,7 +58,7 @@ struct Spinner {
             while (!stop.load(std::memory_order_relaxed))
                 count.fetch_add(1, std::memory_order_relaxed);
         });
-        bounded_wait([&] { return port.load() != MACH_PORT_NULL; });
+        test_wait::wait_or_abort([&] { return port.load() != MACH_PORT_NULL; });
     }
     ~Spinner()
     {
@@ -193,7 +181,7 @@ struct RegisterThread {
             seen_r14 = r14;
             memcpy(seen_xmm6, out, 16);
         });
-        bounded_wait([&] { return ready.load(); });
+        test_wait::wait_or_abort([&] { return ready.load(); });
     }
 };
 
@@ -254,7 +242,7 @@ TEST(MachThread, AbortMakesABlockedReadAnswerEintr)
         error.store(errno);
         answer.store(static_cast<int>(n));
     });
-    bounded_wait([&] { return port.load() != MACH_PORT_NULL && blocked_in_read(tid.load()); });
+    test_wait::wait_or_abort([&] { return port.load() != MACH_PORT_NULL && blocked_in_read(tid.load()); });
     ASSERT_EQ(thread_suspend(port), KERN_SUCCESS);
     ASSERT_EQ(thread_abort_safely(port), KERN_SUCCESS);
     ASSERT_EQ(thread_resume(port), KERN_SUCCESS);
@@ -287,11 +275,11 @@ TEST(MachThread, SuspendWithoutAbortLetsReadGoOn)
         while (n < 0 && errno == EINTR);
         answer.store(static_cast<int>(n));
     });
-    bounded_wait([&] { return port.load() != MACH_PORT_NULL && blocked_in_read(tid.load()); });
+    test_wait::wait_or_abort([&] { return port.load() != MACH_PORT_NULL && blocked_in_read(tid.load()); });
     ASSERT_EQ(thread_suspend(port), KERN_SUCCESS);
     ASSERT_EQ(thread_resume(port), KERN_SUCCESS);
     // Resumed, the reader goes back to its read (restarted after any interruption).
-    bounded_wait([&] { return blocked_in_read(tid.load()); });
+    test_wait::wait_or_abort([&] { return blocked_in_read(tid.load()); });
     EXPECT_EQ(answer.load(), 1) << "the read must still be waiting";
     ASSERT_EQ(write(fds[1], "x", 1), 1);
     reader.join();

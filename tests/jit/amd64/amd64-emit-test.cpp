@@ -14,6 +14,7 @@
 #include "jit/amd64-desc.h"
 #include "jit/amd64-emit-services.h"
 #include "jit/amd64-emit.h"
+#include "jit/amd64/amd64-block-unit.h"
 #include "jit/amd64/amd64-sig-fixture.h"
 #include "jit/jit-cfg.h"
 #include "metadata/mempool.h"
@@ -35,45 +36,9 @@ struct Patch {
     const void *target;
 };
 
-// A compile unit with a zeroed heap code buffer the driver may grow; blocks are chained in
-// creation order.
-struct Blocks {
-    VornCfg *cfg;
-    VornBasicBlock *last = nullptr;
-
-    explicit Blocks(int code_size = 4096)
-    {
-        cfg = g_new0(VornCfg, 1);
-        cfg->mempool = vorn_mempool_new();
-        cfg->vreg_counter = 16;
-        cfg->code_size = code_size;
-        cfg->native_code = static_cast<uint8_t *>(std::calloc(1, (size_t)code_size));
-    }
-    ~Blocks()
-    {
-        std::free(cfg->native_code);
-        cfg->native_code = nullptr;
-        vorn_destroy_compile(cfg);
-    }
-    VornBasicBlock *block()
-    {
-        VornBasicBlock *bb = new_bb(cfg);
-        if (last)
-            last->next_bb = bb;
-        last = bb;
-        return bb;
-    }
-    VornInst *add(VornBasicBlock *bb, int opcode)
-    {
-        VornInst *ins = vorn_inst_new(cfg, opcode);
-        add_ins(bb, ins);
-        return ins;
-    }
-    void emit(VornBasicBlock *bb)
-    {
-        bb->native_offset = cfg->code_length;
-        vorn_arch_output_basic_block(cfg, bb);
-    }
+// The block unit with what these tests read back: bytes of the buffer and the recorded patches.
+struct Blocks : amd64_test::BlockUnit {
+    using BlockUnit::BlockUnit;
     std::vector<uint8_t> bytes(int from, int to) { return {cfg->native_code + from, cfg->native_code + to}; }
     // The unit's patches in recording order.
     std::vector<Patch> patches()

@@ -75,12 +75,12 @@ TEST(HazardPointers, PublishedPointerDefersItsFree)
         void* p = vorn_get_hazardous_pointer(reinterpret_cast<void* volatile*>(&shared), hp, 1);
         EXPECT_EQ(p, &block);
         stage = 1;
-        bounded_wait([&] { return stage.load() == 2; });
+        wait_or_abort([&] { return stage.load() == 2; });
         vorn_hazard_pointer_clear(hp, 1);
         stage = 3;
         vorn_thread_info_detach();
     });
-    bounded_wait([&] { return stage.load() == 1; });
+    wait_or_abort([&] { return stage.load() == 1; });
     vorn_thread_hazardous_try_free_all();
     int before = freed_count.load();
     uint32_t queued_before = vorn_hazard_pointer_delayed_free_count();

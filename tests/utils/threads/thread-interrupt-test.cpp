@@ -124,7 +124,7 @@ TEST(ThreadInterrupt, InterruptibleSleepEndsWhenInterrupted)
         alerted_seen = alerted;
         vorn_thread_info_detach();
     });
-    bounded_wait([&] { return sleeper.load(); });
+    wait_or_abort([&] { return sleeper.load(); });
     // Interrupt until the sleeper has gone into its wait and been woken (bounded).
     for (int i = 0; i < 5000 && result.load() == -1; i++) {
         vorn_thread_info_finish_interrupt(vorn_thread_info_prepare_interrupt(sleeper));
@@ -143,10 +143,10 @@ TEST(ThreadJoin, JoinerWakesWhenTheThreadDetaches)
     std::thread t([&] {
         VornThreadInfo* self = vorn_thread_info_attach();
         handle = vorn_threads_open_thread_handle(self->handle); // as the managed thread object would
-        bounded_wait([&] { return go.load(); });
+        wait_or_abort([&] { return go.load(); });
         vorn_thread_info_detach();
     });
-    bounded_wait([&] { return handle.load(); });
+    wait_or_abort([&] { return handle.load(); });
     EXPECT_EQ(vorn_thread_info_wait_one_handle(handle, 10, false), VORN_OS_EVENT_WAIT_RET_TIMEOUT);
     go = true;
     EXPECT_EQ(vorn_thread_info_wait_one_handle(handle, 10000, false), VORN_OS_EVENT_WAIT_RET_SUCCESS_0);
@@ -170,7 +170,7 @@ TEST(ThreadJoin, AlertableJoinEndsWhenTheJoinerIsInterrupted)
         result = vorn_thread_info_wait_one_handle(handle, VORN_INFINITE_WAIT, true);
         vorn_thread_info_detach();
     });
-    bounded_wait([&] { return joiner.load(); });
+    wait_or_abort([&] { return joiner.load(); });
     for (int i = 0; i < 5000 && result.load() == 1; i++) {
         vorn_thread_info_finish_interrupt(vorn_thread_info_prepare_interrupt(joiner));
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -178,15 +178,15 @@ TEST(GcRegions, EnteringSafeWithARequestPendingStopsFirst)
     std::atomic<int> step{0};
     std::thread t([&] {
         target = vorn_thread_info_attach();
-        bounded_wait([&] { return step.load() == 1; });
+        wait_or_abort([&] { return step.load() == 1; });
         VORN_STACKDATA(stackdata);
         void* cookie = vorn_threads_enter_gc_safe_region_internal(&stackdata);
         step = 2;
-        bounded_wait([&] { return step.load() == 3; });
+        wait_or_abort([&] { return step.load() == 3; });
         vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
         vorn_thread_info_detach();
     });
-    bounded_wait([&] { return target.load(); });
+    wait_or_abort([&] { return target.load(); });
     vorn_thread_info_suspend_lock();
     vorn_threads_begin_global_suspend();
     EXPECT_EQ(vorn_thread_info_begin_suspend(target, VORN_THREAD_SUSPEND_PHASE_INITIAL), VORN_THREAD_BEGIN_SUSPEND_SUSPENDED);
@@ -198,7 +198,7 @@ TEST(GcRegions, EnteringSafeWithARequestPendingStopsFirst)
     vorn_thread_info_begin_resume(target);
     vorn_threads_end_global_suspend();
     vorn_thread_info_suspend_unlock();
-    bounded_wait([&] { return step.load() == 2; });
+    wait_or_abort([&] { return step.load() == 2; });
     EXPECT_EQ(vorn_thread_info_current_state(target), STATE_BLOCKING);
     step = 3;
     t.join();
@@ -217,12 +217,12 @@ void run_coop_leave_during_stop()
         VORN_STACKDATA(stackdata);
         void* cookie = vorn_threads_enter_gc_safe_region_internal(&stackdata);
         target = self;
-        bounded_wait([&] { return step.load() == 1; });
+        wait_or_abort([&] { return step.load() == 1; });
         vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
         step = 2;
         vorn_thread_info_detach();
     });
-    bounded_wait([&] { return target.load(); });
+    wait_or_abort([&] { return target.load(); });
     World world;
     world_stop(world);
     CHILD_CHECK(vorn_threads_pending_suspends() == 0);
@@ -267,7 +267,7 @@ void run_coop_safe_suspend_aborts_syscall()
         vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
         vorn_thread_info_detach();
     });
-    bounded_wait([&] { return target.load(); });
+    wait_or_abort([&] { return target.load(); });
     std::this_thread::sleep_for(std::chrono::milliseconds(20)); // let it block in read
     static std::atomic<int> calls;
     calls = 0;
@@ -311,7 +311,7 @@ TEST(GcRegions, SafeSuspendOfAGcSafeThreadStopsItFromOutside)
         vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
         vorn_thread_info_detach();
     });
-    bounded_wait([&] { return target.load(); });
+    wait_or_abort([&] { return target.load(); });
     static VornThreadState seen;
     vorn_thread_info_safe_suspend_and_run(vorn_thread_info_get_tid(target), false,
                                           [](VornThreadInfo* info, void*) {

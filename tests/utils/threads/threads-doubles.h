@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "support/bounded-wait.h"
 #include "utils/vorn-threads.h"
 
 // The collector's per-thread data that follows the record in the same block.
@@ -48,17 +49,5 @@ void threads_test_init(void);
 // does so once); tests that restore the default call it again when done.
 void install_thread_create_double(void);
 
-// Yields until the condition holds; a condition that never comes ends the process with a
-// message after 60 seconds instead of hanging the test.
-template <typename Condition>
-void bounded_wait(Condition condition)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            fprintf(stderr, "bounded_wait: condition not met within 60 s\n");
-            abort();
-        }
-        std::this_thread::yield();
-    }
-}
+// Waits that end the process instead of hanging the test (support/bounded-wait.h).
+using test_wait::wait_or_abort;

@@ -113,9 +113,9 @@ TEST(PlatformThreads, NamesAreCutAndOnlyTheCallersChange)
     std::thread other([&] {
         pthread_setname_np(pthread_self(), "other");
         named = true;
-        bounded_wait([&] { return stop.load(); });
+        wait_or_abort([&] { return stop.load(); });
     });
-    bounded_wait([&] { return named.load(); });
+    wait_or_abort([&] { return named.load(); });
     vorn_native_thread_set_name(static_cast<VornNativeThreadId>(other.native_handle()), "changed");
     char name[64] = {};
     pthread_getname_np(other.native_handle(), name, sizeof name);
@@ -180,15 +180,11 @@ TEST(PlatformThreads, ProcessWideBarrierFromManyThreads)
     EXPECT_EQ(completed.load(), 200);
 }
 
-// Spins until the predicate holds or a generous deadline passes; false on the deadline.
+// Waits until the predicate holds or a generous deadline passes; false on the deadline.
 template <typename Predicate>
 bool spin_until(Predicate done)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done())
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-    return true;
+    return test_wait::wait_bounded(done, std::chrono::seconds(10));
 }
 
 // The asymmetric store-then-load pattern the barrier serves: one thread stores its flag and

@@ -100,7 +100,7 @@ void start_workers(std::vector<Worker>& workers)
         });
     }
     for (Worker& w : workers) {
-        bounded_wait([&] { return w.info.load(); });
+        wait_or_abort([&] { return w.info.load(); });
     }
 }
 
@@ -234,7 +234,7 @@ struct Target {
                 vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
             vorn_thread_info_detach();
         });
-        bounded_wait([&] { return info.load(); });
+        wait_or_abort([&] { return info.load(); });
     }
     ~Target()
     {
@@ -407,7 +407,7 @@ TEST(ThreadSuspendDeathTest, ThreadThatNeverReportsEndsTheProcessAfterTheDump)
                 } // GC-unsafe and never at a safepoint
             });
             (void)spinner;
-            bounded_wait([&] { return attached.load(); });
+            wait_or_abort([&] { return attached.load(); });
             World world;
             world_stop(world);
         },
@@ -446,7 +446,7 @@ void run_preemptive_redirect()
         }
         vorn_thread_info_detach();
     });
-    bounded_wait([&] { return info.load(); });
+    wait_or_abort([&] { return info.load(); });
 
     // Keep it stopped from outside, then plant a call that jumps back into its own frame.
     vorn_thread_info_safe_suspend_and_run(vorn_thread_info_get_tid(info), false,

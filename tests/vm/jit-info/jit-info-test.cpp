@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
+#include "support/bounded-wait.h"
 #include "support/host-start.h"
 #include "utils/hazard-pointer.h"
 #include "utils/vorn-threads.h"
@@ -321,12 +322,8 @@ TEST_F(JitInfoTable, ReaderRacingWriterNeverSeesAWrongEntry)
     });
     // The test thread waits GC-safe until the reader runs.
     bool started = false;
-    test_host_start::in_gc_safe([&] {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!reading.load() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        started = reading.load();
-    });
+    test_host_start::in_gc_safe(
+        [&] { started = test_wait::wait_bounded([&] { return reading.load(); }, std::chrono::seconds(30)); });
     if (!started) {
         done = true;
         test_host_start::in_gc_safe([&] { reader.join(); });

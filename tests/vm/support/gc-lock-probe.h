@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "support/bounded-wait.h"
 #include "utils/vorn-threads-coop.h"
 #include "vm/gc-services.h"
 
@@ -49,9 +50,7 @@ struct GcLockProbe {
                 },
                 this);
         });
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!(lock_held ? asking.load() : entered.load()) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
+        test_wait::wait_bounded([&] { return lock_held ? asking.load() : entered.load(); }, std::chrono::seconds(30));
     }
 };
 

@@ -224,17 +224,6 @@ void join_gc_safe(std::thread &&t)
     join_gc_safe(joined);
 }
 
-bool wait_bounded(const std::function<bool()> &done)
-{
-    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > limit)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
-
 VornObject *new_object()
 {
     VornError error;

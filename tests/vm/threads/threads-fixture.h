@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "support/bounded-wait.h"
 #include "utils/vorn-error.h"
 #include "vm/object-layout.h"
 #include "vm/threads.h"
@@ -57,7 +58,7 @@ void join_gc_safe(std::thread &t);
 void join_gc_safe(std::thread &&t);
 
 // Waits until done() holds, at most 60 s (false then).
-bool wait_bounded(const std::function<bool()> &done);
+using test_wait::wait_bounded;
 
 // A fresh System.Object.
 VornObject *new_object();

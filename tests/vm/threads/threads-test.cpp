@@ -290,9 +290,7 @@ void create_without_waiting()
             error.get());
         bool unattached = thread && error.ok() && !ran_as.load();
         vorn_threads_unlock();
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!ran_as.load() && std::chrono::steady_clock::now() < deadline)
-            sched_yield();
+        test_wait::wait_bounded([&] { return ran_as.load() != nullptr; }, std::chrono::seconds(30));
         _exit(!unattached + 2 * (ran_as.load() != thread));
     });
     join_gc_safe(creator);

@@ -48,18 +48,6 @@ VornMethod *method_named(VornClass *klass, const char *name)
     return nullptr;
 }
 
-// The wait itself, for the hosts' wait_until.
-bool wait_bounded(const std::function<bool()> &done)
-{
-    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > limit)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
-
 std::string Error::message()
 {
     // The record's names follow the text of some kinds of error: drop them.

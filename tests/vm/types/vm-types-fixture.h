@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "metadata/class-internals.h"
+#include "support/bounded-wait.h"
 #include "utils/vorn-error.h"
 #include "vm/handle-stack.h"
 
@@ -30,8 +31,8 @@ void detach_thread();
 // GC-safe region, so that collections other threads start can stop the waiting one.
 bool wait_until(const std::function<bool()> &done);
 void join_all(std::vector<std::thread> &threads);
-// The bounded wait itself, as the hosts' wait_until runs it (shared, vm-types-fixture.cpp).
-bool wait_bounded(const std::function<bool()> &done);
+// The bounded wait itself, as the hosts' wait_until runs it.
+using test_wait::wait_bounded;
 
 // The #US index of the first ldstr in the method's body.
 uint32_t first_literal_index(VornMethod *method);

@@ -3,58 +3,14 @@
 // buffer; a unit without debug information records no instruction.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#include "eglib/glib.h"
-#include "jit/amd64-emit.h"
-#include "jit/jit-cfg.h"
+#include "jit/amd64/amd64-block-unit.h"
 #include "line-records-double.h"
-#include "metadata/mempool.h"
 
 namespace {
 
-// A compile unit with a zeroed heap code buffer the driver may grow; blocks chain in creation
-// order.
-struct LineUnit {
-    VornCfg *cfg;
-    VornBasicBlock *last = nullptr;
-
-    explicit LineUnit(int code_size)
-    {
-        line_records_double::reset();
-        cfg = g_new0(VornCfg, 1);
-        cfg->mempool = vorn_mempool_new();
-        cfg->vreg_counter = 16;
-        cfg->code_size = code_size;
-        cfg->native_code = static_cast<uint8_t *>(std::calloc(1, (size_t)code_size));
-    }
-    ~LineUnit()
-    {
-        std::free(cfg->native_code);
-        cfg->native_code = nullptr;
-        vorn_destroy_compile(cfg);
-    }
-    LineUnit(const LineUnit &) = delete;
-    LineUnit &operator=(const LineUnit &) = delete;
-    VornBasicBlock *block()
-    {
-        VornBasicBlock *bb = new_bb(cfg);
-        if (last)
-            last->next_bb = bb;
-        last = bb;
-        return bb;
-    }
-    VornInst *add(VornBasicBlock *bb, int opcode)
-    {
-        VornInst *ins = vorn_inst_new(cfg, opcode);
-        add_ins(bb, ins);
-        return ins;
-    }
-    void emit(VornBasicBlock *bb)
-    {
-        bb->native_offset = cfg->code_length;
-        vorn_arch_output_basic_block(cfg, bb);
-    }
+// A block unit whose line records start empty.
+struct LineUnit : amd64_test::BlockUnit {
+    explicit LineUnit(int code_size) : BlockUnit((line_records_double::reset(), code_size)) {}
 };
 
 TEST(Amd64LineRecords, LineRecordsAndBufferGrowth)

@@ -1,0 +1,35 @@
+// Waiting for a condition another thread makes true, bounded in time so that a fault shows as a
+// failed check instead of a hung test. The waiter yields between polls.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace test_wait {
+
+// True once done() holds; false when it still does not after the limit.
+template <typename Done>
+bool wait_bounded(Done &&done, std::chrono::seconds limit = std::chrono::seconds(60))
+{
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// The same, for waits whose failure leaves nothing sensible to check: ends the process.
+template <typename Done>
+void wait_or_abort(Done &&done, std::chrono::seconds limit = std::chrono::seconds(60))
+{
+    if (!wait_bounded(done, limit)) {
+        fprintf(stderr, "condition not met within %lld s\n", static_cast<long long>(limit.count()));
+        abort();
+    }
+}
+
+} // namespace test_wait
