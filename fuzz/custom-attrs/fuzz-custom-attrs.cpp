@@ -100,7 +100,7 @@ void decode_all(VornMethod *ctor, const uint8_t *blob, uint32_t len)
 // objects among them) live as long as the process.
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:start\nleak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\nleak:vorn_alloc_static_data\n";
+    return "leak:start\n" VORN_TEST_START_UP_LEAKS;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

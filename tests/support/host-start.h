@@ -18,6 +18,13 @@
 #include "utils/vorn-threads.h"
 #include "vm/threads.h"
 
+// The leak-check suppressions of a binary that starts the engine: the engine keeps its
+// process-wide records (the threads start-up attached, their objects) until the process ends, as
+// a runtime does, so the check leaves start-up's allocations out. A binary's
+// __lsan_default_suppressions returns this, followed by its own entries.
+#define VORN_TEST_START_UP_LEAKS \
+    "leak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\nleak:vorn_alloc_static_data\n"
+
 namespace test_host_start {
 
 // The collector options tests start with unless they name others.

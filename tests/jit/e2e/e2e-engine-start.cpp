@@ -15,13 +15,9 @@
 #define JIT_E2E_FIXTURE_DLL JIT_E2E_FIXTURE_DIR "/JitE2e.dll"
 #endif
 
-// The engine keeps its process-wide records (the threads start-up attached, their objects) until
-// the process ends, as a runtime does: the leak check leaves start-up's allocations out. The
-// records of a detached thread go with its managed thread object's finalizer, which need not run
-// before the process ends; its chunk of thread-static data is referenced from that object.
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\nleak:vorn_alloc_static_data\n";
+    return VORN_TEST_START_UP_LEAKS;
 }
 
 namespace e2e {

@@ -12,14 +12,13 @@
 #define VM_ENGINE_FIXTURE VORN_CORELIB_DLL
 #endif
 
-// The engine keeps its process-wide records (the threads start-up attached, their objects) until
-// the process ends, as a runtime does: the leak check leaves start-up's allocations out. The
-// native records of a managed thread object (those its construction, naming and start make, its
-// chunk of thread-static data) are referenced from that object, in the collector's heap where the
-// leak check does not look, and go with its finalizer, which need not run before the process ends.
+// Besides start-up's records: the native records of a managed thread object (those its
+// construction, naming and start make, its chunk of thread-static data) are referenced from that
+// object, in the collector's heap where the leak check does not look, and go with its finalizer,
+// which need not run before the process ends.
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\nleak:vorn_alloc_static_data\n"
+    return VORN_TEST_START_UP_LEAKS
            "leak:vorn_thread_init_object\n"
            "leak:ves_icall_System_Threading_Thread_SetName_icall\nleak:start_wrapper\n";
 }
