@@ -1,6 +1,7 @@
 // Refused allocations of vectors report the size asked for: the engine runs on a heap of at most
 // 64 MiB (engine-host.cpp), and the collector refuses these vectors, which pass every size check
-// of the runtime core. Refusals of small requests need the collector double (refusals/).
+// of the runtime core. Refusals of small requests run on a full heap, in children of their own
+// (refusals/).
 #include <string>
 
 #include "vm-types-fixture.h"

@@ -2,8 +2,8 @@
 // and constructor chosen for each code (constructor stand-ins log their texts), the type-load
 // and verification special cases, the fallback when the exception itself cannot be built (a
 // message larger than the heap, a type system that cannot name a class), and that the handle
-// frame is closed and the record cleaned afterwards. Refusals of the exception object itself need
-// the collector double (refusals/).
+// frame is closed and the record cleaned afterwards. Refusals of the exception object itself run
+// on a full heap, in children of their own (refusals/).
 #include <cstring>
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // Shared set-up of the object-model tests on real classes: the core library and VmFix are
 // loaded once per process, and each test runs inside a handle frame. The images and thread
-// attachment come from the binary's host: the collector double's (doubles-host.cpp) or the
-// whole engine started as the host starts it (../engine/engine-main.cpp).
+// attachment come from the binary's host: the whole engine started as the host starts it
+// (engine-host.cpp, ../engine/engine-main.cpp).
 #pragma once
 
 #include <gtest/gtest.h>
