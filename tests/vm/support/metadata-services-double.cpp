@@ -1,9 +1,9 @@
 // What the metadata library takes from subsystems that are neither the runtime core's object
 // model nor built yet, for the runtime-core tests that load the core library: start-up's table
-// of core classes and core library, the profiler's events (none subscribed), reflection emit
-// (no builders), the load contexts' managed resolve callbacks (none), and the hot-reload and
-// debugger components as shipped (no update ever applied). The reflection objects are
-// reflection-objects-double.cpp's, for the binaries without the internal-call library.
+// of core classes and core library, reflection emit (no builders), the load contexts' managed
+// resolve callbacks (none), and the hot-reload and debugger components as shipped (no update
+// ever applied). The reflection objects are reflection-objects-double.cpp's, for the binaries
+// without the internal-call library.
 #include <cstring>
 
 #include "eglib/glib.h"
@@ -34,20 +34,6 @@ VornClass *vorn_get_typed_reference_class(void) { return vorn_defaults.typed_ref
 bool vorn_runtime_is_shutting_down(void) { return false; }
 bool vorn_runtime_get_no_exec(void) { return false; }
 char *vorn_runtime_get_aotid(void) { return nullptr; }
-
-bool vorn_profiler_class_events_enabled(void) { return false; }
-void vorn_profiler_raise_class_loading(VornClass *) {}
-void vorn_profiler_raise_class_loaded(VornClass *) {}
-void vorn_profiler_raise_class_failed(VornClass *) {}
-void vorn_profiler_raise_image_loading(VornImage *) {}
-void vorn_profiler_raise_image_loaded(VornImage *) {}
-void vorn_profiler_raise_image_failed(VornImage *) {}
-void vorn_profiler_raise_image_unloading(VornImage *) {}
-void vorn_profiler_raise_image_unloaded(VornImage *) {}
-void vorn_profiler_raise_assembly_loading(VornAssembly *) {}
-void vorn_profiler_raise_assembly_loaded(VornAssembly *) {}
-void vorn_profiler_raise_assembly_unloading(VornAssembly *) {}
-void vorn_profiler_raise_assembly_unloaded(VornAssembly *) {}
 
 VornAssembly *vorn_alc_invoke_resolve_using_load_nofail(VornAssemblyLoadContext *, VornAssemblyName *) { return nullptr; }
 VornAssembly *vorn_alc_invoke_resolve_using_resolving_event_nofail(VornAssemblyLoadContext *, VornAssemblyName *)
