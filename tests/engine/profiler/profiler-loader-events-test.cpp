@@ -131,7 +131,7 @@ TEST(ProfilerLoaderEvents, ClosingTheLastHolderRaisesUnloadingThenUnloaded)
 
 // In a process of its own: the profiler registers before start-up, as a profiler module does.
 // Events raised before start-up finished reach it not; the core library that start-up loads
-// afterwards is seen loading.
+// afterwards is seen loading, and events raised from then on are delivered.
 TEST(ProfilerLoaderEvents, NothingBeforeStartupFinished)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -175,6 +175,18 @@ TEST(ProfilerLoaderEvents, NothingBeforeStartupFinished)
               "the core library's assembly loading then loaded");
         check(loader_events::count_named("assembly_loaded", "System.Private.CoreLib") == 1, "the core library by name");
         check(loader_events::count_named("class_loaded", "System.Object") == 1, "System.Object created once");
+        // After start-up every loader event reaches the profiler, the unloading ones included,
+        // which no load context of this engine ever raises for an assembly (contexts never unload).
+        vorn_profiler_raise_assembly_unloading(&assembly);
+        vorn_profiler_raise_image_unloading(&image);
+        vorn_profiler_raise_image_unloaded(&image);
+        vorn_profiler_raise_assembly_unloaded(&assembly);
+        vorn_profiler_raise_class_failed(&klass);
+        check(loader_events::kinds_for(&assembly) == Kinds({"assembly_unloading", "assembly_unloaded"}),
+              "assembly unloading then unloaded delivered");
+        check(loader_events::kinds_for(&image) == Kinds({"image_unloading", "image_unloaded"}),
+              "image unloading then unloaded delivered");
+        check(loader_events::kinds_for(&klass) == Kinds({"class_failed"}), "class failed delivered");
         exit(failures);
     };
     EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
