@@ -1560,15 +1560,90 @@
 
 .namespace System.Reflection
 {
-  // Only the native-name services; the managed name parsing is not provided yet.
+  // A name made from a display name keeps the text and its simple name (everything before the
+  // first comma); the rest of the display name is not parsed.
   .class public auto ansi sealed serializable beforefieldinit AssemblyName extends System.Object
   {
+    .field private string name
+    .field private string full_name
+
     .method public hidebysig specialname rtspecialname instance void .ctor() cil managed
     {
       .maxstack 8
       ldarg.0
       call instance void System.Object::.ctor()
       ret
+    }
+
+    .method public hidebysig specialname rtspecialname instance void .ctor(string assemblyName) cil managed
+    {
+      .maxstack 3
+      .locals init (class System.Text.StringBuilder V_simple, int32 V_i, char V_c)
+      ldarg.0
+      call instance void System.Object::.ctor()
+      ldarg.1
+      brfalse.s NO_NAME
+      ldarg.0
+      ldarg.1
+      stfld string System.Reflection.AssemblyName::full_name
+      newobj instance void System.Text.StringBuilder::.ctor()
+      stloc.0
+      ldc.i4.0
+      stloc.1
+    NEXT:
+      ldloc.1
+      ldarg.1
+      callvirt instance int32 System.String::get_Length()
+      bge.s DONE
+      ldarg.1
+      ldloc.1
+      callvirt instance char System.String::get_Chars(int32)
+      stloc.2
+      ldloc.2
+      ldc.i4.s 44
+      beq.s DONE
+      ldloc.0
+      ldloc.2
+      callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(char)
+      pop
+      ldloc.1
+      ldc.i4.1
+      add
+      stloc.1
+      br.s NEXT
+    DONE:
+      ldarg.0
+      ldloc.0
+      callvirt instance string System.Object::ToString()
+      stfld string System.Reflection.AssemblyName::name
+    NO_NAME:
+      ret
+    }
+
+    .method public hidebysig specialname instance string get_Name() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld string System.Reflection.AssemblyName::name
+      ret
+    }
+
+    .method public hidebysig specialname instance string get_FullName() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld string System.Reflection.AssemblyName::full_name
+      ret
+    }
+
+    .property instance string Name()
+    {
+      .get instance string System.Reflection.AssemblyName::get_Name()
+    }
+
+    .property instance string FullName()
+    {
+      .get instance string System.Reflection.AssemblyName::get_FullName()
     }
 
     .method assembly hidebysig static native int GetNativeName(native int assembly_ptr) cil managed internalcall

@@ -1303,8 +1303,9 @@
 .namespace System.Runtime.Loader
 {
   // Managed side of an assembly load context. The runtime calls the static Vorn* and On*
-  // methods; custom resolution (Load overrides, Resolving events) is not provided yet, so the
-  // resolvers find nothing.
+  // methods with the context's GC handle (0 for the default context). A context's Load override
+  // answers the runtime's Load callback; Resolving events and satellite resolution are not
+  // provided yet, so those resolvers find nothing.
   .class public auto ansi beforefieldinit AssemblyLoadContext extends System.Object
   {
     .field private native int native_alc
@@ -1356,8 +1357,36 @@
 
     // ---- entry points the runtime calls ----
 
+    // The assembly the context's Load override answers for the name; null for the default
+    // context or a handle that names no context.
     .method private hidebysig static class System.Reflection.Assembly VornResolveUsingLoad(native int gchandle,
         string assemblyName) cil managed
+    {
+      .maxstack 3
+      .locals init (class System.Runtime.Loader.AssemblyLoadContext V_context)
+      ldarg.0
+      brfalse.s NONE
+      ldarg.0
+      call object System.Runtime.InteropServices.GCHandle::InternalGet(native int)
+      isinst System.Runtime.Loader.AssemblyLoadContext
+      stloc.0
+      ldloc.0
+      brfalse.s NONE
+      ldloc.0
+      ldarg.1
+      newobj instance void System.Reflection.AssemblyName::.ctor(string)
+      callvirt instance class System.Reflection.Assembly System.Runtime.Loader.AssemblyLoadContext::Load(
+          class System.Reflection.AssemblyName)
+      ret
+    NONE:
+      ldnull
+      ret
+    }
+
+    // What a context answers for a name before the runtime looks elsewhere: nothing, unless a
+    // derived context overrides it.
+    .method family hidebysig newslot virtual instance class System.Reflection.Assembly Load(
+        class System.Reflection.AssemblyName assemblyName) cil managed
     {
       .maxstack 8
       ldnull

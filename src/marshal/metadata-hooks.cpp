@@ -1,8 +1,9 @@
 // The three marshalling services the type system calls by name: the array-store entry of a
 // vector class's vtable, the helper through which an array implements a generic collection
-// interface method, and the release of an image's wrapper caches when it closes. Each is a thin
-// composition of functions tested on their own; they live in this file alone so that binaries
-// still linking the metadata tests' double of these services do not pull a second definition.
+// interface method, and the release of an image's wrapper caches (tables and record) when it
+// closes. Each is a thin composition of functions tested on their own; they live in this file
+// alone so that binaries still linking the metadata tests' double of these services do not
+// pull a second definition.
 #include "marshal/metadata-hooks.h"
 
 #include "eglib/gmem.h"
@@ -19,7 +20,9 @@ VornMethod *vorn_marshal_get_generic_array_helper(VornClass *klass, const char *
     return vorn_marshal_build_generic_array_helper(klass, name, method);
 }
 
+// The record was allocated on first use by the image it belongs to, and goes with its tables.
 void vorn_wrapper_caches_free(VornWrapperCaches *cache)
 {
     vorn_wrapper_caches_free_tables(cache);
+    vorneg_g_free(cache);
 }

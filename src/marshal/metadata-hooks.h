@@ -11,5 +11,5 @@ struct VornWrapperCaches;
 VornMethod *vorn_marshal_get_virtual_stelemref(VornClass *array_class);
 // The helper through which an array implements a generic interface method.
 VornMethod *vorn_marshal_get_generic_array_helper(VornClass *klass, const char *name, VornMethod *method);
-// Destroys each wrapper hash table of the record that exists.
+// Destroys each wrapper hash table of the record that exists, then the record.
 void vorn_wrapper_caches_free(VornWrapperCaches *cache);

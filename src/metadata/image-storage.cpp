@@ -473,8 +473,10 @@ bool vorn_image_close_except_pools(VornImage *image)
     if (!(image->dynamic && !image->storage))
         drop_storage(image);
     rename_or_free_name(image);
-    if (image->wrapper_caches)
+    if (image->wrapper_caches) {
         vorn_wrapper_caches_free(image->wrapper_caches);
+        image->wrapper_caches = nullptr;
+    }
     if (image->property_hash) {
         vorn_property_hash_destroy(image->property_hash);
         image->property_hash = nullptr;

@@ -1,10 +1,8 @@
 // The 63 profiler events in callback order, as one X-macro list:
 // VORN_PROFILER_EVENT(name, parameter list after the handle, argument names).
-// The loader events (class, image and assembly) form their own lists, because their raise
-// functions are defined apart from the others (see vm/profiler.cpp).
 #pragma once
 
-#define VORN_PROFILER_EVENTS_RUNTIME_0(E) \
+#define VORN_PROFILER_EVENTS(E) \
     E(runtime_initialized, (), ()) \
     E(runtime_shutdown_begin, (), ()) \
     E(runtime_shutdown_end, (), ()) \
@@ -20,19 +18,13 @@
     E(jit_done, (VornMethod * method, VornJitInfo * jinfo), (method, jinfo)) \
     E(jit_chunk_created, (const uint8_t *chunk, uintptr_t size), (chunk, size)) \
     E(jit_chunk_destroyed, (const uint8_t *chunk), (chunk)) \
-    E(jit_code_buffer, (const uint8_t *buffer, uint64_t size, uint32_t type, const void *data), (buffer, size, type, data))
-
-#define VORN_PROFILER_EVENTS_LOADER_1(E) \
+    E(jit_code_buffer, (const uint8_t *buffer, uint64_t size, uint32_t type, const void *data), (buffer, size, type, data)) \
     E(class_loading, (VornClass * klass), (klass)) \
     E(class_failed, (VornClass * klass), (klass)) \
-    E(class_loaded, (VornClass * klass), (klass))
-
-#define VORN_PROFILER_EVENTS_RUNTIME_2(E) \
+    E(class_loaded, (VornClass * klass), (klass)) \
     E(vtable_loading, (VornVtable * vtable), (vtable)) \
     E(vtable_failed, (VornVtable * vtable), (vtable)) \
-    E(vtable_loaded, (VornVtable * vtable), (vtable))
-
-#define VORN_PROFILER_EVENTS_LOADER_3(E) \
+    E(vtable_loaded, (VornVtable * vtable), (vtable)) \
     E(image_loading, (VornImage * image), (image)) \
     E(image_failed, (VornImage * image), (image)) \
     E(image_loaded, (VornImage * image), (image)) \
@@ -41,9 +33,7 @@
     E(assembly_loading, (VornAssembly * assembly), (assembly)) \
     E(assembly_loaded, (VornAssembly * assembly), (assembly)) \
     E(assembly_unloading, (VornAssembly * assembly), (assembly)) \
-    E(assembly_unloaded, (VornAssembly * assembly), (assembly))
-
-#define VORN_PROFILER_EVENTS_RUNTIME_4(E) \
+    E(assembly_unloaded, (VornAssembly * assembly), (assembly)) \
     E(method_enter, (VornMethod * method, void *context), (method, context)) \
     E(method_leave, (VornMethod * method, void *context), (method, context)) \
     E(method_tail_call, (VornMethod * method, VornMethod * target), (method, target)) \
@@ -76,7 +66,3 @@
     E(thread_name, (uintptr_t tid, const char *name), (tid, name)) \
     E(sample_hit, (const uint8_t *ip, const void *context), (ip, context)) \
     E(inline_method, (VornMethod * method, VornMethod * inlined_method), (method, inlined_method))
-
-#define VORN_PROFILER_EVENTS(E) VORN_PROFILER_EVENTS_RUNTIME_0(E) VORN_PROFILER_EVENTS_LOADER_1(E) VORN_PROFILER_EVENTS_RUNTIME_2(E) VORN_PROFILER_EVENTS_LOADER_3(E) VORN_PROFILER_EVENTS_RUNTIME_4(E)
-#define VORN_PROFILER_RUNTIME_EVENTS(E) VORN_PROFILER_EVENTS_RUNTIME_0(E) VORN_PROFILER_EVENTS_RUNTIME_2(E) VORN_PROFILER_EVENTS_RUNTIME_4(E)
-#define VORN_PROFILER_LOADER_EVENTS(E) VORN_PROFILER_EVENTS_LOADER_1(E) VORN_PROFILER_EVENTS_LOADER_3(E)

@@ -1,7 +1,6 @@
 // Profiler state and loading. Records are published at the head of the list with a release
 // store and never freed, so raising walks the list without a lock. Counters and the legacy
-// forwarding slots change only by atomic operations. The raise functions of the class, image
-// and assembly events are defined beside the loader's other services, not here.
+// forwarding slots change only by atomic operations.
 #include "vm/profiler.h"
 
 #include <cerrno>
@@ -10,6 +9,7 @@
 #include <cstring>
 
 #include "eglib/glib.h"
+#include "metadata/class-services.h"
 #include "metadata/method-free.h"
 #include "utils/vorn-dl.h"
 #include "utils/vorn-logger.h"
@@ -203,8 +203,16 @@ VornProfilerRecord *vorn_profiler_list(void) { return first_profiler(); }
                 callback VORN_PROFILER_ARGS_WITH_HANDLE args;                                 \
         }                                                                                     \
     }
-VORN_PROFILER_RUNTIME_EVENTS(VORN_PROFILER_RAISE_DEF)
+VORN_PROFILER_EVENTS(VORN_PROFILER_RAISE_DEF)
 #undef VORN_PROFILER_RAISE_DEF
+
+// The type layer asks once for its three class events: whether any of them has a subscriber.
+bool vorn_profiler_class_events_enabled(void)
+{
+    return __atomic_load_n(&vorn_profiler_counters.class_loading_count, __ATOMIC_RELAXED) != 0 ||
+           __atomic_load_n(&vorn_profiler_counters.class_failed_count, __ATOMIC_RELAXED) != 0 ||
+           __atomic_load_n(&vorn_profiler_counters.class_loaded_count, __ATOMIC_RELAXED) != 0;
+}
 
 bool vorn_profiler_coverage_instrumentation_enabled(VornMethod *method)
 {

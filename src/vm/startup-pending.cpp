@@ -1,9 +1,9 @@
 // Placeholders for the entries of this directory's subsystem that have not landed yet, so that
 // start-up links into a program on the engine libraries alone (only programs link this file,
-// never the library or its tests). An initialiser or a start-up setting does nothing, as does a
-// profiler event (no profiler listens); an entry that hands out code hands out code that ends the
-// process with "<name> is not built yet"; any other entry ends the process with that message when
-// it is called. Each entry goes when its subsystem lands.
+// never the library or its tests). An initialiser or a start-up setting does nothing; an entry
+// that hands out code hands out code that ends the process with "<name> is not built yet"; any
+// other entry ends the process with that message when it is called. Each entry goes when its
+// subsystem lands.
 #include "eglib/glib.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/assembly-services.h"
@@ -53,18 +53,6 @@ void *vorn_lookup_pinvoke_call_internal(VornMethod *method, VornError *error)
 {
     not_built("vorn_lookup_pinvoke_call_internal");
 }
-void vorn_profiler_raise_assembly_loaded(VornAssembly *assembly) {}
-void vorn_profiler_raise_assembly_loading(VornAssembly *assembly) {}
-void vorn_profiler_raise_assembly_unloaded(VornAssembly *assembly) {}
-void vorn_profiler_raise_assembly_unloading(VornAssembly *assembly) {}
-void vorn_profiler_raise_class_failed(VornClass *klass) {}
-void vorn_profiler_raise_class_loaded(VornClass *klass) {}
-void vorn_profiler_raise_class_loading(VornClass *klass) {}
-void vorn_profiler_raise_image_failed(VornImage *image) {}
-void vorn_profiler_raise_image_loaded(VornImage *image) {}
-void vorn_profiler_raise_image_loading(VornImage *image) {}
-void vorn_profiler_raise_image_unloaded(VornImage *image) {}
-void vorn_profiler_raise_image_unloading(VornImage *image) {}
 // Not a placeholder: a property's value is set by running its setter on the object (an exception
 // it throws becomes the error). It is kept with the start-up entries, linked only into programs,
 // because the runtime core's own tests still define it themselves.
@@ -92,7 +80,6 @@ bool vorn_runtime_is_shutting_down(void) { return vorn_threads_is_shutting_down(
 // The table is copied: start-up fills it on its own stack.
 VornRuntimeCallbacks *vorn_get_runtime_callbacks(void) { return &runtime_callbacks; }
 void vorn_install_callbacks(VornRuntimeCallbacks *callbacks) { runtime_callbacks = *callbacks; }
-bool vorn_profiler_class_events_enabled(void) { return false; }
 bool vorn_runtime_get_no_exec(void) { return runtime_no_exec; }
 void vorn_runtime_set_no_exec(bool no_exec) { runtime_no_exec = no_exec; }
 

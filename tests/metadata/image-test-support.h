@@ -15,8 +15,8 @@
 namespace image_test {
 
 // Makes the image layer, load contexts and assemblies ready for a test: defined by the binary's
-// start-up file (on the whole engine, start-up already did it; on the loading half, the start-up
-// steps of those layers run once and the recorded events are cleared).
+// start-up file (on the whole engine, start-up already did it; the loader-event tests also empty
+// their profiler's event log).
 void prepare();
 
 // Opens a copy of the bytes in the default load context.

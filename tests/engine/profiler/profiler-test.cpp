@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/host-start.h"
+#include "profiler-engine.h"
 #include "vm/profiler.h"
 
 extern "C" const char *__lsan_default_suppressions()
@@ -22,15 +22,7 @@ namespace {
 
 std::vector<std::string> seen;
 
-// The whole engine, started once per process as the host starts it.
-void start_engine()
-{
-    static bool started = [] {
-        test_host_start::start_engine_as_host(VORN_TEST_BINARY_DIR, VORN_CORELIB_DLL);
-        return true;
-    }();
-    (void)started;
-}
+using profiler_test::start_engine;
 
 }  // namespace
 

@@ -1,15 +1,38 @@
-// The loading half of start-up these tests run on: the image, load-context, assembly and loader
-// layers started once, and the runtime-core double's recorded events cleared before each test.
+// The loader-event tests' engine: the whole engine started once per process, before the first
+// test, as the host starts it, with the test thread then managed for good. Each test starts with
+// the recording profiler registered and its log empty.
+#include <gtest/gtest.h>
+
 #include "image-test-support.h"
-#include "support/runtime-core-double.h"
-#include "support/test-host.h"
+#include "support/host-start.h"
+#include "support/loader-event-recorder.h"
+
+// The engine keeps its process-wide records (the threads start-up attached, their objects) until
+// the process ends, as a runtime does: the leak check leaves start-up's allocations out.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\nleak:vorn_alloc_static_data\n";
+}
+
+namespace {
+
+class LoaderEventsEngineEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        test_host_start::start_engine_as_host(VORN_CORELIB_DIR, VORN_CORELIB_DLL);
+        test_host_start::enter_managed_thread();
+        loader_events::install();
+    }
+};
+
+const ::testing::Environment *const loader_events_engine_environment =
+    ::testing::AddGlobalTestEnvironment(new LoaderEventsEngineEnvironment);
+
+} // namespace
 
 namespace image_test {
 
-void prepare()
-{
-    test_host::start_layers();
-    runtime_double::reset();
-}
+void prepare() { loader_events::clear(); }
 
 } // namespace image_test

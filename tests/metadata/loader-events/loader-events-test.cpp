@@ -1,19 +1,30 @@
 // The events the image and assembly layers raise for a profiler (image loading, loaded, failed,
-// unloading and unloaded; assembly unloading and unloaded), the marshalling wrapper caches freed
-// with an image, and references answered by a load context's managed Load callback. The engine
-// does not deliver loader events to profilers yet, and a context's managed callbacks need the
-// managed context object, so these checks run on the loading half of start-up with the
-// runtime-core double recording what it is called with.
+// unloading and unloaded; assembly unloading and unloaded), as a profiler registered with the
+// engine records them; the marshalling wrapper caches released with an image; and references
+// answered by a load context's managed Load override, on the whole engine.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "eglib/glib.h"
 #include "image-rejections.h"
 #include "image-test-support.h"
+#include "marshal/wrapper-caches.h"
+#include "metadata/assembly-name.h"
 #include "metadata/assembly.h"
+#include "metadata/class-lookup.h"
+#include "metadata/class-members-query.h"
+#include "metadata/class-methods-slots.h"
+#include "metadata/custom-attrs-services.h"
 #include "metadata/image.h"
-#include "support/runtime-core-double.h"
+#include "support/host-start.h"
+#include "support/loader-event-recorder.h"
+#include "vm/field-access.h"
+#include "vm/handle-stack.h"
+#include "vm/object.h"
+#include "vm/runtime-invoke.h"
+#include "vm/vtable.h"
 
 using namespace pe_builder;
 using namespace image_test;
@@ -42,9 +53,9 @@ TEST_F(LoaderEvents, MinimalImagesRaiseLoadingAndLoaded)
         EXPECT_EQ(table_info_get_rows(&image->tables[VORN_TABLE_TYPEDEF]), 1u);
         EXPECT_EQ(image->image_info->cli_header.pe.pe_directories[VORN_PE_DIR_CLI_HEADER].rva, kSectionRva);
     }
-    EXPECT_EQ(runtime_double::counters().image_loading, 2);
-    EXPECT_EQ(runtime_double::counters().image_loaded, 2);
-    EXPECT_EQ(runtime_double::counters().image_failed, 0);
+    EXPECT_EQ(loader_events::of_kind("image_loading").size(), 2u);
+    EXPECT_EQ(loader_events::of_kind("image_loaded").size(), 2u);
+    EXPECT_EQ(loader_events::of_kind("image_failed").size(), 0u);
 }
 
 TEST_F(LoaderEvents, RejectionsAnswerInvalidImageAndRaiseImageFailed)
@@ -54,11 +65,11 @@ TEST_F(LoaderEvents, RejectionsAnswerInvalidImageAndRaiseImageFailed)
         Bytes bytes = minimal_image(false, &layout);
         r.spoil(bytes, layout);
         VornImageOpenStatus status = VORN_IMAGE_OK;
-        runtime_double::reset();
+        loader_events::clear();
         ImagePtr image(open_bytes(bytes, &status));
         EXPECT_EQ(image, nullptr) << r.what;
         EXPECT_EQ(status, VORN_IMAGE_IMAGE_INVALID) << r.what;
-        EXPECT_EQ(runtime_double::counters().image_failed, 1) << r.what;
+        EXPECT_EQ(loader_events::of_kind("image_failed").size(), 1u) << r.what;
     }
 }
 
@@ -80,11 +91,13 @@ TEST_F(LoaderEvents, ClosingTheLastHolderOfAnImageRaisesUnloadingAndUnloaded)
     EXPECT_EQ(registered(vorn_alc_get_default(), name), nullptr) << "each context has its own registry";
     vorn_image_close(second);
     EXPECT_EQ(registered(alc, name), first);
-    EXPECT_EQ(runtime_double::counters().image_unloaded, 0);
+    EXPECT_EQ(loader_events::count_about("image_unloaded", first), 0);
     vorn_image_close(first);
     EXPECT_EQ(registered(alc, name), nullptr);
-    EXPECT_EQ(runtime_double::counters().image_unloading, 1);
-    EXPECT_EQ(runtime_double::counters().image_unloaded, 1);
+    EXPECT_EQ(loader_events::count_about("image_unloading", first), 1);
+    EXPECT_EQ(loader_events::count_about("image_unloaded", first), 1);
+    EXPECT_EQ(loader_events::kinds_for(first),
+              (std::vector<std::string>{"image_loading", "image_loaded", "image_unloading", "image_unloaded"}));
 }
 
 struct HookLog {
@@ -106,10 +119,74 @@ VornAssembly *open_assembly(VornAssemblyLoadContext *alc, const std::string &pat
     return assembly;
 }
 
-// An image referencing "Alive", "Missing" and "Last" closes while another holder keeps Alive:
-// the first close step runs the unload hooks, drops one reference of each loaded assembly and
-// clears Alive's slot; Last, whose reference was its only one, is unloaded with its image, and
-// the second step finishes it.
+// The fixture's managed context class, Loader.NamedContext, whose Load override answers "Alive"
+// and "Last" with the assemblies it was handed.
+class NamedContext {
+public:
+    NamedContext()
+    {
+        VornImage *image = test_host_start::open_assembly_image(LOADER_EVENTS_CONTEXT_FIXTURE);
+        klass_ = image ? vorn_class_from_name(image, "Loader", "NamedContext") : nullptr;
+    }
+    VornClass *klass() const { return klass_; }
+
+    // A new managed context, and the GC handle to it that a native context is given.
+    VornGCHandle new_context_handle()
+    {
+        VornObject *boxed = invoke("NewContextHandle", nullptr);
+        return boxed ? static_cast<VornGCHandle>(*static_cast<intptr_t *>(vorn_object_unbox_internal(boxed))) : 0;
+    }
+
+    void answer(VornAssembly *alive, VornAssembly *last)
+    {
+        VornHandleFrame frame;
+        VornError error;
+        error_init(&error);
+        VornObject **alive_object = vorn_assembly_get_object_handle(alive, &error);
+        ASSERT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
+        VornObject **last_object = vorn_assembly_get_object_handle(last, &error);
+        ASSERT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
+        void *params[2] = {*alive_object, *last_object};
+        invoke("Answer", params);
+    }
+
+    // How often the Load override ran.
+    int32_t calls()
+    {
+        VornError error;
+        error_init(&error);
+        VornVtable *vtable = vorn_class_vtable_checked(klass_, &error);
+        VornClassField *field = vorn_class_get_field_from_name_full(klass_, "calls", nullptr);
+        EXPECT_TRUE(vtable && field) << vorn_error_get_message(&error);
+        vorn_error_cleanup(&error);
+        return vtable && field ? *static_cast<int32_t *>(vorn_static_field_get_addr(vtable, field)) : -1;
+    }
+
+private:
+    VornObject *invoke(const char *name, void **params)
+    {
+        VornError error;
+        error_init(&error);
+        VornMethod *method = vorn_class_get_method_from_name_checked(klass_, name, -1, 0, &error);
+        VornObject *result = method ? vorn_runtime_invoke_checked(method, nullptr, params, &error) : nullptr;
+        EXPECT_TRUE(method && is_ok(&error)) << name << ": " << vorn_error_get_message(&error);
+        vorn_error_cleanup(&error);
+        return result;
+    }
+
+    VornClass *klass_;
+};
+
+// Counts the values destroyed with a wrapper cache table.
+int destroyed_cache_values;
+void count_destroyed_value(void *) { destroyed_cache_values++; }
+
+// An image referencing "Alive", "Missing" and "Last" closes while another holder keeps Alive.
+// The references are answered by the managed Load override of the image's context (the two
+// assemblies live in another context, so nothing else finds them). The first close step runs
+// the unload hooks, destroys the image's wrapper caches, drops the image's reference to each
+// loaded assembly and clears their slots: each assembly stays loaded, held by its own context
+// (contexts never unload here) and, for Alive, by the other holder.
 TEST_F(LoaderEvents, CloseRunsHooksAndReleasesReferences)
 {
     static HookLog hooks; // hooks stay installed for the process
@@ -119,62 +196,84 @@ TEST_F(LoaderEvents, CloseRunsHooksAndReleasesReferences)
         installed = true;
     }
     hooks.calls.clear();
-    VornAssemblyLoadContext *alc = vorn_alc_create();
-    VornAssembly *alive = open_assembly(alc, dir.write("Alive.dll", assembly_image("Alive")));
-    VornAssembly *last = open_assembly(alc, dir.write("Last.dll", assembly_image("Last")));
+    NamedContext managed;
+    ASSERT_NE(managed.klass(), nullptr);
+    VornAssemblyLoadContext *holders = vorn_alc_create();
+    VornAssembly *alive = open_assembly(holders, dir.write("Alive.dll", assembly_image("Alive")));
+    VornAssembly *last = open_assembly(holders, dir.write("Last.dll", assembly_image("Last")));
     ASSERT_NE(alive, nullptr);
     ASSERT_NE(last, nullptr);
     std::string alive_image = alive->image->name, last_image = last->image->name;
-    EXPECT_EQ(registered_by_assembly(alc, "Last"), last->image);
-    // The context's managed Load callback answers the references by name.
-    runtime_double::set_load_callback([alive, last](VornAssemblyLoadContext *, VornAssemblyName *aname) {
-        std::string wanted = aname->name;
-        return wanted == "Alive" ? alive : wanted == "Last" ? last : nullptr;
-    });
+    EXPECT_EQ(registered_by_assembly(holders, "Last"), last->image);
+    VornAssemblyName last_name;
+    ASSERT_TRUE(vorn_assembly_name_parse("Last", &last_name));
+    EXPECT_EQ(vorn_alc_find_assembly(holders, &last_name), last) << "a loaded assembly joins its context";
+    // The image's context is a managed one whose Load override answers the references by name.
+    VornAssemblyLoadContext *alc = vorn_alc_create();
+    alc->gchandle = managed.new_context_handle();
+    ASSERT_NE(alc->gchandle, 0u);
+    managed.answer(alive, last);
+    int32_t calls_before = managed.calls();
+    EXPECT_EQ(vorn_alc_find_assembly(alc, &last_name), nullptr) << "only the Load override finds Last";
+    vorn_assembly_name_free_internal(&last_name);
 
     VornImageOpenOptions options = {true, false}; // not executable: references resolve without an assembly
     std::string main_file = dir.write("Main.dll", assembly_image("", {"Alive", "Missing", "Last"}));
     VornImage *image = vorn_image_open_a_lot(alc, main_file.c_str(), nullptr, &options);
     ASSERT_NE(image, nullptr);
     std::string name = image->name;
+    int32_t last_count = last->ref_count;
+    int32_t alive_loaded = alive->ref_count;
     for (int i = 0; i < 3; i++)
         vorn_assembly_load_reference(image, i);
     ASSERT_EQ(image->nreferences, 3);
     ASSERT_EQ(image->references[0], alive);
     ASSERT_EQ(image->references[1], REFERENCE_MISSING);
     ASSERT_EQ(image->references[2], last);
+    EXPECT_EQ(managed.calls() - calls_before, 3) << "the Load override answered each reference";
+    EXPECT_EQ(alive->ref_count, alive_loaded + 1);
+    EXPECT_EQ(last->ref_count, last_count + 1);
     int32_t alive_count = vorn_assembly_addref(alive); // another holder
-    image->wrapper_caches = reinterpret_cast<VornWrapperCaches *>(0x1);
-    runtime_double::counters() = {};
-    runtime_double::assembly_events() = {};
+    // A wrapper cache table of the image, holding one entry.
+    VornWrapperCaches *caches = vorn_image_get_wrapper_caches(image);
+    GHashTable *table = vorneg_g_hash_table_new_full(vorneg_g_direct_hash, vorneg_g_direct_equal, nullptr,
+                                                     count_destroyed_value);
+    g_hash_table_insert(table, image, image);
+    caches->tables[VORN_CACHE_SYNCHRONIZED] = table;
+    destroyed_cache_values = 0;
+    loader_events::clear();
 
     vorn_image_addref(image);
     EXPECT_FALSE(vorn_image_close_except_pools(image));
     EXPECT_TRUE(hooks.calls.empty());
     EXPECT_EQ(registered(alc, name), image);
+    EXPECT_EQ(destroyed_cache_values, 0);
     ASSERT_TRUE(vorn_image_close_except_pools(image));
-    EXPECT_EQ(hooks.calls, (std::vector<std::string>{name, last_image}));
+    EXPECT_EQ(hooks.calls, (std::vector<std::string>{name}));
     EXPECT_EQ(registered(alc, name), nullptr);
-    EXPECT_EQ(registered(alc, last_image), nullptr);
-    EXPECT_EQ(registered_by_assembly(alc, "Last"), nullptr);
-    EXPECT_EQ(registered(alc, alive_image), alive->image);
+    EXPECT_EQ(registered(holders, last_image), last->image);
+    EXPECT_EQ(registered_by_assembly(holders, "Last"), last->image);
+    EXPECT_EQ(registered(holders, alive_image), alive->image);
     EXPECT_EQ(alive->ref_count, alive_count - 1);
-    EXPECT_EQ(runtime_double::assembly_events().unloading, 1);
-    EXPECT_EQ(runtime_double::assembly_events().unloaded, 1);
-    EXPECT_EQ(runtime_double::counters().image_unloading, 2);
-    EXPECT_EQ(runtime_double::counters().image_unloaded, 2);
-    EXPECT_EQ(runtime_double::counters().wrapper_caches_freed, 1);
+    EXPECT_EQ(last->ref_count, last_count);
+    EXPECT_TRUE(loader_events::of_kind("assembly_unloading").empty());
+    EXPECT_TRUE(loader_events::of_kind("assembly_unloaded").empty());
+    EXPECT_EQ(loader_events::kinds_for(image), (std::vector<std::string>{"image_unloading", "image_unloaded"}));
+    EXPECT_EQ(loader_events::of_kind("image_unloading").size(), 1u);
+    EXPECT_EQ(loader_events::of_kind("image_unloaded").size(), 1u);
+    EXPECT_EQ(destroyed_cache_values, 1) << "the wrapper cache table went with the image";
+    EXPECT_EQ(image->wrapper_caches, nullptr);
     EXPECT_EQ(image->name, nullptr);
-    // The still-alive assembly's slot was cleared; the released one's is finished in step two.
+    // Both assemblies' slots were cleared: neither was released.
     EXPECT_EQ(image->references[0], nullptr);
     EXPECT_EQ(image->references[1], REFERENCE_MISSING);
-    EXPECT_EQ(image->references[2], last);
+    EXPECT_EQ(image->references[2], nullptr);
     vorn_image_close_finish(image);
 
-    // The other holder lets go of Alive, the context's registry forgets its image.
-    EXPECT_TRUE(vorn_assembly_close_except_image_pools(alive));
-    EXPECT_EQ(registered(alc, alive_image), nullptr);
-    vorn_assembly_close_finish(alive);
+    // The other holder lets go of Alive: its context still holds it.
+    EXPECT_FALSE(vorn_assembly_close_except_image_pools(alive));
+    EXPECT_EQ(registered(holders, alive_image), alive->image);
+    EXPECT_TRUE(loader_events::of_kind("assembly_unloading").empty());
 }
 
 } // namespace
