@@ -273,12 +273,13 @@ TEST_F(Builders, EmittedImagesGetAResolutionScopeForEachConstructorImage)
     VornArray *array = builders({cattr_builder(ctor_of(fix("NamedAttribute"), 0), Blob().prolog().u16(0)),
                                  cattr_builder(ctor_of(fix("HiddenAttribute"), 0), Blob().prolog().u16(0))});
     VornImage *image = cattr_test::fixture();
+    int scopes_before = emit_double::resolution_scopes_made();
     image->dynamic = 1;
     VornCustomAttrInfo *list = vorn_custom_attrs_from_builders(nullptr, image, array, false);
     image->dynamic = 0;
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->num_attrs, 2);
-    EXPECT_EQ(emit_double::resolution_scopes_made(), 2);
+    EXPECT_EQ(emit_double::resolution_scopes_made() - scopes_before, 2);
     vorn_custom_attrs_free(list);
 }
 
