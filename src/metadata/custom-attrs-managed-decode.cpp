@@ -310,7 +310,12 @@ VornObject *new_argument(ArgumentStruct *s, VornObject *first, VornObject *value
     if (!is_ok(error))
         return nullptr;
     void *params[2] = {first, value};
-    vorn_runtime_try_invoke_handle(s->ctor, boxed, params, error);
+    // The structure's constructor takes the address of the value as this: the box's data, kept
+    // in place by a pinning GC handle while the constructor runs.
+    VornGCHandle pin = vorn_gchandle_new_internal(*boxed, true);
+    VornObject *self = static_cast<VornObject *>(vorn_object_unbox_internal(*boxed));
+    vorn_runtime_try_invoke_handle(s->ctor, &self, params, error);
+    vorn_gchandle_free_internal(pin);
     return is_ok(error) ? *boxed : nullptr;
 }
 

@@ -12,25 +12,23 @@
 #include "metadata/custom-attrs-objects.h"
 #include "metadata/custom-attrs-walk.h"
 #include "metadata/metadata-types.h"
-#include "support/collector-start.h"
 #include "vm/object.h"
+#include "vm/runtime-invoke.h"
 
 namespace {
 
 using cattr_test::Blob;
-using cattr_test::calls;
 using cattr_test::ctor_of;
 using cattr_test::Error;
 using cattr_test::fix;
-using object_double::read_field;
-using object_double::string_text;
+using cattr_test::read_field;
+using cattr_test::string_text;
 
 class AttrObjects : public ::testing::Test {
 protected:
     void SetUp() override
     {
         cattr_test::prepare();
-        cattr_test::reset();
     }
 
     VornObject *create(VornMethod *ctor, const Blob &blob, VornError *error)
@@ -42,7 +40,7 @@ protected:
     {
         std::vector<std::string> names;
         for (uintptr_t i = 0; array && i < vorn_array_length_internal(array); ++i)
-            names.push_back(m_class_get_name(vorn_object_get_class(object_double::array_element(array, i))));
+            names.push_back(m_class_get_name(vorn_object_get_class(cattr_test::array_element(array, i))));
         return names;
     }
 };
@@ -50,8 +48,6 @@ protected:
 TEST_F(AttrObjects, ConstructorArgumentsAndNamedMembersReachTheObject)
 {
     VornClass *klass = fix("NamedAttribute");
-    cattr_test::record_calls(ctor_of(klass, 1), 1);
-    cattr_test::record_calls(cattr_test::method_of(klass, "set_Value", 1), 1);
     Blob blob = Blob().prolog().str("hello").u16(7);
     blob.named(0x53, 0x08, "Count").u32(5);
     blob.named(0x53, 0x0E, "Label").str("label");
@@ -65,15 +61,14 @@ TEST_F(AttrObjects, ConstructorArgumentsAndNamedMembersReachTheObject)
     ASSERT_TRUE(error.ok()) << error.message();
     ASSERT_NE(attr, nullptr);
     EXPECT_EQ(vorn_object_get_class(attr), klass);
-    ASSERT_EQ(calls().size(), 2u);
-    EXPECT_EQ(calls()[0].method, ".ctor");
-    EXPECT_EQ(calls()[0].self, attr);
-    EXPECT_EQ(string_text(calls()[0].object(0)), "hello");
-    EXPECT_EQ(calls()[1].method, "set_Value");
-    EXPECT_EQ(calls()[1].value<int32_t>(0), 3);
+    // The constructor ran on the object with its argument, then the property's setter with its
+    // value, and nothing else of the class ran.
+    EXPECT_EQ(read_field<int32_t>(attr, "Trace"), 13);
+    EXPECT_EQ(string_text(read_field<VornObject *>(attr, "CtorLabel")), "hello");
+    EXPECT_EQ(read_field<int32_t>(attr, "ValueSet"), 3);
     EXPECT_EQ(read_field<int32_t>(attr, "Count"), 5);
     EXPECT_EQ(string_text(read_field<VornObject *>(attr, "Label")), "label");
-    EXPECT_EQ(object_double::unbox<int32_t>(read_field<VornObject *>(attr, "Any")), 11);
+    EXPECT_EQ(cattr_test::unbox<int32_t>(read_field<VornObject *>(attr, "Any")), 11);
     VornObject *kind = read_field<VornObject *>(attr, "Kind");
     EXPECT_EQ(read_field<VornType *>(kind, "_impl"), cattr_test::type_of(fix("Point")));
     EXPECT_EQ(read_field<int32_t>(attr, "Shade"), 2);
@@ -85,13 +80,12 @@ TEST_F(AttrObjects, ConstructorArgumentsAndNamedMembersReachTheObject)
 TEST_F(AttrObjects, EmptyBlobConstructsWithTheParameterlessConstructor)
 {
     VornMethod *ctor = ctor_of(fix("NamedAttribute"), 0);
-    cattr_test::record_calls(ctor, 0);
     Error error;
     VornObject *attr = create(ctor, Blob(), &error);
     ASSERT_TRUE(error.ok()) << error.message();
     ASSERT_NE(attr, nullptr);
-    ASSERT_EQ(calls().size(), 1u);
-    EXPECT_EQ(calls()[0].self, attr);
+    // The parameterless constructor ran once, on the object.
+    EXPECT_EQ(read_field<int32_t>(attr, "Trace"), 2);
     // A constructor that takes arguments cannot be called from an empty blob.
     Error with_params;
     EXPECT_EQ(create(ctor_of(fix("NamedAttribute"), 1), Blob(), &with_params), nullptr);
@@ -146,67 +140,62 @@ TEST_F(AttrObjects, NamedMembersThatCannotBeSetAreNamedInTheError)
         EXPECT_EQ(error.exception_name(), "System.Reflection.CustomAttributeFormatException");
         EXPECT_EQ(error.message().rfind(c.message, 0), 0u) << error.message();
     }
-    // A property with only a setter takes its type from the setter's parameter.
-    cattr_test::record_calls(cattr_test::method_of(fix("NamedAttribute"), "set_WriteOnly", 1), 1);
+    // A property with only a setter takes its type from the setter's parameter: the setter ran
+    // once, after the constructor, with the string.
     Error error;
-    EXPECT_NE(create(ctor, Blob().prolog().u16(1).named(0x54, 0x0E, "WriteOnly").str("w"), &error), nullptr);
+    VornObject *write_only = create(ctor, Blob().prolog().u16(1).named(0x54, 0x0E, "WriteOnly").str("w"), &error);
     ASSERT_TRUE(error.ok()) << error.message();
-    ASSERT_EQ(calls().size(), 1u);
-    EXPECT_EQ(string_text(calls()[0].object(0)), "w");
+    ASSERT_NE(write_only, nullptr);
+    EXPECT_EQ(read_field<int32_t>(write_only, "Trace"), 24);
+    EXPECT_EQ(string_text(read_field<VornObject *>(write_only, "WriteOnlyText")), "w");
     // Named arguments of another kind are stepped over.
     EXPECT_NE(create(ctor, Blob().prolog().u16(1).named(0x60, 0x08, "Zed"), &error), nullptr);
     EXPECT_TRUE(error.ok());
 }
 
-// The collector roots registered for a constructor's arguments.
-int parameter_roots()
-{
-    std::vector<std::string> roots = collector_test::root_descriptions();
-    return (int)std::count(roots.begin(), roots.end(), "Reflection Custom Attribute Parameters");
-}
-
 TEST_F(AttrObjects, ConstructorsOfMoreThan31ParametersUseARegisteredRootBlock)
 {
     VornMethod *many = ctor_of(fix("ManyAttribute"), 32);
-    cattr_test::record_calls(many, 32);
     Blob blob = Blob().prolog();
     for (uint32_t i = 0; i < 32; ++i)
         blob.u32(100 + i);
     blob.u16(0);
     Error error;
-    ASSERT_NE(create(many, blob, &error), nullptr) << error.message();
-    ASSERT_EQ(calls().size(), 1u);
+    VornObject *attr = create(many, blob, &error);
+    ASSERT_NE(attr, nullptr) << error.message();
+    VornArray *values = read_field<VornArray *>(attr, "Values");
+    ASSERT_NE(values, nullptr);
+    ASSERT_EQ(vorn_array_length_internal(values), 32u);
     for (uint32_t i = 0; i < 32; ++i)
-        EXPECT_EQ(calls()[0].value<int32_t>(i), int32_t(100 + i));
-    EXPECT_EQ(parameter_roots(), 0);
+        EXPECT_EQ(*reinterpret_cast<int32_t *>(vorn_array_addr_with_size(values, 4, i)), int32_t(100 + i));
+    EXPECT_EQ(cattr_test::parameter_roots(), 0);
 
-    // While a constructor runs, its arguments are held by one root block only past 31 parameters.
-    std::vector<int> roots_during_call;
-    auto count_roots = [&roots_during_call](VornObject *, void **, VornError *) {
-        roots_during_call.push_back(parameter_roots());
-        return static_cast<VornObject *>(nullptr);
-    };
-    object_double::register_method(many, count_roots);
+    // While a constructor runs (each counts the roots when it starts), its arguments are held by
+    // one root block only past 31 parameters.
     VornMethod *mixed = ctor_of(fix("MixedAttribute"), 5);
-    object_double::register_method(mixed, count_roots);
-    EXPECT_NE(create(many, blob, &error), nullptr) << error.message();
-    EXPECT_NE(create(mixed, Blob().prolog().u32(1).str("s").u8(0).u64(0).u8(0x0E).null_str().u16(0), &error), nullptr);
+    VornObject *mixed_attr =
+        create(mixed, Blob().prolog().u32(1).str("s").u8(0).u64(0).u8(0x0E).null_str().u16(0), &error);
+    ASSERT_NE(mixed_attr, nullptr) << error.message();
     EXPECT_TRUE(error.ok()) << error.message();
+    std::vector<int> roots_during_call{read_field<int32_t>(attr, "RootsDuringCall"),
+                                       read_field<int32_t>(mixed_attr, "RootsDuringCall")};
     EXPECT_EQ(roots_during_call, (std::vector<int>{1, 0}));
-    EXPECT_EQ(parameter_roots(), 0);
+    EXPECT_EQ(cattr_test::parameter_roots(), 0);
 }
 
 TEST_F(AttrObjects, ExceptionsOfTheConstructorComeBackAsTheError)
 {
-    VornMethod *ctor = ctor_of(fix("NamedAttribute"), 0);
-    object_double::register_method(ctor, [](VornObject *, void **, VornError *error) {
-        vorn_error_set_invalid_operation(error, "%s", "constructor failed");
-        return static_cast<VornObject *>(nullptr);
-    });
+    VornMethod *ctor = ctor_of(fix("ThrowingAttribute"), 0);
+    cattr_test::HandleMark before = cattr_test::handle_mark();
     Error error;
     EXPECT_EQ(create(ctor, Blob().prolog().u16(0), &error), nullptr);
-    EXPECT_EQ(error.message().rfind("constructor failed", 0), 0u) << error.message();
-    EXPECT_EQ(object_double::handle_count(), 0u);
+    // The error holds the exception the constructor threw.
+    VornObject *exception = vorn_error_exception_instance(&error);
+    ASSERT_NE(exception, nullptr) << error.message();
+    EXPECT_EQ(vorn_object_get_class(exception), cattr_test::core("System", "InvalidOperationException"));
+    EXPECT_EQ(string_text(read_field<VornObject *>(exception, "message")), "constructor failed");
+    // The handles made while constructing are released.
+    EXPECT_TRUE(cattr_test::handle_mark() == before);
 }
 
 // ---- objects of a list ----
@@ -255,7 +244,7 @@ TEST_F(AttrLists, FilteringByClassKeepsListOrder)
     // The instance found through its generic definition is the instance over int32.
     Error error;
     VornArray *objects = vorn_custom_attrs_construct_by_type(list, generic, &error);
-    VornClass *instance = vorn_object_get_class(object_double::array_element(objects, 0));
+    VornClass *instance = vorn_object_get_class(cattr_test::array_element(objects, 0));
     EXPECT_TRUE(vorn_class_is_ginst(instance));
 }
 
@@ -287,13 +276,13 @@ TEST_F(AttrLists, MissingConstructorsStopConstruction)
 TEST_F(AttrLists, FirstAttributeOfAClass)
 {
     list = class_list("Target");
-    cattr_test::record_calls(ctor_of(fix("NamedAttribute"), 1), 1);
     Error error;
     VornObject *named = vorn_custom_attrs_get_attr_checked(list, fix("NamedAttribute"), &error);
     ASSERT_NE(named, nullptr);
     EXPECT_EQ(vorn_object_get_class(named), fix("NamedAttribute"));
-    ASSERT_EQ(calls().size(), 1u);
-    EXPECT_EQ(string_text(calls()[0].object(0)), "hello");
+    // The attribute's constructor ran once on it, with "hello".
+    EXPECT_EQ(read_field<int32_t>(named, "Trace"), 1);
+    EXPECT_EQ(string_text(read_field<VornObject *>(named, "CtorLabel")), "hello");
     EXPECT_EQ(vorn_object_get_class(vorn_custom_attrs_get_attr_checked(list, fix("IMarker"), &error)),
               fix("MarkedAttribute"));
     EXPECT_EQ(vorn_custom_attrs_get_attr_checked(list, fix("HiddenAttribute"), &error), nullptr);

@@ -27,7 +27,10 @@
   .field public int32 y
 }
 
-// Named fields and properties of every kind a blob can set.
+// Named fields and properties of every kind a blob can set. Its constructors and setters keep
+// what they receive (CtorLabel, the property's value, WriteOnlyText) and note each call in Trace,
+// one decimal digit per call in call order: 1 .ctor(string), 2 .ctor(), 3 set_Value,
+// 4 set_WriteOnly.
 .class public auto ansi beforefieldinit Cattr.NamedAttribute extends [System.Private.CoreLib]System.Attribute
 {
   .field public int32 Count
@@ -36,12 +39,35 @@
   .field public class [System.Private.CoreLib]System.Type Kind
   .field public valuetype Cattr.Color Shade
   .field public int32[] Numbers
-  .method public hidebysig specialname rtspecialname instance void .ctor() cil managed { ret }
-  .method public hidebysig specialname rtspecialname instance void .ctor(string label) cil managed { ret }
-  .method public hidebysig specialname instance int32 get_Value() cil managed { ldc.i4.0 ret }
-  .method public hidebysig specialname instance void set_Value(int32 v) cil managed { ret }
+  .field public string CtorLabel
+  .field public int32 Trace
+  .field public int32 ValueSet
+  .field public string WriteOnlyText
+  .method public hidebysig specialname rtspecialname instance void .ctor() cil managed
+  {
+    ldarg.0 ldarg.0 ldfld int32 Cattr.NamedAttribute::Trace ldc.i4.s 10 mul ldc.i4.2 add stfld int32 Cattr.NamedAttribute::Trace
+    ret
+  }
+  .method public hidebysig specialname rtspecialname instance void .ctor(string label) cil managed
+  {
+    ldarg.0 ldarg.1 stfld string Cattr.NamedAttribute::CtorLabel
+    ldarg.0 ldarg.0 ldfld int32 Cattr.NamedAttribute::Trace ldc.i4.s 10 mul ldc.i4.1 add stfld int32 Cattr.NamedAttribute::Trace
+    ret
+  }
+  .method public hidebysig specialname instance int32 get_Value() cil managed { ldarg.0 ldfld int32 Cattr.NamedAttribute::ValueSet ret }
+  .method public hidebysig specialname instance void set_Value(int32 v) cil managed
+  {
+    ldarg.0 ldarg.1 stfld int32 Cattr.NamedAttribute::ValueSet
+    ldarg.0 ldarg.0 ldfld int32 Cattr.NamedAttribute::Trace ldc.i4.s 10 mul ldc.i4.3 add stfld int32 Cattr.NamedAttribute::Trace
+    ret
+  }
   .method public hidebysig specialname instance int32 get_ReadOnly() cil managed { ldc.i4.0 ret }
-  .method public hidebysig specialname instance void set_WriteOnly(string v) cil managed { ret }
+  .method public hidebysig specialname instance void set_WriteOnly(string v) cil managed
+  {
+    ldarg.0 ldarg.1 stfld string Cattr.NamedAttribute::WriteOnlyText
+    ldarg.0 ldarg.0 ldfld int32 Cattr.NamedAttribute::Trace ldc.i4.s 10 mul ldc.i4.4 add stfld int32 Cattr.NamedAttribute::Trace
+    ret
+  }
   .property instance int32 Value() { .get instance int32 Cattr.NamedAttribute::get_Value() .set instance void Cattr.NamedAttribute::set_Value(int32) }
   .property instance int32 ReadOnly() { .get instance int32 Cattr.NamedAttribute::get_ReadOnly() }
   .property instance string WriteOnly() { .set instance void Cattr.NamedAttribute::set_WriteOnly(string) }
@@ -94,7 +120,12 @@
 
 .class public auto ansi beforefieldinit Cattr.MixedAttribute extends [System.Private.CoreLib]System.Attribute
 {
-  .method public hidebysig specialname rtspecialname instance void .ctor(int32 i, string s, bool b, float64 d, object o) cil managed { ret }
+  .field public int32 RootsDuringCall
+  .method public hidebysig specialname rtspecialname instance void .ctor(int32 i, string s, bool b, float64 d, object o) cil managed
+  {
+    ldarg.0 call int32 Cattr.Probe::ParameterRoots() stfld int32 Cattr.MixedAttribute::RootsDuringCall
+    ret
+  }
 }
 
 .class public auto ansi beforefieldinit Cattr.PointArgAttribute extends [System.Private.CoreLib]System.Attribute
@@ -109,7 +140,64 @@
 
 .class public auto ansi beforefieldinit Cattr.ManyAttribute extends [System.Private.CoreLib]System.Attribute
 {
-  .method public hidebysig specialname rtspecialname instance void .ctor(int32 a0, int32 a1, int32 a2, int32 a3, int32 a4, int32 a5, int32 a6, int32 a7, int32 a8, int32 a9, int32 a10, int32 a11, int32 a12, int32 a13, int32 a14, int32 a15, int32 a16, int32 a17, int32 a18, int32 a19, int32 a20, int32 a21, int32 a22, int32 a23, int32 a24, int32 a25, int32 a26, int32 a27, int32 a28, int32 a29, int32 a30, int32 a31) cil managed { ret }
+  .field public int32[] Values
+  .field public int32 RootsDuringCall
+  .method public hidebysig specialname rtspecialname instance void .ctor(int32 a0, int32 a1, int32 a2, int32 a3, int32 a4, int32 a5, int32 a6, int32 a7, int32 a8, int32 a9, int32 a10, int32 a11, int32 a12, int32 a13, int32 a14, int32 a15, int32 a16, int32 a17, int32 a18, int32 a19, int32 a20, int32 a21, int32 a22, int32 a23, int32 a24, int32 a25, int32 a26, int32 a27, int32 a28, int32 a29, int32 a30, int32 a31) cil managed
+  {
+    .maxstack 4
+    ldarg.0 call int32 Cattr.Probe::ParameterRoots() stfld int32 Cattr.ManyAttribute::RootsDuringCall
+    ldarg.0 ldc.i4.s 32 newarr [System.Private.CoreLib]System.Int32 stfld int32[] Cattr.ManyAttribute::Values
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 0 ldarg.s 1 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 1 ldarg.s 2 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 2 ldarg.s 3 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 3 ldarg.s 4 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 4 ldarg.s 5 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 5 ldarg.s 6 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 6 ldarg.s 7 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 7 ldarg.s 8 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 8 ldarg.s 9 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 9 ldarg.s 10 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 10 ldarg.s 11 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 11 ldarg.s 12 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 12 ldarg.s 13 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 13 ldarg.s 14 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 14 ldarg.s 15 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 15 ldarg.s 16 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 16 ldarg.s 17 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 17 ldarg.s 18 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 18 ldarg.s 19 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 19 ldarg.s 20 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 20 ldarg.s 21 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 21 ldarg.s 22 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 22 ldarg.s 23 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 23 ldarg.s 24 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 24 ldarg.s 25 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 25 ldarg.s 26 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 26 ldarg.s 27 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 27 ldarg.s 28 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 28 ldarg.s 29 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 29 ldarg.s 30 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 30 ldarg.s 31 stelem.i4
+    ldarg.0 ldfld int32[] Cattr.ManyAttribute::Values ldc.i4.s 31 ldarg.s 32 stelem.i4
+    ret
+  }
+}
+
+// The collector roots registered for attribute constructor arguments, counted by the test.
+.class public auto ansi abstract sealed beforefieldinit Cattr.Probe extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static int32 ParameterRoots() cil managed internalcall {}
+}
+
+// A constructor that throws.
+.class public auto ansi beforefieldinit Cattr.ThrowingAttribute extends [System.Private.CoreLib]System.Attribute
+{
+  .method public hidebysig specialname rtspecialname instance void .ctor() cil managed
+  {
+    ldstr "constructor failed"
+    newobj instance void [System.Private.CoreLib]System.InvalidOperationException::.ctor(string)
+    throw
+  }
 }
 
 // Members carrying attributes.

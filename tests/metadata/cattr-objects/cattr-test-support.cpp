@@ -1,11 +1,17 @@
-// Shared set-up of the custom attribute object tests; see cattr-test-support.h.
+// Shared set-up of the custom attribute object tests; see cattr-test-support.h. The GC handle
+// count lives with the engine start-up (cattr-engine-start.cpp), which installs the profiler.
 #include "metadata/cattr-objects/cattr-test-support.h"
 
 #include <gtest/gtest.h>
 
+#include "eglib/glib.h"
+#include "icall/reflection-objects.h"
 #include "metadata/class-constructed.h"
 #include "metadata/class-methods-slots.h"
 #include "metadata/il-typesys/typesys-fixture.h"
+#include "sgen/sgen-roots.h"
+#include "vm/runtime-invoke.h"
+#include "vm/string.h"
 
 namespace cattr_test {
 
@@ -68,33 +74,97 @@ std::string Error::exception_name()
     return std::string(ns ? ns : "") + "." + (name ? name : "");
 }
 
-std::vector<Call> &calls()
+VornClassField *field_of(VornObject *obj, const char *name)
 {
-    static std::vector<Call> made;
-    return made;
+    VornClassField *field = obj ? vorn_class_get_field_from_name_full(vorn_object_get_class(obj), name, nullptr) : nullptr;
+    EXPECT_NE(field, nullptr) << "no field " << name;
+    return field;
 }
 
-void record_calls(VornMethod *method, int param_count)
+VornObject *array_element(VornArray *array, uintptr_t index)
 {
-    std::string name = method->name;
-    object_double::register_method(method, [name, param_count](VornObject *self, void **params, VornError *) {
-        Call call{name, self, {}, {}};
-        for (int i = 0; i < param_count && params; ++i) {
-            uint64_t word = 0;
-            if (params[i])
-                memcpy(&word, params[i], sizeof(word));
-            call.params.push_back(params[i]);
-            call.words.push_back(word);
-        }
-        calls().push_back(call);
-        return static_cast<VornObject *>(nullptr);
-    });
+    return *reinterpret_cast<VornObject **>(vorn_array_addr_with_size(array, sizeof(VornObject *), index));
 }
 
-void reset()
+std::string string_text(VornObject *string)
 {
-    object_double::reset();
-    calls().clear();
+    if (!string)
+        return "<null>";
+    char *utf8 = vorn_string_to_utf8(reinterpret_cast<VornString *>(string));
+    std::string text = utf8 ? utf8 : "";
+    vorneg_g_free(utf8);
+    return text;
+}
+
+VornObject *new_object(VornClass *klass)
+{
+    Error error;
+    VornObject *obj = vorn_object_new_checked(klass, &error);
+    EXPECT_TRUE(error.ok()) << error.message();
+    return obj;
+}
+
+VornObject *new_string(const std::string &text)
+{
+    Error error;
+    VornString *string = vorn_string_new_len_checked(text.data(), static_cast<uint32_t>(text.size()), &error);
+    EXPECT_TRUE(error.ok()) << error.message();
+    return reinterpret_cast<VornObject *>(string);
+}
+
+VornArray *new_array(VornClass *eclass, uintptr_t length)
+{
+    Error error;
+    VornArray *array = vorn_array_new_checked(eclass, length, &error);
+    EXPECT_TRUE(error.ok()) << error.message();
+    return array;
+}
+
+VornObject *module_object(VornImage *image)
+{
+    Error error;
+    VornObject **module = vorn_module_get_object_handle(image, &error);
+    EXPECT_TRUE(error.ok()) << error.message();
+    return module ? *module : nullptr;
+}
+
+VornObject *event_object(VornClass *klass, VornEvent *event)
+{
+    Error error;
+    VornObject **obj = vorn_event_get_object_handle(klass, event, &error);
+    EXPECT_TRUE(error.ok()) << error.message();
+    return obj ? *obj : nullptr;
+}
+
+VornObject *parameter_object(VornObject *member, int position)
+{
+    VornClass *klass = core("System.Reflection", "RuntimeParameterInfo");
+    VornMethod *ctor = ctor_of(klass, 7);
+    Error error;
+    VornObject *param = new_object(klass);
+    VornObject *name = new_string("p");
+    int32_t attrs = 0;
+    void *args[] = {name, nullptr, &position, &attrs, nullptr, member, nullptr};
+    vorn_runtime_invoke_checked(ctor, param, args, &error);
+    EXPECT_TRUE(error.ok()) << error.message();
+    return param;
+}
+
+int parameter_roots()
+{
+    int count = 0;
+    for (int type = 0; type < ROOT_TYPE_NUM; ++type)
+        sgen_roots_foreach(type, [&count](char *, RootRecord *root) {
+            count += root->msg && strcmp(root->msg, "Reflection Custom Attribute Parameters") == 0;
+        });
+    return count;
+}
+
+HandleMark handle_mark()
+{
+    VornHandleStackMark mark;
+    vorn_stack_mark_record(nullptr, &mark);
+    return {mark.size, mark.chunk};
 }
 
 } // namespace cattr_test

@@ -1,6 +1,7 @@
 // Shared set-up of the custom attribute object tests: the core library and the CattrFix
-// fixture loaded once, fixture classes and constructors by name, a writer of attribute blobs,
-// and a record of the values each registered constructor or setter received.
+// fixture loaded once on the whole engine, fixture classes and constructors by name, a writer of
+// attribute blobs, and reading and making the engine's objects (fields by name, strings, arrays,
+// boxes, the reflection objects of modules, events and parameters).
 #pragma once
 
 #include <cstdint>
@@ -9,9 +10,15 @@
 #include <vector>
 
 #include "metadata/class-internals.h"
+#include "metadata/class-members-query.h"
+#include "metadata/custom-attrs-blob.h"
+#include "metadata/custom-attrs-services.h"
+#include "metadata/custom-attrs.h"
 #include "metadata/image.h"
-#include "support/object-services-double.h"
+#include "metadata/metadata-types.h"
 #include "utils/vorn-error.h"
+#include "vm/field-access.h"
+#include "vm/object.h"
 
 namespace cattr_test {
 
@@ -55,25 +62,60 @@ struct Error {
     std::string exception_name();
 };
 
-// Calls made to registered method bodies: the method name, each argument pointer (objects stay
-// valid; raw value buffers are freed after the call) and a copy of the first eight bytes each
-// points to (the raw value of a value-type argument).
-struct Call {
-    std::string method;
-    VornObject *self;
-    std::vector<void *> params;
-    std::vector<uint64_t> words;
-    template <typename T> T value(size_t i) const
-    {
-        T v;
-        memcpy(&v, &words.at(i), sizeof(T));
-        return v;
-    }
-    VornObject *object(size_t i) const { return static_cast<VornObject *>(params.at(i)); }
+// ---- the engine's objects ----
+
+// The instance field of the object's class or its parents; fails the test when there is none.
+VornClassField *field_of(VornObject *obj, const char *name);
+// A field's value as the runtime core reads it (a reference field gives the object).
+template <typename T> T read_field(VornObject *obj, const char *name)
+{
+    T value{};
+    if (VornClassField *field = field_of(obj, name))
+        vorn_field_get_value_internal(obj, field, &value);
+    return value;
+}
+// Stores a value through the runtime core (barriers included for references).
+template <typename T> void write_field(VornObject *obj, const char *name, T value)
+{
+    VornClassField *field = field_of(obj, name);
+    if (!field)
+        return;
+    if (vorn_type_is_reference(field->type))
+        vorn_field_set_value_internal(obj, field, reinterpret_cast<void *>(value));
+    else
+        vorn_field_set_value_internal(obj, field, &value);
+}
+template <typename T> T unbox(VornObject *boxed)
+{
+    T value;
+    memcpy(&value, vorn_object_unbox_internal(boxed), sizeof(T));
+    return value;
+}
+VornObject *array_element(VornArray *array, uintptr_t index);
+// The text of a string object ("<null>" for null).
+std::string string_text(VornObject *string);
+VornObject *new_object(VornClass *klass);
+VornObject *new_string(const std::string &text);
+VornArray *new_array(VornClass *eclass, uintptr_t length);
+
+// Reflection objects: a module's and an event's from the engine's reflection, a parameter's
+// through the core library's own constructor (as parameter lists make them).
+VornObject *module_object(VornImage *image);
+VornObject *event_object(VornClass *klass, VornEvent *event);
+VornObject *parameter_object(VornObject *member, int position);
+
+// ---- the engine's state ----
+
+// The collector roots registered for a constructor's arguments.
+int parameter_roots();
+// GC handles the engine made and freed since start-up, as its profiler events report them.
+int live_gc_handles();
+// The calling thread's handle-stack position.
+struct HandleMark {
+    int32_t size;
+    void *chunk;
+    bool operator==(const HandleMark &other) const { return size == other.size && chunk == other.chunk; }
 };
-std::vector<Call> &calls();
-// Registers a body that records its call (with param_count argument pointers) and answers null.
-void record_calls(VornMethod *method, int param_count);
-void reset();
+HandleMark handle_mark();
 
 } // namespace cattr_test

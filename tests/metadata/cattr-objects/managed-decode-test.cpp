@@ -22,15 +22,14 @@ using cattr_test::Blob;
 using cattr_test::Error;
 using cattr_test::fix;
 using cattr_test::type_of;
-using object_double::string_text;
-using object_double::unbox;
+using cattr_test::string_text;
+using cattr_test::unbox;
 
 class ManagedDecode : public ::testing::Test {
 protected:
     void SetUp() override
     {
         cattr_test::prepare();
-        cattr_test::reset();
     }
 
     // Decodes one value of type t from the blob; the whole blob must be consumed on success.
@@ -54,7 +53,7 @@ protected:
 
     VornObject *object_tag(const Blob &blob, Error &error) { return decode_object(&vorn_defaults.object_class->byval_arg, blob, error); }
 
-    VornType *type_in(VornObject *type_object) { return object_double::read_field<VornType *>(type_object, "_impl"); }
+    VornType *type_in(VornObject *type_object) { return cattr_test::read_field<VornType *>(type_object, "_impl"); }
 };
 
 struct RawCase {
@@ -168,8 +167,8 @@ TEST_F(ManagedDecode, ArraysOfPrimitivesStringsAndNull)
     VornArray *strings = reinterpret_cast<VornArray *>(decode_object(
         cattr_test::array_of(vorn_defaults.string_class), Blob().u32(2).str("a").null_str(), error));
     ASSERT_EQ(vorn_array_length_internal(strings), 2u);
-    EXPECT_EQ(string_text(object_double::array_element(strings, 0)), "a");
-    EXPECT_EQ(object_double::array_element(strings, 1), nullptr);
+    EXPECT_EQ(string_text(cattr_test::array_element(strings, 0)), "a");
+    EXPECT_EQ(cattr_test::array_element(strings, 1), nullptr);
 
     VornArray *colors = reinterpret_cast<VornArray *>(
         decode_object(cattr_test::array_of(fix("Color")), Blob().u32(2).u32(1).u32(2), error));
@@ -226,12 +225,12 @@ TEST_F(ManagedDecode, ObjectArgumentsWithEachTag)
     VornArray *types =
         reinterpret_cast<VornArray *>(object_tag(Blob().u8(0x1D).u8(0x50).u32(2).str("Cattr.Color").null_str(), error));
     EXPECT_EQ(vorn_object_get_class(reinterpret_cast<VornObject *>(types))->element_class, vorn_defaults.systemtype_class);
-    EXPECT_EQ(type_in(object_double::array_element(types, 0)), type_of(fix("Color")));
-    EXPECT_EQ(object_double::array_element(types, 1), nullptr);
+    EXPECT_EQ(type_in(cattr_test::array_element(types, 0)), type_of(fix("Color")));
+    EXPECT_EQ(cattr_test::array_element(types, 1), nullptr);
     VornArray *objects = reinterpret_cast<VornArray *>(
         object_tag(Blob().u8(0x1D).u8(0x51).u32(2).u8(0x0E).str("x").u8(0x08).u32(3), error));
-    EXPECT_EQ(string_text(object_double::array_element(objects, 0)), "x");
-    EXPECT_EQ(unbox<int32_t>(object_double::array_element(objects, 1)), 3);
+    EXPECT_EQ(string_text(cattr_test::array_element(objects, 0)), "x");
+    EXPECT_EQ(unbox<int32_t>(cattr_test::array_element(objects, 1)), 3);
     EXPECT_TRUE(error.ok()) << error.message();
 }
 
@@ -383,11 +382,11 @@ TEST_F(DataArgs, TypedAndNamedValuesAreBoxedWithTheirMembers)
     run(cattr_test::ctor_of(fix("MixedAttribute"), 5), Blob().prolog().u32(7).str("s").u8(1).u64(0x4004000000000000ull).u8(0x08).u32(9).u16(0), &error);
     ASSERT_TRUE(error.ok()) << error.message();
     ASSERT_EQ(vorn_array_length_internal(typed), 5u);
-    EXPECT_EQ(unbox<int32_t>(object_double::array_element(typed, 0)), 7);
-    EXPECT_EQ(string_text(object_double::array_element(typed, 1)), "s");
-    EXPECT_EQ(vorn_object_get_class(object_double::array_element(typed, 2)), vorn_defaults.boolean_class);
-    EXPECT_EQ(unbox<double>(object_double::array_element(typed, 3)), 2.5);
-    EXPECT_EQ(unbox<int32_t>(object_double::array_element(typed, 4)), 9);
+    EXPECT_EQ(unbox<int32_t>(cattr_test::array_element(typed, 0)), 7);
+    EXPECT_EQ(string_text(cattr_test::array_element(typed, 1)), "s");
+    EXPECT_EQ(vorn_object_get_class(cattr_test::array_element(typed, 2)), vorn_defaults.boolean_class);
+    EXPECT_EQ(unbox<double>(cattr_test::array_element(typed, 3)), 2.5);
+    EXPECT_EQ(unbox<int32_t>(cattr_test::array_element(typed, 4)), 9);
     EXPECT_EQ(vorn_array_length_internal(named), 0u);
     vorneg_g_free(info);
     info = nullptr;
@@ -403,12 +402,12 @@ TEST_F(DataArgs, TypedAndNamedValuesAreBoxedWithTheirMembers)
     ASSERT_NE(info, nullptr);
     EXPECT_STREQ(info[0].field->name, "Count");
     EXPECT_EQ(info[0].type->type, VORN_TYPE_I4);
-    EXPECT_EQ(unbox<int32_t>(object_double::array_element(named, 0)), 5);
+    EXPECT_EQ(unbox<int32_t>(cattr_test::array_element(named, 0)), 5);
     EXPECT_STREQ(info[1].prop->name, "Value");
     EXPECT_EQ(info[1].field, nullptr);
-    EXPECT_EQ(unbox<int32_t>(object_double::array_element(named, 1)), 3);
-    EXPECT_EQ(vorn_object_get_class(object_double::array_element(named, 2)), fix("Color"));
-    EXPECT_EQ(unbox<int32_t>(object_double::array_element(named, 2)), 2);
+    EXPECT_EQ(unbox<int32_t>(cattr_test::array_element(named, 1)), 3);
+    EXPECT_EQ(vorn_object_get_class(cattr_test::array_element(named, 2)), fix("Color"));
+    EXPECT_EQ(unbox<int32_t>(cattr_test::array_element(named, 2)), 2);
 }
 
 TEST_F(DataArgs, NamedArgumentErrors)
@@ -436,32 +435,17 @@ TEST_F(DataArgs, NamedArgumentsOfAnotherKindAreSteppedOver)
     run(cattr_test::ctor_of(fix("NamedAttribute"), 0), Blob().prolog().u16(1).named(0x99, 0x08, "Zed"), &error);
     ASSERT_TRUE(error.ok()) << error.message();
     ASSERT_EQ(vorn_array_length_internal(named), 1u);
-    EXPECT_EQ(object_double::array_element(named, 0), nullptr);
+    EXPECT_EQ(cattr_test::array_element(named, 0), nullptr);
     EXPECT_EQ(info[0].field, nullptr);
     EXPECT_EQ(info[0].prop, nullptr);
 }
 
 // ---- the typed and named argument structures ----
 
+// The core library's constructors of the two structures fill each boxed argument: the engine
+// runs them on the box's data, so the box keeps its header and its class.
 class ResolveArguments : public DataArgs {
 protected:
-    void SetUp() override
-    {
-        DataArgs::SetUp();
-        VornClass *typed_class = cattr_test::core("System.Reflection", "CustomAttributeTypedArgument");
-        VornClass *named_class = cattr_test::core("System.Reflection", "CustomAttributeNamedArgument");
-        object_double::register_method(cattr_test::ctor_of(typed_class, 2), [](VornObject *self, void **params, VornError *) {
-            object_double::write_field(self, "argument_type", static_cast<VornObject *>(params[0]));
-            object_double::write_field(self, "value", static_cast<VornObject *>(params[1]));
-            return static_cast<VornObject *>(nullptr);
-        });
-        object_double::register_method(cattr_test::ctor_of(named_class, 2), [](VornObject *self, void **params, VornError *) {
-            object_double::write_field(self, "member_info", static_cast<VornObject *>(params[0]));
-            object_double::write_field(self, "value", static_cast<VornObject *>(params[1]));
-            return static_cast<VornObject *>(nullptr);
-        });
-    }
-
     void resolve(VornMethod *ctor, const Blob &blob, VornError *error)
     {
         VornObject **ctor_object = vorn_method_get_object_handle(ctor, nullptr, error);
@@ -478,14 +462,14 @@ TEST_F(ResolveArguments, TypedArgumentsCarryTheParameterOrValueType)
             Blob().prolog().u32(7).str("s").u8(1).u64(0).u8(0x0E).str("o").u16(0), &error);
     ASSERT_TRUE(error.ok()) << error.message();
     ASSERT_EQ(vorn_array_length_internal(typed), 5u);
-    VornObject *first = object_double::array_element(typed, 0);
-    EXPECT_EQ(vorn_object_get_class(first)->name, std::string("CustomAttributeTypedArgument"));
-    VornObject *first_type = object_double::read_field<VornObject *>(first, "argument_type");
+    VornObject *first = cattr_test::array_element(typed, 0);
+    ASSERT_EQ(vorn_object_get_class(first), cattr_test::core("System.Reflection", "CustomAttributeTypedArgument"));
+    VornObject *first_type = cattr_test::read_field<VornObject *>(first, "argument_type");
     EXPECT_EQ(type_in(first_type), &vorn_defaults.int32_class->byval_arg);
-    EXPECT_EQ(unbox<int32_t>(object_double::read_field<VornObject *>(first, "value")), 7);
+    EXPECT_EQ(unbox<int32_t>(cattr_test::read_field<VornObject *>(first, "value")), 7);
     // A parameter of type object reports the class of its value.
-    VornObject *last = object_double::array_element(typed, 4);
-    EXPECT_EQ(type_in(object_double::read_field<VornObject *>(last, "argument_type")),
+    VornObject *last = cattr_test::array_element(typed, 4);
+    EXPECT_EQ(type_in(cattr_test::read_field<VornObject *>(last, "argument_type")),
               &vorn_defaults.string_class->byval_arg);
 }
 
@@ -499,13 +483,14 @@ TEST_F(ResolveArguments, NamedArgumentsCarryTheirMemberObjects)
     resolve(cattr_test::ctor_of(named_attr, 0), blob, &error);
     ASSERT_TRUE(error.ok()) << error.message();
     ASSERT_EQ(vorn_array_length_internal(named), 2u);
-    VornObject *count = object_double::array_element(named, 0);
-    VornObject *member = object_double::read_field<VornObject *>(count, "member_info");
+    VornObject *count = cattr_test::array_element(named, 0);
+    ASSERT_EQ(vorn_object_get_class(count), cattr_test::core("System.Reflection", "CustomAttributeNamedArgument"));
+    VornObject *member = cattr_test::read_field<VornObject *>(count, "member_info");
     EXPECT_EQ(vorn_object_get_class(member)->name, std::string("RuntimeFieldInfo"));
-    EXPECT_STREQ(object_double::read_field<VornClassField *>(member, "fhandle")->name, "Count");
-    EXPECT_EQ(unbox<int32_t>(object_double::read_field<VornObject *>(count, "value")), 5);
-    VornObject *value = object_double::read_field<VornObject *>(object_double::array_element(named, 1), "member_info");
-    EXPECT_STREQ(object_double::read_field<VornProperty *>(value, "prop")->name, "Value");
+    EXPECT_STREQ(cattr_test::read_field<VornClassField *>(member, "fhandle")->name, "Count");
+    EXPECT_EQ(unbox<int32_t>(cattr_test::read_field<VornObject *>(count, "value")), 5);
+    VornObject *value = cattr_test::read_field<VornObject *>(cattr_test::array_element(named, 1), "member_info");
+    EXPECT_STREQ(cattr_test::read_field<VornProperty *>(value, "prop")->name, "Value");
 }
 
 TEST_F(ResolveArguments, EmptyBlobGivesNothingAndErrorsComeBack)

@@ -7,13 +7,12 @@
 
 #include <cstring>
 
+#include "metadata/cattr-objects/cattr-emit-double.h"
 #include "metadata/cattr-objects/cattr-test-support.h"
 #include "metadata/class-members-query.h"
 #include "metadata/class-members.h"
 #include "metadata/class-services.h"
 #include "metadata/custom-attrs-objects.h"
-#include "support/collector-start.h"
-#include "support/runtime-core-double.h"
 #include "vm/object.h"
 
 namespace {
@@ -22,15 +21,14 @@ using cattr_test::Blob;
 using cattr_test::ctor_of;
 using cattr_test::Error;
 using cattr_test::fix;
-using object_double::read_field;
-using object_double::write_field;
+using cattr_test::read_field;
+using cattr_test::write_field;
 
 class ReflectionRequests : public ::testing::Test {
 protected:
     void SetUp() override
     {
         cattr_test::prepare();
-        cattr_test::reset();
     }
 
     // The string argument of each attribute of the object's list, "-" for other attributes.
@@ -84,7 +82,7 @@ TEST_F(ReflectionRequests, ListsPerKindOfReflectionObject)
     VornObject *field = vorn_field_get_object_checked(target, vorn_class_get_field_from_name_full(target, "marked", nullptr), &error);
     VornObject *property = vorn_property_get_object_checked(target, vorn_class_get_property_from_name_internal(target, "P"), &error);
     VornObject *assembly = *vorn_assembly_get_object_handle(cattr_test::fixture()->assembly, &error);
-    VornObject *generic_class = object_double::new_object(fix("VornGenericClass"));
+    VornObject *generic_class = cattr_test::new_object(fix("VornGenericClass"));
     write_field<VornType *>(generic_class, "_impl", m_class_get_byval_arg(target));
     struct Case {
         const char *kind;
@@ -96,15 +94,15 @@ TEST_F(ReflectionRequests, ListsPerKindOfReflectionObject)
         {"generic class", generic_class, {"hello", "-", "-", "-"}},
         {"type without attributes", type_object(fix("Plain")), {}},
         {"assembly", assembly, {"asm"}},
-        {"module", object_double::module_object(cattr_test::fixture()), {"mod"}},
+        {"module", cattr_test::module_object(cattr_test::fixture()), {"mod"}},
         {"field", field, {"field"}},
         {"property", property, {"prop"}},
-        {"event", object_double::event_object(target, event_named(target, "E")), {"event"}},
+        {"event", cattr_test::event_object(target, event_named(target, "E")), {"event"}},
         {"method", method_object(m), {"method"}},
         {"constructor", method_object(ctor_of(target, 0)), {"ctor"}},
-        {"parameter", object_double::parameter_object(method_object(m), 0), {"param"}},
-        {"return value", object_double::parameter_object(method_object(m), -1), {"return"}},
-        {"parameter of a property getter", object_double::parameter_object(property, -1), {}},
+        {"parameter", cattr_test::parameter_object(method_object(m), 0), {"param"}},
+        {"return value", cattr_test::parameter_object(method_object(m), -1), {"return"}},
+        {"parameter of a property getter", cattr_test::parameter_object(property, -1), {}},
     };
     ASSERT_TRUE(error.ok()) << error.message();
     for (const Case &c : cases) {
@@ -118,7 +116,7 @@ TEST_F(ReflectionRequests, Refusals)
     VornClass *target = fix("Target");
     Error error;
     VornObject *field = vorn_field_get_object_checked(target, vorn_class_get_field_from_name_full(target, "marked", nullptr), &error);
-    VornObject *param = object_double::parameter_object(field, 0);
+    VornObject *param = cattr_test::parameter_object(field, 0);
     Error param_error;
     EXPECT_EQ(vorn_reflection_get_custom_attrs_info_checked(&param, &param_error, false), nullptr);
     EXPECT_EQ(param_error.exception_name(), "System.NotSupportedException");
@@ -128,7 +126,7 @@ TEST_F(ReflectionRequests, Refusals)
         << param_error.message();
 
     VornObject *ctor_builder =
-        object_double::new_object(cattr_test::core("System.Reflection.Emit", "RuntimeConstructorBuilder"));
+        cattr_test::new_object(cattr_test::core("System.Reflection.Emit", "RuntimeConstructorBuilder"));
     Error builder_error;
     EXPECT_EQ(vorn_reflection_get_custom_attrs_info_checked(&ctor_builder, &builder_error, false), nullptr);
     EXPECT_EQ(builder_error.exception_name(), "System.NotSupportedException");
@@ -136,7 +134,7 @@ TEST_F(ReflectionRequests, Refusals)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {
-            VornObject *text = object_double::new_string("not a member");
+            VornObject *text = cattr_test::new_string("not a member");
             Error e;
             vorn_reflection_get_custom_attrs_info_checked(&text, &e, false);
         },
@@ -150,7 +148,7 @@ TEST_F(ReflectionRequests, AttributeObjectsOfAReflectionObject)
     VornArray *named = vorn_reflection_get_custom_attrs_by_type_handle(&target, fix("NamedAttribute"), &error);
     ASSERT_TRUE(error.ok()) << error.message();
     ASSERT_EQ(vorn_array_length_internal(named), 2u);
-    EXPECT_EQ(vorn_object_get_class(object_double::array_element(named, 1)), fix("DerivedAttribute"));
+    EXPECT_EQ(vorn_object_get_class(cattr_test::array_element(named, 1)), fix("DerivedAttribute"));
     VornArray *all = vorn_reflection_get_custom_attrs_by_type_handle(&target, nullptr, &error);
     EXPECT_EQ(vorn_array_length_internal(all), 4u);
 
@@ -164,13 +162,7 @@ TEST_F(ReflectionRequests, AttributeObjectsOfAReflectionObject)
 TEST_F(ReflectionRequests, AttributeDataRecordsUseTheFourParameterConstructor)
 {
     VornClass *data_class = cattr_test::core("System.Reflection", "RuntimeCustomAttributeData");
-    object_double::register_method(ctor_of(data_class, 4), [](VornObject *self, void **params, VornError *) {
-        write_field(self, "ctor_info", static_cast<VornObject *>(params[0]));
-        write_field(self, "owner_assembly", static_cast<VornObject *>(params[1]));
-        write_field(self, "data", *static_cast<intptr_t *>(params[2]));
-        write_field(self, "data_length", *static_cast<uint32_t *>(params[3]));
-        return static_cast<VornObject *>(nullptr);
-    });
+    // The core library's four-parameter constructor fills each record.
     VornObject *target = type_object(fix("Target"));
     Error error;
     VornArray *records = vorn_reflection_get_custom_attrs_data_checked(&target, &error);
@@ -182,7 +174,7 @@ TEST_F(ReflectionRequests, AttributeDataRecordsUseTheFourParameterConstructor)
     VornCustomAttrInfo *list = vorn_custom_attrs_from_class_checked(fix("Target"), &list_error);
     ASSERT_NE(list, nullptr);
     for (int i = 0; i < 4; ++i) {
-        VornObject *record = object_double::array_element(records, i);
+        VornObject *record = cattr_test::array_element(records, i);
         VornObject *ctor = read_field<VornObject *>(record, "ctor_info");
         EXPECT_EQ(read_field<VornMethod *>(ctor, "mhandle"), list->attrs[i].ctor);
         VornObject *owner = read_field<VornObject *>(record, "owner_assembly");
@@ -205,9 +197,9 @@ protected:
     VornObject *cattr_builder(VornMethod *ctor, const Blob &blob)
     {
         VornObject *builder =
-            object_double::new_object(cattr_test::core("System.Reflection.Emit", "CustomAttributeBuilder"));
+            cattr_test::new_object(cattr_test::core("System.Reflection.Emit", "CustomAttributeBuilder"));
         write_field(builder, "ctor_info", ctor ? method_object(ctor) : static_cast<VornObject *>(nullptr));
-        VornArray *data = object_double::new_array(vorn_defaults.byte_class, blob.size());
+        VornArray *data = cattr_test::new_array(vorn_defaults.byte_class, blob.size());
         memcpy(vorn_array_addr_with_size(data, 1, 0), blob.data(), blob.size());
         write_field(builder, "data", data);
         return builder;
@@ -215,7 +207,7 @@ protected:
 
     VornArray *builders(const std::vector<VornObject *> &items)
     {
-        VornArray *array = object_double::new_array(cattr_test::core("System.Reflection.Emit", "CustomAttributeBuilder"),
+        VornArray *array = cattr_test::new_array(cattr_test::core("System.Reflection.Emit", "CustomAttributeBuilder"),
                                                     items.size());
         for (size_t i = 0; i < items.size(); ++i)
             *reinterpret_cast<VornObject **>(vorn_array_addr_with_size(array, sizeof(void *), i)) = items[i];
@@ -226,9 +218,9 @@ protected:
     // another assembly.
     VornObject *type_builder(VornArray *cattrs)
     {
-        VornObject *builder = object_double::new_object(cattr_test::core("System.Reflection.Emit", "RuntimeTypeBuilder"));
+        VornObject *builder = cattr_test::new_object(cattr_test::core("System.Reflection.Emit", "RuntimeTypeBuilder"));
         write_field(builder, "cattrs", cattrs);
-        object_double::set_builder_image(builder, vorn_defaults.corlib);
+        emit_double::set_builder_image(builder, vorn_defaults.corlib);
         return builder;
     }
 };
@@ -244,7 +236,7 @@ TEST_F(Builders, InternalAttributesOfOtherAssembliesAreLeftOutOfObjectsButKeptIn
     VornArray *objects = vorn_reflection_get_custom_attrs_by_type_handle(&builder, nullptr, &error);
     ASSERT_TRUE(error.ok()) << error.message();
     ASSERT_EQ(vorn_array_length_internal(objects), 1u);
-    EXPECT_EQ(vorn_object_get_class(object_double::array_element(objects, 0)), fix("NamedAttribute"));
+    EXPECT_EQ(vorn_object_get_class(cattr_test::array_element(objects, 0)), fix("NamedAttribute"));
     VornArray *records = vorn_reflection_get_custom_attrs_data_checked(&builder, &error);
     ASSERT_TRUE(error.ok()) << error.message();
     EXPECT_EQ(vorn_array_length_internal(records), 2u);
@@ -254,7 +246,7 @@ TEST_F(Builders, ListsCopyTheBlobsIntoTheAllocationImage)
 {
     Blob hello = Blob().prolog().str("hello").u16(0);
     VornArray *array = builders({cattr_builder(ctor_of(fix("HiddenAttribute"), 0), hello)});
-    int live_handles = collector_test::live_gc_handles();
+    int live_handles = cattr_test::live_gc_handles();
     // Same assembly: the internal attribute counts even with respect for visibility.
     VornCustomAttrInfo *cached = vorn_custom_attrs_from_builders(cattr_test::fixture(), cattr_test::fixture(), array, true);
     ASSERT_NE(cached, nullptr);
@@ -265,8 +257,8 @@ TEST_F(Builders, ListsCopyTheBlobsIntoTheAllocationImage)
     ASSERT_EQ(cached->attrs[0].data_size, hello.size());
     EXPECT_EQ(memcmp(cached->attrs[0].data, hello.data(), hello.size()), 0);
     EXPECT_NE(static_cast<const void *>(cached->attrs[0].data), vorn_array_addr_with_size(
-                  reinterpret_cast<VornArray *>(read_field<VornObject *>(object_double::array_element(array, 0), "data")), 1, 0));
-    EXPECT_EQ(collector_test::live_gc_handles(), live_handles);
+                  reinterpret_cast<VornArray *>(read_field<VornObject *>(cattr_test::array_element(array, 0), "data")), 1, 0));
+    EXPECT_EQ(cattr_test::live_gc_handles(), live_handles);
     vorn_custom_attrs_free(cached); // cached: left alone
 
     VornCustomAttrInfo *heap = vorn_custom_attrs_from_builders(nullptr, cattr_test::fixture(), array, false);
@@ -281,12 +273,13 @@ TEST_F(Builders, EmittedImagesGetAResolutionScopeForEachConstructorImage)
     VornArray *array = builders({cattr_builder(ctor_of(fix("NamedAttribute"), 0), Blob().prolog().u16(0)),
                                  cattr_builder(ctor_of(fix("HiddenAttribute"), 0), Blob().prolog().u16(0))});
     VornImage *image = cattr_test::fixture();
+    int scopes_before = emit_double::resolution_scopes_made();
     image->dynamic = 1;
     VornCustomAttrInfo *list = vorn_custom_attrs_from_builders(nullptr, image, array, false);
     image->dynamic = 0;
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->num_attrs, 2);
-    EXPECT_EQ(object_double::resolution_scopes_made(), 2);
+    EXPECT_EQ(emit_double::resolution_scopes_made() - scopes_before, 2);
     vorn_custom_attrs_free(list);
 }
 

@@ -1,0 +1,122 @@
+// Test double of reflection emit; see cattr-emit-double.h. The binary links the whole engine but
+// for the internal-call and metadata placeholders of emit's entries, so these are the only
+// definitions of those entries linked.
+#include "metadata/cattr-objects/cattr-emit-double.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "eglib/glib.h"
+#include "icall/icall-services.h"
+#include "icall/reflection-objects.h"
+#include "metadata/cattr-objects/cattr-test-support.h"
+#include "metadata/class-services.h"
+#include "metadata/custom-attrs-services.h"
+#include "metadata/custom-attrs.h"
+#include "metadata/image-storage.h"
+#include "metadata/image.h"
+#include "metadata/metadata-services.h"
+#include "metadata/type-relations-services.h"
+#include "utils/vorn-error.h"
+#include "vm/object.h"
+
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+
+namespace {
+
+[[noreturn]] void not_built(const char *name) { g_error("%s is not built yet", name); }
+
+std::atomic<int> scopes_made{0};
+
+} // namespace
+
+void vorn_dynamic_image_free(VornDynamicImage *image) { not_built("vorn_dynamic_image_free"); }
+void vorn_dynamic_image_free_image(VornDynamicImage *image) { not_built("vorn_dynamic_image_free_image"); }
+
+VornArray *vorn_reflection_builder_get_cattrs(VornObject **builder)
+{
+    return cattr_test::read_field<VornArray *>(*builder, "cattrs");
+}
+
+VornImage *vorn_reflection_builder_get_image(VornObject **builder)
+{
+    VornObject *module = cattr_test::read_field<VornObject *>(*builder, "pmodule");
+    return module ? reinterpret_cast<VornReflectionModule *>(module)->image : nullptr;
+}
+
+void vorn_reflection_call_is_assignable_to(VornClass *klass, VornClass *oklass, bool *result, VornError *error)
+{
+    not_built("vorn_reflection_call_is_assignable_to");
+}
+
+VornMethod *vorn_reflection_cattr_builder_get_ctor(VornObject **cattr_builder)
+{
+    VornObject *ctor = cattr_test::read_field<VornObject *>(*cattr_builder, "ctor_info");
+    return ctor ? reinterpret_cast<VornReflectionMethod *>(ctor)->method : nullptr;
+}
+
+VornArray *vorn_reflection_cattr_builder_get_data(VornObject **cattr_builder)
+{
+    return cattr_test::read_field<VornArray *>(*cattr_builder, "data");
+}
+
+void vorn_reflection_get_dynamic_overrides(VornClass *klass, VornMethod ***overrides, int32_t *num_overrides,
+                                           VornError *error)
+{
+    not_built("vorn_reflection_get_dynamic_overrides");
+}
+
+void *vorn_reflection_lookup_dynamic_token(VornImage *image, uint32_t token, bool valid_token, VornClass **handle_class,
+                                           VornGenericContext *context, VornError *error)
+{
+    not_built("vorn_reflection_lookup_dynamic_token");
+}
+
+uint32_t vorn_reflection_resolution_scope_from_image(VornDynamicImage *assembly, VornImage *image)
+{
+    scopes_made.fetch_add(1);
+    return 0x23000001; // AssemblyRef row 1
+}
+
+// A runtime type holds its type; so does the type object emit makes for an instance of a generic
+// type (VornGenericClass), in the field every System.Type has first. A type builder's type is
+// emit's own; a null object or one that is no type is the caller's argument error.
+VornType *vorn_reflection_type_handle_vorn_type(VornObject **ref_type, VornError *error)
+{
+    if (!ref_type || !*ref_type) {
+        vorn_error_set_argument_null(error, "type", "%s", "the type object is null");
+        return nullptr;
+    }
+    VornClass *klass = vorn_object_get_class(*ref_type);
+    if (klass == vorn_defaults.runtimetype_class || strcmp(m_class_get_name(klass), "VornGenericClass") == 0)
+        return reinterpret_cast<VornReflectionType *>(*ref_type)->type;
+    if (!vorn_is_sre_type_builder(klass)) {
+        vorn_error_set_argument(error, "type", "Type must be a runtime type");
+        return nullptr;
+    }
+    not_built("vorn_reflection_type_handle_vorn_type");
+}
+
+void *vorn_image_g_malloc0(VornImage *image, uint32_t size)
+{
+    if (!image)
+        return vorneg_malloc0(size);
+    void *block = vorn_image_alloc(image, size);
+    memset(block, 0, size);
+    return block;
+}
+
+int64_t vorn_inflated_methods_size;
+
+namespace emit_double {
+
+void set_builder_image(VornObject *builder, VornImage *image)
+{
+    VornObject *module = cattr_test::new_object(cattr_test::core("System.Reflection.Emit", "RuntimeModuleBuilder"));
+    reinterpret_cast<VornReflectionModule *>(module)->image = image;
+    cattr_test::write_field(builder, "pmodule", module);
+}
+
+int resolution_scopes_made() { return scopes_made.load(); }
+
+} // namespace emit_double
