@@ -3,6 +3,8 @@
 // VORN_PATH read at start-up) and the reference-assembly attribute callback. The hook-list
 // tests remove every hook, the engine's own too, so each runs in a child forked from the started
 // engine; VORN_PATH is read by the engine's start-up, so that test starts an engine of its own.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <functional>
 #include <string>

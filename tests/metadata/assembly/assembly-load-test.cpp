@@ -244,9 +244,16 @@ TEST_F(AssemblyLoad, OpeningTwiceGivesOneAssemblyAndRunsLoadHooksTwice)
     for (const std::string &entry : log())
         hooks += entry == "LoadHook(ChainC)";
     EXPECT_EQ(hooks, 2);
-    // The context's list holds it once, with one reference.
+    // The engine's load hook put it in the context's list once, with one reference, and in the
+    // process-wide list of loaded assemblies once.
     EXPECT_EQ(vorneg_g_slist_length(alc->loaded_assemblies), 1u);
     EXPECT_EQ(first->ref_count, 1);
+    GPtrArray *all = vorn_alc_get_all_loaded_assemblies();
+    int listed = 0;
+    for (uint32_t i = 0; i < all->len; i++)
+        listed += all->pdata[i] == first;
+    vorneg_g_ptr_array_free(all, true);
+    EXPECT_EQ(listed, 1);
     EXPECT_EQ(first->image->assembly, first);
     EXPECT_EQ(vorn_alc_find_assembly(alc, &first->aname), first);
 }
