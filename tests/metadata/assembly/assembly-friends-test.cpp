@@ -1,6 +1,10 @@
 // Friend assemblies and the JIT-optimizer answer from an assembly's attributes, read from IL
 // fixtures through the engine's attribute lists: which classes count, blobs that give no
 // friend, keys kept with the names, computing once, and the later DebuggableAttribute winning.
+// The answer before the core library is loaded is asked in an engine a child process starts.
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +13,7 @@
 
 #include "metadata/assembly-friends.h"
 #include "metadata/assembly/assembly-test-support.h"
+#include "metadata/class-services.h"
 
 namespace {
 
@@ -25,17 +30,10 @@ protected:
     void SetUp() override
     {
         assembly_test::prepare();
-        VornAssembly *corlib = assembly_test::load_corlib();
-        if (!corlib)
-            GTEST_SKIP() << "core library not built";
-        runtime_double::fill_defaults(corlib->image);
+        ASSERT_NE(vorn_assembly_load_corlib(), nullptr);
         assembly_test::set_probe_dirs({assembly_test::corelib_dir(), assembly_test::fixture("attrs")});
     }
-    void TearDown() override
-    {
-        runtime_double::clear_defaults();
-        assembly_test::reset();
-    }
+    void TearDown() override { assembly_test::reset(); }
 
     // Each fixture is loaded once per process, into the default context.
     static VornAssembly *fixture(const std::string &name)
@@ -88,12 +86,11 @@ TEST_F(Friends, NoAttributesMarksTheListsReady)
     EXPECT_EQ(assembly->ignores_checks_assembly_names, nullptr);
 }
 
-TEST_F(Friends, LaterDebuggableAttributeWins)
-{
-    struct Case {
-        const char *assembly;
-        bool disabled;
-    } cases[] = {
+struct OptimizerCase {
+    const char *assembly;
+    bool disabled;
+};
+const OptimizerCase optimizer_cases[] = {
         {"Friends", false},         // no DebuggableAttribute
         {"DebugModes", true},       // modes with DisableOptimizations
         {"DebugLaterBools", false}, // modes 0x107, then (true, false)
@@ -102,30 +99,76 @@ TEST_F(Friends, LaterDebuggableAttributeWins)
         {"DebugBadProlog", true},   // modes 0x100, then a blob without the prolog, skipped
         {"DebugShortModes", false}, // a modes blob too short for its constructor, skipped
         {"DebugElsewhere", false},  // a class of that name outside the core library
-    };
-    for (const Case &c : cases) {
+};
+
+TEST_F(Friends, LaterDebuggableAttributeWins)
+{
+    for (const OptimizerCase &c : optimizer_cases) {
         VornAssembly *assembly = fixture(c.assembly);
         ASSERT_NE(assembly, nullptr);
         EXPECT_EQ(vorn_assembly_is_jit_optimizer_disabled(assembly), c.disabled) << c.assembly;
         EXPECT_TRUE(assembly->jit_optimizer_disabled_inited) << c.assembly;
-        // Cached: without a core library the attributes would no longer count.
-        runtime_double::clear_defaults();
         EXPECT_EQ(vorn_assembly_is_jit_optimizer_disabled(assembly), c.disabled) << c.assembly;
-        runtime_double::fill_defaults(vorn_assembly_load_corlib()->image);
     }
+}
+
+// The fixtures opened while the core library was being loaded, before the runtime core's hooks
+// were installed, and whether each answered "not disabled" then.
+VornAssembly *early_assemblies[sizeof(optimizer_cases) / sizeof(optimizer_cases[0])];
+bool early_answers_ok = true;
+bool core_library_loading_seen;
+
+void answer_before_the_core_library(VornAssemblyLoadContext *alc, VornAssembly *, void *, VornError *)
+{
+    if (core_library_loading_seen)
+        return;
+    core_library_loading_seen = true;
+    early_answers_ok = vorn_get_corlib() == nullptr;
+    for (size_t i = 0; i < sizeof(optimizer_cases) / sizeof(optimizer_cases[0]); i++) {
+        std::string path = assembly_test::fixture(std::string("attrs/") + optimizer_cases[i].assembly + ".dll");
+        early_assemblies[i] = assembly_test::open_in(alc, path);
+        early_answers_ok = early_answers_ok && early_assemblies[i] &&
+                           !vorn_assembly_is_jit_optimizer_disabled(early_assemblies[i]) &&
+                           early_assemblies[i]->jit_optimizer_disabled_inited;
+    }
+}
+
+// Runs only in the fresh process the next test starts: a load hook installed before start-up
+// sees the core library's own load, when no core library is known yet.
+TEST(AssemblyStartChild, OptimizerAnswersWithoutACoreLibrary)
+{
+    if (!assembly_test::is_start_child("optimizer-early"))
+        GTEST_SKIP() << "runs as a child of WithoutACoreLibraryNothingDisablesOptimisation";
+    vorn_install_assembly_load_hook_v2(answer_before_the_core_library, nullptr, false);
+    assembly_test::start_engine_with({{"TRUSTED_PLATFORM_ASSEMBLIES", VORN_CORELIB_DLL}});
+    int failures = 0;
+    if (!core_library_loading_seen || !early_answers_ok) {
+        printf("no answer without a core library: seen %d, answers %d\n", core_library_loading_seen, early_answers_ok);
+        failures++;
+    }
+    for (size_t i = 0; core_library_loading_seen && i < sizeof(optimizer_cases) / sizeof(optimizer_cases[0]); i++) {
+        VornAssembly *assembly = early_assemblies[i];
+        if (!assembly)
+            continue;
+        // Cached: the core library is known now, but the answer computed without it stays.
+        bool cached = vorn_assembly_is_jit_optimizer_disabled(assembly);
+        // A fresh answer reads the attributes.
+        assembly->jit_optimizer_disabled_inited = 0;
+        bool fresh = vorn_assembly_is_jit_optimizer_disabled(assembly);
+        if (cached || fresh != optimizer_cases[i].disabled) {
+            printf("%s: cached %d, fresh %d\n", optimizer_cases[i].assembly, cached, fresh);
+            failures++;
+        }
+    }
+    fflush(stdout);
+    _exit(failures ? 1 : 0);
 }
 
 TEST_F(Friends, WithoutACoreLibraryNothingDisablesOptimisation)
 {
-    VornAssembly *assembly = fixture("DebugBools");
-    ASSERT_NE(assembly, nullptr);
-    // A fresh answer for the assembly (another test may have cached one).
-    assembly->jit_optimizer_disabled_inited = 0;
-    runtime_double::clear_defaults();
-    EXPECT_FALSE(vorn_assembly_is_jit_optimizer_disabled(assembly));
-    assembly->jit_optimizer_disabled_inited = 0;
-    runtime_double::fill_defaults(vorn_assembly_load_corlib()->image);
-    EXPECT_TRUE(vorn_assembly_is_jit_optimizer_disabled(assembly));
+    assembly_test::ChildRun run =
+        assembly_test::run_start_child("optimizer-early", "OptimizerAnswersWithoutACoreLibrary");
+    EXPECT_EQ(run.exit_code, 0) << run.output;
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 // Hook lists (installation order, the legacy preload form, post-load separation, NULL
 // functions, error records), the search path (splitting, canonical entries, the warning,
-// VORN_PATH read at start-up) and the reference-assembly attribute callback. Tests that install
-// hooks of their own remove every hook afterwards and put the shared recording hooks back.
-#include <sys/wait.h>
+// VORN_PATH read at start-up) and the reference-assembly attribute callback. The hook-list
+// tests remove every hook, the engine's own too, so each runs in a child forked from the started
+// engine; VORN_PATH is read by the engine's start-up, so that test starts an engine of its own.
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 #include "eglib/glib.h"
 #include "metadata/assembly/assembly-test-support.h"
+#include "support/child-process.h"
 #include "utils/vorn-logger.h"
 
 namespace {
@@ -71,69 +73,79 @@ void load_named(VornAssemblyLoadContext *, VornAssembly *, void *user_data, Vorn
 
 class AssemblyHooks : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { assembly_test::prepare(); }
+
+    // Runs body in a forked child whose hook lists start empty; the child's failures fail the test.
+    static void with_no_hooks(const std::function<void()> &body)
     {
-        assembly_test::prepare();
-        vorn_assembly_hooks_reset_for_tests();
-        calls.clear();
-    }
-    void TearDown() override
-    {
-        vorn_assembly_hooks_reset_for_tests();
-        assembly_test::reinstall_hooks();
+        child::End end = child::run([&] {
+            vorn_assembly_hooks_reset_for_tests();
+            calls.clear();
+            body();
+            return ::testing::Test::HasFailure() ? 1 : 0;
+        });
+        EXPECT_EQ(child::exit_code(end), 0) << end.output;
     }
 };
 
 TEST_F(AssemblyHooks, PreloadHooksRunFromTheHeadAndLegacyOnesGoFirst)
 {
-    vorn_install_assembly_preload_hook_v2(preload_named, const_cast<char *>("first"), false);
-    vorn_install_assembly_preload_hook_v2(preload_named, const_cast<char *>("appended"), true);
-    vorn_install_assembly_preload_hook_v2(preload_named, const_cast<char *>("head"), false);
-    vorn_install_assembly_preload_hook(legacy_preload, const_cast<char *>("legacy"));
-    assembly_test::ParsedName wanted("Lib");
-    EXPECT_EQ(invoke_assembly_preload_hook(vorn_alc_get_default(), &wanted.aname, nullptr), nullptr);
-    EXPECT_EQ(calls, (std::vector<std::string>{"legacy", "head", "first", "appended"}));
-    // The first hit wins and stops the walk; each hook got a clear error record of its own.
-    calls.clear();
-    char *path[] = {const_cast<char *>("first"), nullptr};
-    EXPECT_EQ(invoke_assembly_preload_hook(vorn_alc_get_default(), &wanted.aname, path), HIT);
-    EXPECT_EQ(calls, (std::vector<std::string>{"legacy", "head", "first"}));
+    with_no_hooks([] {
+        vorn_install_assembly_preload_hook_v2(preload_named, const_cast<char *>("first"), false);
+        vorn_install_assembly_preload_hook_v2(preload_named, const_cast<char *>("appended"), true);
+        vorn_install_assembly_preload_hook_v2(preload_named, const_cast<char *>("head"), false);
+        vorn_install_assembly_preload_hook(legacy_preload, const_cast<char *>("legacy"));
+        assembly_test::ParsedName wanted("Lib");
+        EXPECT_EQ(invoke_assembly_preload_hook(vorn_alc_get_default(), &wanted.aname, nullptr), nullptr);
+        EXPECT_EQ(calls, (std::vector<std::string>{"legacy", "head", "first", "appended"}));
+        // The first hit wins and stops the walk; each hook got a clear error record of its own.
+        calls.clear();
+        char *path[] = {const_cast<char *>("first"), nullptr};
+        EXPECT_EQ(invoke_assembly_preload_hook(vorn_alc_get_default(), &wanted.aname, path), HIT);
+        EXPECT_EQ(calls, (std::vector<std::string>{"legacy", "head", "first"}));
+    });
 }
 
 TEST_F(AssemblyHooks, SameHookInstalledTwiceRunsTwice)
 {
-    vorn_install_assembly_load_hook_v2(load_named, const_cast<char *>("load"), false);
-    vorn_install_assembly_load_hook_v2(load_named, const_cast<char *>("load"), true);
-    vorn_assembly_invoke_load_hook_internal(vorn_alc_get_default(), HIT);
-    EXPECT_EQ(calls, (std::vector<std::string>{"load", "load"}));
+    with_no_hooks([] {
+        vorn_install_assembly_load_hook_v2(load_named, const_cast<char *>("load"), false);
+        vorn_install_assembly_load_hook_v2(load_named, const_cast<char *>("load"), true);
+        vorn_assembly_invoke_load_hook_internal(vorn_alc_get_default(), HIT);
+        EXPECT_EQ(calls, (std::vector<std::string>{"load", "load"}));
+    });
 }
 
 TEST_F(AssemblyHooks, SearchHooksAreAskedOnlyForTheirOwnKind)
 {
-    vorn_install_assembly_search_hook_v2(search_named, const_cast<char *>("plain"), false, false);
-    vorn_install_assembly_search_hook_v2(search_named, const_cast<char *>("post"), true, true);
-    vorn_install_assembly_search_hook_v2(search_named, const_cast<char *>("plain2"), false, true);
-    assembly_test::ParsedName wanted("Lib");
-    EXPECT_EQ(vorn_assembly_invoke_search_hook_internal(vorn_alc_get_default(), nullptr, &wanted.aname, false), nullptr);
-    EXPECT_EQ(calls, (std::vector<std::string>{"plain", "plain2"}));
-    calls.clear();
-    EXPECT_EQ(vorn_assembly_invoke_search_hook_internal(vorn_alc_get_default(), nullptr, &wanted.aname, true), nullptr);
-    EXPECT_EQ(calls, (std::vector<std::string>{"post+post"}));
+    with_no_hooks([] {
+        vorn_install_assembly_search_hook_v2(search_named, const_cast<char *>("plain"), false, false);
+        vorn_install_assembly_search_hook_v2(search_named, const_cast<char *>("post"), true, true);
+        vorn_install_assembly_search_hook_v2(search_named, const_cast<char *>("plain2"), false, true);
+        assembly_test::ParsedName wanted("Lib");
+        EXPECT_EQ(vorn_assembly_invoke_search_hook_internal(vorn_alc_get_default(), nullptr, &wanted.aname, false), nullptr);
+        EXPECT_EQ(calls, (std::vector<std::string>{"plain", "plain2"}));
+        calls.clear();
+        EXPECT_EQ(vorn_assembly_invoke_search_hook_internal(vorn_alc_get_default(), nullptr, &wanted.aname, true), nullptr);
+        EXPECT_EQ(calls, (std::vector<std::string>{"post+post"}));
+    });
 }
 
 TEST_F(AssemblyHooks, NullFunctionsAreRefused)
 {
-    LogLines lines;
-    vorn_install_assembly_load_hook_v2(nullptr, nullptr, false);
-    vorn_install_assembly_search_hook_v2(nullptr, nullptr, false, false);
-    vorn_install_assembly_preload_hook_v2(nullptr, nullptr, false);
-    vorn_install_assembly_preload_hook(nullptr, nullptr);
-    assembly_test::ParsedName wanted("Lib");
-    vorn_assembly_invoke_load_hook_internal(vorn_alc_get_default(), HIT);
-    EXPECT_EQ(vorn_assembly_invoke_search_hook_internal(vorn_alc_get_default(), nullptr, &wanted.aname, false), nullptr);
-    EXPECT_EQ(invoke_assembly_preload_hook(vorn_alc_get_default(), &wanted.aname, nullptr), nullptr);
-    // The load and preload installers complain; the search installer returns silently.
-    EXPECT_EQ(lines.containing("func != NULL"), 3);
+    with_no_hooks([] {
+        LogLines lines;
+        vorn_install_assembly_load_hook_v2(nullptr, nullptr, false);
+        vorn_install_assembly_search_hook_v2(nullptr, nullptr, false, false);
+        vorn_install_assembly_preload_hook_v2(nullptr, nullptr, false);
+        vorn_install_assembly_preload_hook(nullptr, nullptr);
+        assembly_test::ParsedName wanted("Lib");
+        vorn_assembly_invoke_load_hook_internal(vorn_alc_get_default(), HIT);
+        EXPECT_EQ(vorn_assembly_invoke_search_hook_internal(vorn_alc_get_default(), nullptr, &wanted.aname, false), nullptr);
+        EXPECT_EQ(invoke_assembly_preload_hook(vorn_alc_get_default(), &wanted.aname, nullptr), nullptr);
+        // The load and preload installers complain; the search installer returns silently.
+        EXPECT_EQ(lines.containing("func != NULL"), 3);
+    });
 }
 
 // ---- search path ----
@@ -186,30 +198,44 @@ TEST_F(SearchPath, DirectVectorIsTakenOver)
     EXPECT_EQ(path(), (std::vector<std::string>{"relative/stays"}));
 }
 
-TEST(SearchPathStartUp, VornPathIsReadByInitWhenNoPathIsSet)
+// Runs only in the fresh process the next test starts: the engine starts as the host starts it,
+// without the application paths, so its start-up reads VORN_PATH.
+TEST(AssemblyStartChild, VornPathReadAtStartUp)
 {
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        vorn_set_assemblies_path_direct(nullptr); // as at start-up, whatever earlier tests set
-        std::string lib = assembly_test::fixture("lib");
-        std::string value = lib + ":" + lib + "/..";
-        setenv("VORN_PATH", value.c_str(), 1);
-        vorn_assemblies_init();
-        char **path = vorn_assemblies_get_path();
-        bool ok = path && path[0] && path[1] && !path[2] && lib == path[0] &&
-                  assembly_test::fixture("").substr(0, assembly_test::fixture("").size() - 1) == path[1];
-        // A path set before init is kept.
-        vorn_set_assemblies_path(lib.c_str());
-        setenv("VORN_PATH", "/elsewhere", 1);
-        vorn_assemblies_init();
-        ok = ok && vorn_assemblies_get_path()[0] == lib && !vorn_assemblies_get_path()[1];
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (!assembly_test::is_start_child("vorn-path"))
+        GTEST_SKIP() << "runs as a child of VornPathIsReadByStartUpWhenNoPathIsSet";
+    // The strict name check is off until the host turns it on.
+    bool ok = !vorn_loader_get_strict_assembly_name_check();
+    std::string lib = assembly_test::fixture("lib");
+    std::string value = lib + ":" + lib + "/..";
+    setenv("VORN_PATH", value.c_str(), 1);
+    assembly_test::start_engine_with({{"TRUSTED_PLATFORM_ASSEMBLIES", VORN_CORELIB_DLL}});
+    char **path = vorn_assemblies_get_path();
+    ok = ok && path && path[0] && path[1] && !path[2] && lib == path[0] &&
+         assembly_test::fixture("").substr(0, assembly_test::fixture("").size() - 1) == path[1];
+    ok = ok && vorn_loader_get_strict_assembly_name_check();
+    _exit(ok ? 0 : 1);
+}
+
+// Runs only in the fresh process the next test starts: a path set before start-up is kept.
+TEST(AssemblyStartChild, PathSetBeforeStartUpIsKept)
+{
+    if (!assembly_test::is_start_child("path-first"))
+        GTEST_SKIP() << "runs as a child of VornPathIsReadByStartUpWhenNoPathIsSet";
+    std::string lib = assembly_test::fixture("lib");
+    vorn_set_assemblies_path(lib.c_str());
+    setenv("VORN_PATH", "/elsewhere", 1);
+    assembly_test::start_engine_with({{"TRUSTED_PLATFORM_ASSEMBLIES", VORN_CORELIB_DLL}});
+    char **path = vorn_assemblies_get_path();
+    _exit(path && path[0] && lib == path[0] && !path[1] ? 0 : 1);
+}
+
+TEST(SearchPathStartUp, VornPathIsReadByStartUpWhenNoPathIsSet)
+{
+    assembly_test::ChildRun read = assembly_test::run_start_child("vorn-path", "VornPathReadAtStartUp");
+    EXPECT_EQ(read.exit_code, 0) << read.output;
+    assembly_test::ChildRun kept = assembly_test::run_start_child("path-first", "PathSetBeforeStartUpIsKept");
+    EXPECT_EQ(kept.exit_code, 0) << kept.output;
 }
 
 TEST(ReferenceAssemblyAttribute, RecognisedByNamespaceAndName)

@@ -1,19 +1,22 @@
-// Loading real assemblies built by our assembler: the core library through the search path
-// (and the exit when it is missing), an application and its references, a reference chain of
+// Loading real assemblies built by our assembler on the started engine: the core library
+// through the search path (and the exit when it is missing, both in engines the tests start in
+// child processes), an application and its references, a reference chain of
 // three assemblies, a satellite, a reference assembly and a module without a manifest (both
 // refused), a missing reference recorded once, and names from metadata that try to leave
 // their directory.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "eglib/glib.h"
 #include "metadata/assembly/assembly-test-support.h"
+#include "metadata/class-services.h"
 #include "metadata/image-storage.h"
 #include "utils/vorn-logger.h"
 
@@ -29,13 +32,7 @@ protected:
 
     static VornAssembly *corlib()
     {
-        if (assembly_test::corelib_dir().empty())
-            return nullptr;
-        char *dirs[] = {vorneg_strdup("/nonexistent-dir"), vorneg_strdup(assembly_test::corelib_dir().c_str()),
-                        nullptr};
-        vorn_set_assemblies_path_direct(vorneg_g_strdupv(dirs));
-        vorneg_g_free(dirs[0]);
-        vorneg_g_free(dirs[1]);
+        assembly_test::set_probe_dirs({"/nonexistent-dir", assembly_test::corelib_dir()});
         return vorn_assembly_load_corlib();
     }
 
@@ -45,10 +42,8 @@ protected:
     }
 };
 
-TEST_F(AssemblyLoad, CoreLibraryIsFoundThroughTheSearchPathOnce)
+TEST_F(AssemblyLoad, CoreLibraryIsLoadedOnce)
 {
-    if (assembly_test::corelib_dir().empty())
-        GTEST_SKIP() << "core library not built";
     VornAssembly *first = corlib();
     ASSERT_NE(first, nullptr);
     EXPECT_STREQ(first->aname.name, "System.Private.CoreLib");
@@ -69,56 +64,57 @@ TEST_F(AssemblyLoad, CoreLibraryIsFoundThroughTheSearchPathOnce)
     vorn_image_close(image);
 }
 
-// Runs only in the fresh process the next test starts (the core library is loaded once per
-// process): no preload hook knows the core library, the search path has no copy of it, and the
-// working directory has none either.
-TEST(AssemblyCorlibChild, LoadWhereThereIsNone)
+// The host properties of an engine whose trusted assemblies leave the core library out: only
+// the application paths (and the working directory) can give it.
+std::vector<std::pair<std::string, std::string>> without_trusted_core_library(const std::string &app_paths)
 {
-    if (!getenv("VORN_TEST_CORLIB_CHILD"))
-        GTEST_SKIP() << "runs as a child of MissingCoreLibraryEndsTheProcessWithItsMessage";
-    assembly_test::prepare();
-    vorn_trace_init(); // sets its own handlers up first, which ours then replaces
-    vorn_trace_set_print_handler([](const char *text, bool) {
-        if (write(1, text, strlen(text)) < 0)
-            _exit(5);
-    });
-    char *none[] = {vorneg_strdup("/nonexistent-dir"), nullptr};
-    vorn_set_assemblies_path_direct(vorneg_g_strdupv(none));
+    return {{"APP_CONTEXT_BASE_DIRECTORY", "/nonexistent-dir"},
+            {"APP_PATHS", app_paths},
+            {"TRUSTED_PLATFORM_ASSEMBLIES", assembly_test::fixture("lib/ChainC.dll")}};
+}
+
+// Runs only in the fresh process CoreLibraryIsFoundThroughTheSearchPath starts.
+TEST(AssemblyStartChild, CoreLibraryFromTheSearchPath)
+{
+    if (!assembly_test::is_start_child("corlib-path"))
+        GTEST_SKIP() << "runs as a child of CoreLibraryIsFoundThroughTheSearchPath";
     if (chdir("/") != 0)
         _exit(3);
-    vorn_assembly_load_corlib();
+    assembly_test::start_engine_with(without_trusted_core_library("/nonexistent-dir:" + assembly_test::corelib_dir()));
+    VornAssembly *corlib = vorn_assembly_load_corlib();
+    bool ok = corlib && !strcmp(corlib->aname.name, "System.Private.CoreLib") &&
+              std::string(corlib->basedir) == assembly_test::corelib_dir() + "/" &&
+              vorn_assembly_get_image(corlib) == vorn_get_corlib();
+    _exit(ok ? 0 : 1);
+}
+
+TEST_F(AssemblyLoad, CoreLibraryIsFoundThroughTheSearchPath)
+{
+    assembly_test::ChildRun run = assembly_test::run_start_child("corlib-path", "CoreLibraryFromTheSearchPath");
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+}
+
+// Runs only in the fresh process the next test starts (the core library is loaded once per
+// process): the trusted assemblies have no core library, the search path has no copy of it,
+// and the working directory has none either.
+TEST(AssemblyStartChild, StartWhereThereIsNoCoreLibrary)
+{
+    if (!assembly_test::is_start_child("no-corlib"))
+        GTEST_SKIP() << "runs as a child of MissingCoreLibraryEndsTheProcessWithItsMessage";
+    if (chdir("/") != 0)
+        _exit(3);
+    assembly_test::start_engine_with(without_trusted_core_library("/nonexistent-dir"));
     _exit(0);
 }
 
 TEST_F(AssemblyLoad, MissingCoreLibraryEndsTheProcessWithItsMessage)
 {
-    // The child's print handler writes to standard output; the child's output is read back through a pipe.
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        setenv("VORN_TEST_CORLIB_CHILD", "1", 1);
-        execl("/proc/self/exe", "test_metadata_assembly", "--gtest_filter=AssemblyCorlibChild.LoadWhereThereIsNone",
-              "--gtest_brief=1", static_cast<char *>(nullptr));
-        _exit(4);
-    }
-    close(fds[1]);
-    std::string out;
-    char buf[256];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof(buf))) > 0)
-        out.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    assembly_test::ChildRun run = assembly_test::run_start_child("no-corlib", "StartWhereThereIsNoCoreLibrary");
+    EXPECT_EQ(run.exit_code, 1) << run.output;
     // The test runner's own buffered lines surround the loader's message.
-    EXPECT_NE(out.find("The assembly System.Private.CoreLib.dll was not found or could not be loaded.\n"),
+    EXPECT_NE(run.output.find("The assembly System.Private.CoreLib.dll was not found or could not be loaded.\n"),
               std::string::npos)
-        << out;
+        << run.output;
 }
 
 TEST_F(AssemblyLoad, ReferenceChainLoadsLinkByLink)
@@ -248,9 +244,16 @@ TEST_F(AssemblyLoad, OpeningTwiceGivesOneAssemblyAndRunsLoadHooksTwice)
     for (const std::string &entry : log())
         hooks += entry == "LoadHook(ChainC)";
     EXPECT_EQ(hooks, 2);
-    // The context's list holds it once, with one reference.
+    // The engine's load hook put it in the context's list once, with one reference, and in the
+    // process-wide list of loaded assemblies once.
     EXPECT_EQ(vorneg_g_slist_length(alc->loaded_assemblies), 1u);
     EXPECT_EQ(first->ref_count, 1);
+    GPtrArray *all = vorn_alc_get_all_loaded_assemblies();
+    int listed = 0;
+    for (uint32_t i = 0; i < all->len; i++)
+        listed += all->pdata[i] == first;
+    vorneg_g_ptr_array_free(all, true);
+    EXPECT_EQ(listed, 1);
     EXPECT_EQ(first->image->assembly, first);
     EXPECT_EQ(vorn_alc_find_assembly(alc, &first->aname), first);
 }
@@ -274,13 +277,16 @@ TEST_F(AssemblyLoad, StrictCheckAppliesThePredicateToAnImageAlreadyCarryingAnAss
     vorn_assembly_request_prepare_open(&req, alc);
     req.request.predicate = vorn_assembly_candidate_predicate_sn_same_name;
     req.request.predicate_data = &wanted.aname;
+    // The host turned the strict check on; it is off for this first open and put back after.
+    bool strict = vorn_loader_get_strict_assembly_name_check();
+    vorn_loader_set_strict_assembly_name_check(false);
     EXPECT_EQ(vorn_assembly_request_open(fixture("lib/ChainC.dll").c_str(), &req, nullptr), c);
     vorn_loader_set_strict_assembly_name_check(true);
     EXPECT_EQ(vorn_assembly_request_open(fixture("lib/ChainC.dll").c_str(), &req, nullptr), nullptr);
     VornAssemblyName lower = assembly_test::parsed("ChainC, Version=3.0.0.0");
     req.request.predicate_data = &lower;
     EXPECT_EQ(vorn_assembly_request_open(fixture("lib/ChainC.dll").c_str(), &req, nullptr), c);
-    vorn_loader_set_strict_assembly_name_check(false);
+    vorn_loader_set_strict_assembly_name_check(strict);
     vorn_assembly_name_free_internal(&lower);
 }
 
@@ -324,13 +330,12 @@ TEST_F(AssemblyLoad, ClosingTheLastReferenceUnloads)
     int32_t count = vorn_assembly_get_count();
     vorn_assembly_addref(b);
     EXPECT_FALSE(vorn_assembly_close_except_image_pools(b));
-    EXPECT_EQ(runtime_double::assembly_events().unloading, 0);
+    EXPECT_EQ(vorn_assembly_get_count(), count);
+    EXPECT_EQ(b->image->assembly, b);
     EXPECT_FALSE(vorn_assembly_close_except_image_pools(REFERENCE_MISSING));
     EXPECT_FALSE(vorn_assembly_close_except_image_pools(nullptr));
     // The context's reference is the last one (contexts never let go; a test does it here).
     EXPECT_TRUE(vorn_assembly_close_except_image_pools(b));
-    EXPECT_EQ(runtime_double::assembly_events().unloading, 1);
-    EXPECT_EQ(runtime_double::assembly_events().unloaded, 1);
     EXPECT_EQ(vorn_assembly_get_count(), count - 1);
     alc->loaded_assemblies = vorneg_g_slist_remove(alc->loaded_assemblies, b);
     vorn_assembly_close_finish(b);

@@ -327,12 +327,15 @@ TEST(AssemblyNameTokens, ComparedCaseInsensitivelyOnSixteenCharacters)
     EXPECT_FALSE(vorn_public_tokens_are_equal("0123456789abcdee", "0123456789abcdef"));
 }
 
+// Off before start-up: checked by the start-up child of SearchPathStartUp.
 TEST(AssemblyNameStrictCheck, StoresTheFlag)
 {
+    // The host turns the check on at start-up.
+    EXPECT_TRUE(vorn_loader_get_strict_assembly_name_check());
+    vorn_loader_set_strict_assembly_name_check(false);
     EXPECT_FALSE(vorn_loader_get_strict_assembly_name_check());
     vorn_loader_set_strict_assembly_name_check(true);
     EXPECT_TRUE(vorn_loader_get_strict_assembly_name_check());
-    vorn_loader_set_strict_assembly_name_check(false);
 }
 
 TEST(AssemblyNameItems, FreeItemReleasesACopiedName)

@@ -1,39 +1,52 @@
-// Shared set-up of the assembly tests: the runtime's start-up steps that loading needs (image
-// layer, load contexts, assemblies lock), fixture paths, and recording stand-ins for the
-// runtime core's hooks. The load hook adds each assembly to its context and the search hook
-// finds one in the context, as the runtime core's do; the preload hook probes the directories
-// a test gives it for "<name>.dll" then "<name>.exe" (under the culture's subdirectory for a
-// satellite). Each hook appends an entry to the shared call log.
+// Shared set-up of the assembly tests on the started engine: fixture paths, new load contexts
+// attached to a managed context object, and what the tests record while the engine loads.
+// Recording hooks go on top of the engine's own through the public installers (they log and
+// answer nothing, so the engine's hooks still decide): a search hook ("Search(X)", or
+// "DefaultSearch(X)" in the default context), a post-load search hook ("PostLoadSearch(X)"), a
+// preload hook ("Preload(X)", counted) at the head of their lists, and a load hook ("LoadHook(X)")
+// at the tail. The engine's calls of the core library's managed load-context methods are seen
+// through the runtime-invoke callback, which the tests wrap: "Load(X)", "Resolving(X)" (or
+// "DefaultResolving(X)" when called for the default context), "ResolveSatellite(X)" and
+// "AssemblyResolve(X)" are logged when the engine invokes the managed VornResolveUsingLoad,
+// VornResolveUsingResolvingEvent, VornResolveUsingResolveSatelliteAssembly and OnAssemblyResolve;
+// the managed method runs, and a test may answer in its place when it returns null.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "metadata/assembly-hooks.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/assembly.h"
-#include "support/runtime-core-double.h"
 
 namespace assembly_test {
 
-// Runs the start-up steps once and installs the recording hooks once.
+// Set in a process started for a start-up child: the engine is not started before the tests.
+constexpr char CHILD_VARIABLE[] = "VORN_ASSEMBLY_TEST_CHILD";
+
+// Installs the recording hooks and the runtime-invoke wrapper once, then resets.
 void prepare();
-// Loads the core library through the assemblies search path (its build directory); NULL when
-// it was not built.
-VornAssembly *load_corlib();
-// Installs the recording hooks again after a test removed every hook.
-void reinstall_hooks();
-// Clears the call log, the callbacks and the probe directories.
+// Clears the call log, the answers, the preload count and the search path.
 void reset();
 
 std::string fixture(const std::string &relative);
 std::string corelib_dir();
 
-// Directories the preload hook probes, in order.
+// The engine's assemblies search path, which the root context's preload hook probes.
 void set_probe_dirs(const std::vector<std::string> &dirs);
 int preload_calls();
 
 std::vector<std::string> &log();
+
+// The display text the last managed load-context callback was called with.
+const std::string &last_callback_name();
+
+// An answer for a managed callback when the managed method found nothing: the assembly whose
+// managed object the callback then returns, or null.
+void set_load_answer(std::function<VornAssembly *()> answer);
+// Called with whether the Resolving event is raised for the default context.
+void set_resolving_answer(std::function<VornAssembly *(bool default_context)> answer);
 
 // Parses a display name that the test knows to be valid.
 VornAssemblyName parsed(const char *display_name);
@@ -46,9 +59,24 @@ struct ParsedName {
     ParsedName &operator=(const ParsedName &) = delete;
 };
 
-// A new non-default load context.
+// A new non-default load context named "test", whose GC handle holds a managed
+// AssemblyLoadContext object, as a context managed code creates is attached to its object.
 VornAssemblyLoadContext *new_context();
 
+// Opens the assembly at path through an open request of alc.
 VornAssembly *open_in(VornAssemblyLoadContext *alc, const std::string &path, VornImageOpenStatus *status = nullptr);
+
+// Runs this binary again in a child process with CHILD_VARIABLE set to mode and only the named
+// test selected; its exit code and output.
+struct ChildRun {
+    int exit_code;
+    std::string output;
+};
+ChildRun run_start_child(const char *mode, const char *test_name);
+// Whether this process is the start-up child for mode.
+bool is_start_child(const char *mode);
+// Starts the engine as the host does, with the given host properties and the core library as
+// the entry assembly.
+void start_engine_with(const std::vector<std::pair<std::string, std::string>> &properties);
 
 } // namespace assembly_test

@@ -1,7 +1,9 @@
-// The fixed order of a load by name, call by call: search hooks, the requesting context's
-// managed callbacks, the default context's search hooks, the bundle, the preload hooks, the
-// Resolving events and the post-load hooks, for neutral and satellite requests in the default
-// and a custom context. Every stand-in misses, so each order is seen in full.
+// The fixed order of a load by name on the started engine, call by call: search hooks, the
+// requesting context's managed callbacks, the default context's search hooks, the bundle, the
+// preload hooks, the Resolving events and the post-load hooks (the engine's own raising the
+// managed AssemblyResolve), for neutral and satellite requests in the default and a custom
+// context. The tests' recording hooks sit on top of the engine's and the core library's managed
+// callbacks find nothing, so each order is seen in full.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,7 +31,7 @@ const OrderCase order_cases[] = {
      true,
      false,
      {"Search(Lib)", "Load(Lib)", "DefaultSearch(Lib)", "Preload(Lib)", "DefaultResolving(Lib)", "Resolving(Lib)",
-      "PostLoadSearch(Lib)"}},
+      "PostLoadSearch(Lib)", "AssemblyResolve(Lib)"}},
     {"neutral, custom context, no post-load search",
      "Lib",
      true,
@@ -39,19 +41,19 @@ const OrderCase order_cases[] = {
      "Lib, Culture=neutral",
      false,
      false,
-     {"DefaultSearch(Lib)", "Preload(Lib)", "DefaultResolving(Lib)", "PostLoadSearch(Lib)"}},
+     {"DefaultSearch(Lib)", "Preload(Lib)", "DefaultResolving(Lib)", "PostLoadSearch(Lib)", "AssemblyResolve(Lib)"}},
     {"satellite, custom context",
      "Lib.resources, Culture=fr",
      true,
      false,
      {"Search(Lib.resources)", "Load(Lib.resources)", "ResolveSatellite(Lib.resources)", "Resolving(Lib.resources)",
-      "PostLoadSearch(Lib.resources)"}},
+      "PostLoadSearch(Lib.resources)", "AssemblyResolve(Lib.resources)"}},
     {"satellite, default context",
      "Lib.resources, Culture=fr",
      false,
      false,
      {"DefaultSearch(Lib.resources)", "Preload(Lib.resources)", "ResolveSatellite(Lib.resources)",
-      "DefaultResolving(Lib.resources)", "PostLoadSearch(Lib.resources)"}},
+      "DefaultResolving(Lib.resources)", "PostLoadSearch(Lib.resources)", "AssemblyResolve(Lib.resources)"}},
     {"core library satellite, no post-load search",
      "System.Private.CoreLib.resources, Culture=fr",
      false,
@@ -96,7 +98,7 @@ TEST_F(LoadOrderHits, FirstHitEndsTheSearch)
     ASSERT_NE(c, nullptr);
     // The managed Load callback answers: neither the default context nor the probes are asked.
     VornAssemblyLoadContext *other = assembly_test::new_context();
-    runtime_double::set_load_callback([c](VornAssemblyLoadContext *, VornAssemblyName *) { return c; });
+    assembly_test::set_load_answer([c] { return c; });
     assembly_test::ParsedName wanted("ChainC");
     VornAssemblyByNameRequest req;
     vorn_assembly_request_prepare_byname(&req, other);
@@ -115,9 +117,7 @@ TEST_F(LoadOrderHits, ResolvingEventAnswersAfterTheProbesMiss)
 {
     VornAssembly *b = assembly_test::open_in(assembly_test::new_context(), assembly_test::fixture("lib/ChainB.dll"));
     ASSERT_NE(b, nullptr);
-    runtime_double::set_resolving_callback([b](VornAssemblyLoadContext *alc, VornAssemblyName *) {
-        return vorn_alc_is_default(alc) ? nullptr : b;
-    });
+    assembly_test::set_resolving_answer([b](bool default_context) { return default_context ? nullptr : b; });
     // A name no context holds and no probe finds.
     assembly_test::ParsedName wanted("Phantom");
     VornAssemblyByNameRequest req;
@@ -130,16 +130,20 @@ TEST_F(LoadOrderHits, ResolvingEventAnswersAfterTheProbesMiss)
 
 TEST_F(LoadOrderHits, RetargetableNameIsLookedUpAsVersionFour)
 {
-    VornAssemblyName seen;
-    memset(&seen, 0, sizeof(seen));
-    runtime_double::set_resolving_callback([&seen](VornAssemblyLoadContext *, VornAssemblyName *aname) {
-        seen = *aname;
+    // The name the managed Resolving event was raised with.
+    std::string text;
+    assembly_test::set_resolving_answer([&text](bool) {
+        text = assembly_test::last_callback_name();
         return static_cast<VornAssembly *>(nullptr);
     });
     assembly_test::ParsedName wanted("Lib, Version=2.1.0.0, Culture=neutral, PublicKeyToken=null, Retargetable=Yes");
     VornAssemblyByNameRequest req;
     vorn_assembly_request_prepare_byname(&req, vorn_alc_get_default());
     EXPECT_EQ(vorn_assembly_request_byname(&wanted.aname, &req, nullptr), nullptr);
+    ASSERT_FALSE(text.empty());
+    assembly_test::ParsedName seen_name(text.c_str());
+    const VornAssemblyName &seen = seen_name.aname;
+    EXPECT_STREQ(seen.name, "Lib");
     EXPECT_EQ(seen.major, 4);
     EXPECT_EQ(seen.minor, 0);
     EXPECT_EQ(seen.build, 0);
