@@ -11,12 +11,10 @@
 #include "metadata/assembly/assembly-test-support.h"
 #include "support/host-start.h"
 
-// The engine keeps its process-wide records (the threads start-up attached, their objects) until
-// the process ends, as a runtime does: the leak check leaves start-up's allocations out.
+// Besides start-up's records: the records of the start-ups the child processes run themselves.
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:vorn_jit_init_version\nleak:vornvm_initialize\nleak:vorn_thread_internal_attach\n"
-           "leak:vorn_alloc_static_data\n";
+    return VORN_TEST_START_UP_LEAKS "leak:vornvm_initialize\n";
 }
 
 namespace {
