@@ -149,3 +149,13 @@ void vorn_field_static_set_value_internal(VornVtable *vtable, VornClassField *fi
     if (dest)
         vorn_copy_value(field->type, dest, value, true);
 }
+
+// A static field is left alone: only instance fields are stored through an object.
+void vorn_field_set_value_internal(VornObject *obj, VornClassField *field, void *value)
+{
+    if (field->type->attrs & FIELD_ATTRIBUTE_STATIC)
+        return;
+    uint8_t kind = field->type->type;
+    vorn_copy_value(field->type, vorn_field_get_instance_addr(obj, field), value,
+                    kind == VORN_TYPE_PTR || kind == VORN_TYPE_FNPTR);
+}

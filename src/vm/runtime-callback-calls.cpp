@@ -97,3 +97,13 @@ void vorn_runtime_callback_init_delegate(VornObject **delegate, VornObject **tar
     if (cb && cb->init_delegate)
         cb->init_delegate(reinterpret_cast<VornDelegate **>(delegate), target, addr, method, error);
 }
+
+namespace {
+
+VornRuntimeCallbacks runtime_callbacks;
+
+} // namespace
+
+// The table is copied: start-up fills it on its own stack.
+VornRuntimeCallbacks *vorn_get_runtime_callbacks(void) { return &runtime_callbacks; }
+void vorn_install_callbacks(VornRuntimeCallbacks *callbacks) { runtime_callbacks = *callbacks; }

@@ -4,6 +4,7 @@
 #include "eglib/glib.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-methods-slots.h"
+#include "metadata/custom-attrs-services.h"
 #include "metadata/method-full-name.h"
 #include "vm/handle-pin.h"
 #include "vm/handle-stack.h"
@@ -82,4 +83,11 @@ bool vorn_runtime_object_init_handle(VornObject **obj, VornError *error)
     vorn_runtime_invoke_checked(ctor, data, nullptr, error);
     vorn_gchandle_free_internal(pin);
     return is_ok(error);
+}
+
+// A property's value is set by running its setter on the object; an exception it throws becomes
+// the error.
+void vorn_property_set_value_handle(VornProperty *prop, VornObject **obj, void **params, VornError *error)
+{
+    vorn_runtime_try_invoke_handle(prop->set, obj, params, error);
 }

@@ -340,3 +340,8 @@ void vorn_unhandled_exception_internal(VornObject *exc)
     vorn_unhandled_exception_checked(exc, &error);
     g_assert(is_ok(&error));
 }
+
+// No precompiled module is ever loaded, so the entry assembly has no precompiled-code id.
+// (Declared by its only caller, the debug-information layer.)
+char *vorn_runtime_get_aotid(void);
+char *vorn_runtime_get_aotid(void) { return nullptr; }

@@ -7,9 +7,11 @@
 #include "metadata/class-lookup.h"
 #include "metadata/class-methods-slots.h"
 #include "metadata/class-services.h"
+#include "metadata/metadata-services.h"
 #include "vm/root-domain.h"
 #include "vm/class-init.h"
 #include "vm/runtime-invoke.h"
+#include "vm/thread-internals.h"
 #include "vm/threads.h"
 #include "vm/object-services.h"
 
@@ -77,3 +79,6 @@ void vorn_runtime_ensure_entry_assembly(VornAssembly *assembly)
     if (assembly && !vorn_runtime_get_no_exec() && !entry_assembly)
         entry_assembly = assembly;
 }
+
+// Shutdown raises the thread layer's flag in the same step as the runtime's own.
+bool vorn_runtime_is_shutting_down(void) { return vorn_threads_is_shutting_down(); }

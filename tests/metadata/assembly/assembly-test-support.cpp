@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "eglib/glib.h"
+#include "sgen/sgen-vorn-icalls.h"
 #include "support/child-process.h"
 #include "support/host-start.h"
 #include "metadata/method-sig-body.h"
@@ -178,8 +179,11 @@ VornAssemblyLoadContext *new_context()
     error_init(&error);
     VornObject *managed = vorn_object_new_checked(vorn_class_get_assembly_load_context_class(), &error);
     EXPECT_TRUE(is_ok(&error));
+    // Allocated as the managed context allocates its own handle, so that managed code may read it.
+    auto handle = vorn_gc_icall_handle_alloc(reinterpret_cast<GCObject *>(managed), VORN_MANAGED_HANDLE_NORMAL, &error);
+    EXPECT_TRUE(is_ok(&error));
     vorn_error_cleanup(&error);
-    alc->gchandle = vorn_gchandle_new(managed, false);
+    alc->gchandle = static_cast<VornGCHandle>(handle);
     return alc;
 }
 
