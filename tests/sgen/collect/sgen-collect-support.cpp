@@ -35,14 +35,20 @@ static void on_shutdown(VornLegacyProfiler *) {}
 
 static void on_gc_handle_deleted(void *, uint32_t, uint32_t) { ++events.handles_deleted; }
 
+// The roots themselves are not what the tests read: subscribing makes the runtime keep the pinned
+// objects of each collection.
+static void on_gc_roots(void *, uint64_t, const void *const *, VornObject *const *) {}
+
 ProfilerEvents &profiler_events()
 {
     static bool installed = [] {
         vorn_profiler_install(reinterpret_cast<VornLegacyProfiler *>(&events), on_shutdown);
         vorn_profiler_install_gc(on_gc_event, on_gc_resize);
-        // The record just installed is the newest: it hears of deleted GC handles too.
+        // The record just installed is the newest: it hears of deleted GC handles and roots too.
         vorn_profiler_list()->callbacks.gc_handle_deleted = on_gc_handle_deleted;
         __atomic_fetch_add(&vorn_profiler_counters.gc_handle_deleted_count, 1, __ATOMIC_ACQ_REL);
+        vorn_profiler_list()->callbacks.gc_roots = on_gc_roots;
+        __atomic_fetch_add(&vorn_profiler_counters.gc_roots_count, 1, __ATOMIC_ACQ_REL);
         return true;
     }();
     (void)installed;

@@ -31,7 +31,9 @@ void on_other_thread(F f)
 }
 
 // What a profiler the tests register through the engine's profiler interface was told: collection
-// starts and ends, heap resizes (the last size) and GC handles deleted.
+// starts and ends, heap resizes (the last size) and GC handles deleted. It also subscribes to the
+// collector's roots, so the runtime keeps each collection's pinned objects
+// (vorn_gc_pinned_objects).
 struct ProfilerEvents {
     std::atomic<int> collection_starts{0};
     std::atomic<int> collection_ends{0};
