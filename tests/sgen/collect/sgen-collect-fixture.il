@@ -21,6 +21,11 @@
   .size 32
   .field public int64 a
 }
+.class public sequential ansi beforefieldinit Test.Plain56 extends [System.Private.CoreLib]System.Object
+{
+  .size 40
+  .field public int64 a
+}
 .class public sequential ansi beforefieldinit Test.Plain64 extends [System.Private.CoreLib]System.Object
 {
   .size 48
