@@ -1,18 +1,20 @@
 // What the collection tests share on the whole engine: running a step on another managed thread
-// (so that no word of the test thread's stack names what it made), the collections recorded from
-// the collector's GC trace in a child process, a profiler's record of collector events, and zeroing dead stack below a frame.
+// (so that no word of the test thread's stack names what it made), running a check in a child
+// whose engine starts with other collector options, the collections recorded from the
+// collector's GC trace in a child, a profiler's record of collector events, and zeroing dead
+// stack below a frame.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-
+#include "sgen/collect/sgen-collect-engine.h"
 #include "support/host-start.h"
 
 namespace sgen_collect {
@@ -73,7 +75,7 @@ template <typename Body>
 void expect_child_passes(const char *params, const char *debug, Body body)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ScopedEnv params_env("SGEN_COLLECT_GC_PARAMS", params);
+    ScopedEnv params_env(GC_PARAMS_VARIABLE, params);
     ScopedEnv debug_env("VORN_GC_DEBUG", debug);
     EXPECT_EXIT(exit(body()), ::testing::ExitedWithCode(0), "");
 }
