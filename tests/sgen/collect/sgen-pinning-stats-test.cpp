@@ -1,13 +1,17 @@
-// Pinning statistics: per-kind byte totals charged once per object, class counts, the report
-// and reset; and the binary protocol writers in their off state.
+// Pinning statistics on objects of the fixture's classes: per-kind byte totals charged once per
+// object, class counts, the report and reset; and the binary protocol writers in their off state,
+// whose collection events still reach the runtime (a registered profiler hears them).
 #include <gtest/gtest.h>
 
-#include "sgen/sgen-driver-double.h"
+#include <cstdio>
+#include <string>
+
+#include "sgen/collect/sgen-collect-engine.h"
+#include "sgen/collect/sgen-collect-support.h"
 #include "sgen/sgen-pinning-stats.h"
 #include "sgen/sgen-protocol.h"
-#include "support/sgen-object-model.h"
 
-using namespace sgen_test;
+using namespace sgen_collect;
 
 namespace {
 
@@ -25,23 +29,18 @@ std::string remset_line(const char *name, long count)
     return line;
 }
 
+// No collection runs inside a test (the objects it makes stay where they are: its stack holds
+// them); the statistics of the collections between tests are reset first.
 class PinStatsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        init_collector_basics();
         sgen_pin_stats_enable();
         sgen_pin_stats_reset();
         sgen_gc_debug_file = nullptr;
     }
     void TearDown() override { sgen_pin_stats_reset(); }
-    static GCObject *object(const char *name_space, const char *name, int32_t size)
-    {
-        VornClass *klass = make_class(name_space, name, size);
-        GCObject *obj = (GCObject *)aligned_block((size_t)size, 8);
-        obj->vtable = make_vtable(klass, vorn_gc_make_descr_for_object(nullptr, 0, (size_t)size));
-        return obj;
-    }
+    static GCObject *object(const char *name_space, const char *name) { return alloc(vtable(name_space, name)); }
     static std::string report()
     {
         testing::internal::CaptureStderr();
@@ -52,7 +51,8 @@ protected:
 
 TEST_F(PinStatsTest, TwoStackWordsIntoOneObjectChargeItOnce)
 {
-    GCObject *obj = object("App", "Node", 48);
+    GCObject *obj = object("App", "Node");
+    ASSERT_EQ(instance_size(SGEN_LOAD_VTABLE(obj)), 48u);
     sgen_pin_stats_register_address((char *)obj + 8, PIN_KIND_STACK);
     sgen_pin_stats_register_address((char *)obj + 40, PIN_KIND_STACK);
     sgen_pin_stats_register_address((char *)obj + 48, PIN_KIND_STACK); // just past it
@@ -66,7 +66,8 @@ TEST_F(PinStatsTest, TwoStackWordsIntoOneObjectChargeItOnce)
 
 TEST_F(PinStatsTest, AnAddressFromTwoKindsChargesBoth)
 {
-    GCObject *obj = object("App", "Buffer", 64);
+    GCObject *obj = object("App", "Buffer");
+    ASSERT_EQ(instance_size(SGEN_LOAD_VTABLE(obj)), 64u);
     sgen_pin_stats_register_address((char *)obj + 16, PIN_KIND_STACK);
     sgen_pin_stats_register_address((char *)obj + 16, PIN_KIND_OTHER);
     sgen_pin_stats_register_object(obj, GENERATION_OLD);
@@ -77,8 +78,9 @@ TEST_F(PinStatsTest, AnAddressFromTwoKindsChargesBoth)
 
 TEST_F(PinStatsTest, AnObjectPinnedWithoutAddressesIsListedOnly)
 {
-    GCObject *obj = object("", "Bare", 32);
-    GCObject *other = object("", "Bare", 32);
+    GCObject *obj = object("", "Bare");
+    GCObject *other = object("", "Bare");
+    ASSERT_EQ(instance_size(SGEN_LOAD_VTABLE(obj)), 32u);
     sgen_pin_stats_register_address((char *)other + 8, PIN_KIND_STACK);
     sgen_pin_stats_register_object(obj, GENERATION_NURSERY);
     sgen_pin_stats_register_object(other, GENERATION_NURSERY);
@@ -99,7 +101,8 @@ TEST_F(PinStatsTest, AnObjectPinnedWithoutAddressesIsListedOnly)
 
 TEST(BinaryProtocol, WritersAreOffButCollectionEventsStillReachTheRuntime)
 {
-    reset_client_calls();
+    ProfilerEvents &events = profiler_events();
+    int starts = events.collection_starts, ends = events.collection_ends;
     EXPECT_FALSE(sgen_binary_protocol_is_enabled());
     EXPECT_FALSE(sgen_binary_protocol_flush_buffers(false));
     EXPECT_FALSE(sgen_binary_protocol_flush_buffers(true));
@@ -107,8 +110,8 @@ TEST(BinaryProtocol, WritersAreOffButCollectionEventsStillReachTheRuntime)
     sgen_binary_protocol_collection_end(0, GENERATION_NURSERY, 0, 0);
     sgen_binary_protocol_world_stopped(0, 0, -1, -1, -1, -1);
     sgen_binary_protocol_pin_stats(1, 2, 3, 4);
-    EXPECT_EQ(client_calls().collection_begin, 1);
-    EXPECT_EQ(client_calls().collection_end, 1);
+    EXPECT_EQ(events.collection_starts - starts, 1);
+    EXPECT_EQ(events.collection_ends - ends, 1);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
-// Stop-the-world: 1,000 stops of threads spinning, blocked in read, futex and nanosleep,
-// allocating in the critical region, and flagged out of collections (never stopped); every
-// stopped thread's stack start lies inside its stack; blocked calls go on after the restart;
-// stopping twice and restarting a running world are fatal; the terminated-thread query.
+// Stop-the-world on the whole engine: 1,000 stops of managed threads spinning, blocked in read,
+// futex and nanosleep, allocating in the critical region, and flagged out of collections (never
+// stopped); every stopped thread's stack start lies inside its stack; blocked calls go on after
+// the restart; stopping twice and restarting a running world are fatal; the terminated-thread
+// query; threads attaching while the world is stopped; the heap size reported at restarts.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,19 +14,22 @@
 #include <unistd.h>
 #include <vector>
 
+#include "sgen/collect/sgen-collect-engine.h"
+#include "sgen/collect/sgen-collect-support.h"
 #include "sgen/sgen-alloc.h"
-#include "sgen/sgen-driver-double.h"
 #include "sgen/sgen-gc-requests.h"
-#include "sgen/sgen-marksweep.h"
+#include "sgen/sgen-memory-governor.h"
+#include "sgen/sgen-nursery-allocator.h"
 #include "sgen/sgen-pinning.h"
 #include "sgen/sgen-vorn-threads.h"
 #include "sgen/sgen-stw.h"
-#include "support/sgen-object-model.h"
+#include "support/host-start.h"
 #include "utils/vorn-linked-list-set.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads-state-machine.h"
+#include "utils/vorn-time.h"
 
-using namespace sgen_test;
+using namespace sgen_collect;
 
 namespace {
 
@@ -53,13 +57,12 @@ auto blocking(Call call)
 int pipe_fds[2];
 int32_t futex_word;
 
-void run_worker(Worker *w)
+void run_worker(Worker *w, GCVTable *vt)
 {
-    register_test_thread();
+    test_host_start::enter_managed_thread();
     if (w->kind == NO_GC)
         vorn_thread_info_set_flags(VORN_THREAD_INFO_FLAGS_NO_GC);
     w->started = true;
-    VornVtable *vt = object_vtable(32, {});
     while (!stop_flag.load(std::memory_order_relaxed)) {
         switch (w->kind) {
         case SPIN:
@@ -91,7 +94,7 @@ void run_worker(Worker *w)
     }
     if (w->kind == NO_GC)
         vorn_thread_info_set_flags(VORN_THREAD_INFO_FLAGS_NONE);
-    vorn_thread_info_detach();
+    test_host_start::leave_managed_thread();
 }
 
 // Every thread that took part was stopped at a place with a stack start inside its stack.
@@ -114,20 +117,14 @@ int check_stopped_threads(SgenClientThreadInfo *self)
 
 TEST(StopTheWorld, ThousandStopsOfBusyAndBlockedThreads)
 {
-    init_collector_basics();
-    reset_driver_state();
-    setup_nursery(4 * 1024 * 1024);
-    sgen_has_per_allocation_action = 0;
-    sgen_degraded_mode = 0;
-    SgenMajorCollector saved = sgen_major_collector;
-    sgen_marksweep_init(&sgen_major_collector);
+    GCVTable *vt = vtable("Plain32");
     ASSERT_EQ(pipe(pipe_fds), 0);
     stop_flag = false;
     std::vector<Worker> workers(KIND_COUNT * 2);
     std::vector<std::thread> threads;
     for (size_t i = 0; i < workers.size(); ++i) {
         workers[i].kind = (WorkerKind)(i % KIND_COUNT);
-        threads.emplace_back(run_worker, &workers[i]);
+        threads.emplace_back(run_worker, &workers[i], vt);
     }
     for (Worker &w : workers)
         while (!w.started) {
@@ -177,13 +174,11 @@ TEST(StopTheWorld, ThousandStopsOfBusyAndBlockedThreads)
         EXPECT_EQ(w.blocked_results_bad, 0) << "kind " << w.kind;
     EXPECT_GT(workers[READ].progress, 0);
     EXPECT_GT(vorn_time_since_last_stw(), 0);
-    sgen_major_collector = saved;
 }
 
 TEST(StopTheWorld, StoppingTwiceAndRestartingARunningWorldAreFatal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    init_collector_basics();
     EXPECT_DEATH(
         {
             sgen_gc_lock();
@@ -196,23 +191,25 @@ TEST(StopTheWorld, StoppingTwiceAndRestartingARunningWorldAreFatal)
 
 TEST(StopTheWorld, OnlyAnEndedThreadCountsAsTerminated)
 {
-    init_collector_basics();
     SgenClientThreadInfo *self = sgen_thread_info_current();
     EXPECT_FALSE(sgen_thread_has_terminated(self));
-    SgenClientThreadInfo *other = nullptr;
+    std::atomic<SgenClientThreadInfo *> other{nullptr};
     std::atomic<bool> release{false};
     std::thread t([&] {
-        register_test_thread();
+        test_host_start::enter_managed_thread();
         other = sgen_thread_info_current();
-        while (!release)
-            std::this_thread::yield();
+        test_host_start::in_gc_safe([&] {
+            while (!release)
+                std::this_thread::yield();
+        });
+        test_host_start::leave_managed_thread();
     });
     while (!other)
         std::this_thread::yield();
     EXPECT_FALSE(sgen_thread_has_terminated(other));
-    SgenClientThreadInfo ended = *other;
+    SgenClientThreadInfo ended = *other.load();
     release = true;
-    t.join();
+    test_host_start::in_gc_safe([&] { t.join(); });
     // The copy keeps the ended thread's port, which the platform no longer knows.
     EXPECT_TRUE(sgen_thread_has_terminated(&ended));
     // A thread the thread layer could not stop is skipped only when it has ended.
@@ -228,26 +225,33 @@ TEST(StopTheWorld, OnlyAnEndedThreadCountsAsTerminated)
 // collecting thread's own stack counts too.
 TEST(StopTheWorld, StoppedStacksPinWhatTheyHold)
 {
-    init_collector_basics();
-    reset_driver_state();
-    char *nursery = setup_nursery(1024 * 1024);
+    char *nursery = sgen_nursery_start;
     std::atomic<bool> ready{false}, done{false};
     std::thread holder([&] {
-        register_test_thread();
+        test_host_start::enter_managed_thread();
         void *volatile held = nursery + 4096 + 5; // an interior address with low bits set
         ready = true;
         while (!done) {
             held = held;
             vorn_threads_safepoint();
         }
-        vorn_thread_info_detach();
+        test_host_start::leave_managed_thread();
     });
     while (!ready)
         vorn_threads_safepoint();
-    stop_world_and_pin_thread_data(nursery, 1024 * 1024);
+    // As a nursery collection pins: the collector's lock, the world stopped, then what every
+    // thread's stack and registers hold in the nursery staged conservatively.
+    sgen_gc_lock();
+    sgen_stop_world(GENERATION_NURSERY, true);
+    sgen_init_pinning();
+    sgen_finish_pinning();
+    sgen_client_scan_thread_data(nursery, sgen_nursery_end, false, ScanCopyContext{nullptr, nullptr});
+    sgen_optimize_pin_queue();
     bool found = false;
     for (size_t i = 0; i < sgen_get_pinned_count(); ++i)
         found |= *sgen_pinning_get_entry(i) == nursery + 4096;
+    sgen_init_pinning();
+    sgen_finish_pinning();
     sgen_restart_world(GENERATION_NURSERY, true);
     sgen_gc_unlock();
     done = true;
@@ -264,16 +268,13 @@ namespace {
 
 // Threads attach and detach in a loop while this one collects: an attach that meets a stopped
 // world waits for the restart and then goes on. Runs in a child that a deadlock cannot outlive.
-void collect_while_threads_attach()
+int collect_while_threads_attach()
 {
     alarm(120);
-    init_collector_basics();
-    reset_driver_state();
-    setup_nursery(1024 * 1024);
     // At least COLLECTIONS collections, and on until MIN_ATTACHES attaches overlapped them (a
     // loaded machine starts the attaching threads late), at most MAX_COLLECTIONS.
     constexpr int ATTACHERS = 4, COLLECTIONS = 300, MIN_ATTACHES = 50, MAX_COLLECTIONS = 20000;
-    VornVtable *vt = object_vtable(32, {});
+    GCVTable *vt = vtable("Plain32");
     std::atomic<bool> stop{false};
     std::atomic<long> attaches{0};
     std::vector<std::thread> attachers;
@@ -281,11 +282,11 @@ void collect_while_threads_attach()
         attachers.emplace_back([&] {
             while (!stop.load()) {
                 std::thread([&] {
-                    register_test_thread();
+                    test_host_start::enter_managed_thread();
                     for (int k = 0; k < 16; ++k)
                         sgen_alloc_obj(vt, 32);
                     attaches.fetch_add(1);
-                    vorn_thread_info_detach();
+                    test_host_start::leave_managed_thread();
                 }).join();
             }
         });
@@ -308,15 +309,14 @@ void collect_while_threads_attach()
         });
     if (attaches.load() < MIN_ATTACHES) {
         fprintf(stderr, "only %ld attaches\n", attaches.load());
-        _exit(2);
+        return 2;
     }
-    _exit(0);
+    return 0;
 }
 
 TEST(StopTheWorld, ThreadsAttachingWhileTheWorldIsStoppedWaitForTheRestart)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(collect_while_threads_attach(), ::testing::ExitedWithCode(0), "");
+    expect_child_passes(nullptr, nullptr, collect_while_threads_attach);
 }
 
 } // namespace
@@ -324,20 +324,35 @@ TEST(StopTheWorld, ThreadsAttachingWhileTheWorldIsStoppedWaitForTheRestart)
 namespace {
 
 // Each restart of the world, of a collection or of the whole-heap check, reports the heap size
-// once, on the collecting thread, before the threads run again.
+// once, on the collecting thread, before the threads run again, when the heap grew since the
+// last report; the registered profiler hears it. The growth is the governor's accounting of
+// space for the large-object heap, taken with the collector's lock held (no collection between).
 TEST(StopTheWorld, EveryRestartReportsTheHeapSize)
 {
-    init_collector_basics();
-    reset_driver_state();
-    int before = client_calls().resize_reports;
+    ProfilerEvents &events = profiler_events();
+    constexpr size_t GROWTH = 64 * KiB;
+    uint64_t last = 0;
     for (int i = 0; i < 3; ++i) {
         sgen_gc_lock();
+        ASSERT_TRUE(sgen_memgov_try_alloc_space(GROWTH, SPACE_LOS));
+        int before = events.resizes;
         sgen_stop_world(GENERATION_NURSERY, true);
-        EXPECT_EQ(client_calls().resize_reports, before + i) << "no report while stopping";
+        EXPECT_EQ(events.resizes, before) << "no report while stopping";
         sgen_restart_world(GENERATION_NURSERY, true);
+        EXPECT_EQ(events.resizes, before + 1);
+        if (i > 0) {
+            EXPECT_EQ(events.last_resize, last + GROWTH) << i;
+        }
+        last = events.last_resize;
+        // Nothing changed since: the next restart has nothing to report.
+        sgen_stop_world(GENERATION_NURSERY, true);
+        sgen_restart_world(GENERATION_NURSERY, true);
+        EXPECT_EQ(events.resizes, before + 1);
         sgen_gc_unlock();
-        EXPECT_EQ(client_calls().resize_reports, before + i + 1);
     }
+    sgen_gc_lock();
+    sgen_memgov_release_space(3 * GROWTH, SPACE_LOS);
+    sgen_gc_unlock();
 }
 
 } // namespace

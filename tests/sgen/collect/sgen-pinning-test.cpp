@@ -1,38 +1,54 @@
-// Pin queue and cementing: the staging filter, sorted section ranges and their checks, the
-// cement threshold, collisions, clearing and reset, and cementing switched off.
+// The running engine's pin queue and cementing: the staging filter, sorted section ranges and
+// their checks, the cement threshold, collisions, clearing and reset, and cementing switched off.
+// The queue and the cement table are the collector's own, used between collections: each test
+// starts and leaves them empty, and leaves no object it cemented tagged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
-#include "sgen/sgen-driver-double.h"
+#include "sgen/collect/sgen-collect-engine.h"
+#include "sgen/sgen-nursery-allocator.h"
 #include "sgen/sgen-pinning.h"
-#include "support/sgen-object-model.h"
 
-using namespace sgen_test;
+using namespace sgen_collect;
 
 namespace {
 
 class PinningTest : public ::testing::Test {
 protected:
-    static constexpr size_t NURSERY_SIZE = 1024 * 1024;
     char *nursery = nullptr;
+    char *nursery_end = nullptr;
+    std::vector<GCObject *> made;
     void SetUp() override
     {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        init_collector_basics();
-        reset_driver_state();
-        nursery = setup_nursery(NURSERY_SIZE);
+        nursery = sgen_nursery_start;
+        nursery_end = sgen_nursery_end;
+        reset();
+    }
+    void TearDown() override
+    {
+        for (GCObject *obj : made)
+            SGEN_UNPIN_OBJECT(obj);
+        sgen_cement_init(true);
+        sgen_cement_reset();
+        sgen_cement_reset();
+        reset();
+    }
+    static void reset()
+    {
         sgen_cement_init(true);
         sgen_cement_reset();
         sgen_cement_clear_below_threshold();
         sgen_init_pinning();
         sgen_finish_pinning();
     }
-    // An object of 64 bytes at the offset, with a vtable.
-    GCObject *object_at(size_t offset)
+    // A nursery object of 64 bytes of the fixture's class; the test's frame keeps it in place.
+    GCObject *object()
     {
-        GCObject *obj = (GCObject *)(nursery + offset);
-        obj->vtable = object_vtable(64, {});
+        GCObject *obj = alloc(vtable("Plain64"));
+        made.push_back(obj);
         return obj;
     }
     // A second address whose filter slot is that of the first.
@@ -42,12 +58,18 @@ protected:
             if (sgen_pin_hash_slot(b) == sgen_pin_hash_slot(a))
                 return b;
     }
-    // A second object whose cement entry is that of the first.
+    // A second nursery object whose cement entry is that of the first (the table has 64 entries:
+    // a few hundred allocations find one).
     GCObject *same_entry_as(GCObject *a)
     {
-        for (size_t offset = (size_t)((char *)a - nursery) + 64;; offset += 8)
-            if (sgen_cement_hash_index(nursery + offset) == sgen_cement_hash_index(a))
-                return object_at(offset);
+        for (int i = 0; i < 100000; ++i) {
+            GCObject *b = alloc(vtable("Plain64"));
+            if (sgen_cement_hash_index(b) == sgen_cement_hash_index(a) && sgen_ptr_in_nursery(b)) {
+                made.push_back(b);
+                return b;
+            }
+        }
+        return nullptr;
     }
     std::vector<void *> queue()
     {
@@ -116,19 +138,19 @@ TEST_F(PinningTest, DiscardedEntriesAreClearedWhileInsideTheSection)
 {
     for (size_t offset : {100, 200, 300, 400})
         sgen_pin_stage_ptr(nursery + offset);
-    sgen_pin_stage_ptr(nursery + NURSERY_SIZE + 64);
+    sgen_pin_stage_ptr(nursery_end + 64);
     sgen_optimize_pin_queue();
     GCMemSection section = {nursery, nursery + 300, nullptr, 0, 1, 0};
     sgen_pin_queue_clear_discarded_entries(&section, 5);
     std::vector<void *> got = queue();
-    std::vector<void *> expected = {nursery + 100, nullptr, nullptr, nursery + 400, nursery + NURSERY_SIZE + 64};
+    std::vector<void *> expected = {nursery + 100, nullptr, nullptr, nursery + 400, nursery_end + 64};
     EXPECT_EQ(got, expected);
     EXPECT_DEATH(sgen_pin_queue_clear_discarded_entries(&section, 6), "Pin queue entry out of range");
 }
 
 TEST_F(PinningTest, TheThousandthRegistrationCements)
 {
-    GCObject *obj = object_at(8192);
+    GCObject *obj = object();
     for (uint32_t i = 1; i <= 999; ++i)
         ASSERT_FALSE(sgen_cement_lookup_or_register(obj)) << i;
     EXPECT_FALSE(SGEN_OBJECT_IS_CEMENTED(obj));
@@ -138,11 +160,9 @@ TEST_F(PinningTest, TheThousandthRegistrationCements)
     EXPECT_TRUE(sgen_cement_lookup(obj));
     EXPECT_TRUE(sgen_cement_lookup_or_register(obj)); // the 1001st
     SGEN_UNPIN_OBJECT(obj);
-    reset_client_calls();
     sgen_pin_cemented_objects();
     EXPECT_EQ(queue(), std::vector<void *>{obj});
     EXPECT_TRUE(SGEN_OBJECT_IS_CEMENTED(obj));
-    EXPECT_EQ(client_calls().pinned_cemented_objects, std::vector<GCObject *>{obj});
     sgen_cement_clear_below_threshold();
     EXPECT_TRUE(sgen_cement_lookup(obj));
     sgen_cement_reset();
@@ -151,8 +171,9 @@ TEST_F(PinningTest, TheThousandthRegistrationCements)
 
 TEST_F(PinningTest, ACollidingObjectIsNeverCemented)
 {
-    GCObject *first = object_at(8192);
+    GCObject *first = object();
     GCObject *second = same_entry_as(first);
+    ASSERT_NE(second, nullptr);
     ASSERT_FALSE(sgen_cement_lookup_or_register(first));
     for (int i = 0; i < 1500; ++i)
         ASSERT_FALSE(sgen_cement_lookup_or_register(second));
@@ -164,7 +185,7 @@ TEST_F(PinningTest, ACollidingObjectIsNeverCemented)
 
 TEST_F(PinningTest, AForcedEntrySurvivesOneReset)
 {
-    GCObject *obj = object_at(16384);
+    GCObject *obj = object();
     for (int i = 0; i < 1000; ++i)
         sgen_cement_lookup_or_register(obj);
     sgen_pin_stage_ptr((char *)obj + 8);
@@ -180,17 +201,17 @@ TEST_F(PinningTest, AForcedEntrySurvivesOneReset)
 
 TEST_F(PinningTest, CementingOffAnswersFalse)
 {
+    GCObject *obj = object();
     sgen_cement_init(false);
-    GCObject *obj = object_at(8192);
     for (int i = 0; i < 1200; ++i)
         ASSERT_FALSE(sgen_cement_lookup_or_register(obj));
     EXPECT_FALSE(SGEN_OBJECT_IS_CEMENTED(obj));
     EXPECT_FALSE(sgen_cement_lookup(obj));
     EXPECT_FALSE(sgen_cement_lookup_or_register((GCObject *)nursery - 1)); // off before the nursery test
     sgen_cement_init(true);
-    EXPECT_DEATH(sgen_cement_lookup_or_register((GCObject *)(nursery + NURSERY_SIZE)),
+    EXPECT_DEATH(sgen_cement_lookup_or_register((GCObject *)nursery_end),
                  "Can only cement pointers to nursery objects");
-    EXPECT_DEATH(sgen_cement_lookup((GCObject *)(nursery + NURSERY_SIZE)),
+    EXPECT_DEATH(sgen_cement_lookup((GCObject *)nursery_end),
                  "Looking up cementing for non-nursery objects makes no sense");
 }
 

@@ -1,37 +1,31 @@
-// Collection requests: which collection an allocator's request chooses, explicit collections,
-// the memory-pressure budget and the once-per-period degraded-allocation warning.
+// Collection requests on the whole engine: which collection an allocator's request chooses,
+// explicit collections, the memory-pressure budget and the once-per-period degraded-allocation
+// warning. The collections each request ran are read from the collector's GC trace, which a
+// child process takes over.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "sgen/collect/sgen-collect-engine.h"
+#include "sgen/collect/sgen-collect-support.h"
 #include "sgen/sgen-alloc.h"
-#include "sgen/sgen-driver-double.h"
 #include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-marksweep.h"
 #include "sgen/sgen-memory-governor.h"
 #include "sgen/sgen-stw.h"
 #include "sgen/sgen-vorn-threads.h"
 
-using namespace sgen_test;
+using namespace sgen_collect;
 
 namespace {
 
 bool sweep_done() { return true; }
+// A major collector's have_swept while its sweep is unfinished: the governor then never asks
+// for a major collection.
+bool sweep_unfinished() { return false; }
 
 class RequestsTest : public ::testing::Test {
 protected:
-    SgenMajorCollector saved;
-    void SetUp() override
-    {
-        init_collector_basics();
-        reset_driver_state();
-        setup_nursery(1024 * 1024);
-        saved = sgen_major_collector;
-        sgen_degraded_mode = 0;
-    }
-    void TearDown() override
-    {
-        sgen_major_collector = saved;
-        sgen_degraded_mode = 0;
-    }
     // A major collection is due exactly when asked for more than the heap can give.
     static void governor_answers(bool major)
     {
@@ -56,20 +50,18 @@ TEST_F(RequestsTest, EnsureFreeSpaceChoosesTheCollectionAndReason)
         {GENERATION_OLD, false, false, -1, nullptr},
         {GENERATION_NURSERY, true, false, -1, nullptr},
     };
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
+    expect_child_passes(nullptr, nullptr, [&] {
             sgen_memgov_init(SGEN_MIN_MAX_HEAP_SIZE, 0, false, 0, 0);
             record_collections_from_trace();
             int failures = 0;
             for (const Case &c : cases) {
-                reset_driver_state();
+                recorded_collections().clear();
                 governor_answers(c.major);
                 sgen_degraded_mode = c.degraded;
                 sgen_gc_lock();
                 sgen_ensure_free_space(2 * SGEN_MIN_MAX_HEAP_SIZE, c.generation);
                 sgen_gc_unlock();
-                auto &got = driver_state().requests;
+                auto &got = recorded_collections();
                 bool ok = c.reason ? got.size() == 1 && got[0].generation == c.collected && got[0].reason == c.reason
                                    : got.empty();
                 if (!ok || sgen_is_world_stopped()) {
@@ -78,9 +70,8 @@ TEST_F(RequestsTest, EnsureFreeSpaceChoosesTheCollectionAndReason)
                     ++failures;
                 }
             }
-            exit(failures);
-        },
-        ::testing::ExitedWithCode(0), "");
+            return failures;
+    });
 }
 
 TEST_F(RequestsTest, ExplicitCollectionsClampTheGeneration)
@@ -88,57 +79,53 @@ TEST_F(RequestsTest, ExplicitCollectionsClampTheGeneration)
     struct Case {
         int asked, collected;
     } cases[] = {{0, GENERATION_NURSERY}, {1, GENERATION_OLD}, {2, GENERATION_OLD}};
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
+    expect_child_passes(nullptr, nullptr, [&] {
             record_collections_from_trace();
             int failures = 0;
             for (const Case &c : cases) {
-                reset_driver_state();
+                recorded_collections().clear();
                 int minor = sgen_gc_collection_count(0);
                 int major = sgen_gc_collection_count(1);
                 sgen_gc_collect(c.asked);
-                auto &got = driver_state().requests;
+                auto &got = recorded_collections();
                 failures += got.size() != 1 || got[0].generation != c.collected || got[0].reason != "user request";
                 failures += sgen_gc_collection_count(0) - minor != (c.collected == GENERATION_NURSERY ? 1 : 0);
                 failures += sgen_gc_collection_count(1) - major != (c.collected == GENERATION_OLD ? 1 : 0);
             }
-            exit(failures);
-        },
-        ::testing::ExitedWithCode(0), "");
+            return failures;
+    });
 }
 
 TEST_F(RequestsTest, MemoryPressureBelowTheMinimumBudgetTriggersNothing)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
+    expect_child_passes(nullptr, nullptr, [] {
             record_collections_from_trace();
             sgen_gc_collect(0); // a pause exists, so the time test lets a trigger through
-            reset_driver_state();
+            recorded_collections().clear();
             sgen_memory_pressure_reset();
             int failures = 0;
             for (int mib = 1; mib <= 4; ++mib) {
                 sgen_add_memory_pressure(1024 * 1024);
-                failures += !driver_state().requests.empty();
+                failures += !recorded_collections().empty();
             }
             sgen_add_memory_pressure(1024 * 1024);
-            auto &got = driver_state().requests;
+            auto &got = recorded_collections();
             failures += 10 * (got.size() != 1 || got[0].generation != GENERATION_OLD || got[0].reason != "user request");
-            exit(failures);
-        },
-        ::testing::ExitedWithCode(0), "");
+            return failures;
+    });
 }
 
 TEST_F(RequestsTest, DegradedWarningsComeOncePerMajorPeriod)
 {
     int before = sgen_degraded_warning_count();
+    auto majors = vorn_gc_stats.major_gc_count;
     for (int period = 0; period < 3; ++period) {
         for (int i = 0; i < 4; ++i)
             sgen_client_degraded_allocation();
         EXPECT_EQ(sgen_degraded_warning_count() - before, period + 1);
         ++vorn_gc_stats.major_gc_count;
     }
+    vorn_gc_stats.major_gc_count = majors;
 }
 
 } // namespace

@@ -1,31 +1,42 @@
-// Roots: registration and re-registration with roots_size, the fatal changes, precise scans by
-// descriptor kind, conservative pinning, heap bounds, the global remembered set, area walks
-// over fillers and forwarded objects, and the canary report.
+// Roots on the running engine's collector: registration and re-registration with roots_size, the
+// fatal changes, precise scans by descriptor kind, conservative pinning into the nursery, heap
+// bounds, the global remembered set, area walks over fillers and forwarded objects, and the
+// canary report of an allocation with nursery canaries on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include "sgen/collect/sgen-collect-engine.h"
+#include "sgen/collect/sgen-collect-support.h"
 #include "sgen/sgen-cardtable.h"
 #include "sgen/sgen-client.h"
-#include "sgen/sgen-driver-double.h"
 #include "sgen/sgen-gc-requests.h"
+#include "sgen/sgen-nursery-allocator.h"
 #include "sgen/sgen-pinning.h"
 #include "sgen/sgen-roots.h"
-#include "support/sgen-object-model.h"
 
-using namespace sgen_test;
+using namespace sgen_collect;
 
 namespace {
 
+// The pin queue is the collector's own: no collection runs inside a test, and the next
+// collection starts it afresh.
 class RootsTest : public ::testing::Test {
 protected:
     char *nursery = nullptr;
+    char *nursery_end = nullptr;
     void SetUp() override
     {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        init_collector_basics();
-        reset_driver_state();
-        nursery = setup_nursery(1024 * 1024);
+        nursery = sgen_nursery_start;
+        nursery_end = sgen_nursery_end;
+        sgen_init_pinning();
+        sgen_finish_pinning();
+    }
+    void TearDown() override
+    {
         sgen_init_pinning();
         sgen_finish_pinning();
     }
@@ -103,8 +114,8 @@ TEST_F(RootsTest, PreciseScansFollowTheDescriptorKind)
 
 TEST_F(RootsTest, ConservativePinningStagesNurseryWordsWithTheirLowBitsCleared)
 {
-    alignas(8) void *words[] = {nursery + 16 + 3, nursery - 8, nursery + 1024 * 1024, nursery + 64, (void *)0x10};
-    sgen_conservatively_pin_objects_from(words, words + 5, nursery, nursery + 1024 * 1024, 0);
+    alignas(8) void *words[] = {nursery + 16 + 3, nursery - 8, nursery_end, nursery + 64, (void *)0x10};
+    sgen_conservatively_pin_objects_from(words, words + 5, nursery, nursery_end, 0);
     sgen_optimize_pin_queue();
     ASSERT_EQ(sgen_get_pinned_count(), 2u);
     EXPECT_EQ(*sgen_pinning_get_entry(0), nursery + 16);
@@ -113,19 +124,23 @@ TEST_F(RootsTest, ConservativePinningStagesNurseryWordsWithTheirLowBitsCleared)
                  "Why are we scanning for references in unaligned memory \\?");
 }
 
+// Widened bounds stay for the life of the engine: in a child of its own.
 TEST_F(RootsTest, HeapBoundsOnlyWiden)
 {
-    mword low = lowest_heap_address, high = highest_heap_address;
-    sgen_update_heap_boundaries(0x1000, 0x2000);
-    sgen_update_heap_boundaries(0x1800, 0x1900);
-    EXPECT_EQ(lowest_heap_address, std::min(low, (mword)0x1000));
-    EXPECT_EQ(highest_heap_address, std::max(high, (mword)0x2000));
+    expect_child_passes(nullptr, nullptr, [] {
+        mword low = lowest_heap_address, high = highest_heap_address;
+        sgen_update_heap_boundaries(0x1000, 0x2000);
+        sgen_update_heap_boundaries(0x1800, 0x1900);
+        int failures = lowest_heap_address != std::min(low, (mword)0x1000);
+        failures += 2 * (highest_heap_address != std::max(high, (mword)0x2000));
+        return failures;
+    });
 }
 
 TEST_F(RootsTest, TheGlobalRemsetIsOnlyForCollections)
 {
-    GCObject *obj = (GCObject *)(nursery + 4096);
-    obj->vtable = object_vtable(32, {});
+    GCObject *obj = alloc(vtable("Plain32"));
+    ASSERT_TRUE(sgen_ptr_in_nursery(obj));
     static void *slot;
     EXPECT_DEATH(sgen_add_to_global_remset(&slot, obj), "Global remsets can only be added during collections");
     EXPECT_DEATH(sgen_add_to_global_remset(&slot, (GCObject *)&slot), "Target pointer of global remset must be in the nursery");
@@ -136,16 +151,20 @@ TEST_F(RootsTest, TheGlobalRemsetIsOnlyForCollections)
 
 TEST_F(RootsTest, AreaWalksSkipZerosAndFillersAndFollowForwarding)
 {
-    char *area = nursery + 8192;
+    // Objects of the fixture's classes laid out by hand in memory of the test's own.
+    alignas(16) static char memory[256];
+    memset(memory, 0, sizeof memory);
+    char *area = memory;
     GCObject *a = (GCObject *)area;
-    a->vtable = object_vtable(32, {});
+    a->vtable = vtable("Plain32");
     // 8 zero bytes, then a filler of 64 bytes, then b, then a forwarded c.
     GCObject *filler = (GCObject *)(area + 40);
     sgen_client_array_fill_range((char *)filler, 64);
     GCObject *b = (GCObject *)(area + 104);
-    b->vtable = object_vtable(48, {});
-    GCObject *c_copy = (GCObject *)aligned_block(64, 8);
-    c_copy->vtable = object_vtable(24, {});
+    b->vtable = vtable("Plain48");
+    alignas(16) static char copy_memory[64];
+    GCObject *c_copy = (GCObject *)copy_memory;
+    c_copy->vtable = vtable("Plain24");
     GCObject *c = (GCObject *)(area + 152);
     SGEN_FORWARD_OBJECT(c, c_copy);
     std::vector<std::pair<GCObject *, size_t>> seen;
@@ -159,23 +178,29 @@ TEST_F(RootsTest, AreaWalksSkipZerosAndFillersAndFollowForwarding)
     EXPECT_EQ(seen, expected);
 }
 
+// With nursery canaries on (a debug option, so in a child) the allocator writes the canary after
+// each object; the check is silent while it is intact and reports it once it is overwritten.
 TEST_F(RootsTest, AnOverwrittenCanaryIsReported)
 {
-    enable_nursery_canaries = true;
-    GCObject *obj = (GCObject *)(nursery + 16384);
-    obj->vtable = object_vtable(32, {});
-    memcpy((char *)obj + 32, "koupepia", 8);
-    testing::internal::CaptureStderr();
-    sgen_check_canary_for_object(obj);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    ((char *)obj)[32] = 'X';
-    testing::internal::CaptureStderr();
-    sgen_check_canary_for_object(obj);
-    std::string report = testing::internal::GetCapturedStderr();
-    enable_nursery_canaries = false;
-    EXPECT_NE(report.find("CANARY ERROR - Type:"), std::string::npos);
-    EXPECT_NE(report.find("Size:32"), std::string::npos);
-    EXPECT_NE(report.find("Surrounding nursery"), std::string::npos);
+    expect_child_passes(nullptr, "nursery-canaries", [] {
+        GCObject *obj = alloc(vtable("Plain32"));
+        int failures = !enable_nursery_canaries;
+        failures += 2 * (memcmp((char *)obj + 32, "koupepia", 8) != 0);
+        testing::internal::CaptureStderr();
+        sgen_check_canary_for_object(obj);
+        failures += 4 * (testing::internal::GetCapturedStderr() != "");
+        ((char *)obj)[32] = 'X';
+        testing::internal::CaptureStderr();
+        sgen_check_canary_for_object(obj);
+        std::string report = testing::internal::GetCapturedStderr();
+        ((char *)obj)[32] = 'k';
+        failures += 8 * (report.find("CANARY ERROR - Type:") == std::string::npos);
+        failures += 16 * (report.find("Size:32") == std::string::npos);
+        failures += 32 * (report.find("Surrounding nursery") == std::string::npos);
+        if (failures)
+            fprintf(stderr, "report: %s\n", report.c_str());
+        return failures;
+    });
 }
 
 } // namespace

@@ -1,18 +1,22 @@
-// Nursery collections on the fake object model, one hand-made case at a time: each root kind,
-// conservative pinning, promotion failure, pin-queue edge cases (fillers, duplicates, no free
-// fragment), the card scan of mark-and-sweep blocks, handles. The fake model stays here for
-// shapes and states the runtime core does not produce on demand (hand-set weak-field bitmaps,
-// objects placed on chosen cards and slots); random graphs over the runtime core's own classes
+// Nursery collections of the whole engine, one hand-made case at a time on objects of the
+// fixture's classes: each root kind, conservative pinning, promotion failure, pin-queue edge cases
+// (fillers, duplicates, no free fragment), the card scan of mark-and-sweep blocks, handles, weak
+// fields and the collecting thread's own stack. Random graphs over the runtime core's classes
 // are checked in test_sgen_jit and test_sgen_stress.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "metadata/class-internals.h"
+#include "metadata/class-services.h"
+#include "sgen/collect/sgen-collect-engine.h"
+#include "sgen/collect/sgen-collect-support.h"
+#include "sgen/collect/sgen-nursery-fixture.h"
 #include "sgen/sgen-alloc.h"
 #include "sgen/sgen-cardtable.h"
-#include "sgen/sgen-driver-double.h"
 #include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-gchandles.h"
 #include "sgen/sgen-los.h"
@@ -21,12 +25,11 @@
 #include "sgen/sgen-memory-governor.h"
 #include "sgen/sgen-nursery-allocator.h"
 #include "sgen/sgen-pinning.h"
+#include "sgen/sgen-pointer-queue.h"
 #include "sgen/sgen-roots.h"
-#include "sgen/sgen-simple-nursery.h"
-#include "support/sgen-object-model.h"
-#include "sgen/sgen-collection-fixture.h"
+#include "vm/gc-profiler-hooks.h"
 
-using namespace sgen_test;
+using namespace sgen_collect;
 
 namespace {
 
@@ -38,7 +41,7 @@ TEST_F(NurseryCollectionTest, EachRootKindPromotesAndAConservativeRootPins)
     sgen_register_root((char *)wbarrier, sizeof wbarrier, vorn_gc_make_vector_descr(), ROOT_TYPE_WBARRIER, 0,
                        nullptr, "wbarrier");
     sgen_register_root((char *)pinned, sizeof pinned, 0, ROOT_TYPE_PINNED, 0, nullptr, "pinned");
-    VornVtable *vt = object_vtable(32, {2});
+    GCVTable *vt = vtable("Ref32");
     // Allocated on a thread that is gone by the collection, so no stack word of this one holds
     // the objects.
     on_other_thread([&] {
@@ -79,17 +82,16 @@ TEST_F(NurseryCollectionTest, EachRootKindPromotesAndAConservativeRootPins)
 // collection's true result makes the request follow with a major collection.
 TEST_F(NurseryCollectionTest, AFailedPromotionPinsTheObjectAndAsksForAMajorCollection)
 {
-    EXPECT_EXIT(
-        {
+    expect_child_passes(nullptr, nullptr, [] {
             record_collections_from_trace();
             sgen_memgov_init(SGEN_MIN_MAX_HEAP_SIZE, 0, false, 0, 0);
             static GCObject *roots[1];
             sgen_register_root((char *)roots, sizeof roots, vorn_gc_make_root_descr_all_refs(1), ROOT_TYPE_NORMAL, 0,
                                nullptr, "roots");
-            VornVtable *holder_vt = object_vtable(24, {2});
+            GCVTable *holder_vt = vtable("Ref24");
             GCObject *holder = sgen_alloc_obj_mature(holder_vt, 24);
             roots[0] = holder;
-            VornVtable *big = object_vtable(5000, {});
+            GCVTable *big = vtable("Plain5000");
             while (major_alloc_object(big, 5000, false)) {
             }
             // Static data is no root: only the old field holds the young object.
@@ -104,20 +106,23 @@ TEST_F(NurseryCollectionTest, AFailedPromotionPinsTheObjectAndAsksForAMajorColle
             failures += ((GCObject **)holder)[2] != young;
             failures += 2 * (((uint64_t *)young)[2] != 77 || (*(mword *)young & SGEN_VTABLE_BITS_MASK));
             failures += 4 * !sgen_card_table_address_is_marked((mword) & ((GCObject **)holder)[2]);
-            auto &req = driver_state().requests;
+            auto &req = recorded_collections();
             failures += 8 * (req.size() != 2 || req[0].generation != GENERATION_NURSERY ||
                              req[1].generation != GENERATION_OLD || req[1].reason != "Minor overflow" ||
                              !req[1].overflow);
-            exit(failures);
-        },
-        ::testing::ExitedWithCode(0), "");
+            return failures;
+    });
 }
 
+// The runtime keeps the pinned objects of each collection for a profiler that subscribed to the
+// roots: the filler's interior pins nothing, and the object named three times is pinned once.
+// (The engine's own threads may pin objects of their own beside them.)
 TEST_F(NurseryCollectionTest, PinningSkipsFillersAndDuplicates)
 {
+    profiler_events();
     static void *pins[4];
     sgen_register_root((char *)pins, sizeof pins, 0, ROOT_TYPE_PINNED, 0, nullptr, "pins");
-    VornVtable *vt = object_vtable(64, {});
+    GCVTable *vt = vtable("Plain64");
     GCObject *gone = sgen_alloc_obj(vt, 64);
     GCObject *kept = sgen_alloc_obj(vt, 64);
     sgen_clear_range((char *)gone, (char *)gone + 64);
@@ -126,29 +131,42 @@ TEST_F(NurseryCollectionTest, PinningSkipsFillersAndDuplicates)
     pins[2] = (char *)kept + 8;
     pins[3] = kept;
     collect();
-    ASSERT_EQ(client_calls().pinned_nursery_objects.size(), 1u);
-    EXPECT_EQ(client_calls().pinned_nursery_objects[0], kept);
+    SgenPointerQueue *pinned = vorn_gc_pinned_objects();
+    std::vector<void *> objects(pinned->data, pinned->data + pinned->next_slot);
+    EXPECT_EQ(std::count(objects.begin(), objects.end(), (void *)kept), 1);
+    for (void *obj : objects)
+        EXPECT_FALSE((char *)obj >= (char *)gone && (char *)obj < (char *)gone + 64) << "a filler was pinned";
+    EXPECT_TRUE(sgen_ptr_in_nursery(kept));
     sgen_deregister_root((char *)pins);
 }
 
+// A nursery of 64 KiB (in a child started with that size) filled with small objects held pinned
+// (more than it holds): the allocations collect as they go, until every gap is taken and the
+// collection that finds no free fragment left switches to degraded mode.
 TEST_F(NurseryCollectionTest, ANurseryWithNoFreeFragmentLeft)
 {
-    setup_nursery(64 * 1024);
-    static void *held[64];
-    sgen_register_root((char *)held, sizeof held, 0, ROOT_TYPE_PINNED, 0, nullptr, "held");
-    VornVtable *vt = object_vtable(4000, {});
-    for (int i = 0; i < 16; ++i)
-        held[i] = sgen_alloc_obj(vt, 4000);
-    sgen_gc_lock();
-    sgen_perform_collection(0, GENERATION_NURSERY, "test", false, true);
-    sgen_gc_unlock();
-    EXPECT_NE(sgen_degraded_mode, 0u);
-    sgen_degraded_mode = 0;
-    sgen_deregister_root((char *)held);
+    expect_child_passes("major=marksweep,nursery-size=64k", nullptr, [] {
+        constexpr int HELD = 4096;
+        static void *held[HELD];
+        sgen_register_root((char *)held, sizeof held, 0, ROOT_TYPE_PINNED, 0, nullptr, "held");
+        GCVTable *vt = vtable("Plain24");
+        int failures = sgen_nursery_size != 64 * KiB;
+        for (int i = 0; i < HELD; ++i)
+            held[i] = sgen_alloc_obj(vt, 24);
+        sgen_gc_lock();
+        sgen_perform_collection(0, GENERATION_NURSERY, "test", false, true);
+        sgen_gc_unlock();
+        failures += 2 * (sgen_degraded_mode == 0);
+        return failures;
+    });
 }
 
+// Records the objects a scan hands to scan_object (a test clears it before it scans).
+std::vector<GCObject *> scanned;
+void record_scan(GCObject *obj, SgenDescriptor, SgenGrayQueue *) { scanned.push_back(obj); }
+
 // A fresh block of the size class, every slot allocated; its first object.
-GCObject *fill_fresh_block(VornVtable *vt, size_t size)
+GCObject *fill_fresh_block(GCVTable *vt, size_t size)
 {
     GCObject *first = nullptr;
     for (;;) {
@@ -161,6 +179,8 @@ GCObject *fill_fresh_block(VornVtable *vt, size_t size)
     }
 }
 
+// The blocks are filled by the major collector's allocator directly; their objects are garbage
+// the next major collection sweeps.
 TEST_F(NurseryCollectionTest, BlockCardScansVisitTheSlotsOnDirtyCards)
 {
     SgenObjectOperations ops = {};
@@ -171,14 +191,15 @@ TEST_F(NurseryCollectionTest, BlockCardScansVisitTheSlotsOnDirtyCards)
         std::vector<int> dirty_cards;
         std::vector<int> scanned_slots;
     } cases[] = {
-        {16, {0}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {24, {0}, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
         {5360, {15}, {1}},
         {5360, {15, 21}, {1, 2}},
         {5360, {31}, {2}},
         {512, {1}, {0, 1}},
     };
     for (const Case &c : cases) {
-        VornVtable *vt = object_vtable((int32_t)c.size, {2});
+        GCVTable *vt = vtable(("Ref" + std::to_string(c.size)).c_str());
+        ASSERT_EQ(instance_size(vt), c.size);
         GCObject *first = fill_fresh_block(vt, c.size);
         MarkSweepBlock *block = MS_BLOCK_FOR_OBJ(first);
         memset(sgen_card_table_get_shadow_card_address((mword)block), 0, ms_block_size / CARD_SIZE_IN_BYTES);
@@ -196,7 +217,7 @@ TEST_F(NurseryCollectionTest, BlockCardScansVisitTheSlotsOnDirtyCards)
 
 TEST_F(NurseryCollectionTest, BlockInspectionFindsSlotsAndObjects)
 {
-    VornVtable *vt = object_vtable(40, {2});
+    GCVTable *vt = vtable("Ref40");
     GCObject *first = fill_fresh_block(vt, 40);
     MarkSweepBlock *block = MS_BLOCK_FOR_OBJ(first);
     char *start = nullptr;
@@ -223,30 +244,33 @@ namespace {
 
 TEST_F(NurseryCollectionTest, FirstHandlesOfEachTypeAndInvalidValues)
 {
-    EXPECT_EXIT(
-        {
+    expect_child_passes(nullptr, nullptr, [] {
             int failures = 0;
             failures += sgen_gchandle_new_weakref(nullptr, false) != 1;
             failures += sgen_gchandle_new_weakref(nullptr, true) != 2;
-            failures += sgen_gchandle_new(nullptr, false) != 3;
+            // Start-up made normal handles already: a new one has the type's code, not slot 0.
+            SgenGCHandle normal = sgen_gchandle_new(nullptr, false);
+            failures += (normal & 7) != 3;
             failures += sgen_gchandle_new(nullptr, true) != 4;
             failures += sgen_gchandle_new_weak_fields(nullptr) != 5;
-            failures += sgen_gchandle_new(nullptr, false) != 11;
+            SgenGCHandle second = sgen_gchandle_new(nullptr, false);
+            failures += (second & 7) != 3 || second == normal;
             for (SgenGCHandle bad : {0u, 6u, 7u, 14u, 15u}) {
                 failures += sgen_gchandle_get_target(bad) != nullptr;
                 sgen_gchandle_set_target(bad, (GCObject *)&failures);
                 sgen_gchandle_free(bad);
                 failures += sgen_gchandle_is_occupied(bad);
             }
-            failures += !sgen_gchandle_is_occupied(11) || sgen_gchandle_is_occupied(19);
-            exit(failures);
-        },
-        ::testing::ExitedWithCode(0), "");
+            failures += !sgen_gchandle_is_occupied(normal) || !sgen_gchandle_is_occupied(second);
+            failures += sgen_gchandle_is_occupied((4096u << 3) | 3);
+            return failures;
+    });
 }
 
 TEST_F(NurseryCollectionTest, HandlesFollowTheirObjectsOrLetThemGo)
 {
-    VornVtable *vt = object_vtable(32, {2});
+    ProfilerEvents &events = profiler_events();
+    GCVTable *vt = vtable("Ref32");
     SgenGCHandle normal, pinned, weak, weak_dead, retargeted;
     static GCObject *pinned_at;
     on_other_thread([&] {
@@ -272,20 +296,39 @@ TEST_F(NurseryCollectionTest, HandlesFollowTheirObjectsOrLetThemGo)
     EXPECT_TRUE(sgen_gchandle_is_occupied(weak_dead)) << "the collector never frees a weak handle";
     EXPECT_EQ(sgen_gchandle_get_target(pinned), pinned_at) << "a pinned handle's object stays in place";
     EXPECT_EQ(((uint64_t *)sgen_gchandle_get_target(retargeted))[3], 99u);
-    int destroyed = client_calls().gchandles_destroyed;
+    int destroyed = events.handles_deleted;
     for (SgenGCHandle h : {normal, pinned, weak, weak_dead, retargeted})
         sgen_gchandle_free(h);
-    EXPECT_EQ(client_calls().gchandles_destroyed - destroyed, 5);
+    EXPECT_EQ(events.handles_deleted - destroyed, 5);
     EXPECT_FALSE(sgen_gchandle_is_occupied(normal));
     EXPECT_EQ(sgen_gchandle_get_target(normal), nullptr);
 }
 
+// The holder class of the fixture with words 2 and 3 marked as weak fields: the class's weak-field
+// bitmap, kept in its property bag as the runtime keeps it (the loader sets none for our classes).
+GCVTable *weak_holder_vtable()
+{
+    static GCVTable *vt = [] {
+        GCVTable *holder = vtable("WeakHolder");
+        VornClass *klass = holder->klass;
+        static mword bits = (1u << 2) | (1u << 3);
+        static VornWeakBitmap bitmap;
+        bitmap.head.tag = PROP_WEAK_BITMAP;
+        bitmap.nbits = 5;
+        bitmap.bits = (uint8_t *)&bits;
+        vorn_property_bag_add(&klass->infrequent_data, &bitmap);
+        klass->has_weak_fields = 1;
+        return holder;
+    }();
+    return vt;
+}
+
 TEST_F(NurseryCollectionTest, WeakFieldsHandlesClearDeadFieldsAndFreeDeadObjects)
 {
-    // Weak fields are no references of the descriptor; only word 4 is traced.
-    VornVtable *holder_vt = object_vtable(40, {4});
-    set_weak_fields(holder_vt, {2, 3});
-    VornVtable *vt = object_vtable(32, {});
+    // Weak fields are no references of the descriptor (the holder's words 2 and 3 are plain
+    // words to the runtime core); only word 4 is traced.
+    GCVTable *holder_vt = weak_holder_vtable();
+    GCVTable *vt = vtable("Plain32");
     SgenGCHandle live_holder, dead_holder, strong;
     on_other_thread([&] {
         // A stale stack word naming the nursery's start (the sanitizer's frames leave some) may
@@ -349,7 +392,7 @@ TEST_F(NurseryCollectionTest, OnlyTheCollectingThreadsCallersPinNotTheCollectors
 {
     sgen_register_root((char *)stale_roots, sizeof stale_roots, vorn_gc_make_root_descr_all_refs(2),
                        ROOT_TYPE_NORMAL, 0, nullptr, "stale-word roots");
-    VornVtable *vt = object_vtable(32, {});
+    GCVTable *vt = vtable("Plain32");
     on_other_thread([&] {
         stale_roots[0] = sgen_alloc_obj(vt, 32);
         stale_roots[1] = sgen_alloc_obj(vt, 32);
@@ -357,7 +400,6 @@ TEST_F(NurseryCollectionTest, OnlyTheCollectingThreadsCallersPinNotTheCollectors
     });
     GCObject *second = stale_roots[1];
     collect_holding_the_second();
-    EXPECT_EQ((char *)stale_target, sgen_nursery_start) << "the nursery's first object";
     EXPECT_NE(stale_roots[0], stale_target) << "a stale word below the collector's entry pinned the first object";
     EXPECT_FALSE(sgen_ptr_in_nursery(stale_roots[0]));
     EXPECT_EQ(stale_roots[1], second) << "a word of the collecting thread's caller pins";

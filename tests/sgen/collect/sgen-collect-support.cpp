@@ -1,0 +1,92 @@
+// Collections recorded from the GC trace and the tests' profiler; see sgen-collect-support.h.
+#include "sgen/collect/sgen-collect-support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "sgen/sgen-gc.h"
+#include "utils/vorn-logger.h"
+#include "vm/profiler.h"
+
+namespace sgen_collect {
+
+// The profiler's collection-start and collection-end event codes.
+constexpr int GC_EVENT_START = 0;
+constexpr int GC_EVENT_END = 5;
+
+static ProfilerEvents events;
+
+static void on_gc_event(VornLegacyProfiler *, int event, int)
+{
+    if (event == GC_EVENT_START)
+        ++events.collection_starts;
+    else if (event == GC_EVENT_END)
+        ++events.collection_ends;
+}
+
+static void on_gc_resize(VornLegacyProfiler *, int64_t size)
+{
+    events.last_resize = (uint64_t)size;
+    ++events.resizes;
+}
+
+static void on_shutdown(VornLegacyProfiler *) {}
+
+static void on_gc_handle_deleted(void *, uint32_t, uint32_t) { ++events.handles_deleted; }
+
+// The roots themselves are not what the tests read: subscribing makes the runtime keep the pinned
+// objects of each collection.
+static void on_gc_roots(void *, uint64_t, const void *const *, VornObject *const *) {}
+
+ProfilerEvents &profiler_events()
+{
+    static bool installed = [] {
+        vorn_profiler_install(reinterpret_cast<VornLegacyProfiler *>(&events), on_shutdown);
+        vorn_profiler_install_gc(on_gc_event, on_gc_resize);
+        // The record just installed is the newest: it hears of deleted GC handles and roots too.
+        vorn_profiler_list()->callbacks.gc_handle_deleted = on_gc_handle_deleted;
+        __atomic_fetch_add(&vorn_profiler_counters.gc_handle_deleted_count, 1, __ATOMIC_ACQ_REL);
+        vorn_profiler_list()->callbacks.gc_roots = on_gc_roots;
+        __atomic_fetch_add(&vorn_profiler_counters.gc_roots_count, 1, __ATOMIC_ACQ_REL);
+        return true;
+    }();
+    (void)installed;
+    return events;
+}
+
+std::vector<CollectionRecord> &recorded_collections()
+{
+    static std::vector<CollectionRecord> records;
+    return records;
+}
+
+// "GC_MINOR: (reason) ...", "GC_MAJOR: (reason) ..." or either with "_OVERFLOW"; other lines go
+// to stderr.
+static void record_trace_line(const char *, const char *, const char *message, int32_t fatal, void *)
+{
+    static const char minor[] = "GC_MINOR", major[] = "GC_MAJOR";
+    const char *open = strchr(message, '(');
+    const char *close = open ? strchr(open, ')') : nullptr;
+    bool is_minor = !strncmp(message, minor, sizeof minor - 1);
+    bool is_major = !strncmp(message, major, sizeof major - 1);
+    const char *tail = message + sizeof minor - 1;
+    bool overflow = !strncmp(tail, "_OVERFLOW", 9);
+    if ((!is_minor && !is_major) || !close || (*tail != ':' && !overflow)) {
+        fprintf(stderr, "%s\n", message);
+        if (fatal)
+            abort();
+        return;
+    }
+    recorded_collections().push_back(
+        {is_minor ? GENERATION_NURSERY : GENERATION_OLD, std::string(open + 1, close), overflow});
+}
+
+void record_collections_from_trace()
+{
+    vorn_trace_set_log_handler(record_trace_line, nullptr);
+    vorn_trace_set_mask_string("gc");
+    __atomic_store_n(&vorn_internal_current_level, (int32_t)G_LOG_LEVEL_DEBUG, __ATOMIC_SEQ_CST);
+}
+
+} // namespace sgen_collect

@@ -1,0 +1,106 @@
+// What the collection tests share on the whole engine: running a step on another managed thread
+// (so that no word of the test thread's stack names what it made), running a check in a child
+// whose engine starts with other collector options, the collections recorded from the
+// collector's GC trace in a child, a profiler's record of collector events, and zeroing dead
+// stack below a frame.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sgen/collect/sgen-collect-engine.h"
+#include "support/host-start.h"
+
+namespace sgen_collect {
+
+// Runs f on a new thread attached as a managed thread, detached when f returns; the caller waits
+// GC-safe, so a collection f starts can stop it.
+template <typename F>
+void on_other_thread(F f)
+{
+    std::thread thread([&] {
+        test_host_start::enter_managed_thread();
+        f();
+        test_host_start::leave_managed_thread();
+    });
+    test_host_start::in_gc_safe([&] { thread.join(); });
+}
+
+// What a profiler the tests register through the engine's profiler interface was told: collection
+// starts and ends, heap resizes (the last size) and GC handles deleted. It also subscribes to the
+// collector's roots, so the runtime keeps each collection's pinned objects
+// (vorn_gc_pinned_objects).
+struct ProfilerEvents {
+    std::atomic<int> collection_starts{0};
+    std::atomic<int> collection_ends{0};
+    std::atomic<int> resizes{0};
+    std::atomic<uint64_t> last_resize{0};
+    std::atomic<int> handles_deleted{0};
+};
+// Registers the profiler on the first call (once per process); its record of events.
+ProfilerEvents &profiler_events();
+
+// Sets an environment variable for the life of the guard (null: unsets it), then restores it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const char *value) : name(name)
+    {
+        const char *old = getenv(name);
+        had = old != nullptr;
+        if (had)
+            saved = old;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedEnv() { had ? setenv(name, saved.c_str(), 1) : unsetenv(name); }
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    const char *name;
+    bool had = false;
+    std::string saved;
+};
+
+// Runs body in a child process whose engine starts with the collector options params (null: the
+// tests' default) and the debug options debug (null: none): the binary re-runs the test in the
+// child (the "threadsafe" death-test style), so start-up reads them there. body returns a
+// failure count, the child's exit status; the test expects 0.
+template <typename Body>
+void expect_child_passes(const char *params, const char *debug, Body body)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScopedEnv params_env(GC_PARAMS_VARIABLE, params);
+    ScopedEnv debug_env("VORN_GC_DEBUG", debug);
+    EXPECT_EXIT(exit(body()), ::testing::ExitedWithCode(0), "");
+}
+
+// A collection the collector ran: generation, reason and overflow flag.
+struct CollectionRecord {
+    int generation;
+    std::string reason;
+    bool overflow;
+};
+std::vector<CollectionRecord> &recorded_collections();
+
+// From now on every collection is appended to recorded_collections(), with the reason the
+// collector's GC trace prints for it (at the restart of the world). Takes over the process's log
+// output: call it in child processes only.
+void record_collections_from_trace();
+
+// Zeroes 16 KiB of dead stack below the caller's frame: the frames the test body makes next lie
+// there, and earlier frames left addresses in it, which the collecting thread's own conservative
+// scan would take for references.
+__attribute__((noinline)) inline void scrub_stack_below()
+{
+    volatile uintptr_t words[2048];
+    for (volatile uintptr_t &w : words)
+        w = 0;
+}
+
+} // namespace sgen_collect

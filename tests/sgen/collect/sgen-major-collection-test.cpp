@@ -1,0 +1,334 @@
+// Major collections of the whole engine, hand-made cases on objects of the fixture's classes
+// (random graphs across both generations run on the runtime core's classes in test_sgen_jit and
+// test_sgen_stress): the sweep's effects (dead slots zeroed, empty blocks freed), the evacuation
+// decision and free lists, evacuation in place and out of space, excessive pinning, and the
+// release of runs of empty blocks. Each case that collects or changes the major heap runs in a
+// child of its own, whose engine sweeps lazily on the collecting thread (no concurrent sweep), so
+// block counts and sweep results are read when the collection returns.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "sgen/collect/sgen-collect-engine.h"
+#include "sgen/collect/sgen-collect-support.h"
+#include "sgen/sgen-alloc.h"
+#include "sgen/sgen-gc-requests.h"
+#include "sgen/sgen-gchandles.h"
+#include "sgen/sgen-marksweep-mark.h"
+#include "sgen/sgen-marksweep-sweep.h"
+#include "sgen/sgen-marksweep.h"
+#include "sgen/sgen-memory-governor.h"
+#include "sgen/sgen-roots.h"
+
+using namespace sgen_collect;
+
+namespace {
+
+constexpr char MAJOR_PARAMS[] = "major=marksweep,nursery-size=4m,no-concurrent-sweep";
+
+// A failed check inside a child: printed, and counted into the child's exit status.
+#define CHILD_CHECK(failures, cond)                                                                 \
+    do {                                                                                            \
+        if (!(cond)) {                                                                              \
+            fprintf(stderr, "line %d: check failed: %s\n", __LINE__, #cond);                       \
+            ++(failures);                                                                           \
+        }                                                                                           \
+    } while (0)
+
+void collect_major() { sgen_gc_collect(GENERATION_OLD); }
+
+// Objects of one size class held from a root array; the others die.
+struct ClassFill {
+    GCVTable *vt;
+    int slots;
+    std::vector<GCObject *> objects;
+};
+
+GCObject *held[2048];
+
+void hold_from_root(int count)
+{
+    sgen_register_root((char *)held, sizeof held, vorn_gc_make_root_descr_all_refs(count), ROOT_TYPE_NORMAL, 0,
+                       nullptr, "held");
+}
+
+// blocks blocks of mature objects of the class, every slot taken, live_per_block of each held.
+void fill_blocks(ClassFill &fill, GCVTable *vt, int blocks, int live_per_block)
+{
+    size_t size = instance_size(vt);
+    fill.vt = vt;
+    fill.slots = (int)(ms_block_free / (size_t)block_obj_sizes[MS_BLOCK_OBJ_SIZE_INDEX(size)]);
+    int kept = 0;
+    for (int b = 0; b < blocks; ++b)
+        for (int i = 0; i < fill.slots; ++i) {
+            GCObject *obj = sgen_alloc_obj_mature(vt, size);
+            word(obj, 2) = 0xdead;
+            if (i < live_per_block)
+                held[kept++] = obj;
+            fill.objects.push_back(obj);
+        }
+}
+
+TEST(MajorCollectionTest, TheSweepZeroesDeadSlotsAndFreesEmptyBlocks)
+{
+    expect_child_passes(MAJOR_PARAMS, nullptr, [] {
+        int failures = 0;
+        hold_from_root(64);
+        collect_major();
+        ClassFill fill;
+        GCVTable *vt = vtable("Plain1336");
+        fill_blocks(fill, vt, 2, 0);
+        held[0] = fill.objects[0];
+        size_t sections = num_major_sections;
+        // Earlier collections may have flagged the class: nothing moves in this one.
+        memset(evacuate_block_obj_sizes, 0, sizeof(int32_t) * (size_t)num_block_obj_sizes);
+        collect_major();
+        // The second block held nothing: its check freed it.
+        CHILD_CHECK(failures, num_major_sections == sections - 1);
+        MarkSweepBlock *block = MS_BLOCK_FOR_OBJ(fill.objects[0]);
+        // Force the lazy sweep of the kept block: the dead objects' payloads are zeroed.
+        sweep_block(block);
+        CHILD_CHECK(failures, word(fill.objects[0], 2) == 0xdeadu);
+        for (int i = 1; i < fill.slots; ++i)
+            CHILD_CHECK(failures, word(fill.objects[(size_t)i], 2) == 0u);
+        return failures;
+    });
+}
+
+// The class's flag after a major collection: 6 blocks at half use are flagged, 5 are not, 6 at
+// 70% are not. The class is one of 56-byte slots (287 to a block), of which the engine's own
+// objects take no block: the test's blocks are all the class has.
+TEST(MajorCollectionTest, TheEvacuationDecisionFollowsUseAndBlockCount)
+{
+    struct Case {
+        int blocks, live;
+        bool flagged;
+    } cases[] = {{6, 143, true}, {5, 143, false}, {6, 201, false}, {7, 10, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.blocks) + " blocks, " + std::to_string(c.live) + " live");
+        expect_child_passes(MAJOR_PARAMS, nullptr, [&] {
+            hold_from_root(2048);
+            collect_major();
+            int index = MS_BLOCK_OBJ_SIZE_INDEX(56);
+            if (block_obj_sizes[index] != 56 || sweep_num_blocks[index] != 0) {
+                fprintf(stderr, "the class of 56-byte slots is not the test's alone\n");
+                return 5;
+            }
+            ClassFill fill;
+            fill_blocks(fill, vtable("Plain56"), c.blocks, c.live);
+            if (fill.slots != 287)
+                return 4;
+            collect_major();
+            return (evacuate_block_obj_sizes[index] != 0) == c.flagged ? 0 : 3;
+        });
+    }
+}
+
+TEST(MajorCollectionTest, AnEvacuatedClassMovesItsObjectsIntoFewerBlocks)
+{
+    expect_child_passes(MAJOR_PARAMS, nullptr, [] {
+        hold_from_root(2048);
+        collect_major();
+        ClassFill fill;
+        fill_blocks(fill, vtable("Plain64"), 8, 60);
+        for (int i = 0; i < 8 * 60; ++i)
+            word(held[i], 3) = (uint64_t)i;
+        collect_major();
+        size_t sections = num_major_sections;
+        collect_major();
+        int failures = 0;
+        for (int i = 0; i < 8 * 60; ++i)
+            failures += word(held[i], 3) != (uint64_t)i || word(held[i], 2) != 0xdead;
+        // 480 live slots fit 2 blocks: the sparse blocks were emptied and freed.
+        failures += 100 * (num_major_sections + 5 > sections);
+        return failures;
+    });
+}
+
+// A block header of the test's own memory, as the evacuation's free-list choice reads it.
+MarkSweepBlock *fake_block(int live)
+{
+    MarkSweepBlock *block = (MarkSweepBlock *)std::aligned_alloc(ms_block_size, ms_block_size);
+    memset(block, 0, ms_block_size);
+    block->live_slots = (int16_t)live;
+    block->slot_size = 64;
+    block->size_class = (uint16_t)MS_BLOCK_OBJ_SIZE_INDEX(64);
+    return block;
+}
+
+TEST(MajorCollectionTest, TheEvacuationFreeListKeepsTheFullestBlocksThatHoldEveryLiveSlot)
+{
+    struct Case {
+        std::vector<int> live;
+        std::vector<int> kept;
+    } cases[] = {{{200, 10, 150}, {200, 150}}, {{0, 0}, {}}, {{251, 1}, {251, 1}}, {{5, 90, 30}, {90}}, {{}, {}}};
+    for (const Case &c : cases) {
+        MarkSweepBlock *volatile head = nullptr;
+        std::vector<MarkSweepBlock *> made;
+        for (int live : c.live) {
+            MarkSweepBlock *block = fake_block(live);
+            made.push_back(block);
+            block->next_free_block = head;
+            head = block;
+        }
+        sgen_evacuation_freelist_blocks(&head, MS_BLOCK_OBJ_SIZE_INDEX(64));
+        std::vector<int> kept;
+        for (MarkSweepBlock *b = head; b; b = b->next_free_block) {
+            kept.push_back(b->live_slots);
+            EXPECT_TRUE(b->to_space);
+        }
+        EXPECT_EQ(kept, c.kept);
+        for (MarkSweepBlock *block : made)
+            std::free(block);
+    }
+}
+
+TEST(MajorCollectionTest, AFlaggedObjectInAPinnedBlockIsMarkedInPlace)
+{
+    expect_child_passes(MAJOR_PARAMS, nullptr, [] {
+        int failures = 0;
+        GCVTable *vt = vtable("Plain2296");
+        GCObject *obj = major_alloc_object(vt, 2296, false);
+        MarkSweepBlock *block = MS_BLOCK_FOR_OBJ(obj);
+        int index = block->size_class;
+        SgenGrayQueue queue;
+        sgen_gray_object_queue_init(&queue, nullptr, true);
+        struct Case {
+            bool has_pinned, to_space;
+        } cases[] = {{true, false}, {false, true}};
+        for (const Case &c : cases) {
+            memset(block->mark_bits, 0, 4 * ms_mark_words_for_block_size(ms_block_size));
+            block->has_pinned = c.has_pinned;
+            block->to_space = c.to_space;
+            evacuate_block_obj_sizes[index] = 1;
+            GCObject *slot = obj;
+            major_copy_or_mark_object_canonical(&slot, &queue);
+            CHILD_CHECK(failures, slot == obj);
+            CHILD_CHECK(failures, major_is_object_live(obj));
+            // Pointer-free, ordinary class: not pushed.
+            CHILD_CHECK(failures, sgen_gray_object_queue_is_empty(&queue));
+        }
+        evacuate_block_obj_sizes[index] = 0;
+        block->has_pinned = false;
+        block->to_space = false;
+        memset(block->mark_bits, 0, 4 * ms_mark_words_for_block_size(ms_block_size));
+        sgen_gray_object_queue_dispose(&queue);
+        return failures;
+    });
+}
+
+TEST(MajorCollectionTest, AnEvacuationWithoutSpacePinsTheObjectAndStopsItsClass)
+{
+    expect_child_passes(MAJOR_PARAMS, nullptr, [] {
+        GCVTable *vt = vtable("Ref2680");
+        GCObject *obj = major_alloc_object(vt, 2680, true);
+        MarkSweepBlock *block = MS_BLOCK_FOR_OBJ(obj);
+        int index = block->size_class;
+        // No block of the class to copy into, and the governor refuses new ones.
+        for (int type = 0; type < MS_NUM_BLOCK_TYPES; ++type)
+            free_block_lists[type][index] = nullptr;
+        sgen_memgov_init(SGEN_MIN_MAX_HEAP_SIZE, 0, false, 0, 0);
+        while (sgen_memgov_try_alloc_space(ms_block_size, SPACE_MAJOR)) {
+        }
+        evacuate_block_obj_sizes[index] = 1;
+        SgenGrayQueue queue;
+        sgen_gray_object_queue_init(&queue, nullptr, true);
+        GCObject *slots[2];
+        slots[0] = slots[1] = obj;
+        major_copy_or_mark_object_canonical(&slots[0], &queue);
+        major_copy_or_mark_object_canonical(&slots[1], &queue);
+        int failures = 0;
+        failures += slots[0] != obj || slots[1] != obj;
+        failures += 2 * !major_is_object_live(obj);
+        failures += 4 * !block->has_pinned;
+        failures += 8 * (evacuate_block_obj_sizes[index] != 0);
+        GCObject *popped;
+        SgenDescriptor desc;
+        int pushed = 0;
+        while (GRAY_OBJECT_DEQUEUE(&queue, &popped, &desc, false))
+            pushed += popped == obj;
+        failures += 16 * (pushed != 1);
+        failures += 32 * (bytes_pinned_from_failed_allocation == 0);
+        return failures;
+    });
+}
+
+TEST(MajorCollectionTest, FailedPromotionsInAMajorCollectionLeadToAnExcessivePinningCollection)
+{
+    expect_child_passes(MAJOR_PARAMS, nullptr, [] {
+        record_collections_from_trace();
+        static GCObject *roots[1];
+        sgen_register_root((char *)roots, sizeof roots, vorn_gc_make_root_descr_all_refs(1), ROOT_TYPE_NORMAL, 0,
+                           nullptr, "roots");
+        GCVTable *big = vtable("Plain5000");
+        on_other_thread([&] {
+            sgen_alloc_obj(big, 5000);
+            roots[0] = sgen_alloc_obj(big, 5000);
+            word(roots[0], 2) = 99;
+        });
+        sgen_memgov_init(SGEN_MIN_MAX_HEAP_SIZE, 0, false, 0, 0);
+        while (major_alloc_object(big, 5000, false)) {
+        }
+        recorded_collections().clear();
+        collect_major();
+        auto &req = recorded_collections();
+        int failures = 0;
+        failures += req.size() != 2 || req[0].generation != GENERATION_OLD || req[0].reason != "user request";
+        failures += 2 * (req.size() != 2 || req[1].generation != GENERATION_NURSERY ||
+                         req[1].reason != "Excessive pinning" || !req[1].overflow);
+        // The sweep freed the dead blocks, so the second collection may promote it.
+        failures += 4 * (word(roots[0], 2) != 99);
+        return failures;
+    });
+}
+
+// 40 empty blocks, 32 of them adjacent, reserve 0: one release of 32; the 8 scattered ones stay
+// while blocks in use outnumber them.
+TEST(MajorCollectionTest, EmptyBlocksGoBackInRunsOfAdjacentBlocks)
+{
+    expect_child_passes(MAJOR_PARAMS, nullptr, [] {
+        major_finish_sweep_checking();
+        empty_blocks = nullptr;
+        num_empty_blocks = 0;
+        char *run = (char *)sgen_alloc_os_memory_aligned(32 * ms_block_size, ms_block_size,
+                                                         SGEN_ALLOC_HEAP | SGEN_ALLOC_ACTIVATE, "run",
+                                                         VORN_MEM_ACCOUNT_SGEN_MARKSWEEP);
+        std::vector<void *> blocks;
+        for (int i = 0; i < 32; ++i)
+            blocks.push_back(run + (size_t)i * ms_block_size);
+        for (int i = 0; i < 8; ++i)
+            blocks.push_back(sgen_alloc_os_memory_aligned(ms_block_size, 4 * ms_block_size,
+                                                          SGEN_ALLOC_HEAP | SGEN_ALLOC_ACTIVATE, "single",
+                                                          VORN_MEM_ACCOUNT_SGEN_MARKSWEEP));
+        for (size_t i = blocks.size(); i-- > 0;) {
+            *(void **)blocks[i] = empty_blocks;
+            empty_blocks = blocks[i];
+        }
+        num_empty_blocks = 40;
+        size_t in_use = num_major_sections;
+        num_major_sections = 100;
+        uint64_t ideal = stat_major_blocks_freed_ideal;
+        uint64_t single = stat_major_blocks_freed_individual;
+        major_free_swept_blocks(0);
+        int failures = 0;
+        failures += num_empty_blocks != 8;
+        failures += 2 * (stat_major_blocks_freed_ideal - ideal != 32);
+        failures += 4 * (stat_major_blocks_freed_individual != single);
+        size_t listed = 0;
+        for (void *b = empty_blocks; b; b = *(void **)b)
+            ++listed;
+        failures += 8 * (listed != 8);
+        // With fewer blocks in use than empty ones, the singles go too.
+        num_major_sections = 2;
+        major_free_swept_blocks(0);
+        failures += 16 * (num_empty_blocks != 0 || stat_major_blocks_freed_individual - single != 8);
+        num_major_sections = in_use;
+        return failures;
+    });
+}
+
+} // namespace
