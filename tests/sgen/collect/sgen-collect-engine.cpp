@@ -13,11 +13,9 @@
 #include "utils/vorn-error.h"
 #include "vm/vtable.h"
 
-// The engine keeps its process-wide records (the threads start-up attached, their objects) until
-// the process ends, as a runtime does: the leak check leaves start-up's allocations out.
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\nleak:vorn_alloc_static_data\n";
+    return VORN_TEST_START_UP_LEAKS;
 }
 
 namespace sgen_collect {
