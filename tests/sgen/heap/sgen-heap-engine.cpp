@@ -154,7 +154,8 @@ public:
         // The classes' vtables are made now: making them allocates, which tests that count
         // their own allocations must not see.
         const HeapClasses &c = classes();
-        ASSERT_TRUE(c.object && c.bytes && c.objects && c.ints2 && c.string && c.pair_array && c.pair && c.int64);
+        ASSERT_TRUE(c.object && c.bytes && c.objects && c.ints2 && c.string && c.pair_array && c.pair && c.plain_pair && c.wide &&
+                    c.triple_array);
         for (auto &row : c.plain)
             for (GCVTable *vt : row)
                 ASSERT_NE(vt, nullptr);
@@ -191,7 +192,18 @@ const HeapClasses &classes()
         c.bytes = vtable_of(vorn_class_create_array(vorn_defaults.byte_class, 1));
         c.ints2 = vtable_of(vorn_class_create_array(vorn_defaults.int32_class, 2));
         c.pair = vorn_class_from_name(sgen_jit::fixture_image(), "", "ShadowPair");
-        c.int64 = vorn_defaults.int64_class;
+        if (!vtable_of(c.pair))
+            c.pair = nullptr;
+        VornImage *heap_fixture = test_host_start::open_assembly_image(SGEN_HEAP_FIXTURE);
+        if (heap_fixture) {
+            c.plain_pair = vorn_class_from_name(heap_fixture, "", "PlainPair");
+            // A value type's layout and reference descriptor are ready once its vtable is.
+            if (!vtable_of(c.plain_pair))
+                c.plain_pair = nullptr;
+            c.wide = vtable_of(vorn_class_from_name(heap_fixture, "", "Wide"));
+            VornClass *triple = vorn_class_from_name(heap_fixture, "", "Triple");
+            c.triple_array = triple ? vtable_of(vorn_class_create_array(triple, 1)) : nullptr;
+        }
         return c;
     }();
     return made;

@@ -1,5 +1,5 @@
 // The whole engine as the heap-space tests run it: started once per process as the host starts
-// it, with the classes of tests/sgen/jit/sgen-jit-fixture.il loaded. A test that must leave the
+// it, with the classes of tests/sgen/jit/sgen-jit-fixture.il and sgen-heap-fixture.il loaded. A test that must leave the
 // collector in a state a running engine must not be left in (its nursery over test memory, a
 // swapped major collector, a debug switch, other collector options) runs in a fresh process of
 // this binary whose engine starts with the options it names; the parent only reports the child.
@@ -50,7 +50,9 @@ struct HeapClasses {
     GCVTable *pair_array;   // ShadowPair[]: 16-byte elements {reference, int64}
     GCVTable *plain[4][4];  // ShadowRP: id word, R references, P payload words
     VornClass *pair;        // ShadowPair: a value type holding one reference
-    VornClass *int64;       // System.Int64: a value type without references
+    VornClass *plain_pair;  // PlainPair: a 16-byte value type without references
+    GCVTable *wide;         // Wide: a 1032-byte object, a reference in its first field
+    GCVTable *triple_array; // Triple[]: 24-byte elements {int64, reference, int64}
 };
 const HeapClasses &classes();
 
