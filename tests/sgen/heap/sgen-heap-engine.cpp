@@ -133,6 +133,11 @@ bool fresh_process(const char *gc_params, const char *gc_debug)
     std::string test = current_test_name();
     std::string output;
     int status = run_fresh(test, gc_params, gc_debug, &output);
+    // A test that skipped itself there is skipped here too.
+    if (status == 0 && output.find("[  SKIPPED ] 1 test,") != std::string::npos) {
+        [&] { GTEST_SKIP() << "the fresh process skipped it:\n" << output; }();
+        return false;
+    }
     EXPECT_EQ(status, 0) << "the fresh process of " << test << " (VORN_GC_PARAMS=" << gc_params
                          << (gc_debug ? std::string(", VORN_GC_DEBUG=") + gc_debug : std::string()) << "):\n"
                          << output;
@@ -263,10 +268,13 @@ void record_collections_from_trace()
 
 void *aligned_block(size_t size, size_t align)
 {
+    // Never destroyed: the blocks stay reachable until the process ends.
+    static std::vector<void *> *kept = new std::vector<void *>;
     void *p = nullptr;
     if (posix_memalign(&p, align < sizeof(void *) ? sizeof(void *) : align, size ? size : 1) != 0)
         abort();
     memset(p, 0, size);
+    kept->push_back(p);
     return p;
 }
 

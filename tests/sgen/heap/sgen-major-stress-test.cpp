@@ -19,6 +19,7 @@
 #include "sgen/sgen-alloc.h"
 #include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-marksweep.h"
+#include "sgen/sgen-nursery-allocator.h"
 #include "sgen/sgen-roots.h"
 #include "sgen/sgen-vorn-alloc.h"
 #include "sgen/sgen-vorn-barriers.h"
