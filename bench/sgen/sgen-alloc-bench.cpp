@@ -1,5 +1,6 @@
-// The runtime's 32-byte object allocation in a touched nursery large enough that no collection
-// runs, against malloc(32) + free; and the collector's stop and restart of eight running
+// The runtime's 32-byte object allocation in a touched nursery, no collection inside the timing
+// (a nursery collection outside it empties the nursery when the next batch might not fit),
+// against malloc(32) + free; and the collector's stop and restart of eight running
 // threads against the thread layer's bare stop and restart of the same threads.
 #include <benchmark/benchmark.h>
 
@@ -8,12 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include "sgen-bench-heap.h"
 #include "sgen/sgen-alloc.h"
-#include "sgen/sgen-driver-double.h"
 #include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-stw.h"
+#include "sgen/sgen-nursery-allocator.h"
 #include "sgen/sgen-vorn-alloc.h"
-#include "support/sgen-object-model.h"
+#include "support/host-start.h"
 #include "utils/vorn-linked-list-set.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads-state-machine.h"
@@ -21,19 +23,18 @@
 
 namespace {
 
-constexpr size_t kNursery = 64 * 1024 * 1024;
 constexpr int kBatch = 100000;
 
 void BM_VornGcAllocObj32(benchmark::State &state)
 {
-    sgen_test::init_collector_basics();
-    VornVtable *vt = sgen_test::object_vtable(32, {});
-    sgen_test::setup_nursery(kNursery);
+    sgen_bench::start_engine();
+    GCVTable *vt = sgen_bench::data_vtable();
+    sgen_gc_collect(GENERATION_NURSERY);
     size_t used = 0;
     for (auto _ : state) {
-        if (used + (size_t)kBatch * 64 > kNursery) {
+        if (used + (size_t)kBatch * 64 > sgen_nursery_size) {
             state.PauseTiming();
-            sgen_test::setup_nursery(kNursery);
+            sgen_gc_collect(GENERATION_NURSERY);
             used = 0;
             state.ResumeTiming();
         }
@@ -67,11 +68,11 @@ struct RunningThreads {
     {
         for (int i = 0; i < 8; ++i)
             threads.emplace_back([this] {
-                sgen_test::register_test_thread();
+                test_host_start::enter_managed_thread();
                 ++started;
                 while (!stop.load(std::memory_order_relaxed))
                     vorn_threads_safepoint();
-                vorn_thread_info_detach();
+                test_host_start::leave_managed_thread();
             });
         while (started < 8)
             vorn_threads_safepoint();
@@ -89,7 +90,7 @@ struct RunningThreads {
 
 void BM_SgenStopRestartWorld(benchmark::State &state)
 {
-    sgen_test::init_collector_basics();
+    sgen_bench::start_engine();
     RunningThreads running;
     for (auto _ : state) {
         sgen_gc_lock();
@@ -133,7 +134,7 @@ void bare_stop_restart(std::vector<VornThreadInfo *> &stopped)
 
 void BM_ThreadLayerStopRestart(benchmark::State &state)
 {
-    sgen_test::init_collector_basics();
+    sgen_bench::start_engine();
     RunningThreads running;
     std::vector<VornThreadInfo *> stopped;
     stopped.reserve(64);

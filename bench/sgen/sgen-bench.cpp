@@ -1,45 +1,45 @@
 // Major-heap allocation of 10^6 32-byte objects against malloc(32), and 10^6 gray-queue pushes
 // and pops against std::vector push_back/pop_back of the same 16-byte entries. Both sides run
-// on memory they have touched before: the major heap's blocks return to the empty-block stack
-// between rounds (zeroed, so touched), malloc's chunks are freed to its caches, the gray
-// queue keeps its sections on its free list and the vector keeps its capacity.
+// on memory they have touched before: the major heap's dead blocks return to the empty-block
+// stack between rounds (zeroed, so touched), malloc's chunks are freed to its caches, the gray
+// queue keeps its sections on its free list and the vector keeps its capacity. Also the engine
+// start-up and classes of every collector benchmark (sgen-bench-heap.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "sgen-bench-heap.h"
-#include "sgen/sgen-driver-double.h"
+#include "metadata/class-lookup.h"
+#include "sgen/jit/sgen-jit-engine.h"
+#include "sgen/jit/sgen-runtime-classes.h"
+#include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-gray.h"
 #include "sgen/sgen-marksweep.h"
-#include "support/sgen-object-model.h"
+#include "support/host-start.h"
+#include "utils/vorn-error.h"
+#include "vm/vtable.h"
 
 namespace {
 
 constexpr int kObjects = 1000000;
 
-void setup_major_heap()
-{
-    static bool done;
-    if (done)
-        return;
-    done = true;
-    sgen_test::init_collector_basics();
-    sgen_marksweep_init(&sgen_major_collector);
-}
-
 void BM_MajorAllocObject32(benchmark::State &state)
 {
-    setup_major_heap();
-    VornVtable *vt = sgen_test::object_vtable(32, {});
+    sgen_bench::start_engine();
+    GCVTable *vt = sgen_bench::data_vtable();
+    sgen_bench::begin_major_round();
     for (int i = 0; i < kObjects; ++i)
         benchmark::DoNotOptimize(major_alloc_object(vt, 32, false));
-    sgen_bench::release_all_major_blocks();
+    sgen_bench::release_round_major_blocks();
     for (auto _ : state) {
+        sgen_bench::begin_major_round();
         for (int i = 0; i < kObjects; ++i)
             benchmark::DoNotOptimize(major_alloc_object(vt, 32, false));
         state.PauseTiming();
-        sgen_bench::release_all_major_blocks();
+        sgen_bench::release_round_major_blocks();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kObjects);
@@ -80,7 +80,7 @@ void push_pop_all(SgenGrayQueue *queue)
 
 void BM_GrayQueuePushPop(benchmark::State &state)
 {
-    sgen_test::init_collector_basics();
+    sgen_bench::start_engine();
     SgenGrayQueue queue;
     sgen_gray_object_queue_init(&queue, nullptr, false);
     push_pop_all(&queue); // the sections stay on the queue's free list
@@ -115,19 +115,79 @@ BENCHMARK(BM_VectorPushPop)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-void sgen_bench::release_all_major_blocks()
+namespace {
+
+GCVTable *vtable_of(VornClass *klass)
 {
+    if (!klass)
+        return nullptr;
+    VornError error;
+    error_init(&error);
+    VornVtable *vtable = vorn_class_vtable_checked(klass, &error);
+    bool ok = is_ok(&error);
+    vorn_error_cleanup(&error);
+    return ok ? vtable : nullptr;
+}
+
+} // namespace
+
+void sgen_bench::start_engine()
+{
+    static bool started = [] {
+        const char *mib = getenv("SGEN_BENCH_NURSERY_MIB");
+        std::string params = std::string("major=marksweep,no-concurrent-sweep,nursery-size=") + (mib ? mib : "4") + "m";
+        if (!sgen_jit::fixture_image(params.c_str()) || !node_vtable() || !data_vtable())
+            abort();
+        test_host_start::enter_managed_thread();
+        return true;
+    }();
+    (void)started;
+}
+
+GCVTable *sgen_bench::node_vtable()
+{
+    static GCVTable *vtable = [] {
+        VornImage *image = test_host_start::open_assembly_image(SGEN_BENCH_HEAP_FIXTURE);
+        return image ? vtable_of(vorn_class_from_name(image, "", "TreeNode")) : nullptr;
+    }();
+    return vtable;
+}
+
+GCVTable *sgen_bench::data_vtable() { return sgen_jit::runtime_shadow_classes().plain[0][1]; }
+
+// The blocks there were when the round began.
+static std::unordered_set<MarkSweepBlock *> blocks_before_round;
+
+static MarkSweepBlock *listed_block(volatile void **slot)
+{
+    return (MarkSweepBlock *)((uintptr_t)*slot & ~MS_BLOCK_FLAGS_MASK);
+}
+
+void sgen_bench::begin_major_round()
+{
+    blocks_before_round.clear();
     sgen_array_list_foreach(&allocated_blocks, [](volatile void **slot, uint32_t) {
-        MarkSweepBlock *block = (MarkSweepBlock *)((uintptr_t)*slot & ~MS_BLOCK_FLAGS_MASK);
-        if (!block)
+        if (MarkSweepBlock *block = listed_block(slot))
+            blocks_before_round.insert(block);
+    });
+    for (int type = 0; type < MS_NUM_BLOCK_TYPES; ++type)
+        for (int i = 0; i < num_block_obj_sizes; ++i)
+            free_block_lists[type][i] = nullptr;
+}
+
+void sgen_bench::release_round_major_blocks()
+{
+    // The round's blocks are the only ones on the free lists.
+    for (int type = 0; type < MS_NUM_BLOCK_TYPES; ++type)
+        for (int i = 0; i < num_block_obj_sizes; ++i)
+            free_block_lists[type][i] = nullptr;
+    sgen_array_list_foreach(&allocated_blocks, [](volatile void **slot, uint32_t) {
+        MarkSweepBlock *block = listed_block(slot);
+        if (!block || blocks_before_round.count(block))
             return;
         *slot = nullptr;
         ms_free_block(block);
         __atomic_sub_fetch(&num_major_sections, 1, __ATOMIC_SEQ_CST);
     });
     sgen_array_list_remove_nulls(&allocated_blocks);
-    for (int type = 0; type < MS_NUM_BLOCK_TYPES; ++type) {
-        for (int i = 0; i < num_block_obj_sizes; ++i)
-            free_block_lists[type][i] = nullptr;
-    }
 }

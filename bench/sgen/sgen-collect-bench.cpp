@@ -12,42 +12,36 @@
 
 #include "sgen-bench-heap.h"
 #include "sgen/sgen-alloc.h"
-#include "sgen/sgen-driver-double.h"
 #include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-marksweep.h"
 #include "sgen/sgen-nursery-allocator.h"
 #include "sgen/sgen-roots.h"
 #include "sgen/sgen-vorn-alloc.h"
-#include "support/sgen-object-model.h"
 
 namespace {
 
-constexpr size_t kNursery = 4 * 1024 * 1024;
-constexpr int kObjects = (int)(kNursery / 32) - 4096;
 GCObject *list_root[1];
 
-bool sweep_unfinished() { return false; }
+// Objects that fill the engine's nursery but for 128 KiB.
+int nursery_objects() { return (int)(sgen_nursery_size / 32) - 4096; }
 
 void setup()
 {
     static bool done;
-    sgen_test::init_collector_basics();
+    sgen_bench::start_engine();
     if (done)
         return;
     done = true;
-    sgen_nursery_clear_policy = CLEAR_AT_TLAB_CREATION;
-    sgen_test::setup_nursery(kNursery);
-    // No major collection is due: every request is a nursery collection.
-    sgen_major_collector.have_swept = sweep_unfinished;
     sgen_register_root((char *)list_root, sizeof list_root, vorn_gc_make_root_descr_all_refs(1), ROOT_TYPE_NORMAL, 0,
                        nullptr, "bench list");
 }
 
 // Fills the nursery with 32-byte objects; every survive_every-th one joins the list (0: none).
-__attribute__((noinline)) void fill_nursery(VornVtable *vt, int survive_every)
+__attribute__((noinline)) void fill_nursery(GCVTable *vt, int survive_every)
 {
     list_root[0] = nullptr;
-    for (int i = 0; i < kObjects; ++i) {
+    int objects = nursery_objects();
+    for (int i = 0; i < objects; ++i) {
         GCObject *obj = vorn_gc_alloc_obj(vt, 32);
         if (survive_every && i % survive_every == 0) {
             ((GCObject **)obj)[2] = list_root[0];
@@ -59,16 +53,18 @@ __attribute__((noinline)) void fill_nursery(VornVtable *vt, int survive_every)
 void BM_NurseryCollection(benchmark::State &state)
 {
     setup();
-    VornVtable *vt = sgen_test::object_vtable(32, {2});
+    GCVTable *vt = sgen_bench::node_vtable();
     int survive_every = (int)state.range(0);
     // A first round touches the old blocks the promotions will use.
+    sgen_bench::begin_major_round();
     fill_nursery(vt, survive_every);
     sgen_gc_collect(GENERATION_NURSERY);
     std::vector<double> pauses;
     for (auto _ : state) {
         state.PauseTiming();
         list_root[0] = nullptr;
-        sgen_bench::release_all_major_blocks();
+        sgen_bench::release_round_major_blocks();
+        sgen_bench::begin_major_round();
         fill_nursery(vt, survive_every);
         state.ResumeTiming();
         sgen_gc_collect(GENERATION_NURSERY);
@@ -77,8 +73,9 @@ void BM_NurseryCollection(benchmark::State &state)
         pauses.push_back((double)last / 10.0);
     }
     list_root[0] = nullptr;
+    sgen_bench::release_round_major_blocks();
     std::sort(pauses.begin(), pauses.end());
-    double survived_mib = survive_every ? (double)kObjects / survive_every * 32 / (1024.0 * 1024.0) : 0;
+    double survived_mib = survive_every ? (double)nursery_objects() / survive_every * 32 / (1024.0 * 1024.0) : 0;
     state.counters["median_pause_us"] = pauses[pauses.size() / 2];
     state.counters["survived_KiB"] = survived_mib * 1024;
     if (survived_mib > 0)
@@ -91,7 +88,7 @@ constexpr int kBatch = 100000;
 void BM_VornGcAllocObj32WithCollections(benchmark::State &state)
 {
     setup();
-    VornVtable *vt = sgen_test::object_vtable(32, {});
+    GCVTable *vt = sgen_bench::data_vtable();
     int64_t collecting_before = vorn_gc_stats.minor_gc_time;
     int64_t ticks_before = sgen_timestamp();
     for (auto _ : state)

@@ -7,14 +7,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "sgen-bench-heap.h"
 #include "sgen/sgen-alloc.h"
-#include "sgen/sgen-driver-double.h"
 #include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-major-collection.h"
 #include "sgen/sgen-marksweep-sweep.h"
 #include "sgen/sgen-marksweep.h"
 #include "sgen/sgen-roots.h"
-#include "support/sgen-object-model.h"
 
 namespace {
 
@@ -70,12 +69,10 @@ __attribute__((noinline)) size_t mark_malloc_tree(MallocNode *root, uintptr_t ep
 
 void BM_MajorCollectionOfTrees(benchmark::State &state)
 {
-    sgen_test::init_collector_basics();
-    sgen_test::setup_nursery(4 * 1024 * 1024);
-    sgen_major_collector.have_swept = major_have_swept;
+    sgen_bench::start_engine();
     sgen_register_root((char *)tree_root, sizeof tree_root, vorn_gc_make_root_descr_all_refs(1), ROOT_TYPE_NORMAL, 0,
                        nullptr, "bench tree");
-    GCVTable *vt = sgen_test::object_vtable(32, {2, 3});
+    GCVTable *vt = sgen_bench::node_vtable();
     tree_root[0] = build_tree(vt, kDepth);
     sgen_gc_collect(GENERATION_OLD);
     int64_t sweep_before = time_major_sweep;

@@ -9,15 +9,15 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "sgen-bench-heap.h"
 #include "sgen/sgen-alloc.h"
-#include "sgen/sgen-driver-double.h"
 #include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-marksweep-sweep.h"
 #include "sgen/sgen-marksweep.h"
 #include "sgen/sgen-roots.h"
 #include "sgen/sgen-vorn-alloc.h"
+#include "sgen/sgen-nursery-allocator.h"
 #include "sgen/sgen-vorn-barriers.h"
-#include "support/sgen-object-model.h"
 
 namespace {
 
@@ -107,12 +107,10 @@ constexpr long expected_total()
 
 void BM_BinaryTreesOnTheCollector(benchmark::State &state)
 {
-    sgen_test::init_collector_basics();
-    sgen_test::setup_nursery((size_t)state.range(0) << 20);
-    sgen_major_collector.have_swept = major_have_swept;
+    sgen_bench::start_engine();
     sgen_register_root((char *)long_lived_root, sizeof long_lived_root, vorn_gc_make_root_descr_all_refs(1),
                        ROOT_TYPE_NORMAL, 0, nullptr, "bench long-lived tree");
-    node_vtable = sgen_test::object_vtable(32, {kLeftWord, kRightWord}, "TreeNode");
+    node_vtable = sgen_bench::node_vtable();
     int minor_before = vorn_gc_stats.minor_gc_count, major_before = vorn_gc_stats.major_gc_count;
     uint64_t freed_before = stat_major_blocks_freed;
     for (auto _ : state) {
@@ -128,13 +126,13 @@ void BM_BinaryTreesOnTheCollector(benchmark::State &state)
     // Empty blocks given back to the system per run: each comes back later as fresh pages.
     state.counters["MiB_given_back"] =
         (double)(stat_major_blocks_freed - freed_before) * (double)ms_block_size / (1024.0 * 1024.0) / (double)state.iterations();
+    state.counters["nursery_MiB"] = (double)sgen_nursery_size / (1024.0 * 1024.0);
     sgen_gc_collect(GENERATION_OLD);
     sgen_deregister_root((char *)long_lived_root);
-    sgen_test::setup_nursery(4 * 1024 * 1024);
 }
-// The argument is the nursery size in MiB: the default 4, and 32, which holds a whole tree of
-// depth 18 (16 MiB), so only the long-lived tree is promoted.
-BENCHMARK(BM_BinaryTreesOnTheCollector)->Arg(4)->Arg(32)->Iterations(2)->Unit(benchmark::kMillisecond);
+// The nursery is the engine's: 4 MiB by default, and with SGEN_BENCH_NURSERY_MIB=32 one that
+// holds a whole tree of depth 18 (16 MiB), so only the long-lived tree is promoted.
+BENCHMARK(BM_BinaryTreesOnTheCollector)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 void BM_BinaryTreesOnMalloc(benchmark::State &state)
 {

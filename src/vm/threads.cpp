@@ -82,10 +82,12 @@ void vorn_thread_init_object(VornThreadInternal *thread)
     thread->apartment_state = 2;
     thread->managed_id = __atomic_add_fetch(&managed_thread_id_counter, 1, __ATOMIC_SEQ_CST);
     // The collector moves objects: the thread pins itself through a root for as long as it lives.
+    // The root is conservative (no descriptor), so the object it names is pinned, never moved: the
+    // thread-local record of the attached thread holds the object's address too, and a major
+    // collection that evacuated its block would leave that record stale.
     thread->thread_pinning_ref = &thread->object;
-    vorn_gc_register_root(reinterpret_cast<char *>(&thread->thread_pinning_ref), sizeof(void *),
-                                   vorn_gc_make_root_descr_all_refs(1), VORN_ROOT_SOURCE_THREADING, nullptr,
-                                   "Thread Pinning Reference");
+    vorn_gc_register_root(reinterpret_cast<char *>(&thread->thread_pinning_ref), sizeof(void *), 0,
+                          VORN_ROOT_SOURCE_THREADING, nullptr, "Thread Pinning Reference");
     thread->priority = VORN_THREAD_PRIORITY_NORMAL;
     auto *suspended = static_cast<VornOSEvent *>(vorneg_malloc0(sizeof(VornOSEvent)));
     vorn_os_event_init(suspended, true);

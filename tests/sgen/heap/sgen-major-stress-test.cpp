@@ -3,7 +3,9 @@
 // mutators wherever they run. The mutators hold their objects only in registered precise roots,
 // which the collector updates when it moves an object, and in registers and stack words, which
 // pin: no address kept outside the heap goes stale. Every fresh object must read as zeroed
-// memory and every rooted object keep its identity and its fields.
+// memory and every rooted object keep its identity and its fields. The objects are the
+// fixture's ShadowRP classes and object[]; each nursery clear policy is the collector option of
+// a fresh process of the engine.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,20 +15,19 @@
 #include <thread>
 #include <vector>
 
+#include "sgen/heap/sgen-heap-engine.h"
 #include "sgen/sgen-alloc.h"
-#include "sgen/sgen-collection-fixture.h"
-#include "sgen/sgen-driver-double.h"
 #include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-marksweep.h"
+#include "sgen/sgen-nursery-allocator.h"
 #include "sgen/sgen-roots.h"
 #include "sgen/sgen-vorn-alloc.h"
 #include "sgen/sgen-vorn-barriers.h"
-#include "support/sgen-object-model.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads.h"
 #include "vm/object-layout.h"
 
-using namespace sgen_test;
+using namespace sgen_heap;
 
 namespace {
 
@@ -43,11 +44,10 @@ struct StressCase {
     int iterations;
     // A collection every collect_every allocations of a mutator, a major one every major_every.
     int collect_every, major_every;
-    // When free nursery memory is zeroed: at each collection or when a buffer is handed out.
-    int clear_policy;
 };
 
-// The classes every mutator uses, made once before the threads start.
+// The classes every mutator uses, made once before the threads start: ShadowRP with REFS
+// references and 0 to 3 payload words, a reference-free ShadowRP of 3 payload words, object[].
 struct Classes {
     GCVTable *plain[4];
     GCVTable *pointer_free;
@@ -58,9 +58,9 @@ Classes make_classes()
 {
     Classes c{};
     for (int payload = 0; payload < 4; ++payload)
-        c.plain[payload] = object_vtable(8 * (ID_WORD + 1 + REFS + payload), {ID_WORD + 1, ID_WORD + 2}, "Stress");
-    c.pointer_free = object_vtable(8 * (ID_WORD + 1 + 3), {}, "StressData");
-    c.ref_array = array_vtable(8, {0}, 1, "Stress[]");
+        c.plain[payload] = classes().plain[REFS][payload];
+    c.pointer_free = classes().plain[0][3];
+    c.ref_array = classes().objects;
     return c;
 }
 
@@ -236,7 +236,7 @@ std::string run_stress(const Classes &classes, const StressCase &sc)
     std::vector<std::thread> threads;
     for (int t = 0; t < MUTATORS; ++t)
         threads.emplace_back([&, t] {
-            register_test_thread();
+            test_host_start::enter_managed_thread();
             {
                 Mutator m(classes, sc.seed + (uint32_t)t);
                 for (int i = 1; i <= sc.iterations && errors[t].empty(); ++i) {
@@ -249,7 +249,7 @@ std::string run_stress(const Classes &classes, const StressCase &sc)
                     }
                 }
             }
-            vorn_thread_info_detach();
+            test_host_start::leave_managed_thread();
         });
     wait_safely([&] {
         for (auto &t : threads)
@@ -261,38 +261,12 @@ std::string run_stress(const Classes &classes, const StressCase &sc)
     return "";
 }
 
-class MajorStressTest : public NurseryCollectionTest {
-protected:
-    void SetUp() override
-    {
-        NurseryCollectionTest::SetUp();
-        // The governor reads the sweep's real answer, so allocations may collect the old
-        // generation too.
-        sgen_major_collector.have_swept = saved_have_swept;
-    }
-    void TearDown() override
-    {
-        NurseryCollectionTest::TearDown();
-        sgen_gc_collect(GENERATION_OLD);
-    }
-};
-
-TEST_F(MajorStressTest, FourMutatorsCollectingFromTheirOwnThreadsFindZeroedMemory)
+// Runs the cases under the nursery clear policy the fresh process's engine started with.
+void run_cases(const StressCase *cases, size_t count)
 {
     static const Classes classes = make_classes();
-    const StressCase cases[] = {
-        {300, 6000, 500, 2, CLEAR_AT_TLAB_CREATION},
-        {400, 6000, 300, 1, CLEAR_AT_TLAB_CREATION},
-        {500, 8000, 700, 3, CLEAR_AT_TLAB_CREATION_DEBUG},
-        {600, 6000, 500, 2, CLEAR_AT_GC},
-        {700, 8000, 300, 1, CLEAR_AT_GC},
-        // No explicit collection: a full nursery collects from whichever mutator finds it full.
-        {800, 60000, 1 << 30, 1, CLEAR_AT_TLAB_CREATION},
-        {900, 60000, 1 << 30, 1, CLEAR_AT_GC},
-    };
-    for (const StressCase &sc : cases) {
-        // The policy holds from the next collection on, which rebuilds the free ranges.
-        sgen_nursery_clear_policy = sc.clear_policy;
+    for (size_t i = 0; i < count; ++i) {
+        const StressCase &sc = cases[i];
         sgen_gc_collect(GENERATION_NURSERY);
         int minors = vorn_gc_stats.minor_gc_count, majors = vorn_gc_stats.major_gc_count;
         EXPECT_EQ(run_stress(classes, sc), "");
@@ -300,6 +274,44 @@ TEST_F(MajorStressTest, FourMutatorsCollectingFromTheirOwnThreadsFindZeroedMemor
         EXPECT_GE(vorn_gc_stats.major_gc_count - majors, 2) << sc.seed;
         EXPECT_GE(vorn_gc_stats.minor_gc_count - minors + vorn_gc_stats.major_gc_count - majors, 4) << sc.seed;
     }
+}
+
+// Free nursery memory zeroed when a buffer is handed out.
+TEST(MajorStressTest, FourMutatorsFindZeroedMemoryClearingAtBufferCreation)
+{
+    SGEN_HEAP_FRESH_PROCESS(HEAP_GC_PARAMS, "clear-at-tlab-creation");
+    ASSERT_EQ(sgen_nursery_clear_policy, CLEAR_AT_TLAB_CREATION);
+    const StressCase cases[] = {
+        {300, 6000, 500, 2},
+        {400, 6000, 300, 1},
+        // No explicit collection: a full nursery collects from whichever mutator finds it full.
+        {800, 60000, 1 << 30, 1},
+    };
+    run_cases(cases, sizeof cases / sizeof cases[0]);
+}
+
+// The same with the buffers' debug clearing.
+TEST(MajorStressTest, FourMutatorsFindZeroedMemoryWithDebugClearing)
+{
+    SGEN_HEAP_FRESH_PROCESS(HEAP_GC_PARAMS, "debug-clear-at-tlab-creation");
+    ASSERT_EQ(sgen_nursery_clear_policy, CLEAR_AT_TLAB_CREATION_DEBUG);
+    const StressCase cases[] = {{500, 8000, 700, 3}};
+    run_cases(cases, sizeof cases / sizeof cases[0]);
+}
+
+// Free nursery memory zeroed at each collection; every major collection evacuates the blocks it
+// finds part empty, so objects move in the old generation too (the threads' own objects must
+// not: their thread-local records hold their addresses until they exit).
+TEST(MajorStressTest, FourMutatorsFindZeroedMemoryClearingAtCollections)
+{
+    SGEN_HEAP_FRESH_PROCESS("major=marksweep,nursery-size=4m,evacuation-threshold=100", "clear-at-gc");
+    ASSERT_EQ(sgen_nursery_clear_policy, CLEAR_AT_GC);
+    const StressCase cases[] = {
+        {600, 6000, 500, 2},
+        {700, 8000, 300, 1},
+        {900, 60000, 1 << 30, 1},
+    };
+    run_cases(cases, sizeof cases / sizeof cases[0]);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The large object space: chunk runs and header placement, section and huge objects, freeing,
 // the sweep that merges runs and returns empty sections, marking from two threads, pinning
-// from the pin queue and card scans.
+// from the pin queue and card scans. Each test sweeps the whole space first (nothing is marked,
+// so the sweep frees every large object), which a running engine must not be left after: each
+// runs in a fresh process of the engine. The large objects are byte[] and object[] instances.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,13 +10,17 @@
 #include <thread>
 #include <vector>
 
-#include "sgen/sgen-driver-double.h"
+#include "sgen/heap/sgen-heap-engine.h"
+#include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-los.h"
 #include "sgen/sgen-marksweep.h"
 #include "sgen/sgen-pinning.h"
-#include "support/sgen-object-model.h"
+#include "sgen/sgen-pointer-queue.h"
+#include "vm/gc-profiler-hooks.h"
+#include "vm/object-layout.h"
+#include "vm/profiler.h"
 
-using namespace sgen_test;
+using namespace sgen_heap;
 
 namespace {
 
@@ -22,26 +28,26 @@ class LosTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (!in_fresh_process())
+            return;
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        init_collector_basics();
-        reset_driver_state();
         // Start from an empty space: nothing marked, so a sweep frees everything.
         sgen_los_sweep();
-        // While a sweep is unfinished the governor never asks for a major collection, whatever
-        // earlier suites left in the major heap.
-        saved_have_swept = sgen_major_collector.have_swept;
+        // While a sweep is unfinished the governor never asks for a major collection.
         sgen_major_collector.have_swept = [] { return false; };
+        collections = vorn_gc_stats.minor_gc_count + vorn_gc_stats.major_gc_count;
     }
-    void TearDown() override
-    {
-        sgen_los_sweep();
-        sgen_major_collector.have_swept = saved_have_swept;
-    }
-    bool (*saved_have_swept)(void) = nullptr;
+    int collections = 0;
+    // A large byte[] of size bytes, or with refs an object[] of size bytes (32 + 8 n), from
+    // the space's own allocation.
     static GCObject *alloc(size_t size, bool refs = false)
     {
-        return sgen_los_alloc_large_inner(object_vtable((int32_t)size, refs ? std::vector<int>{2} : std::vector<int>{}),
-                                          size);
+        const HeapClasses &c = classes();
+        GCObject *obj = sgen_los_alloc_large_inner(refs ? c.objects : c.bytes, size);
+        if (obj)
+            ((VornArray *)obj)->max_length =
+                (uint32_t)(refs ? (size - VORN_SIZEOF_VORN_ARRAY) / 8 : size - VORN_SIZEOF_VORN_ARRAY);
+        return obj;
     }
     static size_t run_count(size_t list)
     {
@@ -54,6 +60,7 @@ protected:
 
 TEST_F(LosTest, AnObjectTakesWholeChunksWithItsHeaderInsideTheSlack)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     GCObject *obj = alloc(8008);
     ASSERT_NE(obj, nullptr);
     LOSObject *header = sgen_los_header_for_object(obj);
@@ -62,12 +69,12 @@ TEST_F(LosTest, AnObjectTakesWholeChunksWithItsHeaderInsideTheSlack)
     EXPECT_EQ(offset % 8, 0u);
     EXPECT_LT(offset, 168u);
     EXPECT_EQ(sgen_los_object_size(header), 8008u);
-    EXPECT_EQ(SGEN_LOAD_VTABLE(obj)->klass->instance_size, 8008);
+    EXPECT_EQ(sgen_safe_object_get_size(obj), 8008u);
     LOSSectionHeader *section = (LOSSectionHeader *)((uintptr_t)obj & ~(LOS_SECTION_SIZE - 1));
     EXPECT_EQ(section->num_free_chunks, 253u);
     EXPECT_EQ(sgen_los_memory_usage, 8008u);
     EXPECT_EQ(los_num_objects, 1);
-    EXPECT_TRUE(driver_state().requests.empty());
+    EXPECT_EQ(vorn_gc_stats.minor_gc_count + vorn_gc_stats.major_gc_count, collections);
     EXPECT_TRUE(sgen_los_is_valid_object((char *)obj));
     char *start = nullptr;
     EXPECT_TRUE(sgen_ptr_is_in_los((char *)obj + 5000, &start));
@@ -77,6 +84,7 @@ TEST_F(LosTest, AnObjectTakesWholeChunksWithItsHeaderInsideTheSlack)
 
 TEST_F(LosTest, TheSectionLimitAndHugeObjects)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     size_t total_before = sgen_los_memory_usage_total;
     GCObject *exact = alloc(LOS_SECTION_OBJECT_LIMIT);
     LOSObject *header = sgen_los_header_for_object(exact);
@@ -100,6 +108,7 @@ TEST_F(LosTest, TheSectionLimitAndHugeObjects)
 
 TEST_F(LosTest, RunsAreTakenFromTheirListsAndMergedBySweeping)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     GCObject *three = alloc(3 * 4096 - 16);
     ASSERT_NE(three, nullptr);
     EXPECT_EQ(run_count(0), 1u);
@@ -124,6 +133,7 @@ TEST_F(LosTest, RunsAreTakenFromTheirListsAndMergedBySweeping)
 
 TEST_F(LosTest, ASweepOfADeadSectionReturnsIt)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     size_t total = sgen_los_memory_usage_total;
     int sections = los_num_sections;
     GCObject *a = alloc(20000);
@@ -139,21 +149,25 @@ TEST_F(LosTest, ASweepOfADeadSectionReturnsIt)
 
 TEST_F(LosTest, TwoThreadsMarkingOneObjectOneWins)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     GCObject *obj = alloc(10000);
     for (int round = 0; round < 200; ++round) {
         sgen_los_header_for_object(obj)->size_word = 10000;
         std::atomic<int> go{0}, wins{0};
         auto mark = [&] {
-            register_test_thread();
+            test_host_start::enter_managed_thread();
             ++go;
             while (go.load() < 2) {
             }
             if (sgen_los_pin_object_par(obj))
                 ++wins;
+            test_host_start::leave_managed_thread();
         };
         std::thread t1(mark), t2(mark);
-        t1.join();
-        t2.join();
+        test_host_start::in_gc_safe([&] {
+            t1.join();
+            t2.join();
+        });
         ASSERT_EQ(wins.load(), 1) << round;
         ASSERT_TRUE(sgen_los_object_is_pinned(obj));
     }
@@ -161,6 +175,7 @@ TEST_F(LosTest, TwoThreadsMarkingOneObjectOneWins)
 
 TEST_F(LosTest, PinningFromThePinQueue)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     GCObject *with_refs = alloc(12000, true);
     GCObject *free_of_refs = alloc(12000, false);
     GCObject *unpinned = alloc(12000, true);
@@ -171,7 +186,10 @@ TEST_F(LosTest, PinningFromThePinQueue)
     sgen_optimize_pin_queue();
     SgenGrayQueue queue;
     sgen_gray_object_queue_init(&queue, nullptr, false);
-    reset_client_calls();
+    // The runtime core collects the pinned objects it is told of while a roots profiler
+    // listens: the counter says one does.
+    vorn_profiler_counters.gc_roots_count = 1;
+    sgen_pointer_queue_clear(vorn_gc_pinned_objects());
     sgen_los_pin_objects(&queue, false);
     EXPECT_TRUE(sgen_los_object_is_pinned(with_refs));
     EXPECT_TRUE(sgen_los_object_is_pinned(free_of_refs));
@@ -182,7 +200,14 @@ TEST_F(LosTest, PinningFromThePinQueue)
     ASSERT_TRUE(GRAY_OBJECT_DEQUEUE(&queue, &obj, &desc, false));
     EXPECT_EQ(obj, with_refs);
     EXPECT_FALSE(GRAY_OBJECT_DEQUEUE(&queue, &obj, &desc, false));
-    EXPECT_EQ(client_calls().pinned_los_objects.size(), 2u);
+    SgenPointerQueue *reported = vorn_gc_pinned_objects();
+    ASSERT_EQ(reported->next_slot, 2u);
+    std::vector<void *> told(reported->data, reported->data + 2);
+    std::sort(told.begin(), told.end());
+    std::vector<void *> pinned = {with_refs, free_of_refs};
+    std::sort(pinned.begin(), pinned.end());
+    EXPECT_EQ(told, pinned);
+    vorn_profiler_counters.gc_roots_count = 0;
     sgen_los_pin_objects(&queue, true);
     EXPECT_DEATH(sgen_los_pin_objects(&queue, false), "LOS objects can only be pinned here after concurrent marking.");
     vorn_os_mutex_destroy(&queue.steal_mutex);
@@ -190,6 +215,7 @@ TEST_F(LosTest, PinningFromThePinQueue)
 
 TEST_F(LosTest, IterationAndCardSupport)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     GCObject *refs = alloc(16000, true);
     alloc(16000, false);
     std::vector<std::pair<char *, size_t>> ranges;
@@ -210,9 +236,11 @@ TEST_F(LosTest, IterationAndCardSupport)
 
 TEST_F(LosTest, AbsurdSizesFailQuietly)
 {
-    EXPECT_EQ(sgen_los_alloc_large_inner(object_vtable(16, {}), (size_t)0x7ffffffffffff000ull), nullptr);
-    EXPECT_DEATH(sgen_los_alloc_large_inner(object_vtable(16, {}), 8000), "size > SGEN_MAX_SMALL_OBJ_SIZE");
-    EXPECT_DEATH(sgen_los_alloc_large_inner(object_vtable(16, {}), 8003), "\\(size & 1\\) == 0");
+    SGEN_HEAP_FRESH_PROCESS();
+    GCVTable *vt = classes().bytes;
+    EXPECT_EQ(sgen_los_alloc_large_inner(vt, (size_t)0x7ffffffffffff000ull), nullptr);
+    EXPECT_DEATH(sgen_los_alloc_large_inner(vt, 8000), "size > SGEN_MAX_SMALL_OBJ_SIZE");
+    EXPECT_DEATH(sgen_los_alloc_large_inner(vt, 8003), "\\(size & 1\\) == 0");
 }
 
 } // namespace

@@ -1,17 +1,18 @@
 // Write barriers: which stores and copies mark cards, and that a copy into the current stack
-// or into the nursery is a plain copy.
+// or into the nursery is a plain copy. Each test puts the nursery over test memory and clears
+// the whole card table, so each runs in a fresh process of the engine; the value types and
+// objects are the runtime core's (ShadowPair, PlainPair, ShadowRP).
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "sgen/heap/sgen-heap-engine.h"
 #include "sgen/sgen-cardtable.h"
-#include "sgen/sgen-driver-double.h"
 #include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-nursery-allocator.h"
 #include "sgen/sgen-vorn-barriers.h"
-#include "support/sgen-object-model.h"
 
-using namespace sgen_test;
+using namespace sgen_heap;
 
 namespace {
 
@@ -19,16 +20,11 @@ class BarriersTest : public ::testing::Test {
 protected:
     char *nursery = nullptr;
     char *old = nullptr; // stands for the old generation: outside the nursery, in the heap
-    static void SetUpTestSuite()
-    {
-        init_collector_basics();
-        if (!sgen_cardtable)
-            sgen_card_table_init(&remset, false);
-    }
     void SetUp() override
     {
-        reset_driver_state();
-        nursery = setup_nursery(1024 * 1024);
+        if (!in_fresh_process())
+            return;
+        nursery = setup_test_nursery(1024 * 1024);
         old = (char *)aligned_block(64 * 1024, 4096);
         memset(sgen_cardtable, 0, CARD_COUNT_IN_BYTES);
     }
@@ -37,6 +33,7 @@ protected:
 
 TEST_F(BarriersTest, GenericStoresMarkOnlyForNurseryValues)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     GCObject *young = (GCObject *)(nursery + 4096);
     struct Case {
         size_t slot_offset;
@@ -53,6 +50,7 @@ TEST_F(BarriersTest, GenericStoresMarkOnlyForNurseryValues)
 
 TEST_F(BarriersTest, ArrayCopiesMarkOldDestinationsOnly)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     void *src[4] = {nursery + 64, nullptr, old + 128, nursery + 256};
     vorn_gc_wbarrier_arrayref_copy_internal(old + 1024, src, 4);
     EXPECT_EQ(memcmp(old + 1024, src, sizeof src), 0);
@@ -62,17 +60,13 @@ TEST_F(BarriersTest, ArrayCopiesMarkOldDestinationsOnly)
     EXPECT_FALSE(marked(nursery + 8192));
 }
 
-VornClass *value_class(bool refs)
-{
-    VornClass *klass = make_class("Test", refs ? "RefStruct" : "PlainStruct", 16 + 16);
-    klass->valuetype = 1;
-    mword bitmap = 1; // the first word of the value is a reference
-    klass->gc_descr = vorn_gc_make_descr_for_object(&bitmap, refs ? 1 : 0, 32);
-    return klass;
-}
+// A 16-byte value type whose first word is a reference (ShadowPair), or one without
+// references (PlainPair).
+VornClass *value_class(bool refs) { return refs ? classes().pair : classes().plain_pair; }
 
 TEST_F(BarriersTest, ValueCopiesMarkOnlyOldDestinationsWithReferences)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     void *src[4] = {nursery + 64, (void *)1, nursery + 128, (void *)2};
     alignas(8) void *on_stack[4] = {};
     struct Case {
@@ -90,11 +84,13 @@ TEST_F(BarriersTest, ValueCopiesMarkOnlyOldDestinationsWithReferences)
 
 TEST_F(BarriersTest, ObjectCopiesSkipTheHeaderAndMarkOldObjects)
 {
-    VornVtable *vt = object_vtable(48, {2});
+    SGEN_HEAP_FRESH_PROCESS();
+    // Shadow21: 48 bytes, an id word, then two references and a payload word.
+    VornVtable *vt = (VornVtable *)classes().plain[2][1];
     GCObject *src = (GCObject *)aligned_block(48, 8);
     src->vtable = vt;
-    ((void **)src)[2] = nursery + 64;
-    ((void **)src)[3] = (void *)7;
+    ((void **)src)[2] = (void *)7;
+    ((void **)src)[3] = nursery + 64;
     GCObject *dest = (GCObject *)(old + 12288);
     dest->vtable = vt;
     vorn_gc_wbarrier_object_copy_internal(dest, src);
@@ -111,6 +107,7 @@ namespace {
 // first card exactly when some copied word points into the nursery.
 TEST_F(BarriersTest, RangeCopyFunctionIsTheRememberedSetsBarrier)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     using RangeCopy = void (*)(void *, const void *, int);
     auto copy = reinterpret_cast<RangeCopy>(vorn_gc_get_range_copy_func());
     ASSERT_EQ(copy, remset.wbarrier_range_copy);

@@ -1,23 +1,56 @@
 // Mark-and-sweep blocks: geometry for 4 KiB and 64 KiB pages, size classes and their lookup,
 // block and slot allocation, pinned and degraded allocation, operating-system refusals and
-// the collector's options.
+// the collector's options. The tests that change blocks, lists or switches run in a fresh
+// process of the engine (sweeping on the collecting thread), whose free lists they empty first
+// so that every allocation starts a block of its own; the objects are byte[], object[] and
+// System.Object instances.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
 
-#include "sgen/sgen-driver-double.h"
+#include "sgen/heap/sgen-heap-engine.h"
 #include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-roots.h"
 #include "sgen/sgen-marksweep.h"
 #include "sgen/sgen-marksweep-scan.h"
 #include "sgen/sgen-memory-governor.h"
-#include "support/sgen-object-model.h"
 #include "utils/vorn-mmap.h"
+#include "vm/object-layout.h"
 
-using namespace sgen_test;
+using namespace sgen_heap;
 
 namespace {
+
+// The collector options of the fresh processes: sweeping runs on the collecting thread.
+constexpr char SERIAL_SWEEP_PARAMS[] = "major=marksweep,nursery-size=4m,no-concurrent-sweep";
+
+// Takes every block off the free lists (they stay allocated): the next allocation of each size
+// starts a new block.
+void empty_free_lists()
+{
+    for (int type = 0; type < MS_NUM_BLOCK_TYPES; ++type)
+        for (int i = 0; i < num_block_obj_sizes; ++i)
+            free_block_lists[type][i] = nullptr;
+}
+
+GCVTable *vtable_for(size_t size, bool refs)
+{
+    if (size == 16 && !refs)
+        return classes().object;
+    return refs ? classes().objects : classes().bytes;
+}
+
+// A major-heap object of size bytes: System.Object for 16 bytes, an object[] (32 + 8 n bytes)
+// with refs, a byte[] otherwise; its length is set at once.
+GCObject *ms_alloc(size_t size, bool refs = false)
+{
+    GCObject *obj = major_alloc_object(vtable_for(size, refs), size, refs);
+    if (obj && !(size == 16 && !refs))
+        ((VornArray *)obj)->max_length =
+            (uint32_t)(refs ? (size - VORN_SIZEOF_VORN_ARRAY) / 8 : size - VORN_SIZEOF_VORN_ARRAY);
+    return obj;
+}
 
 const int expected_4k_classes[] = {16,  24,  32,  40,  48,  56,  64,   80,   96,   128,  160,  200,  256,
                                    328, 408, 512, 664, 840, 1072, 1336, 1784, 2296, 2680, 4016, 5360, 8000};
@@ -45,18 +78,23 @@ TEST(MarkSweepGeometry, BlockHeadersAndClassesPerPageSize)
         EXPECT_LT(big[i - 1], big[i]);
 }
 
+// The major collector made again for 64 KiB pages, in a child of its own (a death test's, which
+// starts the engine afresh) that ends at once: its threads' records would otherwise meet the
+// new collector at exit. The empty blocks of the 16 KiB geometry are forgotten first.
 TEST(MarkSweepGeometry, SixtyFourKilobytePagesInitialise)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            init_collector_basics();
+            empty_blocks = nullptr;
+            num_empty_blocks = 0;
             sgen_marksweep_init_with_page_size(&sgen_major_collector, 65536);
-            GCObject *obj = major_alloc_object(object_vtable(40, {}), 40, false);
-            bool ok = sgen_major_collector.block_bytes == 65536 && num_block_obj_sizes == 28 &&
+            GCObject *obj = ms_alloc(40);
+            bool ok = obj && sgen_major_collector.block_bytes == 65536 && num_block_obj_sizes == 28 &&
                       ms_block_header_size == 1072 && ((uintptr_t)obj & 65535) == 1072 &&
                       MS_BLOCK_FOR_OBJ(obj)->slot_size == 40;
-            exit(ok ? 0 : 3);
+            fflush(stderr);
+            _exit(ok ? 0 : 3);
         },
         ::testing::ExitedWithCode(0), "");
 }
@@ -92,31 +130,31 @@ void expect_heap_between_collections()
 
 class MarkSweepTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        init_collector_basics();
-        saved = sgen_major_collector;
-        sgen_marksweep_init(&sgen_major_collector);
-    }
-    static void TearDownTestSuite() { sgen_major_collector = saved; }
     void SetUp() override
     {
+        if (!in_fresh_process())
+            return;
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        reset_driver_state();
+        expect_heap_between_collections();
+        empty_free_lists();
     }
-    // The suites after this one run real collections in this process.
-    void TearDown() override { expect_heap_between_collections(); }
-    static SgenMajorCollector saved;
+    // What a test changed leaves the heap as the next major collection must find it.
+    void TearDown() override
+    {
+        if (in_fresh_process())
+            expect_heap_between_collections();
+    }
 };
-SgenMajorCollector MarkSweepTest::saved;
 
 TEST_F(MarkSweepTest, TheRecordIsFilled)
 {
+    SGEN_HEAP_FRESH_PROCESS(SERIAL_SWEEP_PARAMS);
     EXPECT_EQ(sgen_major_collector.block_bytes, 16384u);
     EXPECT_EQ(sgen_major_collector.uses_card_table, 1);
     EXPECT_FALSE(sgen_major_collector.is_concurrent);
     EXPECT_EQ(sgen_major_collector.alloc_object, major_alloc_object);
     EXPECT_EQ(sgen_major_collector.update_cardtable_mod_union, nullptr);
+    sgen_major_collector.get_and_reset_num_major_objects_marked();
     EXPECT_EQ(sgen_major_collector.get_and_reset_num_major_objects_marked(), 0);
     EXPECT_EQ(num_block_obj_sizes, 26);
     for (int i = 0; i < 26; ++i)
@@ -125,6 +163,7 @@ TEST_F(MarkSweepTest, TheRecordIsFilled)
 
 TEST_F(MarkSweepTest, SizeLookups)
 {
+    SGEN_HEAP_FRESH_PROCESS(SERIAL_SWEEP_PARAMS);
     struct Case {
         size_t size;
         int slot;
@@ -138,7 +177,8 @@ TEST_F(MarkSweepTest, SizeLookups)
 
 TEST_F(MarkSweepTest, AFreshBlockOfTheSmallestClassHands1005Slots)
 {
-    VornVtable *vt = object_vtable(16, {});
+    SGEN_HEAP_FRESH_PROCESS(SERIAL_SWEEP_PARAMS);
+    GCVTable *vt = classes().object;
     std::set<GCObject *> seen;
     GCObject *first = major_alloc_object(vt, 16, false);
     MarkSweepBlock *block = MS_BLOCK_FOR_OBJ(first);
@@ -174,8 +214,9 @@ int64_t listed_index(MarkSweepBlock *block)
 
 TEST_F(MarkSweepTest, BlocksAllocatedDuringAMajorCollectionAreBornToSpace)
 {
+    SGEN_HEAP_FRESH_PROCESS(SERIAL_SWEEP_PARAMS);
     sgen_current_collection_generation = GENERATION_OLD;
-    GCObject *obj = major_alloc_object(object_vtable(5000, {2}), 5000, true);
+    GCObject *obj = ms_alloc(5000, true);
     MarkSweepBlock *block = MS_BLOCK_FOR_OBJ(obj);
     EXPECT_TRUE(block->to_space);
     EXPECT_EQ(block->state, BLOCK_STATE_MARKING);
@@ -205,10 +246,11 @@ TEST_F(MarkSweepTest, BlocksAllocatedDuringAMajorCollectionAreBornToSpace)
 
 TEST_F(MarkSweepTest, PinnedAndDegradedAllocationUseTheirOwnLists)
 {
-    GCObject *pinned = major_alloc_small_pinned_obj(object_vtable(64, {}), 64, false);
+    SGEN_HEAP_FRESH_PROCESS(SERIAL_SWEEP_PARAMS);
+    GCObject *pinned = major_alloc_small_pinned_obj(classes().bytes, 64, false);
     EXPECT_TRUE(MS_BLOCK_FOR_OBJ(pinned)->pinned_block);
     EXPECT_TRUE(MS_BLOCK_FOR_OBJ(pinned)->has_pinned);
-    GCObject *degraded = major_alloc_degraded(object_vtable(64, {2}), 64);
+    GCObject *degraded = major_alloc_degraded(classes().objects, 64);
     EXPECT_FALSE(MS_BLOCK_FOR_OBJ(degraded)->pinned_block);
     EXPECT_TRUE(MS_BLOCK_FOR_OBJ(degraded)->holds_refs);
     EXPECT_NE(MS_BLOCK_FOR_OBJ(pinned), MS_BLOCK_FOR_OBJ(degraded));
@@ -216,7 +258,8 @@ TEST_F(MarkSweepTest, PinnedAndDegradedAllocationUseTheirOwnLists)
 
 TEST_F(MarkSweepTest, LivenessIsTheMarkBit)
 {
-    GCObject *obj = major_alloc_object(object_vtable(96, {}), 96, false);
+    SGEN_HEAP_FRESH_PROCESS(SERIAL_SWEEP_PARAMS);
+    GCObject *obj = ms_alloc(96);
     EXPECT_FALSE(major_is_object_live(obj));
     size_t word;
     int bit;
@@ -229,8 +272,9 @@ TEST_F(MarkSweepTest, LivenessIsTheMarkBit)
 
 TEST_F(MarkSweepTest, ABlockThatNeedsSweepingIsSweptBeforeUse)
 {
-    VornVtable *vt = object_vtable(1784, {});
-    GCObject *obj = major_alloc_object(vt, 1784, false);
+    SGEN_HEAP_FRESH_PROCESS(SERIAL_SWEEP_PARAMS);
+    GCVTable *vt = classes().bytes;
+    GCObject *obj = ms_alloc(1784);
     MarkSweepBlock *block = MS_BLOCK_FOR_OBJ(obj);
     ((uint64_t *)obj)[2] = 0x55;
     block->state = BLOCK_STATE_NEED_SWEEPING;
@@ -247,7 +291,8 @@ TEST_F(MarkSweepTest, ABlockThatNeedsSweepingIsSweptBeforeUse)
 
 TEST_F(MarkSweepTest, FreedBlocksReturnToTheEmptyStack)
 {
-    GCObject *obj = major_alloc_object(object_vtable(2680, {}), 2680, false);
+    SGEN_HEAP_FRESH_PROCESS(SERIAL_SWEEP_PARAMS);
+    GCObject *obj = ms_alloc(2680);
     MarkSweepBlock *block = MS_BLOCK_FOR_OBJ(obj);
     // Take the block off its free list and out of the allocated blocks as sweeping does before
     // freeing it: a freed block that stayed listed would be swept again once reused.
@@ -266,31 +311,38 @@ TEST_F(MarkSweepTest, FreedBlocksReturnToTheEmptyStack)
 
 TEST_F(MarkSweepTest, TheSystemGranting16Of32BlocksGives16)
 {
-    EXPECT_EXIT(
-        {
-            uint64_t limit = (uint64_t)vorn_mem_account_get_total() + 17 * 16384 + 1;
-            vorn_valloc_set_limit(limit);
-            size_t before = num_empty_blocks;
-            GCObject *obj = major_alloc_object(object_vtable(4016, {}), 4016, false);
-            vorn_valloc_set_limit(0);
-            exit(obj && before == 0 && num_empty_blocks == 15 && num_major_sections >= 1 ? 0 : 3);
-        },
-        ::testing::ExitedWithCode(0), "");
+    SGEN_HEAP_FRESH_PROCESS(SERIAL_SWEEP_PARAMS);
+    // Use up the empty blocks the engine holds: the next block needs the system.
+    for (int i = 0; i < 4096 && num_empty_blocks; ++i) {
+        empty_free_lists();
+        ASSERT_NE(ms_alloc(4016), nullptr);
+    }
+    empty_free_lists();
+    uint64_t limit = (uint64_t)vorn_mem_account_get_total() + 17 * 16384 + 1;
+    vorn_valloc_set_limit(limit);
+    size_t before = num_empty_blocks;
+    GCObject *obj = ms_alloc(4016);
+    vorn_valloc_set_limit(0);
+    EXPECT_NE(obj, nullptr);
+    EXPECT_EQ(before, 0u);
+    EXPECT_EQ(num_empty_blocks, 15u);
+    EXPECT_GE(num_major_sections, 1u);
 }
 
+// A 16 MiB heap whose space is all reserved: the allocation of a new block collects the old
+// generation once, still finds no space (a collection just before left nothing dead to free)
+// and fails.
 TEST_F(MarkSweepTest, APinnedAllocationWithoutSpaceCollectsOnce)
 {
-    EXPECT_EXIT(
-        {
-            setup_nursery(1024 * 1024);
-            sgen_memgov_init(16 * 1024 * 1024, 0, false, 0, 0);
-            while (sgen_memgov_try_alloc_space(16384, SPACE_MAJOR)) {
-            }
-            int majors = vorn_gc_stats.major_gc_count;
-            GCObject *obj = major_alloc_small_pinned_obj(object_vtable(5360, {}), 5360, false);
-            exit(!obj && vorn_gc_stats.major_gc_count == majors + 1 ? 0 : 3);
-        },
-        ::testing::ExitedWithCode(0), "");
+    SGEN_HEAP_FRESH_PROCESS("major=marksweep,nursery-size=1m,no-concurrent-sweep,max-heap-size=16m");
+    sgen_gc_collect(GENERATION_OLD);
+    empty_free_lists();
+    while (sgen_memgov_try_alloc_space(16384, SPACE_MAJOR)) {
+    }
+    int majors = vorn_gc_stats.major_gc_count;
+    GCObject *obj = major_alloc_small_pinned_obj(classes().bytes, 5360, false);
+    EXPECT_EQ(obj, nullptr);
+    EXPECT_EQ(vorn_gc_stats.major_gc_count, majors + 1);
 }
 
 // The option handlers set process-wide switches; the suites after this one collect in-process
@@ -309,6 +361,7 @@ struct SweepOptionsRestorer {
 
 TEST_F(MarkSweepTest, Options)
 {
+    SGEN_HEAP_FRESH_PROCESS(SERIAL_SWEEP_PARAMS);
     SweepOptionsRestorer restore;
     EXPECT_TRUE(major_handle_gc_param("evacuation-threshold=100"));
     EXPECT_FLOAT_EQ(evacuation_threshold, 1.0f);

@@ -1,19 +1,22 @@
 // The card table: card arithmetic, the barrier operations, range marking across the table's
 // end, the shadow-table copy, mod unions, the card search and the card scan of large objects.
+// Each test clears the whole table and puts the nursery's bounds over test memory, which a
+// running engine must not be left with: each runs in a fresh process of the engine. The objects
+// are the runtime core's object[], Triple[] and Wide (written over test memory) and ShadowRP.
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
 
 #include <vector>
 
+#include "sgen/heap/sgen-heap-engine.h"
 #include "sgen/sgen-cardtable.h"
 #include "sgen/sgen-client.h"
-#include "sgen/sgen-driver-double.h"
 #include "sgen/sgen-roots.h"
 #include "sgen/sgen-nursery-allocator.h"
-#include "support/sgen-object-model.h"
+#include "vm/object-layout.h"
 
-using namespace sgen_test;
+using namespace sgen_heap;
 
 namespace {
 
@@ -23,15 +26,12 @@ SgenRememberedSet normal_remset, checking_remset;
 
 class CardTableTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        init_collector_basics();
-        sgen_card_table_init(&checking_remset, true);
-        sgen_card_table_init(&normal_remset, false);
-    }
     void SetUp() override
     {
-        reset_driver_state();
+        if (!in_fresh_process())
+            return;
+        sgen_card_table_init(&checking_remset, true);
+        sgen_card_table_init(&normal_remset, false);
         memset(sgen_cardtable, 0, CARD_COUNT_IN_BYTES);
         memset(sgen_shadow_cardtable, 0, CARD_COUNT_IN_BYTES);
         nursery = (char *)aligned_block(64 * 1024, 64 * 1024);
@@ -43,6 +43,7 @@ protected:
 
 TEST_F(CardTableTest, CardArithmetic)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     struct Case {
         mword address, size;
         size_t cards;
@@ -62,6 +63,7 @@ TEST_F(CardTableTest, CardArithmetic)
 
 TEST_F(CardTableTest, SetFieldMarksOnlyStoresOfNurseryReferences)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     GCObject **old_slots = (GCObject **)aligned_block(4096, 4096);
     GCObject *old_value = (GCObject *)aligned_block(64, 8);
     normal_remset.wbarrier_set_field(nullptr, &old_slots[0], nullptr);
@@ -78,6 +80,7 @@ TEST_F(CardTableTest, SetFieldMarksOnlyStoresOfNurseryReferences)
 
 TEST_F(CardTableTest, OverlappingArrayCopyRunsBackward)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     GCObject **slots = (GCObject **)aligned_block(8 * 64, 4096);
     for (int i = 0; i < 8; ++i)
         slots[i] = (GCObject *)(nursery + 8 * (i + 1));
@@ -91,6 +94,7 @@ TEST_F(CardTableTest, OverlappingArrayCopyRunsBackward)
 
 TEST_F(CardTableTest, ValueCopyAcrossTheTableEndDirtiesBothEnds)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     // Memory that starts one page before a 4 GiB boundary: its cards wrap around the table.
     char *hint = (char *)(5 * GiB4 - 4096);
     char *base = (char *)mmap(hint, 8192, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
@@ -108,14 +112,18 @@ TEST_F(CardTableTest, ValueCopyAcrossTheTableEndDirtiesBothEnds)
 
 TEST_F(CardTableTest, ObjectCopyMarksTheWholeDestination)
 {
-    VornVtable *vt = object_vtable(1200, {2});
+    SGEN_HEAP_FRESH_PROCESS();
+    // object[] of 146 references: 1200 bytes.
+    GCVTable *vt = classes().objects;
     GCObject *src = (GCObject *)aligned_block(1200, 8);
     GCObject *dst = (GCObject *)aligned_block(2048, 2048);
-    src->vtable = vt;
-    dst->vtable = vt;
-    ((GCObject **)src)[2] = (GCObject *)(nursery + 8);
+    src->vtable = (VornVtable *)vt;
+    dst->vtable = (VornVtable *)vt;
+    ((VornArray *)src)->max_length = 146;
+    ((VornArray *)dst)->max_length = 146;
+    elements((VornArray *)src)[0] = (GCObject *)(nursery + 8);
     normal_remset.wbarrier_object_copy(dst, src);
-    EXPECT_EQ(((GCObject **)dst)[2], (GCObject *)(nursery + 8));
+    EXPECT_EQ(elements((VornArray *)dst)[0], (GCObject *)(nursery + 8));
     EXPECT_EQ(dst->vtable, vt);
     for (mword a = (mword)dst; a < (mword)dst + 1200; a += 512)
         EXPECT_TRUE(sgen_card_table_address_is_marked(a));
@@ -124,6 +132,7 @@ TEST_F(CardTableTest, ObjectCopyMarksTheWholeDestination)
 
 TEST_F(CardTableTest, RangeCopyMarksTheFirstCardOrEachWordsCard)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     char *old = (char *)aligned_block(4096, 4096);
     GCObject *value[3] = {(GCObject *)old, (GCObject *)(nursery + 8), (GCObject *)(nursery + 16)};
     char *dest = old + 1024 - 8; // a 24-byte value straddling a card boundary
@@ -139,6 +148,7 @@ TEST_F(CardTableTest, RangeCopyMarksTheFirstCardOrEachWordsCard)
 
 TEST_F(CardTableTest, FindNextCard)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     alignas(8) uint8_t cards[64] = {};
     EXPECT_EQ(sgen_find_next_card(cards, cards + 64), cards + 64);
     cards[63] = 1;
@@ -153,6 +163,7 @@ TEST_F(CardTableTest, FindNextCard)
 
 TEST_F(CardTableTest, ModUnionsOnlyGainMarks)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     char *area = (char *)aligned_block(8192, 4096);
     uint8_t *mod_union = sgen_card_table_alloc_mod_union(area, 8192);
     size_t n = 0;
@@ -180,6 +191,7 @@ TEST_F(CardTableTest, ModUnionsOnlyGainMarks)
 
 TEST_F(CardTableTest, StartScanCopiesCardsToTheShadowTableAndClearsThem)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     char *root = (char *)aligned_block(4096, 4096);
     sgen_register_root(root, 4096, vorn_gc_make_vector_descr(), ROOT_TYPE_WBARRIER, 0, nullptr, "card test");
     sgen_card_table_mark_address((mword)root + 1024);
@@ -194,10 +206,12 @@ TEST_F(CardTableTest, StartScanCopiesCardsToTheShadowTableAndClearsThem)
 
 TEST_F(CardTableTest, ALargeObjectIsScannedWhenOnlyItsLastCardIsDirty)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     char *area = (char *)aligned_block(16384, 4096);
     GCObject *obj = (GCObject *)(area + 16);
     size_t size = 2 * 512 + 8; // its last 8 bytes lie in a further card
-    obj->vtable = object_vtable((int32_t)size, {2});
+    obj->vtable = (VornVtable *)classes().wide;
+    ASSERT_EQ(sgen_safe_object_get_size(obj), size);
     SgenObjectOperations ops = {};
     ops.scan_object = record_scan;
     ScanCopyContext ctx = {&ops, nullptr};
@@ -215,6 +229,7 @@ TEST_F(CardTableTest, ALargeObjectIsScannedWhenOnlyItsLastCardIsDirty)
 
 TEST_F(CardTableTest, AnObjectLargerThanTheTableIsFatal)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(sgen_card_table_mark_range(0, CARD_COUNT_IN_BYTES * 512 + 1024),
                  "How did we get an object larger than the card table\\?");
@@ -240,10 +255,10 @@ SgenObjectOperations recording_ops()
 }
 
 // A vector at the given offset from a card boundary, with its length set.
-GCObject *vector_at(char *card_aligned, size_t offset, VornVtable *vt, uint32_t length)
+GCObject *vector_at(char *card_aligned, size_t offset, GCVTable *vt, uint32_t length)
 {
     auto *array = (VornArray *)(card_aligned + offset);
-    array->object.vtable = vt;
+    array->object.vtable = (VornVtable *)vt;
     array->max_length = length;
     return (GCObject *)array;
 }
@@ -251,8 +266,9 @@ GCObject *vector_at(char *card_aligned, size_t offset, VornVtable *vt, uint32_t 
 // The card scan of large arrays visits only the elements overlapping marked cards, each once.
 TEST_F(CardTableTest, ArrayCardScanVisitsTheElementsOfMarkedCardsOnly)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     char *area = (char *)aligned_block(8 * 512, 512);
-    VornVtable *refs = array_vtable(8, {0});
+    GCVTable *refs = classes().objects;
     // 32-byte header at offset 480: the first card holds the header's start only, the data begins
     // in card 1 (offset 512); 200 references end at 512 + 1600, in card 4.
     GCObject *obj = vector_at(area, 480, refs, 200);
@@ -281,7 +297,7 @@ TEST_F(CardTableTest, ArrayCardScanVisitsTheElementsOfMarkedCardsOnly)
     }
     // 24-byte value elements with the data at offset 40: card 1 begins inside element 19
     // (bytes 456 to 480 of the data), which starts the walk; the last is the one card 2 begins in.
-    VornVtable *values = array_vtable(24, {1});
+    GCVTable *values = classes().triple_array;
     GCObject *varr = vector_at(area, 8, values, 100);
     uint8_t cards[6] = {0, 1, 0, 0, 0, 0};
     scanned_values.clear();
@@ -292,9 +308,9 @@ TEST_F(CardTableTest, ArrayCardScanVisitsTheElementsOfMarkedCardsOnly)
         EXPECT_EQ(scanned_values[i], vdata + (19 + i) * 24);
     // Not an array: the caller scans the whole object.
     GCObject *plain = (GCObject *)area;
-    plain->vtable = object_vtable(2048, {2});
+    plain->vtable = (VornVtable *)classes().plain[1][0];
     EXPECT_FALSE(sgen_client_cardtable_scan_object(plain, cards, ctx));
-    plain->vtable = object_vtable(2048, {});
+    plain->vtable = (VornVtable *)classes().plain[0][0];
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(sgen_client_cardtable_scan_object(plain, cards, ctx),
                  "Why would we ever call this on reference-free objects\\?");
@@ -302,12 +318,13 @@ TEST_F(CardTableTest, ArrayCardScanVisitsTheElementsOfMarkedCardsOnly)
 
 TEST_F(CardTableTest, AnArrayAcrossTheShadowTablesEndIsScannedInTwoRounds)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     char *hint = (char *)(5 * GiB4 - 4096);
     char *base = (char *)mmap(hint, 8192, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
     if (base != hint)
         GTEST_SKIP() << "no memory at a 4 GiB boundary";
     // 500 references from 1024 bytes before the boundary: cards wrap around the table's end.
-    GCObject *obj = vector_at(base + 4096 - 1024, 0, array_vtable(8, {0}), 500);
+    GCObject *obj = vector_at(base + 4096 - 1024, 0, classes().objects, 500);
     memset(sgen_shadow_cardtable, 1, CARD_COUNT_IN_BYTES);
     SgenObjectOperations ops = recording_ops();
     scanned_slots.clear();

@@ -1,16 +1,31 @@
 // The memory governor: trigger and allowance after a major collection, heap limits and their
 // warnings, space reservations, and operating-system memory accounting. Settings are read
-// once per process, so each configuration runs in a child process.
+// once per process, so each configuration runs in a child process (a death test's, which
+// starts the engine afresh with a 4 MiB nursery) that sets the governor up again; there the
+// major collector's survivor and section counts are the test's own.
 #include <gtest/gtest.h>
 
-#include "sgen/sgen-child-expect.h"
-#include "sgen/sgen-driver-double.h"
+#include <cstdio>
+#include <unistd.h>
+
+#include "sgen/heap/sgen-heap-engine.h"
 #include "sgen/sgen-marksweep.h"
 #include "sgen/sgen-memory-governor.h"
 #include "sgen/sgen-nursery-allocator.h"
-#include "support/sgen-object-model.h"
+#include "vm/gc-profiler-hooks.h"
+#include "vm/profiler.h"
 
-using namespace sgen_test;
+// A check inside a death test's child, where a gtest assertion would not reach the parent: a
+// failed condition is printed and ends the child with status 3.
+#define CHILD_EXPECT(cond)                                                                          \
+    do {                                                                                            \
+        if (!(cond)) {                                                                              \
+            fprintf(stderr, "child check failed: %s\n", #cond);                                     \
+            _exit(3);                                                                               \
+        }                                                                                           \
+    } while (0)
+
+using namespace sgen_heap;
 
 namespace {
 
@@ -20,7 +35,7 @@ size_t survived(void) { return survived_bytes; }
 size_t sections(void) { return major_sections; }
 bool swept(void) { return true; }
 
-void install_major_double()
+void use_test_major_counts()
 {
     sgen_major_collector.block_bytes = 16384;
     sgen_major_collector.get_bytes_survived_last_sweep = survived;
@@ -42,19 +57,18 @@ size_t trigger_after_major(size_t live)
 
 class MemoryGovernorTest : public ::testing::Test {
 protected:
-    SgenMajorCollector saved_major;
-    void TearDown() override { sgen_major_collector = saved_major; }
     void SetUp() override
     {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        // Saved once the collector is set up: a suite that runs first must not put back the
-        // empty record it found.
-        init_collector_basics();
-        saved_major = sgen_major_collector;
-        install_major_double();
-        sgen_nursery_size = 4 * MiB;
+        ASSERT_EQ(sgen_nursery_size, 4 * MiB);
     }
 };
+
+// The heap size the runtime core reports to a GC profiler at a world restart.
+size_t reported_heap_size;
+void record_resize(VornLegacyProfiler *, int64_t size) { reported_heap_size = (size_t)size; }
+void record_gc(VornLegacyProfiler *, int, int) {}
+void no_shutdown(VornLegacyProfiler *) {}
 
 TEST_F(MemoryGovernorTest, TriggerIsTheSurvivorsPlusAThird)
 {
@@ -67,6 +81,7 @@ TEST_F(MemoryGovernorTest, TriggerIsTheSurvivorsPlusAThird)
     };
     EXPECT_EXIT(
         {
+            use_test_major_counts();
             sgen_memgov_init(0, 0, false, 0, 0);
             CHILD_EXPECT(sgen_memgov_major_collection_trigger_size() == 16 * MiB);
             for (const Case &c : cases)
@@ -81,6 +96,7 @@ TEST_F(MemoryGovernorTest, ASmallMaximumHeapIsRaisedWithAWarning)
 {
     EXPECT_EXIT(
         {
+            use_test_major_counts();
             sgen_memgov_init(8 * MiB, 0, false, 0, 0);
             CHILD_EXPECT(sgen_memgov_max_heap_size() == 16 * MiB);
             _exit(0);
@@ -90,6 +106,7 @@ TEST_F(MemoryGovernorTest, ASmallMaximumHeapIsRaisedWithAWarning)
         "`nursery size`. - Setting to minimum.");
     EXPECT_EXIT(
         {
+            use_test_major_counts();
             sgen_memgov_init(20 * MiB, 40 * MiB, false, 0, 0);
             CHILD_EXPECT(sgen_memgov_max_heap_size() == 40 * MiB);
             _exit(0);
@@ -102,14 +119,21 @@ TEST_F(MemoryGovernorTest, ReservationsPastTheMaximumFailAndAskForAMajorCollecti
 {
     EXPECT_EXIT(
         {
+            use_test_major_counts();
             sgen_memgov_init(32 * MiB, 0, false, 0, 0);
-            CHILD_EXPECT(sgen_memgov_try_alloc_space(30 * MiB, SPACE_MAJOR));
-            CHILD_EXPECT(client_calls().last_allocated_heap == 30 * MiB);
+            vorn_profiler_install(reinterpret_cast<VornLegacyProfiler *>(1), no_shutdown);
+            vorn_profiler_install_gc(record_gc, record_resize);
+            // The engine's heap already holds its blocks: all but 2 MiB of the rest is taken.
+            size_t taken = sgen_memgov_available_free_space() - 2 * MiB;
+            CHILD_EXPECT(taken > 16 * MiB);
+            CHILD_EXPECT(sgen_memgov_try_alloc_space(taken, SPACE_MAJOR));
+            vorn_sgen_gc_event_resize();
+            CHILD_EXPECT(reported_heap_size == 30 * MiB);
             CHILD_EXPECT(!sgen_memgov_try_alloc_space(3 * MiB, SPACE_MAJOR));
             bool forced;
             CHILD_EXPECT(sgen_need_major_collection(3 * MiB, &forced));
             CHILD_EXPECT(!forced);
-            sgen_memgov_release_space(30 * MiB, SPACE_MAJOR);
+            sgen_memgov_release_space(taken, SPACE_MAJOR);
             CHILD_EXPECT(sgen_memgov_try_alloc_space(3 * MiB, SPACE_MAJOR));
             _exit(0);
         },
@@ -120,6 +144,7 @@ TEST_F(MemoryGovernorTest, AllowanceRatioAppliesOnlyWithAMaximumHeap)
 {
     EXPECT_EXIT(
         {
+            use_test_major_counts();
             sgen_memgov_init(0, 0, false, 2.0, 0);
             CHILD_EXPECT(trigger_after_major(1 * MiB) == 17 * MiB);
             _exit(0);
@@ -127,6 +152,7 @@ TEST_F(MemoryGovernorTest, AllowanceRatioAppliesOnlyWithAMaximumHeap)
         ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(
         {
+            use_test_major_counts();
             sgen_memgov_init(1024 * MiB, 0, false, 2.0, 0);
             CHILD_EXPECT(trigger_after_major(1 * MiB) == 9 * MiB);
             _exit(0);
@@ -136,6 +162,8 @@ TEST_F(MemoryGovernorTest, AllowanceRatioAppliesOnlyWithAMaximumHeap)
 
 TEST_F(MemoryGovernorTest, OperatingSystemMemoryIsAccounted)
 {
+    // No sweep of an earlier collection runs beside it and frees memory meanwhile.
+    SGEN_HEAP_FRESH_PROCESS();
     size_t before = sgen_gc_get_total_heap_allocation();
     void *p = sgen_alloc_os_memory(1 * MiB, SGEN_ALLOC_HEAP | SGEN_ALLOC_ACTIVATE, nullptr, VORN_MEM_ACCOUNT_SGEN_LOS);
     ASSERT_NE(p, nullptr);

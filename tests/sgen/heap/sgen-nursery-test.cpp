@@ -1,20 +1,25 @@
 // Nursery fragments: rebuilding around pinned objects, fillers, range allocation, a fully
-// pinned nursery, resizing a dynamic nursery, and two threads bumping one fragment.
+// pinned nursery, resizing a dynamic nursery, and two threads bumping one fragment. Each test
+// puts a nursery of its own over test memory, so each runs in a fresh process of the engine;
+// the pinned objects it places there are byte[] and System.Object instances.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 #include <vector>
 
 #include "eglib/gmem.h"
-#include "sgen/sgen-driver-double.h"
+#include "sgen/heap/sgen-heap-engine.h"
+#include "sgen/sgen-client.h"
 #include "sgen/sgen-marksweep.h"
 #include "sgen/sgen-minor-collector.h"
 #include "sgen/sgen-nursery-allocator.h"
 #include "sgen/sgen-pinning.h"
-#include "support/sgen-object-model.h"
+#include "sgen/sgen-vorn-client.h"
+#include "vm/object-layout.h"
 
-using namespace sgen_test;
+using namespace sgen_heap;
 
 namespace {
 
@@ -26,17 +31,26 @@ void simple_init_nursery(SgenFragmentAllocator *allocator, char *start, char *en
         sgen_fragment_allocator_add(allocator, usable, end);
 }
 
+// An object of size bytes written at obj, as the runtime core lays it out: System.Object for
+// 16 bytes, a byte[] otherwise.
+void place_object(GCObject *obj, size_t size)
+{
+    memset(obj, 0, size == 16 ? 16 : VORN_SIZEOF_VORN_ARRAY);
+    if (size == 16) {
+        obj->vtable = (VornVtable *)classes().object;
+        return;
+    }
+    obj->vtable = (VornVtable *)classes().bytes;
+    ((VornArray *)obj)->max_length = (uint32_t)(size - VORN_SIZEOF_VORN_ARRAY);
+}
+
 class NurseryTest : public ::testing::Test {
 protected:
-    SgenMajorCollector saved_major;
-    void TearDown() override { sgen_major_collector = saved_major; }
     void SetUp() override
     {
-        // Saved once the collector is set up: a suite that runs first must not put back the
-        // empty record it found.
-        init_collector_basics();
-        saved_major = sgen_major_collector;
-        reset_driver_state();
+        if (!in_fresh_process())
+            return;
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
         sgen_nursery_clear_policy = CLEAR_AT_TLAB_CREATION;
         sgen_minor_collector.init_nursery = simple_init_nursery;
     }
@@ -62,7 +76,7 @@ protected:
         sgen_finish_pinning();
         for (auto [offset, size] : pinned) {
             GCObject *obj = (GCObject *)(start + offset);
-            obj->vtable = object_vtable(size, {});
+            place_object(obj, (size_t)size);
             SGEN_PIN_OBJECT(obj);
             sgen_pin_stage_ptr(obj);
         }
@@ -81,6 +95,7 @@ protected:
 
 TEST_F(NurseryTest, BoundsAndMembership)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     char *start = make_nursery(1 * MiB, 1 * MiB);
     EXPECT_EQ(sgen_nursery_bits, 20);
     EXPECT_EQ(sgen_space_bitmap_size, 256u);
@@ -94,6 +109,7 @@ TEST_F(NurseryTest, BoundsAndMembership)
 
 TEST_F(NurseryTest, GapsBelow512BytesBecomeFillersAndLargerOnesFragments)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     char *start = make_nursery(64 * KiB, 64 * KiB);
     // Objects at 0 (64 bytes), 568 (a 504-byte gap before it), 1144 (a 512-byte gap) and
     // 1168 (a 24-byte gap, zeroed).
@@ -105,7 +121,7 @@ TEST_F(NurseryTest, GapsBelow512BytesBecomeFillersAndLargerOnesFragments)
     EXPECT_EQ(frags[1], std::make_pair(start + 1248, start + 64 * KiB));
     EXPECT_EQ(total, 512u + 64 * KiB - 1248);
     GCObject *filler = (GCObject *)(start + 64);
-    EXPECT_EQ(filler->vtable, filler_vtable());
+    EXPECT_EQ(filler->vtable, (VornVtable *)sgen_client_array_fill_vtable());
     EXPECT_EQ(sgen_safe_object_get_size(filler), 504u);
     EXPECT_EQ(filler->synchronisation, (void *)~(uintptr_t)0);
     for (size_t i = 1160; i < 1184; ++i)
@@ -116,6 +132,7 @@ TEST_F(NurseryTest, GapsBelow512BytesBecomeFillersAndLargerOnesFragments)
 
 TEST_F(NurseryTest, RangeAllocationTakesTheLaterOfTheLargestFragments)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     char *start = make_nursery(64 * KiB, 64 * KiB);
     sgen_fragment_allocator_release(&mutator_allocator);
     sgen_fragment_allocator_add(&mutator_allocator, start + 20000, start + 23000);
@@ -134,6 +151,7 @@ TEST_F(NurseryTest, RangeAllocationTakesTheLaterOfTheLargestFragments)
 
 TEST_F(NurseryTest, ExhaustedFragmentsLeaveTheListAndTheirRestBecomesAFiller)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     char *start = make_nursery(64 * KiB, 64 * KiB);
     sgen_fragment_allocator_release(&mutator_allocator);
     sgen_fragment_allocator_add(&mutator_allocator, start + 8192, start + 8192 + 1600);
@@ -146,6 +164,7 @@ TEST_F(NurseryTest, ExhaustedFragmentsLeaveTheListAndTheirRestBecomesAFiller)
 
 TEST_F(NurseryTest, LeavingLessThan512BytesUnlinks)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     char *start = make_nursery(64 * KiB, 64 * KiB);
     sgen_fragment_allocator_release(&mutator_allocator);
     sgen_fragment_allocator_add(&mutator_allocator, start + 8192, start + 8192 + 1600);
@@ -155,13 +174,14 @@ TEST_F(NurseryTest, LeavingLessThan512BytesUnlinks)
     ASSERT_EQ(frags.size(), 1u);
     EXPECT_EQ(frags[0].first, start + 8192);
     GCObject *rest = (GCObject *)(start + 1096);
-    EXPECT_EQ(rest->vtable, filler_vtable());
+    EXPECT_EQ(rest->vtable, (VornVtable *)sgen_client_array_fill_vtable());
     EXPECT_EQ(sgen_safe_object_get_size(rest), 504u);
     EXPECT_EQ(sgen_nursery_alloc(504), start + 8192);
 }
 
 TEST_F(NurseryTest, AFullyPinnedNurseryHasNoFragments)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     char *start = make_nursery(64 * KiB, 64 * KiB);
     std::vector<std::pair<size_t, int32_t>> pins;
     for (size_t off = 0; off < 64 * KiB; off += 8192)
@@ -176,11 +196,12 @@ TEST_F(NurseryTest, AFullyPinnedNurseryHasNoFragments)
     EXPECT_EQ(mutator_allocator.alloc_head, nullptr);
     EXPECT_EQ(sgen_nursery_alloc(64), nullptr);
     EXPECT_NE(log.find(" Nursery fully pinned\n"), std::string::npos) << log;
-    EXPECT_EQ(((GCObject *)(start + 8000))->vtable, filler_vtable());
+    EXPECT_EQ(((GCObject *)(start + 8000))->vtable, (VornVtable *)sgen_client_array_fill_vtable());
 }
 
 TEST_F(NurseryTest, RebuildSplitsFreeRangesAtTheUsableLimit)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     char *start = make_nursery(256 * KiB, 1 * MiB);
     size_t total = rebuild(start, {{1000 * 8, 64}});
     auto frags = fragments();
@@ -199,6 +220,7 @@ size_t num_sections() { return test_sections; }
 
 TEST_F(NurseryTest, ADynamicNurseryGrowsWithTheOldGeneration)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     make_nursery(512 * KiB, 2 * MiB);
     sgen_major_collector.block_bytes = 16384;
     sgen_major_collector.get_num_major_sections = num_sections;
@@ -218,6 +240,7 @@ TEST_F(NurseryTest, ADynamicNurseryGrowsWithTheOldGeneration)
 
 TEST_F(NurseryTest, SerialRangeAllocation)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     char *start = make_nursery(64 * KiB, 64 * KiB);
     SgenFragmentAllocator allocator = {};
     sgen_fragment_allocator_add(&allocator, start + 20000, start + 23000);
@@ -234,7 +257,7 @@ TEST_F(NurseryTest, SerialRangeAllocation)
 
 TEST_F(NurseryTest, InvalidSizesAndRangesAreFatal)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SGEN_HEAP_FRESH_PROCESS();
     make_nursery(64 * KiB, 64 * KiB);
     EXPECT_DEATH(sgen_nursery_alloc(16), "Invalid nursery object size");
     EXPECT_DEATH(sgen_nursery_alloc(8009), "Invalid nursery object size");
@@ -245,6 +268,7 @@ TEST_F(NurseryTest, InvalidSizesAndRangesAreFatal)
 
 TEST_F(NurseryTest, TwoThreadsBumpingOneFragmentNeverOverlap)
 {
+    SGEN_HEAP_FRESH_PROCESS();
     char *start = make_nursery(1 * MiB, 1 * MiB);
     for (int round = 0; round < 20; ++round) {
         rebuild(start, {});
@@ -252,14 +276,17 @@ TEST_F(NurseryTest, TwoThreadsBumpingOneFragmentNeverOverlap)
         std::thread threads[2];
         for (int t = 0; t < 2; ++t) {
             threads[t] = std::thread([&, t] {
-            register_test_thread();
+                test_host_start::enter_managed_thread();
                 size_t size = t ? 48 : 72;
                 while (char *p = (char *)sgen_nursery_alloc(size))
                     got[t].push_back(p);
+                test_host_start::leave_managed_thread();
             });
         }
-        for (auto &th : threads)
-            th.join();
+        test_host_start::in_gc_safe([&] {
+            for (auto &th : threads)
+                th.join();
+        });
         std::vector<std::pair<char *, size_t>> all;
         for (char *p : got[0])
             all.emplace_back(p, 72);
