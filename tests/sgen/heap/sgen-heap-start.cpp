@@ -9,7 +9,7 @@
 // until its thread object is finalized: the leak check leaves them out.
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\nleak:vorn_alloc_static_data\n";
+    return VORN_TEST_START_UP_LEAKS;
 }
 
 namespace sgen_jit {
