@@ -1,0 +1,92 @@
+// Engine start-up of the collector's part tests; see sgen-parts-engine.h.
+#include "sgen/parts/sgen-parts-engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "metadata/class-layout.h"
+#include "metadata/class-lookup.h"
+#include "sgen/sgen-marksweep.h"
+#include "utils/vorn-error.h"
+#include "vm/vtable.h"
+
+// The engine keeps its process-wide records (the threads start-up attached, their objects) until
+// the process ends, as a runtime does: the leak check leaves start-up's allocations out.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\nleak:vorn_alloc_static_data\n";
+}
+
+namespace sgen_parts {
+
+namespace {
+
+constexpr char FIXTURE[] = SGEN_PARTS_FIXTURE_DIR "/SgenPartsFix.dll";
+
+SweepSwitches switches_at_start;
+
+class PartsEngineEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        test_host_start::start_engine_as_host(SGEN_PARTS_FIXTURE_DIR, FIXTURE);
+        test_host_start::enter_managed_thread();
+        switches_at_start = {lazy_sweep, concurrent_sweep};
+    }
+};
+
+const ::testing::Environment *const parts_engine_environment =
+    ::testing::AddGlobalTestEnvironment(new PartsEngineEnvironment);
+
+} // namespace
+
+SweepSwitches sweep_switches_at_start() { return switches_at_start; }
+
+VornImage *fixture_image()
+{
+    static VornImage *image = test_host_start::open_assembly_image(FIXTURE);
+    return image;
+}
+
+VornClass *fixture_class(const char *name_space, const char *name)
+{
+    VornImage *image = fixture_image();
+    if (!image)
+        return nullptr;
+    VornError error;
+    error_init(&error);
+    VornClass *klass = vorn_class_from_name_checked(image, name_space, name, &error);
+    vorn_error_cleanup(&error);
+    if (klass)
+        vorn_class_setup_fields(klass);
+    return klass;
+}
+
+void *test_block(size_t size, size_t align)
+{
+    static std::mutex mutex;
+    static std::vector<void *> blocks;
+    void *p = nullptr;
+    if (posix_memalign(&p, align < sizeof(void *) ? sizeof(void *) : align, size ? size : 1) != 0)
+        abort();
+    memset(p, 0, size);
+    std::lock_guard<std::mutex> guard(mutex);
+    blocks.push_back(p);
+    return p;
+}
+
+GCVTable *vtable_of(VornClass *klass)
+{
+    if (!klass)
+        return nullptr;
+    VornError error;
+    error_init(&error);
+    VornVtable *vtable = vorn_class_vtable_checked(klass, &error);
+    vorn_error_cleanup(&error);
+    return vtable;
+}
+
+} // namespace sgen_parts
