@@ -7,9 +7,12 @@
 #include <mutex>
 #include <vector>
 
+#include "icall/icall.h"
 #include "metadata/class-layout.h"
 #include "metadata/class-lookup.h"
 #include "sgen/sgen-marksweep.h"
+#include "sgen/sgen-vorn-gc-icalls.h"
+#include "vm/object.h"
 #include "utils/vorn-error.h"
 #include "vm/vtable.h"
 
@@ -28,6 +31,15 @@ constexpr char FIXTURE[] = SGEN_PARTS_FIXTURE_DIR "/SgenPartsFix.dll";
 
 SweepSwitches switches_at_start;
 
+std::mutex finalized_mutex;
+std::vector<int64_t> finalized;
+
+void record_finalize(VornObject *obj)
+{
+    std::lock_guard<std::mutex> guard(finalized_mutex);
+    finalized.push_back(((int64_t *)obj)[2]);
+}
+
 class PartsEngineEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
@@ -35,6 +47,9 @@ public:
         test_host_start::start_engine_as_host(SGEN_PARTS_FIXTURE_DIR, FIXTURE);
         test_host_start::enter_managed_thread();
         switches_at_start = {lazy_sweep, concurrent_sweep};
+        for (const char *name : {"Parts.Finalizable::Finalize", "NS.A::Finalize", "NS.B::Finalize", "NS.C::Finalize",
+                                 "Bare::Finalize"})
+            vorn_dangerous_add_raw_internal_call(name, reinterpret_cast<const void *>(&record_finalize));
     }
 };
 
@@ -67,16 +82,45 @@ VornClass *fixture_class(const char *name_space, const char *name)
 
 void *test_block(size_t size, size_t align)
 {
-    static std::mutex mutex;
-    static std::vector<void *> blocks;
+    // Never destroyed: the blocks stay reachable until the process ends.
+    static std::mutex *mutex = new std::mutex;
+    static std::vector<void *> *blocks = new std::vector<void *>;
     void *p = nullptr;
     if (posix_memalign(&p, align < sizeof(void *) ? sizeof(void *) : align, size ? size : 1) != 0)
         abort();
     memset(p, 0, size);
-    std::lock_guard<std::mutex> guard(mutex);
-    blocks.push_back(p);
+    std::lock_guard<std::mutex> guard(*mutex);
+    blocks->push_back(p);
     return p;
 }
+
+GCObject *new_fixture_object(const char *name_space, const char *name, int64_t id)
+{
+    VornClass *klass = fixture_class(name_space, name);
+    if (!klass)
+        return nullptr;
+    VornError error;
+    error_init(&error);
+    VornObject *obj = vorn_object_new_checked(klass, &error);
+    vorn_error_cleanup(&error);
+    if (obj)
+        ((int64_t *)obj)[2] = id;
+    return (GCObject *)obj;
+}
+
+std::vector<int64_t> finalized_ids()
+{
+    std::lock_guard<std::mutex> guard(finalized_mutex);
+    return finalized;
+}
+
+void clear_finalized()
+{
+    std::lock_guard<std::mutex> guard(finalized_mutex);
+    finalized.clear();
+}
+
+void wait_for_pending_finalizers() { ves_icall_System_GC_WaitForPendingFinalizers(); }
 
 GCVTable *vtable_of(VornClass *klass)
 {

@@ -5,6 +5,9 @@
 // their vtables, test memory, and attaching the threads a test starts.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "metadata/class-internals.h"
 #include "sgen/sgen-gc.h"
 #include "support/host-start.h"
@@ -30,6 +33,17 @@ GCVTable *vtable_of(VornClass *klass);
 // out there by hand (with the runtime's vtables) are outside every heap space, so no collection
 // moves, frees or scans them.
 void *test_block(size_t size, size_t align = 8);
+
+// A new object of the fixture's class ns.name with its first field (word 2) set to id, or null.
+GCObject *new_fixture_object(const char *name_space, const char *name, int64_t id = 0);
+
+// The finalizers of the fixture's finalizable classes (Parts.Finalizable, NS.A, NS.B, NS.C,
+// Bare) are internal calls bound at start-up to a recorder: the first fields (word 2) of the
+// objects finalized since the last clear, in the order they ran (on any thread).
+std::vector<int64_t> finalized_ids();
+void clear_finalized();
+// Waits, GC-safe, until the finalizer thread finalized every object that was ready.
+void wait_for_pending_finalizers();
 
 // Runs f on the calling (new) thread attached to the thread layer, which gives it the small id
 // every thread that uses the collector's lock-free structures has, then detaches it. f touches

@@ -395,3 +395,32 @@
   .field public int64 b
   .method family hidebysig virtual instance void Finalize() cil managed internalcall {}
 }
+
+// Finalizable classes whose names the collector's do-not-finalize option lists or not.
+.class public sequential ansi beforefieldinit NS.A extends [System.Private.CoreLib]System.Object
+{
+  .field public int64 a
+  .field public int64 b
+  .method family hidebysig virtual instance void Finalize() cil managed internalcall {}
+}
+
+.class public sequential ansi beforefieldinit NS.B extends [System.Private.CoreLib]System.Object
+{
+  .field public int64 a
+  .field public int64 b
+  .method family hidebysig virtual instance void Finalize() cil managed internalcall {}
+}
+
+.class public sequential ansi beforefieldinit NS.C extends [System.Private.CoreLib]System.Object
+{
+  .field public int64 a
+  .field public int64 b
+  .method family hidebysig virtual instance void Finalize() cil managed internalcall {}
+}
+
+.class public sequential ansi beforefieldinit Bare extends [System.Private.CoreLib]System.Object
+{
+  .field public int64 a
+  .field public int64 b
+  .method family hidebysig virtual instance void Finalize() cil managed internalcall {}
+}
