@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <sched.h>
 #include <mutex>
 #include <vector>
 
@@ -17,10 +19,13 @@
 #include "vm/vtable.h"
 
 // The engine keeps its process-wide records (the threads start-up attached, their objects) until
-// the process ends, as a runtime does: the leak check leaves start-up's allocations out.
+// the process ends, as a runtime does: the leak check leaves start-up's allocations out. The native
+// records of a thread the runtime started belong to its managed thread object, which only the
+// collector's heap (not read by the leak check) holds until a collection finalizes it.
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\nleak:vorn_alloc_static_data\n";
+    return "leak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\nleak:vorn_alloc_static_data\n"
+           "leak:vorn_thread_init_object\nleak:start_wrapper\n";
 }
 
 namespace sgen_parts {
@@ -34,8 +39,19 @@ SweepSwitches switches_at_start;
 std::mutex finalized_mutex;
 std::vector<int64_t> finalized;
 
+std::atomic<bool> finalizers_held{false};
+std::atomic<bool> finalizer_waiting{false};
+
 void record_finalize(VornObject *obj)
 {
+    if (finalizers_held) {
+        finalizer_waiting = true;
+        test_host_start::in_gc_safe([] {
+            while (finalizers_held)
+                sched_yield();
+        });
+        finalizer_waiting = false;
+    }
     std::lock_guard<std::mutex> guard(finalized_mutex);
     finalized.push_back(((int64_t *)obj)[2]);
 }
@@ -119,6 +135,9 @@ void clear_finalized()
     std::lock_guard<std::mutex> guard(finalized_mutex);
     finalized.clear();
 }
+
+void hold_finalizers(bool hold) { finalizers_held = hold; }
+bool a_finalizer_is_held() { return finalizer_waiting; }
 
 void wait_for_pending_finalizers() { ves_icall_System_GC_WaitForPendingFinalizers(); }
 

@@ -42,6 +42,10 @@ GCObject *new_fixture_object(const char *name_space, const char *name, int64_t i
 // objects finalized since the last clear, in the order they ran (on any thread).
 std::vector<int64_t> finalized_ids();
 void clear_finalized();
+// While held, a finalizer of the fixture that starts waits (GC-safe) until the hold ends, and the
+// finalizer thread with it.
+void hold_finalizers(bool hold);
+bool a_finalizer_is_held();
 // Waits, GC-safe, until the finalizer thread finalized every object that was ready.
 void wait_for_pending_finalizers();
 

@@ -1,11 +1,14 @@
 // A thread's handle stack under the collector: the binding's attach gives a thread record an
-// empty stack and its detach frees it and leaves the collector's thread slot; a stopped thread's
+// empty stack and its detach frees it and leaves the collector's thread slot, and a thread the
+// runtime started becomes joinable at its detach; a stopped thread's
 // handle slots pin their objects through a real nursery collection, and the precise pass moves
 // nothing a handle holds.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
+
+#include <unistd.h>
 
 #include "sgen/parts/sgen-parts-engine.h"
 #include "sgen/sgen-client-thread.h"
@@ -16,6 +19,7 @@
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads.h"
 #include "vm/handle-stack.h"
+#include "vm/threads.h"
 
 using namespace sgen_parts;
 
@@ -41,6 +45,52 @@ TEST(ThreadHandleStack, AttachGivesAnEmptyStackAndDetachFreesItAndLeavesTheThrea
     EXPECT_TRUE(slot_set);
     EXPECT_TRUE(slot_cleared);
     EXPECT_EQ(info.info.handle_stack, nullptr);
+}
+
+void runtime_thread_body(void *) {}
+
+// Waits, GC-safe (other threads may collect meanwhile), until cond holds; false after 20 s.
+template <typename Cond>
+bool wait_for(Cond cond)
+{
+    bool met = false;
+    test_host_start::in_gc_safe([&] {
+        for (int i = 0; i < 20000 && !(met = cond()); ++i)
+            usleep(1000);
+    });
+    return met;
+}
+
+// A thread the runtime started: when it ends it is counted among the threads to join, and the
+// collector's detach of its record hands it to the runtime's joinable threads, which the finalizer
+// thread joins. The finalizer thread is held in a finalizer until the count rose, so the rise is
+// seen; without the hand-over the thread would stay pending for good and the count would never
+// come back.
+TEST(ThreadHandleStack, ARuntimeStartedThreadIsJoinedAfterItsDetach)
+{
+    hold_finalizers(true);
+    test_host_start::in_gc_safe([] {
+        std::thread([] {
+            test_host_start::enter_managed_thread();
+            new_fixture_object("Parts", "Finalizable", 0x10);
+            test_host_start::leave_managed_thread();
+        }).join();
+    });
+    sgen_gc_collect(GENERATION_NURSERY);
+    bool held = wait_for([] { return a_finalizer_is_held(); });
+    int32_t before = vorn_threads_joinable_count();
+    VornError error;
+    error_init(&error);
+    VornThreadInternal *thread = held ? vorn_thread_create_internal(runtime_thread_body, nullptr, 0, &error) : nullptr;
+    bool counted = thread && wait_for([&] { return vorn_threads_joinable_count() == before + 1; });
+    hold_finalizers(false);
+    ASSERT_TRUE(held) << "the finalizer thread never ran the fixture's finalizer";
+    ASSERT_NE(thread, nullptr);
+    EXPECT_TRUE(counted) << vorn_threads_joinable_count() << " threads to join, " << before << " before";
+    EXPECT_TRUE(wait_for([&] { return vorn_threads_joinable_count() == before; }))
+        << vorn_threads_joinable_count() << " threads still to join, " << before << " before";
+    wait_for_pending_finalizers();
+    clear_finalized();
 }
 
 // Pushes the decoded addresses, then overwrites the stack area the push used, so the handle
