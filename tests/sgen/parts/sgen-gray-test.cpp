@@ -1,5 +1,6 @@
 // Gray queues: sections, spreading, section hand-over, stealing (also against a running
-// owner), free-list trimming and the section queue.
+// owner), free-list trimming and the section queue, on private queues in a process whose collector
+// is the engine's.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,21 +8,17 @@
 #include <thread>
 #include <vector>
 
-#include "sgen/sgen-driver-double.h"
 #include "sgen/sgen-gray.h"
 #include "sgen/sgen-internal.h"
+#include "sgen/parts/sgen-parts-engine.h"
 
-using namespace sgen_test;
+using sgen_parts::as_registered_thread;
 
 namespace {
 
 class GrayQueueTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        init_collector_basics();
-        sgen_gray_object_queue_init(&queue, nullptr, false);
-    }
+    void SetUp() override { sgen_gray_object_queue_init(&queue, nullptr, false); }
     void TearDown() override
     {
         GCObject *obj;
@@ -227,15 +224,16 @@ TEST_F(GrayQueueTest, OwnerAndStealerNeverTakeTheSameEntry)
     std::atomic<bool> done{false};
     std::vector<int> owner_seen, thief_seen;
     std::thread thief([&] {
-        register_test_thread();
-        while (!done.load()) {
-            GrayQueueSection *s = sgen_gray_object_steal_section(&queue);
-            if (!s)
-                continue;
-            for (int i = 0; i < s->size; ++i)
-                thief_seen.push_back((int)(uintptr_t)s->entries[i].desc);
-            sgen_free_internal(s, INTERNAL_MEM_GRAY_QUEUE);
-        }
+        as_registered_thread([&] {
+            while (!done.load()) {
+                GrayQueueSection *s = sgen_gray_object_steal_section(&queue);
+                if (!s)
+                    continue;
+                for (int i = 0; i < s->size; ++i)
+                    thief_seen.push_back((int)(uintptr_t)s->entries[i].desc);
+                sgen_free_internal(s, INTERNAL_MEM_GRAY_QUEUE);
+            }
+        });
     });
     int next = 1;
     while (next <= kEntries) {

@@ -1,18 +1,26 @@
 // The runtime binding's entry points and client hooks on real collector state: the runtime's GC
 // handle values, reference stores into fields and arrays, fixed memory, filler arrays and the
 // head check of a fresh TLAB, internal memory type names, handle metadata, thread creation and
-// finalizer registration.
+// finalizer registration, on the engine's heap with objects of the fixture's classes.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
+#include "metadata/class-constructed.h"
+#include "metadata/class-services.h"
 #include "sgen/gc-init.h"
+#include "sgen/parts/sgen-parts-child-expect.h"
+#include "sgen/parts/sgen-parts-engine.h"
+#include "sgen/sgen-alloc.h"
+#include "sgen/sgen-cardtable.h"
+#include "sgen/sgen-gc-requests.h"
 #include "vm/gc-services.h"
 #include "sgen/sgen-client.h"
-#include "sgen/sgen-collection-fixture.h"
 #include "sgen/sgen-descriptor.h"
 #include "sgen/sgen-gchandles.h"
 #include "sgen/sgen-internal.h"
+#include "sgen/sgen-nursery-allocator.h"
 #include "sgen/sgen-roots.h"
 #include "sgen/sgen-vorn-alloc.h"
 #include "sgen/sgen-vorn-barriers.h"
@@ -22,15 +30,26 @@
 #include "sgen/sgen-vorn-threads.h"
 #include "utils/vorn-tls.h"
 
-using namespace sgen_test;
+using namespace sgen_parts;
 
 namespace {
 
-class RuntimeBindingTest : public NurseryCollectionTest {};
+class RuntimeBindingTest : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    static GCVTable *parts_vtable(const char *name)
+    {
+        GCVTable *vtable = vtable_of(fixture_class("Parts", name));
+        EXPECT_NE(vtable, nullptr) << name;
+        return vtable;
+    }
+};
 
 TEST_F(RuntimeBindingTest, RuntimeHandleValuesAreTheCollectorsTimesTwo)
 {
-    GCObject *obj = sgen_alloc_obj_mature(object_vtable(32, {}), 32);
+    GCVTable *plain = parts_vtable("Plain32");
+    ASSERT_NE(plain, nullptr);
+    GCObject *obj = sgen_alloc_obj_mature(plain, 32);
     struct Case {
         const char *kind;
         VornGCHandle handle;
@@ -60,7 +79,9 @@ TEST_F(RuntimeBindingTest, RuntimeHandleValuesAreTheCollectorsTimesTwo)
 
 TEST_F(RuntimeBindingTest, ValuesWhoseCollectorHalfDoesNotFit32BitsNameNoHandle)
 {
-    GCObject *obj = sgen_alloc_obj_mature(object_vtable(32, {}), 32);
+    GCVTable *plain = parts_vtable("Plain32");
+    ASSERT_NE(plain, nullptr);
+    GCObject *obj = sgen_alloc_obj_mature(plain, 32);
     VornGCHandle handle = vorn_gchandle_new_internal(obj, false);
     // The same collector bits above bit 32 must not reach the handle's slot.
     const VornGCHandle aliases[] = {handle | ((VornGCHandle)1 << 33), handle | ((VornGCHandle)1 << 40),
@@ -80,30 +101,36 @@ TEST_F(RuntimeBindingTest, ValuesWhoseCollectorHalfDoesNotFit32BitsNameNoHandle)
     vorn_gchandle_free_internal(handle);
 }
 
-TEST_F(RuntimeBindingTest, ReferenceStoresMarkTheSlotsCardOnlyOutsideTheNursery)
+// The checks clear the whole card table, which the running heap's old-to-young references need:
+// they run in a fresh process that ends after them.
+void check_reference_stores()
 {
-    VornVtable *vt = object_vtable(32, {2});
+    GCVTable *vt = vtable_of(fixture_class("Parts", "Holder"));
+    GCVTable *objects = vtable_of(vorn_class_create_array(vorn_defaults.object_class, 1));
+    CHILD_EXPECT(vt && objects);
     GCObject *young = sgen_alloc_obj(vt, 32);
     GCObject *old = sgen_alloc_obj_mature(vt, 32);
     GCObject *old_value = sgen_alloc_obj_mature(vt, 32);
-    VornArray *old_array = (VornArray *)sgen_alloc_obj_mature(array_vtable(8, {0}), VORN_SIZEOF_VORN_ARRAY + 8);
+    VornArray *old_array = (VornArray *)sgen_alloc_obj_mature(objects, VORN_SIZEOF_VORN_ARRAY + 8);
+    CHILD_EXPECT(young && old && old_value && old_array);
+    old_array->max_length = 1;
+    CHILD_EXPECT(sgen_ptr_in_nursery(young) && !sgen_ptr_in_nursery(old) && !sgen_ptr_in_nursery(old_array));
     GCObject **young_slot = &((GCObject **)young)[2];
     GCObject **old_slot = &((GCObject **)old)[2];
     GCObject **element = (GCObject **)((char *)old_array + VORN_SIZEOF_VORN_ARRAY);
     struct Case {
-        const char *what;
         bool array;
         GCObject *holder;
         GCObject **slot;
         GCObject *value;
         bool marks;
     } cases[] = {
-        {"young field, young value", false, young, young_slot, young, false},
-        {"old field, young value", false, old, old_slot, young, true},
-        {"old field, null", false, old, old_slot, nullptr, false},
-        {"old field, old value", false, old, old_slot, old_value, false},
-        {"old element, young value", true, (GCObject *)old_array, element, young, true},
-        {"old element, old value", true, (GCObject *)old_array, element, old_value, false},
+        {false, young, young_slot, young, false},                  // young field, young value
+        {false, old, old_slot, young, true},                       // old field, young value
+        {false, old, old_slot, nullptr, false},                    // old field, null
+        {false, old, old_slot, old_value, false},                  // old field, old value
+        {true, (GCObject *)old_array, element, young, true},       // old element, young value
+        {true, (GCObject *)old_array, element, old_value, false}, // old element, old value
     };
     for (const Case &c : cases) {
         memset(sgen_cardtable, 0, CARD_COUNT_IN_BYTES);
@@ -111,11 +138,19 @@ TEST_F(RuntimeBindingTest, ReferenceStoresMarkTheSlotsCardOnlyOutsideTheNursery)
             vorn_gc_wbarrier_set_arrayref_internal((VornArray *)c.holder, c.slot, c.value);
         else
             vorn_gc_wbarrier_set_field_internal(c.holder, c.slot, c.value);
-        EXPECT_EQ(*c.slot, c.value) << c.what;
-        EXPECT_EQ(sgen_card_table_address_is_marked((mword)c.slot), c.marks) << c.what;
+        CHILD_EXPECT(*c.slot == c.value);
+        CHILD_EXPECT(sgen_card_table_address_is_marked((mword)c.slot) == c.marks);
     }
-    *old_slot = nullptr;
-    *element = nullptr;
+}
+
+TEST_F(RuntimeBindingTest, ReferenceStoresMarkTheSlotsCardOnlyOutsideTheNursery)
+{
+    EXPECT_EXIT(
+        {
+            check_reference_stores();
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(RuntimeBindingTest, FixedMemoryIsAZeroedRootUntilFreed)
@@ -149,7 +184,7 @@ TEST_F(RuntimeBindingTest, FillersAreVectorsOfTheArrayFillClassAndSmallRangesAre
         uint32_t length;
     } cases[] = {{8, false, 0}, {31, false, 0}, {32, true, 0}, {40, true, 1}, {4096, true, 508}};
     for (const Case &c : cases) {
-        char *range = (char *)aligned_block(c.size, 8);
+        char *range = (char *)test_block(c.size, 8);
         memset(range, 0xAB, c.size);
         EXPECT_EQ(sgen_client_array_fill_range(range, c.size), c.filled) << c.size;
         if (!c.filled) {
@@ -168,18 +203,18 @@ TEST_F(RuntimeBindingTest, FillersAreVectorsOfTheArrayFillClassAndSmallRangesAre
     EXPECT_EQ(vt->klass->class_kind, VORN_CLASS_GC_FILLER);
     EXPECT_EQ(vt->rank, 1);
     EXPECT_FALSE(SGEN_DESC_HAS_REFERENCES(sgen_vtable_get_descriptor(vt)));
-    EXPECT_DEATH(sgen_client_array_fill_range((char *)aligned_block(44, 8), 44),
+    EXPECT_DEATH(sgen_client_array_fill_range((char *)test_block(44, 8), 44),
                  "\\(size - VORN_SIZEOF_VORN_ARRAY\\) % 8 == 0");
 }
 
 TEST_F(RuntimeBindingTest, AFreshTlabLosesAStaleFillerHeaderAndASmallOneMustBeZero)
 {
-    char *tlab = (char *)aligned_block(64, 8);
+    char *tlab = (char *)test_block(64, 8);
     memset(tlab, 0xCD, 64);
     sgen_client_zero_array_fill_header(tlab, 64);
     for (size_t i = 0; i < 64; ++i)
         EXPECT_EQ((uint8_t)tlab[i], i < VORN_SIZEOF_VORN_ARRAY ? 0 : 0xCD) << i;
-    char *small = (char *)aligned_block(16, 8);
+    char *small = (char *)test_block(16, 8);
     sgen_client_zero_array_fill_header(small, 16);
     small[15] = 1;
     EXPECT_DEATH(sgen_client_zero_array_fill_header(small, 16), "TLAB segment must be zeroed out.");
@@ -200,23 +235,34 @@ TEST_F(RuntimeBindingTest, NamesOfTheBindingsMemoryTypesAndOfVtables)
             EXPECT_EQ(name, nullptr) << c.type;
     }
     EXPECT_EQ(INTERNAL_MEM_EPHEMERON_LINK, 36);
-    VornVtable *vt = make_vtable(make_class("Some.Space", "Thing", 24), 0);
-    EXPECT_STREQ(sgen_client_vtable_get_namespace(vt), "Some.Space");
-    EXPECT_STREQ(sgen_client_vtable_get_name(vt), "Thing");
+    GCVTable *vt = vtable_of(fixture_class("SgenFix", "Pair"));
+    ASSERT_NE(vt, nullptr);
+    EXPECT_STREQ(sgen_client_vtable_get_namespace(vt), "SgenFix");
+    EXPECT_STREQ(sgen_client_vtable_get_name(vt), "Pair");
+    EXPECT_STREQ(sgen_client_vtable_get_namespace(vtable_of(vorn_defaults.string_class)), "System");
 }
 
 TEST_F(RuntimeBindingTest, HandleMetadataIsTheCurrentDomainOrTheObjectsOwn)
 {
+    GCObject *heap_obj = sgen_alloc_obj_mature(parts_vtable("Plain32"), 32);
+    ASSERT_NE(heap_obj, nullptr);
+    EXPECT_EQ(sgen_client_default_metadata(), vorn_tls_get(TLS_KEY_DOMAIN));
+    EXPECT_EQ(sgen_client_metadata_for_object(heap_obj), SGEN_LOAD_VTABLE(heap_obj)->domain);
+    // Distinct domains tell the two apart: a copy of the runtime's vtable naming another domain,
+    // for an object in test memory, and another current domain for the time of the check.
     VornDomain *saved = (VornDomain *)vorn_tls_get(TLS_KEY_DOMAIN);
-    VornDomain *current = (VornDomain *)aligned_block(64, 8);
-    VornDomain *own = (VornDomain *)aligned_block(64, 8);
-    vorn_tls_set(TLS_KEY_DOMAIN, current);
-    VornVtable *vt = object_vtable(32, {});
+    VornDomain *current = (VornDomain *)test_block(64, 8);
+    VornDomain *own = (VornDomain *)test_block(64, 8);
+    VornVtable *vt = (VornVtable *)test_block(sizeof(VornVtable), 8);
+    memcpy((void *)vt, parts_vtable("Plain32"), sizeof(VornVtable));
     vt->domain = own;
-    GCObject *obj = sgen_alloc_obj_mature(vt, 32);
-    EXPECT_EQ(sgen_client_default_metadata(), current);
-    EXPECT_EQ(sgen_client_metadata_for_object(obj), own);
+    GCObject *obj = (GCObject *)test_block(32, 8);
+    obj->vtable = vt;
+    vorn_tls_set(TLS_KEY_DOMAIN, current);
+    void *default_metadata = sgen_client_default_metadata();
     vorn_tls_set(TLS_KEY_DOMAIN, saved);
+    EXPECT_EQ(default_metadata, current);
+    EXPECT_EQ(sgen_client_metadata_for_object(obj), own);
 }
 
 void *set_flag(void *arg)
@@ -238,16 +284,23 @@ TEST_F(RuntimeBindingTest, ThreadCreationAnswersAsPthreadCreate)
 
 TEST_F(RuntimeBindingTest, ARegisteredFinalizerRunsOnceTheObjectDies)
 {
-    VornVtable *vt = object_vtable(32, {});
-    on_other_thread([&] {
-        GCObject *obj = sgen_alloc_obj(vt, 32);
-        ((uint64_t *)obj)[2] = 0xF1;
-        vorn_object_register_finalizer(obj);
+    clear_finalized();
+    test_host_start::in_gc_safe([] {
+        std::thread([] {
+            test_host_start::enter_managed_thread();
+            GCObject *obj = new_fixture_object("Parts", "Finalizable", 0xF1);
+            if (obj)
+                vorn_object_register_finalizer(obj);
+            test_host_start::leave_managed_thread();
+        }).join();
     });
-    collect();
-    EXPECT_EQ(sgen_gc_invoke_finalizers(), 1);
-    ASSERT_EQ(client_calls().finalized.size(), 1u);
-    EXPECT_EQ(((uint64_t *)client_calls().finalized[0])[2], 0xF1u);
+    sgen_gc_collect(GENERATION_NURSERY);
+    wait_for_pending_finalizers();
+    EXPECT_EQ(finalized_ids(), std::vector<int64_t>{0xF1});
+    // Once: a later collection and pass of the finalizer thread find nothing more.
+    sgen_gc_collect(GENERATION_NURSERY);
+    wait_for_pending_finalizers();
+    EXPECT_EQ(finalized_ids(), std::vector<int64_t>{0xF1});
     EXPECT_DEATH(vorn_object_register_finalizer(nullptr), "obj != NULL");
 }
 

@@ -1,52 +1,31 @@
-// Descriptors of real classes: the classes of an IL fixture, loaded through the engine's own
-// loader over our core library, get their reference bitmaps from their field layout and their
-// descriptors from the collector's builders; objects of them are sized and enumerated.
+// Descriptors of real classes: the classes of the IL fixture, loaded through the engine's own
+// loader over our core library, get their descriptors from the runtime core as it makes their
+// vtables; objects of them (laid out in test memory) are sized and enumerated.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "metadata/class-constructed.h"
 #include "metadata/class-layout.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-members-query.h"
-#include "sgen/sgen-driver-double.h"
+#include "metadata/class-services.h"
+#include "sgen/parts/sgen-parts-engine.h"
 #include "sgen/sgen-scan-object.h"
-#include "support/sgen-object-model.h"
-#include "support/test-host.h"
-#include "metadata/assembly-load-context.h"
 
-using namespace sgen_test;
+using namespace sgen_parts;
 
 namespace {
 
 class IlClassesTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        init_collector_basics();
-#ifdef VORN_CORELIB_DIR
-        corlib = test_host::load_corlib(std::string(VORN_CORELIB_DIR) + "/System.Private.CoreLib.dll");
-#endif
-        if (!corlib)
-            return;
-        VornAssembly *assembly =
-            test_host::open_assembly(vorn_alc_get_default(), std::string(SGEN_FIXTURE_DIR) + "/SgenFix.dll");
-        fixture = assembly ? vorn_assembly_get_image_internal(assembly) : nullptr;
-    }
     void SetUp() override
     {
-        if (!corlib || !fixture)
+        if (!vorn_defaults.corlib || !fixture_image())
             GTEST_FAIL() << "core library or fixture not loaded";
     }
     static VornClass *fix(const char *name)
     {
-        VornError error;
-        error_init(&error);
-        VornClass *klass = vorn_class_from_name_checked(fixture, "SgenFix", name, &error);
-        vorn_error_cleanup(&error);
+        VornClass *klass = fixture_class("SgenFix", name);
         EXPECT_NE(klass, nullptr) << name;
-        if (klass)
-            vorn_class_setup_fields(klass);
         return klass;
     }
     static VornClass *array_of(VornClass *element, uint32_t rank)
@@ -55,12 +34,14 @@ protected:
         vorn_class_setup_fields(klass);
         return klass;
     }
-    static VornVtable *vtable_of(VornClass *klass) { return make_vtable(klass, class_descriptor(klass)); }
-    static VornImage *corlib;
-    static VornImage *fixture;
+    // The descriptor the runtime core gave the class's vtable.
+    static SgenDescriptor descriptor(VornClass *klass)
+    {
+        GCVTable *vtable = vtable_of(klass);
+        EXPECT_NE(vtable, nullptr);
+        return vtable ? (SgenDescriptor)vtable->gc_descr : 0;
+    }
 };
-VornImage *IlClassesTest::corlib;
-VornImage *IlClassesTest::fixture;
 
 TEST_F(IlClassesTest, FieldLayoutsGiveTheExpectedDescriptors)
 {
@@ -78,7 +59,7 @@ TEST_F(IlClassesTest, FieldLayoutsGiveTheExpectedDescriptors)
     for (const Case &c : cases) {
         VornClass *klass = fix(c.name);
         ASSERT_NE(klass, nullptr);
-        EXPECT_EQ(class_descriptor(klass), c.expected) << c.name;
+        EXPECT_EQ(descriptor(klass), c.expected) << c.name;
     }
 }
 
@@ -86,19 +67,20 @@ TEST_F(IlClassesTest, ArrayClassesGiveVectorDescriptors)
 {
     const mword all_ones = ~(mword)0 << 16;
     VornClass *object_array = array_of(vorn_defaults.object_class, 1);
-    EXPECT_EQ(class_descriptor(object_array), 5 | (8 << 3) | (1 << 14) | all_ones);
+    EXPECT_EQ(descriptor(object_array), 5 | (8 << 3) | (1 << 14) | all_ones);
     VornClass *structs = array_of(fix("RefStruct"), 1);
-    EXPECT_EQ(class_descriptor(structs), (mword)(5 | (24 << 3) | 0xc000 | (0x5 << 16)));
+    EXPECT_EQ(descriptor(structs), (mword)(5 | (24 << 3) | 0xc000 | (0x5 << 16)));
     VornClass *plains = array_of(fix("Plain"), 1);
-    EXPECT_EQ(class_descriptor(plains), (mword)(5 | (16 << 3)));
+    EXPECT_EQ(descriptor(plains), (mword)(5 | (16 << 3)));
     VornClass *matrix = array_of(vorn_defaults.int32_class, 2);
-    EXPECT_EQ(class_descriptor(matrix), (mword)(5 | (1 << 13) | (4 << 3)));
+    EXPECT_EQ(descriptor(matrix), (mword)(5 | (1 << 13) | (4 << 3)));
 }
 
 TEST_F(IlClassesTest, ObjectsOfFixtureClassesAreSizedAndEnumerated)
 {
-    VornVtable *holder_vt = vtable_of(fix("Holder"));
-    GCObject *holder = (GCObject *)aligned_block(64, 8);
+    GCVTable *holder_vt = vtable_of(fix("Holder"));
+    ASSERT_NE(holder_vt, nullptr);
+    GCObject *holder = (GCObject *)test_block(64, 8);
     holder->vtable = holder_vt;
     for (int w = 2; w < 6; ++w)
         ((mword *)holder)[w] = 0x100 * (mword)w;
@@ -108,8 +90,9 @@ TEST_F(IlClassesTest, ObjectsOfFixtureClassesAreSizedAndEnumerated)
                            [&](GCObject **slot, GCObject *) { words.push_back((long)(slot - (GCObject **)holder)); });
     EXPECT_EQ(words, (std::vector<long>{3, 5}));
 
-    VornVtable *structs_vt = vtable_of(array_of(fix("RefStruct"), 1));
-    GCObject *array = (GCObject *)aligned_block(32 + 3 * 24, 8);
+    GCVTable *structs_vt = vtable_of(array_of(fix("RefStruct"), 1));
+    ASSERT_NE(structs_vt, nullptr);
+    GCObject *array = (GCObject *)test_block(32 + 3 * 24, 8);
     array->vtable = structs_vt;
     ((VornArray *)array)->max_length = 3;
     for (int w = 4; w < 13; ++w)

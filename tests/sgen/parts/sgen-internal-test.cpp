@@ -1,5 +1,5 @@
 // The internal allocator: slab geometry per page size, fixed and dynamic allocation, misuse,
-// and concurrent use from eight threads.
+// and concurrent use from eight threads, in a process whose collector is the engine's.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,18 +7,15 @@
 #include <thread>
 #include <vector>
 
-#include "sgen/sgen-driver-double.h"
 #include "sgen/sgen-internal.h"
+#include "sgen/parts/sgen-parts-engine.h"
 #include "utils/lock-free-alloc.h"
 
-using namespace sgen_test;
+using sgen_parts::as_registered_thread;
 
 namespace {
 
-class InternalAllocatorTest : public ::testing::Test {
-protected:
-    void SetUp() override { init_collector_basics(); }
-};
+class InternalAllocatorTest : public ::testing::Test {};
 
 struct BlockSizeCase {
     size_t page_size;
@@ -52,12 +49,14 @@ TEST(InternalAllocatorGeometry, InitialisationChecksPassForEachPageSize)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (size_t page : {4096u, 16384u, 65536u}) {
+        // The fresh process's collector is running: its exit handlers stay out of an allocator
+        // the child set up again.
         EXPECT_EXIT(
             {
                 sgen_init_internal_allocator_with_page_size(page);
                 void *p = sgen_alloc_internal_dynamic(8184, INTERNAL_MEM_TEMPORARY, true);
                 sgen_free_internal_dynamic(p, 8184, INTERNAL_MEM_TEMPORARY);
-                exit(sgen_internal_allocator_block_size_of_class(NUM_ALLOCATORS - 1) == 16384 ? 0 : 3);
+                _exit(sgen_internal_allocator_block_size_of_class(NUM_ALLOCATORS - 1) == 16384 ? 0 : 3);
             },
             ::testing::ExitedWithCode(0), "");
     }
@@ -140,29 +139,30 @@ TEST_F(InternalAllocatorTest, EightThreadsAllocateAndFreeWithoutSharingMemory)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
-            register_test_thread();
-            std::vector<std::pair<uint64_t *, size_t>> held;
-            for (int i = 0; i < kRounds; ++i) {
-                size_t size = 8 + (size_t)((i * 37 + t * 11) % 600) * 8;
-                uint64_t *p = (uint64_t *)sgen_alloc_internal_dynamic(size, INTERNAL_MEM_TEMPORARY, true);
-                for (size_t w = 0; w < size / 8; ++w) {
-                    if (p[w])
-                        ++overlaps;
-                    p[w] = (uint64_t)t + 1;
-                }
-                held.emplace_back(p, size);
-                if (held.size() > 16) {
-                    auto [q, qsize] = held.front();
-                    for (size_t w = 0; w < qsize / 8; ++w) {
-                        if (q[w] != (uint64_t)t + 1)
+            as_registered_thread([&] {
+                std::vector<std::pair<uint64_t *, size_t>> held;
+                for (int i = 0; i < kRounds; ++i) {
+                    size_t size = 8 + (size_t)((i * 37 + t * 11) % 600) * 8;
+                    uint64_t *p = (uint64_t *)sgen_alloc_internal_dynamic(size, INTERNAL_MEM_TEMPORARY, true);
+                    for (size_t w = 0; w < size / 8; ++w) {
+                        if (p[w])
                             ++overlaps;
+                        p[w] = (uint64_t)t + 1;
                     }
-                    sgen_free_internal_dynamic(q, qsize, INTERNAL_MEM_TEMPORARY);
-                    held.erase(held.begin());
+                    held.emplace_back(p, size);
+                    if (held.size() > 16) {
+                        auto [q, qsize] = held.front();
+                        for (size_t w = 0; w < qsize / 8; ++w) {
+                            if (q[w] != (uint64_t)t + 1)
+                                ++overlaps;
+                        }
+                        sgen_free_internal_dynamic(q, qsize, INTERNAL_MEM_TEMPORARY);
+                        held.erase(held.begin());
+                    }
                 }
-            }
-            for (auto [q, qsize] : held)
-                sgen_free_internal_dynamic(q, qsize, INTERNAL_MEM_TEMPORARY);
+                for (auto [q, qsize] : held)
+                    sgen_free_internal_dynamic(q, qsize, INTERNAL_MEM_TEMPORARY);
+            });
         });
     }
     for (auto &th : threads)

@@ -1,4 +1,5 @@
-// The collector's hash table, pointer queue, quicksort and lock-free array list.
+// The collector's hash table, pointer queue, quicksort and lock-free array list, on private
+// instances in a process whose collector is the engine's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,20 +11,17 @@
 
 #include "eglib/gmem.h"
 #include "sgen/sgen-array-list.h"
-#include "sgen/sgen-driver-double.h"
 #include "sgen/sgen-hash-table.h"
 #include "sgen/sgen-internal.h"
 #include "sgen/sgen-pointer-queue.h"
+#include "sgen/parts/sgen-parts-engine.h"
 #include "sgen/sgen-qsort.h"
 
-using namespace sgen_test;
+using sgen_parts::as_registered_thread;
 
 namespace {
 
-class ContainersTest : public ::testing::Test {
-protected:
-    void SetUp() override { init_collector_basics(); }
-};
+class ContainersTest : public ::testing::Test {};
 
 uint32_t address_hash(const void *key) { return (uint32_t)((uintptr_t)key >> 3); }
 
@@ -257,9 +255,11 @@ TEST_F(ContainersTest, EightThreadsAddingNeverShareAnIndex)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
-            register_test_thread();
-            for (int i = 0; i < kPerThread; ++i)
-                indexes[(size_t)t].push_back(sgen_array_list_add(&list, key((uintptr_t)(t * kPerThread + i + 1)), 0, true));
+            as_registered_thread([&] {
+                for (int i = 0; i < kPerThread; ++i)
+                    indexes[(size_t)t].push_back(
+                        sgen_array_list_add(&list, key((uintptr_t)(t * kPerThread + i + 1)), 0, true));
+            });
         });
     }
     for (auto &th : threads)

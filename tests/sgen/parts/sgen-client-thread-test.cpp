@@ -5,9 +5,6 @@
 #include <thread>
 
 #include "sgen/sgen-client-thread.h"
-#include "sgen/sgen-driver-double.h"
-
-using namespace sgen_test;
 
 namespace {
 
@@ -29,7 +26,6 @@ TEST(ClientThreadInfo, FieldsFollowTheThreadLayersRecordInOrder)
 
 TEST(ClientThreadInfo, TheRecordIsReachedThroughTheCollectorsThreadSlot)
 {
-    init_collector_basics();
     std::thread t([] {
         EXPECT_EQ(sgen_thread_info_current(), nullptr);
         sgen_enter_critical_region(nullptr); // a thread unknown to the collector has nothing to bracket

@@ -1,5 +1,6 @@
-// The collector's thread pool. Contexts and threads live for the whole process, so every
-// configuration runs in a child process; checks inside a child end it with status 3.
+// The collector's thread pool as the engine runs it: start-up made the sweep context and started
+// the pool's one thread. Contexts and jobs live for the whole process, so every configuration runs
+// in a fresh process of this binary (a death test's); checks inside a child end it with status 3.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -10,13 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "sgen/sgen-child-expect.h"
-#include "sgen/sgen-driver-double.h"
+#include "sgen/parts/sgen-parts-child-expect.h"
+#include "sgen/parts/sgen-parts-engine.h"
 #include "sgen/sgen-thread-pool.h"
-#include "support/sgen-object-model.h"
 #include "utils/vorn-threads-posix.h"
 
-using namespace sgen_test;
 
 namespace {
 
@@ -66,23 +65,22 @@ CountingJob *counting_job(int i)
 
 class ThreadPoolTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        init_collector_basics();
-    }
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-TEST_F(ThreadPoolTest, TheLargestContextSetsTheThreadCountAndOnlyThreadZeroSweeps)
+// Start-up made the sweep context (0, one thread: the largest context) before it started the pool,
+// which is started once for good; contexts made later are served by the threads it has. Jobs of
+// both run once each, on the pool's thread, never on the caller's.
+TEST_F(ThreadPoolTest, TheLargestContextAtStartSetsTheThreadCountAndEveryJobRunsOnce)
 {
     EXPECT_EXIT(
         {
-            int workers = sgen_thread_pool_create_context(4, nullptr, nullptr, nullptr, nullptr, nullptr);
-            int sweep = sgen_thread_pool_create_context(1, nullptr, nullptr, nullptr, nullptr, nullptr);
-            CHILD_EXPECT(workers == 0 && sweep == 1);
-            sgen_thread_pool_start();
-            CHILD_EXPECT(sgen_thread_pool_threads_num() == 4);
+            constexpr int sweep = 0;
+            CHILD_EXPECT(sgen_thread_pool_threads_num() == 1);
             CHILD_EXPECT(sgen_thread_pool_is_thread_pool_thread(vorn_native_thread_id_get()) == 0);
+            int workers = sgen_thread_pool_create_context(4, nullptr, nullptr, nullptr, nullptr, nullptr);
+            CHILD_EXPECT(workers == 1);
+            CHILD_EXPECT(sgen_thread_pool_threads_num() == 1);
             for (int i = 0; i < 200; ++i)
                 sgen_thread_pool_job_enqueue(sweep, &counting_job(i)->job);
             for (int i = 200; i < 1200; ++i)
@@ -91,14 +89,12 @@ TEST_F(ThreadPoolTest, TheLargestContextSetsTheThreadCountAndOnlyThreadZeroSweep
             sgen_thread_pool_wait_for_all_jobs(workers);
             for (int i = 0; i < 1200; ++i) {
                 CHILD_EXPECT(job_runs[i].load() == 1);
-                CHILD_EXPECT(seen_threads[i].load() >= 1 && seen_threads[i].load() <= 4);
-                if (i < 200)
-                    CHILD_EXPECT(seen_threads[i].load() == 1);
+                CHILD_EXPECT(seen_threads[i].load() == 1);
             }
-            // Every pool thread registers when it starts, whether or not it took a job.
-            for (int wait = 0; wait < 1000 && threads_named("SGen worker") < 4; ++wait)
+            // The pool thread registered when it started, whether or not it took a job.
+            for (int wait = 0; wait < 1000 && threads_named("SGen worker") < 1; ++wait)
                 usleep(10 * 1000);
-            CHILD_EXPECT(threads_named("SGen worker") == 4);
+            CHILD_EXPECT(threads_named("SGen worker") == 1);
             _exit(0);
         },
         ::testing::ExitedWithCode(0), "");
@@ -106,9 +102,10 @@ TEST_F(ThreadPoolTest, TheLargestContextSetsTheThreadCountAndOnlyThreadZeroSweep
 
 TEST_F(ThreadPoolTest, LimitsOnContextsAndThreads)
 {
+    // Start-up's sweep context is the first of the three.
     EXPECT_DEATH(
         {
-            for (int i = 0; i < 4; ++i)
+            for (int i = 0; i < 3; ++i)
                 sgen_thread_pool_create_context(1, nullptr, nullptr, nullptr, nullptr, nullptr);
         },
         "Maximum sgen thread pool contexts reached");
@@ -116,6 +113,7 @@ TEST_F(ThreadPoolTest, LimitsOnContextsAndThreads)
                  "Maximum sgen thread pool threads exceeded");
     EXPECT_EXIT(
         {
+            sgen_thread_pool_create_context(1, nullptr, nullptr, nullptr, nullptr, nullptr);
             sgen_thread_pool_create_context(8, nullptr, nullptr, nullptr, nullptr, nullptr);
             _exit(0);
         },
@@ -123,23 +121,11 @@ TEST_F(ThreadPoolTest, LimitsOnContextsAndThreads)
     EXPECT_DEATH(sgen_thread_pool_job_wait(0, nullptr), "Where's the job\\?");
 }
 
-TEST_F(ThreadPoolTest, NoContextStartsNoThread)
-{
-    EXPECT_EXIT(
-        {
-            sgen_thread_pool_start();
-            CHILD_EXPECT(sgen_thread_pool_threads_num() == 0);
-            _exit(0);
-        },
-        ::testing::ExitedWithCode(0), "");
-}
-
 TEST_F(ThreadPoolTest, DeferredJobsFlushWhenTheArrayFills)
 {
     EXPECT_EXIT(
         {
             int ctx = sgen_thread_pool_create_context(2, nullptr, nullptr, nullptr, nullptr, nullptr);
-            sgen_thread_pool_start();
             for (int i = 0; i < 32; ++i)
                 sgen_thread_pool_job_enqueue_deferred(ctx, &counting_job(i)->job);
             CHILD_EXPECT(sgen_thread_pool_have_deferred_jobs(ctx));
@@ -166,7 +152,6 @@ TEST_F(ThreadPoolTest, IdleWorkRunsUntilItsContinueFunctionSaysNo)
     EXPECT_EXIT(
         {
             int ctx = sgen_thread_pool_create_context(1, nullptr, idle_func, continue_idle, nullptr, nullptr);
-            sgen_thread_pool_start();
             idle_wanted = true;
             sgen_thread_pool_idle_signal(ctx);
             sgen_thread_pool_idle_wait(ctx, keep_waiting);

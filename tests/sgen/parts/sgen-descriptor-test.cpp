@@ -1,15 +1,22 @@
 // Object and root descriptors from bitmaps and sizes, object sizes, and the reference
-// enumeration of every descriptor kind with a recording visitor.
+// enumeration of every descriptor kind with a recording visitor. The objects are laid out in test
+// memory with the runtime's vtables of the fixture's classes (parts/sgen-parts-fixture.il) and of
+// the core library's arrays and strings.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
-#include "sgen/sgen-driver-double.h"
+#include "metadata/class-constructed.h"
+#include "metadata/class-layout.h"
+#include "metadata/class-services.h"
+#include "sgen/parts/sgen-parts-engine.h"
+#include "sgen/sgen-gchandles.h"
 #include "sgen/sgen-scan-object.h"
-#include "support/sgen-object-model.h"
+#include "vm/object.h"
 
-using namespace sgen_test;
+using namespace sgen_parts;
 
 namespace {
 
@@ -21,10 +28,7 @@ struct ObjectCase {
     mword expected; // 0: only the kind is checked
 };
 
-class DescriptorTest : public ::testing::Test {
-protected:
-    void SetUp() override { init_collector_basics(); }
-};
+class DescriptorTest : public ::testing::Test {};
 
 SgenDescriptor object_descr(size_t size, const std::vector<int> &refs)
 {
@@ -190,39 +194,71 @@ TEST_F(DescriptorTest, CorruptComplexIndexIsFatal)
                  "Why are we accessing an entry that is not allocated");
 }
 
-GCObject *new_object(VornVtable *vtable, size_t size)
+// The runtime's vtable of the fixture's class Parts.name.
+GCVTable *parts_vtable(const char *name)
 {
-    GCObject *obj = (GCObject *)aligned_block(size, 8);
+    GCVTable *vtable = vtable_of(fixture_class("Parts", name));
+    EXPECT_NE(vtable, nullptr) << name;
+    return vtable;
+}
+
+// The runtime's vtable of the array class of element with rank.
+GCVTable *array_vtable(VornClass *element, int rank = 1)
+{
+    if (!element)
+        return nullptr;
+    VornClass *klass = vorn_class_create_array(element, (uint32_t)rank);
+    vorn_class_setup_fields(klass);
+    GCVTable *vtable = vtable_of(klass);
+    EXPECT_NE(vtable, nullptr) << element->name << " rank " << rank;
+    return vtable;
+}
+
+GCObject *new_object(GCVTable *vtable, size_t size)
+{
+    GCObject *obj = (GCObject *)test_block(size, 8);
     obj->vtable = vtable;
     return obj;
 }
 
 TEST_F(DescriptorTest, ObjectSizes)
 {
-    VornArray *empty_string = (VornArray *)new_object(string_vtable(), 24);
-    (void)empty_string;
-    GCObject *s = new_object(string_vtable(), 24);
+    GCVTable *string_vt = vtable_of(vorn_defaults.string_class);
+    ASSERT_NE(string_vt, nullptr);
+    GCObject *s = new_object(string_vt, 24);
     EXPECT_EQ(sgen_safe_object_get_size(s), 22u);
     EXPECT_EQ(sgen_safe_object_get_size_aligned(s), 24u);
     ((VornString *)s)->length = 5;
     EXPECT_EQ(sgen_safe_object_get_size(s), 32u);
 
-    GCObject *v = new_object(array_vtable(4, {}), 80);
+    GCVTable *ints = array_vtable(vorn_defaults.int32_class);
+    ASSERT_NE(ints, nullptr);
+    GCObject *v = new_object(ints, 80);
     ((VornArray *)v)->max_length = 10;
     EXPECT_EQ(sgen_safe_object_get_size(v), 72u);
 
-    GCObject *md = new_object(array_vtable(4, {}, 2, "Int32[,]"), 80);
+    GCVTable *matrix = array_vtable(vorn_defaults.int32_class, 2);
+    ASSERT_NE(matrix, nullptr);
+    GCObject *md = new_object(matrix, 80);
     ((VornArray *)md)->max_length = 6;
     ((VornArray *)md)->bounds = (VornArrayBounds *)((char *)md + 56);
     EXPECT_EQ(sgen_safe_object_get_size(md), 72u);
 
-    GCObject *plain = new_object(object_vtable(40, {}), 48);
+    GCVTable *plain40 = parts_vtable("Plain40");
+    ASSERT_NE(plain40, nullptr);
+    GCObject *plain = new_object(plain40, 48);
     EXPECT_EQ(sgen_safe_object_get_size(plain), 40u);
-    GCObject *complex_size = new_object(object_vtable(576, {2, 70}), 576);
-    EXPECT_EQ(sgen_safe_object_get_size(complex_size), 576u);
+    // 16 header bytes and 69 words of fields.
+    GCVTable *complex_vt = parts_vtable("Complex270");
+    ASSERT_NE(complex_vt, nullptr);
+    GCObject *complex_size = new_object(complex_vt, 568);
+    EXPECT_EQ(sgen_safe_object_get_size(complex_size), 568u);
 
-    GCObject *copy = new_object(object_vtable(48, {}), 48);
-    GCObject *old = new_object(object_vtable(24, {}), 24);
+    GCVTable *bitmap35 = parts_vtable("Bitmap35");
+    GCVTable *plain32 = parts_vtable("Plain32");
+    ASSERT_TRUE(bitmap35 && plain32);
+    GCObject *copy = new_object(bitmap35, 48);
+    GCObject *old = new_object(plain32, 32);
     SGEN_FORWARD_OBJECT(old, copy);
     EXPECT_EQ(sgen_safe_object_get_size(old), 48u);
     SGEN_PIN_OBJECT(plain);
@@ -254,7 +290,7 @@ std::vector<long> scan(GCObject *obj, std::vector<GCObject *> *outside = nullptr
 }
 
 // Fills every word of an object past the header with a non-null value, except listed words.
-GCObject *filled(VornVtable *vtable, size_t size, uint32_t length = 0, std::initializer_list<int> nulls = {})
+GCObject *filled(GCVTable *vtable, size_t size, uint32_t length = 0, std::initializer_list<int> nulls = {})
 {
     GCObject *obj = new_object(vtable, size);
     for (size_t w = 2; w < size / 8; ++w)
@@ -272,22 +308,46 @@ std::vector<long> longs(std::vector<int> v) { return std::vector<long>(v.begin()
 
 TEST_F(DescriptorTest, EnumerationVisitsTheSlotsOfEveryKind)
 {
-    EXPECT_EQ(scan(filled(object_vtable(576, range(2, 70), "Run"), 576)), longs(range(2, 70)));
-    EXPECT_EQ(scan(filled(object_vtable(64, {3, 5}), 64)), longs({3, 5}));
-    EXPECT_EQ(scan(filled(object_vtable(576, {2, 70}), 576)), longs({2, 70}));
-    EXPECT_EQ(scan(filled(object_vtable(64, {3, 5}), 64, 0, {5})), longs({3}));
-    EXPECT_EQ(scan(filled(array_vtable(8, {0}), 64, 3)), longs({4, 5, 6}));
-    EXPECT_EQ(scan(filled(array_vtable(16, {1}), 96, 3)), longs({5, 7, 9}));
-    EXPECT_EQ(scan(filled(array_vtable(4, {}), 96, 3)), longs({}));
-    EXPECT_EQ(scan(filled(array_vtable(1024, {0, 127}), 32 + 2048, 2)), longs({4, 131, 132, 259}));
-    EXPECT_EQ(scan(filled(object_vtable(40, {}), 40)), longs({}));
-    EXPECT_EQ(scan(filled(object_vtable(9000, {}), 9000)), longs({}));
-    EXPECT_EQ(scan(filled(string_vtable(), 64)), longs({}));
+    VornClass *wide = fixture_class("Parts", "Wide");
+    VornClass *long_ref = fixture_class("Parts", "LongRef");
+    ASSERT_TRUE(wide && long_ref);
+    GCVTable *run = vtable_of(fixture_class("SgenFix", "Run"));
+    ASSERT_NE(run, nullptr);
+    struct Case {
+        const char *what;
+        GCVTable *vtable;
+        SgenDescriptor kind;
+        size_t size;
+        uint32_t length;
+        std::initializer_list<int> nulls;
+        std::vector<int> expected;
+    } cases[] = {
+        {"run", run, DESC_TYPE_RUN_LENGTH, 568, 0, {}, range(2, 70)},
+        {"bitmap", parts_vtable("Bitmap35"), DESC_TYPE_BITMAP, 48, 0, {}, {3, 5}},
+        {"complex", parts_vtable("Complex270"), DESC_TYPE_COMPLEX, 568, 0, {}, {2, 70}},
+        {"bitmap, a null slot", parts_vtable("Bitmap35"), DESC_TYPE_BITMAP, 48, 0, {5}, {3}},
+        {"reference vector", array_vtable(vorn_defaults.object_class), DESC_TYPE_VECTOR, 64, 3, {}, {4, 5, 6}},
+        {"vector of 16-byte structs", array_vtable(long_ref), DESC_TYPE_VECTOR, 96, 3, {}, {5, 7, 9}},
+        {"vector of primitives", array_vtable(vorn_defaults.int32_class), DESC_TYPE_VECTOR, 96, 3, {}, {}},
+        {"complex array", array_vtable(wide), DESC_TYPE_COMPLEX_ARR, 32 + 2048, 2, {}, {4, 131, 132, 259}},
+        {"small pointer-free", parts_vtable("Plain40"), DESC_TYPE_SMALL_PTRFREE, 40, 0, {}, {}},
+        {"large pointer-free", parts_vtable("Big"), DESC_TYPE_COMPLEX_PTRFREE, 9000, 0, {}, {}},
+        {"string", vtable_of(vorn_defaults.string_class), DESC_TYPE_SMALL_PTRFREE, 64, 0, {}, {}},
+    };
+    for (const Case &c : cases) {
+        ASSERT_NE(c.vtable, nullptr) << c.what;
+        if (strcmp(c.what, "string")) {
+            EXPECT_EQ(c.vtable->gc_descr & DESC_TYPE_MASK, c.kind) << c.what;
+        }
+        EXPECT_EQ(scan(filled(c.vtable, c.size, c.length, c.nulls)), longs(c.expected)) << c.what;
+    }
 }
 
 TEST_F(DescriptorTest, ValueTypeEnumerationStartsOneHeaderBeforeTheData)
 {
-    GCObject *holder = filled(object_vtable(64, {}), 64);
+    GCVTable *holder_vt = parts_vtable("Plain40");
+    ASSERT_NE(holder_vt, nullptr);
+    GCObject *holder = filled(holder_vt, 64);
     SgenDescriptor boxed = object_descr(32, {3});
     std::vector<long> seen;
     sgen_scan_vtype_slots(holder, (char *)holder + 24, boxed, [&](GCObject **slot, GCObject *obj) {
@@ -297,41 +357,64 @@ TEST_F(DescriptorTest, ValueTypeEnumerationStartsOneHeaderBeforeTheData)
     EXPECT_EQ(seen, longs({4}));
 }
 
+// No load context of the engine is collectible, so no class it loads has a loader allocator: the
+// scan of one is checked on a copy of a runtime vtable whose loader-allocator handle names a
+// live heap object.
+GCVTable *collectible_copy(GCVTable *vtable, VornGCHandle loader)
+{
+    GCVTable *copy = (GCVTable *)test_block(sizeof(VornVtable), 8);
+    memcpy((void *)copy, vtable, sizeof(VornVtable));
+    copy->loader_alloc = loader;
+    return copy;
+}
+
 TEST_F(DescriptorTest, CollectibleClassesVisitTheirLoaderAllocator)
 {
-    GCObject *loader = new_object(object_vtable(32, {}), 32);
-    VornVtable *collectible = object_vtable(40, {}, "Collectible");
-    collectible->loader_alloc = vorn_gchandle_new_internal(loader, false);
+    GCVTable *plain40 = parts_vtable("Plain40");
+    GCVTable *holder = parts_vtable("Holder");
+    ASSERT_TRUE(plain40 && holder);
+    VornError error;
+    error_init(&error);
+    GCObject *loader = (GCObject *)vorn_object_new_checked(fixture_class("Parts", "Plain32"), &error);
+    ASSERT_TRUE(is_ok(&error));
+    VornGCHandle handle = vorn_gchandle_new_internal((VornObject *)loader, false);
+    GCVTable *collectible = collectible_copy(plain40, handle);
     std::vector<GCObject *> outside;
     EXPECT_EQ(scan(filled(collectible, 40), &outside), longs({}));
     ASSERT_EQ(outside.size(), 1u);
-    EXPECT_EQ(outside[0], loader);
+    EXPECT_EQ(outside[0], vorn_gchandle_get_target_internal(handle));
 
-    VornVtable *with_refs = object_vtable(40, {2}, "CollectibleRefs");
-    with_refs->loader_alloc = collectible->loader_alloc;
-    EXPECT_EQ(scan(filled(with_refs, 40), &outside), longs({2}));
-    EXPECT_EQ(outside.size(), 1u);
-    // The loader lives outside the heap: a handle left to it would have every later collection
-    // mark memory that is no block.
-    vorn_gchandle_free_internal(collectible->loader_alloc);
+    GCVTable *with_refs = collectible_copy(holder, handle);
+    EXPECT_EQ(scan(filled(with_refs, 32), &outside), longs({2}));
+    ASSERT_EQ(outside.size(), 1u);
+    EXPECT_EQ(outside[0], vorn_gchandle_get_target_internal(handle));
+    vorn_gchandle_free_internal(handle);
 }
 
 TEST_F(DescriptorTest, MovingTheLoaderAllocatorIsFatal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    GCObject *loader = new_object(object_vtable(32, {}), 32);
-    VornVtable *collectible = object_vtable(40, {}, "Collectible");
-    collectible->loader_alloc = vorn_gchandle_new_internal(loader, false);
-    GCObject *obj = filled(collectible, 40);
-    EXPECT_DEATH(sgen_scan_object_slots(obj, collectible->gc_descr, [](GCObject **slot, GCObject *) { *slot = (GCObject *)8; }),
-                 "ptr_loc == class_obj");
-    vorn_gchandle_free_internal(collectible->loader_alloc);
+    GCVTable *plain40 = parts_vtable("Plain40");
+    ASSERT_NE(plain40, nullptr);
+    EXPECT_DEATH(
+        {
+            VornError error;
+            error_init(&error);
+            GCObject *loader = (GCObject *)vorn_object_new_checked(fixture_class("Parts", "Plain32"), &error);
+            VornGCHandle handle = vorn_gchandle_new_internal((VornObject *)loader, false);
+            GCVTable *collectible = collectible_copy(plain40, handle);
+            GCObject *obj = filled(collectible, 40);
+            sgen_scan_object_slots(obj, collectible->gc_descr, [](GCObject **slot, GCObject *) { *slot = (GCObject *)8; });
+        },
+        "ptr_loc == class_obj");
 }
 
 TEST_F(DescriptorTest, KindZeroIsUnreachable)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    GCObject *obj = filled(object_vtable(40, {}), 40);
+    GCVTable *plain40 = parts_vtable("Plain40");
+    ASSERT_NE(plain40, nullptr);
+    GCObject *obj = filled(plain40, 40);
     EXPECT_DEATH(sgen_scan_object_slots(obj, 0, [](GCObject **, GCObject *) {}), "should not be reached");
     SgenDescriptor complex_arr = vorn_gc_make_descr_for_array(1, (const mword[]){1}, 1, 2000);
     EXPECT_DEATH(sgen_scan_vtype_slots(obj, (char *)obj + 16, complex_arr, [](GCObject **, GCObject *) {}),

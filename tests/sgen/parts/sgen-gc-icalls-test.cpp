@@ -1,14 +1,17 @@
 // The collector's internal calls as checked functions (bad managed values set the error and
 // touch nothing), the finalizer filters of the debug options, reference queues, and the
-// memory information.
+// memory information, on the engine's heap with objects of the fixture's classes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "sgen/parts/sgen-parts-engine.h"
 #include "sgen/sgen-client.h"
-#include "sgen/sgen-collection-fixture.h"
+#include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-finalizer-thread.h"
 #include "sgen/sgen-gchandles.h"
 #include "sgen/sgen-memory-governor.h"
@@ -19,11 +22,31 @@
 #include "sgen/sgen-vorn-init.h"
 #include "sgen/sgen-vorn-refqueue.h"
 
-using namespace sgen_test;
+using namespace sgen_parts;
 
 namespace {
 
-class GcIcallsTest : public NurseryCollectionTest {};
+class GcIcallsTest : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    static void collect() { sgen_gc_collect(GENERATION_NURSERY); }
+    // Runs f on a new managed thread, so that no word of this thread's stack names what f
+    // allocates.
+    template <typename F>
+    static void on_other_thread(F f)
+    {
+        std::thread([&] {
+            test_host_start::enter_managed_thread();
+            f();
+            test_host_start::leave_managed_thread();
+        }).join();
+    }
+    template <typename F>
+    static void on_other_thread_gc_safe(F f)
+    {
+        test_host_start::in_gc_safe([&] { on_other_thread(f); });
+    }
+};
 
 struct ErrorRecord {
     VornError error;
@@ -37,7 +60,8 @@ struct ErrorRecord {
 
 TEST_F(GcIcallsTest, HandleTypesOutsideZeroToThreeAreArgumentOutOfRange)
 {
-    GCObject *obj = sgen_alloc_obj(object_vtable(32, {}), 32);
+    GCObject *obj = new_fixture_object("Parts", "Plain32");
+    ASSERT_NE(obj, nullptr);
     for (int32_t type : {-1, 4, 5, INT32_MIN, INT32_MAX}) {
         ErrorRecord e;
         EXPECT_EQ(vorn_gc_icall_handle_alloc(obj, type, &e.error), 0) << type;
@@ -56,7 +80,8 @@ TEST_F(GcIcallsTest, HandleTypesOutsideZeroToThreeAreArgumentOutOfRange)
 
 TEST_F(GcIcallsTest, ValuesNamingNoManagedHandleAreNotInitialized)
 {
-    GCObject *obj = sgen_alloc_obj(object_vtable(32, {}), 32);
+    GCObject *obj = new_fixture_object("Parts", "Plain32");
+    ASSERT_NE(obj, nullptr);
     ErrorRecord ok;
     intptr_t freed = vorn_gc_icall_handle_alloc(obj, 2, &ok.error);
     vorn_gc_icall_handle_free(freed, &ok.error);
@@ -119,12 +144,11 @@ TEST_F(GcIcallsTest, NullObjectsAndNegativeGenerationsAreArgumentErrors)
 
 TEST_F(GcIcallsTest, SuppressAndReRegisterChangeFinalization)
 {
-    VornVtable *vt = object_vtable(32, {});
-    on_other_thread([&] {
-        GCObject *a = sgen_alloc_obj(vt, 32);
-        GCObject *b = sgen_alloc_obj(vt, 32);
-        ((uint64_t *)a)[2] = 1;
-        ((uint64_t *)b)[2] = 2;
+    clear_finalized();
+    on_other_thread_gc_safe([&] {
+        GCObject *a = new_fixture_object("Parts", "Finalizable", 1);
+        GCObject *b = new_fixture_object("Parts", "Finalizable", 2);
+        ASSERT_TRUE(a && b);
         vorn_object_register_finalizer(a);
         vorn_object_register_finalizer(b);
         ErrorRecord e;
@@ -132,28 +156,24 @@ TEST_F(GcIcallsTest, SuppressAndReRegisterChangeFinalization)
         EXPECT_EQ(e.code(), VORN_ERROR_NONE);
     });
     collect();
-    sgen_gc_invoke_finalizers();
-    ASSERT_EQ(client_calls().finalized.size(), 1u);
-    EXPECT_EQ(((uint64_t *)client_calls().finalized[0])[2], 2u);
+    wait_for_pending_finalizers();
+    EXPECT_EQ(finalized_ids(), (std::vector<int64_t>{2}));
 }
 
 TEST_F(GcIcallsTest, CollectCountsTheRequestedGeneration)
 {
-    // Old collections need the real sweep state the fixture hides.
-    auto hidden = sgen_major_collector.have_swept;
-    sgen_major_collector.have_swept = saved_have_swept;
     for (int generation : {0, 1, 7}) {
         int minor = vorn_gc_stats.minor_gc_count, major = vorn_gc_stats.major_gc_count;
         ErrorRecord e;
         vorn_gc_icall_collect(generation, &e.error);
         EXPECT_EQ(e.code(), VORN_ERROR_NONE);
         // A nursery collection may be followed by an old one the allowance asks for.
-        if (generation > 0)
+        if (generation > 0) {
             EXPECT_EQ(vorn_gc_stats.major_gc_count - major, 1) << generation;
-        else
+        } else {
             EXPECT_EQ(vorn_gc_stats.minor_gc_count - minor, 1) << generation;
+        }
     }
-    sgen_major_collector.have_swept = hidden;
 }
 
 // --- finalizer filters ---
@@ -182,61 +202,75 @@ TEST_F(GcIcallsTest, DoNotFinalizeSkipsEveryClassOrTheListedOnes)
         {true, {".Bare"}, {true, true, true, false}},
         {true, {"NS", "NS.", "NSX.C", "NS.CC", "Bare"}, {true, true, true, true}},
     };
-    VornVtable *vts[] = {object_vtable(32, {}, "A"), object_vtable(32, {}, "B"), object_vtable(32, {}, "C"),
-                         make_vtable(make_class("", "Bare", 32), 0)};
-    vts[0]->klass->name_space = vts[1]->klass->name_space = vts[2]->klass->name_space = "NS";
-    vts[3]->gc_descr = vts[0]->gc_descr;
+    const std::pair<const char *, const char *> classes[] = {{"NS", "A"}, {"NS", "B"}, {"NS", "C"}, {"", "Bare"}};
     DebugOptions restore;
     for (const Case &c : cases) {
         do_not_finalize = c.flag;
         do_not_finalize_class_names = c.names;
         for (size_t i = 0; i < 4; ++i) {
-            GCObject *obj = sgen_alloc_obj(vts[i], 32);
-            reset_client_calls();
+            GCObject *obj = new_fixture_object(classes[i].first, classes[i].second, (int64_t)i + 1);
+            ASSERT_NE(obj, nullptr) << classes[i].second;
+            // The object stays reachable from this frame: no collection finalizes it meanwhile.
+            clear_finalized();
             sgen_client_run_finalize(obj);
-            EXPECT_EQ(client_calls().finalized.size(), c.finalized[i] ? 1u : 0u) << i;
+            EXPECT_EQ(finalized_ids(), c.finalized[i] ? std::vector<int64_t>{(int64_t)i + 1} : std::vector<int64_t>{})
+                << i;
+            // Not finalized again when it dies.
+            ErrorRecord suppress;
+            vorn_gc_icall_suppress_finalize(obj, &suppress.error);
         }
     }
 }
 
 // --- reference queues ---
 
+// The callbacks run on whichever thread processes the queues (this one or the finalizer thread).
+std::mutex queue_calls_mutex;
 std::vector<intptr_t> queue_calls;
-void record_queue_call(void *user_data) { queue_calls.push_back((intptr_t)user_data); }
+void record_queue_call(void *user_data)
+{
+    std::lock_guard<std::mutex> guard(queue_calls_mutex);
+    queue_calls.push_back((intptr_t)user_data);
+}
+std::vector<intptr_t> queue_calls_now()
+{
+    std::lock_guard<std::mutex> guard(queue_calls_mutex);
+    return queue_calls;
+}
 
 TEST_F(GcIcallsTest, AReferenceQueueCallbackRunsOnceAfterItsObjectDied)
 {
     VornReferenceQueue *queue = vorn_gc_reference_queue_new_internal(record_queue_call);
-    VornVtable *vt = object_vtable(32, {});
     VornGCHandle keep = 0;
-    on_other_thread([&] {
-        // A stale stack word naming the nursery's start (the sanitizer's frames leave some) may
-        // pin the nursery's first object conservatively: that one is a filler.
-        sgen_alloc_obj(vt, 32);
+    {
+        std::lock_guard<std::mutex> guard(queue_calls_mutex);
+        queue_calls.clear();
+    }
+    on_other_thread_gc_safe([&] {
         for (intptr_t i = 1; i <= 3; ++i)
-            vorn_gc_reference_queue_add_internal(queue, sgen_alloc_obj(vt, 32), (void *)i);
-        GCObject *live = sgen_alloc_obj(vt, 32);
+            vorn_gc_reference_queue_add_internal(queue, new_fixture_object("Parts", "Plain32", i), (void *)i);
+        GCObject *live = new_fixture_object("Parts", "Plain32", 99);
         keep = vorn_gchandle_new_internal((VornObject *)live, false);
         vorn_gc_reference_queue_add_internal(queue, live, (void *)99);
     });
-    queue_calls.clear();
     collect();
     vorn_gc_reference_queues_process();
-    std::vector<intptr_t> first = queue_calls;
+    wait_for_pending_finalizers();
+    std::vector<intptr_t> first = queue_calls_now();
     std::sort(first.begin(), first.end());
     EXPECT_EQ(first, (std::vector<intptr_t>{1, 2, 3}));
     collect();
     vorn_gc_reference_queues_process();
-    EXPECT_EQ(queue_calls.size(), 3u) << "each callback ran once; the live entry stayed";
+    wait_for_pending_finalizers();
+    EXPECT_EQ(queue_calls_now().size(), 3u) << "each callback ran once; the live entry stayed";
     // The survivor was promoted: only an old collection finds it dead.
     vorn_gchandle_free_internal(keep);
-    auto hidden = sgen_major_collector.have_swept;
-    sgen_major_collector.have_swept = saved_have_swept;
     sgen_gc_collect(GENERATION_OLD);
-    sgen_major_collector.have_swept = hidden;
     vorn_gc_reference_queues_process();
-    EXPECT_EQ(queue_calls.back(), 99);
-    EXPECT_EQ(queue_calls.size(), 4u);
+    wait_for_pending_finalizers();
+    std::vector<intptr_t> all = queue_calls_now();
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all.back(), 99);
 }
 
 
