@@ -24,7 +24,7 @@
 // collector's heap (not read by the leak check) holds until a collection finalizes it.
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:vorn_jit_init_version\nleak:vorn_thread_internal_attach\nleak:vorn_alloc_static_data\n"
+    return VORN_TEST_START_UP_LEAKS
            "leak:vorn_thread_init_object\nleak:start_wrapper\n";
 }
 
