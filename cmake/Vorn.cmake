@@ -128,7 +128,7 @@ set(VORN_SANITIZER_SUITE
   test_metadata test_metadata_loader_events test_metadata_assembly test_metadata_types test_metadata_cattr_objects
   test_metadata_typesys test_engine_runtimeconfig test_engine_runtimeconfig_decode test_tools
   test_threads test_vm_threads test_utils test_sgen_stress
-  test_sgen test_sgen_init test_sgen_jit test_sgen_ilgen test_sgen_collect test_sgen_heap test_sgen_parts
+  test_sgen_init test_sgen_jit test_sgen_ilgen test_sgen_collect test_sgen_heap test_sgen_parts
   test_programs_check)
 
 # Whether a test binary is left out of this build's default targets and test list.

@@ -1,6 +1,6 @@
 // Opens each input as a PE/CLI image and as a metadata-only root, then walks every row of every
 // table, every heap entry a column names, every #US entry, every GUID, and every method header
-// that a MethodDef RVA maps to. Services of later subsystems come from the runtime-core double.
+// that a MethodDef RVA maps to. The whole engine runs it.
 // Method headers reach the type system (exception clause classes, local variable types); classes
 // made from an image may leave generic instances over its parameters in its load context's
 // shared memory manager, which outlives the image, so an image the type system reached stays

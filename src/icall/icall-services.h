@@ -1,6 +1,6 @@
 // What the internal calls and reflection use of the runtime core that no header of a lower
-// layer declares yet: the root domain and its managed type-resolve event. The runtime core
-// defines these; until it lands, tests/support's runtime-core double does.
+// layer declares yet: the root domain and its managed type-resolve event, which the runtime core
+// defines.
 #pragma once
 
 #include "utils/vorn-error.h"

@@ -19,7 +19,6 @@
 #include "metadata/image.h"
 #include "metadata/mem-manager.h"
 #include "metadata/mempool.h"
-#include "support/test-host.h"
 #include "utils/vorn-error-services.h"
 
 namespace {

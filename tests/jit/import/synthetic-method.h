@@ -1,7 +1,6 @@
 // Methods owned by the runtime whose body bytes, locals, clauses and wrapper data a test or a
 // benchmark chooses, modelled on a loaded method (class and signature). A plain record built by
-// hand, so it links beside the runtime-core double and beside the engine alike; it lives as long
-// as the Synthetic that built it.
+// hand; it lives as long as the Synthetic that built it.
 #pragma once
 
 #include <cstdint>
