@@ -20,6 +20,7 @@
 #include "sgen/sgen-marksweep.h"
 #include "support/host-start.h"
 #include "utils/vorn-error.h"
+#include "sgen/sgen-test-engine.h"
 #include "vm/vtable.h"
 
 namespace {
@@ -117,17 +118,7 @@ BENCHMARK(BM_VectorPushPop)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-GCVTable *vtable_of(VornClass *klass)
-{
-    if (!klass)
-        return nullptr;
-    VornError error;
-    error_init(&error);
-    VornVtable *vtable = vorn_class_vtable_checked(klass, &error);
-    bool ok = is_ok(&error);
-    vorn_error_cleanup(&error);
-    return ok ? vtable : nullptr;
-}
+using sgen_engine::vtable_of;
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "sgen/collect/sgen-collect-engine.h"
+#include "sgen/sgen-test-engine.h"
 #include "support/host-start.h"
 
 namespace sgen_collect {
@@ -80,18 +81,10 @@ void expect_child_passes(const char *params, const char *debug, Body body)
     EXPECT_EXIT(exit(body()), ::testing::ExitedWithCode(0), "");
 }
 
-// A collection the collector ran: generation, reason and overflow flag.
-struct CollectionRecord {
-    int generation;
-    std::string reason;
-    bool overflow;
-};
-std::vector<CollectionRecord> &recorded_collections();
-
-// From now on every collection is appended to recorded_collections(), with the reason the
-// collector's GC trace prints for it (at the restart of the world). Takes over the process's log
-// output: call it in child processes only.
-void record_collections_from_trace();
+// Collections recorded from the GC trace (fresh processes only).
+using sgen_engine::CollectionRecord;
+using sgen_engine::record_collections_from_trace;
+using sgen_engine::recorded_collections;
 
 // Zeroes 16 KiB of dead stack below the caller's frame: the frames the test body makes next lie
 // there, and earlier frames left addresses in it, which the collecting thread's own conservative

@@ -170,17 +170,7 @@ public:
 const ::testing::Environment *const heap_engine_environment =
     ::testing::AddGlobalTestEnvironment(new HeapEngineEnvironment);
 
-static GCVTable *vtable_of(VornClass *klass)
-{
-    if (!klass)
-        return nullptr;
-    VornError error;
-    error_init(&error);
-    VornVtable *vtable = vorn_class_vtable_checked(klass, &error);
-    bool ok = is_ok(&error);
-    vorn_error_cleanup(&error);
-    return ok ? vtable : nullptr;
-}
+using sgen_engine::vtable_of;
 
 const HeapClasses &classes()
 {
@@ -235,36 +225,6 @@ GCObject *alloc_sized(size_t size)
 
 GCObject **elements(VornArray *array) { return (GCObject **)((char *)array + VORN_SIZEOF_VORN_ARRAY); }
 
-static std::vector<CollectionRecord> records;
-
-const std::vector<CollectionRecord> &recorded_collections() { return records; }
-
-// "GC_MINOR: (reason) ...", "GC_MAJOR: (reason) ..." or either with "_OVERFLOW"; other lines
-// go to stderr.
-static void record_trace_line(const char *, const char *, const char *message, int32_t fatal, void *)
-{
-    static const char minor[] = "GC_MINOR", major[] = "GC_MAJOR";
-    const char *open = strchr(message, '(');
-    const char *close = open ? strchr(open, ')') : nullptr;
-    bool is_minor = !strncmp(message, minor, sizeof minor - 1);
-    bool is_major = !strncmp(message, major, sizeof major - 1);
-    const char *tail = message + sizeof minor - 1;
-    bool overflow = !strncmp(tail, "_OVERFLOW", 9);
-    if ((!is_minor && !is_major) || !close || (*tail != ':' && !overflow)) {
-        fprintf(stderr, "%s\n", message);
-        if (fatal)
-            abort();
-        return;
-    }
-    records.push_back({is_minor ? GENERATION_NURSERY : GENERATION_OLD, std::string(open + 1, close), overflow});
-}
-
-void record_collections_from_trace()
-{
-    vorn_trace_set_log_handler(record_trace_line, nullptr);
-    vorn_trace_set_mask_string("gc");
-    __atomic_store_n(&vorn_internal_current_level, (int32_t)G_LOG_LEVEL_DEBUG, __ATOMIC_SEQ_CST);
-}
 
 void *aligned_block(size_t size, size_t align)
 {

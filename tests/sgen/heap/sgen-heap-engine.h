@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "sgen/sgen-test-engine.h"
 #include "sgen/sgen-gc.h"
 #include "sgen/sgen-gray.h"
 
@@ -70,16 +71,10 @@ GCObject *alloc_sized(size_t size);
 // The reference slots of an object[].
 GCObject **elements(VornArray *array);
 
-// A collection the GC trace reported: generation, reason and overflow flag.
-struct CollectionRecord {
-    int generation;
-    std::string reason;
-    bool overflow;
-};
-// Every collection from now on is recorded with the reason the collector's GC trace prints for
-// it. Takes over the process's log output: fresh processes only.
-void record_collections_from_trace();
-const std::vector<CollectionRecord> &recorded_collections();
+// Collections recorded from the GC trace (fresh processes only).
+using sgen_engine::CollectionRecord;
+using sgen_engine::record_collections_from_trace;
+using sgen_engine::recorded_collections;
 
 // Memory of the given bytes, aligned to align, zeroed, kept until process end.
 void *aligned_block(size_t size, size_t align);

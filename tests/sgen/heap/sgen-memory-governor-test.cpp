@@ -14,16 +14,8 @@
 #include "sgen/sgen-nursery-allocator.h"
 #include "vm/gc-profiler-hooks.h"
 #include "vm/profiler.h"
+#include "sgen/sgen-child-expect.h"
 
-// A check inside a death test's child, where a gtest assertion would not reach the parent: a
-// failed condition is printed and ends the child with status 3.
-#define CHILD_EXPECT(cond)                                                                          \
-    do {                                                                                            \
-        if (!(cond)) {                                                                              \
-            fprintf(stderr, "child check failed: %s\n", #cond);                                     \
-            _exit(3);                                                                               \
-        }                                                                                           \
-    } while (0)
 
 using namespace sgen_heap;
 

@@ -9,21 +9,12 @@
 #include "metadata/class-services.h"
 #include "sgen/jit/sgen-jit-engine.h"
 #include "utils/vorn-error.h"
+#include "sgen/sgen-test-engine.h"
 #include "vm/vtable.h"
 
 namespace sgen_jit {
 
-static GCVTable *vtable_of(VornClass *klass)
-{
-    if (!klass)
-        return nullptr;
-    VornError error;
-    error_init(&error);
-    VornVtable *vtable = vorn_class_vtable_checked(klass, &error);
-    bool ok = is_ok(&error);
-    vorn_error_cleanup(&error);
-    return ok ? vtable : nullptr;
-}
+using sgen_engine::vtable_of;
 
 static VornClass *fixture_class(const char *name) { return vorn_class_from_name(fixture_image(), "", name); }
 

@@ -141,15 +141,4 @@ bool a_finalizer_is_held() { return finalizer_waiting; }
 
 void wait_for_pending_finalizers() { ves_icall_System_GC_WaitForPendingFinalizers(); }
 
-GCVTable *vtable_of(VornClass *klass)
-{
-    if (!klass)
-        return nullptr;
-    VornError error;
-    error_init(&error);
-    VornVtable *vtable = vorn_class_vtable_checked(klass, &error);
-    vorn_error_cleanup(&error);
-    return vtable;
-}
-
 } // namespace sgen_parts

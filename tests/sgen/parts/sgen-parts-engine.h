@@ -10,6 +10,7 @@
 
 #include "metadata/class-internals.h"
 #include "sgen/sgen-gc.h"
+#include "sgen/sgen-test-engine.h"
 #include "support/host-start.h"
 
 namespace sgen_parts {
@@ -27,7 +28,7 @@ VornImage *fixture_image();
 // The fixture's class ns.name with its fields set up, or null.
 VornClass *fixture_class(const char *name_space, const char *name);
 // The runtime's vtable of the class, or null.
-GCVTable *vtable_of(VornClass *klass);
+using sgen_engine::vtable_of;
 
 // Zeroed test memory of size bytes aligned to align, kept until the process ends: objects laid
 // out there by hand (with the runtime's vtables) are outside every heap space, so no collection

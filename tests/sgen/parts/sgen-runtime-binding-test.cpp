@@ -10,7 +10,7 @@
 #include "metadata/class-constructed.h"
 #include "metadata/class-services.h"
 #include "sgen/gc-init.h"
-#include "sgen/parts/sgen-parts-child-expect.h"
+#include "sgen/sgen-child-expect.h"
 #include "sgen/parts/sgen-parts-engine.h"
 #include "sgen/sgen-alloc.h"
 #include "sgen/sgen-cardtable.h"

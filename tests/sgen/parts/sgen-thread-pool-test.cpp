@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "sgen/parts/sgen-parts-child-expect.h"
+#include "sgen/sgen-child-expect.h"
 #include "sgen/parts/sgen-parts-engine.h"
 #include "sgen/sgen-thread-pool.h"
 #include "utils/vorn-threads-posix.h"

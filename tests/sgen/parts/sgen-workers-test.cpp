@@ -2,7 +2,7 @@
 // runs in a fresh process of this binary (a death test's).
 #include <gtest/gtest.h>
 
-#include "sgen/parts/sgen-parts-child-expect.h"
+#include "sgen/sgen-child-expect.h"
 #include "sgen/parts/sgen-parts-engine.h"
 #include "sgen/sgen-gc.h"
 #include "sgen/sgen-workers.h"
