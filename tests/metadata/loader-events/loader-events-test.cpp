@@ -42,16 +42,8 @@ TEST_F(LoaderEvents, MinimalImagesRaiseLoadingAndLoaded)
     for (bool plus : {false, true}) {
         VornImageOpenStatus status = VORN_IMAGE_ERROR_ERRNO;
         ImagePtr image(open_bytes(minimal_image(plus), &status));
-        ASSERT_NE(image, nullptr) << "pe32+ " << plus;
+        ASSERT_NE(image, nullptr) << "pe32+ " << plus; // what it holds: ImageLoad's tests
         EXPECT_EQ(status, VORN_IMAGE_OK);
-        EXPECT_STREQ(image->module_name, "minimal.dll");
-        EXPECT_EQ(image->assembly_name, nullptr);
-        EXPECT_STREQ(image->version, "v4.0.30319");
-        EXPECT_STREQ(image->guid, "11111111-1111-1111-1111-111111111111");
-        EXPECT_EQ(image->image_info->cli_header.pe.pe_magic, plus ? 0x20B : 0x10B);
-        EXPECT_EQ(image->image_info->cli_section_count, 1);
-        EXPECT_EQ(table_info_get_rows(&image->tables[VORN_TABLE_TYPEDEF]), 1u);
-        EXPECT_EQ(image->image_info->cli_header.pe.pe_directories[VORN_PE_DIR_CLI_HEADER].rva, kSectionRva);
     }
     EXPECT_EQ(loader_events::of_kind("image_loading").size(), 2u);
     EXPECT_EQ(loader_events::of_kind("image_loaded").size(), 2u);
@@ -75,25 +67,17 @@ TEST_F(LoaderEvents, RejectionsAnswerInvalidImageAndRaiseImageFailed)
 
 TEST_F(LoaderEvents, ClosingTheLastHolderOfAnImageRaisesUnloadingAndUnloaded)
 {
+    // One image held twice (the registry's part of this: ImageStorage's tests).
     std::string file = dir.write("a.dll", minimal_image());
     VornAssemblyLoadContext *alc = vorn_alc_create();
     VornImageOpenStatus status = VORN_IMAGE_ERROR_ERRNO;
     VornImage *first = vorn_image_open_a_lot(alc, file.c_str(), &status, nullptr);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(status, VORN_IMAGE_OK);
-    std::string name = first->name;
-    status = VORN_IMAGE_ERROR_ERRNO;
     VornImage *second = vorn_image_open_a_lot(alc, file.c_str(), &status, nullptr);
-    EXPECT_EQ(second, first);
-    EXPECT_EQ(first->ref_count, 2);
-    EXPECT_EQ(status, VORN_IMAGE_OK); // set also when the image was already registered
-    EXPECT_EQ(registered(alc, name), first);
-    EXPECT_EQ(registered(vorn_alc_get_default(), name), nullptr) << "each context has its own registry";
+    ASSERT_EQ(second, first);
     vorn_image_close(second);
-    EXPECT_EQ(registered(alc, name), first);
     EXPECT_EQ(loader_events::count_about("image_unloaded", first), 0);
     vorn_image_close(first);
-    EXPECT_EQ(registered(alc, name), nullptr);
     EXPECT_EQ(loader_events::count_about("image_unloading", first), 1);
     EXPECT_EQ(loader_events::count_about("image_unloaded", first), 1);
     EXPECT_EQ(loader_events::kinds_for(first),

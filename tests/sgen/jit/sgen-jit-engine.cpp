@@ -10,9 +10,7 @@
 #include "metadata/assembly.h"
 #include "support/host-start.h"
 
-// The engine keeps its process-wide records (the threads start-up attached, their objects)
-// until the process ends, as a runtime does: the leak check leaves start-up's allocations out.
-extern "C" const char *__lsan_default_suppressions() { return "leak:vorn_jit_init_version\n"; }
+extern "C" const char *__lsan_default_suppressions() { return VORN_TEST_START_UP_LEAKS; }
 
 namespace sgen_jit {
 
