@@ -10,7 +10,7 @@
 
 namespace child {
 
-End run(const std::function<int()> &body)
+End run(const std::function<int()> &body, int seconds)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -30,7 +30,7 @@ End run(const std::function<int()> &body)
     close(fds[1]);
     End end {0, "", pid};
     char buf[4096];
-    for (int waited_ms = 0; waited_ms < 30000;) {
+    for (int waited_ms = 0; waited_ms < seconds * 1000;) {
         struct pollfd p = {fds[0], POLLIN, 0};
         if (poll(&p, 1, 100) == 0) {
             waited_ms += 100;

@@ -15,8 +15,8 @@ struct End {
     pid_t pid; // the child's process id (0 when none was made)
 };
 
-// The child exits with body's result; it is killed after 30 seconds.
-End run(const std::function<int()> &body);
+// The child exits with body's result; it is killed after the given seconds.
+End run(const std::function<int()> &body, int seconds = 30);
 // The exit status, or -1000 - signal number for a child ended by a signal.
 int exit_code(const End &end);
 bool died_by(const End &end, int signo);

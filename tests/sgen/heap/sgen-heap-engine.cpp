@@ -3,14 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "eglib/gmem.h"
 #include "metadata/class-constructed.h"
@@ -23,6 +19,7 @@
 #include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-nursery-allocator.h"
 #include "sgen/sgen-vorn-alloc.h"
+#include "support/child-process.h"
 #include "utils/vorn-error.h"
 #include "utils/vorn-logger.h"
 #include "vm/object-layout.h"
@@ -50,9 +47,8 @@ bool in_fresh_process()
     return name && current_test_name() == name;
 }
 
-// Starts this binary on the one test with the environment of a fresh process; its output and
-// exit status (-1 when it did not end in time or could not start).
-static int run_fresh(const std::string &test, const char *gc_params, const char *gc_debug, std::string *output)
+// Starts this binary on the one test with the environment of a fresh process.
+static child::End run_fresh(const std::string &test, const char *gc_params, const char *gc_debug)
 {
     std::vector<std::string> env;
     for (char **e = environ; *e; ++e) {
@@ -72,58 +68,12 @@ static int run_fresh(const std::string &test, const char *gc_params, const char 
     envp.push_back(nullptr);
     char exe[] = "/proc/self/exe";
     char *argv[] = {exe, filter.data(), nullptr};
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    fflush(stdout);
-    fflush(stderr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        dup2(fds[1], STDERR_FILENO);
-        close(fds[0]);
-        close(fds[1]);
-        execve(exe, argv, envp.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    if (pid < 0) {
-        close(fds[0]);
-        return -1;
-    }
-    char buf[4096];
-    int waited_ms = 0;
-    while (waited_ms < FRESH_PROCESS_SECONDS * 1000) {
-        struct pollfd p = {fds[0], POLLIN, 0};
-        if (poll(&p, 1, 100) == 0) {
-            waited_ms += 100;
-            continue;
-        }
-        ssize_t n = read(fds[0], buf, sizeof buf);
-        if (n <= 0)
-            break;
-        output->append(buf, (size_t)n);
-    }
-    close(fds[0]);
-    // The output ends as the process exits; it is reaped a moment later.
-    int status = 0;
-    pid_t done = 0;
-    for (; waited_ms < FRESH_PROCESS_SECONDS * 1000; waited_ms += 10) {
-        done = waitpid(pid, &status, WNOHANG);
-        if (done != 0)
-            break;
-        struct timespec pause = {0, 10 * 1000 * 1000};
-        nanosleep(&pause, nullptr);
-    }
-    if (done == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        output->append("\n(killed: it did not end in time)\n");
-        return -1;
-    }
-    if (WIFSIGNALED(status))
-        output->append("\n(ended by signal " + std::to_string(WTERMSIG(status)) + ")\n");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return child::run(
+        [&] {
+            execve(exe, argv, envp.data());
+            return 127;
+        },
+        FRESH_PROCESS_SECONDS);
 }
 
 bool fresh_process(const char *gc_params, const char *gc_debug)
@@ -131,8 +81,9 @@ bool fresh_process(const char *gc_params, const char *gc_debug)
     if (in_fresh_process())
         return true;
     std::string test = current_test_name();
-    std::string output;
-    int status = run_fresh(test, gc_params, gc_debug, &output);
+    child::End end = run_fresh(test, gc_params, gc_debug);
+    const std::string &output = end.output;
+    int status = child::exit_code(end);
     // A test that skipped itself there is skipped here too.
     if (status == 0 && output.find("[  SKIPPED ] 1 test,") != std::string::npos) {
         [&] { GTEST_SKIP() << "the fresh process skipped it:\n" << output; }();

@@ -185,11 +185,13 @@ TEST(RefusedAllocation, AStringReportsItsByteSize)
     EXPECT_EQ(reported(end.output, "message"), "Could not allocate 32 bytes");
 }
 
-// The record names an exception whose object cannot be allocated: the conversion falls back to
-// the domain's pre-built OutOfMemoryException, and the exception's constructor never runs.
-TEST(RefusedAllocation, AnExceptionObjectThatCannotBeMadeFallsBackToTheFailureException)
+// In a child: converts a not-supported error record to its exception, after filling the heap
+// until NotSupportedException objects are refused when asked, and reports whether the domain has
+// its pre-built OutOfMemoryException, what the conversion gave ("null", "prebuilt", "named" or
+// "other") and whether a constructor of the exception had compiled code before and after.
+child::End convert_not_supported(bool fill_heap)
 {
-    child::End end = child::run([] {
+    return child::run([fill_heap] {
         start_engine();
         VornClass *klass = vorn_class_try_load_from_name(vorn_defaults.corlib, "System", "NotSupportedException");
         VornDomain *domain = vorn_domain_get();
@@ -197,16 +199,27 @@ TEST(RefusedAllocation, AnExceptionObjectThatCannotBeMadeFallsBackToTheFailureEx
             return 2;
         report("prebuilt", domain->out_of_memory_ex ? "yes" : "no");
         report("constructor-compiled-before", any_constructor_compiled(klass) ? "yes" : "no");
-        HeapFill fill;
-        fill.fill([klass](VornError *error) { return vorn_object_new_checked(klass, error); });
+        HeapFill fill; // holds what it allocated until the child ends
+        if (fill_heap)
+            fill.fill([klass](VornError *error) { return vorn_object_new_checked(klass, error); });
         VornError error;
         error_init(&error);
         vorn_error_set_not_supported(&error, "x");
         VornObject *exc = vorn_error_convert_to_exception(&error);
-        report("converted", !exc ? "null" : exc == domain->out_of_memory_ex ? "prebuilt" : "other");
+        report("converted", !exc                              ? "null"
+                            : exc == domain->out_of_memory_ex ? "prebuilt"
+                            : exc->vtable->klass == klass     ? "named"
+                                                              : "other");
         report("constructor-compiled-after", any_constructor_compiled(klass) ? "yes" : "no");
         return 0;
     });
+}
+
+// The record names an exception whose object cannot be allocated: the conversion falls back to
+// the domain's pre-built OutOfMemoryException, and the exception's constructor never runs.
+TEST(RefusedAllocation, AnExceptionObjectThatCannotBeMadeFallsBackToTheFailureException)
+{
+    child::End end = convert_not_supported(true);
     ASSERT_EQ(child::exit_code(end), 0) << end.output;
     expect_filled(end);
     EXPECT_EQ(reported(end.output, "prebuilt"), "yes");
@@ -219,24 +232,7 @@ TEST(RefusedAllocation, AnExceptionObjectThatCannotBeMadeFallsBackToTheFailureEx
 // which then has compiled code: what the refusal above is told apart by.
 TEST(RefusedAllocation, AnExceptionObjectThatCanBeMadeIsConstructed)
 {
-    child::End end = child::run([] {
-        start_engine();
-        VornClass *klass = vorn_class_try_load_from_name(vorn_defaults.corlib, "System", "NotSupportedException");
-        VornDomain *domain = vorn_domain_get();
-        if (!klass || !domain)
-            return 2;
-        report("constructor-compiled-before", any_constructor_compiled(klass) ? "yes" : "no");
-        VornError error;
-        error_init(&error);
-        vorn_error_set_not_supported(&error, "x");
-        VornObject *exc = vorn_error_convert_to_exception(&error);
-        report("converted", !exc                              ? "null"
-                            : exc == domain->out_of_memory_ex ? "prebuilt"
-                            : exc->vtable->klass == klass     ? "named"
-                                                              : "other");
-        report("constructor-compiled-after", any_constructor_compiled(klass) ? "yes" : "no");
-        return 0;
-    });
+    child::End end = convert_not_supported(false);
     ASSERT_EQ(child::exit_code(end), 0) << end.output;
     EXPECT_EQ(reported(end.output, "constructor-compiled-before"), "no");
     EXPECT_EQ(reported(end.output, "converted"), "named");
