@@ -40,16 +40,23 @@ function(vorn_add_library name)
   endif()
 endfunction()
 
-# The library of one source directory: every .cpp in it (not in subdirectories that are
-# libraries of their own). The directory's startup-pending.cpp, the placeholders of entries whose
+# The library of one source directory: every .cpp in it and in its subfolders, but those of a
+# subfolder with a CMakeLists.txt of its own (a library of another layer, such as the collector's
+# runtime binding). The directory's startup-pending.cpp, the placeholders of entries whose
 # subsystems have not landed, stays out of the library: it becomes the object library
 # NAME_pending, which only programs that run start-up on the engine libraries alone link
 # (see vorn_link_pending), so test binaries keep running on their doubles.
 function(vorn_glob_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS ${dir}/*/CMakeLists.txt)
+  foreach(list_file IN LISTS own_lists)
+    get_filename_component(other ${list_file} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${other}/")
+  endforeach()
   list(SORT sources)
-  set(pending ${CMAKE_CURRENT_SOURCE_DIR}/startup-pending.cpp)
+  set(pending ${dir}/startup-pending.cpp)
   list(REMOVE_ITEM sources ${pending})
   vorn_add_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS} PUBLIC_LIBS ${ARG_PUBLIC_LIBS})
   if(EXISTS ${pending})
