@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "jit/amd64-emit.h"
+#include "jit/amd64/amd64-emit.h"
 #include "jit/amd64-encoder.h"
-#include "jit/jit-cfg.h"
+#include "jit/ir/jit-cfg.h"
 #include "metadata/mempool.h"
 #include "support/host-start.h"
 

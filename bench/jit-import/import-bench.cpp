@@ -13,7 +13,7 @@
 #include "jit/e2e/e2e-support.h"
 #include "jit/import/generated-corpus.h"
 #include "jit/jit-driver.h"
-#include "jit/jit-import.h"
+#include "jit/front/jit-import.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/assembly.h"
 #include "metadata/class-internals.h"

@@ -8,7 +8,7 @@
 #include <malloc.h>
 
 #include "eglib/glib.h"
-#include "jit/jit-cfg.h"
+#include "jit/ir/jit-cfg.h"
 #include "metadata/mempool.h"
 #include "support/host-start.h"
 

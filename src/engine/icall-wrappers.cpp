@@ -8,7 +8,7 @@
 
 #include "eglib/glib.h"
 #include "icall/jit-icall-reg.h"
-#include "jit/amd64-emit-services.h"
+#include "jit/amd64/amd64-emit-services.h"
 #include "marshal/native-wrappers.h"
 #include "metadata/loader.h"
 #include "utils/vorn-error.h"

@@ -3,7 +3,7 @@
 #include "engine/jit-compile-on-demand.h"
 
 #include "icall/jit-icall-reg.h"
-#include "jit/amd64-emit-services.h"
+#include "jit/amd64/amd64-emit-services.h"
 
 void *vorn_jit_icall_registry_entry(int32_t jit_icall_id)
 {

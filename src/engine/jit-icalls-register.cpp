@@ -16,7 +16,7 @@
 #include "engine/jit-helpers.h"
 #include "icall/icall-signatures.h"
 #include "icall/jit-icall-reg.h"
-#include "jit/jit-ir.h"
+#include "jit/ir/jit-ir.h"
 #include "marshal/marshal-icalls.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-tls.h"

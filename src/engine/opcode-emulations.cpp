@@ -9,7 +9,7 @@
 #include "engine/trampolines.h"
 #include "icall/icall-signatures.h"
 #include "icall/jit-icall-reg.h"
-#include "jit/jit-ir.h"
+#include "jit/ir/jit-ir.h"
 
 namespace {
 

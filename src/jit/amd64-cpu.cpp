@@ -10,7 +10,7 @@
 #include "jit/amd64-encoder.h"
 #include "engine/debug-options.h"
 #include "engine/optimization-flags.h"
-#include "jit/jit-ir.h"
+#include "jit/ir/jit-ir.h"
 #include "utils/vorn-hwcap.h"
 #include "utils/vorn-context.h"
 

@@ -6,7 +6,7 @@
 
 #include "eglib/glib.h"
 #include "engine/unwind.h"
-#include "jit/jit-cfg.h"
+#include "jit/ir/jit-cfg.h"
 #include "jit/jit-codegen.h"
 #include "metadata/mempool.h"
 

@@ -101,4 +101,4 @@ void mini_init_gsctx(VornMemPool *mp, VornGenericContext *context, VornGenericSh
 
 // What this header's users also call, declared once beside the code that defines it.
 #include "engine/patch-resolve.h"
-#include "jit/jit-regalloc.h"
+#include "jit/regalloc/jit-regalloc.h"

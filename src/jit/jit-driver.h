@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "jit/jit-options.h"
+#include "jit/ir/jit-options.h"
 
 struct VornError;
 struct VornMethod;

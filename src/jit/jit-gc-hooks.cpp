@@ -2,7 +2,7 @@
 // barriers and reference slots of their own; GC maps are not built, so their calls record nothing.
 #include "jit/jit-gc-hooks.h"
 
-#include "jit/jit-cfg.h"
+#include "jit/ir/jit-cfg.h"
 #include "vm/gc-services.h"
 
 void mini_gc_init_cfg(VornCfg *cfg)

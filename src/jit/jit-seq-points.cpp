@@ -11,7 +11,7 @@
 
 #include "eglib/glib.h"
 #include "engine/jit-mem-manager.h"
-#include "jit/jit-cfg.h"
+#include "jit/ir/jit-cfg.h"
 #include "jit/jit-codegen.h"
 #include "metadata/class-internals.h"
 #include "metadata/mem-manager.h"

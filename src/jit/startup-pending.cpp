@@ -5,11 +5,11 @@
 // process with "<name> is not built yet"; any other entry ends the process with that message when
 // it is called. Each entry goes when its subsystem lands.
 #include "eglib/glib.h"
-#include "jit/amd64-emit-services.h"
+#include "jit/amd64/amd64-emit-services.h"
 #include "jit/arch-cpu.h"
 #include "jit/jit-codegen.h"
 #include "jit/jit-init.h"
-#include "jit/mini-type-services.h"
+#include "jit/ir/mini-type-services.h"
 
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 

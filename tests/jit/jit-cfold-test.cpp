@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "jit-test-support.h"
-#include "jit/jit-cfold.h"
-#include "jit/jit-print.h"
+#include "jit/opt/jit-cfold.h"
+#include "jit/ir/jit-print.h"
 #include "metadata/mem-manager.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // in for good: it runs the runtime's class services.
 #include <gtest/gtest.h>
 
-#include "jit/jit-print.h"
+#include "jit/ir/jit-print.h"
 #include "support/host-start.h"
 
 extern "C" const char *__lsan_default_suppressions()

@@ -12,9 +12,9 @@
 
 #include "eglib/glib.h"
 #include "jit-test-support.h"
-#include "jit/jit-local-propagation.h"
-#include "jit/jit-options.h"
-#include "jit/jit-print.h"
+#include "jit/opt/jit-local-propagation.h"
+#include "jit/ir/jit-options.h"
+#include "jit/ir/jit-print.h"
 #include "metadata/metadata-types.h"
 
 namespace {

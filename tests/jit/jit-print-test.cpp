@@ -10,7 +10,7 @@
 #include "eglib/glib.h"
 #include "jit-test-support.h"
 #include "engine/jump-info.h"
-#include "jit/jit-print.h"
+#include "jit/ir/jit-print.h"
 #include "metadata/mempool.h"
 #include "utils/vorn-bitset.h"
 

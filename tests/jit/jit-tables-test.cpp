@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "jit/jit-ir.h"
-#include "jit/jit-print.h"
+#include "jit/ir/jit-ir.h"
+#include "jit/ir/jit-print.h"
 
 TEST(JitTables, EveryRowPackedWithMatchingCount)
 {

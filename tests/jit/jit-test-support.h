@@ -2,7 +2,7 @@
 // instructions carrying a stack kind.
 #pragma once
 
-#include "jit/jit-cfg.h"
+#include "jit/ir/jit-cfg.h"
 
 struct TestUnit {
     VornCfg *cfg;

@@ -7,7 +7,7 @@
 #include "engine/sharing-types.h"
 #include "eglib/glib.h"
 #include "jit-test-support.h"
-#include "jit/jit-print.h"
+#include "jit/ir/jit-print.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/assembly.h"
 #include "metadata/class-init.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "jit-test-support.h"
-#include "jit/jit-print.h"
+#include "jit/ir/jit-print.h"
 #include "metadata/class-services.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "engine/jit-tls.h"
 #include "engine/trampolines.h"
 #include "icall/jit-icall-reg.h"
-#include "jit/amd64-emit-services.h"
+#include "jit/amd64/amd64-emit-services.h"
 #include "jit/jit-driver.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/class-internals.h"

@@ -27,7 +27,7 @@
 #include "icall/icall-signature-check.h"
 #include "icall/icall-signatures.h"
 #include "icall/jit-icall-reg.h"
-#include "jit/jit-ir.h"
+#include "jit/ir/jit-ir.h"
 
 namespace {
 

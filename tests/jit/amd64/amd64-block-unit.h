@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "eglib/glib.h"
-#include "jit/amd64-emit.h"
-#include "jit/jit-cfg.h"
+#include "jit/amd64/amd64-emit.h"
+#include "jit/ir/jit-cfg.h"
 #include "metadata/mempool.h"
 
 namespace amd64_test {

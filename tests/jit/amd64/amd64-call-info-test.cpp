@@ -12,7 +12,7 @@
 
 #include "eglib/garray.h"
 #include "eglib/gmem.h"
-#include "jit/amd64-call-info.h"
+#include "jit/amd64/amd64-call-info.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-members-query.h"
 #include "metadata/assembly-load-context.h"

@@ -11,9 +11,9 @@
 
 #include "jit/amd64-cpu.h"
 #include "jit/amd64-encoder.h"
-#include "jit/amd64-patch.h"
-#include "jit/jit-print.h"
-#include "jit/jit-ir.h"
+#include "jit/amd64/amd64-patch.h"
+#include "jit/ir/jit-print.h"
+#include "jit/ir/jit-ir.h"
 #include "engine/debug-options.h"
 #include "engine/optimization-flags.h"
 #include "utils/vorn-hwcap.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "jit/amd64-desc.h"
-#include "jit/jit-print.h"
+#include "jit/amd64/amd64-desc.h"
+#include "jit/ir/jit-print.h"
 
 namespace {
 

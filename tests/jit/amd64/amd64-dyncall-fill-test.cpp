@@ -9,8 +9,8 @@
 #include <functional>
 #include <vector>
 
-#include "jit/amd64-call-info.h"
-#include "jit/amd64-dyncall.h"
+#include "jit/amd64/amd64-call-info.h"
+#include "jit/amd64/amd64-dyncall.h"
 #include "jit/amd64/amd64-sig-fixture.h"
 #include "metadata/metadata-types.h"
 #include "metadata/method-signature.h"

@@ -7,10 +7,10 @@
 
 #include "eglib/glib.h"
 #include "eglib/glist.h"
-#include "jit/amd64-call-info.h"
-#include "jit/amd64-frame.h"
+#include "jit/amd64/amd64-call-info.h"
+#include "jit/amd64/amd64-frame.h"
 #include "jit/amd64/amd64-sig-fixture.h"
-#include "jit/jit-cfg.h"
+#include "jit/ir/jit-cfg.h"
 #include "metadata/class-internals.h"
 #include "metadata/mempool.h"
 #include "metadata/method-header.h"

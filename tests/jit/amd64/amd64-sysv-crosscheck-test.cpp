@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "eglib/gmem.h"
-#include "jit/amd64-call-info.h"
+#include "jit/amd64/amd64-call-info.h"
 #include "jit/amd64-encoder.h"
 #include "jit/amd64/amd64-sig-fixture.h"
 #include "metadata/metadata-types.h"

@@ -8,11 +8,11 @@
 
 #include "eglib/glib.h"
 #include "engine/jump-info.h"
-#include "jit/amd64-emit-call.h"
-#include "jit/amd64-emit-float.h"
-#include "jit/amd64-emit.h"
+#include "jit/amd64/amd64-emit-call.h"
+#include "jit/amd64/amd64-emit-float.h"
+#include "jit/amd64/amd64-emit.h"
 #include "jit/amd64-encoder.h"
-#include "jit/amd64-patch.h"
+#include "jit/amd64/amd64-patch.h"
 #include "metadata/mempool.h"
 #include "utils/vorn-codeman.h"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "jit/jit-cfg.h"
-#include "jit/jit-ir.h"
+#include "jit/ir/jit-cfg.h"
+#include "jit/ir/jit-ir.h"
 #include "metadata/metadata-types.h"
 #include "metadata/method-signature.h"
 

@@ -8,9 +8,9 @@
 #include <limits>
 
 #include "amd64-calls-support.h"
-#include "jit/amd64-emit.h"
+#include "jit/amd64/amd64-emit.h"
 #include "jit/amd64-encoder.h"
-#include "jit/jit-print.h"
+#include "jit/ir/jit-print.h"
 #include "metadata/mempool.h"
 #include "metadata/metadata-types.h"
 #include "support/amd64-registers.h"

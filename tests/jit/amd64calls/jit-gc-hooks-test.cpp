@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "eglib/glib.h"
-#include "jit/jit-cfg.h"
+#include "jit/ir/jit-cfg.h"
 #include "jit/jit-gc-hooks.h"
 #include "metadata/mempool.h"
 #include "vm/gc-services.h"

@@ -15,7 +15,7 @@
 #include "amd64int-pipeline.h"
 #include "amd64int-support.h"
 #include "engine/jump-info.h"
-#include "jit/amd64-emit-int.h"
+#include "jit/amd64/amd64-emit-int.h"
 #include "sgen/sgen-marksweep.h"
 #include "sgen/sgen-nursery-allocator.h"
 #include "sgen/sgen-vorn-info.h"

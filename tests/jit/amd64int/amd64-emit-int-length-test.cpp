@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "amd64int-support.h"
-#include "jit/amd64-desc.h"
-#include "jit/amd64-emit-int.h"
+#include "jit/amd64/amd64-desc.h"
+#include "jit/amd64/amd64-emit-int.h"
 #include "icall/jit-icall-reg.h"
-#include "jit/jit-print.h"
+#include "jit/ir/jit-print.h"
 #include "support/amd64-registers.h"
 
 namespace {

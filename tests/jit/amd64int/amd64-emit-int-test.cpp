@@ -10,10 +10,10 @@
 #include "amd64int-support.h"
 #include "engine/jump-info.h"
 #include "eglib/glib.h"
-#include "jit/amd64-emit-float.h"
-#include "jit/amd64-emit-int.h"
-#include "jit/amd64-emit.h"
-#include "jit/jit-print.h"
+#include "jit/amd64/amd64-emit-float.h"
+#include "jit/amd64/amd64-emit-int.h"
+#include "jit/amd64/amd64-emit.h"
+#include "jit/ir/jit-print.h"
 #include "support/amd64-registers.h"
 
 namespace {

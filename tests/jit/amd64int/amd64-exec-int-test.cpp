@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "amd64int-exec.h"
-#include "jit/jit-print.h"
+#include "jit/ir/jit-print.h"
 #include "support/amd64-registers.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "amd64int-support.h"
 #include "engine/debug-options.h"
-#include "jit/amd64-lower.h"
-#include "jit/jit-print.h"
+#include "jit/amd64/amd64-lower.h"
+#include "jit/ir/jit-print.h"
 #include "support/amd64-registers.h"
 
 namespace {

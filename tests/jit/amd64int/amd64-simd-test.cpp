@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "amd64int-support.h"
-#include "jit/amd64-lower.h"
-#include "jit/amd64-simd.h"
-#include "jit/jit-print.h"
+#include "jit/amd64/amd64-lower.h"
+#include "jit/amd64/amd64-simd.h"
+#include "jit/ir/jit-print.h"
 #include "metadata/metadata-types.h"
 #include "utils/vorn-hwcap.h"
 

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "engine/jump-info.h"
-#include "jit/amd64-emit-int.h"
+#include "jit/amd64/amd64-emit-int.h"
 #include "jit/amd64-encoder.h"
-#include "jit/amd64-patch.h"
+#include "jit/amd64/amd64-patch.h"
 #include "utils/vorn-codeman.h"
 
 ExecBuilder::ExecBuilder() : code(u.buffer.data()) {}

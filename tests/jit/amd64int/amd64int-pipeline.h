@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "jit/jit-cfg.h"
+#include "jit/ir/jit-cfg.h"
 
 struct PipelineUnit {
     VornCfg *cfg;

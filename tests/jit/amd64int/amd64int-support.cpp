@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "eglib/glib.h"
-#include "jit/amd64-emit-int.h"
+#include "jit/amd64/amd64-emit-int.h"
 #include "metadata/mempool.h"
 
 EmitUnit::EmitUnit() : buffer(4096, 0)

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "jit/jit-cfg.h"
+#include "jit/ir/jit-cfg.h"
 
 struct EmitUnit {
     VornCfg *cfg;

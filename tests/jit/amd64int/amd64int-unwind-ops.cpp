@@ -6,7 +6,7 @@
 
 #include "eglib/glib.h"
 #include "engine/unwind.h"
-#include "jit/jit-cfg.h"
+#include "jit/ir/jit-cfg.h"
 
 std::vector<UnwindOp> recorded_unwind_ops(VornCfg *cfg)
 {

@@ -6,9 +6,9 @@
 
 #include "codegen-support.h"
 #include "ir-listing.h"
-#include "jit/amd64-memcpy.h"
+#include "jit/amd64/amd64-memcpy.h"
 #include "jit/amd64/amd64-sig-fixture.h"
-#include "jit/jit-method-to-ir-vtypes.h"
+#include "jit/front/jit-method-to-ir-vtypes.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include "codegen-support.h"
 
 #include "eglib/glib.h"
-#include "jit/jit-regalloc.h"
-#include "jit/amd64-emit-int.h"
+#include "jit/regalloc/jit-regalloc.h"
+#include "jit/amd64/amd64-emit-int.h"
 #include "jit/jit-codegen.h"
 #include "metadata/mem-manager.h"
 #include "metadata/mempool.h"

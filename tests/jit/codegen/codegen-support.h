@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "jit/jit-cfg.h"
+#include "jit/ir/jit-cfg.h"
 #include "metadata/class-internals.h"
 #include "metadata/method-header.h"
 #include "metadata/method-signature.h"

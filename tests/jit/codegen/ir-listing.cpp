@@ -2,8 +2,8 @@
 // destination base is "d", the source base "s", rsp "sp", anything else "r".
 #include "ir-listing.h"
 
-#include "jit/jit-cfg.h"
-#include "jit/jit-print.h"
+#include "jit/ir/jit-cfg.h"
+#include "jit/ir/jit-print.h"
 
 namespace {
 

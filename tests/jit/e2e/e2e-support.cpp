@@ -13,7 +13,7 @@
 #include "engine/jit-tls.h"
 #include "engine/jump-info.h"
 #include "engine/optimization-flags.h"
-#include "jit/jit-cfg.h"
+#include "jit/ir/jit-cfg.h"
 #include "jit/jit-codegen.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/class-init.h"

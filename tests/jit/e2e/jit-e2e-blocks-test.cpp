@@ -11,8 +11,8 @@
 
 #include "e2e-support.h"
 #include "engine/jit-runtime.h"
-#include "jit/jit-cfg.h"
-#include "jit/jit-method-to-ir-vtypes.h"
+#include "jit/ir/jit-cfg.h"
+#include "jit/front/jit-method-to-ir-vtypes.h"
 #include "metadata/class-constructed.h"
 #include "vm/object-jit-helpers.h"
 #include "metadata/class-internals.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "e2e-support.h"
-#include "jit/jit-cfg.h"
+#include "jit/ir/jit-cfg.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "e2e-support.h"
-#include "jit/jit-cfg.h"
+#include "jit/ir/jit-cfg.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-methods-slots.h"
 #include "utils/vorn-error.h"

@@ -9,7 +9,7 @@
 
 #include "e2e-support.h"
 #include "jit/import/generated-corpus.h"
-#include "jit/jit-liveness.h"
+#include "jit/regalloc/jit-liveness.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-services.h"
 

@@ -26,7 +26,7 @@
 #include "engine/trampolines.h"
 #include "icall/icall-signatures.h"
 #include "icall/jit-icall-reg.h"
-#include "jit/jit-emulation.h"
+#include "jit/opt/jit-emulation.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-lookup.h"
 #include "metadata/image.h"

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "import-test-support.h"
-#include "jit/jit-callee-cache.h"
-#include "jit/jit-calls.h"
-#include "jit/jit-cfg.h"
+#include "jit/front/jit-callee-cache.h"
+#include "jit/front/jit-calls.h"
+#include "jit/ir/jit-cfg.h"
 #include "jit/jit-driver.h"
-#include "jit/jit-import.h"
-#include "jit/jit-inline.h"
+#include "jit/front/jit-import.h"
+#include "jit/front/jit-inline.h"
 #include "metadata/class-internals.h"
 #include "utils/vorn-error.h"
 

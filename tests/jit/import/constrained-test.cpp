@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "import-test-support.h"
-#include "jit/jit-calls.h"
+#include "jit/front/jit-calls.h"
 #include "jit/jit-driver.h"
-#include "jit/jit-import.h"
-#include "jit/jit-method-to-ir-constrained.h"
+#include "jit/front/jit-import.h"
+#include "jit/front/jit-method-to-ir-constrained.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-members-query.h"
 #include "metadata/generic-inst.h"

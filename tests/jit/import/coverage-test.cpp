@@ -7,9 +7,9 @@
 #include <csignal>
 
 #include "import-test-support.h"
-#include "jit/jit-calls.h"
+#include "jit/front/jit-calls.h"
 #include "jit/jit-driver.h"
-#include "jit/jit-options.h"
+#include "jit/ir/jit-options.h"
 #include "support/child-process.h"
 #include "vm/profiler.h"
 

@@ -12,9 +12,9 @@
 #include "engine/mini-trampolines.h"
 #include "icall/jit-icall-reg.h"
 #include "import-test-support.h"
-#include "jit/jit-calls.h"
+#include "jit/front/jit-calls.h"
 #include "jit/jit-driver.h"
-#include "jit/jit-import.h"
+#include "jit/front/jit-import.h"
 #include "marshal/wrapper-types.h"
 
 using namespace import_test;

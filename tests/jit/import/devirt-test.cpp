@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "import-test-support.h"
-#include "jit/jit-decompose-vtypes.h"
+#include "jit/opt/jit-decompose-vtypes.h"
 #include "jit/jit-driver.h"
-#include "jit/jit-import.h"
+#include "jit/front/jit-import.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-services.h"
 

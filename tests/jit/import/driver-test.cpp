@@ -8,7 +8,7 @@
 #include "eglib/glib.h"
 #include "import-test-support.h"
 #include "jit/jit-driver.h"
-#include "jit/jit-print.h"
+#include "jit/ir/jit-print.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-services.h"

@@ -7,7 +7,7 @@
 
 #include "import-test-support.h"
 #include "jit/jit-driver.h"
-#include "jit/jit-options.h"
+#include "jit/ir/jit-options.h"
 
 namespace import_test {
 

@@ -7,8 +7,8 @@
 #include "icall/jit-icall-reg.h"
 #include "import-test-support.h"
 #include "jit/jit-driver.h"
-#include "jit/jit-import.h"
-#include "jit/jit-print.h"
+#include "jit/front/jit-import.h"
+#include "jit/ir/jit-print.h"
 
 using namespace import_test;
 

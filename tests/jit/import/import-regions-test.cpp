@@ -4,7 +4,7 @@
 
 #include "import-test-support.h"
 #include "jit/jit-driver.h"
-#include "jit/jit-import-helpers.h"
+#include "jit/front/jit-import-helpers.h"
 
 using namespace import_test;
 

@@ -16,7 +16,7 @@
 #include "metadata/class-services.h"
 #include "metadata/method-signature.h"
 #include "jit/jit-driver.h"
-#include "jit/jit-print.h"
+#include "jit/ir/jit-print.h"
 #include "metadata/class-init.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-lookup.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/optimization-flags.h"
-#include "jit/jit-cfg.h"
+#include "jit/ir/jit-cfg.h"
 #include "metadata/method-header.h"
 #include "synthetic-method.h"
 

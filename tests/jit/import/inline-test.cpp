@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "import-test-support.h"
-#include "jit/jit-calls.h"
+#include "jit/front/jit-calls.h"
 #include "jit/jit-driver.h"
-#include "jit/jit-import.h"
-#include "jit/jit-inline.h"
+#include "jit/front/jit-import.h"
+#include "jit/front/jit-inline.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-services.h"
 #include "metadata/method-header-summary.h"

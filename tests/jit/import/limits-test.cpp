@@ -13,9 +13,9 @@
 #include "import-test-support.h"
 #include "support/host-start.h"
 #include "jit/jit-driver.h"
-#include "jit/jit-import.h"
-#include "jit/jit-import-helpers.h"
-#include "jit/jit-print.h"
+#include "jit/front/jit-import.h"
+#include "jit/front/jit-import-helpers.h"
+#include "jit/ir/jit-print.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class-internals.h"
 

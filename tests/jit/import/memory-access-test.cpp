@@ -9,11 +9,11 @@
 
 #include "emit-fixture.h"
 #include "engine/optimization-flags.h"
-#include "jit/amd64-memcpy.h"
-#include "jit/jit-import-helpers.h"
-#include "jit/jit-memory-access.h"
-#include "jit/jit-method-to-ir-vtypes.h"
-#include "jit/jit-print.h"
+#include "jit/amd64/amd64-memcpy.h"
+#include "jit/front/jit-import-helpers.h"
+#include "jit/front/jit-memory-access.h"
+#include "jit/front/jit-method-to-ir-vtypes.h"
+#include "jit/ir/jit-print.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-services.h"
 

@@ -9,8 +9,8 @@
 #include "icall/jit-icall-reg.h"
 #include "import-test-support.h"
 #include "jit/jit-driver.h"
-#include "jit/jit-method-to-ir-objects.h"
-#include "jit/jit-options.h"
+#include "jit/front/jit-method-to-ir-objects.h"
+#include "jit/ir/jit-options.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-services.h"
 

@@ -11,7 +11,7 @@
 #include "icall/jit-icall-reg.h"
 #include "import-test-support.h"
 #include "jit/jit-driver.h"
-#include "jit/jit-print.h"
+#include "jit/ir/jit-print.h"
 #include "metadata/class-internals.h"
 
 using namespace import_test;

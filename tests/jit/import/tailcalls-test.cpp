@@ -10,9 +10,9 @@
 
 #include "engine/debug-options.h"
 #include "import-test-support.h"
-#include "jit/jit-calls.h"
+#include "jit/front/jit-calls.h"
 #include "jit/jit-driver.h"
-#include "jit/jit-import.h"
+#include "jit/front/jit-import.h"
 #include "utils/vorn-logger.h"
 
 using namespace import_test;

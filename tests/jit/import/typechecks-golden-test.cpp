@@ -10,7 +10,7 @@
 
 #include "import-test-support.h"
 #include "jit/jit-driver.h"
-#include "jit/jit-print.h"
+#include "jit/ir/jit-print.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-methods-slots.h"

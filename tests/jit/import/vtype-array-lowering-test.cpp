@@ -12,9 +12,9 @@
 
 #include "import-test-support.h"
 #include "metadata/method-signature.h"
-#include "jit/jit-decompose-vtypes.h"
+#include "jit/opt/jit-decompose-vtypes.h"
 #include "jit/jit-driver.h"
-#include "jit/jit-print.h"
+#include "jit/ir/jit-print.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-methods-slots.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "jit/jit-branch-opts.h"
-#include "jit/jit-print.h"
+#include "jit/opt/jit-branch-opts.h"
+#include "jit/ir/jit-print.h"
 #include "metadata/class-internals.h"
 #include "metadata/mempool.h"
 #include "mid-unit.h"

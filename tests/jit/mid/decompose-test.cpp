@@ -7,9 +7,9 @@
 #include <map>
 #include <string>
 
-#include "jit/jit-decompose.h"
-#include "jit/jit-options.h"
-#include "jit/jit-print.h"
+#include "jit/opt/jit-decompose.h"
+#include "jit/ir/jit-options.h"
+#include "jit/ir/jit-print.h"
 #include "mid-unit.h"
 
 namespace {

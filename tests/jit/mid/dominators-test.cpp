@@ -6,7 +6,7 @@
 #include <set>
 
 #include "eglib/glib.h"
-#include "jit/jit-dominators.h"
+#include "jit/opt/jit-dominators.h"
 #include "mid-unit.h"
 #include "utils/vorn-bitset.h"
 

@@ -7,9 +7,9 @@
 
 #include "eglib/glib.h"
 #include "icall/jit-icall-reg.h"
-#include "jit/jit-decompose.h"
-#include "jit/jit-emulation.h"
-#include "jit/jit-print.h"
+#include "jit/opt/jit-decompose.h"
+#include "jit/opt/jit-emulation.h"
+#include "jit/ir/jit-print.h"
 #include "metadata/method-signature.h"
 #include "mid-unit.h"
 #include "jit/import/import-test-support.h"

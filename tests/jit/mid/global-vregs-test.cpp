@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "jit/jit-global-vregs.h"
-#include "jit/jit-print.h"
-#include "jit/jit-spill.h"
+#include "jit/regalloc/jit-global-vregs.h"
+#include "jit/ir/jit-print.h"
+#include "jit/regalloc/jit-spill.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-services.h"
 #include "mid-unit.h"

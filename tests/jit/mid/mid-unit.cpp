@@ -2,7 +2,7 @@
 #include "mid-unit.h"
 
 #include "eglib/glib.h"
-#include "jit/jit-print.h"
+#include "jit/ir/jit-print.h"
 #include "metadata/mempool.h"
 #include "jit/import/import-test-support.h"
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "jit/jit-cfg.h"
+#include "jit/ir/jit-cfg.h"
 
 struct MidUnit {
     VornCfg *cfg;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "eglib/glist.h"
-#include "jit/jit-linear-scan.h"
-#include "jit/jit-liveness.h"
+#include "jit/regalloc/jit-linear-scan.h"
+#include "jit/regalloc/jit-liveness.h"
 #include "metadata/mempool.h"
 #include "regalloc-unit.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "jit/jit-liveness.h"
+#include "jit/regalloc/jit-liveness.h"
 #include "metadata/method-header.h"
 #include "regalloc-unit.h"
 #include "utils/vorn-bitset.h"

@@ -13,9 +13,9 @@
 
 #include "../amd64/amd64-sig-fixture.h"
 #include "eglib/glib.h"
-#include "jit/amd64-desc.h"
-#include "jit/jit-print.h"
-#include "jit/jit-regalloc.h"
+#include "jit/amd64/amd64-desc.h"
+#include "jit/ir/jit-print.h"
+#include "jit/regalloc/jit-regalloc.h"
 #include "metadata/mempool.h"
 #include "regalloc-unit.h"
 #include "support/amd64-registers.h"

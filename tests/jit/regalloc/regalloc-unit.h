@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "jit/jit-cfg.h"
+#include "jit/ir/jit-cfg.h"
 #include "metadata/class-internals.h"
 #include "metadata/metadata-types.h"
 

@@ -7,8 +7,8 @@
 
 #include "../amd64/amd64-sig-fixture.h"
 #include "engine/jit-tls.h"
-#include "jit/jit-liveness.h"
-#include "jit/jit-stack-slots.h"
+#include "jit/regalloc/jit-liveness.h"
+#include "jit/regalloc/jit-stack-slots.h"
 #include "metadata/mempool.h"
 #include "regalloc-unit.h"
 

@@ -25,7 +25,7 @@
 #include "engine/startup.h"
 #include "engine/mini-trampolines.h"
 #include "engine/trampolines.h"
-#include "jit/jit-import.h"
+#include "jit/front/jit-import.h"
 #include "icall/icall.h"
 #include "marshal/function-pointers.h"
 #include "marshal/marshal-builders.h"

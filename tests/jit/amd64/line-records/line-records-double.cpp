@@ -4,8 +4,8 @@
 // of those entries, so these are their only definitions here.
 #include "line-records-double.h"
 
-#include "jit/amd64-emit-services.h"
-#include "jit/jit-ir.h"
+#include "jit/amd64/amd64-emit-services.h"
+#include "jit/ir/jit-ir.h"
 
 namespace line_records_double {
 

@@ -1,0 +1,137 @@
+// The importer's per-invocation state, shared by the main loop (jit-import.cpp) and the opcode
+// handlers (jit-method-to-ir-*.cpp). The evaluation stack holds max_stack values; every push goes
+// through import_push, which refuses to grow past it.
+#pragma once
+
+#include <cstdint>
+
+#include "eglib/glist.h"
+#include "jit/ir/jit-cfg.h"
+
+struct GSList;
+struct VornIlBlock;
+struct VornMethodHeader;
+struct VornMethodSignature;
+
+enum VornImportResult : uint8_t {
+    IMPORT_OK,
+    IMPORT_UNVERIFIED, // invalid IL: the unverified exit builds the message
+    IMPORT_EXCEPTION,  // exception_type is set
+    IMPORT_ERROR,      // the unit's error record holds the failure
+};
+
+constexpr uint32_t PREFIX_VOLATILE = 4;
+constexpr uint32_t PREFIX_UNALIGNED = 8;
+constexpr uint32_t PREFIX_NO_TYPECHECK = 4;
+constexpr uint32_t PREFIX_NO_RANGECHECK = 16;
+constexpr uint32_t PREFIX_NO_NULLCHECK = 128;
+
+// Classes whose initialisation check the current block already emitted (newest first).
+struct VornCheckedClass {
+    VornClass *klass;
+    VornCheckedClass *next;
+};
+
+struct VornImportState {
+    VornCfg *cfg;
+    VornMethod *method;
+    VornMethodHeader *header;
+    VornMethodSignature *sig;
+    const uint8_t *start;
+    const uint8_t *end;
+    const uint8_t *ip;
+    const uint8_t *next_ip;
+    VornInst **stack_start;
+    VornInst **sp;
+    int max_stack;
+    int num_args;
+    int new_block_pending;
+    VornBasicBlock *pending_block;
+    VornBasicBlock *start_bb;
+    VornBasicBlock *end_bb;
+    VornBasicBlock *init_bb;
+    VornBasicBlock *init_bb2;
+    // Inlinee import (method is not the unit's): the caller's values of the arguments, the
+    // return variable (null for void), the call's IL offset every block of the body carries, and
+    // whether `this` is null-checked first.
+    bool inlinee;
+    bool check_this;
+    VornInst **inline_args;
+    VornInst *inline_return_var;
+    int32_t call_site_offset;
+    uint32_t prefix_flags;
+    bool readonly_prefix;
+    bool tail_prefix;
+    bool no_verify;
+    bool no_verify_stores;
+    bool emit_seq_points;
+    bool zero_init_locals;
+    bool skip_dead_code;
+    bool side_effect_free;
+    bool save_last_error_pending;
+    // The callee the next callvirt makes directly (the ldarg look-ahead); consumed by that call.
+    VornMethod *callvirt_override;
+    // The class of a pending `constrained.` prefix; consumed by the next call.
+    VornClass *constrained_class;
+    // newobj: classes whose constructor check this method already emitted, and the shared
+    // argument buffer of array constructors (an OP_LOCALLOC_IMM in the set-up block).
+    GSList *class_inits;
+    VornInst *array_args;
+    const char *overflow_exception_name;
+    int32_t inline_cost;
+    int32_t call_count;
+    VornCheckedClass *init_checked_classes; // reset whenever a new block starts
+    VornIlBlock *simple_blocks; // the unit's cached split of the body: read, never changed
+    GList being_imported;       // this import's cell of cfg->methods_being_imported (data null: not linked)
+    VornIlBlock *cur_simple;
+    // The opcode decoded before the current one in the same block (-1 at a block's start).
+    int prev_opcode;
+    // Decoded operand of the current instruction.
+    int opcode;
+    int64_t n;
+    uint32_t token;
+    const uint8_t *target;
+};
+
+inline int import_depth(VornImportState *st) { return static_cast<int>(st->sp - st->stack_start); }
+// Pushes ins; false (invalid IL) when the stack already holds max_stack values.
+bool import_push(VornImportState *st, VornInst *ins);
+// The call cost step of internal pointer-constant opcodes and calls.
+void import_charge_call(VornImportState *st);
+// The block at an IL offset, created on first use; null when outside the body.
+VornBasicBlock *import_block_at(VornImportState *st, int64_t offset);
+// False (invalid IL) when a transfer from the current instruction to offset enters a handler or
+// filter block other than by dispatch or leaves a finally, fault or filter block.
+bool import_transfer_ok(VornImportState *st, int64_t offset);
+// A run-time MethodAccessException when the method being imported may not reach cmethod.
+void import_check_method_access(VornImportState *st, VornMethod *cmethod);
+// The ldarg look-ahead: the final override a callvirt right after the load of an argument of
+// ordinary class type param_type calls directly; null when the call keeps its dispatch.
+VornMethod *try_prepare_objaddr_callvirt_optimization(VornImportState *st, VornType *param_type);
+// Spills the stack for the current block's successors; false on a depth mismatch.
+bool import_spill_stack(VornImportState *st, int count);
+// A register move from variable var into a new vreg, appended to cbb.
+VornInst *import_load_var(VornCfg *cfg, VornInst *var);
+// A register move of value into var, appended to cbb.
+VornInst *import_store_var(VornCfg *cfg, VornInst *var, VornInst *value);
+// float32/float64 adjustment before a store into a location of type.
+VornInst *convert_value(VornCfg *cfg, VornType *type, VornInst *ins);
+
+// 1 when value may not be stored into a location of type target.
+int target_type_is_incompatible(VornCfg *cfg, VornType *target, VornInst *value);
+int vorn_type_to_stloc_coerce(VornType *type);
+
+using VornImportHandler = VornImportResult (*)(VornImportState *st);
+// Fill the dispatch table rows of each opcode family; rows left null are undefined opcodes.
+void vorn_import_register_locals(VornImportHandler *table);
+void vorn_import_register_arith(VornImportHandler *table);
+void vorn_import_register_branches(VornImportHandler *table);
+void vorn_import_register_calls(VornImportHandler *table);
+void vorn_import_register_newobj(VornImportHandler *table);
+void vorn_import_register_fields(VornImportHandler *table);
+void vorn_import_register_objects(VornImportHandler *table);
+void vorn_import_register_arrays(VornImportHandler *table);
+void vorn_import_register_vtypes(VornImportHandler *table);
+void vorn_import_register_eh(VornImportHandler *table);
+void vorn_import_register_tokens(VornImportHandler *table);
+void vorn_import_register_ftn(VornImportHandler *table);

@@ -1,0 +1,184 @@
+// Boxing, unboxing, Enum.HasFlag and cast details (see jit-method-to-ir-objects.h). A boxed value
+// is an object whose payload follows the two-word header; unboxing checks the object's rank and
+// element class before handing out the payload address. Shared code takes its classes from the
+// runtime generic context, which these units cannot reach: such compiles retry unshared.
+#include <cstdio>
+#include <cstdlib>
+
+#include "eglib/glib.h"
+#include "engine/debug-options.h"
+#include "engine/jit-tls.h"
+#include "engine/jump-info.h"
+#include "jit/front/jit-calls.h"
+#include "jit/opt/jit-decompose-typechecks.h"
+#include "jit/front/jit-import-emit.h"
+#include "jit/front/jit-import-helpers.h"
+#include "jit/front/jit-method-to-ir-fields.h"
+#include "jit/front/jit-method-to-ir-objects.h"
+#include "metadata/class-internals.h"
+#include "metadata/class-members-query.h"
+#include "metadata/inflate.h"
+#include "metadata/class-methods-slots.h"
+#include "metadata/class-services.h"
+#include "metadata/generic-inst.h"
+#include "metadata/mempool.h"
+#include "metadata/metadata-services.h"
+#include "metadata/metadata-types.h"
+#include "utils/vorn-error.h"
+#include "utils/vorn-threads.h"
+#include "vm/object-layout.h"
+#include "vm/exception-errors.h"
+
+static VornInst *sharing_failure(VornCfg *cfg)
+{
+    vorn_cfg_set_exception(cfg, VORN_EXCEPTION_GENERIC_SHARING_FAILED);
+    return nullptr;
+}
+
+// --- boxing ------------------------------------------------------------------------------------
+
+static VornMethod *nullable_method(VornClass *klass, const char *name)
+{
+    VornMethod *m = vorn_class_get_method_from_name(klass, name, 1);
+    if (!m)
+        vorneg_g_error_noreturn("Could not lookup method %s in %s", name, klass->name);
+    return m;
+}
+
+VornInst *mini_emit_box(VornCfg *cfg, VornInst *val, VornClass *klass, int context_used)
+{
+    if (klass->is_byreflike) {
+        vorn_error_set_bad_image(cfg->error, m_class_get_image(cfg->method->klass), "Cannot box IsByRefLike type '%s.%s'",
+                                 m_class_get_name_space(klass), m_class_get_name(klass));
+        vorn_cfg_set_exception(cfg, VORN_EXCEPTION_ERROR_RECORD);
+        return nullptr;
+    }
+    if (context_used)
+        return sharing_failure(cfg);
+    if (vorn_class_is_nullable(klass)) {
+        VornInst *args[1] = {val};
+        return vorn_emit_method_call(cfg, nullable_method(klass, "Box"), args, nullptr);
+    }
+    VornInst *obj = handle_alloc(cfg, klass, true, 0);
+    if (!obj)
+        return nullptr;
+    VornType *type = m_class_get_byval_arg(klass);
+    VornInst *store = vorn_inst_new(cfg, vorn_type_to_store_membase(cfg, type));
+    store->inst_destbasereg = obj->dreg;
+    store->inst_offset = VORN_OBJECT_HEADER_SIZE;
+    store->sreg1 = val->dreg;
+    store->klass = klass;
+    add_ins(cfg->cbb, store);
+    obj->type = EVAL_STACK_OBJECT;
+    obj->klass = klass;
+    return obj;
+}
+
+// --- cast details ------------------------------------------------------------------------------
+
+void mini_save_cast_details(VornCfg *cfg, VornClass *klass, int obj_reg, bool null_check)
+{
+    if (!mini_debug_options.casts)
+        return;
+    VornBasicBlock *skip = nullptr;
+    if (null_check) {
+        skip = new_bb(cfg);
+        import_emit(cfg, OP_COMPARE_IMM, -1, obj_reg, -1, 0);
+        import_emit_branch_block(cfg, OP_LONG_BEQ, skip);
+    }
+    VornInst *tls = vorn_create_tls_get(cfg, TLS_KEY_JIT_TLS);
+    if (!tls) {
+        fprintf(stderr, "error: --debug=casts not supported on this platform.\n.");
+        exit(1);
+    }
+    VornInst *vtable = import_emit_load(cfg, OP_LOAD_MEMBASE, obj_reg, 0);
+    VornInst *from = import_emit_load(cfg, OP_LOAD_MEMBASE, vtable->dreg, offsetof(VornVtable, klass));
+    VornInst *store = import_emit(cfg, OP_STORE_MEMBASE_REG, -1, from->dreg, -1, 0);
+    store->inst_destbasereg = tls->dreg;
+    store->inst_offset = offsetof(VornJitTls, class_cast_from);
+    VornInst *to = import_emit(cfg, OP_I8CONST, vorn_alloc_preg(cfg), -1, -1, 0);
+    to->inst_c0 = reinterpret_cast<intptr_t>(klass);
+    VornInst *store_to = import_emit(cfg, OP_STORE_MEMBASE_REG, -1, to->dreg, -1, 0);
+    store_to->inst_destbasereg = tls->dreg;
+    store_to->inst_offset = offsetof(VornJitTls, class_cast_to);
+    if (skip)
+        start_bb(cfg, skip);
+}
+
+void mini_reset_cast_details(VornCfg *cfg)
+{
+    if (!mini_debug_options.casts)
+        return;
+    VornInst *tls = vorn_create_tls_get(cfg, TLS_KEY_JIT_TLS);
+    if (!tls)
+        return;
+    VornInst *clear = import_emit(cfg, OP_STORE_MEMBASE_IMM, -1, -1, -1, 0);
+    clear->inst_destbasereg = tls->dreg;
+    clear->inst_offset = offsetof(VornJitTls, class_cast_from);
+}
+
+// --- unboxing ----------------------------------------------------------------------------------
+
+VornInst *mini_handle_unbox(VornCfg *cfg, VornClass *klass, VornInst *val, int context_used)
+{
+    if (context_used)
+        return sharing_failure(cfg);
+    g_assert(klass->rank == 0);
+    if (cfg->explicit_null_checks)
+        vorn_emit_null_check(cfg, val->dreg);
+    VornInst *vtable = import_emit_load(cfg, OP_LOAD_MEMBASE, val->dreg, 0);
+    vtable->flags |= VORN_INST_FAULT;
+    VornInst *rank = import_emit_load(cfg, OP_LOADU1_MEMBASE, vtable->dreg, offsetof(VornVtable, rank));
+    import_emit(cfg, OP_COMPARE_IMM, -1, rank->dreg, -1, 0);
+    import_emit_cond_exc(cfg, OP_COND_EXC_NE_UN, "InvalidCastException");
+    VornInst *oklass = import_emit_load(cfg, OP_LOAD_MEMBASE, vtable->dreg, offsetof(VornVtable, klass));
+    VornInst *eclass = import_emit_load(cfg, OP_LOAD_MEMBASE, oklass->dreg, offsetof(VornClass, element_class));
+    mini_save_cast_details(cfg, klass->element_class, val->dreg, false);
+    mini_emit_class_check(cfg, eclass->dreg, klass->element_class);
+    mini_reset_cast_details(cfg);
+    VornInst *addr = import_emit(cfg, OP_ADD_IMM, vorn_alloc_dreg(cfg, EVAL_STACK_MANAGED_PTR), val->dreg, -1,
+                             VORN_OBJECT_HEADER_SIZE);
+    addr->type = EVAL_STACK_MANAGED_PTR;
+    addr->klass = klass;
+    return addr;
+}
+
+VornInst *handle_unbox_nullable(VornCfg *cfg, VornInst *val, VornClass *klass, int context_used)
+{
+    if (context_used)
+        return sharing_failure(cfg);
+    VornGenericClass *gclass = vorn_class_get_generic_class(klass);
+    VornGenericInst *inst = gclass ? gclass->context.class_inst : nullptr;
+    VornClass *arg = inst && inst->type_argc ? vorn_class_from_vorn_type(inst->type_argv[0]) : nullptr;
+    const char *name = arg && m_class_is_enumtype(arg) ? "UnboxExact" : "Unbox";
+    VornInst *args[1] = {val};
+    return vorn_emit_method_call(cfg, nullable_method(klass, name), args, nullptr);
+}
+
+// --- Enum.HasFlag ------------------------------------------------------------------------------
+
+static bool is_64bit_enum(VornClass *klass)
+{
+    switch (vorn_class_enum_basetype_internal(klass)->type) {
+    case VORN_TYPE_I8: case VORN_TYPE_U8: case VORN_TYPE_I: case VORN_TYPE_U: return true;
+    default: return false;
+    }
+}
+
+VornInst *mini_handle_enum_has_flag(VornCfg *cfg, VornClass *klass, VornInst *enum_this, int enum_val_reg,
+                                    VornInst *enum_flag)
+{
+    bool wide = is_64bit_enum(klass);
+    if (enum_this) {
+        VornType *base = vorn_class_enum_basetype_internal(klass);
+        VornInst *load = import_emit_load(cfg, vorn_type_to_load_membase(cfg, base), enum_this->dreg, 0);
+        enum_val_reg = load->dreg;
+    }
+    g_assert(enum_val_reg != -1);
+    int32_t and_reg = wide ? vorn_alloc_lreg(cfg) : vorn_alloc_ireg(cfg);
+    import_emit(cfg, wide ? OP_LONG_AND : OP_INT_AND, and_reg, enum_val_reg, enum_flag->dreg, 0);
+    import_emit(cfg, wide ? OP_LCOMPARE : OP_ICOMPARE, -1, and_reg, enum_flag->dreg, 0);
+    VornInst *ceq = import_emit(cfg, wide ? OP_LONG_CEQ : OP_INT_CEQ, vorn_alloc_ireg(cfg), -1, -1, 0);
+    ceq->type = EVAL_STACK_INT32;
+    return ceq;
+}

@@ -1,0 +1,561 @@
+// The generated opcode tables, instruction creation, the typing tables and opcode maps that turn
+// IL opcodes and operand kinds into typed IR opcodes, and the type-driven opcode choices.
+// The maps are deltas added to an IL (or generic IR) opcode; every delta is checked at compile
+// time against the opcode it must land on, so the numbering and the maps cannot drift apart.
+#include "jit/ir/jit-ir.h"
+
+#include <array>
+
+#include "eglib/glib.h"
+#include "engine/jump-info.h"
+#include "jit/ir/jit-cfg.h"
+#include "metadata/class-services.h"
+#include "metadata/mempool.h"
+
+#define NONE ' '
+#define IREG 'i'
+#define FREG 'f'
+#define VREG 'v'
+#define XREG 'x'
+
+const char mini_ins_info[VORN_IR_OPCODE_COUNT * 4] = {
+#define VORN_OP(id, name, d, s1, s2) d, s1, s2, NONE,
+#define VORN_OP3(id, name, d, s1, s2, s3) d, s1, s2, s3,
+#include "jit/ir/jit-opcodes.h"
+#undef VORN_OP
+#undef VORN_OP3
+    0, 0, 0, 0,
+};
+
+static constexpr std::array<char, VORN_IR_OPCODE_COUNT * 4> ins_info_rows = {
+#define VORN_OP(id, name, d, s1, s2) d, s1, s2, NONE,
+#define VORN_OP3(id, name, d, s1, s2, s3) d, s1, s2, s3,
+#include "jit/ir/jit-opcodes.h"
+#undef VORN_OP
+#undef VORN_OP3
+    0, 0, 0, 0,
+};
+
+#undef NONE
+#undef IREG
+#undef FREG
+#undef VREG
+#undef XREG
+
+static constexpr bool sources_packed()
+{
+    for (int row = 0; row < VORN_IR_OPCODE_COUNT - 1; ++row) {
+        bool blank_seen = false;
+        for (int col = 1; col < 4; ++col) {
+            bool blank = ins_info_rows[row * 4 + col] == VORN_KIND_NONE;
+            if (blank_seen && !blank)
+                return false;
+            blank_seen = blank_seen || blank;
+        }
+    }
+    return true;
+}
+static_assert(sources_packed(), "a blank source column is followed by a used one");
+
+static constexpr std::array<uint8_t, VORN_IR_OPCODE_COUNT> compute_sreg_counts()
+{
+    std::array<uint8_t, VORN_IR_OPCODE_COUNT> counts{};
+    for (int row = 0; row < VORN_IR_OPCODE_COUNT - 1; ++row)
+        for (int col = 1; col < 4; ++col)
+            counts[row] += ins_info_rows[row * 4 + col] != VORN_KIND_NONE;
+    return counts;
+}
+static constexpr std::array<uint8_t, VORN_IR_OPCODE_COUNT> sreg_counts = compute_sreg_counts();
+const uint8_t mini_ins_sreg_counts[VORN_IR_OPCODE_COUNT] = {
+#define VORN_COUNT_AT(i) sreg_counts[i]
+#define VORN_OP(id, name, d, s1, s2) VORN_COUNT_AT(id - OP_LOAD),
+#define VORN_OP3(id, name, d, s1, s2, s3) VORN_COUNT_AT(id - OP_LOAD),
+#include "jit/ir/jit-opcodes.h"
+#undef VORN_OP
+#undef VORN_OP3
+#undef VORN_COUNT_AT
+    0,
+};
+
+// Positions that the rest of the engine (and the machine description) rely on.
+static_assert(OP_LOAD == 330 && OP_LAST == 1453 && VORN_IR_OPCODE_COUNT == 1124);
+static_assert(OP_COMPARE == 339 && OP_LCOMPARE_IMM == 346);
+static_assert(OP_VOIDCALL == 365 && OP_DYN_CALL == 386);
+static_assert(OP_LONG_ADD == 519 && OP_LONG_MAX_UN == 604);
+static_assert(OP_LONG_BEQ == 591 && OP_LONG_BLT_UN == 600);
+static_assert(OP_INT_ADD == 605 && OP_INT_BLT_UN == 697);
+static_assert(OP_INT_BEQ == 688);
+static_assert(OP_FLOAT_BEQ == 698 && OP_FLOAT_BLT_UN == 707);
+static_assert(OP_R4_BEQ == 708 && OP_R4_BLT_UN == 717);
+static_assert(OP_XMOVE == 1221 && OP_XPHI == 1225);
+static_assert(OP_XEQUAL == 1369 && OP_BITWISE_SELECT == 1452);
+static_assert(OP_CEQ == 486 && OP_CLT_UN == 490);
+static_assert(OP_COND_EXC_EQ == 491 && OP_COND_EXC_INC == 518);
+static_assert(OP_ICONST == 387 && OP_DUMMY_VZERO == 395);
+static_assert(OP_STORE_MEMBASE_REG == 404 && OP_STORE_MEMINDEX == 434 && OP_LOAD_MEM == 451);
+static_assert(OP_MOVE == 457 && OP_ADD_IMM == 467 && OP_BR == 480);
+static_assert(OP_FLOAT_ADD == 718 && OP_JUMP_TABLE == 834 && OP_MEMORY_BARRIER == 1226);
+static_assert(OP_CMOV_IEQ == 1257 && OP_LIVERANGE_START == 1277 && OP_GC_SAFE_POINT == 1283);
+static_assert(OP_GENERIC_CLASS_INIT == 1284 && OP_X86_ADD_MEMBASE_IMM == 1286 && OP_GET_SP == 1363);
+
+bool vorn_is_store_membase(int op)
+{
+    return (op >= OP_STORE_MEMBASE_REG && op <= OP_STOREI8_MEMBASE_IMM) || op == OP_STOREX_MEMBASE ||
+           op == OP_STOREX_ALIGNED_MEMBASE || op == OP_STOREX_NTA_MEMBASE ||
+           (op >= OP_ATOMIC_STORE_I1 && op <= OP_ATOMIC_STORE_R8);
+}
+static_assert(OP_STOREV_MEMBASE > OP_STORE_MEMBASE_REG && OP_STOREV_MEMBASE < OP_STORE_MEMBASE_IMM &&
+              OP_STOREI8_MEMBASE_IMM - OP_STORE_MEMBASE_IMM == 4);
+
+bool vorn_is_load_membase(int op)
+{
+    return (op >= OP_LOAD_MEMBASE && op <= OP_LOADX_MEMBASE) || op == OP_LOADX_ALIGNED_MEMBASE ||
+           op == OP_X86_PUSH_MEMBASE || (op >= OP_ATOMIC_LOAD_I1 && op <= OP_ATOMIC_LOAD_R8);
+}
+static_assert(OP_LOADX_MEMBASE == OP_LOADV_MEMBASE + 1);
+
+VornInst *vorn_inst_new(VornCfg *cfg, int opcode)
+{
+    auto *ins = static_cast<VornInst *>(vorn_mempool_alloc(cfg->mempool, sizeof(VornInst)));
+    ins->opcode = static_cast<uint16_t>(opcode);
+    ins->type = 0;
+    ins->flags = 0;
+    ins->dreg = ins->sreg1 = ins->sreg2 = ins->sreg3 = -1;
+    ins->next = ins->prev = nullptr;
+    ins->data[0].c = 0;
+    ins->data[1].c = 0;
+    ins->cil_code = cfg->cur_ip;
+    return ins;
+}
+
+// --- typing tables ---------------------------------------------------------------------------
+
+enum : uint8_t {
+    STI = EVAL_STACK_INVALID, STI4 = EVAL_STACK_INT32, STI8 = EVAL_STACK_INT64, STP = EVAL_STACK_NATIVE_INT,
+    STR8 = EVAL_STACK_FLOAT64, STMP = EVAL_STACK_MANAGED_PTR, STR4 = EVAL_STACK_FLOAT32,
+};
+
+const uint8_t bin_num_table[EVAL_STACK_MAX][EVAL_STACK_MAX] = {
+    {STI, STI, STI, STI, STI, STI, STI, STI, STI},
+    {STI, STI4, STI8, STP, STI, STMP, STI, STI, STI},
+    {STI, STI8, STI8, STP, STI, STI, STI, STI, STI},
+    {STI, STP, STP, STP, STI, STMP, STI, STI, STI},
+    {STI, STI, STI, STI, STR8, STI, STI, STI, STR8},
+    {STI, STMP, STI, STMP, STI, STP, STI, STI, STI},
+    {STI, STI, STI, STI, STI, STI, STI, STI, STI},
+    {STI, STI, STI, STI, STI, STI, STI, STI, STI},
+    {STI, STI, STI, STI, STR8, STI, STI, STI, STR4},
+};
+
+const uint8_t bin_int_table[EVAL_STACK_MAX][EVAL_STACK_MAX] = {
+    {STI, STI, STI, STI, STI, STI, STI, STI, STI},
+    {STI, STI4, STI8, STP, STI, STI, STI, STI, STI},
+    {STI, STI8, STI8, STP, STI, STI, STI, STI, STI},
+    {STI, STP, STP, STP, STI, STI, STI, STI, STI},
+    {STI, STI, STI, STI, STI, STI, STI, STI, STI},
+    {STI, STI, STI, STI, STI, STI, STI, STI, STI},
+    {STI, STI, STI, STI, STI, STI, STI, STI, STI},
+    {STI, STI, STI, STI, STI, STI, STI, STI, STI},
+    {STI, STI, STI, STI, STI, STI, STI, STI, STI},
+};
+
+const uint8_t shift_table[EVAL_STACK_MAX][EVAL_STACK_MAX] = {
+    {STI, STI, STI, STI, STI, STI, STI, STI, STI},
+    {STI, STI4, STI, STI4, STI, STI, STI, STI, STI},
+    {STI, STI8, STI, STI8, STI, STI, STI, STI, STI},
+    {STI, STP, STI, STP, STI, STI, STI, STI, STI},
+    {STI, STI, STI, STI, STI, STI, STI, STI, STI},
+    {STI, STI, STI, STI, STI, STI, STI, STI, STI},
+    {STI, STI, STI, STI, STI, STI, STI, STI, STI},
+    {STI, STI, STI, STI, STI, STI, STI, STI, STI},
+    {STI, STI, STI, STI, STI, STI, STI, STI, STI},
+};
+
+const uint8_t bin_comp_table[EVAL_STACK_MAX][EVAL_STACK_MAX] = {
+    {0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 1, 0, 1, 0, 0, 0, 0, 0},
+    {0, 0, 1, 1, 0, 0, 0, 0, 0},
+    {0, 1, 1, 1, 0, 2, 4, 0, 0},
+    {0, 0, 0, 0, 1, 0, 0, 0, 1},
+    {0, 0, 0, 2, 0, 1, 0, 0, 0},
+    {0, 0, 0, 4, 0, 0, 3, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 1, 0, 0, 0, 1},
+};
+
+const uint8_t neg_table[EVAL_STACK_MAX] = {STI, STI4, STI8, STP, STR8, STI, STI, STI, STR4};
+
+// --- opcode maps: deltas indexed by the first operand's kind --------------------------------
+
+static const int16_t binops_op_map[EVAL_STACK_MAX] = {0, 517, 431, 431, 630, 431, 0, 0, 637};
+static const int16_t beqops_op_map[EVAL_STACK_MAX] = {0, 629, 532, 532, 639, 532, 532, 0, 639};
+static const int16_t ceqops_op_map[EVAL_STACK_MAX] = {0, 192, 85, 85, 295, 85, 85, 0, 338};
+static const int16_t unops_op_map[EVAL_STACK_MAX] = {0, 517, 431, 431, 631, 431, 0, 0, 641};
+static const int16_t ovf3ops_op_map[EVAL_STACK_MAX] = {0, 472, 384, 384, 594, 384, 0, 0, 637};
+static const int16_t ovf2ops_op_map[EVAL_STACK_MAX] = {0, 511, 423, 423, 633, 423, 0, 0, 676};
+static const int16_t ovfops_op_map[EVAL_STACK_MAX] = {0, 421, 333, 333, 543, 333, 333, 0, 586};
+
+static_assert(VORN_CEE_ADD + 517 == OP_INT_ADD && VORN_CEE_ADD + 431 == OP_LONG_ADD);
+static_assert(VORN_CEE_ADD + 630 == OP_FLOAT_ADD && VORN_CEE_ADD + 637 == OP_R4_ADD);
+static_assert(VORN_CEE_SHR_UN + 517 == OP_INT_SHR_UN && VORN_CEE_REM_UN + 637 == OP_R4_REM_UN);
+static_assert(VORN_CEE_BEQ + 629 == OP_INT_BEQ && VORN_CEE_BEQ + 532 == OP_LONG_BEQ);
+static_assert(VORN_CEE_BEQ + 639 == OP_FLOAT_BEQ && VORN_CEE_BLT_UN + 639 == OP_FLOAT_BLT_UN);
+static_assert(OP_CEQ + 192 == OP_INT_CEQ && OP_CEQ + 85 == OP_LONG_CEQ);
+static_assert(OP_CEQ + 295 == OP_FLOAT_CEQ && OP_CEQ + 338 == OP_R4_CEQ && OP_CLT_UN + 338 == OP_R4_CLT_UN);
+static_assert(VORN_CEE_NEG + 517 == OP_INT_NEG && VORN_CEE_NEG + 431 == OP_LONG_NEG);
+static_assert(VORN_CEE_NEG + 631 == OP_FLOAT_NEG && VORN_CEE_NEG + 641 == OP_R4_NEG);
+static_assert(VORN_CEE_CONV_U8 + 517 == OP_INT_CONV_TO_U8 && VORN_CEE_CONV_U8 + 641 == OP_R4_CONV_TO_U8);
+static_assert(VORN_CEE_CONV_R8 + 431 == OP_LONG_CONV_TO_R8 && VORN_CEE_CONV_I8 + 631 == OP_FLOAT_CONV_TO_I8);
+static_assert(VORN_CEE_CONV_OVF_I1 + 472 == OP_INT_CONV_TO_OVF_I1 && VORN_CEE_CONV_OVF_I1 + 384 == OP_LONG_CONV_TO_OVF_I1);
+static_assert(VORN_CEE_CONV_OVF_I1 + 594 == OP_FLOAT_CONV_TO_OVF_I1 && VORN_CEE_CONV_OVF_I1 + 637 == OP_R4_CONV_TO_OVF_I1);
+static_assert(VORN_CEE_CONV_OVF_U8 + 472 == OP_INT_CONV_TO_OVF_U8 && VORN_CEE_CONV_OVF_U8 + 637 == OP_R4_CONV_TO_OVF_U8);
+static_assert(VORN_CEE_CONV_OVF_I1_UN + 511 == OP_INT_CONV_TO_OVF_I1_UN && VORN_CEE_CONV_OVF_I1_UN + 423 == OP_LONG_CONV_TO_OVF_I1_UN);
+static_assert(VORN_CEE_CONV_OVF_I1_UN + 633 == OP_FLOAT_CONV_TO_OVF_I1_UN && VORN_CEE_CONV_OVF_I1_UN + 676 == OP_R4_CONV_TO_OVF_I1_UN);
+static_assert(VORN_CEE_CONV_OVF_U_UN + 511 == OP_INT_CONV_TO_OVF_U_UN && VORN_CEE_CONV_OVF_U_UN + 676 == OP_R4_CONV_TO_OVF_U_UN);
+static_assert(VORN_CEE_CONV_U2 + 421 == OP_INT_CONV_TO_U2 && VORN_CEE_CONV_U2 + 333 == OP_LONG_CONV_TO_U2);
+static_assert(VORN_CEE_CONV_U2 + 543 == OP_FLOAT_CONV_TO_U2 && VORN_CEE_CONV_U2 + 586 == OP_R4_CONV_TO_U2);
+static_assert(VORN_CEE_CONV_I + 543 == OP_FLOAT_CONV_TO_I && VORN_CEE_CONV_I + 586 == OP_R4_CONV_TO_I);
+static_assert(VORN_CEE_ADD_OVF + 421 == OP_INT_ADD_OVF && VORN_CEE_SUB_OVF_UN + 333 == OP_LONG_SUB_OVF_UN);
+static_assert(VORN_CEE_ADD_OVF + 543 == OP_FLOAT_ADD_OVF && VORN_CEE_SUB_OVF_UN + 586 == OP_R4_SUB_OVF_UN);
+
+static bool is_64bit_kind(uint8_t kind)
+{
+    return kind == EVAL_STACK_INT64 || kind == EVAL_STACK_NATIVE_INT || kind == EVAL_STACK_MANAGED_PTR ||
+           kind == EVAL_STACK_OBJECT;
+}
+
+static void set_mp_class(VornInst *ins, VornInst *src1)
+{
+    if (ins->type != EVAL_STACK_MANAGED_PTR)
+        return;
+    ins->klass = src1->type == EVAL_STACK_MANAGED_PTR ? src1->klass : vorn_defaults.object_class;
+}
+
+static void type_binary(VornInst *ins, VornInst *src1, VornInst *src2, const uint8_t table[][EVAL_STACK_MAX])
+{
+    ins->type = table[src1->type][src2->type];
+    ins->opcode += binops_op_map[ins->type];
+}
+
+static void type_compare(VornInst *ins, VornInst *src1, VornInst *src2)
+{
+    ins->type = bin_comp_table[src1->type][src2->type] ? EVAL_STACK_INT32 : EVAL_STACK_INVALID;
+    if (is_64bit_kind(src1->type))
+        ins->opcode = OP_LCOMPARE;
+    else if (src1->type == EVAL_STACK_FLOAT64)
+        ins->opcode = OP_FCOMPARE;
+    else if (src1->type == EVAL_STACK_FLOAT32)
+        ins->opcode = OP_RCOMPARE;
+    else
+        ins->opcode = OP_ICOMPARE;
+}
+
+static bool type_conversion(VornCfg *cfg, VornInst *ins, VornInst *src1)
+{
+    uint8_t k = src1->type;
+    switch (ins->opcode) {
+    case VORN_CEE_CONV_I1: case VORN_CEE_CONV_I2: case VORN_CEE_CONV_I4: case VORN_CEE_CONV_U4:
+        ins->type = EVAL_STACK_INT32;
+        break;
+    case VORN_CEE_CONV_I8: case VORN_CEE_CONV_U8:
+        ins->type = EVAL_STACK_INT64;
+        break;
+    case VORN_CEE_CONV_R4:
+        ins->type = static_cast<uint8_t>(cfg->r4_stack_type);
+        break;
+    case VORN_CEE_CONV_R8:
+        ins->type = EVAL_STACK_FLOAT64;
+        break;
+    default:
+        return false;
+    }
+    ins->opcode += unops_op_map[k];
+    return true;
+}
+
+static bool type_overflow_conversion(VornInst *ins, VornInst *src1)
+{
+    uint8_t k = src1->type;
+    int op = ins->opcode;
+    if (op >= VORN_CEE_CONV_OVF_I1_UN && op <= VORN_CEE_CONV_OVF_U_UN) {
+        ins->type = op <= VORN_CEE_CONV_OVF_I4_UN || (op >= VORN_CEE_CONV_OVF_U1_UN && op <= VORN_CEE_CONV_OVF_U4_UN)
+                        ? EVAL_STACK_INT32
+                        : (op == VORN_CEE_CONV_OVF_I8_UN || op == VORN_CEE_CONV_OVF_U8_UN ? EVAL_STACK_INT64
+                                                                                          : EVAL_STACK_NATIVE_INT);
+        ins->opcode += ovf2ops_op_map[k];
+        return true;
+    }
+    if (op >= VORN_CEE_CONV_OVF_I1 && op <= VORN_CEE_CONV_OVF_U8) {
+        ins->type = op >= VORN_CEE_CONV_OVF_I8 ? EVAL_STACK_INT64 : EVAL_STACK_INT32;
+        ins->opcode += ovf3ops_op_map[k];
+        return true;
+    }
+    if (op == VORN_CEE_CONV_U2 || op == VORN_CEE_CONV_U1 || op == VORN_CEE_CONV_I || op == VORN_CEE_CONV_OVF_I ||
+        op == VORN_CEE_CONV_OVF_U) {
+        ins->type = op <= VORN_CEE_CONV_U1 ? EVAL_STACK_INT32 : EVAL_STACK_NATIVE_INT;
+        ins->opcode += ovfops_op_map[k];
+        if (ins->opcode == OP_R4_CONV_TO_I)
+            ins->opcode = OP_R4_CONV_TO_I8;
+        else if (ins->opcode == OP_FLOAT_CONV_TO_I)
+            ins->opcode = OP_FLOAT_CONV_TO_I8;
+        return true;
+    }
+    return false;
+}
+
+static int conv_r_un_opcode(uint8_t kind, int op)
+{
+    switch (kind) {
+    case EVAL_STACK_INT32: return OP_INT_CONV_TO_R_UN;
+    case EVAL_STACK_INT64: case EVAL_STACK_NATIVE_INT: return OP_LONG_CONV_TO_R_UN;
+    case EVAL_STACK_FLOAT64: return OP_FMOVE;
+    case EVAL_STACK_FLOAT32: return OP_R4_CONV_TO_R8;
+    default: return op;
+    }
+}
+
+static int conv_u_opcode(uint8_t kind, int op)
+{
+    switch (kind) {
+    case EVAL_STACK_INT32: return OP_INT_CONV_TO_U;
+    case EVAL_STACK_INT64: case EVAL_STACK_NATIVE_INT: case EVAL_STACK_MANAGED_PTR: case EVAL_STACK_OBJECT:
+        return OP_LONG_CONV_TO_U;
+    case EVAL_STACK_FLOAT64: return OP_FLOAT_CONV_TO_U8;
+    case EVAL_STACK_FLOAT32: return OP_R4_CONV_TO_U8;
+    default: return op;
+    }
+}
+
+static bool type_memory_load(VornCfg *cfg, VornInst *ins)
+{
+    switch (ins->opcode) {
+    case OP_LOAD_MEMBASE: case OP_LOADI1_MEMBASE: case OP_LOADU1_MEMBASE: case OP_LOADI2_MEMBASE:
+    case OP_LOADU2_MEMBASE: case OP_LOADI4_MEMBASE: case OP_LOADU4_MEMBASE:
+        ins->type = EVAL_STACK_NATIVE_INT;
+        return true;
+    case OP_LOADI8_MEMBASE:
+        ins->type = EVAL_STACK_INT64;
+        return true;
+    case OP_LOADR4_MEMBASE:
+        ins->type = static_cast<uint8_t>(cfg->r4_stack_type);
+        return true;
+    case OP_LOADR8_MEMBASE: case OP_CKFINITE:
+        ins->type = EVAL_STACK_FLOAT64;
+        return true;
+    default:
+        return false;
+    }
+}
+
+static void type_set_on_condition(VornInst *ins, VornInst *src1, VornInst *src2)
+{
+    uint8_t entry = bin_comp_table[src1->type][src2->type];
+    bool valid = ins->opcode == OP_CEQ ? entry != 0 : (entry & 1) != 0;
+    ins->type = valid ? EVAL_STACK_INT32 : EVAL_STACK_INVALID;
+    ins->opcode += ceqops_op_map[src1->type];
+}
+
+// Opcodes whose result kind takes the managed-pointer class rule afterwards.
+static bool types_like_arithmetic(int op)
+{
+    return (op >= VORN_CEE_BEQ && op <= VORN_CEE_BLT_UN) || (op >= VORN_CEE_ADD && op <= VORN_CEE_NEG) ||
+           op == VORN_CEE_CONV_R4 || (op >= VORN_CEE_ADD_OVF && op <= VORN_CEE_SUB_OVF_UN) || op == OP_LOADR4_MEMBASE;
+}
+
+void type_from_op(VornCfg *cfg, VornInst *ins, VornInst *src1, VornInst *src2)
+{
+    // The tables are indexed by kind: the importer only hands over valid kinds.
+    g_assert(src1->type < EVAL_STACK_MAX && (!src2 || src2->type < EVAL_STACK_MAX));
+    int op = ins->opcode;
+    bool class_rule = types_like_arithmetic(op);
+    switch (op) {
+    case VORN_CEE_BEQ: case VORN_CEE_BGE: case VORN_CEE_BGT: case VORN_CEE_BLE: case VORN_CEE_BLT:
+    case VORN_CEE_BNE_UN: case VORN_CEE_BGE_UN: case VORN_CEE_BGT_UN: case VORN_CEE_BLE_UN: case VORN_CEE_BLT_UN:
+        ins->opcode += beqops_op_map[src1->type];
+        break;
+    case VORN_CEE_ADD: case VORN_CEE_SUB: case VORN_CEE_MUL: case VORN_CEE_DIV: case VORN_CEE_REM:
+        type_binary(ins, src1, src2, bin_num_table);
+        break;
+    case VORN_CEE_DIV_UN: case VORN_CEE_REM_UN: case VORN_CEE_AND: case VORN_CEE_OR: case VORN_CEE_XOR:
+        type_binary(ins, src1, src2, bin_int_table);
+        break;
+    case VORN_CEE_SHL: case VORN_CEE_SHR: case VORN_CEE_SHR_UN:
+        type_binary(ins, src1, src2, shift_table);
+        break;
+    case VORN_CEE_NEG:
+        ins->type = neg_table[src1->type];
+        ins->opcode += unops_op_map[ins->type];
+        break;
+    case VORN_CEE_NOT:
+        ins->type = src1->type >= EVAL_STACK_INT32 && src1->type <= EVAL_STACK_NATIVE_INT ? src1->type
+                                                                                     : uint8_t(EVAL_STACK_INVALID);
+        ins->opcode += unops_op_map[ins->type];
+        break;
+    case VORN_CEE_CONV_R_UN:
+        ins->type = EVAL_STACK_FLOAT64;
+        ins->opcode = static_cast<uint16_t>(conv_r_un_opcode(src1->type, op));
+        break;
+    case VORN_CEE_ADD_OVF: case VORN_CEE_ADD_OVF_UN: case VORN_CEE_MUL_OVF: case VORN_CEE_MUL_OVF_UN:
+    case VORN_CEE_SUB_OVF: case VORN_CEE_SUB_OVF_UN:
+        ins->type = bin_num_table[src1->type][src2->type];
+        ins->opcode += ovfops_op_map[src1->type];
+        if (ins->type == EVAL_STACK_FLOAT64)
+            ins->type = EVAL_STACK_INVALID;
+        break;
+    case VORN_CEE_CONV_U:
+        ins->type = EVAL_STACK_NATIVE_INT;
+        ins->opcode = static_cast<uint16_t>(conv_u_opcode(src1->type, op));
+        break;
+    case OP_COMPARE: case OP_LCOMPARE: case OP_ICOMPARE:
+        type_compare(ins, src1, src2);
+        break;
+    case OP_ICOMPARE_IMM:
+        ins->type = bin_comp_table[src1->type][src1->type] ? EVAL_STACK_INT32 : EVAL_STACK_INVALID;
+        if (is_64bit_kind(src1->type))
+            ins->opcode = OP_LCOMPARE_IMM;
+        break;
+    case OP_CEQ: case OP_CGT: case OP_CGT_UN: case OP_CLT: case OP_CLT_UN:
+        type_set_on_condition(ins, src1, src2);
+        break;
+    default:
+        if (type_conversion(cfg, ins, src1) || type_overflow_conversion(ins, src1) || type_memory_load(cfg, ins))
+            break;
+        g_error("opcode 0x%04x not handled in type from op", op);
+    }
+    // An IL opcode that keeps its number has no IR form for this operand kind (a conversion of an
+    // object or a struct, say): the operation is invalid and must never reach the IR.
+    if (op < VORN_CEE_LAST && ins->opcode == op)
+        ins->type = EVAL_STACK_INVALID;
+    if (class_rule && ins->type != EVAL_STACK_INVALID)
+        set_mp_class(ins, src1);
+}
+
+void mini_type_from_op(VornCfg *cfg, VornInst *ins, VornInst *src1, VornInst *src2)
+{
+    type_from_op(cfg, ins, src1, src2);
+}
+
+// Emits dest <- op(src) into the current block with the given result kind.
+static VornInst *emit_widening(VornCfg *cfg, int opcode, VornInst *src, VornStackType kind)
+{
+    VornInst *widen = vorn_inst_new(cfg, opcode);
+    widen->dreg = vorn_alloc_dreg(cfg, kind);
+    widen->sreg1 = src->dreg;
+    widen->type = kind;
+    add_ins(cfg->cbb, widen);
+    return widen;
+}
+
+// An int32 register's upper half is undefined: an int32 meeting a 64-bit operand is sign-extended
+// and takes that operand's kind, whichever side it is on.
+static void widen_int32_operand(VornCfg *cfg, VornInst *ins, VornInst **arg1_ref, VornInst **arg2_ref)
+{
+    VornInst *a1 = *arg1_ref, *a2 = *arg2_ref;
+    auto wide = [](uint8_t k) { return k == EVAL_STACK_INT64 || k == EVAL_STACK_NATIVE_INT; };
+    if (a1->type == EVAL_STACK_INT32 && wide(a2->type)) {
+        *arg1_ref = emit_widening(cfg, OP_SEXT_I4, a1, static_cast<VornStackType>(a2->type));
+        ins->sreg1 = (*arg1_ref)->dreg;
+    } else if (a2->type == EVAL_STACK_INT32 && wide(a1->type)) {
+        *arg2_ref = emit_widening(cfg, OP_SEXT_I4, a2, static_cast<VornStackType>(a1->type));
+        ins->sreg2 = (*arg2_ref)->dreg;
+    }
+}
+
+void add_widen_op(VornCfg *cfg, VornInst *ins, VornInst **arg1_ref, VornInst **arg2_ref)
+{
+    if (cfg->float32_kept) {
+        if ((*arg1_ref)->type == EVAL_STACK_FLOAT32 && (*arg2_ref)->type == EVAL_STACK_FLOAT64) {
+            *arg1_ref = emit_widening(cfg, OP_R4_CONV_TO_R8, *arg1_ref, EVAL_STACK_FLOAT64);
+            ins->sreg1 = (*arg1_ref)->dreg;
+        }
+        if ((*arg2_ref)->type == EVAL_STACK_FLOAT32 && (*arg1_ref)->type == EVAL_STACK_FLOAT64) {
+            *arg2_ref = emit_widening(cfg, OP_R4_CONV_TO_R8, *arg2_ref, EVAL_STACK_FLOAT64);
+            ins->sreg2 = (*arg2_ref)->dreg;
+        }
+    }
+    widen_int32_operand(cfg, ins, arg1_ref, arg2_ref);
+}
+
+// --- branch and immediate maps ---------------------------------------------------------------
+
+// Offsets within a 10-entry branch family (beq, bge, bgt, ble, blt, bne.un, bge.un, bgt.un,
+// ble.un, blt.un) of the reversed condition.
+static const uint8_t reverse_offsets[10] = {5, 4, 3, 2, 1, 0, 9, 8, 7, 6};
+
+int vorn_reverse_branch_op(int opcode)
+{
+    static const int families[] = {VORN_CEE_BEQ, OP_FLOAT_BEQ, OP_LONG_BEQ, OP_INT_BEQ};
+    for (int base : families)
+        if (opcode >= base && opcode < base + 10)
+            return base + reverse_offsets[opcode - base];
+    g_assert_not_reached();
+}
+
+int vorn_op_to_op_imm(int opcode)
+{
+    if (opcode >= OP_INT_ADD && opcode <= OP_INT_SHR_UN)
+        return OP_INT_ADD_IMM + (opcode - OP_INT_ADD);
+    switch (opcode) {
+    case OP_LONG_ADD: case OP_LONG_SUB: case OP_LONG_MUL: case OP_LONG_REM: case OP_LONG_AND: case OP_LONG_OR:
+    case OP_LONG_XOR: case OP_LONG_SHL: case OP_LONG_SHR: case OP_LONG_SHR_UN:
+        return OP_LONG_ADD_IMM + (opcode - OP_LONG_ADD);
+    case OP_COMPARE: return OP_COMPARE_IMM;
+    case OP_LCOMPARE: return OP_LCOMPARE_IMM;
+    case OP_ICOMPARE: return OP_ICOMPARE_IMM;
+    case OP_LOCALLOC: return OP_LOCALLOC_IMM;
+    case OP_VOIDCALL_REG: return OP_VOIDCALL;
+    case OP_CALL_REG: return OP_CALL;
+    case OP_FCALL_REG: return OP_FCALL;
+    case OP_LCALL_REG: return OP_LCALL;
+    case OP_STORE_MEMBASE_REG: return OP_STORE_MEMBASE_IMM;
+    case OP_STOREI1_MEMBASE_REG: return OP_STOREI1_MEMBASE_IMM;
+    case OP_STOREI2_MEMBASE_REG: return OP_STOREI2_MEMBASE_IMM;
+    case OP_STOREI4_MEMBASE_REG: return OP_STOREI4_MEMBASE_IMM;
+    case OP_X86_COMPARE_MEMBASE_REG: return OP_X86_COMPARE_MEMBASE_IMM;
+    case OP_X86_PUSH: return OP_X86_PUSH_IMM;
+    case OP_AMD64_ICOMPARE_MEMBASE_REG: return OP_AMD64_ICOMPARE_MEMBASE_IMM;
+    default: return -1;
+    }
+}
+static_assert(OP_INT_SHR_UN_IMM - OP_INT_ADD_IMM == OP_INT_SHR_UN - OP_INT_ADD);
+static_assert(OP_LONG_SHR_UN_IMM - OP_LONG_ADD_IMM == OP_LONG_SHR_UN - OP_LONG_ADD);
+
+int vorn_load_membase_to_load_mem(int opcode)
+{
+    switch (opcode) {
+    case OP_LOAD_MEMBASE: return OP_LOAD_MEM;
+    case OP_LOADU1_MEMBASE: return OP_LOADU1_MEM;
+    case OP_LOADU2_MEMBASE: return OP_LOADU2_MEM;
+    case OP_LOADI4_MEMBASE: return OP_LOADI4_MEM;
+    case OP_LOADU4_MEMBASE: return OP_LOADU4_MEM;
+    case OP_LOADI8_MEMBASE: return OP_LOADI8_MEM;
+    default: return -1;
+    }
+}
+
+bool vorn_op_no_side_effects(int opcode)
+{
+    switch (opcode) {
+    case OP_LDADDR: case OP_NOP: case OP_PHI: case OP_IL_SEQ_POINT: case OP_ICONST: case OP_I8CONST:
+    case OP_R8CONST: case OP_MOVE: case OP_FMOVE: case OP_VMOVE: case OP_RMOVE: case OP_VZERO: case OP_ADD_IMM:
+    case OP_LONG_NEG: case OP_LONG_CONV_TO_I2: case OP_LONG_CONV_TO_U1: case OP_LONG_ADD_IMM: case OP_INT_SUB:
+    case OP_INT_CONV_TO_I1: case OP_INT_CONV_TO_I2: case OP_INT_CONV_TO_U2: case OP_INT_CONV_TO_U1:
+    case OP_INT_ADD_IMM: case OP_INT_SUB_IMM: case OP_INT_AND_IMM: case OP_INT_SHL_IMM: case OP_INT_SHR_IMM:
+    case OP_INT_SHR_UN_IMM: case OP_SEXT_I4: case OP_ZEXT_I4: case OP_RTTYPE: case OP_NOT_NULL: case OP_XMOVE:
+    case OP_XZERO: case OP_XONES: case OP_XCONST: case OP_CMOV_IGE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool vorn_ins_no_side_effects(VornInst *ins)
+{
+    if (vorn_op_no_side_effects(ins->opcode))
+        return true;
+    if (ins->opcode != OP_AOTCONST)
+        return false;
+    int64_t kind = ins->inst_c1;
+    return kind == VORN_PATCH_INFO_VTABLE || kind == VORN_PATCH_INFO_LDSTR || kind == VORN_PATCH_INFO_TYPE_FROM_HANDLE ||
+           kind == VORN_PATCH_INFO_METHOD_RGCTX;
+}

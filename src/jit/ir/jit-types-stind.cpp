@@ -1,0 +1,18 @@
+// The IL store opcode for a type, chosen by the marshalling layer on the reduced type. It sits in
+// an object of its own: only the emitters that store through it pull in the marshalling layer.
+#include "eglib/glib.h"
+#include "engine/sharing-types.h"
+#include "jit/ir/jit-cfg.h"
+#include "jit/ir/jit-ir.h"
+#include "marshal/native-layout.h"
+#include "metadata/metadata-types.h"
+
+int mini_type_to_stind(VornCfg *cfg, VornType *type)
+{
+    if (!type->byref && (type->type == VORN_TYPE_VAR || type->type == VORN_TYPE_MVAR)) {
+        // Only shared code meets a type variable here, and it stands for a value type.
+        g_assert(cfg->gshared);
+        return VORN_CEE_STOBJ;
+    }
+    return vorn_type_to_stind(mini_get_underlying_type(type));
+}
