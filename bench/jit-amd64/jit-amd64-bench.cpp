@@ -11,7 +11,7 @@
 #include "jit/amd64/amd64-emit.h"
 #include "jit/amd64-encoder.h"
 #include "jit/ir/jit-cfg.h"
-#include "metadata/mempool.h"
+#include "metadata/image/mempool.h"
 #include "support/host-start.h"
 
 namespace {

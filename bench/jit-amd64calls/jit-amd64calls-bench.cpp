@@ -14,9 +14,9 @@
 #include "jit/amd64-encoder.h"
 #include "jit/amd64/amd64-patch.h"
 #include "jit/ir/jit-cfg.h"
-#include "metadata/mempool.h"
-#include "metadata/metadata-types.h"
-#include "metadata/method-signature.h"
+#include "metadata/image/mempool.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/types/method-signature.h"
 #include "utils/vorn-codeman.h"
 #include "support/host-start.h"
 

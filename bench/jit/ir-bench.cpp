@@ -9,7 +9,7 @@
 
 #include "eglib/glib.h"
 #include "jit/ir/jit-cfg.h"
-#include "metadata/mempool.h"
+#include "metadata/image/mempool.h"
 #include "support/host-start.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "marshal/runtime-invoke.h"
 #include "marshal/wrapper-caches.h"
 #include "marshal/wrapper-types.h"
-#include "metadata/class-methods-slots.h"
-#include "metadata/method-sig-body.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/class/method-sig-body.h"
 #include "eglib/gmem.h"
 #include "support/host-start.h"
 

@@ -10,10 +10,10 @@
 #include <unistd.h>
 
 #include "eglib/glib.h"
-#include "metadata/assembly-load-context.h"
-#include "metadata/image-storage.h"
-#include "metadata/image.h"
-#include "metadata/metadata-tables.h"
+#include "metadata/assembly/assembly-load-context.h"
+#include "metadata/image/image-storage.h"
+#include "metadata/image/image.h"
+#include "metadata/image/metadata-tables.h"
 #include "support/host-start.h"
 #include "support/pe-image-builder.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "sgen-bench-heap.h"
-#include "metadata/class-lookup.h"
+#include "metadata/class/class-lookup.h"
 #include "sgen/jit/sgen-jit-engine.h"
 #include "sgen/jit/sgen-runtime-classes.h"
 #include "sgen/sgen-gc-requests.h"

@@ -9,14 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "metadata/assembly-load-context.h"
-#include "metadata/assembly.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-lookup.h"
-#include "metadata/generic-inst.h"
-#include "metadata/metadata-types.h"
-#include "metadata/method-signature.h"
-#include "metadata/type-signature.h"
+#include "metadata/assembly/assembly-load-context.h"
+#include "metadata/assembly/assembly.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/types/generic-inst.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/types/method-signature.h"
+#include "metadata/types/type-signature.h"
 #include "support/host-start.h"
 #include "utils/vorn-threads.h"
 #include "vm/threads.h"

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "metadata/class-layout.h"
-#include "metadata/class-lookup.h"
-#include "metadata/metadata-tables.h"
-#include "metadata/assembly-load-context.h"
-#include "metadata/assembly.h"
-#include "metadata/image-storage.h"
+#include "metadata/class/class-layout.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/image/metadata-tables.h"
+#include "metadata/assembly/assembly-load-context.h"
+#include "metadata/assembly/assembly.h"
+#include "metadata/image/image-storage.h"
 #include "support/host-start.h"
 #include "support/load-image.h"
 

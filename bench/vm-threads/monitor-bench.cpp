@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "metadata/class-services.h"
+#include "metadata/class/class-services.h"
 #include "support/host-start.h"
 #include "utils/vorn-error.h"
 #include "vm/monitor.h"

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "metadata/class-services.h"
+#include "metadata/class/class-services.h"
 #include "support/host-start.h"
 #include "utils/hazard-pointer.h"
 #include "utils/vorn-error.h"

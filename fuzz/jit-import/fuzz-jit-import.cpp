@@ -15,9 +15,9 @@
 #include "jit/import/import-test-support.h"
 #include "jit/jit-driver.h"
 #include "marshal/wrapper-types.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-services.h"
-#include "metadata/opcodes.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-services.h"
+#include "metadata/il/opcodes.h"
 
 using namespace import_test;
 

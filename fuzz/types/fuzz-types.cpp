@@ -9,17 +9,17 @@
 #include <cstdint>
 #include <string>
 
-#include "metadata/assignability.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-init.h"
-#include "metadata/class-layout.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-members-query.h"
-#include "metadata/class-members.h"
-#include "metadata/class-methods-slots.h"
-#include "metadata/metadata-tables.h"
-#include "metadata/method-sig-body.h"
-#include "metadata/vtable-setup.h"
+#include "metadata/relations/assignability.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-init.h"
+#include "metadata/class/class-layout.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/class-members.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/image/metadata-tables.h"
+#include "metadata/class/method-sig-body.h"
+#include "metadata/relations/vtable-setup.h"
 #include "../engine-start.h"
 #include "support/load-image.h"
 

@@ -24,7 +24,7 @@
 #include "engine/exceptions-amd64.h"
 #include "engine/jit-tls.h"
 #include "engine/stack-walk.h"
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 #include "vm/jit-info.h"
 
 namespace {

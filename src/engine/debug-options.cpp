@@ -9,7 +9,7 @@
 
 #include "eglib/glib.h"
 #include "engine/generic-sharing.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-services.h"
 #include "vm/threads.h"
 
 VornDebugOptions mini_debug_options;

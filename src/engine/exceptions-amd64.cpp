@@ -21,7 +21,7 @@
 #include "engine/tramp-info.h"
 #include "engine/unwind.h"
 #include "jit/amd64-encoder.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-services.h"
 #include "vm/jit-info.h"
 #include "vm/object-layout.h"
 

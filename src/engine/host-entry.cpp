@@ -8,12 +8,12 @@
 #include <sys/stat.h>
 
 #include "eglib/glib.h"
-#include "metadata/assembly-hooks.h"
-#include "metadata/assembly-load-context.h"
-#include "metadata/assembly-name.h"
-#include "metadata/assembly.h"
-#include "metadata/image-storage.h"
-#include "metadata/metadata-services.h"
+#include "metadata/assembly/assembly-hooks.h"
+#include "metadata/assembly/assembly-load-context.h"
+#include "metadata/assembly/assembly-name.h"
+#include "metadata/assembly/assembly.h"
+#include "metadata/image/image-storage.h"
+#include "metadata/image/metadata-services.h"
 #include "utils/vorn-logger.h"
 #include "vm/native-library.h"
 

@@ -10,7 +10,7 @@
 #include "icall/jit-icall-reg.h"
 #include "jit/amd64/amd64-emit-services.h"
 #include "marshal/native-wrappers.h"
-#include "metadata/loader.h"
+#include "metadata/class/loader.h"
 #include "utils/vorn-error.h"
 #include "vm/runtime-callback-calls.h"
 

@@ -4,11 +4,11 @@
 #include "engine/jit-compile-services.h"
 
 #include "marshal/wrapper-types.h"
-#include "metadata/class-init.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-lookup.h"
-#include "metadata/inflate.h"
-#include "metadata/method-sig-body.h"
+#include "metadata/class/class-init.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/types/inflate.h"
+#include "metadata/class/method-sig-body.h"
 #include "utils/vorn-error.h"
 
 VornClass *mini_get_class(VornMethod *method, uint32_t token, VornGenericContext *context)

@@ -4,9 +4,9 @@
 #include "engine/jit-helpers.h"
 
 #include "engine/exceptions.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-members-query.h"
-#include "metadata/inflate.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/types/inflate.h"
 #include "utils/vorn-error.h"
 #include "vm/object.h"
 #include "vm/threads.h"

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "eglib/glib.h"
-#include "metadata/class-services.h"
-#include "metadata/method-desc.h"
+#include "metadata/class/class-services.h"
+#include "metadata/types/method-desc.h"
 #include "utils/vorn-error.h"
 #include "vm/exception.h"
 #include "vm/handle-stack.h"

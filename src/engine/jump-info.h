@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "metadata/generic-inst.h"
+#include "metadata/types/generic-inst.h"
 
 #define VORN_PATCH_INFO_KINDS(X)                                                                    \
     X(BB) X(ABS) X(LABEL) X(METHOD) X(METHOD_JUMP) X(METHODCONST) X(JIT_ICALL_ID) X(SWITCH) X(EXC)  \

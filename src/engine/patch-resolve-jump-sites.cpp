@@ -7,9 +7,9 @@
 
 #include "eglib/glib.h"
 #include "engine/jit-mem-manager.h"
-#include "metadata/class-internals.h"
-#include "metadata/generic-inst.h"
-#include "metadata/mem-manager.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/types/generic-inst.h"
+#include "metadata/image/mem-manager.h"
 #include "utils/vorn-codeman.h"
 
 namespace {

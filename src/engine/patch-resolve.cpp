@@ -5,9 +5,9 @@
 
 #include "eglib/glib.h"
 #include "icall/jit-icall-reg.h"
-#include "metadata/mempool.h"
-#include "metadata/method-desc.h"
-#include "metadata/method-full-name.h"
+#include "metadata/image/mempool.h"
+#include "metadata/types/method-desc.h"
+#include "metadata/types/method-full-name.h"
 
 VornJumpInfo *vorn_patch_info_list_prepend(VornJumpInfo *list, int ip, VornJumpInfoType type, const void *target)
 {

@@ -3,13 +3,13 @@
 
 #include "eglib/glib.h"
 #include "engine/generic-sharing.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-layout.h"
-#include "metadata/class-members-query.h"
-#include "metadata/class-services.h"
-#include "metadata/inflate.h"
-#include "metadata/metadata-types.h"
-#include "metadata/type-equality.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-layout.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/class-services.h"
+#include "metadata/types/inflate.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/types/type-equality.h"
 
 static bool is_type_variable(const VornType *type)
 {

@@ -31,7 +31,7 @@
 #include "jit/jit-init.h"
 #include "jit/ir/jit-print.h"
 #include "marshal/marshal-init.h"
-#include "metadata/assembly-load-context.h"
+#include "metadata/assembly/assembly-load-context.h"
 #include "utils/vorn-codeman.h"
 #include "utils/vorn-counters.h"
 #include "utils/vorn-hwcap.h"

@@ -6,7 +6,7 @@
 #include "eglib/glib.h"
 #include "engine/global-codeman.h"
 #include "engine/unwind.h"
-#include "metadata/mem-manager.h"
+#include "metadata/image/mem-manager.h"
 #include "vm/jit-info.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <mutex>
 
 #include "eglib/glib.h"
-#include "metadata/method-full-name.h"
+#include "metadata/types/method-full-name.h"
 #include "utils/vorn-counters.h"
 #include "utils/vorn-os-mutex.h"
 #include "vm/jit-info.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "icall/icall-wrappers.h"
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 #include "utils/vorn-gc-memfuncs.h"
 #include "vm/object-layout.h"
 

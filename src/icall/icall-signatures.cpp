@@ -6,9 +6,9 @@
 #include <atomic>
 
 #include "eglib/glib.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-services.h"
-#include "metadata/method-signature.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-services.h"
+#include "metadata/types/method-signature.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include "eglib/glib.h"
 #include "icall/icall-table.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-services.h"
-#include "metadata/image.h"
-#include "metadata/method-desc.h"
-#include "metadata/method-sig-body.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-services.h"
+#include "metadata/image/image.h"
+#include "metadata/types/method-desc.h"
+#include "metadata/class/method-sig-body.h"
 #include "utils/vorn-os-mutex.h"
 
 static GHashTable *icall_hash;

@@ -3,8 +3,8 @@
 // threads making it at once agree through the property bag, which keeps the first.
 #include "icall/reflection-method-cache.h"
 
-#include "metadata/generic-inst.h"
-#include "metadata/mem-manager.h"
+#include "metadata/types/generic-inst.h"
+#include "metadata/image/mem-manager.h"
 
 namespace {
 

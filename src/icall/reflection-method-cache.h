@@ -15,10 +15,10 @@
 #include <cstdint>
 
 #include "icall/reflection-objects.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-services.h"
-#include "metadata/metadata-tables.h"
-#include "metadata/metadata-update.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-services.h"
+#include "metadata/image/metadata-tables.h"
+#include "metadata/image/metadata-update.h"
 
 // The property-bag item: slots for rows first_row .. first_row + count - 1 (1-based MethodDef
 // row numbers), the slots themselves following the record.

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "metadata/custom-attrs-services.h"
+#include "metadata/attrs/custom-attrs-services.h"
 #include "utils/vorn-error.h"
 #include "vm/object-layout.h"
 

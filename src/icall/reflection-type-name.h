@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "metadata/assembly-name.h"
+#include "metadata/assembly/assembly-name.h"
 #include "utils/vorn-error.h"
 
 struct GList;

@@ -11,12 +11,12 @@
 #include "jit/ir/jit-cfg.h"
 #include "jit/jit-codegen.h"
 #include "jit/front/jit-import-helpers.h"
-#include "metadata/class-internals.h"
-#include "metadata/generic-inst.h"
-#include "metadata/inflate.h"
-#include "metadata/mem-manager.h"
-#include "metadata/method-header.h"
-#include "metadata/method-signature.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/types/generic-inst.h"
+#include "metadata/types/inflate.h"
+#include "metadata/image/mem-manager.h"
+#include "metadata/il/method-header.h"
+#include "metadata/types/method-signature.h"
 #include "vm/jit-info.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/unwind.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/jit-codegen.h"
-#include "metadata/mempool.h"
+#include "metadata/image/mempool.h"
 
 namespace {
 

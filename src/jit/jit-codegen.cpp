@@ -17,9 +17,9 @@
 #include "jit/amd64/amd64-throw.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/front/jit-import-helpers.h"
-#include "metadata/class-internals.h"
-#include "metadata/mem-manager.h"
-#include "metadata/mempool.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/image/mem-manager.h"
+#include "metadata/image/mempool.h"
 #include "utils/vorn-codeman.h"
 #include "vm/profiler.h"
 

@@ -6,7 +6,7 @@
 #include "interp/interp-services.h"
 #include "jit/jit-gc-hooks.h"
 #include "marshal/wrapper-types.h"
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 #include "vm/gc-services.h"
 #include "vm/jit-info.h"
 

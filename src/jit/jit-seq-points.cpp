@@ -13,9 +13,9 @@
 #include "engine/jit-mem-manager.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/jit-codegen.h"
-#include "metadata/class-internals.h"
-#include "metadata/mem-manager.h"
-#include "metadata/seq-points.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/image/mem-manager.h"
+#include "metadata/debug/seq-points.h"
 #include "vm/jit-info.h"
 
 namespace {

@@ -14,13 +14,13 @@
 #include "marshal/marshal-bodies.h"
 #include "marshal/marshal-services.h"
 #include "marshal/method-builder.h"
-#include "metadata/class-members-query.h"
-#include "metadata/marshal-descriptor.h"
-#include "metadata/metadata-types.h"
-#include "metadata/method-desc.h"
-#include "metadata/method-full-name.h"
-#include "metadata/method-sig-body.h"
-#include "metadata/method-signature.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/types/marshal-descriptor.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/types/method-desc.h"
+#include "metadata/types/method-full-name.h"
+#include "metadata/class/method-sig-body.h"
+#include "metadata/types/method-signature.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 
 #include "eglib/gmem.h"
 #include "eglib/goutput.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-services.h"
-#include "metadata/custom-attrs-blob.h"
-#include "metadata/custom-attrs.h"
-#include "metadata/inflate.h"
-#include "metadata/metadata-flags.h"
-#include "metadata/metadata-types.h"
-#include "metadata/method-full-name.h"
-#include "metadata/method-signature.h"
-#include "metadata/method-sig-body.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-services.h"
+#include "metadata/attrs/custom-attrs-blob.h"
+#include "metadata/attrs/custom-attrs.h"
+#include "metadata/types/inflate.h"
+#include "metadata/image/metadata-flags.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/types/method-full-name.h"
+#include "metadata/types/method-signature.h"
+#include "metadata/class/method-sig-body.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include <cstdint>
 
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 #include "utils/vorn-error.h"
 
-#include "metadata/method-signature.h"
+#include "metadata/types/method-signature.h"
 
 // A class of the core library's System.Runtime.CompilerServices named CallConvCdecl, ...Stdcall,
 // ...Thiscall or ...Fastcall sets the signature's convention; CallConvSuppressGCTransition sets

@@ -17,9 +17,9 @@
 #include "marshal/runtime-invoke.h"
 #include "marshal/wrapper-caches.h"
 #include "marshal/wrapper-types.h"
-#include "metadata/method-sig-body.h"
-#include "metadata/method-signature.h"
-#include "metadata/metadata-types.h"
+#include "metadata/class/method-sig-body.h"
+#include "metadata/types/method-signature.h"
+#include "metadata/types/metadata-types.h"
 
 namespace {
 

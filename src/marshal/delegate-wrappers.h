@@ -4,7 +4,7 @@
 // MulticastDelegate) get a wrapper whose body throws InvalidProgramException.
 #pragma once
 
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 
 struct VornObject;
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 #include "utils/vorn-error.h"
 
 struct VornMarshalSpec;

@@ -1,11 +1,11 @@
 // Value kinds and indirect-access opcodes of types, for the wrapper bodies.
 #include "marshal/il-emit.h"
 
-#include "metadata/class-internals.h"
-#include "metadata/class-members-query.h"
-#include "metadata/metadata-types.h"
-#include "metadata/opcodes.h"
-#include "metadata/type-equality.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/il/opcodes.h"
+#include "metadata/types/type-equality.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 
 #include "eglib/goutput.h"
 #include "marshal/il-emit.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-members-query.h"
-#include "metadata/marshal-descriptor.h"
-#include "metadata/metadata-flags.h"
-#include "metadata/opcodes.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/types/marshal-descriptor.h"
+#include "metadata/image/metadata-flags.h"
+#include "metadata/il/opcodes.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "marshal/marshal-services.h"
 #include "marshal/metadata-flags.h"
 #include "marshal/native-layout.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-members-query.h"
-#include "metadata/type-equality.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/types/type-equality.h"
 #include "vm/component-interfaces.h"
 
 namespace {

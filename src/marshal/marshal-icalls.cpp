@@ -9,8 +9,8 @@
 #include "eglib/goutput.h"
 #include "marshal/marshal-layouts.h"
 #include "marshal/marshal-services.h"
-#include "metadata/class-init.h"
-#include "metadata/class-internals.h"
+#include "metadata/class/class-init.h"
+#include "metadata/class/class-internals.h"
 #include "utils/vorn-error.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include "eglib/gstr.h"
 #include "marshal/marshal-conv.h"
 #include "marshal/marshal-ilgen-emitters.h"
-#include "metadata/class-internals.h"
-#include "metadata/marshal-descriptor.h"
-#include "metadata/metadata-flags.h"
-#include "metadata/opcodes.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/types/marshal-descriptor.h"
+#include "metadata/image/metadata-flags.h"
+#include "metadata/il/opcodes.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "marshal/marshal-ilgen-emitters.h"
 #include "marshal/marshal-lightweight.h"
 #include "marshal/marshal-services.h"
-#include "metadata/class-internals.h"
-#include "metadata/marshal-descriptor.h"
-#include "metadata/type-equality.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/types/marshal-descriptor.h"
+#include "metadata/types/type-equality.h"
 #include "vm/component-interfaces.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include "marshal/marshal-services.h"
 #include "marshal/metadata-flags.h"
 #include "marshal/method-builder.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-members-query.h"
-#include "metadata/generic-inst.h"
-#include "metadata/image-storage.h"
-#include "metadata/metadata-types.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/types/generic-inst.h"
+#include "metadata/image/image-storage.h"
+#include "metadata/types/metadata-types.h"
 
 namespace {
 

@@ -15,7 +15,7 @@ struct VornMethod;
 
 // Type system: frees a dynamic method (header, code, locals, data array, signature); does
 // nothing for a method owned by an image or a memory manager.
-#include "metadata/method-free.h"
+#include "metadata/class/method-free.h"
 
 // Runtime core: the instance test, and the services the delegate and function-pointer
 // conversions and the reverse wrappers' helpers call. Weak: binaries that run on the runtime

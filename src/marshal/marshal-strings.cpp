@@ -10,8 +10,8 @@
 #include "eglib/glib.h"
 #include "marshal/marshal-helpers.h"
 #include "marshal/marshal-services.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-services.h"
 #include "utils/vorn-error.h"
 #include "vm/object-layout.h"
 

@@ -3,4 +3,4 @@
 // the files that name it here.
 #pragma once
 
-#include "metadata/metadata-flags.h"
+#include "metadata/image/metadata-flags.h"

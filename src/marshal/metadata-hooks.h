@@ -2,7 +2,7 @@
 // array store and generic-array helper wrappers, and the release of an image's wrapper caches.
 #pragma once
 
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 
 struct VornWrapperCaches;
 

@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "metadata/class-internals.h"
-#include "metadata/method-header.h"
-#include "metadata/opcodes.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/il/method-header.h"
+#include "metadata/il/opcodes.h"
 
 struct GList;
 struct VornBitSet;

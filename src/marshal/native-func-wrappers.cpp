@@ -15,15 +15,15 @@
 #include "marshal/method-builder.h"
 #include "marshal/wrapper-caches.h"
 #include "marshal/wrapper-types.h"
-#include "metadata/assembly.h"
-#include "metadata/class-lookup.h"
-#include "metadata/custom-attrs.h"
-#include "metadata/generic-inst.h"
-#include "metadata/method-signature.h"
+#include "metadata/assembly/assembly.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/attrs/custom-attrs.h"
+#include "metadata/types/generic-inst.h"
+#include "metadata/types/method-signature.h"
 #include "utils/vorn-error.h"
 #include "utils/vorn-os-mutex.h"
 
-#include "metadata/class-services.h"
+#include "metadata/class/class-services.h"
 namespace {
 
 bool disables_runtime_marshalling(VornAssembly *assembly)

@@ -3,7 +3,7 @@
 // first argument), and whether an assembly lets the runtime marshal its native calls.
 #pragma once
 
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 
 struct VornAssembly;
 

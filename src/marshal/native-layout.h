@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "metadata/class-services.h"
+#include "metadata/class/class-services.h"
 
 struct VornClass;
 struct VornClassField;

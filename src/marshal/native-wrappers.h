@@ -3,7 +3,7 @@
 // methods get a wrapper whose body throws NotSupportedException.
 #pragma once
 
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 
 struct VornJitICallInfo;
 

@@ -11,12 +11,12 @@
 #include "marshal/marshal-services.h"
 #include "marshal/marshal-shared.h"
 #include "marshal/method-builder.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-members-query.h"
-#include "metadata/inflate.h"
-#include "metadata/metadata-types.h"
-#include "metadata/image-storage.h"
-#include "metadata/method-sig-body.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/types/inflate.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/image/image-storage.h"
+#include "metadata/class/method-sig-body.h"
 
 namespace {
 

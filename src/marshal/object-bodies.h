@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 
 struct VornMethodBuilder;
 

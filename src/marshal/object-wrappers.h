@@ -4,7 +4,7 @@
 // variables), except the synchronized inner placeholder.
 #pragma once
 
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 
 VornMethod *vorn_marshal_get_castclass_with_cache(void);
 VornMethod *vorn_marshal_get_isinst_with_cache(void);

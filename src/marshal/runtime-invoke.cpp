@@ -16,13 +16,13 @@
 #include "marshal/method-builder.h"
 #include "marshal/wrapper-caches.h"
 #include "marshal/wrapper-types.h"
-#include "metadata/class-members-query.h"
-#include "metadata/generic-inst.h"
-#include "metadata/image.h"
-#include "metadata/method-sig-body.h"
-#include "metadata/method-signature.h"
-#include "metadata/metadata-types.h"
-#include "metadata/type-equality.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/types/generic-inst.h"
+#include "metadata/image/image.h"
+#include "metadata/class/method-sig-body.h"
+#include "metadata/types/method-signature.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/types/type-equality.h"
 
 namespace {
 

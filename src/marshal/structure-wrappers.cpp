@@ -15,11 +15,11 @@
 #include "marshal/native-layout.h"
 #include "marshal/wrapper-caches.h"
 #include "marshal/wrapper-types.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-methods-slots.h"
-#include "metadata/method-sig-body.h"
-#include "metadata/method-signature.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/class/method-sig-body.h"
+#include "metadata/types/method-signature.h"
 #include "utils/vorn-os-mutex.h"
 
 namespace {

@@ -17,12 +17,12 @@
 #include "marshal/object-bodies.h"
 #include "marshal/wrapper-caches.h"
 #include "marshal/wrapper-types.h"
-#include "metadata/class-members-query.h"
-#include "metadata/class-members.h"
-#include "metadata/class-methods-slots.h"
-#include "metadata/method-sig-body.h"
-#include "metadata/method-signature.h"
-#include "metadata/metadata-types.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/class-members.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/class/method-sig-body.h"
+#include "metadata/types/method-signature.h"
+#include "metadata/types/metadata-types.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "eglib/ghashtable.h"
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 
 struct VornMethodBuilder;
 struct VornWrapperInfo;

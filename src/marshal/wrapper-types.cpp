@@ -5,10 +5,10 @@
 #include "eglib/goutput.h"
 #include "eglib/gstring.h"
 #include "marshal/method-builder.h"
-#include "metadata/image-storage.h"
-#include "metadata/inflate.h"
-#include "metadata/method-desc.h"
-#include "metadata/method-sig-body.h"
+#include "metadata/image/image-storage.h"
+#include "metadata/types/inflate.h"
+#include "metadata/types/method-desc.h"
+#include "metadata/class/method-sig-body.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "metadata/class-internals.h"
-#include "metadata/method-desc.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/types/method-desc.h"
 
 struct VornMethodBuilder;
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "metadata/custom-attrs-blob.h"
+#include "metadata/attrs/custom-attrs-blob.h"
 #include "utils/vorn-error-services.h"
 
 struct VornArray;

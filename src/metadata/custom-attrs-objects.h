@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "metadata/custom-attrs.h"
+#include "metadata/attrs/custom-attrs.h"
 #include "utils/vorn-error-services.h"
 
 struct VornArray;

@@ -6,8 +6,8 @@
 // it is called. Each entry goes when its subsystem lands.
 #include "eglib/glib.h"
 #include "marshal/marshal-services.h"
-#include "metadata/class-services.h"
-#include "metadata/custom-attrs-services.h"
+#include "metadata/class/class-services.h"
+#include "metadata/attrs/custom-attrs-services.h"
 
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 

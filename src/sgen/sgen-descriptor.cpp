@@ -8,7 +8,7 @@
 
 #include "eglib/gmem.h"
 #include "eglib/goutput.h"
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 #include "sgen/sgen-client.h"
 #include "sgen/sgen-internal.h"
 

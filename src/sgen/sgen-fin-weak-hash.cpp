@@ -3,8 +3,8 @@
 #include "sgen/sgen-fin-weak-hash.h"
 
 #include "eglib/goutput.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-services.h"
 #include "sgen/sgen-client.h"
 #include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-hash-table.h"

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "eglib/glib.h"
-#include "metadata/mempool.h"
+#include "metadata/image/mempool.h"
 #include "sgen/sgen-client.h"
 #include "sgen/sgen-descriptor.h"
 #include "sgen/sgen-gc.h"

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "metadata/custom-attrs-services.h"
+#include "metadata/attrs/custom-attrs-services.h"
 #include "sgen/sgen-descriptor.h"
 #include "sgen/sgen-gray.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "eglib/goutput.h"
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 #include "sgen/sgen-client.h"
 #include "sgen/sgen-descriptor.h"
 

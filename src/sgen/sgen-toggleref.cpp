@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "eglib/goutput.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-members-query.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
 #include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-internal.h"
 #include "utils/vorn-threads-coop.h"

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "metadata/custom-attrs-services.h"
+#include "metadata/attrs/custom-attrs-services.h"
 #include "sgen/sgen-descriptor.h"
 
 struct VornArray;

@@ -2,7 +2,7 @@
 #include "sgen/sgen-vorn-barriers.h"
 
 #include "eglib/glib.h"
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 #include "sgen/sgen-cardtable.h"
 #include "sgen/sgen-client-thread.h"
 #include "sgen/sgen-descriptor.h"

@@ -11,8 +11,8 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "metadata/class-constructed.h"
-#include "metadata/class-internals.h"
+#include "metadata/class/class-constructed.h"
+#include "metadata/class/class-internals.h"
 #include "sgen/sgen-cardtable.h"
 #include "sgen/sgen-client.h"
 #include "sgen/sgen-internal.h"

@@ -4,8 +4,8 @@
 #include <mutex>
 #include <unordered_set>
 
-#include "metadata/class-internals.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-services.h"
 #include "sgen/sgen-fin-weak-hash.h"
 #include "sgen/sgen-finalizer-thread.h"
 #include "sgen/sgen-gc-requests.h"

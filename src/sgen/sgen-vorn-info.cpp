@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 #include "sgen/gc-init.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-services.h"
 #include "sgen/sgen-alloc.h"
 #include "sgen/sgen-cardtable.h"
 #include "sgen/sgen-gc-requests.h"

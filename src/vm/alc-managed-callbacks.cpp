@@ -4,9 +4,9 @@
 // NULL before any lookup. Errors and managed exceptions are traced and dropped.
 #include "eglib/glib.h"
 #include "icall/reflection-objects.h"
-#include "metadata/assembly-load-context.h"
-#include "metadata/assembly-name.h"
-#include "metadata/class-methods-slots.h"
+#include "metadata/assembly/assembly-load-context.h"
+#include "metadata/assembly/assembly-name.h"
+#include "metadata/class/class-methods-slots.h"
 #include "utils/vorn-error-services.h"
 #include "utils/vorn-logger.h"
 #include "vm/handle-stack.h"

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "vm/array-icall-entries.h"
-#include "metadata/assignability.h"
+#include "metadata/relations/assignability.h"
 #include "vm/object-helpers.h"
 #include "eglib/glib.h"
-#include "metadata/class-constructed.h"
-#include "metadata/class-init.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-members-query.h"
+#include "metadata/class/class-constructed.h"
+#include "metadata/class/class-init.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
 #include "utils/vorn-gc-memfuncs.h"
 #include "vm/gc-services.h"
 #include "vm/handle-stack.h"

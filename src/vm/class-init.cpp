@@ -5,11 +5,11 @@
 #include <mutex>
 
 #include "eglib/glib.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-methods-slots.h"
-#include "metadata/image-storage.h"
-#include "metadata/image.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/image/image-storage.h"
+#include "metadata/image/image.h"
 #include "utils/vorn-coop-sync.h"
 #include "vm/error-exception.h"
 #include "utils/vorn-logger.h"

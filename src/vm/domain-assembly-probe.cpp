@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 
 #include "eglib/glib.h"
-#include "metadata/assembly.h"
+#include "metadata/assembly/assembly.h"
 
 namespace {
 

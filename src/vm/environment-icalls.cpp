@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "eglib/glib.h"
-#include "metadata/debug-info.h"
+#include "metadata/debug/debug-info.h"
 #include "utils/vorn-proclib.h"
 #include "utils/vorn-time.h"
 #include "vm/environment-icall-entries.h"

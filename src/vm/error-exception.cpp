@@ -10,7 +10,7 @@
 #include "utils/vorn-error-services.h"
 #include "vm/handle-stack.h"
 
-#include "metadata/class-services.h"
+#include "metadata/class/class-services.h"
 #include "sgen/sgen-vorn-barriers.h"
 #include "vm/exception.h"
 #include "vm/root-domain.h"

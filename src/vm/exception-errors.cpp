@@ -4,9 +4,9 @@
 #include <cstdarg>
 
 #include "eglib/glib.h"
-#include "metadata/class-internals.h"
-#include "metadata/image-storage.h"
-#include "metadata/method-desc.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/image/image-storage.h"
+#include "metadata/types/method-desc.h"
 
 static void append_type(GString *str, VornType *type)
 {

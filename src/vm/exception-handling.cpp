@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-methods-slots.h"
-#include "metadata/debug-info.h"
-#include "metadata/inflate.h"
-#include "metadata/metadata-flags.h"
-#include "metadata/vtable-setup.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/debug/debug-info.h"
+#include "metadata/types/inflate.h"
+#include "metadata/image/metadata-flags.h"
+#include "metadata/relations/vtable-setup.h"
 #include "utils/vorn-threads-coop.h"
 #include "vm/handle-stack.h"
 #include "vm/object-services.h"

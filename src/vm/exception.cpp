@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-members-query.h"
-#include "metadata/method-sig-body.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/method-sig-body.h"
 #include "utils/vorn-threads-coop.h"
 #include "vm/gc-services.h"
 #include "vm/handle-stack.h"

@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-members-query.h"
-#include "metadata/inflate.h"
-#include "metadata/metadata-flags.h"
-#include "metadata/metadata-types.h"
-#include "metadata/metadata-update.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/types/inflate.h"
+#include "metadata/image/metadata-flags.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/image/metadata-update.h"
 #include "vm/gc-services.h"
 #include "vm/thread-static-fields.h"
 #include "vm/threads.h"

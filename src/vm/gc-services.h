@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "metadata/custom-attrs-services.h"
+#include "metadata/attrs/custom-attrs-services.h"
 #include "utils/vorn-error-services.h"
 
 struct VornArray;

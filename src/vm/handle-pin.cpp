@@ -2,7 +2,7 @@
 #include "vm/handle-pin.h"
 
 #include "eglib/glib.h"
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 #include "vm/gc-services.h"
 #include "vm/handle-stack.h"
 #include "vm/object.h"

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-members-query.h"
-#include "metadata/metadata-flags.h"
-#include "metadata/method-sig-body.h"
-#include "metadata/inflate.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/image/metadata-flags.h"
+#include "metadata/class/method-sig-body.h"
+#include "metadata/types/inflate.h"
 #include "vm/handle-stack.h"
 #include "vm/object.h"
 #include "vm/runtime-invoke.h"

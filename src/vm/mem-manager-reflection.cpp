@@ -7,8 +7,8 @@
 #include "eglib/glib.h"
 #include "icall/icall-services.h"
 #include "icall/reflection-cache.h"
-#include "metadata/mem-manager.h"
-#include "metadata/type-equality.h"
+#include "metadata/image/mem-manager.h"
+#include "metadata/types/type-equality.h"
 #include "vm/conc-gc-hash-table.h"
 #include "vm/gc-hash-table.h"
 

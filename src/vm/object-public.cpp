@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-members-query.h"
-#include "metadata/inflate.h"
-#include "metadata/method-sig-body.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/types/inflate.h"
+#include "metadata/class/method-sig-body.h"
 #include "vm/error-exception.h"
 #include "utils/vorn-threads-coop.h"
 #include "vm/exception-handling.h"

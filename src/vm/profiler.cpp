@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "metadata/class-services.h"
-#include "metadata/method-free.h"
+#include "metadata/class/class-services.h"
+#include "metadata/class/method-free.h"
 #include "utils/vorn-dl.h"
 #include "utils/vorn-logger.h"
 

@@ -3,11 +3,11 @@
 // a type object of the wrong kind (not a vector type, not Nullable<T>) or a value of another
 // class than T is refused with an error, never copied at the wrong size.
 #include "eglib/glib.h"
-#include "metadata/class-init.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-members-query.h"
-#include "metadata/class-services.h"
-#include "metadata/metadata-types.h"
+#include "metadata/class/class-init.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/class-services.h"
+#include "metadata/types/metadata-types.h"
 #include "vm/class-init.h"
 #include "vm/icall-frame.h"
 #include "vm/object-icall-entries.h"

@@ -2,7 +2,7 @@
 #include "vm/runtime-callback-calls.h"
 
 #include "eglib/glib.h"
-#include "metadata/method-free.h"
+#include "metadata/class/method-free.h"
 #include "vm/runtime-callbacks.h"
 
 static VornRuntimeCallbacks *callbacks() { return vorn_get_runtime_callbacks(); }

@@ -3,8 +3,8 @@
 // calling thread still has the stack a deep recursion needs. Type handles come from managed code
 // (a RuntimeTypeHandle's value): null is refused with an argument error.
 #include "eglib/glib.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-members-query.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
 #include "utils/vorn-mmap.h"
 #include "utils/vorn-threads.h"
 #include "vm/class-init.h"

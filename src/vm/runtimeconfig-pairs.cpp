@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "metadata/metadata-tables.h"
+#include "metadata/image/metadata-tables.h"
 #include "native/minipal/utf8.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-methods-slots.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/class/class-services.h"
 #include "utils/vorn-mmap.h"
 #include "vm/class-init.h"
 #include "vm/runtime-invoke.h"

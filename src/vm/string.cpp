@@ -8,9 +8,9 @@
 
 #include "eglib/glib.h"
 #include "eglib/gutf8.h"
-#include "metadata/class-internals.h"
-#include "metadata/image.h"
-#include "metadata/metadata-tables.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/image/image.h"
+#include "metadata/image/metadata-tables.h"
 #include "utils/vorn-coop-sync.h"
 #include "utils/vorn-error-services.h"
 #include "utils/vorn-threads-coop.h"

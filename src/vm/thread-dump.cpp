@@ -14,7 +14,7 @@
 #include "eglib/glib.h"
 #include "eglib/gstring.h"
 #include "eglib/gslist.h"
-#include "metadata/debug-info.h"
+#include "metadata/debug/debug-info.h"
 #include "utils/vorn-error-services.h"
 #include "utils/vorn-thread-interrupt.h"
 #include "vm/object-layout.h"

@@ -12,7 +12,7 @@
 #include "utils/vorn-threads-posix.h"
 #include "utils/vorn-threads-state-machine.h"
 #include "utils/vorn-tls.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-services.h"
 #include "vm/class-init.h"
 #include "vm/gc-hash-table.h"
 #include "vm/gc-services.h"

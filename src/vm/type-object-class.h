@@ -4,7 +4,7 @@
 #pragma once
 
 #include "icall/reflection-objects.h"
-#include "metadata/class-members-query.h"
+#include "metadata/class/class-members-query.h"
 
 inline VornType *vorn_type_of_type_object(VornObject **slot)
 {

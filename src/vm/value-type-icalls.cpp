@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-members-query.h"
-#include "metadata/class-services.h"
-#include "metadata/metadata-flags.h"
-#include "metadata/metadata-types.h"
-#include "metadata/type-equality.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/class-services.h"
+#include "metadata/image/metadata-flags.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/types/type-equality.h"
 #include "vm/gc-services.h"
 #include "vm/icall-frame.h"
 #include "vm/object-icall-entries.h"

@@ -7,14 +7,14 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "metadata/class-init.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-members-query.h"
-#include "metadata/inflate.h"
-#include "metadata/metadata-flags.h"
-#include "metadata/metadata-types.h"
-#include "metadata/type-equality.h"
-#include "metadata/type-names.h"
+#include "metadata/class/class-init.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/types/inflate.h"
+#include "metadata/image/metadata-flags.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/types/type-equality.h"
+#include "metadata/types/type-names.h"
 #include "vm/gc-services.h"
 
 constexpr int BITS_PER_WORD = (int)sizeof(uintptr_t) * 8;

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "metadata/assignability.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-members.h"
-#include "metadata/class-methods-slots.h"
-#include "metadata/loader.h"
-#include "metadata/metadata-flags.h"
-#include "metadata/method-sig-body.h"
-#include "metadata/type-equality.h"
+#include "metadata/relations/assignability.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-members.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/class/loader.h"
+#include "metadata/image/metadata-flags.h"
+#include "metadata/class/method-sig-body.h"
+#include "metadata/types/type-equality.h"
 #include "vm/runtime-callback-calls.h"
 
 

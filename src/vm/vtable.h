@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 #include "utils/vorn-error.h"
 #include "vm/object-layout.h"
 
@@ -64,4 +64,4 @@ void vorn_method_add_generic_virtual_invocation(VornVtable *vt, void **vtable_sl
 inline void **vorn_vtable_imt(VornVtable *vt) { return reinterpret_cast<void **>(vt) - VORN_IMT_SIZE; }
 
 // What this header's users also call, declared once beside the code that defines it.
-#include "metadata/class-members-query.h"
+#include "metadata/class/class-members-query.h"

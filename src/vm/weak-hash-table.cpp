@@ -2,7 +2,7 @@
 #include "vm/weak-hash-table.h"
 
 #include "eglib/glib.h"
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 #include "vm/object.h"
 #include "sgen/sgen-vorn-barriers.h"
 

@@ -8,9 +8,9 @@
 
 #include "icall-test-support.h"
 #include "icall/icall-array.h"
-#include "metadata/class-constructed.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-constructed.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-services.h"
 #include "utils/vorn-error-services.h"
 #include "vm/object-layout.h"
 

@@ -10,7 +10,7 @@
 
 #include "icall-test-support.h"
 #include "icall/icall.h"
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 
 using namespace icall_test;
 

@@ -8,11 +8,11 @@
 #include <sstream>
 
 #include "eglib/glib.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-members-query.h"
-#include "metadata/method-desc.h"
-#include "metadata/method-sig-body.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/types/method-desc.h"
+#include "metadata/class/method-sig-body.h"
 
 namespace icall_test {
 

@@ -17,11 +17,11 @@
 #include "icall/icall-table-list.h"
 #include "icall/icall-table.h"
 #include "icall/icall.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-members-query.h"
-#include "metadata/image.h"
-#include "metadata/metadata-tables.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/image/image.h"
+#include "metadata/image/metadata-tables.h"
 
 using namespace icall_test;
 

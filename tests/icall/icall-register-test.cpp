@@ -10,9 +10,9 @@
 #include "icall-test-support.h"
 #include "icall/icall-table.h"
 #include "icall/icall.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-members-query.h"
-#include "metadata/image.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/image/image.h"
 
 using namespace icall_test;
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "eglib/glib.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-services.h"
 #include "support/host-start.h"
 #include "vm/handle-stack.h"
 #include "vm/object-layout.h"

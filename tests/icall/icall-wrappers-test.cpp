@@ -10,9 +10,9 @@
 #include "icall/icall-table.h"
 #include "icall/icall-wrappers.h"
 #include "icall/icall.h"
-#include "metadata/class-internals.h"
-#include "metadata/custom-attrs-services.h"
-#include "metadata/metadata-update.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/attrs/custom-attrs-services.h"
+#include "metadata/image/metadata-update.h"
 #include "vm/gc-handles-public.h"
 #include "vm/handle-stack.h"
 

@@ -13,10 +13,10 @@
 #include "icall/jit-icall-reg.h"
 #include "icall-test-support.h"
 #include "eglib/glib.h"
-#include "metadata/class-internals.h"
-#include "metadata/inflate.h"
-#include "metadata/method-signature.h"
-#include "metadata/type-equality.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/types/inflate.h"
+#include "metadata/types/method-signature.h"
+#include "metadata/types/type-equality.h"
 
 namespace {
 

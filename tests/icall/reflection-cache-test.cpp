@@ -10,14 +10,14 @@
 #include "eglib/glib.h"
 #include "icall-test-support.h"
 #include "icall/reflection-cache.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-members-query.h"
-#include "metadata/class-members.h"
-#include "metadata/inflate.h"
-#include "metadata/method-sig-body.h"
-#include "metadata/type-equality.h"
-#include "metadata/type-names.h"
-#include "metadata/custom-attrs-services.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/class-members.h"
+#include "metadata/types/inflate.h"
+#include "metadata/class/method-sig-body.h"
+#include "metadata/types/type-equality.h"
+#include "metadata/types/type-names.h"
+#include "metadata/attrs/custom-attrs-services.h"
 
 using namespace icall_test;
 

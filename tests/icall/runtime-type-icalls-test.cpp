@@ -9,10 +9,10 @@
 #include "icall-test-support.h"
 #include "icall/icall-runtime-type.h"
 #include "icall/reflection-objects.h"
-#include "metadata/class-constructed.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-services.h"
-#include "metadata/custom-attrs-services.h"
+#include "metadata/class/class-constructed.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-services.h"
+#include "metadata/attrs/custom-attrs-services.h"
 #include "utils/vorn-error-services.h"
 
 using namespace icall_test;

@@ -6,11 +6,11 @@
 #include "eglib/glib.h"
 
 #include "jit-test-support.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-services.h"
-#include "metadata/mempool.h"
-#include "metadata/metadata-types.h"
-#include "metadata/method-header.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-services.h"
+#include "metadata/image/mempool.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/il/method-header.h"
 #include "engine/sharing-types.h"
 #include "engine/jump-info.h"
 

@@ -8,7 +8,7 @@
 #include "jit-test-support.h"
 #include "jit/opt/jit-cfold.h"
 #include "jit/ir/jit-print.h"
-#include "metadata/mem-manager.h"
+#include "metadata/image/mem-manager.h"
 
 namespace {
 

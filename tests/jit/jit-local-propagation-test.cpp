@@ -15,7 +15,7 @@
 #include "jit/opt/jit-local-propagation.h"
 #include "jit/ir/jit-options.h"
 #include "jit/ir/jit-print.h"
-#include "metadata/metadata-types.h"
+#include "metadata/types/metadata-types.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "jit-test-support.h"
 #include "engine/jump-info.h"
 #include "jit/ir/jit-print.h"
-#include "metadata/mempool.h"
+#include "metadata/image/mempool.h"
 #include "utils/vorn-bitset.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "jit-test-support.h"
 
 #include "eglib/glib.h"
-#include "metadata/mempool.h"
+#include "metadata/image/mempool.h"
 
 TestUnit::TestUnit()
 {

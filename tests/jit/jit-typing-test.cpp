@@ -3,7 +3,7 @@
 
 #include "jit-test-support.h"
 #include "jit/ir/jit-print.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-services.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "marshal/marshal-lightweight.h"
 #include "marshal/method-builder.h"
 #include "marshal/wrapper-types.h"
-#include "metadata/method-sig-body.h"
-#include "metadata/method-signature.h"
-#include "metadata/opcodes.h"
+#include "metadata/class/method-sig-body.h"
+#include "metadata/types/method-signature.h"
+#include "metadata/il/opcodes.h"
 
 namespace {
 

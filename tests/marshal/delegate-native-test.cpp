@@ -17,12 +17,12 @@
 #include "marshal/method-builder.h"
 #include "marshal/native-wrappers.h"
 #include "marshal/wrapper-types.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-members.h"
-#include "metadata/class-methods-slots.h"
-#include "metadata/inflate.h"
-#include "metadata/method-sig-body.h"
-#include "metadata/method-signature.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-members.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/types/inflate.h"
+#include "metadata/class/method-sig-body.h"
+#include "metadata/types/method-signature.h"
 #include "utils/vorn-bitset.h"
 
 namespace {

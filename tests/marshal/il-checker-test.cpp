@@ -6,7 +6,7 @@
 #include "checker-support.h"
 #include "marshal-fixture.h"
 #include "marshal/method-builder.h"
-#include "metadata/method-signature.h"
+#include "metadata/types/method-signature.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <set>
 #include <sstream>
 
-#include "metadata/method-header.h"
-#include "metadata/method-sig-body.h"
-#include "metadata/method-signature.h"
-#include "metadata/metadata-types.h"
-#include "metadata/opcodes.h"
+#include "metadata/il/method-header.h"
+#include "metadata/class/method-sig-body.h"
+#include "metadata/types/method-signature.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/il/opcodes.h"
 
 namespace il_check {
 namespace {

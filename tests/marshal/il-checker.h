@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 
 namespace il_check {
 

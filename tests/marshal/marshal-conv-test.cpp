@@ -4,9 +4,9 @@
 
 #include "marshal-fixture.h"
 #include "marshal/marshal-conv.h"
-#include "metadata/class-internals.h"
-#include "metadata/marshal-descriptor.h"
-#include "metadata/opcodes.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/types/marshal-descriptor.h"
+#include "metadata/il/opcodes.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "metadata/class-internals.h"
-#include "metadata/method-header.h"
-#include "metadata/image.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/il/method-header.h"
+#include "metadata/image/image.h"
 
 namespace marshal_fixture {
 

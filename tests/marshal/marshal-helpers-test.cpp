@@ -11,7 +11,7 @@
 #include "marshal-fixture.h"
 #include "marshal/marshal-helpers.h"
 #include "marshal/marshal-layouts.h"
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 #include "utils/vorn-error.h"
 
 namespace {

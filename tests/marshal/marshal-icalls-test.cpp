@@ -6,7 +6,7 @@
 #include "marshal-fixture.h"
 #include "marshal/marshal-icalls.h"
 #include "marshal/marshal-layouts.h"
-#include "metadata/class-init.h"
+#include "metadata/class/class-init.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "dump-wrappers.h"
 #include "marshal-fixture.h"
-#include "metadata/image.h"
-#include "metadata/metadata-tables.h"
+#include "metadata/image/image.h"
+#include "metadata/image/metadata-tables.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "marshal/marshal-services.h"
 #include "marshal/marshal-layouts.h"
 #include "marshal/method-builder.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-methods-slots.h"
-#include "metadata/method-sig-body.h"
-#include "metadata/image-storage.h"
-#include "metadata/method-signature.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/class/method-sig-body.h"
+#include "metadata/image/image-storage.h"
+#include "metadata/types/method-signature.h"
 
 namespace {
 

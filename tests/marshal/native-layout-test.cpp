@@ -8,10 +8,10 @@
 
 #include "marshal-fixture.h"
 #include "marshal/native-layout.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-members-query.h"
-#include "metadata/marshal-descriptor.h"
-#include "metadata/opcodes.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/types/marshal-descriptor.h"
+#include "metadata/il/opcodes.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include "marshal/object-bodies.h"
 #include "marshal/object-wrappers.h"
 #include "marshal/wrapper-types.h"
-#include "metadata/class-constructed.h"
-#include "metadata/class-init.h"
-#include "metadata/class-members.h"
-#include "metadata/class-methods-slots.h"
-#include "metadata/generic-inst.h"
-#include "metadata/inflate.h"
-#include "metadata/method-sig-body.h"
-#include "metadata/opcodes.h"
+#include "metadata/class/class-constructed.h"
+#include "metadata/class/class-init.h"
+#include "metadata/class/class-members.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/types/generic-inst.h"
+#include "metadata/types/inflate.h"
+#include "metadata/class/method-sig-body.h"
+#include "metadata/il/opcodes.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "marshal/object-bodies.h"
 #include "marshal/unsafe-accessor.h"
 #include "marshal/wrapper-types.h"
-#include "metadata/method-sig-body.h"
-#include "metadata/opcodes.h"
+#include "metadata/class/method-sig-body.h"
+#include "metadata/il/opcodes.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "marshal/method-builder.h"
 #include "marshal/wrapper-caches.h"
 #include "marshal/wrapper-types.h"
-#include "metadata/method-desc.h"
-#include "metadata/method-signature.h"
+#include "metadata/types/method-desc.h"
+#include "metadata/types/method-signature.h"
 
 namespace {
 

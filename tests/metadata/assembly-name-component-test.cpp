@@ -3,7 +3,7 @@
 // directory.
 #include <gtest/gtest.h>
 
-#include "metadata/assembly.h"
+#include "metadata/assembly/assembly.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "metadata/class-lookup.h"
-#include "metadata/class-members-query.h"
-#include "metadata/class-methods-slots.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/class/class-services.h"
 #include "metadata/custom-attrs-objects.h"
 #include "utils/vorn-error-services.h"
 #include "vm/field-access.h"

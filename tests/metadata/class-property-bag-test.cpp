@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "metadata/class-property-bag.h"
+#include "metadata/class/class-property-bag.h"
 
 namespace {
 

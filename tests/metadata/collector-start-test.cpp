@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "metadata/class-services.h"
-#include "metadata/custom-attrs-services.h"
+#include "metadata/class/class-services.h"
+#include "metadata/attrs/custom-attrs-services.h"
 #include "sgen/gc-init.h"
 #include "sgen/sgen-gc-init.h"
 #include "sgen/sgen-gchandles.h"

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-lookup.h"
-#include "metadata/custom-attrs-blob.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/attrs/custom-attrs-blob.h"
 #include "metadata/image-test-support.h"
-#include "metadata/image.h"
-#include "metadata/metadata-types.h"
+#include "metadata/image/image.h"
+#include "metadata/types/metadata-types.h"
 
-#include "metadata/class-services.h"
+#include "metadata/class/class-services.h"
 namespace {
 
 using pe_builder::Bytes;

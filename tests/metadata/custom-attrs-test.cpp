@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "metadata/class-internals.h"
-#include "metadata/custom-attrs.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/attrs/custom-attrs.h"
 #include "metadata/image-test-support.h"
 
 namespace {

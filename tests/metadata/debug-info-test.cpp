@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "metadata/class-internals.h"
-#include "metadata/debug-info.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/debug/debug-info.h"
 #include "metadata/image-test-support.h"
-#include "metadata/mem-manager.h"
-#include "metadata/mempool.h"
+#include "metadata/image/mem-manager.h"
+#include "metadata/image/mempool.h"
 #include "metadata/pdb-test-support.h"
 
 namespace {

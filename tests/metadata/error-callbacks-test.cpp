@@ -2,13 +2,13 @@
 // starts, so an error about a class names the class and its assembly.
 #include <gtest/gtest.h>
 
-#include "metadata/class-members-query.h"
-#include "metadata/error-callbacks.h"
-#include "metadata/image-storage.h"
-#include "metadata/method-desc.h"
-#include "metadata/method-full-name.h"
-#include "metadata/method-sig-body.h"
-#include "metadata/type-names.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/image/error-callbacks.h"
+#include "metadata/image/image-storage.h"
+#include "metadata/types/method-desc.h"
+#include "metadata/types/method-full-name.h"
+#include "metadata/class/method-sig-body.h"
+#include "metadata/types/type-names.h"
 #include "utils/vorn-error-services.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "metadata/class-internals.h"
-#include "metadata/generic-constraints.h"
-#include "metadata/generic-inst.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/relations/generic-constraints.h"
+#include "metadata/types/generic-inst.h"
 #include "metadata/image-test-support.h"
 
-#include "metadata/class-services.h"
+#include "metadata/class/class-services.h"
 namespace {
 
 struct Fixture {

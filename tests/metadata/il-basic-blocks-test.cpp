@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "metadata/il-basic-blocks.h"
-#include "metadata/method-header.h"
+#include "metadata/il/il-basic-blocks.h"
+#include "metadata/il/method-header.h"
 #include "support/pe-image-builder.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "image-rejections.h"
 #include "image-test-support.h"
 #include "eglib/gmem.h"
-#include "metadata/image.h"
+#include "metadata/image/image.h"
 
 using namespace pe_builder;
 using namespace image_test;

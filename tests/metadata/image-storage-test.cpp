@@ -11,8 +11,8 @@
 
 #include "eglib/glib.h"
 #include "image-test-support.h"
-#include "metadata/assembly.h"
-#include "metadata/image.h"
+#include "metadata/assembly/assembly.h"
+#include "metadata/image/image.h"
 
 using namespace pe_builder;
 using namespace image_test;

@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "eglib/glib.h"
-#include "metadata/assembly-hooks.h"
+#include "metadata/assembly/assembly-hooks.h"
 
 namespace image_test {
 

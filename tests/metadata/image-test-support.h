@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "metadata/assembly-load-context.h"
-#include "metadata/image-storage.h"
+#include "metadata/assembly/assembly-load-context.h"
+#include "metadata/image/image-storage.h"
 #include "support/pe-image-builder.h"
 
 namespace image_test {

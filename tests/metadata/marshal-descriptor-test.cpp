@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 #include "metadata/image-test-support.h"
-#include "metadata/marshal-descriptor.h"
-#include "metadata/metadata-types.h"
+#include "metadata/types/marshal-descriptor.h"
+#include "metadata/types/metadata-types.h"
 
-#include "metadata/class-services.h"
+#include "metadata/class/class-services.h"
 namespace {
 
 using pe_builder::Bytes;

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "metadata/mempool.h"
+#include "metadata/image/mempool.h"
 
 namespace {
 

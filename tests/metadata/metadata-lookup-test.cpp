@@ -7,8 +7,8 @@
 
 #include "image-test-support.h"
 #include "eglib/gmem.h"
-#include "metadata/image.h"
-#include "metadata/metadata-lookup.h"
+#include "metadata/image/image.h"
+#include "metadata/image/metadata-lookup.h"
 
 using namespace pe_builder;
 using namespace image_test;

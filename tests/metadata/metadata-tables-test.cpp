@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "image-test-support.h"
-#include "metadata/image.h"
-#include "metadata/metadata-tables.h"
+#include "metadata/image/image.h"
+#include "metadata/image/metadata-tables.h"
 
 using namespace pe_builder;
 using namespace image_test;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "image-test-support.h"
-#include "metadata/image.h"
-#include "metadata/metadata-update.h"
+#include "metadata/image/image.h"
+#include "metadata/image/metadata-update.h"
 #include "vm/component-interfaces.h"
 #include "vm/components.h"
 

@@ -8,10 +8,10 @@
 
 #include "eglib/glib.h"
 #include "image-test-support.h"
-#include "metadata/class-internals.h"
-#include "metadata/image-storage.h"
-#include "metadata/method-free.h"
-#include "metadata/method-header.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/image/image-storage.h"
+#include "metadata/class/method-free.h"
+#include "metadata/il/method-header.h"
 
 using namespace pe_builder;
 using namespace image_test;

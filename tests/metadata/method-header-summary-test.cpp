@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "image-test-support.h"
-#include "metadata/class-internals.h"
-#include "metadata/image.h"
-#include "metadata/method-header-summary.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/image/image.h"
+#include "metadata/il/method-header-summary.h"
 
 using namespace pe_builder;
 using namespace image_test;

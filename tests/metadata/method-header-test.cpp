@@ -6,9 +6,9 @@
 #include <array>
 
 #include "image-test-support.h"
-#include "metadata/image.h"
-#include "metadata/metadata-types.h"
-#include "metadata/method-header.h"
+#include "metadata/image/image.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/il/method-header.h"
 
 using namespace pe_builder;
 using namespace image_test;

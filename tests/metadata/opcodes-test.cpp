@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "metadata/opcodes.h"
+#include "metadata/il/opcodes.h"
 #include "support/pe-image-builder.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "eglib/glib.h"
-#include "metadata/class-internals.h"
-#include "metadata/debug-info.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/debug/debug-info.h"
 #include "metadata/image-test-support.h"
-#include "metadata/pdb-reader.h"
+#include "metadata/debug/pdb-reader.h"
 #include "metadata/pdb-test-support.h"
 
 namespace {

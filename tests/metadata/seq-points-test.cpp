@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "metadata/seq-points.h"
+#include "metadata/debug/seq-points.h"
 #include "support/pe-image-builder.h"
 
 namespace {

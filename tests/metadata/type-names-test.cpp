@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "metadata/assembly-name.h"
-#include "metadata/assembly.h"
-#include "metadata/class-internals.h"
-#include "metadata/generic-inst.h"
-#include "metadata/image.h"
-#include "metadata/method-desc.h"
-#include "metadata/method-header.h"
-#include "metadata/type-names.h"
+#include "metadata/assembly/assembly-name.h"
+#include "metadata/assembly/assembly.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/types/generic-inst.h"
+#include "metadata/image/image.h"
+#include "metadata/types/method-desc.h"
+#include "metadata/il/method-header.h"
+#include "metadata/types/type-names.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "metadata/assembly-load-context.h"
-#include "metadata/assembly.h"
-#include "metadata/image-storage.h"
+#include "metadata/assembly/assembly-load-context.h"
+#include "metadata/assembly/assembly.h"
+#include "metadata/image/image-storage.h"
 
 namespace test_host_start {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "metadata/assembly.h"
-#include "metadata/class-internals.h"
-#include "metadata/image.h"
+#include "metadata/assembly/assembly.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/image/image.h"
 #include "vm/profiler.h"
 
 namespace loader_events {

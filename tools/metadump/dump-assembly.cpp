@@ -11,8 +11,8 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "metadata/assembly-load-context.h"
-#include "metadata/assembly.h"
+#include "metadata/assembly/assembly-load-context.h"
+#include "metadata/assembly/assembly.h"
 #include "type-loading.h"
 
 namespace {

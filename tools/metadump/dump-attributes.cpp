@@ -16,15 +16,15 @@
 #include <string>
 
 #include "eglib/glib.h"
-#include "metadata/class-internals.h"
-#include "metadata/custom-attrs-reader.h"
-#include "metadata/custom-attrs.h"
-#include "metadata/image.h"
-#include "metadata/loader.h"
-#include "metadata/metadata-tables.h"
-#include "metadata/metadata-types.h"
-#include "metadata/method-sig-body.h"
-#include "metadata/type-names.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/attrs/custom-attrs-reader.h"
+#include "metadata/attrs/custom-attrs.h"
+#include "metadata/image/image.h"
+#include "metadata/class/loader.h"
+#include "metadata/image/metadata-tables.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/class/method-sig-body.h"
+#include "metadata/types/type-names.h"
 #include "error-text.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <cstdio>
 
 #include "eglib/glib.h"
-#include "metadata/image.h"
-#include "metadata/metadata-tables.h"
-#include "metadata/il-disasm.h"
-#include "metadata/method-header.h"
+#include "metadata/image/image.h"
+#include "metadata/image/metadata-tables.h"
+#include "metadata/il/il-disasm.h"
+#include "metadata/il/method-header.h"
 #include "error-text.h"
 
 namespace {

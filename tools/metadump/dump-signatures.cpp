@@ -11,15 +11,15 @@
 #include <string>
 
 #include "eglib/glib.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-lookup.h"
-#include "metadata/generic-inst.h"
-#include "metadata/image.h"
-#include "metadata/metadata-tables.h"
-#include "metadata/metadata-types.h"
-#include "metadata/method-signature.h"
-#include "metadata/type-names.h"
-#include "metadata/type-signature.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/types/generic-inst.h"
+#include "metadata/image/image.h"
+#include "metadata/image/metadata-tables.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/types/method-signature.h"
+#include "metadata/types/type-names.h"
+#include "metadata/types/type-signature.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include "metadump/dump-vtables.h"
 
 #include "eglib/glib.h"
-#include "metadata/class-init.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-methods-slots.h"
-#include "metadata/type-names.h"
-#include "metadata/vtable-setup.h"
+#include "metadata/class/class-init.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/types/type-names.h"
+#include "metadata/relations/vtable-setup.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 
 #include "eglib/glib.h"
 #include "marshal/runtime-invoke.h"
-#include "metadata/il-disasm.h"
-#include "metadata/image.h"
-#include "metadata/loader.h"
-#include "metadata/metadata-tables.h"
-#include "metadata/method-full-name.h"
-#include "metadata/method-header.h"
-#include "metadata/method-sig-body.h"
+#include "metadata/il/il-disasm.h"
+#include "metadata/image/image.h"
+#include "metadata/class/loader.h"
+#include "metadata/image/metadata-tables.h"
+#include "metadata/types/method-full-name.h"
+#include "metadata/il/method-header.h"
+#include "metadata/class/method-sig-body.h"
 #include "error-text.h"
 
 namespace {

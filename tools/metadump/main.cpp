@@ -20,11 +20,11 @@
 #include "dump-wrappers.h"
 #include "image-diagnosis.h"
 #include "eglib/glib.h"
-#include "metadata/assembly-load-context.h"
-#include "metadata/assembly.h"
-#include "metadata/image-storage.h"
-#include "metadata/image.h"
-#include "metadata/metadata-tables.h"
+#include "metadata/assembly/assembly-load-context.h"
+#include "metadata/assembly/assembly.h"
+#include "metadata/image/image-storage.h"
+#include "metadata/image/image.h"
+#include "metadata/image/metadata-tables.h"
 #include "type-loading.h"
 
 namespace {

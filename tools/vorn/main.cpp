@@ -18,8 +18,8 @@
 #include "engine/host-entry.h"
 #include "engine/optimization-flags.h"
 #include "engine/startup.h"
-#include "metadata/assembly-load-context.h"
-#include "metadata/assembly.h"
+#include "metadata/assembly/assembly-load-context.h"
+#include "metadata/assembly/assembly.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/exception-dispatch.h"
 #include "engine/eh/eh-fixture.h"
 #include "jit/amd64-encoder.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-services.h"
 #include "vm/exception.h"
 #include "vm/gc-handles-public.h"
 

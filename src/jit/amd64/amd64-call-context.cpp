@@ -12,8 +12,8 @@
 #include "jit/amd64/amd64-call-info.h"
 #include "jit/amd64/amd64-dyncall.h"
 #include "jit/ir/mini-type-services.h"
-#include "metadata/metadata-types.h"
-#include "metadata/method-signature.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/types/method-signature.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include "eglib/goutput.h"
 #include "jit/ir/mini-type-services.h"
 #include "marshal/native-layout.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-layout.h"
-#include "metadata/class-members-query.h"
-#include "metadata/mem-manager.h"
-#include "metadata/mempool.h"
-#include "metadata/metadata-types.h"
-#include "metadata/method-signature.h"
-#include "metadata/type-equality.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-layout.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/image/mem-manager.h"
+#include "metadata/image/mempool.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/types/method-signature.h"
+#include "metadata/types/type-equality.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "jit/amd64/amd64-call-info.h"
 #include "jit/ir/mini-type-services.h"
 #include "marshal/native-layout.h"
-#include "metadata/class-members-query.h"
-#include "metadata/metadata-types.h"
-#include "metadata/method-signature.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/types/method-signature.h"
 
 namespace {
 

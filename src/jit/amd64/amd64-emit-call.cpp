@@ -20,10 +20,10 @@
 #include "jit/ir/jit-ir.h"
 #include "jit/ir/mini-type-services.h"
 #include "marshal/wrapper-types.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-services.h"
-#include "metadata/metadata-types.h"
-#include "metadata/method-signature.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-services.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/types/method-signature.h"
 
 namespace {
 

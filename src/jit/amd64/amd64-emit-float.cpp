@@ -14,7 +14,7 @@
 #include "jit/amd64/amd64-emit.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"
-#include "metadata/metadata-types.h"
+#include "metadata/types/metadata-types.h"
 
 const double amd64_float_sign_mask = -0.0;
 const double amd64_float_magnitude_mask = std::bit_cast<double>(0x7fffffffffffffffull);

@@ -11,8 +11,8 @@
 #include "jit/amd64/amd64-patch.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-print.h"
-#include "metadata/class-internals.h"
-#include "metadata/method-desc.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/types/method-desc.h"
 
 // The patch kinds x86-64 emission and its families record, BB (0) to GC_CARD_TABLE_ADDR (38):
 // their numbers are shared with patch resolution and precompiled images.

@@ -14,13 +14,13 @@
 #include "jit/regalloc/jit-stack-slots.h"
 #include "jit/ir/jit-print.h"
 #include "jit/ir/mini-type-services.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-services.h"
-#include "metadata/mempool.h"
-#include "metadata/method-header.h"
-#include "metadata/method-sig-body.h"
-#include "metadata/metadata-types.h"
-#include "metadata/method-signature.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-services.h"
+#include "metadata/image/mempool.h"
+#include "metadata/il/method-header.h"
+#include "metadata/class/method-sig-body.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/types/method-signature.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include "jit/amd64/amd64-lower-branch.h"
 
 #include "jit/ir/jit-cfg.h"
-#include "metadata/assignability.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-services.h"
-#include "metadata/method-header.h"
+#include "metadata/relations/assignability.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-services.h"
+#include "metadata/il/method-header.h"
 
 namespace {
 

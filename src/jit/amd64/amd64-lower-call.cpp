@@ -10,12 +10,12 @@
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/mini-type-services.h"
 #include "marshal/native-layout.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-members-query.h"
-#include "metadata/class-services.h"
-#include "metadata/metadata-types.h"
-#include "metadata/method-signature.h"
-#include "metadata/mempool.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/class-services.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/types/method-signature.h"
+#include "metadata/image/mempool.h"
 #include "utils/vorn-error.h"
 
 namespace {

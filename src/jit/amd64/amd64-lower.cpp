@@ -12,7 +12,7 @@
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"
 #include "jit/ir/jit-print.h"
-#include "metadata/metadata-types.h"
+#include "metadata/types/metadata-types.h"
 #include "utils/vorn-hwcap.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "jit/amd64/amd64-patch.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/jit-codegen.h"
-#include "metadata/class-internals.h"
-#include "metadata/method-header.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/il/method-header.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "eglib/glib.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"
-#include "metadata/metadata-types.h"
+#include "metadata/types/metadata-types.h"
 #include "utils/vorn-hwcap.h"
 
 namespace {

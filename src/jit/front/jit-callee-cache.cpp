@@ -5,10 +5,10 @@
 #include "jit/front/jit-callee-cache.h"
 
 #include "jit/ir/jit-cfg.h"
-#include "metadata/il-basic-blocks.h"
-#include "metadata/mempool.h"
-#include "metadata/method-header.h"
-#include "metadata/method-sig-body.h"
+#include "metadata/il/il-basic-blocks.h"
+#include "metadata/image/mempool.h"
+#include "metadata/il/method-header.h"
+#include "metadata/class/method-sig-body.h"
 
 constexpr uint32_t CALLEE_CACHE_FIRST_CAPACITY = 16;
 

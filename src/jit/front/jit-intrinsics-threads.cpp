@@ -18,10 +18,10 @@
 #include "jit/front/jit-intrinsics.h"
 #include "jit/ir/jit-ir.h"
 #include "jit/front/jit-method-to-ir-fields.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-members-query.h"
-#include "metadata/method-signature.h"
-#include "metadata/metadata-types.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/types/method-signature.h"
+#include "metadata/types/metadata-types.h"
 
 namespace {
 

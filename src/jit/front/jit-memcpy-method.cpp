@@ -5,9 +5,9 @@
 #include <atomic>
 
 #include "eglib/glib.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-methods-slots.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/class/class-services.h"
 
 // The helper's class and name are fixed facts of the core library: a missing one is fatal.
 static VornMethod *get_method_nofail(VornClass *klass, const char *name, int param_count)

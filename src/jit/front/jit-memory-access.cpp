@@ -22,11 +22,11 @@
 #include "marshal/metadata-flags.h"
 #include "marshal/native-layout.h"
 #include "marshal/wrapper-types.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-members-query.h"
-#include "metadata/class-services.h"
-#include "metadata/metadata-types.h"
-#include "metadata/type-equality.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/class-services.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/types/type-equality.h"
 
 constexpr int POINTER_SIZE = 8;
 // Inline copies and fills take at most this many steps of the alignment.

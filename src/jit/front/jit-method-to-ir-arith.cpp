@@ -9,9 +9,9 @@
 #include "jit/opt/jit-decompose.h"
 #include "jit/opt/jit-emulation.h"
 #include "jit/front/jit-import-state.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-services.h"
-#include "metadata/opcodes.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-services.h"
+#include "metadata/il/opcodes.h"
 
 static bool is_float_kind(uint8_t kind) { return kind == EVAL_STACK_FLOAT32 || kind == EVAL_STACK_FLOAT64; }
 

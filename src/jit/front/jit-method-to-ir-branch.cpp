@@ -14,11 +14,11 @@
 #include "jit/front/jit-import-state.h"
 #include "jit/front/jit-method-to-ir-eh.h"
 #include "marshal/wrapper-types.h"
-#include "metadata/class-internals.h"
-#include "metadata/mempool.h"
-#include "metadata/method-signature.h"
-#include "metadata/metadata-types.h"
-#include "metadata/opcodes.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/image/mempool.h"
+#include "metadata/types/method-signature.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/il/opcodes.h"
 
 // The short branch forms are the long forms minus this.
 constexpr int SHORT_BRANCH_DELTA = VORN_CEE_BR - VORN_CEE_BR_S;

@@ -16,11 +16,11 @@
 #include "jit/front/jit-import-state.h"
 #include "jit/front/jit-method-to-ir-fields.h"
 #include "marshal/wrapper-types.h"
-#include "metadata/mempool.h"
-#include "metadata/metadata-types.h"
-#include "metadata/method-header.h"
-#include "metadata/method-sig-body.h"
-#include "metadata/opcodes.h"
+#include "metadata/image/mempool.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/il/method-header.h"
+#include "metadata/class/method-sig-body.h"
+#include "metadata/il/opcodes.h"
 #include "utils/vorn-threads.h"
 
 static_assert(offsetof(VornLmf, previous_lmf) == 0);

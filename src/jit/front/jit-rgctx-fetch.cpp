@@ -13,12 +13,12 @@
 #include "jit/jit-codegen.h"
 #include "jit/front/jit-import-emit.h"
 #include "jit/front/jit-import-helpers.h"
-#include "metadata/class-internals.h"
-#include "metadata/inflate.h"
-#include "metadata/mem-manager.h"
-#include "metadata/mempool.h"
-#include "metadata/method-sig-body.h"
-#include "metadata/opcodes.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/types/inflate.h"
+#include "metadata/image/mem-manager.h"
+#include "metadata/image/mempool.h"
+#include "metadata/class/method-sig-body.h"
+#include "metadata/il/opcodes.h"
 #include "marshal/metadata-flags.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include "jit/ir/mini-type-services.h"
 #include "marshal/metadata-flags.h"
 #include "marshal/wrapper-types.h"
-#include "metadata/class-internals.h"
-#include "metadata/metadata-types.h"
-#include "metadata/method-full-name.h"
-#include "metadata/method-sig-body.h"
-#include "metadata/method-signature.h"
-#include "metadata/opcodes.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/types/method-full-name.h"
+#include "metadata/class/method-sig-body.h"
+#include "metadata/types/method-signature.h"
+#include "metadata/il/opcodes.h"
 
 // The trace shows each condition in the form its readers know it.
 #define REFUSE(cond, text) vorn_is_not_supported_tailcall_helper((cond) ? 1 : 0, text, method, cmethod)

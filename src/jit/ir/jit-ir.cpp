@@ -9,8 +9,8 @@
 #include "eglib/glib.h"
 #include "engine/jump-info.h"
 #include "jit/ir/jit-cfg.h"
-#include "metadata/class-services.h"
-#include "metadata/mempool.h"
+#include "metadata/class/class-services.h"
+#include "metadata/image/mempool.h"
 
 #define NONE ' '
 #define IREG 'i'

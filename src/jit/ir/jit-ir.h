@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "metadata/opcodes.h"
+#include "metadata/il/opcodes.h"
 
 struct VornBasicBlock;
 struct VornClass;

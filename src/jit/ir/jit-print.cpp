@@ -10,9 +10,9 @@
 
 #include "eglib/glib.h"
 #include "jit/ir/jit-cfg.h"
-#include "metadata/class-internals.h"
-#include "metadata/method-full-name.h"
-#include "metadata/type-names.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/types/method-full-name.h"
+#include "metadata/types/type-names.h"
 #include "utils/vorn-bitset.h"
 
 static constexpr char ir_name_pool[] =

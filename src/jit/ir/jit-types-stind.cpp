@@ -5,7 +5,7 @@
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"
 #include "marshal/native-layout.h"
-#include "metadata/metadata-types.h"
+#include "metadata/types/metadata-types.h"
 
 int mini_type_to_stind(VornCfg *cfg, VornType *type)
 {

@@ -5,13 +5,13 @@
 #include "engine/sharing-types.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-layout.h"
-#include "metadata/inflate.h"
-#include "metadata/class-methods-slots.h"
-#include "metadata/class-services.h"
-#include "metadata/metadata-types.h"
-#include "metadata/class-members-query.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-layout.h"
+#include "metadata/types/inflate.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/class/class-services.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/class/class-members-query.h"
 
 static VornClass *type_class(VornType *type)
 {

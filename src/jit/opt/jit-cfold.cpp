@@ -8,7 +8,7 @@
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"
 #include "jit/ir/jit-print.h"
-#include "metadata/mem-manager.h"
+#include "metadata/image/mem-manager.h"
 
 // Broken invariants name the folder's source file.
 #define cfold_not_reached() vorn_assertion_message_unreachable("mini/cfold", __LINE__)

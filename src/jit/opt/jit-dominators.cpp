@@ -13,9 +13,9 @@
 #include "eglib/glib.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-print.h"
-#include "metadata/mempool.h"
-#include "metadata/method-full-name.h"
-#include "metadata/method-header.h"
+#include "metadata/image/mempool.h"
+#include "metadata/types/method-full-name.h"
+#include "metadata/il/method-header.h"
 #include "utils/vorn-bitset.h"
 
 #define dom_assert(expr)                                                         \

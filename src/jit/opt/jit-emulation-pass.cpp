@@ -12,8 +12,8 @@
 #include "jit/opt/jit-emulation.h"
 #include "jit/opt/jit-local-propagation.h"
 #include "jit/ir/jit-replace-ins.h"
-#include "metadata/mempool.h"
-#include "metadata/method-signature.h"
+#include "metadata/image/mempool.h"
+#include "metadata/types/method-signature.h"
 
 #define emul_assert(expr)                                                        \
     do {                                                                         \

@@ -4,7 +4,7 @@
 #include "eglib/glib.h"
 #include "icall/jit-icall-reg.h"
 #include "jit/opt/jit-emulation.h"
-#include "metadata/method-signature.h"
+#include "metadata/types/method-signature.h"
 
 #define emul_assert(expr)                                                        \
     do {                                                                         \

@@ -8,10 +8,10 @@
 #include "eglib/glib.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-print.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-services.h"
-#include "metadata/mempool.h"
-#include "metadata/metadata-types.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-services.h"
+#include "metadata/image/mempool.h"
+#include "metadata/types/metadata-types.h"
 
 #define gv_assert(expr)                                                          \
     do {                                                                         \

@@ -12,8 +12,8 @@
 #include "jit/ir/jit-cfg.h"
 #include "jit/regalloc/jit-liveness.h"
 #include "jit/ir/jit-print.h"
-#include "metadata/class-internals.h"
-#include "metadata/method-desc.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/types/method-desc.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "eglib/glib.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/regalloc/jit-liveness-internal.h"
-#include "metadata/method-header.h"
+#include "metadata/il/method-header.h"
 
 namespace {
 

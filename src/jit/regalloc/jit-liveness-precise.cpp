@@ -13,8 +13,8 @@
 #include "jit/ir/jit-cfg.h"
 #include "jit/regalloc/jit-liveness-internal.h"
 #include "jit/ir/jit-print.h"
-#include "metadata/mempool.h"
-#include "metadata/method-desc.h"
+#include "metadata/image/mempool.h"
+#include "metadata/types/method-desc.h"
 #include "utils/vorn-bitset.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "jit/ir/jit-cfg.h"
 #include "jit/regalloc/jit-liveness-internal.h"
 #include "jit/ir/jit-print.h"
-#include "metadata/class-internals.h"
-#include "metadata/mempool.h"
-#include "metadata/method-header.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/image/mempool.h"
+#include "metadata/il/method-header.h"
 #include "utils/vorn-bitset.h"
 
 namespace {

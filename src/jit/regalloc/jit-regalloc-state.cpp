@@ -8,9 +8,9 @@
 #include "eglib/gslist.h"
 #include "jit/regalloc/jit-regalloc-internal.h"
 #include "jit/ir/mini-type-services.h"
-#include "metadata/mempool.h"
-#include "metadata/metadata-types.h"
-#include "metadata/type-equality.h"
+#include "metadata/image/mempool.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/types/type-equality.h"
 
 const uint64_t regbank_callee_regs[VORN_NUM_REGBANKS] = {VORN_LOCAL_IREGS, VORN_LOCAL_XREGS, VORN_LOCAL_IREGS,
                                                          VORN_LOCAL_IREGS, VORN_LOCAL_XREGS};

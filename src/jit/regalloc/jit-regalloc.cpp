@@ -15,7 +15,7 @@
 #include "jit/amd64/amd64-desc.h"
 #include "jit/ir/jit-print.h"
 #include "jit/regalloc/jit-regalloc-internal.h"
-#include "metadata/mempool.h"
+#include "metadata/image/mempool.h"
 
 int8_t desc_to_fixed_reg[256];
 

@@ -12,7 +12,7 @@
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-options.h"
 #include "jit/ir/jit-print.h"
-#include "metadata/mempool.h"
+#include "metadata/image/mempool.h"
 
 #define spill_assert(expr)                                                       \
     do {                                                                         \

@@ -14,10 +14,10 @@
 #include "jit/ir/jit-cfg.h"
 #include "jit/regalloc/jit-linear-scan.h"
 #include "jit/regalloc/jit-liveness.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-members-query.h"
-#include "metadata/mempool.h"
-#include "metadata/metadata-types.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/image/mempool.h"
+#include "metadata/types/metadata-types.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/compile/compile-engine.h"
 #include "engine/jit-mem-manager.h"
 #include "engine/jit-runtime.h"
-#include "metadata/mem-manager.h"
+#include "metadata/image/mem-manager.h"
 #include "vm/jit-info.h"
 
 namespace {

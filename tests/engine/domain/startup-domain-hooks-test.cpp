@@ -10,9 +10,9 @@
 
 #include "engine/domain/domain-fixture.h"
 #include "engine/domain/domain-invoke-log.h"
-#include "metadata/assembly-load-context.h"
-#include "metadata/assembly-name.h"
-#include "metadata/assembly.h"
+#include "metadata/assembly/assembly-load-context.h"
+#include "metadata/assembly/assembly-name.h"
+#include "metadata/assembly/assembly.h"
 #include "vm/domain-assembly-hooks.h"
 #include "vm/root-domain.h"
 #include "vm/string.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/domain/domain-fixture.h"
-#include "metadata/assembly-load-context.h"
-#include "metadata/assembly.h"
-#include "metadata/image-storage.h"
-#include "metadata/metadata-services.h"
+#include "metadata/assembly/assembly-load-context.h"
+#include "metadata/assembly/assembly.h"
+#include "metadata/image/image-storage.h"
+#include "metadata/image/metadata-services.h"
 #include "vm/domain-assembly-probe.h"
 #include "vm/root-domain.h"
 

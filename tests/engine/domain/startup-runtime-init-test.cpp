@@ -9,8 +9,8 @@
 
 #include "engine/domain/domain-fixture.h"
 #include "engine/domain/domain-invoke-log.h"
-#include "metadata/class-members-query.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/class-services.h"
 #include "sgen/sgen-vorn-info.h"
 #include "utils/vorn-error-services.h"
 #include "utils/vorn-error.h"

@@ -16,7 +16,7 @@
 #include "vm/exception-handling.h"
 #include "vm/exception.h"
 #include "vm/jit-info.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-services.h"
 
 using namespace eh_fixture;
 

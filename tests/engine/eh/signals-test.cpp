@@ -29,7 +29,7 @@
 #include "engine/signals.h"
 #include "engine/startup.h"
 #include "jit/amd64-encoder.h"
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 #include "utils/vorn-logger.h"
 #include "utils/vorn-tls.h"
 #include "vm/jit-info.h"

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "metadata/assembly-load-context.h"
-#include "metadata/assembly.h"
+#include "metadata/assembly/assembly-load-context.h"
+#include "metadata/assembly/assembly.h"
 #include "support/host-start.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads.h"

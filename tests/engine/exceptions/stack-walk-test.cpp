@@ -11,9 +11,9 @@
 #include "engine/stack-walk.h"
 #include "engine/unwind.h"
 #include "jit/amd64-encoder.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-methods-slots.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/class/class-services.h"
 #include "vm/jit-info.h"
 #include "support/amd64-registers.h"
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "metadata/class-lookup.h"
-#include "metadata/class-services.h"
-#include "metadata/image-storage.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-services.h"
+#include "metadata/image/image-storage.h"
 #include "profiler-engine.h"
 #include "support/load-image.h"
 #include "support/loader-event-recorder.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "metadata/class-members-query.h"
-#include "metadata/method-sig-body.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/method-sig-body.h"
 #include "engine/runtimeconfig/engine-start.h"
 #include "vm/class-init.h"
 #include "vm/runtime-callbacks.h"
@@ -24,7 +24,7 @@
 #include "vm/object.h"
 #include "vm/string.h"
 #include "vm/vtable.h"
-#include "metadata/class-lookup.h"
+#include "metadata/class/class-lookup.h"
 #include "utils/vorn-error-services.h"
 
 namespace {

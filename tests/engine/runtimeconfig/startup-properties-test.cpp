@@ -14,10 +14,10 @@
 
 #include "eglib/glib.h"
 #include "engine/host-entry.h"
-#include "metadata/assembly-hooks.h"
-#include "metadata/assembly-name.h"
-#include "metadata/image-storage.h"
-#include "metadata/metadata-services.h"
+#include "metadata/assembly/assembly-hooks.h"
+#include "metadata/assembly/assembly-name.h"
+#include "metadata/image/image-storage.h"
+#include "metadata/image/metadata-services.h"
 #include "engine/runtimeconfig/engine-start.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "metadata/class-members-query.h"
-#include "metadata/method-sig-body.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/method-sig-body.h"
 #include "engine/runtimeconfig/engine-start.h"
 #include "support/host-start.h"
 #include "vm/root-domain.h"

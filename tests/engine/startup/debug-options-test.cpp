@@ -9,7 +9,7 @@
 #include "engine/debug-options.h"
 #include "engine/optimization-flags.h"
 #include "engine/startup/startup-test-support.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-services.h"
 #include "vm/threads.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "engine/debug-options.h"
 #include "engine/generic-sharing.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-services.h"
 #include "utils/vorn-hwcap.h"
 #include "vm/threads.h"
 

@@ -10,7 +10,7 @@
 
 #include "engine/jit-helpers.h"
 #include "engine/tramp/tramp-support.h"
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 #include "vm/object-layout.h"
 #include "vm/object.h"
 #include "vm/threads.h"

@@ -7,8 +7,8 @@
 #include "engine/patch-resolve.h"
 #include "engine/tramp/tramp-support.h"
 #include "icall/jit-icall-reg.h"
-#include "metadata/class-services.h"
-#include "metadata/mempool.h"
+#include "metadata/class/class-services.h"
+#include "metadata/image/mempool.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "engine/trampolines-amd64.h"
 #include "engine/unwind.h"
 #include "tramp-support.h"
-#include "metadata/mem-manager.h"
+#include "metadata/image/mem-manager.h"
 #include "vm/jit-info.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "engine/tramp/tramp-support.h"
-#include "metadata/assembly-load-context.h"
-#include "metadata/metadata-services.h"
+#include "metadata/assembly/assembly-load-context.h"
+#include "metadata/image/metadata-services.h"
 #include "support/host-start.h"
 
 namespace tramp_test {

@@ -10,11 +10,11 @@
 
 #include "engine/tramp/tramp-support.h"
 #include "engine/trampolines.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-methods-slots.h"
-#include "metadata/class-services.h"
-#include "metadata/method-signature.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/class/class-services.h"
+#include "metadata/types/method-signature.h"
 #include "vm/object-layout.h"
 #include "vm/vtable.h"
 

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "engine-test.h"
-#include "metadata/loader.h"
+#include "metadata/class/loader.h"
 #include "sgen/sgen-vorn-client.h"
 
 namespace {

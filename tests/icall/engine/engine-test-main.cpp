@@ -8,9 +8,9 @@
 #include "icall-test-support.h"
 #include "engine-test.h"
 #include "support/host-start.h"
-#include "metadata/assembly-load-context.h"
-#include "metadata/assembly.h"
-#include "metadata/class-services.h"
+#include "metadata/assembly/assembly-load-context.h"
+#include "metadata/assembly/assembly.h"
+#include "metadata/class/class-services.h"
 #include "utils/vorn-threads.h"
 #include "vm/threads.h"
 

@@ -9,12 +9,12 @@
 
 #include "icall-test-support.h"
 #include "icall/reflection-objects.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-members-query.h"
-#include "metadata/class-services.h"
-#include "metadata/image.h"
-#include "metadata/method-sig-body.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/class-services.h"
+#include "metadata/image/image.h"
+#include "metadata/class/method-sig-body.h"
 
 using namespace icall_test;
 

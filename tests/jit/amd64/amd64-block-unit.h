@@ -8,7 +8,7 @@
 #include "eglib/glib.h"
 #include "jit/amd64/amd64-emit.h"
 #include "jit/ir/jit-cfg.h"
-#include "metadata/mempool.h"
+#include "metadata/image/mempool.h"
 
 namespace amd64_test {
 

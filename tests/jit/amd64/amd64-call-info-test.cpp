@@ -13,11 +13,11 @@
 #include "eglib/garray.h"
 #include "eglib/gmem.h"
 #include "jit/amd64/amd64-call-info.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-members-query.h"
-#include "metadata/assembly-load-context.h"
-#include "metadata/mem-manager.h"
-#include "metadata/mempool.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/assembly/assembly-load-context.h"
+#include "metadata/image/mem-manager.h"
+#include "metadata/image/mempool.h"
 #include "utils/vorn-logger.h"
 
 using namespace amd64_sig;

@@ -21,10 +21,10 @@
 #include "jit/amd64/amd64-emit.h"
 #include "jit/ir/jit-cfg.h"
 #include "marshal/wrapper-types.h"
-#include "metadata/class-internals.h"
-#include "metadata/metadata-types.h"
-#include "metadata/method-signature.h"
-#include "metadata/mempool.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/types/method-signature.h"
+#include "metadata/image/mempool.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "jit/amd64/amd64-call-info.h"
 #include "jit/amd64/amd64-dyncall.h"
 #include "jit/amd64/amd64-sig-fixture.h"
-#include "metadata/metadata-types.h"
-#include "metadata/method-signature.h"
-#include "metadata/method-sig-body.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/types/method-signature.h"
+#include "metadata/class/method-sig-body.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "jit/amd64/amd64-block-unit.h"
 #include "jit/amd64/amd64-sig-fixture.h"
 #include "jit/ir/jit-cfg.h"
-#include "metadata/mempool.h"
-#include "metadata/method-desc.h"
+#include "metadata/image/mempool.h"
+#include "metadata/types/method-desc.h"
 
 namespace {
 

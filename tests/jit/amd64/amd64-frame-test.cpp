@@ -11,10 +11,10 @@
 #include "jit/amd64/amd64-frame.h"
 #include "jit/amd64/amd64-sig-fixture.h"
 #include "jit/ir/jit-cfg.h"
-#include "metadata/class-internals.h"
-#include "metadata/mempool.h"
-#include "metadata/method-header.h"
-#include "metadata/metadata-types.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/image/mempool.h"
+#include "metadata/il/method-header.h"
+#include "metadata/types/metadata-types.h"
 #include "support/amd64-registers.h"
 
 using namespace amd64_sig;

@@ -6,10 +6,10 @@
 #include <deque>
 #include <map>
 
-#include "metadata/class-internals.h"
-#include "metadata/class-layout.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-methods-slots.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-layout.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-methods-slots.h"
 
 namespace amd64_sig {
 namespace {

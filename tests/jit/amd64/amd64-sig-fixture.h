@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "metadata/method-signature.h"
+#include "metadata/types/method-signature.h"
 
 struct VornImage;
 

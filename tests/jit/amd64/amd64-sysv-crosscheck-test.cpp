@@ -16,7 +16,7 @@
 #include "jit/amd64/amd64-call-info.h"
 #include "jit/amd64-encoder.h"
 #include "jit/amd64/amd64-sig-fixture.h"
-#include "metadata/metadata-types.h"
+#include "metadata/types/metadata-types.h"
 #include "utils/vorn-codeman.h"
 
 using namespace amd64_sig;

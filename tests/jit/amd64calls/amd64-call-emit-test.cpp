@@ -13,8 +13,8 @@
 #include "jit/amd64/amd64-emit-call.h"
 #include "jit/amd64-encoder.h"
 #include "marshal/wrapper-types.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-services.h"
 
 namespace {
 

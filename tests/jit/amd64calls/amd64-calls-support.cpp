@@ -13,7 +13,7 @@
 #include "jit/amd64/amd64-emit.h"
 #include "jit/amd64-encoder.h"
 #include "jit/amd64/amd64-patch.h"
-#include "metadata/mempool.h"
+#include "metadata/image/mempool.h"
 #include "utils/vorn-codeman.h"
 
 CallUnit::CallUnit()

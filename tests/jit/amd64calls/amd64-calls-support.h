@@ -8,8 +8,8 @@
 
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"
-#include "metadata/metadata-types.h"
-#include "metadata/method-signature.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/types/method-signature.h"
 
 constexpr uint64_t exec_exception_sentinel = 0x5A5A5A5A5A5A5A5AULL;
 

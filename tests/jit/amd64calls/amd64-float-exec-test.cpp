@@ -11,8 +11,8 @@
 #include "jit/amd64/amd64-emit.h"
 #include "jit/amd64-encoder.h"
 #include "jit/ir/jit-print.h"
-#include "metadata/mempool.h"
-#include "metadata/metadata-types.h"
+#include "metadata/image/mempool.h"
+#include "metadata/types/metadata-types.h"
 #include "support/amd64-registers.h"
 
 namespace {

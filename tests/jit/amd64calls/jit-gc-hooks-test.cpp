@@ -6,7 +6,7 @@
 #include "eglib/glib.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/jit-gc-hooks.h"
-#include "metadata/mempool.h"
+#include "metadata/image/mempool.h"
 #include "vm/gc-services.h"
 
 namespace {

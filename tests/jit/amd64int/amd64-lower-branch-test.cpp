@@ -10,9 +10,9 @@
 #include "engine/jump-info.h"
 #include "jit/amd64/amd64-emit-int.h"
 #include "jit/amd64/amd64-lower-branch.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-services.h"
-#include "metadata/method-header.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-services.h"
+#include "metadata/il/method-header.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <csetjmp>
 
 #include "amd64int-pipeline.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-services.h"
 #include "support/amd64-registers.h"
 
 namespace {

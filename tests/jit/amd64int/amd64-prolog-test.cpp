@@ -29,8 +29,8 @@
 #include "jit/amd64-encoder.h"
 #include "jit/amd64/amd64-prolog.h"
 #include "jit/ir/jit-print.h"
-#include "metadata/class-internals.h"
-#include "metadata/method-signature.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/types/method-signature.h"
 #include "utils/vorn-codeman.h"
 #include "support/amd64-registers.h"
 

@@ -16,7 +16,7 @@
 #include "jit/amd64/amd64-lower.h"
 #include "jit/amd64/amd64-simd.h"
 #include "jit/ir/jit-print.h"
-#include "metadata/metadata-types.h"
+#include "metadata/types/metadata-types.h"
 #include "utils/vorn-hwcap.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include "jit/amd64-encoder.h"
 #include "jit/amd64/amd64-patch.h"
 #include "jit/amd64/amd64-throw.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-services.h"
 #include "utils/vorn-codeman.h"
 #include "support/amd64-registers.h"
 

@@ -10,7 +10,7 @@
 
 #include "eglib/glib.h"
 #include "jit/amd64/amd64-emit-int.h"
-#include "metadata/mempool.h"
+#include "metadata/image/mempool.h"
 
 EmitUnit::EmitUnit() : buffer(4096, 0)
 {

@@ -5,8 +5,8 @@
 #include "jit/regalloc/jit-regalloc.h"
 #include "jit/amd64/amd64-emit-int.h"
 #include "jit/jit-codegen.h"
-#include "metadata/mem-manager.h"
-#include "metadata/mempool.h"
+#include "metadata/image/mem-manager.h"
+#include "metadata/image/mempool.h"
 #include "utils/vorn-error.h"
 
 VornMemManager *codegen_mem_manager()

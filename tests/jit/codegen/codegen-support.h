@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "jit/ir/jit-cfg.h"
-#include "metadata/class-internals.h"
-#include "metadata/method-header.h"
-#include "metadata/method-signature.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/il/method-header.h"
+#include "metadata/types/method-signature.h"
 
 struct VornMemManager;
 

@@ -9,8 +9,8 @@
 
 #include "e2e-support.h"
 #include "eglib/glib.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-lookup.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
 #include "sgen/sgen-cardtable.h"
 #include "sgen/sgen-nursery-allocator.h"
 #include "sgen/sgen-vorn-info.h"

@@ -14,11 +14,11 @@
 #include "interp/interp-services.h"
 #include "jit/amd64/amd64-call-info.h"
 #include "jit/amd64/amd64-dyncall.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-methods-slots.h"
-#include "metadata/method-signature.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/types/method-signature.h"
 #include "utils/vorn-error.h"
-#include "metadata/method-sig-body.h"
+#include "metadata/class/method-sig-body.h"
 #include "support/amd64-registers.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "e2e-support.h"
 #include "jit/ir/jit-cfg.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-methods-slots.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-methods-slots.h"
 #include "utils/vorn-error.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "e2e-support.h"
 #include "jit/import/generated-corpus.h"
 #include "jit/regalloc/jit-liveness.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-services.h"
 
 namespace {
 

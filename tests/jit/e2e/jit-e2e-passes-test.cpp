@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "e2e-support.h"
-#include "metadata/class-constructed.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-constructed.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-services.h"
 #include "utils/vorn-error.h"
 #include "vm/object-layout.h"
 #include "vm/object.h"

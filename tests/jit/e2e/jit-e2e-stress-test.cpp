@@ -15,11 +15,11 @@
 
 #include "e2e-support.h"
 #include "jit/import/generated-corpus.h"
-#include "metadata/assembly-load-context.h"
-#include "metadata/assembly.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-methods-slots.h"
+#include "metadata/assembly/assembly-load-context.h"
+#include "metadata/assembly/assembly.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-methods-slots.h"
 #include "support/host-start.h"
 #include "utils/vorn-error.h"
 

@@ -11,7 +11,7 @@
 
 #include "e2e-support.h"
 #include "engine/jit-tls.h"
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 #include "utils/vorn-error.h"
 #include "vm/object-layout.h"
 #include "vm/object.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/jit-tls.h"
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 #include "vm/object-layout.h"
 
 namespace eh_e2e {

@@ -27,9 +27,9 @@
 #include "icall/icall-signatures.h"
 #include "icall/jit-icall-reg.h"
 #include "jit/opt/jit-emulation.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-lookup.h"
-#include "metadata/image.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/image/image.h"
 #include "utils/vorn-error.h"
 #include "utils/vorn-tls.h"
 #include "vm/jit-info.h"
@@ -39,7 +39,7 @@
 #include "vm/root-domain.h"
 #include "vm/runtime-main.h"
 
-#include "metadata/class-services.h"
+#include "metadata/class/class-services.h"
 namespace {
 
 using I32 = int32_t (*)(int32_t);

@@ -10,7 +10,7 @@
 #include "eh-e2e-support.h"
 #include "engine/debug-options.h"
 #include "jit/jit-seq-points.h"
-#include "metadata/seq-points.h"
+#include "metadata/debug/seq-points.h"
 #include "vm/jit-info.h"
 
 namespace {

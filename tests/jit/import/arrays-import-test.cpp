@@ -12,7 +12,7 @@
 #include "engine/optimization-flags.h"
 #include "jit/jit-driver.h"
 #include "jit/ir/jit-print.h"
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 
 using namespace import_test;
 

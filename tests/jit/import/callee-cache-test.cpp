@@ -15,7 +15,7 @@
 #include "jit/jit-driver.h"
 #include "jit/front/jit-import.h"
 #include "jit/front/jit-inline.h"
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 #include "utils/vorn-error.h"
 
 using namespace import_test;

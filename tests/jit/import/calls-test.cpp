@@ -19,10 +19,10 @@
 #include "jit/front/jit-import.h"
 #include "jit/ir/jit-print.h"
 #include "marshal/wrapper-types.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-methods-slots.h"
-#include "metadata/class-services.h"
-#include "metadata/method-signature.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/class/class-services.h"
+#include "metadata/types/method-signature.h"
 #include "vm/vtable.h"
 
 using namespace import_test;

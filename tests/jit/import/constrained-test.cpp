@@ -13,10 +13,10 @@
 #include "jit/jit-driver.h"
 #include "jit/front/jit-import.h"
 #include "jit/front/jit-method-to-ir-constrained.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-members-query.h"
-#include "metadata/generic-inst.h"
-#include "metadata/inflate.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/types/generic-inst.h"
+#include "metadata/types/inflate.h"
 
 using namespace import_test;
 

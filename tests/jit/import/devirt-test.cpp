@@ -14,8 +14,8 @@
 #include "jit/opt/jit-decompose-vtypes.h"
 #include "jit/jit-driver.h"
 #include "jit/front/jit-import.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-services.h"
 
 using namespace import_test;
 

@@ -10,10 +10,10 @@
 #include "jit/jit-driver.h"
 #include "jit/ir/jit-print.h"
 #include "marshal/wrapper-types.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-services.h"
-#include "metadata/class-constructed.h"
-#include "metadata/mempool.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-services.h"
+#include "metadata/class/class-constructed.h"
+#include "metadata/image/mempool.h"
 #include "utils/vorn-error.h"
 
 using namespace import_test;

@@ -14,9 +14,9 @@
 #include "jit/front/jit-method-to-ir-eh.h"
 #include "jit/ir/jit-print.h"
 #include "marshal/wrapper-types.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-services.h"
-#include "metadata/custom-attrs-services.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-services.h"
+#include "metadata/attrs/custom-attrs-services.h"
 #include "utils/vorn-error.h"
 
 using namespace import_test;

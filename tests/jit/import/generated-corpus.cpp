@@ -8,8 +8,8 @@
 #include <random>
 
 #include "marshal/wrapper-types.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-services.h"
 
 namespace import_test {
 

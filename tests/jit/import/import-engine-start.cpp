@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "metadata/assembly-load-context.h"
-#include "metadata/assembly.h"
+#include "metadata/assembly/assembly-load-context.h"
+#include "metadata/assembly/assembly.h"
 #include "support/host-start.h"
 #include "utils/vorn-threads.h"
 #include "vm/threads.h"

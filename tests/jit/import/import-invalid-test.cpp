@@ -6,8 +6,8 @@
 #include "import-test-support.h"
 #include "jit/jit-driver.h"
 #include "marshal/wrapper-types.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-services.h"
 
 using namespace import_test;
 

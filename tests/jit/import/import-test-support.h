@@ -11,7 +11,7 @@
 
 #include "engine/optimization-flags.h"
 #include "jit/ir/jit-cfg.h"
-#include "metadata/method-header.h"
+#include "metadata/il/method-header.h"
 #include "synthetic-method.h"
 
 struct VornClass;

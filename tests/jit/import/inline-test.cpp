@@ -20,9 +20,9 @@
 #include "jit/jit-driver.h"
 #include "jit/front/jit-import.h"
 #include "jit/front/jit-inline.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-services.h"
-#include "metadata/method-header-summary.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-services.h"
+#include "metadata/il/method-header-summary.h"
 #include "vm/object-layout.h"
 #include "vm/vtable.h"
 

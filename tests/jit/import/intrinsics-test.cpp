@@ -18,9 +18,9 @@
 #include "jit/front/jit-intrinsics.h"
 #include "jit/ir/jit-ir.h"
 #include "jit/ir/jit-print.h"
-#include "metadata/class-methods-slots.h"
-#include "metadata/class-services.h"
-#include "metadata/metadata-types.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/class/class-services.h"
+#include "metadata/types/metadata-types.h"
 #include "utils/vorn-hwcap.h"
 #include "vm/object-layout.h"
 

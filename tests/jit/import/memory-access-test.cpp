@@ -14,8 +14,8 @@
 #include "jit/front/jit-memory-access.h"
 #include "jit/front/jit-method-to-ir-vtypes.h"
 #include "jit/ir/jit-print.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-services.h"
 
 using namespace import_test;
 

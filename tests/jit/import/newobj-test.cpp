@@ -16,11 +16,11 @@
 #include "jit/jit-driver.h"
 #include "jit/front/jit-import.h"
 #include "marshal/wrapper-types.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-services.h"
-#include "metadata/method-signature.h"
-#include "metadata/metadata-types.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-services.h"
+#include "metadata/types/method-signature.h"
+#include "metadata/types/metadata-types.h"
 
 using namespace import_test;
 

@@ -11,8 +11,8 @@
 #include "jit/jit-driver.h"
 #include "jit/front/jit-method-to-ir-objects.h"
 #include "jit/ir/jit-options.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-services.h"
 
 using namespace import_test;
 

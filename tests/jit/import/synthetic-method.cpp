@@ -2,8 +2,8 @@
 #include "synthetic-method.h"
 
 #include "eglib/glib.h"
-#include "metadata/class-internals.h"
-#include "metadata/method-sig-body.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/method-sig-body.h"
 
 namespace import_test {
 

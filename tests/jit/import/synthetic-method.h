@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "metadata/method-header.h"
+#include "metadata/il/method-header.h"
 
 struct VornMethod;
 struct VornType;

@@ -13,9 +13,9 @@
 #include "jit/jit-driver.h"
 #include "jit/front/jit-memory-access.h"
 #include "jit/ir/jit-options.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-services.h"
-#include "metadata/class-members-query.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-services.h"
+#include "metadata/class/class-members-query.h"
 
 using namespace import_test;
 

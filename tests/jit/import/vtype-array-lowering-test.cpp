@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "import-test-support.h"
-#include "metadata/method-signature.h"
+#include "metadata/types/method-signature.h"
 #include "jit/opt/jit-decompose-vtypes.h"
 #include "jit/jit-driver.h"
 #include "jit/ir/jit-print.h"
-#include "metadata/assembly-load-context.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-methods-slots.h"
+#include "metadata/assembly/assembly-load-context.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-methods-slots.h"
 #include "utils/vorn-error.h"
 #include "vm/object-layout.h"
 

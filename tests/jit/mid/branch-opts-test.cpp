@@ -8,8 +8,8 @@
 
 #include "jit/opt/jit-branch-opts.h"
 #include "jit/ir/jit-print.h"
-#include "metadata/class-internals.h"
-#include "metadata/mempool.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/image/mempool.h"
 #include "mid-unit.h"
 
 namespace {

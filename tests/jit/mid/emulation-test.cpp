@@ -10,7 +10,7 @@
 #include "jit/opt/jit-decompose.h"
 #include "jit/opt/jit-emulation.h"
 #include "jit/ir/jit-print.h"
-#include "metadata/method-signature.h"
+#include "metadata/types/method-signature.h"
 #include "mid-unit.h"
 #include "jit/import/import-test-support.h"
 

@@ -8,8 +8,8 @@
 #include "jit/regalloc/jit-global-vregs.h"
 #include "jit/ir/jit-print.h"
 #include "jit/regalloc/jit-spill.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-services.h"
 #include "mid-unit.h"
 #include "support/amd64-registers.h"
 

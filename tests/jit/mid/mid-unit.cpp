@@ -3,7 +3,7 @@
 
 #include "eglib/glib.h"
 #include "jit/ir/jit-print.h"
-#include "metadata/mempool.h"
+#include "metadata/image/mempool.h"
 #include "jit/import/import-test-support.h"
 
 bool load_core_library_once() { return import_test::load_fixture(); }

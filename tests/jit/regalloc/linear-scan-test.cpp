@@ -7,7 +7,7 @@
 #include "eglib/glist.h"
 #include "jit/regalloc/jit-linear-scan.h"
 #include "jit/regalloc/jit-liveness.h"
-#include "metadata/mempool.h"
+#include "metadata/image/mempool.h"
 #include "regalloc-unit.h"
 
 namespace {

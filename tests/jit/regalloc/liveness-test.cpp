@@ -11,7 +11,7 @@
 
 #include "eglib/glib.h"
 #include "jit/regalloc/jit-liveness.h"
-#include "metadata/method-header.h"
+#include "metadata/il/method-header.h"
 #include "regalloc-unit.h"
 #include "utils/vorn-bitset.h"
 

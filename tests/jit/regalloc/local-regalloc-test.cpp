@@ -16,7 +16,7 @@
 #include "jit/amd64/amd64-desc.h"
 #include "jit/ir/jit-print.h"
 #include "jit/regalloc/jit-regalloc.h"
-#include "metadata/mempool.h"
+#include "metadata/image/mempool.h"
 #include "regalloc-unit.h"
 #include "support/amd64-registers.h"
 

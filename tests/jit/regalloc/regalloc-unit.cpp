@@ -4,7 +4,7 @@
 #include <map>
 
 #include "eglib/glib.h"
-#include "metadata/mempool.h"
+#include "metadata/image/mempool.h"
 
 VornType *ra_prim(uint8_t type_code)
 {

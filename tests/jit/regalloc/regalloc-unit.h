@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "jit/ir/jit-cfg.h"
-#include "metadata/class-internals.h"
-#include "metadata/metadata-types.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/types/metadata-types.h"
 
 struct RaUnit {
     VornCfg *cfg;

@@ -9,7 +9,7 @@
 #include "engine/jit-tls.h"
 #include "jit/regalloc/jit-liveness.h"
 #include "jit/regalloc/jit-stack-slots.h"
-#include "metadata/mempool.h"
+#include "metadata/image/mempool.h"
 #include "regalloc-unit.h"
 
 namespace {

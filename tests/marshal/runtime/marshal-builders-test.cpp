@@ -7,9 +7,9 @@
 
 #include "marshal-runtime-fixture.h"
 #include "marshal/marshal-builders.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-services.h"
 #include "vm/object.h"
 
 namespace marshal_runtime {

@@ -13,9 +13,9 @@
 #include "marshal/marshal-init.h"
 #include "marshal/marshal-interop-icalls.h"
 #include "marshal/marshal-services.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-members-query.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-members-query.h"
 #include "vm/object-layout.h"
 #include "vm/string.h"
 

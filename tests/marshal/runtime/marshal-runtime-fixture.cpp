@@ -3,14 +3,14 @@
 
 #include <mutex>
 
-#include "metadata/assembly.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-lookup.h"
+#include "metadata/assembly/assembly.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
 #include "support/host-start.h"
 #include "utils/vorn-threads-coop.h"
 #include "vm/object-layout.h"
 #include "vm/threads.h"
-#include "metadata/assembly-load-context.h"
+#include "metadata/assembly/assembly-load-context.h"
 
 extern "C" const char *__lsan_default_suppressions()
 {

@@ -13,7 +13,7 @@
 #include "marshal/marshal-init.h"
 #include "marshal/marshal-icalls.h"
 #include "marshal/marshal-strings.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-services.h"
 #include "vm/object.h"
 #include "vm/object-layout.h"
 #include "vm/string.h"

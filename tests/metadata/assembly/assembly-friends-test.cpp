@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "metadata/assembly-friends.h"
+#include "metadata/assembly/assembly-friends.h"
 #include "metadata/assembly/assembly-test-support.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-services.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 
 #include "eglib/glib.h"
 #include "metadata/assembly/assembly-test-support.h"
-#include "metadata/class-services.h"
-#include "metadata/image-storage.h"
+#include "metadata/class/class-services.h"
+#include "metadata/image/image-storage.h"
 #include "utils/vorn-logger.h"
 
 using assembly_test::fixture;

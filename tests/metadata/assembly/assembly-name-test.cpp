@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "eglib/glib.h"
-#include "metadata/assembly-name.h"
-#include "metadata/image-storage.h"
+#include "metadata/assembly/assembly-name.h"
+#include "metadata/image/image-storage.h"
 #include "metadata/assembly/assembly-test-support.h"
 #include "utils/vorn-digest.h"
 

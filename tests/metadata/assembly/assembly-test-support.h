@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "metadata/assembly-hooks.h"
-#include "metadata/assembly-load-context.h"
-#include "metadata/assembly.h"
+#include "metadata/assembly/assembly-hooks.h"
+#include "metadata/assembly/assembly-load-context.h"
+#include "metadata/assembly/assembly.h"
 
 namespace assembly_test {
 

@@ -8,8 +8,8 @@
 
 #include "eglib/glib.h"
 #include "metadata/assembly/assembly-test-support.h"
-#include "metadata/image-storage.h"
-#include "metadata/mem-manager.h"
+#include "metadata/image/image-storage.h"
+#include "metadata/image/mem-manager.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "metadata/assembly/assembly-test-support.h"
-#include "metadata/resource-bundles.h"
+#include "metadata/image/resource-bundles.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <algorithm>
 
 #include "metadata/cattr-objects/cattr-test-support.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-services.h"
 #include "metadata/custom-attrs-objects.h"
-#include "metadata/custom-attrs-walk.h"
-#include "metadata/metadata-types.h"
+#include "metadata/attrs/custom-attrs-walk.h"
+#include "metadata/types/metadata-types.h"
 #include "vm/object.h"
 #include "vm/runtime-invoke.h"
 

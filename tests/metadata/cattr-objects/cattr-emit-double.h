@@ -6,7 +6,7 @@
 // Every other entry of that subsystem ends the process with "<name> is not built yet".
 #pragma once
 
-#include "metadata/image.h"
+#include "metadata/image/image.h"
 #include "vm/object.h"
 
 namespace emit_double {

@@ -10,7 +10,7 @@
 
 #include "icall/icall.h"
 #include "metadata/cattr-objects/cattr-test-support.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-services.h"
 #include "metadata/il-typesys/typesys-fixture.h"
 #include "support/host-start.h"
 #include "vm/profiler.h"

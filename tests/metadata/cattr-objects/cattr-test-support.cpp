@@ -6,8 +6,8 @@
 
 #include "eglib/glib.h"
 #include "icall/reflection-objects.h"
-#include "metadata/class-constructed.h"
-#include "metadata/class-methods-slots.h"
+#include "metadata/class/class-constructed.h"
+#include "metadata/class/class-methods-slots.h"
 #include "metadata/il-typesys/typesys-fixture.h"
 #include "sgen/sgen-roots.h"
 #include "vm/runtime-invoke.h"

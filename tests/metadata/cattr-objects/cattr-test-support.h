@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "metadata/class-internals.h"
-#include "metadata/class-members-query.h"
-#include "metadata/custom-attrs-blob.h"
-#include "metadata/custom-attrs-services.h"
-#include "metadata/custom-attrs.h"
-#include "metadata/image.h"
-#include "metadata/metadata-types.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/attrs/custom-attrs-blob.h"
+#include "metadata/attrs/custom-attrs-services.h"
+#include "metadata/attrs/custom-attrs.h"
+#include "metadata/image/image.h"
+#include "metadata/types/metadata-types.h"
 #include "utils/vorn-error.h"
 #include "vm/field-access.h"
 #include "vm/object.h"

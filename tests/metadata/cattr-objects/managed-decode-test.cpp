@@ -7,10 +7,10 @@
 
 #include "eglib/glib.h"
 #include "metadata/cattr-objects/cattr-test-support.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-services.h"
 #include "metadata/custom-attrs-managed-decode.h"
-#include "metadata/custom-attrs.h"
-#include "metadata/metadata-types.h"
+#include "metadata/attrs/custom-attrs.h"
+#include "metadata/types/metadata-types.h"
 #include "vm/object.h"
 
 namespace {

@@ -9,9 +9,9 @@
 
 #include "metadata/cattr-objects/cattr-emit-double.h"
 #include "metadata/cattr-objects/cattr-test-support.h"
-#include "metadata/class-members-query.h"
-#include "metadata/class-members.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/class-members.h"
+#include "metadata/class/class-services.h"
 #include "metadata/custom-attrs-objects.h"
 #include "vm/object.h"
 

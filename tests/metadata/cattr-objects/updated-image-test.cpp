@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "metadata/cattr-objects/cattr-test-support.h"
-#include "metadata/custom-attrs-walk.h"
-#include "metadata/custom-attrs.h"
-#include "metadata/metadata-tables.h"
-#include "metadata/metadata-update.h"
+#include "metadata/attrs/custom-attrs-walk.h"
+#include "metadata/attrs/custom-attrs.h"
+#include "metadata/image/metadata-tables.h"
+#include "metadata/image/metadata-update.h"
 
 namespace {
 

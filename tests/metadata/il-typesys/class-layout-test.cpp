@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-#include "metadata/class-create.h"
-#include "metadata/class-layout.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-members-query.h"
+#include "metadata/class/class-create.h"
+#include "metadata/class/class-layout.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-members-query.h"
 #include "metadata/il-typesys/typesys-fixture.h"
-#include "metadata/loader.h"
+#include "metadata/class/loader.h"
 
 using namespace typesys_test;
 

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "metadata/class-create.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-members-query.h"
+#include "metadata/class/class-create.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-members-query.h"
 #include "metadata/il-typesys/typesys-fixture.h"
-#include "metadata/image-storage.h"
-#include "metadata/metadata-tables.h"
-#include "metadata/type-names.h"
+#include "metadata/image/image-storage.h"
+#include "metadata/image/metadata-tables.h"
+#include "metadata/types/type-names.h"
 
 using namespace typesys_test;
 

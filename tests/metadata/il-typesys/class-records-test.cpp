@@ -2,9 +2,9 @@
 // fatal misuse of kind-specific accessors.
 #include <gtest/gtest.h>
 
-#include "metadata/class-constructed.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-lookup.h"
+#include "metadata/class/class-constructed.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
 #include "metadata/il-typesys/typesys-fixture.h"
 
 using namespace typesys_test;

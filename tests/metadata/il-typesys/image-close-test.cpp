@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "eglib/glib.h"
-#include "metadata/assembly-load-context.h"
-#include "metadata/class-lookup.h"
+#include "metadata/assembly/assembly-load-context.h"
+#include "metadata/class/class-lookup.h"
 #include "metadata/il-typesys/typesys-fixture.h"
-#include "metadata/image-storage.h"
-#include "metadata/interface-offsets.h"
+#include "metadata/image/image-storage.h"
+#include "metadata/relations/interface-offsets.h"
 
 using namespace typesys_test;
 

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "eglib/glib.h"
-#include "metadata/assembly-load-context.h"
-#include "metadata/class-layout.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-members-query.h"
-#include "metadata/class-members.h"
+#include "metadata/assembly/assembly-load-context.h"
+#include "metadata/class/class-layout.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/class-members.h"
 
 namespace typesys_test {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "metadata/assembly.h"
-#include "metadata/class-internals.h"
-#include "metadata/image.h"
+#include "metadata/assembly/assembly.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/image/image.h"
 
 namespace typesys_test {
 

@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "metadata/access-checks.h"
-#include "metadata/assembly.h"
-#include "metadata/class-layout.h"
-#include "metadata/class-members-query.h"
-#include "metadata/class-members.h"
+#include "metadata/relations/access-checks.h"
+#include "metadata/assembly/assembly.h"
+#include "metadata/class/class-layout.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/class-members.h"
 #include "vtables-fixture.h"
 
 using namespace vt_test;

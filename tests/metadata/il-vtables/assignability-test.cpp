@@ -6,9 +6,9 @@
 #include <string>
 
 #include "eglib/glib.h"
-#include "metadata/assignability.h"
-#include "metadata/class-constructed.h"
-#include "metadata/class-init.h"
+#include "metadata/relations/assignability.h"
+#include "metadata/class/class-constructed.h"
+#include "metadata/class/class-init.h"
 #include "vtables-fixture.h"
 
 using namespace vt_test;

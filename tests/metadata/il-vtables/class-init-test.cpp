@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "metadata/class-init.h"
-#include "metadata/class-methods-slots.h"
-#include "metadata/interface-offsets.h"
-#include "metadata/vtable-setup.h"
+#include "metadata/class/class-init.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/relations/interface-offsets.h"
+#include "metadata/relations/vtable-setup.h"
 #include "vtables-fixture.h"
 
 using namespace vt_test;

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "eglib/glib.h"
-#include "metadata/class-init.h"
-#include "metadata/class-methods-slots.h"
-#include "metadata/interface-offsets.h"
-#include "metadata/vtable-setup.h"
+#include "metadata/class/class-init.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/relations/interface-offsets.h"
+#include "metadata/relations/vtable-setup.h"
 #include "metadump/dump-vtables.h"
 #include "vtables-fixture.h"
 

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "metadata/class-init.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-methods-slots.h"
-#include "metadata/loader.h"
-#include "metadata/method-sig-body.h"
-#include "metadata/unsafe-accessor.h"
+#include "metadata/class/class-init.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/class/loader.h"
+#include "metadata/class/method-sig-body.h"
+#include "metadata/class/unsafe-accessor.h"
 #include "metadata/il-typesys/typesys-fixture.h"
-#include "metadata/metadata-tables.h"
-#include "metadata/vtable-setup.h"
+#include "metadata/image/metadata-tables.h"
+#include "metadata/relations/vtable-setup.h"
 #include "vtables-fixture.h"
 
 using namespace typesys_test;

@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "metadata/class-create.h"
-#include "metadata/class-init.h"
-#include "metadata/class-members-query.h"
-#include "metadata/class-methods-slots.h"
-#include "metadata/interface-offsets.h"
+#include "metadata/class/class-create.h"
+#include "metadata/class/class-init.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/relations/interface-offsets.h"
 #include "vtables-fixture.h"
 
 using namespace vt_test;

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "metadata/class-members-query.h"
-#include "metadata/class-members.h"
-#include "metadata/loader.h"
-#include "metadata/method-sig-body.h"
-#include "metadata/method-signature.h"
-#include "metadata/unsafe-accessor.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/class-members.h"
+#include "metadata/class/loader.h"
+#include "metadata/class/method-sig-body.h"
+#include "metadata/types/method-signature.h"
+#include "metadata/class/unsafe-accessor.h"
 #include "vtables-fixture.h"
 
 using namespace vt_test;

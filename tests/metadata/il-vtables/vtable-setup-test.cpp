@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "metadata/class-init.h"
-#include "metadata/class-methods-slots.h"
-#include "metadata/inflate.h"
-#include "metadata/interface-offsets.h"
-#include "metadata/method-sig-body.h"
-#include "metadata/type-relations-services.h"
-#include "metadata/vtable-setup.h"
+#include "metadata/class/class-init.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/types/inflate.h"
+#include "metadata/relations/interface-offsets.h"
+#include "metadata/class/method-sig-body.h"
+#include "metadata/relations/type-relations-services.h"
+#include "metadata/relations/vtable-setup.h"
 #include "vtables-fixture.h"
 #include "marshal/metadata-hooks.h"
 

@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "metadata/assignability.h"
-#include "metadata/class-init.h"
-#include "metadata/class-members.h"
-#include "metadata/class-methods-slots.h"
-#include "metadata/vtable-setup.h"
+#include "metadata/relations/assignability.h"
+#include "metadata/class/class-init.h"
+#include "metadata/class/class-members.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/relations/vtable-setup.h"
 #include "vtables-fixture.h"
 
 using namespace vt_test;

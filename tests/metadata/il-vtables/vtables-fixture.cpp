@@ -7,14 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "eglib/glib.h"
-#include "metadata/class-constructed.h"
-#include "metadata/class-init.h"
-#include "metadata/class-members.h"
-#include "metadata/class-methods-slots.h"
-#include "metadata/class-members-query.h"
-#include "metadata/generic-inst.h"
-#include "metadata/type-relations-services.h"
-#include "metadata/vtable-setup.h"
+#include "metadata/class/class-constructed.h"
+#include "metadata/class/class-init.h"
+#include "metadata/class/class-members.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/types/generic-inst.h"
+#include "metadata/relations/type-relations-services.h"
+#include "metadata/relations/vtable-setup.h"
 
 namespace vt_test {
 

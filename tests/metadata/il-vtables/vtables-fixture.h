@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 #include "metadata/il-typesys/typesys-fixture.h"
 
 namespace vt_test {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "dump-signatures.h"
-#include "metadata/metadata-tables.h"
+#include "metadata/image/metadata-tables.h"
 #include "types-fixture.h"
 
 using namespace types_test;

@@ -7,13 +7,13 @@
 #include <thread>
 #include <vector>
 
-#include "metadata/class-internals.h"
-#include "metadata/image.h"
-#include "metadata/mem-manager.h"
-#include "metadata/type-equality.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/image/image.h"
+#include "metadata/image/mem-manager.h"
+#include "metadata/types/type-equality.h"
 #include "types-fixture.h"
-#include "metadata/assembly-load-context.h"
-#include "metadata/inflate.h"
+#include "metadata/assembly/assembly-load-context.h"
+#include "metadata/types/inflate.h"
 
 using namespace types_test;
 

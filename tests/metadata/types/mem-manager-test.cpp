@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "metadata/image.h"
-#include "metadata/mem-manager.h"
+#include "metadata/image/image.h"
+#include "metadata/image/mem-manager.h"
 #include "types-fixture.h"
 #include "utils/vorn-mmap.h"
-#include "metadata/assembly-load-context.h"
+#include "metadata/assembly/assembly-load-context.h"
 
 using namespace types_test;
 

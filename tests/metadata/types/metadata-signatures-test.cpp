@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "metadata/class-services.h"
-#include "metadata/metadata-tables.h"
+#include "metadata/class/class-services.h"
+#include "metadata/image/metadata-tables.h"
 #include "types-fixture.h"
-#include "metadata/class-lookup.h"
+#include "metadata/class/class-lookup.h"
 
 using namespace types_test;
 using pe_builder::put16;

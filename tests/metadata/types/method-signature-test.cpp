@@ -3,8 +3,8 @@
 // hashing.
 #include <gtest/gtest.h>
 
-#include "metadata/mem-manager.h"
-#include "metadata/type-equality.h"
+#include "metadata/image/mem-manager.h"
+#include "metadata/types/type-equality.h"
 #include "types-fixture.h"
 
 using namespace types_test;

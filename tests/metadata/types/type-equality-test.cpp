@@ -2,7 +2,7 @@
 // argument slots.
 #include <gtest/gtest.h>
 
-#include "metadata/type-equality.h"
+#include "metadata/types/type-equality.h"
 #include "types-fixture.h"
 
 using namespace types_test;

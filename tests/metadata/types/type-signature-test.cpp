@@ -4,9 +4,9 @@
 // checker of the sanitizer build).
 #include <gtest/gtest.h>
 
-#include "metadata/type-equality.h"
+#include "metadata/types/type-equality.h"
 #include "types-fixture.h"
-#include "metadata/inflate.h"
+#include "metadata/types/inflate.h"
 
 using namespace types_test;
 

@@ -14,12 +14,12 @@
 #include <map>
 #include <mutex>
 
-#include "metadata/assembly-hooks.h"
-#include "metadata/assembly.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-services.h"
-#include "metadata/image-storage.h"
-#include "metadata/metadata-tables.h"
+#include "metadata/assembly/assembly-hooks.h"
+#include "metadata/assembly/assembly.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-services.h"
+#include "metadata/image/image-storage.h"
+#include "metadata/image/metadata-tables.h"
 #include "support/pe-image-builder.h"
 #include "utils/vorn-logger.h"
 

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "metadata/assembly-load-context.h"
-#include "metadata/class-internals.h"
-#include "metadata/generic-inst.h"
-#include "metadata/metadata-types.h"
-#include "metadata/method-signature.h"
-#include "metadata/type-signature.h"
+#include "metadata/assembly/assembly-load-context.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/types/generic-inst.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/types/method-signature.h"
+#include "metadata/types/type-signature.h"
 #include "support/pe-image-builder.h"
 
 namespace types_test {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "metadata/assembly-load-context.h"
-#include "metadata/class-init.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-lookup.h"
-#include "metadata/loader.h"
-#include "metadata/metadata-tables.h"
-#include "metadata/class-services.h"
+#include "metadata/assembly/assembly-load-context.h"
+#include "metadata/class/class-init.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/loader.h"
+#include "metadata/image/metadata-tables.h"
+#include "metadata/class/class-services.h"
 #include "support/host-start.h"
 
 extern "C" const char *__lsan_default_suppressions()

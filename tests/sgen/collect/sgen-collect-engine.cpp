@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "icall/icall.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-members-query.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-members-query.h"
 #include "sgen/sgen-alloc.h"
 #include "support/host-start.h"
 #include "utils/vorn-error.h"

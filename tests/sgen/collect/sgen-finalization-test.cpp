@@ -11,9 +11,9 @@
 #include <sched.h>
 #include <vector>
 
-#include "metadata/class-constructed.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-constructed.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-services.h"
 #include "sgen/collect/sgen-collect-engine.h"
 #include "sgen/collect/sgen-collect-support.h"
 #include "sgen/collect/sgen-nursery-fixture.h"

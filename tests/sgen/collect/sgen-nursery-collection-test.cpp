@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "metadata/class-internals.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-services.h"
 #include "sgen/collect/sgen-collect-engine.h"
 #include "sgen/collect/sgen-collect-support.h"
 #include "sgen/collect/sgen-nursery-fixture.h"

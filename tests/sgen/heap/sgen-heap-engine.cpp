@@ -9,10 +9,10 @@
 #include <cstring>
 
 #include "eglib/gmem.h"
-#include "metadata/class-constructed.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-constructed.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-services.h"
 #include "sgen/jit/sgen-jit-engine.h"
 #include "sgen/jit/sgen-runtime-classes.h"
 #include "sgen/sgen-alloc.h"

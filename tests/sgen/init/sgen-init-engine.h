@@ -8,7 +8,7 @@
 #include "engine/debug-options.h"
 #include "engine/host-entry.h"
 #include "engine/startup.h"
-#include "metadata/class-lookup.h"
+#include "metadata/class/class-lookup.h"
 #include "sgen/sgen-gc.h"
 #include "support/host-start.h"
 #include "utils/vorn-error.h"

@@ -6,8 +6,8 @@
 
 #include "engine/jit-runtime.h"
 #include "engine/startup.h"
-#include "metadata/assembly-load-context.h"
-#include "metadata/assembly.h"
+#include "metadata/assembly/assembly-load-context.h"
+#include "metadata/assembly/assembly.h"
 #include "support/host-start.h"
 
 extern "C" const char *__lsan_default_suppressions() { return VORN_TEST_START_UP_LEAKS; }

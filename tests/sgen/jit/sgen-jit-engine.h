@@ -5,7 +5,7 @@
 
 #include <type_traits>
 
-#include "metadata/image.h"
+#include "metadata/image/image.h"
 #include "support/host-start.h"
 #include "utils/vorn-threads-coop.h"
 

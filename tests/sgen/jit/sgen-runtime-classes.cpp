@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "metadata/class-constructed.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-constructed.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-services.h"
 #include "sgen/jit/sgen-jit-engine.h"
 #include "utils/vorn-error.h"
 #include "sgen/sgen-test-engine.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "metadata/class-constructed.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-members-query.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-constructed.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/class-services.h"
 #include "sgen/jit/sgen-jit-engine.h"
 #include "sgen/jit/sgen-runtime-classes.h"
 #include "sgen/sgen-descriptor.h"

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "metadata/class-constructed.h"
-#include "metadata/class-layout.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-constructed.h"
+#include "metadata/class/class-layout.h"
+#include "metadata/class/class-services.h"
 #include "sgen/parts/sgen-parts-engine.h"
 #include "sgen/sgen-gchandles.h"
 #include "sgen/sgen-scan-object.h"

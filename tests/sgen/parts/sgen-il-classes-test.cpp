@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "metadata/class-constructed.h"
-#include "metadata/class-layout.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-constructed.h"
+#include "metadata/class/class-layout.h"
+#include "metadata/class/class-services.h"
 #include "sgen/parts/sgen-parts-engine.h"
 #include "sgen/sgen-scan-object.h"
 

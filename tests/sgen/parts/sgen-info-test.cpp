@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "metadata/class-lookup.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-services.h"
 #include "sgen/parts/sgen-parts-engine.h"
 #include "sgen/sgen-memory-governor.h"
 #include "sgen/sgen-vorn-info.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "icall/icall.h"
-#include "metadata/class-layout.h"
-#include "metadata/class-lookup.h"
+#include "metadata/class/class-layout.h"
+#include "metadata/class/class-lookup.h"
 #include "sgen/sgen-marksweep.h"
 #include "sgen/sgen-vorn-gc-icalls.h"
 #include "vm/object.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 #include "sgen/sgen-gc.h"
 #include "sgen/sgen-test-engine.h"
 #include "support/host-start.h"

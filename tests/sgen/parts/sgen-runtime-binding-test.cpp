@@ -7,8 +7,8 @@
 #include <cstring>
 #include <thread>
 
-#include "metadata/class-constructed.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-constructed.h"
+#include "metadata/class/class-services.h"
 #include "sgen/gc-init.h"
 #include "sgen/sgen-child-expect.h"
 #include "sgen/parts/sgen-parts-engine.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "metadata/class-constructed.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-constructed.h"
+#include "metadata/class/class-services.h"
 #include "sgen/init/sgen-child.h"
 #include "sgen/jit/sgen-jit-engine.h"
 #include "sgen/jit/sgen-runtime-classes.h"

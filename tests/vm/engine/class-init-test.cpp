@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "metadata/class-lookup.h"
-#include "metadata/class-members-query.h"
-#include "metadata/class-methods-slots.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/class-methods-slots.h"
 #include "invoke-standins.h"
 #include "vm-types-fixture.h"
 #include "vm/class-init.h"

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "invoke-standins.h"
-#include "metadata/assembly-load-context.h"
-#include "metadata/assembly.h"
-#include "metadata/class-services.h"
+#include "metadata/assembly/assembly-load-context.h"
+#include "metadata/assembly/assembly.h"
+#include "metadata/class/class-services.h"
 #include "support/host-start.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads.h"

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-members-query.h"
-#include "metadata/method-desc.h"
-#include "metadata/method-sig-body.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/types/method-desc.h"
+#include "metadata/class/method-sig-body.h"
 #include "invoke-standins.h"
 #include "vm-types-fixture.h"
 #include "vm/exception-errors.h"

@@ -3,7 +3,7 @@
 // storage, reference-type constructors, and nullable constructors answered by boxing.
 #include <cstring>
 
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 #include "invoke-standins.h"
 #include "vm-types-fixture.h"
 #include "vm/invoke-byrefs.h"

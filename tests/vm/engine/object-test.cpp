@@ -3,16 +3,16 @@
 #include <cstring>
 #include <vector>
 
-#include "metadata/class-constructed.h"
-#include "metadata/class-internals.h"
-#include "metadata/generic-inst.h"
-#include "metadata/inflate.h"
+#include "metadata/class/class-constructed.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/types/generic-inst.h"
+#include "metadata/types/inflate.h"
 #include "vm-types-fixture.h"
 #include "eglib/glist.h"
 #include "vm/object-helpers.h"
 #include "vm/object.h"
 #include "vm/vtable.h"
-#include "metadata/class-members-query.h"
+#include "metadata/class/class-members-query.h"
 
 namespace vm_test {
 namespace {

@@ -3,7 +3,7 @@
 // caller's out-parameter.
 #include <cstring>
 
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 #include "invoke-standins.h"
 #include "vm-types-fixture.h"
 #include "vm/object-public.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "metadata/class-lookup.h"
-#include "metadata/image.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/image/image.h"
 #include "vm-types-fixture.h"
 #include "vm/gc-handles-public.h"
 #include "vm/handle-stack.h"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "metadata/class-init.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-layout.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-members-query.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-init.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-layout.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/class-services.h"
 #include "vm/object-layout.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // without a domain; the root domain's, as start-up made it.
 #include <gtest/gtest.h>
 
-#include "metadata/class-members-query.h"
+#include "metadata/class/class-members-query.h"
 #include "vm/domain-exceptions.h"
 #include "vm/object.h"
 #include "vm/root-domain.h"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "metadata/class-members-query.h"
-#include "metadata/class-services.h"
-#include "metadata/debug-info.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/class-services.h"
+#include "metadata/debug/debug-info.h"
 #include "sgen/sgen-finalizer-thread.h"
 #include "support/host-start.h"
 #include "threads-fixture.h"

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "metadata/assembly.h"
-#include "metadata/class-lookup.h"
+#include "metadata/assembly/assembly.h"
+#include "metadata/class/class-lookup.h"
 #include "sgen/sgen-roots.h"
 #include "support/host-start.h"
 #include "threads-fixture.h"
@@ -19,7 +19,7 @@
 #include "vm/thread-internals.h"
 #include "vm/threads.h"
 #include "vm/vtable.h"
-#include "metadata/assembly-load-context.h"
+#include "metadata/assembly/assembly-load-context.h"
 
 namespace threads_test {
 namespace {

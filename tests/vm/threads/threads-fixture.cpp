@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-members-query.h"
-#include "metadata/class-services.h"
-#include "metadata/method-sig-body.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/class-services.h"
+#include "metadata/class/method-sig-body.h"
 #include "support/host-start.h"
 #include "vm/error-exception.h"
 #include "vm/gc-services.h"

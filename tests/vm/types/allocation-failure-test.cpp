@@ -5,7 +5,7 @@
 #include <string>
 
 #include "vm-types-fixture.h"
-#include "metadata/class-constructed.h"
+#include "metadata/class/class-constructed.h"
 #include "vm/object.h"
 #include "vm/vtable.h"
 #include "vm/string.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <thread>
 
-#include "metadata/class-members-query.h"
-#include "metadata/class-methods-slots.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/class-methods-slots.h"
 #include "utils/vorn-threads.h"
 #include "vm-types-fixture.h"
 #include "vm/class-init.h"

@@ -8,7 +8,7 @@
 
 #include "engine-observer.h"
 #include "invoke-standins.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-services.h"
 #include "support/host-start.h"
 #include "vm-types-fixture.h"
 

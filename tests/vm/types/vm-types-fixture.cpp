@@ -5,11 +5,11 @@
 #include <chrono>
 #include <cstring>
 
-#include "metadata/class-lookup.h"
-#include "metadata/class-members-query.h"
-#include "metadata/class-members.h"
-#include "metadata/method-header.h"
-#include "metadata/method-sig-body.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/class-members.h"
+#include "metadata/il/method-header.h"
+#include "metadata/class/method-sig-body.h"
 
 namespace vm_test {
 

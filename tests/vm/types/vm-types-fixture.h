@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "metadata/class-internals.h"
+#include "metadata/class/class-internals.h"
 #include "support/bounded-wait.h"
 #include "utils/vorn-error.h"
 #include "vm/handle-stack.h"

@@ -7,12 +7,12 @@
 #include <set>
 #include <vector>
 
-#include "metadata/class-constructed.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-members-query.h"
-#include "metadata/custom-attrs-services.h"
-#include "metadata/method-sig-body.h"
-#include "metadata/type-equality.h"
+#include "metadata/class/class-constructed.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/attrs/custom-attrs-services.h"
+#include "metadata/class/method-sig-body.h"
+#include "metadata/types/type-equality.h"
 #include "vm-types-fixture.h"
 #include "vm/object-layout.h"
 #include "engine-observer.h"

@@ -6,7 +6,7 @@
 // which may allocate managed objects.
 #include <gtest/gtest.h>
 
-#include "metadata/class-services.h"
+#include "metadata/class/class-services.h"
 #include "metadata/il-typesys/typesys-fixture.h"
 #include "support/host-start.h"
 

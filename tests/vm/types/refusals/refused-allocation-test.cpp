@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "engine/jit-compile-on-demand.h"
-#include "metadata/class-internals.h"
-#include "metadata/class-lookup.h"
-#include "metadata/class-members-query.h"
-#include "metadata/class-services.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/class-services.h"
 #include "support/child-process.h"
 #include "support/host-start.h"
 #include "utils/vorn-error.h"
