@@ -12,7 +12,7 @@
 
 #include "eglib/glib.h"
 #include "support/host-start.h"
-#include "vm/jit-info.h"
+#include "vm/tables/jit-info.h"
 
 namespace {
 

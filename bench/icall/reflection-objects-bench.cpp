@@ -21,10 +21,10 @@
 #include "metadata/class/class-methods-slots.h"
 #include "support/host-start.h"
 #include "utils/vorn-error.h"
-#include "vm/handle-stack.h"
-#include "vm/object-layout.h"
-#include "vm/threads.h"
-#include "vm/vtable.h"
+#include "vm/tables/handle-stack.h"
+#include "vm/objects/object-layout.h"
+#include "vm/threads/threads.h"
+#include "vm/types/vtable.h"
 
 namespace {
 

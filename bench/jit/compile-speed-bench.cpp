@@ -11,7 +11,7 @@
 #include "jit/e2e/e2e-support.h"
 #include "jit/jit-driver.h"
 #include "utils/vorn-error.h"
-#include "vm/jit-info.h"
+#include "vm/tables/jit-info.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "support/host-start.h"
 #include "utils/vorn-error.h"
 #include "sgen/sgen-test-engine.h"
-#include "vm/vtable.h"
+#include "vm/types/vtable.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "eglib/glib.h"
 #include "support/host-start.h"
 #include "utils/vorn-threads-coop.h"
-#include "vm/runtimeconfig.h"
+#include "vm/domain/runtimeconfig.h"
 
 namespace {
 

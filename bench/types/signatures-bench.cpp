@@ -19,7 +19,7 @@
 #include "metadata/types/type-signature.h"
 #include "support/host-start.h"
 #include "utils/vorn-threads.h"
-#include "vm/threads.h"
+#include "vm/threads/threads.h"
 
 namespace {
 

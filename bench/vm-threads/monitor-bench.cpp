@@ -7,9 +7,9 @@
 #include "metadata/class/class-services.h"
 #include "support/host-start.h"
 #include "utils/vorn-error.h"
-#include "vm/monitor.h"
-#include "vm/object-layout.h"
-#include "vm/object.h"
+#include "vm/threads/monitor.h"
+#include "vm/objects/object-layout.h"
+#include "vm/objects/object.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "support/host-start.h"
 #include "utils/hazard-pointer.h"
 #include "utils/vorn-error.h"
-#include "vm/conc-gc-hash-table.h"
-#include "vm/handle-stack.h"
-#include "vm/object-layout.h"
-#include "vm/object.h"
+#include "vm/tables/conc-gc-hash-table.h"
+#include "vm/tables/handle-stack.h"
+#include "vm/objects/object-layout.h"
+#include "vm/objects/object.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "../engine-start.h"
 #include "support/host-start.h"
 #include "utils/vorn-error-services.h"
-#include "vm/object.h"
+#include "vm/objects/object.h"
 
 namespace {
 

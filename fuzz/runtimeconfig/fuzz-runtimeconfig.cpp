@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "vm/runtimeconfig-pairs.h"
+#include "vm/domain/runtimeconfig-pairs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -25,7 +25,7 @@
 #include "engine/jit-tls.h"
 #include "engine/stack-walk.h"
 #include "metadata/class/class-internals.h"
-#include "vm/jit-info.h"
+#include "vm/tables/jit-info.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "eglib/glib.h"
 #include "engine/generic-sharing.h"
 #include "metadata/class/class-services.h"
-#include "vm/threads.h"
+#include "vm/threads/threads.h"
 
 VornDebugOptions mini_debug_options;
 // The engine runs only ahead-of-time compiled code (set by start-up from the host's mode); code

@@ -10,8 +10,8 @@
 #include "engine/exception-dispatch.h"
 #include "engine/jit-tls.h"
 #include "engine/stack-walk.h"
-#include "vm/exception-handling.h"
-#include "vm/jit-info.h"
+#include "vm/exceptions/exception-handling.h"
+#include "vm/tables/jit-info.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // handler-block guard that delays interruption of a finally block, the abort threshold).
 #pragma once
 
-#include "vm/exception-handling.h"
+#include "vm/exceptions/exception-handling.h"
 
 struct VornThreadUnwindState;
 

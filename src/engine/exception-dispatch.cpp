@@ -33,15 +33,15 @@
 #include "metadata/attrs/custom-attrs-services.h"
 #include "metadata/image/image.h"
 #include "metadata/types/type-names.h"
-#include "vm/gc-services.h"
-#include "vm/gc-handles-public.h"
-#include "vm/handle-stack.h"
+#include "vm/tables/gc-services.h"
+#include "vm/tables/gc-handles-public.h"
+#include "vm/tables/handle-stack.h"
 #include "marshal/wrapper-types.h"
-#include "vm/string.h"
-#include "vm/jit-info.h"
-#include "vm/object-layout.h"
-#include "vm/root-domain.h"
-#include "vm/object.h"
+#include "vm/objects/string.h"
+#include "vm/tables/jit-info.h"
+#include "vm/objects/object-layout.h"
+#include "vm/domain/root-domain.h"
+#include "vm/objects/object.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "utils/vorn-context.h"
 #include "utils/vorn-error.h"
-#include "vm/exception.h"
-#include "vm/runtime-main.h"
+#include "vm/exceptions/exception.h"
+#include "vm/domain/runtime-main.h"
 
 struct VornImage;
 struct VornObject;

@@ -16,14 +16,14 @@
 #include "metadata/debug/debug-info.h"
 #include "metadata/types/method-desc.h"
 #include "metadata/types/type-names.h"
-#include "vm/gc-handles-public.h"
-#include "vm/gc-services.h"
-#include "vm/handle-stack.h"
-#include "vm/jit-info.h"
-#include "vm/object.h"
-#include "vm/root-domain.h"
-#include "vm/string.h"
-#include "vm/threads.h"
+#include "vm/tables/gc-handles-public.h"
+#include "vm/tables/gc-services.h"
+#include "vm/tables/handle-stack.h"
+#include "vm/tables/jit-info.h"
+#include "vm/objects/object.h"
+#include "vm/domain/root-domain.h"
+#include "vm/objects/string.h"
+#include "vm/threads/threads.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 
 // The core library's System.Diagnostics.VornStackFrame, field for field. A frame without a
 // JIT info leaves every field zero.

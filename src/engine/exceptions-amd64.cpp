@@ -22,8 +22,8 @@
 #include "engine/unwind.h"
 #include "jit/amd64-encoder.h"
 #include "metadata/class/class-services.h"
-#include "vm/jit-info.h"
-#include "vm/object-layout.h"
+#include "vm/tables/jit-info.h"
+#include "vm/objects/object-layout.h"
 
 namespace {
 

@@ -36,11 +36,11 @@
 #include "metadata/types/type-equality.h"
 #include "utils/vorn-counters.h"
 #include "utils/vorn-error-services.h"
-#include "vm/class-init.h"
-#include "vm/object-layout.h"
-#include "vm/thread-static-fields.h"
-#include "vm/threads.h"
-#include "vm/vtable.h"
+#include "vm/types/class-init.h"
+#include "vm/objects/object-layout.h"
+#include "vm/threads/thread-static-fields.h"
+#include "vm/threads/threads.h"
+#include "vm/types/vtable.h"
 
 // --- info kinds -------------------------------------------------------------------------------------
 

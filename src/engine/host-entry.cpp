@@ -15,7 +15,7 @@
 #include "metadata/image/image-storage.h"
 #include "metadata/image/metadata-services.h"
 #include "utils/vorn-logger.h"
-#include "vm/native-library.h"
+#include "vm/domain/native-library.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "utils/vorn-error.h"
-#include "vm/runtimeconfig.h"
+#include "vm/domain/runtimeconfig.h"
 
 struct VornAssembly;
 struct VornAssemblyLoadContext;

@@ -12,7 +12,7 @@
 #include "marshal/native-wrappers.h"
 #include "metadata/class/loader.h"
 #include "utils/vorn-error.h"
-#include "vm/runtime-callback-calls.h"
+#include "vm/domain/runtime-callback-calls.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/startup.h"
 #include "marshal/delegate-wrappers.h"
 #include "marshal/marshal-services.h"
-#include "vm/native-library.h"
+#include "vm/domain/native-library.h"
 #include "marshal/native-wrappers.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
@@ -31,11 +31,11 @@
 #include "utils/vorn-counters.h"
 #include "utils/vorn-os-mutex.h"
 #include "utils/vorn-threads-coop.h"
-#include "vm/class-init.h"
-#include "vm/runtime-callback-calls.h"
-#include "vm/jit-info.h"
-#include "vm/threads.h"
-#include "vm/vtable.h"
+#include "vm/types/class-init.h"
+#include "vm/domain/runtime-callback-calls.h"
+#include "vm/tables/jit-info.h"
+#include "vm/threads/threads.h"
+#include "vm/types/vtable.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include "metadata/types/metadata-types.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/method-signature.h"
-#include "vm/error-exception.h"
+#include "vm/exceptions/error-exception.h"
 #include "utils/vorn-threads-coop.h"
-#include "vm/class-init.h"
-#include "vm/runtime-invoke.h"
-#include "vm/runtime-main.h"
-#include "vm/runtime-shutdown.h"
+#include "vm/types/class-init.h"
+#include "vm/objects/runtime-invoke.h"
+#include "vm/domain/runtime-main.h"
+#include "vm/domain/runtime-shutdown.h"
 #include "vm/exception-errors.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "metadata/class/class-members-query.h"
 #include "metadata/types/inflate.h"
 #include "utils/vorn-error.h"
-#include "vm/object.h"
-#include "vm/threads.h"
+#include "vm/objects/object.h"
+#include "vm/threads/threads.h"
 
 namespace {
 

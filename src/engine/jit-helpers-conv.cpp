@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "utils/vorn-error.h"
-#include "vm/threads.h"
+#include "vm/threads/threads.h"
 
 namespace {
 

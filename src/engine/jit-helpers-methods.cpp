@@ -17,14 +17,14 @@
 #include "metadata/image/image.h"
 #include "metadata/types/inflate.h"
 #include "utils/vorn-error.h"
-#include "vm/exception-handling.h"
-#include "vm/exception.h"
-#include "vm/gc-services.h"
-#include "vm/handle-stack.h"
-#include "vm/object-helpers.h"
-#include "vm/object.h"
-#include "vm/runtime-callback-calls.h"
-#include "vm/threads.h"
+#include "vm/exceptions/exception-handling.h"
+#include "vm/exceptions/exception.h"
+#include "vm/tables/gc-services.h"
+#include "vm/tables/handle-stack.h"
+#include "vm/objects/object-helpers.h"
+#include "vm/objects/object.h"
+#include "vm/domain/runtime-callback-calls.h"
+#include "vm/threads/threads.h"
 
 namespace {
 

@@ -16,13 +16,13 @@
 #include "metadata/types/method-signature.h"
 #include "metadata/class/method-sig-body.h"
 #include "utils/vorn-error.h"
-#include "vm/class-init.h"
-#include "vm/exception.h"
-#include "vm/object.h"
-#include "vm/thread-static-fields.h"
-#include "vm/string.h"
-#include "vm/threads.h"
-#include "vm/vtable.h"
+#include "vm/types/class-init.h"
+#include "vm/exceptions/exception.h"
+#include "vm/objects/object.h"
+#include "vm/threads/thread-static-fields.h"
+#include "vm/objects/string.h"
+#include "vm/threads/threads.h"
+#include "vm/types/vtable.h"
 
 namespace {
 

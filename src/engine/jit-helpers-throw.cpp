@@ -9,9 +9,9 @@
 #include "metadata/class/class-services.h"
 #include "metadata/types/method-desc.h"
 #include "utils/vorn-error.h"
-#include "vm/exception.h"
-#include "vm/handle-stack.h"
-#include "vm/threads.h"
+#include "vm/exceptions/exception.h"
+#include "vm/tables/handle-stack.h"
+#include "vm/threads/threads.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 
 struct VornClass;
 struct VornClassField;

@@ -12,8 +12,8 @@
 #include "metadata/types/generic-inst.h"
 #include "metadata/image/mem-manager.h"
 #include "engine/jit-runtime.h"
-#include "vm/jit-info.h"
-#include "vm/root-domain.h"
+#include "vm/tables/jit-info.h"
+#include "vm/domain/root-domain.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "engine/jit-mem-manager.h"
 #include "engine/jit-runtime.h"
 #include "utils/vorn-threads-coop.h"
-#include "vm/root-domain.h"
-#include "vm/threads.h"
+#include "vm/domain/root-domain.h"
+#include "vm/threads/threads.h"
 
 VornDomain *vorn_jit_thread_attach(VornDomain *domain)
 {

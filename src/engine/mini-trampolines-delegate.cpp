@@ -27,11 +27,11 @@
 #include "metadata/types/method-signature.h"
 #include "metadata/types/generic-inst.h"
 #include "utils/vorn-error-services.h"
-#include "vm/exception-handling.h"
-#include "vm/gc-services.h"
-#include "vm/jit-info.h"
-#include "vm/object-layout.h"
-#include "vm/threads.h"
+#include "vm/exceptions/exception-handling.h"
+#include "vm/tables/gc-services.h"
+#include "vm/tables/jit-info.h"
+#include "vm/objects/object-layout.h"
+#include "vm/threads/threads.h"
 
 namespace {
 

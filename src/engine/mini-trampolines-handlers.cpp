@@ -28,9 +28,9 @@
 #include "utils/vorn-error-services.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads-state-machine.h"
-#include "vm/jit-info.h"
-#include "vm/threads.h"
-#include "vm/vtable.h"
+#include "vm/tables/jit-info.h"
+#include "vm/threads/threads.h"
+#include "vm/types/vtable.h"
 
 namespace {
 

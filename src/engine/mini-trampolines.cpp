@@ -22,8 +22,8 @@
 #include "metadata/image/mem-manager.h"
 #include "utils/vorn-counters.h"
 #include "utils/vorn-os-mutex.h"
-#include "vm/jit-info.h"
-#include "vm/vtable.h"
+#include "vm/tables/jit-info.h"
+#include "vm/types/vtable.h"
 
 VornTrampolineCounters vorn_trampoline_counters;
 

@@ -39,14 +39,14 @@
 #include "utils/vorn-codeman.h"
 #include "utils/vorn-error.h"
 #include "utils/vorn-threads-coop.h"
-#include "vm/class-init.h"
-#include "vm/native-library.h"
-#include "vm/object-layout.h"
+#include "vm/types/class-init.h"
+#include "vm/domain/native-library.h"
+#include "vm/objects/object-layout.h"
 #include "vm/profiler.h"
-#include "vm/thread-static-fields.h"
-#include "vm/string.h"
-#include "vm/threads.h"
-#include "vm/vtable.h"
+#include "vm/threads/thread-static-fields.h"
+#include "vm/objects/string.h"
+#include "vm/threads/threads.h"
+#include "vm/types/vtable.h"
 
 namespace {
 

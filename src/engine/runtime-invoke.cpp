@@ -30,12 +30,12 @@
 #include "utils/vorn-conc-hashtable.h"
 #include "utils/vorn-os-mutex.h"
 #include "utils/vorn-threads-coop.h"
-#include "vm/class-init.h"
-#include "vm/domain-object-services.h"
-#include "vm/exception.h"
-#include "vm/jit-info.h"
-#include "vm/error-exception.h"
-#include "vm/object-layout.h"
+#include "vm/types/class-init.h"
+#include "vm/domain/domain-object-services.h"
+#include "vm/exceptions/exception.h"
+#include "vm/tables/jit-info.h"
+#include "vm/exceptions/error-exception.h"
+#include "vm/objects/object-layout.h"
 
 namespace {
 

@@ -25,9 +25,9 @@
 #include "utils/vorn-logger.h"
 #include "utils/vorn-threads-mach.h"
 #include "utils/vorn-tls.h"
-#include "vm/jit-info.h"
-#include "vm/object-services.h"
-#include "vm/threads.h"
+#include "vm/tables/jit-info.h"
+#include "vm/objects/object-services.h"
+#include "vm/threads/threads.h"
 
 // Set by the host before start-up (engine/startup.h).
 bool vorn_do_signal_chaining;

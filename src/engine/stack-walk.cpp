@@ -15,10 +15,10 @@
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/debug/debug-info.h"
-#include "vm/root-domain.h"
+#include "vm/domain/root-domain.h"
 #include "utils/vorn-threads.h"
 #include "utils/vorn-tls.h"
-#include "vm/jit-info.h"
+#include "vm/tables/jit-info.h"
 
 namespace {
 

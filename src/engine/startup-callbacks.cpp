@@ -23,12 +23,12 @@
 #include "utils/hazard-pointer.h"
 #include "utils/vorn-threads.h"
 #include "utils/vorn-tls.h"
-#include "vm/components.h"
-#include "vm/runtime-main.h"
-#include "vm/object-layout.h"
-#include "vm/threads.h"
+#include "vm/domain/components.h"
+#include "vm/domain/runtime-main.h"
+#include "vm/objects/object-layout.h"
+#include "vm/threads/threads.h"
 
-#include "vm/object.h"
+#include "vm/objects/object.h"
 namespace {
 
 constexpr char RUNTIME_VERSION[] = "4.0.30319";

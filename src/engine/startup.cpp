@@ -40,11 +40,11 @@
 #include "utils/vorn-threads-posix.h"
 #include "utils/vorn-threads.h"
 #include "utils/vorn-tls.h"
-#include "vm/components.h"
+#include "vm/domain/components.h"
 #include "vm/profiler.h"
-#include "vm/root-domain.h"
-#include "vm/runtime-shutdown.h"
-#include "vm/w32handle.h"
+#include "vm/domain/root-domain.h"
+#include "vm/domain/runtime-shutdown.h"
+#include "vm/threads/w32handle.h"
 
 bool vorn_use_interpreter;
 bool vorn_compile_aot;

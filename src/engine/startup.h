@@ -8,8 +8,8 @@
 
 #include "eglib/garray.h"
 #include "eglib/gptrarray.h"
-#include "vm/runtime-callbacks.h"
-#include "vm/threads.h"
+#include "vm/domain/runtime-callbacks.h"
+#include "vm/threads/threads.h"
 
 struct VornAssembly;
 struct VornDomain;

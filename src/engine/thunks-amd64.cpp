@@ -15,9 +15,9 @@
 #include "jit/amd64-encoder.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/image/mem-manager.h"
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 #include "vm/profiler.h"
-#include "vm/vtable.h"
+#include "vm/types/vtable.h"
 
 namespace {
 

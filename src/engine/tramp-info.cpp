@@ -7,7 +7,7 @@
 #include "engine/global-codeman.h"
 #include "engine/unwind.h"
 #include "metadata/image/mem-manager.h"
-#include "vm/jit-info.h"
+#include "vm/tables/jit-info.h"
 
 namespace {
 

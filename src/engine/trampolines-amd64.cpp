@@ -18,10 +18,10 @@
 #include "jit/amd64-encoder.h"
 #include "metadata/types/generic-inst.h"
 #include "metadata/image/mem-manager.h"
-#include "vm/jit-info.h"
+#include "vm/tables/jit-info.h"
 #include "vm/profiler.h"
-#include "vm/components.h"
-#include "vm/threads.h"
+#include "vm/domain/components.h"
+#include "vm/threads/threads.h"
 
 namespace {
 

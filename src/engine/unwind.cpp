@@ -17,7 +17,7 @@
 #include "metadata/types/method-full-name.h"
 #include "utils/vorn-counters.h"
 #include "utils/vorn-os-mutex.h"
-#include "vm/jit-info.h"
+#include "vm/tables/jit-info.h"
 
 namespace {
 

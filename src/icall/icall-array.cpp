@@ -7,7 +7,7 @@
 #include "icall/icall-wrappers.h"
 #include "metadata/class/class-internals.h"
 #include "utils/vorn-gc-memfuncs.h"
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/image/metadata-flags.h"
-#include "vm/handle-stack.h"
-#include "vm/object-layout.h"
-#include "vm/object.h"
-#include "vm/type-object-class.h"
+#include "vm/tables/handle-stack.h"
+#include "vm/objects/object-layout.h"
+#include "vm/objects/object.h"
+#include "vm/types/type-object-class.h"
 
 // The runtime core's delegate initialisation (the engine's callback). Weak: binaries on the
 // runtime core's stand-in link this file through the internal-call table without calling it.

@@ -11,9 +11,9 @@
 #include "metadata/attrs/custom-attrs.h"
 #include "metadata/types/inflate.h"
 #include "metadata/image/metadata-update.h"
-#include "vm/handle-stack.h"
+#include "vm/tables/handle-stack.h"
 
-#include "vm/string.h"
+#include "vm/objects/string.h"
 uint32_t ves_icall_reflection_get_token(VornObject **obj, VornError *error)
 {
     return vorn_reflection_get_token_checked(obj, error);

@@ -13,7 +13,7 @@
 #include "metadata/types/type-names.h"
 #include "utils/vorn-error-services.h"
 
-#include "vm/string.h"
+#include "vm/objects/string.h"
 namespace {
 
 VornType *type_of(VornObject **type) { return reinterpret_cast<VornReflectionType *>(*type)->type; }

@@ -21,5 +21,5 @@ struct VornMemManager;
 void vorn_mem_manager_init_reflection_hashes(VornMemManager *memory_manager);
 
 // What this header's users also call, declared once beside the code that defines it.
-#include "vm/domain-assembly-hooks.h"
-#include "vm/root-domain.h"
+#include "vm/domain/domain-assembly-hooks.h"
+#include "vm/domain/root-domain.h"

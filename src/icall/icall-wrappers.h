@@ -15,7 +15,7 @@
 #include "icall/icall-services.h"
 #include "utils/vorn-error-services.h"
 #include "utils/vorn-error.h"
-#include "vm/handle-stack.h"
+#include "vm/tables/handle-stack.h"
 
 struct VornAssembly;
 struct VornObject;

@@ -18,11 +18,11 @@
 #include "metadata/types/type-equality.h"
 #include "utils/vorn-counters.h"
 #include "utils/vorn-error-services.h"
-#include "vm/conc-gc-hash-table.h"
-#include "vm/handle-stack.h"
-#include "vm/weak-hash-table.h"
+#include "vm/tables/conc-gc-hash-table.h"
+#include "vm/tables/handle-stack.h"
+#include "vm/tables/weak-hash-table.h"
 
-#include "vm/object.h"
+#include "vm/objects/object.h"
 int32_t vorn_class_ref_info_handle_count;
 
 // Counter type word: a 32-bit integer counter of the runtime section.

@@ -28,12 +28,12 @@
 #include "metadata/class/loader.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/types/type-names.h"
-#include "vm/gc-hash-table.h"
-#include "vm/object.h"
-#include "vm/root-domain.h"
-#include "vm/string.h"
-#include "vm/vtable.h"
-#include "vm/handle-stack.h"
+#include "vm/tables/gc-hash-table.h"
+#include "vm/objects/object.h"
+#include "vm/domain/root-domain.h"
+#include "vm/objects/string.h"
+#include "vm/types/vtable.h"
+#include "vm/tables/handle-stack.h"
 
 #include "sgen/sgen-vorn-barriers.h"
 namespace {

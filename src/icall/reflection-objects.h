@@ -9,7 +9,7 @@
 
 #include "metadata/attrs/custom-attrs-services.h"
 #include "utils/vorn-error.h"
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 
 struct VornAssembly;
 struct VornClassField;

@@ -24,10 +24,10 @@
 #include "metadata/class/loader.h"
 #include "metadata/class/method-sig-body.h"
 #include "utils/vorn-error-services.h"
-#include "vm/handle-stack.h"
+#include "vm/tables/handle-stack.h"
 
-#include "vm/object.h"
-#include "vm/string.h"
+#include "vm/objects/object.h"
+#include "vm/objects/string.h"
 namespace {
 
 bool names_equal(const char *a, const char *b, bool ignorecase)

@@ -17,7 +17,7 @@
 #include "metadata/image/mem-manager.h"
 #include "metadata/il/method-header.h"
 #include "metadata/types/method-signature.h"
-#include "vm/jit-info.h"
+#include "vm/tables/jit-info.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "jit/jit-gc-hooks.h"
 
 #include "jit/ir/jit-cfg.h"
-#include "vm/gc-services.h"
+#include "vm/tables/gc-services.h"
 
 void mini_gc_init_cfg(VornCfg *cfg)
 {

@@ -7,8 +7,8 @@
 #include "jit/jit-gc-hooks.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
-#include "vm/gc-services.h"
-#include "vm/jit-info.h"
+#include "vm/tables/gc-services.h"
+#include "vm/tables/jit-info.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/debug/seq-points.h"
-#include "vm/jit-info.h"
+#include "vm/tables/jit-info.h"
 
 namespace {
 

@@ -34,9 +34,9 @@
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/method-signature.h"
 #include "utils/vorn-error-services.h"
-#include "vm/handle-stack.h"
-#include "vm/object-layout.h"
-#include "vm/object.h"
+#include "vm/tables/handle-stack.h"
+#include "vm/objects/object-layout.h"
+#include "vm/objects/object.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/types/inflate.h"
 

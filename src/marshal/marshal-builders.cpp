@@ -20,9 +20,9 @@
 #include "metadata/class/class-services.h"
 #include "metadata/types/method-desc.h"
 #include "utils/vorn-error.h"
-#include "vm/handle-stack.h"
-#include "vm/object.h"
-#include "vm/runtime-invoke.h"
+#include "vm/tables/handle-stack.h"
+#include "vm/objects/object.h"
+#include "vm/objects/runtime-invoke.h"
 
 namespace {
 

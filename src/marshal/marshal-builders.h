@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 
 // The core library's StringBuilder chunk, field for field.
 struct VornStringBuilder {

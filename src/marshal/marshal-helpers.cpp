@@ -28,8 +28,8 @@
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/type-names.h"
 #include "utils/vorn-error.h"
-#include "vm/object-layout.h"
-#include "vm/runtime-invoke.h"
+#include "vm/objects/object-layout.h"
+#include "vm/objects/runtime-invoke.h"
 
 namespace {
 

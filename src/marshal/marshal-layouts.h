@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 
 // VornObject: vtable word, synchronisation word.
 constexpr int32_t VORN_LAYOUT_OBJECT_HEADER = sizeof(VornObject);

@@ -13,7 +13,7 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
 #include "utils/vorn-error.h"
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 
 #define VORN_RUNTIME_CORE_ENTRY __attribute__((weak))
 VORN_RUNTIME_CORE_ENTRY VornString *vorn_string_new_utf16_checked(const uint16_t *text, int32_t len, VornError *error);

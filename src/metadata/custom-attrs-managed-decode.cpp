@@ -23,10 +23,10 @@
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/type-names.h"
 #include "sgen/sgen-vorn-barriers.h"
-#include "vm/handle-stack.h"
-#include "vm/object.h"
-#include "vm/runtime-invoke.h"
-#include "vm/string.h"
+#include "vm/tables/handle-stack.h"
+#include "vm/objects/object.h"
+#include "vm/objects/runtime-invoke.h"
+#include "vm/objects/string.h"
 
 namespace {
 

@@ -24,11 +24,11 @@
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/type-names.h"
 #include "sgen/sgen-vorn-barriers.h"
-#include "vm/field-access.h"
-#include "vm/handle-pin.h"
-#include "vm/handle-stack.h"
-#include "vm/object.h"
-#include "vm/runtime-invoke.h"
+#include "vm/objects/field-access.h"
+#include "vm/objects/handle-pin.h"
+#include "vm/tables/handle-stack.h"
+#include "vm/objects/object.h"
+#include "vm/objects/runtime-invoke.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads.h"
 
-#include "vm/root-domain.h"
+#include "vm/domain/root-domain.h"
 // A hazard-pointer queue this long asks for a round.
 constexpr uint32_t HAZARD_QUEUE_WAKE_LENGTH = 20;
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 
 typedef uintptr_t mword;
 typedef VornObject GCObject;

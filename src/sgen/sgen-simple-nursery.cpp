@@ -10,7 +10,7 @@
 #include "sgen/sgen-nursery-allocator.h"
 #include "sgen/sgen-roots.h"
 #include "sgen/sgen-scan-object.h"
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 
 uint64_t sgen_total_promoted_size;
 

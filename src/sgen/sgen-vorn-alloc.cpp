@@ -8,7 +8,7 @@
 #include "sgen/sgen-alloc.h"
 #include "sgen/sgen-client-thread.h"
 #include "sgen/sgen-roots.h"
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 
 GCObject *vorn_gc_alloc_obj(GCVTable *vtable, size_t size) { return sgen_alloc_obj(vtable, size); }
 GCObject *vorn_gc_alloc_pinned_obj(GCVTable *vtable, size_t size) { return sgen_alloc_obj_pinned(vtable, size); }

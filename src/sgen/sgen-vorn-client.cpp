@@ -19,8 +19,8 @@
 #include "utils/vorn-threads-posix.h"
 #include "utils/vorn-threads.h"
 #include "utils/vorn-tls.h"
-#include "vm/object-layout.h"
-#include "vm/root-domain.h"
+#include "vm/objects/object-layout.h"
+#include "vm/domain/root-domain.h"
 
 // Below this a range cannot hold an array header.
 constexpr size_t MIN_FILLER_SIZE = VORN_SIZEOF_VORN_ARRAY;

@@ -10,8 +10,8 @@
 #include "sgen/sgen-gchandles.h"
 #include "sgen/sgen-internal.h"
 #include "sgen/sgen-vorn-info.h"
-#include "vm/object-layout.h"
-#include "vm/root-domain.h"
+#include "vm/objects/object-layout.h"
+#include "vm/domain/root-domain.h"
 
 static VornGCFinalizerCallbacks fin_callbacks;
 

@@ -17,7 +17,7 @@
 #include "sgen/sgen-cardtable.h"
 #include "sgen/sgen-client-thread.h"
 #include "sgen/sgen-gc.h"
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 
 namespace {
 

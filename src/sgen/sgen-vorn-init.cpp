@@ -13,7 +13,7 @@
 #include "sgen/sgen-stw.h"
 #include "sgen/sgen-toggleref.h"
 #include "sgen/sgen-vorn-threads.h"
-#include "vm/threads.h"
+#include "vm/threads/threads.h"
 #include "utils/vorn-counters.h"
 #include "utils/vorn-thread-create.h"
 #include "utils/vorn-threads.h"

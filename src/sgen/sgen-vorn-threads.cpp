@@ -20,8 +20,8 @@
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads-state-machine.h"
 #include "utils/vorn-logger.h"
-#include "vm/handle-stack.h"
-#include "vm/threads.h"
+#include "vm/tables/handle-stack.h"
+#include "vm/threads/threads.h"
 
 static VornGCCallbacks gc_callbacks;
 static int degraded_warnings;

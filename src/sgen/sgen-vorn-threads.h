@@ -11,7 +11,7 @@
 #include "sgen/sgen-client-thread.h"
 #include "sgen/sgen-gray.h"
 #include "utils/vorn-threads-posix.h"
-#include "vm/gc-services.h"
+#include "vm/tables/gc-services.h"
 
 // The engine's callback table (VornGCCallbacks) is declared with the runtime's services of the
 // collector (vm/gc-services.h).

@@ -5,7 +5,7 @@
 #include "sgen/sgen-internal.h"
 #include "sgen/sgen-pointer-queue.h"
 #include "utils/vorn-counters.h"
-#include "vm/gc-services.h"
+#include "vm/tables/gc-services.h"
 #include "vm/profiler.h"
 
 static SgenPointerQueue pinned_objects;

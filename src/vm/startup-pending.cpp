@@ -5,7 +5,7 @@
 // other entry ends the process with that message when it is called. Each entry goes when its
 // subsystem lands.
 #include "eglib/glib.h"
-#include "vm/native-library.h"
+#include "vm/domain/native-library.h"
 
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 

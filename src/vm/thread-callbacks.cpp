@@ -4,9 +4,9 @@
 // before the thread layer is initialised.
 #include "eglib/glib.h"
 #include "utils/vorn-threads.h"
-#include "vm/gc-services.h"
-#include "vm/jit-info.h"
-#include "vm/threads.h"
+#include "vm/tables/gc-services.h"
+#include "vm/tables/jit-info.h"
+#include "vm/threads/threads.h"
 
 namespace {
 

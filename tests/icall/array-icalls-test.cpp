@@ -12,7 +12,7 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
 #include "utils/vorn-error-services.h"
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 
 using namespace icall_test;
 

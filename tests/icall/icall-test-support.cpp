@@ -8,10 +8,10 @@
 #include "eglib/glib.h"
 #include "metadata/class/class-services.h"
 #include "support/host-start.h"
-#include "vm/handle-stack.h"
-#include "vm/object-layout.h"
-#include "vm/string.h"
-#include "vm/threads.h"
+#include "vm/tables/handle-stack.h"
+#include "vm/objects/object-layout.h"
+#include "vm/objects/string.h"
+#include "vm/threads/threads.h"
 
 extern "C" const char *__lsan_default_suppressions()
 {

@@ -13,8 +13,8 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/attrs/custom-attrs-services.h"
 #include "metadata/image/metadata-update.h"
-#include "vm/gc-handles-public.h"
-#include "vm/handle-stack.h"
+#include "vm/tables/gc-handles-public.h"
+#include "vm/tables/handle-stack.h"
 
 using namespace icall_test;
 

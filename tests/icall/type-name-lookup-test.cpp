@@ -15,9 +15,9 @@
 #include "metadata/types/type-names.h"
 #include "engine/jit-compile-on-demand.h"
 #include "icall/reflection-objects.h"
-#include "vm/domain-assembly-hooks.h"
-#include "vm/root-domain.h"
-#include "vm/handle-stack.h"
+#include "vm/domain/domain-assembly-hooks.h"
+#include "vm/domain/root-domain.h"
+#include "vm/tables/handle-stack.h"
 
 using namespace icall_test;
 

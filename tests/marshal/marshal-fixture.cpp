@@ -20,8 +20,8 @@
 #include "metadata/image/metadata-flags.h"
 #include "metadata/types/method-signature.h"
 #include "support/host-start.h"
-#include "vm/object.h"
-#include "vm/threads.h"
+#include "vm/objects/object.h"
+#include "vm/threads/threads.h"
 
 extern "C" const char *__lsan_default_suppressions()
 {

@@ -21,7 +21,7 @@
 #include "metadata/types/marshal-descriptor.h"
 #include "metadata/il/opcodes.h"
 #include "utils/vorn-os-mutex.h"
-#include "vm/component-interfaces.h"
+#include "vm/domain/component-interfaces.h"
 #include "icall/reflection-type-lookup.h"
 
 namespace {

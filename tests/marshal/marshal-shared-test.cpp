@@ -30,7 +30,7 @@
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/method-signature.h"
 #include "metadata/il/opcodes.h"
-#include "vm/component-interfaces.h"
+#include "vm/domain/component-interfaces.h"
 
 namespace {
 

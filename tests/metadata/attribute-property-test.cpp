@@ -11,7 +11,7 @@
 #include "metadata/class/class-services.h"
 #include "metadata/custom-attrs-objects.h"
 #include "utils/vorn-error-services.h"
-#include "vm/field-access.h"
+#include "vm/objects/field-access.h"
 
 namespace {
 

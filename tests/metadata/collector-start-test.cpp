@@ -16,7 +16,7 @@
 #include "sgen/sgen-roots.h"
 #include "sgen/sgen-vorn-gchandles.h"
 #include "utils/vorn-error-services.h"
-#include "vm/object.h"
+#include "vm/objects/object.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "image-test-support.h"
 #include "metadata/image/image.h"
 #include "metadata/image/metadata-update.h"
-#include "vm/component-interfaces.h"
-#include "vm/components.h"
+#include "vm/domain/component-interfaces.h"
+#include "vm/domain/components.h"
 
 using namespace pe_builder;
 using namespace image_test;

@@ -14,7 +14,7 @@
 #include "sgen/sgen-gc.h"
 #include "utils/vorn-error.h"
 #include "utils/vorn-logger.h"
-#include "vm/vtable.h"
+#include "vm/types/vtable.h"
 
 namespace sgen_engine {
 

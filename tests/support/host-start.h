@@ -16,7 +16,7 @@
 #include "metadata/assembly/assembly.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads.h"
-#include "vm/threads.h"
+#include "vm/threads/threads.h"
 
 // The leak-check suppressions of a binary that starts the engine: the engine keeps its
 // process-wide records (the threads start-up attached, their objects) until the process ends, as

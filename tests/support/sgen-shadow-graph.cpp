@@ -18,7 +18,7 @@
 #include "sgen/sgen-vorn-alloc.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads.h"
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 
 namespace sgen_test {
 

@@ -27,8 +27,8 @@
 #include "utils/vorn-logger.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads.h"
-#include "vm/components.h"
-#include "vm/root-domain.h"
+#include "vm/domain/components.h"
+#include "vm/domain/root-domain.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "engine/eh/eh-fixture.h"
 #include "jit/amd64-encoder.h"
 #include "metadata/class/class-services.h"
-#include "vm/exception.h"
-#include "vm/gc-handles-public.h"
+#include "vm/exceptions/exception.h"
+#include "vm/tables/gc-handles-public.h"
 
 using namespace eh_fixture;
 

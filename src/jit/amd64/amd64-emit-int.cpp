@@ -20,7 +20,7 @@
 #include "jit/amd64/amd64-prolog.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include "metadata/types/metadata-types.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/method-signature.h"
-#include "vm/object-layout.h"
-#include "vm/vtable.h"
+#include "vm/objects/object-layout.h"
+#include "vm/types/vtable.h"
 
 // The layouts compiled calls load through.
 static_assert(offsetof(VornDelegate, invoke_impl) == VORN_DELEGATE_INVOKE_IMPL_OFFSET);

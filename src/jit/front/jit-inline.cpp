@@ -36,10 +36,10 @@
 #include "metadata/types/metadata-types.h"
 #include "metadata/il/opcodes.h"
 #include "utils/vorn-error.h"
-#include "vm/class-init.h"
-#include "vm/object-layout.h"
+#include "vm/types/class-init.h"
+#include "vm/objects/object-layout.h"
 #include "vm/profiler.h"
-#include "vm/vtable.h"
+#include "vm/types/vtable.h"
 
 constexpr uint32_t INLINE_DEFAULT_LIMIT = 20;
 constexpr uint8_t IL_RET = 0x2A;

@@ -30,8 +30,8 @@
 #include "metadata/image/mem-manager.h"
 #include "metadata/types/method-signature.h"
 #include "metadata/types/metadata-types.h"
-#include "vm/math-round.h"
-#include "vm/object-layout.h"
+#include "vm/icalls/math-round.h"
+#include "vm/objects/object-layout.h"
 
 namespace {
 

@@ -30,8 +30,8 @@
 #include "sgen/sgen-vorn-info.h"
 #include "sgen/sgen-vorn-managed-alloc.h"
 #include "utils/vorn-error.h"
-#include "vm/object-layout.h"
-#include "vm/vtable.h"
+#include "vm/objects/object-layout.h"
+#include "vm/types/vtable.h"
 
 namespace {
 

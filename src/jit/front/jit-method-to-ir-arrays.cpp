@@ -33,8 +33,8 @@
 #include "metadata/types/metadata-types.h"
 #include "metadata/relations/vtable-setup.h"
 #include "utils/vorn-error.h"
-#include "vm/object-layout.h"
-#include "vm/vtable.h"
+#include "vm/objects/object-layout.h"
+#include "vm/types/vtable.h"
 
 static_assert(offsetof(VornArray, bounds) == 16 && offsetof(VornArray, max_length) == 24);
 static_assert(offsetof(VornArray, vector) == 32);

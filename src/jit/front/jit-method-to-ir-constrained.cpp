@@ -35,7 +35,7 @@
 #include "metadata/types/method-signature.h"
 #include "metadata/class/method-sig-body.h"
 #include "sgen/sgen-vorn-info.h"
-#include "vm/vtable.h"
+#include "vm/types/vtable.h"
 
 namespace {
 

@@ -32,10 +32,10 @@
 #include "metadata/class/method-sig-body.h"
 #include "utils/vorn-error.h"
 #include "utils/vorn-threads.h"
-#include "vm/class-init.h"
-#include "vm/object-layout.h"
-#include "vm/thread-static-fields.h"
-#include "vm/vtable.h"
+#include "vm/types/class-init.h"
+#include "vm/objects/object-layout.h"
+#include "vm/threads/thread-static-fields.h"
+#include "vm/types/vtable.h"
 #include "vm/exception-errors.h"
 
 namespace {

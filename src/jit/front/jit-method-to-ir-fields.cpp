@@ -21,8 +21,8 @@
 #include "sgen/sgen-vorn-info.h"
 #include "utils/vorn-error.h"
 #include "utils/vorn-tls.h"
-#include "vm/object-layout.h"
-#include "vm/vtable.h"
+#include "vm/objects/object-layout.h"
+#include "vm/types/vtable.h"
 
 // The getter helper of thread-local key k is helper call k + TLS_GETTER_ICALL_BASE.
 constexpr int TLS_GETTER_ICALL_BASE = VORN_JIT_ICALL_vorn_tls_get_domain_extern;

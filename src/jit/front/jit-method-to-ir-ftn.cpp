@@ -25,7 +25,7 @@
 #include "marshal/metadata-flags.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/types/metadata-types.h"
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 #include "icall/jit-icall-reg.h"
 #include "jit/front/jit-calls.h"
 #include "jit/front/jit-import-state.h"

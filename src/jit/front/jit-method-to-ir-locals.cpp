@@ -24,7 +24,7 @@
 #include "metadata/il/method-header.h"
 #include "metadata/types/method-signature.h"
 #include "metadata/il/opcodes.h"
-#include "vm/root-domain.h"
+#include "vm/domain/root-domain.h"
 
 // --- type checks of stores ---------------------------------------------------------------------
 

@@ -38,7 +38,7 @@
 #include "metadata/types/method-signature.h"
 #include "metadata/il/opcodes.h"
 #include "utils/vorn-error.h"
-#include "vm/vtable.h"
+#include "vm/types/vtable.h"
 
 // The exception short form takes at most this many string arguments.
 constexpr int CORLIB_EXCEPTION_MAX_ARGS = 2;

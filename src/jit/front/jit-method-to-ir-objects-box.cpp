@@ -26,7 +26,7 @@
 #include "metadata/types/metadata-types.h"
 #include "utils/vorn-error.h"
 #include "utils/vorn-threads.h"
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 #include "vm/exception-errors.h"
 
 static VornInst *sharing_failure(VornCfg *cfg)

@@ -16,7 +16,7 @@
 #include "metadata/types/type-names.h"
 #include "sgen/sgen-vorn-info.h"
 #include "utils/vorn-error.h"
-#include "vm/vtable.h"
+#include "vm/types/vtable.h"
 
 static VornInst *fail_abstract(VornCfg *cfg, VornClass *klass)
 {

@@ -25,7 +25,7 @@
 #include "metadata/types/generic-inst.h"
 #include "metadata/types/metadata-types.h"
 #include "marshal/metadata-flags.h"
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 
 #define tc_assert(expr)                                                                            \
     do {                                                                                           \

@@ -27,8 +27,8 @@
 #include "metadata/types/method-signature.h"
 #include "sgen/sgen-vorn-info.h"
 #include "utils/vorn-error.h"
-#include "vm/domain-object-services.h"
-#include "vm/object-layout.h"
+#include "vm/domain/domain-object-services.h"
+#include "vm/objects/object-layout.h"
 
 #define dec_assert(expr)                                                                           \
     do {                                                                                           \

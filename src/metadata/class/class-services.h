@@ -11,7 +11,7 @@
 
 #include "metadata/image/metadata-services.h"
 #include "utils/vorn-error.h"
-#include "vm/runtime-callbacks.h"
+#include "vm/domain/runtime-callbacks.h"
 
 struct VornClass;
 struct VornImage;

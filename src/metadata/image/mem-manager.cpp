@@ -12,7 +12,7 @@
 #include "utils/vorn-error-services.h"
 #include "utils/vorn-mmap.h"
 #include "metadata/assembly/assembly-load-context.h"
-#include "vm/object-services.h"
+#include "vm/objects/object-services.h"
 
 namespace {
 

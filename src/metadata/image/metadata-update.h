@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "utils/vorn-error.h"
-#include "vm/components.h"
+#include "vm/domain/components.h"
 
 struct VornClass;
 struct VornClassField;

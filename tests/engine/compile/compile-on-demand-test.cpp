@@ -34,9 +34,9 @@
 #include "utils/vorn-threads-state-machine.h"
 #include "utils/vorn-threads-suspend.h"
 #include "utils/vorn-error-services.h"
-#include "vm/exception.h"
-#include "vm/jit-info.h"
-#include "vm/thread-icall-entries.h"
+#include "vm/exceptions/exception.h"
+#include "vm/tables/jit-info.h"
+#include "vm/icalls/thread-icall-entries.h"
 
 namespace {
 

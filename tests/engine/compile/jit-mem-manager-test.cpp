@@ -6,7 +6,7 @@
 #include "engine/jit-mem-manager.h"
 #include "engine/jit-runtime.h"
 #include "metadata/image/mem-manager.h"
-#include "vm/jit-info.h"
+#include "vm/tables/jit-info.h"
 
 namespace {
 

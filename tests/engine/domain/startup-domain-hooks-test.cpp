@@ -13,9 +13,9 @@
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/assembly/assembly-name.h"
 #include "metadata/assembly/assembly.h"
-#include "vm/domain-assembly-hooks.h"
-#include "vm/root-domain.h"
-#include "vm/string.h"
+#include "vm/domain/domain-assembly-hooks.h"
+#include "vm/domain/root-domain.h"
+#include "vm/objects/string.h"
 
 namespace {
 

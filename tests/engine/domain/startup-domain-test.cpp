@@ -21,10 +21,10 @@
 #include "metadata/class/method-sig-body.h"
 #include "sgen/sgen-vorn-info.h"
 #include "support/host-start.h"
-#include "vm/object-layout.h"
-#include "vm/object.h"
-#include "vm/root-domain.h"
-#include "vm/runtime-callbacks.h"
+#include "vm/objects/object-layout.h"
+#include "vm/objects/object.h"
+#include "vm/domain/root-domain.h"
+#include "vm/domain/runtime-callbacks.h"
 
 extern "C" const char *__lsan_default_suppressions()
 {

@@ -13,8 +13,8 @@
 #include "metadata/assembly/assembly.h"
 #include "metadata/image/image-storage.h"
 #include "metadata/image/metadata-services.h"
-#include "vm/domain-assembly-probe.h"
-#include "vm/root-domain.h"
+#include "vm/domain/domain-assembly-probe.h"
+#include "vm/domain/root-domain.h"
 
 namespace {
 

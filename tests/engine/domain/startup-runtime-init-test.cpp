@@ -14,13 +14,13 @@
 #include "sgen/sgen-vorn-info.h"
 #include "utils/vorn-error-services.h"
 #include "utils/vorn-error.h"
-#include "vm/domain-object-services.h"
-#include "vm/error-exception.h"
-#include "vm/object-layout.h"
-#include "vm/object.h"
-#include "vm/root-domain.h"
-#include "vm/string.h"
-#include "vm/threads.h"
+#include "vm/domain/domain-object-services.h"
+#include "vm/exceptions/error-exception.h"
+#include "vm/objects/object-layout.h"
+#include "vm/objects/object.h"
+#include "vm/domain/root-domain.h"
+#include "vm/objects/string.h"
+#include "vm/threads/threads.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "engine/jit-tls.h"
 #include "engine/stack-walk.h"
 #include "jit/amd64-encoder.h"
-#include "vm/exception-handling.h"
-#include "vm/exception.h"
-#include "vm/jit-info.h"
+#include "vm/exceptions/exception-handling.h"
+#include "vm/exceptions/exception.h"
+#include "vm/tables/jit-info.h"
 #include "metadata/class/class-services.h"
 
 using namespace eh_fixture;

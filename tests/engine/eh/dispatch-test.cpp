@@ -19,11 +19,11 @@
 #include "jit/amd64-encoder.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
-#include "vm/gc-handles-public.h"
+#include "vm/tables/gc-handles-public.h"
 #include "metadata/class/class-services.h"
-#include "vm/exception.h"
-#include "vm/jit-info.h"
-#include "vm/object-layout.h"
+#include "vm/exceptions/exception.h"
+#include "vm/tables/jit-info.h"
+#include "vm/objects/object-layout.h"
 
 using namespace eh_fixture;
 

@@ -15,7 +15,7 @@
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-services.h"
 #include "support/host-start.h"
-#include "vm/jit-info.h"
+#include "vm/tables/jit-info.h"
 
 extern "C" const char *__lsan_default_suppressions()
 {

@@ -12,14 +12,14 @@
 #include "engine/jit-tls.h"
 #include "engine/stack-walk.h"
 #include "metadata/class/class-services.h"
-#include "vm/object.h"
+#include "vm/objects/object.h"
 #include "jit/amd64-encoder.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
-#include "vm/exception.h"
-#include "vm/jit-info.h"
-#include "vm/object-layout.h"
+#include "vm/exceptions/exception.h"
+#include "vm/tables/jit-info.h"
+#include "vm/objects/object-layout.h"
 
 using namespace eh_fixture;
 

@@ -32,9 +32,9 @@
 #include "metadata/class/class-internals.h"
 #include "utils/vorn-logger.h"
 #include "utils/vorn-tls.h"
-#include "vm/jit-info.h"
-#include "vm/object-layout.h"
-#include "vm/root-domain.h"
+#include "vm/tables/jit-info.h"
+#include "vm/objects/object-layout.h"
+#include "vm/domain/root-domain.h"
 
 using namespace eh_fixture;
 

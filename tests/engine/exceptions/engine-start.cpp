@@ -7,7 +7,7 @@
 #include "support/host-start.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads.h"
-#include "vm/threads.h"
+#include "vm/threads/threads.h"
 
 extern "C" const char *__lsan_default_suppressions()
 {

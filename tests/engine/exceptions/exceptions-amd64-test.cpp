@@ -19,7 +19,7 @@
 #include "engine/tramp-info.h"
 #include "engine/unwind.h"
 #include "jit/amd64-encoder.h"
-#include "vm/jit-info.h"
+#include "vm/tables/jit-info.h"
 #include "support/amd64-registers.h"
 
 namespace {

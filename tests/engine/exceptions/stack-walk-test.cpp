@@ -14,7 +14,7 @@
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-services.h"
-#include "vm/jit-info.h"
+#include "vm/tables/jit-info.h"
 #include "support/amd64-registers.h"
 
 namespace {

@@ -20,10 +20,10 @@
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads-state-machine.h"
 #include "utils/vorn-threads.h"
-#include "vm/components.h"
-#include "vm/gc-services.h"
-#include "vm/root-domain.h"
-#include "vm/runtime-callbacks.h"
+#include "vm/domain/components.h"
+#include "vm/tables/gc-services.h"
+#include "vm/domain/root-domain.h"
+#include "vm/domain/runtime-callbacks.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "icall/icall-table.h"
 #include "icall/icall.h"
-#include "vm/thread-icall-entries.h"
+#include "vm/icalls/thread-icall-entries.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "vm/runtimeconfig-pairs.h"
+#include "vm/domain/runtimeconfig-pairs.h"
 
 namespace {
 

@@ -28,10 +28,10 @@
 #include "support/host-start.h"
 #include "support/load-image.h"
 #include "utils/vorn-error-services.h"
-#include "vm/object-layout.h"
-#include "vm/runtime-main.h"
-#include "vm/runtime-shutdown.h"
-#include "vm/vtable.h"
+#include "vm/objects/object-layout.h"
+#include "vm/domain/runtime-main.h"
+#include "vm/domain/runtime-shutdown.h"
+#include "vm/types/vtable.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include "metadata/class/method-sig-body.h"
 #include "engine/runtimeconfig/engine-start.h"
 #include "support/host-start.h"
-#include "vm/root-domain.h"
-#include "vm/class-init.h"
-#include "vm/runtime-callbacks.h"
-#include "vm/runtime-invoke.h"
-#include "vm/runtime-shutdown.h"
-#include "vm/thread-internals.h"
-#include "vm/threads.h"
+#include "vm/domain/root-domain.h"
+#include "vm/types/class-init.h"
+#include "vm/domain/runtime-callbacks.h"
+#include "vm/objects/runtime-invoke.h"
+#include "vm/domain/runtime-shutdown.h"
+#include "vm/threads/thread-internals.h"
+#include "vm/threads/threads.h"
 
 namespace {
 

@@ -29,9 +29,9 @@
 #include "utils/vorn-error-services.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads.h"
-#include "vm/object-layout.h"
-#include "vm/threads.h"
-#include "vm/vtable.h"
+#include "vm/objects/object-layout.h"
+#include "vm/threads/threads.h"
+#include "vm/types/vtable.h"
 
 extern "C" const char *__lsan_default_suppressions()
 {

@@ -12,8 +12,8 @@
 #include "engine/component-stubs.h"
 #include "engine/debug-options.h"
 #include "utils/vorn-time.h"
-#include "vm/components.h"
-#include "vm/math-icalls.h"
+#include "vm/domain/components.h"
+#include "vm/icalls/math-icalls.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/optimization-flags.h"
 #include "engine/startup/startup-test-support.h"
 #include "metadata/class/class-services.h"
-#include "vm/threads.h"
+#include "vm/threads/threads.h"
 
 namespace {
 

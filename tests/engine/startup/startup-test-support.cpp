@@ -7,7 +7,7 @@
 #include "engine/generic-sharing.h"
 #include "metadata/class/class-services.h"
 #include "utils/vorn-hwcap.h"
-#include "vm/threads.h"
+#include "vm/threads/threads.h"
 
 namespace startup_test {
 

@@ -11,9 +11,9 @@
 #include "engine/jit-helpers.h"
 #include "engine/tramp/tramp-support.h"
 #include "metadata/class/class-internals.h"
-#include "vm/object-layout.h"
-#include "vm/object.h"
-#include "vm/threads.h"
+#include "vm/objects/object-layout.h"
+#include "vm/objects/object.h"
+#include "vm/threads/threads.h"
 
 namespace {
 

@@ -23,10 +23,10 @@
 #include "metadata/class/class-services.h"
 #include "utils/vorn-error.h"
 #include "utils/vorn-threads-coop.h"
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 #include "vm/profiler.h"
-#include "vm/threads.h"
-#include "vm/vtable.h"
+#include "vm/threads/threads.h"
+#include "vm/types/vtable.h"
 
 namespace {
 

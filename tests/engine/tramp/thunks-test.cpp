@@ -13,8 +13,8 @@
 #include "engine/trampolines.h"
 #include "engine/unwind.h"
 #include "jit/amd64-encoder.h"
-#include "vm/object-layout.h"
-#include "vm/vtable.h"
+#include "vm/objects/object-layout.h"
+#include "vm/types/vtable.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/unwind.h"
 #include "tramp-support.h"
 #include "metadata/image/mem-manager.h"
-#include "vm/jit-info.h"
+#include "vm/tables/jit-info.h"
 
 namespace {
 

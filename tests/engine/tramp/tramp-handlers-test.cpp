@@ -37,12 +37,12 @@
 #include "metadata/class/class-services.h"
 #include "utils/vorn-error-services.h"
 #include "utils/vorn-context.h"
-#include "vm/components.h"
-#include "vm/jit-info.h"
-#include "vm/object-layout.h"
+#include "vm/domain/components.h"
+#include "vm/tables/jit-info.h"
+#include "vm/objects/object-layout.h"
 #include "jit/jit-driver.h"
 #include "support/host-start.h"
-#include "vm/vtable.h"
+#include "vm/types/vtable.h"
 #include "support/amd64-registers.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-services.h"
 #include "metadata/types/method-signature.h"
-#include "vm/object-layout.h"
-#include "vm/vtable.h"
+#include "vm/objects/object-layout.h"
+#include "vm/types/vtable.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/attrs/custom-attrs-services.h"
 #include "utils/vorn-error.h"
-#include "vm/handle-stack.h"
-#include "vm/object-layout.h"
-#include "vm/object.h"
+#include "vm/tables/handle-stack.h"
+#include "vm/objects/object-layout.h"
+#include "vm/objects/object.h"
 
 using namespace icall_test;
 

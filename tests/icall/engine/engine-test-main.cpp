@@ -12,7 +12,7 @@
 #include "metadata/assembly/assembly.h"
 #include "metadata/class/class-services.h"
 #include "utils/vorn-threads.h"
-#include "vm/threads.h"
+#include "vm/threads/threads.h"
 
 // The engine keeps its process-wide records until the process ends, as a runtime does; the
 // records of a detached foreign thread go with its managed thread object's finalizer, which need

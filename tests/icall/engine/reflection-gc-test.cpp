@@ -19,9 +19,9 @@
 #include "sgen/sgen-nursery-allocator.h"
 #include "sgen/sgen-vorn-info.h"
 #include "utils/vorn-error.h"
-#include "vm/handle-stack.h"
-#include "vm/object-layout.h"
-#include "vm/string.h"
+#include "vm/tables/handle-stack.h"
+#include "vm/objects/object-layout.h"
+#include "vm/objects/string.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "metadata/class/class-internals.h"
 #include "utils/vorn-error.h"
 #include "utils/vorn-error-services.h"
-#include "vm/handle-stack.h"
-#include "vm/object.h"
+#include "vm/tables/handle-stack.h"
+#include "vm/objects/object.h"
 
 using namespace icall_test;
 

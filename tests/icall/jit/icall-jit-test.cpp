@@ -34,14 +34,14 @@
 #include "metadata/types/generic-inst.h"
 #include "metadata/types/inflate.h"
 #include "utils/vorn-error.h"
-#include "vm/array-icall-entries.h"
-#include "vm/object-icall-entries.h"
-#include "vm/object-layout.h"
-#include "vm/object.h"
-#include "vm/runtime-callbacks.h"
-#include "vm/string.h"
-#include "vm/threads.h"
-#include "vm/vtable.h"
+#include "vm/icalls/array-icall-entries.h"
+#include "vm/icalls/object-icall-entries.h"
+#include "vm/objects/object-layout.h"
+#include "vm/objects/object.h"
+#include "vm/domain/runtime-callbacks.h"
+#include "vm/objects/string.h"
+#include "vm/threads/threads.h"
+#include "vm/types/vtable.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "jit/ir/jit-cfg.h"
 #include "jit/jit-gc-hooks.h"
 #include "metadata/image/mempool.h"
-#include "vm/gc-services.h"
+#include "vm/tables/gc-services.h"
 
 namespace {
 

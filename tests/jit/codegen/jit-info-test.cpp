@@ -6,7 +6,7 @@
 #include "eglib/glib.h"
 #include "engine/unwind.h"
 #include "jit/jit-codegen.h"
-#include "vm/jit-info.h"
+#include "vm/tables/jit-info.h"
 #include "support/amd64-registers.h"
 
 namespace {

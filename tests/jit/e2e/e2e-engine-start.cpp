@@ -8,7 +8,7 @@
 #include "support/host-start.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads.h"
-#include "vm/threads.h"
+#include "vm/threads/threads.h"
 
 // The fixture assembly; a test directory reusing this set-up names its own.
 #ifndef JIT_E2E_FIXTURE_DLL

@@ -16,9 +16,9 @@
 #include "sgen/sgen-vorn-info.h"
 #include "utils/vorn-error-services.h"
 #include "utils/vorn-error.h"
-#include "vm/object-layout.h"
-#include "vm/object.h"
-#include "vm/string.h"
+#include "vm/objects/object-layout.h"
+#include "vm/objects/object.h"
+#include "vm/objects/string.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include "jit/ir/jit-cfg.h"
 #include "jit/front/jit-method-to-ir-vtypes.h"
 #include "metadata/class/class-constructed.h"
-#include "vm/object-jit-helpers.h"
+#include "vm/objects/object-jit-helpers.h"
 #include "metadata/class/class-internals.h"
 #include "utils/vorn-error.h"
-#include "vm/object-layout.h"
-#include "vm/object.h"
-#include "vm/threads.h"
-#include "vm/vtable.h"
+#include "vm/objects/object-layout.h"
+#include "vm/objects/object.h"
+#include "vm/threads/threads.h"
+#include "vm/types/vtable.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-services.h"
 #include "utils/vorn-error.h"
-#include "vm/object-layout.h"
-#include "vm/object.h"
-#include "vm/string.h"
+#include "vm/objects/object-layout.h"
+#include "vm/objects/object.h"
+#include "vm/objects/string.h"
 
 namespace {
 

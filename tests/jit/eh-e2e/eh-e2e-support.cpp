@@ -13,8 +13,8 @@
 #include "engine/jit-tls.h"
 #include "metadata/class/class-internals.h"
 #include "utils/vorn-error.h"
-#include "vm/object-layout.h"
-#include "vm/object.h"
+#include "vm/objects/object-layout.h"
+#include "vm/objects/object.h"
 
 namespace {
 

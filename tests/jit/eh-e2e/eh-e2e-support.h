@@ -4,7 +4,7 @@
 
 #include "engine/jit-tls.h"
 #include "metadata/class/class-internals.h"
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 
 namespace eh_e2e {
 

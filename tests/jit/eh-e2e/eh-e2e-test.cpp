@@ -32,12 +32,12 @@
 #include "metadata/image/image.h"
 #include "utils/vorn-error.h"
 #include "utils/vorn-tls.h"
-#include "vm/jit-info.h"
-#include "vm/object-layout.h"
-#include "vm/exception.h"
-#include "vm/object.h"
-#include "vm/root-domain.h"
-#include "vm/runtime-main.h"
+#include "vm/tables/jit-info.h"
+#include "vm/objects/object-layout.h"
+#include "vm/exceptions/exception.h"
+#include "vm/objects/object.h"
+#include "vm/domain/root-domain.h"
+#include "vm/domain/runtime-main.h"
 
 #include "metadata/class/class-services.h"
 namespace {

@@ -20,12 +20,12 @@
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-services.h"
 #include "utils/vorn-error.h"
-#include "vm/object-layout.h"
-#include "vm/object-jit-helpers.h"
-#include "vm/object.h"
-#include "vm/vtable.h"
+#include "vm/objects/object-layout.h"
+#include "vm/objects/object-jit-helpers.h"
+#include "vm/objects/object.h"
+#include "vm/types/vtable.h"
 #include "metadata/class/class-constructed.h"
-#include "vm/threads.h"
+#include "vm/threads/threads.h"
 
 namespace {
 

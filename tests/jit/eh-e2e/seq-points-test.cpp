@@ -11,7 +11,7 @@
 #include "engine/debug-options.h"
 #include "jit/jit-seq-points.h"
 #include "metadata/debug/seq-points.h"
-#include "vm/jit-info.h"
+#include "vm/tables/jit-info.h"
 
 namespace {
 

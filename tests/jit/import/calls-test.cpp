@@ -23,7 +23,7 @@
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-services.h"
 #include "metadata/types/method-signature.h"
-#include "vm/vtable.h"
+#include "vm/types/vtable.h"
 
 using namespace import_test;
 

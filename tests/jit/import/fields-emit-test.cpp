@@ -22,8 +22,8 @@
 #include "sgen/sgen-vorn-info.h"
 #include "utils/vorn-error.h"
 #include "utils/vorn-threads.h"
-#include "vm/object-layout.h"
-#include "vm/vtable.h"
+#include "vm/objects/object-layout.h"
+#include "vm/types/vtable.h"
 
 using namespace import_test;
 

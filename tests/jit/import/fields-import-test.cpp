@@ -19,9 +19,9 @@
 #include "jit/ir/jit-print.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
-#include "vm/object-layout.h"
-#include "vm/thread-static-fields.h"
-#include "vm/vtable.h"
+#include "vm/objects/object-layout.h"
+#include "vm/threads/thread-static-fields.h"
+#include "vm/types/vtable.h"
 
 using namespace import_test;
 

@@ -12,7 +12,7 @@
 #include "metadata/assembly/assembly.h"
 #include "support/host-start.h"
 #include "utils/vorn-threads.h"
-#include "vm/threads.h"
+#include "vm/threads/threads.h"
 
 extern "C" const char *__lsan_default_suppressions()
 {

@@ -23,8 +23,8 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
 #include "metadata/il/method-header-summary.h"
-#include "vm/object-layout.h"
-#include "vm/vtable.h"
+#include "vm/objects/object-layout.h"
+#include "vm/types/vtable.h"
 
 using namespace import_test;
 

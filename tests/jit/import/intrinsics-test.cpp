@@ -22,7 +22,7 @@
 #include "metadata/class/class-services.h"
 #include "metadata/types/metadata-types.h"
 #include "utils/vorn-hwcap.h"
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 
 using namespace import_test;
 

@@ -19,7 +19,7 @@
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-methods-slots.h"
 #include "utils/vorn-error.h"
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 
 using namespace import_test;
 

@@ -35,11 +35,11 @@
 #include "metadata/types/inflate.h"
 #include "metadata/class/method-sig-body.h"
 #include "utils/vorn-error.h"
-#include "vm/domain-object-services.h"
-#include "vm/jit-info.h"
-#include "vm/object-layout.h"
-#include "vm/object.h"
-#include "vm/runtime-callbacks.h"
+#include "vm/domain/domain-object-services.h"
+#include "vm/tables/jit-info.h"
+#include "vm/objects/object-layout.h"
+#include "vm/objects/object.h"
+#include "vm/domain/runtime-callbacks.h"
 
 namespace {
 

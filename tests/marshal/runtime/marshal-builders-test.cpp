@@ -10,7 +10,7 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-services.h"
-#include "vm/object.h"
+#include "vm/objects/object.h"
 
 namespace marshal_runtime {
 namespace {

@@ -16,8 +16,8 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"
-#include "vm/object-layout.h"
-#include "vm/string.h"
+#include "vm/objects/object-layout.h"
+#include "vm/objects/string.h"
 
 namespace marshal_runtime {
 namespace {

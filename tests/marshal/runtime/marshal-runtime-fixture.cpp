@@ -8,8 +8,8 @@
 #include "metadata/class/class-lookup.h"
 #include "support/host-start.h"
 #include "utils/vorn-threads-coop.h"
-#include "vm/object-layout.h"
-#include "vm/threads.h"
+#include "vm/objects/object-layout.h"
+#include "vm/threads/threads.h"
 #include "metadata/assembly/assembly-load-context.h"
 
 extern "C" const char *__lsan_default_suppressions()

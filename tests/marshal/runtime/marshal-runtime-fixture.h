@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "vm/handle-stack.h"
+#include "vm/tables/handle-stack.h"
 
 struct VornClass;
 struct VornImage;

@@ -14,9 +14,9 @@
 #include "marshal/marshal-icalls.h"
 #include "marshal/marshal-strings.h"
 #include "metadata/class/class-services.h"
-#include "vm/object.h"
-#include "vm/object-layout.h"
-#include "vm/string.h"
+#include "vm/objects/object.h"
+#include "vm/objects/object-layout.h"
+#include "vm/objects/string.h"
 
 namespace marshal_runtime {
 namespace {

@@ -14,10 +14,10 @@
 #include "support/host-start.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/attrs/custom-attrs-services.h"
-#include "vm/gc-handles-public.h"
-#include "vm/object.h"
-#include "vm/runtime-callbacks.h"
-#include "vm/string.h"
+#include "vm/tables/gc-handles-public.h"
+#include "vm/objects/object.h"
+#include "vm/domain/runtime-callbacks.h"
+#include "vm/objects/string.h"
 
 namespace assembly_test {
 namespace {

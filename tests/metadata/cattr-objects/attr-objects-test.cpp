@@ -12,8 +12,8 @@
 #include "metadata/custom-attrs-objects.h"
 #include "metadata/attrs/custom-attrs-walk.h"
 #include "metadata/types/metadata-types.h"
-#include "vm/object.h"
-#include "vm/runtime-invoke.h"
+#include "vm/objects/object.h"
+#include "vm/objects/runtime-invoke.h"
 
 namespace {
 

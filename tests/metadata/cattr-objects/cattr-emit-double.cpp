@@ -18,7 +18,7 @@
 #include "metadata/image/metadata-services.h"
 #include "metadata/relations/type-relations-services.h"
 #include "utils/vorn-error.h"
-#include "vm/object.h"
+#include "vm/objects/object.h"
 
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 

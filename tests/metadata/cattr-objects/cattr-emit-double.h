@@ -7,7 +7,7 @@
 #pragma once
 
 #include "metadata/image/image.h"
-#include "vm/object.h"
+#include "vm/objects/object.h"
 
 namespace emit_double {
 

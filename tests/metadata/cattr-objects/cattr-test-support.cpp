@@ -10,8 +10,8 @@
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/il-typesys/typesys-fixture.h"
 #include "sgen/sgen-roots.h"
-#include "vm/runtime-invoke.h"
-#include "vm/string.h"
+#include "vm/objects/runtime-invoke.h"
+#include "vm/objects/string.h"
 
 namespace cattr_test {
 

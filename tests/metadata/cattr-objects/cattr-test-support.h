@@ -17,8 +17,8 @@
 #include "metadata/image/image.h"
 #include "metadata/types/metadata-types.h"
 #include "utils/vorn-error.h"
-#include "vm/field-access.h"
-#include "vm/object.h"
+#include "vm/objects/field-access.h"
+#include "vm/objects/object.h"
 
 namespace cattr_test {
 

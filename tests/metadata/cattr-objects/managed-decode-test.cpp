@@ -11,7 +11,7 @@
 #include "metadata/custom-attrs-managed-decode.h"
 #include "metadata/attrs/custom-attrs.h"
 #include "metadata/types/metadata-types.h"
-#include "vm/object.h"
+#include "vm/objects/object.h"
 
 namespace {
 

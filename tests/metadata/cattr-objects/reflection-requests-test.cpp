@@ -13,7 +13,7 @@
 #include "metadata/class/class-members.h"
 #include "metadata/class/class-services.h"
 #include "metadata/custom-attrs-objects.h"
-#include "vm/object.h"
+#include "vm/objects/object.h"
 
 namespace {
 

@@ -20,11 +20,11 @@
 #include "metadata/image/image.h"
 #include "support/host-start.h"
 #include "support/loader-event-recorder.h"
-#include "vm/field-access.h"
-#include "vm/handle-stack.h"
-#include "vm/object.h"
-#include "vm/runtime-invoke.h"
-#include "vm/vtable.h"
+#include "vm/objects/field-access.h"
+#include "vm/tables/handle-stack.h"
+#include "vm/objects/object.h"
+#include "vm/objects/runtime-invoke.h"
+#include "vm/types/vtable.h"
 
 using namespace pe_builder;
 using namespace image_test;

@@ -11,7 +11,7 @@
 #include "sgen/sgen-alloc.h"
 #include "support/host-start.h"
 #include "utils/vorn-error.h"
-#include "vm/vtable.h"
+#include "vm/types/vtable.h"
 
 extern "C" const char *__lsan_default_suppressions()
 {

@@ -28,8 +28,8 @@
 #include "sgen/sgen-vorn-info.h"
 #include "support/sgen-shadow-graph.h"
 #include "utils/vorn-error.h"
-#include "vm/root-domain.h"
-#include "vm/vtable.h"
+#include "vm/domain/root-domain.h"
+#include "vm/types/vtable.h"
 
 using namespace sgen_collect;
 

@@ -18,7 +18,7 @@
 #include "sgen/sgen-roots.h"
 #include "sgen/sgen-vorn-alloc.h"
 #include "sgen/sgen-vorn-threads.h"
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 
 using namespace sgen_heap;
 

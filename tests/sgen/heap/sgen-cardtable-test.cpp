@@ -14,7 +14,7 @@
 #include "sgen/sgen-client.h"
 #include "sgen/sgen-roots.h"
 #include "sgen/sgen-nursery-allocator.h"
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 
 using namespace sgen_heap;
 

@@ -22,8 +22,8 @@
 #include "support/child-process.h"
 #include "utils/vorn-error.h"
 #include "utils/vorn-logger.h"
-#include "vm/object-layout.h"
-#include "vm/vtable.h"
+#include "vm/objects/object-layout.h"
+#include "vm/types/vtable.h"
 
 extern char **environ;
 

@@ -17,7 +17,7 @@
 #include "sgen/sgen-pinning.h"
 #include "sgen/sgen-pointer-queue.h"
 #include "vm/gc-profiler-hooks.h"
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 #include "vm/profiler.h"
 
 using namespace sgen_heap;

@@ -25,7 +25,7 @@
 #include "sgen/sgen-vorn-barriers.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads.h"
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 
 using namespace sgen_heap;
 

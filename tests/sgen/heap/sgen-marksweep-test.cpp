@@ -16,7 +16,7 @@
 #include "sgen/sgen-marksweep-scan.h"
 #include "sgen/sgen-memory-governor.h"
 #include "utils/vorn-mmap.h"
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 
 using namespace sgen_heap;
 

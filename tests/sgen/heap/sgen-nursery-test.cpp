@@ -17,7 +17,7 @@
 #include "sgen/sgen-nursery-allocator.h"
 #include "sgen/sgen-pinning.h"
 #include "sgen/sgen-vorn-client.h"
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 
 using namespace sgen_heap;
 

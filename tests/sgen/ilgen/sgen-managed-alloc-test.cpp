@@ -33,7 +33,7 @@
 #include "sgen/sgen-vorn-init.h"
 #include "sgen/sgen-vorn-managed-alloc.h"
 #include "support/host-start.h"
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 
 extern "C" const char *__lsan_default_suppressions()
 {

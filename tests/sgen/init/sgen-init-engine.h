@@ -12,7 +12,7 @@
 #include "sgen/sgen-gc.h"
 #include "support/host-start.h"
 #include "utils/vorn-error.h"
-#include "vm/vtable.h"
+#include "vm/types/vtable.h"
 
 namespace {
 

@@ -30,8 +30,8 @@
 #include "sgen/sgen-vorn-info.h"
 #include "utils/vorn-error.h"
 #include "utils/vorn-threads-coop.h"
-#include "vm/gc-handles-public.h"
-#include "vm/object-layout.h"
+#include "vm/tables/gc-handles-public.h"
+#include "vm/objects/object-layout.h"
 
 namespace {
 

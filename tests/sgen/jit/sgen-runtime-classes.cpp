@@ -10,7 +10,7 @@
 #include "sgen/jit/sgen-jit-engine.h"
 #include "utils/vorn-error.h"
 #include "sgen/sgen-test-engine.h"
-#include "vm/vtable.h"
+#include "vm/types/vtable.h"
 
 namespace sgen_jit {
 

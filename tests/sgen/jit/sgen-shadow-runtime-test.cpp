@@ -22,7 +22,7 @@
 #include "sgen/sgen-vorn-info.h"
 #include "support/sgen-shadow-graph.h"
 #include "utils/vorn-error.h"
-#include "vm/vtable.h"
+#include "vm/types/vtable.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "sgen/parts/sgen-parts-engine.h"
 #include "sgen/sgen-gchandles.h"
 #include "sgen/sgen-scan-object.h"
-#include "vm/object.h"
+#include "vm/objects/object.h"
 
 using namespace sgen_parts;
 

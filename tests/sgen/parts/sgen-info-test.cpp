@@ -11,7 +11,7 @@
 #include "sgen/sgen-memory-governor.h"
 #include "sgen/sgen-vorn-info.h"
 #include "utils/vorn-error.h"
-#include "vm/object.h"
+#include "vm/objects/object.h"
 
 using namespace sgen_parts;
 

@@ -14,9 +14,9 @@
 #include "metadata/class/class-lookup.h"
 #include "sgen/sgen-marksweep.h"
 #include "sgen/sgen-vorn-gc-icalls.h"
-#include "vm/object.h"
+#include "vm/objects/object.h"
 #include "utils/vorn-error.h"
-#include "vm/vtable.h"
+#include "vm/types/vtable.h"
 
 // The engine keeps its process-wide records (the threads start-up attached, their objects) until
 // the process ends, as a runtime does: the leak check leaves start-up's allocations out. The native

@@ -15,7 +15,7 @@
 #include "sgen/sgen-alloc.h"
 #include "sgen/sgen-cardtable.h"
 #include "sgen/sgen-gc-requests.h"
-#include "vm/gc-services.h"
+#include "vm/tables/gc-services.h"
 #include "sgen/sgen-client.h"
 #include "sgen/sgen-descriptor.h"
 #include "sgen/sgen-gchandles.h"

@@ -18,8 +18,8 @@
 #include "sgen/sgen-vorn-threads.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads.h"
-#include "vm/handle-stack.h"
-#include "vm/threads.h"
+#include "vm/tables/handle-stack.h"
+#include "vm/threads/threads.h"
 
 using namespace sgen_parts;
 

@@ -30,8 +30,8 @@
 #include "support/sgen-shadow-graph.h"
 #include "utils/vorn-error.h"
 #include "utils/vorn-threads.h"
-#include "vm/object-layout.h"
-#include "vm/vtable.h"
+#include "vm/objects/object-layout.h"
+#include "vm/types/vtable.h"
 
 namespace {
 

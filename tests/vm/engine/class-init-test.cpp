@@ -15,12 +15,12 @@
 #include "metadata/class/class-methods-slots.h"
 #include "invoke-standins.h"
 #include "vm-types-fixture.h"
-#include "vm/class-init.h"
-#include "vm/exception.h"
-#include "vm/gc-services.h"
-#include "vm/object.h"
-#include "vm/runtime-invoke.h"
-#include "vm/vtable.h"
+#include "vm/types/class-init.h"
+#include "vm/exceptions/exception.h"
+#include "vm/tables/gc-services.h"
+#include "vm/objects/object.h"
+#include "vm/objects/runtime-invoke.h"
+#include "vm/types/vtable.h"
 
 namespace vm_test {
 namespace {

@@ -12,11 +12,11 @@
 #include "invoke-standins.h"
 #include "vm-types-fixture.h"
 #include "vm/exception-errors.h"
-#include "vm/exception-handling.h"
-#include "vm/exception.h"
-#include "vm/runtime-shutdown.h"
-#include "vm/object.h"
-#include "vm/string.h"
+#include "vm/exceptions/exception-handling.h"
+#include "vm/exceptions/exception.h"
+#include "vm/domain/runtime-shutdown.h"
+#include "vm/objects/object.h"
+#include "vm/objects/string.h"
 
 namespace vm_test {
 namespace {

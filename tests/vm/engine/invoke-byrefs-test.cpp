@@ -6,8 +6,8 @@
 #include "metadata/class/class-internals.h"
 #include "invoke-standins.h"
 #include "vm-types-fixture.h"
-#include "vm/invoke-byrefs.h"
-#include "vm/object.h"
+#include "vm/objects/invoke-byrefs.h"
+#include "vm/objects/object.h"
 
 namespace vm_test {
 namespace {

@@ -4,7 +4,7 @@
 #include <map>
 #include <mutex>
 
-#include "vm/runtime-callbacks.h"
+#include "vm/domain/runtime-callbacks.h"
 
 namespace invoke_standins {
 namespace {

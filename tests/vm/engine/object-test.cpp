@@ -9,9 +9,9 @@
 #include "metadata/types/inflate.h"
 #include "vm-types-fixture.h"
 #include "eglib/glist.h"
-#include "vm/object-helpers.h"
-#include "vm/object.h"
-#include "vm/vtable.h"
+#include "vm/objects/object-helpers.h"
+#include "vm/objects/object.h"
+#include "vm/types/vtable.h"
 #include "metadata/class/class-members-query.h"
 
 namespace vm_test {

@@ -9,9 +9,9 @@
 #include "metadata/class/class-lookup.h"
 #include "metadata/image/image.h"
 #include "vm-types-fixture.h"
-#include "vm/gc-handles-public.h"
-#include "vm/handle-stack.h"
-#include "vm/string.h"
+#include "vm/tables/gc-handles-public.h"
+#include "vm/tables/handle-stack.h"
+#include "vm/objects/string.h"
 
 namespace vm_test {
 namespace {

@@ -17,7 +17,7 @@
 #include "support/host-start.h"
 #include "utils/hazard-pointer.h"
 #include "utils/vorn-threads.h"
-#include "vm/jit-info.h"
+#include "vm/tables/jit-info.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-services.h"
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "utils/hazard-pointer.h"
-#include "vm/conc-gc-hash-table.h"
-#include "vm/object-services.h"
+#include "vm/tables/conc-gc-hash-table.h"
+#include "vm/objects/object-services.h"
 #include "collector-roots.h"
 #include "support/host-start.h"
 #include "utils/vorn-threads.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "metadata/class/class-members-query.h"
-#include "vm/domain-exceptions.h"
-#include "vm/object.h"
-#include "vm/root-domain.h"
+#include "vm/domain/domain-exceptions.h"
+#include "vm/objects/object.h"
+#include "vm/domain/root-domain.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "eglib/glib.h"
 #include "support/host-start.h"
 #include "utils/vorn-threads-coop.h"
-#include "vm/gc-hash-table.h"
-#include "vm/gc-services.h"
-#include "vm/root-domain.h"
-#include "vm/string.h"
+#include "vm/tables/gc-hash-table.h"
+#include "vm/tables/gc-services.h"
+#include "vm/domain/root-domain.h"
+#include "vm/objects/string.h"
 #include "vm/support/gc-lock-probe.h"
 
 namespace {

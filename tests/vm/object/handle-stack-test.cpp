@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "utils/vorn-threads.h"
-#include "vm/handle-stack.h"
-#include "vm/object-layout.h"
+#include "vm/tables/handle-stack.h"
+#include "vm/objects/object-layout.h"
 #include "support/host-start.h"
 
 namespace {

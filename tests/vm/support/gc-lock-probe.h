@@ -19,7 +19,7 @@
 
 #include "support/bounded-wait.h"
 #include "utils/vorn-threads-coop.h"
-#include "vm/gc-services.h"
+#include "vm/tables/gc-services.h"
 
 namespace vm_test {
 

@@ -17,13 +17,13 @@
 #include "threads-fixture.h"
 #include "utils/vorn-threads-posix.h"
 #include "utils/vorn-threads.h"
-#include "vm/exception-handling.h"
-#include "vm/runtime-shutdown.h"
+#include "vm/exceptions/exception-handling.h"
+#include "vm/domain/runtime-shutdown.h"
 #include "sgen/sgen-gc.h"
 #include "support/host-start.h"
 #include "utils/vorn-threads-state-machine.h"
-#include "vm/thread-icall-entries.h"
-#include "vm/threads.h"
+#include "vm/icalls/thread-icall-entries.h"
+#include "vm/threads/threads.h"
 
 namespace threads_test {
 namespace {

@@ -19,7 +19,7 @@
 #include "sgen/sgen-finalizer-thread.h"
 #include "support/host-start.h"
 #include "threads-fixture.h"
-#include "vm/threads.h"
+#include "vm/threads/threads.h"
 
 namespace threads_test {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "threads-fixture.h"
 #include "utils/vorn-error-services.h"
-#include "vm/monitor.h"
-#include "vm/thread-icall-entries.h"
-#include "vm/threads.h"
+#include "vm/threads/monitor.h"
+#include "vm/icalls/thread-icall-entries.h"
+#include "vm/threads/threads.h"
 
 namespace threads_test {
 namespace {

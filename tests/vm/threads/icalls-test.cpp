@@ -7,8 +7,8 @@
 
 #include "threads-fixture.h"
 #include "utils/vorn-lifo-semaphore.h"
-#include "vm/thread-icall-entries.h"
-#include "vm/threads.h"
+#include "vm/icalls/thread-icall-entries.h"
+#include "vm/threads/threads.h"
 
 namespace threads_test {
 namespace {

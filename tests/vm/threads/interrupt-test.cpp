@@ -7,10 +7,10 @@
 
 #include "icall/icall-services.h"
 #include "threads-fixture.h"
-#include "vm/exception-handling.h"
-#include "vm/monitor.h"
-#include "vm/thread-internals.h"
-#include "vm/threads.h"
+#include "vm/exceptions/exception-handling.h"
+#include "vm/threads/monitor.h"
+#include "vm/threads/thread-internals.h"
+#include "vm/threads/threads.h"
 
 namespace threads_test {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "threads-fixture.h"
-#include "vm/monitor.h"
+#include "vm/threads/monitor.h"
 
 namespace threads_test {
 namespace {

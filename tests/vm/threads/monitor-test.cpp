@@ -11,10 +11,10 @@
 #include "eglib/glib.h"
 #include "threads-fixture.h"
 #include "utils/vorn-error-services.h"
-#include "vm/gc-services.h"
-#include "vm/monitor.h"
-#include "vm/thread-icall-entries.h"
-#include "vm/threads.h"
+#include "vm/tables/gc-services.h"
+#include "vm/threads/monitor.h"
+#include "vm/icalls/thread-icall-entries.h"
+#include "vm/threads/threads.h"
 
 namespace threads_test {
 namespace {

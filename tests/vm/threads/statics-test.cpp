@@ -15,10 +15,10 @@
 #include "sgen/sgen-roots.h"
 #include "support/host-start.h"
 #include "threads-fixture.h"
-#include "vm/object-services.h"
-#include "vm/thread-internals.h"
-#include "vm/threads.h"
-#include "vm/vtable.h"
+#include "vm/objects/object-services.h"
+#include "vm/threads/thread-internals.h"
+#include "vm/threads/threads.h"
+#include "vm/types/vtable.h"
 #include "metadata/assembly/assembly-load-context.h"
 
 namespace threads_test {

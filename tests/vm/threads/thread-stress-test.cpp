@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "threads-fixture.h"
-#include "vm/monitor.h"
-#include "vm/thread-internals.h"
-#include "vm/threads.h"
+#include "vm/threads/monitor.h"
+#include "vm/threads/thread-internals.h"
+#include "vm/threads/threads.h"
 
 namespace threads_test {
 namespace {

@@ -13,8 +13,8 @@
 
 #include "support/bounded-wait.h"
 #include "utils/vorn-error.h"
-#include "vm/object-layout.h"
-#include "vm/threads.h"
+#include "vm/objects/object-layout.h"
+#include "vm/threads/threads.h"
 
 namespace threads_test {
 

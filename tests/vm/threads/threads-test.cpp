@@ -12,8 +12,8 @@
 #include "threads-fixture.h"
 #include "utils/vorn-threads-state-machine.h"
 #include "utils/vorn-threads.h"
-#include "vm/thread-internals.h"
-#include "vm/threads.h"
+#include "vm/threads/thread-internals.h"
+#include "vm/threads/threads.h"
 
 namespace threads_test {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "vm-types-fixture.h"
 #include "metadata/class/class-constructed.h"
-#include "vm/object.h"
-#include "vm/vtable.h"
-#include "vm/string.h"
+#include "vm/objects/object.h"
+#include "vm/types/vtable.h"
+#include "vm/objects/string.h"
 
 namespace vm_test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <mutex>
 
-#include "vm/runtime-callbacks.h"
+#include "vm/domain/runtime-callbacks.h"
 
 namespace engine_observer {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "vm/vtable.h"
+#include "vm/types/vtable.h"
 
 namespace engine_observer {
 

@@ -17,12 +17,12 @@
 #include "metadata/types/type-names.h"
 #include "utils/vorn-error-services.h"
 #include "vm-types-fixture.h"
-#include "vm/error-exception.h"
-#include "vm/exception.h"
-#include "vm/object-layout.h"
-#include "vm/object.h"
-#include "vm/root-domain.h"
-#include "vm/string.h"
+#include "vm/exceptions/error-exception.h"
+#include "vm/exceptions/exception.h"
+#include "vm/objects/object-layout.h"
+#include "vm/objects/object.h"
+#include "vm/domain/root-domain.h"
+#include "vm/objects/string.h"
 #include "invoke-standins.h"
 
 namespace vm_test {

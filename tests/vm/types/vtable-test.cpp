@@ -14,14 +14,14 @@
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/type-equality.h"
 #include "vm-types-fixture.h"
-#include "vm/object-layout.h"
+#include "vm/objects/object-layout.h"
 #include "engine-observer.h"
 #include "sgen/sgen-descriptor.h"
 #include "sgen/sgen-roots.h"
-#include "vm/thread-internals.h"
-#include "vm/exception-handling.h"
-#include "vm/thread-static-fields.h"
-#include "vm/vtable.h"
+#include "vm/threads/thread-internals.h"
+#include "vm/exceptions/exception-handling.h"
+#include "vm/threads/thread-static-fields.h"
+#include "vm/types/vtable.h"
 
 namespace vm_test {
 namespace {

@@ -13,10 +13,10 @@
 #include "support/host-start.h"
 #include "utils/vorn-threads-coop.h"
 #include "vm-types-fixture.h"
-#include "vm/gc-services.h"
-#include "vm/object.h"
+#include "vm/tables/gc-services.h"
+#include "vm/objects/object.h"
 #include "vm/support/gc-lock-probe.h"
-#include "vm/weak-hash-table.h"
+#include "vm/tables/weak-hash-table.h"
 
 namespace vm_test {
 namespace {

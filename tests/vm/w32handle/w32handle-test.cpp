@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "support/host-start.h"
-#include "vm/w32event.h"
-#include "vm/w32handle.h"
+#include "vm/threads/w32event.h"
+#include "vm/threads/w32handle.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "icall/jit-icall-reg.h"
 #include "jit/amd64-cpu.h"
 #include "jit/arch-cpu.h"
-#include "vm/runtime-main.h"
+#include "vm/domain/runtime-main.h"
 
 namespace {
 

@@ -20,12 +20,12 @@
 #include "support/child-process.h"
 #include "support/host-start.h"
 #include "utils/vorn-error.h"
-#include "vm/error-exception.h"
-#include "vm/gc-handles-public.h"
-#include "vm/object-layout.h"
-#include "vm/object.h"
-#include "vm/root-domain.h"
-#include "vm/string.h"
+#include "vm/exceptions/error-exception.h"
+#include "vm/tables/gc-handles-public.h"
+#include "vm/objects/object-layout.h"
+#include "vm/objects/object.h"
+#include "vm/domain/root-domain.h"
+#include "vm/objects/string.h"
 
 namespace {
 

@@ -1,0 +1,97 @@
+// Invocation with argument pointers. See invoke-byrefs.h. A value type's constructor run on
+// the caller's storage answers a box of that storage taken after the constructor ran, so the
+// result shows what the constructor made.
+#include "vm/objects/invoke-byrefs.h"
+
+#include <cstring>
+#include <vector>
+
+#include "eglib/glib.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/image/metadata-flags.h"
+#include "metadata/class/method-sig-body.h"
+#include "metadata/types/inflate.h"
+#include "vm/tables/handle-stack.h"
+#include "vm/objects/object.h"
+#include "vm/objects/runtime-invoke.h"
+
+// The argument word of one parameter from the caller's pointer to it.
+static void *argument_word(VornType *type, void *pointer)
+{
+    switch (type->type) {
+    case VORN_TYPE_BOOLEAN: case VORN_TYPE_CHAR: case VORN_TYPE_I1: case VORN_TYPE_U1:
+    case VORN_TYPE_I2: case VORN_TYPE_U2: case VORN_TYPE_I4: case VORN_TYPE_U4:
+    case VORN_TYPE_I8: case VORN_TYPE_U8: case VORN_TYPE_R4: case VORN_TYPE_R8:
+    case VORN_TYPE_VALUETYPE: case VORN_TYPE_I: case VORN_TYPE_U:
+        return pointer;
+    case VORN_TYPE_STRING: case VORN_TYPE_CLASS: case VORN_TYPE_ARRAY: case VORN_TYPE_OBJECT:
+    case VORN_TYPE_SZARRAY:
+        return type->byref ? pointer : *static_cast<void **>(pointer);
+    case VORN_TYPE_PTR: case VORN_TYPE_FNPTR:
+        return *static_cast<void **>(pointer);
+    case VORN_TYPE_GENERICINST: {
+        VornType *definition = m_class_get_byval_arg(type->data.generic_class->container_class);
+        VornType as_definition = *definition;
+        as_definition.byref = type->byref;
+        return argument_word(&as_definition, pointer);
+    }
+    default:
+        g_error("type 0x%x not handled in ves_icall_InternalInvoke", type->type);
+    }
+}
+
+
+static bool is_ctor(VornMethod *method) { return strcmp(method->name, ".ctor") == 0; }
+
+void *extract_this_ptr(VornMethod *method, void *obj, VornObject ***result, VornError *error)
+{
+    VornClass *klass = method->klass;
+    *result = nullptr;
+    if (is_ctor(method) && !obj && klass != vorn_defaults.string_class) {
+        VornObject **fresh = vorn_handle_new(vorn_object_new_checked(klass, error), nullptr);
+        if (!*fresh)
+            return nullptr;
+        *result = fresh;
+        return m_class_is_valuetype(klass) ? vorn_object_unbox_internal(*fresh) : *fresh;
+    }
+    if (is_ctor(method) && !m_class_is_valuetype(klass))
+        *result = vorn_handle_new(static_cast<VornObject *>(obj), nullptr);
+    if (!vorn_class_is_nullable(klass))
+        return obj;
+    if (method->flags & METHOD_ATTRIBUTE_STATIC)
+        return nullptr;
+    VornObject **value = vorn_handle_new(static_cast<VornObject *>(obj), nullptr);
+    VornObject **box = vorn_handle_new(vorn_object_new_checked(klass, error), nullptr);
+    if (!*box)
+        return nullptr;
+    auto *data = static_cast<uint8_t *>(vorn_object_unbox_internal(*box));
+    vorn_nullable_init_unboxed(data, *value, klass);
+    return data;
+}
+
+VornObject **vorn_runtime_try_invoke_byrefs(VornMethod *method, void *obj, void **params_byref, VornObject **exc,
+                                            VornError *error)
+{
+    error_init(error);
+    VornMethodSignature *sig = vorn_method_signature(method);
+    std::vector<void *> args(sig->param_count);
+    for (uint16_t i = 0; i < sig->param_count; i++)
+        args[i] = argument_word(sig->params[i], params_byref[i]);
+    VornClass *klass = method->klass;
+    if (is_ctor(method) && vorn_class_is_nullable(klass)) {
+        g_assert(!obj);
+        return vorn_handle_new(vorn_value_box_checked(klass->cast_class, params_byref[0], error), nullptr);
+    }
+    VornObject **result = nullptr;
+    void *self = extract_this_ptr(method, obj, &result, error);
+    if (!is_ok(error))
+        return vorn_handle_new(nullptr, nullptr);
+    VornObject *ret = exc ? vorn_runtime_try_invoke(method, self, args.data(), exc, error)
+                          : vorn_runtime_invoke_checked(method, self, args.data(), error);
+    if (!is_ok(error) || (exc && *exc))
+        return vorn_handle_new(nullptr, nullptr);
+    if (is_ctor(method) && m_class_is_valuetype(klass) && obj)
+        return vorn_handle_new(vorn_value_box_checked(klass, obj, error), nullptr);
+    return result ? result : vorn_handle_new(ret, nullptr);
+}
