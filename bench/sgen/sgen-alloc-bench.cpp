@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "sgen-bench-heap.h"
-#include "sgen/sgen-alloc.h"
-#include "sgen/sgen-gc-requests.h"
-#include "sgen/sgen-stw.h"
-#include "sgen/sgen-nursery-allocator.h"
-#include "sgen/sgen-vorn-alloc.h"
+#include "sgen/spaces/sgen-alloc.h"
+#include "sgen/collection/sgen-gc-requests.h"
+#include "sgen/collection/sgen-stw.h"
+#include "sgen/spaces/sgen-nursery-allocator.h"
+#include "sgen/api/sgen-vorn-alloc.h"
 #include "support/host-start.h"
 #include "utils/vorn-linked-list-set.h"
 #include "utils/vorn-threads-coop.h"

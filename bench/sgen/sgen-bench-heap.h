@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-#include "sgen/sgen-gc.h"
+#include "sgen/core/sgen-gc.h"
 
 namespace sgen_bench {
 

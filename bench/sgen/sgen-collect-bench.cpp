@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "sgen-bench-heap.h"
-#include "sgen/sgen-alloc.h"
-#include "sgen/sgen-gc-requests.h"
-#include "sgen/sgen-marksweep.h"
-#include "sgen/sgen-nursery-allocator.h"
-#include "sgen/sgen-roots.h"
-#include "sgen/sgen-vorn-alloc.h"
+#include "sgen/spaces/sgen-alloc.h"
+#include "sgen/collection/sgen-gc-requests.h"
+#include "sgen/spaces/sgen-marksweep.h"
+#include "sgen/spaces/sgen-nursery-allocator.h"
+#include "sgen/collection/sgen-roots.h"
+#include "sgen/api/sgen-vorn-alloc.h"
 
 namespace {
 

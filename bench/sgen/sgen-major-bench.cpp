@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "sgen-bench-heap.h"
-#include "sgen/sgen-alloc.h"
-#include "sgen/sgen-gc-requests.h"
-#include "sgen/sgen-major-collection.h"
-#include "sgen/sgen-marksweep-sweep.h"
-#include "sgen/sgen-marksweep.h"
-#include "sgen/sgen-roots.h"
+#include "sgen/spaces/sgen-alloc.h"
+#include "sgen/collection/sgen-gc-requests.h"
+#include "sgen/collection/sgen-major-collection.h"
+#include "sgen/collection/sgen-marksweep-sweep.h"
+#include "sgen/spaces/sgen-marksweep.h"
+#include "sgen/collection/sgen-roots.h"
 
 namespace {
 

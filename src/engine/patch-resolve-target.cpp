@@ -35,7 +35,7 @@
 #include "metadata/image/metadata-tables.h"
 #include "metadata/types/method-desc.h"
 #include "metadata/types/method-full-name.h"
-#include "sgen/sgen-vorn-info.h"
+#include "sgen/api/sgen-vorn-info.h"
 #include "utils/vorn-codeman.h"
 #include "utils/vorn-error.h"
 #include "utils/vorn-threads-coop.h"

@@ -33,7 +33,7 @@
 #include "vm/icalls/environment-icall-entries.h"
 // Likewise the collector's: binaries without the collector see them empty.
 #define VORN_GC_ICALL_ENTRY __attribute__((weak))
-#include "sgen/sgen-vorn-gc-icalls.h"
+#include "sgen/binding/sgen-vorn-gc-icalls.h"
 
 namespace {
 

@@ -35,7 +35,7 @@
 #include "vm/types/vtable.h"
 #include "vm/tables/handle-stack.h"
 
-#include "sgen/sgen-vorn-barriers.h"
+#include "sgen/api/sgen-vorn-barriers.h"
 namespace {
 
 // ---- the owning memory manager of each kind of entity ----

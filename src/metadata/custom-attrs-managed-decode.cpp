@@ -22,7 +22,7 @@
 #include "metadata/types/metadata-types.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/type-names.h"
-#include "sgen/sgen-vorn-barriers.h"
+#include "sgen/api/sgen-vorn-barriers.h"
 #include "vm/tables/handle-stack.h"
 #include "vm/objects/object.h"
 #include "vm/objects/runtime-invoke.h"

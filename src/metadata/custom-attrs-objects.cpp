@@ -23,7 +23,7 @@
 #include "metadata/types/inflate.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/type-names.h"
-#include "sgen/sgen-vorn-barriers.h"
+#include "sgen/api/sgen-vorn-barriers.h"
 #include "vm/objects/field-access.h"
 #include "vm/objects/handle-pin.h"
 #include "vm/tables/handle-stack.h"

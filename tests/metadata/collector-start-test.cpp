@@ -9,12 +9,12 @@
 
 #include "metadata/class/class-services.h"
 #include "metadata/attrs/custom-attrs-services.h"
-#include "sgen/gc-init.h"
-#include "sgen/sgen-gc-init.h"
-#include "sgen/sgen-gchandles.h"
-#include "sgen/sgen-marksweep.h"
-#include "sgen/sgen-roots.h"
-#include "sgen/sgen-vorn-gchandles.h"
+#include "sgen/binding/gc-init.h"
+#include "sgen/core/sgen-gc-init.h"
+#include "sgen/collection/sgen-gchandles.h"
+#include "sgen/spaces/sgen-marksweep.h"
+#include "sgen/collection/sgen-roots.h"
+#include "sgen/api/sgen-vorn-gchandles.h"
 #include "utils/vorn-error-services.h"
 #include "vm/objects/object.h"
 

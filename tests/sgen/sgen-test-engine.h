@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "sgen/sgen-gc.h"
+#include "sgen/core/sgen-gc.h"
 #include "utils/vorn-error.h"
 #include "utils/vorn-logger.h"
 #include "vm/types/vtable.h"

@@ -8,14 +8,14 @@
 #include <mutex>
 #include <tuple>
 
-#include "sgen/sgen-alloc.h"
-#include "sgen/sgen-cardtable.h"
-#include "sgen/sgen-fin-weak-hash.h"
-#include "sgen/sgen-gc-requests.h"
-#include "sgen/sgen-nursery-allocator.h"
-#include "sgen/sgen-pinning.h"
-#include "sgen/sgen-roots.h"
-#include "sgen/sgen-vorn-alloc.h"
+#include "sgen/spaces/sgen-alloc.h"
+#include "sgen/spaces/sgen-cardtable.h"
+#include "sgen/collection/sgen-fin-weak-hash.h"
+#include "sgen/collection/sgen-gc-requests.h"
+#include "sgen/spaces/sgen-nursery-allocator.h"
+#include "sgen/collection/sgen-pinning.h"
+#include "sgen/collection/sgen-roots.h"
+#include "sgen/api/sgen-vorn-alloc.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads.h"
 #include "vm/objects/object-layout.h"

@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "sgen/sgen-gc.h"
+#include "sgen/core/sgen-gc.h"
 
 namespace sgen_test {
 

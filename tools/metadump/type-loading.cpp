@@ -23,7 +23,7 @@
 #include "metadata/class/loader.h"
 #include "marshal/marshal-ilgen.h"
 #include "metadata/types/metadata-types.h"
-#include "sgen/sgen-vorn-init.h"
+#include "sgen/binding/sgen-vorn-init.h"
 #include "utils/vorn-logger.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads.h"

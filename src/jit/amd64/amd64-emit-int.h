@@ -33,4 +33,4 @@ void amd64_emit_cond_exc(VornCfg *cfg, VornBasicBlock *bb, uint8_t *&code, X86Co
 void vorn_emit_stack_alloc(VornCfg *cfg, uint8_t *&code, VornInst *ins, int size_reg);
 
 // What this header's users also call, declared once beside the code that defines it.
-#include "sgen/sgen-vorn-info.h"
+#include "sgen/api/sgen-vorn-info.h"

@@ -34,7 +34,7 @@
 #include "jit/front/jit-import-helpers.h"
 #include "metadata/types/method-signature.h"
 #include "metadata/class/method-sig-body.h"
-#include "sgen/sgen-vorn-info.h"
+#include "sgen/api/sgen-vorn-info.h"
 #include "vm/types/vtable.h"
 
 namespace {

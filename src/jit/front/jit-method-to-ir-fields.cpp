@@ -18,7 +18,7 @@
 #include "metadata/image/mempool.h"
 #include "metadata/types/method-desc.h"
 #include "metadata/types/method-full-name.h"
-#include "sgen/sgen-vorn-info.h"
+#include "sgen/api/sgen-vorn-info.h"
 #include "utils/vorn-error.h"
 #include "utils/vorn-tls.h"
 #include "vm/objects/object-layout.h"

@@ -14,7 +14,7 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
 #include "metadata/types/type-names.h"
-#include "sgen/sgen-vorn-info.h"
+#include "sgen/api/sgen-vorn-info.h"
 #include "utils/vorn-error.h"
 #include "vm/types/vtable.h"
 

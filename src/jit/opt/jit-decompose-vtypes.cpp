@@ -25,7 +25,7 @@
 #include "metadata/class/class-services.h"
 #include "metadata/image/mempool.h"
 #include "metadata/types/method-signature.h"
-#include "sgen/sgen-vorn-info.h"
+#include "sgen/api/sgen-vorn-info.h"
 #include "utils/vorn-error.h"
 #include "vm/domain/domain-object-services.h"
 #include "vm/objects/object-layout.h"

@@ -22,7 +22,7 @@
 #include "metadata/class/loader.h"
 #include "metadata/image/metadata-services.h"
 #include "metadata/types/metadata-types.h"
-#include "sgen/gc-init.h"
+#include "sgen/binding/gc-init.h"
 #include "vm/tables/gc-services.h"
 #include "utils/vorn-counters.h"
 #include "utils/vorn-threads.h"

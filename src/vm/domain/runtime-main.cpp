@@ -35,7 +35,7 @@
 #include "vm/domain/runtime-shutdown.h"
 #include "vm/objects/string.h"
 #include "vm/threads/threads.h"
-#include "sgen/sgen-vorn-barriers.h"
+#include "sgen/api/sgen-vorn-barriers.h"
 
 namespace {
 

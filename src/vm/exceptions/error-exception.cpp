@@ -11,7 +11,7 @@
 #include "vm/tables/handle-stack.h"
 
 #include "metadata/class/class-services.h"
-#include "sgen/sgen-vorn-barriers.h"
+#include "sgen/api/sgen-vorn-barriers.h"
 #include "vm/exceptions/exception.h"
 #include "vm/domain/root-domain.h"
 #include "vm/objects/string.h"

@@ -17,7 +17,7 @@
 #include "vm/objects/runtime-invoke.h"
 #include "vm/objects/string.h"
 
-#include "sgen/sgen-vorn-barriers.h"
+#include "sgen/api/sgen-vorn-barriers.h"
 static VornImage *corlib_or(VornImage *image) { return image ? image : vorn_defaults.corlib; }
 
 VornObject **vorn_exception_new_by_name(VornImage *image, const char *name_space, const char *name, VornError *error)

@@ -18,7 +18,7 @@
 #include "metadata/image/metadata-tables.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/relations/vtable-setup.h"
-#include "sgen/sgen-vorn-barriers.h"
+#include "sgen/api/sgen-vorn-barriers.h"
 #include "vm/types/class-init.h"
 #include "vm/tables/gc-services.h"
 #include "vm/tables/handle-stack.h"

@@ -19,7 +19,7 @@
 #include "vm/threads/threads.h"
 #include "vm/objects/object.h"
 #include "vm/types/vtable.h"
-#include "sgen/sgen-vorn-barriers.h"
+#include "sgen/api/sgen-vorn-barriers.h"
 
 constexpr uint64_t VORN_ARRAY_MAX_LENGTH = 0x7FFFFFFF;
 // Data sizes from this value up are refused, so the header and bounds never overflow 32 bits.

@@ -62,13 +62,13 @@ void vorn_gc_set_gc_callbacks(const VornGCCallbacks *callbacks);
 VornGCCallbacks *vorn_gc_get_gc_callbacks(void);
 
 // What this header's users also call, declared once beside the code that defines it.
-#include "sgen/gc-init.h"
-#include "sgen/sgen-descriptor.h"
-#include "sgen/sgen-gc-requests.h"
-#include "sgen/sgen-vorn-alloc.h"
-#include "sgen/sgen-vorn-barriers.h"
-#include "sgen/sgen-vorn-finalize.h"
-#include "sgen/sgen-vorn-gchandles.h"
-#include "sgen/sgen-vorn-info.h"
-#include "sgen/sgen-vorn-managed-alloc.h"
-#include "sgen/sgen-vorn-threads.h"
+#include "sgen/binding/gc-init.h"
+#include "sgen/core/sgen-descriptor.h"
+#include "sgen/collection/sgen-gc-requests.h"
+#include "sgen/api/sgen-vorn-alloc.h"
+#include "sgen/api/sgen-vorn-barriers.h"
+#include "sgen/api/sgen-vorn-finalize.h"
+#include "sgen/api/sgen-vorn-gchandles.h"
+#include "sgen/api/sgen-vorn-info.h"
+#include "sgen/binding/sgen-vorn-managed-alloc.h"
+#include "sgen/binding/sgen-vorn-threads.h"

@@ -4,7 +4,7 @@
 #include "eglib/glib.h"
 #include "metadata/class/class-internals.h"
 #include "vm/objects/object.h"
-#include "sgen/sgen-vorn-barriers.h"
+#include "sgen/api/sgen-vorn-barriers.h"
 
 static VornArray *holder_of(VornWeakHashTable *hash)
 {

@@ -19,7 +19,7 @@
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-services.h"
 #include "metadata/class/method-sig-body.h"
-#include "sgen/sgen-vorn-info.h"
+#include "sgen/api/sgen-vorn-info.h"
 #include "support/host-start.h"
 #include "vm/objects/object-layout.h"
 #include "vm/objects/object.h"

@@ -11,7 +11,7 @@
 #include "engine/domain/domain-invoke-log.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-services.h"
-#include "sgen/sgen-vorn-info.h"
+#include "sgen/api/sgen-vorn-info.h"
 #include "utils/vorn-error-services.h"
 #include "utils/vorn-error.h"
 #include "vm/domain/domain-object-services.h"

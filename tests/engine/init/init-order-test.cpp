@@ -16,7 +16,7 @@
 #include "engine/trampolines.h"
 #include "engine/init/init-start.h"
 #include "interp/interp-services.h"
-#include "sgen/sgen-vorn-info.h"
+#include "sgen/api/sgen-vorn-info.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads-state-machine.h"
 #include "utils/vorn-threads.h"

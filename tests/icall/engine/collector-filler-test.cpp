@@ -9,7 +9,7 @@
 
 #include "engine-test.h"
 #include "metadata/class/loader.h"
-#include "sgen/sgen-vorn-client.h"
+#include "sgen/binding/sgen-vorn-client.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "amd64int-support.h"
 #include "engine/jump-info.h"
 #include "jit/amd64/amd64-emit-int.h"
-#include "sgen/sgen-marksweep.h"
-#include "sgen/sgen-nursery-allocator.h"
-#include "sgen/sgen-vorn-info.h"
+#include "sgen/spaces/sgen-marksweep.h"
+#include "sgen/spaces/sgen-nursery-allocator.h"
+#include "sgen/api/sgen-vorn-info.h"
 #include "support/amd64-registers.h"
 
 namespace {

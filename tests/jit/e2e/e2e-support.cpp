@@ -25,7 +25,7 @@
 #include "metadata/image/image.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/image/metadata-tables.h"
-#include "sgen/sgen-vorn-info.h"
+#include "sgen/api/sgen-vorn-info.h"
 #include "metadata/il/method-header.h"
 #include "metadata/class/method-sig-body.h"
 #include "support/host-start.h"

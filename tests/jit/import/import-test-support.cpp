@@ -26,8 +26,8 @@
 #include "metadata/types/inflate.h"
 #include "metadata/image/metadata-tables.h"
 #include "metadata/image/image.h"
-#include "sgen/sgen-vorn-managed-alloc.h"
-#include "sgen/sgen-vorn-init.h"
+#include "sgen/binding/sgen-vorn-managed-alloc.h"
+#include "sgen/binding/sgen-vorn-init.h"
 #include "utils/vorn-error.h"
 
 namespace import_test {

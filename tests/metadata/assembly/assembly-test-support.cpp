@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "eglib/glib.h"
-#include "sgen/sgen-vorn-icalls.h"
+#include "sgen/binding/sgen-vorn-icalls.h"
 #include "support/child-process.h"
 #include "support/host-start.h"
 #include "metadata/class/method-sig-body.h"

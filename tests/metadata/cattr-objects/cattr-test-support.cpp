@@ -9,7 +9,7 @@
 #include "metadata/class/class-constructed.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/il-typesys/typesys-fixture.h"
-#include "sgen/sgen-roots.h"
+#include "sgen/collection/sgen-roots.h"
 #include "vm/objects/runtime-invoke.h"
 #include "vm/objects/string.h"
 

@@ -8,7 +8,7 @@
 #include "icall/icall.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"
-#include "sgen/sgen-alloc.h"
+#include "sgen/spaces/sgen-alloc.h"
 #include "support/host-start.h"
 #include "utils/vorn-error.h"
 #include "vm/types/vtable.h"

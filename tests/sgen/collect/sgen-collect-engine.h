@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "sgen/sgen-gc.h"
+#include "sgen/core/sgen-gc.h"
 
 struct VornClass;
 struct VornImage;

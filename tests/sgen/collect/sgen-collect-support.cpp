@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "sgen/sgen-gc.h"
+#include "sgen/core/sgen-gc.h"
 #include "utils/vorn-logger.h"
 #include "vm/profiler.h"
 

@@ -15,14 +15,14 @@
 
 #include "sgen/collect/sgen-collect-engine.h"
 #include "sgen/collect/sgen-collect-support.h"
-#include "sgen/sgen-alloc.h"
-#include "sgen/sgen-gc-requests.h"
-#include "sgen/sgen-gchandles.h"
-#include "sgen/sgen-marksweep-mark.h"
-#include "sgen/sgen-marksweep-sweep.h"
-#include "sgen/sgen-marksweep.h"
-#include "sgen/sgen-memory-governor.h"
-#include "sgen/sgen-roots.h"
+#include "sgen/spaces/sgen-alloc.h"
+#include "sgen/collection/sgen-gc-requests.h"
+#include "sgen/collection/sgen-gchandles.h"
+#include "sgen/collection/sgen-marksweep-mark.h"
+#include "sgen/collection/sgen-marksweep-sweep.h"
+#include "sgen/spaces/sgen-marksweep.h"
+#include "sgen/spaces/sgen-memory-governor.h"
+#include "sgen/collection/sgen-roots.h"
 
 using namespace sgen_collect;
 

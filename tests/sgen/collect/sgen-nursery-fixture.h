@@ -9,9 +9,9 @@
 
 #include "sgen/collect/sgen-collect-engine.h"
 #include "sgen/collect/sgen-collect-support.h"
-#include "sgen/sgen-gc-requests.h"
-#include "sgen/sgen-marksweep.h"
-#include "sgen/sgen-gc.h"
+#include "sgen/collection/sgen-gc-requests.h"
+#include "sgen/spaces/sgen-marksweep.h"
+#include "sgen/core/sgen-gc.h"
 
 namespace sgen_collect {
 

@@ -8,8 +8,8 @@
 
 #include "sgen/collect/sgen-collect-engine.h"
 #include "sgen/collect/sgen-collect-support.h"
-#include "sgen/sgen-pinning-stats.h"
-#include "sgen/sgen-protocol.h"
+#include "sgen/collection/sgen-pinning-stats.h"
+#include "sgen/core/sgen-protocol.h"
 
 using namespace sgen_collect;
 

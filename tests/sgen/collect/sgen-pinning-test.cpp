@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "sgen/collect/sgen-collect-engine.h"
-#include "sgen/sgen-nursery-allocator.h"
-#include "sgen/sgen-pinning.h"
+#include "sgen/spaces/sgen-nursery-allocator.h"
+#include "sgen/collection/sgen-pinning.h"
 
 using namespace sgen_collect;
 

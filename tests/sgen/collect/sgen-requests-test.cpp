@@ -8,12 +8,12 @@
 
 #include "sgen/collect/sgen-collect-engine.h"
 #include "sgen/collect/sgen-collect-support.h"
-#include "sgen/sgen-alloc.h"
-#include "sgen/sgen-gc-requests.h"
-#include "sgen/sgen-marksweep.h"
-#include "sgen/sgen-memory-governor.h"
-#include "sgen/sgen-stw.h"
-#include "sgen/sgen-vorn-threads.h"
+#include "sgen/spaces/sgen-alloc.h"
+#include "sgen/collection/sgen-gc-requests.h"
+#include "sgen/spaces/sgen-marksweep.h"
+#include "sgen/spaces/sgen-memory-governor.h"
+#include "sgen/collection/sgen-stw.h"
+#include "sgen/binding/sgen-vorn-threads.h"
 
 using namespace sgen_collect;
 

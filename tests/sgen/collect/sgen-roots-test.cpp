@@ -10,12 +10,12 @@
 
 #include "sgen/collect/sgen-collect-engine.h"
 #include "sgen/collect/sgen-collect-support.h"
-#include "sgen/sgen-cardtable.h"
-#include "sgen/sgen-client.h"
-#include "sgen/sgen-gc-requests.h"
-#include "sgen/sgen-nursery-allocator.h"
-#include "sgen/sgen-pinning.h"
-#include "sgen/sgen-roots.h"
+#include "sgen/spaces/sgen-cardtable.h"
+#include "sgen/core/sgen-client.h"
+#include "sgen/collection/sgen-gc-requests.h"
+#include "sgen/spaces/sgen-nursery-allocator.h"
+#include "sgen/collection/sgen-pinning.h"
+#include "sgen/collection/sgen-roots.h"
 
 using namespace sgen_collect;
 

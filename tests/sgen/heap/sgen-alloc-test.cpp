@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "sgen/heap/sgen-heap-engine.h"
-#include "sgen/sgen-alloc.h"
-#include "sgen/sgen-gc-requests.h"
-#include "sgen/sgen-los.h"
-#include "sgen/sgen-marksweep.h"
-#include "sgen/sgen-nursery-allocator.h"
-#include "sgen/sgen-roots.h"
-#include "sgen/sgen-vorn-alloc.h"
-#include "sgen/sgen-vorn-threads.h"
+#include "sgen/spaces/sgen-alloc.h"
+#include "sgen/collection/sgen-gc-requests.h"
+#include "sgen/spaces/sgen-los.h"
+#include "sgen/spaces/sgen-marksweep.h"
+#include "sgen/spaces/sgen-nursery-allocator.h"
+#include "sgen/collection/sgen-roots.h"
+#include "sgen/api/sgen-vorn-alloc.h"
+#include "sgen/binding/sgen-vorn-threads.h"
 #include "vm/objects/object-layout.h"
 
 using namespace sgen_heap;

@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "sgen/heap/sgen-heap-engine.h"
-#include "sgen/sgen-cardtable.h"
-#include "sgen/sgen-gc-requests.h"
-#include "sgen/sgen-nursery-allocator.h"
-#include "sgen/sgen-vorn-barriers.h"
+#include "sgen/spaces/sgen-cardtable.h"
+#include "sgen/collection/sgen-gc-requests.h"
+#include "sgen/spaces/sgen-nursery-allocator.h"
+#include "sgen/api/sgen-vorn-barriers.h"
 
 using namespace sgen_heap;
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "sgen/heap/sgen-heap-engine.h"
-#include "sgen/sgen-cardtable.h"
-#include "sgen/sgen-client.h"
-#include "sgen/sgen-roots.h"
-#include "sgen/sgen-nursery-allocator.h"
+#include "sgen/spaces/sgen-cardtable.h"
+#include "sgen/core/sgen-client.h"
+#include "sgen/collection/sgen-roots.h"
+#include "sgen/spaces/sgen-nursery-allocator.h"
 #include "vm/objects/object-layout.h"
 
 using namespace sgen_heap;

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "sgen/sgen-test-engine.h"
-#include "sgen/sgen-gc.h"
-#include "sgen/sgen-gray.h"
+#include "sgen/core/sgen-gc.h"
+#include "sgen/core/sgen-gray.h"
 
 struct VornArray;
 struct VornClass;

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "sgen/heap/sgen-heap-engine.h"
-#include "sgen/sgen-gc-requests.h"
-#include "sgen/sgen-los.h"
-#include "sgen/sgen-marksweep.h"
-#include "sgen/sgen-pinning.h"
-#include "sgen/sgen-pointer-queue.h"
-#include "vm/gc-profiler-hooks.h"
+#include "sgen/collection/sgen-gc-requests.h"
+#include "sgen/spaces/sgen-los.h"
+#include "sgen/spaces/sgen-marksweep.h"
+#include "sgen/collection/sgen-pinning.h"
+#include "sgen/core/sgen-pointer-queue.h"
+#include "sgen/core/gc-profiler-hooks.h"
 #include "vm/objects/object-layout.h"
 #include "vm/profiler.h"
 

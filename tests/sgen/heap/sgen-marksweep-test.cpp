@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "sgen/heap/sgen-heap-engine.h"
-#include "sgen/sgen-gc-requests.h"
-#include "sgen/sgen-roots.h"
-#include "sgen/sgen-marksweep.h"
-#include "sgen/sgen-marksweep-scan.h"
-#include "sgen/sgen-memory-governor.h"
+#include "sgen/collection/sgen-gc-requests.h"
+#include "sgen/collection/sgen-roots.h"
+#include "sgen/spaces/sgen-marksweep.h"
+#include "sgen/collection/sgen-marksweep-scan.h"
+#include "sgen/spaces/sgen-memory-governor.h"
 #include "utils/vorn-mmap.h"
 #include "vm/objects/object-layout.h"
 

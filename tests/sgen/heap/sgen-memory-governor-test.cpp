@@ -9,10 +9,10 @@
 #include <unistd.h>
 
 #include "sgen/heap/sgen-heap-engine.h"
-#include "sgen/sgen-marksweep.h"
-#include "sgen/sgen-memory-governor.h"
-#include "sgen/sgen-nursery-allocator.h"
-#include "vm/gc-profiler-hooks.h"
+#include "sgen/spaces/sgen-marksweep.h"
+#include "sgen/spaces/sgen-memory-governor.h"
+#include "sgen/spaces/sgen-nursery-allocator.h"
+#include "sgen/core/gc-profiler-hooks.h"
 #include "vm/profiler.h"
 #include "sgen/sgen-child-expect.h"
 

@@ -11,12 +11,12 @@
 
 #include "eglib/gmem.h"
 #include "sgen/heap/sgen-heap-engine.h"
-#include "sgen/sgen-client.h"
-#include "sgen/sgen-marksweep.h"
-#include "sgen/sgen-minor-collector.h"
-#include "sgen/sgen-nursery-allocator.h"
-#include "sgen/sgen-pinning.h"
-#include "sgen/sgen-vorn-client.h"
+#include "sgen/core/sgen-client.h"
+#include "sgen/spaces/sgen-marksweep.h"
+#include "sgen/spaces/sgen-minor-collector.h"
+#include "sgen/spaces/sgen-nursery-allocator.h"
+#include "sgen/collection/sgen-pinning.h"
+#include "sgen/binding/sgen-vorn-client.h"
 #include "vm/objects/object-layout.h"
 
 using namespace sgen_heap;

@@ -15,16 +15,16 @@
 #include <unistd.h>
 #include <vector>
 
-#include "sgen/gc-init.h"
-#include "sgen/sgen-alloc.h"
-#include "sgen/sgen-gc-requests.h"
-#include "sgen/sgen-gc.h"
-#include "sgen/sgen-heap-check.h"
-#include "sgen/sgen-marksweep.h"
-#include "sgen/sgen-nursery-allocator.h"
-#include "sgen/sgen-protocol.h"
-#include "sgen/sgen-roots.h"
-#include "sgen/sgen-vorn-init.h"
+#include "sgen/binding/gc-init.h"
+#include "sgen/spaces/sgen-alloc.h"
+#include "sgen/collection/sgen-gc-requests.h"
+#include "sgen/core/sgen-gc.h"
+#include "sgen/collection/sgen-heap-check.h"
+#include "sgen/spaces/sgen-marksweep.h"
+#include "sgen/spaces/sgen-nursery-allocator.h"
+#include "sgen/core/sgen-protocol.h"
+#include "sgen/collection/sgen-roots.h"
+#include "sgen/binding/sgen-vorn-init.h"
 #include "sgen/init/sgen-child.h"
 #include "sgen/init/sgen-init-engine.h"
 

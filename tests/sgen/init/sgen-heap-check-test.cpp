@@ -10,14 +10,14 @@
 #include <string>
 #include <unistd.h>
 
-#include "sgen/gc-init.h"
-#include "sgen/sgen-alloc.h"
-#include "sgen/sgen-gc-requests.h"
-#include "sgen/sgen-gc.h"
-#include "sgen/sgen-heap-check.h"
-#include "sgen/sgen-nursery-allocator.h"
-#include "sgen/sgen-stw.h"
-#include "sgen/sgen-vorn-barriers.h"
+#include "sgen/binding/gc-init.h"
+#include "sgen/spaces/sgen-alloc.h"
+#include "sgen/collection/sgen-gc-requests.h"
+#include "sgen/core/sgen-gc.h"
+#include "sgen/collection/sgen-heap-check.h"
+#include "sgen/spaces/sgen-nursery-allocator.h"
+#include "sgen/collection/sgen-stw.h"
+#include "sgen/api/sgen-vorn-barriers.h"
 #include "sgen/init/sgen-child.h"
 #include "sgen/init/sgen-init-engine.h"
 

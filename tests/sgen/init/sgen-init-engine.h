@@ -9,7 +9,7 @@
 #include "engine/host-entry.h"
 #include "engine/startup.h"
 #include "metadata/class/class-lookup.h"
-#include "sgen/sgen-gc.h"
+#include "sgen/core/sgen-gc.h"
 #include "support/host-start.h"
 #include "utils/vorn-error.h"
 #include "vm/types/vtable.h"

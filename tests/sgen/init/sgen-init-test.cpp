@@ -13,16 +13,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "sgen/gc-init.h"
-#include "sgen/sgen-gc-init.h"
-#include "sgen/sgen-log.h"
-#include "sgen/sgen-marksweep.h"
-#include "sgen/sgen-minor-collector.h"
-#include "sgen/sgen-nursery-allocator.h"
-#include "sgen/sgen-pinning.h"
-#include "sgen/sgen-thread-pool.h"
-#include "sgen/sgen-alloc.h"
-#include "sgen/sgen-vorn-init.h"
+#include "sgen/binding/gc-init.h"
+#include "sgen/core/sgen-gc-init.h"
+#include "sgen/core/sgen-log.h"
+#include "sgen/spaces/sgen-marksweep.h"
+#include "sgen/spaces/sgen-minor-collector.h"
+#include "sgen/spaces/sgen-nursery-allocator.h"
+#include "sgen/collection/sgen-pinning.h"
+#include "sgen/core/sgen-thread-pool.h"
+#include "sgen/spaces/sgen-alloc.h"
+#include "sgen/binding/sgen-vorn-init.h"
 #include "sgen/init/sgen-child.h"
 #include "sgen/init/sgen-init-engine.h"
 

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "sgen/sgen-client-thread.h"
+#include "sgen/core/sgen-client-thread.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "eglib/gmem.h"
-#include "sgen/sgen-array-list.h"
-#include "sgen/sgen-hash-table.h"
-#include "sgen/sgen-internal.h"
-#include "sgen/sgen-pointer-queue.h"
+#include "sgen/core/sgen-array-list.h"
+#include "sgen/core/sgen-hash-table.h"
+#include "sgen/core/sgen-internal.h"
+#include "sgen/core/sgen-pointer-queue.h"
 #include "sgen/parts/sgen-parts-engine.h"
-#include "sgen/sgen-qsort.h"
+#include "sgen/core/sgen-qsort.h"
 
 using sgen_parts::as_registered_thread;
 

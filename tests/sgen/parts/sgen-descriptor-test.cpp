@@ -12,8 +12,8 @@
 #include "metadata/class/class-layout.h"
 #include "metadata/class/class-services.h"
 #include "sgen/parts/sgen-parts-engine.h"
-#include "sgen/sgen-gchandles.h"
-#include "sgen/sgen-scan-object.h"
+#include "sgen/collection/sgen-gchandles.h"
+#include "sgen/core/sgen-scan-object.h"
 #include "vm/objects/object.h"
 
 using namespace sgen_parts;

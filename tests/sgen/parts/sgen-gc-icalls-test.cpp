@@ -10,17 +10,17 @@
 #include <vector>
 
 #include "sgen/parts/sgen-parts-engine.h"
-#include "sgen/sgen-client.h"
-#include "sgen/sgen-gc-requests.h"
-#include "sgen/sgen-finalizer-thread.h"
-#include "sgen/sgen-gchandles.h"
-#include "sgen/sgen-memory-governor.h"
-#include "sgen/sgen-vorn-info.h"
-#include "sgen/sgen-vorn-finalize.h"
-#include "sgen/sgen-vorn-gchandles.h"
-#include "sgen/sgen-vorn-icalls.h"
-#include "sgen/sgen-vorn-init.h"
-#include "sgen/sgen-vorn-refqueue.h"
+#include "sgen/core/sgen-client.h"
+#include "sgen/collection/sgen-gc-requests.h"
+#include "sgen/binding/sgen-finalizer-thread.h"
+#include "sgen/collection/sgen-gchandles.h"
+#include "sgen/spaces/sgen-memory-governor.h"
+#include "sgen/api/sgen-vorn-info.h"
+#include "sgen/api/sgen-vorn-finalize.h"
+#include "sgen/api/sgen-vorn-gchandles.h"
+#include "sgen/binding/sgen-vorn-icalls.h"
+#include "sgen/binding/sgen-vorn-init.h"
+#include "sgen/binding/sgen-vorn-refqueue.h"
 
 using namespace sgen_parts;
 

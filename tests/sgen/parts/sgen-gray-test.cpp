@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "sgen/sgen-gray.h"
-#include "sgen/sgen-internal.h"
+#include "sgen/core/sgen-gray.h"
+#include "sgen/core/sgen-internal.h"
 #include "sgen/parts/sgen-parts-engine.h"
 
 using sgen_parts::as_registered_thread;

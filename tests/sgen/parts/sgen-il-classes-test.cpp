@@ -9,7 +9,7 @@
 #include "metadata/class/class-layout.h"
 #include "metadata/class/class-services.h"
 #include "sgen/parts/sgen-parts-engine.h"
-#include "sgen/sgen-scan-object.h"
+#include "sgen/core/sgen-scan-object.h"
 
 using namespace sgen_parts;
 

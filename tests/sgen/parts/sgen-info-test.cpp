@@ -8,8 +8,8 @@
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-services.h"
 #include "sgen/parts/sgen-parts-engine.h"
-#include "sgen/sgen-memory-governor.h"
-#include "sgen/sgen-vorn-info.h"
+#include "sgen/spaces/sgen-memory-governor.h"
+#include "sgen/api/sgen-vorn-info.h"
 #include "utils/vorn-error.h"
 #include "vm/objects/object.h"
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "sgen/sgen-internal.h"
+#include "sgen/core/sgen-internal.h"
 #include "sgen/parts/sgen-parts-engine.h"
 #include "utils/lock-free-alloc.h"
 

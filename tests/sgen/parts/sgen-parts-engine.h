@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "metadata/class/class-internals.h"
-#include "sgen/sgen-gc.h"
+#include "sgen/core/sgen-gc.h"
 #include "sgen/sgen-test-engine.h"
 #include "support/host-start.h"
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "sgen/parts/sgen-parts-engine.h"
-#include "sgen/sgen-gc-init.h"
-#include "sgen/sgen-marksweep.h"
+#include "sgen/core/sgen-gc-init.h"
+#include "sgen/spaces/sgen-marksweep.h"
 
 namespace {
 

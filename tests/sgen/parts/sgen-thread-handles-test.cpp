@@ -11,11 +11,11 @@
 #include <unistd.h>
 
 #include "sgen/parts/sgen-parts-engine.h"
-#include "sgen/sgen-client-thread.h"
-#include "sgen/sgen-gc-requests.h"
-#include "sgen/sgen-nursery-allocator.h"
-#include "sgen/sgen-vorn-info.h"
-#include "sgen/sgen-vorn-threads.h"
+#include "sgen/core/sgen-client-thread.h"
+#include "sgen/collection/sgen-gc-requests.h"
+#include "sgen/spaces/sgen-nursery-allocator.h"
+#include "sgen/api/sgen-vorn-info.h"
+#include "sgen/binding/sgen-vorn-threads.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-threads.h"
 #include "vm/tables/handle-stack.h"

@@ -13,7 +13,7 @@
 
 #include "sgen/sgen-child-expect.h"
 #include "sgen/parts/sgen-parts-engine.h"
-#include "sgen/sgen-thread-pool.h"
+#include "sgen/core/sgen-thread-pool.h"
 #include "utils/vorn-threads-posix.h"
 
 

@@ -4,8 +4,8 @@
 
 #include "sgen/sgen-child-expect.h"
 #include "sgen/parts/sgen-parts-engine.h"
-#include "sgen/sgen-gc.h"
-#include "sgen/sgen-workers.h"
+#include "sgen/core/sgen-gc.h"
+#include "sgen/core/sgen-workers.h"
 
 namespace {
 

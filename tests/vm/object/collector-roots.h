@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "sgen/sgen-roots.h"
+#include "sgen/collection/sgen-roots.h"
 
 namespace collector_roots {
 

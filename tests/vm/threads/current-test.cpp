@@ -19,7 +19,7 @@
 #include "utils/vorn-threads.h"
 #include "vm/exceptions/exception-handling.h"
 #include "vm/domain/runtime-shutdown.h"
-#include "sgen/sgen-gc.h"
+#include "sgen/core/sgen-gc.h"
 #include "support/host-start.h"
 #include "utils/vorn-threads-state-machine.h"
 #include "vm/icalls/thread-icall-entries.h"

@@ -16,7 +16,7 @@
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-services.h"
 #include "metadata/debug/debug-info.h"
-#include "sgen/sgen-finalizer-thread.h"
+#include "sgen/binding/sgen-finalizer-thread.h"
 #include "support/host-start.h"
 #include "threads-fixture.h"
 #include "vm/threads/threads.h"

@@ -12,7 +12,7 @@
 
 #include "metadata/assembly/assembly.h"
 #include "metadata/class/class-lookup.h"
-#include "sgen/sgen-roots.h"
+#include "sgen/collection/sgen-roots.h"
 #include "support/host-start.h"
 #include "threads-fixture.h"
 #include "vm/objects/object-services.h"

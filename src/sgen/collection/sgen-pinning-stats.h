@@ -1,0 +1,38 @@
+// Pinning statistics: which classes get pinned, from which kind of root, and how many bytes
+// pinning keeps in place; also the per-generation pinned totals that go to the binary protocol
+// whenever it is on. Off until enabled; once enabled it stays on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "sgen/core/sgen-gc.h"
+#include "sgen/core/sgen-pointer-queue.h"
+
+enum PinKind : int {
+    PIN_KIND_STACK = 0,
+    PIN_KIND_STATIC = 1,
+    PIN_KIND_OTHER = 2,
+    PIN_KIND_MAX = 3,
+};
+
+struct PinStatAddress {
+    char *addr;
+    int32_t pin_types;
+    PinStatAddress *left;
+    PinStatAddress *right;
+};
+static_assert(sizeof(PinStatAddress) == 32);
+
+struct PinnedClassCounts {
+    uint64_t num_pins[PIN_KIND_MAX];
+};
+
+void sgen_pin_stats_enable(void);
+void sgen_pin_stats_register_address(char *addr, int pin_type);
+void sgen_pin_stats_register_object(GCObject *obj, int generation);
+void sgen_pin_stats_register_global_remset(GCObject *obj);
+void sgen_pin_stats_report(void);
+void sgen_pin_stats_reset(void);
+size_t sgen_pin_stats_get_pinned_byte_count(int pin_type);
+SgenPointerQueue *sgen_pin_stats_get_object_list(void);

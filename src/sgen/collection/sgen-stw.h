@@ -1,0 +1,53 @@
+// Stop-the-world: suspending every other thread that takes part in collections through the
+// thread layer's suspend machine, letting threads caught in a critical location run on until
+// they leave it, recording where each stopped thread's stack and registers are, and resuming
+// them; pause statistics; the runtime's own world stops.
+// Invariant: a moving collection never runs beside a live thread it did not stop. A thread is
+// left out of a stop only when the platform reports it terminated; any other failure is fatal.
+#pragma once
+
+#include <cstdint>
+
+#include "sgen/core/sgen-client-thread.h"
+
+extern int sgen_global_stop_count;
+extern int64_t time_stop_world;
+extern int64_t time_restart_world;
+extern int64_t max_stw_pause_time;
+
+void sgen_stop_world(int generation, bool serial_collection);
+void sgen_restart_world(int generation, bool serial_collection);
+bool sgen_is_world_stopped(void);
+void sgen_check_whole_heap_stw(void);
+int64_t vorn_time_since_last_stw(void);
+void vorn_stop_world(uint32_t excluded_flags);
+void vorn_restart_world(uint32_t excluded_flags);
+void vorn_sgen_init_stw(void);
+
+void sgen_client_stop_world(int generation, bool serial_collection);
+void sgen_client_restart_world(int generation, bool serial_collection, int64_t *stw_time);
+
+// Where the thread holding the GC lock entered the collector: its stack pointer at the call of
+// sgen_gc_lock (the slot of the return address), the return address and the callee-saved
+// registers it had then. A collection it runs scans its stack only from there up, so the
+// collector's own frames (whose unwritten slots hold stale words) pin nothing; the registers
+// stand for what its callers kept in them. Forgotten when the lock is released.
+struct SgenCollectorEntry {
+    uint64_t rbx, rbp, r12, r13, r14, r15, rsp, rip;
+};
+static_assert(sizeof(SgenCollectorEntry) == 64);
+void sgen_gc_lock_at_entry(const uint64_t *entry);
+void sgen_forget_collector_entry(void);
+// Whether the thread is the one that stopped the world (its scan starts at its entry).
+bool sgen_is_stopping_thread(SgenClientThreadInfo *info);
+
+// The interruption mutex every stop holds: a try-lock first, else a wait in a GC-safe region.
+void sgen_lock_interruption_mutex(void);
+void sgen_unlock_interruption_mutex(void);
+
+// Whether the platform reports the thread's native thread ended: it can run no more code.
+bool sgen_thread_has_terminated(SgenClientThreadInfo *info);
+// The thread layer could not suspend (what = "suspend") or briefly resume the thread: it is
+// marked skipped when it has terminated, and the process ends with a message naming it when
+// it is live, since a moving collection must never run beside a thread it did not stop.
+void sgen_thread_could_not_stop(SgenClientThreadInfo *info, const char *what);

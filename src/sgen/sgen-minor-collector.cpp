@@ -1,4 +1,0 @@
-// The minor collector operations table, zero until an initialiser fills it.
-#include "sgen/sgen-minor-collector.h"
-
-SgenMinorCollector sgen_minor_collector;
