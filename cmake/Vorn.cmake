@@ -85,7 +85,7 @@ endfunction()
 function(vorn_link_whole_engine target)
   vorn_link_pending(${target} ${ARGN})
   target_link_libraries(${target} PRIVATE -Wl,--start-group vorn_engine vorn_jit vorn_interp vorn_icall vorn_sgen_binding vorn_marshal
-    vorn_vm vorn_sgen vorn_metadata -Wl,--end-group vorn_utils vorn_eglib vorn_platform vorn_minipal z)
+    vorn_vm vorn_sgen vorn_arch_amd64 vorn_metadata -Wl,--end-group vorn_utils vorn_eglib vorn_platform vorn_minipal z)
 endfunction()
 
 # The test binary of one tests/ directory: every .cpp in it.

@@ -9,7 +9,7 @@
 
 #include "eglib/glib.h"
 #include "jit/amd64/amd64-emit.h"
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-encoder.h"
 #include "jit/ir/jit-cfg.h"
 #include "metadata/image/mempool.h"
 #include "support/host-start.h"

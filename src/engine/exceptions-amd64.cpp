@@ -20,7 +20,7 @@
 #include "engine/stack-walk.h"
 #include "engine/tramp-info.h"
 #include "engine/unwind.h"
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-encoder.h"
 #include "metadata/class/class-services.h"
 #include "vm/tables/jit-info.h"
 #include "vm/objects/object-layout.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "jit/arch-cpu.h"
+#include "arch/amd64/arch-cpu.h"
 #include "utils/vorn-hwcap.h"
 
 uint32_t default_opt;

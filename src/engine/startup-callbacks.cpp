@@ -12,7 +12,7 @@
 #include "engine/startup.h"
 #include "engine/trampolines.h"
 #include "interp/interp-services.h"
-#include "jit/arch-cpu.h"
+#include "arch/amd64/arch-cpu.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"

@@ -23,7 +23,7 @@
 #include "icall/icall-startup.h"
 #include "icall/jit-icall-reg.h"
 #include "interp/interp-services.h"
-#include "jit/arch-cpu.h"
+#include "arch/amd64/arch-cpu.h"
 #include "jit/jit-driver.h"
 #include "jit/opt/jit-emulation.h"
 #include "jit/jit-gc-hooks.h"

@@ -3,7 +3,7 @@
 #include "engine/patch-resolve.h"
 #include "engine/thunks-amd64.h"
 #include "engine/unwind.h"
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-encoder.h"
 
 namespace {
 

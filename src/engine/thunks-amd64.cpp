@@ -12,7 +12,7 @@
 #include "engine/tramp-info.h"
 #include "engine/trampolines.h"
 #include "engine/unwind.h"
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-encoder.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/image/mem-manager.h"
 #include "vm/objects/object-layout.h"

@@ -15,7 +15,7 @@
 #include "engine/jit-mem-manager.h"
 #include "engine/tramp-info.h"
 #include "engine/unwind.h"
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-encoder.h"
 #include "metadata/types/generic-inst.h"
 #include "metadata/image/mem-manager.h"
 #include "vm/tables/jit-info.h"

@@ -10,7 +10,7 @@
 #include "engine/jit-compile-services.h"
 #include "engine/jit-mem-manager.h"
 #include "engine/unwind.h"
-#include "jit/amd64-cpu.h"
+#include "arch/amd64/amd64-cpu.h"
 #include "jit/amd64/amd64-emit.h"
 #include "jit/amd64/amd64-lower.h"
 #include "jit/amd64/amd64-prolog.h"

@@ -6,7 +6,7 @@
 // it is called. Each entry goes when its subsystem lands.
 #include "eglib/glib.h"
 #include "jit/amd64/amd64-emit-services.h"
-#include "jit/arch-cpu.h"
+#include "arch/amd64/arch-cpu.h"
 #include "jit/jit-codegen.h"
 #include "jit/jit-init.h"
 #include "jit/ir/mini-type-services.h"

@@ -7,7 +7,7 @@
 
 #include "engine/exception-dispatch.h"
 #include "engine/eh/eh-fixture.h"
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-encoder.h"
 #include "metadata/class/class-services.h"
 #include "vm/exceptions/exception.h"
 #include "vm/tables/gc-handles-public.h"

@@ -11,7 +11,7 @@
 #include "engine/tramp-info.h"
 #include "engine/tramp/tramp-support.h"
 #include "engine/trampolines-amd64.h"
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-encoder.h"
 
 namespace {
 

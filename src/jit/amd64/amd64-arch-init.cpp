@@ -3,7 +3,7 @@
 // link the engine's trampolines.
 #include "engine/startup.h"
 #include "engine/trampolines.h"
-#include "jit/amd64-cpu.h"
+#include "arch/amd64/amd64-cpu.h"
 
 void vorn_arch_init(void)
 {

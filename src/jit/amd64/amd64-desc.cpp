@@ -3,7 +3,7 @@
 #include "jit/amd64/amd64-desc.h"
 
 #include "eglib/goutput.h"
-#include "jit/amd64-cpu.h"
+#include "arch/amd64/amd64-cpu.h"
 
 // Rows of six bytes and the sentinel at index 1123 are what the register allocator reads.
 static_assert(VORN_INST_MAX == 6 && VORN_INST_LEN == 4 && VORN_INST_CLOB == 5);

@@ -12,7 +12,7 @@
 #include "icall/jit-icall-reg.h"
 #include "jit/amd64/amd64-emit-call.h"
 #include "jit/amd64/amd64-emit.h"
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-encoder.h"
 #include "jit/amd64/amd64-patch.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/jit-codegen.h"

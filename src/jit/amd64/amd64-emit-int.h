@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-encoder.h"
 
 struct VornCfg;
 struct VornBasicBlock;

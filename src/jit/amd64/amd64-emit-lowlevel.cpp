@@ -4,7 +4,7 @@
 #include "engine/exceptions-amd64.h"
 #include "icall/icall-signatures.h"
 #include "icall/jit-icall-reg.h"
-#include "jit/arch-cpu.h"
+#include "arch/amd64/arch-cpu.h"
 
 void vorn_arch_register_lowlevel_calls(void)
 {

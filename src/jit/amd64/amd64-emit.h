@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-encoder.h"
 
 struct VornBasicBlock;
 struct VornCfg;

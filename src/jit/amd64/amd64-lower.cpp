@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "eglib/glib.h"
-#include "jit/amd64-cpu.h"
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-cpu.h"
+#include "arch/amd64/amd64-encoder.h"
 #include "jit/amd64/amd64-simd.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"

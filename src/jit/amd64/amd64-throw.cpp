@@ -11,7 +11,7 @@
 #include "engine/jump-info.h"
 #include "icall/jit-icall-reg.h"
 #include "jit/amd64/amd64-emit-services.h"
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-encoder.h"
 #include "jit/amd64/amd64-patch.h"
 #include "jit/ir/jit-cfg.h"
 #include "metadata/class/class-internals.h"

@@ -25,7 +25,7 @@
 #include "vm/objects/object-layout.h"
 #include "vm/types/vtable.h"
 #include "jit/front/jit-method-to-ir-eh.h"
-#include "jit/amd64-cpu.h"
+#include "arch/amd64/amd64-cpu.h"
 #include "jit/front/jit-import-emit.h"
 #include "jit/ir/jit-print.h"
 #include "jit/front/jit-rgctx-fetch.h"

@@ -11,7 +11,7 @@
 #include "engine/debug-options.h"
 #include "engine/sharing-types.h"
 #include "icall/jit-icall-reg.h"
-#include "jit/amd64-cpu.h"
+#include "arch/amd64/amd64-cpu.h"
 #include "jit/front/jit-calls.h"
 #include "jit/front/jit-import-emit.h"
 #include "jit/front/jit-import-helpers.h"

@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "engine/optimization-flags.h"
-#include "jit/amd64-cpu.h"
+#include "arch/amd64/amd64-cpu.h"
 #include "engine/generic-sharing.h"
 #include "engine/sharing-types.h"
 #include "jit/front/jit-import-emit.h"

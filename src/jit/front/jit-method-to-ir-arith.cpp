@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "eglib/glib.h"
-#include "jit/amd64-cpu.h"
+#include "arch/amd64/amd64-cpu.h"
 #include "jit/opt/jit-decompose.h"
 #include "jit/opt/jit-emulation.h"
 #include "jit/front/jit-import-state.h"

@@ -7,7 +7,7 @@
 #include "eglib/glib.h"
 #include "engine/debug-options.h"
 #include "engine/jump-info.h"
-#include "jit/amd64-cpu.h"
+#include "arch/amd64/amd64-cpu.h"
 #include "jit/front/jit-calls.h"
 #include "jit/front/jit-import-emit.h"
 #include "jit/front/jit-import-helpers.h"

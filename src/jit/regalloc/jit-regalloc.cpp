@@ -11,7 +11,7 @@
 
 #include "eglib/glib.h"
 #include "eglib/gslist.h"
-#include "jit/amd64-cpu.h"
+#include "arch/amd64/amd64-cpu.h"
 #include "jit/amd64/amd64-desc.h"
 #include "jit/ir/jit-print.h"
 #include "jit/regalloc/jit-regalloc-internal.h"

@@ -12,7 +12,7 @@
 #include "engine/global-codeman.h"
 #include "engine/jit-tls.h"
 #include "engine/stack-walk.h"
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-encoder.h"
 #include "vm/exceptions/exception-handling.h"
 #include "vm/exceptions/exception.h"
 #include "vm/tables/jit-info.h"

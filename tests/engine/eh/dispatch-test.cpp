@@ -16,7 +16,7 @@
 #include "engine/debug-options.h"
 #include "engine/exception-dispatch.h"
 #include "engine/exceptions.h"
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-encoder.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "vm/tables/gc-handles-public.h"

@@ -10,7 +10,7 @@
 #include "engine/jit-tls.h"
 #include "engine/tramp-info.h"
 #include "engine/unwind.h"
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-encoder.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-services.h"

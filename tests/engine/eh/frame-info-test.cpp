@@ -13,7 +13,7 @@
 #include "engine/stack-walk.h"
 #include "metadata/class/class-services.h"
 #include "vm/objects/object.h"
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-encoder.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"

@@ -28,7 +28,7 @@
 #include "engine/jit-tls.h"
 #include "engine/signals.h"
 #include "engine/startup.h"
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-encoder.h"
 #include "metadata/class/class-internals.h"
 #include "utils/vorn-logger.h"
 #include "utils/vorn-tls.h"

@@ -18,7 +18,7 @@
 #include "engine/stack-walk.h"
 #include "engine/tramp-info.h"
 #include "engine/unwind.h"
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-encoder.h"
 #include "vm/tables/jit-info.h"
 #include "support/amd64-registers.h"
 

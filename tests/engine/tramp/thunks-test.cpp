@@ -12,7 +12,7 @@
 #include "engine/tramp/tramp-support.h"
 #include "engine/trampolines.h"
 #include "engine/unwind.h"
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-encoder.h"
 #include "vm/objects/object-layout.h"
 #include "vm/types/vtable.h"
 

@@ -31,7 +31,7 @@
 #include "engine/tramp/tramp-fixture.h"
 #include "engine/tramp/tramp-support.h"
 #include "engine/trampolines-amd64.h"
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-encoder.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-services.h"

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "engine/global-codeman.h"
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-encoder.h"
 #include "support/amd64-registers.h"
 #include "support/host-start.h"
 

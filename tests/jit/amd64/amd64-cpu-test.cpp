@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "jit/amd64-cpu.h"
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-cpu.h"
+#include "arch/amd64/amd64-encoder.h"
 #include "jit/amd64/amd64-patch.h"
 #include "jit/ir/jit-print.h"
 #include "jit/ir/jit-ir.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-encoder.h"
 #include "../amd64int/objdump-listing.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "eglib/gmem.h"
 #include "jit/amd64/amd64-call-info.h"
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-encoder.h"
 #include "jit/amd64/amd64-sig-fixture.h"
 #include "metadata/types/metadata-types.h"
 #include "utils/vorn-codeman.h"

@@ -11,7 +11,7 @@
 #include "engine/jump-info.h"
 #include "icall/jit-icall-reg.h"
 #include "jit/amd64/amd64-emit-call.h"
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-encoder.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"

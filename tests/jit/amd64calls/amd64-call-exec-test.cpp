@@ -13,7 +13,7 @@
 #include "amd64-calls-support.h"
 #include "jit/amd64/amd64-dyncall.h"
 #include "jit/amd64/amd64-emit-call.h"
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-encoder.h"
 #include "support/amd64-registers.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "jit/amd64/amd64-emit-call.h"
 #include "jit/amd64/amd64-emit-float.h"
 #include "jit/amd64/amd64-emit.h"
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-encoder.h"
 #include "jit/amd64/amd64-patch.h"
 #include "metadata/image/mempool.h"
 #include "utils/vorn-codeman.h"

@@ -9,7 +9,7 @@
 
 #include "amd64-calls-support.h"
 #include "jit/amd64/amd64-emit.h"
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-encoder.h"
 #include "jit/ir/jit-print.h"
 #include "metadata/image/mempool.h"
 #include "metadata/types/metadata-types.h"

@@ -13,7 +13,7 @@
 #include "engine/jump-info.h"
 #include "icall/jit-icall-reg.h"
 #include "jit/amd64/amd64-emit-int.h"
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-encoder.h"
 #include "jit/amd64/amd64-patch.h"
 #include "jit/amd64/amd64-throw.h"
 #include "metadata/class/class-internals.h"

@@ -7,7 +7,7 @@
 
 #include "engine/jump-info.h"
 #include "jit/amd64/amd64-emit-int.h"
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-encoder.h"
 #include "jit/amd64/amd64-patch.h"
 #include "utils/vorn-codeman.h"
 

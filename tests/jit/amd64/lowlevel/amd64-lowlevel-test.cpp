@@ -11,8 +11,8 @@
 #include "engine/trampolines.h"
 #include "icall/icall-signatures.h"
 #include "icall/jit-icall-reg.h"
-#include "jit/amd64-cpu.h"
-#include "jit/arch-cpu.h"
+#include "arch/amd64/amd64-cpu.h"
+#include "arch/amd64/arch-cpu.h"
 #include "vm/domain/runtime-main.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // CPU features, x87 precision, the fast-TLS probe, register names and the small x86-64 hooks.
 // The probe only inspects bytes; on glibc the getter reads fs-based storage, the pattern never
 // matches, and inline gs reads are never emitted.
-#include "jit/amd64-cpu.h"
+#include "arch/amd64/amd64-cpu.h"
 
 #include <pthread.h>
 
 #include <cstring>
 
-#include "jit/amd64-encoder.h"
+#include "arch/amd64/amd64-encoder.h"
 #include "engine/debug-options.h"
 #include "engine/optimization-flags.h"
 #include "jit/ir/jit-ir.h"

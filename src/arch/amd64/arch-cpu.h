@@ -11,4 +11,4 @@ void vorn_arch_finish_init(void);
 void vorn_arch_register_lowlevel_calls(void);
 
 // What this header's users also call, declared once beside the code that defines it.
-#include "jit/amd64-cpu.h"
+#include "arch/amd64/amd64-cpu.h"
