@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "icall/icall-table.h"
-#include "icall/icall.h"
+#include "icall/registry/icall.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "icall/icall.h"
+#include "icall/registry/icall.h"
 #include "icall/reflection-cache.h"
 #include "icall/reflection-method-cache.h"
 #include "icall/reflection-objects.h"

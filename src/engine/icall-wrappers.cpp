@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "jit/amd64/amd64-emit-services.h"
 #include "marshal/native-wrappers.h"
 #include "metadata/class/loader.h"

@@ -2,7 +2,7 @@
 // and the marshalling layer's declarations of the same records cannot meet in one file.
 #include "engine/jit-compile-on-demand.h"
 
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "jit/amd64/amd64-emit-services.h"
 
 void *vorn_jit_icall_registry_entry(int32_t jit_icall_id)

@@ -7,8 +7,8 @@
 #include "eglib/glib.h"
 #include "engine/jit-helpers.h"
 #include "engine/trampolines.h"
-#include "icall/icall-signatures.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/icall-signatures.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "jit/ir/jit-ir.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "eglib/glib.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "metadata/image/mempool.h"
 #include "metadata/types/method-desc.h"
 #include "metadata/types/method-full-name.h"

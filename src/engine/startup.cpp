@@ -21,7 +21,7 @@
 #include "engine/mini-trampolines.h"
 #include "engine/trampolines.h"
 #include "icall/icall-startup.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "interp/interp-services.h"
 #include "arch/amd64/arch-cpu.h"
 #include "jit/jit-driver.h"

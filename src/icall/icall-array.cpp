@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "icall/icall-wrappers.h"
+#include "icall/registry/icall-wrappers.h"
 #include "metadata/class/class-internals.h"
 #include "utils/vorn-gc-memfuncs.h"
 #include "vm/objects/object-layout.h"

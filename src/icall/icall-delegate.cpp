@@ -2,7 +2,7 @@
 // a class outside MulticastDelegate is an execution-engine error, never an assertion.
 #include "icall/icall-delegate.h"
 
-#include "icall/icall-wrappers.h"
+#include "icall/registry/icall-wrappers.h"
 #include "icall/reflection-objects.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-init.h"

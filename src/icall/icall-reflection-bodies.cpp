@@ -2,7 +2,7 @@
 // each `_raw` wrapper is the handle-style rule of icall-wrappers.h around its body.
 #include "icall/icall-reflection-bodies.h"
 
-#include "icall/icall-wrappers.h"
+#include "icall/registry/icall-wrappers.h"
 #include "icall/reflection-type-lookup.h"
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-internals.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "eglib/glib.h"
-#include "icall/icall-wrappers.h"
+#include "icall/registry/icall-wrappers.h"
 #include "icall/reflection-objects.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"

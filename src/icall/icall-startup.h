@@ -3,6 +3,6 @@
 #pragma once
 
 // What this header's users also call, declared once beside the code that defines it.
-#include "icall/icall-signatures.h"
-#include "icall/icall.h"
+#include "icall/registry/icall-signatures.h"
+#include "icall/registry/icall.h"
 #include "icall/reflection-cache.h"

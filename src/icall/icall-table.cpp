@@ -13,7 +13,7 @@
 #include "icall/icall-reflection-bodies.h"
 #include "icall/icall-runtime-type.h"
 #include "icall/icall-table-list.h"
-#include "icall/icall.h"
+#include "icall/registry/icall.h"
 #include "marshal/marshal-helpers.h"
 #include "marshal/marshal-interop-icalls.h"
 #include "marshal/function-pointers.h"

@@ -39,7 +39,7 @@
 #include "jit/front/jit-rgctx-fetch.h"
 #include "jit/jit-seq-points.h"
 #include "jit/regalloc/jit-spill.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"

@@ -9,7 +9,7 @@
 #include "eglib/gmem.h"
 #include "eglib/goutput.h"
 #include "eglib/gstr.h"
-#include "icall/icall-wrappers.h"
+#include "icall/registry/icall-wrappers.h"
 #include "marshal/boundary-bodies.h"
 #include "marshal/callconv-attrs.h"
 #include "marshal/marshal-lightweight.h"

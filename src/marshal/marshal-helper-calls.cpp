@@ -6,8 +6,8 @@
 #include <mutex>
 
 #include "eglib/gmem.h"
-#include "icall/icall-signatures.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/icall-signatures.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "marshal/function-pointers.h"
 #include "marshal/marshal-builders.h"
 #include "marshal/marshal-helpers.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 
 struct VornAssemblyLoadContext;
 struct VornClass;

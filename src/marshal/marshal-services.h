@@ -8,7 +8,7 @@
 
 // The helper-call registry: the ids wrapper IL carries raw (VornJitICallId) and its entries.
 #include "icall/icall-services.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "utils/vorn-error.h"
 
 struct VornMethod;
@@ -94,4 +94,4 @@ int vorn_emit_marshal(VornEmitMarshalContext *m, int argnum, VornType *t, VornMa
                       VornType **conv_arg_type, MarshalAction action);
 
 // What this header's users also call, declared once beside the code that defines it.
-#include "icall/icall.h"
+#include "icall/registry/icall.h"

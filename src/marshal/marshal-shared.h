@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 
 struct VornClass;
 struct VornClassField;

@@ -8,7 +8,7 @@
 #include <atomic>
 
 #include "eglib/goutput.h"
-#include "icall/icall-signatures.h"
+#include "icall/registry/icall-signatures.h"
 #include "marshal/marshal-lightweight.h"
 #include "marshal/marshal-services.h"
 #include "marshal/method-builder.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "icall-test-support.h"
-#include "icall/icall.h"
+#include "icall/registry/icall.h"
 #include "metadata/class/class-internals.h"
 
 using namespace icall_test;

@@ -16,7 +16,7 @@
 #include "icall-test-support.h"
 #include "icall/icall-table-list.h"
 #include "icall/icall-table.h"
-#include "icall/icall.h"
+#include "icall/registry/icall.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"

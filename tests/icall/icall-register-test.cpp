@@ -9,7 +9,7 @@
 #include "eglib/glib.h"
 #include "icall-test-support.h"
 #include "icall/icall-table.h"
-#include "icall/icall.h"
+#include "icall/registry/icall.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/image/image.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "icall/icall-signature-check.h"
+#include "icall/registry/icall-signature-check.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "icall/icall-signatures.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/icall-signatures.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "icall-test-support.h"
 #include "eglib/glib.h"
 #include "metadata/class/class-internals.h"

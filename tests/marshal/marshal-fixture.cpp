@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "icall/icall.h"
+#include "icall/registry/icall.h"
 #include "marshal/marshal-init.h"
 #include "marshal/marshal-services.h"
 #include "marshal/wrapper-caches.h"

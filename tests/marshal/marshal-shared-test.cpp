@@ -12,7 +12,7 @@
 
 #include "checker-support.h"
 #include "marshal-fixture.h"
-#include "icall/icall-signatures.h"
+#include "icall/registry/icall-signatures.h"
 #include "marshal/marshal-conv.h"
 #include "marshal/marshal-ilgen.h"
 #include "marshal/marshal-lightweight.h"

@@ -9,7 +9,7 @@
 #include "jit/amd64/amd64-emit-eh.h"
 
 #include "eglib/glib.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "jit/amd64/amd64-emit-call.h"
 #include "jit/amd64/amd64-emit.h"
 #include "arch/amd64/amd64-encoder.h"

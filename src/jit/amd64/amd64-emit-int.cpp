@@ -11,7 +11,7 @@
 #include "eglib/glib.h"
 #include "engine/jit-tls.h"
 #include "engine/jump-info.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "jit/amd64/amd64-emit-call.h"
 #include "jit/amd64/amd64-emit-services.h"
 #include "jit/amd64/amd64-emit.h"

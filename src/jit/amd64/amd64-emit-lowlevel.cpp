@@ -2,8 +2,8 @@
 // registry under its own name. Kept apart from the block driver, which does not need the engine's
 // exception code linked in.
 #include "engine/exceptions-amd64.h"
-#include "icall/icall-signatures.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/icall-signatures.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "arch/amd64/arch-cpu.h"
 
 void vorn_arch_register_lowlevel_calls(void)

@@ -5,7 +5,7 @@
 
 #include "engine/jump-info.h"
 #include "eglib/goutput.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "jit/amd64/amd64-desc.h"
 #include "jit/amd64/amd64-emit-services.h"
 #include "jit/amd64/amd64-patch.h"

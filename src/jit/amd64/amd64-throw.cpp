@@ -9,7 +9,7 @@
 
 #include "eglib/glib.h"
 #include "engine/jump-info.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "jit/amd64/amd64-emit-services.h"
 #include "arch/amd64/amd64-encoder.h"
 #include "jit/amd64/amd64-patch.h"

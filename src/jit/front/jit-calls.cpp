@@ -11,7 +11,7 @@
 #include "eglib/glib.h"
 #include "engine/debug-options.h"
 #include "engine/jump-info.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "jit/amd64/amd64-emit-services.h"
 #include "jit/front/jit-import-helpers.h"
 #include "jit/ir/mini-type-services.h"

@@ -10,7 +10,7 @@
 
 #include "engine/debug-options.h"
 #include "engine/sharing-types.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "arch/amd64/amd64-cpu.h"
 #include "jit/front/jit-calls.h"
 #include "jit/front/jit-import-emit.h"

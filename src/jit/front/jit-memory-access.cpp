@@ -10,7 +10,7 @@
 #include "engine/jump-info.h"
 #include "engine/optimization-flags.h"
 #include "engine/sharing-types.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "jit/amd64/amd64-memcpy.h"
 #include "jit/front/jit-calls.h"
 #include "jit/front/jit-import-emit.h"

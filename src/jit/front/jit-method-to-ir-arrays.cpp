@@ -18,7 +18,7 @@
 #include "jit/front/jit-import-helpers.h"
 #include "jit/front/jit-method-to-ir-fields.h"
 #include "jit/front/jit-method-to-ir-objects.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "jit/amd64/amd64-memcpy.h"
 #include "marshal/metadata-hooks.h"
 #include "marshal/object-wrappers.h"

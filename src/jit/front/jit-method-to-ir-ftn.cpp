@@ -26,7 +26,7 @@
 #include "marshal/wrapper-types.h"
 #include "metadata/types/metadata-types.h"
 #include "vm/objects/object-layout.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "jit/front/jit-calls.h"
 #include "jit/front/jit-import-state.h"
 #include "metadata/class/class-init.h"

@@ -9,8 +9,8 @@
 
 #include "eglib/glib.h"
 #include "engine/jump-info.h"
-#include "icall/icall.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/icall.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "jit/front/jit-calls.h"
 #include "jit/jit-driver.h"
 #include "jit/front/jit-import-emit.h"

@@ -11,7 +11,7 @@
 #include "engine/jump-info.h"
 #include "engine/patch-resolve.h"
 #include "engine/sharing-types.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "jit/front/jit-calls.h"
 #include "jit/front/jit-import-emit.h"
 #include "jit/front/jit-import-helpers.h"

@@ -8,7 +8,7 @@
 #include "eglib/glib.h"
 #include "engine/jit-mem-manager.h"
 #include "engine/jump-info.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "jit/front/jit-calls.h"
 #include "jit/jit-codegen.h"
 #include "jit/front/jit-import-emit.h"

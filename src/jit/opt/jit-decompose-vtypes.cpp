@@ -9,7 +9,7 @@
 
 #include "eglib/glib.h"
 #include "engine/jump-info.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "jit/front/jit-calls.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/front/jit-import-emit.h"

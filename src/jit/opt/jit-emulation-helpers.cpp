@@ -4,8 +4,8 @@
 #include <math.h>
 
 #include "engine/jit-helpers.h"
-#include "icall/icall-signatures.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/icall-signatures.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "jit/opt/jit-emulation.h"
 #include "jit/ir/jit-ir.h"
 

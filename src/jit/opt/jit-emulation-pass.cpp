@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "eglib/glib.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/opt/jit-decompose.h"
 #include "jit/front/jit-calls.h"

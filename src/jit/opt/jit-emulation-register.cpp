@@ -2,7 +2,7 @@
 // registry, then its opcode into the emulation map. Apart from the map so that code that only
 // looks opcodes up does not pull in the internal-call registry.
 #include "eglib/glib.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "jit/opt/jit-emulation.h"
 #include "metadata/types/method-signature.h"
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "eglib/glib.h"
-#include "icall/icall-signatures.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/icall-signatures.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "marshal/function-pointers.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-methods-slots.h"

@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "eglib/glib.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "marshal/method-builder.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"

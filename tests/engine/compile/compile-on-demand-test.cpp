@@ -21,7 +21,7 @@
 #include "engine/jit-runtime.h"
 #include "engine/jit-tls.h"
 #include "engine/trampolines.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "jit/amd64/amd64-emit-services.h"
 #include "jit/jit-driver.h"
 #include "metadata/assembly/assembly-load-context.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "icall/icall-table.h"
-#include "icall/icall.h"
+#include "icall/registry/icall.h"
 #include "vm/icalls/thread-icall-entries.h"
 
 namespace {

@@ -24,9 +24,9 @@
 #include "vm/threads/threads.h"
 #include "engine/tramp/tramp-support.h"
 #include "engine/trampolines.h"
-#include "icall/icall-signature-check.h"
-#include "icall/icall-signatures.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/icall-signature-check.h"
+#include "icall/registry/icall-signatures.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "jit/ir/jit-ir.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "eglib/glib.h"
 #include "engine/patch-resolve.h"
 #include "engine/tramp/tramp-support.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "metadata/class/class-services.h"
 #include "metadata/image/mempool.h"
 

@@ -24,7 +24,7 @@
 #include "eh-e2e-support.h"
 #include "engine/jit-tls.h"
 #include "engine/startup.h"
-#include "icall/icall.h"
+#include "icall/registry/icall.h"
 #include "icall/reflection-objects.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"

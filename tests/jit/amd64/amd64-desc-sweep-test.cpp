@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "jit/amd64/amd64-desc.h"
 #include "jit/amd64/amd64-emit-call.h"
 #include "jit/amd64/amd64-emit-eh.h"

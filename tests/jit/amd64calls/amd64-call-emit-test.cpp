@@ -9,7 +9,7 @@
 
 #include "amd64-calls-support.h"
 #include "engine/jump-info.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "jit/amd64/amd64-emit-call.h"
 #include "arch/amd64/amd64-encoder.h"
 #include "marshal/wrapper-types.h"

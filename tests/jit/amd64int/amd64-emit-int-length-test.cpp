@@ -9,7 +9,7 @@
 #include "amd64int-support.h"
 #include "jit/amd64/amd64-desc.h"
 #include "jit/amd64/amd64-emit-int.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "jit/ir/jit-print.h"
 #include "support/amd64-registers.h"
 

@@ -11,7 +11,7 @@
 
 #include "amd64int-support.h"
 #include "engine/jump-info.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "jit/amd64/amd64-emit-int.h"
 #include "arch/amd64/amd64-encoder.h"
 #include "jit/amd64/amd64-patch.h"

@@ -13,7 +13,7 @@
 
 #include "eglib/glib.h"
 #include "import-test-support.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "jit/front/jit-calls.h"
 #include "jit/jit-driver.h"
 #include "jit/front/jit-import.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/mini-trampolines.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "import-test-support.h"
 #include "jit/front/jit-calls.h"
 #include "jit/jit-driver.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "emit-fixture.h"
 #include "import-test-support.h"
 #include "engine/jump-info.h"

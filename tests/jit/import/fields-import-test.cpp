@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "import-test-support.h"
 #include "jit/jit-driver.h"
 #include "jit/front/jit-import-helpers.h"

@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "import-test-support.h"
 #include "jit/jit-driver.h"
 #include "jit/front/jit-import.h"

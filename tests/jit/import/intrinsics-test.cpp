@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/optimization-flags.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "import-test-support.h"
 #include "jit/jit-driver.h"
 #include "jit/front/jit-intrinsics.h"

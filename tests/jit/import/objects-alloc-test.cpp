@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/jump-info.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "import-test-support.h"
 #include "jit/jit-driver.h"
 #include "jit/front/jit-method-to-ir-objects.h"

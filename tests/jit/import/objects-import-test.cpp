@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "import-test-support.h"
 #include "jit/jit-driver.h"
 #include "jit/ir/jit-print.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "emit-fixture.h"
 #include "import-test-support.h"
 #include "jit/front/jit-calls.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "jit/opt/jit-decompose.h"
 #include "jit/opt/jit-emulation.h"
 #include "jit/ir/jit-print.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "e2e-support.h"
-#include "icall/icall-signatures.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/icall-signatures.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "jit/front/jit-calls.h"
 #include "jit/ir/jit-cfg.h"
 #include "engine/generic-sharing.h"

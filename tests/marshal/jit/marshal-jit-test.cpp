@@ -26,7 +26,7 @@
 #include "engine/mini-trampolines.h"
 #include "engine/trampolines.h"
 #include "jit/front/jit-import.h"
-#include "icall/icall.h"
+#include "icall/registry/icall.h"
 #include "marshal/function-pointers.h"
 #include "marshal/marshal-builders.h"
 #include "marshal/marshal-helpers.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "marshal-runtime-fixture.h"
 #include "marshal/marshal-builders.h"
 #include "marshal/marshal-helpers.h"

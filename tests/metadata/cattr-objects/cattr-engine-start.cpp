@@ -8,7 +8,7 @@
 
 #include <atomic>
 
-#include "icall/icall.h"
+#include "icall/registry/icall.h"
 #include "metadata/cattr-objects/cattr-test-support.h"
 #include "metadata/class/class-services.h"
 #include "metadata/il-typesys/typesys-fixture.h"

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "icall/icall.h"
+#include "icall/registry/icall.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"
 #include "sgen/spaces/sgen-alloc.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "il-checker.h"
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 #include "marshal/method-builder.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"

@@ -11,7 +11,7 @@
 #include <pthread.h>
 #include <sched.h>
 
-#include "icall/icall.h"
+#include "icall/registry/icall.h"
 #include "sgen/binding/gc-init.h"
 #include "sgen/init/sgen-child.h"
 #include "sgen/init/sgen-init-engine.h"

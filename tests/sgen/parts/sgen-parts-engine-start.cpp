@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "icall/icall.h"
+#include "icall/registry/icall.h"
 #include "metadata/class/class-layout.h"
 #include "metadata/class/class-lookup.h"
 #include "sgen/spaces/sgen-marksweep.h"

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "icall/icall-signatures.h"
+#include "icall/registry/icall-signatures.h"
 
 namespace vorn_icall_check {
 

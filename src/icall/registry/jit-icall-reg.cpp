@@ -1,7 +1,7 @@
 // The JIT helper-call registry's storage, its accessors and the registration of one entry. Each
 // entry is written on the start-up thread before any reader; later completions of wrapper and
 // trampoline are the engine's.
-#include "icall/jit-icall-reg.h"
+#include "icall/registry/jit-icall-reg.h"
 
 #include "eglib/glib.h"
 

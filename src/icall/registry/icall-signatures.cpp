@@ -1,7 +1,7 @@
 // Storage and construction of the named JIT helper-call signatures. The shapes live once, in
 // VORN_ICALL_SIG_LIST as type codes; each record is a VornMethodSignature followed by room for
 // the rest of its parameters, so params[] can be indexed up to VORN_ICALL_SIG_MAX_PARAMS - 1.
-#include "icall/icall-signatures.h"
+#include "icall/registry/icall-signatures.h"
 
 #include <atomic>
 

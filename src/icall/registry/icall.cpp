@@ -2,7 +2,7 @@
 // registry (icall_hash: owned name copy -> owned VornIcallEntry) is guarded by icall_mutex,
 // which is also held across the static table's callback; name building, the string-constructor
 // case and the missing-call warning happen outside it.
-#include "icall/icall.h"
+#include "icall/registry/icall.h"
 
 #include <cstring>
 

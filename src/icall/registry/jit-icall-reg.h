@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "icall/icall-signature-check.h"
+#include "icall/registry/icall-signature-check.h"
 
 struct VornMethodSignature;
 
