@@ -84,7 +84,7 @@ endfunction()
 # group the linker rescans (they call one another), the foundation below it once, in order.
 function(vorn_link_whole_engine target)
   vorn_link_pending(${target} ${ARGN})
-  target_link_libraries(${target} PRIVATE -Wl,--start-group vorn_engine vorn_jit vorn_interp vorn_icall vorn_sgen_binding vorn_marshal vorn_icall_registry
+  target_link_libraries(${target} PRIVATE -Wl,--start-group vorn_engine vorn_jit vorn_interp vorn_icall vorn_sgen_binding vorn_marshal vorn_reflection vorn_icall_registry
     vorn_vm vorn_sgen vorn_arch_amd64 vorn_metadata -Wl,--end-group vorn_utils vorn_eglib vorn_platform vorn_minipal z)
 endfunction()
 

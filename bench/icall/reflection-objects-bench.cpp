@@ -13,9 +13,9 @@
 #include <utility>
 
 #include "icall/registry/icall.h"
-#include "icall/reflection-cache.h"
-#include "icall/reflection-method-cache.h"
-#include "icall/reflection-objects.h"
+#include "reflection/reflection-cache.h"
+#include "reflection/reflection-method-cache.h"
+#include "reflection/reflection-objects.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-methods-slots.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "icall/reflection-type-name.h"
+#include "reflection/reflection-type-name.h"
 #include "support/host-start.h"
 
 extern "C" const char *__lsan_default_suppressions()

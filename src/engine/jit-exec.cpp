@@ -20,7 +20,7 @@
 #include "vm/objects/runtime-invoke.h"
 #include "vm/domain/runtime-main.h"
 #include "vm/domain/runtime-shutdown.h"
-#include "vm/exception-errors.h"
+#include "metadata/errors/exception-errors.h"
 
 namespace {
 

@@ -42,7 +42,7 @@
 #include "vm/types/class-init.h"
 #include "vm/domain/native-library.h"
 #include "vm/objects/object-layout.h"
-#include "vm/profiler.h"
+#include "metadata/profiler/profiler.h"
 #include "vm/threads/thread-static-fields.h"
 #include "vm/objects/string.h"
 #include "vm/threads/threads.h"

@@ -41,7 +41,7 @@
 #include "utils/vorn-threads.h"
 #include "utils/vorn-tls.h"
 #include "vm/domain/components.h"
-#include "vm/profiler.h"
+#include "metadata/profiler/profiler.h"
 #include "vm/domain/root-domain.h"
 #include "vm/domain/runtime-shutdown.h"
 #include "vm/threads/w32handle.h"

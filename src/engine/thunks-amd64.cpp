@@ -16,7 +16,7 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/image/mem-manager.h"
 #include "vm/objects/object-layout.h"
-#include "vm/profiler.h"
+#include "metadata/profiler/profiler.h"
 #include "vm/types/vtable.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "metadata/types/generic-inst.h"
 #include "metadata/image/mem-manager.h"
 #include "vm/tables/jit-info.h"
-#include "vm/profiler.h"
+#include "metadata/profiler/profiler.h"
 #include "vm/domain/components.h"
 #include "vm/threads/threads.h"
 

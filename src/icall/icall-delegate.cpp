@@ -3,7 +3,7 @@
 #include "icall/icall-delegate.h"
 
 #include "icall/registry/icall-wrappers.h"
-#include "icall/reflection-objects.h"
+#include "reflection/reflection-objects.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-internals.h"

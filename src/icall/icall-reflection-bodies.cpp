@@ -3,10 +3,10 @@
 #include "icall/icall-reflection-bodies.h"
 
 #include "icall/registry/icall-wrappers.h"
-#include "icall/reflection-type-lookup.h"
+#include "reflection/reflection-type-lookup.h"
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-internals.h"
-#include "metadata/custom-attrs-objects.h"
+#include "reflection/custom-attrs-objects.h"
 #include "metadata/attrs/custom-attrs-services.h"
 #include "metadata/attrs/custom-attrs.h"
 #include "metadata/types/inflate.h"

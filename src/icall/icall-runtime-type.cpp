@@ -6,7 +6,7 @@
 
 #include "eglib/glib.h"
 #include "icall/registry/icall-wrappers.h"
-#include "icall/reflection-objects.h"
+#include "reflection/reflection-objects.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/types/metadata-types.h"

@@ -5,4 +5,4 @@
 // What this header's users also call, declared once beside the code that defines it.
 #include "icall/registry/icall-signatures.h"
 #include "icall/registry/icall.h"
-#include "icall/reflection-cache.h"
+#include "reflection/reflection-cache.h"

@@ -6,7 +6,7 @@
 // it is called. Each entry goes when its subsystem lands.
 #include "eglib/glib.h"
 #include "icall/icall-services.h"
-#include "icall/reflection-objects.h"
+#include "reflection/reflection-objects.h"
 #include "metadata/class/class-services.h"
 #include "metadata/attrs/custom-attrs-services.h"
 #include "metadata/attrs/custom-attrs.h"

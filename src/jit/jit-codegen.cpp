@@ -21,7 +21,7 @@
 #include "metadata/image/mem-manager.h"
 #include "metadata/image/mempool.h"
 #include "utils/vorn-codeman.h"
-#include "vm/profiler.h"
+#include "metadata/profiler/profiler.h"
 
 namespace {
 

@@ -61,7 +61,7 @@
 #include "utils/vorn-internal-hash.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-time.h"
-#include "vm/profiler.h"
+#include "metadata/profiler/profiler.h"
 
 // The first virtual register number above the back end's hardware registers.
 constexpr int32_t VORN_FIRST_VREG = 32;

@@ -28,7 +28,7 @@
 #include "metadata/types/marshal-descriptor.h"
 #include "marshal/metadata-flags.h"
 #include "metadata/types/type-names.h"
-#include "icall/reflection-objects.h"
+#include "reflection/reflection-objects.h"
 #include "utils/vorn-os-mutex.h"
 #include "metadata/types/method-full-name.h"
 #include "metadata/class/method-sig-body.h"

@@ -14,7 +14,7 @@
 #include "eglib/gmem.h"
 #include "eglib/gutf8.h"
 #include "icall/registry/icall-wrappers.h"
-#include "icall/reflection-objects.h"
+#include "reflection/reflection-objects.h"
 #include "marshal/marshal-interop-icalls.h"
 #include "marshal/marshal-layouts.h"
 #include "marshal/marshal-services.h"

@@ -21,7 +21,7 @@
 #include "metadata/attrs/custom-attrs-blob.h"
 #include "metadata/class/method-free.h"
 #include "utils/vorn-os-mutex.h"
-#include "icall/reflection-type-lookup.h"
+#include "reflection/reflection-type-lookup.h"
 
 namespace {
 

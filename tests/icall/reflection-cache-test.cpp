@@ -9,7 +9,7 @@
 
 #include "eglib/glib.h"
 #include "icall-test-support.h"
-#include "icall/reflection-cache.h"
+#include "reflection/reflection-cache.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-members.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "icall-test-support.h"
-#include "icall/reflection-method-cache.h"
-#include "icall/reflection-objects.h"
-#include "icall/reflection-type-lookup.h"
+#include "reflection/reflection-method-cache.h"
+#include "reflection/reflection-objects.h"
+#include "reflection/reflection-type-lookup.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"

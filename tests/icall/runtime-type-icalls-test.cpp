@@ -8,7 +8,7 @@
 
 #include "icall-test-support.h"
 #include "icall/icall-runtime-type.h"
-#include "icall/reflection-objects.h"
+#include "reflection/reflection-objects.h"
 #include "metadata/class/class-constructed.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "icall/reflection-type-name.h"
+#include "reflection/reflection-type-name.h"
 
 namespace {
 

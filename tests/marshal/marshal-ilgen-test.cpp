@@ -22,7 +22,7 @@
 #include "metadata/il/opcodes.h"
 #include "utils/vorn-os-mutex.h"
 #include "vm/domain/component-interfaces.h"
-#include "icall/reflection-type-lookup.h"
+#include "reflection/reflection-type-lookup.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-services.h"
-#include "metadata/custom-attrs-objects.h"
+#include "reflection/custom-attrs-objects.h"
 #include "utils/vorn-error-services.h"
 #include "vm/objects/field-access.h"
 

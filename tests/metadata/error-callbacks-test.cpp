@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "metadata/class/class-members-query.h"
-#include "metadata/image/error-callbacks.h"
+#include "metadata/errors/error-callbacks.h"
 #include "metadata/image/image-storage.h"
 #include "metadata/types/method-desc.h"
 #include "metadata/types/method-full-name.h"

@@ -14,7 +14,7 @@
 #include "metadata/assembly/assembly.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/image/image.h"
-#include "vm/profiler.h"
+#include "metadata/profiler/profiler.h"
 
 namespace loader_events {
 

@@ -44,7 +44,7 @@
 #include "metadata/il/opcodes.h"
 #include "metadata/debug/pdb-reader.h"
 #include "utils/vorn-bitset.h"
-#include "vm/profiler.h"
+#include "metadata/profiler/profiler.h"
 
 // --- decode records ----------------------------------------------------------------------------
 

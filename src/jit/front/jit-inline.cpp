@@ -38,7 +38,7 @@
 #include "utils/vorn-error.h"
 #include "vm/types/class-init.h"
 #include "vm/objects/object-layout.h"
-#include "vm/profiler.h"
+#include "metadata/profiler/profiler.h"
 #include "vm/types/vtable.h"
 
 constexpr uint32_t INLINE_DEFAULT_LIMIT = 20;

@@ -48,7 +48,7 @@
 #include "metadata/il/opcodes.h"
 #include "metadata/types/type-equality.h"
 #include "utils/vorn-error.h"
-#include "vm/exception-errors.h"
+#include "metadata/errors/exception-errors.h"
 
 // --- lookups ---------------------------------------------------------------------------------------
 

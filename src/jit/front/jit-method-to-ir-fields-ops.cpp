@@ -36,7 +36,7 @@
 #include "vm/objects/object-layout.h"
 #include "vm/threads/thread-static-fields.h"
 #include "vm/types/vtable.h"
-#include "vm/exception-errors.h"
+#include "metadata/errors/exception-errors.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "utils/vorn-error.h"
 #include "utils/vorn-threads.h"
 #include "vm/objects/object-layout.h"
-#include "vm/exception-errors.h"
+#include "metadata/errors/exception-errors.h"
 
 static VornInst *sharing_failure(VornCfg *cfg)
 {

@@ -16,7 +16,7 @@
 #include "utils/vorn-digest.h"
 #include "utils/vorn-logger.h"
 #include "utils/vorn-threads-coop.h"
-#include "vm/exception-errors.h"
+#include "metadata/errors/exception-errors.h"
 
 static bool strict_assembly_name_check;
 

@@ -17,7 +17,7 @@
 #include "metadata/image/metadata-tables.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/class/method-sig-body.h"
-#include "icall/reflection-type-lookup.h"
+#include "reflection/reflection-type-lookup.h"
 
 namespace {
 

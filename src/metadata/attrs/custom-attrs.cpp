@@ -20,7 +20,7 @@
 #include "metadata/image/metadata-lookup.h"
 #include "metadata/image/metadata-services.h"
 #include "metadata/image/metadata-tables.h"
-#include "vm/exception-errors.h"
+#include "metadata/errors/exception-errors.h"
 
 #include "metadata/class/class-services.h"
 namespace {

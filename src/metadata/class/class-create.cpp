@@ -22,7 +22,7 @@
 #include "metadata/image/metadata-tables.h"
 #include "metadata/image/nesting-limits.h"
 #include "metadata/types/type-signature.h"
-#include "vm/exception-errors.h"
+#include "metadata/errors/exception-errors.h"
 
 namespace {
 

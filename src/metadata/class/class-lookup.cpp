@@ -25,7 +25,7 @@
 #include "metadata/image/nesting-limits.h"
 #include "metadata/types/type-signature.h"
 #include "metadata/types/metadata-types.h"
-#include "vm/exception-errors.h"
+#include "metadata/errors/exception-errors.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "metadata/types/type-equality.h"
 #include "metadata/types/type-names.h"
 #include "metadata/types/type-signature.h"
-#include "vm/exception-errors.h"
+#include "metadata/errors/exception-errors.h"
 
 namespace {
 

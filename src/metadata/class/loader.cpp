@@ -29,7 +29,7 @@
 #include "metadata/types/type-signature.h"
 #include "utils/vorn-conc-hashtable.h"
 #include "utils/vorn-coop-sync.h"
-#include "vm/exception-errors.h"
+#include "metadata/errors/exception-errors.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "metadata/il/method-header.h"
 #include "metadata/types/type-names.h"
 #include "metadata/types/metadata-types.h"
-#include "vm/exception-errors.h"
+#include "metadata/errors/exception-errors.h"
 
 namespace {
 

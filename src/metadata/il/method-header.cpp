@@ -14,7 +14,7 @@
 #include "metadata/class/class-lookup.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/type-signature.h"
-#include "vm/exception-errors.h"
+#include "metadata/errors/exception-errors.h"
 
 namespace {
 

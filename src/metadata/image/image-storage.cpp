@@ -9,7 +9,7 @@
 
 #include "eglib/glib.h"
 #include "metadata/class/class-members-query.h"
-#include "metadata/image/error-callbacks.h"
+#include "metadata/errors/error-callbacks.h"
 #include "metadata/relations/interface-offsets.h"
 #include "metadata/image/metadata-services.h"
 #include "metadata/image/metadata-update.h"
@@ -19,7 +19,7 @@
 #include "utils/vorn-property-hash.h"
 #include "marshal/metadata-hooks.h"
 #include "metadata/assembly/assembly-load-context.h"
-#include "vm/exception-errors.h"
+#include "metadata/errors/exception-errors.h"
 
 struct UnloadHook {
     VornImageUnloadFunc func;

@@ -15,7 +15,7 @@
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/loader.h"
 #include "metadata/types/marshal-descriptor.h"
-#include "vm/exception-errors.h"
+#include "metadata/errors/exception-errors.h"
 
 namespace {
 

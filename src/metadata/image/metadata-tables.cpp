@@ -11,7 +11,7 @@
 #include "metadata/image/image.h"
 #include "metadata/image/metadata-services.h"
 #include "metadata/image/metadata-update.h"
-#include "vm/exception-errors.h"
+#include "metadata/errors/exception-errors.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "metadata/relations/interface-offsets.h"
 #include "metadata/class/loader.h"
 #include "metadata/class/method-sig-body.h"
-#include "vm/exception-errors.h"
+#include "metadata/errors/exception-errors.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "metadata/types/type-equality.h"
 #include "metadata/types/type-names.h"
 #include "metadata/types/metadata-types.h"
-#include "vm/exception-errors.h"
+#include "metadata/errors/exception-errors.h"
 
 namespace {
 

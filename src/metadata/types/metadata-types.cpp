@@ -9,7 +9,7 @@
 #include <initializer_list>
 
 #include "eglib/glib.h"
-#include "metadata/image/error-callbacks.h"
+#include "metadata/errors/error-callbacks.h"
 #include "metadata/types/generic-inst.h"
 #include "metadata/image/image-storage.h"
 #include "metadata/image/mem-manager.h"

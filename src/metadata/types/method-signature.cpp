@@ -21,7 +21,7 @@
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-services.h"
 #include "metadata/types/inflate.h"
-#include "vm/exception-errors.h"
+#include "metadata/errors/exception-errors.h"
 
 namespace {
 

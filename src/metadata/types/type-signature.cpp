@@ -20,7 +20,7 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/types/inflate.h"
-#include "vm/exception-errors.h"
+#include "metadata/errors/exception-errors.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "vm/tables/handle-stack.h"
 #include "vm/objects/object-layout.h"
 #include "vm/objects/object-services.h"
-#include "vm/profiler.h"
+#include "metadata/profiler/profiler.h"
 #include "vm/domain/root-domain.h"
 #include "vm/objects/runtime-invoke.h"
 #include "vm/domain/runtime-main.h"

@@ -19,7 +19,7 @@
 #include "sgen/binding/sgen-vorn-ilgen.h"
 #include "sgen/api/sgen-vorn-info.h"
 #include "sgen/binding/sgen-vorn-init.h"
-#include "vm/profiler.h"
+#include "metadata/profiler/profiler.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "sgen/core/sgen-pointer-queue.h"
 #include "utils/vorn-counters.h"
 #include "vm/tables/gc-services.h"
-#include "vm/profiler.h"
+#include "metadata/profiler/profiler.h"
 
 static SgenPointerQueue pinned_objects;
 static bool pinned_objects_ready;

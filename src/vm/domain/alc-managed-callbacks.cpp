@@ -3,7 +3,7 @@
 // and the wanted name's display text. Nothing managed runs in no-exec mode, so there they answer
 // NULL before any lookup. Errors and managed exceptions are traced and dropped.
 #include "eglib/glib.h"
-#include "icall/reflection-objects.h"
+#include "reflection/reflection-objects.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/assembly/assembly-name.h"
 #include "metadata/class/class-methods-slots.h"

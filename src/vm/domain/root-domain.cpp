@@ -42,7 +42,7 @@
 #include "vm/types/class-init.h"
 #include "vm/objects/runtime-invoke.h"
 #include "vm/tables/jit-info-tables.h"
-#include "vm/profiler.h"
+#include "metadata/profiler/profiler.h"
 #include "vm/threads/w32event.h"
 #include "vm/threads/w32handle.h"
 #include "vm/objects/object-services.h"

@@ -13,7 +13,7 @@
 #include "metadata/types/inflate.h"
 #include "metadata/types/metadata-types.h"
 #include "vm/icalls/array-icall-entries.h"
-#include "vm/exception-errors.h"
+#include "metadata/errors/exception-errors.h"
 #include "vm/tables/gc-services.h"
 #include "vm/icalls/icall-frame.h"
 #include "vm/objects/object.h"

@@ -10,7 +10,7 @@
 #include "utils/vorn-lifo-semaphore.h"
 #include "utils/vorn-os-mutex.h"
 #include "utils/vorn-threads-posix.h"
-#include "vm/exception-errors.h"
+#include "metadata/errors/exception-errors.h"
 #include "vm/exceptions/exception.h"
 #include "vm/tables/gc-services.h"
 #include "vm/tables/handle-stack.h"

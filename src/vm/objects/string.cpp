@@ -19,7 +19,7 @@
 #include "vm/objects/object-services.h"
 #include "vm/domain/root-domain.h"
 #include "vm/types/vtable.h"
-#include "vm/exception-errors.h"
+#include "metadata/errors/exception-errors.h"
 
 constexpr size_t VORN_STRING_TERMINATOR_SIZE = 2;
 

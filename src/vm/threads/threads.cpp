@@ -19,7 +19,7 @@
 #include "vm/objects/object-layout.h"
 #include "vm/objects/object-services.h"
 #include "vm/objects/object.h"
-#include "vm/profiler.h"
+#include "metadata/profiler/profiler.h"
 #include "vm/domain/root-domain.h"
 #include "vm/threads/thread-internals.h"
 #include "vm/icalls/thread-icall-entries.h"

@@ -19,7 +19,7 @@
 #include "profiler-engine.h"
 #include "support/load-image.h"
 #include "support/loader-event-recorder.h"
-#include "vm/profiler.h"
+#include "metadata/profiler/profiler.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "profiler-engine.h"
-#include "vm/profiler.h"
+#include "metadata/profiler/profiler.h"
 
 extern "C" const char *__lsan_default_suppressions()
 {

@@ -24,7 +24,7 @@
 #include "utils/vorn-error.h"
 #include "utils/vorn-threads-coop.h"
 #include "vm/objects/object-layout.h"
-#include "vm/profiler.h"
+#include "metadata/profiler/profiler.h"
 #include "vm/threads/threads.h"
 #include "vm/types/vtable.h"
 

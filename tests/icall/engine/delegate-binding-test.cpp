@@ -8,7 +8,7 @@
 
 #include "icall-test-support.h"
 #include "icall/icall-delegate.h"
-#include "icall/reflection-objects.h"
+#include "reflection/reflection-objects.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/attrs/custom-attrs-services.h"
 #include "utils/vorn-error.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine-test.h"
-#include "icall/reflection-method-cache.h"
-#include "icall/reflection-objects.h"
+#include "reflection/reflection-method-cache.h"
+#include "reflection/reflection-objects.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"

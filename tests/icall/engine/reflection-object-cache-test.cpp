@@ -9,7 +9,7 @@
 
 #include "engine-test.h"
 #include "icall-test-support.h"
-#include "icall/reflection-cache.h"
+#include "reflection/reflection-cache.h"
 #include "metadata/class/class-internals.h"
 #include "utils/vorn-error.h"
 #include "utils/vorn-error-services.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "icall-test-support.h"
-#include "icall/reflection-objects.h"
+#include "reflection/reflection-objects.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"

@@ -25,7 +25,7 @@
 #include "engine/jit-tls.h"
 #include "engine/startup.h"
 #include "icall/registry/icall.h"
-#include "icall/reflection-objects.h"
+#include "reflection/reflection-objects.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"

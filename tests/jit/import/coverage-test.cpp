@@ -11,7 +11,7 @@
 #include "jit/jit-driver.h"
 #include "jit/ir/jit-options.h"
 #include "support/child-process.h"
-#include "vm/profiler.h"
+#include "metadata/profiler/profiler.h"
 
 using namespace import_test;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "icall/reflection-objects.h"
+#include "reflection/reflection-objects.h"
 #include "marshal-runtime-fixture.h"
 #include "marshal/marshal-helpers.h"
 #include "marshal/marshal-init.h"

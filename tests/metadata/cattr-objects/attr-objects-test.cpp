@@ -9,7 +9,7 @@
 
 #include "metadata/cattr-objects/cattr-test-support.h"
 #include "metadata/class/class-services.h"
-#include "metadata/custom-attrs-objects.h"
+#include "reflection/custom-attrs-objects.h"
 #include "metadata/attrs/custom-attrs-walk.h"
 #include "metadata/types/metadata-types.h"
 #include "vm/objects/object.h"

@@ -8,7 +8,7 @@
 
 #include "eglib/glib.h"
 #include "icall/icall-services.h"
-#include "icall/reflection-objects.h"
+#include "reflection/reflection-objects.h"
 #include "metadata/cattr-objects/cattr-test-support.h"
 #include "metadata/class/class-services.h"
 #include "metadata/attrs/custom-attrs-services.h"

@@ -13,7 +13,7 @@
 #include "metadata/class/class-services.h"
 #include "metadata/il-typesys/typesys-fixture.h"
 #include "support/host-start.h"
-#include "vm/profiler.h"
+#include "metadata/profiler/profiler.h"
 
 extern "C" const char *__lsan_default_suppressions()
 {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "eglib/glib.h"
-#include "icall/reflection-objects.h"
+#include "reflection/reflection-objects.h"
 #include "metadata/class/class-constructed.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/il-typesys/typesys-fixture.h"

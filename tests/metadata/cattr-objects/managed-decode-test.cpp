@@ -8,7 +8,7 @@
 #include "eglib/glib.h"
 #include "metadata/cattr-objects/cattr-test-support.h"
 #include "metadata/class/class-services.h"
-#include "metadata/custom-attrs-managed-decode.h"
+#include "reflection/custom-attrs-managed-decode.h"
 #include "metadata/attrs/custom-attrs.h"
 #include "metadata/types/metadata-types.h"
 #include "vm/objects/object.h"

@@ -12,7 +12,7 @@
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-members.h"
 #include "metadata/class/class-services.h"
-#include "metadata/custom-attrs-objects.h"
+#include "reflection/custom-attrs-objects.h"
 #include "vm/objects/object.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "sgen/core/sgen-gc.h"
 #include "utils/vorn-logger.h"
-#include "vm/profiler.h"
+#include "metadata/profiler/profiler.h"
 
 namespace sgen_collect {
 

@@ -18,7 +18,7 @@
 #include "sgen/core/sgen-pointer-queue.h"
 #include "sgen/core/gc-profiler-hooks.h"
 #include "vm/objects/object-layout.h"
-#include "vm/profiler.h"
+#include "metadata/profiler/profiler.h"
 
 using namespace sgen_heap;
 

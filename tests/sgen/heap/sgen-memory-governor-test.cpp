@@ -13,7 +13,7 @@
 #include "sgen/spaces/sgen-memory-governor.h"
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "sgen/core/gc-profiler-hooks.h"
-#include "vm/profiler.h"
+#include "metadata/profiler/profiler.h"
 #include "sgen/sgen-child-expect.h"
 
 

@@ -11,7 +11,7 @@
 #include "metadata/class/method-sig-body.h"
 #include "invoke-standins.h"
 #include "vm-types-fixture.h"
-#include "vm/exception-errors.h"
+#include "metadata/errors/exception-errors.h"
 #include "vm/exceptions/exception-handling.h"
 #include "vm/exceptions/exception.h"
 #include "vm/domain/runtime-shutdown.h"

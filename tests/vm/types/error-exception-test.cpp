@@ -11,7 +11,7 @@
 #include "eglib/gmem.h"
 #include "eglib/gstr.h"
 #include "metadata/class/class-members-query.h"
-#include "metadata/image/error-callbacks.h"
+#include "metadata/errors/error-callbacks.h"
 #include "metadata/types/method-full-name.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/type-names.h"

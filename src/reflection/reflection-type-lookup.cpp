@@ -2,7 +2,7 @@
 // the parsed record (one level per generic-argument list), which the parser bounds. Images of
 // reflection emit are searched once their builders exist; until then a dynamic image answers
 // as an ordinary one.
-#include "icall/reflection-type-lookup.h"
+#include "reflection/reflection-type-lookup.h"
 
 #include <cstring>
 #include <string>

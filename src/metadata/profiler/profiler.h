@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vm/profiler-events.h"
+#include "metadata/profiler/profiler-events.h"
 
 struct VornAssembly;
 struct VornClass;

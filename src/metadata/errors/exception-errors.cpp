@@ -1,5 +1,5 @@
 // Error setters of managed exceptions' texts. See exception-errors.h.
-#include "vm/exception-errors.h"
+#include "metadata/errors/exception-errors.h"
 
 #include <cstdarg>
 

@@ -4,7 +4,7 @@
 // kind chosen by the blob's own bytes (an object tag, an array element tag) that cannot be
 // decoded is a format error, so an untrusted blob never ends the process. Array counts are
 // checked against the bytes left before any managed array is made.
-#include "metadata/custom-attrs-managed-decode.h"
+#include "reflection/custom-attrs-managed-decode.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 // fields and properties. Up to 31 slots live on the stack; larger constructors get a zeroed
 // block registered with the collector as a root. Every object made here is kept in a handle
 // of the call's handle frame until it is stored or returned.
-#include "metadata/custom-attrs-objects.h"
+#include "reflection/custom-attrs-objects.h"
 
 #include <cstring>
 
@@ -16,7 +16,7 @@
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-services.h"
-#include "metadata/custom-attrs-managed-decode.h"
+#include "reflection/custom-attrs-managed-decode.h"
 #include "metadata/attrs/custom-attrs-reader.h"
 #include "metadata/attrs/custom-attrs-services.h"
 #include "metadata/image/image.h"

@@ -4,7 +4,7 @@
 // a method reflected through its own class first through the per-class cache of
 // reflection-method-cache.h, which is why method objects are pinned.
 // Construction always runs outside the manager's lock and the second look-up decides the winner.
-#include "icall/reflection-objects.h"
+#include "reflection/reflection-objects.h"
 
 #include <atomic>
 #include <cstddef>
@@ -12,8 +12,8 @@
 
 #include "eglib/glib.h"
 #include "icall/icall-services.h"
-#include "icall/reflection-cache.h"
-#include "icall/reflection-method-cache.h"
+#include "reflection/reflection-cache.h"
+#include "reflection/reflection-method-cache.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/assembly/assembly.h"
 #include "metadata/class/class-internals.h"

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "icall/reflection-objects.h"
+#include "reflection/reflection-objects.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
 #include "metadata/image/metadata-tables.h"

@@ -1,7 +1,7 @@
 // The type-system callbacks of the error records: the error layer sits below the image layer
 // and the type system, so it names classes, images and methods, and boxes records into image
 // pools, only through this table, which the metadata layer registers when it starts.
-#include "metadata/image/error-callbacks.h"
+#include "metadata/errors/error-callbacks.h"
 
 #include "metadata/class/class-members-query.h"
 #include "metadata/image/image-storage.h"

@@ -6,7 +6,7 @@
 // needed.
 #include "eglib/glib.h"
 #include "icall/icall-services.h"
-#include "icall/reflection-cache.h"
+#include "reflection/reflection-cache.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/types/type-equality.h"
 #include "vm/tables/conc-gc-hash-table.h"

@@ -2,7 +2,7 @@
 // it with NUL bytes; no read goes past the terminating NUL (an escape at the very end stops the
 // scan). Generic arguments recurse, one level per argument list, up to
 // VORN_TYPE_NAME_MAX_NESTING levels.
-#include "icall/reflection-type-name.h"
+#include "reflection/reflection-type-name.h"
 
 #include <cctype>
 #include <cstdint>

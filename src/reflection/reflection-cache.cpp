@@ -1,12 +1,12 @@
 // Cache keys of reflection objects and type normalisation. Normalisation recurses once per
 // level of generic arguments, which type signatures and parsed names bound.
-#include "icall/reflection-cache.h"
+#include "reflection/reflection-cache.h"
 
 #include <cstring>
 #include <vector>
 
 #include "icall/icall-services.h"
-#include "icall/reflection-type-lookup.h"
+#include "reflection/reflection-type-lookup.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/image/metadata-update.h"
 #include "metadata/class/class-internals.h"

@@ -1,7 +1,7 @@
 // Filling the per-class cache of method objects (see reflection-method-cache.h). The array of a
 // class is made once, sized by the class's MethodDef rows, in the class's memory manager; two
 // threads making it at once agree through the property bag, which keeps the first.
-#include "icall/reflection-method-cache.h"
+#include "reflection/reflection-method-cache.h"
 
 #include "metadata/types/generic-inst.h"
 #include "metadata/image/mem-manager.h"

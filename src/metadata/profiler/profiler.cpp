@@ -1,7 +1,7 @@
 // Profiler state and loading. Records are published at the head of the list with a release
 // store and never freed, so raising walks the list without a lock. Counters and the legacy
 // forwarding slots change only by atomic operations.
-#include "vm/profiler.h"
+#include "metadata/profiler/profiler.h"
 
 #include <cerrno>
 #include <pthread.h>

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "icall/reflection-type-name.h"
+#include "reflection/reflection-type-name.h"
 #include "utils/vorn-error.h"
 
 struct VornAssembly;
