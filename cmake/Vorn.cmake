@@ -42,10 +42,9 @@ endfunction()
 
 # The library of one source directory: every .cpp in it and in its subfolders, but those of a
 # subfolder with a CMakeLists.txt of its own (a library of another layer, such as the collector's
-# runtime binding). The directory's startup-pending.cpp, the placeholders of entries whose
-# subsystems have not landed, stays out of the library: it becomes the object library
-# NAME_pending, which only programs that run start-up on the engine libraries alone link
-# (see vorn_link_pending), so test binaries keep running on their doubles.
+# runtime binding). A startup-pending.cpp, the placeholders of entries whose subsystems have not
+# landed (src/host has the one such file), stays out of the library: programs that run start-up
+# on the engine libraries alone compile it in (vorn_link_pending), test binaries keep their doubles.
 function(vorn_glob_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
@@ -60,31 +59,41 @@ function(vorn_glob_library name)
   list(REMOVE_ITEM sources ${pending})
   vorn_add_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS} PUBLIC_LIBS ${ARG_PUBLIC_LIBS})
   if(EXISTS ${pending})
-    add_library(${name}_pending OBJECT ${pending})
-    target_link_libraries(${name}_pending PRIVATE ${name})
-    set_property(GLOBAL APPEND PROPERTY VORN_PENDING_LIBRARIES ${name}_pending)
+    set_property(GLOBAL PROPERTY VORN_PENDING_SOURCE ${pending})
+    set_property(GLOBAL PROPERTY VORN_PENDING_LIBRARY ${name})
   endif()
 endfunction()
 
-# Links every directory's placeholders (vorn_glob_library) into target.
-# WITHOUT names placeholder libraries left out (a test that links its own double of them).
+# Compiles the placeholders (vorn_glob_library) into target. WITHOUT names groups of entries left
+# out, for a test that links its own double of them: the file is compiled once more with
+# VORN_PENDING_WITHOUT_<GROUP> defined for each (groups: debug_store, reflection_emit).
 function(vorn_link_pending target)
   cmake_parse_arguments(ARG "" "" "WITHOUT" ${ARGN})
-  get_property(pending GLOBAL PROPERTY VORN_PENDING_LIBRARIES)
-  if(ARG_WITHOUT)
-    list(REMOVE_ITEM pending ${ARG_WITHOUT})
+  get_property(source GLOBAL PROPERTY VORN_PENDING_SOURCE)
+  get_property(library GLOBAL PROPERTY VORN_PENDING_LIBRARY)
+  if(NOT source)
+    return()
   endif()
-  foreach(lib ${pending})
-    target_sources(${target} PRIVATE $<TARGET_OBJECTS:${lib}>)
-  endforeach()
+  string(JOIN _ variant vorn_pending ${ARG_WITHOUT})
+  if(NOT TARGET ${variant})
+    add_library(${variant} OBJECT ${source})
+    target_link_libraries(${variant} PRIVATE ${library})
+    foreach(group IN LISTS ARG_WITHOUT)
+      string(TOUPPER ${group} group)
+      target_compile_definitions(${variant} PRIVATE VORN_PENDING_WITHOUT_${group})
+    endforeach()
+  endif()
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:${variant}>)
 endfunction()
 
 # Links target against the whole engine as vorn links it: every engine library, the real
-# collector and each directory's placeholders (but those named after WITHOUT); the libraries from the image layer up as one
-# group the linker rescans (they call one another), the foundation below it once, in order.
+# collector and the placeholders (but the groups named after WITHOUT); the libraries from the image
+# layer up as one group the linker rescans (they call one another), the foundation below it once,
+# in order.
 function(vorn_link_whole_engine target)
   vorn_link_pending(${target} ${ARGN})
-  target_link_libraries(${target} PRIVATE -Wl,--start-group vorn_engine vorn_jit vorn_interp vorn_icall vorn_sgen_binding vorn_marshal vorn_reflection vorn_icall_registry
+  target_link_libraries(${target} PRIVATE -Wl,--start-group vorn_host vorn_engine vorn_jit vorn_interp vorn_icall
+    vorn_sgen_binding vorn_marshal vorn_reflection vorn_icall_registry
     vorn_vm vorn_sgen vorn_arch_amd64 vorn_metadata -Wl,--end-group vorn_utils vorn_eglib vorn_platform vorn_minipal z)
 endfunction()
 

@@ -17,7 +17,7 @@
 #include "engine/jit-runtime.h"
 #include "engine/jump-info.h"
 #include "engine/mini-trampolines.h"
-#include "engine/startup.h"
+#include "host/startup.h"
 #include "interp/interp-services.h"
 #include "marshal/metadata-flags.h"
 #include "metadata/class/class-init.h"

@@ -11,7 +11,7 @@
 #include "engine/jit-mem-manager.h"
 #include "engine/jit-runtime.h"
 #include "engine/optimization-flags.h"
-#include "engine/startup.h"
+#include "host/startup.h"
 #include "marshal/delegate-wrappers.h"
 #include "marshal/marshal-services.h"
 #include "vm/domain/native-library.h"

@@ -2,7 +2,7 @@
 // state (left on every return), reporting the start failures with the foundation's print
 // function, which the host may redirect. An entry point of a shape no program may have is
 // refused like one that cannot be loaded, so Main never receives arguments it did not declare.
-#include "engine/startup.h"
+#include "host/startup.h"
 
 #include "eglib/glib.h"
 #include "metadata/image/image-storage.h"

@@ -12,7 +12,7 @@
 #include "engine/jit-compile-services.h"
 #include "engine/jit-mem-manager.h"
 #include "engine/mini-trampolines.h"
-#include "engine/startup.h"
+#include "host/startup.h"
 #include "engine/trampolines.h"
 #include "icall/registry/icall.h"
 #include "icall/registry/jit-icall-reg.h"

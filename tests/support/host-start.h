@@ -10,8 +10,8 @@
 #include <string>
 
 #include "engine/debug-options.h"
-#include "engine/host-entry.h"
-#include "engine/startup.h"
+#include "host/host-entry.h"
+#include "host/startup.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/assembly/assembly.h"
 #include "utils/vorn-threads-coop.h"

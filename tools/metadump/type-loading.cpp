@@ -14,7 +14,7 @@
 
 #include "engine/component-stubs.h"
 #include "engine/debug-options.h"
-#include "engine/startup.h"
+#include "host/startup.h"
 #include "metadata/assembly/assembly-hooks.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/assembly/assembly-name.h"

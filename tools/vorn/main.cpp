@@ -15,9 +15,9 @@
 
 #include "eglib/glib.h"
 #include "engine/debug-options.h"
-#include "engine/host-entry.h"
+#include "host/host-entry.h"
 #include "engine/optimization-flags.h"
-#include "engine/startup.h"
+#include "host/startup.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/assembly/assembly.h"
 

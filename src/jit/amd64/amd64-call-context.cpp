@@ -7,7 +7,7 @@
 
 #include "eglib/gmem.h"
 #include "eglib/goutput.h"
-#include "engine/startup.h"
+#include "host/startup.h"
 #include "interp/interp-services.h"
 #include "jit/amd64/amd64-call-info.h"
 #include "jit/amd64/amd64-dyncall.h"

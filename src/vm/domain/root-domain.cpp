@@ -27,7 +27,7 @@
 #include "utils/vorn-counters.h"
 #include "utils/vorn-threads.h"
 #include "utils/vorn-tls.h"
-#include "engine/host-entry.h"
+#include "host/host-entry.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-constructed.h"
 #include "marshal/marshal-init.h"

@@ -27,7 +27,7 @@
 #include "engine/debug-options.h"
 #include "engine/jit-tls.h"
 #include "engine/signals.h"
-#include "engine/startup.h"
+#include "host/startup.h"
 #include "arch/amd64/amd64-encoder.h"
 #include "metadata/class/class-internals.h"
 #include "utils/vorn-logger.h"

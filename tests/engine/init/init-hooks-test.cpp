@@ -10,7 +10,7 @@
 #include "eglib/glib.h"
 #include "engine/init/init-start.h"
 #include "engine/jit-runtime.h"
-#include "engine/startup.h"
+#include "host/startup.h"
 #include "interp/interp-services.h"
 #include "utils/vorn-threads.h"
 #include "utils/vorn-tls.h"

@@ -12,7 +12,7 @@
 #include "engine/debug-options.h"
 #include "engine/generic-sharing.h"
 #include "engine/optimization-flags.h"
-#include "engine/startup.h"
+#include "host/startup.h"
 #include "engine/trampolines.h"
 #include "engine/init/init-start.h"
 #include "interp/interp-services.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/debug-options.h"
-#include "engine/host-entry.h"
-#include "engine/startup.h"
+#include "host/host-entry.h"
+#include "host/startup.h"
 #include "support/host-start.h"
 
 extern "C" const char *__lsan_default_suppressions()

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/init/init-start.h"
-#include "engine/startup.h"
+#include "host/startup.h"
 #include "interp/interp-services.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "engine/jit-compile-on-demand.h"
 #include "engine/runtimeconfig/engine-start.h"
-#include "engine/startup.h"
+#include "host/startup.h"
 #include "jit/jit-driver.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/class/class-internals.h"

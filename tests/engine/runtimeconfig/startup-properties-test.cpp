@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
-#include "engine/host-entry.h"
+#include "host/host-entry.h"
 #include "metadata/assembly/assembly-hooks.h"
 #include "metadata/assembly/assembly-name.h"
 #include "metadata/image/image-storage.h"

@@ -23,7 +23,7 @@
 #include "eglib/gmem.h"
 #include "eh-e2e-support.h"
 #include "engine/jit-tls.h"
-#include "engine/startup.h"
+#include "host/startup.h"
 #include "icall/registry/icall.h"
 #include "reflection/reflection-objects.h"
 #include "metadata/class/class-internals.h"

@@ -10,7 +10,7 @@
 
 #include "e2e-support.h"
 #include "eglib/gmem.h"
-#include "engine/startup.h"
+#include "host/startup.h"
 #include "interp/interp-services.h"
 #include "jit/amd64/amd64-call-info.h"
 #include "jit/amd64/amd64-dyncall.h"

@@ -21,7 +21,7 @@
 #include "engine/mini-trampolines.h"
 #include "engine/jit-compile-on-demand.h"
 #include "engine/jit-runtime.h"
-#include "engine/startup.h"
+#include "host/startup.h"
 #include "interp/interp-services.h"
 #include "metadata/class/class-constructed.h"
 #include "marshal/wrapper-types.h"

@@ -22,7 +22,7 @@
 #include "e2e-support.h"
 #include "eh-e2e-support.h"
 #include "engine/jit-tls.h"
-#include "engine/startup.h"
+#include "host/startup.h"
 #include "engine/mini-trampolines.h"
 #include "engine/trampolines.h"
 #include "jit/front/jit-import.h"

@@ -106,8 +106,6 @@ void *vorn_image_g_malloc0(VornImage *image, uint32_t size)
     return block;
 }
 
-int64_t vorn_inflated_methods_size;
-
 namespace emit_double {
 
 void set_builder_image(VornObject *builder, VornImage *image)

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/debug-options.h"
-#include "engine/host-entry.h"
-#include "engine/startup.h"
+#include "host/host-entry.h"
+#include "host/startup.h"
 #include "metadata/class/class-lookup.h"
 #include "sgen/core/sgen-gc.h"
 #include "support/host-start.h"

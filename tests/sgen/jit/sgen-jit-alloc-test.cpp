@@ -11,9 +11,9 @@
 #include <type_traits>
 
 #include "engine/debug-options.h"
-#include "engine/host-entry.h"
+#include "host/host-entry.h"
 #include "engine/jit-runtime.h"
-#include "engine/startup.h"
+#include "host/startup.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/assembly/assembly.h"
 #include "metadata/class/class-constructed.h"

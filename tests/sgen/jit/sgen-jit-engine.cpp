@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/jit-runtime.h"
-#include "engine/startup.h"
+#include "host/startup.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/assembly/assembly.h"
 #include "support/host-start.h"

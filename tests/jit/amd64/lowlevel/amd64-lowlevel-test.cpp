@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "engine/exceptions-amd64.h"
-#include "engine/startup.h"
+#include "host/startup.h"
 #include "engine/trampolines.h"
 #include "icall/registry/icall-signatures.h"
 #include "icall/registry/jit-icall-reg.h"

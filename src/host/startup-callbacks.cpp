@@ -9,7 +9,7 @@
 #include "engine/component-stubs.h"
 #include "engine/exceptions.h"
 #include "engine/jit-runtime.h"
-#include "engine/startup.h"
+#include "host/startup.h"
 #include "engine/trampolines.h"
 #include "interp/interp-services.h"
 #include "arch/amd64/arch-cpu.h"

@@ -1,7 +1,7 @@
 // Host properties and the trusted-assembly preload hook. Keys are matched by length, then by
 // bytes; a later property with the same key replaces the earlier list. The preload hook reads
 // only the immutable trusted list, so it runs on any loading thread without a lock.
-#include "engine/host-entry.h"
+#include "host/host-entry.h"
 
 #include <cstdlib>
 #include <cstring>

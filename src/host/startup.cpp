@@ -2,7 +2,7 @@
 // the subsystems depend on one another (components before the debug options are read, the
 // runtime callbacks before the root domain exists, the root domain before the first managed
 // thread). Each numbered block below is one start-up step.
-#include "engine/startup.h"
+#include "host/startup.h"
 
 #include <cstdlib>
 #include <pthread.h>

@@ -1,0 +1,161 @@
+// Placeholders for the entries of subsystems that have not landed yet, so that start-up links into
+// a program on the engine libraries alone (only programs link this file, never a library or its
+// tests). An initialiser or a start-up setting does nothing, as does a profiler event (no
+// profiler listens); an entry that hands out code hands out code that ends the process with
+// "<name> is not built yet"; any other entry ends the process with that message when it is
+// called. Each entry goes when its subsystem lands, into that subsystem's own library.
+// A test that links a double of one group of entries compiles this file without that group
+// (vorn_link_whole_engine's WITHOUT: VORN_PENDING_WITHOUT_<GROUP>).
+#include "eglib/glib.h"
+#include "engine/aot-runtime.h"
+#include "engine/exceptions.h"
+#include "engine/jit-compile-on-demand.h"
+#include "engine/jit-compile-services.h"
+#include "engine/jit-runtime.h"
+#include "engine/trampolines.h"
+#include "arch/amd64/arch-cpu.h"
+#include "interp/interp-services.h"
+#include "jit/amd64/amd64-emit-services.h"
+#include "jit/ir/mini-type-services.h"
+#include "jit/jit-codegen.h"
+#include "jit/jit-init.h"
+#include "marshal/marshal-services.h"
+#include "metadata/attrs/custom-attrs-services.h"
+#include "metadata/attrs/custom-attrs.h"
+#include "metadata/class/class-services.h"
+#include "metadata/image/metadata-services.h"
+#include "metadata/relations/type-relations-services.h"
+#include "reflection/reflection-objects.h"
+#include "utils/vorn-error.h"
+#include "vm/domain/native-library.h"
+#include "vm/objects/object.h"
+
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+
+namespace {
+
+[[noreturn]] void not_built(const char *name)
+{
+    g_error("%s is not built yet", name);
+}
+
+}  // namespace
+
+// Precompiled code.
+VornJitInfo *vorn_aot_find_jit_info(VornImage *image, void *addr) { not_built("vorn_aot_find_jit_info"); }
+bool vorn_aot_get_cached_class_info(VornClass *klass, VornCachedClassInfo *info)
+{
+    not_built("vorn_aot_get_cached_class_info");
+}
+bool vorn_aot_get_class_from_name(
+    VornImage *image, const char *name_space, const char *name, VornClass **klass)
+{
+    not_built("vorn_aot_get_class_from_name");
+}
+void vorn_aot_init(void) {}
+void vorn_aot_set_make_unreadable(bool unreadable) {}
+
+// Engine statistics, the native debugger's support and the sampling profiler.
+VornJitStats vorn_jit_stats;
+void vorn_lldb_init(const char *options) {}
+void vorn_runtime_setup_stat_profiler(void) {}
+
+// The interpreter.
+void vorn_ee_interp_init(const char *options) {}
+
+// Back-end set-up and the SIMD intrinsics.
+void vorn_arch_finish_init(void) {}
+void vorn_simd_intrinsics_init(void) {}
+
+// The profiler's call contexts.
+bool mini_profiler_context_enable(void) { not_built("mini_profiler_context_enable"); }
+void mini_profiler_context_free_buffer(void *buffer) { not_built("mini_profiler_context_free_buffer"); }
+void *mini_profiler_context_get_argument(void *context, uint32_t position)
+{
+    not_built("mini_profiler_context_get_argument");
+}
+void *mini_profiler_context_get_local(void *context, uint32_t position)
+{
+    not_built("mini_profiler_context_get_local");
+}
+void *mini_profiler_context_get_result(void *context) { not_built("mini_profiler_context_get_result"); }
+void *mini_profiler_context_get_this(void *context) { not_built("mini_profiler_context_get_this"); }
+
+// Platform invoke.
+void vorn_loader_install_pinvoke_override(VornPInvokeOverride override_function) {}
+void *vorn_lookup_pinvoke_call_internal(VornMethod *method, VornError *error)
+{
+    not_built("vorn_lookup_pinvoke_call_internal");
+}
+void vorn_set_pinvoke_search_directories(int dir_count, char **dirs) { vorneg_g_strfreev(dirs); }
+
+// The type system's count of inflated-method bytes.
+int64_t vorn_inflated_methods_size;
+
+#ifndef VORN_PENDING_WITHOUT_DEBUG_STORE
+// The debug-information store. Line records are kept only for a unit with debug information,
+// which nothing turns on before the store lands.
+void vorn_debug_open_block(VornCfg *cfg, VornBasicBlock *bb, int native_offset) {}
+void vorn_debug_record_line_number(VornCfg *cfg, VornInst *ins, int native_offset) {}
+#endif
+
+#ifndef VORN_PENDING_WITHOUT_REFLECTION_EMIT
+// Reflection emit and its dynamic images.
+void *vorn_image_g_malloc0(VornImage *image, uint32_t size) { not_built("vorn_image_g_malloc0"); }
+void vorn_dynamic_image_free(VornDynamicImage *image) { not_built("vorn_dynamic_image_free"); }
+void vorn_dynamic_image_free_image(VornDynamicImage *image) { not_built("vorn_dynamic_image_free_image"); }
+VornArray *vorn_reflection_builder_get_cattrs(VornObject **builder)
+{
+    not_built("vorn_reflection_builder_get_cattrs");
+}
+VornImage *vorn_reflection_builder_get_image(VornObject **builder)
+{
+    not_built("vorn_reflection_builder_get_image");
+}
+void vorn_reflection_call_is_assignable_to(
+    VornClass *klass, VornClass *oklass, bool *result, VornError *error)
+{
+    not_built("vorn_reflection_call_is_assignable_to");
+}
+VornMethod *vorn_reflection_cattr_builder_get_ctor(VornObject **cattr_builder)
+{
+    not_built("vorn_reflection_cattr_builder_get_ctor");
+}
+VornArray *vorn_reflection_cattr_builder_get_data(VornObject **cattr_builder)
+{
+    not_built("vorn_reflection_cattr_builder_get_data");
+}
+void vorn_reflection_get_dynamic_overrides(
+    VornClass *klass, VornMethod ***overrides, int32_t *num_overrides, VornError *error)
+{
+    not_built("vorn_reflection_get_dynamic_overrides");
+}
+void *vorn_reflection_lookup_dynamic_token(
+    VornImage *image, uint32_t token, bool valid_token, VornClass **handle_class,
+    VornGenericContext *context, VornError *error)
+{
+    not_built("vorn_reflection_lookup_dynamic_token");
+}
+uint32_t vorn_reflection_resolution_scope_from_image(VornDynamicImage *assembly, VornImage *image)
+{
+    not_built("vorn_reflection_resolution_scope_from_image");
+}
+// A runtime type object holds its type already; only the types that
+// reflection emit builds need that subsystem. A null object or one that is no type at all is the
+// caller's argument error.
+VornType *vorn_reflection_type_handle_vorn_type(VornObject **ref_type, VornError *error)
+{
+    if (!ref_type || !*ref_type) {
+        vorn_error_set_argument_null(error, "type", "%s", "the type object is null");
+        return nullptr;
+    }
+    VornClass *klass = vorn_object_get_class(*ref_type);
+    if (klass && klass == vorn_defaults.runtimetype_class)
+        return reinterpret_cast<VornReflectionType *>(*ref_type)->type;
+    if (!vorn_is_sre_type_builder(klass)) {
+        vorn_error_set_argument(error, "type", "Type must be a runtime type");
+        return nullptr;
+    }
+    not_built("vorn_reflection_type_handle_vorn_type");
+}
+#endif
