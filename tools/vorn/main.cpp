@@ -1,9 +1,10 @@
 // vorn: runs an assembly's entry point the way the host does. It makes the host's calls in the
 // host's order (collector settings, the "no-gdb-backtrace" debug option, the runtime
-// configuration, the runtime properties, signal and crash chaining, engine start-up, the entry
-// assembly opened in the default load context) and exits with vorn_jit_exec's result. Every
-// failure before managed code runs is one line on standard error: usage errors exit 2, an
-// assembly that will not open exits 1.
+// configuration, the runtime properties, the platform-invoke override, signal and crash
+// chaining, the native-frame exception callback, engine start-up, the entry assembly opened in
+// the default load context), raises the process-exit event after Main returns and exits with
+// vorn_jit_exec's result. Every failure before managed code runs is one line on standard
+// error: usage errors exit 2, an assembly that will not open exits 1.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -15,11 +16,15 @@
 
 #include "eglib/glib.h"
 #include "engine/debug-options.h"
+#include "engine/exception-dispatch.h"
 #include "engine/host-entry.h"
 #include "engine/optimization-flags.h"
 #include "engine/startup.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/assembly.h"
+#include "vm/native-library.h"
+
+#include "host-hooks.h"
 
 namespace {
 
@@ -153,8 +158,11 @@ int main(int argc, char **argv)
     if (!options.runtimeconfig.empty())
         hand_over_runtimeconfig(options.runtimeconfig);
     hand_over_properties(options);
+    // Handed over as a typed pointer rather than as the address in a property's text.
+    vorn_loader_install_pinvoke_override(vorn_driver_pinvoke_override);
     vorn_set_signal_chaining(true);
     vorn_set_crash_chaining(true);
+    vorn_install_ftnptr_eh_callback(vorn_driver_native_frame_exception);
     VornDomain *domain = vorn_jit_init_version(options.program.c_str(), "v4.0.30319");
     VornAssembly *assembly = open_program(options.program);
     if (!assembly) {
@@ -166,5 +174,7 @@ int main(int argc, char **argv)
     for (int i = options.first_arg; i < argc; i++)
         program_argv.push_back(argv[i]);
     program_argv.push_back(nullptr);
-    return vorn_jit_exec(domain, assembly, static_cast<int>(program_argv.size() - 1), program_argv.data());
+    int status = vorn_jit_exec(domain, assembly, static_cast<int>(program_argv.size() - 1), program_argv.data());
+    vorn_driver_raise_process_exit();
+    return status;
 }
