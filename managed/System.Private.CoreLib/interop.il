@@ -684,14 +684,24 @@
       ret
     }
 
-    // Custom marshalers are not supported yet; marshalling that asks for one fails here.
+    // The marshaler a custom-marshalled parameter uses: what the class's static GetInstance
+    // answers for the cookie.
     .method assembly hidebysig static class System.Runtime.InteropServices.ICustomMarshaler GetCustomMarshalerInstance(
         class System.Type 'type', string cookie) cil managed
     {
       .maxstack 8
-      ldstr "Custom marshalers are not supported."
-      newobj instance void System.NotSupportedException::.ctor(string)
-      throw
+      ldarg.0
+      isinst System.RuntimeType
+      ldarg.1
+      call object System.Runtime.InteropServices.Marshal::GetCustomMarshalerInstanceInternal(class System.RuntimeType,
+          string)
+      castclass System.Runtime.InteropServices.ICustomMarshaler
+      ret
+    }
+
+    .method private hidebysig static object GetCustomMarshalerInstanceInternal(class System.RuntimeType 'type',
+        string cookie) cil managed internalcall
+    {
     }
   }
 

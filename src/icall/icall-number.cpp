@@ -13,8 +13,8 @@
 
 namespace {
 
-// Decimal exponents from -5 to 14 print in fixed notation.
-constexpr int kFixedMinExponent = -5;
+// Decimal exponents from -4 to 14 print in fixed notation.
+constexpr int kFixedMinExponent = -4;
 constexpr int kFixedMaxExponent = 14;
 
 // The significant digits (no point, no sign) and the decimal exponent of the first one.

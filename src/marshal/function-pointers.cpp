@@ -5,6 +5,8 @@
 // of the process). Both tables are guarded by the marshalling mutex.
 #include "marshal/function-pointers.h"
 
+#include <cstdio>
+
 #include "eglib/ghashtable.h"
 #include "eglib/gmem.h"
 #include "eglib/goutput.h"
@@ -20,6 +22,7 @@
 #include "marshal/wrapper-caches.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/assembly.h"
+#include "metadata/assignability.h"
 #include "metadata/class-init.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-members-query.h"
@@ -147,6 +150,41 @@ bool unmanaged_callers_only_refused(VornMethod *method, VornError *error)
     return false;
 }
 
+// A SafeHandle (or subclass) or HandleRef, which a reverse crossing cannot build from the
+// native int native code passes.
+bool is_handle_type(VornType *type)
+{
+    if (type->type != VORN_TYPE_CLASS && type->type != VORN_TYPE_VALUETYPE)
+        return false;
+    VornClass *klass = type->data.klass;
+    VornClass *safe_handle = vorn_class_try_get_safehandle_class();
+    VornClass *handle_ref = vorn_class_try_get_handleref_class();
+    return (handle_ref && klass == handle_ref) ||
+           (safe_handle && vorn_class_is_subclass_of_internal(klass, safe_handle, false));
+}
+
+bool refuse_handle_types(VornMethodSignature *sig, VornError *error)
+{
+    const char *what = nullptr;
+    char position[32];
+    if (is_handle_type(sig->ret)) {
+        what = "return value";
+    } else {
+        for (int i = 0; i < sig->param_count && !what; i++) {
+            if (is_handle_type(sig->params[i])) {
+                snprintf(position, sizeof position, "parameter #%d", i + 1);
+                what = position;
+            }
+        }
+    }
+    if (!what)
+        return false;
+    vorn_error_set_generic_error(error, "System.Runtime.InteropServices", "MarshalDirectiveException",
+                                 "Cannot marshal '%s': SafeHandles and HandleRefs cannot be marshaled from native code.",
+                                 what);
+    return true;
+}
+
 bool managed_wrapper_refused(VornMethod *method, VornClass *delegate_klass, VornError *error)
 {
     if (method->flags & METHOD_ATTRIBUTE_PINVOKE_IMPL) {
@@ -168,6 +206,8 @@ bool managed_wrapper_refused(VornMethod *method, VornClass *delegate_klass, Vorn
         vorneg_g_free(name);
         return true;
     }
+    if (refuse_handle_types(entered_signature(method, delegate_klass), error))
+        return true;
     VornType *ret = entered_signature(method, delegate_klass)->ret;
     if (ret->type == VORN_TYPE_GENERICINST) {
         vorn_error_set_generic_error(error, "System.Runtime.InteropServices", "MarshalDirectiveException",

@@ -40,3 +40,9 @@ struct VornMethod;
 // UnmanagedCallersOnlyAttribute, its own otherwise; 0 when it cannot be made.
 void *ves_icall_System_RuntimeMethodHandle_GetFunctionPointer(VornMethod *method, VornError *error);
 void *ves_icall_System_RuntimeMethodHandle_GetFunctionPointer_raw(VornMethod *method);
+// The instance of a custom marshaler class: its static GetInstance(cookie); ApplicationException
+// when the class has no such method.
+VornObject **ves_icall_System_Runtime_InteropServices_Marshal_GetCustomMarshalerInstanceInternal(
+    VornObject **rtype, VornObject **cookie, VornError *error);
+VornObject *ves_icall_System_Runtime_InteropServices_Marshal_GetCustomMarshalerInstanceInternal_raw(
+    VornObject **rtype, VornObject **cookie);

@@ -114,12 +114,12 @@ TEST_F(IcallLookup, TheTableHasItsCountsAndOrder)
 {
     const VornIcallStaticTable *table = vorn_icall_static_table();
     ASSERT_EQ(table->class_count, 62);
-    EXPECT_EQ(table->type_descs[62], 379);
+    EXPECT_EQ(table->type_descs[62], 380);
     int by_flag[64] = {};
-    for (int i = 0; i < 379; i++)
+    for (int i = 0; i < 380; i++)
         by_flag[table->flags[i] & 63]++;
     EXPECT_EQ(by_flag[0], 113);
-    EXPECT_EQ(by_flag[VORN_ICALL_TAKES_HANDLES], 215);
+    EXPECT_EQ(by_flag[VORN_ICALL_TAKES_HANDLES], 216);
     EXPECT_EQ(by_flag[VORN_ICALL_NEVER_RAISES], 51);
     std::string out;
     GPrintFunc old = vorneg_set_print_handler(nullptr);
@@ -389,21 +389,21 @@ TEST(IcallList, EntriesStillEmptyAreExactlyTheReviewedOnes)
 // A copy of the class library's table whose every entry has a distinct marker address, so a
 // lookup tells which entry answered.
 struct MarkedTable {
-    char markers[379];
-    VornIcallFunc functions[379];
+    char markers[380];
+    VornIcallFunc functions[380];
     VornIcallStaticTable table;
 
     MarkedTable()
     {
         table = *vorn_icall_static_table();
-        for (int i = 0; i < 379; i++)
+        for (int i = 0; i < 380; i++)
             functions[i] = reinterpret_cast<VornIcallFunc>(&markers[i]);
         table.functions = functions;
     }
     int index_of(void *func) const
     {
         auto *p = static_cast<char *>(func);
-        return p >= markers && p < markers + 379 ? static_cast<int>(p - markers) : -1;
+        return p >= markers && p < markers + 380 ? static_cast<int>(p - markers) : -1;
     }
 };
 
