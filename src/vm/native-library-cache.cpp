@@ -6,7 +6,10 @@
 // map. A record in the blocklist has been closed: it is only ever compared by address, never
 // used. Libraries loaded by path or probed by name through NativeLibrary enter the handle map
 // (a second load of the same OS handle raises the existing record's count); a free lowers the
-// count and at zero closes the library and puts its record on the blocklist.
+// count and at zero closes the library and puts its record on the blocklist. A handle that
+// NativeLibrary did not hand out is a value from managed code: it is never given to the
+// platform's loader (an invalid one would crash it), so looking a symbol up in it fails and
+// freeing it does nothing.
 #include "vm/native-library.h"
 #include "vm/native-library-cache.h"
 #include "vm/native-library-icall-entries.h"
@@ -379,10 +382,9 @@ intptr_t ves_icall_System_Runtime_InteropServices_NativeLibrary_GetSymbol_raw(in
     {
         NativeLibraryModuleLock lock;
         VornDl *module = native_library_map_lookup_nolock(os_handle);
-        VornDl temporary{1, nullptr, os_handle, 0, nullptr};
         VornError lookup_error;
         error_init(&lookup_error);
-        addr = vorn_dl_symbol(module ? module : &temporary, name, &lookup_error);
+        addr = module ? vorn_dl_symbol(module, name, &lookup_error) : nullptr;
         vorn_error_cleanup(&lookup_error);
         if (!addr && module)
             vorn_error_set_generic_error(&frame.error, "System", "EntryPointNotFoundException", "%s: %s",
@@ -405,11 +407,8 @@ void ves_icall_System_Runtime_InteropServices_NativeLibrary_FreeLib_raw(intptr_t
         return;
     NativeLibraryModuleLock lock;
     VornDl *module = native_library_map_lookup_nolock(os_handle);
-    if (!module) {
-        VornDl temporary{1, nullptr, os_handle, 0, nullptr};
-        vorn_dl_close_handle(&temporary);
+    if (!module)
         return;
-    }
     if (module->ref == 0)
         g_error("%s: cannot decrement a ref with value 0", module->full_name ? module->full_name : "");
     if (--module->ref > 0)
