@@ -30,6 +30,22 @@ VornClass *interop_class(const char *name)
     return corlib ? vorn_class_try_load_from_name(corlib, kInteropServices, name) : nullptr;
 }
 
+// The method carries the System.Runtime.InteropServices attribute (a list that does not load
+// counts as none).
+bool method_has_interop_attribute(VornMethod *method, const char *name)
+{
+    VornClass *attr = interop_class(name);
+    if (!attr)
+        return false;
+    VornError error;
+    error_init(&error);
+    VornCustomAttrInfo *attrs = vorn_custom_attrs_from_method_checked(method, &error);
+    vorn_error_cleanup(&error);
+    bool has = attrs && vorn_custom_attrs_has_attr(attrs, attr);
+    vorn_custom_attrs_free(attrs);
+    return has;
+}
+
 bool derives_from(VornClass *klass, VornClass *base)
 {
     for (; klass; klass = klass->parent)
@@ -249,16 +265,7 @@ bool vorn_marshal_unmanaged_function_pointer_flags(VornClass *delegate_klass, ui
 
 bool vorn_method_has_unmanaged_callers_only_attribute(VornMethod *method)
 {
-    VornClass *attr = interop_class("UnmanagedCallersOnlyAttribute");
-    if (!attr)
-        return false;
-    VornError error;
-    error_init(&error);
-    VornCustomAttrInfo *attrs = vorn_custom_attrs_from_method_checked(method, &error);
-    vorn_error_cleanup(&error);
-    bool has = attrs && vorn_custom_attrs_has_attr(attrs, attr);
-    vorn_custom_attrs_free(attrs);
-    return has;
+    return method_has_interop_attribute(method, "UnmanagedCallersOnlyAttribute");
 }
 
 void vorn_marshal_set_callconv_from_unmanaged_callers_only(VornMethod *method, VornMethodSignature *csig)
@@ -301,16 +308,7 @@ bool method_signature_is_usable_when_marshalling_disabled(VornMethodSignature *s
 
 bool vorn_method_has_suppress_gc_transition_attribute(VornMethod *method)
 {
-    VornClass *attr = interop_class("SuppressGCTransitionAttribute");
-    if (!attr)
-        return false;
-    VornError error;
-    error_init(&error);
-    VornCustomAttrInfo *attrs = vorn_custom_attrs_from_method_checked(method, &error);
-    vorn_error_cleanup(&error);
-    bool has = attrs && vorn_custom_attrs_has_attr(attrs, attr);
-    vorn_custom_attrs_free(attrs);
-    return has;
+    return method_has_interop_attribute(method, "SuppressGCTransitionAttribute");
 }
 
 void vorn_marshal_set_callconv_from_unmanaged_callconv_attribute(VornMethod *method, VornMethodSignature *csig,

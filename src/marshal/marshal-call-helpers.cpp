@@ -60,28 +60,11 @@ bool has_layout(VornClass *klass)
     return layout == TYPE_ATTRIBUTE_SEQUENTIAL_LAYOUT || layout == TYPE_ATTRIBUTE_EXPLICIT_LAYOUT;
 }
 
+// Boolean through Double, native integers and pointers.
 bool is_boxed_primitive(VornClass *klass)
 {
-    switch (m_class_get_byval_arg(klass)->type) {
-    case VORN_TYPE_BOOLEAN:
-    case VORN_TYPE_CHAR:
-    case VORN_TYPE_I1:
-    case VORN_TYPE_U1:
-    case VORN_TYPE_I2:
-    case VORN_TYPE_U2:
-    case VORN_TYPE_I4:
-    case VORN_TYPE_U4:
-    case VORN_TYPE_I8:
-    case VORN_TYPE_U8:
-    case VORN_TYPE_R4:
-    case VORN_TYPE_R8:
-    case VORN_TYPE_PTR:
-    case VORN_TYPE_I:
-    case VORN_TYPE_U:
-        return true;
-    default:
-        return false;
-    }
+    VornType *type = m_class_get_byval_arg(klass);
+    return vorn_type_is_primitive(type) || type->type == VORN_TYPE_PTR;
 }
 
 void *data_of(VornObject *obj) { return reinterpret_cast<char *>(obj) + sizeof(VornObject); }
