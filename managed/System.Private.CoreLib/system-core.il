@@ -234,8 +234,9 @@
       ret
     }
 
-    // Element-type code (ECMA-335 encoding) of the enum's underlying type.
-    .method private hidebysig static uint8 InternalGetCorElementType(class System.RuntimeType enumType)
+    // Element-type code (ECMA-335 encoding) of the enum's underlying type; of the type itself for
+    // a primitive or a struct.
+    .method assembly hidebysig static uint8 InternalGetCorElementType(class System.RuntimeType enumType)
         cil managed internalcall
     {
     }

@@ -114,12 +114,12 @@ TEST_F(IcallLookup, TheTableHasItsCountsAndOrder)
 {
     const VornIcallStaticTable *table = vorn_icall_static_table();
     ASSERT_EQ(table->class_count, 61);
-    EXPECT_EQ(table->type_descs[61], 378);
+    EXPECT_EQ(table->type_descs[61], 380);
     int by_flag[64] = {};
-    for (int i = 0; i < 378; i++)
+    for (int i = 0; i < 380; i++)
         by_flag[table->flags[i] & 63]++;
     EXPECT_EQ(by_flag[0], 113);
-    EXPECT_EQ(by_flag[VORN_ICALL_TAKES_HANDLES], 214);
+    EXPECT_EQ(by_flag[VORN_ICALL_TAKES_HANDLES], 216);
     EXPECT_EQ(by_flag[VORN_ICALL_NEVER_RAISES], 51);
     std::string out;
     GPrintFunc old = vorneg_set_print_handler(nullptr);
@@ -397,21 +397,21 @@ TEST(IcallList, EntriesStillEmptyAreExactlyTheReviewedOnes)
 // A copy of the class library's table whose every entry has a distinct marker address, so a
 // lookup tells which entry answered.
 struct MarkedTable {
-    char markers[378];
-    VornIcallFunc functions[378];
+    char markers[380];
+    VornIcallFunc functions[380];
     VornIcallStaticTable table;
 
     MarkedTable()
     {
         table = *vorn_icall_static_table();
-        for (int i = 0; i < 378; i++)
+        for (int i = 0; i < 380; i++)
             functions[i] = reinterpret_cast<VornIcallFunc>(&markers[i]);
         table.functions = functions;
     }
     int index_of(void *func) const
     {
         auto *p = static_cast<char *>(func);
-        return p >= markers && p < markers + 378 ? static_cast<int>(p - markers) : -1;
+        return p >= markers && p < markers + 380 ? static_cast<int>(p - markers) : -1;
     }
 };
 
