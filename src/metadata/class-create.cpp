@@ -401,7 +401,12 @@ VornClass *create_locked(VornImage *image, uint32_t type_token, VornError *error
         setup_generic_definition(klass, image, type_token);
 
     VornClass *parent = nullptr;
-    if (cols[VORN_TYPEDEF_EXTENDS]) {
+    if (m_class_is_interface(klass) && cols[VORN_TYPEDEF_EXTENDS]) {
+        // An interface never extends a type (ECMA-335 II.22.37): a value type or class flagged
+        // interface would otherwise be laid out as neither.
+        vorn_class_set_type_load_failure(klass, "Interface %s%s%s extends a type", klass->name_space,
+                                         *klass->name_space ? "." : "", klass->name);
+    } else if (cols[VORN_TYPEDEF_EXTENDS]) {
         parent = resolve_parent(klass, cols[VORN_TYPEDEF_EXTENDS], error);
         if (!check_parent(klass, parent, error)) {
             if (is_gtd)

@@ -9,6 +9,7 @@
 
 #include "eglib/glib.h"
 #include "metadata/class-create.h"
+#include "metadata/class-init.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-members-query.h"
 #include "metadata/il-typesys/typesys-fixture.h"
@@ -102,6 +103,15 @@ TEST_F(ClassLookupTest, CreationFailuresAreRecordedOnce)
     VornClass *empty_enum = lookup(image, "Fix", "EmptyEnum", true, &error);
     EXPECT_EQ(empty_enum, nullptr);
     EXPECT_NE(error.find("Could not find base type"), std::string::npos) << error;
+
+    for (const char *name : {"ValueInterface", "ClassInterface"}) {
+        VornClass *klass = lookup(image, "Fix", name, true, &error);
+        ASSERT_NE(klass, nullptr) << error;
+        EXPECT_EQ(failure_of(klass), std::string("Interface Fix.") + name + " extends a type");
+        EXPECT_EQ(klass->parent, nullptr);
+        EXPECT_FALSE(klass->valuetype);
+        EXPECT_FALSE(vorn_class_init_internal(klass));
+    }
 
     VornClass *color = fix("Color");
     EXPECT_TRUE(color->enumtype);
