@@ -4,11 +4,9 @@
 // MemberRef and MethodSpec token is resolved to a method, with its signature, its call-site
 // signature and its body header (the RVA and everything it points at) read; every Field and
 // MemberRef token is also resolved as a field. Every step must end in a result or an error record;
-// nothing may crash, assert or read outside the image. Images stay open (classes made from them
-// may be cached in shared memory managers), so each input gets a name of its own.
+// nothing may crash, assert or read outside the image.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "metadata/class-members-query.h"
 #include "metadata/loader.h"
@@ -16,7 +14,6 @@
 #include "metadata/method-sig-body.h"
 #include "metadata/metadata-tables.h"
 #include "../engine-start.h"
-#include "support/load-image.h"
 
 namespace {
 
@@ -66,11 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // The core library stands as the entry assembly: inputs are loaded from memory.
     fuzz_engine::start(VORN_CORELIB_DIR, VORN_CORELIB_DLL);
-    static int counter;
-    if (size > (1u << 22))
-        return 0;
-    std::string name = "fuzz-members-" + std::to_string(counter++);
-    VornImage *image = test_host_start::load_image_from_memory(data, static_cast<uint32_t>(size), name);
+    VornImage *image = fuzz_engine::open_input(data, size, "fuzz-members-");
     if (!image)
         return 0;
     for (uint32_t table : {VORN_TABLE_METHOD, VORN_TABLE_MEMBERREF, VORN_TABLE_METHODSPEC})
