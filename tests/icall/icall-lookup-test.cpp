@@ -340,14 +340,12 @@ const EmptyEntry kStillEmpty[] = {
     {"System.RuntimeTypeHandle", "GetMetadataToken", kTypeQueries},
     {"System.RuntimeTypeHandle", "GetModule", kTypeQueries},
     {"System.RuntimeTypeHandle", "HasInstantiation", kTypeQueries},
-    {"System.RuntimeTypeHandle", "HasReferences", kTypeQueries},
     {"System.RuntimeTypeHandle", "IsByRefLike", kTypeQueries},
     {"System.RuntimeTypeHandle", "IsComObject", kTypeQueries},
     {"System.RuntimeTypeHandle", "IsGenericTypeDefinition", kTypeQueries},
     {"System.RuntimeTypeHandle", "IsInstanceOfType", kTypeQueries},
     {"System.RuntimeTypeHandle", "internal_from_name", kTypeByName},
     {"System.RuntimeTypeHandle", "is_subclass_of", kTypeQueries},
-    {"System.RuntimeTypeHandle", "type_is_assignable_from", kTypeQueries},
     {"System.String", ".ctor(System.ReadOnlySpan`1<char>)", kStringRedirect},
     {"System.String", ".ctor(char*)", kStringRedirect},
     {"System.String", ".ctor(char*,int,int)", kStringRedirect},
@@ -431,13 +429,6 @@ std::string entry_class(const VornIcallStaticTable &table, int index)
     return table.type_names_str + table.type_names_idx[c];
 }
 
-// The JIT expands these itself (intrinsics); the class library declares them as internal
-// calls all the same, and the table has no entry for them.
-const std::vector<std::string> kHandledElsewhere = {
-    "System.Object::GetType()",
-    "System.Array::GetElementSize()",
-};
-
 TEST_F(IcallLookupMarked, EveryInternalCallOfTheCoreLibraryResolvesToItsEntry)
 {
     VornImage *image = corlib();
@@ -472,7 +463,8 @@ TEST_F(IcallLookupMarked, EveryInternalCallOfTheCoreLibraryResolvesToItsEntry)
         }
     }
     EXPECT_GT(resolved, 300);
-    EXPECT_EQ(unresolved, kHandledElsewhere);
+    // Calls the JIT expands inline have entries too: the call runs when the expansion is off.
+    EXPECT_EQ(unresolved, std::vector<std::string>{});
 }
 
 } // namespace

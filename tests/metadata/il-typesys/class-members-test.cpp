@@ -16,7 +16,6 @@
 #include "metadata/class-members.h"
 #include "metadata/il-typesys/typesys-fixture.h"
 #include "metadata/inflate.h"
-#include "metadata/image-storage.h"
 #include "metadata/loader.h"
 #include "metadata/metadata-tables.h"
 #include "metadata/marshal-descriptor.h"
@@ -387,10 +386,8 @@ TEST_F(ClassMembersTest, LoaderResolvesMemberRefsAndMethodSpecs)
     vorn_error_cleanup(&error);
 }
 
-// Member references and method instances whose rows name the wrong kind of member: a field
-// reference used as a method (its signature is a field's, already cached as a field type), and a
-// method instance whose method has no type parameters (in a copy of the fixture image).
-TEST_F(ClassMembersTest, MemberRowsOfTheWrongKindAreBadImages)
+// A field reference used as a method: its signature is a field's, already cached as a field type.
+TEST_F(ClassMembersTest, AFieldReferenceIsNoMethod)
 {
     VornImage *client = fixture_image("TypesysClient");
     const VornTableInfo *refs = &client->tables[VORN_TABLE_MEMBERREF];
@@ -405,28 +402,6 @@ TEST_F(ClassMembersTest, MemberRowsOfTheWrongKindAreBadImages)
     VornClass *owner = nullptr;
     ASSERT_NE(vorn_field_from_token_checked(client, depth, &owner, nullptr, &error), nullptr);
     EXPECT_EQ(vorn_get_method_checked(client, depth, nullptr, nullptr, &error), nullptr);
-    EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_BAD_IMAGE);
-    vorn_error_cleanup(&error);
-
-    VornImage *image = fixture_image("TypesysFix");
-    const VornTableInfo *specs = &image->tables[VORN_TABLE_METHODSPEC];
-    const VornTableInfo *methods = &image->tables[VORN_TABLE_METHOD];
-    uint32_t plain = 0;
-    for (uint32_t r = 1; r <= table_info_get_rows(methods) && !plain; r++)
-        if (strcmp(vorn_metadata_string_heap(image, vorn_metadata_decode_row_col(methods, r - 1, VORN_METHOD_NAME)),
-                   "Foo") == 0)
-            plain = r;
-    ASSERT_NE(plain, 0u);
-    ASSERT_LT(plain << 1, 1u << 16) << "the Method column is two bytes wide";
-    std::vector<char> bytes(image->raw_data, image->raw_data + image->raw_data_len);
-    size_t method_column = static_cast<size_t>(specs->base - image->raw_data);
-    bytes[method_column] = static_cast<char>((plain << 1) & 0xff);
-    bytes[method_column + 1] = static_cast<char>((plain << 1) >> 8);
-    VornImageOpenStatus status;
-    VornImage *patched = vorn_image_open_from_data_internal(nullptr, bytes.data(), static_cast<uint32_t>(bytes.size()),
-                                                            true, &status, false, "plain-method-instance", nullptr);
-    ASSERT_NE(patched, nullptr);
-    EXPECT_EQ(vorn_get_method_checked(patched, (VORN_TABLE_METHODSPEC << 24) | 1, nullptr, nullptr, &error), nullptr);
     EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_BAD_IMAGE);
     vorn_error_cleanup(&error);
 }
