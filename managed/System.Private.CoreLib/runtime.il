@@ -898,12 +898,41 @@
       ret
     }
 
-    // Without the compilers' knowledge the answer is the safe "no": callers then compare
-    // element by element.
+    // Values compare by their bits when the type is a primitive integer, bool, char or native
+    // integer, or an enum over one of them; any other type (floating point included) does not.
     .method assembly hidebysig static bool IsBitwiseEquatable<T>() cil managed
     {
-      .maxstack 8
+      .maxstack 2
+      .locals init (uint8 V_code)
+      ldtoken !!T
+      call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle)
+      dup
+      callvirt instance bool System.Type::get_IsValueType()
+      brtrue.s ValueType
+      pop
       ldc.i4.0
+      ret
+    ValueType:
+      castclass System.RuntimeType
+      call uint8 System.Enum::InternalGetCorElementType(class System.RuntimeType)
+      stloc.0
+      ldloc.0
+      ldc.i4.2
+      blt.un.s No
+      ldloc.0
+      ldc.i4.s 0x0b
+      ble.un.s Yes
+      ldloc.0
+      ldc.i4.s 0x18
+      beq.s Yes
+      ldloc.0
+      ldc.i4.s 0x19
+      beq.s Yes
+    No:
+      ldc.i4.0
+      ret
+    Yes:
+      ldc.i4.1
       ret
     }
 

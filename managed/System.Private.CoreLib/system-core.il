@@ -234,8 +234,9 @@
       ret
     }
 
-    // Element-type code (ECMA-335 encoding) of the enum's underlying type.
-    .method private hidebysig static uint8 InternalGetCorElementType(class System.RuntimeType enumType)
+    // Element-type code (ECMA-335 encoding) of the enum's underlying type; of the type itself for
+    // a primitive or a struct.
+    .method assembly hidebysig static uint8 InternalGetCorElementType(class System.RuntimeType enumType)
         cil managed internalcall
     {
     }
@@ -905,6 +906,15 @@
   {
     .field private float32 m_value
 
+    .method public hidebysig virtual instance string ToString() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.r4
+      call string System.Number::SingleToString(float32)
+      ret
+    }
+
     .method public hidebysig virtual instance int32 GetHashCode() cil managed
     {
       .maxstack 8
@@ -1501,11 +1511,399 @@
     }
   }
 
-  // Decimal text of integers, for the primitives' ToString.
+  // Decimal text of integers and of floats, for the primitives' ToString.
   .class assembly abstract auto ansi sealed beforefieldinit Number extends System.Object
   {
     .method assembly hidebysig static string FormatDouble(float64 'value') cil managed internalcall
     {
+    }
+
+    // x times ten to the power e, in steps of at most 10^22 (the largest power of ten a double
+    // holds exactly), so that every step is one correctly rounded operation.
+    .method assembly hidebysig static float64 ScaleByPowerOfTen(float64 x, int32 e) cil managed
+    {
+      .maxstack 8
+      .locals init (float64 V_power, int32 V_steps)
+    Large:
+      ldarg.1
+      ldc.i4.s 22
+      ble.s NotLarge
+      ldarg.0
+      ldc.r8 1e22
+      mul
+      starg.s 0
+      ldarg.1
+      ldc.i4.s 22
+      sub
+      starg.s 1
+      br.s Large
+    NotLarge:
+      ldarg.1
+      ldc.i4.s -22
+      bge.s Small
+      ldarg.0
+      ldc.r8 1e22
+      div
+      starg.s 0
+      ldarg.1
+      ldc.i4.s 22
+      add
+      starg.s 1
+      br.s NotLarge
+    Small:
+      ldc.r8 1
+      stloc.0
+      ldarg.1
+      dup
+      ldc.i4.0
+      bge.s Count
+      neg
+    Count:
+      stloc.1
+    Power:
+      ldloc.1
+      ldc.i4.0
+      ble.s Apply
+      ldloc.0
+      ldc.r8 10
+      mul
+      stloc.0
+      ldloc.1
+      ldc.i4.1
+      sub
+      stloc.1
+      br.s Power
+    Apply:
+      ldarg.0
+      ldloc.0
+      ldarg.1
+      ldc.i4.0
+      blt.s Divide
+      mul
+      ret
+    Divide:
+      div
+      ret
+    }
+
+    // Whether digits times ten to the power last reads back as the float target.
+    .method assembly hidebysig static bool SingleRoundTrips(int64 digits, int32 last, float32 target) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      conv.r8
+      ldarg.1
+      call float64 System.Number::ScaleByPowerOfTen(float64, int32)
+      conv.r4
+      ldarg.2
+      ceq
+      ret
+    }
+
+    // The shortest decimal digits that read back as the float, the nearest to it among the
+    // shortest, in the general format of the invariant culture: plain notation while the decimal
+    // exponent stays within the digits shown (at least 7) and above -5, else d.dddE+xx; "NaN",
+    // "Infinity" and "-Infinity"; negative zero keeps its sign.
+    .method assembly hidebysig static string SingleToString(float32 'value') cil managed
+    {
+      .maxstack 4
+      .locals init (float64 V_abs, float32 V_target, string V_sign, int32 V_scale, int32 V_count,
+                    float64 V_scaled, int64 V_digits, int32 V_last)
+      ldarg.0
+      ldarg.0
+      beq.s NotNaN
+      ldstr "NaN"
+      ret
+    NotNaN:
+      ldstr ""
+      stloc.2
+      ldarg.0
+      conv.r8
+      stloc.0
+      ldarga.s 'value'
+      ldind.i4
+      ldc.i4.0
+      bge.s Positive
+      ldstr "-"
+      stloc.2
+      ldloc.0
+      neg
+      stloc.0
+    Positive:
+      ldloc.0
+      conv.r4
+      stloc.1
+      ldloc.0
+      ldc.r8 3.5e38
+      ble.un.s Finite
+      ldloc.2
+      ldstr "Infinity"
+      call string System.String::Concat(string, string)
+      ret
+    Finite:
+      ldloc.0
+      ldc.r8 0
+      bne.un.s NonZero
+      ldloc.2
+      ldstr "0"
+      call string System.String::Concat(string, string)
+      ret
+    NonZero:
+      // The decimal exponent: 10^(scale-1) <= abs < 10^scale.
+      ldloc.0
+      call float64 System.Math::Log10(float64)
+      call float64 System.Math::Floor(float64)
+      conv.i4
+      ldc.i4.1
+      add
+      stloc.3
+      ldc.r8 1
+      ldloc.3
+      ldc.i4.1
+      sub
+      call float64 System.Number::ScaleByPowerOfTen(float64, int32)
+      ldloc.0
+      ble.un.s LowOk
+      ldloc.3
+      ldc.i4.1
+      sub
+      stloc.3
+    LowOk:
+      ldc.r8 1
+      ldloc.3
+      call float64 System.Number::ScaleByPowerOfTen(float64, int32)
+      ldloc.0
+      bgt.un.s Digits
+      ldloc.3
+      ldc.i4.1
+      add
+      stloc.3
+    Digits:
+      // count digits, nearest first, then the other neighbour of the value (the gaps to the
+      // float's neighbours differ in size at a power of two).
+      ldc.i4.1
+      stloc.s V_count
+    Try:
+      ldloc.3
+      ldloc.s V_count
+      sub
+      stloc.s V_last
+      ldloc.0
+      ldloc.s V_last
+      neg
+      call float64 System.Number::ScaleByPowerOfTen(float64, int32)
+      dup
+      stloc.s V_scaled
+      call float64 System.Math::Round(float64)
+      conv.i8
+      stloc.s V_digits
+      ldloc.s V_digits
+      ldloc.s V_last
+      ldloc.1
+      call bool System.Number::SingleRoundTrips(int64, int32, float32)
+      brtrue.s Found
+      ldloc.s V_digits
+      ldloc.s V_scaled
+      ldloc.s V_digits
+      conv.r8
+      bgt.s Above
+      ldc.i4.m1
+      conv.i8
+      br.s Other
+    Above:
+      ldc.i4.1
+      conv.i8
+    Other:
+      add
+      dup
+      ldloc.s V_last
+      ldloc.1
+      call bool System.Number::SingleRoundTrips(int64, int32, float32)
+      brfalse.s Longer
+      stloc.s V_digits
+      br.s Found
+    Longer:
+      pop
+      ldloc.s V_count
+      ldc.i4.1
+      add
+      dup
+      stloc.s V_count
+      ldc.i4.s 9
+      ble.s Try
+    Found:
+      ldloc.2
+      ldloc.s V_digits
+      ldloc.s V_last
+      call string System.Number::FormatGeneral(int64, int32)
+      call string System.String::Concat(string, string)
+      ret
+    }
+
+    // digits times ten to the power last (digits above 0) in the general format: trailing zeros
+    // dropped; plain notation while the decimal exponent is at most max(digit count, 7) and at
+    // least -3, else one digit, the others after the point and "E" with a sign and two or more
+    // exponent digits.
+    .method assembly hidebysig static string FormatGeneral(int64 digits, int32 last) cil managed
+    {
+      .maxstack 8
+      .locals init (char[] V_buf, int32 V_start, int32 V_count, int32 V_scale, string V_text, int32 V_exp)
+    Strip:
+      ldarg.0
+      ldc.i4.s 10
+      conv.i8
+      rem
+      brtrue.s Stripped
+      ldarg.0
+      ldc.i4.s 10
+      conv.i8
+      div
+      starg.s 0
+      ldarg.1
+      ldc.i4.1
+      add
+      starg.s 1
+      br.s Strip
+    Stripped:
+      ldc.i4.s 20
+      newarr System.Char
+      stloc.0
+      ldc.i4.s 20
+      stloc.1
+    Digit:
+      ldloc.1
+      ldc.i4.1
+      sub
+      stloc.1
+      ldloc.0
+      ldloc.1
+      ldarg.0
+      ldc.i4.s 10
+      conv.i8
+      rem
+      conv.u2
+      ldc.i4.s 48
+      add
+      conv.u2
+      stelem.i2
+      ldarg.0
+      ldc.i4.s 10
+      conv.i8
+      div
+      dup
+      starg.s 0
+      brtrue.s Digit
+      ldc.i4.s 20
+      ldloc.1
+      sub
+      stloc.2
+      ldarg.1
+      ldloc.2
+      add
+      stloc.3
+      ldloc.3
+      ldloc.2
+      ldc.i4.7
+      call int32 System.Math::Max(int32, int32)
+      bgt Scientific
+      ldloc.3
+      ldc.i4.s -3
+      blt Scientific
+      ldloc.3
+      ldc.i4.0
+      bgt.s IntegerPart
+      ldstr "0."
+      ldc.i4.s 48
+      ldloc.3
+      neg
+      newobj instance void System.String::.ctor(char, int32)
+      ldloc.0
+      ldloc.1
+      ldloc.2
+      newobj instance void System.String::.ctor(char[], int32, int32)
+      call string System.String::Concat(string, string, string)
+      ret
+    IntegerPart:
+      ldloc.2
+      ldloc.3
+      bgt.s Fraction
+      ldloc.0
+      ldloc.1
+      ldloc.2
+      newobj instance void System.String::.ctor(char[], int32, int32)
+      ldc.i4.s 48
+      ldloc.3
+      ldloc.2
+      sub
+      newobj instance void System.String::.ctor(char, int32)
+      call string System.String::Concat(string, string)
+      ret
+    Fraction:
+      ldloc.0
+      ldloc.1
+      ldloc.3
+      newobj instance void System.String::.ctor(char[], int32, int32)
+      ldstr "."
+      ldloc.0
+      ldloc.1
+      ldloc.3
+      add
+      ldloc.2
+      ldloc.3
+      sub
+      newobj instance void System.String::.ctor(char[], int32, int32)
+      call string System.String::Concat(string, string, string)
+      ret
+    Scientific:
+      ldloc.0
+      ldloc.1
+      ldc.i4.1
+      newobj instance void System.String::.ctor(char[], int32, int32)
+      stloc.s V_text
+      ldloc.2
+      ldc.i4.1
+      ble.s Exponent
+      ldloc.s V_text
+      ldstr "."
+      ldloc.0
+      ldloc.1
+      ldc.i4.1
+      add
+      ldloc.2
+      ldc.i4.1
+      sub
+      newobj instance void System.String::.ctor(char[], int32, int32)
+      call string System.String::Concat(string, string, string)
+      stloc.s V_text
+    Exponent:
+      ldloc.3
+      ldc.i4.1
+      sub
+      stloc.s V_exp
+      ldloc.s V_text
+      ldloc.s V_exp
+      ldc.i4.0
+      blt.s NegativeExponent
+      ldstr "E+"
+      br.s ExponentSign
+    NegativeExponent:
+      ldstr "E-"
+      ldloc.s V_exp
+      neg
+      stloc.s V_exp
+    ExponentSign:
+      call string System.String::Concat(string, string)
+      ldloc.s V_exp
+      ldc.i4.s 10
+      bge.s TwoDigits
+      ldstr "0"
+      call string System.String::Concat(string, string)
+    TwoDigits:
+      ldloc.s V_exp
+      conv.i8
+      call string System.Number::Int64ToDecimal(int64)
+      call string System.String::Concat(string, string)
+      ret
     }
 
     .method assembly hidebysig static string UInt64ToDecimal(uint64 'value') cil managed

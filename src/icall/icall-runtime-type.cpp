@@ -7,6 +7,8 @@
 #include "eglib/glib.h"
 #include "icall/icall-wrappers.h"
 #include "icall/reflection-objects.h"
+#include "metadata/assignability.h"
+#include "metadata/class-init.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-members-query.h"
 #include "metadata/metadata-types.h"
@@ -89,6 +91,25 @@ int32_t ves_icall_RuntimeTypeHandle_GetArrayRank(VornObject **type, VornError *e
     return m_class_get_rank(vorn_class_from_vorn_type(t));
 }
 
+bool ves_icall_RuntimeTypeHandle_HasReferences(VornObject **type, VornError *)
+{
+    VornClass *klass = vorn_class_from_vorn_type(type_of(type));
+    vorn_class_init_internal(klass);
+    return klass->has_references;
+}
+
+bool ves_icall_RuntimeTypeHandle_type_is_assignable_from(VornObject **type, VornObject **candidate, VornError *error)
+{
+    VornType *t = type_of(type), *c = type_of(candidate);
+    if (t->byref != c->byref)
+        return false;
+    if (t->byref)
+        return vorn_byref_type_is_assignable_from(t, c, false);
+    bool result = false;
+    vorn_class_is_assignable_from_checked(vorn_class_from_vorn_type(t), vorn_class_from_vorn_type(c), &result, error);
+    return result;
+}
+
 VornObject *ves_icall_RuntimeType_getFullName_raw(VornObject **type, bool full_name, bool assembly_qualified)
 {
     return VornIcallRaw<ves_icall_RuntimeType_getFullName>::call(type, full_name, assembly_qualified);
@@ -107,6 +128,30 @@ VornObject *ves_icall_RuntimeType_GetNamespace_raw(VornObject **type)
 int32_t ves_icall_RuntimeTypeHandle_GetArrayRank_raw(VornObject **type)
 {
     return VornIcallRaw<ves_icall_RuntimeTypeHandle_GetArrayRank>::call(type);
+}
+
+bool ves_icall_RuntimeTypeHandle_HasReferences_raw(VornObject **type)
+{
+    return VornIcallRaw<ves_icall_RuntimeTypeHandle_HasReferences>::call(type);
+}
+
+bool ves_icall_RuntimeTypeHandle_type_is_assignable_from_raw(VornObject **type, VornObject **candidate)
+{
+    return VornIcallRaw<ves_icall_RuntimeTypeHandle_type_is_assignable_from>::call(type, candidate);
+}
+
+VornObject **ves_icall_System_Object_GetType(VornObject **self, VornError *error)
+{
+    if (!*self) {
+        vorn_error_set_generic_error(error, "System", "NullReferenceException", "%s", "");
+        return nullptr;
+    }
+    return vorn_type_get_object_handle(m_class_get_byval_arg((*self)->vtable->klass), error);
+}
+
+VornObject *ves_icall_System_Object_GetType_raw(VornObject **self)
+{
+    return VornIcallRaw<ves_icall_System_Object_GetType>::call(self);
 }
 
 VornObject **ves_icall_System_Type_internal_from_handle(VornType *handle, VornError *error)

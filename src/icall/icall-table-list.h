@@ -14,6 +14,7 @@
     ICALL("System.Array", "CanChangePrimitive", 0, ves_icall_System_Array_CanChangePrimitive) \
     ICALL("System.Array", "FastCopy", 0, ves_icall_System_Array_FastCopy) \
     ICALL("System.Array", "GetCorElementTypeOfElementTypeInternal", 0, ves_icall_System_Array_GetCorElementTypeOfElementTypeInternal) \
+    ICALL("System.Array", "GetElementSize", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Array_GetElementSize_raw) \
     ICALL("System.Array", "GetGenericValue_icall", 0, ves_icall_System_Array_GetGenericValue_icall) \
     ICALL("System.Array", "GetLengthInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Array_GetLengthInternal_raw) \
     ICALL("System.Array", "GetLowerBoundInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Array_GetLowerBoundInternal_raw) \
@@ -144,6 +145,7 @@
     ICALL("System.MathF", "Tan", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Tan) \
     ICALL("System.MathF", "Tanh", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Tanh) \
     ICALL("System.Number", "FormatDouble", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Number_FormatDouble_raw) \
+    ICALL("System.Object", "GetType", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Object_GetType_raw) \
     ICALL("System.Object", "MemberwiseClone", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Object_MemberwiseClone_raw) \
     ICALL("System.Reflection.Assembly", "GetCallingAssembly", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.Assembly", "GetEntryAssemblyNative", VORN_ICALL_TAKES_HANDLES, nullptr) \
@@ -319,14 +321,14 @@
     ICALL("System.RuntimeTypeHandle", "GetMetadataToken", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.RuntimeTypeHandle", "GetModule", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.RuntimeTypeHandle", "HasInstantiation", 0, nullptr) \
-    ICALL("System.RuntimeTypeHandle", "HasReferences", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.RuntimeTypeHandle", "HasReferences", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeTypeHandle_HasReferences_raw) \
     ICALL("System.RuntimeTypeHandle", "IsByRefLike", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.RuntimeTypeHandle", "IsComObject", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.RuntimeTypeHandle", "IsGenericTypeDefinition", 0, nullptr) \
     ICALL("System.RuntimeTypeHandle", "IsInstanceOfType", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.RuntimeTypeHandle", "internal_from_name", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.RuntimeTypeHandle", "is_subclass_of", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeTypeHandle", "type_is_assignable_from", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.RuntimeTypeHandle", "type_is_assignable_from", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeTypeHandle_type_is_assignable_from_raw) \
     ICALL("System.String", ".ctor(System.ReadOnlySpan`1<char>)", 0, nullptr) \
     ICALL("System.String", ".ctor(char*)", 0, nullptr) \
     ICALL("System.String", ".ctor(char*,int,int)", 0, nullptr) \

@@ -114,12 +114,12 @@ TEST_F(IcallLookup, TheTableHasItsCountsAndOrder)
 {
     const VornIcallStaticTable *table = vorn_icall_static_table();
     ASSERT_EQ(table->class_count, 62);
-    EXPECT_EQ(table->type_descs[62], 380);
+    EXPECT_EQ(table->type_descs[62], 382);
     int by_flag[64] = {};
-    for (int i = 0; i < 380; i++)
+    for (int i = 0; i < 382; i++)
         by_flag[table->flags[i] & 63]++;
     EXPECT_EQ(by_flag[0], 113);
-    EXPECT_EQ(by_flag[VORN_ICALL_TAKES_HANDLES], 216);
+    EXPECT_EQ(by_flag[VORN_ICALL_TAKES_HANDLES], 218);
     EXPECT_EQ(by_flag[VORN_ICALL_NEVER_RAISES], 51);
     std::string out;
     GPrintFunc old = vorneg_set_print_handler(nullptr);
@@ -332,14 +332,12 @@ const EmptyEntry kStillEmpty[] = {
     {"System.RuntimeTypeHandle", "GetMetadataToken", kTypeQueries},
     {"System.RuntimeTypeHandle", "GetModule", kTypeQueries},
     {"System.RuntimeTypeHandle", "HasInstantiation", kTypeQueries},
-    {"System.RuntimeTypeHandle", "HasReferences", kTypeQueries},
     {"System.RuntimeTypeHandle", "IsByRefLike", kTypeQueries},
     {"System.RuntimeTypeHandle", "IsComObject", kTypeQueries},
     {"System.RuntimeTypeHandle", "IsGenericTypeDefinition", kTypeQueries},
     {"System.RuntimeTypeHandle", "IsInstanceOfType", kTypeQueries},
     {"System.RuntimeTypeHandle", "internal_from_name", kTypeByName},
     {"System.RuntimeTypeHandle", "is_subclass_of", kTypeQueries},
-    {"System.RuntimeTypeHandle", "type_is_assignable_from", kTypeQueries},
     {"System.String", ".ctor(System.ReadOnlySpan`1<char>)", kStringRedirect},
     {"System.String", ".ctor(char*)", kStringRedirect},
     {"System.String", ".ctor(char*,int,int)", kStringRedirect},
@@ -389,21 +387,21 @@ TEST(IcallList, EntriesStillEmptyAreExactlyTheReviewedOnes)
 // A copy of the class library's table whose every entry has a distinct marker address, so a
 // lookup tells which entry answered.
 struct MarkedTable {
-    char markers[380];
-    VornIcallFunc functions[380];
+    char markers[382];
+    VornIcallFunc functions[382];
     VornIcallStaticTable table;
 
     MarkedTable()
     {
         table = *vorn_icall_static_table();
-        for (int i = 0; i < 380; i++)
+        for (int i = 0; i < 382; i++)
             functions[i] = reinterpret_cast<VornIcallFunc>(&markers[i]);
         table.functions = functions;
     }
     int index_of(void *func) const
     {
         auto *p = static_cast<char *>(func);
-        return p >= markers && p < markers + 380 ? static_cast<int>(p - markers) : -1;
+        return p >= markers && p < markers + 382 ? static_cast<int>(p - markers) : -1;
     }
 };
 
@@ -422,13 +420,6 @@ std::string entry_class(const VornIcallStaticTable &table, int index)
         c++;
     return table.type_names_str + table.type_names_idx[c];
 }
-
-// The JIT expands these itself (intrinsics); the class library declares them as internal
-// calls all the same, and the table has no entry for them.
-const std::vector<std::string> kHandledElsewhere = {
-    "System.Object::GetType()",
-    "System.Array::GetElementSize()",
-};
 
 TEST_F(IcallLookupMarked, EveryInternalCallOfTheCoreLibraryResolvesToItsEntry)
 {
@@ -464,7 +455,8 @@ TEST_F(IcallLookupMarked, EveryInternalCallOfTheCoreLibraryResolvesToItsEntry)
         }
     }
     EXPECT_GT(resolved, 300);
-    EXPECT_EQ(unresolved, kHandledElsewhere);
+    // Calls the JIT expands inline have entries too: the call runs when the expansion is off.
+    EXPECT_EQ(unresolved, std::vector<std::string>{});
 }
 
 } // namespace
