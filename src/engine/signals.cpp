@@ -2,9 +2,10 @@
 //
 // SIGSEGV and SIGBUS run on the thread's alternate signal stack (vorn_setup_altstack), so a
 // stack overflow (a fault in the guard zone at the low end of the thread's stack) still gets its
-// report, which says so and bounds the frames it prints; every fault handler is installed without deferral, so a
-// fault inside the report reaches the handler again and ends as a double fault. A handler only
-// picks the exception: the redirected thread creates it on its own stack (exceptions-amd64.h).
+// report, which says so and bounds the frames it prints; every fault handler is installed
+// without deferral, so a fault inside the report reaches the handler again and ends as a double
+// fault. A handler only picks the exception: the redirected thread creates it on its own stack
+// (exceptions-amd64.h).
 #include "engine/signals.h"
 
 #include <ucontext.h>
@@ -191,7 +192,8 @@ void vorn_sigsegv_signal_handler(int signo, siginfo_t *info, void *context)
     const char *name = signo == SIGBUS ? "SIGBUS" : "SIGSEGV";
     if (vorn_arch_is_single_step_event(info, context) || vorn_arch_is_breakpoint_event(info, context))
         return;
-    // No frame below the fault can run a handler: the report, then the end of the process.
+    // Nothing can run on the exhausted stack any more, in managed code or not: the report, then
+    // the end of the process.
     if (signo == SIGSEGV && is_stack_overflow(info)) {
         crash(name, signo, info, context, true);
         return;

@@ -141,7 +141,9 @@ void default_collector_settings(void)
     SgenCollectorChoice choice = sgen_collector_choice_of(params);
     if (choice.major != SGEN_MAJOR_UNSET || choice.mode != SGEN_MODE_NONE)
         return;
-    std::string with_default = params[0] ? std::string(params) + "," + DEFAULT_MAJOR_COLLECTOR : DEFAULT_MAJOR_COLLECTOR;
+    std::string with_default = DEFAULT_MAJOR_COLLECTOR;
+    if (params[0])
+        with_default = std::string(params) + "," + DEFAULT_MAJOR_COLLECTOR;
     setenv(GC_PARAMS_VAR, with_default.c_str(), 1);
 }
 
@@ -244,7 +246,8 @@ int main(int argc, char **argv)
     }
     if (!options.runtimeconfig.empty()) {
         if (const char *reason = unreadable_runtimeconfig(options.runtimeconfig)) {
-            fprintf(stderr, "vorn: cannot read runtime configuration '%s': %s\n", options.runtimeconfig.c_str(), reason);
+            fprintf(stderr, "vorn: cannot read runtime configuration '%s': %s\n", options.runtimeconfig.c_str(),
+                    reason);
             return 1;
         }
     }
