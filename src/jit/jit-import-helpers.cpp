@@ -174,10 +174,16 @@ VornInst *mini_emit_runtime_constant(VornCfg *cfg, int patch_type, void *data)
         VornMemManager *mm = cfg->method ? vorn_jit_mem_manager(cfg->method) : nullptr;
         void *value = vorn_resolve_patch_target_ext(mm, nullptr, nullptr, &ji, false, &error);
         if (!is_ok(&error)) {
-            // A broken class of an untrusted image fails this compile, not the process.
-            vorn_error_set_generic_error(cfg->error, "System", "InvalidProgramException", "%s",
-                                         vorn_error_get_message(&error));
-            vorn_error_cleanup(&error);
+            // A broken class of an untrusted image fails this compile, not the process. A full
+            // heap (a string literal that could not be interned) stays an out-of-memory error.
+            if (vorn_error_get_error_code(&error) == VORN_ERROR_OUT_OF_MEMORY) {
+                vorn_error_cleanup(cfg->error);
+                *cfg->error = error;  // the record's heap parts move to the unit
+            } else {
+                vorn_error_set_generic_error(cfg->error, "System", "InvalidProgramException", "%s",
+                                             vorn_error_get_message(&error));
+                vorn_error_cleanup(&error);
+            }
             vorn_cfg_set_exception(cfg, VORN_EXCEPTION_ERROR_RECORD);
             return nullptr;
         }

@@ -18,6 +18,7 @@
 #include "jit/jit-rgctx-fetch.h"
 #include "jit/jit-import-state.h"
 #include "jit/jit-inline.h"
+#include "jit/jit-method-to-ir-fields.h"
 #include "jit/jit-memory-access.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class-init.h"
@@ -34,6 +35,7 @@
 #include "metadata/method-signature.h"
 #include "metadata/opcodes.h"
 #include "utils/vorn-error.h"
+#include "utils/vorn-threads.h"
 
 // The metadata table of user-string tokens.
 constexpr uint32_t USER_STRING_TABLE = 0x70;
@@ -295,6 +297,29 @@ static VornImportResult op_ldtoken(VornImportState *st)
 
 // --- localloc ----------------------------------------------------------------------------------
 
+// What a localloc leaves on the stack at least: the frames that raise an exception (and that a
+// handler then calls) run below the block.
+constexpr int64_t localloc_stack_reserve = 64 * 1024;
+
+// A size past what the thread's stack can still hold raises StackOverflowException before the
+// stack pointer moves: room = rsp - (the stack's low end) - the reserve, compared unsigned, so a
+// "negative" native-int size is refused too and a size that passes cannot wrap when the back end
+// rounds it up.
+static void emit_localloc_room_check(VornCfg *cfg, int32_t size_reg)
+{
+    VornInst *thread = vorn_create_tls_get(cfg, TLS_KEY_SGEN_THREAD_INFO);
+    if (!thread)
+        return;
+    VornInst *low = import_emit_load(cfg, OP_LOAD_MEMBASE, thread->dreg, offsetof(VornThreadInfo, stack_start_limit));
+    VornInst *sp = import_emit(cfg, OP_GET_SP, vorn_alloc_preg(cfg), -1, -1, 0);
+    VornInst *room = import_emit(cfg, OP_LONG_SUB, vorn_alloc_lreg(cfg), sp->dreg, low->dreg, 0);
+    import_emit(cfg, OP_LCOMPARE_IMM, -1, room->dreg, -1, localloc_stack_reserve);
+    import_emit_cond_exc(cfg, OP_COND_EXC_LT_UN, "StackOverflowException");
+    VornInst *usable = import_emit(cfg, OP_LONG_SUB_IMM, vorn_alloc_lreg(cfg), room->dreg, -1, localloc_stack_reserve);
+    import_emit(cfg, OP_LCOMPARE, -1, size_reg, usable->dreg, 0);
+    import_emit_cond_exc(cfg, OP_COND_EXC_GT_UN, "StackOverflowException");
+}
+
 static VornImportResult op_localloc(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
@@ -322,6 +347,7 @@ static VornImportResult op_localloc(VornImportState *st)
     add_ins(cfg->cbb, br);
     vorn_link_bblock(cfg, cfg->cbb, done);
     start_bb(cfg, nonzero);
+    emit_localloc_room_check(cfg, size_reg);
     VornInst *alloc = import_emit(cfg, OP_LOCALLOC, result, size_reg, -1, 0);
     alloc->type = EVAL_STACK_NATIVE_INT;
     if (st->header->init_locals)
