@@ -115,11 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     VornMethod *method = s.build(m.methods[(flags >> 4) % 5]);
     uint32_t extra = (flags & 4) ? uint32_t{VORN_OPT_UNSAFE} : 0u;
-    VornCfg *cfg = (flags & 8) ? mini_method_compile(method, VORN_OPT_BUILTIN_DEFAULT | extra, VORN_JIT_FLAG_DISCARD_RESULT, 0, -1)
-                               : compile(method, extra);
+    bool native = flags & 8;
+    VornCfg *cfg = native ? compile_native(method, extra) : compile(method, extra);
     if (!known_outcome(cfg->exception_type))
         abort();
     (void)failure_text(cfg);
-    vorn_destroy_compile(cfg);
+    native ? destroy_native(cfg) : vorn_destroy_compile(cfg);
     return 0;
 }

@@ -263,6 +263,9 @@
   .method public static void Op310() cil managed { .emitbyte 0xF0 .emitbyte 0x11 .emitbyte 0x2A }
   .method public static void Op311() cil managed { .emitbyte 0xF0 .emitbyte 0x12 .emitbyte 0x2A }
   .method public static void NotTaken() cil managed { .emitbyte 0xF0 .emitbyte 0x0C .emitbyte 0x2A }
+  // Type variables of a method that has no generic parameters.
+  .method public static void MvarLocal() cil managed { .locals init (!!0 x) ret }
+  .method public static void MvarArg(!!0 a) cil managed { ret }
   // Field access through a string, whose layout has no such field.
   .method public static void StfldOnString() cil managed { ldstr "s" ldc.i4.1 stfld int32 Imp.Holder::Count ret }
   .method public static int32 LdfldOnString() cil managed { ldstr "s" ldfld int32 Imp.Holder::Count ret }

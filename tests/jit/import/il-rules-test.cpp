@@ -45,9 +45,9 @@ std::string native_verdict(const IlBody &body)
     for (uint8_t selector : body.local_selectors)
         s.locals.push_back(local_type(selector));
     s.clauses = body.clauses;
-    VornCfg *cfg = mini_method_compile(s.build(void_model()), VORN_OPT_BUILTIN_DEFAULT, VORN_JIT_FLAG_DISCARD_RESULT, 0, -1);
+    VornCfg *cfg = compile_native(s.build(void_model()));
     std::string text = failure_text(cfg);
-    vorn_destroy_compile(cfg);
+    destroy_native(cfg);
     return text;
 }
 

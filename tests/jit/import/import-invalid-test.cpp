@@ -66,6 +66,8 @@ TEST_F(JitImportInvalid, TableOfMalformedBodies)
         {"LdcI8Cut", "IL_0000: "},
         {"PushPastMaxStack", "IL_0001: ldc.i4.2"},
         {"DupPastMaxStack", "IL_0001: dup"},
+        {"MvarLocal", "a parameter or local has the type of a generic parameter the method does not have"},
+        {"MvarArg", "a parameter or local has the type of a generic parameter the method does not have"},
         {"StfldOnString", "IL_0006: stfld"},
         {"LdfldOnString", "IL_0005: ldfld"},
         {"JmpInFilter", "IL_0003: jmp"},

@@ -288,8 +288,9 @@ std::vector<IlBody> merging_joins() { return pair_joins(true); }
 
 std::vector<uint8_t> fuzz_input(const IlBody &body, bool native)
 {
-    // init-locals, the first model, and the whole pipeline when native
-    std::vector<uint8_t> out = {static_cast<uint8_t>(native ? 2 | 8 : 2), 8 /* max_stack */,
+    // init-locals, the model, and the whole pipeline when native
+    uint8_t flags = static_cast<uint8_t>(2 | (native ? 8 : 0) | body.fuzz_model << 4);
+    std::vector<uint8_t> out = {flags, 8 /* max_stack */,
                                 static_cast<uint8_t>(body.local_selectors.size())};
     out.insert(out.end(), body.local_selectors.begin(), body.local_selectors.end());
     out.push_back(static_cast<uint8_t>(body.clauses.size()));

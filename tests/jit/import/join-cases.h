@@ -26,13 +26,14 @@ struct IlBody {
     std::vector<uint8_t> code;
     std::vector<uint8_t> local_selectors;
     std::vector<VornExceptionClause> clauses; // catch clauses catch Object
+    uint8_t fuzz_model = 0; // the fuzz target's signature model (0: static void (), 1: static void (int32))
 };
 
 std::vector<IlBody> mismatched_joins();
 std::vector<IlBody> merging_joins();
 
 // The body as an input of the jit-import fuzz target (fuzz/jit-import/fuzz-jit-import.cpp):
-// a plain method modelled on the target's first model, with max_stack 8, imported only or
+// a plain method modelled on the target's model fuzz_model, with max_stack 8, imported only or
 // (native) compiled down to native code.
 std::vector<uint8_t> fuzz_input(const IlBody &body, bool native);
 // Writes each body as a fuzz input named prefix-<name> into the directory named by
