@@ -22,16 +22,22 @@ constexpr const char *INVALID_IL = "System.InvalidProgramException: Invalid IL c
 
 VornMethod *void_model() { return fixture_method("Bad", "NotTaken"); }
 
-// The importer's verdict on a body: "" when it compiles, else the failure's text.
-std::string import_verdict(const IlBody &body, uint16_t max_stack = 8)
+// The body as a synthetic method modelled on a static void ().
+VornMethod *build_body(Synthetic &s, const IlBody &body, uint16_t max_stack = 8)
 {
-    Synthetic s;
     s.code = body.code;
     s.max_stack = max_stack;
     for (uint8_t selector : body.local_selectors)
         s.locals.push_back(local_type(selector));
     s.clauses = body.clauses;
-    VornCfg *cfg = compile(s.build(void_model()));
+    return s.build(void_model());
+}
+
+// The importer's verdict on a body: "" when it compiles, else the failure's text.
+std::string import_verdict(const IlBody &body, uint16_t max_stack = 8)
+{
+    Synthetic s;
+    VornCfg *cfg = compile(build_body(s, body, max_stack));
     std::string text = failure_text(cfg);
     vorn_destroy_compile(cfg);
     return text;
@@ -41,11 +47,7 @@ std::string import_verdict(const IlBody &body, uint16_t max_stack = 8)
 std::string native_verdict(const IlBody &body)
 {
     Synthetic s;
-    s.code = body.code;
-    for (uint8_t selector : body.local_selectors)
-        s.locals.push_back(local_type(selector));
-    s.clauses = body.clauses;
-    VornCfg *cfg = compile_native(s.build(void_model()));
+    VornCfg *cfg = compile_native(build_body(s, body));
     std::string text = failure_text(cfg);
     destroy_native(cfg);
     return text;
