@@ -278,9 +278,35 @@ static VornInst *create_arg_var(VornCfg *cfg, VornType *type, int position)
     return var;
 }
 
+// Outside shared code every parameter and local has a closed type: a type variable there (a
+// `!!0` local of a method without generic parameters) comes from a malformed signature and
+// fails the compile.
+static bool has_unshared_type_variable(VornCfg *cfg, VornMethodSignature *sig, VornMethodHeader *header)
+{
+    if (cfg->gshared)
+        return false;
+    auto open = [](VornType *t) { return !t->byref && (t->type == VORN_TYPE_VAR || t->type == VORN_TYPE_MVAR); };
+    bool found = open(sig->ret);
+    for (int i = 0; i < sig->param_count; ++i)
+        found |= open(sig->params[i]);
+    for (uint32_t i = 0; i < header->num_locals; ++i)
+        found |= open(header->locals[i]);
+    if (!found)
+        return false;
+    char *name = vorn_method_full_name(cfg->method, true);
+    char *message = vorneg_g_strdup_printf("Invalid IL code in %s: a parameter or local has the type of a generic "
+                                           "parameter the method does not have\n", name);
+    vorn_cfg_set_exception_invalid_program(cfg, message);
+    vorneg_g_free(message);
+    vorneg_g_free(name);
+    return true;
+}
+
 static bool create_vars(VornCfg *cfg, VornMethodSignature *sig)
 {
     VornMethodHeader *header = cfg->method_header;
+    if (has_unshared_type_variable(cfg, sig, header))
+        return false;
     if (!(sig->ret->type == VORN_TYPE_VOID && !sig->ret->byref)) {
         cfg->ret = vorn_compile_create_var(cfg, sig->ret, OP_ARG);
         if (!cfg->ret)

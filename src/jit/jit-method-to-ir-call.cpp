@@ -16,6 +16,7 @@
 #include "jit/jit-driver.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import-state.h"
+#include "jit/jit-method-to-ir-eh.h"
 #include "jit/jit-method-to-ir-arrays.h"
 #include "jit/jit-callee-cache.h"
 #include "jit/jit-rgctx-fetch.h"
@@ -317,6 +318,9 @@ static bool try_tail_recursion(VornImportState *st, VornMethod *cmethod, VornMet
     if (!((cfg->opt & VORN_OPT_TAILCALL) || st->tail_prefix) || st->opcode != VORN_CEE_CALL || cmethod != st->method)
         return false;
     if (st->next_ip >= st->end || st->next_ip[0] != VORN_CEE_RET || has_valuetype_param(fsig))
+        return false;
+    // The ret it replaces would be refused: values left below the arguments, or a protected block.
+    if (import_depth(st) != 0 || vorn_il_offset_protected(st->header, st->ip - st->start))
         return false;
     int n = fsig->param_count + (fsig->hasthis ? 1 : 0);
     if (n > st->num_args)
@@ -912,7 +916,8 @@ static VornImportResult op_jmp(VornImportState *st)
         inline_failure(cfg, "jmp");
         return IMPORT_EXCEPTION;
     }
-    if (import_depth(st) != 0)
+    // ECMA-335 III.3.37: an empty stack, and never out of a try, handler or filter block.
+    if (import_depth(st) != 0 || vorn_il_offset_protected(st->header, st->ip - st->start))
         return IMPORT_UNVERIFIED;
     // The jump leaves with the caller's registers, so the callee would get no context of its own:
     // the method is compiled unshared.
