@@ -653,6 +653,10 @@ static VornImportResult op_call(VornImportState *st)
         if (!cmethod)
             return lookup_failed(st);
     }
+    // constrained. before call names a static member of an interface (a static virtual call).
+    if (constrained && !virtual_ &&
+        (!(cmethod->flags & METHOD_ATTRIBUTE_STATIC) || !m_class_is_interface(cmethod->klass)))
+        return IMPORT_UNVERIFIED;
     if (constrained && !import_resolve_constrained(st, &cmethod, &constrained))
         return IMPORT_EXCEPTION;
     import_check_method_access(st, cmethod);
