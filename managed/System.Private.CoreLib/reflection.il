@@ -435,6 +435,19 @@
       ldnull
       ret
     }
+
+    .method public hidebysig newslot specialname virtual instance class System.Type get_DeclaringType() cil managed
+    {
+      .maxstack 8
+      ldnull
+      ret
+    }
+
+    .property instance string Name() { .get instance string System.Reflection.MemberInfo::get_Name() }
+    .property instance class System.Type DeclaringType()
+    {
+      .get instance class System.Type System.Reflection.MemberInfo::get_DeclaringType()
+    }
   }
 
   // Wraps another type; the runtime treats it as a user-defined type object.
@@ -490,6 +503,64 @@
 
     .method assembly hidebysig static class System.Reflection.MethodBase GetCurrentMethod() cil managed internalcall
     {
+    }
+
+    .method public hidebysig static class System.Reflection.MethodBase GetMethodFromHandle(
+        valuetype System.RuntimeMethodHandle 'handle') cil managed
+    {
+      .maxstack 8
+      ldarga.s 'handle'
+      call instance native int System.RuntimeMethodHandle::get_Value()
+      brtrue.s Known
+      ldstr "The handle is invalid."
+      newobj instance void System.ArgumentException::.ctor(string)
+      throw
+    Known:
+      ldarga.s 'handle'
+      call instance native int System.RuntimeMethodHandle::get_Value()
+      ldc.i4.0
+      conv.i
+      ldc.i4.0
+      call class System.Reflection.MethodBase System.Reflection.RuntimeMethodInfo::GetMethodFromHandleInternalType_native(
+          native int, native int, bool)
+      ret
+    }
+
+    .method public hidebysig static class System.Reflection.MethodBase GetMethodFromHandle(
+        valuetype System.RuntimeMethodHandle 'handle', valuetype System.RuntimeTypeHandle declaringType) cil managed
+    {
+      .maxstack 8
+      ldarga.s 'handle'
+      call instance native int System.RuntimeMethodHandle::get_Value()
+      brtrue.s Known
+      ldstr "The handle is invalid."
+      newobj instance void System.ArgumentException::.ctor(string)
+      throw
+    Known:
+      ldarga.s 'handle'
+      call instance native int System.RuntimeMethodHandle::get_Value()
+      ldarga.s declaringType
+      call instance native int System.RuntimeTypeHandle::get_Value()
+      ldc.i4.1
+      call class System.Reflection.MethodBase System.Reflection.RuntimeMethodInfo::GetMethodFromHandleInternalType_native(
+          native int, native int, bool)
+      ret
+    }
+
+    .method public hidebysig newslot virtual instance class System.Reflection.ParameterInfo[] GetParameters() cil managed
+    {
+      .maxstack 8
+      ldstr "The member is not supported by this reflection object."
+      newobj instance void System.NotSupportedException::.ctor(string)
+      throw
+    }
+
+    .method public hidebysig newslot virtual instance class System.Type[] GetGenericArguments() cil managed
+    {
+      .maxstack 8
+      ldstr "The member is not supported by this reflection object."
+      newobj instance void System.NotSupportedException::.ctor(string)
+      throw
     }
   }
 
@@ -586,6 +657,98 @@
       call instance void System.Object::.ctor()
       ret
     }
+
+    .method public hidebysig newslot specialname virtual instance string get_Name() cil managed
+    {
+      .maxstack 8
+      ldnull
+      ret
+    }
+
+    .method public hidebysig newslot specialname virtual instance class System.Type get_ParameterType() cil managed
+    {
+      .maxstack 8
+      ldnull
+      ret
+    }
+
+    .method public hidebysig newslot specialname virtual instance int32 get_Position() cil managed
+    {
+      .maxstack 8
+      ldc.i4.0
+      ret
+    }
+
+    .method public hidebysig newslot specialname virtual instance valuetype System.Reflection.ParameterAttributes get_Attributes() cil managed
+    {
+      .maxstack 8
+      ldc.i4.0
+      ret
+    }
+
+    .method public hidebysig newslot specialname virtual instance class System.Reflection.MemberInfo get_Member() cil managed
+    {
+      .maxstack 8
+      ldnull
+      ret
+    }
+
+    .method public hidebysig newslot specialname virtual instance object get_DefaultValue() cil managed
+    {
+      .maxstack 8
+      ldnull
+      ret
+    }
+
+    .method public hidebysig newslot specialname virtual instance bool get_HasDefaultValue() cil managed
+    {
+      .maxstack 8
+      ldc.i4.0
+      ret
+    }
+
+    .method public hidebysig specialname instance bool get_IsIn() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      callvirt instance valuetype System.Reflection.ParameterAttributes System.Reflection.ParameterInfo::get_Attributes()
+      ldc.i4 1
+      and
+      ldc.i4.0
+      cgt.un
+      ret
+    }
+
+    .method public hidebysig specialname instance bool get_IsOut() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      callvirt instance valuetype System.Reflection.ParameterAttributes System.Reflection.ParameterInfo::get_Attributes()
+      ldc.i4 2
+      and
+      ldc.i4.0
+      cgt.un
+      ret
+    }
+
+    .method public hidebysig specialname instance bool get_IsOptional() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      callvirt instance valuetype System.Reflection.ParameterAttributes System.Reflection.ParameterInfo::get_Attributes()
+      ldc.i4 16
+      and
+      ldc.i4.0
+      cgt.un
+      ret
+    }
+
+    .property instance string Name() { .get instance string System.Reflection.ParameterInfo::get_Name() }
+    .property instance class System.Type ParameterType()
+    {
+      .get instance class System.Type System.Reflection.ParameterInfo::get_ParameterType()
+    }
+    .property instance int32 Position() { .get instance int32 System.Reflection.ParameterInfo::get_Position() }
   }
 
   .class public abstract auto ansi serializable beforefieldinit Module extends System.Object
@@ -889,6 +1052,35 @@
       ldfld string System.Reflection.RuntimeMethodInfo::name
       ret
     }
+
+    .method public hidebysig specialname virtual instance class System.Type get_DeclaringType() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld native int System.Reflection.RuntimeMethodInfo::mhandle
+      call class System.Type System.Reflection.VornMethodInfo::GetDeclaringType(native int)
+      ret
+    }
+
+    .method public hidebysig virtual instance class System.Reflection.ParameterInfo[] GetParameters() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld native int System.Reflection.RuntimeMethodInfo::mhandle
+      ldarg.0
+      call class System.Reflection.ParameterInfo[] System.Reflection.VornMethodInfo::CopyParameters(native int,
+          class System.Reflection.MemberInfo)
+      ret
+    }
+
+    .method private hidebysig virtual final instance class System.Type[] GetGenericArgumentsOfMethod() cil managed
+    {
+      .override System.Reflection.MethodBase::GetGenericArguments
+      .maxstack 8
+      ldarg.0
+      call instance class System.Type[] System.Reflection.RuntimeMethodInfo::GetGenericArguments()
+      ret
+    }
   }
 
   .class assembly sequential ansi serializable beforefieldinit RuntimeConstructorInfo extends System.Reflection.ConstructorInfo
@@ -922,6 +1114,49 @@
     .method assembly hidebysig static int32 get_metadata_token(class System.Reflection.RuntimeConstructorInfo 'method')
         cil managed internalcall
     {
+    }
+
+    .method public hidebysig specialname virtual instance string get_Name() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld string System.Reflection.RuntimeConstructorInfo::name
+      brtrue.s Cached
+      ldarg.0
+      call string System.Reflection.RuntimeMethodInfo::get_name(class System.Reflection.MethodBase)
+      pop
+    Cached:
+      ldarg.0
+      ldfld string System.Reflection.RuntimeConstructorInfo::name
+      ret
+    }
+
+    .method public hidebysig virtual instance class System.Type[] GetGenericArguments() cil managed
+    {
+      .maxstack 8
+      ldc.i4.0
+      newarr System.Type
+      ret
+    }
+
+    .method public hidebysig specialname virtual instance class System.Type get_DeclaringType() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld native int System.Reflection.RuntimeConstructorInfo::mhandle
+      call class System.Type System.Reflection.VornMethodInfo::GetDeclaringType(native int)
+      ret
+    }
+
+    .method public hidebysig virtual instance class System.Reflection.ParameterInfo[] GetParameters() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld native int System.Reflection.RuntimeConstructorInfo::mhandle
+      ldarg.0
+      call class System.Reflection.ParameterInfo[] System.Reflection.VornMethodInfo::CopyParameters(native int,
+          class System.Reflection.MemberInfo)
+      ret
     }
   }
 
@@ -1104,6 +1339,73 @@
     {
     }
 
+    .method public hidebysig specialname virtual instance string get_Name() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld string System.Reflection.RuntimeParameterInfo::param_name
+      ret
+    }
+
+    .method public hidebysig specialname virtual instance class System.Type get_ParameterType() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld class System.Type System.Reflection.RuntimeParameterInfo::param_type
+      ret
+    }
+
+    .method public hidebysig specialname virtual instance int32 get_Position() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld int32 System.Reflection.RuntimeParameterInfo::PositionImpl
+      ret
+    }
+
+    .method public hidebysig specialname virtual instance valuetype System.Reflection.ParameterAttributes get_Attributes() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld int32 System.Reflection.RuntimeParameterInfo::attributes
+      ret
+    }
+
+    .method public hidebysig specialname virtual instance class System.Reflection.MemberInfo get_Member() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld class System.Reflection.MemberInfo System.Reflection.RuntimeParameterInfo::MemberImpl
+      ret
+    }
+
+    .method public hidebysig specialname virtual instance object get_DefaultValue() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld object System.Reflection.RuntimeParameterInfo::default_value
+      ret
+    }
+
+    // A default exists unless the runtime stood in DBNull (none) or Missing (optional, none given).
+    .method public hidebysig specialname virtual instance bool get_HasDefaultValue() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld object System.Reflection.RuntimeParameterInfo::default_value
+      isinst System.DBNull
+      brtrue.s None
+      ldarg.0
+      ldfld object System.Reflection.RuntimeParameterInfo::default_value
+      isinst System.Reflection.Missing
+      brtrue.s None
+      ldc.i4.1
+      ret
+    None:
+      ldc.i4.0
+      ret
+    }
+
     .method assembly hidebysig static class System.Type[] GetTypeModifiers(class System.Type 'type',
         class System.Reflection.MemberInfo member, int32 position, bool optional, int32 genericArgumentPosition)
         cil managed internalcall
@@ -1269,6 +1571,56 @@
     .method assembly hidebysig static class System.Runtime.InteropServices.MarshalAsAttribute get_retval_marshal(
         native int handle) cil managed internalcall
     {
+    }
+
+    .method assembly hidebysig static class System.Type GetDeclaringType(native int handle) cil managed
+    {
+      .maxstack 2
+      .locals init (valuetype System.Reflection.VornMethodInfo info)
+      ldarg.0
+      ldloca.s info
+      call void System.Reflection.VornMethodInfo::get_method_info(native int, valuetype System.Reflection.VornMethodInfo&)
+      ldloc.0
+      ldfld class System.Type System.Reflection.VornMethodInfo::parent
+      ret
+    }
+
+    .method assembly hidebysig static class System.Type GetReturnType(native int handle) cil managed
+    {
+      .maxstack 2
+      .locals init (valuetype System.Reflection.VornMethodInfo info)
+      ldarg.0
+      ldloca.s info
+      call void System.Reflection.VornMethodInfo::get_method_info(native int, valuetype System.Reflection.VornMethodInfo&)
+      ldloc.0
+      ldfld class System.Type System.Reflection.VornMethodInfo::ret
+      ret
+    }
+
+    .method assembly hidebysig static int32 GetCallingConvention(native int handle) cil managed
+    {
+      .maxstack 2
+      .locals init (valuetype System.Reflection.VornMethodInfo info)
+      ldarg.0
+      ldloca.s info
+      call void System.Reflection.VornMethodInfo::get_method_info(native int, valuetype System.Reflection.VornMethodInfo&)
+      ldloc.0
+      ldfld int32 System.Reflection.VornMethodInfo::callconv
+      ret
+    }
+
+    // A copy of the cached parameter array, so callers cannot change what the cache hands out.
+    .method assembly hidebysig static class System.Reflection.ParameterInfo[] CopyParameters(native int handle,
+        class System.Reflection.MemberInfo member) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      call class System.Reflection.ParameterInfo[] System.Reflection.VornMethodInfo::get_parameter_info(native int,
+          class System.Reflection.MemberInfo)
+      callvirt instance object System.Array::Clone()
+      castclass class System.Reflection.ParameterInfo[]
+      ret
     }
   }
 

@@ -187,8 +187,8 @@
     ICALL("System.Reflection.RuntimeAssembly", "GetModulesInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeAssembly", "GetTopLevelForwardedTypes", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeAssembly", "InternalGetReferencedAssemblies", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeConstructorInfo", "GetGenericMethodDefinition_impl", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeConstructorInfo", "InternalInvoke", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.RuntimeConstructorInfo", "GetGenericMethodDefinition_impl", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeMethodInfo_GetGenericMethodDefinition_raw) \
+    ICALL("System.Reflection.RuntimeConstructorInfo", "InternalInvoke", VORN_ICALL_TAKES_HANDLES, ves_icall_InternalInvoke_raw) \
     ICALL("System.Reflection.RuntimeConstructorInfo", "InvokeClassConstructor", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_RuntimeConstructorInfo_InvokeClassConstructor_raw) \
     ICALL("System.Reflection.RuntimeConstructorInfo", "get_metadata_token", VORN_ICALL_TAKES_HANDLES, ves_icall_reflection_get_token_raw) \
     ICALL("System.Reflection.RuntimeCustomAttributeData", "ResolveArgumentsInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
@@ -204,18 +204,18 @@
     ICALL("System.Reflection.RuntimeFieldInfo", "SetValueInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeFieldInfo", "UnsafeGetValue", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeFieldInfo", "get_metadata_token", VORN_ICALL_TAKES_HANDLES, ves_icall_reflection_get_token_raw) \
-    ICALL("System.Reflection.RuntimeMethodInfo", "GetGenericArguments", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeMethodInfo", "GetGenericMethodDefinition_impl", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeMethodInfo", "GetMethodBodyInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeMethodInfo", "GetMethodFromHandleInternalType_native", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeMethodInfo", "GetPInvoke", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeMethodInfo", "InternalInvoke", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeMethodInfo", "MakeGenericMethod_impl", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeMethodInfo", "get_IsGenericMethod", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeMethodInfo", "get_IsGenericMethodDefinition", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeMethodInfo", "get_base_method", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.RuntimeMethodInfo", "GetGenericArguments", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeMethodInfo_GetGenericArguments_raw) \
+    ICALL("System.Reflection.RuntimeMethodInfo", "GetGenericMethodDefinition_impl", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeMethodInfo_GetGenericMethodDefinition_raw) \
+    ICALL("System.Reflection.RuntimeMethodInfo", "GetMethodBodyInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeMethodInfo_GetMethodBodyInternal_raw) \
+    ICALL("System.Reflection.RuntimeMethodInfo", "GetMethodFromHandleInternalType_native", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_RuntimeMethodInfo_GetMethodFromHandleInternalType_native_raw) \
+    ICALL("System.Reflection.RuntimeMethodInfo", "GetPInvoke", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeMethodInfo_GetPInvoke_raw) \
+    ICALL("System.Reflection.RuntimeMethodInfo", "InternalInvoke", VORN_ICALL_TAKES_HANDLES, ves_icall_InternalInvoke_raw) \
+    ICALL("System.Reflection.RuntimeMethodInfo", "MakeGenericMethod_impl", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeMethodInfo_MakeGenericMethod_impl_raw) \
+    ICALL("System.Reflection.RuntimeMethodInfo", "get_IsGenericMethod", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeMethodInfo_get_IsGenericMethod_raw) \
+    ICALL("System.Reflection.RuntimeMethodInfo", "get_IsGenericMethodDefinition", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeMethodInfo_get_IsGenericMethodDefinition_raw) \
+    ICALL("System.Reflection.RuntimeMethodInfo", "get_base_method", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeMethodInfo_get_base_method_raw) \
     ICALL("System.Reflection.RuntimeMethodInfo", "get_metadata_token", VORN_ICALL_TAKES_HANDLES, ves_icall_reflection_get_token_raw) \
-    ICALL("System.Reflection.RuntimeMethodInfo", "get_name", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.RuntimeMethodInfo", "get_name", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeMethodInfo_get_name_raw) \
     ICALL("System.Reflection.RuntimeModule", "GetGlobalType", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeModule", "GetGuidInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeModule", "GetMDStreamVersion", VORN_ICALL_TAKES_HANDLES, nullptr) \
@@ -235,10 +235,10 @@
     ICALL("System.Reflection.RuntimePropertyInfo", "get_metadata_token", VORN_ICALL_TAKES_HANDLES, ves_icall_reflection_get_token_raw) \
     ICALL("System.Reflection.RuntimePropertyInfo", "get_property_info", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimePropertyInfo", "internal_from_handle_type", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.VornMethodInfo", "get_method_attributes", 0, nullptr) \
-    ICALL("System.Reflection.VornMethodInfo", "get_method_info", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.VornMethodInfo", "get_parameter_info", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.VornMethodInfo", "get_retval_marshal", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.VornMethodInfo", "get_method_attributes", 0, ves_icall_get_method_attributes_raw) \
+    ICALL("System.Reflection.VornMethodInfo", "get_method_info", VORN_ICALL_TAKES_HANDLES, ves_icall_get_method_info_raw) \
+    ICALL("System.Reflection.VornMethodInfo", "get_parameter_info", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_VornMethodInfo_get_parameter_info_raw) \
+    ICALL("System.Reflection.VornMethodInfo", "get_retval_marshal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_VornMethodInfo_get_retval_marshal_raw) \
     ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "GetObjectValue", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_CompilerServices_RuntimeHelpers_GetObjectValue_raw) \
     ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "GetSpanDataFrom", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_CompilerServices_RuntimeHelpers_GetSpanDataFrom_raw) \
     ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "GetUninitializedObjectInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_CompilerServices_RuntimeHelpers_GetUninitializedObjectInternal_raw) \
@@ -292,7 +292,7 @@
     ICALL("System.RuntimeType", "GetEvents_native", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.RuntimeType", "GetFields_native", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.RuntimeType", "GetFunctionPointerTypeModifiers", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeType", "GetGenericArgumentsInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.RuntimeType", "GetGenericArgumentsInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_GetGenericArgumentsInternal_raw) \
     ICALL("System.RuntimeType", "GetGenericParameterPosition", 0, nullptr) \
     ICALL("System.RuntimeType", "GetInterfaceMapData", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.RuntimeType", "GetInterfaces", VORN_ICALL_TAKES_HANDLES, nullptr) \
@@ -380,7 +380,7 @@
     ICALL("System.Threading.Thread", "YieldInternal", 0, ves_icall_System_Threading_Thread_YieldInternal) \
     ICALL("System.Type", "internal_from_handle", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Type_internal_from_handle_raw) \
     ICALL("System.TypedReference", "InternalMakeTypedReference", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.TypedReference", "InternalToObject", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.TypedReference", "InternalToObject", VORN_ICALL_TAKES_HANDLES, typed_reference_to_object_raw) \
     ICALL("System.ValueType", "InternalEquals", VORN_ICALL_TAKES_HANDLES, ves_icall_System_ValueType_Equals_raw) \
     ICALL("System.ValueType", "InternalGetHashCode", VORN_ICALL_TAKES_HANDLES, ves_icall_System_ValueType_InternalGetHashCode_raw) \
     ICALL("Vorn.RuntimeClassHandle", "GetTypeFromClass", 0, nullptr) \

@@ -10,6 +10,8 @@
 #include "eglib/glib.h"
 #include "icall/icall-array.h"
 #include "icall/icall-delegate.h"
+#include "icall/icall-field-info.h"
+#include "icall/icall-method-info.h"
 #include "icall/icall-number.h"
 #include "icall/icall-reflection-bodies.h"
 #include "icall/icall-runtime-type.h"
