@@ -1,4 +1,5 @@
-// The flag enumerations of System.Reflection, with the values metadata and the runtime use.
+// The flag enumerations of System.Reflection, with the values metadata and the runtime use, and
+// the interface-mapping record.
 .namespace System.Reflection
 {
   .class public auto ansi sealed serializable BindingFlags extends System.Enum
@@ -196,4 +197,16 @@
     .field public static literal valuetype System.Reflection.ResourceLocation ContainedInManifestFile = int32(0x00000004)
   }
 
+}
+
+.namespace System.Reflection
+{
+  // The methods of an interface and the methods of a type that implement them, index by index.
+  .class public sequential ansi sealed beforefieldinit InterfaceMapping extends System.ValueType
+  {
+    .field public class System.Type TargetType
+    .field public class System.Type InterfaceType
+    .field public class System.Reflection.MethodInfo[] TargetMethods
+    .field public class System.Reflection.MethodInfo[] InterfaceMethods
+  }
 }

@@ -9,6 +9,7 @@
 #include "metadata/class-internals.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-members-query.h"
+#include "metadata/class-members.h"
 #include "metadata/class-methods-slots.h"
 #include "metadata/class-services.h"
 #include "metadata/custom-attrs-services.h"
@@ -253,4 +254,16 @@ VornMethod *vorn_object_get_virtual_method_internal(VornObject *obj, VornMethod 
     VornMethod *result = vorn_class_get_virtual_method(vorn_object_get_class(obj), method, &error);
     g_assertf(is_ok(&error), "%s", "is_ok (error)");
     return result;
+}
+
+VornMethod *vorn_get_delegate_invoke_internal(VornClass *klass)
+{
+    vorn_class_setup_methods(klass);
+    if (vorn_class_has_failure(klass))
+        return nullptr;
+    VornError error;
+    error_init(&error);
+    VornMethod *invoke = vorn_class_get_method_from_name_checked(klass, "Invoke", -1, 0, &error);
+    vorn_error_cleanup(&error);
+    return invoke;
 }

@@ -40,3 +40,7 @@ void vorn_nullable_init(uint8_t *buf, VornObject *value, VornClass *klass);
 VornObject **vorn_object_handle_isinst(VornObject **obj, VornClass *klass, VornError *error);
 // The override of method in the object's class; a lookup failure is fatal.
 VornMethod *vorn_object_get_virtual_method_internal(VornObject *obj, VornMethod *method);
+
+// The "Invoke" method of a delegate class (any parameter count), or null when the class has a
+// failure or no such method; lookup errors are swallowed.
+VornMethod *vorn_get_delegate_invoke_internal(VornClass *klass);
