@@ -25,3 +25,9 @@ int32_t ves_icall_RuntimeTypeHandle_GetArrayRank_raw(VornObject **type);
 // System.Type's object for a runtime type handle (the VornType itself).
 VornObject **ves_icall_System_Type_internal_from_handle(VornType *handle, VornError *error);
 VornObject *ves_icall_System_Type_internal_from_handle_raw(VornType *handle);
+
+// The type objects of a generic instance's arguments or a generic definition's parameters, in an
+// array of RuntimeType (runtime_array) or System.Type; nothing for any other type.
+void ves_icall_RuntimeType_GetGenericArgumentsInternal(VornObject **type, VornObject **res, bool runtime_array,
+                                                       VornError *error);
+void ves_icall_RuntimeType_GetGenericArgumentsInternal_raw(VornObject **type, VornObject **res, bool runtime_array);

@@ -9,7 +9,12 @@
 
 #include "eglib/glib.h"
 #include "icall/icall-array.h"
+#include "icall/icall-assembly-info.h"
 #include "icall/icall-delegate.h"
+#include "icall/icall-field-info.h"
+#include "icall/icall-member-lists.h"
+#include "icall/icall-method-info.h"
+#include "icall/icall-type-queries.h"
 #include "icall/icall-number.h"
 #include "icall/icall-reflection-bodies.h"
 #include "icall/icall-runtime-type.h"
