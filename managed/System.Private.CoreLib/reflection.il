@@ -52,6 +52,107 @@
       ret
     }
 
+    // The type an assembly-qualified name names: without an assembly part it is looked up in the
+    // calling assembly, then in the core library. Null when it does not resolve, unless asked to
+    // throw.
+    .method public hidebysig static class System.Type GetType(string typeName) cil managed noinlining
+    {
+      .maxstack 8
+      ldarg.0
+      ldc.i4.0
+      ldc.i4.0
+      call class System.Type System.Type::GetType(string, bool, bool)
+      ret
+    }
+
+    .method public hidebysig static class System.Type GetType(string typeName, bool throwOnError) cil managed noinlining
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      ldc.i4.0
+      call class System.Type System.Type::GetType(string, bool, bool)
+      ret
+    }
+
+    .method public hidebysig reqsecobj static class System.Type GetType(string typeName, bool throwOnError, bool ignoreCase)
+        cil managed noinlining
+    {
+      .maxstack 5
+      .locals init (native int V_name, class System.RuntimeType V_type, valuetype System.Threading.StackCrawlMark V_mark)
+      ldarg.0
+      brtrue.s Named
+      ldstr "typeName"
+      newobj instance void System.ArgumentNullException::.ctor(string)
+      throw
+    Named:
+      // The runtime reads the name up to its first NUL: a name holding one names no type.
+      ldarg.0
+      call bool System.Type::HasNul(string)
+      brfalse.s Look
+      ldarg.1
+      brfalse.s NotFound
+      ldarg.0
+      ldstr ""
+      newobj instance void System.TypeLoadException::.ctor(string, string)
+      throw
+    NotFound:
+      ldnull
+      ret
+    Look:
+      ldarg.0
+      call native int System.Runtime.InteropServices.Marshal::StringToCoTaskMemUTF8(string)
+      stloc.0
+      ldc.i4.1
+      stloc.2
+      .try
+      {
+        ldloc.0
+        ldloca.s V_mark
+        ldloca.s V_type
+        ldarg.1
+        ldarg.2
+        call void System.RuntimeTypeHandle::internal_from_name(native int, valuetype System.Threading.StackCrawlMark&,
+            class System.RuntimeType&, bool, bool)
+        leave.s Done
+      }
+      finally
+      {
+        ldloc.0
+        call void System.Runtime.InteropServices.Marshal::FreeCoTaskMem(native int)
+        endfinally
+      }
+    Done:
+      ldloc.1
+      ret
+    }
+
+    .method private hidebysig static bool HasNul(string text) cil managed
+    {
+      .maxstack 8
+      .locals init (int32 V_index)
+      br.s Next
+    Unit:
+      ldarg.0
+      ldloc.0
+      callvirt instance char System.String::get_Chars(int32)
+      brfalse.s Found
+      ldloc.0
+      ldc.i4.1
+      add
+      stloc.0
+    Next:
+      ldloc.0
+      ldarg.0
+      callvirt instance int32 System.String::get_Length()
+      blt.s Unit
+      ldc.i4.0
+      ret
+    Found:
+      ldc.i4.1
+      ret
+    }
+
     .method public hidebysig specialname static bool op_Equality(class System.Type left, class System.Type right)
         cil managed
     {
