@@ -313,6 +313,7 @@ void vorn_print_unhandled_exception_internal(VornObject *exc)
     fprintf(stderr, "\nUnhandled Exception:\n%s\n", text);
     fflush(stderr);
     vorneg_g_free(text);
+    vorn_unhandled_exception_mark_printed();
 }
 
 void vorn_unhandled_exception_checked(VornObject *exc, VornError *error)
