@@ -156,12 +156,8 @@ constexpr const char kMemberLists[] = "member lists of reflection, not built yet
 constexpr const char kMemberQueries[] = "field, property, event and parameter queries, not built yet";
 constexpr const char kMethodQueries[] = "method queries and reflection invoke, not built yet";
 constexpr const char kAssemblyQueries[] = "assembly and module queries, not built yet";
-constexpr const char kTypeByName[] = "caller lookup and type lookup by name, not built yet";
 constexpr const char kAttributeArguments[] = "custom-attribute argument decoding into objects, not built yet";
 constexpr const char kEmit[] = "reflection emit, not built yet";
-constexpr const char kEventPipe[] = "event pipe and runtime event source, not built yet";
-constexpr const char kStackTraces[] = "stack traces as managed objects, not built yet";
-constexpr const char kVarargs[] = "argument iterators and typed references, not built yet";
 constexpr const char kLoadContexts[] = "assembly load contexts and collectible loader allocators, not built yet";
 constexpr const char kIntrinsics[] = "expanded inline by the compiler's intrinsics, never called";
 constexpr const char kStringRedirect[] = "answered by the string-constructor redirect before the table is asked";
@@ -174,39 +170,6 @@ struct EmptyEntry {
 
 // Every entry of the list without a function, with its reason; reviewed, not just counted.
 const EmptyEntry kStillEmpty[] = {
-    {"System.ArgIterator", "IntGetNextArg", kVarargs},
-    {"System.ArgIterator", "IntGetNextArgType", kVarargs},
-    {"System.ArgIterator", "IntGetNextArgWithType", kVarargs},
-    {"System.ArgIterator", "Setup", kVarargs},
-    {"System.Diagnostics.StackFrame", "GetFrameInfo", kStackTraces},
-    {"System.Diagnostics.StackTrace", "GetTrace", kStackTraces},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "CreateProvider", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "DefineEvent", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "DeleteProvider", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "Disable", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "Enable", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "EventActivityIdControl", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "GetNextEvent", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "GetProvider", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "GetRuntimeCounterValue", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "GetSessionInfo", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "SignalSession", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "WaitForSessionSignal", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "WriteEventData", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogContentionLockCreated", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogContentionStart", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogContentionStop", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolIODequeue", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolIOEnqueue", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolIOPack", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolMinMaxThreads", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadAdjustmentAdjustment", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadAdjustmentSample", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadAdjustmentStats", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadStart", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadStop", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadWait", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkingThreadCount", kEventPipe},
     {"System.Reflection.Assembly", "GetCallingAssembly", kAssemblyQueries},
     {"System.Reflection.Assembly", "GetEntryAssemblyNative", kAssemblyQueries},
     {"System.Reflection.Assembly", "GetExecutingAssembly", kAssemblyQueries},
@@ -275,7 +238,6 @@ const EmptyEntry kStillEmpty[] = {
     {"System.RuntimeType", "FunctionPointerReturnAndParameterTypes", kTypeQueries},
     {"System.RuntimeType", "GetCorrespondingInflatedMethod", kTypeQueries},
     {"System.RuntimeType", "GetFunctionPointerTypeModifiers", kTypeQueries},
-    {"System.RuntimeTypeHandle", "internal_from_name", kTypeByName},
     {"System.String", ".ctor(System.ReadOnlySpan`1<char>)", kStringRedirect},
     {"System.String", ".ctor(char*)", kStringRedirect},
     {"System.String", ".ctor(char*,int,int)", kStringRedirect},
@@ -285,7 +247,6 @@ const EmptyEntry kStillEmpty[] = {
     {"System.String", ".ctor(sbyte*)", kStringRedirect},
     {"System.String", ".ctor(sbyte*,int,int)", kStringRedirect},
     {"System.String", ".ctor(sbyte*,int,int,System.Text.Encoding)", kStringRedirect},
-    {"System.TypedReference", "InternalMakeTypedReference", kVarargs},
 };
 
 struct ListedEntry {
