@@ -118,18 +118,13 @@
     {
     }
 
+    // Values of different types are unequal: the runtime compares the two objects' classes first.
     .method public hidebysig virtual instance bool Equals(object obj) cil managed
     {
       .maxstack 4
       .locals init (object[] V_fields, int32 V_index, object V_mine)
       ldarg.1
       brfalse.s Unequal
-      ldarg.0
-      call instance class System.Type System.Object::GetType()
-      ldarg.1
-      call instance class System.Type System.Object::GetType()
-      call bool System.Type::op_Inequality(class System.Type, class System.Type)
-      brtrue.s Unequal
       ldarg.0
       ldarg.1
       ldloca.s V_fields
