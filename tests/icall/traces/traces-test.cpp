@@ -2,9 +2,9 @@
 // type system seen from an internal call (frame order, IL offsets asked or not, a callback that
 // stops the walk), the innermost managed method, the caller lookup from user code and under
 // only core-library frames, "internal_from_name" with input it must refuse quietly, the two
-// stack-trace queries, FastCopy's refusal of negative ranges, FailFast in a child process, the
-// event-pipe calls under the stub, and the runtime counters, read through the core library's
-// own declaration.
+// stack-trace queries and a frame's text with file information, FastCopy's refusal of negative
+// ranges, FailFast in a child process, the debugger's logging under its stub, the event-pipe calls
+// under the stub, and the runtime counters, read through the core library's own declaration.
 #include <gtest/gtest.h>
 
 #include <sys/types.h>
@@ -32,6 +32,8 @@
 #include "metadata/class-members-query.h"
 #include "metadata/class-methods-slots.h"
 #include "metadata/class-services.h"
+#include "metadata/method-sig-body.h"
+#include "metadata/method-signature.h"
 #include "metadata/image.h"
 #include "metadata/method-stack-walk.h"
 #include "sgen/sgen-vorn-info.h"
@@ -352,6 +354,85 @@ TEST_F(Traces, FailFastLogsItsTextsLiterallyAndAborts)
     EXPECT_TRUE(child::died_by(end, SIGABRT)) << end.output;
     EXPECT_TRUE(child::has(end.output, "Process terminated. the %s source")) << end.output;
     EXPECT_TRUE(child::has(end.output, "message")) << end.output;
+}
+
+// A method of class klass with the given parameter count whose first parameter is of class
+// first_param (any when null).
+VornMethod *method_of(VornClass *klass, const char *name, int params, VornClass *first_param)
+{
+    void *iter = nullptr;
+    while (VornMethod *m = vorn_class_get_methods(klass, &iter)) {
+        VornMethodSignature *sig = vorn_method_signature(m);
+        if (strcmp(m->name, name) || !sig || sig->param_count != params)
+            continue;
+        if (!first_param || (params > 0 && vorn_class_from_vorn_type(sig->params[0]) == first_param))
+            return m;
+    }
+    return nullptr;
+}
+
+VornObject *invoke(VornMethod *method, VornObject *target, void **params)
+{
+    VornError error;
+    VornObject *exc = nullptr;
+    VornObject *result = vorn_runtime_try_invoke(method, target, params, &exc, &error);
+    EXPECT_EQ(exc, nullptr) << method->name;
+    EXPECT_TRUE(is_ok(&error)) << method->name;
+    return result;
+}
+
+std::string text_of(VornObject *str)
+{
+    if (!str)
+        return "(null)";
+    char *utf8 = vorn_string_to_utf8(reinterpret_cast<VornString *>(str));
+    std::string text = utf8 ? utf8 : "";
+    vorneg_g_free(utf8);
+    return text;
+}
+
+// A trace frame with file information, as the runtime fills one, turned into a StackFrame and
+// its line of text.
+TEST_F(Traces, FrameTextNamesTheFileAndLineWhenKnown)
+{
+    VornError error;
+    VornClass *recorded_class = vorn_class_load_from_name(vorn_defaults.corlib, "System.Diagnostics", "VornStackFrame");
+    VornClass *frame_class = vorn_class_load_from_name(vorn_defaults.corlib, "System.Diagnostics", "StackFrame");
+    VornClass *builder_class = vorn_class_load_from_name(vorn_defaults.corlib, "System.Text", "StringBuilder");
+    ASSERT_TRUE(recorded_class && frame_class && builder_class);
+    auto *recorded = reinterpret_cast<VornStackFrame *>(vorn_object_new_checked(recorded_class, &error));
+    ASSERT_NE(recorded, nullptr);
+    recorded->method = vorn_method_get_object_checked(e2e::fixture_method("Probe", "Thrower", 0), nullptr, &error);
+    recorded->file_name = managed_text("src/probe.il");
+    recorded->line_number = 42;
+    recorded->column_number = 7;
+    recorded->il_offset = 3;
+    VornObject *frame = vorn_object_new_checked(frame_class, &error);
+    VornObject *builder = vorn_object_new_checked(builder_class, &error);
+    ASSERT_TRUE(recorded->method && frame && builder);
+    VornMethod *from_recorded = method_of(frame_class, ".ctor", 2, recorded_class);
+    ASSERT_NE(from_recorded, nullptr);
+    uint8_t need_file_info = 1;
+    void *ctor_params[2] = {recorded, &need_file_info};
+    invoke(from_recorded, frame, ctor_params);
+    invoke(method_of(builder_class, ".ctor", 0, nullptr), builder, nullptr);
+    void *text_params[1] = {builder};
+    invoke(method_of(frame_class, "AppendText", 1, nullptr), frame, text_params);
+    EXPECT_EQ(text_of(invoke(method_of(builder_class, "ToString", 0, nullptr), builder, nullptr)),
+              "   at Probe.Thrower() in src/probe.il:line 42\n");
+    EXPECT_EQ(text_of(invoke(method_of(frame_class, "GetFileName", 0, nullptr), frame, nullptr)), "src/probe.il");
+    VornObject *line = invoke(method_of(frame_class, "GetFileLineNumber", 0, nullptr), frame, nullptr);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(*reinterpret_cast<int32_t *>(reinterpret_cast<char *>(line) + sizeof(VornObject)), 42);
+}
+
+TEST_F(Traces, DebuggerLoggingIsOffUnderTheStub)
+{
+    EXPECT_FALSE(ves_icall_System_Diagnostics_Debugger_IsLogging());
+    VornObject *category = &managed_text("category")->object;
+    VornObject *message = &managed_text("%s message")->object;
+    ves_icall_System_Diagnostics_Debugger_Log(1, &category, &message);
+    EXPECT_EQ(take_pending(), "");
 }
 
 TEST_F(Traces, EventPipeEnableRefusesWhatNoSessionCanUse)
