@@ -30,15 +30,11 @@ constexpr int kListenerSession = 1;
 constexpr uint32_t kLastSerializationFormat = 2;
 constexpr uint32_t kActivityIdSize = 16;
 
-// Last pause × 100 / time between the last two collection starts, truncated to 32 bits and
-// sign-extended, as the counter has always reported it; 0 before a second collection.
 uint64_t gc_time_percentage(void)
 {
     uint64_t last = 0, since_last = 0, max = 0;
     vorn_gc_get_gctimeinfo(&last, &since_last, &max);
-    if (!since_last)
-        return 0;
-    return static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(last * 100 / since_last)));
+    return vorn_gc_time_percentage(last, since_last);
 }
 
 enum JitStat { kJitMethods, kJitIlBytes, kJitNativeBytes, kJitTime };
@@ -63,6 +59,17 @@ uint64_t exception_count(void)
 }
 
 } // namespace
+
+uint64_t vorn_gc_time_percentage(uint64_t last_pause, uint64_t since_last_start)
+{
+    if (!since_last_start)
+        return 0;
+    if (last_pause >= since_last_start)
+        return 100;
+    if (last_pause > UINT64_MAX / 100)
+        return last_pause / (since_last_start / 100);
+    return last_pause * 100 / since_last_start;
+}
 
 intptr_t ves_icall_System_Diagnostics_Tracing_EventPipeInternal_CreateProvider(VornObject **provider_name,
                                                                                void *callback, void *callback_context,

@@ -53,6 +53,10 @@ enum VornRuntimeCounter : int32_t {
     VORN_COUNTER_JIT_TIME = 8,
 };
 uint64_t ves_icall_System_Diagnostics_Tracing_EventPipeInternal_GetRuntimeCounterValue(int32_t id);
+// Counter 5: the last collection's pause as a percentage (0 to 100) of the time between the
+// starts of the last two collections; 0 before there were two. Computed in 64 bits: a ratio cut
+// to 32 bits and sign-extended could come out as a huge number.
+uint64_t vorn_gc_time_percentage(uint64_t last_pause, uint64_t since_last_start);
 
 // NativeRuntimeEventSource: each answers the component's result.
 bool ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogThreadPoolWorkerThreadStart(

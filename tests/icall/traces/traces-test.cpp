@@ -546,6 +546,17 @@ uint64_t counter(int32_t id)
     return box ? *reinterpret_cast<uint64_t *>(reinterpret_cast<char *>(box) + sizeof(VornObject)) : 0;
 }
 
+TEST(TracesCounters, TheCollectorTimePercentageStaysWithin0And100)
+{
+    const struct {
+        uint64_t last, since;
+        uint64_t percent;
+    } cases[] = {{0, 0, 0}, {7, 0, 0}, {5, 10, 50}, {1, 3, 33}, {10, 10, 100}, {30000000000, 2, 100},
+                 {uint64_t(1) << 40, (uint64_t(1) << 40) + 1, 99}};
+    for (const auto &c : cases)
+        EXPECT_EQ(vorn_gc_time_percentage(c.last, c.since), c.percent) << c.last << "/" << c.since;
+}
+
 TEST_F(Traces, RuntimeCountersReportTheEngine)
 {
     EXPECT_GE(counter(VORN_COUNTER_ASSEMBLY_COUNT), 2u) << "the core library and the fixture";
