@@ -129,7 +129,7 @@ set(VORN_SANITIZER_SUITE
   test_metadata_typesys test_engine_runtimeconfig test_engine_runtimeconfig_decode test_tools
   test_threads test_vm_threads test_utils test_sgen_stress
   test_sgen_init test_sgen_jit test_sgen_ilgen test_sgen_collect test_sgen_heap test_sgen_parts
-  test_programs_check)
+  test_programs_check test_icall_traces)
 
 # Whether a test binary is left out of this build's default targets and test list.
 function(vorn_gtest_left_out name out)

@@ -65,6 +65,12 @@ void vorn_gc_get_gcmemoryinfo(int64_t *high_memory_load_threshold_bytes, int64_t
     *heap_size_bytes = sgen_gc_info.heap_size_bytes;
     *fragmented_bytes = sgen_gc_info.fragmented_bytes;
 }
+
+void vorn_gc_get_gctimeinfo(uint64_t *time_last, uint64_t *time_since_last, uint64_t *time_max)
+{
+    sgen_gc_get_gctimeinfo(time_last, time_since_last, time_max);
+}
+
 const char *vorn_gc_get_gc_name(void) { return "sgen"; }
 int vorn_gc_is_disabled(void) { return 0; }
 int vorn_gc_is_null(void) { return 0; }
