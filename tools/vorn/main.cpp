@@ -1,7 +1,8 @@
 // vorn: runs an assembly's entry point the way the host does. It makes the host's calls in the
 // host's order (collector settings, the "no-gdb-backtrace" debug option, the runtime
 // configuration, the runtime properties, signal and crash chaining, engine start-up, the entry
-// assembly opened in the default load context) and exits with vorn_jit_exec's result. Every
+// assembly opened in the default load context) and exits with vorn_jit_exec's result. Built as
+// vorn-objc (VORN_OBJC_BRIDGE), it also starts the Objective-C bridge around engine start-up. Every
 // failure before managed code runs is one line on standard error: usage errors exit 2, an
 // assembly that will not open exits 1.
 #include <dirent.h>
@@ -20,6 +21,9 @@
 #include "engine/startup.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/assembly.h"
+#ifdef VORN_OBJC_BRIDGE
+#include "objc-bridge-start.h"
+#endif
 
 namespace {
 
@@ -155,7 +159,13 @@ int main(int argc, char **argv)
     hand_over_properties(options);
     vorn_set_signal_chaining(true);
     vorn_set_crash_chaining(true);
+#ifdef VORN_OBJC_BRIDGE
+    vorn_objc_bridge_prepare();
+#endif
     VornDomain *domain = vorn_jit_init_version(options.program.c_str(), "v4.0.30319");
+#ifdef VORN_OBJC_BRIDGE
+    vorn_objc_bridge_start(directory_of(options.program));
+#endif
     VornAssembly *assembly = open_program(options.program);
     if (!assembly) {
         report_unopenable(options.program);
