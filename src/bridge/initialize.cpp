@@ -42,7 +42,9 @@ void log_callback(const char *, const char *log_level, const char *message, int3
 
 void print_callback(const char *text, bool) { quorvex_printf("%s", text); }
 
-bool is_class_finalization_aware(VornClass *klass) { return quorvex_is_class_nsobject(klass); }
+// Classes whose vtables are built before the platform binding is loaded cannot derive from its
+// NSObject: they answer false instead of ending the process.
+bool is_class_finalization_aware(VornClass *klass) { return nsobject_class && quorvex_is_class_nsobject(klass); }
 
 void object_queued_for_finalization(GCObject *object)
 {
