@@ -144,6 +144,15 @@ GCHandle managed_exception_for(id exception)
     return raised;
 }
 
+// debugDescription where the class has one (GNUstep Base's NSException has none), else description.
+id debug_description(id object)
+{
+    SEL selector = QUORVEX_SELECTOR("debugDescription");
+    if (!objc_send<BOOL>(object, QUORVEX_SELECTOR("respondsToSelector:"), selector))
+        selector = QUORVEX_SELECTOR("description");
+    return objc_send(object, selector);
+}
+
 void set_pending(GCHandle handle)
 {
     UnsafeRegion region;
@@ -257,7 +266,7 @@ void quorvex_process_nsexception_using_mode(id exception, bool throw_managed_as_
         mode = QUORVEX_OBJC_EXCEPTION_MODE_THROW_MANAGED;
     if (logging_marshalled_exceptions())
         quorvex_printf("Halvergen.MacCatalyst: Processing Objective-C exception for exception marshalling (mode: %i):\n%@",
-                       mode, objc_send(exception, QUORVEX_SELECTOR("debugDescription")));
+                       mode, debug_description(exception));
     switch (mode) {
     case QUORVEX_OBJC_EXCEPTION_MODE_THROW_MANAGED: {
         GCHandle managed = managed_exception_for(exception);

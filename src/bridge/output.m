@@ -63,6 +63,24 @@ size_t quorvex_log_piece_length(const char *text, size_t remaining)
     return QUORVEX_LOG_PIECE_LIMIT;
 }
 
+static bool is_high_surrogate(uint16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+static bool is_low_surrogate(uint16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The message with every unpaired surrogate replaced by U+FFFD (Foundation refuses them).
+static NSString *string_with_replacements(const uint16_t *message, size_t units)
+{
+    uint16_t *copy = malloc(units * 2 + 2);
+    for (size_t i = 0; i < units; i++) {
+        bool paired = is_high_surrogate(message[i]) ? i + 1 < units && is_low_surrogate(message[i + 1])
+                      : is_low_surrogate(message[i]) ? i > 0 && is_high_surrogate(message[i - 1])
+                                                     : true;
+        copy[i] = paired ? message[i] : 0xFFFD;
+    }
+    NSString *text = [[NSString alloc] initWithBytes:copy length:units * 2 encoding:NSUTF16LittleEndianStringEncoding];
+    free(copy);
+    return text;
+}
+
 void quorvex_log(const uint16_t *message)
 {
     size_t units = 0;
@@ -71,6 +89,8 @@ void quorvex_log(const uint16_t *message)
     NSString *text = [[NSString alloc] initWithBytes:message
                                               length:units * 2
                                             encoding:NSUTF16LittleEndianStringEncoding];
+    if (!text)
+        text = string_with_replacements(message, units);
     if (units * 2 <= QUORVEX_LOG_PIECE_LIMIT) {
         NSLog(@"%@", text);
     } else {

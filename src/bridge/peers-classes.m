@@ -11,8 +11,7 @@
 #include "platform/objc/cf-dictionary.h"
 #include "platform/objc/objc-associations.h"
 
-// The key of the associated object.
-static const char associated_object_key[] = "x";
+const char quorvex_associated_object_key[] = "x";
 
 struct HandleRecord {
     GCHandle gc_handle;
@@ -92,7 +91,7 @@ BOOL quorvex_set_gchandle_trampoline(id self, SEL selector, GCHandle handle, uin
 {
     (void)selector;
     uint32_t stored_flags = flags & ~(uint32_t)QUORVEX_GCHANDLE_FLAGS_ONLY_IF_NONE;
-    QuorvexAssociatedObject *associated = objc_getAssociatedObject(self, associated_object_key);
+    QuorvexAssociatedObject *associated = objc_getAssociatedObject(self, quorvex_associated_object_key);
     if (associated) {
         if ((flags & QUORVEX_GCHANDLE_FLAGS_ONLY_IF_NONE) && associated->gc_handle)
             return NO;
@@ -103,7 +102,7 @@ BOOL quorvex_set_gchandle_trampoline(id self, SEL selector, GCHandle handle, uin
         associated->gc_handle = handle;
         associated->flags = stored_flags;
         associated->native_object = self;
-        objc_setAssociatedObject(self, associated_object_key, associated, OBJC_ASSOCIATION_RETAIN_NONATOMIC);
+        objc_setAssociatedObject(self, quorvex_associated_object_key, associated, OBJC_ASSOCIATION_RETAIN_NONATOMIC);
         [associated release];
     }
     store_record(self, handle, stored_flags);

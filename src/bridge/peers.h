@@ -26,6 +26,9 @@ enum QuorvexNSObjectFlags {
 
 QUORVEX_BEGIN_DECLS
 
+// The key ("x") of a user type's QuorvexAssociatedObject.
+extern const char quorvex_associated_object_key[];
+
 // The method implementations the managed registrar installs on user types (Objective-C methods:
 // self and the selector first).
 BOOL quorvex_set_gchandle_trampoline(id self, SEL selector, GCHandle handle, uint32_t flags);

@@ -13,6 +13,8 @@ extern "C" {
 // From now on every NSLog entry is kept (its message, without the log's own prefix) instead of
 // being printed; each call starts an empty list.
 void bridge_log_capture(void);
+// NSLog prints again.
+void bridge_log_release(void);
 int bridge_log_count(void);
 const char *bridge_log_entry(int index);
 

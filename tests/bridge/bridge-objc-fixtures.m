@@ -1,11 +1,14 @@
 // The Objective-C fixtures of bridge-objc-fixtures.h.
 #import <Foundation/Foundation.h>
 
+#include <objc/runtime.h>
 #include <string.h>
 
 #include "bridge-objc-fixtures.h"
 
 static NSMutableArray *captured;
+static NSLog_printf_handler *printing_handler;
+static bool capturing;
 
 static void keep_entry(NSString *message)
 {
@@ -22,7 +25,17 @@ void bridge_log_capture(void)
     if (!captured)
         captured = [NSMutableArray new];
     [captured removeAllObjects];
+    if (!capturing)
+        printing_handler = _NSLog_printf_handler;
+    capturing = true;
     _NSLog_printf_handler = keep_entry;
+}
+
+void bridge_log_release(void)
+{
+    if (capturing)
+        _NSLog_printf_handler = printing_handler;
+    capturing = false;
 }
 
 int bridge_log_count(void) { return (int)[captured count]; }
@@ -54,13 +67,14 @@ const char *bridge_exception_reason(id exception) { return [[exception reason] U
 - (void)onlyInProtocol:(double)a :(double)b;
 @end
 
-@interface FrameFixture : NSObject <FrameProtocol>
+// Adopts FrameProtocol at load (declaring the adoption would make the compiler ask for the method).
+@interface FrameFixture : NSObject
 @end
 
 @implementation FrameFixture
-- (void)forwardInvocation:(NSInvocation *)invocation
++ (void)load
 {
-    (void)invocation;
+    class_addProtocol(self, @protocol(FrameProtocol));
 }
 @end
 

@@ -150,6 +150,7 @@ void start()
     });
     callbacks = CallbackSettings();
     install_callbacks();
+    bridge_log_release();
 }
 
 GCHandle new_exception(const char *message)

@@ -27,7 +27,8 @@ struct CallbackSettings {
 
 extern CallbackSettings callbacks;
 
-// Starts the engine once and installs the stand-in callback table with default settings.
+// Starts the engine once, installs the stand-in callback table with default settings and lets
+// NSLog print again.
 void start();
 // A new managed System.Exception with the message, as a handle the caller owns.
 GCHandle new_exception(const char *message);
