@@ -22,6 +22,9 @@ id objc_msgSendSuper(struct objc_super *super, SEL op, ...);
 // result buffer in rdi, then receiver (or super record) in rsi, selector in rdx.
 void objc_msgSend_stret(id self, SEL op, ...);
 void objc_msgSendSuper_stret(struct objc_super *super, SEL op, ...);
+// The sends' fast path alone: the implementation the receiver's class's dispatch table holds for
+// selector, or null where the runtime's look-up must decide.
+IMP vorn_objc_dispatch_table_lookup(id receiver, SEL selector);
 
 #ifdef __cplusplus
 }

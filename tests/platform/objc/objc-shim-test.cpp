@@ -103,6 +103,27 @@ TEST(ObjCShimSend, NilReceiversZeroEveryResultRegister)
     EXPECT_EQ(4.0, quad.d) << "a nil stret send leaves the buffer alone";
 }
 
+TEST(ObjCShimSend, TheFastPathReadsTheRuntimesOwnDispatchTables)
+{
+    id fixture = object_of("ShimFixture");
+    id array = object_of("NSMutableArray");
+    const char *selectors[] = {"description", "hash", "retain", "release", "quad:", "class"};
+    for (id object : {fixture, array}) {
+        for (const char *name : selectors) {
+            SEL selector = sel_registerName(name);
+            if (!class_respondsToSelector(object_getClass(object), selector))
+                continue;
+            objc_send<id>(object, sel_registerName("class"));
+            EXPECT_EQ(class_getMethodImplementation(object_getClass(object), selector),
+                      vorn_objc_dispatch_table_lookup(object, selector))
+                << name;
+        }
+    }
+    EXPECT_EQ(nullptr, vorn_objc_dispatch_table_lookup(fixture, sel_registerName("noSuchSelectorAnywhere")));
+    objc_release(array);
+    objc_release(fixture);
+}
+
 void raise_through_shim(void *fixture)
 {
     objc_send<void>(static_cast<id>(fixture), sel_registerName("raise:"), nsstring("through the shim"));
