@@ -16,6 +16,7 @@
 #include "bridge/objc-send.h"
 #include "bridge/peers.h"
 #include "eglib/glib.h"
+#include "engine/system-unwinder.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-services.h"
 #include "support/host-start.h"
@@ -139,6 +140,7 @@ void start()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        vorn_system_unwinder_register_compiled_code();
         test_host_start::start_engine_as_host(BRIDGE_FIXTURE_DIR, BRIDGE_FIXTURE_DLL);
         objc_send(objc_send(QUORVEX_CLASS("NSAutoreleasePool"), QUORVEX_SELECTOR("alloc")), QUORVEX_SELECTOR("init"));
         fixture_image = test_host_start::open_assembly_image(BRIDGE_FIXTURE_DLL);

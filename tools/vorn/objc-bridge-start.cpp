@@ -15,6 +15,7 @@
 #include "bridge/output.h"
 #include "bridge/settings.h"
 #include "engine/exception-dispatch.h"
+#include "engine/system-unwinder.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/assembly.h"
 #include "vm/exception-handling.h"
@@ -34,6 +35,8 @@ void vorn_objc_bridge_prepare(void)
     objc_send(objc_send(QUORVEX_CLASS("NSAutoreleasePool"), QUORVEX_SELECTOR("alloc")), QUORVEX_SELECTOR("init"));
     vorn_install_unhandled_exception_hook(quorvex_unhandled_exception_handler, nullptr);
     vorn_install_ftnptr_eh_callback(ftnptr_exception_callback);
+    // Objective-C exception mode 1 unwinds through managed frames.
+    vorn_system_unwinder_register_compiled_code();
 }
 
 void vorn_objc_bridge_start(const std::string &program_directory)

@@ -6,7 +6,8 @@
 #include <string>
 
 // Before engine start-up: the Objective-C exception mode of the host's settings, an autorelease
-// pool for the process, the unhandled-exception hook and the function-pointer exception callback.
+// pool for the process, the unhandled-exception hook, the function-pointer exception callback, and
+// compiled code described to the system unwinder.
 void vorn_objc_bridge_prepare(void);
 // After engine start-up: the bridge's initialisation; assemblies it opens come from
 // program_directory.
