@@ -3,6 +3,7 @@
 # level, where a language must be enabled. Without those packages VORN_HAVE_OBJC stays off and
 # the bridge, its tests and vorn-objc are left out of the build.
 #   vorn_objc_settings(TARGET)   Objective-C compile options and the libraries, in link order
+#   vorn_objc_library(NAME DEPS ...)  the current directory's C++, Objective-C and assembly as a library
 # Objective-C is compiled by the C compiler's family (gcc's is gobjc), unless chosen otherwise.
 if(NOT CMAKE_OBJC_COMPILER AND NOT DEFINED ENV{OBJC})
   set(CMAKE_OBJC_COMPILER ${CMAKE_C_COMPILER})
@@ -45,4 +46,17 @@ function(vorn_objc_settings target)
   # The blocks runtime comes before GNUstep Base, whose own _Block_copy never calls a
   # descriptor's copy and dispose helpers.
   target_link_libraries(${target} PUBLIC ${VORN_BLOCKS_RUNTIME_LIB} ${VORN_GNUSTEP_BASE_LIB} ${VORN_OBJC_RUNTIME_LIB})
+endfunction()
+
+# The static library NAME of the current source directory's C++, Objective-C and assembly files,
+# with the Objective-C settings, linking DEPS.
+function(vorn_objc_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.m
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.S)
+  list(SORT sources)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  vorn_objc_settings(${name})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()

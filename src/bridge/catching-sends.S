@@ -4,15 +4,13 @@
 // stack arguments below itself, reloads the registers and calls the real send. Both carry
 // call-frame information, so an exception the guard does not catch unwinds through them.
 
+#include "platform/objc/argument-registers.h"
+
         .set FRAME_SIZE, 208
         .set F_XMM, 0
         .set F_RAX, 128
         .set F_RDI, 136
-        .set F_RSI, 144
         .set F_RDX, 152
-        .set F_RCX, 160
-        .set F_R8, 168
-        .set F_R9, 176
         .set F_R12, 184
         .set F_STACK_ARGUMENTS, 192
 
@@ -30,24 +28,7 @@
         .size \name, .-\name
 .endm
 
-// The frame base in \base: xmm0-xmm7 and the general argument registers in, or out.
-.macro LOAD_ARGUMENTS base
-        movaps F_XMM+0(\base), %xmm0
-        movaps F_XMM+16(\base), %xmm1
-        movaps F_XMM+32(\base), %xmm2
-        movaps F_XMM+48(\base), %xmm3
-        movaps F_XMM+64(\base), %xmm4
-        movaps F_XMM+80(\base), %xmm5
-        movaps F_XMM+96(\base), %xmm6
-        movaps F_XMM+112(\base), %xmm7
-        mov F_RAX(\base), %rax
-        mov F_RDI(\base), %rdi
-        mov F_RSI(\base), %rsi
-        mov F_RDX(\base), %rdx
-        mov F_RCX(\base), %rcx
-        mov F_R8(\base), %r8
-        mov F_R9(\base), %r9
-.endm
+
 
 .macro CATCHING_SEND name, target, kind
 BEGIN \name
@@ -59,21 +40,7 @@ BEGIN \name
         sub $FRAME_SIZE, %rsp
         mov %r12, F_R12(%rsp)
         .cfi_offset %r12, -16-FRAME_SIZE+F_R12
-        movaps %xmm0, F_XMM+0(%rsp)
-        movaps %xmm1, F_XMM+16(%rsp)
-        movaps %xmm2, F_XMM+32(%rsp)
-        movaps %xmm3, F_XMM+48(%rsp)
-        movaps %xmm4, F_XMM+64(%rsp)
-        movaps %xmm5, F_XMM+80(%rsp)
-        movaps %xmm6, F_XMM+96(%rsp)
-        movaps %xmm7, F_XMM+112(%rsp)
-        mov %rax, F_RAX(%rsp)
-        mov %rdi, F_RDI(%rsp)
-        mov %rsi, F_RSI(%rsp)
-        mov %rdx, F_RDX(%rsp)
-        mov %rcx, F_RCX(%rsp)
-        mov %r8, F_R8(%rsp)
-        mov %r9, F_R9(%rsp)
+        STORE_ARGUMENT_REGISTERS %rsp, F_XMM, F_RDI, F_RAX
         lea 16(%rbp), %r11
         mov %r11, F_STACK_ARGUMENTS(%rsp)
         mov %rsp, %r12
@@ -120,7 +87,7 @@ BEGIN quorvex_dyn_forward
         mov (%rsi,%rcx), %rax
         mov %rax, (%rsp,%rcx)
         jmp 1b
-2:      LOAD_ARGUMENTS %rbx
+2:      LOAD_ARGUMENT_REGISTERS %rbx, F_XMM, F_RDI, F_RAX
         call *%r12
         mov %rax, F_RAX(%rbx)
         mov %rdx, F_RDX(%rbx)

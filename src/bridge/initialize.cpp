@@ -71,14 +71,6 @@ void call_runtime_initialize(GCHandle *exception_gchandle)
     quorvex_bridge_call_runtime_initialize(&quorvex_initialization_options, exception_gchandle);
 }
 
-void init_framework_peer_release_lock()
-{
-    pthread_mutexattr_t attributes;
-    pthread_mutexattr_init(&attributes);
-    pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
-    pthread_mutex_init(&framework_peer_release_lock, &attributes);
-    pthread_mutexattr_destroy(&attributes);
-}
 
 }  // namespace
 
@@ -103,7 +95,7 @@ void quorvex_initialize(void)
                        "An exception occurred while registering the product assembly");
     vorn_profiler_install(reinterpret_cast<VornLegacyProfiler *>(&host_profiler), nullptr);
     quorvex_install_nsautoreleasepool_hooks();
-    init_framework_peer_release_lock();
+    quorvex_framework_peer_release_lock_init();
     quorvex_enable_new_refcount();
 }
 

@@ -166,6 +166,15 @@ void quorvex_release_managed_ref(id object, bool user_type)
     objc_release(object);
 }
 
+void quorvex_framework_peer_release_lock_init(void)
+{
+    pthread_mutexattr_t attributes;
+    pthread_mutexattr_init(&attributes);
+    pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
+    pthread_mutex_init(&framework_peer_release_lock, &attributes);
+    pthread_mutexattr_destroy(&attributes);
+}
+
 void quorvex_framework_peer_waypoint(void)
 {
     pthread_mutex_lock(&framework_peer_release_lock);

@@ -81,6 +81,7 @@ QUORVEX_END_DECLS
 #ifdef __cplusplus
 #include <pthread.h>
 
-// Recursive; quorvex_initialize initialises it.
+// Recursive; quorvex_initialize initialises it with quorvex_framework_peer_release_lock_init.
 extern pthread_mutex_t framework_peer_release_lock;
+void quorvex_framework_peer_release_lock_init(void);
 #endif

@@ -125,14 +125,6 @@ void install_callbacks()
     quorvex_delegates.on_unhandled_objc_exception = on_unhandled_objc_exception;
 }
 
-void init_peer_release_lock()
-{
-    pthread_mutexattr_t attributes;
-    pthread_mutexattr_init(&attributes);
-    pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
-    pthread_mutex_init(&framework_peer_release_lock, &attributes);
-    pthread_mutexattr_destroy(&attributes);
-}
 
 }  // namespace
 
@@ -148,7 +140,7 @@ void start()
         nsstring_class = fixture_class("Foundation", "NSString");
         inativeobject_class = fixture_class("ObjCRuntime", "INativeObject");
         nativehandle_class = fixture_class("ObjCRuntime", "NativeHandle");
-        init_peer_release_lock();
+        quorvex_framework_peer_release_lock_init();
     });
     callbacks = CallbackSettings();
     install_callbacks();

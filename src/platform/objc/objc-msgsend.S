@@ -12,6 +12,8 @@
 // the return address it keeps the stack 16-byte aligned for the look-up call. Every entry has
 // call-frame information, so an exception unwinds through it. objc-shim tests pin the layout.
 
+#include "platform/objc/argument-registers.h"
+
         .set CLASS_DISPATCH_TABLE, 0x40
         .set TABLE_BUCKETS, 0
         .set TABLE_CAPACITY, 0x28
@@ -24,41 +26,13 @@
 .macro SAVE_ARGUMENTS
         sub $SAVE_SIZE, %rsp
         .cfi_adjust_cfa_offset SAVE_SIZE
-        movaps %xmm0, XMM_AREA+0(%rsp)
-        movaps %xmm1, XMM_AREA+16(%rsp)
-        movaps %xmm2, XMM_AREA+32(%rsp)
-        movaps %xmm3, XMM_AREA+48(%rsp)
-        movaps %xmm4, XMM_AREA+64(%rsp)
-        movaps %xmm5, XMM_AREA+80(%rsp)
-        movaps %xmm6, XMM_AREA+96(%rsp)
-        movaps %xmm7, XMM_AREA+112(%rsp)
-        mov %rdi, GPR_AREA+0(%rsp)
-        mov %rsi, GPR_AREA+8(%rsp)
-        mov %rdx, GPR_AREA+16(%rsp)
-        mov %rcx, GPR_AREA+24(%rsp)
-        mov %r8, GPR_AREA+32(%rsp)
-        mov %r9, GPR_AREA+40(%rsp)
-        mov %rax, GPR_AREA+48(%rsp)
+        STORE_ARGUMENT_REGISTERS %rsp, XMM_AREA, GPR_AREA, GPR_AREA+48
 .endm
 
 // Restores the arguments, keeping the implementation (in rax) in r11.
 .macro RESTORE_ARGUMENTS_AND_JUMP
         mov %rax, %r11
-        movaps XMM_AREA+0(%rsp), %xmm0
-        movaps XMM_AREA+16(%rsp), %xmm1
-        movaps XMM_AREA+32(%rsp), %xmm2
-        movaps XMM_AREA+48(%rsp), %xmm3
-        movaps XMM_AREA+64(%rsp), %xmm4
-        movaps XMM_AREA+80(%rsp), %xmm5
-        movaps XMM_AREA+96(%rsp), %xmm6
-        movaps XMM_AREA+112(%rsp), %xmm7
-        mov GPR_AREA+0(%rsp), %rdi
-        mov GPR_AREA+8(%rsp), %rsi
-        mov GPR_AREA+16(%rsp), %rdx
-        mov GPR_AREA+24(%rsp), %rcx
-        mov GPR_AREA+32(%rsp), %r8
-        mov GPR_AREA+40(%rsp), %r9
-        mov GPR_AREA+48(%rsp), %rax
+        LOAD_ARGUMENT_REGISTERS %rsp, XMM_AREA, GPR_AREA, GPR_AREA+48
         add $SAVE_SIZE, %rsp
         .cfi_adjust_cfa_offset -SAVE_SIZE
 .endm
@@ -90,6 +64,15 @@
 
 .macro NIL_RESULT
         xor %eax, %eax
+        xor %edx, %edx
+        xorps %xmm0, %xmm0
+        xorps %xmm1, %xmm1
+        ret
+.endm
+
+// A nil receiver of a _stret send: the result buffer (rdi) comes back in rax, untouched.
+.macro NIL_STRET_RESULT
+        mov %rdi, %rax
         xor %edx, %edx
         xorps %xmm0, %xmm0
         xorps %xmm1, %xmm1
@@ -153,11 +136,7 @@ BEGIN objc_msgSend_stret
         call objc_msg_lookup@PLT
         RESTORE_ARGUMENTS_AND_JUMP
         jmp *%r11
-1:      mov %rdi, %rax
-        xor %edx, %edx
-        xorps %xmm0, %xmm0
-        xorps %xmm1, %xmm1
-        ret
+1:      NIL_STRET_RESULT
 END objc_msgSend_stret
 
 // objc_msgSendSuper_stret (result buffer, super record, selector, ...)
@@ -175,11 +154,7 @@ BEGIN objc_msgSendSuper_stret
         RESTORE_ARGUMENTS_AND_JUMP
         mov (%rsi), %rsi
         jmp *%r11
-1:      mov %rdi, %rax
-        xor %edx, %edx
-        xorps %xmm0, %xmm0
-        xorps %xmm1, %xmm1
-        ret
+1:      NIL_STRET_RESULT
 END objc_msgSendSuper_stret
 
 // vorn_objc_dispatch_table_lookup (receiver, selector): the fast path alone; null on a miss.

@@ -21,6 +21,10 @@
 #include "platform/objc/objc-refcount.h"
 #include "platform/objc/uikit-application.h"
 
+// GNUstep and the Objective-C runtime keep their class and thread records for the life of the
+// process.
+extern "C" const char *__lsan_default_suppressions() { return "leak:libgnustep-base\nleak:libobjc\n"; }
+
 namespace {
 
 id object_of(const char *class_name);
