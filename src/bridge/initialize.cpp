@@ -1,8 +1,6 @@
 // quorvex_initialize and the start-up steps it runs, in the order of initialize.h.
 #include "bridge/initialize.h"
 
-#include <pthread.h>
-
 #include <cstdlib>
 
 #include "bridge/class-checks.h"
