@@ -181,6 +181,29 @@ TEST(BridgeExceptions, RecursionInTheUncaughtHandlerAborts)
     EXPECT_TRUE(child::has(end.output, "Detected recursion when handling uncaught Objective-C exception:")) << end.output;
 }
 
+TEST(BridgeExceptions, LastChanceHandlersReportAndAbort)
+{
+    child::End marshalled = child::run([] {
+        bridge_test::start();
+        processed = bridge_test::new_exception("from managed code");
+        id thrown = bridge_catch(process_managed, nullptr);
+        exception_handler(thrown);
+        return 0;
+    });
+    EXPECT_TRUE(child::died_by(marshalled, SIGABRT)) << marshalled.output;
+    EXPECT_TRUE(child::has(marshalled.output, "Received unhandled Objective-C exception that was marshalled from a managed "
+                                              "exception:"))
+        << marshalled.output;
+    child::End unhandled = child::run([] {
+        bridge_test::start();
+        GCHandle exception = bridge_test::new_exception("nobody caught me");
+        quorvex_unhandled_exception_handler(quorvex_gchandle_get_target(exception), nullptr);
+        return 0;
+    });
+    EXPECT_TRUE(child::died_by(unhandled, SIGABRT));
+    EXPECT_TRUE(child::has(unhandled.output, "Unhandled managed exception: printed: nobody caught me")) << unhandled.output;
+}
+
 TEST(BridgeExceptions, ApplicationMainAnswersOneWithTheException)
 {
     bridge_test::start();

@@ -18,6 +18,7 @@
 #include "platform/objc/objc-associations.h"
 #include "platform/objc/objc-refcount.h"
 #include "utils/vorn-threads-coop.h"
+#include "metadata/class-members-query.h"
 #include "vm/gc-handles-public.h"
 
 namespace {
@@ -215,6 +216,73 @@ TEST(BridgePeers, ADeadUserTypeObjectUnregistersOnceAndFreesItsHandle)
     EXPECT_NE(nullptr, vorn_gchandle_get_target(keeper));
     EXPECT_EQ(0u, quorvex_get_gchandle_trampoline(object, nullptr)) << "the dictionary forgot the dead object";
     quorvex_gchandle_free(keeper);
+}
+
+id inative_handle(GCHandle object, GCHandle *)
+{
+    return quorvex_gchandle_get_target(object) ? reinterpret_cast<id>(0x1234) : nil;
+}
+
+TEST(BridgePeers, HandlesOfManagedObjects)
+{
+    bridge_test::start();
+    quorvex_delegates.get_handle_for_inativeobject = inative_handle;
+    GCHandle peer = new_peer();
+    GCHandle native_derived = bridge_test::new_fixture_object("Fixture", "NativeDerived");
+    GCHandle plain = bridge_test::new_fixture_object("Fixture", "Plain");
+    id native = new_instance(objc_getClass("NSObject"));
+    GCHandle exception = 0;
+    {
+        VORN_STACKDATA(stackdata);
+        void *cookie = vorn_threads_enter_gc_unsafe_region_internal(&stackdata);
+        *reinterpret_cast<id *>(reinterpret_cast<uint8_t *>(quorvex_gchandle_get_target(peer)) + 16) = native;
+        EXPECT_EQ(native, quorvex_get_handle(quorvex_gchandle_get_target(peer), &exception)) << "NSObject: its first field";
+        EXPECT_EQ(reinterpret_cast<id>(0x1234), quorvex_get_handle(quorvex_gchandle_get_target(native_derived), &exception));
+        EXPECT_EQ(0u, exception);
+        EXPECT_EQ(nil, quorvex_get_handle(nullptr, &exception));
+        EXPECT_EQ(nil, quorvex_get_handle(quorvex_gchandle_get_target(plain), &exception));
+        vorn_threads_exit_gc_unsafe_region_internal(cookie, &stackdata);
+    }
+    EXPECT_EQ("code 8039: Unable to marshal from Fixture.Plain to an Objective-C object. The managed class must either "
+              "inherit from NSObject or implement INativeObject.",
+              bridge_test::message_of(exception));
+    for (GCHandle handle : {peer, native_derived, plain, exception})
+        quorvex_gchandle_free(handle);
+    objc_release(native);
+}
+
+int lookups;
+GCHandle looked_up(id, GCHandle, int32_t *created, GCHandle *)
+{
+    lookups++;
+    *created = 1;
+    return 0;
+}
+
+TEST(BridgePeers, PeerLookupsAskManagedCodeOnlyWithoutAFittingHandle)
+{
+    bridge_test::start();
+    quorvex_delegates.get_nsobject_with_type = looked_up;
+    lookups = 0;
+    id object = new_instance(user_type());
+    GCHandle peer = new_peer();
+    set_handle(object, peer, 0);
+    VornType *nsobject_type = vorn_class_get_type(bridge_test::fixture_class("Foundation", "NSObject"));
+    VornType *string_type = vorn_class_get_type(bridge_test::fixture_class("Foundation", "NSString"));
+    GCHandle exception = 0;
+    int32_t created = 5;
+    EXPECT_EQ(quorvex_gchandle_get_target(peer),
+              quorvex_get_nsobject_with_type_for_ptr_created(object, false, nsobject_type, &created, &exception));
+    EXPECT_EQ(0, created);
+    EXPECT_EQ(0, lookups);
+    EXPECT_EQ(nullptr, quorvex_get_nsobject_with_type_for_ptr_created(object, false, string_type, &created, &exception))
+        << "the stored peer is no NSString";
+    EXPECT_EQ(1, lookups);
+    EXPECT_EQ(1, created);
+    EXPECT_EQ(nullptr, quorvex_get_nsobject_with_type_for_ptr(nil, false, string_type, &exception));
+    EXPECT_EQ(1, lookups);
+    quorvex_free_gchandle(object, handle_of(object));
+    objc_release(object);
 }
 
 }  // namespace
