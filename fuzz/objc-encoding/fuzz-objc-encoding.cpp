@@ -10,6 +10,10 @@
 
 #include "bridge/type-encoding.h"
 
+// The Objective-C runtime and GNUstep, linked in with the bridge, keep their class records for
+// the life of the process.
+extern "C" const char *__lsan_default_suppressions() { return "leak:libobjc\nleak:libgnustep-base\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     std::string encoding(reinterpret_cast<const char *>(data), size);

@@ -61,3 +61,11 @@ extern "C" CFIndex CFDictionaryGetCount(CFDictionaryRef dictionary)
 {
     return static_cast<CFIndex>(dictionary->entries.size());
 }
+
+extern "C" void CFRelease(const void *object)
+{
+    auto *dictionary = const_cast<VornCFDictionary *>(static_cast<const VornCFDictionary *>(object));
+    for (auto &entry : dictionary->entries)
+        release_value(dictionary, entry.second);
+    delete dictionary;
+}

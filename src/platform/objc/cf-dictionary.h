@@ -34,6 +34,8 @@ const void *CFDictionaryGetValue(CFDictionaryRef dictionary, const void *key);
 void CFDictionarySetValue(CFMutableDictionaryRef dictionary, const void *key, const void *value);
 void CFDictionaryRemoveValue(CFMutableDictionaryRef dictionary, const void *key);
 CFIndex CFDictionaryGetCount(CFDictionaryRef dictionary);
+// Frees a dictionary made here, releasing its values (the only Core Foundation object there is).
+void CFRelease(const void *object);
 
 #ifdef __cplusplus
 }

@@ -204,6 +204,9 @@ TEST(ObjCShimDictionary, PointerKeysAndReleasedValues)
     CFDictionaryRemoveValue(dictionary, key_text);
     EXPECT_EQ(2, released_records);
     EXPECT_EQ(0, CFDictionaryGetCount(dictionary));
+    CFDictionarySetValue(dictionary, same_text, &a);
+    CFRelease(dictionary);
+    EXPECT_EQ(3, released_records) << "the dictionary's release releases what it holds";
     EXPECT_EQ(nullptr, CFDictionaryCreateMutable(nullptr, 0, reinterpret_cast<const CFDictionaryKeyCallBacks *>(&callbacks), nullptr));
 }
 
