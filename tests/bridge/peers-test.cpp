@@ -8,6 +8,8 @@
 #include <objc/runtime.h>
 
 #include <atomic>
+#include <cstdio>
+#include <string>
 #include <thread>
 
 #include "bridge-test-support.h"
@@ -20,6 +22,9 @@
 #include "utils/vorn-threads-coop.h"
 #include "metadata/class-members-query.h"
 #include "vm/gc-handles-public.h"
+#include "vm/profiler.h"
+#include "sgen/sgen-vorn-info.h"
+#include "support/child-process.h"
 
 namespace {
 
@@ -193,6 +198,26 @@ TEST(BridgePeers, CollectionEventsSixAndNineHoldThePeerReleaseLock)
     quorvex_framework_peer_waypoint();  // the holder itself passes (the lock is recursive)
     quorvex_gc_event(9);
     EXPECT_TRUE(lock_free_for_others());
+}
+
+std::string gc_events;
+void record_gc_event(VornLegacyProfiler *, int event, int) { gc_events += std::to_string(event) + " "; }
+
+TEST(BridgePeers, TheCollectorRaisesSixBeforeStoppingAndNineAfterRestarting)
+{
+    child::End end = child::run([] {
+        bridge_test::start();
+        static int profiler;
+        vorn_profiler_install(reinterpret_cast<VornLegacyProfiler *>(&profiler), nullptr);
+        vorn_profiler_install_gc(record_gc_event, nullptr);
+        VORN_STACKDATA(stackdata);
+        void *cookie = vorn_threads_enter_gc_unsafe_region_internal(&stackdata);
+        vorn_gc_collect(1);
+        vorn_threads_exit_gc_unsafe_region_internal(cookie, &stackdata);
+        printf("events: %s\n", gc_events.c_str());
+        return gc_events.find("6 0 ") != std::string::npos && gc_events.find("5 9 ") != std::string::npos ? 0 : 1;
+    });
+    EXPECT_EQ(0, child::exit_code(end)) << end.output;
 }
 
 TEST(BridgePeers, ADeadUserTypeObjectUnregistersOnceAndFreesItsHandle)
