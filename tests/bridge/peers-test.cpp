@@ -8,7 +8,6 @@
 #include <objc/runtime.h>
 
 #include <atomic>
-#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -24,7 +23,6 @@
 #include "vm/gc-handles-public.h"
 #include "vm/profiler.h"
 #include "sgen/sgen-vorn-info.h"
-#include "support/child-process.h"
 
 namespace {
 
@@ -203,21 +201,25 @@ TEST(BridgePeers, CollectionEventsSixAndNineHoldThePeerReleaseLock)
 std::string gc_events;
 void record_gc_event(VornLegacyProfiler *, int event, int) { gc_events += std::to_string(event) + " "; }
 
+// In this process, not a forked child: a child cannot stop the threads it did not inherit. The
+// recording profiler stays installed for the rest of the process (it only records).
 TEST(BridgePeers, TheCollectorRaisesSixBeforeStoppingAndNineAfterRestarting)
 {
-    child::End end = child::run([] {
-        bridge_test::start();
-        static int profiler;
+    bridge_test::start();
+    static int profiler;
+    static bool installed;
+    if (!installed) {
         vorn_profiler_install(reinterpret_cast<VornLegacyProfiler *>(&profiler), nullptr);
         vorn_profiler_install_gc(record_gc_event, nullptr);
-        VORN_STACKDATA(stackdata);
-        void *cookie = vorn_threads_enter_gc_unsafe_region_internal(&stackdata);
-        vorn_gc_collect(1);
-        vorn_threads_exit_gc_unsafe_region_internal(cookie, &stackdata);
-        printf("events: %s\n", gc_events.c_str());
-        return gc_events.find("6 0 ") != std::string::npos && gc_events.find("5 9 ") != std::string::npos ? 0 : 1;
-    });
-    EXPECT_EQ(0, child::exit_code(end)) << end.output;
+        installed = true;
+    }
+    gc_events.clear();
+    VORN_STACKDATA(stackdata);
+    void *cookie = vorn_threads_enter_gc_unsafe_region_internal(&stackdata);
+    vorn_gc_collect(1);
+    vorn_threads_exit_gc_unsafe_region_internal(cookie, &stackdata);
+    EXPECT_NE(std::string::npos, gc_events.find("6 0 ")) << gc_events;
+    EXPECT_NE(std::string::npos, gc_events.find("5 9 ")) << gc_events;
 }
 
 TEST(BridgePeers, ADeadUserTypeObjectUnregistersOnceAndFreesItsHandle)
