@@ -918,6 +918,16 @@
   {
     .field private float64 m_value
 
+    // The shortest text that reads back as the same value, in the invariant culture.
+    .method public hidebysig virtual instance string ToString() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.r8
+      call string System.Number::FormatDouble(float64)
+      ret
+    }
+
     .method public hidebysig virtual instance int32 GetHashCode() cil managed
     {
       .maxstack 8
@@ -1494,6 +1504,10 @@
   // Decimal text of integers, for the primitives' ToString.
   .class assembly abstract auto ansi sealed beforefieldinit Number extends System.Object
   {
+    .method assembly hidebysig static string FormatDouble(float64 'value') cil managed internalcall
+    {
+    }
+
     .method assembly hidebysig static string UInt64ToDecimal(uint64 'value') cil managed
     {
       .maxstack 4

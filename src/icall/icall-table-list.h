@@ -143,6 +143,7 @@
     ICALL("System.MathF", "Sqrt", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Sqrt) \
     ICALL("System.MathF", "Tan", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Tan) \
     ICALL("System.MathF", "Tanh", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Tanh) \
+    ICALL("System.Number", "FormatDouble", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Number_FormatDouble_raw) \
     ICALL("System.Object", "MemberwiseClone", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Object_MemberwiseClone_raw) \
     ICALL("System.Reflection.Assembly", "GetCallingAssembly", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.Assembly", "GetEntryAssemblyNative", VORN_ICALL_TAKES_HANDLES, nullptr) \
@@ -253,19 +254,20 @@
     ICALL("System.Runtime.InteropServices.GCHandle", "InternalGet", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GCHandle_InternalGet_raw) \
     ICALL("System.Runtime.InteropServices.GCHandle", "InternalSet", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GCHandle_InternalSet_raw) \
     ICALL("System.Runtime.InteropServices.Marshal", "DestroyStructure", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_Marshal_DestroyStructure_raw) \
+    ICALL("System.Runtime.InteropServices.Marshal", "GetCustomMarshalerInstanceInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_Marshal_GetCustomMarshalerInstanceInternal_raw) \
     ICALL("System.Runtime.InteropServices.Marshal", "GetDelegateForFunctionPointerInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_Marshal_GetDelegateForFunctionPointerInternal_raw) \
     ICALL("System.Runtime.InteropServices.Marshal", "GetFunctionPointerForDelegateInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_Marshal_GetFunctionPointerForDelegateInternal_raw) \
     ICALL("System.Runtime.InteropServices.Marshal", "GetLastPInvokeError", 0, ves_icall_System_Runtime_InteropServices_Marshal_GetLastPInvokeError) \
     ICALL("System.Runtime.InteropServices.Marshal", "OffsetOf", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_Marshal_OffsetOf_raw) \
-    ICALL("System.Runtime.InteropServices.Marshal", "PrelinkInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Runtime.InteropServices.Marshal", "PrelinkInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_Marshal_PrelinkInternal_raw) \
     ICALL("System.Runtime.InteropServices.Marshal", "PtrToStructureInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_Marshal_PtrToStructureInternal_raw) \
     ICALL("System.Runtime.InteropServices.Marshal", "SetLastPInvokeError", 0, ves_icall_System_Runtime_InteropServices_Marshal_SetLastPInvokeError) \
     ICALL("System.Runtime.InteropServices.Marshal", "SizeOfHelper", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_Marshal_SizeOfHelper_raw) \
     ICALL("System.Runtime.InteropServices.Marshal", "StructureToPtr", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_Marshal_StructureToPtr_raw) \
-    ICALL("System.Runtime.InteropServices.NativeLibrary", "FreeLib", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Runtime.InteropServices.NativeLibrary", "GetSymbol", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Runtime.InteropServices.NativeLibrary", "LoadByName", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Runtime.InteropServices.NativeLibrary", "LoadFromPath", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Runtime.InteropServices.NativeLibrary", "FreeLib", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_NativeLibrary_FreeLib_raw) \
+    ICALL("System.Runtime.InteropServices.NativeLibrary", "GetSymbol", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_NativeLibrary_GetSymbol_raw) \
+    ICALL("System.Runtime.InteropServices.NativeLibrary", "LoadByName", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_NativeLibrary_LoadByName_raw) \
+    ICALL("System.Runtime.InteropServices.NativeLibrary", "LoadFromPath", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_NativeLibrary_LoadFromPath_raw) \
     ICALL("System.Runtime.Intrinsics.X86.X86Base", "__cpuidex", 0, nullptr) \
     ICALL("System.Runtime.Loader.AssemblyLoadContext", "GetLoadContextForAssembly", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Runtime.Loader.AssemblyLoadContext", "InternalGetLoadedAssemblies", VORN_ICALL_TAKES_HANDLES, nullptr) \
@@ -276,7 +278,7 @@
     ICALL("System.RuntimeFieldHandle", "GetValueDirect", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.RuntimeFieldHandle", "SetValueDirect", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.RuntimeFieldHandle", "SetValueInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeMethodHandle", "GetFunctionPointer", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.RuntimeMethodHandle", "GetFunctionPointer", VORN_ICALL_TAKES_HANDLES, ves_icall_System_RuntimeMethodHandle_GetFunctionPointer_raw) \
     ICALL("System.RuntimeMethodHandle", "ReboxFromNullable", VORN_ICALL_TAKES_HANDLES, ves_icall_System_RuntimeMethodHandle_ReboxFromNullable_raw) \
     ICALL("System.RuntimeMethodHandle", "ReboxToNullable", VORN_ICALL_TAKES_HANDLES, ves_icall_System_RuntimeMethodHandle_ReboxToNullable_raw) \
     ICALL("System.RuntimeType", "AllocateValueType", VORN_ICALL_TAKES_HANDLES, ves_icall_System_RuntimeType_AllocateValueType_raw) \

@@ -113,13 +113,13 @@ TEST_F(IcallLookup, TheTableFindsOverloadsOnlyWithTheirSignature)
 TEST_F(IcallLookup, TheTableHasItsCountsAndOrder)
 {
     const VornIcallStaticTable *table = vorn_icall_static_table();
-    ASSERT_EQ(table->class_count, 61);
-    EXPECT_EQ(table->type_descs[61], 378);
+    ASSERT_EQ(table->class_count, 62);
+    EXPECT_EQ(table->type_descs[62], 380);
     int by_flag[64] = {};
-    for (int i = 0; i < 378; i++)
+    for (int i = 0; i < 380; i++)
         by_flag[table->flags[i] & 63]++;
     EXPECT_EQ(by_flag[0], 113);
-    EXPECT_EQ(by_flag[VORN_ICALL_TAKES_HANDLES], 214);
+    EXPECT_EQ(by_flag[VORN_ICALL_TAKES_HANDLES], 216);
     EXPECT_EQ(by_flag[VORN_ICALL_NEVER_RAISES], 51);
     std::string out;
     GPrintFunc old = vorneg_set_print_handler(nullptr);
@@ -163,9 +163,7 @@ constexpr const char kEventPipe[] = "event pipe and runtime event source, not bu
 constexpr const char kStackTraces[] = "stack traces as managed objects, not built yet";
 constexpr const char kVarargs[] = "argument iterators and typed references, not built yet";
 constexpr const char kLoadContexts[] = "assembly load contexts and collectible loader allocators, not built yet";
-constexpr const char kNativeLibraries[] = "native-library loading and platform-invoke prelinking, not built yet";
 constexpr const char kIntrinsics[] = "expanded inline by the compiler's intrinsics, never called";
-constexpr const char kFunctionPointers[] = "function pointers for methods (needs the native-to-managed wrapper of callable-from-native methods), not built yet";
 constexpr const char kStringRedirect[] = "answered by the string-constructor redirect before the table is asked";
 
 struct EmptyEntry {
@@ -291,11 +289,6 @@ const EmptyEntry kStillEmpty[] = {
     {"System.Reflection.VornMethodInfo", "get_method_info", kMethodQueries},
     {"System.Reflection.VornMethodInfo", "get_parameter_info", kMethodQueries},
     {"System.Reflection.VornMethodInfo", "get_retval_marshal", kMethodQueries},
-    {"System.Runtime.InteropServices.Marshal", "PrelinkInternal", kNativeLibraries},
-    {"System.Runtime.InteropServices.NativeLibrary", "FreeLib", kNativeLibraries},
-    {"System.Runtime.InteropServices.NativeLibrary", "GetSymbol", kNativeLibraries},
-    {"System.Runtime.InteropServices.NativeLibrary", "LoadByName", kNativeLibraries},
-    {"System.Runtime.InteropServices.NativeLibrary", "LoadFromPath", kNativeLibraries},
     {"System.Runtime.Intrinsics.X86.X86Base", "__cpuidex", kIntrinsics},
     {"System.Runtime.Loader.AssemblyLoadContext", "GetLoadContextForAssembly", kLoadContexts},
     {"System.Runtime.Loader.AssemblyLoadContext", "InternalGetLoadedAssemblies", kLoadContexts},
@@ -306,7 +299,6 @@ const EmptyEntry kStillEmpty[] = {
     {"System.RuntimeFieldHandle", "GetValueDirect", kMemberQueries},
     {"System.RuntimeFieldHandle", "SetValueDirect", kMemberQueries},
     {"System.RuntimeFieldHandle", "SetValueInternal", kMemberQueries},
-    {"System.RuntimeMethodHandle", "GetFunctionPointer", kFunctionPointers},
     {"System.RuntimeType", "CreateInstanceInternal", kTypeQueries},
     {"System.RuntimeType", "FunctionPointerReturnAndParameterTypes", kTypeQueries},
     {"System.RuntimeType", "GetCallingConventionFromFunctionPointerInternal", kTypeQueries},
@@ -397,21 +389,21 @@ TEST(IcallList, EntriesStillEmptyAreExactlyTheReviewedOnes)
 // A copy of the class library's table whose every entry has a distinct marker address, so a
 // lookup tells which entry answered.
 struct MarkedTable {
-    char markers[378];
-    VornIcallFunc functions[378];
+    char markers[380];
+    VornIcallFunc functions[380];
     VornIcallStaticTable table;
 
     MarkedTable()
     {
         table = *vorn_icall_static_table();
-        for (int i = 0; i < 378; i++)
+        for (int i = 0; i < 380; i++)
             functions[i] = reinterpret_cast<VornIcallFunc>(&markers[i]);
         table.functions = functions;
     }
     int index_of(void *func) const
     {
         auto *p = static_cast<char *>(func);
-        return p >= markers && p < markers + 378 ? static_cast<int>(p - markers) : -1;
+        return p >= markers && p < markers + 380 ? static_cast<int>(p - markers) : -1;
     }
 };
 

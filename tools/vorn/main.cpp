@@ -1,10 +1,11 @@
 // vorn: runs an assembly's entry point the way the host does. It makes the host's calls in the
 // host's order (collector settings, the "no-gdb-backtrace" debug option, the runtime
-// configuration, the runtime properties, signal and crash chaining, engine start-up, the entry
-// assembly opened in the default load context) and exits with vorn_jit_exec's result. Built as
-// vorn-objc (VORN_OBJC_BRIDGE), it also starts the Objective-C bridge around engine start-up. Every
-// failure before managed code runs is one line on standard error: usage errors exit 2, an
-// assembly that will not open exits 1.
+// configuration, the runtime properties, the platform-invoke override, signal and crash
+// chaining, the native-frame exception callback, engine start-up, the entry assembly opened in
+// the default load context), raises the process-exit event after Main returns and exits with
+// vorn_jit_exec's result. Built as vorn-objc (VORN_OBJC_BRIDGE), it also starts the Objective-C
+// bridge around engine start-up. Every failure before managed code runs is one line on standard
+// error: usage errors exit 2, an assembly that will not open exits 1.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -16,11 +17,15 @@
 
 #include "eglib/glib.h"
 #include "engine/debug-options.h"
+#include "engine/exception-dispatch.h"
 #include "engine/host-entry.h"
 #include "engine/optimization-flags.h"
 #include "engine/startup.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/assembly.h"
+#include "vm/native-library.h"
+
+#include "host-hooks.h"
 #ifdef VORN_OBJC_BRIDGE
 #include "objc-bridge-start.h"
 #endif
@@ -157,8 +162,11 @@ int main(int argc, char **argv)
     if (!options.runtimeconfig.empty())
         hand_over_runtimeconfig(options.runtimeconfig);
     hand_over_properties(options);
+    // Handed over as a typed pointer rather than as the address in a property's text.
+    vorn_loader_install_pinvoke_override(vorn_driver_pinvoke_override);
     vorn_set_signal_chaining(true);
     vorn_set_crash_chaining(true);
+    vorn_install_ftnptr_eh_callback(vorn_driver_native_frame_exception);
 #ifdef VORN_OBJC_BRIDGE
     vorn_objc_bridge_prepare();
 #endif
@@ -176,5 +184,7 @@ int main(int argc, char **argv)
     for (int i = options.first_arg; i < argc; i++)
         program_argv.push_back(argv[i]);
     program_argv.push_back(nullptr);
-    return vorn_jit_exec(domain, assembly, static_cast<int>(program_argv.size() - 1), program_argv.data());
+    int status = vorn_jit_exec(domain, assembly, static_cast<int>(program_argv.size() - 1), program_argv.data());
+    vorn_driver_raise_process_exit();
+    return status;
 }

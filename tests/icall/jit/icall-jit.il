@@ -107,8 +107,8 @@
     .maxstack 8
     .locals init (int32 r)
     .try {
-      ldc.i4.1 conv.i
-      call void [System.Private.CoreLib]System.Runtime.InteropServices.NativeLibrary::Free(native int)
+      call class [System.Private.CoreLib]System.Reflection.Assembly[] [System.Private.CoreLib]System.Runtime.Loader.AssemblyLoadContext::GetLoadedAssemblies()
+      pop
       leave.s Done
     } catch [System.Private.CoreLib]System.MissingMethodException {
       pop ldc.i4.1 stloc.0 leave.s Done
