@@ -380,7 +380,7 @@
   }
 
   // The string as NUL-terminated UTF-8 on the host's heap (the bridge frees it with free).
-  .method assembly hidebysig static int8* ToUtf8Heap(string text) cil managed
+  .method public hidebysig static int8* ToUtf8Heap(string text) cil managed
   {
     .locals init (uint8* buffer, int32 i, int32 at, int32 c)
     ldarg.0
