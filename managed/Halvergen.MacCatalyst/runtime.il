@@ -166,27 +166,40 @@
   .method public hidebysig static pinvokeimpl("__Internal" as "quorvex_dyn_objc_msgSend" cdecl)
     void void_objc_msgSend(native int receiver, native int selector) cil managed preservesig {}
   .method public hidebysig static pinvokeimpl("__Internal" cdecl) void* quorvex_calloc(native uint size) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("__Internal" cdecl) void quorvex_free(void* memory) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("__Internal" cdecl) uint8 quorvex_is_user_type(native int cls) cil managed preservesig {}
   .method public hidebysig static pinvokeimpl("__Internal" cdecl)
     void quorvex_release_managed_ref(native int 'object', uint8 user_type) cil managed preservesig {}
   .method public hidebysig static pinvokeimpl("__Internal" cdecl)
     void quorvex_set_gchandle_with_flags_safe(native int 'object', native int handle, uint32 flags) cil managed preservesig {}
 
-  // A selector or class by its ASCII name.
+  // A selector or class by its name (the runtime keeps its own copy of a new selector's name).
   .method public hidebysig static native int Selector(string name) cil managed
   {
-    .locals init (int8* text)
+    .locals init (int8* text, native int result)
     ldarg.0
     call int8* ObjCRuntime.Runtime::ToUtf8Heap(string)
     stloc.0
     ldloc.0
     call native int ObjCRuntime.Messaging::sel_registerName(int8*)
+    stloc.1
+    ldloc.0
+    call void ObjCRuntime.Messaging::quorvex_free(void*)
+    ldloc.1
     ret
   }
   .method public hidebysig static native int Class(string name) cil managed
   {
+    .locals init (int8* text, native int result)
     ldarg.0
     call int8* ObjCRuntime.Runtime::ToUtf8Heap(string)
+    stloc.0
+    ldloc.0
     call native int ObjCRuntime.Messaging::objc_getClass(int8*)
+    stloc.1
+    ldloc.0
+    call void ObjCRuntime.Messaging::quorvex_free(void*)
+    ldloc.1
     ret
   }
   // [receiver selector] for an object result.
@@ -340,6 +353,194 @@
   Done:
     ldloc.0
     ldfld int32 ObjCRuntime.MarshalManagedExceptionEventArgs::ExceptionMode
+    ret
+  }
+
+  // The binding class a type is, by its index in this list: NSObject, NSString, NSException,
+  // NSNumber, NSValue, Class, Selector; -1 for any other type.
+  .method private hidebysig static int32 KindOf(class [System.Private.CoreLib]System.Type 'type') cil managed
+  {
+    ldarg.0
+    ldtoken Foundation.NSObject
+    call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle)
+    call bool [System.Private.CoreLib]System.Type::op_Equality(class [System.Private.CoreLib]System.Type, class [System.Private.CoreLib]System.Type)
+    brfalse.s Not0
+    ldc.i4.0
+    ret
+  Not0:
+    ldarg.0
+    ldtoken Foundation.NSString
+    call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle)
+    call bool [System.Private.CoreLib]System.Type::op_Equality(class [System.Private.CoreLib]System.Type, class [System.Private.CoreLib]System.Type)
+    brfalse.s Not1
+    ldc.i4.1
+    ret
+  Not1:
+    ldarg.0
+    ldtoken Foundation.NSException
+    call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle)
+    call bool [System.Private.CoreLib]System.Type::op_Equality(class [System.Private.CoreLib]System.Type, class [System.Private.CoreLib]System.Type)
+    brfalse.s Not2
+    ldc.i4.2
+    ret
+  Not2:
+    ldarg.0
+    ldtoken Foundation.NSNumber
+    call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle)
+    call bool [System.Private.CoreLib]System.Type::op_Equality(class [System.Private.CoreLib]System.Type, class [System.Private.CoreLib]System.Type)
+    brfalse.s Not3
+    ldc.i4.3
+    ret
+  Not3:
+    ldarg.0
+    ldtoken Foundation.NSValue
+    call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle)
+    call bool [System.Private.CoreLib]System.Type::op_Equality(class [System.Private.CoreLib]System.Type, class [System.Private.CoreLib]System.Type)
+    brfalse.s Not4
+    ldc.i4.4
+    ret
+  Not4:
+    ldarg.0
+    ldtoken ObjCRuntime.Class
+    call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle)
+    call bool [System.Private.CoreLib]System.Type::op_Equality(class [System.Private.CoreLib]System.Type, class [System.Private.CoreLib]System.Type)
+    brfalse.s Not5
+    ldc.i4.5
+    ret
+  Not5:
+    ldarg.0
+    ldtoken ObjCRuntime.Selector
+    call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle)
+    call bool [System.Private.CoreLib]System.Type::op_Equality(class [System.Private.CoreLib]System.Type, class [System.Private.CoreLib]System.Type)
+    brfalse.s Not6
+    ldc.i4.6
+    ret
+  Not6:
+    ldc.i4.m1
+    ret
+  }
+
+  // A new peer of the type for the native object. The binding's own classes are made here; any
+  // other type needs its constructor found by reflection, which this binding does not do.
+  .method assembly hidebysig static object ConstructPeer(class [System.Private.CoreLib]System.Type 'type', native int 'native') cil managed
+  {
+    ldarg.0
+    call int32 ObjCRuntime.Runtime::KindOf(class [System.Private.CoreLib]System.Type)
+    switch (Make0, Make1, Make2, Make3, Make4, Make5, Make6)
+    ldstr "Creating a peer of "
+    ldarg.0
+    callvirt instance string [System.Private.CoreLib]System.Type::get_FullName()
+    ldstr " needs its constructor found by reflection, which is not available."
+    call string [System.Private.CoreLib]System.String::Concat(string, string, string)
+    newobj instance void [System.Private.CoreLib]System.NotSupportedException::.ctor(string)
+    throw
+  Make0:
+    ldarg.1
+    newobj instance void Foundation.NSObject::.ctor(native int)
+    ret
+  Make1:
+    ldarg.1
+    newobj instance void Foundation.NSString::.ctor(native int)
+    ret
+  Make2:
+    ldarg.1
+    newobj instance void Foundation.NSException::.ctor(native int)
+    ret
+  Make3:
+    ldarg.1
+    newobj instance void Foundation.NSNumber::.ctor(native int)
+    ret
+  Make4:
+    ldarg.1
+    newobj instance void Foundation.NSValue::.ctor(native int)
+    ret
+  Make5:
+    ldarg.1
+    newobj instance void ObjCRuntime.Class::.ctor(native int)
+    ret
+  Make6:
+    ldarg.1
+    newobj instance void ObjCRuntime.Selector::.ctor(native int)
+    ret
+  }
+
+  // Whether the peer is an instance of the type: of a binding class or a subclass of one, or
+  // exactly of any other type.
+  .method private hidebysig static bool Fits(object peer, class [System.Private.CoreLib]System.Type 'type') cil managed
+  {
+    ldarg.1
+    call int32 ObjCRuntime.Runtime::KindOf(class [System.Private.CoreLib]System.Type)
+    switch (Is0, Is1, Is2, Is3, Is4, Is5, Is6)
+    ldarg.0
+    callvirt instance class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Object::GetType()
+    ldarg.1
+    call bool [System.Private.CoreLib]System.Type::op_Equality(class [System.Private.CoreLib]System.Type, class [System.Private.CoreLib]System.Type)
+    ret
+  Is0:
+    ldarg.0
+    isinst Foundation.NSObject
+    br.s Answer
+  Is1:
+    ldarg.0
+    isinst Foundation.NSString
+    br.s Answer
+  Is2:
+    ldarg.0
+    isinst Foundation.NSException
+    br.s Answer
+  Is3:
+    ldarg.0
+    isinst Foundation.NSNumber
+    br.s Answer
+  Is4:
+    ldarg.0
+    isinst Foundation.NSValue
+    br.s Answer
+  Is5:
+    ldarg.0
+    isinst ObjCRuntime.Class
+    br.s Answer
+  Is6:
+    ldarg.0
+    isinst ObjCRuntime.Selector
+    br.s Answer
+  Answer:
+    ldnull
+    cgt.un
+    ret
+  }
+
+  // The registered peer of the native object when it is an instance of the type; otherwise a new
+  // peer, with `created` (when given) set to 1. Null for a null pointer.
+  .method assembly hidebysig static object PeerOfType(native int 'native', class [System.Private.CoreLib]System.Type 'type', int32* created) cil managed
+  {
+    .locals init (object peer)
+    ldarg.0
+    brtrue.s Some
+    ldnull
+    ret
+  Some:
+    ldarg.0
+    call object ObjCRuntime.PeerTable::Lookup(native int)
+    stloc.0
+    ldloc.0
+    brfalse.s Create
+    ldloc.0
+    ldarg.1
+    call bool ObjCRuntime.Runtime::Fits(object, class [System.Private.CoreLib]System.Type)
+    brfalse.s Create
+    ldloc.0
+    ret
+  Create:
+    ldarg.2
+    brfalse.s Make
+    ldarg.2
+    ldc.i4.1
+    stind.i4
+  Make:
+    ldarg.1
+    ldarg.0
+    call object ObjCRuntime.Runtime::ConstructPeer(class [System.Private.CoreLib]System.Type, native int)
     ret
   }
 
