@@ -11,6 +11,7 @@
 #include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-marksweep.h"
 #include "sgen/sgen-memory-governor.h"
+#include "sgen/sgen-vorn-finalize.h"
 #include "sgen/sgen-nursery-allocator.h"
 #include "sgen/sgen-stw.h"
 #include "utils/vorn-coop-sync.h"
@@ -90,6 +91,9 @@ uint32_t vorn_gc_get_vtable_bits(VornClass *klass)
     uint32_t bits = 0;
     if (is_weak_reference_class(klass))
         bits |= SGEN_GC_BIT_WEAKREF;
+    // The host hears about these classes' instances being queued for finalization.
+    if (sgen_client_class_is_finalization_aware(klass))
+        bits |= SGEN_GC_BIT_FINALIZER_AWARE;
     return bits;
 }
 
