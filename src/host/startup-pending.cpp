@@ -27,7 +27,6 @@
 #include "metadata/relations/type-relations-services.h"
 #include "reflection/reflection-objects.h"
 #include "utils/vorn-error.h"
-#include "vm/domain/native-library.h"
 #include "vm/objects/object.h"
 
 #pragma GCC diagnostic ignored "-Wunused-parameter"
@@ -55,8 +54,7 @@ bool vorn_aot_get_class_from_name(
 void vorn_aot_init(void) {}
 void vorn_aot_set_make_unreadable(bool unreadable) {}
 
-// Engine statistics, the native debugger's support and the sampling profiler.
-VornJitStats vorn_jit_stats;
+// The native debugger's support and the sampling profiler.
 void vorn_lldb_init(const char *options) {}
 void vorn_runtime_setup_stat_profiler(void) {}
 
@@ -80,14 +78,6 @@ void *mini_profiler_context_get_local(void *context, uint32_t position)
 }
 void *mini_profiler_context_get_result(void *context) { not_built("mini_profiler_context_get_result"); }
 void *mini_profiler_context_get_this(void *context) { not_built("mini_profiler_context_get_this"); }
-
-// Platform invoke.
-void vorn_loader_install_pinvoke_override(VornPInvokeOverride override_function) {}
-void *vorn_lookup_pinvoke_call_internal(VornMethod *method, VornError *error)
-{
-    not_built("vorn_lookup_pinvoke_call_internal");
-}
-void vorn_set_pinvoke_search_directories(int dir_count, char **dirs) { vorneg_g_strfreev(dirs); }
 
 // The type system's count of inflated-method bytes.
 int64_t vorn_inflated_methods_size;
