@@ -150,20 +150,6 @@ int vorn_class_rgctx_get_array_size(int n, bool is_method)
 
 // --- method contexts --------------------------------------------------------------------------------
 
-namespace {
-
-VornJitMemManager *jit_mm_of(VornMemManager *mem_manager)
-{
-    VornJitMemManager *jit_mm = jit_mm_for_mem_manager(mem_manager);
-    if (!jit_mm) {
-        init_jit_mem_manager(mem_manager);
-        jit_mm = jit_mm_for_mem_manager(mem_manager);
-    }
-    return jit_mm;
-}
-
-}  // namespace
-
 void *mini_method_get_rgctx(VornMethod *method, VornError *error)
 {
     error_init(error);
@@ -174,7 +160,7 @@ void *mini_method_get_rgctx(VornMethod *method, VornError *error)
         return vtable;
     g_assert(!vorn_class_is_gtd(vtable->klass));
     VornMemManager *mm = m_method_get_mem_manager(method);
-    VornJitMemManager *jit_mm = jit_mm_of(mm);
+    VornJitMemManager *jit_mm = jit_mm_for_mem_manager(mm);
     vorn_mem_manager_lock(mm);
     if (!jit_mm->mrgctx_hash)
         jit_mm->mrgctx_hash = vorneg_g_hash_table_new(nullptr, nullptr);

@@ -51,7 +51,7 @@ struct VornDelegateTrampKey {
     bool is_virtual;
 };
 
-// The record of a memory manager, null before init_jit_mem_manager ran for it.
+// The record of a memory manager, made on first use; null only for a null manager.
 VornJitMemManager *jit_mm_for_mem_manager(VornMemManager *mem_manager);
 // The memory manager a method's compiled code belongs to, and the default load context's.
 VornMemManager *m_method_get_mem_manager(VornMethod *method);

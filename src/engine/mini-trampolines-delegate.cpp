@@ -66,17 +66,10 @@ VornMemManager *delegate_mem_manager(VornClass *klass, VornMethod *method)
     return mm;
 }
 
-VornJitMemManager *jit_mm_of(VornMemManager *mem_manager)
-{
-    if (!jit_mm_for_mem_manager(mem_manager))
-        init_jit_mem_manager(mem_manager);
-    return jit_mm_for_mem_manager(mem_manager);
-}
-
 void remember_dynamic_key(VornMethod *method, VornDelegateTrampKey *key)
 {
     VornMemManager *mm = m_method_get_mem_manager(method);
-    VornJitMemManager *jit_mm = jit_mm_of(mm);
+    VornJitMemManager *jit_mm = jit_mm_for_mem_manager(mm);
     vorn_mem_manager_lock(mm);
     if (!jit_mm->delegate_pairs_hash)
         jit_mm->delegate_pairs_hash = vorneg_g_hash_table_new(vorneg_g_direct_hash, nullptr);
@@ -241,7 +234,7 @@ void *vorn_arch_get_delegate_invoke_impl(VornMethodSignature *sig, bool has_targ
 VornDelegateTrampInfo *vorn_create_delegate_trampoline_info(VornClass *klass, VornMethod *method, bool is_virtual)
 {
     VornMemManager *mm = delegate_mem_manager(klass, method);
-    VornJitMemManager *jit_mm = jit_mm_of(mm);
+    VornJitMemManager *jit_mm = jit_mm_for_mem_manager(mm);
     VornDelegateTrampKey key = {klass, method, is_virtual};
     vorn_mem_manager_lock(mm);
     auto *found = static_cast<VornDelegateTrampInfo *>(vorneg_g_hash_table_lookup(jit_mm->delegate_trampoline_hash, &key));

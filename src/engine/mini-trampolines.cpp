@@ -58,16 +58,6 @@ void register_counters(void)
                            &c.rgctx_num_lazy_fetch_trampolines);
 }
 
-VornJitMemManager *jit_mm_of(VornMemManager *mem_manager)
-{
-    VornJitMemManager *jit_mm = jit_mm_for_mem_manager(mem_manager);
-    if (!jit_mm) {
-        init_jit_mem_manager(mem_manager);
-        jit_mm = jit_mm_for_mem_manager(mem_manager);
-    }
-    return jit_mm;
-}
-
 void *table_lookup(VornMemManager *mem_manager, GHashTable *table, const void *key)
 {
     vorn_mem_manager_lock(mem_manager);
@@ -86,7 +76,7 @@ void table_insert(VornMemManager *mem_manager, GHashTable *table, void *key, voi
 // A JIT info entry attributing [code, code + size) to method, so stack walks name the method.
 void add_trampoline_jit_info(VornMemManager *mem_manager, VornMethod *method, void *code, int size)
 {
-    VornJitMemManager *jit_mm = jit_mm_of(mem_manager);
+    VornJitMemManager *jit_mm = jit_mm_for_mem_manager(mem_manager);
     auto *ji = static_cast<VornJitInfo *>(mini_alloc_jinfo(jit_mm, (int)vorn_jit_info_size(0, 0, 0)));
     vorn_jit_info_init(ji, method, static_cast<uint8_t *>(code), size, 0, 0, 0);
     vorn_jit_info_table_add(ji);
@@ -193,7 +183,7 @@ void *vorn_create_jit_trampoline(VornMethod *method, VornError *error)
 {
     error_init(error);
     VornMemManager *mem_manager = m_method_get_mem_manager(method);
-    VornJitMemManager *jit_mm = jit_mm_of(mem_manager);
+    VornJitMemManager *jit_mm = jit_mm_for_mem_manager(mem_manager);
     if (void *tramp = table_lookup(mem_manager, jit_mm->jit_trampoline_hash, method))
         return tramp;
     void *tramp = vorn_create_specific_trampoline(mem_manager, method, VORN_TRAMPOLINE_JIT, nullptr);
@@ -211,7 +201,7 @@ void *vorn_create_jump_trampoline(VornMethod *method, bool add_sync_wrapper, Vor
     if (code && ji && !ji->has_generic_jit_info && !(method->iflags & VORN_METHOD_IMPL_SYNCHRONIZED))
         return code;
     VornMemManager *mem_manager = m_method_get_mem_manager(method);
-    VornJitMemManager *jit_mm = jit_mm_of(mem_manager);
+    VornJitMemManager *jit_mm = jit_mm_for_mem_manager(mem_manager);
     if (void *tramp = table_lookup(mem_manager, jit_mm->jump_trampoline_hash, method))
         return tramp;
     uint32_t code_size = 0;
@@ -241,7 +231,7 @@ void *vorn_create_static_rgctx_trampoline(VornMethod *method, void *addr)
     void *ctx = mini_method_get_rgctx(method, &error);
     g_assert(is_ok(&error));
     VornMemManager *mem_manager = m_method_get_mem_manager(method);
-    VornJitMemManager *jit_mm = jit_mm_of(mem_manager);
+    VornJitMemManager *jit_mm = jit_mm_for_mem_manager(mem_manager);
     vorn_mem_manager_lock(mem_manager);
     if (!jit_mm->static_rgctx_trampoline_hash)
         jit_mm->static_rgctx_trampoline_hash = vorneg_g_hash_table_new(rgctx_tramp_info_hash, rgctx_tramp_info_equal);
@@ -313,7 +303,7 @@ int vorn_vtable_trampolines_size(void)
 void mini_add_waiting_jump_cell(VornMethod *method, void **cell)
 {
     VornMemManager *mem_manager = m_method_get_mem_manager(method);
-    VornJitMemManager *jit_mm = jit_mm_of(mem_manager);
+    VornJitMemManager *jit_mm = jit_mm_for_mem_manager(mem_manager);
     vorn_mem_manager_lock(mem_manager);
     if (!jit_mm->jump_target_got_slot_hash)
         jit_mm->jump_target_got_slot_hash = vorneg_g_hash_table_new(nullptr, nullptr);

@@ -16,6 +16,7 @@
 #include "eglib/glib.h"
 #include "metadata/types/method-full-name.h"
 #include "utils/vorn-counters.h"
+#include "utils/vorn-leb128.h"
 #include "utils/vorn-os-mutex.h"
 #include "vm/tables/jit-info.h"
 
@@ -25,17 +26,6 @@ namespace {
 constexpr int kHwToDwarf[VORN_UNWIND_NUM_REGS] = {0, 2, 1, 3, 7, 6, 4, 5, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 constexpr int kDwarfToHw[VORN_UNWIND_NUM_REGS] = {0, 2, 1, 3, 6, 7, 5, 4, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 constexpr int kDataAlign = -8;
-
-void encode_uleb128(uint32_t value, uint8_t **p)
-{
-    do {
-        uint8_t b = value & 0x7f;
-        value >>= 7;
-        if (value)
-            b |= 0x80;
-        *(*p)++ = b;
-    } while (value);
-}
 
 uint32_t decode_uleb128(const uint8_t **p, const uint8_t *end, bool *ok)
 {
@@ -346,7 +336,7 @@ uint8_t *vorn_unwind_ops_encode_full(GSList *unwind_ops, uint32_t *out_len, bool
         switch (op->op) {
         case DW_CFA_same_value:
             *p++ = op->op;
-            encode_uleb128(dwarf_reg, &p);
+            vorn_leb128_encode_unsigned(dwarf_reg, &p);
             break;
         case DW_CFA_remember_state:
         case DW_CFA_restore_state:
@@ -354,20 +344,20 @@ uint8_t *vorn_unwind_ops_encode_full(GSList *unwind_ops, uint32_t *out_len, bool
             break;
         case DW_CFA_def_cfa:
             *p++ = op->op;
-            encode_uleb128(dwarf_reg, &p);
-            encode_uleb128((uint32_t)op->val, &p);
+            vorn_leb128_encode_unsigned(dwarf_reg, &p);
+            vorn_leb128_encode_unsigned((uint32_t)op->val, &p);
             break;
         case DW_CFA_def_cfa_register:
             *p++ = op->op;
-            encode_uleb128(dwarf_reg, &p);
+            vorn_leb128_encode_unsigned(dwarf_reg, &p);
             break;
         case DW_CFA_def_cfa_offset:
             *p++ = op->op;
-            encode_uleb128((uint32_t)op->val, &p);
+            vorn_leb128_encode_unsigned((uint32_t)op->val, &p);
             break;
         case DW_CFA_offset:
             *p++ = (uint8_t)(DW_CFA_offset | dwarf_reg);
-            encode_uleb128((uint32_t)(op->val / kDataAlign), &p);
+            vorn_leb128_encode_unsigned((uint32_t)(op->val / kDataAlign), &p);
             break;
         default:
             g_assert_not_reached();

@@ -17,6 +17,7 @@
 #include "metadata/image/mempool.h"
 #include "metadata/types/method-full-name.h"
 #include "metadata/image/resource-bundles.h"
+#include "utils/vorn-leb128.h"
 #include "utils/vorn-os-mutex.h"
 #include "utils/vorn-threads-coop.h"
 
@@ -72,32 +73,7 @@ void add_assembly(VornAssemblyLoadContext *, VornAssembly *assembly, void *, Vor
         vorn_debug_open_image(image, nullptr, 0);
 }
 
-// Unsigned and signed base-128 encodings of the compact record.
-void encode_leb128(uint32_t value, uint8_t **p)
-{
-    do {
-        uint8_t b = value & 0x7f;
-        value >>= 7;
-        if (value)
-            b |= 0x80;
-        *(*p)++ = b;
-    } while (value);
-}
-
-void encode_sleb128(int32_t value, uint8_t **p)
-{
-    bool more = true;
-    while (more) {
-        uint8_t b = value & 0x7f;
-        value >>= 7;
-        if ((value == 0 && !(b & 0x40)) || (value == -1 && (b & 0x40)))
-            more = false;
-        else
-            b |= 0x80;
-        *(*p)++ = b;
-    }
-}
-
+// Readers of the compact record's base-128 encodings (vorn-leb128.h writes them).
 uint32_t decode_leb128(const uint8_t **p)
 {
     uint32_t result = 0;
@@ -130,11 +106,11 @@ int32_t decode_sleb128(const uint8_t **p)
 
 void write_variable(const VornDebugVarInfo *var, uint8_t **p)
 {
-    encode_leb128(var->index, p);
-    encode_sleb128(var->offset, p);
-    encode_leb128(var->size, p);
-    encode_leb128(var->begin_scope, p);
-    encode_leb128(var->end_scope, p);
+    vorn_leb128_encode_unsigned(var->index, p);
+    vorn_leb128_encode_signed(var->offset, p);
+    vorn_leb128_encode_unsigned(var->size, p);
+    vorn_leb128_encode_unsigned(var->begin_scope, p);
+    vorn_leb128_encode_unsigned(var->end_scope, p);
     memcpy(*p, &var->type, sizeof(var->type));
     *p += sizeof(var->type);
 }
@@ -164,22 +140,22 @@ uint64_t encoded_size_bound(const VornDebugMethodJitInfo *jit)
 uint32_t encode_jit_info(const VornDebugMethodJitInfo *jit, uint8_t *buf)
 {
     uint8_t *p = buf;
-    encode_leb128(jit->prologue_end, &p);
-    encode_leb128(jit->epilogue_begin, &p);
-    encode_leb128(jit->num_line_numbers, &p);
+    vorn_leb128_encode_unsigned(jit->prologue_end, &p);
+    vorn_leb128_encode_unsigned(jit->epilogue_begin, &p);
+    vorn_leb128_encode_unsigned(jit->num_line_numbers, &p);
     for (uint32_t i = 0; i < jit->num_line_numbers; ++i) {
-        encode_sleb128(jit->line_numbers[i].il_offset, &p);
-        encode_sleb128(jit->line_numbers[i].native_offset, &p);
+        vorn_leb128_encode_signed(jit->line_numbers[i].il_offset, &p);
+        vorn_leb128_encode_signed(jit->line_numbers[i].native_offset, &p);
     }
-    encode_leb128(jit->has_var_info, &p);
+    vorn_leb128_encode_unsigned(jit->has_var_info, &p);
     if (jit->has_var_info) {
         *p++ = jit->this_var ? 1 : 0;
         if (jit->this_var)
             write_variable(jit->this_var, &p);
-        encode_leb128(jit->num_params, &p);
+        vorn_leb128_encode_unsigned(jit->num_params, &p);
         for (uint32_t i = 0; i < jit->num_params; ++i)
             write_variable(&jit->params[i], &p);
-        encode_leb128(jit->num_locals, &p);
+        vorn_leb128_encode_unsigned(jit->num_locals, &p);
         for (uint32_t i = 0; i < jit->num_locals; ++i)
             write_variable(&jit->locals[i], &p);
         *p++ = jit->gsharedvt_info_var ? 1 : 0;
