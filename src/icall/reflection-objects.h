@@ -81,6 +81,9 @@ VornObject *vorn_type_get_object(VornType *type);
 VornObject *vorn_assembly_get_object(VornAssembly *assembly);
 VornObject *vorn_method_get_object(VornMethod *method, VornClass *refclass);
 VornObject **vorn_module_get_object_handle(VornImage *image, VornError *error);
+// The module object of File row table_index (0-based) of the image: no image of its own unless a
+// loaded module's ModuleRef has the file's name; not cached.
+VornObject **vorn_module_file_get_object_handle(VornImage *image, int table_index, VornError *error);
 VornObject *vorn_method_get_object_checked(VornMethod *method, VornClass *refclass, VornError *error);
 VornObject **vorn_field_get_object_handle(VornClass *klass, VornClassField *field, VornError *error);
 VornObject **vorn_property_get_object_handle(VornClass *klass, VornProperty *property, VornError *error);

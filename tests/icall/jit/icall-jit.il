@@ -102,12 +102,14 @@
   }
   // NativeLibrary.Free reaches an internal call whose body has not landed: 1 when the caller
   // catches the MissingMethodException.
+  // An internal call that no table registers.
+  .method public static int32 Unregistered() cil managed internalcall {}
   .method public static int32 CallMissingInternalCall() cil managed
   {
     .maxstack 8
     .locals init (int32 r)
     .try {
-      call class [System.Private.CoreLib]System.Reflection.Assembly[] [System.Private.CoreLib]System.Runtime.Loader.AssemblyLoadContext::GetLoadedAssemblies()
+      call int32 Calls::Unregistered()
       pop
       leave.s Done
     } catch [System.Private.CoreLib]System.MissingMethodException {
