@@ -1225,8 +1225,88 @@
     Done:
       ldloc list
       call void Vorn.RuntimeGPtrArrayHandle::GPtrArrayFree(native int)
+      ldarg.s kind ldc.i4.2 blt.s Plain
+      ldarg.s kind ldc.i4.3 bgt.s Plain
+      ldloc r ldarg.0 ldarg.2 ldarg.s kind
+      call object[] System.RuntimeType::FilterAccessorMembers(object[], class System.RuntimeType, int32, int32)
+      ret
+    Plain:
       ldloc r
       ret
+    }
+
+    // Properties and events pass the binding flags by their accessors: public when one accessor
+    // is public (else they need NonPublic), static or instance by the first accessor, a static one
+    // of a base class only with FlattenHierarchy, and one of a base class never with DeclaredOnly.
+    .method assembly hidebysig static object[] FilterAccessorMembers(object[] r, class System.RuntimeType t, int32 flags,
+        int32 kind) cil managed
+    {
+      .maxstack 8
+      .locals init (object[] kept, int32 i, int32 n, class System.Reflection.MethodInfo a, class System.Reflection.MethodInfo b,
+                    class System.Reflection.MemberInfo m, object[] res)
+      ldarg.0 ldlen conv.i4 newarr System.Object stloc kept
+    Next:
+      ldloc i ldarg.0 ldlen conv.i4 bge Done
+      ldarg.0 ldloc i ldelem.ref castclass System.Reflection.MemberInfo stloc m
+      ldloc i ldc.i4.1 add stloc i
+      ldarg.3 ldc.i4.2 bne.un.s Event
+      ldloc m castclass System.Reflection.PropertyInfo ldc.i4.1 call instance class System.Reflection.MethodInfo System.Reflection.PropertyInfo::GetGetMethod(bool) stloc a
+      ldloc m castclass System.Reflection.PropertyInfo ldc.i4.1 call instance class System.Reflection.MethodInfo System.Reflection.PropertyInfo::GetSetMethod(bool) stloc b
+      br.s Accessors
+    Event:
+      ldloc m castclass System.Reflection.EventInfo ldc.i4.1 call instance class System.Reflection.MethodInfo System.Reflection.EventInfo::GetAddMethod(bool) stloc a
+      ldloc m castclass System.Reflection.EventInfo ldc.i4.1 call instance class System.Reflection.MethodInfo System.Reflection.EventInfo::GetRemoveMethod(bool) stloc b
+    Accessors:
+      ldloc a brtrue.s HaveFirst
+      ldloc b stloc a
+      ldnull stloc b
+    HaveFirst:
+      ldloc a brfalse Next
+      ldarg.2
+      ldloc a call instance bool System.Reflection.MethodBase::get_IsPublic()
+      ldloc b brfalse.s OnePublic
+      ldloc b call instance bool System.Reflection.MethodBase::get_IsPublic() or
+    OnePublic:
+      ldloc a call instance bool System.Reflection.MethodBase::get_IsStatic()
+      ldloc m callvirt instance class System.Type System.Reflection.MemberInfo::get_DeclaringType() ldarg.1 call bool System.Type::op_Equality(class System.Type, class System.Type)
+      call bool System.RuntimeType::PassesFlags(int32, bool, bool, bool) brfalse Next
+      ldloc kept ldloc n ldloc m stelem.ref
+      ldloc n ldc.i4.1 add stloc n
+      br Next
+    Done:
+      ldarg.3 ldc.i4.2 bne.un.s Events
+      ldloc n newarr System.Reflection.PropertyInfo stloc res
+      br.s Copy
+    Events:
+      ldloc n newarr System.Reflection.EventInfo stloc res
+    Copy:
+      ldloc kept ldloc res ldloc n call void System.Array::Copy(class System.Array, class System.Array, int32)
+      ldloc res ret
+    }
+
+    .method assembly hidebysig static bool PassesFlags(int32 flags, bool isPublic, bool isStatic, bool declaredHere) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldarg.1 brfalse.s NonPublic
+      ldc.i4.s 16 br.s Visibility
+    NonPublic:
+      ldc.i4.s 32
+    Visibility:
+      and brfalse.s No
+      ldarg.2 brfalse.s Instance
+      ldarg.0 ldc.i4.8 and brfalse.s No
+      ldarg.3 brtrue.s Declared
+      ldarg.0 ldc.i4.s 64 and brfalse.s No
+      br.s Declared
+    Instance:
+      ldarg.0 ldc.i4.4 and brfalse.s No
+    Declared:
+      ldarg.3 brtrue.s Yes
+      ldarg.0 ldc.i4.2 and brtrue.s No
+    Yes:
+      ldc.i4.1 ret
+    No:
+      ldc.i4.0 ret
     }
 
     .method assembly hidebysig static void ThrowAmbiguous() cil managed
@@ -3643,6 +3723,7 @@
     }
   }
 
+  // A method's IL body as the runtime describes it: code, locals, clauses and header values.
   .class public auto ansi serializable beforefieldinit MethodBody extends System.Object
   {
     .method family hidebysig specialname rtspecialname instance void .ctor() cil managed
@@ -3652,16 +3733,36 @@
       call instance void System.Object::.ctor()
       ret
     }
+
+    .method private hidebysig instance class System.Reflection.RuntimeMethodBody Body() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.RuntimeMethodBody ret }
+    .method public hidebysig newslot virtual instance uint8[] GetILAsByteArray() cil managed
+    { .maxstack 8 ldarg.0 call instance class System.Reflection.RuntimeMethodBody System.Reflection.MethodBody::Body() ldfld uint8[] System.Reflection.RuntimeMethodBody::il ret }
+    .method public hidebysig newslot specialname virtual instance class System.Collections.Generic.IList`1<class System.Reflection.LocalVariableInfo> get_LocalVariables() cil managed
+    { .maxstack 8 ldarg.0 call instance class System.Reflection.RuntimeMethodBody System.Reflection.MethodBody::Body() ldfld class System.Reflection.LocalVariableInfo[] System.Reflection.RuntimeMethodBody::locals ret }
+    .method public hidebysig newslot specialname virtual instance class System.Collections.Generic.IList`1<class System.Reflection.ExceptionHandlingClause> get_ExceptionHandlingClauses() cil managed
+    { .maxstack 8 ldarg.0 call instance class System.Reflection.RuntimeMethodBody System.Reflection.MethodBody::Body() ldfld class System.Reflection.ExceptionHandlingClause[] System.Reflection.RuntimeMethodBody::clauses ret }
+    .method public hidebysig newslot specialname virtual instance bool get_InitLocals() cil managed
+    { .maxstack 8 ldarg.0 call instance class System.Reflection.RuntimeMethodBody System.Reflection.MethodBody::Body() ldfld bool System.Reflection.RuntimeMethodBody::init_locals ret }
+    .method public hidebysig newslot specialname virtual instance int32 get_LocalSignatureMetadataToken() cil managed
+    { .maxstack 8 ldarg.0 call instance class System.Reflection.RuntimeMethodBody System.Reflection.MethodBody::Body() ldfld int32 System.Reflection.RuntimeMethodBody::sig_token ret }
+    .method public hidebysig newslot specialname virtual instance int32 get_MaxStackSize() cil managed
+    { .maxstack 8 ldarg.0 call instance class System.Reflection.RuntimeMethodBody System.Reflection.MethodBody::Body() ldfld int32 System.Reflection.RuntimeMethodBody::max_stack ret }
+    .property instance class System.Collections.Generic.IList`1<class System.Reflection.LocalVariableInfo> LocalVariables() { .get instance class System.Collections.Generic.IList`1<class System.Reflection.LocalVariableInfo> System.Reflection.MethodBody::get_LocalVariables() }
+    .property instance class System.Collections.Generic.IList`1<class System.Reflection.ExceptionHandlingClause> ExceptionHandlingClauses() { .get instance class System.Collections.Generic.IList`1<class System.Reflection.ExceptionHandlingClause> System.Reflection.MethodBody::get_ExceptionHandlingClauses() }
+    .property instance bool InitLocals() { .get instance bool System.Reflection.MethodBody::get_InitLocals() }
+    .property instance int32 LocalSignatureMetadataToken() { .get instance int32 System.Reflection.MethodBody::get_LocalSignatureMetadataToken() }
+    .property instance int32 MaxStackSize() { .get instance int32 System.Reflection.MethodBody::get_MaxStackSize() }
   }
 
   .class assembly sequential ansi sealed beforefieldinit RuntimeMethodBody extends System.Reflection.MethodBody
   {
-    .field private class System.Reflection.ExceptionHandlingClause[] clauses
-    .field private class System.Reflection.LocalVariableInfo[] locals
-    .field private uint8[] il
-    .field private bool init_locals
-    .field private int32 sig_token
-    .field private int32 max_stack
+    .field assembly class System.Reflection.ExceptionHandlingClause[] clauses
+    .field assembly class System.Reflection.LocalVariableInfo[] locals
+    .field assembly uint8[] il
+    .field assembly bool init_locals
+    .field assembly int32 sig_token
+    .field assembly int32 max_stack
 
     .method assembly hidebysig specialname rtspecialname instance void .ctor(
         class System.Reflection.ExceptionHandlingClause[] clauses, class System.Reflection.LocalVariableInfo[] locals,
@@ -3701,6 +3802,15 @@
       call instance void System.Object::.ctor()
       ret
     }
+    .method public hidebysig newslot specialname virtual instance class System.Type get_LocalType() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.RuntimeLocalVariableInfo ldfld class System.Type System.Reflection.RuntimeLocalVariableInfo::'type' ret }
+    .method public hidebysig newslot specialname virtual instance bool get_IsPinned() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.RuntimeLocalVariableInfo ldfld bool System.Reflection.RuntimeLocalVariableInfo::is_pinned ret }
+    .method public hidebysig newslot specialname virtual instance int32 get_LocalIndex() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.RuntimeLocalVariableInfo ldfld uint16 System.Reflection.RuntimeLocalVariableInfo::position ret }
+    .property instance class System.Type LocalType() { .get instance class System.Type System.Reflection.LocalVariableInfo::get_LocalType() }
+    .property instance bool IsPinned() { .get instance bool System.Reflection.LocalVariableInfo::get_IsPinned() }
+    .property instance int32 LocalIndex() { .get instance int32 System.Reflection.LocalVariableInfo::get_LocalIndex() }
   }
 
   .class assembly sequential ansi sealed beforefieldinit RuntimeLocalVariableInfo extends System.Reflection.LocalVariableInfo
@@ -3727,6 +3837,41 @@
       call instance void System.Object::.ctor()
       ret
     }
+    .method public hidebysig newslot specialname virtual instance valuetype System.Reflection.ExceptionHandlingClauseOptions get_Flags() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.RuntimeExceptionHandlingClause ldfld int32 System.Reflection.RuntimeExceptionHandlingClause::flags ret }
+    .method public hidebysig newslot specialname virtual instance int32 get_TryOffset() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.RuntimeExceptionHandlingClause ldfld int32 System.Reflection.RuntimeExceptionHandlingClause::try_offset ret }
+    .method public hidebysig newslot specialname virtual instance int32 get_TryLength() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.RuntimeExceptionHandlingClause ldfld int32 System.Reflection.RuntimeExceptionHandlingClause::try_length ret }
+    .method public hidebysig newslot specialname virtual instance int32 get_HandlerOffset() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.RuntimeExceptionHandlingClause ldfld int32 System.Reflection.RuntimeExceptionHandlingClause::handler_offset ret }
+    .method public hidebysig newslot specialname virtual instance int32 get_HandlerLength() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.RuntimeExceptionHandlingClause ldfld int32 System.Reflection.RuntimeExceptionHandlingClause::handler_length ret }
+    .method public hidebysig newslot specialname virtual instance int32 get_FilterOffset() cil managed
+    {
+      .maxstack 8
+      ldarg.0 callvirt instance valuetype System.Reflection.ExceptionHandlingClauseOptions System.Reflection.ExceptionHandlingClause::get_Flags()
+      ldc.i4.1 beq.s Filter
+      ldstr "This property is only valid for a filter clause." newobj instance void System.InvalidOperationException::.ctor(string) throw
+    Filter:
+      ldarg.0 castclass System.Reflection.RuntimeExceptionHandlingClause ldfld int32 System.Reflection.RuntimeExceptionHandlingClause::filter_offset ret
+    }
+    .method public hidebysig newslot specialname virtual instance class System.Type get_CatchType() cil managed
+    {
+      .maxstack 8
+      ldarg.0 callvirt instance valuetype System.Reflection.ExceptionHandlingClauseOptions System.Reflection.ExceptionHandlingClause::get_Flags()
+      brfalse.s Catch
+      ldstr "This property is only valid for a catch clause." newobj instance void System.InvalidOperationException::.ctor(string) throw
+    Catch:
+      ldarg.0 castclass System.Reflection.RuntimeExceptionHandlingClause ldfld class System.Type System.Reflection.RuntimeExceptionHandlingClause::catch_type ret
+    }
+    .property instance valuetype System.Reflection.ExceptionHandlingClauseOptions Flags() { .get instance valuetype System.Reflection.ExceptionHandlingClauseOptions System.Reflection.ExceptionHandlingClause::get_Flags() }
+    .property instance int32 TryOffset() { .get instance int32 System.Reflection.ExceptionHandlingClause::get_TryOffset() }
+    .property instance int32 TryLength() { .get instance int32 System.Reflection.ExceptionHandlingClause::get_TryLength() }
+    .property instance int32 HandlerOffset() { .get instance int32 System.Reflection.ExceptionHandlingClause::get_HandlerOffset() }
+    .property instance int32 HandlerLength() { .get instance int32 System.Reflection.ExceptionHandlingClause::get_HandlerLength() }
+    .property instance int32 FilterOffset() { .get instance int32 System.Reflection.ExceptionHandlingClause::get_FilterOffset() }
+    .property instance class System.Type CatchType() { .get instance class System.Type System.Reflection.ExceptionHandlingClause::get_CatchType() }
   }
 
   .class assembly sequential ansi sealed beforefieldinit RuntimeExceptionHandlingClause
