@@ -1,6 +1,7 @@
-// Fuzz target of the IL importer and the driver steps up to safepoints. Input layout: byte 0
-// flags (bit 0 runtime wrapper, so internal opcodes are allowed; bit 1 init-locals; bit 2 the
-// "unsafe" option; bits 4-6 the signature model), byte 1 max_stack, byte 2 local count (0-7)
+// Fuzz target of the IL importer and the driver steps up to safepoints, or of the whole JIT
+// pipeline down to native code. Input layout: byte 0 flags (bit 0 runtime wrapper, so internal
+// opcodes are allowed; bit 1 init-locals; bit 2 the "unsafe" option; bit 3 the whole pipeline,
+// its code discarded; bits 4-6 the signature model), byte 1 max_stack, byte 2 local count (0-7)
 // followed by one type selector byte per local, then a clause count (0-3) and per clause five
 // little-endian 16-bit words (flags, try offset, try length, handler offset, handler length) and
 // a 16-bit filter offset; the rest is the IL body. Every compile must end in success or a mapped
@@ -13,6 +14,7 @@
 #include <cstdlib>
 
 #include "jit/import/import-test-support.h"
+#include "jit/import/join-cases.h"
 #include "jit/jit-driver.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class-internals.h"
@@ -25,7 +27,6 @@ namespace {
 
 struct Models {
     VornMethod *methods[5];
-    VornType *types[10];
 };
 
 const Models &models()
@@ -40,12 +41,6 @@ const Models &models()
                                   {"Golden", "FloatCeq"}, {"Golden", "NativeAddImm"}};
         for (int i = 0; i < 5; ++i)
             r.methods[i] = fixture_method(names[i][0], names[i][1]);
-        VornClass *classes[] = {vorn_defaults.int32_class, vorn_defaults.int64_class, vorn_defaults.single_class,
-                                vorn_defaults.double_class, vorn_defaults.object_class, vorn_defaults.byte_class,
-                                vorn_defaults.int_class, vorn_defaults.string_class, vorn_defaults.int16_class,
-                                fixture_class("Imp", "Pair")};
-        for (int i = 0; i < 10; ++i)
-            r.types[i] = m_class_get_byval_arg(classes[i]);
         return r;
     }();
     return m;
@@ -99,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     s.max_stack = in.byte();
     int locals = in.byte() & 7;
     for (int i = 0; i < locals; ++i)
-        s.locals.push_back(m.types[in.byte() % 10]);
+        s.locals.push_back(local_type(in.byte()));
     int clauses = in.byte() & 3;
     for (int i = 0; i < clauses; ++i) {
         VornExceptionClause c{};
@@ -119,10 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (s.wrapper_type != VORN_WRAPPER_NONE && reads_wrapper_data(s.code))
         return 0;
     VornMethod *method = s.build(m.methods[(flags >> 4) % 5]);
-    VornCfg *cfg = compile(method, (flags & 4) ? uint32_t{VORN_OPT_UNSAFE} : 0u);
+    uint32_t extra = (flags & 4) ? uint32_t{VORN_OPT_UNSAFE} : 0u;
+    bool native = flags & 8;
+    VornCfg *cfg = native ? compile_native(method, extra) : compile(method, extra);
     if (!known_outcome(cfg->exception_type))
         abort();
     (void)failure_text(cfg);
-    vorn_destroy_compile(cfg);
+    native ? destroy_native(cfg) : vorn_destroy_compile(cfg);
     return 0;
 }

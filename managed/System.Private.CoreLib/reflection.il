@@ -52,6 +52,107 @@
       ret
     }
 
+    // The type an assembly-qualified name names: without an assembly part it is looked up in the
+    // calling assembly, then in the core library. Null when it does not resolve, unless asked to
+    // throw.
+    .method public hidebysig static class System.Type GetType(string typeName) cil managed noinlining
+    {
+      .maxstack 8
+      ldarg.0
+      ldc.i4.0
+      ldc.i4.0
+      call class System.Type System.Type::GetType(string, bool, bool)
+      ret
+    }
+
+    .method public hidebysig static class System.Type GetType(string typeName, bool throwOnError) cil managed noinlining
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      ldc.i4.0
+      call class System.Type System.Type::GetType(string, bool, bool)
+      ret
+    }
+
+    .method public hidebysig reqsecobj static class System.Type GetType(string typeName, bool throwOnError, bool ignoreCase)
+        cil managed noinlining
+    {
+      .maxstack 5
+      .locals init (native int V_name, class System.RuntimeType V_type, valuetype System.Threading.StackCrawlMark V_mark)
+      ldarg.0
+      brtrue.s Named
+      ldstr "typeName"
+      newobj instance void System.ArgumentNullException::.ctor(string)
+      throw
+    Named:
+      // The runtime reads the name up to its first NUL: a name holding one names no type.
+      ldarg.0
+      call bool System.Type::HasNul(string)
+      brfalse.s Look
+      ldarg.1
+      brfalse.s NotFound
+      ldarg.0
+      ldstr ""
+      newobj instance void System.TypeLoadException::.ctor(string, string)
+      throw
+    NotFound:
+      ldnull
+      ret
+    Look:
+      ldarg.0
+      call native int System.Runtime.InteropServices.Marshal::StringToCoTaskMemUTF8(string)
+      stloc.0
+      ldc.i4.1
+      stloc.2
+      .try
+      {
+        ldloc.0
+        ldloca.s V_mark
+        ldloca.s V_type
+        ldarg.1
+        ldarg.2
+        call void System.RuntimeTypeHandle::internal_from_name(native int, valuetype System.Threading.StackCrawlMark&,
+            class System.RuntimeType&, bool, bool)
+        leave.s Done
+      }
+      finally
+      {
+        ldloc.0
+        call void System.Runtime.InteropServices.Marshal::FreeCoTaskMem(native int)
+        endfinally
+      }
+    Done:
+      ldloc.1
+      ret
+    }
+
+    .method private hidebysig static bool HasNul(string text) cil managed
+    {
+      .maxstack 8
+      .locals init (int32 V_index)
+      br.s Next
+    Unit:
+      ldarg.0
+      ldloc.0
+      callvirt instance char System.String::get_Chars(int32)
+      brfalse.s Found
+      ldloc.0
+      ldc.i4.1
+      add
+      stloc.0
+    Next:
+      ldloc.0
+      ldarg.0
+      callvirt instance int32 System.String::get_Length()
+      blt.s Unit
+      ldc.i4.0
+      ret
+    Found:
+      ldc.i4.1
+      ret
+    }
+
     .method public hidebysig specialname static bool op_Equality(class System.Type left, class System.Type right)
         cil managed
     {
@@ -1940,19 +2041,46 @@
       ret
     }
 
+    // The invoke plan of this method: kept on the runtime method and constructor objects, so the
+    // parameter types are read once per method instead of once per call.
+    .method assembly hidebysig instance class System.Reflection.InvokePlan GetInvokePlan() cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.RuntimeMethodInfo rm, class System.Reflection.RuntimeConstructorInfo rc,
+                    class System.Reflection.InvokePlan plan)
+      ldarg.0 isinst System.Reflection.RuntimeMethodInfo stloc rm
+      ldloc rm brfalse.s NotMethod
+      ldloc rm ldfld class System.Reflection.InvokePlan System.Reflection.RuntimeMethodInfo::invoke_plan stloc plan
+      ldloc plan brtrue.s Done
+      ldarg.0 newobj instance void System.Reflection.InvokePlan::.ctor(class System.Reflection.MethodBase) stloc plan
+      ldloc rm ldloc plan stfld class System.Reflection.InvokePlan System.Reflection.RuntimeMethodInfo::invoke_plan
+      br.s Done
+    NotMethod:
+      ldarg.0 isinst System.Reflection.RuntimeConstructorInfo stloc rc
+      ldloc rc brfalse.s Fresh
+      ldloc rc ldfld class System.Reflection.InvokePlan System.Reflection.RuntimeConstructorInfo::invoke_plan stloc plan
+      ldloc plan brtrue.s Done
+      ldarg.0 newobj instance void System.Reflection.InvokePlan::.ctor(class System.Reflection.MethodBase) stloc plan
+      ldloc rc ldloc plan stfld class System.Reflection.InvokePlan System.Reflection.RuntimeConstructorInfo::invoke_plan
+      br.s Done
+    Fresh:
+      ldarg.0 newobj instance void System.Reflection.InvokePlan::.ctor(class System.Reflection.MethodBase) stloc plan
+    Done:
+      ldloc plan ret
+    }
+
     // Invokes through InternalInvoke after checking the target, the argument count, each value and
     // open generics; argument pointers live on this frame's stack, which pins what they point into.
-    // A by-ref argument's final value goes back into the caller's array; the callee's exception comes
-    // wrapped in TargetInvocationException.
+    // A by-ref argument works on a copy of the caller's value (a box handed in is never changed)
+    // whose final value goes back into the caller's array; the callee's exception comes wrapped in
+    // TargetInvocationException.
     .method assembly hidebysig instance object InvokeChecked(object obj, object[] parameters, bool isCtor) cil managed
     {
       .maxstack 8
-      .locals init (class System.Reflection.ParameterInfo[] ps, int32 n, object[] vals, native int args, int32 i,
-                    class System.Type t, class System.Exception exc, object result, class System.Type declaring)
-      ldarg.0
-      callvirt instance class System.Reflection.ParameterInfo[] System.Reflection.MethodBase::GetParameters()
-      stloc ps
-      ldloc ps ldlen conv.i4 stloc n
+      .locals init (class System.Reflection.InvokePlan plan, int32 n, object[] vals, native int args, int32 i,
+                    class System.Type t, class System.Exception exc, object result, object v, native int slot)
+      ldarg.0 call instance class System.Reflection.InvokePlan System.Reflection.MethodBase::GetInvokePlan() stloc plan
+      ldloc plan ldfld class System.Type[] System.Reflection.InvokePlan::types ldlen conv.i4 stloc n
       ldarg.2
       brfalse.s NoArgs
       ldarg.2 ldlen conv.i4
@@ -1966,24 +2094,15 @@
       newobj instance void System.Reflection.TargetParameterCountException::.ctor(string)
       throw
     CountOk:
-      ldarg.0
-      callvirt instance bool System.Reflection.MethodBase::get_IsGenericMethodDefinition()
-      brtrue.s Open
-      ldarg.0
-      callvirt instance class System.Type System.Reflection.MemberInfo::get_DeclaringType()
-      stloc declaring
-      ldloc declaring
-      call instance bool System.Type::get_ContainsGenericParameters()
+      ldloc plan ldfld bool System.Reflection.InvokePlan::open
       brfalse.s Closed
-    Open:
       ldstr "Late bound operations cannot be performed on types or methods for which ContainsGenericParameters is true."
       newobj instance void System.InvalidOperationException::.ctor(string)
       throw
     Closed:
       ldarg.3
       brtrue.s TargetOk
-      ldarg.0
-      call instance bool System.Reflection.MethodBase::get_IsStatic()
+      ldloc plan ldfld bool System.Reflection.InvokePlan::isStatic
       brtrue.s TargetOk
       ldarg.1
       brtrue.s HaveTarget
@@ -1991,7 +2110,10 @@
       newobj instance void System.Reflection.TargetException::.ctor(string)
       throw
     HaveTarget:
-      ldloc declaring
+      ldarg.1 callvirt instance class System.Type System.Object::GetType()
+      ldloc plan ldfld class System.Type System.Reflection.InvokePlan::declaring
+      beq.s TargetOk
+      ldloc plan ldfld class System.Type System.Reflection.InvokePlan::declaring
       ldarg.1
       call instance bool System.Type::IsInstanceOfType(object)
       brtrue.s TargetOk
@@ -2014,28 +2136,33 @@
       ldloc i
       ldloc n
       bge Call
-      ldloc ps ldloc i ldelem.ref
-      callvirt instance class System.Type System.Reflection.ParameterInfo::get_ParameterType()
-      stloc t
+      ldloc plan ldfld class System.Type[] System.Reflection.InvokePlan::types ldloc i ldelem.ref stloc t
+      ldarg.2 ldloc i ldelem.ref stloc v
+      ldloc v brfalse.s Slow
+      ldloc v callvirt instance class System.Type System.Object::GetType()
       ldloc t
-      call instance bool System.Type::get_IsByRef()
-      brfalse.s Plain
-      ldloc t
-      call instance class System.Type System.Type::GetElementType()
-      stloc t
-    Plain:
-      ldloc vals ldloc i
-      ldarg.2 ldloc i ldelem.ref
-      ldloc t
+      beq.s Exact
+    Slow:
+      ldloc v ldloc t
       call object System.Reflection.MethodBase::ConvertArgument(object, class System.Type)
-      stelem.ref
+      stloc v
+    Exact:
+      ldloc v brfalse.s Converted
+      ldloc plan ldfld uint8[] System.Reflection.InvokePlan::kinds ldloc i ldelem.u1
+      ldc.i4.3
+      bne.un.s Converted
+      ldloc v call instance object System.Object::MemberwiseClone() stloc v
+    Converted:
+      ldloc vals ldloc i ldloc v stelem.ref
       ldloc args
       ldloc i conv.i sizeof native int mul add
-      ldloc t
-      callvirt instance bool System.Type::get_IsValueType()
+      stloc slot
+      ldloc plan ldfld uint8[] System.Reflection.InvokePlan::kinds ldloc i ldelem.u1
+      ldc.i4.1 and
       brfalse.s Reference
-      ldloc vals ldloc i ldelem.ref
+      ldloc v
       brfalse.s NullableNull
+      ldloc slot
       ldloc vals ldloc i ldelema System.Object
       ldind.i
       sizeof native int
@@ -2045,11 +2172,13 @@
       stind.i
       br.s Advance
     NullableNull:
+      ldloc slot
       ldc.i4.0
       conv.i
       stind.i
       br.s Advance
     Reference:
+      ldloc slot
       ldloc vals ldloc i ldelema System.Object
       conv.u
       stind.i
@@ -2089,15 +2218,16 @@
       ldloc exc
       throw
     WriteBack:
+      ldloc plan ldfld bool System.Reflection.InvokePlan::anyByRef
+      brfalse.s Done
       ldc.i4.0
       stloc i
     Back:
       ldloc i
       ldloc n
       bge.s Done
-      ldloc ps ldloc i ldelem.ref
-      callvirt instance class System.Type System.Reflection.ParameterInfo::get_ParameterType()
-      call instance bool System.Type::get_IsByRef()
+      ldloc plan ldfld uint8[] System.Reflection.InvokePlan::kinds ldloc i ldelem.u1
+      ldc.i4.2 and
       brfalse.s NextBack
       ldarg.2 ldloc i
       ldloc vals ldloc i ldelem.ref
@@ -2107,6 +2237,55 @@
       br.s Back
     Done:
       ldloc result
+      ret
+    }
+  }
+
+  // What invoking a method needs of it, read once: each parameter's type with any by-ref removed
+  // and its kind (bit 1 a value type, bit 2 passed by reference), whether any is by reference,
+  // the declaring type, staticness, and whether the method or its type is still open.
+  .class assembly auto ansi sealed beforefieldinit InvokePlan extends System.Object
+  {
+    .field assembly class System.Type[] types
+    .field assembly uint8[] kinds
+    .field assembly bool anyByRef
+    .field assembly class System.Type declaring
+    .field assembly bool isStatic
+    .field assembly bool open
+
+    .method assembly hidebysig specialname rtspecialname instance void .ctor(class System.Reflection.MethodBase m) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.ParameterInfo[] ps, int32 n, int32 i, class System.Type t, int32 kind)
+      ldarg.0 call instance void System.Object::.ctor()
+      ldarg.1 callvirt instance class System.Reflection.ParameterInfo[] System.Reflection.MethodBase::GetParameters() stloc ps
+      ldloc ps ldlen conv.i4 stloc n
+      ldarg.0 ldloc n newarr System.Type stfld class System.Type[] System.Reflection.InvokePlan::types
+      ldarg.0 ldloc n newarr System.Byte stfld uint8[] System.Reflection.InvokePlan::kinds
+    Next:
+      ldloc i ldloc n bge Params
+      ldloc ps ldloc i ldelem.ref callvirt instance class System.Type System.Reflection.ParameterInfo::get_ParameterType() stloc t
+      ldc.i4.0 stloc kind
+      ldloc t call instance bool System.Type::get_IsByRef() brfalse.s Plain
+      ldloc t call instance class System.Type System.Type::GetElementType() stloc t
+      ldc.i4.2 stloc kind
+      ldarg.0 ldc.i4.1 stfld bool System.Reflection.InvokePlan::anyByRef
+    Plain:
+      ldloc t callvirt instance bool System.Type::get_IsValueType() brfalse.s Store
+      ldloc kind ldc.i4.1 or stloc kind
+    Store:
+      ldarg.0 ldfld class System.Type[] System.Reflection.InvokePlan::types ldloc i ldloc t stelem.ref
+      ldarg.0 ldfld uint8[] System.Reflection.InvokePlan::kinds ldloc i ldloc kind conv.u1 stelem.i1
+      ldloc i ldc.i4.1 add stloc i
+      br Next
+    Params:
+      ldarg.0 ldarg.1 callvirt instance class System.Type System.Reflection.MemberInfo::get_DeclaringType() stfld class System.Type System.Reflection.InvokePlan::declaring
+      ldarg.0 ldarg.1 call instance bool System.Reflection.MethodBase::get_IsStatic() stfld bool System.Reflection.InvokePlan::isStatic
+      ldarg.0
+      ldarg.1 callvirt instance bool System.Reflection.MethodBase::get_IsGenericMethodDefinition()
+      ldarg.0 ldfld class System.Type System.Reflection.InvokePlan::declaring call instance bool System.Type::get_ContainsGenericParameters()
+      or
+      stfld bool System.Reflection.InvokePlan::open
       ret
     }
   }
@@ -3195,6 +3374,7 @@
     .field assembly native int mhandle
     .field assembly string name
     .field assembly class System.Type reftype
+    .field assembly class System.Reflection.InvokePlan invoke_plan
 
     .method assembly hidebysig specialname rtspecialname instance void .ctor() cil managed
     {
@@ -3392,6 +3572,7 @@
     .field assembly native int mhandle
     .field assembly string name
     .field assembly class System.Type reftype
+    .field assembly class System.Reflection.InvokePlan invoke_plan
 
     .method assembly hidebysig specialname rtspecialname instance void .ctor() cil managed
     {
@@ -4063,7 +4244,7 @@
     {
       .maxstack 8
       .locals init (object[] boxed, valuetype System.Reflection.CustomAttributeTypedArgument[] args, int32 i)
-      ldarg.0 castclass System.Reflection.RuntimeCustomAttributeData call instance object[] System.Reflection.RuntimeCustomAttributeData::Arguments(bool) stloc boxed
+      ldarg.0 castclass System.Reflection.RuntimeCustomAttributeData ldc.i4.0 call instance object[] System.Reflection.RuntimeCustomAttributeData::Arguments(bool) stloc boxed
       ldloc boxed ldlen conv.i4 newarr System.Reflection.CustomAttributeTypedArgument stloc args
     Next:
       ldloc i ldloc boxed ldlen conv.i4 bge.s Done
@@ -4079,7 +4260,7 @@
     {
       .maxstack 8
       .locals init (object[] boxed, valuetype System.Reflection.CustomAttributeNamedArgument[] args, int32 i)
-      ldarg.0 castclass System.Reflection.RuntimeCustomAttributeData call instance object[] System.Reflection.RuntimeCustomAttributeData::Arguments(bool) stloc boxed
+      ldarg.0 castclass System.Reflection.RuntimeCustomAttributeData ldc.i4.1 call instance object[] System.Reflection.RuntimeCustomAttributeData::Arguments(bool) stloc boxed
       ldloc boxed ldlen conv.i4 newarr System.Reflection.CustomAttributeNamedArgument stloc args
     Next:
       ldloc i ldloc boxed ldlen conv.i4 bge.s Done
@@ -4098,7 +4279,7 @@
   // Keeps the raw custom-attribute blob; the arguments are decoded on demand by the runtime.
   .class assembly sequential ansi sealed beforefieldinit RuntimeCustomAttributeData extends System.Reflection.CustomAttributeData
   {
-    .field private class System.Reflection.ConstructorInfo ctor_info
+    .field assembly class System.Reflection.ConstructorInfo ctor_info
     .field private class System.Reflection.Assembly owner_assembly
     .field private native int data
     .field private uint32 data_length

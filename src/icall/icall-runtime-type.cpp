@@ -8,6 +8,8 @@
 #include "eglib/glib.h"
 #include "icall/icall-wrappers.h"
 #include "icall/reflection-objects.h"
+#include "metadata/assignability.h"
+#include "metadata/class-init.h"
 #include "icall/reflection-support.h"
 #include "metadata/class-constructed.h"
 #include "metadata/generic-inst.h"
@@ -111,6 +113,20 @@ VornObject *ves_icall_RuntimeType_GetNamespace_raw(VornObject **type)
 int32_t ves_icall_RuntimeTypeHandle_GetArrayRank_raw(VornObject **type)
 {
     return VornIcallRaw<ves_icall_RuntimeTypeHandle_GetArrayRank>::call(type);
+}
+
+VornObject **ves_icall_System_Object_GetType(VornObject **self, VornError *error)
+{
+    if (!*self) {
+        vorn_error_set_generic_error(error, "System", "NullReferenceException", "%s", "");
+        return nullptr;
+    }
+    return vorn_type_get_object_handle(m_class_get_byval_arg((*self)->vtable->klass), error);
+}
+
+VornObject *ves_icall_System_Object_GetType_raw(VornObject **self)
+{
+    return VornIcallRaw<ves_icall_System_Object_GetType>::call(self);
 }
 
 VornObject **ves_icall_System_Type_internal_from_handle(VornType *handle, VornError *error)

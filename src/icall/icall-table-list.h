@@ -7,13 +7,14 @@
 #pragma once
 
 #define VORN_ICALL_TABLE_LIST(ICALL) \
-    ICALL("System.ArgIterator", "IntGetNextArg", 0, nullptr) \
-    ICALL("System.ArgIterator", "IntGetNextArgType", 0, nullptr) \
-    ICALL("System.ArgIterator", "IntGetNextArgWithType", 0, nullptr) \
-    ICALL("System.ArgIterator", "Setup", 0, nullptr) \
+    ICALL("System.ArgIterator", "IntGetNextArg", 0, ves_icall_System_ArgIterator_IntGetNextArg) \
+    ICALL("System.ArgIterator", "IntGetNextArgType", 0, ves_icall_System_ArgIterator_IntGetNextArgType) \
+    ICALL("System.ArgIterator", "IntGetNextArgWithType", 0, ves_icall_System_ArgIterator_IntGetNextArgWithType) \
+    ICALL("System.ArgIterator", "Setup", 0, ves_icall_System_ArgIterator_Setup) \
     ICALL("System.Array", "CanChangePrimitive", 0, ves_icall_System_Array_CanChangePrimitive) \
     ICALL("System.Array", "FastCopy", 0, ves_icall_System_Array_FastCopy) \
     ICALL("System.Array", "GetCorElementTypeOfElementTypeInternal", 0, ves_icall_System_Array_GetCorElementTypeOfElementTypeInternal) \
+    ICALL("System.Array", "GetElementSize", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Array_GetElementSize_raw) \
     ICALL("System.Array", "GetGenericValue_icall", 0, ves_icall_System_Array_GetGenericValue_icall) \
     ICALL("System.Array", "GetLengthInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Array_GetLengthInternal_raw) \
     ICALL("System.Array", "GetLowerBoundInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Array_GetLowerBoundInternal_raw) \
@@ -33,35 +34,35 @@
     ICALL("System.Diagnostics.Debugger", "IsAttached_internal", 0, ves_icall_System_Diagnostics_Debugger_IsAttached_internal) \
     ICALL("System.Diagnostics.Debugger", "IsLogging", 0, ves_icall_System_Diagnostics_Debugger_IsLogging) \
     ICALL("System.Diagnostics.Debugger", "Log_icall", 0, ves_icall_System_Diagnostics_Debugger_Log) \
-    ICALL("System.Diagnostics.StackFrame", "GetFrameInfo", 0, nullptr) \
-    ICALL("System.Diagnostics.StackTrace", "GetTrace", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "CreateProvider", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "DefineEvent", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "DeleteProvider", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "Disable", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "Enable", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "EventActivityIdControl", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "GetNextEvent", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "GetProvider", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "GetRuntimeCounterValue", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "GetSessionInfo", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "SignalSession", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "WaitForSessionSignal", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "WriteEventData", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogContentionLockCreated", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogContentionStart", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogContentionStop", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolIODequeue", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolIOEnqueue", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolIOPack", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolMinMaxThreads", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadAdjustmentAdjustment", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadAdjustmentSample", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadAdjustmentStats", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadStart", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadStop", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadWait", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkingThreadCount", 0, nullptr) \
+    ICALL("System.Diagnostics.StackFrame", "GetFrameInfo", 0, ves_icall_System_Diagnostics_StackFrame_GetFrameInfo) \
+    ICALL("System.Diagnostics.StackTrace", "GetTrace", 0, ves_icall_System_Diagnostics_StackTrace_GetTrace) \
+    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "CreateProvider", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Diagnostics_Tracing_EventPipeInternal_CreateProvider_raw) \
+    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "DefineEvent", 0, ves_icall_System_Diagnostics_Tracing_EventPipeInternal_DefineEvent) \
+    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "DeleteProvider", 0, ves_icall_System_Diagnostics_Tracing_EventPipeInternal_DeleteProvider) \
+    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "Disable", 0, ves_icall_System_Diagnostics_Tracing_EventPipeInternal_Disable) \
+    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "Enable", 0, ves_icall_System_Diagnostics_Tracing_EventPipeInternal_Enable) \
+    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "EventActivityIdControl", 0, ves_icall_System_Diagnostics_Tracing_EventPipeInternal_EventActivityIdControl) \
+    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "GetNextEvent", 0, ves_icall_System_Diagnostics_Tracing_EventPipeInternal_GetNextEvent) \
+    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "GetProvider", 0, ves_icall_System_Diagnostics_Tracing_EventPipeInternal_GetProvider) \
+    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "GetRuntimeCounterValue", 0, ves_icall_System_Diagnostics_Tracing_EventPipeInternal_GetRuntimeCounterValue) \
+    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "GetSessionInfo", 0, ves_icall_System_Diagnostics_Tracing_EventPipeInternal_GetSessionInfo) \
+    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "SignalSession", 0, ves_icall_System_Diagnostics_Tracing_EventPipeInternal_SignalSession) \
+    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "WaitForSessionSignal", 0, ves_icall_System_Diagnostics_Tracing_EventPipeInternal_WaitForSessionSignal) \
+    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "WriteEventData", 0, ves_icall_System_Diagnostics_Tracing_EventPipeInternal_WriteEventData) \
+    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogContentionLockCreated", 0, ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogContentionLockCreated) \
+    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogContentionStart", 0, ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogContentionStart) \
+    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogContentionStop", 0, ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogContentionStop) \
+    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolIODequeue", 0, ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogThreadPoolIODequeue) \
+    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolIOEnqueue", 0, ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogThreadPoolIOEnqueue) \
+    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolIOPack", 0, ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogThreadPoolIOPack) \
+    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolMinMaxThreads", 0, ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogThreadPoolMinMaxThreads) \
+    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadAdjustmentAdjustment", 0, ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogThreadPoolWorkerThreadAdjustmentAdjustment) \
+    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadAdjustmentSample", 0, ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogThreadPoolWorkerThreadAdjustmentSample) \
+    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadAdjustmentStats", 0, ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogThreadPoolWorkerThreadAdjustmentStats) \
+    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadStart", 0, ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogThreadPoolWorkerThreadStart) \
+    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadStop", 0, ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogThreadPoolWorkerThreadStop) \
+    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadWait", 0, ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogThreadPoolWorkerThreadWait) \
+    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkingThreadCount", 0, ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogThreadPoolWorkingThreadCount) \
     ICALL("System.Enum", "GetEnumValuesAndNames", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Enum_GetEnumValuesAndNames_raw) \
     ICALL("System.Enum", "InternalBoxEnum", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Enum_InternalBoxEnum_raw) \
     ICALL("System.Enum", "InternalGetCorElementType", 0, ves_icall_System_Enum_InternalGetCorElementType) \
@@ -144,6 +145,7 @@
     ICALL("System.MathF", "Tan", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Tan) \
     ICALL("System.MathF", "Tanh", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Tanh) \
     ICALL("System.Number", "FormatDouble", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Number_FormatDouble_raw) \
+    ICALL("System.Object", "GetType", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Object_GetType_raw) \
     ICALL("System.Object", "MemberwiseClone", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Object_MemberwiseClone_raw) \
     ICALL("System.Reflection.Assembly", "GetCallingAssembly", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_Assembly_GetCallingAssembly_raw) \
     ICALL("System.Reflection.Assembly", "GetEntryAssemblyNative", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_Assembly_GetEntryAssemblyNative_raw) \
@@ -324,7 +326,7 @@
     ICALL("System.RuntimeTypeHandle", "IsComObject", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeTypeHandle_IsComObject_raw) \
     ICALL("System.RuntimeTypeHandle", "IsGenericTypeDefinition", 0, ves_icall_RuntimeTypeHandle_IsGenericTypeDefinition) \
     ICALL("System.RuntimeTypeHandle", "IsInstanceOfType", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeTypeHandle_IsInstanceOfType_raw) \
-    ICALL("System.RuntimeTypeHandle", "internal_from_name", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.RuntimeTypeHandle", "internal_from_name", VORN_ICALL_TAKES_HANDLES, ves_icall_System_RuntimeTypeHandle_internal_from_name_raw) \
     ICALL("System.RuntimeTypeHandle", "is_subclass_of", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeTypeHandle_is_subclass_of_raw) \
     ICALL("System.RuntimeTypeHandle", "type_is_assignable_from", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeTypeHandle_type_is_assignable_from_raw) \
     ICALL("System.String", ".ctor(System.ReadOnlySpan`1<char>)", 0, nullptr) \
@@ -379,7 +381,7 @@
     ICALL("System.Threading.Thread", "StartInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Threading_Thread_StartInternal_raw) \
     ICALL("System.Threading.Thread", "YieldInternal", 0, ves_icall_System_Threading_Thread_YieldInternal) \
     ICALL("System.Type", "internal_from_handle", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Type_internal_from_handle_raw) \
-    ICALL("System.TypedReference", "InternalMakeTypedReference", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.TypedReference", "InternalMakeTypedReference", VORN_ICALL_TAKES_HANDLES, ves_icall_System_TypedReference_InternalMakeTypedReference_raw) \
     ICALL("System.TypedReference", "InternalToObject", VORN_ICALL_TAKES_HANDLES, typed_reference_to_object_raw) \
     ICALL("System.ValueType", "InternalEquals", VORN_ICALL_TAKES_HANDLES, ves_icall_System_ValueType_Equals_raw) \
     ICALL("System.ValueType", "InternalGetHashCode", VORN_ICALL_TAKES_HANDLES, ves_icall_System_ValueType_InternalGetHashCode_raw) \

@@ -12,6 +12,7 @@
 #include "icall/icall-assembly-info.h"
 #include "icall/icall-assembly-types.h"
 #include "icall/icall-delegate.h"
+#include "icall/icall-event-pipe.h"
 #include "icall/icall-field-info.h"
 #include "icall/icall-load-context.h"
 #include "icall/icall-member-info.h"
@@ -22,7 +23,11 @@
 #include "icall/icall-number.h"
 #include "icall/icall-reflection-bodies.h"
 #include "icall/icall-runtime-type.h"
+#include "icall/icall-stack-trace.h"
 #include "icall/icall-table-list.h"
+#include "icall/icall-type-by-name.h"
+#include "icall/icall-type-queries.h"
+#include "icall/icall-varargs.h"
 #include "icall/icall.h"
 #include "marshal/marshal-helpers.h"
 #include "marshal/marshal-interop-icalls.h"
@@ -184,8 +189,8 @@ constexpr bool list_sorted()
 }
 
 static_assert(kClassCount == 62, "the table has 62 classes");
-static_assert(kMethodCount == 380, "the table has 380 methods");
-static_assert(count_flag(0) == 113 && count_flag(VORN_ICALL_TAKES_HANDLES) == 216 &&
+static_assert(kMethodCount == 382, "the table has 382 methods");
+static_assert(count_flag(0) == 113 && count_flag(VORN_ICALL_TAKES_HANDLES) == 218 &&
               count_flag(VORN_ICALL_NEVER_RAISES) == 51, "flag counts");
 static_assert(list_sorted(), "classes and each class's methods sort by strcmp");
 static_assert(class_names_size() <= 0x10000 && method_names_size() <= 0x10000, "16-bit offsets");

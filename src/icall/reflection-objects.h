@@ -43,12 +43,14 @@ struct VornReflectionModule {
     int32_t token;
 };
 
-// RuntimeMethodInfo and RuntimeConstructorInfo; the name is filled on first request.
+// RuntimeMethodInfo and RuntimeConstructorInfo; the name and the invoke plan (the parameter data
+// Invoke reads, built by managed code) are filled on first request.
 struct VornReflectionMethod {
     VornObject object;
     VornMethod *method;
     VornString *name;
     VornObject *reftype;
+    VornObject *invoke_plan;
 };
 
 struct VornReflectionField {

@@ -13,6 +13,7 @@
 #include "marshal/callconv-attrs.h"
 #include "marshal/delegate-wrappers.h"
 #include "marshal/native-func-wrappers.h"
+#include "marshal/marshal-bodies.h"
 #include "marshal/marshal-lightweight.h"
 #include "marshal/marshal-services.h"
 #include "marshal/method-builder.h"
@@ -20,6 +21,7 @@
 #include "marshal/wrapper-types.h"
 #include "metadata/class-members.h"
 #include "metadata/image.h"
+#include "metadata/method-full-name.h"
 #include "metadata/method-sig-body.h"
 #include "metadata/method-signature.h"
 #include "metadata/metadata-types.h"
@@ -126,7 +128,12 @@ VornMethod *missing_address_wrapper(GHashTable *cache, VornMethod *method, VornM
 {
     VornMethodBuilder *mb = vorn_mb_new(method->klass, method->name, VORN_WRAPPER_MANAGED_TO_NATIVE);
     mb->method->save_lmf = 1;
-    vorn_mb_emit_exception(mb, "MissingMethodException", "");
+    // The message names the call, so that the user sees which body is missing.
+    char *name = vorn_method_full_name(method, true);
+    char *message = vorneg_g_strdup_printf("Unregistered icall '%s'", name);
+    vorn_mb_emit_exception(mb, "MissingMethodException", vorn_mb_strdup(mb, message));
+    vorneg_g_free(message);
+    vorneg_g_free(name);
     int max_stack = vorn_marshal_wrapper_max_stack(sig->param_count);
     return publish(cache, method, mb, copy_without_pinvoke(method->klass->image, sig), max_stack < 0 ? 16 : max_stack,
                    WRAPPER_SUBTYPE_NONE);

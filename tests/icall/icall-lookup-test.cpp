@@ -114,12 +114,12 @@ TEST_F(IcallLookup, TheTableHasItsCountsAndOrder)
 {
     const VornIcallStaticTable *table = vorn_icall_static_table();
     ASSERT_EQ(table->class_count, 62);
-    EXPECT_EQ(table->type_descs[62], 380);
+    EXPECT_EQ(table->type_descs[62], 382);
     int by_flag[64] = {};
-    for (int i = 0; i < 380; i++)
+    for (int i = 0; i < 382; i++)
         by_flag[table->flags[i] & 63]++;
     EXPECT_EQ(by_flag[0], 113);
-    EXPECT_EQ(by_flag[VORN_ICALL_TAKES_HANDLES], 216);
+    EXPECT_EQ(by_flag[VORN_ICALL_TAKES_HANDLES], 218);
     EXPECT_EQ(by_flag[VORN_ICALL_NEVER_RAISES], 51);
     std::string out;
     GPrintFunc old = vorneg_set_print_handler(nullptr);
@@ -151,11 +151,7 @@ TEST_F(IcallLookup, TheTableIsSortedUniqueAndFindsEveryEntryAtItsIndex)
 }
 
 // Why an entry of the list still holds no function: the subsystem its body belongs to.
-constexpr const char kTypeByName[] = "caller lookup and type lookup by name, not built yet";
 constexpr const char kEmit[] = "reflection emit, not built yet";
-constexpr const char kEventPipe[] = "event pipe and runtime event source, not built yet";
-constexpr const char kStackTraces[] = "stack traces as managed objects, not built yet";
-constexpr const char kVarargs[] = "argument iterators and typed references, not built yet";
 constexpr const char kIntrinsics[] = "expanded inline by the compiler's intrinsics, never called";
 constexpr const char kStringRedirect[] = "answered by the string-constructor redirect before the table is asked";
 
@@ -167,39 +163,6 @@ struct EmptyEntry {
 
 // Every entry of the list without a function, with its reason; reviewed, not just counted.
 const EmptyEntry kStillEmpty[] = {
-    {"System.ArgIterator", "IntGetNextArg", kVarargs},
-    {"System.ArgIterator", "IntGetNextArgType", kVarargs},
-    {"System.ArgIterator", "IntGetNextArgWithType", kVarargs},
-    {"System.ArgIterator", "Setup", kVarargs},
-    {"System.Diagnostics.StackFrame", "GetFrameInfo", kStackTraces},
-    {"System.Diagnostics.StackTrace", "GetTrace", kStackTraces},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "CreateProvider", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "DefineEvent", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "DeleteProvider", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "Disable", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "Enable", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "EventActivityIdControl", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "GetNextEvent", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "GetProvider", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "GetRuntimeCounterValue", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "GetSessionInfo", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "SignalSession", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "WaitForSessionSignal", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "WriteEventData", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogContentionLockCreated", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogContentionStart", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogContentionStop", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolIODequeue", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolIOEnqueue", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolIOPack", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolMinMaxThreads", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadAdjustmentAdjustment", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadAdjustmentSample", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadAdjustmentStats", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadStart", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadStop", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadWait", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkingThreadCount", kEventPipe},
     {"System.Reflection.Emit.CustomAttributeBuilder", "GetBlob", kEmit},
     {"System.Reflection.Emit.DynamicMethod", "create_dynamic_method", kEmit},
     {"System.Reflection.Emit.RuntimeAssemblyBuilder", "UpdateNativeCustomAttributes", kEmit},
@@ -216,7 +179,6 @@ const EmptyEntry kStillEmpty[] = {
     {"System.Reflection.Emit.SignatureHelper", "get_signature_field", kEmit},
     {"System.Reflection.Emit.SignatureHelper", "get_signature_local", kEmit},
     {"System.Runtime.Intrinsics.X86.X86Base", "__cpuidex", kIntrinsics},
-    {"System.RuntimeTypeHandle", "internal_from_name", kTypeByName},
     {"System.String", ".ctor(System.ReadOnlySpan`1<char>)", kStringRedirect},
     {"System.String", ".ctor(char*)", kStringRedirect},
     {"System.String", ".ctor(char*,int,int)", kStringRedirect},
@@ -226,7 +188,6 @@ const EmptyEntry kStillEmpty[] = {
     {"System.String", ".ctor(sbyte*)", kStringRedirect},
     {"System.String", ".ctor(sbyte*,int,int)", kStringRedirect},
     {"System.String", ".ctor(sbyte*,int,int,System.Text.Encoding)", kStringRedirect},
-    {"System.TypedReference", "InternalMakeTypedReference", kVarargs},
 };
 
 struct ListedEntry {
@@ -261,21 +222,21 @@ TEST(IcallList, EntriesStillEmptyAreExactlyTheReviewedOnes)
 // A copy of the class library's table whose every entry has a distinct marker address, so a
 // lookup tells which entry answered.
 struct MarkedTable {
-    char markers[380];
-    VornIcallFunc functions[380];
+    char markers[382];
+    VornIcallFunc functions[382];
     VornIcallStaticTable table;
 
     MarkedTable()
     {
         table = *vorn_icall_static_table();
-        for (int i = 0; i < 380; i++)
+        for (int i = 0; i < 382; i++)
             functions[i] = reinterpret_cast<VornIcallFunc>(&markers[i]);
         table.functions = functions;
     }
     int index_of(void *func) const
     {
         auto *p = static_cast<char *>(func);
-        return p >= markers && p < markers + 380 ? static_cast<int>(p - markers) : -1;
+        return p >= markers && p < markers + 382 ? static_cast<int>(p - markers) : -1;
     }
 };
 
@@ -294,13 +255,6 @@ std::string entry_class(const VornIcallStaticTable &table, int index)
         c++;
     return table.type_names_str + table.type_names_idx[c];
 }
-
-// The JIT expands these itself (intrinsics); the class library declares them as internal
-// calls all the same, and the table has no entry for them.
-const std::vector<std::string> kHandledElsewhere = {
-    "System.Object::GetType()",
-    "System.Array::GetElementSize()",
-};
 
 TEST_F(IcallLookupMarked, EveryInternalCallOfTheCoreLibraryResolvesToItsEntry)
 {
@@ -336,7 +290,8 @@ TEST_F(IcallLookupMarked, EveryInternalCallOfTheCoreLibraryResolvesToItsEntry)
         }
     }
     EXPECT_GT(resolved, 300);
-    EXPECT_EQ(unresolved, kHandledElsewhere);
+    // Calls the JIT expands inline have entries too: the call runs when the expansion is off.
+    EXPECT_EQ(unresolved, std::vector<std::string>{});
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 # equal it too; when NAME.stdin exists, it is the program's standard input. On a mismatch both
 # sides are printed. Variables: VORN, OPTIONS (the driver's options, a ;-list, given before the
 # program), PROGRAM (may be empty: no program argument), ARGS (a ;-list), EXPECTED, TIMEOUT
-# (seconds).
+# (seconds), ERROR_ONCE (a ;-list of texts standard error must hold exactly once each),
+# ADDRESS_SPACE_KB (when set, vorn runs under that limit on its address space, as ulimit -v sets).
 cmake_policy(SET CMP0007 NEW)
 file(READ ${EXPECTED} expected)
 string(FIND "${expected}" "\n" newline)
@@ -27,6 +28,9 @@ if(PROGRAM)
   list(APPEND command ${PROGRAM})
 endif()
 list(APPEND command ${ARGS})
+if(ADDRESS_SPACE_KB)
+  set(command sh -c "ulimit -v ${ADDRESS_SPACE_KB} && exec \"$0\" \"$@\"" ${command})
+endif()
 set(input)
 if(EXISTS ${stem}.stdin)
   set(input INPUT_FILE ${stem}.stdin)
@@ -53,7 +57,24 @@ if(EXISTS ${stem}.stderr)
     set(stderr_mismatch TRUE)
   endif()
 endif()
-if(NOT actual_exit STREQUAL expected_exit OR NOT actual_output STREQUAL expected_output OR stderr_mismatch)
+set(error_mismatches)
+foreach(text IN LISTS ERROR_ONCE)
+  set(rest "${actual_error}")
+  set(count 0)
+  string(LENGTH "${text}" text_length)
+  string(FIND "${rest}" "${text}" at)
+  while(NOT at EQUAL -1)
+    math(EXPR count "${count} + 1")
+    math(EXPR after "${at} + ${text_length}")
+    string(SUBSTRING "${rest}" ${after} -1 rest)
+    string(FIND "${rest}" "${text}" at)
+  endwhile()
+  if(NOT count EQUAL 1)
+    list(APPEND error_mismatches "standard error holds \"${text}\" ${count} times, not once")
+  endif()
+endforeach()
+if(NOT actual_exit STREQUAL expected_exit OR NOT actual_output STREQUAL expected_output OR stderr_mismatch
+   OR error_mismatches)
   string(JOIN " " shown ${command})
   set(error_expectation "")
   if(stderr_mismatch)
@@ -61,6 +82,6 @@ if(NOT actual_exit STREQUAL expected_exit OR NOT actual_output STREQUAL expected
   endif()
   message(FATAL_ERROR "program: ${shown}\n"
     "expected exit ${expected_exit}, output:\n[${expected_output}]\n"
-    "actual exit ${actual_exit}, output:\n[${actual_output}]\n"
+    "actual exit ${actual_exit}, output:\n[${actual_output}]\n${error_mismatches}\n"
     "${error_expectation}standard error:\n${actual_error}")
 endif()

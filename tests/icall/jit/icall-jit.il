@@ -100,20 +100,19 @@
     call void [System.Private.CoreLib]System.Array::Copy(class [System.Private.CoreLib]System.Array, int32, class [System.Private.CoreLib]System.Array, int32, int32)
     ldloc.0 ldc.i4.0 ldelem.i4 ret
   }
-  // NativeLibrary.Free reaches an internal call whose body has not landed: 1 when the caller
-  // catches the MissingMethodException.
   // An internal call that no table registers.
   .method public static int32 Unregistered() cil managed internalcall {}
-  .method public static int32 CallMissingInternalCall() cil managed
+  // Calls it: the message of the MissingMethodException raised, or null when none was.
+  .method public static string CallMissingInternalCall() cil managed
   {
     .maxstack 8
-    .locals init (int32 r)
+    .locals init (string r)
     .try {
       call int32 Calls::Unregistered()
       pop
       leave.s Done
     } catch [System.Private.CoreLib]System.MissingMethodException {
-      pop ldc.i4.1 stloc.0 leave.s Done
+      callvirt instance string [System.Private.CoreLib]System.Exception::get_Message() stloc.0 leave.s Done
     }
   Done:
     ldloc.0 ret
