@@ -832,6 +832,65 @@
       ret
     }
 
+    // Orders two strings by their UTF-16 code units (null before any string); negative, zero or
+    // positive as strA is before, equal to or after strB.
+    .method public hidebysig static int32 CompareOrdinal(string strA, string strB) cil managed
+    {
+      .maxstack 4
+      .locals init (int32 V_length, int32 V_i, int32 V_difference)
+      ldarg.0
+      ldarg.1
+      bne.un.s Different
+      ldc.i4.0
+      ret
+    Different:
+      ldarg.0
+      brtrue.s FirstPresent
+      ldc.i4.m1
+      ret
+    FirstPresent:
+      ldarg.1
+      brtrue.s BothPresent
+      ldc.i4.1
+      ret
+    BothPresent:
+      ldarg.0
+      callvirt instance int32 System.String::get_Length()
+      ldarg.1
+      callvirt instance int32 System.String::get_Length()
+      call int32 System.Math::Min(int32, int32)
+      stloc.0
+    Loop:
+      ldloc.1
+      ldloc.0
+      bge.s Lengths
+      ldarg.0
+      ldloc.1
+      callvirt instance char System.String::get_Chars(int32)
+      ldarg.1
+      ldloc.1
+      callvirt instance char System.String::get_Chars(int32)
+      sub
+      stloc.2
+      ldloc.2
+      brtrue.s Done
+      ldloc.1
+      ldc.i4.1
+      add
+      stloc.1
+      br.s Loop
+    Lengths:
+      ldarg.0
+      callvirt instance int32 System.String::get_Length()
+      ldarg.1
+      callvirt instance int32 System.String::get_Length()
+      sub
+      stloc.2
+    Done:
+      ldloc.2
+      ret
+    }
+
     .method public hidebysig static string Concat(string str0, string str1) cil managed
     {
       .maxstack 4

@@ -1,6 +1,7 @@
-// Four threads each throw, catch and format 10,000 exceptions while collections run (every
-// thread also collects every 500 passes, so collections overlap the others' formatting however
-// the threads are scheduled): every text must come out whole. 100 when all do.
+// Four threads each throw, catch and format 10,000 exceptions (1,000 when given any argument, as
+// under the collector's stress settings) while collections run (every thread also collects every
+// 500 passes, so collections overlap the others' formatting however the threads are scheduled):
+// every text must come out whole. 100 when all do.
 .assembly extern System.Private.CoreLib {}
 .assembly 'stack-trace-stress' {}
 
@@ -9,6 +10,7 @@
   .class public auto ansi S extends [System.Private.CoreLib]System.Object
   {
     .field static int32 failures
+    .field static int32 passes
 
     .method public static void Thrower(int32 pass) cil managed noinlining
     {
@@ -57,16 +59,24 @@
       stloc.0
     Next:
       ldloc.0
-      ldc.i4 10000
+      ldsfld int32 N.S::passes
       blt.s Pass
       ret
     }
 
-    .method public static int32 Main() cil managed
+    .method public static int32 Main(string[] args) cil managed
     {
       .entrypoint
       .maxstack 8
       .locals init (class [System.Private.CoreLib]System.Threading.Thread[] V_threads, int32 V_index)
+      ldc.i4 10000
+      ldarg.0
+      ldlen
+      brfalse.s Passes
+      pop
+      ldc.i4 1000
+    Passes:
+      stsfld int32 N.S::passes
       ldc.i4.4
       newarr [System.Private.CoreLib]System.Threading.Thread
       stloc.0
