@@ -77,6 +77,18 @@
 
 .class public auto ansi Marker extends [C]System.Object {}
 
+// An attribute with one constructor argument and one named field, applied to Tagged.
+.class public auto ansi beforefieldinit NoteAttribute extends [C]System.Attribute
+{
+  .field public string Text
+  .method public hidebysig specialname rtspecialname instance void .ctor(int32 n) cil managed
+  { ldarg.0 call instance void [C]System.Attribute::.ctor() ret }
+}
+.class public auto ansi beforefieldinit Tagged extends [C]System.Object
+{
+  .custom instance void NoteAttribute::.ctor(int32) = ( 01 00 07 00 00 00 01 00 53 0E 04 54 65 78 74 02 68 69 )
+}
+
 // A struct whose method changes its own field: invoked on a box, the box changes.
 .class public sequential ansi sealed beforefieldinit Counter extends [C]System.ValueType
 {
@@ -231,10 +243,12 @@
     ldstr "Both(null, null)" ldstr "Both" call class [C]System.Reflection.MethodInfo Program::Pm(string) ldnull
     ldnull ldnull call object[] Out::A2(object, object)
     callvirt instance object [C]System.Reflection.MethodBase::Invoke(object, object[]) call void Out::L(string, object)
-    ldc.i4.5 box [C]System.Int32 ldstr "s" call object[] Out::A2(object, object) stloc args
+    ldc.i4.5 box [C]System.Int32 stloc boxed
+    ldloc boxed ldstr "s" call object[] Out::A2(object, object) stloc args
     ldstr "Twice" call class [C]System.Reflection.MethodInfo Program::Pm(string) ldnull ldloc args
     callvirt instance object [C]System.Reflection.MethodBase::Invoke(object, object[]) pop
     ldstr "by-ref written back" ldloc args call void Out::L(string, object)
+    ldstr "caller's box unchanged" ldloc boxed call void Out::L(string, object)
     newobj instance void Derived::.ctor() stloc boxed
     ldstr "virtual on derived" call class [C]System.Type Program::Tb() ldstr "Virt" callvirt instance class [C]System.Reflection.MethodInfo [C]System.Type::GetMethod(string)
     ldloc boxed ldnull callvirt instance object [C]System.Reflection.MethodBase::Invoke(object, object[]) call void Out::L(string, object)
@@ -486,6 +500,27 @@
     ret
   }
 
+  // The one attribute of Tagged as data: its constructor argument and its named argument.
+  .method static void AttributeData() cil managed
+  {
+    .maxstack 8
+    .locals init (class [C]System.Reflection.CustomAttributeData d, valuetype [C]System.Reflection.CustomAttributeTypedArgument a,
+                  valuetype [C]System.Reflection.CustomAttributeNamedArgument n)
+    ldtoken Tagged call class [C]System.Type Out::T(valuetype [C]System.RuntimeTypeHandle)
+    call class [C]System.Collections.Generic.IList`1<class [C]System.Reflection.CustomAttributeData> [C]System.Reflection.CustomAttributeData::GetCustomAttributes(class [C]System.Reflection.MemberInfo)
+    castclass class [C]System.Reflection.CustomAttributeData[] ldc.i4.0 ldelem.ref stloc d
+    ldstr "attribute constructor" ldloc d callvirt instance class [C]System.Reflection.ConstructorInfo [C]System.Reflection.CustomAttributeData::get_Constructor()
+    callvirt instance class [C]System.Type [C]System.Reflection.MemberInfo::get_DeclaringType() call void Out::L(string, object)
+    ldloc d callvirt instance class [C]System.Collections.Generic.IList`1<valuetype [C]System.Reflection.CustomAttributeTypedArgument> [C]System.Reflection.CustomAttributeData::get_ConstructorArguments()
+    castclass valuetype [C]System.Reflection.CustomAttributeTypedArgument[] ldc.i4.0 ldelem [C]System.Reflection.CustomAttributeTypedArgument stloc a
+    ldstr "constructor argument" ldloca.s a call instance class [C]System.Type [C]System.Reflection.CustomAttributeTypedArgument::get_ArgumentType()
+    ldloca.s a call instance object [C]System.Reflection.CustomAttributeTypedArgument::get_Value() call object[] Out::A2(object, object) call void Out::L(string, object)
+    ldloc d callvirt instance class [C]System.Collections.Generic.IList`1<valuetype [C]System.Reflection.CustomAttributeNamedArgument> [C]System.Reflection.CustomAttributeData::get_NamedArguments()
+    castclass valuetype [C]System.Reflection.CustomAttributeNamedArgument[] ldc.i4.0 ldelem [C]System.Reflection.CustomAttributeNamedArgument stloc n
+    ldstr "named argument" ldloca.s n call instance string [C]System.Reflection.CustomAttributeNamedArgument::get_MemberName() call void Out::L(string, object)
+    ret
+  }
+
   .method static void Delegates() cil managed
   {
     .maxstack 8
@@ -535,6 +570,7 @@
     ldstr "events" ldftn void Program::Events() call void Program::R(string, native int)
     ldstr "types" ldftn void Program::Types() call void Program::R(string, native int)
     ldstr "bodies" ldftn void Program::Bodies() call void Program::R(string, native int)
+    ldstr "attribute data" ldftn void Program::AttributeData() call void Program::R(string, native int)
     ldstr "delegates" ldftn void Program::Delegates() call void Program::R(string, native int)
     ldstr "delegate of a non-delegate type" ldftn void Program::DelegateOfNonDelegateType() call void Program::R(string, native int)
     ldc.i4.s 100
