@@ -15,6 +15,69 @@
       call instance void System.Object::.ctor()
       ret
     }
+
+    // The attributes of a member, assembly, module or parameter of the runtime's reflection
+    // (inherited ones of classes from their base classes).
+    .method public hidebysig static class System.Attribute[] GetCustomAttributes(class System.Reflection.MemberInfo element)
+        cil managed
+    { .maxstack 8 ldarg.0 ldnull ldc.i4.1 call object[] System.Reflection.CustomAttribute::GetCustomAttributes(object, class System.Type, bool) castclass class System.Attribute[] ret }
+    .method public hidebysig static class System.Attribute[] GetCustomAttributes(class System.Reflection.MemberInfo element,
+        bool inherit) cil managed
+    { .maxstack 8 ldarg.0 ldnull ldarg.1 call object[] System.Reflection.CustomAttribute::GetCustomAttributes(object, class System.Type, bool) castclass class System.Attribute[] ret }
+    .method public hidebysig static class System.Attribute[] GetCustomAttributes(class System.Reflection.MemberInfo element,
+        class System.Type attributeType) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldc.i4.1 call object[] System.Reflection.CustomAttribute::GetCustomAttributesOfType(object, class System.Type, bool) castclass class System.Attribute[] ret }
+    .method public hidebysig static class System.Attribute[] GetCustomAttributes(class System.Reflection.MemberInfo element,
+        class System.Type attributeType, bool inherit) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldarg.2 call object[] System.Reflection.CustomAttribute::GetCustomAttributesOfType(object, class System.Type, bool) castclass class System.Attribute[] ret }
+    .method public hidebysig static class System.Attribute[] GetCustomAttributes(class System.Reflection.Assembly element)
+        cil managed
+    { .maxstack 8 ldarg.0 ldnull ldc.i4.0 call object[] System.Reflection.CustomAttribute::GetCustomAttributes(object, class System.Type, bool) castclass class System.Attribute[] ret }
+    .method public hidebysig static class System.Attribute[] GetCustomAttributes(class System.Reflection.ParameterInfo element)
+        cil managed
+    { .maxstack 8 ldarg.0 ldnull ldc.i4.0 call object[] System.Reflection.CustomAttribute::GetCustomAttributes(object, class System.Type, bool) castclass class System.Attribute[] ret }
+
+    .method public hidebysig static class System.Attribute GetCustomAttribute(class System.Reflection.MemberInfo element,
+        class System.Type attributeType) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldc.i4.1 call class System.Attribute System.Attribute::GetCustomAttribute(class System.Reflection.MemberInfo, class System.Type, bool) ret }
+    // The one attribute of that type; null for none, AmbiguousMatchException for several.
+    .method public hidebysig static class System.Attribute GetCustomAttribute(class System.Reflection.MemberInfo element,
+        class System.Type attributeType, bool inherit) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldarg.1 ldarg.2 call object[] System.Reflection.CustomAttribute::GetCustomAttributesOfType(object, class System.Type, bool)
+      call class System.Attribute System.Attribute::OneOf(object[])
+      ret
+    }
+    .method public hidebysig static class System.Attribute GetCustomAttribute(class System.Reflection.Assembly element,
+        class System.Type attributeType) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldarg.1 ldc.i4.0 call object[] System.Reflection.CustomAttribute::GetCustomAttributesOfType(object, class System.Type, bool)
+      call class System.Attribute System.Attribute::OneOf(object[])
+      ret
+    }
+    .method private hidebysig static class System.Attribute OneOf(object[] found) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldlen conv.i4 switch (None, One)
+      ldstr "Multiple custom attributes of the same type found."
+      newobj instance void System.Reflection.AmbiguousMatchException::.ctor(string) throw
+    None:
+      ldnull ret
+    One:
+      ldarg.0 ldc.i4.0 ldelem.ref castclass System.Attribute ret
+    }
+
+    .method public hidebysig static bool IsDefined(class System.Reflection.MemberInfo element, class System.Type attributeType)
+        cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldc.i4.1 call bool System.Attribute::IsDefined(class System.Reflection.MemberInfo, class System.Type, bool) ret }
+    .method public hidebysig static bool IsDefined(class System.Reflection.MemberInfo element, class System.Type attributeType,
+        bool inherit) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldarg.2 call object[] System.Reflection.CustomAttribute::GetCustomAttributesOfType(object, class System.Type, bool) ldlen ldc.i4.0 cgt.un ret }
+    .method public hidebysig static bool IsDefined(class System.Reflection.Assembly element, class System.Type attributeType)
+        cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldc.i4.0 call object[] System.Reflection.CustomAttribute::GetCustomAttributesOfType(object, class System.Type, bool) ldlen ldc.i4.0 cgt.un ret }
   }
 
   .class public auto ansi sealed AttributeTargets extends System.Enum
@@ -51,6 +114,9 @@
       ldarg.0
       ldarg.s 1
       stfld valuetype System.AttributeTargets System.AttributeUsageAttribute::valid_on
+      ldarg.0
+      ldc.i4.1
+      stfld bool System.AttributeUsageAttribute::inherited
       ret
     }
 

@@ -59,6 +59,51 @@
       ret
     }
 
+    // The method the delegate calls, as a reflection object (made once).
+    .method public hidebysig specialname instance class System.Reflection.MethodInfo get_Method() cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldfld class System.Reflection.MethodInfo System.Delegate::method_info brtrue.s Known
+      ldarg.0
+      ldarg.0 ldfld native int System.Delegate::'method' ldc.i4.0 conv.i ldc.i4.0
+      call class System.Reflection.MethodBase System.Reflection.RuntimeMethodInfo::GetMethodFromHandleInternalType_native(native int, native int, bool)
+      castclass System.Reflection.MethodInfo
+      stfld class System.Reflection.MethodInfo System.Delegate::method_info
+    Known:
+      ldarg.0 ldfld class System.Reflection.MethodInfo System.Delegate::method_info ret
+    }
+
+    .method public hidebysig static class System.Delegate CreateDelegate(class System.Type 'type',
+        class System.Reflection.MethodInfo 'method') cil managed
+    { .maxstack 8 ldarg.0 ldnull ldarg.1 call class System.Delegate System.Delegate::CreateDelegate(class System.Type, object, class System.Reflection.MethodInfo) ret }
+
+    // A delegate of the type over the method (closed over firstArgument when given).
+    .method public hidebysig static class System.Delegate CreateDelegate(class System.Type 'type', object firstArgument,
+        class System.Reflection.MethodInfo 'method') cil managed
+    {
+      .maxstack 8
+      ldarg.0 brtrue.s HaveType
+      ldstr "type" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    HaveType:
+      ldarg.2 brtrue.s HaveMethod
+      ldstr "method" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    HaveMethod:
+      ldarg.0 callvirt instance class System.Type System.Type::get_UnderlyingSystemType() isinst System.RuntimeType brfalse.s NotDelegate
+      ldtoken System.MulticastDelegate call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle)
+      ldarg.0 callvirt instance bool System.Type::IsAssignableFrom(class System.Type) brfalse.s NotDelegate
+      ldarg.2 isinst System.Reflection.RuntimeMethodInfo brfalse.s NotRuntime
+      ldarg.0 callvirt instance class System.Type System.Type::get_UnderlyingSystemType() castclass System.RuntimeType
+      ldarg.1 ldarg.2 ldc.i4.1
+      call class System.Delegate System.Delegate::CreateDelegate_internal(class System.RuntimeType, object, class System.Reflection.MethodInfo, bool)
+      ret
+    NotDelegate:
+      ldstr "Type must derive from Delegate." ldstr "type"
+      newobj instance void System.ArgumentException::.ctor(string, string) throw
+    NotRuntime:
+      ldstr "MethodInfo must be a runtime MethodInfo object." ldstr "method"
+      newobj instance void System.ArgumentException::.ctor(string, string) throw
+    }
+
     .method public hidebysig newslot virtual instance object Clone() cil managed
     {
       .maxstack 8

@@ -257,6 +257,16 @@
       ret
     }
 
+    // The modifier list the runtime answers, or the shared empty array for none.
+    .method assembly hidebysig static class System.Type[] OrEmpty(class System.Type[] types) cil managed
+    {
+      .maxstack 8
+      ldarg.0 brtrue.s Have
+      ldsfld class System.Type[] System.Type::EmptyTypes ret
+    Have:
+      ldarg.0 ret
+    }
+
     .method public hidebysig specialname instance class System.Type get_BaseType() cil managed
     {
       .maxstack 8
@@ -272,6 +282,29 @@
       ldarg.0
       call instance class System.RuntimeType System.Type::AsRuntime()
       call class System.Reflection.RuntimeAssembly System.RuntimeTypeHandle::GetAssembly(class System.RuntimeType)
+      ret
+    }
+
+    .method public hidebysig specialname virtual instance valuetype System.Reflection.MemberTypes get_MemberType() cil managed
+    {
+      .maxstack 8
+      ldarg.0 callvirt instance class System.Type System.Reflection.MemberInfo::get_DeclaringType() brtrue.s Nested
+      ldc.i4.s 32 ret
+    Nested:
+      ldc.i4 128 ret
+    }
+    .method public hidebysig specialname virtual instance class System.Reflection.Module get_Module() cil managed
+    {
+      .maxstack 8
+      ldarg.0 call instance class System.RuntimeType System.Type::AsRuntime()
+      call class System.Reflection.RuntimeModule System.RuntimeTypeHandle::GetModule(class System.RuntimeType)
+      ret
+    }
+    .method public hidebysig specialname virtual instance int32 get_MetadataToken() cil managed
+    {
+      .maxstack 8
+      ldarg.0 call instance class System.RuntimeType System.Type::AsRuntime()
+      call int32 System.RuntimeTypeHandle::GetMetadataToken(class System.RuntimeType)
       ret
     }
 
@@ -1293,8 +1326,88 @@
     Done:
       ldloc list
       call void Vorn.RuntimeGPtrArrayHandle::GPtrArrayFree(native int)
+      ldarg.s kind ldc.i4.2 blt.s Plain
+      ldarg.s kind ldc.i4.3 bgt.s Plain
+      ldloc r ldarg.0 ldarg.2 ldarg.s kind
+      call object[] System.RuntimeType::FilterAccessorMembers(object[], class System.RuntimeType, int32, int32)
+      ret
+    Plain:
       ldloc r
       ret
+    }
+
+    // Properties and events pass the binding flags by their accessors: public when one accessor
+    // is public (else they need NonPublic), static or instance by the first accessor, a static one
+    // of a base class only with FlattenHierarchy, and one of a base class never with DeclaredOnly.
+    .method assembly hidebysig static object[] FilterAccessorMembers(object[] r, class System.RuntimeType t, int32 flags,
+        int32 kind) cil managed
+    {
+      .maxstack 8
+      .locals init (object[] kept, int32 i, int32 n, class System.Reflection.MethodInfo a, class System.Reflection.MethodInfo b,
+                    class System.Reflection.MemberInfo m, object[] res)
+      ldarg.0 ldlen conv.i4 newarr System.Object stloc kept
+    Next:
+      ldloc i ldarg.0 ldlen conv.i4 bge Done
+      ldarg.0 ldloc i ldelem.ref castclass System.Reflection.MemberInfo stloc m
+      ldloc i ldc.i4.1 add stloc i
+      ldarg.3 ldc.i4.2 bne.un.s Event
+      ldloc m castclass System.Reflection.PropertyInfo ldc.i4.1 call instance class System.Reflection.MethodInfo System.Reflection.PropertyInfo::GetGetMethod(bool) stloc a
+      ldloc m castclass System.Reflection.PropertyInfo ldc.i4.1 call instance class System.Reflection.MethodInfo System.Reflection.PropertyInfo::GetSetMethod(bool) stloc b
+      br.s Accessors
+    Event:
+      ldloc m castclass System.Reflection.EventInfo ldc.i4.1 call instance class System.Reflection.MethodInfo System.Reflection.EventInfo::GetAddMethod(bool) stloc a
+      ldloc m castclass System.Reflection.EventInfo ldc.i4.1 call instance class System.Reflection.MethodInfo System.Reflection.EventInfo::GetRemoveMethod(bool) stloc b
+    Accessors:
+      ldloc a brtrue.s HaveFirst
+      ldloc b stloc a
+      ldnull stloc b
+    HaveFirst:
+      ldloc a brfalse Next
+      ldarg.2
+      ldloc a call instance bool System.Reflection.MethodBase::get_IsPublic()
+      ldloc b brfalse.s OnePublic
+      ldloc b call instance bool System.Reflection.MethodBase::get_IsPublic() or
+    OnePublic:
+      ldloc a call instance bool System.Reflection.MethodBase::get_IsStatic()
+      ldloc m callvirt instance class System.Type System.Reflection.MemberInfo::get_DeclaringType() ldarg.1 call bool System.Type::op_Equality(class System.Type, class System.Type)
+      call bool System.RuntimeType::PassesFlags(int32, bool, bool, bool) brfalse Next
+      ldloc kept ldloc n ldloc m stelem.ref
+      ldloc n ldc.i4.1 add stloc n
+      br Next
+    Done:
+      ldarg.3 ldc.i4.2 bne.un.s Events
+      ldloc n newarr System.Reflection.PropertyInfo stloc res
+      br.s Copy
+    Events:
+      ldloc n newarr System.Reflection.EventInfo stloc res
+    Copy:
+      ldloc kept ldloc res ldloc n call void System.Array::Copy(class System.Array, class System.Array, int32)
+      ldloc res ret
+    }
+
+    .method assembly hidebysig static bool PassesFlags(int32 flags, bool isPublic, bool isStatic, bool declaredHere) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldarg.1 brfalse.s NonPublic
+      ldc.i4.s 16 br.s Visibility
+    NonPublic:
+      ldc.i4.s 32
+    Visibility:
+      and brfalse.s No
+      ldarg.2 brfalse.s Instance
+      ldarg.0 ldc.i4.8 and brfalse.s No
+      ldarg.3 brtrue.s Declared
+      ldarg.0 ldc.i4.s 64 and brfalse.s No
+      br.s Declared
+    Instance:
+      ldarg.0 ldc.i4.4 and brfalse.s No
+    Declared:
+      ldarg.3 brtrue.s Yes
+      ldarg.0 ldc.i4.2 and brtrue.s No
+    Yes:
+      ldc.i4.1 ret
+    No:
+      ldc.i4.0 ret
     }
 
     .method assembly hidebysig static void ThrowAmbiguous() cil managed
@@ -1580,6 +1693,7 @@
 .namespace System.Reflection
 {
   .class public abstract auto ansi serializable beforefieldinit MemberInfo extends System.Object
+      implements System.Reflection.ICustomAttributeProvider
   {
     .method family hidebysig specialname rtspecialname instance void .ctor() cil managed
     {
@@ -1603,6 +1717,38 @@
       ret
     }
 
+    .method public hidebysig newslot specialname virtual instance class System.Type get_ReflectedType() cil managed
+    { .maxstack 8 ldarg.0 callvirt instance class System.Type System.Reflection.MemberInfo::get_DeclaringType() ret }
+    .method public hidebysig newslot specialname virtual instance valuetype System.Reflection.MemberTypes get_MemberType() cil managed
+    { .maxstack 8 ldstr "The member is not supported by this reflection object." newobj instance void System.NotSupportedException::.ctor(string) throw }
+    .method public hidebysig newslot specialname virtual instance class System.Reflection.Module get_Module() cil managed
+    {
+      .maxstack 8
+      ldarg.0 callvirt instance class System.Type System.Reflection.MemberInfo::get_DeclaringType()
+      callvirt instance class System.Reflection.Module System.Reflection.MemberInfo::get_Module()
+      ret
+    }
+    .method public hidebysig newslot specialname virtual instance int32 get_MetadataToken() cil managed
+    { .maxstack 8 ldstr "The member is not supported by this reflection object." newobj instance void System.InvalidOperationException::.ctor(string) throw }
+    .method public hidebysig newslot virtual instance object[] GetCustomAttributes(bool inherit) cil managed
+    { .maxstack 8 ldarg.0 ldnull ldarg.1 call object[] System.Reflection.CustomAttribute::GetCustomAttributes(object, class System.Type, bool) ret }
+    .method public hidebysig newslot virtual instance object[] GetCustomAttributes(class System.Type attributeType, bool inherit) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldarg.2 call object[] System.Reflection.CustomAttribute::GetCustomAttributesOfType(object, class System.Type, bool) ret }
+    .method public hidebysig newslot virtual instance bool IsDefined(class System.Type attributeType, bool inherit) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldarg.2 call object[] System.Reflection.CustomAttribute::GetCustomAttributesOfType(object, class System.Type, bool) ldlen ldc.i4.0 cgt.un ret }
+    .method public hidebysig newslot virtual instance class System.Collections.Generic.IList`1<class System.Reflection.CustomAttributeData> GetCustomAttributesData() cil managed
+    {
+      .maxstack 8
+      ldarg.0 call object System.Reflection.CustomAttribute::RuntimeProvider(object)
+      castclass System.Reflection.ICustomAttributeProvider
+      call class System.Reflection.CustomAttributeData[] System.Reflection.CustomAttribute::GetCustomAttributesDataInternal(class System.Reflection.ICustomAttributeProvider)
+      ret
+    }
+
+    .property instance class System.Type ReflectedType() { .get instance class System.Type System.Reflection.MemberInfo::get_ReflectedType() }
+    .property instance valuetype System.Reflection.MemberTypes MemberType() { .get instance valuetype System.Reflection.MemberTypes System.Reflection.MemberInfo::get_MemberType() }
+    .property instance class System.Reflection.Module Module() { .get instance class System.Reflection.Module System.Reflection.MemberInfo::get_Module() }
+    .property instance int32 MetadataToken() { .get instance int32 System.Reflection.MemberInfo::get_MetadataToken() }
     .property instance string Name() { .get instance string System.Reflection.MemberInfo::get_Name() }
     .property instance class System.Type DeclaringType()
     {
@@ -1661,7 +1807,7 @@
       ret
     }
 
-    .method assembly hidebysig static class System.Reflection.MethodBase GetCurrentMethod() cil managed internalcall
+    .method public hidebysig static class System.Reflection.MethodBase GetCurrentMethod() cil managed internalcall
     {
     }
 
@@ -1895,19 +2041,46 @@
       ret
     }
 
+    // The invoke plan of this method: kept on the runtime method and constructor objects, so the
+    // parameter types are read once per method instead of once per call.
+    .method assembly hidebysig instance class System.Reflection.InvokePlan GetInvokePlan() cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.RuntimeMethodInfo rm, class System.Reflection.RuntimeConstructorInfo rc,
+                    class System.Reflection.InvokePlan plan)
+      ldarg.0 isinst System.Reflection.RuntimeMethodInfo stloc rm
+      ldloc rm brfalse.s NotMethod
+      ldloc rm ldfld class System.Reflection.InvokePlan System.Reflection.RuntimeMethodInfo::invoke_plan stloc plan
+      ldloc plan brtrue.s Done
+      ldarg.0 newobj instance void System.Reflection.InvokePlan::.ctor(class System.Reflection.MethodBase) stloc plan
+      ldloc rm ldloc plan stfld class System.Reflection.InvokePlan System.Reflection.RuntimeMethodInfo::invoke_plan
+      br.s Done
+    NotMethod:
+      ldarg.0 isinst System.Reflection.RuntimeConstructorInfo stloc rc
+      ldloc rc brfalse.s Fresh
+      ldloc rc ldfld class System.Reflection.InvokePlan System.Reflection.RuntimeConstructorInfo::invoke_plan stloc plan
+      ldloc plan brtrue.s Done
+      ldarg.0 newobj instance void System.Reflection.InvokePlan::.ctor(class System.Reflection.MethodBase) stloc plan
+      ldloc rc ldloc plan stfld class System.Reflection.InvokePlan System.Reflection.RuntimeConstructorInfo::invoke_plan
+      br.s Done
+    Fresh:
+      ldarg.0 newobj instance void System.Reflection.InvokePlan::.ctor(class System.Reflection.MethodBase) stloc plan
+    Done:
+      ldloc plan ret
+    }
+
     // Invokes through InternalInvoke after checking the target, the argument count, each value and
     // open generics; argument pointers live on this frame's stack, which pins what they point into.
-    // A by-ref argument's final value goes back into the caller's array; the callee's exception comes
-    // wrapped in TargetInvocationException.
+    // A by-ref argument works on a copy of the caller's value (a box handed in is never changed)
+    // whose final value goes back into the caller's array; the callee's exception comes wrapped in
+    // TargetInvocationException.
     .method assembly hidebysig instance object InvokeChecked(object obj, object[] parameters, bool isCtor) cil managed
     {
       .maxstack 8
-      .locals init (class System.Reflection.ParameterInfo[] ps, int32 n, object[] vals, native int args, int32 i,
-                    class System.Type t, class System.Exception exc, object result, class System.Type declaring)
-      ldarg.0
-      callvirt instance class System.Reflection.ParameterInfo[] System.Reflection.MethodBase::GetParameters()
-      stloc ps
-      ldloc ps ldlen conv.i4 stloc n
+      .locals init (class System.Reflection.InvokePlan plan, int32 n, object[] vals, native int args, int32 i,
+                    class System.Type t, class System.Exception exc, object result, object v, native int slot)
+      ldarg.0 call instance class System.Reflection.InvokePlan System.Reflection.MethodBase::GetInvokePlan() stloc plan
+      ldloc plan ldfld class System.Type[] System.Reflection.InvokePlan::types ldlen conv.i4 stloc n
       ldarg.2
       brfalse.s NoArgs
       ldarg.2 ldlen conv.i4
@@ -1921,24 +2094,15 @@
       newobj instance void System.Reflection.TargetParameterCountException::.ctor(string)
       throw
     CountOk:
-      ldarg.0
-      callvirt instance bool System.Reflection.MethodBase::get_IsGenericMethodDefinition()
-      brtrue.s Open
-      ldarg.0
-      callvirt instance class System.Type System.Reflection.MemberInfo::get_DeclaringType()
-      stloc declaring
-      ldloc declaring
-      call instance bool System.Type::get_ContainsGenericParameters()
+      ldloc plan ldfld bool System.Reflection.InvokePlan::open
       brfalse.s Closed
-    Open:
       ldstr "Late bound operations cannot be performed on types or methods for which ContainsGenericParameters is true."
       newobj instance void System.InvalidOperationException::.ctor(string)
       throw
     Closed:
       ldarg.3
       brtrue.s TargetOk
-      ldarg.0
-      call instance bool System.Reflection.MethodBase::get_IsStatic()
+      ldloc plan ldfld bool System.Reflection.InvokePlan::isStatic
       brtrue.s TargetOk
       ldarg.1
       brtrue.s HaveTarget
@@ -1946,7 +2110,10 @@
       newobj instance void System.Reflection.TargetException::.ctor(string)
       throw
     HaveTarget:
-      ldloc declaring
+      ldarg.1 callvirt instance class System.Type System.Object::GetType()
+      ldloc plan ldfld class System.Type System.Reflection.InvokePlan::declaring
+      beq.s TargetOk
+      ldloc plan ldfld class System.Type System.Reflection.InvokePlan::declaring
       ldarg.1
       call instance bool System.Type::IsInstanceOfType(object)
       brtrue.s TargetOk
@@ -1969,28 +2136,33 @@
       ldloc i
       ldloc n
       bge Call
-      ldloc ps ldloc i ldelem.ref
-      callvirt instance class System.Type System.Reflection.ParameterInfo::get_ParameterType()
-      stloc t
+      ldloc plan ldfld class System.Type[] System.Reflection.InvokePlan::types ldloc i ldelem.ref stloc t
+      ldarg.2 ldloc i ldelem.ref stloc v
+      ldloc v brfalse.s Slow
+      ldloc v callvirt instance class System.Type System.Object::GetType()
       ldloc t
-      call instance bool System.Type::get_IsByRef()
-      brfalse.s Plain
-      ldloc t
-      call instance class System.Type System.Type::GetElementType()
-      stloc t
-    Plain:
-      ldloc vals ldloc i
-      ldarg.2 ldloc i ldelem.ref
-      ldloc t
+      beq.s Exact
+    Slow:
+      ldloc v ldloc t
       call object System.Reflection.MethodBase::ConvertArgument(object, class System.Type)
-      stelem.ref
+      stloc v
+    Exact:
+      ldloc v brfalse.s Converted
+      ldloc plan ldfld uint8[] System.Reflection.InvokePlan::kinds ldloc i ldelem.u1
+      ldc.i4.3
+      bne.un.s Converted
+      ldloc v call instance object System.Object::MemberwiseClone() stloc v
+    Converted:
+      ldloc vals ldloc i ldloc v stelem.ref
       ldloc args
       ldloc i conv.i sizeof native int mul add
-      ldloc t
-      callvirt instance bool System.Type::get_IsValueType()
+      stloc slot
+      ldloc plan ldfld uint8[] System.Reflection.InvokePlan::kinds ldloc i ldelem.u1
+      ldc.i4.1 and
       brfalse.s Reference
-      ldloc vals ldloc i ldelem.ref
+      ldloc v
       brfalse.s NullableNull
+      ldloc slot
       ldloc vals ldloc i ldelema System.Object
       ldind.i
       sizeof native int
@@ -2000,11 +2172,13 @@
       stind.i
       br.s Advance
     NullableNull:
+      ldloc slot
       ldc.i4.0
       conv.i
       stind.i
       br.s Advance
     Reference:
+      ldloc slot
       ldloc vals ldloc i ldelema System.Object
       conv.u
       stind.i
@@ -2044,15 +2218,16 @@
       ldloc exc
       throw
     WriteBack:
+      ldloc plan ldfld bool System.Reflection.InvokePlan::anyByRef
+      brfalse.s Done
       ldc.i4.0
       stloc i
     Back:
       ldloc i
       ldloc n
       bge.s Done
-      ldloc ps ldloc i ldelem.ref
-      callvirt instance class System.Type System.Reflection.ParameterInfo::get_ParameterType()
-      call instance bool System.Type::get_IsByRef()
+      ldloc plan ldfld uint8[] System.Reflection.InvokePlan::kinds ldloc i ldelem.u1
+      ldc.i4.2 and
       brfalse.s NextBack
       ldarg.2 ldloc i
       ldloc vals ldloc i ldelem.ref
@@ -2062,6 +2237,55 @@
       br.s Back
     Done:
       ldloc result
+      ret
+    }
+  }
+
+  // What invoking a method needs of it, read once: each parameter's type with any by-ref removed
+  // and its kind (bit 1 a value type, bit 2 passed by reference), whether any is by reference,
+  // the declaring type, staticness, and whether the method or its type is still open.
+  .class assembly auto ansi sealed beforefieldinit InvokePlan extends System.Object
+  {
+    .field assembly class System.Type[] types
+    .field assembly uint8[] kinds
+    .field assembly bool anyByRef
+    .field assembly class System.Type declaring
+    .field assembly bool isStatic
+    .field assembly bool open
+
+    .method assembly hidebysig specialname rtspecialname instance void .ctor(class System.Reflection.MethodBase m) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.ParameterInfo[] ps, int32 n, int32 i, class System.Type t, int32 kind)
+      ldarg.0 call instance void System.Object::.ctor()
+      ldarg.1 callvirt instance class System.Reflection.ParameterInfo[] System.Reflection.MethodBase::GetParameters() stloc ps
+      ldloc ps ldlen conv.i4 stloc n
+      ldarg.0 ldloc n newarr System.Type stfld class System.Type[] System.Reflection.InvokePlan::types
+      ldarg.0 ldloc n newarr System.Byte stfld uint8[] System.Reflection.InvokePlan::kinds
+    Next:
+      ldloc i ldloc n bge Params
+      ldloc ps ldloc i ldelem.ref callvirt instance class System.Type System.Reflection.ParameterInfo::get_ParameterType() stloc t
+      ldc.i4.0 stloc kind
+      ldloc t call instance bool System.Type::get_IsByRef() brfalse.s Plain
+      ldloc t call instance class System.Type System.Type::GetElementType() stloc t
+      ldc.i4.2 stloc kind
+      ldarg.0 ldc.i4.1 stfld bool System.Reflection.InvokePlan::anyByRef
+    Plain:
+      ldloc t callvirt instance bool System.Type::get_IsValueType() brfalse.s Store
+      ldloc kind ldc.i4.1 or stloc kind
+    Store:
+      ldarg.0 ldfld class System.Type[] System.Reflection.InvokePlan::types ldloc i ldloc t stelem.ref
+      ldarg.0 ldfld uint8[] System.Reflection.InvokePlan::kinds ldloc i ldloc kind conv.u1 stelem.i1
+      ldloc i ldc.i4.1 add stloc i
+      br Next
+    Params:
+      ldarg.0 ldarg.1 callvirt instance class System.Type System.Reflection.MemberInfo::get_DeclaringType() stfld class System.Type System.Reflection.InvokePlan::declaring
+      ldarg.0 ldarg.1 call instance bool System.Reflection.MethodBase::get_IsStatic() stfld bool System.Reflection.InvokePlan::isStatic
+      ldarg.0
+      ldarg.1 callvirt instance bool System.Reflection.MethodBase::get_IsGenericMethodDefinition()
+      ldarg.0 ldfld class System.Type System.Reflection.InvokePlan::declaring call instance bool System.Type::get_ContainsGenericParameters()
+      or
+      stfld bool System.Reflection.InvokePlan::open
       ret
     }
   }
@@ -2084,10 +2308,19 @@
     { .maxstack 8 ldstr "The method is not a generic method." newobj instance void System.InvalidOperationException::.ctor(string) throw }
     .method public hidebysig newslot virtual instance class System.Reflection.MethodInfo GetBaseDefinition() cil managed
     { .maxstack 8 ldarg.0 ret }
+    .method public hidebysig specialname virtual instance valuetype System.Reflection.MemberTypes get_MemberType() cil managed
+    { .maxstack 8 ldc.i4.8 ret }
+    .method public hidebysig newslot virtual instance class System.Delegate CreateDelegate(class System.Type delegateType) cil managed
+    { .maxstack 8 ldarg.1 ldarg.0 call class System.Delegate System.Delegate::CreateDelegate(class System.Type, class System.Reflection.MethodInfo) ret }
+    .method public hidebysig newslot virtual instance class System.Delegate CreateDelegate(class System.Type delegateType, object target) cil managed
+    { .maxstack 8 ldarg.1 ldarg.2 ldarg.0 call class System.Delegate System.Delegate::CreateDelegate(class System.Type, object, class System.Reflection.MethodInfo) ret }
+    .property instance class System.Type ReturnType() { .get instance class System.Type System.Reflection.MethodInfo::get_ReturnType() }
   }
 
   .class public abstract auto ansi serializable beforefieldinit ConstructorInfo extends System.Reflection.MethodBase
   {
+    .method public hidebysig specialname virtual instance valuetype System.Reflection.MemberTypes get_MemberType() cil managed
+    { .maxstack 8 ldc.i4.1 ret }
     .method family hidebysig specialname rtspecialname instance void .ctor() cil managed
     {
       .maxstack 8
@@ -2191,6 +2424,38 @@
       call void System.Reflection.RuntimeFieldInfo::SetValueInternal(class System.Reflection.FieldInfo, object, object)
       ret
     }
+    .method public hidebysig specialname virtual instance valuetype System.Reflection.MemberTypes get_MemberType() cil managed
+    { .maxstack 8 ldc.i4.4 ret }
+    .method public hidebysig specialname virtual instance class System.Type get_ReflectedType() cil managed
+    { .maxstack 8 ldarg.0 call instance class System.Reflection.RuntimeFieldInfo System.Reflection.FieldInfo::AsRuntime() ldc.i4.0 call instance class System.RuntimeType System.Reflection.RuntimeFieldInfo::GetParentType(bool) ret }
+    .method public hidebysig specialname virtual instance int32 get_MetadataToken() cil managed
+    { .maxstack 8 ldarg.0 call instance class System.Reflection.RuntimeFieldInfo System.Reflection.FieldInfo::AsRuntime() call int32 System.Reflection.RuntimeFieldInfo::get_metadata_token(class System.Reflection.RuntimeFieldInfo) ret }
+    .method public hidebysig instance object GetRawConstantValue() cil managed
+    { .maxstack 8 ldarg.0 call instance class System.Reflection.RuntimeFieldInfo System.Reflection.FieldInfo::AsRuntime() call instance object System.Reflection.RuntimeFieldInfo::GetRawConstantValue() ret }
+    .method public hidebysig instance object GetValueDirect(valuetype System.TypedReference obj) cil managed
+    {
+      .maxstack 8
+      ldarg.0 call instance class System.Reflection.RuntimeFieldInfo System.Reflection.FieldInfo::AsRuntime()
+      ldarga.s obj conv.u
+      call object System.RuntimeFieldHandle::GetValueDirect(class System.Reflection.RuntimeFieldInfo, valuetype System.TypedReference*)
+      ret
+    }
+    .method public hidebysig instance void SetValueDirect(valuetype System.TypedReference obj, object 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0 call instance class System.Reflection.RuntimeFieldInfo System.Reflection.FieldInfo::AsRuntime()
+      ldarga.s obj conv.u
+      ldarg.2 ldarg.0 call instance class System.Type System.Reflection.FieldInfo::get_FieldType()
+      call object System.Reflection.MethodBase::ConvertArgument(object, class System.Type)
+      call void System.RuntimeFieldHandle::SetValueDirect(class System.Reflection.RuntimeFieldInfo, valuetype System.TypedReference*, object)
+      ret
+    }
+    .method public hidebysig instance class System.Type[] GetRequiredCustomModifiers() cil managed
+    { .maxstack 8 ldarg.0 call instance class System.Reflection.RuntimeFieldInfo System.Reflection.FieldInfo::AsRuntime() ldc.i4.0 ldc.i4.m1 call instance class System.Type[] System.Reflection.RuntimeFieldInfo::GetTypeModifiers(bool, int32) call class System.Type[] System.Type::OrEmpty(class System.Type[]) ret }
+    .method public hidebysig instance class System.Type[] GetOptionalCustomModifiers() cil managed
+    { .maxstack 8 ldarg.0 call instance class System.Reflection.RuntimeFieldInfo System.Reflection.FieldInfo::AsRuntime() ldc.i4.1 ldc.i4.m1 call instance class System.Type[] System.Reflection.RuntimeFieldInfo::GetTypeModifiers(bool, int32) call class System.Type[] System.Type::OrEmpty(class System.Type[]) ret }
+    .property instance class System.Type FieldType() { .get instance class System.Type System.Reflection.FieldInfo::get_FieldType() }
+    .property instance valuetype System.Reflection.FieldAttributes Attributes() { .get instance valuetype System.Reflection.FieldAttributes System.Reflection.FieldInfo::get_Attributes() }
   }
 
   .class public abstract auto ansi serializable beforefieldinit PropertyInfo extends System.Reflection.MemberInfo
@@ -2243,6 +2508,18 @@
     { .maxstack 8 ldarg.0 call instance class System.Reflection.MethodInfo System.Reflection.PropertyInfo::get_GetMethod() ldnull cgt.un ret }
     .method public hidebysig specialname instance bool get_CanWrite() cil managed
     { .maxstack 8 ldarg.0 call instance class System.Reflection.MethodInfo System.Reflection.PropertyInfo::get_SetMethod() ldnull cgt.un ret }
+    .method public hidebysig specialname virtual instance valuetype System.Reflection.MemberTypes get_MemberType() cil managed
+    { .maxstack 8 ldc.i4.s 16 ret }
+    .method public hidebysig specialname virtual instance class System.Type get_ReflectedType() cil managed
+    { .maxstack 8 ldarg.0 call instance valuetype System.Reflection.VornPropertyInfo System.Reflection.PropertyInfo::Info() ldfld class System.Type System.Reflection.VornPropertyInfo::parent ret }
+    .method public hidebysig specialname virtual instance int32 get_MetadataToken() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.RuntimePropertyInfo call int32 System.Reflection.RuntimePropertyInfo::get_metadata_token(class System.Reflection.RuntimePropertyInfo) ret }
+    .method public hidebysig newslot virtual instance object GetConstantValue() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.RuntimePropertyInfo call object System.Reflection.RuntimePropertyInfo::get_default_value(class System.Reflection.RuntimePropertyInfo) ret }
+    .method public hidebysig instance class System.Type[] GetRequiredCustomModifiers() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.RuntimePropertyInfo ldc.i4.0 ldc.i4.m1 call class System.Type[] System.Reflection.RuntimePropertyInfo::GetTypeModifiers(class System.Reflection.RuntimePropertyInfo, bool, int32) call class System.Type[] System.Type::OrEmpty(class System.Type[]) ret }
+    .method public hidebysig instance class System.Type[] GetOptionalCustomModifiers() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.RuntimePropertyInfo ldc.i4.1 ldc.i4.m1 call class System.Type[] System.Reflection.RuntimePropertyInfo::GetTypeModifiers(class System.Reflection.RuntimePropertyInfo, bool, int32) call class System.Type[] System.Type::OrEmpty(class System.Type[]) ret }
     .method public hidebysig specialname instance valuetype System.Reflection.PropertyAttributes get_Attributes() cil managed
     { .maxstack 8 ldarg.0 call instance valuetype System.Reflection.VornPropertyInfo System.Reflection.PropertyInfo::Info() ldfld int32 System.Reflection.VornPropertyInfo::attrs ret }
     .method public hidebysig specialname virtual instance string get_Name() cil managed
@@ -2326,6 +2603,76 @@
       call instance void System.Reflection.MemberInfo::.ctor()
       ret
     }
+
+    .method assembly hidebysig instance valuetype System.Reflection.VornEventInfo Info() cil managed
+    {
+      .maxstack 8
+      .locals init (valuetype System.Reflection.VornEventInfo info)
+      ldarg.0 castclass System.Reflection.RuntimeEventInfo ldloca.s info
+      call void System.Reflection.RuntimeEventInfo::get_event_info(class System.Reflection.RuntimeEventInfo, valuetype System.Reflection.VornEventInfo&)
+      ldloc.0 ret
+    }
+    .method public hidebysig specialname virtual instance string get_Name() cil managed
+    { .maxstack 8 ldarg.0 call instance valuetype System.Reflection.VornEventInfo System.Reflection.EventInfo::Info() ldfld string System.Reflection.VornEventInfo::name ret }
+    .method public hidebysig specialname virtual instance class System.Type get_DeclaringType() cil managed
+    { .maxstack 8 ldarg.0 call instance valuetype System.Reflection.VornEventInfo System.Reflection.EventInfo::Info() ldfld class System.Type System.Reflection.VornEventInfo::declaring_type ret }
+    .method public hidebysig specialname virtual instance class System.Type get_ReflectedType() cil managed
+    { .maxstack 8 ldarg.0 call instance valuetype System.Reflection.VornEventInfo System.Reflection.EventInfo::Info() ldfld class System.Type System.Reflection.VornEventInfo::reflected_type ret }
+    .method public hidebysig specialname virtual instance valuetype System.Reflection.MemberTypes get_MemberType() cil managed
+    { .maxstack 8 ldc.i4.2 ret }
+    .method public hidebysig specialname virtual instance int32 get_MetadataToken() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.RuntimeEventInfo call int32 System.Reflection.RuntimeEventInfo::get_metadata_token(class System.Reflection.RuntimeEventInfo) ret }
+    .method public hidebysig specialname instance valuetype System.Reflection.EventAttributes get_Attributes() cil managed
+    { .maxstack 8 ldarg.0 call instance valuetype System.Reflection.VornEventInfo System.Reflection.EventInfo::Info() ldfld int32 System.Reflection.VornEventInfo::attrs ret }
+    .method public hidebysig instance class System.Reflection.MethodInfo GetAddMethod() cil managed
+    { .maxstack 8 ldarg.0 ldc.i4.0 call instance class System.Reflection.MethodInfo System.Reflection.EventInfo::GetAddMethod(bool) ret }
+    .method public hidebysig instance class System.Reflection.MethodInfo GetRemoveMethod() cil managed
+    { .maxstack 8 ldarg.0 ldc.i4.0 call instance class System.Reflection.MethodInfo System.Reflection.EventInfo::GetRemoveMethod(bool) ret }
+    .method public hidebysig instance class System.Reflection.MethodInfo GetRaiseMethod() cil managed
+    { .maxstack 8 ldarg.0 ldc.i4.0 call instance class System.Reflection.MethodInfo System.Reflection.EventInfo::GetRaiseMethod(bool) ret }
+    .method public hidebysig instance class System.Reflection.MethodInfo GetAddMethod(bool nonPublic) cil managed
+    { .maxstack 8 ldarg.0 call instance valuetype System.Reflection.VornEventInfo System.Reflection.EventInfo::Info() ldfld class System.Reflection.MethodInfo System.Reflection.VornEventInfo::add_method ldarg.1 call class System.Reflection.MethodInfo System.Reflection.PropertyInfo::Visible(class System.Reflection.MethodInfo, bool) ret }
+    .method public hidebysig instance class System.Reflection.MethodInfo GetRemoveMethod(bool nonPublic) cil managed
+    { .maxstack 8 ldarg.0 call instance valuetype System.Reflection.VornEventInfo System.Reflection.EventInfo::Info() ldfld class System.Reflection.MethodInfo System.Reflection.VornEventInfo::remove_method ldarg.1 call class System.Reflection.MethodInfo System.Reflection.PropertyInfo::Visible(class System.Reflection.MethodInfo, bool) ret }
+    .method public hidebysig instance class System.Reflection.MethodInfo GetRaiseMethod(bool nonPublic) cil managed
+    { .maxstack 8 ldarg.0 call instance valuetype System.Reflection.VornEventInfo System.Reflection.EventInfo::Info() ldfld class System.Reflection.MethodInfo System.Reflection.VornEventInfo::raise_method ldarg.1 call class System.Reflection.MethodInfo System.Reflection.PropertyInfo::Visible(class System.Reflection.MethodInfo, bool) ret }
+    // The delegate type the add method takes.
+    .method public hidebysig specialname instance class System.Type get_EventHandlerType() cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldc.i4.1 call instance class System.Reflection.MethodInfo System.Reflection.EventInfo::GetAddMethod(bool)
+      callvirt instance class System.Reflection.ParameterInfo[] System.Reflection.MethodBase::GetParameters()
+      ldc.i4.0 ldelem.ref callvirt instance class System.Type System.Reflection.ParameterInfo::get_ParameterType()
+      ret
+    }
+    .method public hidebysig instance void AddEventHandler(object target, class System.Delegate handler) cil managed
+    {
+      .maxstack 8
+      ldarg.0 call instance class System.Reflection.MethodInfo System.Reflection.EventInfo::GetAddMethod()
+      dup brtrue.s Have
+      pop ldstr "Cannot add the event handler since no public add method exists for the event."
+      newobj instance void System.InvalidOperationException::.ctor(string) throw
+    Have:
+      ldarg.1 ldarg.2 call object[] System.Reflection.EventInfo::One(object)
+      callvirt instance object System.Reflection.MethodBase::Invoke(object, object[]) pop
+      ret
+    }
+    .method public hidebysig instance void RemoveEventHandler(object target, class System.Delegate handler) cil managed
+    {
+      .maxstack 8
+      ldarg.0 call instance class System.Reflection.MethodInfo System.Reflection.EventInfo::GetRemoveMethod()
+      dup brtrue.s Have
+      pop ldstr "Cannot remove the event handler since no public remove method exists for the event."
+      newobj instance void System.InvalidOperationException::.ctor(string) throw
+    Have:
+      ldarg.1 ldarg.2 call object[] System.Reflection.EventInfo::One(object)
+      callvirt instance object System.Reflection.MethodBase::Invoke(object, object[]) pop
+      ret
+    }
+    .method private hidebysig static object[] One(object 'value') cil managed
+    { .maxstack 8 ldc.i4.1 newarr System.Object dup ldc.i4.0 ldarg.0 stelem.ref ret }
+    .property instance class System.Type EventHandlerType() { .get instance class System.Type System.Reflection.EventInfo::get_EventHandlerType() }
+    .property instance valuetype System.Reflection.EventAttributes Attributes() { .get instance valuetype System.Reflection.EventAttributes System.Reflection.EventInfo::get_Attributes() }
   }
 
   .class public auto ansi serializable beforefieldinit ParameterInfo extends System.Object
@@ -2431,7 +2778,12 @@
     .property instance int32 Position() { .get instance int32 System.Reflection.ParameterInfo::get_Position() }
   }
 
+  // A module of an assembly; the runtime's modules are RuntimeModule objects, whose fields the
+  // runtime fills. Resolve* take a metadata token of this module (and the generic arguments its
+  // signatures refer to) and raise ArgumentOutOfRangeException for a row outside its table and
+  // ArgumentException for a token of another kind.
   .class public abstract auto ansi serializable beforefieldinit Module extends System.Object
+      implements System.Reflection.ICustomAttributeProvider
   {
     .method family hidebysig specialname rtspecialname instance void .ctor() cil managed
     {
@@ -2440,9 +2792,208 @@
       call instance void System.Object::.ctor()
       ret
     }
+
+    .method assembly hidebysig instance class System.Reflection.RuntimeModule AsRuntime() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.RuntimeModule ret }
+    .method assembly hidebysig instance native int Image() cil managed
+    { .maxstack 8 ldarg.0 call instance class System.Reflection.RuntimeModule System.Reflection.Module::AsRuntime() ldfld native int System.Reflection.RuntimeModule::_impl ret }
+
+    .method public hidebysig specialname instance string get_Name() cil managed
+    { .maxstack 8 ldarg.0 call instance class System.Reflection.RuntimeModule System.Reflection.Module::AsRuntime() ldfld string System.Reflection.RuntimeModule::name ret }
+    .method public hidebysig specialname instance string get_ScopeName() cil managed
+    { .maxstack 8 ldarg.0 call instance class System.Reflection.RuntimeModule System.Reflection.Module::AsRuntime() ldfld string System.Reflection.RuntimeModule::scopename ret }
+    .method public hidebysig specialname instance string get_FullyQualifiedName() cil managed
+    { .maxstack 8 ldarg.0 call instance class System.Reflection.RuntimeModule System.Reflection.Module::AsRuntime() ldfld string System.Reflection.RuntimeModule::fqname ret }
+    .method public hidebysig specialname instance class System.Reflection.Assembly get_Assembly() cil managed
+    { .maxstack 8 ldarg.0 call instance class System.Reflection.RuntimeModule System.Reflection.Module::AsRuntime() ldfld class System.Reflection.Assembly System.Reflection.RuntimeModule::owner_assembly ret }
+    .method public hidebysig specialname instance int32 get_MetadataToken() cil managed
+    { .maxstack 8 ldarg.0 call int32 System.Reflection.RuntimeModule::get_MetadataToken(class System.Reflection.Module) ret }
+    .method public hidebysig specialname instance int32 get_MDStreamVersion() cil managed
+    { .maxstack 8 ldarg.0 call instance native int System.Reflection.Module::Image() call int32 System.Reflection.RuntimeModule::GetMDStreamVersion(native int) ret }
+    .method public hidebysig instance class System.Type[] GetTypes() cil managed
+    { .maxstack 8 ldarg.0 call instance native int System.Reflection.Module::Image() call class System.Type[] System.Reflection.RuntimeModule::InternalGetTypes(native int) ret }
+    .method public hidebysig instance class System.Type GetType(string className) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldc.i4.0 ldc.i4.0 call instance class System.Type System.Reflection.Module::GetType(string, bool, bool) ret }
+    .method public hidebysig instance class System.Type GetType(string className, bool throwOnError, bool ignoreCase) cil managed
+    {
+      .maxstack 8
+      ldarg.1 brtrue.s Have
+      ldstr "className" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Have:
+      ldarg.0 call instance class System.Reflection.Assembly System.Reflection.Module::get_Assembly()
+      ldarg.0 ldarg.1 ldarg.2 ldarg.3
+      call instance class System.Type System.Reflection.Assembly::InternalGetType(class System.Reflection.Module, string, bool, bool)
+      ret
+    }
+    .method public hidebysig instance object[] GetCustomAttributes(bool inherit) cil managed
+    { .maxstack 8 ldarg.0 ldnull ldc.i4.0 call object[] System.Reflection.CustomAttribute::GetCustomAttributes(object, class System.Type, bool) ret }
+    .method public hidebysig instance object[] GetCustomAttributes(class System.Type attributeType, bool inherit) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldc.i4.0 call object[] System.Reflection.CustomAttribute::GetCustomAttributesOfType(object, class System.Type, bool) ret }
+    .method public hidebysig virtual instance string ToString() cil managed
+    { .maxstack 8 ldarg.0 call instance string System.Reflection.Module::get_ScopeName() ret }
+
+    // ---- token resolution ----
+
+    .method private hidebysig static native int[] Handles(class System.Type[] types) cil managed
+    {
+      .maxstack 8
+      .locals init (native int[] handles, int32 i)
+      ldarg.0 brtrue.s Have
+      ldnull ret
+    Have:
+      ldarg.0 ldlen conv.i4 newarr System.IntPtr stloc handles
+    Next:
+      ldloc i ldarg.0 ldlen conv.i4 bge.s Done
+      ldarg.0 ldloc i ldelem.ref brtrue.s Element
+      ldstr "genericArguments" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Element:
+      ldloc handles ldloc i
+      ldarg.0 ldloc i ldelem.ref call instance class System.RuntimeType System.Type::AsRuntime() ldfld native int System.Type::_impl
+      stelem.i
+      ldloc i ldc.i4.1 add stloc i br.s Next
+    Done:
+      ldloc handles ret
+    }
+
+    .method private hidebysig static string Hex(int32 token) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Text.StringBuilder sb, int32 shift)
+      newobj instance void System.Text.StringBuilder::.ctor() stloc sb
+      ldc.i4.s 28 stloc shift
+    Next:
+      ldloc shift ldc.i4.0 blt.s Done
+      ldloc sb ldstr "0123456789abcdef" ldarg.0 ldloc shift shr.un ldc.i4.s 15 and callvirt instance char System.String::get_Chars(int32)
+      callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(char) pop
+      ldloc shift ldc.i4.4 sub stloc shift br.s Next
+    Done:
+      ldstr "0x" ldloc sb callvirt instance string System.Object::ToString() call string System.String::Concat(string, string) ret
+    }
+
+    // Raises the error a failed resolution reports (kind 0: row outside the table; 1: token of
+    // another kind; else nothing: the runtime raised its own error already).
+    .method private hidebysig instance void Refuse(int32 token, int32 kind, string what) cil managed
+    {
+      .maxstack 8
+      ldarg.2 brtrue.s WrongTable
+      ldstr "metadataToken"
+      ldstr "Token " ldarg.1 call string System.Reflection.Module::Hex(int32)
+      ldstr " is not valid in the scope of module " call string System.String::Concat(string, string, string)
+      ldarg.0 call instance string System.Reflection.Module::get_Name() ldstr "." call string System.String::Concat(string, string, string)
+      newobj instance void System.ArgumentOutOfRangeException::.ctor(string, string) throw
+    WrongTable:
+      ldarg.2 ldc.i4.1 bne.un.s Other
+      ldstr "Token " ldarg.1 call string System.Reflection.Module::Hex(int32)
+      ldstr " is not a valid " call string System.String::Concat(string, string, string)
+      ldarg.3 ldstr " token in the scope of module " call string System.String::Concat(string, string, string)
+      ldarg.0 call instance string System.Reflection.Module::get_Name() ldstr "." call string System.String::Concat(string, string, string)
+      ldstr "metadataToken" newobj instance void System.ArgumentException::.ctor(string, string) throw
+    Other:
+      ret
+    }
+
+    .method public hidebysig instance class System.Type ResolveType(int32 metadataToken) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldnull ldnull call instance class System.Type System.Reflection.Module::ResolveType(int32, class System.Type[], class System.Type[]) ret }
+    .method public hidebysig instance class System.Type ResolveType(int32 metadataToken, class System.Type[] genericTypeArguments,
+        class System.Type[] genericMethodArguments) cil managed
+    {
+      .maxstack 8
+      .locals init (native int 'type', int32 kind)
+      ldarg.0 call instance native int System.Reflection.Module::Image() ldarg.1
+      ldarg.2 call native int[] System.Reflection.Module::Handles(class System.Type[]) ldarg.3 call native int[] System.Reflection.Module::Handles(class System.Type[])
+      ldloca.s kind call native int System.Reflection.RuntimeModule::ResolveTypeToken(native int, int32, native int[], native int[], int32&) stloc 'type'
+      ldloc 'type' brtrue.s Found
+      ldarg.0 ldarg.1 ldloc kind ldstr "Type" call instance void System.Reflection.Module::Refuse(int32, int32, string)
+      ldnull ret
+    Found:
+      ldloc 'type' call class System.Type System.Type::internal_from_handle(native int) ret
+    }
+    .method public hidebysig instance class System.Reflection.MethodBase ResolveMethod(int32 metadataToken) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldnull ldnull call instance class System.Reflection.MethodBase System.Reflection.Module::ResolveMethod(int32, class System.Type[], class System.Type[]) ret }
+    .method public hidebysig instance class System.Reflection.MethodBase ResolveMethod(int32 metadataToken,
+        class System.Type[] genericTypeArguments, class System.Type[] genericMethodArguments) cil managed
+    {
+      .maxstack 8
+      .locals init (native int 'method', int32 kind)
+      ldarg.0 call instance native int System.Reflection.Module::Image() ldarg.1
+      ldarg.2 call native int[] System.Reflection.Module::Handles(class System.Type[]) ldarg.3 call native int[] System.Reflection.Module::Handles(class System.Type[])
+      ldloca.s kind call native int System.Reflection.RuntimeModule::ResolveMethodToken(native int, int32, native int[], native int[], int32&) stloc 'method'
+      ldloc 'method' brtrue.s Found
+      ldarg.0 ldarg.1 ldloc kind ldstr "MethodBase" call instance void System.Reflection.Module::Refuse(int32, int32, string)
+      ldnull ret
+    Found:
+      ldloc 'method' ldc.i4.0 conv.i ldc.i4.0
+      call class System.Reflection.MethodBase System.Reflection.RuntimeMethodInfo::GetMethodFromHandleInternalType_native(native int, native int, bool)
+      ret
+    }
+    .method public hidebysig instance class System.Reflection.FieldInfo ResolveField(int32 metadataToken) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldnull ldnull call instance class System.Reflection.FieldInfo System.Reflection.Module::ResolveField(int32, class System.Type[], class System.Type[]) ret }
+    .method public hidebysig instance class System.Reflection.FieldInfo ResolveField(int32 metadataToken,
+        class System.Type[] genericTypeArguments, class System.Type[] genericMethodArguments) cil managed
+    {
+      .maxstack 8
+      .locals init (native int 'field', int32 kind)
+      ldarg.0 call instance native int System.Reflection.Module::Image() ldarg.1
+      ldarg.2 call native int[] System.Reflection.Module::Handles(class System.Type[]) ldarg.3 call native int[] System.Reflection.Module::Handles(class System.Type[])
+      ldloca.s kind call native int System.Reflection.RuntimeModule::ResolveFieldToken(native int, int32, native int[], native int[], int32&) stloc 'field'
+      ldloc 'field' brtrue.s Found
+      ldarg.0 ldarg.1 ldloc kind ldstr "FieldInfo" call instance void System.Reflection.Module::Refuse(int32, int32, string)
+      ldnull ret
+    Found:
+      ldloc 'field' ldc.i4.0 conv.i
+      call class System.Reflection.FieldInfo System.Reflection.FieldInfo::internal_from_handle_type(native int, native int)
+      ret
+    }
+    .method public hidebysig instance class System.Reflection.MemberInfo ResolveMember(int32 metadataToken) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldnull ldnull call instance class System.Reflection.MemberInfo System.Reflection.Module::ResolveMember(int32, class System.Type[], class System.Type[]) ret }
+    .method public hidebysig instance class System.Reflection.MemberInfo ResolveMember(int32 metadataToken,
+        class System.Type[] genericTypeArguments, class System.Type[] genericMethodArguments) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.MemberInfo member, int32 kind)
+      ldarg.0 call instance native int System.Reflection.Module::Image() ldarg.1
+      ldarg.2 call native int[] System.Reflection.Module::Handles(class System.Type[]) ldarg.3 call native int[] System.Reflection.Module::Handles(class System.Type[])
+      ldloca.s kind call class System.Reflection.MemberInfo System.Reflection.RuntimeModule::ResolveMemberToken(native int, int32, native int[], native int[], int32&) stloc member
+      ldloc member brtrue.s Found
+      ldarg.0 ldarg.1 ldloc kind ldstr "MemberInfo" call instance void System.Reflection.Module::Refuse(int32, int32, string)
+    Found:
+      ldloc member ret
+    }
+    .method public hidebysig instance string ResolveString(int32 metadataToken) cil managed
+    {
+      .maxstack 8
+      .locals init (string str, int32 kind)
+      ldarg.0 call instance native int System.Reflection.Module::Image() ldarg.1 ldloca.s kind
+      call string System.Reflection.RuntimeModule::ResolveStringToken(native int, int32, int32&) stloc str
+      ldloc str brtrue.s Found
+      ldarg.0 ldarg.1 ldloc kind ldstr "string" call instance void System.Reflection.Module::Refuse(int32, int32, string)
+    Found:
+      ldloc str ret
+    }
+    .method public hidebysig instance uint8[] ResolveSignature(int32 metadataToken) cil managed
+    {
+      .maxstack 8
+      .locals init (uint8[] sig, int32 kind)
+      ldarg.0 call instance native int System.Reflection.Module::Image() ldarg.1 ldloca.s kind
+      call uint8[] System.Reflection.RuntimeModule::ResolveSignature(native int, int32, int32&) stloc sig
+      ldloc sig brtrue.s Found
+      ldarg.0 ldarg.1 ldloc kind ldstr "signature" call instance void System.Reflection.Module::Refuse(int32, int32, string)
+    Found:
+      ldloc sig ret
+    }
+
+    .property instance string Name() { .get instance string System.Reflection.Module::get_Name() }
+    .property instance string ScopeName() { .get instance string System.Reflection.Module::get_ScopeName() }
+    .property instance string FullyQualifiedName() { .get instance string System.Reflection.Module::get_FullyQualifiedName() }
+    .property instance class System.Reflection.Assembly Assembly() { .get instance class System.Reflection.Assembly System.Reflection.Module::get_Assembly() }
+    .property instance int32 MetadataToken() { .get instance int32 System.Reflection.Module::get_MetadataToken() }
   }
 
+  // An assembly. Its queries go to the runtime through RuntimeAssembly; GetExecutingAssembly and
+  // GetCallingAssembly look at the caller's stack, so a method that asks must not be inlined
+  // into its own caller.
   .class public abstract auto ansi serializable beforefieldinit Assembly extends System.Object
+      implements System.Reflection.ICustomAttributeProvider
   {
     .method family hidebysig specialname rtspecialname instance void .ctor() cil managed
     {
@@ -2457,9 +3008,168 @@
     {
     }
 
-    .method assembly hidebysig static class System.Reflection.Assembly GetCallingAssembly() cil managed internalcall
+    .method public hidebysig static class System.Reflection.Assembly GetCallingAssembly() cil managed internalcall
     {
     }
+
+    .method public hidebysig static class System.Reflection.Assembly GetExecutingAssembly() cil managed noinlining
+    {
+      .maxstack 8
+      .locals init (valuetype System.Threading.StackCrawlMark mark)
+      ldc.i4.1 stloc mark
+      ldloca.s mark
+      call class System.Reflection.Assembly System.Reflection.Assembly::GetExecutingAssembly(valuetype System.Threading.StackCrawlMark&)
+      ret
+    }
+
+    .method assembly hidebysig instance class System.Reflection.RuntimeAssembly AsRuntime() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.RuntimeAssembly ret }
+
+    .method private hidebysig instance string Info(int32 kind) cil managed
+    {
+      .maxstack 8
+      .locals init (string res)
+      ldarg.0 call instance class System.Reflection.RuntimeAssembly System.Reflection.Assembly::AsRuntime() ldloca.s res ldarg.1
+      call void System.Reflection.RuntimeAssembly::GetInfo(class System.Reflection.RuntimeAssembly, string&, int32)
+      ldloc res ret
+    }
+    .method public hidebysig newslot specialname virtual instance string get_FullName() cil managed
+    { .maxstack 8 ldarg.0 ldc.i4.3 call instance string System.Reflection.Assembly::Info(int32) ret }
+    .method public hidebysig newslot specialname virtual instance string get_Location() cil managed
+    { .maxstack 8 ldarg.0 ldc.i4.1 call instance string System.Reflection.Assembly::Info(int32) ret }
+    .method public hidebysig newslot specialname virtual instance string get_ImageRuntimeVersion() cil managed
+    { .maxstack 8 ldarg.0 ldc.i4.4 call instance string System.Reflection.Assembly::Info(int32) ret }
+    .method public hidebysig newslot specialname virtual instance bool get_IsDynamic() cil managed
+    { .maxstack 8 ldc.i4.0 ret }
+    .method public hidebysig newslot specialname virtual instance class System.Reflection.MethodInfo get_EntryPoint() cil managed
+    { .maxstack 8 ldarg.0 call instance class System.Reflection.RuntimeAssembly System.Reflection.Assembly::AsRuntime() call class System.Reflection.MethodInfo System.Reflection.RuntimeAssembly::GetEntryPoint(class System.Reflection.RuntimeAssembly) ret }
+    .method public hidebysig newslot specialname virtual instance class System.Reflection.Module get_ManifestModule() cil managed
+    { .maxstack 8 ldarg.0 call instance class System.Reflection.RuntimeAssembly System.Reflection.Assembly::AsRuntime() call class System.Reflection.RuntimeModule System.Reflection.RuntimeAssembly::GetManifestModuleInternal(class System.Reflection.RuntimeAssembly) ret }
+    .method public hidebysig newslot virtual instance class System.Reflection.AssemblyName GetName() cil managed
+    {
+      .maxstack 8
+      ldarg.0 call instance class System.Reflection.RuntimeAssembly System.Reflection.Assembly::AsRuntime() ldfld native int System.Reflection.RuntimeAssembly::_vorn_assembly
+      call native int System.Reflection.AssemblyName::GetNativeName(native int)
+      call class System.Reflection.AssemblyName System.Reflection.AssemblyName::FromNative(native int)
+      ret
+    }
+    .method public hidebysig newslot virtual instance class System.Type[] GetExportedTypes() cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Type[] res)
+      ldarg.0 call instance class System.Reflection.RuntimeAssembly System.Reflection.Assembly::AsRuntime() ldloca.s res
+      call void System.Reflection.RuntimeAssembly::GetExportedTypes(class System.Reflection.RuntimeAssembly, class System.Type[]&)
+      ldloc res ret
+    }
+    .method public hidebysig newslot virtual instance class System.Type[] GetForwardedTypes() cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Type[] res)
+      ldarg.0 call instance class System.Reflection.RuntimeAssembly System.Reflection.Assembly::AsRuntime() ldloca.s res
+      call void System.Reflection.RuntimeAssembly::GetTopLevelForwardedTypes(class System.Reflection.RuntimeAssembly, class System.Type[]&)
+      ldloc res ret
+    }
+    .method public hidebysig newslot virtual instance class System.Reflection.Module[] GetModules() cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Module[] res)
+      ldarg.0 call instance class System.Reflection.RuntimeAssembly System.Reflection.Assembly::AsRuntime() ldloca.s res
+      call void System.Reflection.RuntimeAssembly::GetModulesInternal(class System.Reflection.RuntimeAssembly, class System.Reflection.Module[]&)
+      ldloc res ret
+    }
+    .method public hidebysig newslot virtual instance class System.Reflection.AssemblyName[] GetReferencedAssemblies() cil managed
+    {
+      .maxstack 8
+      .locals init (native int list, int32 n, int32 i, class System.Reflection.AssemblyName[] names, native int item)
+      ldarg.0 call native int System.Reflection.RuntimeAssembly::InternalGetReferencedAssemblies(class System.Reflection.Assembly) stloc list
+      ldloc list ldc.i4.8 add ldind.i4 stloc n
+      ldloc n newarr System.Reflection.AssemblyName stloc names
+    Next:
+      ldloc i ldloc n bge.s Done
+      ldloc list ldloc i call native int System.RuntimeType::ListItem(native int, int32) stloc item
+      ldloc names ldloc i ldloc item call class System.Reflection.AssemblyName System.Reflection.AssemblyName::FromNative(native int) stelem.ref
+      ldloc item ldc.i4.1 call void System.Reflection.AssemblyName::FreeAssemblyName(native int, bool)
+      ldloc i ldc.i4.1 add stloc i br.s Next
+    Done:
+      ldloc list call void Vorn.RuntimeGPtrArrayHandle::GPtrArrayFree(native int)
+      ldloc names ret
+    }
+    .method public hidebysig newslot virtual instance string[] GetManifestResourceNames() cil managed
+    {
+      .maxstack 8
+      .locals init (string[] res)
+      ldarg.0 call instance class System.Reflection.RuntimeAssembly System.Reflection.Assembly::AsRuntime() ldloca.s res
+      call void System.Reflection.RuntimeAssembly::GetManifestResourceNames(class System.Reflection.RuntimeAssembly, string[]&)
+      ldloc res ret
+    }
+    .method public hidebysig newslot virtual instance class System.Reflection.ManifestResourceInfo GetManifestResourceInfo(
+        string resourceName) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.ManifestResourceInfo info)
+      ldarg.1 brtrue.s Have
+      ldstr "resourceName" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Have:
+      ldnull ldnull ldc.i4.0 newobj instance void System.Reflection.ManifestResourceInfo::.ctor(class System.Reflection.Assembly, string, int32) stloc info
+      ldarg.0 call instance class System.Reflection.RuntimeAssembly System.Reflection.Assembly::AsRuntime() ldarg.1 ldloc info
+      call bool System.Reflection.RuntimeAssembly::GetManifestResourceInfoInternal(class System.Reflection.RuntimeAssembly, string, class System.Reflection.ManifestResourceInfo)
+      brtrue.s Found
+      ldnull ret
+    Found:
+      ldloc info ret
+    }
+    // The resource's bytes as a stream; a resource of a referenced assembly comes from that one;
+    // null when there is none of that name.
+    .method public hidebysig newslot virtual instance class System.IO.Stream GetManifestResourceStream(string name) cil managed
+    {
+      .maxstack 8
+      .locals init (native int data, int32 size, class System.Reflection.Module 'module', class System.Reflection.ManifestResourceInfo info)
+      ldarg.1 brtrue.s Have
+      ldstr "name" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Have:
+      ldarg.0 call instance class System.Reflection.RuntimeAssembly System.Reflection.Assembly::AsRuntime() ldarg.1 ldloca.s size ldloca.s 'module'
+      call native int System.Reflection.RuntimeAssembly::GetManifestResourceInternal(class System.Reflection.RuntimeAssembly, string, int32&, class System.Reflection.Module&)
+      stloc data
+      ldloc data brfalse.s Elsewhere
+      ldloc data ldloc size conv.i8 newobj instance void System.IO.UnmanagedMemoryStream::.ctor(uint8*, int64) ret
+    Elsewhere:
+      ldarg.0 ldarg.1 callvirt instance class System.Reflection.ManifestResourceInfo System.Reflection.Assembly::GetManifestResourceInfo(string) stloc info
+      ldloc info brfalse.s None
+      ldloc info call instance valuetype System.Reflection.ResourceLocation System.Reflection.ManifestResourceInfo::get_ResourceLocation()
+      ldc.i4.2 and brfalse.s None
+      ldloc info call instance class System.Reflection.Assembly System.Reflection.ManifestResourceInfo::get_ReferencedAssembly()
+      ldarg.1 callvirt instance class System.IO.Stream System.Reflection.Assembly::GetManifestResourceStream(string) ret
+    None:
+      ldnull ret
+    }
+    .method public hidebysig newslot virtual instance object[] GetCustomAttributes(bool inherit) cil managed
+    { .maxstack 8 ldarg.0 ldnull ldc.i4.0 call object[] System.Reflection.CustomAttribute::GetCustomAttributes(object, class System.Type, bool) ret }
+    .method public hidebysig newslot virtual instance object[] GetCustomAttributes(class System.Type attributeType, bool inherit) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldc.i4.0 call object[] System.Reflection.CustomAttribute::GetCustomAttributesOfType(object, class System.Type, bool) ret }
+    .method public hidebysig newslot virtual instance bool IsDefined(class System.Type attributeType, bool inherit) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldc.i4.0 call object[] System.Reflection.CustomAttribute::GetCustomAttributesOfType(object, class System.Type, bool) ldlen ldc.i4.0 cgt.un ret }
+    .method public hidebysig instance class System.Type GetType(string name) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldc.i4.0 ldc.i4.0 callvirt instance class System.Type System.Reflection.Assembly::GetType(string, bool, bool) ret }
+    .method public hidebysig instance class System.Type GetType(string name, bool throwOnError) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldarg.2 ldc.i4.0 callvirt instance class System.Type System.Reflection.Assembly::GetType(string, bool, bool) ret }
+    .method public hidebysig newslot virtual instance class System.Type GetType(string name, bool throwOnError, bool ignoreCase) cil managed
+    {
+      .maxstack 8
+      ldarg.1 brtrue.s Have
+      ldstr "name" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Have:
+      ldarg.0 ldnull ldarg.1 ldarg.2 ldarg.3
+      call instance class System.Type System.Reflection.Assembly::InternalGetType(class System.Reflection.Module, string, bool, bool)
+      ret
+    }
+    .method public hidebysig virtual instance string ToString() cil managed
+    { .maxstack 8 ldarg.0 callvirt instance string System.Reflection.Assembly::get_FullName() ret }
+
+    .property instance string FullName() { .get instance string System.Reflection.Assembly::get_FullName() }
+    .property instance string Location() { .get instance string System.Reflection.Assembly::get_Location() }
+    .property instance bool IsDynamic() { .get instance bool System.Reflection.Assembly::get_IsDynamic() }
+    .property instance class System.Reflection.MethodInfo EntryPoint() { .get instance class System.Reflection.MethodInfo System.Reflection.Assembly::get_EntryPoint() }
+    .property instance class System.Reflection.Module ManifestModule() { .get instance class System.Reflection.Module System.Reflection.Assembly::get_ManifestModule() }
 
     .method public hidebysig newslot virtual instance class System.Type[] GetTypes() cil managed
     {
@@ -2664,6 +3374,7 @@
     .field assembly native int mhandle
     .field assembly string name
     .field assembly class System.Type reftype
+    .field assembly class System.Reflection.InvokePlan invoke_plan
 
     .method assembly hidebysig specialname rtspecialname instance void .ctor() cil managed
     {
@@ -2718,6 +3429,11 @@
         cil managed internalcall
     {
     }
+
+    .method public hidebysig specialname virtual instance class System.Type get_ReflectedType() cil managed
+    { .maxstack 8 ldarg.0 ldfld class System.Type System.Reflection.RuntimeMethodInfo::reftype ret }
+    .method public hidebysig specialname virtual instance int32 get_MetadataToken() cil managed
+    { .maxstack 8 ldarg.0 call int32 System.Reflection.RuntimeMethodInfo::get_metadata_token(class System.Reflection.RuntimeMethodInfo) ret }
 
     .method assembly hidebysig static class System.Reflection.MethodBody GetMethodBodyInternal(native int handle)
         cil managed internalcall
@@ -2856,6 +3572,7 @@
     .field assembly native int mhandle
     .field assembly string name
     .field assembly class System.Type reftype
+    .field assembly class System.Reflection.InvokePlan invoke_plan
 
     .method assembly hidebysig specialname rtspecialname instance void .ctor() cil managed
     {
@@ -2883,6 +3600,11 @@
         cil managed internalcall
     {
     }
+
+    .method public hidebysig specialname virtual instance class System.Type get_ReflectedType() cil managed
+    { .maxstack 8 ldarg.0 ldfld class System.Type System.Reflection.RuntimeConstructorInfo::reftype ret }
+    .method public hidebysig specialname virtual instance int32 get_MetadataToken() cil managed
+    { .maxstack 8 ldarg.0 call int32 System.Reflection.RuntimeConstructorInfo::get_metadata_token(class System.Reflection.RuntimeConstructorInfo) ret }
 
     .method public hidebysig specialname virtual instance string get_Name() cil managed
     {
@@ -2973,7 +3695,8 @@
     {
     }
 
-    .method assembly hidebysig instance class System.Type[] GetTypeModifiers(bool optional) cil managed internalcall
+    .method assembly hidebysig instance class System.Type[] GetTypeModifiers(bool optional, int32 genericArgumentPosition)
+        cil managed internalcall
     {
     }
 
@@ -3181,6 +3904,7 @@
     }
   }
 
+  // A method's IL body as the runtime describes it: code, locals, clauses and header values.
   .class public auto ansi serializable beforefieldinit MethodBody extends System.Object
   {
     .method family hidebysig specialname rtspecialname instance void .ctor() cil managed
@@ -3190,16 +3914,36 @@
       call instance void System.Object::.ctor()
       ret
     }
+
+    .method private hidebysig instance class System.Reflection.RuntimeMethodBody Body() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.RuntimeMethodBody ret }
+    .method public hidebysig newslot virtual instance uint8[] GetILAsByteArray() cil managed
+    { .maxstack 8 ldarg.0 call instance class System.Reflection.RuntimeMethodBody System.Reflection.MethodBody::Body() ldfld uint8[] System.Reflection.RuntimeMethodBody::il ret }
+    .method public hidebysig newslot specialname virtual instance class System.Collections.Generic.IList`1<class System.Reflection.LocalVariableInfo> get_LocalVariables() cil managed
+    { .maxstack 8 ldarg.0 call instance class System.Reflection.RuntimeMethodBody System.Reflection.MethodBody::Body() ldfld class System.Reflection.LocalVariableInfo[] System.Reflection.RuntimeMethodBody::locals ret }
+    .method public hidebysig newslot specialname virtual instance class System.Collections.Generic.IList`1<class System.Reflection.ExceptionHandlingClause> get_ExceptionHandlingClauses() cil managed
+    { .maxstack 8 ldarg.0 call instance class System.Reflection.RuntimeMethodBody System.Reflection.MethodBody::Body() ldfld class System.Reflection.ExceptionHandlingClause[] System.Reflection.RuntimeMethodBody::clauses ret }
+    .method public hidebysig newslot specialname virtual instance bool get_InitLocals() cil managed
+    { .maxstack 8 ldarg.0 call instance class System.Reflection.RuntimeMethodBody System.Reflection.MethodBody::Body() ldfld bool System.Reflection.RuntimeMethodBody::init_locals ret }
+    .method public hidebysig newslot specialname virtual instance int32 get_LocalSignatureMetadataToken() cil managed
+    { .maxstack 8 ldarg.0 call instance class System.Reflection.RuntimeMethodBody System.Reflection.MethodBody::Body() ldfld int32 System.Reflection.RuntimeMethodBody::sig_token ret }
+    .method public hidebysig newslot specialname virtual instance int32 get_MaxStackSize() cil managed
+    { .maxstack 8 ldarg.0 call instance class System.Reflection.RuntimeMethodBody System.Reflection.MethodBody::Body() ldfld int32 System.Reflection.RuntimeMethodBody::max_stack ret }
+    .property instance class System.Collections.Generic.IList`1<class System.Reflection.LocalVariableInfo> LocalVariables() { .get instance class System.Collections.Generic.IList`1<class System.Reflection.LocalVariableInfo> System.Reflection.MethodBody::get_LocalVariables() }
+    .property instance class System.Collections.Generic.IList`1<class System.Reflection.ExceptionHandlingClause> ExceptionHandlingClauses() { .get instance class System.Collections.Generic.IList`1<class System.Reflection.ExceptionHandlingClause> System.Reflection.MethodBody::get_ExceptionHandlingClauses() }
+    .property instance bool InitLocals() { .get instance bool System.Reflection.MethodBody::get_InitLocals() }
+    .property instance int32 LocalSignatureMetadataToken() { .get instance int32 System.Reflection.MethodBody::get_LocalSignatureMetadataToken() }
+    .property instance int32 MaxStackSize() { .get instance int32 System.Reflection.MethodBody::get_MaxStackSize() }
   }
 
   .class assembly sequential ansi sealed beforefieldinit RuntimeMethodBody extends System.Reflection.MethodBody
   {
-    .field private class System.Reflection.ExceptionHandlingClause[] clauses
-    .field private class System.Reflection.LocalVariableInfo[] locals
-    .field private uint8[] il
-    .field private bool init_locals
-    .field private int32 sig_token
-    .field private int32 max_stack
+    .field assembly class System.Reflection.ExceptionHandlingClause[] clauses
+    .field assembly class System.Reflection.LocalVariableInfo[] locals
+    .field assembly uint8[] il
+    .field assembly bool init_locals
+    .field assembly int32 sig_token
+    .field assembly int32 max_stack
 
     .method assembly hidebysig specialname rtspecialname instance void .ctor(
         class System.Reflection.ExceptionHandlingClause[] clauses, class System.Reflection.LocalVariableInfo[] locals,
@@ -3239,6 +3983,15 @@
       call instance void System.Object::.ctor()
       ret
     }
+    .method public hidebysig newslot specialname virtual instance class System.Type get_LocalType() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.RuntimeLocalVariableInfo ldfld class System.Type System.Reflection.RuntimeLocalVariableInfo::'type' ret }
+    .method public hidebysig newslot specialname virtual instance bool get_IsPinned() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.RuntimeLocalVariableInfo ldfld bool System.Reflection.RuntimeLocalVariableInfo::is_pinned ret }
+    .method public hidebysig newslot specialname virtual instance int32 get_LocalIndex() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.RuntimeLocalVariableInfo ldfld uint16 System.Reflection.RuntimeLocalVariableInfo::position ret }
+    .property instance class System.Type LocalType() { .get instance class System.Type System.Reflection.LocalVariableInfo::get_LocalType() }
+    .property instance bool IsPinned() { .get instance bool System.Reflection.LocalVariableInfo::get_IsPinned() }
+    .property instance int32 LocalIndex() { .get instance int32 System.Reflection.LocalVariableInfo::get_LocalIndex() }
   }
 
   .class assembly sequential ansi sealed beforefieldinit RuntimeLocalVariableInfo extends System.Reflection.LocalVariableInfo
@@ -3265,6 +4018,41 @@
       call instance void System.Object::.ctor()
       ret
     }
+    .method public hidebysig newslot specialname virtual instance valuetype System.Reflection.ExceptionHandlingClauseOptions get_Flags() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.RuntimeExceptionHandlingClause ldfld int32 System.Reflection.RuntimeExceptionHandlingClause::flags ret }
+    .method public hidebysig newslot specialname virtual instance int32 get_TryOffset() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.RuntimeExceptionHandlingClause ldfld int32 System.Reflection.RuntimeExceptionHandlingClause::try_offset ret }
+    .method public hidebysig newslot specialname virtual instance int32 get_TryLength() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.RuntimeExceptionHandlingClause ldfld int32 System.Reflection.RuntimeExceptionHandlingClause::try_length ret }
+    .method public hidebysig newslot specialname virtual instance int32 get_HandlerOffset() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.RuntimeExceptionHandlingClause ldfld int32 System.Reflection.RuntimeExceptionHandlingClause::handler_offset ret }
+    .method public hidebysig newslot specialname virtual instance int32 get_HandlerLength() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.RuntimeExceptionHandlingClause ldfld int32 System.Reflection.RuntimeExceptionHandlingClause::handler_length ret }
+    .method public hidebysig newslot specialname virtual instance int32 get_FilterOffset() cil managed
+    {
+      .maxstack 8
+      ldarg.0 callvirt instance valuetype System.Reflection.ExceptionHandlingClauseOptions System.Reflection.ExceptionHandlingClause::get_Flags()
+      ldc.i4.1 beq.s Filter
+      ldstr "This property is only valid for a filter clause." newobj instance void System.InvalidOperationException::.ctor(string) throw
+    Filter:
+      ldarg.0 castclass System.Reflection.RuntimeExceptionHandlingClause ldfld int32 System.Reflection.RuntimeExceptionHandlingClause::filter_offset ret
+    }
+    .method public hidebysig newslot specialname virtual instance class System.Type get_CatchType() cil managed
+    {
+      .maxstack 8
+      ldarg.0 callvirt instance valuetype System.Reflection.ExceptionHandlingClauseOptions System.Reflection.ExceptionHandlingClause::get_Flags()
+      brfalse.s Catch
+      ldstr "This property is only valid for a catch clause." newobj instance void System.InvalidOperationException::.ctor(string) throw
+    Catch:
+      ldarg.0 castclass System.Reflection.RuntimeExceptionHandlingClause ldfld class System.Type System.Reflection.RuntimeExceptionHandlingClause::catch_type ret
+    }
+    .property instance valuetype System.Reflection.ExceptionHandlingClauseOptions Flags() { .get instance valuetype System.Reflection.ExceptionHandlingClauseOptions System.Reflection.ExceptionHandlingClause::get_Flags() }
+    .property instance int32 TryOffset() { .get instance int32 System.Reflection.ExceptionHandlingClause::get_TryOffset() }
+    .property instance int32 TryLength() { .get instance int32 System.Reflection.ExceptionHandlingClause::get_TryLength() }
+    .property instance int32 HandlerOffset() { .get instance int32 System.Reflection.ExceptionHandlingClause::get_HandlerOffset() }
+    .property instance int32 HandlerLength() { .get instance int32 System.Reflection.ExceptionHandlingClause::get_HandlerLength() }
+    .property instance int32 FilterOffset() { .get instance int32 System.Reflection.ExceptionHandlingClause::get_FilterOffset() }
+    .property instance class System.Type CatchType() { .get instance class System.Type System.Reflection.ExceptionHandlingClause::get_CatchType() }
   }
 
   .class assembly sequential ansi sealed beforefieldinit RuntimeExceptionHandlingClause
@@ -3416,6 +4204,15 @@
       stfld int32 System.Reflection.ManifestResourceInfo::resource_location
       ret
     }
+    .method public hidebysig newslot specialname virtual instance class System.Reflection.Assembly get_ReferencedAssembly() cil managed
+    { .maxstack 8 ldarg.0 ldfld class System.Reflection.Assembly System.Reflection.ManifestResourceInfo::containing_assembly ret }
+    .method public hidebysig newslot specialname virtual instance string get_FileName() cil managed
+    { .maxstack 8 ldarg.0 ldfld string System.Reflection.ManifestResourceInfo::file_name ret }
+    .method public hidebysig newslot specialname virtual instance valuetype System.Reflection.ResourceLocation get_ResourceLocation() cil managed
+    { .maxstack 8 ldarg.0 ldfld int32 System.Reflection.ManifestResourceInfo::resource_location ret }
+    .property instance class System.Reflection.Assembly ReferencedAssembly() { .get instance class System.Reflection.Assembly System.Reflection.ManifestResourceInfo::get_ReferencedAssembly() }
+    .property instance string FileName() { .get instance string System.Reflection.ManifestResourceInfo::get_FileName() }
+    .property instance valuetype System.Reflection.ResourceLocation ResourceLocation() { .get instance valuetype System.Reflection.ResourceLocation System.Reflection.ManifestResourceInfo::get_ResourceLocation() }
   }
 
   .class public auto ansi serializable beforefieldinit CustomAttributeData extends System.Object
@@ -3427,12 +4224,62 @@
       call instance void System.Object::.ctor()
       ret
     }
+
+    .method public hidebysig static class System.Collections.Generic.IList`1<class System.Reflection.CustomAttributeData>
+        GetCustomAttributes(class System.Reflection.MemberInfo target) cil managed
+    {
+      .maxstack 8
+      ldarg.0 brtrue.s Have
+      ldstr "target" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Have:
+      ldarg.0 callvirt instance class System.Collections.Generic.IList`1<class System.Reflection.CustomAttributeData> System.Reflection.MemberInfo::GetCustomAttributesData()
+      ret
+    }
+    .method public hidebysig newslot specialname virtual instance class System.Reflection.ConstructorInfo get_Constructor() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.RuntimeCustomAttributeData ldfld class System.Reflection.ConstructorInfo System.Reflection.RuntimeCustomAttributeData::ctor_info ret }
+    .method public hidebysig specialname instance class System.Type get_AttributeType() cil managed
+    { .maxstack 8 ldarg.0 callvirt instance class System.Reflection.ConstructorInfo System.Reflection.CustomAttributeData::get_Constructor() callvirt instance class System.Type System.Reflection.MemberInfo::get_DeclaringType() ret }
+    .method public hidebysig newslot specialname virtual instance class System.Collections.Generic.IList`1<valuetype System.Reflection.CustomAttributeTypedArgument>
+        get_ConstructorArguments() cil managed
+    {
+      .maxstack 8
+      .locals init (object[] boxed, valuetype System.Reflection.CustomAttributeTypedArgument[] args, int32 i)
+      ldarg.0 castclass System.Reflection.RuntimeCustomAttributeData ldc.i4.0 call instance object[] System.Reflection.RuntimeCustomAttributeData::Arguments(bool) stloc boxed
+      ldloc boxed ldlen conv.i4 newarr System.Reflection.CustomAttributeTypedArgument stloc args
+    Next:
+      ldloc i ldloc boxed ldlen conv.i4 bge.s Done
+      ldloc args ldloc i ldelema System.Reflection.CustomAttributeTypedArgument
+      ldloc boxed ldloc i ldelem.ref unbox.any System.Reflection.CustomAttributeTypedArgument
+      stobj System.Reflection.CustomAttributeTypedArgument
+      ldloc i ldc.i4.1 add stloc i br.s Next
+    Done:
+      ldloc args ret
+    }
+    .method public hidebysig newslot specialname virtual instance class System.Collections.Generic.IList`1<valuetype System.Reflection.CustomAttributeNamedArgument>
+        get_NamedArguments() cil managed
+    {
+      .maxstack 8
+      .locals init (object[] boxed, valuetype System.Reflection.CustomAttributeNamedArgument[] args, int32 i)
+      ldarg.0 castclass System.Reflection.RuntimeCustomAttributeData ldc.i4.1 call instance object[] System.Reflection.RuntimeCustomAttributeData::Arguments(bool) stloc boxed
+      ldloc boxed ldlen conv.i4 newarr System.Reflection.CustomAttributeNamedArgument stloc args
+    Next:
+      ldloc i ldloc boxed ldlen conv.i4 bge.s Done
+      ldloc args ldloc i ldelema System.Reflection.CustomAttributeNamedArgument
+      ldloc boxed ldloc i ldelem.ref unbox.any System.Reflection.CustomAttributeNamedArgument
+      stobj System.Reflection.CustomAttributeNamedArgument
+      ldloc i ldc.i4.1 add stloc i br.s Next
+    Done:
+      ldloc args ret
+    }
+
+    .property instance class System.Reflection.ConstructorInfo Constructor() { .get instance class System.Reflection.ConstructorInfo System.Reflection.CustomAttributeData::get_Constructor() }
+    .property instance class System.Type AttributeType() { .get instance class System.Type System.Reflection.CustomAttributeData::get_AttributeType() }
   }
 
   // Keeps the raw custom-attribute blob; the arguments are decoded on demand by the runtime.
   .class assembly sequential ansi sealed beforefieldinit RuntimeCustomAttributeData extends System.Reflection.CustomAttributeData
   {
-    .field private class System.Reflection.ConstructorInfo ctor_info
+    .field assembly class System.Reflection.ConstructorInfo ctor_info
     .field private class System.Reflection.Assembly owner_assembly
     .field private native int data
     .field private uint32 data_length
@@ -3464,6 +4311,34 @@
         class System.Reflection.Assembly assembly_object, native int data, uint32 data_length,
         object[]& ctorArgs, object[]& namedArgs) cil managed internalcall
     {
+    }
+
+    // The constructor arguments (or the named ones), decoded from the blob on first use.
+    .method assembly hidebysig instance object[] Arguments(bool named) cil managed
+    {
+      .maxstack 8
+      .locals init (object[] ctor_values, object[] named_values)
+      ldarg.0 ldfld object[] System.Reflection.RuntimeCustomAttributeData::ctor_args brtrue.s Decoded
+      ldarg.0 ldfld class System.Reflection.ConstructorInfo System.Reflection.RuntimeCustomAttributeData::ctor_info
+      ldarg.0 ldfld class System.Reflection.Assembly System.Reflection.RuntimeCustomAttributeData::owner_assembly
+      ldarg.0 ldfld native int System.Reflection.RuntimeCustomAttributeData::data
+      ldarg.0 ldfld uint32 System.Reflection.RuntimeCustomAttributeData::data_length
+      ldloca.s ctor_values ldloca.s named_values
+      call void System.Reflection.RuntimeCustomAttributeData::ResolveArgumentsInternal(class System.Reflection.ConstructorInfo,
+          class System.Reflection.Assembly, native int, uint32, object[]&, object[]&)
+      ldloc ctor_values brtrue.s HaveCtor
+      ldc.i4.0 newarr System.Object stloc ctor_values
+    HaveCtor:
+      ldloc named_values brtrue.s HaveNamed
+      ldc.i4.0 newarr System.Object stloc named_values
+    HaveNamed:
+      ldarg.0 ldloc named_values stfld object[] System.Reflection.RuntimeCustomAttributeData::named_args
+      ldarg.0 ldloc ctor_values stfld object[] System.Reflection.RuntimeCustomAttributeData::ctor_args
+    Decoded:
+      ldarg.1 brtrue.s Named
+      ldarg.0 ldfld object[] System.Reflection.RuntimeCustomAttributeData::ctor_args ret
+    Named:
+      ldarg.0 ldfld object[] System.Reflection.RuntimeCustomAttributeData::named_args ret
     }
   }
 
@@ -3527,10 +4402,179 @@
       ldfld class System.Reflection.MemberInfo System.Reflection.CustomAttributeNamedArgument::member_info
       ret
     }
+    .method public hidebysig specialname instance string get_MemberName() cil managed
+    { .maxstack 8 ldarg.0 ldfld class System.Reflection.MemberInfo System.Reflection.CustomAttributeNamedArgument::member_info callvirt instance string System.Reflection.MemberInfo::get_Name() ret }
+    .method public hidebysig specialname instance bool get_IsField() cil managed
+    { .maxstack 8 ldarg.0 ldfld class System.Reflection.MemberInfo System.Reflection.CustomAttributeNamedArgument::member_info isinst System.Reflection.FieldInfo ldnull cgt.un ret }
+    // The value with the declared type of the field or property it sets.
+    .method public hidebysig specialname instance valuetype System.Reflection.CustomAttributeTypedArgument get_TypedValue() cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Type t)
+      ldarg.0 ldfld class System.Reflection.MemberInfo System.Reflection.CustomAttributeNamedArgument::member_info
+      isinst System.Reflection.FieldInfo brfalse.s Property
+      ldarg.0 ldfld class System.Reflection.MemberInfo System.Reflection.CustomAttributeNamedArgument::member_info
+      castclass System.Reflection.FieldInfo call instance class System.Type System.Reflection.FieldInfo::get_FieldType() stloc t
+      br.s Make
+    Property:
+      ldarg.0 ldfld class System.Reflection.MemberInfo System.Reflection.CustomAttributeNamedArgument::member_info
+      castclass System.Reflection.PropertyInfo call instance class System.Type System.Reflection.PropertyInfo::get_PropertyType() stloc t
+    Make:
+      ldloc t ldarg.0 ldfld object System.Reflection.CustomAttributeNamedArgument::'value'
+      newobj instance void System.Reflection.CustomAttributeTypedArgument::.ctor(class System.Type, object)
+      ret
+    }
+    .property instance string MemberName() { .get instance string System.Reflection.CustomAttributeNamedArgument::get_MemberName() }
+    .property instance valuetype System.Reflection.CustomAttributeTypedArgument TypedValue() { .get instance valuetype System.Reflection.CustomAttributeTypedArgument System.Reflection.CustomAttributeNamedArgument::get_TypedValue() }
   }
 
+  // Attribute queries over the runtime's own reflection objects (a type object stands for its
+  // underlying system type); inherited attributes of classes come from the base classes, keeping
+  // only those whose usage says Inherited, and one of each type unless the usage allows several.
   .class assembly abstract auto ansi sealed beforefieldinit CustomAttribute extends System.Object
   {
+    .method assembly hidebysig static object RuntimeProvider(object obj) cil managed
+    {
+      .maxstack 8
+      ldarg.0 brtrue.s Have
+      ldstr "element" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Have:
+      ldarg.0 isinst System.Type brfalse.s NotType
+      ldarg.0 castclass System.Type callvirt instance class System.Type System.Type::get_UnderlyingSystemType() starg.s 0
+    NotType:
+      ldarg.0 isinst System.RuntimeType brtrue.s Ok
+      ldarg.0 isinst System.Reflection.RuntimeMethodInfo brtrue.s Ok
+      ldarg.0 isinst System.Reflection.RuntimeConstructorInfo brtrue.s Ok
+      ldarg.0 isinst System.Reflection.RuntimeFieldInfo brtrue.s Ok
+      ldarg.0 isinst System.Reflection.RuntimePropertyInfo brtrue.s Ok
+      ldarg.0 isinst System.Reflection.RuntimeEventInfo brtrue.s Ok
+      ldarg.0 isinst System.Reflection.RuntimeParameterInfo brtrue.s Ok
+      ldarg.0 isinst System.Reflection.RuntimeAssembly brtrue.s Ok
+      ldarg.0 isinst System.Reflection.RuntimeModule brtrue.s Ok
+      ldstr "The member is not supported by this reflection object." newobj instance void System.NotSupportedException::.ctor(string) throw
+    Ok:
+      ldarg.0 ret
+    }
+
+    // The attribute type as the runtime's type object; an argument error for anything that is not
+    // System.Attribute or derived from it.
+    .method assembly hidebysig static class System.Type AttributeTypeOf(class System.Type attributeType) cil managed
+    {
+      .maxstack 8
+      ldarg.0 brtrue.s Have
+      ldstr "attributeType" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Have:
+      ldarg.0 callvirt instance class System.Type System.Type::get_UnderlyingSystemType() starg.s 0
+      ldarg.0 isinst System.RuntimeType brfalse.s Bad
+      ldtoken System.Attribute call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle)
+      ldarg.0 callvirt instance bool System.Type::IsAssignableFrom(class System.Type) brfalse.s Bad
+      ldarg.0 ret
+    Bad:
+      ldstr "Type passed in must be derived from System.Attribute or System.Attribute itself."
+      newobj instance void System.ArgumentException::.ctor(string) throw
+    }
+
+    .method assembly hidebysig static object[] GetCustomAttributesOfType(object obj, class System.Type attributeType,
+        bool inherit) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldarg.1 call class System.Type System.Reflection.CustomAttribute::AttributeTypeOf(class System.Type) ldarg.2
+      call object[] System.Reflection.CustomAttribute::GetCustomAttributes(object, class System.Type, bool)
+      ret
+    }
+
+    .method assembly hidebysig static object[] GetCustomAttributes(object obj, class System.Type attributeType, bool inherit)
+        cil managed
+    {
+      .maxstack 8
+      .locals init (object target, object[] res, class System.Type b)
+      ldarg.0 call object System.Reflection.CustomAttribute::RuntimeProvider(object) stloc target
+      ldloc target castclass System.Reflection.ICustomAttributeProvider ldarg.1 ldc.i4.0
+      call object[] System.Reflection.CustomAttribute::GetCustomAttributesInternal(class System.Reflection.ICustomAttributeProvider, class System.Type, bool)
+      stloc res
+      ldarg.2 brfalse.s Done
+      ldloc target isinst System.RuntimeType brfalse.s Done
+      ldloc target castclass System.Type call instance class System.Type System.Type::get_BaseType() stloc b
+    Walk:
+      ldloc b brfalse.s Done
+      ldloc res
+      ldloc b castclass System.Reflection.ICustomAttributeProvider ldarg.1 ldc.i4.0
+      call object[] System.Reflection.CustomAttribute::GetCustomAttributesInternal(class System.Reflection.ICustomAttributeProvider, class System.Type, bool)
+      call object[] System.Reflection.CustomAttribute::AppendInherited(object[], object[])
+      stloc res
+      ldloc b call instance class System.Type System.Type::get_BaseType() stloc b
+      br.s Walk
+    Done:
+      ldloc res ret
+    }
+
+    .method assembly hidebysig static class System.AttributeUsageAttribute UsageOf(class System.Type attributeType) cil managed
+    {
+      .maxstack 8
+      .locals init (object[] found)
+      ldarg.0 castclass System.Reflection.ICustomAttributeProvider
+      ldtoken System.AttributeUsageAttribute call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle)
+      ldc.i4.0
+      call object[] System.Reflection.CustomAttribute::GetCustomAttributesInternal(class System.Reflection.ICustomAttributeProvider, class System.Type, bool)
+      stloc found
+      ldloc found ldlen brfalse.s Default
+      ldloc found ldc.i4.0 ldelem.ref castclass System.AttributeUsageAttribute ret
+    Default:
+      ldc.i4 0x7FFF newobj instance void System.AttributeUsageAttribute::.ctor(valuetype System.AttributeTargets) ret
+    }
+
+    // Whether an attribute of the base class joins those already found.
+    .method assembly hidebysig static bool Inherits(object[] have, object attr) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.AttributeUsageAttribute usage, int32 i)
+      ldarg.1 callvirt instance class System.Type System.Object::GetType() call class System.AttributeUsageAttribute System.Reflection.CustomAttribute::UsageOf(class System.Type) stloc usage
+      ldloc usage callvirt instance bool System.AttributeUsageAttribute::get_Inherited() brfalse.s No
+      ldloc usage callvirt instance bool System.AttributeUsageAttribute::get_AllowMultiple() brtrue.s Yes
+    Scan:
+      ldloc i ldarg.0 ldlen conv.i4 bge.s Yes
+      ldarg.0 ldloc i ldelem.ref callvirt instance class System.Type System.Object::GetType()
+      ldarg.1 callvirt instance class System.Type System.Object::GetType()
+      call bool System.Type::op_Equality(class System.Type, class System.Type) brtrue.s No
+      ldloc i ldc.i4.1 add stloc i br.s Scan
+    Yes:
+      ldc.i4.1 ret
+    No:
+      ldc.i4.0 ret
+    }
+
+    .method assembly hidebysig static object[] AppendInherited(object[] have, object[] more) cil managed
+    {
+      .maxstack 8
+      .locals init (object[] res, int32 i, int32 n)
+      ldarg.0 ldlen conv.i4 ldarg.1 ldlen conv.i4 add newarr System.Attribute stloc res
+      ldarg.0 ldloc res ldarg.0 ldlen conv.i4 call void System.Array::Copy(class System.Array, class System.Array, int32)
+      ldarg.0 ldlen conv.i4 stloc n
+    Next:
+      ldloc i ldarg.1 ldlen conv.i4 bge.s Trim
+      ldloc res ldloc n call object[] System.Reflection.CustomAttribute::Prefix(object[], int32)
+      ldarg.1 ldloc i ldelem.ref call bool System.Reflection.CustomAttribute::Inherits(object[], object) brfalse.s Skip
+      ldloc res ldloc n ldarg.1 ldloc i ldelem.ref stelem.ref
+      ldloc n ldc.i4.1 add stloc n
+    Skip:
+      ldloc i ldc.i4.1 add stloc i br.s Next
+    Trim:
+      ldloc res ldloc n call object[] System.Reflection.CustomAttribute::Prefix(object[], int32) ret
+    }
+
+    // The first n elements of an attribute array (the array itself when it has n).
+    .method assembly hidebysig static object[] Prefix(object[] all, int32 n) cil managed
+    {
+      .maxstack 8
+      .locals init (object[] res)
+      ldarg.0 ldlen conv.i4 ldarg.1 bne.un.s Copy
+      ldarg.0 ret
+    Copy:
+      ldarg.1 newarr System.Attribute stloc res
+      ldarg.0 ldloc res ldarg.1 call void System.Array::Copy(class System.Array, class System.Array, int32)
+      ldloc res ret
+    }
+
     .method assembly hidebysig static object[] GetCustomAttributesInternal(class System.Reflection.ICustomAttributeProvider obj,
         class System.Type attributeType, bool pseudoAttrs) cil managed internalcall
     {
@@ -3682,89 +4726,313 @@
 {
   // A name made from a display name keeps the text and its simple name (everything before the
   // first comma); the rest of the display name is not parsed.
+  // An assembly's identity: simple name, version, culture and public-key token. Built from a
+  // display name ("Name, Version=1.2.3.4, Culture=neutral, PublicKeyToken=0123456789abcdef") or
+  // from the runtime's name record of a loaded or referenced assembly.
   .class public auto ansi sealed serializable beforefieldinit AssemblyName extends System.Object
   {
     .field private string name
     .field private string full_name
+    .field private class System.Version version
+    .field private string culture
+    .field private uint8[] public_key_token
 
     .method public hidebysig specialname rtspecialname instance void .ctor() cil managed
-    {
-      .maxstack 8
-      ldarg.0
-      call instance void System.Object::.ctor()
-      ret
-    }
+    { .maxstack 8 ldarg.0 call instance void System.Object::.ctor() ret }
 
     .method public hidebysig specialname rtspecialname instance void .ctor(string assemblyName) cil managed
     {
-      .maxstack 3
-      .locals init (class System.Text.StringBuilder V_simple, int32 V_i, char V_c)
-      ldarg.0
-      call instance void System.Object::.ctor()
-      ldarg.1
-      brfalse.s NO_NAME
-      ldarg.0
-      ldarg.1
-      stfld string System.Reflection.AssemblyName::full_name
-      newobj instance void System.Text.StringBuilder::.ctor()
-      stloc.0
-      ldc.i4.0
-      stloc.1
-    NEXT:
-      ldloc.1
-      ldarg.1
-      callvirt instance int32 System.String::get_Length()
-      bge.s DONE
-      ldarg.1
-      ldloc.1
-      callvirt instance char System.String::get_Chars(int32)
-      stloc.2
-      ldloc.2
-      ldc.i4.s 44
-      beq.s DONE
-      ldloc.0
-      ldloc.2
-      callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(char)
-      pop
-      ldloc.1
-      ldc.i4.1
-      add
-      stloc.1
-      br.s NEXT
-    DONE:
-      ldarg.0
-      ldloc.0
-      callvirt instance string System.Object::ToString()
-      stfld string System.Reflection.AssemblyName::name
-    NO_NAME:
+      .maxstack 8
+      .locals init (int32 at, int32 next, string part)
+      ldarg.0 call instance void System.Object::.ctor()
+      ldarg.1 brtrue.s Have
+      ldstr "assemblyName" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Have:
+      ldarg.0 ldarg.1 stfld string System.Reflection.AssemblyName::full_name
+    Part:
+      ldarg.1 ldloc at call int32 System.Reflection.AssemblyName::NextComma(string, int32) stloc next
+      ldarg.1 ldloc at ldloc next call string System.Reflection.AssemblyName::Trimmed(string, int32, int32) stloc part
+      ldloc at brtrue.s Pair
+      ldarg.0 ldloc part stfld string System.Reflection.AssemblyName::name
+      br.s Advance
+    Pair:
+      ldarg.0 ldloc part call instance void System.Reflection.AssemblyName::SetPair(string)
+    Advance:
+      ldloc next ldc.i4.1 add stloc at
+      ldloc next ldarg.1 callvirt instance int32 System.String::get_Length() blt.s Part
+      ldarg.0 ldfld string System.Reflection.AssemblyName::name callvirt instance int32 System.String::get_Length() brtrue.s Done
+      ldstr "The assembly name is invalid." newobj instance void System.IO.FileLoadException::.ctor(string) throw
+    Done:
       ret
+    }
+
+    // The index of the next ',' at or after at, or the text's length.
+    .method private hidebysig static int32 NextComma(string text, int32 at) cil managed
+    {
+      .maxstack 8
+    Scan:
+      ldarg.1 ldarg.0 callvirt instance int32 System.String::get_Length() bge.s Done
+      ldarg.0 ldarg.1 callvirt instance char System.String::get_Chars(int32) ldc.i4.s 44 beq.s Done
+      ldarg.1 ldc.i4.1 add starg.s 1 br.s Scan
+    Done:
+      ldarg.1 ret
+    }
+
+    // The text from start to end without the spaces around it.
+    .method assembly hidebysig static string Trimmed(string text, int32 start, int32 end) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Text.StringBuilder sb)
+    Front:
+      ldarg.1 ldarg.2 bge.s Back
+      ldarg.0 ldarg.1 callvirt instance char System.String::get_Chars(int32) ldc.i4.s 32 bne.un.s Back
+      ldarg.1 ldc.i4.1 add starg.s 1 br.s Front
+    Back:
+      ldarg.2 ldarg.1 ble.s Copy
+      ldarg.0 ldarg.2 ldc.i4.1 sub callvirt instance char System.String::get_Chars(int32) ldc.i4.s 32 bne.un.s Copy
+      ldarg.2 ldc.i4.1 sub starg.s 2 br.s Back
+    Copy:
+      newobj instance void System.Text.StringBuilder::.ctor() stloc sb
+    Next:
+      ldarg.1 ldarg.2 bge.s Done
+      ldloc sb ldarg.0 ldarg.1 callvirt instance char System.String::get_Chars(int32)
+      callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(char) pop
+      ldarg.1 ldc.i4.1 add starg.s 1 br.s Next
+    Done:
+      ldloc sb callvirt instance string System.Object::ToString() ret
+    }
+
+    // Whether text starts with key (ASCII letters of either case) followed by '='.
+    .method private hidebysig static bool IsKey(string text, string key) cil managed
+    {
+      .maxstack 8
+      .locals init (int32 i)
+      ldarg.0 callvirt instance int32 System.String::get_Length() ldarg.1 callvirt instance int32 System.String::get_Length() ble.s No
+      ldarg.0 ldarg.1 callvirt instance int32 System.String::get_Length() callvirt instance char System.String::get_Chars(int32) ldc.i4.s 61 bne.un.s No
+    Next:
+      ldloc i ldarg.1 callvirt instance int32 System.String::get_Length() bge.s Yes
+      ldarg.0 ldloc i callvirt instance char System.String::get_Chars(int32) ldc.i4.s 32 or
+      ldarg.1 ldloc i callvirt instance char System.String::get_Chars(int32) ldc.i4.s 32 or
+      bne.un.s No
+      ldloc i ldc.i4.1 add stloc i br.s Next
+    Yes:
+      ldc.i4.1 ret
+    No:
+      ldc.i4.0 ret
+    }
+
+    // Applies one "Key=Value" part of a display name; other keys are passed over.
+    .method private hidebysig instance void SetPair(string part) cil managed
+    {
+      .maxstack 8
+      ldarg.1 ldstr "version" call bool System.Reflection.AssemblyName::IsKey(string, string) brfalse.s NotVersion
+      ldarg.0 ldarg.1 ldc.i4.8 call class System.Version System.Reflection.AssemblyName::ParseVersion(string, int32)
+      stfld class System.Version System.Reflection.AssemblyName::version
+      ret
+    NotVersion:
+      ldarg.1 ldstr "culture" call bool System.Reflection.AssemblyName::IsKey(string, string) brfalse.s NotCulture
+      ldarg.0 ldarg.1 ldc.i4.8 ldarg.1 callvirt instance int32 System.String::get_Length()
+      call string System.Reflection.AssemblyName::Trimmed(string, int32, int32)
+      call instance void System.Reflection.AssemblyName::set_CultureName(string)
+      ret
+    NotCulture:
+      ldarg.1 ldstr "publickeytoken" call bool System.Reflection.AssemblyName::IsKey(string, string) brfalse.s Other
+      ldarg.0 ldarg.1 ldc.i4.s 15 ldarg.1 callvirt instance int32 System.String::get_Length()
+      call string System.Reflection.AssemblyName::Trimmed(string, int32, int32)
+      call uint8[] System.Reflection.AssemblyName::ParseToken(string)
+      stfld uint8[] System.Reflection.AssemblyName::public_key_token
+    Other:
+      ret
+    }
+
+    // Up to four decimal parts separated by '.', from index at.
+    .method private hidebysig static class System.Version ParseVersion(string text, int32 at) cil managed
+    {
+      .maxstack 8
+      .locals init (int32[] parts, int32 count, int32 value, bool digits, char c)
+      ldc.i4.4 newarr System.Int32 stloc parts
+      ldloc parts ldc.i4.2 ldc.i4.m1 stelem.i4
+      ldloc parts ldc.i4.3 ldc.i4.m1 stelem.i4
+    Next:
+      ldarg.1 ldarg.0 callvirt instance int32 System.String::get_Length() bge End
+      ldarg.0 ldarg.1 callvirt instance char System.String::get_Chars(int32) stloc c
+      ldarg.1 ldc.i4.1 add starg.s 1
+      ldloc c ldc.i4.s 46 beq.s Dot
+      ldloc c ldc.i4.s 32 beq.s Next
+      ldloc c ldc.i4.s 48 blt Bad
+      ldloc c ldc.i4.s 57 bgt Bad
+      ldloc value ldc.i4.s 10 mul ldloc c add ldc.i4.s 48 sub stloc value
+      ldloc value ldc.i4 0x7FFFFFF bgt.s Bad
+      ldc.i4.1 stloc digits
+      br.s Next
+    Dot:
+      ldloc digits brfalse.s Bad
+      ldloc count ldc.i4.3 bge.s Bad
+      ldloc parts ldloc count ldloc value stelem.i4
+      ldloc count ldc.i4.1 add stloc count
+      ldc.i4.0 stloc value ldc.i4.0 stloc digits
+      br Next
+    End:
+      ldloc digits brfalse.s Bad
+      ldloc parts ldloc count ldloc value stelem.i4
+      ldloc count brfalse.s Bad
+      ldloc parts ldc.i4.0 ldelem.i4 ldloc parts ldc.i4.1 ldelem.i4 ldloc parts ldc.i4.2 ldelem.i4 ldloc parts ldc.i4.3 ldelem.i4
+      newobj instance void System.Version::.ctor(int32, int32, int32, int32) ret
+    Bad:
+      ldstr "The assembly name is invalid." newobj instance void System.IO.FileLoadException::.ctor(string) throw
+    }
+
+    .method private hidebysig static int32 HexDigit(char c) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldc.i4.s 48 blt.s Letter
+      ldarg.0 ldc.i4.s 57 bgt.s Letter
+      ldarg.0 ldc.i4.s 48 sub ret
+    Letter:
+      ldarg.0 ldc.i4.s 32 or starg.s 0
+      ldarg.0 ldc.i4.s 97 blt.s Bad
+      ldarg.0 ldc.i4.s 102 bgt.s Bad
+      ldarg.0 ldc.i4.s 87 sub ret
+    Bad:
+      ldstr "The assembly name is invalid." newobj instance void System.IO.FileLoadException::.ctor(string) throw
+    }
+
+    // "null" is an empty token; otherwise sixteen hexadecimal digits, eight bytes.
+    .method private hidebysig static uint8[] ParseToken(string text) cil managed
+    {
+      .maxstack 8
+      .locals init (uint8[] token, int32 i)
+      ldarg.0 ldstr "null" call bool System.String::op_Equality(string, string) brfalse.s Hex
+      ldc.i4.0 newarr System.Byte ret
+    Hex:
+      ldarg.0 callvirt instance int32 System.String::get_Length() ldc.i4.s 16 beq.s Sized
+      ldstr "The assembly name is invalid." newobj instance void System.IO.FileLoadException::.ctor(string) throw
+    Sized:
+      ldc.i4.8 newarr System.Byte stloc token
+    Next:
+      ldloc i ldc.i4.8 bge.s Done
+      ldloc token ldloc i
+      ldarg.0 ldloc i ldc.i4.2 mul callvirt instance char System.String::get_Chars(int32) call int32 System.Reflection.AssemblyName::HexDigit(char) ldc.i4.4 shl
+      ldarg.0 ldloc i ldc.i4.2 mul ldc.i4.1 add callvirt instance char System.String::get_Chars(int32) call int32 System.Reflection.AssemblyName::HexDigit(char) or
+      conv.u1 stelem.i1
+      ldloc i ldc.i4.1 add stloc i br.s Next
+    Done:
+      ldloc token ret
+    }
+
+    // A name from the runtime's record (layout pinned by the runtime): name and culture as UTF-8,
+    // the token as lower-case hexadecimal text at 32, the four version parts at 64..76, and the
+    // flags that say which of version, culture and token were absent at 84..86.
+    .method assembly hidebysig static class System.Reflection.AssemblyName FromNative(native int record) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.AssemblyName an)
+      newobj instance void System.Reflection.AssemblyName::.ctor() stloc an
+      ldloc an ldarg.0 ldind.i newobj instance void System.String::.ctor(int8*) stfld string System.Reflection.AssemblyName::name
+      ldarg.0 ldc.i4.s 84 add ldind.u1 brtrue.s NoVersion
+      ldloc an
+      ldarg.0 ldc.i4.s 64 add ldind.i4 ldarg.0 ldc.i4.s 68 add ldind.i4 ldarg.0 ldc.i4.s 72 add ldind.i4 ldarg.0 ldc.i4.s 76 add ldind.i4
+      newobj instance void System.Version::.ctor(int32, int32, int32, int32)
+      stfld class System.Version System.Reflection.AssemblyName::version
+    NoVersion:
+      ldarg.0 ldc.i4.8 add ldind.i brfalse.s NoCulture
+      ldloc an ldarg.0 ldc.i4.8 add ldind.i newobj instance void System.String::.ctor(int8*)
+      call instance void System.Reflection.AssemblyName::set_CultureName(string)
+    NoCulture:
+      ldarg.0 ldc.i4.s 32 add ldind.u1 brfalse.s NoToken
+      ldloc an ldarg.0 ldc.i4.s 32 add newobj instance void System.String::.ctor(int8*)
+      call uint8[] System.Reflection.AssemblyName::ParseToken(string)
+      stfld uint8[] System.Reflection.AssemblyName::public_key_token
+      ldloc an ret
+    NoToken:
+      ldarg.0 ldc.i4.s 86 add ldind.u1 brtrue.s Done
+      ldloc an ldc.i4.0 newarr System.Byte stfld uint8[] System.Reflection.AssemblyName::public_key_token
+    Done:
+      ldloc an ret
     }
 
     .method public hidebysig specialname instance string get_Name() cil managed
+    { .maxstack 8 ldarg.0 ldfld string System.Reflection.AssemblyName::name ret }
+    .method public hidebysig specialname instance void set_Name(string 'value') cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 stfld string System.Reflection.AssemblyName::name ldarg.0 ldnull stfld string System.Reflection.AssemblyName::full_name ret }
+    .method public hidebysig specialname instance class System.Version get_Version() cil managed
+    { .maxstack 8 ldarg.0 ldfld class System.Version System.Reflection.AssemblyName::version ret }
+    .method public hidebysig specialname instance void set_Version(class System.Version 'value') cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 stfld class System.Version System.Reflection.AssemblyName::version ldarg.0 ldnull stfld string System.Reflection.AssemblyName::full_name ret }
+    // The culture's name; "neutral" (any case) is the invariant culture, written as "".
+    .method public hidebysig specialname instance string get_CultureName() cil managed
+    { .maxstack 8 ldarg.0 ldfld string System.Reflection.AssemblyName::culture ret }
+    .method public hidebysig specialname instance void set_CultureName(string 'value') cil managed
     {
       .maxstack 8
-      ldarg.0
-      ldfld string System.Reflection.AssemblyName::name
+      ldarg.1 brfalse.s Store
+      ldarg.1 ldstr "neutral" call bool System.Reflection.AssemblyName::IsKeyText(string, string) brfalse.s Store
+      ldstr "" starg.s 1
+    Store:
+      ldarg.0 ldarg.1 stfld string System.Reflection.AssemblyName::culture
+      ldarg.0 ldnull stfld string System.Reflection.AssemblyName::full_name
       ret
     }
+    .method private hidebysig static bool IsKeyText(string text, string key) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldstr "=" call string System.String::Concat(string, string) ldarg.1
+      call bool System.Reflection.AssemblyName::IsKey(string, string) ret
+    }
+    .method public hidebysig instance uint8[] GetPublicKeyToken() cil managed
+    { .maxstack 8 ldarg.0 ldfld uint8[] System.Reflection.AssemblyName::public_key_token ret }
+    .method public hidebysig instance void SetPublicKeyToken(uint8[] publicKeyToken) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 stfld uint8[] System.Reflection.AssemblyName::public_key_token ldarg.0 ldnull stfld string System.Reflection.AssemblyName::full_name ret }
 
+    // The display name: the name, then the version, culture and token when known.
     .method public hidebysig specialname instance string get_FullName() cil managed
     {
       .maxstack 8
-      ldarg.0
-      ldfld string System.Reflection.AssemblyName::full_name
-      ret
+      .locals init (class System.Text.StringBuilder sb, int32 i, uint8 b)
+      ldarg.0 ldfld string System.Reflection.AssemblyName::full_name brfalse.s Build
+      ldarg.0 ldfld string System.Reflection.AssemblyName::full_name ret
+    Build:
+      ldarg.0 ldfld string System.Reflection.AssemblyName::name brtrue.s HaveName
+      ldstr "" ret
+    HaveName:
+      newobj instance void System.Text.StringBuilder::.ctor() stloc sb
+      ldloc sb ldarg.0 ldfld string System.Reflection.AssemblyName::name callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(string) pop
+      ldarg.0 ldfld class System.Version System.Reflection.AssemblyName::version brfalse.s Culture
+      ldloc sb ldstr ", Version=" callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(string)
+      ldarg.0 ldfld class System.Version System.Reflection.AssemblyName::version callvirt instance string System.Object::ToString()
+      callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(string) pop
+    Culture:
+      ldarg.0 ldfld string System.Reflection.AssemblyName::culture brfalse.s Token
+      ldloc sb ldstr ", Culture=" callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(string) pop
+      ldarg.0 ldfld string System.Reflection.AssemblyName::culture callvirt instance int32 System.String::get_Length() brtrue.s Named
+      ldloc sb ldstr "neutral" callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(string) pop
+      br.s Token
+    Named:
+      ldloc sb ldarg.0 ldfld string System.Reflection.AssemblyName::culture callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(string) pop
+    Token:
+      ldarg.0 ldfld uint8[] System.Reflection.AssemblyName::public_key_token brfalse Done
+      ldloc sb ldstr ", PublicKeyToken=" callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(string) pop
+      ldarg.0 ldfld uint8[] System.Reflection.AssemblyName::public_key_token ldlen brtrue.s Hex
+      ldloc sb ldstr "null" callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(string) pop
+      br.s Done
+    Hex:
+      ldloc i ldarg.0 ldfld uint8[] System.Reflection.AssemblyName::public_key_token ldlen conv.i4 bge.s Done
+      ldarg.0 ldfld uint8[] System.Reflection.AssemblyName::public_key_token ldloc i ldelem.u1 stloc b
+      ldloc sb ldstr "0123456789abcdef" ldloc b ldc.i4.4 shr callvirt instance char System.String::get_Chars(int32)
+      callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(char)
+      ldstr "0123456789abcdef" ldloc b ldc.i4.s 15 and callvirt instance char System.String::get_Chars(int32)
+      callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(char) pop
+      ldloc i ldc.i4.1 add stloc i br.s Hex
+    Done:
+      ldloc sb callvirt instance string System.Object::ToString() ret
     }
+    .method public hidebysig virtual instance string ToString() cil managed
+    { .maxstack 8 ldarg.0 call instance string System.Reflection.AssemblyName::get_FullName() ret }
 
-    .property instance string Name()
-    {
-      .get instance string System.Reflection.AssemblyName::get_Name()
-    }
-
-    .property instance string FullName()
-    {
-      .get instance string System.Reflection.AssemblyName::get_FullName()
-    }
+    .property instance string Name() { .get instance string System.Reflection.AssemblyName::get_Name() .set instance void System.Reflection.AssemblyName::set_Name(string) }
+    .property instance string FullName() { .get instance string System.Reflection.AssemblyName::get_FullName() }
+    .property instance class System.Version Version() { .get instance class System.Version System.Reflection.AssemblyName::get_Version() .set instance void System.Reflection.AssemblyName::set_Version(class System.Version) }
+    .property instance string CultureName() { .get instance string System.Reflection.AssemblyName::get_CultureName() .set instance void System.Reflection.AssemblyName::set_CultureName(string) }
 
     .method assembly hidebysig static native int GetNativeName(native int assembly_ptr) cil managed internalcall
     {

@@ -2077,21 +2077,162 @@
 
 .namespace System.Runtime.Loader
 {
-  // Managed side of an assembly load context. The runtime calls the static Vorn* and On*
-  // methods with the context's GC handle (0 for the default context). A context's Load override
-  // answers the runtime's Load callback; Resolving events and satellite resolution are not
-  // provided yet, so those resolvers find nothing.
+  // Managed side of an assembly load context. Each object attaches to a native context when it
+  // is made (the default one for Default, a new one otherwise) through a normal GC handle the
+  // native context keeps: contexts are never collected. The runtime calls the static Vorn* and
+  // On* methods with that handle (0 for the default context). A context's Load and
+  // LoadUnmanagedDll overrides answer the runtime's assembly and native-library resolution;
+  // Resolving events and satellite resolution are not provided, so those resolvers find nothing.
   .class public auto ansi beforefieldinit AssemblyLoadContext extends System.Object
   {
     .field private native int native_alc
+    .field private string _name
+    .field private static class System.Runtime.Loader.AssemblyLoadContext s_default
 
     .method family hidebysig specialname rtspecialname instance void .ctor() cil managed
+    { .maxstack 8 ldarg.0 ldnull ldc.i4.0 ldc.i4.0 call instance void System.Runtime.Loader.AssemblyLoadContext::.ctor(string, bool, bool) ret }
+    .method family hidebysig specialname rtspecialname instance void .ctor(bool isCollectible) cil managed
+    { .maxstack 8 ldarg.0 ldnull ldc.i4.0 ldarg.1 call instance void System.Runtime.Loader.AssemblyLoadContext::.ctor(string, bool, bool) ret }
+    .method public hidebysig specialname rtspecialname instance void .ctor(string name) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldc.i4.0 ldc.i4.0 call instance void System.Runtime.Loader.AssemblyLoadContext::.ctor(string, bool, bool) ret }
+    .method public hidebysig specialname rtspecialname instance void .ctor(string name, bool isCollectible) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldc.i4.0 ldarg.2 call instance void System.Runtime.Loader.AssemblyLoadContext::.ctor(string, bool, bool) ret }
+
+    .method private hidebysig specialname rtspecialname instance void .ctor(string name, bool isDefault, bool isCollectible)
+        cil managed
     {
       .maxstack 8
+      .locals init (native int utf8, string text)
+      ldarg.0 call instance void System.Object::.ctor()
+      ldarg.0 ldarg.1 stfld string System.Runtime.Loader.AssemblyLoadContext::_name
+      ldarg.1 stloc text
+      ldarg.1 brfalse.s Unnamed
+      ldloca.s text call native int Vorn.SafeStringMarshal::StringToUtf8_icall(string&) stloc utf8
+    Unnamed:
       ldarg.0
-      call instance void System.Object::.ctor()
+      ldarg.0 ldc.i4.2 call native int System.Runtime.InteropServices.GCHandle::InternalAlloc(object, valuetype System.Runtime.InteropServices.GCHandleType)
+      ldloc utf8 ldarg.2 ldarg.3
+      call native int System.Runtime.Loader.AssemblyLoadContext::InternalInitializeNativeALC(native int, native int, bool, bool)
+      stfld native int System.Runtime.Loader.AssemblyLoadContext::native_alc
+      ldloc utf8 brfalse.s Done
+      ldloc utf8 call void Vorn.SafeStringMarshal::GFree(native int)
+    Done:
       ret
     }
+
+    // The context the runtime loads applications into (made on first use; a race keeps one).
+    .method public hidebysig specialname static class System.Runtime.Loader.AssemblyLoadContext get_Default() cil managed
+    {
+      .maxstack 8
+      ldsfld class System.Runtime.Loader.AssemblyLoadContext System.Runtime.Loader.AssemblyLoadContext::s_default brtrue.s Made
+      ldsflda class System.Runtime.Loader.AssemblyLoadContext System.Runtime.Loader.AssemblyLoadContext::s_default
+      ldnull ldc.i4.1 ldc.i4.0 newobj instance void System.Runtime.Loader.AssemblyLoadContext::.ctor(string, bool, bool)
+      ldnull call object System.Threading.Interlocked::CompareExchange(object&, object, object) pop
+    Made:
+      ldsfld class System.Runtime.Loader.AssemblyLoadContext System.Runtime.Loader.AssemblyLoadContext::s_default ret
+    }
+
+    .method public hidebysig specialname instance string get_Name() cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldfld string System.Runtime.Loader.AssemblyLoadContext::_name dup brtrue.s Named
+      pop ldstr "<default>"
+    Named:
+      ret
+    }
+    .method public hidebysig specialname instance bool get_IsCollectible() cil managed { .maxstack 8 ldc.i4.0 ret }
+    .method public hidebysig virtual instance string ToString() cil managed
+    { .maxstack 8 ldstr "\"" ldarg.0 call instance string System.Runtime.Loader.AssemblyLoadContext::get_Name() ldstr "\"" call string System.String::Concat(string, string, string) ret }
+
+    // The context an assembly was loaded into.
+    .method public hidebysig static class System.Runtime.Loader.AssemblyLoadContext GetLoadContext(class System.Reflection.Assembly assembly) cil managed
+    {
+      .maxstack 8
+      .locals init (native int 'handle')
+      ldarg.0 brtrue.s Have
+      ldstr "assembly" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Have:
+      ldarg.0 isinst System.Reflection.RuntimeAssembly brtrue.s Runtime
+      ldnull ret
+    Runtime:
+      ldarg.0 castclass System.Reflection.RuntimeAssembly
+      call native int System.Runtime.Loader.AssemblyLoadContext::GetLoadContextForAssembly(class System.Reflection.RuntimeAssembly) stloc 'handle'
+      ldloc 'handle' call object System.Runtime.InteropServices.GCHandle::InternalGet(native int)
+      isinst System.Runtime.Loader.AssemblyLoadContext dup brtrue.s Done
+      pop call class System.Runtime.Loader.AssemblyLoadContext System.Runtime.Loader.AssemblyLoadContext::get_Default()
+    Done:
+      ret
+    }
+
+    .method public hidebysig instance class System.Reflection.Assembly LoadFromAssemblyPath(string assemblyPath) cil managed noinlining
+    {
+      .maxstack 8
+      .locals init (valuetype System.Threading.StackCrawlMark mark)
+      ldc.i4.1 stloc mark
+      ldarg.0 ldfld native int System.Runtime.Loader.AssemblyLoadContext::native_alc ldarg.1 ldloca.s mark
+      call class System.Reflection.Assembly System.Runtime.Loader.AssemblyLoadContext::InternalLoadFile(native int, string, valuetype System.Threading.StackCrawlMark&)
+      ret
+    }
+
+    .method public hidebysig instance class System.Reflection.Assembly LoadFromAssemblyName(class System.Reflection.AssemblyName assemblyName) cil managed noinlining
+    {
+      .maxstack 8
+      .locals init (valuetype System.Threading.StackCrawlMark mark, class System.Reflection.Assembly found)
+      ldarg.1 brtrue.s Have
+      ldstr "assemblyName" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Have:
+      ldc.i4.1 stloc mark
+      ldarg.1 callvirt instance string System.Reflection.AssemblyName::get_FullName() ldloca.s mark
+      ldarg.0 ldfld native int System.Runtime.Loader.AssemblyLoadContext::native_alc
+      call class System.Reflection.Assembly System.Reflection.Assembly::InternalLoad(string, valuetype System.Threading.StackCrawlMark&, native int)
+      dup brtrue.s Found
+      pop ldstr "Could not load file or assembly '" ldarg.1 callvirt instance string System.Reflection.AssemblyName::get_FullName() ldstr "'."
+      call string System.String::Concat(string, string, string)
+      newobj instance void System.IO.FileNotFoundException::.ctor(string) throw
+    Found:
+      ret
+    }
+
+    // An assembly from the bytes a stream holds from its position on.
+    .method public hidebysig instance class System.Reflection.Assembly LoadFromStream(class System.IO.Stream assembly) cil managed
+    {
+      .maxstack 8
+      .locals init (uint8[] bytes, int32 length, int32 got, int32 n, uint8& pinned p)
+      ldarg.1 brtrue.s Have
+      ldstr "assembly" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Have:
+      ldarg.1 callvirt instance int64 System.IO.Stream::get_Length() ldarg.1 callvirt instance int64 System.IO.Stream::get_Position() sub
+      dup ldc.i4 0x7FFFFFFF conv.i8 ble.s Fits
+      pop ldstr "assembly" ldstr "The stream is too long." newobj instance void System.ArgumentException::.ctor(string, string) throw
+    Fits:
+      conv.i4 stloc length
+      ldloc length newarr System.Byte stloc bytes
+    Read:
+      ldloc got ldloc length bge.s Loaded
+      ldarg.1 ldloc bytes ldloc got ldloc length ldloc got sub callvirt instance int32 System.IO.Stream::Read(uint8[], int32, int32) stloc n
+      ldloc n brfalse.s Loaded
+      ldloc got ldloc n add stloc got br.s Read
+    Loaded:
+      ldloc got brfalse.s Empty
+      ldloc bytes ldc.i4.0 ldelema System.Byte stloc p
+      ldarg.0 ldfld native int System.Runtime.Loader.AssemblyLoadContext::native_alc
+      ldloc p conv.u ldloc got ldc.i4.0 conv.i ldc.i4.0
+      call class System.Reflection.Assembly System.Runtime.Loader.AssemblyLoadContext::InternalLoadFromStream(native int, native int, int32, native int, int32)
+      ret
+    Empty:
+      ldstr "Bad IL format: the stream holds no bytes."
+      newobj instance void System.BadImageFormatException::.ctor(string) throw
+    }
+
+    // What a context answers for a native library before the runtime probes for it: nothing,
+    // unless a derived context overrides it.
+    .method family hidebysig newslot virtual instance native int LoadUnmanagedDll(string unmanagedDllName) cil managed
+    { .maxstack 8 ldc.i4.0 conv.i ret }
+    .method family hidebysig instance native int LoadUnmanagedDllFromPath(string unmanagedDllPath) cil managed
+    { .maxstack 8 ldarg.1 call native int System.Runtime.InteropServices.NativeLibrary::Load(string) ret }
+
+    .property class System.Runtime.Loader.AssemblyLoadContext Default() { .get class System.Runtime.Loader.AssemblyLoadContext System.Runtime.Loader.AssemblyLoadContext::get_Default() }
+    .property instance string Name() { .get instance string System.Runtime.Loader.AssemblyLoadContext::get_Name() }
 
     .method private hidebysig static native int InternalInitializeNativeALC(native int thisHandlePtr,
         native int name, bool representsTPALoadContext, bool isCollectible) cil managed internalcall
@@ -2206,14 +2347,19 @@
       ret
     }
 
+    // The library a non-default context's LoadUnmanagedDll override answers (0: none).
     .method private hidebysig static void VornResolveUnmanagedDll(string unmanagedDllName, native int gchandle,
         [out] native int& dll) cil managed
     {
       .maxstack 8
-      ldarg.2
-      ldc.i4.0
-      conv.i
-      stind.i
+      .locals init (class System.Runtime.Loader.AssemblyLoadContext context)
+      ldarg.2 ldc.i4.0 conv.i stind.i
+      ldarg.1 brfalse.s Done
+      ldarg.1 call object System.Runtime.InteropServices.GCHandle::InternalGet(native int)
+      isinst System.Runtime.Loader.AssemblyLoadContext stloc context
+      ldloc context brfalse.s Done
+      ldarg.2 ldloc context ldarg.0 callvirt instance native int System.Runtime.Loader.AssemblyLoadContext::LoadUnmanagedDll(string) stind.i
+    Done:
       ret
     }
 

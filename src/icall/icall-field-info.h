@@ -54,7 +54,31 @@ void ves_icall_RuntimeFieldInfo_SetValueInternal(VornObject **field, VornObject 
 void ves_icall_RuntimePropertyInfo_get_property_info(VornObject **property, VornPropertyInfoRecord *info,
                                                      uint32_t req_info, VornError *error);
 
+// The field's metadata constant boxed (null for a null class constant); invalid operation when it
+// has none.
+VornObject **ves_icall_RuntimeFieldInfo_GetRawConstantValue(VornObject **field, VornError *error);
+// Field values through a typed reference to the declaring object or value; a value-type
+// declaring class is read and written in place, after checking that the reference is of that
+// class.
+VornObject **ves_icall_System_RuntimeFieldHandle_GetValueDirect(VornObject **field, VornTypedRef *tref,
+                                                                VornError *error);
+void ves_icall_System_RuntimeFieldHandle_SetValueDirect(VornObject **field, VornTypedRef *tref, VornObject **value,
+                                                        VornError *error);
+// The field's offset from the end of the object header.
+int32_t ves_icall_RuntimeFieldInfo_GetFieldOffset(VornObject **field, VornError *error);
+VornObject **ves_icall_RuntimeFieldInfo_GetParentType(VornObject **field, bool declaring, VornError *error);
+VornObject **ves_icall_RuntimeFieldInfo_ResolveType(VornObject **field, VornError *error);
+VornObject **ves_icall_System_Reflection_FieldInfo_get_marshal_info(VornObject **field, VornError *error);
+
 VornObject *ves_icall_RuntimeFieldInfo_GetValueInternal_raw(VornObject **field, VornObject **obj);
+VornObject *ves_icall_RuntimeFieldInfo_GetRawConstantValue_raw(VornObject **field);
+VornObject *ves_icall_System_RuntimeFieldHandle_GetValueDirect_raw(VornObject **field, VornTypedRef *tref);
+void ves_icall_System_RuntimeFieldHandle_SetValueDirect_raw(VornObject **field, VornTypedRef *tref,
+                                                            VornObject **value);
+int32_t ves_icall_RuntimeFieldInfo_GetFieldOffset_raw(VornObject **field);
+VornObject *ves_icall_RuntimeFieldInfo_GetParentType_raw(VornObject **field, bool declaring);
+VornObject *ves_icall_RuntimeFieldInfo_ResolveType_raw(VornObject **field);
+VornObject *ves_icall_System_Reflection_FieldInfo_get_marshal_info_raw(VornObject **field);
 void ves_icall_RuntimeFieldInfo_SetValueInternal_raw(VornObject **field, VornObject **obj, VornObject **value);
 void ves_icall_RuntimePropertyInfo_get_property_info_raw(VornObject **property, VornPropertyInfoRecord *info,
                                                          uint32_t req_info);

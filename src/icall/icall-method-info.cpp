@@ -27,6 +27,7 @@
 #include "metadata/image/metadata-tables.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/method-signature.h"
+#include "metadata/debug/method-stack-walk.h"
 #include "sgen/collection/sgen-gc-requests.h"
 #include "vm/exceptions/error-exception.h"
 #include "vm/exceptions/exception.h"
@@ -393,6 +394,18 @@ VornObject **ves_icall_InternalInvoke(VornObject **method, VornObject **target, 
     return vorn_runtime_try_invoke_byrefs(m, obj, args, nullptr, error);
 }
 
+VornObject **ves_icall_System_Reflection_MethodBase_GetCurrentMethod(VornError *error)
+{
+    VornMethod *m = vorn_method_get_last_managed();
+    if (!m) {
+        vorn_error_set_not_supported(error, "%s", "Stack walks are not supported on this platform.");
+        return nullptr;
+    }
+    while (m->is_inflated)
+        m = reinterpret_cast<VornMethodInflated *>(m)->declaring;
+    return vorn_method_get_object_handle(m, m->klass, error);
+}
+
 int32_t ves_icall_get_method_attributes_raw(VornMethod *method) { return ves_icall_get_method_attributes(method); }
 
 void ves_icall_get_method_info_raw(VornMethod *method, VornMethodInfoRecord *info)
@@ -461,6 +474,11 @@ VornObject *ves_icall_System_Reflection_RuntimeMethodInfo_GetMethodFromHandleInt
 {
     return VornIcallRaw<ves_icall_System_Reflection_RuntimeMethodInfo_GetMethodFromHandleInternalType_native>::call(
         method, type, generic_check);
+}
+
+VornObject *ves_icall_System_Reflection_MethodBase_GetCurrentMethod_raw(void)
+{
+    return VornIcallRaw<ves_icall_System_Reflection_MethodBase_GetCurrentMethod>::call();
 }
 
 VornObject *ves_icall_InternalInvoke_raw(VornObject **method, VornObject **target, void **args, VornObject **exc)

@@ -44,7 +44,11 @@ VornObject **ves_icall_System_Reflection_RuntimeMethodInfo_GetMethodFromHandleIn
 VornObject **ves_icall_InternalInvoke(VornObject **method, VornObject **target, void **args, VornObject **exc,
                                       VornError *error);
 
+// The method of the innermost managed frame (its generic definition when inflated).
+VornObject **ves_icall_System_Reflection_MethodBase_GetCurrentMethod(VornError *error);
+
 int32_t ves_icall_get_method_attributes_raw(VornMethod *method);
+VornObject *ves_icall_System_Reflection_MethodBase_GetCurrentMethod_raw(void);
 void ves_icall_get_method_info_raw(VornMethod *method, VornMethodInfoRecord *info);
 VornObject *ves_icall_System_Reflection_VornMethodInfo_get_parameter_info_raw(VornMethod *method, VornObject **member);
 VornObject *ves_icall_System_VornMethodInfo_get_retval_marshal_raw(VornMethod *method);

@@ -6,6 +6,7 @@
 #include "reflection/reflection-type-lookup.h"
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-internals.h"
+#include "reflection/custom-attrs-managed-decode.h"
 #include "reflection/custom-attrs-objects.h"
 #include "metadata/attrs/custom-attrs-services.h"
 #include "metadata/attrs/custom-attrs.h"
@@ -92,4 +93,12 @@ bool ves_icall_System_Reflection_CustomAttribute_IsDefinedInternal_raw(VornObjec
 VornObject *ves_icall_System_Reflection_Metadata_MetadataUpdater_GetApplyUpdateCapabilities_raw(void)
 {
     return VornIcallRaw<ves_icall_System_Reflection_Metadata_MetadataUpdater_GetApplyUpdateCapabilities>::call();
+}
+
+void ves_icall_System_Reflection_RuntimeCustomAttributeData_ResolveArgumentsInternal_raw(
+    VornObject **ctor, VornObject **assembly, const char *data, uint32_t len, VornArray **ctor_args,
+    VornArray **named_args)
+{
+    VornIcallRaw<ves_icall_System_Reflection_RuntimeCustomAttributeData_ResolveArgumentsInternal>::call(
+        ctor, assembly, data, len, ctor_args, named_args);
 }

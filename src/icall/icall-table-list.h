@@ -147,13 +147,13 @@
     ICALL("System.Number", "FormatDouble", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Number_FormatDouble_raw) \
     ICALL("System.Object", "GetType", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Object_GetType_raw) \
     ICALL("System.Object", "MemberwiseClone", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Object_MemberwiseClone_raw) \
-    ICALL("System.Reflection.Assembly", "GetCallingAssembly", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.Assembly", "GetEntryAssemblyNative", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.Assembly", "GetExecutingAssembly", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.Assembly", "InternalGetType", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.Assembly", "InternalLoad", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.AssemblyName", "FreeAssemblyName", 0, nullptr) \
-    ICALL("System.Reflection.AssemblyName", "GetNativeName", 0, nullptr) \
+    ICALL("System.Reflection.Assembly", "GetCallingAssembly", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_Assembly_GetCallingAssembly_raw) \
+    ICALL("System.Reflection.Assembly", "GetEntryAssemblyNative", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_Assembly_GetEntryAssemblyNative_raw) \
+    ICALL("System.Reflection.Assembly", "GetExecutingAssembly", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_Assembly_GetExecutingAssembly_raw) \
+    ICALL("System.Reflection.Assembly", "InternalGetType", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_Assembly_InternalGetType_raw) \
+    ICALL("System.Reflection.Assembly", "InternalLoad", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_Assembly_InternalLoad_raw) \
+    ICALL("System.Reflection.AssemblyName", "FreeAssemblyName", 0, ves_icall_System_Reflection_AssemblyName_FreeAssemblyName) \
+    ICALL("System.Reflection.AssemblyName", "GetNativeName", 0, ves_icall_System_Reflection_AssemblyName_GetNativeName) \
     ICALL("System.Reflection.CustomAttribute", "GetCustomAttributesDataInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_CustomAttribute_GetCustomAttributesDataInternal_raw) \
     ICALL("System.Reflection.CustomAttribute", "GetCustomAttributesInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_CustomAttribute_GetCustomAttributesInternal_raw) \
     ICALL("System.Reflection.CustomAttribute", "IsDefinedInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_CustomAttribute_IsDefinedInternal_raw) \
@@ -172,37 +172,37 @@
     ICALL("System.Reflection.Emit.RuntimeTypeBuilder", "create_runtime_class", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.Emit.SignatureHelper", "get_signature_field", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.Emit.SignatureHelper", "get_signature_local", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.FieldInfo", "get_marshal_info", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.FieldInfo", "get_marshal_info", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_FieldInfo_get_marshal_info_raw) \
     ICALL("System.Reflection.FieldInfo", "internal_from_handle_type", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_FieldInfo_internal_from_handle_type_raw) \
-    ICALL("System.Reflection.LoaderAllocatorScout", "Destroy", 0, nullptr) \
-    ICALL("System.Reflection.Metadata.MetadataUpdater", "ApplyUpdateEnabled", 0, nullptr) \
-    ICALL("System.Reflection.Metadata.MetadataUpdater", "ApplyUpdate_internal", 0, nullptr) \
+    ICALL("System.Reflection.LoaderAllocatorScout", "Destroy", 0, ves_icall_System_Reflection_LoaderAllocatorScout_Destroy) \
+    ICALL("System.Reflection.Metadata.MetadataUpdater", "ApplyUpdateEnabled", 0, ves_icall_AssemblyExtensions_ApplyUpdateEnabled) \
+    ICALL("System.Reflection.Metadata.MetadataUpdater", "ApplyUpdate_internal", 0, ves_icall_AssemblyExtensions_ApplyUpdate) \
     ICALL("System.Reflection.Metadata.MetadataUpdater", "GetApplyUpdateCapabilities", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_Metadata_MetadataUpdater_GetApplyUpdateCapabilities_raw) \
-    ICALL("System.Reflection.MethodBase", "GetCurrentMethod", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeAssembly", "GetEntryPoint", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeAssembly", "GetExportedTypes", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeAssembly", "GetInfo", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.MethodBase", "GetCurrentMethod", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_MethodBase_GetCurrentMethod_raw) \
+    ICALL("System.Reflection.RuntimeAssembly", "GetEntryPoint", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_RuntimeAssembly_GetEntryPoint_raw) \
+    ICALL("System.Reflection.RuntimeAssembly", "GetExportedTypes", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_RuntimeAssembly_GetExportedTypes_raw) \
+    ICALL("System.Reflection.RuntimeAssembly", "GetInfo", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_RuntimeAssembly_GetInfo_raw) \
     ICALL("System.Reflection.RuntimeAssembly", "GetManifestModuleInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_RuntimeAssembly_GetManifestModuleInternal_raw) \
-    ICALL("System.Reflection.RuntimeAssembly", "GetManifestResourceInfoInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeAssembly", "GetManifestResourceInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeAssembly", "GetManifestResourceNames", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeAssembly", "GetModulesInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeAssembly", "GetTopLevelForwardedTypes", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeAssembly", "InternalGetReferencedAssemblies", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.RuntimeAssembly", "GetManifestResourceInfoInternal", VORN_ICALL_TAKES_HANDLES, get_manifest_resource_info_internal_raw) \
+    ICALL("System.Reflection.RuntimeAssembly", "GetManifestResourceInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_RuntimeAssembly_GetManifestResourceInternal_raw) \
+    ICALL("System.Reflection.RuntimeAssembly", "GetManifestResourceNames", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_RuntimeAssembly_GetManifestResourceNames_raw) \
+    ICALL("System.Reflection.RuntimeAssembly", "GetModulesInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_RuntimeAssembly_GetModulesInternal_raw) \
+    ICALL("System.Reflection.RuntimeAssembly", "GetTopLevelForwardedTypes", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_RuntimeAssembly_GetTopLevelForwardedTypes_raw) \
+    ICALL("System.Reflection.RuntimeAssembly", "InternalGetReferencedAssemblies", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_Assembly_InternalGetReferencedAssemblies_raw) \
     ICALL("System.Reflection.RuntimeConstructorInfo", "GetGenericMethodDefinition_impl", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeMethodInfo_GetGenericMethodDefinition_raw) \
     ICALL("System.Reflection.RuntimeConstructorInfo", "InternalInvoke", VORN_ICALL_TAKES_HANDLES, ves_icall_InternalInvoke_raw) \
     ICALL("System.Reflection.RuntimeConstructorInfo", "InvokeClassConstructor", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_RuntimeConstructorInfo_InvokeClassConstructor_raw) \
     ICALL("System.Reflection.RuntimeConstructorInfo", "get_metadata_token", VORN_ICALL_TAKES_HANDLES, ves_icall_reflection_get_token_raw) \
-    ICALL("System.Reflection.RuntimeCustomAttributeData", "ResolveArgumentsInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeEventInfo", "get_event_info", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.RuntimeCustomAttributeData", "ResolveArgumentsInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_RuntimeCustomAttributeData_ResolveArgumentsInternal_raw) \
+    ICALL("System.Reflection.RuntimeEventInfo", "get_event_info", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeEventInfo_get_event_info_raw) \
     ICALL("System.Reflection.RuntimeEventInfo", "get_metadata_token", VORN_ICALL_TAKES_HANDLES, ves_icall_reflection_get_token_raw) \
     ICALL("System.Reflection.RuntimeEventInfo", "internal_from_handle_type", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_EventInfo_internal_from_handle_type_raw) \
-    ICALL("System.Reflection.RuntimeFieldInfo", "GetFieldOffset", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeFieldInfo", "GetParentType", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeFieldInfo", "GetRawConstantValue", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeFieldInfo", "GetTypeModifiers", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.RuntimeFieldInfo", "GetFieldOffset", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeFieldInfo_GetFieldOffset_raw) \
+    ICALL("System.Reflection.RuntimeFieldInfo", "GetParentType", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeFieldInfo_GetParentType_raw) \
+    ICALL("System.Reflection.RuntimeFieldInfo", "GetRawConstantValue", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeFieldInfo_GetRawConstantValue_raw) \
+    ICALL("System.Reflection.RuntimeFieldInfo", "GetTypeModifiers", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeFieldInfo_GetTypeModifiers_raw) \
     ICALL("System.Reflection.RuntimeFieldInfo", "GetValueInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeFieldInfo_GetValueInternal_raw) \
-    ICALL("System.Reflection.RuntimeFieldInfo", "ResolveType", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.RuntimeFieldInfo", "ResolveType", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeFieldInfo_ResolveType_raw) \
     ICALL("System.Reflection.RuntimeFieldInfo", "SetValueInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeFieldInfo_SetValueInternal_raw) \
     ICALL("System.Reflection.RuntimeFieldInfo", "UnsafeGetValue", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeFieldInfo_GetValueInternal_raw) \
     ICALL("System.Reflection.RuntimeFieldInfo", "get_metadata_token", VORN_ICALL_TAKES_HANDLES, ves_icall_reflection_get_token_raw) \
@@ -218,22 +218,22 @@
     ICALL("System.Reflection.RuntimeMethodInfo", "get_base_method", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeMethodInfo_get_base_method_raw) \
     ICALL("System.Reflection.RuntimeMethodInfo", "get_metadata_token", VORN_ICALL_TAKES_HANDLES, ves_icall_reflection_get_token_raw) \
     ICALL("System.Reflection.RuntimeMethodInfo", "get_name", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeMethodInfo_get_name_raw) \
-    ICALL("System.Reflection.RuntimeModule", "GetGlobalType", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeModule", "GetGuidInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeModule", "GetMDStreamVersion", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeModule", "GetPEKind", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.RuntimeModule", "GetGlobalType", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_RuntimeModule_GetGlobalType_raw) \
+    ICALL("System.Reflection.RuntimeModule", "GetGuidInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_RuntimeModule_GetGuidInternal_raw) \
+    ICALL("System.Reflection.RuntimeModule", "GetMDStreamVersion", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_RuntimeModule_GetMDStreamVersion_raw) \
+    ICALL("System.Reflection.RuntimeModule", "GetPEKind", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_RuntimeModule_GetPEKind_raw) \
     ICALL("System.Reflection.RuntimeModule", "InternalGetTypes", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_RuntimeModule_InternalGetTypes_raw) \
-    ICALL("System.Reflection.RuntimeModule", "ResolveFieldToken", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeModule", "ResolveMemberToken", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeModule", "ResolveMethodToken", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeModule", "ResolveSignature", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeModule", "ResolveStringToken", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeModule", "ResolveTypeToken", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.RuntimeModule", "ResolveFieldToken", VORN_ICALL_TAKES_HANDLES, module_resolve_field_token_raw) \
+    ICALL("System.Reflection.RuntimeModule", "ResolveMemberToken", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_RuntimeModule_ResolveMemberToken_raw) \
+    ICALL("System.Reflection.RuntimeModule", "ResolveMethodToken", VORN_ICALL_TAKES_HANDLES, module_resolve_method_token_raw) \
+    ICALL("System.Reflection.RuntimeModule", "ResolveSignature", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_RuntimeModule_ResolveSignature_raw) \
+    ICALL("System.Reflection.RuntimeModule", "ResolveStringToken", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_RuntimeModule_ResolveStringToken_raw) \
+    ICALL("System.Reflection.RuntimeModule", "ResolveTypeToken", VORN_ICALL_TAKES_HANDLES, module_resolve_type_token_raw) \
     ICALL("System.Reflection.RuntimeModule", "get_MetadataToken", VORN_ICALL_TAKES_HANDLES, ves_icall_reflection_get_token_raw) \
     ICALL("System.Reflection.RuntimeParameterInfo", "GetMetadataToken", VORN_ICALL_TAKES_HANDLES, ves_icall_reflection_get_token_raw) \
-    ICALL("System.Reflection.RuntimeParameterInfo", "GetTypeModifiers", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimePropertyInfo", "GetTypeModifiers", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimePropertyInfo", "get_default_value", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.RuntimeParameterInfo", "GetTypeModifiers", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeParameterInfo_GetTypeModifiers_raw) \
+    ICALL("System.Reflection.RuntimePropertyInfo", "GetTypeModifiers", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimePropertyInfo_GetTypeModifiers_raw) \
+    ICALL("System.Reflection.RuntimePropertyInfo", "get_default_value", VORN_ICALL_TAKES_HANDLES, ves_icall_property_info_get_default_value_raw) \
     ICALL("System.Reflection.RuntimePropertyInfo", "get_metadata_token", VORN_ICALL_TAKES_HANDLES, ves_icall_reflection_get_token_raw) \
     ICALL("System.Reflection.RuntimePropertyInfo", "get_property_info", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimePropertyInfo_get_property_info_raw) \
     ICALL("System.Reflection.RuntimePropertyInfo", "internal_from_handle_type", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_RuntimePropertyInfo_internal_from_handle_type_raw) \
@@ -271,29 +271,29 @@
     ICALL("System.Runtime.InteropServices.NativeLibrary", "LoadByName", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_NativeLibrary_LoadByName_raw) \
     ICALL("System.Runtime.InteropServices.NativeLibrary", "LoadFromPath", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_NativeLibrary_LoadFromPath_raw) \
     ICALL("System.Runtime.Intrinsics.X86.X86Base", "__cpuidex", 0, nullptr) \
-    ICALL("System.Runtime.Loader.AssemblyLoadContext", "GetLoadContextForAssembly", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Runtime.Loader.AssemblyLoadContext", "InternalGetLoadedAssemblies", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Runtime.Loader.AssemblyLoadContext", "InternalInitializeNativeALC", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Runtime.Loader.AssemblyLoadContext", "InternalLoadFile", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Runtime.Loader.AssemblyLoadContext", "InternalLoadFromStream", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Runtime.Loader.AssemblyLoadContext", "PrepareForAssemblyLoadContextRelease", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeFieldHandle", "GetValueDirect", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeFieldHandle", "SetValueDirect", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Runtime.Loader.AssemblyLoadContext", "GetLoadContextForAssembly", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_Loader_AssemblyLoadContext_GetLoadContextForAssembly_raw) \
+    ICALL("System.Runtime.Loader.AssemblyLoadContext", "InternalGetLoadedAssemblies", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_Loader_AssemblyLoadContext_InternalGetLoadedAssemblies_raw) \
+    ICALL("System.Runtime.Loader.AssemblyLoadContext", "InternalInitializeNativeALC", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_Loader_AssemblyLoadContext_InternalInitializeNativeALC_raw) \
+    ICALL("System.Runtime.Loader.AssemblyLoadContext", "InternalLoadFile", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_Loader_AssemblyLoadContext_InternalLoadFile_raw) \
+    ICALL("System.Runtime.Loader.AssemblyLoadContext", "InternalLoadFromStream", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_Loader_AssemblyLoadContext_InternalLoadFromStream_raw) \
+    ICALL("System.Runtime.Loader.AssemblyLoadContext", "PrepareForAssemblyLoadContextRelease", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_Loader_AssemblyLoadContext_PrepareForAssemblyLoadContextRelease_raw) \
+    ICALL("System.RuntimeFieldHandle", "GetValueDirect", VORN_ICALL_TAKES_HANDLES, ves_icall_System_RuntimeFieldHandle_GetValueDirect_raw) \
+    ICALL("System.RuntimeFieldHandle", "SetValueDirect", VORN_ICALL_TAKES_HANDLES, ves_icall_System_RuntimeFieldHandle_SetValueDirect_raw) \
     ICALL("System.RuntimeFieldHandle", "SetValueInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeFieldInfo_SetValueInternal_raw) \
     ICALL("System.RuntimeMethodHandle", "GetFunctionPointer", VORN_ICALL_TAKES_HANDLES, ves_icall_System_RuntimeMethodHandle_GetFunctionPointer_raw) \
     ICALL("System.RuntimeMethodHandle", "ReboxFromNullable", VORN_ICALL_TAKES_HANDLES, ves_icall_System_RuntimeMethodHandle_ReboxFromNullable_raw) \
     ICALL("System.RuntimeMethodHandle", "ReboxToNullable", VORN_ICALL_TAKES_HANDLES, ves_icall_System_RuntimeMethodHandle_ReboxToNullable_raw) \
     ICALL("System.RuntimeType", "AllocateValueType", VORN_ICALL_TAKES_HANDLES, ves_icall_System_RuntimeType_AllocateValueType_raw) \
     ICALL("System.RuntimeType", "CreateInstanceInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_CreateInstanceInternal_raw) \
-    ICALL("System.RuntimeType", "FunctionPointerReturnAndParameterTypes", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.RuntimeType", "FunctionPointerReturnAndParameterTypes", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_FunctionPointerReturnAndParameterTypes_raw) \
     ICALL("System.RuntimeType", "GetCallingConventionFromFunctionPointerInternal", 0, ves_icall_RuntimeType_GetCallingConventionFromFunctionPointerInternal) \
     ICALL("System.RuntimeType", "GetConstructors_native", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_GetConstructors_native_raw) \
-    ICALL("System.RuntimeType", "GetCorrespondingInflatedMethod", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.RuntimeType", "GetCorrespondingInflatedMethod", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_GetCorrespondingInflatedMethod_raw) \
     ICALL("System.RuntimeType", "GetDeclaringMethod", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_GetDeclaringMethod_raw) \
     ICALL("System.RuntimeType", "GetDeclaringType", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_GetDeclaringType_raw) \
     ICALL("System.RuntimeType", "GetEvents_native", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_GetEvents_native_raw) \
     ICALL("System.RuntimeType", "GetFields_native", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_GetFields_native_raw) \
-    ICALL("System.RuntimeType", "GetFunctionPointerTypeModifiers", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.RuntimeType", "GetFunctionPointerTypeModifiers", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_GetFunctionPointerTypeModifiers_raw) \
     ICALL("System.RuntimeType", "GetGenericArgumentsInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_GetGenericArgumentsInternal_raw) \
     ICALL("System.RuntimeType", "GetGenericParameterPosition", 0, ves_icall_RuntimeType_GetGenericParameterPosition) \
     ICALL("System.RuntimeType", "GetInterfaceMapData", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_GetInterfaceMapData_raw) \

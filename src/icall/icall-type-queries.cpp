@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
+#include "icall/icall-member-info.h"
 #include "icall/registry/icall-wrappers.h"
 #include "reflection/reflection-objects.h"
 #include "icall/reflection-support.h"
@@ -423,6 +424,47 @@ VornObject **ves_icall_RuntimeType_GetDeclaringMethod(VornObject **type, VornErr
     return vorn_method_get_object_handle(method, method->klass, error);
 }
 
+VornObject **ves_icall_RuntimeType_GetCorrespondingInflatedMethod(VornObject **type, VornObject **generic,
+                                                                  VornError *error)
+{
+    VornClass *klass = vorn_reflection_class_of(type);
+    if (!init(klass, error))
+        return nullptr;
+    uint32_t token = vorn_reflection_method_get_method(generic)->token;
+    VornMethod *found = nullptr;
+    void *iter = nullptr;
+    while (VornMethod *m = vorn_class_get_methods(klass, &iter))
+        if (m->token == token)
+            found = m;
+    return found ? vorn_method_get_object_handle(found, klass, error) : nullptr;
+}
+
+void *ves_icall_RuntimeType_FunctionPointerReturnAndParameterTypes(VornObject **type, VornError *)
+{
+    GPtrArray *types = vorneg_g_ptr_array_new();
+    VornType *t = type_of(type);
+    if (t->type != VORN_TYPE_FNPTR || t->byref)
+        return types;
+    VornMethodSignature *sig = t->data.method;
+    vorneg_g_ptr_array_add(types, sig->ret);
+    for (uint16_t i = 0; i < sig->param_count; i++)
+        vorneg_g_ptr_array_add(types, sig->params[i]);
+    return types;
+}
+
+VornObject **ves_icall_RuntimeType_GetFunctionPointerTypeModifiers(VornObject **type, int32_t position, bool optional,
+                                                                  VornError *error)
+{
+    VornType *t = type_of(type);
+    g_assertf(t->type == VORN_TYPE_FNPTR, "%s", "type->type == VORN_TYPE_FNPTR");
+    VornMethodSignature *sig = t->data.method;
+    if (position == 0)
+        return type_array_from_modifiers(sig->ret, optional, error);
+    g_assertf(position > 0 && sig->param_count > position - 1, "%s",
+              "type->data.method->param_count > position - 1");
+    return type_array_from_modifiers(sig->params[position - 1], optional, error);
+}
+
 VornObject **ves_icall_RuntimeType_CreateInstanceInternal(VornObject **type, VornError *error)
 {
     VornClass *klass = vorn_reflection_class_of(type);
@@ -565,6 +607,19 @@ VornObject *ves_icall_RuntimeType_GetDeclaringType_raw(VornObject **type)
 VornObject *ves_icall_RuntimeType_GetDeclaringMethod_raw(VornObject **type)
 {
     return VornIcallRaw<ves_icall_RuntimeType_GetDeclaringMethod>::call(type);
+}
+VornObject *ves_icall_RuntimeType_GetCorrespondingInflatedMethod_raw(VornObject **type, VornObject **generic)
+{
+    return VornIcallRaw<ves_icall_RuntimeType_GetCorrespondingInflatedMethod>::call(type, generic);
+}
+void *ves_icall_RuntimeType_FunctionPointerReturnAndParameterTypes_raw(VornObject **type)
+{
+    return VornIcallRaw<ves_icall_RuntimeType_FunctionPointerReturnAndParameterTypes>::call(type);
+}
+VornObject *ves_icall_RuntimeType_GetFunctionPointerTypeModifiers_raw(VornObject **type, int32_t position,
+                                                                     bool optional)
+{
+    return VornIcallRaw<ves_icall_RuntimeType_GetFunctionPointerTypeModifiers>::call(type, position, optional);
 }
 VornObject *ves_icall_RuntimeType_CreateInstanceInternal_raw(VornObject **type)
 {

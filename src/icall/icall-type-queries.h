@@ -35,6 +35,14 @@ void ves_icall_RuntimeType_make_pointer_type(VornObject **type, VornObject **res
 VornObject **ves_icall_RuntimeType_GetDeclaringType(VornObject **type, VornError *error);
 VornObject **ves_icall_RuntimeType_GetDeclaringMethod(VornObject **type, VornError *error);
 VornObject **ves_icall_RuntimeType_CreateInstanceInternal(VornObject **type, VornError *error);
+// The method of the type's class with the token of the given method object (the last such).
+VornObject **ves_icall_RuntimeType_GetCorrespondingInflatedMethod(VornObject **type, VornObject **generic,
+                                                                  VornError *error);
+// A list (GPtrArray) of a function-pointer type's return type and parameter types.
+void *ves_icall_RuntimeType_FunctionPointerReturnAndParameterTypes(VornObject **type, VornError *error);
+// The modifiers of a function pointer's return type (position 0) or parameter position - 1.
+VornObject **ves_icall_RuntimeType_GetFunctionPointerTypeModifiers(VornObject **type, int32_t position, bool optional,
+                                                                  VornError *error);
 VornObject **ves_icall_RuntimeTypeHandle_GetAssembly(VornObject **type, VornError *error);
 VornObject **ves_icall_RuntimeTypeHandle_GetModule(VornObject **type, VornError *error);
 VornObject **ves_icall_RuntimeTypeHandle_GetBaseType(VornObject **type, VornError *error);
@@ -58,6 +66,10 @@ void ves_icall_RuntimeType_make_pointer_type_raw(VornObject **type, VornObject *
 VornObject *ves_icall_RuntimeType_GetDeclaringType_raw(VornObject **type);
 VornObject *ves_icall_RuntimeType_GetDeclaringMethod_raw(VornObject **type);
 VornObject *ves_icall_RuntimeType_CreateInstanceInternal_raw(VornObject **type);
+VornObject *ves_icall_RuntimeType_GetCorrespondingInflatedMethod_raw(VornObject **type, VornObject **generic);
+void *ves_icall_RuntimeType_FunctionPointerReturnAndParameterTypes_raw(VornObject **type);
+VornObject *ves_icall_RuntimeType_GetFunctionPointerTypeModifiers_raw(VornObject **type, int32_t position,
+                                                                     bool optional);
 VornObject *ves_icall_RuntimeTypeHandle_GetAssembly_raw(VornObject **type);
 VornObject *ves_icall_RuntimeTypeHandle_GetModule_raw(VornObject **type);
 VornObject *ves_icall_RuntimeTypeHandle_GetBaseType_raw(VornObject **type);

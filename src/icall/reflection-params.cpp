@@ -99,25 +99,6 @@ void gather_defaults(VornMethod *method, VornMethodSignature *sig, Defaults *out
     }
 }
 
-// The type a constant of def_type decodes as for a parameter or property of type param_type.
-VornType blob_type(uint32_t def_type, VornType *param_type)
-{
-    VornType type{};
-    type.type = static_cast<uint8_t>(def_type);
-    if (def_type == VORN_TYPE_CLASS) {
-        type.data.klass = vorn_defaults.object_class;
-        return type;
-    }
-    VornClass *klass = vorn_class_from_vorn_type(param_type);
-    if (m_class_is_valuetype(klass) && m_class_is_enumtype(klass)) {
-        type.type = VORN_TYPE_VALUETYPE;
-        type.data.klass = klass;
-        return type;
-    }
-    type.data.klass = vorn_class_from_vorn_type(&type);
-    return type;
-}
-
 bool wrapper_without_defaults(VornMethod *method)
 {
     return method->wrapper_type && method->wrapper_type != VORN_WRAPPER_DYNAMIC_METHOD;
@@ -137,7 +118,9 @@ VornObject *default_value(VornMethod *method, VornType *param_type, const Defaul
     if (!(param_type->attrs & kParamHasDefault) || wrapper_without_defaults(method) || defaults.blobs.empty() ||
         !defaults.blobs[i])
         return absent_value(param_type, error);
-    VornType type = blob_type(defaults.types[i], param_type);
+    VornType type;
+    if (!vorn_reflection_constant_blob_type(defaults.types[i], param_type, &type))
+        return absent_value(param_type, error);
     VornObject *value = vorn_get_object_from_blob(&type, defaults.blobs[i], error);
     if (!value && is_ok(error) && defaults.types[i] != VORN_TYPE_CLASS)
         return absent_value(param_type, error);
@@ -386,6 +369,28 @@ VornObject *get_reflection_missing_object(void)
     VornObject *value = static_value(kReflection, "Missing", "missing_value_field", &error);
     g_assertf(is_ok(&error), "%s", "is_ok (error)");
     return value;
+}
+
+bool vorn_reflection_constant_blob_type(uint32_t def_type, VornType *member_type, VornType *out)
+{
+    bool primitive = def_type >= VORN_TYPE_BOOLEAN && def_type <= VORN_TYPE_R8;
+    bool native_int = def_type == VORN_TYPE_I || def_type == VORN_TYPE_U;
+    if (!primitive && !native_int && def_type != VORN_TYPE_STRING && def_type != VORN_TYPE_CLASS)
+        return false;
+    *out = VornType{};
+    out->type = static_cast<uint8_t>(def_type);
+    if (def_type == VORN_TYPE_CLASS) {
+        out->data.klass = vorn_defaults.object_class;
+        return true;
+    }
+    VornClass *klass = vorn_class_from_vorn_type(member_type);
+    if (m_class_is_valuetype(klass) && m_class_is_enumtype(klass)) {
+        out->type = VORN_TYPE_VALUETYPE;
+        out->data.klass = klass;
+        return true;
+    }
+    out->data.klass = vorn_class_from_vorn_type(out);
+    return true;
 }
 
 VornObject *vorn_get_object_from_blob(VornType *type, const char *blob, VornError *error)

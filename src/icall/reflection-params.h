@@ -26,6 +26,10 @@ VornObject **vorn_method_body_get_object_handle(VornMethod *method, VornError *e
 VornObject *get_dbnull_object(VornError *error);
 VornObject *get_reflection_missing_object(void);
 
+// The type a constant of code def_type decodes as for a member (parameter or property) of type
+// member_type: Object for a null class constant, the member's enum for an enum member, else the
+// code's own type; false for a code no constant can have.
+bool vorn_reflection_constant_blob_type(uint32_t def_type, VornType *member_type, VornType *out);
 // The object decoded from a constant blob of the given type (a value type boxed); null for a null
 // blob or a failed decode.
 VornObject *vorn_get_object_from_blob(VornType *type, const char *blob, VornError *error);

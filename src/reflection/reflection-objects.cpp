@@ -28,6 +28,7 @@
 #include "metadata/types/inflate.h"
 #include "metadata/class/loader.h"
 #include "metadata/image/mem-manager.h"
+#include "metadata/image/metadata-tables.h"
 #include "metadata/types/type-names.h"
 #include "vm/tables/gc-hash-table.h"
 #include "vm/objects/object.h"
@@ -229,21 +230,30 @@ const char *base_name(const char *path)
     return slash ? slash + 1 : path;
 }
 
-VornObject **module_object_construct(VornClass *, void *item, void *, VornError *error)
+// A new RuntimeModule of image holding the object of the image's assembly; null with the error set.
+VornObject **new_module_object(VornImage *image, VornError *error)
 {
     static std::atomic<VornClass *> klass;
-    auto *image = static_cast<VornImage *>(item);
     VornObject **handle = new_object_handle(corlib_class(klass, kReflection, "RuntimeModule"), error);
     if (!handle)
         return nullptr;
-    auto *module = reinterpret_cast<VornReflectionModule *>(*handle);
-    module->image = image;
     if (image->assembly) {
         VornObject **assembly = vorn_assembly_get_object_handle(image->assembly, error);
         if (!assembly)
             return nullptr;
+        auto *module = reinterpret_cast<VornReflectionModule *>(*handle);
         set_ref(*handle, &module->assembly, *assembly);
     }
+    return handle;
+}
+
+VornObject **module_object_construct(VornClass *, void *item, void *, VornError *error)
+{
+    auto *image = static_cast<VornImage *>(item);
+    VornObject **handle = new_module_object(image, error);
+    if (!handle)
+        return nullptr;
+    reinterpret_cast<VornReflectionModule *>(*handle)->image = image;
     if (!set_string(handle, offsetof(VornReflectionModule, fqname), image->filename, error) ||
         !set_string(handle, offsetof(VornReflectionModule, name), base_name(image->filename), error) ||
         !set_string(handle, offsetof(VornReflectionModule, scopename), image->module_name, error))
@@ -439,6 +449,38 @@ VornObject **vorn_module_get_object_handle(VornImage *image, VornError *error)
 {
     return check_or_construct_handle(image_mem_manager(image), true, nullptr, image, nullptr, error,
                                      module_object_construct);
+}
+
+constexpr uint32_t kFileNoMetadata = 1;
+constexpr uint32_t kFileTokenTable = 0x26000000;
+
+VornObject **vorn_module_file_get_object_handle(VornImage *image, int table_index, VornError *error)
+{
+    const VornTableInfo *table = &image->tables[VORN_TABLE_FILE];
+    g_assertf(static_cast<uint32_t>(table_index) < table_info_get_rows(table), "%s",
+              "GINT_TO_UINT32(table_index) < table_info_get_rows (table)");
+    uint32_t cols[VORN_FILE_SIZE];
+    vorn_metadata_decode_row(table, table_index, cols, VORN_FILE_SIZE);
+    const char *name = vorn_metadata_string_heap(image, cols[VORN_FILE_NAME]);
+    VornObject **handle = new_module_object(image, error);
+    if (!handle)
+        return nullptr;
+    auto *module = reinterpret_cast<VornReflectionModule *>(*handle);
+    const VornTableInfo *modulerefs = &image->tables[VORN_TABLE_MODULEREF];
+    for (uint32_t i = 0; i < table_info_get_rows(modulerefs); i++) {
+        const char *ref = vorn_metadata_string_heap(
+            image, vorn_metadata_decode_row_col(modulerefs, static_cast<int>(i), VORN_MODULEREF_NAME));
+        if (!strcmp(ref, name) && image->modules && i < image->module_count)
+            module->image = image->modules[i];
+    }
+    if (!set_string(handle, offsetof(VornReflectionModule, fqname), name, error) ||
+        !set_string(handle, offsetof(VornReflectionModule, name), name, error) ||
+        !set_string(handle, offsetof(VornReflectionModule, scopename), name, error))
+        return nullptr;
+    module = reinterpret_cast<VornReflectionModule *>(*handle);
+    module->is_resource = (cols[VORN_FILE_FLAGS] & kFileNoMetadata) != 0;
+    module->token = static_cast<int32_t>((static_cast<uint32_t>(table_index) + 1) | kFileTokenTable);
+    return handle;
 }
 
 // ---- members ----

@@ -43,12 +43,14 @@ struct VornReflectionModule {
     int32_t token;
 };
 
-// RuntimeMethodInfo and RuntimeConstructorInfo; the name is filled on first request.
+// RuntimeMethodInfo and RuntimeConstructorInfo; the name and the invoke plan (the parameter data
+// Invoke reads, built by managed code) are filled on first request.
 struct VornReflectionMethod {
     VornObject object;
     VornMethod *method;
     VornString *name;
     VornObject *reftype;
+    VornObject *invoke_plan;
 };
 
 struct VornReflectionField {
@@ -81,6 +83,9 @@ VornObject *vorn_type_get_object(VornType *type);
 VornObject *vorn_assembly_get_object(VornAssembly *assembly);
 VornObject *vorn_method_get_object(VornMethod *method, VornClass *refclass);
 VornObject **vorn_module_get_object_handle(VornImage *image, VornError *error);
+// The module object of File row table_index (0-based) of the image: no image of its own unless a
+// loaded module's ModuleRef has the file's name; not cached.
+VornObject **vorn_module_file_get_object_handle(VornImage *image, int table_index, VornError *error);
 VornObject *vorn_method_get_object_checked(VornMethod *method, VornClass *refclass, VornError *error);
 VornObject **vorn_field_get_object_handle(VornClass *klass, VornClassField *field, VornError *error);
 VornObject **vorn_property_get_object_handle(VornClass *klass, VornProperty *property, VornError *error);

@@ -151,14 +151,7 @@ TEST_F(IcallLookup, TheTableIsSortedUniqueAndFindsEveryEntryAtItsIndex)
 }
 
 // Why an entry of the list still holds no function: the subsystem its body belongs to.
-constexpr const char kTypeQueries[] = "runtime type queries of reflection, not built yet";
-constexpr const char kMemberLists[] = "member lists of reflection, not built yet";
-constexpr const char kMemberQueries[] = "field, property, event and parameter queries, not built yet";
-constexpr const char kMethodQueries[] = "method queries and reflection invoke, not built yet";
-constexpr const char kAssemblyQueries[] = "assembly and module queries, not built yet";
-constexpr const char kAttributeArguments[] = "custom-attribute argument decoding into objects, not built yet";
 constexpr const char kEmit[] = "reflection emit, not built yet";
-constexpr const char kLoadContexts[] = "assembly load contexts and collectible loader allocators, not built yet";
 constexpr const char kIntrinsics[] = "expanded inline by the compiler's intrinsics, never called";
 constexpr const char kStringRedirect[] = "answered by the string-constructor redirect before the table is asked";
 
@@ -170,13 +163,6 @@ struct EmptyEntry {
 
 // Every entry of the list without a function, with its reason; reviewed, not just counted.
 const EmptyEntry kStillEmpty[] = {
-    {"System.Reflection.Assembly", "GetCallingAssembly", kAssemblyQueries},
-    {"System.Reflection.Assembly", "GetEntryAssemblyNative", kAssemblyQueries},
-    {"System.Reflection.Assembly", "GetExecutingAssembly", kAssemblyQueries},
-    {"System.Reflection.Assembly", "InternalGetType", kAssemblyQueries},
-    {"System.Reflection.Assembly", "InternalLoad", kLoadContexts},
-    {"System.Reflection.AssemblyName", "FreeAssemblyName", kAssemblyQueries},
-    {"System.Reflection.AssemblyName", "GetNativeName", kAssemblyQueries},
     {"System.Reflection.Emit.CustomAttributeBuilder", "GetBlob", kEmit},
     {"System.Reflection.Emit.DynamicMethod", "create_dynamic_method", kEmit},
     {"System.Reflection.Emit.RuntimeAssemblyBuilder", "UpdateNativeCustomAttributes", kEmit},
@@ -192,52 +178,7 @@ const EmptyEntry kStillEmpty[] = {
     {"System.Reflection.Emit.RuntimeTypeBuilder", "create_runtime_class", kEmit},
     {"System.Reflection.Emit.SignatureHelper", "get_signature_field", kEmit},
     {"System.Reflection.Emit.SignatureHelper", "get_signature_local", kEmit},
-    {"System.Reflection.FieldInfo", "get_marshal_info", kMemberQueries},
-    {"System.Reflection.LoaderAllocatorScout", "Destroy", kLoadContexts},
-    {"System.Reflection.Metadata.MetadataUpdater", "ApplyUpdateEnabled", kAssemblyQueries},
-    {"System.Reflection.Metadata.MetadataUpdater", "ApplyUpdate_internal", kAssemblyQueries},
-    {"System.Reflection.MethodBase", "GetCurrentMethod", kMethodQueries},
-    {"System.Reflection.RuntimeAssembly", "GetEntryPoint", kAssemblyQueries},
-    {"System.Reflection.RuntimeAssembly", "GetExportedTypes", kAssemblyQueries},
-    {"System.Reflection.RuntimeAssembly", "GetInfo", kAssemblyQueries},
-    {"System.Reflection.RuntimeAssembly", "GetManifestResourceInfoInternal", kAssemblyQueries},
-    {"System.Reflection.RuntimeAssembly", "GetManifestResourceInternal", kAssemblyQueries},
-    {"System.Reflection.RuntimeAssembly", "GetManifestResourceNames", kAssemblyQueries},
-    {"System.Reflection.RuntimeAssembly", "GetModulesInternal", kAssemblyQueries},
-    {"System.Reflection.RuntimeAssembly", "GetTopLevelForwardedTypes", kAssemblyQueries},
-    {"System.Reflection.RuntimeAssembly", "InternalGetReferencedAssemblies", kAssemblyQueries},
-    {"System.Reflection.RuntimeCustomAttributeData", "ResolveArgumentsInternal", kAttributeArguments},
-    {"System.Reflection.RuntimeEventInfo", "get_event_info", kMemberQueries},
-    {"System.Reflection.RuntimeFieldInfo", "GetFieldOffset", kMemberQueries},
-    {"System.Reflection.RuntimeFieldInfo", "GetParentType", kMemberQueries},
-    {"System.Reflection.RuntimeFieldInfo", "GetRawConstantValue", kMemberQueries},
-    {"System.Reflection.RuntimeFieldInfo", "GetTypeModifiers", kMemberQueries},
-    {"System.Reflection.RuntimeFieldInfo", "ResolveType", kMemberQueries},
-    {"System.Reflection.RuntimeModule", "GetGlobalType", kAssemblyQueries},
-    {"System.Reflection.RuntimeModule", "GetGuidInternal", kAssemblyQueries},
-    {"System.Reflection.RuntimeModule", "GetMDStreamVersion", kAssemblyQueries},
-    {"System.Reflection.RuntimeModule", "GetPEKind", kAssemblyQueries},
-    {"System.Reflection.RuntimeModule", "ResolveFieldToken", kAssemblyQueries},
-    {"System.Reflection.RuntimeModule", "ResolveMemberToken", kAssemblyQueries},
-    {"System.Reflection.RuntimeModule", "ResolveMethodToken", kAssemblyQueries},
-    {"System.Reflection.RuntimeModule", "ResolveSignature", kAssemblyQueries},
-    {"System.Reflection.RuntimeModule", "ResolveStringToken", kAssemblyQueries},
-    {"System.Reflection.RuntimeModule", "ResolveTypeToken", kAssemblyQueries},
-    {"System.Reflection.RuntimeParameterInfo", "GetTypeModifiers", kMemberQueries},
-    {"System.Reflection.RuntimePropertyInfo", "GetTypeModifiers", kMemberQueries},
-    {"System.Reflection.RuntimePropertyInfo", "get_default_value", kMemberQueries},
     {"System.Runtime.Intrinsics.X86.X86Base", "__cpuidex", kIntrinsics},
-    {"System.Runtime.Loader.AssemblyLoadContext", "GetLoadContextForAssembly", kLoadContexts},
-    {"System.Runtime.Loader.AssemblyLoadContext", "InternalGetLoadedAssemblies", kLoadContexts},
-    {"System.Runtime.Loader.AssemblyLoadContext", "InternalInitializeNativeALC", kLoadContexts},
-    {"System.Runtime.Loader.AssemblyLoadContext", "InternalLoadFile", kLoadContexts},
-    {"System.Runtime.Loader.AssemblyLoadContext", "InternalLoadFromStream", kLoadContexts},
-    {"System.Runtime.Loader.AssemblyLoadContext", "PrepareForAssemblyLoadContextRelease", kLoadContexts},
-    {"System.RuntimeFieldHandle", "GetValueDirect", kMemberQueries},
-    {"System.RuntimeFieldHandle", "SetValueDirect", kMemberQueries},
-    {"System.RuntimeType", "FunctionPointerReturnAndParameterTypes", kTypeQueries},
-    {"System.RuntimeType", "GetCorrespondingInflatedMethod", kTypeQueries},
-    {"System.RuntimeType", "GetFunctionPointerTypeModifiers", kTypeQueries},
     {"System.String", ".ctor(System.ReadOnlySpan`1<char>)", kStringRedirect},
     {"System.String", ".ctor(char*)", kStringRedirect},
     {"System.String", ".ctor(char*,int,int)", kStringRedirect},

@@ -75,7 +75,10 @@ VornObject **vorn_runtime_try_invoke_byrefs(VornMethod *method, void *obj, void 
 {
     error_init(error);
     VornMethodSignature *sig = vorn_method_signature(method);
-    std::vector<void *> args(sig->param_count);
+    // Most methods take few arguments: their words stay on the stack, no allocation per call.
+    void *few[8];
+    std::vector<void *> many(sig->param_count > 8 ? sig->param_count : 0);
+    void **args = sig->param_count > 8 ? many.data() : few;
     for (uint16_t i = 0; i < sig->param_count; i++)
         args[i] = argument_word(sig->params[i], params_byref[i]);
     VornClass *klass = method->klass;
@@ -87,8 +90,8 @@ VornObject **vorn_runtime_try_invoke_byrefs(VornMethod *method, void *obj, void 
     void *self = extract_this_ptr(method, obj, &result, error);
     if (!is_ok(error))
         return vorn_handle_new(nullptr, nullptr);
-    VornObject *ret = exc ? vorn_runtime_try_invoke(method, self, args.data(), exc, error)
-                          : vorn_runtime_invoke_checked(method, self, args.data(), error);
+    VornObject *ret = exc ? vorn_runtime_try_invoke(method, self, args, exc, error)
+                          : vorn_runtime_invoke_checked(method, self, args, error);
     if (!is_ok(error) || (exc && *exc))
         return vorn_handle_new(nullptr, nullptr);
     if (is_ctor(method) && m_class_is_valuetype(klass) && obj)

@@ -45,6 +45,8 @@ TEST(ReflectionObjectLayout, MatchesTheCoreLibrary)
         {"System.Reflection", "RuntimeMethodInfo", "mhandle", offsetof(VornReflectionMethod, method)},
         {"System.Reflection", "RuntimeMethodInfo", "name", offsetof(VornReflectionMethod, name)},
         {"System.Reflection", "RuntimeMethodInfo", "reftype", offsetof(VornReflectionMethod, reftype)},
+        {"System.Reflection", "RuntimeMethodInfo", "invoke_plan", offsetof(VornReflectionMethod, invoke_plan)},
+        {"System.Reflection", "RuntimeConstructorInfo", "invoke_plan", offsetof(VornReflectionMethod, invoke_plan)},
         {"System.Reflection", "RuntimeConstructorInfo", "mhandle", offsetof(VornReflectionMethod, method)},
         {"System.Reflection", "RuntimeConstructorInfo", "reftype", offsetof(VornReflectionMethod, reftype)},
         {"System.Reflection", "RuntimeFieldInfo", "klass", offsetof(VornReflectionField, klass)},

@@ -100,15 +100,15 @@
     call void [System.Private.CoreLib]System.Array::Copy(class [System.Private.CoreLib]System.Array, int32, class [System.Private.CoreLib]System.Array, int32, int32)
     ldloc.0 ldc.i4.0 ldelem.i4 ret
   }
-  // AssemblyLoadContext.GetLoadedAssemblies reaches an internal call whose body has not landed: 1 when the caller
-  // catches the MissingMethodException.
-  // The message of the MissingMethodException raised, or null when none was.
+  // An internal call that no table registers.
+  .method public static int32 Unregistered() cil managed internalcall {}
+  // Calls it: the message of the MissingMethodException raised, or null when none was.
   .method public static string CallMissingInternalCall() cil managed
   {
     .maxstack 8
     .locals init (string r)
     .try {
-      call class [System.Private.CoreLib]System.Reflection.Assembly[] [System.Private.CoreLib]System.Runtime.Loader.AssemblyLoadContext::GetLoadedAssemblies()
+      call int32 Calls::Unregistered()
       pop
       leave.s Done
     } catch [System.Private.CoreLib]System.MissingMethodException {
