@@ -130,9 +130,6 @@ VornInst *convert_value(VornCfg *cfg, VornType *type, VornInst *ins);
 // 1 when value may not be stored into a location of type target.
 int target_type_is_incompatible(VornCfg *cfg, VornType *target, VornInst *value);
 int vorn_type_to_stloc_coerce(VornType *type);
-// A type check of obj against klass (op OP_CASTCLASS or OP_ISINST), expanded later; its result
-// is the checked object.
-VornInst *emit_type_check(VornCfg *cfg, int op, VornInst *obj, VornClass *klass);
 
 using VornImportHandler = VornImportResult (*)(VornImportState *st);
 // Fill the dispatch table rows of each opcode family; rows left null are undefined opcodes.

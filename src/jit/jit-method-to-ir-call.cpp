@@ -31,7 +31,6 @@
 #include "marshal/object-wrappers.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/access-checks.h"
-#include "metadata/assignability.h"
 #include "metadata/class-init.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-members-query.h"
@@ -659,20 +658,6 @@ VornMethod *try_prepare_objaddr_callvirt_optimization(VornImportState *st, VornT
     return target;
 }
 
-// An interface call dispatches through the interface slots in front of the receiver's vtable,
-// which only classes that implement interfaces have. A receiver whose static type is not known to
-// implement the interface (IL the verifier would refuse) is cast to it first, so one that does
-// not implement it raises InvalidCastException instead of dispatching through whatever memory
-// lies before its vtable.
-static VornInst *checked_interface_receiver(VornCfg *cfg, VornInst *receiver, VornClass *iface)
-{
-    if (receiver->type != EVAL_STACK_OBJECT || (receiver->opcode == OP_I8CONST && receiver->inst_c0 == 0))
-        return receiver;
-    if (receiver->klass && vorn_class_is_assignable_from(iface, receiver->klass))
-        return receiver;
-    return emit_type_check(cfg, OP_CASTCLASS, receiver, iface);
-}
-
 static VornImportResult op_call(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
@@ -724,8 +709,6 @@ static VornImportResult op_call(VornImportState *st)
     // The look-ahead's callee keeps the null check of the callvirt it replaces.
     if (overridden)
         emit_this_check(cfg, args[0]);
-    if (virtual_ && !constrained && m_class_is_interface(cmethod->klass))
-        args[0] = checked_interface_receiver(cfg, args[0], cmethod->klass);
     if (virtual_) {
         if (VornMethod *exact = devirtualise_typed_receiver(args[0], cmethod)) {
             cmethod = exact;

@@ -50,6 +50,18 @@ VornClass *token_class(VornImportState *st, uint32_t token)
 
 int context_of(VornCfg *cfg, VornClass *klass) { return cfg->gshared ? mini_class_check_context_used(cfg, klass) : 0; }
 
+VornInst *emit_type_check(VornCfg *cfg, int op, VornInst *obj, VornClass *klass)
+{
+    VornInst *ins = vorn_inst_new(cfg, op);
+    ins->sreg1 = obj->dreg;
+    ins->dreg = vorn_alloc_ireg_ref(cfg);
+    ins->klass = klass;
+    ins->type = EVAL_STACK_OBJECT;
+    add_ins(cfg->cbb, ins);
+    cfg->flags |= CFG_HAS_TYPE_CHECKS;
+    return ins;
+}
+
 VornInst *emit_typed_load(VornCfg *cfg, VornClass *klass, VornInst *addr)
 {
     VornType *type = m_class_get_byval_arg(klass);
@@ -474,18 +486,6 @@ VornImportResult op_box(VornImportState *st)
 }
 
 } // namespace
-
-VornInst *emit_type_check(VornCfg *cfg, int op, VornInst *obj, VornClass *klass)
-{
-    VornInst *ins = vorn_inst_new(cfg, op);
-    ins->sreg1 = obj->dreg;
-    ins->dreg = vorn_alloc_ireg_ref(cfg);
-    ins->klass = klass;
-    ins->type = EVAL_STACK_OBJECT;
-    add_ins(cfg->cbb, ins);
-    cfg->flags |= CFG_HAS_TYPE_CHECKS;
-    return ins;
-}
 
 void vorn_import_register_objects(VornImportHandler *t)
 {
