@@ -33,7 +33,7 @@ const Models &models()
 {
     static Models m = [] {
         if (!load_fixture()) {
-            fprintf(stderr, "fuzz_jit_import: no fixture\n");
+            fprintf(stderr, "fuzz_jit-import: no fixture\n");
             abort();
         }
         Models r{};

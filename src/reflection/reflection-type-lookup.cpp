@@ -128,9 +128,14 @@ VornType *type_from_resolve_event(VornAssemblyLoadContext *alc, VornImage *rooti
                                   VornTypeNameParse *info, bool ignorecase, bool search_mscorlib, VornError *error)
 {
     const std::string name = resolve_event_name(info);
+    // A name that is not valid text (it may come from an image) has no string to hand to the
+    // event: no assembly can answer it, and the caller reports the type as not found.
     VornObject **name_handle = vorn_string_new_handle(name.c_str(), error);
-    if (!name_handle)
+    if (!name_handle || !*name_handle) {
+        vorn_error_cleanup(error);
+        error_init(error);
         return nullptr;
+    }
     VornAssembly *requesting = image ? image->assembly : nullptr;
     VornObject **assembly_object = vorn_domain_try_type_resolve_name(requesting, name_handle, error);
     if (!assembly_object || !*assembly_object || !is_ok(error))

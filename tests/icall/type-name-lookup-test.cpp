@@ -120,6 +120,12 @@ TEST_F(TypeNameLookup, TheTypeResolveEventIsAskedLast)
     EXPECT_EQ(message, "");
     EXPECT_EQ(lookup("Tests.Unknown", load_corlib(), &message), "<null>");
     EXPECT_EQ(message, "");
+    // A name that is not valid UTF-8 (a custom attribute's type argument can hold one) has no
+    // string for the event: it is not found, without an error.
+    for (const char *bad_text : {"Tests.\xff\xfe", "\xc3", "Tests.Outer+\xed\xa0\x80"}) {
+        EXPECT_EQ(lookup(bad_text, load_corlib(), &message), "<null>") << bad_text;
+        EXPECT_EQ(message, "") << bad_text;
+    }
     EXPECT_NE(vorn_jit_find_compiled_method(on_type_resolve), nullptr) << "the handler ran";
     EXPECT_FALSE(take_pending_exception(nullptr));
     EXPECT_EQ(lookup("Tests.Plain", load_fixture()), "Tests.Plain");

@@ -125,6 +125,9 @@ VornInst *vorn_inst_new(VornCfg *cfg, int opcode)
     ins->data[0].c = 0;
     ins->data[1].c = 0;
     ins->cil_code = cfg->cur_ip;
+    // No class until the importer gives the value one: readers test it for null.
+    ins->backend = 0;
+    ins->klass = nullptr;
     return ins;
 }
 

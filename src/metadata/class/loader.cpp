@@ -269,6 +269,32 @@ VornMethodSignature *memberref_method_signature(VornImage *image, uint32_t blob,
     return static_cast<VornMethodSignature *>(cache_memberref_sig(image, blob, sig));
 }
 
+// A member reference whose parent is a method definition supplies a vararg call site's signature
+// for that method: the reference must carry the method's own name and the method must take a
+// variable argument list. Anything else is a reference redirected to an unrelated method (its
+// caller would pass the wrong arguments), refused from the rows alone, before anything loads.
+bool is_vararg_call_site_of(VornImage *image, uint32_t method_row, const char *name)
+{
+    uint32_t cols[VORN_METHOD_SIZE];
+    vorn_metadata_decode_row(table_of(image, VORN_TABLE_METHOD), static_cast<int>(method_row - 1), cols, VORN_METHOD_SIZE);
+    const char *sig, *end;
+    bool vararg = signature_blob(image, cols[VORN_METHOD_SIGNATURE], &sig, &end) && sig < end &&
+                  (static_cast<uint8_t>(*sig) & 0x0f) == VORN_CALL_VARARG;
+    return vararg && strcmp(vorn_metadata_string_heap(image, cols[VORN_METHOD_NAME]), name) == 0;
+}
+
+VornMethod *vararg_call_site_method(VornImage *image, uint32_t memberref_row, uint32_t method_row,
+                                    const char *name, VornError *error)
+{
+    if (row_in_table(image, VORN_TABLE_METHOD, method_row) && !is_vararg_call_site_of(image, method_row, name)) {
+        vorn_error_set_bad_image(error, image, "Member reference 0x%08x (%s) is no vararg call site of method 0x%08x",
+                                 (VORN_TABLE_MEMBERREF << 24) | memberref_row, name,
+                                 (VORN_TABLE_METHOD << 24) | method_row);
+        return nullptr;
+    }
+    return vorn_get_method_checked(image, (VORN_TABLE_METHOD << 24) | method_row, nullptr, nullptr, error);
+}
+
 // An array class whose element failed to load has no usable methods: a member reference to it
 // (which comes from the image) is not found rather than ending the process.
 VornMethod *first_array_method(VornClass *klass, const char *name, VornMethodSignature *sig)
@@ -643,7 +669,7 @@ VornMethod *method_from_memberref(VornImage *image, uint32_t idx, VornGenericCon
     if (used_context)
         *used_context = tag == VORN_MEMBERREF_PARENT_TYPESPEC;
     if (tag == VORN_MEMBERREF_PARENT_METHODDEF)
-        return vorn_get_method_checked(image, (VORN_TABLE_METHOD << 24) | parent_row, nullptr, nullptr, error);
+        return vararg_call_site_method(image, idx, parent_row, mname, error);
     if (tag != VORN_MEMBERREF_PARENT_TYPEDEF && tag != VORN_MEMBERREF_PARENT_TYPEREF &&
         tag != VORN_MEMBERREF_PARENT_TYPESPEC) {
         vorn_error_set_bad_image(error, image, "Memberref parent unknown: class: %d, index %d", static_cast<int>(tag),

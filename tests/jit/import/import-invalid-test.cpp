@@ -123,6 +123,23 @@ TEST_F(JitImportInvalid, InternalOpcodesOnlyInRuntimeWrappers)
     }
 }
 
+// A wrapper's vorn_objaddr of null (a value without a class) leaves a managed pointer whose
+// target class is unknown; spilled at the end of its block it becomes one pointer-sized variable.
+TEST_F(JitImportInvalid, AnAddressWithoutClassIsSpilledAsAPointer)
+{
+    VornMethod *model = fixture_method("Bad", "NotTaken");
+    Synthetic s;
+    s.code = {0x14, 0xF0, 0x01, 0x16, 0x2D, 0x00, 0x26, 0x2A}; // ldnull; vorn_objaddr; ldc.i4.0; brtrue.s +0; pop; ret
+    s.wrapper_type = VORN_WRAPPER_OTHER;
+    s.dynamic = false;
+    s.max_stack = 2;
+    VornCfg *cfg = compile(s.build(model));
+    ASSERT_EQ(cfg->exception_type, VORN_EXCEPTION_NONE) << failure_text(cfg);
+    ASSERT_EQ(cfg->num_vars, 1u);
+    EXPECT_EQ(cfg->var_insts[0]->inst_vtype->type, VORN_TYPE_I);
+    vorn_destroy_compile(cfg);
+}
+
 TEST_F(JitImportInvalid, EmptyBody)
 {
     VornMethod *model = fixture_method("Bad", "NotTaken");

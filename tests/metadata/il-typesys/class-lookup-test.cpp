@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,7 +11,6 @@
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/il-typesys/typesys-fixture.h"
-#include "metadata/image/image-storage.h"
 #include "metadata/image/metadata-tables.h"
 #include "metadata/types/type-names.h"
 
@@ -130,22 +127,10 @@ uint32_t typedef_row(VornImage *image, const char *name)
     return 0;
 }
 
-// A copy of the fixture image whose TypeDef row has its Extends rewritten to the coded index
-// (two bytes wide in the fixture), opened under its own name.
+// A copy of the fixture image whose TypeDef row has its Extends rewritten to the coded index.
 VornImage *with_extends(uint32_t row, uint32_t coded, const char *copy_name)
 {
-    VornImage *image = fixture_image("TypesysFix");
-    const VornTableInfo *t = &image->tables[VORN_TABLE_TYPEDEF];
-    std::ifstream in(fixture_path("TypesysFix"), std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t row_offset = static_cast<size_t>(t->base - image->raw_data) + (row - 1) * t->row_size;
-    // Extends follows Flags (4 bytes) and the two string indexes.
-    size_t extends = row_offset + 4 + 2 * (image->idx_string_wide ? 4 : 2);
-    bytes[extends] = static_cast<char>(coded & 0xff);
-    bytes[extends + 1] = static_cast<char>(coded >> 8);
-    VornImageOpenStatus status;
-    return vorn_image_open_from_data_internal(nullptr, bytes.data(), static_cast<uint32_t>(bytes.size()), true,
-                                              &status, false, copy_name, nullptr);
+    return patched_copy("TypesysFix", VORN_TABLE_TYPEDEF, row, VORN_TYPEDEF_EXTENDS, coded, copy_name);
 }
 
 // CycleB's Extends is rewritten to name CycleA in a copy of the fixture image.

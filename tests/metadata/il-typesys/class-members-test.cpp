@@ -19,6 +19,7 @@
 #include "metadata/class/loader.h"
 #include "metadata/image/metadata-tables.h"
 #include "metadata/types/marshal-descriptor.h"
+#include "metadata/image/metadata-flags.h"
 #include "metadata/il/method-header.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/type-names.h"
@@ -404,6 +405,58 @@ TEST_F(ClassMembersTest, AFieldReferenceIsNoMethod)
     EXPECT_EQ(vorn_get_method_checked(client, depth, nullptr, nullptr, &error), nullptr);
     EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_BAD_IMAGE);
     vorn_error_cleanup(&error);
+}
+
+// The row of the first entry of a table whose Name column (of a name-first or parent-first
+// layout, given by name_column) holds name; 0 when none does.
+uint32_t row_named(VornImage *image, uint32_t table, uint32_t name_column, const char *name)
+{
+    const VornTableInfo *t = &image->tables[table];
+    for (uint32_t r = 1; r <= table_info_get_rows(t); r++)
+        if (strcmp(vorn_metadata_string_heap(image, vorn_metadata_decode_row_col(t, r - 1, name_column)), name) == 0)
+            return r;
+    return 0;
+}
+
+// A member reference whose parent is a method definition is a vararg call site of that method: it
+// resolves when it carries the method's name and the method is vararg, and is a bad image when
+// its parent is redirected elsewhere (a constructor of the same name, or a method of another).
+TEST_F(ClassMembersTest, AVarargCallSiteMustNameItsOwnVarargMethod)
+{
+    VornImage *client = fixture_image("TypesysClient");
+    uint32_t sum_ref = row_named(client, VORN_TABLE_MEMBERREF, VORN_MEMBERREF_NAME, "Sum");
+    uint32_t ctor_ref = row_named(client, VORN_TABLE_MEMBERREF, VORN_MEMBERREF_NAME, ".ctor");
+    uint32_t ctor_def = row_named(client, VORN_TABLE_METHOD, VORN_METHOD_NAME, ".ctor");
+    uint32_t sum_def = row_named(client, VORN_TABLE_METHOD, VORN_METHOD_NAME, "Sum");
+    ASSERT_TRUE(sum_ref && ctor_ref && ctor_def && sum_def);
+    auto methoddef_parent = [](uint32_t row) { return (row << VORN_MEMBERREF_PARENT_BITS) | VORN_MEMBERREF_PARENT_METHODDEF; };
+    ASSERT_EQ(vorn_metadata_decode_row_col(&client->tables[VORN_TABLE_MEMBERREF], sum_ref - 1, VORN_MEMBERREF_CLASS),
+              methoddef_parent(sum_def));
+    VornError error;
+    error_init(&error);
+    VornMethod *sum = vorn_get_method_checked(client, (VORN_TABLE_MEMBERREF << 24) | sum_ref, nullptr, nullptr, &error);
+    ASSERT_NE(sum, nullptr) << vorn_error_get_message(&error);
+    EXPECT_STREQ(sum->name, "Sum");
+    EXPECT_EQ(sum->token, (VORN_TABLE_METHOD << 24) | sum_def);
+
+    struct Case {
+        const char *copy_name;
+        uint32_t memberref, target;
+    } cases[] = {
+        {"vararg-site-to-a-ctor", sum_ref, ctor_def},
+        {"ctor-ref-to-a-plain-ctor", ctor_ref, ctor_def},
+        {"ctor-ref-to-a-vararg-method", ctor_ref, sum_def},
+    };
+    for (const Case &c : cases) {
+        VornImage *patched = patched_copy("TypesysClient", VORN_TABLE_MEMBERREF, c.memberref, VORN_MEMBERREF_CLASS,
+                                          methoddef_parent(c.target), c.copy_name);
+        ASSERT_NE(patched, nullptr) << c.copy_name;
+        EXPECT_EQ(vorn_get_method_checked(patched, (VORN_TABLE_MEMBERREF << 24) | c.memberref, nullptr, nullptr, &error),
+                  nullptr)
+            << c.copy_name;
+        EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_BAD_IMAGE) << c.copy_name << vorn_error_get_message(&error);
+        vorn_error_cleanup(&error);
+    }
 }
 
 TEST_F(ClassMembersTest, MethodBodiesAndSignatures)

@@ -54,3 +54,21 @@
     ret
   }
 }
+
+// A vararg method and a call site passing one extra argument: the call site is a MemberRef whose
+// parent is the MethodDef.
+.class public auto ansi beforefieldinit Client.Varargs extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static vararg int32 Sum(int32 first) cil managed
+  {
+    ldarg.0
+    ret
+  }
+  .method public hidebysig static int32 CallSum() cil managed
+  {
+    ldc.i4.1
+    ldc.i4.2
+    call vararg int32 Client.Varargs::Sum(int32, ..., int32)
+    ret
+  }
+}

@@ -5,12 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 #include "eglib/glib.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/class/class-layout.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-members.h"
+#include "metadata/image/image-storage.h"
+#include "metadata/image/metadata-tables.h"
 
 namespace typesys_test {
 namespace {
@@ -47,6 +53,23 @@ VornImage *fixture_image(const std::string &assembly)
     VornAssembly *loaded = vorn_assembly_request_open(fixture_path(assembly).c_str(), &request, &status);
     EXPECT_NE(loaded, nullptr) << fixture_path(assembly);
     return loaded ? vorn_assembly_get_image_internal(loaded) : nullptr;
+}
+
+VornImage *patched_copy(const std::string &assembly, uint32_t table, uint32_t row, uint32_t column, uint32_t value,
+                        const char *copy_name)
+{
+    VornImage *image = fixture_image(assembly);
+    const VornTableInfo *t = &image->tables[table];
+    std::ifstream in(fixture_path(assembly), std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t cell = static_cast<size_t>(t->base - image->raw_data) + (row - 1) * t->row_size;
+    for (uint32_t c = 0; c < column; c++)
+        cell += vorn_metadata_table_size(t->size_bitfield, c);
+    for (uint32_t b = 0; b < vorn_metadata_table_size(t->size_bitfield, column); b++)
+        bytes[cell + b] = static_cast<char>((value >> (8 * b)) & 0xff);
+    VornImageOpenStatus status;
+    return vorn_image_open_from_data_internal(nullptr, bytes.data(), static_cast<uint32_t>(bytes.size()), true,
+                                              &status, false, copy_name, nullptr);
 }
 
 VornClass *load(VornImage *image, const char *nspace, const char *name)

@@ -22,6 +22,11 @@ VornImage *fixture_image(const std::string &assembly);
 std::string fixture_path(const std::string &assembly);
 std::string corlib_path();
 
+// A copy of a fixture assembly's image with one table cell rewritten (at the column's width in
+// that image), opened from memory under copy_name; null when the copy does not open.
+VornImage *patched_copy(const std::string &assembly, uint32_t table, uint32_t row, uint32_t column, uint32_t value,
+                        const char *copy_name);
+
 // A class by namespace and name; fails the test when it is missing.
 VornClass *load(VornImage *image, const char *nspace, const char *name);
 VornClass *corlib_class(const char *nspace, const char *name);
