@@ -242,9 +242,18 @@
       ret
     }
 
+    // The element at pos (an index outside the array raises IndexOutOfRangeException), read into
+    // or written from the location.
     .method assembly hidebysig instance void GetGenericValueImpl<T>(int32 pos, !!0& 'value') cil managed
     {
       .maxstack 8
+      ldarg.1
+      ldarg.0
+      call instance int32 System.Array::get_Length()
+      blt.un.s InRange
+      newobj instance void System.IndexOutOfRangeException::.ctor()
+      throw
+    InRange:
       ldarga.s 0
       ldarg.1
       ldarg.2
@@ -256,6 +265,13 @@
     .method assembly hidebysig instance void SetGenericValueImpl<T>(int32 pos, !!0& 'value') cil managed
     {
       .maxstack 8
+      ldarg.1
+      ldarg.0
+      call instance int32 System.Array::get_Length()
+      blt.un.s InRange
+      newobj instance void System.IndexOutOfRangeException::.ctor()
+      throw
+    InRange:
       ldarga.s 0
       ldarg.1
       ldarg.2

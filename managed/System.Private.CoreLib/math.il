@@ -93,6 +93,52 @@
     {
     }
 
+    // Rounded to `digits` fractional digits (0 to 15), ties to even: scaled by the exact power of
+    // ten, rounded, scaled back. Values of 1e16 or more have no fractional digits to keep.
+    .method public hidebysig static float64 Round(float64 'value', int32 digits) cil managed
+    {
+      .maxstack 8
+      .locals init (float64 V_power, int32 V_i)
+      ldarg.1
+      ldc.i4.s 15
+      ble.un.s DigitsOk
+      ldstr "digits"
+      newobj instance void System.ArgumentOutOfRangeException::.ctor(string)
+      throw
+    DigitsOk:
+      ldarg.0
+      call float64 System.Math::Abs(float64)
+      ldc.r8 1e16
+      clt
+      brfalse.s Done
+      ldc.r8 1.0
+      stloc.0
+      br.s Test
+    Scale:
+      ldloc.0
+      ldc.r8 10.0
+      mul
+      stloc.0
+      ldloc.1
+      ldc.i4.1
+      add
+      stloc.1
+    Test:
+      ldloc.1
+      ldarg.1
+      blt.s Scale
+      ldarg.0
+      ldloc.0
+      mul
+      call float64 System.Math::Round(float64)
+      ldloc.0
+      div
+      ret
+    Done:
+      ldarg.0
+      ret
+    }
+
     .method public hidebysig static float64 Sin(float64 x) cil managed internalcall
     {
     }
@@ -113,6 +159,7 @@
     {
     }
 
+    // The magnitude; the most negative value has none and raises OverflowException.
     .method public hidebysig static int32 Abs(int32 'value') cil managed
     {
       .maxstack 8
@@ -120,8 +167,13 @@
       ldc.i4.0
       bge.s NonNegative
       ldarg.0
+      ldc.i4 0x80000000
+      beq.s Overflow
+      ldarg.0
       neg
       ret
+    Overflow:
+      call void System.Math::ThrowAbsOverflow()
     NonNegative:
       ldarg.0
       ret
@@ -135,23 +187,38 @@
       conv.i8
       bge.s NonNegative
       ldarg.0
+      ldc.i8 0x8000000000000000
+      beq.s Overflow
+      ldarg.0
       neg
       ret
+    Overflow:
+      call void System.Math::ThrowAbsOverflow()
     NonNegative:
       ldarg.0
       ret
     }
 
+    .method private hidebysig static void ThrowAbsOverflow() cil managed noinlining
+    {
+      .maxstack 8
+      ldstr "Negating the minimum value of a twos complement number is invalid."
+      newobj instance void System.OverflowException::.ctor(string)
+      throw
+    }
+
+    // The sign bit cleared, whatever the value: -0.0 gives +0.0 and a negative NaN a positive
+    // one, exactly as the compiled form (an and with the magnitude mask) answers.
     .method public hidebysig static float64 Abs(float64 'value') cil managed
     {
       .maxstack 8
-      ldarg.0
-      ldc.r8 0.0
-      bge.un.s NonNegative
-      ldarg.0
-      neg
-      ret
-    NonNegative:
+      ldarga.s 0
+      call !!1& System.Runtime.CompilerServices.Unsafe::As<float64, int64>(!!0&)
+      dup
+      ldind.i8
+      ldc.i8 0x7FFFFFFFFFFFFFFF
+      and
+      stind.i8
       ldarg.0
       ret
     }
@@ -159,13 +226,13 @@
     .method public hidebysig static float32 Abs(float32 'value') cil managed
     {
       .maxstack 8
-      ldarg.0
-      ldc.r4 0.0
-      bge.un.s NonNegative
-      ldarg.0
-      neg
-      ret
-    NonNegative:
+      ldarga.s 0
+      call !!1& System.Runtime.CompilerServices.Unsafe::As<float32, int32>(!!0&)
+      dup
+      ldind.i4
+      ldc.i4 0x7FFFFFFF
+      and
+      stind.i4
       ldarg.0
       ret
     }

@@ -729,6 +729,110 @@
       newobj instance void System.NotSupportedException::.ctor()
       throw
     }
+
+    // NotSupportedException unless T is one of the twelve element types of the vector types
+    // (the signed and unsigned integers of 8 to 64 bits, Single, Double and the native integers).
+    .method private hidebysig static void ThrowIfUnsupportedVectorBaseType<T>() cil managed
+    {
+      .maxstack 2
+      .locals init (class System.Type V_type)
+      ldtoken !!T
+      call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle)
+      stloc.0
+      ldloc.0
+      ldtoken int8
+      call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle)
+      call bool System.Type::op_Equality(class System.Type, class System.Type)
+      brtrue Supported
+      ldloc.0
+      ldtoken uint8
+      call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle)
+      call bool System.Type::op_Equality(class System.Type, class System.Type)
+      brtrue Supported
+      ldloc.0
+      ldtoken int16
+      call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle)
+      call bool System.Type::op_Equality(class System.Type, class System.Type)
+      brtrue Supported
+      ldloc.0
+      ldtoken uint16
+      call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle)
+      call bool System.Type::op_Equality(class System.Type, class System.Type)
+      brtrue Supported
+      ldloc.0
+      ldtoken int32
+      call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle)
+      call bool System.Type::op_Equality(class System.Type, class System.Type)
+      brtrue Supported
+      ldloc.0
+      ldtoken uint32
+      call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle)
+      call bool System.Type::op_Equality(class System.Type, class System.Type)
+      brtrue Supported
+      ldloc.0
+      ldtoken int64
+      call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle)
+      call bool System.Type::op_Equality(class System.Type, class System.Type)
+      brtrue Supported
+      ldloc.0
+      ldtoken uint64
+      call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle)
+      call bool System.Type::op_Equality(class System.Type, class System.Type)
+      brtrue Supported
+      ldloc.0
+      ldtoken float32
+      call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle)
+      call bool System.Type::op_Equality(class System.Type, class System.Type)
+      brtrue Supported
+      ldloc.0
+      ldtoken float64
+      call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle)
+      call bool System.Type::op_Equality(class System.Type, class System.Type)
+      brtrue Supported
+      ldloc.0
+      ldtoken native int
+      call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle)
+      call bool System.Type::op_Equality(class System.Type, class System.Type)
+      brtrue Supported
+      ldloc.0
+      ldtoken native uint
+      call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle)
+      call bool System.Type::op_Equality(class System.Type, class System.Type)
+      brtrue Supported
+      ldstr "Specified type is not supported"
+      newobj instance void System.NotSupportedException::.ctor(string)
+      throw
+    Supported:
+      ret
+    }
+
+    .method assembly hidebysig static void ThrowForUnsupportedNumericsVectorBaseType<T>() cil managed
+    {
+      .maxstack 8
+      call void System.ThrowHelper::ThrowIfUnsupportedVectorBaseType<!!T>()
+      ret
+    }
+
+    .method assembly hidebysig static void ThrowForUnsupportedIntrinsicsVector64BaseType<T>() cil managed
+    {
+      .maxstack 8
+      call void System.ThrowHelper::ThrowIfUnsupportedVectorBaseType<!!T>()
+      ret
+    }
+
+    .method assembly hidebysig static void ThrowForUnsupportedIntrinsicsVector128BaseType<T>() cil managed
+    {
+      .maxstack 8
+      call void System.ThrowHelper::ThrowIfUnsupportedVectorBaseType<!!T>()
+      ret
+    }
+
+    .method assembly hidebysig static void ThrowForUnsupportedIntrinsicsVector256BaseType<T>() cil managed
+    {
+      .maxstack 8
+      call void System.ThrowHelper::ThrowIfUnsupportedVectorBaseType<!!T>()
+      ret
+    }
   }
 }
 
@@ -1225,11 +1329,13 @@
       ret
     }
 
-    // Compares the widened values as signed 64-bit numbers.
+    // -1, 0 or 1: the widened values compared as unsigned 64-bit numbers for the unsigned 64-bit
+    // and native unsigned bases, as signed ones otherwise (narrower unsigned bases widen with
+    // zeros, so both orders agree there).
     .method assembly hidebysig static int32 EnumCompareTo<T>(!!T x, !!T y) cil managed
     {
       .maxstack 3
-      .locals init (int64 V_x, int64 V_y)
+      .locals init (int64 V_x, int64 V_y, uint8 V_code)
       ldarg.0
       box !!T
       castclass System.Enum
@@ -1240,12 +1346,32 @@
       castclass System.Enum
       call instance uint64 System.Enum::ToUInt64Bits()
       stloc.1
+      ldtoken !!T
+      call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle)
+      castclass System.RuntimeType
+      call uint8 System.Enum::InternalGetCorElementType(class System.RuntimeType)
+      stloc.2
+      ldloc.2
+      ldc.i4.s 0x0b
+      beq.s Unsigned
+      ldloc.2
+      ldc.i4.s 0x19
+      beq.s Unsigned
       ldloc.0
       ldloc.1
       cgt
       ldloc.0
       ldloc.1
       clt
+      sub
+      ret
+    Unsigned:
+      ldloc.0
+      ldloc.1
+      cgt.un
+      ldloc.0
+      ldloc.1
+      clt.un
       sub
       ret
     }

@@ -551,6 +551,216 @@
       stind.ref
       ret
     }
+
+    // The same for the other primitive widths.
+    .method public hidebysig static int8 VolatileRead(int8& address) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      volatile.
+      ldind.i1
+      ret
+    }
+
+    .method public hidebysig static void VolatileWrite(int8& address, int8 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      volatile.
+      stind.i1
+      ret
+    }
+
+    .method public hidebysig static uint8 VolatileRead(uint8& address) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      volatile.
+      ldind.u1
+      ret
+    }
+
+    .method public hidebysig static void VolatileWrite(uint8& address, uint8 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      volatile.
+      stind.i1
+      ret
+    }
+
+    .method public hidebysig static int16 VolatileRead(int16& address) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      volatile.
+      ldind.i2
+      ret
+    }
+
+    .method public hidebysig static void VolatileWrite(int16& address, int16 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      volatile.
+      stind.i2
+      ret
+    }
+
+    .method public hidebysig static uint16 VolatileRead(uint16& address) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      volatile.
+      ldind.u2
+      ret
+    }
+
+    .method public hidebysig static void VolatileWrite(uint16& address, uint16 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      volatile.
+      stind.i2
+      ret
+    }
+
+    .method public hidebysig static uint32 VolatileRead(uint32& address) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      volatile.
+      ldind.u4
+      ret
+    }
+
+    .method public hidebysig static void VolatileWrite(uint32& address, uint32 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      volatile.
+      stind.i4
+      ret
+    }
+
+    .method public hidebysig static int64 VolatileRead(int64& address) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      volatile.
+      ldind.i8
+      ret
+    }
+
+    .method public hidebysig static void VolatileWrite(int64& address, int64 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      volatile.
+      stind.i8
+      ret
+    }
+
+    .method public hidebysig static uint64 VolatileRead(uint64& address) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      volatile.
+      ldind.i8
+      ret
+    }
+
+    .method public hidebysig static void VolatileWrite(uint64& address, uint64 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      volatile.
+      stind.i8
+      ret
+    }
+
+    .method public hidebysig static float32 VolatileRead(float32& address) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      volatile.
+      ldind.r4
+      ret
+    }
+
+    .method public hidebysig static void VolatileWrite(float32& address, float32 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      volatile.
+      stind.r4
+      ret
+    }
+
+    .method public hidebysig static float64 VolatileRead(float64& address) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      volatile.
+      ldind.r8
+      ret
+    }
+
+    .method public hidebysig static void VolatileWrite(float64& address, float64 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      volatile.
+      stind.r8
+      ret
+    }
+
+    .method public hidebysig static native int VolatileRead(native int& address) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      volatile.
+      ldind.i
+      ret
+    }
+
+    .method public hidebysig static void VolatileWrite(native int& address, native int 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      volatile.
+      stind.i
+      ret
+    }
+
+    .method public hidebysig static native uint VolatileRead(native uint& address) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      volatile.
+      ldind.i
+      ret
+    }
+
+    .method public hidebysig static void VolatileWrite(native uint& address, native uint 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      volatile.
+      stind.i
+      ret
+    }
   }
 
   .class public auto ansi sealed serializable beforefieldinit ThreadStartException extends System.SystemException
@@ -862,6 +1072,85 @@
       ret
     }
 
+    // Single and Double are exchanged and compared as their bits: a NaN comparand matches the
+    // same NaN pattern, and +0.0 and -0.0 differ, as the compiled forms (atomic instructions on
+    // the bits) answer.
+    .method public hidebysig static float32 Exchange(float32& location1, float32 'value') cil managed
+    {
+      .maxstack 8
+      .locals init (int32 V_old)
+      ldarg.0
+      call !!1& System.Runtime.CompilerServices.Unsafe::As<float32, int32>(!!0&)
+      ldarga.s 1
+      call !!1& System.Runtime.CompilerServices.Unsafe::As<float32, int32>(!!0&)
+      ldind.i4
+      call int32 System.Threading.Interlocked::Exchange(int32&, int32)
+      stloc.0
+      ldloca.s V_old
+      call !!1& System.Runtime.CompilerServices.Unsafe::As<int32, float32>(!!0&)
+      ldind.r4
+      ret
+    }
+
+    .method public hidebysig static float64 Exchange(float64& location1, float64 'value') cil managed
+    {
+      .maxstack 8
+      .locals init (int64 V_old)
+      ldarg.0
+      call !!1& System.Runtime.CompilerServices.Unsafe::As<float64, int64>(!!0&)
+      ldarga.s 1
+      call !!1& System.Runtime.CompilerServices.Unsafe::As<float64, int64>(!!0&)
+      ldind.i8
+      call int64 System.Threading.Interlocked::Exchange(int64&, int64)
+      stloc.0
+      ldloca.s V_old
+      call !!1& System.Runtime.CompilerServices.Unsafe::As<int64, float64>(!!0&)
+      ldind.r8
+      ret
+    }
+
+    .method public hidebysig static float32 CompareExchange(float32& location1, float32 'value', float32 comparand)
+        cil managed
+    {
+      .maxstack 8
+      .locals init (int32 V_old)
+      ldarg.0
+      call !!1& System.Runtime.CompilerServices.Unsafe::As<float32, int32>(!!0&)
+      ldarga.s 1
+      call !!1& System.Runtime.CompilerServices.Unsafe::As<float32, int32>(!!0&)
+      ldind.i4
+      ldarga.s 2
+      call !!1& System.Runtime.CompilerServices.Unsafe::As<float32, int32>(!!0&)
+      ldind.i4
+      call int32 System.Threading.Interlocked::CompareExchange(int32&, int32, int32)
+      stloc.0
+      ldloca.s V_old
+      call !!1& System.Runtime.CompilerServices.Unsafe::As<int32, float32>(!!0&)
+      ldind.r4
+      ret
+    }
+
+    .method public hidebysig static float64 CompareExchange(float64& location1, float64 'value', float64 comparand)
+        cil managed
+    {
+      .maxstack 8
+      .locals init (int64 V_old)
+      ldarg.0
+      call !!1& System.Runtime.CompilerServices.Unsafe::As<float64, int64>(!!0&)
+      ldarga.s 1
+      call !!1& System.Runtime.CompilerServices.Unsafe::As<float64, int64>(!!0&)
+      ldind.i8
+      ldarga.s 2
+      call !!1& System.Runtime.CompilerServices.Unsafe::As<float64, int64>(!!0&)
+      ldind.i8
+      call int64 System.Threading.Interlocked::CompareExchange(int64&, int64, int64)
+      stloc.0
+      ldloca.s V_old
+      call !!1& System.Runtime.CompilerServices.Unsafe::As<int64, float64>(!!0&)
+      ldind.r8
+      ret
+    }
+
     // A locked exchange is a full fence on this target.
     .method public hidebysig static void MemoryBarrier() cil managed
     {
@@ -991,6 +1280,197 @@
       ldarg.1
       volatile.
       stobj !!T
+      ret
+    }
+
+    // The other primitive widths.
+    .method public hidebysig static int8 Read(int8& location) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      volatile.
+      ldind.i1
+      ret
+    }
+
+    .method public hidebysig static void Write(int8& location, int8 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      volatile.
+      stind.i1
+      ret
+    }
+
+    .method public hidebysig static uint8 Read(uint8& location) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      volatile.
+      ldind.u1
+      ret
+    }
+
+    .method public hidebysig static void Write(uint8& location, uint8 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      volatile.
+      stind.i1
+      ret
+    }
+
+    .method public hidebysig static int16 Read(int16& location) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      volatile.
+      ldind.i2
+      ret
+    }
+
+    .method public hidebysig static void Write(int16& location, int16 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      volatile.
+      stind.i2
+      ret
+    }
+
+    .method public hidebysig static uint16 Read(uint16& location) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      volatile.
+      ldind.u2
+      ret
+    }
+
+    .method public hidebysig static void Write(uint16& location, uint16 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      volatile.
+      stind.i2
+      ret
+    }
+
+    .method public hidebysig static uint32 Read(uint32& location) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      volatile.
+      ldind.u4
+      ret
+    }
+
+    .method public hidebysig static void Write(uint32& location, uint32 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      volatile.
+      stind.i4
+      ret
+    }
+
+    .method public hidebysig static uint64 Read(uint64& location) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      volatile.
+      ldind.i8
+      ret
+    }
+
+    .method public hidebysig static void Write(uint64& location, uint64 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      volatile.
+      stind.i8
+      ret
+    }
+
+    .method public hidebysig static float32 Read(float32& location) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      volatile.
+      ldind.r4
+      ret
+    }
+
+    .method public hidebysig static void Write(float32& location, float32 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      volatile.
+      stind.r4
+      ret
+    }
+
+    .method public hidebysig static float64 Read(float64& location) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      volatile.
+      ldind.r8
+      ret
+    }
+
+    .method public hidebysig static void Write(float64& location, float64 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      volatile.
+      stind.r8
+      ret
+    }
+
+    .method public hidebysig static native int Read(native int& location) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      volatile.
+      ldind.i
+      ret
+    }
+
+    .method public hidebysig static void Write(native int& location, native int 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      volatile.
+      stind.i
+      ret
+    }
+
+    .method public hidebysig static native uint Read(native uint& location) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      volatile.
+      ldind.i
+      ret
+    }
+
+    .method public hidebysig static void Write(native uint& location, native uint 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      volatile.
+      stind.i
       ret
     }
   }

@@ -16,6 +16,7 @@
 #include "engine/jit-runtime.h"
 #include "metadata/image/mem-manager.h"
 #include "jit/amd64/amd64-emit-call.h"
+#include "jit/opt/jit-alias-analysis.h"
 #include "jit/amd64/amd64-emit-eh.h"
 #include "jit/amd64/amd64-emit-float.h"
 #include "jit/amd64/amd64-emit-int.h"
@@ -704,7 +705,7 @@ const VornPass vorn_jit_passes[] = {
     {8, "JIT/optimize_branches", "optimize_branches", VORN_OPT_BRANCH, nullptr, vorn_optimize_branches, 0},
     {9, "JIT/handle_global_vregs", "handle_global_vregs", 0, nullptr, vorn_handle_global_vregs, 0},
     {10, "JIT/local_deadce", "local_deadce", VORN_OPT_DEADCE, nullptr, vorn_local_deadce, 0},
-    {11, "JIT/local_alias_analysis", "local_alias_analysis", VORN_OPT_ALIAS_ANALYSIS, nullptr, nullptr, 0},
+    {11, "JIT/local_alias_analysis", "local_alias_analysis", VORN_OPT_ALIAS_ANALYSIS, nullptr, vorn_local_alias_analysis, 0},
     {12, "JIT/if_conversion", "if_conversion", 0, nullptr, vorn_if_conversion, 0},
     {13, nullptr, nullptr, 0, is_llvm_only, nullptr, 0},
     {14, "JIT/bb_ordering", "bb_ordering", 0, nullptr, bb_ordering, 0},
@@ -816,7 +817,8 @@ enum IntCounter {
     INLINEABLE_METHODS = 8,
     INLINED_METHODS = 9,
     COMPILED_CIL_CODE_SIZE = 13,
-    NATIVE_CODE_SIZE = 14
+    NATIVE_CODE_SIZE = 14,
+    ALIAS_COUNTERS = 15, // the four of VornAliasCounter, in that order
 };
 static int32_t int_counters[sizeof(int_counter_names) / sizeof(int_counter_names[0])];
 
@@ -828,6 +830,16 @@ void vorn_jit_count_inline(bool inlined)
 int32_t vorn_jit_inline_counter(bool inlined)
 {
     return __atomic_load_n(&int_counters[inlined ? INLINED_METHODS : INLINEABLE_METHODS], __ATOMIC_RELAXED);
+}
+
+void vorn_jit_count_alias(VornAliasCounter counter, int32_t amount)
+{
+    __atomic_fetch_add(&int_counters[ALIAS_COUNTERS + static_cast<int>(counter)], amount, __ATOMIC_RELAXED);
+}
+
+int32_t vorn_jit_alias_counter(VornAliasCounter counter)
+{
+    return __atomic_load_n(&int_counters[ALIAS_COUNTERS + static_cast<int>(counter)], __ATOMIC_RELAXED);
 }
 
 int32_t vorn_jit_discarded_method_code(void)

@@ -75,6 +75,9 @@
     ldc.i4.s 14 ldc.r8 float64(0xFFF0000000000000) ldc.r8 float64(0xFFF0000000000000) ldc.r8 float64(0xFFF0000000000000) ldc.r8 float64(0xFFF0000000000000) call int32 Program::Row(int32, float64, float64, float64, float64) dup stloc.0 brtrue FAIL
     ldc.i4.s 15 ldc.r8 float64(0x7FF8000000000000) ldc.r8 float64(0x7FF8000000000000) ldc.r8 float64(0x7FF8000000000000) ldc.r8 float64(0x7FF8000000000000) call int32 Program::Row(int32, float64, float64, float64, float64) dup stloc.0 brtrue FAIL
     ldc.i4.s 16 ldc.r8 4.9406564584124654e-324 ldc.r8 0.0 ldc.r8 0.0 ldc.r8 1.0 call int32 Program::Row(int32, float64, float64, float64, float64) dup stloc.0 brtrue FAIL
+    // The largest double below one half, and its negation: no tie, so round toward zero.
+    ldc.i4.s 17 ldc.r8 float64(0x3FDFFFFFFFFFFFFF) ldc.r8 0.0 ldc.r8 0.0 ldc.r8 1.0 call int32 Program::Row(int32, float64, float64, float64, float64) dup stloc.0 brtrue FAIL
+    ldc.i4.s 18 ldc.r8 float64(0xBFDFFFFFFFFFFFFF) ldc.r8 float64(0x8000000000000000) ldc.r8 -1.0 ldc.r8 float64(0x8000000000000000) call int32 Program::Row(int32, float64, float64, float64, float64) dup stloc.0 brtrue FAIL
     call float64 Program::LoopSum() ldc.r8 2475.0 beq OK
     ldc.i4 200 ret
   OK: ldc.i4.s 100 ret

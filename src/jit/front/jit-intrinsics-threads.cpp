@@ -4,8 +4,9 @@
 // compare-and-swap and barrier as atomic instructions; Volatile's reads and writes as atomic loads
 // with acquire and stores with release. Every store of an object reference is followed by the
 // collector's write barrier, and reference exchanges are preceded by a release barrier unless the
-// "weak-memory-model" debug option is on. An operation the back end has no instruction for, or a
-// type outside the tables (Char, structs, float32), stays a call.
+// "weak-memory-model" debug option is on. Single and Double locations are exchanged and compared
+// as their bits in integer registers. An operation the back end has no instruction for, or a type
+// outside the tables (Char, structs), stays a call.
 #include <cstring>
 
 #include "engine/debug-options.h"
@@ -52,8 +53,12 @@ int byref_target(VornType *param)
     return target ? value_type_of(m_class_get_byval_arg(target)) : -1;
 }
 
+bool is_float(int type) { return type == VORN_TYPE_R4 || type == VORN_TYPE_R8; }
+
 int32_t new_result_reg(VornCfg *cfg, int type)
 {
+    if (is_float(type))
+        return vorn_alloc_freg(cfg);
     return type == VORN_TYPE_OBJECT ? vorn_alloc_ireg_ref(cfg) : vorn_alloc_ireg(cfg);
 }
 
@@ -118,7 +123,8 @@ const PlainAccess plain_accesses[] = {
     {VORN_TYPE_I2, OP_LOADI2_MEMBASE, OP_STOREI2_MEMBASE_REG},  {VORN_TYPE_U2, OP_LOADU2_MEMBASE, OP_STOREI2_MEMBASE_REG},
     {VORN_TYPE_I4, OP_LOADI4_MEMBASE, OP_STOREI4_MEMBASE_REG},  {VORN_TYPE_U4, OP_LOADU4_MEMBASE, OP_STOREI4_MEMBASE_REG},
     {VORN_TYPE_I8, OP_LOADI8_MEMBASE, OP_STOREI8_MEMBASE_REG},  {VORN_TYPE_U8, OP_LOADI8_MEMBASE, OP_STOREI8_MEMBASE_REG},
-    {VORN_TYPE_R8, OP_LOADR8_MEMBASE, OP_STORER8_MEMBASE_REG},  {VORN_TYPE_I, OP_LOAD_MEMBASE, OP_STORE_MEMBASE_REG},
+    {VORN_TYPE_R4, OP_LOADR4_MEMBASE, OP_STORER4_MEMBASE_REG},  {VORN_TYPE_R8, OP_LOADR8_MEMBASE, OP_STORER8_MEMBASE_REG},
+    {VORN_TYPE_I, OP_LOAD_MEMBASE, OP_STORE_MEMBASE_REG},
     {VORN_TYPE_U, OP_LOAD_MEMBASE, OP_STORE_MEMBASE_REG},       {VORN_TYPE_OBJECT, OP_LOAD_MEMBASE, OP_STORE_MEMBASE_REG},
 };
 
@@ -140,8 +146,7 @@ VornInst *emit_thread_intrinsic(VornCfg *cfg, VornMethod *cmethod, VornMethodSig
         const PlainAccess *a = plain_access(byref_target(fsig->params[0]));
         if (!a)
             return nullptr;
-        int32_t dreg = a->type == VORN_TYPE_R8 ? vorn_alloc_freg(cfg) : new_result_reg(cfg, a->type);
-        VornInst *load = emit_ins(cfg, a->load, dreg, args[0]->dreg, -1);
+        VornInst *load = emit_ins(cfg, a->load, new_result_reg(cfg, a->type), args[0]->dreg, -1);
         load->inst_offset = 0;
         mini_emit_memory_barrier(cfg, VORN_MEMORY_BARRIER_SEQ);
         return load;
@@ -168,10 +173,45 @@ VornInst *emit_thread_intrinsic(VornCfg *cfg, VornMethod *cmethod, VornMethodSig
 int width_op(int type, int op4, int op8)
 {
     switch (type) {
-    case VORN_TYPE_I4: return op4;
-    case VORN_TYPE_I8: case VORN_TYPE_I: case VORN_TYPE_OBJECT: return op8;
+    case VORN_TYPE_I4: case VORN_TYPE_R4: return op4;
+    case VORN_TYPE_I8: case VORN_TYPE_R8: case VORN_TYPE_I: case VORN_TYPE_OBJECT: return op8;
     default: return -1;
     }
+}
+
+// A Single or Double operand moved into an integer register of its width (its bits); any other
+// operand as it is.
+int32_t bits_of(VornCfg *cfg, int type, VornInst *value)
+{
+    if (!is_float(type))
+        return value->dreg;
+    bool single = type == VORN_TYPE_R4;
+    VornInst *move = emit_ins(cfg, single ? OP_MOVE_F_TO_I4 : OP_MOVE_F_TO_I8,
+                              single ? vorn_alloc_ireg(cfg) : vorn_alloc_lreg(cfg), value->dreg, -1);
+    move->type = single ? EVAL_STACK_INT32 : EVAL_STACK_INT64;
+    return move->dreg;
+}
+
+// The old value of an atomic operation on a Single or Double location back in a floating-point
+// register, typed as the unit types that width; any other result as it is.
+VornInst *value_of(VornCfg *cfg, int type, VornInst *old)
+{
+    if (!is_float(type))
+        return old;
+    bool single = type == VORN_TYPE_R4;
+    VornInst *move = emit_ins(cfg, single ? OP_MOVE_I4_TO_F : OP_MOVE_I8_TO_F, vorn_alloc_freg(cfg), old->dreg, -1);
+    move->type = static_cast<uint8_t>(single ? cfg->r4_stack_type : static_cast<uint32_t>(EVAL_STACK_FLOAT64));
+    return move;
+}
+
+// The integer register an atomic instruction on a location of `type` writes its old value to.
+int32_t atomic_result_reg(VornCfg *cfg, int type)
+{
+    if (type == VORN_TYPE_R4)
+        return vorn_alloc_ireg(cfg);
+    if (type == VORN_TYPE_R8)
+        return vorn_alloc_lreg(cfg);
+    return new_result_reg(cfg, type);
 }
 
 VornInst *emit_add(VornCfg *cfg, VornInst *location, int type, int32_t addend)
@@ -192,12 +232,14 @@ VornInst *emit_exchange(VornCfg *cfg, VornInst **args, int type)
         return nullptr;
     if (type == VORN_TYPE_OBJECT)
         release_before_reference_store(cfg);
+    int32_t value = bits_of(cfg, type, args[1]);
     null_check_location(cfg, args[0]);
-    VornInst *xchg = emit_ins(cfg, op, new_result_reg(cfg, type), args[0]->dreg, args[1]->dreg);
+    VornInst *xchg = emit_ins(cfg, op, atomic_result_reg(cfg, type), args[0]->dreg, value);
     xchg->inst_offset = 0;
+    VornInst *result = value_of(cfg, type, xchg);
     if (type == VORN_TYPE_OBJECT)
         mini_emit_write_barrier(cfg, args[0], args[1]);
-    return xchg;
+    return result;
 }
 
 // location, value, comparand: the old value; 1 stored at the success flag (a fourth argument)
@@ -207,12 +249,13 @@ VornInst *emit_compare_exchange(VornCfg *cfg, VornInst **args, int type, bool su
     int op = width_op(type, OP_ATOMIC_CAS_I4, OP_ATOMIC_CAS_I8);
     if (op < 0 || !vorn_arch_opcode_supported(op) || (success_flag && type != VORN_TYPE_I4))
         return nullptr;
+    int32_t value = bits_of(cfg, type, args[1]), comparand = bits_of(cfg, type, args[2]);
     if (type == VORN_TYPE_OBJECT)
         release_before_reference_store(cfg);
     if (!success_flag)
         null_check_location(cfg, args[0]);
-    VornInst *cas = emit_ins(cfg, op, new_result_reg(cfg, type), args[0]->dreg, args[1]->dreg);
-    cas->sreg3 = args[2]->dreg;
+    VornInst *cas = emit_ins(cfg, op, atomic_result_reg(cfg, type), args[0]->dreg, value);
+    cas->sreg3 = comparand;
     cas->inst_offset = 0;
     if (success_flag) {
         emit_ins(cfg, OP_ICOMPARE, -1, cas->dreg, args[2]->dreg);
@@ -223,7 +266,7 @@ VornInst *emit_compare_exchange(VornCfg *cfg, VornInst **args, int type, bool su
     }
     if (type == VORN_TYPE_OBJECT)
         mini_emit_write_barrier(cfg, args[0], args[1]);
-    return cas;
+    return value_of(cfg, type, cas);
 }
 
 VornInst *emit_interlocked_intrinsic(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args)
@@ -273,7 +316,8 @@ const AtomicAccess atomic_accesses[] = {
     {VORN_TYPE_U1, OP_ATOMIC_LOAD_U1, OP_ATOMIC_STORE_U1},      {VORN_TYPE_I2, OP_ATOMIC_LOAD_I2, OP_ATOMIC_STORE_I2},
     {VORN_TYPE_U2, OP_ATOMIC_LOAD_U2, OP_ATOMIC_STORE_U2},      {VORN_TYPE_I4, OP_ATOMIC_LOAD_I4, OP_ATOMIC_STORE_I4},
     {VORN_TYPE_U4, OP_ATOMIC_LOAD_U4, OP_ATOMIC_STORE_U4},      {VORN_TYPE_I8, OP_ATOMIC_LOAD_I8, OP_ATOMIC_STORE_I8},
-    {VORN_TYPE_R8, OP_ATOMIC_LOAD_R8, OP_ATOMIC_STORE_R8},      {VORN_TYPE_I, OP_ATOMIC_LOAD_I8, OP_ATOMIC_STORE_I8},
+    {VORN_TYPE_R4, OP_ATOMIC_LOAD_R4, OP_ATOMIC_STORE_R4},      {VORN_TYPE_R8, OP_ATOMIC_LOAD_R8, OP_ATOMIC_STORE_R8},
+    {VORN_TYPE_I, OP_ATOMIC_LOAD_I8, OP_ATOMIC_STORE_I8},
     {VORN_TYPE_U8, OP_ATOMIC_LOAD_U8, OP_ATOMIC_STORE_U8},      {VORN_TYPE_U, OP_ATOMIC_LOAD_U8, OP_ATOMIC_STORE_U8},
     {VORN_TYPE_OBJECT, OP_ATOMIC_LOAD_U8, OP_ATOMIC_STORE_U8},
 };
@@ -292,8 +336,7 @@ VornInst *emit_volatile_intrinsic(VornCfg *cfg, VornMethod *cmethod, VornMethodS
     if (!a || !vorn_arch_opcode_supported(read ? a->load : a->store))
         return nullptr;
     if (read) {
-        int32_t dreg = type == VORN_TYPE_R8 ? vorn_alloc_freg(cfg) : new_result_reg(cfg, type);
-        VornInst *load = emit_ins(cfg, a->load, dreg, args[0]->dreg, -1);
+        VornInst *load = emit_ins(cfg, a->load, new_result_reg(cfg, type), args[0]->dreg, -1);
         load->inst_offset = 0;
         load->backend = VORN_MEMORY_BARRIER_ACQ;
         return load;

@@ -1,11 +1,12 @@
 // The intrinsic dispatcher of core-library calls (jit-intrinsics.h): String's length and indexer,
-// Object's methods, Array's length, rank and element size, RuntimeHelpers' type questions and
-// vtable flags, the threading methods (jit-intrinsics-threads.cpp), Math's constant folding, the
-// vector-acceleration answer, and the x86-64 stage that turns Math methods into single instructions (SSE
-// rounding when the CPU has SSE4.1). Only
-// the `intrins` optimisation expands anything. Classes are recognised by pointer (the core
-// classes) or looked up once by name in the core library; a class the core library lacks
-// matches nothing.
+// Object's methods, Array's length, rank, element size and generic element access,
+// RuntimeHelpers' type questions, vtable flags and spans over static data, MemoryMarshal's array
+// data, Math's constant folding, the hand-over to the threading, Unsafe/span and type files, and
+// the fallback chain (SIMD, the common hook, the core-library constants, the x86-64 stage that
+// turns Math methods into single instructions). Only the `intrins` optimisation expands anything.
+// Classes are recognised by pointer (the core classes) or looked up once by name in the core
+// library; a class the core library lacks matches nothing. Element and span indexes are always
+// checked; a span over static data is made only when the data lies whole inside its image.
 #include "jit/front/jit-intrinsics.h"
 
 #include <atomic>
@@ -19,7 +20,13 @@
 #include "engine/sharing-types.h"
 #include "jit/front/jit-import-emit.h"
 #include "jit/ir/jit-ir.h"
+#include "jit/front/jit-import-state.h"
+#include "jit/front/jit-memory-access.h"
 #include "jit/front/jit-method-to-ir-arrays.h"
+#include "engine/debug-options.h"
+#include "engine/jump-info.h"
+#include "metadata/image/metadata-flags.h"
+#include "vm/objects/object-helpers.h"
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
@@ -127,6 +134,23 @@ VornInst *emit_int32_load(VornCfg *cfg, int op, int32_t base, int64_t offset)
     return ins;
 }
 
+// Get/SetGenericValueImpl(this, index, ref T): the element at index, read into or written from
+// the location. The index is checked against the length (an element outside the array is never
+// touched); stores of references get their barriers.
+VornInst *emit_array_generic_access(VornCfg *cfg, VornType *location_type, VornInst **args, bool is_set)
+{
+    VornClass *eklass = vorn_class_from_vorn_type(location_type);
+    if (!eklass)
+        return nullptr;
+    VornType *etype = m_class_get_byval_arg(eklass);
+    VornInst *addr = mini_emit_ldelema_1_ins(cfg, eklass, args[0], args[1], true, false);
+    VornInst *from = is_set ? args[2] : addr, *to = is_set ? addr : args[2];
+    VornInst *value = mini_emit_memory_load(cfg, etype, from, 0, 0);
+    mini_emit_memory_store(cfg, etype, to, value, is_set ? VORN_INST_NONULLCHECK : 0);
+    cfg->cbb->last_ins->klass = eklass;
+    return cfg->cbb->last_ins;
+}
+
 // get_Chars: the index, widened, checked against the length, then the UTF-16 unit it selects.
 VornInst *emit_string_chars(VornCfg *cfg, VornInst *str, VornInst *index)
 {
@@ -160,6 +184,9 @@ VornInst *emit_array_intrinsic(VornCfg *cfg, VornMethod *cmethod, VornMethodSign
 {
     int argc = arg_count(fsig);
     const char *name = cmethod->name;
+    bool get = strcmp(name, "GetGenericValueImpl") == 0, set = strcmp(name, "SetGenericValueImpl") == 0;
+    if ((get || set) && argc == 3 && !cfg->gsharedvt)
+        return emit_array_generic_access(cfg, fsig->params[1], args, set);
     if (strcmp(name, "GetElementSize") == 0) {
         explicit_null_check(cfg, args[0]);
         VornInst *klass = import_emit_load(cfg, OP_LOAD_MEMBASE, load_vtable(cfg, args[0])->dreg,
@@ -252,10 +279,65 @@ VornInst *emit_vtable_flag(VornCfg *cfg, VornInst *obj, int flag)
     return result;
 }
 
+int32_t span_field_offset(VornClass *span, const char *name)
+{
+    VornClassField *field = vorn_class_get_field_from_name_full(span, name, nullptr);
+    return field ? m_field_get_offset(field) - (int32_t)sizeof(VornObject) : -1;
+}
+
+// The start of a field's static data and the number of elements of u it holds; null when the
+// field has none or its data does not lie whole inside its image.
+const char *static_data_of(VornClassField *field, VornType *u, int32_t *count)
+{
+    VornType *ftype = field ? field->type : nullptr;
+    if (!ftype || !(ftype->attrs & FIELD_ATTRIBUTE_HAS_FIELD_RVA))
+        return nullptr;
+    return vorn_get_span_data_from_field(field, ftype, u, count);
+}
+
+// CreateSpan<T>(ldtoken field): a span over the field's data in its image, built in a local.
+VornInst *emit_create_span(VornCfg *cfg, VornMethodSignature *fsig, VornType *t, VornInst *arg)
+{
+    VornType *u = mini_get_underlying_type(t);
+    if (mini_type_is_reference(u) || vorn_type_is_struct(u) || arg->opcode != OP_LDTOKEN_FIELD)
+        return nullptr;
+    auto *field = static_cast<VornClassField *>(arg->inst_p1);
+    int32_t count = 0;
+    const char *data = static_data_of(field, u, &count);
+    VornClass *span = vorn_class_from_vorn_type(fsig->ret);
+    int32_t reference = span ? span_field_offset(span, "_reference") : -1;
+    int32_t length = span ? span_field_offset(span, "_length") : -1;
+    if (!data || reference < 0 || length < 0)
+        return nullptr;
+    VornInst *local = vorn_compile_create_var(cfg, fsig->ret, OP_LOCAL);
+    if (!local)
+        return nullptr;
+    VornInst *addr = import_emit_ldaddr(cfg, local);
+    VornInst *pointer;
+    if (cfg->aot_mode) {
+        pointer = vorn_inst_new(cfg, OP_AOTCONST);
+        pointer->inst_p0 = field;
+        pointer->inst_c1 = VORN_PATCH_INFO_RVA;
+        pointer->dreg = vorn_alloc_preg(cfg);
+        pointer->type = EVAL_STACK_NATIVE_INT;
+        add_ins(cfg->cbb, pointer);
+    } else {
+        pointer = import_emit_pconst(cfg, data);
+    }
+    import_emit(cfg, OP_STOREI8_MEMBASE_REG, addr->dreg, pointer->dreg, -1, 0)->inst_offset = reference;
+    VornInst *store_length = import_emit(cfg, OP_STOREI4_MEMBASE_IMM, addr->dreg, -1, -1, count);
+    store_length->inst_offset = length;
+    return import_load_var(cfg, local);
+}
+
 VornInst *emit_runtime_helpers_intrinsic(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig,
                                          VornInst **args)
 {
     const char *name = cmethod->name;
+    if (strcmp(name, "CreateSpan") == 0 && fsig->param_count == 1) {
+        VornType *t = method_type_argument(cmethod);
+        return t ? emit_create_span(cfg, fsig, t, args[0]) : nullptr;
+    }
     if (strcmp(name, "GetRawData") == 0 && fsig->param_count == 1) {
         VornInst *ins = import_emit(cfg, OP_LONG_ADD_IMM, vorn_alloc_preg(cfg), args[0]->dreg, -1, sizeof(VornObject));
         ins->type = EVAL_STACK_MANAGED_PTR;
@@ -295,6 +377,98 @@ VornInst *emit_hardware_acceleration(VornCfg *cfg, VornMethod *cmethod)
     if (!vector && strncmp(ns, "System.Runtime.Intrinsics", strlen("System.Runtime.Intrinsics")) != 0)
         return nullptr;
     return import_emit_iconst(cfg, 0);
+}
+
+// System.Runtime.InteropServices.MemoryMarshal of the core library, looked up once; may be absent.
+VornClass *memory_marshal_class(void)
+{
+    static std::atomic<VornClass *> cached {nullptr};
+    static std::atomic<bool> looked_up {false};
+    if (!looked_up.load(std::memory_order_acquire)) {
+        cached.store(vorn_class_try_load_from_name(vorn_defaults.corlib, "System.Runtime.InteropServices", "MemoryMarshal"),
+                     std::memory_order_relaxed);
+        looked_up.store(true, std::memory_order_release);
+    }
+    return cached.load(std::memory_order_relaxed);
+}
+
+// GetArrayDataReference(array): the address of element 0, after the array's null check.
+VornInst *emit_array_data_reference(VornCfg *cfg, VornInst *array)
+{
+    if (cfg->explicit_null_checks) {
+        explicit_null_check(cfg, array);
+    } else {
+        import_emit(cfg, OP_CHECK_THIS, -1, array->dreg, -1, 0);
+        cfg->flags |= CFG_CHECKS_THIS;
+    }
+    VornInst *ins = import_emit(cfg, OP_LONG_ADD_IMM, vorn_alloc_preg(cfg), array->dreg, -1, offsetof(VornArray, vector));
+    ins->type = EVAL_STACK_MANAGED_PTR;
+    return ins;
+}
+
+bool in_corlib_class(VornClass *klass, const char *name_space, const char *name)
+{
+    return in_corlib(klass) && strcmp(klass->name_space, name_space) == 0 && strcmp(klass->name, name) == 0;
+}
+
+// RuntimeFeature's answers for fully precompiled code (which this engine never produces).
+VornInst *emit_runtime_feature(VornCfg *cfg, VornMethod *cmethod)
+{
+    if (!cfg->full_aot || !in_corlib_class(cmethod->klass, "System.Runtime.CompilerServices", "RuntimeFeature"))
+        return nullptr;
+    if (strcmp(cmethod->name, "get_IsDynamicCodeCompiled") == 0)
+        return import_emit_iconst(cfg, 0);
+    if (strcmp(cmethod->name, "get_IsDynamicCodeSupported") == 0 && !cfg->interp)
+        return import_emit_iconst(cfg, 0);
+    return nullptr;
+}
+
+// The twelve element types of the vector types.
+bool is_vector_element_type(VornType *t)
+{
+    return !t->byref && ((t->type >= VORN_TYPE_I1 && t->type <= VORN_TYPE_R8) || t->type == VORN_TYPE_I ||
+                         t->type == VORN_TYPE_U);
+}
+
+// ThrowHelper's checks of a vector element type: nothing to do for a supported type.
+VornInst *emit_throw_helper(VornCfg *cfg, VornMethod *cmethod)
+{
+    static const char *const checks[] = {
+        "ThrowForUnsupportedNumericsVectorBaseType", "ThrowForUnsupportedIntrinsicsVector64BaseType",
+        "ThrowForUnsupportedIntrinsicsVector128BaseType", "ThrowForUnsupportedIntrinsicsVector256BaseType"};
+    if (!in_corlib_class(cmethod->klass, "System", "ThrowHelper"))
+        return nullptr;
+    for (const char *check : checks) {
+        if (strcmp(cmethod->name, check) != 0)
+            continue;
+        VornGenericContext *ctx = cmethod->is_inflated ? vorn_method_get_context(cmethod) : nullptr;
+        g_assert(ctx && "ctx");
+        g_assert(ctx->method_inst && "ctx->method_inst");
+        if (is_vector_element_type(ctx->method_inst->type_argv[0]))
+            return import_emit(cfg, OP_NOP, -1, -1, -1, 0);
+        return nullptr;
+    }
+    return nullptr;
+}
+
+// The stages after the class tables: SIMD, the common hook, the core library's constants, and
+// the x86-64 stage, in that order.
+VornInst *emit_fallback_chain(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args)
+{
+    if (cfg->opt & VORN_OPT_SIMD)
+        if (VornInst *ins = vorn_emit_simd_intrinsics(cfg, cmethod, fsig, args))
+            return ins;
+    if (VornInst *ins = vorn_emit_common_intrinsics(cfg, cmethod, fsig, args))
+        return ins;
+    if (in_corlib(cmethod->klass)) {
+        if (VornInst *ins = emit_hardware_acceleration(cfg, cmethod))
+            return ins;
+        if (VornInst *ins = emit_runtime_feature(cfg, cmethod))
+            return ins;
+        if (VornInst *ins = emit_throw_helper(cfg, cmethod))
+            return ins;
+    }
+    return vorn_arch_emit_inst_for_method(cfg, cmethod, fsig, args);
 }
 
 // --- Math constant folding -------------------------------------------------------------------------
@@ -463,6 +637,70 @@ VornInst *vorn_arch_emit_inst_for_method(VornCfg *cfg, VornMethod *cmethod, Vorn
     return emit_sse41_round(cfg, cmethod, fsig, args);
 }
 
+VornInst *vorn_emit_simd_intrinsics(VornCfg *, VornMethod *, VornMethodSignature *, VornInst **)
+{
+    // The vector types' expansion has not landed: their calls stay calls.
+    return nullptr;
+}
+
+VornInst *vorn_emit_common_intrinsics(VornCfg *, VornMethod *, VornMethodSignature *, VornInst **)
+{
+    return nullptr;
+}
+
+VornInst *mini_emit_inst_for_ctor(VornCfg *cfg, VornMethod *ctor, VornMethodSignature *fsig, VornInst **args)
+{
+    if (!(cfg->opt & VORN_OPT_INTRINS))
+        return nullptr;
+    if (cfg->opt & VORN_OPT_SIMD)
+        if (VornInst *ins = vorn_emit_simd_intrinsics(cfg, ctor, fsig, args))
+            return ins;
+    return vorn_emit_common_intrinsics(cfg, ctor, fsig, args);
+}
+
+namespace {
+
+bool is_span_class(VornClass *klass)
+{
+    return in_corlib(klass) && strcmp(klass->name_space, "System") == 0 &&
+           (strcmp(klass->name, "Span`1") == 0 || strcmp(klass->name, "ReadOnlySpan`1") == 0);
+}
+
+// Every class but String, Object, Array and RuntimeHelpers: the class tables in order, then the
+// fallback chain for whatever they leave undecided.
+VornInst *emit_other_class(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args)
+{
+    VornClass *klass = cmethod->klass;
+    if (klass == memory_marshal_class()) {
+        if (strcmp(cmethod->name, "GetArrayDataReference") == 0 && fsig->param_count == 1)
+            return emit_array_data_reference(cfg, args[0]);
+        return emit_fallback_chain(cfg, cmethod, fsig, args);
+    }
+    if (klass == vorn_defaults.monitor_class || klass == vorn_defaults.thread_class ||
+        in_corlib_class(klass, "System.Threading", "Interlocked") || in_corlib_class(klass, "System.Threading", "Volatile"))
+        return vorn_emit_threading_intrinsic(cfg, cmethod, fsig, args);
+    if (in_corlib_class(klass, "System.Diagnostics", "Debugger") || in_corlib_class(klass, "System.Reflection", "Assembly") ||
+        in_corlib_class(klass, "System.Reflection", "MethodBase"))
+        return vorn_emit_diagnostics_intrinsics(cfg, cmethod, fsig);
+    if (is_math(klass)) {
+        if (VornInst *folded = emit_math_fold(cfg, cmethod, fsig, args))
+            return folded;
+        return emit_fallback_chain(cfg, cmethod, fsig, args);
+    }
+    if (VornInst *ins = vorn_emit_type_intrinsics(cfg, cmethod, fsig, args))
+        return ins;
+    if (is_span_class(klass))
+        if (VornInst *ins = emit_span_intrinsics(cfg, cmethod, args))
+            return ins;
+    if (in_corlib_class(klass, "System.Runtime.CompilerServices", "Unsafe"))
+        return emit_unsafe_intrinsics(cfg, cmethod, fsig, args);
+    if (in_corlib_class(klass, "System.Runtime.CompilerServices", "JitHelpers"))
+        return emit_jit_helpers_intrinsics(cfg, cmethod, fsig, args);
+    return emit_fallback_chain(cfg, cmethod, fsig, args);
+}
+
+}  // namespace
+
 VornInst *mini_emit_inst_for_method(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args,
                                     bool *type_set)
 {
@@ -478,12 +716,5 @@ VornInst *mini_emit_inst_for_method(VornCfg *cfg, VornMethod *cmethod, VornMetho
         return emit_array_intrinsic(cfg, cmethod, fsig, args);
     if (klass == runtime_helpers_class())
         return emit_runtime_helpers_intrinsic(cfg, cmethod, fsig, args);
-    if (VornInst *ins = vorn_emit_threading_intrinsic(cfg, cmethod, fsig, args))
-        return ins;
-    if (is_math(klass))
-        if (VornInst *folded = emit_math_fold(cfg, cmethod, fsig, args))
-            return folded;
-    if (VornInst *ins = emit_hardware_acceleration(cfg, cmethod))
-        return ins;
-    return vorn_arch_emit_inst_for_method(cfg, cmethod, fsig, args);
+    return emit_other_class(cfg, cmethod, fsig, args);
 }

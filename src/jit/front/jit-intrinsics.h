@@ -31,6 +31,34 @@ VornInst *mini_emit_inst_for_field_load(VornCfg *cfg, VornClassField *field);
 VornInst *vorn_emit_threading_intrinsic(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig,
                                         VornInst **args);
 
+// Constructor calls (the first step of a constructor call): only the SIMD expansion and the
+// common hook may answer, and neither does yet.
+VornInst *mini_emit_inst_for_ctor(VornCfg *cfg, VornMethod *ctor, VornMethodSignature *fsig, VornInst **args);
+// The vector-type expansion the dispatcher offers calls to with the `simd` optimisation, and the
+// hook shared with other code generators: both answer none here.
+VornInst *vorn_emit_simd_intrinsics(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args);
+VornInst *vorn_emit_common_intrinsics(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args);
+
+// Unsafe, Span`1/ReadOnlySpan`1 and JitHelpers (jit-intrinsics-unsafe.cpp).
+VornInst *emit_unsafe_intrinsics(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args);
+VornInst *emit_span_intrinsics(VornCfg *cfg, VornMethod *cmethod, VornInst **args);
+VornInst *emit_jit_helpers_intrinsics(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig,
+                                      VornInst **args);
+
+// Type, Enum.HasFlag, Activator, Marshal and the selector rows (jit-intrinsics-types.cpp); the
+// debugger break and the reflection rows of another code generator.
+VornInst *vorn_emit_type_intrinsics(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args);
+VornInst *vorn_emit_diagnostics_intrinsics(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig);
+
+// What compile time knows of a type object value: the class it stands for, or null.
+VornClass *get_class_from_ldtoken_ins(VornCfg *cfg, VornInst *ins);
+enum VornRttypeRelation { VORN_RTTYPE_UNKNOWN, VORN_RTTYPE_EQUAL, VORN_RTTYPE_NOT_EQUAL };
+// Whether two type objects are the same type; *vt_constrained is set when the answer rests on a
+// type parameter's value-type sharing constraint.
+VornRttypeRelation get_rttype_ins_relation(VornCfg *cfg, VornInst *ins1, VornInst *ins2, bool *vt_constrained);
+// Whether a value of the type has the same bytes natively as in managed memory.
+bool vorn_type_is_native_blittable(VornType *type);
+
 // The x86-64 stage, last of the dispatcher's fallback chain: Math methods as single instructions
 // (Round, Floor and Ceiling only with SSE4.1).
 VornInst *vorn_arch_emit_inst_for_method(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig,

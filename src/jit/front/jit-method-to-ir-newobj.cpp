@@ -12,6 +12,7 @@
 #include "icall/registry/icall.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "jit/front/jit-calls.h"
+#include "jit/front/jit-intrinsics.h"
 #include "jit/jit-driver.h"
 #include "jit/front/jit-import-emit.h"
 #include "jit/front/jit-import-helpers.h"
@@ -64,6 +65,8 @@ void handle_ctor_call(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fs
     // A constructor is inlined when it may be, else called; a constructor whose code may be shared
     // receives its method context, and shared code calls the code of the constructor's actual
     // instantiation, from its own context.
+    if (mini_emit_inst_for_ctor(cfg, cmethod, fsig, sp))
+        return;
     if (!context_used && (cfg->opt & VORN_OPT_INLINE) && !is_exception_class(cmethod->klass) &&
         !need_mrgctx_arg(cfg, cmethod) && vorn_method_check_inlining(cfg, cmethod)) {
         int costs = inline_method(cfg, cmethod, fsig, sp, ip, static_cast<uint32_t>(cfg->outer_il_offset), false,

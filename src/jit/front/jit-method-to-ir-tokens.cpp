@@ -275,6 +275,15 @@ static VornImportResult push_handle_struct(VornImportState *st, const TokenHandl
     VornInst *store = import_emit(cfg, OP_STORE_MEMBASE_REG, addr->dreg, value->dreg, -1, 0);
     store->inst_offset = 0;
     VornInst *load = import_load_var(cfg, local);
+    if (h.handle_class == vorn_defaults.fieldhandle_class) {
+        // The handle of a field keeps naming its field, for the span-over-static-data expansion;
+        // the value-type decomposition turns it back into the move it is.
+        load->opcode = OP_LDTOKEN_FIELD;
+        load->inst_c0 = st->token;
+        load->inst_p1 = h.handle;
+        cfg->flags |= CFG_NEEDS_DECOMPOSE;
+        cfg->cbb->has_array_access = 1;
+    }
     return import_push(st, load) ? IMPORT_OK : IMPORT_UNVERIFIED;
 }
 

@@ -270,6 +270,9 @@ struct VornCfg {
     uint32_t disable_reuse_ref_stack_slots : 1;
     uint32_t gen_write_barriers : 1;
     uint32_t float32_kept : 1;
+    // Shared code compared a type parameter constrained to a value type at run time: its code
+    // depends on that constraint.
+    uint32_t vtype_constrained : 1;
     // Frame layout and emission (back end): offsets are relative to frame_reg (rbp, or rsp when
     // the frame pointer is omitted); param_area is the largest outgoing stack-argument area.
     VornCfgArch arch;

@@ -23,6 +23,7 @@ enum VornBackendBits : uint32_t {
     VORN_BACKEND_CARD_TABLE_WBARRIER = 1u << 0,
     VORN_BACKEND_OP_GENERIC_CLASS_INIT = 1u << 1,
     VORN_BACKEND_EMULATE_DIV = 1u << 3,       // division emulated where the back end's test says so
+    VORN_BACKEND_OBJC_SELECTOR = 1u << 5,     // selector references load with OP_OBJC_GET_SELECTOR
     VORN_BACKEND_HAVE_OP_TAILCALL_MEMBASE = 1u << 7,       // tail call through a memory operand
     VORN_BACKEND_HAVE_OP_TAILCALL_REG = 1u << 8,           // tail call through a register
     VORN_BACKEND_HAVE_VOLATILE_NON_PARAM_REGISTER = 1u << 9, // scratch register for a hidden argument
@@ -48,5 +49,5 @@ VornJitFailureClass vorn_jit_failure_class(VornExceptionType type);
 
 // Option bits whose every pass is absent from this build's pipeline.
 constexpr uint32_t VORN_OPT_ABSENT_PASSES =
-    VORN_OPT_SSA | VORN_OPT_ABCREM | VORN_OPT_ALIAS_ANALYSIS | VORN_OPT_GSHARED;
+    VORN_OPT_SSA | VORN_OPT_ABCREM | VORN_OPT_GSHARED;
 

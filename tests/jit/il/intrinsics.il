@@ -82,3 +82,37 @@
   .method public static native int ZeroPointer() cil managed
   { ldsfld native int [System.Private.CoreLib]System.IntPtr::Zero ret }
 }
+
+// Accesses through the address of a local, for the alias analysis.
+.class public auto ansi abstract sealed Imp.Alias extends [System.Private.CoreLib]System.Object
+{
+  .method public static void Take(int32& p) cil managed
+  { ret }
+  .method public static int32 IntThroughAddress() cil managed
+  {
+    .locals init (int32 x)
+    ldloca.s x ldc.i4.5 stind.i4 ldloca.s x ldind.i4 ret
+  }
+  .method public static int64 LongThroughAddress() cil managed
+  {
+    .locals init (int64 x)
+    ldloca.s x ldc.i8 5 stind.i8 ldloca.s x ldind.i8 ret
+  }
+  .method public static int32 ByteThroughAddress() cil managed
+  {
+    .locals init (uint8 x)
+    ldloca.s x ldc.i4.5 stind.i1 ldloca.s x ldind.u1 ret
+  }
+  .method public static int32 IntOfAFloatLocal() cil managed
+  {
+    .locals init (float32 f)
+    ldloca.s f ldind.i4 ret
+  }
+  .method public static int32 AddressPassedToACall() cil managed
+  {
+    .locals init (int32 x)
+    ldloca.s x ldc.i4.5 stind.i4 ldloca.s x call void Imp.Alias::Take(int32&) ldloc.0 ret
+  }
+  .method public static int32 NoAddressTaken(int32 a) cil managed
+  { ldarg.0 ldc.i4.1 add ret }
+}

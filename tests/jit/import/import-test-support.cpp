@@ -99,13 +99,13 @@ std::vector<VornMethod *> corelib_methods()
     return methods;
 }
 
-// The importer's own output: the local propagation, branch optimisation and if-conversion passes,
+// The importer's own output: the local propagation, alias analysis, branch optimisation and if-conversion passes,
 // which run before the stop after safepoints, and inlining, which would replace the calls the call
 // tests look at, stay off unless a test asks for them.
 VornCfg *compile(VornMethod *method, uint32_t extra_opts)
 {
     constexpr uint32_t local_passes = VORN_OPT_CONSPROP | VORN_OPT_COPYPROP | VORN_OPT_DEADCE | VORN_OPT_INLINE |
-                                      VORN_OPT_BRANCH | VORN_OPT_CMOV;
+                                      VORN_OPT_BRANCH | VORN_OPT_CMOV | VORN_OPT_ALIAS_ANALYSIS;
     return mini_method_compile(method, (VORN_OPT_BUILTIN_DEFAULT & ~local_passes) | extra_opts, 0, 1, -1);
 }
 
