@@ -813,10 +813,11 @@
         stloc.1
       Trim:
         ldloc.1
-        brfalse.s Done
+        brfalse.s Leave
         ldloc.1
         call string System.IO.ConsoleReader::WithoutLineEnd(string)
         stloc.1
+      Leave:
         leave.s Done
       }
       finally

@@ -571,6 +571,221 @@
       ret
     }
 
+    // The string as NUL-terminated UTF-8 in native memory the caller frees with FreeCoTaskMem; 0
+    // for null. A surrogate that is not half of a pair becomes U+FFFD.
+    .method public hidebysig static native int StringToCoTaskMemUTF8(string s) cil managed
+    {
+      .maxstack 4
+      .locals init (uint8* V_buffer, native int V_at, int32 V_index, int32 V_unit, int32 V_low)
+      ldarg.0
+      brtrue.s Encode
+      ldc.i4.0
+      conv.i
+      ret
+    Encode:
+      // Three bytes per unit at most (a pair of units takes four), and the terminator.
+      ldarg.0
+      callvirt instance int32 System.String::get_Length()
+      conv.i
+      ldc.i4.3
+      conv.i
+      mul
+      ldc.i4.1
+      conv.i
+      add
+      call native int System.Runtime.InteropServices.Marshal::AllocHGlobal(native int)
+      stloc.0
+      br Next
+    Unit:
+      ldarg.0
+      ldloc.2
+      callvirt instance char System.String::get_Chars(int32)
+      stloc.3
+      ldloc.3
+      ldc.i4 0x80
+      bge.s NotAscii
+      ldloc.0
+      ldloca.s V_at
+      ldloc.3
+      call native int System.Runtime.InteropServices.Marshal::PutUtf8Byte(uint8*, native int&, int32)
+      pop
+      br Advance
+    NotAscii:
+      ldloc.3
+      ldc.i4 0x800
+      bge.s NotTwo
+      ldloc.0
+      ldloca.s V_at
+      ldloc.3
+      ldc.i4.6
+      shr
+      ldc.i4 0xC0
+      or
+      call native int System.Runtime.InteropServices.Marshal::PutUtf8Byte(uint8*, native int&, int32)
+      pop
+      ldloc.0
+      ldloca.s V_at
+      ldloc.3
+      call native int System.Runtime.InteropServices.Marshal::PutUtf8Continuation(uint8*, native int&, int32)
+      pop
+      br Advance
+    NotTwo:
+      ldloc.3
+      ldc.i4 0xD800
+      blt.s Three
+      ldloc.3
+      ldc.i4 0xDFFF
+      bgt.s Three
+      // A high surrogate followed by a low one is a pair; any other surrogate is replaced.
+      ldloc.3
+      ldc.i4 0xDC00
+      bge.s Replace
+      ldloc.2
+      ldc.i4.1
+      add
+      ldarg.0
+      callvirt instance int32 System.String::get_Length()
+      bge.s Replace
+      ldarg.0
+      ldloc.2
+      ldc.i4.1
+      add
+      callvirt instance char System.String::get_Chars(int32)
+      stloc.s V_low
+      ldloc.s V_low
+      ldc.i4 0xDC00
+      blt.s Replace
+      ldloc.s V_low
+      ldc.i4 0xDFFF
+      bgt.s Replace
+      ldloc.3
+      ldc.i4 0xD800
+      sub
+      ldc.i4.s 10
+      shl
+      ldloc.s V_low
+      ldc.i4 0xDC00
+      sub
+      add
+      ldc.i4 0x10000
+      add
+      stloc.3
+      ldloc.2
+      ldc.i4.1
+      add
+      stloc.2
+      ldloc.0
+      ldloca.s V_at
+      ldloc.3
+      ldc.i4.s 18
+      shr
+      ldc.i4 0xF0
+      or
+      call native int System.Runtime.InteropServices.Marshal::PutUtf8Byte(uint8*, native int&, int32)
+      pop
+      ldloc.0
+      ldloca.s V_at
+      ldloc.3
+      ldc.i4.s 12
+      shr
+      call native int System.Runtime.InteropServices.Marshal::PutUtf8Continuation(uint8*, native int&, int32)
+      pop
+      br.s LastTwo
+    Replace:
+      ldc.i4 0xFFFD
+      stloc.3
+    Three:
+      ldloc.0
+      ldloca.s V_at
+      ldloc.3
+      ldc.i4.s 12
+      shr
+      ldc.i4 0xE0
+      or
+      call native int System.Runtime.InteropServices.Marshal::PutUtf8Byte(uint8*, native int&, int32)
+      pop
+    LastTwo:
+      ldloc.0
+      ldloca.s V_at
+      ldloc.3
+      ldc.i4.6
+      shr
+      call native int System.Runtime.InteropServices.Marshal::PutUtf8Continuation(uint8*, native int&, int32)
+      pop
+      ldloc.0
+      ldloca.s V_at
+      ldloc.3
+      call native int System.Runtime.InteropServices.Marshal::PutUtf8Continuation(uint8*, native int&, int32)
+      pop
+    Advance:
+      ldloc.2
+      ldc.i4.1
+      add
+      stloc.2
+    Next:
+      ldloc.2
+      ldarg.0
+      callvirt instance int32 System.String::get_Length()
+      blt Unit
+      ldloc.0
+      ldloc.1
+      add
+      ldc.i4.0
+      stind.i1
+      ldloc.0
+      conv.i
+      ret
+    }
+
+    // Stores the low byte of value at buffer + at and advances at; answers the buffer.
+    .method private hidebysig static native int PutUtf8Byte(uint8* buffer, native int& at, int32 'value') cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      ldind.i
+      add
+      ldarg.2
+      stind.i1
+      ldarg.1
+      ldarg.1
+      ldind.i
+      ldc.i4.1
+      conv.i
+      add
+      stind.i
+      ldarg.0
+      conv.i
+      ret
+    }
+
+    // A continuation byte: 10 followed by the low six bits of value.
+    .method private hidebysig static native int PutUtf8Continuation(uint8* buffer, native int& at, int32 'value')
+        cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      ldarg.2
+      ldc.i4.s 0x3F
+      and
+      ldc.i4 0x80
+      or
+      call native int System.Runtime.InteropServices.Marshal::PutUtf8Byte(uint8*, native int&, int32)
+      ret
+    }
+
+    .method public hidebysig static void FreeCoTaskMem(native int ptr) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      brfalse.s Done
+      ldarg.0
+      call void System.Runtime.InteropServices.Marshal::Free(native int)
+    Done:
+      ret
+    }
+
     // The UTF-16 text up to the first zero unit; null for null.
     .method public hidebysig static string PtrToStringUni(native int ptr) cil managed
     {

@@ -118,18 +118,13 @@
     {
     }
 
+    // Values of different types are unequal: the runtime compares the two objects' classes first.
     .method public hidebysig virtual instance bool Equals(object obj) cil managed
     {
       .maxstack 4
       .locals init (object[] V_fields, int32 V_index, object V_mine)
       ldarg.1
       brfalse.s Unequal
-      ldarg.0
-      call instance class System.Type System.Object::GetType()
-      ldarg.1
-      call instance class System.Type System.Object::GetType()
-      call bool System.Type::op_Inequality(class System.Type, class System.Type)
-      brtrue.s Unequal
       ldarg.0
       ldarg.1
       ldloca.s V_fields
@@ -970,12 +965,221 @@
     .method assembly hidebysig static object InternalToObject(void* 'value') cil managed internalcall
     {
     }
+
+    // A reference to the field that the list names, field within field, inside target: the first
+    // field must be an instance field of the target's type, each further one an instance field
+    // of the previous one's structure type.
+    .method public hidebysig static valuetype System.TypedReference MakeTypedReference(object target,
+        class System.Reflection.FieldInfo[] flds) cil managed
+    {
+      .maxstack 5
+      .locals init (native int[] V_handles, class System.Type V_type, int32 V_index,
+          class System.Reflection.FieldInfo V_field, valuetype System.TypedReference V_result)
+      ldarg.0
+      brtrue.s HaveTarget
+      ldstr "target"
+      newobj instance void System.ArgumentNullException::.ctor(string)
+      throw
+    HaveTarget:
+      ldarg.1
+      brtrue.s HaveFields
+      ldstr "flds"
+      newobj instance void System.ArgumentNullException::.ctor(string)
+      throw
+    HaveFields:
+      ldarg.1
+      ldlen
+      brtrue.s NotEmpty
+      ldstr "At least one field must be specified."
+      ldstr "flds"
+      newobj instance void System.ArgumentException::.ctor(string, string)
+      throw
+    NotEmpty:
+      ldarg.1
+      ldlen
+      conv.i4
+      newarr System.IntPtr
+      stloc.0
+      ldarg.0
+      call instance class System.Type System.Object::GetType()
+      stloc.1
+      br Next
+    Field:
+      ldarg.1
+      ldloc.2
+      ldelem.ref
+      stloc.3
+      ldloc.2
+      ldarg.1
+      ldlen
+      conv.i4
+      ldc.i4.1
+      sub
+      ldloc.1
+      ldloc.3
+      call void System.TypedReference::CheckField(int32, int32, class System.Type, class System.Reflection.FieldInfo)
+      ldloc.0
+      ldloc.2
+      ldloc.3
+      castclass System.Reflection.RuntimeFieldInfo
+      ldfld native int System.Reflection.RuntimeFieldInfo::fhandle
+      stelem.i
+      ldloc.3
+      callvirt instance class System.Type System.Reflection.FieldInfo::get_FieldType()
+      stloc.1
+      ldloc.2
+      ldc.i4.1
+      add
+      stloc.2
+    Next:
+      ldloc.2
+      ldarg.1
+      ldlen
+      conv.i4
+      blt.s Field
+      ldloca.s V_result
+      conv.u
+      ldarg.0
+      ldloc.0
+      ldloc.1
+      castclass System.RuntimeType
+      call void System.TypedReference::InternalMakeTypedReference(void*, object, native int[], class System.RuntimeType)
+      ldloc.s V_result
+      ret
+    }
+
+    // Field position of the list (the last is position last) inside a value of type owner.
+    .method private hidebysig static void CheckField(int32 position, int32 last, class System.Type owner,
+        class System.Reflection.FieldInfo field) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Type V_declaring)
+      ldarg.3
+      brtrue.s NotNull
+      ldstr "The field list holds a null element."
+      ldstr "flds"
+      newobj instance void System.ArgumentException::.ctor(string, string)
+      throw
+    NotNull:
+      ldarg.3
+      isinst System.Reflection.RuntimeFieldInfo
+      brfalse.s Refused
+      ldarg.3
+      callvirt instance bool System.Reflection.FieldInfo::get_IsStatic()
+      brtrue.s Refused
+      ldarg.3
+      castclass System.Reflection.RuntimeFieldInfo
+      call class System.Type System.TypedReference::DeclaringTypeOf(class System.Reflection.RuntimeFieldInfo)
+      stloc.0
+      ldloc.0
+      brfalse.s Refused
+      ldarg.2
+      ldloc.0
+      call bool System.Type::op_Equality(class System.Type, class System.Type)
+      brtrue.s Owned
+      ldarg.2
+      ldloc.0
+      callvirt instance bool System.Type::IsSubclassOf(class System.Type)
+      brfalse.s Refused
+    Owned:
+      // Every field but the last is a structure the next one lies in.
+      ldarg.0
+      ldarg.1
+      bge.s Done
+      ldarg.3
+      callvirt instance class System.Type System.Reflection.FieldInfo::get_FieldType()
+      callvirt instance bool System.Type::get_IsValueType()
+      brfalse.s Refused
+    Done:
+      ret
+    Refused:
+      ldstr "The field '"
+      ldarg.3
+      callvirt instance string System.Reflection.MemberInfo::get_Name()
+      ldstr "' is not an instance field of the type the reference reaches."
+      call string System.String::Concat(string, string, string)
+      ldstr "flds"
+      newobj instance void System.ArgumentException::.ctor(string, string)
+      throw
+    }
+
+    // The type that declares the field: the type the field object was reflected from, or one of
+    // its base types; null when none holds the field.
+    .method private hidebysig static class System.Type DeclaringTypeOf(class System.Reflection.RuntimeFieldInfo field)
+        cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Type V_type, class System.Reflection.FieldInfo[] V_fields, int32 V_index,
+          valuetype System.RuntimeTypeHandle V_handle)
+      ldarg.0
+      ldfld native int System.Reflection.RuntimeFieldInfo::klass
+      brtrue.s Reflected
+      ldnull
+      ret
+    Reflected:
+      ldloca.s V_handle
+      ldarg.0
+      ldfld native int System.Reflection.RuntimeFieldInfo::klass
+      call native int Vorn.RuntimeClassHandle::GetTypeFromClass(native int)
+      stfld native int System.RuntimeTypeHandle::m_handle
+      ldloc.3
+      call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle)
+      stloc.0
+    Type:
+      ldloc.0
+      brfalse.s Done
+      // Declared-only instance fields, public and not.
+      ldloc.0
+      ldc.i4.s 54
+      callvirt instance class System.Reflection.FieldInfo[] System.Type::GetFields(valuetype System.Reflection.BindingFlags)
+      stloc.1
+      ldc.i4.0
+      stloc.2
+      br.s Next
+    Field:
+      ldloc.1
+      ldloc.2
+      ldelem.ref
+      castclass System.Reflection.RuntimeFieldInfo
+      ldfld native int System.Reflection.RuntimeFieldInfo::fhandle
+      ldarg.0
+      ldfld native int System.Reflection.RuntimeFieldInfo::fhandle
+      beq.s Done
+      ldloc.2
+      ldc.i4.1
+      add
+      stloc.2
+    Next:
+      ldloc.2
+      ldloc.1
+      ldlen
+      conv.i4
+      blt.s Field
+      ldloc.0
+      callvirt instance class System.Type System.Type::get_BaseType()
+      stloc.0
+      br.s Type
+    Done:
+      ldloc.0
+      ret
+    }
+
+    // The value the reference designates: the object itself for a reference type, else a box of
+    // a copy.
+    .method public hidebysig static object ToObject(valuetype System.TypedReference 'value') cil managed
+    {
+      .maxstack 8
+      ldarga.s 'value'
+      conv.u
+      call object System.TypedReference::InternalToObject(void*)
+      ret
+    }
   }
 
   // Filled by arglist: points at the call site's signature cookie.
   .class public sequential ansi sealed beforefieldinit RuntimeArgumentHandle extends System.ValueType
   {
-    .field private native int args
+    .field assembly native int args
   }
 
   // Walks the variable part of a vararg call.
@@ -1001,6 +1205,135 @@
 
     .method assembly hidebysig instance native int IntGetNextArgType() cil managed internalcall
     {
+    }
+
+    // The variable arguments of the call arglist came from.
+    .method public hidebysig specialname rtspecialname instance void .ctor(valuetype System.RuntimeArgumentHandle arglist)
+        cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarga.s arglist
+      ldfld native int System.RuntimeArgumentHandle::args
+      ldc.i4.0
+      conv.i
+      call instance void System.ArgIterator::Start(native int, native int)
+      ret
+    }
+
+    // The same, with the first variable argument at ptr.
+    .method public hidebysig specialname rtspecialname instance void .ctor(valuetype System.RuntimeArgumentHandle arglist,
+        void* ptr) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarga.s arglist
+      ldfld native int System.RuntimeArgumentHandle::args
+      ldarg.2
+      call instance void System.ArgIterator::Start(native int, native int)
+      ret
+    }
+
+    .method private hidebysig instance void Start(native int argsp, native int start) cil managed
+    {
+      .maxstack 8
+      ldarg.1
+      brtrue.s Given
+      ldstr "The argument handle is not that of a variable-argument call."
+      ldstr "arglist"
+      newobj instance void System.ArgumentException::.ctor(string, string)
+      throw
+    Given:
+      ldarg.0
+      ldarg.1
+      ldarg.2
+      call instance void System.ArgIterator::Setup(native int, native int)
+      ret
+    }
+
+    .method public hidebysig instance valuetype System.TypedReference GetNextArg() cil managed
+    {
+      .maxstack 8
+      .locals init (valuetype System.TypedReference V_result)
+      ldarg.0
+      call instance void System.ArgIterator::EnsureRemaining()
+      ldarg.0
+      ldloca.s V_result
+      conv.u
+      call instance void System.ArgIterator::IntGetNextArg(void*)
+      ldloc.0
+      ret
+    }
+
+    // The next argument when it has the given type; otherwise an empty reference, and the
+    // iterator stays where it is.
+    .method public hidebysig instance valuetype System.TypedReference GetNextArg(valuetype System.RuntimeTypeHandle rth)
+        cil managed
+    {
+      .maxstack 8
+      .locals init (valuetype System.TypedReference V_result)
+      ldarg.0
+      call instance void System.ArgIterator::EnsureRemaining()
+      ldarga.s rth
+      call instance native int System.RuntimeTypeHandle::get_Value()
+      brtrue.s Typed
+      ldstr "rth"
+      newobj instance void System.ArgumentNullException::.ctor(string)
+      throw
+    Typed:
+      ldarg.0
+      ldloca.s V_result
+      conv.u
+      ldarga.s rth
+      call instance native int System.RuntimeTypeHandle::get_Value()
+      call instance void System.ArgIterator::IntGetNextArgWithType(void*, native int)
+      ldloc.0
+      ret
+    }
+
+    .method public hidebysig instance valuetype System.RuntimeTypeHandle GetNextArgType() cil managed
+    {
+      .maxstack 8
+      .locals init (valuetype System.RuntimeTypeHandle V_result)
+      ldarg.0
+      call instance void System.ArgIterator::EnsureRemaining()
+      ldloca.s V_result
+      ldarg.0
+      call instance native int System.ArgIterator::IntGetNextArgType()
+      stfld native int System.RuntimeTypeHandle::m_handle
+      ldloc.0
+      ret
+    }
+
+    .method public hidebysig instance int32 GetRemainingCount() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld int32 System.ArgIterator::num_args
+      ldarg.0
+      ldfld int32 System.ArgIterator::next_arg
+      sub
+      ret
+    }
+
+    .method public hidebysig instance void End() cil managed
+    {
+      .maxstack 8
+      ret
+    }
+
+    .method private hidebysig instance void EnsureRemaining() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      call instance int32 System.ArgIterator::GetRemainingCount()
+      ldc.i4.0
+      bgt.s Remaining
+      ldstr "Enumeration already finished."
+      newobj instance void System.InvalidOperationException::.ctor(string)
+      throw
+    Remaining:
+      ret
     }
   }
 

@@ -3,12 +3,16 @@
 #include "icall/icall-runtime-type.h"
 
 #include <string>
+#include <vector>
 
 #include "eglib/glib.h"
 #include "icall/icall-wrappers.h"
 #include "icall/reflection-objects.h"
 #include "metadata/assignability.h"
 #include "metadata/class-init.h"
+#include "icall/reflection-support.h"
+#include "metadata/class-constructed.h"
+#include "metadata/generic-inst.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-members-query.h"
 #include "metadata/metadata-types.h"
@@ -91,25 +95,6 @@ int32_t ves_icall_RuntimeTypeHandle_GetArrayRank(VornObject **type, VornError *e
     return m_class_get_rank(vorn_class_from_vorn_type(t));
 }
 
-bool ves_icall_RuntimeTypeHandle_HasReferences(VornObject **type, VornError *)
-{
-    VornClass *klass = vorn_class_from_vorn_type(type_of(type));
-    vorn_class_init_internal(klass);
-    return klass->has_references;
-}
-
-bool ves_icall_RuntimeTypeHandle_type_is_assignable_from(VornObject **type, VornObject **candidate, VornError *error)
-{
-    VornType *t = type_of(type), *c = type_of(candidate);
-    if (t->byref != c->byref)
-        return false;
-    if (t->byref)
-        return vorn_byref_type_is_assignable_from(t, c, false);
-    bool result = false;
-    vorn_class_is_assignable_from_checked(vorn_class_from_vorn_type(t), vorn_class_from_vorn_type(c), &result, error);
-    return result;
-}
-
 VornObject *ves_icall_RuntimeType_getFullName_raw(VornObject **type, bool full_name, bool assembly_qualified)
 {
     return VornIcallRaw<ves_icall_RuntimeType_getFullName>::call(type, full_name, assembly_qualified);
@@ -128,16 +113,6 @@ VornObject *ves_icall_RuntimeType_GetNamespace_raw(VornObject **type)
 int32_t ves_icall_RuntimeTypeHandle_GetArrayRank_raw(VornObject **type)
 {
     return VornIcallRaw<ves_icall_RuntimeTypeHandle_GetArrayRank>::call(type);
-}
-
-bool ves_icall_RuntimeTypeHandle_HasReferences_raw(VornObject **type)
-{
-    return VornIcallRaw<ves_icall_RuntimeTypeHandle_HasReferences>::call(type);
-}
-
-bool ves_icall_RuntimeTypeHandle_type_is_assignable_from_raw(VornObject **type, VornObject **candidate)
-{
-    return VornIcallRaw<ves_icall_RuntimeTypeHandle_type_is_assignable_from>::call(type, candidate);
 }
 
 VornObject **ves_icall_System_Object_GetType(VornObject **self, VornError *error)
@@ -165,4 +140,32 @@ VornObject **ves_icall_System_Type_internal_from_handle(VornType *handle, VornEr
 VornObject *ves_icall_System_Type_internal_from_handle_raw(VornType *handle)
 {
     return VornIcallRaw<ves_icall_System_Type_internal_from_handle>::call(handle);
+}
+
+void ves_icall_RuntimeType_GetGenericArgumentsInternal(VornObject **type, VornObject **res, bool runtime_array,
+                                                       VornError *error)
+{
+    VornType *t = type_of(type);
+    VornClass *klass = vorn_class_from_vorn_type(t);
+    VornClass *eclass = runtime_array ? vorn_defaults.runtimetype_class : vorn_defaults.systemtype_class;
+    VornObject **array = nullptr;
+    if (t->byref) {
+        return;
+    } else if (VornGenericClass *gclass = vorn_class_try_get_generic_class(klass)) {
+        VornGenericInst *inst = gclass->context.class_inst;
+        array = vorn_reflection_type_array(eclass, inst->type_argv, inst->type_argc, error);
+    } else if (vorn_class_is_gtd(klass)) {
+        VornGenericContainer *container = vorn_class_get_generic_container(klass);
+        std::vector<VornType *> params(static_cast<size_t>(container->type_argc));
+        for (size_t i = 0; i < params.size(); i++)
+            params[i] = m_class_get_byval_arg(vorn_class_create_generic_parameter(&container->type_params[i]));
+        array = vorn_reflection_type_array(eclass, params.data(), static_cast<uint32_t>(params.size()), error);
+    }
+    if (array)
+        *res = *array;
+}
+
+void ves_icall_RuntimeType_GetGenericArgumentsInternal_raw(VornObject **type, VornObject **res, bool runtime_array)
+{
+    VornIcallRaw<ves_icall_RuntimeType_GetGenericArgumentsInternal>::call(type, res, runtime_array);
 }

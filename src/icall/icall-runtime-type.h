@@ -22,14 +22,6 @@ VornObject *ves_icall_RuntimeType_GetName_raw(VornObject **type);
 VornObject *ves_icall_RuntimeType_GetNamespace_raw(VornObject **type);
 int32_t ves_icall_RuntimeTypeHandle_GetArrayRank_raw(VornObject **type);
 
-// Whether values of the type hold object references (the class initialised first), and whether
-// a value of the candidate type may be stored where the type is expected (by-reference types only
-// among themselves). The core library's runtime-helper questions rest on these.
-bool ves_icall_RuntimeTypeHandle_HasReferences(VornObject **type, VornError *error);
-bool ves_icall_RuntimeTypeHandle_type_is_assignable_from(VornObject **type, VornObject **candidate, VornError *error);
-bool ves_icall_RuntimeTypeHandle_HasReferences_raw(VornObject **type);
-bool ves_icall_RuntimeTypeHandle_type_is_assignable_from_raw(VornObject **type, VornObject **candidate);
-
 // The type object of the receiver's class (the one its vtable holds), for compiled code that does
 // not expand the call itself; a null receiver raises NullReferenceException.
 VornObject **ves_icall_System_Object_GetType(VornObject **self, VornError *error);
@@ -38,3 +30,9 @@ VornObject *ves_icall_System_Object_GetType_raw(VornObject **self);
 // System.Type's object for a runtime type handle (the VornType itself).
 VornObject **ves_icall_System_Type_internal_from_handle(VornType *handle, VornError *error);
 VornObject *ves_icall_System_Type_internal_from_handle_raw(VornType *handle);
+
+// The type objects of a generic instance's arguments or a generic definition's parameters, in an
+// array of RuntimeType (runtime_array) or System.Type; nothing for any other type.
+void ves_icall_RuntimeType_GetGenericArgumentsInternal(VornObject **type, VornObject **res, bool runtime_array,
+                                                       VornError *error);
+void ves_icall_RuntimeType_GetGenericArgumentsInternal_raw(VornObject **type, VornObject **res, bool runtime_array);

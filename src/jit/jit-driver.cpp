@@ -13,6 +13,7 @@
 #include "engine/debug-options.h"
 #include "engine/generic-sharing.h"
 #include "engine/jit-mem-manager.h"
+#include "engine/jit-runtime.h"
 #include "metadata/mem-manager.h"
 #include "jit/amd64-emit-call.h"
 #include "jit/amd64-emit-eh.h"
@@ -855,6 +856,9 @@ static void *publish_code(VornCfg *cfg, int64_t jit_time)
     }
     __atomic_fetch_add(&int_counters[COMPILED_CIL_CODE_SIZE], cfg->stat_il_size, __ATOMIC_RELAXED);
     __atomic_fetch_add(&int_counters[NATIVE_CODE_SIZE], cfg->code_length, __ATOMIC_RELAXED);
+    __atomic_fetch_add(&vorn_jit_stats.methods_compiled, 1, __ATOMIC_RELAXED);
+    __atomic_fetch_add(&vorn_jit_stats.cil_code_size, cfg->stat_il_size, __ATOMIC_RELAXED);
+    __atomic_fetch_add(&vorn_jit_stats.native_code_size, cfg->code_length, __ATOMIC_RELAXED);
     vorn_loader_unlock();
     return code;
 }
@@ -874,6 +878,7 @@ void *vorn_jit_compile_method_inner(VornMethod *method, uint32_t opt, VornError 
     VornCfg *cfg = mini_method_compile(method, opt, VORN_JIT_FLAG_RUN_CLASS_INIT, 0, -1);
     int64_t jit_time = vorn_time_track_start() - start;
     __atomic_fetch_add(&total_jit_time, jit_time, __ATOMIC_RELAXED);
+    __atomic_fetch_add(&vorn_jit_stats.jit_time, jit_time, __ATOMIC_RELAXED);
     if (mini_failure_to_error(cfg, error)) {
         vorn_destroy_compile(cfg);
         return nullptr;

@@ -358,6 +358,23 @@ static VornImportResult op_localloc(VornImportState *st)
     return push_typed(st, move, EVAL_STACK_NATIVE_INT, nullptr);
 }
 
+// The handle of a variable-argument method's extra arguments: the back end stores the address of
+// the caller's signature cookie into a RuntimeArgumentHandle temporary. Only a method with the
+// variable-argument convention has a cookie.
+static VornImportResult op_arglist(VornImportState *st)
+{
+    VornCfg *cfg = st->cfg;
+    VornMethodSignature *sig = vorn_method_signature(st->method);
+    if (!sig || sig->pinvoke || sig->call_convention != VORN_CALL_VARARG)
+        return IMPORT_UNVERIFIED;
+    VornClass *klass = vorn_defaults.argumenthandle_class;
+    VornInst *handle = vorn_compile_create_var(cfg, m_class_get_byval_arg(klass), OP_LOCAL);
+    VornInst *addr = import_emit_ldaddr(cfg, handle);
+    import_emit(cfg, OP_ARGLIST, -1, addr->dreg, -1, 0);
+    VornInst *value = import_load_var(cfg, handle);
+    return push_typed(st, value, EVAL_STACK_VALUETYPE, klass);
+}
+
 // --- internal opcodes --------------------------------------------------------------------------
 
 static VornImportResult op_objaddr(VornImportState *st)
@@ -464,6 +481,7 @@ void vorn_import_register_tokens(VornImportHandler *t)
     t[VORN_CEE_LDSTR] = op_ldstr;
     t[VORN_CEE_LDTOKEN] = op_ldtoken;
     t[VORN_CEE_LOCALLOC] = op_localloc;
+    t[VORN_CEE_ARGLIST] = op_arglist;
     t[VORN_CEE_VORN_OBJADDR] = op_objaddr;
     t[VORN_CEE_VORN_LDPTR] = op_ldptr;
     t[VORN_CEE_VORN_VTADDR] = op_vtaddr;

@@ -34,6 +34,14 @@ VornRuntimeExceptionHandlingCallbacks *vorn_get_eh_callbacks(void) { return &eh_
 
 void vorn_raise_exception_deprecated(VornException *ex) { eh_callbacks.raise_exception(ex); }
 
+void vorn_raise_exception(VornException *ex)
+{
+    VORN_STACKDATA(stackdata);
+    vorn_threads_enter_gc_unsafe_region_unbalanced_internal(&stackdata);
+    eh_callbacks.raise_exception(ex);
+    g_assert_not_reached();
+}
+
 struct TraceText {
     GString *text;
     const char *prefix;

@@ -34,6 +34,9 @@ static_assert(sizeof(VornRuntimeExceptionHandlingCallbacks) == 11 * sizeof(void 
 void vorn_install_eh_callbacks(const VornRuntimeExceptionHandlingCallbacks *cbs);
 VornRuntimeExceptionHandlingCallbacks *vorn_get_eh_callbacks(void);
 void vorn_raise_exception_deprecated(VornException *ex);
+// The public form: raises ex on the calling thread, which becomes GC-unsafe first (a native
+// caller may be in a GC-safe region); the handler found resumes, this never returns.
+[[noreturn]] void vorn_raise_exception(VornException *ex);
 
 char *vorn_exception_get_managed_backtrace(VornException *exc);
 VornMethod *vorn_class_get_virtual_method(VornClass *klass, VornMethod *method, VornError *error);

@@ -3,10 +3,11 @@
 // configuration, the runtime properties, the platform-invoke override, signal and crash
 // chaining, the native-frame exception callback, engine start-up, the entry assembly opened in
 // the default load context), raises the process-exit event after Main returns and exits with
-// vorn_jit_exec's result. Every failure before managed code runs is one line on standard error:
-// usage errors (an unknown option or optimisation name, no program) exit 2; a program or runtime
-// configuration that cannot be read, or an assembly that will not open, exits 1. `vorn --help`
-// prints the usage and the optimisation names on standard output and exits 0.
+// vorn_jit_exec's result. Built as vorn-objc (VORN_OBJC_BRIDGE), it also starts the Objective-C
+// bridge around engine start-up. Every failure before managed code runs is one line on standard
+// error: usage errors (an unknown option or optimisation name, no program) exit 2; a program or
+// runtime configuration that cannot be read, or an assembly that will not open, exits 1.
+// `vorn --help` prints the usage and the optimisation names on standard output and exits 0.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,6 +31,9 @@
 #include "vm/native-library.h"
 
 #include "host-hooks.h"
+#ifdef VORN_OBJC_BRIDGE
+#include "objc-bridge-start.h"
+#endif
 
 namespace {
 
@@ -270,7 +274,13 @@ int main(int argc, char **argv)
     vorn_set_signal_chaining(true);
     vorn_set_crash_chaining(true);
     vorn_install_ftnptr_eh_callback(vorn_driver_native_frame_exception);
+#ifdef VORN_OBJC_BRIDGE
+    vorn_objc_bridge_prepare();
+#endif
     VornDomain *domain = vorn_jit_init_version(options.program.c_str(), "v4.0.30319");
+#ifdef VORN_OBJC_BRIDGE
+    vorn_objc_bridge_start(directory_of(options.program));
+#endif
     VornAssembly *assembly = open_program(options.program);
     if (!assembly) {
         report_unopenable(options.program);

@@ -115,7 +115,7 @@ TEST_F(IcallJit, AnInternalCallWithoutBodyRaisesMissingMethodExceptionInTheCalle
     VornString *message = call();
     ASSERT_NE(message, nullptr);
     char *text = vorn_string_to_utf8(message);
-    EXPECT_STREQ(text, "Unregistered icall 'System.Runtime.InteropServices.NativeLibrary:FreeLib (intptr)'");
+    EXPECT_STREQ(text, "Unregistered icall 'System.Runtime.Loader.AssemblyLoadContext:InternalGetLoadedAssemblies ()'");
     vorneg_g_free(text);
 }
 

@@ -100,7 +100,7 @@
     call void [System.Private.CoreLib]System.Array::Copy(class [System.Private.CoreLib]System.Array, int32, class [System.Private.CoreLib]System.Array, int32, int32)
     ldloc.0 ldc.i4.0 ldelem.i4 ret
   }
-  // NativeLibrary.Free reaches an internal call whose body has not landed: 1 when the caller
+  // AssemblyLoadContext.GetLoadedAssemblies reaches an internal call whose body has not landed: 1 when the caller
   // catches the MissingMethodException.
   // The message of the MissingMethodException raised, or null when none was.
   .method public static string CallMissingInternalCall() cil managed
