@@ -8,6 +8,7 @@
 
 #include "eglib/goutput.h"
 #include "sgen/sgen-client.h"
+#include "sgen/sgen-internal.h"
 #include "sgen/sgen-marksweep-scan.h"
 #include "sgen/sgen-marksweep.h"
 #include "sgen/sgen-minor-collector.h"

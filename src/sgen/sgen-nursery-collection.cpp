@@ -10,6 +10,7 @@
 #include "sgen/sgen-copy-object.h"
 #include "sgen/sgen-fin-weak-hash.h"
 #include "sgen/sgen-finalizer-thread.h"
+#include "sgen/sgen-gc-init.h"
 #include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-gchandles.h"
 #include "sgen/sgen-log.h"
