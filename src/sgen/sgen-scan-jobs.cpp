@@ -3,6 +3,8 @@
 // workers feed are added atomically.
 #include "sgen/sgen-scan-jobs.h"
 
+#include <cstring>
+
 #include "eglib/goutput.h"
 #include "sgen/sgen-fin-weak-hash.h"
 #include "sgen/sgen-gc-requests.h"
@@ -74,24 +76,53 @@ ScanCopyContext scan_job_context(void *worker_data_untyped, SgenThreadPoolJob *j
     return CONTEXT_FROM_OBJECT_OPERATIONS(scan_job->ops, scan_job->gc_thread_gray_queue);
 }
 
-template <typename Job>
-Job *new_scan_job(const char *name, SgenThreadPoolJobFunc func, SgenObjectOperations *ops, SgenGrayQueue *queue)
+// A job record filled on the stack; submit runs it there or hands a copy to the workers.
+template <typename Job> Job new_job(const char *name, SgenThreadPoolJobFunc func)
 {
-    Job *job = (Job *)sgen_thread_pool_job_alloc(name, func, sizeof(Job));
-    ScanJob *scan_job = (ScanJob *)job;
+    Job job = {};
+    SgenThreadPoolJob *header = (SgenThreadPoolJob *)&job;
+    header->name = name;
+    header->func = func;
+    header->size = sizeof(Job);
+    return job;
+}
+
+template <typename Job>
+Job new_scan_job(const char *name, SgenThreadPoolJobFunc func, SgenObjectOperations *ops, SgenGrayQueue *queue)
+{
+    Job job = new_job<Job>(name, func);
+    ScanJob *scan_job = (ScanJob *)&job;
     scan_job->ops = ops;
     scan_job->gc_thread_gray_queue = queue;
     return job;
 }
 
-ParallelScanJob *new_slice_job(const char *name, SgenThreadPoolJobFunc func, SgenObjectOperations *ops,
-                               SgenGrayQueue *queue, int index, int split_count, int block_count)
+ParallelScanJob new_slice_job(const char *name, SgenThreadPoolJobFunc func, SgenObjectOperations *ops,
+                              SgenGrayQueue *queue, int index, int split_count, int block_count)
 {
-    ParallelScanJob *job = new_scan_job<ParallelScanJob>(name, func, ops, queue);
-    job->job_index = index;
-    job->job_split_count = split_count;
-    job->data = block_count;
+    ParallelScanJob job = new_scan_job<ParallelScanJob>(name, func, ops, queue);
+    job.job_index = index;
+    job.job_split_count = split_count;
+    job.data = block_count;
     return job;
+}
+
+// Runs the job at once on this thread (nothing allocated: a serial collection makes several
+// per collection), or enqueues a pool-allocated copy for the generation's workers.
+template <typename Job> void submit(int generation, Job *local, bool enqueue, bool deferred)
+{
+    SgenThreadPoolJob *header = (SgenThreadPoolJob *)local;
+    if (!enqueue) {
+        header->func(nullptr, header);
+        return;
+    }
+    SgenThreadPoolJob *job = sgen_thread_pool_job_alloc(header->name, header->func, sizeof(Job));
+    memcpy((char *)job + sizeof(SgenThreadPoolJob), (char *)local + sizeof(SgenThreadPoolJob),
+           sizeof(Job) - sizeof(SgenThreadPoolJob));
+    if (deferred)
+        sgen_workers_enqueue_deferred_job(generation, job, true);
+    else
+        sgen_workers_enqueue_job(generation, job, true);
 }
 
 // Adds the ticks since start to a shared timer and returns them.
@@ -193,20 +224,20 @@ void job_scan_finalizer_entries(void *worker_data, SgenThreadPoolJob *job)
 void enqueue_registered_roots_job(int generation, const char *name, int root_type, SgenGrayQueue *queue,
                                   char *heap_start, char *heap_end, SgenObjectOperations *ops, bool enqueue)
 {
-    ScanFromRegisteredRootsJob *job =
+    ScanFromRegisteredRootsJob job =
         new_scan_job<ScanFromRegisteredRootsJob>(name, job_scan_from_registered_roots, ops, queue);
-    job->heap_start = heap_start;
-    job->heap_end = heap_end;
-    job->root_type = root_type;
-    sgen_workers_enqueue_deferred_job(generation, &job->scan_job.job, enqueue);
+    job.heap_start = heap_start;
+    job.heap_end = heap_end;
+    job.root_type = root_type;
+    submit(generation, &job, enqueue, true);
 }
 
 void enqueue_finalizer_job(int generation, const char *name, SgenPointerQueue *fin_queue, SgenGrayQueue *queue,
                            SgenObjectOperations *ops, bool enqueue)
 {
-    ScanFinalizerEntriesJob *job = new_scan_job<ScanFinalizerEntriesJob>(name, job_scan_finalizer_entries, ops, queue);
-    job->queue = fin_queue;
-    sgen_workers_enqueue_deferred_job(generation, &job->scan_job.job, enqueue);
+    ScanFinalizerEntriesJob job = new_scan_job<ScanFinalizerEntriesJob>(name, job_scan_finalizer_entries, ops, queue);
+    job.queue = fin_queue;
+    submit(generation, &job, enqueue, true);
 }
 
 // Blocks per slice of the major heap for a split.
@@ -220,10 +251,10 @@ void enqueue_slice_jobs(int generation, const char *major_name, SgenThreadPoolJo
     int split_count = sgen_workers_get_job_split_count(generation);
     int block_count = blocks_per_slice(split_count);
     for (int i = 0; i < split_count; ++i) {
-        ParallelScanJob *major = new_slice_job(major_name, major_func, ops, queue, i, split_count, block_count);
-        sgen_workers_enqueue_job(generation, &major->scan_job.job, enqueue);
-        ParallelScanJob *los = new_slice_job(los_name, los_func, ops, queue, i, split_count, 0);
-        sgen_workers_enqueue_job(generation, &los->scan_job.job, enqueue);
+        ParallelScanJob major = new_slice_job(major_name, major_func, ops, queue, i, split_count, block_count);
+        submit(generation, &major, enqueue, false);
+        ParallelScanJob los = new_slice_job(los_name, los_func, ops, queue, i, split_count, 0);
+        submit(generation, &los, enqueue, false);
     }
 }
 
@@ -250,20 +281,20 @@ void job_iterate_los_ranges(void *, SgenThreadPoolJob *job)
 void enqueue_block_ranges_job(const char *name, SgenThreadPoolJobFunc func, SgenBlockRangeCallback callback,
                               int index, int split_count, int block_count, bool parallel)
 {
-    BlockRangesJob *job = (BlockRangesJob *)sgen_thread_pool_job_alloc(name, func, sizeof(BlockRangesJob));
-    job->job_index = index;
-    job->job_split_count = split_count;
-    job->data = block_count;
-    job->callback = callback;
-    sgen_workers_enqueue_deferred_job(GENERATION_NURSERY, &job->job, parallel);
+    BlockRangesJob job = new_job<BlockRangesJob>(name, func);
+    job.job_index = index;
+    job.job_split_count = split_count;
+    job.data = block_count;
+    job.callback = callback;
+    submit(GENERATION_NURSERY, &job, parallel, true);
 }
 
 } // namespace
 
 void sgen_enqueue_old_generation_scan_jobs(SgenGrayQueue *queue, SgenObjectOperations *ops, bool enqueue)
 {
-    ScanJob *wbroots = new_scan_job<ScanJob>("scan wbroots", job_scan_wbroots, ops, queue);
-    sgen_workers_enqueue_job(GENERATION_NURSERY, &wbroots->job, enqueue);
+    ScanJob wbroots = new_scan_job<ScanJob>("scan wbroots", job_scan_wbroots, ops, queue);
+    submit(GENERATION_NURSERY, &wbroots, enqueue, false);
     enqueue_slice_jobs(GENERATION_NURSERY, "scan major remsets", job_scan_major_card_table, "scan LOS remsets",
                        job_scan_los_card_table, queue, ops, enqueue);
 }
@@ -277,10 +308,10 @@ void enqueue_scan_from_roots_jobs(SgenGrayQueue *queue, char *heap_start, char *
     if (generation == GENERATION_OLD)
         enqueue_registered_roots_job(generation, "scan from registered roots wbarrier", ROOT_TYPE_WBARRIER, queue,
                                      heap_start, heap_end, ops, enqueue);
-    ScanThreadDataJob *threads = new_scan_job<ScanThreadDataJob>("scan thread data", job_scan_thread_data, ops, queue);
-    threads->heap_start = heap_start;
-    threads->heap_end = heap_end;
-    sgen_workers_enqueue_deferred_job(generation, &threads->scan_job.job, enqueue);
+    ScanThreadDataJob threads = new_scan_job<ScanThreadDataJob>("scan thread data", job_scan_thread_data, ops, queue);
+    threads.heap_start = heap_start;
+    threads.heap_end = heap_end;
+    submit(generation, &threads, enqueue, true);
     enqueue_finalizer_job(generation, "scan finalizer entries", &fin_ready_queue, queue, ops, enqueue);
     enqueue_finalizer_job(generation, "scan critical finalizer entries", &critical_fin_queue, queue, ops, enqueue);
 }
@@ -296,17 +327,17 @@ void workers_finish_callback(void)
     int split_count = sgen_workers_get_job_split_count(GENERATION_OLD);
     int block_count = blocks_per_slice(split_count);
     for (int i = 0; i < split_count; ++i) {
-        ParallelScanJob *job = new_slice_job("preclean major mod union cardtable", job_major_mod_union_preclean,
+        ParallelScanJob job = new_slice_job("preclean major mod union cardtable", job_major_mod_union_preclean,
                                              nullptr, nullptr, i, split_count, block_count);
-        sgen_workers_enqueue_job(GENERATION_OLD, &job->scan_job.job, true);
+        submit(GENERATION_OLD, &job, true, false);
     }
     for (int i = 0; i < split_count; ++i) {
-        ParallelScanJob *job = new_slice_job("preclean los mod union cardtable", job_los_mod_union_preclean, nullptr,
+        ParallelScanJob job = new_slice_job("preclean los mod union cardtable", job_los_mod_union_preclean, nullptr,
                                              nullptr, i, split_count, 0);
-        sgen_workers_enqueue_job(GENERATION_OLD, &job->scan_job.job, true);
+        submit(GENERATION_OLD, &job, true, false);
     }
-    ScanJob *last_pinned = new_scan_job<ScanJob>("scan last pinned", job_scan_last_pinned, nullptr, nullptr);
-    sgen_workers_enqueue_job(GENERATION_OLD, &last_pinned->job, true);
+    ScanJob last_pinned = new_scan_job<ScanJob>("scan last pinned", job_scan_last_pinned, nullptr, nullptr);
+    submit(GENERATION_OLD, &last_pinned, true, false);
 }
 
 void sgen_iterate_all_block_ranges(SgenBlockRangeCallback callback, bool parallel)
