@@ -27,7 +27,6 @@
 #include "engine/optimization-flags.h"
 #include "host/startup.h"
 #include "metadata/assembly/assembly.h"
-#include "sgen/core/sgen-gc-init.h"
 #include "vm/domain/native-library.h"
 
 #include "host-hooks.h"
@@ -137,23 +136,12 @@ const char *unreadable_runtimeconfig(const std::string &path)
     return reason;
 }
 
-// The host fixes "major=marksweep"; vorn adds it whenever the collector settings name no major
-// collector (nor a mode, which chooses one) that start-up knows, so an unknown or missing value
-// gets start-up's warning and this default. A collector named explicitly is left to start-up.
+// The host fixes "major=marksweep"; vorn sets it when the collector settings are absent. Any
+// value given, empty included, is left to start-up, whose default is the concurrent collector.
 void default_collector_settings(void)
 {
-    const char *params = getenv(GC_PARAMS_VAR);
-    if (!params) {
+    if (!getenv(GC_PARAMS_VAR))
         setenv(GC_PARAMS_VAR, DEFAULT_MAJOR_COLLECTOR, 1);
-        return;
-    }
-    SgenCollectorChoice choice = sgen_collector_choice_of(params);
-    if (choice.major != SGEN_MAJOR_UNSET || choice.mode != SGEN_MODE_NONE)
-        return;
-    std::string with_default = DEFAULT_MAJOR_COLLECTOR;
-    if (params[0])
-        with_default = std::string(params) + "," + DEFAULT_MAJOR_COLLECTOR;
-    setenv(GC_PARAMS_VAR, with_default.c_str(), 1);
 }
 
 std::string directory_of(const std::string &path)

@@ -274,7 +274,7 @@ bool sgen_have_pending_finalizers(void)
            !sgen_pointer_queue_is_empty(&critical_fin_queue);
 }
 
-static void scan_queue(SgenPointerQueue *queue, ScanCopyContext ctx)
+void sgen_scan_finalizer_queue(SgenPointerQueue *queue, ScanCopyContext ctx)
 {
     for (size_t i = 0; i < queue->next_slot; ++i)
         if (queue->data[i])
@@ -283,6 +283,6 @@ static void scan_queue(SgenPointerQueue *queue, ScanCopyContext ctx)
 
 void sgen_scan_finalizer_entries(ScanCopyContext ctx)
 {
-    scan_queue(&fin_ready_queue, ctx);
-    scan_queue(&critical_fin_queue, ctx);
+    sgen_scan_finalizer_queue(&fin_ready_queue, ctx);
+    sgen_scan_finalizer_queue(&critical_fin_queue, ctx);
 }

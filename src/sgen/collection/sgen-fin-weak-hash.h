@@ -43,3 +43,5 @@ bool sgen_have_pending_finalizers(void);
 bool sgen_finalizable_table_contains(int generation, GCObject *obj);
 // Passes every entry of both queues to the copy-or-mark function (a root scan of collections).
 void sgen_scan_finalizer_entries(ScanCopyContext ctx);
+// Passes every object waiting in one finalizer queue to the context's copy-or-mark.
+void sgen_scan_finalizer_queue(SgenPointerQueue *queue, ScanCopyContext ctx);

@@ -1,7 +1,6 @@
-// Collection requests over the serial collectors: the GC lock, sgen_ensure_free_space,
-// sgen_perform_collection, explicit collections and memory pressure. The branches that start,
-// update or finish a concurrent major collection come with the concurrent collector; here a
-// concurrent collection is never in progress.
+// Collection requests: the GC lock, sgen_ensure_free_space, sgen_perform_collection (nursery,
+// overflow and serial major collections, and the start, update and finish of a concurrent major
+// collection, which spans requests), explicit collections and memory pressure.
 #include "sgen/collection/sgen-gc-requests.h"
 
 #include <algorithm>
@@ -16,7 +15,12 @@
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "sgen/spaces/sgen-alloc.h"
 #include "sgen/core/sgen-protocol.h"
+#include "sgen/collection/sgen-heap-check.h"
+#include "sgen/collection/sgen-major-collection.h"
+#include "sgen/collection/sgen-nursery-collection.h"
+#include "sgen/collection/sgen-pinning.h"
 #include "sgen/collection/sgen-stw.h"
+#include "sgen/core/sgen-workers.h"
 #include "utils/vorn-coop-sync.h"
 #include "utils/vorn-time.h"
 
@@ -26,6 +30,7 @@ bool sgen_concurrent_collection_in_progress;
 SgenRememberedSet remset;
 
 static VornCoopMutex sgen_gc_mutex;
+static int64_t time_major_conc_collection_start;
 static bool gc_mutex_inited;
 static uint64_t time_last, time_since_last, time_max;
 static int64_t timestamp_last_start;
@@ -81,6 +86,10 @@ void sgen_ensure_free_space(size_t size, int generation)
         reason = "Degraded mode overflow";
         generation_to_collect = GENERATION_OLD;
     }
+    if (generation_to_collect == -1 && sgen_concurrent_collection_in_progress && sgen_workers_all_done()) {
+        reason = "Finish concurrent collection";
+        generation_to_collect = GENERATION_OLD;
+    }
     if (generation_to_collect == -1)
         return;
     sgen_perform_collection(size, generation_to_collect, reason, forced, true);
@@ -97,13 +106,81 @@ static int collect_old(const char *reason, bool forced)
     return GENERATION_OLD;
 }
 
+// Before a nursery collection clears the cards, a running concurrent mark keeps what they
+// recorded in the mod unions.
+static void update_concurrent_collection(void)
+{
+    int64_t start = sgen_timestamp();
+    sgen_binary_protocol_concurrent_update();
+    sgen_major_collector.update_cardtable_mod_union();
+    sgen_los_update_cardtable_mod_union();
+    vorn_gc_stats.major_gc_time += sgen_timestamp() - start;
+}
+
 static int collect_young(const char *reason)
 {
+    if (sgen_concurrent_collection_in_progress)
+        update_concurrent_collection();
     if (collect_nursery(reason, false) && !sgen_concurrent_collection_in_progress) {
         major_do_collection("Minor overflow", true, false);
         return GENERATION_OLD;
     }
     return GENERATION_NURSERY;
+}
+
+// The first pause of a concurrent collection: a nursery collection, then the start of marking.
+static int start_concurrent_collection(const char *reason)
+{
+    collect_nursery("Concurrent start", false);
+    if (disable_major_collections)
+        return GENERATION_NURSERY;
+    int64_t start = sgen_timestamp();
+    time_major_conc_collection_start = start;
+    g_assertf(!sgen_major_collector.get_and_reset_num_major_objects_marked(), "%s", "num_objects_marked == 0");
+    sgen_binary_protocol_concurrent_start();
+    SgenGrayQueue queue;
+    sgen_gray_object_queue_init(&queue, nullptr, true);
+    major_start_collection(&queue, reason, true, nullptr);
+    sgen_gray_object_queue_dispose(&queue);
+    sgen_major_collector.get_and_reset_num_major_objects_marked();
+    vorn_gc_stats.major_gc_time += sgen_timestamp() - start;
+    sgen_current_collection_generation = -1;
+    return GENERATION_NURSERY;
+}
+
+// The second pause: the workers are stopped, the mod unions brought up to date and the
+// collection finished; a forced old request then also gets a full serial collection.
+static int finish_concurrent_collection(int generation_to_collect, const char *reason, bool forced)
+{
+    int64_t start = sgen_timestamp();
+    sgen_binary_protocol_concurrent_finish();
+    sgen_workers_stop_all_workers(GENERATION_OLD);
+    vorn_gc_stats.major_gc_time_concurrent += start - time_major_conc_collection_start;
+    sgen_major_collector.update_cardtable_mod_union();
+    sgen_los_update_cardtable_mod_union();
+    if (mod_union_consistency_check)
+        sgen_check_mod_union_consistency();
+    sgen_current_collection_generation = GENERATION_OLD;
+    sgen_cement_reset();
+    SgenGrayQueue queue;
+    sgen_gray_object_queue_init(&queue, nullptr, true);
+    major_finish_collection(&queue, "finishing", false, -1, forced);
+    sgen_gray_object_queue_dispose(&queue);
+    vorn_gc_stats.major_gc_time += sgen_timestamp() - start;
+    sgen_current_collection_generation = -1;
+    if (generation_to_collect == GENERATION_OLD && forced)
+        major_do_collection(reason, false, forced);
+    return GENERATION_OLD;
+}
+
+// The old generation requested with nothing concurrent running.
+static int request_old(const char *reason, bool forced)
+{
+    if (sgen_concurrent_collection_in_progress)
+        g_error("We should have handled nursery collections above");
+    if (!forced && sgen_major_collector.is_concurrent)
+        return start_concurrent_collection(reason);
+    return collect_old(reason, forced);
 }
 
 static void note_pause(int64_t start)
@@ -119,6 +196,8 @@ static void note_pause(int64_t start)
 void sgen_perform_collection(size_t requested_size, int generation_to_collect, const char *reason, bool forced_serial,
                              bool stw)
 {
+    bool finish = sgen_concurrent_collection_in_progress &&
+                  (sgen_workers_all_done() || generation_to_collect == GENERATION_OLD);
     sgen_binary_protocol_collection_requested(generation_to_collect, requested_size, forced_serial);
     if (generation_to_collect > GENERATION_OLD)
         g_error("What generation is this?");
@@ -128,7 +207,13 @@ void sgen_perform_collection(size_t requested_size, int generation_to_collect, c
     else if (!sgen_is_world_stopped())
         g_error("We can only collect if the world is stopped");
     int64_t start = sgen_timestamp();
-    int oldest = generation_to_collect == GENERATION_NURSERY ? collect_young(reason) : collect_old(reason, forced_serial);
+    int oldest;
+    if (generation_to_collect == GENERATION_NURSERY && !finish)
+        oldest = collect_young(reason);
+    else if (finish)
+        oldest = finish_concurrent_collection(generation_to_collect, reason, forced_serial);
+    else
+        oldest = request_old(reason, forced_serial);
     sgen_debug_log(2, "Heap size: %lu, LOS size: %lu\n", (unsigned long)sgen_gc_get_total_heap_allocation(),
                    (unsigned long)sgen_los_memory_usage);
     if (generation_to_collect == GENERATION_NURSERY && !sgen_can_alloc_size(requested_size)) {

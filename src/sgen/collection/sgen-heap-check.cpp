@@ -25,6 +25,8 @@ bool whole_heap_check_before_collection;
 bool remset_consistency_checks;
 bool check_mark_bits_after_major_collection;
 bool check_nursery_objects_untag;
+bool mod_union_consistency_check;
+bool do_concurrent_checks;
 
 namespace {
 
@@ -244,6 +246,40 @@ void check_marked_object(GCObject *obj, size_t, void *data)
     });
 }
 
+// Marked by a major collection: a large object's mark, else the block object's mark bit.
+bool old_object_is_marked(GCObject *obj)
+{
+    if (sgen_safe_object_get_size(obj) > SGEN_MAX_SMALL_OBJ_SIZE)
+        return sgen_los_object_is_pinned(obj);
+    return sgen_major_collector.is_object_live(obj);
+}
+
+// data: whether obj is a large object (its own mod union) or a block object.
+void check_mod_union_of_object(GCObject *obj, size_t size, void *data)
+{
+    if (!old_object_is_marked(obj))
+        return;
+    // A block's mod union covers the whole block; a large object's starts at the object.
+    bool large = data != nullptr;
+    uint8_t *cards = large ? sgen_los_header_for_object(obj)->mod_union : MS_BLOCK_FOR_OBJ(obj)->mod_union;
+    char *cards_start = large ? (char *)obj : (char *)MS_BLOCK_FOR_OBJ(obj);
+    sgen_scan_object_slots(obj, sgen_obj_get_descriptor_safe(obj), [&](GCObject **slot, GCObject *) {
+        GCObject *ref = *slot;
+        long offset = slot_offset(obj, size, slot);
+        if (!ref || sgen_ptr_in_nursery(ref) || offset < 0 || old_object_is_marked(ref))
+            return;
+        if (cards && sgen_card_table_find_address_with_cards(cards_start, cards, (char *)slot))
+            return;
+        GCVTable *vtable = SGEN_LOAD_VTABLE(obj);
+        sgen_debug_log(0, "major->major reference %p at offset %ld in object %p (%s.%s) not found in remsets.\n",
+                       (void *)ref, offset, (void *)obj, sgen_client_vtable_get_namespace(vtable),
+                       sgen_client_vtable_get_name(vtable));
+        sgen_binary_protocol_missing_remset(obj, vtable, (int)offset, ref, SGEN_LOAD_VTABLE(ref),
+                                            SGEN_OBJECT_IS_PINNED(ref));
+        missing_remsets = true;
+    });
+}
+
 void check_untagged(GCObject *obj, size_t, void *)
 {
     g_assertf(!SGEN_OBJECT_IS_FORWARDED(obj), "%s", "!SGEN_OBJECT_IS_FORWARDED (obj)");
@@ -263,6 +299,16 @@ void sgen_check_remset_consistency(void)
     if (missing_remsets)
         sgen_binary_protocol_flush_buffers(true);
     // With the trace on the run goes on: the trace file keeps the evidence.
+    if (!sgen_binary_protocol_is_enabled())
+        g_assertf(!missing_remsets, "%s", "!missing_remsets");
+}
+
+void sgen_check_mod_union_consistency(void)
+{
+    missing_remsets = false;
+    sgen_major_collector.iterate_objects(ITERATE_OBJECTS_NON_PINNED | ITERATE_OBJECTS_PINNED, check_mod_union_of_object,
+                                         nullptr);
+    sgen_los_iterate_objects(check_mod_union_of_object, (void *)1);
     if (!sgen_binary_protocol_is_enabled())
         g_assertf(!missing_remsets, "%s", "!missing_remsets");
 }

@@ -3,6 +3,8 @@
 // start of a live object, and unless allowed every old-to-nursery reference is remembered), the
 // remembered-set and major-reference checks ("check-remset-consistency"), the mark-bit check
 // after a major collection ("check-mark-bits"), the nursery-tag check ("check-nursery-untag"), the
+// mod-union and clean-nursery checks of concurrent marking ("mod-union-consistency-check",
+// "check-concurrent"), the
 // nursery verification and dump ("verify-nursery-at-minor-gc", "dump-nursery-at-minor-gc",
 // "nursery-canaries"), the scan-start check ("check-scan-starts") and the XML heap dump ("heap-dump=").
 // Each runs with the world stopped, changes no object, and stops the process when it finds damage.
@@ -23,12 +25,20 @@ void sgen_check_major_refs(void);
 void sgen_check_heap_marked(bool nursery_must_be_pinned);
 // No nursery object keeps a pinned or forwarded tag.
 void sgen_check_nursery_objects_untag(void);
+// During a concurrent major collection: every reference from a marked old object to an unmarked
+// old object lies on a set mod-union card ("mod-union-consistency-check").
+void sgen_check_mod_union_consistency(void);
+// The whole nursery walks cleanly with no forwarded or pinned object ("check-concurrent"; needs
+// the nursery cleared at collections, which that option sets).
+void sgen_debug_check_nursery_is_clean(void);
 
 // The options that switch the checks on (set by option parsing only).
 extern bool whole_heap_check_before_collection;
 extern bool remset_consistency_checks;
 extern bool check_mark_bits_after_major_collection;
 extern bool check_nursery_objects_untag;
+extern bool mod_union_consistency_check;
+extern bool do_concurrent_checks;
 
 struct GCMemSection;
 

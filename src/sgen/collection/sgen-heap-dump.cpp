@@ -152,6 +152,24 @@ void sgen_debug_verify_nursery(bool dump)
     }
 }
 
+void sgen_debug_check_nursery_is_clean(void)
+{
+    char *cur = sgen_nursery_section->data;
+    char *end = cur + sgen_nursery_max_size;
+    while (cur < end) {
+        if (!*(mword *)cur) {
+            cur += sizeof(mword);
+            continue;
+        }
+        GCObject *obj = (GCObject *)cur;
+        g_assertf(!SGEN_OBJECT_IS_FORWARDED(obj), "%s", "!object_is_forwarded (cur)");
+        g_assertf(!SGEN_OBJECT_IS_PINNED(obj), "%s", "!object_is_pinned (cur)");
+        size_t size = sgen_safe_object_get_size_aligned(obj);
+        verify_scan_starts(cur, cur + size);
+        cur += size + (sgen_nursery_canaries_enabled() && !is_filler(cur) ? CANARY_SIZE : 0);
+    }
+}
+
 void sgen_check_nursery_scan_starts(void)
 {
     GCMemSection *section = sgen_nursery_section;

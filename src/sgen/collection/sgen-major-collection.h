@@ -1,7 +1,7 @@
 // The major collection: pinning from every root over the whole heap, marking from the roots
 // with the major collector's operations, the finishing sequence, rebuilding the nursery and
-// sweeping the large object space and the major heap. Only the serial mode is run here; a
-// concurrent collection is never in progress.
+// sweeping the large object space and the major heap; serial, or concurrent in two pauses with
+// the old generation's workers marking in between.
 // Invariant: runs with the world stopped under the GC lock; sgen_current_collection_generation
 // is the old generation from the start of the collection to the memory governor's end report.
 #pragma once

@@ -1,15 +1,18 @@
-// The serial major tracing operations, written once as a copy-or-mark step and a slot rule and
+// The serial major tracing operations (the serial table, and the finishing table of a concurrent
+// collection's collecting thread), written once as a copy-or-mark step and a slot rule and
 // instantiated with and without evacuation; both forms are inlined into the one reference
 // enumeration, so there is no indirect call per slot.
 // Evacuation copies an object out of a block of a flagged size class; when the copy finds no
-// space the object is pinned in its block and its class stops evacuating for the collection.
+// space the object stays in its block, marked, and its class stops evacuating for the collection.
 #include "sgen/collection/sgen-marksweep-mark.h"
 
 #include <cstring>
 
 #include "eglib/goutput.h"
+#include "sgen/collection/sgen-copy-object.h"
 #include "sgen/spaces/sgen-los.h"
 #include "sgen/collection/sgen-marksweep-scan.h"
+#include "sgen/collection/sgen-marksweep-trace.h"
 #include "sgen/spaces/sgen-minor-collector.h"
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "sgen/collection/sgen-roots.h"
@@ -36,83 +39,22 @@ bool sgen_safe_object_is_small(GCObject *obj, int type)
 
 namespace {
 
-inline bool block_is_evacuating(MarkSweepBlock *block)
-{
-    return evacuate_block_obj_sizes[block->size_class] && !block->has_pinned && !block->to_space;
-}
-
-// Sets the object's mark bit; true when it was clear.
-inline bool mark_bit(GCObject *obj)
-{
-    MarkSweepBlock *block = MS_BLOCK_FOR_OBJ(obj);
-    size_t word;
-    int bit;
-    MS_CALC_MARK_BIT(&word, &bit, obj);
-    if (MS_MARK_BIT(block, word, bit))
-        return false;
-    MS_SET_MARK_BIT(block, word, bit);
-    return true;
-}
-
-// A block object newly marked is pushed when it has references or a collectible class.
-inline void mark_and_push(GCObject *obj, SgenDescriptor desc, SgenGrayQueue *queue)
-{
-    if (mark_bit(obj) && (SGEN_DESC_HAS_REFERENCES(desc) || SGEN_LOAD_VTABLE(obj)->loader_alloc))
-        GRAY_OBJECT_ENQUEUE(queue, obj, desc, false);
-}
-
-// Array bounds live inside the object, so a copy's bounds pointer must follow the copy.
-void move_array_bounds(GCVTable *vtable, GCObject *from, GCObject *to)
-{
-    if (!vtable->rank)
-        return;
-    VornArrayBounds *bounds = ((VornArray *)from)->bounds;
-    if (bounds)
-        ((VornArray *)to)->bounds = (VornArrayBounds *)((char *)to + ((char *)bounds - (char *)from));
-}
-
-// The copy of a nursery object or of an object leaving an evacuating block; the object itself
-// when no space could be had, pinned where it is.
-__attribute__((noinline)) GCObject *major_copy_object_no_checks(GCObject *obj, SgenGrayQueue *queue)
-{
-    GCVTable *vtable = SGEN_LOAD_VTABLE(obj);
-    SgenDescriptor desc = sgen_vtable_get_descriptor(vtable);
-    bool has_references = SGEN_DESC_HAS_REFERENCES(desc);
-    size_t objsize = sgen_align_up(sgen_client_par_object_get_size(vtable, obj));
-    GCObject *destination = sgen_minor_collector.alloc_for_promotion(vtable, obj, objsize, has_references);
-    if (!destination) {
-        if (sgen_ptr_in_nursery(obj)) {
-            sgen_pin_object(obj, queue);
-        } else {
-            g_assert(objsize <= SGEN_MAX_SMALL_OBJ_SIZE);
-            pin_major_object(obj, queue);
-        }
-        sgen_set_pinned_from_failed_allocation(objsize);
-        return obj;
-    }
-    memcpy((char *)destination + sizeof(mword), (char *)obj + sizeof(mword), objsize - sizeof(mword));
-    move_array_bounds(vtable, obj, destination);
-    SGEN_FORWARD_OBJECT(obj, destination);
-    if (has_references)
-        GRAY_OBJECT_ENQUEUE(queue, destination, desc, false);
-    return destination;
-}
-
-// The copy step; true when the object in the slot stays in the nursery.
+// The copy step; true when the object in the slot stays in the nursery. A refused evacuation
+// leaves the object in its block: its class stops evacuating and it is marked where it is.
 inline bool copy_step(GCObject **slot, GCObject *obj, SgenGrayQueue *queue)
 {
-    GCObject *copy = major_copy_object_no_checks(obj, queue);
+    GCObject *copy = copy_object_no_checks(obj, queue);
     if (copy == obj) {
         if (sgen_ptr_in_nursery(obj))
             return true;
-        evacuate_block_obj_sizes[MS_BLOCK_FOR_OBJ(obj)->size_class] = 0;
-        mark_and_push(obj, sgen_obj_get_descriptor_safe(obj), queue);
+        ms_stop_evacuating_class_of(obj);
+        ms_mark_and_push<false>(obj, sgen_obj_get_descriptor_safe(obj), queue);
         return false;
     }
     *slot = copy;
     if (sgen_ptr_in_nursery(copy))
         return true;
-    mark_bit(copy);
+    ms_mark_object<false>(copy);
     return false;
 }
 
@@ -131,15 +73,6 @@ inline bool copy_or_mark_nursery(GCObject **slot, GCObject *obj, SgenGrayQueue *
     return copy_step(slot, obj, queue);
 }
 
-inline void mark_large(GCObject *obj, SgenDescriptor desc, SgenGrayQueue *queue)
-{
-    if (sgen_los_object_is_pinned(obj))
-        return;
-    sgen_los_pin_object(obj);
-    if (SGEN_DESC_HAS_REFERENCES(desc))
-        GRAY_OBJECT_ENQUEUE(queue, obj, desc, false);
-}
-
 // Copy-or-mark of the non-null object in a slot; true when it stays in the nursery.
 template <bool Evacuate> inline bool copy_or_mark(GCObject **slot, GCObject *obj, SgenGrayQueue *queue)
 {
@@ -150,15 +83,14 @@ template <bool Evacuate> inline bool copy_or_mark(GCObject **slot, GCObject *obj
         *slot = (GCObject *)(word & ~SGEN_VTABLE_BITS_MASK);
         return false;
     }
-    SgenDescriptor desc = sgen_vtable_get_descriptor((GCVTable *)(word & ~SGEN_VTABLE_BITS_MASK));
-    int type = (int)(desc & DESC_TYPE_MASK);
-    if (type >= (int)DESC_TYPE_COMPLEX && !sgen_safe_object_is_small(obj, type)) {
-        mark_large(obj, desc, queue);
+    SgenDescriptor desc = ms_descriptor_of_word(word);
+    if (ms_object_is_large(obj, desc)) {
+        ms_mark_large<false>(obj, desc, queue);
         return false;
     }
-    if (Evacuate && block_is_evacuating(MS_BLOCK_FOR_OBJ(obj)))
+    if (Evacuate && ms_block_is_evacuating(MS_BLOCK_FOR_OBJ(obj)))
         return copy_step(slot, obj, queue);
-    mark_and_push(obj, desc, queue);
+    ms_mark_and_push<false>(obj, desc, queue);
     return false;
 }
 
@@ -175,14 +107,6 @@ template <bool Evacuate> inline void visit_slot(GCObject **slot, SgenGrayQueue *
 template <bool Evacuate> inline void scan_object(GCObject *obj, SgenDescriptor desc, SgenGrayQueue *queue)
 {
     sgen_scan_object_slots(obj, desc, [queue](GCObject **slot, GCObject *) { visit_slot<Evacuate>(slot, queue); });
-}
-
-bool any_class_evacuating(void)
-{
-    for (int i = 0; i < num_block_obj_sizes; ++i)
-        if (evacuate_block_obj_sizes[i])
-            return true;
-    return false;
 }
 
 } // namespace
@@ -205,6 +129,11 @@ void major_scan_vtype_with_evacuation(GCObject *full_object, char *start, SgenDe
 void major_scan_ptr_field_with_evacuation(GCObject *, GCObject **ptr, SgenGrayQueue *queue)
 {
     visit_slot<true>(ptr, queue);
+}
+
+void major_copy_or_mark_object_concurrent_finish_canonical(GCObject **ptr, SgenGrayQueue *queue)
+{
+    copy_or_mark<true>(ptr, *ptr, queue);
 }
 
 namespace {
@@ -285,7 +214,7 @@ void drain_marking_prefetched(SgenGrayQueue *queue)
 
 bool drain_gray_stack(SgenGrayQueue *queue)
 {
-    if (any_class_evacuating()) {
+    if (ms_any_class_evacuating()) {
         GCObject *obj;
         SgenDescriptor desc;
         while (GRAY_OBJECT_DEQUEUE(queue, &obj, &desc, false))
@@ -300,4 +229,8 @@ void sgen_marksweep_fill_serial_operations(SgenMajorCollector *collector)
 {
     collector->major_ops_serial = {major_copy_or_mark_object_canonical, major_scan_object_with_evacuation, nullptr,
                                    major_scan_ptr_field_with_evacuation, drain_gray_stack};
+    if (collector->is_concurrent)
+        collector->major_ops_concurrent_finish = {major_copy_or_mark_object_concurrent_finish_canonical,
+                                                  major_scan_object_with_evacuation, major_scan_vtype_with_evacuation,
+                                                  major_scan_ptr_field_with_evacuation, drain_gray_stack};
 }

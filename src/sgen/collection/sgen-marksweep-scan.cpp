@@ -1,5 +1,6 @@
-// Card scanning, pinning and inspection of mark-and-sweep blocks. The card scan reads the shadow
-// table copied at the start of the nursery collection and clears nothing.
+// Card scanning, pinning and inspection of mark-and-sweep blocks, and the blocks' mod unions of
+// concurrent marking. The card scan reads the shadow table copied at the start of the nursery
+// collection, a block's mod union, or a precleaned copy of it, and clears nothing itself.
 #include "sgen/collection/sgen-marksweep-scan.h"
 
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "sgen/core/sgen-client.h"
 #include "sgen/collection/sgen-heap-check.h"
 #include "sgen/core/sgen-log.h"
+#include "sgen/collection/sgen-marksweep-trace.h"
 #include "sgen/spaces/sgen-los.h"
 #include "sgen/collection/sgen-pinning-stats.h"
 #include "sgen/collection/sgen-pinning.h"
@@ -49,20 +51,29 @@ static void job_slice(int job_index, int job_split_count, int block_count, uint3
         *first = *end;
 }
 
-static bool block_cards_clear(MarkSweepBlock *block)
+// Whether every card of the block in a table (the card table or its shadow) is clear, tested
+// eight at a time.
+static bool block_cards_clear(const uint8_t *cards)
 {
-    const uint64_t *words = (const uint64_t *)sgen_card_table_get_shadow_card_address((mword)block);
+    const uint64_t *words = (const uint64_t *)cards;
     for (size_t i = 0; i < cards_per_block() / 8; ++i)
         if (words[i])
             return false;
     return true;
 }
 
-static uint8_t *cards_for_block(MarkSweepBlock *block, int mode)
+// The cards a scan of the block reads: its shadow cards, its mod union, or (preclean) a copy of
+// its mod union taken into buffer; null when there is nothing to scan.
+static uint8_t *cards_for_block(MarkSweepBlock *block, int mode, uint8_t *buffer)
 {
     if (mode == CARDTABLE_SCAN_GLOBAL)
         return sgen_card_table_get_shadow_card_address((mword)block);
-    return block->mod_union;
+    if (mode != CARDTABLE_SCAN_MOD_UNION_PRECLEAN)
+        return block->mod_union;
+    if (ms_block_is_evacuating(block) || !block->mod_union)
+        return nullptr;
+    sgen_card_table_preclean_mod_union(block->mod_union, buffer, cards_per_block());
+    return buffer;
 }
 
 // The first dirty card at or after index first, or the card count when none is.
@@ -83,7 +94,7 @@ static size_t next_dirty_card(const uint8_t *cards, size_t first)
     return count;
 }
 
-static void scan_slot(MarkSweepBlock *block, char *obj, int mode, ScanCopyContext ctx)
+static void scan_slot(MarkSweepBlock *block, char *obj, int mode, const uint8_t *cards, ScanCopyContext ctx)
 {
     if (mode != CARDTABLE_SCAN_GLOBAL) {
         size_t word;
@@ -96,14 +107,16 @@ static void scan_slot(MarkSweepBlock *block, char *obj, int mode, ScanCopyContex
         ctx.ops->scan_object((GCObject *)obj, sgen_obj_get_descriptor_safe((GCObject *)obj), ctx.queue);
         return;
     }
-    uint8_t *cards = mode == CARDTABLE_SCAN_GLOBAL ? nullptr
-                                                    : block->mod_union + ((obj - (char *)block) >> CARD_BITS);
-    sgen_cardtable_scan_object((GCObject *)obj, block->slot_size, cards, ctx);
+    uint8_t *own_cards =
+        mode == CARDTABLE_SCAN_GLOBAL ? nullptr : (uint8_t *)cards + ((obj - (char *)block) >> CARD_BITS);
+    sgen_cardtable_scan_object((GCObject *)obj, block->slot_size, own_cards, ctx);
 }
 
 void scan_card_table_for_block(MarkSweepBlock *block, int mode, ScanCopyContext ctx)
 {
-    uint8_t *cards = cards_for_block(block, mode);
+    uint8_t preclean_buffer[MS_MAX_CARDS_PER_BLOCK];
+    g_assert(cards_per_block() <= MS_MAX_CARDS_PER_BLOCK);
+    uint8_t *cards = cards_for_block(block, mode, preclean_buffer);
     if (!cards)
         return;
     char *base = (char *)block;
@@ -125,7 +138,7 @@ void scan_card_table_for_block(MarkSweepBlock *block, int mode, ScanCopyContext 
         for (; obj < card_end && obj < last_slot_end; obj += slot_size) {
             if (obj < scan_front || !MS_OBJ_ALLOCATED(obj, block))
                 continue;
-            scan_slot(block, obj, mode, ctx);
+            scan_slot(block, obj, mode, cards, ctx);
             scan_front = obj + slot_size;
         }
         size_t next = slot_size < CARD_SIZE_IN_BYTES ? card + 1 : (size_t)(obj - base) / CARD_SIZE_IN_BYTES;
@@ -147,7 +160,7 @@ void major_scan_card_table(int mode, ScanCopyContext ctx, int job_index, int job
             return;
         MarkSweepBlock *block = entry_block(slot);
         if (mode == CARDTABLE_SCAN_GLOBAL) {
-            if (block_cards_clear(block))
+            if (block_cards_clear(sgen_card_table_get_shadow_card_address((mword)block)))
                 return;
             if (sweep_in_progress()) {
                 bool checked;
@@ -159,6 +172,43 @@ void major_scan_card_table(int mode, ScanCopyContext ctx, int job_index, int job
         }
         scan_card_table_for_block(block, mode, ctx);
     });
+}
+
+// The block's mod union, created on first use; threads that race to create it settle on one.
+static uint8_t *get_cardtable_mod_union_for_block(MarkSweepBlock *block)
+{
+    uint8_t *mod_union = block->mod_union;
+    if (mod_union)
+        return mod_union;
+    mod_union = sgen_card_table_alloc_mod_union((char *)block, ms_block_size);
+    uint8_t *expected = nullptr;
+    if (__atomic_compare_exchange_n(&block->mod_union, &expected, mod_union, false, __ATOMIC_SEQ_CST,
+                                    __ATOMIC_SEQ_CST)) {
+        if (block->mod_union != mod_union)
+            g_error("Why did CAS not replace?");
+        return mod_union;
+    }
+    sgen_card_table_free_mod_union(mod_union, (char *)block, ms_block_size);
+    return expected;
+}
+
+void update_cardtable_mod_union(void)
+{
+    foreach_block([](MarkSweepBlock *block) {
+        if (block_cards_clear(sgen_card_table_get_card_address((mword)block)))
+            return;
+        sgen_card_table_update_mod_union(get_cardtable_mod_union_for_block(block), (char *)block, ms_block_size,
+                                         nullptr);
+    });
+}
+
+uint8_t *major_get_cardtable_mod_union_for_reference(char *ptr)
+{
+    MarkSweepBlock *block = MS_BLOCK_FOR_OBJ(ptr);
+    uint8_t *mod_union = get_cardtable_mod_union_for_block(block);
+    if (!mod_union)
+        g_error("FIXME: optionally allocate the mod union if it's not here and CAS it in.");
+    return &mod_union[(size_t)(ptr - (char *)block) >> CARD_BITS];
 }
 
 void major_iterate_block_ranges(SgenBlockRangeCallback callback)
@@ -180,22 +230,6 @@ void major_iterate_block_ranges_in_parallel(SgenBlockRangeCallback callback, int
     });
 }
 
-// Marks and pushes a block's object; false when it was marked already.
-static bool mark_and_push(MarkSweepBlock *block, GCObject *obj, SgenGrayQueue *queue)
-{
-    size_t word;
-    int bit;
-    MS_CALC_MARK_BIT(&word, &bit, obj);
-    if (MS_MARK_BIT(block, word, bit))
-        return false;
-    MS_SET_MARK_BIT(block, word, bit);
-    GCVTable *vtable = SGEN_LOAD_VTABLE(obj);
-    SgenDescriptor desc = sgen_vtable_get_descriptor(vtable);
-    if (SGEN_DESC_HAS_REFERENCES(desc) || vtable->loader_alloc)
-        GRAY_OBJECT_ENQUEUE(queue, obj, desc, false);
-    return true;
-}
-
 static void pin_block_entries(MarkSweepBlock *block, SgenGrayQueue *queue)
 {
     char *first_slot = MS_BLOCK_FIRST_SLOT(block);
@@ -210,7 +244,7 @@ static void pin_block_entries(MarkSweepBlock *block, SgenGrayQueue *queue)
         GCObject *obj = (GCObject *)(first_slot + (size_t)index * block->slot_size);
         if (!MS_OBJ_ALLOCATED(obj, block))
             continue;
-        mark_and_push(block, obj, queue);
+        ms_mark_and_push<false>(obj, sgen_obj_get_descriptor_safe(obj), queue);
         sgen_pin_stats_register_object(obj, GENERATION_OLD);
         sgen_client_pinned_major_heap_object(obj);
         last_index = index;
@@ -230,7 +264,7 @@ void pin_major_object(GCObject *obj, SgenGrayQueue *queue)
         g_assert_not_reached();
     MarkSweepBlock *block = MS_BLOCK_FOR_OBJ(obj);
     block->has_pinned = true;
-    mark_and_push(block, obj, queue);
+    ms_mark_and_push<false>(obj, sgen_obj_get_descriptor_safe(obj), queue);
 }
 
 static void finish_sweep(void)
@@ -427,4 +461,8 @@ void sgen_marksweep_fill_block_operations(SgenMajorCollector *collector)
     collector->is_valid_object = major_is_valid_object;
     collector->describe_pointer = major_describe_pointer;
     collector->count_cards = major_count_cards;
+    if (collector->is_concurrent) {
+        collector->update_cardtable_mod_union = update_cardtable_mod_union;
+        collector->get_cardtable_mod_union_for_reference = major_get_cardtable_mod_union_for_reference;
+    }
 }

@@ -12,11 +12,18 @@
 // Installs the block-walking operations in the major collector record.
 void sgen_marksweep_fill_block_operations(SgenMajorCollector *collector);
 
+// Cards a block of the largest block size covers (a 64 KiB page), for buffers on the stack.
+constexpr size_t MS_MAX_CARDS_PER_BLOCK = 65536 / CARD_SIZE_IN_BYTES;
+
 void major_scan_card_table(int mode, ScanCopyContext ctx, int job_index, int job_split_count, int block_count);
 void scan_card_table_for_block(MarkSweepBlock *block, int mode, ScanCopyContext ctx);
 void major_iterate_block_ranges(SgenBlockRangeCallback callback);
 void major_iterate_block_ranges_in_parallel(SgenBlockRangeCallback callback, int job_index, int job_split_count,
                                             int block_count);
+// Concurrent marking only: folds every block's dirty cards into its mod union; the mod-union
+// byte of an address's card (creating the block's mod union when it has none).
+void update_cardtable_mod_union(void);
+uint8_t *major_get_cardtable_mod_union_for_reference(char *ptr);
 void major_pin_objects(SgenGrayQueue *queue);
 void pin_major_object(GCObject *obj, SgenGrayQueue *queue);
 void major_iterate_objects(int flags, IterateObjectCallbackFunc callback, void *data);

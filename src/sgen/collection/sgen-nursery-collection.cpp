@@ -1,13 +1,16 @@
-// The nursery collection in its fixed order, serial on the collecting thread: pin, scan the old
-// generation's cards, scan the roots, finish the gray stack, rebuild the nursery's fragments.
+// The nursery collection in its fixed order: pin, scan the old generation's cards and the roots
+// (on the collecting thread, or, for a parallel minor collector from a 16 MiB nursery up, as jobs
+// and gray work of the nursery's workers), finish the gray stack, rebuild the nursery's fragments.
 #include "sgen/collection/sgen-heap-check.h"
 #include "sgen/collection/sgen-nursery-collection.h"
 
 #include "eglib/goutput.h"
 #include "sgen/spaces/sgen-alloc.h"
 #include "sgen/core/sgen-client.h"
+#include "sgen/collection/sgen-copy-object.h"
 #include "sgen/collection/sgen-fin-weak-hash.h"
 #include "sgen/binding/sgen-finalizer-thread.h"
+#include "sgen/core/sgen-gc-init.h"
 #include "sgen/collection/sgen-gc-requests.h"
 #include "sgen/collection/sgen-gchandles.h"
 #include "sgen/core/sgen-log.h"
@@ -20,13 +23,15 @@
 #include "sgen/collection/sgen-pinning.h"
 #include "sgen/core/sgen-protocol.h"
 #include "sgen/collection/sgen-roots.h"
+#include "sgen/collection/sgen-scan-jobs.h"
 #include "sgen/collection/sgen-toggleref.h"
 #include "sgen/api/sgen-vorn-finalize.h"
 #include "sgen/binding/sgen-vorn-threads.h"
+#include "sgen/core/sgen-workers.h"
 
 bool disable_minor_collections;
-int sgen_max_pause_time;
-float sgen_max_pause_margin;
+int sgen_max_pause_time = 30;
+float sgen_max_pause_margin = 0.66f;
 
 int64_t time_minor_pre_collection_fragment_clear;
 int64_t time_minor_pinning;
@@ -149,18 +154,6 @@ void pin_objects_in_nursery(bool do_scan_objects, ScanCopyContext ctx)
     section->pin_queue_last_entry = first + count;
 }
 
-void enqueue_scan_from_roots_jobs(SgenGrayQueue *queue, char *heap_start, char *heap_end, SgenObjectOperations *ops,
-                                  bool)
-{
-    sgen_roots_foreach(ROOT_TYPE_NORMAL,
-                       [&](char *start, RootRecord *root) { sgen_scan_root_precisely(start, root, ops, queue); });
-    if (sgen_current_collection_generation == GENERATION_OLD)
-        sgen_roots_foreach(ROOT_TYPE_WBARRIER,
-                           [&](char *start, RootRecord *root) { sgen_scan_root_precisely(start, root, ops, queue); });
-    sgen_client_scan_thread_data(heap_start, heap_end, true, CONTEXT_FROM_OBJECT_OPERATIONS(ops, queue));
-    sgen_scan_finalizer_entries(CONTEXT_FROM_OBJECT_OPERATIONS(ops, queue));
-}
-
 // The weak links of the collected generation, and of the nursery too after an old collection.
 static void null_links(int generation, ScanCopyContext ctx, bool track)
 {
@@ -224,10 +217,23 @@ void finish_gray_stack(int generation, ScanCopyContext ctx)
     }
 }
 
+// The sets of the collecting thread and, in a parallel collection, of the workers.
 static SgenObjectOperations *collector_operations(void)
 {
     return sgen_concurrent_collection_in_progress ? &sgen_minor_collector.serial_ops_with_concurrent_major
                                                   : &sgen_minor_collector.serial_ops;
+}
+
+static SgenObjectOperations *worker_operations(void)
+{
+    return sgen_concurrent_collection_in_progress ? &sgen_minor_collector.parallel_ops_with_concurrent_major
+                                                  : &sgen_minor_collector.parallel_ops;
+}
+
+// Workers help only a parallel minor collector, and only from a 16 MiB nursery up.
+static bool collection_is_parallel(void)
+{
+    return sgen_minor_collector.is_parallel && sgen_nursery_size >= SGEN_PARALLEL_NURSERY_MIN_SIZE;
 }
 
 static void begin_collection(int64_t *mark)
@@ -277,21 +283,40 @@ static void pin_nursery(ScanCopyContext ctx, int64_t *mark)
     sgen_client_pinning_end();
 }
 
-static void scan_old_generation(ScanCopyContext ctx, int64_t *mark)
+// The old generation's cards, then the roots: at once on this thread, or as jobs that the
+// workers run once they are started.
+static void scan_old_generation_and_roots(ScanCopyContext ctx, bool parallel, int64_t *mark)
 {
-    remset.start_scan_remsets(false);
-    sgen_wbroots_scan_card_table(ctx.ops, ctx.queue);
-    int64_t start = sgen_timestamp();
-    size_t sections = sgen_major_collector.get_num_major_sections();
-    sgen_major_collector.scan_card_table(CARDTABLE_SCAN_GLOBAL, ctx, 0, 1, (int)sections);
-    int64_t after_major = sgen_timestamp();
-    time_minor_scan_major_blocks += after_major - start;
-    sgen_los_scan_card_table(CARDTABLE_SCAN_GLOBAL, ctx, 0, 1);
-    time_minor_scan_los += sgen_timestamp() - after_major;
-    add_elapsed(&time_minor_scan_remsets, mark);
-    sgen_debug_log(2, "Old generation scan: %lld usecs\n", (long long)(time_minor_scan_remsets / 10));
+    remset.start_scan_remsets(remset_copy_clear_par);
+    sgen_debug_log(2, "Minor scan copy/clear remsets: %lld usecs\n", (long long)((sgen_timestamp() - *mark) / 10));
+    SgenObjectOperations *job_ops = parallel ? nullptr : ctx.ops;
+    sgen_enqueue_old_generation_scan_jobs(ctx.queue, job_ops, parallel);
+    if (!parallel) {
+        add_elapsed(&time_minor_scan_remsets, mark);
+        sgen_debug_log(2, "Old generation scan: %lld usecs\n", (long long)(time_minor_scan_remsets / 10));
+    }
     sgen_pin_stats_report();
     add_elapsed(&time_minor_scan_pinned, mark);
+    enqueue_scan_from_roots_jobs(ctx.queue, sgen_nursery_section->data, sgen_nursery_section->end_data, job_ops, parallel);
+    if (parallel)
+        sgen_workers_flush_deferred_jobs(GENERATION_NURSERY, true);
+}
+
+// A parallel collection hands this thread's gray queue to the workers and waits for them; what
+// they kept in place because their promotion was refused is pinned here afterwards.
+static void run_workers(ScanCopyContext ctx, int64_t *mark)
+{
+    int64_t major_before = time_minor_scan_major_blocks, los_before = time_minor_scan_los;
+    sgen_workers_take_from_queue(GENERATION_NURSERY, ctx.queue);
+    sgen_workers_start_all_workers(GENERATION_NURSERY, ctx.ops, worker_operations(), nullptr);
+    sgen_workers_join(GENERATION_NURSERY);
+    sgen_settle_objects_kept_by_workers();
+    sgen_debug_log(2, "Minor scan remsets + roots: %lld usecs\n", (long long)((sgen_timestamp() - *mark) / 10));
+    sgen_debug_log(2, "Minor scan remsets: accumulated major scan=%lld usecs, accumulated los scan=%lld usecs, workers=%d\n",
+                   (long long)((time_minor_scan_major_blocks - major_before) / 10),
+                   (long long)((time_minor_scan_los - los_before) / 10),
+                   sgen_workers_get_active_worker_count(GENERATION_NURSERY));
+    *mark = sgen_timestamp();
 }
 
 static void rebuild_fragments(int64_t *mark)
@@ -331,22 +356,29 @@ bool collect_nursery(const char *reason, bool is_overflow)
     if (disable_minor_collections)
         return true;
     int64_t start = sgen_timestamp(), mark = start;
+    int64_t major_scan_before = time_minor_scan_major_blocks, los_scan_before = time_minor_scan_los;
+    int64_t finish_before = time_minor_finish_gray_stack;
+    bool parallel = collection_is_parallel();
     SgenGrayQueue queue;
     ScanCopyContext ctx = CONTEXT_FROM_OBJECT_OPERATIONS(collector_operations(), &queue);
     begin_collection(&mark);
     sgen_gray_object_queue_init(&queue, nullptr, true);
     pin_nursery(ctx, &mark);
-    scan_old_generation(ctx, &mark);
-    enqueue_scan_from_roots_jobs(&queue, sgen_nursery_section->data, sgen_nursery_section->end_data, ctx.ops, true);
-    add_elapsed(&time_minor_scan_roots, &mark);
+    scan_old_generation_and_roots(ctx, parallel, &mark);
+    if (parallel) {
+        run_workers(ctx, &mark);
+    } else {
+        add_elapsed(&time_minor_scan_roots, &mark);
+        sgen_debug_log(2, "Minor scan roots: %lld usecs\n", (long long)(time_minor_scan_roots / 10));
+    }
     finish_gray_stack(GENERATION_NURSERY, ctx);
     add_elapsed(&time_minor_finish_gray_stack, &mark);
-    if (remset_consistency_checks)
-        sgen_check_remset_consistency();
     if (objects_pinned) {
         sgen_optimize_pin_queue();
         sgen_pinning_setup_section(sgen_nursery_section);
     }
+    if (remset_consistency_checks)
+        sgen_check_remset_consistency();
     sgen_resize_nursery(pause_too_long(start));
     rebuild_fragments(&mark);
     if (remset_consistency_checks)
@@ -358,6 +390,9 @@ bool collect_nursery(const char *reason, bool is_overflow)
     bool result = objects_pinned != 0;
     sgen_current_collection_generation = -1;
     objects_pinned = 0;
+    sgen_binary_protocol_collection_end_stats(parallel ? 0 : time_minor_scan_major_blocks - major_scan_before,
+                                              parallel ? 0 : time_minor_scan_los - los_scan_before,
+                                              time_minor_finish_gray_stack - finish_before);
     sgen_binary_protocol_collection_end(vorn_gc_stats.minor_gc_count - 1, GENERATION_NURSERY, 0, 0);
     if (check_nursery_objects_untag)
         sgen_check_nursery_objects_untag();

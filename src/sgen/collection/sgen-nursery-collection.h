@@ -11,6 +11,9 @@
 
 #include "sgen/core/sgen-gray.h"
 
+// Nursery collections are parallel from this usable nursery size up.
+constexpr size_t SGEN_PARALLEL_NURSERY_MIN_SIZE = 16 * 1024 * 1024;
+
 // Settings of the collection that the collector's options set.
 extern bool disable_minor_collections;
 extern int sgen_max_pause_time;
@@ -29,7 +32,9 @@ extern int64_t time_minor_fragment_creation;
 
 void pin_from_roots(void *start_nursery, void *end_nursery, ScanCopyContext ctx);
 void pin_objects_in_nursery(bool do_scan_objects, ScanCopyContext ctx);
-// Scans the registered roots of a kind, the threads' precise data and the finalizer queues.
+// The root scans of the generation being collected as deferred jobs of its worker context, run
+// at once unless enqueue: registered normal roots, in a major collection also write-barrier
+// roots, the threads' precise data, and the two finalizer queues.
 void enqueue_scan_from_roots_jobs(SgenGrayQueue *queue, char *heap_start, char *heap_end, SgenObjectOperations *ops,
                                   bool enqueue);
 void finish_gray_stack(int generation, ScanCopyContext ctx);

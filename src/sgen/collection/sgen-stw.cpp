@@ -384,6 +384,7 @@ void sgen_stop_world(int generation, bool serial_collection)
 
 void sgen_client_restart_world(int generation, bool, int64_t *stw_time)
 {
+    vorn_sgen_gc_event_moves();
     vorn_sgen_gc_event_resize();
     foreach_listed_thread([](SgenClientThreadInfo *info) {
         info->stack_start = NULL;

@@ -4,6 +4,9 @@
 #include "sgen/collection/sgen-gc-requests.h"
 #include "sgen/core/sgen-internal.h"
 #include "sgen/core/sgen-pointer-queue.h"
+#include "sgen/core/sgen-workers.h"
+#include "utils/vorn-os-mutex.h"
+#include "utils/vorn-threads-posix.h"
 #include "utils/vorn-counters.h"
 #include "vm/tables/gc-services.h"
 #include "metadata/profiler/profiler.h"
@@ -136,4 +139,51 @@ void vorn_sgen_gc_event_resize(void)
     reported_heap_size = size;
     if (vorn_profiler_counters.gc_resize_count)
         vorn_profiler_raise_gc_resize(size);
+}
+
+// The report buffer holds 32 (old, new) pairs; workers share one queue, guarded by its lock.
+constexpr int MOVED_BUFFER_POINTERS = 64;
+static VornObject *moved_objects[MOVED_BUFFER_POINTERS];
+static int moved_objects_index;
+static SgenPointerQueue worker_moved_objects = {nullptr, 0, 0, INTERNAL_MEM_MOVED_OBJECT};
+static vorn_mutex_t worker_moved_objects_lock = PTHREAD_MUTEX_INITIALIZER;
+
+bool vorn_sgen_moves_wanted(void) { return vorn_profiler_counters.gc_moves_count != 0; }
+
+static void flush_moved_objects(void)
+{
+    if (moved_objects_index && vorn_profiler_counters.gc_moves_count)
+        vorn_profiler_raise_gc_moves(moved_objects, (uint64_t)moved_objects_index);
+    moved_objects_index = 0;
+}
+
+static void buffer_moved_object(void *obj, void *destination)
+{
+    if (moved_objects_index == MOVED_BUFFER_POINTERS)
+        flush_moved_objects();
+    moved_objects[moved_objects_index++] = (VornObject *)obj;
+    moved_objects[moved_objects_index++] = (VornObject *)destination;
+}
+
+void vorn_sgen_register_moved_object(void *obj, void *destination)
+{
+    if (!sgen_workers_is_worker_thread(vorn_native_thread_id_get())) {
+        buffer_moved_object(obj, destination);
+        return;
+    }
+    vorn_os_mutex_lock(&worker_moved_objects_lock);
+    sgen_pointer_queue_add(&worker_moved_objects, obj);
+    sgen_pointer_queue_add(&worker_moved_objects, destination);
+    vorn_os_mutex_unlock(&worker_moved_objects_lock);
+}
+
+// The workers are done when the world restarts: their queue is read without its lock.
+void vorn_sgen_gc_event_moves(void)
+{
+    while (!sgen_pointer_queue_is_empty(&worker_moved_objects)) {
+        void *destination = sgen_pointer_queue_pop(&worker_moved_objects);
+        void *obj = sgen_pointer_queue_pop(&worker_moved_objects);
+        buffer_moved_object(obj, destination);
+    }
+    flush_moved_objects();
 }

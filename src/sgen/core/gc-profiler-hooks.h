@@ -1,6 +1,6 @@
 // The collector's client hooks that exist to tell a profiler: GC-handle creation and deletion,
 // the objects pinned by the current collection, kept for the root report, collection starts
-// and ends, and heap resizes. Each first tests
+// and ends, moved objects and heap resizes. Each first tests
 // the listener count of its event and does nothing when no profiler listens.
 // Invariant: the pinned-object queue is filled only while a profiler listens for roots, and only
 // with the world stopped (pinning runs on the collecting thread).
@@ -32,6 +32,14 @@ void vorn_sgen_gc_event_resize(void);
 // after it has restarted them (the bridge holds its peer-release lock in between).
 void vorn_sgen_gc_event_pre_stop_world(int generation);
 void vorn_sgen_gc_event_post_start_world(int generation);
+
+// A copy moved an object: on a collector worker the pair waits in the worker queue; on any other
+// thread it joins the report buffer, which goes to the profiler every 32 pairs. The collecting
+// thread reports the rest when the world restarts. Callers test vorn_sgen_moves_wanted first.
+void vorn_sgen_register_moved_object(void *obj, void *destination);
+void vorn_sgen_gc_event_moves(void);
+// Whether a profiler listens for moved objects.
+bool vorn_sgen_moves_wanted(void);
 
 // The objects pinned by the current collection, for the profiler's root report.
 SgenPointerQueue *vorn_gc_pinned_objects(void);

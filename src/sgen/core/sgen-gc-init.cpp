@@ -518,26 +518,33 @@ void sgen_parse_gc_debug(const char *debug, SgenGCSettings *settings)
     }
 }
 
-// Only the serial collector with the serial simple nursery is built here.
-static void init_collectors(const SgenCollectorChoice &choice)
+// A mode picks the concurrent major collector with a dynamic nursery, promoting in parallel
+// except when balanced; without a mode the named collectors, the concurrent major one by
+// default. The split nursery is not built here.
+static void init_collectors(const SgenCollectorChoice &choice, SgenGCSettings *settings)
 {
     if (choice.mode != SGEN_MODE_NONE) {
         if (choice.major != SGEN_MAJOR_UNSET || choice.minor != SGEN_MINOR_UNSET)
             sgen_env_var_error(PARAMS_VAR, "Ignoring major/minor configuration",
                                "Major/minor configurations cannot be used with sgen modes");
-        static const char *const modes[] = {"", "mode=balanced", "mode=throughput", "mode=pause"};
-        sgen_option_not_built(modes[choice.mode]);
+        settings->dynamic_nursery = true;
+        if (choice.mode == SGEN_MODE_THROUGHPUT)
+            sgen_max_pause_time = 0;
+        if (choice.mode == SGEN_MODE_PAUSE)
+            sgen_max_pause_margin = 0.5f;
+        sgen_simple_nursery_init(&sgen_minor_collector, choice.mode != SGEN_MODE_BALANCED);
+        sgen_marksweep_conc_init(&sgen_major_collector);
+        return;
     }
-    if (choice.minor == SGEN_MINOR_SIMPLE_PAR)
-        sgen_option_not_built("simple-par");
     if (choice.minor == SGEN_MINOR_SPLIT)
         sgen_option_not_built("split");
-    sgen_simple_nursery_init(&sgen_minor_collector, false);
-    if (choice.major == SGEN_MAJOR_UNSET || choice.major == SGEN_MAJOR_CONCURRENT)
-        sgen_option_not_built("marksweep-conc");
-    if (choice.major == SGEN_MAJOR_CONCURRENT_PAR)
-        sgen_option_not_built("marksweep-conc-par");
-    sgen_marksweep_init(&sgen_major_collector);
+    sgen_simple_nursery_init(&sgen_minor_collector, choice.minor == SGEN_MINOR_SIMPLE_PAR);
+    if (choice.major == SGEN_MAJOR_SERIAL)
+        sgen_marksweep_init(&sgen_major_collector);
+    else if (choice.major == SGEN_MAJOR_CONCURRENT_PAR)
+        sgen_marksweep_conc_par_init(&sgen_major_collector);
+    else
+        sgen_marksweep_conc_init(&sgen_major_collector);
 }
 
 static void init_subsystems(void)
@@ -613,9 +620,9 @@ void sgen_gc_init(void)
     const char *params = getenv(PARAMS_VAR);
     SgenCollectorChoice choice = sgen_parse_collector_choice(params);
     init_subsystems();
-    init_collectors(choice);
     SgenGCSettings settings = {};
     settings.cement_enabled = true;
+    init_collectors(choice, &settings);
     sgen_parse_gc_params(params, &settings);
     size_t initial, max;
     size_nursery(settings, &initial, &max);

@@ -13,6 +13,8 @@
 #include "utils/vorn-os-mutex.h"
 
 constexpr int SGEN_GRAY_QUEUE_SECTION_SIZE = 509;
+// The most objects a bounded drain (a worker's, between its returns to the pool) scans per call.
+constexpr int SGEN_BOUNDED_DRAIN_OBJECTS = 32;
 
 struct GrayQueueEntry {
     GCObject *obj;

@@ -10,6 +10,7 @@
 #include "sgen/core/sgen-client.h"
 #include "sgen/core/sgen-internal.h"
 #include "sgen/spaces/sgen-los.h"
+#include "sgen/collection/sgen-scan-jobs.h"
 #include "sgen/spaces/sgen-marksweep.h"
 #include "sgen/spaces/sgen-memory-governor.h"
 #include "sgen/spaces/sgen-nursery-allocator.h"
@@ -153,8 +154,15 @@ static void iterate_old_generation_ranges(SgenBlockRangeCallback callback)
     sgen_wbroots_iterate_live_block_ranges(callback);
 }
 
-static void card_table_start_scan_remsets(bool)
+// All cards are copied before any is cleared: cards of different ranges may share bytes. In
+// parallel each pass runs as jobs of the nursery's workers.
+static void card_table_start_scan_remsets(bool parallel)
 {
+    if (parallel) {
+        sgen_iterate_all_block_ranges(move_cards_to_shadow_table, true);
+        sgen_iterate_all_block_ranges(clear_cards_range, true);
+        return;
+    }
     iterate_old_generation_ranges(move_cards_to_shadow_table);
     iterate_old_generation_ranges(clear_cards_range);
 }

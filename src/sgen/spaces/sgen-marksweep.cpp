@@ -1,10 +1,13 @@
 // Mark-and-sweep blocks: size classes, taking blocks from the empty-block stack (filled 32 at
 // a time from the operating system), free-block lists changed by compare-and-swap, slot
-// allocation for promotion, pinned and degraded allocation, and the collector record.
+// allocation for promotion (serial, and parallel from per-worker free lists), pinned and degraded
+// allocation, and the collector record in its three variants (serial, concurrent, concurrent with
+// parallel marking).
 // The sweep thread only ever pushes blocks on free-block lists, so pops under the GC lock do
 // not suffer from reuse of a popped head.
 #include "sgen/spaces/sgen-marksweep.h"
 
+#include "sgen/collection/sgen-marksweep-conc.h"
 #include "sgen/collection/sgen-marksweep-scan.h"
 #include "sgen/collection/sgen-marksweep-mark.h"
 #include "sgen/collection/sgen-marksweep-sweep.h"
@@ -20,6 +23,7 @@
 #include "sgen/spaces/sgen-minor-collector.h"
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "sgen/core/sgen-thread-pool.h"
+#include "sgen/core/sgen-workers.h"
 #include "utils/vorn-counters.h"
 #include "utils/vorn-proclib.h"
 
@@ -178,7 +182,7 @@ static void ms_fill_empty_blocks(void)
     for (size_t i = 0; i < count; ++i)
         push_empty_block(p + i * ms_block_size);
     __atomic_add_fetch(&num_empty_blocks, count, __ATOMIC_SEQ_CST);
-    stat_major_blocks_alloced += count;
+    __atomic_add_fetch(&stat_major_blocks_alloced, count, __ATOMIC_RELAXED);
 }
 
 static void *ms_get_empty_block(void)
@@ -308,6 +312,45 @@ static GCObject *alloc_obj(GCVTable *vtable, size_t size, bool pinned, bool has_
 GCObject *major_alloc_object(GCVTable *vtable, size_t size, bool has_references)
 {
     return alloc_obj(vtable, size, false, has_references);
+}
+
+// Takes a block of the class off the global free list for a worker's own list; null when no
+// block can be had. A block taken off the global list does not return to it before the workers
+// are done and the sweep starts, so the pop cannot meet a reused head.
+static MarkSweepBlock *take_block_for_worker(MarkSweepBlock *volatile *global, int size_index, bool has_references)
+{
+    for (;;) {
+        MarkSweepBlock *block = global[size_index];
+        if (!block) {
+            if (!ms_alloc_block(size_index, false, has_references))
+                return nullptr;
+            continue;
+        }
+        if (cas_ptr(&global[size_index], block, block->next_free_block)) {
+            block->next_free_block = nullptr;
+            return block;
+        }
+    }
+}
+
+// Allocation for a worker of a parallel collection, from free lists only that worker touches.
+GCObject *major_alloc_object_par(GCVTable *vtable, size_t size, bool has_references)
+{
+    int size_index = block_obj_size_index(size);
+    int type = MS_BLOCK_FREE_BLOCK_TYPE(false, has_references);
+    MarkSweepBlock ***lists = (MarkSweepBlock ***)pthread_getspecific(worker_block_free_list_key);
+    g_assert(lists);
+    MarkSweepBlock *volatile *own = lists[type];
+    if (!own[size_index]) {
+        MarkSweepBlock *block = take_block_for_worker(free_block_lists[type], size_index, has_references);
+        if (!block)
+            return nullptr;
+        own[size_index] = block;
+    }
+    void **obj = (void **)unlink_slot_from_free_list_uncontested(own, size_index);
+    *obj = vtable;
+    __atomic_add_fetch(&sgen_total_allocated_major, (uint64_t)block_obj_sizes[size_index], __ATOMIC_RELAXED);
+    return (GCObject *)obj;
 }
 
 GCObject *major_alloc_small_pinned_obj(GCVTable *vtable, size_t size, bool has_references)
@@ -454,6 +497,7 @@ static void fill_record(SgenMajorCollector *collector, bool is_concurrent, bool 
     collector->alloc_small_pinned_obj = major_alloc_small_pinned_obj;
     collector->alloc_degraded = major_alloc_degraded;
     collector->alloc_object = major_alloc_object;
+    collector->alloc_object_par = major_alloc_object_par;
     collector->init_to_space = major_do_nothing;
     collector->check_scan_starts = major_do_nothing;
     collector->start_nursery_collection = major_start_nursery_collection;
@@ -470,6 +514,8 @@ static void fill_record(SgenMajorCollector *collector, bool is_concurrent, bool 
     sgen_marksweep_fill_block_operations(collector);
     sgen_marksweep_fill_serial_operations(collector);
     sgen_marksweep_fill_sweep_operations(collector);
+    if (is_concurrent)
+        sgen_marksweep_fill_concurrent_operations(collector);
 }
 
 void sgen_marksweep_init_internal(SgenMajorCollector *collector, bool is_concurrent, bool is_parallel,
@@ -486,6 +532,8 @@ void sgen_marksweep_init_internal(SgenMajorCollector *collector, bool is_concurr
     if (ms_block_free < 2 * SGEN_MAX_SMALL_OBJ_SIZE)
         g_error("MAX_SMALL_OBJ_SIZE must be at most MS_BLOCK_FREE / 2");
     g_assert((ms_block_size % (8 * CARD_SIZE_IN_BYTES)) == 0);
+    if (is_concurrent)
+        sgen_workers_create_context(GENERATION_OLD, is_parallel ? vorn_cpu_count() : 1);
     if (concurrent_sweep)
         sweep_pool_context = sgen_thread_pool_create_context(1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
@@ -498,4 +546,14 @@ void sgen_marksweep_init_with_page_size(SgenMajorCollector *collector, size_t pa
 void sgen_marksweep_init(SgenMajorCollector *collector)
 {
     sgen_marksweep_init_with_page_size(collector, (size_t)vorn_pagesize());
+}
+
+void sgen_marksweep_conc_init(SgenMajorCollector *collector)
+{
+    sgen_marksweep_init_internal(collector, true, false, (size_t)vorn_pagesize());
+}
+
+void sgen_marksweep_conc_par_init(SgenMajorCollector *collector)
+{
+    sgen_marksweep_init_internal(collector, true, true, (size_t)vorn_pagesize());
 }

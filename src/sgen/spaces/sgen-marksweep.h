@@ -157,6 +157,39 @@ inline void MS_CALC_MARK_BIT(size_t *word, int *bit, const void *obj)
 }
 inline bool MS_MARK_BIT(MarkSweepBlock *block, size_t word, int bit) { return (block->mark_bits[word] >> bit) & 1; }
 inline void MS_SET_MARK_BIT(MarkSweepBlock *block, size_t word, int bit) { block->mark_bits[word] |= 1u << bit; }
+// The mark of markers that run at the same time: true only for the one caller whose
+// compare-and-swap set the bit; no atomic operation when the bit is already set.
+inline bool MS_SET_MARK_BIT_PAR(MarkSweepBlock *block, size_t word, int bit)
+{
+    uint32_t *mark_word = &block->mark_bits[word];
+    uint32_t old = __atomic_load_n(mark_word, __ATOMIC_RELAXED);
+    for (;;) {
+        if (old & (1u << bit))
+            return false;
+        if (__atomic_compare_exchange_n(mark_word, &old, old | (1u << bit), true, __ATOMIC_SEQ_CST, __ATOMIC_RELAXED))
+            return true;
+    }
+}
+// Marks a block object; true when this call set its bit (Par: marks by compare-and-swap).
+template <bool Par> inline bool ms_mark_object(GCObject *obj)
+{
+    MarkSweepBlock *block = MS_BLOCK_FOR_OBJ(obj);
+    size_t word;
+    int bit;
+    MS_CALC_MARK_BIT(&word, &bit, obj);
+    if (Par)
+        return MS_SET_MARK_BIT_PAR(block, word, bit);
+    if (MS_MARK_BIT(block, word, bit))
+        return false;
+    MS_SET_MARK_BIT(block, word, bit);
+    return true;
+}
+// The push condition of a marked block object: references, or a collectible class whose loader
+// allocator the scan must visit.
+inline bool ms_object_needs_scan(GCObject *obj, SgenDescriptor desc)
+{
+    return SGEN_DESC_HAS_REFERENCES(desc) || SGEN_LOAD_VTABLE(obj)->loader_alloc;
+}
 // The allocated-slot test: a non-zero first word that points outside the block.
 inline bool MS_OBJ_ALLOCATED(const void *obj, MarkSweepBlock *block)
 {
@@ -166,6 +199,10 @@ inline bool MS_OBJ_ALLOCATED(const void *obj, MarkSweepBlock *block)
 inline int MS_BLOCK_OBJ_COUNT(MarkSweepBlock *block) { return (int)(ms_block_free / block->slot_size); }
 
 void sgen_marksweep_init(SgenMajorCollector *collector);
+// The concurrent collector (one marking worker) and the one with parallel marking (one worker
+// per CPU, parallel only with a CPU limit of at least 2).
+void sgen_marksweep_conc_init(SgenMajorCollector *collector);
+void sgen_marksweep_conc_par_init(SgenMajorCollector *collector);
 // The serial collector for a given page size (the block geometry's only input).
 void sgen_marksweep_init_with_page_size(SgenMajorCollector *collector, size_t page_size);
 void sgen_marksweep_init_internal(SgenMajorCollector *collector, bool is_concurrent, bool is_parallel,
@@ -175,6 +212,8 @@ int MS_BLOCK_OBJ_SIZE_INDEX(size_t size);
 void sgen_init_block_free_lists(void **list_p);
 
 GCObject *major_alloc_object(GCVTable *vtable, size_t size, bool has_references);
+// Worker threads of a parallel collection only.
+GCObject *major_alloc_object_par(GCVTable *vtable, size_t size, bool has_references);
 GCObject *major_alloc_small_pinned_obj(GCVTable *vtable, size_t size, bool has_references);
 GCObject *major_alloc_degraded(GCVTable *vtable, size_t size);
 bool major_is_object_live(GCObject *obj);

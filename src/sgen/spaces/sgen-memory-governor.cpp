@@ -20,11 +20,9 @@
 #include "sgen/spaces/sgen-marksweep.h"
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "sgen/core/sgen-pointer-queue.h"
-#include "sgen/core/sgen-thread-pool.h"
 #include "utils/vorn-counters.h"
 #include "utils/vorn-logger.h"
 #include "utils/vorn-os-mutex.h"
-#include "utils/vorn-threads-posix.h"
 #include "utils/vorn-time.h"
 
 SgenGCInfo sgen_gc_info;
@@ -368,15 +366,18 @@ void sgen_add_log_entry(SgenGCLogRecord *record)
     vorn_os_mutex_unlock(&log_entries_mutex);
 }
 
+// The limit test and the addition are one compare-and-swap, so reservations made at the same
+// time by mutators, the collecting thread and workers never pass max_heap_size together. A
+// refusal is reported to every caller alike: a worker's promotion or evacuation then leaves the
+// object where it is, as the collecting thread's does.
 bool sgen_memgov_try_alloc_space(size_t size, int)
 {
-    if (sgen_memgov_available_free_space() < size) {
-        if (sgen_thread_pool_is_thread_pool_thread(vorn_native_thread_id_get()))
-            g_error("Memory shouldn't run out in worker thread");
-        return false;
-    }
-    size_t total = allocated_heap.fetch_add(size) + size;
-    sgen_client_total_allocated_heap_changed(total);
+    size_t used = allocated_heap.load();
+    do {
+        if (used > max_heap_size || max_heap_size - used < size)
+            return false;
+    } while (!allocated_heap.compare_exchange_weak(used, used + size));
+    sgen_client_total_allocated_heap_changed(used + size);
     return true;
 }
 

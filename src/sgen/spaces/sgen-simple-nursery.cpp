@@ -1,16 +1,19 @@
-// The simple nursery's promotion and its serial tracing tables. The plain table and the one used
-// beside a concurrent major collection behave alike; they are separate instances all the same so
-// the nursery collection can choose by situation.
+// The simple nursery's promotion and its four tracing tables: serial and parallel, each plain and
+// beside a concurrent major collection. The plain table and the one used beside a concurrent
+// major collection behave alike; they are separate instances all the same so the nursery
+// collection can choose by situation.
 #include "sgen/spaces/sgen-simple-nursery.h"
 
 #include <cstring>
 
 #include "sgen/core/sgen-client.h"
+#include "sgen/collection/sgen-copy-object.h"
 #include "sgen/spaces/sgen-marksweep.h"
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "sgen/collection/sgen-roots.h"
 #include "sgen/core/sgen-scan-object.h"
-#include "vm/objects/object-layout.h"
+#include "sgen/core/sgen-workers.h"
+#include "utils/vorn-proclib.h"
 
 uint64_t sgen_total_promoted_size;
 
@@ -20,40 +23,24 @@ static GCObject *alloc_for_promotion(GCVTable *vtable, GCObject *, size_t objsiz
     return sgen_major_collector.alloc_object(vtable, objsize, has_references);
 }
 
-// Array bounds live inside the object, so a copy's bounds pointer must follow the copy.
-static void move_array_bounds(GCVTable *vtable, GCObject *from, GCObject *to)
+// Several workers promote at once: the count is added atomically, so no byte is lost.
+static GCObject *alloc_for_promotion_par(GCVTable *vtable, GCObject *, size_t objsize, bool has_references)
 {
-    if (!vtable->rank)
-        return;
-    VornArrayBounds *bounds = ((VornArray *)from)->bounds;
-    if (bounds)
-        ((VornArray *)to)->bounds = (VornArrayBounds *)((char *)to + ((char *)bounds - (char *)from));
-}
-
-GCObject *copy_object_no_checks(GCObject *obj, SgenGrayQueue *queue)
-{
-    GCVTable *vtable = SGEN_LOAD_VTABLE(obj);
-    SgenDescriptor desc = sgen_vtable_get_descriptor(vtable);
-    bool has_references = SGEN_DESC_HAS_REFERENCES(desc);
-    size_t objsize = sgen_align_up(sgen_client_par_object_get_size(vtable, obj));
-    GCObject *destination = sgen_minor_collector.alloc_for_promotion(vtable, obj, objsize, has_references);
-    if (!destination) {
-        sgen_pin_object(obj, queue);
-        sgen_set_pinned_from_failed_allocation(objsize);
-        return obj;
-    }
-    memcpy((char *)destination + sizeof(mword), (char *)obj + sizeof(mword), objsize - sizeof(mword));
-    move_array_bounds(vtable, obj, destination);
-    SGEN_FORWARD_OBJECT(obj, destination);
-    if (has_references)
-        GRAY_OBJECT_ENQUEUE(queue, destination, desc, false);
-    return destination;
+    __atomic_add_fetch(&sgen_total_promoted_size, objsize, __ATOMIC_RELAXED);
+    return sgen_major_collector.alloc_object_par(vtable, objsize, has_references);
 }
 
 namespace {
 
-// One serial instance; Tag only makes the instances distinct functions.
-template <int Tag> struct SerialNursery {
+// One instance of the copy and scan family; Tag only makes the instances distinct functions.
+// Par instances promote with the racing copy, push and pop in parallel and drain 32 objects at
+// most per call.
+template <int Tag, bool Par> struct SimpleNursery {
+    static GCObject *promote(GCObject *obj, SgenGrayQueue *queue)
+    {
+        return Par ? copy_object_no_checks_par(obj, queue) : copy_object_no_checks(obj, queue);
+    }
+
     // The rule for a root slot: nothing is remembered for roots.
     static void copy_object(GCObject **slot, SgenGrayQueue *queue)
     {
@@ -66,7 +53,7 @@ template <int Tag> struct SerialNursery {
         }
         if (SGEN_OBJECT_IS_PINNED(obj))
             return;
-        *slot = copy_object_no_checks(obj, queue);
+        *slot = promote(obj, queue);
     }
 
     static void remember_if_old(GCObject **slot, GCObject *obj)
@@ -89,7 +76,7 @@ template <int Tag> struct SerialNursery {
             remember_if_old(slot, obj);
             return;
         }
-        GCObject *copy = copy_object_no_checks(obj, queue);
+        GCObject *copy = promote(obj, queue);
         *slot = copy;
         if (copy == obj)
             remember_if_old(slot, obj);
@@ -106,23 +93,30 @@ template <int Tag> struct SerialNursery {
                               [queue](GCObject **slot, GCObject *) { visit_slot(slot, queue); });
     }
 
-    static void scan_ptr_field(GCObject *, GCObject **slot, SgenGrayQueue *queue)
-    {
-        visit_slot(slot, queue);
-    }
+    static void scan_ptr_field(GCObject *, GCObject **slot, SgenGrayQueue *queue) { visit_slot(slot, queue); }
 
     static bool drain_gray_stack(SgenGrayQueue *queue)
     {
         GCObject *obj;
         SgenDescriptor desc;
-        while (GRAY_OBJECT_DEQUEUE(queue, &obj, &desc, false))
+        for (int scanned = 0; !Par || scanned < SGEN_BOUNDED_DRAIN_OBJECTS; ++scanned) {
+            if (!GRAY_OBJECT_DEQUEUE(queue, &obj, &desc, Par))
+                return true;
             scan_object(obj, desc, queue);
-        return true;
+        }
+        return false;
+    }
+
+    static SgenObjectOperations ops(void)
+    {
+        return {copy_object, scan_object, scan_vtype, scan_ptr_field, drain_gray_stack};
     }
 };
 
-using Plain = SerialNursery<0>;
-using BesideConcurrentMajor = SerialNursery<1>;
+using Plain = SimpleNursery<0, false>;
+using BesideConcurrentMajor = SimpleNursery<1, false>;
+using Parallel = SimpleNursery<2, true>;
+using ParallelBesideConcurrentMajor = SimpleNursery<3, true>;
 
 } // namespace
 
@@ -164,6 +158,45 @@ bool simple_nursery_serial_with_concurrent_major_drain_gray_stack(SgenGrayQueue 
     return BesideConcurrentMajor::drain_gray_stack(queue);
 }
 
+void simple_par_nursery_copy_object(GCObject **slot, SgenGrayQueue *queue) { Parallel::copy_object(slot, queue); }
+void simple_par_nursery_serial_scan_object(GCObject *obj, SgenDescriptor desc, SgenGrayQueue *queue)
+{
+    Parallel::scan_object(obj, desc, queue);
+}
+void simple_par_nursery_serial_scan_vtype(GCObject *full_object, char *start, SgenDescriptor desc, SgenGrayQueue *queue)
+{
+    Parallel::scan_vtype(full_object, start, desc, queue);
+}
+void simple_par_nursery_serial_scan_ptr_field(GCObject *full_object, GCObject **slot, SgenGrayQueue *queue)
+{
+    Parallel::scan_ptr_field(full_object, slot, queue);
+}
+bool simple_par_nursery_serial_drain_gray_stack(SgenGrayQueue *queue) { return Parallel::drain_gray_stack(queue); }
+
+void simple_par_nursery_with_concurrent_major_copy_object(GCObject **slot, SgenGrayQueue *queue)
+{
+    ParallelBesideConcurrentMajor::copy_object(slot, queue);
+}
+void simple_par_nursery_serial_with_concurrent_major_scan_object(GCObject *obj, SgenDescriptor desc,
+                                                                 SgenGrayQueue *queue)
+{
+    ParallelBesideConcurrentMajor::scan_object(obj, desc, queue);
+}
+void simple_par_nursery_serial_with_concurrent_major_scan_vtype(GCObject *full_object, char *start,
+                                                                SgenDescriptor desc, SgenGrayQueue *queue)
+{
+    ParallelBesideConcurrentMajor::scan_vtype(full_object, start, desc, queue);
+}
+void simple_par_nursery_serial_with_concurrent_major_scan_ptr_field(GCObject *full_object, GCObject **slot,
+                                                                    SgenGrayQueue *queue)
+{
+    ParallelBesideConcurrentMajor::scan_ptr_field(full_object, slot, queue);
+}
+bool simple_par_nursery_serial_with_concurrent_major_drain_gray_stack(SgenGrayQueue *queue)
+{
+    return ParallelBesideConcurrentMajor::drain_gray_stack(queue);
+}
+
 static void do_nothing(void) {}
 static void prepare_to_space(char *, size_t) {}
 static SgenFragment *get_exclude_head(void) { return nullptr; }
@@ -181,12 +214,14 @@ static void init_nursery(SgenFragmentAllocator *allocator, char *start, char *en
     }
 }
 
-void sgen_simple_nursery_init(SgenMinorCollector *collector, bool)
+void sgen_simple_nursery_init(SgenMinorCollector *collector, bool parallel)
 {
+    if (vorn_cpu_limit() < 2)
+        parallel = false;
     collector->is_split = false;
-    collector->is_parallel = false;
+    collector->is_parallel = parallel;
     collector->alloc_for_promotion = alloc_for_promotion;
-    collector->alloc_for_promotion_par = nullptr;
+    collector->alloc_for_promotion_par = alloc_for_promotion_par;
     collector->serial_ops = {simple_nursery_serial_copy_object, simple_nursery_serial_scan_object,
                              simple_nursery_serial_scan_vtype, simple_nursery_serial_scan_ptr_field,
                              simple_nursery_serial_drain_gray_stack};
@@ -194,8 +229,14 @@ void sgen_simple_nursery_init(SgenMinorCollector *collector, bool)
         simple_nursery_serial_with_concurrent_major_copy_object, simple_nursery_serial_with_concurrent_major_scan_object,
         simple_nursery_serial_with_concurrent_major_scan_vtype, simple_nursery_serial_with_concurrent_major_scan_ptr_field,
         simple_nursery_serial_with_concurrent_major_drain_gray_stack};
-    collector->parallel_ops = {};
-    collector->parallel_ops_with_concurrent_major = {};
+    collector->parallel_ops = {simple_par_nursery_copy_object, simple_par_nursery_serial_scan_object,
+                               simple_par_nursery_serial_scan_vtype, simple_par_nursery_serial_scan_ptr_field,
+                               simple_par_nursery_serial_drain_gray_stack};
+    collector->parallel_ops_with_concurrent_major = {
+        simple_par_nursery_with_concurrent_major_copy_object, simple_par_nursery_serial_with_concurrent_major_scan_object,
+        simple_par_nursery_serial_with_concurrent_major_scan_vtype,
+        simple_par_nursery_serial_with_concurrent_major_scan_ptr_field,
+        simple_par_nursery_serial_with_concurrent_major_drain_gray_stack};
     collector->prepare_to_space = prepare_to_space;
     collector->clear_fragments = do_nothing;
     collector->build_fragments_get_exclude_head = get_exclude_head;
@@ -204,4 +245,6 @@ void sgen_simple_nursery_init(SgenMinorCollector *collector, bool)
     collector->init_nursery = init_nursery;
     collector->handle_gc_param = nullptr;
     collector->print_gc_param_usage = nullptr;
+    if (parallel)
+        sgen_workers_create_context(GENERATION_NURSERY, vorn_cpu_count());
 }

@@ -8,13 +8,9 @@
 
 #include "sgen/spaces/sgen-minor-collector.h"
 
-// Fills the table with the simple nursery. Parallel promotion is not offered yet: the request
-// is taken as serial, and the two parallel tables stay empty.
+// Fills the table with the simple nursery; parallel promotion only with a CPU limit of at least
+// 2, and then with the nursery's worker context of one worker per CPU.
 void sgen_simple_nursery_init(SgenMinorCollector *collector, bool parallel);
-
-// Single-threaded promotion of a nursery object that is neither forwarded nor pinned; returns
-// the copy, or the object itself, pinned, when the major heap refused the copy.
-GCObject *copy_object_no_checks(GCObject *obj, SgenGrayQueue *queue);
 
 void simple_nursery_serial_copy_object(GCObject **slot, SgenGrayQueue *queue);
 void simple_nursery_serial_scan_object(GCObject *obj, SgenDescriptor desc, SgenGrayQueue *queue);
@@ -28,3 +24,16 @@ void simple_nursery_serial_with_concurrent_major_scan_vtype(GCObject *full_objec
 void simple_nursery_serial_with_concurrent_major_scan_ptr_field(GCObject *full_object, GCObject **slot,
                                                                 SgenGrayQueue *queue);
 bool simple_nursery_serial_with_concurrent_major_drain_gray_stack(SgenGrayQueue *queue);
+void simple_par_nursery_copy_object(GCObject **slot, SgenGrayQueue *queue);
+void simple_par_nursery_serial_scan_object(GCObject *obj, SgenDescriptor desc, SgenGrayQueue *queue);
+void simple_par_nursery_serial_scan_vtype(GCObject *full_object, char *start, SgenDescriptor desc, SgenGrayQueue *queue);
+void simple_par_nursery_serial_scan_ptr_field(GCObject *full_object, GCObject **slot, SgenGrayQueue *queue);
+bool simple_par_nursery_serial_drain_gray_stack(SgenGrayQueue *queue);
+void simple_par_nursery_with_concurrent_major_copy_object(GCObject **slot, SgenGrayQueue *queue);
+void simple_par_nursery_serial_with_concurrent_major_scan_object(GCObject *obj, SgenDescriptor desc,
+                                                                 SgenGrayQueue *queue);
+void simple_par_nursery_serial_with_concurrent_major_scan_vtype(GCObject *full_object, char *start,
+                                                                SgenDescriptor desc, SgenGrayQueue *queue);
+void simple_par_nursery_serial_with_concurrent_major_scan_ptr_field(GCObject *full_object, GCObject **slot,
+                                                                    SgenGrayQueue *queue);
+bool simple_par_nursery_serial_with_concurrent_major_drain_gray_stack(SgenGrayQueue *queue);

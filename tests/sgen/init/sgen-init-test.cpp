@@ -25,6 +25,7 @@
 #include "sgen/binding/sgen-vorn-init.h"
 #include "sgen/init/sgen-child.h"
 #include "sgen/init/sgen-init-engine.h"
+#include "utils/vorn-proclib.h"
 
 namespace {
 
@@ -82,6 +83,41 @@ TEST(SgenInit, MarksweepStartsTheSerialCollectorWithAStatic4MiBNursery)
     });
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
+}
+
+// The collectors each choice starts: the concurrent major collector by default and under every
+// mode, parallel marking and promotion only where named (and only with two CPUs or more).
+TEST(SgenInit, CollectorChoicesStartTheirCollectors)
+{
+    struct Case {
+        const char *params;
+        bool concurrent, parallel_major, parallel_minor, dynamic;
+    } cases[] = {
+        {nullptr, true, false, false, false},
+        {"", true, false, false, false},
+        {"major=marksweep-conc", true, false, false, false},
+        {"major=marksweep-conc-par", true, true, false, false},
+        {"major=marksweep,minor=simple-par", false, false, true, false},
+        {"major=marksweep-conc-par,minor=simple-par", true, true, true, false},
+        {"mode=balanced", true, false, false, true},
+        {"mode=throughput", true, false, true, true},
+        {"mode=pause:20", true, false, true, true},
+    };
+    bool many_cpus = vorn_cpu_limit() >= 2;
+    for (const Case &c : cases) {
+        ChildResult r = run_child(c.params, nullptr, [c, many_cpus] {
+            start_collector_base();
+            int failures = 0;
+            failures += sgen_major_collector.is_concurrent != c.concurrent;
+            failures += 2 * (sgen_major_collector.is_parallel != (c.parallel_major && many_cpus));
+            failures += 4 * (sgen_minor_collector.is_parallel != (c.parallel_minor && many_cpus));
+            failures += 8 * sgen_minor_collector.is_split;
+            bool dynamic = sgen_nursery_max_size != (size_t)(sgen_nursery_section->end_data - sgen_nursery_section->data);
+            failures += 16 * (dynamic != c.dynamic);
+            _exit(failures);
+        });
+        EXPECT_EQ(r.status, 0) << (c.params ? c.params : "(none)") << ": " << r.err;
+    }
 }
 
 TEST(SgenInit, NoCementingTurnsCementingOff)
@@ -161,12 +197,8 @@ TEST(SgenInit, LaterOptionsEndStartUpNamingTheOption)
     struct Case {
         const char *params, *debug, *named;
     } cases[] = {
-        {nullptr, nullptr, "marksweep-conc"},
-        {"major=marksweep-conc", nullptr, "marksweep-conc"},
-        {"major=marksweep-conc-par", nullptr, "marksweep-conc-par"},
         {"major=marksweep,minor=split", nullptr, "split"},
-        {"major=marksweep,minor=simple-par", nullptr, "simple-par"},
-        {"mode=balanced", nullptr, "mode=balanced"},
+        {"minor=split", nullptr, "split"},
         {"major=marksweep,bridge-implementation=tarjan", nullptr, "bridge-implementation=tarjan"},
         {"major=marksweep,bridge-require-precise-merge", nullptr, "bridge-require-precise-merge"},
         {"major=marksweep", "bridge=Foo", "bridge=Foo"},

@@ -204,6 +204,16 @@ const Config CONFIGS[] = {
     {"major=marksweep,max-heap-size=16m", nullptr, 28, 6, 1, 10},
     {"major=marksweep,nursery-size=16m", nullptr, 29, 5, 4, 0},
     {"major=marksweep,nursery-size=16m,no-concurrent-sweep,no-cementing", nullptr, 30, 3, 4, 0},
+    // The concurrent default, concurrent marking on several workers with parallel promotion
+    // (parallel nursery collections from 16 MiB), and parallel promotion beside the serial major
+    // collector; the large nurseries with four mutators storing through the barriers while
+    // workers mark between the two pauses.
+    {"", nullptr, 31, 7, 1, 0},
+    {"major=marksweep-conc", "mod-union-consistency-check,check-concurrent", 32, 13, 1, 0},
+    {"major=marksweep-conc-par,minor=simple-par", nullptr, 33, 7, 1, 0},
+    {"major=marksweep-conc,nursery-size=16m", nullptr, 34, 9, 4, 0},
+    {"major=marksweep-conc-par,minor=simple-par,nursery-size=16m", nullptr, 35, 9, 4, 0},
+    {"major=marksweep,minor=simple-par,nursery-size=16m", nullptr, 36, 5, 4, 0},
 };
 
 class SgenRuntimeStress : public ::testing::TestWithParam<Config> {};
