@@ -7,6 +7,8 @@
 #include "eglib/glib.h"
 #include "engine/generic-sharing.h"
 #include "engine/jit-compile-on-demand.h"
+#include "engine/startup.h"
+#include "interp/interp-services.h"
 #include "engine/jit-runtime.h"
 #include "engine/mini-trampolines.h"
 #include "marshal/function-pointers.h"
@@ -167,6 +169,22 @@ void ves_icall_vorn_delegate_ctor(VornObject *delegate, VornObject *target, void
         return;
     }
     vorn_delegate_ctor(vorn_handle_new(delegate, nullptr), vorn_handle_new(target, nullptr), addr, nullptr, &error);
+    if (!is_ok(&error))
+        vorn_error_set_pending_exception(&error);
+}
+
+void ves_icall_vorn_delegate_ctor_interp(VornObject *delegate, VornObject *target, void *addr)
+{
+    VornHandleFrame frame;
+    VornError error;
+    error_init(&error);
+    if (!addr) {
+        vorn_error_set_argument_null(&error, "method", "%s", "");
+        vorn_error_set_pending_exception(&error);
+        return;
+    }
+    mini_get_interp_callbacks()->delegate_ctor(vorn_handle_new(delegate, nullptr), vorn_handle_new(target, nullptr),
+                                               addr, &error);
     if (!is_ok(&error))
         vorn_error_set_pending_exception(&error);
 }

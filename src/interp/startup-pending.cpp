@@ -3,10 +3,47 @@
 // never the library or its tests). An initialiser or a start-up setting does nothing, as does a
 // profiler event (no profiler listens); an entry that hands out code hands out code that ends the
 // process with "<name> is not built yet"; any other entry ends the process with that message when
-// it is called. Each entry goes when its subsystem lands.
+// it is called. Each entry goes when its subsystem lands. The transform's later passes answer as a
+// transform without them would: no inlining, no vector expansion, no tiering (so nothing registers
+// tier-up slots); the optimisation bits of the passes not built start cleared, so the
+// propagation and super-instruction passes are never reached.
 #include "eglib/glib.h"
 #include "interp/interp-services.h"
+#include "interp/transform.h"
 
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 
+namespace {
+
+[[noreturn]] void not_built(const char *name)
+{
+    g_error("%s is not built yet", name);
+}
+
+} // namespace
+
 void vorn_ee_interp_init(const char *options) {}
+
+void interp_cprop(InterpTransformState *td) { not_built("interp_cprop"); }
+void interp_super_instructions(InterpTransformState *td) { not_built("interp_super_instructions"); }
+bool interp_method_check_inlining(InterpTransformState *td, VornMethod *method, VornMethodSignature *csignature)
+{
+    return false;
+}
+bool interp_inline_method(InterpTransformState *td, VornMethod *target_method, VornMethodHeader *header,
+                          VornError *error)
+{
+    not_built("interp_inline_method");
+}
+bool interp_inline_newobj(InterpTransformState *td, VornMethod *method, VornMethodSignature *csignature, int ret_mt,
+                          InterpStackSlot *sp_params, bool is_protected)
+{
+    return false;
+}
+bool interp_emit_simd_intrinsics(InterpTransformState *td, VornMethod *cmethod, VornMethodSignature *csignature,
+                                 bool newobj)
+{
+    return false;
+}
+bool vorn_interp_tiering_enabled(void) { return false; }
+void vorn_interp_register_imethod_data_items(void **data_items, GSList *indexes) {}

@@ -656,15 +656,6 @@ static void emit_il_seq_point(VornImportState *st)
         emit_coverage_count(st, offset);
 }
 
-// Mends: runtime-internal opcodes come only from wrappers the runtime builds; IL of any other
-// method (including dynamic methods, whose IL comes from managed code and whose wrapper kind is
-// none or dynamic-method) may not use them. A wrapper the runtime builds as a dynamic method (a
-// reverse wrapper tied to one delegate target) keeps its own kind and may.
-static bool internal_opcode_allowed(VornMethod *method)
-{
-    return method->wrapper_type != VORN_WRAPPER_NONE && method->wrapper_type != VORN_WRAPPER_DYNAMIC_METHOD;
-}
-
 // An AggressiveInlining inlinee whose class constructor must still run checks it at its first
 // instruction: ahead of time always, in the JIT for a precise-init class (the inline check runs
 // only a BeforeFieldInit constructor at compile time, so a precise-init one runs when the inlined
@@ -733,7 +724,7 @@ static VornImportResult import_one(VornImportState *st)
     }
     if (d->pops >= 0 && import_depth(st) < d->pops)
         return IMPORT_UNVERIFIED;
-    if (op >= VORN_CEE_INTERNAL_FIRST && !internal_opcode_allowed(st->method))
+    if (op >= VORN_CEE_INTERNAL_FIRST && !vorn_method_may_use_internal_opcodes(st->method))
         return IMPORT_UNVERIFIED;
     VornImportHandler handler = dispatch_table()[op];
     if (!handler) {
