@@ -660,11 +660,7 @@ int32_t *create_call_args(InterpTransformState *td, int count)
 {
     if (!td->optimized)
         return nullptr;
-    auto *args = static_cast<int32_t *>(interp_arena_alloc0(td, sizeof(int32_t) * (count + 1u)));
-    for (int i = 0; i < count; ++i)
-        args[i] = td->sp[i - count].local;
-    args[count] = -1;
-    return args;
+    return interp_arg_list(td, td->sp - count, count, 0);
 }
 
 void init_last_ins_call(InterpTransformState *td)

@@ -209,11 +209,8 @@ void newobj_array(InterpTransformState *td, NewObj *n)
         return;
     for (int i = 0; i < count; ++i)
         interp_narrow_index(td, td->sp - count + i);
-    int32_t *args = static_cast<int32_t *>(interp_arena_alloc0(td, sizeof(int32_t) * (count + 1u)));
     td->sp -= count;
-    for (int i = 0; i < count; ++i)
-        args[i] = td->sp[i].local;
-    args[count] = -1;
+    int32_t *args = interp_arg_list(td, td->sp, count, 0);
     int32_t offset = stack_end(td);
     push_type(td, STACK_TYPE_O, n->klass);
     InterpInstr *ins = emit(td, MINT_NEWOBJ_ARRAY, td->sp[-1].local, CALL_ARGS_SREG);
@@ -242,12 +239,9 @@ void newobj_string(InterpTransformState *td, NewObj *n)
         ins->data[1] = static_cast<uint16_t>(size);
         return;
     }
-    int32_t *args = static_cast<int32_t *>(interp_arena_alloc0(td, sizeof(int32_t) * (count + 2u)));
-    args[0] = create_interp_local(td, m_class_get_byval_arg(vorn_defaults.string_class));
     td->sp -= count;
-    for (int i = 0; i < count; ++i)
-        args[i + 1] = td->sp[i].local;
-    args[count + 1] = -1;
+    int32_t *args = interp_arg_list(td, td->sp, count, 1);
+    args[0] = create_interp_local(td, m_class_get_byval_arg(vorn_defaults.string_class));
     push_type(td, STACK_TYPE_O, vorn_defaults.string_class);
     InterpInstr *ins = emit(td, MINT_NEWOBJ_STRING, td->sp[-1].local, CALL_ARGS_SREG);
     ins->data[0] = ctor;
@@ -544,11 +538,8 @@ void do_vorn_icall(InterpTransformState *td, uint32_t id)
     int count = sig->param_count;
     if (!check_stack(td, count))
         return;
-    int32_t *args = static_cast<int32_t *>(interp_arena_alloc0(td, sizeof(int32_t) * (count + 1u)));
     td->sp -= count;
-    for (int i = 0; i < count; ++i)
-        args[i] = td->sp[i].local;
-    args[count] = -1;
+    int32_t *args = interp_arg_list(td, td->sp, count, 0);
     int32_t offset = stack_end(td);
     bool returns = !(sig->ret->type == VORN_TYPE_VOID && !sig->ret->byref);
     if (returns)

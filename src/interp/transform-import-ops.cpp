@@ -335,12 +335,7 @@ void do_compare(InterpTransformState *td, int first)
     int type = widen_operands(td, &mismatch, false);
     if (mismatch || type > STACK_TYPE_R8)
         return interp_mark_invalid(td);
-    int s2 = pop_var(td);
-    int s1 = pop_var(td);
-    push_simple_type(td, STACK_TYPE_I4);
-    InterpInstr *ins = interp_add_ins(td, first + type);
-    interp_ins_set_sregs2(ins, s1, s2);
-    ins->dreg = td->sp[-1].local;
+    add_binary(td, first + type, STACK_TYPE_I4);
 }
 
 int32_t branch_offset(InterpTransformState *td, int op, int *size)

@@ -269,26 +269,9 @@ void set_up_symbolic_seq_points(InterpTransformState *td, VornMethod *method, Vo
             td->symbolic_seq_points = new_offset_set(td, code_size);
         return;
     }
-    VornSymSeqPoint *points = nullptr;
-    int n_points = 0;
-    vorn_debug_get_seq_points(minfo, nullptr, nullptr, nullptr, &points, &n_points);
-    if (!n_points)
-        td->seq_points_without_debug_info = vorn_debug_generate_enc_seq_points_without_debug_info(minfo);
     td->symbolic_seq_points = new_offset_set(td, code_size);
-    auto mark = [&](int32_t offset) {
-        if (offset >= 0 && static_cast<uint32_t>(offset) < code_size)
-            vorn_bitset_set(td->symbolic_seq_points, static_cast<uint32_t>(offset));
-    };
-    for (int i = 0; i < n_points; ++i)
-        mark(points[i].il_offset);
-    vorneg_g_free(points);
-    if (VornDebugMethodAsyncInfo *async = vorn_debug_lookup_method_async_debug_info(minfo)) {
-        for (int32_t i = 0; i < async->num_awaits; ++i) {
-            mark(async->resume_offsets[i]);
-            mark(async->yield_offsets[i]);
-        }
-        vorn_debug_free_method_async_debug_info(async);
-    }
+    if (!vorn_debug_mark_seq_point_offsets(minfo, td->symbolic_seq_points, code_size))
+        td->seq_points_without_debug_info = vorn_debug_generate_enc_seq_points_without_debug_info(minfo);
 }
 
 // Whether a debugger holds a breakpoint on the method's entry: no debugger agent runs in this

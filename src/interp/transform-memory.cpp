@@ -51,10 +51,7 @@ InterpCallSite *pop_call_args(InterpTransformState *td, int count)
 {
     auto *site = static_cast<InterpCallSite *>(interp_arena_alloc0(td, sizeof(InterpCallSite)));
     td->sp -= count;
-    site->arg_vars = static_cast<int32_t *>(interp_arena_alloc0(td, sizeof(int32_t) * (count + 1u)));
-    for (int i = 0; i < count; ++i)
-        site->arg_vars[i] = td->sp[i].local;
-    site->arg_vars[count] = -1;
+    site->arg_vars = interp_arg_list(td, td->sp, count, 0);
     site->args_offset = td->sp > td->stack ? td->sp[-1].offset + td->sp[-1].size : 0;
     return site;
 }

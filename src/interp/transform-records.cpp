@@ -467,14 +467,20 @@ void interp_generate_icall_throw(InterpTransformState *td, VornJitICallInfo *inf
     ins->flags |= INTERP_INST_FLAG_HAS_CALL_SITE;
     auto *site = static_cast<InterpCallSite *>(interp_arena_alloc0(td, sizeof(InterpCallSite)));
     if (td->optimized) {
-        site->arg_vars = static_cast<int32_t *>(interp_arena_alloc0(td, sizeof(int32_t) * (count + 1u)));
-        for (int i = 0; i < count; ++i)
-            site->arg_vars[i] = td->sp[i].local;
-        site->arg_vars[count] = -1;
+        site->arg_vars = interp_arg_list(td, td->sp, count, 0);
     } else {
         site->args_offset = td->sp > td->stack ? td->sp[-1].offset + td->sp[-1].size : 0;
     }
     ins->info.call_site = site;
+}
+
+int32_t *interp_arg_list(InterpTransformState *td, const InterpStackSlot *from, int count, int leading)
+{
+    auto *args = static_cast<int32_t *>(interp_arena_alloc0(td, sizeof(int32_t) * (leading + count + 1u)));
+    for (int i = 0; i < count; ++i)
+        args[leading + i] = from[i].local;
+    args[leading + count] = -1;
+    return args;
 }
 
 // --- data items -----------------------------------------------------------------------------------

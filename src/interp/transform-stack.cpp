@@ -231,6 +231,17 @@ void interp_ins_set_sregs3(InterpInstr *ins, int s1, int s2, int s3)
 
 int pop_var(InterpTransformState *td) { return (--td->sp)->local; }
 
+InterpInstr *add_binary(InterpTransformState *td, int opcode, int result_type)
+{
+    int s2 = pop_var(td);
+    int s1 = pop_var(td);
+    push_simple_type(td, result_type);
+    InterpInstr *ins = interp_add_ins(td, opcode);
+    interp_ins_set_sregs2(ins, s1, s2);
+    ins->dreg = td->sp[-1].local;
+    return ins;
+}
+
 // --- arguments and locals -------------------------------------------------------------------------
 
 static VornType *arg_type(InterpTransformState *td, int n, bool *is_this)
@@ -540,12 +551,7 @@ void binary_arith_op(InterpTransformState *td, int opcode)
         td->invalid_il = 1;
         return;
     }
-    int s2 = pop_var(td);
-    int s1 = pop_var(td);
-    push_simple_type(td, type);
-    InterpInstr *ins = interp_add_ins(td, opcode + type);
-    interp_ins_set_sregs2(ins, s1, s2);
-    ins->dreg = td->sp[-1].local;
+    add_binary(td, opcode + type, type);
 }
 
 void shift_op(InterpTransformState *td, int opcode)
@@ -559,12 +565,7 @@ void shift_op(InterpTransformState *td, int opcode)
         td->invalid_il = 1;
         return;
     }
-    int s2 = pop_var(td);
-    int s1 = pop_var(td);
-    push_simple_type(td, type);
-    InterpInstr *ins = interp_add_ins(td, opcode + type);
-    interp_ins_set_sregs2(ins, s1, s2);
-    ins->dreg = td->sp[-1].local;
+    add_binary(td, opcode + type, type);
 }
 
 void unary_arith_op(InterpTransformState *td, int opcode)

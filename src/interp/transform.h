@@ -304,6 +304,9 @@ uint16_t get_data_item_index_nonshared(InterpTransformState *td);
 // Whether the data-item table may still take one item (past 65536 the method is refused).
 bool interp_data_items_full(InterpTransformState *td);
 void *interp_arena_alloc0(InterpTransformState *td, size_t size);
+// A call's argument list: leading free entries, the variables of count stack entries from
+// `from` on, and a closing -1.
+int32_t *interp_arg_list(InterpTransformState *td, const InterpStackSlot *from, int count, int leading);
 void *imethod_alloc0(InterpTransformState *td, size_t size);
 
 // --- the evaluation stack and the simple emitters (transform-stack.cpp) --------------------------
@@ -326,6 +329,8 @@ void interp_ins_set_sregs2(InterpInstr *ins, int s1, int s2);
 void interp_ins_set_sregs3(InterpInstr *ins, int s1, int s2, int s3);
 // The top entry's variable after popping it; the caller checked the depth.
 int pop_var(InterpTransformState *td);
+// Pops two values, pushes a result of result_type and adds opcode from the two to the result.
+InterpInstr *add_binary(InterpTransformState *td, int opcode, int result_type);
 void load_arg(InterpTransformState *td, int n);
 void store_arg(InterpTransformState *td, int n);
 void load_local(InterpTransformState *td, int var);

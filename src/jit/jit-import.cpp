@@ -932,25 +932,9 @@ static void set_up_symbol_seq_points(VornImportState *st)
         }
         return;
     }
-    VornSymSeqPoint *points = nullptr;
-    int n_points = 0;
-    vorn_debug_get_seq_points(minfo, nullptr, nullptr, nullptr, &points, &n_points);
     cfg->symbol_seq_point_offsets = new_offset_set(cfg, code_size);
     cfg->emitted_seq_point_offsets = new_offset_set(cfg, code_size);
-    auto mark = [&](int32_t offset) {
-        if (offset >= 0 && static_cast<uint32_t>(offset) < code_size)
-            vorn_bitset_set(cfg->symbol_seq_point_offsets, static_cast<uint32_t>(offset));
-    };
-    for (int i = 0; i < n_points; ++i)
-        mark(points[i].il_offset);
-    vorneg_g_free(points);
-    if (VornDebugMethodAsyncInfo *async = vorn_debug_lookup_method_async_debug_info(minfo)) {
-        for (int32_t i = 0; i < async->num_awaits; ++i) {
-            mark(async->resume_offsets[i]);
-            mark(async->yield_offsets[i]);
-        }
-        vorn_debug_free_method_async_debug_info(async);
-    }
+    vorn_debug_mark_seq_point_offsets(minfo, cfg->symbol_seq_point_offsets, code_size);
     cfg->symbol_seq_points = 1;
 }
 

@@ -4,8 +4,10 @@
 // shows the requested mode whatever the engine's own records hold.
 #include "dump-interp.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "eglib/glib.h"
 #include "interp/transform.h"
@@ -100,24 +102,17 @@ bool dump_method(VornImage *image, uint32_t row, bool optimized)
     return transform_one(method, optimized);
 }
 
+// The file and search directories as the other dumps take them, with --unoptimized anywhere
+// among them.
 bool parse(int argc, char **argv, const char **file, bool *optimized)
 {
-    *file = nullptr;
-    *optimized = true;
-    for (int i = 2; i < argc; i++) {
-        if (strcmp(argv[i], "--unoptimized") == 0) {
-            *optimized = false;
-        } else if (strcmp(argv[i], "-L") == 0) {
-            if (++i >= argc)
-                return false;
-            vorn_metadump_add_search_dir(argv[i]);
-        } else if (*file) {
-            return false;
-        } else {
-            *file = argv[i];
-        }
-    }
-    return *file != nullptr;
+    std::vector<char *> rest(argv, argv + argc);
+    size_t before = rest.size();
+    rest.erase(std::remove_if(rest.begin() + 2, rest.end(),
+                              [](const char *arg) { return strcmp(arg, "--unoptimized") == 0; }),
+               rest.end());
+    *optimized = rest.size() == before;
+    return vorn_metadump_parse_search_args(static_cast<int>(rest.size()), rest.data(), 2, file);
 }
 
 } // namespace
