@@ -4,18 +4,14 @@
 // does (transforms may run class constructors).
 #include "interp-test-support.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <set>
 #include <sstream>
 
 #include "eglib/glib.h"
-#include "interp-doubles.h"
 #include "interp/interp-options.h"
 #include "metadata/class-init.h"
 #include "metadata/class-internals.h"
@@ -55,18 +51,6 @@ std::string lines_starting(const std::string &text, const char *prefix, size_t f
     return out;
 }
 
-class InterpEngineEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        interp_doubles::reset();
-        // The engine runs threads of its own: a death test's child starts afresh.
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-    }
-};
-
-const ::testing::Environment *const interp_engine_environment =
-    ::testing::AddGlobalTestEnvironment(new InterpEngineEnvironment);
 
 } // namespace
 
@@ -205,19 +189,6 @@ long count_of(const std::vector<std::string> &names, const char *name)
     return n;
 }
 
-void compare_with_golden(const std::string &name, const std::string &text)
-{
-    std::string path = std::string(INTERP_GOLDEN_DIR) + "/" + name + ".txt";
-    if (getenv("VORN_INTERP_GOLDEN_REGEN")) {
-        std::ofstream(path) << text;
-        return;
-    }
-    std::ifstream in(path);
-    ASSERT_TRUE(in.good()) << "no golden " << path;
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(expected.str(), text) << "golden " << name;
-}
 
 namespace {
 
