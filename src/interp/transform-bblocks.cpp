@@ -211,20 +211,19 @@ void reorder(InterpTransformState *td)
 
 void mark_reachable(InterpTransformState *td)
 {
-    GSList *work = nullptr;
+    InterpArenaArray<InterpBlock *> work{};
     for (InterpBlock *bb = td->entry_block; bb; bb = bb->next_bb) {
         bb->reached = bb->eh_entry || bb->keeps_patchpoint || bb == td->entry_block;
         if (bb->reached)
-            work = vorneg_g_slist_prepend(work, bb);
+            interp_array_push(td, &work, bb);
     }
-    while (work) {
-        auto *bb = static_cast<InterpBlock *>(work->data);
-        work = vorneg_g_slist_delete_link(work, work);
+    while (work.count) {
+        InterpBlock *bb = work.items[--work.count];
         for (int32_t i = 0; i < bb->out_count; ++i) {
             if (bb->out_bb[i]->reached)
                 continue;
             bb->out_bb[i]->reached = 1;
-            work = vorneg_g_slist_prepend(work, bb->out_bb[i]);
+            interp_array_push(td, &work, bb->out_bb[i]);
         }
     }
 }
@@ -350,48 +349,43 @@ void recursively_make_pred_seq_points(InterpTransformState *td, InterpBlock *bb)
     struct Frame {
         InterpBlock *block;
         int32_t next_pred;
-        GPtrArray *collected;
+        InterpArenaArray<SeqPoint *> collected;
     };
-    GArray *frames = vorneg_g_array_new(false, false, sizeof(Frame));
+    InterpArenaArray<Frame> frames{};
     auto push = [&](InterpBlock *block) {
         block->preceding_seq_points = in_progress();
-        Frame frame{block, 0, vorneg_g_ptr_array_new()};
-        vorneg_g_array_append_vals(frames, &frame, 1);
+        interp_array_push(td, &frames, Frame{block, 0, {}});
     };
-    auto add = [](GPtrArray *collected, SeqPoint *sp) {
-        for (uint32_t i = 0; i < collected->len; ++i)
-            if (collected->pdata[i] == sp)
+    auto add = [td](InterpArenaArray<SeqPoint *> *collected, SeqPoint *sp) {
+        for (int32_t i = 0; i < collected->count; ++i)
+            if (collected->items[i] == sp)
                 return;
-        vorneg_g_ptr_array_add(collected, sp);
+        interp_array_push(td, collected, sp);
     };
     push(bb);
-    while (frames->len) {
-        Frame *frame = &reinterpret_cast<Frame *>(frames->data)[frames->len - 1];
+    while (frames.count) {
+        Frame *frame = &frames.items[frames.count - 1];
         InterpBlock *block = frame->block;
         if (frame->next_pred < block->in_count) {
             InterpBlock *pred = block->in_bb[frame->next_pred];
             if (pred->last_seq_point) {
-                add(frame->collected, pred->last_seq_point);
+                add(&frame->collected, pred->last_seq_point);
             } else if (pred->preceding_seq_points == in_progress() || pred == td->entry_block) {
             } else if (!pred->preceding_seq_points) {
                 push(pred); // visited again once its own list is made
                 continue;
             } else {
                 for (uint32_t j = 0; j < pred->preceding_seq_point_count; ++j)
-                    add(frame->collected, pred->preceding_seq_points[j]);
+                    add(&frame->collected, pred->preceding_seq_points[j]);
             }
             frame->next_pred++;
             continue;
         }
-        GPtrArray *collected = frame->collected;
-        if (collected->len) {
-            block->preceding_seq_points =
-                static_cast<SeqPoint **>(interp_arena_alloc0(td, sizeof(SeqPoint *) * collected->len));
-            memcpy(block->preceding_seq_points, collected->pdata, sizeof(SeqPoint *) * collected->len);
-            block->preceding_seq_point_count = collected->len;
+        // The collected list is already in the arena: the block keeps it.
+        if (frame->collected.count) {
+            block->preceding_seq_points = frame->collected.items;
+            block->preceding_seq_point_count = static_cast<uint32_t>(frame->collected.count);
         }
-        vorneg_g_ptr_array_free(collected, true);
-        vorneg_g_array_set_size(frames, static_cast<int32_t>(frames->len) - 1);
+        frames.count--;
     }
-    vorneg_g_array_free(frames, true);
 }

@@ -4,6 +4,7 @@
 // patchpoint map, JIT info, debug data and sequence points). A frame that 16-bit operands cannot
 // address is generated again without inlining, and then fails. Everything an attempt allocates is
 // freed with it except what already went to the method's memory owner.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,6 +27,15 @@
 #include "vm/jit-info.h"
 #include "vm/profiler.h"
 
+// A branch operand written before its target's offset is known, patched once every block is
+// placed.
+struct InterpBranchReloc {
+    int32_t kind;
+    int32_t skip;
+    int32_t offset;
+    InterpBlock *target_bb;
+};
+
 namespace {
 
 constexpr uint16_t PLACEHOLDER_LOW = 0xdead;
@@ -35,12 +45,14 @@ constexpr int32_t SEQ_POINT_NESTED_CALL = 4;
 
 enum RelocKind : int32_t { RELOC_SHORT_BRANCH = 0, RELOC_LONG_BRANCH = 1, RELOC_SWITCH = 2 };
 
-struct InterpBranchReloc {
-    int32_t kind;
-    int32_t skip;
-    int32_t offset;
-    InterpBlock *target_bb;
+// A sequence point with its position in the transform's list, so that the successor lists are
+// built without a lookup.
+struct IndexedSeqPoint {
+    SeqPoint point;
+    int32_t index;
 };
+
+IndexedSeqPoint *indexed(SeqPoint *sp) { return reinterpret_cast<IndexedSeqPoint *>(sp); }
 
 int align_up(int value, int align) { return (value + align - 1) & ~(align - 1); }
 
@@ -100,13 +112,14 @@ struct Emitter {
         if (ins->il_offset < 0 || ins->il_offset >= td->il_size || td->il_to_code[ins->il_offset])
             return;
         td->il_to_code[ins->il_offset] = offset() + 1;
-        int32_t pair[2] = {ins->il_offset, 2 * offset()};
-        vorneg_g_array_append_vals(td->line_map, pair, 1);
+        interp_array_push(td, &td->line_map, VornDebugLineNumberEntry{ins->il_offset, 2 * offset()});
     }
 
     void seq_point(InterpInstr *ins)
     {
-        auto *sp = static_cast<SeqPoint *>(interp_arena_alloc0(td, sizeof(SeqPoint)));
+        auto *indexed = static_cast<IndexedSeqPoint *>(interp_arena_alloc0(td, sizeof(IndexedSeqPoint)));
+        indexed->index = td->seq_point_list.count;
+        SeqPoint *sp = &indexed->point;
         sp->native_offset = 2 * offset();
         if (ins->flags & INTERP_INST_FLAG_SP_METHOD_ENTRY)
             sp->il_offset = VORN_METHOD_ENTRY_IL_OFFSET;
@@ -116,12 +129,12 @@ struct Emitter {
             sp->il_offset = ins->il_offset;
         sp->flags = ((ins->flags & INTERP_INST_FLAG_SP_NONEMPTY_STACK) ? SEQ_POINT_NONEMPTY_STACK : 0) |
                     ((ins->flags & INTERP_INST_FLAG_SP_NESTED_CALL) ? SEQ_POINT_NESTED_CALL : 0);
-        vorneg_g_ptr_array_add(td->seq_point_list, sp);
+        interp_array_push(td, &td->seq_point_list, sp);
         int32_t block_offset = sp->il_offset >= 0 && sp->il_offset < td->il_size ? sp->il_offset : 0;
         InterpBlock *bb = td->il_to_block[block_offset];
         if (!bb)
             return;
-        bb->seq_points = vorneg_g_slist_prepend(bb->seq_points, sp);
+        interp_array_push(td, &bb->seq_points, sp);
         bb->last_seq_point = sp;
     }
 
@@ -129,7 +142,7 @@ struct Emitter {
     {
         auto *r = static_cast<InterpBranchReloc *>(interp_arena_alloc0(td, sizeof(InterpBranchReloc)));
         *r = {kind, skip, at, target};
-        vorneg_g_ptr_array_add(td->branch_relocs, r);
+        interp_array_push(td, &td->branch_relocs, r);
     }
 
     void write_sregs(InterpInstr *ins)
@@ -299,8 +312,8 @@ struct Emitter {
     void resolve()
     {
         uint16_t *code = td->new_code;
-        for (uint32_t i = 0; i < td->branch_relocs->len; ++i) {
-            auto *r = static_cast<InterpBranchReloc *>(td->branch_relocs->pdata[i]);
+        for (int32_t i = 0; i < td->branch_relocs.count; ++i) {
+            InterpBranchReloc *r = td->branch_relocs.items[i];
             int32_t displacement = r->target_bb->native_offset - r->offset;
             switch (r->kind) {
             case RELOC_SHORT_BRANCH:
@@ -329,6 +342,34 @@ struct Emitter {
 
 enum AttemptResult { ATTEMPT_OK, ATTEMPT_FAILED, ATTEMPT_RETRY };
 
+// Each thread keeps the arena of its last transform, emptied, for the next one; a transform run
+// from inside another (a class constructor the import runs may be interpreted) makes its own.
+constexpr int KEPT_ARENA_SIZE = 64 * 1024;
+
+struct KeptArena {
+    VornMemPool *pool = nullptr;
+    ~KeptArena() { vorn_mempool_destroy(pool); }
+};
+
+thread_local KeptArena kept_arena;
+
+VornMemPool *take_arena()
+{
+    VornMemPool *pool = kept_arena.pool;
+    kept_arena.pool = nullptr;
+    return pool ? pool : vorn_mempool_new_size(KEPT_ARENA_SIZE);
+}
+
+void give_back_arena(VornMemPool *pool)
+{
+    if (kept_arena.pool || pool->size != KEPT_ARENA_SIZE) {
+        vorn_mempool_destroy(pool);
+        return;
+    }
+    vorn_mempool_empty(pool);
+    kept_arena.pool = pool;
+}
+
 void set_up_state(InterpTransformState *td, VornMethod *method, VornMethodHeader *header, InterpMethod *rtm,
                   bool retry)
 {
@@ -337,16 +378,19 @@ void set_up_state(InterpTransformState *td, VornMethod *method, VornMethodHeader
     td->rtm = rtm;
     td->header = header;
     td->il_size = td->method_il_size = static_cast<int32_t>(header->code_size);
-    td->il_to_code = static_cast<int32_t *>(vorneg_malloc0(sizeof(int32_t) * (header->code_size + 1u)));
-    td->il_clause_index = static_cast<int32_t *>(vorneg_malloc0(sizeof(int32_t) * (header->code_size + 1u)));
-    td->arena = vorn_mempool_new();
+    td->arena = take_arena();
+    // The variables are sized from the body at first (a transform makes a variable or so per IL
+    // byte), so that most transforms never grow them.
+    td->locals_alloc = static_cast<int32_t>(std::min<uint32_t>(32 + header->num_locals + header->code_size / 2, 1u << 16));
+    td->locals = static_cast<InterpVarInfo *>(
+        interp_arena_alloc0(td, sizeof(InterpVarInfo) * static_cast<size_t>(td->locals_alloc)));
+    td->il_to_code = static_cast<int32_t *>(interp_arena_alloc0(td, sizeof(int32_t) * (header->code_size + 1u)));
+    td->il_clause_index = static_cast<int32_t *>(interp_arena_alloc0(td, sizeof(int32_t) * (header->code_size + 1u)));
     td->mem_manager = interp_method_mem_manager(method);
     td->discard_var = td->ref_slot_var = td->arglist_var = -1;
-    td->data_index = vorneg_g_hash_table_new(nullptr, nullptr);
     VornDebugOptions *dbg = mini_get_debug_options();
     td->want_debugger_seq_points = dbg->gen_sdb_seq_points != 0;
     td->want_seq_points = td->want_debugger_seq_points || !dbg->no_seq_points_compact_data;
-    td->seq_point_list = vorneg_g_ptr_array_new();
     td->verbose = verbose_method_matches(method) ? 4 : vorn_interp_traceopt;
     td->coverage_on = vorn_profiler_coverage_instrumentation_enabled(method);
     td->optimized = rtm->optimized;
@@ -358,20 +402,8 @@ void set_up_state(InterpTransformState *td, VornMethod *method, VornMethodHeader
 
 void free_state(InterpTransformState *td)
 {
-    vorneg_g_free(td->il_to_code);
-    vorneg_g_free(td->il_clause_index);
-    vorneg_g_free(td->stack);
-    vorneg_g_free(td->locals);
-    vorneg_g_free(td->data_slots);
-    vorneg_g_hash_table_destroy(td->data_index);
-    vorneg_g_ptr_array_free(td->seq_point_list, true);
-    if (td->line_map)
-        vorneg_g_array_free(td->line_map, true);
     vorneg_g_slist_free(td->imethod_slots);
-    vorneg_g_slist_free(td->all_blocks);
-    if (td->branch_relocs)
-        vorneg_g_ptr_array_free(td->branch_relocs, true);
-    vorn_mempool_destroy(td->arena);
+    give_back_arena(td->arena);
 }
 
 // Functions returning their own value through ret.localloc when the frame allocates memory.
@@ -427,7 +459,33 @@ void run_optimizations(InterpTransformState *td)
     interp_alloc_offsets(td);
 }
 
-void *owner_alloc0(InterpTransformState *td, size_t size) { return imethod_alloc0(td, size); }
+// Memory the record keeps: from the block reserved for it once the code is finished, else alone.
+void *owner_alloc0(InterpTransformState *td, size_t size)
+{
+    size = (size + 7) & ~size_t{7};
+    if (size > td->owner_left)
+        return imethod_alloc0(td, size);
+    void *result = td->owner_block;
+    td->owner_block += size;
+    td->owner_left -= size;
+    return result;
+}
+
+// One block of the method's memory for the finished code, its clauses and its data items, with
+// the code (emitted into the arena) copied to its start.
+void reserve_owner_block(InterpTransformState *td, int32_t code_len)
+{
+    auto align8 = [](size_t n) { return (n + 7) & ~size_t{7}; };
+    size_t code_bytes = align8(sizeof(uint16_t) * (code_len + 1u));
+    size_t total = code_bytes + align8(sizeof(VornExceptionClause) * (td->header->num_clauses + 1u)) +
+                   align8(sizeof(void *) * (td->data_count + 1u));
+    td->owner_block = static_cast<uint8_t *>(imethod_alloc0(td, total));
+    td->owner_left = total;
+    auto *code = static_cast<uint16_t *>(owner_alloc0(td, code_bytes));
+    memcpy(code, td->new_code, sizeof(uint16_t) * static_cast<size_t>(code_len));
+    td->new_code = code;
+    td->new_code_end = code + code_len;
+}
 
 // The code offset of an IL offset: where the block starting there begins, else where the first
 // instruction at or after it begins, else the code length.
@@ -508,8 +566,8 @@ void fill_debug_record(InterpTransformState *td, InterpMethod *rtm, int32_t code
     VornDebugMethodJitInfo info{};
     info.code_start = reinterpret_cast<const uint8_t *>(rtm->code);
     info.code_size = static_cast<uint32_t>(code_len);
-    info.num_line_numbers = td->line_map->len;
-    info.line_numbers = reinterpret_cast<VornDebugLineNumberEntry *>(td->line_map->data);
+    info.num_line_numbers = static_cast<uint32_t>(td->line_map.count);
+    info.line_numbers = td->line_map.items;
     info.num_params = static_cast<uint32_t>(rtm->param_count);
     info.params = g_new0(VornDebugVarInfo, info.num_params + 1);
     for (uint32_t i = 0; i < info.num_params; ++i)
@@ -525,18 +583,10 @@ void fill_debug_record(InterpTransformState *td, InterpMethod *rtm, int32_t code
 
 void build_seq_points(InterpTransformState *td, Emitter *e, InterpMethod *rtm)
 {
-    GPtrArray *list = td->seq_point_list;
-    GSList **nexts = g_new0(GSList *, list->len + 1);
-    GHashTable *positions = vorneg_g_hash_table_new(nullptr, nullptr);
-    for (uint32_t i = 0; i < list->len; ++i)
-        g_hash_table_insert(positions, list->pdata[i], reinterpret_cast<void *>(uintptr_t{i} + 1));
-    auto index_of = [&](SeqPoint *sp) {
-        return static_cast<int32_t>(reinterpret_cast<uintptr_t>(vorneg_g_hash_table_lookup(positions, sp))) - 1;
-    };
+    const InterpArenaArray<SeqPoint *> &list = td->seq_point_list;
+    auto **nexts = static_cast<GSList **>(interp_arena_alloc0(td, sizeof(GSList *) * (list.count + 1u)));
     auto add_next = [&](SeqPoint *from, SeqPoint *to) {
-        int32_t f = index_of(from), t = index_of(to);
-        if (f < 0 || t < 0)
-            return;
+        int32_t f = indexed(from)->index, t = indexed(to)->index;
         for (GSList *l = nexts[f]; l; l = l->next)
             if (reinterpret_cast<intptr_t>(l->data) == t)
                 return;
@@ -545,16 +595,13 @@ void build_seq_points(InterpTransformState *td, Emitter *e, InterpMethod *rtm)
     auto real = [](SeqPoint *sp) {
         return sp->il_offset != VORN_METHOD_ENTRY_IL_OFFSET && sp->il_offset != VORN_METHOD_EXIT_IL_OFFSET;
     };
-    for (GSList *b = td->all_blocks; b; b = b->next) {
-        auto *bb = static_cast<InterpBlock *>(b->data);
-        if (bb->dead || !bb->seq_points)
+    for (int32_t b = td->all_blocks.count - 1; b >= 0; --b) {
+        InterpBlock *bb = td->all_blocks.items[b];
+        if (bb->dead || !bb->seq_points.count)
             continue;
-        GSList *ordered = nullptr;
-        for (GSList *l = bb->seq_points; l; l = l->next)
-            ordered = vorneg_g_slist_prepend(ordered, l->data);
         SeqPoint *prev = nullptr;
-        for (GSList *l = ordered; l; l = l->next) {
-            auto *sp = static_cast<SeqPoint *>(l->data);
+        for (int32_t i = 0; i < bb->seq_points.count; ++i) {
+            SeqPoint *sp = bb->seq_points.items[i];
             if (!real(sp))
                 continue;
             if (prev) {
@@ -567,13 +614,12 @@ void build_seq_points(InterpTransformState *td, Emitter *e, InterpMethod *rtm)
             }
             prev = sp;
         }
-        vorneg_g_slist_free(ordered);
     }
     bool has_debug_data = td->want_debugger_seq_points;
     GByteArray *bytes = vorneg_g_byte_array_new();
     SeqPoint last{};
-    for (uint32_t i = 0; i < list->len; ++i) {
-        auto *sp = static_cast<SeqPoint *>(list->pdata[i]);
+    for (int32_t i = 0; i < list.count; ++i) {
+        SeqPoint *sp = list.items[i];
         if (vorn_seq_point_info_add_seq_point(bytes, sp, &last, nexts[i], has_debug_data))
             last = *sp;
     }
@@ -581,13 +627,13 @@ void build_seq_points(InterpTransformState *td, Emitter *e, InterpMethod *rtm)
         char *name = vorn_method_full_name(td->method, true);
         vorneg_g_print("\nSEQ POINT MAP FOR %s: \n", name);
         vorneg_g_free(name);
-        for (uint32_t i = 0; i < list->len; ++i) {
+        for (int32_t i = 0; i < list.count; ++i) {
             if (!nexts[i])
                 continue;
-            auto *sp = static_cast<SeqPoint *>(list->pdata[i]);
+            SeqPoint *sp = list.items[i];
             vorneg_g_print("\tIL0x%x[0x%0x] ->", sp->il_offset, sp->native_offset);
             for (GSList *l = nexts[i]; l; l = l->next)
-                vorneg_g_print(" IL0x%x", static_cast<SeqPoint *>(list->pdata[reinterpret_cast<intptr_t>(l->data)])->il_offset);
+                vorneg_g_print(" IL0x%x", list.items[reinterpret_cast<intptr_t>(l->data)]->il_offset);
             vorneg_g_print("\n");
         }
     }
@@ -597,10 +643,8 @@ void build_seq_points(InterpTransformState *td, Emitter *e, InterpMethod *rtm)
     vorn_jit_count_seq_points_size(size);
     rtm->jinfo->seq_points = info;
     vorneg_g_byte_array_free(bytes, true);
-    for (uint32_t i = 0; i < list->len; ++i)
+    for (int32_t i = 0; i < list.count; ++i)
         vorneg_g_slist_free(nexts[i]);
-    vorneg_g_free(nexts);
-    vorneg_g_hash_table_destroy(positions);
     (void)e;
 }
 
@@ -634,9 +678,9 @@ void fail_invalid(InterpTransformState *td, VornError *error)
 
 AttemptResult emit_and_fill(InterpTransformState *td, InterpMethod *rtm, VornError *error, bool retry)
 {
-    td->branch_relocs = vorneg_g_ptr_array_new();
     int size = compute_native_offset_estimates(td);
-    td->new_code = static_cast<uint16_t *>(owner_alloc0(td, sizeof(uint16_t) * (size + 1u)));
+    // Emitted into the arena: the record's copy is made once the length is known.
+    td->new_code = static_cast<uint16_t *>(interp_arena_alloc0(td, sizeof(uint16_t) * (size + 1u)));
     if (td->patchpoint_count > 0) {
         g_assert(vorn_interp_tiering_enabled());
         td->patchpoint_map = static_cast<int32_t *>(owner_alloc0(td, sizeof(int32_t) * (2u * td->patchpoint_count + 1u)));
@@ -672,6 +716,7 @@ AttemptResult emit_and_fill(InterpTransformState *td, InterpMethod *rtm, VornErr
         g_warning("Excessive stack space usage for method %s, %d/%d", name, td->max_stack_depth, td->header->max_stack);
         vorneg_g_free(name);
     }
+    reserve_owner_block(td, code_len);
     rtm->code = td->new_code;
     if (!convert_clauses(td, rtm, code_len)) {
         fail_invalid(td, error);
@@ -703,9 +748,8 @@ AttemptResult attempt(VornMethod *method, VornMethodHeader *header, InterpMethod
     }
     if (is_ok(error)) {
         td->stack_capacity = header->max_stack + 1;
-        td->stack = static_cast<InterpStackSlot *>(vorneg_malloc0(sizeof(InterpStackSlot) * td->stack_capacity));
+        td->stack = static_cast<InterpStackSlot *>(interp_arena_alloc0(td, sizeof(InterpStackSlot) * td->stack_capacity));
         td->sp = td->stack;
-        td->line_map = vorneg_g_array_new(false, false, 2 * sizeof(int32_t));
         td->cur_il_offset = -1;
         bool imported = generate_code(td, method, header, context, error);
         if (!imported)

@@ -2,6 +2,7 @@
 // memory, and compute, convert, compare and branch on them, with the constant fusions
 // (ldc.i4.0 + ceq, ldc.i4.1 + add/sub, ldc.i4 + conv.i8/conv.u8). Argument and local numbers come
 // from the IL and are checked against the method before use.
+#include <array>
 #include <cstring>
 
 #include "eglib/glib.h"
@@ -223,6 +224,28 @@ void do_dup(InterpTransformState *td)
 
 // --- conversions ----------------------------------------------------------------------------------
 
+// Each IL opcode's row in a table of rows keyed by il_op, or -1: the import finds a row without
+// scanning the table.
+template <typename Row, size_t N>
+constexpr std::array<int8_t, VORN_CEE_LAST> rows_by_il_op(const Row (&rows)[N])
+{
+    static_assert(N < 128);
+    std::array<int8_t, VORN_CEE_LAST> index{};
+    for (int8_t &i : index)
+        i = -1;
+    for (size_t i = 0; i < N; ++i)
+        index[static_cast<size_t>(rows[i].il_op)] = static_cast<int8_t>(i);
+    return index;
+}
+
+template <typename Row, size_t N>
+const Row *row_of(const Row (&rows)[N], const std::array<int8_t, VORN_CEE_LAST> &index, int op)
+{
+    if (op < 0 || op >= VORN_CEE_LAST || index[static_cast<size_t>(op)] < 0)
+        return nullptr;
+    return &rows[index[static_cast<size_t>(op)]];
+}
+
 // Cells of the conversion table: an opcode, or one of these.
 constexpr int CONV_NONE = -1;   // nothing happens
 constexpr int CONV_RETYPE = -2; // the entry becomes an I8 without an instruction
@@ -234,7 +257,7 @@ struct ConvRow {
     uint8_t result;
 };
 
-const ConvRow conv_rows[] = {
+constexpr ConvRow conv_rows[] = {
     {VORN_CEE_CONV_I1, {MINT_CONV_I1_I4, MINT_CONV_I1_I8, MINT_CONV_I1_R4, MINT_CONV_I1_R8, CONV_BAD, CONV_BAD}, STACK_TYPE_I4},
     {VORN_CEE_CONV_U1, {MINT_CONV_U1_I4, MINT_CONV_U1_I8, MINT_CONV_U1_R4, MINT_CONV_U1_R8, CONV_BAD, CONV_BAD}, STACK_TYPE_I4},
     {VORN_CEE_CONV_I2, {MINT_CONV_I2_I4, MINT_CONV_I2_I8, MINT_CONV_I2_R4, MINT_CONV_I2_R8, CONV_BAD, CONV_BAD}, STACK_TYPE_I4},
@@ -270,13 +293,9 @@ const ConvRow conv_rows[] = {
     {VORN_CEE_CONV_OVF_U_UN, {MINT_CONV_I8_U4, CONV_NONE, MINT_CONV_OVF_U8_R4, MINT_CONV_OVF_U8_R8, CONV_BAD, CONV_BAD}, STACK_TYPE_I8},
 };
 
-const ConvRow *conv_row(int op)
-{
-    for (const ConvRow &row : conv_rows)
-        if (row.il_op == op)
-            return &row;
-    return nullptr;
-}
+constexpr std::array<int8_t, VORN_CEE_LAST> conv_index = rows_by_il_op(conv_rows);
+
+const ConvRow *conv_row(int op) { return row_of(conv_rows, conv_index, op); }
 
 int conv_column(int type)
 {
@@ -442,7 +461,7 @@ struct IndirectOp {
     int8_t type; // pushed kind of a load; -1 for a store
 };
 
-const IndirectOp indirect_ops[] = {
+constexpr IndirectOp indirect_ops[] = {
     {VORN_CEE_LDIND_I1, MINT_LDIND_I1, STACK_TYPE_I4}, {VORN_CEE_LDIND_U1, MINT_LDIND_U1, STACK_TYPE_I4},
     {VORN_CEE_LDIND_I2, MINT_LDIND_I2, STACK_TYPE_I4}, {VORN_CEE_LDIND_U2, MINT_LDIND_U2, STACK_TYPE_I4},
     {VORN_CEE_LDIND_I4, MINT_LDIND_I4, STACK_TYPE_I4}, {VORN_CEE_LDIND_U4, MINT_LDIND_I4, STACK_TYPE_I4},
@@ -455,18 +474,18 @@ const IndirectOp indirect_ops[] = {
     {VORN_CEE_STIND_R8, MINT_STIND_R8, -1}, {VORN_CEE_STIND_REF, MINT_STIND_REF, -1},
 };
 
+constexpr std::array<int8_t, VORN_CEE_LAST> indirect_index = rows_by_il_op(indirect_ops);
+
 bool import_indirect(InterpTransformState *td, int op)
 {
-    for (const IndirectOp &entry : indirect_ops) {
-        if (entry.il_op != op)
-            continue;
-        if (entry.type >= 0)
-            handle_ldind(td, entry.opcode, entry.type);
-        else
-            handle_stind(td, entry.opcode);
-        return true;
-    }
-    return false;
+    const IndirectOp *entry = row_of(indirect_ops, indirect_index, op);
+    if (!entry)
+        return false;
+    if (entry->type >= 0)
+        handle_ldind(td, entry->opcode, entry->type);
+    else
+        handle_stind(td, entry->opcode);
+    return true;
 }
 
 struct ArithOp {
@@ -475,7 +494,7 @@ struct ArithOp {
     void (*emit)(InterpTransformState *td, int opcode);
 };
 
-const ArithOp arith_ops[] = {
+constexpr ArithOp arith_ops[] = {
     {VORN_CEE_ADD, MINT_ADD_I4, binary_arith_op}, {VORN_CEE_SUB, MINT_SUB_I4, binary_arith_op},
     {VORN_CEE_MUL, MINT_MUL_I4, binary_arith_op}, {VORN_CEE_DIV, MINT_DIV_I4, binary_arith_op},
     {VORN_CEE_DIV_UN, MINT_DIV_UN_I4, binary_arith_op}, {VORN_CEE_REM, MINT_REM_I4, binary_arith_op},
@@ -489,16 +508,16 @@ const ArithOp arith_ops[] = {
     {VORN_CEE_NOT, MINT_NOT_I4, unary_arith_op},
 };
 
+constexpr std::array<int8_t, VORN_CEE_LAST> arith_index = rows_by_il_op(arith_ops);
+
 bool import_arith(InterpTransformState *td, int op)
 {
-    for (const ArithOp &entry : arith_ops) {
-        if (entry.il_op != op)
-            continue;
-        entry.emit(td, entry.first);
-        td->ip += 1;
-        return true;
-    }
-    return false;
+    const ArithOp *entry = row_of(arith_ops, arith_index, op);
+    if (!entry)
+        return false;
+    entry->emit(td, entry->first);
+    td->ip += 1;
+    return true;
 }
 
 } // namespace

@@ -71,27 +71,6 @@ struct ActiveVar {
     bool alive;
 };
 
-template <typename T>
-struct ArenaList {
-    InterpTransformState *td;
-    T *items = nullptr;
-    int count = 0;
-    int capacity = 0;
-
-    void push(T item)
-    {
-        if (count == capacity) {
-            int grown = capacity ? capacity * 2 : 8;
-            T *bigger = static_cast<T *>(interp_arena_alloc0(td, sizeof(T) * grown));
-            if (count)
-                memcpy(bigger, items, sizeof(T) * count);
-            items = bigger;
-            capacity = grown;
-        }
-        items[count++] = item;
-    }
-};
-
 void note_live(InterpTransformState *td, int var, int index)
 {
     if (is_fixed(td, var))
@@ -197,8 +176,8 @@ void compute_liveness(InterpTransformState *td, InterpBlock *bb)
 
 struct Placement {
     InterpTransformState *td;
-    ArenaList<ActiveVar> active;
-    ArenaList<InterpInstr *> calls;
+    InterpArenaArray<ActiveVar> active;
+    InterpArenaArray<InterpInstr *> calls;
     GSList *deferred = nullptr;
     int cur_offset = 0;
     int largest_end = 0;
@@ -273,7 +252,7 @@ struct Placement {
             InterpInstr *call = info->call_ins;
             if (!(call->flags & INTERP_INST_FLAG_CALL_ACTIVE)) {
                 call->flags |= INTERP_INST_FLAG_CALL_ACTIVE;
-                calls.push(call);
+                interp_array_push(td, &calls, call);
             }
             return;
         }
@@ -289,7 +268,7 @@ struct Placement {
         if (td->verbose)
             vorneg_g_print("alloc var %d to offset %d\n", var, offset);
         if (info->live_last > index)
-            active.push({var, true});
+            interp_array_push(td, &active, ActiveVar{var, true});
         else
             cur_offset = offset;
     }
@@ -358,8 +337,11 @@ void interp_method_compute_offsets(InterpTransformState *td, InterpMethod *imeth
 {
     int nargs = sig->param_count + (sig->hasthis ? 1 : 0);
     int offset = 0;
-    imethod->local_offsets =
-        static_cast<uint32_t *>(imethod_alloc0(td, sizeof(uint32_t) * (header->num_locals + 1u)));
+    // The locals' offsets and the clauses' exception slots, in one block of the method's memory.
+    auto *offsets = static_cast<uint32_t *>(
+        imethod_alloc0(td, sizeof(uint32_t) * (header->num_locals + 1u + header->num_clauses + 1u)));
+    imethod->local_offsets = offsets;
+    imethod->clause_data_offsets = offsets + header->num_locals + 1;
     for (int i = 0; i < nargs; ++i) {
         VornType *type;
         if (sig->hasthis && i == 0)
@@ -397,7 +379,6 @@ void interp_method_compute_offsets(InterpTransformState *td, InterpMethod *imeth
     td->il_locals_bytes = end - td->il_locals_start;
     td->frame_vars_size = end;
     int clauses = header->num_clauses;
-    imethod->clause_data_offsets = static_cast<uint32_t *>(imethod_alloc0(td, sizeof(uint32_t) * (clauses + 1u)));
     td->clause_vars = static_cast<int32_t *>(interp_arena_alloc0(td, sizeof(int32_t) * (clauses + 1u)));
     for (int c = 0; c < clauses; ++c) {
         int var = create_interp_local_explicit(td, m_class_get_byval_arg(vorn_defaults.object_class), MINT_STACK_SLOT_SIZE);
@@ -442,7 +423,7 @@ void interp_alloc_offsets(InterpTransformState *td)
     if (!td->local_ref_count)
         count_reads(td);
     initialize_global_vars(td);
-    Placement placement{td, {td}, {td}};
+    Placement placement{td, {}, {}};
     placement.largest_end = td->frame_vars_size;
     for (InterpBlock *bb = td->entry_block; bb; bb = bb->next_bb) {
         if (td->verbose)

@@ -153,7 +153,7 @@ InterpBlock *interp_alloc_bb(InterpTransformState *td, int32_t il_offset)
     bb->native_offset = -1;
     bb->entry_depth = -1;
     bb->index = td->block_count++;
-    td->all_blocks = vorneg_g_slist_prepend(td->all_blocks, bb);
+    interp_array_push(td, &td->all_blocks, bb);
     return bb;
 }
 
@@ -218,9 +218,13 @@ static bool is_align16_type(VornType *type, int mt)
 int create_interp_local_explicit(InterpTransformState *td, VornType *type, int size)
 {
     if (td->locals_count == td->locals_alloc) {
-        td->locals_alloc = td->locals_alloc ? td->locals_alloc * 2 : 2;
-        td->locals = static_cast<InterpVarInfo *>(
-            vorneg_realloc(td->locals, sizeof(InterpVarInfo) * static_cast<size_t>(td->locals_alloc)));
+        // The table lives in the arena: a copy twice the size replaces it.
+        td->locals_alloc = td->locals_alloc ? td->locals_alloc * 2 : 64;
+        auto *bigger = static_cast<InterpVarInfo *>(
+            interp_arena_alloc0(td, sizeof(InterpVarInfo) * static_cast<size_t>(td->locals_alloc)));
+        if (td->locals_count)
+            memcpy(bigger, td->locals, sizeof(InterpVarInfo) * static_cast<size_t>(td->locals_count));
+        td->locals = bigger;
     }
     int mt = interp_mint_type(td, type);
     InterpVarInfo *var = &td->locals[td->locals_count];
@@ -489,21 +493,62 @@ static uint32_t add_data_item(InterpTransformState *td, void *ptr)
 {
     if (td->data_count == td->data_alloc) {
         td->data_alloc = td->data_alloc ? td->data_alloc * 2 : 16;
-        td->data_slots = static_cast<void **>(
-            vorneg_realloc(td->data_slots, sizeof(void *) * static_cast<size_t>(td->data_alloc)));
+        auto **bigger = static_cast<void **>(interp_arena_alloc0(td, sizeof(void *) * static_cast<size_t>(td->data_alloc)));
+        if (td->data_count)
+            memcpy(bigger, td->data_slots, sizeof(void *) * static_cast<size_t>(td->data_count));
+        td->data_slots = bigger;
     }
     td->data_slots[td->data_count] = ptr;
     return static_cast<uint32_t>(td->data_count++);
 }
 
+static uint32_t item_slot(const InterpItemIndex *table, void *ptr)
+{
+    uint32_t mask = table->capacity - 1;
+    uint32_t slot = static_cast<uint32_t>((reinterpret_cast<uintptr_t>(ptr) >> 3) * 0x9E3779B1u) & mask;
+    while (table->keys[slot] && table->keys[slot] != ptr)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+// Keeps the table at most half full; the old arrays stay in the arena.
+static void grow_item_index(InterpTransformState *td, InterpItemIndex *table)
+{
+    InterpItemIndex bigger{};
+    bigger.capacity = table->capacity ? table->capacity * 2 : 32;
+    bigger.keys = static_cast<void **>(interp_arena_alloc0(td, sizeof(void *) * bigger.capacity));
+    bigger.indexes = static_cast<uint32_t *>(interp_arena_alloc0(td, sizeof(uint32_t) * bigger.capacity));
+    for (uint32_t i = 0; i < table->capacity; ++i) {
+        if (!table->keys[i])
+            continue;
+        uint32_t slot = item_slot(&bigger, table->keys[i]);
+        bigger.keys[slot] = table->keys[i];
+        bigger.indexes[slot] = table->indexes[i];
+    }
+    bigger.count = table->count;
+    *table = bigger;
+}
+
 static uint32_t lookup_or_add_item(InterpTransformState *td, void *ptr, bool *added)
 {
-    uintptr_t known = reinterpret_cast<uintptr_t>(vorneg_g_hash_table_lookup(td->data_index, ptr));
-    *added = !known;
-    if (known)
-        return static_cast<uint32_t>(known - 1);
+    InterpItemIndex *table = &td->data_index;
+    if (!ptr) {
+        // A null key marks free slots: the null item's index is kept beside the table.
+        *added = !table->null_index_plus_one;
+        if (*added)
+            table->null_index_plus_one = add_data_item(td, nullptr) + 1;
+        return table->null_index_plus_one - 1;
+    }
+    if (2 * (table->count + 1) > table->capacity)
+        grow_item_index(td, table);
+    uint32_t slot = item_slot(table, ptr);
+    *added = table->keys[slot] == nullptr;
+    if (!*added)
+        return table->indexes[slot];
     uint32_t index = add_data_item(td, ptr);
-    g_hash_table_insert(td->data_index, ptr, reinterpret_cast<void *>(static_cast<uintptr_t>(index) + 1));
+    table->keys[slot] = ptr;
+    table->indexes[slot] = index;
+    table->count++;
     return index;
 }
 

@@ -122,8 +122,12 @@ void ensure_stack(InterpTransformState *td, int n)
         int capacity = td->stack_capacity ? td->stack_capacity : 4;
         while (depth + n > capacity)
             capacity *= 2;
-        td->stack = static_cast<InterpStackSlot *>(
-            vorneg_realloc(td->stack, sizeof(InterpStackSlot) * static_cast<size_t>(capacity)));
+        // The stack lives in the arena: a larger copy replaces it.
+        auto *bigger = static_cast<InterpStackSlot *>(
+            interp_arena_alloc0(td, sizeof(InterpStackSlot) * static_cast<size_t>(capacity)));
+        if (depth)
+            memcpy(bigger, td->stack, sizeof(InterpStackSlot) * static_cast<size_t>(depth));
+        td->stack = bigger;
         td->sp = td->stack + depth;
         td->stack_capacity = capacity;
     }

@@ -21,7 +21,9 @@ struct GList;
 struct GPtrArray;
 struct GString;
 struct GSList;
+struct InterpBranchReloc;
 struct SeqPoint;
+struct VornDebugLineNumberEntry;
 struct VornBitSet;
 struct VornClass;
 struct VornClassField;
@@ -121,9 +123,18 @@ struct InterpStackSlot {
     int32_t size;
 };
 
+// A growable array in a transform's arena, empty when zeroed. Growing copies the items into a
+// block twice the size and leaves the old block to the arena, which goes with the transform.
+template <typename T>
+struct InterpArenaArray {
+    T *items;
+    int32_t count;
+    int32_t capacity;
+};
+
 struct InterpBlock {
     int32_t il_offset;
-    GSList *seq_points;
+    InterpArenaArray<SeqPoint *> seq_points; // in emission order
     SeqPoint *last_seq_point;
     InterpInstr *first_ins;
     InterpInstr *last_ins;
@@ -179,6 +190,33 @@ struct InterpPrefixes {
     bool save_last_error;
 };
 
+struct InterpTransformState;
+void *interp_arena_alloc0(InterpTransformState *td, size_t size);
+
+// Appends to an arena array (see InterpArenaArray).
+template <typename T>
+void interp_array_push(InterpTransformState *td, InterpArenaArray<T> *array, const T &item)
+{
+    if (array->count == array->capacity) {
+        int32_t grown = array->capacity ? array->capacity * 2 : 8;
+        T *bigger = static_cast<T *>(interp_arena_alloc0(td, sizeof(T) * static_cast<size_t>(grown)));
+        for (int32_t i = 0; i < array->count; ++i)
+            bigger[i] = array->items[i];
+        array->items = bigger;
+        array->capacity = grown;
+    }
+    array->items[array->count++] = item;
+}
+
+// The data items' index: an open-addressing table from item to index, in the arena.
+struct InterpItemIndex {
+    void **keys;
+    uint32_t *indexes;
+    uint32_t capacity; // a power of two, or 0 before the first item
+    uint32_t count;
+    uint32_t null_index_plus_one; // the null item's index + 1, or 0 before it is added
+};
+
 struct InterpTransformState {
     VornMethod *method;
     VornMethod *import_method; // the inlinee while an inlined body is imported, else null
@@ -194,6 +232,9 @@ struct InterpTransformState {
     int32_t cur_il_offset;
     uint16_t *new_code;
     uint16_t *new_code_end;
+    // The block of the method's memory the finished record's pieces are carved from.
+    uint8_t *owner_block;
+    size_t owner_left;
     int32_t method_il_size;
     InterpStackSlot *stack;
     InterpStackSlot *sp;
@@ -213,23 +254,23 @@ struct InterpTransformState {
     int32_t data_count;
     int32_t data_alloc;
     void **data_slots;
-    GHashTable *data_index;
+    InterpItemIndex data_index;
     GSList *imethod_slots;
     int32_t *il_clause_index;
     int32_t *clause_vars;
     int32_t want_seq_points;
     int32_t want_debugger_seq_points;
-    GPtrArray *seq_point_list;
+    InterpArenaArray<SeqPoint *> seq_point_list;
     InterpBlock **il_to_block;
     InterpBlock *entry_block;
     InterpBlock *cur_block;
     int32_t block_count;
     VornMemPool *arena;
     VornMemManager *mem_manager;
-    GSList *all_blocks;
-    GPtrArray *branch_relocs;
+    InterpArenaArray<InterpBlock *> all_blocks;
+    InterpArenaArray<InterpBranchReloc *> branch_relocs;
     int32_t verbose;
-    GArray *line_map;
+    InterpArenaArray<VornDebugLineNumberEntry> line_map;
     int32_t coverage_on;
     VornProfilerCoverageInfo *coverage;
     int32_t inline_depth;
@@ -303,7 +344,6 @@ uint16_t get_data_item_index_imethod(InterpTransformState *td, InterpMethod *ime
 uint16_t get_data_item_index_nonshared(InterpTransformState *td);
 // Whether the data-item table may still take one item (past 65536 the method is refused).
 bool interp_data_items_full(InterpTransformState *td);
-void *interp_arena_alloc0(InterpTransformState *td, size_t size);
 // A call's argument list: leading free entries, the variables of count stack entries from
 // `from` on, and a closing -1.
 int32_t *interp_arg_list(InterpTransformState *td, const InterpStackSlot *from, int count, int leading);

@@ -119,7 +119,6 @@ TEST(InterpBadInput, DataItemOverflowIsReported)
     InterpTransformState td{};
     td.method = model();
     td.arena = vorn_mempool_new();
-    td.data_index = vorneg_g_hash_table_new(nullptr, nullptr);
     td.error = &error;
     uint16_t last = 0;
     for (uintptr_t i = 1; i <= 65536; ++i)
@@ -136,7 +135,5 @@ TEST(InterpBadInput, DataItemOverflowIsReported)
     // The wide static-field forms take indexes past the limit.
     EXPECT_EQ(get_data_item_index_wide(&td, reinterpret_cast<void *>(uintptr_t{65538 * 8})), 65537u);
     vorn_error_cleanup(&error);
-    vorneg_g_free(td.data_slots);
-    vorneg_g_hash_table_destroy(td.data_index);
     vorn_mempool_destroy(td.arena);
 }

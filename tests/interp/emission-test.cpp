@@ -172,6 +172,5 @@ TEST(InterpDump, CallArgumentsAndBlockLinks)
     EXPECT_EQ(std::string(links->str), "IN (" + std::to_string(b1->index) + " " + std::to_string(b4->index) + "), OUT (" +
                                            std::to_string(b7->index) + ")");
     vorneg_g_string_free(links, true);
-    vorneg_g_slist_free(td.all_blocks);
     vorn_mempool_destroy(td.arena);
 }

@@ -125,7 +125,6 @@ TEST(InterpRecords, FrameLayoutOfLocalsAndClauses)
     EXPECT_EQ(td.frame_vars_size, 56);
     for (int c = 0; c < 3; ++c)
         EXPECT_TRUE(td.locals[td.clause_vars[c]].flags & INTERP_LOCAL_FLAG_FIXED_SLOT);
-    vorneg_g_free(td.locals);
     vorn_mempool_destroy(td.arena);
     vorn_metadata_free_mh(header);
 
