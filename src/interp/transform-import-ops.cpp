@@ -77,8 +77,9 @@ void do_ldloca(InterpTransformState *td, int var)
 bool import_var_op(InterpTransformState *td, int op)
 {
     const unsigned char *operand = interp_il_operand(td);
+    // Only the two-byte variable forms have a 16-bit operand: other 0xFE opcodes may end the body.
     uint16_t wide = 0;
-    if (op >= VORN_CEE_FE_FIRST)
+    if (op >= 0 && op < VORN_CEE_LAST && vorn_opcodes[op].argument == InlineVar)
         memcpy(&wide, operand, 2);
     switch (op) {
     case VORN_CEE_LDARG_0: case VORN_CEE_LDARG_1: case VORN_CEE_LDARG_2: case VORN_CEE_LDARG_3:
