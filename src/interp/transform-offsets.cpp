@@ -178,7 +178,7 @@ struct Placement {
     InterpTransformState *td;
     InterpArenaArray<ActiveVar> active;
     InterpArenaArray<InterpInstr *> calls;
-    GSList *deferred = nullptr;
+    InterpArenaArray<InterpInstr *> deferred;
     int cur_offset = 0;
     int largest_end = 0;
 
@@ -195,8 +195,8 @@ struct Placement {
     {
         InterpCallSite *site = call->info.call_site;
         int start = 0;
-        for (GSList *l = site->pending_calls; l; l = l->next) {
-            int end = static_cast<InterpInstr *>(l->data)->info.call_site->args_end_offset;
+        for (int32_t i = 0; i < site->pending_calls.count; ++i) {
+            int end = site->pending_calls.items[i]->info.call_site->args_end_offset;
             if (end > start)
                 start = end;
         }
@@ -220,19 +220,18 @@ struct Placement {
             break;
         }
         call->flags &= ~INTERP_INST_FLAG_CALL_ACTIVE;
-        call->info.call_site->pending_calls = nullptr;
+        call->info.call_site->pending_calls = {};
         if (calls.count) {
             for (int i = 0; i < calls.count; ++i)
-                call->info.call_site->pending_calls =
-                    vorneg_g_slist_prepend(call->info.call_site->pending_calls, calls.items[i]);
-            deferred = vorneg_g_slist_prepend(deferred, call);
+                interp_array_push(td, &call->info.call_site->pending_calls, calls.items[i]);
+            interp_array_push(td, &deferred, call);
             return;
         }
         place_call(call);
-        for (GSList *l = deferred; l; l = l->next)
-            place_call(static_cast<InterpInstr *>(l->data));
-        vorneg_g_slist_free(deferred);
-        deferred = nullptr;
+        // The deferred calls, the latest first.
+        for (int32_t i = deferred.count - 1; i >= 0; --i)
+            place_call(deferred.items[i]);
+        deferred.count = 0;
     }
 
     void compact()
@@ -287,7 +286,7 @@ struct Placement {
         cur_offset = td->frame_vars_size;
         active.count = 0;
         calls.count = 0;
-        deferred = nullptr;
+        deferred.count = 0;
         int index = 0;
         for (InterpInstr *ins = bb->first_ins; ins; ins = ins->next) {
             if (ins->opcode == MINT_NOP)
@@ -423,7 +422,7 @@ void interp_alloc_offsets(InterpTransformState *td)
     if (!td->local_ref_count)
         count_reads(td);
     initialize_global_vars(td);
-    Placement placement{td, {}, {}};
+    Placement placement{td, {}, {}, {}};
     placement.largest_end = td->frame_vars_size;
     for (InterpBlock *bb = td->entry_block; bb; bb = bb->next_bb) {
         if (td->verbose)

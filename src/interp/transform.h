@@ -88,12 +88,22 @@ constexpr int32_t INTERP_PATCHPOINT_END = 0x7fffffff;
 constexpr uint32_t INTERP_MAX_DATA_ITEMS = 65536;
 
 struct InterpBlock;
+struct InterpInstr;
+
+// A growable array in a transform's arena, empty when zeroed. Growing copies the items into a
+// block twice the size and leaves the old block to the arena, which goes with the transform.
+template <typename T>
+struct InterpArenaArray {
+    T *items;
+    int32_t count;
+    int32_t capacity;
+};
 
 struct InterpCallSite {
     int32_t *arg_vars; // ends with -1; null in unoptimized code
     int32_t args_offset;
     union {
-        GSList *pending_calls;
+        InterpArenaArray<InterpInstr *> pending_calls; // the calls whose arguments were live here
         int32_t args_end_offset;
     };
 };
@@ -121,15 +131,6 @@ struct InterpStackSlot {
     int32_t local;
     int32_t offset;
     int32_t size;
-};
-
-// A growable array in a transform's arena, empty when zeroed. Growing copies the items into a
-// block twice the size and leaves the old block to the arena, which goes with the transform.
-template <typename T>
-struct InterpArenaArray {
-    T *items;
-    int32_t count;
-    int32_t capacity;
 };
 
 struct InterpBlock {
