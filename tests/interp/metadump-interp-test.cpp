@@ -13,10 +13,13 @@ struct MetadumpRun {
     std::string out;
 };
 
+// The tool starts the engine and runs class constructors, and the engine keeps its process-wide
+// records until the process ends, as a runtime does: under the sanitizers the tool is checked
+// for memory errors, not for what it still holds at exit (as the end-to-end programs are).
 MetadumpRun run_metadump(const std::string &args)
 {
-    child::End end =
-        child::shell(std::string(VORN_METADUMP_PATH) + " --interp " + args + " -L " VORN_CORELIB_DIR " 2>&1");
+    child::End end = child::shell("ASAN_OPTIONS=detect_leaks=0 " + std::string(VORN_METADUMP_PATH) + " --interp " +
+                                  args + " -L " VORN_CORELIB_DIR " 2>&1");
     return {child::exit_code(end), end.output};
 }
 
