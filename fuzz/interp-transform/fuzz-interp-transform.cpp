@@ -67,6 +67,16 @@ bool known_failure(const std::string &exception)
     return false;
 }
 
+// The engine's crash handler takes the abort before libFuzzer can save the input: it is printed.
+[[noreturn]] void fail(const uint8_t *data, size_t size, const std::string &why)
+{
+    fprintf(stderr, "fuzz_interp_transform: %s\ninput:", why.c_str());
+    for (size_t i = 0; i < size; ++i)
+        fprintf(stderr, " %02x", data[i]);
+    fprintf(stderr, "\n");
+    abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -80,13 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Transformed t = transform(method, !(flags & 4), false);
     if (t.ok) {
         std::string broken = check_code(t.record);
-        if (!broken.empty()) {
-            fprintf(stderr, "fuzz_interp_transform: %s\n", broken.c_str());
-            abort();
-        }
+        if (!broken.empty())
+            fail(data, size, broken);
     } else if (!known_failure(t.error_name)) {
-        fprintf(stderr, "fuzz_interp_transform: %s: %s\n", t.error_name.c_str(), t.message.c_str());
-        abort();
+        fail(data, size, t.error_name + ": " + t.message);
     }
     // The record of this method's address goes: the next input's method may take the address.
     interp_free_method(method);

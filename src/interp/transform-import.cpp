@@ -525,6 +525,12 @@ struct Loop {
             return false;
         }
         if (dead(offset)) {
+            // Live code running into code no path reaches (a handler without its endfinally, say)
+            // would run past the code the transform emits: the body is not valid IL.
+            if (falls_through) {
+                td->invalid_il = 1;
+                return false;
+            }
             if (td->verbose > 1)
                 vorneg_g_print("SKIPPING DEAD OP at %x\n", offset);
             td->ip += size;

@@ -99,6 +99,17 @@ TEST(InterpBadInput, ClausesOutsideTheBody)
     expect_invalid(s.build(model()));
 }
 
+TEST(InterpBadInput, LiveCodeRunningIntoUnreachableCode)
+{
+    ASSERT_TRUE(load_fixture());
+    // A finally whose last instruction falls through past the clause, reached by a leave into
+    // the handler: the code after it is unreachable, and the handler would run off the end.
+    import_test::Synthetic s;
+    s.code = {0x00, 0xDE, 0x02, 0x00, 0x00, 0x00, 0x00, 0x2A};
+    s.clauses.push_back({VORN_EXCEPTION_CLAUSE_FINALLY, 0, 3, 3, 3, {0}});
+    expect_invalid(s.build(model()));
+}
+
 TEST(InterpBadInput, InternalOpcodesOnlyInRuntimeWrappers)
 {
     ASSERT_TRUE(load_fixture());
