@@ -60,6 +60,7 @@ bool known_failure(const std::string &exception)
         "System.InvalidProgramException",  "System.TypeLoadException",      "System.BadImageFormatException",
         "System.MissingMethodException",   "System.MissingFieldException",  "System.IO.FileNotFoundException",
         "System.MethodAccessException",    "System.FieldAccessException",   "System.InvalidOperationException",
+        "System.MemberAccessException",
     };
     for (const char *k : known)
         if (exception == k)

@@ -117,6 +117,12 @@ std::string exception_of(VornError *error)
         return "System.IO.FileNotFoundException";
     case VORN_ERROR_BAD_IMAGE:
         return "System.BadImageFormatException";
+    case VORN_ERROR_MEMBER_ACCESS:
+        return "System.MemberAccessException";
+    case VORN_ERROR_INVALID_PROGRAM:
+        return "System.InvalidProgramException";
+    case VORN_ERROR_NOT_VERIFIABLE:
+        return "System.Security.VerificationException";
     default:
         return "error code " + std::to_string(vorn_error_get_error_code(error));
     }
