@@ -8,7 +8,13 @@ cd "$(dirname "$0")"
 cmake --preset release >/dev/null
 # Only what the job runs: the driver, the core library and the sample (not the tests, fuzz
 # targets and benchmarks; ./test.sh builds those).
-cmake --build --preset release -j "$(nproc)" --target vorn vorn_corelib sample_binary-trees
+# VORN_JOBS, when set, is the number of build jobs; otherwise one per core.
+jobs=${VORN_JOBS:-$(nproc)}
+if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
+  echo "run.sh: VORN_JOBS must be a positive whole number, not '$jobs'" >&2
+  exit 2
+fi
+cmake --build --preset release -j "$jobs" --target vorn vorn_corelib sample_binary-trees
 out=build/release
 sample=$out/managed/samples/binary-trees.exe
 echo "Vorn: running $sample under $out/tools/vorn/vorn"

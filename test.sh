@@ -10,7 +10,11 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/ensure-deps.sh
-jobs=$(nproc)
+jobs=${VORN_JOBS:-$(nproc)}  # build and test jobs: VORN_JOBS when set, else one per core
+if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
+  echo "test.sh: VORN_JOBS must be a positive whole number, not '$jobs'" >&2
+  exit 2
+fi
 status=0
 summary=()
 

@@ -1,10 +1,13 @@
 // Import throughput ("JIT/method_to_ir"): set-up plus import of every core-library method, of
 // 20,000 generated bodies of 10 to 2,000 IL bytes (locals, arithmetic, conversions, branches and
 // switches), and of 10,000 call-dense bodies (calls, virtual calls, newobj), counted in IL bytes
-// per second on one thread; and the whole pipeline's pass shares over the generated bodies. Runs
+// per second on one thread; the whole pipeline's pass shares over the generated bodies; and the
+// compile time of large but legal bodies (a huge switch, many locals, deep nesting). Runs
 // on the end-to-end set-up: the engine, the runtime core and the JIT as start-up makes them, the
 // importer fixture's classes loaded beside the end-to-end fixture.
 #include <benchmark/benchmark.h>
+
+#include "eglib/glib.h"
 
 #include <memory>
 #include <string>
@@ -12,6 +15,7 @@
 
 #include "jit/e2e/e2e-support.h"
 #include "jit/import/generated-corpus.h"
+#include "jit/import/large-bodies.h"
 #include "jit/jit-driver.h"
 #include "jit/jit-import.h"
 #include "metadata/assembly-load-context.h"
@@ -142,5 +146,39 @@ void BM_ImportCallDense(benchmark::State &state)
     import_all(state, g.methods, g.bytes);
 }
 BENCHMARK(BM_ImportCallDense)->Unit(benchmark::kMillisecond);
+
+// Compile time of one large but legal method through the whole pipeline (code discarded): a
+// 100,000-target switch, 60,000 locals, 10,000 and 20,000 nested try/finally blocks, 20,000
+// if/else blocks and 5,000 nested loops. Argument 0 is the shape, argument 1 the repetitions.
+void BM_CompileLargeBody(benchmark::State &state)
+{
+    if (!load_fixture()) {
+        state.SkipWithError("no fixture");
+        return;
+    }
+    auto shape = static_cast<import_test::LargeShape>(state.range(0));
+    std::unique_ptr<import_test::Synthetic> body = import_test::large_body(shape, static_cast<uint32_t>(state.range(1)));
+    VornMethod *method = body->build(fixture_method("Golden", "Switch0"));
+    uint32_t blocks = 0;
+    for (auto _ : state) {
+        VornCfg *cfg = mini_method_compile(method, VORN_OPT_BUILTIN_DEFAULT, VORN_JIT_FLAG_DISCARD_RESULT, 0, -1);
+        blocks = cfg->num_bblocks;
+        if (cfg->exception_type != VORN_EXCEPTION_NONE)
+            state.SkipWithError("the body did not compile");
+        vorneg_g_free(cfg->jit_info); // a dynamic method's, unpublished
+        vorn_destroy_compile(cfg);
+    }
+    state.SetLabel(import_test::large_shape_name(shape));
+    state.counters["blocks"] = blocks;
+}
+BENCHMARK(BM_CompileLargeBody)
+    ->Args({static_cast<int>(import_test::LargeShape::switch_targets), 100000})
+    ->Args({static_cast<int>(import_test::LargeShape::locals), 60000})
+    ->Args({static_cast<int>(import_test::LargeShape::nested_try_finally), 10000})
+    ->Args({static_cast<int>(import_test::LargeShape::nested_try_finally), 20000})
+    ->Args({static_cast<int>(import_test::LargeShape::if_else_blocks), 20000})
+    ->Args({static_cast<int>(import_test::LargeShape::nested_loops), 5000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

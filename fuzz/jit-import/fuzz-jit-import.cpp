@@ -1,14 +1,17 @@
-// Fuzz target of the IL importer and the driver steps up to safepoints. The input is a synthetic
-// body as read_fuzz_input reads it (tests/jit/import/synthetic-method.h), with flags bit 2 the
-// "unsafe" option and bits 4-6 the signature model. Every compile must end in success or a mapped
-// failure. A wrapper body that reads the wrapper's data (reads_wrapper_data) is skipped: the
-// importer trusts those items and asserts on a bad one.
+// Fuzz target of the IL importer and the driver steps up to safepoints, or of the whole JIT
+// pipeline down to native code. The input is a synthetic body as read_fuzz_input reads it
+// (tests/jit/import/synthetic-method.h, locals picked from local_type's table), with flags bit 2
+// the "unsafe" option, bit 3 the whole pipeline (its code discarded) and bits 4-6 the signature
+// model. Every compile must end in success or a mapped failure. A wrapper body that reads the
+// wrapper's data (reads_wrapper_data) is skipped: the importer trusts those items and asserts on
+// a bad one.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "jit/import/import-test-support.h"
+#include "jit/import/join-cases.h"
 #include "jit/jit-driver.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class-internals.h"
@@ -20,7 +23,7 @@ namespace {
 
 struct Models {
     VornMethod *methods[5];
-    VornType *types[10];
+    VornType *types[LOCAL_TYPE_COUNT];
 };
 
 const Models &models()
@@ -35,12 +38,8 @@ const Models &models()
                                   {"Golden", "FloatCeq"}, {"Golden", "NativeAddImm"}};
         for (int i = 0; i < 5; ++i)
             r.methods[i] = fixture_method(names[i][0], names[i][1]);
-        VornClass *classes[] = {vorn_defaults.int32_class, vorn_defaults.int64_class, vorn_defaults.single_class,
-                                vorn_defaults.double_class, vorn_defaults.object_class, vorn_defaults.byte_class,
-                                vorn_defaults.int_class, vorn_defaults.string_class, vorn_defaults.int16_class,
-                                fixture_class("Imp", "Pair")};
-        for (int i = 0; i < 10; ++i)
-            r.types[i] = m_class_get_byval_arg(classes[i]);
+        for (int i = 0; i < LOCAL_TYPE_COUNT; ++i)
+            r.types[i] = local_type(static_cast<uint8_t>(i));
         return r;
     }();
     return m;
@@ -58,14 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const Models &m = models();
     Synthetic s;
-    uint8_t flags = read_fuzz_input(data, size, m.types, 10, &s);
+    uint8_t flags = read_fuzz_input(data, size, m.types, LOCAL_TYPE_COUNT, &s);
     if (s.wrapper_type != VORN_WRAPPER_NONE && reads_wrapper_data(s.code))
         return 0;
     VornMethod *method = s.build(m.methods[(flags >> 4) % 5]);
-    VornCfg *cfg = compile(method, (flags & 4) ? uint32_t{VORN_OPT_UNSAFE} : 0u);
+    uint32_t extra = (flags & 4) ? uint32_t{VORN_OPT_UNSAFE} : 0u;
+    bool native = flags & 8;
+    VornCfg *cfg = native ? compile_native(method, extra) : compile(method, extra);
     if (!known_outcome(cfg->exception_type))
         abort();
     (void)failure_text(cfg);
-    vorn_destroy_compile(cfg);
+    native ? destroy_native(cfg) : vorn_destroy_compile(cfg);
     return 0;
 }

@@ -3,11 +3,9 @@
 // (references resolve through the engine's own loader to the core library), then every TypeDef is loaded and laid out, every field's type resolved and every
 // method's signature read, and the class is initialised (vtable, interface table, finalizer) and
 // checked against its parent for assignability. Every step must end in a class, a recorded class failure or an
-// error record; nothing may crash, assert or read outside the image. Images stay open (classes
-// made from them may be cached in shared memory managers), so each input gets a name of its own.
+// error record; nothing may crash, assert or read outside the image.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "metadata/assignability.h"
 #include "metadata/class-internals.h"
@@ -21,7 +19,6 @@
 #include "metadata/method-sig-body.h"
 #include "metadata/vtable-setup.h"
 #include "../engine-start.h"
-#include "support/load-image.h"
 
 namespace {
 
@@ -62,11 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // The core library stands as the entry assembly: inputs are loaded from memory.
     fuzz_engine::start(VORN_CORELIB_DIR, VORN_CORELIB_DLL);
-    static int counter;
-    if (size > (1u << 22))
-        return 0;
-    std::string name = "fuzz-types-" + std::to_string(counter++);
-    VornImage *image = test_host_start::load_image_from_memory(data, static_cast<uint32_t>(size), name);
+    VornImage *image = fuzz_engine::open_input(data, size, "fuzz-types-");
     if (!image)
         return 0;
     uint32_t rows = table_info_get_rows(&image->tables[VORN_TABLE_TYPEDEF]);

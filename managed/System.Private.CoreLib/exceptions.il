@@ -98,11 +98,27 @@
       ret
     }
 
+    // The stored text when there is one, else the frames the exception recorded (null when it was
+    // never thrown).
     .method public hidebysig newslot specialname virtual instance string get_StackTrace() cil managed
     {
       .maxstack 8
       ldarg.0
       ldfld string System.Exception::stack_trace
+      dup
+      brtrue.s Done
+      pop
+      ldarg.0
+      ldfld native int[] System.Exception::trace_ips
+      brtrue.s Recorded
+      ldnull
+      ret
+    Recorded:
+      ldarg.0
+      ldc.i4.1
+      newobj instance void System.Diagnostics.StackTrace::.ctor(class System.Exception, bool)
+      call instance string System.Diagnostics.StackTrace::ToTrimmedString()
+    Done:
       ret
     }
 
@@ -152,7 +168,8 @@
       ret
     }
 
-    // "Type: message", then " ---> " and the inner exception, then the stack trace on a new line.
+    // "Type: message", then " ---> ", the inner exception and a line closing its trace, then the
+    // stack trace on a new line.
     .method public hidebysig virtual instance string ToString() cil managed
     {
       .maxstack 4
@@ -182,6 +199,8 @@
       ldfld class System.Exception System.Exception::inner_exception
       callvirt instance string System.Object::ToString()
       call string System.String::Concat(string, string, string)
+      ldstr "\n   --- End of inner exception stack trace ---"
+      call string System.String::Concat(string, string)
       stloc.0
     NoInner:
       ldarg.0
@@ -1548,11 +1567,15 @@
       ret
     }
 
+    // No message of its own: Message names the type and the assembly.
     .method public hidebysig specialname rtspecialname instance void .ctor(string typeName, string assemblyName) cil managed
     {
       .maxstack 8
       ldarg.0
       call instance void System.SystemException::.ctor()
+      ldarg.0
+      ldnull
+      stfld string System.Exception::message
       ldarg.0
       ldarg.1
       stfld string System.TypeLoadException::type_name

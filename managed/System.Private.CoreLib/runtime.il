@@ -219,6 +219,17 @@
     {
     }
 
+    // The current thread's frames, from this getter outwards.
+    .method public hidebysig specialname static string get_StackTrace() cil managed noinlining
+    {
+      .maxstack 8
+      ldc.i4.0
+      ldc.i4.1
+      newobj instance void System.Diagnostics.StackTrace::.ctor(int32, bool)
+      call instance string System.Diagnostics.StackTrace::ToTrimmedString()
+      ret
+    }
+
     .method public hidebysig static void FailFast(string message) cil managed
     {
       .maxstack 8
@@ -898,12 +909,41 @@
       ret
     }
 
-    // Without the compilers' knowledge the answer is the safe "no": callers then compare
-    // element by element.
+    // Values compare by their bits when the type is a primitive integer, bool, char or native
+    // integer, or an enum over one of them; any other type (floating point included) does not.
     .method assembly hidebysig static bool IsBitwiseEquatable<T>() cil managed
     {
-      .maxstack 8
+      .maxstack 2
+      .locals init (uint8 V_code)
+      ldtoken !!T
+      call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle)
+      dup
+      callvirt instance bool System.Type::get_IsValueType()
+      brtrue.s ValueType
+      pop
       ldc.i4.0
+      ret
+    ValueType:
+      castclass System.RuntimeType
+      call uint8 System.Enum::InternalGetCorElementType(class System.RuntimeType)
+      stloc.0
+      ldloc.0
+      ldc.i4.2
+      blt.un.s No
+      ldloc.0
+      ldc.i4.s 0x0b
+      ble.un.s Yes
+      ldloc.0
+      ldc.i4.s 0x18
+      beq.s Yes
+      ldloc.0
+      ldc.i4.s 0x19
+      beq.s Yes
+    No:
+      ldc.i4.0
+      ret
+    Yes:
+      ldc.i4.1
       ret
     }
 
@@ -1243,13 +1283,445 @@
     }
   }
 
+  // One frame: of the current thread (GetFrameInfo counts frames from its caller outwards,
+  // passing over wrappers other than managed-to-native ones) or of an exception's recorded trace.
+  // A frame without a method has unknown offsets (-1); a wrapper frame of a trace has only its
+  // wrapper's name, and frame text leaves it out.
   .class public auto ansi serializable beforefieldinit StackFrame extends System.Object
   {
-    .method public hidebysig specialname rtspecialname instance void .ctor() cil managed
+    .field private int32 il_offset
+    .field private int32 native_offset
+    .field private class System.Reflection.MethodBase 'method'
+    .field private string file_name
+    .field private int32 line_number
+    .field private int32 column_number
+    .field private string internal_method_name
+    .field public static literal int32 OFFSET_UNKNOWN = int32(-1)
+
+    // The frame of the method that calls the constructor.
+    .method public hidebysig specialname rtspecialname instance void .ctor() cil managed noinlining
+    {
+      .maxstack 8
+      ldarg.0
+      ldnull
+      ldc.i4.0
+      call instance void System.Diagnostics.StackFrame::.ctor(class System.Diagnostics.VornStackFrame, bool)
+      ldarg.0
+      ldc.i4.1
+      ldc.i4.0
+      call instance bool System.Diagnostics.StackFrame::Fill(int32, bool)
+      pop
+      ret
+    }
+
+    .method public hidebysig specialname rtspecialname instance void .ctor(bool needFileInfo) cil managed noinlining
+    {
+      .maxstack 8
+      ldarg.0
+      ldnull
+      ldc.i4.0
+      call instance void System.Diagnostics.StackFrame::.ctor(class System.Diagnostics.VornStackFrame, bool)
+      ldarg.0
+      ldc.i4.1
+      ldarg.1
+      call instance bool System.Diagnostics.StackFrame::Fill(int32, bool)
+      pop
+      ret
+    }
+
+    .method public hidebysig specialname rtspecialname instance void .ctor(int32 skipFrames) cil managed noinlining
+    {
+      .maxstack 8
+      ldarg.0
+      ldnull
+      ldc.i4.0
+      call instance void System.Diagnostics.StackFrame::.ctor(class System.Diagnostics.VornStackFrame, bool)
+      ldarg.0
+      ldarg.1
+      ldc.i4.1
+      add
+      ldc.i4.0
+      call instance bool System.Diagnostics.StackFrame::Fill(int32, bool)
+      pop
+      ret
+    }
+
+    // The frame skipFrames frames above the method that calls the constructor.
+    .method public hidebysig specialname rtspecialname instance void .ctor(int32 skipFrames, bool needFileInfo)
+        cil managed noinlining
+    {
+      .maxstack 8
+      ldarg.0
+      ldnull
+      ldc.i4.0
+      call instance void System.Diagnostics.StackFrame::.ctor(class System.Diagnostics.VornStackFrame, bool)
+      ldarg.0
+      ldarg.1
+      ldc.i4.1
+      add
+      ldarg.2
+      call instance bool System.Diagnostics.StackFrame::Fill(int32, bool)
+      pop
+      ret
+    }
+
+    // A frame of a recorded trace (null: a frame with nothing known).
+    .method assembly hidebysig specialname rtspecialname instance void .ctor(class System.Diagnostics.VornStackFrame frame,
+        bool needFileInfo) cil managed
     {
       .maxstack 8
       ldarg.0
       call instance void System.Object::.ctor()
+      ldarg.0
+      ldc.i4.m1
+      stfld int32 System.Diagnostics.StackFrame::il_offset
+      ldarg.0
+      ldc.i4.m1
+      stfld int32 System.Diagnostics.StackFrame::native_offset
+      ldarg.1
+      brfalse.s Done
+      ldarg.0
+      ldarg.1
+      ldfld int32 System.Diagnostics.VornStackFrame::il_offset
+      stfld int32 System.Diagnostics.StackFrame::il_offset
+      ldarg.0
+      ldarg.1
+      ldfld int32 System.Diagnostics.VornStackFrame::native_offset
+      stfld int32 System.Diagnostics.StackFrame::native_offset
+      ldarg.0
+      ldarg.1
+      ldfld class System.Reflection.MethodBase System.Diagnostics.VornStackFrame::'method'
+      stfld class System.Reflection.MethodBase System.Diagnostics.StackFrame::'method'
+      ldarg.0
+      ldarg.1
+      ldfld string System.Diagnostics.VornStackFrame::internal_method_name
+      stfld string System.Diagnostics.StackFrame::internal_method_name
+      ldarg.2
+      brfalse.s Done
+      ldarg.0
+      ldarg.1
+      ldfld string System.Diagnostics.VornStackFrame::file_name
+      stfld string System.Diagnostics.StackFrame::file_name
+      ldarg.0
+      ldarg.1
+      ldfld int32 System.Diagnostics.VornStackFrame::line_number
+      stfld int32 System.Diagnostics.StackFrame::line_number
+      ldarg.0
+      ldarg.1
+      ldfld int32 System.Diagnostics.VornStackFrame::column_number
+      stfld int32 System.Diagnostics.StackFrame::column_number
+    Done:
+      ret
+    }
+
+    // Fills the frame depth frames above Fill's caller (0: the caller itself); false when the
+    // thread has no such frame. GetFrameInfo counts two frames below that caller: its own
+    // managed-to-native wrapper and Fill.
+    .method assembly hidebysig instance bool Fill(int32 depth, bool needFileInfo) cil managed noinlining
+    {
+      .maxstack 8
+      ldarg.1
+      ldc.i4.0
+      blt.s Missing
+      ldarg.1
+      ldc.i4.2
+      add
+      ldarg.2
+      ldarg.0
+      ldflda class System.Reflection.MethodBase System.Diagnostics.StackFrame::'method'
+      ldarg.0
+      ldflda string System.Diagnostics.StackFrame::file_name
+      ldarg.0
+      ldflda int32 System.Diagnostics.StackFrame::il_offset
+      ldarg.0
+      ldflda int32 System.Diagnostics.StackFrame::native_offset
+      ldarg.0
+      ldflda int32 System.Diagnostics.StackFrame::line_number
+      ldarg.0
+      ldflda int32 System.Diagnostics.StackFrame::column_number
+      call bool System.Diagnostics.StackFrame::GetFrameInfo(int32, bool, class System.Reflection.MethodBase&,
+          string&, int32&, int32&, int32&, int32&)
+      ret
+    Missing:
+      ldc.i4.0
+      ret
+    }
+
+    .method public hidebysig newslot virtual instance class System.Reflection.MethodBase GetMethod() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld class System.Reflection.MethodBase System.Diagnostics.StackFrame::'method'
+      ret
+    }
+
+    .method public hidebysig newslot virtual instance int32 GetILOffset() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld int32 System.Diagnostics.StackFrame::il_offset
+      ret
+    }
+
+    .method public hidebysig newslot virtual instance int32 GetNativeOffset() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld int32 System.Diagnostics.StackFrame::native_offset
+      ret
+    }
+
+    .method public hidebysig newslot virtual instance string GetFileName() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld string System.Diagnostics.StackFrame::file_name
+      ret
+    }
+
+    .method public hidebysig newslot virtual instance int32 GetFileLineNumber() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld int32 System.Diagnostics.StackFrame::line_number
+      ret
+    }
+
+    .method public hidebysig newslot virtual instance int32 GetFileColumnNumber() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld int32 System.Diagnostics.StackFrame::column_number
+      ret
+    }
+
+    // "   at " Type.Method[T,U](Type name, ...) [" in FILE:line N"], then "\n"; nothing for a
+    // frame without a method (a wrapper's).
+    .method assembly hidebysig instance void AppendText(class System.Text.StringBuilder sb) cil managed
+    {
+      .maxstack 4
+      .locals init (class System.Reflection.MethodBase V_method)
+      ldarg.0
+      ldfld class System.Reflection.MethodBase System.Diagnostics.StackFrame::'method'
+      call class System.Reflection.MethodBase System.Diagnostics.StackFrame::Declared(class System.Reflection.MethodBase)
+      stloc.0
+      ldloc.0
+      brfalse Done
+      ldarg.1
+      ldstr "   at "
+      callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(string)
+      pop
+      ldarg.1
+      ldloc.0
+      callvirt instance class System.Type System.Reflection.MemberInfo::get_DeclaringType()
+      call void System.Diagnostics.StackFrame::AppendDeclaringType(class System.Text.StringBuilder, class System.Type)
+      ldarg.1
+      ldloc.0
+      callvirt instance string System.Reflection.MemberInfo::get_Name()
+      callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(string)
+      pop
+      ldloc.0
+      callvirt instance bool System.Reflection.MethodBase::get_IsGenericMethod()
+      brfalse.s Parameters
+      ldarg.1
+      ldloc.0
+      callvirt instance class System.Type[] System.Reflection.MethodBase::GetGenericArguments()
+      call void System.Diagnostics.StackFrame::AppendGenericArguments(class System.Text.StringBuilder, class System.Type[])
+    Parameters:
+      ldarg.1
+      ldloc.0
+      callvirt instance class System.Reflection.ParameterInfo[] System.Reflection.MethodBase::GetParameters()
+      call void System.Diagnostics.StackFrame::AppendParameters(class System.Text.StringBuilder, class System.Reflection.ParameterInfo[])
+      ldarg.0
+      ldfld string System.Diagnostics.StackFrame::file_name
+      brfalse.s EndLine
+      ldarg.1
+      ldstr " in "
+      callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(string)
+      ldarg.0
+      ldfld string System.Diagnostics.StackFrame::file_name
+      callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(string)
+      ldstr ":line "
+      callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(string)
+      ldarg.0
+      ldflda int32 System.Diagnostics.StackFrame::line_number
+      call instance string System.Int32::ToString()
+      callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(string)
+      pop
+    EndLine:
+      ldarg.1
+      ldc.i4.s 10
+      callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(char)
+      pop
+    Done:
+      ret
+    }
+
+    // The method as declared: a generic method's definition, a method of a generic type's
+    // instance the same method of the type's definition, so the text names type parameters.
+    .method private hidebysig static class System.Reflection.MethodBase Declared(class System.Reflection.MethodBase m)
+        cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Type V_type)
+      ldarg.0
+      brfalse.s Done
+      ldarg.0
+      callvirt instance bool System.Reflection.MethodBase::get_IsGenericMethod()
+      brfalse.s OwnType
+      ldarg.0
+      callvirt instance bool System.Reflection.MethodBase::get_IsGenericMethodDefinition()
+      brtrue.s OwnType
+      ldarg.0
+      isinst System.Reflection.MethodInfo
+      brfalse.s OwnType
+      ldarg.0
+      castclass System.Reflection.MethodInfo
+      callvirt instance class System.Reflection.MethodInfo System.Reflection.MethodInfo::GetGenericMethodDefinition()
+      starg.s m
+    OwnType:
+      ldarg.0
+      callvirt instance class System.Type System.Reflection.MemberInfo::get_DeclaringType()
+      stloc.0
+      ldloc.0
+      brfalse.s Done
+      ldloc.0
+      callvirt instance bool System.Type::get_IsGenericType()
+      brfalse.s Done
+      ldloc.0
+      callvirt instance bool System.Type::get_IsGenericTypeDefinition()
+      brtrue.s Done
+      ldarg.0
+      callvirt instance valuetype System.RuntimeMethodHandle System.Reflection.MethodBase::get_MethodHandle()
+      ldloc.0
+      callvirt instance class System.Type System.Type::GetGenericTypeDefinition()
+      callvirt instance valuetype System.RuntimeTypeHandle System.Type::get_TypeHandle()
+      call class System.Reflection.MethodBase System.Reflection.MethodBase::GetMethodFromHandle(
+          valuetype System.RuntimeMethodHandle, valuetype System.RuntimeTypeHandle)
+      dup
+      brfalse.s Keep
+      starg.s m
+      br.s Done
+    Keep:
+      pop
+    Done:
+      ldarg.0
+      ret
+    }
+
+    // The declaring type's full name ('+' between nested names), then "."; nothing for a
+    // method of no type.
+    .method private hidebysig static void AppendDeclaringType(class System.Text.StringBuilder sb, class System.Type t)
+        cil managed
+    {
+      .maxstack 8
+      ldarg.1
+      brfalse.s Done
+      ldarg.0
+      ldarg.1
+      callvirt instance string System.Type::get_FullName()
+      callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(string)
+      ldc.i4.s 46
+      callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(char)
+      pop
+    Done:
+      ret
+    }
+
+    // "[T,U]".
+    .method private hidebysig static void AppendGenericArguments(class System.Text.StringBuilder sb, class System.Type[] args)
+        cil managed
+    {
+      .maxstack 8
+      .locals init (int32 V_index)
+      ldarg.0
+      ldc.i4.s 91
+      callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(char)
+      pop
+      br.s Next
+    Argument:
+      ldloc.0
+      brfalse.s First
+      ldarg.0
+      ldc.i4.s 44
+      callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(char)
+      pop
+    First:
+      ldarg.0
+      ldarg.1
+      ldloc.0
+      ldelem.ref
+      callvirt instance string System.Reflection.MemberInfo::get_Name()
+      callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(string)
+      pop
+      ldloc.0
+      ldc.i4.1
+      add
+      stloc.0
+    Next:
+      ldloc.0
+      ldarg.1
+      ldlen
+      conv.i4
+      blt.s Argument
+      ldarg.0
+      ldc.i4.s 93
+      callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(char)
+      pop
+      ret
+    }
+
+    // "(Type name, Type name)".
+    .method private hidebysig static void AppendParameters(class System.Text.StringBuilder sb,
+        class System.Reflection.ParameterInfo[] parameters) cil managed
+    {
+      .maxstack 8
+      .locals init (int32 V_index, class System.Reflection.ParameterInfo V_parameter)
+      ldarg.0
+      ldc.i4.s 40
+      callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(char)
+      pop
+      br.s Next
+    Parameter:
+      ldarg.1
+      ldloc.0
+      ldelem.ref
+      stloc.1
+      ldloc.0
+      brfalse.s First
+      ldarg.0
+      ldstr ", "
+      callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(string)
+      pop
+    First:
+      ldarg.0
+      ldloc.1
+      callvirt instance class System.Type System.Reflection.ParameterInfo::get_ParameterType()
+      callvirt instance string System.Reflection.MemberInfo::get_Name()
+      callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(string)
+      ldc.i4.s 32
+      callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(char)
+      ldloc.1
+      callvirt instance string System.Reflection.ParameterInfo::get_Name()
+      callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(string)
+      pop
+      ldloc.0
+      ldc.i4.1
+      add
+      stloc.0
+    Next:
+      ldarg.1
+      brfalse.s Close
+      ldloc.0
+      ldarg.1
+      ldlen
+      conv.i4
+      blt.s Parameter
+    Close:
+      ldarg.0
+      ldc.i4.s 41
+      callvirt instance class System.Text.StringBuilder System.Text.StringBuilder::Append(char)
+      pop
       ret
     }
 
@@ -1260,13 +1732,316 @@
     }
   }
 
+  // The frames of the current thread or of an exception's recorded trace.
   .class public auto ansi serializable beforefieldinit StackTrace extends System.Object
   {
-    .method public hidebysig specialname rtspecialname instance void .ctor() cil managed
+    .field private class System.Diagnostics.StackFrame[] frames
+    .field private int32 count
+
+    // The frames from the method that calls the constructor outwards.
+    .method public hidebysig specialname rtspecialname instance void .ctor() cil managed noinlining
     {
       .maxstack 8
       ldarg.0
       call instance void System.Object::.ctor()
+      ldarg.0
+      ldc.i4.1
+      ldc.i4.0
+      call instance void System.Diagnostics.StackTrace::FillCurrent(int32, bool)
+      ret
+    }
+
+    .method public hidebysig specialname rtspecialname instance void .ctor(bool fNeedFileInfo) cil managed noinlining
+    {
+      .maxstack 8
+      ldarg.0
+      call instance void System.Object::.ctor()
+      ldarg.0
+      ldc.i4.1
+      ldarg.1
+      call instance void System.Diagnostics.StackTrace::FillCurrent(int32, bool)
+      ret
+    }
+
+    .method public hidebysig specialname rtspecialname instance void .ctor(int32 skipFrames, bool fNeedFileInfo)
+        cil managed noinlining
+    {
+      .maxstack 8
+      ldarg.0
+      call instance void System.Object::.ctor()
+      ldarg.1
+      ldc.i4.0
+      bge.s Counted
+      ldstr "skipFrames"
+      ldstr "Non-negative number required."
+      newobj instance void System.ArgumentOutOfRangeException::.ctor(string, string)
+      throw
+    Counted:
+      ldarg.0
+      ldarg.1
+      ldc.i4.1
+      add
+      ldarg.2
+      call instance void System.Diagnostics.StackTrace::FillCurrent(int32, bool)
+      ret
+    }
+
+    // The frames an exception recorded, from where it was thrown to where it was caught.
+    .method public hidebysig specialname rtspecialname instance void .ctor(class System.Exception e) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.1
+      ldc.i4.0
+      call instance void System.Diagnostics.StackTrace::.ctor(class System.Exception, bool)
+      ret
+    }
+
+    .method public hidebysig specialname rtspecialname instance void .ctor(class System.Exception e,
+        bool fNeedFileInfo) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Diagnostics.VornStackFrame[] V_recorded, int32 V_index)
+      ldarg.0
+      call instance void System.Object::.ctor()
+      ldarg.1
+      brtrue.s Given
+      ldstr "e"
+      newobj instance void System.ArgumentNullException::.ctor(string)
+      throw
+    Given:
+      ldarga.s e
+      ldloca.s V_recorded
+      ldc.i4.0
+      ldarg.2
+      call void System.Diagnostics.StackTrace::GetTrace(class System.Exception&,
+          class System.Diagnostics.VornStackFrame[]&, int32, bool)
+      ldarg.0
+      ldloc.0
+      ldlen
+      conv.i4
+      newarr System.Diagnostics.StackFrame
+      stfld class System.Diagnostics.StackFrame[] System.Diagnostics.StackTrace::frames
+      br.s Next
+    Frame:
+      ldarg.0
+      ldfld class System.Diagnostics.StackFrame[] System.Diagnostics.StackTrace::frames
+      ldloc.1
+      ldloc.0
+      ldloc.1
+      ldelem.ref
+      ldarg.2
+      newobj instance void System.Diagnostics.StackFrame::.ctor(class System.Diagnostics.VornStackFrame, bool)
+      stelem.ref
+      ldloc.1
+      ldc.i4.1
+      add
+      stloc.1
+    Next:
+      ldloc.1
+      ldloc.0
+      ldlen
+      conv.i4
+      blt.s Frame
+      ldarg.0
+      ldloc.1
+      stfld int32 System.Diagnostics.StackTrace::count
+      ret
+    }
+
+    // Collects the frames from depth frames above FillCurrent's caller (0: the caller) outwards.
+    .method private hidebysig instance void FillCurrent(int32 depth, bool needFileInfo) cil managed noinlining
+    {
+      .maxstack 8
+      .locals init (class System.Diagnostics.StackFrame V_frame, class System.Diagnostics.StackFrame[] V_larger)
+      ldarg.0
+      ldc.i4.8
+      newarr System.Diagnostics.StackFrame
+      stfld class System.Diagnostics.StackFrame[] System.Diagnostics.StackTrace::frames
+    Frame:
+      ldnull
+      ldarg.2
+      newobj instance void System.Diagnostics.StackFrame::.ctor(class System.Diagnostics.VornStackFrame, bool)
+      stloc.0
+      ldloc.0
+      ldarg.1
+      ldc.i4.1
+      add
+      ldarg.2
+      callvirt instance bool System.Diagnostics.StackFrame::Fill(int32, bool)
+      brfalse.s Done
+      ldarg.0
+      ldfld int32 System.Diagnostics.StackTrace::count
+      ldarg.0
+      ldfld class System.Diagnostics.StackFrame[] System.Diagnostics.StackTrace::frames
+      ldlen
+      conv.i4
+      blt.s Room
+      ldarg.0
+      ldfld int32 System.Diagnostics.StackTrace::count
+      ldc.i4.2
+      mul
+      newarr System.Diagnostics.StackFrame
+      stloc.1
+      ldarg.0
+      ldfld class System.Diagnostics.StackFrame[] System.Diagnostics.StackTrace::frames
+      ldloc.1
+      ldarg.0
+      ldfld int32 System.Diagnostics.StackTrace::count
+      call void System.Array::Copy(class System.Array, class System.Array, int32)
+      ldarg.0
+      ldloc.1
+      stfld class System.Diagnostics.StackFrame[] System.Diagnostics.StackTrace::frames
+    Room:
+      ldarg.0
+      ldfld class System.Diagnostics.StackFrame[] System.Diagnostics.StackTrace::frames
+      ldarg.0
+      ldfld int32 System.Diagnostics.StackTrace::count
+      ldloc.0
+      stelem.ref
+      ldarg.0
+      ldarg.0
+      ldfld int32 System.Diagnostics.StackTrace::count
+      ldc.i4.1
+      add
+      stfld int32 System.Diagnostics.StackTrace::count
+      ldarg.1
+      ldc.i4.1
+      add
+      starg.s depth
+      br.s Frame
+    Done:
+      ret
+    }
+
+    .method public hidebysig newslot specialname virtual instance int32 get_FrameCount() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld int32 System.Diagnostics.StackTrace::count
+      ret
+    }
+
+    // Null for an index outside the trace.
+    .method public hidebysig newslot virtual instance class System.Diagnostics.StackFrame GetFrame(int32 index) cil managed
+    {
+      .maxstack 8
+      ldarg.1
+      ldc.i4.0
+      blt.s Outside
+      ldarg.1
+      ldarg.0
+      ldfld int32 System.Diagnostics.StackTrace::count
+      bge.s Outside
+      ldarg.0
+      ldfld class System.Diagnostics.StackFrame[] System.Diagnostics.StackTrace::frames
+      ldarg.1
+      ldelem.ref
+      ret
+    Outside:
+      ldnull
+      ret
+    }
+
+    .method public hidebysig newslot virtual instance class System.Diagnostics.StackFrame[] GetFrames() cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Diagnostics.StackFrame[] V_copy)
+      ldarg.0
+      ldfld int32 System.Diagnostics.StackTrace::count
+      newarr System.Diagnostics.StackFrame
+      stloc.0
+      ldarg.0
+      ldfld class System.Diagnostics.StackFrame[] System.Diagnostics.StackTrace::frames
+      ldloc.0
+      ldarg.0
+      ldfld int32 System.Diagnostics.StackTrace::count
+      call void System.Array::Copy(class System.Array, class System.Array, int32)
+      ldloc.0
+      ret
+    }
+
+    // One line per frame with a method, each ending in "\n".
+    .method public hidebysig virtual instance string ToString() cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Text.StringBuilder V_text, int32 V_index)
+      newobj instance void System.Text.StringBuilder::.ctor()
+      stloc.0
+      br.s Next
+    Frame:
+      ldarg.0
+      ldfld class System.Diagnostics.StackFrame[] System.Diagnostics.StackTrace::frames
+      ldloc.1
+      ldelem.ref
+      ldloc.0
+      callvirt instance void System.Diagnostics.StackFrame::AppendText(class System.Text.StringBuilder)
+      ldloc.1
+      ldc.i4.1
+      add
+      stloc.1
+    Next:
+      ldloc.1
+      ldarg.0
+      ldfld int32 System.Diagnostics.StackTrace::count
+      blt.s Frame
+      ldloc.0
+      callvirt instance string System.Object::ToString()
+      ret
+    }
+
+    // The text without the last line's "\n" (the form of Exception.StackTrace and
+    // Environment.StackTrace); null when no frame has a method.
+    .method assembly hidebysig instance string ToTrimmedString() cil managed
+    {
+      .maxstack 8
+      .locals init (string V_text)
+      ldarg.0
+      callvirt instance string System.Object::ToString()
+      stloc.0
+      ldloc.0
+      callvirt instance int32 System.String::get_Length()
+      brtrue.s Trim
+      ldnull
+      ret
+    Trim:
+      ldloc.0
+      ldc.i4.0
+      ldloc.0
+      callvirt instance int32 System.String::get_Length()
+      ldc.i4.1
+      sub
+      call string System.Diagnostics.StackTrace::Prefix(string, int32, int32)
+      ret
+    }
+
+    .method private hidebysig static string Prefix(string text, int32 start, int32 length) cil managed
+    {
+      .maxstack 8
+      .locals init (char[] V_chars, int32 V_index)
+      ldarg.2
+      newarr System.Char
+      stloc.0
+      br.s Next
+    Unit:
+      ldloc.0
+      ldloc.1
+      ldarg.0
+      ldarg.1
+      ldloc.1
+      add
+      callvirt instance char System.String::get_Chars(int32)
+      stelem.i2
+      ldloc.1
+      ldc.i4.1
+      add
+      stloc.1
+    Next:
+      ldloc.1
+      ldarg.2
+      blt.s Unit
+      ldloc.0
+      newobj instance void System.String::.ctor(char[])
       ret
     }
 
@@ -1554,7 +2329,8 @@
 .namespace System.Diagnostics.Tracing
 {
   // Event-pipe entry points; the runtime's diagnostics component behind them is a stub, so
-  // sessions never start and every query answers "nothing".
+  // sessions never start and every query answers "nothing". Provider and event handles passed
+  // to DefineEvent and WriteEventData are the non-zero ones CreateProvider and DefineEvent gave.
   .class assembly abstract auto ansi sealed beforefieldinit EventPipeInternal extends System.Object
   {
     .method assembly hidebysig static native int CreateProvider(string providerName, native int callbackFunc,
@@ -1610,7 +2386,88 @@
     {
     }
 
-    .method assembly hidebysig static float64 GetRuntimeCounterValue(int32 id) cil managed internalcall
+    // The runtime's counter of that id (0 assemblies loaded, 1 exceptions thrown, 2 to 4
+    // generation sizes, 5 percentage of time in the collector, 6 to 8 compiled IL bytes, methods
+    // and compilation time); 0 for any other id.
+    .method assembly hidebysig static uint64 GetRuntimeCounterValue(int32 id) cil managed internalcall
+    {
+    }
+  }
+
+  // The runtime's thread-pool and lock-contention events; each answers whether the event pipe
+  // took the event. The handles and identifiers are the caller's, passed on unchanged.
+  .class assembly abstract auto ansi sealed beforefieldinit NativeRuntimeEventSource extends System.Object
+  {
+    .method assembly hidebysig static bool LogThreadPoolWorkerThreadStart(uint32 activeWorkerThreadCount,
+        uint32 retiredWorkerThreadCount, uint16 clrInstanceID) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static bool LogThreadPoolWorkerThreadStop(uint32 activeWorkerThreadCount,
+        uint32 retiredWorkerThreadCount, uint16 clrInstanceID) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static bool LogThreadPoolWorkerThreadWait(uint32 activeWorkerThreadCount,
+        uint32 retiredWorkerThreadCount, uint16 clrInstanceID) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static bool LogThreadPoolMinMaxThreads(uint16 minWorkerThreads, uint16 maxWorkerThreads,
+        uint16 minIOCompletionThreads, uint16 maxIOCompletionThreads, uint16 clrInstanceID) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static bool LogThreadPoolWorkerThreadAdjustmentSample(float64 throughput,
+        uint16 clrInstanceID) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static bool LogThreadPoolWorkerThreadAdjustmentAdjustment(float64 averageThroughput,
+        uint32 newWorkerThreadCount, uint32 reason, uint16 clrInstanceID) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static bool LogThreadPoolWorkerThreadAdjustmentStats(float64 duration,
+        float64 throughput, float64 threadPoolWorkerThreadWait, float64 throughputWave,
+        float64 throughputErrorEstimate, float64 averageThroughputErrorEstimate, float64 throughputRatio,
+        float64 confidence, float64 newControlSetting, uint16 newThreadWaveMagnitude, uint16 clrInstanceID)
+        cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static bool LogThreadPoolIOEnqueue(native int nativeOverlapped, native int overlapped,
+        bool multiDequeues, uint16 clrInstanceID) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static bool LogThreadPoolIODequeue(native int nativeOverlapped, native int overlapped,
+        uint16 clrInstanceID) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static bool LogThreadPoolWorkingThreadCount(uint16 count, uint16 clrInstanceID)
+        cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static bool LogThreadPoolIOPack(native int nativeOverlapped, native int overlapped,
+        uint16 clrInstanceID) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static bool LogContentionLockCreated(native int lockID, native int associatedObjectID,
+        uint16 clrInstanceID) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static bool LogContentionStart(uint8 contentionFlags, uint16 clrInstanceID,
+        native int lockID, native int associatedObjectID, uint64 lockOwnerThreadID) cil managed internalcall
+    {
+    }
+
+    .method assembly hidebysig static bool LogContentionStop(uint8 contentionFlags, uint16 clrInstanceID,
+        float64 durationNs) cil managed internalcall
     {
     }
   }

@@ -118,18 +118,13 @@
     {
     }
 
+    // Values of different types are unequal: the runtime compares the two objects' classes first.
     .method public hidebysig virtual instance bool Equals(object obj) cil managed
     {
       .maxstack 4
       .locals init (object[] V_fields, int32 V_index, object V_mine)
       ldarg.1
       brfalse.s Unequal
-      ldarg.0
-      call instance class System.Type System.Object::GetType()
-      ldarg.1
-      call instance class System.Type System.Object::GetType()
-      call bool System.Type::op_Inequality(class System.Type, class System.Type)
-      brtrue.s Unequal
       ldarg.0
       ldarg.1
       ldloca.s V_fields
@@ -234,8 +229,9 @@
       ret
     }
 
-    // Element-type code (ECMA-335 encoding) of the enum's underlying type.
-    .method private hidebysig static uint8 InternalGetCorElementType(class System.RuntimeType enumType)
+    // Element-type code (ECMA-335 encoding) of the enum's underlying type; of the type itself for
+    // a primitive or a struct.
+    .method assembly hidebysig static uint8 InternalGetCorElementType(class System.RuntimeType enumType)
         cil managed internalcall
     {
     }
@@ -905,6 +901,15 @@
   {
     .field private float32 m_value
 
+    .method public hidebysig virtual instance string ToString() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.r4
+      call string System.Number::SingleToString(float32)
+      ret
+    }
+
     .method public hidebysig virtual instance int32 GetHashCode() cil managed
     {
       .maxstack 8
@@ -917,6 +922,16 @@
   .class public sequential ansi serializable sealed beforefieldinit Double extends System.ValueType
   {
     .field private float64 m_value
+
+    // The shortest text that reads back as the same value, in the invariant culture.
+    .method public hidebysig virtual instance string ToString() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldind.r8
+      call string System.Number::FormatDouble(float64)
+      ret
+    }
 
     .method public hidebysig virtual instance int32 GetHashCode() cil managed
     {
@@ -950,12 +965,221 @@
     .method assembly hidebysig static object InternalToObject(void* 'value') cil managed internalcall
     {
     }
+
+    // A reference to the field that the list names, field within field, inside target: the first
+    // field must be an instance field of the target's type, each further one an instance field
+    // of the previous one's structure type.
+    .method public hidebysig static valuetype System.TypedReference MakeTypedReference(object target,
+        class System.Reflection.FieldInfo[] flds) cil managed
+    {
+      .maxstack 5
+      .locals init (native int[] V_handles, class System.Type V_type, int32 V_index,
+          class System.Reflection.FieldInfo V_field, valuetype System.TypedReference V_result)
+      ldarg.0
+      brtrue.s HaveTarget
+      ldstr "target"
+      newobj instance void System.ArgumentNullException::.ctor(string)
+      throw
+    HaveTarget:
+      ldarg.1
+      brtrue.s HaveFields
+      ldstr "flds"
+      newobj instance void System.ArgumentNullException::.ctor(string)
+      throw
+    HaveFields:
+      ldarg.1
+      ldlen
+      brtrue.s NotEmpty
+      ldstr "At least one field must be specified."
+      ldstr "flds"
+      newobj instance void System.ArgumentException::.ctor(string, string)
+      throw
+    NotEmpty:
+      ldarg.1
+      ldlen
+      conv.i4
+      newarr System.IntPtr
+      stloc.0
+      ldarg.0
+      call instance class System.Type System.Object::GetType()
+      stloc.1
+      br Next
+    Field:
+      ldarg.1
+      ldloc.2
+      ldelem.ref
+      stloc.3
+      ldloc.2
+      ldarg.1
+      ldlen
+      conv.i4
+      ldc.i4.1
+      sub
+      ldloc.1
+      ldloc.3
+      call void System.TypedReference::CheckField(int32, int32, class System.Type, class System.Reflection.FieldInfo)
+      ldloc.0
+      ldloc.2
+      ldloc.3
+      castclass System.Reflection.RuntimeFieldInfo
+      ldfld native int System.Reflection.RuntimeFieldInfo::fhandle
+      stelem.i
+      ldloc.3
+      callvirt instance class System.Type System.Reflection.FieldInfo::get_FieldType()
+      stloc.1
+      ldloc.2
+      ldc.i4.1
+      add
+      stloc.2
+    Next:
+      ldloc.2
+      ldarg.1
+      ldlen
+      conv.i4
+      blt.s Field
+      ldloca.s V_result
+      conv.u
+      ldarg.0
+      ldloc.0
+      ldloc.1
+      castclass System.RuntimeType
+      call void System.TypedReference::InternalMakeTypedReference(void*, object, native int[], class System.RuntimeType)
+      ldloc.s V_result
+      ret
+    }
+
+    // Field position of the list (the last is position last) inside a value of type owner.
+    .method private hidebysig static void CheckField(int32 position, int32 last, class System.Type owner,
+        class System.Reflection.FieldInfo field) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Type V_declaring)
+      ldarg.3
+      brtrue.s NotNull
+      ldstr "The field list holds a null element."
+      ldstr "flds"
+      newobj instance void System.ArgumentException::.ctor(string, string)
+      throw
+    NotNull:
+      ldarg.3
+      isinst System.Reflection.RuntimeFieldInfo
+      brfalse.s Refused
+      ldarg.3
+      callvirt instance bool System.Reflection.FieldInfo::get_IsStatic()
+      brtrue.s Refused
+      ldarg.3
+      castclass System.Reflection.RuntimeFieldInfo
+      call class System.Type System.TypedReference::DeclaringTypeOf(class System.Reflection.RuntimeFieldInfo)
+      stloc.0
+      ldloc.0
+      brfalse.s Refused
+      ldarg.2
+      ldloc.0
+      call bool System.Type::op_Equality(class System.Type, class System.Type)
+      brtrue.s Owned
+      ldarg.2
+      ldloc.0
+      callvirt instance bool System.Type::IsSubclassOf(class System.Type)
+      brfalse.s Refused
+    Owned:
+      // Every field but the last is a structure the next one lies in.
+      ldarg.0
+      ldarg.1
+      bge.s Done
+      ldarg.3
+      callvirt instance class System.Type System.Reflection.FieldInfo::get_FieldType()
+      callvirt instance bool System.Type::get_IsValueType()
+      brfalse.s Refused
+    Done:
+      ret
+    Refused:
+      ldstr "The field '"
+      ldarg.3
+      callvirt instance string System.Reflection.MemberInfo::get_Name()
+      ldstr "' is not an instance field of the type the reference reaches."
+      call string System.String::Concat(string, string, string)
+      ldstr "flds"
+      newobj instance void System.ArgumentException::.ctor(string, string)
+      throw
+    }
+
+    // The type that declares the field: the type the field object was reflected from, or one of
+    // its base types; null when none holds the field.
+    .method private hidebysig static class System.Type DeclaringTypeOf(class System.Reflection.RuntimeFieldInfo field)
+        cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Type V_type, class System.Reflection.FieldInfo[] V_fields, int32 V_index,
+          valuetype System.RuntimeTypeHandle V_handle)
+      ldarg.0
+      ldfld native int System.Reflection.RuntimeFieldInfo::klass
+      brtrue.s Reflected
+      ldnull
+      ret
+    Reflected:
+      ldloca.s V_handle
+      ldarg.0
+      ldfld native int System.Reflection.RuntimeFieldInfo::klass
+      call native int Vorn.RuntimeClassHandle::GetTypeFromClass(native int)
+      stfld native int System.RuntimeTypeHandle::m_handle
+      ldloc.3
+      call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle)
+      stloc.0
+    Type:
+      ldloc.0
+      brfalse.s Done
+      // Declared-only instance fields, public and not.
+      ldloc.0
+      ldc.i4.s 54
+      callvirt instance class System.Reflection.FieldInfo[] System.Type::GetFields(valuetype System.Reflection.BindingFlags)
+      stloc.1
+      ldc.i4.0
+      stloc.2
+      br.s Next
+    Field:
+      ldloc.1
+      ldloc.2
+      ldelem.ref
+      castclass System.Reflection.RuntimeFieldInfo
+      ldfld native int System.Reflection.RuntimeFieldInfo::fhandle
+      ldarg.0
+      ldfld native int System.Reflection.RuntimeFieldInfo::fhandle
+      beq.s Done
+      ldloc.2
+      ldc.i4.1
+      add
+      stloc.2
+    Next:
+      ldloc.2
+      ldloc.1
+      ldlen
+      conv.i4
+      blt.s Field
+      ldloc.0
+      callvirt instance class System.Type System.Type::get_BaseType()
+      stloc.0
+      br.s Type
+    Done:
+      ldloc.0
+      ret
+    }
+
+    // The value the reference designates: the object itself for a reference type, else a box of
+    // a copy.
+    .method public hidebysig static object ToObject(valuetype System.TypedReference 'value') cil managed
+    {
+      .maxstack 8
+      ldarga.s 'value'
+      conv.u
+      call object System.TypedReference::InternalToObject(void*)
+      ret
+    }
   }
 
   // Filled by arglist: points at the call site's signature cookie.
   .class public sequential ansi sealed beforefieldinit RuntimeArgumentHandle extends System.ValueType
   {
-    .field private native int args
+    .field assembly native int args
   }
 
   // Walks the variable part of a vararg call.
@@ -981,6 +1205,135 @@
 
     .method assembly hidebysig instance native int IntGetNextArgType() cil managed internalcall
     {
+    }
+
+    // The variable arguments of the call arglist came from.
+    .method public hidebysig specialname rtspecialname instance void .ctor(valuetype System.RuntimeArgumentHandle arglist)
+        cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarga.s arglist
+      ldfld native int System.RuntimeArgumentHandle::args
+      ldc.i4.0
+      conv.i
+      call instance void System.ArgIterator::Start(native int, native int)
+      ret
+    }
+
+    // The same, with the first variable argument at ptr.
+    .method public hidebysig specialname rtspecialname instance void .ctor(valuetype System.RuntimeArgumentHandle arglist,
+        void* ptr) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarga.s arglist
+      ldfld native int System.RuntimeArgumentHandle::args
+      ldarg.2
+      call instance void System.ArgIterator::Start(native int, native int)
+      ret
+    }
+
+    .method private hidebysig instance void Start(native int argsp, native int start) cil managed
+    {
+      .maxstack 8
+      ldarg.1
+      brtrue.s Given
+      ldstr "The argument handle is not that of a variable-argument call."
+      ldstr "arglist"
+      newobj instance void System.ArgumentException::.ctor(string, string)
+      throw
+    Given:
+      ldarg.0
+      ldarg.1
+      ldarg.2
+      call instance void System.ArgIterator::Setup(native int, native int)
+      ret
+    }
+
+    .method public hidebysig instance valuetype System.TypedReference GetNextArg() cil managed
+    {
+      .maxstack 8
+      .locals init (valuetype System.TypedReference V_result)
+      ldarg.0
+      call instance void System.ArgIterator::EnsureRemaining()
+      ldarg.0
+      ldloca.s V_result
+      conv.u
+      call instance void System.ArgIterator::IntGetNextArg(void*)
+      ldloc.0
+      ret
+    }
+
+    // The next argument when it has the given type; otherwise an empty reference, and the
+    // iterator stays where it is.
+    .method public hidebysig instance valuetype System.TypedReference GetNextArg(valuetype System.RuntimeTypeHandle rth)
+        cil managed
+    {
+      .maxstack 8
+      .locals init (valuetype System.TypedReference V_result)
+      ldarg.0
+      call instance void System.ArgIterator::EnsureRemaining()
+      ldarga.s rth
+      call instance native int System.RuntimeTypeHandle::get_Value()
+      brtrue.s Typed
+      ldstr "rth"
+      newobj instance void System.ArgumentNullException::.ctor(string)
+      throw
+    Typed:
+      ldarg.0
+      ldloca.s V_result
+      conv.u
+      ldarga.s rth
+      call instance native int System.RuntimeTypeHandle::get_Value()
+      call instance void System.ArgIterator::IntGetNextArgWithType(void*, native int)
+      ldloc.0
+      ret
+    }
+
+    .method public hidebysig instance valuetype System.RuntimeTypeHandle GetNextArgType() cil managed
+    {
+      .maxstack 8
+      .locals init (valuetype System.RuntimeTypeHandle V_result)
+      ldarg.0
+      call instance void System.ArgIterator::EnsureRemaining()
+      ldloca.s V_result
+      ldarg.0
+      call instance native int System.ArgIterator::IntGetNextArgType()
+      stfld native int System.RuntimeTypeHandle::m_handle
+      ldloc.0
+      ret
+    }
+
+    .method public hidebysig instance int32 GetRemainingCount() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldfld int32 System.ArgIterator::num_args
+      ldarg.0
+      ldfld int32 System.ArgIterator::next_arg
+      sub
+      ret
+    }
+
+    .method public hidebysig instance void End() cil managed
+    {
+      .maxstack 8
+      ret
+    }
+
+    .method private hidebysig instance void EnsureRemaining() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      call instance int32 System.ArgIterator::GetRemainingCount()
+      ldc.i4.0
+      bgt.s Remaining
+      ldstr "Enumeration already finished."
+      newobj instance void System.InvalidOperationException::.ctor(string)
+      throw
+    Remaining:
+      ret
     }
   }
 
@@ -1491,9 +1844,401 @@
     }
   }
 
-  // Decimal text of integers, for the primitives' ToString.
+  // Decimal text of integers and of floats, for the primitives' ToString.
   .class assembly abstract auto ansi sealed beforefieldinit Number extends System.Object
   {
+    .method assembly hidebysig static string FormatDouble(float64 'value') cil managed internalcall
+    {
+    }
+
+    // x times ten to the power e, in steps of at most 10^22 (the largest power of ten a double
+    // holds exactly), so that every step is one correctly rounded operation.
+    .method assembly hidebysig static float64 ScaleByPowerOfTen(float64 x, int32 e) cil managed
+    {
+      .maxstack 8
+      .locals init (float64 V_power, int32 V_steps)
+    Large:
+      ldarg.1
+      ldc.i4.s 22
+      ble.s NotLarge
+      ldarg.0
+      ldc.r8 1e22
+      mul
+      starg.s 0
+      ldarg.1
+      ldc.i4.s 22
+      sub
+      starg.s 1
+      br.s Large
+    NotLarge:
+      ldarg.1
+      ldc.i4.s -22
+      bge.s Small
+      ldarg.0
+      ldc.r8 1e22
+      div
+      starg.s 0
+      ldarg.1
+      ldc.i4.s 22
+      add
+      starg.s 1
+      br.s NotLarge
+    Small:
+      ldc.r8 1
+      stloc.0
+      ldarg.1
+      dup
+      ldc.i4.0
+      bge.s Count
+      neg
+    Count:
+      stloc.1
+    Power:
+      ldloc.1
+      ldc.i4.0
+      ble.s Apply
+      ldloc.0
+      ldc.r8 10
+      mul
+      stloc.0
+      ldloc.1
+      ldc.i4.1
+      sub
+      stloc.1
+      br.s Power
+    Apply:
+      ldarg.0
+      ldloc.0
+      ldarg.1
+      ldc.i4.0
+      blt.s Divide
+      mul
+      ret
+    Divide:
+      div
+      ret
+    }
+
+    // Whether digits times ten to the power last reads back as the float target.
+    .method assembly hidebysig static bool SingleRoundTrips(int64 digits, int32 last, float32 target) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      conv.r8
+      ldarg.1
+      call float64 System.Number::ScaleByPowerOfTen(float64, int32)
+      conv.r4
+      ldarg.2
+      ceq
+      ret
+    }
+
+    // The shortest decimal digits that read back as the float, the nearest to it among the
+    // shortest, in the general format of the invariant culture: plain notation while the decimal
+    // exponent stays within the digits shown (at least 7) and above -5, else d.dddE+xx; "NaN",
+    // "Infinity" and "-Infinity"; negative zero keeps its sign.
+    .method assembly hidebysig static string SingleToString(float32 'value') cil managed
+    {
+      .maxstack 4
+      .locals init (float64 V_abs, float32 V_target, string V_sign, int32 V_scale, int32 V_count,
+                    float64 V_scaled, int64 V_digits, int32 V_last)
+      ldarg.0
+      ldarg.0
+      beq.s NotNaN
+      ldstr "NaN"
+      ret
+    NotNaN:
+      ldstr ""
+      stloc.2
+      ldarg.0
+      conv.r8
+      stloc.0
+      ldarga.s 'value'
+      ldind.i4
+      ldc.i4.0
+      bge.s Positive
+      ldstr "-"
+      stloc.2
+      ldloc.0
+      neg
+      stloc.0
+    Positive:
+      ldloc.0
+      conv.r4
+      stloc.1
+      ldloc.0
+      ldc.r8 3.5e38
+      ble.un.s Finite
+      ldloc.2
+      ldstr "Infinity"
+      call string System.String::Concat(string, string)
+      ret
+    Finite:
+      ldloc.0
+      ldc.r8 0
+      bne.un.s NonZero
+      ldloc.2
+      ldstr "0"
+      call string System.String::Concat(string, string)
+      ret
+    NonZero:
+      // The decimal exponent: 10^(scale-1) <= abs < 10^scale.
+      ldloc.0
+      call float64 System.Math::Log10(float64)
+      call float64 System.Math::Floor(float64)
+      conv.i4
+      ldc.i4.1
+      add
+      stloc.3
+      ldc.r8 1
+      ldloc.3
+      ldc.i4.1
+      sub
+      call float64 System.Number::ScaleByPowerOfTen(float64, int32)
+      ldloc.0
+      ble.un.s LowOk
+      ldloc.3
+      ldc.i4.1
+      sub
+      stloc.3
+    LowOk:
+      ldc.r8 1
+      ldloc.3
+      call float64 System.Number::ScaleByPowerOfTen(float64, int32)
+      ldloc.0
+      bgt.un.s Digits
+      ldloc.3
+      ldc.i4.1
+      add
+      stloc.3
+    Digits:
+      // count digits, nearest first, then the other neighbour of the value (the gaps to the
+      // float's neighbours differ in size at a power of two).
+      ldc.i4.1
+      stloc.s V_count
+    Try:
+      ldloc.3
+      ldloc.s V_count
+      sub
+      stloc.s V_last
+      ldloc.0
+      ldloc.s V_last
+      neg
+      call float64 System.Number::ScaleByPowerOfTen(float64, int32)
+      dup
+      stloc.s V_scaled
+      call float64 System.Math::Round(float64)
+      conv.i8
+      stloc.s V_digits
+      ldloc.s V_digits
+      ldloc.s V_last
+      ldloc.1
+      call bool System.Number::SingleRoundTrips(int64, int32, float32)
+      brtrue.s Found
+      ldloc.s V_digits
+      ldloc.s V_scaled
+      ldloc.s V_digits
+      conv.r8
+      bgt.s Above
+      ldc.i4.m1
+      conv.i8
+      br.s Other
+    Above:
+      ldc.i4.1
+      conv.i8
+    Other:
+      add
+      dup
+      ldloc.s V_last
+      ldloc.1
+      call bool System.Number::SingleRoundTrips(int64, int32, float32)
+      brfalse.s Longer
+      stloc.s V_digits
+      br.s Found
+    Longer:
+      pop
+      ldloc.s V_count
+      ldc.i4.1
+      add
+      dup
+      stloc.s V_count
+      ldc.i4.s 9
+      ble.s Try
+    Found:
+      ldloc.2
+      ldloc.s V_digits
+      ldloc.s V_last
+      call string System.Number::FormatGeneral(int64, int32)
+      call string System.String::Concat(string, string)
+      ret
+    }
+
+    // digits times ten to the power last (digits above 0) in the general format: trailing zeros
+    // dropped; plain notation while the decimal exponent is at most max(digit count, 7) and at
+    // least -3, else one digit, the others after the point and "E" with a sign and two or more
+    // exponent digits.
+    .method assembly hidebysig static string FormatGeneral(int64 digits, int32 last) cil managed
+    {
+      .maxstack 8
+      .locals init (char[] V_buf, int32 V_start, int32 V_count, int32 V_scale, string V_text, int32 V_exp)
+    Strip:
+      ldarg.0
+      ldc.i4.s 10
+      conv.i8
+      rem
+      brtrue.s Stripped
+      ldarg.0
+      ldc.i4.s 10
+      conv.i8
+      div
+      starg.s 0
+      ldarg.1
+      ldc.i4.1
+      add
+      starg.s 1
+      br.s Strip
+    Stripped:
+      ldc.i4.s 20
+      newarr System.Char
+      stloc.0
+      ldc.i4.s 20
+      stloc.1
+    Digit:
+      ldloc.1
+      ldc.i4.1
+      sub
+      stloc.1
+      ldloc.0
+      ldloc.1
+      ldarg.0
+      ldc.i4.s 10
+      conv.i8
+      rem
+      conv.u2
+      ldc.i4.s 48
+      add
+      conv.u2
+      stelem.i2
+      ldarg.0
+      ldc.i4.s 10
+      conv.i8
+      div
+      dup
+      starg.s 0
+      brtrue.s Digit
+      ldc.i4.s 20
+      ldloc.1
+      sub
+      stloc.2
+      ldarg.1
+      ldloc.2
+      add
+      stloc.3
+      ldloc.3
+      ldloc.2
+      ldc.i4.7
+      call int32 System.Math::Max(int32, int32)
+      bgt Scientific
+      ldloc.3
+      ldc.i4.s -3
+      blt Scientific
+      ldloc.3
+      ldc.i4.0
+      bgt.s IntegerPart
+      ldstr "0."
+      ldc.i4.s 48
+      ldloc.3
+      neg
+      newobj instance void System.String::.ctor(char, int32)
+      ldloc.0
+      ldloc.1
+      ldloc.2
+      newobj instance void System.String::.ctor(char[], int32, int32)
+      call string System.String::Concat(string, string, string)
+      ret
+    IntegerPart:
+      ldloc.2
+      ldloc.3
+      bgt.s Fraction
+      ldloc.0
+      ldloc.1
+      ldloc.2
+      newobj instance void System.String::.ctor(char[], int32, int32)
+      ldc.i4.s 48
+      ldloc.3
+      ldloc.2
+      sub
+      newobj instance void System.String::.ctor(char, int32)
+      call string System.String::Concat(string, string)
+      ret
+    Fraction:
+      ldloc.0
+      ldloc.1
+      ldloc.3
+      newobj instance void System.String::.ctor(char[], int32, int32)
+      ldstr "."
+      ldloc.0
+      ldloc.1
+      ldloc.3
+      add
+      ldloc.2
+      ldloc.3
+      sub
+      newobj instance void System.String::.ctor(char[], int32, int32)
+      call string System.String::Concat(string, string, string)
+      ret
+    Scientific:
+      ldloc.0
+      ldloc.1
+      ldc.i4.1
+      newobj instance void System.String::.ctor(char[], int32, int32)
+      stloc.s V_text
+      ldloc.2
+      ldc.i4.1
+      ble.s Exponent
+      ldloc.s V_text
+      ldstr "."
+      ldloc.0
+      ldloc.1
+      ldc.i4.1
+      add
+      ldloc.2
+      ldc.i4.1
+      sub
+      newobj instance void System.String::.ctor(char[], int32, int32)
+      call string System.String::Concat(string, string, string)
+      stloc.s V_text
+    Exponent:
+      ldloc.3
+      ldc.i4.1
+      sub
+      stloc.s V_exp
+      ldloc.s V_text
+      ldloc.s V_exp
+      ldc.i4.0
+      blt.s NegativeExponent
+      ldstr "E+"
+      br.s ExponentSign
+    NegativeExponent:
+      ldstr "E-"
+      ldloc.s V_exp
+      neg
+      stloc.s V_exp
+    ExponentSign:
+      call string System.String::Concat(string, string)
+      ldloc.s V_exp
+      ldc.i4.s 10
+      bge.s TwoDigits
+      ldstr "0"
+      call string System.String::Concat(string, string)
+    TwoDigits:
+      ldloc.s V_exp
+      conv.i8
+      call string System.Number::Int64ToDecimal(int64)
+      call string System.String::Concat(string, string)
+      ret
+    }
+
     .method assembly hidebysig static string UInt64ToDecimal(uint64 'value') cil managed
     {
       .maxstack 4

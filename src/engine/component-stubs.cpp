@@ -62,7 +62,8 @@ uint64_t dummy_session_id;
 uint8_t dummy_provider_block[256];
 
 void event_pipe_nothing(void) {}
-VornEventPipeSession event_pipe_enable(const char *, int, uint32_t, const void *, uint32_t, void *, void *)
+VornEventPipeSession event_pipe_enable(const char *, uint32_t, const void *, uint32_t, int, uint32_t, bool, void *,
+                                       void *)
 {
     return &dummy_session_id;
 }

@@ -1,6 +1,7 @@
-// The native crash report (see crash-report.h).
+// The native crash report and the stack-overflow report (see crash-report.h).
 //
-// Runs inside a signal handler, possibly on the alternate signal stack after a stack overflow:
+// Both print a thread's managed frames bounded: the innermost ones, a count of those skipped and
+// the outermost ones. Runs inside a signal handler, possibly on the alternate signal stack after a stack overflow:
 // it allocates nothing, takes no lock and prints only through the async-signal-safe printer.
 // Memory around the instruction pointer is dumped only when that address lies in code (compiled
 // code or a loaded module's symbol) and only through a copy that cannot fault, so a jump into
@@ -146,28 +147,79 @@ void print_fault_address(void *context)
     dump_code(from, bytes, got);
 }
 
-bool print_managed_frame(VornStackFrameInfo *frame, VornContext *, void *)
+// One frame as the report prints it; kept by value so the last frames of a walk can wait in a
+// ring until the walk ends.
+struct ReportedFrame {
+    VornMethod *method;  // null for a frame that is not managed code
+    int32_t native_offset;
+};
+
+void print_frame(const ReportedFrame &frame)
 {
-    VornMethod *method = frame->type == FRAME_TYPE_MANAGED ? frame->method : nullptr;
-    if (method) {
+    if (VornMethod *method = frame.method) {
         const char *ns = method->klass->name_space;
         vorneg_g_async_safe_printf("\t  at %s%s%s:%s <0x%05x>\n", ns, ns[0] ? "." : "", method->klass->name, method->name,
-                                   frame->native_offset);
+                                   frame.native_offset);
     } else {
-        vorneg_g_async_safe_printf("\t  at <unknown> <0x%05x>\n", frame->native_offset);
+        vorneg_g_async_safe_printf("\t  at <unknown> <0x%05x>\n", frame.native_offset);
     }
+}
+
+// The first kReportTopFrames frames are printed as they are met, the last kReportBottomFrames
+// wait in a ring, and those between are only counted: a report of a recursion a million frames
+// deep stays a few dozen lines.
+constexpr uint32_t kReportTopFrames = 16;
+constexpr uint32_t kReportBottomFrames = 8;
+
+struct BoundedFrames {
+    uint32_t seen;
+    ReportedFrame bottom[kReportBottomFrames];
+};
+
+bool collect_frame(VornStackFrameInfo *info, VornContext *, void *data)
+{
+    auto *frames = static_cast<BoundedFrames *>(data);
+    ReportedFrame frame = {info->type == FRAME_TYPE_MANAGED ? info->method : nullptr, info->native_offset};
+    if (frames->seen < kReportTopFrames)
+        print_frame(frame);
+    else
+        frames->bottom[(frames->seen - kReportTopFrames) % kReportBottomFrames] = frame;
+    frames->seen++;
     return false;
+}
+
+void finish_frames(const BoundedFrames &frames)
+{
+    if (frames.seen <= kReportTopFrames)
+        return;
+    uint32_t rest = frames.seen - kReportTopFrames;
+    uint32_t shown = rest < kReportBottomFrames ? rest : kReportBottomFrames;
+    if (rest > shown)
+        vorneg_g_async_safe_printf("\t  ... %u frames not shown ...\n", rest - shown);
+    for (uint32_t i = rest - shown; i < rest; i++)
+        print_frame(frames.bottom[i % kReportBottomFrames]);
+}
+
+// The managed frames from the signal context, bounded as above; the count of all frames walked.
+uint32_t print_bounded_managed_frames(void *context)
+{
+    VornJitTls *jit_tls = vorn_tls_get_jit_tls();
+    if (!jit_tls || !context)
+        return 0;
+    VornContext ctx;
+    vorn_sigctx_to_vornctx(context, &ctx);
+    BoundedFrames frames {};
+    vorn_walk_stack_full(collect_frame, &ctx, jit_tls, jit_tls->lmf, VORN_UNWIND_LOOKUP_IL_OFFSET, &frames, true);
+    finish_frames(frames);
+    return frames.seen;
 }
 
 void print_managed_frames(void *context)
 {
-    VornJitTls *jit_tls = vorn_tls_get_jit_tls();
-    if (!jit_tls || !context)
+    if (!vorn_tls_get_jit_tls() || !context)
         return;
     print_section("Managed Stacktrace:");
-    VornContext ctx;
-    vorn_sigctx_to_vornctx(context, &ctx);
-    vorn_walk_stack_full(print_managed_frame, &ctx, jit_tls, jit_tls->lmf, VORN_UNWIND_LOOKUP_IL_OFFSET, nullptr, true);
+    print_bounded_managed_frames(context);
     vorneg_g_async_safe_printf("%s", kRuleClose);
 }
 
@@ -226,6 +278,20 @@ void vorn_handle_native_crash(const char *signal, void *context, siginfo_t *info
     vorneg_g_async_safe_printf("%s", kRuleClose);
     vorn_dump_native_crash_info(signal, context, info);
     print_managed_frames(context);
+}
+
+void vorn_handle_stack_overflow(void *context)
+{
+    for (int signo : {SIGABRT, SIGILL, SIGCHLD, SIGQUIT})
+        reset_to_default(signo);
+    int32_t expected = 0;
+    bool first = crash_in_progress.compare_exchange_strong(expected, 1);
+    print_section("Stack overflow");
+    vorneg_g_async_safe_printf("The thread ran out of stack. Its frames, innermost first:\n");
+    // Another thread's report is running: walking this stack too could only interleave them.
+    if (first)
+        print_bounded_managed_frames(context);
+    vorneg_g_async_safe_printf("%s", kRuleClose);
 }
 
 void vorn_post_native_crash_handler(const char *signal, void *context, siginfo_t *info, bool crash_chaining)

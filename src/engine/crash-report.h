@@ -14,6 +14,10 @@ void vorn_init_native_crash_info(void);
 // The whole report for a signal named `signal` (e.g. "SIGSEGV"); context is the signal context.
 void vorn_handle_native_crash(const char *signal, void *context, siginfo_t *info);
 void vorn_dump_native_crash_info(const char *signal, void *context, siginfo_t *info);
+// The report for a fault in the guard zone of the thread's own stack: "Stack overflow" and the
+// thread's managed frames, the innermost and outermost few with a count of those between. A fault
+// while it runs is a double fault, as in the crash report.
+void vorn_handle_stack_overflow(void *context);
 // After the report: abort unless crashes are chained.
 void vorn_post_native_crash_handler(const char *signal, void *context, siginfo_t *info, bool crash_chaining);
 

@@ -271,7 +271,12 @@ void install_trace(VornException *ex, std::vector<TraceEntry> &trace, bool remov
     VornError error;
     error_init(&error);
     VornArray *array = vorn_array_new_checked(vorn_defaults.int_class, trace.size() * 3, &error);
-    g_assert(is_ok(&error));
+    // A full heap (the exception may be the pre-allocated out-of-memory one): the exception goes
+    // on without this throw's trace rather than ending the process.
+    if (!is_ok(&error)) {
+        vorn_error_cleanup(&error);
+        return;
+    }
     auto *words = reinterpret_cast<uintptr_t *>(array->vector);
     for (size_t i = 0; i < trace.size(); i++) {
         words[3 * i] = trace[i].ip;

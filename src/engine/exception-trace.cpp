@@ -9,6 +9,7 @@
 
 #include "eglib/glib.h"
 #include "engine/exceptions.h"
+#include "jit/jit-seq-points.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class-services.h"
 #include "metadata/class-lookup.h"
@@ -77,8 +78,8 @@ bool fill_frame(VornStackFrame **frame, VornJitInfo *ji, uintptr_t ip, bool need
                   &text->object);
     }
     VornDebugSourceLocation *location = vorn_debug_lookup_source_location(method, native_offset, vorn_domain_get());
-    if (location)
-        (*frame)->il_offset = (int32_t)location->il_offset;
+    (*frame)->il_offset = location ? (int32_t)location->il_offset
+                                   : vorn_get_seq_point_for_native_offset(method, (int32_t)native_offset);
     if (location && need_file_info) {
         VornString *file = location->source_file ? vorn_string_new_checked(location->source_file, error) : nullptr;
         if (!is_ok(error)) {

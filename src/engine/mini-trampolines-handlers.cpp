@@ -85,10 +85,18 @@ VornMethod *class_vtable_entry(VornClass *klass, int index, VornError *error)
     return klass->vtable[index];
 }
 
+// The vtable index of an interface method in a class whose block of that interface starts at
+// ioffset; -1 (no entry) for a method without a slot.
+int interface_slot(int ioffset, VornMethod *method)
+{
+    int slot = vorn_method_get_vtable_slot(method);
+    return slot < 0 ? -1 : ioffset + slot;
+}
+
 VornMethod *generic_virtual_impl(VornClass *klass, int ioffset, VornMethod *imt_method, VornError *error)
 {
     VornMethod *declaring = reinterpret_cast<VornMethodInflated *>(imt_method)->declaring;
-    VornMethod *impl = class_vtable_entry(klass, ioffset + vorn_method_get_vtable_slot(declaring), error);
+    VornMethod *impl = class_vtable_entry(klass, interface_slot(ioffset, declaring), error);
     if (!impl)
         return nullptr;
     VornGenericContext context = {};
@@ -312,7 +320,7 @@ void **mini_resolve_imt_method(VornVtable *vt, void **imt_slot, VornMethod *imt_
         *variant_iface = imt_method;
     vorn_vtable_build_imt_slot(vt, vorn_method_get_imt_slot(imt_method));
     VornMethod *impl = generic_virtual ? generic_virtual_impl(klass, ioffset, imt_method, error)
-                                       : class_vtable_entry(klass, ioffset + vorn_method_get_vtable_slot(imt_method), error);
+                                       : class_vtable_entry(klass, interface_slot(ioffset, imt_method), error);
     if (!impl)
         return nullptr;
     if (vorn_method_needs_static_rgctx_invoke(impl, false) || is_array_helper(impl))

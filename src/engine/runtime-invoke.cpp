@@ -12,6 +12,7 @@
 #include "engine/jit-compile-on-demand.h"
 #include "engine/jit-mem-manager.h"
 #include "engine/jit-runtime.h"
+#include "engine/jit-tls.h"
 #include "engine/debug-options.h"
 #include "engine/optimization-flags.h"
 #include "engine/trampolines-amd64.h"
@@ -30,6 +31,7 @@
 #include "utils/vorn-conc-hashtable.h"
 #include "utils/vorn-os-mutex.h"
 #include "utils/vorn-threads-coop.h"
+#include "utils/vorn-threads-state-machine.h"
 #include "vm/class-init.h"
 #include "vm/domain-object-services.h"
 #include "vm/exception.h"
@@ -154,6 +156,32 @@ VornObject *null_instance(VornObject **exc, VornError *error)
 
 }  // namespace
 
+namespace {
+
+// A native exception (an Objective-C one, through frames the system unwinder was told about)
+// may leave the managed frames of this call without their epilogues and transitions: this puts
+// the last-managed-frame chain and the GC-unsafe mode back as they were at the call. Normal
+// returns dismiss it.
+struct ForeignUnwindGuard {
+    VornLmf *lmf = vorn_get_lmf();
+    bool returned = false;
+    ForeignUnwindGuard() = default;
+    ForeignUnwindGuard(const ForeignUnwindGuard &) = delete;
+    ForeignUnwindGuard &operator=(const ForeignUnwindGuard &) = delete;
+    ~ForeignUnwindGuard()
+    {
+        if (returned)
+            return;
+        vorn_set_lmf(lmf);
+        if (!vorn_thread_is_gc_unsafe_mode()) {
+            VORN_STACKDATA(stackdata);
+            vorn_threads_enter_gc_unsafe_region_unbalanced_internal(&stackdata);
+        }
+    }
+};
+
+}  // namespace
+
 VornObject *vorn_jit_runtime_invoke(VornMethod *method, void *obj, void **params, VornObject **exc, VornError *error)
 {
     error_init(error);
@@ -176,7 +204,9 @@ VornObject *vorn_jit_runtime_invoke(VornMethod *method, void *obj, void **params
     if (!slot && vorn_threads_suspend_policy() != VORN_THREADS_SUSPEND_FULL_PREEMPTIVE)
         slot = &local_exc;
     auto wrapper = reinterpret_cast<RuntimeInvokeFunc>(info->runtime_invoke);
+    ForeignUnwindGuard guard;
     VornObject *result = wrapper(obj, params, slot, info->compiled_method);
+    guard.returned = true;
     if (local_exc) {
         reinterpret_cast<VornException *>(local_exc)->caught_in_unmanaged = 1;
         vorn_error_set_exception_instance(error, local_exc);

@@ -73,7 +73,9 @@ int32_t mini_type_stack_size(VornType *type, int32_t *align)
     int32_t ignored = 0;
     if (is_type_variable(type) && !type->byref)
         type = mini_type_get_underlying_type(type);
-    return vorn_type_stack_size(type, align ? align : &ignored);
+    // Shared code lays out instances over its shared type variables (S<T> with T standing for a
+    // reference): open types are sized by their variables' shared constraints.
+    return vorn_type_stack_size_internal(type, align ? align : &ignored, true);
 }
 
 bool mini_is_gsharedvt_variable_klass(VornClass *klass)

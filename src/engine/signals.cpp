@@ -1,9 +1,11 @@
 // The signal handlers (see signals.h).
 //
 // SIGSEGV and SIGBUS run on the thread's alternate signal stack (vorn_setup_altstack), so a
-// stack overflow still gets its report; every fault handler is installed without deferral, so a
-// fault inside the report reaches the handler again and ends as a double fault. A handler only
-// picks the exception: the redirected thread creates it on its own stack (exceptions-amd64.h).
+// stack overflow (a fault in the guard zone at the low end of the thread's stack) still gets its
+// report, which says so and bounds the frames it prints; every fault handler is installed
+// without deferral, so a fault inside the report reaches the handler again and ends as a double
+// fault. A handler only picks the exception: the redirected thread creates it on its own stack
+// (exceptions-amd64.h).
 #include "engine/signals.h"
 
 #include <ucontext.h>
@@ -79,12 +81,35 @@ void add_signal_handler(int signo, void (*handler)(int, siginfo_t *, void *), in
     }
 }
 
-// The report for a fault no handler of ours turns into an exception, then chaining or abort.
+// How far around the low end of a thread's recorded stack a fault counts as a stack overflow:
+// below it lie the guard page of a thread's stack or the kernel's gap below the main thread's
+// (whose recorded low end is an estimate from the stack limit); the margin above covers a guard
+// counted inside the recorded stack.
+constexpr uintptr_t kStackGuardBelow = 1024 * 1024;
+constexpr uintptr_t kStackGuardAbove = 64 * 1024;
+
+// A fault in the guard zone of the current thread's own stack.
+bool is_stack_overflow(siginfo_t *info)
+{
+    VornThreadInfo *thread = vorn_thread_info_current_unchecked();
+    if (!thread || !thread->stack_start_limit || info->si_code == SI_KERNEL)
+        return false;
+    uintptr_t addr = reinterpret_cast<uintptr_t>(info->si_addr);
+    uintptr_t low = reinterpret_cast<uintptr_t>(thread->stack_start_limit);
+    uintptr_t zone_start = low > kStackGuardBelow ? low - kStackGuardBelow : 0;
+    return addr >= zone_start && addr < low + kStackGuardAbove;
+}
+
+// The report for a fault no handler of ours turns into an exception (by default the crash report),
+// then chaining or abort.
 void crash(const char *name, int signo, siginfo_t *info, void *context, bool default_sigsegv_fallback)
 {
     if (!vorn_do_crash_chaining && vorn_chain_signal(signo, info, context))
         return;
-    vorn_handle_native_crash(name, context, info);
+    if (signo == SIGSEGV && is_stack_overflow(info))
+        vorn_handle_stack_overflow(context);
+    else
+        vorn_handle_native_crash(name, context, info);
     if (vorn_do_crash_chaining) {
         if (!vorn_chain_signal(signo, info, context) && default_sigsegv_fallback)
             vorn_chain_signal_to_default_sigsegv_handler();
@@ -167,6 +192,12 @@ void vorn_sigsegv_signal_handler(int signo, siginfo_t *info, void *context)
     const char *name = signo == SIGBUS ? "SIGBUS" : "SIGSEGV";
     if (vorn_arch_is_single_step_event(info, context) || vorn_arch_is_breakpoint_event(info, context))
         return;
+    // Nothing can run on the exhausted stack any more, in managed code or not: the report, then
+    // the end of the process.
+    if (signo == SIGSEGV && is_stack_overflow(info)) {
+        crash(name, signo, info, context, true);
+        return;
+    }
     if (!thread_runs_managed_code()) {
         crash(name, signo, info, context, false);
         return;

@@ -12,9 +12,11 @@
 #include "engine/exceptions-amd64.h"
 #include "engine/exceptions.h"
 #include "engine/jit-tls.h"
+#include "jit/jit-seq-points.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class-internals.h"
 #include "metadata/debug-info.h"
+#include "metadata/seq-points.h"
 #include "vm/root-domain.h"
 #include "utils/vorn-threads.h"
 #include "utils/vorn-tls.h"
@@ -104,6 +106,28 @@ bool find_frame_at_depth(VornStackFrameInfo *frame, VornContext *, void *data)
     search->found = *frame;
     search->have = true;
     return true;
+}
+
+// The IL offset of a managed frame: from the debug information's source location, else from
+// the method's sequence points, else -1. A crash context neither allocates nor locks: it reads
+// only the sequence points its JIT info holds.
+int32_t frame_il_offset(const VornStackFrameInfo &frame, bool crash_context)
+{
+    if (crash_context) {
+        SeqPoint point;
+        auto *points = static_cast<VornSeqPointInfo *>(frame.ji->seq_points);
+        return points && vorn_seq_point_find_prev_by_native_offset(points, frame.native_offset, &point)
+                   ? point.il_offset
+                   : -1;
+    }
+    VornDebugSourceLocation *location =
+        vorn_debug_lookup_source_location(frame.method, (uint32_t)frame.native_offset, vorn_domain_get());
+    if (location) {
+        auto il_offset = (int32_t)location->il_offset;
+        vorn_debug_free_source_location(location);
+        return il_offset;
+    }
+    return vorn_get_seq_point_for_native_offset(frame.method, frame.native_offset);
 }
 
 } // namespace
@@ -215,7 +239,6 @@ void vorn_walk_stack_full(VornJitStackWalk func, VornContext *start_ctx, VornJit
         g_warning("async && (unwind_options & VORN_UNWIND_LOOKUP_ACTUAL_METHOD) not legal");
         return;
     }
-    (void)crash_context;
     uintptr_t *reg_locations[VORN_MAX_SAVED_REG_LOCATIONS] = {};
     uintptr_t *new_reg_locations[VORN_MAX_SAVED_REG_LOCATIONS];
     bool want_locations = unwind_options & VORN_UNWIND_REG_LOCATIONS;
@@ -229,6 +252,9 @@ void vorn_walk_stack_full(VornJitStackWalk func, VornContext *start_ctx, VornJit
             return;
         frame.async_context = async;
         prev_ji = frame.ji;
+        if ((unwind_options & VORN_UNWIND_LOOKUP_IL_OFFSET) && frame.ji && frame.method &&
+            frame.type == FRAME_TYPE_MANAGED && frame.native_offset >= 0)
+            frame.il_offset = frame_il_offset(frame, crash_context);
         if (frame.type != FRAME_TYPE_TRAMPOLINE) {
             if (want_locations)
                 frame.saved_reg_locations = reg_locations;

@@ -29,6 +29,10 @@
 #include "vm/threads.h"
 
 #include "vm/object.h"
+
+// The JIT driver adds to these as it publishes compiled code.
+VornJitStats vorn_jit_stats;
+
 namespace {
 
 constexpr char RUNTIME_VERSION[] = "4.0.30319";

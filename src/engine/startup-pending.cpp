@@ -35,6 +35,5 @@ bool vorn_aot_get_class_from_name(
 }
 void vorn_aot_init(void) {}
 void vorn_aot_set_make_unreadable(bool unreadable) {}
-VornJitStats vorn_jit_stats;
 void vorn_lldb_init(const char *options) {}
 void vorn_runtime_setup_stat_profiler(void) {}

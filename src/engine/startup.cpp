@@ -4,8 +4,10 @@
 // thread). Each numbered block below is one start-up step.
 #include "engine/startup.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <pthread.h>
+#include <unistd.h>
 
 #include "eglib/glib.h"
 #include "engine/aot-runtime.h"
@@ -32,6 +34,7 @@
 #include "jit/jit-print.h"
 #include "marshal/marshal-init.h"
 #include "metadata/assembly-load-context.h"
+#include "utils/vorn-code-region.h"
 #include "utils/vorn-codeman.h"
 #include "utils/vorn-counters.h"
 #include "utils/vorn-hwcap.h"
@@ -113,6 +116,23 @@ void register_jit_counters(void)
                            &methods_interp_counter);
 }
 
+// Every trampoline and method lives in the region of generated code near the executable: without
+// it (an address-space limit too tight for even its smallest size) nothing could run, so start-up
+// says what it could not reserve and ends.
+void require_code_region(void)
+{
+    uint8_t *start;
+    size_t size;
+    vorn_code_region_bounds(&start, &size);
+    if (start)
+        return;
+    fprintf(stderr, "Cannot reserve %zu MiB of address space for generated code near the executable "
+                    "(is the address space limited, as by ulimit -v?).\n",
+            VORN_CODE_REGION_MIN_SIZE >> 20);
+    fflush(stderr);
+    _exit(1);
+}
+
 void raise_main_thread_name(void)
 {
     if (vorn_profiler_counters.thread_name_count)
@@ -162,6 +182,7 @@ VornDomain *mini_init(const char *root_domain_name)
         vorn_set_generic_sharing_vt_supported(true);
     vorn_tls_init_runtime_keys();                                        // 11
     vorn_global_codeman_init();                                          // 12
+    require_code_region();
     install_runtime_callbacks();                                         // 13
     vorn_w32handle_init();                                               // 14
     vorn_thread_info_runtime_init(const_cast<VornThreadInfoRuntimeCallbacks *>(&thread_info_runtime_callbacks));

@@ -43,6 +43,20 @@ int32_t ves_icall_System_Array_GetLowerBoundInternal(VornArray **arr, int32_t di
     return bounds ? bounds[dimension].lower_bound : 0;
 }
 
+int32_t ves_icall_System_Array_GetElementSize(VornArray **arr, VornError *error)
+{
+    if (!*arr) {
+        vorn_error_set_generic_error(error, "System", "NullReferenceException", "%s", "");
+        return 0;
+    }
+    return (*arr)->object.vtable->klass->sizes.element_size;
+}
+
+int32_t ves_icall_System_Array_GetElementSize_raw(VornArray **arr)
+{
+    return VornIcallRaw<ves_icall_System_Array_GetElementSize>::call(arr);
+}
+
 int32_t ves_icall_System_Array_GetLengthInternal_raw(VornArray **arr, int32_t dimension)
 {
     return VornIcallRaw<ves_icall_System_Array_GetLengthInternal>::call(arr, dimension);

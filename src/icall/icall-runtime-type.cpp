@@ -3,10 +3,16 @@
 #include "icall/icall-runtime-type.h"
 
 #include <string>
+#include <vector>
 
 #include "eglib/glib.h"
 #include "icall/icall-wrappers.h"
 #include "icall/reflection-objects.h"
+#include "metadata/assignability.h"
+#include "metadata/class-init.h"
+#include "icall/reflection-support.h"
+#include "metadata/class-constructed.h"
+#include "metadata/generic-inst.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-members-query.h"
 #include "metadata/metadata-types.h"
@@ -109,6 +115,20 @@ int32_t ves_icall_RuntimeTypeHandle_GetArrayRank_raw(VornObject **type)
     return VornIcallRaw<ves_icall_RuntimeTypeHandle_GetArrayRank>::call(type);
 }
 
+VornObject **ves_icall_System_Object_GetType(VornObject **self, VornError *error)
+{
+    if (!*self) {
+        vorn_error_set_generic_error(error, "System", "NullReferenceException", "%s", "");
+        return nullptr;
+    }
+    return vorn_type_get_object_handle(m_class_get_byval_arg((*self)->vtable->klass), error);
+}
+
+VornObject *ves_icall_System_Object_GetType_raw(VornObject **self)
+{
+    return VornIcallRaw<ves_icall_System_Object_GetType>::call(self);
+}
+
 VornObject **ves_icall_System_Type_internal_from_handle(VornType *handle, VornError *error)
 {
     // Managed code passes the handle's value; a null one has no type object.
@@ -120,4 +140,32 @@ VornObject **ves_icall_System_Type_internal_from_handle(VornType *handle, VornEr
 VornObject *ves_icall_System_Type_internal_from_handle_raw(VornType *handle)
 {
     return VornIcallRaw<ves_icall_System_Type_internal_from_handle>::call(handle);
+}
+
+void ves_icall_RuntimeType_GetGenericArgumentsInternal(VornObject **type, VornObject **res, bool runtime_array,
+                                                       VornError *error)
+{
+    VornType *t = type_of(type);
+    VornClass *klass = vorn_class_from_vorn_type(t);
+    VornClass *eclass = runtime_array ? vorn_defaults.runtimetype_class : vorn_defaults.systemtype_class;
+    VornObject **array = nullptr;
+    if (t->byref) {
+        return;
+    } else if (VornGenericClass *gclass = vorn_class_try_get_generic_class(klass)) {
+        VornGenericInst *inst = gclass->context.class_inst;
+        array = vorn_reflection_type_array(eclass, inst->type_argv, inst->type_argc, error);
+    } else if (vorn_class_is_gtd(klass)) {
+        VornGenericContainer *container = vorn_class_get_generic_container(klass);
+        std::vector<VornType *> params(static_cast<size_t>(container->type_argc));
+        for (size_t i = 0; i < params.size(); i++)
+            params[i] = m_class_get_byval_arg(vorn_class_create_generic_parameter(&container->type_params[i]));
+        array = vorn_reflection_type_array(eclass, params.data(), static_cast<uint32_t>(params.size()), error);
+    }
+    if (array)
+        *res = *array;
+}
+
+void ves_icall_RuntimeType_GetGenericArgumentsInternal_raw(VornObject **type, VornObject **res, bool runtime_array)
+{
+    VornIcallRaw<ves_icall_RuntimeType_GetGenericArgumentsInternal>::call(type, res, runtime_array);
 }

@@ -7,13 +7,14 @@
 #pragma once
 
 #define VORN_ICALL_TABLE_LIST(ICALL) \
-    ICALL("System.ArgIterator", "IntGetNextArg", 0, nullptr) \
-    ICALL("System.ArgIterator", "IntGetNextArgType", 0, nullptr) \
-    ICALL("System.ArgIterator", "IntGetNextArgWithType", 0, nullptr) \
-    ICALL("System.ArgIterator", "Setup", 0, nullptr) \
+    ICALL("System.ArgIterator", "IntGetNextArg", 0, ves_icall_System_ArgIterator_IntGetNextArg) \
+    ICALL("System.ArgIterator", "IntGetNextArgType", 0, ves_icall_System_ArgIterator_IntGetNextArgType) \
+    ICALL("System.ArgIterator", "IntGetNextArgWithType", 0, ves_icall_System_ArgIterator_IntGetNextArgWithType) \
+    ICALL("System.ArgIterator", "Setup", 0, ves_icall_System_ArgIterator_Setup) \
     ICALL("System.Array", "CanChangePrimitive", 0, ves_icall_System_Array_CanChangePrimitive) \
     ICALL("System.Array", "FastCopy", 0, ves_icall_System_Array_FastCopy) \
     ICALL("System.Array", "GetCorElementTypeOfElementTypeInternal", 0, ves_icall_System_Array_GetCorElementTypeOfElementTypeInternal) \
+    ICALL("System.Array", "GetElementSize", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Array_GetElementSize_raw) \
     ICALL("System.Array", "GetGenericValue_icall", 0, ves_icall_System_Array_GetGenericValue_icall) \
     ICALL("System.Array", "GetLengthInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Array_GetLengthInternal_raw) \
     ICALL("System.Array", "GetLowerBoundInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Array_GetLowerBoundInternal_raw) \
@@ -33,35 +34,35 @@
     ICALL("System.Diagnostics.Debugger", "IsAttached_internal", 0, ves_icall_System_Diagnostics_Debugger_IsAttached_internal) \
     ICALL("System.Diagnostics.Debugger", "IsLogging", 0, ves_icall_System_Diagnostics_Debugger_IsLogging) \
     ICALL("System.Diagnostics.Debugger", "Log_icall", 0, ves_icall_System_Diagnostics_Debugger_Log) \
-    ICALL("System.Diagnostics.StackFrame", "GetFrameInfo", 0, nullptr) \
-    ICALL("System.Diagnostics.StackTrace", "GetTrace", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "CreateProvider", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "DefineEvent", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "DeleteProvider", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "Disable", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "Enable", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "EventActivityIdControl", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "GetNextEvent", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "GetProvider", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "GetRuntimeCounterValue", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "GetSessionInfo", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "SignalSession", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "WaitForSessionSignal", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "WriteEventData", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogContentionLockCreated", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogContentionStart", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogContentionStop", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolIODequeue", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolIOEnqueue", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolIOPack", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolMinMaxThreads", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadAdjustmentAdjustment", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadAdjustmentSample", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadAdjustmentStats", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadStart", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadStop", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadWait", 0, nullptr) \
-    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkingThreadCount", 0, nullptr) \
+    ICALL("System.Diagnostics.StackFrame", "GetFrameInfo", 0, ves_icall_System_Diagnostics_StackFrame_GetFrameInfo) \
+    ICALL("System.Diagnostics.StackTrace", "GetTrace", 0, ves_icall_System_Diagnostics_StackTrace_GetTrace) \
+    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "CreateProvider", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Diagnostics_Tracing_EventPipeInternal_CreateProvider_raw) \
+    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "DefineEvent", 0, ves_icall_System_Diagnostics_Tracing_EventPipeInternal_DefineEvent) \
+    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "DeleteProvider", 0, ves_icall_System_Diagnostics_Tracing_EventPipeInternal_DeleteProvider) \
+    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "Disable", 0, ves_icall_System_Diagnostics_Tracing_EventPipeInternal_Disable) \
+    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "Enable", 0, ves_icall_System_Diagnostics_Tracing_EventPipeInternal_Enable) \
+    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "EventActivityIdControl", 0, ves_icall_System_Diagnostics_Tracing_EventPipeInternal_EventActivityIdControl) \
+    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "GetNextEvent", 0, ves_icall_System_Diagnostics_Tracing_EventPipeInternal_GetNextEvent) \
+    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "GetProvider", 0, ves_icall_System_Diagnostics_Tracing_EventPipeInternal_GetProvider) \
+    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "GetRuntimeCounterValue", 0, ves_icall_System_Diagnostics_Tracing_EventPipeInternal_GetRuntimeCounterValue) \
+    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "GetSessionInfo", 0, ves_icall_System_Diagnostics_Tracing_EventPipeInternal_GetSessionInfo) \
+    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "SignalSession", 0, ves_icall_System_Diagnostics_Tracing_EventPipeInternal_SignalSession) \
+    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "WaitForSessionSignal", 0, ves_icall_System_Diagnostics_Tracing_EventPipeInternal_WaitForSessionSignal) \
+    ICALL("System.Diagnostics.Tracing.EventPipeInternal", "WriteEventData", 0, ves_icall_System_Diagnostics_Tracing_EventPipeInternal_WriteEventData) \
+    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogContentionLockCreated", 0, ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogContentionLockCreated) \
+    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogContentionStart", 0, ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogContentionStart) \
+    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogContentionStop", 0, ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogContentionStop) \
+    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolIODequeue", 0, ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogThreadPoolIODequeue) \
+    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolIOEnqueue", 0, ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogThreadPoolIOEnqueue) \
+    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolIOPack", 0, ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogThreadPoolIOPack) \
+    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolMinMaxThreads", 0, ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogThreadPoolMinMaxThreads) \
+    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadAdjustmentAdjustment", 0, ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogThreadPoolWorkerThreadAdjustmentAdjustment) \
+    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadAdjustmentSample", 0, ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogThreadPoolWorkerThreadAdjustmentSample) \
+    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadAdjustmentStats", 0, ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogThreadPoolWorkerThreadAdjustmentStats) \
+    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadStart", 0, ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogThreadPoolWorkerThreadStart) \
+    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadStop", 0, ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogThreadPoolWorkerThreadStop) \
+    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadWait", 0, ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogThreadPoolWorkerThreadWait) \
+    ICALL("System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkingThreadCount", 0, ves_icall_System_Diagnostics_Tracing_NativeRuntimeEventSource_LogThreadPoolWorkingThreadCount) \
     ICALL("System.Enum", "GetEnumValuesAndNames", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Enum_GetEnumValuesAndNames_raw) \
     ICALL("System.Enum", "InternalBoxEnum", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Enum_InternalBoxEnum_raw) \
     ICALL("System.Enum", "InternalGetCorElementType", 0, ves_icall_System_Enum_InternalGetCorElementType) \
@@ -143,6 +144,8 @@
     ICALL("System.MathF", "Sqrt", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Sqrt) \
     ICALL("System.MathF", "Tan", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Tan) \
     ICALL("System.MathF", "Tanh", VORN_ICALL_NEVER_RAISES, ves_icall_System_MathF_Tanh) \
+    ICALL("System.Number", "FormatDouble", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Number_FormatDouble_raw) \
+    ICALL("System.Object", "GetType", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Object_GetType_raw) \
     ICALL("System.Object", "MemberwiseClone", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Object_MemberwiseClone_raw) \
     ICALL("System.Reflection.Assembly", "GetCallingAssembly", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.Assembly", "GetEntryAssemblyNative", VORN_ICALL_TAKES_HANDLES, nullptr) \
@@ -170,7 +173,7 @@
     ICALL("System.Reflection.Emit.SignatureHelper", "get_signature_field", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.Emit.SignatureHelper", "get_signature_local", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.FieldInfo", "get_marshal_info", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.FieldInfo", "internal_from_handle_type", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.FieldInfo", "internal_from_handle_type", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_FieldInfo_internal_from_handle_type_raw) \
     ICALL("System.Reflection.LoaderAllocatorScout", "Destroy", 0, nullptr) \
     ICALL("System.Reflection.Metadata.MetadataUpdater", "ApplyUpdateEnabled", 0, nullptr) \
     ICALL("System.Reflection.Metadata.MetadataUpdater", "ApplyUpdate_internal", 0, nullptr) \
@@ -179,47 +182,47 @@
     ICALL("System.Reflection.RuntimeAssembly", "GetEntryPoint", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeAssembly", "GetExportedTypes", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeAssembly", "GetInfo", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeAssembly", "GetManifestModuleInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.RuntimeAssembly", "GetManifestModuleInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_RuntimeAssembly_GetManifestModuleInternal_raw) \
     ICALL("System.Reflection.RuntimeAssembly", "GetManifestResourceInfoInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeAssembly", "GetManifestResourceInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeAssembly", "GetManifestResourceNames", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeAssembly", "GetModulesInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeAssembly", "GetTopLevelForwardedTypes", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeAssembly", "InternalGetReferencedAssemblies", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeConstructorInfo", "GetGenericMethodDefinition_impl", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeConstructorInfo", "InternalInvoke", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.RuntimeConstructorInfo", "GetGenericMethodDefinition_impl", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeMethodInfo_GetGenericMethodDefinition_raw) \
+    ICALL("System.Reflection.RuntimeConstructorInfo", "InternalInvoke", VORN_ICALL_TAKES_HANDLES, ves_icall_InternalInvoke_raw) \
     ICALL("System.Reflection.RuntimeConstructorInfo", "InvokeClassConstructor", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_RuntimeConstructorInfo_InvokeClassConstructor_raw) \
     ICALL("System.Reflection.RuntimeConstructorInfo", "get_metadata_token", VORN_ICALL_TAKES_HANDLES, ves_icall_reflection_get_token_raw) \
     ICALL("System.Reflection.RuntimeCustomAttributeData", "ResolveArgumentsInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeEventInfo", "get_event_info", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeEventInfo", "get_metadata_token", VORN_ICALL_TAKES_HANDLES, ves_icall_reflection_get_token_raw) \
-    ICALL("System.Reflection.RuntimeEventInfo", "internal_from_handle_type", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.RuntimeEventInfo", "internal_from_handle_type", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_EventInfo_internal_from_handle_type_raw) \
     ICALL("System.Reflection.RuntimeFieldInfo", "GetFieldOffset", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeFieldInfo", "GetParentType", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeFieldInfo", "GetRawConstantValue", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeFieldInfo", "GetTypeModifiers", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeFieldInfo", "GetValueInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.RuntimeFieldInfo", "GetValueInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeFieldInfo_GetValueInternal_raw) \
     ICALL("System.Reflection.RuntimeFieldInfo", "ResolveType", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeFieldInfo", "SetValueInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeFieldInfo", "UnsafeGetValue", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.RuntimeFieldInfo", "SetValueInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeFieldInfo_SetValueInternal_raw) \
+    ICALL("System.Reflection.RuntimeFieldInfo", "UnsafeGetValue", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeFieldInfo_GetValueInternal_raw) \
     ICALL("System.Reflection.RuntimeFieldInfo", "get_metadata_token", VORN_ICALL_TAKES_HANDLES, ves_icall_reflection_get_token_raw) \
-    ICALL("System.Reflection.RuntimeMethodInfo", "GetGenericArguments", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeMethodInfo", "GetGenericMethodDefinition_impl", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeMethodInfo", "GetMethodBodyInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeMethodInfo", "GetMethodFromHandleInternalType_native", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeMethodInfo", "GetPInvoke", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeMethodInfo", "InternalInvoke", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeMethodInfo", "MakeGenericMethod_impl", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeMethodInfo", "get_IsGenericMethod", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeMethodInfo", "get_IsGenericMethodDefinition", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeMethodInfo", "get_base_method", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.RuntimeMethodInfo", "GetGenericArguments", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeMethodInfo_GetGenericArguments_raw) \
+    ICALL("System.Reflection.RuntimeMethodInfo", "GetGenericMethodDefinition_impl", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeMethodInfo_GetGenericMethodDefinition_raw) \
+    ICALL("System.Reflection.RuntimeMethodInfo", "GetMethodBodyInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeMethodInfo_GetMethodBodyInternal_raw) \
+    ICALL("System.Reflection.RuntimeMethodInfo", "GetMethodFromHandleInternalType_native", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_RuntimeMethodInfo_GetMethodFromHandleInternalType_native_raw) \
+    ICALL("System.Reflection.RuntimeMethodInfo", "GetPInvoke", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeMethodInfo_GetPInvoke_raw) \
+    ICALL("System.Reflection.RuntimeMethodInfo", "InternalInvoke", VORN_ICALL_TAKES_HANDLES, ves_icall_InternalInvoke_raw) \
+    ICALL("System.Reflection.RuntimeMethodInfo", "MakeGenericMethod_impl", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeMethodInfo_MakeGenericMethod_impl_raw) \
+    ICALL("System.Reflection.RuntimeMethodInfo", "get_IsGenericMethod", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeMethodInfo_get_IsGenericMethod_raw) \
+    ICALL("System.Reflection.RuntimeMethodInfo", "get_IsGenericMethodDefinition", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeMethodInfo_get_IsGenericMethodDefinition_raw) \
+    ICALL("System.Reflection.RuntimeMethodInfo", "get_base_method", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeMethodInfo_get_base_method_raw) \
     ICALL("System.Reflection.RuntimeMethodInfo", "get_metadata_token", VORN_ICALL_TAKES_HANDLES, ves_icall_reflection_get_token_raw) \
-    ICALL("System.Reflection.RuntimeMethodInfo", "get_name", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.RuntimeMethodInfo", "get_name", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeMethodInfo_get_name_raw) \
     ICALL("System.Reflection.RuntimeModule", "GetGlobalType", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeModule", "GetGuidInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeModule", "GetMDStreamVersion", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeModule", "GetPEKind", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimeModule", "InternalGetTypes", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.RuntimeModule", "InternalGetTypes", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_RuntimeModule_InternalGetTypes_raw) \
     ICALL("System.Reflection.RuntimeModule", "ResolveFieldToken", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeModule", "ResolveMemberToken", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimeModule", "ResolveMethodToken", VORN_ICALL_TAKES_HANDLES, nullptr) \
@@ -232,12 +235,12 @@
     ICALL("System.Reflection.RuntimePropertyInfo", "GetTypeModifiers", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimePropertyInfo", "get_default_value", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.RuntimePropertyInfo", "get_metadata_token", VORN_ICALL_TAKES_HANDLES, ves_icall_reflection_get_token_raw) \
-    ICALL("System.Reflection.RuntimePropertyInfo", "get_property_info", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.RuntimePropertyInfo", "internal_from_handle_type", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.VornMethodInfo", "get_method_attributes", 0, nullptr) \
-    ICALL("System.Reflection.VornMethodInfo", "get_method_info", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.VornMethodInfo", "get_parameter_info", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.VornMethodInfo", "get_retval_marshal", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.RuntimePropertyInfo", "get_property_info", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimePropertyInfo_get_property_info_raw) \
+    ICALL("System.Reflection.RuntimePropertyInfo", "internal_from_handle_type", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_RuntimePropertyInfo_internal_from_handle_type_raw) \
+    ICALL("System.Reflection.VornMethodInfo", "get_method_attributes", 0, ves_icall_get_method_attributes_raw) \
+    ICALL("System.Reflection.VornMethodInfo", "get_method_info", VORN_ICALL_TAKES_HANDLES, ves_icall_get_method_info_raw) \
+    ICALL("System.Reflection.VornMethodInfo", "get_parameter_info", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_VornMethodInfo_get_parameter_info_raw) \
+    ICALL("System.Reflection.VornMethodInfo", "get_retval_marshal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_VornMethodInfo_get_retval_marshal_raw) \
     ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "GetObjectValue", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_CompilerServices_RuntimeHelpers_GetObjectValue_raw) \
     ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "GetSpanDataFrom", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_CompilerServices_RuntimeHelpers_GetSpanDataFrom_raw) \
     ICALL("System.Runtime.CompilerServices.RuntimeHelpers", "GetUninitializedObjectInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_CompilerServices_RuntimeHelpers_GetUninitializedObjectInternal_raw) \
@@ -253,19 +256,20 @@
     ICALL("System.Runtime.InteropServices.GCHandle", "InternalGet", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GCHandle_InternalGet_raw) \
     ICALL("System.Runtime.InteropServices.GCHandle", "InternalSet", VORN_ICALL_TAKES_HANDLES, ves_icall_System_GCHandle_InternalSet_raw) \
     ICALL("System.Runtime.InteropServices.Marshal", "DestroyStructure", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_Marshal_DestroyStructure_raw) \
+    ICALL("System.Runtime.InteropServices.Marshal", "GetCustomMarshalerInstanceInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_Marshal_GetCustomMarshalerInstanceInternal_raw) \
     ICALL("System.Runtime.InteropServices.Marshal", "GetDelegateForFunctionPointerInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_Marshal_GetDelegateForFunctionPointerInternal_raw) \
     ICALL("System.Runtime.InteropServices.Marshal", "GetFunctionPointerForDelegateInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_Marshal_GetFunctionPointerForDelegateInternal_raw) \
     ICALL("System.Runtime.InteropServices.Marshal", "GetLastPInvokeError", 0, ves_icall_System_Runtime_InteropServices_Marshal_GetLastPInvokeError) \
     ICALL("System.Runtime.InteropServices.Marshal", "OffsetOf", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_Marshal_OffsetOf_raw) \
-    ICALL("System.Runtime.InteropServices.Marshal", "PrelinkInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Runtime.InteropServices.Marshal", "PrelinkInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_Marshal_PrelinkInternal_raw) \
     ICALL("System.Runtime.InteropServices.Marshal", "PtrToStructureInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_Marshal_PtrToStructureInternal_raw) \
     ICALL("System.Runtime.InteropServices.Marshal", "SetLastPInvokeError", 0, ves_icall_System_Runtime_InteropServices_Marshal_SetLastPInvokeError) \
     ICALL("System.Runtime.InteropServices.Marshal", "SizeOfHelper", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_Marshal_SizeOfHelper_raw) \
     ICALL("System.Runtime.InteropServices.Marshal", "StructureToPtr", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_Marshal_StructureToPtr_raw) \
-    ICALL("System.Runtime.InteropServices.NativeLibrary", "FreeLib", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Runtime.InteropServices.NativeLibrary", "GetSymbol", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Runtime.InteropServices.NativeLibrary", "LoadByName", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Runtime.InteropServices.NativeLibrary", "LoadFromPath", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Runtime.InteropServices.NativeLibrary", "FreeLib", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_NativeLibrary_FreeLib_raw) \
+    ICALL("System.Runtime.InteropServices.NativeLibrary", "GetSymbol", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_NativeLibrary_GetSymbol_raw) \
+    ICALL("System.Runtime.InteropServices.NativeLibrary", "LoadByName", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_NativeLibrary_LoadByName_raw) \
+    ICALL("System.Runtime.InteropServices.NativeLibrary", "LoadFromPath", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_NativeLibrary_LoadFromPath_raw) \
     ICALL("System.Runtime.Intrinsics.X86.X86Base", "__cpuidex", 0, nullptr) \
     ICALL("System.Runtime.Loader.AssemblyLoadContext", "GetLoadContextForAssembly", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Runtime.Loader.AssemblyLoadContext", "InternalGetLoadedAssemblies", VORN_ICALL_TAKES_HANDLES, nullptr) \
@@ -275,56 +279,56 @@
     ICALL("System.Runtime.Loader.AssemblyLoadContext", "PrepareForAssemblyLoadContextRelease", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.RuntimeFieldHandle", "GetValueDirect", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.RuntimeFieldHandle", "SetValueDirect", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeFieldHandle", "SetValueInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeMethodHandle", "GetFunctionPointer", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.RuntimeFieldHandle", "SetValueInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeFieldInfo_SetValueInternal_raw) \
+    ICALL("System.RuntimeMethodHandle", "GetFunctionPointer", VORN_ICALL_TAKES_HANDLES, ves_icall_System_RuntimeMethodHandle_GetFunctionPointer_raw) \
     ICALL("System.RuntimeMethodHandle", "ReboxFromNullable", VORN_ICALL_TAKES_HANDLES, ves_icall_System_RuntimeMethodHandle_ReboxFromNullable_raw) \
     ICALL("System.RuntimeMethodHandle", "ReboxToNullable", VORN_ICALL_TAKES_HANDLES, ves_icall_System_RuntimeMethodHandle_ReboxToNullable_raw) \
     ICALL("System.RuntimeType", "AllocateValueType", VORN_ICALL_TAKES_HANDLES, ves_icall_System_RuntimeType_AllocateValueType_raw) \
-    ICALL("System.RuntimeType", "CreateInstanceInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.RuntimeType", "CreateInstanceInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_CreateInstanceInternal_raw) \
     ICALL("System.RuntimeType", "FunctionPointerReturnAndParameterTypes", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeType", "GetCallingConventionFromFunctionPointerInternal", 0, nullptr) \
-    ICALL("System.RuntimeType", "GetConstructors_native", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.RuntimeType", "GetCallingConventionFromFunctionPointerInternal", 0, ves_icall_RuntimeType_GetCallingConventionFromFunctionPointerInternal) \
+    ICALL("System.RuntimeType", "GetConstructors_native", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_GetConstructors_native_raw) \
     ICALL("System.RuntimeType", "GetCorrespondingInflatedMethod", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeType", "GetDeclaringMethod", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeType", "GetDeclaringType", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeType", "GetEvents_native", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeType", "GetFields_native", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.RuntimeType", "GetDeclaringMethod", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_GetDeclaringMethod_raw) \
+    ICALL("System.RuntimeType", "GetDeclaringType", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_GetDeclaringType_raw) \
+    ICALL("System.RuntimeType", "GetEvents_native", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_GetEvents_native_raw) \
+    ICALL("System.RuntimeType", "GetFields_native", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_GetFields_native_raw) \
     ICALL("System.RuntimeType", "GetFunctionPointerTypeModifiers", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeType", "GetGenericArgumentsInternal", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeType", "GetGenericParameterPosition", 0, nullptr) \
-    ICALL("System.RuntimeType", "GetInterfaceMapData", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeType", "GetInterfaces", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeType", "GetMethodsByName_native", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.RuntimeType", "GetGenericArgumentsInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_GetGenericArgumentsInternal_raw) \
+    ICALL("System.RuntimeType", "GetGenericParameterPosition", 0, ves_icall_RuntimeType_GetGenericParameterPosition) \
+    ICALL("System.RuntimeType", "GetInterfaceMapData", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_GetInterfaceMapData_raw) \
+    ICALL("System.RuntimeType", "GetInterfaces", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_GetInterfaces_raw) \
+    ICALL("System.RuntimeType", "GetMethodsByName_native", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_GetMethodsByName_native_raw) \
     ICALL("System.RuntimeType", "GetName", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_GetName_raw) \
     ICALL("System.RuntimeType", "GetNamespace", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_GetNamespace_raw) \
-    ICALL("System.RuntimeType", "GetNestedTypes_native", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeType", "GetPacking", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeType", "GetPropertiesByName_native", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeType", "IsUnmanagedFunctionPointerInternal", 0, nullptr) \
-    ICALL("System.RuntimeType", "MakeGenericType", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.RuntimeType", "GetNestedTypes_native", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_GetNestedTypes_native_raw) \
+    ICALL("System.RuntimeType", "GetPacking", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_GetPacking_raw) \
+    ICALL("System.RuntimeType", "GetPropertiesByName_native", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_GetPropertiesByName_native_raw) \
+    ICALL("System.RuntimeType", "IsUnmanagedFunctionPointerInternal", 0, ves_icall_RuntimeType_IsUnmanagedFunctionPointerInternal) \
+    ICALL("System.RuntimeType", "MakeGenericType", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_MakeGenericType_raw) \
     ICALL("System.RuntimeType", "getFullName", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_getFullName_raw) \
-    ICALL("System.RuntimeType", "make_array_type", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeType", "make_byref_type", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeType", "make_pointer_type", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.RuntimeType", "make_array_type", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_make_array_type_raw) \
+    ICALL("System.RuntimeType", "make_byref_type", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_make_byref_type_raw) \
+    ICALL("System.RuntimeType", "make_pointer_type", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeType_make_pointer_type_raw) \
     ICALL("System.RuntimeTypeHandle", "GetArrayRank", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeTypeHandle_GetArrayRank_raw) \
-    ICALL("System.RuntimeTypeHandle", "GetAssembly", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeTypeHandle", "GetAttributes", 0, nullptr) \
-    ICALL("System.RuntimeTypeHandle", "GetBaseType", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeTypeHandle", "GetCorElementType", 0, nullptr) \
-    ICALL("System.RuntimeTypeHandle", "GetElementType", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeTypeHandle", "GetGenericParameterInfo", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeTypeHandle", "GetGenericTypeDefinition_impl", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeTypeHandle", "GetMetadataToken", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeTypeHandle", "GetModule", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeTypeHandle", "HasInstantiation", 0, nullptr) \
-    ICALL("System.RuntimeTypeHandle", "HasReferences", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeTypeHandle", "IsByRefLike", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeTypeHandle", "IsComObject", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeTypeHandle", "IsGenericTypeDefinition", 0, nullptr) \
-    ICALL("System.RuntimeTypeHandle", "IsInstanceOfType", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeTypeHandle", "internal_from_name", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeTypeHandle", "is_subclass_of", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.RuntimeTypeHandle", "type_is_assignable_from", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.RuntimeTypeHandle", "GetAssembly", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeTypeHandle_GetAssembly_raw) \
+    ICALL("System.RuntimeTypeHandle", "GetAttributes", 0, ves_icall_RuntimeTypeHandle_GetAttributes) \
+    ICALL("System.RuntimeTypeHandle", "GetBaseType", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeTypeHandle_GetBaseType_raw) \
+    ICALL("System.RuntimeTypeHandle", "GetCorElementType", 0, ves_icall_RuntimeTypeHandle_GetCorElementType) \
+    ICALL("System.RuntimeTypeHandle", "GetElementType", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeTypeHandle_GetElementType_raw) \
+    ICALL("System.RuntimeTypeHandle", "GetGenericParameterInfo", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeTypeHandle_GetGenericParameterInfo_raw) \
+    ICALL("System.RuntimeTypeHandle", "GetGenericTypeDefinition_impl", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeTypeHandle_GetGenericTypeDefinition_impl_raw) \
+    ICALL("System.RuntimeTypeHandle", "GetMetadataToken", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeTypeHandle_GetMetadataToken_raw) \
+    ICALL("System.RuntimeTypeHandle", "GetModule", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeTypeHandle_GetModule_raw) \
+    ICALL("System.RuntimeTypeHandle", "HasInstantiation", 0, ves_icall_RuntimeTypeHandle_HasInstantiation) \
+    ICALL("System.RuntimeTypeHandle", "HasReferences", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeTypeHandle_HasReferences_raw) \
+    ICALL("System.RuntimeTypeHandle", "IsByRefLike", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeTypeHandle_IsByRefLike_raw) \
+    ICALL("System.RuntimeTypeHandle", "IsComObject", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeTypeHandle_IsComObject_raw) \
+    ICALL("System.RuntimeTypeHandle", "IsGenericTypeDefinition", 0, ves_icall_RuntimeTypeHandle_IsGenericTypeDefinition) \
+    ICALL("System.RuntimeTypeHandle", "IsInstanceOfType", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeTypeHandle_IsInstanceOfType_raw) \
+    ICALL("System.RuntimeTypeHandle", "internal_from_name", VORN_ICALL_TAKES_HANDLES, ves_icall_System_RuntimeTypeHandle_internal_from_name_raw) \
+    ICALL("System.RuntimeTypeHandle", "is_subclass_of", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeTypeHandle_is_subclass_of_raw) \
+    ICALL("System.RuntimeTypeHandle", "type_is_assignable_from", VORN_ICALL_TAKES_HANDLES, ves_icall_RuntimeTypeHandle_type_is_assignable_from_raw) \
     ICALL("System.String", ".ctor(System.ReadOnlySpan`1<char>)", 0, nullptr) \
     ICALL("System.String", ".ctor(char*)", 0, nullptr) \
     ICALL("System.String", ".ctor(char*,int,int)", 0, nullptr) \
@@ -377,11 +381,11 @@
     ICALL("System.Threading.Thread", "StartInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Threading_Thread_StartInternal_raw) \
     ICALL("System.Threading.Thread", "YieldInternal", 0, ves_icall_System_Threading_Thread_YieldInternal) \
     ICALL("System.Type", "internal_from_handle", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Type_internal_from_handle_raw) \
-    ICALL("System.TypedReference", "InternalMakeTypedReference", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.TypedReference", "InternalToObject", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.TypedReference", "InternalMakeTypedReference", VORN_ICALL_TAKES_HANDLES, ves_icall_System_TypedReference_InternalMakeTypedReference_raw) \
+    ICALL("System.TypedReference", "InternalToObject", VORN_ICALL_TAKES_HANDLES, typed_reference_to_object_raw) \
     ICALL("System.ValueType", "InternalEquals", VORN_ICALL_TAKES_HANDLES, ves_icall_System_ValueType_Equals_raw) \
     ICALL("System.ValueType", "InternalGetHashCode", VORN_ICALL_TAKES_HANDLES, ves_icall_System_ValueType_InternalGetHashCode_raw) \
-    ICALL("Vorn.RuntimeClassHandle", "GetTypeFromClass", 0, nullptr) \
-    ICALL("Vorn.RuntimeGPtrArrayHandle", "GPtrArrayFree", 0, nullptr) \
-    ICALL("Vorn.SafeStringMarshal", "GFree", 0, nullptr) \
-    ICALL("Vorn.SafeStringMarshal", "StringToUtf8_icall", 0, nullptr)
+    ICALL("Vorn.RuntimeClassHandle", "GetTypeFromClass", 0, ves_icall_Vorn_RuntimeClassHandle_GetTypeFromClass) \
+    ICALL("Vorn.RuntimeGPtrArrayHandle", "GPtrArrayFree", 0, ves_icall_Vorn_RuntimeGPtrArrayHandle_GPtrArrayFree) \
+    ICALL("Vorn.SafeStringMarshal", "GFree", 0, ves_icall_Vorn_SafeStringMarshal_GFree) \
+    ICALL("Vorn.SafeStringMarshal", "StringToUtf8_icall", 0, ves_icall_Vorn_SafeStringMarshal_StringToUtf8)

@@ -9,10 +9,20 @@
 
 #include "eglib/glib.h"
 #include "icall/icall-array.h"
+#include "icall/icall-assembly-info.h"
 #include "icall/icall-delegate.h"
+#include "icall/icall-event-pipe.h"
+#include "icall/icall-field-info.h"
+#include "icall/icall-member-lists.h"
+#include "icall/icall-method-info.h"
+#include "icall/icall-number.h"
 #include "icall/icall-reflection-bodies.h"
 #include "icall/icall-runtime-type.h"
+#include "icall/icall-stack-trace.h"
 #include "icall/icall-table-list.h"
+#include "icall/icall-type-by-name.h"
+#include "icall/icall-type-queries.h"
+#include "icall/icall-varargs.h"
 #include "icall/icall.h"
 #include "marshal/marshal-helpers.h"
 #include "marshal/marshal-interop-icalls.h"
@@ -31,6 +41,8 @@
 #include "vm/object-icall-entries.h"
 #define VORN_ENVIRONMENT_ICALL_ENTRY __attribute__((weak))
 #include "vm/environment-icall-entries.h"
+#define VORN_NATIVE_LIBRARY_ICALL_ENTRY __attribute__((weak))
+#include "vm/native-library-icall-entries.h"
 // Likewise the collector's: binaries without the collector see them empty.
 #define VORN_GC_ICALL_ENTRY __attribute__((weak))
 #include "sgen/sgen-vorn-gc-icalls.h"
@@ -171,9 +183,9 @@ constexpr bool list_sorted()
     return true;
 }
 
-static_assert(kClassCount == 61, "the table has 61 classes");
-static_assert(kMethodCount == 378, "the table has 378 methods");
-static_assert(count_flag(0) == 113 && count_flag(VORN_ICALL_TAKES_HANDLES) == 214 &&
+static_assert(kClassCount == 62, "the table has 62 classes");
+static_assert(kMethodCount == 382, "the table has 382 methods");
+static_assert(count_flag(0) == 113 && count_flag(VORN_ICALL_TAKES_HANDLES) == 218 &&
               count_flag(VORN_ICALL_NEVER_RAISES) == 51, "flag counts");
 static_assert(list_sorted(), "classes and each class's methods sort by strcmp");
 static_assert(class_names_size() <= 0x10000 && method_names_size() <= 0x10000, "16-bit offsets");

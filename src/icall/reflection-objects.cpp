@@ -14,6 +14,7 @@
 #include "icall/icall-services.h"
 #include "icall/reflection-cache.h"
 #include "icall/reflection-method-cache.h"
+#include "icall/reflection-support.h"
 #include "metadata/assembly-load-context.h"
 #include "metadata/assembly.h"
 #include "metadata/class-internals.h"
@@ -341,6 +342,11 @@ int32_t corlib_field_offset(std::atomic<int32_t> &cache, const char *name_space,
 }
 
 } // namespace
+
+VornMemManager *vorn_reflection_method_mem_manager(VornMethod *method)
+{
+    return method_mem_manager(method);
+}
 
 // ---- type objects ----
 

@@ -10,6 +10,7 @@
 #include "eglib/garray.h"
 #include "eglib/gmem.h"
 #include "eglib/goutput.h"
+#include "engine/sharing-types.h"
 #include "jit/mini-type-services.h"
 #include "marshal/native-layout.h"
 #include "metadata/class-internals.h"
@@ -323,7 +324,7 @@ void add_valuetype(VornMethodSignature *sig, ArgInfo *ainfo, VornType *type, boo
     uint32_t align;
     int32_t ialign;
     uint32_t size = is_native_layout(sig) ? (uint32_t)vorn_type_native_stack_size(type, &align)
-                                          : (uint32_t)vorn_type_stack_size(type, &ialign);
+                                          : (uint32_t)mini_type_stack_size(type, &ialign);
     bool in_memory;
     if (!sig->pinvoke && ((is_return && size == 8) || (!is_return && size <= 16)))
         in_memory = false;

@@ -439,20 +439,39 @@ void emit_block_address(VornCfg *cfg, uint8_t *&code, int dreg)
         amd64_alu_reg_imm(code, X86_ADD, dreg, cfg->param_area, 8);
 }
 
+// The size in size_reg, rounded up to the frame alignment. The importer's room check has refused
+// every size that could wrap here.
+void emit_localloc_reg(VornCfg *cfg, VornInst *ins, uint8_t *&code, int size_reg)
+{
+    amd64_alu_reg_imm(code, X86_ADD, size_reg, frame_alignment - 1, 8);
+    amd64_alu_reg_imm(code, X86_AND, size_reg, -frame_alignment, 8);
+    vorn_emit_stack_alloc(cfg, code, ins, size_reg);
+    emit_block_address(cfg, code, ins->dreg);
+}
+
 void emit_localloc(VornCfg *cfg, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint8_t, uint8_t)
 {
-    amd64_alu_reg_imm(code, X86_ADD, ins->sreg1, frame_alignment - 1, 8);
-    amd64_alu_reg_imm(code, X86_AND, ins->sreg1, -frame_alignment, 8);
-    vorn_emit_stack_alloc(cfg, code, ins, ins->sreg1);
-    emit_block_address(cfg, code, ins->dreg);
+    emit_localloc_reg(cfg, ins, code, ins->sreg1);
+}
+
+// Read by localloc's room check.
+void emit_get_sp(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint8_t, uint8_t)
+{
+    amd64_mov_reg_reg(code, ins->dreg, RSP, 8);
 }
 
 // Small zeroed blocks take one store per quadword, counted from the block's start above the
 // outgoing argument area (stores from rsp would leave the block's top param_area bytes dirty).
+// A constant too large for an immediate (one the room check refuses when the code runs) takes
+// the register form.
 void emit_localloc_imm(VornCfg *cfg, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint8_t, uint8_t)
 {
+    if ((uint64_t)ins->inst_imm > (uint64_t)INT32_MAX - frame_alignment) {
+        amd64_mov_reg_imm(code, ins->dreg, ins->inst_imm);
+        emit_localloc_reg(cfg, ins, code, ins->dreg);
+        return;
+    }
     int64_t size = (ins->inst_imm + frame_alignment - 1) & ~(int64_t)(frame_alignment - 1);
-    g_assert(amd64_is_imm32(size));
     bool zero = ins->flags & VORN_INST_INIT;
     if (zero && size > localloc_inline_zero_limit) {
         amd64_mov_reg_imm(code, ins->dreg, size);
@@ -791,7 +810,7 @@ constexpr Row rows[] = {
     {OP_LOAD_MEM, emit_load_mem, 0, 8}, {OP_LOADI8_MEM, emit_load_mem, 0, 8}, {OP_LOADU4_MEM, emit_load_mem, 0, 4},
     {OP_LOADI4_MEM, emit_load_mem, 1, 4}, {OP_LOADU1_MEM, emit_load_mem, 0, 1}, {OP_LOADU2_MEM, emit_load_mem, 0, 2},
     {OP_CHECK_THIS, emit_check_this, 0, 0},
-    {OP_LOCALLOC, emit_localloc, 0, 0}, {OP_LOCALLOC_IMM, emit_localloc_imm, 0, 0},
+    {OP_LOCALLOC, emit_localloc, 0, 0}, {OP_LOCALLOC_IMM, emit_localloc_imm, 0, 0}, {OP_GET_SP, emit_get_sp, 0, 0},
     {OP_AOTCONST, emit_aotconst, 0, 0}, {OP_JUMP_TABLE, emit_jump_table, 0, 0},
     // Atomics and barriers.
     {OP_ATOMIC_ADD_I4, emit_atomic_add, 0, 4}, {OP_ATOMIC_ADD_I8, emit_atomic_add, 0, 8},

@@ -65,6 +65,9 @@ static bool is_switch_table(const VornInst *ins)
 // The handler calls and jump tables of bb all lead to bbn, the block appended to it: they go.
 static void drop_calls_and_tables(VornBasicBlock *bb, VornBasicBlock *bbn)
 {
+    // Without either the walk finds nothing: a block that grows by merging stays linear.
+    if (!bb->calls_handler && !bb->uses_jump_table)
+        return;
     for (VornInst *inst = bb->code; inst; inst = inst->next) {
         if (bb->calls_handler && inst->opcode == OP_CALL_HANDLER) {
             g_assert(inst->inst_target_bb == bbn);

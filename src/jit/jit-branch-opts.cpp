@@ -14,10 +14,14 @@
 namespace {
 
 constexpr int32_t SAFEPOINT_INTERVAL = 1000;
+// A block reached from a jump table of more targets stays: removing it walks the whole table and
+// the switch block's successors, so each of a larger switch's targets would cost its size.
+constexpr int32_t JUMP_TABLE_RETARGET_LIMIT = 256;
 
 struct Sweeper {
     VornCfg *cfg;
     uint32_t visited;
+    uint32_t sweeps;
     bool changed;
 };
 
@@ -89,21 +93,26 @@ bool falls_through(const VornBasicBlock *prev)
     return prev->next_bb && prev->next_bb->region == prev->region && !(last && vorn_is_branch(last->opcode));
 }
 
+bool reached_from_large_switch(const VornBasicBlock *bb)
+{
+    for (int32_t i = 0; i < bb->in_count; ++i)
+        if (bb->in_bb[i]->uses_jump_table && bb->in_bb[i]->out_count > JUMP_TABLE_RETARGET_LIMIT)
+            return true;
+    return false;
+}
+
 bool remove_block_if_useless(VornCfg *cfg, VornBasicBlock *bb, VornBasicBlock *prev)
 {
     VornBasicBlock *target = useless_target(bb);
-    if (!target || target == bb || ends_in_switch(prev) || in_try(prev))
+    if (!target || target == bb || ends_in_switch(prev) || in_try(prev) || reached_from_large_switch(bb))
         return false;
     if (prev == cfg->entry_bb && target != bb->next_bb)
         return false;
     if (cfg->verbose > 1)
         vorneg_g_print("remove_block_if_useless, removed BB%d\n", bb->block_number);
-    while (bb->in_count) {
-        VornBasicBlock *pred = bb->in_bb[0];
-        vorn_unlink_bblock(cfg, pred, bb);
-        vorn_link_bblock(cfg, pred, target);
-        retarget(pred, bb, target);
-    }
+    for (int32_t i = 0; i < bb->in_count; ++i)
+        retarget(bb->in_bb[i], bb, target);
+    vorn_move_predecessors(cfg, bb, target);
     vorn_unlink_bblock(cfg, bb, target);
     if (prev != cfg->entry_bb && falls_through(prev) && vorn_bblocks_linked(prev, target))
         append_br(cfg, prev, target);
@@ -293,34 +302,38 @@ bool two_successors(Sweeper &s, VornBasicBlock *bb)
     return false;
 }
 
-void visit(Sweeper &s, VornBasicBlock *bb, VornBasicBlock *prev)
+// True when bb left the layout (the sweep goes on from prev).
+bool visit(Sweeper &s, VornBasicBlock *bb, VornBasicBlock *prev)
 {
     if (remove_block_if_useless(s.cfg, bb, prev)) {
         s.changed = true;
-        return;
+        return true;
     }
     if (nullify_unreachable_next(s.cfg, bb))
         s.changed = true;
     if (bb->out_count == 1 && one_successor(s, bb))
-        return;
+        return false;
     if (nullify_unreachable_next(s.cfg, bb)) {
         s.changed = true;
-        return;
+        return false;
     }
-    if (thread_br(s, bb))
-        return;
-    two_successors(s, bb);
+    if (!thread_br(s, bb))
+        two_successors(s, bb);
+    return false;
 }
 
+// One pass over the layout; a removed block's successor in the layout is visited next, so a
+// chain of empty blocks goes in one sweep.
 bool sweep(Sweeper &s)
 {
     s.changed = false;
-    for (VornBasicBlock *prev = s.cfg->entry_bb, *bb = prev->next_bb; bb; prev = bb, bb = bb->next_bb) {
+    for (VornBasicBlock *prev = s.cfg->entry_bb, *bb = prev->next_bb; bb; bb = prev->next_bb) {
         if (++s.visited % SAFEPOINT_INTERVAL == 0)
             vorn_threads_safepoint();
-        if (bb->region == -1)
-            visit(s, bb, prev);
+        if (!(bb->region == -1 && visit(s, bb, prev)))
+            prev = bb;
     }
+    ++s.sweeps;
     return s.changed;
 }
 
@@ -331,7 +344,8 @@ void vorn_optimize_branches(VornCfg *cfg)
     if (!cfg->entry_bb || !cfg->entry_bb->next_bb)
         return;
     uint32_t budget = cfg->num_bblocks > 1000 ? 2 * cfg->num_bblocks : 1000;
-    Sweeper s{cfg, 0, false};
+    Sweeper s{cfg, 0, 0, false};
     while (budget-- && sweep(s)) {
     }
+    cfg->stat_branch_opt_sweeps += s.sweeps;
 }

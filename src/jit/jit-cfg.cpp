@@ -212,6 +212,8 @@ VornBasicBlock *new_bb(VornCfg *cfg)
 {
     auto *bb = static_cast<VornBasicBlock *>(vorn_mempool_alloc0(cfg->mempool, sizeof(VornBasicBlock)));
     bb->block_number = static_cast<int32_t>(cfg->num_bblocks++);
+    if (bb->block_number > cfg->max_block_num)
+        cfg->max_block_num = bb->block_number;
     return bb;
 }
 
@@ -250,12 +252,16 @@ static void block_array_append(VornCfg *cfg, VornBasicBlock ***array, int32_t *c
     (*array)[(*count)++] = bb;
 }
 
+// The two arrays always name the same edges, so the shorter one tells whether the edge exists:
+// a block with many predecessors (a join of a large switch) costs nothing per new edge.
 void vorn_link_bblock(VornCfg *cfg, VornBasicBlock *from, VornBasicBlock *to)
 {
-    if (!block_array_contains(from->out_bb, from->out_count, to))
-        block_array_append(cfg, &from->out_bb, &from->out_count, &from->out_capacity, to);
-    if (!block_array_contains(to->in_bb, to->in_count, from))
-        block_array_append(cfg, &to->in_bb, &to->in_count, &to->in_capacity, from);
+    bool linked = from->out_count <= to->in_count ? block_array_contains(from->out_bb, from->out_count, to)
+                                                  : block_array_contains(to->in_bb, to->in_count, from);
+    if (linked)
+        return;
+    block_array_append(cfg, &from->out_bb, &from->out_count, &from->out_capacity, to);
+    block_array_append(cfg, &to->in_bb, &to->in_count, &to->in_capacity, from);
 }
 
 void link_bblock(VornCfg *cfg, VornBasicBlock *from, VornBasicBlock *to) { vorn_link_bblock(cfg, from, to); }
@@ -277,6 +283,49 @@ void vorn_unlink_bblock(VornCfg *, VornBasicBlock *from, VornBasicBlock *to)
 {
     block_array_remove(from->out_bb, &from->out_count, to);
     block_array_remove(to->in_bb, &to->in_count, from);
+}
+
+// to's predecessors become its own ones followed by the moved ones, in from's array when that is
+// the larger: a chain of blocks handing on a growing set of predecessors copies each one only a
+// bounded number of times and leaves no copies behind.
+static void adopt_predecessors(VornCfg *cfg, VornBasicBlock *from, VornBasicBlock *to, int32_t moved)
+{
+    if (moved <= to->in_count) {
+        for (int32_t i = 0; i < moved; ++i)
+            block_array_append(cfg, &to->in_bb, &to->in_count, &to->in_capacity, from->in_bb[i]);
+        return;
+    }
+    int32_t total = moved + to->in_count;
+    VornBasicBlock **array = from->in_bb;
+    int32_t capacity = from->in_capacity;
+    if (capacity < total) {
+        capacity = 2 * total;
+        array = static_cast<VornBasicBlock **>(
+            vorn_mempool_alloc(cfg->mempool, static_cast<uint32_t>(capacity * sizeof(VornBasicBlock *))));
+    }
+    memmove(array + to->in_count, from->in_bb, moved * sizeof(VornBasicBlock *));
+    if (to->in_count)
+        memcpy(array, to->in_bb, to->in_count * sizeof(VornBasicBlock *));
+    to->in_bb = array;
+    to->in_count = total;
+    to->in_capacity = capacity;
+    from->in_bb = nullptr;
+    from->in_capacity = 0;
+}
+
+void vorn_move_predecessors(VornCfg *cfg, VornBasicBlock *from, VornBasicBlock *to)
+{
+    int32_t moved = 0;
+    for (int32_t i = 0; i < from->in_count; ++i) {
+        VornBasicBlock *pred = from->in_bb[i];
+        block_array_remove(pred->out_bb, &pred->out_count, from);
+        if (block_array_contains(pred->out_bb, pred->out_count, to))
+            continue;
+        block_array_append(cfg, &pred->out_bb, &pred->out_count, &pred->out_capacity, to);
+        from->in_bb[moved++] = pred;
+    }
+    adopt_predecessors(cfg, from, to, moved);
+    from->in_count = 0;
 }
 
 bool vorn_bblocks_linked(VornBasicBlock *from, VornBasicBlock *to)

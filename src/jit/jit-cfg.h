@@ -130,6 +130,9 @@ struct VornBasicBlock {
     VornInst **exit_stack;
     uint8_t starts_try : 1;
     uint8_t uses_jump_table : 1;
+    // The entry stack is fixed: a predecessor handed over its values (entry_stack_depth of them,
+    // possibly none) or the block was imported, which fixes an unknown state as empty.
+    uint8_t entry_stack_known : 1;
     // Liveness (pool sets, one bit per variable): read before written, written, live on entry
     // and on exit.
     VornBitSet *gen_set;
@@ -309,6 +312,8 @@ struct VornCfg {
     uint8_t *thunks;
     int32_t thunks_offset;
     uint32_t stat_code_reallocs;
+    uint32_t stat_branch_opt_sweeps; // sweeps of branch optimisation over the layout, all runs
+    uint32_t stat_region_steps;      // blocks the region marking of the clauses stepped on
     GList *try_hole_list;
     GSList *this_locations;
     GSList *rgctx_locations;
@@ -414,6 +419,9 @@ void add_ins(VornBasicBlock *bb, VornInst *ins);
 void vorn_link_bblock(VornCfg *cfg, VornBasicBlock *from, VornBasicBlock *to);
 void link_bblock(VornCfg *cfg, VornBasicBlock *from, VornBasicBlock *to);
 void vorn_unlink_bblock(VornCfg *cfg, VornBasicBlock *from, VornBasicBlock *to);
+// Every predecessor of from becomes one of to instead, in order; from is left with none. Linear
+// in the number of predecessors, however many there are.
+void vorn_move_predecessors(VornCfg *cfg, VornBasicBlock *from, VornBasicBlock *to);
 bool vorn_bblocks_linked(VornBasicBlock *from, VornBasicBlock *to);
 void vorn_bblock_insert_before_ins(VornBasicBlock *bb, VornInst *pos, VornInst *ins);
 void vorn_bblock_insert_after_ins(VornBasicBlock *bb, VornInst *pos, VornInst *ins);

@@ -3,6 +3,7 @@
 // the middle of a try) is counted only when it does not end where the try's next block starts,
 // and a hole ending exactly at the try's end shortens the try instead.
 #include <climits>
+#include <vector>
 
 #include "eglib/glib.h"
 #include "engine/generic-sharing.h"
@@ -200,16 +201,28 @@ uint8_t *finally_end_address(VornCfg *cfg, const VornExceptionClause *ec)
     return cfg->native_code + end_of_code_below(cfg, end, ec->handler_offset);
 }
 
-// A hole of this clause ending exactly at the try's end shortens the try (first match only).
-void shorten_try(VornCfg *cfg, int clause_index, VornJitExceptionClause *ei)
+// The holes of each clause, in the order of the unit's list: one walk of the list for all
+// clauses, so many nested clauses with a hole each stay linear.
+using HolesByClause = std::vector<std::vector<VornTryHoleRecord *>>;
+
+HolesByClause holes_by_clause(VornCfg *cfg, int num_clauses)
 {
-    if (!cfg->method_header)
-        return;
+    HolesByClause out(static_cast<size_t>(num_clauses));
     for (GList *l = cfg->try_hole_list; l; l = l->next) {
         auto *hole = static_cast<VornTryHoleRecord *>(l->data);
+        ptrdiff_t index = hole->clause - cfg->method_header->clauses;
+        if (index >= 0 && index < num_clauses)
+            out[static_cast<size_t>(index)].push_back(hole);
+    }
+    return out;
+}
+
+// A hole of this clause ending exactly at the try's end shortens the try (first match only).
+void shorten_try(VornCfg *cfg, const std::vector<VornTryHoleRecord *> &holes, int clause_index,
+                 VornJitExceptionClause *ei)
+{
+    for (VornTryHoleRecord *hole : holes) {
         VornBasicBlock *bb = hole->basic_block;
-        if (hole->clause - cfg->method_header->clauses != clause_index)
-            continue;
         if (cfg->native_code + bb->native_offset + bb->native_length != ei->try_end)
             continue;
         if (cfg->verbose >= 4)
@@ -220,7 +233,7 @@ void shorten_try(VornCfg *cfg, int clause_index, VornJitExceptionClause *ei)
     }
 }
 
-void fill_clause(VornCfg *cfg, int i, VornJitExceptionClause *ei)
+void fill_clause(VornCfg *cfg, const HolesByClause &holes, int i, VornJitExceptionClause *ei)
 {
     const VornExceptionClause *ec = &cfg->method_header->clauses[i];
     ei->flags = ec->flags;
@@ -248,7 +261,7 @@ void fill_clause(VornCfg *cfg, int i, VornJitExceptionClause *ei)
     ei->try_start = try_start;
     ei->try_end = try_end_address(cfg, ec);
     ei->handler_start = block_code(cfg, ec->handler_offset);
-    shorten_try(cfg, i, ei);
+    shorten_try(cfg, holes[static_cast<size_t>(i)], i, ei);
     if (ec->flags == CLAUSE_FINALLY)
         ei->data.handler_end = finally_end_address(cfg, ec);
     if (cfg->verbose >= 4)
@@ -317,8 +330,11 @@ VornJitInfo *create_jit_info(VornCfg *cfg, VornMethod *method_to_compile)
         info->thunks_offset = (uint32_t)cfg->thunks_offset;
         info->thunks_size = (uint32_t)cfg->thunk_area_size;
     }
-    for (int i = 0; i < num_clauses; ++i)
-        fill_clause(cfg, i, &jinfo->clauses[i]);
+    if (num_clauses) {
+        HolesByClause holes = holes_by_clause(cfg, num_clauses);
+        for (int i = 0; i < num_clauses; ++i)
+            fill_clause(cfg, holes, i, &jinfo->clauses[i]);
+    }
     fill_unwind_word(cfg, jinfo);
     return jinfo;
 }

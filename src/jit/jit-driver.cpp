@@ -13,6 +13,7 @@
 #include "engine/debug-options.h"
 #include "engine/generic-sharing.h"
 #include "engine/jit-mem-manager.h"
+#include "engine/jit-runtime.h"
 #include "metadata/mem-manager.h"
 #include "jit/amd64-emit-call.h"
 #include "jit/amd64-emit-eh.h"
@@ -278,9 +279,35 @@ static VornInst *create_arg_var(VornCfg *cfg, VornType *type, int position)
     return var;
 }
 
+// Outside shared code every parameter and local has a closed type: a type variable there (a
+// `!!0` local of a method without generic parameters) comes from a malformed signature and
+// fails the compile.
+static bool has_unshared_type_variable(VornCfg *cfg, VornMethodSignature *sig, VornMethodHeader *header)
+{
+    if (cfg->gshared)
+        return false;
+    auto open = [](VornType *t) { return !t->byref && (t->type == VORN_TYPE_VAR || t->type == VORN_TYPE_MVAR); };
+    bool found = open(sig->ret);
+    for (int i = 0; i < sig->param_count; ++i)
+        found |= open(sig->params[i]);
+    for (uint32_t i = 0; i < header->num_locals; ++i)
+        found |= open(header->locals[i]);
+    if (!found)
+        return false;
+    char *name = vorn_method_full_name(cfg->method, true);
+    char *message = vorneg_g_strdup_printf("Invalid IL code in %s: a parameter or local has the type of a generic "
+                                           "parameter the method does not have\n", name);
+    vorn_cfg_set_exception_invalid_program(cfg, message);
+    vorneg_g_free(message);
+    vorneg_g_free(name);
+    return true;
+}
+
 static bool create_vars(VornCfg *cfg, VornMethodSignature *sig)
 {
     VornMethodHeader *header = cfg->method_header;
+    if (has_unshared_type_variable(cfg, sig, header))
+        return false;
     if (!(sig->ret->type == VORN_TYPE_VOID && !sig->ret->byref)) {
         cfg->ret = vorn_compile_create_var(cfg, sig->ret, OP_ARG);
         if (!cfg->ret)
@@ -835,6 +862,9 @@ static void *publish_code(VornCfg *cfg, int64_t jit_time)
     }
     __atomic_fetch_add(&int_counters[COMPILED_CIL_CODE_SIZE], cfg->stat_il_size, __ATOMIC_RELAXED);
     __atomic_fetch_add(&int_counters[NATIVE_CODE_SIZE], cfg->code_length, __ATOMIC_RELAXED);
+    __atomic_fetch_add(&vorn_jit_stats.methods_compiled, 1, __ATOMIC_RELAXED);
+    __atomic_fetch_add(&vorn_jit_stats.cil_code_size, cfg->stat_il_size, __ATOMIC_RELAXED);
+    __atomic_fetch_add(&vorn_jit_stats.native_code_size, cfg->code_length, __ATOMIC_RELAXED);
     vorn_loader_unlock();
     return code;
 }
@@ -854,6 +884,7 @@ void *vorn_jit_compile_method_inner(VornMethod *method, uint32_t opt, VornError 
     VornCfg *cfg = mini_method_compile(method, opt, VORN_JIT_FLAG_RUN_CLASS_INIT, 0, -1);
     int64_t jit_time = vorn_time_track_start() - start;
     __atomic_fetch_add(&total_jit_time, jit_time, __ATOMIC_RELAXED);
+    __atomic_fetch_add(&vorn_jit_stats.jit_time, jit_time, __ATOMIC_RELAXED);
     if (mini_failure_to_error(cfg, error)) {
         vorn_destroy_compile(cfg);
         return nullptr;

@@ -174,10 +174,16 @@ VornInst *mini_emit_runtime_constant(VornCfg *cfg, int patch_type, void *data)
         VornMemManager *mm = cfg->method ? vorn_jit_mem_manager(cfg->method) : nullptr;
         void *value = vorn_resolve_patch_target_ext(mm, nullptr, nullptr, &ji, false, &error);
         if (!is_ok(&error)) {
-            // A broken class of an untrusted image fails this compile, not the process.
-            vorn_error_set_generic_error(cfg->error, "System", "InvalidProgramException", "%s",
-                                         vorn_error_get_message(&error));
-            vorn_error_cleanup(&error);
+            // A broken class of an untrusted image fails this compile, not the process. A full
+            // heap (a string literal that could not be interned) stays an out-of-memory error.
+            if (vorn_error_get_error_code(&error) == VORN_ERROR_OUT_OF_MEMORY) {
+                vorn_error_cleanup(cfg->error);
+                *cfg->error = error;  // the record's heap parts move to the unit
+            } else {
+                vorn_error_set_generic_error(cfg->error, "System", "InvalidProgramException", "%s",
+                                             vorn_error_get_message(&error));
+                vorn_error_cleanup(&error);
+            }
             vorn_cfg_set_exception(cfg, VORN_EXCEPTION_ERROR_RECORD);
             return nullptr;
         }
@@ -194,6 +200,30 @@ VornInst *mini_emit_runtime_constant(VornCfg *cfg, int patch_type, void *data)
 
 static bool is_handler_region(int32_t region) { return region != -1 && (region & 0xf0) != 0; }
 
+// The end of the IL range a region word names.
+static uint32_t region_end(VornCfg *cfg, int32_t region)
+{
+    const VornExceptionClause *c = &cfg->method_header->clauses[(region >> 8) - 1];
+    switch (region & 0xf0) {
+    case VORN_EH_REGION_TRY: return c->try_offset + c->try_len;
+    case VORN_EH_REGION_FILTER: return c->handler_offset;
+    default: return c->handler_offset + c->handler_len;
+    }
+}
+
+// The block after the inner region bb lies in: every block of that region was marked when its
+// own clause was, before any clause that encloses it, so a marking that would not override
+// bb's region overrides none of them either. Null when no block starts there or the jump would
+// not go forward from bb's own IL start (its offset word goes stale in skipped dead code).
+static VornBasicBlock *past_inner_region(VornCfg *cfg, VornBasicBlock *bb)
+{
+    uint32_t end = region_end(cfg, bb->region);
+    int64_t at = bb->cil_code ? bb->cil_code - cfg->il_code_start : bb->outer_il_offset;
+    if (end <= at || end >= cfg->block_at_il_offset_len)
+        return nullptr;
+    return cfg->block_at_il_offset[end];
+}
+
 void mark_bb_in_region(VornCfg *cfg, int32_t region, uint32_t start, uint32_t end)
 {
     g_assert(start < cfg->block_at_il_offset_len);
@@ -202,10 +232,17 @@ void mark_bb_in_region(VornCfg *cfg, int32_t region, uint32_t start, uint32_t en
     if (cfg->verbose >= 2)
         vorneg_g_print("FIRST BB for %d is BB_%d\n", start, bb->block_number);
     bool handler = (region & 0xf0) != 0;
-    // The exit block holds no IL (its offset is 0) and lies in no clause.
-    for (; bb && bb != cfg->exit_bb && static_cast<uint32_t>(bb->outer_il_offset) < end; bb = bb->next_bb) {
-        if (handler ? !is_handler_region(bb->region) : bb->region == -1)
+    // The exit block holds no IL (its offset is 0) and lies in no clause. Inner regions are gone
+    // past whole, so nested clauses cost the blocks of each once.
+    while (bb && bb != cfg->exit_bb && static_cast<uint32_t>(bb->outer_il_offset) < end) {
+        ++cfg->stat_region_steps;
+        if (handler ? !is_handler_region(bb->region) : bb->region == -1) {
             bb->region = region;
+            bb = bb->next_bb;
+            continue;
+        }
+        VornBasicBlock *after = past_inner_region(cfg, bb);
+        bb = after ? after : bb->next_bb;
     }
     if (cfg->spill_vars_by_region &&
         !vorneg_g_hash_table_lookup(cfg->spill_vars_by_region, int_key(region))) {

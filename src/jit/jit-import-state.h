@@ -12,6 +12,7 @@ struct GSList;
 struct VornIlBlock;
 struct VornMethodHeader;
 struct VornMethodSignature;
+struct VornBitSet;
 
 enum VornImportResult : uint8_t {
     IMPORT_OK,
@@ -84,8 +85,13 @@ struct VornImportState {
     VornIlBlock *simple_blocks; // the unit's cached split of the body: read, never changed
     GList being_imported;       // this import's cell of cfg->methods_being_imported (data null: not linked)
     VornIlBlock *cur_simple;
+    // One bit per IL byte, set where an instruction starts: the only offsets a block, a branch or
+    // a clause may name (ECMA-335 III.1.7.2). Null until the set-up has walked the body.
+    VornBitSet *instruction_starts;
     // The opcode decoded before the current one in the same block (-1 at a block's start).
     int prev_opcode;
+    // The prefixes read since the last instruction that is not one (bits of import_prefix_bit).
+    uint32_t pending_prefixes;
     // Decoded operand of the current instruction.
     int opcode;
     int64_t n;
@@ -98,18 +104,22 @@ inline int import_depth(VornImportState *st) { return static_cast<int>(st->sp - 
 bool import_push(VornImportState *st, VornInst *ins);
 // The call cost step of internal pointer-constant opcodes and calls.
 void import_charge_call(VornImportState *st);
-// The block at an IL offset, created on first use; null when outside the body.
+// The block at an IL offset, created on first use; null when outside the body or not at the
+// start of an instruction.
 VornBasicBlock *import_block_at(VornImportState *st, int64_t offset);
-// False (invalid IL) when a transfer from the current instruction to offset enters a handler or
-// filter block other than by dispatch or leaves a finally, fault or filter block.
+// False (invalid IL) when a branch from the current instruction to offset may not go there
+// (vorn_il_branch_allowed).
 bool import_transfer_ok(VornImportState *st, int64_t offset);
 // A run-time MethodAccessException when the method being imported may not reach cmethod.
 void import_check_method_access(VornImportState *st, VornMethod *cmethod);
 // The ldarg look-ahead: the final override a callvirt right after the load of an argument of
 // ordinary class type param_type calls directly; null when the call keeps its dispatch.
 VornMethod *try_prepare_objaddr_callvirt_optimization(VornImportState *st, VornType *param_type);
-// Spills the stack for the current block's successors; false on a depth mismatch.
+// Spills the stack for the current block's successors; false when it does not merge with what
+// a successor expects.
 bool import_spill_stack(VornImportState *st, int count);
+// Fixes or checks that a block is entered with count values; false on a mismatch.
+bool import_entry_depth_matches(VornBasicBlock *bb, int count);
 // A register move from variable var into a new vreg, appended to cbb.
 VornInst *import_load_var(VornCfg *cfg, VornInst *var);
 // A register move of value into var, appended to cbb.

@@ -7,6 +7,7 @@
 #include "jit/jit-import.h"
 
 #include <array>
+#include <iterator>
 #include <cstring>
 
 #include "eglib/glib.h"
@@ -166,6 +167,73 @@ static bool silently_undefined(int op)
     return op == 36 || op == 119 || op == 120 || op == 264 || op == 272 || op == 283 || op == 290;
 }
 
+// --- prefixes ----------------------------------------------------------------------------------
+
+// The prefix opcodes; a prefix's bit in pending_prefixes is 1 << its index here.
+constexpr int prefix_opcodes[] = {VORN_CEE_UNALIGNED, VORN_CEE_VOLATILE, VORN_CEE_TAIL,
+                                  VORN_CEE_CONSTRAINED, VORN_CEE_READONLY, VORN_CEE_NO};
+
+static uint32_t prefix_bit(int op)
+{
+    for (size_t i = 0; i < std::size(prefix_opcodes); ++i)
+        if (prefix_opcodes[i] == op)
+            return 1u << i;
+    return 0;
+}
+
+static bool is_call(int op) { return op == VORN_CEE_CALL || op == VORN_CEE_CALLVIRT || op == VORN_CEE_CALLI; }
+
+static bool is_memory_access(int op)
+{
+    return (op >= VORN_CEE_LDIND_I1 && op <= VORN_CEE_STIND_R8) || op == VORN_CEE_STIND_I || op == VORN_CEE_LDFLD ||
+           op == VORN_CEE_STFLD || op == VORN_CEE_LDOBJ || op == VORN_CEE_STOBJ || op == VORN_CEE_INITBLK ||
+           op == VORN_CEE_CPBLK;
+}
+
+static bool is_array_element_access(int op)
+{
+    return (op >= VORN_CEE_LDELEMA && op <= VORN_CEE_STELEM_REF) || op == VORN_CEE_LDELEM || op == VORN_CEE_STELEM;
+}
+
+// ECMA-335 III.2: the instructions a prefix may precede (readonly. also a call, of an array's
+// Address method; constrained. also a call, of a static virtual interface member).
+static bool prefix_accepts(int prefix, int op)
+{
+    switch (prefix) {
+    case VORN_CEE_UNALIGNED: return is_memory_access(op);
+    case VORN_CEE_VOLATILE: return is_memory_access(op) || op == VORN_CEE_LDSFLD || op == VORN_CEE_STSFLD;
+    case VORN_CEE_TAIL: return is_call(op);
+    case VORN_CEE_CONSTRAINED: return op == VORN_CEE_CALLVIRT || op == VORN_CEE_CALL;
+    case VORN_CEE_READONLY: return op == VORN_CEE_LDELEMA || op == VORN_CEE_CALL || op == VORN_CEE_CALLVIRT;
+    default:
+        return op == VORN_CEE_CASTCLASS || op == VORN_CEE_UNBOX || op == VORN_CEE_UNBOX_ANY ||
+               is_array_element_access(op) || op == VORN_CEE_LDFLD || op == VORN_CEE_STFLD ||
+               op == VORN_CEE_CALLVIRT || op == VORN_CEE_LDVIRTFTN;
+    }
+}
+
+// A prefix is read once before the instruction it belongs to, which no branch may target; that
+// instruction must be one each prefix accepts, and a tail call is followed by ret and leaves no
+// try, handler or filter block (ECMA-335 III.2, III.2.4).
+static bool prefixes_ok(VornImportState *st, int op)
+{
+    uint32_t bit = prefix_bit(op);
+    if (bit) {
+        bool repeated = st->pending_prefixes & bit;
+        st->pending_prefixes |= bit;
+        return !repeated;
+    }
+    uint32_t pending = st->pending_prefixes;
+    st->pending_prefixes = 0;
+    for (size_t i = 0; i < std::size(prefix_opcodes); ++i)
+        if ((pending & (1u << i)) && !prefix_accepts(prefix_opcodes[i], op))
+            return false;
+    if (!(pending & prefix_bit(VORN_CEE_TAIL)))
+        return true;
+    bool ret_follows = st->next_ip < st->end && st->next_ip[0] == VORN_CEE_RET;
+    return ret_follows && !vorn_il_offset_protected(st->header, st->ip - st->start);
+}
+
 // --- shared helpers ----------------------------------------------------------------------------
 
 bool import_push(VornImportState *st, VornInst *ins)
@@ -191,6 +259,8 @@ VornBasicBlock *import_block_at(VornImportState *st, int64_t offset)
 {
     VornCfg *cfg = st->cfg;
     if (offset < 0 || offset >= static_cast<int64_t>(cfg->block_at_il_offset_len))
+        return nullptr;
+    if (st->instruction_starts && !vorn_bitset_test(st->instruction_starts, static_cast<uint32_t>(offset)))
         return nullptr;
     VornBasicBlock *bb = cfg->block_at_il_offset[offset];
     if (bb)
@@ -300,11 +370,55 @@ static void store_into(VornCfg *cfg, VornInst **stack, VornInst **vars, int coun
     }
 }
 
+// Whether a value may join a slot whose temporary was typed by the block's first predecessor
+// (ECMA-335 III.1.8.1.3 over the stack kinds): the same kind, value types of one class, float32
+// with float64 (both F on the stack), int32 with native int (assignable to each other, I.8.7.3);
+// two object references merge into their common supertype, which the Object temporary holds. A
+// managed pointer is spilled into a native-int temporary, so such a temporary takes either.
+static bool stack_slot_merges(VornInst *var, VornInst *value)
+{
+    uint8_t a = var->type, b = value->type;
+    if (a == EVAL_STACK_NATIVE_INT && b == EVAL_STACK_MANAGED_PTR)
+        return true;
+    if (a == b)
+        return a != EVAL_STACK_VALUETYPE || var->klass == value->klass;
+    auto pair = [&](uint8_t x, uint8_t y) { return (a == x && b == y) || (a == y && b == x); };
+    return pair(EVAL_STACK_FLOAT32, EVAL_STACK_FLOAT64) || pair(EVAL_STACK_INT32, EVAL_STACK_NATIVE_INT);
+}
+
+static bool stack_merges(VornInst **vars, VornInst **stack, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (!stack_slot_merges(vars[i], stack[i]))
+            return false;
+    return true;
+}
+
+// Fixes or checks a successor's entry depth. A block already imported with an unknown state
+// started empty (ECMA-335 III.1.7.5), and a try is entered only with an empty stack.
+bool import_entry_depth_matches(VornBasicBlock *out, int count)
+{
+    if (count && out->starts_try)
+        return false;
+    if (out->entry_stack_known)
+        return out->entry_stack_depth == count;
+    if (!count)
+        out->entry_stack_known = 1;
+    return true;
+}
+
 void handle_stack_args(VornCfg *cfg, VornInst **stack, int count)
 {
+    VornBasicBlock *bb = cfg->cbb;
+    for (int i = 0; i < bb->out_count; ++i) {
+        VornBasicBlock *out = bb->out_bb[i];
+        if (!(out->flags & BB_EXCEPTION_HANDLER) && !import_entry_depth_matches(out, count)) {
+            cfg->stack_mismatch = 1;
+            return;
+        }
+    }
     if (!count)
         return;
-    VornBasicBlock *bb = cfg->cbb;
     if (cfg->verbose > 3)
         vorneg_g_print("%d item(s) on exit from B%d\n", count, bb->block_number);
     if (!bb->exit_stack_depth) {
@@ -317,6 +431,11 @@ void handle_stack_args(VornCfg *cfg, VornInst **stack, int count)
         if (!bb->exit_stack)
             bb->exit_stack = new_exit_stack(cfg, stack, count);
     }
+    // A block that ended before with another depth cannot reuse its exit stack.
+    if (bb->exit_stack_depth != count || !stack_merges(bb->exit_stack, stack, count)) {
+        cfg->stack_mismatch = 1;
+        return;
+    }
     for (int i = 0; i < bb->out_count; ++i) {
         VornBasicBlock *out = bb->out_bb[i];
         if (out->flags & BB_EXCEPTION_HANDLER)
@@ -324,15 +443,11 @@ void handle_stack_args(VornCfg *cfg, VornInst **stack, int count)
         if (!out->entry_stack) {
             out->entry_stack_depth = count;
             out->entry_stack = bb->exit_stack;
-        } else if (out->entry_stack_depth != count) {
+            out->entry_stack_known = 1;
+        } else if (!stack_merges(out->entry_stack, stack, count)) {
             cfg->stack_mismatch = 1;
             return;
         }
-    }
-    // A block that ended before with another depth cannot reuse its exit stack.
-    if (bb->exit_stack_depth != count) {
-        cfg->stack_mismatch = 1;
-        return;
     }
     VornInst **last = bb->exit_stack;
     store_into(cfg, stack, last, count);
@@ -347,7 +462,7 @@ void handle_stack_args(VornCfg *cfg, VornInst **stack, int count)
 
 bool import_transfer_ok(VornImportState *st, int64_t offset)
 {
-    return vorn_il_transfer_allowed(st->header, static_cast<uint32_t>(st->ip - st->start), offset);
+    return vorn_il_branch_allowed(st->header, static_cast<uint32_t>(st->ip - st->start), offset);
 }
 
 bool import_spill_stack(VornImportState *st, int count)
@@ -433,6 +548,19 @@ static bool process_clause_handler(VornImportState *st, VornExceptionClause *c)
     return true;
 }
 
+static VornBitSet *new_offset_set(VornCfg *cfg, uint32_t bits)
+{
+    void *memory = vorn_mempool_alloc0(cfg->mempool, vorn_bitset_alloc_size(bits, 0));
+    return vorn_bitset_mem_new(memory, bits, 0);
+}
+
+// The end of a try or handler block starts a block (so falling out of one is seen) and, like
+// every clause offset, lies at the start of an instruction or at the end of the body.
+static bool clause_end_ok(VornImportState *st, int64_t end)
+{
+    return end == static_cast<int64_t>(st->header->code_size) || import_block_at(st, end);
+}
+
 static bool process_clauses(VornImportState *st)
 {
     if (!vorn_clauses_well_formed(st->header))
@@ -446,13 +574,31 @@ static bool process_clauses(VornImportState *st)
         try_bb->starts_try = 1;
         if (!process_clause_handler(st, c))
             return false;
-        // The end of a finally or fault handler starts a block, so falling out of one is seen.
-        int64_t handler_end = int64_t{c->handler_offset} + c->handler_len;
-        if ((c->flags == VORN_EXCEPTION_CLAUSE_FINALLY || c->flags == VORN_EXCEPTION_CLAUSE_FAULT) &&
-            handler_end < static_cast<int64_t>(st->header->code_size))
-            import_block_at(st, handler_end);
+        if (!clause_end_ok(st, int64_t{c->try_offset} + c->try_len) ||
+            !clause_end_ok(st, int64_t{c->handler_offset} + c->handler_len))
+            return false;
     }
     return true;
+}
+
+// Marks where each instruction starts, up to the first one that cannot be decoded (block
+// discovery refuses the body there); the body's first byte always starts one.
+static void mark_instruction_starts(VornImportState *st)
+{
+    uint32_t code_size = st->header->code_size;
+    VornBitSet *starts = new_offset_set(st->cfg, code_size);
+    vorn_bitset_set(starts, 0);
+    const uint8_t *p = st->start;
+    while (p < st->end) {
+        const unsigned char *cursor = p;
+        int op = -1;
+        int size = vorn_opcode_value_and_size(&cursor, st->end, &op);
+        if (size < 1 || op < 0)
+            break;
+        vorn_bitset_set(starts, static_cast<uint32_t>(p - st->start));
+        p += size;
+    }
+    st->instruction_starts = starts;
 }
 
 // --- block discovery ---------------------------------------------------------------------------
@@ -535,7 +681,9 @@ static void load_entry_stack(VornImportState *st, VornBasicBlock *bb)
     }
 }
 
-static void enter_block(VornImportState *st, VornBasicBlock *bb)
+// False when the block's entry stack is deeper than the method allows (a handler's exception
+// object counts too).
+static bool enter_block(VornImportState *st, VornBasicBlock *bb)
 {
     VornCfg *cfg = st->cfg;
     cfg->cbb->next_bb = bb;
@@ -543,7 +691,11 @@ static void enter_block(VornImportState *st, VornBasicBlock *bb)
     st->sp = st->stack_start;
     st->init_checked_classes = nullptr;
     st->prev_opcode = -1;
+    bb->entry_stack_known = 1;
+    if (bb->entry_stack_depth > st->max_stack)
+        return false;
     load_entry_stack(st, bb);
+    return true;
 }
 
 // Block change before the instruction at ip; false on a depth mismatch or a pending fall-through
@@ -562,25 +714,23 @@ static bool change_block(VornImportState *st)
         if (st->new_block_pending == 2 && (next->flags & BB_EXCEPTION_HANDLER))
             return false;
         st->new_block_pending = 0;
-        enter_block(st, next);
-        return true;
+        return enter_block(st, next);
     }
     VornBasicBlock *bb = cfg->block_at_il_offset[offset];
     if (!bb || bb == cfg->cbb)
         return true;
-    // Falling through: into a handler or filter block only by dispatch, out of a finally, fault
-    // or filter block never (their ends start blocks, so the step is always seen here).
+    // Falling through: into a handler or filter block only by dispatch, out of a try, handler or
+    // filter block never (every range's end starts a block, so the step is always seen here).
     if ((bb->flags & BB_EXCEPTION_HANDLER) ||
-        !vorn_il_transfer_allowed(st->header, static_cast<uint32_t>(cfg->cbb->outer_il_offset), offset))
+        !vorn_il_branch_allowed(st->header, static_cast<uint32_t>(cfg->cbb->outer_il_offset), offset))
         return false;
     VornBasicBlock *cur = cfg->cbb;
     if (cur->cil_code)
         cur->cil_length = static_cast<int32_t>(st->ip - cur->cil_code);
     vorn_link_bblock(cfg, cur, bb);
-    if (import_depth(st) && !import_spill_stack(st, import_depth(st)))
+    if (!import_spill_stack(st, import_depth(st)))
         return false;
-    enter_block(st, bb);
-    return true;
+    return enter_block(st, bb);
 }
 
 static void decode_operand(VornImportState *st, const VornOpcodeDecode *d, int size)
@@ -689,6 +839,9 @@ static VornImportResult import_one(VornImportState *st)
     st->next_ip = st->ip + size;
     cfg->outer_il_offset = st->inlinee ? st->call_site_offset : static_cast<int32_t>(st->ip - st->start);
     cfg->cur_ip = st->ip;
+    // No branch may reach the instruction after a prefix.
+    if (st->pending_prefixes && cfg->block_at_il_offset[st->ip - st->start])
+        return IMPORT_UNVERIFIED;
     if (!change_block(st))
         return IMPORT_UNVERIFIED;
     if (st->inlinee && st->ip == st->start && !emit_inlinee_class_init(st))
@@ -715,6 +868,9 @@ static VornImportResult import_one(VornImportState *st)
         vorneg_g_print("converting (in B%d: stack: %d) %s", cfg->cbb->block_number, import_depth(st), text);
         vorneg_g_free(text);
     }
+    // The runtime's own wrappers also put "no." before the loads they make.
+    if (!vorn_method_may_use_internal_opcodes(st->method) && !prefixes_ok(st, op))
+        return IMPORT_UNVERIFIED;
     const VornOpcodeDecode *d = vorn_opcode_decode(op);
     decode_operand(st, d, size);
     if (d->pops >= 0 && d->pushes >= 0) {
@@ -842,6 +998,7 @@ static void create_init_and_first_block(VornImportState *st)
         mini_emit_init_method_rgctx(cfg);
     }
     VornBasicBlock *first = import_block_at(st, 0);
+    first->entry_stack_known = 1; // the body starts with an empty stack
     init->next_bb = first;
     vorn_link_bblock(cfg, init, first);
     cfg->cbb = first;
@@ -908,11 +1065,6 @@ static bool set_up_coverage(VornImportState *st)
     return true;
 }
 
-static VornBitSet *new_offset_set(VornCfg *cfg, uint32_t bits)
-{
-    void *memory = vorn_mempool_alloc0(cfg->mempool, vorn_bitset_alloc_size(bits, 0));
-    return vorn_bitset_mem_new(memory, bits, 0);
-}
 
 // Symbol sequence points: the offsets the method's debug information names (its sequence points
 // and, for an async method, every await's yield and resume offsets). A method of an image with
@@ -992,6 +1144,7 @@ static VornImportResult set_up(VornImportState *st)
     }
     if (st->header->code_size == 0)
         return IMPORT_UNVERIFIED;
+    mark_instruction_starts(st);
     if (!process_clauses(st))
         return IMPORT_UNVERIFIED;
     create_init_and_first_block(st);

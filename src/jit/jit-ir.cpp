@@ -135,10 +135,11 @@ enum : uint8_t {
     STR8 = EVAL_STACK_FLOAT64, STMP = EVAL_STACK_MANAGED_PTR, STR4 = EVAL_STACK_FLOAT32,
 };
 
+// int32 with int64 is invalid (ECMA-335 III.1.5): neither operand is widened to the other.
 const uint8_t bin_num_table[EVAL_STACK_MAX][EVAL_STACK_MAX] = {
     {STI, STI, STI, STI, STI, STI, STI, STI, STI},
-    {STI, STI4, STI8, STP, STI, STMP, STI, STI, STI},
-    {STI, STI8, STI8, STP, STI, STI, STI, STI, STI},
+    {STI, STI4, STI, STP, STI, STMP, STI, STI, STI},
+    {STI, STI, STI8, STP, STI, STI, STI, STI, STI},
     {STI, STP, STP, STP, STI, STMP, STI, STI, STI},
     {STI, STI, STI, STI, STR8, STI, STI, STI, STR8},
     {STI, STMP, STI, STMP, STI, STP, STI, STI, STI},
@@ -149,8 +150,8 @@ const uint8_t bin_num_table[EVAL_STACK_MAX][EVAL_STACK_MAX] = {
 
 const uint8_t bin_int_table[EVAL_STACK_MAX][EVAL_STACK_MAX] = {
     {STI, STI, STI, STI, STI, STI, STI, STI, STI},
-    {STI, STI4, STI8, STP, STI, STI, STI, STI, STI},
-    {STI, STI8, STI8, STP, STI, STI, STI, STI, STI},
+    {STI, STI4, STI, STP, STI, STI, STI, STI, STI},
+    {STI, STI, STI8, STP, STI, STI, STI, STI, STI},
     {STI, STP, STP, STP, STI, STI, STI, STI, STI},
     {STI, STI, STI, STI, STI, STI, STI, STI, STI},
     {STI, STI, STI, STI, STI, STI, STI, STI, STI},

@@ -18,6 +18,7 @@
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-method-to-ir-fields.h"
 #include "jit/jit-method-to-ir-objects.h"
+#include "jit/jit-rgctx-fetch.h"
 #include "icall/jit-icall-reg.h"
 #include "jit/amd64-memcpy.h"
 #include "marshal/metadata-hooks.h"
@@ -128,21 +129,25 @@ VornInst *mini_emit_ldelema_1_ins(VornCfg *cfg, VornClass *klass, VornInst *arr,
 
 bool mini_emit_check_array_type(VornCfg *cfg, VornInst *obj, VornClass *array_class)
 {
+    // In shared code the array class is the shared one; its exact vtable is the instantiation's,
+    // fetched from the runtime generic context.
+    int context_used = mini_class_check_context_used(cfg, array_class);
     mini_save_cast_details(cfg, array_class, obj->dreg, false);
     if (cfg->explicit_null_checks)
         vorn_emit_null_check(cfg, obj->dreg);
-    VornError error;
-    error_init(&error);
-    VornVtable *vtable = vorn_class_vtable_checked(array_class, &error);
-    if (!vtable || !is_ok(&error)) {
-        vorn_error_move(cfg->error, &error);
-        vorn_cfg_set_exception(cfg, VORN_EXCEPTION_ERROR_RECORD);
-        return false;
+    if (!context_used) {
+        VornError error;
+        error_init(&error);
+        VornVtable *vtable = vorn_class_vtable_checked(array_class, &error);
+        if (!vtable || !is_ok(&error)) {
+            vorn_error_move(cfg->error, &error);
+            vorn_cfg_set_exception(cfg, VORN_EXCEPTION_ERROR_RECORD);
+            return false;
+        }
     }
     VornInst *actual = import_emit_load(cfg, OP_LOAD_MEMBASE, obj->dreg, 0);
     actual->flags |= VORN_INST_FAULT;
-    VornInst *expected = mini_emit_runtime_constant(cfg, VORN_PATCH_INFO_VTABLE,
-                                                    array_class);
+    VornInst *expected = mini_emit_get_rgctx_klass(cfg, context_used, array_class, VORN_RGCTX_INFO_VTABLE);
     if (!expected)
         return false;
     import_emit(cfg, OP_COMPARE, -1, actual->dreg, expected->dreg, 0);

@@ -50,7 +50,7 @@ static VornImportResult op_br(VornImportState *st)
     VornInst *ins = vorn_inst_new(cfg, OP_BR);
     ins->inst_target_bb = target;
     vorn_link_bblock(cfg, cfg->cbb, target);
-    if (import_depth(st) && !import_spill_stack(st, import_depth(st)))
+    if (!import_spill_stack(st, import_depth(st)))
         return IMPORT_UNVERIFIED;
     add_ins(cfg->cbb, ins);
     st->inline_cost += 10;
@@ -88,7 +88,7 @@ static VornImportResult op_brtrue_brfalse(VornImportState *st)
     vorn_link_bblock(cfg, cfg->cbb, target);
     vorn_link_bblock(cfg, cfg->cbb, next);
     --st->sp;
-    if (import_depth(st) && !import_spill_stack(st, import_depth(st)))
+    if (!import_spill_stack(st, import_depth(st)))
         return IMPORT_UNVERIFIED;
     VornInst *cmp = vorn_inst_new(cfg, OP_ICOMPARE_IMM);
     cmp->sreg1 = cond->dreg;
@@ -114,10 +114,13 @@ static VornImportResult op_compare_branch(VornImportState *st)
     VornInst *cmp = vorn_inst_new(cfg, OP_COMPARE);
     cmp->sreg1 = st->sp[0]->dreg;
     cmp->sreg2 = st->sp[1]->dreg;
-    add_widen_op(cfg, cmp, &st->sp[0], &st->sp[1]);
+    // The operands' own kinds must compare (int32 never with int64) before either is widened.
     type_from_op(cfg, cmp, st->sp[0], st->sp[1]);
     if (cmp->type == EVAL_STACK_INVALID)
         return IMPORT_UNVERIFIED;
+    add_widen_op(cfg, cmp, &st->sp[0], &st->sp[1]);
+    cmp->opcode = OP_COMPARE;
+    type_from_op(cfg, cmp, st->sp[0], st->sp[1]);
     type_from_op(cfg, br, st->sp[0], st->sp[1]);
     VornBasicBlock *target = block_at(st, st->target);
     VornBasicBlock *next = block_at(st, st->next_ip);
@@ -126,7 +129,7 @@ static VornImportResult op_compare_branch(VornImportState *st)
     vorn_link_bblock(cfg, cfg->cbb, target);
     vorn_link_bblock(cfg, cfg->cbb, next);
     br->inst_many_bb = block_pair(cfg, target, next);
-    if (import_depth(st) && !import_spill_stack(st, import_depth(st)))
+    if (!import_spill_stack(st, import_depth(st)))
         return IMPORT_UNVERIFIED;
     add_ins(cfg->cbb, cmp);
     add_ins(cfg->cbb, br);
@@ -184,6 +187,12 @@ static VornImportResult op_switch(VornImportState *st)
         vorn_unlink_bblock(cfg, cur, dflt);
         for (uint32_t i = 0; i < n; ++i)
             vorn_unlink_bblock(cfg, cur, targets[i]);
+    } else if (!import_entry_depth_matches(dflt, 0)) {
+        return IMPORT_UNVERIFIED;
+    } else {
+        for (uint32_t i = 0; i < n; ++i)
+            if (!import_entry_depth_matches(targets[i], 0))
+                return IMPORT_UNVERIFIED;
     }
     import_emit(cfg, OP_ICOMPARE_IMM, -1, selector->dreg, -1, 0)->inst_imm = n;
     VornInst *check = import_emit(cfg, OP_INT_BGE_UN, -1, -1, -1, 0);
@@ -214,8 +223,10 @@ static VornImportResult op_ret(VornImportState *st)
     VornCfg *cfg = st->cfg;
     VornType *ret_type = st->sig->ret;
     bool has_value = !(ret_type->type == VORN_TYPE_VOID && !ret_type->byref);
-    // A method that never returns has no ret; reaching one is invalid IL.
-    if (import_depth(st) != (has_value ? 1 : 0) || method_does_not_return(st->method))
+    // A method that never returns has no ret; reaching one is invalid IL, and so is one that
+    // would leave a try, handler or filter block (ECMA-335 III.3.57).
+    if (import_depth(st) != (has_value ? 1 : 0) || method_does_not_return(st->method) ||
+        vorn_il_offset_protected(st->header, st->ip - st->start))
         return IMPORT_UNVERIFIED;
     // The LMF goes before the value is moved into the return register: the pop uses registers.
     if (cfg->lmf_var && st->method == cfg->method && cfg->cbb->in_count && (!cfg->llvm_only || cfg->deopt_mode))

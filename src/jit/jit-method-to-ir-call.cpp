@@ -16,6 +16,7 @@
 #include "jit/jit-driver.h"
 #include "jit/jit-import-helpers.h"
 #include "jit/jit-import-state.h"
+#include "jit/jit-method-to-ir-eh.h"
 #include "jit/jit-method-to-ir-arrays.h"
 #include "jit/jit-callee-cache.h"
 #include "jit/jit-rgctx-fetch.h"
@@ -318,6 +319,9 @@ static bool try_tail_recursion(VornImportState *st, VornMethod *cmethod, VornMet
         return false;
     if (st->next_ip >= st->end || st->next_ip[0] != VORN_CEE_RET || has_valuetype_param(fsig))
         return false;
+    // The ret it replaces would be refused: values left below the arguments, or a protected block.
+    if (import_depth(st) != 0 || vorn_il_offset_protected(st->header, st->ip - st->start))
+        return false;
     int n = fsig->param_count + (fsig->hasthis ? 1 : 0);
     if (n > st->num_args)
         return false;
@@ -405,9 +409,31 @@ static bool is_final_or_sealed(VornMethod *m)
 // native method. A managed-to-native wrapper takes exactly the managed form of its method's
 // signature, so the call site needs no wrapper yet: the wrapper is made when the call's target
 // is resolved.
-static VornMethodSignature *call_signature(VornImportState *st, VornMethod *cmethod)
+static bool is_managed_vararg(VornMethodSignature *sig)
+{
+    return !sig->pinvoke && sig->call_convention == VORN_CALL_VARARG;
+}
+
+// A variable-argument call site carries its own signature (the fixed parameters, the sentinel and
+// the extra arguments) in the token's MemberRef; null with the compile's error set when it does
+// not load.
+static VornMethodSignature *vararg_call_site_signature(VornImportState *st, VornMethod *cmethod)
+{
+    VornError error;
+    VornMethodSignature *sig = vorn_method_get_signature_checked(
+        cmethod, m_class_get_image(st->method->klass), st->token, method_context(st->method), &error);
+    if (!sig) {
+        vorn_cfg_set_exception(st->cfg, VORN_EXCEPTION_TYPE_LOAD);
+        vorn_error_cleanup(&error);
+    }
+    return sig;
+}
+
+static VornMethodSignature *call_signature(VornImportState *st, VornMethod *cmethod, bool overridden)
 {
     VornMethodSignature *fsig = vorn_method_signature(cmethod);
+    if (fsig && is_managed_vararg(fsig) && !overridden && st->method->wrapper_type == VORN_WRAPPER_NONE)
+        return vararg_call_site_signature(st, cmethod);
     if (!fsig || !fsig->pinvoke)
         return fsig;
     size_t size = offsetof(VornMethodSignature, params) + sizeof(VornType *) * (fsig->param_count ? fsig->param_count : 1);
@@ -649,6 +675,10 @@ static VornImportResult op_call(VornImportState *st)
         if (!cmethod)
             return lookup_failed(st);
     }
+    // constrained. before call names a static member of an interface (a static virtual call).
+    if (constrained && !virtual_ &&
+        (!(cmethod->flags & METHOD_ATTRIBUTE_STATIC) || !m_class_is_interface(cmethod->klass)))
+        return IMPORT_UNVERIFIED;
     if (constrained && !import_resolve_constrained(st, &cmethod, &constrained))
         return IMPORT_EXCEPTION;
     import_check_method_access(st, cmethod);
@@ -662,7 +692,7 @@ static VornImportResult op_call(VornImportState *st)
         vorn_cfg_set_exception(cfg, VORN_EXCEPTION_TYPE_LOAD);
         return IMPORT_EXCEPTION;
     }
-    VornMethodSignature *fsig = call_signature(st, cmethod);
+    VornMethodSignature *fsig = call_signature(st, cmethod, overridden);
     if (!fsig) {
         vorn_cfg_set_exception(cfg, VORN_EXCEPTION_TYPE_LOAD);
         return IMPORT_EXCEPTION;
@@ -912,7 +942,8 @@ static VornImportResult op_jmp(VornImportState *st)
         inline_failure(cfg, "jmp");
         return IMPORT_EXCEPTION;
     }
-    if (import_depth(st) != 0)
+    // ECMA-335 III.3.37: an empty stack, and never out of a try, handler or filter block.
+    if (import_depth(st) != 0 || vorn_il_offset_protected(st->header, st->ip - st->start))
         return IMPORT_UNVERIFIED;
     // The jump leaves with the caller's registers, so the callee would get no context of its own:
     // the method is compiled unshared.

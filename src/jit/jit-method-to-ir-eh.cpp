@@ -165,8 +165,37 @@ bool vorn_il_transfer_allowed(VornMethodHeader *header, uint32_t from, int64_t t
         Range sub;
         if (subroutine_range(c, &sub) && sub.contains(from) && !sub.contains(to))
             return false;
+        Range t = try_range(c);
+        if (t.contains(to) && !t.contains(from) && to != t.start)
+            return false;
     }
     return true;
+}
+
+bool vorn_il_branch_allowed(VornMethodHeader *header, uint32_t from, int64_t to)
+{
+    if (!vorn_il_transfer_allowed(header, from, to))
+        return false;
+    for (uint32_t i = 0; i < header->num_clauses; ++i) {
+        Range r[3];
+        int n = clause_ranges(&header->clauses[i], r);
+        for (int k = 0; k < n; ++k)
+            if (r[k].contains(from) && !r[k].contains(to))
+                return false;
+    }
+    return true;
+}
+
+bool vorn_il_offset_protected(VornMethodHeader *header, int64_t offset)
+{
+    for (uint32_t i = 0; i < header->num_clauses; ++i) {
+        Range r[3];
+        int n = clause_ranges(&header->clauses[i], r);
+        for (int k = 0; k < n; ++k)
+            if (r[k].contains(offset))
+                return true;
+    }
+    return false;
 }
 
 GList *vorn_find_leave_clauses(VornCfg *cfg, const uint8_t *ip, const uint8_t *target)
@@ -404,6 +433,8 @@ static VornImportResult op_leave(VornImportState *st)
     add_ins(cfg->cbb, br);
     vorn_link_bblock(cfg, cfg->cbb, target);
     st->sp = st->stack_start;
+    if (!import_spill_stack(st, 0))
+        return IMPORT_UNVERIFIED;
     st->new_block_pending = 1;
     st->inline_cost += 10;
     return IMPORT_OK;

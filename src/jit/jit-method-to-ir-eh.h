@@ -18,8 +18,15 @@ struct VornMethodHeader;
 bool vorn_clauses_well_formed(VornMethodHeader *header);
 
 // True when a branch, leave or fall-through from IL offset `from` to offset `to` neither enters
-// a handler or filter block other than by dispatch nor leaves a finally, fault or filter block.
+// a handler or filter block other than by dispatch, nor leaves a finally, fault or filter
+// block, nor enters a try block other than at its first instruction.
 bool vorn_il_transfer_allowed(VornMethodHeader *header, uint32_t from, int64_t to);
+// The same for a branch or fall-through, which moreover never leaves a try, handler or filter
+// block (only leave, the ending opcodes and throw do) and enters a try only at its start.
+bool vorn_il_branch_allowed(VornMethodHeader *header, uint32_t from, int64_t to);
+// True when offset lies in a try, handler or filter block: ret, jmp and tail calls may not
+// leave from there.
+bool vorn_il_offset_protected(VornMethodHeader *header, int64_t offset);
 
 // The clauses a leave at ip to target exits, innermost first (pool list of VornExitedClause);
 // null when none.

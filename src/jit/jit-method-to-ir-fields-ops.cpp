@@ -19,6 +19,7 @@
 #include "jit/jit-rgctx-fetch.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/access-checks.h"
+#include "metadata/assignability.h"
 #include "metadata/class-internals.h"
 #include "metadata/class-init.h"
 #include "metadata/class-layout.h"
@@ -246,6 +247,18 @@ VornImportResult emit_ldfld(FieldAccess *a)
     return import_push(a->st, load) ? IMPORT_OK : IMPORT_UNVERIFIED;
 }
 
+// An object whose static class is unrelated to the field's class (a string given to another
+// class's field) has another layout: the access would read or write outside the field. A class
+// related either way is left to the object's run-time class, as unverifiable code may.
+bool object_class_related(FieldAccess *a)
+{
+    VornInst *obj = a->obj;
+    if (obj->type != EVAL_STACK_OBJECT || !obj->klass || a->st->cfg->gshared || m_class_is_valuetype(a->klass))
+        return true;
+    return vorn_class_is_assignable_from_internal(a->klass, obj->klass) ||
+           vorn_class_is_assignable_from_internal(obj->klass, a->klass);
+}
+
 VornImportResult emit_instance(FieldAccess *a)
 {
     // A loaded class's instance fields lie after the object header: offset 0 means a broken layout.
@@ -254,6 +267,8 @@ VornImportResult emit_instance(FieldAccess *a)
     a->foffset = a->field->offset - (m_class_is_valuetype(a->klass) ? VORN_OBJECT_HEADER_SIZE : 0);
     // The address of a variable of another type would read past or across that variable.
     if (a->obj->opcode == OP_LDADDR && static_cast<VornInst *>(a->obj->inst_p0)->klass != a->klass)
+        return IMPORT_UNVERIFIED;
+    if (!object_class_related(a))
         return IMPORT_UNVERIFIED;
     if (a->op == VORN_CEE_STFLD)
         return emit_stfld(a);

@@ -24,6 +24,8 @@
 #include "metadata/method-signature.h"
 #include "marshal/metadata-flags.h"
 #include "marshal/wrapper-types.h"
+#include "marshal/function-pointers.h"
+#include "metadata/image-storage.h"
 #include "metadata/metadata-types.h"
 #include "vm/object-layout.h"
 #include "icall/jit-icall-reg.h"
@@ -272,6 +274,25 @@ static VornImportResult op_ldftn(VornImportState *st)
         VornInst *null_ptr = import_emit(cfg, OP_I8CONST, vorn_alloc_preg(cfg), -1, -1, 0);
         null_ptr->type = EVAL_STACK_NATIVE_INT;
         return import_push(st, null_ptr) ? IMPORT_OK : IMPORT_UNVERIFIED;
+    }
+    // Native code enters a method marked UnmanagedCallersOnlyAttribute through its reverse
+    // wrapper; a method that cannot have one throws when the code runs, not when it compiles.
+    if (unmanaged_only) {
+        VornError error;
+        error_init(&error);
+        VornMethod *wrapper = vorn_marshal_get_managed_wrapper(cmethod, nullptr, 0, &error);
+        if (!wrapper) {
+            const char *message = vorn_error_get_message(&error);
+            VornInst *args[1] = {import_emit_pconst(
+                cfg, vorn_image_strdup(cmethod->klass->image, message ? message : ""))};
+            vorn_error_cleanup(&error);
+            vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_throw_invalid_program, args);
+            import_charge_call(st);
+            VornInst *null_ptr = import_emit(cfg, OP_I8CONST, vorn_alloc_preg(cfg), -1, -1, 0);
+            null_ptr->type = EVAL_STACK_NATIVE_INT;
+            return import_push(st, null_ptr) ? IMPORT_OK : IMPORT_UNVERIFIED;
+        }
+        cmethod = wrapper;
     }
     VornInst *args[1] = {emit_get_rgctx_method(cfg, 0, cmethod, VORN_RGCTX_INFO_METHOD)};
     VornInst *ftn = &vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_ldftn, args)->inst;

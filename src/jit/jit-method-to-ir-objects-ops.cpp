@@ -207,14 +207,15 @@ VornImportResult fold_box_branch(VornImportState *st, const uint8_t *branch_ip)
         memcpy(&delta, after - 4, 4);
     if (cfg->verbose >= 4)
         vorneg_g_print("<box+brtrue opt>\n");
-    VornBasicBlock *target = import_block_at(st, after + delta - st->start);
-    VornBasicBlock *next = import_block_at(st, after - st->start);
+    int64_t target_offset = after + delta - st->start, next_offset = after - st->start;
+    VornBasicBlock *target = import_transfer_ok(st, target_offset) ? import_block_at(st, target_offset) : nullptr;
+    VornBasicBlock *next = import_transfer_ok(st, next_offset) ? import_block_at(st, next_offset) : nullptr;
     if (!target || !next)
         return IMPORT_UNVERIFIED;
     vorn_link_bblock(cfg, cfg->cbb, target);
     vorn_link_bblock(cfg, cfg->cbb, next);
     --st->sp;
-    if (import_depth(st) && !import_spill_stack(st, import_depth(st)))
+    if (!import_spill_stack(st, import_depth(st)))
         return IMPORT_UNVERIFIED;
     VornInst *br = vorn_inst_new(cfg, OP_BR);
     br->inst_target_bb = op == VORN_CEE_BRTRUE || op == VORN_CEE_BRTRUE_S ? target : next;

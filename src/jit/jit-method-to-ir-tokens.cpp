@@ -18,6 +18,7 @@
 #include "jit/jit-rgctx-fetch.h"
 #include "jit/jit-import-state.h"
 #include "jit/jit-inline.h"
+#include "jit/jit-method-to-ir-fields.h"
 #include "jit/jit-memory-access.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class-init.h"
@@ -34,6 +35,7 @@
 #include "metadata/method-signature.h"
 #include "metadata/opcodes.h"
 #include "utils/vorn-error.h"
+#include "utils/vorn-threads.h"
 
 // The metadata table of user-string tokens.
 constexpr uint32_t USER_STRING_TABLE = 0x70;
@@ -295,6 +297,29 @@ static VornImportResult op_ldtoken(VornImportState *st)
 
 // --- localloc ----------------------------------------------------------------------------------
 
+// What a localloc leaves on the stack at least: the frames that raise an exception (and that a
+// handler then calls) run below the block.
+constexpr int64_t localloc_stack_reserve = 64 * 1024;
+
+// A size past what the thread's stack can still hold raises StackOverflowException before the
+// stack pointer moves: room = rsp - (the stack's low end) - the reserve, compared unsigned, so a
+// "negative" native-int size is refused too and a size that passes cannot wrap when the back end
+// rounds it up.
+static void emit_localloc_room_check(VornCfg *cfg, int32_t size_reg)
+{
+    VornInst *thread = vorn_create_tls_get(cfg, TLS_KEY_SGEN_THREAD_INFO);
+    if (!thread)
+        return;
+    VornInst *low = import_emit_load(cfg, OP_LOAD_MEMBASE, thread->dreg, offsetof(VornThreadInfo, stack_start_limit));
+    VornInst *sp = import_emit(cfg, OP_GET_SP, vorn_alloc_preg(cfg), -1, -1, 0);
+    VornInst *room = import_emit(cfg, OP_LONG_SUB, vorn_alloc_lreg(cfg), sp->dreg, low->dreg, 0);
+    import_emit(cfg, OP_LCOMPARE_IMM, -1, room->dreg, -1, localloc_stack_reserve);
+    import_emit_cond_exc(cfg, OP_COND_EXC_LT_UN, "StackOverflowException");
+    VornInst *usable = import_emit(cfg, OP_LONG_SUB_IMM, vorn_alloc_lreg(cfg), room->dreg, -1, localloc_stack_reserve);
+    import_emit(cfg, OP_LCOMPARE, -1, size_reg, usable->dreg, 0);
+    import_emit_cond_exc(cfg, OP_COND_EXC_GT_UN, "StackOverflowException");
+}
+
 static VornImportResult op_localloc(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
@@ -322,6 +347,7 @@ static VornImportResult op_localloc(VornImportState *st)
     add_ins(cfg->cbb, br);
     vorn_link_bblock(cfg, cfg->cbb, done);
     start_bb(cfg, nonzero);
+    emit_localloc_room_check(cfg, size_reg);
     VornInst *alloc = import_emit(cfg, OP_LOCALLOC, result, size_reg, -1, 0);
     alloc->type = EVAL_STACK_NATIVE_INT;
     if (st->header->init_locals)
@@ -330,6 +356,23 @@ static VornImportResult op_localloc(VornImportState *st)
     start_bb(cfg, done);
     VornInst *move = import_emit(cfg, OP_MOVE, vorn_alloc_preg(cfg), result, -1, 0);
     return push_typed(st, move, EVAL_STACK_NATIVE_INT, nullptr);
+}
+
+// The handle of a variable-argument method's extra arguments: the back end stores the address of
+// the caller's signature cookie into a RuntimeArgumentHandle temporary. Only a method with the
+// variable-argument convention has a cookie.
+static VornImportResult op_arglist(VornImportState *st)
+{
+    VornCfg *cfg = st->cfg;
+    VornMethodSignature *sig = vorn_method_signature(st->method);
+    if (!sig || sig->pinvoke || sig->call_convention != VORN_CALL_VARARG)
+        return IMPORT_UNVERIFIED;
+    VornClass *klass = vorn_defaults.argumenthandle_class;
+    VornInst *handle = vorn_compile_create_var(cfg, m_class_get_byval_arg(klass), OP_LOCAL);
+    VornInst *addr = import_emit_ldaddr(cfg, handle);
+    import_emit(cfg, OP_ARGLIST, -1, addr->dreg, -1, 0);
+    VornInst *value = import_load_var(cfg, handle);
+    return push_typed(st, value, EVAL_STACK_VALUETYPE, klass);
 }
 
 // --- internal opcodes --------------------------------------------------------------------------
@@ -438,6 +481,7 @@ void vorn_import_register_tokens(VornImportHandler *t)
     t[VORN_CEE_LDSTR] = op_ldstr;
     t[VORN_CEE_LDTOKEN] = op_ldtoken;
     t[VORN_CEE_LOCALLOC] = op_localloc;
+    t[VORN_CEE_ARGLIST] = op_arglist;
     t[VORN_CEE_VORN_OBJADDR] = op_objaddr;
     t[VORN_CEE_VORN_LDPTR] = op_ldptr;
     t[VORN_CEE_VORN_VTADDR] = op_vtaddr;

@@ -95,11 +95,18 @@ static void become_move(VornInst *ins, int opcode, int32_t src)
     ins->sreg1 = src;
 }
 
+// The rules pair an instruction with the one before it, across sequence points; past a long run
+// of them (the points of statements whose code went) none is sought, so a block stays linear.
+constexpr int SEQ_POINTS_SKIPPED = 16;
+
 static VornInst *previous_real_ins(VornInst *ins)
 {
     VornInst *prev = ins->prev;
-    while (prev && prev->opcode == OP_IL_SEQ_POINT)
+    for (int skipped = 0; prev && prev->opcode == OP_IL_SEQ_POINT; ++skipped) {
+        if (skipped == SEQ_POINTS_SKIPPED)
+            return nullptr;
         prev = prev->prev;
+    }
     return prev;
 }
 

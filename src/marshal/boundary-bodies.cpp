@@ -375,6 +375,15 @@ bool managed_signature(VornEmitMarshalContext *m, VornMethodSignature *invoke_si
     return true;
 }
 
+// A string, class or array result reaches native code as the native pointer its conversion
+// makes, so the local that holds the result holds that pointer.
+bool returns_native_pointer(VornType *ret)
+{
+    if (ret->byref)
+        return false;
+    return ret->type == VORN_TYPE_STRING || ret->type == VORN_TYPE_CLASS || ret->type == VORN_TYPE_SZARRAY;
+}
+
 struct ManagedLocals {
     int cookie, marker;
 };
@@ -386,7 +395,7 @@ ManagedLocals add_managed_locals(VornEmitMarshalContext *m, VornMethodSignature 
     vorn_mb_add_local(mb, int_type());
     vorn_mb_add_local(mb, m_class_get_byval_arg(vorn_defaults.boolean_class));
     if (!is_void(sig->ret))
-        vorn_mb_add_local(mb, sig->ret);
+        vorn_mb_add_local(mb, returns_native_pointer(sig->ret) ? int_type() : sig->ret);
     if (vorn_type_is_struct(sig->ret))
         m->vtaddr_var = vorn_mb_add_local(mb, int_type());
     ManagedLocals l{};

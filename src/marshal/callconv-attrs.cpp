@@ -12,6 +12,7 @@
 #include "metadata/custom-attrs-blob.h"
 #include "metadata/custom-attrs.h"
 #include "metadata/inflate.h"
+#include "metadata/marshal-descriptor.h"
 #include "metadata/metadata-flags.h"
 #include "metadata/metadata-types.h"
 #include "metadata/method-full-name.h"
@@ -27,6 +28,22 @@ VornClass *interop_class(const char *name)
 {
     VornImage *corlib = vorn_get_corlib();
     return corlib ? vorn_class_try_load_from_name(corlib, kInteropServices, name) : nullptr;
+}
+
+// The method carries the System.Runtime.InteropServices attribute (a list that does not load
+// counts as none).
+bool method_has_interop_attribute(VornMethod *method, const char *name)
+{
+    VornClass *attr = interop_class(name);
+    if (!attr)
+        return false;
+    VornError error;
+    error_init(&error);
+    VornCustomAttrInfo *attrs = vorn_custom_attrs_from_method_checked(method, &error);
+    vorn_error_cleanup(&error);
+    bool has = attrs && vorn_custom_attrs_has_attr(attrs, attr);
+    vorn_custom_attrs_free(attrs);
+    return has;
 }
 
 bool derives_from(VornClass *klass, VornClass *base)
@@ -248,16 +265,7 @@ bool vorn_marshal_unmanaged_function_pointer_flags(VornClass *delegate_klass, ui
 
 bool vorn_method_has_unmanaged_callers_only_attribute(VornMethod *method)
 {
-    VornClass *attr = interop_class("UnmanagedCallersOnlyAttribute");
-    if (!attr)
-        return false;
-    VornError error;
-    error_init(&error);
-    VornCustomAttrInfo *attrs = vorn_custom_attrs_from_method_checked(method, &error);
-    vorn_error_cleanup(&error);
-    bool has = attrs && vorn_custom_attrs_has_attr(attrs, attr);
-    vorn_custom_attrs_free(attrs);
-    return has;
+    return method_has_interop_attribute(method, "UnmanagedCallersOnlyAttribute");
 }
 
 void vorn_marshal_set_callconv_from_unmanaged_callers_only(VornMethod *method, VornMethodSignature *csig)
@@ -296,4 +304,43 @@ bool method_signature_is_blittable(VornMethodSignature *sig) { return every_type
 bool method_signature_is_usable_when_marshalling_disabled(VornMethodSignature *sig)
 {
     return every_type(sig, type_is_usable_when_marshalling_disabled);
+}
+
+bool vorn_method_has_suppress_gc_transition_attribute(VornMethod *method)
+{
+    return method_has_interop_attribute(method, "SuppressGCTransitionAttribute");
+}
+
+void vorn_marshal_set_callconv_from_unmanaged_callconv_attribute(VornMethod *method, VornMethodSignature *csig,
+                                                                  bool *skip_gc_trans)
+{
+    VornError error;
+    error_init(&error);
+    VornCustomAttrInfo *attrs = vorn_custom_attrs_from_method_checked(method, &error);
+    vorn_error_cleanup(&error);
+    VornDecodeCustomAttr *args = decode_first(attrs, interop_class("UnmanagedCallConvAttribute"));
+    vorn_custom_attrs_free(attrs);
+    if (!args)
+        return;
+    const VornDecodedAttrArray *types = callconvs_array(args);
+    for (uint32_t i = 0; types && i < types->len; i++)
+        if (types->values[i].type == VORN_TYPE_CLASS)
+            vorn_marshal_set_callconv_for_type(static_cast<VornType *>(types->values[i].value), csig, skip_gc_trans);
+    vorn_reflection_free_custom_attr_data_args_noalloc(args);
+}
+
+VornMarshalSpec **vorn_marshal_method_specs(VornMethod *method)
+{
+    VornMethodSignature *sig = vorn_method_signature(method);
+    auto **mspecs = static_cast<VornMarshalSpec **>(vorneg_malloc0(sizeof(VornMarshalSpec *) * (sig->param_count + 1u)));
+    vorn_method_get_marshal_info(method, mspecs);
+    return mspecs;
+}
+
+void vorn_marshal_free_method_specs(VornMethod *method, VornMarshalSpec **mspecs)
+{
+    for (int i = 0; i <= vorn_method_signature(method)->param_count; i++)
+        if (mspecs[i])
+            vorn_metadata_free_marshal_spec(mspecs[i]);
+    vorneg_g_free(mspecs);
 }

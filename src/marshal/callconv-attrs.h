@@ -41,3 +41,17 @@ bool method_signature_is_blittable(VornMethodSignature *sig);
 // integer, a function pointer, or a value type without managed references that is an
 // enumeration or has sequential or explicit layout.
 bool method_signature_is_usable_when_marshalling_disabled(VornMethodSignature *sig);
+
+// The method's SuppressGCTransitionAttribute: its native calls skip the GC-safe transition.
+bool vorn_method_has_suppress_gc_transition_attribute(VornMethod *method);
+// The conventions of the types in the CallConvs array of the method's first
+// UnmanagedCallConvAttribute (vorn_marshal_set_callconv_for_type with skip_gc_trans); an
+// attribute that does not read is none.
+void vorn_marshal_set_callconv_from_unmanaged_callconv_attribute(VornMethod *method, VornMethodSignature *csig,
+                                                                  bool *skip_gc_trans);
+
+struct VornMarshalSpec;
+// The marshal descriptors of a method: param count + 1 heap-owned entries, index 0 the return
+// value, each null when the parameter has none. Freed with vorn_marshal_free_method_specs.
+VornMarshalSpec **vorn_marshal_method_specs(VornMethod *method);
+void vorn_marshal_free_method_specs(VornMethod *method, VornMarshalSpec **mspecs);

@@ -5,6 +5,8 @@
 // of the process). Both tables are guarded by the marshalling mutex.
 #include "marshal/function-pointers.h"
 
+#include <cstdio>
+
 #include "eglib/ghashtable.h"
 #include "eglib/gmem.h"
 #include "eglib/goutput.h"
@@ -20,6 +22,7 @@
 #include "marshal/wrapper-caches.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/assembly.h"
+#include "metadata/assignability.h"
 #include "metadata/class-init.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-members-query.h"
@@ -35,6 +38,7 @@
 #include "metadata/method-signature.h"
 #include "utils/vorn-error-services.h"
 #include "vm/handle-stack.h"
+#include "vm/native-library.h"
 #include "vm/object-layout.h"
 #include "vm/object.h"
 #include "metadata/class-internals.h"
@@ -89,24 +93,6 @@ VornMethodSignature *native_call_signature(VornMethodSignature *from)
     return sig;
 }
 
-// The marshal descriptors of a method (param count + 1 entries, index 0 the return value), each
-// null when the method has none.
-VornMarshalSpec **marshal_specs(VornMethod *method)
-{
-    VornMethodSignature *sig = vorn_method_signature(method);
-    auto **mspecs = static_cast<VornMarshalSpec **>(vorneg_malloc0(sizeof(VornMarshalSpec *) * (sig->param_count + 1u)));
-    vorn_method_get_marshal_info(method, mspecs);
-    return mspecs;
-}
-
-void free_specs(VornMethod *method, VornMarshalSpec **mspecs)
-{
-    for (int i = 0; i <= vorn_method_signature(method)->param_count; i++)
-        if (mspecs[i])
-            vorn_metadata_free_marshal_spec(mspecs[i]);
-    vorneg_g_free(mspecs);
-}
-
 VornMethod *delegate_invoke(VornClass *klass)
 {
     return vorn_class_get_method_from_name(klass, "Invoke", -1);
@@ -128,11 +114,11 @@ bool refuse_unmanaged_callers_only(VornMethod *method, const char *format, VornE
 
 bool has_parameter_specs(VornMethod *method)
 {
-    VornMarshalSpec **mspecs = marshal_specs(method);
+    VornMarshalSpec **mspecs = vorn_marshal_method_specs(method);
     bool found = false;
     for (int i = 1; i <= vorn_method_signature(method)->param_count; i++)
         found = found || mspecs[i];
-    free_specs(method, mspecs);
+    vorn_marshal_free_method_specs(method, mspecs);
     return found;
 }
 
@@ -164,6 +150,41 @@ bool unmanaged_callers_only_refused(VornMethod *method, VornError *error)
     return false;
 }
 
+// A SafeHandle (or subclass) or HandleRef, which a reverse crossing cannot build from the
+// native int native code passes.
+bool is_handle_type(VornType *type)
+{
+    if (type->type != VORN_TYPE_CLASS && type->type != VORN_TYPE_VALUETYPE)
+        return false;
+    VornClass *klass = type->data.klass;
+    VornClass *safe_handle = vorn_class_try_get_safehandle_class();
+    VornClass *handle_ref = vorn_class_try_get_handleref_class();
+    return (handle_ref && klass == handle_ref) ||
+           (safe_handle && vorn_class_is_subclass_of_internal(klass, safe_handle, false));
+}
+
+bool refuse_handle_types(VornMethodSignature *sig, VornError *error)
+{
+    const char *what = nullptr;
+    char position[32];
+    if (is_handle_type(sig->ret)) {
+        what = "return value";
+    } else {
+        for (int i = 0; i < sig->param_count && !what; i++) {
+            if (is_handle_type(sig->params[i])) {
+                snprintf(position, sizeof position, "parameter #%d", i + 1);
+                what = position;
+            }
+        }
+    }
+    if (!what)
+        return false;
+    vorn_error_set_generic_error(error, "System.Runtime.InteropServices", "MarshalDirectiveException",
+                                 "Cannot marshal '%s': SafeHandles and HandleRefs cannot be marshaled from native code.",
+                                 what);
+    return true;
+}
+
 bool managed_wrapper_refused(VornMethod *method, VornClass *delegate_klass, VornError *error)
 {
     if (method->flags & METHOD_ATTRIBUTE_PINVOKE_IMPL) {
@@ -185,6 +206,8 @@ bool managed_wrapper_refused(VornMethod *method, VornClass *delegate_klass, Vorn
         vorneg_g_free(name);
         return true;
     }
+    if (refuse_handle_types(entered_signature(method, delegate_klass), error))
+        return true;
     VornType *ret = entered_signature(method, delegate_klass)->ret;
     if (ret->type == VORN_TYPE_GENERICINST) {
         vorn_error_set_generic_error(error, "System.Runtime.InteropServices", "MarshalDirectiveException",
@@ -268,10 +291,10 @@ VornMethod *native_func_wrapper_for(VornClass *klass, VornMethod *invoke, void *
     VornMethodPInvoke piinfo{};
     int conv = 0;
     vorn_marshal_unmanaged_function_pointer_flags(klass, &piinfo.piflags, &conv);
-    VornMarshalSpec **mspecs = marshal_specs(invoke);
+    VornMarshalSpec **mspecs = vorn_marshal_method_specs(invoke);
     VornMethodSignature *sig = native_call_signature(vorn_method_signature(invoke));
     VornMethod *wrapper = vorn_marshal_get_native_func_wrapper(klass->image, sig, &piinfo, mspecs, ftn);
-    free_specs(invoke, mspecs);
+    vorn_marshal_free_method_specs(invoke, mspecs);
     vorneg_g_free(sig);
     return wrapper;
 }
@@ -349,7 +372,7 @@ VornMethod *vorn_marshal_get_managed_wrapper(VornMethod *method, VornClass *dele
     VornMethodBuilder *mb = target_handle ? vorn_mb_new_dynamic(method->klass, method->name, VORN_WRAPPER_NATIVE_TO_MANAGED)
                                           : vorn_mb_new(method->klass, method->name, VORN_WRAPPER_NATIVE_TO_MANAGED);
     vorn_mb_add_data(mb, reinterpret_cast<void *>(target_handle));
-    VornMarshalSpec **mspecs = delegate_klass ? marshal_specs(described)
+    VornMarshalSpec **mspecs = delegate_klass ? vorn_marshal_method_specs(described)
                                               : static_cast<VornMarshalSpec **>(vorneg_malloc0(
                                                     sizeof(VornMarshalSpec *) * (entered->param_count + 1u)));
     VornMethodSignature *csig = native_call_signature(entered);
@@ -365,7 +388,7 @@ VornMethod *vorn_marshal_get_managed_wrapper(VornMethod *method, VornClass *dele
     vorn_marshal_get_lightweight_callbacks()->emit_managed_wrapper(mb, entered, mspecs, &m, method, target_handle,
                                                                    false, error);
     if (delegate_klass)
-        free_specs(described, mspecs);
+        vorn_marshal_free_method_specs(described, mspecs);
     else
         vorneg_g_free(mspecs);
     VornMethod *res = nullptr;
@@ -402,7 +425,7 @@ VornMethod *vorn_marshal_get_native_func_wrapper_aot(VornClass *klass)
     VornMethodPInvoke piinfo{};
     int conv = 0;
     vorn_marshal_unmanaged_function_pointer_flags(klass, &piinfo.piflags, &conv);
-    VornMarshalSpec **mspecs = marshal_specs(invoke);
+    VornMarshalSpec **mspecs = vorn_marshal_method_specs(invoke);
     VornMethodSignature *sig = native_call_signature(vorn_method_signature(invoke));
     VornMethodBuilder *mb = vorn_mb_new(invoke->klass, "wrapper_aot_native", VORN_WRAPPER_MANAGED_TO_NATIVE);
     mb->method->save_lmf = 1;
@@ -411,7 +434,7 @@ VornMethod *vorn_marshal_get_native_func_wrapper_aot(VornClass *klass)
         flags |= VORN_NATIVE_WRAPPER_RUNTIME_MARSHALLING_ENABLED;
     vorn_marshal_get_lightweight_callbacks()->emit_native_wrapper(klass->image, mb, sig, &piinfo, mspecs, nullptr,
                                                                   flags);
-    free_specs(invoke, mspecs);
+    vorn_marshal_free_method_specs(invoke, mspecs);
     VornWrapperInfo *info = vorn_wrapper_info_create(mb, WRAPPER_SUBTYPE_NATIVE_FUNC_AOT);
     info->d.method.method = invoke;
     // The wrapper's `this` is the native address boxed as IntPtr.
@@ -442,10 +465,9 @@ void *vorn_delegate_to_ftnptr_impl(VornObject **delegate, VornError *error)
         vorn_error_set_argument(error, "d", "The delegate has no method.");
         return nullptr;
     }
-    if (method->flags & METHOD_ATTRIBUTE_PINVOKE_IMPL) {
-        vorn_error_set_not_supported(error, "Platform invoke is not available.");
-        return nullptr;
-    }
+    // A platform-invoke method is native code already: its target is the pointer.
+    if (method->flags & METHOD_ATTRIBUTE_PINVOKE_IMPL)
+        return vorn_lookup_pinvoke_call_internal(method, error);
     void *ftn = make_ftnptr(d, method, error);
     if (!ftn)
         return nullptr;

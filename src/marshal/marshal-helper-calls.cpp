@@ -10,12 +10,14 @@
 #include "icall/jit-icall-reg.h"
 #include "marshal/function-pointers.h"
 #include "marshal/marshal-builders.h"
+#include "marshal/marshal-call-helpers.h"
 #include "marshal/marshal-helpers.h"
 #include "marshal/marshal-icalls.h"
 #include "marshal/marshal-services.h"
 #include "marshal/marshal-strings.h"
 #include "utils/vorn-error-services.h"
 #include "utils/vorn-threads-coop.h"
+#include "sgen/sgen-gc-requests.h"
 
 namespace {
 
@@ -65,6 +67,12 @@ const HelperRegistration marshal_helpers[] = {
     HELPER(vorn_delegate_end_invoke, object_object_ptr, false),
     HELPER(vorn_delegate_to_ftnptr, ptr_obj, false),
     HELPER(vorn_ftnptr_to_delegate, object_ptr_ptr, false),
+    HELPER(vorn_marshal_asany, ptr_object_int32_int32, false),
+    HELPER(vorn_marshal_free_asany, void_object_ptr_int32_int32, false),
+    HELPER(vorn_get_addr_compiled_method, ptr_object_object, false),
+    HELPER(vorn_marshal_lookup_pinvoke, ptr_ptr, false),
+    HELPER(vorn_marshal_get_type_object, object_ptr, true),
+    HELPER(vorn_gc_wbarrier_generic_nostore_internal, void_ptr, true),
     // Called directly by the transition and reverse-wrapper bodies.
     HELPER(vorn_gchandle_get_target_internal, object_ptr, true),
     HELPER(vorn_threads_enter_gc_safe_region_unbalanced, ptr_ptr, true),

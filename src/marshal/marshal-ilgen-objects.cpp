@@ -1185,6 +1185,191 @@ bool blittable_elements(VornType *t)
     return eclass && m_class_is_valuetype(eclass) && eclass->blittable;
 }
 
+// ---- Arrays of elements that need converting ---------------------------------------------------
+
+enum class ElementKind { String, StringBuilder, Structure, Unsupported };
+
+ElementKind element_kind(VornClass *eclass)
+{
+    if (!eclass)
+        return ElementKind::Unsupported;
+    if (eclass == cb()->defaults->string_class)
+        return ElementKind::String;
+    VornClass *sb = cb()->class_try_get_stringbuilder_class();
+    if (sb && eclass == sb)
+        return ElementKind::StringBuilder;
+    bool layout = (vorn_class_get_flags(eclass) & TYPE_ATTRIBUTE_LAYOUT_MASK) != 0;
+    if (m_class_is_valuetype(eclass) && layout && !eclass->enumtype && eclass != cb()->defaults->char_class &&
+        eclass != cb()->defaults->boolean_class)
+        return ElementKind::Structure;
+    return ElementKind::Unsupported;
+}
+
+int32_t element_size(ElementKind kind, VornClass *eclass)
+{
+    return kind == ElementKind::Structure ? native_size(eclass) : 8;
+}
+
+// The walk over an array and its native buffer: locals for the array, the index and the
+// native element pointer; the loop test branches out of the loop at the end.
+struct ArrayWalk {
+    int source, index, cursor;
+    uint32_t loop_start, exit_branch;
+};
+
+ArrayWalk begin_walk(VornMethodBuilder *mb, int native_local)
+{
+    ArrayWalk w;
+    w.index = cb()->mb_add_local(mb, int_type());
+    w.cursor = cb()->mb_add_local(mb, int_type());
+    ldloc(mb, native_local);
+    stloc(mb, w.cursor);
+    cb()->mb_emit_icon(mb, 0);
+    stloc(mb, w.index);
+    w.loop_start = cb()->mb_get_label(mb);
+    ldloc(mb, w.index);
+    return w;
+}
+
+void test_walk(VornMethodBuilder *mb, ArrayWalk *w)
+{
+    ldloc(mb, w->source);
+    op(mb, VORN_CEE_LDLEN);
+    op(mb, VORN_CEE_CONV_I4);
+    w->exit_branch = branch(mb, VORN_CEE_BGE);
+}
+
+void end_walk(VornMethodBuilder *mb, ArrayWalk *w, int32_t size)
+{
+    cb()->mb_emit_add_to_local(mb, static_cast<uint16_t>(w->index), 1);
+    cb()->mb_emit_add_to_local(mb, static_cast<uint16_t>(w->cursor), size);
+    cb()->mb_emit_branch_label(mb, VORN_CEE_BR, w->loop_start);
+    patch(mb, w->exit_branch);
+}
+
+void load_element(VornMethodBuilder *mb, ArrayWalk *w)
+{
+    ldloc(mb, w->source);
+    ldloc(mb, w->index);
+    op(mb, VORN_CEE_LDELEM_REF);
+}
+
+void load_element_address(VornMethodBuilder *mb, ArrayWalk *w, VornClass *eclass)
+{
+    ldloc(mb, w->source);
+    ldloc(mb, w->index);
+    cb()->mb_emit_op(mb, VORN_CEE_LDELEMA, eclass);
+}
+
+// Native copies of the elements in a stack buffer (a string array gets one more, null slot).
+void array_conv_in_elements(VornEmitMarshalContext *m, int argnum, VornType *t, VornMarshalSpec *spec, int local)
+{
+    VornMethodBuilder *mb = m->mb;
+    VornClass *eclass = m_class_get_element_class(class_of(t));
+    ElementKind kind = element_kind(eclass);
+    int conv = kind == ElementKind::String          ? cb()->get_string_to_ptr_conv(m->piinfo, spec)
+               : kind == ElementKind::StringBuilder ? cb()->get_stringbuilder_to_ptr_conv(m->piinfo, spec)
+                                                    : 0;
+    if (kind == ElementKind::Unsupported || conv < 0) {
+        directive(mb, kind == ElementKind::Unsupported
+                          ? "Marshalling of arrays of this element type is not implemented."
+                          : "string/stringbuilder marshalling conversion -1 not implemented");
+        return;
+    }
+    int32_t size = element_size(kind, eclass);
+    int source = cb()->mb_add_local(mb, cb()->get_object_type());
+    load_arg(mb, argnum, t);
+    stloc(mb, source);
+    ldloc(mb, source);
+    stloc(mb, local);
+    ldloc(mb, source);
+    uint32_t is_null = branch(mb, VORN_CEE_BRFALSE);
+    cb()->mb_emit_icon(mb, size);
+    ldloc(mb, source);
+    op(mb, VORN_CEE_LDLEN);
+    if (kind == ElementKind::String) {
+        cb()->mb_emit_icon(mb, 1);
+        op(mb, VORN_CEE_ADD);
+    }
+    op(mb, VORN_CEE_MUL);
+    fe_op(mb, VORN_CEE_LOCALLOC);
+    stloc(mb, local);
+    ArrayWalk w = begin_walk(mb, local);
+    w.source = source;
+    test_walk(mb, &w);
+    if (kind == ElementKind::Structure) {
+        load_element_address(mb, &w, eclass);
+        stloc(mb, 0);
+        ldloc(mb, w.cursor);
+        stloc(mb, 1);
+        cb()->emit_struct_conv(mb, eclass, false);
+    } else {
+        ldloc(mb, w.cursor);
+        load_element(mb, &w);
+        conv_call(mb, conv);
+        op(mb, VORN_CEE_STIND_I);
+    }
+    end_walk(mb, &w, size);
+    if (kind == ElementKind::String) {
+        ldloc(mb, w.cursor);
+        cb()->mb_emit_icon(mb, 0);
+        op(mb, VORN_CEE_CONV_I);
+        op(mb, VORN_CEE_STIND_I);
+    }
+    patch(mb, is_null);
+}
+
+// After the call: builders and out structures take the native contents back; native copies
+// that must be freed are.
+void array_conv_out_elements(VornEmitMarshalContext *m, int argnum, VornType *t, VornMarshalSpec *spec, int local)
+{
+    VornMethodBuilder *mb = m->mb;
+    VornClass *eclass = m_class_get_element_class(class_of(t));
+    ElementKind kind = element_kind(eclass);
+    if (kind == ElementKind::Unsupported)
+        return;
+    bool need_free = false;
+    int back_conv = kind == ElementKind::StringBuilder ? cb()->get_ptr_to_stringbuilder_conv(m->piinfo, spec, &need_free) : 0;
+    if (kind != ElementKind::StringBuilder)
+        need_free = cb()->need_free(m_class_get_byval_arg(eclass), m->piinfo, spec);
+    bool copy_back = kind == ElementKind::StringBuilder || (kind == ElementKind::Structure && marked_out(t));
+    if (!copy_back && !need_free)
+        return;
+    int source = cb()->mb_add_local(mb, cb()->get_object_type());
+    load_arg(mb, argnum, t);
+    stloc(mb, source);
+    ldloc(mb, source);
+    uint32_t is_null = branch(mb, VORN_CEE_BRFALSE);
+    ArrayWalk w = begin_walk(mb, local);
+    w.source = source;
+    test_walk(mb, &w);
+    if (kind == ElementKind::Structure) {
+        if (copy_back) {
+            ldloc(mb, w.cursor);
+            stloc(mb, 0);
+            load_element_address(mb, &w, eclass);
+            stloc(mb, 1);
+            cb()->emit_struct_conv(mb, eclass, true);
+        }
+        if (need_free)
+            emit_struct_free(mb, eclass, w.cursor);
+    } else {
+        if (kind == ElementKind::StringBuilder && back_conv >= 0) {
+            load_element(mb, &w);
+            ldloc(mb, w.cursor);
+            op(mb, VORN_CEE_LDIND_I);
+            conv_call(mb, back_conv);
+        }
+        if (need_free) {
+            ldloc(mb, w.cursor);
+            op(mb, VORN_CEE_LDIND_I);
+            cb()->mb_emit_icall_id(mb, VORN_JIT_ICALL_vorn_marshal_free);
+        }
+    }
+    end_walk(mb, &w, element_size(kind, eclass));
+    patch(mb, is_null);
+}
+
 }  // namespace
 
 int emit_marshal_custom_ilgen(VornEmitMarshalContext *m, int argnum, VornType *t, VornMarshalSpec *spec, int conv_arg,
@@ -1223,7 +1408,7 @@ int emit_marshal_custom_ilgen(VornEmitMarshalContext *m, int argnum, VornType *t
 
 // Arrays of blittable elements cross as a pointer to their elements; other element types and
 // the reverse direction make the body throw.
-int emit_marshal_array_ilgen(VornEmitMarshalContext *m, int argnum, VornType *t, VornMarshalSpec *, int conv_arg,
+int emit_marshal_array_ilgen(VornEmitMarshalContext *m, int argnum, VornType *t, VornMarshalSpec *spec, int conv_arg,
                              VornType **conv_arg_type, MarshalAction action)
 {
     VornMethodBuilder *mb = m->mb;
@@ -1233,7 +1418,7 @@ int emit_marshal_array_ilgen(VornEmitMarshalContext *m, int argnum, VornType *t,
         conv_arg = cb()->mb_add_local(mb, int_type());
         set_conv_type(conv_arg_type, int_type());
         if (!blittable) {
-            directive(mb, "Marshalling of arrays of non-blittable elements is not implemented.");
+            array_conv_in_elements(m, argnum, t, spec, conv_arg);
             break;
         }
         load_arg(mb, argnum, t);
@@ -1248,6 +1433,8 @@ int emit_marshal_array_ilgen(VornEmitMarshalContext *m, int argnum, VornType *t,
             load_arg(mb, argnum, t);
             ldloc(mb, conv_arg);
             conv_call(mb, 24);
+        } else {
+            array_conv_out_elements(m, argnum, t, spec, conv_arg);
         }
         break;
     case MARSHAL_ACTION_CONV_RESULT:

@@ -299,6 +299,24 @@ int emit_marshal_passthrough_ilgen(VornEmitMarshalContext *m, int argnum, int co
     return conv_arg;
 }
 
+namespace {
+
+// The native result is read at its full native width (4 bytes by default) and any non-zero
+// value is true: reading only the low byte would turn 0x100 into false.
+void boolean_conv_result(VornEmitMarshalContext *m, VornMarshalSpec *spec)
+{
+    uint8_t ldc_op = 0;
+    VornType *native = cb()->boolean_conv_in_get_local_type(spec, &ldc_op);
+    if (m->csig)
+        m->csig->ret = native;
+    cb()->mb_emit_icon(m->mb, 0);
+    cb()->mb_emit_byte(m->mb, VORN_CEE_PREFIX_FE);
+    cb()->mb_emit_byte(m->mb, static_cast<uint8_t>(VORN_CEE_CGT_UN - VORN_CEE_FE_FIRST));
+    cb()->mb_emit_stloc(m->mb, 3);
+}
+
+} // namespace
+
 int emit_marshal_boolean_ilgen(VornEmitMarshalContext *m, int argnum, VornType *t, VornMarshalSpec *spec,
                                int conv_arg, VornType **conv_arg_type, MarshalAction action)
 {
@@ -319,7 +337,7 @@ int emit_marshal_boolean_ilgen(VornEmitMarshalContext *m, int argnum, VornType *
             boolean_conv_out(mb, argnum, conv_arg);
         break;
     case MARSHAL_ACTION_CONV_RESULT:
-        cb()->mb_emit_stloc(mb, 3);
+        boolean_conv_result(m, spec);
         break;
     case MARSHAL_ACTION_MANAGED_CONV_IN:
         return boolean_managed_conv_in(m, argnum, t, spec, conv_arg_type);

@@ -90,6 +90,7 @@ void vorn_marshal_init(void)
 {
     vorn_marshal_mutex_init();
     vorn_marshal_register_helper_calls();
+    vorn_marshal_register_layout_counter();
     vorn_method_free_install_wrappers_hook(vorn_marshal_free_dynamic_wrappers);
 }
 

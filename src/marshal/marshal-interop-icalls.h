@@ -31,3 +31,18 @@ void ves_icall_System_Runtime_InteropServices_Marshal_StructureToPtr_raw(VornObj
                                                                          bool delete_old);
 void ves_icall_System_Runtime_InteropServices_Marshal_PtrToStructureInternal_raw(void *ptr, VornObject **structure,
                                                                                  bool allow_value_classes);
+
+// Prelink: resolves a platform-invoke method's native target now; other methods do nothing.
+void ves_icall_System_Runtime_InteropServices_Marshal_PrelinkInternal(VornObject **method_object, VornError *error);
+void ves_icall_System_Runtime_InteropServices_Marshal_PrelinkInternal_raw(VornObject **method_object);
+struct VornMethod;
+// The code native code calls for the method: its reverse wrapper's for a method marked
+// UnmanagedCallersOnlyAttribute, its own otherwise; 0 when it cannot be made.
+void *ves_icall_System_RuntimeMethodHandle_GetFunctionPointer(VornMethod *method, VornError *error);
+void *ves_icall_System_RuntimeMethodHandle_GetFunctionPointer_raw(VornMethod *method);
+// The instance of a custom marshaler class: its static GetInstance(cookie); ApplicationException
+// when the class has no such method.
+VornObject **ves_icall_System_Runtime_InteropServices_Marshal_GetCustomMarshalerInstanceInternal(
+    VornObject **rtype, VornObject **cookie, VornError *error);
+VornObject *ves_icall_System_Runtime_InteropServices_Marshal_GetCustomMarshalerInstanceInternal_raw(
+    VornObject **rtype, VornObject **cookie);

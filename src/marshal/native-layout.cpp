@@ -410,3 +410,9 @@ int vorn_type_to_stind(VornType *type)
         return vorn_type_is_reference(type) ? VORN_CEE_STIND_REF : VORN_CEE_STIND_I;
     return ind_ops(type, "type_to_stind").st;
 }
+
+void vorn_marshal_register_layout_counter(void)
+{
+    vorn_counters_register("VornClass::class_marshal_info_count count", VORN_MARSHAL_LAYOUT_COUNTER_TYPE,
+                           &class_marshal_info_count);
+}

@@ -45,3 +45,8 @@ int32_t vorn_type_native_stack_size(VornType *type, uint32_t *align);
 // (VORN_CEE_LDOBJ / VORN_CEE_STOBJ for value types).
 int vorn_type_to_ldind(VornType *type);
 int vorn_type_to_stind(VornType *type);
+
+// Counter type word of the layout count: a 32-bit integer counter of the runtime section.
+constexpr int VORN_MARSHAL_LAYOUT_COUNTER_TYPE = 1024;
+// Registers "VornClass::class_marshal_info_count count", the number of layouts published.
+void vorn_marshal_register_layout_counter(void);

@@ -9,17 +9,24 @@
 #include "eglib/gmem.h"
 #include "eglib/goutput.h"
 #include "eglib/gstr.h"
+#include "marshal/boundary-bodies.h"
+#include "marshal/callconv-attrs.h"
 #include "marshal/delegate-wrappers.h"
+#include "marshal/native-func-wrappers.h"
+#include "marshal/marshal-bodies.h"
 #include "marshal/marshal-lightweight.h"
 #include "marshal/marshal-services.h"
 #include "marshal/method-builder.h"
 #include "marshal/wrapper-caches.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class-members.h"
+#include "metadata/image.h"
+#include "metadata/method-full-name.h"
 #include "metadata/method-sig-body.h"
 #include "metadata/method-signature.h"
 #include "metadata/metadata-types.h"
 #include "metadata/type-equality.h"
+#include "vm/native-library.h"
 
 namespace {
 
@@ -121,10 +128,83 @@ VornMethod *missing_address_wrapper(GHashTable *cache, VornMethod *method, VornM
 {
     VornMethodBuilder *mb = vorn_mb_new(method->klass, method->name, VORN_WRAPPER_MANAGED_TO_NATIVE);
     mb->method->save_lmf = 1;
-    vorn_mb_emit_exception(mb, "MissingMethodException", "");
+    // The message names the call, so that the user sees which body is missing.
+    char *name = vorn_method_full_name(method, true);
+    char *message = vorneg_g_strdup_printf("Unregistered icall '%s'", name);
+    vorn_mb_emit_exception(mb, "MissingMethodException", vorn_mb_strdup(mb, message));
+    vorneg_g_free(message);
+    vorneg_g_free(name);
     int max_stack = vorn_marshal_wrapper_max_stack(sig->param_count);
     return publish(cache, method, mb, copy_without_pinvoke(method->klass->image, sig), max_stack < 0 ? 16 : max_stack,
                    WRAPPER_SUBTYPE_NONE);
+}
+
+// A platform-invoke wrapper whose body is one throw, cached like the real one.
+VornMethod *refused_pinvoke_wrapper(GHashTable *cache, VornMethod *method, VornMethodSignature *sig,
+                                    const char *name_space, const char *name, const char *msg)
+{
+    VornMethodBuilder *mb = vorn_mb_new(method->klass, method->name, VORN_WRAPPER_MANAGED_TO_NATIVE);
+    mb->method->save_lmf = 1;
+    vorn_mb_emit_exception_full(mb, name_space, name, msg);
+    int max_stack = vorn_marshal_wrapper_max_stack(sig->param_count);
+    return publish(cache, method, mb, copy_without_pinvoke(method->klass->image, sig), max_stack < 0 ? 16 : max_stack,
+                   WRAPPER_SUBTYPE_NONE);
+}
+
+// The flags of a platform-invoke body and its call signature's convention: from the return
+// type's modifiers, then (when still the default) UnmanagedCallConvAttribute; the GC transition
+// is skipped for SuppressGCTransitionAttribute or a CallConvSuppressGCTransition type.
+uint32_t pinvoke_flags(VornMethod *method, VornMethodSignature *csig, bool check_exceptions, bool aot)
+{
+    vorn_marshal_set_callconv_from_modopt(method, csig);
+    bool skip_gc_trans = vorn_method_has_suppress_gc_transition_attribute(method);
+    if (csig->call_convention == VORN_CALL_DEFAULT)
+        vorn_marshal_set_callconv_from_unmanaged_callconv_attribute(method, csig, &skip_gc_trans);
+    uint32_t flags = 0;
+    if (aot)
+        flags |= VORN_NATIVE_WRAPPER_AOT;
+    if (check_exceptions)
+        flags |= VORN_NATIVE_WRAPPER_CHECK_EXCEPTIONS;
+    if (skip_gc_trans)
+        flags |= VORN_NATIVE_WRAPPER_SKIP_GC_TRANS;
+    VornAssembly *assembly = method->klass->image->assembly;
+    if (!assembly || runtime_marshalling_enabled(assembly))
+        flags |= VORN_NATIVE_WRAPPER_RUNTIME_MARSHALLING_ENABLED;
+    return flags;
+}
+
+// The platform-invoke wrapper proper. The target is resolved now unless precompiled; a failure
+// is not reported here: the body resolves on each call until it succeeds and throws meanwhile.
+VornMethod *pinvoke_wrapper(GHashTable *cache, VornMethod *method, VornMethodSignature *sig, bool check_exceptions,
+                            bool aot)
+{
+    auto *piinfo = reinterpret_cast<VornMethodPInvoke *>(method);
+    if (method->iflags & METHOD_IMPL_ATTRIBUTE_NATIVE)
+        return refused_pinvoke_wrapper(cache, method, sig, "System", "MissingMethodException",
+                                       "Method contains unsupported native code");
+    if (vorn_method_has_unmanaged_callers_only_attribute(method))
+        return refused_pinvoke_wrapper(cache, method, sig, "System", "NotSupportedException",
+                                       "Method canot be marked with both  DllImportAttribute and "
+                                       "UnmanagedCallersOnlyAttribute");
+    int max_stack = vorn_marshal_wrapper_max_stack(sig->param_count);
+    if (max_stack < 0)
+        return refused_pinvoke_wrapper(cache, method, sig, "System", "InvalidProgramException", "Too many parameters.");
+    if (!piinfo->addr && !aot) {
+        VornError ignored;
+        error_init(&ignored);
+        vorn_lookup_pinvoke_call_internal(method, &ignored);
+        vorn_error_cleanup(&ignored);
+    }
+    VornImage *image = method->klass->image;
+    VornMethodSignature *csig = vorn_metadata_signature_dup_full(image, sig);
+    uint32_t flags = pinvoke_flags(method, csig, check_exceptions, aot);
+    VornMarshalSpec **mspecs = vorn_marshal_method_specs(method);
+    VornMethodBuilder *mb = vorn_mb_new(method->klass, method->name, VORN_WRAPPER_MANAGED_TO_NATIVE);
+    mb->method->save_lmf = 1;
+    vorn_marshal_get_lightweight_callbacks()->emit_native_wrapper(image, mb, csig, piinfo, mspecs, piinfo->addr, flags);
+    vorn_marshal_free_method_specs(method, mspecs);
+    csig->pinvoke = 0;
+    return publish(cache, method, mb, csig, max_stack, WRAPPER_SUBTYPE_PINVOKE);
 }
 
 } // namespace
@@ -160,8 +240,7 @@ VornMethod *vorn_marshal_get_native_wrapper(VornMethod *method, bool check_excep
                                              "NotSupportedException", "COM interop is not supported.");
     }
     if (!icall && (method->flags & METHOD_ATTRIBUTE_PINVOKE_IMPL))
-        return vorn_marshal_throwing_wrapper(method, VORN_WRAPPER_MANAGED_TO_NATIVE, copy_without_pinvoke(method->klass->image, sig),
-                                             "NotSupportedException", "Platform invoke is not available.");
+        return pinvoke_wrapper(cache, method, sig, check_exceptions, aot);
     if (icall && aot && method->klass != vorn_defaults.string_class)
         addr = nullptr;
     if (icall && addr && addr == vorn_string_ctor_redirect_address())

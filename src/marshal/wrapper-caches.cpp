@@ -110,9 +110,10 @@ VornClass *vorn_wrapper_target_class(VornImage *image)
     VornError error;
     error_init(&error);
     VornClass *klass = vorn_class_get_checked(image, IMAGE_WRAPPER_CLASS_TOKEN, &error);
-    g_assert(is_ok(&error));
-    g_assert(klass);
-    return klass;
+    vorn_error_cleanup(&error);
+    // An image whose first type definition cannot be made (a malformed one) gets its wrappers
+    // on Object, as the wrappers that serve every image do.
+    return klass ? klass : vorn_defaults.object_class;
 }
 
 VornMethod *vorn_mb_create(VornMethodBuilder *mb, VornMethodSignature *sig, int max_stack, VornWrapperInfo *info)

@@ -495,6 +495,15 @@ bool vorn_class_is_assignable_from_internal(VornClass *klass, VornClass *oklass)
     return ok && result;
 }
 
+bool vorn_class_is_subclass_of(VornClass *klass, VornClass *klassc, bool check_interfaces)
+{
+    VORN_STACKDATA(stackdata);
+    void *cookie = vorn_threads_enter_gc_unsafe_region_internal(&stackdata);
+    bool result = vorn_class_is_subclass_of_internal(klass, klassc, check_interfaces);
+    vorn_threads_exit_gc_unsafe_region_internal(cookie, &stackdata);
+    return result;
+}
+
 bool vorn_class_is_assignable_from(VornClass *klass, VornClass *oklass)
 {
     VORN_STACKDATA(stackdata);

@@ -17,6 +17,8 @@ void vorn_class_signature_is_assignable_from(VornClass *klass, VornClass *oklass
 bool vorn_class_is_assignable_from_internal(VornClass *klass, VornClass *oklass);
 bool vorn_class_is_assignable_from(VornClass *klass, VornClass *oklass);
 bool vorn_class_is_subclass_of_internal(VornClass *klass, VornClass *klassc, bool check_interfaces);
+// The public form: the same inside a GC-unsafe region.
+bool vorn_class_is_subclass_of(VornClass *klass, VornClass *klassc, bool check_interfaces);
 bool vorn_byref_type_is_assignable_from(VornType *type, VornType *ctype, bool signature_assignment);
 bool vorn_class_is_variant_compatible(VornClass *klass, VornClass *oklass, bool check_for_reference_conv);
 bool vorn_class_is_variant_compatible_slow(VornClass *klass, VornClass *oklass);

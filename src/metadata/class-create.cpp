@@ -89,6 +89,8 @@ bool decode_typedef(VornImage *image, uint32_t row, uint32_t *cols, VornError *e
     return vorn_metadata_decode_row_checked(image, t, static_cast<int>(row), cols, VORN_TYPEDEF_SIZE, error);
 }
 
+bool is_module_type(VornClass *klass) { return strcmp(klass->name, "<Module>") == 0; }
+
 bool is_system_class(VornClass *klass, const char *name)
 {
     return vorn_class_is_corlib_type(klass, "System", name);
@@ -401,7 +403,14 @@ VornClass *create_locked(VornImage *image, uint32_t type_token, VornError *error
         setup_generic_definition(klass, image, type_token);
 
     VornClass *parent = nullptr;
-    if (cols[VORN_TYPEDEF_EXTENDS]) {
+    // The module type never has a parent (vorn_class_setup_parent): its Extends is not read.
+    bool extends = cols[VORN_TYPEDEF_EXTENDS] && !is_module_type(klass);
+    if (extends && m_class_is_interface(klass)) {
+        // An interface never extends a type (ECMA-335 II.22.37): a value type or class flagged
+        // interface would otherwise be laid out as neither.
+        vorn_class_set_type_load_failure(klass, "Interface %s%s%s extends a type", klass->name_space,
+                                         *klass->name_space ? "." : "", klass->name);
+    } else if (extends) {
         parent = resolve_parent(klass, cols[VORN_TYPEDEF_EXTENDS], error);
         if (!check_parent(klass, parent, error)) {
             if (is_gtd)
@@ -472,7 +481,7 @@ void vorn_class_setup_parent(VornClass *klass, VornClass *parent)
         klass->instance_size = VORN_OBJECT_HEADER_SIZE;
         return;
     }
-    if (strcmp(klass->name, "<Module>") == 0) {
+    if (is_module_type(klass)) {
         klass->parent = nullptr;
         klass->instance_size = 0;
         return;

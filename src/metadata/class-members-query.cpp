@@ -557,16 +557,15 @@ int vorn_class_num_methods(VornClass *klass) { return static_cast<int>(vorn_clas
 bool vorn_class_is_delegate(VornClass *klass) { return klass->delegate; }
 
 // The size of a value of the class without the object header (0 with alignment 1 for a class
-// that failed to load).
+// that failed to load, its sizes included: the failure may be found while they are computed).
 int32_t vorn_class_value_size(VornClass *klass, uint32_t *align)
 {
-    if (vorn_class_has_failure(klass)) {
+    int32_t size = vorn_class_instance_size(klass) - VORN_OBJECT_HEADER_SIZE;
+    if (vorn_class_has_failure(klass) || size < 0) {
         if (align)
             *align = 1;
         return 0;
     }
-    int32_t size = vorn_class_instance_size(klass) - VORN_OBJECT_HEADER_SIZE;
-    g_assert(size >= 0);
     if (align)
         *align = klass->min_align;
     return size;

@@ -248,7 +248,10 @@ int vorn_method_get_vtable_slot(VornMethod *method)
         if (method->slot == -1) {
             VornClass *klass = method->klass;
             if (!vorn_class_is_ginst(klass)) {
-                g_assert(method->is_inflated);
+                // A method of metadata that never gets a slot (not virtual, or an interface method
+                // that reabstracts another) has none to answer.
+                if (!method->is_inflated)
+                    return -1;
                 return vorn_method_get_vtable_slot(reinterpret_cast<VornMethodInflated *>(method)->declaring);
             }
             VornClass *gklass = vorn_class_get_generic_class(klass)->container_class;
@@ -264,7 +267,6 @@ int vorn_method_get_vtable_slot(VornMethod *method)
             g_assert(gklass->methods);
             method->slot = gklass->methods[i]->slot;
         }
-        g_assert(method->slot != -1);
     }
     return method->slot;
 }

@@ -235,7 +235,9 @@ bool split_switch(SplitState *state, VornIlBlock **cbb, const unsigned char *ip,
         if (!target)
             return false;
         *cbb = block_at(*cbb, offset);
-        add_successor(*cbb, target);
+        // Not searched for: a target named twice is listed twice, which marking reachable
+        // blocks allows, and a switch of n targets stays linear.
+        (*cbb)->out_bb = vorneg_g_slist_prepend((*cbb)->out_bb, target);
     }
     *cbb = block_at(*cbb, base);
     return true;

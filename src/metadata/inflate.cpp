@@ -164,8 +164,11 @@ VornType *inflate_by_kind(VornImage *image, VornType *type, VornGenericContext *
         VornType *target = inflate_type(nullptr, type->data.type, context, error);
         if (!target)
             return nullptr;
+        // The copy carries a copy of the old target: freed here when on the heap; a copy in the
+        // image's pool stays with the pool.
         VornType *copy = copy_type(image, type);
-        vorn_metadata_free_type(copy->data.type);
+        if (!image)
+            vorn_metadata_free_type(copy->data.type);
         copy->data.type = target;
         return copy;
     }

@@ -249,6 +249,13 @@ VornClass *memberref_parent_class(VornImage *image, uint32_t tag, uint32_t row, 
 
 VornMethodSignature *memberref_method_signature(VornImage *image, uint32_t blob, VornError *error)
 {
+    // Field and method references share the signature cache: a blob that starts as a field
+    // signature (0x06) holds a field type there, never a method signature.
+    const char *data, *end;
+    if (!signature_blob(image, blob, &data, &end) || (data < end && static_cast<uint8_t>(*data) == 0x06)) {
+        vorn_error_set_bad_image(error, image, "Bad method signature blob 0x%08x", blob);
+        return nullptr;
+    }
     VornImageClassCaches *caches = vorn_image_get_class_caches(image);
     vorn_image_lock(image);
     auto *sig = static_cast<VornMethodSignature *>(
@@ -256,11 +263,6 @@ VornMethodSignature *memberref_method_signature(VornImage *image, uint32_t blob,
     vorn_image_unlock(image);
     if (sig)
         return sig;
-    const char *data, *end;
-    if (!signature_blob(image, blob, &data, &end)) {
-        vorn_error_set_bad_image(error, image, "Bad method signature blob 0x%08x", blob);
-        return nullptr;
-    }
     sig = vorn_metadata_parse_callable_signature_bounded(image, nullptr, 0, data, end, nullptr, error);
     if (!sig)
         return nullptr;
@@ -371,6 +373,14 @@ VornMethod *generic_instance_method(VornImage *image, uint32_t token, VornGeneri
         g_assert(method->is_inflated);
         new_context.class_inst = vorn_class_get_context(method->klass)->class_inst;
         method = reinterpret_cast<VornMethodInflated *>(method)->declaring;
+    }
+    // The instantiation must give the method exactly its own type parameters: compiled code
+    // trusts the method context to hold one argument for each.
+    VornGenericContainer *container = method->is_generic ? vorn_method_get_generic_container(method) : nullptr;
+    if (!container || static_cast<uint32_t>(container->type_argc) != inst->type_argc) {
+        vorn_error_set_bad_image(error, image, "Method instantiation 0x%08x does not match the type parameters of %s",
+                                 token, method->name);
+        return nullptr;
     }
     return vorn_class_inflate_generic_method_full_checked(method, nullptr, &new_context, error);
 }

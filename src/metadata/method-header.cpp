@@ -29,6 +29,8 @@ enum : uint8_t {
     LOCAL_SIG = 0x07,
 };
 
+constexpr uint32_t MAX_CLAUSES = 0x7FFF;
+
 uint16_t read16(const unsigned char *p) { return uint16_t(p[0] | (p[1] << 8)); }
 uint32_t read32(const unsigned char *p) { return p[0] | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
 
@@ -100,6 +102,12 @@ bool parse_sections(const Body &body, const unsigned char *p, VornExceptionClaus
         if (kind & METHOD_HEADER_SECTION_EHTABLE) {
             uint32_t clause_size = fat ? 24 : 12;
             uint32_t count = data_size / clause_size;
+            // The header keeps 15 bits of count: a larger table is refused, never cut short.
+            if (count > MAX_CLAUSES) {
+                vorn_error_set_bad_image(error, body.image, "Method body has %u exception clauses, more than %u",
+                                         count, MAX_CLAUSES);
+                return false;
+            }
             if (!has(body, p + 4, uint64_t(count) * clause_size))
                 return past_end(error, body, p);
             vorneg_g_free(*clauses);
@@ -259,7 +267,7 @@ VornMethodHeader *vorn_metadata_parse_mh_full(VornImage *m, VornGenericContainer
         auto *copy = reinterpret_cast<VornExceptionClause *>(&mh->locals[mh->num_locals]);
         memcpy(copy, clauses, sizeof(VornExceptionClause) * num_clauses);
         mh->clauses = copy;
-        mh->num_clauses = num_clauses & 0x7FFF;
+        mh->num_clauses = num_clauses;
     }
     vorneg_g_free(clauses);
     return mh;

@@ -1,7 +1,7 @@
 // Collector start-up in its fixed order and the two option grammars. Option texts are untrusted:
 // every number is parsed with overflow checks, and a bad element gets its warning (or, for a
 // collector's own handler, exit status 1), never undefined behaviour. Options that need a
-// collector part not built in this system end start-up with a fatal error naming them.
+// collector part not built in this system end start-up with one line naming them and status 1.
 #include "sgen/sgen-gc-init.h"
 
 #include <cerrno>
@@ -76,7 +76,14 @@ void sgen_env_var_error(const char *env_var, const char *fallback, const char *d
     fprintf(stderr, "\n");
 }
 
-void sgen_option_not_built(const char *option) { g_error("The collector option `%s' is not built yet", option); }
+// A setting the user chose, not a broken invariant: one line and exit status 1, without the crash
+// report of a fatal error. Start-up is half done, so nothing else runs on the way out.
+void sgen_option_not_built(const char *option)
+{
+    fprintf(stderr, "The collector option `%s' is not built in this engine.\n", option);
+    fflush(stderr);
+    _exit(1);
+}
 
 bool parse_double_in_interval(const char *name, const char *text, double *out, double min, double max)
 {
@@ -121,7 +128,7 @@ static bool has_prefix(const std::string &s, const char *prefix, const char **re
     return true;
 }
 
-SgenCollectorChoice sgen_parse_collector_choice(const char *params)
+static SgenCollectorChoice parse_collector_choice(const char *params, bool warn)
 {
     SgenCollectorChoice choice = {SGEN_MAJOR_UNSET, SGEN_MINOR_UNSET, SGEN_MODE_NONE};
     for (const std::string &opt : split_options(params)) {
@@ -131,26 +138,30 @@ SgenCollectorChoice sgen_parse_collector_choice(const char *params)
                            : !strcmp(arg, "marksweep-conc")     ? SGEN_MAJOR_CONCURRENT
                            : !strcmp(arg, "marksweep-conc-par") ? SGEN_MAJOR_CONCURRENT_PAR
                                                                 : SGEN_MAJOR_UNSET;
-            if (choice.major == SGEN_MAJOR_UNSET)
+            if (warn && choice.major == SGEN_MAJOR_UNSET)
                 sgen_env_var_error(PARAMS_VAR, "Using default instead.", "Unknown major collector `%s'.", arg);
         } else if (has_prefix(opt, "minor=", &arg)) {
             choice.minor = !strcmp(arg, "simple")       ? SGEN_MINOR_SIMPLE
                            : !strcmp(arg, "simple-par") ? SGEN_MINOR_SIMPLE_PAR
                            : !strcmp(arg, "split")      ? SGEN_MINOR_SPLIT
                                                         : SGEN_MINOR_UNSET;
-            if (choice.minor == SGEN_MINOR_UNSET)
+            if (warn && choice.minor == SGEN_MINOR_UNSET)
                 sgen_env_var_error(PARAMS_VAR, "Using default instead.", "Unknown minor collector `%s'.", arg);
         } else if (has_prefix(opt, "mode=", &arg)) {
             choice.mode = !strcmp(arg, "balanced")                              ? SGEN_MODE_BALANCED
                           : !strcmp(arg, "throughput")                          ? SGEN_MODE_THROUGHPUT
                           : !strcmp(arg, "pause") || !strncmp(arg, "pause:", 6) ? SGEN_MODE_PAUSE
                                                                                 : SGEN_MODE_NONE;
-            if (choice.mode == SGEN_MODE_NONE)
+            if (warn && choice.mode == SGEN_MODE_NONE)
                 sgen_env_var_error(PARAMS_VAR, "Using default configurations.", "Unknown mode `%s'.", arg);
         }
     }
     return choice;
 }
+
+SgenCollectorChoice sgen_parse_collector_choice(const char *params) { return parse_collector_choice(params, true); }
+
+SgenCollectorChoice sgen_collector_choice_of(const char *params) { return parse_collector_choice(params, false); }
 
 static void print_params_usage(void)
 {

@@ -43,8 +43,10 @@ int sgen_get_nursery_clear_policy_setting(void);
 
 // The option passes on an option text (null: no text at all). Warnings go to standard error.
 SgenCollectorChoice sgen_parse_collector_choice(const char *params);
+// The same choice without the warnings: what a host reads to decide whether to add a collector.
+SgenCollectorChoice sgen_collector_choice_of(const char *params);
 void sgen_parse_gc_params(const char *params, SgenGCSettings *settings);
 void sgen_parse_gc_debug(const char *debug, SgenGCSettings *settings);
-// The fatal error of an option whose collector part is not built.
+// An option whose collector part is not built: one line naming it, then exit status 1.
 [[noreturn]] void sgen_option_not_built(const char *option);
 bool parse_double_in_interval(const char *name, const char *text, double *out, double min, double max);

@@ -151,9 +151,12 @@ void sgen_gc_collect(int generation)
     sgen_gc_unlock();
 }
 
+// A major collection collects the nursery too, so generation 0 counts both kinds: with nursery
+// collections switched off ("disable-minor") the count still grows.
 int sgen_gc_collection_count(int generation)
 {
-    return generation == 0 ? vorn_gc_stats.minor_gc_count : vorn_gc_stats.major_gc_count;
+    int major = __atomic_load_n(&vorn_gc_stats.major_gc_count, __ATOMIC_RELAXED);
+    return generation == 0 ? __atomic_load_n(&vorn_gc_stats.minor_gc_count, __ATOMIC_RELAXED) + major : major;
 }
 
 size_t sgen_gc_get_used_size(void)

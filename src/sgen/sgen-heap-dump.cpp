@@ -157,8 +157,10 @@ void sgen_check_nursery_scan_starts(void)
     GCMemSection *section = sgen_nursery_section;
     for (size_t i = 0; i < section->num_scan_start; ++i) {
         char *p = section->scan_starts[i];
-        // A bump pointer recorded as a scan start may still name unused, zeroed space.
-        if (!p || !*(mword *)p)
+        // A bump pointer recorded as a scan start may still name unused, zeroed space, or the
+        // filler that covers the unused rest of a buffer once the nursery was made walkable (the
+        // nursery verification of "nursery-canaries" does that first): fillers are not objects.
+        if (!p || !*(mword *)p || is_filler(p))
             continue;
         size_t size = sgen_safe_object_get_size((GCObject *)p);
         if (size < 16 || size > SGEN_MAX_SMALL_OBJ_SIZE)

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "eglib/goutput.h"
 #include "sgen/sgen-client.h"
@@ -432,7 +433,11 @@ void sgen_assert_memory_alloc(void *ptr, size_t requested_size, const char *asse
         return;
     fprintf(stderr, "Error: Garbage collector could not allocate %zuu bytes of memory for %s.\n", requested_size,
             assert_description);
-    exit(1);
+    // The caller may be a collection holding the collector's lock with the world stopped: exit
+    // handlers (a thread detaching takes that lock) would wait for it forever. Output is flushed
+    // and the process ends at once.
+    fflush(nullptr);
+    _exit(1);
 }
 
 size_t sgen_gc_get_total_heap_allocation(void) { return total_alloc.load(); }

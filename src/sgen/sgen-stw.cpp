@@ -358,6 +358,7 @@ static void record_own_state(void)
 
 void sgen_client_stop_world(int generation, bool)
 {
+    vorn_sgen_gc_event_pre_stop_world(generation);
     take_stop_locks();
     record_own_state();
     // The host's callback runs while the other threads still run.
@@ -381,7 +382,7 @@ void sgen_stop_world(int generation, bool serial_collection)
     sgen_binary_protocol_world_stopped(generation, sgen_timestamp(), -1, -1, -1, -1);
 }
 
-void sgen_client_restart_world(int, bool, int64_t *stw_time)
+void sgen_client_restart_world(int generation, bool, int64_t *stw_time)
 {
     vorn_sgen_gc_event_resize();
     foreach_listed_thread([](SgenClientThreadInfo *info) {
@@ -401,6 +402,7 @@ void sgen_client_restart_world(int, bool, int64_t *stw_time)
     stopping_thread = nullptr;
     release_stop_locks();
     *stw_time = pause;
+    vorn_sgen_gc_event_post_start_world(generation);
 }
 
 void sgen_restart_world(int generation, bool serial_collection)

@@ -142,3 +142,18 @@ void vorn_gc_icall_handle_set(intptr_t handle, GCObject *obj, VornError *error)
     if (known_handle(handle, error))
         vorn_gchandle_set_target((VornGCHandle)handle, (VornObject *)obj);
 }
+
+void vorn_gc_managed_handle_share(VornGCHandle handle)
+{
+    if (!handle)
+        return;
+    std::lock_guard<std::mutex> lock(managed_handles_mutex);
+    managed_handles().insert((intptr_t)handle);
+}
+
+void vorn_gc_managed_handle_free(VornGCHandle handle)
+{
+    std::lock_guard<std::mutex> lock(managed_handles_mutex);
+    managed_handles().erase((intptr_t)handle);
+    vorn_gchandle_free_internal(handle);
+}

@@ -3,13 +3,15 @@
 // (sgen-vorn-gc.cpp). Every value arriving from managed code is checked: a null object, a
 // negative generation, an unknown handle type, or a handle value that names no handle made by
 // InternalAlloc sets the error and touches nothing.
-// Invariant: InternalFree, InternalGet and InternalSet act only on handles InternalAlloc made and
-// InternalFree has not freed yet, so managed code can never free or retarget a runtime handle.
+// Invariant: InternalFree, InternalGet and InternalSet act only on handles InternalAlloc or the
+// public handle entry points made (an embedder hands those to managed code) and that have not been
+// freed yet, so managed code can never free or retarget one of the runtime's own handles.
 #pragma once
 
 #include <cstdint>
 
 #include "sgen/sgen-gc.h"
+#include "utils/vorn-error-services.h"
 #include "utils/vorn-error.h"
 
 // The managed handle types of InternalAlloc.
@@ -30,3 +32,8 @@ intptr_t vorn_gc_icall_handle_alloc(GCObject *obj, int32_t type, VornError *erro
 void vorn_gc_icall_handle_free(intptr_t handle, VornError *error);
 GCObject *vorn_gc_icall_handle_get(intptr_t handle, VornError *error);
 void vorn_gc_icall_handle_set(intptr_t handle, GCObject *obj, VornError *error);
+
+// A handle made for an embedder becomes one managed code may use; freeing it takes it back out
+// of managed reach before its slot can be reused.
+void vorn_gc_managed_handle_share(VornGCHandle handle);
+void vorn_gc_managed_handle_free(VornGCHandle handle);

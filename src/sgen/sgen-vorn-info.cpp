@@ -11,6 +11,7 @@
 #include "sgen/sgen-gc-requests.h"
 #include "sgen/sgen-marksweep.h"
 #include "sgen/sgen-memory-governor.h"
+#include "sgen/sgen-vorn-finalize.h"
 #include "sgen/sgen-nursery-allocator.h"
 #include "sgen/sgen-stw.h"
 #include "utils/vorn-coop-sync.h"
@@ -65,6 +66,12 @@ void vorn_gc_get_gcmemoryinfo(int64_t *high_memory_load_threshold_bytes, int64_t
     *heap_size_bytes = sgen_gc_info.heap_size_bytes;
     *fragmented_bytes = sgen_gc_info.fragmented_bytes;
 }
+
+void vorn_gc_get_gctimeinfo(uint64_t *time_last, uint64_t *time_since_last, uint64_t *time_max)
+{
+    sgen_gc_get_gctimeinfo(time_last, time_since_last, time_max);
+}
+
 const char *vorn_gc_get_gc_name(void) { return "sgen"; }
 int vorn_gc_is_disabled(void) { return 0; }
 int vorn_gc_is_null(void) { return 0; }
@@ -84,6 +91,9 @@ uint32_t vorn_gc_get_vtable_bits(VornClass *klass)
     uint32_t bits = 0;
     if (is_weak_reference_class(klass))
         bits |= SGEN_GC_BIT_WEAKREF;
+    // The host hears about these classes' instances being queued for finalization.
+    if (sgen_client_class_is_finalization_aware(klass))
+        bits |= SGEN_GC_BIT_FINALIZER_AWARE;
     return bits;
 }
 

@@ -32,6 +32,9 @@ int64_t vorn_gc_get_used_size(void);
 void vorn_gc_get_gcmemoryinfo(int64_t *high_memory_load_threshold_bytes, int64_t *memory_load_bytes,
                               int64_t *total_available_memory_bytes, int64_t *total_committed_bytes,
                               int64_t *heap_size_bytes, int64_t *fragmented_bytes);
+// The last collection's pause, the time between the starts of the last two collections and the
+// longest pause.
+void vorn_gc_get_gctimeinfo(uint64_t *time_last, uint64_t *time_since_last, uint64_t *time_max);
 const char *vorn_gc_get_gc_name(void);
 int vorn_gc_is_disabled(void);
 int vorn_gc_is_null(void);

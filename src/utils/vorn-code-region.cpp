@@ -1,7 +1,8 @@
 // The executable region near the executable's image.
 // Placement: the region is reserved with MAP_FIXED_NOREPLACE at candidate addresses below the
 // image (then above it), each chosen so that the span from the lowest to the highest byte of
-// image and region stays under 2 GiB. Its size shrinks when the image is large.
+// image and region stays under 2 GiB. Its size shrinks when the image is large, and halves (down
+// to a minimum) while the address space will not take it, as under a limit on its size.
 // Page bookkeeping is a bitmap under one mutex: reservations of code chunks are rare (one per
 // 64 KiB or more of code), so a first-fit scan is cheap enough.
 #include "utils/vorn-code-region.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr uintptr_t kReach = uintptr_t(1) << 31;
 constexpr uintptr_t kReachMargin = uintptr_t(16) << 20;
 constexpr uintptr_t kPreferredSize = uintptr_t(1) << 30;
-constexpr uintptr_t kMinimumSize = uintptr_t(64) << 20;
+constexpr uintptr_t kMinimumSize = VORN_CODE_REGION_MIN_SIZE;
 constexpr uintptr_t kPlacementStep = uintptr_t(64) << 20;
 constexpr uintptr_t kAlign = uintptr_t(2) << 20;
 constexpr size_t kMaxPages = kPreferredSize / 4096;
@@ -110,7 +111,10 @@ void reserve_region()
         return;
     uintptr_t room = kReach - kReachMargin - (image_high - image_low) - kPlacementStep;
     uintptr_t size = align_down(room < kPreferredSize ? room : kPreferredSize, kAlign);
-    if (size < kMinimumSize || (!reserve_below(size) && !reserve_above(size)))
+    // Under an address-space limit the preferred size may not be had: halve down to the minimum.
+    while (size >= kMinimumSize && !reserve_below(size) && !reserve_above(size))
+        size = align_down(size / 2, kAlign);
+    if (!region_start)
         return;
     page_count = region_size / page_size;
     if (page_count > kMaxPages)

@@ -10,6 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// The least the region is reserved at; below it the region is not reserved at all.
+constexpr size_t VORN_CODE_REGION_MIN_SIZE = size_t(64) << 20;
+
 // Hands out `length` bytes (rounded up to whole pages) with protection `prot` (PROT_ bits).
 // With a hint inside the region the range starts exactly there when those pages are free;
 // otherwise (or without a hint) the lowest free range is used, unless `exact` demands the

@@ -70,10 +70,16 @@ char* marker_position(const VornStackData* marker)
 }
 
 // Copies the stack between here and the caller's marker; ignores the sanitizer's red zones,
-// which lie inside the frames it copies.
+// which lie inside the frames it copies (so no library copy, which the sanitizer checks). Word
+// by word while both sides are aligned: every GC-safe transition pays for this copy.
 __attribute__((no_sanitize_address, noinline)) void copy_stack_bytes(uint8_t* dest, const uint8_t* src, int32_t size)
 {
-    for (int32_t i = 0; i < size; i++)
+    int32_t i = 0;
+    if (((reinterpret_cast<uintptr_t>(dest) | reinterpret_cast<uintptr_t>(src)) & 7) == 0) {
+        for (; i + 8 <= size; i += 8)
+            *reinterpret_cast<uint64_t*>(dest + i) = *reinterpret_cast<const uint64_t*>(src + i);
+    }
+    for (; i < size; i++)
         dest[i] = src[i];
 }
 

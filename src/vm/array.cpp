@@ -238,10 +238,12 @@ bool has_positive_lower_bound(VornArray *arr)
     return false;
 }
 
-// index + length within the array's element count; the sum wraps in 32 bits and is compared
-// unsigned, so a negative sum fails too.
+// index + length within the array's element count. A negative index or length fails first: a
+// sum that merely wraps would let index -1 with length 2 (or the reverse) through.
 bool range_fits(VornArray *arr, int32_t index, int32_t length)
 {
+    if (index < 0 || length < 0)
+        return false;
     auto end = static_cast<uint32_t>(index) + static_cast<uint32_t>(length);
     return end <= vorn_array_length(arr);
 }

@@ -68,8 +68,9 @@ struct VornComponentEventPipe {
     void (*init)(void);
     void (*finish_init)(void);
     void (*shutdown)(void);
-    VornEventPipeSession (*enable)(const char *output_path, int session_type, uint32_t circular_buffer_size_mb,
-                                   const void *providers, uint32_t providers_len, void *stream, void *callback);
+    VornEventPipeSession (*enable)(const char *output_path, uint32_t circular_buffer_size_mb, const void *providers,
+                                   uint32_t providers_len, int session_type, uint32_t format, bool rundown_requested,
+                                   void *stream, void *callback);
     void (*disable)(VornEventPipeSession session);
     bool (*get_next_event)(VornEventPipeSession session, void *instance);
     void *(*get_wait_handle)(VornEventPipeSession session);

@@ -24,12 +24,23 @@
 static VornRuntimeExceptionHandlingCallbacks eh_callbacks;
 static VornUnhandledExceptionFunc unhandled_exception_hook;
 static void *unhandled_exception_hook_data;
+// Set once the unhandled-exception path printed this thread's exception; the process ends right
+// after, so it is never cleared.
+static thread_local bool unhandled_exception_printed;
 
 void vorn_install_eh_callbacks(const VornRuntimeExceptionHandlingCallbacks *cbs) { eh_callbacks = *cbs; }
 
 VornRuntimeExceptionHandlingCallbacks *vorn_get_eh_callbacks(void) { return &eh_callbacks; }
 
 void vorn_raise_exception_deprecated(VornException *ex) { eh_callbacks.raise_exception(ex); }
+
+void vorn_raise_exception(VornException *ex)
+{
+    VORN_STACKDATA(stackdata);
+    vorn_threads_enter_gc_unsafe_region_unbalanced_internal(&stackdata);
+    eh_callbacks.raise_exception(ex);
+    g_assert_not_reached();
+}
 
 struct TraceText {
     GString *text;
@@ -155,9 +166,13 @@ void vorn_invoke_unhandled_exception_hook(VornObject *exc)
         unhandled_exception_hook(exc, unhandled_exception_hook_data);
         g_assert_not_reached();
     }
-    char *description = vorn_unhandled_exception_description(exc);
-    fprintf(stderr, "[ERROR] FATAL UNHANDLED EXCEPTION: %s\n", description);
-    fflush(stderr);
-    vorneg_g_free(description);
+    if (!unhandled_exception_printed) {
+        char *description = vorn_unhandled_exception_description(exc);
+        fprintf(stderr, "[ERROR] FATAL UNHANDLED EXCEPTION: %s\n", description);
+        fflush(stderr);
+        vorneg_g_free(description);
+    }
     exit(vorn_environment_exitcode_get());
 }
+
+void vorn_unhandled_exception_mark_printed(void) { unhandled_exception_printed = true; }

@@ -34,6 +34,9 @@ static_assert(sizeof(VornRuntimeExceptionHandlingCallbacks) == 11 * sizeof(void 
 void vorn_install_eh_callbacks(const VornRuntimeExceptionHandlingCallbacks *cbs);
 VornRuntimeExceptionHandlingCallbacks *vorn_get_eh_callbacks(void);
 void vorn_raise_exception_deprecated(VornException *ex);
+// The public form: raises ex on the calling thread, which becomes GC-unsafe first (a native
+// caller may be in a GC-safe region); the handler found resumes, this never returns.
+[[noreturn]] void vorn_raise_exception(VornException *ex);
 
 char *vorn_exception_get_managed_backtrace(VornException *exc);
 VornMethod *vorn_class_get_virtual_method(VornClass *klass, VornMethod *method, VornError *error);
@@ -42,6 +45,9 @@ VornString *vorn_object_try_to_string(VornObject *obj, VornObject **exc, VornErr
 typedef void (*VornUnhandledExceptionFunc)(VornObject *exc, void *user_data);
 void vorn_install_unhandled_exception_hook(VornUnhandledExceptionFunc func, void *user_data);
 [[noreturn]] void vorn_invoke_unhandled_exception_hook(VornObject *exc);
+// Records that the current thread's unhandled exception is already printed on standard error (by
+// the unhandled-exception path), so the hook that ends the process does not print it again.
+void vorn_unhandled_exception_mark_printed(void);
 // The text of an exception whose ToString threw `nested`: both managed backtraces.
 char *vorn_nested_exception_text(VornObject *exc, VornObject *nested);
 // The description the last-resort handler prints after "[ERROR] FATAL UNHANDLED EXCEPTION: ".

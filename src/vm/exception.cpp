@@ -14,6 +14,7 @@
 #include "vm/gc-services.h"
 #include "vm/handle-stack.h"
 #include "vm/object.h"
+#include "vm/root-domain.h"
 #include "vm/runtime-invoke.h"
 #include "vm/string.h"
 
@@ -26,8 +27,9 @@ VornObject **vorn_exception_new_by_name(VornImage *image, const char *name_space
     VornObject **obj = vorn_handle_new(vorn_object_new_checked(klass, error), nullptr);
     if (!*obj)
         return obj;
-    bool constructed = vorn_runtime_object_init_handle(obj, error);
-    g_assert(constructed && "is_ok (error)");
+    // A constructor that throws (or cannot allocate) leaves its exception in the error record.
+    if (!vorn_runtime_object_init_handle(obj, error))
+        return vorn_handle_new(nullptr, nullptr);
     return obj;
 }
 
@@ -45,13 +47,44 @@ VornObject **vorn_exception_new_by_name_msg(VornImage *image, const char *name_s
     return obj;
 }
 
+// Whether the error says the heap had no room: an out-of-memory error, as code, as a named
+// exception or as an OutOfMemoryException instance (of the pre-allocated one's class).
+static bool is_out_of_memory(VornError *error, VornObject *preallocated)
+{
+    switch (vorn_error_get_error_code(error)) {
+    case VORN_ERROR_OUT_OF_MEMORY:
+        return true;
+    case VORN_ERROR_GENERIC: {
+        const char *name = vorn_error_get_exception_name(error);
+        return name && strcmp(name, "OutOfMemoryException") == 0;
+    }
+    case VORN_ERROR_EXCEPTION_INSTANCE: {
+        VornObject *thrown = vorn_error_exception_instance(error);
+        return thrown && vorn_object_get_class(thrown) == vorn_object_get_class(preallocated);
+    }
+    default:
+        return false;
+    }
+}
+
+// A core-library exception the heap had no room for (its object, or what its constructor
+// allocates): the domain's pre-allocated out-of-memory exception stands in, so the program gets an
+// exception it can catch. Any other failure means a broken core library and stays fatal.
+static VornObject *out_of_memory_stand_in(VornError *error)
+{
+    VornDomain *domain = vorn_get_root_domain();
+    VornObject *preallocated = domain ? domain->out_of_memory_ex : nullptr;
+    g_assert(preallocated && is_out_of_memory(error, preallocated) && "is_ok (error)");
+    vorn_error_cleanup(error);
+    return preallocated;
+}
+
 VornObject *vorn_exception_from_name(VornImage *image, const char *name_space, const char *name)
 {
     VornHandleFrame frame;
     VornError error;
-    VornObject *exc = *vorn_exception_new_by_name(image, name_space, name, &error);
-    g_assert(is_ok(&error) && "is_ok (error)");
-    return exc;
+    VornObject **exc = vorn_exception_new_by_name(image, name_space, name, &error);
+    return is_ok(&error) ? *exc : out_of_memory_stand_in(&error);
 }
 
 VornObject *vorn_exception_from_name_msg(VornImage *image, const char *name_space, const char *name, const char *msg)
@@ -202,9 +235,10 @@ static VornObject *from_class(VornClass *klass)
     VornHandleFrame frame;
     VornError error;
     VornObject **obj = vorn_handle_new(vorn_object_new_checked(klass, &error), nullptr);
-    g_assert(is_ok(&error) && "is_ok (error)");
-    bool constructed = vorn_runtime_object_init_handle(obj, &error);
-    g_assert(constructed && "is_ok (error)");
+    if (!is_ok(&error))
+        return out_of_memory_stand_in(&error);
+    if (!vorn_runtime_object_init_handle(obj, &error))
+        return out_of_memory_stand_in(&error);
     return *obj;
 }
 

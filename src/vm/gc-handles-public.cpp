@@ -1,6 +1,7 @@
 // Public GC-handle, barrier and table entry points. See gc-handles-public.h.
 #include "vm/gc-handles-public.h"
 
+#include "sgen/sgen-vorn-icalls.h"
 #include "utils/vorn-threads-coop.h"
 
 template <typename Body> static auto unsafe_region(const char *name, Body body)
@@ -14,13 +15,17 @@ template <typename Body> static auto unsafe_region(const char *name, Body body)
 
 VornGCHandle vorn_gchandle_new(VornObject *obj, bool pinned)
 {
-    return unsafe_region("vorn_gchandle_new", [&] { return vorn_gchandle_new_internal(obj, pinned); });
+    VornGCHandle handle = unsafe_region("vorn_gchandle_new", [&] { return vorn_gchandle_new_internal(obj, pinned); });
+    vorn_gc_managed_handle_share(handle);
+    return handle;
 }
 
 VornGCHandle vorn_gchandle_new_weakref(VornObject *obj, bool track_resurrection)
 {
-    return unsafe_region("vorn_gchandle_new_weakref",
-                         [&] { return vorn_gchandle_new_weakref_internal(obj, track_resurrection); });
+    VornGCHandle handle = unsafe_region("vorn_gchandle_new_weakref",
+                                        [&] { return vorn_gchandle_new_weakref_internal(obj, track_resurrection); });
+    vorn_gc_managed_handle_share(handle);
+    return handle;
 }
 
 VornObject *vorn_gchandle_get_target(VornGCHandle gchandle)
@@ -28,7 +33,7 @@ VornObject *vorn_gchandle_get_target(VornGCHandle gchandle)
     return unsafe_region("vorn_gchandle_get_target", [&] { return vorn_gchandle_get_target_internal(gchandle); });
 }
 
-void vorn_gchandle_free(VornGCHandle gchandle) { vorn_gchandle_free_internal(gchandle); }
+void vorn_gchandle_free(VornGCHandle gchandle) { vorn_gc_managed_handle_free(gchandle); }
 
 void vorn_gc_wbarrier_set_arrayref(VornArray *arr, void *slot_ptr, VornObject *value)
 {

@@ -1,6 +1,7 @@
 // The public GC-handle, barrier and table entry points the platform bridge calls: each runs the
 // collector's (or the table's) internal function inside a GC-unsafe region labelled with its
-// own name, except the handle free, which needs none.
+// own name, except the handle free, which needs none. The handles they make are an embedder's,
+// who may hand them to managed code: GCHandle's internal calls accept them until they are freed.
 #pragma once
 
 #include "utils/vorn-error-services.h"

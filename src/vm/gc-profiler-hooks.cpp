@@ -77,6 +77,8 @@ constexpr PseudoRoot PSEUDO_ROOTS[] = {{1, VORN_ROOT_SOURCE_FINALIZER_QUEUE, "Fi
 // The profiler's collection-start and collection-end event codes.
 constexpr uint32_t GC_EVENT_START = 0;
 constexpr uint32_t GC_EVENT_END = 5;
+constexpr uint32_t GC_EVENT_PRE_STOP_WORLD = 6;
+constexpr uint32_t GC_EVENT_POST_START_WORLD = 9;
 
 static uint32_t concurrent_flag(int generation)
 {
@@ -100,6 +102,18 @@ void sgen_client_binary_protocol_collection_end(int, int generation, long long, 
 {
     if (vorn_profiler_counters.gc_event_count)
         vorn_profiler_raise_gc_event(GC_EVENT_END, (uint32_t)generation, concurrent_flag(generation));
+}
+
+void vorn_sgen_gc_event_pre_stop_world(int generation)
+{
+    if (vorn_profiler_counters.gc_event_count)
+        vorn_profiler_raise_gc_event(GC_EVENT_PRE_STOP_WORLD, (uint32_t)generation, concurrent_flag(generation));
+}
+
+void vorn_sgen_gc_event_post_start_world(int generation)
+{
+    if (vorn_profiler_counters.gc_event_count)
+        vorn_profiler_raise_gc_event(GC_EVENT_POST_START_WORLD, (uint32_t)generation, concurrent_flag(generation));
 }
 
 // The resource kind of the collector's heap for the resource-limit check.

@@ -28,6 +28,10 @@ void sgen_client_binary_protocol_collection_end(int minor_gc_count, int generati
 // when the world restarts.
 void sgen_client_total_allocated_heap_changed(size_t allocated_heap);
 void vorn_sgen_gc_event_resize(void);
+// The collecting thread's events around a stopped world: before it stops the other threads and
+// after it has restarted them (the bridge holds its peer-release lock in between).
+void vorn_sgen_gc_event_pre_stop_world(int generation);
+void vorn_sgen_gc_event_post_start_world(int generation);
 
 // The objects pinned by the current collection, for the profiler's root report.
 SgenPointerQueue *vorn_gc_pinned_objects(void);

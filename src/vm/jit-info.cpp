@@ -27,6 +27,7 @@ vorn_mutex_t jit_info_mutex;
 int num_jit_info_table_duplicates;
 GSList *jit_info_free_queue;
 VornJitInfoFindAotFunc find_aot_func;
+VornJitInfoListener listener;
 std::atomic<int32_t> stat_inserts, stat_removes, stat_lookups;
 
 inline void write_barrier(void)
@@ -413,9 +414,13 @@ void vorn_jit_info_init(VornJitInfo *ji, VornMethod *method, uint8_t *code, int 
         ji->has_unwind_info = 1;
 }
 
+void vorn_jit_info_set_listener(const VornJitInfoListener *new_listener) { listener = *new_listener; }
+
 void vorn_jit_info_table_add(VornJitInfo *ji)
 {
     g_assert(ji->d.method != nullptr);
+    if (listener.added)
+        listener.added(ji);
     vorn_os_mutex_lock(&jit_info_mutex);
     stat_inserts++;
     table_add(&jit_info_table, ji);
@@ -437,6 +442,8 @@ void vorn_jit_info_add_aot_module(VornImage *image, void *start, void *end)
 
 void vorn_jit_info_table_remove(VornJitInfo *ji)
 {
+    if (listener.removed)
+        listener.removed(ji);
     vorn_os_mutex_lock(&jit_info_mutex);
     stat_removes++;
     VornJitInfoTable *table = jit_info_table;

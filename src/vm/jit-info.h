@@ -158,6 +158,13 @@ void vorn_jit_info_init(VornJitInfo *ji, VornMethod *method, uint8_t *code, int 
                         int num_clauses, int num_holes);
 void vorn_jit_info_table_add(VornJitInfo *ji);
 void vorn_jit_info_table_remove(VornJitInfo *ji);
+// Called (outside the table's lock) for each entry added from now on and for each entry before it
+// is removed; one listener, installed before code is compiled (the system-unwinder registration).
+struct VornJitInfoListener {
+    void (*added)(VornJitInfo *ji);
+    void (*removed)(VornJitInfo *ji);
+};
+void vorn_jit_info_set_listener(const VornJitInfoListener *listener);
 void vorn_jit_info_add_aot_module(VornImage *image, void *start, void *end);
 
 // The entry covering addr, or null. try_aot lets the lookup fall back to precompiled modules;

@@ -15,14 +15,25 @@
 #include "vm/object.h"
 #include "vm/runtime-invoke.h"
 
+// A GC-unsafe region labelled with the entry point's name; its end also runs when a native
+// exception unwinds through it (runtime invoke restores the unsafe mode first).
+struct UnsafeRegion {
+    VornStackData stackdata;
+    void *cookie;
+    explicit UnsafeRegion(const char *name)
+        : stackdata{&stackdata, name}, cookie(vorn_threads_enter_gc_unsafe_region_internal(&stackdata))
+    {
+    }
+    UnsafeRegion(const UnsafeRegion &) = delete;
+    UnsafeRegion &operator=(const UnsafeRegion &) = delete;
+    ~UnsafeRegion() { vorn_threads_exit_gc_unsafe_region_internal(cookie, &stackdata); }
+};
+
 // Runs body inside a GC-unsafe region labelled with the entry point's name.
 template <typename Body> static auto unsafe_region(const char *name, Body body)
 {
-    VORN_STACKDATA_NAMED(stackdata, name);
-    void *cookie = vorn_threads_enter_gc_unsafe_region_internal(&stackdata);
-    auto result = body();
-    vorn_threads_exit_gc_unsafe_region_internal(cookie, &stackdata);
-    return result;
+    UnsafeRegion region(name);
+    return body();
 }
 
 template <typename T> static T *cleaned(T *result, VornError *error)

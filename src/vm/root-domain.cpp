@@ -292,6 +292,9 @@ int vorn_simd_register_size;
 
 VornImage *vorn_get_corlib(void) { return vorn_defaults.corlib; }
 VornClass *vorn_get_typed_reference_class(void) { return vorn_defaults.typed_reference_class; }
+VornClass *vorn_get_array_class(void) { return vorn_defaults.array_class; }
+VornClass *vorn_get_intptr_class(void) { return vorn_defaults.int_class; }
+VornClass *vorn_get_string_class(void) { return vorn_defaults.string_class; }
 VornClass *vorn_class_get_assembly_load_context_class(void) { return vorn_defaults.alc_class; }
 
 // Whether managed code may run at all (off for tools that only load and inspect).

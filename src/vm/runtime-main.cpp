@@ -36,6 +36,7 @@
 #include "vm/string.h"
 #include "vm/threads.h"
 #include "sgen/sgen-vorn-barriers.h"
+#include "utils/vorn-threads-coop.h"
 
 namespace {
 
@@ -313,6 +314,7 @@ void vorn_print_unhandled_exception_internal(VornObject *exc)
     fprintf(stderr, "\nUnhandled Exception:\n%s\n", text);
     fflush(stderr);
     vorneg_g_free(text);
+    vorn_unhandled_exception_mark_printed();
 }
 
 void vorn_unhandled_exception_checked(VornObject *exc, VornError *error)
@@ -339,6 +341,14 @@ void vorn_unhandled_exception_internal(VornObject *exc)
     VornError error;
     vorn_unhandled_exception_checked(exc, &error);
     g_assert(is_ok(&error));
+}
+
+void vorn_unhandled_exception(VornObject *exc)
+{
+    VORN_STACKDATA(stackdata);
+    void *cookie = vorn_threads_enter_gc_unsafe_region_internal(&stackdata);
+    vorn_unhandled_exception_internal(exc);
+    vorn_threads_exit_gc_unsafe_region_internal(cookie, &stackdata);
 }
 
 // No precompiled module is ever loaded, so the entry assembly has no precompiled-code id.

@@ -12,6 +12,8 @@ int vorn_runtime_try_run_main(VornMethod *method, int argc, char **argv, VornObj
 // Raises AppContext.UnhandledException (or prints the exception when nobody listens); the
 // process exit code becomes 1.
 void vorn_unhandled_exception_internal(VornObject *exc);
+// The public form: the same in a GC-unsafe region.
+void vorn_unhandled_exception(VornObject *exc);
 void vorn_unhandled_exception_checked(VornObject *exc, VornError *error);
 // Writes "\nUnhandled Exception:\n<text>\n" to standard error.
 void vorn_print_unhandled_exception_internal(VornObject *exc);

@@ -2,13 +2,16 @@
 // types are read with plain memory reads (integers, floating values, pointers, strings) are
 // hashed or compared here; every other field goes back to managed code boxed. Invariant: the two
 // values stay in their handles for the whole call (handles pin), and each box is made before the
-// next field is read, so the left-over list holds fields, never addresses inside the values. The list is sized by the
-// class's metadata, so it lives on the heap, not the native stack.
+// next field is read, so the left-over list holds fields, never addresses inside the values. The
+// list is sized by the class's metadata: a few entries live on the native stack, more on the heap.
+// The class's field array is set up once per call and walked directly: these calls sit under
+// every Equals and GetHashCode of a structure without overrides.
 #include <cstring>
 #include <vector>
 
 #include "eglib/glib.h"
 #include "metadata/class-internals.h"
+#include "metadata/class-layout.h"
 #include "metadata/class-members-query.h"
 #include "metadata/class-services.h"
 #include "metadata/metadata-flags.h"
@@ -33,6 +36,42 @@ bool is_compared_field(VornClassField *field)
     return !(special && strcmp(field->name, "_Deleted") == 0);
 }
 
+// The class's fields (laid out on first use) as one array; empty for a class that failed.
+struct FieldArray {
+    VornClassField *first = nullptr;
+    uint32_t count = 0;
+};
+
+FieldArray fields_of(VornClass *klass)
+{
+    vorn_class_setup_fields(klass);
+    if (vorn_class_has_failure(klass) || !klass->fields)
+        return {};
+    return {klass->fields, static_cast<uint32_t>(vorn_class_get_field_count(klass))};
+}
+
+// Fields left for managed code, in order: a few inline, more on the heap.
+class LeftOver {
+public:
+    void push_back(VornClassField *field)
+    {
+        if (count_ < kInline)
+            inline_[count_] = field;
+        else
+            more_.push_back(field);
+        count_++;
+    }
+    bool empty() const { return count_ == 0; }
+    uint32_t size() const { return count_; }
+    VornClassField *operator[](uint32_t i) const { return i < kInline ? inline_[i] : more_[i - kInline]; }
+
+private:
+    static constexpr uint32_t kInline = 8;
+    VornClassField *inline_[kInline];
+    std::vector<VornClassField *> more_;
+    uint32_t count_ = 0;
+};
+
 uint8_t *field_addr(VornObject **obj, VornClassField *field)
 {
     return reinterpret_cast<uint8_t *>(*obj) + field->offset;
@@ -53,10 +92,9 @@ void store_element(VornObject **array, uint32_t index, VornObject *value)
 }
 
 // An object array of the left-over fields boxed: of each value in turn (stride = number of values).
-VornObject **box_fields(VornObject **values[], uint32_t stride, const std::vector<VornClassField *> &fields,
-                        VornError *error)
+VornObject **box_fields(VornObject **values[], uint32_t stride, const LeftOver &fields, VornError *error)
 {
-    const auto count = static_cast<uint32_t>(fields.size());
+    const uint32_t count = fields.size();
     VornArray *arr = vorn_array_new_checked(vorn_defaults.object_class, static_cast<uintptr_t>(count) * stride, error);
     if (!arr)
         return nullptr;
@@ -69,12 +107,6 @@ VornObject **box_fields(VornObject **values[], uint32_t stride, const std::vecto
             store_element(array, i * stride + v, boxed);
         }
     return array;
-}
-
-bool has_fields(VornClass *klass)
-{
-    void *iter = nullptr;
-    return vorn_class_get_fields_internal(klass, &iter) != nullptr;
 }
 
 bool floats_equal(VornType *type, const uint8_t *a, const uint8_t *b)
@@ -130,11 +162,12 @@ int32_t hash_value(VornObject **self, VornObject **fields, VornError *error)
 {
     VornClass *klass = (*self)->vtable->klass;
     auto h = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(vorn_defaults.int32_class));
-    if (!has_fields(klass))
+    const FieldArray all = fields_of(klass);
+    if (!all.count)
         return static_cast<int32_t>(h);
-    std::vector<VornClassField *> left;
-    void *iter = nullptr;
-    while (VornClassField *field = vorn_class_get_fields_internal(klass, &iter)) {
+    LeftOver left;
+    for (uint32_t i = 0; i < all.count; i++) {
+        VornClassField *field = &all.first[i];
         if (!is_compared_field(field))
             continue;
         const uint8_t *data = field_addr(self, field);
@@ -180,9 +213,10 @@ bool equal_values(VornObject **self, VornObject **that, VornObject **fields, Vor
     const bool is_enum = m_class_is_enumtype(klass);
     if (is_enum && vorn_class_enum_basetype(klass)->type == VORN_TYPE_I4)
         return memcmp(vorn_object_unbox_internal(*self), vorn_object_unbox_internal(*that), 4) == 0;
-    std::vector<VornClassField *> left;
-    void *iter = nullptr;
-    while (VornClassField *field = vorn_class_get_fields_internal(klass, &iter)) {
+    const FieldArray all = fields_of(klass);
+    LeftOver left;
+    for (uint32_t i = 0; i < all.count; i++) {
+        VornClassField *field = &all.first[i];
         if (!is_compared_field(field))
             continue;
         switch (compare_field(field, field_addr(self, field), field_addr(that, field))) {

@@ -113,13 +113,13 @@ TEST_F(IcallLookup, TheTableFindsOverloadsOnlyWithTheirSignature)
 TEST_F(IcallLookup, TheTableHasItsCountsAndOrder)
 {
     const VornIcallStaticTable *table = vorn_icall_static_table();
-    ASSERT_EQ(table->class_count, 61);
-    EXPECT_EQ(table->type_descs[61], 378);
+    ASSERT_EQ(table->class_count, 62);
+    EXPECT_EQ(table->type_descs[62], 382);
     int by_flag[64] = {};
-    for (int i = 0; i < 378; i++)
+    for (int i = 0; i < 382; i++)
         by_flag[table->flags[i] & 63]++;
     EXPECT_EQ(by_flag[0], 113);
-    EXPECT_EQ(by_flag[VORN_ICALL_TAKES_HANDLES], 214);
+    EXPECT_EQ(by_flag[VORN_ICALL_TAKES_HANDLES], 218);
     EXPECT_EQ(by_flag[VORN_ICALL_NEVER_RAISES], 51);
     std::string out;
     GPrintFunc old = vorneg_set_print_handler(nullptr);
@@ -156,16 +156,10 @@ constexpr const char kMemberLists[] = "member lists of reflection, not built yet
 constexpr const char kMemberQueries[] = "field, property, event and parameter queries, not built yet";
 constexpr const char kMethodQueries[] = "method queries and reflection invoke, not built yet";
 constexpr const char kAssemblyQueries[] = "assembly and module queries, not built yet";
-constexpr const char kTypeByName[] = "caller lookup and type lookup by name, not built yet";
 constexpr const char kAttributeArguments[] = "custom-attribute argument decoding into objects, not built yet";
 constexpr const char kEmit[] = "reflection emit, not built yet";
-constexpr const char kEventPipe[] = "event pipe and runtime event source, not built yet";
-constexpr const char kStackTraces[] = "stack traces as managed objects, not built yet";
-constexpr const char kVarargs[] = "argument iterators and typed references, not built yet";
 constexpr const char kLoadContexts[] = "assembly load contexts and collectible loader allocators, not built yet";
-constexpr const char kNativeLibraries[] = "native-library loading and platform-invoke prelinking, not built yet";
 constexpr const char kIntrinsics[] = "expanded inline by the compiler's intrinsics, never called";
-constexpr const char kFunctionPointers[] = "function pointers for methods (needs the native-to-managed wrapper of callable-from-native methods), not built yet";
 constexpr const char kStringRedirect[] = "answered by the string-constructor redirect before the table is asked";
 
 struct EmptyEntry {
@@ -176,39 +170,6 @@ struct EmptyEntry {
 
 // Every entry of the list without a function, with its reason; reviewed, not just counted.
 const EmptyEntry kStillEmpty[] = {
-    {"System.ArgIterator", "IntGetNextArg", kVarargs},
-    {"System.ArgIterator", "IntGetNextArgType", kVarargs},
-    {"System.ArgIterator", "IntGetNextArgWithType", kVarargs},
-    {"System.ArgIterator", "Setup", kVarargs},
-    {"System.Diagnostics.StackFrame", "GetFrameInfo", kStackTraces},
-    {"System.Diagnostics.StackTrace", "GetTrace", kStackTraces},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "CreateProvider", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "DefineEvent", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "DeleteProvider", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "Disable", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "Enable", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "EventActivityIdControl", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "GetNextEvent", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "GetProvider", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "GetRuntimeCounterValue", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "GetSessionInfo", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "SignalSession", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "WaitForSessionSignal", kEventPipe},
-    {"System.Diagnostics.Tracing.EventPipeInternal", "WriteEventData", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogContentionLockCreated", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogContentionStart", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogContentionStop", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolIODequeue", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolIOEnqueue", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolIOPack", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolMinMaxThreads", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadAdjustmentAdjustment", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadAdjustmentSample", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadAdjustmentStats", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadStart", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadStop", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkerThreadWait", kEventPipe},
-    {"System.Diagnostics.Tracing.NativeRuntimeEventSource", "LogThreadPoolWorkingThreadCount", kEventPipe},
     {"System.Reflection.Assembly", "GetCallingAssembly", kAssemblyQueries},
     {"System.Reflection.Assembly", "GetEntryAssemblyNative", kAssemblyQueries},
     {"System.Reflection.Assembly", "GetExecutingAssembly", kAssemblyQueries},
@@ -232,7 +193,6 @@ const EmptyEntry kStillEmpty[] = {
     {"System.Reflection.Emit.SignatureHelper", "get_signature_field", kEmit},
     {"System.Reflection.Emit.SignatureHelper", "get_signature_local", kEmit},
     {"System.Reflection.FieldInfo", "get_marshal_info", kMemberQueries},
-    {"System.Reflection.FieldInfo", "internal_from_handle_type", kMemberQueries},
     {"System.Reflection.LoaderAllocatorScout", "Destroy", kLoadContexts},
     {"System.Reflection.Metadata.MetadataUpdater", "ApplyUpdateEnabled", kAssemblyQueries},
     {"System.Reflection.Metadata.MetadataUpdater", "ApplyUpdate_internal", kAssemblyQueries},
@@ -240,42 +200,23 @@ const EmptyEntry kStillEmpty[] = {
     {"System.Reflection.RuntimeAssembly", "GetEntryPoint", kAssemblyQueries},
     {"System.Reflection.RuntimeAssembly", "GetExportedTypes", kAssemblyQueries},
     {"System.Reflection.RuntimeAssembly", "GetInfo", kAssemblyQueries},
-    {"System.Reflection.RuntimeAssembly", "GetManifestModuleInternal", kAssemblyQueries},
     {"System.Reflection.RuntimeAssembly", "GetManifestResourceInfoInternal", kAssemblyQueries},
     {"System.Reflection.RuntimeAssembly", "GetManifestResourceInternal", kAssemblyQueries},
     {"System.Reflection.RuntimeAssembly", "GetManifestResourceNames", kAssemblyQueries},
     {"System.Reflection.RuntimeAssembly", "GetModulesInternal", kAssemblyQueries},
     {"System.Reflection.RuntimeAssembly", "GetTopLevelForwardedTypes", kAssemblyQueries},
     {"System.Reflection.RuntimeAssembly", "InternalGetReferencedAssemblies", kAssemblyQueries},
-    {"System.Reflection.RuntimeConstructorInfo", "GetGenericMethodDefinition_impl", kMethodQueries},
-    {"System.Reflection.RuntimeConstructorInfo", "InternalInvoke", kMethodQueries},
     {"System.Reflection.RuntimeCustomAttributeData", "ResolveArgumentsInternal", kAttributeArguments},
     {"System.Reflection.RuntimeEventInfo", "get_event_info", kMemberQueries},
-    {"System.Reflection.RuntimeEventInfo", "internal_from_handle_type", kMemberQueries},
     {"System.Reflection.RuntimeFieldInfo", "GetFieldOffset", kMemberQueries},
     {"System.Reflection.RuntimeFieldInfo", "GetParentType", kMemberQueries},
     {"System.Reflection.RuntimeFieldInfo", "GetRawConstantValue", kMemberQueries},
     {"System.Reflection.RuntimeFieldInfo", "GetTypeModifiers", kMemberQueries},
-    {"System.Reflection.RuntimeFieldInfo", "GetValueInternal", kMemberQueries},
     {"System.Reflection.RuntimeFieldInfo", "ResolveType", kMemberQueries},
-    {"System.Reflection.RuntimeFieldInfo", "SetValueInternal", kMemberQueries},
-    {"System.Reflection.RuntimeFieldInfo", "UnsafeGetValue", kMemberQueries},
-    {"System.Reflection.RuntimeMethodInfo", "GetGenericArguments", kMethodQueries},
-    {"System.Reflection.RuntimeMethodInfo", "GetGenericMethodDefinition_impl", kMethodQueries},
-    {"System.Reflection.RuntimeMethodInfo", "GetMethodBodyInternal", kMethodQueries},
-    {"System.Reflection.RuntimeMethodInfo", "GetMethodFromHandleInternalType_native", kMethodQueries},
-    {"System.Reflection.RuntimeMethodInfo", "GetPInvoke", kMethodQueries},
-    {"System.Reflection.RuntimeMethodInfo", "InternalInvoke", kMethodQueries},
-    {"System.Reflection.RuntimeMethodInfo", "MakeGenericMethod_impl", kMethodQueries},
-    {"System.Reflection.RuntimeMethodInfo", "get_IsGenericMethod", kMethodQueries},
-    {"System.Reflection.RuntimeMethodInfo", "get_IsGenericMethodDefinition", kMethodQueries},
-    {"System.Reflection.RuntimeMethodInfo", "get_base_method", kMethodQueries},
-    {"System.Reflection.RuntimeMethodInfo", "get_name", kMethodQueries},
     {"System.Reflection.RuntimeModule", "GetGlobalType", kAssemblyQueries},
     {"System.Reflection.RuntimeModule", "GetGuidInternal", kAssemblyQueries},
     {"System.Reflection.RuntimeModule", "GetMDStreamVersion", kAssemblyQueries},
     {"System.Reflection.RuntimeModule", "GetPEKind", kAssemblyQueries},
-    {"System.Reflection.RuntimeModule", "InternalGetTypes", kAssemblyQueries},
     {"System.Reflection.RuntimeModule", "ResolveFieldToken", kAssemblyQueries},
     {"System.Reflection.RuntimeModule", "ResolveMemberToken", kAssemblyQueries},
     {"System.Reflection.RuntimeModule", "ResolveMethodToken", kAssemblyQueries},
@@ -285,17 +226,6 @@ const EmptyEntry kStillEmpty[] = {
     {"System.Reflection.RuntimeParameterInfo", "GetTypeModifiers", kMemberQueries},
     {"System.Reflection.RuntimePropertyInfo", "GetTypeModifiers", kMemberQueries},
     {"System.Reflection.RuntimePropertyInfo", "get_default_value", kMemberQueries},
-    {"System.Reflection.RuntimePropertyInfo", "get_property_info", kMemberQueries},
-    {"System.Reflection.RuntimePropertyInfo", "internal_from_handle_type", kMemberQueries},
-    {"System.Reflection.VornMethodInfo", "get_method_attributes", kMethodQueries},
-    {"System.Reflection.VornMethodInfo", "get_method_info", kMethodQueries},
-    {"System.Reflection.VornMethodInfo", "get_parameter_info", kMethodQueries},
-    {"System.Reflection.VornMethodInfo", "get_retval_marshal", kMethodQueries},
-    {"System.Runtime.InteropServices.Marshal", "PrelinkInternal", kNativeLibraries},
-    {"System.Runtime.InteropServices.NativeLibrary", "FreeLib", kNativeLibraries},
-    {"System.Runtime.InteropServices.NativeLibrary", "GetSymbol", kNativeLibraries},
-    {"System.Runtime.InteropServices.NativeLibrary", "LoadByName", kNativeLibraries},
-    {"System.Runtime.InteropServices.NativeLibrary", "LoadFromPath", kNativeLibraries},
     {"System.Runtime.Intrinsics.X86.X86Base", "__cpuidex", kIntrinsics},
     {"System.Runtime.Loader.AssemblyLoadContext", "GetLoadContextForAssembly", kLoadContexts},
     {"System.Runtime.Loader.AssemblyLoadContext", "InternalGetLoadedAssemblies", kLoadContexts},
@@ -305,49 +235,9 @@ const EmptyEntry kStillEmpty[] = {
     {"System.Runtime.Loader.AssemblyLoadContext", "PrepareForAssemblyLoadContextRelease", kLoadContexts},
     {"System.RuntimeFieldHandle", "GetValueDirect", kMemberQueries},
     {"System.RuntimeFieldHandle", "SetValueDirect", kMemberQueries},
-    {"System.RuntimeFieldHandle", "SetValueInternal", kMemberQueries},
-    {"System.RuntimeMethodHandle", "GetFunctionPointer", kFunctionPointers},
-    {"System.RuntimeType", "CreateInstanceInternal", kTypeQueries},
     {"System.RuntimeType", "FunctionPointerReturnAndParameterTypes", kTypeQueries},
-    {"System.RuntimeType", "GetCallingConventionFromFunctionPointerInternal", kTypeQueries},
-    {"System.RuntimeType", "GetConstructors_native", kMemberLists},
     {"System.RuntimeType", "GetCorrespondingInflatedMethod", kTypeQueries},
-    {"System.RuntimeType", "GetDeclaringMethod", kTypeQueries},
-    {"System.RuntimeType", "GetDeclaringType", kTypeQueries},
-    {"System.RuntimeType", "GetEvents_native", kMemberLists},
-    {"System.RuntimeType", "GetFields_native", kMemberLists},
     {"System.RuntimeType", "GetFunctionPointerTypeModifiers", kTypeQueries},
-    {"System.RuntimeType", "GetGenericArgumentsInternal", kTypeQueries},
-    {"System.RuntimeType", "GetGenericParameterPosition", kTypeQueries},
-    {"System.RuntimeType", "GetInterfaceMapData", kTypeQueries},
-    {"System.RuntimeType", "GetInterfaces", kTypeQueries},
-    {"System.RuntimeType", "GetMethodsByName_native", kMemberLists},
-    {"System.RuntimeType", "GetNestedTypes_native", kMemberLists},
-    {"System.RuntimeType", "GetPacking", kTypeQueries},
-    {"System.RuntimeType", "GetPropertiesByName_native", kMemberLists},
-    {"System.RuntimeType", "IsUnmanagedFunctionPointerInternal", kTypeQueries},
-    {"System.RuntimeType", "MakeGenericType", kTypeQueries},
-    {"System.RuntimeType", "make_array_type", kTypeQueries},
-    {"System.RuntimeType", "make_byref_type", kTypeQueries},
-    {"System.RuntimeType", "make_pointer_type", kTypeQueries},
-    {"System.RuntimeTypeHandle", "GetAssembly", kTypeQueries},
-    {"System.RuntimeTypeHandle", "GetAttributes", kTypeQueries},
-    {"System.RuntimeTypeHandle", "GetBaseType", kTypeQueries},
-    {"System.RuntimeTypeHandle", "GetCorElementType", kTypeQueries},
-    {"System.RuntimeTypeHandle", "GetElementType", kTypeQueries},
-    {"System.RuntimeTypeHandle", "GetGenericParameterInfo", kTypeQueries},
-    {"System.RuntimeTypeHandle", "GetGenericTypeDefinition_impl", kTypeQueries},
-    {"System.RuntimeTypeHandle", "GetMetadataToken", kTypeQueries},
-    {"System.RuntimeTypeHandle", "GetModule", kTypeQueries},
-    {"System.RuntimeTypeHandle", "HasInstantiation", kTypeQueries},
-    {"System.RuntimeTypeHandle", "HasReferences", kTypeQueries},
-    {"System.RuntimeTypeHandle", "IsByRefLike", kTypeQueries},
-    {"System.RuntimeTypeHandle", "IsComObject", kTypeQueries},
-    {"System.RuntimeTypeHandle", "IsGenericTypeDefinition", kTypeQueries},
-    {"System.RuntimeTypeHandle", "IsInstanceOfType", kTypeQueries},
-    {"System.RuntimeTypeHandle", "internal_from_name", kTypeByName},
-    {"System.RuntimeTypeHandle", "is_subclass_of", kTypeQueries},
-    {"System.RuntimeTypeHandle", "type_is_assignable_from", kTypeQueries},
     {"System.String", ".ctor(System.ReadOnlySpan`1<char>)", kStringRedirect},
     {"System.String", ".ctor(char*)", kStringRedirect},
     {"System.String", ".ctor(char*,int,int)", kStringRedirect},
@@ -357,12 +247,6 @@ const EmptyEntry kStillEmpty[] = {
     {"System.String", ".ctor(sbyte*)", kStringRedirect},
     {"System.String", ".ctor(sbyte*,int,int)", kStringRedirect},
     {"System.String", ".ctor(sbyte*,int,int,System.Text.Encoding)", kStringRedirect},
-    {"System.TypedReference", "InternalMakeTypedReference", kVarargs},
-    {"System.TypedReference", "InternalToObject", kVarargs},
-    {"Vorn.RuntimeClassHandle", "GetTypeFromClass", kTypeQueries},
-    {"Vorn.RuntimeGPtrArrayHandle", "GPtrArrayFree", kMemberLists},
-    {"Vorn.SafeStringMarshal", "GFree", kMemberLists},
-    {"Vorn.SafeStringMarshal", "StringToUtf8_icall", kMemberLists},
 };
 
 struct ListedEntry {
@@ -397,21 +281,21 @@ TEST(IcallList, EntriesStillEmptyAreExactlyTheReviewedOnes)
 // A copy of the class library's table whose every entry has a distinct marker address, so a
 // lookup tells which entry answered.
 struct MarkedTable {
-    char markers[378];
-    VornIcallFunc functions[378];
+    char markers[382];
+    VornIcallFunc functions[382];
     VornIcallStaticTable table;
 
     MarkedTable()
     {
         table = *vorn_icall_static_table();
-        for (int i = 0; i < 378; i++)
+        for (int i = 0; i < 382; i++)
             functions[i] = reinterpret_cast<VornIcallFunc>(&markers[i]);
         table.functions = functions;
     }
     int index_of(void *func) const
     {
         auto *p = static_cast<char *>(func);
-        return p >= markers && p < markers + 378 ? static_cast<int>(p - markers) : -1;
+        return p >= markers && p < markers + 382 ? static_cast<int>(p - markers) : -1;
     }
 };
 
@@ -430,13 +314,6 @@ std::string entry_class(const VornIcallStaticTable &table, int index)
         c++;
     return table.type_names_str + table.type_names_idx[c];
 }
-
-// The JIT expands these itself (intrinsics); the class library declares them as internal
-// calls all the same, and the table has no entry for them.
-const std::vector<std::string> kHandledElsewhere = {
-    "System.Object::GetType()",
-    "System.Array::GetElementSize()",
-};
 
 TEST_F(IcallLookupMarked, EveryInternalCallOfTheCoreLibraryResolvesToItsEntry)
 {
@@ -472,7 +349,8 @@ TEST_F(IcallLookupMarked, EveryInternalCallOfTheCoreLibraryResolvesToItsEntry)
         }
     }
     EXPECT_GT(resolved, 300);
-    EXPECT_EQ(unresolved, kHandledElsewhere);
+    // Calls the JIT expands inline have entries too: the call runs when the expansion is off.
+    EXPECT_EQ(unresolved, std::vector<std::string>{});
 }
 
 } // namespace

@@ -337,7 +337,7 @@ protected:
 
 TEST_F(IcallSignatures, EveryNamedSignatureHasTheShapeItsNameSpells)
 {
-    EXPECT_EQ(G_N_ELEMENTS(kNamedSigs), 68u);
+    EXPECT_EQ(G_N_ELEMENTS(kNamedSigs), 69u);
     std::set<VornMethodSignature *> distinct;
     for (const NamedSig &named : kNamedSigs) {
         distinct.insert(named.sig);

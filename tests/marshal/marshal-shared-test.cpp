@@ -255,7 +255,8 @@ TEST(MarshalParameters, EachKindInAWholeBody)
         {"Cls", {VORN_JIT_ICALL_vorn_string_builder_to_utf8, VORN_JIT_ICALL_vorn_marshal_free}, false},
         {"Sh", {}, true},
         {"Bools", {VORN_JIT_ICALL_vorn_delegate_to_ftnptr}, false},
-        {"Arr", {VORN_JIT_ICALL_vorn_array_to_lparray, VORN_JIT_ICALL_vorn_free_lparray}, true},
+        {"Arr", {VORN_JIT_ICALL_vorn_array_to_lparray, VORN_JIT_ICALL_vorn_free_lparray,
+                 VORN_JIT_ICALL_vorn_string_to_utf8str, VORN_JIT_ICALL_vorn_marshal_free}, false},
         {"VtRet", {VORN_JIT_ICALL_ves_icall_string_new_wrapper}, false},
     };
     for (const Case &c : cases) {

@@ -2,6 +2,7 @@
 // its publish protocol under racing creators.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -12,6 +13,9 @@
 #include "marshal/method-builder.h"
 #include "marshal/wrapper-caches.h"
 #include "marshal/wrapper-types.h"
+#include "metadata/image-storage.h"
+#include "metadata/image.h"
+#include "metadata/metadata-tables.h"
 #include "metadata/method-desc.h"
 #include "metadata/method-signature.h"
 
@@ -136,6 +140,32 @@ TEST(WrapperCaches, SetsArePerImageAndTablesPublishedOnce)
     for (GHashTable *table : scratch.tables)
         EXPECT_EQ(table, nullptr);
     EXPECT_STREQ(vorn_wrapper_target_class(im.fixture)->name, "<Module>");
+}
+
+// A copy of the fixture whose first class is renamed after the second and extends a TypeDef row
+// past the table: that class cannot be made, so the image's wrappers belong to Object.
+TEST(WrapperCaches, AnImageWhoseFirstClassFailsGetsItsWrappersOnObject)
+{
+    const marshal_fixture::Images &im = marshal_fixture::start();
+    VornImage *image = im.fixture;
+    const VornTableInfo *t = &image->tables[VORN_TABLE_TYPEDEF];
+    uint32_t rows = table_info_get_rows(t);
+    ASSERT_GE(rows, 2u);
+    ASSERT_LT(rows + 5, 1u << 14) << "Extends is two bytes wide";
+    std::vector<char> bytes(image->raw_data, image->raw_data + image->raw_data_len);
+    size_t first = static_cast<size_t>(t->base - image->raw_data), second = first + t->row_size;
+    size_t name_width = image->idx_string_wide ? 4 : 2;
+    // Flags (4 bytes), Name, Namespace, then Extends.
+    std::copy_n(bytes.begin() + static_cast<long>(second + 4), name_width, bytes.begin() + static_cast<long>(first + 4));
+    size_t extends = first + 4 + 2 * name_width;
+    uint32_t coded = (rows + 5) << 2;
+    bytes[extends] = static_cast<char>(coded & 0xff);
+    bytes[extends + 1] = static_cast<char>(coded >> 8);
+    VornImageOpenStatus status;
+    VornImage *patched = vorn_image_open_from_data_internal(nullptr, bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                                            true, &status, false, "first-class-fails", nullptr);
+    ASSERT_NE(patched, nullptr);
+    EXPECT_EQ(vorn_wrapper_target_class(patched), vorn_defaults.object_class);
 }
 
 TEST(WrapperCaches, RacingCreatorsGetOneMethodAndLosersAreFreed)

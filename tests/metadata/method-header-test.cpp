@@ -182,6 +182,24 @@ TEST_F(MethodHeaders, ClauseCountsFromSectionSizes)
     }
 }
 
+// The header keeps 15 bits of clause count: the largest table is read whole, one more clause
+// refuses the body instead of keeping the count modulo 32768.
+TEST_F(MethodHeaders, ClauseCountsPastTheHeaderWidthAreRefused)
+{
+    std::vector<std::array<uint32_t, 6>> most(0x7FFF, {2, 0, 1, 1, 1, 0});
+    std::vector<std::array<uint32_t, 6>> more(0x8000, {2, 0, 1, 1, 1, 0});
+    uint32_t fits = add_body(concat(fat_header(0x08, 2, 2, 0), fat_section(0x01, most)));
+    uint32_t too_many = add_body(concat(fat_header(0x08, 2, 2, 0), fat_section(0x01, more)));
+    load();
+    VornError error;
+    VornMethodHeader *mh = parse(fits, &error);
+    ASSERT_NE(mh, nullptr);
+    EXPECT_EQ(mh->num_clauses, 0x7FFFu);
+    EXPECT_EQ(mh->clauses[0x7FFE].handler_offset, 1u);
+    vorn_metadata_free_mh(mh);
+    EXPECT_EQ(parse_error(too_many), "Method body has 32768 exception clauses, more than 32767");
+}
+
 TEST_F(MethodHeaders, LaterExceptionSectionWinsAndClauseKinds)
 {
     Bytes first = small_section(0x01 | 0x80, {{2, 0, 1, 1, 1, 0}});

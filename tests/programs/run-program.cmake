@@ -1,8 +1,13 @@
 # Runs one program under vorn and compares its exit code and standard output with NAME.expected,
-# whose first line is "exit N" and whose remaining bytes are the expected output. On a mismatch
-# both sides are printed. Variables: VORN, OPTIONS (the driver's options, a ;-list, given before
-# the program), PROGRAM (may be empty: no program argument), ARGS (a ;-list), EXPECTED, TIMEOUT
-# (seconds).
+# whose first line is "exit N" and whose remaining bytes are the expected output, or a single line
+# "sha256 HEX" (the digest of the output) or "sorted-sha256 HEX" (the digest of its lines sorted,
+# for output whose line order varies). When NAME.stderr exists beside it, standard error must
+# equal it too; when NAME.stdin exists, it is the program's standard input. On a mismatch both
+# sides are printed. Variables: VORN, OPTIONS (the driver's options, a ;-list, given before the
+# program), PROGRAM (may be empty: no program argument), ARGS (a ;-list), EXPECTED, TIMEOUT
+# (seconds), ERROR_ONCE (a ;-list of texts standard error must hold exactly once each),
+# ADDRESS_SPACE_KB (when set, vorn runs under that limit on its address space, as ulimit -v sets).
+cmake_policy(SET CMP0007 NEW)
 file(READ ${EXPECTED} expected)
 string(FIND "${expected}" "\n" newline)
 if(newline EQUAL -1)
@@ -17,17 +22,66 @@ if(NOT first_line MATCHES "^exit (-?[0-9]+)$")
   message(FATAL_ERROR "${EXPECTED}: the first line must be 'exit N', not '${first_line}'")
 endif()
 set(expected_exit ${CMAKE_MATCH_1})
+string(REGEX REPLACE "\\.expected$" "" stem "${EXPECTED}")
 set(command ${VORN} ${OPTIONS})
 if(PROGRAM)
   list(APPEND command ${PROGRAM})
 endif()
 list(APPEND command ${ARGS})
-execute_process(COMMAND ${command} RESULT_VARIABLE actual_exit OUTPUT_VARIABLE actual_output
+if(ADDRESS_SPACE_KB)
+  set(command sh -c "ulimit -v ${ADDRESS_SPACE_KB} && exec \"$0\" \"$@\"" ${command})
+endif()
+set(input)
+if(EXISTS ${stem}.stdin)
+  set(input INPUT_FILE ${stem}.stdin)
+endif()
+execute_process(COMMAND ${command} ${input} RESULT_VARIABLE actual_exit OUTPUT_VARIABLE actual_output
   ERROR_VARIABLE actual_error TIMEOUT ${TIMEOUT})
-if(NOT actual_exit STREQUAL expected_exit OR NOT actual_output STREQUAL expected_output)
+# A digest line stands for the output it was taken of.
+if(expected_output MATCHES "^(sorted-)?sha256 ([0-9a-f]+)\n?$")
+  set(expected_output "${CMAKE_MATCH_1}sha256 ${CMAKE_MATCH_2}")
+  set(digested "${actual_output}")
+  if(CMAKE_MATCH_1)
+    string(REPLACE ";" "\\;" digested "${digested}")
+    string(REPLACE "\n" ";" lines "${digested}")
+    list(SORT lines)
+    list(JOIN lines "\n" digested)
+  endif()
+  string(SHA256 digest "${digested}")
+  set(actual_output "${CMAKE_MATCH_1}sha256 ${digest}")
+endif()
+set(stderr_mismatch FALSE)
+if(EXISTS ${stem}.stderr)
+  file(READ ${stem}.stderr expected_error)
+  if(NOT actual_error STREQUAL expected_error)
+    set(stderr_mismatch TRUE)
+  endif()
+endif()
+set(error_mismatches)
+foreach(text IN LISTS ERROR_ONCE)
+  set(rest "${actual_error}")
+  set(count 0)
+  string(LENGTH "${text}" text_length)
+  string(FIND "${rest}" "${text}" at)
+  while(NOT at EQUAL -1)
+    math(EXPR count "${count} + 1")
+    math(EXPR after "${at} + ${text_length}")
+    string(SUBSTRING "${rest}" ${after} -1 rest)
+    string(FIND "${rest}" "${text}" at)
+  endwhile()
+  if(NOT count EQUAL 1)
+    list(APPEND error_mismatches "standard error holds \"${text}\" ${count} times, not once")
+  endif()
+endforeach()
+if(NOT actual_exit STREQUAL expected_exit OR NOT actual_output STREQUAL expected_output OR stderr_mismatch
+   OR error_mismatches)
   string(JOIN " " shown ${command})
+  set(error_expectation "")
+  if(stderr_mismatch)
+    set(error_expectation "expected standard error:\n[${expected_error}]\n")
+  endif()
   message(FATAL_ERROR "program: ${shown}\n"
     "expected exit ${expected_exit}, output:\n[${expected_output}]\n"
-    "actual exit ${actual_exit}, output:\n[${actual_output}]\n"
-    "standard error:\n${actual_error}")
+    "actual exit ${actual_exit}, output:\n[${actual_output}]\n${error_mismatches}\n"
+    "${error_expectation}standard error:\n${actual_error}")
 endif()

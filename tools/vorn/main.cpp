@@ -1,12 +1,19 @@
 // vorn: runs an assembly's entry point the way the host does. It makes the host's calls in the
 // host's order (collector settings, the "no-gdb-backtrace" debug option, the runtime
-// configuration, the runtime properties, signal and crash chaining, engine start-up, the entry
-// assembly opened in the default load context) and exits with vorn_jit_exec's result. Every
-// failure before managed code runs is one line on standard error: usage errors exit 2, an
-// assembly that will not open exits 1.
+// configuration, the runtime properties, the platform-invoke override, signal and crash
+// chaining, the native-frame exception callback, engine start-up, the entry assembly opened in
+// the default load context), raises the process-exit event after Main returns and exits with
+// vorn_jit_exec's result. Built as vorn-objc (VORN_OBJC_BRIDGE), it also starts the Objective-C
+// bridge around engine start-up. Every failure before managed code runs is one line on standard
+// error: usage errors (an unknown option or optimisation name, no program) exit 2; a program or
+// runtime configuration that cannot be read, or an assembly that will not open, exits 1.
+// `vorn --help` prints the usage and the optimisation names on standard output and exits 0.
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,22 +22,32 @@
 
 #include "eglib/glib.h"
 #include "engine/debug-options.h"
+#include "engine/exception-dispatch.h"
 #include "engine/host-entry.h"
 #include "engine/optimization-flags.h"
 #include "engine/startup.h"
-#include "metadata/assembly-load-context.h"
 #include "metadata/assembly.h"
+#include "sgen/sgen-gc-init.h"
+#include "vm/native-library.h"
+
+#include "host-hooks.h"
+#ifdef VORN_OBJC_BRIDGE
+#include "objc-bridge-start.h"
+#endif
 
 namespace {
 
 constexpr char USAGE[] =
     "usage: vorn [--corlib DIR] [--runtimeconfig FILE] [--optimize=LIST] PROGRAM.exe [args]\n";
 constexpr char CORLIB_NAME[] = "System.Private.CoreLib.dll";
+constexpr char GC_PARAMS_VAR[] = "VORN_GC_PARAMS";
+constexpr char DEFAULT_MAJOR_COLLECTOR[] = "major=marksweep";
 
 struct Options {
     std::string corlib_dir;
     std::string runtimeconfig;
     const char *optimize = nullptr;
+    bool help = false;
     std::string program;
     int first_arg = 0;  // index in argv of the program's first argument
 };
@@ -41,7 +58,10 @@ bool parse_options(int argc, char **argv, Options *options)
     int i = 1;
     for (; i < argc && argv[i][0] == '-'; i++) {
         const char *arg = argv[i];
-        if (strcmp(arg, "--corlib") == 0 && i + 1 < argc) {
+        if (strcmp(arg, "--help") == 0) {
+            options->help = true;
+            return true;
+        } else if (strcmp(arg, "--corlib") == 0 && i + 1 < argc) {
             options->corlib_dir = argv[++i];
         } else if (strcmp(arg, "--runtimeconfig") == 0 && i + 1 < argc) {
             options->runtimeconfig = argv[++i];
@@ -56,6 +76,84 @@ bool parse_options(int argc, char **argv, Options *options)
     options->program = argv[i];
     options->first_arg = i + 1;
     return true;
+}
+
+void print_help(void)
+{
+    fputs(USAGE, stdout);
+    fputs("\n--optimize=LIST turns JIT optimisations on (NAME) or off (-NAME), left to right over the\n"
+          "default set; \"all\" and \"-all\" name every one. The names:\n",
+          stdout);
+    for (int bit = 0; const char *name = vorn_opt_name(bit); bit++)
+        printf("  %-20s %s\n", name, vorn_opt_description(bit));
+}
+
+bool is_optimization_name(const char *name)
+{
+    if (strcmp(name, "all") == 0)
+        return true;
+    for (int bit = 0; const char *known = vorn_opt_name(bit); bit++) {
+        if (strcmp(name, known) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Whether every element of the comma-separated list names an optimisation (with an optional
+// leading '-'); the first that does not goes to *unknown.
+bool optimizations_known(const char *list, std::string *unknown)
+{
+    std::string elements = list;
+    size_t start = 0;
+    for (;;) {
+        size_t comma = elements.find(',', start);
+        std::string element = elements.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!is_optimization_name(element.c_str() + (element[0] == '-' ? 1 : 0))) {
+            *unknown = element;
+            return false;
+        }
+        if (comma == std::string::npos)
+            return true;
+        start = comma + 1;
+    }
+}
+
+// The runtime configuration must be a readable, non-empty regular file; the reason it is not, or
+// null.
+const char *unreadable_runtimeconfig(const std::string &path)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return strerror(errno);
+    struct stat info;
+    const char *reason = nullptr;
+    if (fstat(fd, &info) != 0)
+        reason = strerror(errno);
+    else if (!S_ISREG(info.st_mode))
+        reason = "not a regular file";
+    else if (info.st_size == 0)
+        reason = "the file is empty";
+    close(fd);
+    return reason;
+}
+
+// The host fixes "major=marksweep"; vorn adds it whenever the collector settings name no major
+// collector (nor a mode, which chooses one) that start-up knows, so an unknown or missing value
+// gets start-up's warning and this default. A collector named explicitly is left to start-up.
+void default_collector_settings(void)
+{
+    const char *params = getenv(GC_PARAMS_VAR);
+    if (!params) {
+        setenv(GC_PARAMS_VAR, DEFAULT_MAJOR_COLLECTOR, 1);
+        return;
+    }
+    SgenCollectorChoice choice = sgen_collector_choice_of(params);
+    if (choice.major != SGEN_MAJOR_UNSET || choice.mode != SGEN_MODE_NONE)
+        return;
+    std::string with_default = DEFAULT_MAJOR_COLLECTOR;
+    if (params[0])
+        with_default = std::string(params) + "," + DEFAULT_MAJOR_COLLECTOR;
+    setenv(GC_PARAMS_VAR, with_default.c_str(), 1);
 }
 
 std::string directory_of(const std::string &path)
@@ -117,12 +215,12 @@ void hand_over_properties(const Options &options)
     vornvm_initialize(4, keys, values);
 }
 
+// The host's public open: default load context, inside a GC-unsafe region (the load event
+// allocates managed objects, which a thread in a GC-safe region must not).
 VornAssembly *open_program(const std::string &path)
 {
-    VornAssemblyOpenRequest request;
-    vorn_assembly_request_prepare_open(&request, vorn_alc_get_default());
     VornImageOpenStatus status;
-    return vorn_assembly_request_open(path.c_str(), &request, &status);
+    return vorn_assembly_open(path.c_str(), &status);
 }
 
 void report_unopenable(const std::string &path)
@@ -139,12 +237,30 @@ int main(int argc, char **argv)
         fputs(USAGE, stderr);
         return 2;
     }
+    if (options.help) {
+        print_help();
+        return 0;
+    }
+    if (options.optimize) {
+        std::string unknown;
+        if (!optimizations_known(options.optimize, &unknown)) {
+            fprintf(stderr, "vorn: unknown optimization name `%s' (vorn --help lists them)\n", unknown.c_str());
+            return 2;
+        }
+    }
     // A file that cannot be read never opens; say so before the engine starts.
     if (access(options.program.c_str(), R_OK) != 0) {
         report_unopenable(options.program);
         return 1;
     }
-    setenv("VORN_GC_PARAMS", "major=marksweep", 0);  // tests may pass their own
+    if (!options.runtimeconfig.empty()) {
+        if (const char *reason = unreadable_runtimeconfig(options.runtimeconfig)) {
+            fprintf(stderr, "vorn: cannot read runtime configuration '%s': %s\n", options.runtimeconfig.c_str(),
+                    reason);
+            return 1;
+        }
+    }
+    default_collector_settings();
     mini_parse_debug_option("no-gdb-backtrace");
     if (options.optimize) {
         default_opt = vorn_parse_default_optimizations(options.optimize);
@@ -153,9 +269,18 @@ int main(int argc, char **argv)
     if (!options.runtimeconfig.empty())
         hand_over_runtimeconfig(options.runtimeconfig);
     hand_over_properties(options);
+    // Handed over as a typed pointer rather than as the address in a property's text.
+    vorn_loader_install_pinvoke_override(vorn_driver_pinvoke_override);
     vorn_set_signal_chaining(true);
     vorn_set_crash_chaining(true);
+    vorn_install_ftnptr_eh_callback(vorn_driver_native_frame_exception);
+#ifdef VORN_OBJC_BRIDGE
+    vorn_objc_bridge_prepare();
+#endif
     VornDomain *domain = vorn_jit_init_version(options.program.c_str(), "v4.0.30319");
+#ifdef VORN_OBJC_BRIDGE
+    vorn_objc_bridge_start(directory_of(options.program));
+#endif
     VornAssembly *assembly = open_program(options.program);
     if (!assembly) {
         report_unopenable(options.program);
@@ -166,5 +291,7 @@ int main(int argc, char **argv)
     for (int i = options.first_arg; i < argc; i++)
         program_argv.push_back(argv[i]);
     program_argv.push_back(nullptr);
-    return vorn_jit_exec(domain, assembly, static_cast<int>(program_argv.size() - 1), program_argv.data());
+    int status = vorn_jit_exec(domain, assembly, static_cast<int>(program_argv.size() - 1), program_argv.data());
+    vorn_driver_raise_process_exit();
+    return status;
 }

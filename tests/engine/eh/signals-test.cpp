@@ -328,8 +328,10 @@ TEST(Signals, StackOverflowIsReportedFromTheAlternateStack)
             pthread_join(thread, nullptr);
             return 0;
         });
+        // The stack-overflow report, not the native crash report, then the abort.
         EXPECT_TRUE(died_by(end, SIGABRT)) << end.status << end.output.substr(0, 2000);
-        EXPECT_TRUE(has(end.output, "Got a SIGSEGV")) << end.output.substr(0, 2000);
+        EXPECT_TRUE(has(end.output, "\tStack overflow\n")) << end.output.substr(0, 2000);
+        EXPECT_FALSE(has(end.output, "Native Crash Reporting")) << end.output.substr(0, 2000);
     }
 }
 

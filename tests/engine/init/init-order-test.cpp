@@ -103,9 +103,13 @@ TEST_F(StartupOrder, RuntimeCallbacksStartUpFillsItself)
     void *imt_tramp = cb.get_imt_trampoline(nullptr, 5);
     EXPECT_NE(imt_tramp, nullptr);
     EXPECT_EQ(imt_tramp, mini_get_vtable_trampoline(nullptr, -14));
+    // Start-up ran managed code (the application context's set-up), so the JIT has counted it.
     int64_t methods, il, native, time;
     cb.get_jit_stats(&methods, &il, &native, &time);
-    EXPECT_EQ(methods, 0);
+    EXPECT_GT(methods, 0);
+    EXPECT_GT(il, 0);
+    EXPECT_GT(native, 0);
+    EXPECT_GE(time, 0);
 }
 
 // The interpreter is off, so start-up leaves the stub table installed and the collector's

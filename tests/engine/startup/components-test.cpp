@@ -138,7 +138,7 @@ TEST(Components, HotReloadStub)
 TEST(Components, EventPipeAndDiagnosticsServerStubs)
 {
     auto *pipe = reinterpret_cast<VornComponentEventPipe *>(vorn_component_event_pipe_init());
-    VornEventPipeSession session = pipe->enable(nullptr, 0, 0, nullptr, 0, nullptr, nullptr);
+    VornEventPipeSession session = pipe->enable(nullptr, 0, nullptr, 0, 1, 0, true, nullptr, nullptr);
     ASSERT_NE(session, nullptr);
     EXPECT_EQ(*static_cast<uint64_t *>(session), 0u);
     VornEventPipeProvider provider = pipe->create_provider("p", nullptr, nullptr);

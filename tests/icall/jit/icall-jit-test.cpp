@@ -110,9 +110,13 @@ TEST_F(IcallJit, ObjectsCopyIntoAnInt32ArrayElementByElement)
 
 TEST_F(IcallJit, AnInternalCallWithoutBodyRaisesMissingMethodExceptionInTheCaller)
 {
-    auto call = code_of<int32_t (*)()>("CallMissingInternalCall", 0);
+    auto call = code_of<VornString *(*)()>("CallMissingInternalCall", 0);
     ASSERT_NE(call, nullptr);
-    EXPECT_EQ(call(), 1);
+    VornString *message = call();
+    ASSERT_NE(message, nullptr);
+    char *text = vorn_string_to_utf8(message);
+    EXPECT_STREQ(text, "Unregistered icall 'System.Runtime.Loader.AssemblyLoadContext:InternalGetLoadedAssemblies ()'");
+    vorneg_g_free(text);
 }
 
 TEST_F(IcallJit, BufferMemoryCopyMovesTheBytes)

@@ -100,18 +100,19 @@
     call void [System.Private.CoreLib]System.Array::Copy(class [System.Private.CoreLib]System.Array, int32, class [System.Private.CoreLib]System.Array, int32, int32)
     ldloc.0 ldc.i4.0 ldelem.i4 ret
   }
-  // NativeLibrary.Free reaches an internal call whose body has not landed: 1 when the caller
+  // AssemblyLoadContext.GetLoadedAssemblies reaches an internal call whose body has not landed: 1 when the caller
   // catches the MissingMethodException.
-  .method public static int32 CallMissingInternalCall() cil managed
+  // The message of the MissingMethodException raised, or null when none was.
+  .method public static string CallMissingInternalCall() cil managed
   {
     .maxstack 8
-    .locals init (int32 r)
+    .locals init (string r)
     .try {
-      ldc.i4.1 conv.i
-      call void [System.Private.CoreLib]System.Runtime.InteropServices.NativeLibrary::Free(native int)
+      call class [System.Private.CoreLib]System.Reflection.Assembly[] [System.Private.CoreLib]System.Runtime.Loader.AssemblyLoadContext::GetLoadedAssemblies()
+      pop
       leave.s Done
     } catch [System.Private.CoreLib]System.MissingMethodException {
-      pop ldc.i4.1 stloc.0 leave.s Done
+      callvirt instance string [System.Private.CoreLib]System.Exception::get_Message() stloc.0 leave.s Done
     }
   Done:
     ldloc.0 ret

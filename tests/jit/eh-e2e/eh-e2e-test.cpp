@@ -319,9 +319,13 @@ TEST_F(EhE2e, StackOverflowInCompiledRecursionIsReportedNotCaught)
         pthread_join(thread, nullptr);
         return 0;
     });
+    // The stack-overflow report: the innermost frames, a count of the skipped ones, no native
+    // crash report.
     EXPECT_TRUE(child::died_by(end, SIGABRT)) << end.status << end.output.substr(0, 2000);
-    EXPECT_TRUE(child::has(end.output, "Got a SIGSEGV")) << end.output.substr(0, 2000);
+    EXPECT_TRUE(child::has(end.output, "\tStack overflow\n")) << end.output.substr(0, 2000);
     EXPECT_TRUE(child::has(end.output, "at E2e:Bottomless")) << end.output.substr(0, 2000);
+    EXPECT_TRUE(child::has(end.output, "frames not shown")) << end.output.substr(0, 2000);
+    EXPECT_FALSE(child::has(end.output, "Native Crash Reporting")) << end.output.substr(0, 2000);
     EXPECT_FALSE(child::has(end.output, "returned")) << end.output.substr(0, 2000);
 }
 

@@ -263,6 +263,91 @@
   .method public static void Op310() cil managed { .emitbyte 0xF0 .emitbyte 0x11 .emitbyte 0x2A }
   .method public static void Op311() cil managed { .emitbyte 0xF0 .emitbyte 0x12 .emitbyte 0x2A }
   .method public static void NotTaken() cil managed { .emitbyte 0xF0 .emitbyte 0x0C .emitbyte 0x2A }
+  // Type variables of a method that has no generic parameters.
+  .method public static void MvarLocal() cil managed { .locals init (!!0 x) ret }
+  .method public static void MvarArg(!!0 a) cil managed { ret }
+  // Field access through a string, whose layout has no such field.
+  .method public static void StfldOnString() cil managed { ldstr "s" ldc.i4.1 stfld int32 Imp.Holder::Count ret }
+  .method public static int32 LdfldOnString() cil managed { ldstr "s" ldfld int32 Imp.Holder::Count ret }
+  // A jmp would leave the filter, and with it the exception being dispatched.
+  .method public static void JmpInFilter(int32 a) cil managed
+  {
+    .try
+    {
+      leave.s Done
+    }
+    filter
+    {
+      pop
+      jmp void Imp.BadCalls::JmpTarget(int32)
+      ldc.i4.1
+      endfilter
+    }
+    {
+      pop
+      leave.s Done
+    }
+  Done:
+    ret
+  }
+  .method public static void JmpInTry(int32 a) cil managed
+  {
+    .try
+    {
+      jmp void Imp.BadCalls::JmpTarget(int32)
+    }
+    finally
+    {
+      endfinally
+    }
+  }
+  // tail. needs a ret right after its call, outside every protected block.
+  .method public static int32 TailWithoutRet() cil managed
+  {
+    ldc.i4.1 ldc.i4.2 tail. call int32 Imp.Callee::Add(int32, int32) nop ret
+  }
+  .method public static int32 TailInTry() cil managed
+  {
+    .try
+    {
+      ldc.i4.1 ldc.i4.2 tail. call int32 Imp.Callee::Add(int32, int32) ret
+    }
+    finally
+    {
+      endfinally
+    }
+  }
+  .method public static void VolatileCall() cil managed { volatile. call void Imp.BadCalls::Nothing() ret }
+  .method public static void TailBeforeLdc() cil managed { tail. ldc.i4.1 pop ret }
+  .method public static void ConstrainedCall() cil managed { ldnull constrained. [System.Private.CoreLib]System.Object call void Imp.BadCalls::Nothing() ret }
+  .method public static int32 AddInt32Int64() cil managed { ldc.i4.1 ldc.i8 2 add conv.i4 ret }
+  .method public static void BeqInt64Int32() cil managed { ldc.i8 2 ldc.i4.1 beq.s L L: ret }
+  // A ret inside a try would skip its finally.
+  .method public static void RetInTry() cil managed
+  {
+    .try
+    {
+      ret
+    }
+    finally
+    {
+      endfinally
+    }
+  }
+  .method public static void RetInCatch() cil managed
+  {
+    .try
+    {
+      leave.s Done
+    }
+    catch [System.Private.CoreLib]System.Object
+    {
+      pop
+      ret
+    }
+  Done:
+    ret
+  }
   .method public static void SwitchThirdPastEnd(int32 x) cil managed
   {
     ldarg.0
@@ -498,6 +583,7 @@
   .method public static void JmpOtherSig(int32 a) cil managed { jmp void Imp.BadCalls::JmpTargetTwo(int32, int32) }
   .method public static void JmpSame(int32 a) cil managed { jmp void Imp.BadCalls::JmpTarget(int32) }
   .method public static void JmpTarget(int32 a) cil managed { ret }
+  .method public static void Nothing() cil managed { ret }
   .method public static void JmpTargetTwo(int32 a, int32 b) cil managed { ret }
   .method public static void CallStringCtor() cil managed
   {

@@ -14,9 +14,12 @@
 #include "utils/vorn-threads.h"
 #include "vm/threads.h"
 
+// Besides start-up's own: a synthetic dynamic method compiled to native code with its result
+// discarded leaves its code record in its memory manager's table; the engine frees that record
+// with the method, which a synthetic one never is.
 extern "C" const char *__lsan_default_suppressions()
 {
-    return VORN_TEST_START_UP_LEAKS;
+    return VORN_TEST_START_UP_LEAKS "leak:enter_dynamic_code\n";
 }
 
 namespace import_test {

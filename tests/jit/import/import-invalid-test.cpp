@@ -66,6 +66,21 @@ TEST_F(JitImportInvalid, TableOfMalformedBodies)
         {"LdcI8Cut", "IL_0000: "},
         {"PushPastMaxStack", "IL_0001: ldc.i4.2"},
         {"DupPastMaxStack", "IL_0001: dup"},
+        {"MvarLocal", "a parameter or local has the type of a generic parameter the method does not have"},
+        {"MvarArg", "a parameter or local has the type of a generic parameter the method does not have"},
+        {"StfldOnString", "IL_0006: stfld"},
+        {"LdfldOnString", "IL_0005: ldfld"},
+        {"JmpInFilter", "IL_0003: jmp"},
+        {"JmpInTry", "IL_0000: jmp"},
+        {"TailWithoutRet", "IL_0004: call"},
+        {"TailInTry", "IL_0004: call"},
+        {"VolatileCall", "IL_0002: call"},
+        {"TailBeforeLdc", "IL_0000: tail."},
+        {"ConstrainedCall", "IL_0007: call"},
+        {"AddInt32Int64", "IL_000a: add"},
+        {"BeqInt64Int32", "IL_000a: beq.s"},
+        {"RetInTry", "IL_0000: ret"},
+        {"RetInCatch", "IL_0003: ret"},
     };
     for (const InvalidCase &c : cases) {
         VornMethod *m = fixture_method("Bad", c.method);

@@ -5,6 +5,7 @@
 #include "import-test-support.h"
 #include "jit/jit-driver.h"
 #include "jit/jit-import-helpers.h"
+#include "metadata/class-internals.h"
 
 using namespace import_test;
 
@@ -28,13 +29,18 @@ TEST_F(JitImportRegions, RegionWordsAndHandlerEntries)
     VornMethod *model = fixture_method("Bad", "NotTaken");
     for (const Case &c : cases) {
         Synthetic s;
-        // 0: nop; 1: br.s 5 | 3: pop (catch) or nop; 4: ret | 5: ret
-        s.code = {0x00, 0x2B, 0x02, static_cast<uint8_t>(c.flags == VORN_EXCEPTION_CLAUSE_NONE ? 0x26 : 0x00), 0x2A, 0x2A};
-        s.clauses = {make_clause(c.flags, 0, 3, 3, 2)};
+        // 0: nop; 1: leave.s 6 | catch 3: pop; 4: leave.s 6, or finally/fault 3: nop; 4: nop; 5: endfinally | 6: ret
+        bool is_catch = c.flags == VORN_EXCEPTION_CLAUSE_NONE;
+        s.code = {0x00, 0xDE, 0x03};
+        if (is_catch)
+            s.code.insert(s.code.end(), {0x26, 0xDE, 0x00, 0x2A});
+        else
+            s.code.insert(s.code.end(), {0x00, 0x00, 0xDC, 0x2A});
+        s.clauses = {make_clause(c.flags, 0, 3, 3, 3, 0, is_catch ? vorn_defaults.object_class : nullptr)};
         VornCfg *cfg = compile(s.build(model));
         ASSERT_EQ(cfg->exception_type, VORN_EXCEPTION_NONE) << failure_text(cfg);
         VornBasicBlock *try_bb = cfg->block_at_il_offset[0], *handler = cfg->block_at_il_offset[3],
-                       *after = cfg->block_at_il_offset[5];
+                       *after = cfg->block_at_il_offset[6];
         EXPECT_EQ(try_bb->region, c.try_region);
         EXPECT_TRUE(try_bb->starts_try);
         EXPECT_EQ(handler->region, c.handler_region);
@@ -58,16 +64,16 @@ TEST_F(JitImportRegions, FilterSharesTheHandlersVariable)
 {
     VornMethod *model = fixture_method("Bad", "NotTaken");
     Synthetic s;
-    // try 0: nop; 1: br.s 8 | filter 3: pop; 4: ret | handler 5: pop; 6: ret | 7: nop; 8: ret
-    s.code = {0x00, 0x2B, 0x05, 0x26, 0x2A, 0x26, 0x2A, 0x00, 0x2A};
-    s.clauses = {make_clause(VORN_EXCEPTION_CLAUSE_FILTER, 0, 3, 5, 2, 3)};
+    // try 0: nop; 1: leave.s 10 | filter 3: pop; 4: ldc.i4.1; 5: endfilter | handler 7: pop; 8: leave.s 10 | 10: ret
+    s.code = {0x00, 0xDE, 0x07, 0x26, 0x17, 0xFE, 0x11, 0x26, 0xDE, 0x00, 0x2A};
+    s.clauses = {make_clause(VORN_EXCEPTION_CLAUSE_FILTER, 0, 3, 7, 3, 3)};
     VornCfg *cfg = compile(s.build(model));
     ASSERT_EQ(cfg->exception_type, VORN_EXCEPTION_NONE) << failure_text(cfg);
-    VornBasicBlock *filter = cfg->block_at_il_offset[3], *handler = cfg->block_at_il_offset[5];
+    VornBasicBlock *filter = cfg->block_at_il_offset[3], *handler = cfg->block_at_il_offset[7];
     EXPECT_EQ(filter->region, 0x181);
     EXPECT_EQ(handler->region, 0x121);
     EXPECT_EQ(filter->entry_stack[0], handler->entry_stack[0]);
-    EXPECT_EQ(filter->entry_stack[0], vorn_find_exvar_for_offset(cfg, 5));
+    EXPECT_EQ(filter->entry_stack[0], vorn_find_exvar_for_offset(cfg, 7));
     vorn_destroy_compile(cfg);
 }
 

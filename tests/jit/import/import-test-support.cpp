@@ -109,6 +109,18 @@ VornCfg *compile(VornMethod *method, uint32_t extra_opts)
     return mini_method_compile(method, (VORN_OPT_BUILTIN_DEFAULT & ~local_passes) | extra_opts, 0, 1, -1);
 }
 
+VornCfg *compile_native(VornMethod *method, uint32_t extra_opts)
+{
+    return mini_method_compile(method, VORN_OPT_BUILTIN_DEFAULT | extra_opts, VORN_JIT_FLAG_DISCARD_RESULT, 0, -1);
+}
+
+void destroy_native(VornCfg *cfg)
+{
+    if (cfg->method && cfg->method->dynamic)
+        vorneg_g_free(cfg->jit_info);
+    vorn_destroy_compile(cfg);
+}
+
 std::string failure_text(VornCfg *cfg)
 {
     if (cfg->exception_type == VORN_EXCEPTION_NONE)

@@ -55,6 +55,12 @@ constexpr uint32_t OPTS_NO_INLINE = VORN_OPT_BUILTIN_DEFAULT & ~VORN_OPT_INLINE;
 // Runs the pipeline up to safepoints (the driver's first stage) with the default option set less the local
 // propagation passes and inlining.
 VornCfg *compile(VornMethod *method, uint32_t extra_opts = 0);
+// The whole pipeline down to native code with the default options plus extra_opts, its result
+// discarded; end the unit with destroy_native.
+VornCfg *compile_native(VornMethod *method, uint32_t extra_opts = 0);
+// Destroys such a unit together with the JIT info it made for a dynamic method, which nothing
+// else owns when the result is not published.
+void destroy_native(VornCfg *cfg);
 // The failure of a unit as "Namespace.Class: message", or "" on success.
 std::string failure_text(VornCfg *cfg);
 // One line per instruction, blocks in chain order ("BB<n>:" headers).

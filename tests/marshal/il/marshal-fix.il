@@ -371,3 +371,15 @@
     ret
   }
 }
+
+// Imports of the C library for the native-library resolution tests: each method resolves once
+// (a resolved address stays with the method), so each case takes its own.
+.class public auto ansi beforefieldinit Tests.NativeImports extends [System.Private.CoreLib]System.Object
+{
+  .method public hidebysig static pinvokeimpl("libc.so.6" as "strlen" cdecl) native int Probed(native int s) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc.so.6" as "abs" cdecl) int32 FromContextCache(int32 v) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc.so.6" as "labs" cdecl) int64 FromGlobalCache(int64 v) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc.so.6" as "llabs" cdecl) int64 BadRow(int64 v) cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("libc.so.6" as "no_such_libc_entry" cdecl) void Missing() cil managed preservesig {}
+  .method public hidebysig static pinvokeimpl("QCall" as "SomeQCall" cdecl) void QCall() cil managed preservesig {}
+}

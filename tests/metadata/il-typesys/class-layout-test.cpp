@@ -314,4 +314,10 @@ TEST_F(ClassLayoutTest, PinnedFieldSignatureIsABadImage)
     VornClass *byref_field = load(fixture_image("TypesysPinned"), "Pin", "Fine");
     vorn_class_setup_fields(byref_field);
     EXPECT_EQ(failure_of(byref_field).find("Invalid field signature"), std::string::npos);
+    // A struct asked for its value size first finds the failure while laying itself out.
+    VornClass *bad_struct = load(fixture_image("TypesysPinned"), "Pin", "BadStruct");
+    uint32_t align = 0;
+    EXPECT_EQ(vorn_class_value_size(bad_struct, &align), 0);
+    EXPECT_EQ(align, 1u);
+    EXPECT_TRUE(vorn_class_has_failure(bad_struct));
 }

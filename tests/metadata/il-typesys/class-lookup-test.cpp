@@ -9,6 +9,7 @@
 
 #include "eglib/glib.h"
 #include "metadata/class-create.h"
+#include "metadata/class-init.h"
 #include "metadata/class-lookup.h"
 #include "metadata/class-members-query.h"
 #include "metadata/il-typesys/typesys-fixture.h"
@@ -103,6 +104,15 @@ TEST_F(ClassLookupTest, CreationFailuresAreRecordedOnce)
     EXPECT_EQ(empty_enum, nullptr);
     EXPECT_NE(error.find("Could not find base type"), std::string::npos) << error;
 
+    for (const char *name : {"ValueInterface", "ClassInterface"}) {
+        VornClass *klass = lookup(image, "Fix", name, true, &error);
+        ASSERT_NE(klass, nullptr) << error;
+        EXPECT_EQ(failure_of(klass), std::string("Interface Fix.") + name + " extends a type");
+        EXPECT_EQ(klass->parent, nullptr);
+        EXPECT_FALSE(klass->valuetype);
+        EXPECT_FALSE(vorn_class_init_internal(klass));
+    }
+
     VornClass *color = fix("Color");
     EXPECT_TRUE(color->enumtype);
     EXPECT_EQ(color->element_class, corlib_class("System", "Int16"));
@@ -110,33 +120,44 @@ TEST_F(ClassLookupTest, CreationFailuresAreRecordedOnce)
     EXPECT_TRUE(vorn_class_is_valid_enum(color));
 }
 
+// The TypeDef row (1-based) of the fixture class with that name, 0 when none.
+uint32_t typedef_row(VornImage *image, const char *name)
+{
+    const VornTableInfo *t = &image->tables[VORN_TABLE_TYPEDEF];
+    for (uint32_t r = 0; r < table_info_get_rows(t); r++)
+        if (strcmp(vorn_metadata_string_heap(image, vorn_metadata_decode_row_col(t, r, VORN_TYPEDEF_NAME)), name) == 0)
+            return r + 1;
+    return 0;
+}
+
+// A copy of the fixture image whose TypeDef row has its Extends rewritten to the coded index
+// (two bytes wide in the fixture), opened under its own name.
+VornImage *with_extends(uint32_t row, uint32_t coded, const char *copy_name)
+{
+    VornImage *image = fixture_image("TypesysFix");
+    const VornTableInfo *t = &image->tables[VORN_TABLE_TYPEDEF];
+    std::ifstream in(fixture_path("TypesysFix"), std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t row_offset = static_cast<size_t>(t->base - image->raw_data) + (row - 1) * t->row_size;
+    // Extends follows Flags (4 bytes) and the two string indexes.
+    size_t extends = row_offset + 4 + 2 * (image->idx_string_wide ? 4 : 2);
+    bytes[extends] = static_cast<char>(coded & 0xff);
+    bytes[extends + 1] = static_cast<char>(coded >> 8);
+    VornImageOpenStatus status;
+    return vorn_image_open_from_data_internal(nullptr, bytes.data(), static_cast<uint32_t>(bytes.size()), true,
+                                              &status, false, copy_name, nullptr);
+}
+
 // CycleB's Extends is rewritten to name CycleA in a copy of the fixture image.
 TEST_F(ClassLookupTest, ParentCycleFailsAndTheFailedClassIsCached)
 {
     VornImage *image = fixture_image("TypesysFix");
     VornClass *cycle_b = nullptr;
-    uint32_t row_b = 0, row_a = 0;
-    const VornTableInfo *t = &image->tables[VORN_TABLE_TYPEDEF];
-    for (uint32_t r = 0; r < table_info_get_rows(t); r++) {
-        const char *name = vorn_metadata_string_heap(image, vorn_metadata_decode_row_col(t, r, VORN_TYPEDEF_NAME));
-        if (strcmp(name, "CycleB") == 0)
-            row_b = r + 1;
-        if (strcmp(name, "CycleA") == 0)
-            row_a = r + 1;
-    }
+    uint32_t row_b = typedef_row(image, "CycleB"), row_a = typedef_row(image, "CycleA");
     ASSERT_NE(row_b, 0u);
-    std::ifstream in(fixture_path("TypesysFix"), std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t row_offset = static_cast<size_t>(t->base - image->raw_data) + (row_b - 1) * t->row_size;
-    // Extends follows Flags (4 bytes) and the two string indexes.
-    size_t extends = row_offset + 4 + 2 * (image->idx_string_wide ? 4 : 2);
+    const VornTableInfo *t = &image->tables[VORN_TABLE_TYPEDEF];
     ASSERT_EQ(vorn_metadata_decode_row_col(t, row_b - 1, VORN_TYPEDEF_EXTENDS) & 3, 1u); // a TypeRef before patching
-    uint32_t coded = row_a << 2;
-    bytes[extends] = static_cast<char>(coded & 0xff);
-    bytes[extends + 1] = static_cast<char>(coded >> 8);
-    VornImageOpenStatus status;
-    VornImage *patched = vorn_image_open_from_data_internal(nullptr, bytes.data(), static_cast<uint32_t>(bytes.size()),
-                                                            true, &status, false, "cycle-copy", nullptr);
+    VornImage *patched = with_extends(row_b, row_a << 2, "cycle-copy");
     ASSERT_NE(patched, nullptr);
     VornError error;
     error_init(&error);
@@ -148,6 +169,24 @@ TEST_F(ClassLookupTest, ParentCycleFailsAndTheFailedClassIsCached)
     cycle_b = vorn_class_create_from_typedef(patched, (VORN_TABLE_TYPEDEF << 24) | row_b, &error);
     ASSERT_NE(cycle_b, nullptr);
     EXPECT_EQ(failure_of(cycle_b), "Cycle found while resolving parent");
+    vorn_error_cleanup(&error);
+}
+
+// The module type's Extends rewritten to a TypeDef row past the table: the module type never has
+// a parent, so the column is not read and the class is made without failure.
+TEST_F(ClassLookupTest, TheModuleTypeIgnoresItsExtends)
+{
+    VornImage *image = fixture_image("TypesysFix");
+    uint32_t missing_row = table_info_get_rows(&image->tables[VORN_TABLE_TYPEDEF]) + 5;
+    VornImage *patched = with_extends(1, missing_row << 2, "module-extends-copy");
+    ASSERT_NE(patched, nullptr);
+    VornError error;
+    error_init(&error);
+    VornClass *module = vorn_class_create_from_typedef(patched, (VORN_TABLE_TYPEDEF << 24) | 1, &error);
+    ASSERT_NE(module, nullptr) << vorn_error_get_message(&error);
+    EXPECT_STREQ(module->name, "<Module>");
+    EXPECT_EQ(module->parent, nullptr);
+    EXPECT_FALSE(vorn_class_has_failure(module));
     vorn_error_cleanup(&error);
 }
 

@@ -386,6 +386,26 @@ TEST_F(ClassMembersTest, LoaderResolvesMemberRefsAndMethodSpecs)
     vorn_error_cleanup(&error);
 }
 
+// A field reference used as a method: its signature is a field's, already cached as a field type.
+TEST_F(ClassMembersTest, AFieldReferenceIsNoMethod)
+{
+    VornImage *client = fixture_image("TypesysClient");
+    const VornTableInfo *refs = &client->tables[VORN_TABLE_MEMBERREF];
+    uint32_t depth = 0;
+    for (uint32_t r = 1; r <= table_info_get_rows(refs) && !depth; r++)
+        if (strcmp(vorn_metadata_string_heap(client, vorn_metadata_decode_row_col(refs, r - 1, VORN_MEMBERREF_NAME)),
+                   "depth") == 0)
+            depth = (VORN_TABLE_MEMBERREF << 24) | r;
+    ASSERT_NE(depth, 0u);
+    VornError error;
+    error_init(&error);
+    VornClass *owner = nullptr;
+    ASSERT_NE(vorn_field_from_token_checked(client, depth, &owner, nullptr, &error), nullptr);
+    EXPECT_EQ(vorn_get_method_checked(client, depth, nullptr, nullptr, &error), nullptr);
+    EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_BAD_IMAGE);
+    vorn_error_cleanup(&error);
+}
+
 TEST_F(ClassMembersTest, MethodBodiesAndSignatures)
 {
     VornClass *widget = fix("Widget");

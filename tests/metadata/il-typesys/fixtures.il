@@ -23,6 +23,16 @@
 {
 }
 
+// Interfaces that name a base type: a value type flagged interface and an interface extending a
+// class. Both are type-load failures.
+.class interface public sequential ansi sealed abstract Fix.ValueInterface extends [System.Private.CoreLib]System.ValueType
+{
+  .field public int32 A
+}
+.class interface public abstract auto ansi Fix.ClassInterface extends [System.Private.CoreLib]System.Object
+{
+}
+
 .class public auto ansi beforefieldinit Fix.Base`1<T> extends [System.Private.CoreLib]System.Object
 {
   .field public !T item

@@ -13,3 +13,9 @@
 {
   .field public int32& good
 }
+
+// A struct whose only field has such a signature: its layout fails while its size is computed.
+.class public sequential ansi sealed beforefieldinit Pin.BadStruct extends [System.Private.CoreLib]System.ValueType
+{
+  .field public int32 pinned bad
+}

@@ -84,12 +84,13 @@ TEST_F(RequestsTest, ExplicitCollectionsClampTheGeneration)
             int failures = 0;
             for (const Case &c : cases) {
                 recorded_collections().clear();
-                int minor = sgen_gc_collection_count(0);
+                int gen0 = sgen_gc_collection_count(0);
                 int major = sgen_gc_collection_count(1);
                 sgen_gc_collect(c.asked);
                 auto &got = recorded_collections();
                 failures += got.size() != 1 || got[0].generation != c.collected || got[0].reason != "user request";
-                failures += sgen_gc_collection_count(0) - minor != (c.collected == GENERATION_NURSERY ? 1 : 0);
+                // Every collection collects generation 0, a major one included.
+                failures += sgen_gc_collection_count(0) - gen0 != 1;
                 failures += sgen_gc_collection_count(1) - major != (c.collected == GENERATION_OLD ? 1 : 0);
             }
             return failures;

@@ -23,6 +23,7 @@
 #include "sgen/sgen-pinning.h"
 #include "sgen/sgen-vorn-threads.h"
 #include "sgen/sgen-stw.h"
+#include "support/bounded-wait.h"
 #include "support/host-start.h"
 #include "utils/vorn-linked-list-set.h"
 #include "utils/vorn-threads-coop.h"
@@ -140,9 +141,9 @@ TEST(StopTheWorld, ThousandStopsOfBusyAndBlockedThreads)
         EXPECT_GE(stopped, (int)(workers.size() - 2)) << i;
         if (i % 100 == 0) {
             long spin_before = workers[SPIN].progress, free_before = workers[NO_GC].progress;
-            // The machine may be busy: give the free thread up to a second to show progress.
-            for (int wait = 0; wait < 500 && workers[NO_GC].progress == free_before; ++wait)
-                usleep(2000);
+            // The machine may be busy (two cores, other tests): wait, bounded, for the free thread
+            // to be scheduled at all rather than for a fixed time.
+            test_wait::wait_bounded([&] { return workers[NO_GC].progress != free_before; });
             EXPECT_EQ(workers[SPIN].progress, spin_before) << "a spinning thread ran while stopped";
             EXPECT_GT(workers[NO_GC].progress, free_before) << "a thread out of collections was stopped";
         }

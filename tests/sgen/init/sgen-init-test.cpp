@@ -1,6 +1,6 @@
 // Collector start-up and options, each case in a forked child with VORN_GC_PARAMS and
 // VORN_GC_DEBUG set there: the collectors chosen, the warnings and usage texts byte for byte,
-// the exits of the collectors' own handlers, the fatal errors of options whose collector part
+// the exits of the collectors' own handlers, the one-line exits of options whose collector part
 // is not built, and the debug file.
 #include <gtest/gtest.h>
 
@@ -154,8 +154,9 @@ TEST(SgenInit, SettingsReachTheCollector)
     EXPECT_EQ(r.err, "");
 }
 
-// Options whose collector part is not built end start-up naming the option.
-TEST(SgenInit, LaterOptionsAreFatalNamingTheOption)
+// Options whose collector part is not built end start-up with exit status 1 and one line naming
+// the option, after the option warnings and without a fatal error's report.
+TEST(SgenInit, LaterOptionsEndStartUpNamingTheOption)
 {
     struct Case {
         const char *params, *debug, *named;
@@ -172,9 +173,11 @@ TEST(SgenInit, LaterOptionsAreFatalNamingTheOption)
     };
     for (const Case &c : cases) {
         ChildResult r = run_child(c.params, c.debug, [] { start_collector_base(); });
-        EXPECT_NE(r.status, 0) << c.named;
-        std::string want = std::string("The collector option `") + c.named + "' is not built yet";
-        EXPECT_NE(r.err.find(want), std::string::npos) << c.named << ": " << r.err;
+        EXPECT_EQ(r.status, 1) << c.named;
+        std::string want = std::string("The collector option `") + c.named + "' is not built in this engine.\n";
+        ASSERT_GE(r.err.size(), want.size()) << c.named << ": " << r.err;
+        EXPECT_EQ(r.err.substr(r.err.size() - want.size()), want) << c.named << ": " << r.err;
+        EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << c.named << ": " << r.err;
     }
     ChildResult r = run_child("major=marksweep,mode=throughput", nullptr, [] { start_collector_base(); });
     EXPECT_EQ(r.err.rfind(warn("Major/minor configurations cannot be used with sgen modes - Ignoring major/minor "

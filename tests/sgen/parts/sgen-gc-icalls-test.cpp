@@ -21,6 +21,7 @@
 #include "sgen/sgen-vorn-icalls.h"
 #include "sgen/sgen-vorn-init.h"
 #include "sgen/sgen-vorn-refqueue.h"
+#include "vm/gc-handles-public.h"
 
 using namespace sgen_parts;
 
@@ -112,6 +113,31 @@ TEST_F(GcIcallsTest, ValuesNamingNoManagedHandleAreNotInitialized)
     EXPECT_EQ(twice.message(), "Handle is not initialized.");
     EXPECT_EQ(vorn_gchandle_get_target_internal(runtime_handle), (VornObject *)obj);
     vorn_gchandle_free_internal(runtime_handle);
+}
+
+// An embedder's handles (the public entry points) reach managed code, which reads, retargets and
+// frees them; once the embedder frees one, managed code can no longer name it.
+TEST_F(GcIcallsTest, HandlesOfThePublicEntryPointsAreManagedHandlesUntilFreed)
+{
+    GCObject *obj = new_fixture_object("Parts", "Plain32");
+    ASSERT_NE(obj, nullptr);
+    VornGCHandle strong = vorn_gchandle_new((VornObject *)obj, false);
+    VornGCHandle weak = vorn_gchandle_new_weakref((VornObject *)obj, true);
+    for (VornGCHandle handle : {strong, weak}) {
+        ErrorRecord ok;
+        EXPECT_EQ(vorn_gc_icall_handle_get((intptr_t)handle, &ok.error), obj);
+        vorn_gc_icall_handle_set((intptr_t)handle, obj, &ok.error);
+        EXPECT_EQ(ok.code(), VORN_ERROR_NONE);
+    }
+    ErrorRecord freed_by_managed;
+    vorn_gc_icall_handle_free((intptr_t)weak, &freed_by_managed.error);
+    EXPECT_EQ(freed_by_managed.code(), VORN_ERROR_NONE);
+    vorn_gchandle_free(strong);
+    for (VornGCHandle handle : {strong, weak}) {
+        ErrorRecord refused;
+        EXPECT_EQ(vorn_gc_icall_handle_get((intptr_t)handle, &refused.error), nullptr);
+        EXPECT_EQ(refused.message(), "Handle is not initialized.");
+    }
 }
 
 TEST_F(GcIcallsTest, NullObjectsAndNegativeGenerationsAreArgumentErrors)

@@ -12,6 +12,7 @@
 #include "vm/conc-gc-hash-table.h"
 #include "vm/object-services.h"
 #include "collector-roots.h"
+#include "support/bounded-wait.h"
 #include "support/host-start.h"
 #include "utils/vorn-threads.h"
 
@@ -124,6 +125,7 @@ TEST_P(ConcGHashTableRace, ReadersRacingAWriterNeverMissAPresentKey)
         vorn_conc_g_hash_table_insert(hash, key_of(i), value_of(i));
     std::atomic<bool> done{false};
     std::atomic<long> misses{0}, lookups{0};
+    std::atomic<int> readers_started{0};
     std::vector<std::thread> readers;
     for (int r = 0; r < kReaders; r++) {
         readers.emplace_back([&, r] {
@@ -131,15 +133,21 @@ TEST_P(ConcGHashTableRace, ReadersRacingAWriterNeverMissAPresentKey)
             // no managed objects, so it needs no managed thread.
             vorn_thread_info_attach();
             uintptr_t i = (uintptr_t)r;
+            bool counted = false;
             while (!done.load(std::memory_order_acquire)) {
                 uintptr_t k = i++ % kStable + 1;
                 if (vorn_conc_g_hash_table_lookup(hash, key_of(k)) != value_of(k))
                     misses++;
                 lookups++;
+                if (!counted)
+                    readers_started++;
+                counted = true;
             }
             vorn_thread_info_detach();
         });
     }
+    // A start barrier: on two cores the writer could otherwise finish before any reader runs.
+    test_host_start::in_gc_safe([&] { test_wait::wait_or_abort([&] { return readers_started.load() == kReaders; }); });
     for (int round = 0; round < kRounds; round++) {
         uintptr_t base = 1000 + (uintptr_t)round * 50;
         for (uintptr_t i = 0; i < 50; i++)

@@ -1,0 +1,187 @@
+// Foundation: managed peers of Objective-C objects. NSObject keeps the native object in its first
+// field (object offset 16) and the flags byte the bridge reads at offset 32 (0x01 drop, 0x10
+// queued for finalisation, 0x20 handle switched); every peer made for a native object is in the
+// peer table (peers.il) until it is disposed or its native object is deallocated.
+// RegisterToggleRef is the bridge's internal call that ties a peer's life to the native retain
+// count.
+.class public explicit ansi beforefieldinit Foundation.NSObject extends [System.Private.CoreLib]System.Object
+  implements ObjCRuntime.INativeObject, [System.Private.CoreLib]System.IDisposable
+{
+  .field [0] family native int handle
+  .field [8] family native int reserved
+  .field [16] family uint8 flags
+
+  // A peer of the native object (none for 0), entered in the peer table.
+  .method public hidebysig specialname rtspecialname instance void .ctor(native int handle) cil managed
+  {
+    ldarg.0
+    call instance void [System.Private.CoreLib]System.Object::.ctor()
+    ldarg.0
+    ldarg.1
+    stfld native int Foundation.NSObject::handle
+    ldarg.1
+    brfalse.s Done
+    ldarg.1
+    ldarg.0
+    call void ObjCRuntime.PeerTable::Register(native int, object)
+  Done:
+    ret
+  }
+
+  // The native object is gone or no longer this peer's: the peer leaves the table (when it is
+  // still the one registered) and forgets the pointer.
+  .method public hidebysig newslot virtual instance void Dispose() cil managed
+  {
+    ldarg.0
+    ldfld native int Foundation.NSObject::handle
+    brfalse.s Done
+    ldarg.0
+    ldfld native int Foundation.NSObject::handle
+    call object ObjCRuntime.PeerTable::Lookup(native int)
+    ldarg.0
+    bne.un.s Forget
+    ldarg.0
+    ldfld native int Foundation.NSObject::handle
+    call void ObjCRuntime.PeerTable::Remove(native int)
+  Forget:
+    ldarg.0
+    ldc.i4.0
+    conv.i
+    stfld native int Foundation.NSObject::handle
+  Done:
+    ret
+  }
+
+  .method public hidebysig newslot specialname virtual final instance native int get_Handle() cil managed
+  {
+    ldarg.0
+    ldfld native int Foundation.NSObject::handle
+    ret
+  }
+
+  .method public hidebysig specialname instance uint8 get_Flags() cil managed
+  {
+    ldarg.0
+    ldfld uint8 Foundation.NSObject::flags
+    ret
+  }
+
+  .method public hidebysig static void RegisterToggleRef(class Foundation.NSObject obj, native int handle, bool isCustomType)
+    cil managed internalcall {}
+
+  // Gives back the peer's reference on the native object.
+  .method public hidebysig instance void ReleaseManagedRef(bool userType) cil managed
+  {
+    ldarg.0
+    ldfld native int Foundation.NSObject::handle
+    ldarg.1
+    call void ObjCRuntime.Messaging::quorvex_release_managed_ref(native int, uint8)
+    ret
+  }
+
+  // The text of an NSString handle; null for nil.
+  .method public hidebysig static string TextOf(native int text) cil managed
+  {
+    ldarg.0
+    brtrue.s Some
+    ldnull
+    ret
+  Some:
+    ldarg.0
+    ldstr "UTF8String"
+    call native int ObjCRuntime.Messaging::Send(native int, string)
+    newobj instance void [System.Private.CoreLib]System.String::.ctor(int8*)
+    ret
+  }
+}
+
+.class public auto ansi beforefieldinit Foundation.NSString extends Foundation.NSObject
+{
+  .method public hidebysig specialname rtspecialname instance void .ctor(native int handle) cil managed
+  {
+    ldarg.0
+    ldarg.1
+    call instance void Foundation.NSObject::.ctor(native int)
+    ret
+  }
+
+  // [NSString stringWithUTF8String:text], autoreleased.
+  .method public hidebysig static native int Create(string text) cil managed
+  {
+    .locals init (int8* utf8, native int result)
+    ldarg.0
+    call int8* ObjCRuntime.Runtime::ToUtf8Heap(string)
+    stloc.0
+    ldstr "NSString"
+    call native int ObjCRuntime.Messaging::Class(string)
+    ldstr "stringWithUTF8String:"
+    ldloc.0
+    call native int ObjCRuntime.Messaging::Send(native int, string, native int)
+    stloc.1
+    ldloc.0
+    call void ObjCRuntime.Messaging::quorvex_free(void*)
+    ldloc.1
+    ret
+  }
+
+  .method public hidebysig virtual instance string ToString() cil managed
+  {
+    ldarg.0
+    ldfld native int Foundation.NSObject::handle
+    call string Foundation.NSObject::TextOf(native int)
+    ret
+  }
+}
+
+.class public auto ansi beforefieldinit Foundation.NSException extends Foundation.NSObject
+{
+  .method public hidebysig specialname rtspecialname instance void .ctor(native int handle) cil managed
+  {
+    ldarg.0
+    ldarg.1
+    call instance void Foundation.NSObject::.ctor(native int)
+    ret
+  }
+
+  .method public hidebysig newslot specialname virtual instance string get_Name() cil managed
+  {
+    ldarg.0
+    ldfld native int Foundation.NSObject::handle
+    ldstr "name"
+    call native int ObjCRuntime.Messaging::Send(native int, string)
+    call string Foundation.NSObject::TextOf(native int)
+    ret
+  }
+
+  .method public hidebysig newslot specialname virtual instance string get_Reason() cil managed
+  {
+    ldarg.0
+    ldfld native int Foundation.NSObject::handle
+    ldstr "reason"
+    call native int ObjCRuntime.Messaging::Send(native int, string)
+    call string Foundation.NSObject::TextOf(native int)
+    ret
+  }
+}
+
+.class public auto ansi beforefieldinit Foundation.NSNumber extends Foundation.NSObject
+{
+  .method public hidebysig specialname rtspecialname instance void .ctor(native int handle) cil managed
+  {
+    ldarg.0
+    ldarg.1
+    call instance void Foundation.NSObject::.ctor(native int)
+    ret
+  }
+}
+
+.class public auto ansi beforefieldinit Foundation.NSValue extends Foundation.NSObject
+{
+  .method public hidebysig specialname rtspecialname instance void .ctor(native int handle) cil managed
+  {
+    ldarg.0
+    ldarg.1
+    call instance void Foundation.NSObject::.ctor(native int)
+    ret
+  }
+}

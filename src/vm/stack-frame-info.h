@@ -1,0 +1,55 @@
+// One frame of a stack walk as the engine's walker reports it to a walk callback, and the walk
+// options. The runtime core and the type system walk the current thread through the first
+// exception-handling callback (vm/exception-handling.h) and read these records; the engine's
+// walker (engine/stack-walk.h) produces them. Only frames of kinds 0, 4 and 9 carry a method.
+#pragma once
+
+#include <cstdint>
+
+struct VornContext;
+struct VornJitInfo;
+struct VornLmf;
+struct VornMethod;
+
+enum VornStackFrameType : int32_t {
+    FRAME_TYPE_MANAGED = 0,
+    FRAME_TYPE_DEBUGGER_INVOKE = 1,
+    FRAME_TYPE_MANAGED_TO_NATIVE = 2,
+    FRAME_TYPE_TRAMPOLINE = 3,
+    FRAME_TYPE_INTERP = 4,
+    FRAME_TYPE_INTERP_TO_MANAGED = 5,
+    FRAME_TYPE_INTERP_TO_MANAGED_WITH_CTX = 6,
+    FRAME_TYPE_INTERP_ENTRY = 7,
+    FRAME_TYPE_JIT_ENTRY = 8,
+    FRAME_TYPE_IL_STATE = 9,
+};
+
+// Walk options.
+enum VornUnwindOptions : uint32_t {
+    VORN_UNWIND_NONE = 0,
+    VORN_UNWIND_LOOKUP_IL_OFFSET = 1,
+    VORN_UNWIND_LOOKUP_ACTUAL_METHOD = 2,
+    VORN_UNWIND_REG_LOCATIONS = 4,
+};
+
+struct VornStackFrameInfo {
+    VornStackFrameType type;
+    VornJitInfo *ji;
+    VornMethod *method;
+    VornMethod *actual_method;
+    int32_t managed;
+    int32_t async_context;
+    int32_t native_offset;
+    int32_t il_offset;
+    void *interp_exit;
+    void *interpreter_frame;
+    uint8_t *frame_address;
+    VornLmf *lmf;
+    uint32_t unwind_info_length;
+    uint8_t *unwind_info;
+    uintptr_t **saved_reg_locations;
+    void *il_state;
+};
+
+// Called per frame; true stops the walk.
+typedef bool (*VornJitStackWalk)(VornStackFrameInfo *frame, VornContext *ctx, void *user_data);
