@@ -113,7 +113,7 @@ struct ThreadContext {
     InterpFrame *handler_frame;
     const uint16_t *handler_ip;
     void *handler_ei;
-    uint32_t exc_gchandle;
+    uintptr_t exc_gchandle; // the GC handle of the exception being thrown or resumed, 0 none
     uint8_t *stack_start;
     uint8_t *stack_end;
     uint8_t *stack_real_end;

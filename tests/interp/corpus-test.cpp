@@ -39,6 +39,7 @@ const ExpectedFailure expected_failures[] = {
     {"invalid-il.exe", "ExtraOnReturn", "System.InvalidProgramException"},
     {"invalid-il-unhandled.exe", "Underflow", "System.InvalidProgramException"},
     {"missing-reference.exe", "CallAbsent", "System.IO.FileNotFoundException"},
+    {"interface-flags.exe", "UseValueInterface", "System.TypeLoadException"},
 };
 
 const ExpectedFailure *expected_failure(const std::string &image, VornMethod *method)
