@@ -301,12 +301,14 @@ void interp_clear_pending_exception(ThreadContext *context)
 
 // dreg = s1 op s2 for the types named.
 #define EXEC_BINARY_OPS(X)                                                                                          \
-    X(ADD_I4, int32_t, +) X(ADD_I8, int64_t, +) X(ADD_R4, float, +) X(ADD_R8, double, +) X(SUB_I4, int32_t, -)     \
-    X(SUB_I8, int64_t, -) X(SUB_R4, float, -) X(SUB_R8, double, -) X(MUL_R4, float, *) X(MUL_R8, double, *)       \
+    X(ADD_R4, float, +) X(ADD_R8, double, +)                                                                       \
+    X(SUB_R4, float, -) X(SUB_R8, double, -) X(MUL_R4, float, *) X(MUL_R8, double, *)       \
     X(DIV_R4, float, /) X(DIV_R8, double, /) X(AND_I4, int32_t, &) X(AND_I8, int64_t, &) X(OR_I4, int32_t, |)      \
     X(OR_I8, int64_t, |) X(XOR_I4, int32_t, ^) X(XOR_I8, int64_t, ^)
-// Wrapping multiplication, done unsigned so that overflow is defined.
-#define EXEC_WRAPPING_MUL_OPS(X) X(MUL_I4, uint32_t, int32_t) X(MUL_I8, uint64_t, int64_t)
+// Wrapping integer arithmetic, done unsigned so that overflow is defined.
+#define EXEC_WRAPPING_OPS(X)                                                                                       \
+    X(ADD_I4, uint32_t, int32_t, +) X(ADD_I8, uint64_t, int64_t, +) X(SUB_I4, uint32_t, int32_t, -)                \
+    X(SUB_I8, uint64_t, int64_t, -) X(MUL_I4, uint32_t, int32_t, *) X(MUL_I8, uint64_t, int64_t, *)
 // dreg = (s1 relation s2) as a 32-bit 0 or 1; the unordered float forms are the negation of
 // the opposite ordered relation.
 #define EXEC_COMPARE_OPS(X)                                                                                        \
@@ -468,7 +470,7 @@ void interp_clear_pending_exception(ThreadContext *context)
 
 // The opcodes with a handler in this build; each family above contributes its names.
 #define EXEC_BUILT_HANDLERS(X_NAME)                                                                                \
-    EXEC_BINARY_OPS(X_NAME) EXEC_WRAPPING_MUL_OPS(X_NAME) EXEC_COMPARE_OPS(X_NAME)        \
+    EXEC_BINARY_OPS(X_NAME) EXEC_WRAPPING_OPS(X_NAME) EXEC_COMPARE_OPS(X_NAME)        \
     EXEC_UNORDERED_COMPARE_OPS(X_NAME) EXEC_TEST_BRANCH_OPS(X_NAME)                                \
     EXEC_COMPARE_BRANCH_OPS(X_NAME) EXEC_UNORDERED_BRANCH_OPS(X_NAME)                              \
     EXEC_CAST_CONV_OPS(X_NAME) EXEC_CALL_CONV_OPS(X_NAME) EXEC_OVF_INT_CONV_OPS(X_NAME)    \
@@ -562,11 +564,11 @@ void vorn_interp_exec_method(InterpFrame *frame, ThreadContext *context, ClauseA
     ip += 4;                                                                                                       \
     DISPATCH();
     EXEC_BINARY_OPS(EXEC_BINARY)
-#define EXEC_WRAPPING_MUL(op, U, T)                                                                                \
-    HANDLER(op) VAR(DREG, T) = static_cast<T>(static_cast<U>(VAR(SREG1, T)) * static_cast<U>(VAR(SREG2, T)));      \
+#define EXEC_WRAPPING(op, U, T, sym)                                                                               \
+    HANDLER(op) VAR(DREG, T) = static_cast<T>(static_cast<U>(VAR(SREG1, T)) sym static_cast<U>(VAR(SREG2, T)));    \
     ip += 4;                                                                                                       \
     DISPATCH();
-    EXEC_WRAPPING_MUL_OPS(EXEC_WRAPPING_MUL)
+    EXEC_WRAPPING_OPS(EXEC_WRAPPING)
 #define EXEC_COMPARE(op, T, sym)                                                                                   \
     HANDLER(op) VAR(DREG, int32_t) = VAR(SREG1, T) sym VAR(SREG2, T);                                              \
     ip += 4;                                                                                                       \
