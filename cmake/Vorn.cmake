@@ -136,14 +136,15 @@ endfunction()
 
 # The binaries the sanitizer build compiles and runs: those that feed the engine untrusted input
 # (images, signatures, type and assembly names, custom attributes, configuration, the tools'
-# sources, Objective-C type encodings), the concurrency stress (threads, monitors, the lock-free structures) and the
+# sources, IL bodies for the interpreter's transformation, Objective-C type encodings), the concurrency
+# stress (threads, monitors, the lock-free structures) and the
 # collector's, and the end-to-end programs with their checks. Every fuzz corpus replay and the
 # differential seeds run there too. The other binaries are built and run by the optimised build only, so that both
 # builds fit a two-core CI run; VORN_SANITIZER_SUITE_ONLY=OFF builds them all under the sanitizers.
 set(VORN_SANITIZER_SUITE
   test_metadata test_metadata_loader_events test_metadata_assembly test_metadata_types test_metadata_cattr_objects
   test_metadata_typesys test_engine_runtimeconfig test_engine_runtimeconfig_decode test_tools
-  test_threads test_vm_threads test_utils test_sgen_stress
+  test_interp test_threads test_vm_threads test_utils test_sgen_stress
   test_sgen_init test_sgen_jit test_sgen_ilgen test_sgen_collect test_sgen_heap test_sgen_parts
   test_programs_check test_icall_traces test_bridge test_platform_objc)
 

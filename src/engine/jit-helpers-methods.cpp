@@ -7,6 +7,8 @@
 #include "eglib/glib.h"
 #include "engine/generic-sharing.h"
 #include "engine/jit-compile-on-demand.h"
+#include "host/startup.h"
+#include "interp/interp-services.h"
 #include "engine/jit-runtime.h"
 #include "engine/mini-trampolines.h"
 #include "marshal/function-pointers.h"
@@ -156,7 +158,9 @@ void *vorn_helper_compile_generic_method(VornObject *obj, VornMethod *method, vo
     return addr;
 }
 
-void ves_icall_vorn_delegate_ctor(VornObject *delegate, VornObject *target, void *addr)
+// A delegate's constructor for code calling it with a method's address: the interpreter's
+// delegates are set up through its own callback, everything else's by the runtime's.
+static void construct_delegate(VornObject *delegate, VornObject *target, void *addr, bool interpreted)
 {
     VornHandleFrame frame;
     VornError error;
@@ -166,9 +170,24 @@ void ves_icall_vorn_delegate_ctor(VornObject *delegate, VornObject *target, void
         vorn_error_set_pending_exception(&error);
         return;
     }
-    vorn_delegate_ctor(vorn_handle_new(delegate, nullptr), vorn_handle_new(target, nullptr), addr, nullptr, &error);
+    VornObject **delegate_handle = vorn_handle_new(delegate, nullptr);
+    VornObject **target_handle = vorn_handle_new(target, nullptr);
+    if (interpreted)
+        mini_get_interp_callbacks()->delegate_ctor(delegate_handle, target_handle, addr, &error);
+    else
+        vorn_delegate_ctor(delegate_handle, target_handle, addr, nullptr, &error);
     if (!is_ok(&error))
         vorn_error_set_pending_exception(&error);
+}
+
+void ves_icall_vorn_delegate_ctor(VornObject *delegate, VornObject *target, void *addr)
+{
+    construct_delegate(delegate, target, addr, false);
+}
+
+void ves_icall_vorn_delegate_ctor_interp(VornObject *delegate, VornObject *target, void *addr)
+{
+    construct_delegate(delegate, target, addr, true);
 }
 
 VornObject *vorn_get_assembly_object(VornImage *image)

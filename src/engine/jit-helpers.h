@@ -81,6 +81,8 @@ void *vorn_ldvirtfn(VornObject *obj, VornMethod *method);
 void *vorn_ldvirtfn_gshared(VornObject *obj, VornMethod *method);
 void *vorn_helper_compile_generic_method(VornObject *obj, VornMethod *method, void **this_arg);
 void ves_icall_vorn_delegate_ctor(VornObject *delegate, VornObject *target, void *addr);
+// The same through the interpreter's delegate constructor (for delegates built by interpreted code).
+void ves_icall_vorn_delegate_ctor_interp(VornObject *delegate, VornObject *target, void *addr);
 VornObject *vorn_get_assembly_object(VornImage *image);
 VornObject *vorn_get_method_object(VornMethod *method);
 void vorn_gsharedvt_value_copy(void *dest, void *src, VornClass *klass);

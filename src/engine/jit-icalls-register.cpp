@@ -64,6 +64,7 @@ const HelperRegistration helpers[] = {
 const HelperRegistration helpers_after_emulations[] = {
     HELPER(vorn_ckfinite, double_double, false),
     HELPER(ves_icall_vorn_delegate_ctor, void_object_object_ptr, false),
+    HELPER(ves_icall_vorn_delegate_ctor_interp, void_object_object_ptr, false),
     HELPER(vorn_class_static_field_address, ptr_ptr, false),
     HELPER(vorn_ldtoken_wrapper, ptr_ptr_ptr_ptr, false),
     HELPER(vorn_ldtoken_wrapper_generic_shared, ptr_ptr_ptr_ptr, false),

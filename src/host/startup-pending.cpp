@@ -15,6 +15,7 @@
 #include "engine/trampolines.h"
 #include "arch/amd64/arch-cpu.h"
 #include "interp/interp-services.h"
+#include "interp/transform.h"
 #include "jit/amd64/amd64-emit-services.h"
 #include "jit/ir/mini-type-services.h"
 #include "jit/jit-codegen.h"
@@ -58,8 +59,34 @@ void vorn_aot_set_make_unreadable(bool unreadable) {}
 void vorn_lldb_init(const char *options) {}
 void vorn_runtime_setup_stat_profiler(void) {}
 
-// The interpreter.
+// The interpreter. The transform's later passes answer as a transform without them would: no
+// inlining, no vector expansion, no tiering (so nothing registers tier-up slots); the
+// optimisation bits of the passes not built start cleared, so the propagation and
+// super-instruction passes are never reached.
 void vorn_ee_interp_init(const char *options) {}
+void interp_cprop(InterpTransformState *td) { not_built("interp_cprop"); }
+void interp_super_instructions(InterpTransformState *td) { not_built("interp_super_instructions"); }
+bool interp_method_check_inlining(InterpTransformState *td, VornMethod *method, VornMethodSignature *csignature)
+{
+    return false;
+}
+bool interp_inline_method(InterpTransformState *td, VornMethod *target_method, VornMethodHeader *header,
+                          VornError *error)
+{
+    not_built("interp_inline_method");
+}
+bool interp_inline_newobj(InterpTransformState *td, VornMethod *method, VornMethodSignature *csignature, int ret_mt,
+                          InterpStackSlot *sp_params, bool is_protected)
+{
+    return false;
+}
+bool interp_emit_simd_intrinsics(InterpTransformState *td, VornMethod *cmethod, VornMethodSignature *csignature,
+                                 bool newobj)
+{
+    return false;
+}
+bool vorn_interp_tiering_enabled(void) { return false; }
+void vorn_interp_register_imethod_data_items(void **data_items, GSList *indexes) {}
 
 // Back-end set-up and the SIMD intrinsics.
 void vorn_arch_finish_init(void) {}

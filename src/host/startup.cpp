@@ -141,6 +141,8 @@ void raise_main_thread_name(void)
 
 }  // namespace
 
+void vorn_jit_count_interp_method(void) { __atomic_fetch_add(&methods_interp_counter, 1, __ATOMIC_RELAXED); }
+
 void vorn_set_signal_chaining(bool chain_signals) { vorn_do_signal_chaining = chain_signals; }
 void vorn_set_crash_chaining(bool chain_crashes) { vorn_do_crash_chaining = chain_crashes; }
 

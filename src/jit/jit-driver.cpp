@@ -814,6 +814,7 @@ static const char *const int_counter_names[] = {
 };
 enum IntCounter {
     DISCARDED_METHOD_CODE = 0,
+    ALLOCATED_SEQ_POINTS_SIZE = 7,
     INLINEABLE_METHODS = 8,
     INLINED_METHODS = 9,
     COMPILED_CIL_CODE_SIZE = 13,
@@ -821,6 +822,11 @@ enum IntCounter {
     ALIAS_COUNTERS = 15, // the four of VornAliasCounter, in that order
 };
 static int32_t int_counters[sizeof(int_counter_names) / sizeof(int_counter_names[0])];
+
+void vorn_jit_count_seq_points_size(int32_t size)
+{
+    __atomic_fetch_add(&int_counters[ALLOCATED_SEQ_POINTS_SIZE], size, __ATOMIC_RELAXED);
+}
 
 void vorn_jit_count_inline(bool inlined)
 {

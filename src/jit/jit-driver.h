@@ -40,6 +40,8 @@ VornCfg *mini_create_compile_unit(VornMethod *method, uint32_t opts, uint32_t fl
 // Compiles, publishes (the first code published for a method wins) and runs the class
 // initialiser; null with the error set on failure.
 void *vorn_jit_compile_method_inner(VornMethod *method, uint32_t opt, VornError *error);
+// Adds to the "Allocated seq points size" statistic.
+void vorn_jit_count_seq_points_size(int32_t size);
 // The "Discarded method code" statistic: compilations whose code lost the publication race.
 int32_t vorn_jit_discarded_method_code(void);
 void mini_jit_init(void);

@@ -134,5 +134,13 @@ void vorn_marshal_set_wrapper_info(VornMethod *method, VornWrapperInfo *info);
 VornWrapperInfo *vorn_marshal_get_wrapper_info(VornMethod *method);
 // The method a wrapper stands for, or null.
 VornMethod *vorn_marshal_method_from_wrapper(VornMethod *method);
+// Whether a method's IL may use the runtime's internal (0xF0-prefixed) opcodes: only wrappers the
+// runtime builds may. IL of any other method, dynamic methods included (their IL comes from
+// managed code, with wrapper kind none or dynamic-method), may not; a wrapper the runtime builds
+// as a dynamic method (a reverse wrapper tied to one delegate target) keeps its own kind and may.
+inline bool vorn_method_may_use_internal_opcodes(VornMethod *method)
+{
+    return method->wrapper_type != VORN_WRAPPER_NONE && method->wrapper_type != VORN_WRAPPER_DYNAMIC_METHOD;
+}
 // New heap string: [prefix "_"] return "__this__"? ("_" param)*.
 char *vorn_signature_to_name(VornMethodSignature *sig, const char *prefix);

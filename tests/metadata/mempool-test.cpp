@@ -1,5 +1,5 @@
 // Memory pool: rounding, the strict fast-path bound, dedicated large chunks, the growth rule,
-// string copies, and the per-pool and process-wide byte counts.
+// string copies, emptying a pool for reuse, and the per-pool and process-wide byte counts.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -114,6 +114,24 @@ TEST(MemPool, ProcessWideCountDropsByPoolTotal)
     uint64_t before = vorn_mempool_get_bytes_allocated();
     vorn_mempool_destroy(pool);
     EXPECT_EQ(before - vorn_mempool_get_bytes_allocated(), allocated);
+}
+
+TEST(MemPool, EmptyKeepsTheFirstChunkOnly)
+{
+    VornMemPool *pool = vorn_mempool_new_size(1024);
+    uint8_t *first = as_bytes(vorn_mempool_alloc(pool, 16));
+    vorn_mempool_alloc(pool, 9000);
+    vorn_mempool_alloc(pool, 1000);
+    EXPECT_GT(vorn_mempool_get_allocated(pool), 1024u);
+    uint64_t before = vorn_mempool_get_bytes_allocated();
+    uint32_t extra = vorn_mempool_get_allocated(pool) - 1024u;
+    vorn_mempool_empty(pool);
+    EXPECT_EQ(vorn_mempool_get_allocated(pool), 1024u);
+    EXPECT_EQ(before - vorn_mempool_get_bytes_allocated(), extra);
+    EXPECT_EQ(pool->next, nullptr);
+    // Allocation starts over at the first chunk's start.
+    EXPECT_EQ(as_bytes(vorn_mempool_alloc(pool, 16)), first);
+    vorn_mempool_destroy(pool);
 }
 
 } // namespace

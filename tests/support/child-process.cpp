@@ -64,4 +64,18 @@ bool has(const std::string &text, const char *part)
     return text.find(part) != std::string::npos;
 }
 
+End shell(const std::string &command)
+{
+    End end{-1, "", 0};
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return end;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
+        end.output.append(buf, n);
+    end.status = pclose(pipe);
+    return end;
+}
+
 } // namespace child

@@ -21,5 +21,8 @@ End run(const std::function<int()> &body, int seconds = 30);
 int exit_code(const End &end);
 bool died_by(const End &end, int signo);
 bool has(const std::string &text, const char *part);
+// Runs a shell command line and collects its standard output; status is its wait status as run's
+// is (exit_code reads it), pid 0.
+End shell(const std::string &command);
 
 } // namespace child

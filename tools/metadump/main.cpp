@@ -3,8 +3,8 @@
 // streams, the heap sizes, one "table <Name> <rows>" line per present table (ECMA-335 names),
 // then every row of every table with its columns decoded: heap entries as text, GUIDs as text,
 // blobs as hex, table and coded indexes as Table[row]. Output is plain text on stdout. The
-// modes --signatures, --types, --assembly, --disasm, --attributes and --wrappers print what their
-// files name;
+// modes --signatures, --types, --assembly, --disasm, --attributes, --wrappers and --interp print
+// what their files name;
 // every mode takes search directories (-L DIR) for the assemblies the file references, and
 // --help prints the usage.
 #include <cctype>
@@ -15,6 +15,7 @@
 #include "dump-assembly.h"
 #include "dump-attributes.h"
 #include "dump-disasm.h"
+#include "dump-interp.h"
 #include "dump-signatures.h"
 #include "dump-types.h"
 #include "dump-wrappers.h"
@@ -208,6 +209,7 @@ bool looks_like_metadata_root(const char *path)
 const char usage_text[] =
     "usage: vorn-metadump [--disasm|--attributes|--signatures|--types|--assembly] [-L DIR]... FILE\n"
     "       vorn-metadump --wrappers [--il] [-L DIR]... FILE\n"
+    "       vorn-metadump --interp FILE [-L DIR]... [--unoptimized]\n"
     "       vorn-metadump --help\n"
     "  (no mode)     PE and CLI headers, streams, heap sizes and every row of every table\n"
     "  --disasm      every method body through the IL disassembler\n"
@@ -217,6 +219,8 @@ const char usage_text[] =
     "  --assembly    the assembly's name and where each of its references is found\n"
     "  --wrappers    every method's runtime-invoke wrapper; with --il, the wrapper's IL (needs the\n"
     "                core library on the search path)\n"
+    "  --interp      every method transformed into interpreter code (optimized unless\n"
+    "                --unoptimized), or why it cannot be; runs class constructors\n"
     "  -L DIR        look for referenced assemblies in DIR (in the order given, then beside FILE)\n";
 
 int usage_error()
@@ -326,6 +330,8 @@ int main(int argc, char **argv)
         return type_system_mode(vorn_metadump_disasm, argc, argv);
     if (strcmp(mode, "--attributes") == 0)
         return type_system_mode(vorn_metadump_attributes, argc, argv);
+    if (strcmp(mode, "--interp") == 0)
+        return vorn_metadump_interp(argc, argv);
     if (strcmp(mode, "--wrappers") == 0) {
         bool il = argc >= 3 && strcmp(argv[2], "--il") == 0;
         return type_system_mode(il ? wrappers_with_il : wrappers_only, argc, argv, il ? 3 : 2);

@@ -98,13 +98,16 @@ VornAssembly *find_in_context(VornAssemblyLoadContext *alc, VornAssembly *, Vorn
     return postload ? nullptr : vorn_alc_find_assembly(alc, aname);
 }
 
+bool execution_allowed;
+
 // What every start shares: the host's collector settings unless the environment names its own,
-// no managed code, and references probed in the search directories before anywhere else.
+// no managed code (unless a mode allowed it), and references probed in the search directories
+// before anywhere else.
 void prepare_start()
 {
     setenv("VORN_GC_PARAMS", "major=marksweep", 0);
     mini_parse_debug_option("no-gdb-backtrace");
-    vorn_runtime_set_no_exec(true);
+    vorn_runtime_set_no_exec(!execution_allowed);
     vorn_install_assembly_preload_hook_v2(probe_search_dirs, nullptr, false);
 }
 
@@ -176,6 +179,8 @@ void vorn_metadump_start_loading()
         vorn_install_assembly_search_hook_v2(find_in_context, nullptr, false, false);
     });
 }
+
+void vorn_metadump_allow_execution() { execution_allowed = true; }
 
 bool vorn_metadump_start_type_system(const char *file)
 {

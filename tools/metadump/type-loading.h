@@ -24,6 +24,10 @@ bool vorn_metadump_parse_search_args(int argc, char **argv, int first, const cha
 // search and probe hooks, without the core library; once per process.
 void vorn_metadump_start_loading();
 
+// Lets the engine run managed code (class constructors), for the one mode that needs it;
+// before any start.
+void vorn_metadump_allow_execution();
+
 // For the modes that reach the type system: puts FILE's directory last on the search path and,
 // when System.Private.CoreLib is found on it, starts the whole engine with it as the core
 // library; otherwise starts the loading layers alone. True when the engine started.

@@ -806,15 +806,6 @@ static void emit_il_seq_point(VornImportState *st)
         emit_coverage_count(st, offset);
 }
 
-// Mends: runtime-internal opcodes come only from wrappers the runtime builds; IL of any other
-// method (including dynamic methods, whose IL comes from managed code and whose wrapper kind is
-// none or dynamic-method) may not use them. A wrapper the runtime builds as a dynamic method (a
-// reverse wrapper tied to one delegate target) keeps its own kind and may.
-static bool internal_opcode_allowed(VornMethod *method)
-{
-    return method->wrapper_type != VORN_WRAPPER_NONE && method->wrapper_type != VORN_WRAPPER_DYNAMIC_METHOD;
-}
-
 // An AggressiveInlining inlinee whose class constructor must still run checks it at its first
 // instruction: ahead of time always, in the JIT for a precise-init class (the inline check runs
 // only a BeforeFieldInit constructor at compile time, so a precise-init one runs when the inlined
@@ -878,7 +869,7 @@ static VornImportResult import_one(VornImportState *st)
         vorneg_g_free(text);
     }
     // The runtime's own wrappers also put "no." before the loads they make.
-    if (!internal_opcode_allowed(st->method) && !prefixes_ok(st, op))
+    if (!vorn_method_may_use_internal_opcodes(st->method) && !prefixes_ok(st, op))
         return IMPORT_UNVERIFIED;
     const VornOpcodeDecode *d = vorn_opcode_decode(op);
     decode_operand(st, d, size);
@@ -889,7 +880,7 @@ static VornImportResult import_one(VornImportState *st)
     }
     if (d->pops >= 0 && import_depth(st) < d->pops)
         return IMPORT_UNVERIFIED;
-    if (op >= VORN_CEE_INTERNAL_FIRST && !internal_opcode_allowed(st->method))
+    if (op >= VORN_CEE_INTERNAL_FIRST && !vorn_method_may_use_internal_opcodes(st->method))
         return IMPORT_UNVERIFIED;
     VornImportHandler handler = dispatch_table()[op];
     if (!handler) {
@@ -1093,25 +1084,9 @@ static void set_up_symbol_seq_points(VornImportState *st)
         }
         return;
     }
-    VornSymSeqPoint *points = nullptr;
-    int n_points = 0;
-    vorn_debug_get_seq_points(minfo, nullptr, nullptr, nullptr, &points, &n_points);
     cfg->symbol_seq_point_offsets = new_offset_set(cfg, code_size);
     cfg->emitted_seq_point_offsets = new_offset_set(cfg, code_size);
-    auto mark = [&](int32_t offset) {
-        if (offset >= 0 && static_cast<uint32_t>(offset) < code_size)
-            vorn_bitset_set(cfg->symbol_seq_point_offsets, static_cast<uint32_t>(offset));
-    };
-    for (int i = 0; i < n_points; ++i)
-        mark(points[i].il_offset);
-    vorneg_g_free(points);
-    if (VornDebugMethodAsyncInfo *async = vorn_debug_lookup_method_async_debug_info(minfo)) {
-        for (int32_t i = 0; i < async->num_awaits; ++i) {
-            mark(async->resume_offsets[i]);
-            mark(async->yield_offsets[i]);
-        }
-        vorn_debug_free_method_async_debug_info(async);
-    }
+    vorn_debug_mark_seq_point_offsets(minfo, cfg->symbol_seq_point_offsets, code_size);
     cfg->symbol_seq_points = 1;
 }
 

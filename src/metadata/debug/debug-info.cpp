@@ -18,6 +18,7 @@
 #include "metadata/types/method-full-name.h"
 #include "metadata/image/resource-bundles.h"
 #include "utils/vorn-leb128.h"
+#include "utils/vorn-bitset.h"
 #include "utils/vorn-os-mutex.h"
 #include "utils/vorn-threads-coop.h"
 
@@ -507,6 +508,28 @@ void vorn_debug_get_seq_points(VornDebugMethodInfo *minfo, char **source_file, G
     else
         vorn_debug_symfile_get_seq_points(minfo, source_file, source_file_list, source_files, seq_points,
                                           n_seq_points);
+}
+
+int vorn_debug_mark_seq_point_offsets(VornDebugMethodInfo *minfo, VornBitSet *offsets, uint32_t code_size)
+{
+    auto mark = [&](int32_t offset) {
+        if (offset >= 0 && static_cast<uint32_t>(offset) < code_size)
+            vorn_bitset_set(offsets, static_cast<uint32_t>(offset));
+    };
+    VornSymSeqPoint *points = nullptr;
+    int n_points = 0;
+    vorn_debug_get_seq_points(minfo, nullptr, nullptr, nullptr, &points, &n_points);
+    for (int i = 0; i < n_points; ++i)
+        mark(points[i].il_offset);
+    vorneg_g_free(points);
+    if (VornDebugMethodAsyncInfo *async = vorn_debug_lookup_method_async_debug_info(minfo)) {
+        for (int32_t i = 0; i < async->num_awaits; ++i) {
+            mark(async->resume_offsets[i]);
+            mark(async->yield_offsets[i]);
+        }
+        vorn_debug_free_method_async_debug_info(async);
+    }
+    return n_points;
 }
 
 bool vorn_debug_generate_enc_seq_points_without_debug_info(VornDebugMethodInfo *)

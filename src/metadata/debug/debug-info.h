@@ -12,6 +12,8 @@
 #include "eglib/gptrarray.h"
 #include "metadata/debug/pdb-reader.h"
 
+struct VornBitSet;
+
 struct VornImage;
 struct VornMemPool;
 struct VornMethod;
@@ -114,6 +116,10 @@ void vorn_debug_free_method_async_debug_info(VornDebugMethodAsyncInfo *info);
 void vorn_debug_get_seq_points(VornDebugMethodInfo *minfo, char **source_file, GPtrArray **source_file_list,
                                int **source_files, VornSymSeqPoint **seq_points, int *n_seq_points);
 bool vorn_debug_generate_enc_seq_points_without_debug_info(VornDebugMethodInfo *minfo);
+// Sets in offsets (a set of code_size bits) the IL offsets below code_size that the method's
+// debug information names: its sequence points and, for an async method, every await's yield
+// and resume offsets. Answers how many sequence points the information has.
+int vorn_debug_mark_seq_point_offsets(VornDebugMethodInfo *minfo, VornBitSet *offsets, uint32_t code_size);
 char *vorn_debug_print_stack_frame(VornMethod *method, uint32_t native_offset, VornDomain *domain);
 void vorn_install_get_seq_point(VornGetSeqPointFunc func);
 bool vorn_is_debugger_attached(void);

@@ -64,6 +64,21 @@ void vorn_mempool_destroy(VornMemPool *pool)
     }
 }
 
+void vorn_mempool_empty(VornMemPool *pool)
+{
+    for (VornMemPool *chunk = pool->next; chunk;) {
+        VornMemPool *next = chunk->next;
+        uint32_t size = static_cast<uint32_t>(chunk->size);
+        pool->allocated -= size;
+        account(-static_cast<int64_t>(size));
+        vorneg_g_free(chunk);
+        chunk = next;
+    }
+    pool->next = nullptr;
+    pool->pos = reinterpret_cast<uint8_t *>(pool) + VORN_MEMPOOL_HEADER_SIZE;
+    pool->end = reinterpret_cast<uint8_t *>(pool) + pool->size;
+}
+
 void vorn_mempool_invalidate(VornMemPool *pool)
 {
     // The list is read before each chunk is overwritten, headers included.

@@ -24,6 +24,9 @@ constexpr uint32_t VORN_MEMPOOL_HEADER_SIZE = (sizeof(VornMemPool) + 7) & ~7u;
 VornMemPool *vorn_mempool_new(void);
 VornMemPool *vorn_mempool_new_size(int initial_size);
 void vorn_mempool_destroy(VornMemPool *pool);
+// Frees every chunk but the first and rewinds the pool to empty, for a pool used again: what was
+// allocated from it is gone.
+void vorn_mempool_empty(VornMemPool *pool);
 void vorn_mempool_invalidate(VornMemPool *pool);
 void *vorn_mempool_alloc(VornMemPool *pool, uint32_t size);
 void *vorn_mempool_alloc0(VornMemPool *pool, uint32_t size);

@@ -58,6 +58,7 @@ const Expect registered_entries[] = {
     ENTRY(vorn_threads_state_poll, void, false),
     ENTRY(vorn_ckfinite, double_double, false),
     ENTRY(ves_icall_vorn_delegate_ctor, void_object_object_ptr, false),
+    ENTRY(ves_icall_vorn_delegate_ctor_interp, void_object_object_ptr, false),
     ENTRY(vorn_class_static_field_address, ptr_ptr, false),
     ENTRY(vorn_ldtoken_wrapper, ptr_ptr_ptr_ptr, false),
     ENTRY(vorn_ldtoken_wrapper_generic_shared, ptr_ptr_ptr_ptr, false),
@@ -155,7 +156,6 @@ const VornJitICallId still_empty[] = {
     VORN_JIT_ICALL_mini_llvmonly_interp_entry_gsharedvt,
     VORN_JIT_ICALL_vorn_interp_entry_from_trampoline,
     VORN_JIT_ICALL_vorn_interp_to_native_trampoline,
-    VORN_JIT_ICALL_ves_icall_vorn_delegate_ctor_interp,
     VORN_JIT_ICALL_vorn_gsharedvt_constrained_call,
     VORN_JIT_ICALL_vorn_gsharedvt_constrained_call_fast,
 };

@@ -1,13 +1,11 @@
 // vorn-metadump --assembly on the assembled fixtures: names, tokens, references, and what the
 // loading path finds in the search directories.
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "metadata/assembly/assembly-test-support.h"
+#include "support/child-process.h"
 
 namespace {
 
@@ -20,18 +18,8 @@ struct ToolRun {
 
 ToolRun run_tool(const std::string &args)
 {
-    std::string command = std::string(VORN_METADUMP_PATH) + " " + args + " 2>/dev/null";
-    FILE *pipe = popen(command.c_str(), "r");
-    ToolRun result{-1, ""};
-    if (!pipe)
-        return result;
-    char buf[512];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), pipe)) > 0)
-        result.out.append(buf, n);
-    int status = pclose(pipe);
-    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    child::End end = child::shell(std::string(VORN_METADUMP_PATH) + " " + args + " 2>/dev/null");
+    return {child::exit_code(end), end.output};
 }
 
 TEST(MetadumpAssembly, PrintsNameTokenAndReferences)

@@ -2,10 +2,10 @@
 // place, and the usage errors.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "metadata/il-typesys/typesys-fixture.h"
+#include "support/child-process.h"
 
 #ifdef VORN_METADUMP_PATH
 namespace {
@@ -17,18 +17,8 @@ struct ToolRun {
 
 ToolRun run_tool(const std::string &args)
 {
-    std::string command = std::string(VORN_METADUMP_PATH) + " " + args + " 2>/dev/null";
-    ToolRun run{"", -1};
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
-        run.out.append(buf, n);
-    int status = pclose(pipe);
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    child::End end = child::shell(std::string(VORN_METADUMP_PATH) + " " + args + " 2>/dev/null");
+    return {end.output, child::exit_code(end)};
 }
 
 std::string corlib_dir()

@@ -1,0 +1,170 @@
+// The records every interpreter execution goes through: InterpMethod (one per method and memory
+// manager, holding the transformed code and what a call needs), InterpFrame (one activation),
+// ThreadContext (one per thread: its 1 MiB value stack, its frame-data allocator and the pending
+// resume state of exception handling), and the functions of the callback table that only read or
+// manage them. An InterpMethod's first word is its method and its second the link of its memory
+// manager's interp_code_hash chain: other threads may walk the chain through it at any time, so
+// nothing but that table ever writes either word after insertion. Transform outputs are written
+// completely before `transformed` is set after a full fence.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "interp/interp-services.h"
+
+struct VornClass;
+struct VornExceptionClause;
+struct VornJitInfo;
+struct VornMemManager;
+struct VornMemPool;
+struct VornMethod;
+struct VornMethodSignature;
+struct VornType;
+
+// How a call from interpreter code reaches a method.
+enum : int32_t {
+    IMETHOD_CODE_INTERP = 0,
+    IMETHOD_CODE_COMPILED = 1,
+    IMETHOD_CODE_UNKNOWN = 2,
+};
+
+constexpr int32_t MINT_STACK_SLOT_SIZE = 8;
+constexpr int32_t MINT_STACK_ALIGNMENT = 16;
+
+struct InterpMethod {
+    VornMethod *method;
+    InterpMethod *next; // chain of the memory manager's interp_code_hash
+    uint16_t *code;
+    void **data_items;
+    uint32_t *local_offsets;
+    uint32_t *arg_offsets; // lazily built, published by compare-and-swap
+    uint32_t *clause_data_offsets;
+    void *jit_call_info;
+    void *jit_entry;
+    void *llvmonly_unbox_entry;
+    VornType *rtype;
+    VornType **param_types;
+    VornJitInfo *jinfo;
+    void *del_info;
+    VornExceptionClause *clauses;
+    int32_t *patchpoint_data; // pairs ended by one 0x7fffffff
+    InterpMethod *optimized_imethod;
+    uint32_t locals_size; // the call-area offset
+    uint32_t alloca_size; // the whole local area of a frame, a multiple of 16
+    int32_t num_clauses;
+    int32_t transformed;
+    int32_t param_count;
+    int32_t hasthis;
+    int32_t prof_flags;
+    int32_t code_type;
+    int32_t entry_count;
+    int32_t ref_slot_offset; // frame offset of the by-reference slot variable, -1 none
+    uint8_t init_locals : 1;
+    uint8_t vararg : 1;
+    uint8_t optimized : 1;
+    uint8_t needs_thread_attach : 1;
+    uint8_t is_invoke : 1;
+    uint8_t is_verbose : 1;
+};
+static_assert(offsetof(InterpMethod, method) == 0 && offsetof(InterpMethod, next) == sizeof(void *));
+
+struct InterpFrameState {
+    const uint16_t *ip;
+};
+
+struct InterpFrame {
+    InterpFrame *parent;
+    InterpMethod *imethod;
+    void *retval;
+    void *stack;
+    InterpFrame *next_free;
+    InterpFrameState state;
+};
+
+struct FrameDataFragment {
+    uint8_t *pos;
+    uint8_t *end;
+    FrameDataFragment *next;
+    alignas(8) uint8_t data[];
+};
+static_assert(offsetof(FrameDataFragment, data) == 24);
+
+struct FrameDataInfo {
+    InterpFrame *frame;
+    FrameDataFragment *frag;
+    uint8_t *pos;
+};
+
+struct FrameDataAllocator {
+    FrameDataFragment *first;
+    FrameDataFragment *current;
+    FrameDataInfo *infos;
+    int32_t infos_len;
+    int32_t infos_capacity;
+};
+
+// The first fragment's size (head included), and the least size of later ones.
+constexpr size_t INTERP_FIRST_FRAGMENT_SIZE = 8192;
+constexpr size_t INTERP_LATER_FRAGMENT_MIN = 4096;
+
+struct ThreadContext {
+    int32_t has_resume_state;
+    InterpFrame *handler_frame;
+    const uint16_t *handler_ip;
+    void *handler_ei;
+    uintptr_t exc_gchandle; // the GC handle of the exception being thrown or resumed, 0 none
+    uint8_t *stack_start;
+    uint8_t *stack_end;
+    uint8_t *stack_real_end;
+    uint8_t *stack_pointer;
+    FrameDataAllocator data_stack;
+};
+
+// The value stack of a thread, its usable part, and where frames start.
+constexpr size_t INTERP_STACK_SIZE = 0x100000;
+constexpr size_t INTERP_STACK_USABLE = 0xFE000;
+constexpr size_t INTERP_STACK_FIRST_FRAME = 16;
+
+struct ClauseArgs {
+    const uint16_t *start_ip;
+    const uint16_t *end_ip;
+    InterpFrame *exec_frame;
+    int32_t run_to_end;
+};
+
+// Finds or creates the record of a method; never fails.
+InterpMethod *vorn_interp_get_imethod(VornMethod *method);
+// The memory manager a method's records and lasting transform results belong to.
+VornMemManager *interp_method_mem_manager(VornMethod *method);
+// A dynamic method's private arena (created on first use), or null for any other method.
+VornMemPool *interp_dynamic_method_arena(VornMethod *method);
+// Zeroed memory that lives as long as the method: its private arena when dynamic, else its
+// memory manager.
+void *interp_method_alloc0(VornMethod *method, size_t size);
+
+// Argument offsets: index 0 is 'this' when there is one; index param_count + hasthis gives the
+// total size rounded up to 8.
+uint32_t get_arg_offset_fast(InterpMethod *imethod, VornMethodSignature *sig, int index);
+uint32_t get_arg_offset(InterpMethod *imethod, VornMethodSignature *sig, int index);
+VornMemManager *get_default_mem_manager(void);
+
+// The calling thread's context, created on first use (the thread must have engine data).
+ThreadContext *get_context(void);
+void *frame_data_allocator_alloc(FrameDataAllocator *stack, InterpFrame *frame, size_t size);
+FrameDataFragment *frame_data_allocator_add_frag(FrameDataAllocator *stack, size_t size);
+// Releases what a frame allocated, restoring the position before its first allocation.
+void frame_data_allocator_pop(FrameDataAllocator *stack, InterpFrame *frame);
+
+void vorn_interp_error_cleanup(VornError *error);
+
+// Callback-table slots 4, 15, 29, 33, 34, 35, 37, 38 (and the test of slot 39).
+void interp_free_method(VornMethod *method);
+VornJitInfo *interp_find_jit_info(VornMethod *method);
+void interp_free_context(void *context);
+void interp_mark_stack(void *thread_info, VornInterpPinFunc pin_func, void *gc_data, bool precise);
+void interp_jit_info_foreach(VornInterpJitInfoFunc func, void *user_data);
+bool interp_sufficient_stack(size_t size);
+void *interp_get_interp_method(VornMethod *method);
+VornJitInfo *interp_compile_interp_method(VornMethod *method, VornError *error);
+bool interp_jit_call_can_be_supported(VornMethod *method, VornMethodSignature *sig, bool is_virtual);

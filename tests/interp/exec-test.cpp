@@ -1,0 +1,198 @@
+// Tests of the execution loop: methods of the fixture's Itp.Exec run from a frame the test sets
+// up on the thread's context, with arguments written at the record's argument offsets; each case
+// checks the value stored through retval or the name of the exception left pending, and that the
+// context's stack pointer and frame data are back where they were.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "interp-test-support.h"
+#include "interp/interp-exec.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/method-sig-body.h"
+#include "vm/objects/object.h"
+
+using namespace interp_test;
+
+namespace {
+
+// One argument: its 8 bytes as the slot holds them.
+struct Arg {
+    uint64_t bits;
+    Arg(int32_t v) : bits(static_cast<uint32_t>(v)) {}
+    Arg(int64_t v) : bits(static_cast<uint64_t>(v)) {}
+    Arg(double v) { memcpy(&bits, &v, 8); }
+};
+
+struct Outcome {
+    std::string exception; // "" when the method returned
+    uint64_t result = 0;
+    int32_t i4() const { return static_cast<int32_t>(result); }
+    int64_t i8() const { return static_cast<int64_t>(result); }
+    double r8() const
+    {
+        double v;
+        memcpy(&v, &result, 8);
+        return v;
+    }
+};
+
+std::string class_name_of(VornObject *object)
+{
+    VornClass *klass = vorn_object_get_class(object);
+    return std::string(m_class_get_name_space(klass)) + "." + m_class_get_name(klass);
+}
+
+Outcome run(const char *name, const std::vector<Arg> &args)
+{
+    VornMethod *method = fixture_method("Exec", name);
+    EXPECT_NE(method, nullptr) << name;
+    if (!method)
+        return {};
+    ThreadContext *context = get_context();
+    uint8_t *stack_before = context->stack_pointer;
+    int infos_before = context->data_stack.infos_len;
+    InterpMethod *imethod = vorn_interp_get_imethod(method);
+    VornMethodSignature *sig = vorn_method_signature(method);
+    InterpFrame frame{};
+    frame.imethod = imethod;
+    frame.stack = context->stack_pointer;
+    for (size_t i = 0; i < args.size(); ++i)
+        memcpy(context->stack_pointer + get_arg_offset(imethod, sig, static_cast<int>(i)), &args[i].bits, 8);
+    uint64_t retval[2] = {0x5A5A5A5A5A5A5A5Aull, 0};
+    frame.retval = retval;
+    vorn_interp_exec_method(&frame, context, nullptr);
+    Outcome out;
+    if (context->has_resume_state) {
+        VornObject *exception = interp_pending_exception(context);
+        out.exception = exception ? class_name_of(exception) : "(none)";
+        interp_clear_pending_exception(context);
+    } else {
+        out.result = retval[0];
+    }
+    EXPECT_EQ(context->stack_pointer, stack_before) << name;
+    EXPECT_EQ(context->data_stack.infos_len, infos_before) << name;
+    return out;
+}
+
+// The thread's interpreter context lives for one test: the engine's thread clean-up in this
+// binary knows no interpreter, so the test frees it.
+struct ContextScope {
+    ~ContextScope() { interp_free_context(get_context()); }
+};
+
+constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
+
+struct I4Case {
+    const char *method;
+    std::vector<Arg> args;
+    int32_t expected;
+    const char *exception; // expected exception, or null
+};
+
+TEST(Exec, ValuesOf32BitResults)
+{
+    ASSERT_TRUE(load_fixture());
+    ContextScope scope;
+    const I4Case cases[] = {
+        {"DivI4", {INT32_MIN, -1}, 0, "System.OverflowException"},
+        {"RemI4", {INT32_MIN, -1}, 0, "System.OverflowException"},
+        {"DivI4", {7, 0}, 0, "System.DivideByZeroException"},
+        {"DivI4", {-7, 2}, -3, nullptr},
+        {"RemI4", {-7, 2}, -1, nullptr},
+        {"DivUnI4", {INT32_MIN, -1}, 0, nullptr},
+        {"ShlI4", {1, 33}, 2, nullptr},
+        {"ShrUnI4", {-1, 28}, 15, nullptr},
+        {"AddOvfI4", {INT32_MAX, 1}, 0, "System.OverflowException"},
+        {"AddOvfI4", {INT32_MAX - 1, 1}, INT32_MAX, nullptr},
+        {"MulOvfUnI4", {0x10000, 0x10000}, 0, "System.OverflowException"},
+        {"MulOvfUnI4", {0, -1}, 0, nullptr},
+        {"SubI4", {INT32_MIN, 1}, INT32_MAX, nullptr},
+        {"ConvI4R8", {nan_value}, INT32_MIN, nullptr},
+        {"ConvI4R8", {-2.9}, -2, nullptr},
+        {"ConvOvfI4R8", {nan_value}, 0, "System.OverflowException"},
+        {"ConvOvfI4R8", {2147483647.9}, INT32_MAX, nullptr},
+        {"ConvOvfI4R8", {2147483648.0}, 0, "System.OverflowException"},
+        {"ConvOvfI1R8", {-128.9}, -128, nullptr},
+        {"ConvOvfI1R8", {-129.0}, 0, "System.OverflowException"},
+        {"ConvOvfU1I4", {-1}, 0, "System.OverflowException"},
+        {"ConvOvfU1I4", {255}, 255, nullptr},
+        {"ConvI1I4", {0x1FF}, -1, nullptr},
+        {"CgtUnR8", {nan_value, 1.0}, 1, nullptr},
+        {"CgtR8", {nan_value, 1.0}, 0, nullptr},
+        {"CgtR8", {2.0, 1.0}, 1, nullptr},
+        {"CltUnI4", {1, -1}, 1, nullptr},
+        {"RetU1", {-1}, 255, nullptr},
+        {"RetI1", {255}, -1, nullptr},
+        {"Switch3", {-1}, 99, nullptr},
+        {"Switch3", {3}, 99, nullptr},
+        {"Switch3", {0}, 10, nullptr},
+        {"Switch3", {2}, 12, nullptr},
+        {"Fib", {20}, 6765, nullptr},
+        {"Outer", {5}, 41, nullptr},
+        {"Outer", {0}, 0, "System.DivideByZeroException"},
+        {"CatchDeep", {5}, 41, nullptr},
+        {"CatchDeep", {0}, -1, nullptr},
+        {"FinallyThenCatch", {0}, 111, nullptr},
+        {"FinallyThenCatch", {1}, 11, nullptr},
+        {"LeaveThroughFinally", {}, 6, nullptr},
+        {"FilterKeepsLocal", {0}, 6, nullptr},
+        {"FilterDeclines", {0}, 20, nullptr},
+        {"FilterDeclines", {1}, 0, nullptr},
+        {"ThrowingFinally", {0}, 7, nullptr},
+        {"Rethrows", {0}, 9, nullptr},
+    };
+    for (const I4Case &c : cases) {
+        Outcome out = run(c.method, c.args);
+        if (c.exception) {
+            EXPECT_EQ(out.exception, c.exception) << c.method;
+        } else {
+            EXPECT_EQ(out.exception, "") << c.method;
+            EXPECT_EQ(out.i4(), c.expected) << c.method << " " << out.i4();
+        }
+    }
+}
+
+TEST(Exec, ValuesOf64BitAndFloatResults)
+{
+    ASSERT_TRUE(load_fixture());
+    ContextScope scope;
+    EXPECT_EQ(run("DivI8", {INT64_MIN, int64_t{-1}}).exception, "System.OverflowException");
+    EXPECT_EQ(run("DivI8", {int64_t{1} << 40, int64_t{-4}}).i8(), -(int64_t{1} << 38));
+    EXPECT_EQ(run("ShlI8", {int64_t{1}, 65}).i8(), 2);
+    EXPECT_EQ(run("SumTo", {100000}).i8(), int64_t{100000} * 99999 / 2);
+    Outcome big = run("ConvOvfU8R8", {9223372036854775808.0});
+    EXPECT_EQ(big.exception, "");
+    EXPECT_EQ(big.result, uint64_t{1} << 63);
+    EXPECT_EQ(run("ConvOvfU8R8", {-1.0}).exception, "System.OverflowException");
+    EXPECT_EQ(run("CkfiniteR8", {INFINITY}).exception, "System.ArithmeticException");
+    EXPECT_EQ(run("CkfiniteR8", {1.5}).r8(), 1.5);
+    EXPECT_EQ(run("RemR8", {7.5, 2.0}).r8(), 1.5);
+    EXPECT_EQ(run("AddR8", {0.25, 0.5}).r8(), 0.75);
+}
+
+// Recursion without end overflows the interpreter's stack: the preallocated exception is left
+// pending (or caught by the first frame), the limit drops back, and a second overflow on the
+// same thread behaves the same.
+TEST(Exec, UnboundedRecursionRaisesStackOverflowTwice)
+{
+    ASSERT_TRUE(load_fixture());
+    ContextScope scope;
+    ThreadContext *context = get_context();
+    uint8_t *limit = context->stack_end;
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(run("Forever", {0}).exception, "System.StackOverflowException") << round;
+        EXPECT_EQ(context->stack_end, limit) << round;
+    }
+    EXPECT_EQ(run("Fib", {10}).i4(), 55);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(run("CatchOverflow", {}).i4(), 42) << round;
+        EXPECT_EQ(context->stack_end, limit) << round;
+    }
+}
+
+} // namespace
