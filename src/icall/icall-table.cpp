@@ -10,6 +10,7 @@
 #include "eglib/glib.h"
 #include "icall/icall-array.h"
 #include "icall/icall-assembly-info.h"
+#include "icall/emit-dynamic-method.h"
 #include "icall/icall-delegate.h"
 #include "icall/icall-event-pipe.h"
 #include "icall/icall-field-info.h"

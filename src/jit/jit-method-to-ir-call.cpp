@@ -56,7 +56,7 @@
 static VornMethod *lookup_method(VornMethod *method, uint32_t token, VornGenericContext *context, VornError *error)
 {
     if (method->wrapper_type != VORN_WRAPPER_NONE) {
-        auto *m = static_cast<VornMethod *>(vorn_method_get_wrapper_data(method, token));
+        auto *m = static_cast<VornMethod *>(vorn_wrapper_operand(method, token, vorn_defaults.methodhandle_class));
         if (m && context)
             m = vorn_class_inflate_generic_method_checked(m, context, error);
         return m;
@@ -93,7 +93,10 @@ VornMethodSignature *mini_get_signature(VornMethod *method, uint32_t token, Vorn
 {
     VornMethodSignature *sig;
     if (method->wrapper_type != VORN_WRAPPER_NONE)
-        sig = static_cast<VornMethodSignature *>(vorn_method_get_wrapper_data(method, token));
+        // A dynamic method names no stand-alone signature its references could resolve to.
+        sig = method->wrapper_type == VORN_WRAPPER_DYNAMIC_METHOD
+                  ? nullptr
+                  : static_cast<VornMethodSignature *>(vorn_method_get_wrapper_data(method, token));
     else
         sig = vorn_metadata_parse_signature_checked(method->klass->image, token, error);
     if (sig && context)

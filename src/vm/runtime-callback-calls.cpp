@@ -2,6 +2,7 @@
 #include "vm/runtime-callback-calls.h"
 
 #include "eglib/glib.h"
+#include "metadata/class-internals.h"
 #include "metadata/method-free.h"
 #include "vm/runtime-callbacks.h"
 
@@ -86,6 +87,8 @@ void vorn_runtime_callback_free_method(VornMethod *method)
 
 void vorn_runtime_free_method(VornMethod *method)
 {
+    if (method->dynamic)
+        vorn_method_clear_object(method);
     vorn_runtime_callback_free_method(method);
     vorn_free_method(method);
 }
