@@ -16,6 +16,7 @@
 #include "metadata/inflate.h"
 #include "metadata/loader.h"
 #include "metadata/metadata-types.h"
+#include "metadata/method-free.h"
 #include "metadata/method-header.h"
 #include "metadata/method-signature.h"
 #include "vm/handle-stack.h"
@@ -113,15 +114,11 @@ bool fill_clauses(VornExceptionClause *clauses, VornArray *blocks, VornError *er
     return true;
 }
 
+// A heap header goes; one in the image's pool stays with the image.
 void free_header(VornImage *image, VornMethodHeader *header)
 {
-    if (image || !header)
-        return;
-    vorneg_g_free(const_cast<unsigned char *>(header->code));
-    for (uint32_t i = 0; i < header->num_locals; i++)
-        vorneg_g_free(header->locals[i]);
-    vorneg_g_free(header->clauses);
-    vorneg_g_free(header);
+    if (!image)
+        vorn_method_header_free_heap(header);
 }
 
 VornMethodHeader *build_header(VornImage *image, VornEmitMethodBuilder *rmb, VornError *error)

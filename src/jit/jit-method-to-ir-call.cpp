@@ -92,13 +92,13 @@ VornMethodSignature *mini_get_signature(VornMethod *method, uint32_t token, Vorn
                                         VornError *error)
 {
     VornMethodSignature *sig;
-    if (method->wrapper_type != VORN_WRAPPER_NONE)
-        // A dynamic method names no stand-alone signature its references could resolve to.
-        sig = method->wrapper_type == VORN_WRAPPER_DYNAMIC_METHOD
-                  ? nullptr
-                  : static_cast<VornMethodSignature *>(vorn_method_get_wrapper_data(method, token));
-    else
+    if (method->wrapper_type == VORN_WRAPPER_NONE)
         sig = vorn_metadata_parse_signature_checked(method->klass->image, token, error);
+    else
+        sig = static_cast<VornMethodSignature *>(vorn_wrapper_operand(method, token, nullptr));
+    // A dynamic method's signature is the one reference kind without a handle class.
+    if (sig && method->wrapper_type == VORN_WRAPPER_DYNAMIC_METHOD && vorn_method_get_wrapper_data(method, token + 1))
+        sig = nullptr;
     if (sig && context)
         sig = vorn_inflate_generic_signature(sig, context, error);
     return sig;

@@ -178,7 +178,6 @@ const EmptyEntry kStillEmpty[] = {
     {"System.Reflection.AssemblyName", "FreeAssemblyName", kAssemblyQueries},
     {"System.Reflection.AssemblyName", "GetNativeName", kAssemblyQueries},
     {"System.Reflection.Emit.CustomAttributeBuilder", "GetBlob", kEmit},
-    {"System.Reflection.Emit.DynamicMethod", "create_dynamic_method", kEmit},
     {"System.Reflection.Emit.RuntimeAssemblyBuilder", "UpdateNativeCustomAttributes", kEmit},
     {"System.Reflection.Emit.RuntimeAssemblyBuilder", "basic_init", kEmit},
     {"System.Reflection.Emit.RuntimeEnumBuilder", "setup_enum_type", kEmit},
