@@ -390,6 +390,13 @@
       call instance void System.Reflection.LocalVariableInfo::.ctor()
       ret
     }
+
+    .method public hidebysig specialname instance class System.Type get_LocalType() cil managed
+    { .maxstack 8 ldarg.0 ldfld class System.Type System.Reflection.Emit.LocalBuilder::'type' ret }
+    .method public hidebysig specialname instance int32 get_LocalIndex() cil managed
+    { .maxstack 8 ldarg.0 ldfld uint16 System.Reflection.Emit.LocalBuilder::position ret }
+    .method public hidebysig specialname instance bool get_IsPinned() cil managed
+    { .maxstack 8 ldarg.0 ldfld bool System.Reflection.Emit.LocalBuilder::is_pinned ret }
   }
 
   // One clause of an exception block, as the runtime reads it.
@@ -421,14 +428,467 @@
     .field assembly valuetype System.Reflection.Emit.ILExceptionInfo[] ex_handlers
     .field assembly int32 num_token_fixups
     .field assembly object token_fixups
+    // Who numbers the generator's operands (a DynamicMethod: indexes into its references).
+    .field assembly class System.Reflection.Emit.DynamicMethod token_owner
+    // Offset of each label, -1 until marked.
+    .field assembly int32[] label_pos
+    .field assembly int32 num_labels
+    // Branch operands to patch, four ints each: operand offset, label, operand size, base offset.
+    .field assembly int32[] fixups
+    .field assembly int32 num_fixups
 
-    .method assembly hidebysig specialname rtspecialname instance void .ctor() cil managed
+    .method assembly hidebysig specialname rtspecialname instance void .ctor(
+        class System.Reflection.Emit.DynamicMethod owner, int32 size) cil managed
     {
       .maxstack 8
       ldarg.0
       call instance void System.Object::.ctor()
+      ldarg.2 ldc.i4.s 16 bge.s SizeOk
+      ldc.i4.s 16 starg.s size
+    SizeOk:
+      ldarg.0 ldarg.1 stfld class System.Reflection.Emit.DynamicMethod System.Reflection.Emit.ILGenerator::token_owner
+      ldarg.0 ldarg.2 newarr System.Byte stfld uint8[] System.Reflection.Emit.ILGenerator::code
+      ldarg.0 ldc.i4.8 newarr System.Int32 stfld int32[] System.Reflection.Emit.ILGenerator::label_pos
+      ldarg.0 ldc.i4.s 32 newarr System.Int32 stfld int32[] System.Reflection.Emit.ILGenerator::fixups
       ret
     }
+
+    // The array grown (doubling) to hold at least min elements, elements kept.
+    .method private hidebysig static uint8[] GrowBytes(uint8[] a, int32 min) cil managed
+    {
+      .maxstack 8
+      .locals init (int32 len, uint8[] b)
+      ldarg.0 ldlen conv.i4 stloc.0
+      ldloc.0 ldarg.1 blt.s Grow
+      ldarg.0 ret
+    Grow:
+      ldloc.0 ldc.i4.2 mul ldc.i4.4 add stloc.0
+      ldloc.0 ldarg.1 bge.s Make
+      ldarg.1 stloc.0
+    Make:
+      ldloc.0 newarr System.Byte stloc.1
+      ldarg.0 ldloc.1 ldarg.0 ldlen conv.i4
+      call void System.Array::Copy(class System.Array, class System.Array, int32)
+      ldloc.1 ret
+    }
+
+    .method private hidebysig static int32[] GrowInts(int32[] a, int32 min) cil managed
+    {
+      .maxstack 8
+      .locals init (int32 len, int32[] b)
+      ldarg.0 ldlen conv.i4 stloc.0
+      ldloc.0 ldarg.1 blt.s Grow
+      ldarg.0 ret
+    Grow:
+      ldloc.0 ldc.i4.2 mul ldc.i4.4 add stloc.0
+      ldloc.0 ldarg.1 bge.s Make
+      ldarg.1 stloc.0
+    Make:
+      ldloc.0 newarr System.Int32 stloc.1
+      ldarg.0 ldloc.1 ldarg.0 ldlen conv.i4
+      call void System.Array::Copy(class System.Array, class System.Array, int32)
+      ldloc.1 ret
+    }
+
+    .method private hidebysig instance void PutByte(int32 b) cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.0 ldfld uint8[] System.Reflection.Emit.ILGenerator::code
+      ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::code_len ldc.i4.1 add
+      call uint8[] System.Reflection.Emit.ILGenerator::GrowBytes(uint8[], int32)
+      stfld uint8[] System.Reflection.Emit.ILGenerator::code
+      ldarg.0 ldfld uint8[] System.Reflection.Emit.ILGenerator::code
+      ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::code_len
+      ldarg.1 conv.u1 stelem.i1
+      ldarg.0 ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::code_len ldc.i4.1 add
+      stfld int32 System.Reflection.Emit.ILGenerator::code_len
+      ret
+    }
+
+    .method private hidebysig instance void PutInt32(int32 v) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldarg.1 call instance void System.Reflection.Emit.ILGenerator::PutByte(int32)
+      ldarg.0 ldarg.1 ldc.i4.8 shr call instance void System.Reflection.Emit.ILGenerator::PutByte(int32)
+      ldarg.0 ldarg.1 ldc.i4.s 16 shr call instance void System.Reflection.Emit.ILGenerator::PutByte(int32)
+      ldarg.0 ldarg.1 ldc.i4.s 24 shr call instance void System.Reflection.Emit.ILGenerator::PutByte(int32)
+      ret
+    }
+
+    .method private hidebysig instance void AdjustStack(int32 delta) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::cur_stack ldarg.1 add
+      stfld int32 System.Reflection.Emit.ILGenerator::cur_stack
+      ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::cur_stack ldc.i4.0 bge.s NotNegative
+      ldarg.0 ldc.i4.0 stfld int32 System.Reflection.Emit.ILGenerator::cur_stack
+    NotNegative:
+      ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::cur_stack
+      ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::max_stack ble.s Done
+      ldarg.0 ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::cur_stack
+      stfld int32 System.Reflection.Emit.ILGenerator::max_stack
+    Done:
+      ret
+    }
+
+    // The opcode's bytes and its fixed stack effect.
+    .method private hidebysig instance void PutOp(valuetype System.Reflection.Emit.OpCode op) cil managed
+    {
+      .maxstack 8
+      ldarga.s op ldfld int32 System.Reflection.Emit.OpCode::m_size ldc.i4.2 bne.un.s OneByte
+      ldarg.0 ldarga.s op ldfld int32 System.Reflection.Emit.OpCode::m_value ldc.i4.8 shr
+      call instance void System.Reflection.Emit.ILGenerator::PutByte(int32)
+    OneByte:
+      ldarg.0 ldarga.s op ldfld int32 System.Reflection.Emit.OpCode::m_value
+      call instance void System.Reflection.Emit.ILGenerator::PutByte(int32)
+      ldarg.0 ldarga.s op ldfld int32 System.Reflection.Emit.OpCode::m_delta
+      call instance void System.Reflection.Emit.ILGenerator::AdjustStack(int32)
+      ret
+    }
+
+    .method private hidebysig instance int32 Token(object item) cil managed
+    {
+      .maxstack 8
+      ldarg.1 brtrue.s HasItem
+      ldstr "The operand is null" ldstr "item" newobj instance void System.ArgumentNullException::.ctor(string, string) throw
+    HasItem:
+      ldarg.0 ldfld class System.Reflection.Emit.DynamicMethod System.Reflection.Emit.ILGenerator::token_owner
+      ldarg.1 call instance int32 System.Reflection.Emit.DynamicMethod::AddRef(object)
+      ret
+    }
+
+    .method public hidebysig instance void Emit(valuetype System.Reflection.Emit.OpCode opcode) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 call instance void System.Reflection.Emit.ILGenerator::PutOp(valuetype System.Reflection.Emit.OpCode) ret }
+
+    .method public hidebysig instance void Emit(valuetype System.Reflection.Emit.OpCode opcode, uint8 arg) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldarg.1 call instance void System.Reflection.Emit.ILGenerator::PutOp(valuetype System.Reflection.Emit.OpCode)
+      ldarg.0 ldarg.2 call instance void System.Reflection.Emit.ILGenerator::PutByte(int32)
+      ret
+    }
+
+    .method public hidebysig instance void Emit(valuetype System.Reflection.Emit.OpCode opcode, int8 arg) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldarg.1 call instance void System.Reflection.Emit.ILGenerator::PutOp(valuetype System.Reflection.Emit.OpCode)
+      ldarg.0 ldarg.2 call instance void System.Reflection.Emit.ILGenerator::PutByte(int32)
+      ret
+    }
+
+    .method public hidebysig instance void Emit(valuetype System.Reflection.Emit.OpCode opcode, int16 arg) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldarg.1 call instance void System.Reflection.Emit.ILGenerator::PutOp(valuetype System.Reflection.Emit.OpCode)
+      ldarg.0 ldarg.2 call instance void System.Reflection.Emit.ILGenerator::PutByte(int32)
+      ldarg.0 ldarg.2 ldc.i4.8 shr call instance void System.Reflection.Emit.ILGenerator::PutByte(int32)
+      ret
+    }
+
+    .method public hidebysig instance void Emit(valuetype System.Reflection.Emit.OpCode opcode, int32 arg) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldarg.1 call instance void System.Reflection.Emit.ILGenerator::PutOp(valuetype System.Reflection.Emit.OpCode)
+      ldarg.0 ldarg.2 call instance void System.Reflection.Emit.ILGenerator::PutInt32(int32)
+      ret
+    }
+
+    .method public hidebysig instance void Emit(valuetype System.Reflection.Emit.OpCode opcode, int64 arg) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldarg.1 call instance void System.Reflection.Emit.ILGenerator::PutOp(valuetype System.Reflection.Emit.OpCode)
+      ldarg.0 ldarg.2 conv.i4 call instance void System.Reflection.Emit.ILGenerator::PutInt32(int32)
+      ldarg.0 ldarg.2 ldc.i4.s 32 shr conv.i4 call instance void System.Reflection.Emit.ILGenerator::PutInt32(int32)
+      ret
+    }
+
+    .method public hidebysig instance void Emit(valuetype System.Reflection.Emit.OpCode opcode, float32 arg) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldarg.1 call instance void System.Reflection.Emit.ILGenerator::PutOp(valuetype System.Reflection.Emit.OpCode)
+      ldarg.0 ldarga.s arg ldind.i4 call instance void System.Reflection.Emit.ILGenerator::PutInt32(int32)
+      ret
+    }
+
+    .method public hidebysig instance void Emit(valuetype System.Reflection.Emit.OpCode opcode, float64 arg) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldarg.1 call instance void System.Reflection.Emit.ILGenerator::PutOp(valuetype System.Reflection.Emit.OpCode)
+      ldarg.0 ldarga.s arg ldind.i8 conv.i4 call instance void System.Reflection.Emit.ILGenerator::PutInt32(int32)
+      ldarg.0 ldarga.s arg ldind.i8 ldc.i4.s 32 shr conv.i4 call instance void System.Reflection.Emit.ILGenerator::PutInt32(int32)
+      ret
+    }
+
+    .method private hidebysig instance void EmitToken(valuetype System.Reflection.Emit.OpCode opcode, object item) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldarg.2 call instance int32 System.Reflection.Emit.ILGenerator::Token(object) pop
+      ldarg.0 ldarg.1 call instance void System.Reflection.Emit.ILGenerator::PutOp(valuetype System.Reflection.Emit.OpCode)
+      ldarg.0 ldarg.0 ldfld class System.Reflection.Emit.DynamicMethod System.Reflection.Emit.ILGenerator::token_owner
+      ldfld int32 System.Reflection.Emit.DynamicMethod::nrefs ldc.i4.1 sub
+      call instance void System.Reflection.Emit.ILGenerator::PutInt32(int32)
+      ret
+    }
+
+    .method public hidebysig instance void Emit(valuetype System.Reflection.Emit.OpCode opcode, string str) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldarg.2 call instance void System.Reflection.Emit.ILGenerator::EmitToken(valuetype System.Reflection.Emit.OpCode, object) ret }
+    .method public hidebysig instance void Emit(valuetype System.Reflection.Emit.OpCode opcode, class System.Type cls) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldarg.2 call instance void System.Reflection.Emit.ILGenerator::EmitToken(valuetype System.Reflection.Emit.OpCode, object) ret }
+    .method public hidebysig instance void Emit(valuetype System.Reflection.Emit.OpCode opcode, class System.Reflection.FieldInfo field) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldarg.2 call instance void System.Reflection.Emit.ILGenerator::EmitToken(valuetype System.Reflection.Emit.OpCode, object) ret }
+    .method public hidebysig instance void Emit(valuetype System.Reflection.Emit.OpCode opcode, class System.Reflection.Emit.SignatureHelper signature) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldarg.2 call instance void System.Reflection.Emit.ILGenerator::EmitToken(valuetype System.Reflection.Emit.OpCode, object) ret }
+
+    // The variable part of a call's stack effect: its arguments (this included, except for
+    // newobj) come off, a result goes on (newobj always pushes its object).
+    .method private hidebysig instance void CallEffect(valuetype System.Reflection.Emit.OpCode opcode,
+        class System.Reflection.MethodBase meth, int32 extra) cil managed
+    {
+      .maxstack 8
+      .locals init (int32 args, bool is_newobj)
+      ldarga.s opcode ldfld int32 System.Reflection.Emit.OpCode::m_value ldc.i4 0x73 ceq stloc.1
+      ldarg.2 isinst System.Reflection.Emit.DynamicMethod brfalse.s NotDynamic
+      ldarg.2 castclass System.Reflection.Emit.DynamicMethod ldfld class System.Type[] System.Reflection.Emit.DynamicMethod::parameters
+      brfalse.s Counted
+      ldarg.2 castclass System.Reflection.Emit.DynamicMethod ldfld class System.Type[] System.Reflection.Emit.DynamicMethod::parameters
+      ldlen conv.i4 stloc.0 br.s Counted
+    NotDynamic:
+      ldarg.2 callvirt instance class System.Reflection.ParameterInfo[] System.Reflection.MethodBase::GetParameters()
+      ldlen conv.i4 stloc.0
+      ldloc.1 brtrue.s Counted
+      ldarg.2 call instance bool System.Reflection.MethodBase::get_IsStatic() brtrue.s Counted
+      ldloc.0 ldc.i4.1 add stloc.0
+    Counted:
+      ldarg.0 ldloc.0 ldarg.3 add neg call instance void System.Reflection.Emit.ILGenerator::AdjustStack(int32)
+      ldarg.0 ldc.i4.1 call instance void System.Reflection.Emit.ILGenerator::AdjustStack(int32)
+      ret
+    }
+
+    .method public hidebysig instance void Emit(valuetype System.Reflection.Emit.OpCode opcode, class System.Reflection.MethodInfo meth) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldarg.1 ldarg.2 call instance void System.Reflection.Emit.ILGenerator::EmitToken(valuetype System.Reflection.Emit.OpCode, object)
+      ldarg.0 ldarg.1 ldarg.2 ldc.i4.0 call instance void System.Reflection.Emit.ILGenerator::CallEffect(valuetype System.Reflection.Emit.OpCode, class System.Reflection.MethodBase, int32)
+      ret
+    }
+
+    .method public hidebysig instance void Emit(valuetype System.Reflection.Emit.OpCode opcode, class System.Reflection.ConstructorInfo con) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldarg.1 ldarg.2 call instance void System.Reflection.Emit.ILGenerator::EmitToken(valuetype System.Reflection.Emit.OpCode, object)
+      ldarg.0 ldarg.1 ldarg.2 ldc.i4.0 call instance void System.Reflection.Emit.ILGenerator::CallEffect(valuetype System.Reflection.Emit.OpCode, class System.Reflection.MethodBase, int32)
+      ret
+    }
+
+    .method public hidebysig instance void EmitCall(valuetype System.Reflection.Emit.OpCode opcode, class System.Reflection.MethodInfo methodInfo,
+        class System.Type[] optionalParameterTypes) cil managed
+    {
+      .maxstack 8
+      .locals init (int32 extra)
+      ldarg.3 brfalse.s NoExtra
+      ldarg.3 ldlen conv.i4 stloc.0
+    NoExtra:
+      ldarg.0 ldarg.1 ldarg.2 call instance void System.Reflection.Emit.ILGenerator::EmitToken(valuetype System.Reflection.Emit.OpCode, object)
+      ldarg.0 ldarg.1 ldarg.2 ldloc.0 call instance void System.Reflection.Emit.ILGenerator::CallEffect(valuetype System.Reflection.Emit.OpCode, class System.Reflection.MethodBase, int32)
+      ret
+    }
+
+    .method public hidebysig instance class System.Reflection.Emit.LocalBuilder DeclareLocal(class System.Type localType) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldc.i4.0 call instance class System.Reflection.Emit.LocalBuilder System.Reflection.Emit.ILGenerator::DeclareLocal(class System.Type, bool) ret }
+
+    .method public hidebysig instance class System.Reflection.Emit.LocalBuilder DeclareLocal(class System.Type localType, bool 'pinned') cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.LocalBuilder lb, int32 n, class System.Reflection.Emit.LocalBuilder[] grown)
+      ldarg.1 brtrue.s HasType
+      ldstr "localType" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    HasType:
+      ldarg.0 ldfld class System.Reflection.Emit.LocalBuilder[] System.Reflection.Emit.ILGenerator::locals brfalse.s Empty
+      ldarg.0 ldfld class System.Reflection.Emit.LocalBuilder[] System.Reflection.Emit.ILGenerator::locals ldlen conv.i4 stloc.1
+    Empty:
+      ldloc.1 ldc.i4 0xFFFF blt.s Room
+      ldstr "Too many locals" newobj instance void System.InvalidOperationException::.ctor(string) throw
+    Room:
+      newobj instance void System.Reflection.Emit.LocalBuilder::.ctor() stloc.0
+      ldloc.0 ldarg.1 stfld class System.Type System.Reflection.Emit.LocalBuilder::'type'
+      ldloc.0 ldarg.2 stfld bool System.Reflection.Emit.LocalBuilder::is_pinned
+      ldloc.0 ldloc.1 conv.u2 stfld uint16 System.Reflection.Emit.LocalBuilder::position
+      // The runtime reads the array's length as the local count, so it grows by one.
+      ldloc.1 ldc.i4.1 add newarr System.Reflection.Emit.LocalBuilder stloc.2
+      ldloc.1 brfalse.s Copied
+      ldarg.0 ldfld class System.Reflection.Emit.LocalBuilder[] System.Reflection.Emit.ILGenerator::locals ldloc.2 ldloc.1
+      call void System.Array::Copy(class System.Array, class System.Array, int32)
+    Copied:
+      ldloc.2 ldloc.1 ldloc.0 stelem.ref
+      ldarg.0 ldloc.2 stfld class System.Reflection.Emit.LocalBuilder[] System.Reflection.Emit.ILGenerator::locals
+      ldloc.0 ret
+    }
+
+    .method public hidebysig instance void Emit(valuetype System.Reflection.Emit.OpCode opcode, class System.Reflection.Emit.LocalBuilder local) cil managed
+    {
+      .maxstack 8
+      .locals init (int32 index)
+      ldarg.2 brtrue.s HasLocal
+      ldstr "local" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    HasLocal:
+      ldarg.2 ldfld uint16 System.Reflection.Emit.LocalBuilder::position stloc.0
+      ldarg.0 ldarg.1 call instance void System.Reflection.Emit.ILGenerator::PutOp(valuetype System.Reflection.Emit.OpCode)
+      ldarga.s opcode ldfld int32 System.Reflection.Emit.OpCode::m_operand ldc.i4.s 18 bne.un.s Wide
+      ldloc.0 ldc.i4 256 blt.s Short
+      ldstr "The local's index does not fit a short form" ldstr "local"
+      newobj instance void System.ArgumentException::.ctor(string, string) throw
+    Short:
+      ldarg.0 ldloc.0 call instance void System.Reflection.Emit.ILGenerator::PutByte(int32)
+      ret
+    Wide:
+      ldarg.0 ldloc.0 call instance void System.Reflection.Emit.ILGenerator::PutByte(int32)
+      ldarg.0 ldloc.0 ldc.i4.8 shr call instance void System.Reflection.Emit.ILGenerator::PutByte(int32)
+      ret
+    }
+
+    .method public hidebysig instance valuetype System.Reflection.Emit.Label DefineLabel() cil managed
+    {
+      .maxstack 8
+      ldarg.0
+      ldarg.0 ldfld int32[] System.Reflection.Emit.ILGenerator::label_pos
+      ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::num_labels ldc.i4.1 add
+      call int32[] System.Reflection.Emit.ILGenerator::GrowInts(int32[], int32)
+      stfld int32[] System.Reflection.Emit.ILGenerator::label_pos
+      ldarg.0 ldfld int32[] System.Reflection.Emit.ILGenerator::label_pos
+      ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::num_labels
+      ldc.i4.m1 stelem.i4
+      ldarg.0 ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::num_labels ldc.i4.1 add
+      stfld int32 System.Reflection.Emit.ILGenerator::num_labels
+      ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::num_labels ldc.i4.1 sub
+      newobj instance void System.Reflection.Emit.Label::.ctor(int32)
+      ret
+    }
+
+    .method private hidebysig instance int32 CheckedLabel(valuetype System.Reflection.Emit.Label loc) cil managed
+    {
+      .maxstack 8
+      ldarga.s loc ldfld int32 System.Reflection.Emit.Label::label
+      ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::num_labels
+      blt.un.s Valid
+      ldstr "The label does not belong to this generator" ldstr "loc"
+      newobj instance void System.ArgumentException::.ctor(string, string) throw
+    Valid:
+      ldarga.s loc ldfld int32 System.Reflection.Emit.Label::label
+      ret
+    }
+
+    .method public hidebysig instance void MarkLabel(valuetype System.Reflection.Emit.Label loc) cil managed
+    {
+      .maxstack 8
+      .locals init (int32 index)
+      ldarg.0 ldarg.1 call instance int32 System.Reflection.Emit.ILGenerator::CheckedLabel(valuetype System.Reflection.Emit.Label) stloc.0
+      ldarg.0 ldfld int32[] System.Reflection.Emit.ILGenerator::label_pos ldloc.0 ldelem.i4 ldc.i4.0 blt.s Unmarked
+      ldstr "The label has been marked already" ldstr "loc"
+      newobj instance void System.ArgumentException::.ctor(string, string) throw
+    Unmarked:
+      ldarg.0 ldfld int32[] System.Reflection.Emit.ILGenerator::label_pos ldloc.0
+      ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::code_len stelem.i4
+      ret
+    }
+
+    // Records a branch operand of size bytes at the current offset, relative to base, and
+    // writes its placeholder.
+    .method private hidebysig instance void AddFixup(valuetype System.Reflection.Emit.Label loc, int32 size, int32 base) cil managed
+    {
+      .maxstack 8
+      .locals init (int32 at, int32[] f)
+      ldarg.0
+      ldarg.0 ldfld int32[] System.Reflection.Emit.ILGenerator::fixups
+      ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::num_fixups ldc.i4.4 add
+      call int32[] System.Reflection.Emit.ILGenerator::GrowInts(int32[], int32)
+      stfld int32[] System.Reflection.Emit.ILGenerator::fixups
+      ldarg.0 ldfld int32[] System.Reflection.Emit.ILGenerator::fixups stloc.1
+      ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::num_fixups stloc.0
+      ldloc.1 ldloc.0 ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::code_len stelem.i4
+      ldloc.1 ldloc.0 ldc.i4.1 add ldarg.0 ldarg.1 call instance int32 System.Reflection.Emit.ILGenerator::CheckedLabel(valuetype System.Reflection.Emit.Label) stelem.i4
+      ldloc.1 ldloc.0 ldc.i4.2 add ldarg.2 stelem.i4
+      ldloc.1 ldloc.0 ldc.i4.3 add ldarg.3 stelem.i4
+      ldarg.0 ldloc.0 ldc.i4.4 add stfld int32 System.Reflection.Emit.ILGenerator::num_fixups
+      ldarg.2 ldc.i4.1 bne.un.s Long
+      ldarg.0 ldc.i4.0 call instance void System.Reflection.Emit.ILGenerator::PutByte(int32)
+      ret
+    Long:
+      ldarg.0 ldc.i4.0 call instance void System.Reflection.Emit.ILGenerator::PutInt32(int32)
+      ret
+    }
+
+    .method public hidebysig instance void Emit(valuetype System.Reflection.Emit.OpCode opcode, valuetype System.Reflection.Emit.Label label) cil managed
+    {
+      .maxstack 8
+      .locals init (int32 size)
+      ldc.i4.4 stloc.0
+      ldarga.s opcode ldfld int32 System.Reflection.Emit.OpCode::m_operand ldc.i4.s 15 bne.un.s Sized
+      ldc.i4.1 stloc.0
+    Sized:
+      ldarg.0 ldarg.1 call instance void System.Reflection.Emit.ILGenerator::PutOp(valuetype System.Reflection.Emit.OpCode)
+      ldarg.0 ldarg.2 ldloc.0
+      ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::code_len ldloc.0 add
+      call instance void System.Reflection.Emit.ILGenerator::AddFixup(valuetype System.Reflection.Emit.Label, int32, int32)
+      ret
+    }
+
+    .method public hidebysig instance void Emit(valuetype System.Reflection.Emit.OpCode opcode, valuetype System.Reflection.Emit.Label[] labels) cil managed
+    {
+      .maxstack 8
+      .locals init (int32 i, int32 base)
+      ldarg.2 brtrue.s HasLabels
+      ldstr "labels" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    HasLabels:
+      ldarg.0 ldarg.1 call instance void System.Reflection.Emit.ILGenerator::PutOp(valuetype System.Reflection.Emit.OpCode)
+      ldarg.0 ldarg.2 ldlen conv.i4 call instance void System.Reflection.Emit.ILGenerator::PutInt32(int32)
+      ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::code_len ldarg.2 ldlen conv.i4 ldc.i4.4 mul add stloc.1
+      br.s Test
+    Next:
+      ldarg.0 ldarg.2 ldloc.0 ldelem System.Reflection.Emit.Label ldc.i4.4 ldloc.1
+      call instance void System.Reflection.Emit.ILGenerator::AddFixup(valuetype System.Reflection.Emit.Label, int32, int32)
+      ldloc.0 ldc.i4.1 add stloc.0
+    Test:
+      ldloc.0 ldarg.2 ldlen conv.i4 blt.s Next
+      ret
+    }
+
+    // Writes every branch operand once all labels are known; an unmarked label or a short
+    // branch that does not reach is the caller's error.
+    .method assembly hidebysig instance void label_fixup() cil managed
+    {
+      .maxstack 8
+      .locals init (int32 i, int32 at, int32 target, int32 offset, int32[] f)
+      ldarg.0 ldfld int32[] System.Reflection.Emit.ILGenerator::fixups stloc.s f
+      br Test
+    Next:
+      ldloc.s f ldloc.0 ldelem.i4 stloc.1
+      ldarg.0 ldfld int32[] System.Reflection.Emit.ILGenerator::label_pos ldloc.s f ldloc.0 ldc.i4.1 add ldelem.i4 ldelem.i4 stloc.2
+      ldloc.2 ldc.i4.0 bge.s Marked
+      ldstr "A label is used but never marked" newobj instance void System.ArgumentException::.ctor(string) throw
+    Marked:
+      ldloc.2 ldloc.s f ldloc.0 ldc.i4.3 add ldelem.i4 sub stloc.3
+      ldloc.s f ldloc.0 ldc.i4.2 add ldelem.i4 ldc.i4.1 bne.un.s Long
+      ldloc.3 ldc.i4.s -128 blt.s TooFar
+      ldloc.3 ldc.i4 127 bgt.s TooFar
+      ldarg.0 ldfld uint8[] System.Reflection.Emit.ILGenerator::code ldloc.1 ldloc.3 conv.u1 stelem.i1
+      br.s Step
+    TooFar:
+      ldstr "A short branch does not reach its label" newobj instance void System.NotSupportedException::.ctor(string) throw
+    Long:
+      ldarg.0 ldfld uint8[] System.Reflection.Emit.ILGenerator::code ldloc.1 ldloc.3 conv.u1 stelem.i1
+      ldarg.0 ldfld uint8[] System.Reflection.Emit.ILGenerator::code ldloc.1 ldc.i4.1 add ldloc.3 ldc.i4.8 shr conv.u1 stelem.i1
+      ldarg.0 ldfld uint8[] System.Reflection.Emit.ILGenerator::code ldloc.1 ldc.i4.2 add ldloc.3 ldc.i4.s 16 shr conv.u1 stelem.i1
+      ldarg.0 ldfld uint8[] System.Reflection.Emit.ILGenerator::code ldloc.1 ldc.i4.3 add ldloc.3 ldc.i4.s 24 shr conv.u1 stelem.i1
+    Step:
+      ldloc.0 ldc.i4.4 add stloc.0
+    Test:
+      ldloc.0 ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::num_fixups blt Next
+      ret
+    }
+
+    .method public hidebysig specialname instance int32 get_ILOffset() cil managed
+    { .maxstack 8 ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::code_len ret }
   }
 
   .class public sequential ansi sealed beforefieldinit SignatureHelper extends System.Object
@@ -492,18 +952,195 @@
     .field assembly class System.Type owner
     .field assembly string name
 
-    .method assembly hidebysig specialname rtspecialname instance void .ctor() cil managed
+    .method public hidebysig specialname rtspecialname instance void .ctor(string name, class System.Type returnType, class System.Type[] parameterTypes) cil managed
     {
       .maxstack 8
-      ldarg.0
-      call instance void System.Reflection.MethodInfo::.ctor()
+      ldarg.0 ldarg.1 ldarg.2 ldarg.3
+      ldnull ldnull ldc.i4.0 ldc.i4.0
+      call instance void System.Reflection.Emit.DynamicMethod::Init(string, class System.Type, class System.Type[], class System.Reflection.Module, class System.Type, bool, bool)
+      ret
+    }
+    .method public hidebysig specialname rtspecialname instance void .ctor(string name, class System.Type returnType, class System.Type[] parameterTypes, bool restrictedSkipVisibility) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldarg.1 ldarg.2 ldarg.3
+      ldnull ldnull ldc.i4.0 ldarg.s restrictedSkipVisibility
+      call instance void System.Reflection.Emit.DynamicMethod::Init(string, class System.Type, class System.Type[], class System.Reflection.Module, class System.Type, bool, bool)
+      ret
+    }
+    .method public hidebysig specialname rtspecialname instance void .ctor(string name, class System.Type returnType, class System.Type[] parameterTypes, class System.Reflection.Module m) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldarg.1 ldarg.2 ldarg.3
+      ldarg.s m ldnull ldc.i4.0 ldc.i4.0
+      call instance void System.Reflection.Emit.DynamicMethod::Init(string, class System.Type, class System.Type[], class System.Reflection.Module, class System.Type, bool, bool)
+      ret
+    }
+    .method public hidebysig specialname rtspecialname instance void .ctor(string name, class System.Type returnType, class System.Type[] parameterTypes, class System.Reflection.Module m, bool skipVisibility) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldarg.1 ldarg.2 ldarg.3
+      ldarg.s m ldnull ldarg.s skipVisibility ldc.i4.0
+      call instance void System.Reflection.Emit.DynamicMethod::Init(string, class System.Type, class System.Type[], class System.Reflection.Module, class System.Type, bool, bool)
+      ret
+    }
+    .method public hidebysig specialname rtspecialname instance void .ctor(string name, class System.Type returnType, class System.Type[] parameterTypes, class System.Type owner) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldarg.1 ldarg.2 ldarg.3
+      ldnull ldarg.s owner ldc.i4.0 ldc.i4.0
+      call instance void System.Reflection.Emit.DynamicMethod::Init(string, class System.Type, class System.Type[], class System.Reflection.Module, class System.Type, bool, bool)
+      ret
+    }
+    .method public hidebysig specialname rtspecialname instance void .ctor(string name, class System.Type returnType, class System.Type[] parameterTypes, class System.Type owner, bool skipVisibility) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldarg.1 ldarg.2 ldarg.3
+      ldnull ldarg.s owner ldarg.s skipVisibility ldc.i4.0
+      call instance void System.Reflection.Emit.DynamicMethod::Init(string, class System.Type, class System.Type[], class System.Reflection.Module, class System.Type, bool, bool)
       ret
     }
 
-    .method assembly hidebysig static void create_dynamic_method(class System.Reflection.Emit.DynamicMethod m) cil managed internalcall
+    .method private hidebysig instance void Init(string name, class System.Type returnType, class System.Type[] parameterTypes,
+        class System.Reflection.Module m, class System.Type owner, bool skipVisibility, bool restrictedSkipVisibility) cil managed
     {
+      .maxstack 8
+      .locals init (int32 i)
+      ldarg.0 call instance void System.Reflection.MethodInfo::.ctor()
+      ldarg.1 brtrue.s HasName
+      ldstr "name" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    HasName:
+      ldarg.3 brfalse.s Checked
+      br.s Test
+    Next:
+      ldarg.3 ldloc.0 ldelem.ref brtrue.s Step
+      ldstr "A parameter type is null" ldstr "parameterTypes" newobj instance void System.ArgumentException::.ctor(string, string) throw
+    Step:
+      ldloc.0 ldc.i4.1 add stloc.0
+    Test:
+      ldloc.0 ldarg.3 ldlen conv.i4 blt.s Next
+    Checked:
+      ldarg.0 ldarg.1 stfld string System.Reflection.Emit.DynamicMethod::name
+      ldarg.0 ldarg.2 stfld class System.Type System.Reflection.Emit.DynamicMethod::rtype
+      ldarg.0 ldarg.3 stfld class System.Type[] System.Reflection.Emit.DynamicMethod::parameters
+      ldarg.0 ldarg.s m stfld class System.Reflection.Module System.Reflection.Emit.DynamicMethod::'module'
+      ldarg.0 ldarg.s owner stfld class System.Type System.Reflection.Emit.DynamicMethod::owner
+      ldarg.0 ldarg.s skipVisibility stfld bool System.Reflection.Emit.DynamicMethod::skip_visibility
+      ldarg.0 ldarg.s restrictedSkipVisibility stfld bool System.Reflection.Emit.DynamicMethod::restricted_skip_visibility
+      ldarg.0 ldc.i4.1 stfld bool System.Reflection.Emit.DynamicMethod::init_locals
+      ldarg.0 ldc.i4.8 newarr System.Object stfld object[] System.Reflection.Emit.DynamicMethod::refs
+      ret
     }
-  }
+
+    .method public hidebysig instance class System.Reflection.Emit.ILGenerator GetILGenerator() cil managed
+    { .maxstack 8 ldarg.0 ldc.i4.s 64 call instance class System.Reflection.Emit.ILGenerator System.Reflection.Emit.DynamicMethod::GetILGenerator(int32) ret }
+
+    .method public hidebysig instance class System.Reflection.Emit.ILGenerator GetILGenerator(int32 streamSize) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldfld class System.Reflection.Emit.ILGenerator System.Reflection.Emit.DynamicMethod::ilgen brtrue.s Made
+      ldarg.0 ldarg.0 ldarg.1 newobj instance void System.Reflection.Emit.ILGenerator::.ctor(class System.Reflection.Emit.DynamicMethod, int32)
+      stfld class System.Reflection.Emit.ILGenerator System.Reflection.Emit.DynamicMethod::ilgen
+    Made:
+      ldarg.0 ldfld class System.Reflection.Emit.ILGenerator System.Reflection.Emit.DynamicMethod::ilgen
+      ret
+    }
+
+    .method public hidebysig specialname instance bool get_InitLocals() cil managed
+    { .maxstack 8 ldarg.0 ldfld bool System.Reflection.Emit.DynamicMethod::init_locals ret }
+    .method public hidebysig specialname instance void set_InitLocals(bool 'value') cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 stfld bool System.Reflection.Emit.DynamicMethod::init_locals ret }
+    .property instance bool InitLocals()
+    {
+      .get instance bool System.Reflection.Emit.DynamicMethod::get_InitLocals()
+      .set instance void System.Reflection.Emit.DynamicMethod::set_InitLocals(bool)
+    }
+
+    .method public hidebysig virtual instance string get_Name() cil managed
+    { .maxstack 8 ldarg.0 ldfld string System.Reflection.Emit.DynamicMethod::name ret }
+    .method public hidebysig virtual instance class System.Type get_ReturnType() cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldfld class System.Type System.Reflection.Emit.DynamicMethod::rtype brtrue.s Has
+      ldtoken System.Void call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle) ret
+    Has:
+      ldarg.0 ldfld class System.Type System.Reflection.Emit.DynamicMethod::rtype ret
+    }
+    .method public hidebysig virtual instance valuetype System.Reflection.MethodAttributes get_Attributes() cil managed
+    { .maxstack 8 ldc.i4.s 0x16 ret }
+
+    // Adds an item to the references and answers its operand: pair k is operand 2k + 1.
+    .method assembly hidebysig instance int32 AddRef(object item) cil managed
+    {
+      .maxstack 8
+      .locals init (object[] grown)
+      ldarg.0 ldfld native int System.Reflection.Emit.DynamicMethod::mhandle brfalse.s Open
+      ldstr "The dynamic method has been completed" newobj instance void System.InvalidOperationException::.ctor(string) throw
+    Open:
+      ldarg.0 ldfld int32 System.Reflection.Emit.DynamicMethod::nrefs ldc.i4.2 add ldarg.0 ldfld object[] System.Reflection.Emit.DynamicMethod::refs ldlen conv.i4 ble.s Room
+      ldarg.0 ldfld object[] System.Reflection.Emit.DynamicMethod::refs ldlen conv.i4 ldc.i4.2 mul newarr System.Object stloc.0
+      ldarg.0 ldfld object[] System.Reflection.Emit.DynamicMethod::refs ldloc.0 ldarg.0 ldfld int32 System.Reflection.Emit.DynamicMethod::nrefs
+      call void System.Array::Copy(class System.Array, class System.Array, int32)
+      ldarg.0 ldloc.0 stfld object[] System.Reflection.Emit.DynamicMethod::refs
+    Room:
+      ldarg.0 ldfld object[] System.Reflection.Emit.DynamicMethod::refs ldarg.0 ldfld int32 System.Reflection.Emit.DynamicMethod::nrefs ldarg.1 stelem.ref
+      ldarg.0 ldarg.0 ldfld int32 System.Reflection.Emit.DynamicMethod::nrefs ldc.i4.2 add stfld int32 System.Reflection.Emit.DynamicMethod::nrefs
+      ldarg.0 ldfld int32 System.Reflection.Emit.DynamicMethod::nrefs ldc.i4.1 sub
+      ret
+    }
+
+    // Builds the runtime method on first need: branches are patched, then the runtime copies the
+    // code and resolves the references.
+    .method assembly hidebysig instance void CreateDynMethod() cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldfld native int System.Reflection.Emit.DynamicMethod::mhandle brtrue.s Done
+      ldarg.0 ldfld class System.Reflection.Emit.ILGenerator System.Reflection.Emit.DynamicMethod::ilgen brfalse.s NoIL
+      ldarg.0 ldfld class System.Reflection.Emit.ILGenerator System.Reflection.Emit.DynamicMethod::ilgen
+      call instance void System.Reflection.Emit.ILGenerator::label_fixup()
+      br.s Create
+    NoIL:
+      ldstr "The dynamic method has no body" newobj instance void System.InvalidOperationException::.ctor(string) throw
+    Create:
+      ldarg.0 ldarg.0 ldfld string System.Reflection.Emit.DynamicMethod::name ldc.i4.s 0x16 ldc.i4.1
+      call void System.Reflection.Emit.DynamicMethod::create_dynamic_method(class System.Reflection.Emit.DynamicMethod, string, int32, int32)
+    Done:
+      ret
+    }
+
+    .method public hidebysig instance class System.Delegate CreateDelegate(class System.Type delegateType) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldnull call instance class System.Delegate System.Reflection.Emit.DynamicMethod::CreateDelegate(class System.Type, object) ret }
+
+    // The delegate holds this object, which keeps the runtime method alive as long as it.
+    .method public hidebysig instance class System.Delegate CreateDelegate(class System.Type delegateType, object target) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Delegate d)
+      ldarg.1 isinst System.RuntimeType brtrue.s Runtime
+      ldstr "The delegate type must be a runtime type" ldstr "delegateType" newobj instance void System.ArgumentException::.ctor(string, string) throw
+    Runtime:
+      ldarg.0 call instance void System.Reflection.Emit.DynamicMethod::CreateDynMethod()
+      ldarg.1 castclass System.RuntimeType ldarg.2 ldarg.0 ldc.i4.1
+      call class System.Delegate System.Delegate::CreateDelegate_internal(class System.RuntimeType, object, class System.Reflection.MethodInfo, bool)
+      stloc.0
+      ldloc.0 ldarg.0 stfld class System.Reflection.MethodInfo System.Delegate::method_info
+      ldloc.0 ret
+    }
+
+    .method public hidebysig virtual instance object Invoke(object obj, object[] parameters) cil managed
+    {
+      .maxstack 8
+      .locals init (valuetype System.RuntimeMethodHandle h)
+      ldarg.0 call instance void System.Reflection.Emit.DynamicMethod::CreateDynMethod()
+      ldloca.s h ldarg.0 ldfld native int System.Reflection.Emit.DynamicMethod::mhandle stfld native int System.RuntimeMethodHandle::m_handle
+      ldloc.0 call class System.Reflection.MethodBase System.Reflection.MethodBase::GetMethodFromHandle(valuetype System.RuntimeMethodHandle)
+      ldarg.1 ldarg.2 callvirt instance object System.Reflection.MethodBase::Invoke(object, object[])
+      ret
+    }
+
+    .method assembly hidebysig static void create_dynamic_method(class System.Reflection.Emit.DynamicMethod m, string name, int32 attributes, int32 callingConvention) cil managed internalcall
+    {
+    }  }
 
   .class public sequential ansi sealed beforefieldinit MethodOnTypeBuilderInstantiation extends System.Reflection.MethodInfo
   {

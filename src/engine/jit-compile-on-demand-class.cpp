@@ -9,6 +9,7 @@
 #include "metadata/class/class-lookup.h"
 #include "metadata/types/inflate.h"
 #include "metadata/class/method-sig-body.h"
+#include "metadata/class/class-services.h"
 #include "utils/vorn-error.h"
 
 VornClass *mini_get_class(VornMethod *method, uint32_t token, VornGenericContext *context)
@@ -17,7 +18,7 @@ VornClass *mini_get_class(VornMethod *method, uint32_t token, VornGenericContext
     error_init(&error);
     VornClass *klass;
     if (method->wrapper_type != VORN_WRAPPER_NONE) {
-        klass = static_cast<VornClass *>(vorn_method_get_wrapper_data(method, token));
+        klass = static_cast<VornClass *>(vorn_wrapper_operand(method, token, vorn_defaults.typehandle_class));
         if (klass && context)
             klass = vorn_class_inflate_generic_class_checked(klass, context, &error);
     } else {

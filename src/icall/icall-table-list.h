@@ -158,7 +158,7 @@
     ICALL("System.Reflection.CustomAttribute", "GetCustomAttributesInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_CustomAttribute_GetCustomAttributesInternal_raw) \
     ICALL("System.Reflection.CustomAttribute", "IsDefinedInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_CustomAttribute_IsDefinedInternal_raw) \
     ICALL("System.Reflection.Emit.CustomAttributeBuilder", "GetBlob", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.Emit.DynamicMethod", "create_dynamic_method", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.Emit.DynamicMethod", "create_dynamic_method", VORN_ICALL_TAKES_HANDLES, ves_icall_DynamicMethod_create_dynamic_method_raw) \
     ICALL("System.Reflection.Emit.RuntimeAssemblyBuilder", "UpdateNativeCustomAttributes", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.Emit.RuntimeAssemblyBuilder", "basic_init", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.Emit.RuntimeEnumBuilder", "setup_enum_type", VORN_ICALL_TAKES_HANDLES, nullptr) \

@@ -94,3 +94,17 @@ char *vorn_signature_to_name(VornMethodSignature *sig, const char *prefix)
     }
     return vorneg_g_string_free(res, false);
 }
+
+void *vorn_wrapper_operand(VornMethod *method, uint32_t token, VornClass *handle_class)
+{
+    if (method->wrapper_type != VORN_WRAPPER_DYNAMIC_METHOD)
+        return vorn_method_get_wrapper_data(method, token);
+    void **data = wrapper_data(method);
+    auto count = reinterpret_cast<uintptr_t>(data[0]);
+    if (!(token & 1) || token + 1 > count)
+        return nullptr;
+    void *item = __atomic_load_n(&data[token], __ATOMIC_ACQUIRE);
+    if (handle_class && data[token + 1] != handle_class)
+        return nullptr;
+    return item;
+}

@@ -131,6 +131,12 @@ static_assert(sizeof(VornWrapperInfo) == 32);
 
 VornWrapperInfo *vorn_wrapper_info_create(VornMethodBuilder *mb, int32_t subtype);
 void vorn_marshal_set_wrapper_info(VornMethod *method, VornWrapperInfo *info);
+// The item an IL operand of a generated method names. A dynamic method's IL is untrusted: its
+// operand must be an odd index of its data array (item, then handle class) whose handle class is
+// handle_class when one is given; anything else, and an item still empty (a dynamic method not
+// created yet), answers null, which the JIT reports as invalid IL. Other wrappers' operands are
+// the runtime's own and read as they are.
+void *vorn_wrapper_operand(VornMethod *method, uint32_t token, VornClass *handle_class);
 VornWrapperInfo *vorn_marshal_get_wrapper_info(VornMethod *method);
 // The method a wrapper stands for, or null.
 VornMethod *vorn_marshal_method_from_wrapper(VornMethod *method);

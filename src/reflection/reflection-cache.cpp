@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "icall/emit-dynamic-method.h"
 #include "icall/icall-services.h"
 #include "reflection/reflection-type-lookup.h"
 #include "metadata/image/mem-manager.h"
@@ -30,6 +31,7 @@ constexpr int kRefInfoCounterType = 1024;
 
 void vorn_reflection_init(void)
 {
+    vorn_reflection_emit_init();
     vorn_counters_register("VornClass::ref_info_handle count", kRefInfoCounterType, &vorn_class_ref_info_handle_count);
 }
 

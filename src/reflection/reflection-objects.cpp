@@ -36,6 +36,8 @@
 #include "vm/objects/string.h"
 #include "vm/types/vtable.h"
 #include "vm/tables/handle-stack.h"
+#include "vm/tables/conc-gc-hash-table.h"
+#include "vm/domain/runtime-callback-calls.h"
 
 #include "sgen/api/sgen-vorn-barriers.h"
 namespace {
@@ -101,6 +103,8 @@ ClassTest field_builder_test{kEmit, "RuntimeFieldBuilder", {}};
 ClassTest assembly_builder_test{kEmit, "RuntimeAssemblyBuilder", {}};
 ClassTest module_builder_test{kEmit, "RuntimeModuleBuilder", {}};
 ClassTest type_builder_test{kEmit, "RuntimeTypeBuilder", {}};
+ClassTest field_info_test{kReflection, "RuntimeFieldInfo", {}};
+ClassTest dynamic_method_test{kEmit, "DynamicMethod", {}};
 
 // ---- type objects ----
 
@@ -621,3 +625,28 @@ bool vorn_is_sre_field_builder(VornClass *klass) { return class_is(field_builder
 bool vorn_is_sre_assembly_builder(VornClass *klass) { return class_is(assembly_builder_test, klass); }
 bool vorn_is_sre_module_builder(VornClass *klass) { return class_is(module_builder_test, klass); }
 bool vorn_is_sre_type_builder(VornClass *klass) { return class_is(type_builder_test, klass); }
+bool vorn_is_sr_vorn_field(VornClass *klass) { return class_is(field_info_test, klass); }
+bool vorn_is_sre_dynamic_method(VornClass *klass) { return class_is(dynamic_method_test, klass); }
+
+// ---- dynamic methods ----
+
+// Only the concurrent table holds a dynamic method's objects (the per-class cache refuses
+// them); keys stay in the manager's arena because the collector moves objects.
+void vorn_method_clear_object(VornMethod *method)
+{
+    g_assert(method->dynamic && "method_is_dynamic (method)");
+    VornMemManager *mm = method_mem_manager(method);
+    if (mm->collectible || !mm->refobject_hash)
+        return;
+    auto *table = static_cast<VornConcGHashTable *>(mm->refobject_hash);
+    vorn_mem_manager_lock(mm);
+    VornReflectedEntry params{&method->signature, nullptr, 0};
+    vorn_conc_g_hash_table_remove(table, &params);
+    for (VornClass *klass = method->klass; klass; klass = klass->parent) {
+        VornReflectedEntry entry{method, klass, 0};
+        vorn_conc_g_hash_table_remove(table, &entry);
+        params.refclass = klass;
+        vorn_conc_g_hash_table_remove(table, &params);
+    }
+    vorn_mem_manager_unlock(mm);
+}

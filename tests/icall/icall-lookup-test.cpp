@@ -164,7 +164,6 @@ struct EmptyEntry {
 // Every entry of the list without a function, with its reason; reviewed, not just counted.
 const EmptyEntry kStillEmpty[] = {
     {"System.Reflection.Emit.CustomAttributeBuilder", "GetBlob", kEmit},
-    {"System.Reflection.Emit.DynamicMethod", "create_dynamic_method", kEmit},
     {"System.Reflection.Emit.RuntimeAssemblyBuilder", "UpdateNativeCustomAttributes", kEmit},
     {"System.Reflection.Emit.RuntimeAssemblyBuilder", "basic_init", kEmit},
     {"System.Reflection.Emit.RuntimeEnumBuilder", "setup_enum_type", kEmit},

@@ -56,7 +56,7 @@
 static VornMethod *lookup_method(VornMethod *method, uint32_t token, VornGenericContext *context, VornError *error)
 {
     if (method->wrapper_type != VORN_WRAPPER_NONE) {
-        auto *m = static_cast<VornMethod *>(vorn_method_get_wrapper_data(method, token));
+        auto *m = static_cast<VornMethod *>(vorn_wrapper_operand(method, token, vorn_defaults.methodhandle_class));
         if (m && context)
             m = vorn_class_inflate_generic_method_checked(m, context, error);
         return m;
@@ -92,10 +92,13 @@ VornMethodSignature *mini_get_signature(VornMethod *method, uint32_t token, Vorn
                                         VornError *error)
 {
     VornMethodSignature *sig;
-    if (method->wrapper_type != VORN_WRAPPER_NONE)
-        sig = static_cast<VornMethodSignature *>(vorn_method_get_wrapper_data(method, token));
-    else
+    if (method->wrapper_type == VORN_WRAPPER_NONE)
         sig = vorn_metadata_parse_signature_checked(method->klass->image, token, error);
+    else
+        sig = static_cast<VornMethodSignature *>(vorn_wrapper_operand(method, token, nullptr));
+    // A dynamic method's signature is the one reference kind without a handle class.
+    if (sig && method->wrapper_type == VORN_WRAPPER_DYNAMIC_METHOD && vorn_method_get_wrapper_data(method, token + 1))
+        sig = nullptr;
     if (sig && context)
         sig = vorn_inflate_generic_signature(sig, context, error);
     return sig;

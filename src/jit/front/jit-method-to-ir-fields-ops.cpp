@@ -125,7 +125,7 @@ VornClassField *resolve_field(VornImportState *st, VornClass **klass)
     VornCfg *cfg = st->cfg;
     VornMethod *m = st->method;
     if (m->wrapper_type != VORN_WRAPPER_NONE) {
-        auto *field = static_cast<VornClassField *>(vorn_method_get_wrapper_data(m, st->token));
+        auto *field = static_cast<VornClassField *>(vorn_wrapper_operand(m, st->token, vorn_defaults.fieldhandle_class));
         *klass = field ? m_field_get_parent(field) : nullptr;
         if (!field)
             type_load_failure(cfg);

@@ -90,7 +90,7 @@ static VornInst *ldstr_in_cold_block(VornImportState *st)
 static VornImportResult ldstr_in_wrapper(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
-    void *datum = vorn_method_get_wrapper_data(st->method, st->token);
+    void *datum = vorn_wrapper_operand(st->method, st->token, vorn_defaults.string_class);
     if (!datum)
         return IMPORT_UNVERIFIED;
     if (st->method->wrapper_type == VORN_WRAPPER_DYNAMIC_METHOD)
@@ -130,13 +130,19 @@ struct TokenHandle {
     VornClass *handle_class;
 };
 
+static bool is_handle_class(VornClass *klass)
+{
+    return klass && (klass == vorn_defaults.typehandle_class || klass == vorn_defaults.methodhandle_class ||
+                     klass == vorn_defaults.fieldhandle_class);
+}
+
 static VornImportResult resolve_handle(VornImportState *st, TokenHandle *out)
 {
     VornMethod *m = st->method;
     if (m->wrapper_type == VORN_WRAPPER_DYNAMIC_METHOD || m->wrapper_type == VORN_WRAPPER_SYNCHRONIZED) {
-        out->handle = vorn_method_get_wrapper_data(m, st->token);
-        out->handle_class = static_cast<VornClass *>(vorn_method_get_wrapper_data(m, st->token + 1));
-        if (!out->handle || !out->handle_class)
+        out->handle = vorn_wrapper_operand(m, st->token, nullptr);
+        out->handle_class = out->handle ? static_cast<VornClass *>(vorn_method_get_wrapper_data(m, st->token + 1)) : nullptr;
+        if (!out->handle || !is_handle_class(out->handle_class))
             return IMPORT_UNVERIFIED;
         if (out->handle_class == vorn_defaults.typehandle_class)
             out->handle = m_class_get_byval_arg(static_cast<VornClass *>(out->handle));

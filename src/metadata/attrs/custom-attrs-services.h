@@ -55,6 +55,8 @@ bool vorn_is_sre_module_builder(VornClass *klass);
 bool vorn_is_sre_ctor_builder(VornClass *klass);
 bool vorn_is_sre_method_builder(VornClass *klass);
 bool vorn_is_sre_field_builder(VornClass *klass);
+bool vorn_is_sr_vorn_field(VornClass *klass);
+bool vorn_is_sre_dynamic_method(VornClass *klass);
 
 // Reflection: the native entities behind reflection objects. A type object (RuntimeType, a
 // builder's type, VornGenericClass) gives its VornType; member objects give the member and the

@@ -12,7 +12,9 @@ namespace {
 VornMethodFreeProfilerHook profiler_hook;
 VornMethodFreeWrappersHook wrappers_hook;
 
-void free_header(VornMethodHeader *header)
+} // namespace
+
+void vorn_method_header_free_heap(VornMethodHeader *header)
 {
     if (!header)
         return;
@@ -22,8 +24,6 @@ void free_header(VornMethodHeader *header)
     vorneg_g_free(header->clauses);
     vorneg_g_free(header);
 }
-
-} // namespace
 
 void vorn_method_free_install_profiler_hook(VornMethodFreeProfilerHook hook)
 {
@@ -50,7 +50,7 @@ void vorn_free_method(VornMethod *method)
     vorn_image_property_remove(method->klass->image, method);
     auto *wrapper = reinterpret_cast<VornMethodWrapper *>(method);
     vorneg_g_free(const_cast<char *>(method->name));
-    free_header(wrapper->header);
+    vorn_method_header_free_heap(wrapper->header);
     vorneg_g_free(wrapper->method_data);
     vorneg_g_free(method->signature);
     vorneg_g_free(wrapper);

@@ -7,6 +7,7 @@
 #pragma once
 
 struct VornMethod;
+struct VornMethodHeader;
 
 // Raises the profiler's method-free event for the method.
 typedef void (*VornMethodFreeProfilerHook)(VornMethod *method);
@@ -15,6 +16,9 @@ typedef void (*VornMethodFreeWrappersHook)(VornMethod *method);
 
 void vorn_method_free_install_profiler_hook(VornMethodFreeProfilerHook hook);
 void vorn_method_free_install_wrappers_hook(VornMethodFreeWrappersHook hook);
+
+// Frees a header built on the heap with its code, local types and clauses; null is ignored.
+void vorn_method_header_free_heap(VornMethodHeader *header);
 
 // Null is ignored. A dynamic method gives up its wrappers, its image properties, its name, its
 // header (code, local types, clauses), its data array, its signature and its record, each of

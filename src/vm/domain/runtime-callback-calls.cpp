@@ -4,6 +4,7 @@
 #include "eglib/glib.h"
 #include "metadata/class/method-free.h"
 #include "vm/domain/runtime-callbacks.h"
+#include "metadata/class/class-internals.h"
 
 static VornRuntimeCallbacks *callbacks() { return vorn_get_runtime_callbacks(); }
 
@@ -86,6 +87,8 @@ void vorn_runtime_callback_free_method(VornMethod *method)
 
 void vorn_runtime_free_method(VornMethod *method)
 {
+    if (method->dynamic)
+        vorn_method_clear_object(method);
     vorn_runtime_callback_free_method(method);
     vorn_free_method(method);
 }

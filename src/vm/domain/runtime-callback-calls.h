@@ -9,6 +9,11 @@ struct VornMethod;
 struct VornObject;
 struct VornVtable;
 
+// Reflection (defined with the reflection objects): forgets the cached method and parameter
+// objects of a dynamic method before it is freed, so a method later built at the same address
+// never answers with them.
+void vorn_method_clear_object(VornMethod *method);
+
 void *vorn_runtime_callback_get_vtable_trampoline(VornVtable *vt, int slot_index);
 void *vorn_runtime_callback_get_imt_trampoline(VornVtable *vt, int imt_slot_index);
 bool vorn_runtime_callback_imt_entry_inited(VornVtable *vt, int imt_slot_index);

@@ -365,8 +365,8 @@ TEST_F(JitImportCalls, DynamicMethodCallsNativeCodeThroughARuntimeWrapper)
     Synthetic s;
     s.wrapper_type = VORN_WRAPPER_DYNAMIC_METHOD;
     s.dynamic = true;
-    s.data = {nullptr, native};
-    s.code = {0x17, 0x02, 0x29, 2, 0, 0, 0, 0x2A}; // ldc.i4.1, ldarg.0, calli <2>, ret
+    s.data = {native, nullptr}; // the signature's pair: no handle class
+    s.code = {0x17, 0x02, 0x29, 1, 0, 0, 0, 0x2A}; // ldc.i4.1, ldarg.0, calli <1>, ret
     VornMethod *m = s.build(model);
     VornCfg *cfg = mini_create_compile_unit(m, OPTS_NO_INLINE, 0);
     ASSERT_GE(vorn_method_to_ir(cfg, m, nullptr, nullptr, nullptr, nullptr, 0, false), 0) << failure_text(cfg);

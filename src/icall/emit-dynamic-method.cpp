@@ -1,0 +1,274 @@
+// Dynamic methods (see emit-dynamic-method.h). The references a dynamic method's IL uses live
+// in its managed references array (which keeps them reachable) and, resolved, in the runtime
+// method's data array. A reference to a dynamic method not created yet is an empty slot until
+// that method is created; the JIT refuses an empty slot, so calling too early is an
+// InvalidProgramException, never a read of a managed object as a method. Referrers waiting for
+// a method are kept as weak handles in its referenced_by list, not as raw object pointers,
+// because the collector moves objects.
+#include "icall/emit-dynamic-method.h"
+
+#include <cstring>
+
+#include "eglib/glib.h"
+#include "icall/emit-layouts.h"
+#include "icall/emit-method-builder.h"
+#include "icall/emit-tokens.h"
+#include "icall/registry/icall-wrappers.h"
+#include "reflection/reflection-objects.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-services.h"
+#include "metadata/attrs/custom-attrs-services.h"
+#include "metadata/image/image.h"
+#include "metadata/types/inflate.h"
+#include "metadata/class/loader.h"
+#include "metadata/types/method-signature.h"
+#include "sgen/binding/sgen-vorn-refqueue.h"
+#include "utils/vorn-coop-sync.h"
+#include "vm/tables/gc-handles-public.h"
+#include "vm/tables/handle-stack.h"
+#include "vm/objects/object.h"
+#include "vm/domain/runtime-callback-calls.h"
+
+namespace {
+
+VornReferenceQueue *dynamic_method_queue;
+VornCoopMutex method_to_dyn_method_lock;
+GHashTable *method_to_dyn_method;
+
+struct MapLock {
+    MapLock() { vorn_coop_mutex_lock(&method_to_dyn_method_lock); }
+    ~MapLock() { vorn_coop_mutex_unlock(&method_to_dyn_method_lock); }
+    MapLock(const MapLock &) = delete;
+    MapLock &operator=(const MapLock &) = delete;
+};
+
+VornReflectionDynamicMethod *dyn(VornObject **handle)
+{
+    return reinterpret_cast<VornReflectionDynamicMethod *>(*handle);
+}
+
+void free_dynamic_method(void *cell)
+{
+    auto *method = *static_cast<VornMethod **>(cell);
+    {
+        MapLock lock;
+        auto handle = reinterpret_cast<VornGCHandle>(vorneg_g_hash_table_lookup(method_to_dyn_method, method));
+        g_assert(handle && "dis_link");
+        vorneg_g_hash_table_remove(method_to_dyn_method, method);
+        vorn_gchandle_free(handle);
+    }
+    vorn_runtime_free_method(method);
+    vorneg_g_free(cell);
+}
+
+void ensure_queue()
+{
+    if (__atomic_load_n(&dynamic_method_queue, __ATOMIC_ACQUIRE))
+        return;
+    vorn_loader_lock();
+    if (!dynamic_method_queue)
+        __atomic_store_n(&dynamic_method_queue, vorn_gc_reference_queue_new_internal(free_dynamic_method),
+                         __ATOMIC_RELEASE);
+    vorn_loader_unlock();
+}
+
+VornType *converted(VornObject *type_object, VornError *error)
+{
+    return vorn_reflection_type_handle_vorn_type(vorn_handle_new(type_object, nullptr), error);
+}
+
+// The heap signature over the parameter types; the return type is void without one.
+VornMethodSignature *dynamic_signature(VornReflectionDynamicMethod *dm, int32_t attrs, VornError *error)
+{
+    VornArray *params = dm->parameters;
+    uint32_t count = params ? static_cast<uint32_t>(params->max_length) : 0;
+    if (count > UINT16_MAX) {
+        vorn_error_set_argument(error, "parameterTypes", "Too many parameters");
+        return nullptr;
+    }
+    auto *sig = static_cast<VornMethodSignature *>(
+        vorneg_g_calloc(1, offsetof(VornMethodSignature, params) + (count ? count : 1) * sizeof(VornType *)));
+    sig->param_count = static_cast<uint16_t>(count);
+    sig->sentinelpos = -1;
+    sig->hasthis = (attrs & VORN_EMIT_METHOD_STATIC) ? 0 : 1;
+    sig->ret = dm->rtype ? converted(dm->rtype, error) : m_class_get_byval_arg(vorn_defaults.void_class);
+    for (uint32_t i = 0; sig->ret && i < count; i++) {
+        VornObject *param = vorn_array_elements<VornObject *>(params)[i];
+        sig->params[i] = param ? converted(param, error) : nullptr;
+        if (!sig->params[i]) {
+            if (is_ok(error))
+                vorn_error_set_argument(error, "parameterTypes", "A parameter type is null");
+            break;
+        }
+    }
+    if (!is_ok(error) || !sig->ret) {
+        vorneg_g_free(sig);
+        return nullptr;
+    }
+    return sig;
+}
+
+VornImage *module_image(VornReflectionDynamicMethod *dm)
+{
+    return dm->module ? reinterpret_cast<VornReflectionModule *>(dm->module)->image : nullptr;
+}
+
+// Resolves each pair of the references array into refs (item, handle class). A dynamic method
+// not created yet leaves an empty item and records this method among its referrers.
+bool resolve_references(VornObject **method_object, void **refs, VornError *error)
+{
+    VornReflectionDynamicMethod *dm = dyn(method_object);
+    uint32_t nrefs = static_cast<uint32_t>(dm->nrefs);
+    for (uint32_t i = 0; i + 1 < nrefs; i += 2) {
+        VornObject **ref = vorn_handle_new(vorn_array_elements<VornObject *>(dyn(method_object)->refs)[i], nullptr);
+        if (*ref && vorn_is_sre_dynamic_method(vorn_object_get_class(*ref))) {
+            refs[i] = dyn(ref)->mhandle;
+            if (!refs[i]) {
+                auto waiting = reinterpret_cast<void *>(vorn_gchandle_new_weakref(*method_object, false));
+                dyn(ref)->referenced_by = vorneg_g_slist_append(dyn(ref)->referenced_by, waiting);
+            }
+            refs[i + 1] = vorn_defaults.methodhandle_class;
+            continue;
+        }
+        VornClass *handle_class = nullptr;
+        refs[i] = vorn_reflection_resolve_object(module_image(dyn(method_object)), *ref, &handle_class, nullptr, error);
+        if (!refs[i])
+            return false;
+        refs[i + 1] = handle_class;
+    }
+    return true;
+}
+
+bool references_are_consistent(VornReflectionDynamicMethod *dm, VornError *error)
+{
+    uint32_t slots = dm->refs ? static_cast<uint32_t>(dm->refs->max_length) : 0;
+    if (dm->nrefs < 0 || static_cast<uint32_t>(dm->nrefs) > slots || (dm->nrefs & 1)) {
+        vorn_error_set_argument(error, "refs", "The references of the dynamic method are inconsistent");
+        return false;
+    }
+    return true;
+}
+
+VornClass *declaring_class(VornReflectionDynamicMethod *dm, VornError *error)
+{
+    if (!dm->owner)
+        return vorn_defaults.object_class;
+    VornType *owner = converted(dm->owner, error);
+    return owner ? vorn_class_from_vorn_type_internal(owner) : nullptr;
+}
+
+VornAssembly *owning_assembly(VornReflectionDynamicMethod *dm, VornClass *klass)
+{
+    if (dm->owner)
+        return klass->image ? klass->image->assembly : nullptr;
+    VornImage *image = module_image(dm);
+    return image ? image->assembly : nullptr;
+}
+
+// Every referrer waiting for this method gets it in the slots that name this method.
+void patch_referrers(VornObject **method_object)
+{
+    GSList *waiting = dyn(method_object)->referenced_by;
+    for (GSList *link = waiting; link; link = link->next) {
+        auto handle = reinterpret_cast<VornGCHandle>(link->data);
+        auto *referrer = reinterpret_cast<VornReflectionDynamicMethod *>(vorn_gchandle_get_target(handle));
+        if (referrer && referrer->mhandle && referrer->refs) {
+            void **data = reinterpret_cast<VornMethodWrapper *>(referrer->mhandle)->method_data;
+            uint32_t count = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data[0]));
+            for (uint32_t i = 0; i + 1 < count; i += 2) {
+                if (vorn_array_elements<VornObject *>(referrer->refs)[i] == *method_object &&
+                    data[i + 2] == vorn_defaults.methodhandle_class)
+                    __atomic_store_n(&data[i + 1], dyn(method_object)->mhandle, __ATOMIC_RELEASE);
+            }
+        }
+        vorn_gchandle_free(handle);
+    }
+    vorneg_g_slist_free(waiting);
+    dyn(method_object)->referenced_by = nullptr;
+}
+
+void register_method(VornObject **method_object, VornMethod *method)
+{
+    auto *cell = static_cast<VornMethod **>(vorneg_g_calloc(1, sizeof(VornMethod *)));
+    *cell = method;
+    if (!vorn_gc_reference_queue_add_internal(dynamic_method_queue, reinterpret_cast<GCObject *>(*method_object), cell))
+        vorneg_g_free(cell);
+    patch_referrers(method_object);
+    MapLock lock;
+    if (!method_to_dyn_method)
+        __atomic_store_n(&method_to_dyn_method, vorneg_g_hash_table_new(vorneg_g_direct_hash, vorneg_g_direct_equal),
+                         __ATOMIC_RELEASE);
+    g_hash_table_insert(method_to_dyn_method, method,
+                        reinterpret_cast<void *>(vorn_gchandle_new_weakref(*method_object, true)));
+}
+
+VornMethod *build(VornObject **method_object, VornObject **name, int32_t attrs, int32_t call_conv,
+                  VornMethodSignature *sig, VornError *error)
+{
+    VornReflectionDynamicMethod *dm = dyn(method_object);
+    VornEmitMethodBuilder rmb{};
+    rmb.ilgen = dm->ilgen;
+    rmb.rtype = dm->rtype;
+    rmb.parameters = dm->parameters;
+    rmb.attrs = static_cast<uint32_t>(attrs);
+    rmb.call_conv = static_cast<uint32_t>(call_conv);
+    rmb.type = dm->owner;
+    rmb.name = reinterpret_cast<VornString *>(*name);
+    rmb.init_locals = dm->init_locals;
+    rmb.skip_visibility = dm->skip_visibility || dm->restricted_skip_visibility;
+    rmb.nrefs = static_cast<uint32_t>(dm->nrefs);
+    rmb.refs = static_cast<void **>(vorneg_g_calloc(rmb.nrefs + 1, sizeof(void *)));
+    VornMethod *method = nullptr;
+    VornClass *klass = nullptr;
+    if (resolve_references(method_object, rmb.refs, error) && (klass = declaring_class(dyn(method_object), error))) {
+        method = reflection_methodbuilder_to_vorn_method(klass, &rmb, sig, error);
+        if (method)
+            reinterpret_cast<VornEmittedMethod *>(method)->owner = owning_assembly(dyn(method_object), klass);
+    }
+    vorneg_g_free(rmb.refs);
+    return method;
+}
+
+} // namespace
+
+void vorn_reflection_emit_init(void) { vorn_coop_mutex_init_recursive(&method_to_dyn_method_lock); }
+
+void ves_icall_DynamicMethod_create_dynamic_method(VornObject **method_object, VornObject **name, int32_t attrs,
+                                                   int32_t call_conv, VornError *error)
+{
+    if (!method_object || !*method_object || !name || !*name) {
+        vorn_error_set_argument_null(error, "name", "%s", "The dynamic method or its name is null");
+        return;
+    }
+    if (dyn(method_object)->mhandle) {
+        vorn_error_set_invalid_operation(error, "%s", "The dynamic method has been created already");
+        return;
+    }
+    ensure_queue();
+    if (!references_are_consistent(dyn(method_object), error))
+        return;
+    VornMethodSignature *sig = dynamic_signature(dyn(method_object), attrs, error);
+    if (!sig)
+        return;
+    VornMethod *method = build(method_object, name, attrs, call_conv, sig, error);
+    if (!method) {
+        vorneg_g_free(sig);
+        return;
+    }
+    dyn(method_object)->mhandle = method;
+    register_method(method_object, method);
+}
+
+void ves_icall_DynamicMethod_create_dynamic_method_raw(VornObject **method_object, VornObject **name, int32_t attrs,
+                                                       int32_t call_conv)
+{
+    VornIcallRaw<ves_icall_DynamicMethod_create_dynamic_method>::call(method_object, name, attrs, call_conv);
+}
+
+VornGCHandle vorn_method_to_dyn_method(VornMethod *method)
+{
+    if (!__atomic_load_n(&method_to_dyn_method, __ATOMIC_ACQUIRE))
+        return 0;
+    MapLock lock;
+    return reinterpret_cast<VornGCHandle>(vorneg_g_hash_table_lookup(method_to_dyn_method, method));
+}

@@ -1,0 +1,24 @@
+// Dynamic methods: stand-alone methods built from a managed DynamicMethod, whose IL operands
+// index the method's data array, freed on the finalizer thread once the managed object died.
+// Invariant: a runtime method is in method_to_dyn_method exactly while its managed object
+// lives; the entry is removed before the method is freed.
+#pragma once
+
+#include <cstdint>
+
+#include "utils/vorn-error-services.h"
+#include "utils/vorn-error.h"
+
+struct VornMethod;
+struct VornObject;
+
+// Creates the lock of the method map; start-up calls it once before managed code runs.
+void vorn_reflection_emit_init(void);
+
+void ves_icall_DynamicMethod_create_dynamic_method(VornObject **method_object, VornObject **name, int32_t attrs,
+                                                   int32_t call_conv, VornError *error);
+void ves_icall_DynamicMethod_create_dynamic_method_raw(VornObject **method_object, VornObject **name, int32_t attrs,
+                                                       int32_t call_conv);
+
+// The weak handle of the managed DynamicMethod of a runtime method, or 0.
+VornGCHandle vorn_method_to_dyn_method(VornMethod *method);

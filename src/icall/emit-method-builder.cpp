@@ -1,0 +1,245 @@
+// Method builder records to runtime methods (see emit-method-builder.h). IL from builders is
+// untrusted: counts come from the managed arrays themselves, every offset is stored as given and
+// checked by the JIT like any method body, and a type that does not convert is an error.
+#include "icall/emit-method-builder.h"
+
+#include <cstring>
+
+#include "eglib/glib.h"
+#include "icall/emit-layouts.h"
+#include "marshal/wrapper-types.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-services.h"
+#include "metadata/attrs/custom-attrs-services.h"
+#include "metadata/image/image-storage.h"
+#include "metadata/image/image.h"
+#include "metadata/types/inflate.h"
+#include "metadata/class/loader.h"
+#include "metadata/types/metadata-types.h"
+#include "metadata/class/method-free.h"
+#include "metadata/il/method-header.h"
+#include "metadata/types/method-signature.h"
+#include "vm/tables/handle-stack.h"
+#include "vm/objects/string.h"
+
+namespace {
+
+// Allocation from the class's image, or from the heap for a dynamic method (image null).
+void *emit_alloc0(VornImage *image, size_t size)
+{
+    return image ? vorn_image_alloc0(image, static_cast<uint32_t>(size)) : vorneg_g_calloc(1, size);
+}
+
+void emit_free(VornImage *image, void *block)
+{
+    if (!image)
+        vorneg_g_free(block);
+}
+
+uint32_t array_length(VornArray *array) { return array ? static_cast<uint32_t>(array->max_length) : 0; }
+
+// The runtime type of a managed type object, copied into the method's memory.
+VornType *converted_type_copy(VornImage *image, VornObject *type_object, VornError *error)
+{
+    VornType *type = vorn_reflection_type_handle_vorn_type(vorn_handle_new(type_object, nullptr), error);
+    return type ? vorn_metadata_type_dup(image, type) : nullptr;
+}
+
+struct IlSource {
+    const uint8_t *code;
+    uint32_t code_len;
+    uint32_t max_stack;
+    VornArray *locals;
+    VornArray *blocks;
+};
+
+IlSource il_source(VornEmitMethodBuilder *rmb)
+{
+    if (!rmb->ilgen) {
+        VornArray *code = rmb->code;
+        return {code ? code->vector : nullptr, array_length(code), 8, nullptr, nullptr};
+    }
+    auto *ilgen = reinterpret_cast<VornReflectionILGen *>(rmb->ilgen);
+    uint32_t len = ilgen->code_len < 0 ? 0 : static_cast<uint32_t>(ilgen->code_len);
+    if (len > array_length(ilgen->code))
+        len = array_length(ilgen->code);
+    return {ilgen->code ? ilgen->code->vector : nullptr, len, static_cast<uint32_t>(ilgen->max_stack),
+            ilgen->locals, ilgen->ex_handlers};
+}
+
+uint32_t clause_count(VornArray *blocks)
+{
+    uint32_t count = 0;
+    auto *infos = blocks ? vorn_array_elements<VornReflectionILExceptionInfo>(blocks) : nullptr;
+    for (uint32_t i = 0; i < array_length(blocks); i++)
+        count += infos[i].handlers ? array_length(infos[i].handlers) : 1;
+    return count;
+}
+
+constexpr int32_t CLAUSE_KIND_FILTER = 1;
+constexpr int32_t CLAUSE_KIND_FINALLY = 2;
+
+// Clauses from the last block to the first, each block's handlers in order; a finally's try
+// region reaches the end of the handler before it.
+bool fill_clauses(VornExceptionClause *clauses, VornArray *blocks, VornError *error)
+{
+    auto *infos = vorn_array_elements<VornReflectionILExceptionInfo>(blocks);
+    uint32_t n = 0;
+    for (uint32_t b = array_length(blocks); b-- > 0;) {
+        VornReflectionILExceptionInfo *info = &infos[b];
+        if (!info->handlers)
+            continue;
+        auto *handlers = vorn_array_elements<VornReflectionILExceptionBlock>(info->handlers);
+        uint32_t previous_end = static_cast<uint32_t>(info->start + info->len);
+        for (uint32_t h = 0; h < array_length(info->handlers); h++) {
+            VornReflectionILExceptionBlock *handler = &handlers[h];
+            VornExceptionClause *clause = &clauses[n++];
+            clause->flags = static_cast<uint32_t>(handler->type);
+            clause->try_offset = static_cast<uint32_t>(info->start);
+            clause->try_len = handler->type == CLAUSE_KIND_FINALLY ? previous_end - info->start
+                                                                   : static_cast<uint32_t>(info->len);
+            clause->handler_offset = static_cast<uint32_t>(handler->start);
+            clause->handler_len = static_cast<uint32_t>(handler->len);
+            if (handler->extype) {
+                VornType *type = vorn_reflection_type_handle_vorn_type(vorn_handle_new(handler->extype, nullptr), error);
+                if (!type)
+                    return false;
+                clause->data.catch_class = vorn_class_from_vorn_type_internal(type);
+            } else if (handler->type == CLAUSE_KIND_FILTER) {
+                clause->data.filter_offset = static_cast<uint32_t>(handler->filter_offset);
+            }
+            previous_end = static_cast<uint32_t>(handler->start + handler->len);
+        }
+    }
+    return true;
+}
+
+// A heap header goes; one in the image's pool stays with the image.
+void free_header(VornImage *image, VornMethodHeader *header)
+{
+    if (!image)
+        vorn_method_header_free_heap(header);
+}
+
+VornMethodHeader *build_header(VornImage *image, VornEmitMethodBuilder *rmb, VornError *error)
+{
+    IlSource il = il_source(rmb);
+    uint32_t num_locals = array_length(il.locals);
+    if (num_locals > UINT16_MAX || il.max_stack > 0x7FFF) {
+        vorn_error_set_invalid_program(error, "%s", "Too many locals or too deep a stack in emitted IL");
+        return nullptr;
+    }
+    auto *header = static_cast<VornMethodHeader *>(
+        emit_alloc0(image, offsetof(VornMethodHeader, locals) + num_locals * sizeof(VornType *)));
+    auto *code = static_cast<uint8_t *>(emit_alloc0(image, il.code_len ? il.code_len : 1));
+    if (il.code_len)
+        memcpy(code, il.code, il.code_len);
+    header->code = code;
+    header->code_size = il.code_len;
+    header->max_stack = static_cast<uint16_t>(il.max_stack);
+    header->init_locals = rmb->init_locals ? 1 : 0;
+    auto *local_builders = num_locals ? vorn_array_elements<VornReflectionLocalBuilder *>(il.locals) : nullptr;
+    for (uint32_t i = 0; i < num_locals; i++) {
+        VornObject *type_object = local_builders[i] ? local_builders[i]->type : nullptr;
+        header->locals[i] = type_object ? converted_type_copy(image, type_object, error) : nullptr;
+        if (!header->locals[i]) {
+            if (is_ok(error))
+                vorn_error_set_argument(error, "localType", "A local has no type");
+            header->num_locals = static_cast<uint16_t>(i);
+            free_header(image, header);
+            return nullptr;
+        }
+    }
+    header->num_locals = static_cast<uint16_t>(num_locals);
+    uint32_t num_clauses = clause_count(il.blocks);
+    if (num_clauses > 0x7FFF) {
+        vorn_error_set_invalid_program(error, "%s", "Too many exception clauses in emitted IL");
+        free_header(image, header);
+        return nullptr;
+    }
+    if (num_clauses) {
+        header->clauses = static_cast<VornExceptionClause *>(emit_alloc0(image, num_clauses * sizeof(VornExceptionClause)));
+        header->num_clauses = static_cast<uint16_t>(num_clauses);
+        if (!fill_clauses(header->clauses, il.blocks, error)) {
+            free_header(image, header);
+            return nullptr;
+        }
+    }
+    return header;
+}
+
+bool has_il_body(const VornEmitMethodBuilder *rmb)
+{
+    return !(rmb->attrs & VORN_EMIT_METHOD_ABSTRACT) && (rmb->iattrs & VORN_EMIT_IMPL_CODE_TYPE_MASK) == 0;
+}
+
+// The method's data array: the reference count, then the references.
+void **method_data(VornEmitMethodBuilder *rmb)
+{
+    auto **data = static_cast<void **>(vorneg_g_calloc(rmb->nrefs + 1, sizeof(void *)));
+    data[0] = reinterpret_cast<void *>(static_cast<uintptr_t>(rmb->nrefs));
+    memcpy(data + 1, rmb->refs, rmb->nrefs * sizeof(void *));
+    return data;
+}
+
+VornMethod *build_method(VornClass *klass, VornImage *image, VornEmitMethodBuilder *rmb, VornMethodSignature *sig,
+                         VornError *error)
+{
+    bool native = (rmb->attrs & VORN_EMIT_METHOD_PINVOKE) || (rmb->iattrs & VORN_EMIT_IMPL_INTERNAL_CALL);
+    size_t size = native ? sizeof(VornMethodPInvoke) : sizeof(VornEmittedMethod);
+    auto *m = static_cast<VornMethod *>(emit_alloc0(image, size));
+    char *name = vorn_string_to_utf8_checked_internal(rmb->name, error);
+    if (!name) {
+        emit_free(image, m);
+        return nullptr;
+    }
+    m->name = image ? vorn_image_strdup(image, name) : name;
+    if (image)
+        vorneg_g_free(name);
+    m->dynamic = rmb->refs ? 1 : 0;
+    m->slot = -1;
+    m->flags = static_cast<uint16_t>(rmb->attrs);
+    m->iflags = static_cast<uint16_t>(rmb->iattrs);
+    m->klass = klass;
+    m->signature = sig;
+    m->sre_method = 1;
+    m->skip_visibility = rmb->skip_visibility ? 1 : 0;
+    if (rmb->table_idx)
+        m->token = 0x06000000u | *rmb->table_idx;
+    if (native) {
+        sig->pinvoke = 1;
+        if ((rmb->iattrs & VORN_EMIT_IMPL_INTERNAL_CALL) && klass == vorn_defaults.string_class && !strcmp(m->name, ".ctor"))
+            m->string_ctor = 1;
+        return m;
+    }
+    auto *emitted = reinterpret_cast<VornEmittedMethod *>(m);
+    if (has_il_body(rmb)) {
+        emitted->wrapper.header = build_header(image, rmb, error);
+        if (!emitted->wrapper.header) {
+            if (!image) {
+                vorneg_g_free(const_cast<char *>(m->name));
+                vorneg_g_free(m);
+            }
+            return nullptr;
+        }
+        emitted->owner = klass->image ? klass->image->assembly : nullptr;
+    }
+    if (rmb->refs) {
+        m->wrapper_type = VORN_WRAPPER_DYNAMIC_METHOD;
+        emitted->wrapper.method_data = method_data(rmb);
+    }
+    return m;
+}
+
+} // namespace
+
+VornMethod *reflection_methodbuilder_to_vorn_method(VornClass *klass, VornEmitMethodBuilder *rmb,
+                                                    VornMethodSignature *sig, VornError *error)
+{
+    error_init(error);
+    VornImage *image = rmb->refs ? nullptr : klass->image;
+    vorn_loader_lock();
+    VornMethod *m = build_method(klass, image, rmb, sig, error);
+    vorn_loader_unlock();
+    return m;
+}

@@ -1,0 +1,365 @@
+// Dynamic methods on the whole engine: the builder records' layouts against the core library;
+// creation from a DynamicMethod object (signature, declaring class, data array of resolved
+// references, a callee created later patched in, refused references); running the result; and
+// freeing through the reference queue once the object died (no map entry, no cached method
+// object left behind).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "engine-test.h"
+#include "icall/emit-dynamic-method.h"
+#include "icall/emit-layouts.h"
+#include "reflection/reflection-cache.h"
+#include "reflection/reflection-objects.h"
+#include "metadata/image/mem-manager.h"
+#include "vm/tables/conc-gc-hash-table.h"
+#include "marshal/wrapper-types.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/class/class-services.h"
+#include "metadata/il/method-header.h"
+#include "metadata/class/method-sig-body.h"
+#include "metadata/types/method-signature.h"
+#include "sgen/api/sgen-vorn-barriers.h"
+#include "sgen/binding/sgen-vorn-gc-icalls.h"
+#include "sgen/api/sgen-vorn-info.h"
+#include "utils/vorn-error.h"
+#include "vm/tables/gc-handles-public.h"
+#include "vm/tables/handle-stack.h"
+#include "vm/objects/object.h"
+#include "vm/domain/runtime-callback-calls.h"
+#include "vm/objects/runtime-invoke.h"
+#include "vm/objects/string.h"
+
+namespace emit_dynamic_method_test {
+
+using namespace icall_engine_test;
+
+constexpr const char *kEmit = "System.Reflection.Emit";
+
+VornClass *corlib_class(const char *name_space, const char *name)
+{
+    return vorn_class_load_from_name(vorn_defaults.corlib, name_space, name);
+}
+
+struct LayoutCase {
+    const char *klass;
+    const char *field;
+    size_t offset;
+};
+
+TEST(EmitLayouts, MatchTheCoreLibrary)
+{
+    const LayoutCase cases[] = {
+        {"DynamicMethod", "mhandle", offsetof(VornReflectionDynamicMethod, mhandle)},
+        {"DynamicMethod", "rtype", offsetof(VornReflectionDynamicMethod, rtype)},
+        {"DynamicMethod", "parameters", offsetof(VornReflectionDynamicMethod, parameters)},
+        {"DynamicMethod", "module", offsetof(VornReflectionDynamicMethod, module)},
+        {"DynamicMethod", "skip_visibility", offsetof(VornReflectionDynamicMethod, skip_visibility)},
+        {"DynamicMethod", "restricted_skip_visibility", offsetof(VornReflectionDynamicMethod, restricted_skip_visibility)},
+        {"DynamicMethod", "init_locals", offsetof(VornReflectionDynamicMethod, init_locals)},
+        {"DynamicMethod", "ilgen", offsetof(VornReflectionDynamicMethod, ilgen)},
+        {"DynamicMethod", "nrefs", offsetof(VornReflectionDynamicMethod, nrefs)},
+        {"DynamicMethod", "refs", offsetof(VornReflectionDynamicMethod, refs)},
+        {"DynamicMethod", "referenced_by", offsetof(VornReflectionDynamicMethod, referenced_by)},
+        {"DynamicMethod", "owner", offsetof(VornReflectionDynamicMethod, owner)},
+        {"DynamicMethod", "name", offsetof(VornReflectionDynamicMethod, name)},
+        {"ILGenerator", "code", offsetof(VornReflectionILGen, code)},
+        {"ILGenerator", "code_len", offsetof(VornReflectionILGen, code_len)},
+        {"ILGenerator", "max_stack", offsetof(VornReflectionILGen, max_stack)},
+        {"ILGenerator", "cur_stack", offsetof(VornReflectionILGen, cur_stack)},
+        {"ILGenerator", "locals", offsetof(VornReflectionILGen, locals)},
+        {"ILGenerator", "ex_handlers", offsetof(VornReflectionILGen, ex_handlers)},
+        {"ILGenerator", "num_token_fixups", offsetof(VornReflectionILGen, num_token_fixups)},
+        {"ILGenerator", "token_fixups", offsetof(VornReflectionILGen, token_fixups)},
+        {"LocalBuilder", "type", offsetof(VornReflectionLocalBuilder, type)},
+        {"LocalBuilder", "is_pinned", offsetof(VornReflectionLocalBuilder, is_pinned)},
+        {"LocalBuilder", "position", offsetof(VornReflectionLocalBuilder, position)},
+        {"LocalBuilder", "name", offsetof(VornReflectionLocalBuilder, name)},
+        // Value types: offsets within the value, after the object header fields.
+        {"ILExceptionBlock", "extype", VORN_OBJECT_HEADER_SIZE + offsetof(VornReflectionILExceptionBlock, extype)},
+        {"ILExceptionBlock", "type", VORN_OBJECT_HEADER_SIZE + offsetof(VornReflectionILExceptionBlock, type)},
+        {"ILExceptionBlock", "start", VORN_OBJECT_HEADER_SIZE + offsetof(VornReflectionILExceptionBlock, start)},
+        {"ILExceptionBlock", "len", VORN_OBJECT_HEADER_SIZE + offsetof(VornReflectionILExceptionBlock, len)},
+        {"ILExceptionBlock", "filter_offset", VORN_OBJECT_HEADER_SIZE + offsetof(VornReflectionILExceptionBlock, filter_offset)},
+        {"ILExceptionInfo", "handlers", VORN_OBJECT_HEADER_SIZE + offsetof(VornReflectionILExceptionInfo, handlers)},
+        {"ILExceptionInfo", "start", VORN_OBJECT_HEADER_SIZE + offsetof(VornReflectionILExceptionInfo, start)},
+        {"ILExceptionInfo", "len", VORN_OBJECT_HEADER_SIZE + offsetof(VornReflectionILExceptionInfo, len)},
+        {"ILExceptionInfo", "end_label", VORN_OBJECT_HEADER_SIZE + offsetof(VornReflectionILExceptionInfo, end_label)},
+    };
+    for (const LayoutCase &c : cases) {
+        VornClass *klass = corlib_class(kEmit, c.klass);
+        ASSERT_NE(klass, nullptr) << c.klass;
+        VornClassField *field = vorn_class_get_field_from_name_full(klass, c.field, nullptr);
+        ASSERT_NE(field, nullptr) << c.klass << "." << c.field;
+        EXPECT_EQ(static_cast<size_t>(field->offset), c.offset) << c.klass << "." << c.field;
+    }
+}
+
+VornObject *type_object(VornClass *klass)
+{
+    VornError error;
+    VornObject *obj = vorn_type_get_object_checked(m_class_get_byval_arg(klass), &error);
+    EXPECT_TRUE(is_ok(&error));
+    return obj;
+}
+
+void set_ref(VornObject **holder, size_t offset, VornObject *value)
+{
+    vorn_gc_wbarrier_set_field_internal(*holder, reinterpret_cast<char *>(*holder) + offset, value);
+}
+
+// A managed array of the objects the handles hold (handles: allocating may move the objects).
+VornArray *object_array(VornClass *element_class, const std::vector<VornObject **> &items)
+{
+    VornError error;
+    VornArray **array = reinterpret_cast<VornArray **>(
+        vorn_handle_new(reinterpret_cast<VornObject *>(vorn_array_new_checked(element_class, items.size(), &error)), nullptr));
+    EXPECT_TRUE(is_ok(&error));
+    for (size_t i = 0; i < items.size(); i++)
+        vorn_gc_wbarrier_set_arrayref(*array, vorn_array_elements<VornObject *>(*array) + i, items[i] ? *items[i] : nullptr);
+    return *array;
+}
+
+// A DynamicMethod object as its managed constructor and IL generator leave it: static, int32
+// result, the given int32 parameters, the IL and the references (pairs of object and an empty
+// handle-class slot).
+VornObject **new_dynamic_method(const std::vector<uint8_t> &il, int params, const std::vector<VornObject **> &refs)
+{
+    VornError error;
+    VornObject **dm = vorn_handle_new(vorn_object_new_checked(corlib_class(kEmit, "DynamicMethod"), &error), nullptr);
+    EXPECT_TRUE(is_ok(&error));
+    VornObject **ilgen = vorn_handle_new(vorn_object_new_checked(corlib_class(kEmit, "ILGenerator"), &error), nullptr);
+    VornArray *code = vorn_array_new_checked(vorn_defaults.byte_class, il.size(), &error);
+    memcpy(code->vector, il.data(), il.size());
+    set_ref(ilgen, offsetof(VornReflectionILGen, code), reinterpret_cast<VornObject *>(code));
+    reinterpret_cast<VornReflectionILGen *>(*ilgen)->code_len = static_cast<int32_t>(il.size());
+    reinterpret_cast<VornReflectionILGen *>(*ilgen)->max_stack = 8;
+    set_ref(dm, offsetof(VornReflectionDynamicMethod, ilgen), *ilgen);
+    VornObject **int32_type = vorn_handle_new(type_object(vorn_defaults.int32_class), nullptr);
+    set_ref(dm, offsetof(VornReflectionDynamicMethod, rtype), *int32_type);
+    std::vector<VornObject **> param_types(params, int32_type);
+    VornArray *param_array = object_array(corlib_class("System", "Type"), param_types);
+    set_ref(dm, offsetof(VornReflectionDynamicMethod, parameters), reinterpret_cast<VornObject *>(param_array));
+    std::vector<VornObject **> pairs;
+    for (VornObject **ref : refs) {
+        pairs.push_back(ref);
+        pairs.push_back(nullptr);
+    }
+    VornArray *ref_array = object_array(vorn_defaults.object_class, pairs);
+    set_ref(dm, offsetof(VornReflectionDynamicMethod, refs), reinterpret_cast<VornObject *>(ref_array));
+    reinterpret_cast<VornReflectionDynamicMethod *>(*dm)->nrefs = static_cast<int32_t>(pairs.size());
+    return dm;
+}
+
+VornMethod *create(VornObject **dm, const char *name, VornError *error)
+{
+    VornError str_error;
+    VornObject **text = vorn_handle_new(reinterpret_cast<VornObject *>(vorn_string_new_checked(name, &str_error)), nullptr);
+    error_init(error);
+    ves_icall_DynamicMethod_create_dynamic_method(dm, text, 0x16, 1, error);
+    return reinterpret_cast<VornReflectionDynamicMethod *>(*dm)->mhandle;
+}
+
+int32_t invoke_int(VornMethod *method, std::vector<int32_t> args)
+{
+    std::vector<void *> params;
+    for (int32_t &arg : args)
+        params.push_back(&arg);
+    VornError error;
+    VornObject *boxed = vorn_runtime_invoke_checked(method, nullptr, params.data(), &error);
+    EXPECT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
+    vorn_error_cleanup(&error);
+    return boxed ? *reinterpret_cast<int32_t *>(reinterpret_cast<char *>(boxed) + VORN_OBJECT_HEADER_SIZE) : -1;
+}
+
+// ldarg.0 ldarg.1 add ret
+const std::vector<uint8_t> kAdd = {0x02, 0x03, 0x58, 0x2A};
+// ldarg.0 call <operand 1> ldc.i4.1 add ret: the callee of the first reference plus one.
+const std::vector<uint8_t> kCallPlusOne = {0x02, 0x28, 0x01, 0x00, 0x00, 0x00, 0x17, 0x58, 0x2A};
+// ldarg.0 ldc.i4.2 mul ret
+const std::vector<uint8_t> kDouble = {0x02, 0x18, 0x5A, 0x2A};
+
+TEST(DynamicMethods, BecomeRuntimeMethodsOfObjectThatRun)
+{
+    VornHandleFrame frame;
+    VornError error;
+    VornObject **dm = new_dynamic_method(kAdd, 2, {});
+    VornMethod *method = create(dm, "Add", &error);
+    ASSERT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
+    ASSERT_NE(method, nullptr);
+    EXPECT_STREQ(method->name, "Add");
+    EXPECT_EQ(method->klass, vorn_defaults.object_class);
+    EXPECT_TRUE(method->dynamic);
+    EXPECT_EQ(method->wrapper_type, VORN_WRAPPER_DYNAMIC_METHOD);
+    EXPECT_EQ(method->signature->param_count, 2);
+    EXPECT_FALSE(method->signature->hasthis);
+    EXPECT_EQ(vorn_method_get_wrapper_data(method, 0), nullptr) << "no references: the count is 0";
+    EXPECT_EQ(invoke_int(method, {40, 2}), 42);
+    EXPECT_NE(vorn_method_to_dyn_method(method), 0u);
+    EXPECT_EQ(vorn_gchandle_get_target(vorn_method_to_dyn_method(method)), *dm);
+}
+
+TEST(DynamicMethods, ResolveReferencesIntoTheDataArray)
+{
+    VornHandleFrame frame;
+    VornError error;
+    VornObject **callee = new_dynamic_method(kDouble, 1, {});
+    ASSERT_NE(create(callee, "Double", &error), nullptr);
+    VornObject **caller = new_dynamic_method(kCallPlusOne, 1, {callee});
+    VornMethod *method = create(caller, "Caller", &error);
+    ASSERT_NE(method, nullptr) << vorn_error_get_message(&error);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(vorn_method_get_wrapper_data(method, 0)), 2u);
+    EXPECT_EQ(vorn_method_get_wrapper_data(method, 1), reinterpret_cast<VornReflectionDynamicMethod *>(*callee)->mhandle);
+    EXPECT_EQ(vorn_method_get_wrapper_data(method, 2), vorn_defaults.methodhandle_class);
+    EXPECT_EQ(invoke_int(method, {20}), 41);
+}
+
+TEST(DynamicMethods, ACalleeCreatedLaterIsPatchedIn)
+{
+    VornHandleFrame frame;
+    VornError error;
+    VornObject **callee = new_dynamic_method(kDouble, 1, {});
+    VornObject **caller = new_dynamic_method(kCallPlusOne, 1, {callee});
+    VornMethod *method = create(caller, "Caller", &error);
+    ASSERT_NE(method, nullptr) << vorn_error_get_message(&error);
+    EXPECT_EQ(vorn_method_get_wrapper_data(method, 1), nullptr) << "an empty slot until the callee exists";
+    EXPECT_EQ(vorn_method_get_wrapper_data(method, 2), vorn_defaults.methodhandle_class);
+    VornMethod *callee_method = create(callee, "Double", &error);
+    ASSERT_NE(callee_method, nullptr);
+    EXPECT_EQ(vorn_method_get_wrapper_data(method, 1), callee_method);
+    EXPECT_EQ(reinterpret_cast<VornReflectionDynamicMethod *>(*callee)->referenced_by, nullptr);
+    EXPECT_EQ(invoke_int(method, {5}), 11);
+}
+
+struct RefusedCase {
+    const char *what;
+    VornObject *(*reference)();
+};
+
+TEST(DynamicMethods, RefuseReferencesThatStandForNoMember)
+{
+    const RefusedCase cases[] = {
+        {"a plain object", [] {
+             VornError error;
+             return vorn_object_new_checked(vorn_defaults.object_class, &error);
+         }},
+        {"null", []() -> VornObject * { return nullptr; }},
+        {"an IL generator", [] {
+             VornError error;
+             return vorn_object_new_checked(corlib_class(kEmit, "ILGenerator"), &error);
+         }},
+    };
+    for (const RefusedCase &c : cases) {
+        VornHandleFrame frame;
+        VornError error;
+        VornObject **ref = vorn_handle_new(c.reference(), nullptr);
+        VornObject **dm = new_dynamic_method(kCallPlusOne, 1, {ref});
+        EXPECT_EQ(create(dm, "Bad", &error), nullptr) << c.what;
+        EXPECT_FALSE(is_ok(&error)) << c.what;
+        vorn_error_cleanup(&error);
+    }
+}
+
+TEST(DynamicMethods, InconsistentReferenceCountsAreArgumentErrors)
+{
+    VornHandleFrame frame;
+    VornError error;
+    for (int32_t nrefs : {-2, 1, 4}) {
+        VornObject **dm = new_dynamic_method(kAdd, 2, {vorn_handle_new(type_object(vorn_defaults.int32_class), nullptr)});
+        reinterpret_cast<VornReflectionDynamicMethod *>(*dm)->nrefs = nrefs;
+        EXPECT_EQ(create(dm, "Bad", &error), nullptr) << nrefs;
+        EXPECT_FALSE(is_ok(&error)) << nrefs;
+        vorn_error_cleanup(&error);
+    }
+}
+
+struct BadIlCase {
+    const char *what;
+    std::vector<uint8_t> il;
+    const char *exception = "InvalidProgramException";
+};
+
+// Operands of emitted IL index the data array; an index that names no pair, an empty slot or an
+// item of another kind than the opcode needs is invalid IL when the method is compiled.
+TEST(DynamicMethods, BadOperandsAreInvalidPrograms)
+{
+    // References: pair 1 a field, pair 3 a string, pair 5 a method, pair 7 a dynamic method not
+    // created yet.
+    const BadIlCase cases[] = {
+        {"call of operand 0", {0x28, 0x00, 0x00, 0x00, 0x00, 0x16, 0x2A}},
+        {"call past the data array", {0x28, 0x09, 0x00, 0x00, 0x00, 0x16, 0x2A}},
+        {"call far past the data array", {0x28, 0xFF, 0xFF, 0xFF, 0x7F, 0x16, 0x2A}},
+        {"call of a handle-class slot", {0x28, 0x06, 0x00, 0x00, 0x00, 0x16, 0x2A}},
+        {"call of a field", {0x28, 0x01, 0x00, 0x00, 0x00, 0x16, 0x2A}},
+        {"call of a string", {0x28, 0x03, 0x00, 0x00, 0x00, 0x16, 0x2A}},
+        {"call of a dynamic method not created yet", {0x28, 0x07, 0x00, 0x00, 0x00, 0x16, 0x2A}},
+        // Field and class operands of the wrong kind fail as unloadable members.
+        {"ldsfld of a method", {0x7E, 0x05, 0x00, 0x00, 0x00, 0x26, 0x16, 0x2A}, "TypeLoadException"},
+        {"ldstr of a field", {0x72, 0x01, 0x00, 0x00, 0x00, 0x26, 0x16, 0x2A}},
+        {"newarr of a string", {0x16, 0x8D, 0x03, 0x00, 0x00, 0x00, 0x26, 0x16, 0x2A}, "TypeLoadException"},
+        {"ldtoken past the data array", {0xD0, 0x09, 0x00, 0x00, 0x00, 0x26, 0x16, 0x2A}},
+        {"calli of a field", {0x16, 0xD3, 0x29, 0x01, 0x00, 0x00, 0x00, 0x16, 0x2A}},
+        {"an internal opcode", {0xF0, 0x00, 0x16, 0x2A}},
+    };
+    VornHandleFrame outer;
+    VornClass *string_class = vorn_defaults.string_class;
+    VornClassField *empty_field = vorn_class_get_field_from_name_full(string_class, "Empty", nullptr);
+    ASSERT_NE(empty_field, nullptr);
+    VornError error;
+    VornObject **field = vorn_field_get_object_handle(string_class, empty_field, &error);
+    ASSERT_NE(field, nullptr);
+    VornObject **text = vorn_handle_new(reinterpret_cast<VornObject *>(vorn_string_new_checked("text", &error)), nullptr);
+    VornMethod *to_string = vorn_class_get_method_from_name_checked(vorn_defaults.object_class, "ToString", 0, 0, &error);
+    ASSERT_NE(to_string, nullptr);
+    VornObject **method = vorn_handle_new(vorn_method_get_object(to_string, nullptr), nullptr);
+    VornObject **pending = new_dynamic_method(kAdd, 2, {});
+    for (const BadIlCase &c : cases) {
+        VornHandleFrame frame;
+        VornObject **dm = new_dynamic_method(c.il, 0, {field, text, method, pending});
+        VornMethod *m = create(dm, "Bad", &error);
+        ASSERT_NE(m, nullptr) << c.what << ": " << vorn_error_get_message(&error);
+        error_init(&error);
+        EXPECT_EQ(vorn_compile_method_checked(m, &error), nullptr) << c.what;
+        ASSERT_FALSE(is_ok(&error)) << c.what;
+        EXPECT_STREQ(vorn_error_get_exception_name(&error), c.exception) << c.what << ": " << vorn_error_get_message(&error);
+        vorn_error_cleanup(&error);
+    }
+}
+
+// After the object died and the finalizer thread drained the queue, the method is gone from
+// the map and no method object of it is left in the reflection cache.
+TEST(DynamicMethods, AreFreedOnceTheirObjectDied)
+{
+    // Made on another thread, so no stale copy on this thread's stack keeps the object alive.
+    VornMethod *method = nullptr;
+    std::thread maker([&] {
+        in_foreign_thread([&] {
+            VornHandleFrame frame;
+            VornError error;
+            VornObject **dm = new_dynamic_method(kAdd, 2, {});
+            method = create(dm, "Dies", &error);
+            ASSERT_NE(method, nullptr);
+            ASSERT_NE(vorn_method_get_object(method, nullptr), nullptr);
+            EXPECT_EQ(invoke_int(method, {1, 2}), 3);
+        });
+    });
+    in_gc_safe([&] { maker.join(); });
+    ASSERT_NE(method, nullptr);
+    for (int round = 0; round < 20 && vorn_method_to_dyn_method(method); round++) {
+        vorn_gc_collect(1);
+        ves_icall_System_GC_WaitForPendingFinalizers();
+    }
+    EXPECT_EQ(vorn_method_to_dyn_method(method), 0u);
+    // The address only serves as a key: the method itself is gone.
+    VornMemManager *mm = m_class_get_mem_manager(vorn_defaults.object_class);
+    VornReflectedEntry key{method, vorn_defaults.object_class, 0};
+    EXPECT_EQ(vorn_conc_g_hash_table_lookup(static_cast<VornConcGHashTable *>(mm->refobject_hash), &key), nullptr);
+}
+
+} // namespace emit_dynamic_method_test
