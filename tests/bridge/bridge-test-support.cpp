@@ -35,14 +35,6 @@ extern "C" const char *__lsan_default_suppressions()
     return VORN_TEST_START_UP_LEAKS "leak:libgnustep-base\nleak:libobjc\n";
 }
 
-// The host's assembly lookup: the fixture directory.
-extern "C" VornAssembly *quorvex_open_assembly(const char *name)
-{
-    std::string path = std::string(BRIDGE_FIXTURE_DIR) + "/" + name;
-    VornImage *image = test_host_start::open_assembly_image(path.c_str());
-    return image ? image->assembly : nullptr;
-}
-
 namespace bridge_test {
 
 CallbackSettings callbacks;
