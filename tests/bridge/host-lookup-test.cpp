@@ -69,13 +69,14 @@ TEST(HostLookup, NamesAndCulturesLeavingTheRootAreNotFound)
     tree.file("inner/R");
     tree.file("R");
     std::string outside = std::filesystem::path(tree.root()).filename().string() + "/R";
+    std::string long_culture(300, 'a');
     struct {
         const char *culture;
         std::string resource;
     } cases[] = {
         {nullptr, "inner/R"}, {nullptr, "../" + outside}, {nullptr, ".."}, {nullptr, ""},
         {"../inner", "R"},    {"in/ner", "R"},           {"f r", "R"},   {nullptr, std::string(2000, 'a')},
-        {std::string(300, 'a').c_str(), "R"},
+        {long_culture.c_str(), "R"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.resource.substr(0, 40) + " culture " + (c.culture ? std::string(c.culture).substr(0, 10) : "-"));
