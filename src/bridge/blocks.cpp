@@ -53,12 +53,7 @@ bool method_and_par_compare(const void *a, const void *b)
 std::mutex wrapper_hash_lock;
 VornGHashTable *quorvex_wrapper_hash;
 
-struct UnsafeRegion {
-    VornStackData stackdata;
-    void *cookie;
-    UnsafeRegion() : stackdata{&stackdata, "quorvex block"}, cookie(vorn_threads_enter_gc_unsafe_region_internal(&stackdata)) {}
-    ~UnsafeRegion() { vorn_threads_exit_gc_unsafe_region_internal(cookie, &stackdata); }
-};
+using UnsafeRegion = QuorvexUnsafeRegion;
 
 // A new handle to the cached creator for {method, parameter}, or 0 on a miss.
 GCHandle cached_creator(const MethodAndParameter &key)

@@ -85,8 +85,10 @@ char *DetectDefaultAppleLocaleName(void)
         NSLocale *current = [NSLocale currentLocale];
         NSString *language = [current objectForKey:NSLocaleLanguageCode];
         NSString *country = [current objectForKey:NSLocaleCountryCode];
-        if (language)
-            name = country ? [NSString stringWithFormat:@"%@-%@", language, country] : language;
+        if ([language length] > 0 && [country length] > 0)
+            name = [NSString stringWithFormat:@"%@-%@", language, country];
+        else
+            name = [current localeIdentifier];
     }
     char *result = heap_copy_of(name ? name : @"");
     [pool drain];
