@@ -9,11 +9,10 @@
 #include <string.h>
 
 #include "bridge/host-bundle.h"
+#include "bridge/host-launch.h"
 #include "bridge/output.h"
 #include "bridge/settings.h"
 #include "platform/main-bundle.h"
-
-enum { LAUNCH_MODE_FRAMEWORK = 2 };
 
 // Published with the compiler's atomic builtins (the Objective-C compiler has no _Atomic).
 static const char *app_bundle_path_cache;
@@ -36,7 +35,7 @@ static const char *heap_copy_of_standardized(NSString *path)
 
 static NSString *assemblies_base(void)
 {
-    if (quorvex_launch_mode == LAUNCH_MODE_FRAMEWORK) {
+    if (quorvex_launch_mode == QUORVEX_LAUNCH_MODE_FRAMEWORK) {
         Class own_class = NSClassFromString(@"QuorvexAssociatedObject");
         NSBundle *framework = own_class ? [NSBundle bundleForClass:own_class] : [NSBundle mainBundle];
         return [[framework bundlePath] stringByAppendingPathComponent:@"Versions/Current"];

@@ -41,7 +41,7 @@ int (*quorvex_extension_main)(int argc, char **argv);
 
 namespace {
 
-constexpr char kRuntimeIdentifier[] = "maccatalyst-x64";
+constexpr char kRuntimeIdentifier[] = QUORVEX_RUNTIME_IDENTIFIER;
 constexpr char kRootDomainName[] = "Brackwell";
 constexpr char kRuntimeVersion[] = "mobile";
 constexpr int kPropertyCount = 6;

@@ -18,6 +18,7 @@
 #include "bridge/class-checks.h"
 #include "bridge/delegates.h"
 #include "bridge/host-bundle.h"
+#include "bridge/host-launch.h"
 #include "bridge/initialize.h"
 #include "bridge/output.h"
 #include "bridge/settings.h"
@@ -32,15 +33,13 @@ extern "C" __attribute__((weak)) void vorn_install_load_aot_data_hook(
 
 namespace {
 
-constexpr char kRuntimeIdentifier[] = "maccatalyst-x64";
+constexpr char kRuntimeIdentifier[] = QUORVEX_RUNTIME_IDENTIFIER;
 constexpr char kArchitectureDir[] = ".brackwell-64";
 constexpr char kLogPrefix[] = "Halvergen.MacCatalyst: ";
 constexpr char kObjCLibrary[] = "/usr/lib/libobjc.dylib";
 constexpr char kInternalLibrary[] = "__Internal";
 constexpr char kDylibSuffix[] = ".dylib";
 constexpr size_t kMaxLibraryName = 255;
-constexpr int kLaunchModeExtension = 1;
-constexpr int kObjCExceptionModeDisable = 4;
 
 bool ends_with(const char *text, size_t length, const char *suffix)
 {
@@ -194,7 +193,7 @@ void *own_symbol(const char *library_name, const char *entry_point)
 
 void *catching_send(const char *entry_point)
 {
-    if (quorvex_marshal_objectivec_exception_mode == kObjCExceptionModeDisable)
+    if (quorvex_marshal_objectivec_exception_mode == QUORVEX_OBJC_EXCEPTION_MODE_DISABLE)
         return nullptr;
     static const struct {
         const char *name;
@@ -280,7 +279,7 @@ bool quorvex_locate_assembly_resource(const char *assembly_name, const char *cul
     snprintf(root, sizeof root, "%s/Frameworks/%s.framework/VornBundle", bundle, name);
     if (quorvex_locate_assembly_resource_for_root(root, culture, resource, path, path_size))
         return true;
-    if (quorvex_launch_mode == kLaunchModeExtension &&
+    if (quorvex_launch_mode == QUORVEX_LAUNCH_MODE_EXTENSION &&
         quorvex_locate_assembly_resource_for_root("../..", culture, resource, path, path_size))
         return true;
     snprintf(root, sizeof root, "%s/Contents/%s", bundle, quorvex_custom_bundle_name);

@@ -15,6 +15,8 @@ struct VornAssemblyName;
 
 QUORVEX_BEGIN_DECLS
 
+// The runtime identifier of this platform: per-identifier directories of the bundle are named so.
+#define QUORVEX_RUNTIME_IDENTIFIER "maccatalyst-x64"
 // Every path buffer of the lookup has this size.
 #define QUORVEX_PATH_BUFFER_SIZE 1024
 // Assembly names of this length or more are not found by the bundle search.
