@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds Vorn and runs managed code: the binary-trees sample of managed/samples, compiled by the
 # JIT and run under `vorn` with the generational collector, reporting what ran through its exit
-# code (100: every tree had the expected number of nodes).
+# code (100: every tree had the expected number of nodes); then, where the Objective-C platform
+# libraries are present, the BridgeDemo application bundle run by its own host, which prints what
+# crossed between the bundle, the engine and Objective-C and exits 100 when all of it did.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/ensure-deps.sh
@@ -15,6 +17,12 @@ if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
   exit 2
 fi
 cmake --build --preset release -j "$jobs" --target vorn vorn_corelib sample_binary-trees
+# The bundle sample exists only where the bridge is built (the Objective-C libraries present).
+bridge_demo=0
+if cmake --build --preset release --target help | grep '^sample_bridge_demo:' >/dev/null; then
+  bridge_demo=1
+  cmake --build --preset release -j "$jobs" --target sample_bridge_demo
+fi
 out=build/release
 sample=$out/managed/samples/binary-trees.exe
 echo "Vorn: running $sample under $out/tools/vorn/vorn"
@@ -32,4 +40,19 @@ if [ "$status" -eq 100 ]; then
 else
   echo "binary-trees exited $status in ${seconds}s (100 means every check passed)." >&2
   exit 1
+fi
+if [ "$bridge_demo" -eq 1 ]; then
+  app=$out/managed/samples/bridge-demo/BridgeDemo.app
+  echo "Vorn: running $app (its host Contents/MacOS/BridgeDemo starts the engine and the Objective-C"
+  echo "  bridge from the bundle; Contents/VornBundle holds the assemblies and runtimeconfig.bin)"
+  set +e
+  "$app/Contents/MacOS/BridgeDemo"
+  status=$?
+  set -e
+  if [ "$status" -eq 100 ]; then
+    echo "BridgeDemo exited 100: everything above crossed."
+  else
+    echo "BridgeDemo exited $status (100 means every crossing checked out)." >&2
+    exit 1
+  fi
 fi

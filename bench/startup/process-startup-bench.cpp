@@ -1,7 +1,9 @@
 // Process start to exit of `vorn` running a Main that returns at once (bench/programs/empty.il),
 // against a C hello-world process from the same build, run alternately in the same benchmark so
 // the machine's load falls on both alike: the median of 21 runs of each, and their ratio (the goal
-// is at most 2). Pin the benchmark to a quiet core to read the figures.
+// is at most 2). Where the host is built, the same Main as an application bundle run by its host
+// (engine and Objective-C bridge brought up from the bundle) against `vorn` on it: the goal is at
+// most 30 ms more. Pin the benchmark to a quiet core to read the figures.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -42,29 +44,48 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// Runs the measured and the baseline process alternately; the medians go to the counters named.
+void measure_against(benchmark::State &state, char *const measured_argv[], char *const baseline_argv[],
+                     const char *measured_name, const char *baseline_name)
+{
+    for (auto _ : state) {
+        std::vector<double> measured, baseline;
+        for (int i = 0; i < runs; i++) {
+            double m = run_seconds(measured_argv), b = run_seconds(baseline_argv);
+            if (m < 0 || b < 0) {
+                state.SkipWithError("a process did not exit 0");
+                return;
+            }
+            measured.push_back(m);
+            baseline.push_back(b);
+        }
+        double m = median(measured), b = median(baseline);
+        state.SetIterationTime(m);
+        state.counters[measured_name] = m * 1e3;
+        state.counters[baseline_name] = b * 1e3;
+        state.counters["ratio"] = m / b;
+        state.counters["extra_ms"] = (m - b) * 1e3;
+    }
+}
+
 void BM_EmptyMainAgainstHelloWorld(benchmark::State &state)
 {
     char vorn[] = VORN_PATH, program[] = EMPTY_EXE, hello[] = HELLO_PATH;
     char *vorn_argv[] = {vorn, program, nullptr};
     char *hello_argv[] = {hello, nullptr};
-    for (auto _ : state) {
-        std::vector<double> engine, floor;
-        for (int i = 0; i < runs; i++) {
-            double e = run_seconds(vorn_argv), f = run_seconds(hello_argv);
-            if (e < 0 || f < 0) {
-                state.SkipWithError("a process did not exit 0");
-                return;
-            }
-            engine.push_back(e);
-            floor.push_back(f);
-        }
-        double e = median(engine), f = median(floor);
-        state.SetIterationTime(e);
-        state.counters["vorn_ms"] = e * 1e3;
-        state.counters["c_hello_ms"] = f * 1e3;
-        state.counters["ratio"] = e / f;
-    }
+    measure_against(state, vorn_argv, hello_argv, "vorn_ms", "c_hello_ms");
 }
 BENCHMARK(BM_EmptyMainAgainstHelloWorld)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+#ifdef HOST_APP_PATH
+void BM_HostBundleAgainstVorn(benchmark::State &state)
+{
+    char host[] = HOST_APP_PATH, vorn[] = VORN_PATH, program[] = EMPTY_EXE;
+    char *host_argv[] = {host, nullptr};
+    char *vorn_argv[] = {vorn, program, nullptr};
+    measure_against(state, host_argv, vorn_argv, "host_ms", "vorn_ms");
+}
+BENCHMARK(BM_HostBundleAgainstVorn)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+#endif
 
 } // namespace

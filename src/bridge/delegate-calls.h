@@ -6,6 +6,20 @@
 #include <type_traits>
 
 #include "bridge/gchandles.h"
+#include "utils/vorn-threads-coop.h"
+
+// A GC-unsafe region for a sequence that holds a managed object's address across calls.
+struct QuorvexUnsafeRegion {
+    VornStackData stackdata;
+    void *cookie;
+    QuorvexUnsafeRegion()
+        : stackdata{&stackdata, "quorvex bridge"}, cookie(vorn_threads_enter_gc_unsafe_region_internal(&stackdata))
+    {
+    }
+    ~QuorvexUnsafeRegion() { vorn_threads_exit_gc_unsafe_region_internal(cookie, &stackdata); }
+    QuorvexUnsafeRegion(const QuorvexUnsafeRegion &) = delete;
+    QuorvexUnsafeRegion &operator=(const QuorvexUnsafeRegion &) = delete;
+};
 
 // A managed object handed to a callback: a new normal handle, freed once the call is done.
 struct QuorvexObjectArgument {

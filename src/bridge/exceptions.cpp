@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "bridge/delegate-calls.h"
 #include "bridge/delegates.h"
 #include "bridge/gchandles.h"
 #include "bridge/objc-send.h"
@@ -45,12 +46,7 @@ void report_ignored(const char *message, GCHandle raised)
     quorvex_gchandle_free(raised);
 }
 
-struct UnsafeRegion {
-    VornStackData stackdata;
-    void *cookie;
-    UnsafeRegion() : stackdata{&stackdata, "quorvex exception"}, cookie(vorn_threads_enter_gc_unsafe_region_internal(&stackdata)) {}
-    ~UnsafeRegion() { vorn_threads_exit_gc_unsafe_region_internal(cookie, &stackdata); }
-};
+using UnsafeRegion = QuorvexUnsafeRegion;
 
 // The exception to raise again for a managed exception: what get_rethrow_exception answers, or
 // a new handle to the original. The caller owns the handle.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "bridge/bridge-types.h"
+#include "bridge/host-lookup.h"
 
 QUORVEX_BEGIN_DECLS
 
@@ -19,9 +20,5 @@ void quorvex_bridge_register_product_assembly(GCHandle *exception_gchandle);
 // false when that raised (the exception is in *exception_gchandle).
 bool quorvex_register_vornassembly(struct VornAssembly *assembly, GCHandle *exception_gchandle);
 void quorvex_install_nsautoreleasepool_hooks(void);
-
-// Supplied by the host's assembly lookup: finds and opens an assembly of the application by
-// file name, ending the process when it cannot.
-struct VornAssembly *quorvex_open_assembly(const char *name);
 
 QUORVEX_END_DECLS

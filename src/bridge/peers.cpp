@@ -41,12 +41,7 @@ constexpr int GC_EVENT_POST_START_WORLD = 9;
 // The flags value quorvex_new_nsobject hands the creation callback.
 constexpr int32_t NEW_NSOBJECT_FLAGS = 2;
 
-struct UnsafeRegion {
-    VornStackData stackdata;
-    void *cookie;
-    UnsafeRegion() : stackdata{&stackdata, "quorvex peer"}, cookie(vorn_threads_enter_gc_unsafe_region_internal(&stackdata)) {}
-    ~UnsafeRegion() { vorn_threads_exit_gc_unsafe_region_internal(cookie, &stackdata); }
-};
+using UnsafeRegion = QuorvexUnsafeRegion;
 
 GCHandle stored_handle(id object) { return objc_send<GCHandle>(object, QUORVEX_SELECTOR("quorvexGetGCHandle")); }
 

@@ -51,6 +51,7 @@
 
 bool vorn_use_interpreter;
 bool vorn_compile_aot;
+bool vorn_use_llvm;
 GPtrArray *profile_options;
 
 namespace {

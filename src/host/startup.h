@@ -28,6 +28,9 @@ extern bool vorn_do_crash_chaining;
 // Execution modes; neither is ever on in this program (no precompiled code is run or made).
 extern bool vorn_aot_only;
 extern bool vorn_compile_aot;
+// A host's request for LLVM code generation; this engine has only its own back end, which it
+// uses whatever the value (hosts set it false).
+extern "C" bool vorn_use_llvm;
 extern bool vorn_llvm_only;
 
 // The interpreter switch and the table every engine call into the interpreter goes through.

@@ -29,18 +29,10 @@
 #include "vm/threads/threads.h"
 
 // GNUstep and the Objective-C runtime keep their class and thread records for the life of the
-// process.
+// process; bundle paths the host tests replace are never freed (a reader may still hold them).
 extern "C" const char *__lsan_default_suppressions()
 {
-    return VORN_TEST_START_UP_LEAKS "leak:libgnustep-base\nleak:libobjc\n";
-}
-
-// The host's assembly lookup: the fixture directory.
-extern "C" VornAssembly *quorvex_open_assembly(const char *name)
-{
-    std::string path = std::string(BRIDGE_FIXTURE_DIR) + "/" + name;
-    VornImage *image = test_host_start::open_assembly_image(path.c_str());
-    return image ? image->assembly : nullptr;
+    return VORN_TEST_START_UP_LEAKS "leak:libgnustep-base\nleak:libobjc\nleak:quorvex_set_bundle_paths\n";
 }
 
 namespace bridge_test {

@@ -1,0 +1,173 @@
+// BridgeDemo: an application bundle run by its own host. Main checks what crosses between the
+// bundle, the engine and Objective-C, prints one line per crossing and returns 100 when every
+// check passed (1 + the number of the first failed check otherwise):
+//   1. AppContext's base directory is the bundle's assembly directory, tested with NSString's
+//      hasSuffix: through the bridge;
+//   2. a value of the bundle's runtimeconfig.bin reaches AppContext;
+//   3. an NSMutableString made, appended to and read back through the bridge;
+//   4. NSRangeException from objectAtIndex: arrives as an ObjCException.
+.assembly extern System.Private.CoreLib {}
+.assembly extern 'Halvergen.MacCatalyst' {}
+.assembly BridgeDemo {}
+.class public auto ansi abstract sealed BridgeDemo.Program extends [System.Private.CoreLib]System.Object
+{
+  .method private hidebysig static bool Report(bool passed, string what) cil managed
+  {
+    ldarg.0
+    brfalse.s Failed
+    ldstr "crossed: "
+    ldarg.1
+    call string [System.Private.CoreLib]System.String::Concat(string, string)
+    call void [System.Private.CoreLib]System.Console::WriteLine(string)
+    ldc.i4.1
+    ret
+  Failed:
+    ldstr "did not cross: "
+    ldarg.1
+    call string [System.Private.CoreLib]System.String::Concat(string, string)
+    call void [System.Private.CoreLib]System.Console::WriteLine(string)
+    ldc.i4.0
+    ret
+  }
+
+  .method private hidebysig static native int Text(string text) cil managed
+  {
+    ldarg.0
+    call native int [Halvergen.MacCatalyst]Foundation.NSString::Create(string)
+    ret
+  }
+
+  .method private hidebysig static bool BundlePathArrives() cil managed
+  {
+    .locals init (string base)
+    ldstr "APP_CONTEXT_BASE_DIRECTORY"
+    call object [System.Private.CoreLib]System.AppContext::GetData(string)
+    isinst [System.Private.CoreLib]System.String
+    stloc.0
+    ldloc.0
+    brfalse.s Missing
+    ldloc.0
+    call native int BridgeDemo.Program::Text(string)
+    ldstr "hasSuffix:"
+    ldstr "/BridgeDemo.app/Contents/VornBundle"
+    call native int BridgeDemo.Program::Text(string)
+    call native int [Halvergen.MacCatalyst]ObjCRuntime.Messaging::Send(native int, string, native int)
+    conv.u1
+    ldc.i4.0
+    cgt.un
+    ldstr "AppContext.GetData(\"APP_CONTEXT_BASE_DIRECTORY\") is .../BridgeDemo.app/Contents/VornBundle"
+    call bool BridgeDemo.Program::Report(bool, string)
+    ret
+  Missing:
+    ldc.i4.0
+    ldstr "AppContext.GetData(\"APP_CONTEXT_BASE_DIRECTORY\") is missing"
+    call bool BridgeDemo.Program::Report(bool, string)
+    ret
+  }
+
+  .method private hidebysig static bool ConfigValueArrives() cil managed
+  {
+    ldstr "BridgeDemo.Greeting"
+    call object [System.Private.CoreLib]System.AppContext::GetData(string)
+    isinst [System.Private.CoreLib]System.String
+    ldstr "hello from runtimeconfig.bin"
+    call bool [System.Private.CoreLib]System.String::op_Equality(string, string)
+    ldstr "runtimeconfig.bin's BridgeDemo.Greeting reached AppContext"
+    call bool BridgeDemo.Program::Report(bool, string)
+    ret
+  }
+
+  .method private hidebysig static bool MutableStringRoundTrips() cil managed
+  {
+    .locals init (native int text)
+    ldstr "NSMutableString"
+    call native int [Halvergen.MacCatalyst]ObjCRuntime.Messaging::Class(string)
+    ldstr "new"
+    call native int [Halvergen.MacCatalyst]ObjCRuntime.Messaging::Send(native int, string)
+    stloc.0
+    ldloc.0
+    ldstr "appendString:"
+    ldstr "made in managed code, "
+    call native int BridgeDemo.Program::Text(string)
+    call native int [Halvergen.MacCatalyst]ObjCRuntime.Messaging::Send(native int, string, native int)
+    pop
+    ldloc.0
+    ldstr "appendString:"
+    ldstr "grown by NSMutableString"
+    call native int BridgeDemo.Program::Text(string)
+    call native int [Halvergen.MacCatalyst]ObjCRuntime.Messaging::Send(native int, string, native int)
+    pop
+    ldloc.0
+    call string [Halvergen.MacCatalyst]Foundation.NSObject::TextOf(native int)
+    ldstr "made in managed code, grown by NSMutableString"
+    call bool [System.Private.CoreLib]System.String::op_Equality(string, string)
+    ldstr "an NSMutableString made, appended to and read back through the bridge"
+    call bool BridgeDemo.Program::Report(bool, string)
+    ldloc.0
+    ldstr "release"
+    call native int [Halvergen.MacCatalyst]ObjCRuntime.Messaging::Send(native int, string)
+    pop
+    ret
+  }
+
+  .method private hidebysig static bool RangeExceptionArrives() cil managed
+  {
+    .locals init (native int 'array', bool passed)
+    ldstr "NSMutableArray"
+    call native int [Halvergen.MacCatalyst]ObjCRuntime.Messaging::Class(string)
+    ldstr "new"
+    call native int [Halvergen.MacCatalyst]ObjCRuntime.Messaging::Send(native int, string)
+    stloc.0
+    .try
+    {
+      ldloc.0
+      ldstr "objectAtIndex:"
+      call native int [Halvergen.MacCatalyst]ObjCRuntime.Messaging::Selector(string)
+      ldc.i4.5
+      conv.u
+      call native int [Halvergen.MacCatalyst]ObjCRuntime.Messaging::IntPtr_objc_msgSend_UIntPtr(native int, native int, native uint)
+      pop
+      leave.s Done
+    }
+    catch [Halvergen.MacCatalyst]ObjCRuntime.ObjCException
+    {
+      call instance string [Halvergen.MacCatalyst]ObjCRuntime.ObjCException::get_Name()
+      ldstr "NSRangeException"
+      call bool [System.Private.CoreLib]System.String::op_Equality(string, string)
+      stloc.1
+      leave.s Done
+    }
+  Done:
+    ldloc.1
+    ldstr "NSRangeException from objectAtIndex: arrived as ObjCException"
+    call bool BridgeDemo.Program::Report(bool, string)
+    ret
+  }
+
+  .method public hidebysig static int32 Main() cil managed
+  {
+    .entrypoint
+    call bool BridgeDemo.Program::BundlePathArrives()
+    brfalse.s Failed1
+    call bool BridgeDemo.Program::ConfigValueArrives()
+    brfalse.s Failed2
+    call bool BridgeDemo.Program::MutableStringRoundTrips()
+    brfalse.s Failed3
+    call bool BridgeDemo.Program::RangeExceptionArrives()
+    brfalse.s Failed4
+    ldc.i4.s 100
+    ret
+  Failed1:
+    ldc.i4.2
+    ret
+  Failed2:
+    ldc.i4.3
+    ret
+  Failed3:
+    ldc.i4.4
+    ret
+  Failed4:
+    ldc.i4.5
+    ret
+  }
+}

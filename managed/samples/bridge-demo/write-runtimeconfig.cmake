@@ -1,0 +1,25 @@
+# Writes a binary runtime configuration: a pair count, then for each pair the key's and the
+# value's lengths (each below 128, so one byte) and UTF-8 bytes.
+#   cmake -DOUTPUT=FILE -DPAIRS="key=value;..." -P write-runtimeconfig.cmake
+function(length_byte text out)
+  string(LENGTH "${text}" length)
+  if(length EQUAL 0 OR length GREATER 127)
+    message(FATAL_ERROR "runtime configuration text must be 1 to 127 bytes: '${text}'")
+  endif()
+  string(ASCII ${length} byte)
+  set(${out} "${byte}" PARENT_SCOPE)
+endfunction()
+
+list(LENGTH PAIRS count)
+length_byte("${PAIRS}" unused)
+string(ASCII ${count} content)
+foreach(pair IN LISTS PAIRS)
+  string(FIND "${pair}" "=" equals)
+  string(SUBSTRING "${pair}" 0 ${equals} key)
+  math(EXPR value_start "${equals} + 1")
+  string(SUBSTRING "${pair}" ${value_start} -1 value)
+  length_byte("${key}" key_length)
+  length_byte("${value}" value_length)
+  string(APPEND content "${key_length}${key}${value_length}${value}")
+endforeach()
+file(WRITE ${OUTPUT} "${content}")
