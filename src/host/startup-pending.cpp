@@ -63,6 +63,7 @@ void vorn_runtime_setup_stat_profiler(void) {}
 // inlining, no vector expansion, no tiering (so nothing registers tier-up slots); the
 // optimisation bits of the passes not built start cleared, so the propagation and
 // super-instruction passes are never reached.
+#ifndef VORN_PENDING_WITHOUT_INTERP_PASSES
 void vorn_ee_interp_init(const char *options) {}
 void interp_cprop(InterpTransformState *td) { not_built("interp_cprop"); }
 void interp_super_instructions(InterpTransformState *td) { not_built("interp_super_instructions"); }
@@ -87,6 +88,7 @@ bool interp_emit_simd_intrinsics(InterpTransformState *td, VornMethod *cmethod, 
 }
 bool vorn_interp_tiering_enabled(void) { return false; }
 void vorn_interp_register_imethod_data_items(void **data_items, GSList *indexes) {}
+#endif
 
 // Back-end set-up and the SIMD intrinsics.
 void vorn_arch_finish_init(void) {}
