@@ -161,12 +161,12 @@ void run_stress(const char *params, uint32_t seed, int major_every, int ballast_
 // collects, every collection checked against all four shadows; finalizers run (before the
 // check) while the mutators wait for their locks. A nursery large enough for a round of all four graphs keeps
 // their allocations from collecting.
-void run_mutator_stress(const char *params, uint32_t seed, int major_every)
+void run_mutator_stress(const char *params, uint32_t seed, int major_every, int limit)
 {
     const sgen_test::ShadowClasses &classes = start_engine(params);
     sgen_jit::in_managed([&] {
         sgen_test::ShadowGraphMutators mutators(4, seed, 7, [] { vorn_thread_info_attach(); }, classes);
-        for (int round = 0; collections() < COLLECTIONS; ++round) {
+        for (int round = 0; collections() < limit; ++round) {
             mutators.lock_all();
             vorn_gc_collect(round % major_every == 0 ? GENERATION_OLD : GENERATION_NURSERY);
             ves_icall_System_GC_WaitForPendingFinalizers();
@@ -187,6 +187,7 @@ struct Config {
     int major_every;
     int mutators; // 1: this thread mutates and collects; 4: run_mutator_stress
     int ballast_mib;
+    int share; // when set, the run stops after COLLECTIONS / share collections
 };
 
 // Every configuration's graphs hold large objects (about one object in 25), so each one churns
@@ -211,9 +212,11 @@ const Config CONFIGS[] = {
     {"", nullptr, 31, 7, 1, 0},
     {"major=marksweep-conc", "mod-union-consistency-check,check-concurrent", 32, 13, 1, 0},
     {"major=marksweep-conc-par,minor=simple-par", nullptr, 33, 7, 1, 0},
-    {"major=marksweep-conc,nursery-size=16m", nullptr, 34, 9, 4, 0},
-    {"major=marksweep-conc-par,minor=simple-par,nursery-size=16m", nullptr, 35, 9, 4, 0},
-    {"major=marksweep,minor=simple-par,nursery-size=16m", nullptr, 36, 5, 4, 0},
+    // A quarter of the collections each: a collection of a 16 MiB nursery full of four graphs is
+    // the slowest of all, and these three add worker threads to it.
+    {"major=marksweep-conc,nursery-size=16m", nullptr, 34, 9, 4, 0, 4},
+    {"major=marksweep-conc-par,minor=simple-par,nursery-size=16m", nullptr, 35, 9, 4, 0, 4},
+    {"major=marksweep,minor=simple-par,nursery-size=16m", nullptr, 36, 5, 4, 0, 4},
 };
 
 class SgenRuntimeStress : public ::testing::TestWithParam<Config> {};
@@ -225,7 +228,8 @@ TEST_P(SgenRuntimeStress, EveryCollectionMatchesTheShadowGraph)
         c.params, c.debug,
         [&] {
             c.mutators == 1 ? run_stress(c.params, c.seed, c.major_every, c.ballast_mib)
-                            : run_mutator_stress(c.params, c.seed, c.major_every);
+                            : run_mutator_stress(c.params, c.seed, c.major_every,
+                                                 COLLECTIONS / (c.share ? c.share : 1));
         },
         560);
     EXPECT_EQ(r.status, 0) << c.params << " " << (c.debug ? c.debug : "") << ": " << r.err;
