@@ -3012,7 +3012,7 @@
     {
     }
 
-    .method public hidebysig static class System.Reflection.Assembly GetExecutingAssembly() cil managed noinlining
+    .method public hidebysig reqsecobj static class System.Reflection.Assembly GetExecutingAssembly() cil managed noinlining
     {
       .maxstack 8
       .locals init (valuetype System.Threading.StackCrawlMark mark)

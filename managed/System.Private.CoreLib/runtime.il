@@ -2290,7 +2290,7 @@
       ret
     }
 
-    .method public hidebysig instance class System.Reflection.Assembly LoadFromAssemblyPath(string assemblyPath) cil managed noinlining
+    .method public hidebysig reqsecobj instance class System.Reflection.Assembly LoadFromAssemblyPath(string assemblyPath) cil managed noinlining
     {
       .maxstack 8
       .locals init (valuetype System.Threading.StackCrawlMark mark)
@@ -2300,7 +2300,7 @@
       ret
     }
 
-    .method public hidebysig instance class System.Reflection.Assembly LoadFromAssemblyName(class System.Reflection.AssemblyName assemblyName) cil managed noinlining
+    .method public hidebysig reqsecobj instance class System.Reflection.Assembly LoadFromAssemblyName(class System.Reflection.AssemblyName assemblyName) cil managed noinlining
     {
       .maxstack 8
       .locals init (valuetype System.Threading.StackCrawlMark mark, class System.Reflection.Assembly found)
