@@ -582,6 +582,17 @@
       ret
     }
 
+    .method private hidebysig instance void Changed() cil managed
+    {
+      ldarg.0
+      dup
+      ldfld int32 class System.Collections.Generic.Dictionary`2<!TKey, !TValue>::_version
+      ldc.i4.1
+      add
+      stfld int32 class System.Collections.Generic.Dictionary`2<!TKey, !TValue>::_version
+      ret
+    }
+
     .method public hidebysig specialname instance int32 get_Count() cil managed
     {
       ldarg.0
@@ -877,11 +888,7 @@
       stelem.i4
     Changed:
       ldarg.0
-      dup
-      ldfld int32 class System.Collections.Generic.Dictionary`2<!TKey, !TValue>::_version
-      ldc.i4.1
-      add
-      stfld int32 class System.Collections.Generic.Dictionary`2<!TKey, !TValue>::_version
+      call instance void class System.Collections.Generic.Dictionary`2<!TKey, !TValue>::Changed()
       ret
     }
 
@@ -1083,11 +1090,7 @@
       add
       stfld int32 class System.Collections.Generic.Dictionary`2<!TKey, !TValue>::_freeCount
       ldarg.0
-      dup
-      ldfld int32 class System.Collections.Generic.Dictionary`2<!TKey, !TValue>::_version
-      ldc.i4.1
-      add
-      stfld int32 class System.Collections.Generic.Dictionary`2<!TKey, !TValue>::_version
+      call instance void class System.Collections.Generic.Dictionary`2<!TKey, !TValue>::Changed()
       ldc.i4.1
       ret
     }
@@ -1119,11 +1122,7 @@
       ldc.i4.0
       stfld int32 class System.Collections.Generic.Dictionary`2<!TKey, !TValue>::_freeCount
       ldarg.0
-      dup
-      ldfld int32 class System.Collections.Generic.Dictionary`2<!TKey, !TValue>::_version
-      ldc.i4.1
-      add
-      stfld int32 class System.Collections.Generic.Dictionary`2<!TKey, !TValue>::_version
+      call instance void class System.Collections.Generic.Dictionary`2<!TKey, !TValue>::Changed()
       ret
     }
 

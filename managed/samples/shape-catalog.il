@@ -1,10 +1,10 @@
-// self-inspect: a program that finds its own parts by reflection. It walks the types of its own
+// shape-catalog: a program that finds its own parts by reflection. It walks the types of its own
 // assembly (Assembly.GetExecutingAssembly().GetTypes()), and for each type that has a public
 // static method named Describe it prints the type's full name and the text Describe returns,
 // called through MethodInfo.Invoke; a type whose Describe throws gets the inner exception's
 // message instead. Exits 100 when exactly the three describing types were found, 1 otherwise.
 .assembly extern System.Private.CoreLib {}
-.assembly 'self-inspect' {}
+.assembly 'shape-catalog' {}
 .namespace Shapes
 {
   .class public auto ansi Circle extends [System.Private.CoreLib]System.Object
