@@ -31,6 +31,7 @@
 #include "marshal/object-wrappers.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/relations/access-checks.h"
+#include "metadata/relations/assignability.h"
 #include "metadata/class/class-init.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
@@ -38,6 +39,7 @@
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/relations/vtable-setup.h"
 #include "jit/front/jit-method-to-ir-fields.h"
+#include "jit/front/jit-method-to-ir-objects.h"
 #include "engine/generic-sharing.h"
 #include "metadata/types/inflate.h"
 #include "metadata/class/loader.h"
@@ -448,6 +450,22 @@ static VornMethodSignature *call_signature(VornImportState *st, VornMethod *cmet
 
 static bool devirtualisable_call(VornMethod *m) { return !is_virtual(m) || is_final_or_sealed(m); }
 
+// Virtual dispatch reads the receiver's vtable (or the interface slots in front of it) at the
+// callee's offsets, which the class of an unrelated object may not have: a receiver whose type on
+// the stack does not prove it an instance of the callee's class (IL the verifier refuses, or a
+// stack state that lost its class) is cast first, so such a call raises InvalidCastException.
+static VornInst *checked_virtual_receiver(VornCfg *cfg, VornMethod *cmethod, VornInst *receiver)
+{
+    VornClass *target = cmethod->klass;
+    if (receiver->type != EVAL_STACK_OBJECT || target == vorn_defaults.object_class)
+        return receiver;
+    if (receiver->klass && vorn_class_is_assignable_from(target, receiver->klass))
+        return receiver;
+    if (cfg->gshared && mini_class_check_context_used(cfg, target))
+        return receiver;
+    return mini_emit_castclass(cfg, receiver, target);
+}
+
 // With a `tail.` prefix: whether this call is made as a tail call. A refused one is traced and
 // reported as a failed tail call; the call is then ordinary.
 static bool tail_call_requested(VornImportState *st, VornMethod *cmethod, VornMethodSignature *fsig, bool virtual_,
@@ -712,6 +730,8 @@ static VornImportResult op_call(VornImportState *st)
     // The look-ahead's callee keeps the null check of the callvirt it replaces.
     if (overridden)
         emit_this_check(cfg, args[0]);
+    if (virtual_ && is_virtual(cmethod) && !constrained)
+        args[0] = checked_virtual_receiver(cfg, cmethod, args[0]);
     if (virtual_) {
         if (VornMethod *exact = devirtualise_typed_receiver(args[0], cmethod)) {
             cmethod = exact;

@@ -487,6 +487,11 @@ VornImportResult op_box(VornImportState *st)
 
 } // namespace
 
+VornInst *mini_emit_castclass(VornCfg *cfg, VornInst *obj, VornClass *klass)
+{
+    return emit_type_check(cfg, OP_CASTCLASS, obj, klass);
+}
+
 void vorn_import_register_objects(VornImportHandler *t)
 {
     t[VORN_CEE_CASTCLASS] = t[VORN_CEE_ISINST] = op_cast;

@@ -16,6 +16,9 @@ VornInst *handle_unbox_nullable(VornCfg *cfg, VornInst *val, VornClass *klass, i
 // enum_this when given, else it is the vreg enum_val_reg.
 VornInst *mini_handle_enum_has_flag(VornCfg *cfg, VornClass *klass, VornInst *enum_this, int enum_val_reg,
                                     VornInst *enum_flag);
+// castclass of obj to klass (a class that needs no generic context): obj when it is null or an
+// instance, else InvalidCastException.
+VornInst *mini_emit_castclass(VornCfg *cfg, VornInst *obj, VornClass *klass);
 // With the "casts" option: record the object's class and the target class for the exception text
 // (and clear the source on success).
 void mini_save_cast_details(VornCfg *cfg, VornClass *klass, int obj_reg, bool null_check);

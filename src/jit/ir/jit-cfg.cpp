@@ -15,6 +15,7 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
 #include "metadata/image/mempool.h"
+#include "metadata/types/inflate.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/method-full-name.h"
 #include "metadata/il/method-header.h"
@@ -135,6 +136,25 @@ static void reject_unshared_type_variable(VornCfg *cfg, const VornType *type)
         g_error("type variable 0x%02x reached a JIT type helper while generic sharing is off", type->type);
 }
 
+// The underlying type of every reference type is object; a variable of a closed reference type
+// keeps its own class, so what is loaded from it is known to be an instance of that class (a call
+// on it then needs no receiver check).
+static void keep_reference_class(VornCfg *cfg, VornType *type, VornInst *var)
+{
+    if (var->type != EVAL_STACK_OBJECT || type->byref)
+        return;
+    switch (type->type) {
+    case VORN_TYPE_CLASS: case VORN_TYPE_STRING: case VORN_TYPE_SZARRAY: case VORN_TYPE_ARRAY:
+    case VORN_TYPE_GENERICINST:
+        break;
+    default:
+        return;
+    }
+    VornClass *klass = vorn_class_from_vorn_type_internal(type);
+    if (klass && !m_class_is_valuetype(klass) && !(cfg->gshared && mini_class_check_context_used(cfg, klass)))
+        var->klass = klass;
+}
+
 VornInst *vorn_compile_create_var_for_vreg(VornCfg *cfg, VornType *type, int opcode, int32_t vreg)
 {
     reject_unshared_type_variable(cfg, type);
@@ -146,6 +166,7 @@ VornInst *vorn_compile_create_var_for_vreg(VornCfg *cfg, VornType *type, int opc
     var->inst_c0 = num;
     var->inst_vtype = reduced;
     mini_type_to_eval_stack_type(cfg, reduced, var);
+    keep_reference_class(cfg, type, var);
     var->backend = 0;
     var->dreg = vreg;
     if (var->klass && vorn_class_has_failure(var->klass))
