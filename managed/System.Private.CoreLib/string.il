@@ -800,6 +800,98 @@
       ret
     }
 
+    // The length chars from startIndex; ArgumentOutOfRangeException when the range does not lie
+    // inside the string. The whole string is itself.
+    .method public hidebysig instance string Substring(int32 startIndex, int32 length) cil managed
+    {
+      .maxstack 4
+      .locals init (string result, char& pinned V_dest, char& pinned V_source)
+      ldarg.1
+      ldc.i4.0
+      blt.s BadStart
+      ldarg.1
+      ldarg.0
+      ldfld int32 System.String::_stringLength
+      bgt.s BadStart
+      ldarg.2
+      ldc.i4.0
+      blt.s BadLength
+      ldarg.2
+      ldarg.0
+      ldfld int32 System.String::_stringLength
+      ldarg.1
+      sub
+      bgt.s BadLength
+      ldarg.2
+      ldarg.0
+      ldfld int32 System.String::_stringLength
+      bne.un.s Copy
+      ldarg.0
+      ret
+    Copy:
+      ldarg.2
+      brtrue.s Allocate
+      ldsfld string System.String::Empty
+      ret
+    Allocate:
+      ldarg.2
+      call string System.String::FastAllocateString(int32)
+      stloc.0
+      ldloc.0
+      ldflda char System.String::_firstChar
+      stloc.1
+      ldarg.0
+      ldflda char System.String::_firstChar
+      stloc.2
+      ldloc.1
+      conv.u
+      ldloc.2
+      conv.u
+      ldarg.1
+      conv.i
+      ldc.i4.2
+      mul
+      add
+      ldarg.2
+      ldc.i4.2
+      mul
+      call void System.String::memcpy(uint8*, uint8*, int32)
+      ldloc.0
+      ret
+    BadStart:
+      ldstr "startIndex"
+      newobj instance void System.ArgumentOutOfRangeException::.ctor(string)
+      throw
+    BadLength:
+      ldstr "length"
+      newobj instance void System.ArgumentOutOfRangeException::.ctor(string)
+      throw
+    }
+
+    .method public hidebysig instance string Substring(int32 startIndex) cil managed
+    {
+      .maxstack 4
+      ldarg.1
+      ldc.i4.0
+      blt.s Bad
+      ldarg.1
+      ldarg.0
+      ldfld int32 System.String::_stringLength
+      bgt.s Bad
+      ldarg.0
+      ldarg.1
+      ldarg.0
+      ldfld int32 System.String::_stringLength
+      ldarg.1
+      sub
+      call instance string System.String::Substring(int32, int32)
+      ret
+    Bad:
+      ldstr "startIndex"
+      newobj instance void System.ArgumentOutOfRangeException::.ctor(string)
+      throw
+    }
+
     // Copies the whole of source into dest starting at char index offset.
     .method private hidebysig static void CopyInto(string dest, int32 offset, string source) cil managed
     {
