@@ -42,7 +42,8 @@ static void *argument_word(VornType *type, void *pointer)
 }
 
 
-static bool is_ctor(VornMethod *method) { return strcmp(method->name, ".ctor") == 0; }
+// Asked several times per invocation: the first character settles it for every other method.
+static bool is_ctor(VornMethod *method) { return method->name[0] == '.' && strcmp(method->name, ".ctor") == 0; }
 
 void *extract_this_ptr(VornMethod *method, void *obj, VornObject ***result, VornError *error)
 {
