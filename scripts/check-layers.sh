@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Fails when a library of the lower layers calls up into a library above it: every symbol a
-# checked archive leaves undefined must come from itself, a library below it or the system,
-# never from one listed after it. The engine libraries are listed below from the bottom up;
-# the lower ones are checked. The libraries from the image layer up still call one another
-# (start-up reaches every layer and each calls back into the runtime core), so they are linked
-# as one group and are not checked yet.
+# Fails when an engine library calls up into a library above it: every symbol a checked archive
+# leaves undefined must come from itself, a library below it or the system, never from one
+# listed after it. The engine libraries are listed below from the bottom up, in the order the
+# top-level CMakeLists.txt adds them. The checked ones call nothing above them; the others still
+# call up through a few entries each (the type system into the runtime core, the runtime core into
+# the subsystems it starts, the code generators into the start-up layer) and join the checked
+# list as those calls become hooks registered at start-up.
 # Usage: scripts/check-layers.sh BUILD_DIR
 set -euo pipefail
 export LC_ALL=C
@@ -18,19 +19,26 @@ layers=(
   "eglib src/eglib/libvorn_eglib.a"
   "utils src/utils/libvorn_utils.a"
   "metadata src/metadata/libvorn_metadata.a"
+  "arch_amd64 src/arch/amd64/libvorn_arch_amd64.a"
   "sgen src/sgen/libvorn_sgen.a"
   "vm src/vm/libvorn_vm.a"
+  "icall_registry src/icall/registry/libvorn_icall_registry.a"
+  "reflection src/reflection/libvorn_reflection.a"
   "marshal src/marshal/libvorn_marshal.a"
-  "icall src/icall/libvorn_icall.a"
+  "sgen_binding src/sgen/binding/libvorn_sgen_binding.a"
+  "engine src/engine/libvorn_engine.a"
   "jit src/jit/libvorn_jit.a"
   "interp src/interp/libvorn_interp.a"
-  "engine src/engine/libvorn_engine.a"
+  "icall src/icall/libvorn_icall.a"
   "system_native src/native/libs/System.Native/libvorn_system_native.a"
   "globalization_native src/native/libs/System.Globalization.Native/libvorn_globalization_native.a"
   "compression_native src/native/libs/System.IO.Compression.Native/libvorn_compression_native.a"
+  "host src/host/libvorn_host.a"
+  "bridge src/bridge/libvorn_bridge.a"
 )
 # The layers that must not reach up.
-checked=(minipal platform eglib utils)
+checked=(minipal platform eglib utils marshal sgen_binding icall system_native globalization_native
+  compression_native host bridge)
 
 defined() { nm --defined-only -g "$1" 2>/dev/null | awk 'NF == 3 { print $3 }' | sort -u; }
 undefined() { nm --undefined-only "$1" 2>/dev/null | awk 'NF == 2 && $1 == "U" { print $2 }' | sort -u; }
@@ -39,6 +47,8 @@ status=0
 for ((i = 0; i < ${#layers[@]}; i++)); do
   read -r name archive <<< "${layers[$i]}"
   [[ " ${checked[*]} " == *" $name "* ]] || continue
+  # The bridge is built only where the Objective-C libraries are installed.
+  [ "$name" = bridge ] && [ ! -f "$archive" ] && continue
   if [ ! -f "$archive" ]; then
     echo "check-layers: $build/$archive is not built" >&2
     exit 2
