@@ -30,23 +30,18 @@
 
 #include "vm/objects/object.h"
 
-// The JIT driver adds to these as it publishes compiled code.
-VornJitStats vorn_jit_stats;
-
 namespace {
 
 constexpr char RUNTIME_VERSION[] = "4.0.30319";
 constexpr char BUILD_VERSION[] = "1.0.0 (startup)";
 
-const VornEECallbacks *interp_callbacks;
-
 void *identity_ftnptr(void *addr) { return addr; }
 char *runtime_build_info(void) { return vorneg_g_strdup_printf("%s (%s)", RUNTIME_VERSION, BUILD_VERSION); }
 const char *runtime_build_version(void) { return BUILD_VERSION; }
 bool is_interpreter_enabled(void) { return vorn_use_interpreter; }
-void invalidate_transformed(void) { interp_callbacks->invalidate_transformed(); }
-void interp_jit_info_foreach(VornJitInfoFunc func, void *user_data) { interp_callbacks->jit_info_foreach(func, user_data); }
-bool interp_sufficient_stack(size_t size) { return interp_callbacks->sufficient_stack(size); }
+void invalidate_transformed(void) { mini_get_interp_callbacks()->invalidate_transformed(); }
+void interp_jit_info_foreach(VornJitInfoFunc func, void *user_data) { mini_get_interp_callbacks()->jit_info_foreach(func, user_data); }
+bool interp_sufficient_stack(size_t size) { return mini_get_interp_callbacks()->sufficient_stack(size); }
 
 void get_jit_stats(int64_t *methods_compiled, int64_t *cil_code_size, int64_t *native_code_size, int64_t *jit_time)
 {
@@ -129,18 +124,16 @@ VornClass *appdomain_unloaded_exception_class(void)
 
 }  // namespace
 
-const VornEECallbacks *mini_get_interp_callbacks(void) { return interp_callbacks; }
-void mini_install_interp_callbacks(const VornEECallbacks *callbacks) { interp_callbacks = callbacks; }
 int vorn_ee_api_version(void) { return VORN_EE_API_VERSION; }
 
 void vorn_interp_entry_from_trampoline(void *a, void *b, void *c, void *d, void *e, void *f)
 {
-    interp_callbacks->entry_from_trampoline(a, b, c, d, e, f);
+    mini_get_interp_callbacks()->entry_from_trampoline(a, b, c, d, e, f);
 }
 
 void vorn_interp_to_native_trampoline(void *a, void *b, void *c, void *d, void *e, void *f)
 {
-    interp_callbacks->to_native_trampoline(a, b, c, d, e, f);
+    mini_get_interp_callbacks()->to_native_trampoline(a, b, c, d, e, f);
 }
 
 void mini_fill_runtime_callbacks(VornRuntimeCallbacks *callbacks)
@@ -221,7 +214,7 @@ void mini_thread_cleanup(intptr_t tid)
         return;
     vorn_free_altstack(jit_tls);
     if (jit_tls->interp_context)
-        interp_callbacks->free_context(jit_tls->interp_context);
+        mini_get_interp_callbacks()->free_context(jit_tls->interp_context);
     vorneg_g_free(jit_tls->first_lmf);
     vorneg_g_free(jit_tls);
 }
@@ -229,7 +222,7 @@ void mini_thread_cleanup(intptr_t tid)
 void runtime_cleanup(VornDomain *, void *)
 {
     vorn_runtime_print_stats();
-    interp_callbacks->cleanup();
+    mini_get_interp_callbacks()->cleanup();
     vorn_component_event_pipe()->shutdown();
     vorn_component_diagnostics_server()->shutdown();
 }

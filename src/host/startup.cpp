@@ -49,7 +49,6 @@
 #include "vm/domain/runtime-shutdown.h"
 #include "vm/threads/w32handle.h"
 
-bool vorn_use_interpreter;
 bool vorn_compile_aot;
 bool vorn_use_llvm;
 GPtrArray *profile_options;
@@ -63,7 +62,7 @@ constexpr int COUNTER_JIT_INT = (1 << 8) | 0;
 
 // Counters of the JIT section.
 int32_t methods_compiled_counter, methods_aot_counter, methods_aot_llvm_counter, methods_jitted_counter,
-    methods_llvm_counter, methods_interp_counter;
+    methods_llvm_counter;
 
 const VornThreadInfoRuntimeCallbacks thread_info_runtime_callbacks = {
     vorn_setup_async_callback, vorn_thread_state_init_from_sigctx, vorn_thread_state_init_from_handle,
@@ -114,7 +113,7 @@ void register_jit_counters(void)
                            &methods_jitted_counter);
     vorn_counters_register("Methods JITted using LLVM", COUNTER_JIT_INT, &methods_llvm_counter);
     vorn_counters_register("Methods using the interpreter", COUNTER_JIT_INT,
-                           &methods_interp_counter);
+                           vorn_jit_interp_method_counter());
 }
 
 // Every trampoline and method lives in the region of generated code near the executable: without
@@ -142,7 +141,6 @@ void raise_main_thread_name(void)
 
 }  // namespace
 
-void vorn_jit_count_interp_method(void) { __atomic_fetch_add(&methods_interp_counter, 1, __ATOMIC_RELAXED); }
 
 void vorn_set_signal_chaining(bool chain_signals) { vorn_do_signal_chaining = chain_signals; }
 void vorn_set_crash_chaining(bool chain_crashes) { vorn_do_crash_chaining = chain_crashes; }

@@ -8,6 +8,7 @@
 
 #include "eglib/garray.h"
 #include "eglib/gptrarray.h"
+#include "engine/interp-switch.h"
 #include "vm/domain/runtime-callbacks.h"
 #include "vm/threads/threads.h"
 
@@ -33,12 +34,6 @@ extern bool vorn_compile_aot;
 extern "C" bool vorn_use_llvm;
 extern bool vorn_llvm_only;
 
-// The interpreter switch and the table every engine call into the interpreter goes through.
-extern bool vorn_use_interpreter;
-void mini_install_interp_callbacks(const VornEECallbacks *callbacks);
-// Counts a method published as interpreter code ("Methods using the interpreter").
-void vorn_jit_count_interp_method(void);
-const VornEECallbacks *mini_get_interp_callbacks(void);
 int vorn_ee_api_version(void);
 void vorn_interp_entry_from_trampoline(void *a, void *b, void *c, void *d, void *e, void *f);
 void vorn_interp_to_native_trampoline(void *a, void *b, void *c, void *d, void *e, void *f);
