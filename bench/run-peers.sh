@@ -1,26 +1,33 @@
 #!/bin/bash
 # Runs each benchmark program (bench/programs) under vorn and the same program as its peers:
 # g++ -O2 (../shared/bench-peers, or bench/programs/peers where it has none), java and node
-# when installed. Runtimes alternate within each round, several rounds in one run; the table
-# gives per benchmark and runtime the median wall time, the peak resident set and the ratio of
-# the median to g++ -O2's. A runtime whose program fails (vorn until it runs programs) is
-# reported with its exit status and first line of standard error, and not retried.
-#   bench/run-peers.sh [-r ROUNDS] [-b BUILD_DIR] [BENCHMARK...]
-# Benchmarks: fib sieve nbody binarytrees matmul empty. Peers directory: $VORN_BENCH_PEERS.
+# when installed. Every runtime gets the same size argument; runtimes alternate within each
+# round, several rounds in one run. Where a benchmark prints its result, vorn's output must equal
+# g++'s. The table gives per benchmark each runtime's median wall time, vorn's ratios to the
+# peers' medians and the peak resident sets of vorn and the JVM. A runtime whose program fails
+# is reported below the table with its exit status and first line of standard error, and not
+# retried.
+# With -c the times are CPU times (user + system) rather than wall times: steadier on a loaded
+# machine, though a runtime's own compiler and collector threads count in full.
+#   bench/run-peers.sh [-r ROUNDS] [-b BUILD_DIR] [-c] [BENCHMARK...]
+# Benchmarks: fib nbody spectralnorm fannkuch icall strbuild binarytrees empty sieve matmul.
+# Peers directory: $VORN_BENCH_PEERS.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=5
 build=$root/build/release
-while getopts "r:b:" opt; do
+cpu_time=0
+while getopts "r:b:c" opt; do
   case $opt in
     r) rounds=$OPTARG ;;
     b) build=$OPTARG ;;
-    *) echo "usage: $0 [-r ROUNDS] [-b BUILD_DIR] [BENCHMARK...]" >&2; exit 2 ;;
+    c) cpu_time=1 ;;
+    *) echo "usage: $0 [-r ROUNDS] [-b BUILD_DIR] [-c] [BENCHMARK...]" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
 case $rounds in ''|*[!0-9]*|0) echo "$0: ROUNDS must be a positive number" >&2; exit 2 ;; esac
-benchmarks=${*:-fib sieve nbody binarytrees matmul empty}
+benchmarks=${*:-fib nbody spectralnorm fannkuch icall strbuild binarytrees empty sieve matmul}
 
 shared=${VORN_BENCH_PEERS:-}
 if [ -z "$shared" ]; then
@@ -34,15 +41,20 @@ programs=$build/bench/programs
 work=$(mktemp -d "${TMPDIR:-/tmp}/run-peers.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# benchmark -> "vorn program|exit code|C++ peer|Java class|JavaScript peer|argument"
+# benchmark -> "vorn program|C/C++ peer|Java class|JavaScript peer|argument|output compared"
+# The empty program's native floor is a C main that returns 0; its peers' outputs differ.
 benchmark_row() {
   case $1 in
-    fib) echo "fib|100|fib.cpp|Fib|fib.js|32" ;;
-    sieve) echo "sieve|100|sieve.cpp|Sieve|sieve.js|10000000" ;;
-    nbody) echo "nbody|100|nbody.cpp|Nbody|nbody.js|1000000" ;;
-    binarytrees) echo "binarytrees|100|bintree.cpp|Bintree|bintree.js|18" ;;
-    matmul) echo "matmul|100|matmul.cpp|Matmul|matmul.js|256" ;;
-    empty) echo "empty|0|hello.cpp|Hello|hello.js|" ;;
+    fib) echo "fib|fib.cpp|Fib|fib.js|40|yes" ;;
+    nbody) echo "nbody|nbody.cpp|Nbody|nbody.js|1000000|yes" ;;
+    spectralnorm) echo "spectralnorm|spectralnorm.cpp|Spectralnorm|spectralnorm.js|1000|yes" ;;
+    fannkuch) echo "fannkuch|fannkuch.cpp|Fannkuch|fannkuch.js|10|yes" ;;
+    icall) echo "icall|icall.cpp|Icall|icall.js|100000000|yes" ;;
+    strbuild) echo "strbuild|strbuild.cpp|Strbuild|strbuild.js|1000000|yes" ;;
+    binarytrees) echo "binarytrees|bintree.cpp|Bintree|bintree.js|18|yes" ;;
+    empty) echo "empty|ret0.c|Hello|hello.js||no" ;;
+    sieve) echo "sieve|sieve.cpp|Sieve|sieve.js|10000000|no" ;;
+    matmul) echo "matmul|matmul.cpp|Matmul|matmul.js|256|no" ;;
     *) return 1 ;;
   esac
 }
@@ -57,14 +69,18 @@ peer_file() {
 have_java=0; command -v java >/dev/null && command -v javac >/dev/null && have_java=1
 have_node=0; command -v node >/dev/null && have_node=1
 
-# Runs one command; prints "<milliseconds> <peak KiB> <exit status>".
+# Runs one command, its output to $work/out.RUNTIME; prints "<milliseconds> <peak KiB> <status>".
 measure() {
-  local start end status
+  local rt=$1 start end status
+  shift
   start=$(date +%s%N)
-  /usr/bin/time -f "%M" -o "$work/rss" "$@" >/dev/null 2>"$work/stderr"
+  /usr/bin/time -f "%M %U %S" -o "$work/rss" "$@" >"$work/out.$rt" 2>"$work/stderr"
   status=$?
   end=$(date +%s%N)
-  echo "$(( (end - start) / 1000000 )) $(tail -n 1 "$work/rss" | tr -cd '0-9') $status"
+  read -r kib user system <<<"$(tail -n 1 "$work/rss")"
+  local ms=$(( (end - start) / 1000000 ))
+  [ $cpu_time = 1 ] && ms=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%d", (u + s) * 1000 }')
+  echo "$ms ${kib//[!0-9]/} $status"
 }
 
 # The line of the last failure's standard error that says why: an error, an assertion, an
@@ -73,17 +89,25 @@ reason() {
   { grep -m 1 -E 'rror|ssertion|nhandled|not built|xception' "$work/stderr" || head -n 1 "$work/stderr"; } | cut -c1-110
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else print v[int((NR + 1) / 2)] }'; }
+median() { grep -v '^$' | sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else print v[int((NR + 1) / 2)] }'; }
+ratio() { if [ "$1" = - ] || [ "$2" = - ] || [ "$2" -le 0 ]; then echo -; else awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; fi; }
+megabytes() { if [ "$1" = - ]; then echo -; else awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; fi; }
 
-printf '%-12s %-8s %12s %12s %10s\n' benchmark runtime "median ms" "peak RSS MB" "vs g++ -O2"
+notes=()
+[ $cpu_time = 1 ] && echo "times: CPU (user + system)" || echo "times: wall"
+printf '%-12s %9s %9s %9s %9s %8s %8s %8s %9s %9s\n' benchmark "vorn ms" "g++ ms" "java ms" "node ms" \
+  "vorn/g++" vorn/JVM vorn/node "vorn MB" "JVM MB"
 for bench in $benchmarks; do
   if ! line=$(benchmark_row "$bench"); then echo "$0: unknown benchmark '$bench'" >&2; exit 2; fi
-  IFS='|' read -r exe expected cpp java js arg <<<"$line"
+  IFS='|' read -r exe cpp java js arg compare <<<"$line"
   declare -A cmd=() failed=() times=() peaks=()
   runtimes=()
-  cmd[vorn]="$vorn $programs/$exe.exe"; runtimes+=(vorn)
-  if src=$(peer_file "$cpp") && [ -n "$src" ] && g++ -O2 -o "$work/$bench-gpp" "$src" 2>"$work/stderr"; then
+  cmd[vorn]="$vorn $programs/$exe.exe $arg"; runtimes+=(vorn)
+  [ -x "$vorn" ] && [ -f "$programs/$exe.exe" ] || failed[vorn]="not built (cmake --build --preset release --target vorn bench_program_$exe)"
+  rm -f "$work/expected"
+  if src=$(peer_file "$cpp") && [ -n "$src" ] && g++ -O2 -x c++ -o "$work/$bench-gpp" "$src" 2>"$work/stderr"; then
     cmd[g++]="$work/$bench-gpp $arg"; runtimes+=(g++)
+    [ "$compare" = yes ] && ${cmd[g++]} >"$work/expected" 2>/dev/null
   else
     failed[g++]="no peer built"
   fi
@@ -93,30 +117,31 @@ for bench in $benchmarks; do
   if [ $have_node = 1 ] && src=$(peer_file "$js") && [ -n "$src" ]; then
     cmd[node]="node $src $arg"; runtimes+=(node)
   fi
-  [ -x "$vorn" ] && [ -f "$programs/$exe.exe" ] || failed[vorn]="not built (cmake --build --preset release --target vorn bench_program_$exe)"
   for ((round = 1; round <= rounds; round++)); do
     for rt in "${runtimes[@]}"; do
       [ -n "${failed[$rt]:-}" ] && continue
-      read -r ms kib status <<<"$(measure ${cmd[$rt]})"
-      want=0; [ "$rt" = vorn ] && want=$expected
+      read -r ms kib status <<<"$(measure "$rt" ${cmd[$rt]})"
+      want=0; [ "$rt" = vorn ] && want=100; [ "$rt" = vorn ] && [ "$bench" = empty ] && want=0
       if [ "$status" != "$want" ]; then
         failed[$rt]="failed: exit $status: $(reason)"
+        continue
+      fi
+      if [ "$rt" = vorn ] && [ -f "$work/expected" ] && ! cmp -s "$work/out.vorn" "$work/expected"; then
+        failed[$rt]="wrong output: $(head -c 60 "$work/out.vorn" | tr '\n' ' ')instead of $(head -c 60 "$work/expected" | tr '\n' ' ')"
         continue
       fi
       times[$rt]="${times[$rt]:-} $ms"
       peaks[$rt]=$(( ${peaks[$rt]:-0} > kib ? ${peaks[$rt]:-0} : kib ))
     done
   done
-  base=$(echo ${times[g++]:-} | tr ' ' '\n' | median)
+  declare -A med=()
   for rt in vorn g++ java node; do
-    if [ -n "${failed[$rt]:-}" ]; then
-      printf '%-12s %-8s %s\n' "$bench" "$rt" "${failed[$rt]}"
-      continue
-    fi
-    [ -z "${times[$rt]:-}" ] && continue
-    med=$(echo ${times[$rt]} | tr ' ' '\n' | median)
-    ratio=-; [ "$base" != - ] && [ "$base" -gt 0 ] && ratio=$(awk -v a="$med" -v b="$base" 'BEGIN { printf "%.2f", a / b }')
-    printf '%-12s %-8s %12s %12s %10s\n' "$bench" "$rt" "$med" "$(awk -v k="${peaks[$rt]}" 'BEGIN { printf "%.1f", k / 1024 }')" "$ratio"
+    med[$rt]=$(echo ${times[$rt]:-} | tr ' ' '\n' | median)
+    [ -n "${failed[$rt]:-}" ] && notes+=("$bench $rt: ${failed[$rt]}")
   done
-  unset cmd failed times peaks
+  printf '%-12s %9s %9s %9s %9s %8s %8s %8s %9s %9s\n' "$bench" "${med[vorn]}" "${med[g++]}" "${med[java]}" \
+    "${med[node]}" "$(ratio "${med[vorn]}" "${med[g++]}")" "$(ratio "${med[vorn]}" "${med[java]}")" \
+    "$(ratio "${med[vorn]}" "${med[node]}")" "$(megabytes "${peaks[vorn]:--}")" "$(megabytes "${peaks[java]:--}")"
+  unset cmd failed times peaks med
 done
+for note in "${notes[@]}"; do echo "$note"; done

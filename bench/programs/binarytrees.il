@@ -1,6 +1,6 @@
-// binary-trees(18): one long-lived tree of depth 18 while trees of depth 4, 6, ... 18 are built
-// and checked 2^(18 - d + 4) times each: allocation and collection. Exits 100 when the node
-// total is 67283631 (the same program as the peers' bintree).
+// binary-trees(m) (m = args[0], default 18): one long-lived tree of depth m while trees of depth
+// 4, 6, ... m are built and checked 2^(m - d + 4) times each: allocation and collection. Prints
+// the node total like the peers' bintree (67283631 for 18) and exits 100.
 .assembly extern System.Private.CoreLib {}
 .assembly binarytrees {}
 .class public auto ansi sealed Node extends [System.Private.CoreLib]System.Object
@@ -35,23 +35,25 @@
     ldarg.0 ldfld class Node Node::R call int32 Program::Check(class Node)
     add ldc.i4.1 add ret
   }
-  .method public static int32 Main() cil managed
+  .method public static int32 Main(string[] args) cil managed
   {
     .entrypoint
     .locals init (int32 maxd, int64 total, class Node longlived, int32 d, int32 iters, int32 i)
-    ldc.i4.s 18 stloc.0
+    ldarg.0 ldc.i4.s 18 call int32 BenchArgs::Size(string[], int32) stloc.0
     ldloc.0 call class Node Program::Make(int32) stloc.2
     ldc.i4.4 stloc.3
+    br DEPTH_TEST
   DEPTH:
     ldc.i4.1 ldloc.0 ldloc.3 sub ldc.i4.4 add shl stloc.s iters
     ldc.i4.0 stloc.s i
   ITER:
     ldloc.1 ldloc.3 call class Node Program::Make(int32) call int32 Program::Check(class Node) conv.i8 add stloc.1
     ldloc.s i ldc.i4.1 add dup stloc.s i ldloc.s iters blt ITER
-    ldloc.3 ldc.i4.2 add dup stloc.3 ldloc.0 ble DEPTH
+    ldloc.3 ldc.i4.2 add stloc.3
+  DEPTH_TEST:
+    ldloc.3 ldloc.0 ble DEPTH
     ldloc.1 ldloc.2 call int32 Program::Check(class Node) conv.i8 add stloc.1
-    ldloc.1 ldc.i8 67283631 beq OK
-    ldc.i4.1 ret
-  OK: ldc.i4.s 100 ret
+    ldloc.1 call void [System.Private.CoreLib]System.Console::WriteLine(int64)
+    ldc.i4.s 100 ret
   }
 }

@@ -1,5 +1,5 @@
-// fib(32) by naive recursion: calls and integer arithmetic. Exits 100 when the result is
-// 2178309 (the same program as peers' fib).
+// fib(n) by naive recursion (n = args[0], default 32): calls and integer arithmetic. Prints the
+// result like the peers' fib and exits 100.
 .assembly extern System.Private.CoreLib {}
 .assembly fib {}
 .class public auto ansi Program extends [System.Private.CoreLib]System.Object
@@ -13,12 +13,12 @@
     ldarg.0 ldc.i4.2 sub call int32 Program::Fib(int32)
     add ret
   }
-  .method public static int32 Main() cil managed
+  .method public static int32 Main(string[] args) cil managed
   {
     .entrypoint
-    ldc.i4.s 32 call int32 Program::Fib(int32)
-    ldc.i4 2178309 beq OK
-    ldc.i4.1 ret
-  OK: ldc.i4.s 100 ret
+    ldarg.0 ldc.i4.s 32 call int32 BenchArgs::Size(string[], int32)
+    call int32 Program::Fib(int32)
+    call void [System.Private.CoreLib]System.Console::WriteLine(int32)
+    ldc.i4.s 100 ret
   }
 }

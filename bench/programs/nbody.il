@@ -1,6 +1,6 @@
-// nbody: the sun and four gas giants advanced by 0.01 for 1,000,000 steps in doubles, the bodies
-// in one flat vector (x y z vx vy vz mass per body). Exits 100 when the final energy is
-// -0.169086185 to within 1e-9 (the same program as peers/nbody.cpp).
+// nbody: the sun and four gas giants advanced by 0.01 for n steps (args[0], default 1,000,000) in
+// doubles, the bodies in one flat vector (x y z vx vy vz mass per body). Prints the energy before
+// and after to 9 decimals like the peers' nbody and exits 100.
 .assembly extern System.Private.CoreLib {}
 .assembly nbody {}
 .class public auto ansi Program extends [System.Private.CoreLib]System.Object
@@ -60,10 +60,11 @@
     ldloc.s i ldc.i4.1 add dup stloc.s i ldc.i4.5 blt I_LOOP
     ldloc.s e ret
   }
-  .method public static int32 Main() cil managed
+  .method public static int32 Main(string[] args) cil managed
   {
     .entrypoint
-    .locals init (float64[] b, float64 solar, float64 px, float64 py, float64 pz, int32 i)
+    .locals init (float64[] b, float64 solar, float64 px, float64 py, float64 pz, int32 i, int32 n)
+    ldarg.0 ldc.i4 1000000 call int32 BenchArgs::Size(string[], int32) stloc.s n
     ldc.r8 4 ldc.r8 3.141592653589793 mul ldc.r8 3.141592653589793 mul stloc.1
     ldc.i4.s 35 newarr [System.Private.CoreLib]System.Double stloc.0
     ldloc.0 ldc.i4.s 0 ldc.r8 0 stelem.r8
@@ -110,15 +111,15 @@
     ldloc.0 ldc.i4.3 ldloc.s px neg ldloc.1 div stelem.r8
     ldloc.0 ldc.i4.4 ldloc.s py neg ldloc.1 div stelem.r8
     ldloc.0 ldc.i4.5 ldloc.s pz neg ldloc.1 div stelem.r8
+    ldloc.0 call float64 Program::Energy(float64[]) call void BenchArgs::WriteFixed9(float64)
     ldc.i4.0 stloc.s i
+    br STEP_TEST
   STEP:
     ldloc.0 ldc.r8 0.01 call void Program::Advance(float64[], float64)
-    ldloc.s i ldc.i4.1 add dup stloc.s i ldc.i4 1000000 blt STEP
-    ldloc.0 call float64 Program::Energy(float64[]) ldc.r8 -0.169086185 sub
-    dup ldc.r8 1e-9 bge.un BAD
-    ldc.r8 -1e-9 ble.un BAD_POPPED
+    ldloc.s i ldc.i4.1 add stloc.s i
+  STEP_TEST:
+    ldloc.s i ldloc.s n blt STEP
+    ldloc.0 call float64 Program::Energy(float64[]) call void BenchArgs::WriteFixed9(float64)
     ldc.i4.s 100 ret
-  BAD: pop
-  BAD_POPPED: ldc.i4.1 ret
   }
 }

@@ -1024,14 +1024,66 @@
       ret
     }
 
+    // One allocation for the three: a null string counts as empty.
     .method public hidebysig static string Concat(string str0, string str1, string str2) cil managed
+    {
+      .maxstack 4
+      .locals init (string V_result)
+      ldarg.0
+      call string System.String::OrEmpty(string)
+      starg.s str0
+      ldarg.1
+      call string System.String::OrEmpty(string)
+      starg.s str1
+      ldarg.2
+      call string System.String::OrEmpty(string)
+      starg.s str2
+      ldarg.0
+      ldfld int32 System.String::_stringLength
+      ldarg.1
+      ldfld int32 System.String::_stringLength
+      add.ovf
+      ldarg.2
+      ldfld int32 System.String::_stringLength
+      add.ovf
+      dup
+      brtrue.s Allocate
+      pop
+      ldsfld string System.String::Empty
+      ret
+    Allocate:
+      call string System.String::FastAllocateString(int32)
+      stloc.0
+      ldloc.0
+      ldc.i4.0
+      ldarg.0
+      call void System.String::CopyInto(string, int32, string)
+      ldloc.0
+      ldarg.0
+      ldfld int32 System.String::_stringLength
+      ldarg.1
+      call void System.String::CopyInto(string, int32, string)
+      ldloc.0
+      ldarg.0
+      ldfld int32 System.String::_stringLength
+      ldarg.1
+      ldfld int32 System.String::_stringLength
+      add
+      ldarg.2
+      call void System.String::CopyInto(string, int32, string)
+      ldloc.0
+      ret
+    }
+
+    .method private hidebysig static string OrEmpty(string s) cil managed
     {
       .maxstack 8
       ldarg.0
-      ldarg.1
-      call string System.String::Concat(string, string)
-      ldarg.2
-      call string System.String::Concat(string, string)
+      brtrue.s Done
+      ldsfld string System.String::Empty
+      ret
+    Done:
+      ldarg.0
       ret
     }
 
@@ -1383,7 +1435,7 @@
     .method private hidebysig instance void Reserve(int32 extra) cil managed
     {
       .maxstack 5
-      .locals init (int32 V_needed, int32 V_size, char[] V_grown, int32 V_index)
+      .locals init (int32 V_needed, int32 V_size, char[] V_grown)
       ldarg.0
       ldfld int32 System.Text.StringBuilder::chunkLength
       ldarg.1
@@ -1413,27 +1465,46 @@
       ldloc.1
       newarr System.Char
       stloc.2
-      br.s Test
-    Loop:
       ldloc.2
-      ldloc.3
+      ldc.i4.0
       ldarg.0
       ldfld char[] System.Text.StringBuilder::chunkChars
-      ldloc.3
-      ldelem.u2
-      stelem.i2
-      ldloc.3
-      ldc.i4.1
-      add
-      stloc.3
-    Test:
-      ldloc.3
+      ldc.i4.0
       ldarg.0
       ldfld int32 System.Text.StringBuilder::chunkLength
-      blt.s Loop
+      call void System.Text.StringBuilder::CopyChars(char[], int32, char[], int32, int32)
       ldarg.0
       ldloc.2
       stfld char[] System.Text.StringBuilder::chunkChars
+    Done:
+      ret
+    }
+
+    // count chars from source[sourceIndex] to dest[destIndex] in one block copy; the caller has
+    // checked both ranges.
+    .method private hidebysig static void CopyChars(char[] dest, int32 destIndex, char[] source, int32 sourceIndex,
+        int32 count) cil managed
+    {
+      .maxstack 4
+      .locals init (char& pinned V_dest, char& pinned V_source)
+      ldarg.s count
+      brfalse.s Done
+      ldarg.0
+      ldarg.1
+      ldelema System.Char
+      stloc.0
+      ldarg.2
+      ldarg.3
+      ldelema System.Char
+      stloc.1
+      ldloc.0
+      conv.u
+      ldloc.1
+      conv.u
+      ldarg.s count
+      ldc.i4.2
+      mul
+      call void System.String::memcpy(uint8*, uint8*, int32)
     Done:
       ret
     }
@@ -1460,33 +1531,44 @@
       ret
     }
 
+    // The whole string in one block copy after at most one (geometric) growth.
     .method public hidebysig instance class System.Text.StringBuilder Append(string 'value') cil managed
     {
-      .maxstack 3
-      .locals init (int32 V_index)
+      .maxstack 4
+      .locals init (int32 V_count, char& pinned V_dest, char& pinned V_source)
       ldarg.1
       brfalse.s Done
-      ldarg.0
       ldarg.1
       callvirt instance int32 System.String::get_Length()
-      call instance void System.Text.StringBuilder::Reserve(int32)
-      br.s Test
-    Loop:
-      ldarg.0
-      ldarg.1
-      ldloc.0
-      callvirt instance char System.String::get_Chars(int32)
-      call instance class System.Text.StringBuilder System.Text.StringBuilder::Append(char)
-      pop
-      ldloc.0
-      ldc.i4.1
-      add
+      dup
       stloc.0
-    Test:
+      brfalse.s Done
+      ldarg.0
       ldloc.0
+      call instance void System.Text.StringBuilder::Reserve(int32)
+      ldarg.0
+      ldfld char[] System.Text.StringBuilder::chunkChars
+      ldarg.0
+      ldfld int32 System.Text.StringBuilder::chunkLength
+      ldelema System.Char
+      stloc.1
       ldarg.1
-      callvirt instance int32 System.String::get_Length()
-      blt.s Loop
+      ldflda char System.String::_firstChar
+      stloc.2
+      ldloc.1
+      conv.u
+      ldloc.2
+      conv.u
+      ldloc.0
+      ldc.i4.2
+      mul
+      call void System.String::memcpy(uint8*, uint8*, int32)
+      ldarg.0
+      ldarg.0
+      ldfld int32 System.Text.StringBuilder::chunkLength
+      ldloc.0
+      add
+      stfld int32 System.Text.StringBuilder::chunkLength
     Done:
       ldarg.0
       ret

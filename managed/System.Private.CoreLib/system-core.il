@@ -2241,44 +2241,10 @@
 
     .method assembly hidebysig static string UInt64ToDecimal(uint64 'value') cil managed
     {
-      .maxstack 4
-      .locals init (char[] V_digits, int32 V_pos)
-      ldc.i4.s 20
-      newarr System.Char
-      stloc.0
-      ldc.i4.s 20
-      stloc.1
-    Loop:
-      ldloc.1
-      ldc.i4.1
-      sub
-      stloc.1
-      ldloc.0
-      ldloc.1
+      .maxstack 8
       ldarg.0
-      ldc.i4.s 10
-      conv.u8
-      rem.un
-      conv.u2
-      ldc.i4.s 48
-      add
-      conv.u2
-      stelem.i2
-      ldarg.0
-      ldc.i4.s 10
-      conv.u8
-      div.un
-      dup
-      starg.s 0
       ldc.i4.0
-      conv.u8
-      bne.un.s Loop
-      ldloc.0
-      ldloc.1
-      ldc.i4.s 20
-      ldloc.1
-      sub
-      newobj instance void System.String::.ctor(char[], int32, int32)
+      call string System.Number::FormatDecimal(uint64, bool)
       ret
     }
 
@@ -2289,17 +2255,89 @@
       ldc.i4.0
       conv.i8
       bge.s NonNegative
-      ldstr "-"
       ldarg.0
       neg
       conv.u8
-      call string System.Number::UInt64ToDecimal(uint64)
-      call string System.String::Concat(string, string)
+      ldc.i4.1
+      call string System.Number::FormatDecimal(uint64, bool)
       ret
     NonNegative:
       ldarg.0
       conv.u8
-      call string System.Number::UInt64ToDecimal(uint64)
+      ldc.i4.0
+      call string System.Number::FormatDecimal(uint64, bool)
+      ret
+    }
+
+    // The decimal text of magnitude, after a minus sign when negative, in the one string
+    // allocated: its length is counted first and the digits written into it from the end.
+    .method private hidebysig static string FormatDecimal(uint64 magnitude, bool negative) cil managed
+    {
+      .maxstack 4
+      .locals init (int32 V_length, uint64 V_rest, string V_text, char& pinned V_chars)
+      ldarg.1
+      ldc.i4.1
+      add
+      stloc.0
+      ldarg.0
+      stloc.1
+    Count:
+      ldloc.1
+      ldc.i4.s 10
+      conv.u8
+      blt.un.s Counted
+      ldloc.1
+      ldc.i4.s 10
+      conv.u8
+      div.un
+      stloc.1
+      ldloc.0
+      ldc.i4.1
+      add
+      stloc.0
+      br.s Count
+    Counted:
+      ldloc.0
+      call string System.String::FastAllocateString(int32)
+      stloc.2
+      ldloc.2
+      ldflda char System.String::_firstChar
+      stloc.3
+      ldarg.1
+      brfalse.s Digit
+      ldloc.3
+      ldc.i4.s 45
+      stind.i2
+    Digit:
+      ldloc.0
+      ldc.i4.1
+      sub
+      stloc.0
+      ldloc.3
+      conv.u
+      ldloc.0
+      conv.i
+      ldc.i4.2
+      mul
+      add
+      ldarg.0
+      ldc.i4.s 10
+      conv.u8
+      rem.un
+      conv.u2
+      ldc.i4.s 48
+      add
+      stind.i2
+      ldarg.0
+      ldc.i4.s 10
+      conv.u8
+      div.un
+      dup
+      starg.s 0
+      ldc.i4.0
+      conv.u8
+      bne.un.s Digit
+      ldloc.2
       ret
     }
   }

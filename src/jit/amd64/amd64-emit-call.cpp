@@ -1,6 +1,7 @@
-// Call emission (see amd64-emit-call.h). The patchable call is `mov r11, imm64; call r11` with
-// the immediate 8-aligned when the target may be repointed later, and `call rel32` in code
-// compiled ahead of time.
+// Call emission (see amd64-emit-call.h). A call to a managed method is `call rel32` (its callee
+// or the callee's trampoline is in the code region); other patchable calls are
+// `mov r11, imm64; call r11` with the immediate 8-aligned when the target may be repointed later,
+// and `call rel32` in code compiled ahead of time.
 #include "jit/amd64/amd64-emit-call.h"
 
 #include <bit>
@@ -322,6 +323,14 @@ uint8_t *emit_call(VornCfg *cfg, VornCallInst *call, uint8_t *code, int jit_ical
 {
     CallTarget t = call_target(cfg, call, jit_icall_id);
     if (cfg->compile_aot) {
+        vorn_add_patch_info(cfg, (int)(code - cfg->native_code), t.kind, t.data);
+        amd64_call32(code, 0);
+    } else if (t.kind == VORN_PATCH_INFO_METHOD) {
+        // A managed callee's code (or its trampoline) lies in the code region, within rel32
+        // reach: a direct call, its displacement 4-aligned for the call-site patcher's store.
+        int misalign = (int)((code + 1 - cfg->native_code) % 4);
+        if (misalign != 0)
+            amd64_padding(code, 4 - misalign);
         vorn_add_patch_info(cfg, (int)(code - cfg->native_code), t.kind, t.data);
         amd64_call32(code, 0);
     } else {

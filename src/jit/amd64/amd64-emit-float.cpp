@@ -77,13 +77,10 @@ void emit_abs(VornCfg *cfg, VornBasicBlock *, VornInst *ins, uint8_t *&code)
     sse_rip(cfg, code, X86_SSE_66, X86_SSE_AND, ins->sreg1, VORN_PATCH_INFO_R8, &amd64_float_magnitude_mask);
 }
 
+// sqrtsd: correctly rounded like the x87 form, without the round trip through memory.
 void emit_sqrt(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code)
 {
-    amd64_sse_op(code, X86_SSE_F2, X86_SSE_MOVSD_STORE, ins->sreg1, amd64_mem(RSP, -8));
-    amd64_fld_mem(code, amd64_mem(RSP, -8), 8);
-    amd64_fp_unary(code, X86_FSQRT);
-    amd64_fstp_mem(code, amd64_mem(RSP, -8), 8);
-    amd64_sse_op(code, X86_SSE_F2, X86_SSE_MOVSD_LOAD, ins->dreg, amd64_mem(RSP, -8));
+    amd64_sse_op(code, X86_SSE_F2, X86_SSE_SQRT, ins->dreg, amd64_reg_op(ins->sreg1));
 }
 
 void emit_compare(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code)

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "engine/jump-info.h"
+#include "engine/trampolines-amd64.h"
 #include "eglib/goutput.h"
-#include "icall/registry/jit-icall-reg.h"
 #include "jit/amd64/amd64-desc.h"
 #include "jit/amd64/amd64-emit-services.h"
 #include "jit/amd64/amd64-patch.h"
@@ -231,18 +231,14 @@ void vorn_arch_output_basic_block(VornCfg *cfg, VornBasicBlock *bb)
     cfg->code_length = (int32_t)(code - cfg->native_code);
 }
 
+// A direct call whose target is out of rel32 reach (a callee outside the code region) goes through
+// a far-jump thunk, as the call-site patcher does it.
 void vorn_arch_patch_code_new(VornCfg *, uint8_t *code, VornJumpInfo *ji, const uint8_t *target)
 {
     uint8_t *ip = code + ji->ip.i;
-    const uint8_t *op = (ip[0] >= 0x40 && ip[0] <= 0x4F) ? ip + 1 : ip;
-    if (*op == 0xE8 && !amd64_is_imm32(address_distance(target, ip))) {
-        vorneg_g_print("TYPE: %d\n", (int)ji->type);
-        if (ji->type == VORN_PATCH_INFO_METHOD || ji->type == VORN_PATCH_INFO_METHOD_JUMP) {
-            vorneg_g_print("V: %s\n", ji->data.method->name);
-        } else if (ji->type == VORN_PATCH_INFO_JIT_ICALL_ID) {
-            g_assert(ji->data.jit_icall_id >= 0 && ji->data.jit_icall_id < (int32_t)VORN_JIT_ICALL_count);
-            vorneg_g_print("V: %s\n", vorn_find_jit_icall_info((uint32_t)ji->data.jit_icall_id)->name);
-        }
+    if (ip[0] == 0xE8 && !amd64_is_imm32(address_distance(target, ip + 5))) {
+        vorn_arch_patch_callsite(code, ip + 5, const_cast<uint8_t *>(target));
+        return;
     }
     vorn_amd64_patch(ip, target);
 }

@@ -46,17 +46,22 @@ inline SgenClientThreadInfo *sgen_thread_info_current(void)
     return (SgenClientThreadInfo *)vorn_tls_get_sgen_thread_info_extern();
 }
 
-// Brackets code that must not be stopped halfway: the flag is set with a full fence (an
-// exchange, which fences like mfence at a lower cost) and cleared with a plain store. A thread
-// without a record has nothing to bracket.
+// Brackets code that must not be stopped halfway. The flag is read only of a thread already
+// stopped (by its signal handler or at its own safepoint, both ordered after the thread's earlier
+// stores by the suspend handshake), so a compiler barrier on each side is enough, as in the
+// compiled allocator: no hardware fence on the allocation path. A thread without a record has
+// nothing to bracket.
 inline void sgen_enter_critical_region(SgenClientThreadInfo *info)
 {
     if (!info)
         return;
-    __atomic_exchange_n(&info->in_critical_region, 1, __ATOMIC_SEQ_CST);
+    info->in_critical_region = 1;
+    __atomic_signal_fence(__ATOMIC_SEQ_CST);
 }
 inline void sgen_exit_critical_region(SgenClientThreadInfo *info)
 {
-    if (info)
-        info->in_critical_region = 0;
+    if (!info)
+        return;
+    __atomic_signal_fence(__ATOMIC_SEQ_CST);
+    info->in_critical_region = 0;
 }

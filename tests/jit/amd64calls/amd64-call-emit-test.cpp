@@ -52,11 +52,11 @@ VornMethod the_method{};
 TEST(Amd64CallEmit, TargetKindAndAlignment)
 {
     const TargetCase cases[] = {
-        {"method at 5 mod 8 gets one byte of padding",
+        {"method: call rel32, its displacement padded to 4 bytes",
          [](CallUnit &, VornCallInst *c) { c->inst.flags = VORN_CALL_HAS_METHOD, c->method = &the_method; }, 5,
-         cat({{0x90}, patchable_call}), VORN_PATCH_INFO_METHOD, 6},
-        {"method already aligned", [](CallUnit &, VornCallInst *c) { c->inst.flags = VORN_CALL_HAS_METHOD, c->method = &the_method; },
-         6, patchable_call, VORN_PATCH_INFO_METHOD, 6},
+         {0x66, 0x90, 0xE8, 0, 0, 0, 0}, VORN_PATCH_INFO_METHOD, 7},
+        {"method: displacement already aligned", [](CallUnit &, VornCallInst *c) { c->inst.flags = VORN_CALL_HAS_METHOD, c->method = &the_method; },
+         7, {0xE8, 0, 0, 0, 0}, VORN_PATCH_INFO_METHOD, 7},
         {"address below 2^32 is not padded", [](CallUnit &, VornCallInst *c) { c->target = (void *)0xFFFFFFF0ull; }, 5,
          patchable_call, VORN_PATCH_INFO_ABS, 5},
         {"address at 2^32 is padded", [](CallUnit &, VornCallInst *c) { c->target = (void *)(1ull << 32); }, 5,
