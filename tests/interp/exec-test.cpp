@@ -47,9 +47,9 @@ std::string class_name_of(VornObject *object)
     return std::string(m_class_get_name_space(klass)) + "." + m_class_get_name(klass);
 }
 
-Outcome run(const char *name, const std::vector<Arg> &args)
+Outcome run_in(const char *klass, const char *name, const std::vector<Arg> &args)
 {
-    VornMethod *method = fixture_method("Exec", name);
+    VornMethod *method = fixture_method(klass, name);
     EXPECT_NE(method, nullptr) << name;
     if (!method)
         return {};
@@ -79,6 +79,8 @@ Outcome run(const char *name, const std::vector<Arg> &args)
     return out;
 }
 
+Outcome run(const char *name, const std::vector<Arg> &args) { return run_in("Exec", name, args); }
+
 // The thread's interpreter context lives for one test: the engine's thread clean-up in this
 // binary knows no interpreter, so the test frees it.
 struct ContextScope {
@@ -93,6 +95,19 @@ struct I4Case {
     int32_t expected;
     const char *exception; // expected exception, or null
 };
+
+void expect_cases(const char *klass, const std::vector<I4Case> &cases)
+{
+    for (const I4Case &c : cases) {
+        Outcome out = run_in(klass, c.method, c.args);
+        if (c.exception) {
+            EXPECT_EQ(out.exception, c.exception) << c.method;
+        } else {
+            EXPECT_EQ(out.exception, "") << c.method;
+            EXPECT_EQ(out.i4(), c.expected) << c.method << " " << out.i4();
+        }
+    }
+}
 
 TEST(Exec, ValuesOf32BitResults)
 {
@@ -146,15 +161,57 @@ TEST(Exec, ValuesOf32BitResults)
         {"ThrowingFinally", {0}, 7, nullptr},
         {"Rethrows", {0}, 9, nullptr},
     };
-    for (const I4Case &c : cases) {
-        Outcome out = run(c.method, c.args);
-        if (c.exception) {
-            EXPECT_EQ(out.exception, c.exception) << c.method;
-        } else {
-            EXPECT_EQ(out.exception, "") << c.method;
-            EXPECT_EQ(out.i4(), c.expected) << c.method << " " << out.i4();
-        }
-    }
+    expect_cases("Exec", std::vector<I4Case>(std::begin(cases), std::end(cases)));
+}
+
+// Objects, fields, statics, arrays, strings, boxes, type tests, localloc and typed references.
+TEST(Exec, ObjectsArraysAndStrings)
+{
+    ASSERT_TRUE(load_fixture());
+    ContextScope scope;
+    expect_cases("Objects", {
+        {"FieldRoundTrip", {37}, 42, nullptr},
+        {"NullField", {}, 0, "System.NullReferenceException"},
+        {"StaticRoundTrip", {-9}, -9, nullptr},
+        {"FailingStatic", {}, 0, "System.TypeInitializationException"},
+        {"ValueCtor", {12}, 12, nullptr},
+        {"ElementAt", {1}, 7, nullptr},
+        {"ElementAt", {0}, 0, nullptr},
+        {"ElementAt", {-1}, 0, "System.IndexOutOfRangeException"},
+        {"ElementAt", {3}, 0, "System.IndexOutOfRangeException"},
+        {"ElementAtNative", {int64_t{1} << 32}, 0, "System.IndexOutOfRangeException"},
+        {"ElementAtNative", {int64_t{2}}, 0, nullptr},
+        {"NewArrayLength", {13}, 13, nullptr},
+        {"NewArrayLength", {-1}, 0, "System.OverflowException"},
+        {"MultiPosition", {2, 3}, 5, nullptr},
+        {"MultiPosition", {1, 1}, 0, nullptr},
+        {"MultiPosition", {0, 1}, 0, "System.IndexOutOfRangeException"},
+        {"MultiPosition", {2, 4}, 0, "System.IndexOutOfRangeException"},
+        {"MultiNegative", {-3}, 0, "System.OverflowException"},
+        {"CovariantStore", {0}, 0, nullptr},
+        {"CovariantStore", {1}, 0, "System.ArrayTypeMismatchException"},
+        {"CovariantStore", {2}, 1, nullptr},
+        {"CharAt", {2}, 'c', nullptr},
+        {"CharAt", {3}, 0, "System.IndexOutOfRangeException"},
+        {"CharAt", {-1}, 0, "System.IndexOutOfRangeException"},
+        {"StringLength", {}, 5, nullptr},
+        {"BoxUnbox", {-77}, -77, nullptr},
+        {"BoxIsString", {1}, 0, nullptr},
+        {"UnboxWrong", {1}, 0, "System.InvalidCastException"},
+        {"UnboxArray", {}, 0, "System.InvalidCastException"},
+        {"CastNull", {}, 1, nullptr},
+        {"CastWrong", {}, 0, "System.InvalidCastException"},
+        {"LocallocDirty", {16}, 1, nullptr},
+        {"LocallocZeroed", {13}, 1, nullptr},
+        {"LocallocZeroed", {0}, 2, nullptr},
+        {"LocallocHuge", {}, 0, "System.StackOverflowException"},
+        {"ByteLoads", {}, (-128 << 16) + 128, nullptr},
+        {"CopyNull", {0}, 1, nullptr},
+        {"CopyNull", {1}, 0, "System.NullReferenceException"},
+        {"TypedRef", {31}, 31, nullptr},
+        {"TypedRefWrong", {}, 0, "System.InvalidCastException"},
+        {"StructStores", {21}, 42, nullptr},
+    });
 }
 
 TEST(Exec, ValuesOf64BitAndFloatResults)
