@@ -17,7 +17,11 @@
 #include "engine/jit-helpers.h"
 #include "interp/mintops.h"
 #include "interp/transform.h"
+#include "interp/interp-exec-calls.h"
 #include "interp/interp-exec-objects.h"
+#include "interp/interp-types.h"
+#include "interp/interp-vtable.h"
+#include "marshal/callconv-attrs.h"
 #include "interp/interp-stackval.h"
 #include "marshal/marshal-strings.h"
 #include "marshal/wrapper-types.h"
@@ -559,7 +563,10 @@ void interp_clear_pending_exception(ThreadContext *context)
     X_NAME(CKNULL) X_NAME(LDELEM_VT) X_NAME(LDELEMA1) X_NAME(STELEM_REF) X_NAME(STELEM_VT) X_NAME(STELEM_VT_NOREF)  \
     X_NAME(LDELEMA) X_NAME(LDELEMA_TC) X_NAME(LDLEN) X_NAME(ARRAY_RANK) X_NAME(ARRAY_ELEMENT_SIZE) X_NAME(STRLEN)   \
     X_NAME(GETCHR) X_NAME(GETITEM_SPAN) X_NAME(GETITEM_LOCALSPAN) X_NAME(MKREFANY) X_NAME(REFANYTYPE)              \
-    X_NAME(REFANYVAL) X_NAME(RET_LOCALLOC) X_NAME(RET_VOID_LOCALLOC) X_NAME(RET_VT_LOCALLOC)
+    X_NAME(REFANYVAL) X_NAME(RET_LOCALLOC) X_NAME(RET_VOID_LOCALLOC) X_NAME(RET_VT_LOCALLOC) X_NAME(CALLVIRT_FAST)  \
+    X_NAME(CALL_DELEGATE) X_NAME(CALLI) X_NAME(JMP) X_NAME(TAILCALL) X_NAME(TAILCALL_VIRT) X_NAME(LDFTN)           \
+    X_NAME(LDFTN_ADDR) X_NAME(LDFTN_DYNAMIC) X_NAME(LDVIRTFTN) X_NAME(LD_DELEGATE_METHOD_PTR)                      \
+    X_NAME(LDVIRTFTN_DELEGATE) X_NAME(VORN_JIT_CALL2) X_NAME(RET_I4_IMM) X_NAME(RET_I8_IMM)
 
 namespace {
 
@@ -646,6 +653,18 @@ struct LabelTable {
         ip += (len);                                                                                               \
         DISPATCH();                                                                                                \
     } while (0)
+// Calls target by its code type, computing an unknown one first: interpreted calls enter the
+// loop's protocol; compiled targets take the call-out path.
+#define CALL_BY_CODE_TYPE(target, ret, args, next)                                                                 \
+    do {                                                                                                           \
+        InterpMethod *typed_target = (target);                                                                     \
+        if (typed_target->code_type == IMETHOD_CODE_UNKNOWN)                                                       \
+            typed_target->code_type =                                                                              \
+                vorn_interp_jit_call_supported(typed_target->method, vorn_method_signature(typed_target->method))  \
+                    ? IMETHOD_CODE_COMPILED                                                                        \
+                    : IMETHOD_CODE_INTERP;                                                                         \
+        CALL_INTERPRETED(typed_target, ret, args, next);                                                           \
+    } while (0)
 #define THROW(exception_expr)                                                                                      \
     do {                                                                                                           \
         pending = (exception_expr);                                                                                \
@@ -674,7 +693,7 @@ void vorn_interp_exec_method(InterpFrame *frame, ThreadContext *context, ClauseA
     VornObject *pending = nullptr;
     const uint16_t *ip;
     uint8_t *locals;
-    InterpMethod *call_target = nullptr;
+    InterpMethod *call_target = nullptr, *tail_target = nullptr;
     uint16_t call_ret = 0, call_args = 0;
     const uint16_t *call_next = nullptr;
 
@@ -1537,6 +1556,112 @@ void vorn_interp_exec_method(InterpFrame *frame, ThreadContext *context, ClauseA
     // --- calls and returns --------------------------------------------------------------------------
 
     HANDLER(CALL) CALL_INTERPRETED(ITEM(ip[3], InterpMethod *), DREG, SREG1, ip + 4);
+    HANDLER(CALLVIRT_FAST)
+    {
+        VornObject *receiver = VAR(SREG1, VornObject *);
+        if (!receiver)
+            THROW(vorn_get_exception_null_reference());
+        InterpMethod *target =
+            get_virtual_method_fast(ITEM(ip[3], InterpMethod *), receiver->vtable, static_cast<int16_t>(ip[4]));
+        if (!target)
+            THROW(vorn_get_exception_invalid_cast());
+        interp_unbox_receiver(target, locals + SREG1);
+        CALL_BY_CODE_TYPE(target, DREG, SREG1, ip + 5);
+    }
+    HANDLER(CALL_DELEGATE)
+    {
+        auto *del = VAR(SREG1, VornDelegate *);
+        if (!del)
+            THROW(vorn_get_exception_null_reference());
+        VornObject *failure = nullptr;
+        InterpMethod *target =
+            interp_delegate_target(del, locals + SREG1, ip[3], ITEM(ip[4], VornMethodSignature *), &failure);
+        if (!target)
+            THROW(failure);
+        CALL_BY_CODE_TYPE(target, DREG, SREG1, ip + 5);
+    }
+    HANDLER(CALLI)
+    {
+        uintptr_t ftn = VAR(ip[3], uintptr_t);
+        if (!ftn)
+            THROW(vorn_get_exception_null_reference());
+        CALL_INTERPRETED(interp_calli_target(ftn, locals + SREG1), DREG, SREG1, ip + 4);
+    }
+    HANDLER(JMP) tail_target = ITEM(ip[1], InterpMethod *);
+    goto tail_call;
+    HANDLER(TAILCALL) memmove(locals, locals + ip[1], ip[3]);
+    tail_target = ITEM(ip[2], InterpMethod *);
+    goto tail_call;
+    HANDLER(TAILCALL_VIRT)
+    {
+        memmove(locals, locals + ip[1], ip[3]);
+        VornObject *receiver = VAR(0, VornObject *);
+        if (!receiver)
+            THROW(vorn_get_exception_null_reference());
+        tail_target =
+            get_virtual_method_fast(ITEM(ip[2], InterpMethod *), receiver->vtable, static_cast<int16_t>(ip[4]));
+        if (!tail_target)
+            THROW(vorn_get_exception_invalid_cast());
+        if (m_class_is_valuetype(vorn_object_get_class(receiver)))
+            interp_unbox_receiver(tail_target, locals);
+        goto tail_call;
+    }
+    HANDLER(LDFTN) HANDLER(LDFTN_ADDR) VAR(DREG, void *) = ITEM(ip[2], void *);
+    ip += 3;
+    DISPATCH();
+    HANDLER(LDFTN_DYNAMIC)
+    {
+        VornMethod *method = VAR(SREG1, VornMethod *);
+        if (!method)
+            THROW(vorn_get_exception_null_reference());
+        if (vorn_method_has_unmanaged_callers_only_attribute(method))
+            goto op_unbuilt;
+        VAR(DREG, InterpMethod *) = vorn_interp_get_imethod(method);
+        ip += 3;
+        DISPATCH();
+    }
+    HANDLER(LDVIRTFTN)
+    {
+        VornObject *obj = VAR(SREG1, VornObject *);
+        if (!obj)
+            THROW(vorn_get_exception_null_reference());
+        uintptr_t ftn = interp_virtual_ftn(ITEM(ip[3], InterpMethod *), obj);
+        if (!ftn)
+            THROW(vorn_get_exception_invalid_cast());
+        VAR(DREG, uintptr_t) = ftn;
+        ip += 4;
+        DISPATCH();
+    }
+    HANDLER(LD_DELEGATE_METHOD_PTR)
+    {
+        auto *del = VAR(SREG1, VornDelegate *);
+        if (!del)
+            THROW(vorn_get_exception_null_reference());
+        if (!del->interp_method) {
+            EXEC_ASSERT(del->method, "del->method");
+            del->interp_method = vorn_interp_get_imethod(static_cast<VornMethod *>(del->method));
+            EXEC_ASSERT(del->interp_method, "del->interp_method");
+        }
+        auto *imethod = static_cast<InterpMethod *>(del->interp_method);
+        if (imethod->optimized_imethod)
+            del->interp_method = imethod->optimized_imethod;
+        VAR(DREG, InterpMethod *) = imethod;
+        ip += 3;
+        DISPATCH();
+    }
+    HANDLER(LDVIRTFTN_DELEGATE)
+    {
+        VornObject *target = VAR(SREG1, VornObject *);
+        if (!target)
+            THROW(vorn_get_exception_null_reference());
+        uintptr_t ftn = interp_virtual_ftn(vorn_interp_get_imethod(VAR(SREG2, VornMethod *)), target);
+        if (!ftn)
+            THROW(vorn_get_exception_invalid_cast());
+        VAR(DREG, uintptr_t) = ftn;
+        ip += 4;
+        DISPATCH();
+    }
+    HANDLER(VORN_JIT_CALL2) g_error("MINT_JIT_ICALL2 shouldn't be used");
 call_interpreted:
     {
         InterpMethod *target = call_target;
@@ -1570,6 +1695,10 @@ call_interpreted:
     HANDLER(RET_VT) memmove(frame->retval, locals + ip[1], ip[2]);
     goto frame_done;
     HANDLER(RET_VOID) goto frame_done;
+    HANDLER(RET_I4_IMM) * static_cast<int32_t *>(frame->retval) = static_cast<int16_t>(ip[1]);
+    goto frame_done;
+    HANDLER(RET_I8_IMM) * static_cast<int64_t *>(frame->retval) = static_cast<int16_t>(ip[1]);
+    goto frame_done;
     // The .localloc returns release the frame's localloc memory first.
     HANDLER(RET_LOCALLOC) release_frame_data(context, frame);
     *static_cast<int64_t *>(frame->retval) = VAR(ip[1], int64_t);
@@ -1595,6 +1724,19 @@ call_interpreted:
 
 op_unbuilt:
     THROW(not_yet_executable(*ip));
+
+tail_call:
+    // The frame becomes tail_target's, its arguments already at the start of its locals.
+    if (VornObject *failure = transform_if_needed(tail_target, context))
+        THROW(failure);
+    context->stack_pointer = static_cast<uint8_t *>(frame->stack) + tail_target->alloca_size;
+    if (context->stack_pointer >= context->stack_end) {
+        context->stack_end = context->stack_real_end;
+        THROW(stack_overflow());
+    }
+    frame->imethod = tail_target;
+    ip = tail_target->code;
+    DISPATCH();
 
 frame_done:
     if (frame == entry || !frame->parent || !frame->parent->state.ip) {

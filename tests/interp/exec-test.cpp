@@ -26,6 +26,7 @@ struct Arg {
     Arg(int32_t v) : bits(static_cast<uint32_t>(v)) {}
     Arg(int64_t v) : bits(static_cast<uint64_t>(v)) {}
     Arg(double v) { memcpy(&bits, &v, 8); }
+    Arg(const void *p) : bits(reinterpret_cast<uintptr_t>(p)) {}
 };
 
 struct Outcome {
@@ -230,6 +231,69 @@ TEST(Exec, ValuesOf64BitAndFloatResults)
     EXPECT_EQ(run("CkfiniteR8", {1.5}).r8(), 1.5);
     EXPECT_EQ(run("RemR8", {7.5, 2.0}).r8(), 1.5);
     EXPECT_EQ(run("AddR8", {0.25, 0.5}).r8(), 0.75);
+}
+
+// Virtual, interface, indirect and tail calls, and null receivers.
+TEST(Exec, VirtualInterfaceIndirectAndTailCalls)
+{
+    ASSERT_TRUE(load_fixture());
+    ContextScope scope;
+    expect_cases("Calls", {
+        {"Virtual", {0}, 2, nullptr},
+        {"Virtual", {1}, 4, nullptr},
+        {"NullReceiver", {}, 0, "System.NullReferenceException"},
+        {"Interface", {3}, 18, nullptr},
+        {"Interface", {4}, 32, nullptr},
+        {"BoxedVirtual", {-41}, -41, nullptr},
+        {"BoxedCalli", {77}, 77, nullptr},
+        {"LdvirtftnNull", {}, 0, "System.NullReferenceException"},
+        {"StaticCalli", {21}, 42, nullptr},
+        {"CountDown", {200000, 5}, 200005, nullptr},
+    });
+}
+
+VornObject *new_object(const char *klass)
+{
+    VornError error;
+    error_init(&error);
+    VornObject *obj = vorn_object_new_checked(fixture_class(klass), &error);
+    EXPECT_TRUE(obj) << klass;
+    return obj;
+}
+
+VornDelegate *new_delegate(const char *klass, VornMethod *method, VornObject *target)
+{
+    auto *del = reinterpret_cast<VornDelegate *>(new_object(klass));
+    del->method = method;
+    del->target = target;
+    return del;
+}
+
+// Delegates made here, invoked by interpreted code: to a static method, closed over the first
+// argument of a static method, to an instance method resolved on its target, and open virtual
+// (resolved on each call's receiver).
+TEST(Exec, DelegateInvocation)
+{
+    ASSERT_TRUE(load_fixture());
+    ContextScope scope;
+    VornObject *dog = new_object("Dog");
+    VornObject *animal = new_object("Animal");
+    VornMethod *add = fixture_method("Animal", "Add");
+    VornDelegate *to_static = new_delegate("Fn", fixture_method("Calls", "Twice"), nullptr);
+    VornDelegate *closed = new_delegate("Fn", fixture_method("Calls", "AddClosed"), dog);
+    VornDelegate *bound = new_delegate("Fn", add, dog);
+    VornDelegate *open = new_delegate("OpenFn", add, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(run_in("Calls", "InvokeFn", {to_static, 5}).i4(), 10) << round;
+        EXPECT_EQ(run_in("Calls", "InvokeFn", {closed, 5}).i4(), 7) << round;
+        EXPECT_EQ(run_in("Calls", "InvokeFn", {bound, 5}).i4(), 7) << round;
+        EXPECT_EQ(run_in("Calls", "InvokeOpen", {open, dog, 5}).i4(), 7) << round;
+        EXPECT_EQ(run_in("Calls", "InvokeOpen", {open, animal, 5}).i4(), 6) << round;
+    }
+    EXPECT_EQ(run_in("Calls", "InvokeFn", {static_cast<const void *>(nullptr), 5}).exception,
+              "System.NullReferenceException");
+    EXPECT_EQ(run_in("Calls", "InvokeOpen", {open, static_cast<const void *>(nullptr), 5}).exception,
+              "System.NullReferenceException");
 }
 
 // Recursion without end overflows the interpreter's stack: the preallocated exception is left
