@@ -43,6 +43,33 @@
 }
 .class public abstract sealed Itp.Objects extends [System.Private.CoreLib]System.Object
 {
+  // Builds a chain of n cells, newest first, held only in a local and in localloc memory (the
+  // chain's head is stored there each round); then walks it: 1 when every cell holds its index
+  // in order, 0 otherwise.
+  .method public static int32 ChainSurvives(int32 n) cil managed
+  {
+    .locals init (class Itp.Cell head, class Itp.Cell c, int32 i, object* slot)
+    ldc.i4.8 conv.u localloc stloc.3
+    br.s TEST
+  BUILD:
+    ldloc.2 newobj instance void Itp.Cell::.ctor(int32) stloc.1
+    ldloc.1 ldloc.3 ldind.ref stfld object Itp.Cell::ref
+    ldloc.3 ldloc.1 stind.ref
+    ldnull stloc.1
+    ldloc.2 ldc.i4.1 add stloc.2
+  TEST:
+    ldloc.2 ldarg.0 blt.s BUILD
+    ldloc.3 ldind.ref castclass Itp.Cell stloc.0
+  WALK:
+    ldloc.2 ldc.i4.1 sub stloc.2
+    ldloc.0 ldfld int32 Itp.Cell::small ldloc.2 bne.un.s BROKEN
+    ldloc.0 ldfld object Itp.Cell::ref castclass Itp.Cell stloc.0
+    ldloc.0 brtrue.s WALK
+    ldloc.2 brtrue.s BROKEN
+    ldc.i4.1 ret
+  BROKEN:
+    ldc.i4.0 ret
+  }
   // newobj, then a 32-bit and a 64-bit field stored and read back: v + 5.
   .method public static int32 FieldRoundTrip(int32 v) cil managed
   {
