@@ -8,6 +8,7 @@
 // naming the opcode: no instruction stream the transform emits can crash the loop.
 #include "interp/interp-exec.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "interp/transform.h"
 #include "interp/interp-exec-calls.h"
 #include "interp/interp-exec-objects.h"
+#include "engine/jit-helpers.h"
 #include "interp/interp-types.h"
 #include "interp/interp-vtable.h"
 #include "marshal/callconv-attrs.h"
@@ -35,6 +37,7 @@
 #include "vm/threads/threads.h"
 #include "vm/types/class-init.h"
 #include "vm/types/vtable.h"
+#include "utils/vorn-proclib.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/il/method-header.h"
 #include "utils/vorn-error.h"
@@ -444,7 +447,7 @@ void interp_clear_pending_exception(ThreadContext *context)
 #define EXEC_SHIFT_OPS(X)                                                                                          \
     X(SHL_I4, int32_t, uint32_t, <<, 31) X(SHL_I8, int64_t, uint64_t, <<, 63) X(SHR_I4, int32_t, int32_t, >>, 31)  \
     X(SHR_I8, int64_t, int64_t, >>, 63) X(SHR_UN_I4, int32_t, uint32_t, >>, 31)                                    \
-    X(SHR_UN_I8, int64_t, uint64_t, >>, 63)
+    X(SHR_UN_I8, int64_t, uint64_t, >>, 63) X(SHL_I4_AND, int32_t, uint32_t, <<, 31) X(SHL_I8_AND, int64_t, uint64_t, <<, 63)
 #define EXEC_SHIFT_IMM_OPS(X)                                                                                      \
     X(SHL_I4_IMM, int32_t, uint32_t, <<, 31) X(SHL_I8_IMM, int64_t, uint64_t, <<, 63)                              \
     X(SHR_I4_IMM, int32_t, int32_t, >>, 31) X(SHR_I8_IMM, int64_t, int64_t, >>, 63)                                \
@@ -531,6 +534,30 @@ void interp_clear_pending_exception(ThreadContext *context)
     X(CASTCLASS_INTERFACE, interp_isinst_interface, true) X(ISINST_INTERFACE, interp_isinst_interface, false)      \
     X(CASTCLASS_COMMON, interp_isinst_common, true) X(ISINST_COMMON, interp_isinst_common, false)
 
+// Integer branches that poll for a safepoint when taken: tested against zero, compared with a
+// second source, or compared with a sign-extended 16-bit immediate; 16-bit displacements.
+#define EXEC_TEST_BRANCH_SP_OPS(X)                                                                                 \
+    X(BRFALSE_I4_SP, int32_t, ==) X(BRFALSE_I8_SP, int64_t, ==) X(BRTRUE_I4_SP, int32_t, !=)                       \
+    X(BRTRUE_I8_SP, int64_t, !=)
+#define EXEC_INT_COMPARE_FORMS(X, S)                                                                               \
+    X(BEQ_I4##S, int32_t, ==) X(BEQ_I8##S, int64_t, ==) X(BGE_I4##S, int32_t, >=) X(BGE_I8##S, int64_t, >=)       \
+    X(BGT_I4##S, int32_t, >) X(BGT_I8##S, int64_t, >) X(BLT_I4##S, int32_t, <) X(BLT_I8##S, int64_t, <)           \
+    X(BLE_I4##S, int32_t, <=) X(BLE_I8##S, int64_t, <=) X(BNE_UN_I4##S, int32_t, !=)                              \
+    X(BNE_UN_I8##S, int64_t, !=) X(BGE_UN_I4##S, uint32_t, >=) X(BGE_UN_I8##S, uint64_t, >=)                      \
+    X(BGT_UN_I4##S, uint32_t, >) X(BGT_UN_I8##S, uint64_t, >) X(BLE_UN_I4##S, uint32_t, <=)                       \
+    X(BLE_UN_I8##S, uint64_t, <=) X(BLT_UN_I4##S, uint32_t, <) X(BLT_UN_I8##S, uint64_t, <)
+#define EXEC_COMPARE_BRANCH_SP_OPS(X) EXEC_INT_COMPARE_FORMS(X, _SP)
+#define EXEC_COMPARE_BRANCH_IMM_SP_OPS(X) EXEC_INT_COMPARE_FORMS(X, _IMM_SP)
+// Rotations by an immediate, and bit counts: dreg (of type D) = f(s1 of type T).
+#define EXEC_ROTATE_OPS(X)                                                                                         \
+    X(ROL_I4_IMM, uint32_t, std::rotl) X(ROL_I8_IMM, uint64_t, std::rotl) X(ROR_I4_IMM, uint32_t, std::rotr)       \
+    X(ROR_I8_IMM, uint64_t, std::rotr)
+#define EXEC_BIT_COUNT_OPS(X)                                                                                      \
+    X(CLZ_I4, int32_t, uint32_t, std::countl_zero(v)) X(CLZ_I8, int64_t, uint64_t, std::countl_zero(v))            \
+    X(CTZ_I4, int32_t, uint32_t, std::countr_zero(v)) X(CTZ_I8, int64_t, uint64_t, std::countr_zero(v))            \
+    X(POPCNT_I4, int32_t, uint32_t, std::popcount(v)) X(POPCNT_I8, int64_t, uint64_t, std::popcount(v))            \
+    X(LOG2_I4, int32_t, uint32_t, std::bit_width(v | 1u) - 1) X(LOG2_I8, int32_t, uint64_t, std::bit_width(v | 1u) - 1)
+
 // The opcodes with a handler in this build; each family above contributes its names.
 #define EXEC_BUILT_HANDLERS(X_NAME)                                                                                \
     EXEC_BINARY_OPS(X_NAME) EXEC_WRAPPING_OPS(X_NAME) EXEC_COMPARE_OPS(X_NAME)        \
@@ -566,7 +593,13 @@ void interp_clear_pending_exception(ThreadContext *context)
     X_NAME(REFANYVAL) X_NAME(RET_LOCALLOC) X_NAME(RET_VOID_LOCALLOC) X_NAME(RET_VT_LOCALLOC) X_NAME(CALLVIRT_FAST)  \
     X_NAME(CALL_DELEGATE) X_NAME(CALLI) X_NAME(JMP) X_NAME(TAILCALL) X_NAME(TAILCALL_VIRT) X_NAME(LDFTN)           \
     X_NAME(LDFTN_ADDR) X_NAME(LDFTN_DYNAMIC) X_NAME(LDVIRTFTN) X_NAME(LD_DELEGATE_METHOD_PTR)                      \
-    X_NAME(LDVIRTFTN_DELEGATE) X_NAME(VORN_JIT_CALL2) X_NAME(RET_I4_IMM) X_NAME(RET_I8_IMM)
+    X_NAME(LDVIRTFTN_DELEGATE) X_NAME(VORN_JIT_CALL2) X_NAME(RET_I4_IMM) X_NAME(RET_I8_IMM)                      \
+    EXEC_TEST_BRANCH_SP_OPS(X_NAME) EXEC_COMPARE_BRANCH_SP_OPS(X_NAME) EXEC_COMPARE_BRANCH_IMM_SP_OPS(X_NAME)      \
+    EXEC_ROTATE_OPS(X_NAME) EXEC_BIT_COUNT_OPS(X_NAME) X_NAME(ADD_MUL_I4_IMM) X_NAME(ADD_MUL_I8_IMM) X_NAME(FMA)    \
+    X_NAME(FMAF) X_NAME(SCALEB) X_NAME(SCALEBF) X_NAME(VORN_LDPTR) X_NAME(VORN_LDDOMAIN) X_NAME(VORN_MEMORY_BARRIER) \
+    X_NAME(VORN_INTERLOCKED_XCHG_I8) X_NAME(VORN_INTERLOCKED_CMPXCHG_I4) X_NAME(VORN_INTERLOCKED_CMPXCHG_I8)       \
+    X_NAME(VORN_ENABLE_GCTRANS) X_NAME(PROF_COVERAGE_STORE) X_NAME(TIER_ENTER_METHOD) X_NAME(TIER_PATCHPOINT)      \
+    X_NAME(BREAKPOINT)
 
 namespace {
 
@@ -665,6 +698,12 @@ struct LabelTable {
                     : IMETHOD_CODE_INTERP;                                                                         \
         CALL_INTERPRETED(typed_target, ret, args, next);                                                           \
     } while (0)
+// Lets a pending suspension or collection stop the thread (a taken safepoint branch).
+#define POLL_SAFEPOINT()                                                                                           \
+    do {                                                                                                           \
+        if (vorn_polling_required)                                                                                 \
+            vorn_threads_state_poll();                                                                             \
+    } while (0)
 #define THROW(exception_expr)                                                                                      \
     do {                                                                                                           \
         pending = (exception_expr);                                                                                \
@@ -696,6 +735,8 @@ void vorn_interp_exec_method(InterpFrame *frame, ThreadContext *context, ClauseA
     InterpMethod *call_target = nullptr, *tail_target = nullptr;
     uint16_t call_ret = 0, call_args = 0;
     const uint16_t *call_next = nullptr;
+    // Set by vorn_enable_gctrans for the next call out of the interpreter.
+    [[maybe_unused]] bool gc_transition = false;
 
     if (VornObject *failure = transform_if_needed(frame->imethod, context)) {
         frame->stack = context->stack_pointer;
@@ -1552,6 +1593,121 @@ void vorn_interp_exec_method(InterpFrame *frame, ThreadContext *context, ClauseA
         ip += 4;
         DISPATCH();
     }
+
+    // --- safepoint branches, rotations, bit counts and fused forms --------------------------------------
+
+// A safepoint branch: when cond holds, poll, then jump by the displacement at unit disp_at;
+// otherwise step over the len units of the instruction.
+#define TAKE_SP_BRANCH(cond, disp_at, len)                                                                         \
+    if (cond) {                                                                                                    \
+        POLL_SAFEPOINT();                                                                                          \
+        ip += read16(ip + (disp_at));                                                                              \
+    } else {                                                                                                       \
+        ip += (len);                                                                                               \
+    }                                                                                                              \
+    DISPATCH();
+#define EXEC_TEST_BRANCH_SP(op, T, sym) HANDLER(op) TAKE_SP_BRANCH(VAR(ip[1], T) sym 0, 2, 3)
+    EXEC_TEST_BRANCH_SP_OPS(EXEC_TEST_BRANCH_SP)
+#define EXEC_COMPARE_BRANCH_SP(op, T, sym) HANDLER(op) TAKE_SP_BRANCH(VAR(ip[1], T) sym VAR(ip[2], T), 3, 4)
+    EXEC_COMPARE_BRANCH_SP_OPS(EXEC_COMPARE_BRANCH_SP)
+#define EXEC_COMPARE_BRANCH_IMM_SP(op, T, sym)                                                                     \
+    HANDLER(op) TAKE_SP_BRANCH(VAR(ip[1], T) sym static_cast<T>(static_cast<int16_t>(ip[2])), 3, 4)
+    EXEC_COMPARE_BRANCH_IMM_SP_OPS(EXEC_COMPARE_BRANCH_IMM_SP)
+#define EXEC_ROTATE(op, T, rotate)                                                                                 \
+    HANDLER(op) VAR(DREG, T) = rotate(VAR(SREG1, T), static_cast<int>(ip[3] & (sizeof(T) * 8 - 1)));              \
+    ip += 4;                                                                                                       \
+    DISPATCH();
+    EXEC_ROTATE_OPS(EXEC_ROTATE)
+#define EXEC_BIT_COUNT(op, D, T, expr)                                                                             \
+    HANDLER(op)                                                                                                    \
+    {                                                                                                              \
+        T v = VAR(SREG1, T);                                                                                       \
+        VAR(DREG, D) = static_cast<D>(expr);                                                                       \
+        ip += 3;                                                                                                   \
+        DISPATCH();                                                                                                \
+    }
+    EXEC_BIT_COUNT_OPS(EXEC_BIT_COUNT)
+    HANDLER(ADD_MUL_I4_IMM)
+    VAR(DREG, int32_t) = static_cast<int32_t>((VAR(SREG1, uint32_t) + static_cast<int16_t>(ip[3])) *
+                                              static_cast<uint32_t>(static_cast<int16_t>(ip[4])));
+    ip += 5;
+    DISPATCH();
+    HANDLER(ADD_MUL_I8_IMM)
+    VAR(DREG, int64_t) = static_cast<int64_t>((VAR(SREG1, uint64_t) + static_cast<int16_t>(ip[3])) *
+                                              static_cast<uint64_t>(static_cast<int16_t>(ip[4])));
+    ip += 5;
+    DISPATCH();
+    HANDLER(FMA) VAR(DREG, double) = std::fma(VAR(SREG1, double), VAR(SREG2, double), VAR(ip[4], double));
+    ip += 5;
+    DISPATCH();
+    HANDLER(FMAF) VAR(DREG, float) = std::fma(VAR(SREG1, float), VAR(SREG2, float), VAR(ip[4], float));
+    ip += 5;
+    DISPATCH();
+    HANDLER(SCALEB) VAR(DREG, double) = std::scalbn(VAR(SREG1, double), VAR(SREG2, int32_t));
+    ip += 4;
+    DISPATCH();
+    HANDLER(SCALEBF) VAR(DREG, float) = std::scalbn(VAR(SREG1, float), VAR(SREG2, int32_t));
+    ip += 4;
+    DISPATCH();
+
+    // --- runtime support for wrappers ----------------------------------------------------------------
+
+    HANDLER(VORN_LDPTR) VAR(DREG, void *) = ITEM(ip[2], void *);
+    ip += 3;
+    DISPATCH();
+    HANDLER(VORN_LDDOMAIN) VAR(DREG, VornDomain *) = vorn_domain_get();
+    ip += 2;
+    DISPATCH();
+    HANDLER(VORN_MEMORY_BARRIER) __atomic_thread_fence(__ATOMIC_SEQ_CST);
+    ip += 1;
+    DISPATCH();
+    HANDLER(VORN_INTERLOCKED_XCHG_I8)
+    {
+        auto *address = VAR(SREG1, volatile int64_t *);
+        if (!address)
+            THROW(vorn_get_exception_null_reference());
+        int64_t value = VAR(SREG2, int64_t), old;
+        do
+            old = *address;
+        while (vorn_atomic_cas_i64(address, value, old) != old);
+        VAR(DREG, int64_t) = old;
+        ip += 4;
+        DISPATCH();
+    }
+    HANDLER(VORN_INTERLOCKED_CMPXCHG_I4)
+    {
+        auto *address = VAR(SREG1, int32_t *);
+        if (!address)
+            THROW(vorn_get_exception_null_reference());
+        int32_t expected = VAR(ip[4], int32_t);
+        __atomic_compare_exchange_n(address, &expected, VAR(SREG2, int32_t), false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
+        VAR(DREG, int32_t) = expected;
+        ip += 5;
+        DISPATCH();
+    }
+    HANDLER(VORN_INTERLOCKED_CMPXCHG_I8)
+    {
+        auto *address = VAR(SREG1, volatile int64_t *);
+        if (!address)
+            THROW(vorn_get_exception_null_reference());
+        VAR(DREG, int64_t) = vorn_atomic_cas_i64(address, VAR(SREG2, int64_t), VAR(ip[4], int64_t));
+        ip += 5;
+        DISPATCH();
+    }
+    HANDLER(VORN_ENABLE_GCTRANS) gc_transition = true;
+    ip += 1;
+    DISPATCH();
+    HANDLER(PROF_COVERAGE_STORE) * reinterpret_cast<int32_t *>(vorn_interp_read64(ip + 1)) = 1;
+    ip += 5;
+    DISPATCH();
+    // Tiering is off in this build: the counting opcodes only step over themselves.
+    HANDLER(TIER_ENTER_METHOD) ip += 1;
+    DISPATCH();
+    HANDLER(TIER_PATCHPOINT) ip += 2;
+    DISPATCH();
+    HANDLER(BREAKPOINT) vorn_break();
+    ip += 1;
+    DISPATCH();
 
     // --- calls and returns --------------------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 
 #include "interp-test-support.h"
 #include "interp/interp-exec.h"
+#include "interp/mintops.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/method-sig-body.h"
 #include "vm/objects/object.h"
@@ -231,6 +232,74 @@ TEST(Exec, ValuesOf64BitAndFloatResults)
     EXPECT_EQ(run("CkfiniteR8", {1.5}).r8(), 1.5);
     EXPECT_EQ(run("RemR8", {7.5, 2.0}).r8(), 1.5);
     EXPECT_EQ(run("AddR8", {0.25, 0.5}).r8(), 0.75);
+}
+
+// Runs hand-made code in the frame of Exec.DivI4 (two 8-byte argument slots at offsets 0 and 8,
+// no clauses): the opcodes the transform emits only from passes not yet built.
+Outcome run_code(std::vector<uint16_t> code, const std::vector<Arg> &args)
+{
+    EXPECT_EQ(run("DivI4", {1, 1}).i4(), 1);
+    InterpMethod *imethod = vorn_interp_get_imethod(fixture_method("Exec", "DivI4"));
+    uint16_t *saved = imethod->code;
+    imethod->code = code.data();
+    Outcome out = run("DivI4", args);
+    imethod->code = saved;
+    return out;
+}
+
+constexpr uint16_t op(MintOpcode opcode) { return static_cast<uint16_t>(opcode); }
+constexpr uint16_t imm(int v) { return static_cast<uint16_t>(v); }
+
+struct CodeCase {
+    const char *label;
+    std::vector<uint16_t> code;
+    std::vector<Arg> args;
+    int64_t expected;
+};
+
+TEST(Exec, FusedBitAndSafepointBranchOpcodes)
+{
+    ASSERT_TRUE(load_fixture());
+    ContextScope scope;
+    // Unary forms store into slot 0 and return it; branches return 1 when taken, 0 otherwise.
+    auto unary = [](MintOpcode o) { return std::vector<uint16_t>{op(o), 0, 0, op(MINT_RET), 0}; };
+    auto with_imm = [](MintOpcode o, int k) { return std::vector<uint16_t>{op(o), 0, 0, imm(k), op(MINT_RET), 0}; };
+    auto branch_imm = [](MintOpcode o, int k) {
+        return std::vector<uint16_t>{op(o), 0, imm(k), 6, op(MINT_RET_I4_IMM), 0, op(MINT_RET_I4_IMM), 1};
+    };
+    auto branch2 = [](MintOpcode o) {
+        return std::vector<uint16_t>{op(o), 0, 8, 6, op(MINT_RET_I4_IMM), 0, op(MINT_RET_I4_IMM), 1};
+    };
+    const CodeCase cases[] = {
+        {"clz.i4 0", unary(MINT_CLZ_I4), {0}, 32},
+        {"clz.i4 1", unary(MINT_CLZ_I4), {1}, 31},
+        {"clz.i8 0", unary(MINT_CLZ_I8), {int64_t{0}}, 64},
+        {"ctz.i4 8", unary(MINT_CTZ_I4), {8}, 3},
+        {"popcnt.i8", unary(MINT_POPCNT_I8), {int64_t{0xFF00}}, 8},
+        {"log2.i4 0", unary(MINT_LOG2_I4), {0}, 0},
+        {"log2.i8 2^40", unary(MINT_LOG2_I8), {int64_t{1} << 40}, 40},
+        {"rol.i4", with_imm(MINT_ROL_I4_IMM, 1), {static_cast<int32_t>(0x80000001u)}, 3},
+        {"ror.i8", with_imm(MINT_ROR_I8_IMM, 65), {int64_t{1}}, INT64_MIN},
+        {"shl.i4.imm masks", with_imm(MINT_SHL_I4_IMM, 33), {1}, 2},
+        {"add.mul.i4.imm", {op(MINT_ADD_MUL_I4_IMM), 0, 0, imm(2), imm(-3), op(MINT_RET), 0}, {5}, -21},
+        {"shl.i4.and", {op(MINT_SHL_I4_AND), 0, 0, 8, op(MINT_RET), 0}, {1, 33}, 2},
+        {"beq.i4.imm.sp taken", branch_imm(MINT_BEQ_I4_IMM_SP, 5), {5}, 1},
+        {"beq.i4.imm.sp not taken", branch_imm(MINT_BEQ_I4_IMM_SP, 5), {6}, 0},
+        {"blt.un.i4.imm.sp -1", branch_imm(MINT_BLT_UN_I4_IMM_SP, -1), {3}, 1},
+        {"blt.i4.imm.sp -1", branch_imm(MINT_BLT_I4_IMM_SP, -1), {3}, 0},
+        {"bge.un.i8.sp", branch2(MINT_BGE_UN_I8_SP), {int64_t{-1}, int64_t{1}}, 1},
+        {"bge.i8.sp", branch2(MINT_BGE_I8_SP), {int64_t{-1}, int64_t{1}}, 0},
+        {"brtrue.i8.sp", {op(MINT_BRTRUE_I8_SP), 0, 5, op(MINT_RET_I4_IMM), 0, op(MINT_RET_I4_IMM), 1},
+         {int64_t{1} << 40}, 1},
+        {"ret.i8.imm", {op(MINT_RET_I8_IMM), imm(-2)}, {}, -2},
+    };
+    for (const CodeCase &c : cases) {
+        Outcome out = run_code(c.code, c.args);
+        EXPECT_EQ(out.exception, "") << c.label;
+        // A 32-bit result leaves the slot's upper half as the argument had it.
+        bool narrow = c.expected == static_cast<int32_t>(c.expected);
+        EXPECT_EQ(narrow ? out.i4() : out.i8(), c.expected) << c.label;
+    }
 }
 
 // Virtual, interface, indirect and tail calls, and null receivers.
