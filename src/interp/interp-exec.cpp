@@ -20,6 +20,7 @@
 #include "interp/transform.h"
 #include "interp/interp-exec-calls.h"
 #include "interp/interp-exec-objects.h"
+#include "interp/interp-intrins-exec.h"
 #include "engine/jit-helpers.h"
 #include "interp/interp-types.h"
 #include "interp/interp-vtable.h"
@@ -37,7 +38,9 @@
 #include "vm/threads/threads.h"
 #include "vm/types/class-init.h"
 #include "vm/types/vtable.h"
+#include "utils/vorn-gc-memfuncs.h"
 #include "utils/vorn-proclib.h"
+#include "vm/threads/monitor.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/il/method-header.h"
 #include "utils/vorn-error.h"
@@ -599,7 +602,12 @@ void interp_clear_pending_exception(ThreadContext *context)
     X_NAME(FMAF) X_NAME(SCALEB) X_NAME(SCALEBF) X_NAME(VORN_LDPTR) X_NAME(VORN_LDDOMAIN) X_NAME(VORN_MEMORY_BARRIER) \
     X_NAME(VORN_INTERLOCKED_XCHG_I8) X_NAME(VORN_INTERLOCKED_CMPXCHG_I4) X_NAME(VORN_INTERLOCKED_CMPXCHG_I8)       \
     X_NAME(VORN_ENABLE_GCTRANS) X_NAME(PROF_COVERAGE_STORE) X_NAME(TIER_ENTER_METHOD) X_NAME(TIER_PATCHPOINT)      \
-    X_NAME(BREAKPOINT)
+    X_NAME(BREAKPOINT) X_NAME(INTRINS_SPAN_CTOR) X_NAME(INTRINS_MEMORYMARSHAL_GETARRAYDATAREF)                     \
+    X_NAME(INTRINS_GET_TYPE) X_NAME(INTRINS_RUNTIMEHELPERS_OBJECT_HAS_COMPONENT_SIZE)                               \
+    X_NAME(INTRIN_CLEAR_WITH_REFERENCES) X_NAME(INTRINS_ENUM_HASFLAG) X_NAME(INTRINS_GET_HASHCODE)                 \
+    X_NAME(INTRINS_TRY_GET_HASHCODE) X_NAME(INTRINS_MARVIN_BLOCK) X_NAME(INTRINS_ASCII_CHARS_TO_UPPERCASE)         \
+    X_NAME(INTRINS_ORDINAL_IGNORE_CASE_ASCII) X_NAME(INTRINS_64ORDINAL_IGNORE_CASE_ASCII)                          \
+    X_NAME(INTRINS_WIDEN_ASCII_TO_UTF16)
 
 namespace {
 
@@ -1707,6 +1715,81 @@ void vorn_interp_exec_method(InterpFrame *frame, ThreadContext *context, ClauseA
     DISPATCH();
     HANDLER(BREAKPOINT) vorn_break();
     ip += 1;
+    DISPATCH();
+
+    // --- intrinsics ------------------------------------------------------------------------------------
+
+    HANDLER(INTRINS_SPAN_CTOR)
+    {
+        int32_t length = VAR(SREG2, int32_t);
+        if (length < 0) {
+            VornError error;
+            error_init(&error);
+            VornObject **exc = vorn_exception_new_argument_out_of_range("length", nullptr, &error);
+            vorn_error_cleanup(&error);
+            THROW(exc ? *exc : vorn_get_exception_overflow());
+        }
+        VAR(DREG, void *) = VAR(SREG1, void *);
+        VAR(DREG + sizeof(void *), int64_t) = length;
+        ip += 4;
+        DISPATCH();
+    }
+    HANDLER(INTRINS_MEMORYMARSHAL_GETARRAYDATAREF) HANDLER(INTRINS_GET_TYPE)
+    {
+        auto *obj = VAR(SREG1, VornObject *);
+        if (!obj)
+            THROW(vorn_get_exception_null_reference());
+        if (*ip == MINT_INTRINS_GET_TYPE)
+            VAR(DREG, VornObject *) = obj->vtable->type;
+        else
+            VAR(DREG, uint8_t *) = reinterpret_cast<VornArray *>(obj)->vector;
+        ip += 3;
+        DISPATCH();
+    }
+    HANDLER(INTRINS_RUNTIMEHELPERS_OBJECT_HAS_COMPONENT_SIZE)
+    VAR(DREG, int32_t) = (VAR(SREG1, VornObject *)->vtable->flags & VORN_VT_FLAG_ARRAY_OR_STRING) != 0;
+    ip += 3;
+    DISPATCH();
+    HANDLER(INTRIN_CLEAR_WITH_REFERENCES)
+    vorn_gc_bzero_aligned(VAR(ip[1], void *), VAR(ip[2], uint64_t) * sizeof(void *));
+    ip += 3;
+    DISPATCH();
+    HANDLER(INTRINS_ENUM_HASFLAG)
+    {
+        VornType *type = m_class_get_byval_arg(ITEM(ip[4], VornClass *));
+        uint64_t value = 0, flag = 0;
+        stackval_to_data(type, locals + SREG1, &value, false);
+        stackval_to_data(type, locals + SREG2, &flag, false);
+        VAR(DREG, int32_t) = (value & flag) == flag;
+        ip += 5;
+        DISPATCH();
+    }
+    HANDLER(INTRINS_GET_HASHCODE) VAR(DREG, int32_t) = vorn_object_hash_internal(VAR(SREG1, VornObject *));
+    ip += 3;
+    DISPATCH();
+    HANDLER(INTRINS_TRY_GET_HASHCODE)
+    VAR(DREG, int32_t) = vorn_object_try_get_hash_internal(VAR(SREG1, VornObject *));
+    ip += 3;
+    DISPATCH();
+    HANDLER(INTRINS_MARVIN_BLOCK) interp_intrins_marvin_block(VAR(ip[1], uint32_t *), VAR(ip[2], uint32_t *));
+    ip += 3;
+    DISPATCH();
+    HANDLER(INTRINS_ASCII_CHARS_TO_UPPERCASE)
+    VAR(DREG, uint32_t) = interp_intrins_ascii_chars_to_uppercase(VAR(SREG1, uint32_t));
+    ip += 3;
+    DISPATCH();
+    HANDLER(INTRINS_ORDINAL_IGNORE_CASE_ASCII)
+    VAR(DREG, int32_t) = interp_intrins_ordinal_ignore_case_ascii(VAR(SREG1, uint32_t), VAR(SREG2, uint32_t));
+    ip += 4;
+    DISPATCH();
+    HANDLER(INTRINS_64ORDINAL_IGNORE_CASE_ASCII)
+    VAR(DREG, int32_t) = interp_intrins_64ordinal_ignore_case_ascii(VAR(SREG1, uint64_t), VAR(SREG2, uint64_t));
+    ip += 4;
+    DISPATCH();
+    HANDLER(INTRINS_WIDEN_ASCII_TO_UTF16)
+    VAR(DREG, uint64_t) =
+        interp_intrins_widen_ascii_to_utf16(VAR(SREG1, uint8_t *), VAR(SREG2, uint16_t *), VAR(ip[4], uint64_t));
+    ip += 5;
     DISPATCH();
 
     // --- calls and returns --------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include "interp-test-support.h"
 #include "interp/interp-exec.h"
+#include "interp/interp-intrins-exec.h"
 #include "interp/mintops.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/method-sig-body.h"
@@ -292,6 +293,7 @@ TEST(Exec, FusedBitAndSafepointBranchOpcodes)
         {"brtrue.i8.sp", {op(MINT_BRTRUE_I8_SP), 0, 5, op(MINT_RET_I4_IMM), 0, op(MINT_RET_I4_IMM), 1},
          {int64_t{1} << 40}, 1},
         {"ret.i8.imm", {op(MINT_RET_I8_IMM), imm(-2)}, {}, -2},
+        {"span ctor length", {op(MINT_INTRINS_SPAN_CTOR), 0, 0, 8, op(MINT_RET), 8}, {0, 5}, 5},
     };
     for (const CodeCase &c : cases) {
         Outcome out = run_code(c.code, c.args);
@@ -300,6 +302,39 @@ TEST(Exec, FusedBitAndSafepointBranchOpcodes)
         bool narrow = c.expected == static_cast<int32_t>(c.expected);
         EXPECT_EQ(narrow ? out.i4() : out.i8(), c.expected) << c.label;
     }
+}
+
+TEST(Exec, SpanOfNegativeLengthRaises)
+{
+    ASSERT_TRUE(load_fixture());
+    ContextScope scope;
+    EXPECT_EQ(run_code({op(MINT_INTRINS_SPAN_CTOR), 0, 0, 8, op(MINT_RET), 8}, {0, -1}).exception,
+              "System.ArgumentOutOfRangeException");
+}
+
+uint32_t pack(char16_t low, char16_t high) { return low | (static_cast<uint32_t>(high) << 16); }
+
+TEST(Exec, StringIntrinsicHelpers)
+{
+    EXPECT_EQ(interp_intrins_ascii_chars_to_uppercase(pack('a', '{')), pack('A', '{'));
+    EXPECT_EQ(interp_intrins_ascii_chars_to_uppercase(pack('z', '@')), pack('Z', '@'));
+    EXPECT_TRUE(interp_intrins_ordinal_ignore_case_ascii(pack('a', 'B'), pack('A', 'b')));
+    EXPECT_FALSE(interp_intrins_ordinal_ignore_case_ascii(pack('a', '['), pack('A', '{')));
+    uint64_t four = pack('x', 'Y') | (uint64_t{pack('1', 'q')} << 32);
+    uint64_t other = pack('X', 'y') | (uint64_t{pack('1', 'Q')} << 32);
+    EXPECT_TRUE(interp_intrins_64ordinal_ignore_case_ascii(four, other));
+    EXPECT_FALSE(interp_intrins_64ordinal_ignore_case_ascii(four, other ^ (uint64_t{1} << 32)));
+    const uint8_t bytes[] = {'h', 'i', 0x80, 'x'};
+    uint16_t units[4] = {};
+    EXPECT_EQ(interp_intrins_widen_ascii_to_utf16(bytes, units, 4), 2u);
+    EXPECT_EQ(units[1], 'i');
+    EXPECT_EQ(interp_intrins_widen_ascii_to_utf16(bytes, units, 0), 0u);
+    uint32_t p0 = 1, p1 = 0;
+    interp_intrins_marvin_block(&p0, &p1);
+    // Hand-computed: b = 1; a = rotl(1, 20) + 1 = 0x100001; b = rotl(1, 9) ^ a = 0x100201;
+    // a = rotl(0x100001, 27) + b = 0x08008000 + 0x100201 = 0x08108201; b = rotl(0x100201, 19).
+    EXPECT_EQ(p0, 0x08108201u);
+    EXPECT_EQ(p1, (0x100201u << 19) | (0x100201u >> 13));
 }
 
 // Virtual, interface, indirect and tail calls, and null receivers.
