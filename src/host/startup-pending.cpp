@@ -64,7 +64,6 @@ void vorn_runtime_setup_stat_profiler(void) {}
 // optimisation bits of the passes not built start cleared, so the propagation and
 // super-instruction passes are never reached.
 #ifndef VORN_PENDING_WITHOUT_INTERP_PASSES
-void vorn_ee_interp_init(const char *options) {}
 void interp_cprop(InterpTransformState *td) { not_built("interp_cprop"); }
 void interp_super_instructions(InterpTransformState *td) { not_built("interp_super_instructions"); }
 bool interp_method_check_inlining(InterpTransformState *td, VornMethod *method, VornMethodSignature *csignature)

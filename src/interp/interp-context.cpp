@@ -176,5 +176,5 @@ void interp_mark_stack(void *thread_info, VornInterpPinFunc pin_func, void *gc_d
 bool interp_sufficient_stack(size_t size)
 {
     ThreadContext *context = get_context();
-    return static_cast<size_t>(context->stack_real_end - context->stack_pointer) > size;
+    return static_cast<size_t>(context->stack_end - context->stack_pointer) > size;
 }

@@ -8,6 +8,7 @@
 // naming the opcode: no instruction stream the transform emits can crash the loop.
 #include "interp/interp-exec.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -17,7 +18,29 @@
 #include "engine/jit-helpers.h"
 #include "interp/mintops.h"
 #include "interp/transform.h"
+#include "interp/interp-exec-calls.h"
+#include "interp/interp-exec-objects.h"
+#include "interp/interp-intrins-exec.h"
+#include "engine/jit-helpers.h"
+#include "interp/interp-types.h"
+#include "interp/interp-vtable.h"
+#include "marshal/callconv-attrs.h"
+#include "interp/interp-stackval.h"
+#include "marshal/marshal-strings.h"
+#include "marshal/wrapper-types.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/method-sig-body.h"
+#include "metadata/image/metadata-update.h"
 #include "metadata/relations/assignability.h"
+#include "sgen/api/sgen-vorn-barriers.h"
+#include "sgen/collection/sgen-gc-requests.h"
+#include "vm/objects/string.h"
+#include "vm/threads/threads.h"
+#include "vm/types/class-init.h"
+#include "vm/types/vtable.h"
+#include "utils/vorn-gc-memfuncs.h"
+#include "utils/vorn-proclib.h"
+#include "vm/threads/monitor.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/il/method-header.h"
 #include "utils/vorn-error.h"
@@ -62,6 +85,7 @@ VornObject *transform_if_needed(InterpMethod *imethod, ThreadContext *context)
     if (__atomic_load_n(&imethod->transformed, __ATOMIC_ACQUIRE))
         return nullptr;
     VornError error;
+    error_init(&error);
     vorn_interp_transform_method(imethod, context, &error);
     if (is_ok(&error))
         return nullptr;
@@ -426,7 +450,7 @@ void interp_clear_pending_exception(ThreadContext *context)
 #define EXEC_SHIFT_OPS(X)                                                                                          \
     X(SHL_I4, int32_t, uint32_t, <<, 31) X(SHL_I8, int64_t, uint64_t, <<, 63) X(SHR_I4, int32_t, int32_t, >>, 31)  \
     X(SHR_I8, int64_t, int64_t, >>, 63) X(SHR_UN_I4, int32_t, uint32_t, >>, 31)                                    \
-    X(SHR_UN_I8, int64_t, uint64_t, >>, 63)
+    X(SHR_UN_I8, int64_t, uint64_t, >>, 63) X(SHL_I4_AND, int32_t, uint32_t, <<, 31) X(SHL_I8_AND, int64_t, uint64_t, <<, 63)
 #define EXEC_SHIFT_IMM_OPS(X)                                                                                      \
     X(SHL_I4_IMM, int32_t, uint32_t, <<, 31) X(SHL_I8_IMM, int64_t, uint64_t, <<, 63)                              \
     X(SHR_I4_IMM, int32_t, int32_t, >>, 31) X(SHR_I8_IMM, int64_t, int64_t, >>, 63)                                \
@@ -468,6 +492,75 @@ void interp_clear_pending_exception(ThreadContext *context)
     X(RET, int64_t, int64_t) X(RET_I1, int32_t, int8_t) X(RET_U1, int32_t, uint8_t) X(RET_I2, int32_t, int16_t)    \
     X(RET_U2, int32_t, uint16_t)
 
+// Instance field loads and stores: the object in a slot (null throws), the field at the
+// unsigned 16-bit offset from the object's start; M is the field's memory type, D the slot's.
+#define EXEC_FIELD_LOAD_OPS(X)                                                                                     \
+    X(LDFLD_I1, int32_t, int8_t) X(LDFLD_U1, int32_t, uint8_t) X(LDFLD_I2, int32_t, int16_t)                       \
+    X(LDFLD_U2, int32_t, uint16_t) X(LDFLD_I4, int32_t, int32_t) X(LDFLD_I8, int64_t, int64_t)                     \
+    X(LDFLD_R4, float, float) X(LDFLD_R8, double, double) X(LDFLD_O, VornObject *, VornObject *)                   \
+    X(LDFLD_I8_UNALIGNED, int64_t, int64_t) X(LDFLD_R8_UNALIGNED, double, double)
+#define EXEC_FIELD_STORE_OPS(X)                                                                                    \
+    X(STFLD_I1, int8_t) X(STFLD_U1, uint8_t) X(STFLD_I2, int16_t) X(STFLD_U2, uint16_t) X(STFLD_I4, int32_t)       \
+    X(STFLD_I8, int64_t) X(STFLD_R4, float) X(STFLD_R8, double) X(STFLD_I8_UNALIGNED, int64_t)                     \
+    X(STFLD_R8_UNALIGNED, double)
+// Static field loads and stores through the address item, after the class is initialised.
+#define EXEC_STATIC_LOAD_OPS(X)                                                                                    \
+    X(LDSFLD_I1, int32_t, int8_t) X(LDSFLD_U1, int32_t, uint8_t) X(LDSFLD_I2, int32_t, int16_t)                    \
+    X(LDSFLD_U2, int32_t, uint16_t) X(LDSFLD_I4, int32_t, int32_t) X(LDSFLD_I8, int64_t, int64_t)                  \
+    X(LDSFLD_R4, float, float) X(LDSFLD_R8, double, double) X(LDSFLD_O, VornObject *, VornObject *)
+#define EXEC_STATIC_STORE_OPS(X)                                                                                   \
+    X(STSFLD_I1, int8_t) X(STSFLD_U1, uint8_t) X(STSFLD_I2, int16_t) X(STSFLD_U2, uint16_t) X(STSFLD_I4, int32_t)  \
+    X(STSFLD_I8, int64_t) X(STSFLD_R4, float) X(STSFLD_R8, double) X(STSFLD_O, VornObject *)
+// Loads at an address plus an offset slot, an immediate, or (index + a) x m; stores at an
+// address plus an offset slot or an immediate.
+#define EXEC_OFFSET_LOAD_FORMS(X, F)                                                                               \
+    X(F##I1, int32_t, int8_t) X(F##U1, int32_t, uint8_t) X(F##I2, int32_t, int16_t) X(F##U2, int32_t, uint16_t)    \
+    X(F##I4, int32_t, int32_t) X(F##I8, int64_t, int64_t)
+#define EXEC_LDIND_OFF_OPS(X) EXEC_OFFSET_LOAD_FORMS(X, LDIND_OFF_)
+#define EXEC_LDIND_OFF_IMM_OPS(X) EXEC_OFFSET_LOAD_FORMS(X, LDIND_OFF_IMM_)
+#define EXEC_LDIND_OFF_ADD_MUL_OPS(X) EXEC_OFFSET_LOAD_FORMS(X, LDIND_OFF_ADD_MUL_IMM_)
+#define EXEC_OFFSET_STORE_FORMS(X, F) X(F##I1, int8_t) X(F##I2, int16_t) X(F##I4, int32_t) X(F##I8, int64_t)
+#define EXEC_STIND_OFF_OPS(X) EXEC_OFFSET_STORE_FORMS(X, STIND_OFF_)
+#define EXEC_STIND_OFF_IMM_OPS(X) EXEC_OFFSET_STORE_FORMS(X, STIND_OFF_IMM_)
+// Vector element loads and stores (index checked unsigned against max_length).
+#define EXEC_ELEMENT_LOAD_OPS(X)                                                                                   \
+    X(LDELEM_I1, int32_t, int8_t) X(LDELEM_U1, int32_t, uint8_t) X(LDELEM_I2, int32_t, int16_t)                    \
+    X(LDELEM_U2, int32_t, uint16_t) X(LDELEM_I4, int32_t, int32_t) X(LDELEM_U4, int32_t, uint32_t)                 \
+    X(LDELEM_I8, int64_t, int64_t) X(LDELEM_R4, float, float) X(LDELEM_R8, double, double)                         \
+    X(LDELEM_REF, VornObject *, VornObject *)
+#define EXEC_ELEMENT_STORE_OPS(X)                                                                                  \
+    X(STELEM_I1, int8_t) X(STELEM_U1, uint8_t) X(STELEM_I2, int16_t) X(STELEM_U2, uint16_t) X(STELEM_I4, int32_t)  \
+    X(STELEM_I8, int64_t) X(STELEM_R4, float) X(STELEM_R8, double)
+// Type tests: the test routine, and whether a failure throws (castclass) or yields null (isinst).
+#define EXEC_TYPE_TEST_OPS(X)                                                                                      \
+    X(CASTCLASS, interp_isinst_class, true) X(ISINST, interp_isinst_class, false)                                  \
+    X(CASTCLASS_INTERFACE, interp_isinst_interface, true) X(ISINST_INTERFACE, interp_isinst_interface, false)      \
+    X(CASTCLASS_COMMON, interp_isinst_common, true) X(ISINST_COMMON, interp_isinst_common, false)
+
+// Integer branches that poll for a safepoint when taken: tested against zero, compared with a
+// second source, or compared with a sign-extended 16-bit immediate; 16-bit displacements.
+#define EXEC_TEST_BRANCH_SP_OPS(X)                                                                                 \
+    X(BRFALSE_I4_SP, int32_t, ==) X(BRFALSE_I8_SP, int64_t, ==) X(BRTRUE_I4_SP, int32_t, !=)                       \
+    X(BRTRUE_I8_SP, int64_t, !=)
+#define EXEC_INT_COMPARE_FORMS(X, S)                                                                               \
+    X(BEQ_I4##S, int32_t, ==) X(BEQ_I8##S, int64_t, ==) X(BGE_I4##S, int32_t, >=) X(BGE_I8##S, int64_t, >=)       \
+    X(BGT_I4##S, int32_t, >) X(BGT_I8##S, int64_t, >) X(BLT_I4##S, int32_t, <) X(BLT_I8##S, int64_t, <)           \
+    X(BLE_I4##S, int32_t, <=) X(BLE_I8##S, int64_t, <=) X(BNE_UN_I4##S, int32_t, !=)                              \
+    X(BNE_UN_I8##S, int64_t, !=) X(BGE_UN_I4##S, uint32_t, >=) X(BGE_UN_I8##S, uint64_t, >=)                      \
+    X(BGT_UN_I4##S, uint32_t, >) X(BGT_UN_I8##S, uint64_t, >) X(BLE_UN_I4##S, uint32_t, <=)                       \
+    X(BLE_UN_I8##S, uint64_t, <=) X(BLT_UN_I4##S, uint32_t, <) X(BLT_UN_I8##S, uint64_t, <)
+#define EXEC_COMPARE_BRANCH_SP_OPS(X) EXEC_INT_COMPARE_FORMS(X, _SP)
+#define EXEC_COMPARE_BRANCH_IMM_SP_OPS(X) EXEC_INT_COMPARE_FORMS(X, _IMM_SP)
+// Rotations by an immediate, and bit counts: dreg (of type D) = f(s1 of type T).
+#define EXEC_ROTATE_OPS(X)                                                                                         \
+    X(ROL_I4_IMM, uint32_t, std::rotl) X(ROL_I8_IMM, uint64_t, std::rotl) X(ROR_I4_IMM, uint32_t, std::rotr)       \
+    X(ROR_I8_IMM, uint64_t, std::rotr)
+#define EXEC_BIT_COUNT_OPS(X)                                                                                      \
+    X(CLZ_I4, int32_t, uint32_t, std::countl_zero(v)) X(CLZ_I8, int64_t, uint64_t, std::countl_zero(v))            \
+    X(CTZ_I4, int32_t, uint32_t, std::countr_zero(v)) X(CTZ_I8, int64_t, uint64_t, std::countr_zero(v))            \
+    X(POPCNT_I4, int32_t, uint32_t, std::popcount(v)) X(POPCNT_I8, int64_t, uint64_t, std::popcount(v))            \
+    X(LOG2_I4, int32_t, uint32_t, std::bit_width(v | 1u) - 1) X(LOG2_I8, int32_t, uint64_t, std::bit_width(v | 1u) - 1)
+
 // The opcodes with a handler in this build; each family above contributes its names.
 #define EXEC_BUILT_HANDLERS(X_NAME)                                                                                \
     EXEC_BINARY_OPS(X_NAME) EXEC_WRAPPING_OPS(X_NAME) EXEC_COMPARE_OPS(X_NAME)        \
@@ -484,12 +577,56 @@ void interp_clear_pending_exception(ThreadContext *context)
     X_NAME(BR_S) X_NAME(SWITCH) X_NAME(CEQ0_I4) X_NAME(ADD_I4_IMM) X_NAME(ADD_I8_IMM) X_NAME(MUL_I4_IMM)           \
     X_NAME(MUL_I8_IMM) X_NAME(CKFINITE_R4) X_NAME(CKFINITE_R8) X_NAME(CALL) X_NAME(SAFEPOINT)                      \
     X_NAME(SDB_SEQ_POINT) X_NAME(NIY) X_NAME(THROW) X_NAME(RETHROW) X_NAME(VORN_RETHROW) X_NAME(CALL_HANDLER)       \
-    X_NAME(CALL_HANDLER_S) X_NAME(ENDFINALLY) X_NAME(LEAVE_CHECK) X_NAME(LEAVE_S_CHECK) X_NAME(ENDFILTER)
+    X_NAME(CALL_HANDLER_S) X_NAME(ENDFINALLY) X_NAME(LEAVE_CHECK) X_NAME(LEAVE_S_CHECK) X_NAME(ENDFILTER)          \
+    EXEC_FIELD_LOAD_OPS(X_NAME) EXEC_FIELD_STORE_OPS(X_NAME) EXEC_STATIC_LOAD_OPS(X_NAME)                          \
+    EXEC_STATIC_STORE_OPS(X_NAME) EXEC_LDIND_OFF_OPS(X_NAME) EXEC_LDIND_OFF_IMM_OPS(X_NAME)                        \
+    EXEC_LDIND_OFF_ADD_MUL_OPS(X_NAME) EXEC_STIND_OFF_OPS(X_NAME) EXEC_STIND_OFF_IMM_OPS(X_NAME)                   \
+    EXEC_ELEMENT_LOAD_OPS(X_NAME) EXEC_ELEMENT_STORE_OPS(X_NAME) EXEC_TYPE_TEST_OPS(X_NAME)                        \
+    X_NAME(LDFLD_VT) X_NAME(LDFLDA) X_NAME(LDFLDA_UNSAFE) X_NAME(STFLD_O) X_NAME(STFLD_VT) X_NAME(STFLD_VT_NOREF)  \
+    X_NAME(LDSFLD_VT) X_NAME(STSFLD_VT) X_NAME(LDSFLD_W) X_NAME(STSFLD_W) X_NAME(LDSFLDA) X_NAME(LDTSFLDA)         \
+    X_NAME(STIND_REF) X_NAME(MOV_STACK_UNOPT) X_NAME(INITOBJ) X_NAME(LDOBJ_VT) X_NAME(STOBJ_VT)                    \
+    X_NAME(STOBJ_VT_NOREF) X_NAME(CPOBJ) X_NAME(CPOBJ_VT) X_NAME(CPOBJ_VT_NOREF) X_NAME(CPBLK) X_NAME(INITBLK)     \
+    X_NAME(LOCALLOC) X_NAME(METADATA_UPDATE_LDFLDA) X_NAME(NEWOBJ) X_NAME(NEWOBJ_INLINED) X_NAME(NEWOBJ_VT)        \
+    X_NAME(NEWOBJ_VT_INLINED) X_NAME(NEWOBJ_SLOW) X_NAME(NEWOBJ_STRING) X_NAME(NEWOBJ_STRING_UNOPT)                \
+    X_NAME(NEWOBJ_ARRAY) X_NAME(VORN_NEWOBJ) X_NAME(NEWARR) X_NAME(NEWSTR) X_NAME(LDSTR) X_NAME(LDSTR_DYNAMIC)     \
+    X_NAME(LDSTR_CSTR) X_NAME(BOX) X_NAME(BOX_VT) X_NAME(BOX_PTR) X_NAME(BOX_NULLABLE_PTR) X_NAME(UNBOX)           \
+    X_NAME(CKNULL) X_NAME(LDELEM_VT) X_NAME(LDELEMA1) X_NAME(STELEM_REF) X_NAME(STELEM_VT) X_NAME(STELEM_VT_NOREF)  \
+    X_NAME(LDELEMA) X_NAME(LDELEMA_TC) X_NAME(LDLEN) X_NAME(ARRAY_RANK) X_NAME(ARRAY_ELEMENT_SIZE) X_NAME(STRLEN)   \
+    X_NAME(GETCHR) X_NAME(GETITEM_SPAN) X_NAME(GETITEM_LOCALSPAN) X_NAME(MKREFANY) X_NAME(REFANYTYPE)              \
+    X_NAME(REFANYVAL) X_NAME(RET_LOCALLOC) X_NAME(RET_VOID_LOCALLOC) X_NAME(RET_VT_LOCALLOC) X_NAME(CALLVIRT_FAST)  \
+    X_NAME(CALL_DELEGATE) X_NAME(CALLI) X_NAME(JMP) X_NAME(TAILCALL) X_NAME(TAILCALL_VIRT) X_NAME(LDFTN)           \
+    X_NAME(LDFTN_ADDR) X_NAME(LDFTN_DYNAMIC) X_NAME(LDVIRTFTN) X_NAME(LD_DELEGATE_METHOD_PTR)                      \
+    X_NAME(LDVIRTFTN_DELEGATE) X_NAME(VORN_JIT_CALL2) X_NAME(RET_I4_IMM) X_NAME(RET_I8_IMM)                      \
+    EXEC_TEST_BRANCH_SP_OPS(X_NAME) EXEC_COMPARE_BRANCH_SP_OPS(X_NAME) EXEC_COMPARE_BRANCH_IMM_SP_OPS(X_NAME)      \
+    EXEC_ROTATE_OPS(X_NAME) EXEC_BIT_COUNT_OPS(X_NAME) X_NAME(ADD_MUL_I4_IMM) X_NAME(ADD_MUL_I8_IMM) X_NAME(FMA)    \
+    X_NAME(FMAF) X_NAME(SCALEB) X_NAME(SCALEBF) X_NAME(VORN_LDPTR) X_NAME(VORN_LDDOMAIN) X_NAME(VORN_MEMORY_BARRIER) \
+    X_NAME(VORN_INTERLOCKED_XCHG_I8) X_NAME(VORN_INTERLOCKED_CMPXCHG_I4) X_NAME(VORN_INTERLOCKED_CMPXCHG_I8)       \
+    X_NAME(VORN_ENABLE_GCTRANS) X_NAME(PROF_COVERAGE_STORE) X_NAME(TIER_ENTER_METHOD) X_NAME(TIER_PATCHPOINT)      \
+    X_NAME(BREAKPOINT) X_NAME(INTRINS_SPAN_CTOR) X_NAME(INTRINS_MEMORYMARSHAL_GETARRAYDATAREF)                     \
+    X_NAME(INTRINS_GET_TYPE) X_NAME(INTRINS_RUNTIMEHELPERS_OBJECT_HAS_COMPONENT_SIZE)                               \
+    X_NAME(INTRIN_CLEAR_WITH_REFERENCES) X_NAME(INTRINS_ENUM_HASFLAG) X_NAME(INTRINS_GET_HASHCODE)                 \
+    X_NAME(INTRINS_TRY_GET_HASHCODE) X_NAME(INTRINS_MARVIN_BLOCK) X_NAME(INTRINS_ASCII_CHARS_TO_UPPERCASE)         \
+    X_NAME(INTRINS_ORDINAL_IGNORE_CASE_ASCII) X_NAME(INTRINS_64ORDINAL_IGNORE_CASE_ASCII)                          \
+    X_NAME(INTRINS_WIDEN_ASCII_TO_UTF16)
 
 namespace {
 
 int32_t read32(const uint16_t *p) { return vorn_interp_read32(p); }
 int32_t read16(const uint16_t *p) { return static_cast<int16_t>(*p); }
+
+// Memory reads and writes of type M at any alignment.
+template <typename M>
+M load_at(const void *p)
+{
+    M v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+template <typename M>
+void store_at(void *p, M v)
+{
+    memcpy(p, &v, sizeof v);
+}
 
 // The handler addresses, built on first use: every executable opcode starts at the shared
 // not-yet-executable handler and the built ones replace it.
@@ -505,6 +642,76 @@ struct LabelTable {
 #define SREG2 ip[3]
 #define DISPATCH() goto *in_labels[*ip]
 #define HANDLER(op) op_##op:
+// An internal consistency check with its message text.
+#define EXEC_ASSERT(expr, text)                                                                                    \
+    do {                                                                                                           \
+        if (G_UNLIKELY(!(expr)))                                                                                   \
+            vorn_assertion_message(__FILE__, __LINE__, text);                                                      \
+    } while (0)
+#define ITEM(index, T) reinterpret_cast<T>(frame->imethod->data_items[index])
+// Runs the class initialiser of a vtable not yet initialised, throwing its failure.
+#define INIT_CLASS(vtable_expr)                                                                                    \
+    do {                                                                                                           \
+        VornVtable *init_vtable = (vtable_expr);                                                                   \
+        if (!init_vtable->initialized)                                                                             \
+            if (VornObject *init_failure = do_init_vtable(init_vtable))                                            \
+                THROW(init_failure);                                                                               \
+    } while (0)
+// name = the address of element (index slot) of the vector in array slot; null and an index
+// outside [0, max_length) throw.
+#define ELEMENT_ADDRESS(name, array_reg, index_reg, size)                                                          \
+    uint8_t *name;                                                                                                 \
+    {                                                                                                              \
+        auto *element_array = VAR(array_reg, VornArray *);                                                         \
+        if (!element_array)                                                                                        \
+            THROW(vorn_get_exception_null_reference());                                                            \
+        uint32_t element_index = VAR(index_reg, uint32_t);                                                         \
+        if (element_index >= element_array->max_length)                                                           \
+            THROW(vorn_get_exception_index_out_of_range());                                                        \
+        name = element_array->vector + static_cast<uintptr_t>(element_index) * (size);                             \
+    }
+// Enters target as an interpreted call: its result lands at locals + ret, its arguments lie at
+// locals + args, and the caller resumes at next.
+#define CALL_INTERPRETED(target, ret, args, next)                                                                  \
+    do {                                                                                                           \
+        call_target = (target);                                                                                    \
+        call_ret = (ret);                                                                                          \
+        call_args = (args);                                                                                        \
+        call_next = (next);                                                                                        \
+        goto call_interpreted;                                                                                     \
+    } while (0)
+// dreg = call (which reports through the VornError error), then the next instruction; with
+// throws, a null result throws the reported error, otherwise the error is discarded.
+#define STORE_CHECKED(T, call, len, throws)                                                                        \
+    do {                                                                                                           \
+        VornError error;                                                                                           \
+        error_init(&error);                                                                                        \
+        T result = (call);                                                                                         \
+        if (throws && !result)                                                                                     \
+            THROW(vorn_error_convert_to_exception(&error));                                                        \
+        vorn_error_cleanup(&error);                                                                                \
+        VAR(DREG, T) = result;                                                                                     \
+        ip += (len);                                                                                               \
+        DISPATCH();                                                                                                \
+    } while (0)
+// Calls target by its code type, computing an unknown one first: interpreted calls enter the
+// loop's protocol; compiled targets take the call-out path.
+#define CALL_BY_CODE_TYPE(target, ret, args, next)                                                                 \
+    do {                                                                                                           \
+        InterpMethod *typed_target = (target);                                                                     \
+        if (typed_target->code_type == IMETHOD_CODE_UNKNOWN)                                                       \
+            typed_target->code_type =                                                                              \
+                vorn_interp_jit_call_supported(typed_target->method, vorn_method_signature(typed_target->method))  \
+                    ? IMETHOD_CODE_COMPILED                                                                        \
+                    : IMETHOD_CODE_INTERP;                                                                         \
+        CALL_INTERPRETED(typed_target, ret, args, next);                                                           \
+    } while (0)
+// Lets a pending suspension or collection stop the thread (a taken safepoint branch).
+#define POLL_SAFEPOINT()                                                                                           \
+    do {                                                                                                           \
+        if (vorn_polling_required)                                                                                 \
+            vorn_threads_state_poll();                                                                             \
+    } while (0)
 #define THROW(exception_expr)                                                                                      \
     do {                                                                                                           \
         pending = (exception_expr);                                                                                \
@@ -533,6 +740,11 @@ void vorn_interp_exec_method(InterpFrame *frame, ThreadContext *context, ClauseA
     VornObject *pending = nullptr;
     const uint16_t *ip;
     uint8_t *locals;
+    InterpMethod *call_target = nullptr, *tail_target = nullptr;
+    uint16_t call_ret = 0, call_args = 0;
+    const uint16_t *call_next = nullptr;
+    // Set by vorn_enable_gctrans for the next call out of the interpreter.
+    [[maybe_unused]] bool gc_transition = false;
 
     if (VornObject *failure = transform_if_needed(frame->imethod, context)) {
         frame->stack = context->stack_pointer;
@@ -862,19 +1074,844 @@ void vorn_interp_exec_method(InterpFrame *frame, ThreadContext *context, ClauseA
     HANDLER(ENDFILTER) * static_cast<int32_t *>(frame->retval) = VAR(ip[1], int32_t);
     return;
 
+    // --- fields, statics and memory ----------------------------------------------------------------
+
+#define EXEC_FIELD_LOAD(op, D, M)                                                                                  \
+    HANDLER(op)                                                                                                    \
+    {                                                                                                              \
+        uint8_t *obj = VAR(SREG1, uint8_t *);                                                                      \
+        if (!obj)                                                                                                  \
+            THROW(vorn_get_exception_null_reference());                                                            \
+        VAR(DREG, D) = load_at<M>(obj + ip[3]);                                                                    \
+        ip += 4;                                                                                                   \
+        DISPATCH();                                                                                                \
+    }
+    EXEC_FIELD_LOAD_OPS(EXEC_FIELD_LOAD)
+    HANDLER(LDFLD_VT) HANDLER(LDFLDA)
+    {
+        uint8_t *obj = VAR(SREG1, uint8_t *);
+        if (!obj)
+            THROW(vorn_get_exception_null_reference());
+        if (*ip == MINT_LDFLDA) {
+            VAR(DREG, uint8_t *) = obj + ip[3];
+            ip += 4;
+        } else {
+            memcpy(locals + DREG, obj + ip[3], ip[4]);
+            ip += 5;
+        }
+        DISPATCH();
+    }
+    HANDLER(LDFLDA_UNSAFE) VAR(DREG, uint8_t *) = VAR(SREG1, uint8_t *) + ip[3];
+    ip += 4;
+    DISPATCH();
+#define EXEC_FIELD_STORE(op, M)                                                                                    \
+    HANDLER(op)                                                                                                    \
+    {                                                                                                              \
+        uint8_t *obj = VAR(ip[1], uint8_t *);                                                                      \
+        if (!obj)                                                                                                  \
+            THROW(vorn_get_exception_null_reference());                                                            \
+        store_at<M>(obj + ip[3], VAR(ip[2], M));                                                                   \
+        ip += 4;                                                                                                   \
+        DISPATCH();                                                                                                \
+    }
+    EXEC_FIELD_STORE_OPS(EXEC_FIELD_STORE)
+    HANDLER(STFLD_O) HANDLER(STFLD_VT) HANDLER(STFLD_VT_NOREF)
+    {
+        auto *obj = VAR(ip[1], VornObject *);
+        if (!obj)
+            THROW(vorn_get_exception_null_reference());
+        uint8_t *field = reinterpret_cast<uint8_t *>(obj) + ip[3];
+        if (*ip == MINT_STFLD_O) {
+            vorn_gc_wbarrier_set_field_internal(obj, field, VAR(ip[2], VornObject *));
+            ip += 4;
+            DISPATCH();
+        }
+        if (*ip == MINT_STFLD_VT)
+            vorn_value_copy_internal(field, locals + ip[2], ITEM(ip[4], VornClass *));
+        else
+            memcpy(field, locals + ip[2], ip[4]);
+        ip += 5;
+        DISPATCH();
+    }
+#define EXEC_STATIC_LOAD(op, D, M)                                                                                 \
+    HANDLER(op)                                                                                                    \
+    INIT_CLASS(ITEM(ip[2], VornVtable *));                                                                         \
+    VAR(DREG, D) = load_at<M>(ITEM(ip[3], uint8_t *));                                                             \
+    ip += 4;                                                                                                       \
+    DISPATCH();
+    EXEC_STATIC_LOAD_OPS(EXEC_STATIC_LOAD)
+#define EXEC_STATIC_STORE(op, M)                                                                                   \
+    HANDLER(op)                                                                                                    \
+    INIT_CLASS(ITEM(ip[2], VornVtable *));                                                                         \
+    store_at<M>(ITEM(ip[3], uint8_t *), VAR(ip[1], M));                                                            \
+    ip += 4;                                                                                                       \
+    DISPATCH();
+    EXEC_STATIC_STORE_OPS(EXEC_STATIC_STORE)
+    HANDLER(LDSFLD_VT) INIT_CLASS(ITEM(ip[2], VornVtable *));
+    memcpy(locals + DREG, ITEM(ip[3], uint8_t *), ip[4]);
+    ip += 5;
+    DISPATCH();
+    HANDLER(STSFLD_VT) INIT_CLASS(ITEM(ip[2], VornVtable *));
+    memcpy(ITEM(ip[3], uint8_t *), locals + ip[1], ip[4]);
+    ip += 5;
+    DISPATCH();
+    HANDLER(LDSFLD_W) HANDLER(STSFLD_W)
+    {
+        INIT_CLASS(ITEM(read32(ip + 2), VornVtable *));
+        void *address = ITEM(read32(ip + 4), void *);
+        VornType *type = m_class_get_byval_arg(ITEM(read32(ip + 6), VornClass *));
+        if (*ip == MINT_LDSFLD_W)
+            stackval_from_data(type, locals + ip[1], address, false);
+        else
+            stackval_to_data(type, locals + ip[1], address, false);
+        ip += 8;
+        DISPATCH();
+    }
+    HANDLER(LDSFLDA) INIT_CLASS(ITEM(ip[2], VornVtable *));
+    VAR(DREG, void *) = ITEM(ip[3], void *);
+    ip += 4;
+    DISPATCH();
+    HANDLER(LDTSFLDA) VAR(DREG, void *) = vorn_get_special_static_data(static_cast<uint32_t>(read32(ip + 2)));
+    ip += 4;
+    DISPATCH();
+#define EXEC_LDIND_OFF(op, D, M)                                                                                   \
+    HANDLER(op)                                                                                                    \
+    {                                                                                                              \
+        uint8_t *address = VAR(SREG1, uint8_t *);                                                                  \
+        if (!address)                                                                                              \
+            THROW(vorn_get_exception_null_reference());                                                            \
+        VAR(DREG, D) = load_at<M>(address + VAR(SREG2, int64_t));                                                  \
+        ip += 4;                                                                                                   \
+        DISPATCH();                                                                                                \
+    }
+    EXEC_LDIND_OFF_OPS(EXEC_LDIND_OFF)
+#define EXEC_LDIND_OFF_IMM(op, D, M)                                                                               \
+    HANDLER(op)                                                                                                    \
+    {                                                                                                              \
+        uint8_t *address = VAR(SREG1, uint8_t *);                                                                  \
+        if (!address)                                                                                              \
+            THROW(vorn_get_exception_null_reference());                                                            \
+        VAR(DREG, D) = load_at<M>(address + static_cast<int16_t>(ip[3]));                                          \
+        ip += 4;                                                                                                   \
+        DISPATCH();                                                                                                \
+    }
+    EXEC_LDIND_OFF_IMM_OPS(EXEC_LDIND_OFF_IMM)
+#define EXEC_LDIND_OFF_ADD_MUL(op, D, M)                                                                           \
+    HANDLER(op)                                                                                                    \
+    {                                                                                                              \
+        uint8_t *address = VAR(SREG1, uint8_t *);                                                                  \
+        if (!address)                                                                                              \
+            THROW(vorn_get_exception_null_reference());                                                            \
+        int64_t index = VAR(SREG2, int64_t) + static_cast<int16_t>(ip[4]);                                         \
+        VAR(DREG, D) = load_at<M>(address + index * static_cast<int16_t>(ip[5]));                                  \
+        ip += 6;                                                                                                   \
+        DISPATCH();                                                                                                \
+    }
+    EXEC_LDIND_OFF_ADD_MUL_OPS(EXEC_LDIND_OFF_ADD_MUL)
+#define EXEC_STIND_OFF(op, M)                                                                                      \
+    HANDLER(op)                                                                                                    \
+    {                                                                                                              \
+        uint8_t *address = VAR(ip[1], uint8_t *);                                                                  \
+        if (!address)                                                                                              \
+            THROW(vorn_get_exception_null_reference());                                                            \
+        store_at<M>(address + VAR(ip[2], int64_t), VAR(ip[3], M));                                                 \
+        ip += 4;                                                                                                   \
+        DISPATCH();                                                                                                \
+    }
+    EXEC_STIND_OFF_OPS(EXEC_STIND_OFF)
+#define EXEC_STIND_OFF_IMM(op, M)                                                                                  \
+    HANDLER(op)                                                                                                    \
+    {                                                                                                              \
+        uint8_t *address = VAR(ip[1], uint8_t *);                                                                  \
+        if (!address)                                                                                              \
+            THROW(vorn_get_exception_null_reference());                                                            \
+        store_at<M>(address + static_cast<int16_t>(ip[3]), VAR(ip[2], M));                                         \
+        ip += 4;                                                                                                   \
+        DISPATCH();                                                                                                \
+    }
+    EXEC_STIND_OFF_IMM_OPS(EXEC_STIND_OFF_IMM)
+    HANDLER(STIND_REF)
+    {
+        void *address = VAR(ip[1], void *);
+        if (!address)
+            THROW(vorn_get_exception_null_reference());
+        vorn_gc_wbarrier_generic_store_internal(address, VAR(ip[2], VornObject *));
+        ip += 3;
+        DISPATCH();
+    }
+    HANDLER(MOV_STACK_UNOPT)
+    memmove(locals + ip[1] + static_cast<int16_t>(ip[2]), locals + ip[1], ip[3]);
+    ip += 4;
+    DISPATCH();
+    // A null destination of initobj, stobj.vt and cpobj.vt raises here too: the store would
+    // otherwise fault natively.
+    HANDLER(INITOBJ)
+    {
+        void *address = VAR(ip[1], void *);
+        if (!address)
+            THROW(vorn_get_exception_null_reference());
+        memset(address, 0, ip[2]);
+        ip += 3;
+        DISPATCH();
+    }
+    HANDLER(LDOBJ_VT)
+    {
+        void *address = VAR(SREG1, void *);
+        if (!address)
+            THROW(vorn_get_exception_null_reference());
+        memcpy(locals + DREG, address, ip[3]);
+        ip += 4;
+        DISPATCH();
+    }
+    HANDLER(STOBJ_VT) HANDLER(STOBJ_VT_NOREF)
+    {
+        void *address = VAR(ip[1], void *);
+        if (!address)
+            THROW(vorn_get_exception_null_reference());
+        if (*ip == MINT_STOBJ_VT)
+            vorn_value_copy_internal(address, locals + ip[2], ITEM(ip[3], VornClass *));
+        else
+            memcpy(address, locals + ip[2], ip[3]);
+        ip += 4;
+        DISPATCH();
+    }
+    HANDLER(CPOBJ) HANDLER(CPOBJ_VT) HANDLER(CPOBJ_VT_NOREF)
+    {
+        void *dst = VAR(ip[1], void *), *src = VAR(ip[2], void *);
+        if (!dst || !src)
+            THROW(vorn_get_exception_null_reference());
+        if (*ip == MINT_CPOBJ_VT_NOREF) {
+            memcpy(dst, src, ip[3]);
+        } else {
+            VornClass *c = ITEM(ip[3], VornClass *);
+            if (*ip == MINT_CPOBJ_VT) {
+                vorn_value_copy_internal(dst, src, c);
+            } else {
+                EXEC_ASSERT(m_class_is_valuetype(c), "m_class_is_valuetype (c)");
+                EXEC_ASSERT(!vorn_type_is_reference(m_class_get_byval_arg(c)),
+                            "!VORN_TYPE_IS_REFERENCE (m_class_get_byval_arg (c))");
+                stackval_from_data(m_class_get_byval_arg(c), dst, src, false);
+            }
+        }
+        ip += 4;
+        DISPATCH();
+    }
+    HANDLER(CPBLK) HANDLER(INITBLK)
+    {
+        uint8_t *dst = VAR(ip[1], uint8_t *);
+        uint32_t count = VAR(ip[3], uint32_t);
+        if (count) {
+            if (!dst || (*ip == MINT_CPBLK && !VAR(ip[2], void *)))
+                THROW(vorn_get_exception_null_reference());
+            if (*ip == MINT_CPBLK)
+                memmove(dst, VAR(ip[2], void *), count);
+            else
+                memset(dst, VAR(ip[2], uint8_t), count);
+        }
+        ip += 4;
+        DISPATCH();
+    }
+    HANDLER(LOCALLOC)
+    {
+        bool too_large;
+        VAR(DREG, uint8_t *) =
+            interp_localloc(context, frame, VAR(SREG1, int64_t), frame->imethod->init_locals, &too_large);
+        if (too_large)
+            THROW(stack_overflow());
+        ip += 3;
+        DISPATCH();
+    }
+    HANDLER(METADATA_UPDATE_LDFLDA)
+    {
+        VornError error;
+        error_init(&error);
+        VAR(DREG, void *) = vorn_metadata_update_added_field_ldflda(
+            VAR(SREG1, VornObject *), ITEM(ip[3], VornType *),
+            static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ITEM(ip[4], void *))), &error);
+        vorn_error_cleanup(&error);
+        ip += 5;
+        DISPATCH();
+    }
+
+    // --- objects, strings and boxes -----------------------------------------------------------------
+
+    HANDLER(NEWOBJ) HANDLER(NEWOBJ_INLINED)
+    {
+        bool inlined = *ip == MINT_NEWOBJ_INLINED;
+        VornVtable *vtable = ITEM(ip[inlined ? 2 : 4], VornVtable *);
+        INIT_CLASS(vtable);
+        VornObject *failure = nullptr;
+        VornObject *obj = interp_alloc_object(vtable, &failure);
+        if (!obj)
+            THROW(failure);
+        VAR(DREG, VornObject *) = obj;
+        if (inlined) {
+            ip += 3;
+            DISPATCH();
+        }
+        VAR(SREG1, VornObject *) = obj;
+        CALL_INTERPRETED(ITEM(ip[3], InterpMethod *), DREG, SREG1, ip + 5);
+    }
+    HANDLER(NEWOBJ_VT)
+    memset(locals + DREG, 0, ip[4]);
+    VAR(SREG1, uint8_t *) = locals + DREG;
+    CALL_INTERPRETED(ITEM(ip[3], InterpMethod *), DREG, SREG1, ip + 5);
+    HANDLER(NEWOBJ_VT_INLINED) memset(locals + ip[2], 0, ip[3]);
+    VAR(DREG, uint8_t *) = locals + ip[2];
+    ip += 4;
+    DISPATCH();
+    HANDLER(NEWOBJ_SLOW)
+    {
+        InterpMethod *ctor = ITEM(ip[3], InterpMethod *);
+        VornClass *newobj_class = ctor->method->klass;
+        EXEC_ASSERT(!m_class_is_valuetype(newobj_class), "!m_class_is_valuetype (newobj_class)");
+        VornError error;
+        error_init(&error);
+        VornVtable *vtable = vorn_class_vtable_checked(newobj_class, &error);
+        if (!vtable || !vorn_runtime_class_init_full(vtable, &error)) {
+            VornObject *exc = vorn_error_convert_to_exception(&error);
+            EXEC_ASSERT(exc, "exc");
+            THROW(exc);
+        }
+        VornObject *obj = vorn_object_new_checked(newobj_class, &error);
+        vorn_error_cleanup(&error);
+        if (!obj)
+            THROW(vorn_get_exception_out_of_memory());
+        VAR(DREG, VornObject *) = obj;
+        VAR(SREG1, VornObject *) = obj;
+        if (vorn_polling_required)
+            vorn_threads_state_poll();
+        CALL_INTERPRETED(ctor, DREG, SREG1, ip + 4);
+    }
+    HANDLER(NEWOBJ_STRING) VAR(SREG1, VornObject *) = nullptr;
+    CALL_INTERPRETED(ITEM(ip[3], InterpMethod *), DREG, SREG1, ip + 4);
+    HANDLER(NEWOBJ_STRING_UNOPT)
+    {
+        uint16_t args = static_cast<uint16_t>((ip[1] + 15) & ~15);
+        if (ip[3])
+            memmove(locals + args + 8, locals + ip[1], ip[3]);
+        VAR(args, VornObject *) = nullptr;
+        CALL_INTERPRETED(ITEM(ip[2], InterpMethod *), ip[1], args, ip + 4);
+    }
+    HANDLER(NEWOBJ_ARRAY)
+    STORE_CHECKED(VornArray *, ves_array_create(ITEM(ip[3], VornClass *), ip[4], locals + SREG1, &error), 5, true);
+    HANDLER(VORN_NEWOBJ) STORE_CHECKED(VornObject *, vorn_object_new_checked(ITEM(ip[2], VornClass *), &error), 3, false);
+    HANDLER(NEWARR)
+    STORE_CHECKED(VornArray *,
+                  vorn_array_new_specific_checked(ITEM(ip[3], VornVtable *),
+                                                  static_cast<uintptr_t>(static_cast<intptr_t>(VAR(SREG1, int32_t))),
+                                                  &error),
+                  4, true);
+    HANDLER(NEWSTR) STORE_CHECKED(VornString *, vorn_string_new_size_checked(VAR(SREG1, int32_t), &error), 3, true);
+    HANDLER(LDSTR) VAR(DREG, void *) = ITEM(ip[2], void *);
+    ip += 3;
+    DISPATCH();
+    HANDLER(LDSTR_DYNAMIC)
+    {
+        VornMethod *method = frame->imethod->method;
+        EXEC_ASSERT(method->wrapper_type == VORN_WRAPPER_DYNAMIC_METHOD,
+                    "method->wrapper_type == VORN_WRAPPER_DYNAMIC_METHOD");
+        VAR(DREG, void *) = vorn_method_get_wrapper_data(
+            method, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ITEM(ip[2], void *))));
+        ip += 3;
+        DISPATCH();
+    }
+    HANDLER(LDSTR_CSTR) VAR(DREG, VornString *) = vorn_string_new_wrapper_internal(ITEM(ip[2], const char *));
+    ip += 3;
+    DISPATCH();
+    HANDLER(BOX) HANDLER(BOX_VT) HANDLER(BOX_PTR)
+    {
+        VornVtable *vtable = ITEM(ip[3], VornVtable *);
+        VornObject *failure = nullptr;
+        VornObject *obj = interp_alloc_object(vtable, &failure);
+        if (!obj)
+            THROW(failure);
+        // Parked where the collector scans conservatively while the copy may allocate.
+        *reinterpret_cast<VornObject **>(context->stack_start) = obj;
+        void *data = vorn_object_unbox_internal(obj);
+        if (*ip == MINT_BOX)
+            stackval_to_data(m_class_get_byval_arg(vtable->klass), locals + SREG1, data, false);
+        else
+            vorn_value_copy_internal(data, *ip == MINT_BOX_VT ? locals + SREG1 : VAR(SREG1, void *), vtable->klass);
+        *reinterpret_cast<VornObject **>(context->stack_start) = nullptr;
+        VAR(DREG, VornObject *) = obj;
+        ip += 4;
+        DISPATCH();
+    }
+    HANDLER(BOX_NULLABLE_PTR)
+    STORE_CHECKED(VornObject *, vorn_nullable_box(VAR(SREG1, void *), ITEM(ip[3], VornClass *), &error), 4, false);
+    HANDLER(UNBOX)
+    {
+        VornObject *obj = VAR(SREG1, VornObject *);
+        if (!obj)
+            THROW(vorn_get_exception_null_reference());
+        if (!interp_unbox_matches(obj, ITEM(ip[3], VornClass *)))
+            THROW(vorn_get_exception_invalid_cast());
+        VAR(DREG, void *) = vorn_object_unbox_internal(obj);
+        ip += 4;
+        DISPATCH();
+    }
+#define EXEC_TYPE_TEST(op, test, throws)                                                                           \
+    HANDLER(op)                                                                                                    \
+    {                                                                                                              \
+        VornObject *obj = VAR(SREG1, VornObject *);                                                                \
+        if (obj && !test(obj, ITEM(ip[3], VornClass *))) {                                                         \
+            if (throws)                                                                                            \
+                THROW(vorn_get_exception_invalid_cast());                                                          \
+            obj = nullptr;                                                                                         \
+        }                                                                                                          \
+        VAR(DREG, VornObject *) = obj;                                                                             \
+        ip += 4;                                                                                                   \
+        DISPATCH();                                                                                                \
+    }
+    EXEC_TYPE_TEST_OPS(EXEC_TYPE_TEST)
+    HANDLER(CKNULL)
+    if (!VAR(SREG1, void *))
+        THROW(vorn_get_exception_null_reference());
+    VAR(DREG, void *) = VAR(SREG1, void *);
+    ip += 3;
+    DISPATCH();
+
+    // --- arrays, strings, spans and typed references -------------------------------------------------
+
+#define EXEC_ELEMENT_LOAD(op, D, M)                                                                                \
+    HANDLER(op)                                                                                                    \
+    {                                                                                                              \
+        ELEMENT_ADDRESS(element, SREG1, SREG2, sizeof(M));                                                         \
+        VAR(DREG, D) = load_at<M>(element);                                                                        \
+        ip += 4;                                                                                                   \
+        DISPATCH();                                                                                                \
+    }
+    EXEC_ELEMENT_LOAD_OPS(EXEC_ELEMENT_LOAD)
+    HANDLER(LDELEM_VT) HANDLER(LDELEMA1)
+    {
+        ELEMENT_ADDRESS(element, SREG1, SREG2, ip[4]);
+        if (*ip == MINT_LDELEMA1)
+            VAR(DREG, uint8_t *) = element;
+        else
+            memcpy(locals + DREG, element, ip[4]);
+        ip += 5;
+        DISPATCH();
+    }
+#define EXEC_ELEMENT_STORE(op, M)                                                                                  \
+    HANDLER(op)                                                                                                    \
+    {                                                                                                              \
+        ELEMENT_ADDRESS(element, ip[1], ip[2], sizeof(M));                                                         \
+        store_at<M>(element, VAR(ip[3], M));                                                                       \
+        ip += 4;                                                                                                   \
+        DISPATCH();                                                                                                \
+    }
+    EXEC_ELEMENT_STORE_OPS(EXEC_ELEMENT_STORE)
+    HANDLER(STELEM_REF)
+    {
+        ELEMENT_ADDRESS(element, ip[1], ip[2], sizeof(void *));
+        VornObject *value = VAR(ip[3], VornObject *);
+        auto *array = VAR(ip[1], VornArray *);
+        if (!interp_array_accepts(array, value))
+            THROW(vorn_get_exception_array_type_mismatch());
+        vorn_gc_wbarrier_set_arrayref_internal(array, element, value);
+        ip += 4;
+        DISPATCH();
+    }
+    HANDLER(STELEM_VT) HANDLER(STELEM_VT_NOREF)
+    {
+        ELEMENT_ADDRESS(element, ip[1], ip[2], ip[5]);
+        if (*ip == MINT_STELEM_VT)
+            vorn_value_copy_internal(element, locals + ip[3], ITEM(ip[4], VornClass *));
+        else
+            memcpy(element, locals + ip[3], ip[5]);
+        ip += 6;
+        DISPATCH();
+    }
+    HANDLER(LDELEMA) HANDLER(LDELEMA_TC)
+    {
+        VornObject *failure = nullptr;
+        bool typed = *ip == MINT_LDELEMA_TC;
+        uint8_t *element = interp_ldelema_multi(locals + SREG1, typed ? 0 : ip[3], typed ? 0 : ip[4],
+                                                typed ? ITEM(ip[3], VornClass *) : nullptr, &failure);
+        if (!element)
+            THROW(failure);
+        VAR(DREG, uint8_t *) = element;
+        ip += typed ? 4 : 5;
+        DISPATCH();
+    }
+    HANDLER(LDLEN) HANDLER(ARRAY_RANK) HANDLER(ARRAY_ELEMENT_SIZE)
+    {
+        auto *array = VAR(SREG1, VornArray *);
+        if (!array)
+            THROW(vorn_get_exception_null_reference());
+        VornClass *ac = vorn_object_get_class(&array->object);
+        if (*ip == MINT_LDLEN)
+            VAR(DREG, int64_t) = array->max_length;
+        else
+            VAR(DREG, int32_t) = *ip == MINT_ARRAY_RANK ? m_class_get_rank(ac) : vorn_array_element_size(ac);
+        ip += 3;
+        DISPATCH();
+    }
+    HANDLER(STRLEN)
+    {
+        auto *s = VAR(SREG1, VornString *);
+        if (!s)
+            THROW(vorn_get_exception_null_reference());
+        VAR(DREG, int32_t) = s->length;
+        ip += 3;
+        DISPATCH();
+    }
+    HANDLER(GETCHR)
+    {
+        auto *s = VAR(SREG1, VornString *);
+        if (!s)
+            THROW(vorn_get_exception_null_reference());
+        uint32_t index = VAR(SREG2, uint32_t);
+        if (index >= static_cast<uint32_t>(s->length))
+            THROW(vorn_get_exception_index_out_of_range());
+        VAR(DREG, int32_t) = s->chars[index];
+        ip += 4;
+        DISPATCH();
+    }
+    HANDLER(GETITEM_SPAN) HANDLER(GETITEM_LOCALSPAN)
+    {
+        const uint8_t *span = *ip == MINT_GETITEM_SPAN ? VAR(SREG1, uint8_t *) : locals + SREG1;
+        if (!span)
+            THROW(vorn_get_exception_null_reference());
+        uint32_t index = VAR(SREG2, uint32_t);
+        if (index >= load_at<uint32_t>(span + sizeof(void *)))
+            THROW(vorn_get_exception_index_out_of_range());
+        VAR(DREG, uint8_t *) = load_at<uint8_t *>(span) + static_cast<intptr_t>(index) * static_cast<int16_t>(ip[4]);
+        ip += 5;
+        DISPATCH();
+    }
+    HANDLER(MKREFANY)
+    {
+        VornClass *c = ITEM(ip[3], VornClass *);
+        void *words[3] = {m_class_get_byval_arg(c), VAR(SREG1, void *), c};
+        memcpy(locals + DREG, words, sizeof words);
+        ip += 4;
+        DISPATCH();
+    }
+    HANDLER(REFANYTYPE) VAR(DREG, void *) = VAR(SREG1, void *);
+    ip += 3;
+    DISPATCH();
+    HANDLER(REFANYVAL)
+    {
+        void *const *words = reinterpret_cast<void *const *>(locals + SREG1);
+        if (words[2] != ITEM(ip[3], void *))
+            THROW(vorn_get_exception_invalid_cast());
+        VAR(DREG, void *) = words[1];
+        ip += 4;
+        DISPATCH();
+    }
+
+    // --- safepoint branches, rotations, bit counts and fused forms --------------------------------------
+
+// A safepoint branch: when cond holds, poll, then jump by the displacement at unit disp_at;
+// otherwise step over the len units of the instruction.
+#define TAKE_SP_BRANCH(cond, disp_at, len)                                                                         \
+    if (cond) {                                                                                                    \
+        POLL_SAFEPOINT();                                                                                          \
+        ip += read16(ip + (disp_at));                                                                              \
+    } else {                                                                                                       \
+        ip += (len);                                                                                               \
+    }                                                                                                              \
+    DISPATCH();
+#define EXEC_TEST_BRANCH_SP(op, T, sym) HANDLER(op) TAKE_SP_BRANCH(VAR(ip[1], T) sym 0, 2, 3)
+    EXEC_TEST_BRANCH_SP_OPS(EXEC_TEST_BRANCH_SP)
+#define EXEC_COMPARE_BRANCH_SP(op, T, sym) HANDLER(op) TAKE_SP_BRANCH(VAR(ip[1], T) sym VAR(ip[2], T), 3, 4)
+    EXEC_COMPARE_BRANCH_SP_OPS(EXEC_COMPARE_BRANCH_SP)
+#define EXEC_COMPARE_BRANCH_IMM_SP(op, T, sym)                                                                     \
+    HANDLER(op) TAKE_SP_BRANCH(VAR(ip[1], T) sym static_cast<T>(static_cast<int16_t>(ip[2])), 3, 4)
+    EXEC_COMPARE_BRANCH_IMM_SP_OPS(EXEC_COMPARE_BRANCH_IMM_SP)
+#define EXEC_ROTATE(op, T, rotate)                                                                                 \
+    HANDLER(op) VAR(DREG, T) = rotate(VAR(SREG1, T), static_cast<int>(ip[3] & (sizeof(T) * 8 - 1)));              \
+    ip += 4;                                                                                                       \
+    DISPATCH();
+    EXEC_ROTATE_OPS(EXEC_ROTATE)
+#define EXEC_BIT_COUNT(op, D, T, expr)                                                                             \
+    HANDLER(op)                                                                                                    \
+    {                                                                                                              \
+        T v = VAR(SREG1, T);                                                                                       \
+        VAR(DREG, D) = static_cast<D>(expr);                                                                       \
+        ip += 3;                                                                                                   \
+        DISPATCH();                                                                                                \
+    }
+    EXEC_BIT_COUNT_OPS(EXEC_BIT_COUNT)
+    HANDLER(ADD_MUL_I4_IMM)
+    VAR(DREG, int32_t) = static_cast<int32_t>((VAR(SREG1, uint32_t) + static_cast<int16_t>(ip[3])) *
+                                              static_cast<uint32_t>(static_cast<int16_t>(ip[4])));
+    ip += 5;
+    DISPATCH();
+    HANDLER(ADD_MUL_I8_IMM)
+    VAR(DREG, int64_t) = static_cast<int64_t>((VAR(SREG1, uint64_t) + static_cast<int16_t>(ip[3])) *
+                                              static_cast<uint64_t>(static_cast<int16_t>(ip[4])));
+    ip += 5;
+    DISPATCH();
+    HANDLER(FMA) VAR(DREG, double) = std::fma(VAR(SREG1, double), VAR(SREG2, double), VAR(ip[4], double));
+    ip += 5;
+    DISPATCH();
+    HANDLER(FMAF) VAR(DREG, float) = std::fma(VAR(SREG1, float), VAR(SREG2, float), VAR(ip[4], float));
+    ip += 5;
+    DISPATCH();
+    HANDLER(SCALEB) VAR(DREG, double) = std::scalbn(VAR(SREG1, double), VAR(SREG2, int32_t));
+    ip += 4;
+    DISPATCH();
+    HANDLER(SCALEBF) VAR(DREG, float) = std::scalbn(VAR(SREG1, float), VAR(SREG2, int32_t));
+    ip += 4;
+    DISPATCH();
+
+    // --- runtime support for wrappers ----------------------------------------------------------------
+
+    HANDLER(VORN_LDPTR) VAR(DREG, void *) = ITEM(ip[2], void *);
+    ip += 3;
+    DISPATCH();
+    HANDLER(VORN_LDDOMAIN) VAR(DREG, VornDomain *) = vorn_domain_get();
+    ip += 2;
+    DISPATCH();
+    HANDLER(VORN_MEMORY_BARRIER) __atomic_thread_fence(__ATOMIC_SEQ_CST);
+    ip += 1;
+    DISPATCH();
+    HANDLER(VORN_INTERLOCKED_XCHG_I8)
+    {
+        auto *address = VAR(SREG1, volatile int64_t *);
+        if (!address)
+            THROW(vorn_get_exception_null_reference());
+        int64_t value = VAR(SREG2, int64_t), old;
+        do
+            old = *address;
+        while (vorn_atomic_cas_i64(address, value, old) != old);
+        VAR(DREG, int64_t) = old;
+        ip += 4;
+        DISPATCH();
+    }
+    HANDLER(VORN_INTERLOCKED_CMPXCHG_I4)
+    {
+        auto *address = VAR(SREG1, int32_t *);
+        if (!address)
+            THROW(vorn_get_exception_null_reference());
+        int32_t expected = VAR(ip[4], int32_t);
+        __atomic_compare_exchange_n(address, &expected, VAR(SREG2, int32_t), false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
+        VAR(DREG, int32_t) = expected;
+        ip += 5;
+        DISPATCH();
+    }
+    HANDLER(VORN_INTERLOCKED_CMPXCHG_I8)
+    {
+        auto *address = VAR(SREG1, volatile int64_t *);
+        if (!address)
+            THROW(vorn_get_exception_null_reference());
+        VAR(DREG, int64_t) = vorn_atomic_cas_i64(address, VAR(SREG2, int64_t), VAR(ip[4], int64_t));
+        ip += 5;
+        DISPATCH();
+    }
+    HANDLER(VORN_ENABLE_GCTRANS) gc_transition = true;
+    ip += 1;
+    DISPATCH();
+    HANDLER(PROF_COVERAGE_STORE) * reinterpret_cast<int32_t *>(vorn_interp_read64(ip + 1)) = 1;
+    ip += 5;
+    DISPATCH();
+    // Tiering is off in this build: the counting opcodes only step over themselves.
+    HANDLER(TIER_ENTER_METHOD) ip += 1;
+    DISPATCH();
+    HANDLER(TIER_PATCHPOINT) ip += 2;
+    DISPATCH();
+    HANDLER(BREAKPOINT) vorn_break();
+    ip += 1;
+    DISPATCH();
+
+    // --- intrinsics ------------------------------------------------------------------------------------
+
+    HANDLER(INTRINS_SPAN_CTOR)
+    {
+        int32_t length = VAR(SREG2, int32_t);
+        if (length < 0) {
+            VornError error;
+            error_init(&error);
+            VornObject **exc = vorn_exception_new_argument_out_of_range("length", nullptr, &error);
+            vorn_error_cleanup(&error);
+            THROW(exc ? *exc : vorn_get_exception_overflow());
+        }
+        VAR(DREG, void *) = VAR(SREG1, void *);
+        VAR(DREG + sizeof(void *), int64_t) = length;
+        ip += 4;
+        DISPATCH();
+    }
+    HANDLER(INTRINS_MEMORYMARSHAL_GETARRAYDATAREF) HANDLER(INTRINS_GET_TYPE)
+    {
+        auto *obj = VAR(SREG1, VornObject *);
+        if (!obj)
+            THROW(vorn_get_exception_null_reference());
+        if (*ip == MINT_INTRINS_GET_TYPE)
+            VAR(DREG, VornObject *) = obj->vtable->type;
+        else
+            VAR(DREG, uint8_t *) = reinterpret_cast<VornArray *>(obj)->vector;
+        ip += 3;
+        DISPATCH();
+    }
+    HANDLER(INTRINS_RUNTIMEHELPERS_OBJECT_HAS_COMPONENT_SIZE)
+    VAR(DREG, int32_t) = (VAR(SREG1, VornObject *)->vtable->flags & VORN_VT_FLAG_ARRAY_OR_STRING) != 0;
+    ip += 3;
+    DISPATCH();
+    HANDLER(INTRIN_CLEAR_WITH_REFERENCES)
+    vorn_gc_bzero_aligned(VAR(ip[1], void *), VAR(ip[2], uint64_t) * sizeof(void *));
+    ip += 3;
+    DISPATCH();
+    HANDLER(INTRINS_ENUM_HASFLAG)
+    {
+        VornType *type = m_class_get_byval_arg(ITEM(ip[4], VornClass *));
+        uint64_t value = 0, flag = 0;
+        stackval_to_data(type, locals + SREG1, &value, false);
+        stackval_to_data(type, locals + SREG2, &flag, false);
+        VAR(DREG, int32_t) = (value & flag) == flag;
+        ip += 5;
+        DISPATCH();
+    }
+    HANDLER(INTRINS_GET_HASHCODE) VAR(DREG, int32_t) = vorn_object_hash_internal(VAR(SREG1, VornObject *));
+    ip += 3;
+    DISPATCH();
+    HANDLER(INTRINS_TRY_GET_HASHCODE)
+    VAR(DREG, int32_t) = vorn_object_try_get_hash_internal(VAR(SREG1, VornObject *));
+    ip += 3;
+    DISPATCH();
+    HANDLER(INTRINS_MARVIN_BLOCK) interp_intrins_marvin_block(VAR(ip[1], uint32_t *), VAR(ip[2], uint32_t *));
+    ip += 3;
+    DISPATCH();
+    HANDLER(INTRINS_ASCII_CHARS_TO_UPPERCASE)
+    VAR(DREG, uint32_t) = interp_intrins_ascii_chars_to_uppercase(VAR(SREG1, uint32_t));
+    ip += 3;
+    DISPATCH();
+    HANDLER(INTRINS_ORDINAL_IGNORE_CASE_ASCII)
+    VAR(DREG, int32_t) = interp_intrins_ordinal_ignore_case_ascii(VAR(SREG1, uint32_t), VAR(SREG2, uint32_t));
+    ip += 4;
+    DISPATCH();
+    HANDLER(INTRINS_64ORDINAL_IGNORE_CASE_ASCII)
+    VAR(DREG, int32_t) = interp_intrins_64ordinal_ignore_case_ascii(VAR(SREG1, uint64_t), VAR(SREG2, uint64_t));
+    ip += 4;
+    DISPATCH();
+    HANDLER(INTRINS_WIDEN_ASCII_TO_UTF16)
+    VAR(DREG, uint64_t) =
+        interp_intrins_widen_ascii_to_utf16(VAR(SREG1, uint8_t *), VAR(SREG2, uint16_t *), VAR(ip[4], uint64_t));
+    ip += 5;
+    DISPATCH();
+
     // --- calls and returns --------------------------------------------------------------------------
 
-    HANDLER(CALL)
+    HANDLER(CALL) CALL_INTERPRETED(ITEM(ip[3], InterpMethod *), DREG, SREG1, ip + 4);
+    HANDLER(CALLVIRT_FAST)
     {
-        InterpMethod *target = static_cast<InterpMethod *>(frame->imethod->data_items[ip[3]]);
+        VornObject *receiver = VAR(SREG1, VornObject *);
+        if (!receiver)
+            THROW(vorn_get_exception_null_reference());
+        InterpMethod *target =
+            get_virtual_method_fast(ITEM(ip[3], InterpMethod *), receiver->vtable, static_cast<int16_t>(ip[4]));
+        if (!target)
+            THROW(vorn_get_exception_invalid_cast());
+        interp_unbox_receiver(target, locals + SREG1);
+        CALL_BY_CODE_TYPE(target, DREG, SREG1, ip + 5);
+    }
+    HANDLER(CALL_DELEGATE)
+    {
+        auto *del = VAR(SREG1, VornDelegate *);
+        if (!del)
+            THROW(vorn_get_exception_null_reference());
+        VornObject *failure = nullptr;
+        InterpMethod *target =
+            interp_delegate_target(del, locals + SREG1, ip[3], ITEM(ip[4], VornMethodSignature *), &failure);
+        if (!target)
+            THROW(failure);
+        CALL_BY_CODE_TYPE(target, DREG, SREG1, ip + 5);
+    }
+    HANDLER(CALLI)
+    {
+        uintptr_t ftn = VAR(ip[3], uintptr_t);
+        if (!ftn)
+            THROW(vorn_get_exception_null_reference());
+        CALL_INTERPRETED(interp_calli_target(ftn, locals + SREG1), DREG, SREG1, ip + 4);
+    }
+    HANDLER(JMP) tail_target = ITEM(ip[1], InterpMethod *);
+    goto tail_call;
+    HANDLER(TAILCALL) memmove(locals, locals + ip[1], ip[3]);
+    tail_target = ITEM(ip[2], InterpMethod *);
+    goto tail_call;
+    HANDLER(TAILCALL_VIRT)
+    {
+        memmove(locals, locals + ip[1], ip[3]);
+        VornObject *receiver = VAR(0, VornObject *);
+        if (!receiver)
+            THROW(vorn_get_exception_null_reference());
+        tail_target =
+            get_virtual_method_fast(ITEM(ip[2], InterpMethod *), receiver->vtable, static_cast<int16_t>(ip[4]));
+        if (!tail_target)
+            THROW(vorn_get_exception_invalid_cast());
+        if (m_class_is_valuetype(vorn_object_get_class(receiver)))
+            interp_unbox_receiver(tail_target, locals);
+        goto tail_call;
+    }
+    HANDLER(LDFTN) HANDLER(LDFTN_ADDR) VAR(DREG, void *) = ITEM(ip[2], void *);
+    ip += 3;
+    DISPATCH();
+    HANDLER(LDFTN_DYNAMIC)
+    {
+        VornMethod *method = VAR(SREG1, VornMethod *);
+        if (!method)
+            THROW(vorn_get_exception_null_reference());
+        if (vorn_method_has_unmanaged_callers_only_attribute(method))
+            goto op_unbuilt;
+        VAR(DREG, InterpMethod *) = vorn_interp_get_imethod(method);
+        ip += 3;
+        DISPATCH();
+    }
+    HANDLER(LDVIRTFTN)
+    {
+        VornObject *obj = VAR(SREG1, VornObject *);
+        if (!obj)
+            THROW(vorn_get_exception_null_reference());
+        uintptr_t ftn = interp_virtual_ftn(ITEM(ip[3], InterpMethod *), obj);
+        if (!ftn)
+            THROW(vorn_get_exception_invalid_cast());
+        VAR(DREG, uintptr_t) = ftn;
+        ip += 4;
+        DISPATCH();
+    }
+    HANDLER(LD_DELEGATE_METHOD_PTR)
+    {
+        auto *del = VAR(SREG1, VornDelegate *);
+        if (!del)
+            THROW(vorn_get_exception_null_reference());
+        if (!del->interp_method) {
+            EXEC_ASSERT(del->method, "del->method");
+            del->interp_method = vorn_interp_get_imethod(static_cast<VornMethod *>(del->method));
+            EXEC_ASSERT(del->interp_method, "del->interp_method");
+        }
+        auto *imethod = static_cast<InterpMethod *>(del->interp_method);
+        if (imethod->optimized_imethod)
+            del->interp_method = imethod->optimized_imethod;
+        VAR(DREG, InterpMethod *) = imethod;
+        ip += 3;
+        DISPATCH();
+    }
+    HANDLER(LDVIRTFTN_DELEGATE)
+    {
+        VornObject *target = VAR(SREG1, VornObject *);
+        if (!target)
+            THROW(vorn_get_exception_null_reference());
+        uintptr_t ftn = interp_virtual_ftn(vorn_interp_get_imethod(VAR(SREG2, VornMethod *)), target);
+        if (!ftn)
+            THROW(vorn_get_exception_invalid_cast());
+        VAR(DREG, uintptr_t) = ftn;
+        ip += 4;
+        DISPATCH();
+    }
+    HANDLER(VORN_JIT_CALL2) g_error("MINT_JIT_ICALL2 shouldn't be used");
+call_interpreted:
+    {
+        InterpMethod *target = call_target;
         if (target->code_type == IMETHOD_CODE_COMPILED)
             goto op_unbuilt;
-        frame->state.ip = ip + 4;
+        frame->state.ip = call_next;
         InterpFrame *child = child_frame(&reserve, frame);
         child->parent = frame;
         child->imethod = target;
-        child->retval = locals + ip[1];
-        child->stack = locals + ip[2];
+        child->retval = locals + call_ret;
+        child->stack = locals + call_args;
         child->state.ip = nullptr;
         frame = child;
         if (VornObject *failure = transform_if_needed(target, context)) {
@@ -897,6 +1934,19 @@ void vorn_interp_exec_method(InterpFrame *frame, ThreadContext *context, ClauseA
     HANDLER(RET_VT) memmove(frame->retval, locals + ip[1], ip[2]);
     goto frame_done;
     HANDLER(RET_VOID) goto frame_done;
+    HANDLER(RET_I4_IMM) * static_cast<int32_t *>(frame->retval) = static_cast<int16_t>(ip[1]);
+    goto frame_done;
+    HANDLER(RET_I8_IMM) * static_cast<int64_t *>(frame->retval) = static_cast<int16_t>(ip[1]);
+    goto frame_done;
+    // The .localloc returns release the frame's localloc memory first.
+    HANDLER(RET_LOCALLOC) release_frame_data(context, frame);
+    *static_cast<int64_t *>(frame->retval) = VAR(ip[1], int64_t);
+    goto frame_done;
+    HANDLER(RET_VT_LOCALLOC) release_frame_data(context, frame);
+    memmove(frame->retval, locals + ip[1], ip[2]);
+    goto frame_done;
+    HANDLER(RET_VOID_LOCALLOC) release_frame_data(context, frame);
+    goto frame_done;
 
     // --- runtime support -----------------------------------------------------------------------------
 
@@ -913,6 +1963,19 @@ void vorn_interp_exec_method(InterpFrame *frame, ThreadContext *context, ClauseA
 
 op_unbuilt:
     THROW(not_yet_executable(*ip));
+
+tail_call:
+    // The frame becomes tail_target's, its arguments already at the start of its locals.
+    if (VornObject *failure = transform_if_needed(tail_target, context))
+        THROW(failure);
+    context->stack_pointer = static_cast<uint8_t *>(frame->stack) + tail_target->alloca_size;
+    if (context->stack_pointer >= context->stack_end) {
+        context->stack_end = context->stack_real_end;
+        THROW(stack_overflow());
+    }
+    frame->imethod = tail_target;
+    ip = tail_target->code;
+    DISPATCH();
 
 frame_done:
     if (frame == entry || !frame->parent || !frame->parent->state.ip) {

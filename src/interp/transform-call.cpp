@@ -9,6 +9,7 @@
 #include "eglib/glib.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "interp/interp-options.h"
+#include "interp/interp-vtable.h"
 #include "interp/transform.h"
 #include "jit/front/jit-calls.h"
 #include "jit/front/jit-method-to-ir-constrained.h"
@@ -36,9 +37,6 @@
 #include "vm/types/vtable.h"
 
 namespace {
-
-// The interpreter's interface-dispatch slots sit this many words below its vtable.
-constexpr int INTERP_IMT_SLOT_BIAS = 38;
 
 int align_up(int value, int align) { return (value + align - 1) & ~(align - 1); }
 

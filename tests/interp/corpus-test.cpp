@@ -124,7 +124,8 @@ TEST(InterpCorpus, Fixture)
         VornError error;
         VornMethod *method = vorn_get_method_checked(image, (VORN_TABLE_METHOD << 24) | row, nullptr, nullptr, &error);
         ASSERT_TRUE(method);
-        if (!transformable(method) || method->klass == fixture_class("Bad"))
+        // Failing's initialiser throws by design, and a transform first initialises the class.
+        if (!transformable(method) || method->klass == fixture_class("Bad") || method->klass == fixture_class("Failing"))
             continue;
         for (bool optimized : {true, false}) {
             Transformed t = transform(method, optimized, false);

@@ -12,6 +12,8 @@
 
 #include "interp-test-support.h"
 #include "interp/interp-exec.h"
+#include "interp/interp-intrins-exec.h"
+#include "interp/mintops.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/method-sig-body.h"
 #include "vm/objects/object.h"
@@ -26,6 +28,7 @@ struct Arg {
     Arg(int32_t v) : bits(static_cast<uint32_t>(v)) {}
     Arg(int64_t v) : bits(static_cast<uint64_t>(v)) {}
     Arg(double v) { memcpy(&bits, &v, 8); }
+    Arg(const void *p) : bits(reinterpret_cast<uintptr_t>(p)) {}
 };
 
 struct Outcome {
@@ -47,9 +50,9 @@ std::string class_name_of(VornObject *object)
     return std::string(m_class_get_name_space(klass)) + "." + m_class_get_name(klass);
 }
 
-Outcome run(const char *name, const std::vector<Arg> &args)
+Outcome run_in(const char *klass, const char *name, const std::vector<Arg> &args)
 {
-    VornMethod *method = fixture_method("Exec", name);
+    VornMethod *method = fixture_method(klass, name);
     EXPECT_NE(method, nullptr) << name;
     if (!method)
         return {};
@@ -79,6 +82,8 @@ Outcome run(const char *name, const std::vector<Arg> &args)
     return out;
 }
 
+Outcome run(const char *name, const std::vector<Arg> &args) { return run_in("Exec", name, args); }
+
 // The thread's interpreter context lives for one test: the engine's thread clean-up in this
 // binary knows no interpreter, so the test frees it.
 struct ContextScope {
@@ -93,6 +98,19 @@ struct I4Case {
     int32_t expected;
     const char *exception; // expected exception, or null
 };
+
+void expect_cases(const char *klass, const std::vector<I4Case> &cases)
+{
+    for (const I4Case &c : cases) {
+        Outcome out = run_in(klass, c.method, c.args);
+        if (c.exception) {
+            EXPECT_EQ(out.exception, c.exception) << c.method;
+        } else {
+            EXPECT_EQ(out.exception, "") << c.method;
+            EXPECT_EQ(out.i4(), c.expected) << c.method << " " << out.i4();
+        }
+    }
+}
 
 TEST(Exec, ValuesOf32BitResults)
 {
@@ -146,15 +164,57 @@ TEST(Exec, ValuesOf32BitResults)
         {"ThrowingFinally", {0}, 7, nullptr},
         {"Rethrows", {0}, 9, nullptr},
     };
-    for (const I4Case &c : cases) {
-        Outcome out = run(c.method, c.args);
-        if (c.exception) {
-            EXPECT_EQ(out.exception, c.exception) << c.method;
-        } else {
-            EXPECT_EQ(out.exception, "") << c.method;
-            EXPECT_EQ(out.i4(), c.expected) << c.method << " " << out.i4();
-        }
-    }
+    expect_cases("Exec", std::vector<I4Case>(std::begin(cases), std::end(cases)));
+}
+
+// Objects, fields, statics, arrays, strings, boxes, type tests, localloc and typed references.
+TEST(Exec, ObjectsArraysAndStrings)
+{
+    ASSERT_TRUE(load_fixture());
+    ContextScope scope;
+    expect_cases("Objects", {
+        {"FieldRoundTrip", {37}, 42, nullptr},
+        {"NullField", {}, 0, "System.NullReferenceException"},
+        {"StaticRoundTrip", {-9}, -9, nullptr},
+        {"FailingStatic", {}, 0, "System.TypeInitializationException"},
+        {"ValueCtor", {12}, 12, nullptr},
+        {"ElementAt", {1}, 7, nullptr},
+        {"ElementAt", {0}, 0, nullptr},
+        {"ElementAt", {-1}, 0, "System.IndexOutOfRangeException"},
+        {"ElementAt", {3}, 0, "System.IndexOutOfRangeException"},
+        {"ElementAtNative", {int64_t{1} << 32}, 0, "System.IndexOutOfRangeException"},
+        {"ElementAtNative", {int64_t{2}}, 0, nullptr},
+        {"NewArrayLength", {13}, 13, nullptr},
+        {"NewArrayLength", {-1}, 0, "System.OverflowException"},
+        {"MultiPosition", {2, 3}, 5, nullptr},
+        {"MultiPosition", {1, 1}, 0, nullptr},
+        {"MultiPosition", {0, 1}, 0, "System.IndexOutOfRangeException"},
+        {"MultiPosition", {2, 4}, 0, "System.IndexOutOfRangeException"},
+        {"MultiNegative", {-3}, 0, "System.OverflowException"},
+        {"CovariantStore", {0}, 0, nullptr},
+        {"CovariantStore", {1}, 0, "System.ArrayTypeMismatchException"},
+        {"CovariantStore", {2}, 1, nullptr},
+        {"CharAt", {2}, 'c', nullptr},
+        {"CharAt", {3}, 0, "System.IndexOutOfRangeException"},
+        {"CharAt", {-1}, 0, "System.IndexOutOfRangeException"},
+        {"StringLength", {}, 5, nullptr},
+        {"BoxUnbox", {-77}, -77, nullptr},
+        {"BoxIsString", {1}, 0, nullptr},
+        {"UnboxWrong", {1}, 0, "System.InvalidCastException"},
+        {"UnboxArray", {}, 0, "System.InvalidCastException"},
+        {"CastNull", {}, 1, nullptr},
+        {"CastWrong", {}, 0, "System.InvalidCastException"},
+        {"LocallocDirty", {16}, 1, nullptr},
+        {"LocallocZeroed", {13}, 1, nullptr},
+        {"LocallocZeroed", {0}, 2, nullptr},
+        {"LocallocHuge", {}, 0, "System.StackOverflowException"},
+        {"ByteLoads", {}, (-128 << 16) + 128, nullptr},
+        {"CopyNull", {0}, 1, nullptr},
+        {"CopyNull", {1}, 0, "System.NullReferenceException"},
+        {"TypedRef", {31}, 31, nullptr},
+        {"TypedRefWrong", {}, 0, "System.InvalidCastException"},
+        {"StructStores", {21}, 42, nullptr},
+    });
 }
 
 TEST(Exec, ValuesOf64BitAndFloatResults)
@@ -173,6 +233,171 @@ TEST(Exec, ValuesOf64BitAndFloatResults)
     EXPECT_EQ(run("CkfiniteR8", {1.5}).r8(), 1.5);
     EXPECT_EQ(run("RemR8", {7.5, 2.0}).r8(), 1.5);
     EXPECT_EQ(run("AddR8", {0.25, 0.5}).r8(), 0.75);
+}
+
+// Runs hand-made code in the frame of Exec.DivI4 (two 8-byte argument slots at offsets 0 and 8,
+// no clauses): the opcodes the transform emits only from passes not yet built.
+Outcome run_code(std::vector<uint16_t> code, const std::vector<Arg> &args)
+{
+    EXPECT_EQ(run("DivI4", {1, 1}).i4(), 1);
+    InterpMethod *imethod = vorn_interp_get_imethod(fixture_method("Exec", "DivI4"));
+    uint16_t *saved = imethod->code;
+    imethod->code = code.data();
+    Outcome out = run("DivI4", args);
+    imethod->code = saved;
+    return out;
+}
+
+constexpr uint16_t op(MintOpcode opcode) { return static_cast<uint16_t>(opcode); }
+constexpr uint16_t imm(int v) { return static_cast<uint16_t>(v); }
+
+struct CodeCase {
+    const char *label;
+    std::vector<uint16_t> code;
+    std::vector<Arg> args;
+    int64_t expected;
+};
+
+TEST(Exec, FusedBitAndSafepointBranchOpcodes)
+{
+    ASSERT_TRUE(load_fixture());
+    ContextScope scope;
+    // Unary forms store into slot 0 and return it; branches return 1 when taken, 0 otherwise.
+    auto unary = [](MintOpcode o) { return std::vector<uint16_t>{op(o), 0, 0, op(MINT_RET), 0}; };
+    auto with_imm = [](MintOpcode o, int k) { return std::vector<uint16_t>{op(o), 0, 0, imm(k), op(MINT_RET), 0}; };
+    auto branch_imm = [](MintOpcode o, int k) {
+        return std::vector<uint16_t>{op(o), 0, imm(k), 6, op(MINT_RET_I4_IMM), 0, op(MINT_RET_I4_IMM), 1};
+    };
+    auto branch2 = [](MintOpcode o) {
+        return std::vector<uint16_t>{op(o), 0, 8, 6, op(MINT_RET_I4_IMM), 0, op(MINT_RET_I4_IMM), 1};
+    };
+    const CodeCase cases[] = {
+        {"clz.i4 0", unary(MINT_CLZ_I4), {0}, 32},
+        {"clz.i4 1", unary(MINT_CLZ_I4), {1}, 31},
+        {"clz.i8 0", unary(MINT_CLZ_I8), {int64_t{0}}, 64},
+        {"ctz.i4 8", unary(MINT_CTZ_I4), {8}, 3},
+        {"popcnt.i8", unary(MINT_POPCNT_I8), {int64_t{0xFF00}}, 8},
+        {"log2.i4 0", unary(MINT_LOG2_I4), {0}, 0},
+        {"log2.i8 2^40", unary(MINT_LOG2_I8), {int64_t{1} << 40}, 40},
+        {"rol.i4", with_imm(MINT_ROL_I4_IMM, 1), {static_cast<int32_t>(0x80000001u)}, 3},
+        {"ror.i8", with_imm(MINT_ROR_I8_IMM, 65), {int64_t{1}}, INT64_MIN},
+        {"shl.i4.imm masks", with_imm(MINT_SHL_I4_IMM, 33), {1}, 2},
+        {"add.mul.i4.imm", {op(MINT_ADD_MUL_I4_IMM), 0, 0, imm(2), imm(-3), op(MINT_RET), 0}, {5}, -21},
+        {"shl.i4.and", {op(MINT_SHL_I4_AND), 0, 0, 8, op(MINT_RET), 0}, {1, 33}, 2},
+        {"beq.i4.imm.sp taken", branch_imm(MINT_BEQ_I4_IMM_SP, 5), {5}, 1},
+        {"beq.i4.imm.sp not taken", branch_imm(MINT_BEQ_I4_IMM_SP, 5), {6}, 0},
+        {"blt.un.i4.imm.sp -1", branch_imm(MINT_BLT_UN_I4_IMM_SP, -1), {3}, 1},
+        {"blt.i4.imm.sp -1", branch_imm(MINT_BLT_I4_IMM_SP, -1), {3}, 0},
+        {"bge.un.i8.sp", branch2(MINT_BGE_UN_I8_SP), {int64_t{-1}, int64_t{1}}, 1},
+        {"bge.i8.sp", branch2(MINT_BGE_I8_SP), {int64_t{-1}, int64_t{1}}, 0},
+        {"brtrue.i8.sp", {op(MINT_BRTRUE_I8_SP), 0, 5, op(MINT_RET_I4_IMM), 0, op(MINT_RET_I4_IMM), 1},
+         {int64_t{1} << 40}, 1},
+        {"ret.i8.imm", {op(MINT_RET_I8_IMM), imm(-2)}, {}, -2},
+        {"span ctor length", {op(MINT_INTRINS_SPAN_CTOR), 0, 0, 8, op(MINT_RET), 8}, {0, 5}, 5},
+    };
+    for (const CodeCase &c : cases) {
+        Outcome out = run_code(c.code, c.args);
+        EXPECT_EQ(out.exception, "") << c.label;
+        // A 32-bit result leaves the slot's upper half as the argument had it.
+        bool narrow = c.expected == static_cast<int32_t>(c.expected);
+        EXPECT_EQ(narrow ? out.i4() : out.i8(), c.expected) << c.label;
+    }
+}
+
+TEST(Exec, SpanOfNegativeLengthRaises)
+{
+    ASSERT_TRUE(load_fixture());
+    ContextScope scope;
+    EXPECT_EQ(run_code({op(MINT_INTRINS_SPAN_CTOR), 0, 0, 8, op(MINT_RET), 8}, {0, -1}).exception,
+              "System.ArgumentOutOfRangeException");
+}
+
+uint32_t pack(char16_t low, char16_t high) { return low | (static_cast<uint32_t>(high) << 16); }
+
+TEST(Exec, StringIntrinsicHelpers)
+{
+    EXPECT_EQ(interp_intrins_ascii_chars_to_uppercase(pack('a', '{')), pack('A', '{'));
+    EXPECT_EQ(interp_intrins_ascii_chars_to_uppercase(pack('z', '@')), pack('Z', '@'));
+    EXPECT_TRUE(interp_intrins_ordinal_ignore_case_ascii(pack('a', 'B'), pack('A', 'b')));
+    EXPECT_FALSE(interp_intrins_ordinal_ignore_case_ascii(pack('a', '['), pack('A', '{')));
+    uint64_t four = pack('x', 'Y') | (uint64_t{pack('1', 'q')} << 32);
+    uint64_t other = pack('X', 'y') | (uint64_t{pack('1', 'Q')} << 32);
+    EXPECT_TRUE(interp_intrins_64ordinal_ignore_case_ascii(four, other));
+    EXPECT_FALSE(interp_intrins_64ordinal_ignore_case_ascii(four, other ^ (uint64_t{1} << 32)));
+    const uint8_t bytes[] = {'h', 'i', 0x80, 'x'};
+    uint16_t units[4] = {};
+    EXPECT_EQ(interp_intrins_widen_ascii_to_utf16(bytes, units, 4), 2u);
+    EXPECT_EQ(units[1], 'i');
+    EXPECT_EQ(interp_intrins_widen_ascii_to_utf16(bytes, units, 0), 0u);
+    uint32_t p0 = 1, p1 = 0;
+    interp_intrins_marvin_block(&p0, &p1);
+    // Hand-computed: b = 1; a = rotl(1, 20) + 1 = 0x100001; b = rotl(1, 9) ^ a = 0x100201;
+    // a = rotl(0x100001, 27) + b = 0x08008000 + 0x100201 = 0x08108201; b = rotl(0x100201, 19).
+    EXPECT_EQ(p0, 0x08108201u);
+    EXPECT_EQ(p1, (0x100201u << 19) | (0x100201u >> 13));
+}
+
+// Virtual, interface, indirect and tail calls, and null receivers.
+TEST(Exec, VirtualInterfaceIndirectAndTailCalls)
+{
+    ASSERT_TRUE(load_fixture());
+    ContextScope scope;
+    expect_cases("Calls", {
+        {"Virtual", {0}, 2, nullptr},
+        {"Virtual", {1}, 4, nullptr},
+        {"NullReceiver", {}, 0, "System.NullReferenceException"},
+        {"Interface", {3}, 18, nullptr},
+        {"Interface", {4}, 32, nullptr},
+        {"BoxedVirtual", {-41}, -41, nullptr},
+        {"BoxedCalli", {77}, 77, nullptr},
+        {"LdvirtftnNull", {}, 0, "System.NullReferenceException"},
+        {"StaticCalli", {21}, 42, nullptr},
+        {"CountDown", {200000, 5}, 200005, nullptr},
+    });
+}
+
+VornObject *new_object(const char *klass)
+{
+    VornError error;
+    error_init(&error);
+    VornObject *obj = vorn_object_new_checked(fixture_class(klass), &error);
+    EXPECT_TRUE(obj) << klass;
+    return obj;
+}
+
+VornDelegate *new_delegate(const char *klass, VornMethod *method, VornObject *target)
+{
+    auto *del = reinterpret_cast<VornDelegate *>(new_object(klass));
+    del->method = method;
+    del->target = target;
+    return del;
+}
+
+// Delegates made here, invoked by interpreted code: to a static method, closed over the first
+// argument of a static method, to an instance method resolved on its target, and open virtual
+// (resolved on each call's receiver).
+TEST(Exec, DelegateInvocation)
+{
+    ASSERT_TRUE(load_fixture());
+    ContextScope scope;
+    VornObject *dog = new_object("Dog");
+    VornObject *animal = new_object("Animal");
+    VornMethod *add = fixture_method("Animal", "Add");
+    VornDelegate *to_static = new_delegate("Fn", fixture_method("Calls", "Twice"), nullptr);
+    VornDelegate *closed = new_delegate("Fn", fixture_method("Calls", "AddClosed"), dog);
+    VornDelegate *bound = new_delegate("Fn", add, dog);
+    VornDelegate *open = new_delegate("OpenFn", add, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(run_in("Calls", "InvokeFn", {to_static, 5}).i4(), 10) << round;
+        EXPECT_EQ(run_in("Calls", "InvokeFn", {closed, 5}).i4(), 7) << round;
+        EXPECT_EQ(run_in("Calls", "InvokeFn", {bound, 5}).i4(), 7) << round;
+        EXPECT_EQ(run_in("Calls", "InvokeOpen", {open, dog, 5}).i4(), 7) << round;
+        EXPECT_EQ(run_in("Calls", "InvokeOpen", {open, animal, 5}).i4(), 6) << round;
+    }
+    EXPECT_EQ(run_in("Calls", "InvokeFn", {static_cast<const void *>(nullptr), 5}).exception,
+              "System.NullReferenceException");
+    EXPECT_EQ(run_in("Calls", "InvokeOpen", {open, static_cast<const void *>(nullptr), 5}).exception,
+              "System.NullReferenceException");
 }
 
 // Recursion without end overflows the interpreter's stack: the preallocated exception is left

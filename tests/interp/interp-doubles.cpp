@@ -20,8 +20,6 @@ void reset()
 
 } // namespace interp_doubles
 
-void vorn_ee_interp_init(const char *) {}
-
 void interp_cprop(InterpTransformState *) { interp_doubles::cprop_calls++; }
 void interp_super_instructions(InterpTransformState *) { interp_doubles::super_calls++; }
 

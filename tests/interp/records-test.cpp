@@ -143,11 +143,12 @@ TEST(InterpRecords, ContextStackLimits)
     EXPECT_EQ(context->stack_real_end - context->stack_start, 0x100000);
     EXPECT_EQ(context->stack_pointer, context->stack_start + 16);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(context->stack_start) % 16, 0u);
-    // The test is against the real end, past the end entry code keeps to.
-    size_t left = static_cast<size_t>(context->stack_real_end - context->stack_pointer);
+    // The test is against the end entry code keeps to, not the real end past it: the space between
+    // belongs to the handlers of a stack overflow.
+    size_t left = static_cast<size_t>(context->stack_end - context->stack_pointer);
     EXPECT_TRUE(interp_sufficient_stack(left - 1));
-    EXPECT_TRUE(interp_sufficient_stack(static_cast<size_t>(context->stack_end - context->stack_pointer) + 100));
     EXPECT_FALSE(interp_sufficient_stack(left));
+    EXPECT_FALSE(interp_sufficient_stack(static_cast<size_t>(context->stack_real_end - context->stack_pointer) - 1));
     interp_free_context(context);
     EXPECT_NE(get_context(), nullptr);
     interp_free_context(get_context());

@@ -70,6 +70,8 @@ enum VornVtableFlag : uint8_t {
 enum VornVtableFlag2 : uint8_t {
     VORN_VT_FLAG2_INIT_FAILED = 1 << 0,
     VORN_VT_FLAG2_HAS_STATIC_FIELDS = 1 << 1,
+    // The IMT block is doubled: the interpreter's interface-call cache lies below compiled code's.
+    VORN_VT_FLAG2_INTERP_IMT = 1 << 6,
 };
 
 // A class's runtime vtable: what an object's first header word points to. Allocated zeroed from

@@ -131,6 +131,8 @@ static VornVtable *allocate_vtable(VornClass *klass, bool interpreter)
     vt->rank = klass->rank;
     vt->domain = vorn_get_root_domain();
     vt->flags = vtable_flags(klass);
+    if (imt && interpreter)
+        vt->flags2 |= VORN_VT_FLAG2_INTERP_IMT;
     return vt;
 }
 
