@@ -1,54 +1,15 @@
-// SIMD-shaped value types the compilers recognise by name: System.Numerics Vector`1 (one
-// Register, which the type loader widens by the 16-byte SIMD register size), Vector2/3/4,
-// Quaternion, Plane and Vector, System.Runtime.Intrinsics Vector64`1 .. Vector512`1, and the
-// CPUID internal call of X86Base.
+// SIMD-shaped value types the compilers recognise by name: System.Numerics Register (the storage
+// of Vector`1, which the type loader widens by the 16-byte SIMD register size), Vector2/3/4,
+// Quaternion and Plane, System.Runtime.Intrinsics Vector64`1 and Vector512`1. Vector`1, Vector,
+// Vector128`1, Vector256`1, Vector128 and the x86 classes are in vectors.il.
 // Invariants: Register declares no fields (its size comes from the loader); Vector64`1 is one
 // 8-byte word and each wider vector is two halves of the next smaller one, so Vector128`1 is
-// 16 bytes, Vector256`1 32 and Vector512`1 64. No hardware acceleration is reported.
+// 16 bytes, Vector256`1 32 and Vector512`1 64.
 
 .namespace System.Numerics
 {
   .class assembly sequential ansi sealed beforefieldinit Register extends System.ValueType
   {
-  }
-
-  .class public sequential ansi serializable sealed beforefieldinit Vector`1<valuetype .ctor T> extends System.ValueType
-  {
-    .field private valuetype System.Numerics.Register register
-
-    .method public hidebysig specialname static int32 get_Count() cil managed
-    {
-      .maxstack 8
-      ldc.i4.s 16
-      sizeof !0
-      div
-      ret
-    }
-
-    .method public hidebysig specialname static bool get_IsSupported() cil managed
-    {
-      .maxstack 8
-      ldc.i4.0
-      ret
-    }
-
-    .method public hidebysig specialname static valuetype System.Numerics.Vector`1<!0> get_Zero() cil managed
-    {
-      .maxstack 2
-      .locals init (valuetype System.Numerics.Vector`1<!0> V_zero)
-      ldloc.0
-      ret
-    }
-  }
-
-  .class public abstract auto ansi sealed beforefieldinit Vector extends System.Object
-  {
-    .method public hidebysig specialname static bool get_IsHardwareAccelerated() cil managed
-    {
-      .maxstack 8
-      ldc.i4.0
-      ret
-    }
   }
 
   .class public sequential ansi serializable sealed beforefieldinit Vector2 extends System.ValueType
@@ -181,43 +142,6 @@
     }
   }
 
-  .class public sequential ansi serializable sealed beforefieldinit Vector128`1<T> extends System.ValueType
-  {
-    .field assembly valuetype System.Runtime.Intrinsics.Vector64`1<!0> _lower
-    .field assembly valuetype System.Runtime.Intrinsics.Vector64`1<!0> _upper
-
-    .method public hidebysig specialname static int32 get_Count() cil managed
-    {
-      .maxstack 8
-      ldc.i4.s 16
-      sizeof !0
-      div
-      ret
-    }
-  }
-
-  .class public sequential ansi serializable sealed beforefieldinit Vector256`1<T> extends System.ValueType
-  {
-    .field assembly valuetype System.Runtime.Intrinsics.Vector128`1<!0> _lower
-    .field assembly valuetype System.Runtime.Intrinsics.Vector128`1<!0> _upper
-
-    .method public hidebysig specialname static int32 get_Count() cil managed
-    {
-      .maxstack 8
-      ldc.i4.s 32
-      sizeof !0
-      div
-      ret
-    }
-
-    .method public hidebysig specialname static bool get_IsSupported() cil managed
-    {
-      .maxstack 8
-      ldc.i4.0
-      ret
-    }
-  }
-
   .class public sequential ansi serializable sealed beforefieldinit Vector512`1<T> extends System.ValueType
   {
     .field assembly valuetype System.Runtime.Intrinsics.Vector256`1<!0> _lower
@@ -233,32 +157,4 @@
     }
   }
 
-  .class public abstract auto ansi sealed beforefieldinit Vector128 extends System.Object
-  {
-    .method public hidebysig specialname static bool get_IsHardwareAccelerated() cil managed
-    {
-      .maxstack 8
-      ldc.i4.0
-      ret
-    }
-  }
-}
-
-.namespace System.Runtime.Intrinsics.X86
-{
-  // Only the CPUID entry point; no instruction set is reported as supported to managed code.
-  .class public abstract auto ansi beforefieldinit X86Base extends System.Object
-  {
-    .method assembly hidebysig static void __cpuidex(int32* cpuInfo, int32 functionId, int32 subFunctionId)
-        cil managed internalcall
-    {
-    }
-
-    .method public hidebysig specialname static bool get_IsSupported() cil managed
-    {
-      .maxstack 8
-      ldc.i4.0
-      ret
-    }
-  }
 }

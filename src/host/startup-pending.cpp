@@ -89,9 +89,8 @@ bool vorn_interp_tiering_enabled(void) { return false; }
 void vorn_interp_register_imethod_data_items(void **data_items, GSList *indexes) {}
 #endif
 
-// Back-end set-up and the SIMD intrinsics.
+// Back-end set-up.
 void vorn_arch_finish_init(void) {}
-void vorn_simd_intrinsics_init(void) {}
 
 // The profiler's call contexts.
 bool mini_profiler_context_enable(void) { not_built("mini_profiler_context_enable"); }

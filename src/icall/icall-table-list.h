@@ -270,7 +270,7 @@
     ICALL("System.Runtime.InteropServices.NativeLibrary", "GetSymbol", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_NativeLibrary_GetSymbol_raw) \
     ICALL("System.Runtime.InteropServices.NativeLibrary", "LoadByName", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_NativeLibrary_LoadByName_raw) \
     ICALL("System.Runtime.InteropServices.NativeLibrary", "LoadFromPath", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_InteropServices_NativeLibrary_LoadFromPath_raw) \
-    ICALL("System.Runtime.Intrinsics.X86.X86Base", "__cpuidex", 0, nullptr) \
+    ICALL("System.Runtime.Intrinsics.X86.X86Base", "__cpuidex", 0, ves_icall_System_Runtime_Intrinsics_X86_X86Base___cpuidex) \
     ICALL("System.Runtime.Loader.AssemblyLoadContext", "GetLoadContextForAssembly", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_Loader_AssemblyLoadContext_GetLoadContextForAssembly_raw) \
     ICALL("System.Runtime.Loader.AssemblyLoadContext", "InternalGetLoadedAssemblies", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_Loader_AssemblyLoadContext_InternalGetLoadedAssemblies_raw) \
     ICALL("System.Runtime.Loader.AssemblyLoadContext", "InternalInitializeNativeALC", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Runtime_Loader_AssemblyLoadContext_InternalInitializeNativeALC_raw) \

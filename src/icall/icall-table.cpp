@@ -28,6 +28,7 @@
 #include "icall/icall-table-list.h"
 #include "icall/icall-type-by-name.h"
 #include "icall/icall-varargs.h"
+#include "icall/icall-x86-base.h"
 #include "icall/registry/icall.h"
 #include "marshal/marshal-helpers.h"
 #include "marshal/marshal-interop-icalls.h"

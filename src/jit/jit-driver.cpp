@@ -19,6 +19,7 @@
 #include "jit/opt/jit-alias-analysis.h"
 #include "jit/amd64/amd64-emit-eh.h"
 #include "jit/amd64/amd64-emit-float.h"
+#include "jit/amd64/amd64-emit-simd.h"
 #include "jit/amd64/amd64-emit-int.h"
 #include "jit/amd64/amd64-desc.h"
 #include "jit/amd64/amd64-frame.h"
@@ -964,6 +965,7 @@ static void register_emitters()
     std::call_once(once, [] {
         amd64_register_int_emitters();
         amd64_register_float_emitters();
+        amd64_register_simd_emitters();
         amd64_register_call_emitters();
         amd64_register_eh_emitters();
     });

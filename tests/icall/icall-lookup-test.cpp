@@ -152,7 +152,6 @@ TEST_F(IcallLookup, TheTableIsSortedUniqueAndFindsEveryEntryAtItsIndex)
 
 // Why an entry of the list still holds no function: the subsystem its body belongs to.
 constexpr const char kEmit[] = "reflection emit, not built yet";
-constexpr const char kIntrinsics[] = "expanded inline by the compiler's intrinsics, never called";
 constexpr const char kStringRedirect[] = "answered by the string-constructor redirect before the table is asked";
 
 struct EmptyEntry {
@@ -177,7 +176,6 @@ const EmptyEntry kStillEmpty[] = {
     {"System.Reflection.Emit.RuntimeTypeBuilder", "create_runtime_class", kEmit},
     {"System.Reflection.Emit.SignatureHelper", "get_signature_field", kEmit},
     {"System.Reflection.Emit.SignatureHelper", "get_signature_local", kEmit},
-    {"System.Runtime.Intrinsics.X86.X86Base", "__cpuidex", kIntrinsics},
     {"System.String", ".ctor(System.ReadOnlySpan`1<char>)", kStringRedirect},
     {"System.String", ".ctor(char*)", kStringRedirect},
     {"System.String", ".ctor(char*,int,int)", kStringRedirect},

@@ -2,8 +2,8 @@
 // indexer (bounds and null checks included), Array's length, rank and element size, the type
 // questions and object flags of RuntimeHelpers, the little-endian flag and IntPtr.Zero, Interlocked's atomic operations (four threads
 // incrementing one counter lose no update), Volatile's and Thread's volatile accesses and
-// barriers, and the vector-acceleration answer. Each failed check returns its own number; 100
-// when all pass.
+// barriers. (The vector-acceleration answer depends on the options; simd-differential checks the
+// vector members.) Each failed check returns its own number; 100 when all pass.
 .assembly extern System.Private.CoreLib {}
 .assembly intrinsics
 {
@@ -133,8 +133,7 @@
     ldc.i4.s 31 ret
   C12: ldc.i4 1234567 box [System.Private.CoreLib]System.Int32 call uint8& [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::GetRawData(object) ldind.i4 ldc.i4 1234567 beq C13
     ldc.i4.s 32 ret
-  C13: call bool [System.Private.CoreLib]System.Numerics.Vector::get_IsHardwareAccelerated() brfalse C14
-    ldc.i4.s 33 ret
+  C13: br C14
   C14: ldsfld bool [System.Private.CoreLib]System.BitConverter::IsLittleEndian brtrue C15
     ldc.i4.s 34 ret
   C15: ldsfld native int [System.Private.CoreLib]System.IntPtr::Zero brfalse OK

@@ -301,12 +301,16 @@ void lower_xequal(VornCfg *cfg, VornBasicBlock *bb, VornInst *ins)
     ins->sreg1 = ins->sreg2 = -1;
 }
 
-// Floating-point lane compares take the predicate immediate of cmpps / cmppd.
+// Floating-point lane compares take the predicate immediate of cmpps / cmppd. Greater-than and
+// greater-or-equal are less-than and less-or-equal with the operands swapped: the "not less"
+// predicates would also hold for NaN lanes, which compare false.
 void lower_xcompare_fp(VornInst *ins)
 {
-    static const int predicates[6] = {0, 4, 2, 5, 1, 6}; // EQ NE LE GE LT GT
+    static const int predicates[6] = {0, 4, 2, 2, 1, 1}; // EQ NE LE GE LT GT
     int64_t rel = ins->inst_c0;
     g_assert(rel >= 0 && rel < 6);
+    if (rel == CMP_GE || rel == CMP_GT)
+        std::swap(ins->sreg1, ins->sreg2);
     int type = (int)ins->inst_c1;
     ins->opcode = type == VORN_TYPE_R8 ? OP_COMPPD : OP_COMPPS;
     ins->inst_c0 = predicates[rel];

@@ -365,8 +365,8 @@ bool in_corlib(VornClass *klass)
     return klass->image == vorn_defaults.corlib;
 }
 
-// get_IsHardwareAccelerated of Vector (System.Numerics) or of any class of System.Runtime.Intrinsics*:
-// no vector expansion is built, so vector code takes its scalar paths.
+// get_IsHardwareAccelerated of Vector (System.Numerics) or of any class of System.Runtime.Intrinsics*
+// that the vector expansion declined (no simd, or no SSE4.1): vector code takes its scalar paths.
 VornInst *emit_hardware_acceleration(VornCfg *cfg, VornMethod *cmethod)
 {
     VornClass *klass = cmethod->klass;
@@ -635,12 +635,6 @@ VornInst *vorn_arch_emit_inst_for_method(VornCfg *cfg, VornMethod *cmethod, Vorn
         if (VornInst *ins = emit_min_max(cfg, cmethod, fsig, args))
             return ins;
     return emit_sse41_round(cfg, cmethod, fsig, args);
-}
-
-VornInst *vorn_emit_simd_intrinsics(VornCfg *, VornMethod *, VornMethodSignature *, VornInst **)
-{
-    // The vector types' expansion has not landed: their calls stay calls.
-    return nullptr;
 }
 
 VornInst *vorn_emit_common_intrinsics(VornCfg *, VornMethod *, VornMethodSignature *, VornInst **)

@@ -32,10 +32,10 @@ VornInst *vorn_emit_threading_intrinsic(VornCfg *cfg, VornMethod *cmethod, VornM
                                         VornInst **args);
 
 // Constructor calls (the first step of a constructor call): only the SIMD expansion and the
-// common hook may answer, and neither does yet.
+// common hook may answer.
 VornInst *mini_emit_inst_for_ctor(VornCfg *cfg, VornMethod *ctor, VornMethodSignature *fsig, VornInst **args);
-// The vector-type expansion the dispatcher offers calls to with the `simd` optimisation, and the
-// hook shared with other code generators: both answer none here.
+// The vector-type expansion the dispatcher offers calls to with the `simd` optimisation
+// (jit-simd-intrinsics.cpp), and the hook shared with other code generators, which answers none.
 VornInst *vorn_emit_simd_intrinsics(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args);
 VornInst *vorn_emit_common_intrinsics(VornCfg *cfg, VornMethod *cmethod, VornMethodSignature *fsig, VornInst **args);
 

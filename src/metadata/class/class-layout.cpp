@@ -323,7 +323,9 @@ bool layout_sequential(LayoutState &s, bool references_first)
     }
     if (klass->is_inlinearray && counted != 1 && !klass->has_failure)
         deferred_failure(klass, "Inline array struct must have a single field.");
-    if (s.explicit_size && s.base_size > instance_size)
+    // An explicit size, or the SIMD register size of the vector storage class "Register", raises
+    // the base above the fields' extent.
+    if (s.base_size > instance_size)
         instance_size = s.base_size;
     s.instance_size = static_cast<int32_t>(instance_size);
     return true;

@@ -343,6 +343,77 @@ Measured sweep_scaled_index(SweepUnit &u, int opcode)
     return m;
 }
 
+// Vector opcodes (a vector column in their row): every register choice with each valid lane
+// index, immediate, sub-operation and element type of the opcode (the edge values would be
+// out-of-range lanes), memory forms over the displacement edges, constants through a pointer.
+struct SimdData {
+    int opcode;
+    std::vector<int64_t> c0, c1;
+};
+const std::vector<int64_t> all_lanes = {0, 1, 2, 3, 7, 15};
+const std::vector<int64_t> element_types = {VORN_TYPE_I1, VORN_TYPE_U1, VORN_TYPE_I2, VORN_TYPE_U2, VORN_TYPE_I4,
+                                            VORN_TYPE_U4, VORN_TYPE_I8, VORN_TYPE_U8, VORN_TYPE_R4, VORN_TYPE_R8,
+                                            VORN_TYPE_I,  VORN_TYPE_U};
+const SimdData simd_data[] = {
+    {OP_EXTRACT_I2, {0, 7}, element_types},      {OP_EXTRACTX_U2, {0, 7}, {0}},
+    {OP_EXTRACT_I4, {0, 3}, {0}},                {OP_EXTRACT_I8, {0, 1}, {0}},
+    {OP_EXTRACT_R4, {0, 1, 3}, {0}},             {OP_INSERT_I2, {0, 7}, {0}},
+    {OP_INSERT_I4, {0, 3}, {0}},                 {OP_INSERT_I8, {0, 1}, {0}},
+    {OP_INSERT_R4, {0, 3}, {0}},                 {OP_INSERT_R8, {0, 1}, {0}},
+    {OP_INSERTX_I8_SLOW, {0, 1}, {0}},           {OP_INSERTX_R4_SLOW, {0, 1, 2, 3}, {0}},
+    {OP_INSERTX_R8_SLOW, {0, 1}, {0}},           {OP_SHUFPD, {0, 3}, {0}},
+    {OP_COMPPS, {0, 7}, {0}},                    {OP_COMPPD, {0, 7}, {0}},
+    {OP_XEXTRACT, {0, 1}, {16}},                 {OP_XBINOP, {OP_INT_MUL}, {VORN_TYPE_I8, VORN_TYPE_U8}},
+    {OP_XBINOP_FORCEINT, {0, 1, 3}, {0}},        {OP_XOP_X_X, {59, 60}, {0}},
+    {OP_XOP_X_X_X, {141, 148, 171, 172}, {0}},   {OP_NEGATE, {0}, element_types},
+    {OP_SSE_MOVMSK, {0}, {VORN_TYPE_R4, VORN_TYPE_R8, VORN_TYPE_I1}},
+};
+
+bool is_vector_row(int opcode)
+{
+    const char *row = vorn_amd64_ins_spec(opcode);
+    for (int i = 0; i < 4; i++)
+        if (row[i] == 'x')
+            return true;
+    return false;
+}
+
+Measured sweep_simd(SweepUnit &u, int opcode)
+{
+    static const uint8_t constant[16] = {1};
+    std::vector<int64_t> c0 = {0, 1, 0x7F, 0xFF}, c1 = element_types;
+    for (const SimdData &d : simd_data)
+        if (d.opcode == opcode) {
+            c0 = d.c0;
+            c1 = d.c1;
+        }
+    if (opcode == OP_EXTRACT_I1 || opcode == OP_INSERT_I1)
+        c0 = all_lanes;
+    bool two_address = vorn_amd64_ins_spec(opcode)[VORN_INST_CLOB] == '1';
+    bool memory = opcode == OP_LOADX_MEMBASE || opcode == OP_LOADX_ALIGNED_MEMBASE || opcode == OP_STOREX_MEMBASE ||
+                  opcode == OP_STOREX_ALIGNED_MEMBASE || opcode == OP_STOREX_NTA_MEMBASE || opcode == OP_PREFETCH_MEMBASE;
+    Measured m;
+    for (const Variant &v : register_variants(opcode))
+        for (int64_t a : c0)
+            for (int64_t b : c1) {
+                if (v.value != edge_values[0] && v.value != edge_values[std::size(edge_values) - 1])
+                    continue;  // displacements: the smallest and the widest
+                VornInst *ins = vorn_inst_new(u.cfg, opcode);
+                ins->dreg = v.dreg;
+                ins->sreg1 = two_address && opcode == OP_NEGATE ? v.dreg : v.sreg1;
+                ins->sreg2 = v.sreg2;
+                ins->inst_c0 = a;  // shares its word with inst_offset and inst_p0
+                ins->inst_c1 = b;
+                if (memory)
+                    ins->inst_offset = v.value;
+                if (opcode == OP_XCONST)
+                    ins->inst_p0 = const_cast<uint8_t *>(constant);
+                note(m, u.emit(ins), "d" + std::to_string(v.dreg) + " s" + std::to_string(v.sreg1) + " s" +
+                                         std::to_string(v.sreg2) + " c0 " + std::to_string(a) + " c1 " + std::to_string(b));
+            }
+    return m;
+}
+
 struct Special {
     int opcode;
     SpecialSweep sweep;
@@ -383,7 +454,7 @@ SpecialSweep special_for(int opcode)
     for (const Special &s : special_sweeps)
         if (s.opcode == opcode)
             return s.sweep;
-    return nullptr;
+    return is_vector_row(opcode) ? sweep_simd : nullptr;
 }
 
 Measured sweep_registers(SweepUnit &u, int opcode)

@@ -382,9 +382,16 @@ TEST(SimdLowering, ArithmeticAndCasts)
     }
     Lowered cast(OP_XCAST, 0, 0);
     EXPECT_EQ(cast.u.bb->code->opcode, OP_XMOVE);
+    // a >= b is b <= a (cmppd predicate 2, operands swapped): a NaN lane compares false.
     Lowered fp(OP_XCOMPARE_FP, CMP_GE, VORN_TYPE_R8);
     EXPECT_EQ(fp.u.bb->code->opcode, OP_COMPPD);
-    EXPECT_EQ(fp.u.bb->code->inst_c0, 5);
+    EXPECT_EQ(fp.u.bb->code->inst_c0, 2);
+    EXPECT_EQ(fp.u.bb->code->sreg1, 2);
+    EXPECT_EQ(fp.u.bb->code->sreg2, 1);
+    Lowered gt(OP_XCOMPARE_FP, CMP_GT, VORN_TYPE_R4);
+    EXPECT_EQ(gt.u.bb->code->opcode, OP_COMPPS);
+    EXPECT_EQ(gt.u.bb->code->inst_c0, 1);
+    EXPECT_EQ(gt.u.bb->code->sreg1, 2);
     Lowered eq(OP_XEQUAL, 0, VORN_TYPE_I4);
     std::string names;
     for (VornInst *i = eq.u.bb->code; i; i = i->next)

@@ -1,0 +1,44 @@
+// Call sites of the vector types and x86 classes (tests/jit/import/simd-intrinsics-test.cpp), and a
+// class named like the core library's Vector128 in this assembly, which is never expanded.
+.class public abstract auto ansi sealed Imp.FakeVector128 extends [System.Private.CoreLib]System.Object
+{
+  .method public static int32 get_IsHardwareAccelerated() cil managed { ldc.i4.7 ret }
+}
+.class public auto ansi Imp.Simd extends [System.Private.CoreLib]System.Object
+{
+  .method public static int32 ForeignAccelerated() cil managed
+  { call int32 Imp.FakeVector128::get_IsHardwareAccelerated() ret }
+  .method public static int32 BoolCount() cil managed
+  { call int32 valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<bool>::get_Count() ret }
+  .method public static int32 IntCount() cil managed
+  { call int32 valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<int32>::get_Count() ret }
+  .method public static valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<int32> CreateOne() cil managed
+  { ldc.i4.1 call valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<int32> [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128::Create(int32) ret }
+  .method public static bool Sse2Supported() cil managed
+  { call bool [System.Private.CoreLib]System.Runtime.Intrinsics.X86.Sse2::get_IsSupported() ret }
+  .method public static bool PopcntSupported() cil managed
+  { call bool [System.Private.CoreLib]System.Runtime.Intrinsics.X86.Popcnt::get_IsSupported() ret }
+  .method public static valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float32> AbsFloat(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float32> v) cil managed
+  { ldarg.0 call valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0> [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128::Abs<float32>(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0>) ret }
+  .method public static valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<int32> AbsInt(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<int32> v) cil managed
+  { ldarg.0 call valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0> [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128::Abs<int32>(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0>) ret }
+  .method public static float32 DotFloat(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float32> a, valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float32> b) cil managed
+  { ldarg.0 ldarg.1 call !!0 [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128::Dot<float32>(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0>) ret }
+  .method public static float32 SumFloat(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float32> v) cil managed
+  { ldarg.0 call !!0 [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128::Sum<float32>(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0>) ret }
+  .method public static int16 SumShort(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<int16> v) cil managed
+  { ldarg.0 call !!0 [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128::Sum<int16>(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0>) ret }
+  .method public static uint8 SumByte(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<uint8> v) cil managed
+  { ldarg.0 call !!0 [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128::Sum<uint8>(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0>) ret }
+  .method public static uint32 MsbUshort(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<uint16> v) cil managed
+  { ldarg.0 call uint32 [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128::ExtractMostSignificantBits<uint16>(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0>) ret }
+  .method public static float64 WithElementTwoOfDoubles(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float64> v) cil managed
+  {
+    ldarg.0 ldc.i4.2 ldc.r8 1.0
+    call valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0> [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128::WithElement<float64>(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0>, int32, !!0)
+    call !!0 [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128::ToScalar<float64>(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0>)
+    ret
+  }
+  .method public static int64 LzcntWide(uint64 x) cil managed
+  { ldarg.0 call uint64 [System.Private.CoreLib]System.Runtime.Intrinsics.X86.Lzcnt/X64::LeadingZeroCount(uint64) ldc.i8 1 add ret }
+}

@@ -1,0 +1,165 @@
+// Vector and x86 instruction-set calls the importer expands (class Imp.Simd of tests/jit/il/simd.il):
+// support answers and counts as constants, another assembly's "Vector128" left alone, the SSE4.1
+// gate of the Vector128 statics, and the instruction shapes of Abs, Dot, Sum, the most significant
+// bits of 16-bit lanes, an out-of-range constant lane and Lzcnt.X64 typed as its signature says.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/optimization-flags.h"
+#include "import-test-support.h"
+#include "jit/amd64/amd64-emit-simd.h"
+#include "jit/jit-driver.h"
+#include "jit/ir/jit-ir.h"
+#include "jit/ir/jit-print.h"
+#include "utils/vorn-hwcap.h"
+
+using namespace import_test;
+
+namespace {
+
+struct JitImportSimd : ::testing::Test {
+    static void SetUpTestSuite() { ASSERT_TRUE(load_fixture()); }
+};
+
+struct SimdUnit {
+    VornCfg *cfg;
+    explicit SimdUnit(const char *method, uint32_t extra_opts = 0)
+    {
+        VornMethod *m = fixture_method("Simd", method);
+        EXPECT_NE(m, nullptr) << method;
+        cfg = compile(m, extra_opts);
+        EXPECT_EQ(failure_text(cfg), "") << method;
+    }
+    ~SimdUnit() { vorn_destroy_compile(cfg); }
+    std::vector<VornInst *> all() const
+    {
+        std::vector<VornInst *> out;
+        for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
+            for (VornInst *ins = bb->code; ins; ins = ins->next)
+                out.push_back(ins);
+        return out;
+    }
+    int count(int opcode) const
+    {
+        int n = 0;
+        for (VornInst *ins : all())
+            n += ins->opcode == opcode;
+        return n;
+    }
+    VornInst *first(int opcode) const
+    {
+        for (VornInst *ins : all())
+            if (ins->opcode == opcode)
+                return ins;
+        return nullptr;
+    }
+    bool calls() const
+    {
+        for (VornInst *ins : all())
+            if (std::string(vorn_inst_name(ins->opcode)).find("call") != std::string::npos)
+                return true;
+        return false;
+    }
+    bool has_iconst(int64_t value) const
+    {
+        for (VornInst *ins : all())
+            if (ins->opcode == OP_ICONST && ins->inst_c0 == value)
+                return true;
+        return false;
+    }
+};
+
+// The processor's SSE4.1 flag forced for one scope.
+struct Sse41 {
+    int32_t old = vorn_hwcap_x86_has_sse41;
+    explicit Sse41(bool on) { vorn_hwcap_x86_has_sse41 = on; }
+    ~Sse41() { vorn_hwcap_x86_has_sse41 = old; }
+};
+
+TEST_F(JitImportSimd, SupportAnswersAndCounts)
+{
+    struct Case {
+        const char *method;
+        bool stays_call;
+        int64_t constant;
+    };
+    const Case cases[] = {
+        {"ForeignAccelerated", true, -1}, {"BoolCount", true, -1}, {"IntCount", false, 4}, {"Sse2Supported", false, 0},
+        {"PopcntSupported", false, vorn_hwcap_x86_has_popcnt ? 1 : 0},
+    };
+    for (const Case &c : cases) {
+        SimdUnit u(c.method);
+        EXPECT_EQ(u.calls(), c.stays_call) << c.method;
+        if (c.constant >= 0) {
+            EXPECT_TRUE(u.has_iconst(c.constant)) << c.method;
+        }
+    }
+}
+
+TEST_F(JitImportSimd, WithoutSse41TheStaticsStayCallsAndCountsStillFold)
+{
+    Sse41 off(false);
+    SimdUnit create("CreateOne");
+    EXPECT_TRUE(create.calls());
+    SimdUnit count("IntCount");
+    EXPECT_FALSE(count.calls());
+    EXPECT_TRUE(count.has_iconst(4));
+}
+
+TEST_F(JitImportSimd, InstructionShapes)
+{
+    if (!vorn_hwcap_x86_has_sse41 || !vorn_hwcap_x86_has_ssse3)
+        GTEST_SKIP() << "the Vector128 statics need SSE4.1 and SSSE3";
+    SimdUnit abs_f("AbsFloat");
+    EXPECT_FALSE(abs_f.calls());
+    EXPECT_EQ(abs_f.count(OP_XZERO), 1);
+    EXPECT_EQ(abs_f.count(OP_NEGATE), 1);
+    EXPECT_EQ(abs_f.count(OP_VECTOR_ANDNOT), 1);
+    SimdUnit abs_i("AbsInt");
+    EXPECT_TRUE(abs_i.calls());
+    SimdUnit dot("DotFloat");
+    ASSERT_NE(dot.first(OP_SSE41_DPPS_IMM), nullptr);
+    EXPECT_EQ(dot.first(OP_SSE41_DPPS_IMM)->inst_c0, 0xF1);
+    SimdUnit sum_f("SumFloat");
+    EXPECT_EQ(sum_f.count(OP_XOP_X_X_X), 2);
+    EXPECT_EQ(sum_f.first(OP_XOP_X_X_X)->inst_c0, SIMD_OP_SSE3_HADDPS);
+    SimdUnit sum_s("SumShort");
+    EXPECT_EQ(sum_s.count(OP_XOP_X_X_X), 3);
+    EXPECT_EQ(sum_s.first(OP_XOP_X_X_X)->inst_c0, SIMD_OP_SSSE3_PHADDW);
+    SimdUnit sum_b("SumByte");
+    EXPECT_TRUE(sum_b.calls());
+    SimdUnit msb("MsbUshort");
+    VornInst *mask = msb.first(OP_XCONST);
+    ASSERT_NE(mask, nullptr);
+    const uint8_t gather[16] = {1, 3, 5, 7, 9, 11, 13, 15, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
+    EXPECT_EQ(std::memcmp(mask->inst_p0, gather, 16), 0);
+    EXPECT_EQ(msb.count(OP_SSSE3_SHUFFLE), 1);
+    ASSERT_NE(msb.first(OP_SSE_MOVMSK), nullptr);
+    EXPECT_EQ(msb.first(OP_SSE_MOVMSK)->inst_c1, VORN_TYPE_U1);
+}
+
+// Lane 2 of a two-lane vector: the range check and its throw, and no insert.
+TEST_F(JitImportSimd, AnOutOfRangeConstantLaneThrowsWithoutALaneInstruction)
+{
+    if (!vorn_hwcap_x86_has_sse41)
+        GTEST_SKIP() << "the Vector128 statics need SSE4.1";
+    SimdUnit u("WithElementTwoOfDoubles");
+    EXPECT_EQ(u.count(OP_INSERT_R8), 0);
+    int throws = u.count(OP_COND_EXC_GE_UN) + u.count(OP_COND_EXC_IGE_UN);
+    EXPECT_GE(throws, 1);
+}
+
+TEST_F(JitImportSimd, WideLeadingZeroCountIsTypedAsItsSignature)
+{
+    if (!vorn_hwcap_x86_has_lzcnt)
+        GTEST_SKIP() << "no LZCNT";
+    SimdUnit u("LzcntWide");
+    VornInst *lz = u.first(OP_LZCNT64);
+    ASSERT_NE(lz, nullptr);
+    EXPECT_EQ(lz->type, EVAL_STACK_INT64);
+}
+
+} // namespace
