@@ -216,6 +216,45 @@ void sgen_finalize_in_range(int generation, ScanCopyContext ctx)
     sgen_pointer_queue_free(&dropped);
 }
 
+// Unreachable bridge objects not yet tagged stay alive this time (the bridge decides their fate
+// after the pause); their entries follow them as objects that survived do.
+void sgen_collect_bridge_objects(int generation, ScanCopyContext ctx)
+{
+    SgenHashTable *table = table_for(generation);
+    SgenPointerQueue moved = {nullptr, 0, 0, INTERNAL_MEM_TEMPORARY};
+    SgenPointerQueue dropped = {nullptr, 0, 0, INTERNAL_MEM_TEMPORARY};
+    for (uint32_t i = 0; i < table->size; ++i) {
+        for (SgenHashTableEntry *e = table->table[i]; e; e = e->next) {
+            GCObject *obj = untag(e->key);
+            if (tag_of(e->key) || sgen_major_collector.is_object_live(obj) ||
+                !sgen_gc_is_object_ready_for_finalization(obj) || !sgen_is_bridge_object(obj))
+                continue;
+            GCObject *now = copy(obj, ctx);
+            sgen_bridge_register_finalized_object(now);
+            if (now == obj)
+                continue;
+            sgen_pointer_queue_add(&dropped, e->key);
+            if (generation == GENERATION_NURSERY && !sgen_ptr_in_nursery(now))
+                sgen_hash_table_replace(&major_finalizable_hash, now, &no_value, nullptr);
+            else
+                sgen_pointer_queue_add(&moved, now);
+        }
+    }
+    for (size_t i = 0; i < dropped.next_slot; ++i)
+        sgen_hash_table_remove(table, dropped.data[i], nullptr);
+    for (size_t i = 0; i < moved.next_slot; ++i)
+        sgen_hash_table_replace(table, moved.data[i], &no_value, nullptr);
+    sgen_pointer_queue_free(&moved);
+    sgen_pointer_queue_free(&dropped);
+}
+
+void sgen_mark_bridge_object(GCObject *obj)
+{
+    SgenHashTable *table = table_for(sgen_ptr_in_nursery(obj) ? GENERATION_NURSERY : GENERATION_OLD);
+    void *tagged = (void *)((mword)obj | 1);
+    sgen_hash_table_set_key(table, obj, tagged);
+}
+
 static void queue_all(SgenHashTable *table)
 {
     SgenPointerQueue keys = {nullptr, 0, 0, INTERNAL_MEM_TEMPORARY};

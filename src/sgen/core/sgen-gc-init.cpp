@@ -2,6 +2,7 @@
 // every number is parsed with overflow checks, and a bad element gets its warning (or, for a
 // collector's own handler, exit status 1), never undefined behaviour. Options that need a
 // collector part not built in this system end start-up with one line naming them and status 1.
+#include "sgen/core/sgen-client.h"
 #include "sgen/core/sgen-gc-init.h"
 
 #include <cerrno>
@@ -643,6 +644,7 @@ void sgen_gc_init(void)
                        sgen_make_user_root_descriptor(sgen_mark_normal_gc_handles), ROOT_TYPE_NORMAL,
                        VORN_ROOT_SOURCE_GC_HANDLE, nullptr, "GC Handles (SGen, Normal)");
     __atomic_store_n(&gc_initialized, 1, __ATOMIC_RELEASE);
+    sgen_client_init_bridge();
 }
 
 bool sgen_gc_initialized(void) { return gc_initialized > 0; }
