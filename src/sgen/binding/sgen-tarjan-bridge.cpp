@@ -262,6 +262,16 @@ uint32_t color_hash(const TarjanColorData *color)
 
 // ---- the walk ----
 
+// Adds a color to the merge array once (its visited bit marks it as there).
+void merge_color(TarjanColorData *color)
+{
+    if (color->visited)
+        return;
+    st.color_merge_array_hash += color_hash(color);
+    dyn_array_add(&st.color_merge_array, color);
+    color->visited = 1;
+}
+
 void push_object(GCObject *obj)
 {
     obj = follow_forwarding(obj);
@@ -297,12 +307,8 @@ void compute_low_index(TarjanObjectData *data, GCObject *obj)
     case FINISHED_OFF_STACK: break;
     default: g_assertf(other->state != INITIAL, "%s", "other->state != INITIAL");
     }
-    TarjanColorData *color = other->color;
-    if (color && !color->visited) {
-        st.color_merge_array_hash += color_hash(color);
-        dyn_array_add(&st.color_merge_array, color);
-        color->visited = 1;
-    }
+    if (other->color)
+        merge_color(other->color);
 }
 
 void clear_merge_array(void)
@@ -316,15 +322,16 @@ void clear_merge_array(void)
     st.color_merge_array_hash = 0;
 }
 
+// Closes the component rooted at data. Its color is chosen from the colors that every member
+// reaches (not only the root), so a reused color never gains references of another component.
 void create_scc(TarjanObjectData *data)
 {
     bool found_bridge = false;
     for (int32_t i = dyn_array_size(&st.loop_stack) - 1; i >= 0; --i) {
         TarjanObjectData *other = dyn_array_get(&st.loop_stack, i);
-        if (other->is_bridge) {
-            found_bridge = true;
-            break;
-        }
+        found_bridge |= other->is_bridge;
+        for (int32_t j = 0; j < dyn_array_size(&other->xrefs); ++j)
+            merge_color(dyn_array_get(&other->xrefs, j));
         if (other == data)
             break;
     }
@@ -350,8 +357,6 @@ void create_scc(TarjanObjectData *data)
         }
         if (other->is_bridge)
             dyn_array_add(&color->bridges, other->obj);
-        if (color)
-            add_other_colors(color, &other->xrefs);
         dyn_array_uninit(&other->xrefs);
         if (other == data) {
             found = true;

@@ -36,3 +36,25 @@
   .field public int64 b
   .method family hidebysig virtual instance void Finalize() cil managed internalcall {}
 }
+
+// The bridge tests' graph nodes: four reference fields, an identity and, for the bridged class,
+// the "__test" field the built-in test clients read.
+.class public sequential ansi beforefieldinit Test.BridgeNode extends [System.Private.CoreLib]System.Object
+{
+  .field public object a
+  .field public object b
+  .field public object c
+  .field public object d
+  .field public int32 id
+  .field public int32 __test
+  .method family hidebysig virtual instance void Finalize() cil managed internalcall {}
+}
+
+.class public sequential ansi beforefieldinit Test.PlainNode extends [System.Private.CoreLib]System.Object
+{
+  .field public object a
+  .field public object b
+  .field public object c
+  .field public object d
+  .field public int32 id
+}
