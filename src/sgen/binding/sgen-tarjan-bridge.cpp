@@ -72,11 +72,18 @@ struct ColorCacheEntry {
     uint32_t hash;
 };
 
+struct ColorFrame {
+    TarjanColorData *color;
+    int32_t next;
+};
+
 struct TarjanState_ {
     SgenBridgeOps *ops;
     BridgeDynArray<GCObject *> registered_bridges;
     BridgeDynArray<TarjanObjectData *> scan_stack, loop_stack;
     BridgeDynArray<TarjanColorData *> color_merge_array;
+    // The color walk's stack, kept across walks (one allocation per collection, not per color).
+    BridgeDynArray<ColorFrame> color_stack;
     uint32_t color_merge_array_hash;
     uint32_t hash_perturb;
     int32_t object_index, first_object_index;
@@ -443,16 +450,12 @@ void processing_stw_step(void)
 
 // The visible colors that a color reaches through invisible ones, each once, into the merge
 // array. An explicit stack: chains of invisible colors can be as long as the heap.
-struct ColorFrame {
-    TarjanColorData *color;
-    int32_t next;
-};
-
 bool is_looked_through(const TarjanColorData *color) { return color->api_index < 0; }
 
 template <typename Step> void walk_other_colors(TarjanColorData *start, Step &&step)
 {
-    BridgeDynArray<ColorFrame> stack = {};
+    BridgeDynArray<ColorFrame> &stack = st.color_stack;
+    dyn_array_empty(&stack);
     dyn_array_add(&stack, ColorFrame{start, 0});
     while (dyn_array_size(&stack) > 0) {
         ColorFrame *frame = &stack.data[stack.size - 1];
@@ -464,7 +467,6 @@ template <typename Step> void walk_other_colors(TarjanColorData *start, Step &&s
         if (step(color))
             dyn_array_add(&stack, ColorFrame{color, 0});
     }
-    dyn_array_uninit(&stack);
 }
 
 void gather_xrefs(TarjanColorData *start)
@@ -586,6 +588,7 @@ void processing_after_callback(int)
     dyn_array_empty(&st.scan_stack);
     dyn_array_empty(&st.loop_stack);
     dyn_array_empty(&st.registered_bridges);
+    dyn_array_uninit(&st.color_stack);
     free_chain(&st.objects);
     for_each_record<TarjanColorData>(&st.colors, [](TarjanColorData *color) {
         dyn_array_uninit(&color->other_colors);
