@@ -140,17 +140,20 @@ TEST(SgenBridge, SmallShapesGiveTheirComponentsAndReferences)
 
 // ---- the mends ----
 
-// A million plain rungs, each referencing the next and a bridge: the component walk and the
-// reference gathering must not recurse per object.
+// A bridge at the head of half a million plain rungs, each referencing the next rung and a bridge
+// of its own (a million objects): the head reaches every bridge through a chain of bridgeless
+// components as long as the ladder, which neither the walk nor the gathering may recurse along.
 TEST(SgenBridge, AMillionObjectLadderIsWalkedWithoutRecursion)
 {
     for (const Finder &f : finders) {
         ChildResult r = run_child(f.params, f.debug, [] {
             start_with_client();
             Graph g;
+            int head = g.add(BRIDGE);
             add_ladder(g, 500000);
+            g.edge(head, head + 1);
             Answer got = collect_graph(g);
-            _exit(got.sccs.size() != 500000 ? 6 : got.xrefs.size() != 0 ? 7 : 0);
+            _exit(got.sccs.size() != 500001 ? 6 : got.xrefs.size() != 500000 ? 7 : 0);
         }, 600);
         EXPECT_EQ(r.status, 0) << f.name << ": " << r.err;
     }
