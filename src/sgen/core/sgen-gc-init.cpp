@@ -479,16 +479,26 @@ static bool handle_debug_word(const std::string &opt, SgenGCSettings *settings)
         check_mark_bits_after_major_collection = true;
     } else if (opt == "check-nursery-untag") {
         check_nursery_objects_untag = true;
-    } else if (opt == "mod-union-consistency-check")
-        sgen_env_var_error(DEBUG_VAR, "Ignoring.", "`mod-union-consistency-check` only works with concurrent major collector.");
+    } else if (opt == "mod-union-consistency-check") {
+        if (sgen_major_collector.is_concurrent)
+            mod_union_consistency_check = true;
+        else
+            sgen_env_var_error(DEBUG_VAR, "Ignoring.", "`mod-union-consistency-check` only works with concurrent major collector.");
+    }
     else if (opt == "clear-at-gc" || opt == "clear-nursery-at-gc")
         sgen_nursery_clear_policy = CLEAR_AT_GC;
     else if (opt == "clear-at-tlab-creation")
         sgen_nursery_clear_policy = CLEAR_AT_TLAB_CREATION;
     else if (opt == "debug-clear-at-tlab-creation")
         sgen_nursery_clear_policy = CLEAR_AT_TLAB_CREATION_DEBUG;
-    else if (opt == "check-concurrent")
-        sgen_env_var_error(DEBUG_VAR, "Ignoring.", "`check-concurrent` only works with concurrent major collectors.");
+    else if (opt == "check-concurrent") {
+        if (sgen_major_collector.is_concurrent) {
+            sgen_nursery_clear_policy = CLEAR_AT_GC;
+            do_concurrent_checks = true;
+        } else {
+            sgen_env_var_error(DEBUG_VAR, "Ignoring.", "`check-concurrent` only works with concurrent major collectors.");
+        }
+    }
     else if (opt == "disable-minor")
         disable_minor_collections = true;
     else if (opt == "disable-major")
