@@ -302,12 +302,22 @@ inline std::vector<SgenGCHandle> build_graph(const Graph &g)
     return handles;
 }
 
+// Overwrites the stack below the caller, so no stale slot of the building code keeps a node alive
+// through the conservative stack scan.
+__attribute__((noinline)) inline void scrub_stack(void)
+{
+    volatile char buf[64 * 1024];
+    for (size_t i = 0; i < sizeof buf; ++i)
+        buf[i] = 0;
+}
+
 // Drops the handles of every node but the live ones.
 inline void release_graph(const Graph &g, std::vector<SgenGCHandle> &handles)
 {
     for (int v = 0; v < g.size(); ++v)
         if (g.kind[v] != LIVE)
             sgen_gchandle_free(handles[v]);
+    scrub_stack();
 }
 
 inline std::string describe(const Answer &a)

@@ -178,6 +178,20 @@ TEST(SgenBridgeOptions, GraphDumpsAreNumberedFromZero)
     EXPECT_EQ(system(cmd.c_str()), 0);
 }
 
+// Node i < 3 references a Wide hub that references nodes 3 to 22.
+__attribute__((noinline)) void wire_hub(const std::vector<SgenGCHandle> &handles)
+{
+    GCVTable *wide = fixture_vtable("Wide");
+    GCObject *hub = sgen_alloc_obj(wide, (size_t)wide->klass->instance_size);
+    int32_t first = field_offset(wide->klass, "f0");
+    for (int i = 0; i < 20; ++i)
+        vorn_gc_wbarrier_set_field_internal(hub, (char *)hub + first + 8 * i, sgen_gchandle_get_target(handles[3 + i]));
+    for (int i = 0; i < 3; ++i) {
+        GCObject *src = sgen_gchandle_get_target(handles[i]);
+        vorn_gc_wbarrier_set_field_internal(src, (char *)src + classes().field[0], hub);
+    }
+}
+
 // Three bridges reaching one plain object that references twenty bridges: that object's color
 // has 3 incoming and 20 outgoing colors and is handed over as a component without objects.
 TEST(SgenBridgeOptions, AHeavyColorIsAComponentWithoutObjects)
@@ -185,18 +199,11 @@ TEST(SgenBridgeOptions, AHeavyColorIsAComponentWithoutObjects)
     ChildResult r = run_child("major=marksweep", "do-not-finalize", [] {
         start_engine_in_child();
         bridge_recorder::install({is_bridge_node_class, node_identity, nullptr, nullptr});
-        GCVTable *wide = fixture_vtable("Wide");
         Graph g;
         for (int i = 0; i < 23; ++i)
             g.add(BRIDGE);
         std::vector<SgenGCHandle> handles = build_graph(g);
-        GCObject *hub = sgen_alloc_obj(wide, (size_t)wide->klass->instance_size);
-        for (int i = 0; i < 20; ++i)
-            vorn_gc_wbarrier_set_field_internal(hub, (char *)hub + field_offset(wide->klass, "f0") + 8 * i, sgen_gchandle_get_target(handles[3 + i]));
-        for (int i = 0; i < 3; ++i) {
-            GCObject *src = sgen_gchandle_get_target(handles[i]);
-            vorn_gc_wbarrier_set_field_internal(src, (char *)src + classes().field[0], hub);
-        }
+        wire_hub(handles);
         release_graph(g, handles);
         sgen_gc_collect(GENERATION_OLD);
         if (bridge_recorder::calls.size() != 1)
