@@ -1,4 +1,5 @@
 // The collector's information entry points for the JIT and the runtime.
+#include "sgen/core/sgen-client.h"
 #include "sgen/api/sgen-vorn-info.h"
 
 #include <cstring>
@@ -88,7 +89,7 @@ static bool is_weak_reference_class(VornClass *klass)
 
 uint32_t vorn_gc_get_vtable_bits(VornClass *klass)
 {
-    uint32_t bits = 0;
+    uint32_t bits = sgen_client_bridge_vtable_bits(klass);
     if (is_weak_reference_class(klass))
         bits |= SGEN_GC_BIT_WEAKREF;
     // The host hears about these classes' instances being queued for finalization.

@@ -4,6 +4,7 @@
 // bitmaps, and the card scan of large arrays, which visits only the elements of marked cards.
 // Invariant: a filler written here is a walkable vector of 8-byte elements without references,
 // so heap walks step over it by its length like any other array.
+#include "sgen/binding/sgen-bridge.h"
 #include "sgen/binding/sgen-vorn-client.h"
 
 #include <algorithm>
@@ -88,8 +89,8 @@ void sgen_client_thread_register_worker(void)
 const char *sgen_client_vtable_get_namespace(GCVTable *vtable) { return vtable->klass->name_space; }
 const char *sgen_client_vtable_get_name(GCVTable *vtable) { return vtable->klass->name; }
 
-// No bridge runs in this system, so weak targets are never held back for one.
-void sgen_client_ensure_weak_gchandles_accessible(void) {}
+// While the bridge decides the fate of weak targets, readers wait for it.
+void sgen_client_ensure_weak_gchandles_accessible(void) { vorn_gc_wait_for_bridge_processing_internal(); }
 
 // The current domain (what vorn_domain_get answers), read from its thread-local slot.
 void *sgen_client_default_metadata(void) { return vorn_tls_get(TLS_KEY_DOMAIN); }

@@ -1,11 +1,11 @@
-// Client initialisation and the runtime's collector options. The bridge's options need the
-// bridge, which is not built: they end start-up with the option's fatal error.
+// Client initialisation and the runtime's collector options, the bridge's among them.
 #include "sgen/binding/sgen-vorn-init.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "sgen/binding/gc-init.h"
+#include "sgen/binding/sgen-bridge.h"
 #include "sgen/core/sgen-client-thread.h"
 #include "sgen/core/sgen-gc-init.h"
 #include "sgen/core/sgen-gc.h"
@@ -54,12 +54,12 @@ bool sgen_client_handle_gc_param(const char *opt)
 {
     if (!strncmp(opt, "stack-mark=", 11))
         handle_stack_mark(opt + 11);
-    else if (!strncmp(opt, "bridge-implementation=", 22) || !strcmp(opt, "bridge-require-precise-merge"))
-        sgen_option_not_built(opt);
+    else if (!strncmp(opt, "bridge-implementation=", 22))
+        sgen_set_bridge_implementation(opt + 22);
     else if (!strncmp(opt, "toggleref-test", 14))
         sgen_register_test_toggleref_callback();
     else
-        return false;
+        return sgen_bridge_handle_gc_param(opt);
     return true;
 }
 
@@ -81,11 +81,8 @@ bool sgen_client_handle_gc_debug(const char *opt)
         vorn_gc_managed_allocator_enabled = false;
     } else if (!strcmp(opt, "managed-allocator")) {
         vorn_gc_managed_allocator_enabled = true;
-    } else if (!strncmp(opt, "bridge=", 7) || !strcmp(opt, "enable-bridge-accounting") ||
-               !strncmp(opt, "bridge-dump=", 12) || !strncmp(opt, "bridge-compare-to=", 18)) {
-        sgen_option_not_built(opt);
     } else {
-        return false;
+        return sgen_bridge_handle_gc_debug(opt);
     }
     return true;
 }
@@ -94,11 +91,8 @@ void sgen_client_print_gc_debug_usage(void)
 {
     fprintf(stderr, "  do-not-finalize\n"
                     "  log-finalizers\n"
-                    "  no-managed-allocator\n"
-                    "  bridge=<class-name>\n"
-                    "  enable-bridge-accounting\n"
-                    "  bridge-dump=<filename-prefix>\n"
-                    "  bridge-compare-to=<implementation>\n");
+                    "  no-managed-allocator\n");
+    sgen_bridge_print_gc_debug_usage();
 }
 
 void vorn_gc_base_init(void)

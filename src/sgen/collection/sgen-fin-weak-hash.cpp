@@ -181,39 +181,82 @@ static GCObject *copy(GCObject *obj, ScanCopyContext ctx)
     return obj;
 }
 
+// Entries to drop and moved entries to reinsert once a walk of a table is over.
+struct EntryMoves {
+    SgenPointerQueue moved = {nullptr, 0, 0, INTERNAL_MEM_TEMPORARY};
+    SgenPointerQueue dropped = {nullptr, 0, 0, INTERNAL_MEM_TEMPORARY};
+};
+
+// An entry whose object moved to `key` (the new address with the old tag): a nursery entry that
+// left the nursery goes to the old table at once, any other is reinserted after the walk.
+static void note_moved_entry(EntryMoves *moves, int generation, void *old_key, void *key)
+{
+    sgen_pointer_queue_add(&moves->dropped, old_key);
+    if (generation == GENERATION_NURSERY && !sgen_ptr_in_nursery(untag(key)))
+        sgen_hash_table_replace(&major_finalizable_hash, key, &no_value, nullptr);
+    else
+        sgen_pointer_queue_add(&moves->moved, key);
+}
+
+static void apply_entry_moves(SgenHashTable *table, EntryMoves *moves)
+{
+    for (size_t i = 0; i < moves->dropped.next_slot; ++i)
+        sgen_hash_table_remove(table, moves->dropped.data[i], nullptr);
+    for (size_t i = 0; i < moves->moved.next_slot; ++i)
+        sgen_hash_table_replace(table, moves->moved.data[i], &no_value, nullptr);
+    sgen_pointer_queue_free(&moves->moved);
+    sgen_pointer_queue_free(&moves->dropped);
+}
+
 void sgen_finalize_in_range(int generation, ScanCopyContext ctx)
 {
     SgenHashTable *table = table_for(generation);
-    SgenPointerQueue moved = {nullptr, 0, 0, INTERNAL_MEM_TEMPORARY};
-    SgenPointerQueue dropped = {nullptr, 0, 0, INTERNAL_MEM_TEMPORARY};
+    EntryMoves moves;
     for (uint32_t i = 0; i < table->size; ++i) {
         for (SgenHashTableEntry *e = table->table[i]; e; e = e->next) {
             GCObject *obj = untag(e->key);
             if (sgen_major_collector.is_object_live(obj))
                 continue;
             if (sgen_gc_is_object_ready_for_finalization(obj)) {
-                sgen_pointer_queue_add(&dropped, e->key);
+                sgen_pointer_queue_add(&moves.dropped, e->key);
                 if (!sgen_client_object_finalize_eagerly(obj))
                     sgen_queue_finalization_entry(copy(obj, ctx));
                 continue;
             }
             GCObject *now = copy(obj, ctx);
-            if (now == obj)
-                continue;
-            sgen_pointer_queue_add(&dropped, e->key);
-            void *key = (void *)((mword)now | tag_of(e->key));
-            if (generation == GENERATION_NURSERY && !sgen_ptr_in_nursery(now))
-                sgen_hash_table_replace(&major_finalizable_hash, key, &no_value, nullptr);
-            else
-                sgen_pointer_queue_add(&moved, key);
+            if (now != obj)
+                note_moved_entry(&moves, generation, e->key, (void *)((mword)now | tag_of(e->key)));
         }
     }
-    for (size_t i = 0; i < dropped.next_slot; ++i)
-        sgen_hash_table_remove(table, dropped.data[i], nullptr);
-    for (size_t i = 0; i < moved.next_slot; ++i)
-        sgen_hash_table_replace(table, moved.data[i], &no_value, nullptr);
-    sgen_pointer_queue_free(&moved);
-    sgen_pointer_queue_free(&dropped);
+    apply_entry_moves(table, &moves);
+}
+
+// Unreachable bridge objects not yet tagged stay alive this time (the bridge decides their fate
+// after the pause); their entries follow them as objects that survived do.
+void sgen_collect_bridge_objects(int generation, ScanCopyContext ctx)
+{
+    SgenHashTable *table = table_for(generation);
+    EntryMoves moves;
+    for (uint32_t i = 0; i < table->size; ++i) {
+        for (SgenHashTableEntry *e = table->table[i]; e; e = e->next) {
+            GCObject *obj = untag(e->key);
+            if (tag_of(e->key) || sgen_major_collector.is_object_live(obj) ||
+                !sgen_gc_is_object_ready_for_finalization(obj) || !sgen_is_bridge_object(obj))
+                continue;
+            GCObject *now = copy(obj, ctx);
+            sgen_bridge_register_finalized_object(now);
+            if (now != obj)
+                note_moved_entry(&moves, generation, e->key, now);
+        }
+    }
+    apply_entry_moves(table, &moves);
+}
+
+void sgen_mark_bridge_object(GCObject *obj)
+{
+    SgenHashTable *table = table_for(sgen_ptr_in_nursery(obj) ? GENERATION_NURSERY : GENERATION_OLD);
+    void *tagged = (void *)((mword)obj | 1);
+    sgen_hash_table_set_key(table, obj, tagged);
 }
 
 static void queue_all(SgenHashTable *table)

@@ -35,6 +35,10 @@ void sgen_init_fin_weak_hash(void);
 void sgen_object_register_for_finalization(GCObject *obj, void *user_data);
 void sgen_process_fin_stage_entries(void);
 void sgen_finalize_in_range(int generation, ScanCopyContext ctx);
+// Keeps the generation's unreachable bridge objects alive and hands them to the bridge.
+void sgen_collect_bridge_objects(int generation, ScanCopyContext ctx);
+// Tags an object's entry: the bridge found it dead and never offers it again.
+void sgen_mark_bridge_object(GCObject *obj);
 void sgen_finalize_all(void);
 void sgen_queue_finalization_entry(GCObject *obj);
 int sgen_gc_invoke_finalizers(void);

@@ -353,6 +353,7 @@ void sgen_describe_pointer(char *ptr, bool setup)
         ptr = (char *)forwarded;
     }
     describe_vtable(ptr, vtable);
+    sgen_client_describe_invalid_pointer((GCObject *)ptr);
 }
 
 void sgen_check_whole_heap(bool allow_missing_pinned)

@@ -191,11 +191,21 @@ void finish_gray_stack(int generation, ScanCopyContext ctx)
         g_error("Why do we have a scan/copy context with a missing drain gray stack function?");
     ctx.ops->drain_gray_stack(ctx.queue);
     sgen_debug_log(2, "%s generation done\n", generation == GENERATION_NURSERY ? "nursery" : "old");
+    bool bridge = sgen_need_bridge_processing();
+    if (bridge)
+        sgen_bridge_reset_data();
     char *range_start, *range_end;
     heap_range(generation, &range_start, &range_end);
     sgen_client_mark_togglerefs(range_start, range_end, ctx);
     int64_t start = sgen_timestamp();
     int rounds = mark_ephemerons_until_done(ctx);
+    if (bridge) {
+        ctx.ops->drain_gray_stack(ctx.queue);
+        sgen_collect_bridge_objects(generation, ctx);
+        if (generation == GENERATION_OLD)
+            sgen_collect_bridge_objects(GENERATION_NURSERY, ctx);
+        sgen_bridge_processing_stw_step();
+    }
     ctx.ops->drain_gray_stack(ctx.queue);
     null_links(generation, ctx, false);
     if (generation == GENERATION_OLD)

@@ -4,6 +4,7 @@
 // and stack start. Restart resumes the same threads and accounts the pause.
 // Invariant: the GC lock, then sgen_interruption_mutex, then the thread layer's suspend lock
 // are held from the start of a stop to the end of its restart.
+#include "sgen/core/sgen-client.h"
 #include "sgen/collection/sgen-stw.h"
 
 #include <algorithm>
@@ -370,6 +371,8 @@ void sgen_client_stop_world(int generation, bool)
     sgen_debug_log(2, "stopping world (time: %d usec)\n", (int)(elapsed / 10));
     time_stop_world += elapsed;
     sgen_memgov_collection_start(generation);
+    if (sgen_need_bridge_processing())
+        sgen_bridge_reset_data();
 }
 
 void sgen_stop_world(int generation, bool serial_collection)
@@ -415,6 +418,8 @@ void sgen_restart_world(int generation, bool serial_collection)
     int64_t stw_time = 0;
     sgen_client_restart_world(generation, serial_collection, &stw_time);
     sgen_binary_protocol_world_restarted(generation, sgen_timestamp());
+    if (sgen_need_bridge_processing())
+        sgen_bridge_processing_finish(generation);
     sgen_memgov_collection_end(generation, stw_time);
 }
 

@@ -12,6 +12,7 @@
 #include "utils/vorn-error-services.h"
 
 struct ScanCopyContext;
+struct VornClass;
 
 // Object size in bytes (not aligned) from a vtable and the object's own length fields only.
 size_t sgen_client_par_object_get_size(GCVTable *vtable, GCObject *obj);
@@ -39,6 +40,23 @@ void *sgen_client_metadata_for_object(GCObject *obj);
 const mword *sgen_client_get_weak_bitmap(GCVTable *vtable, int *count);
 // Whether an object survives the collection in progress (it is forwarded, pinned or marked).
 bool sgen_is_object_alive_for_current_gen(GCObject *obj);
+
+// The cross-runtime bridge's steps in a collection (the binding's sgen-bridge.cpp): whether a
+// client is installed; whether an object is one of its bridge objects; the reset at each stop
+// and when the gray stack is finished; the registration of unreachable bridge objects; the walk
+// inside the pause; the finish step with the client's callback after the restart; and the
+// bridge's part of an invalid pointer's description.
+bool sgen_need_bridge_processing(void);
+bool sgen_is_bridge_object(GCObject *obj);
+void sgen_bridge_reset_data(void);
+void sgen_bridge_register_finalized_object(GCObject *obj);
+void sgen_bridge_processing_stw_step(void);
+void sgen_bridge_processing_finish(int generation);
+void sgen_client_describe_invalid_pointer(GCObject *obj);
+// The bridge's vtable GC bits for a class (bridge or opaque bit; none without a client).
+uint32_t sgen_client_bridge_vtable_bits(VornClass *klass);
+// Starts the bridge once the collector is initialised (when an option installed a client).
+void sgen_client_init_bridge(void);
 
 // Runs the finalizer of an object taken off a finalizer queue.
 void sgen_client_run_finalize(GCObject *obj);

@@ -2,6 +2,7 @@
 // every number is parsed with overflow checks, and a bad element gets its warning (or, for a
 // collector's own handler, exit status 1), never undefined behaviour. Options that need a
 // collector part not built in this system end start-up with one line naming them and status 1.
+#include "sgen/core/sgen-client.h"
 #include "sgen/core/sgen-gc-init.h"
 
 #include <cerrno>
@@ -478,16 +479,25 @@ static bool handle_debug_word(const std::string &opt, SgenGCSettings *settings)
         check_mark_bits_after_major_collection = true;
     } else if (opt == "check-nursery-untag") {
         check_nursery_objects_untag = true;
-    } else if (opt == "mod-union-consistency-check")
-        sgen_env_var_error(DEBUG_VAR, "Ignoring.", "`mod-union-consistency-check` only works with concurrent major collector.");
+    } else if (opt == "mod-union-consistency-check") {
+        if (sgen_major_collector.is_concurrent)
+            mod_union_consistency_check = true;
+        else
+            sgen_env_var_error(DEBUG_VAR, "Ignoring.", "`mod-union-consistency-check` only works with concurrent major collector.");
+    }
     else if (opt == "clear-at-gc" || opt == "clear-nursery-at-gc")
         sgen_nursery_clear_policy = CLEAR_AT_GC;
     else if (opt == "clear-at-tlab-creation")
         sgen_nursery_clear_policy = CLEAR_AT_TLAB_CREATION;
     else if (opt == "debug-clear-at-tlab-creation")
         sgen_nursery_clear_policy = CLEAR_AT_TLAB_CREATION_DEBUG;
-    else if (opt == "check-concurrent")
-        sgen_env_var_error(DEBUG_VAR, "Ignoring.", "`check-concurrent` only works with concurrent major collectors.");
+    else if (opt == "check-concurrent") {
+        if (sgen_major_collector.is_concurrent) {
+            do_concurrent_checks = true;
+        } else {
+            sgen_env_var_error(DEBUG_VAR, "Ignoring.", "`check-concurrent` only works with concurrent major collectors.");
+        }
+    }
     else if (opt == "disable-minor")
         disable_minor_collections = true;
     else if (opt == "disable-major")
@@ -643,6 +653,7 @@ void sgen_gc_init(void)
                        sgen_make_user_root_descriptor(sgen_mark_normal_gc_handles), ROOT_TYPE_NORMAL,
                        VORN_ROOT_SOURCE_GC_HANDLE, nullptr, "GC Handles (SGen, Normal)");
     __atomic_store_n(&gc_initialized, 1, __ATOMIC_RELEASE);
+    sgen_client_init_bridge();
 }
 
 bool sgen_gc_initialized(void) { return gc_initialized > 0; }

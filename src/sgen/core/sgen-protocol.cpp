@@ -2,6 +2,7 @@
 // 64 KiB buffers without locks (a writer count raised by compare-and-swap, space reserved by
 // compare-and-swap); a flush by the collecting thread takes the buffers exclusively (count -1),
 // writes them oldest first and, with a size limit, rotates over numbered files keeping at most two.
+// Every output file is created new (mode 0600): an existing name is never reused or truncated.
 // Invariant: a buffer's bytes [0, index) are complete entries whenever the writer count is 0.
 #include "sgen/core/sgen-protocol.h"
 
@@ -79,30 +80,32 @@ void close_file(void)
     binary_protocol_file = -1;
 }
 
-// Opens the current file: a regular file of ours, locked against other writers, emptied.
+// Creates the current file: always a new regular file of ours (never an existing name, never
+// through a symbolic link), so a taken name is an open failure rather than a file we truncate.
+// The advisory lock keeps a second writer of the same name out while it is ours.
+int create_new_file(const char *name)
+{
+    int fd;
+    do
+        fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, PROTOCOL_FILE_MODE);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (fcntl(fd, F_SETLK, &lock) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 void open_file(bool assert_on_failure)
 {
     std::string name = file_size_limit > 0 ? indexed_name(current_file_index) : filename_or_prefix;
-    int fd = sgen_open_debug_output_file(name.c_str(), PROTOCOL_FILE_MODE);
-    if (fd >= 0) {
-        struct flock lock = {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        int r;
-        if (fcntl(fd, F_SETLK, &lock) != 0) {
-            close(fd);
-            fd = -1;
-        } else {
-            while ((r = ftruncate(fd, 0)) != 0 && errno == EINTR) {
-            }
-            if (r != 0) {
-                close(fd);
-                fd = -1;
-            }
-        }
-    }
-    binary_protocol_file = fd;
-    if (fd < 0 && assert_on_failure)
+    binary_protocol_file = create_new_file(name.c_str());
+    if (binary_protocol_file < 0 && assert_on_failure)
         g_error("sgen binary protocol: failed to open file");
 }
 

@@ -288,29 +288,31 @@ TEST(SgenDebugOutput, HeapDumpWritesOneElementPerCollection)
     EXPECT_EQ(xml.find("</sgen-dump>"), std::string::npos);
 }
 
-// The dump or trace path already names something: only a regular file of ours is written.
+// The dump or trace path already names something: only a regular file of ours is written by the
+// heap dump (written), and the binary protocol writes only a file it creates (created).
 struct PathCase {
     const char *what;
     void (*prepare)(const std::string &path, const std::string &dir);
     bool written;
+    bool created;
 };
 
 const PathCase path_cases[] = {
-    {"no file", [](const std::string &, const std::string &) {}, true},
+    {"no file", [](const std::string &, const std::string &) {}, true, true},
     {"an old regular file", [](const std::string &path, const std::string &) { write_file(path, "old contents"); },
-     true},
+     true, false},
     {"a symbolic link to a file", [](const std::string &path, const std::string &dir) {
          write_file(dir + "/target", "target contents");
          if (symlink((dir + "/target").c_str(), path.c_str()) != 0)
              perror("symlink");
-     }, false},
-    {"a named pipe", [](const std::string &path, const std::string &) { mkfifo(path.c_str(), 0600); }, false},
+     }, false, false},
+    {"a named pipe", [](const std::string &path, const std::string &) { mkfifo(path.c_str(), 0600); }, false, false},
     {"a second name of a file", [](const std::string &path, const std::string &dir) {
          write_file(dir + "/target", "target contents");
          if (link((dir + "/target").c_str(), path.c_str()) != 0)
              perror("link");
-     }, false},
-    {"a directory", [](const std::string &path, const std::string &) { mkdir(path.c_str(), 0700); }, false},
+     }, false, false},
+    {"a directory", [](const std::string &path, const std::string &) { mkdir(path.c_str(), 0700); }, false, false},
 };
 
 TEST(SgenDebugOutput, HeapDumpOpensOnlyARegularFileOfOurs)
@@ -477,9 +479,9 @@ TEST(SgenDebugOutput, BinaryProtocolLimitThatIsNotASizeIsIgnored)
     EXPECT_EQ(read_file(dir.at("gc.bin")).compare(0, HEADER.size(), HEADER), 0);
 }
 
-// A name that cannot be used moves the trace to "<name>.<pid in hex>"; when that fails too the
-// process stops with the open-failure message.
-TEST(SgenDebugOutput, BinaryProtocolFallsBackToTheProcessName)
+// A name that is taken (by anything, an old file of ours included) moves the trace to
+// "<name>.<pid in hex>", created new with mode 0600; whatever had the name is left untouched.
+TEST(SgenDebugOutput, BinaryProtocolCreatesANewFileOrFallsBackToTheProcessName)
 {
     for (const PathCase &c : path_cases) {
         TempDir dir;
@@ -487,8 +489,6 @@ TEST(SgenDebugOutput, BinaryProtocolFallsBackToTheProcessName)
         c.prepare(path, dir.path);
         static std::string debug;
         debug = "binary-protocol=" + path;
-        static std::string pid_path;
-        pid_path = path;
         ChildResult r = run_child("major=marksweep", debug.c_str(), [] {
             start_engine_in_child();
             char name[64];
@@ -497,12 +497,36 @@ TEST(SgenDebugOutput, BinaryProtocolFallsBackToTheProcessName)
         });
         ASSERT_EQ(r.status, 0) << c.what << r.err;
         std::string suffix = r.err.substr(0, r.err.find('\n'));
-        std::string used = c.written ? path : path + suffix;
+        std::string used = c.created ? path : path + suffix;
         EXPECT_EQ(read_file(used).compare(0, HEADER.size(), HEADER), 0) << c.what << " " << used;
+        struct stat st;
+        ASSERT_EQ(lstat(used.c_str(), &st), 0) << c.what;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << c.what;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << c.what;
+        if (!c.created && c.written) {
+            EXPECT_EQ(read_file(path), "old contents") << c.what;
+        }
         if (exists(dir.at("target"))) {
             EXPECT_EQ(read_file(dir.at("target")), "target contents") << c.what;
         }
     }
+}
+
+// Rotation creates each numbered file new: a name already taken is the open failure.
+TEST(SgenDebugOutput, BinaryProtocolRotationOntoATakenNameStops)
+{
+    TempDir dir;
+    write_file(dir.path + "/gc.bin.1", "someone else's");
+    static std::string debug;
+    debug = "binary-protocol=" + dir.at("gc.bin") + ":1";
+    ChildResult r = run_child("major=marksweep", debug.c_str(), [] {
+        start_engine_in_child();
+        for (int i = 0; i < 4; ++i)
+            sgen_gc_collect(GENERATION_NURSERY);
+    });
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("sgen binary protocol: failed to open file"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(dir.path + "/gc.bin.1"), "someone else's");
 }
 
 TEST(SgenDebugOutput, BinaryProtocolLockedFileGoesToTheProcessNameOrStops)
@@ -584,6 +608,40 @@ TEST(SgenDebugOutput, BinaryProtocolConcurrentWritersLoseNoEntry)
         evacuations += s;
     EXPECT_EQ(resets, THREADS * (PER_THREAD - (PER_THREAD + 2) / 3));
     EXPECT_EQ(evacuations, THREADS * ((PER_THREAD + 2) / 3));
+}
+
+} // namespace
+
+namespace {
+
+// A concurrent cycle: its start, any updates by nursery collections while marking runs (whether
+// one happens depends on how fast the workers finish), then its finish, in that order.
+TEST(SgenDebugOutput, BinaryProtocolConcurrentCycleWritesStartUpdateFinishInOrder)
+{
+    TempDir dir;
+    static std::string debug;
+    debug = "binary-protocol=" + dir.at("gc.bin");
+    ChildResult r = run_child("major=marksweep-conc", debug.c_str(), [] {
+        start_engine_in_child();
+        sgen_gc_lock();
+        sgen_perform_collection(0, GENERATION_OLD, "test", false, true);
+        sgen_perform_collection(0, GENERATION_NURSERY, "test", false, true);
+        sgen_perform_collection(0, GENERATION_OLD, "test", false, true);
+        sgen_gc_unlock();
+        sgen_binary_protocol_flush_buffers(false);
+    });
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string bytes = read_file(dir.at("gc.bin"));
+    std::vector<Entry> entries;
+    ASSERT_TRUE(parse_entries(bytes, HEADER.size(), &entries));
+    std::string phases;
+    for (const Entry &e : entries)
+        if (e.type >= 3 && e.type <= 5)
+            phases += (char)('0' + e.type);
+    ASSERT_FALSE(phases.empty());
+    EXPECT_EQ(phases.front(), '3') << phases;
+    EXPECT_EQ(phases.back(), '5') << phases;
+    EXPECT_EQ(phases.find_first_not_of('4', 1), phases.size() - 1) << phases;
 }
 
 } // namespace

@@ -20,6 +20,9 @@
 #include "sgen/api/sgen-vorn-barriers.h"
 #include "sgen/init/sgen-child.h"
 #include "sgen/init/sgen-init-engine.h"
+#include "sgen/collection/sgen-gchandles.h"
+#include "sgen/core/sgen-workers.h"
+#include "sgen/spaces/sgen-marksweep.h"
 
 namespace {
 
@@ -251,6 +254,78 @@ TEST(SgenHeapCheck, RemsetMajorRefMarkBitAndTagChecks)
     };
     for (const OptionCase &c : cases) {
         ChildResult r = run_child("major=marksweep", c.debug, c.body);
+        if (c.dies)
+            EXPECT_NE(r.status, 0) << c.what << "\n" << r.err;
+        else
+            EXPECT_EQ(r.status, 0) << c.what << "\n" << r.err;
+        EXPECT_TRUE(in_order(r.err, c.lines)) << c.what << "\n" << r.err;
+    }
+}
+
+// An unreachable old object whose address no stack slot or register holds (conservative stack
+// scanning would keep it alive): only its complement is kept.
+uintptr_t hidden_old_object;
+
+__attribute__((noinline)) void make_hidden_old_object(void)
+{
+    hidden_old_object = ~(uintptr_t)sgen_alloc_obj_mature(fixture_vtable("Holder"), 32);
+}
+
+// Starts a concurrent major collection and waits (bounded) until its workers have marked.
+void start_concurrent_marking(void)
+{
+    sgen_gc_lock();
+    sgen_perform_collection(0, GENERATION_OLD, "test", false, true);
+    sgen_gc_unlock();
+    for (int i = 0; i < 10000 && !sgen_workers_all_done(); ++i)
+        usleep(1000);
+}
+
+// The two checks of the concurrent collector: a store between old objects made during marking
+// without the barrier is missing from the mod-union cards; a pinned tag left in the nursery when
+// a concurrent collection starts is caught by the nursery-clean check.
+TEST(SgenHeapCheck, ConcurrentChecksCatchMissingModUnionCardsAndTaggedNurseryObjects)
+{
+    const struct ConcurrentCase {
+        const char *what;
+        const char *debug;
+        void (*body)();
+        bool dies;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"unbarriered old-to-old store while marking", nullptr, [] {
+             Heap h = make_heap();
+             sgen_gchandle_new(h.old_obj, false);
+             make_hidden_old_object();
+             start_concurrent_marking();
+             *h.field() = (GCObject *)~hidden_old_object;
+             sgen_check_mod_union_consistency();
+         }, true, {"major->major reference", "at offset 16 in object", "(Test.Holder) not found in remsets.",
+                   "!missing_remsets"}},
+        {"barriered old-to-old store while marking", nullptr, [] {
+             Heap h = make_heap();
+             sgen_gchandle_new(h.old_obj, false);
+             make_hidden_old_object();
+             start_concurrent_marking();
+             vorn_gc_wbarrier_set_field_internal(h.old_obj, h.field(), (GCObject *)~hidden_old_object);
+             sgen_major_collector.update_cardtable_mod_union();
+             sgen_check_mod_union_consistency();
+             fprintf(stderr, "checked\n");
+         }, false, {"checked"}},
+        {"pinned tag left in the nursery", "check-concurrent", [] {
+             Heap h = make_heap();
+             *(mword *)h.young |= SGEN_PINNED_BIT;
+             sgen_debug_check_nursery_is_clean();
+         }, true, {"!object_is_pinned (cur)"}},
+        {"clean nursery at a concurrent start and finish", "check-concurrent", [] {
+             make_heap();
+             start_concurrent_marking();
+             sgen_gc_collect(GENERATION_OLD);
+             fprintf(stderr, "checked\n");
+         }, false, {"checked"}},
+    };
+    for (const ConcurrentCase &c : cases) {
+        ChildResult r = run_child("major=marksweep-conc", c.debug, c.body);
         if (c.dies)
             EXPECT_NE(r.status, 0) << c.what << "\n" << r.err;
         else

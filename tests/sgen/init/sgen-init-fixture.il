@@ -36,3 +36,50 @@
   .field public int64 b
   .method family hidebysig virtual instance void Finalize() cil managed internalcall {}
 }
+
+// The bridge tests' graph nodes: four reference fields, an identity and, for the bridged class,
+// the "__test" field the built-in test clients read.
+.class public sequential ansi beforefieldinit Test.BridgeNode extends [System.Private.CoreLib]System.Object
+{
+  .field public object a
+  .field public object b
+  .field public object c
+  .field public object d
+  .field public int32 id
+  .field public int32 __test
+  .method family hidebysig virtual instance void Finalize() cil managed internalcall {}
+}
+
+.class public sequential ansi beforefieldinit Test.PlainNode extends [System.Private.CoreLib]System.Object
+{
+  .field public object a
+  .field public object b
+  .field public object c
+  .field public object d
+  .field public int32 id
+}
+
+// A plain object with twenty references (the bridge tests' heavy component).
+.class public sequential ansi beforefieldinit Test.Wide extends [System.Private.CoreLib]System.Object
+{
+  .field public object f0
+  .field public object f1
+  .field public object f2
+  .field public object f3
+  .field public object f4
+  .field public object f5
+  .field public object f6
+  .field public object f7
+  .field public object f8
+  .field public object f9
+  .field public object f10
+  .field public object f11
+  .field public object f12
+  .field public object f13
+  .field public object f14
+  .field public object f15
+  .field public object f16
+  .field public object f17
+  .field public object f18
+  .field public object f19
+}

@@ -199,9 +199,6 @@ TEST(SgenInit, LaterOptionsEndStartUpNamingTheOption)
     } cases[] = {
         {"major=marksweep,minor=split", nullptr, "split"},
         {"minor=split", nullptr, "split"},
-        {"major=marksweep,bridge-implementation=tarjan", nullptr, "bridge-implementation=tarjan"},
-        {"major=marksweep,bridge-require-precise-merge", nullptr, "bridge-require-precise-merge"},
-        {"major=marksweep", "bridge=Foo", "bridge=Foo"},
     };
     for (const Case &c : cases) {
         ChildResult r = run_child(c.params, c.debug, [] { start_collector_base(); });
