@@ -120,9 +120,6 @@ void vorn_debug_record_line_number(VornCfg *cfg, VornInst *ins, int native_offse
 
 #ifndef VORN_PENDING_WITHOUT_REFLECTION_EMIT
 // Reflection emit and its dynamic images.
-void *vorn_image_g_malloc0(VornImage *image, uint32_t size) { not_built("vorn_image_g_malloc0"); }
-void vorn_dynamic_image_free(VornDynamicImage *image) { not_built("vorn_dynamic_image_free"); }
-void vorn_dynamic_image_free_image(VornDynamicImage *image) { not_built("vorn_dynamic_image_free_image"); }
 VornArray *vorn_reflection_builder_get_cattrs(VornObject **builder)
 {
     not_built("vorn_reflection_builder_get_cattrs");

@@ -30,9 +30,6 @@ std::atomic<int> scopes_made{0};
 
 } // namespace
 
-void vorn_dynamic_image_free(VornDynamicImage *image) { not_built("vorn_dynamic_image_free"); }
-void vorn_dynamic_image_free_image(VornDynamicImage *image) { not_built("vorn_dynamic_image_free_image"); }
-
 VornArray *vorn_reflection_builder_get_cattrs(VornObject **builder)
 {
     return cattr_test::read_field<VornArray *>(*builder, "cattrs");
@@ -95,15 +92,6 @@ VornType *vorn_reflection_type_handle_vorn_type(VornObject **ref_type, VornError
         return nullptr;
     }
     not_built("vorn_reflection_type_handle_vorn_type");
-}
-
-void *vorn_image_g_malloc0(VornImage *image, uint32_t size)
-{
-    if (!image)
-        return vorneg_malloc0(size);
-    void *block = vorn_image_alloc(image, size);
-    memset(block, 0, size);
-    return block;
 }
 
 namespace emit_double {
