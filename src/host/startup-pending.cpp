@@ -146,12 +146,6 @@ void vorn_reflection_get_dynamic_overrides(
 {
     not_built("vorn_reflection_get_dynamic_overrides");
 }
-void *vorn_reflection_lookup_dynamic_token(
-    VornImage *image, uint32_t token, bool valid_token, VornClass **handle_class,
-    VornGenericContext *context, VornError *error)
-{
-    not_built("vorn_reflection_lookup_dynamic_token");
-}
 uint32_t vorn_reflection_resolution_scope_from_image(VornDynamicImage *assembly, VornImage *image)
 {
     not_built("vorn_reflection_resolution_scope_from_image");

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "icall/emit-tokens.h"
 #include "metadata/attrs/custom-attrs-services.h"
 #include "metadata/image/image-storage.h"
 #include "metadata/image/metadata-services.h"
@@ -327,3 +328,25 @@ void vorn_dynamic_image_free(VornDynamicImage *image)
 }
 
 void vorn_dynamic_image_free_image(VornDynamicImage *image) { vorneg_g_free(image); }
+
+// An unregistered token reached from emitted IL is that IL's fault, so it makes the method an
+// invalid program rather than ending the process.
+void *vorn_reflection_lookup_dynamic_token(VornImage *image, uint32_t token, bool valid_token,
+                                           VornClass **handle_class, VornGenericContext *context, VornError *error)
+{
+    error_init(error);
+    auto *dynamic_image = reinterpret_cast<VornDynamicImage *>(image);
+    VornObject *obj = vorn_dynamic_image_get_registered_token(dynamic_image, token);
+    if (!obj) {
+        if (valid_token)
+            vorn_error_set_invalid_program(error, "Could not find required dynamic token 0x%08x", token);
+        else
+            vorn_error_set_execution_engine(error, "Could not find dynamic token 0x%08x", token);
+        return nullptr;
+    }
+    VornClass *klass = nullptr;
+    void *result = vorn_reflection_resolve_object(image, obj, &klass, context, error);
+    if (handle_class)
+        *handle_class = klass;
+    return result;
+}

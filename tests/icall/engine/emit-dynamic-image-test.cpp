@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "engine-test.h"
 #include "icall/emit-dynamic-image.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-services.h"
 #include "metadata/image/image-storage.h"
 #include "sgen/binding/sgen-vorn-gc-icalls.h"
 #include "vm/objects/string.h"
@@ -211,6 +214,47 @@ TEST(DynamicImage, TokensFollowTheirCollisionMode)
     char *text = vorn_string_to_utf8(held);
     EXPECT_STREQ(text, "held");
     vorneg_g_free(text);
+}
+
+// A token nobody registered: an execution-engine error when the token may be missing, an
+// invalid program when the caller's IL needs it; a registered string resolves to its interned
+// copy with the string class as handle class.
+TEST(DynamicImage, LooksUpRegisteredTokens)
+{
+    ImageGuard g;
+    VornHandleFrame frame;
+    VornImage *image = &g.image->image;
+    const struct {
+        bool valid_token;
+        uint16_t code;
+    } missing[] = {{false, VORN_ERROR_GENERIC}, {true, VORN_ERROR_INVALID_PROGRAM}};
+    for (const auto &m : missing) {
+        VornError error;
+        VornClass *handle_class = nullptr;
+        EXPECT_EQ(vorn_reflection_lookup_dynamic_token(image, 0x7000002A, m.valid_token, &handle_class, nullptr, &error),
+                  nullptr);
+        EXPECT_EQ(vorn_error_get_error_code(&error), m.code);
+        // The message leads the text, which the error record follows with its member fields.
+        std::string message = vorn_error_get_message(&error);
+        std::string expected = m.valid_token ? "Could not find required dynamic token 0x7000002a "
+                                             : "Could not find dynamic token 0x7000002a ";
+        EXPECT_EQ(message.substr(0, expected.size()), expected);
+        vorn_error_cleanup(&error);
+    }
+    vorn_dynamic_image_register_token(g.image, 0x70000001, vorn_handle_new(new_string("text"), nullptr),
+                                      VORN_DYN_IMAGE_TOK_NEW);
+    VornError error;
+    VornClass *handle_class = nullptr;
+    auto *found = static_cast<VornString *>(
+        vorn_reflection_lookup_dynamic_token(image, 0x70000001, true, &handle_class, nullptr, &error));
+    ASSERT_TRUE(is_ok(&error));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(handle_class, vorn_defaults.string_class);
+    char *text = vorn_string_to_utf8(found);
+    EXPECT_STREQ(text, "text");
+    vorneg_g_free(text);
+    // Without an out-parameter for the handle class the lookup still answers.
+    EXPECT_EQ(vorn_reflection_lookup_dynamic_token(image, 0x70000001, true, nullptr, nullptr, &error), found);
 }
 
 } // namespace emit_dynamic_image_test

@@ -63,12 +63,6 @@ void vorn_reflection_get_dynamic_overrides(VornClass *klass, VornMethod ***overr
     not_built("vorn_reflection_get_dynamic_overrides");
 }
 
-void *vorn_reflection_lookup_dynamic_token(VornImage *image, uint32_t token, bool valid_token, VornClass **handle_class,
-                                           VornGenericContext *context, VornError *error)
-{
-    not_built("vorn_reflection_lookup_dynamic_token");
-}
-
 uint32_t vorn_reflection_resolution_scope_from_image(VornDynamicImage *assembly, VornImage *image)
 {
     scopes_made.fetch_add(1);
