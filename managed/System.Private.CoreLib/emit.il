@@ -436,6 +436,9 @@
     // Branch operands to patch, four ints each: operand offset, label, operand size, base offset.
     .field assembly int32[] fixups
     .field assembly int32 num_fixups
+    // Indexes into ex_handlers of the exception blocks begun and not yet ended, innermost last.
+    .field assembly int32[] open_blocks
+    .field assembly int32 num_open
 
     .method assembly hidebysig specialname rtspecialname instance void .ctor(
         class System.Reflection.Emit.DynamicMethod owner, int32 size) cil managed
@@ -450,6 +453,7 @@
       ldarg.0 ldarg.2 newarr System.Byte stfld uint8[] System.Reflection.Emit.ILGenerator::code
       ldarg.0 ldc.i4.8 newarr System.Int32 stfld int32[] System.Reflection.Emit.ILGenerator::label_pos
       ldarg.0 ldc.i4.s 32 newarr System.Int32 stfld int32[] System.Reflection.Emit.ILGenerator::fixups
+      ldarg.0 ldc.i4.4 newarr System.Int32 stfld int32[] System.Reflection.Emit.ILGenerator::open_blocks
       ret
     }
 
@@ -859,6 +863,9 @@
     {
       .maxstack 8
       .locals init (int32 i, int32 at, int32 target, int32 offset, int32[] f)
+      ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::num_open brfalse.s Closed
+      ldstr "An exception block is not ended" newobj instance void System.InvalidOperationException::.ctor(string) throw
+    Closed:
       ldarg.0 ldfld int32[] System.Reflection.Emit.ILGenerator::fixups stloc.s f
       br Test
     Next:
@@ -884,6 +891,256 @@
       ldloc.0 ldc.i4.4 add stloc.0
     Test:
       ldloc.0 ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::num_fixups blt Next
+      ret
+    }
+
+    // Exception blocks. Each block is appended to ex_handlers when it begins, so an inner block
+    // follows its outer one and the runtime, walking the blocks from the last, lists inner
+    // clauses first. open_blocks is the stack of blocks not yet ended (innermost last). A filter
+    // handler's start stays -1 until BeginCatchBlock ends its filter code.
+    .method private hidebysig instance int32 CurrentBlock() cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::num_open ldc.i4.0 bgt.s Open
+      ldstr "Not in an exception block" newobj instance void System.NotSupportedException::.ctor(string) throw
+    Open:
+      ldarg.0 ldfld int32[] System.Reflection.Emit.ILGenerator::open_blocks
+      ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::num_open ldc.i4.1 sub ldelem.i4
+      ret
+    }
+
+    .method private hidebysig instance valuetype System.Reflection.Emit.ILExceptionInfo& Block(int32 b) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldfld valuetype System.Reflection.Emit.ILExceptionInfo[] System.Reflection.Emit.ILGenerator::ex_handlers
+      ldarg.1 ldelema System.Reflection.Emit.ILExceptionInfo
+      ret
+    }
+
+    .method private hidebysig instance int32 HandlerCount(int32 b) cil managed
+    {
+      .maxstack 8
+      .locals init (valuetype System.Reflection.Emit.ILExceptionBlock[] handlers)
+      ldarg.0 ldarg.1 call instance valuetype System.Reflection.Emit.ILExceptionInfo& System.Reflection.Emit.ILGenerator::Block(int32)
+      ldfld valuetype System.Reflection.Emit.ILExceptionBlock[] System.Reflection.Emit.ILExceptionInfo::handlers stloc.0
+      ldloc.0 brtrue.s Has
+      ldc.i4.0 ret
+    Has:
+      ldloc.0 ldlen conv.i4 ret
+    }
+
+    // The last handler of block b, which has one.
+    .method private hidebysig instance valuetype System.Reflection.Emit.ILExceptionBlock& LastHandler(int32 b) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldarg.1 call instance valuetype System.Reflection.Emit.ILExceptionInfo& System.Reflection.Emit.ILGenerator::Block(int32)
+      ldfld valuetype System.Reflection.Emit.ILExceptionBlock[] System.Reflection.Emit.ILExceptionInfo::handlers
+      ldarg.0 ldarg.1 call instance int32 System.Reflection.Emit.ILGenerator::HandlerCount(int32) ldc.i4.1 sub
+      ldelema System.Reflection.Emit.ILExceptionBlock
+      ret
+    }
+
+    .method private hidebysig instance bool AwaitsFilterBody(int32 b) cil managed
+    {
+      .maxstack 8
+      .locals init (valuetype System.Reflection.Emit.ILExceptionBlock& h)
+      ldarg.0 ldarg.1 call instance int32 System.Reflection.Emit.ILGenerator::HandlerCount(int32) brtrue.s Has
+      ldc.i4.0 ret
+    Has:
+      ldarg.0 ldarg.1 call instance valuetype System.Reflection.Emit.ILExceptionBlock& System.Reflection.Emit.ILGenerator::LastHandler(int32) stloc.0
+      ldloc.0 ldfld int32 System.Reflection.Emit.ILExceptionBlock::'type' ldc.i4.1 bne.un.s No
+      ldloc.0 ldfld int32 System.Reflection.Emit.ILExceptionBlock::start ldc.i4.0 clt ret
+    No:
+      ldc.i4.0 ret
+    }
+
+    // Starts handler code: the stack holds the exception object (catch and filter) or nothing.
+    .method private hidebysig instance void EnterHandler(int32 depth) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldc.i4.0 stfld int32 System.Reflection.Emit.ILGenerator::cur_stack
+      ldarg.0 ldarg.1 call instance void System.Reflection.Emit.ILGenerator::AdjustStack(int32)
+      ret
+    }
+
+    // Ends the try region or the last handler of block b: a leave to the block's end (an
+    // endfinally after a finally or fault handler) and the section's length.
+    .method private hidebysig instance void CloseSection(int32 b) cil managed
+    {
+      .maxstack 8
+      .locals init (valuetype System.Reflection.Emit.ILExceptionBlock& h, int32 kind)
+      ldarg.0 ldarg.1 call instance bool System.Reflection.Emit.ILGenerator::AwaitsFilterBody(int32) brfalse.s Closable
+      ldstr "The filter has no handler; call BeginCatchBlock first" newobj instance void System.InvalidOperationException::.ctor(string) throw
+    Closable:
+      ldarg.0 ldarg.1 call instance int32 System.Reflection.Emit.ILGenerator::HandlerCount(int32) brtrue.s InHandler
+      ldarg.0 ldarg.1 call instance void System.Reflection.Emit.ILGenerator::LeaveBlock(int32)
+      ldarg.0 ldarg.1 call instance valuetype System.Reflection.Emit.ILExceptionInfo& System.Reflection.Emit.ILGenerator::Block(int32)
+      ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::code_len
+      ldarg.0 ldarg.1 call instance valuetype System.Reflection.Emit.ILExceptionInfo& System.Reflection.Emit.ILGenerator::Block(int32)
+      ldfld int32 System.Reflection.Emit.ILExceptionInfo::start sub
+      stfld int32 System.Reflection.Emit.ILExceptionInfo::len
+      ret
+    InHandler:
+      ldarg.0 ldarg.1 call instance valuetype System.Reflection.Emit.ILExceptionBlock& System.Reflection.Emit.ILGenerator::LastHandler(int32) stloc.0
+      ldloc.0 ldfld int32 System.Reflection.Emit.ILExceptionBlock::'type' stloc.1
+      ldloc.1 ldc.i4.2 beq.s EndFinally
+      ldloc.1 ldc.i4.4 beq.s EndFinally
+      ldarg.0 ldarg.1 call instance void System.Reflection.Emit.ILGenerator::LeaveBlock(int32)
+      br.s Length
+    EndFinally:
+      ldarg.0 ldsfld valuetype System.Reflection.Emit.OpCode System.Reflection.Emit.OpCodes::Endfinally
+      call instance void System.Reflection.Emit.ILGenerator::Emit(valuetype System.Reflection.Emit.OpCode)
+    Length:
+      ldloc.0 ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::code_len
+      ldloc.0 ldfld int32 System.Reflection.Emit.ILExceptionBlock::start sub
+      stfld int32 System.Reflection.Emit.ILExceptionBlock::len
+      ldarg.0 ldc.i4.0 stfld int32 System.Reflection.Emit.ILGenerator::cur_stack
+      ret
+    }
+
+    .method private hidebysig instance void LeaveBlock(int32 b) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldsfld valuetype System.Reflection.Emit.OpCode System.Reflection.Emit.OpCodes::Leave
+      ldarg.0 ldarg.1 call instance valuetype System.Reflection.Emit.ILExceptionInfo& System.Reflection.Emit.ILGenerator::Block(int32)
+      ldfld int32 System.Reflection.Emit.ILExceptionInfo::end_label
+      newobj instance void System.Reflection.Emit.Label::.ctor(int32)
+      call instance void System.Reflection.Emit.ILGenerator::Emit(valuetype System.Reflection.Emit.OpCode, valuetype System.Reflection.Emit.Label)
+      ret
+    }
+
+    // Appends a handler to block b (the runtime reads the array's length as the handler count).
+    .method private hidebysig instance void AddHandler(int32 b, class System.Type extype, int32 kind, int32 start, int32 filter_offset) cil managed
+    {
+      .maxstack 8
+      .locals init (valuetype System.Reflection.Emit.ILExceptionBlock[] old, valuetype System.Reflection.Emit.ILExceptionBlock[] grown, int32 n,
+                    valuetype System.Reflection.Emit.ILExceptionBlock& h)
+      ldarg.0 ldarg.1 call instance valuetype System.Reflection.Emit.ILExceptionInfo& System.Reflection.Emit.ILGenerator::Block(int32)
+      ldfld valuetype System.Reflection.Emit.ILExceptionBlock[] System.Reflection.Emit.ILExceptionInfo::handlers stloc.0
+      ldloc.0 brfalse.s Empty
+      ldloc.0 ldlen conv.i4 stloc.2
+    Empty:
+      ldloc.2 ldc.i4.1 add newarr System.Reflection.Emit.ILExceptionBlock stloc.1
+      ldloc.2 brfalse.s Copied
+      ldloc.0 ldloc.1 ldloc.2 call void System.Array::Copy(class System.Array, class System.Array, int32)
+    Copied:
+      ldloc.1 ldloc.2 ldelema System.Reflection.Emit.ILExceptionBlock stloc.3
+      ldloc.3 ldarg.2 stfld class System.Type System.Reflection.Emit.ILExceptionBlock::extype
+      ldloc.3 ldarg.3 stfld int32 System.Reflection.Emit.ILExceptionBlock::'type'
+      ldloc.3 ldarg.s 4 stfld int32 System.Reflection.Emit.ILExceptionBlock::start
+      ldloc.3 ldarg.s 5 stfld int32 System.Reflection.Emit.ILExceptionBlock::filter_offset
+      ldarg.0 ldarg.1 call instance valuetype System.Reflection.Emit.ILExceptionInfo& System.Reflection.Emit.ILGenerator::Block(int32)
+      ldloc.1 stfld valuetype System.Reflection.Emit.ILExceptionBlock[] System.Reflection.Emit.ILExceptionInfo::handlers
+      ret
+    }
+
+    // Closes the current section of the innermost block and opens a handler of the kind at the
+    // current offset, with the stack depth its code starts with.
+    .method private hidebysig instance void BeginHandler(class System.Type extype, int32 kind, int32 depth) cil managed
+    {
+      .maxstack 8
+      .locals init (int32 b)
+      ldarg.0 call instance int32 System.Reflection.Emit.ILGenerator::CurrentBlock() stloc.0
+      ldarg.0 ldloc.0 call instance void System.Reflection.Emit.ILGenerator::CloseSection(int32)
+      ldarg.0 ldloc.0 ldarg.1 ldarg.2
+      ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::code_len ldc.i4.0
+      call instance void System.Reflection.Emit.ILGenerator::AddHandler(int32, class System.Type, int32, int32, int32)
+      ldarg.0 ldarg.3 call instance void System.Reflection.Emit.ILGenerator::EnterHandler(int32)
+      ret
+    }
+
+    .method public hidebysig instance valuetype System.Reflection.Emit.Label BeginExceptionBlock() cil managed
+    {
+      .maxstack 8
+      .locals init (valuetype System.Reflection.Emit.Label end, valuetype System.Reflection.Emit.ILExceptionInfo[] old,
+                    valuetype System.Reflection.Emit.ILExceptionInfo[] grown, int32 n)
+      ldarg.0 call instance valuetype System.Reflection.Emit.Label System.Reflection.Emit.ILGenerator::DefineLabel() stloc.0
+      ldarg.0 ldfld valuetype System.Reflection.Emit.ILExceptionInfo[] System.Reflection.Emit.ILGenerator::ex_handlers stloc.1
+      ldloc.1 brfalse.s Empty
+      ldloc.1 ldlen conv.i4 stloc.3
+    Empty:
+      ldloc.3 ldc.i4.1 add newarr System.Reflection.Emit.ILExceptionInfo stloc.2
+      ldloc.3 brfalse.s Copied
+      ldloc.1 ldloc.2 ldloc.3 call void System.Array::Copy(class System.Array, class System.Array, int32)
+    Copied:
+      ldloc.2 ldloc.3 ldelema System.Reflection.Emit.ILExceptionInfo ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::code_len
+      stfld int32 System.Reflection.Emit.ILExceptionInfo::start
+      ldloc.2 ldloc.3 ldelema System.Reflection.Emit.ILExceptionInfo ldloca.s end ldfld int32 System.Reflection.Emit.Label::label
+      stfld int32 System.Reflection.Emit.ILExceptionInfo::end_label
+      ldarg.0 ldloc.2 stfld valuetype System.Reflection.Emit.ILExceptionInfo[] System.Reflection.Emit.ILGenerator::ex_handlers
+      ldarg.0
+      ldarg.0 ldfld int32[] System.Reflection.Emit.ILGenerator::open_blocks
+      ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::num_open ldc.i4.1 add
+      call int32[] System.Reflection.Emit.ILGenerator::GrowInts(int32[], int32)
+      stfld int32[] System.Reflection.Emit.ILGenerator::open_blocks
+      ldarg.0 ldfld int32[] System.Reflection.Emit.ILGenerator::open_blocks
+      ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::num_open ldloc.3 stelem.i4
+      ldarg.0 ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::num_open ldc.i4.1 add
+      stfld int32 System.Reflection.Emit.ILGenerator::num_open
+      ldloc.0 ret
+    }
+
+    // A catch handler, or, right after BeginExceptFilterBlock, the end of the filter code (an
+    // endfilter) and the start of the filter's handler, which takes no type.
+    .method public hidebysig instance void BeginCatchBlock(class System.Type exceptionType) cil managed
+    {
+      .maxstack 8
+      .locals init (int32 b)
+      ldarg.0 call instance int32 System.Reflection.Emit.ILGenerator::CurrentBlock() stloc.0
+      ldarg.0 ldloc.0 call instance bool System.Reflection.Emit.ILGenerator::AwaitsFilterBody(int32) brfalse.s Catch
+      ldarg.1 brfalse.s FilterBody
+      ldstr "Do not supply an exception type for a filter's handler" ldstr "exceptionType"
+      newobj instance void System.ArgumentException::.ctor(string, string) throw
+    FilterBody:
+      ldarg.0 ldsfld valuetype System.Reflection.Emit.OpCode System.Reflection.Emit.OpCodes::Endfilter
+      call instance void System.Reflection.Emit.ILGenerator::Emit(valuetype System.Reflection.Emit.OpCode)
+      ldarg.0 ldloc.0 call instance valuetype System.Reflection.Emit.ILExceptionBlock& System.Reflection.Emit.ILGenerator::LastHandler(int32)
+      ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::code_len stfld int32 System.Reflection.Emit.ILExceptionBlock::start
+      ldarg.0 ldc.i4.1 call instance void System.Reflection.Emit.ILGenerator::EnterHandler(int32)
+      ret
+    Catch:
+      ldarg.1 brtrue.s Typed
+      ldstr "exceptionType" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Typed:
+      ldarg.0 ldarg.1 ldc.i4.0 ldc.i4.1 call instance void System.Reflection.Emit.ILGenerator::BeginHandler(class System.Type, int32, int32)
+      ret
+    }
+
+    .method public hidebysig instance void BeginExceptFilterBlock() cil managed
+    {
+      .maxstack 8
+      .locals init (int32 b)
+      ldarg.0 ldnull ldc.i4.1 ldc.i4.1 call instance void System.Reflection.Emit.ILGenerator::BeginHandler(class System.Type, int32, int32)
+      ldarg.0 call instance int32 System.Reflection.Emit.ILGenerator::CurrentBlock() stloc.0
+      ldarg.0 ldloc.0 call instance valuetype System.Reflection.Emit.ILExceptionBlock& System.Reflection.Emit.ILGenerator::LastHandler(int32)
+      dup ldfld int32 System.Reflection.Emit.ILExceptionBlock::start stfld int32 System.Reflection.Emit.ILExceptionBlock::filter_offset
+      ldarg.0 ldloc.0 call instance valuetype System.Reflection.Emit.ILExceptionBlock& System.Reflection.Emit.ILGenerator::LastHandler(int32)
+      ldc.i4.m1 stfld int32 System.Reflection.Emit.ILExceptionBlock::start
+      ret
+    }
+
+    .method public hidebysig instance void BeginFinallyBlock() cil managed
+    { .maxstack 8 ldarg.0 ldnull ldc.i4.2 ldc.i4.0 call instance void System.Reflection.Emit.ILGenerator::BeginHandler(class System.Type, int32, int32) ret }
+
+    .method public hidebysig instance void BeginFaultBlock() cil managed
+    { .maxstack 8 ldarg.0 ldnull ldc.i4.4 ldc.i4.0 call instance void System.Reflection.Emit.ILGenerator::BeginHandler(class System.Type, int32, int32) ret }
+
+    // Ends the last handler, marks the block's end label (where its leaves go) and closes it.
+    .method public hidebysig instance void EndExceptionBlock() cil managed
+    {
+      .maxstack 8
+      .locals init (int32 b)
+      ldarg.0 call instance int32 System.Reflection.Emit.ILGenerator::CurrentBlock() stloc.0
+      ldarg.0 ldloc.0 call instance int32 System.Reflection.Emit.ILGenerator::HandlerCount(int32) brtrue.s HasHandler
+      ldstr "The exception block has no handler" newobj instance void System.InvalidOperationException::.ctor(string) throw
+    HasHandler:
+      ldarg.0 ldloc.0 call instance void System.Reflection.Emit.ILGenerator::CloseSection(int32)
+      ldarg.0
+      ldarg.0 ldloc.0 call instance valuetype System.Reflection.Emit.ILExceptionInfo& System.Reflection.Emit.ILGenerator::Block(int32)
+      ldfld int32 System.Reflection.Emit.ILExceptionInfo::end_label newobj instance void System.Reflection.Emit.Label::.ctor(int32)
+      call instance void System.Reflection.Emit.ILGenerator::MarkLabel(valuetype System.Reflection.Emit.Label)
+      ldarg.0 ldarg.0 ldfld int32 System.Reflection.Emit.ILGenerator::num_open ldc.i4.1 sub
+      stfld int32 System.Reflection.Emit.ILGenerator::num_open
       ret
     }
 

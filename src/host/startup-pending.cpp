@@ -118,9 +118,6 @@ void vorn_debug_record_line_number(VornCfg *cfg, VornInst *ins, int native_offse
 
 #ifndef VORN_PENDING_WITHOUT_REFLECTION_EMIT
 // Reflection emit and its dynamic images.
-void *vorn_image_g_malloc0(VornImage *image, uint32_t size) { not_built("vorn_image_g_malloc0"); }
-void vorn_dynamic_image_free(VornDynamicImage *image) { not_built("vorn_dynamic_image_free"); }
-void vorn_dynamic_image_free_image(VornDynamicImage *image) { not_built("vorn_dynamic_image_free_image"); }
 VornArray *vorn_reflection_builder_get_cattrs(VornObject **builder)
 {
     not_built("vorn_reflection_builder_get_cattrs");
@@ -146,12 +143,6 @@ void vorn_reflection_get_dynamic_overrides(
     VornClass *klass, VornMethod ***overrides, int32_t *num_overrides, VornError *error)
 {
     not_built("vorn_reflection_get_dynamic_overrides");
-}
-void *vorn_reflection_lookup_dynamic_token(
-    VornImage *image, uint32_t token, bool valid_token, VornClass **handle_class,
-    VornGenericContext *context, VornError *error)
-{
-    not_built("vorn_reflection_lookup_dynamic_token");
 }
 uint32_t vorn_reflection_resolution_scope_from_image(VornDynamicImage *assembly, VornImage *image)
 {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "eglib/glib.h"
+#include "icall/emit-dynamic-image.h"
 #include "icall/emit-layouts.h"
 #include "icall/emit-method-builder.h"
 #include "icall/emit-tokens.h"
@@ -231,7 +232,11 @@ VornMethod *build(VornObject **method_object, VornObject **name, int32_t attrs, 
 
 } // namespace
 
-void vorn_reflection_emit_init(void) { vorn_coop_mutex_init_recursive(&method_to_dyn_method_lock); }
+void vorn_reflection_emit_init(void)
+{
+    vorn_dynamic_images_init();
+    vorn_coop_mutex_init_recursive(&method_to_dyn_method_lock);
+}
 
 void ves_icall_DynamicMethod_create_dynamic_method(VornObject **method_object, VornObject **name, int32_t attrs,
                                                    int32_t call_conv, VornError *error)

@@ -357,7 +357,10 @@ TEST_F(LoadedTables, CheckedDecodeReportsBadRowsAndCounts)
 TEST_F(LoadedTables, DynamicTableDecode)
 {
     uint32_t values[] = {0, 0, 11, 12, 21, 22};
-    VornDynamicTable table = {2, 2, values};
+    VornDynamicTable table{};
+    table.rows = 2;
+    table.columns = 2;
+    table.values = values;
     uint32_t row[2];
     VornError error;
     error_init(&error);

@@ -137,10 +137,12 @@ inline uint32_t vorn_metadata_token_table(uint32_t token) { return token >> 24; 
 inline uint32_t vorn_metadata_token_index(uint32_t token) { return token & 0xFFFFFF; }
 
 // A table of an image built by reflection emit: row r occupies columns slots from slot
-// (r + 1) * columns of values.
+// (r + 1) * columns of values; next_index is the next row index (token index) handed out.
 struct VornDynamicTable {
+    uint32_t capacity_rows;
     uint32_t rows;
-    uint32_t columns;
+    uint8_t columns;
+    uint32_t next_index;
     uint32_t *values;
 };
 bool vorn_metadata_decode_row_dynamic_checked(const VornImage *image, const VornDynamicTable *t, int idx,

@@ -30,9 +30,6 @@ std::atomic<int> scopes_made{0};
 
 } // namespace
 
-void vorn_dynamic_image_free(VornDynamicImage *image) { not_built("vorn_dynamic_image_free"); }
-void vorn_dynamic_image_free_image(VornDynamicImage *image) { not_built("vorn_dynamic_image_free_image"); }
-
 VornArray *vorn_reflection_builder_get_cattrs(VornObject **builder)
 {
     return cattr_test::read_field<VornArray *>(*builder, "cattrs");
@@ -66,12 +63,6 @@ void vorn_reflection_get_dynamic_overrides(VornClass *klass, VornMethod ***overr
     not_built("vorn_reflection_get_dynamic_overrides");
 }
 
-void *vorn_reflection_lookup_dynamic_token(VornImage *image, uint32_t token, bool valid_token, VornClass **handle_class,
-                                           VornGenericContext *context, VornError *error)
-{
-    not_built("vorn_reflection_lookup_dynamic_token");
-}
-
 uint32_t vorn_reflection_resolution_scope_from_image(VornDynamicImage *assembly, VornImage *image)
 {
     scopes_made.fetch_add(1);
@@ -95,15 +86,6 @@ VornType *vorn_reflection_type_handle_vorn_type(VornObject **ref_type, VornError
         return nullptr;
     }
     not_built("vorn_reflection_type_handle_vorn_type");
-}
-
-void *vorn_image_g_malloc0(VornImage *image, uint32_t size)
-{
-    if (!image)
-        return vorneg_malloc0(size);
-    void *block = vorn_image_alloc(image, size);
-    memset(block, 0, size);
-    return block;
 }
 
 namespace emit_double {
