@@ -18,13 +18,13 @@ bool vorn_jit_trace_calls;
 
 namespace {
 
-VornCallSpec trace_spec;
+VornCallSpec trace_filter;
 
 bool same(const void *text, const char *value) { return value && strcmp(static_cast<const char *>(text), value) == 0; }
 
-bool program_matches(VornMethod *method, const VornCallSpec *spec)
+bool program_matches(VornMethod *method, const VornCallSpec *filter)
 {
-    return spec->assembly && m_class_get_image(method->klass) == spec->assembly->image;
+    return filter->assembly && m_class_get_image(method->klass) == filter->assembly->image;
 }
 
 bool method_desc_matches(VornMethodDesc *desc, VornMethod *method)
@@ -33,12 +33,12 @@ bool method_desc_matches(VornMethodDesc *desc, VornMethod *method)
                                           : vorn_method_desc_match(desc, method);
 }
 
-bool operation_matches(const VornTraceOperation &op, VornMethod *method, const VornCallSpec *spec)
+bool operation_matches(const VornTraceOperation &op, VornMethod *method, const VornCallSpec *filter)
 {
     VornClass *klass = method->klass;
     switch (op.kind) {
     case VORN_TRACEOP_ALL: return true;
-    case VORN_TRACEOP_PROGRAM: return program_matches(method, spec);
+    case VORN_TRACEOP_PROGRAM: return program_matches(method, filter);
     case VORN_TRACEOP_METHOD: return method_desc_matches(static_cast<VornMethodDesc *>(op.first_arg), method);
     case VORN_TRACEOP_ASSEMBLY: return same(op.first_arg, vorn_image_get_name(m_class_get_image(klass)));
     case VORN_TRACEOP_CLASS:
@@ -132,29 +132,29 @@ void free_operation(VornTraceOperation *op)
 
 }  // namespace
 
-bool vorn_callspec_eval(VornMethod *method, const VornCallSpec *spec)
+bool vorn_callspec_eval(VornMethod *method, const VornCallSpec *filter)
 {
     bool traced = false;
-    for (int32_t i = 0; i < spec->op_count; i++)
-        if (operation_matches(spec->operations[i], method, spec))
-            traced = !spec->operations[i].exclude;
+    for (int32_t i = 0; i < filter->op_count; i++)
+        if (operation_matches(filter->operations[i], method, filter))
+            traced = !filter->operations[i].exclude;
     return traced;
 }
 
-bool vorn_callspec_eval_exception(VornClass *klass, const VornCallSpec *spec)
+bool vorn_callspec_eval_exception(VornClass *klass, const VornCallSpec *filter)
 {
     if (!klass)
         return false;
     bool traced = false;
-    for (int32_t i = 0; i < spec->op_count; i++)
-        if (exception_operation_matches(spec->operations[i], klass))
-            traced = !spec->operations[i].exclude;
+    for (int32_t i = 0; i < filter->op_count; i++)
+        if (exception_operation_matches(filter->operations[i], klass))
+            traced = !filter->operations[i].exclude;
     return traced;
 }
 
-bool vorn_callspec_parse(const char *text, VornCallSpec *spec, char **bad_term)
+bool vorn_callspec_parse(const char *text, VornCallSpec *filter, char **bad_term)
 {
-    *spec = {};
+    *filter = {};
     *bad_term = nullptr;
     if (!text || !*text) {
         *bad_term = vorneg_strdup("");
@@ -164,28 +164,28 @@ bool vorn_callspec_parse(const char *text, VornCallSpec *spec, char **bad_term)
     int32_t count = 0;
     while (terms[count])
         count++;
-    spec->operations = g_new0(VornTraceOperation, count ? count : 1);
+    filter->operations = g_new0(VornTraceOperation, count ? count : 1);
     for (int32_t i = 0; i < count; i++) {
-        if (!parse_term(terms[i], &spec->operations[i])) {
-            free_operation(&spec->operations[i]);
+        if (!parse_term(terms[i], &filter->operations[i])) {
+            free_operation(&filter->operations[i]);
             *bad_term = vorneg_strdup(terms[i]);
-            vorn_callspec_cleanup(spec);
+            vorn_callspec_cleanup(filter);
             vorneg_g_strfreev(terms);
             return false;
         }
-        spec->op_count = i + 1;
+        filter->op_count = i + 1;
     }
     vorneg_g_strfreev(terms);
-    spec->enabled = 1;
+    filter->enabled = 1;
     return true;
 }
 
-void vorn_callspec_cleanup(VornCallSpec *spec)
+void vorn_callspec_cleanup(VornCallSpec *filter)
 {
-    for (int32_t i = 0; i < spec->op_count; i++)
-        free_operation(&spec->operations[i]);
-    vorneg_g_free(spec->operations);
-    *spec = {};
+    for (int32_t i = 0; i < filter->op_count; i++)
+        free_operation(&filter->operations[i]);
+    vorneg_g_free(filter->operations);
+    *filter = {};
 }
 
 bool vorn_trace_set_options(const char *text, char **bad_term)
@@ -193,20 +193,20 @@ bool vorn_trace_set_options(const char *text, char **bad_term)
     VornCallSpec parsed;
     if (!vorn_callspec_parse(text, &parsed, bad_term))
         return false;
-    vorn_callspec_cleanup(&trace_spec);
-    trace_spec = parsed;
+    vorn_callspec_cleanup(&trace_filter);
+    trace_filter = parsed;
     vorn_jit_trace_calls = true;
     return true;
 }
 
-void vorn_trace_set_assembly(VornAssembly *assembly) { trace_spec.assembly = assembly; }
+void vorn_trace_set_assembly(VornAssembly *assembly) { trace_filter.assembly = assembly; }
 
-VornCallSpec *vorn_trace_get_callspec(void) { return &trace_spec; }
+VornCallSpec *vorn_trace_get_callspec(void) { return &trace_filter; }
 
-bool vorn_trace_eval(VornMethod *method) { return vorn_callspec_eval(method, &trace_spec); }
+bool vorn_trace_eval(VornMethod *method) { return vorn_callspec_eval(method, &trace_filter); }
 
-bool vorn_trace_eval_exception(VornClass *klass) { return vorn_callspec_eval_exception(klass, &trace_spec); }
+bool vorn_trace_eval_exception(VornClass *klass) { return vorn_callspec_eval_exception(klass, &trace_filter); }
 
-void vorn_trace_enable(bool enable) { __atomic_store_n(&trace_spec.enabled, enable ? 1 : 0, __ATOMIC_RELAXED); }
+void vorn_trace_enable(bool enable) { __atomic_store_n(&trace_filter.enabled, enable ? 1 : 0, __ATOMIC_RELAXED); }
 
-bool vorn_trace_is_enabled(void) { return __atomic_load_n(&trace_spec.enabled, __ATOMIC_RELAXED) != 0; }
+bool vorn_trace_is_enabled(void) { return __atomic_load_n(&trace_filter.enabled, __ATOMIC_RELAXED) != 0; }

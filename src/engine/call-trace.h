@@ -44,15 +44,15 @@ struct VornCallSpec {
 // Set when a trace filter is configured: compiled code then asks vorn_trace_eval per method.
 extern bool vorn_jit_trace_calls;
 
-bool vorn_callspec_eval(VornMethod *method, const VornCallSpec *spec);
-bool vorn_callspec_eval_exception(VornClass *klass, const VornCallSpec *spec);
+bool vorn_callspec_eval(VornMethod *method, const VornCallSpec *filter);
+bool vorn_callspec_eval_exception(VornClass *klass, const VornCallSpec *filter);
 
 // Parses the text form: comma-separated terms, each optionally preceded by "-" (exclude):
 // "all", "program", "wrapper", "N:namespace", "T:namespace.Class", "M:method description",
 // "E:namespace.Class" or "E:all", anything else an assembly name. On a malformed term returns
 // false and points *bad_term at a copy of it (the caller frees it with vorneg_g_free).
-bool vorn_callspec_parse(const char *text, VornCallSpec *spec, char **bad_term);
-void vorn_callspec_cleanup(VornCallSpec *spec);
+bool vorn_callspec_parse(const char *text, VornCallSpec *filter, char **bad_term);
+void vorn_callspec_cleanup(VornCallSpec *filter);
 
 // The process's trace filter: vorn_trace_set_options parses the text into it and turns
 // vorn_jit_trace_calls on; the assembly of the "program" operation is given separately.

@@ -142,7 +142,8 @@ TEST(SamplingProfiler, HitsOfABusyLoopFallInItsCode)
     hits = 0;
     hits_inside = 0;
     auto begin = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - begin < std::chrono::milliseconds(300))
+    // Until 100 hits arrived (a loaded machine merges pending signals), at most 5 s.
+    while (hits.load() < 100 && std::chrono::steady_clock::now() - begin < std::chrono::seconds(5))
         invoke_int(busy, 20000000);
     watched_start = nullptr;
     EXPECT_GT(hits.load(), 50);

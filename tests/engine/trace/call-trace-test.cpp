@@ -60,27 +60,27 @@ TEST(CallTraceFilter, LastMatchingTermDecides)
         {"E:all", false, false, false, false},
     };
     for (const FilterCase &c : cases) {
-        VornCallSpec spec;
+        VornCallSpec filter;
         char *bad = nullptr;
-        ASSERT_TRUE(vorn_callspec_parse(c.text, &spec, &bad)) << c.text;
+        ASSERT_TRUE(vorn_callspec_parse(c.text, &filter, &bad)) << c.text;
         bool expected[] = {c.object_to_string, c.string_length, c.widget_five, c.gadget_run};
         for (size_t i = 0; i < 4; i++)
-            EXPECT_EQ(vorn_callspec_eval(methods[i], &spec), expected[i]) << c.text << " method " << i;
-        vorn_callspec_cleanup(&spec);
+            EXPECT_EQ(vorn_callspec_eval(methods[i], &filter), expected[i]) << c.text << " method " << i;
+        vorn_callspec_cleanup(&filter);
     }
 }
 
 TEST(CallTraceFilter, ProgramTermMatchesTheSetAssemblyOnly)
 {
-    VornCallSpec spec;
+    VornCallSpec filter;
     char *bad = nullptr;
-    ASSERT_TRUE(vorn_callspec_parse("program", &spec, &bad));
+    ASSERT_TRUE(vorn_callspec_parse("program", &filter, &bad));
     VornMethod *five = fixture_method("Alpha", "Widget", "Five", 0);
-    EXPECT_FALSE(vorn_callspec_eval(five, &spec));
-    spec.assembly = fixture_image()->assembly;
-    EXPECT_TRUE(vorn_callspec_eval(five, &spec));
-    EXPECT_FALSE(vorn_callspec_eval(corlib_method("Object", "ToString", 0), &spec));
-    vorn_callspec_cleanup(&spec);
+    EXPECT_FALSE(vorn_callspec_eval(five, &filter));
+    filter.assembly = fixture_image()->assembly;
+    EXPECT_TRUE(vorn_callspec_eval(five, &filter));
+    EXPECT_FALSE(vorn_callspec_eval(corlib_method("Object", "ToString", 0), &filter));
+    vorn_callspec_cleanup(&filter);
 }
 
 TEST(CallTraceFilter, ExceptionTerms)
@@ -100,13 +100,13 @@ TEST(CallTraceFilter, ExceptionTerms)
         {"all", false, false},
     };
     for (const Case &c : cases) {
-        VornCallSpec spec;
+        VornCallSpec filter;
         char *bad = nullptr;
-        ASSERT_TRUE(vorn_callspec_parse(c.text, &spec, &bad)) << c.text;
-        EXPECT_EQ(vorn_callspec_eval_exception(invalid, &spec), c.invalid) << c.text;
-        EXPECT_EQ(vorn_callspec_eval_exception(exception, &spec), c.exception) << c.text;
-        EXPECT_FALSE(vorn_callspec_eval_exception(nullptr, &spec)) << c.text;
-        vorn_callspec_cleanup(&spec);
+        ASSERT_TRUE(vorn_callspec_parse(c.text, &filter, &bad)) << c.text;
+        EXPECT_EQ(vorn_callspec_eval_exception(invalid, &filter), c.invalid) << c.text;
+        EXPECT_EQ(vorn_callspec_eval_exception(exception, &filter), c.exception) << c.text;
+        EXPECT_FALSE(vorn_callspec_eval_exception(nullptr, &filter)) << c.text;
+        vorn_callspec_cleanup(&filter);
     }
 }
 
@@ -118,12 +118,12 @@ TEST(CallTraceFilter, MalformedTermsAreRefusedByName)
     } cases[] = {{"", ""}, {"T:", "T:"}, {"all,E:", "E:"}, {"X:y", "X:y"}, {"-", "-"},
                  {"all,,program", ""}, {"M:nocolon", "M:nocolon"}, {"T:Alpha.", "T:Alpha."}};
     for (const Case &c : cases) {
-        VornCallSpec spec;
+        VornCallSpec filter;
         char *bad = nullptr;
-        EXPECT_FALSE(vorn_callspec_parse(c.text, &spec, &bad)) << c.text;
+        EXPECT_FALSE(vorn_callspec_parse(c.text, &filter, &bad)) << c.text;
         ASSERT_NE(bad, nullptr) << c.text;
         EXPECT_STREQ(bad, c.bad) << c.text;
-        EXPECT_EQ(spec.op_count, 0);
+        EXPECT_EQ(filter.op_count, 0);
         vorneg_g_free(bad);
     }
 }
