@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
+#include "engine/call-trace.h"
 #include "engine/debug-options.h"
 #include "engine/exception-callbacks.h"
 #include "engine/exceptions.h"
@@ -412,12 +413,16 @@ bool second_pass(VornJitTls *jit_tls, VornContext *ctx, VornObject *obj, VornObj
                 is_catch = catch_class_matches(ei, offered);
             }
             if (is_catch) {
+                if (vorn_jit_trace_calls)
+                    vorn_trace_print_clause("catch found at", i, method);
                 raise_abort_threshold(jit_tls, frame.frame_address);
                 ctx->gregs[VORN_AMD64_RIP] = (uint64_t)(uintptr_t)ei->handler_start;
                 jit_tls->lmf = lmf;
                 return true;
             }
             if (ei->flags == CLAUSE_FINALLY || ei->flags == CLAUSE_FAULT) {
+                if (vorn_jit_trace_calls)
+                    vorn_trace_print_clause(ei->flags == CLAUSE_FINALLY ? "finally" : "fault", i, method);
                 jit_tls->lmf = lmf;
                 raise_abort_threshold(jit_tls, frame.frame_address);
                 call_filter(ctx, ei->handler_start);
@@ -492,6 +497,8 @@ bool handle_exception_internal(VornContext *ctx, VornObject *obj, bool resume)
         obj = wrap_non_exception(non_exception);
     }
     describe_failed_cast(jit_tls, obj);
+    if (vorn_jit_trace_calls)
+        vorn_trace_print_exception(obj);
     g_assert(jit_tls->end_of_stack);
     g_assert(jit_tls->abort_func);
     jit_tls->throw_context = *ctx;

@@ -6,11 +6,11 @@
 // entry, so a compile that needs it fails on the empty entry instead of calling a stand-in. The
 // interpreter-transition entries are not listed either: they live with start-up's interpreter
 // forwarding, which would pull the whole JIT into every binary that registers helpers. Helpers
-// of modes this program never runs in (llvm-only code, precompiled modules, the profiler and
-// tracing entries) are not registered.
+// of modes this program never runs in (llvm-only code, precompiled modules) are not registered.
 #include "engine/trampolines.h"
 
 #include "eglib/glib.h"
+#include "engine/call-trace.h"
 #include "engine/exception-dispatch.h"
 #include "engine/generic-sharing.h"
 #include "engine/jit-helpers.h"
@@ -18,6 +18,7 @@
 #include "icall/registry/jit-icall-reg.h"
 #include "jit/ir/jit-ir.h"
 #include "marshal/marshal-icalls.h"
+#include "metadata/profiler/profiler.h"
 #include "utils/vorn-threads-coop.h"
 #include "utils/vorn-tls.h"
 #include "vm/icalls/array-icall-entries.h"
@@ -133,6 +134,12 @@ const HelperRegistration helpers_after_emulations[] = {
     HELPER(vorn_threads_exit_gc_unsafe_region_unbalanced, void_ptr_ptr, true),
     HELPER(vorn_threads_attach_coop, ptr_ptr_ptr, true),
     HELPER(vorn_threads_detach_coop, void_ptr_ptr, true),
+    HELPER(vorn_profiler_raise_method_enter, void_ptr_ptr, true),
+    HELPER(vorn_profiler_raise_method_leave, void_ptr_ptr, true),
+    HELPER(vorn_profiler_raise_method_tail_call, void_ptr_ptr, true),
+    HELPER(vorn_trace_enter_method, void_ptr_ptr_ptr, true),
+    HELPER(vorn_trace_leave_method, void_ptr_ptr_ptr, true),
+    HELPER(vorn_trace_tail_method, void_ptr_ptr_ptr, true),
 };
 
 #undef HELPER

@@ -11,6 +11,7 @@
 
 #include "eglib/glib.h"
 #include "engine/generic-sharing.h"
+#include "engine/native-debugger-records.h"
 #include "engine/global-codeman.h"
 #include "engine/jit-compile-on-demand.h"
 #include "engine/jit-mem-manager.h"
@@ -176,7 +177,12 @@ VornTrampolineHandler vorn_get_trampoline_func(VornTrampolineType tramp_type)
 void *vorn_create_specific_trampoline(VornMemManager *mem_manager, void *arg, VornTrampolineType tramp_type,
                                       uint32_t *code_len)
 {
-    return vorn_amd64_emit_specific_trampoline(arg, vorn_get_trampoline_code(tramp_type), mem_manager, code_len);
+    uint32_t size = 0;
+    void *code = vorn_amd64_emit_specific_trampoline(arg, vorn_get_trampoline_code(tramp_type), mem_manager, &size);
+    vorn_lldb_save_specific_trampoline_info(arg, tramp_type, static_cast<uint8_t *>(code), size);
+    if (code_len)
+        *code_len = size;
+    return code;
 }
 
 void *vorn_create_jit_trampoline(VornMethod *method, VornError *error)

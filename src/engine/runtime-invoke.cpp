@@ -11,6 +11,7 @@
 #include "eglib/glib.h"
 #include "engine/jit-compile-on-demand.h"
 #include "engine/jit-mem-manager.h"
+#include "engine/native-debugger-records.h"
 #include "engine/jit-runtime.h"
 #include "engine/jit-tls.h"
 #include "engine/debug-options.h"
@@ -306,6 +307,7 @@ void vorn_jit_free_method(VornMethod *method)
     VornJitDynamicMethodInfo *ji_info = vorn_dynamic_code_hash_lookup(method);
     if (!ji_info)
         return;
+    vorn_lldb_remove_method(method);
     vorn_os_mutex_lock(&jit_mm->jit_code_hash_lock);
     bool removed = vorn_internal_hash_table_remove(&jit_mm->jit_code_hash, method);
     vorn_os_mutex_unlock(&jit_mm->jit_code_hash_lock);

@@ -15,6 +15,7 @@
 #include <initializer_list>
 
 #include "eglib/glib.h"
+#include "engine/call-trace.h"
 #include "engine/crash-report.h"
 #include "engine/debug-options.h"
 #include "engine/exceptions-amd64.h"
@@ -142,6 +143,8 @@ void unblock_served_signals(void)
         sigaddset(&set, signo);
     if (mini_debug_options.handle_sigint)
         sigaddset(&set, SIGINT);
+    if (vorn_jit_trace_calls)
+        sigaddset(&set, SIGUSR2);
     // The collector's suspend and restart signals, whatever their numbers.
     for (int signo : {vorn_threads_suspend_get_suspend_signal(), vorn_threads_suspend_get_restart_signal()}) {
         if (signo > 0 && signo < NSIG)
@@ -264,7 +267,14 @@ void vorn_runtime_posix_install_handlers(void)
     signal(SIGPIPE, SIG_IGN);
     add_signal_handler(SIGABRT, sigabrt_signal_handler, 0);
     add_signal_handler(SIGSEGV, vorn_sigsegv_signal_handler, kFault | SA_ONSTACK);
+    if (vorn_jit_trace_calls)
+        add_signal_handler(SIGUSR2, sigusr2_signal_handler, SA_RESTART);
     unblock_served_signals();
+}
+
+void vorn_install_signal_handler(int signo, void (*handler)(int, siginfo_t *, void *), int flags)
+{
+    add_signal_handler(signo, handler, flags);
 }
 
 void vorn_runtime_install_handlers(void)

@@ -15,6 +15,10 @@
 void vorn_runtime_install_handlers(void);
 void vorn_runtime_posix_install_handlers(void);
 
+// Installs one handler (with the signal-information flag added), saving the previous
+// disposition for chaining.
+void vorn_install_signal_handler(int signo, void (*handler)(int, siginfo_t *, void *), int flags);
+
 // Calls the handler saved for the signal; true when one was called.
 bool vorn_chain_signal(int signo, siginfo_t *info, void *context);
 // Reinstates a saved default SIGSEGV disposition and raises the signal again.

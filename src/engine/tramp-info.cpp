@@ -5,6 +5,7 @@
 
 #include "eglib/glib.h"
 #include "engine/global-codeman.h"
+#include "engine/native-debugger-records.h"
 #include "engine/unwind.h"
 #include "metadata/image/mem-manager.h"
 #include "vm/tables/jit-info.h"
@@ -90,6 +91,7 @@ void vorn_tramp_info_register(VornTrampInfo *info, VornMemManager *mem_manager)
         copy->uw_info = info->uw_info;
         copy->uw_info_len = info->uw_info_len;
     }
+    vorn_lldb_save_trampoline_info(info);
     vorn_jit_lock();
     bool queued = !registration_open;
     if (queued)

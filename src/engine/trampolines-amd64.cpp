@@ -23,6 +23,13 @@
 #include "vm/domain/components.h"
 #include "vm/threads/threads.h"
 
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#define VORN_HAVE_VALGRIND_HEADER 1
+#else
+#define VORN_HAVE_VALGRIND_HEADER 0
+#endif
+
 namespace {
 
 enum Reg { RAX, RCX, RDX, RBX, RSP, RBP, RSI, RDI, R8, R9, R10, R11, R12, R13, R14, R15, RIP };
@@ -460,6 +467,19 @@ void *vorn_arch_get_static_rgctx_trampoline(VornMemManager *mem_manager, void *a
     return start;
 }
 
+// Under Valgrind, code it has translated already would keep running in its old form: each
+// rewrite asks it to drop the translations of the changed bytes. Outside Valgrind the request is
+// a no-op sequence; without Valgrind's header at build time there is nothing to ask.
+static void discard_translations(const void *start, size_t length)
+{
+#if VORN_HAVE_VALGRIND_HEADER
+    VALGRIND_DISCARD_TRANSLATIONS(start, length);
+#else
+    (void)start;
+    (void)length;
+#endif
+}
+
 void vorn_arch_patch_callsite(uint8_t *method_start, uint8_t *orig_code, uint8_t *addr)
 {
     (void)method_start;  // no soft breakpoint ever covers a call's bytes here
@@ -472,10 +492,14 @@ void vorn_arch_patch_callsite(uint8_t *method_start, uint8_t *orig_code, uint8_t
         if ((uintptr_t)(orig_code - 11) % 8 != 0)
             vorn_assertion_message(__FILE__, __LINE__, "(guint64)(orig_code - 11) % 8 == 0");
         cas_store64(orig_code - 11, (uint64_t)(uintptr_t)addr);
+        discard_translations(orig_code - 11, 8);
     } else if (code[-5] == 0xE8) {
         patch_near_call(orig_code, addr);
+        discard_translations(orig_code - 4, 4);
     } else if (code[-7] == 0x41 && code[-6] == 0xFF && code[-5] == 0x15) {
-        cas_store64(orig_code + read_i32(orig_code - 4), (uint64_t)(uintptr_t)addr);
+        uint8_t *slot = orig_code + read_i32(orig_code - 4);
+        cas_store64(slot, (uint64_t)(uintptr_t)addr);
+        discard_translations(slot, 8);
     }
 }
 

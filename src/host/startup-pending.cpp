@@ -55,10 +55,6 @@ bool vorn_aot_get_class_from_name(
 void vorn_aot_init(void) {}
 void vorn_aot_set_make_unreadable(bool unreadable) {}
 
-// The native debugger's support and the sampling profiler.
-void vorn_lldb_init(const char *options) {}
-void vorn_runtime_setup_stat_profiler(void) {}
-
 // The interpreter. The transform's later passes answer as a transform without them would: no
 // inlining, no vector expansion, no tiering (so nothing registers tier-up slots); the
 // optimisation bits of the passes not built start cleared, so the propagation and
@@ -91,20 +87,6 @@ void vorn_interp_register_imethod_data_items(void **data_items, GSList *indexes)
 
 // Back-end set-up.
 void vorn_arch_finish_init(void) {}
-
-// The profiler's call contexts.
-bool mini_profiler_context_enable(void) { not_built("mini_profiler_context_enable"); }
-void mini_profiler_context_free_buffer(void *buffer) { not_built("mini_profiler_context_free_buffer"); }
-void *mini_profiler_context_get_argument(void *context, uint32_t position)
-{
-    not_built("mini_profiler_context_get_argument");
-}
-void *mini_profiler_context_get_local(void *context, uint32_t position)
-{
-    not_built("mini_profiler_context_get_local");
-}
-void *mini_profiler_context_get_result(void *context) { not_built("mini_profiler_context_get_result"); }
-void *mini_profiler_context_get_this(void *context) { not_built("mini_profiler_context_get_this"); }
 
 // The type system's count of inflated-method bytes.
 int64_t vorn_inflated_methods_size;

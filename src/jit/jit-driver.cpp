@@ -14,6 +14,8 @@
 #include "engine/generic-sharing.h"
 #include "engine/jit-mem-manager.h"
 #include "engine/jit-runtime.h"
+#include "engine/native-debugger-records.h"
+#include "jit/jit-profiler.h"
 #include "metadata/image/mem-manager.h"
 #include "jit/amd64/amd64-emit-call.h"
 #include "jit/opt/jit-alias-analysis.h"
@@ -258,6 +260,8 @@ static VornCfg *new_unit(VornMethod *method, uint32_t opts, uint32_t flags, bool
     if (method->wrapper_type == VORN_WRAPPER_NATIVE_TO_MANAGED || method->wrapper_type == VORN_WRAPPER_ALLOC)
         cfg->compact_seq_points = cfg->gen_seq_points = 0;
     cfg->coverage_enabled = vorn_profiler_coverage_instrumentation_enabled(method);
+    cfg->profiler_call_flags = mini_profiler_method_traced(cfg) ? VORN_PROFILER_CALL_TRACED
+                                                                : vorn_profiler_get_call_instrumentation_flags(method);
     cfg->explicit_null_checks = (current_backend & VORN_BACKEND_EXPLICIT_NULL_CHECKS) || dbg->explicit_null_checks;
     cfg->check_pinvoke_callconv = dbg->check_pinvoke_callconv != 0;
     if (cfg->llvm_only)
@@ -737,6 +741,7 @@ const VornPass vorn_jit_passes[] = {
     {41, "JIT/create_jit_info", nullptr, 0, nullptr, run_create_jit_info, 0},
     {43, "JIT/gc_create_gc_map", nullptr, 0, nullptr, mini_gc_create_gc_map, 0},
     {44, "JIT/save_seq_point_info", nullptr, 0, nullptr, save_seq_points, 0},
+    {45, nullptr, nullptr, 0, nullptr, vorn_lldb_save_method_info, 0},
     {47, nullptr, nullptr, 0, publishes, publish_jit_info, 0},
 };
 const int vorn_jit_pass_count = static_cast<int>(sizeof(vorn_jit_passes) / sizeof(vorn_jit_passes[0]));

@@ -194,6 +194,27 @@ kern_return_t clock_get_time(clock_serv_t clock, mach_timespec_t* out_time)
     return KERN_SUCCESS;
 }
 
+kern_return_t clock_sleep(clock_serv_t clock, int sleep_type, mach_timespec_t wakeup, mach_timespec_t* remaining)
+{
+    kern_return_t answer;
+    if (take_scripted(VORN_MACH_CLOCK_SLEEP, &answer))
+        return answer;
+    if (!valid_clock_port(clock) || (sleep_type != TIME_ABSOLUTE && sleep_type != TIME_RELATIVE) ||
+        wakeup.tv_nsec < 0 || wakeup.tv_nsec >= 1000000000)
+        return KERN_INVALID_ARGUMENT;
+    clockid_t id = clock == kClockPortBase + SYSTEM_CLOCK ? CLOCK_MONOTONIC : CLOCK_REALTIME;
+    struct timespec request = {static_cast<time_t>(wakeup.tv_sec), wakeup.tv_nsec};
+    struct timespec left = {};
+    int flags = sleep_type == TIME_ABSOLUTE ? TIMER_ABSTIME : 0;
+    int error = clock_nanosleep(id, flags, &request, &left);
+    if (error == EINTR) {
+        if (remaining)
+            *remaining = {static_cast<unsigned int>(left.tv_sec), static_cast<int>(left.tv_nsec)};
+        return KERN_ABORTED;
+    }
+    return error == 0 ? KERN_SUCCESS : KERN_FAILURE;
+}
+
 uint64_t mach_absolute_time(void) { return read_clock_ns(CLOCK_MONOTONIC); }
 
 kern_return_t mach_timebase_info(mach_timebase_info_data_t* info)

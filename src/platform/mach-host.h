@@ -31,6 +31,8 @@ constexpr kern_return_t KERN_OPERATION_TIMED_OUT = 49;
 constexpr mach_port_t MACH_PORT_NULL = 0;
 
 constexpr clock_id_t SYSTEM_CLOCK = 0;
+constexpr int TIME_ABSOLUTE = 0;
+constexpr int TIME_RELATIVE = 1;
 constexpr clock_id_t CALENDAR_CLOCK = 1;
 
 constexpr host_flavor_t HOST_VM_INFO = 2;
@@ -82,6 +84,10 @@ kern_return_t host_statistics(host_t host, host_flavor_t flavor, host_info_t inf
                               mach_msg_type_number_t* count);
 kern_return_t host_get_clock_service(host_t host, clock_id_t clock_id, clock_serv_t* out_clock);
 kern_return_t clock_get_time(clock_serv_t clock, mach_timespec_t* out_time);
+// Sleeps until the absolute time `wakeup` of the clock (TIME_ABSOLUTE) or for that long
+// (TIME_RELATIVE); an interrupting signal answers KERN_ABORTED with the time still left in
+// *remaining (when not null).
+kern_return_t clock_sleep(clock_serv_t clock, int sleep_type, mach_timespec_t wakeup, mach_timespec_t* remaining);
 
 // Steady time in timebase units; this platform's timebase is 1/1 (nanoseconds).
 uint64_t mach_absolute_time(void);
@@ -100,6 +106,7 @@ enum VornMachHostService : uint32_t {
     VORN_MACH_HOST_PAGE_SIZE,
     VORN_MACH_HOST_GET_CLOCK_SERVICE,
     VORN_MACH_CLOCK_GET_TIME,
+    VORN_MACH_CLOCK_SLEEP,
     VORN_MACH_PORT_DEALLOCATE,
     VORN_MACH_TIMEBASE_INFO,
     VORN_MACH_SYSCTL,

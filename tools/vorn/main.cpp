@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
+#include "engine/call-trace.h"
 #include "engine/debug-options.h"
 #include "engine/exception-dispatch.h"
 #include "host/host-entry.h"
@@ -37,7 +38,7 @@
 namespace {
 
 constexpr char USAGE[] =
-    "usage: vorn [--corlib DIR] [--runtimeconfig FILE] [--optimize=LIST] PROGRAM.exe [args]\n";
+    "usage: vorn [--corlib DIR] [--runtimeconfig FILE] [--optimize=LIST] [--trace=TERMS] PROGRAM.exe [args]\n";
 constexpr char CORLIB_NAME[] = "System.Private.CoreLib.dll";
 constexpr char GC_PARAMS_VAR[] = "VORN_GC_PARAMS";
 constexpr char DEFAULT_MAJOR_COLLECTOR[] = "major=marksweep";
@@ -46,6 +47,7 @@ struct Options {
     std::string corlib_dir;
     std::string runtimeconfig;
     const char *optimize = nullptr;
+    const char *trace = nullptr;
     bool help = false;
     std::string program;
     int first_arg = 0;  // index in argv of the program's first argument
@@ -66,6 +68,8 @@ bool parse_options(int argc, char **argv, Options *options)
             options->runtimeconfig = argv[++i];
         } else if (strncmp(arg, "--optimize=", 11) == 0) {
             options->optimize = arg + 11;
+        } else if (strncmp(arg, "--trace=", 8) == 0) {
+            options->trace = arg + 8;
         } else {
             return false;
         }
@@ -85,6 +89,11 @@ void print_help(void)
           stdout);
     for (int bit = 0; const char *name = vorn_opt_name(bit); bit++)
         printf("  %-20s %s\n", name, vorn_opt_description(bit));
+    fputs("\n--trace=TERMS prints the calls of the methods chosen by comma-separated terms, the last\n"
+          "matching one deciding; \"-\" before a term excludes: all, program, wrapper, N:namespace,\n"
+          "T:namespace.Class, M:method description, E:namespace.Class or E:all (exceptions), or an\n"
+          "assembly name. SIGUSR2 turns the output off and on.\n",
+          stdout);
 }
 
 bool is_optimization_name(const char *name)
@@ -236,6 +245,14 @@ int main(int argc, char **argv)
             return 2;
         }
     }
+    if (options.trace) {
+        char *bad_term = nullptr;
+        if (!vorn_trace_set_options(options.trace, &bad_term)) {
+            fprintf(stderr, "vorn: malformed trace term `%s' (vorn --help describes them)\n", bad_term);
+            vorneg_g_free(bad_term);
+            return 2;
+        }
+    }
     // A file that cannot be read never opens; say so before the engine starts.
     if (access(options.program.c_str(), R_OK) != 0) {
         report_unopenable(options.program);
@@ -274,6 +291,7 @@ int main(int argc, char **argv)
         report_unopenable(options.program);
         return 1;
     }
+    vorn_trace_set_assembly(assembly);
     std::vector<char *> program_argv;
     program_argv.push_back(argv[options.first_arg - 1]);
     for (int i = options.first_arg; i < argc; i++)

@@ -46,6 +46,7 @@
 #include "metadata/debug/pdb-reader.h"
 #include "utils/vorn-bitset.h"
 #include "metadata/profiler/profiler.h"
+#include "jit/jit-profiler.h"
 
 // --- decode records ----------------------------------------------------------------------------
 
@@ -996,6 +997,10 @@ static void create_init_and_first_block(VornImportState *st)
     if (cfg->gshared && st->method == cfg->method && cfg->rgctx_access == VORN_RGCTX_ACCESS_MRGCTX) {
         cfg->cbb = init;
         mini_emit_init_method_rgctx(cfg);
+    }
+    if (!st->inlinee) {
+        cfg->cbb = init;
+        mini_profiler_emit_enter(cfg);
     }
     VornBasicBlock *first = import_block_at(st, 0);
     first->entry_stack_known = 1; // the body starts with an empty stack

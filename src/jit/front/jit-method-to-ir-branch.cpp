@@ -10,6 +10,7 @@
 #include "engine/jump-info.h"
 #include "jit/front/jit-calls.h"
 #include "jit/jit-codegen.h"
+#include "jit/jit-profiler.h"
 #include "jit/front/jit-import-emit.h"
 #include "jit/front/jit-import-state.h"
 #include "jit/front/jit-method-to-ir-eh.h"
@@ -249,7 +250,10 @@ static VornImportResult op_ret(VornImportState *st)
             value->type = EVAL_STACK_OBJECT;
         if (target_type_is_incompatible(cfg, ret_type, value) || (!cfg->ret && !cfg->vret_addr))
             return IMPORT_UNVERIFIED;
+        mini_profiler_emit_leave(cfg, value);
         emit_setret(cfg, value);
+    } else {
+        mini_profiler_emit_leave(cfg, nullptr);
     }
     VornInst *br = vorn_inst_new(cfg, OP_BR);
     br->inst_target_bb = st->end_bb;

@@ -22,6 +22,7 @@
 #include "jit/front/jit-rgctx-fetch.h"
 #include "jit/front/jit-method-to-ir-constrained.h"
 #include "jit/front/jit-tailcall.h"
+#include "jit/jit-profiler.h"
 #include "jit/front/jit-import.h"
 #include "jit/front/jit-inline.h"
 #include "jit/front/jit-intrinsics.h"
@@ -479,6 +480,8 @@ static bool tail_call_requested(VornImportState *st, VornMethod *cmethod, VornMe
     if (!tail) {
         mini_test_tailcall(st->cfg, false);
         st->tail_prefix = false;
+    } else if (!st->inlinee) {
+        mini_profiler_emit_tail_call(st->cfg, cmethod);
     }
     return tail;
 }
@@ -986,6 +989,7 @@ static VornImportResult op_jmp(VornImportState *st)
     auto **args = static_cast<VornInst **>(vorn_mempool_alloc0(cfg->mempool, sizeof(VornInst *) * (n + 1)));
     for (int i = 0; i < n; ++i)
         args[i] = import_load_var(cfg, cfg->args[i]);
+    mini_profiler_emit_tail_call(cfg, cmethod);
     cfg->flags |= CFG_MAKES_CALLS;
     mini_emit_tailcall_parameters(cfg, fsig);
     VornCallInst *call = static_cast<VornCallInst *>(vorn_mempool_alloc0(cfg->mempool, sizeof(VornCallInst)));

@@ -250,19 +250,61 @@ uint32_t vorn_profiler_get_call_instrumentation_flags(VornMethod *method)
 bool vorn_profiler_get_sample_mode(VornProfilerRecord *profiler, uint32_t *mode, uint32_t *frequency)
 {
     if (mode)
-        *mode = state.sample_mode;
+        *mode = __atomic_load_n(&state.sample_mode, __ATOMIC_ACQUIRE);
     if (frequency)
-        *frequency = state.sample_freq;
-    return state.sampling_owner == profiler;
+        *frequency = __atomic_load_n(&state.sample_freq, __ATOMIC_ACQUIRE);
+    return __atomic_load_n(&state.sampling_owner, __ATOMIC_ACQUIRE) == profiler;
 }
 
 bool vorn_profiler_sampling_enabled(void) { return state.sampling_owner != nullptr; }
 
-void vorn_profiler_sampling_thread_wait(void)
+namespace {
+
+sem_t *sampling_semaphore(void)
 {
     static bool initialised = [] { return sem_init(&state.sampling_semaphore, 0, 0) == 0; }();
     g_assert(initialised);
-    while (sem_wait(&state.sampling_semaphore) != 0) {
+    return &state.sampling_semaphore;
+}
+
+}  // namespace
+
+VornProfilerRecord *vorn_profiler_create(void *handle) { return new_profiler_record(handle); }
+
+void vorn_profiler_set_sample_hit_callback(VornProfilerRecord *profiler, VornProfilerSampleHitCallback callback)
+{
+    auto previous = __atomic_exchange_n(&profiler->callbacks.sample_hit, callback, __ATOMIC_ACQ_REL);
+    if (previous)
+        __atomic_fetch_sub(&vorn_profiler_counters.sample_hit_count, 1, __ATOMIC_ACQ_REL);
+    if (callback)
+        __atomic_fetch_add(&vorn_profiler_counters.sample_hit_count, 1, __ATOMIC_ACQ_REL);
+}
+
+bool vorn_profiler_enable_sampling(VornProfilerRecord *profiler)
+{
+    VornProfilerRecord *expected = nullptr;
+    __atomic_compare_exchange_n(&state.sampling_owner, &expected, profiler, false, __ATOMIC_ACQ_REL,
+                                __ATOMIC_ACQUIRE);
+    return __atomic_load_n(&state.sampling_owner, __ATOMIC_ACQUIRE) == profiler;
+}
+
+bool vorn_profiler_set_sample_mode(VornProfilerRecord *profiler, uint32_t mode, uint32_t frequency)
+{
+    if (__atomic_load_n(&state.sampling_owner, __ATOMIC_ACQUIRE) != profiler || frequency == 0)
+        return false;
+    bool changed = mode != state.sample_mode || frequency != state.sample_freq;
+    __atomic_store_n(&state.sample_freq, frequency, __ATOMIC_RELEASE);
+    __atomic_store_n(&state.sample_mode, mode, __ATOMIC_RELEASE);
+    if (changed)
+        sem_post(sampling_semaphore());
+    return true;
+}
+
+void vorn_profiler_sampling_thread_post(void) { sem_post(sampling_semaphore()); }
+
+void vorn_profiler_sampling_thread_wait(void)
+{
+    while (sem_wait(sampling_semaphore()) != 0) {
         int error = errno;
         if (error != EINTR)
             g_error("%s: semaphore_wait failed with error %d", __func__, error);

@@ -77,10 +77,23 @@ bool vorn_profiler_coverage_instrumentation_enabled(VornMethod *method);
 VornProfilerCoverageInfo *vorn_profiler_coverage_alloc(VornMethod *method, uint32_t entries);
 uint32_t vorn_profiler_get_call_instrumentation_flags(VornMethod *method);
 
+// A profiler's own record (for a profiler module's init function) and its sampling requests. Only
+// the one profiler that enabled sampling first owns it and may set the mode; frequency 0 is
+// refused (the sampler divides by it). A change wakes the sampler.
+// Mode "none" stops sampling; any other mode samples at the frequency.
+constexpr uint32_t VORN_PROFILER_SAMPLE_MODE_NONE = 0;
+typedef void (*VornProfilerSampleHitCallback)(void *handle, const uint8_t *ip, const void *context);
+VornProfilerRecord *vorn_profiler_create(void *handle);
+void vorn_profiler_set_sample_hit_callback(VornProfilerRecord *profiler, VornProfilerSampleHitCallback callback);
+bool vorn_profiler_enable_sampling(VornProfilerRecord *profiler);
+bool vorn_profiler_set_sample_mode(VornProfilerRecord *profiler, uint32_t mode, uint32_t frequency);
+
 bool vorn_profiler_get_sample_mode(VornProfilerRecord *profiler, uint32_t *mode, uint32_t *frequency);
 bool vorn_profiler_sampling_enabled(void);
 // The sampler thread's wait for its next request; an interrupted wait is retried.
 void vorn_profiler_sampling_thread_wait(void);
+// Wakes that wait (the sampler's shutdown).
+void vorn_profiler_sampling_thread_post(void);
 
 // Legacy installation.
 struct VornLegacyProfiler;

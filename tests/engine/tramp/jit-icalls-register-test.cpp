@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/call-trace.h"
 #include "engine/exception-dispatch.h"
 #include "engine/jit-helpers.h"
 #include "engine/generic-sharing.h"
 #include "utils/vorn-tls.h"
 #include "utils/vorn-threads-coop.h"
+#include "metadata/profiler/profiler.h"
 #include "vm/tables/gc-services.h"
 #include "vm/threads/monitor.h"
 #include "marshal/marshal-icalls.h"
@@ -121,22 +123,22 @@ const Expect registered_entries[] = {
     ENTRY(vorn_threads_exit_gc_unsafe_region_unbalanced, void_ptr_ptr, true),
     ENTRY(vorn_threads_attach_coop, ptr_ptr_ptr, true),
     ENTRY(vorn_threads_detach_coop, void_ptr_ptr, true),
+    ENTRY(vorn_profiler_raise_method_enter, void_ptr_ptr, true),
+    ENTRY(vorn_profiler_raise_method_leave, void_ptr_ptr, true),
+    ENTRY(vorn_profiler_raise_method_tail_call, void_ptr_ptr, true),
+    ENTRY(vorn_trace_enter_method, void_ptr_ptr_ptr, true),
+    ENTRY(vorn_trace_leave_method, void_ptr_ptr_ptr, true),
+    ENTRY(vorn_trace_tail_method, void_ptr_ptr_ptr, true),
 };
 
 #undef ENTRY
 #undef TRAMPOLINE
 
-// Start-up's own helpers that stay empty here: the llvm-only, profiler and tracing entries (modes
-// this program does not run in), the interpreter transitions (start-up's interpreter forwarding),
+// Start-up's own helpers that stay empty here: the llvm-only entries and the exception-clause
+// event (not emitted), the interpreter transitions (start-up's interpreter forwarding),
 // the debugger's user break (only with a debugger component), and helpers not built yet.
 const VornJitICallId still_empty[] = {
-    VORN_JIT_ICALL_vorn_profiler_raise_method_enter,
-    VORN_JIT_ICALL_vorn_profiler_raise_method_leave,
-    VORN_JIT_ICALL_vorn_profiler_raise_method_tail_call,
     VORN_JIT_ICALL_vorn_profiler_raise_exception_clause,
-    VORN_JIT_ICALL_vorn_trace_enter_method,
-    VORN_JIT_ICALL_vorn_trace_leave_method,
-    VORN_JIT_ICALL_vorn_trace_tail_method,
     VORN_JIT_ICALL_mini_llvmonly_throw_exception,
     VORN_JIT_ICALL_mini_llvmonly_rethrow_exception,
     VORN_JIT_ICALL_mini_llvmonly_throw_corlib_exception,

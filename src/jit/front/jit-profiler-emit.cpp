@@ -1,0 +1,141 @@
+// The enter, leave and tail-call event calls a method's IR gets when a profiler asks for them or
+// call tracing selects the method, and the on-stack call-context record they receive. An
+// inlined callee raises nothing of its own: only the unit's own method is instrumented.
+#include "jit/jit-profiler.h"
+
+#include <initializer_list>
+
+#include "engine/call-trace.h"
+#include "engine/jump-info.h"
+#include "jit/front/jit-calls.h"
+#include "jit/front/jit-import-emit.h"
+#include "jit/ir/jit-cfg.h"
+#include "jit/ir/jit-ir.h"
+#include "marshal/wrapper-types.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/method-sig-body.h"
+#include "metadata/types/method-signature.h"
+
+namespace {
+
+bool instrumenting_own_method(VornCfg *cfg) { return cfg->current_method == cfg->method; }
+
+// Wrappers other than dynamic methods get no events ahead of time.
+bool skipped_wrapper(VornCfg *cfg)
+{
+    return cfg->aot_mode && cfg->method->wrapper_type != VORN_WRAPPER_NONE && !cfg->method->dynamic;
+}
+
+VornInst *emit_method_const(VornCfg *cfg, VornMethod *method)
+{
+    return import_emit_object_constant(cfg, VORN_PATCH_INFO_METHODCONST, method, method);
+}
+
+void store_pointer(VornCfg *cfg, VornInst *base, int32_t offset, VornInst *value)
+{
+    import_emit(cfg, OP_STORE_MEMBASE_REG, base->dreg, value->dreg, -1, 0)->inst_offset = offset;
+}
+
+// The frame registers that locate the method's locals: rbp holds the frame (a method with a
+// record keeps its frame pointer) and rsp its outgoing area.
+void store_frame_registers(VornCfg *cfg, VornInst *record)
+{
+    for (int reg : {VORN_AMD64_RBP, VORN_AMD64_RSP}) {
+        int32_t offset = static_cast<int32_t>(offsetof(VornProfilerCallContext, context) + reg * sizeof(uint64_t));
+        import_emit(cfg, OP_STORE_MEMBASE_REG, record->dreg, reg, -1, 0)->inst_offset = offset;
+    }
+}
+
+void store_argument_addresses(VornCfg *cfg, VornInst *record, int32_t count)
+{
+    VornInst *array = import_emit(cfg, OP_LOCALLOC_IMM, vorn_alloc_preg(cfg), -1, -1, 0);
+    array->inst_imm = 8 * (count ? count : 1);
+    array->flags |= VORN_INST_INIT;
+    array->type = EVAL_STACK_NATIVE_INT;
+    store_pointer(cfg, record, offsetof(VornProfilerCallContext, args), array);
+    for (int32_t i = 0; i < count; i++)
+        store_pointer(cfg, array, 8 * i, import_emit_ldaddr(cfg, cfg->args[i]));
+}
+
+void store_return_value(VornCfg *cfg, VornInst *record, VornInst *ret)
+{
+    VornType *type = vorn_method_signature(cfg->method)->ret;
+    VornInst *copy = vorn_compile_create_var(cfg, type, OP_LOCAL);
+    VornInst *move = vorn_inst_new(cfg, vorn_type_to_regmove(cfg, type));
+    move->dreg = copy->dreg;
+    move->sreg1 = ret->dreg;
+    move->klass = copy->klass;
+    add_ins(cfg->cbb, move);
+    store_pointer(cfg, record, offsetof(VornProfilerCallContext, return_value), import_emit_ldaddr(cfg, copy));
+}
+
+// The printers take (method, JIT info, value); the profiler's raise functions take (method,
+// value), so the value is their second argument: in the printers' shape it would be dropped.
+void emit_event(VornCfg *cfg, VornJitICallId traced, VornJitICallId raised, VornInst *value)
+{
+    VornInst *method = emit_method_const(cfg, cfg->method);
+    if (mini_profiler_method_traced(cfg)) {
+        VornInst *args[3] = {method, import_emit_pconst(cfg, nullptr), value};
+        vorn_emit_jit_icall_id(cfg, traced, args);
+    } else {
+        VornInst *args[2] = {method, value};
+        vorn_emit_jit_icall_id(cfg, raised, args);
+    }
+}
+
+}  // namespace
+
+bool mini_profiler_method_traced(VornCfg *cfg)
+{
+    return vorn_jit_trace_calls && vorn_trace_eval(cfg->method);
+}
+
+VornInst *emit_fill_call_ctx(VornCfg *cfg, VornInst *method, VornInst *ret)
+{
+    cfg->flags |= CFG_USES_ALLOCA;
+    VornInst *size = import_emit_iconst(cfg, sizeof(VornProfilerCallContext));
+    VornInst *record = import_emit(cfg, OP_LOCALLOC, vorn_alloc_preg(cfg), size->dreg, -1, 0);
+    record->flags |= VORN_INST_INIT;
+    record->type = EVAL_STACK_NATIVE_INT;
+    VornMethodSignature *sig = vorn_method_signature(cfg->method);
+    store_argument_addresses(cfg, record, static_cast<int32_t>(sig->param_count + (sig->hasthis ? 1 : 0)));
+    store_pointer(cfg, record, offsetof(VornProfilerCallContext, method), method);
+    if (ret)
+        store_return_value(cfg, record, ret);
+    store_frame_registers(cfg, record);
+    return record;
+}
+
+void mini_profiler_emit_enter(VornCfg *cfg)
+{
+    bool traced = mini_profiler_method_traced(cfg);
+    bool wanted = (cfg->profiler_call_flags & VORN_PROFILER_CALL_ENTER) && instrumenting_own_method(cfg) &&
+                  !skipped_wrapper(cfg);
+    if (!wanted && !(traced && instrumenting_own_method(cfg)))
+        return;
+    VornInst *context = (cfg->profiler_call_flags & VORN_PROFILER_CALL_ENTER_CONTEXT)
+                            ? emit_fill_call_ctx(cfg, emit_method_const(cfg, cfg->method), nullptr)
+                            : import_emit_pconst(cfg, nullptr);
+    emit_event(cfg, VORN_JIT_ICALL_vorn_trace_enter_method, VORN_JIT_ICALL_vorn_profiler_raise_method_enter, context);
+}
+
+void mini_profiler_emit_leave(VornCfg *cfg, VornInst *ret)
+{
+    if (!(cfg->profiler_call_flags & VORN_PROFILER_CALL_LEAVE) || !instrumenting_own_method(cfg) ||
+        skipped_wrapper(cfg))
+        return;
+    VornInst *context = (cfg->profiler_call_flags & VORN_PROFILER_CALL_LEAVE_CONTEXT)
+                            ? emit_fill_call_ctx(cfg, emit_method_const(cfg, cfg->method), ret)
+                            : import_emit_pconst(cfg, nullptr);
+    emit_event(cfg, VORN_JIT_ICALL_vorn_trace_leave_method, VORN_JIT_ICALL_vorn_profiler_raise_method_leave, context);
+}
+
+void mini_profiler_emit_tail_call(VornCfg *cfg, VornMethod *target)
+{
+    bool traced = mini_profiler_method_traced(cfg);
+    if (!(cfg->profiler_call_flags & VORN_PROFILER_CALL_TAIL) && !traced)
+        return;
+    g_assert(cfg->current_method == cfg->method);
+    VornInst *callee = target ? emit_method_const(cfg, target) : import_emit_pconst(cfg, nullptr);
+    emit_event(cfg, VORN_JIT_ICALL_vorn_trace_tail_method, VORN_JIT_ICALL_vorn_profiler_raise_method_tail_call, callee);
+}

@@ -1,0 +1,82 @@
+// Methods the call-trace and profiler-instrumentation tests compile, call and describe: classes
+// in two namespaces for the trace filter, signatures of each value kind for the printers, a
+// small callee the JIT inlines and an instance method for `this`.
+.assembly extern System.Private.CoreLib {}
+.assembly TraceFixture {}
+.class public auto ansi beforefieldinit Alpha.Widget extends [System.Private.CoreLib]System.Object
+{
+  .field public int32 seed
+  .method public hidebysig specialname rtspecialname instance void .ctor() cil managed
+  {
+    ldarg.0
+    call instance void [System.Private.CoreLib]System.Object::.ctor()
+    ldarg.0
+    ldc.i4.3
+    stfld int32 Alpha.Widget::seed
+    ret
+  }
+  .method public instance int32 Scaled(int32 k) cil managed noinlining
+  {
+    ldarg.0
+    ldfld int32 Alpha.Widget::seed
+    ldarg.1
+    mul
+    ret
+  }
+  .method public static int32 Small(int32 x) cil managed aggressiveinlining
+  {
+    ldarg.0
+    ldc.i4.1
+    add
+    ret
+  }
+  .method public static int32 CallsSmall(int32 x) cil managed noinlining
+  {
+    ldarg.0
+    call int32 Alpha.Widget::Small(int32)
+    ret
+  }
+  .method public static int32 Pair(int32 a, int32& b, int32 c) cil managed noinlining
+  {
+    ldarg.0
+    ret
+  }
+  .method public static int32 Five() cil managed noinlining
+  {
+    ldc.i4.5
+    ret
+  }
+  .method public static int64 Long() cil managed noinlining
+  {
+    ldc.i8 0x1122334455
+    ret
+  }
+  .method public static void Nothing(string s, object o) cil managed noinlining
+  {
+    ret
+  }
+  .method public static int32 Throws(int32 x) cil managed noinlining
+  {
+    ldstr "boom"
+    newobj instance void [System.Private.CoreLib]System.InvalidOperationException::.ctor(string)
+    throw
+  }
+}
+.class public auto ansi beforefieldinit Beta.Gadget extends [System.Private.CoreLib]System.Object
+{
+  .method public static int32 Run(int32 x) cil managed noinlining
+  {
+    ldarg.0
+    ret
+  }
+}
+.class public auto ansi beforefieldinit Alpha.Traced extends [System.Private.CoreLib]System.Object
+{
+  .method public static int32 Twice(int32 x) cil managed noinlining
+  {
+    ldarg.0
+    ldc.i4.2
+    mul
+    ret
+  }
+}
