@@ -111,13 +111,6 @@ void *mini_profiler_context_get_this(void *context) { not_built("mini_profiler_c
 // The type system's count of inflated-method bytes.
 int64_t vorn_inflated_methods_size;
 
-#ifndef VORN_PENDING_WITHOUT_DEBUG_STORE
-// The debug-information store. Line records are kept only for a unit with debug information,
-// which nothing turns on before the store lands.
-void vorn_debug_open_block(VornCfg *cfg, VornBasicBlock *bb, int native_offset) {}
-void vorn_debug_record_line_number(VornCfg *cfg, VornInst *ins, int native_offset) {}
-#endif
-
 #ifndef VORN_PENDING_WITHOUT_REFLECTION_EMIT
 // Reflection emit and its dynamic images.
 void *vorn_image_g_malloc0(VornImage *image, uint32_t size) { not_built("vorn_image_g_malloc0"); }

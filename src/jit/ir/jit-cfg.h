@@ -173,8 +173,10 @@ struct VornMethodVar {
     int32_t spill_cost;
     int32_t reg;
     VornLiveInterval *interval;
-    void *def;
-    void *uses;
+    void *def;               // SSA: the defining instruction of this version
+    void *uses;              // SSA: VornSsaUse list
+    VornBasicBlock *def_bb;  // SSA: the block of def
+    uint8_t cpstate;         // SSA constant propagation: 0 unknown, 1 constant, 2 not constant
     int32_t native_range_start;
     int32_t native_range_end;
     int32_t vreg;
