@@ -105,7 +105,9 @@ void change_varstate(Cprop &cp, VornInst *var, uint8_t state, VornInst *k)
 void visit_phi(Cprop &cp, VornInst *phi)
 {
     VornCfg *cfg = cp.cfg;
-    VornInst *phi_var = cfg->var_insts[phi->inst_c0];
+    VornInst *phi_var = vorn_ssa_tracked_var(cfg, phi->dreg); // the version the phi defines
+    if (!phi_var)
+        return;
     VornInst *candidate = nullptr;
     for (int32_t i = 1; i <= phi->inst_phi_args[0]; ++i) {
         VornInst *arg = vorn_ssa_tracked_var(cfg, phi->inst_phi_args[i]);
