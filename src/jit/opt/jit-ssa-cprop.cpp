@@ -181,6 +181,8 @@ uint8_t evaluate(Cprop &cp, VornInst *ins, VornInst **k)
     }
     *k = vorn_constant_fold_ins(cp.cfg, ins, cp.constant(ins->sreg1), count == 2 ? cp.constant(ins->sreg2) : nullptr,
                                 false);
+    if (*k && (*k)->opcode != OP_ICONST)
+        *k = nullptr; // the lattice holds int32 constants only (a 64-bit or float fold is not one)
     if (*k && cp.cfg->verbose >= 2) {
         vorneg_g_print("\t cfold -> ");
         vorn_print_ins(*k);
