@@ -25,6 +25,7 @@
 #include "jit/opt/jit-branch-opts.h"
 #include "jit/jit-codegen.h"
 #include "jit/opt/jit-ssa.h"
+#include "jit/opt/jit-cfg-dump.h"
 #include "jit/opt/jit-ssa-cprop.h"
 #include "jit/opt/jit-decompose.h"
 #include "jit/opt/jit-decompose-typechecks.h"
@@ -767,7 +768,7 @@ static bool pass_enabled(VornCfg *cfg, const VornPass &p)
     return !p.gate || p.gate(cfg);
 }
 
-static void run_pipeline(VornCfg *cfg, int parts)
+static void run_passes(VornCfg *cfg, int parts)
 {
     for (int i = 0; i < vorn_jit_pass_count; ++i) {
         const VornPass &p = vorn_jit_passes[i];
@@ -777,10 +778,21 @@ static void run_pipeline(VornCfg *cfg, int parts)
             vorn_time_track_end(&pass_times[i], start);
             if (cfg->exception_type != VORN_EXCEPTION_NONE)
                 return;
+            if (p.dump_name)
+                vorn_cfg_dump_ir(cfg, p.dump_name);
         }
         if (parts && p.stop_after_parts == parts)
             return;
     }
+}
+
+// The graph dump's group spans the passes and closes however they end.
+static void run_pipeline(VornCfg *cfg, int parts)
+{
+    vorn_cfg_dump_create_context(cfg);
+    vorn_cfg_dump_begin_group(cfg);
+    run_passes(cfg, parts);
+    vorn_cfg_dump_close_group(cfg);
 }
 
 static VornCfg *create_unit(VornMethod *method, uint32_t opts, uint32_t flags, bool gshared)

@@ -294,6 +294,7 @@ struct VornCfg {
     VornInst *dyn_call_var;
     GHashTable *abs_patches;
     void *debug_info;
+    void *graph_dump; // a VornCfgDumpContext while the unit's IR is streamed to a graph viewer
     uint32_t ret_var_is_local : 1;
     uint32_t create_lmf_var : 1;
     uint32_t lmf_ir : 1;
