@@ -91,13 +91,6 @@ void vorn_arch_finish_init(void) {}
 // The type system's count of inflated-method bytes.
 int64_t vorn_inflated_methods_size;
 
-#ifndef VORN_PENDING_WITHOUT_DEBUG_STORE
-// The debug-information store. Line records are kept only for a unit with debug information,
-// which nothing turns on before the store lands.
-void vorn_debug_open_block(VornCfg *cfg, VornBasicBlock *bb, int native_offset) {}
-void vorn_debug_record_line_number(VornCfg *cfg, VornInst *ins, int native_offset) {}
-#endif
-
 #ifndef VORN_PENDING_WITHOUT_REFLECTION_EMIT
 // Reflection emit and its dynamic images.
 VornArray *vorn_reflection_builder_get_cattrs(VornObject **builder)

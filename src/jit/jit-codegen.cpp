@@ -3,6 +3,7 @@
 // records of emission (try holes, variable locations, unwind operations) arrive newest first and
 // are put into code order once emission is over.
 #include "jit/jit-codegen.h"
+#include "jit/jit-debug-info.h"
 
 #include <cstring>
 
@@ -112,6 +113,7 @@ void emit_method(VornCfg *cfg)
     int len = (int)(code - cfg->native_code);
     g_assert((uint32_t)len <= (uint32_t)cfg->code_size);
     cfg->code_length = cfg->prolog_end = len;
+    vorn_debug_open_method(cfg);
     for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb) {
         bb->native_offset = bb->real_native_offset = cfg->code_length;
         vorn_arch_output_basic_block(cfg, bb);
@@ -277,6 +279,7 @@ void vorn_codegen(VornCfg *cfg)
         vorn_profiler_raise_jit_code_buffer(cfg->native_code, (uint64_t)cfg->code_length,
                                             profiler_code_buffer_method, cfg->method);
     vorn_arch_flush_icache(cfg->native_code, cfg->code_length);
+    vorn_debug_close_method(cfg);
 }
 
 void vorn_postprocess_patches_after_ji_publish(VornCfg *cfg)

@@ -27,6 +27,9 @@
 #include "jit/amd64/amd64-frame.h"
 #include "jit/opt/jit-branch-opts.h"
 #include "jit/jit-codegen.h"
+#include "jit/opt/jit-ssa.h"
+#include "jit/opt/jit-cfg-dump.h"
+#include "jit/opt/jit-ssa-cprop.h"
 #include "jit/opt/jit-decompose.h"
 #include "jit/opt/jit-decompose-typechecks.h"
 #include "jit/opt/jit-decompose-vtypes.h"
@@ -664,6 +667,20 @@ static bool has_type_checks(VornCfg *cfg) { return cfg->flags & CFG_HAS_TYPE_CHE
 static bool has_emulated_ops(VornCfg *cfg) { return cfg->has_emulated_ops; }
 static bool is_llvm_only(VornCfg *cfg) { return cfg->llvm_only; }
 static bool ssa_wanted(VornCfg *cfg) { return (cfg->opt & VORN_OPT_SSA) && !cfg->disable_ssa; }
+// SSA is built at row 18 exactly when this holds; nothing later changes it, so the rows that
+// need SSA form (or run again after it) test the same.
+static bool abc_wanted(VornCfg *cfg)
+{
+    return ssa_wanted(cfg) && (cfg->flags & (CFG_HAS_ELEMENT_ADDRESS | CFG_CHECKS_THIS));
+}
+
+static void run_ssa_compute(VornCfg *cfg)
+{
+    vorn_ssa_compute(cfg);
+    if (cfg->verbose >= 2)
+        print_dfn(cfg);
+}
+
 static bool needs_decompose(VornCfg *cfg) { return cfg->flags & CFG_NEEDS_DECOMPOSE; }
 static bool publishes(VornCfg *cfg) { return !cfg->aot_mode && !(cfg->jit_flags & VORN_JIT_FLAG_DISCARD_RESULT); }
 static bool local_opts_again(VornCfg *cfg) { return cfg->need_local_opts || cfg->aot_mode; }
@@ -718,14 +735,14 @@ const VornPass vorn_jit_passes[] = {
     {16, "JIT/compile_dominator_info", nullptr, VORN_OPT_LOOP, nullptr, compile_dominators, 0},
     {16, "JIT/compute_natural_loops", nullptr, VORN_OPT_LOOP, nullptr, vorn_compute_natural_loops, 0},
     {17, "JIT/insert_safepoints", "insert_safepoints", 0, coop_suspend, vorn_insert_safepoints, 1},
-    {18, "JIT/ssa_compute", "ssa_compute", 0, ssa_wanted, nullptr, 2},
-    {19, "JIT/ssa_cprop", "ssa_cprop", VORN_OPT_CONSPROP | VORN_OPT_COPYPROP, nullptr, nullptr, 0},
-    {20, "JIT/ssa_deadce", "ssa_deadce", VORN_OPT_DEADCE, nullptr, nullptr, 0},
-    {21, "JIT/perform_abc_removal", "perform_abc_removal", VORN_OPT_ABCREM, nullptr, nullptr, 0},
-    {22, "JIT/ssa_remove", "ssa_remove", 0, nullptr, nullptr, 0},
-    {23, "JIT/local_cprop2", "local_cprop2", 0, nullptr, nullptr, 0},
-    {24, "JIT/handle_global_vregs2", "handle_global_vregs2", 0, nullptr, nullptr, 0},
-    {25, "JIT/local_deadce2", "local_deadce2", VORN_OPT_DEADCE, nullptr, nullptr, 0},
+    {18, "JIT/ssa_compute", "ssa_compute", 0, ssa_wanted, run_ssa_compute, 2},
+    {19, "JIT/ssa_cprop", "ssa_cprop", VORN_OPT_CONSPROP | VORN_OPT_COPYPROP, ssa_wanted, vorn_ssa_cprop, 0},
+    {20, "JIT/ssa_deadce", "ssa_deadce", VORN_OPT_DEADCE, ssa_wanted, vorn_ssa_deadce, 0},
+    {21, "JIT/perform_abc_removal", "perform_abc_removal", VORN_OPT_ABCREM, abc_wanted, nullptr, 0},
+    {22, "JIT/ssa_remove", "ssa_remove", 0, ssa_wanted, vorn_ssa_remove, 0},
+    {23, "JIT/local_cprop2", "local_cprop2", 0, ssa_wanted, vorn_local_cprop, 0},
+    {24, "JIT/handle_global_vregs2", "handle_global_vregs2", 0, ssa_wanted, vorn_handle_global_vregs, 0},
+    {25, "JIT/local_deadce2", "local_deadce2", VORN_OPT_DEADCE, ssa_wanted, vorn_local_deadce, 0},
     {26, "JIT/optimize_branches2", "optimize_branches2", VORN_OPT_BRANCH, ssa_wanted, vorn_optimize_branches, 3},
     {28, "JIT/decompose_vtype_opts", nullptr, 0, nullptr, vorn_decompose_vtype_opts, 0},
     {29, "JIT/decompose_array_access_opts", "decompose_array_access_opts", 0, needs_decompose, vorn_decompose_array_access_opts, 0},
@@ -757,7 +774,7 @@ static bool pass_enabled(VornCfg *cfg, const VornPass &p)
     return !p.gate || p.gate(cfg);
 }
 
-static void run_pipeline(VornCfg *cfg, int parts)
+static void run_passes(VornCfg *cfg, int parts)
 {
     for (int i = 0; i < vorn_jit_pass_count; ++i) {
         const VornPass &p = vorn_jit_passes[i];
@@ -767,10 +784,21 @@ static void run_pipeline(VornCfg *cfg, int parts)
             vorn_time_track_end(&pass_times[i], start);
             if (cfg->exception_type != VORN_EXCEPTION_NONE)
                 return;
+            if (p.dump_name)
+                vorn_cfg_dump_ir(cfg, p.dump_name);
         }
         if (parts && p.stop_after_parts == parts)
             return;
     }
+}
+
+// The graph dump's group spans the passes and closes however they end.
+static void run_pipeline(VornCfg *cfg, int parts)
+{
+    vorn_cfg_dump_create_context(cfg);
+    vorn_cfg_dump_begin_group(cfg);
+    run_passes(cfg, parts);
+    vorn_cfg_dump_close_group(cfg);
 }
 
 static VornCfg *create_unit(VornMethod *method, uint32_t opts, uint32_t flags, bool gshared)

@@ -6,7 +6,9 @@
 // program and how it ended, then runs each method in a program of its own and prints the first
 // that fails alone. The last line counts programs and methods run and clean; the exit
 // status is 0 only when every program ran clean.
+// With --optimize LIST, vorn runs with --optimize=LIST (the optimisation matrix).
 //   vorn-difftest --vorn PATH --ilasm PATH --dir DIR [--seed N] [--count N] [--methods N] [--timeout S]
+//                 [--optimize LIST]
 #include <sys/wait.h>
 
 #include <cinttypes>
@@ -21,7 +23,7 @@
 namespace {
 
 struct Options {
-    std::string vorn, ilasm, dir;
+    std::string vorn, ilasm, dir, optimize;
     uint64_t seed = 1;
     int count = 10;
     int methods = 20;
@@ -39,6 +41,7 @@ bool parse(int argc, char **argv, Options *o)
         else if (key == "--count") o->count = atoi(value.c_str());
         else if (key == "--methods") o->methods = atoi(value.c_str());
         else if (key == "--timeout") o->timeout = atoi(value.c_str());
+        else if (key == "--optimize") o->optimize = value;
         else return false;
     }
     return argc % 2 == 1 && !o->vorn.empty() && !o->ilasm.empty() && !o->dir.empty() && o->count > 0 &&
@@ -60,7 +63,10 @@ int run(const std::string &command)
 
 int run_vorn(const Options &o, const std::string &exe, int args, const std::string &errors)
 {
-    std::string command = "timeout -k 5 " + std::to_string(o.timeout) + " " + quoted(o.vorn) + " " + quoted(exe);
+    std::string command = "timeout -k 5 " + std::to_string(o.timeout) + " " + quoted(o.vorn) + " ";
+    if (!o.optimize.empty())
+        command += quoted("--optimize=" + o.optimize) + " ";
+    command += quoted(exe);
     for (int i = 0; i < args; i++)
         command += " x";
     return run(command + " >/dev/null 2>" + quoted(errors));

@@ -6,13 +6,14 @@
 
 #include "byte-output.h"
 
-#include "byte-output.h"
+#include "debug-rows.h"
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -685,6 +686,7 @@ private:
                 }
             }
         }
+        emit_debug_rows();
         finish_data();
     }
 
@@ -964,6 +966,35 @@ private:
         }
     }
 
+    // The source positions of the method about to get the next MethodDef row.
+    void add_method_debug_row(const MethodDef &m, const std::vector<uint32_t> &offsets)
+    {
+        uint32_t row = md_.row_count(T_MethodDef) + 1;
+        MethodDebugRow &debug = method_debug_[row];
+        debug.sequence_points = sequence_points_blob(m.lines, offsets, documents_, &debug.document);
+    }
+
+    // Once any body named a source position: the Document rows, then one MethodDebugInformation
+    // row per MethodDef row (the table is indexed by method row; methods without positions get
+    // empty columns).
+    void emit_debug_rows()
+    {
+        if (method_debug_.empty()) return;
+        for (const std::string &name : documents_.names) {
+            std::vector<uint8_t> blob = {0}; // no separator: the name is a single part
+            put_compressed_u32(blob, md_.add_blob(std::vector<uint8_t>(name.begin(), name.end())));
+            md_.add_row(T_Document, {md_.add_blob(blob), 0, 0, 0});
+        }
+        for (uint32_t row = 1; row <= md_.row_count(T_MethodDef); row++) {
+            auto it = method_debug_.find(row);
+            if (it == method_debug_.end())
+                md_.add_row(T_MethodDebugInformation, {0, 0});
+            else
+                md_.add_row(T_MethodDebugInformation,
+                            {it->second.document, md_.add_blob(it->second.sequence_points)});
+        }
+    }
+
     // Writes the body to the IL stream and returns its RVA.
     uint32_t emit_body(const MethodDef &m)
     {
@@ -977,6 +1008,7 @@ private:
             if (offset > 0x7FFFFFFF) fail(ins.pos, "method body too large");
         }
         offsets.push_back(static_cast<uint32_t>(offset));
+        if (!m.lines.empty()) add_method_debug_row(m, offsets);
         std::vector<uint8_t> code;
         code.reserve(offset);
         for (size_t i = 0; i < m.code.size(); i++) encode_instruction(m, m.code[i], offsets[i + 1], offsets, code);
@@ -1322,6 +1354,12 @@ private:
         standalone_index_, field_index_, method_index_, core_cache_;
     std::unordered_set<std::string> unique_members_;
     std::vector<uint32_t> field_start_, method_start_;
+    struct MethodDebugRow {
+        uint32_t document = 0;
+        std::vector<uint8_t> sequence_points;
+    };
+    std::map<uint32_t, MethodDebugRow> method_debug_; // by MethodDef row
+    DocumentList documents_;
     std::vector<std::vector<std::vector<uint8_t>>> field_sigs_, method_sigs_;
     std::vector<GenericRow> generic_rows_;
     std::unordered_map<const GenericParamDef *, uint32_t> generic_row_of_;

@@ -90,6 +90,9 @@ const std::vector<uint8_t> &schema(int table)
         /* GenericParam */ {C_U16, C_U16, coded(Coded::TypeOrMethodDef), C_Str},
         /* MethodSpec */ {coded(Coded::MethodDefOrRef), C_Blob},
         /* GenericParamConstraint */ {T_GenericParam, coded(Coded::TypeDefOrRef)},
+        /* 0x2D-0x2F */ {}, {}, {},
+        /* Document */ {C_Blob, C_Guid, C_Blob, C_Guid},
+        /* MethodDebugInformation */ {T_Document, C_Blob},
     };
     return schemas[table];
 }

@@ -24,7 +24,8 @@ enum Table : uint8_t {
     T_ModuleRef = 0x1A, T_TypeSpec = 0x1B, T_ImplMap = 0x1C, T_FieldRVA = 0x1D, T_Assembly = 0x20,
     T_AssemblyRef = 0x23, T_File = 0x26, T_ExportedType = 0x27, T_ManifestResource = 0x28,
     T_NestedClass = 0x29, T_GenericParam = 0x2A, T_MethodSpec = 0x2B, T_GenericParamConstraint = 0x2C,
-    T_Count = 0x2D,
+    T_Document = 0x30, T_MethodDebugInformation = 0x31, // debug tables kept in the image itself
+    T_Count = 0x32,
 };
 
 enum class Coded : uint8_t {

@@ -174,6 +174,13 @@ struct DeclSecurity {
     SrcPos pos;
 };
 
+// A source position named by `.line`, taking effect at the next instruction.
+struct LinePoint {
+    uint32_t instr_index = 0;
+    uint32_t line = 0, column = 0;
+    std::string file;
+};
+
 struct MethodDef {
     uint16_t flags = 0;
     uint16_t impl_flags = 0;
@@ -196,6 +203,7 @@ struct MethodDef {
     bool has_locals = false;
     int64_t max_stack = -1;
     std::vector<ExceptionClause> clauses;
+    std::vector<LinePoint> lines;                // in body order
     bool entrypoint = false;
     SrcPos pos;
 };

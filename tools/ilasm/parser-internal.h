@@ -177,6 +177,9 @@ private:
 
     // Method body items up to the closing '}' (consumed).
     void parse_method_body(MethodDef &m);
+    // `.line start[,end] [:column[,end]] ['file']`: the source position of the next instruction;
+    // the file, once named, carries over to later points.
+    void parse_line_point(MethodDef &m);
     void parse_method_item(MethodDef &m);
     void parse_method_directive(MethodDef &m);
     void parse_locals(MethodDef &m);
@@ -203,6 +206,7 @@ private:
     void parse_event(int index);
     Lexer lex_;
     Program &prog_;
+    std::string line_file_;  // the file of the last `.line` that named one
     int depth_ = 0;
     std::vector<std::string> namespaces_;
     std::set<std::string> class_names_;

@@ -132,6 +132,28 @@ CodeRef Parser::index_ref(const MethodDef &m, SrcPos pos)
     return r;
 }
 
+void Parser::parse_line_point(MethodDef &m)
+{
+    LinePoint point;
+    point.instr_index = static_cast<uint32_t>(m.code.size());
+    point.line = static_cast<uint32_t>(parse_int_range(0, 0x1FFFFFFF, "line number"));
+    if (accept(",")) parse_int();
+    if (accept(":")) {
+        point.column = static_cast<uint32_t>(parse_int_range(0, 0xFFFF, "column number"));
+        if (accept(",")) parse_int();
+    }
+    if (peek().kind == Tok::SQString || peek().kind == Tok::QString) {
+        line_file_ = peek().text;
+        lex_.next();
+    }
+    point.file = line_file_;
+    // A later point for the same instruction replaces the earlier one.
+    if (!m.lines.empty() && m.lines.back().instr_index == point.instr_index)
+        m.lines.back() = point;
+    else
+        m.lines.push_back(point);
+}
+
 void Parser::parse_method_body(MethodDef &m)
 {
     DepthGuard guard(depth_, here());
@@ -228,13 +250,10 @@ void Parser::parse_method_directive(MethodDef &m)
         cls(current_class_).overrides.push_back(std::move(o));
     } else if (d == ".data") {
         parse_data();
-    } else if (d == ".line" || d == ".language") {
-        if (peek().kind == Tok::Int) {
-            parse_int();
-            if (accept(":")) parse_int();
-            if (accept(",")) parse_int();
-            if (peek().kind == Tok::SQString || peek().kind == Tok::QString) lex_.next();
-        } else if (peek().kind == Tok::SQString || peek().kind == Tok::QString) {
+    } else if (d == ".line") {
+        parse_line_point(m);
+    } else if (d == ".language") {
+        if (peek().kind == Tok::SQString || peek().kind == Tok::QString) {
             lex_.next();
             while (accept(",")) lex_.next();
         }

@@ -1,6 +1,7 @@
 // vorn: runs an assembly's entry point the way the host does. It makes the host's calls in the
 // host's order (collector settings, the "no-gdb-backtrace" debug option, the runtime
-// configuration, the runtime properties, the platform-invoke override, signal and crash
+// configuration, the runtime properties, the debug registry when --debug asks for it (compiled
+// methods then keep line tables), the platform-invoke override, signal and crash
 // chaining, the native-frame exception callback, engine start-up, the entry assembly opened in
 // the default load context), raises the process-exit event after Main returns and exits with
 // vorn_jit_exec's result. Built as vorn-objc (VORN_OBJC_BRIDGE), it also starts the Objective-C
@@ -28,6 +29,7 @@
 #include "engine/optimization-flags.h"
 #include "host/startup.h"
 #include "metadata/assembly/assembly.h"
+#include "metadata/debug/debug-info.h"
 #include "vm/domain/native-library.h"
 
 #include "host-hooks.h"
@@ -38,7 +40,8 @@
 namespace {
 
 constexpr char USAGE[] =
-    "usage: vorn [--corlib DIR] [--runtimeconfig FILE] [--optimize=LIST] [--trace=TERMS] PROGRAM.exe [args]\n";
+    "usage: vorn [--corlib DIR] [--runtimeconfig FILE] [--optimize=LIST] [--trace=TERMS] [--debug] PROGRAM.exe\n"
+    "            [args]\n";
 constexpr char CORLIB_NAME[] = "System.Private.CoreLib.dll";
 constexpr char GC_PARAMS_VAR[] = "VORN_GC_PARAMS";
 constexpr char DEFAULT_MAJOR_COLLECTOR[] = "major=marksweep";
@@ -48,6 +51,7 @@ struct Options {
     std::string runtimeconfig;
     const char *optimize = nullptr;
     const char *trace = nullptr;
+    bool debug = false; // compiled methods keep line tables: stack traces show file and line
     bool help = false;
     std::string program;
     int first_arg = 0;  // index in argv of the program's first argument
@@ -66,6 +70,8 @@ bool parse_options(int argc, char **argv, Options *options)
             options->corlib_dir = argv[++i];
         } else if (strcmp(arg, "--runtimeconfig") == 0 && i + 1 < argc) {
             options->runtimeconfig = argv[++i];
+        } else if (strcmp(arg, "--debug") == 0) {
+            options->debug = true;
         } else if (strncmp(arg, "--optimize=", 11) == 0) {
             options->optimize = arg + 11;
         } else if (strncmp(arg, "--trace=", 8) == 0) {
@@ -274,6 +280,8 @@ int main(int argc, char **argv)
     if (!options.runtimeconfig.empty())
         hand_over_runtimeconfig(options.runtimeconfig);
     hand_over_properties(options);
+    if (options.debug)
+        vorn_debug_init(VORN_DEBUG_FORMAT_VORN);
     // Handed over as a typed pointer rather than as the address in a property's text.
     vorn_loader_install_pinvoke_override(vorn_driver_pinvoke_override);
     vorn_set_signal_chaining(true);

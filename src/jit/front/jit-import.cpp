@@ -33,6 +33,7 @@
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
+#include "jit/jit-debug-info.h"
 #include "metadata/debug/debug-info.h"
 #include "metadata/il/il-basic-blocks.h"
 #include "metadata/image/mempool.h"
@@ -968,6 +969,17 @@ static bool has_void_local(VornMethodHeader *header)
     return false;
 }
 
+// The outermost method plants a break at its entry when a breakpoint names it, then starts
+// collecting its debug information (nothing while debugging is off).
+static void set_up_debug_info(VornImportState *st)
+{
+    VornCfg *cfg = st->cfg;
+    int32_t breakpoint_id = vorn_debugger_method_has_breakpoint(st->method);
+    if (breakpoint_id)
+        add_ins(cfg->cbb, vorn_inst_new(cfg, OP_BREAK));
+    vorn_debug_init_method(cfg, cfg->cbb, breakpoint_id);
+}
+
 static void create_entry_blocks(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
@@ -1159,6 +1171,8 @@ static VornImportResult set_up(VornImportState *st)
         return IMPORT_EXCEPTION;
     if (!discover_blocks(st))
         return IMPORT_UNVERIFIED;
+    if (!st->inlinee)
+        set_up_debug_info(st);
     st->ip = st->start;
     if (has_void_local(st->header))
         return IMPORT_UNVERIFIED;

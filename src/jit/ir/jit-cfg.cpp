@@ -9,6 +9,8 @@
 #include "engine/generic-sharing.h"
 #include "engine/sharing-types.h"
 #include "jit/front/jit-callee-cache.h"
+#include "jit/jit-debug-info.h"
+#include "jit/opt/jit-cfg-dump.h"
 #include "jit/regalloc/jit-regalloc.h"
 #include "marshal/metadata-flags.h"
 #include "metadata/class/class-create.h"
@@ -557,6 +559,8 @@ void vorn_empty_compile(VornCfg *cfg)
 
 void vorn_destroy_compile(VornCfg *cfg)
 {
+    vorn_debug_free_method(cfg);
+    vorn_cfg_dump_free(cfg);
     vorn_empty_compile(cfg);
     if (cfg->method_header)
         vorn_metadata_free_mh(cfg->method_header);

@@ -173,8 +173,10 @@ struct VornMethodVar {
     int32_t spill_cost;
     int32_t reg;
     VornLiveInterval *interval;
-    void *def;
-    void *uses;
+    void *def;               // SSA: the defining instruction of this version
+    void *uses;              // SSA: VornSsaUse list
+    VornBasicBlock *def_bb;  // SSA: the block of def
+    uint8_t cpstate;         // SSA constant propagation: 0 unknown, 1 constant, 2 not constant
     int32_t native_range_start;
     int32_t native_range_end;
     int32_t vreg;
@@ -293,6 +295,7 @@ struct VornCfg {
     VornInst *dyn_call_var;
     GHashTable *abs_patches;
     void *debug_info;
+    void *graph_dump; // a VornCfgDumpContext while the unit's IR is streamed to a graph viewer
     uint32_t ret_var_is_local : 1;
     uint32_t create_lmf_var : 1;
     uint32_t lmf_ir : 1;

@@ -49,5 +49,5 @@ VornJitFailureClass vorn_jit_failure_class(VornExceptionType type);
 
 // Option bits whose every pass is absent from this build's pipeline.
 constexpr uint32_t VORN_OPT_ABSENT_PASSES =
-    VORN_OPT_SSA | VORN_OPT_ABCREM | VORN_OPT_GSHARED;
+    VORN_OPT_ABCREM | VORN_OPT_GSHARED;
 

@@ -116,3 +116,59 @@
   .method public static int32 NoAddressTaken(int32 a) cil managed
   { ldarg.0 ldc.i4.1 add ret }
 }
+.class public auto ansi abstract sealed Imp.Ssa extends [System.Private.CoreLib]System.Object
+{
+  // v assigned in both arms and read after the join.
+  .method public static int32 Join(bool which) cil managed
+  {
+    .locals init (int32 v)
+    ldarg.0 brfalse.s ELSE
+    ldc.i4.s 11 stloc.0
+    br.s AFTER
+  ELSE:
+    ldc.i4.s 22 stloc.0
+  AFTER:
+    ldloc.0 ldc.i4.1 add ret
+  }
+  // v assigned once: no merge anywhere.
+  .method public static int32 Once(bool which) cil managed
+  {
+    .locals init (int32 v)
+    ldarg.0 stloc.0
+    ldarg.0 brfalse.s ELSE
+    ldloc.0 ret
+  ELSE:
+    ldloc.0 ldc.i4.1 add ret
+  }
+  // v's address is taken: it stays in memory, with no versions.
+  .method public static int32 Indirect(bool which) cil managed
+  {
+    .locals init (int32 v)
+    ldarg.0 brfalse.s ELSE
+    ldc.i4.s 11 stloc.0
+    br.s AFTER
+  ELSE:
+    ldc.i4.s 22 stloc.0
+  AFTER:
+    ldloca.s v call void Imp.Alias::Take(int32&)
+    ldloc.0 ret
+  }
+  // The argument is read, then reassigned: the assignment is a new version.
+  .method public static int32 ArgAssigned(int32 a) cil managed
+  {
+    ldarg.0 ldc.i4.1 add starg.s a
+    ldarg.0 ret
+  }
+  // x is 3 in another block than the test, so only propagation across blocks sees it.
+  .method public static int32 ConstantAcrossBlocks() cil managed
+  {
+    .locals init (int32 x)
+    ldc.i4.3 stloc.0
+    br.s TEST
+  TEST:
+    ldloc.0 ldc.i4.2 ble.s OTHER
+    ldc.i4.7 ret
+  OTHER:
+    ldc.i4.8 ret
+  }
+}
