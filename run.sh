@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds Vorn and runs managed code: the binary-trees sample of managed/samples, compiled by the
 # JIT and run under `vorn` with the generational collector, reporting what ran through its exit
-# code (100: every tree had the expected number of nodes); then, where the Objective-C platform
-# libraries are present, the BridgeDemo application bundle run by its own host, which prints what
-# crossed between the bundle, the engine and Objective-C and exits 100 when all of it did.
+# code (100: every tree had the expected number of nodes); the json-pretty sample printing a JSON
+# document it reads; then, where the Objective-C platform libraries are present, the BridgeDemo
+# application bundle run by its own host, which prints what crossed between the bundle, the engine
+# and Objective-C and exits 100 when all of it did; last, the benchmark programs at short sizes
+# against their C++, Java and JavaScript peers (those installed), as bench/run-peers.sh -s prints.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/ensure-deps.sh
@@ -16,7 +18,9 @@ if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
   echo "run.sh: VORN_JOBS must be a positive whole number, not '$jobs'" >&2
   exit 2
 fi
-cmake --build --preset release -j "$jobs" --target vorn vorn_corelib sample_binary-trees
+benchmarks="fib nbody spectralnorm fannkuch icall strbuild binarytrees empty"
+cmake --build --preset release -j "$jobs" --target vorn vorn_corelib sample_binary-trees sample_json-pretty \
+  $(for b in $benchmarks; do echo bench_program_$b; done)
 # The bundle sample exists only where the bridge is built (the Objective-C libraries present).
 bridge_demo=0
 if cmake --build --preset release --target help | grep '^sample_bridge_demo:' >/dev/null; then
@@ -41,6 +45,15 @@ else
   echo "binary-trees exited $status in ${seconds}s (100 means every check passed)." >&2
   exit 1
 fi
+echo "Vorn: json-pretty reads managed/samples/json-pretty.stdin and prints it indented, then what it held"
+set +e
+"$out/tools/vorn/vorn" "$out/managed/samples/json-pretty.exe" < managed/samples/json-pretty.stdin
+status=$?
+set -e
+if [ "$status" -ne 100 ]; then
+  echo "json-pretty exited $status (100 means the document was read and printed)." >&2
+  exit 1
+fi
 if [ "$bridge_demo" -eq 1 ]; then
   app=$out/managed/samples/bridge-demo/BridgeDemo.app
   echo "Vorn: running $app (its host Contents/MacOS/BridgeDemo starts the engine and the Objective-C"
@@ -56,3 +69,6 @@ if [ "$bridge_demo" -eq 1 ]; then
     exit 1
   fi
 fi
+echo "Vorn: the benchmark programs at short sizes beside their peers (one round; bench/run-peers.sh"
+echo "  without -s measures at full size, several rounds, medians)"
+bench/run-peers.sh -s -r 1 $benchmarks

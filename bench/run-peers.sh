@@ -8,8 +8,11 @@
 # is reported below the table with its exit status and first line of standard error, and not
 # retried.
 # With -c the times are CPU times (user + system) rather than wall times: steadier on a loaded
-# machine, though a runtime's own compiler and collector threads count in full.
-#   bench/run-peers.sh [-r ROUNDS] [-b BUILD_DIR] [-c] [BENCHMARK...]
+# machine, though a runtime's own compiler and collector threads count in full. With -s every
+# benchmark runs at a short size (a first look in seconds, not a measurement). With -o DIR the
+# table is also written to DIR/peers.txt and drawn in DIR/peers.svg: per benchmark, one bar per
+# peer for vorn's time as a multiple of the peer's (the line at 1 is parity).
+#   bench/run-peers.sh [-r ROUNDS] [-b BUILD_DIR] [-c] [-s] [-o DIR] [BENCHMARK...]
 # Benchmarks: fib nbody spectralnorm fannkuch icall strbuild binarytrees empty sieve matmul.
 # Peers directory: $VORN_BENCH_PEERS.
 set -u
@@ -17,12 +20,16 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=5
 build=$root/build/release
 cpu_time=0
-while getopts "r:b:c" opt; do
+short=0
+out_dir=
+while getopts "r:b:cso:" opt; do
   case $opt in
     r) rounds=$OPTARG ;;
     b) build=$OPTARG ;;
     c) cpu_time=1 ;;
-    *) echo "usage: $0 [-r ROUNDS] [-b BUILD_DIR] [-c] [BENCHMARK...]" >&2; exit 2 ;;
+    s) short=1 ;;
+    o) out_dir=$OPTARG ;;
+    *) echo "usage: $0 [-r ROUNDS] [-b BUILD_DIR] [-c] [-s] [-o DIR] [BENCHMARK...]" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -56,6 +63,15 @@ benchmark_row() {
     sieve) echo "sieve|sieve.cpp|Sieve|sieve.js|10000000|no" ;;
     matmul) echo "matmul|matmul.cpp|Matmul|matmul.js|256|no" ;;
     *) return 1 ;;
+  esac
+}
+
+# The short size of a benchmark (-s).
+short_size() {
+  case $1 in
+    fib) echo 30 ;; nbody) echo 100000 ;; spectralnorm) echo 200 ;; fannkuch) echo 8 ;;
+    icall) echo 10000000 ;; strbuild) echo 100000 ;; binarytrees) echo 14 ;; sieve) echo 1000000 ;;
+    matmul) echo 96 ;; *) echo "" ;;
   esac
 }
 
@@ -94,12 +110,19 @@ ratio() { if [ "$1" = - ] || [ "$2" = - ] || [ "$2" -le 0 ]; then echo -; else a
 megabytes() { if [ "$1" = - ]; then echo -; else awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; fi; }
 
 notes=()
+chart_rows=()
+if [ -n "$out_dir" ]; then
+  mkdir -p "$out_dir" || exit 2
+  exec > >(tee "$out_dir/peers.txt")
+fi
 [ $cpu_time = 1 ] && echo "times: CPU (user + system)" || echo "times: wall"
+[ $short = 1 ] && echo "sizes: short"
 printf '%-12s %9s %9s %9s %9s %8s %8s %8s %9s %9s\n' benchmark "vorn ms" "g++ ms" "java ms" "node ms" \
   "vorn/g++" vorn/JVM vorn/node "vorn MB" "JVM MB"
 for bench in $benchmarks; do
   if ! line=$(benchmark_row "$bench"); then echo "$0: unknown benchmark '$bench'" >&2; exit 2; fi
   IFS='|' read -r exe cpp java js arg compare <<<"$line"
+  [ $short = 1 ] && arg=$(short_size "$bench")
   declare -A cmd=() failed=() times=() peaks=()
   runtimes=()
   cmd[vorn]="$vorn $programs/$exe.exe $arg"; runtimes+=(vorn)
@@ -142,6 +165,40 @@ for bench in $benchmarks; do
   printf '%-12s %9s %9s %9s %9s %8s %8s %8s %9s %9s\n' "$bench" "${med[vorn]}" "${med[g++]}" "${med[java]}" \
     "${med[node]}" "$(ratio "${med[vorn]}" "${med[g++]}")" "$(ratio "${med[vorn]}" "${med[java]}")" \
     "$(ratio "${med[vorn]}" "${med[node]}")" "$(megabytes "${peaks[vorn]:--}")" "$(megabytes "${peaks[java]:--}")"
+  chart_rows+=("$bench $(ratio "${med[vorn]}" "${med[g++]}") $(ratio "${med[vorn]}" "${med[java]}") $(ratio "${med[vorn]}" "${med[node]}")")
   unset cmd failed times peaks med
 done
 for note in "${notes[@]}"; do echo "$note"; done
+
+# The chart: a row of three bars per benchmark (vorn's time over g++'s, the JVM's and node's),
+# on a scale to the largest ratio; a missing ratio leaves its bar out.
+draw_chart() {
+  printf '%s\n' "${chart_rows[@]}" | awk -v title="vorn time / peer time ($(date -u +%Y-%m-%d), $(uname -m))" '
+    { name[NR] = $1; for (i = 2; i <= 4; i++) { r[NR, i] = $i; if ($i != "-" && $i + 0 > top) top = $i + 0 } }
+    END {
+      if (top < 1) top = 1
+      left = 110; width = 520; bar = 10; row = 3 * bar + 12
+      height = 50 + NR * row
+      split("g++ JVM node", peer, " "); split("#4c72b0 #dd8452 #55a868", color, " ")
+      printf "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" font-family=\"sans-serif\" font-size=\"11\">\n", left + width + 60, height
+      printf "<text x=\"10\" y=\"16\" font-size=\"13\">%s</text>\n", title
+      for (p = 1; p <= 3; p++)
+        printf "<rect x=\"%d\" y=\"24\" width=\"10\" height=\"10\" fill=\"%s\"/><text x=\"%d\" y=\"33\">vorn/%s</text>\n", left + (p - 1) * 90, color[p], left + (p - 1) * 90 + 14, peer[p]
+      one = left + width / top
+      for (n = 1; n <= NR; n++) {
+        y = 44 + (n - 1) * row
+        printf "<text x=\"10\" y=\"%d\">%s</text>\n", y + 2 * bar, name[n]
+        for (p = 1; p <= 3; p++) {
+          v = r[n, p + 1]
+          if (v == "-") continue
+          printf "<rect x=\"%d\" y=\"%d\" width=\"%.1f\" height=\"%d\" fill=\"%s\"/>", left, y + (p - 1) * bar, v * width / top, bar - 1, color[p]
+          printf "<text x=\"%.1f\" y=\"%d\" font-size=\"9\">%s</text>\n", left + v * width / top + 3, y + p * bar - 2, v
+        }
+      }
+      printf "<line x1=\"%.1f\" y1=\"40\" x2=\"%.1f\" y2=\"%d\" stroke=\"black\" stroke-dasharray=\"3,3\"/>\n", one, one, height - 4
+      print "</svg>"
+    }'
+}
+if [ -n "$out_dir" ]; then
+  draw_chart > "$out_dir/peers.svg"
+fi

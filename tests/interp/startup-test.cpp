@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "eglib/gmem.h"
 #include "eglib/gslist.h"
 #include "interp/interp-options.h"
 #include "interp/interp-records.h"
@@ -29,6 +30,14 @@ struct OptionCase {
     std::vector<std::string> only;
 };
 
+// The lists interp_parse_options makes belong to its caller: each name and each node.
+void free_names(GSList *list)
+{
+    for (GSList *l = list; l; l = l->next)
+        vorneg_g_free(l->data);
+    vorneg_g_slist_free(list);
+}
+
 TEST(InterpStartup, OptionStrings)
 {
     const OptionCase cases[] = {
@@ -50,6 +59,8 @@ TEST(InterpStartup, OptionStrings)
         EXPECT_EQ(opt, c.expected) << label;
         EXPECT_EQ(names(jit), c.jit) << label;
         EXPECT_EQ(names(only), c.only) << label;
+        free_names(jit);
+        free_names(only);
     }
 }
 

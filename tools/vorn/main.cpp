@@ -98,7 +98,9 @@ void print_help(void)
     fputs("\n--trace=TERMS prints the calls of the methods chosen by comma-separated terms, the last\n"
           "matching one deciding; \"-\" before a term excludes: all, program, wrapper, N:namespace,\n"
           "T:namespace.Class, M:method description, E:namespace.Class or E:all (exceptions), or an\n"
-          "assembly name. SIGUSR2 turns the output off and on.\n",
+          "assembly name. SIGUSR2 turns the output off and on.\n"
+          "\n--debug keeps the line tables of compiled methods: the frames of a stack trace show\n"
+          "their source file and line where the program's image has them.\n",
           stdout);
 }
 

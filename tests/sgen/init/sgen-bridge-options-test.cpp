@@ -41,7 +41,9 @@ void trace_gc(void)
 
 // Two lone bridge objects: node 0 with __test 1, node 1 with __test 0. Whether each one's weak
 // handle still names it after a major collection: "10" for node 0 only, and so on.
-std::string survivors_of_two_lone_bridges(void)
+// Builds them in a frame of its own, gone before the collection, so no slot of it keeps a node
+// alive through the conservative stack scan.
+__attribute__((noinline)) std::vector<SgenGCHandle> weak_handles_of_two_lone_bridges(void)
 {
     Graph g = shape_of_two();
     std::vector<SgenGCHandle> handles = build_graph(g), weak;
@@ -52,6 +54,13 @@ std::string survivors_of_two_lone_bridges(void)
         weak.push_back(sgen_gchandle_new_weakref(obj, false));
     }
     release_graph(g, handles);
+    return weak;
+}
+
+std::string survivors_of_two_lone_bridges(void)
+{
+    std::vector<SgenGCHandle> weak = weak_handles_of_two_lone_bridges();
+    scrub_stack();
     sgen_gc_collect(GENERATION_OLD);
     std::string s;
     for (SgenGCHandle h : weak)
@@ -194,17 +203,25 @@ __attribute__((noinline)) void wire_hub(const std::vector<SgenGCHandle> &handles
 
 // Three bridges reaching one plain object that references twenty bridges: that object's color
 // has 3 incoming and 20 outgoing colors and is handed over as a component without objects.
+// 23 bridges wired into a hub (node 0) with its graph released, in a frame gone before the
+// collection.
+__attribute__((noinline)) void build_hub_of_23_bridges(void)
+{
+    Graph g;
+    for (int i = 0; i < 23; ++i)
+        g.add(BRIDGE);
+    std::vector<SgenGCHandle> handles = build_graph(g);
+    wire_hub(handles);
+    release_graph(g, handles);
+}
+
 TEST(SgenBridgeOptions, AHeavyColorIsAComponentWithoutObjects)
 {
     ChildResult r = run_child("major=marksweep", "do-not-finalize", [] {
         start_engine_in_child();
         bridge_recorder::install({is_bridge_node_class, node_identity, nullptr, nullptr});
-        Graph g;
-        for (int i = 0; i < 23; ++i)
-            g.add(BRIDGE);
-        std::vector<SgenGCHandle> handles = build_graph(g);
-        wire_hub(handles);
-        release_graph(g, handles);
+        build_hub_of_23_bridges();
+        scrub_stack();
         sgen_gc_collect(GENERATION_OLD);
         if (bridge_recorder::calls.size() != 1)
             _exit(3);
