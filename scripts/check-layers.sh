@@ -2,7 +2,8 @@
 # Fails when an engine library calls up into a library above it: every symbol a checked archive
 # leaves undefined must come from itself, a library below it or the system, never from one
 # listed after it. The engine libraries are listed below from the bottom up, in the order the
-# top-level CMakeLists.txt adds them. The checked ones call nothing above them; the others still
+# top-level CMakeLists.txt adds them but for the bridge, which calls start-up and is added before
+# it only so that start-up's application-host function can link it. The checked ones call nothing above them; the others still
 # call up through a few entries each (the type system into the runtime core, the runtime core into
 # the subsystems it starts, the code generators into the start-up layer) and join the checked
 # list as those calls become hooks registered at start-up.
