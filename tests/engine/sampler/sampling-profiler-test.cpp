@@ -4,6 +4,8 @@
 // records, not on wall time; the sampler is stopped by the last test (the tests run in order).
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -27,13 +29,18 @@ constexpr uint32_t kFrequency = 1000;
 VornProfilerRecord *sampler_profiler;
 bool owner, refused_zero, refused_stranger;
 std::atomic<const uint8_t *> watched_start{nullptr}, watched_end{nullptr};
-std::atomic<int> hits{0}, hits_inside{0};
+std::atomic<int> hits_on_watched{0}, hits_inside{0};
+// The thread running the watched code: every attached thread is signalled, and only this one's
+// samples can fall in the code it runs.
+pthread_t watched_thread;
 
 void on_sample_hit(void *, const uint8_t *ip, const void *)
 {
-    hits.fetch_add(1, std::memory_order_relaxed);
     const uint8_t *start = watched_start.load(std::memory_order_relaxed);
-    if (start && ip >= start && ip < watched_end.load(std::memory_order_relaxed))
+    if (!start || !pthread_equal(pthread_self(), watched_thread))
+        return;
+    hits_on_watched.fetch_add(1, std::memory_order_relaxed);
+    if (ip >= start && ip < watched_end.load(std::memory_order_relaxed))
         hits_inside.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -138,16 +145,17 @@ TEST(SamplingProfiler, HitsOfABusyLoopFallInItsCode)
     ASSERT_NE(ji, nullptr);
     auto *start = static_cast<const uint8_t *>(ji->code_start);
     watched_end = start + ji->code_size;
-    watched_start = start;
-    hits = 0;
+    watched_thread = pthread_self();
+    hits_on_watched = 0;
     hits_inside = 0;
+    watched_start = start;
     auto begin = std::chrono::steady_clock::now();
-    // Until 100 hits arrived (a loaded machine merges pending signals), at most 5 s.
-    while (hits.load() < 100 && std::chrono::steady_clock::now() - begin < std::chrono::seconds(5))
+    // Until 100 hits of this thread arrived (a loaded machine merges pending signals), at most 5 s.
+    while (hits_on_watched.load() < 100 && std::chrono::steady_clock::now() - begin < std::chrono::seconds(5))
         invoke_int(busy, 20000000);
     watched_start = nullptr;
-    EXPECT_GT(hits.load(), 50);
-    EXPECT_GT(hits_inside.load() * 2, hits.load()) << hits_inside.load() << " of " << hits.load();
+    EXPECT_GT(hits_on_watched.load(), 50);
+    EXPECT_GT(hits_inside.load() * 2, hits_on_watched.load()) << hits_inside.load() << " of " << hits_on_watched.load();
 }
 
 TEST(SamplingProfiler, BlockingCallsFinishUnderSampling)
