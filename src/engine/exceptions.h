@@ -21,8 +21,6 @@ VornArray *vorn_get_trace(VornObject *exc, int32_t skip, bool need_file_info);
 bool vorn_get_frame_info(int32_t skip, VornMethod **out_method, int32_t *il_offset, int32_t *native_offset,
                          char **file, int32_t *line, int32_t *column);
 
-void vorn_lldb_init(const char *options);
-void vorn_runtime_setup_stat_profiler(void);
 
 // Thread-information runtime callbacks (stack walking and signals).
 struct VornContext;

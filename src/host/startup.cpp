@@ -21,6 +21,8 @@
 #include "engine/jit-runtime.h"
 #include "engine/tramp-info.h"
 #include "engine/mini-trampolines.h"
+#include "engine/native-debugger-records.h"
+#include "engine/sampling-profiler.h"
 #include "engine/trampolines.h"
 #include "icall/icall-startup.h"
 #include "icall/registry/jit-icall-reg.h"

@@ -2,8 +2,9 @@
 // option naming Bridged): unreachable Bridged objects are handed over as components; those whose
 // component holds an object with __test > 0 are kept and never finalized, the others are
 // finalized and their weak references read null. Components here: cycles, self loops and chains,
-// with a plain object between two bridged ones. The collection is retried a bounded number of
-// times, since a stale stack slot may keep an object alive. Check i returns 10 + i (survivor
+// with a plain object between two bridged ones. The stack below Main's frame is zeroed before each
+// collection and the collection retried a bounded number of times, since a stale stack slot may
+// keep an object alive. Check i returns 10 + i (survivor
 // finalized or its weak reference cleared) or 50 + i (one to die still alive); 100 when all pass.
 .assembly extern System.Private.CoreLib {}
 .assembly bridge {}
@@ -102,6 +103,16 @@
     ldc.i4.s 14 newarr Bridged stsfld class Bridged[] Program::Made
     ret
   }
+  // Zeroes 32 KiB of the stack below the caller's frame, where Build's calls left the addresses of
+  // the objects they made: the frames of a later collection would otherwise hold them in slots
+  // they never write, and the conservative stack scan keeps whatever those slots name.
+  .method public static void Scrub() cil managed noinlining
+  {
+    .locals init (native int block)
+    ldc.i4 32768 localloc stloc.0
+    ldloc.0 ldc.i4.0 ldc.i4 32768 initblk
+    ret
+  }
   // 0 when every object to die was finalized.
   .method public static int32 Pending() cil managed noinlining
   {
@@ -143,6 +154,7 @@
     ldc.i4.s 14 newarr Bridged stsfld class Bridged[] Program::Made
     call void Program::Build()
   ROUND:
+    call void Program::Scrub()
     call void [System.Private.CoreLib]System.GC::Collect()
     call void [System.Private.CoreLib]System.GC::WaitForPendingFinalizers()
     call int32 Program::Pending() brfalse.s CHECK

@@ -16,9 +16,6 @@ struct VornMethodDesc;
 struct VornType;
 
 
-// With debug information on, records the block's or instruction's (IL offset, native offset).
-void vorn_debug_open_block(VornCfg *cfg, VornBasicBlock *bb, int native_offset);
-void vorn_debug_record_line_number(VornCfg *cfg, VornInst *ins, int native_offset);
 
 
 // Debug setting: emit int3 at block `vorn_break_at_bb_bb_num` of methods matching

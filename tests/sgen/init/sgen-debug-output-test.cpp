@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <regex>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -615,7 +616,8 @@ TEST(SgenDebugOutput, BinaryProtocolConcurrentWritersLoseNoEntry)
 namespace {
 
 // A concurrent cycle: its start, any updates by nursery collections while marking runs (whether
-// one happens depends on how fast the workers finish), then its finish, in that order.
+// one happens depends on how fast the workers finish), then its finish, in that order; every
+// cycle that starts so.
 TEST(SgenDebugOutput, BinaryProtocolConcurrentCycleWritesStartUpdateFinishInOrder)
 {
     TempDir dir;
@@ -638,10 +640,9 @@ TEST(SgenDebugOutput, BinaryProtocolConcurrentCycleWritesStartUpdateFinishInOrde
     for (const Entry &e : entries)
         if (e.type >= 3 && e.type <= 5)
             phases += (char)('0' + e.type);
-    ASSERT_FALSE(phases.empty());
-    EXPECT_EQ(phases.front(), '3') << phases;
-    EXPECT_EQ(phases.back(), '5') << phases;
-    EXPECT_EQ(phases.find_first_not_of('4', 1), phases.size() - 1) << phases;
+    // Whole cycles, each start, updates, finish; the second old collection may find the first
+    // cycle already finished (its workers done) and start another that the child leaves open.
+    EXPECT_TRUE(std::regex_match(phases, std::regex("(34*5)+(34*)?"))) << phases;
 }
 
 } // namespace
