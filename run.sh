@@ -20,7 +20,8 @@ if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
 fi
 benchmarks="fib nbody spectralnorm fannkuch icall strbuild binarytrees empty"
 cmake --build --preset release -j "$jobs" --target vorn vorn_corelib sample_binary-trees sample_json-pretty \
-  $(for b in $benchmarks; do echo bench_program_$b; done)
+  bench_program_fib bench_program_nbody bench_program_power-norm bench_program_fannkuch bench_program_icall \
+  bench_program_strbuild bench_program_binarytrees bench_program_empty
 # The bundle sample exists only where the bridge is built (the Objective-C libraries present).
 bridge_demo=0
 if cmake --build --preset release --target help | grep '^sample_bridge_demo:' >/dev/null; then

@@ -54,7 +54,7 @@ benchmark_row() {
   case $1 in
     fib) echo "fib|fib.cpp|Fib|fib.js|40|yes" ;;
     nbody) echo "nbody|nbody.cpp|Nbody|nbody.js|1000000|yes" ;;
-    spectralnorm) echo "spectralnorm|spectralnorm.cpp|Spectralnorm|spectralnorm.js|1000|yes" ;;
+    spectralnorm) echo "power-norm|spectralnorm.cpp|Spectralnorm|spectralnorm.js|1000|yes" ;;
     fannkuch) echo "fannkuch|fannkuch.cpp|Fannkuch|fannkuch.js|10|yes" ;;
     icall) echo "icall|icall.cpp|Icall|icall.js|100000000|yes" ;;
     strbuild) echo "strbuild|strbuild.cpp|Strbuild|strbuild.js|1000000|yes" ;;

@@ -2,7 +2,7 @@
 // A(i,j) = 1/((i+j)(i+j+1)/2 + i + 1), 10 rounds of u -> AtA u, v -> AtA v; prints
 // sqrt(u.v / v.v) to 9 decimals like the peers' spectral-norm and exits 100.
 .assembly extern System.Private.CoreLib {}
-.assembly spectralnorm {}
+.assembly 'power-norm' {}
 .class public auto ansi Program extends [System.Private.CoreLib]System.Object
 {
   .method public static float64 A(int32 i, int32 j) cil managed
