@@ -33,6 +33,7 @@
 #include "metadata/attrs/custom-attrs.h"
 #include "metadata/attrs/custom-attrs-services.h"
 #include "metadata/image/image.h"
+#include "metadata/profiler/profiler.h"
 #include "metadata/types/type-names.h"
 #include "vm/tables/gc-services.h"
 #include "vm/tables/gc-handles-public.h"
@@ -303,6 +304,33 @@ void raise_abort_threshold(VornJitTls *jit_tls, uint8_t *frame_address)
         jit_tls->abort_threshold = frame_address;
 }
 
+// The profiler's clause event for clause i of method, of the given kind (the clause flags: 0 catch,
+// 1 filter, 2 finally, 4 fault), when a profiler listens for it.
+void raise_clause_event(VornMethod *method, int clause, uint32_t kind, VornObject *obj)
+{
+    if (__atomic_load_n(&vorn_profiler_counters.exception_clause_count, __ATOMIC_RELAXED))
+        vorn_profiler_raise_exception_clause(method, static_cast<uint32_t>(clause), kind, obj);
+}
+
+// The throw event, raised while the throw context is marked as set for the profiler to read.
+void raise_throw_event(VornJitTls *jit_tls, VornObject *obj)
+{
+    if (!__atomic_load_n(&vorn_profiler_counters.exception_throw_count, __ATOMIC_RELAXED))
+        return;
+    jit_tls->throw_context_set = 1;
+    vorn_profiler_raise_exception_throw(obj);
+    jit_tls->throw_context_set = 0;
+}
+
+// The exception-leave event of a frame the exception leaves, when the method's call
+// instrumentation asks for it.
+void raise_exception_leave_event(VornMethod *method, VornObject *obj)
+{
+    if (__atomic_load_n(&vorn_profiler_counters.method_exception_leave_count, __ATOMIC_RELAXED) &&
+        (vorn_profiler_get_call_instrumentation_flags(method) & VORN_PROFILER_CALL_EXCEPTION_LEAVE))
+        vorn_profiler_raise_method_exception_leave(method, obj);
+}
+
 FirstPassResult first_pass(VornJitTls *jit_tls, const VornContext *throw_ctx, VornObject *obj,
                            VornObject *non_exception, bool stack_overflow, CatchFrame *found)
 {
@@ -343,6 +371,7 @@ FirstPassResult first_pass(VornJitTls *jit_tls, const VornContext *throw_ctx, Vo
                 install_trace(ex, trace, false);
                 auto *exvar = reinterpret_cast<VornObject **>(ctx.gregs[VORN_AMD64_RBP] + (int64_t)ei->exvar_offset);
                 *exvar = offered;
+                raise_clause_event(method, i, CLAUSE_FILTER, offered);
                 if (run_filter(jit_tls, &ctx, ei->data.filter)) {
                     raise_abort_threshold(jit_tls, frame.frame_address);
                     found->frame_address = frame.frame_address;
@@ -415,6 +444,7 @@ bool second_pass(VornJitTls *jit_tls, VornContext *ctx, VornObject *obj, VornObj
             if (is_catch) {
                 if (vorn_jit_trace_calls)
                     vorn_trace_print_clause("catch found at", i, method);
+                raise_clause_event(method, i, CLAUSE_CATCH, offered);
                 raise_abort_threshold(jit_tls, frame.frame_address);
                 ctx->gregs[VORN_AMD64_RIP] = (uint64_t)(uintptr_t)ei->handler_start;
                 jit_tls->lmf = lmf;
@@ -423,11 +453,13 @@ bool second_pass(VornJitTls *jit_tls, VornContext *ctx, VornObject *obj, VornObj
             if (ei->flags == CLAUSE_FINALLY || ei->flags == CLAUSE_FAULT) {
                 if (vorn_jit_trace_calls)
                     vorn_trace_print_clause(ei->flags == CLAUSE_FINALLY ? "finally" : "fault", i, method);
+                raise_clause_event(method, i, ei->flags, obj);
                 jit_tls->lmf = lmf;
                 raise_abort_threshold(jit_tls, frame.frame_address);
                 call_filter(ctx, ei->handler_start);
             }
         }
+        raise_exception_leave_event(method, obj);
         *ctx = new_ctx;
     }
 }
@@ -502,6 +534,7 @@ bool handle_exception_internal(VornContext *ctx, VornObject *obj, bool resume)
     g_assert(jit_tls->end_of_stack);
     g_assert(jit_tls->abort_func);
     jit_tls->throw_context = *ctx;
+    raise_throw_event(jit_tls, obj);
     CatchFrame found {};
     FirstPassResult result = first_pass(jit_tls, ctx, obj, non_exception, stack_overflow, &found);
     // An exception leaving a filter unhandled is swallowed (the filter declines), but the methods

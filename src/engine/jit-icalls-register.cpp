@@ -137,6 +137,7 @@ const HelperRegistration helpers_after_emulations[] = {
     HELPER(vorn_profiler_raise_method_enter, void_ptr_ptr, true),
     HELPER(vorn_profiler_raise_method_leave, void_ptr_ptr, true),
     HELPER(vorn_profiler_raise_method_tail_call, void_ptr_ptr, true),
+    HELPER(vorn_profiler_raise_exception_clause, void_ptr_int_int_object, true),
     HELPER(vorn_trace_enter_method, void_ptr_ptr_ptr, true),
     HELPER(vorn_trace_leave_method, void_ptr_ptr_ptr, true),
     HELPER(vorn_trace_tail_method, void_ptr_ptr_ptr, true),

@@ -12,8 +12,10 @@
 #include "utils/vorn-context.h"
 
 struct VornCfg;
+struct VornExceptionClause;
 struct VornInst;
 struct VornMethod;
+struct VornMethodHeader;
 
 constexpr uint32_t VORN_PROFILER_CALL_ENTER = 0x2;
 constexpr uint32_t VORN_PROFILER_CALL_ENTER_CONTEXT = 0x4;
@@ -39,3 +41,9 @@ void mini_profiler_emit_enter(VornCfg *cfg);
 void mini_profiler_emit_leave(VornCfg *cfg, VornInst *ret);
 void mini_profiler_emit_tail_call(VornCfg *cfg, VornMethod *target);
 VornInst *emit_fill_call_ctx(VornCfg *cfg, VornInst *method, VornInst *ret);
+// Whether any profiler listens for exception-clause events (checked when a leave is compiled; the
+// code then checks the listener count again each time it runs).
+bool mini_profiler_clause_events_wanted(void);
+// The clause event a leave at ip raises before it calls the finally handler of clause_index.
+void mini_profiler_emit_call_finally(VornCfg *cfg, VornMethodHeader *header, const uint8_t *ip, uint32_t clause_index,
+                                     VornExceptionClause *clause);

@@ -15,6 +15,7 @@
 #include "jit/front/jit-import-helpers.h"
 #include "jit/front/jit-import-state.h"
 #include "jit/front/jit-method-to-ir-fields.h"
+#include "jit/jit-profiler.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/image/mempool.h"
 #include "metadata/types/metadata-types.h"
@@ -425,9 +426,15 @@ static VornImportResult op_leave(VornImportState *st)
     if (!target || !vorn_il_transfer_allowed(st->header, static_cast<uint32_t>(from), to))
         return IMPORT_UNVERIFIED;
     emit_pending_abort_checks(st);
-    for (GList *l = vorn_find_leave_clauses(cfg, st->ip, st->target); l; l = l->next)
-        if (static_cast<VornExitedClause *>(l->data)->clause->flags == VORN_EXCEPTION_CLAUSE_FINALLY)
-            emit_finally_call(st, l);
+    bool clause_events = mini_profiler_clause_events_wanted();
+    for (GList *l = vorn_find_leave_clauses(cfg, st->ip, st->target); l; l = l->next) {
+        auto *rec = static_cast<VornExitedClause *>(l->data);
+        if (rec->clause->flags != VORN_EXCEPTION_CLAUSE_FINALLY)
+            continue;
+        if (clause_events)
+            mini_profiler_emit_call_finally(cfg, st->header, st->ip, rec->index, rec->clause);
+        emit_finally_call(st, l);
+    }
     VornInst *br = vorn_inst_new(cfg, OP_BR);
     br->inst_target_bb = target;
     add_ins(cfg->cbb, br);

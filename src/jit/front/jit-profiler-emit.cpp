@@ -9,11 +9,16 @@
 #include "engine/jump-info.h"
 #include "jit/front/jit-calls.h"
 #include "jit/front/jit-import-emit.h"
+#include "jit/front/jit-import-helpers.h"
+#include "jit/front/jit-memory-access.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/method-sig-body.h"
+#include "metadata/il/method-header.h"
+#include "metadata/il/opcodes.h"
+#include "metadata/profiler/profiler.h"
 #include "metadata/types/method-signature.h"
 
 namespace {
@@ -139,3 +144,56 @@ void mini_profiler_emit_tail_call(VornCfg *cfg, VornMethod *target)
     VornInst *callee = target ? emit_method_const(cfg, target) : import_emit_pconst(cfg, nullptr);
     emit_event(cfg, VORN_JIT_ICALL_vorn_trace_tail_method, VORN_JIT_ICALL_vorn_profiler_raise_method_tail_call, callee);
 }
+
+bool mini_profiler_clause_events_wanted(void)
+{
+    return __atomic_load_n(&vorn_profiler_counters.exception_clause_count, __ATOMIC_RELAXED) != 0;
+}
+
+namespace {
+
+// The mark on the compare that guards the clause event (read by no pass).
+constexpr uint8_t CLAUSE_GUARD_COMPARE = 0x80;
+
+// The exception a leave at il_offset (length bytes long) passes to the clause event: that of the
+// first catch or filter clause whose handler holds the whole leave, else null.
+VornInst *leave_exception(VornCfg *cfg, VornMethodHeader *header, int64_t il_offset, int64_t length)
+{
+    for (uint32_t i = 0; i < header->num_clauses; i++) {
+        const VornExceptionClause *c = &header->clauses[i];
+        if (c->flags != VORN_EXCEPTION_CLAUSE_NONE && c->flags != VORN_EXCEPTION_CLAUSE_FILTER)
+            continue;
+        int64_t start = c->handler_offset, end = start + c->handler_len;
+        if (il_offset < start || il_offset + length > end)
+            continue;
+        VornInst *exvar = vorn_find_exvar_for_offset(cfg, static_cast<int>(c->handler_offset));
+        VornInst *move = import_emit(cfg, OP_MOVE, vorn_alloc_dreg(cfg, static_cast<VornStackType>(exvar->type)),
+                                     exvar->dreg, -1, 0);
+        move->type = exvar->type;
+        move->klass = exvar->klass;
+        return move;
+    }
+    return import_emit_pconst(cfg, nullptr);
+}
+
+}  // namespace
+
+void mini_profiler_emit_call_finally(VornCfg *cfg, VornMethodHeader *header, const uint8_t *ip, uint32_t clause_index,
+                                     VornExceptionClause *clause)
+{
+    VornBasicBlock *dont_throw_bb = new_bb(cfg);
+    dont_throw_bb->region = -1;
+    VornInst *counter = mini_emit_runtime_constant(cfg, VORN_PATCH_INFO_PROFILER_CLAUSE_COUNT, nullptr);
+    VornInst *count = mini_emit_memory_load(cfg, m_class_get_byval_arg(vorn_defaults.uint32_class), counter, 0, 0);
+    import_emit(cfg, OP_ICOMPARE_IMM, -1, count->dreg, -1, 0)->flags |= CLAUSE_GUARD_COMPARE;
+    import_emit_branch_block(cfg, OP_INT_BEQ, dont_throw_bb);
+    int64_t il_offset = ip - header->code;
+    int64_t length = vorn_opcode_size(ip, header->code + header->code_size); // 5 for leave, 2 for leave.s
+    VornInst *args[4] = {emit_method_const(cfg, cfg->current_method),
+                         import_emit_iconst(cfg, static_cast<int32_t>(clause_index)),
+                         import_emit_iconst(cfg, static_cast<int32_t>(clause->flags)),
+                         leave_exception(cfg, header, il_offset, length)};
+    vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_profiler_raise_exception_clause, args);
+    start_bb(cfg, dont_throw_bb);
+}
+

@@ -75,7 +75,10 @@ struct VornProfilerCoverageInfo {
 };
 bool vorn_profiler_coverage_instrumentation_enabled(VornMethod *method);
 VornProfilerCoverageInfo *vorn_profiler_coverage_alloc(VornMethod *method, uint32_t entries);
+// The OR of every profiler's call-instrumentation flags for the method; the bit below asks for the
+// exception-leave event of each frame an exception leaves (the JIT's own bits are 0x2-0x20).
 uint32_t vorn_profiler_get_call_instrumentation_flags(VornMethod *method);
+constexpr uint32_t VORN_PROFILER_CALL_EXCEPTION_LEAVE = 0x40;
 
 // A profiler's own record (for a profiler module's init function) and its sampling requests. Only
 // the one profiler that enabled sampling first owns it and may set the mode; frequency 0 is

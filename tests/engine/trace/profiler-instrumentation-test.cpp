@@ -151,6 +151,71 @@ TEST(ProfilerInstrumentation, InlinedCalleeRaisesNothing)
     EXPECT_FALSE(events.empty() || events[0].has_this);
 }
 
+struct ClauseEvent {
+    std::string method;
+    uint32_t clause, kind;
+    bool with_exception;
+    bool operator==(const ClauseEvent &o) const
+    {
+        return method == o.method && clause == o.clause && kind == o.kind && with_exception == o.with_exception;
+    }
+};
+std::vector<ClauseEvent> clause_events;
+int throw_events;
+
+void on_clause(void *, VornMethod *method, uint32_t clause, uint32_t kind, VornObject *exception)
+{
+    if (strcmp(m_class_get_name(method->klass), "Clauses") == 0)
+        clause_events.push_back({method->name, clause, kind, exception != nullptr});
+}
+
+void on_throw(void *, VornObject *) { throw_events++; }
+
+void install_clause_profiler()
+{
+    static bool installed = [] {
+        trace_test::fixture_image();
+        VornProfilerRecord *profiler = vorn_profiler_create(nullptr);
+        // A profiler subscribes by setting its callbacks and counting itself in each event's counter.
+        profiler->callbacks.exception_clause = on_clause;
+        profiler->callbacks.exception_throw = on_throw;
+        __atomic_fetch_add(&vorn_profiler_counters.exception_clause_count, 1, __ATOMIC_ACQ_REL);
+        __atomic_fetch_add(&vorn_profiler_counters.exception_throw_count, 1, __ATOMIC_ACQ_REL);
+        return true;
+    }();
+    (void)installed;
+    clause_events.clear();
+    throw_events = 0;
+}
+
+// Kinds are the clause flags: 0 catch, 1 filter, 2 finally. A finally a leave calls raises its
+// event from compiled code (with the exception when the leave lies in a catch handler); blocks
+// dispatch runs raise theirs from the dispatcher, with the exception.
+TEST(ProfilerInstrumentation, ClauseEventsComeFromLeavesAndDispatch)
+{
+    install_clause_profiler();
+    struct Case {
+        const char *method;
+        int32_t result;
+        std::vector<ClauseEvent> expected;
+        int throws;
+    } cases[] = {
+        {"LeaveTry", 8, {{"LeaveTry", 0, 2, false}}, 0},
+        {"LeaveCatch", 111, {{"LeaveCatch", 0, 2, true}, {"LeaveCatch", 1, 0, true}, {"LeaveCatch", 2, 2, true}}, 1},
+        {"Filtered", 7, {{"Filtered", 0, 1, true}, {"Filtered", 0, 0, true}}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.method);
+        VornMethod *method = trace_test::fixture_method("Gamma", "Clauses", c.method, 1);
+        ASSERT_NE(method, nullptr);
+        clause_events.clear();
+        throw_events = 0;
+        EXPECT_EQ(invoke_int(method, nullptr, 7), c.result);
+        EXPECT_EQ(clause_events, c.expected);
+        EXPECT_EQ(throw_events, c.throws);
+    }
+}
+
 // A local's location word: kind in the top 4 bits, register (or entry) number in the low 28.
 TEST(ProfilerInstrumentation, LocalsAreReadThroughTheFrameRegisters)
 {

@@ -80,3 +80,44 @@
     ret
   }
 }
+// The clause events: a leave through a finally; an exception thrown through a finally, caught and
+// left through an outer finally; a filter that accepts.
+.class public auto ansi beforefieldinit Gamma.Clauses extends [System.Private.CoreLib]System.Object
+{
+  .method public static int32 LeaveTry(int32 x) cil managed noinlining
+  {
+    .locals init (int32 r)
+    .try { ldarg.0 stloc.0 leave.s Out }
+    finally { ldloc.0 ldc.i4.1 add stloc.0 endfinally }
+  Out:
+    ldloc.0
+    ret
+  }
+  // Clause 0 the inner finally (run by dispatch), 1 the catch, 2 the outer finally (run by the
+  // catch's leave, which passes the caught exception): 1 + 10 + 100.
+  .method public static int32 LeaveCatch(int32 x) cil managed noinlining
+  {
+    .locals init (int32 r)
+    .try {
+      .try {
+        .try { ldstr "boom" newobj instance void [System.Private.CoreLib]System.InvalidOperationException::.ctor(string) throw }
+        finally { ldloc.0 ldc.i4.1 add stloc.0 endfinally }
+      }
+      catch [System.Private.CoreLib]System.InvalidOperationException { pop ldloc.0 ldc.i4.s 10 add stloc.0 leave.s Out }
+    }
+    finally { ldloc.0 ldc.i4.s 100 add stloc.0 endfinally }
+  Out:
+    ldloc.0
+    ret
+  }
+  .method public static int32 Filtered(int32 x) cil managed noinlining
+  {
+    .locals init (int32 r)
+    .try { ldstr "boom" newobj instance void [System.Private.CoreLib]System.InvalidOperationException::.ctor(string) throw }
+    filter { pop ldc.i4.1 endfilter }
+    { pop ldarg.0 stloc.0 leave.s Out }
+  Out:
+    ldloc.0
+    ret
+  }
+}
