@@ -1,13 +1,24 @@
 // The native debugger records a debugger reads through the exported descriptor: methods compiled
 // into one code chunk share one region record, a method without debug information ends with an
 // empty line table, an unwind list is cut before the epilogue operation, and both exported
-// symbols are in the `vorn` executable.
+// symbols are in the `vorn` executable, and a small ptrace debugger that stops on the register
+// function in a `vorn` child reads every compiled method of the program once, by name.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/ptrace.h>
+#include <sys/user.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/global-codeman.h"
 #include "engine/native-debugger-records.h"
@@ -158,6 +169,208 @@ TEST(NativeDebuggerRecords, VornExportsTheDescriptorAndTheRegisterFunction)
     pclose(pipe);
     EXPECT_NE(out.find(" D __vorn_jit_debug_descriptor\n"), std::string::npos);
     EXPECT_NE(out.find(" T __vorn_jit_debug_register_code\n"), std::string::npos);
+}
+#endif
+
+#ifdef VORN_EXE
+// --- a small ptrace debugger ---------------------------------------------------------------------
+
+// The address of a symbol in the executable's file (relative to its load base: it is a PIE).
+uint64_t symbol_offset(const std::string &name)
+{
+    std::string command = std::string("nm ") + VORN_EXE + " 2>/dev/null";
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return 0;
+    char line[512];
+    uint64_t found = 0;
+    while (fgets(line, sizeof line, pipe)) {
+        unsigned long long value;
+        char kind;
+        char symbol[400];
+        if (sscanf(line, "%llx %c %399s", &value, &kind, symbol) == 3 && name == symbol)
+            found = value;
+    }
+    pclose(pipe);
+    return found;
+}
+
+// The start of the executable's first mapping (file offset 0) in the child.
+uint64_t load_base(pid_t pid)
+{
+    char resolved[4096];
+    if (!realpath(VORN_EXE, resolved))
+        return 0;
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        std::istringstream fields(line);
+        std::string range, perms, offset, device, inode, path;
+        fields >> range >> perms >> offset >> device >> inode >> path;
+        if (path == resolved && std::stoull(offset, nullptr, 16) == 0)
+            return std::stoull(range.substr(0, range.find('-')), nullptr, 16);
+    }
+    return 0;
+}
+
+bool peek(pid_t tid, uint64_t address, void *out, size_t size)
+{
+    auto *bytes = static_cast<uint8_t *>(out);
+    for (size_t done = 0; done < size; done += sizeof(long)) {
+        errno = 0;
+        long word = ptrace(PTRACE_PEEKDATA, tid, address + done, nullptr);
+        if (errno)
+            return false;
+        memcpy(bytes + done, &word, std::min(sizeof word, size - done));
+    }
+    return true;
+}
+
+pid_t traced_child;
+void kill_traced_child(int) { kill(traced_child, SIGKILL); }
+
+struct DebuggerRun {
+    bool refused = false;
+    std::string refusal;
+    int exit_status = -1;
+    int stops = 0;
+    std::vector<CodeRecord> methods;
+};
+
+// At a stop on the register function: the descriptor's current entry, decoded.
+void read_current_entry(pid_t tid, uint64_t descriptor, DebuggerRun &run)
+{
+    VornJitDebugDescriptor desc;
+    VornJitDebugEntry entry;
+    ASSERT_TRUE(peek(tid, descriptor, &desc, sizeof desc));
+    ASSERT_NE(desc.entry, nullptr);
+    ASSERT_TRUE(peek(tid, reinterpret_cast<uint64_t>(desc.entry), &entry, sizeof entry));
+    EXPECT_EQ(entry.type, desc.type);
+    run.stops++;
+    if (entry.type != VORN_JIT_DEBUG_METHOD)
+        return;
+    ASSERT_LT(entry.size, 1u << 20);
+    std::vector<uint8_t> bytes(entry.size);
+    ASSERT_TRUE(peek(tid, reinterpret_cast<uint64_t>(entry.addr), bytes.data(), bytes.size()));
+    VornJitDebugEntry local = entry;
+    local.addr = bytes.data();
+    CodeRecord record = decode_code_record(&local);
+    record.rest = record.end = nullptr;
+    run.methods.push_back(record);
+}
+
+// Steps the thread stopped on the breakpoint past the function's first instruction: a `ret` is
+// done by hand (so the breakpoint never leaves the code other threads run); anything else is run
+// with the original byte back for one step.
+void step_over(pid_t tid, uint64_t breakpoint, long original, user_regs_struct &regs)
+{
+    if ((original & 0xff) == 0xc3) {
+        uint64_t return_address;
+        ASSERT_TRUE(peek(tid, regs.rsp, &return_address, sizeof return_address));
+        regs.rip = return_address;
+        regs.rsp += 8;
+        ptrace(PTRACE_SETREGS, tid, nullptr, &regs);
+        return;
+    }
+    regs.rip = breakpoint;
+    ptrace(PTRACE_SETREGS, tid, nullptr, &regs);
+    ptrace(PTRACE_POKETEXT, tid, breakpoint, original);
+    ptrace(PTRACE_SINGLESTEP, tid, nullptr, nullptr);
+    int status;
+    waitpid(tid, &status, __WALL);
+    ptrace(PTRACE_POKETEXT, tid, breakpoint, (original & ~0xffL) | 0xcc);
+}
+
+DebuggerRun debug_program(const char *program)
+{
+    DebuggerRun run;
+    uint64_t register_offset = symbol_offset("__vorn_jit_debug_register_code");
+    uint64_t descriptor_offset = symbol_offset("__vorn_jit_debug_descriptor");
+    EXPECT_TRUE(register_offset && descriptor_offset);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            _exit(77);
+        setenv("VORN_LLDB", "1", 1);
+        // The leak checker stops the world by tracing the process's threads itself, which it
+        // cannot do while they are traced here.
+        std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
+        setenv("ASAN_OPTIONS", (asan + ":detect_leaks=0").c_str(), 1);
+        execl(VORN_EXE, VORN_EXE, program, static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    int status;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) {
+        run.refused = true;
+        run.refusal = WEXITSTATUS(status) == 77 ? "ptrace(PTRACE_TRACEME) is refused here" : "the child did not start";
+        return run;
+    }
+    traced_child = pid;
+    signal(SIGALRM, kill_traced_child);
+    alarm(120);
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACECLONE | PTRACE_O_EXITKILL);
+    uint64_t base = load_base(pid);
+    uint64_t breakpoint = base + register_offset, descriptor = base + descriptor_offset;
+    errno = 0;
+    long original = ptrace(PTRACE_PEEKTEXT, pid, breakpoint, nullptr);
+    if (errno || ptrace(PTRACE_POKETEXT, pid, breakpoint, (original & ~0xffL) | 0xcc) != 0) {
+        run.refused = true;
+        run.refusal = "the child's code cannot be written through ptrace";
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return run;
+    }
+    ptrace(PTRACE_CONT, pid, nullptr, nullptr);
+    for (;;) {
+        pid_t tid = waitpid(-1, &status, __WALL);
+        if (tid < 0)
+            break;
+        if (WIFEXITED(status) || WIFSIGNALED(status)) {
+            if (tid == pid) {
+                run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                break;
+            }
+            continue;
+        }
+        int sig = WSTOPSIG(status);
+        int forwarded = 0;
+        if (status >> 16) {
+            // A clone event: the new thread is traced and starts with a stop of its own.
+        } else if (sig == SIGTRAP) {
+            user_regs_struct regs;
+            ptrace(PTRACE_GETREGS, tid, nullptr, &regs);
+            if (regs.rip - 1 == breakpoint) {
+                read_current_entry(tid, descriptor, run);
+                step_over(tid, breakpoint, original, regs);
+            }
+        } else if (sig != SIGSTOP) {
+            forwarded = sig;
+        }
+        ptrace(PTRACE_CONT, tid, nullptr, reinterpret_cast<void *>(static_cast<long>(forwarded)));
+    }
+    alarm(0);
+    signal(SIGALRM, SIG_DFL);
+    return run;
+}
+
+TEST(NativeDebuggerRecords, PtraceDebuggerSeesEveryCompiledMethodOnce)
+{
+    DebuggerRun run = debug_program(TRACED_PROGRAM);
+    if (run.refused)
+        GTEST_SKIP() << run.refusal;
+    EXPECT_EQ(run.exit_status, 100);
+    EXPECT_GT(run.methods.size(), 10u);
+    EXPECT_GE(run.stops, static_cast<int>(run.methods.size()));
+    std::map<std::string, int> program_methods;
+    std::set<uint64_t> code;
+    for (const CodeRecord &r : run.methods) {
+        EXPECT_TRUE(code.insert(r.code).second) << r.name << " was recorded twice";
+        if (r.name.rfind("Program:", 0) == 0)
+            program_methods[r.name.substr(8, r.name.find(' ') - 8)]++;
+    }
+    for (const char *name : {"Add", "Big", "Length", "Unbox", "Store", "Scaled", "Forward", "Throw", "Catch", "Main"})
+        EXPECT_EQ(program_methods[name], 1) << name;
 }
 #endif
 
