@@ -14,6 +14,9 @@
 # peer for vorn's time as a multiple of the peer's (the line at 1 is parity).
 #   bench/run-peers.sh [-r ROUNDS] [-b BUILD_DIR] [-c] [-s] [-o DIR] [BENCHMARK...]
 # Benchmarks: fib nbody spectralnorm fannkuch icall strbuild binarytrees empty sieve matmul.
+# A second table puts the interpreter (vorn --interpreter) beside Lua 5.4 (when installed) on the
+# benchmarks that have a Lua peer (fib, binarytrees, empty), with the interpreter's time over
+# the JIT's from the first table.
 # Peers directory: $VORN_BENCH_PEERS.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -84,6 +87,7 @@ peer_file() {
 
 have_java=0; command -v java >/dev/null && command -v javac >/dev/null && have_java=1
 have_node=0; command -v node >/dev/null && have_node=1
+lua=$(command -v lua5.4 || command -v lua || true)
 
 # Runs one command, its output to $work/out.RUNTIME; prints "<milliseconds> <peak KiB> <status>".
 measure() {
@@ -111,6 +115,7 @@ megabytes() { if [ "$1" = - ]; then echo -; else awk -v k="$1" 'BEGIN { printf "
 
 notes=()
 chart_rows=()
+declare -A jit_median=()
 if [ -n "$out_dir" ]; then
   mkdir -p "$out_dir" || exit 2
   exec > >(tee "$out_dir/peers.txt")
@@ -166,6 +171,54 @@ for bench in $benchmarks; do
     "${med[node]}" "$(ratio "${med[vorn]}" "${med[g++]}")" "$(ratio "${med[vorn]}" "${med[java]}")" \
     "$(ratio "${med[vorn]}" "${med[node]}")" "$(megabytes "${peaks[vorn]:--}")" "$(megabytes "${peaks[java]:--}")"
   chart_rows+=("$bench $(ratio "${med[vorn]}" "${med[g++]}") $(ratio "${med[vorn]}" "${med[java]}") $(ratio "${med[vorn]}" "${med[node]}")")
+  jit_median[$bench]=${med[vorn]}
+  unset cmd failed times peaks med
+done
+
+# benchmark -> Lua peer, for the interpreter's table.
+lua_peer() {
+  case $1 in fib) echo fib.lua ;; binarytrees) echo bintree.lua ;; empty) echo hello.lua ;; *) return 1 ;; esac
+}
+
+# The interpreter's table: vorn --interpreter and Lua alternating, as above.
+interp_rows=()
+for bench in $benchmarks; do lua_peer "$bench" >/dev/null && interp_rows+=("$bench"); done
+if [ ${#interp_rows[@]} -gt 0 ]; then
+  echo
+  printf '%-12s %9s %9s %10s %10s %9s\n' benchmark "interp ms" "lua ms" interp/lua interp/JIT "interp MB"
+fi
+for bench in "${interp_rows[@]}"; do
+  IFS='|' read -r exe cpp java js arg compare <<<"$(benchmark_row "$bench")"
+  [ $short = 1 ] && arg=$(short_size "$bench")
+  declare -A cmd=() failed=() times=() peaks=()
+  runtimes=(interp)
+  cmd[interp]="$vorn --interpreter $programs/$exe.exe $arg"
+  [ -x "$vorn" ] && [ -f "$programs/$exe.exe" ] || failed[interp]="not built"
+  if [ -n "$lua" ] && src=$(peer_file "$(lua_peer "$bench")") && [ -n "$src" ]; then
+    cmd[lua]="$lua $src $arg"; runtimes+=(lua)
+  else
+    notes+=("$bench lua: no Lua 5.4 here (apt-get install lua5.4)")
+  fi
+  for ((round = 1; round <= rounds; round++)); do
+    for rt in "${runtimes[@]}"; do
+      [ -n "${failed[$rt]:-}" ] && continue
+      read -r ms kib status <<<"$(measure "$rt" ${cmd[$rt]})"
+      want=0; [ "$rt" = interp ] && [ "$bench" != empty ] && want=100
+      if [ "$status" != "$want" ]; then
+        failed[$rt]="failed: exit $status: $(reason)"
+        continue
+      fi
+      times[$rt]="${times[$rt]:-} $ms"
+      peaks[$rt]=$(( ${peaks[$rt]:-0} > kib ? ${peaks[$rt]:-0} : kib ))
+    done
+  done
+  declare -A med=()
+  for rt in interp lua; do
+    med[$rt]=$(echo ${times[$rt]:-} | tr ' ' '\n' | median)
+    [ -n "${failed[$rt]:-}" ] && notes+=("$bench $rt: ${failed[$rt]}")
+  done
+  printf '%-12s %9s %9s %10s %10s %9s\n' "$bench" "${med[interp]}" "${med[lua]}" "$(ratio "${med[interp]}" "${med[lua]}")" \
+    "$(ratio "${med[interp]}" "${jit_median[$bench]:--}")" "$(megabytes "${peaks[interp]:--}")"
   unset cmd failed times peaks med
 done
 for note in "${notes[@]}"; do echo "$note"; done
