@@ -25,6 +25,7 @@ void *ss_trampoline;
 int tls_gs_offset;
 static bool inited;
 static bool have_fast_tls;
+static bool tls_through_fs;
 
 void vorn_arch_cpu_init(void)
 {
@@ -103,14 +104,22 @@ bool vorn_arch_have_fast_tls(void)
     // The getter's first bytes; the framed pattern is the longest one compared.
     const uint8_t *code = reinterpret_cast<const uint8_t *>(&pthread_getspecific);
     int offset = 0;
-    have_fast_tls = amd64_probe_fast_tls(code, sizeof tls_framed, &offset);
-    if (have_fast_tls)
+    if (amd64_probe_fast_tls(code, sizeof tls_framed, &offset)) {
         tls_gs_offset = offset;
+    } else {
+        // No gs slot table: on x86-64 Linux fs holds the thread pointer, and the engine's own
+        // thread-locals are initial-exec ones at fixed offsets from it (utils/vorn-tls.cpp).
+        tls_through_fs = true;
+    }
+    have_fast_tls = true;
     inited = true;
     return have_fast_tls;
 }
 
+bool amd64_tls_through_fs(void) { return vorn_arch_have_fast_tls() && tls_through_fs; }
+
 void amd64_emit_tls_get(uint8_t *&code, int dreg, int offset) { amd64_mov_reg_gs(code, dreg, offset); }
+void amd64_emit_tls_get_fs(uint8_t *&code, int dreg, int offset) { amd64_mov_reg_fs(code, dreg, offset); }
 
 static const char *const int_reg_names[16] = {"%rax", "%rcx", "%rdx", "%rbx", "%rsp", "%rbp", "%rsi", "%rdi",
                                               "%r8",  "%r9",  "%r10", "%r11", "%r12", "%r13", "%r14", "%r15"};

@@ -44,6 +44,10 @@ inline int amd64_tls_key_offset(int key) { return tls_gs_offset + 8 * key; }
 
 // Thread-local slot reads emitted inline: mov reg, gs:[offset].
 void amd64_emit_tls_get(uint8_t *&code, int dreg, int offset);
+// Whether inline thread-local reads go through fs at the initial-exec offsets of
+// vorn_tls_offsets (no gs slot table was found), and that read: mov reg, fs:[offset].
+bool amd64_tls_through_fs(void);
+void amd64_emit_tls_get_fs(uint8_t *&code, int dreg, int offset);
 
 const char *vorn_arch_regname(int reg);
 const char *vorn_arch_fregname(int reg);

@@ -439,6 +439,13 @@ AMD64_INLINE void amd64_mov_reg_gs(uint8_t *&code, int reg, int32_t offset)
     amd64_byte(code, 0x65);
     amd64_mov_reg_rm(code, reg, {Amd64Operand::MEM, AMD64_NO_REG, AMD64_NO_REG, 0, offset}, 8);
 }
+// mov reg, fs:[offset]: a thread-local at a fixed offset from the thread pointer (x86-64 Linux,
+// initial-exec thread-locals; the offset is negative).
+AMD64_INLINE void amd64_mov_reg_fs(uint8_t *&code, int reg, int32_t offset)
+{
+    amd64_byte(code, 0x64);
+    amd64_mov_reg_rm(code, reg, {Amd64Operand::MEM, AMD64_NO_REG, AMD64_NO_REG, 0, offset}, 8);
+}
 AMD64_INLINE void amd64_mov_gs_reg(uint8_t *&code, int32_t offset, int reg)
 {
     amd64_byte(code, 0x65);

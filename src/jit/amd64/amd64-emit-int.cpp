@@ -12,6 +12,7 @@
 #include "engine/jit-tls.h"
 #include "engine/jump-info.h"
 #include "icall/registry/jit-icall-reg.h"
+#include "arch/amd64/amd64-cpu.h"
 #include "jit/amd64/amd64-emit-call.h"
 #include "jit/amd64/amd64-emit-services.h"
 #include "jit/amd64/amd64-emit.h"
@@ -627,6 +628,17 @@ void emit_save_sp_to_lmf(VornCfg *cfg, VornBasicBlock *, VornInst *, uint8_t *&c
     amd64_mov_membase_reg(code, lmf->inst_basereg, (int32_t)lmf->inst_offset + (int32_t)offsetof(VornLmf, rsp), RSP, 8);
 }
 
+// A thread-local read: through fs at the value's offset from the thread pointer, or through gs
+// at its slot.
+void emit_tls_get(VornCfg *, VornBasicBlock *, VornInst *ins, uint8_t *&code, uint8_t, uint8_t)
+{
+    int32_t offset = static_cast<int32_t>(ins->inst_offset);
+    if (amd64_tls_through_fs())
+        amd64_emit_tls_get_fs(code, ins->dreg, offset);
+    else
+        amd64_emit_tls_get(code, ins->dreg, offset);
+}
+
 // --- The rows ----------------------------------------------------------------------------------
 
 constexpr uint8_t S = SIGNED;
@@ -827,7 +839,7 @@ constexpr Row rows[] = {
     {OP_ATOMIC_STORE_I8, emit_store_reg, 1, 8}, {OP_ATOMIC_STORE_U8, emit_store_reg, 1, 8},
     {OP_ATOMIC_STORE_R4, emit_atomic_store_fp, 0, 4}, {OP_ATOMIC_STORE_R8, emit_atomic_store_fp, 0, 8},
     {OP_MEMORY_BARRIER, emit_memory_barrier, 0, 0}, {OP_RELAXED_NOP, emit_relaxed_nop, 0, 0},
-    {OP_AMD64_SAVE_SP_TO_LMF, emit_save_sp_to_lmf, 0, 0},
+    {OP_AMD64_SAVE_SP_TO_LMF, emit_save_sp_to_lmf, 0, 0}, {OP_TLS_GET, emit_tls_get, 0, 0},
     {OP_CARD_TABLE_WBARRIER, emit_card_barrier, 0, 0},
     {OP_GENERIC_CLASS_INIT, emit_generic_class_init, 0, 0},
 };

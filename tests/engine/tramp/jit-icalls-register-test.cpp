@@ -126,6 +126,7 @@ const Expect registered_entries[] = {
     ENTRY(vorn_profiler_raise_method_enter, void_ptr_ptr, true),
     ENTRY(vorn_profiler_raise_method_leave, void_ptr_ptr, true),
     ENTRY(vorn_profiler_raise_method_tail_call, void_ptr_ptr, true),
+    ENTRY(vorn_profiler_raise_exception_clause, void_ptr_int_int_object, true),
     ENTRY(vorn_trace_enter_method, void_ptr_ptr_ptr, true),
     ENTRY(vorn_trace_leave_method, void_ptr_ptr_ptr, true),
     ENTRY(vorn_trace_tail_method, void_ptr_ptr_ptr, true),
@@ -134,11 +135,9 @@ const Expect registered_entries[] = {
 #undef ENTRY
 #undef TRAMPOLINE
 
-// Start-up's own helpers that stay empty here: the llvm-only entries and the exception-clause
-// event (not emitted), the interpreter transitions (start-up's interpreter forwarding),
+// Start-up's own helpers that stay empty here: the llvm-only entries, the interpreter transitions (start-up's interpreter forwarding),
 // the debugger's user break (only with a debugger component), and helpers not built yet.
 const VornJitICallId still_empty[] = {
-    VORN_JIT_ICALL_vorn_profiler_raise_exception_clause,
     VORN_JIT_ICALL_mini_llvmonly_throw_exception,
     VORN_JIT_ICALL_mini_llvmonly_rethrow_exception,
     VORN_JIT_ICALL_mini_llvmonly_throw_corlib_exception,

@@ -107,14 +107,22 @@ TEST(Amd64Cpu, TlsKeyIsReadAtTheSlotBasePlusEightPerKey)
     tls_gs_offset = saved;
 }
 
-TEST(Amd64Cpu, FallbackTlsOptionAndTheRealGetterAnswerFalse)
+// The C library keeps thread-specific data behind fs, never at a fixed gs slot: reads go through
+// fs at the initial-exec offsets, unless the fallback option asks for the getter calls.
+TEST(Amd64Cpu, FallbackTlsOptionAnswersFalseElseReadsGoThroughFs)
 {
     mini_debug_options.use_fallback_tls = true;
     EXPECT_FALSE(vorn_arch_have_fast_tls());
+    EXPECT_FALSE(amd64_tls_through_fs());
     mini_debug_options.use_fallback_tls = false;
-    // The C library keeps thread-specific data behind fs, never at a fixed gs slot.
-    EXPECT_FALSE(vorn_arch_have_fast_tls());
-    EXPECT_FALSE(vorn_arch_have_fast_tls());
+    EXPECT_TRUE(vorn_arch_have_fast_tls());
+    EXPECT_TRUE(amd64_tls_through_fs());
+    uint8_t buf[16];
+    uint8_t *c = buf;
+    amd64_emit_tls_get_fs(c, VORN_AMD64_R11, -0x38);
+    const uint8_t expected[] = {0x64, 0x4C, 0x8B, 0x1C, 0x25, 0xC8, 0xFF, 0xFF, 0xFF};
+    ASSERT_EQ(c - buf, (ptrdiff_t)sizeof expected);
+    EXPECT_EQ(std::memcmp(buf, expected, sizeof expected), 0);
 }
 
 uint16_t x87_control_word()

@@ -22,6 +22,7 @@
 #include "sgen/api/sgen-vorn-info.h"
 #include "utils/vorn-error.h"
 #include "utils/vorn-threads.h"
+#include "utils/vorn-tls.h"
 #include "vm/objects/object-layout.h"
 #include "vm/types/vtable.h"
 
@@ -157,8 +158,23 @@ TEST_F(FieldEmitters, StoringBarrierReleasesStoresThenMarks)
     EXPECT_EQ(store->inst_offset, 0);
 }
 
-TEST_F(FieldEmitters, ThreadLocalKeysCallTheirGetters)
+// With the fallback option each key's getter is called; without it the value is read inline at
+// the key's offset from the thread pointer.
+TEST_F(FieldEmitters, ThreadLocalKeysAreReadInlineOrThroughTheirGetters)
 {
+    vorn_tls_init_gc_keys();
+    vorn_tls_init_runtime_keys();
+    for (int key = 0; key < 5; ++key) {
+        SCOPED_TRACE(key);
+        TearDown();
+        SetUp();
+        VornInst *ins = vorn_create_tls_get(cfg, key);
+        ASSERT_NE(ins, nullptr);
+        ASSERT_EQ(opcodes(), std::vector<int>{OP_TLS_GET});
+        EXPECT_EQ(ins->inst_offset, vorn_tls_offsets[key]);
+        EXPECT_GE(ins->dreg, 0);
+    }
+    FallbackTls fallback;
     for (int key = 0; key < 5; ++key) {
         SCOPED_TRACE(key);
         TearDown();

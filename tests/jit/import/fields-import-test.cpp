@@ -246,6 +246,7 @@ TEST_F(FieldImport, FailuresCarryTheirMessages)
 
 TEST_F(FieldImport, ThreadStaticIsTwoLoadsFromTheThread)
 {
+    FallbackTls getter_form;
     FieldRun r("ReadThreadStatic", true);
     VornClass *holder = fixture_class("Imp", "ThreadHolder");
     VornClassField *field = vorn_class_get_field_from_name_full(holder, "Count", nullptr);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/debug-options.h"
 #include "engine/optimization-flags.h"
 #include "jit/ir/jit-cfg.h"
 #include "metadata/il/method-header.h"
@@ -20,6 +21,14 @@ struct VornMethod;
 struct VornMethodSignature;
 
 namespace import_test {
+
+// While alive, thread-local values are read through their getters (the fallback option) rather
+// than inline: for tests of the getter form.
+struct FallbackTls {
+    int32_t saved = mini_debug_options.use_fallback_tls;
+    FallbackTls() { mini_debug_options.use_fallback_tls = 1; }
+    ~FallbackTls() { mini_debug_options.use_fallback_tls = saved; }
+};
 
 // Starts the engine with the fixture as its entry assembly, once; false when the fixture is
 // missing.
