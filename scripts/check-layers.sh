@@ -38,7 +38,7 @@ layers=(
   "bridge src/bridge/libvorn_bridge.a"
 )
 # The layers that must not reach up.
-checked=(minipal platform eglib utils marshal sgen_binding icall system_native globalization_native
+checked=(minipal platform eglib utils arch_amd64 marshal sgen_binding icall system_native globalization_native
   compression_native host bridge)
 
 defined() { nm --defined-only -g "$1" 2>/dev/null | awk 'NF == 3 { print $3 }' | sort -u; }

@@ -7,12 +7,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "arch/amd64/amd64-cpu.h"
 #include "eglib/glib.h"
 #include "engine/generic-sharing.h"
 #include "metadata/class/class-services.h"
 #include "vm/threads/threads.h"
 
 VornDebugOptions mini_debug_options;
+
+namespace {
+// The code emitters below the engine read two of the options from this record: it is theirs from
+// before main, wherever the record is linked in.
+[[maybe_unused]] const bool emitters_read_the_options = (vorn_arch_set_debug_options(&mini_debug_options), true);
+}  // namespace
+
 // The engine runs only ahead-of-time compiled code (set by start-up from the host's mode); code
 // generation reads it, so it lives with the other process-wide settings.
 bool vorn_aot_only;

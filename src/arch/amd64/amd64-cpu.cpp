@@ -1,6 +1,7 @@
 // CPU features, x87 precision, the fast-TLS probe, register names and the small x86-64 hooks.
 // The probe only inspects bytes; on glibc the getter reads fs-based storage, the pattern never
-// matches, and inline gs reads are never emitted.
+// matches, and thread-locals are read through fs instead. The two debug options read here come
+// from the engine's record, which the engine hands over when it is linked in (all off before).
 #include "arch/amd64/amd64-cpu.h"
 
 #include <pthread.h>
@@ -25,6 +26,10 @@ void *ss_trampoline;
 int tls_gs_offset;
 static bool inited;
 static bool have_fast_tls;
+static const VornDebugOptions options_off{};
+static const VornDebugOptions *debug_options = &options_off;
+
+void vorn_arch_set_debug_options(const VornDebugOptions *options) { debug_options = options ? options : &options_off; }
 static bool tls_through_fs;
 
 void vorn_arch_cpu_init(void)
@@ -97,7 +102,7 @@ bool amd64_probe_fast_tls(const uint8_t *code, size_t len, int *offset)
 
 bool vorn_arch_have_fast_tls(void)
 {
-    if (mini_debug_options.use_fallback_tls)
+    if (debug_options->use_fallback_tls)
         return false;
     if (inited)
         return have_fast_tls;
@@ -144,7 +149,7 @@ void vorn_arch_flush_register_windows(void) {}
 
 bool vorn_arch_is_inst_imm(int, int, int64_t imm)
 {
-    return amd64_is_imm32(imm) && !mini_debug_options.single_imm_size;
+    return amd64_is_imm32(imm) && !debug_options->single_imm_size;
 }
 
 // The atomic opcodes are one run of 30 in the opcode list, adds first and stores last.

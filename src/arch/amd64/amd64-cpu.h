@@ -10,6 +10,8 @@
 
 #include "utils/vorn-context.h"
 
+struct VornDebugOptions;
+
 // Feature bits of vorn_arch_get_cpu_features; no AVX bit is ever set.
 enum VornCpuFeatures : uint32_t {
     VORN_CPU_INITED = 0x1,
@@ -33,6 +35,10 @@ void vorn_arch_cpu_init(void);
 void vorn_arch_init(void);
 uint32_t vorn_arch_cpu_optimizations(uint32_t *exclude_mask);
 uint32_t vorn_arch_get_cpu_features(void);
+
+// The engine's debug-option record, from which the emitters here read "use-fallback-tls" and
+// "single-imm-size"; until it is set (or set to null) every option reads as off.
+void vorn_arch_set_debug_options(const VornDebugOptions *options);
 
 bool vorn_arch_have_fast_tls(void);
 // The fast-TLS test over the first `len` bytes of a thread-specific getter: true, with the slot
