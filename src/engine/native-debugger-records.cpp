@@ -28,6 +28,7 @@
 #include "utils/vorn-codeman.h"
 #include "utils/vorn-counters.h"
 #include "utils/vorn-os-mutex.h"
+#include "utils/vorn-time.h"
 
 extern "C" {
 

@@ -114,15 +114,6 @@ void vorn_cfg_set_exception_invalid_program(VornCfg *cfg, char *message)
     vorn_error_set_generic_error(cfg->error, "System", "InvalidProgramException", "%s", message);
 }
 
-// --- time tracking -----------------------------------------------------------------------------
-
-int64_t vorn_time_track_start(void) { return vorn_100ns_ticks(); }
-
-void vorn_time_track_end(int64_t *counter, int64_t start)
-{
-    __atomic_fetch_add(counter, vorn_100ns_ticks() - start, __ATOMIC_RELAXED);
-}
-
 // --- options -----------------------------------------------------------------------------------
 
 uint32_t mini_unit_options(uint32_t opts)

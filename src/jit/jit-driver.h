@@ -57,8 +57,6 @@ void mini_apply_size_limits(VornCfg *cfg);
 bool mini_failure_to_error(VornCfg *cfg, VornError *error);
 
 void vorn_cfg_set_exception_invalid_program(VornCfg *cfg, char *message);
-int64_t vorn_time_track_start(void);
-void vorn_time_track_end(int64_t *counter, int64_t start);
 
 // Driver steps, also run by tests on hand-built units.
 // Returns the highest depth-first number given (the entry has 0).

@@ -54,6 +54,13 @@ int64_t vorn_100ns_ticks(void)
 
 int64_t vorn_msec_ticks(void) { return vorn_100ns_ticks() / 10000; }
 
+int64_t vorn_time_track_start(void) { return vorn_100ns_ticks(); }
+
+void vorn_time_track_end(int64_t *counter, int64_t start)
+{
+    __atomic_fetch_add(counter, vorn_100ns_ticks() - start, __ATOMIC_RELAXED);
+}
+
 int64_t vorn_msec_boottime(void)
 {
     const mach_timebase_info_data_t& base = boot_clock_timebase();
