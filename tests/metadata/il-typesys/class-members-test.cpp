@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -455,6 +456,53 @@ TEST_F(ClassMembersTest, AVarargCallSiteMustNameItsOwnVarargMethod)
                   nullptr)
             << c.copy_name;
         EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_BAD_IMAGE) << c.copy_name << vorn_error_get_message(&error);
+        vorn_error_cleanup(&error);
+    }
+}
+
+// A method whose signature blob disagrees with its GenericParam rows has no signature: the
+// missing-method error names the disagreement, the MethodDef row and the image. (A method whose
+// signature is not generic never gets its GenericParam rows loaded, so the third disagreement,
+// rows without a generic signature, cannot come from an image.)
+TEST_F(ClassMembersTest, SignatureAndGenericParamRowsMustAgree)
+{
+    VornImage *image = fixture_image("TypesysFix");
+    VornClass *counts = fix("GenericCounts");
+    auto row_of = [&](const char *name) { return method_token(counts, name) & 0xffffff; };
+    auto blob_of = [&](const char *name) {
+        return vorn_metadata_decode_row_col(&image->tables[VORN_TABLE_METHOD], static_cast<int>(row_of(name)) - 1,
+                                            VORN_METHOD_SIGNATURE);
+    };
+    struct Case {
+        const char *method, *blob_of, *copy_name;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"Plain", "One", "generic-blob-on-a-plain-method",
+         "Signature claims method has generic parameters, but generic_params table says it doesn't for method 0x%08x "
+         "from image %s"},
+        {"One", "Two", "two-parameter-blob-on-a-one-parameter-method",
+         "Inconsistent generic parameter count.  Signature says 2, generic_params table says 1 for method 0x%08x from "
+         "image %s"},
+    };
+    for (const Case &c : cases) {
+        uint32_t row = row_of(c.method);
+        ASSERT_NE(row, 0u) << c.method;
+        VornImage *patched = patched_copy("TypesysFix", VORN_TABLE_METHOD, row, VORN_METHOD_SIGNATURE, blob_of(c.blob_of),
+                                          c.copy_name);
+        ASSERT_NE(patched, nullptr) << c.copy_name;
+        VornError error;
+        error_init(&error);
+        VornMethod *m = vorn_get_method_checked(patched, (VORN_TABLE_METHOD << 24) | row, nullptr, nullptr, &error);
+        ASSERT_NE(m, nullptr) << c.copy_name << ": " << vorn_error_get_message(&error);
+        EXPECT_EQ(vorn_method_signature_checked_slow(m, &error), nullptr) << c.copy_name;
+        EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_MISSING_METHOD) << c.copy_name;
+        char *expected = vorneg_g_strdup_printf(c.message.c_str(), row, patched->name);
+        const char *message = vorn_error_get_message(&error);
+        ASSERT_NE(message, nullptr) << c.copy_name;
+        std::string text = message; // "Method not found: <method> Due to: <reason>"
+        EXPECT_EQ(text.substr(text.rfind(" Due to: ") + 9), expected) << c.copy_name;
+        vorneg_g_free(expected);
         vorn_error_cleanup(&error);
     }
 }
