@@ -347,4 +347,47 @@ TEST_F(ImageStorage, FilesOfMultiFileAssemblies)
     EXPECT_EQ(vorn_image_load_module_checked(image.get(), 1, &error), nullptr);
 }
 
+// A module file belongs to the first assembly that loads it; a second assembly naming the same
+// file gets a bad-image error and no image.
+TEST_F(ImageStorage, ModuleFileOfAnotherAssemblyIsRefused)
+{
+    dir.write("shared.netmodule", minimal_image(true));
+    auto main_naming = [&](const char *file_name) {
+        Heaps heaps;
+        TablesSpec tables;
+        tables.rows[0x26] = 1;
+        Bytes rows;
+        put32(rows, 0);
+        put16(rows, uint16_t(heaps.add_string("shared.netmodule")));
+        put16(rows, 0);
+        tables.row_data[0x26] = rows;
+        return dir.write(file_name, image_from(tables, heaps));
+    };
+    VornAssemblyLoadContext *alc = vorn_alc_create();
+    ImagePtr first(vorn_image_open_a_lot(alc, main_naming("first.dll").c_str(), nullptr, nullptr));
+    ImagePtr second(vorn_image_open_a_lot(alc, main_naming("second.dll").c_str(), nullptr, nullptr));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    VornAssembly first_assembly{}, second_assembly{};
+    first_assembly.image = first.get();
+    second_assembly.image = second.get();
+    first->assembly = &first_assembly;
+    second->assembly = &second_assembly;
+    VornError error;
+    error_init(&error);
+    VornImage *part = vorn_image_load_file_for_image_checked(first.get(), 1, &error);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->assembly, &first_assembly);
+    EXPECT_EQ(vorn_image_load_file_for_image_checked(second.get(), 1, &error), nullptr);
+    EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_BAD_IMAGE);
+    std::string expected = std::string("Attempted to load module ") + part->name +
+                           " which has already been loaded by assembly " + first->name +
+                           ". This is not supported in Vorn.";
+    EXPECT_EQ(std::string(vorn_error_get_message(&error)), expected);
+    vorn_error_cleanup(&error);
+    part->assembly = nullptr;
+    first->assembly = nullptr;
+    second->assembly = nullptr;
+}
+
 } // namespace

@@ -27,6 +27,8 @@ namespace {
 
 thread_local GSList *init_pending; // classes this thread is initialising
 
+int m_class_get_vtable_size(VornClass *klass) { return klass->vtable_size; }
+
 int finalize_slot = -1;
 int array_vtable_sizes[3]; // by element category: reference, enum, other
 
@@ -85,16 +87,16 @@ void find_object_finalize_slot(VornClass *klass)
     vorn_class_setup_vtable(klass);
     if (klass->has_failure || !klass->vtable)
         return;
-    int found = -1;
+    int j = -1; // the Finalize slot found so far
     for (int i = 0; i < klass->vtable_size; ++i) {
         VornMethod *m = klass->vtable[i];
         if (!m || !m->name || strcmp(m->name, "Finalize") != 0)
             continue;
-        g_assert(found == -1 || found == i);
-        found = i;
+        g_assert(j == -1 || j == i);
+        j = i;
     }
-    g_assert(found >= 0);
-    finalize_slot = found;
+    finalize_slot = j;
+    g_assert(finalize_slot >= 0);
 }
 
 // Number of parameters in a MethodDefSig blob, or -1 when the blob is malformed.
@@ -323,7 +325,7 @@ bool compute_has_finalizer(VornClass *klass)
     vorn_class_setup_vtable(klass);
     if (klass->has_failure || !klass->vtable || finalize_slot < 0)
         return false;
-    g_assert(klass->vtable_size > vorn_class_get_object_finalize_slot());
+    g_assert(m_class_get_vtable_size (klass) > vorn_class_get_object_finalize_slot ());
     VornMethod *m = klass->vtable[finalize_slot];
     if (!m)
         return false;

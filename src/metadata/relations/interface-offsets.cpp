@@ -25,6 +25,9 @@
 
 bool vorn_print_vtable;
 
+// The interface test of the loader's assertions: interfaces and generic-parameter classes.
+#define VORN_CLASS_IS_INTERFACE_INTERNAL(klass) m_class_is_interface(klass)
+
 namespace {
 
 constexpr uint32_t INITIAL_INTERFACE_BITS = 128;
@@ -189,11 +192,11 @@ void place_entry(ScratchTable &table, VornClass *iface, int offset)
 
 bool publish_table(VornClass *klass, ScratchTable &table, int flags)
 {
-    int count = 0;
+    int interface_offsets_count = 0;
     for (int i = 0; i < table.capacity; ++i)
         if (table.entries[i].iface && table.entries[i].offset != -1)
-            ++count;
-    if (count > UINT16_MAX) {
+            ++interface_offsets_count;
+    if (interface_offsets_count > UINT16_MAX) {
         vorn_class_set_type_load_failure(klass, "Error calculating interface offset of %s", klass->name);
         return false;
     }
@@ -206,13 +209,13 @@ bool publish_table(VornClass *klass, ScratchTable &table, int flags)
     klass->max_interface_id = table.max_iid;
     if (klass->interface_offsets_packed) {
         if (!(flags & VORN_INTERFACE_OFFSETS_OVERWRITE))
-            g_assert(klass->interface_offsets_count == count);
+            g_assert(klass->interface_offsets_count == interface_offsets_count);
         return true;
     }
-    auto **packed = static_cast<VornClass **>(vorn_class_alloc0(klass, sizeof(VornClass *) * (count ? count : 1)));
+    auto **packed = static_cast<VornClass **>(vorn_class_alloc0(klass, sizeof(VornClass *) * (interface_offsets_count ? interface_offsets_count : 1)));
     uint16_t *offsets = nullptr;
     if (!(flags & VORN_INTERFACE_OFFSETS_BITMAP_ONLY))
-        offsets = static_cast<uint16_t *>(vorn_class_alloc0(klass, sizeof(uint16_t) * (count ? count : 1)));
+        offsets = static_cast<uint16_t *>(vorn_class_alloc0(klass, sizeof(uint16_t) * (interface_offsets_count ? interface_offsets_count : 1)));
     size_t bitmap_size = (table.max_iid + 1 + 7) / 8;
     auto *bitmap = static_cast<uint8_t *>(vorn_class_alloc0(klass, bitmap_size));
     int j = 0;
@@ -227,7 +230,7 @@ bool publish_table(VornClass *klass, ScratchTable &table, int flags)
         ++j;
     }
     vorn_memory_barrier();
-    klass->interface_offsets_count = static_cast<uint16_t>(count);
+    klass->interface_offsets_count = static_cast<uint16_t>(interface_offsets_count);
     klass->interfaces_packed = packed;
     if (offsets)
         klass->interface_offsets_packed = offsets;
@@ -371,7 +374,7 @@ int setup_ordinary_offsets(VornClass *klass, int cur_slot, int flags)
             place_entry(table, iface, io);
         }
     }
-    g_assert(klass == klass->supertypes[klass->idepth - 1]);
+    g_assert(klass == klass->supertypes [klass->idepth - 1]);
     GPtrArray *own = chain.lists[chain.depth - 1];
     for (uint32_t k = 0; own && k < own->len; ++k) {
         auto *iface = static_cast<VornClass *>(own->pdata[k]);
@@ -415,7 +418,7 @@ void vorn_class_setup_interface_id_nolock(VornClass *klass)
 
 void vorn_class_setup_interface_id(VornClass *klass)
 {
-    g_assert(m_class_is_interface(klass));
+    g_assert(VORN_CLASS_IS_INTERFACE_INTERNAL (klass));
     vorn_loader_lock();
     vorn_class_setup_interface_id_nolock(klass);
     vorn_loader_unlock();
@@ -476,13 +479,13 @@ int vorn_class_setup_interface_offsets_internal(VornClass *klass, int cur_slot, 
 
 void vorn_class_setup_interface_offsets(VornClass *klass)
 {
-    g_assert(m_class_is_interface(klass) && !vorn_class_is_ginst(klass));
+    g_assert(VORN_CLASS_IS_INTERFACE_INTERNAL (klass) && !vorn_class_is_ginst (klass));
     vorn_class_setup_interface_offsets_internal(klass, 0, 0);
 }
 
 void vorn_class_setup_invalidate_interface_offsets(VornClass *klass)
 {
-    g_assert(m_class_is_interface(klass) && !vorn_class_is_ginst(klass));
+    g_assert(VORN_CLASS_IS_INTERFACE_INTERNAL (klass) && !vorn_class_is_ginst (klass));
     klass->interface_offsets_packed = nullptr;
 }
 

@@ -41,8 +41,9 @@ VornType *copy_type(VornImage *image, const VornType *type) { return vorn_metada
 VornType *inflate_modifiers(VornImage *image, VornType *type, VornGenericContext *context, VornError *error)
 {
     g_assert(type->has_cmods);
+    // Any count a list holds is inflated: the parser accepts exactly the limit, and lists joined
+    // by earlier inflations may hold more.
     int count = vorn_type_custom_modifier_count(type);
-    g_assert(count < VORN_MAX_EXPECTED_CMODS);
     size_t list_size = vorn_sizeof_aggregate_modifiers(count);
     auto *candidate = static_cast<VornAmodList *>(vorneg_malloc0(list_size));
     candidate->count = static_cast<uint8_t>(count);

@@ -64,10 +64,10 @@ void deep_copy_data(VornImage *image, VornType *r)
     }
 }
 
-void append_modifiers(VornAmodList *candidate, const VornType *t)
+void append_modifiers(VornAmodList *candidate, const VornType *t, int capacity)
 {
     int count = vorn_type_custom_modifier_count(t);
-    for (int i = 0; i < count; i++) {
+    for (int i = 0; i < count && candidate->count < capacity; i++) {
         VornError error;
         error_init(&error);
         bool required = false;
@@ -82,8 +82,8 @@ void append_modifiers(VornAmodList *candidate, const VornType *t)
 VornType *concat_modifiers(VornImage *image, const VornType *o, const VornType *source)
 {
     int total = vorn_type_custom_modifier_count(o) + vorn_type_custom_modifier_count(source);
-    if (!is_aggregate(o) && !is_aggregate(source) && as_full(o)->mods.cmods.image == as_full(source)->mods.cmods.image) {
-        g_assert(total <= UINT8_MAX);
+    if (total <= UINT8_MAX && !is_aggregate(o) && !is_aggregate(source) &&
+        as_full(o)->mods.cmods.image == as_full(source)->mods.cmods.image) {
         auto *r = static_cast<VornTypeFull *>(type_alloc0(image, vorn_sizeof_type_with_mods(static_cast<uint8_t>(total), false)));
         r->type = *o;
         r->type.has_cmods = 1;
@@ -101,12 +101,15 @@ VornType *concat_modifiers(VornImage *image, const VornType *o, const VornType *
         deep_copy_data(image, &r->type);
         return &r->type;
     }
-    g_assert(total < VORN_MAX_EXPECTED_CMODS);
-    alignas(VornAmodList) uint8_t buffer[offsetof(VornAmodList, modifiers) + sizeof(VornAmodEntry) * VORN_MAX_EXPECTED_CMODS];
+    // Each parsed list holds up to the parse limit and inflation can join lists that earlier
+    // inflations joined, so the sum is only bounded by what a list's count can hold: the
+    // joined list keeps that many, those of o first.
+    constexpr int capacity = UINT8_MAX;
+    alignas(VornAmodList) uint8_t buffer[offsetof(VornAmodList, modifiers) + sizeof(VornAmodEntry) * capacity];
     auto *candidate = reinterpret_cast<VornAmodList *>(buffer);
     candidate->count = 0;
-    append_modifiers(candidate, o);
-    append_modifiers(candidate, source);
+    append_modifiers(candidate, o, capacity);
+    append_modifiers(candidate, source, capacity);
     auto *r = static_cast<VornTypeFull *>(type_alloc0(image, vorn_sizeof_type_with_mods(1, true)));
     r->type = *o;
     r->type.has_cmods = 1;

@@ -21,8 +21,8 @@ namespace {
 constexpr int32_t POINTER_SIZE = 8;
 constexpr int32_t POINTER_ALIGN = 8;
 
-bool class_equal(VornClass *c1, VornClass *c2, bool signature_only);
-bool fnptr_equal(VornMethodSignature *s1, VornMethodSignature *s2, int equiv_flags);
+bool vorn_metadata_class_equal(VornClass *c1, VornClass *c2, bool signature_only);
+bool vorn_metadata_fnptr_equal(VornMethodSignature *s1, VornMethodSignature *s2, int equiv_flags);
 
 bool inst_equal_rule(VornGenericInst *i1, VornGenericInst *i2, bool signature_only)
 {
@@ -51,7 +51,7 @@ bool generic_class_equal(VornGenericClass *g1, VornGenericClass *g2, bool signat
         return true;
     if (g1->is_dynamic != g2->is_dynamic)
         return false;
-    if (!class_equal(g1->container_class, g2->container_class, signature_only))
+    if (!vorn_metadata_class_equal(g1->container_class, g2->container_class, signature_only))
         return false;
     if (!inst_equal_rule(g1->context.class_inst, g2->context.class_inst, signature_only))
         return false;
@@ -67,7 +67,7 @@ bool shared_constraints_equal(VornGenericParam *p1, VornGenericParam *p2)
     return do_vorn_metadata_type_equal(p1->shared_constraint, p2->shared_constraint, VORN_TYPE_EQ_FLAGS_NONE);
 }
 
-bool generic_param_equal_internal(VornGenericParam *p1, VornGenericParam *p2, bool signature_only)
+bool vorn_metadata_generic_param_equal_internal(VornGenericParam *p1, VornGenericParam *p2, bool signature_only)
 {
     if (p1 == p2)
         return true;
@@ -85,7 +85,7 @@ bool gtd_equals_ginst(VornClass *gtd, VornClass *ginst, bool signature_only)
     VornGenericClass *gclass = vorn_class_try_get_generic_class(ginst);
     if (!gclass || gclass->is_tb_open)
         return false;
-    if (!class_equal(gclass->container_class, gtd, signature_only))
+    if (!vorn_metadata_class_equal(gclass->container_class, gtd, signature_only))
         return false;
     VornGenericContainer *container = vorn_class_get_generic_container(gtd);
     return inst_equal_rule(gclass->context.class_inst, container->context.class_inst, signature_only);
@@ -95,10 +95,10 @@ bool array_type_equal(VornArrayType *a1, VornArrayType *a2, bool signature_only)
 {
     if (a1->rank != a2->rank)
         return false;
-    return class_equal(a1->eklass, a2->eklass, signature_only);
+    return vorn_metadata_class_equal(a1->eklass, a2->eklass, signature_only);
 }
 
-bool class_equal(VornClass *c1, VornClass *c2, bool signature_only)
+bool vorn_metadata_class_equal(VornClass *c1, VornClass *c2, bool signature_only)
 {
     for (;;) {
         if (c1 == c2)
@@ -117,7 +117,7 @@ bool class_equal(VornClass *c1, VornClass *c2, bool signature_only)
         VornType *t2 = m_class_get_byval_arg(c2);
         bool var1 = t1->type == VORN_TYPE_VAR || t1->type == VORN_TYPE_MVAR;
         if (var1 && t1->type == t2->type)
-            return generic_param_equal_internal(t1->data.generic_param, t2->data.generic_param, signature_only);
+            return vorn_metadata_generic_param_equal_internal(t1->data.generic_param, t2->data.generic_param, signature_only);
         if (!signature_only || t1->type != t2->type)
             return false;
         switch (t1->type) {
@@ -126,7 +126,7 @@ bool class_equal(VornClass *c1, VornClass *c2, bool signature_only)
         case VORN_TYPE_ARRAY:
             return array_type_equal(t1->data.array, t2->data.array, true);
         case VORN_TYPE_FNPTR:
-            return fnptr_equal(t1->data.method, t2->data.method, VORN_TYPE_EQ_FLAGS_SIG_ONLY);
+            return vorn_metadata_fnptr_equal(t1->data.method, t2->data.method, VORN_TYPE_EQ_FLAGS_SIG_ONLY);
         case VORN_TYPE_SZARRAY:
             c1 = m_class_get_element_class(c1);
             c2 = m_class_get_element_class(c2);
@@ -156,7 +156,7 @@ int call_convention_kind(int conv)
     }
 }
 
-bool fnptr_equal(VornMethodSignature *s1, VornMethodSignature *s2, int equiv_flags)
+bool vorn_metadata_fnptr_equal(VornMethodSignature *s1, VornMethodSignature *s2, int equiv_flags)
 {
     if (s1 == s2)
         return true;
@@ -190,7 +190,7 @@ VornCmodList *as_inline_cmods(VornType *t)
     return t->has_cmods && !full->is_aggregate ? &full->mods.cmods : nullptr;
 }
 
-bool custom_modifiers_equal(VornType *t1, VornType *t2, bool signature_only)
+bool vorn_metadata_custom_modifiers_equal(VornType *t1, VornType *t2, bool signature_only)
 {
     int count = vorn_type_custom_modifier_count(t1);
     if (count != vorn_type_custom_modifier_count(t2))
@@ -249,16 +249,16 @@ bool kind_equal(VornType *t1, VornType *t2, int equiv_flags)
     case VORN_TYPE_VALUETYPE:
     case VORN_TYPE_CLASS:
     case VORN_TYPE_SZARRAY:
-        return class_equal(t1->data.klass, t2->data.klass, signature_only);
+        return vorn_metadata_class_equal(t1->data.klass, t2->data.klass, signature_only);
     case VORN_TYPE_VAR:
     case VORN_TYPE_MVAR:
-        return generic_param_equal_internal(t1->data.generic_param, t2->data.generic_param, signature_only);
+        return vorn_metadata_generic_param_equal_internal(t1->data.generic_param, t2->data.generic_param, signature_only);
     case VORN_TYPE_ARRAY:
         return array_type_equal(t1->data.array, t2->data.array, signature_only);
     case VORN_TYPE_GENERICINST:
         return generic_class_equal(t1->data.generic_class, t2->data.generic_class, signature_only);
     case VORN_TYPE_FNPTR:
-        return fnptr_equal(t1->data.method, t2->data.method, equiv_flags);
+        return vorn_metadata_fnptr_equal(t1->data.method, t2->data.method, equiv_flags);
     default:
         g_error("implement type compare for %0x!", t1->type);
     }
@@ -288,7 +288,7 @@ bool do_vorn_metadata_type_equal(VornType *t1, VornType *t2, int equiv_flags)
         if (t1->has_cmods != t2->has_cmods)
             return false;
         if (t1->has_cmods && t2->has_cmods)
-            cmods_ok = custom_modifiers_equal(t1, t2, (equiv_flags & VORN_TYPE_EQ_FLAGS_SIG_ONLY) != 0);
+            cmods_ok = vorn_metadata_custom_modifiers_equal(t1, t2, (equiv_flags & VORN_TYPE_EQ_FLAGS_SIG_ONLY) != 0);
     }
     return kind_equal(t1, t2, equiv_flags) && cmods_ok;
 }

@@ -10,6 +10,7 @@
 #include "utils/vorn-error-services.h"
 #include "vm/tables/handle-stack.h"
 
+#include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
 #include "sgen/api/sgen-vorn-barriers.h"
 #include "vm/exceptions/exception.h"
@@ -195,4 +196,14 @@ VornObject *vorn_error_convert_to_exception(VornError *target_error) {
     }
     vorn_error_cleanup(target_error);
     return exc;
+}
+
+VornObject *vorn_class_get_exception_for_failure(VornClass *klass)
+{
+    if (!vorn_class_has_failure(klass))
+        return nullptr;
+    VornError error;
+    error_init(&error);
+    vorn_error_set_for_class_failure(&error, klass);
+    return vorn_error_convert_to_exception(&error);
 }

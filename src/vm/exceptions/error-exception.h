@@ -5,6 +5,7 @@
 
 #include "utils/vorn-error.h"
 
+struct VornClass;
 struct VornObject;
 
 // Builds the exception for error inside a handle frame and answers the object itself; null
@@ -16,3 +17,7 @@ VornObject *vorn_error_prepare_exception(VornError *error, VornError *error_out)
 // the exception cannot be built, the result is the exception describing why (typically out
 // of memory or an execution-engine failure). Null, with the record untouched, for code 0.
 VornObject *vorn_error_convert_to_exception(VornError *target_error);
+
+// The exception that a failed class's stored failure describes (a TypeLoadException for a
+// type-load failure); null when the class has not failed.
+VornObject *vorn_class_get_exception_for_failure(VornClass *klass);

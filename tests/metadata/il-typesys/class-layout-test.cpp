@@ -215,6 +215,30 @@ TEST_F(ClassLayoutTest, SelfContainingStructAndByRefLikeFieldsFail)
     EXPECT_EQ(failure_of(holder), "Instance ByRefLike field 'inner' not in a ref struct");
 }
 
+// Each fixture breaks one layout rule and fails with that rule's message.
+TEST_F(ClassLayoutTest, FieldRulesFailWithTheirMessages)
+{
+    struct RuleCase {
+        const char *name;
+        const char *message;
+    };
+    const RuleCase cases[] = {
+        {"NegativeOffset", "Field 'below' has a negative offset -16"},
+        {"ExplicitGeneric`1", "Generic class cannot have explicit layout."},
+        {"RefFieldInClass", "Type Fix.RefFieldInClass is not a ByRefLike type so ref field, 'target', is invalid"},
+        {"MisplacedRefField", "Field 'target' has an invalid offset"},
+        {"StaticRefLike", "Static ByRefLike field 'shared' is not allowed"},
+        {"SelfEnum", "Field 'value__' is an enum type with a bad underlying type"},
+    };
+    for (const RuleCase &c : cases) {
+        VornClass *klass = fix(c.name);
+        ASSERT_NE(klass, nullptr) << c.name;
+        vorn_class_setup_fields(klass);
+        EXPECT_TRUE(klass->has_failure) << c.name;
+        EXPECT_EQ(failure_of(klass), c.message) << c.name;
+    }
+}
+
 TEST_F(ClassLayoutTest, StaticsAndGenericFieldLayouts)
 {
     VornClass *holder = fix("Holder");

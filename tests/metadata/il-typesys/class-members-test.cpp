@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -455,6 +456,104 @@ TEST_F(ClassMembersTest, AVarargCallSiteMustNameItsOwnVarargMethod)
                   nullptr)
             << c.copy_name;
         EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_BAD_IMAGE) << c.copy_name << vorn_error_get_message(&error);
+        vorn_error_cleanup(&error);
+    }
+}
+
+// A method whose signature blob disagrees with its GenericParam rows has no signature: the
+// missing-method error names the disagreement, the MethodDef row and the image. (A method whose
+// signature is not generic never gets its GenericParam rows loaded, so the third disagreement,
+// rows without a generic signature, cannot come from an image.)
+TEST_F(ClassMembersTest, SignatureAndGenericParamRowsMustAgree)
+{
+    VornImage *image = fixture_image("TypesysFix");
+    VornClass *counts = fix("GenericCounts");
+    auto row_of = [&](const char *name) { return method_token(counts, name) & 0xffffff; };
+    auto blob_of = [&](const char *name) {
+        return vorn_metadata_decode_row_col(&image->tables[VORN_TABLE_METHOD], static_cast<int>(row_of(name)) - 1,
+                                            VORN_METHOD_SIGNATURE);
+    };
+    struct Case {
+        const char *method, *blob_of, *copy_name;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"Plain", "One", "generic-blob-on-a-plain-method",
+         "Signature claims method has generic parameters, but generic_params table says it doesn't for method 0x%08x "
+         "from image %s"},
+        {"One", "Two", "two-parameter-blob-on-a-one-parameter-method",
+         "Inconsistent generic parameter count.  Signature says 2, generic_params table says 1 for method 0x%08x from "
+         "image %s"},
+    };
+    for (const Case &c : cases) {
+        uint32_t row = row_of(c.method);
+        ASSERT_NE(row, 0u) << c.method;
+        VornImage *patched = patched_copy("TypesysFix", VORN_TABLE_METHOD, row, VORN_METHOD_SIGNATURE, blob_of(c.blob_of),
+                                          c.copy_name);
+        ASSERT_NE(patched, nullptr) << c.copy_name;
+        VornError error;
+        error_init(&error);
+        VornMethod *m = vorn_get_method_checked(patched, (VORN_TABLE_METHOD << 24) | row, nullptr, nullptr, &error);
+        ASSERT_NE(m, nullptr) << c.copy_name << ": " << vorn_error_get_message(&error);
+        EXPECT_EQ(vorn_method_signature_checked_slow(m, &error), nullptr) << c.copy_name;
+        EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_MISSING_METHOD) << c.copy_name;
+        char *expected = vorneg_g_strdup_printf(c.message.c_str(), row, patched->name);
+        const char *message = vorn_error_get_message(&error);
+        ASSERT_NE(message, nullptr) << c.copy_name;
+        std::string text = message; // "Method not found: <method> Due to: <reason>"
+        EXPECT_EQ(text.substr(text.rfind(" Due to: ") + 9), expected) << c.copy_name;
+        vorneg_g_free(expected);
+        vorn_error_cleanup(&error);
+    }
+}
+
+// Member tokens that cannot give a member: a field of a class that failed to load, a field
+// reference and a method reference whose parent is a module reference.
+TEST_F(ClassMembersTest, MemberTokensWithUnusableOwnersAreBadImages)
+{
+    VornImage *image = fixture_image("TypesysFix");
+    VornClass *failing = fix("RefFieldInClass");
+    uint32_t field_token = (VORN_TABLE_FIELD << 24) | (vorn_class_get_first_field_idx(failing) + 1);
+    VornError error;
+    error_init(&error);
+    VornClass *owner = nullptr;
+    EXPECT_EQ(vorn_field_from_token_checked(image, field_token, &owner, nullptr, &error), nullptr);
+    EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_BAD_IMAGE);
+    char *expected = vorneg_g_strdup_printf(
+        "Could not resolve field token 0x%08x, due to: Type Fix.RefFieldInClass is not a ByRefLike type so ref field, "
+        "'target', is invalid",
+        field_token);
+    // The failure's own text follows, with the names its type-load record carries.
+    std::string message = vorn_error_get_message(&error);
+    EXPECT_EQ(message.rfind(expected, 0), 0u) << message;
+    vorneg_g_free(expected);
+    vorn_error_cleanup(&error);
+
+    VornImage *client = fixture_image("TypesysClient");
+    const uint32_t module_ref_parent = (1u << VORN_MEMBERREF_PARENT_BITS) | VORN_MEMBERREF_PARENT_MODULEREF;
+    struct Case {
+        const char *member, *copy_name;
+        bool is_field;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"depth", "field-ref-under-a-module-ref", true, "Bad field field '2' signature 0x0a%06x"},
+        {"Sum", "method-ref-under-a-module-ref", false, "Memberref parent unknown: class: 2, index 1"},
+    };
+    for (const Case &c : cases) {
+        uint32_t row = row_named(client, VORN_TABLE_MEMBERREF, VORN_MEMBERREF_NAME, c.member);
+        ASSERT_NE(row, 0u) << c.member;
+        VornImage *patched =
+            patched_copy("TypesysClient", VORN_TABLE_MEMBERREF, row, VORN_MEMBERREF_CLASS, module_ref_parent, c.copy_name);
+        ASSERT_NE(patched, nullptr) << c.copy_name;
+        uint32_t token = (VORN_TABLE_MEMBERREF << 24) | row;
+        bool found = c.is_field ? vorn_field_from_token_checked(patched, token, &owner, nullptr, &error) != nullptr
+                                : vorn_get_method_checked(patched, token, nullptr, nullptr, &error) != nullptr;
+        EXPECT_FALSE(found) << c.copy_name;
+        EXPECT_EQ(vorn_error_get_error_code(&error), VORN_ERROR_BAD_IMAGE) << c.copy_name;
+        char *expected_message = vorneg_g_strdup_printf(c.message, row); // the field error names the token
+        EXPECT_STREQ(vorn_error_get_message(&error), expected_message) << c.copy_name;
+        vorneg_g_free(expected_message);
         vorn_error_cleanup(&error);
     }
 }

@@ -226,3 +226,44 @@
   .method public hidebysig static pinvokeimpl("native" fastcall) void Fast() cil managed preservesig { }
   .method public hidebysig static void Plain(int32 n) cil managed { ret }
 }
+
+// Classes whose field layout breaks one rule each.
+.class public explicit ansi beforefieldinit Fix.NegativeOffset extends [System.Private.CoreLib]System.Object
+{
+  .field [0xFFFFFFF0] public int32 below
+}
+
+.class public explicit ansi beforefieldinit Fix.ExplicitGeneric`1<T> extends [System.Private.CoreLib]System.Object
+{
+  .field [0] public int32 x
+}
+
+.class public auto ansi beforefieldinit Fix.RefFieldInClass extends [System.Private.CoreLib]System.Object
+{
+  .field public int32& target
+}
+
+.class public explicit ansi sealed beforefieldinit Fix.MisplacedRefField extends [System.Private.CoreLib]System.ValueType
+{
+  .custom instance void [System.Private.CoreLib]System.Runtime.CompilerServices.IsByRefLikeAttribute::.ctor() = ( 01 00 00 00 )
+  .field [4] public int32& target
+}
+
+.class public auto ansi beforefieldinit Fix.StaticRefLike extends [System.Private.CoreLib]System.Object
+{
+  .field public static valuetype Fix.RefLike shared
+}
+
+.class public auto ansi sealed Fix.SelfEnum extends [System.Private.CoreLib]System.Enum
+{
+  .field public specialname rtspecialname valuetype Fix.SelfEnum value__
+}
+
+// Methods whose signature blobs the tests swap to disagree with the GenericParam rows. An
+// interface names no other assembly, so a patched copy of the image loads it on its own.
+.class interface public abstract auto ansi Fix.GenericCounts
+{
+  .method public hidebysig newslot abstract virtual instance void One<T>() cil managed { }
+  .method public hidebysig newslot abstract virtual instance void Two<T, U>() cil managed { }
+  .method public hidebysig newslot abstract virtual instance void Plain() cil managed { }
+}

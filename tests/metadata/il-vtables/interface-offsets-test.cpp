@@ -217,4 +217,19 @@ TEST(InterfaceOffsets, GenericInstanceInflatesItsDefinitionsTable)
     EXPECT_FALSE(bitmap_has(list_of_string, enumerable_of_object));
 }
 
+// Interface-only entry points called with other classes stop with the loader's own assertion.
+TEST(InterfaceOffsetsDeathTest, InterfaceOnlyEntryPointsRejectOtherClasses)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char *only_interfaces = "VORN_CLASS_IS_INTERFACE_INTERNAL \\(klass\\)";
+    const char *only_definitions =
+        "VORN_CLASS_IS_INTERFACE_INTERNAL \\(klass\\) && !vorn_class_is_ginst \\(klass\\)";
+    VornClass *plain = fix("Vt", "Plain");
+    VornClass *generic_iface = instance(core("System.Collections.Generic", "IEnumerable`1"), {core("System", "Int32")});
+    EXPECT_DEATH(vorn_class_setup_interface_id(plain), only_interfaces);
+    EXPECT_DEATH(vorn_class_setup_interface_offsets(plain), only_definitions);
+    EXPECT_DEATH(vorn_class_setup_interface_offsets(generic_iface), only_definitions);
+    EXPECT_DEATH(vorn_class_setup_invalidate_interface_offsets(generic_iface), only_definitions);
+}
+
 } // namespace

@@ -352,6 +352,52 @@ TEST(TypeSignature, FreeLeavesSharedRecordsAlone)
     EXPECT_EQ(vorn_metadata_get_shared_type(pinned), nullptr);
 }
 
+// The parser accepts 64 modifiers, so inflation and copies that join two lists must take them:
+// a list of 64 inflates, lists of two images join into one of 128, and joins past what a list
+// can count keep the first 255.
+TEST(TypeSignature, FullModifierListsInflateAndJoin)
+{
+    const Images &im = images();
+    auto with_mods = [](int n, uint8_t coded_type, uint8_t element) {
+        Bytes bytes;
+        for (int i = 0; i < n; i++) {
+            bytes.push_back(0x20);
+            bytes.push_back(coded_type);
+        }
+        bytes.push_back(element);
+        return bytes;
+    };
+    Error error;
+    VornType *here = parse(with_mods(64, typeref_index(kObjectRef), 0x08), error.get());
+    VornType *there = parse(with_mods(64, typedef_index(0x02000002), 0x0a), error.get(), false, nullptr, im.corlib);
+    ASSERT_NE(here, nullptr) << error.message();
+    ASSERT_NE(there, nullptr) << error.message();
+
+    VornType *arg = &im.widget->byval_arg;
+    VornGenericContext context{};
+    context.class_inst = vorn_metadata_get_generic_inst(1, &arg);
+    VornType *inflated = vorn_class_inflate_generic_type_checked(here, &context, error.get());
+    ASSERT_TRUE(is_ok(&error.error)) << error.message();
+    ASSERT_NE(inflated, nullptr);
+    EXPECT_EQ(vorn_type_custom_modifier_count(inflated), 64);
+
+    VornType *joined = vorn_metadata_type_dup_with_cmods(nullptr, here, there);
+    EXPECT_EQ(joined->type, VORN_TYPE_I4);
+    EXPECT_EQ(vorn_type_custom_modifier_count(joined), 128);
+    // A type and its own copy are distinct records, so their lists join.
+    VornType *joined_copy = vorn_metadata_type_dup(nullptr, joined);
+    VornType *twice = vorn_metadata_type_dup_with_cmods(nullptr, joined, joined_copy);
+    EXPECT_EQ(vorn_type_custom_modifier_count(twice), 255);
+    VornType *here_copy = vorn_metadata_type_dup(nullptr, here);
+    VornType *inline_twice = vorn_metadata_type_dup_with_cmods(nullptr, here, here_copy);
+    VornType *inline_twice_copy = vorn_metadata_type_dup(nullptr, inline_twice);
+    VornType *inline_four_times = vorn_metadata_type_dup_with_cmods(nullptr, inline_twice, inline_twice_copy);
+    EXPECT_EQ(vorn_type_custom_modifier_count(inline_twice), 128);
+    EXPECT_EQ(vorn_type_custom_modifier_count(inline_four_times), 255);
+    for (VornType *t : {inflated, joined, joined_copy, twice, here_copy, inline_twice, inline_twice_copy, inline_four_times})
+        vorn_metadata_free_type(t);
+}
+
 TEST(TypeSignature, CopiesCarryModifiers)
 {
     images();

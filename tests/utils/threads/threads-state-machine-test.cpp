@@ -180,6 +180,7 @@ const FatalRow kFatalRows[] = {
     {DONE_BLOCKING, W(S_BLOCK, 1), "myfunc suspend_count = 1, but should be == 0"},
     {ABORT_BLOCKING, W(S_BLOCK, 1), "suspend_count = 1,  but should be == 0"},
     {ABORT_BLOCKING, W(S_RUNNING, 0, true), "no_safepoints = TRUE, but should be FALSE in state RUNNING with ABORT_BLOCKING"},
+    {ABORT_BLOCKING, W(S_REQ, 1, true), "no_safepoints = TRUE, but should be FALSE in state ASYNC_SUSPEND_REQUESTED with ABORT_BLOCKING"},
     {ABORT_BLOCKING, W(S_SELF, 1), "Cannot transition thread 0x[0-9a-f]+ from SELF_SUSPENDED with ABORT_BLOCKING"},
 };
 

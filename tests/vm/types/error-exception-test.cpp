@@ -10,6 +10,7 @@
 
 #include "eglib/gmem.h"
 #include "eglib/gstr.h"
+#include "metadata/class/class-init.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/errors/error-callbacks.h"
 #include "metadata/types/method-full-name.h"
@@ -234,6 +235,23 @@ TEST_F(ErrorConversion, TypeLoadFromClassUsesItsFullNameAndEmptyAssembly)
     auto *exc = reinterpret_cast<VornException *>(convert());
     EXPECT_EQ(constructor_log(), std::vector<std::string>{"TypeLoadException(Vm.Plain|)"});
     EXPECT_EQ(exc->message, nullptr); // no message to store
+}
+
+TEST_F(ErrorConversion, ClassFailureGivesItsTypeLoadExceptionAndLoadedClassesNone)
+{
+    EXPECT_EQ(vorn_class_get_exception_for_failure(fixture_class("Plain")), nullptr);
+    VornClass *failed = fixture_class("RefFieldInClass");
+    ASSERT_NE(failed, nullptr);
+    EXPECT_FALSE(vorn_class_init_internal(failed));
+    const char *message = "Type Vm.RefFieldInClass is not a ByRefLike type so ref field, 'target', is invalid";
+    for (int round = 0; round < 2; round++) { // the stored failure stays for the next caller
+        constructor_log().clear();
+        auto *exc = reinterpret_cast<VornException *>(vorn_class_get_exception_for_failure(failed));
+        ASSERT_NE(exc, nullptr);
+        EXPECT_EQ(class_of(&exc->object), "System.TypeLoadException");
+        EXPECT_EQ(constructor_log(), std::vector<std::string>{"TypeLoadException(Vm.RefFieldInClass|)"});
+        EXPECT_EQ(text_of(exc->message), message);
+    }
 }
 
 TEST_F(ErrorConversion, TypeLoadNameFailureBecomesOutOfMemory)

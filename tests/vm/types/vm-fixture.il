@@ -459,3 +459,9 @@
 {
   .method private hidebysig specialname rtspecialname static void .cctor() cil managed { ret }
 }
+
+// A class that fails to load: a reference field outside a ByRefLike type.
+.class public auto ansi beforefieldinit Vm.RefFieldInClass extends [System.Private.CoreLib]System.Object
+{
+  .field public int32& target
+}
