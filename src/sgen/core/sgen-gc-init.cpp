@@ -484,6 +484,7 @@ static bool handle_debug_word(const std::string &opt, SgenGCSettings *settings)
         sgen_nursery_clear_policy = CLEAR_AT_TLAB_CREATION_DEBUG;
     else if (opt == "check-concurrent") {
         if (sgen_major_collector.is_concurrent) {
+            sgen_nursery_clear_policy = CLEAR_AT_GC;
             do_concurrent_checks = true;
         } else {
             sgen_env_var_error(DEBUG_VAR, "Ignoring.", "`check-concurrent` only works with concurrent major collectors.");

@@ -238,6 +238,33 @@ TEST(SgenInit, SplitNurseryOptions)
     EXPECT_EQ(r.err, warn("dynamic-nursery not supported with split-nursery. - Using default value."));
 }
 
+// The nursery clearing policy each debug setting leaves: "check-concurrent" clears at collection
+// only beside a concurrent major collector (else it is ignored with its warning); the last
+// policy option named wins.
+TEST(SgenInit, DebugOptionsChooseTheClearPolicy)
+{
+    struct Case {
+        const char *params, *debug;
+        int policy;
+    } cases[] = {
+        {"major=marksweep-conc", nullptr, CLEAR_AT_TLAB_CREATION},
+        {"major=marksweep-conc", "check-concurrent", CLEAR_AT_GC},
+        {"", "check-concurrent", CLEAR_AT_GC},
+        {"major=marksweep-conc-par", "check-concurrent", CLEAR_AT_GC},
+        {"major=marksweep", "check-concurrent", CLEAR_AT_TLAB_CREATION},
+        {"major=marksweep-conc", "check-concurrent,clear-at-tlab-creation", CLEAR_AT_TLAB_CREATION},
+        {"major=marksweep", "clear-at-gc", CLEAR_AT_GC},
+        {"major=marksweep", "debug-clear-at-tlab-creation", CLEAR_AT_TLAB_CREATION_DEBUG},
+    };
+    for (const Case &c : cases) {
+        ChildResult r = run_child(c.params, c.debug, [c] {
+            start_collector_base();
+            _exit(sgen_get_nursery_clear_policy() == c.policy ? 0 : 10 + sgen_get_nursery_clear_policy());
+        });
+        EXPECT_EQ(r.status, 0) << c.params << " " << (c.debug ? c.debug : "") << ": " << r.err;
+    }
+}
+
 TEST(SgenInit, ModesOverrideCollectorChoices)
 {
     ChildResult r = run_child("major=marksweep,mode=throughput", nullptr, [] { start_collector_base(); });
