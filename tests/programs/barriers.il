@@ -109,7 +109,9 @@
     ldc.i4.5 newarr Holder stsfld valuetype Holder[] Program::OldStructs
     ldsfld valuetype Holder[] Program::OldStructs ldc.i4.3 ldelema Holder ldc.i8 -5 stfld int64 Holder::Tag
     ldc.i4.4 newarr int32[] stsfld int32[][] Program::Jagged
-    // The holders are promoted out of the nursery before any young object is stored in them.
+    // The holders are promoted out of the nursery before any young object is stored in them (a
+    // nursery that ages its survivors promotes them at the third collection they survive).
+    ldc.i4.2 call void [System.Private.CoreLib]System.GC::Collect(int32)
     ldc.i4.2 call void [System.Private.CoreLib]System.GC::Collect(int32)
     ldc.i4.2 call void [System.Private.CoreLib]System.GC::Collect(int32)
     ldsfld class Old Program::OldObj call int32 [System.Private.CoreLib]System.GC::GetGenerationOf(object)

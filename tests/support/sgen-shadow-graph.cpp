@@ -3,6 +3,7 @@
 // in their first four characters.
 #include "support/sgen-shadow-graph.h"
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -355,16 +356,50 @@ std::vector<std::string> ShadowGraph::check()
     }
     for (auto it = nodes.begin(); it != nodes.end();)
         it = seen.count(it->first) ? std::next(it) : nodes.erase(it);
+    for (std::string &e : unzeroed_free_nursery())
+        errors.push_back(e);
     scribble_free_nursery();
     addresses_stale = false;
     return errors;
 }
 
+template <typename F> static void foreach_free_fragment(F f)
+{
+    for (SgenFragment *frag = (SgenFragment *)((uintptr_t)mutator_allocator.alloc_head & ~(uintptr_t)3); frag;
+         frag = (SgenFragment *)((uintptr_t)frag->next & ~(uintptr_t)3))
+        f(frag->fragment_next, frag->fragment_end);
+}
+
 void scribble_free_nursery()
 {
-    for (SgenFragment *f = (SgenFragment *)((uintptr_t)mutator_allocator.alloc_head & ~(uintptr_t)3); f;
-         f = (SgenFragment *)((uintptr_t)f->next & ~(uintptr_t)3))
-        memset(f->fragment_next, 0xa5, (size_t)(f->fragment_end - f->fragment_next));
+    if (sgen_get_nursery_clear_policy() == CLEAR_AT_GC)
+        return;
+    foreach_free_fragment([](char *start, char *end) { memset(start, 0xa5, (size_t)(end - start)); });
+}
+
+static bool is_filler_header(const char *p, const char *end)
+{
+    return end - p >= (ptrdiff_t)VORN_SIZEOF_VORN_ARRAY && ((const uintptr_t *)p)[1] == ~(uintptr_t)0;
+}
+
+std::vector<std::string> unzeroed_free_nursery()
+{
+    std::vector<std::string> errors;
+    if (sgen_get_nursery_clear_policy() != CLEAR_AT_GC)
+        return errors;
+    foreach_free_fragment([&errors](char *start, char *end) {
+        const char *p = is_filler_header(start, end) ? start + VORN_SIZEOF_VORN_ARRAY : start;
+        for (; p < end; ++p) {
+            if (*p) {
+                char text[96];
+                snprintf(text, sizeof text, "free nursery byte %p of [%p, %p) is not zero", (const void *)p,
+                         (void *)start, (void *)end);
+                errors.push_back(text);
+                return;
+            }
+        }
+    });
+    return errors;
 }
 
 ShadowGraphMutators::ShadowGraphMutators(int count, uint32_t first_seed, int register_every, void (*attach)(),

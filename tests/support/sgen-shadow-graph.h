@@ -47,8 +47,12 @@ struct ShadowNode {
 };
 
 // Fills the nursery's free fragments with garbage, so a reference left to a dead or moved
-// object reads garbage instead of the old contents.
+// object reads garbage instead of the old contents; not under clear-at-GC, whose allocator hands
+// free memory out as it is and relies on it being zero.
 void scribble_free_nursery();
+// Under clear-at-GC, every free fragment byte that is not zero (a filler's header, written so the
+// nursery can be walked, may lead a fragment): one message per fragment.
+std::vector<std::string> unzeroed_free_nursery();
 
 class ShadowGraph {
 public:

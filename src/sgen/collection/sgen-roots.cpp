@@ -14,6 +14,7 @@
 #include "sgen/core/sgen-hash-table.h"
 #include "sgen/core/sgen-internal.h"
 #include "sgen/spaces/sgen-marksweep.h"
+#include "sgen/spaces/sgen-minor-collector.h"
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "sgen/collection/sgen-pinning-stats.h"
 #include "sgen/collection/sgen-pinning.h"
@@ -156,7 +157,7 @@ void sgen_add_to_global_remset(void *ptr, GCObject *obj)
     if (SGEN_OBJECT_IS_PINNED(obj)) {
         if (sgen_cement_lookup_or_register(obj))
             return;
-    } else if (!sgen_concurrent_collection_in_progress) {
+    } else if (!sgen_minor_collector.is_split && !sgen_concurrent_collection_in_progress) {
         g_error("Non-pinned objects can only remain in nursery if it is a split nursery");
     }
     remset.record_pointer(ptr);

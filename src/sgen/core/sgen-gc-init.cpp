@@ -1,7 +1,6 @@
 // Collector start-up in its fixed order and the two option grammars. Option texts are untrusted:
 // every number is parsed with overflow checks, and a bad element gets its warning (or, for a
-// collector's own handler, exit status 1), never undefined behaviour. Options that need a
-// collector part not built in this system end start-up with one line naming them and status 1.
+// collector's own handler, exit status 1), never undefined behaviour.
 #include "sgen/core/sgen-client.h"
 #include "sgen/core/sgen-gc-init.h"
 
@@ -39,6 +38,7 @@
 #include "sgen/core/sgen-protocol.h"
 #include "sgen/collection/sgen-roots.h"
 #include "sgen/spaces/sgen-simple-nursery.h"
+#include "sgen/spaces/sgen-split-nursery.h"
 #include "sgen/core/sgen-thread-pool.h"
 #include "sgen/binding/sgen-vorn-init.h"
 #include "sgen/binding/sgen-vorn-threads.h"
@@ -75,15 +75,6 @@ void sgen_env_var_error(const char *env_var, const char *fallback, const char *d
     if (fallback)
         fprintf(stderr, " - %s", fallback);
     fprintf(stderr, "\n");
-}
-
-// A setting the user chose, not a broken invariant: one line and exit status 1, without the crash
-// report of a fatal error. Start-up is half done, so nothing else runs on the way out.
-void sgen_option_not_built(const char *option)
-{
-    fprintf(stderr, "The collector option `%s' is not built in this engine.\n", option);
-    fflush(stderr);
-    _exit(1);
 }
 
 bool parse_double_in_interval(const char *name, const char *text, double *out, double min, double max)
@@ -493,6 +484,7 @@ static bool handle_debug_word(const std::string &opt, SgenGCSettings *settings)
         sgen_nursery_clear_policy = CLEAR_AT_TLAB_CREATION_DEBUG;
     else if (opt == "check-concurrent") {
         if (sgen_major_collector.is_concurrent) {
+            sgen_nursery_clear_policy = CLEAR_AT_GC;
             do_concurrent_checks = true;
         } else {
             sgen_env_var_error(DEBUG_VAR, "Ignoring.", "`check-concurrent` only works with concurrent major collectors.");
@@ -530,7 +522,7 @@ void sgen_parse_gc_debug(const char *debug, SgenGCSettings *settings)
 
 // A mode picks the concurrent major collector with a dynamic nursery, promoting in parallel
 // except when balanced; without a mode the named collectors, the concurrent major one by
-// default. The split nursery is not built here.
+// default.
 static void init_collectors(const SgenCollectorChoice &choice, SgenGCSettings *settings)
 {
     if (choice.mode != SGEN_MODE_NONE) {
@@ -547,8 +539,9 @@ static void init_collectors(const SgenCollectorChoice &choice, SgenGCSettings *s
         return;
     }
     if (choice.minor == SGEN_MINOR_SPLIT)
-        sgen_option_not_built("split");
-    sgen_simple_nursery_init(&sgen_minor_collector, choice.minor == SGEN_MINOR_SIMPLE_PAR);
+        sgen_split_nursery_init(&sgen_minor_collector);
+    else
+        sgen_simple_nursery_init(&sgen_minor_collector, choice.minor == SGEN_MINOR_SIMPLE_PAR);
     if (choice.major == SGEN_MAJOR_SERIAL)
         sgen_marksweep_init(&sgen_major_collector);
     else if (choice.major == SGEN_MAJOR_CONCURRENT_PAR)

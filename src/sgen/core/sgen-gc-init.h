@@ -47,6 +47,4 @@ SgenCollectorChoice sgen_parse_collector_choice(const char *params);
 SgenCollectorChoice sgen_collector_choice_of(const char *params);
 void sgen_parse_gc_params(const char *params, SgenGCSettings *settings);
 void sgen_parse_gc_debug(const char *debug, SgenGCSettings *settings);
-// An option whose collector part is not built: one line naming it, then exit status 1.
-[[noreturn]] void sgen_option_not_built(const char *option);
 bool parse_double_in_interval(const char *name, const char *text, double *out, double min, double max);

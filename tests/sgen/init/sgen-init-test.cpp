@@ -1,7 +1,6 @@
 // Collector start-up and options, each case in a forked child with VORN_GC_PARAMS and
 // VORN_GC_DEBUG set there: the collectors chosen, the warnings and usage texts byte for byte,
-// the exits of the collectors' own handlers, the one-line exits of options whose collector part
-// is not built, and the debug file.
+// the exits of the collectors' own handlers and the debug file.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "sgen/spaces/sgen-marksweep.h"
 #include "sgen/spaces/sgen-minor-collector.h"
 #include "sgen/spaces/sgen-nursery-allocator.h"
+#include "sgen/spaces/sgen-split-nursery.h"
 #include "sgen/collection/sgen-pinning.h"
 #include "sgen/core/sgen-thread-pool.h"
 #include "sgen/spaces/sgen-alloc.h"
@@ -190,24 +190,83 @@ TEST(SgenInit, SettingsReachTheCollector)
     EXPECT_EQ(r.err, "");
 }
 
-// Options whose collector part is not built end start-up with exit status 1 and one line naming
-// the option, after the option warnings and without a fatal error's report.
-TEST(SgenInit, LaterOptionsEndStartUpNamingTheOption)
+// The split nursery's settings: the barrier of a 4 MiB nursery (the single-precision product
+// rounded down to 8, clamped so each space keeps a granule), the aging space, age table and
+// bitmap sizes, values read from their leading digits, and the range errors, which end start-up
+// with status 1 and their one line, without a fatal error's report.
+TEST(SgenInit, SplitNurseryOptions)
 {
+    constexpr long MiB4 = 4 * 1024 * 1024;
     struct Case {
-        const char *params, *debug, *named;
+        const char *params;
+        long barrier;
+        int promote_age;
+        const char *err;
     } cases[] = {
-        {"major=marksweep,minor=split", nullptr, "split"},
-        {"minor=split", nullptr, "split"},
+        {"major=marksweep,minor=split", 2516576, 2, ""},
+        {"minor=split,alloc-ratio=60abc", 2516576, 2, ""},
+        {"major=marksweep,minor=split,promotion-age=14", 2516576, 14, ""},
+        {"major=marksweep,minor=split,promotion-age=1,alloc-ratio=50", MiB4 / 2, 1, ""},
+        {"major=marksweep,minor=split,alloc-ratio=100", MiB4 - 512, 2, ""},
+        {"major=marksweep,minor=split,promotion-age=15", -1, 0, "promotion-age must be an integer in the range 1-14.\n"},
+        {"major=marksweep,minor=split,promotion-age=0", -1, 0, "promotion-age must be an integer in the range 1-14.\n"},
+        {"major=marksweep,minor=split,alloc-ratio=0", -1, 0, "alloc-ratio must be an integer in the range 1-100.\n"},
+        {"major=marksweep,minor=split,alloc-ratio=101", -1, 0, "alloc-ratio must be an integer in the range 1-100.\n"},
+        {"major=marksweep,minor=split,alloc-ratio=x60", -1, 0, "alloc-ratio must be an integer in the range 1-100.\n"},
+        {"major=marksweep,minor=split,alloc-ratio=99999999999999999999", -1, 0,
+         "alloc-ratio must be an integer in the range 1-100.\n"},
     };
     for (const Case &c : cases) {
-        ChildResult r = run_child(c.params, c.debug, [] { start_collector_base(); });
-        EXPECT_EQ(r.status, 1) << c.named;
-        std::string want = std::string("The collector option `") + c.named + "' is not built in this engine.\n";
-        ASSERT_GE(r.err.size(), want.size()) << c.named << ": " << r.err;
-        EXPECT_EQ(r.err.substr(r.err.size() - want.size()), want) << c.named << ": " << r.err;
-        EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << c.named << ": " << r.err;
+        ChildResult r = run_child(c.params, nullptr, [c] {
+            start_collector_base();
+            int failures = 0;
+            failures += !sgen_minor_collector.is_split || sgen_minor_collector.is_parallel;
+            failures += 2 * (sgen_split_nursery_promotion_barrier() - sgen_nursery_start != c.barrier);
+            failures += 4 * (sgen_split_nursery_promote_age() != c.promote_age);
+            failures += 8 * (sgen_space_bitmap_size != 1024);
+            failures += 16 * (sgen_nursery_end - sgen_split_nursery_promotion_barrier() != MiB4 - c.barrier);
+            _exit(failures);
+        });
+        EXPECT_EQ(r.status, c.barrier < 0 ? 1 : 0) << c.params;
+        EXPECT_EQ(r.err, c.err) << c.params;
     }
+    ChildResult r = run_child("major=marksweep,minor=split,dynamic-nursery", nullptr, [] {
+        start_collector_base();
+        _exit(sgen_nursery_max_size != (size_t)(sgen_nursery_section->end_data - sgen_nursery_section->data));
+    });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, warn("dynamic-nursery not supported with split-nursery. - Using default value."));
+}
+
+// The nursery clearing policy each debug setting leaves: "check-concurrent" clears at collection
+// only beside a concurrent major collector (else it is ignored with its warning); the last
+// policy option named wins.
+TEST(SgenInit, DebugOptionsChooseTheClearPolicy)
+{
+    struct Case {
+        const char *params, *debug;
+        int policy;
+    } cases[] = {
+        {"major=marksweep-conc", nullptr, CLEAR_AT_TLAB_CREATION},
+        {"major=marksweep-conc", "check-concurrent", CLEAR_AT_GC},
+        {"", "check-concurrent", CLEAR_AT_GC},
+        {"major=marksweep-conc-par", "check-concurrent", CLEAR_AT_GC},
+        {"major=marksweep", "check-concurrent", CLEAR_AT_TLAB_CREATION},
+        {"major=marksweep-conc", "check-concurrent,clear-at-tlab-creation", CLEAR_AT_TLAB_CREATION},
+        {"major=marksweep", "clear-at-gc", CLEAR_AT_GC},
+        {"major=marksweep", "debug-clear-at-tlab-creation", CLEAR_AT_TLAB_CREATION_DEBUG},
+    };
+    for (const Case &c : cases) {
+        ChildResult r = run_child(c.params, c.debug, [c] {
+            start_collector_base();
+            _exit(sgen_get_nursery_clear_policy() == c.policy ? 0 : 10 + sgen_get_nursery_clear_policy());
+        });
+        EXPECT_EQ(r.status, 0) << c.params << " " << (c.debug ? c.debug : "") << ": " << r.err;
+    }
+}
+
+TEST(SgenInit, ModesOverrideCollectorChoices)
+{
     ChildResult r = run_child("major=marksweep,mode=throughput", nullptr, [] { start_collector_base(); });
     EXPECT_EQ(r.err.rfind(warn("Major/minor configurations cannot be used with sgen modes - Ignoring major/minor "
                                "configuration"),

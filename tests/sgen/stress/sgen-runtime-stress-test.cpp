@@ -195,28 +195,35 @@ struct Config {
 // (the engine's own start-up objects take the rest), and nursery pressure rounds (about twenty
 // per run) make promotions fail and the nursery degrade.
 const Config CONFIGS[] = {
-    {"major=marksweep", nullptr, 21, 7, 1, 0},
-    {"major=marksweep,no-concurrent-sweep", nullptr, 22, 5, 1, 0},
-    {"major=marksweep,no-lazy-sweep", nullptr, 23, 5, 1, 0},
-    {"major=marksweep,no-cementing", nullptr, 24, 9, 1, 0},
-    {"major=marksweep,evacuation-threshold=100", nullptr, 25, 3, 1, 0},
-    {"major=marksweep", "collect-before-allocs=97", 26, 11, 1, 0},
-    {"major=marksweep", "collect-before-allocs=7", 27, 13, 1, 0},
-    {"major=marksweep,max-heap-size=16m", nullptr, 28, 6, 1, 10},
-    {"major=marksweep,nursery-size=16m", nullptr, 29, 5, 4, 0},
-    {"major=marksweep,nursery-size=16m,no-concurrent-sweep,no-cementing", nullptr, 30, 3, 4, 0},
+    {"major=marksweep", nullptr, 21, 7, 1, 0, 0},
+    {"major=marksweep,no-concurrent-sweep", nullptr, 22, 5, 1, 0, 0},
+    {"major=marksweep,no-lazy-sweep", nullptr, 23, 5, 1, 0, 0},
+    {"major=marksweep,no-cementing", nullptr, 24, 9, 1, 0, 0},
+    {"major=marksweep,evacuation-threshold=100", nullptr, 25, 3, 1, 0, 0},
+    {"major=marksweep", "collect-before-allocs=97", 26, 11, 1, 0, 0},
+    {"major=marksweep", "collect-before-allocs=7", 27, 13, 1, 0, 0},
+    {"major=marksweep,max-heap-size=16m", nullptr, 28, 6, 1, 10, 0},
+    {"major=marksweep,nursery-size=16m", nullptr, 29, 5, 4, 0, 0},
+    {"major=marksweep,nursery-size=16m,no-concurrent-sweep,no-cementing", nullptr, 30, 3, 4, 0, 0},
     // The concurrent default, concurrent marking on several workers with parallel promotion
     // (parallel nursery collections from 16 MiB), and parallel promotion beside the serial major
     // collector; the large nurseries with four mutators storing through the barriers while
     // workers mark between the two pauses.
-    {"", nullptr, 31, 7, 1, 0},
-    {"major=marksweep-conc", "mod-union-consistency-check,check-concurrent", 32, 13, 1, 0},
-    {"major=marksweep-conc-par,minor=simple-par", nullptr, 33, 7, 1, 0},
+    {"", nullptr, 31, 7, 1, 0, 0},
+    {"major=marksweep-conc", "mod-union-consistency-check,check-concurrent", 32, 13, 1, 0, 0},
+    {"major=marksweep-conc-par,minor=simple-par", nullptr, 33, 7, 1, 0, 0},
     // A quarter of the collections each: a collection of a 16 MiB nursery full of four graphs is
     // the slowest of all, and these three add worker threads to it.
     {"major=marksweep-conc,nursery-size=16m", nullptr, 34, 9, 4, 0, 4},
     {"major=marksweep-conc-par,minor=simple-par,nursery-size=16m", nullptr, 35, 9, 4, 0, 4},
     {"major=marksweep,minor=simple-par,nursery-size=16m", nullptr, 36, 5, 4, 0, 4},
+    // The split nursery beside the serial and the concurrent major collector, with the default
+    // ages and with a late promotion into a small aging space; a full heap pins what neither
+    // the aging space nor the major heap takes.
+    {"major=marksweep,minor=split", nullptr, 37, 7, 1, 0, 0},
+    {"minor=split,promotion-age=5,alloc-ratio=85", nullptr, 38, 5, 1, 0, 0},
+    {"major=marksweep,minor=split,max-heap-size=16m", nullptr, 39, 6, 1, 10, 0},
+    {"minor=split,nursery-size=16m", nullptr, 40, 9, 4, 0, 4},
 };
 
 class SgenRuntimeStress : public ::testing::TestWithParam<Config> {};
