@@ -19,6 +19,7 @@
 #include "engine/aot-runtime.h"
 #include "engine/trampolines.h"
 #include "metadata/image/image.h"
+#include "vm/tables/jit-info.h"
 #include "sgen/api/sgen-vorn-info.h"
 #include "support/child-process.h"
 #include "support/host-start.h"
@@ -142,7 +143,9 @@ TEST(AotUsability, FormatVersionComesFromTheVersionTextWhenPresent)
 uint8_t module_code[32];
 uint8_t method_addresses[2 * 5];
 uint8_t image_table[256];  // a name, a 36-character GUID and the five words fit
-uint8_t blob[8];
+uint8_t blob[8];  // at 0 the exception info of both methods: no flags, unwind position 0
+// Offsets of the methods' exception info: two entries, groups of one, 16-bit index.
+const uint8_t ex_info_offsets[] = {2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 0, 0, 1, 0, 0, 0};
 
 void put_call(uint8_t *entry, const uint8_t *target)
 {
@@ -190,6 +193,7 @@ VornAotFileInfo module_info(VornImage *image)
     write_image_table(image_table, image->guid);
     info.tables[VORN_AOT_TABLE_IMAGE_TABLE] = image_table;
     info.tables[VORN_AOT_TABLE_BLOB] = blob;
+    info.tables[VORN_AOT_TABLE_EX_INFO_OFFSETS] = const_cast<uint8_t *>(ex_info_offsets);
     return info;
 }
 
@@ -244,6 +248,10 @@ int load_case(const std::function<void(VornAotFileInfo &, const std::string &)> 
     bool registered = vorn_aot_image_module(image) == amodule;
     printf("usable registered=%d first=%d second=%d beyond=%d\n", registered, first == module_code, second == nullptr,
            beyond == nullptr);
+    // The only method with code is the last of the range: it ends at the range's end.
+    VornJitInfo *ji = vorn_aot_find_jit_info(image, module_code + 5);
+    bool whole = ji && ji->code_start == module_code && ji->code_size == int32_t(sizeof module_code) && ji->from_aot;
+    printf("jit-info whole=%d past-end=%d\n", whole, vorn_aot_find_jit_info(image, module_code + 33) == nullptr);
     return 0;
 }
 
@@ -256,6 +264,7 @@ TEST(AotLoader, EachMalformedPartMakesTheModuleUnusable)
         const char *expected;
     } cases[] = {
         {"well formed", [](auto &, auto &) {}, "usable registered=1 first=1 second=1 beyond=1"},
+        {"jit info", [](auto &, auto &) {}, "jit-info whole=1 past-end=1"},
         {"version", [](auto &i, auto &) { i.version = 184; },
          "unusable: wrong file format version (expected 185 got 184)"},
         {"guid", [](auto &i, auto &) { i.assembly_guid = "not-the-fixture"; }, "unusable: doesn't match assembly"},
