@@ -346,6 +346,11 @@ TEST(AotLoader, LayoutMismatchesAreFatalAssertions)
 // A directory holding a copy of the fixture, removed with the record.
 struct PlantedRun {
     std::string dir, program, mark;
+    PlantedRun() = default;
+    PlantedRun(PlantedRun &&other) noexcept : dir(std::move(other.dir)), program(other.program), mark(other.mark)
+    {
+        other.dir.clear();
+    }
     ~PlantedRun()
     {
         if (!dir.empty())
