@@ -7,7 +7,6 @@
 // A test that links a double of one group of entries compiles this file without that group
 // (vorn_link_whole_engine's WITHOUT: VORN_PENDING_WITHOUT_<GROUP>).
 #include "eglib/glib.h"
-#include "engine/aot-runtime.h"
 #include "engine/exceptions.h"
 #include "engine/jit-compile-on-demand.h"
 #include "engine/jit-compile-services.h"
@@ -40,20 +39,6 @@ namespace {
 }
 
 }  // namespace
-
-// Precompiled code.
-VornJitInfo *vorn_aot_find_jit_info(VornImage *image, void *addr) { not_built("vorn_aot_find_jit_info"); }
-bool vorn_aot_get_cached_class_info(VornClass *klass, VornCachedClassInfo *info)
-{
-    not_built("vorn_aot_get_cached_class_info");
-}
-bool vorn_aot_get_class_from_name(
-    VornImage *image, const char *name_space, const char *name, VornClass **klass)
-{
-    not_built("vorn_aot_get_class_from_name");
-}
-void vorn_aot_init(void) {}
-void vorn_aot_set_make_unreadable(bool unreadable) {}
 
 // The interpreter. The transform's later passes answer as a transform without them would: no
 // inlining, no vector expansion, no tiering (so nothing registers tier-up slots); the

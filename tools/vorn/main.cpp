@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "eglib/glib.h"
+#include "engine/aot-runtime.h"
 #include "engine/call-trace.h"
 #include "engine/debug-options.h"
 #include "engine/exception-dispatch.h"
@@ -52,6 +53,7 @@ struct Options {
     const char *optimize = nullptr;
     const char *trace = nullptr;
     bool debug = false; // compiled methods keep line tables: stack traces show file and line
+    VornAotMode aot_mode = VORN_AOT_MODE_NONE;  // precompiled modules are used only when asked for
     bool help = false;
     std::string program;
     int first_arg = 0;  // index in argv of the program's first argument
@@ -72,6 +74,10 @@ bool parse_options(int argc, char **argv, Options *options)
             options->runtimeconfig = argv[++i];
         } else if (strcmp(arg, "--debug") == 0) {
             options->debug = true;
+        } else if (strcmp(arg, "--precompiled") == 0) {
+            options->aot_mode = VORN_AOT_MODE_NORMAL;
+        } else if (strcmp(arg, "--precompiled-only") == 0) {
+            options->aot_mode = VORN_AOT_MODE_FULL;
         } else if (strncmp(arg, "--optimize=", 11) == 0) {
             options->optimize = arg + 11;
         } else if (strncmp(arg, "--trace=", 8) == 0) {
@@ -100,7 +106,10 @@ void print_help(void)
           "T:namespace.Class, M:method description, E:namespace.Class or E:all (exceptions), or an\n"
           "assembly name. SIGUSR2 turns the output off and on.\n"
           "\n--debug keeps the line tables of compiled methods: the frames of a stack trace show\n"
-          "their source file and line where the program's image has them.\n",
+          "their source file and line where the program's image has them.\n"
+          "\n--precompiled runs the precompiled code of each assembly that has a module beside it\n"
+          "(ASSEMBLY.so), the JIT compiling the rest; --precompiled-only runs precompiled code alone\n"
+          "and refuses to compile. Without either no module is ever opened.\n",
           stdout);
 }
 
@@ -284,6 +293,8 @@ int main(int argc, char **argv)
     hand_over_properties(options);
     if (options.debug)
         vorn_debug_init(VORN_DEBUG_FORMAT_VORN);
+    if (options.aot_mode != VORN_AOT_MODE_NONE)
+        vorn_aot_set_mode(options.aot_mode);
     // Handed over as a typed pointer rather than as the address in a property's text.
     vorn_loader_install_pinvoke_override(vorn_driver_pinvoke_override);
     vorn_set_signal_chaining(true);

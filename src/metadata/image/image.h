@@ -201,7 +201,10 @@ struct VornImage {
     vorn_mutex_t szarray_cache_lock;
     VornPropertyHash *property_hash;
     GSList *reflection_info_unregister_classes;
-    VornWrapperCaches *wrapper_caches; // created by the marshalling layer; may be NULL
+    VornWrapperCaches *wrapper_caches; // created by the marshalling layer; may be NULL    // The precompiled module, set once by the engine's load hook (null until then; the value 1
+    // means none), and the identifier of the run that made it.
+    void *aot_module;
+    uint8_t aotid[16];
 };
 
 // Image loading.

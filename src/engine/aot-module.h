@@ -1,0 +1,54 @@
+// The in-memory record of a loaded precompiled module and the loader's entries that the method,
+// JIT-info and class-info queries share. A module is built whole before it is published in its
+// image (release store), is never unloaded, and its tables are bounded spans: `table_len[i]`
+// bytes may be read from `tables[i]`, nothing beyond.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/aot-decode.h"
+#include "engine/aot-file-info.h"
+#include "utils/vorn-os-mutex.h"
+
+struct VornAssembly;
+struct VornImage;
+struct VornJitInfo;
+
+// A `methods` entry for an index without code.
+#define VORN_AOT_NO_CODE ((uint8_t *)(intptr_t)-1)
+
+struct VornAotModule {
+    char *aot_name;
+    VornAssembly *assembly;
+    void *library;  // the dynamic loader's handle
+    VornAotFileInfo info;
+    void **got;
+    const uint8_t *tables[VORN_AOT_TABLE_NUM];
+    size_t table_len[VORN_AOT_TABLE_NUM];
+    const uint8_t *data;  // the separate data, when the module has it
+    size_t data_size;
+    bool data_mapped;
+    VornAotImageRef *image_refs;
+    VornImage **image_table;
+    uint32_t image_table_len;
+    bool out_of_date;
+    uint8_t *mem_begin, *mem_end;
+    uint8_t *jit_code_start, *jit_code_end;
+    uint8_t *plt, *plt_end;
+    uint8_t **methods;  // code per method index, VORN_AOT_NO_CODE for none
+    // Published once by compare-and-swap: the methods with code, sorted by address.
+    uint8_t **sorted_methods;
+    uint32_t *sorted_method_indexes;
+    uint32_t sorted_methods_len;
+    vorn_mutex_t mutex;
+};
+
+VornAotModule *vorn_aot_module_new(VornAssembly *assembly, char *aot_name, const VornAotFileInfo *info);
+// Steps 5 to 14 of loading on an opened module (the file info copied into the record); on
+// failure *msg says why, and the caller rejects the module.
+void vorn_aot_load_checked(VornAotModule *amodule, VornImage *image, const char *version_symbol, char **msg);
+// The image's module, null for none.
+VornAotModule *vorn_aot_image_module(VornImage *image);
+// Whether an address lies within the bounds of all modules' code.
+bool vorn_aot_code_in_modules(const void *addr);
