@@ -11,6 +11,7 @@
   {
     .locals init (int64 s, int32 i)
     ldarg.1 ldlen conv.i4 ldarg.0 ldlen conv.i4 blt.s SHORT
+    ldc.i4.0 stloc.1
     br.s TEST
   BODY:
     ldloc.0 ldarg.0 ldloc.1 ldelem.i4 conv.i8 ldarg.1 ldloc.1 ldelem.i4 conv.i8 mul add stloc.0

@@ -10,6 +10,7 @@
   .method public static int64 Pass(int32[] a) cil managed noinlining
   {
     .locals init (int64 s, int32 i)
+    ldc.i4.0 stloc.1
     br.s TEST
   BODY:
     ldloc.0 ldarg.0 ldloc.1 ldelem.i4 conv.i8 add stloc.0

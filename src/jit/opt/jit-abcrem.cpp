@@ -7,6 +7,8 @@
 // leaves the vreg unknown, so any check that would depend on it stays.
 #include "jit/opt/jit-abcrem.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -154,21 +156,29 @@ void print_summarized_value(const AbcSummary &s)
     }
 }
 
-void print_relation_kind(int rel)
+struct AbcSetMember {
+    int bit;
+    const char *name;
+};
+
+// "(" the names of the members value holds, joined by "|", ")".
+template <size_t N> void print_set_members(int value, const AbcSetMember (&members)[N])
 {
-    static const struct {
-        int bit;
-        const char *name;
-    } members[] = {{REL_LT, "LT"}, {REL_EQ, "EQ"}, {REL_GT, "GT"}};
     vorneg_g_print("(");
     bool first = true;
-    for (const auto &m : members) {
-        if (rel & m.bit) {
+    for (const AbcSetMember &m : members) {
+        if (value & m.bit) {
             vorneg_g_print("%s%s", first ? "" : "|", m.name);
             first = false;
         }
     }
     vorneg_g_print(")");
+}
+
+void print_relation_kind(int rel)
+{
+    static const AbcSetMember members[] = {{REL_LT, "LT"}, {REL_EQ, "EQ"}, {REL_GT, "GT"}};
+    print_set_members(rel, members);
 }
 
 void print_summarized_value_relation(const AbcRelation &r)
@@ -185,23 +195,12 @@ void print_evaluation_context_status(int status)
         vorneg_g_print("EVALUATION_NOT_STARTED");
         return;
     }
-    static const struct {
-        int bit;
-        const char *name;
-    } members[] = {{EVALUATION_IN_PROGRESS, "EVALUATION_IN_PROGRESS"},
-                   {EVALUATION_COMPLETED, "EVALUATION_COMPLETED"},
-                   {RECURSIVELY_ASCENDING, "RECURSIVELY_ASCENDING"},
-                   {RECURSIVELY_DESCENDING, "RECURSIVELY_DESCENDING"},
-                   {RECURSIVELY_INDEFINITE, "RECURSIVELY_INDEFINITE"}};
-    vorneg_g_print("(");
-    bool first = true;
-    for (const auto &m : members) {
-        if (status & m.bit) {
-            vorneg_g_print("%s%s", first ? "" : "|", m.name);
-            first = false;
-        }
-    }
-    vorneg_g_print(")");
+    static const AbcSetMember members[] = {{EVALUATION_IN_PROGRESS, "EVALUATION_IN_PROGRESS"},
+                                           {EVALUATION_COMPLETED, "EVALUATION_COMPLETED"},
+                                           {RECURSIVELY_ASCENDING, "RECURSIVELY_ASCENDING"},
+                                           {RECURSIVELY_DESCENDING, "RECURSIVELY_DESCENDING"},
+                                           {RECURSIVELY_INDEFINITE, "RECURSIVELY_INDEFINITE"}};
+    print_set_members(status, members);
 }
 
 void print_ranges(const AbcRanges &r)
