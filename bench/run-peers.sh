@@ -4,7 +4,8 @@
 # when installed. Every runtime gets the same size argument; runtimes alternate within each
 # round, several rounds in one run. Where a benchmark prints its result, vorn's output must equal
 # g++'s. The table gives per benchmark each runtime's median wall time, vorn's ratios to the
-# peers' medians and the peak resident sets of vorn and the JVM. A runtime whose program fails
+# peers' medians and the peak resident sets of vorn and the JVM. With -O LIST vorn runs with
+# --optimize=LIST. A runtime whose program fails
 # is reported below the table with its exit status and first line of standard error, and not
 # retried.
 # With -c the times are CPU times (user + system) rather than wall times: steadier on a loaded
@@ -12,11 +13,11 @@
 # benchmark runs at a short size (a first look in seconds, not a measurement). With -o DIR the
 # table is also written to DIR/peers.txt and drawn in DIR/peers.svg: per benchmark, one bar per
 # peer for vorn's time as a multiple of the peer's (the line at 1 is parity).
-#   bench/run-peers.sh [-r ROUNDS] [-b BUILD_DIR] [-c] [-s] [-o DIR] [BENCHMARK...]
-# Benchmarks: fib nbody spectralnorm fannkuch icall strbuild binarytrees empty sieve matmul.
+#   bench/run-peers.sh [-r ROUNDS] [-b BUILD_DIR] [-c] [-s] [-o DIR] [-O LIST] [BENCHMARK...]
+# Benchmarks: fib nbody spectralnorm fannkuch icall strbuild binarytrees empty sieve matmul sum dot.
 # A second table puts the interpreter (vorn --interpreter) beside Lua 5.4 (when installed) on the
-# benchmarks that have a Lua peer (fib, binarytrees, empty), with the interpreter's time over
-# the JIT's from the first table.
+# benchmarks that have a Lua peer (fib, binarytrees, empty, sieve), with the interpreter's time
+# over the JIT's from the first table.
 # Peers directory: $VORN_BENCH_PEERS.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,19 +26,21 @@ build=$root/build/release
 cpu_time=0
 short=0
 out_dir=
-while getopts "r:b:cso:" opt; do
+vorn_options=
+while getopts "r:b:cso:O:" opt; do
   case $opt in
     r) rounds=$OPTARG ;;
     b) build=$OPTARG ;;
     c) cpu_time=1 ;;
     s) short=1 ;;
     o) out_dir=$OPTARG ;;
-    *) echo "usage: $0 [-r ROUNDS] [-b BUILD_DIR] [-c] [-s] [-o DIR] [BENCHMARK...]" >&2; exit 2 ;;
+    O) vorn_options=--optimize=$OPTARG ;;
+    *) echo "usage: $0 [-r ROUNDS] [-b BUILD_DIR] [-c] [-s] [-o DIR] [-O LIST] [BENCHMARK...]" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
 case $rounds in ''|*[!0-9]*|0) echo "$0: ROUNDS must be a positive number" >&2; exit 2 ;; esac
-benchmarks=${*:-fib nbody spectralnorm fannkuch icall strbuild binarytrees empty sieve matmul}
+benchmarks=${*:-fib nbody spectralnorm fannkuch icall strbuild binarytrees empty sieve matmul sum dot}
 
 shared=${VORN_BENCH_PEERS:-}
 if [ -z "$shared" ]; then
@@ -65,6 +68,8 @@ benchmark_row() {
     empty) echo "empty|ret0.c|Hello|hello.js||no" ;;
     sieve) echo "sieve|sieve.cpp|Sieve|sieve.js|10000000|no" ;;
     matmul) echo "matmul|matmul.cpp|Matmul|matmul.js|256|no" ;;
+    sum) echo "sum|sum.cpp|||1000000|yes" ;;
+    dot) echo "dot|dot.cpp|||1000000|yes" ;;
     *) return 1 ;;
   esac
 }
@@ -74,7 +79,7 @@ short_size() {
   case $1 in
     fib) echo 30 ;; nbody) echo 100000 ;; spectralnorm) echo 200 ;; fannkuch) echo 8 ;;
     icall) echo 10000000 ;; strbuild) echo 100000 ;; binarytrees) echo 14 ;; sieve) echo 1000000 ;;
-    matmul) echo 96 ;; *) echo "" ;;
+    matmul) echo 96 ;; sum|dot) echo 100000 ;; *) echo "" ;;
   esac
 }
 
@@ -130,7 +135,7 @@ for bench in $benchmarks; do
   [ $short = 1 ] && arg=$(short_size "$bench")
   declare -A cmd=() failed=() times=() peaks=()
   runtimes=()
-  cmd[vorn]="$vorn $programs/$exe.exe $arg"; runtimes+=(vorn)
+  cmd[vorn]="$vorn $vorn_options $programs/$exe.exe $arg"; runtimes+=(vorn)
   [ -x "$vorn" ] && [ -f "$programs/$exe.exe" ] || failed[vorn]="not built (cmake --build --preset release --target vorn bench_program_$exe)"
   rm -f "$work/expected"
   if src=$(peer_file "$cpp") && [ -n "$src" ] && g++ -O2 -x c++ -o "$work/$bench-gpp" "$src" 2>"$work/stderr"; then

@@ -28,6 +28,7 @@
 #include "jit/opt/jit-branch-opts.h"
 #include "jit/jit-codegen.h"
 #include "jit/opt/jit-ssa.h"
+#include "jit/opt/jit-abcrem.h"
 #include "jit/opt/jit-cfg-dump.h"
 #include "jit/opt/jit-ssa-cprop.h"
 #include "jit/opt/jit-decompose.h"
@@ -665,6 +666,8 @@ static bool abc_wanted(VornCfg *cfg)
     return ssa_wanted(cfg) && (cfg->flags & (CFG_HAS_ELEMENT_ADDRESS | CFG_CHECKS_THIS));
 }
 
+static bool gsharedvt_llvm_only(VornCfg *cfg) { return cfg->gsharedvt && cfg->llvm_only; }
+
 static void run_ssa_compute(VornCfg *cfg)
 {
     vorn_ssa_compute(cfg);
@@ -729,12 +732,13 @@ const VornPass vorn_jit_passes[] = {
     {18, "JIT/ssa_compute", "ssa_compute", 0, ssa_wanted, run_ssa_compute, 2},
     {19, "JIT/ssa_cprop", "ssa_cprop", VORN_OPT_CONSPROP | VORN_OPT_COPYPROP, ssa_wanted, vorn_ssa_cprop, 0},
     {20, "JIT/ssa_deadce", "ssa_deadce", VORN_OPT_DEADCE, ssa_wanted, vorn_ssa_deadce, 0},
-    {21, "JIT/perform_abc_removal", "perform_abc_removal", VORN_OPT_ABCREM, abc_wanted, nullptr, 0},
+    {21, "JIT/perform_abc_removal", "perform_abc_removal", VORN_OPT_ABCREM, abc_wanted, vorn_perform_abc_removal, 0},
     {22, "JIT/ssa_remove", "ssa_remove", 0, ssa_wanted, vorn_ssa_remove, 0},
     {23, "JIT/local_cprop2", "local_cprop2", 0, ssa_wanted, vorn_local_cprop, 0},
     {24, "JIT/handle_global_vregs2", "handle_global_vregs2", 0, ssa_wanted, vorn_handle_global_vregs, 0},
     {25, "JIT/local_deadce2", "local_deadce2", VORN_OPT_DEADCE, ssa_wanted, vorn_local_deadce, 0},
     {26, "JIT/optimize_branches2", "optimize_branches2", VORN_OPT_BRANCH, ssa_wanted, vorn_optimize_branches, 3},
+    {27, nullptr, nullptr, 0, gsharedvt_llvm_only, vorn_ssa_remove_gsharedvt, 0},
     {28, "JIT/decompose_vtype_opts", nullptr, 0, nullptr, vorn_decompose_vtype_opts, 0},
     {29, "JIT/decompose_array_access_opts", "decompose_array_access_opts", 0, needs_decompose, vorn_decompose_array_access_opts, 0},
     {32, "JIT/liveness_handle_exception_clauses2", nullptr, 0, nullptr, vorn_liveness_handle_exception_clauses, 0},

@@ -6,7 +6,8 @@
 # sides are printed. Variables: VORN, OPTIONS (the driver's options, a ;-list, given before the
 # program), PROGRAM (may be empty: no program argument), ARGS (a ;-list), EXPECTED, TIMEOUT
 # (seconds), ERROR_ONCE (a ;-list of texts standard error must hold exactly once each),
-# ADDRESS_SPACE_KB (when set, vorn runs under that limit on its address space, as ulimit -v sets).
+# ADDRESS_SPACE_KB (when set, vorn runs under that limit on its address space, as ulimit -v sets),
+# STACK_KB (when set, the main thread's stack is limited to that size, as ulimit -s sets).
 cmake_policy(SET CMP0007 NEW)
 file(READ ${EXPECTED} expected)
 string(FIND "${expected}" "\n" newline)
@@ -30,6 +31,9 @@ endif()
 list(APPEND command ${ARGS})
 if(ADDRESS_SPACE_KB)
   set(command sh -c "ulimit -v ${ADDRESS_SPACE_KB} && exec \"$0\" \"$@\"" ${command})
+endif()
+if(STACK_KB)
+  set(command sh -c "ulimit -s ${STACK_KB} && exec \"$0\" \"$@\"" ${command})
 endif()
 set(input)
 if(EXISTS ${stem}.stdin)

@@ -56,6 +56,22 @@ void mini_emit_bounds_check_offset(VornCfg *cfg, int32_t array_reg, int32_t leng
 {
     if (cfg->opt & VORN_OPT_UNSAFE)
         return;
+    if (cfg->opt & VORN_OPT_ABCREM) {
+        // Kept whole for the removal pass; decomposition expands the ones that survive it.
+        VornInst *check = import_emit(cfg, OP_BOUNDS_CHECK, -1, array_reg, index_reg, length_offset);
+        check->inst_p0 = const_cast<char *>(exception);
+        check->type = int32_index ? EVAL_STACK_INT32 : EVAL_STACK_INT64;
+        check->flags |= VORN_INST_FAULT;
+        cfg->flags |= CFG_NEEDS_DECOMPOSE;
+        cfg->cbb->has_array_access = 1;
+        return;
+    }
+    mini_emit_bounds_check_expanded(cfg, array_reg, length_offset, index_reg, exception, int32_index);
+}
+
+void mini_emit_bounds_check_expanded(VornCfg *cfg, int32_t array_reg, int32_t length_offset, int32_t index_reg,
+                                     const char *exception, bool int32_index)
+{
     if (cfg->explicit_null_checks)
         vorn_emit_null_check(cfg, array_reg);
     if (int32_index) {

@@ -15,6 +15,12 @@ VornInst *mini_emit_ldelema_1_ins(VornCfg *cfg, VornClass *klass, VornInst *arr,
 // int32, compared in one instruction with the length word in memory.
 void mini_emit_bounds_check_offset(VornCfg *cfg, int32_t array_reg, int32_t length_offset, int32_t index_reg,
                                    const char *exception, bool int32_index);
+// The same check as compare and conditional exception, whatever the optimisations; with the
+// bounds-check removal on, the first form emits OP_BOUNDS_CHECK (array, index; inst_p0 the
+// exception name, inst_imm the length offset, type INT32 for an int32 index) and decomposition
+// expands it through this one.
+void mini_emit_bounds_check_expanded(VornCfg *cfg, int32_t array_reg, int32_t length_offset, int32_t index_reg,
+                                     const char *exception, bool int32_index);
 // ArrayTypeMismatchException unless obj's vtable is array_class's; false when that vtable fails.
 bool mini_emit_check_array_type(VornCfg *cfg, VornInst *obj, VornClass *array_class);
 // The element store of sp[2] into sp[0][sp[1]]; null when nothing was stored.

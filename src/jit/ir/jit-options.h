@@ -48,6 +48,5 @@ struct VornJitFailureClass {
 VornJitFailureClass vorn_jit_failure_class(VornExceptionType type);
 
 // Option bits whose every pass is absent from this build's pipeline.
-constexpr uint32_t VORN_OPT_ABSENT_PASSES =
-    VORN_OPT_ABCREM | VORN_OPT_GSHARED;
+constexpr uint32_t VORN_OPT_ABSENT_PASSES = VORN_OPT_GSHARED;
 

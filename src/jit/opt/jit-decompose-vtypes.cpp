@@ -16,6 +16,7 @@
 #include "jit/front/jit-import-helpers.h"
 #include "jit/opt/jit-local-propagation.h"
 #include "jit/front/jit-memory-access.h"
+#include "jit/front/jit-method-to-ir-arrays.h"
 #include "jit/front/jit-method-to-ir-objects.h"
 #include "jit/front/jit-method-to-ir-vtypes.h"
 #include "jit/ir/jit-replace-ins.h"
@@ -249,11 +250,8 @@ void lower_ldlen(VornCfg *cfg, VornInst *ins)
 
 void lower_bounds_check(VornCfg *cfg, VornInst *ins)
 {
-    if (cfg->explicit_null_checks)
-        null_check(cfg, ins->sreg1);
-    VornInst *cmp = import_emit(cfg, OP_AMD64_ICOMPARE_MEMBASE_REG, -1, ins->sreg1, ins->sreg2, 0);
-    cmp->inst_offset = ins->inst_imm;
-    import_emit_cond_exc(cfg, OP_COND_EXC_LE_UN, reinterpret_cast<const char *>(ins->inst_c0));
+    mini_emit_bounds_check_expanded(cfg, ins->sreg1, static_cast<int32_t>(ins->inst_imm), ins->sreg2,
+                                    static_cast<const char *>(ins->inst_p0), ins->type == EVAL_STACK_INT32);
 }
 
 // One-dimensional allocation: the collector's vector allocator, or the helper when there is

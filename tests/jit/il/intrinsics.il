@@ -172,3 +172,111 @@
     ldc.i4.8 ret
   }
 }
+// Bounds checks the removal pass can and cannot prove; each method's comment says which stay.
+.class public auto ansi abstract sealed Imp.Abc extends [System.Private.CoreLib]System.Object
+{
+  // i < a.Length guards a[i]: none stays.
+  .method public static void Loop(int32[] a) cil managed
+  {
+    .locals init (int32 i)
+    br.s TEST
+  BODY:
+    ldarg.0 ldloc.0 ldc.i4.0 stelem.i4
+    ldloc.0 ldc.i4.1 add stloc.0
+  TEST:
+    ldloc.0 ldarg.0 ldlen conv.i4 blt.s BODY
+    ret
+  }
+  // a[9] of new int[10]: none stays.
+  .method public static int32 NewNine() cil managed
+  {
+    ldc.i4.s 10 newarr [System.Private.CoreLib]System.Int32
+    ldc.i4.s 9 ldelem.i4 ret
+  }
+  // a[10] of new int[10]: it stays.
+  .method public static int32 NewTen() cil managed
+  {
+    ldc.i4.s 10 newarr [System.Private.CoreLib]System.Int32
+    ldc.i4.s 10 ldelem.i4 ret
+  }
+  // a[i] twice: the first stays, the second goes.
+  .method public static int32 Twice(int32[] a, int32 i) cil managed
+  {
+    ldarg.0 ldarg.1 ldelem.i4
+    ldarg.0 ldarg.1 ldelem.i4
+    add ret
+  }
+  // The loop of Loop inside a try: it stays.
+  .method public static void InTry(int32[] a) cil managed
+  {
+    .locals init (int32 i)
+    .try {
+      br.s TEST
+    BODY:
+      ldarg.0 ldloc.0 ldc.i4.0 stelem.i4
+      ldloc.0 ldc.i4.1 add stloc.0
+    TEST:
+      ldloc.0 ldarg.0 ldlen conv.i4 blt.s BODY
+      leave.s DONE
+    } finally {
+      endfinally
+    }
+  DONE:
+    ret
+  }
+  // a[h %un a.Length]: the length is not negative, so none stays.
+  .method public static int32 RemLength(int32[] a, int32 h) cil managed
+  {
+    ldarg.0 ldarg.1 ldarg.0 ldlen conv.i4 rem.un ldelem.i4 ret
+  }
+  // a[h %un n] under n < a.Length: n may be negative (a divisor above 2^31 - 1), so it stays.
+  .method public static int32 RemAny(int32[] a, int32 h, int32 n) cil managed
+  {
+    ldarg.2 ldarg.0 ldlen conv.i4 bge.s OUT
+    ldarg.0 ldarg.1 ldarg.2 rem.un ldelem.i4 ret
+  OUT:
+    ldc.i4.0 ret
+  }
+  // Counting down from a.Length - 1 while i >= 0: none stays.
+  .method public static int32 CountDown(int32[] a) cil managed
+  {
+    .locals init (int32 i, int32 s)
+    ldarg.0 ldlen conv.i4 ldc.i4.1 sub stloc.0
+    br.s TEST
+  BODY:
+    ldloc.1 ldarg.0 ldloc.0 ldelem.i4 add stloc.1
+    ldloc.0 ldc.i4.1 sub stloc.0
+  TEST:
+    ldloc.0 ldc.i4.0 bge.s BODY
+    ldloc.1 ret
+  }
+  // i <= a.Length guards a[i]: it stays.
+  .method public static void LoopLe(int32[] a) cil managed
+  {
+    .locals init (int32 i)
+    br.s TEST
+  BODY:
+    ldarg.0 ldloc.0 ldc.i4.0 stelem.i4
+    ldloc.0 ldc.i4.1 add stloc.0
+  TEST:
+    ldloc.0 ldarg.0 ldlen conv.i4 ble.s BODY
+    ret
+  }
+  // (uint)i < (uint)a.Length guards a[i]: none stays.
+  .method public static int32 UnsignedGuard(int32[] a, int32 i) cil managed
+  {
+    ldarg.1 ldarg.0 ldlen conv.i4 bge.un.s OUT
+    ldarg.0 ldarg.1 ldelem.i4 ret
+  OUT:
+    ldc.i4.0 ret
+  }
+  // Unsigned i >= a.Length says nothing signed about i, so b[i] under i < b.Length stays.
+  .method public static int32 UnsignedElse(int32[] a, int32[] b, int32 i) cil managed
+  {
+    ldarg.2 ldarg.0 ldlen conv.i4 blt.un.s OUT
+    ldarg.2 ldarg.1 ldlen conv.i4 bge.s OUT
+    ldarg.1 ldarg.2 ldelem.i4 ret
+  OUT:
+    ldc.i4.0 ret
+  }
+}

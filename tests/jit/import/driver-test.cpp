@@ -56,11 +56,10 @@ TEST(JitDriver, OptionRules)
     EXPECT_TRUE(forced & VORN_OPT_LOOP);
     // The passes of these bits are not built, so a unit never carries them.
     uint32_t cleared = mini_clear_absent_passes(VORN_OPT_BUILTIN_DEFAULT | VORN_OPT_ABCREM | VORN_OPT_SSA, 0);
-    for (uint32_t bit : {VORN_OPT_ABCREM, VORN_OPT_GSHARED})
-        EXPECT_FALSE(cleared & bit) << bit;
+    EXPECT_FALSE(cleared & VORN_OPT_GSHARED);
     // Inlining, local propagation, dead-code elimination, alias analysis, branch optimisation,
-    // if-conversion and SSA run, so their bits stay.
-    for (uint32_t bit : {VORN_OPT_SSA, VORN_OPT_INLINE, VORN_OPT_PEEPHOLE, VORN_OPT_LINEARS, VORN_OPT_CONSPROP, VORN_OPT_COPYPROP,
+    // if-conversion, SSA and bounds-check removal run, so their bits stay.
+    for (uint32_t bit : {VORN_OPT_SSA, VORN_OPT_ABCREM, VORN_OPT_INLINE, VORN_OPT_PEEPHOLE, VORN_OPT_LINEARS, VORN_OPT_CONSPROP, VORN_OPT_COPYPROP,
                          VORN_OPT_DEADCE, VORN_OPT_ALIAS_ANALYSIS, VORN_OPT_BRANCH, VORN_OPT_CMOV})
         EXPECT_TRUE(cleared & bit) << bit;
 }
