@@ -390,14 +390,33 @@ uint8_t *emit_move_return_value(VornCfg *cfg, VornCallInst *call, uint8_t *code)
     }
 }
 
+// Stores (or reloads) the global xmm registers in use to (from) their frame slots: variables the
+// global allocator keeps there live across a safepoint, and the poll's call clobbers every xmm.
+static void move_global_xmm_regs(VornCfg *cfg, uint8_t *&code, bool store)
+{
+    int32_t offset = cfg->arch.xmm_save_offset;
+    for (int r = 0; r < 16; r++) {
+        if (!(cfg->used_global_xmm_regs & (uint64_t(1) << r)))
+            continue;
+        amd64_sse_op(code, X86_SSE_NONE, store ? X86_SSE_MOVSD_STORE : X86_SSE_MOVSD_LOAD, r,
+                     amd64_mem(cfg->frame_reg, offset));
+        offset += 16;
+    }
+}
+
 // The safepoint poll: the runtime's poll runs only when bit 0 of the polling flag (its address in
 // sreg1) is set; the fast path is a test and a taken branch.
 static void emit_gc_safe_point(VornCfg *cfg, VornBasicBlock *, VornInst *ins, uint8_t *&code)
 {
     amd64_test_rm_imm(code, amd64_mem(ins->sreg1, 0), 1, 4);
     uint8_t *skip = code;
-    amd64_branch8(code, X86_CC_EQ, 0, false);
+    if (cfg->used_global_xmm_regs)
+        amd64_branch32(code, X86_CC_EQ, 0, false);
+    else
+        amd64_branch8(code, X86_CC_EQ, 0, false);
+    move_global_xmm_regs(cfg, code, true);
     code = emit_call(cfg, nullptr, code, VORN_JIT_ICALL_vorn_threads_state_poll);
+    move_global_xmm_regs(cfg, code, false);
     vorn_x86_patch(skip, code);
 }
 

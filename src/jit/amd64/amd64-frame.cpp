@@ -4,12 +4,17 @@
 // register-passed arguments, then spill slots (below, or above when rsp-based).
 #include "jit/amd64/amd64-frame.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "eglib/glist.h"
 #include "eglib/goutput.h"
 #include "jit/amd64/amd64-call-info.h"
+#include "jit/amd64/amd64-desc.h"
 #include "jit/amd64/amd64-emit-services.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/regalloc/jit-linear-scan.h"
+#include "jit/regalloc/jit-liveness.h"
 #include "jit/regalloc/jit-regalloc.h"
 #include "jit/regalloc/jit-stack-slots.h"
 #include "jit/ir/jit-print.h"
@@ -98,6 +103,16 @@ int32_t place_locals(VornCfg *cfg, int32_t offset)
         make_regoffset(cfg->var_insts[i], cfg->frame_reg, at);
     }
     return c + l;
+}
+
+int32_t place_xmm_save_area(VornCfg *cfg, int32_t offset)
+{
+    int32_t size = 16 * popcount((uint32_t)cfg->used_global_xmm_regs);
+    if (!size)
+        return offset;
+    offset = align_up(offset, 16);
+    cfg->arch.xmm_save_offset = slot_offset(cfg, offset, size);
+    return offset + size;
 }
 
 void require_frame_pointer(VornCfg *cfg)
@@ -209,6 +224,98 @@ GList *vorn_arch_get_allocatable_int_vars(VornCfg *cfg)
     return vorn_varlist_sort(cfg, vorneg_g_list_reverse(vars), 0);
 }
 
+namespace {
+
+bool calls_out(const VornInst *ins)
+{
+    if (ins->opcode == OP_GC_SAFE_POINT)
+        return false;
+    if ((ins->opcode >= OP_VOIDCALL && ins->opcode <= OP_VCALL2_MEMBASE) || ins->opcode == OP_DYN_CALL)
+        return true;
+    const char *kinds = vorn_amd64_ins_spec(ins->opcode);
+    return kinds && kinds[VORN_INST_CLOB] == 'c';
+}
+
+// The liveness positions (block dfn << shift, 2 + 2 * index) of the instructions that call out,
+// ascending: the same numbering the coarse live ranges use.
+std::vector<uint32_t> call_positions(VornCfg *cfg)
+{
+    std::vector<uint32_t> at;
+    for (uint32_t b = 0; b < cfg->num_bblocks; b++) {
+        VornBasicBlock *bb = cfg->bblocks_by_dfn[b];
+        uint32_t pos = ((uint32_t)bb->dfn << VORN_BB_ID_SHIFT) + 2;
+        for (VornInst *ins = bb->code; ins; ins = ins->next, pos += 2)
+            if (calls_out(ins))
+                at.push_back(pos);
+    }
+    std::sort(at.begin(), at.end());
+    return at;
+}
+
+bool crosses_call(const std::vector<uint32_t> &calls, const VornMethodVar *vmv)
+{
+    auto it = std::lower_bound(calls.begin(), calls.end(), vmv->range.first_use);
+    return it != calls.end() && *it <= vmv->range.last_use;
+}
+
+bool is_xmm_store(int op) { return op == OP_STORER8_MEMBASE_REG || op == OP_STORER4_MEMBASE_REG || op == OP_STOREX_MEMBASE; }
+
+// An argument passed in an xmm register: the prolog copies it into its global register.
+bool arrives_in_xmm(VornCfg *cfg, const VornInst *var)
+{
+    if (var->opcode != OP_ARG || !cfg->args)
+        return false;
+    const CallInfo *cinfo = ensure_cinfo(cfg);
+    for (int i = 0; i < cinfo->nargs; i++)
+        if (cfg->args[i] == var)
+            return cinfo->args[i].storage == ArgInFloatReg || cinfo->args[i].storage == ArgInDoubleReg;
+    return false;
+}
+
+bool xmm_allocation_allowed(VornCfg *cfg)
+{
+    return !(cfg->method_header && cfg->method_header->num_clauses) && !cfg->gen_sdb_seq_points &&
+           !cfg->disable_reuse_registers && !cfg->compute_gc_maps && !cfg->live_ranges_overflow;
+}
+
+} // namespace
+
+GList *vorn_arch_get_global_xmm_regs(VornCfg *)
+{
+    GList *regs = nullptr;
+    for (int r = VORN_REGBANK_SIZE - 1; r >= 0; r--)
+        if (VORN_GLOBAL_XREGS & (uint64_t(1) << r))
+            regs = vorneg_g_list_prepend(regs, reinterpret_cast<void *>((intptr_t)r));
+    return regs;
+}
+
+GList *vorn_arch_get_allocatable_xmm_vars(VornCfg *cfg)
+{
+    if (!xmm_allocation_allowed(cfg))
+        return nullptr;
+    std::vector<uint32_t> calls;
+    bool calls_known = false;
+    GList *vars = nullptr;
+    for (uint32_t i = 0; i < cfg->num_vars; i++) {
+        VornInst *ins = cfg->var_insts[i];
+        VornMethodVar *vmv = &cfg->var_records[i];
+        if (vmv->range.first_use >= vmv->range.last_use || vmv->reg != -1)
+            continue;
+        if (ins->flags & (VORN_INST_IS_DEAD | VORN_INST_VOLATILE | VORN_INST_INDIRECT))
+            continue;
+        if (!(ins->opcode == OP_LOCAL || arrives_in_xmm(cfg, ins)) ||
+            !is_xmm_store(vorn_type_to_store_membase(cfg, ins->inst_vtype)))
+            continue;
+        if (!calls_known) {
+            calls = call_positions(cfg);
+            calls_known = true;
+        }
+        if (!crosses_call(calls, vmv))
+            vars = vorneg_g_list_prepend(vars, vmv);
+    }
+    return vorn_varlist_sort(cfg, vorneg_g_list_reverse(vars), 0);
+}
+
 uint32_t vorn_arch_regalloc_cost(VornCfg *cfg, VornMethodVar *vmv)
 {
     bool is_arg = cfg->var_insts[vmv->idx]->opcode == OP_ARG;
@@ -259,6 +366,7 @@ void vorn_arch_allocate_vars(VornCfg *cfg)
 
     offset = place_return(cfg, cinfo, offset);
     offset = place_locals(cfg, offset);
+    offset = place_xmm_save_area(cfg, offset);
     if (is_managed_vararg(sig)) {
         require_frame_pointer(cfg);
         if (cinfo->sig_cookie.storage != ArgOnStack)

@@ -22,4 +22,11 @@ void vorn_arch_allocate_vars(VornCfg *cfg);
 // Registers global allocation may use, as register numbers in list data.
 GList *vorn_arch_get_global_int_regs(VornCfg *cfg);
 GList *vorn_arch_get_allocatable_int_vars(VornCfg *cfg);
+// The xmm registers global allocation may use, and the float, double and vector locals that may
+// hold one: every xmm register is caller-saved, so only a local live across no instruction that
+// calls out (a safepoint's slow path saves them itself) qualifies. Empty for a method with
+// exception clauses (a handler is entered with the xmm file of the faulting point), for
+// debugger-friendly code and when precise GC maps are computed.
+GList *vorn_arch_get_global_xmm_regs(VornCfg *cfg);
+GList *vorn_arch_get_allocatable_xmm_vars(VornCfg *cfg);
 uint32_t vorn_arch_regalloc_cost(VornCfg *cfg, VornMethodVar *vmv);

@@ -186,6 +186,9 @@ void home_regvar(uint8_t *&code, const ArgInfo *a, const VornInst *var)
             amd64_mov_reg_reg(code, var->dreg, a->reg, 8);
     } else if (a->storage == ArgOnStack) {
         amd64_mov_reg_membase(code, var->dreg, RBP, 16 + a->offset, 8);
+    } else if (a->storage == ArgInFloatReg || a->storage == ArgInDoubleReg) {
+        if (var->dreg != a->reg)
+            amd64_sse_op(code, X86_SSE_NONE, X86_SSE_MOVAPS_LOAD, var->dreg, amd64_reg_op(a->reg));
     } else {
         g_assert_not_reached();
     }

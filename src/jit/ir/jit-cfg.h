@@ -196,6 +196,9 @@ struct VornCfgArch {
     // distance from rbp to rsp.
     int32_t stack_alloc_size;
     int32_t sp_fp_offset;
+    // The 16-byte slots, one per global xmm register in use, where a safepoint's slow path keeps
+    // those registers across the runtime's poll (every xmm register is caller-saved).
+    int32_t xmm_save_offset;
 };
 
 struct VornCfg {
@@ -245,6 +248,7 @@ struct VornCfg {
     int32_t code_size;
     int32_t code_length;
     uint64_t used_global_int_regs;
+    uint64_t used_global_xmm_regs;
     uint32_t opt;
     uint32_t comp_done;
     int32_t verbose;

@@ -285,11 +285,17 @@ void mini_linear_scan_step(VornCfg *cfg)
 {
     if (cfg->live_ranges_overflow)
         return;
-    GList *vars = vorn_arch_get_allocatable_int_vars(cfg);
-    if (!vars)
-        return;
-    GList *regs = vorn_arch_get_global_int_regs(cfg);
-    if (cfg->got_var && cfg->got_var->opcode == OP_REGVAR)
-        regs = vorneg_g_list_remove(regs, reg_data(cfg->got_var->dreg));
-    vorn_linear_scan(cfg, vars, regs, &cfg->used_global_int_regs);
+    uint32_t int_regvars = 0;
+    if (GList *vars = vorn_arch_get_allocatable_int_vars(cfg)) {
+        GList *regs = vorn_arch_get_global_int_regs(cfg);
+        if (cfg->got_var && cfg->got_var->opcode == OP_REGVAR)
+            regs = vorneg_g_list_remove(regs, reg_data(cfg->got_var->dreg));
+        vorn_linear_scan(cfg, vars, regs, &cfg->used_global_int_regs);
+        int_regvars = cfg->stat_n_regvars;
+    }
+    // Float, double and vector locals get the xmm registers the local allocator leaves alone.
+    if (GList *vars = vorn_arch_get_allocatable_xmm_vars(cfg)) {
+        vorn_linear_scan(cfg, vars, vorn_arch_get_global_xmm_regs(cfg), &cfg->used_global_xmm_regs);
+        cfg->stat_n_regvars += int_regvars;
+    }
 }

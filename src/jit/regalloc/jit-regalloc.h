@@ -24,7 +24,8 @@ constexpr int VORN_MAX_IREGS = 16;
 constexpr int VORN_REGBANK_SIZE = 16;
 constexpr uint64_t VORN_LOCAL_IREGS = 0x7c7;   // rax rcx rdx rsi rdi r8 r9 r10
 constexpr uint64_t VORN_GLOBAL_IREGS = 0xf028; // rbx rbp r12..r15, owned by linear scan
-constexpr uint64_t VORN_LOCAL_XREGS = 0x7fff;  // xmm0..xmm14
+constexpr uint64_t VORN_LOCAL_XREGS = 0x40ff;  // xmm0..xmm7, xmm14
+constexpr uint64_t VORN_GLOBAL_XREGS = 0x3f00; // xmm8..xmm13, owned by linear scan
 // The owner entry of a register held through the mirrored bank.
 constexpr int32_t VORN_REG_MIRRORED = -2;
 
