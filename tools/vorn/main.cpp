@@ -25,6 +25,7 @@
 #include "engine/call-trace.h"
 #include "engine/debug-options.h"
 #include "engine/exception-dispatch.h"
+#include "engine/interp-switch.h"
 #include "host/host-entry.h"
 #include "engine/optimization-flags.h"
 #include "host/startup.h"
@@ -40,8 +41,8 @@
 namespace {
 
 constexpr char USAGE[] =
-    "usage: vorn [--corlib DIR] [--runtimeconfig FILE] [--optimize=LIST] [--trace=TERMS] [--debug] PROGRAM.exe\n"
-    "            [args]\n";
+    "usage: vorn [--corlib DIR] [--runtimeconfig FILE] [--optimize=LIST] [--trace=TERMS] [--debug]\n"
+    "            [--interpreter] [--interp-options=LIST] PROGRAM.exe [args]\n";
 constexpr char CORLIB_NAME[] = "System.Private.CoreLib.dll";
 constexpr char GC_PARAMS_VAR[] = "VORN_GC_PARAMS";
 constexpr char DEFAULT_MAJOR_COLLECTOR[] = "major=marksweep";
@@ -52,6 +53,8 @@ struct Options {
     const char *optimize = nullptr;
     const char *trace = nullptr;
     bool debug = false; // compiled methods keep line tables: stack traces show file and line
+    bool interpreter = false; // every method runs on the interpreter
+    const char *interp_options = nullptr;
     bool help = false;
     std::string program;
     int first_arg = 0;  // index in argv of the program's first argument
@@ -76,6 +79,10 @@ bool parse_options(int argc, char **argv, Options *options)
             options->optimize = arg + 11;
         } else if (strncmp(arg, "--trace=", 8) == 0) {
             options->trace = arg + 8;
+        } else if (strcmp(arg, "--interpreter") == 0) {
+            options->interpreter = true;
+        } else if (strncmp(arg, "--interp-options=", 17) == 0) {
+            options->interp_options = arg + 17;
         } else {
             return false;
         }
@@ -85,6 +92,17 @@ bool parse_options(int argc, char **argv, Options *options)
     options->program = argv[i];
     options->first_arg = i + 1;
     return true;
+}
+
+// --interpreter runs every method on the interpreter; --interp-options alone turns the interpreter
+// on for the "interp-only=" classes and leaves the rest to the JIT.
+void select_engine(const Options &options)
+{
+    if (!options.interpreter && !options.interp_options)
+        return;
+    vorn_use_interpreter = true;
+    vorn_ee_features.force_use_interpreter = options.interpreter;
+    vorn_interp_opts_string = options.interp_options;
 }
 
 void print_help(void)
@@ -100,7 +118,11 @@ void print_help(void)
           "T:namespace.Class, M:method description, E:namespace.Class or E:all (exceptions), or an\n"
           "assembly name. SIGUSR2 turns the output off and on.\n"
           "\n--debug keeps the line tables of compiled methods: the frames of a stack trace show\n"
-          "their source file and line where the program's image has them.\n",
+          "their source file and line where the program's image has them.\n"
+          "\n--interpreter runs every method on the interpreter. --interp-options=LIST hands the\n"
+          "interpreter its comma-separated options: jit=CLASS (methods of CLASS called from\n"
+          "interpreted code run compiled), interp-only=CLASS (alone, only CLASS runs interpreted),\n"
+          "and optimisation words (NAME, -NAME); unknown words are ignored.\n",
           stdout);
 }
 
@@ -284,6 +306,7 @@ int main(int argc, char **argv)
     hand_over_properties(options);
     if (options.debug)
         vorn_debug_init(VORN_DEBUG_FORMAT_VORN);
+    select_engine(options);
     // Handed over as a typed pointer rather than as the address in a property's text.
     vorn_loader_install_pinvoke_override(vorn_driver_pinvoke_override);
     vorn_set_signal_chaining(true);
