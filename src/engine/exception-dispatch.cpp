@@ -401,6 +401,12 @@ bool second_pass(VornJitTls *jit_tls, VornContext *ctx, VornObject *obj, VornObj
             g_assert_not_reached();
         }
         prev_ji = frame.ji;
+        if (hands_to_interpreter(frame)) {
+            jit_tls->lmf = lmf;
+            mini_get_interp_callbacks()->set_resume_state(jit_tls, obj, nullptr, frame.interp_exit, nullptr);
+            *ctx = new_ctx;
+            return true;
+        }
         if (is_skipped_frame(frame.type)) {
             *ctx = new_ctx;
             continue;
@@ -408,12 +414,6 @@ bool second_pass(VornJitTls *jit_tls, VornContext *ctx, VornObject *obj, VornObj
         if (stop_sp && !inside_filter_callee(stop_sp, *ctx, new_ctx)) {
             jit_tls->lmf = lmf;
             return false;
-        }
-        if (hands_to_interpreter(frame)) {
-            jit_tls->lmf = lmf;
-            mini_get_interp_callbacks()->set_resume_state(jit_tls, obj, nullptr, frame.interp_exit, nullptr);
-            *ctx = new_ctx;
-            return true;
         }
         VornJitInfo *ji = frame.ji;
         VornMethod *method = frame.method;

@@ -6,6 +6,7 @@
 
 #include "eglib/gslist.h"
 #include "engine/jit-runtime.h"
+#include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 
 bool vorn_use_interpreter;
@@ -31,7 +32,10 @@ bool vorn_interp_runs_method(VornMethod *method, bool jit_only)
 {
     if (!vorn_use_interpreter)
         return false;
-    if (vorn_ee_features.force_use_interpreter && !jit_only)
+    // Wrappers compiled code calls (allocators, barriers, marshalling) stay compiled; the
+    // interpreter makes its own for the code it runs.
+    bool user_code = method->wrapper_type == VORN_WRAPPER_NONE || method->wrapper_type == VORN_WRAPPER_DYNAMIC_METHOD;
+    if (vorn_ee_features.force_use_interpreter && !jit_only && user_code)
         return true;
     for (GSList *l = vorn_interp_only_classes; l; l = l->next)
         if (strcmp(method->klass->name, static_cast<const char *>(l->data)) == 0)

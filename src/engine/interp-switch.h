@@ -23,8 +23,9 @@ extern VornEEFeatures vorn_ee_features;
 // interpreter.
 extern GSList *vorn_interp_jit_classes;
 extern GSList *vorn_interp_only_classes;
-// Whether method runs on the interpreter: with the interpreter on, every method when the
-// interpreter is forced (unless jit_only), else the methods of the interpreter-only classes.
+// Whether method runs on the interpreter: with the interpreter on, every method but the wrappers
+// compiled code calls when the interpreter is forced (unless jit_only), else the methods of the
+// interpreter-only classes.
 bool vorn_interp_runs_method(VornMethod *method, bool jit_only);
 void mini_install_interp_callbacks(const VornEECallbacks *callbacks);
 const VornEECallbacks *mini_get_interp_callbacks(void);

@@ -106,16 +106,13 @@
     } filter {
       isinst [System.Private.CoreLib]System.ArgumentException
       dup
-      brfalse.s decline
-      callvirt instance string [System.Private.CoreLib]System.Exception::get_Message()
-      ldstr "filtered"
-      call bool [System.Private.CoreLib]System.String::op_Equality(string, string)
+      brtrue.s examine
+      pop
+      ldnull
+    examine:
+      call bool Program::HasFilteredMessage(class [System.Private.CoreLib]System.Exception)
       dup
       stloc.0
-      endfilter
-    decline:
-      pop
-      ldc.i4.0
       endfilter
     } {
       pop
@@ -123,6 +120,19 @@
     }
   done:
     ldloc.0
+    ret
+  }
+  .method public static bool HasFilteredMessage(class [System.Private.CoreLib]System.Exception e) cil managed
+  {
+    ldarg.0
+    brfalse.s no
+    ldarg.0
+    callvirt instance string [System.Private.CoreLib]System.Exception::get_Message()
+    ldstr "filtered"
+    call bool [System.Private.CoreLib]System.String::op_Equality(string, string)
+    ret
+  no:
+    ldc.i4.0
     ret
   }
   .method public static int32 FinallyAcrossCompiled() cil managed
