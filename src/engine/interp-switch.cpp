@@ -7,6 +7,7 @@
 #include "eglib/gslist.h"
 #include "engine/jit-runtime.h"
 #include "marshal/wrapper-types.h"
+#include "metadata/image/metadata-flags.h"
 #include "metadata/class/class-internals.h"
 
 bool vorn_use_interpreter;
@@ -34,7 +35,11 @@ bool vorn_interp_runs_method(VornMethod *method, bool jit_only)
         return false;
     // Wrappers compiled code calls (allocators, barriers, marshalling) stay compiled; the
     // interpreter makes its own for the code it runs.
-    bool user_code = method->wrapper_type == VORN_WRAPPER_NONE || method->wrapper_type == VORN_WRAPPER_DYNAMIC_METHOD;
+    // So do internal calls, platform invokes and runtime-implemented delegate members, whose code
+    // the engine makes for its callers.
+    bool user_code = (method->wrapper_type == VORN_WRAPPER_NONE || method->wrapper_type == VORN_WRAPPER_DYNAMIC_METHOD) &&
+                     !(method->iflags & (METHOD_IMPL_ATTRIBUTE_INTERNAL_CALL | METHOD_IMPL_ATTRIBUTE_CODE_TYPE_MASK)) &&
+                     !(method->flags & METHOD_ATTRIBUTE_PINVOKE_IMPL);
     if (vorn_ee_features.force_use_interpreter && !jit_only && user_code)
         return true;
     for (GSList *l = vorn_interp_only_classes; l; l = l->next)

@@ -33,6 +33,7 @@
 #include "vm/objects/field-values.h"
 #include "vm/objects/object-helpers.h"
 #include "vm/objects/object.h"
+#include "vm/tables/jit-info.h"
 #include "vm/types/class-init.h"
 #include "vm/types/vtable.h"
 
@@ -214,8 +215,14 @@ void interp_init_delegate(VornObject *del_obj, void **out_tramp_info, VornError 
 void interp_delegate_ctor(void *this_handle, void *target_handle, void *addr, VornError *error)
 {
     error_init(error);
-    auto *imethod = reinterpret_cast<InterpMethod *>(reinterpret_cast<uintptr_t>(addr) & ~static_cast<uintptr_t>(1));
     auto **target = static_cast<VornObject **>(target_handle);
+    // A pointer to compiled code (a compiled method's, or an entry read back from a delegate)
+    // makes an ordinary delegate.
+    if (vorn_jit_info_table_find_internal(addr, true, true)) {
+        vorn_delegate_ctor(static_cast<VornObject **>(this_handle), target, addr, nullptr, error);
+        return;
+    }
+    auto *imethod = reinterpret_cast<InterpMethod *>(reinterpret_cast<uintptr_t>(addr) & ~static_cast<uintptr_t>(1));
     VornMethod *method = imethod->method;
     if (!method)
         vorn_assertion_message(__FILE__, __LINE__, "imethod->method");
