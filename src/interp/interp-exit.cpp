@@ -22,7 +22,10 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
 #include "utils/vorn-error.h"
+#include "marshal/wrapper-types.h"
 #include "metadata/class/method-sig-body.h"
+#include "metadata/image/metadata-flags.h"
+#include "vm/exceptions/stack-frame-info.h"
 #include "metadata/types/method-signature.h"
 #include "utils/vorn-context.h"
 #include "utils/vorn-threads-coop.h"
@@ -360,3 +363,38 @@ void *interp_frame_arg_to_storage(void *frame, VornMethodSignature *sig, int ind
 }
 
 void *interp_frame_get_parent(void *frame) { return checked_frame(frame)->parent; }
+
+// Frame iteration: the iterator's first word is the next frame to report.
+void interp_frame_iter_init(void *iter, void *interp_exit_data) { *static_cast<void **>(iter) = interp_exit_data; }
+
+bool interp_frame_iter_next(void *iter, VornStackFrameInfo *frame)
+{
+    auto **next = static_cast<InterpFrame **>(iter);
+    memset(frame, 0, sizeof *frame);
+    InterpFrame *f = *next;
+    while (f && (!f->imethod || !f->imethod->code || !f->imethod->jinfo))
+        f = f->parent;
+    if (!f)
+        return false;
+    InterpMethod *imethod = f->imethod;
+    VornMethod *method = imethod->method;
+    frame->interpreter_frame = f;
+    frame->frame_address = reinterpret_cast<uint8_t *>(f);
+    frame->ji = imethod->jinfo;
+    frame->method = frame->actual_method = method;
+    bool native = (method->flags & METHOD_ATTRIBUTE_PINVOKE_IMPL) ||
+                  (method->iflags & (METHOD_IMPL_ATTRIBUTE_INTERNAL_CALL | METHOD_IMPL_ATTRIBUTE_CODE_TYPE_MASK));
+    if (native) {
+        frame->type = FRAME_TYPE_MANAGED_TO_NATIVE;
+        frame->native_offset = -1;
+    } else {
+        frame->type = FRAME_TYPE_INTERP;
+        const uint16_t *at = f->state.ip ? f->state.ip : imethod->code + 2;
+        frame->native_offset = static_cast<int32_t>((reinterpret_cast<const uint8_t *>(at) -
+                                                     reinterpret_cast<const uint8_t *>(imethod->code)) - 2);
+        frame->managed = method->wrapper_type == VORN_WRAPPER_NONE || method->wrapper_type == VORN_WRAPPER_DYNAMIC_METHOD;
+    }
+    frame->il_offset = -1;
+    *next = f->parent;
+    return true;
+}

@@ -50,3 +50,7 @@ void interp_frame_arg_to_data(void *frame, VornMethodSignature *sig, int index, 
 void interp_data_to_frame_arg(void *frame, VornMethodSignature *sig, int index, const void *data);
 void *interp_frame_arg_to_storage(void *frame, VornMethodSignature *sig, int index);
 void *interp_frame_get_parent(void *frame);
+// Slots 13 and 14: the interpreter frames from the one an exit record names up through its
+// callers (the iterator is one word).
+void interp_frame_iter_init(void *iter, void *interp_exit_data);
+bool interp_frame_iter_next(void *iter, VornStackFrameInfo *frame);

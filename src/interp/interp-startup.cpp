@@ -88,6 +88,8 @@ VornEECallbacks real_table(void)
     table.delegate_ctor = interp_delegate_ctor;
     table.set_resume_state = interp_set_resume_state;
     table.get_resume_state = interp_get_resume_state;
+    table.frame_iter_init = interp_frame_iter_init;
+    table.frame_iter_next = interp_frame_iter_next;
     table.frame_get_ip = interp_frame_get_ip;
     table.frame_get_arg = interp_frame_get_arg;
     table.frame_get_local = interp_frame_get_local;
