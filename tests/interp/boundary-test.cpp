@@ -8,9 +8,11 @@
 #include <cstring>
 
 #include "interp-test-support.h"
+#include "engine/interp-switch.h"
 #include "interp/interp-entry.h"
 #include "interp/interp-exit.h"
 #include "interp/interp-records.h"
+#include "interp/interp-startup.h"
 #include "metadata/class/class-internals.h"
 #include "utils/vorn-error.h"
 #include "vm/objects/object.h"
@@ -29,8 +31,14 @@ Word sum4(Word a, Word b, Word c, Word d) { return a + b + c + d; }
 Word sum5(Word a, Word b, Word c, Word d, Word e) { return a + b + c + d + e; }
 Word sum6(Word a, Word b, Word c, Word d, Word e, Word f) { return a + b + c + d + e + f; }
 
+// The real table for one test (entries read frames through it), and the thread's context freed.
 struct ContextScope {
-    ~ContextScope() { interp_free_context(get_context()); }
+    ContextScope() { mini_install_interp_callbacks(&vorn_interp_callbacks); }
+    ~ContextScope()
+    {
+        interp_free_context(get_context());
+        mini_install_interp_callbacks(&vorn_interp_stub_callbacks);
+    }
 };
 
 TEST(Boundary, HelperCallsByKind)
