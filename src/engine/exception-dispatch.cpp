@@ -22,6 +22,8 @@
 #include "engine/exception-callbacks.h"
 #include "engine/exceptions.h"
 #include "engine/exceptions-amd64.h"
+#include "engine/interp-switch.h"
+#include "interp/interp-services.h"
 #include "engine/jit-tls.h"
 #include "engine/stack-walk.h"
 #include "engine/tramp-info.h"
@@ -226,6 +228,13 @@ bool catch_class_matches(VornJitExceptionClause *ei, VornObject *obj)
     return is_instance(obj, catch_class);
 }
 
+// A call out of the interpreter with a saved return point: the exception goes back into the
+// interpreter there, which looks for its handler among the interpreter frames itself.
+bool hands_to_interpreter(const VornStackFrameInfo &frame)
+{
+    return frame.type == FRAME_TYPE_INTERP_TO_MANAGED_WITH_CTX && frame.interp_exit;
+}
+
 bool is_skipped_frame(VornStackFrameType type)
 {
     return type != FRAME_TYPE_MANAGED && type != FRAME_TYPE_INTERP && type != FRAME_TYPE_IL_STATE;
@@ -348,6 +357,13 @@ FirstPassResult first_pass(VornJitTls *jit_tls, const VornContext *throw_ctx, Vo
         if (!vorn_find_jit_info_ext(jit_tls, prev_ji, &ctx, &new_ctx, nullptr, &lmf, nullptr, &frame))
             break;
         prev_ji = frame.ji;
+        if (hands_to_interpreter(frame)) {
+            install_trace(ex, trace, true);
+            found->frame_address = static_cast<uint8_t *>(frame.interp_exit);
+            found->accepted_filter = -1;
+            found->is_runtime_invoke = false;
+            return HANDLED;
+        }
         if (is_skipped_frame(frame.type)) {
             ctx = new_ctx;
             continue;
@@ -414,6 +430,12 @@ bool second_pass(VornJitTls *jit_tls, VornContext *ctx, VornObject *obj, VornObj
             g_assert_not_reached();
         }
         prev_ji = frame.ji;
+        if (hands_to_interpreter(frame)) {
+            jit_tls->lmf = lmf;
+            mini_get_interp_callbacks()->set_resume_state(jit_tls, obj, nullptr, frame.interp_exit, nullptr);
+            *ctx = new_ctx;
+            return true;
+        }
         if (is_skipped_frame(frame.type)) {
             *ctx = new_ctx;
             continue;

@@ -6,9 +6,27 @@
 
 #include <cstdint>
 
+struct GSList;
 struct VornEECallbacks;
+struct VornMethod;
 
 extern bool vorn_use_interpreter;
+// The engine features start-up selects: precompiled trampolines, and the interpreter for every
+// method (not only those of the interpreter-only classes).
+struct VornEEFeatures {
+    bool use_aot_trampolines;
+    bool force_use_interpreter;
+};
+extern VornEEFeatures vorn_ee_features;
+// Class names (char *) from the interpreter options: "jit=" classes the interpreter calls as
+// compiled code, "interp-only=" classes whose methods compiled code reaches through the
+// interpreter.
+extern GSList *vorn_interp_jit_classes;
+extern GSList *vorn_interp_only_classes;
+// Whether method runs on the interpreter: with the interpreter on, every method but the wrappers
+// compiled code calls when the interpreter is forced (unless jit_only), else the methods of the
+// interpreter-only classes.
+bool vorn_interp_runs_method(VornMethod *method, bool jit_only);
 void mini_install_interp_callbacks(const VornEECallbacks *callbacks);
 const VornEECallbacks *mini_get_interp_callbacks(void);
 // Counts a method published as interpreter code ("Methods using the interpreter").

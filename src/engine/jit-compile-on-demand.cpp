@@ -1,5 +1,7 @@
 // Compile on demand. See jit-compile-on-demand.h.
 #include "engine/jit-compile-on-demand.h"
+#include "engine/interp-switch.h"
+#include "interp/interp-services.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -528,8 +530,12 @@ void *vorn_jit_find_compiled_method(VornMethod *method)
 
 void *vorn_jit_compile_method_with_opt(VornMethod *method, uint32_t opt, bool jit_only, VornError *error)
 {
-    (void)jit_only;  // only the interpreter, which this build lacks, is ever chosen instead of the JIT
     error_init(error);
+    if (vorn_interp_runs_method(method, jit_only)) {
+        void *entry = mini_get_interp_callbacks()->create_method_pointer(method, true, error);
+        if (entry || !is_ok(error))
+            return entry;
+    }
     register_counters();
     void *callinfo = icall_wrapper_info(method);
     method = synchronized_inner_target(method);

@@ -4,6 +4,8 @@
 // lock, first insert wins. The wrapper is called as wrapper(obj, params, exc slot, target code)
 // and stores a thrown exception in the slot; a record never changes once published.
 #include "engine/runtime-invoke.h"
+#include "engine/interp-switch.h"
+#include "interp/interp-services.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -88,7 +90,9 @@ bool compile_target(VornMethod *method, VornRuntimeInvokeInfo *info, VornError *
 {
     if (is_array_accessor(method))
         return true;
-    void *code = vorn_jit_compile_method_jit_only(method, error);
+    // A method of an interpreter-only class is reached through its interpreter entry.
+    void *code = vorn_interp_runs_method(method, false) ? vorn_jit_compile_method(method, error)
+                                                         : vorn_jit_compile_method_jit_only(method, error);
     if (!is_ok(error))
         return false;
     info->compiled_method =
@@ -191,6 +195,8 @@ VornObject *vorn_jit_runtime_invoke(VornMethod *method, void *obj, void **params
     if (!obj && !(method->flags & METHOD_ATTRIBUTE_STATIC) && method->wrapper_type == VORN_WRAPPER_NONE &&
         !is_string_ctor(method))
         return null_instance(exc, error);
+    if (vorn_use_interpreter && vorn_ee_features.force_use_interpreter)
+        return mini_get_interp_callbacks()->runtime_invoke(method, obj, params, exc, error);
     VornRuntimeInvokeInfo *info = runtime_invoke_info(method, error);
     if (!info)
         return nullptr;

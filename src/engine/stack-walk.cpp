@@ -5,6 +5,8 @@
 // a debugger invoke) as a frame of its own. An LMF entry is popped once the caller's stack pointer
 // has passed it. The walk ends at the thread's end of stack or when a frame cannot be unwound.
 #include "engine/stack-walk.h"
+#include "engine/interp-switch.h"
+#include "interp/interp-services.h"
 
 #include <cstring>
 
@@ -223,6 +225,25 @@ bool vorn_find_jit_info_ext(VornJitTls *jit_tls, VornJitInfo *prev_ji, VornConte
     return true;
 }
 
+// Reports the interpreter frames above an interpreter-exit record; true when func stops the walk.
+static bool walk_interp_frames(VornJitStackWalk func, void *interp_exit, VornContext *ctx, VornLmf *lmf, bool async,
+                               void *user_data)
+{
+    const VornEECallbacks *interp = mini_get_interp_callbacks();
+    if (!vorn_use_interpreter || !interp)
+        return false;
+    void *iter[4] = {};
+    interp->frame_iter_init(iter, interp_exit);
+    VornStackFrameInfo frame;
+    while (interp->frame_iter_next(iter, &frame)) {
+        frame.async_context = async;
+        frame.lmf = lmf;
+        if (func(&frame, ctx, user_data))
+            return true;
+    }
+    return false;
+}
+
 void vorn_walk_stack_full(VornJitStackWalk func, VornContext *start_ctx, VornJitTls *jit_tls, VornLmf *lmf,
                           uint32_t unwind_options, void *user_data, bool crash_context)
 {
@@ -262,6 +283,8 @@ void vorn_walk_stack_full(VornJitStackWalk func, VornContext *start_ctx, VornJit
             if (func(&frame, &ctx, user_data))
                 return;
         }
+        if (frame.interp_exit && walk_interp_frames(func, frame.interp_exit, &ctx, lmf, async, user_data))
+            return;
         if (want_locations) {
             for (int i = 0; i < VORN_MAX_SAVED_REG_LOCATIONS; i++) {
                 if (new_reg_locations[i])

@@ -55,9 +55,9 @@ bool vorn_compile_aot;
 bool vorn_use_llvm;
 GPtrArray *profile_options;
 
-namespace {
+const char *vorn_interp_opts_string;
 
-const char *interp_options;
+namespace {
 
 // Counter kinds: integers of the JIT section (the counters facility keeps nothing).
 constexpr int COUNTER_JIT_INT = (1 << 8) | 0;
@@ -162,7 +162,7 @@ VornDomain *mini_init(const char *root_domain_name)
     vorn_interp_stub_init();                                             // 2
     install_components();                                                // 3
     if (vorn_use_interpreter)                                            // 4
-        vorn_ee_interp_init(interp_options);
+        vorn_ee_interp_init(vorn_interp_opts_string);
     vorn_marshal_lightweight_init();                                     // 5
     vorn_component_marshal_ilgen()->ilgen_init();
     vorn_component_marshal_ilgen()->install_callbacks_vorn(vorn_marshal_get_vorn_callbacks_for_ilgen());

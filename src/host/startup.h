@@ -32,6 +32,8 @@ extern bool vorn_compile_aot;
 // A host's request for LLVM code generation; this engine has only its own back end, which it
 // uses whatever the value (hosts set it false).
 extern "C" bool vorn_use_llvm;
+// The interpreter's option list ("jit=", "interp-only=", optimisation words), or null.
+extern const char *vorn_interp_opts_string;
 extern bool vorn_llvm_only;
 
 int vorn_ee_api_version(void);

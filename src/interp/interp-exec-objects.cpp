@@ -165,9 +165,10 @@ bool interp_array_accepts(VornArray *array, VornObject *value)
 uint8_t *interp_localloc(ThreadContext *context, InterpFrame *frame, int64_t size, bool zero, bool *too_large)
 {
     *too_large = false;
-    if (size <= 0)
+    // The size is unsigned: a negative one is a size past any stack.
+    if (size == 0)
         return nullptr;
-    if (size > INTERP_LOCALLOC_MAX) {
+    if (static_cast<uint64_t>(size) > static_cast<uint64_t>(INTERP_LOCALLOC_MAX)) {
         *too_large = true;
         return nullptr;
     }

@@ -20,6 +20,7 @@
 #include "interp/transform.h"
 #include "interp/interp-exec-calls.h"
 #include "interp/interp-exec-objects.h"
+#include "interp/interp-exit.h"
 #include "interp/interp-intrins-exec.h"
 #include "engine/jit-helpers.h"
 #include "interp/interp-types.h"
@@ -106,6 +107,22 @@ void restore_stack_limit(ThreadContext *context)
 {
     if (context->stack_pointer < context->stack_start + INTERP_STACK_USABLE)
         context->stack_end = context->stack_start + INTERP_STACK_USABLE;
+}
+
+// The exception the dispatcher handed back into this thread's loop; the resume state is cleared.
+VornObject *take_resumed_exception(ThreadContext *context)
+{
+    VornObject *exception = interp_pending_exception(context);
+    interp_clear_pending_exception(context);
+    return exception;
+}
+
+// The exception of a requested interruption (thread abort or interrupt), or null.
+VornObject *interruption_checkpoint(InterpFrame *frame)
+{
+    if (!vorn_thread_interruption_request_flag || vorn_threads_is_critical_method(frame->imethod->method))
+        return nullptr;
+    return vorn_thread_interruption_checkpoint();
 }
 
 // Records the exception as pending for the invocation's caller and releases the frame data of
@@ -596,7 +613,7 @@ void interp_clear_pending_exception(ThreadContext *context)
     X_NAME(REFANYVAL) X_NAME(RET_LOCALLOC) X_NAME(RET_VOID_LOCALLOC) X_NAME(RET_VT_LOCALLOC) X_NAME(CALLVIRT_FAST)  \
     X_NAME(CALL_DELEGATE) X_NAME(CALLI) X_NAME(JMP) X_NAME(TAILCALL) X_NAME(TAILCALL_VIRT) X_NAME(LDFTN)           \
     X_NAME(LDFTN_ADDR) X_NAME(LDFTN_DYNAMIC) X_NAME(LDVIRTFTN) X_NAME(LD_DELEGATE_METHOD_PTR)                      \
-    X_NAME(LDVIRTFTN_DELEGATE) X_NAME(VORN_JIT_CALL2) X_NAME(RET_I4_IMM) X_NAME(RET_I8_IMM)                      \
+    X_NAME(LDVIRTFTN_DELEGATE) X_NAME(VORN_JIT_CALL2) X_NAME(VORN_ICALL) X_NAME(CALLI_NAT_FAST) X_NAME(CALLI_NAT) X_NAME(VORN_JIT_CALL) X_NAME(RET_I4_IMM) X_NAME(RET_I8_IMM)                      \
     EXEC_TEST_BRANCH_SP_OPS(X_NAME) EXEC_COMPARE_BRANCH_SP_OPS(X_NAME) EXEC_COMPARE_BRANCH_IMM_SP_OPS(X_NAME)      \
     EXEC_ROTATE_OPS(X_NAME) EXEC_BIT_COUNT_OPS(X_NAME) X_NAME(ADD_MUL_I4_IMM) X_NAME(ADD_MUL_I8_IMM) X_NAME(FMA)    \
     X_NAME(FMAF) X_NAME(SCALEB) X_NAME(SCALEBF) X_NAME(VORN_LDPTR) X_NAME(VORN_LDDOMAIN) X_NAME(VORN_MEMORY_BARRIER) \
@@ -711,6 +728,18 @@ struct LabelTable {
     do {                                                                                                           \
         if (vorn_polling_required)                                                                                 \
             vorn_threads_state_poll();                                                                             \
+    } while (0)
+// After a call out of the interpreter: an exception the dispatcher handed back is thrown from
+// the calling instruction; otherwise a requested interruption is taken, then next runs.
+#define AFTER_CALL_OUT(next)                                                                                        \
+    do {                                                                                                           \
+        frame->state.ip = nullptr;                                                                                 \
+        if (context->has_resume_state)                                                                             \
+            THROW(take_resumed_exception(context));                                                                \
+        if (VornObject *interruption = interruption_checkpoint(frame))                                             \
+            THROW(interruption);                                                                                   \
+        ip = (next);                                                                                               \
+        DISPATCH();                                                                                                \
     } while (0)
 #define THROW(exception_expr)                                                                                      \
     do {                                                                                                           \
@@ -1901,11 +1930,41 @@ void vorn_interp_exec_method(InterpFrame *frame, ThreadContext *context, ClauseA
         DISPATCH();
     }
     HANDLER(VORN_JIT_CALL2) g_error("MINT_JIT_ICALL2 shouldn't be used");
+    HANDLER(VORN_JIT_CALL)
+    call_target = ITEM(ip[3], InterpMethod *);
+    call_ret = DREG;
+    call_args = SREG1;
+    call_next = ip + 4;
+    goto call_compiled;
+    HANDLER(VORN_ICALL)
+    frame->state.ip = ip + 5;
+    do_icall_wrapper(frame, nullptr, ip[3], locals + DREG, locals + SREG1, ITEM(ip[4], void *), false,
+                     &gc_transition);
+    AFTER_CALL_OUT(ip + 5);
+    HANDLER(CALLI_NAT_FAST)
+    frame->state.ip = ip + 7;
+    do_icall_wrapper(frame, ITEM(ip[5], VornMethodSignature *), ip[4], locals + DREG, locals + SREG1,
+                     VAR(ip[3], void *), ip[6], &gc_transition);
+    AFTER_CALL_OUT(ip + 7);
+    HANDLER(CALLI_NAT)
+    frame->state.ip = ip + 8;
+    ves_pinvoke_method(ITEM(ip[4], VornMethodSignature *), VAR(ip[3], void *), frame, locals + DREG, locals + SREG1,
+                       ip[6], &frame->imethod->data_items[ip[7]], &gc_transition);
+    AFTER_CALL_OUT(ip + 8);
+call_compiled:
+    {
+        frame->state.ip = call_next;
+        VornError error;
+        error_init(&error);
+        if (!do_jit_call(frame, call_target, locals + call_ret, locals + call_args, &error))
+            THROW(vorn_error_convert_to_exception(&error));
+        AFTER_CALL_OUT(call_next);
+    }
 call_interpreted:
     {
         InterpMethod *target = call_target;
         if (target->code_type == IMETHOD_CODE_COMPILED)
-            goto op_unbuilt;
+            goto call_compiled;
         frame->state.ip = call_next;
         InterpFrame *child = child_frame(&reserve, frame);
         child->parent = frame;

@@ -3,6 +3,4 @@
 
 int32_t vorn_interp_opt = INTERP_OPT_DEFAULT & INTERP_OPT_BUILT;
 int32_t vorn_interp_traceopt;
-GSList *vorn_interp_jit_classes;
-GSList *vorn_interp_only_classes;
 VornInterpStats vorn_interp_stats;

@@ -5,6 +5,8 @@
 // without synchronisation, except "Methods transformed", which publication counts atomically.
 #pragma once
 
+#include "engine/interp-switch.h"
+
 #include <cstdint>
 
 struct GSList;
@@ -25,9 +27,7 @@ constexpr int32_t INTERP_OPT_BUILT = INTERP_OPT_BBLOCKS;
 
 extern int32_t vorn_interp_opt;
 extern int32_t vorn_interp_traceopt;
-// Simple class names, newest first, given with "jit=" and "interp-only=".
-extern GSList *vorn_interp_jit_classes;
-extern GSList *vorn_interp_only_classes;
+// The "jit=" and "interp-only=" class names (newest first) are the engine's, in engine/interp-switch.h.
 
 struct VornInterpStats {
     int64_t transform_time;

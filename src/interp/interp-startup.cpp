@@ -9,6 +9,8 @@
 #include "eglib/gslist.h"
 #include "engine/debug-options.h"
 #include "host/startup.h"
+#include "interp/interp-entry.h"
+#include "interp/interp-exit.h"
 #include "interp/interp-options.h"
 #include "interp/interp-records.h"
 #include "interp/interp-services.h"
@@ -78,6 +80,24 @@ void register_counters(void)
 VornEECallbacks real_table(void)
 {
     VornEECallbacks table = vorn_interp_stub_callbacks;
+    table.entry_from_trampoline = interp_entry_from_trampoline;
+    table.to_native_trampoline = interp_to_native_trampoline;
+    table.create_method_pointer = interp_create_method_pointer;
+    table.runtime_invoke = interp_runtime_invoke;
+    table.init_delegate = interp_init_delegate;
+    table.delegate_ctor = interp_delegate_ctor;
+    table.set_resume_state = interp_set_resume_state;
+    table.get_resume_state = interp_get_resume_state;
+    table.frame_iter_init = interp_frame_iter_init;
+    table.frame_iter_next = interp_frame_iter_next;
+    table.frame_get_ip = interp_frame_get_ip;
+    table.frame_get_arg = interp_frame_get_arg;
+    table.frame_get_local = interp_frame_get_local;
+    table.frame_get_this = interp_frame_get_this;
+    table.frame_arg_to_data = interp_frame_arg_to_data;
+    table.data_to_frame_arg = interp_data_to_frame_arg;
+    table.frame_arg_to_storage = interp_frame_arg_to_storage;
+    table.frame_get_parent = interp_frame_get_parent;
     table.free_method = interp_free_method;
     table.find_jit_info = interp_find_jit_info;
     table.free_context = interp_free_context;

@@ -9,6 +9,8 @@
 #include "eglib/gslist.h"
 #include "interp/interp-options.h"
 #include "interp/interp-records.h"
+#include "interp/interp-entry.h"
+#include "interp/interp-exit.h"
 #include "interp/interp-services.h"
 #include "interp/interp-startup.h"
 
@@ -75,7 +77,14 @@ TEST(InterpStartup, RealTableSlots)
     EXPECT_EQ(real.mark_stack, &interp_mark_stack);
     EXPECT_EQ(real.free_context, &interp_free_context);
     EXPECT_EQ(real.set_optimizations, &interp_set_optimizations);
-    EXPECT_EQ(real.get_resume_state, stub.get_resume_state);
+    EXPECT_EQ(real.get_resume_state, &interp_get_resume_state);
+    EXPECT_EQ(real.set_resume_state, &interp_set_resume_state);
+    EXPECT_EQ(real.runtime_invoke, &interp_runtime_invoke);
+    EXPECT_EQ(real.create_method_pointer, &interp_create_method_pointer);
+    EXPECT_EQ(real.entry_from_trampoline, &interp_entry_from_trampoline);
+    EXPECT_EQ(real.frame_iter_next, &interp_frame_iter_next);
+    // Debugger slots not built here keep the stub's answers.
+    EXPECT_EQ(real.start_single_stepping, stub.start_single_stepping);
     int32_t saved = vorn_interp_opt;
     real.set_optimizations(0x11);
     EXPECT_EQ(vorn_interp_opt, 0x11);

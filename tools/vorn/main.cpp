@@ -26,6 +26,7 @@
 #include "engine/call-trace.h"
 #include "engine/debug-options.h"
 #include "engine/exception-dispatch.h"
+#include "engine/interp-switch.h"
 #include "host/host-entry.h"
 #include "engine/optimization-flags.h"
 #include "host/startup.h"
@@ -41,8 +42,9 @@
 namespace {
 
 constexpr char USAGE[] =
-    "usage: vorn [--corlib DIR] [--runtimeconfig FILE] [--optimize=LIST] [--trace=TERMS] [--debug] PROGRAM.exe\n"
-    "            [args]\n";
+    "usage: vorn [--corlib DIR] [--runtimeconfig FILE] [--optimize=LIST] [--trace=TERMS] [--debug]\n"
+    "            [--precompiled | --precompiled-only] [--interpreter] [--interp-options=LIST]\n"
+    "            PROGRAM.exe [args]\n";
 constexpr char CORLIB_NAME[] = "System.Private.CoreLib.dll";
 constexpr char GC_PARAMS_VAR[] = "VORN_GC_PARAMS";
 constexpr char DEFAULT_MAJOR_COLLECTOR[] = "major=marksweep";
@@ -54,6 +56,8 @@ struct Options {
     const char *trace = nullptr;
     bool debug = false; // compiled methods keep line tables: stack traces show file and line
     VornAotMode aot_mode = VORN_AOT_MODE_NONE;  // precompiled modules are used only when asked for
+    bool interpreter = false; // every method runs on the interpreter
+    const char *interp_options = nullptr;
     bool help = false;
     std::string program;
     int first_arg = 0;  // index in argv of the program's first argument
@@ -82,6 +86,10 @@ bool parse_options(int argc, char **argv, Options *options)
             options->optimize = arg + 11;
         } else if (strncmp(arg, "--trace=", 8) == 0) {
             options->trace = arg + 8;
+        } else if (strcmp(arg, "--interpreter") == 0) {
+            options->interpreter = true;
+        } else if (strncmp(arg, "--interp-options=", 17) == 0) {
+            options->interp_options = arg + 17;
         } else {
             return false;
         }
@@ -91,6 +99,17 @@ bool parse_options(int argc, char **argv, Options *options)
     options->program = argv[i];
     options->first_arg = i + 1;
     return true;
+}
+
+// --interpreter runs every method on the interpreter; --interp-options alone turns the interpreter
+// on for the "interp-only=" classes and leaves the rest to the JIT.
+void select_engine(const Options &options)
+{
+    if (!options.interpreter && !options.interp_options)
+        return;
+    vorn_use_interpreter = true;
+    vorn_ee_features.force_use_interpreter = options.interpreter;
+    vorn_interp_opts_string = options.interp_options;
 }
 
 void print_help(void)
@@ -109,7 +128,11 @@ void print_help(void)
           "their source file and line where the program's image has them.\n"
           "\n--precompiled runs the precompiled code of each assembly that has a module beside it\n"
           "(ASSEMBLY.so), the JIT compiling the rest; --precompiled-only runs precompiled code alone\n"
-          "and refuses to compile. Without either no module is ever opened.\n",
+          "and refuses to compile. Without either no module is ever opened.\n"
+          "\n--interpreter runs every method on the interpreter. --interp-options=LIST hands the\n"
+          "interpreter its comma-separated options: jit=CLASS (methods of CLASS called from\n"
+          "interpreted code run compiled), interp-only=CLASS (alone, only CLASS runs interpreted),\n"
+          "and optimisation words (NAME, -NAME); unknown words are ignored.\n",
           stdout);
 }
 
@@ -295,6 +318,7 @@ int main(int argc, char **argv)
         vorn_debug_init(VORN_DEBUG_FORMAT_VORN);
     if (options.aot_mode != VORN_AOT_MODE_NONE)
         vorn_aot_set_mode(options.aot_mode);
+    select_engine(options);
     // Handed over as a typed pointer rather than as the address in a property's text.
     vorn_loader_install_pinvoke_override(vorn_driver_pinvoke_override);
     vorn_set_signal_chaining(true);

@@ -1,0 +1,243 @@
+// Entering the interpreter from native and compiled code: native-callable entry addresses (a
+// per-method trampoline that packs the native arguments into a call context and hands them, with
+// the method's record, to interp_entry_from_trampoline), the engine's runtime invoke, and the
+// delegate set-up of interpreted delegates. Each entry runs one bottom frame on the thread's
+// interpreter stack and restores its stack pointer on every path. An exception that leaves an
+// entry is raised again in the native caller through the engine's dispatcher.
+#include "interp/interp-entry.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "eglib/glib.h"
+#include "engine/jit-tls.h"
+#include "engine/mini-trampolines.h"
+#include "engine/tramp-info.h"
+#include "engine/trampolines-amd64.h"
+#include "interp/interp-exec.h"
+#include "interp/interp-records.h"
+#include "interp/transform.h"
+#include "jit/amd64/amd64-call-info.h"
+#include "jit/amd64/amd64-dyncall.h"
+#include "marshal/delegate-wrappers.h"
+#include "marshal/native-wrappers.h"
+#include "marshal/runtime-invoke.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/method-sig-body.h"
+#include "metadata/image/metadata-flags.h"
+#include "metadata/types/method-signature.h"
+#include "utils/vorn-error.h"
+#include "utils/vorn-threads-coop.h"
+#include "vm/exceptions/exception-handling.h"
+#include "vm/exceptions/error-exception.h"
+#include "vm/objects/field-values.h"
+#include "vm/objects/object-helpers.h"
+#include "vm/objects/object.h"
+#include "vm/tables/jit-info.h"
+#include "vm/types/class-init.h"
+#include "vm/types/vtable.h"
+
+namespace {
+
+// The runtime-invoke wrapper's arguments: object, parameter array, exception out, method.
+constexpr size_t RUNTIME_INVOKE_ARGS_SIZE = 4 * sizeof(void *);
+
+std::atomic<void *> native_to_interp;
+
+void *native_to_interp_trampoline(void)
+{
+    if (void *t = native_to_interp.load(std::memory_order_acquire))
+        return t;
+    VornTrampInfo *info = nullptr;
+    void *t = vorn_arch_get_native_to_interp_trampoline(&info);
+    vorn_tramp_info_register(info, nullptr);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    native_to_interp.store(t, std::memory_order_release);
+    return t;
+}
+
+size_t align16(size_t n) { return (n + 15) & ~static_cast<size_t>(15); }
+
+// The signature an entry is called with: a string constructor returns its string.
+VornMethodSignature *entry_signature(InterpMethod *imethod)
+{
+    VornMethod *method = imethod->method;
+    VornMethodSignature *sig = vorn_method_signature(method);
+    if (!method->string_ctor)
+        return sig;
+    VornMethodSignature *copy =
+        vorn_metadata_signature_dup_mem_manager(interp_method_mem_manager(method), sig);
+    copy->ret = m_class_get_byval_arg(vorn_defaults.string_class);
+    return copy;
+}
+
+// Runs frame as a bottom frame on the context inside a GC-unsafe region named region, restoring
+// the stack pointer to the frame's base afterwards.
+void run_entry_frame(InterpFrame *frame, ThreadContext *context, size_t args_size, const char *region)
+{
+    uint8_t *sp = static_cast<uint8_t *>(frame->stack);
+    context->stack_pointer = sp + align16(args_size);
+    if (context->stack_pointer >= context->stack_end)
+        vorn_assertion_message(__FILE__, __LINE__, "context->stack_pointer < context->stack_end");
+    VORN_STACKDATA_NAMED(stackdata, region);
+    void *cookie = vorn_threads_enter_gc_unsafe_region_internal(&stackdata);
+    vorn_interp_exec_method(frame, context, nullptr);
+    vorn_threads_exit_gc_unsafe_region_internal(cookie, &stackdata);
+    context->stack_pointer = sp;
+}
+
+// The exception an entry's frame left, taken out of the context (null when it returned).
+VornObject *take_escaped_exception(ThreadContext *context)
+{
+    if (!context->has_resume_state)
+        return nullptr;
+    VornObject *exception = interp_pending_exception(context);
+    interp_clear_pending_exception(context);
+    return exception;
+}
+
+// Raises exception in the compiled caller of an entry: a record naming the caller's stack pointer
+// after the call (where the trampoline's stack arguments start) and its frame pointer (which
+// the trampoline saved just below its return address) lets the dispatcher unwind into it.
+[[noreturn]] void raise_in_caller(CallContext *ccontext, VornObject *exception)
+{
+    VornLmf lmf{};
+    auto stack = reinterpret_cast<uintptr_t>(ccontext->stack);
+    lmf.rsp = stack;
+    lmf.rbp = *reinterpret_cast<uintptr_t *>(stack - 2 * sizeof(uintptr_t));
+    VornLmf **lmf_addr = vorn_get_lmf_addr();
+    lmf.previous_lmf = reinterpret_cast<uintptr_t>(*lmf_addr);
+    *lmf_addr = &lmf;
+    vorn_raise_exception(reinterpret_cast<VornException *>(exception));
+}
+
+} // namespace
+
+void interp_entry_from_trampoline(void *ccontext_arg, void *imethod_arg, void *, void *, void *, void *)
+{
+    auto *ccontext = static_cast<CallContext *>(ccontext_arg);
+    auto *imethod = static_cast<InterpMethod *>(imethod_arg);
+    ThreadContext *context = get_context();
+    uint8_t *sp = context->stack_pointer;
+    VornMethodSignature *sig = entry_signature(imethod);
+    InterpFrame frame{};
+    frame.imethod = imethod;
+    frame.stack = frame.retval = sp;
+    CallInfo *cinfo = vorn_arch_get_interp_native_call_info(nullptr, sig);
+    void *ret_storage = vorn_arch_get_native_call_context_args(ccontext, &frame, sig, cinfo);
+    size_t args_size = get_arg_offset(imethod, sig, sig->param_count + sig->hasthis);
+    run_entry_frame(&frame, context, args_size, "interp_entry_from_trampoline");
+    if (VornObject *exception = take_escaped_exception(context)) {
+        vorneg_g_free(cinfo);
+        raise_in_caller(ccontext, exception);
+    }
+    vorn_arch_set_native_call_context_ret(ccontext, &frame, sig, cinfo, ret_storage);
+    vorneg_g_free(cinfo);
+}
+
+void *interp_create_method_pointer(VornMethod *method, bool compile, VornError *error)
+{
+    error_init(error);
+    InterpMethod *imethod = vorn_interp_get_imethod(method);
+    if (void *entry = __atomic_load_n(&imethod->jit_entry, __ATOMIC_ACQUIRE))
+        return entry;
+    if (compile && !__atomic_load_n(&imethod->transformed, __ATOMIC_ACQUIRE)) {
+        vorn_interp_transform_method(imethod, get_context(), error);
+        if (!is_ok(error))
+            return nullptr;
+    }
+    // The descriptor the trampoline passes on: the entry function and the record (room for four
+    // words, never freed).
+    auto **desc = static_cast<void **>(interp_method_alloc0(method, 4 * sizeof(void *)));
+    desc[0] = reinterpret_cast<void *>(&interp_entry_from_trampoline);
+    desc[1] = imethod;
+    void *entry = vorn_create_ftnptr_arg_trampoline(desc, native_to_interp_trampoline());
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    __atomic_store_n(&imethod->jit_entry, entry, __ATOMIC_RELEASE);
+    return entry;
+}
+
+VornObject *interp_runtime_invoke(VornMethod *method, void *obj, void **params, VornObject **exc, VornError *error)
+{
+    error_init(error);
+    if (exc)
+        *exc = nullptr;
+    VornVtable *vtable = vorn_class_vtable_checked(method->klass, error);
+    if (!vtable || !vorn_runtime_class_init_full(vtable, error)) {
+        if (exc && !is_ok(error))
+            *exc = vorn_error_convert_to_exception(error);
+        return nullptr;
+    }
+    ThreadContext *context = get_context();
+    uint8_t *sp = context->stack_pointer;
+    VornMethod *target = method;
+    if (target->flags & METHOD_ATTRIBUTE_PINVOKE_IMPL)
+        target = vorn_marshal_get_native_wrapper(target, true, false);
+    VornMethod *wrapper = vorn_marshal_get_runtime_invoke_full(target, false, true);
+    void *args[4] = {vorn_method_signature(method)->hasthis ? obj : nullptr, params, exc, method};
+    static_assert(sizeof args == RUNTIME_INVOKE_ARGS_SIZE);
+    memcpy(sp, args, sizeof args);
+    InterpFrame frame{};
+    frame.imethod = vorn_interp_get_imethod(wrapper);
+    frame.stack = frame.retval = sp;
+    run_entry_frame(&frame, context, RUNTIME_INVOKE_ARGS_SIZE, "interp_runtime_invoke");
+    if (VornObject *exception = take_escaped_exception(context)) {
+        // Only an invocation without an exception slot leaves the wrapper uncaught.
+        vorn_error_set_exception_instance(error, exception);
+        return nullptr;
+    }
+    VornObject *result;
+    memcpy(&result, sp, sizeof result);
+    return result;
+}
+
+void interp_init_delegate(VornObject *del_obj, void **out_tramp_info, VornError *error)
+{
+    error_init(error);
+    auto *del = reinterpret_cast<VornDelegate *>(del_obj);
+    if (out_tramp_info)
+        *out_tramp_info = nullptr;
+    if (del->interp_method) {
+        del->method = static_cast<InterpMethod *>(del->interp_method)->method;
+    } else if (del->method) {
+        del->interp_method = vorn_interp_get_imethod(static_cast<VornMethod *>(del->method));
+    } else {
+        g_assert_not_reached();
+    }
+    auto *imethod = static_cast<InterpMethod *>(del->interp_method);
+    VornMethod *method = imethod->method;
+    if (method->klass->parent == vorn_defaults.multicastdelegate_class && strcmp(method->name, "Invoke") == 0)
+        del->interp_method = vorn_interp_get_imethod(vorn_marshal_get_delegate_invoke(method, nullptr));
+    if (method->dynamic && !__atomic_load_n(&imethod->transformed, __ATOMIC_ACQUIRE))
+        vorn_interp_transform_method(imethod, get_context(), error);
+}
+
+void interp_delegate_ctor(void *this_handle, void *target_handle, void *addr, VornError *error)
+{
+    error_init(error);
+    auto **target = static_cast<VornObject **>(target_handle);
+    // A pointer to compiled code (a compiled method's, or an entry read back from a delegate)
+    // makes an ordinary delegate.
+    if (vorn_jit_info_table_find_internal(addr, true, true)) {
+        vorn_delegate_ctor(static_cast<VornObject **>(this_handle), target, addr, nullptr, error);
+        return;
+    }
+    auto *imethod = reinterpret_cast<InterpMethod *>(reinterpret_cast<uintptr_t>(addr) & ~static_cast<uintptr_t>(1));
+    VornMethod *method = imethod->method;
+    if (!method)
+        vorn_assertion_message(__FILE__, __LINE__, "imethod->method");
+    if (!(method->flags & METHOD_ATTRIBUTE_STATIC)) {
+        VornMethod *invoke = vorn_get_delegate_invoke_internal(vorn_object_get_class(*static_cast<VornObject **>(this_handle)));
+        if (invoke && vorn_method_signature(invoke)->param_count == vorn_method_signature(method)->param_count &&
+            !*target) {
+            vorn_error_set_argument(error, "this", "Delegate to an instance method cannot have null 'this'");
+            return;
+        }
+    }
+    void *entry = interp_create_method_pointer(method, false, error);
+    if (!is_ok(error))
+        return;
+    auto *del = *static_cast<VornDelegate **>(this_handle);
+    del->interp_method = imethod;
+    vorn_delegate_ctor(static_cast<VornObject **>(this_handle), target, entry, method, error);
+}
