@@ -182,7 +182,10 @@ done
 
 # benchmark -> Lua peer, for the interpreter's table.
 lua_peer() {
-  case $1 in fib) echo fib.lua ;; binarytrees) echo bintree.lua ;; empty) echo hello.lua ;; *) return 1 ;; esac
+  case $1 in
+    fib) echo fib.lua ;; binarytrees) echo bintree.lua ;; empty) echo hello.lua ;; sieve) echo sieve.lua ;;
+    *) return 1 ;;
+  esac
 }
 
 # The interpreter's table: vorn --interpreter and Lua alternating, as above.
