@@ -1157,6 +1157,8 @@
     .field assembly int32 unmanagedCallConv
     .field assembly class System.Type[][] modreqs
     .field assembly class System.Type[][] modopts
+    // 0: local variables, 1: a field, 2: a method (a call-site signature, used as a token).
+    .field assembly int32 kind
 
     .method assembly hidebysig specialname rtspecialname instance void .ctor() cil managed
     {
@@ -1164,6 +1166,81 @@
       ldarg.0
       call instance void System.Object::.ctor()
       ret
+    }
+
+    // Only a module being built numbers the types of a signature; any other module counts as none.
+    .method private hidebysig static class System.Reflection.Emit.SignatureHelper Make(class System.Reflection.Module mod, int32 kind) cil managed
+    {
+      .maxstack 3
+      .locals init (class System.Reflection.Emit.SignatureHelper h)
+      newobj instance void System.Reflection.Emit.SignatureHelper::.ctor() stloc.0
+      ldloc.0 ldarg.0 isinst System.Reflection.Emit.RuntimeModuleBuilder
+      stfld class System.Reflection.Emit.RuntimeModuleBuilder System.Reflection.Emit.SignatureHelper::'module'
+      ldloc.0 ldarg.1 stfld int32 System.Reflection.Emit.SignatureHelper::kind
+      ldloc.0 ldc.i4.0 newarr System.Type stfld class System.Type[] System.Reflection.Emit.SignatureHelper::arguments
+      ldloc.0 ret
+    }
+
+    .method public hidebysig static class System.Reflection.Emit.SignatureHelper GetLocalVarSigHelper() cil managed
+    { .maxstack 2 ldnull ldc.i4.0 call class System.Reflection.Emit.SignatureHelper System.Reflection.Emit.SignatureHelper::Make(class System.Reflection.Module, int32) ret }
+
+    .method public hidebysig static class System.Reflection.Emit.SignatureHelper GetLocalVarSigHelper(class System.Reflection.Module mod) cil managed
+    { .maxstack 2 ldarg.0 ldc.i4.0 call class System.Reflection.Emit.SignatureHelper System.Reflection.Emit.SignatureHelper::Make(class System.Reflection.Module, int32) ret }
+
+    .method public hidebysig static class System.Reflection.Emit.SignatureHelper GetFieldSigHelper(class System.Reflection.Module mod) cil managed
+    { .maxstack 2 ldarg.0 ldc.i4.1 call class System.Reflection.Emit.SignatureHelper System.Reflection.Emit.SignatureHelper::Make(class System.Reflection.Module, int32) ret }
+
+    // A call-site signature: managed calling convention (0x20 this, 0x40 explicit this, 0x02
+    // variable arguments), return type (null: void) and parameter types.
+    .method public hidebysig static class System.Reflection.Emit.SignatureHelper GetMethodSigHelper(class System.Reflection.Module mod,
+        valuetype System.Reflection.CallingConventions callingConvention, class System.Type returnType, class System.Type[] parameterTypes) cil managed
+    {
+      .maxstack 3
+      .locals init (class System.Reflection.Emit.SignatureHelper h, int32 i)
+      ldarg.0 ldc.i4.2 call class System.Reflection.Emit.SignatureHelper System.Reflection.Emit.SignatureHelper::Make(class System.Reflection.Module, int32) stloc.0
+      ldloc.0 ldarg.1 stfld int32 System.Reflection.Emit.SignatureHelper::callConv
+      ldarg.2 brtrue.s HasReturn
+      ldtoken System.Void call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle) starg.s returnType
+    HasReturn:
+      ldloc.0 ldarg.2 stfld class System.Type System.Reflection.Emit.SignatureHelper::returnType
+      ldarg.3 brfalse.s Done
+      br.s Test
+    Next:
+      ldloc.0 ldarg.3 ldloc.1 ldelem.ref call instance void System.Reflection.Emit.SignatureHelper::AddArgument(class System.Type)
+      ldloc.1 ldc.i4.1 add stloc.1
+    Test:
+      ldloc.1 ldarg.3 ldlen conv.i4 blt.s Next
+    Done:
+      ldloc.0 ret
+    }
+
+    .method public hidebysig instance void AddArgument(class System.Type clsArgument) cil managed
+    {
+      .maxstack 5
+      .locals init (class System.Type[] grown, int32 n)
+      ldarg.1 brtrue.s HasType
+      ldstr "clsArgument" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    HasType:
+      ldarg.0 ldfld class System.Type[] System.Reflection.Emit.SignatureHelper::arguments ldlen conv.i4 stloc.1
+      ldloc.1 ldc.i4.1 add newarr System.Type stloc.0
+      ldarg.0 ldfld class System.Type[] System.Reflection.Emit.SignatureHelper::arguments ldloc.0 ldloc.1
+      call void System.Array::Copy(class System.Array, class System.Array, int32)
+      ldloc.0 ldloc.1 ldarg.1 stelem.ref
+      ldarg.0 ldloc.0 stfld class System.Type[] System.Reflection.Emit.SignatureHelper::arguments
+      ret
+    }
+
+    .method public hidebysig instance uint8[] GetSignature() cil managed
+    {
+      .maxstack 2
+      ldarg.0 ldfld int32 System.Reflection.Emit.SignatureHelper::kind
+      switch (Local, Field)
+      ldstr "A method signature helper stands for a call site and is used through its token"
+      newobj instance void System.NotSupportedException::.ctor(string) throw
+    Local:
+      ldarg.0 call instance uint8[] System.Reflection.Emit.SignatureHelper::get_signature_local() ret
+    Field:
+      ldarg.0 call instance uint8[] System.Reflection.Emit.SignatureHelper::get_signature_field() ret
     }
 
     .method assembly hidebysig instance uint8[] get_signature_local() cil managed internalcall
@@ -1457,6 +1534,54 @@
       .maxstack 8
       ldarg.0
       call instance void System.Object::.ctor()
+      ret
+    }
+
+    .method public hidebysig specialname rtspecialname instance void .ctor(class System.Reflection.ConstructorInfo con, object[] constructorArgs) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldarg.1 ldarg.2 ldnull ldnull ldnull ldnull
+      call instance void System.Reflection.Emit.CustomAttributeBuilder::Init(class System.Reflection.ConstructorInfo, object[],
+          class System.Reflection.PropertyInfo[], object[], class System.Reflection.FieldInfo[], object[])
+      ret
+    }
+
+    .method public hidebysig specialname rtspecialname instance void .ctor(class System.Reflection.ConstructorInfo con, object[] constructorArgs,
+        class System.Reflection.PropertyInfo[] namedProperties, object[] propertyValues,
+        class System.Reflection.FieldInfo[] namedFields, object[] fieldValues) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldarg.1 ldarg.2 ldarg.3 ldarg.s propertyValues ldarg.s namedFields ldarg.s fieldValues
+      call instance void System.Reflection.Emit.CustomAttributeBuilder::Init(class System.Reflection.ConstructorInfo, object[],
+          class System.Reflection.PropertyInfo[], object[], class System.Reflection.FieldInfo[], object[])
+      ret
+    }
+
+    // The blob is made at once, so a value the format cannot carry is refused here.
+    .method private hidebysig instance void Init(class System.Reflection.ConstructorInfo con, object[] constructorArgs,
+        class System.Reflection.PropertyInfo[] namedProperties, object[] propertyValues,
+        class System.Reflection.FieldInfo[] namedFields, object[] fieldValues) cil managed
+    {
+      .maxstack 8
+      ldarg.0 call instance void System.Object::.ctor()
+      ldarg.1 brtrue.s HasCtor
+      ldstr "con" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    HasCtor:
+      ldarg.2 brtrue.s HasArgs
+      ldstr "constructorArgs" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    HasArgs:
+      ldarg.0 ldarg.1 stfld class System.Reflection.ConstructorInfo System.Reflection.Emit.CustomAttributeBuilder::ctor_info
+      ldarg.0 ldarg.2 stfld object[] System.Reflection.Emit.CustomAttributeBuilder::args
+      ldarg.0 ldarg.3 stfld class System.Reflection.PropertyInfo[] System.Reflection.Emit.CustomAttributeBuilder::named_properties
+      ldarg.0 ldarg.s propertyValues stfld object[] System.Reflection.Emit.CustomAttributeBuilder::property_values
+      ldarg.0 ldarg.s namedFields stfld class System.Reflection.FieldInfo[] System.Reflection.Emit.CustomAttributeBuilder::named_fields
+      ldarg.0 ldarg.s fieldValues stfld object[] System.Reflection.Emit.CustomAttributeBuilder::field_values
+      ldarg.0
+      ldnull ldarg.1 ldarg.2 ldarg.3 ldarg.s propertyValues ldarg.s namedFields ldarg.s fieldValues
+      call uint8[] System.Reflection.Emit.CustomAttributeBuilder::GetBlob(class System.Reflection.Assembly,
+          class System.Reflection.ConstructorInfo, object[], class System.Reflection.PropertyInfo[], object[],
+          class System.Reflection.FieldInfo[], object[])
+      stfld uint8[] System.Reflection.Emit.CustomAttributeBuilder::data
       ret
     }
 

@@ -78,35 +78,10 @@ int64_t vorn_inflated_methods_size;
 
 #ifndef VORN_PENDING_WITHOUT_REFLECTION_EMIT
 // Reflection emit and its dynamic images.
-VornArray *vorn_reflection_builder_get_cattrs(VornObject **builder)
-{
-    not_built("vorn_reflection_builder_get_cattrs");
-}
-VornImage *vorn_reflection_builder_get_image(VornObject **builder)
-{
-    not_built("vorn_reflection_builder_get_image");
-}
-void vorn_reflection_call_is_assignable_to(
-    VornClass *klass, VornClass *oklass, bool *result, VornError *error)
-{
-    not_built("vorn_reflection_call_is_assignable_to");
-}
-VornMethod *vorn_reflection_cattr_builder_get_ctor(VornObject **cattr_builder)
-{
-    not_built("vorn_reflection_cattr_builder_get_ctor");
-}
-VornArray *vorn_reflection_cattr_builder_get_data(VornObject **cattr_builder)
-{
-    not_built("vorn_reflection_cattr_builder_get_data");
-}
 void vorn_reflection_get_dynamic_overrides(
     VornClass *klass, VornMethod ***overrides, int32_t *num_overrides, VornError *error)
 {
     not_built("vorn_reflection_get_dynamic_overrides");
-}
-uint32_t vorn_reflection_resolution_scope_from_image(VornDynamicImage *assembly, VornImage *image)
-{
-    not_built("vorn_reflection_resolution_scope_from_image");
 }
 // A runtime type object holds its type already; only the types that
 // reflection emit builds need that subsystem. A null object or one that is no type at all is the

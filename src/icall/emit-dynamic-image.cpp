@@ -146,7 +146,8 @@ uint32_t vorn_dynstream_add_zero(VornDynamicStream *stream, uint32_t len)
 {
     make_room(stream, len);
     uint32_t offset = stream->length;
-    memset(stream->data + offset, 0, len);
+    if (len) // an empty stream has no data yet
+        memset(stream->data + offset, 0, len);
     stream->length += len;
     return offset;
 }

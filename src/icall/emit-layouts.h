@@ -66,6 +66,36 @@ struct VornReflectionDynamicMethod {
 };
 static_assert(offsetof(VornReflectionDynamicMethod, mhandle) == offsetof(VornReflectionMethod, method));
 
+// RuntimeModuleBuilder: a runtime module followed by the builder's own fields.
+struct VornReflectionModuleBuilder {
+    VornReflectionModule module;
+    struct VornDynamicImage *dynamic_image;
+    void *unparented_classes;
+    VornArray *table_indexes;
+    VornObject *assemblyb;
+    VornArray *types;
+    int32_t num_types;
+    VornArray *cattrs;
+};
+
+struct VornReflectionSigHelper {
+    VornObject object;
+    VornReflectionModuleBuilder *module;
+    VornArray *arguments;
+    VornObject *return_type;
+    int32_t call_conv;
+    int32_t unmanaged_call_conv;
+    VornArray *modreqs;
+    VornArray *modopts;
+};
+
+// The leading name and type of RuntimeFieldBuilder and RuntimePropertyBuilder alike.
+struct VornReflectionMemberBuilderHead {
+    VornObject object;
+    VornString *name;
+    VornObject *type;
+};
+
 // Element i of a managed array of references or of records of type T.
 template <typename T> inline T *vorn_array_elements(VornArray *array)
 {

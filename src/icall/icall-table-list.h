@@ -157,7 +157,7 @@
     ICALL("System.Reflection.CustomAttribute", "GetCustomAttributesDataInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_CustomAttribute_GetCustomAttributesDataInternal_raw) \
     ICALL("System.Reflection.CustomAttribute", "GetCustomAttributesInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_CustomAttribute_GetCustomAttributesInternal_raw) \
     ICALL("System.Reflection.CustomAttribute", "IsDefinedInternal", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_CustomAttribute_IsDefinedInternal_raw) \
-    ICALL("System.Reflection.Emit.CustomAttributeBuilder", "GetBlob", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.Emit.CustomAttributeBuilder", "GetBlob", VORN_ICALL_TAKES_HANDLES, ves_icall_CustomAttributeBuilder_GetBlob_raw) \
     ICALL("System.Reflection.Emit.DynamicMethod", "create_dynamic_method", VORN_ICALL_TAKES_HANDLES, ves_icall_DynamicMethod_create_dynamic_method_raw) \
     ICALL("System.Reflection.Emit.RuntimeAssemblyBuilder", "UpdateNativeCustomAttributes", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.Emit.RuntimeAssemblyBuilder", "basic_init", VORN_ICALL_TAKES_HANDLES, nullptr) \
@@ -170,8 +170,8 @@
     ICALL("System.Reflection.Emit.RuntimeModuleBuilder", "getUSIndex", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.Emit.RuntimeModuleBuilder", "set_wrappers_type", VORN_ICALL_TAKES_HANDLES, nullptr) \
     ICALL("System.Reflection.Emit.RuntimeTypeBuilder", "create_runtime_class", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.Emit.SignatureHelper", "get_signature_field", VORN_ICALL_TAKES_HANDLES, nullptr) \
-    ICALL("System.Reflection.Emit.SignatureHelper", "get_signature_local", VORN_ICALL_TAKES_HANDLES, nullptr) \
+    ICALL("System.Reflection.Emit.SignatureHelper", "get_signature_field", VORN_ICALL_TAKES_HANDLES, ves_icall_SignatureHelper_get_signature_field_raw) \
+    ICALL("System.Reflection.Emit.SignatureHelper", "get_signature_local", VORN_ICALL_TAKES_HANDLES, ves_icall_SignatureHelper_get_signature_local_raw) \
     ICALL("System.Reflection.FieldInfo", "get_marshal_info", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_FieldInfo_get_marshal_info_raw) \
     ICALL("System.Reflection.FieldInfo", "internal_from_handle_type", VORN_ICALL_TAKES_HANDLES, ves_icall_System_Reflection_FieldInfo_internal_from_handle_type_raw) \
     ICALL("System.Reflection.LoaderAllocatorScout", "Destroy", 0, ves_icall_System_Reflection_LoaderAllocatorScout_Destroy) \

@@ -12,6 +12,8 @@
 #include "icall/icall-assembly-info.h"
 #include "icall/icall-assembly-types.h"
 #include "icall/emit-dynamic-method.h"
+#include "icall/emit-cattr-blob.h"
+#include "icall/emit-signatures.h"
 #include "icall/icall-delegate.h"
 #include "icall/icall-event-pipe.h"
 #include "icall/icall-field-info.h"

@@ -162,7 +162,6 @@ struct EmptyEntry {
 
 // Every entry of the list without a function, with its reason; reviewed, not just counted.
 const EmptyEntry kStillEmpty[] = {
-    {"System.Reflection.Emit.CustomAttributeBuilder", "GetBlob", kEmit},
     {"System.Reflection.Emit.RuntimeAssemblyBuilder", "UpdateNativeCustomAttributes", kEmit},
     {"System.Reflection.Emit.RuntimeAssemblyBuilder", "basic_init", kEmit},
     {"System.Reflection.Emit.RuntimeEnumBuilder", "setup_enum_type", kEmit},
@@ -174,8 +173,6 @@ const EmptyEntry kStillEmpty[] = {
     {"System.Reflection.Emit.RuntimeModuleBuilder", "getUSIndex", kEmit},
     {"System.Reflection.Emit.RuntimeModuleBuilder", "set_wrappers_type", kEmit},
     {"System.Reflection.Emit.RuntimeTypeBuilder", "create_runtime_class", kEmit},
-    {"System.Reflection.Emit.SignatureHelper", "get_signature_field", kEmit},
-    {"System.Reflection.Emit.SignatureHelper", "get_signature_local", kEmit},
     {"System.String", ".ctor(System.ReadOnlySpan`1<char>)", kStringRedirect},
     {"System.String", ".ctor(char*)", kStringRedirect},
     {"System.String", ".ctor(char*,int,int)", kStringRedirect},

@@ -11,6 +11,7 @@
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/assembly/assembly.h"
 #include "metadata/class/class-services.h"
+#include "vm/objects/string.h"
 #include "utils/vorn-threads.h"
 #include "vm/threads/threads.h"
 
@@ -76,6 +77,14 @@ VornImage *load_fixture()
 
 // Start-up ran the internal-call layer's.
 void start_icall() {}
+
+VornObject *new_string(const char *text)
+{
+    VornError error;
+    VornString *s = vorn_string_new_checked(text, &error);
+    EXPECT_TRUE(is_ok(&error));
+    return reinterpret_cast<VornObject *>(s);
+}
 
 } // namespace icall_test
 

@@ -106,3 +106,42 @@
   .method public hidebysig specialname rtspecialname instance void .ctor(object 'object', native int 'method') runtime managed {}
   .method public hidebysig newslot virtual instance int32 Invoke() runtime managed {}
 }
+
+// Values for the emitted modules' constant and attribute encoders: an enum over Int16 and a
+// plain structure no Constant blob can hold.
+.class public auto ansi sealed Tests.ShortEnum extends [System.Private.CoreLib]System.Enum
+{
+  .field public specialname rtspecialname int16 value__
+  .field public static literal valuetype Tests.ShortEnum Two = int16(2)
+}
+
+.class public sequential ansi sealed beforefieldinit Tests.Point extends [System.Private.CoreLib]System.ValueType
+{
+  .field public int32 X
+  .field public int32 Y
+}
+
+// Constructors of each parameter kind attribute blobs encode, a property and a field.
+.class public auto ansi beforefieldinit Tests.EmitAttr extends [System.Private.CoreLib]System.Object
+{
+  .field public int32 F
+  .method public hidebysig specialname rtspecialname instance void .ctor() cil managed
+  { .maxstack 1 ldarg.0 call instance void [System.Private.CoreLib]System.Object::.ctor() ret }
+  .method public hidebysig specialname rtspecialname instance void .ctor(string s) cil managed
+  { .maxstack 1 ldarg.0 call instance void [System.Private.CoreLib]System.Object::.ctor() ret }
+  .method public hidebysig specialname rtspecialname instance void .ctor(int32[] a) cil managed
+  { .maxstack 1 ldarg.0 call instance void [System.Private.CoreLib]System.Object::.ctor() ret }
+  .method public hidebysig specialname rtspecialname instance void .ctor(object o) cil managed
+  { .maxstack 1 ldarg.0 call instance void [System.Private.CoreLib]System.Object::.ctor() ret }
+  .method public hidebysig specialname rtspecialname instance void .ctor(class [System.Private.CoreLib]System.Type t) cil managed
+  { .maxstack 1 ldarg.0 call instance void [System.Private.CoreLib]System.Object::.ctor() ret }
+  .method public hidebysig specialname rtspecialname instance void .ctor(valuetype Tests.ShortEnum e) cil managed
+  { .maxstack 1 ldarg.0 call instance void [System.Private.CoreLib]System.Object::.ctor() ret }
+  .method public hidebysig specialname rtspecialname instance void .ctor(valuetype Tests.Point p) cil managed
+  { .maxstack 1 ldarg.0 call instance void [System.Private.CoreLib]System.Object::.ctor() ret }
+  .method public hidebysig specialname rtspecialname instance void .ctor(int32 i, bool b) cil managed
+  { .maxstack 1 ldarg.0 call instance void [System.Private.CoreLib]System.Object::.ctor() ret }
+  .method public hidebysig specialname instance int32 get_X() cil managed { .maxstack 1 ldc.i4.0 ret }
+  .method public hidebysig specialname instance void set_X(int32 v) cil managed { .maxstack 1 ret }
+  .property instance int32 X() { .get instance int32 Tests.EmitAttr::get_X() .set instance void Tests.EmitAttr::set_X(int32) }
+}

@@ -1,9 +1,8 @@
-// Test double of reflection emit; see cattr-emit-double.h. The binary links the whole engine but
-// for the internal-call and metadata placeholders of emit's entries, so these are the only
-// definitions of those entries linked.
+// Test double of the parts of reflection emit the engine does not have yet; see
+// cattr-emit-double.h. The binary links the whole engine but for the placeholders of those
+// entries, so these are the only definitions of them linked.
 #include "metadata/cattr-objects/cattr-emit-double.h"
 
-#include <atomic>
 #include <cstring>
 
 #include "eglib/glib.h"
@@ -26,47 +25,12 @@ namespace {
 
 [[noreturn]] void not_built(const char *name) { g_error("%s is not built yet", name); }
 
-std::atomic<int> scopes_made{0};
-
 } // namespace
-
-VornArray *vorn_reflection_builder_get_cattrs(VornObject **builder)
-{
-    return cattr_test::read_field<VornArray *>(*builder, "cattrs");
-}
-
-VornImage *vorn_reflection_builder_get_image(VornObject **builder)
-{
-    VornObject *module = cattr_test::read_field<VornObject *>(*builder, "pmodule");
-    return module ? reinterpret_cast<VornReflectionModule *>(module)->image : nullptr;
-}
-
-void vorn_reflection_call_is_assignable_to(VornClass *klass, VornClass *oklass, bool *result, VornError *error)
-{
-    not_built("vorn_reflection_call_is_assignable_to");
-}
-
-VornMethod *vorn_reflection_cattr_builder_get_ctor(VornObject **cattr_builder)
-{
-    VornObject *ctor = cattr_test::read_field<VornObject *>(*cattr_builder, "ctor_info");
-    return ctor ? reinterpret_cast<VornReflectionMethod *>(ctor)->method : nullptr;
-}
-
-VornArray *vorn_reflection_cattr_builder_get_data(VornObject **cattr_builder)
-{
-    return cattr_test::read_field<VornArray *>(*cattr_builder, "data");
-}
 
 void vorn_reflection_get_dynamic_overrides(VornClass *klass, VornMethod ***overrides, int32_t *num_overrides,
                                            VornError *error)
 {
     not_built("vorn_reflection_get_dynamic_overrides");
-}
-
-uint32_t vorn_reflection_resolution_scope_from_image(VornDynamicImage *assembly, VornImage *image)
-{
-    scopes_made.fetch_add(1);
-    return 0x23000001; // AssemblyRef row 1
 }
 
 // A runtime type holds its type; so does the type object emit makes for an instance of a generic
@@ -96,7 +60,5 @@ void set_builder_image(VornObject *builder, VornImage *image)
     reinterpret_cast<VornReflectionModule *>(module)->image = image;
     cattr_test::write_field(builder, "pmodule", module);
 }
-
-int resolution_scopes_made() { return scopes_made.load(); }
 
 } // namespace emit_double

@@ -8,6 +8,9 @@
 #include <cstring>
 
 #include "metadata/cattr-objects/cattr-emit-double.h"
+#include "icall/emit-dynamic-image.h"
+#include "metadata/assembly/assembly.h"
+#include "metadata/image/image-storage.h"
 #include "metadata/cattr-objects/cattr-test-support.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-members.h"
@@ -268,19 +271,61 @@ TEST_F(Builders, ListsCopyTheBlobsIntoTheAllocationImage)
     EXPECT_EQ(vorn_custom_attrs_from_builders(nullptr, cattr_test::fixture(), nullptr, false), nullptr);
 }
 
+// An emitted image of the given assembly (null: one of its own), closed with the guard.
+struct EmittedImage {
+    VornDynamicImage *image;
+    explicit EmittedImage(VornAssembly *assembly)
+        : image(vorn_dynamic_image_create(assembly, vorneg_strdup("emitted"), vorneg_strdup("emitted.dll")))
+    {
+    }
+    ~EmittedImage()
+    {
+        char *module = const_cast<char *>(image->image.module_name);
+        image->image.assembly = nullptr;
+        vorn_image_close(&image->image);
+        vorneg_g_free(module);
+    }
+    const uint32_t *row(uint32_t table, uint32_t index) const
+    {
+        return image->tables[table].values + static_cast<size_t>(index) * image->tables[table].columns;
+    }
+    const char *string(uint32_t offset) const
+    {
+        return reinterpret_cast<const char *>(image->streams[VORN_DYN_STREAM_STRINGS].data + offset);
+    }
+};
+
+constexpr uint32_t MODULEREF_TABLE = 0x1A;
+constexpr uint32_t ASSEMBLYREF_TABLE = 0x23;
+
 TEST_F(Builders, EmittedImagesGetAResolutionScopeForEachConstructorImage)
 {
     VornArray *array = builders({cattr_builder(ctor_of(fix("NamedAttribute"), 0), Blob().prolog().u16(0)),
                                  cattr_builder(ctor_of(fix("HiddenAttribute"), 0), Blob().prolog().u16(0))});
-    VornImage *image = cattr_test::fixture();
-    int scopes_before = emit_double::resolution_scopes_made();
-    image->dynamic = 1;
-    VornCustomAttrInfo *list = vorn_custom_attrs_from_builders(nullptr, image, array, false);
-    image->dynamic = 0;
+    EmittedImage other(nullptr);
+    VornCustomAttrInfo *list = vorn_custom_attrs_from_builders(nullptr, &other.image->image, array, false);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->num_attrs, 2);
-    EXPECT_EQ(emit_double::resolution_scopes_made() - scopes_before, 2);
     vorn_custom_attrs_free(list);
+    // Both constructors live in one image of another assembly: one AssemblyRef row, index 1.
+    EXPECT_EQ(other.image->tables[ASSEMBLYREF_TABLE].rows, 1u);
+    EXPECT_EQ(vorn_reflection_resolution_scope_from_image(other.image, cattr_test::fixture()), (1u << 2) | 2);
+    const uint32_t *ref = other.row(ASSEMBLYREF_TABLE, 1);
+    VornAssemblyName *aname = &cattr_test::fixture()->assembly->aname;
+    const uint32_t version[] = {static_cast<uint32_t>(aname->major), static_cast<uint32_t>(aname->minor),
+                                static_cast<uint32_t>(aname->build), static_cast<uint32_t>(aname->revision)};
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(ref[i], version[i]) << i;
+    EXPECT_EQ(ref[4], 0u);
+    EXPECT_STREQ(other.string(ref[6]), aname->name);
+    EXPECT_EQ(ref[8], 0u);
+    EXPECT_EQ(vorn_reflection_resolution_scope_from_image(other.image, vorn_defaults.corlib), (2u << 2) | 2);
+
+    // An image of the emitted image's own assembly is a module of it: a ModuleRef row.
+    EmittedImage same(cattr_test::fixture()->assembly);
+    EXPECT_EQ(vorn_reflection_resolution_scope_from_image(same.image, cattr_test::fixture()), (1u << 2) | 1);
+    EXPECT_STREQ(same.string(same.row(MODULEREF_TABLE, 1)[0]), cattr_test::fixture()->module_name);
+    EXPECT_EQ(same.image->tables[ASSEMBLYREF_TABLE].rows, 0u);
 }
 
 TEST_F(Builders, BuildersWithoutConstructorsAreAnInvariantBreak)
