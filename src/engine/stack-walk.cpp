@@ -12,6 +12,7 @@
 #include "engine/exceptions-amd64.h"
 #include "engine/exceptions.h"
 #include "engine/jit-tls.h"
+#include "engine/stack-walk-generic.h"
 #include "jit/jit-seq-points.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
@@ -255,6 +256,10 @@ void vorn_walk_stack_full(VornJitStackWalk func, VornContext *start_ctx, VornJit
         if ((unwind_options & VORN_UNWIND_LOOKUP_IL_OFFSET) && frame.ji && frame.method &&
             frame.type == FRAME_TYPE_MANAGED && frame.native_offset >= 0)
             frame.il_offset = frame_il_offset(frame, crash_context);
+        if ((unwind_options & VORN_UNWIND_LOOKUP_ACTUAL_METHOD) && frame.type == FRAME_TYPE_MANAGED && frame.ji &&
+            frame.ji->has_generic_jit_info)
+            frame.actual_method =
+                get_method_from_stack_frame(frame.ji, vorn_get_generic_info_from_stack_frame(frame.ji, &ctx));
         if (frame.type != FRAME_TYPE_TRAMPOLINE) {
             if (want_locations)
                 frame.saved_reg_locations = reg_locations;

@@ -198,14 +198,14 @@ static bool is_array_element_access(int op)
 }
 
 // ECMA-335 III.2: the instructions a prefix may precede (readonly. also a call, of an array's
-// Address method; constrained. also a call, of a static virtual interface member).
+// Address method; constrained. also a call or an ldftn, of a static virtual interface member).
 static bool prefix_accepts(int prefix, int op)
 {
     switch (prefix) {
     case VORN_CEE_UNALIGNED: return is_memory_access(op);
     case VORN_CEE_VOLATILE: return is_memory_access(op) || op == VORN_CEE_LDSFLD || op == VORN_CEE_STSFLD;
     case VORN_CEE_TAIL: return is_call(op);
-    case VORN_CEE_CONSTRAINED: return op == VORN_CEE_CALLVIRT || op == VORN_CEE_CALL;
+    case VORN_CEE_CONSTRAINED: return op == VORN_CEE_CALLVIRT || op == VORN_CEE_CALL || op == VORN_CEE_LDFTN;
     case VORN_CEE_READONLY: return op == VORN_CEE_LDELEMA || op == VORN_CEE_CALL || op == VORN_CEE_CALLVIRT;
     default:
         return op == VORN_CEE_CASTCLASS || op == VORN_CEE_UNBOX || op == VORN_CEE_UNBOX_ANY ||
