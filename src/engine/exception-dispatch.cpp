@@ -394,7 +394,7 @@ void check_reverse_pinvoke_frame(VornMethod *method)
             name);
 }
 
-FirstPassResult first_pass(VornJitTls *jit_tls, const VornContext *throw_ctx, VornObject *obj,
+FirstPassResult handle_exception_first_pass(VornJitTls *jit_tls, const VornContext *throw_ctx, VornObject *obj,
                            VornObject *non_exception, bool stack_overflow, CatchFrame *found)
 {
     auto *ex = reinterpret_cast<VornException *>(obj);
@@ -605,7 +605,7 @@ void describe_failed_cast(VornJitTls *jit_tls, VornObject *obj)
     vorneg_g_free(from_name);
 }
 
-bool handle_exception_internal(VornContext *ctx, VornObject *obj, bool resume)
+bool vorn_handle_exception_internal(VornContext *ctx, VornObject *obj, bool resume)
 {
     g_assert(ctx != nullptr);
     VornJitTls *jit_tls = vorn_tls_get_jit_tls();
@@ -639,7 +639,7 @@ bool handle_exception_internal(VornContext *ctx, VornObject *obj, bool resume)
     g_assert(jit_tls->abort_func);
     jit_tls->throw_context = *ctx;
     CatchFrame found {};
-    FirstPassResult result = first_pass(jit_tls, ctx, obj, non_exception, stack_overflow, &found);
+    FirstPassResult result = handle_exception_first_pass(jit_tls, ctx, obj, non_exception, stack_overflow, &found);
     // An exception leaving a filter unhandled is swallowed (the filter declines), but the methods
     // the filter called are unwound as for any exception: their finally and fault blocks run.
     if (result == ESCAPES_FILTER || (running_filter && result != HANDLED)) {
@@ -704,7 +704,7 @@ void vorn_exceptions_init(void)
 bool vorn_handle_exception(VornContext *ctx, VornObject *exc)
 {
     exceptions_thrown.fetch_add(1);
-    return handle_exception_internal(ctx, exc, false);
+    return vorn_handle_exception_internal(ctx, exc, false);
 }
 
 void vorn_raise_exception_with_ctx(VornObject *exc, VornContext *ctx)

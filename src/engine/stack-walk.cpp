@@ -291,6 +291,11 @@ void vorn_walk_stack_with_ctx(VornJitStackWalk func, VornContext *start_ctx, uin
     vorn_walk_stack_full(func, start_ctx, jit_tls, vorn_get_lmf(), unwind_options, user_data, false);
 }
 
+void vorn_walk_stack(VornJitStackWalk func, uint32_t unwind_options, void *user_data)
+{
+    vorn_walk_stack_with_state(func, nullptr, unwind_options, user_data);
+}
+
 void vorn_runtime_walk_stack_with_ctx(VornJitStackWalk func, VornContext *start_ctx, uint32_t unwind_options,
                                       void *user_data)
 {

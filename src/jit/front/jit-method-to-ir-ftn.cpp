@@ -295,11 +295,8 @@ static VornImportResult op_ldftn(VornImportState *st)
         error_init(&error);
         VornMethod *wrapper = vorn_marshal_get_managed_wrapper(cmethod, nullptr, 0, &error);
         if (!wrapper) {
-            const char *message = vorn_error_get_message(&error);
-            VornInst *args[1] = {import_emit_pconst(
-                cfg, vorn_image_strdup(cmethod->klass->image, message ? message : ""))};
+            emit_invalid_program_with_msg(cfg, &error);
             vorn_error_cleanup(&error);
-            vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_throw_invalid_program, args);
             import_charge_call(st);
             VornInst *null_ptr = import_emit(cfg, OP_I8CONST, vorn_alloc_preg(cfg), -1, -1, 0);
             null_ptr->type = EVAL_STACK_NATIVE_INT;
