@@ -38,6 +38,7 @@
 #include "metadata/attrs/custom-attrs.h"
 #include "metadata/attrs/custom-attrs-services.h"
 #include "metadata/image/image.h"
+#include "metadata/profiler/profiler.h"
 #include "metadata/types/type-names.h"
 #include "vm/tables/gc-services.h"
 #include "vm/tables/gc-handles-public.h"
@@ -440,6 +441,7 @@ FirstPassResult handle_exception_first_pass(VornJitTls *jit_tls, const VornConte
                 dynamic_methods.clear();
                 auto *exvar = reinterpret_cast<VornObject **>(ctx.gregs[VORN_AMD64_RBP] + (int64_t)ei->exvar_offset);
                 *exvar = offered;
+                vorn_profiler_raise_exception_clause(method, (uint32_t)i, CLAUSE_FILTER, offered);
                 if (run_filter(jit_tls, &ctx, ei->data.filter)) {
                     raise_abort_threshold(jit_tls, frame.frame_address);
                     found->frame_address = frame.frame_address;
@@ -537,6 +539,7 @@ bool second_pass(VornJitTls *jit_tls, VornContext *ctx, VornObject *obj, VornObj
                 clear_guard_for_catch(jit_tls, ji, ctx, ei->handler_start);
                 if (vorn_jit_trace_calls)
                     vorn_trace_print_clause("catch found at", i, method);
+                vorn_profiler_raise_exception_clause(method, (uint32_t)i, CLAUSE_CATCH, offered);
                 raise_abort_threshold(jit_tls, frame.frame_address);
                 ctx->gregs[VORN_AMD64_RIP] = (uint64_t)(uintptr_t)ei->handler_start;
                 jit_tls->lmf = lmf;
@@ -545,6 +548,7 @@ bool second_pass(VornJitTls *jit_tls, VornContext *ctx, VornObject *obj, VornObj
             if (ei->flags == CLAUSE_FINALLY || ei->flags == CLAUSE_FAULT) {
                 if (vorn_jit_trace_calls)
                     vorn_trace_print_clause(ei->flags == CLAUSE_FINALLY ? "finally" : "fault", i, method);
+                vorn_profiler_raise_exception_clause(method, (uint32_t)i, ei->flags, obj);
                 jit_tls->lmf = lmf;
                 raise_abort_threshold(jit_tls, frame.frame_address);
                 call_filter(ctx, ei->handler_start);
@@ -630,14 +634,17 @@ bool vorn_handle_exception_internal(VornContext *ctx, VornObject *obj, bool resu
             pause();
     }
     describe_failed_cast(jit_tls, obj);
-    if (!resume) {
-        if (vorn_jit_trace_calls)
-            vorn_trace_print_exception(obj);
-        vorn_first_chance_exception_internal(obj);
-    }
     g_assert(jit_tls->end_of_stack);
     g_assert(jit_tls->abort_func);
     jit_tls->throw_context = *ctx;
+    if (!resume) {
+        if (vorn_jit_trace_calls)
+            vorn_trace_print_exception(obj);
+        jit_tls->throw_context_set = 1;
+        vorn_profiler_raise_exception_throw(obj);
+        jit_tls->throw_context_set = 0;
+        vorn_first_chance_exception_internal(obj);
+    }
     CatchFrame found {};
     FirstPassResult result = handle_exception_first_pass(jit_tls, ctx, obj, non_exception, stack_overflow, &found);
     // An exception leaving a filter unhandled is swallowed (the filter declines), but the methods

@@ -11,6 +11,7 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/image/metadata-flags.h"
 #include "metadata/types/inflate.h"
+#include "metadata/types/method-signature.h"
 #include "vm/objects/object-layout.h"
 #include "vm/tables/jit-info.h"
 
@@ -56,8 +57,10 @@ VornClass *definition_of(VornClass *klass)
 
 bool vorn_generic_context_in_rgctx(VornMethod *method)
 {
-    return has_method_inst(method) || method->is_generic || (method->flags & METHOD_ATTRIBUTE_STATIC) ||
-           m_class_is_valuetype(method->klass) || mini_method_is_default_method(method);
+    bool is_static = (method->flags & METHOD_ATTRIBUTE_STATIC) || (method->signature && !method->signature->hasthis);
+    if (has_method_inst(method) || method->is_generic || is_static)
+        return true;
+    return method->klass && (m_class_is_valuetype(method->klass) || mini_method_is_default_method(method));
 }
 
 void *vorn_get_generic_info_from_stack_frame(VornJitInfo *ji, VornContext *ctx)

@@ -139,11 +139,13 @@ bool vorn_get_frame_info(int32_t skip, VornMethod **out_method, int32_t *il_offs
     g_assert(skip >= 0);
     FrameSearch search {};
     search.skip = skip;
-    vorn_walk_stack_with_ctx(find_frame_at_depth, nullptr, VORN_UNWIND_NONE, &search);
+    vorn_walk_stack_with_ctx(find_frame_at_depth, nullptr, VORN_UNWIND_LOOKUP_ACTUAL_METHOD, &search);
     if (!search.have)
         return false;
-    VornMethod *method = search.found.actual_method ? search.found.actual_method : search.found.method;
-    *out_method = method;
+    // The caller sees the instantiation shared code ran for; the code's own method finds its
+    // source location.
+    *out_method = search.found.actual_method ? search.found.actual_method : search.found.method;
+    VornMethod *method = search.found.method ? search.found.method : *out_method;
     *native_offset = search.found.native_offset;
     *il_offset = -1;
     *file = nullptr;

@@ -3,8 +3,8 @@
 // methods), a generic class's parameter (through `this` and through a static method), and a
 // nested instantiation. A clause matches only the exception of its own instantiation: an
 // exception of another instantiation passes it by and reaches the caller's catch. The generic
-// context recorded in the trace resolves a shared frame's method to its instantiation. Each
-// failed check prints its name; 100 when all pass.
+// context recorded in the trace, and the current thread's frame, resolve a shared frame's method
+// to its instantiation. Each failed check prints its name; 100 when all pass.
 .assembly extern System.Private.CoreLib {}
 .assembly 'catch-shared-generic' {}
 
@@ -25,6 +25,15 @@
   // Throws from a method of its own, so the trace's first frame is this one.
   .method public static void Here<U>() cil managed noinlining
   { newobj instance void class MyEx`1<object>::.ctor() throw }
+  // The first generic argument of this frame's method, as the current thread's frame reports it.
+  .method public static class [System.Private.CoreLib]System.Type OwnArgument<U>() cil managed noinlining
+  {
+    newobj instance void [System.Private.CoreLib]System.Diagnostics.StackFrame::.ctor()
+    callvirt instance class [System.Private.CoreLib]System.Reflection.MethodBase [System.Private.CoreLib]System.Diagnostics.StackFrame::GetMethod()
+    callvirt instance class [System.Private.CoreLib]System.Type[] [System.Private.CoreLib]System.Reflection.MethodBase::GetGenericArguments()
+    ldc.i4.0 ldelem.ref
+    ret
+  }
   // Throws MyEx<U>.
   .method public static void Ex<U>() cil managed noinlining
   { newobj instance void class MyEx`1<!!U>::.ctor() throw }
@@ -190,6 +199,10 @@
     ldc.i4.5 call int32 Program::Other(int32) ldc.i4.1 ldstr "Holder<object>.M<string> lets MyEx<object> pass" call void Program::Check(int32, int32, string)
     // The trace's frame of shared code names the instantiation that ran.
     call int32 Program::TraceArgument() ldc.i4.1 ldstr "the trace resolves Here<string>" call void Program::Check(int32, int32, string)
+    call class [System.Private.CoreLib]System.Type Raise::OwnArgument<string>()
+    ldtoken [System.Private.CoreLib]System.String
+    call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle)
+    ceq ldc.i4.1 ldstr "the current frame of OwnArgument<string> names string" call void Program::Check(int32, int32, string)
     ldsfld int32 Program::failures brtrue.s BAD
     ldc.i4.s 100 ret
   BAD: ldsfld int32 Program::failures ret
