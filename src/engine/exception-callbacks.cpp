@@ -10,6 +10,7 @@
 #include "engine/exception-dispatch.h"
 #include "engine/jit-tls.h"
 #include "engine/stack-walk.h"
+#include "engine/stack-walk-generic.h"
 #include "vm/exceptions/exception-handling.h"
 #include "vm/tables/jit-info.h"
 
@@ -90,12 +91,15 @@ bool vorn_exception_walk_trace(VornException *ex, VornExceptionFrameWalk func, v
     VornArray *trace = ex ? ex->trace_ips : nullptr;
     uintptr_t frames = trace ? trace->max_length / 3 : 0;
     for (uintptr_t i = 0; i < frames; i++) {
-        uintptr_t ip = reinterpret_cast<const uintptr_t *>(trace->vector)[3 * i];
+        const auto *words = reinterpret_cast<const uintptr_t *>(trace->vector);
+        uintptr_t ip = words[3 * i];
         VornJitInfo *ji = vorn_jit_info_table_find_internal(reinterpret_cast<void *>(ip), true, true);
         bool stop;
-        if (ji) {
+        if (ji && !ji->is_trampoline) {
             auto *start = static_cast<uint8_t *>(ji->code_start);
-            stop = func(vorn_jit_info_get_method(ji), start, (size_t)(reinterpret_cast<uint8_t *>(ip) - start), true,
+            // Shared generic code is reported as the instantiation recorded with the frame.
+            void *generic_info = ji->has_generic_jit_info ? reinterpret_cast<void *>(words[3 * i + 1]) : nullptr;
+            stop = func(get_method_from_stack_frame(ji, generic_info), start, (size_t)(reinterpret_cast<uint8_t *>(ip) - start), true,
                         user_data);
         } else {
             stop = func(nullptr, reinterpret_cast<void *>(ip), 0, false, user_data);

@@ -10,6 +10,7 @@
 #include "engine/exception-dispatch.h"
 
 #include <csetjmp>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -18,6 +19,8 @@
 
 #include "eglib/glib.h"
 #include "engine/call-trace.h"
+#include "jit/jit-seq-points.h"
+#include "metadata/debug/debug-info.h"
 #include "engine/debug-options.h"
 #include "engine/exception-callbacks.h"
 #include "engine/exceptions.h"
@@ -26,6 +29,8 @@
 #include "interp/interp-services.h"
 #include "engine/jit-tls.h"
 #include "engine/stack-walk.h"
+#include "engine/stack-walk-generic.h"
+#include "metadata/types/inflate.h"
 #include "engine/tramp-info.h"
 #include "metadata/relations/assignability.h"
 #include "metadata/class/class-internals.h"
@@ -46,6 +51,10 @@
 #include "vm/objects/object-layout.h"
 #include "vm/domain/root-domain.h"
 #include "vm/objects/object.h"
+#include "vm/domain/runtime-main.h"
+#include "vm/threads/threads.h"
+#include "icall/emit-dynamic-method.h"
+#include "metadata/types/method-desc.h"
 
 namespace {
 
@@ -220,9 +229,27 @@ bool clause_covers(VornJitInfo *ji, int clause_index, uint8_t *ip)
     return true;
 }
 
-bool catch_class_matches(VornJitExceptionClause *ei, VornObject *obj)
+// The clause's catch class; in shared generic code inflated with the frame's generic context
+// (null when that fails: nothing matches).
+VornClass *clause_catch_class(VornJitInfo *ji, VornJitExceptionClause *ei, void *generic_info)
 {
     VornClass *catch_class = ei->data.catch_class;
+    if (!catch_class || !generic_info)
+        return catch_class;
+    VornGenericContext context = vorn_get_generic_context_from_stack_frame(ji, generic_info);
+    VornError error;
+    error_init(&error);
+    VornClass *inflated = vorn_class_inflate_generic_class_checked(catch_class, &context, &error);
+    if (!is_ok(&error)) {
+        vorn_error_cleanup(&error);
+        return nullptr;
+    }
+    return inflated;
+}
+
+bool catch_class_matches(VornJitInfo *ji, VornJitExceptionClause *ei, void *generic_info, VornObject *obj)
+{
+    VornClass *catch_class = clause_catch_class(ji, ei, generic_info);
     if (!catch_class || m_class_is_interface(catch_class) || m_class_get_class_kind(catch_class) == VORN_CLASS_GPARAM)
         return false;
     return is_instance(obj, catch_class);
@@ -247,6 +274,14 @@ uint8_t *frame_ip(const VornStackFrameInfo &frame, const VornContext &ctx)
     return static_cast<uint8_t *>(frame.ji->code_start) + frame.native_offset;
 }
 
+// The generic-sharing word of a frame of compiled shared code, else null.
+void *frame_generic_info(const VornStackFrameInfo &frame, VornContext *ctx)
+{
+    if (frame.type != FRAME_TYPE_MANAGED || !frame.ji->has_generic_jit_info)
+        return nullptr;
+    return vorn_get_generic_info_from_stack_frame(frame.ji, ctx);
+}
+
 // One recorded frame: instruction address, generic-sharing context, JIT info.
 struct TraceEntry {
     uintptr_t ip;
@@ -269,10 +304,37 @@ void seed_trace(VornException *ex, std::vector<TraceEntry> &trace)
     ex->caught_in_unmanaged = 0;
 }
 
-void install_trace(VornException *ex, std::vector<TraceEntry> &trace, bool remove_wrappers)
+// The managed DynamicMethod objects of the dynamic methods the trace passed are kept alive by the
+// exception: appended to its dynamic-methods array (slots of methods without one stay null).
+void keep_dynamic_methods(VornException *ex, const std::vector<VornMethod *> &dynamic_methods)
+{
+    if (dynamic_methods.empty())
+        return;
+    VornArray *old = ex->dynamic_methods;
+    uintptr_t old_len = old ? old->max_length : 0;
+    VornError error;
+    error_init(&error);
+    VornArray *array = vorn_array_new_checked(vorn_defaults.object_class, old_len + dynamic_methods.size(), &error);
+    g_assert(is_ok(&error));
+    auto **slots = reinterpret_cast<VornObject **>(array->vector);
+    old = ex->dynamic_methods;
+    for (uintptr_t i = 0; i < old_len; i++)
+        vorn_gc_wbarrier_set_arrayref(array, &slots[i], reinterpret_cast<VornObject **>(old->vector)[i]);
+    uintptr_t next = old_len;
+    for (VornMethod *method : dynamic_methods) {
+        VornGCHandle handle = vorn_method_to_dyn_method(method);
+        if (VornObject *dm = handle ? vorn_gchandle_get_target(handle) : nullptr)
+            vorn_gc_wbarrier_set_arrayref(array, &slots[next++], dm);
+    }
+    vorn_gc_wbarrier_generic_store_internal(reinterpret_cast<VornObject **>(&ex->dynamic_methods), &array->object);
+}
+
+void install_trace(VornException *ex, std::vector<TraceEntry> &trace, bool remove_wrappers,
+                   const std::vector<VornMethod *> &dynamic_methods = {})
 {
     if (!ex)
         return;
+    keep_dynamic_methods(ex, dynamic_methods);
     if (remove_wrappers) {
         std::erase_if(trace, [](const TraceEntry &e) {
             auto *ji = reinterpret_cast<VornJitInfo *>(e.ji);
@@ -340,7 +402,36 @@ void raise_exception_leave_event(VornMethod *method, VornObject *obj)
         vorn_profiler_raise_method_exception_leave(method, obj);
 }
 
-FirstPassResult first_pass(VornJitTls *jit_tls, const VornContext *throw_ctx, VornObject *obj,
+// Whether a runtime-invoke wrapper frame lies above the frame ctx describes (the caller's
+// context is new_ctx): a catch in a runtime-invoke wrapper below another is not the outermost.
+bool runtime_invoke_above(VornJitTls *jit_tls, VornJitInfo *prev_ji, VornContext ctx, VornLmf *lmf)
+{
+    VornContext new_ctx;
+    while ((uintptr_t)ctx.gregs[VORN_AMD64_RSP] < (uintptr_t)jit_tls->end_of_stack) {
+        VornStackFrameInfo frame;
+        if (!vorn_find_jit_info_ext(jit_tls, prev_ji, &ctx, &new_ctx, nullptr, &lmf, nullptr, &frame))
+            return false;
+        prev_ji = frame.ji;
+        if (!is_skipped_frame(frame.type) && frame.method &&
+            frame.method->wrapper_type == VORN_WRAPPER_RUNTIME_INVOKE)
+            return true;
+        ctx = new_ctx;
+    }
+    return false;
+}
+
+// With the "reverse-pinvoke-exceptions" debug option, an exception may not unwind into native code.
+void check_reverse_pinvoke_frame(VornMethod *method)
+{
+    if (!mini_debug_options.reverse_pinvoke_exceptions || method->wrapper_type != VORN_WRAPPER_NATIVE_TO_MANAGED)
+        return;
+    char *name = vorn_method_get_full_name(method);
+    g_error("A native frame was found while unwinding the stack after an exception.\n"
+            "The native frame called the managed method:\n%s\n",
+            name);
+}
+
+FirstPassResult handle_exception_first_pass(VornJitTls *jit_tls, const VornContext *throw_ctx, VornObject *obj,
                            VornObject *non_exception, bool stack_overflow, CatchFrame *found)
 {
     auto *ex = reinterpret_cast<VornException *>(obj);
@@ -352,6 +443,7 @@ FirstPassResult first_pass(VornJitTls *jit_tls, const VornContext *throw_ctx, Vo
     VornJitInfo *prev_ji = nullptr;
     FirstPassResult result = UNHANDLED;
     int frame_count = 0, filter_count = 0;
+    std::vector<VornMethod *> dynamic_methods;
     while ((uintptr_t)ctx.gregs[VORN_AMD64_RSP] < (uintptr_t)jit_tls->end_of_stack) {
         VornStackFrameInfo frame;
         if (!vorn_find_jit_info_ext(jit_tls, prev_ji, &ctx, &new_ctx, nullptr, &lmf, nullptr, &frame))
@@ -373,9 +465,13 @@ FirstPassResult first_pass(VornJitTls *jit_tls, const VornContext *throw_ctx, Vo
         VornJitInfo *ji = frame.ji;
         VornMethod *method = frame.method;
         uint8_t *ip = frame_ip(frame, ctx);
+        void *generic_info = frame_generic_info(frame, &ctx);
+        check_reverse_pinvoke_frame(method);
         frame_count++;
-        if (method->wrapper_type != VORN_WRAPPER_RUNTIME_INVOKE && frame_count <= kMaxTraceFrames)
-            trace.push_back({(uintptr_t)ip, 0, (uintptr_t)ji});
+        if (ex && method->wrapper_type != VORN_WRAPPER_RUNTIME_INVOKE && frame_count <= kMaxTraceFrames)
+            trace.push_back({(uintptr_t)ip, (uintptr_t)generic_info, (uintptr_t)ji});
+        if (method->dynamic)
+            dynamic_methods.push_back(method);
         if (hands_to_native_callback(method))
             result = CALLBACK_TO_NATIVE;
         for (int i = 0; !stack_overflow && i < (int)ji->num_clauses; i++) {
@@ -384,7 +480,8 @@ FirstPassResult first_pass(VornJitTls *jit_tls, const VornContext *throw_ctx, Vo
                 continue;
             VornObject *offered = offered_object(method, obj, non_exception);
             if (ei->flags == CLAUSE_FILTER) {
-                install_trace(ex, trace, false);
+                install_trace(ex, trace, false, dynamic_methods);
+                dynamic_methods.clear();
                 auto *exvar = reinterpret_cast<VornObject **>(ctx.gregs[VORN_AMD64_RBP] + (int64_t)ei->exvar_offset);
                 *exvar = offered;
                 raise_clause_event(method, i, CLAUSE_FILTER, offered);
@@ -396,19 +493,42 @@ FirstPassResult first_pass(VornJitTls *jit_tls, const VornContext *throw_ctx, Vo
                     return HANDLED;
                 }
                 filter_count++;
-            } else if (ei->flags == CLAUSE_CATCH && catch_class_matches(ei, offered)) {
+            } else if (ei->flags == CLAUSE_CATCH && catch_class_matches(ji, ei, generic_info, offered)) {
                 bool runtime_invoke = method->wrapper_type == VORN_WRAPPER_RUNTIME_INVOKE;
-                install_trace(ex, trace, !runtime_invoke);
+                install_trace(ex, trace, !runtime_invoke, dynamic_methods);
                 found->frame_address = frame.frame_address;
                 found->accepted_filter = -1;
                 found->is_runtime_invoke = runtime_invoke;
+                found->outermost_runtime_invoke = runtime_invoke && !runtime_invoke_above(jit_tls, ji, new_ctx, lmf);
                 return HANDLED;
             }
         }
         ctx = new_ctx;
     }
-    install_trace(ex, trace, false);
+    install_trace(ex, trace, false, dynamic_methods);
     return result;
+}
+
+// A catch ends a handler-block guard that protects a finally block of a frame below it, or of the
+// same frame when the catch handler lies outside the guarded finally's try range: the deferred
+// interruption is requested again, to be taken at the thread's next checkpoint.
+void clear_guard_for_catch(VornJitTls *jit_tls, VornJitInfo *ji, const VornContext *ctx, void *handler_start)
+{
+    VornJitExceptionClause *guarded = jit_tls->guarded_clause;
+    if (!guarded)
+        return;
+    uintptr_t guarded_fp = (uintptr_t)jit_tls->handler_block_context.gregs[VORN_AMD64_RBP];
+    uintptr_t catch_fp = (uintptr_t)ctx->gregs[VORN_AMD64_RBP];
+    bool clear = guarded_fp < catch_fp;
+    if (guarded_fp == catch_fp) {
+        ptrdiff_t index = guarded - ji->clauses;
+        bool same_method = index >= 0 && index < (ptrdiff_t)ji->num_clauses;
+        clear = !same_method || !clause_covers(ji, (int)index, static_cast<uint8_t *>(handler_start));
+    }
+    if (!clear)
+        return;
+    jit_tls->guarded_clause = nullptr;
+    vorn_thread_resume_interruption(false);
 }
 
 // Pass 2: runs finally and fault blocks up to the catch and leaves ctx at its handler. False when
@@ -447,6 +567,7 @@ bool second_pass(VornJitTls *jit_tls, VornContext *ctx, VornObject *obj, VornObj
         VornJitInfo *ji = frame.ji;
         VornMethod *method = frame.method;
         uint8_t *ip = frame_ip(frame, *ctx);
+        void *generic_info = frame_generic_info(frame, ctx);
         if (hands_to_native_callback(method))
             call_native_frame_callback(jit_tls, lmf, obj);
         for (int i = 0; !stack_overflow && i < (int)ji->num_clauses; i++) {
@@ -461,9 +582,10 @@ bool second_pass(VornJitTls *jit_tls, VornContext *ctx, VornObject *obj, VornObj
                 filter_count++;
             } else if (ei->flags == CLAUSE_CATCH) {
                 ctx->gregs[VORN_AMD64_RAX] = (uint64_t)(uintptr_t)offered;
-                is_catch = catch_class_matches(ei, offered);
+                is_catch = catch_class_matches(ji, ei, generic_info, offered);
             }
             if (is_catch) {
+                clear_guard_for_catch(jit_tls, ji, ctx, ei->handler_start);
                 if (vorn_jit_trace_calls)
                     vorn_trace_print_clause("catch found at", i, method);
                 raise_clause_event(method, i, CLAUSE_CATCH, offered);
@@ -484,6 +606,12 @@ bool second_pass(VornJitTls *jit_tls, VornContext *ctx, VornObject *obj, VornObj
         raise_exception_leave_event(method, obj);
         *ctx = new_ctx;
     }
+}
+
+bool on_thread_pool_thread(void)
+{
+    VornThreadInternal *thread = vorn_thread_internal_current();
+    return thread && thread->threadpool_thread;
 }
 
 VornObject *new_null_reference(void)
@@ -531,10 +659,9 @@ void describe_failed_cast(VornJitTls *jit_tls, VornObject *obj)
     vorneg_g_free(from_name);
 }
 
-bool handle_exception_internal(VornContext *ctx, VornObject *obj, bool resume)
+bool vorn_handle_exception_internal(VornContext *ctx, VornObject *obj, bool resume)
 {
     g_assert(ctx != nullptr);
-    (void)resume;
     VornJitTls *jit_tls = vorn_tls_get_jit_tls();
     if (!obj)
         obj = new_null_reference();
@@ -550,15 +677,24 @@ bool handle_exception_internal(VornContext *ctx, VornObject *obj, bool resume)
         non_exception = obj;
         obj = wrap_non_exception(non_exception);
     }
+    if (mini_debug_options.suspend_on_exception) {
+        // Left for a native debugger to attach to.
+        vorneg_g_printerr("Exception thrown, suspending...\n");
+        for (;;)
+            pause();
+    }
     describe_failed_cast(jit_tls, obj);
-    if (vorn_jit_trace_calls)
-        vorn_trace_print_exception(obj);
     g_assert(jit_tls->end_of_stack);
     g_assert(jit_tls->abort_func);
     jit_tls->throw_context = *ctx;
-    raise_throw_event(jit_tls, obj);
+    if (!resume) {
+        if (vorn_jit_trace_calls)
+            vorn_trace_print_exception(obj);
+        raise_throw_event(jit_tls, obj);
+        vorn_first_chance_exception_internal(obj);
+    }
     CatchFrame found {};
-    FirstPassResult result = first_pass(jit_tls, ctx, obj, non_exception, stack_overflow, &found);
+    FirstPassResult result = handle_exception_first_pass(jit_tls, ctx, obj, non_exception, stack_overflow, &found);
     // An exception leaving a filter unhandled is swallowed (the filter declines), but the methods
     // the filter called are unwound as for any exception: their finally and fault blocks run.
     if (result == ESCAPES_FILTER || (running_filter && result != HANDLED)) {
@@ -566,8 +702,15 @@ bool handle_exception_internal(VornContext *ctx, VornObject *obj, bool resume)
         second_pass(jit_tls, &unwind_ctx, obj, non_exception, stack_overflow, nullptr, running_filter->sp);
         escape_filter();
     }
-    if (result == UNHANDLED)
+    if (result == UNHANDLED) {
         vorn_unhandled_exception_internal(obj);
+    } else if (result == HANDLED && found.is_runtime_invoke && found.outermost_runtime_invoke &&
+               !on_thread_pool_thread() && mini_debug_options.top_runtime_invoke_unhandled) {
+        // The outermost runtime invoke catches everything; with this option the exception is
+        // reported as unhandled all the same (the invoke still returns it).
+        raise_abort_threshold(jit_tls, found.frame_address);
+        vorn_unhandled_exception_internal(obj);
+    }
     // With the native-frame callback and no catch, pass 2 ends in the callback.
     return second_pass(jit_tls, ctx, obj, non_exception, stack_overflow, result == HANDLED ? &found : nullptr);
 }
@@ -609,12 +752,14 @@ void vorn_exceptions_init(void)
     rethrow_preserve_exception_func = vorn_arch_get_rethrow_preserve_exception(&info, false);
     vorn_tramp_info_register(info, nullptr);
     vorn_exceptions_install_callbacks();
+    // IL offsets of frames without debug information come from the sequence points.
+    vorn_install_get_seq_point(vorn_get_seq_point_for_native_offset);
 }
 
 bool vorn_handle_exception(VornContext *ctx, VornObject *exc)
 {
     exceptions_thrown.fetch_add(1);
-    return handle_exception_internal(ctx, exc, false);
+    return vorn_handle_exception_internal(ctx, exc, false);
 }
 
 void vorn_raise_exception_with_ctx(VornObject *exc, VornContext *ctx)

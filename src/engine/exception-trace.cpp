@@ -9,6 +9,7 @@
 
 #include "eglib/glib.h"
 #include "engine/exceptions.h"
+#include "engine/stack-walk-generic.h"
 #include "jit/jit-seq-points.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-services.h"
@@ -51,10 +52,20 @@ void store_ref(VornObject **slot, VornObject *value)
     vorn_gc_wbarrier_generic_store_internal(slot, value);
 }
 
-// Fills one frame object from a frame of compiled code. False on an allocation error.
-bool fill_frame(VornStackFrame **frame, VornJitInfo *ji, uintptr_t ip, bool need_file_info, VornError *error)
+// The method a recorded frame ran: shared generic code is resolved through the generic context
+// recorded with it (a word only code with a generic part records).
+VornMethod *frame_method(VornJitInfo *ji, uintptr_t generic_info)
 {
-    VornMethod *method = vorn_jit_info_get_method(ji);
+    if (ji->is_trampoline || !ji->has_generic_jit_info || !generic_info)
+        return vorn_jit_info_get_method(ji);
+    return get_method_from_stack_frame(ji, reinterpret_cast<void *>(generic_info));
+}
+
+// Fills one frame object from a frame of compiled code. False on an allocation error.
+bool fill_frame(VornStackFrame **frame, VornJitInfo *ji, uintptr_t ip, uintptr_t generic_info, bool need_file_info,
+                VornError *error)
+{
+    VornMethod *method = frame_method(ji, generic_info);
     auto *start = static_cast<uint8_t *>(ji->code_start);
     uint32_t native_offset = (uint32_t)(reinterpret_cast<uint8_t *>(ip) - start);
     (*frame)->native_offset = (int32_t)native_offset;
@@ -114,8 +125,9 @@ VornArray *build_trace(VornException *ex, int32_t skip, bool need_file_info, Vor
         auto **frame_handle = reinterpret_cast<VornStackFrame **>(vorn_handle_new(&frame->object, nullptr));
         const auto *words = reinterpret_cast<const uintptr_t *>(reinterpret_cast<VornArray *>(*trace_handle)->vector);
         uintptr_t ip = words[3 * (first + i)];
+        uintptr_t generic_info = words[3 * (first + i) + 1];
         if (VornJitInfo *ji = frame_jit_info(ip)) {
-            if (!fill_frame(frame_handle, ji, ip, need_file_info, error))
+            if (!fill_frame(frame_handle, ji, ip, generic_info, need_file_info, error))
                 return nullptr;
         }
         auto *target = reinterpret_cast<VornArray *>(*array_handle);

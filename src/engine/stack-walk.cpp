@@ -14,6 +14,7 @@
 #include "engine/exceptions-amd64.h"
 #include "engine/exceptions.h"
 #include "engine/jit-tls.h"
+#include "engine/stack-walk-generic.h"
 #include "jit/jit-seq-points.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
@@ -140,11 +141,13 @@ bool vorn_get_frame_info(int32_t skip, VornMethod **out_method, int32_t *il_offs
     g_assert(skip >= 0);
     FrameSearch search {};
     search.skip = skip;
-    vorn_walk_stack_with_ctx(find_frame_at_depth, nullptr, VORN_UNWIND_NONE, &search);
+    vorn_walk_stack_with_ctx(find_frame_at_depth, nullptr, VORN_UNWIND_LOOKUP_ACTUAL_METHOD, &search);
     if (!search.have)
         return false;
-    VornMethod *method = search.found.actual_method ? search.found.actual_method : search.found.method;
-    *out_method = method;
+    // The caller sees the instantiation shared code ran for; the code's own method finds its
+    // source location.
+    *out_method = search.found.actual_method ? search.found.actual_method : search.found.method;
+    VornMethod *method = search.found.method ? search.found.method : *out_method;
     *native_offset = search.found.native_offset;
     *il_offset = -1;
     *file = nullptr;
@@ -276,6 +279,10 @@ void vorn_walk_stack_full(VornJitStackWalk func, VornContext *start_ctx, VornJit
         if ((unwind_options & VORN_UNWIND_LOOKUP_IL_OFFSET) && frame.ji && frame.method &&
             frame.type == FRAME_TYPE_MANAGED && frame.native_offset >= 0)
             frame.il_offset = frame_il_offset(frame, crash_context);
+        if ((unwind_options & VORN_UNWIND_LOOKUP_ACTUAL_METHOD) && frame.type == FRAME_TYPE_MANAGED && frame.ji &&
+            frame.ji->has_generic_jit_info)
+            frame.actual_method =
+                get_method_from_stack_frame(frame.ji, vorn_get_generic_info_from_stack_frame(frame.ji, &ctx));
         if (frame.type != FRAME_TYPE_TRAMPOLINE) {
             if (want_locations)
                 frame.saved_reg_locations = reg_locations;
@@ -307,6 +314,11 @@ void vorn_walk_stack_with_ctx(VornJitStackWalk func, VornContext *start_ctx, uin
         start_ctx = &here;
     }
     vorn_walk_stack_full(func, start_ctx, jit_tls, vorn_get_lmf(), unwind_options, user_data, false);
+}
+
+void vorn_walk_stack(VornJitStackWalk func, uint32_t unwind_options, void *user_data)
+{
+    vorn_walk_stack_with_state(func, nullptr, unwind_options, user_data);
 }
 
 void vorn_runtime_walk_stack_with_ctx(VornJitStackWalk func, VornContext *start_ctx, uint32_t unwind_options,

@@ -52,6 +52,8 @@ void vorn_walk_stack_full(VornJitStackWalk func, VornContext *start_ctx, VornJit
 // Walks the current thread from start_ctx, or from the caller when null.
 void vorn_walk_stack_with_ctx(VornJitStackWalk func, VornContext *start_ctx, uint32_t unwind_options,
                               void *user_data);
+// Walks the current thread from its current state.
+void vorn_walk_stack(VornJitStackWalk func, uint32_t unwind_options, void *user_data);
 // As above, but a null context starts at the throw context while a dispatch event runs.
 void vorn_runtime_walk_stack_with_ctx(VornJitStackWalk func, VornContext *start_ctx, uint32_t unwind_options,
                                       void *user_data);

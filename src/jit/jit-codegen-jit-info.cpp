@@ -8,6 +8,7 @@
 #include "eglib/glib.h"
 #include "engine/generic-sharing.h"
 #include "engine/jit-mem-manager.h"
+#include "engine/stack-walk-generic.h"
 #include "engine/unwind.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/jit-codegen.h"
@@ -112,8 +113,7 @@ void fill_generic_info(VornCfg *cfg, VornJitInfo *jinfo)
     gi->generic_sharing_context =
         static_cast<VornGenericSharingContext *>(alloc_record(cfg, sizeof(VornGenericSharingContext)));
     mini_init_gsctx(nullptr, vorn_method_get_context(method), gi->generic_sharing_context);
-    bool is_static = method->signature && !method->signature->hasthis;
-    bool from_rgctx = is_static || method->is_generic || (method->klass && method->klass->valuetype);
+    bool from_rgctx = vorn_generic_context_in_rgctx(method);
     VornInst *inst;
     GSList *locs;
     if (from_rgctx) {

@@ -76,6 +76,24 @@ EXPORT int64_t fixture_triple24(struct Triple24 t) { return t.a * 100 + t.b * 10
 EXPORT int32_t fixture_byte_int(struct ByteInt s) { return s.b * 1000 + s.i; }
 EXPORT int32_t fixture_byte_int_offset(void) { return (int32_t)offsetof(struct ByteInt, i); }
 
+/* Eight managed booleans in their native form: four-byte integers (32 bytes for 8 managed). The
+ * result packs both arguments' bits and the middle value, so a copy that spills into a
+ * neighbour shows. */
+struct Bools8 {
+    int32_t v[8];
+};
+static int32_t bool_bits(const struct Bools8 *s)
+{
+    int32_t bits = 0;
+    for (int i = 0; i < 8; i++)
+        bits |= (s->v[i] == 1) << i;
+    return bits;
+}
+EXPORT int32_t fixture_bools8(struct Bools8 s, int32_t middle, struct Bools8 t)
+{
+    return (bool_bits(&s) << 16) | (bool_bits(&t) << 8) | (middle & 0xff);
+}
+
 EXPORT int32_t fixture_named(struct Named *n)
 {
     int32_t result = n->id * 100 + (int32_t)strlen(n->name);

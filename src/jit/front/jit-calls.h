@@ -72,6 +72,10 @@ bool is_delegate_invoke(VornMethod *method);
 // method's own use); else METHOD and METHOD_FTNDESC are the method as an object constant (a
 // patched constant ahead of time) and METHOD_RGCTX the method's context.
 VornInst *emit_get_rgctx_method(VornCfg *cfg, int context_used, VornMethod *cmethod, int rgctx_type);
+VornInst *mini_emit_get_rgctx_method(VornCfg *cfg, int context_used, VornMethod *cmethod, int rgctx_type);
+// Code that throws InvalidProgramException with the error's message when it runs (the error must
+// hold one); the message is copied into the unit's memory manager.
+void emit_invalid_program_with_msg(VornCfg *cfg, VornError *error_msg);
 
 // --- the importer's call helpers ------------------------------------------------------------------
 

@@ -5,6 +5,9 @@
 // Offsets are computed in 64 bits before they are compared with the body, so no pointer is
 // ever formed outside it.
 #include "jit/front/jit-import.h"
+#include "metadata/assembly/assembly-friends.h"
+#include "metadata/debug/seq-points.h"
+#include "metadata/image/image.h"
 
 #include <array>
 #include <iterator>
@@ -198,14 +201,14 @@ static bool is_array_element_access(int op)
 }
 
 // ECMA-335 III.2: the instructions a prefix may precede (readonly. also a call, of an array's
-// Address method; constrained. also a call, of a static virtual interface member).
+// Address method; constrained. also a call or an ldftn, of a static virtual interface member).
 static bool prefix_accepts(int prefix, int op)
 {
     switch (prefix) {
     case VORN_CEE_UNALIGNED: return is_memory_access(op);
     case VORN_CEE_VOLATILE: return is_memory_access(op) || op == VORN_CEE_LDSFLD || op == VORN_CEE_STSFLD;
     case VORN_CEE_TAIL: return is_call(op);
-    case VORN_CEE_CONSTRAINED: return op == VORN_CEE_CALLVIRT || op == VORN_CEE_CALL;
+    case VORN_CEE_CONSTRAINED: return op == VORN_CEE_CALLVIRT || op == VORN_CEE_CALL || op == VORN_CEE_LDFTN;
     case VORN_CEE_READONLY: return op == VORN_CEE_LDELEMA || op == VORN_CEE_CALL || op == VORN_CEE_CALLVIRT;
     default:
         return op == VORN_CEE_CASTCLASS || op == VORN_CEE_UNBOX || op == VORN_CEE_UNBOX_ANY ||
@@ -511,6 +514,17 @@ static void set_invalid_il(VornImportState *st)
 
 // --- set-up ------------------------------------------------------------------------------------
 
+// A sequence point of the given IL offset appended to a block (flags: interruption point or 0).
+static VornInst *append_seq_point(VornCfg *cfg, VornBasicBlock *bb, int64_t il_offset, uint8_t flags)
+{
+    VornInst *seq = vorn_inst_new(cfg, cfg->gen_seq_points ? OP_SEQ_POINT : OP_IL_SEQ_POINT);
+    seq->inst_imm = il_offset;
+    seq->flags = flags;
+    if (bb)
+        add_ins(bb, seq);
+    return seq;
+}
+
 static bool process_clause_handler(VornImportState *st, VornExceptionClause *c)
 {
     VornCfg *cfg = st->cfg;
@@ -525,6 +539,8 @@ static bool process_clause_handler(VornImportState *st, VornExceptionClause *c)
         handler->flags |= BB_HANDLER_DROPS_EXCEPTION;
     if (c->flags & (VORN_EXCEPTION_CLAUSE_FINALLY | VORN_EXCEPTION_CLAUSE_FILTER | VORN_EXCEPTION_CLAUSE_FAULT)) {
         add_ins(handler, vorn_inst_new(cfg, OP_START_HANDLER));
+        if (c->flags == VORN_EXCEPTION_CLAUSE_FAULT && st->emit_seq_points)
+            append_seq_point(cfg, handler, c->handler_offset, VORN_INST_SEQ_POINT_INTR);
         if (c->flags == VORN_EXCEPTION_CLAUSE_FAULT)
             handler->flags |= BB_UNSAFE_HANDLER;
     }
@@ -539,6 +555,8 @@ static bool process_clause_handler(VornImportState *st, VornExceptionClause *c)
     add_ins(handler, get);
     if (c->flags != VORN_EXCEPTION_CLAUSE_FILTER)
         return true;
+    if (st->emit_seq_points)
+        append_seq_point(cfg, handler, c->handler_offset, VORN_INST_SEQ_POINT_INTR);
     VornBasicBlock *filter = import_block_at(st, c->data.filter_offset);
     if (!filter)
         return false;
@@ -797,15 +815,34 @@ static void emit_il_seq_point(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
     uint32_t offset = static_cast<uint32_t>(st->ip - st->start);
-    VornInst *seq = vorn_inst_new(cfg, cfg->gen_seq_points ? OP_SEQ_POINT : OP_IL_SEQ_POINT);
-    seq->inst_imm = offset;
-    if (st->ip == st->start || (!cfg->cbb->code && st->header->num_clauses))
-        seq->flags = VORN_INST_SEQ_POINT_INTR;
-    add_ins(cfg->cbb, seq);
+    bool interruption = st->ip == st->start || (!cfg->cbb->code && st->header->num_clauses);
+    append_seq_point(cfg, cfg->cbb, offset, interruption ? VORN_INST_SEQ_POINT_INTR : 0);
     if (cfg->symbol_seq_points)
         vorn_bitset_set(cfg->emitted_seq_point_offsets, offset);
     if (cfg->coverage_enabled)
         emit_coverage_count(st, offset);
+}
+
+// Sequence points once the body is imported: a block entered from two places starts at an
+// interruption point; the debugger form adds the method's entry (IL offset -1) and exit
+// (0xffffff) points; a symbol line entry in dead code still gets a point, with no code (native
+// offset -1).
+static void finish_seq_points(VornImportState *st)
+{
+    VornCfg *cfg = st->cfg;
+    for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
+        if (bb->code && bb->code->opcode == OP_SEQ_POINT && bb->in_count > 1)
+            bb->code->flags |= VORN_INST_SEQ_POINT_INTR;
+    if (cfg->gen_seq_points) {
+        append_seq_point(cfg, st->init_bb, VORN_METHOD_ENTRY_IL_OFFSET, 0);
+        append_seq_point(cfg, cfg->exit_bb, VORN_METHOD_EXIT_IL_OFFSET, 0);
+    }
+    if (!cfg->symbol_seq_points)
+        return;
+    for (uint32_t offset = 0; offset < st->header->code_size; offset++)
+        if (vorn_bitset_test_safe(cfg->symbol_seq_point_offsets, offset) &&
+            !vorn_bitset_test_safe(cfg->emitted_seq_point_offsets, offset))
+            vorn_add_seq_point(cfg, nullptr, append_seq_point(cfg, nullptr, offset, 0), -1);
 }
 
 // An AggressiveInlining inlinee whose class constructor must still run checks it at its first
@@ -938,9 +975,7 @@ static void finish_body(VornImportState *st)
     if (cfg->lmf_var && st->method == cfg->method && !cfg->llvm_only)
         emit_push_lmf(cfg);
     if (st->emit_seq_points)
-        for (VornBasicBlock *bb = cfg->entry_bb; bb; bb = bb->next_bb)
-            if (bb->code && bb->code->opcode == OP_SEQ_POINT && bb->in_count > 1)
-                bb->code->flags |= VORN_INST_SEQ_POINT_INTR;
+        finish_seq_points(st);
     if (st->inlinee) {
         for (VornBasicBlock *bb = st->start_bb; bb && bb != st->end_bb; bb = bb->next_bb)
             bb->outer_il_offset = st->call_site_offset;
@@ -1107,11 +1142,22 @@ static void set_up_symbol_seq_points(VornImportState *st)
     cfg->symbol_seq_points = 1;
 }
 
+// NoOptimization on the method, or DebuggableAttribute disabling the JIT optimizer on its assembly
+// (the assembly caches the answer).
+static bool method_optimizer_disabled(VornMethod *method)
+{
+    if (method->iflags & METHOD_IMPL_ATTRIBUTE_NOOPTIMIZATION)
+        return true;
+    VornAssembly *assembly = method->klass->image->assembly;
+    g_assert(assembly);
+    return vorn_assembly_is_jit_optimizer_disabled(assembly);
+}
+
 static VornImportResult set_up(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
     VornMethod *method = st->method;
-    if (method->iflags & METHOD_IMPL_ATTRIBUTE_NOOPTIMIZATION)
+    if (!cfg->inlining_disabled && method_optimizer_disabled(method))
         cfg->inlining_disabled = 1;
     // The unit's cache holds the header until the unit ends (jit/jit-callee-cache.h).
     st->header = mini_callee_header(cfg, method, cfg->error);

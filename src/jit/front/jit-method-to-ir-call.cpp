@@ -10,9 +10,11 @@
 #include <cstring>
 
 #include "eglib/glib.h"
+#include "engine/jit-mem-manager.h"
 #include "engine/jump-info.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "jit/front/jit-calls.h"
+#include "jit/front/jit-import-emit.h"
 #include "jit/jit-driver.h"
 #include "jit/front/jit-import-helpers.h"
 #include "jit/front/jit-import-state.h"
@@ -44,6 +46,7 @@
 #include "engine/generic-sharing.h"
 #include "metadata/types/inflate.h"
 #include "metadata/class/loader.h"
+#include "metadata/image/mem-manager.h"
 #include "metadata/image/mempool.h"
 #include "metadata/image/metadata-services.h"
 #include "metadata/types/metadata-types.h"
@@ -195,6 +198,21 @@ VornInst *emit_get_rgctx_method(VornCfg *cfg, int context_used, VornMethod *cmet
     case VORN_RGCTX_INFO_METHOD_FTNDESC: return emit_method_constant(cfg, cmethod, VORN_PATCH_INFO_METHOD_FTNDESC);
     default: g_assert_not_reached();
     }
+}
+
+VornInst *mini_emit_get_rgctx_method(VornCfg *cfg, int context_used, VornMethod *cmethod, int rgctx_type)
+{
+    return emit_get_rgctx_method(cfg, context_used, cmethod, rgctx_type);
+}
+
+void emit_invalid_program_with_msg(VornCfg *cfg, VornError *error_msg)
+{
+    g_assert(!is_ok(error_msg));
+    const char *message = vorn_error_get_message(error_msg);
+    VornMemManager *mm = cfg->mem_manager ? cfg->mem_manager : m_method_get_mem_manager(cfg->method);
+    char *copy = vorn_mem_manager_strdup(mm, message ? message : "");
+    VornInst *args[1] = {import_emit_pconst(cfg, copy)};
+    vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_throw_invalid_program, args);
 }
 
 void emit_method_access_failure(VornCfg *cfg, VornMethod *caller, VornMethod *callee)

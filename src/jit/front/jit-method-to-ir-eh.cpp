@@ -10,6 +10,7 @@
 #include "eglib/glib.h"
 #include "engine/jit-tls.h"
 #include "icall/registry/jit-icall-reg.h"
+#include "jit/front/jit-callee-cache.h"
 #include "jit/front/jit-calls.h"
 #include "jit/front/jit-import-emit.h"
 #include "jit/front/jit-import-helpers.h"
@@ -201,7 +202,15 @@ bool vorn_il_offset_protected(VornMethodHeader *header, int64_t offset)
 
 GList *vorn_find_leave_clauses(VornCfg *cfg, const uint8_t *ip, const uint8_t *target)
 {
-    VornMethodHeader *header = cfg->method_header;
+    // The clauses of the method being imported (an inlined body's own, not its caller's): the
+    // offsets are relative to its code. Its header is already in the unit's cache.
+    VornError error;
+    VornMethod *method = cfg->current_method ? cfg->current_method : cfg->method;
+    VornMethodHeader *header = mini_callee_header(cfg, method, &error);
+    if (!header) {
+        vorn_error_cleanup(&error);
+        return nullptr;
+    }
     int64_t from = ip - cfg->il_code_start, to = target - cfg->il_code_start;
     GList *head = nullptr, *tail = nullptr;
     for (uint32_t i = 0; i < header->num_clauses; ++i) {

@@ -14,6 +14,7 @@
 #include "jit/front/jit-import-emit.h"
 #include "jit/front/jit-import-helpers.h"
 #include "jit/front/jit-import.h"
+#include "jit/front/jit-method-to-ir-constrained.h"
 #include "jit/front/jit-method-to-ir-fields.h"
 #include "jit/front/jit-method-to-ir-objects.h"
 #include "metadata/class/class-lookup.h"
@@ -253,10 +254,22 @@ static bool has_unmanaged_callers_only(VornMethod *method)
 static VornImportResult op_ldftn(VornImportState *st)
 {
     VornCfg *cfg = st->cfg;
+    // A pending constrained. prefix belongs to this instruction: it names the class whose
+    // implementation of a static interface method is loaded, and goes no further.
+    VornClass *constrained = st->constrained_class;
+    st->constrained_class = nullptr;
     bool invalid;
     VornMethod *cmethod = resolve_target(st, &invalid);
     if (!cmethod)
         return failed(invalid);
+    if (constrained) {
+        if (!(cmethod->flags & METHOD_ATTRIBUTE_STATIC) || !m_class_is_interface(cmethod->klass))
+            return IMPORT_UNVERIFIED;
+        // Over a type variable of shared code the implementation depends on the instantiation:
+        // the method is then compiled unshared, as for a constrained call.
+        if (!import_resolve_constrained(st, &cmethod, &constrained))
+            return IMPORT_EXCEPTION;
+    }
     import_check_method_access(st, cmethod);
     bool unmanaged_only = st->method->wrapper_type == VORN_WRAPPER_NONE && has_unmanaged_callers_only(cmethod);
     if (unmanaged_only && import_depth(st) >= 1 && delegate_newobj(st)) {
@@ -282,11 +295,8 @@ static VornImportResult op_ldftn(VornImportState *st)
         error_init(&error);
         VornMethod *wrapper = vorn_marshal_get_managed_wrapper(cmethod, nullptr, 0, &error);
         if (!wrapper) {
-            const char *message = vorn_error_get_message(&error);
-            VornInst *args[1] = {import_emit_pconst(
-                cfg, vorn_image_strdup(cmethod->klass->image, message ? message : ""))};
+            emit_invalid_program_with_msg(cfg, &error);
             vorn_error_cleanup(&error);
-            vorn_emit_jit_icall_id(cfg, VORN_JIT_ICALL_vorn_throw_invalid_program, args);
             import_charge_call(st);
             VornInst *null_ptr = import_emit(cfg, OP_I8CONST, vorn_alloc_preg(cfg), -1, -1, 0);
             null_ptr->type = EVAL_STACK_NATIVE_INT;

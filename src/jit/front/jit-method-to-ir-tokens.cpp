@@ -482,6 +482,7 @@ static VornImportResult op_ldnativeobj(VornImportState *st)
     vorn_class_init_internal(klass);
     VornInst *src = st->sp[-1];
     VornInst *local = vorn_compile_create_var(cfg, m_class_get_byval_arg(klass), OP_LOCAL);
+    local->flags |= VORN_INST_NATIVE_LAYOUT;
     VornInst *dest = import_emit_ldaddr(cfg, local);
     mini_emit_memory_copy(cfg, dest, src, klass, true, 0);
     VornInst *value = import_load_var(cfg, local);

@@ -64,6 +64,7 @@ constexpr uint8_t VORN_INST_CFOLD_TAKEN = 8;
 constexpr uint8_t VORN_INST_CFOLD_NOT_TAKEN = 0x10;
 constexpr uint8_t VORN_INST_INDIRECT = 0x10;
 constexpr uint8_t VORN_INST_LMF = 0x20;
+constexpr uint8_t VORN_INST_NATIVE_LAYOUT = 0x40;    // variables: a value type in its native (marshalled) layout
 constexpr uint8_t VORN_INST_GC_TRACKED = 0x80;
 constexpr uint8_t VORN_INST_INIT = 1;                  // OP_LOCALLOC(_IMM): clear the memory
 constexpr uint8_t VORN_INST_SEQ_POINT_INTR = 1;        // sequence point inside an intrinsic

@@ -20,6 +20,7 @@
 #include "jit/front/jit-method-to-ir-objects.h"
 #include "jit/front/jit-method-to-ir-vtypes.h"
 #include "jit/ir/jit-replace-ins.h"
+#include "marshal/native-layout.h"
 #include "metadata/class/class-constructed.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
@@ -69,6 +70,9 @@ VornInst *var_of_class(VornCfg *cfg, int32_t vreg, VornClass *klass)
 
 VornInst *address_of(VornCfg *cfg, VornInst *var) { return import_emit_ldaddr(cfg, var); }
 
+// A variable holding its class's native layout is copied (and sized) natively.
+bool has_native_layout(const VornInst *var) { return (var->flags & VORN_INST_NATIVE_LAYOUT) != 0; }
+
 VornInst *offset_address(VornCfg *cfg, int32_t base, int64_t offset)
 {
     VornInst *addr = import_emit(cfg, OP_ADD_IMM, vorn_alloc_preg(cfg), base, -1, offset);
@@ -89,9 +93,11 @@ void lower_vmove(VornCfg *cfg, VornInst *ins)
     dec_assert(ins->klass);
     VornInst *src = var_of_class(cfg, ins->sreg1, ins->klass);
     VornInst *dest = var_of_class(cfg, ins->dreg, ins->klass);
+    if (has_native_layout(src))
+        dest->flags |= VORN_INST_NATIVE_LAYOUT;
     VornInst *daddr = address_of(cfg, dest);
     VornInst *saddr = address_of(cfg, src);
-    mini_emit_memory_copy(cfg, daddr, saddr, src->klass ? src->klass : ins->klass, false, 0);
+    mini_emit_memory_copy(cfg, daddr, saddr, src->klass ? src->klass : ins->klass, has_native_layout(src), 0);
 }
 
 void lower_vzero(VornCfg *cfg, VornInst *ins)
@@ -112,7 +118,8 @@ void lower_storev(VornCfg *cfg, VornInst *ins)
     vorn_class_value_size(ins->klass, &align);
     VornInst *src = var_of_class(cfg, ins->sreg1, ins->klass);
     VornInst *daddr = offset_address(cfg, ins->inst_destbasereg, ins->inst_offset);
-    mini_emit_memory_copy(cfg, daddr, address_of(cfg, src), src->klass ? src->klass : ins->klass, false, ins->flags);
+    mini_emit_memory_copy(cfg, daddr, address_of(cfg, src), src->klass ? src->klass : ins->klass,
+                          has_native_layout(src), ins->flags);
 }
 
 void lower_loadv(VornCfg *cfg, VornInst *ins)
@@ -120,7 +127,8 @@ void lower_loadv(VornCfg *cfg, VornInst *ins)
     dec_assert(ins->klass);
     VornInst *dest = var_of_class(cfg, ins->dreg, ins->klass);
     VornInst *saddr = offset_address(cfg, ins->inst_basereg, ins->inst_offset);
-    mini_emit_memory_copy(cfg, address_of(cfg, dest), saddr, dest->klass ? dest->klass : ins->klass, false, 0);
+    mini_emit_memory_copy(cfg, address_of(cfg, dest), saddr, dest->klass ? dest->klass : ins->klass,
+                          has_native_layout(dest), 0);
 }
 
 void lower_outarg_vt(VornCfg *cfg, VornInst *ins)
@@ -178,7 +186,9 @@ void lower_vcall(VornCfg *cfg, VornInst *ins)
     VornInst *var = var_of(cfg, ins->dreg, call->signature->ret);
     VornInst *addr = address_of(cfg, var);
     uint32_t align = 0;
-    int32_t size = vorn_class_value_size(vorn_class_from_vorn_type(call->signature->ret), &align);
+    VornClass *ret_class = vorn_class_from_vorn_type(call->signature->ret);
+    int32_t size = has_native_layout(var) ? vorn_class_native_size(ret_class, &align)
+                                          : vorn_class_value_size(ret_class, &align);
     VornInst *store = import_emit(cfg, store_for_size(size), -1, copy->inst.dreg, -1, 0);
     store->inst_destbasereg = addr->dreg;
     store->inst_offset = 0;

@@ -13,6 +13,7 @@
 #include "engine/sharing-types.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/regalloc/jit-linear-scan.h"
+#include "marshal/native-layout.h"
 #include "jit/regalloc/jit-liveness.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
@@ -209,7 +210,14 @@ VarLayout layout_of(Placement &p, VornInst *ins)
 {
     VornType *t = mini_get_underlying_type(ins->inst_vtype);
     int32_t align = 0;
-    int32_t size = mini_type_stack_size(t, &align);
+    int32_t size;
+    if ((ins->flags & VORN_INST_NATIVE_LAYOUT) && vorn_type_is_struct(t)) {
+        uint32_t native_align = 1;
+        size = vorn_class_native_size(vorn_class_from_vorn_type(t), &native_align);
+        align = (int32_t)native_align;
+    } else {
+        size = mini_type_stack_size(t, &align);
+    }
     VornClass *klass = ins->klass;
     if (!p.intervals && klass && vorn_class_has_failure(klass))
         vorn_cfg_set_exception(p.cfg, VORN_EXCEPTION_TYPE_LOAD);

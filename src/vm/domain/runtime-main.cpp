@@ -5,6 +5,7 @@
 // unhandled-exception event and its printed fallback.
 #include "vm/domain/runtime-main.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -235,6 +236,8 @@ namespace {
 
 bool unhandled_field_looked_up;
 VornClassField *unhandled_field;
+std::atomic<bool> first_chance_field_looked_up;
+VornClassField *first_chance_field;
 
 VornClassField *unhandled_exception_field(VornClass *app_context)
 {
@@ -244,6 +247,17 @@ VornClassField *unhandled_exception_field(VornClass *app_context)
         unhandled_field_looked_up = true;
     }
     return unhandled_field;
+}
+
+// The FirstChanceException field, looked up once (a race only repeats the lookup).
+VornClassField *first_chance_exception_field(VornClass *app_context)
+{
+    if (!first_chance_field_looked_up.load(std::memory_order_acquire)) {
+        first_chance_field =
+            app_context ? vorn_class_get_field_from_name_full(app_context, "FirstChanceException", nullptr) : nullptr;
+        first_chance_field_looked_up.store(true, std::memory_order_release);
+    }
+    return first_chance_field;
 }
 
 VornObject *static_reference(VornVtable *vtable, VornClassField *field)
@@ -299,7 +313,52 @@ void raise_unhandled_event(VornObject *delegate, VornObject *exc, VornError *err
     delegate_try_invoke(delegate, params, error);
 }
 
+void raise_first_chance_event(VornObject *delegate, VornObject *exc, VornError *error)
+{
+    static VornMethod *ctor;
+    VornClass *args_class = vorn_class_load_from_name(vorn_defaults.corlib, "System.Runtime.ExceptionServices",
+                                                      "FirstChanceExceptionEventArgs");
+    if (!ctor)
+        ctor = vorn_class_get_method_from_name_checked(args_class, ".ctor", 1, 0, error);
+    g_assert(ctor);
+    VornObject **args = vorn_handle_push(vorn_object_new_checked(args_class, error));
+    g_assert(is_ok(error));
+    void *ctor_params[1] = {exc};
+    vorn_runtime_invoke_checked(ctor, *args, ctor_params, error);
+    g_assert(is_ok(error));
+    VornDomain *domain = vorn_get_root_domain();
+    void *params[2] = {domain ? domain->domain_object : nullptr, *args};
+    delegate_try_invoke(delegate, params, error);
+}
+
 }  // namespace
+
+void vorn_first_chance_exception_checked(VornObject *exc, VornError *error)
+{
+    error_init(error);
+    VornClass *app_context = vorn_class_try_load_from_name(vorn_defaults.corlib, "System", "AppContext");
+    VornClassField *field = first_chance_exception_field(app_context);
+    if (!field)
+        return;
+    VornVtable *vtable = vorn_class_vtable_checked(app_context, error);
+    if (!is_ok(error))
+        return;
+    if (VornObject *delegate = static_reference(vtable, field)) {
+        VornHandleFrame frame;
+        VornObject **exc_handle = vorn_handle_push(exc);
+        raise_first_chance_event(delegate, *exc_handle, error);
+    }
+}
+
+void vorn_first_chance_exception_internal(VornObject *exc)
+{
+    VornError error;
+    vorn_first_chance_exception_checked(exc, &error);
+    if (!is_ok(&error)) {
+        g_warning("Invoking the FirstChanceException event failed: %s", vorn_error_get_message(&error));
+        vorn_error_cleanup(&error);
+    }
+}
 
 void vorn_print_unhandled_exception_internal(VornObject *exc)
 {

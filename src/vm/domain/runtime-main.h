@@ -15,6 +15,10 @@ void vorn_unhandled_exception_internal(VornObject *exc);
 // The public form: the same in a GC-unsafe region.
 void vorn_unhandled_exception(VornObject *exc);
 void vorn_unhandled_exception_checked(VornObject *exc, VornError *error);
+// Raises AppContext.FirstChanceException for a thrown exception when somebody listens; a failing
+// handler is a warning, never a second exception.
+void vorn_first_chance_exception_internal(VornObject *exc);
+void vorn_first_chance_exception_checked(VornObject *exc, VornError *error);
 // Writes "\nUnhandled Exception:\n<text>\n" to standard error.
 void vorn_print_unhandled_exception_internal(VornObject *exc);
 // Never returns.
