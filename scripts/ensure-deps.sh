@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev lld libgtest-dev libgmock-dev libbenchmark-dev
           libicu-dev icu-devtools zlib1g-dev binutils python3
-          gobjc libgnustep-base-dev libblocksruntime-dev)
+          gobjc libgnustep-base-dev libblocksruntime-dev valgrind lua5.4)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
