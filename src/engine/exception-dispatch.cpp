@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "engine/jit-tls.h"
 #include "engine/stack-walk.h"
 #include "engine/stack-walk-generic.h"
+#include "engine/thread-dump-print.h"
 #include "metadata/types/inflate.h"
 #include "engine/tramp-info.h"
 #include "metadata/relations/assignability.h"
@@ -41,6 +43,7 @@
 #include "metadata/attrs/custom-attrs-services.h"
 #include "metadata/image/image.h"
 #include "metadata/profiler/profiler.h"
+#include "metadata/types/method-full-name.h"
 #include "metadata/types/type-names.h"
 #include "vm/tables/gc-services.h"
 #include "vm/tables/gc-handles-public.h"
@@ -50,6 +53,7 @@
 #include "vm/tables/jit-info.h"
 #include "vm/objects/object-layout.h"
 #include "vm/domain/root-domain.h"
+#include "utils/vorn-threads-posix.h"
 #include "vm/objects/object.h"
 #include "vm/domain/runtime-main.h"
 #include "vm/threads/threads.h"
@@ -70,6 +74,9 @@ struct RunningFilter {
     RunningFilter *outer;
 };
 thread_local RunningFilter *running_filter;
+// Set while the exception being dispatched matches the trace specification's exception terms:
+// pass 1 then says which filters it runs.
+thread_local bool tracing_filters;
 
 constexpr int kMaxTraceFrames = 999;
 
@@ -375,6 +382,16 @@ void raise_abort_threshold(VornJitTls *jit_tls, uint8_t *frame_address)
         jit_tls->abort_threshold = frame_address;
 }
 
+// "[thread:] EXCEPTION running filter clause N in 'METHOD'." under exception tracing.
+void trace_filter_run(int clause, VornMethod *method)
+{
+    char *name = vorn_method_full_name(method, true);
+    printf("[%p:] EXCEPTION running filter clause %d in '%s'.\n", reinterpret_cast<void *>(vorn_native_thread_id_get()),
+           clause, name);
+    fflush(stdout);
+    vorneg_g_free(name);
+}
+
 // The profiler's clause event for clause i of method, of the given kind (the clause flags: 0 catch,
 // 1 filter, 2 finally, 4 fault), when a profiler listens for it.
 void raise_clause_event(VornMethod *method, int clause, uint32_t kind, VornObject *obj)
@@ -485,6 +502,8 @@ FirstPassResult handle_exception_first_pass(VornJitTls *jit_tls, const VornConte
                 auto *exvar = reinterpret_cast<VornObject **>(ctx.gregs[VORN_AMD64_RBP] + (int64_t)ei->exvar_offset);
                 *exvar = offered;
                 raise_clause_event(method, i, CLAUSE_FILTER, offered);
+                if (tracing_filters)
+                    trace_filter_run(i, method);
                 if (run_filter(jit_tls, &ctx, ei->data.filter)) {
                     raise_abort_threshold(jit_tls, frame.frame_address);
                     found->frame_address = frame.frame_address;
@@ -688,8 +707,14 @@ bool vorn_handle_exception_internal(VornContext *ctx, VornObject *obj, bool resu
     g_assert(jit_tls->abort_func);
     jit_tls->throw_context = *ctx;
     if (!resume) {
-        if (vorn_jit_trace_calls)
+        tracing_filters = false;
+        if (vorn_jit_trace_calls) {
             vorn_trace_print_exception(obj);
+            if (vorn_trace_eval_exception(vorn_object_get_class(obj))) {
+                vorn_print_thread_dump_internal(nullptr, ctx);
+                tracing_filters = true;
+            }
+        }
         raise_throw_event(jit_tls, obj);
         vorn_first_chance_exception_internal(obj);
     }

@@ -93,6 +93,31 @@
     ldc.i4.1
     ret
   }
+  // The same exception declined by nothing: a filter that accepts it.
+  .method public static int32 Filtered() cil managed noinlining
+  {
+    .try
+    {
+      call void Program::Throw()
+      leave FAILED
+    }
+    filter
+    {
+      pop
+      ldc.i4.1
+      endfilter
+    }
+    {
+      pop
+      leave CAUGHT
+    }
+  FAILED:
+    ldc.i4.0
+    ret
+  CAUGHT:
+    ldc.i4.1
+    ret
+  }
   .method public static int32 Main() cil managed
   {
     .entrypoint
@@ -175,6 +200,14 @@
     add
     stloc.1
   OK8:
+    call int32 Program::Filtered()
+    ldc.i4.1
+    beq.s OK9
+    ldloc.1
+    ldc.i4.1
+    add
+    stloc.1
+  OK9:
     ldloc.1
     brtrue.s FAIL
     ldc.i4.s 100

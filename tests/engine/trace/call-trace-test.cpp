@@ -353,7 +353,7 @@ TEST(CallTraceEndToEnd, TracedProgramPairsItsLinesAndStillReturns100)
     EXPECT_EQ(run.status, 100) << run.out;
     int pairs = 0;
     expect_nested_pairs(run.out, &pairs);
-    EXPECT_EQ(pairs, 10) << run.out;
+    EXPECT_EQ(pairs, 11) << run.out;
     for (const char *expected :
          {R"(ENTER:c Program:Add \(int,int\)\(5, 7\))", R"(LEAVE:c Program:Big \(\)\(lresult=0x       123456789)",
           R"(ENTER:c Program:Length \(string\)\(\[STRING:0x[0-9a-f]+:hi\]\))",
@@ -365,6 +365,23 @@ TEST(CallTraceEndToEnd, TracedProgramPairsItsLinesAndStillReturns100)
           R"(EXCEPTION handling: System.InvalidOperationException: boom)",
           R"(EXCEPTION: catch found at clause 0 of Program:Catch \(\))"})
         EXPECT_TRUE(std::regex_search(run.out, std::regex(expected))) << expected << "\n" << run.out;
+}
+
+// An exception whose class an E: term names gets a dump of the throwing thread's stack and the
+// lines of the filters pass 1 runs; other exceptions get neither.
+TEST(CallTraceEndToEnd, ExceptionTermsDumpTheThreadAndTraceFilters)
+{
+    VornRun run = run_vorn(std::string("--trace=E:System.InvalidOperationException ") + TRACED_PROGRAM);
+    EXPECT_EQ(run.status, 100) << run.out;
+    for (const char *expected : {R"(\n"<unnamed thread>" tid=0x[0-9a-f]+ this=0x[0-9a-f]+ )",
+                                 R"(\n  at Program\.Throw \(\))", R"(\n  at Program\.Filtered \(\))",
+                                 R"(EXCEPTION running filter clause 0 in 'Program:Filtered \(\)'\.)"})
+        EXPECT_TRUE(std::regex_search(run.out, std::regex(expected))) << expected << "\n" << run.out;
+    VornRun other = run_vorn(std::string("--trace=E:System.ArgumentException ") + TRACED_PROGRAM);
+    EXPECT_EQ(other.status, 100);
+    EXPECT_EQ(other.out.find(" tid="), std::string::npos) << other.out;
+    EXPECT_EQ(other.out.find("running filter clause"), std::string::npos) << other.out;
+    EXPECT_NE(other.out.find("EXCEPTION handling: System.InvalidOperationException: boom"), std::string::npos);
 }
 
 TEST(CallTraceEndToEnd, MalformedTermIsAUsageError)
