@@ -1009,7 +1009,9 @@ void vorn_interp_exec_method(InterpFrame *frame, ThreadContext *context, ClauseA
         S *address = VAR(SREG1, S *);                                                                              \
         if (!address)                                                                                              \
             THROW(vorn_get_exception_null_reference());                                                            \
-        VAR(DREG, D) = *address;                                                                                   \
+        S value;                                                                                                   \
+        memcpy(&value, address, sizeof value); /* IL may point anywhere: no alignment is assumed */                \
+        VAR(DREG, D) = value;                                                                                      \
         ip += 3;                                                                                                   \
         DISPATCH();                                                                                                \
     }
@@ -1020,7 +1022,8 @@ void vorn_interp_exec_method(InterpFrame *frame, ThreadContext *context, ClauseA
         T *address = VAR(ip[1], T *);                                                                              \
         if (!address)                                                                                              \
             THROW(vorn_get_exception_null_reference());                                                            \
-        *address = VAR(ip[2], T);                                                                                  \
+        T value = VAR(ip[2], T);                                                                                   \
+        memcpy(address, &value, sizeof value);                                                                     \
         ip += 3;                                                                                                   \
         DISPATCH();                                                                                                \
     }
