@@ -1148,9 +1148,9 @@ static bool method_optimizer_disabled(VornMethod *method)
 {
     if (method->iflags & METHOD_IMPL_ATTRIBUTE_NOOPTIMIZATION)
         return true;
+    // An image without an assembly row (a module, or a malformed image) has no attribute to ask.
     VornAssembly *assembly = method->klass->image->assembly;
-    g_assert(assembly);
-    return vorn_assembly_is_jit_optimizer_disabled(assembly);
+    return assembly && vorn_assembly_is_jit_optimizer_disabled(assembly);
 }
 
 static VornImportResult set_up(VornImportState *st)
