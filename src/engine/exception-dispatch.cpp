@@ -74,7 +74,7 @@ struct RunningFilter {
     RunningFilter *outer;
 };
 thread_local RunningFilter *running_filter;
-// Set while the exception being dispatched matches the trace specification's exception terms:
+// Set while the exception being dispatched matches one of the exception terms of call tracing:
 // pass 1 then says which filters it runs.
 thread_local bool tracing_filters;
 

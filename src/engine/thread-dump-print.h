@@ -1,6 +1,6 @@
 // The current thread's stack printed to standard output: its quoted name, native id, thread
 // object and description, then one line per frame. Used by call tracing when a thrown
-// exception's class matches the trace specification's exception terms.
+// exception's class matches one of call tracing's exception terms (E:).
 #pragma once
 
 #include "utils/vorn-context.h"
