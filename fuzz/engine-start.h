@@ -15,9 +15,18 @@
 
 namespace fuzz_engine {
 
+// A fault the engine reports is passed on to the handler installed before it, as the host asks:
+// under the fuzzer that handler saves the input that crashed.
+inline void chain_crashes_to_the_fuzzer()
+{
+    vorn_set_signal_chaining(true);
+    vorn_set_crash_chaining(true);
+}
+
 inline void start(const char *app_dir, const char *entry_assembly)
 {
     static const bool started = [&] {
+        chain_crashes_to_the_fuzzer();
         test_host_start::start_engine_as_host(app_dir, entry_assembly);
         return true;
     }();

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "../engine-start.h"
 #include "jit/import/import-test-support.h"
 #include "jit/import/join-cases.h"
 #include "jit/jit-driver.h"
@@ -30,6 +31,7 @@ struct Models {
 const Models &models()
 {
     static Models m = [] {
+        fuzz_engine::chain_crashes_to_the_fuzzer();
         if (!load_fixture()) {
             fprintf(stderr, "fuzz_jit-import: no fixture\n");
             abort();
