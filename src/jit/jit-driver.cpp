@@ -369,6 +369,14 @@ static bool set_up_unit(VornCfg *cfg)
         vorn_cfg_set_exception(cfg, VORN_EXCEPTION_TYPE_LOAD);
         return false;
     }
+    // Only a malformed signature has a void parameter, and no calling convention can pass one.
+    for (uint16_t i = 0; i < sig->param_count; i++) {
+        if (sig->params[i]->type == VORN_TYPE_VOID && !sig->params[i]->byref) {
+            cfg->exception_message = vorneg_strdup("Method signature has a parameter of type void.");
+            vorn_cfg_set_exception(cfg, VORN_EXCEPTION_BAD_IMAGE);
+            return false;
+        }
+    }
     cfg->method_header = vorn_method_get_header_checked(method, cfg->error);
     if (!cfg->method_header) {
         vorn_cfg_set_exception(cfg, VORN_EXCEPTION_ERROR_RECORD);
