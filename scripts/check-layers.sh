@@ -38,8 +38,8 @@ layers=(
   "bridge src/bridge/libvorn_bridge.a"
 )
 # The layers that must not reach up.
-checked=(minipal platform eglib utils arch_amd64 marshal sgen_binding icall system_native globalization_native
-  compression_native host bridge)
+checked=(minipal platform eglib utils arch_amd64 icall_registry marshal sgen_binding engine jit interp icall
+  system_native globalization_native compression_native host bridge)
 
 defined() { nm --defined-only -g "$1" 2>/dev/null | awk 'NF == 3 { print $3 }' | sort -u; }
 undefined() { nm --undefined-only "$1" 2>/dev/null | awk 'NF == 2 && $1 == "U" { print $2 }' | sort -u; }

@@ -16,14 +16,13 @@
 #include "eglib/glib.h"
 #include "engine/sharing-types.h"
 #include "engine/signals.h"
-#include "jit/jit-init.h"
-#include "jit/jit-profiler.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-services.h"
 #include "metadata/class/method-sig-body.h"
+#include "metadata/profiler/profiler.h"
 #include "metadata/types/method-desc.h"
 #include "metadata/types/method-full-name.h"
 #include "metadata/types/method-signature.h"
@@ -119,9 +118,9 @@ void *unboxed(VornObject *obj) { return reinterpret_cast<uint8_t *>(obj) + sizeo
 void print_this(VornMethod *method, void *context)
 {
     VornClass *klass = method->klass;
-    void *value = mini_profiler_context_get_this(context);
+    void *value = vorn_profiler_get_context_accessors()->get_this(context);
     void *pointer = value ? *static_cast<void **>(value) : nullptr;
-    mini_profiler_context_free_buffer(value);
+    vorn_profiler_get_context_accessors()->free_buffer(value);
     bool by_address = m_class_is_valuetype(klass);
     if (method->wrapper_type == VORN_WRAPPER_OTHER)
         by_address |= strcmp(method->name, "interp_in") == 0 || strcmp(method->name, "gsharedvt_out_sig") == 0;
@@ -217,17 +216,17 @@ void print_arguments(VornMethodSignature *sig, void *context)
     for (uint32_t i = 0; i < sig->param_count; i++) {
         if (i)
             fputs(", ", stdout);
-        void *value = mini_profiler_context_get_argument(context, i);
+        void *value = vorn_profiler_get_context_accessors()->get_argument(context, i);
         if (sig->params[i]->byref) {
             printf("[BYREF:%p]", value ? *static_cast<void **>(value) : nullptr);
-            mini_profiler_context_free_buffer(value);
+            vorn_profiler_get_context_accessors()->free_buffer(value);
             break;
         }
         if (value)
             print_argument(sig->params[i], value);
         else
             fputs("XX", stdout);
-        mini_profiler_context_free_buffer(value);
+        vorn_profiler_get_context_accessors()->free_buffer(value);
     }
 }
 
@@ -333,12 +332,12 @@ void vorn_trace_leave_method(VornMethod *method, VornJitInfo *ji, void *context)
     take_output_lock();
     if (print_head("LEAVE", method, ji, return_address)) {
         VornType *ret = vorn_method_signature(method)->ret;
-        void *value = context ? mini_profiler_context_get_result(context) : nullptr;
+        void *value = context ? vorn_profiler_get_context_accessors()->get_result(context) : nullptr;
         if (value)
             print_result(ret, value);
         else if (!(ret->type == VORN_TYPE_VOID && !ret->byref))
             fputs("result unknown", stdout);
-        mini_profiler_context_free_buffer(value);
+        vorn_profiler_get_context_accessors()->free_buffer(value);
         fputs("\n", stdout);
     }
     release_output_lock();

@@ -20,7 +20,7 @@
 
 #include "eglib/glib.h"
 #include "engine/call-trace.h"
-#include "jit/jit-seq-points.h"
+#include "engine/seq-point-lookup.h"
 #include "metadata/debug/debug-info.h"
 #include "engine/debug-options.h"
 #include "engine/exception-callbacks.h"
@@ -57,7 +57,6 @@
 #include "vm/objects/object.h"
 #include "vm/domain/runtime-main.h"
 #include "vm/threads/threads.h"
-#include "icall/emit-dynamic-method.h"
 #include "metadata/types/method-desc.h"
 
 namespace {
@@ -88,6 +87,7 @@ uint8_t *rethrow_preserve_exception_func;
 std::atomic<uint8_t *> throw_corlib_exception_func;
 std::atomic<int32_t> exceptions_thrown;
 std::atomic<VornFtnPtrEHCallback> ftnptr_eh_callback;
+std::atomic<VornDynMethodLookup> dyn_method_lookup;
 
 bool hands_to_native_callback(VornMethod *method)
 {
@@ -329,7 +329,8 @@ void keep_dynamic_methods(VornException *ex, const std::vector<VornMethod *> &dy
         vorn_gc_wbarrier_set_arrayref(array, &slots[i], reinterpret_cast<VornObject **>(old->vector)[i]);
     uintptr_t next = old_len;
     for (VornMethod *method : dynamic_methods) {
-        VornGCHandle handle = vorn_method_to_dyn_method(method);
+        VornDynMethodLookup lookup = dyn_method_lookup.load(std::memory_order_acquire);
+        VornGCHandle handle = lookup ? lookup(method) : 0;
         if (VornObject *dm = handle ? vorn_gchandle_get_target(handle) : nullptr)
             vorn_gc_wbarrier_set_arrayref(array, &slots[next++], dm);
     }
@@ -741,6 +742,11 @@ bool vorn_handle_exception_internal(VornContext *ctx, VornObject *obj, bool resu
 }
 
 } // namespace
+
+void vorn_exception_install_dyn_method_lookup(VornDynMethodLookup lookup)
+{
+    dyn_method_lookup.store(lookup, std::memory_order_release);
+}
 
 void vorn_install_ftnptr_eh_callback(VornFtnPtrEHCallback callback)
 {

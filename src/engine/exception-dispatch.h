@@ -10,6 +10,7 @@
 #include "vm/domain/runtime-main.h"
 
 struct VornImage;
+struct VornMethod;
 struct VornObject;
 
 // Dispatches exc from ctx; on return ctx is the context to resume at (the catch handler).
@@ -32,6 +33,10 @@ uint8_t **vorn_get_rethrow_preserve_exception_addr(void);
 // not return.
 typedef void (*VornFtnPtrEHCallback)(uint32_t gchandle);
 void vorn_install_ftnptr_eh_callback(VornFtnPtrEHCallback callback);
+// How a trace finds the managed object of a dynamic method it passes through (the trace keeps it
+// alive): the emit layer's method-to-object map, installed by start-up. Without it, no object is kept.
+typedef uintptr_t (*VornDynMethodLookup)(VornMethod *method);
+void vorn_exception_install_dyn_method_lookup(VornDynMethodLookup lookup);
 // Made on first request.
 uint8_t *vorn_get_throw_corlib_exception(void);
 int32_t vorn_get_exception_count(void);

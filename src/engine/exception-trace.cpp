@@ -10,7 +10,7 @@
 #include "eglib/glib.h"
 #include "engine/exceptions.h"
 #include "engine/stack-walk-generic.h"
-#include "jit/jit-seq-points.h"
+#include "engine/seq-point-lookup.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-services.h"
 #include "metadata/class/class-lookup.h"

@@ -11,6 +11,7 @@
 #include "metadata/class/class-internals.h"
 
 bool vorn_use_interpreter;
+int vorn_ee_api_version(void) { return VORN_EE_API_VERSION; }
 VornEEFeatures vorn_ee_features;
 GSList *vorn_interp_jit_classes;
 GSList *vorn_interp_only_classes;

@@ -10,6 +10,11 @@ struct GSList;
 struct VornEECallbacks;
 struct VornMethod;
 
+// The version of the engine-interpreter interface this engine speaks; the interpreter's
+// initialisation demands the version it was built for.
+constexpr int VORN_EE_API_VERSION = 23;
+int vorn_ee_api_version(void);
+
 extern bool vorn_use_interpreter;
 // The engine features start-up selects: precompiled trampolines, and the interpreter for every
 // method (not only those of the interpreter-only classes).

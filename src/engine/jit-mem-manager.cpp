@@ -179,3 +179,21 @@ void vorn_jit_code_hash_add(VornJitMemManager *jit_mm, VornJitInfo *ji)
     vorn_os_mutex_unlock(&jit_mm->jit_code_hash_lock);
 }
 
+VornMemManager *vorn_jit_mem_manager(VornMethod *method)
+{
+    return method->is_inflated ? vorn_metadata_get_mem_manager_for_method(method) : m_class_get_mem_manager(method->klass);
+}
+
+VornCodeManager *vorn_dynamic_code_manager(VornMethod *method)
+{
+    VornMemManager *mm = m_method_get_mem_manager(method);
+    VornJitMemManager *jit_mm = jit_mm_for_mem_manager(mm);
+    if (!jit_mm)
+        return nullptr;
+    vorn_mem_manager_lock(mm);
+    auto *info = jit_mm->dynamic_code_hash ? static_cast<VornJitDynamicMethodInfo *>(
+                                                 vorneg_g_hash_table_lookup(jit_mm->dynamic_code_hash, method))
+                                           : nullptr;
+    vorn_mem_manager_unlock(mm);
+    return info ? info->code_mp : nullptr;
+}

@@ -63,6 +63,8 @@ struct VornDomain;
 // Attaches a foreign thread to domain (the root domain when null) and leaves it GC-safe; a thread
 // that already has engine data is left as it is. Returns null.
 VornDomain *vorn_jit_thread_attach(VornDomain *domain);
+// The memory manager that owns what compiled code of method refers to (it lives as long as the code).
+VornMemManager *vorn_jit_mem_manager(VornMethod *method);
 // Records compiled code of a method in its memory manager's method-code table.
 void vorn_jit_code_hash_add(VornJitMemManager *jit_mm, VornJitInfo *ji);
 
@@ -72,3 +74,5 @@ struct VornJitDynamicMethodInfo {
     VornJitInfo *ji;
     VornCodeManager *code_mp;
 };
+// The private code manager of a dynamic method's latest code, or null.
+VornCodeManager *vorn_dynamic_code_manager(VornMethod *method);

@@ -17,7 +17,7 @@
 #include "jit/ir/jit-cfg.h"
 #include "jit/jit-codegen.h"
 #include "jit/jit-driver.h"
-#include "jit/jit-seq-points.h"
+#include "engine/seq-point-lookup.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/debug/debug-info.h"

@@ -15,7 +15,7 @@
 #include "engine/exceptions.h"
 #include "engine/jit-tls.h"
 #include "engine/stack-walk-generic.h"
-#include "jit/jit-seq-points.h"
+#include "engine/seq-point-lookup.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/debug/debug-info.h"

@@ -124,7 +124,6 @@ VornClass *appdomain_unloaded_exception_class(void)
 
 }  // namespace
 
-int vorn_ee_api_version(void) { return VORN_EE_API_VERSION; }
 
 void vorn_interp_entry_from_trampoline(void *a, void *b, void *c, void *d, void *e, void *f)
 {

@@ -15,6 +15,7 @@
 #include "engine/debug-options.h"
 #include "engine/optimization-flags.h"
 #include "engine/patch-resolve.h"
+#include "engine/exception-dispatch.h"
 #include "engine/exceptions.h"
 #include "engine/generic-sharing.h"
 #include "engine/jit-compile-on-demand.h"
@@ -24,7 +25,9 @@
 #include "engine/native-debugger-records.h"
 #include "engine/sampling-profiler.h"
 #include "engine/trampolines.h"
+#include "icall/emit-dynamic-method.h"
 #include "icall/icall-startup.h"
+#include "icall/icall-table.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "interp/interp-services.h"
 #include "arch/amd64/arch-cpu.h"
@@ -85,6 +88,14 @@ void install_runtime_callbacks(void)
     VornRuntimeCallbacks callbacks;
     mini_fill_runtime_callbacks(&callbacks);
     vorn_install_callbacks(&callbacks);
+}
+
+// The calls lower layers make into higher ones go through entries installed here, so each
+// library links only against those below it.
+void install_layer_hooks(void)
+{
+    vorn_icall_table_init();
+    vorn_exception_install_dyn_method_lookup(vorn_method_to_dyn_method);
 }
 
 void load_profilers(void)
@@ -185,6 +196,7 @@ VornDomain *mini_init(const char *root_domain_name)
     vorn_global_codeman_init();                                          // 12
     require_code_region();
     install_runtime_callbacks();                                         // 13
+    install_layer_hooks();
     vorn_w32handle_init();                                               // 14
     vorn_thread_info_runtime_init(const_cast<VornThreadInfoRuntimeCallbacks *>(&thread_info_runtime_callbacks));
     mini_parse_debug_env(getenv("VORN_DEBUG"));                          // 15

@@ -36,7 +36,6 @@ extern "C" bool vorn_use_llvm;
 extern const char *vorn_interp_opts_string;
 extern bool vorn_llvm_only;
 
-int vorn_ee_api_version(void);
 void vorn_interp_entry_from_trampoline(void *a, void *b, void *c, void *d, void *e, void *f);
 void vorn_interp_to_native_trampoline(void *a, void *b, void *c, void *d, void *e, void *f);
 

@@ -81,8 +81,6 @@ static_assert(offsetof(VornEECallbacks, sufficient_stack) == 35 * sizeof(void *)
 static_assert(offsetof(VornEECallbacks, get_interp_method) == 37 * sizeof(void *));
 static_assert(offsetof(VornEECallbacks, jit_call_can_be_supported) == 39 * sizeof(void *));
 
-// The API version the interpreter's initialisation demands of the engine.
-constexpr int VORN_EE_API_VERSION = 23;
 
 // The table installed while no interpreter runs: its slots do nothing, give the "nothing here"
 // answer, or stop the process as unreachable (the engine calls only the first two kinds then).

@@ -8,7 +8,7 @@
 #include "eglib/glib.h"
 #include "eglib/gslist.h"
 #include "engine/debug-options.h"
-#include "host/startup.h"
+#include "engine/interp-switch.h"
 #include "interp/interp-entry.h"
 #include "interp/interp-exit.h"
 #include "interp/interp-options.h"

@@ -242,20 +242,6 @@ bool is_generic_owner(VornMethod *method)
 
 } // namespace
 
-VornCodeManager *vorn_dynamic_code_manager(VornMethod *method)
-{
-    VornMemManager *mm = m_method_get_mem_manager(method);
-    VornJitMemManager *jit_mm = jit_mm_for_mem_manager(mm);
-    if (!jit_mm)
-        return nullptr;
-    vorn_mem_manager_lock(mm);
-    auto *info = jit_mm->dynamic_code_hash ? static_cast<VornJitDynamicMethodInfo *>(
-                                                 vorneg_g_hash_table_lookup(jit_mm->dynamic_code_hash, method))
-                                           : nullptr;
-    vorn_mem_manager_unlock(mm);
-    return info ? info->code_mp : nullptr;
-}
-
 void vorn_codegen(VornCfg *cfg)
 {
     lower_and_allocate(cfg);

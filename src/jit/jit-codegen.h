@@ -87,8 +87,6 @@ uint8_t *mini_realloc_code_slow(VornCfg *cfg, int size);
 // The capacity the buffer grows to from `capacity` so that `need` bytes fit with the slack.
 int32_t vorn_code_buffer_grown_size(int32_t capacity, int64_t need);
 
-// The private code manager of a dynamic method's latest code, or null.
-VornCodeManager *vorn_dynamic_code_manager(VornMethod *method);
 
 // --- services of other subsystems --------------------------------------------------------------
 // Drops IL sequence points made redundant within the block.

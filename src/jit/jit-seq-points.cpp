@@ -90,36 +90,6 @@ void vorn_save_seq_point_info(VornCfg *cfg, VornJitInfo *jinfo)
     cfg->seq_point_list = nullptr;
 }
 
-VornSeqPointInfo *vorn_get_seq_points(VornMethod *method)
-{
-    VornMemManager *mm = nullptr;
-    VornJitMemManager *jit_mm = default_jit_mm(&mm);
-    if (!jit_mm || !method)
-        return nullptr;
-    VornMethod *declaring = method->is_inflated ? reinterpret_cast<VornMethodInflated *>(method)->declaring : nullptr;
-    vorn_mem_manager_lock(mm);
-    auto *info = static_cast<VornSeqPointInfo *>(vorneg_g_hash_table_lookup(jit_mm->seq_points, method));
-    if (!info && declaring)
-        info = static_cast<VornSeqPointInfo *>(vorneg_g_hash_table_lookup(jit_mm->seq_points, declaring));
-    vorn_mem_manager_unlock(mm);
-    return info;
-}
-
-bool vorn_find_prev_seq_point_for_native_offset(VornMethod *method, int32_t native_offset, VornSeqPointInfo **info,
-                                                SeqPoint *seq_point)
-{
-    VornSeqPointInfo *table = vorn_get_seq_points(method);
-    if (info)
-        *info = table;
-    return table && vorn_seq_point_find_prev_by_native_offset(table, native_offset, seq_point);
-}
-
-int32_t vorn_get_seq_point_for_native_offset(VornMethod *method, int32_t native_offset)
-{
-    SeqPoint sp;
-    return vorn_find_prev_seq_point_for_native_offset(method, native_offset, nullptr, &sp) ? sp.il_offset : -1;
-}
-
 void vorn_bb_deduplicate_op_il_seq_points(VornCfg *, VornBasicBlock *bb)
 {
     for (VornInst *ins = bb->code; ins; ins = ins->next) {

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "icall/icall-table.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
 #include "metadata/image/image.h"
@@ -30,7 +29,6 @@ void vorn_install_icall_table_callbacks(const VornIcallTableCallbacks *cb)
 
 void vorn_icall_init(void)
 {
-    vorn_icall_table_init();
     icall_hash = vorneg_g_hash_table_new_full(vorneg_g_str_hash, vorneg_g_str_equal, vorneg_g_free, vorneg_g_free);
     vorn_os_mutex_init(&icall_mutex);
 }

@@ -36,7 +36,8 @@ struct VornIcallTableCallbacks {
 // The size of the name buffer of a lookup.
 constexpr int VORN_ICALL_NAME_BUFFER = 2048;
 
-// Start-up: checks and installs the static table, creates the registry and its mutex.
+// Start-up: creates the registry and its mutex. The static table sits above the registry and is
+// installed by start-up (vorn_install_icall_table_callbacks) before the first lookup.
 void vorn_icall_init(void);
 void vorn_install_icall_table_callbacks(const VornIcallTableCallbacks *cb);
 

@@ -6,6 +6,7 @@
 
 #include "eglib/glib.h"
 #include "engine/jit-compile-services.h"
+#include "engine/jit-mem-manager.h"
 #include "engine/jump-info.h"
 #include "engine/sharing-types.h"
 #include "jit/ir/jit-print.h"
@@ -151,11 +152,6 @@ VornInst *mini_emit_memory_barrier(VornCfg *cfg, int kind)
     ins->backend = static_cast<uint64_t>(kind);
     add_ins(cfg->cbb, ins);
     return ins;
-}
-
-VornMemManager *vorn_jit_mem_manager(VornMethod *method)
-{
-    return method->is_inflated ? vorn_metadata_get_mem_manager_for_method(method) : m_class_get_mem_manager(method->klass);
 }
 
 VornInst *mini_emit_runtime_constant(VornCfg *cfg, int patch_type, void *data)

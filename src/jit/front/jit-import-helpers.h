@@ -37,8 +37,6 @@ VornInst *mini_emit_memory_barrier(VornCfg *cfg, int kind);
 // the failure in the unit's error record (exception_type VORN_EXCEPTION_ERROR_RECORD).
 VornInst *mini_emit_runtime_constant(VornCfg *cfg, int patch_type, void *data);
 
-// The memory manager that owns what compiled code of method refers to (it lives as long as the code).
-struct VornMemManager *vorn_jit_mem_manager(VornMethod *method);
 
 // Regions.
 void compute_bb_regions(VornCfg *cfg);

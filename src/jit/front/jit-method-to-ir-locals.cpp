@@ -6,6 +6,7 @@
 
 #include "eglib/glib.h"
 #include "engine/jit-compile-services.h"
+#include "engine/jit-mem-manager.h"
 #include "engine/jump-info.h"
 #include "engine/sharing-types.h"
 #include "jit/opt/jit-decompose.h"

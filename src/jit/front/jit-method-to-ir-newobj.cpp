@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "eglib/glib.h"
+#include "engine/jit-mem-manager.h"
 #include "engine/jump-info.h"
 #include "icall/registry/icall.h"
 #include "icall/registry/jit-icall-reg.h"
