@@ -606,12 +606,6 @@ void vorn_reflection_get_param_info_member_and_pos(VornObject **param, VornObjec
         base + corlib_field_offset(position_offset, kReflection, "RuntimeParameterInfo", "PositionImpl"));
 }
 
-void vorn_custom_attrs_free(VornCustomAttrInfo *ainfo)
-{
-    if (ainfo && !ainfo->cached)
-        vorneg_g_free(ainfo);
-}
-
 // ---- class tests ----
 
 bool vorn_class_is_reflection_method_or_constructor(VornClass *klass)

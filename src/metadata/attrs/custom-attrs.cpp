@@ -309,3 +309,9 @@ bool vorn_method_get_unsafe_accessor_attr_data(VornMethod *method, int *accessor
     vorn_custom_attrs_free(ainfo);
     return found;
 }
+
+void vorn_custom_attrs_free(VornCustomAttrInfo *ainfo)
+{
+    if (ainfo && !ainfo->cached)
+        vorneg_g_free(ainfo);
+}

@@ -36,7 +36,7 @@ struct VornCustomAttrInfo {
 // Property id under which emitted images keep their members' lists.
 constexpr uint32_t VORN_PROP_DYNAMIC_CATTR = 0x1000;
 
-// Reflection: frees a list unless it is NULL or marked cached.
+// Frees a list unless it is NULL or marked cached.
 void vorn_custom_attrs_free(VornCustomAttrInfo *ainfo);
 
 VornCustomAttrInfo *vorn_custom_attrs_from_index_checked(VornImage *image, uint32_t idx, bool ignore_missing,

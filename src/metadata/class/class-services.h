@@ -123,6 +123,10 @@ struct VornGenericContext;
 void *vorn_reflection_lookup_dynamic_token(VornImage *image, uint32_t token, bool valid_token,
                                            VornClass **handle_class, VornGenericContext *context, VornError *error);
 
+// When set, managed code must not run (the engine compiles ahead of time).
+bool vorn_runtime_get_no_exec(void);
+void vorn_runtime_set_no_exec(bool no_exec);
+
 // Execution engine: the SIMD register size and the small-struct alignment debug switch.
 extern int vorn_simd_register_size;
 extern int vorn_align_small_structs;

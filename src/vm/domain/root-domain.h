@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "metadata/class/class-services.h"
 #include "utils/vorn-error.h"
 #include "vm/threads/threads.h"
 
@@ -41,5 +42,3 @@ VornDomain *vorn_domain_get(void);
 void vorn_domain_unset(void);
 void vorn_domain_set_fast(VornDomain *domain);
 void vorn_domain_set_internal_with_options(VornDomain *domain, bool migrate_exception);
-// When set, managed code must not run (the engine compiles ahead of time).
-void vorn_runtime_set_no_exec(bool no_exec);

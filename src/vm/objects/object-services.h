@@ -9,8 +9,6 @@
 struct VornDomain;
 struct VornObject;
 
-// When set, managed code must not run (the engine compiles ahead of time).
-bool vorn_runtime_get_no_exec(void);
 
 // Thread statics (built with the managed threads): reserves a thread-static area and answers its
 // encoded offset; kind 1 is thread-static.
