@@ -211,6 +211,22 @@ static VornImportResult op_ldloc(VornImportState *st)
     return load_var(st, st->cfg->locals[st->n], st->header->locals[st->n]);
 }
 
+// Whether a store must be refused: the full compatibility check, or for the runtime's own bodies
+// (whose stores are trusted to be compatible) only a float value into an integer location or an
+// integer into a float one, which no store converts: the variable would be written in one
+// register bank and read in the other, and the register allocator cannot place it.
+static bool store_is_refused(VornImportState *st, VornType *type, VornInst *value)
+{
+    if (!st->no_verify_stores)
+        return target_type_is_incompatible(st->cfg, type, value) != 0;
+    VornType *t = type->byref ? type : mini_get_underlying_type(type);
+    bool float_location = !t->byref && (t->type == VORN_TYPE_R4 || t->type == VORN_TYPE_R8);
+    bool float_value = value->type == EVAL_STACK_FLOAT64 || value->type == EVAL_STACK_FLOAT32;
+    bool scalar_value = value->type != EVAL_STACK_VALUETYPE;
+    bool scalar_location = t->byref || !vorn_type_is_struct(t);
+    return scalar_value && scalar_location && float_location != float_value;
+}
+
 static VornImportResult op_stloc(VornImportState *st)
 {
     if (!local_in_range(st))
@@ -218,7 +234,7 @@ static VornImportResult op_stloc(VornImportState *st)
     VornCfg *cfg = st->cfg;
     VornType *type = st->header->locals[st->n];
     VornInst *value = convert_value(cfg, type, st->sp[-1]);
-    if (!st->no_verify_stores && target_type_is_incompatible(cfg, type, value))
+    if (store_is_refused(st, type, value))
         return IMPORT_UNVERIFIED;
     --st->sp;
     emit_stloc_ir(st, value, static_cast<int>(st->n));
@@ -233,7 +249,7 @@ static VornImportResult op_starg(VornImportState *st)
     VornCfg *cfg = st->cfg;
     VornType *type = cfg->argument_types[st->n];
     VornInst *value = convert_value(cfg, type, st->sp[-1]);
-    if (!st->no_verify_stores && target_type_is_incompatible(cfg, type, value))
+    if (store_is_refused(st, type, value))
         return IMPORT_UNVERIFIED;
     --st->sp;
     VornInst *var = cfg->args[st->n];

@@ -58,6 +58,10 @@ namespace {
 
 uint64_t bit(int r) { return uint64_t(1) << r; }
 bool is_global_ireg(int r) { return r >= 0 && r < VORN_MAX_IREGS && (VORN_GLOBAL_IREGS & bit(r)); }
+// A hard register this allocator never hands out: a global one, the stack pointer (a local's
+// address at offset 0 from it is propagated as the register itself) or the scratch r11. A source
+// that is one keeps it, and reaches a fixed register only through a copy.
+bool is_unowned_ireg(int r) { return r >= 0 && r < VORN_MAX_IREGS && !(VORN_LOCAL_IREGS & bit(r)); }
 bool is_soft(int reg) { return reg >= VORN_MAX_IREGS; }
 int spilled_slot(int32_t assignment) { return assignment < -1 ? -assignment - 1 : 0; }
 int bank_of(char c) { return c == 'f' ? VORN_REG_DOUBLE : c == 'x' ? VORN_REG_XMM : VORN_REG_INT; }
@@ -396,7 +400,7 @@ void fix_comparand(Alloc &a, int f)
 void fix_source_free(Alloc &a, int j, int f)
 {
     int s = *sreg_at(a.ins, j);
-    if (is_global_ireg(s)) {
+    if (is_unowned_ireg(s)) {
         insert_before(a, new_copy(a, OP_MOVE, f, s));
         exclude_from_other_sources(a, j, f);
         a.dreg_mask &= ~bit(f);
@@ -438,7 +442,7 @@ void fix_source_taken(Alloc &a, int j, int f)
         insert_after_ins(a, new_copy(a, OP_MOVE, f, new_dest));
         f_released = true;
     }
-    if (is_global_ireg(s)) {
+    if (is_unowned_ireg(s)) {
         insert_before(a, new_copy(a, OP_MOVE, f, s));
         if (!f_released)
             free_up_hreg(a, f, VORN_REG_INT);
@@ -602,7 +606,7 @@ void step_first_source(Alloc &a)
         bool holds = is_soft(s) ? a.rs->vreg_to_hreg[s] == f1 : s == f1;
         if (!holds && !(bank_free(a.rs, bank) & bit(f1)))
             free_up_hreg(a, f1, bank);
-        if (is_global_ireg(s)) {
+        if (is_unowned_ireg(s)) {
             // The copy fills f1 above the instruction: no other source may be given f1, or
             // it would read the first source's value (a divisor in rax divides x by x).
             insert_before(a, new_copy(a, OP_MOVE, f1, s));
@@ -688,7 +692,7 @@ void step_other_sources(Alloc &a)
         int bank = bank_of(a.op_kinds[1 + j]);
         int f = a.fixed_src[j];
         int32_t *s = sreg_at(a.ins, j);
-        if (f >= 0 && is_global_ireg(*s)) {
+        if (f >= 0 && is_unowned_ireg(*s)) {
             insert_before(a, new_copy(a, OP_MOVE, f, *s));
             *s = f;
             continue;

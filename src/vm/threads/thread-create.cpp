@@ -4,7 +4,11 @@
 // start record belongs to whichever side lets go of it last). A runtime-started thread is
 // pending-joinable from its detach until its thread record goes away, then joinable; whoever
 // joins it (the finalizer, a later creation or Thread.Join) records the join in progress, so an
-// OS thread is joined exactly once.
+// OS thread is joined exactly once. A thread that waits for joinable_threads_mutex does so in a
+// GC-safe region (the cooperative lock): a holder may stop for a collection with the mutex held
+// (entering or leaving a GC-safe region is a safepoint), and a waiter the collector cannot stop
+// would hold up that collection for ever. The one plain lock is taken under the suspend lock,
+// where no collection can be under way.
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -17,6 +21,7 @@
 #include "eglib/gslist.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-services.h"
+#include "utils/vorn-coop-sync.h"
 #include "utils/vorn-error-services.h"
 #include "utils/vorn-os-event.h"
 #include "utils/vorn-thread-create.h"
@@ -172,7 +177,7 @@ void join_one_locked(uint64_t tid)
         vorn_threads_join_unlock();
         vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
     }
-    vorn_os_mutex_lock(&joinable_threads_mutex);
+    vorn_coop_mutex_lock(&joinable_threads_mutex);
     vorneg_g_hash_table_remove(pending_native_thread_join_calls, tid_key(tid));
     vorn_os_cond_broadcast(&pending_native_thread_join_calls_event);
 }
@@ -312,7 +317,7 @@ void ves_icall_System_Threading_InternalThread_Thread_free_internal(VornThreadIn
 void vorn_thread_joining_detach(VornThreadInternal *thread, bool runtime_started)
 {
     if (runtime_started) {
-        vorn_os_mutex_lock(&joinable_threads_mutex);
+        vorn_coop_mutex_lock(&joinable_threads_mutex);
         g_hash_table_insert(pending_joinable_threads, tid_key(thread->tid), tid_key(thread->tid));
         pending_joinable_thread_count++;
         vorn_os_mutex_unlock(&joinable_threads_mutex);
@@ -352,6 +357,8 @@ void vorn_threads_add_joinable_runtime_thread(VornThreadInfo *thread_info)
     if (!__atomic_load_n(&pending_joinable_threads, __ATOMIC_ACQUIRE))
         return; // the thread layer of the runtime is not initialised: nothing was started by it
     uint64_t tid = (uint64_t)vorn_thread_info_get_tid(thread_info);
+    // Called while detaching under the suspend lock: no thread can be stopped meanwhile, so the
+    // holder will release the mutex, and this thread cannot enter a GC-safe region here.
     vorn_os_mutex_lock(&joinable_threads_mutex);
     if (!vorneg_g_hash_table_remove(pending_joinable_threads, tid_key(tid))) {
         vorn_os_mutex_unlock(&joinable_threads_mutex);
@@ -369,7 +376,7 @@ void vorn_threads_join_threads(void)
 {
     if (__atomic_load_n(&joinable_thread_count, __ATOMIC_ACQUIRE) == 0)
         return;
-    vorn_os_mutex_lock(&joinable_threads_mutex);
+    vorn_coop_mutex_lock(&joinable_threads_mutex);
     for (;;) {
         GHashTableIter iter;
         void *key = nullptr;
@@ -385,28 +392,20 @@ void vorn_threads_join_threads(void)
 
 void vorn_thread_join(uint64_t tid)
 {
-    vorn_os_mutex_lock(&joinable_threads_mutex);
+    vorn_coop_mutex_lock(&joinable_threads_mutex);
     if (take_joinable_locked(tid)) {
         join_one_locked(tid);
     } else {
-        while (vorneg_g_hash_table_lookup(pending_native_thread_join_calls, tid_key(tid))) {
-            // Leaving the GC-safe region may wait for a collection to end: never with the lock
-            // held, since threads that wait for it do so GC-unsafe and the collection waits for
-            // them.
-            VORN_STACKDATA(stackdata);
-            void *cookie = vorn_threads_enter_gc_safe_region_internal(&stackdata);
-            vorn_os_cond_wait(&pending_native_thread_join_calls_event, &joinable_threads_mutex);
-            vorn_os_mutex_unlock(&joinable_threads_mutex);
-            vorn_threads_exit_gc_safe_region_internal(cookie, &stackdata);
-            vorn_os_mutex_lock(&joinable_threads_mutex);
-        }
+        // Another thread is joining it: wait for that join to end, GC-safe.
+        while (vorneg_g_hash_table_lookup(pending_native_thread_join_calls, tid_key(tid)))
+            vorn_coop_cond_wait(&pending_native_thread_join_calls_event, &joinable_threads_mutex);
     }
     vorn_os_mutex_unlock(&joinable_threads_mutex);
 }
 
 int32_t vorn_threads_joinable_count(void)
 {
-    vorn_os_mutex_lock(&joinable_threads_mutex);
+    vorn_coop_mutex_lock(&joinable_threads_mutex);
     int32_t n = joinable_thread_count + pending_joinable_thread_count;
     vorn_os_mutex_unlock(&joinable_threads_mutex);
     return n;

@@ -106,4 +106,24 @@ TEST_F(JitE2eFixedRegs, CompareExchangeKeepsValueAndComparand)
             }
 }
 
+// A dividend or shift count that is the stack pointer itself (the address of the frame's only
+// local, at offset 0 from it) is copied into the fixed register like any other source.
+TEST_F(JitE2eFixedRegs, StackPointerSourcesReachTheFixedRegisters)
+{
+    auto rem = reinterpret_cast<int64_t (*)(int64_t)>(method("LocalAddressRem", 1));
+    auto div_check = reinterpret_cast<int64_t (*)(int64_t)>(method("LocalAddressDivCheck", 1));
+    auto shift = reinterpret_cast<int64_t (*)(int64_t)>(method("ShiftByLocalAddress", 1));
+    ASSERT_TRUE(rem && div_check && shift);
+    EXPECT_EQ(rem(8), 0); // an int64 local is 8-aligned
+    for (int64_t d : {int64_t{1}, int64_t{3}, int64_t{7}, int64_t{8}, int64_t{1000}, int64_t{65537}, I64_MAX}) {
+        EXPECT_GE(rem(d), 0) << d;
+        EXPECT_LT(rem(d), d) << d;
+        EXPECT_EQ(div_check(d), 0) << d;
+    }
+    // Whatever the count, an arithmetic shift keeps 0 and -1 and the sign of the minimum.
+    EXPECT_EQ(shift(0), 0);
+    EXPECT_EQ(shift(-1), -1);
+    EXPECT_LT(shift(I64_MIN), 0);
+}
+
 } // namespace

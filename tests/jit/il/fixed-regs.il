@@ -18,6 +18,21 @@
   { ldarg.0 ldarg.1 mul.ovf.un ldarg.0 add ldarg.1 xor ret }
   .method public static int64 LongMulOvfUnLive(int64 a, int64 b) cil managed noinlining
   { ldarg.0 ldarg.1 mul.ovf.un ldarg.0 sub ldarg.1 xor ret }
+  // The address of the only local, a hard register plus nothing once the frame is laid out:
+  // the dividend or shift count is the stack pointer itself, not a register the allocator owns.
+  .method public static int64 LocalAddressRem(int64 d) cil managed noinlining
+  { .locals init (int64 x) ldloca.s x conv.i8 ldarg.0 rem ret }
+  .method public static int64 LocalAddressDivCheck(int64 d) cil managed noinlining
+  {
+    .locals init (int64 x)
+    ldloca.s x conv.i8 ldarg.0 div ldarg.0 mul ldloca.s x conv.i8 ldarg.0 rem.un add
+    ldloca.s x conv.i8 sub ret
+  }
+  .method public static int64 ShiftByLocalAddress(int64 v) cil managed noinlining
+  {
+    .locals init (int64 x)
+    ldarg.0 ldloca.s x conv.i shr ret
+  }
   .method public static int32 CasLive(int32 v, int32 'value', int32 comparand) cil managed noinlining
   {
     .locals init (int32 loc)

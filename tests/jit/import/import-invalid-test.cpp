@@ -140,6 +140,44 @@ TEST_F(JitImportInvalid, AnAddressWithoutClassIsSpilledAsAPointer)
     vorn_destroy_compile(cfg);
 }
 
+// A runtime body's stores are trusted to be compatible, but a value never crosses between the
+// integer and float registers: such a store is refused (it reached the register allocator with
+// one variable in both banks), and the stores of each kind into their own kind still compile.
+TEST_F(JitImportInvalid, WrapperStoresStayInTheirRegisterBank)
+{
+    VornMethod *model = fixture_method("Bad", "NotTaken");
+    VornType *i4 = m_class_get_byval_arg(vorn_defaults.int32_class);
+    VornType *r8 = m_class_get_byval_arg(vorn_defaults.double_class);
+    VornType *i8 = m_class_get_byval_arg(vorn_defaults.int64_class);
+    struct Case {
+        const char *name;
+        std::vector<uint8_t> code;
+        VornType *local;
+        bool accepted;
+    } cases[] = {
+        {"int32 into float64", {0x16, 0x0A, 0x2A}, r8, false},                   // ldc.i4.0; stloc.0; ret
+        {"float64 into int32", {0x23, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0x0A, 0x2A}, i4, false}, // ldc.r8 1.0
+        {"object into float64", {0x14, 0x0A, 0x2A}, r8, false},                  // ldnull
+        {"checked loop of float64 into itself", {0x06, 0x84, 0x0A, 0x2B, 0xFB}, r8, false}, // ldloc.0; conv.ovf.i4.un
+        {"int32 into int64", {0x16, 0x0A, 0x2A}, i8, true},
+        {"float64 into float64", {0x23, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0x0A, 0x2A}, r8, true},
+    };
+    for (const Case &c : cases) {
+        Synthetic s;
+        s.code = c.code;
+        s.locals = {c.local};
+        s.wrapper_type = VORN_WRAPPER_OTHER;
+        s.dynamic = false;
+        VornCfg *cfg = compile_native(s.build(model));
+        bool ok = cfg->exception_type == VORN_EXCEPTION_NONE;
+        EXPECT_EQ(ok, c.accepted) << c.name << ": " << failure_text(cfg);
+        if (!c.accepted) {
+            EXPECT_NE(failure_text(cfg).find("Invalid IL code"), std::string::npos) << c.name;
+        }
+        destroy_native(cfg);
+    }
+}
+
 TEST_F(JitImportInvalid, EmptyBody)
 {
     VornMethod *model = fixture_method("Bad", "NotTaken");
