@@ -37,10 +37,6 @@ VornClass *stack_frame_class(void)
 }
 
 // The JIT info of a recorded frame, from the table (never from the recorded word itself).
-VornJitInfo *frame_jit_info(uintptr_t ip)
-{
-    return vorn_jit_info_table_find_internal(reinterpret_cast<void *>(ip), true, true);
-}
 
 bool shows_reflection_method(VornMethod *method)
 {
@@ -126,7 +122,7 @@ VornArray *build_trace(VornException *ex, int32_t skip, bool need_file_info, Vor
         const auto *words = reinterpret_cast<const uintptr_t *>(reinterpret_cast<VornArray *>(*trace_handle)->vector);
         uintptr_t ip = words[3 * (first + i)];
         uintptr_t generic_info = words[3 * (first + i) + 1];
-        if (VornJitInfo *ji = frame_jit_info(ip)) {
+        if (VornJitInfo *ji = vorn_trace_frame_jit_info(words + 3 * (first + i))) {
             if (!fill_frame(frame_handle, ji, ip, generic_info, need_file_info, error))
                 return nullptr;
         }
@@ -138,6 +134,13 @@ VornArray *build_trace(VornException *ex, int32_t skip, bool need_file_info, Vor
 }
 
 } // namespace
+
+VornJitInfo *vorn_trace_frame_jit_info(const uintptr_t *triple)
+{
+    if (triple[2])
+        return reinterpret_cast<VornJitInfo *>(triple[2]);
+    return vorn_jit_info_table_find_internal(reinterpret_cast<void *>(triple[0]), true, true);
+}
 
 VornArray *vorn_get_trace(VornObject *exc, int32_t skip, bool need_file_info)
 {

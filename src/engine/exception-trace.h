@@ -30,3 +30,8 @@ static_assert(offsetof(VornStackFrame, column_number) == 68 && sizeof(VornStackF
 
 // The method index of a frame of code compiled here (no precompiled image).
 constexpr uint32_t VORN_STACK_FRAME_NO_METHOD_INDEX = 0xffffff;
+
+struct VornJitInfo;
+// The JIT info of one recorded frame (address, generic context, JIT info): the one recorded with
+// it (interpreted frames have no address in the JIT info table), else the one covering its address.
+VornJitInfo *vorn_trace_frame_jit_info(const uintptr_t *triple);
