@@ -812,8 +812,9 @@ void vorn_interp_exception_raised(VornObject *obj, VornInterpThrowKind kind)
 
 void vorn_interp_exception_add_frames(VornObject *obj, VornInterpThrowKind kind, void *first, void *last, bool caught)
 {
+    // Interpreter frames are walked through the installed interpreter only (as stack walks do).
     const VornEECallbacks *interp = mini_get_interp_callbacks();
-    if (!vorn_object_is_exception(obj) || !interp)
+    if (!vorn_object_is_exception(obj) || !vorn_use_interpreter || !interp)
         return;
     auto *ex = reinterpret_cast<VornException *>(obj);
     // An exception continuing from a callee keeps every frame recorded so far.
