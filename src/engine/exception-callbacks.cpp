@@ -8,6 +8,7 @@
 
 #include "eglib/glib.h"
 #include "engine/exception-dispatch.h"
+#include "engine/exception-trace.h"
 #include "engine/jit-tls.h"
 #include "engine/stack-walk.h"
 #include "engine/stack-walk-generic.h"
@@ -93,7 +94,7 @@ bool vorn_exception_walk_trace(VornException *ex, VornExceptionFrameWalk func, v
     for (uintptr_t i = 0; i < frames; i++) {
         const auto *words = reinterpret_cast<const uintptr_t *>(trace->vector);
         uintptr_t ip = words[3 * i];
-        VornJitInfo *ji = vorn_jit_info_table_find_internal(reinterpret_cast<void *>(ip), true, true);
+        VornJitInfo *ji = vorn_trace_frame_jit_info(words + 3 * i);
         bool stop;
         if (ji && !ji->is_trampoline) {
             auto *start = static_cast<uint8_t *>(ji->code_start);

@@ -679,6 +679,23 @@ void describe_failed_cast(VornJitTls *jit_tls, VornObject *obj)
     vorneg_g_free(from_name);
 }
 
+// Throw-time reporting: the call-tracing line (and a thread dump for the exceptions it names, when
+// a context is known), the profiler's throw event and the class library's first-chance event.
+void report_throw(VornJitTls *jit_tls, VornObject *obj, VornContext *ctx)
+{
+    tracing_filters = false;
+    if (vorn_jit_trace_calls) {
+        vorn_trace_print_exception(obj);
+        if (vorn_trace_eval_exception(vorn_object_get_class(obj))) {
+            if (ctx)
+                vorn_print_thread_dump_internal(nullptr, ctx);
+            tracing_filters = true;
+        }
+    }
+    raise_throw_event(jit_tls, obj);
+    vorn_first_chance_exception_internal(obj);
+}
+
 bool vorn_handle_exception_internal(VornContext *ctx, VornObject *obj, bool resume)
 {
     g_assert(ctx != nullptr);
@@ -707,18 +724,8 @@ bool vorn_handle_exception_internal(VornContext *ctx, VornObject *obj, bool resu
     g_assert(jit_tls->end_of_stack);
     g_assert(jit_tls->abort_func);
     jit_tls->throw_context = *ctx;
-    if (!resume) {
-        tracing_filters = false;
-        if (vorn_jit_trace_calls) {
-            vorn_trace_print_exception(obj);
-            if (vorn_trace_eval_exception(vorn_object_get_class(obj))) {
-                vorn_print_thread_dump_internal(nullptr, ctx);
-                tracing_filters = true;
-            }
-        }
-        raise_throw_event(jit_tls, obj);
-        vorn_first_chance_exception_internal(obj);
-    }
+    if (!resume)
+        report_throw(jit_tls, obj, ctx);
     CatchFrame found {};
     FirstPassResult result = handle_exception_first_pass(jit_tls, ctx, obj, non_exception, stack_overflow, &found);
     // An exception leaving a filter unhandled is swallowed (the filter declines), but the methods
@@ -791,6 +798,50 @@ bool vorn_handle_exception(VornContext *ctx, VornObject *exc)
 {
     exceptions_thrown.fetch_add(1);
     return vorn_handle_exception_internal(ctx, exc, false);
+}
+
+void vorn_interp_exception_raised(VornObject *obj, VornInterpThrowKind kind)
+{
+    if (kind == VORN_INTERP_THROW_CONTINUE)
+        return;
+    exceptions_thrown.fetch_add(1);
+    if (!vorn_object_is_exception(obj))
+        return;
+    auto *ex = reinterpret_cast<VornException *>(obj);
+    if (kind == VORN_INTERP_THROW_NEW) {
+        ex->trace_ips = nullptr;
+        ex->stack_trace = nullptr;
+        ex->caught_in_unmanaged = 0;
+    }
+    report_throw(vorn_tls_get_jit_tls(), obj, nullptr);
+}
+
+void vorn_interp_exception_add_frames(VornObject *obj, VornInterpThrowKind kind, void *first, void *last, bool caught)
+{
+    // Interpreter frames are walked through the installed interpreter only (as stack walks do).
+    const VornEECallbacks *interp = mini_get_interp_callbacks();
+    if (!vorn_object_is_exception(obj) || !vorn_use_interpreter || !interp)
+        return;
+    auto *ex = reinterpret_cast<VornException *>(obj);
+    // An exception continuing from a callee keeps every frame recorded so far.
+    if (kind == VORN_INTERP_THROW_CONTINUE)
+        ex->caught_in_unmanaged = 1;
+    std::vector<TraceEntry> trace;
+    seed_trace(ex, trace);
+    std::vector<VornMethod *> dynamic_methods;
+    void *iter[4] = {};
+    interp->frame_iter_init(iter, first);
+    VornStackFrameInfo frame;
+    while (interp->frame_iter_next(iter, &frame)) {
+        if (frame.type == FRAME_TYPE_INTERP && frame.method->wrapper_type != VORN_WRAPPER_RUNTIME_INVOKE &&
+            trace.size() < static_cast<size_t>(kMaxTraceFrames))
+            trace.push_back({(uintptr_t)frame_ip(frame, VornContext {}), 0, (uintptr_t)frame.ji});
+        if (frame.type == FRAME_TYPE_INTERP && frame.method->dynamic)
+            dynamic_methods.push_back(frame.method);
+        if (frame.frame_address == last)
+            break;
+    }
+    install_trace(ex, trace, caught, dynamic_methods);
 }
 
 void vorn_raise_exception_with_ctx(VornObject *exc, VornContext *ctx)

@@ -22,6 +22,8 @@
 #include "vm/tables/gc-services.h"
 #include "vm/tables/handle-stack.h"
 #include "vm/tables/jit-info.h"
+#include "engine/interp-switch.h"
+#include "vm/domain/runtime-callbacks.h"
 #include "vm/objects/object.h"
 #include "vm/domain/root-domain.h"
 #include "vm/objects/string.h"
@@ -37,10 +39,6 @@ VornClass *stack_frame_class(void)
 }
 
 // The JIT info of a recorded frame, from the table (never from the recorded word itself).
-VornJitInfo *frame_jit_info(uintptr_t ip)
-{
-    return vorn_jit_info_table_find_internal(reinterpret_cast<void *>(ip), true, true);
-}
 
 bool shows_reflection_method(VornMethod *method)
 {
@@ -126,7 +124,7 @@ VornArray *build_trace(VornException *ex, int32_t skip, bool need_file_info, Vor
         const auto *words = reinterpret_cast<const uintptr_t *>(reinterpret_cast<VornArray *>(*trace_handle)->vector);
         uintptr_t ip = words[3 * (first + i)];
         uintptr_t generic_info = words[3 * (first + i) + 1];
-        if (VornJitInfo *ji = frame_jit_info(ip)) {
+        if (VornJitInfo *ji = vorn_trace_frame_jit_info(words + 3 * (first + i))) {
             if (!fill_frame(frame_handle, ji, ip, generic_info, need_file_info, error))
                 return nullptr;
         }
@@ -138,6 +136,42 @@ VornArray *build_trace(VornException *ex, int32_t skip, bool need_file_info, Vor
 }
 
 } // namespace
+
+namespace {
+
+// A recorded JIT info word names an interpreted method's JIT info only when the interpreter knows
+// that record and its code holds the recorded address; the word itself is never followed.
+struct InterpJitInfoMatch {
+    uintptr_t ji;
+    uintptr_t ip;
+    VornJitInfo *found;
+};
+
+bool match_interp_jit_info(VornMethod *, void *code, void *user_data)
+{
+    auto *match = static_cast<InterpJitInfoMatch *>(user_data);
+    auto *ji = static_cast<VornJitInfo *>(code);
+    if (!ji || reinterpret_cast<uintptr_t>(ji) != match->ji)
+        return false;
+    auto start = reinterpret_cast<uintptr_t>(ji->code_start);
+    if (match->ip >= start && match->ip < start + ji->code_size)
+        match->found = ji;
+    return false;
+}
+
+} // namespace
+
+VornJitInfo *vorn_trace_frame_jit_info(const uintptr_t *triple)
+{
+    if (VornJitInfo *ji = vorn_jit_info_table_find_internal(reinterpret_cast<void *>(triple[0]), true, true))
+        return ji;
+    VornRuntimeCallbacks *callbacks = vorn_get_runtime_callbacks();
+    if (!triple[2] || !vorn_use_interpreter || !callbacks || !callbacks->interp_jit_info_foreach)
+        return nullptr;
+    InterpJitInfoMatch match{triple[2], triple[0], nullptr};
+    callbacks->interp_jit_info_foreach(match_interp_jit_info, &match);
+    return match.found;
+}
 
 VornArray *vorn_get_trace(VornObject *exc, int32_t skip, bool need_file_info)
 {

@@ -30,3 +30,9 @@ static_assert(offsetof(VornStackFrame, column_number) == 68 && sizeof(VornStackF
 
 // The method index of a frame of code compiled here (no precompiled image).
 constexpr uint32_t VORN_STACK_FRAME_NO_METHOD_INDEX = 0xffffff;
+
+struct VornJitInfo;
+// The JIT info of one recorded frame (address, generic context, JIT info): the one covering its
+// address, else (interpreted code is not in the JIT info table) the recorded one when it is an
+// interpreted method's whose code holds the address. A forged word is never followed.
+VornJitInfo *vorn_trace_frame_jit_info(const uintptr_t *triple);

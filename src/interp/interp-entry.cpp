@@ -6,6 +6,8 @@
 // entry is raised again in the native caller through the engine's dispatcher.
 #include "interp/interp-entry.h"
 
+#include "engine/exception-dispatch.h"
+
 #include <atomic>
 #include <cstring>
 
@@ -108,6 +110,10 @@ VornObject *take_escaped_exception(ThreadContext *context)
     VornLmf **lmf_addr = vorn_get_lmf_addr();
     lmf.previous_lmf = reinterpret_cast<uintptr_t>(*lmf_addr);
     *lmf_addr = &lmf;
+    // The trace recorded so far (the interpreted frames the exception left) is kept: the
+    // dispatcher appends the caller's frames to it.
+    if (vorn_object_is_exception(exception))
+        reinterpret_cast<VornException *>(exception)->caught_in_unmanaged = 1;
     vorn_raise_exception(reinterpret_cast<VornException *>(exception));
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "interp/interp-records.h"
+#include "interp/interp-stackval.h"
+#include "metadata/types/type-equality.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/relations/assignability.h"
@@ -177,4 +179,27 @@ uint8_t *interp_localloc(ThreadContext *context, InterpFrame *frame, int64_t siz
     if (zero)
         memset(memory, 0, bytes);
     return memory;
+}
+
+uint8_t *interp_build_arglist(ThreadContext *context, InterpFrame *frame, VornMethodSignature *sig, uint32_t area_size,
+                              uint32_t offset)
+{
+    size_t bytes = (static_cast<size_t>(area_size) + sizeof(void *) + 7) & ~size_t{7};
+    auto *record = static_cast<uint8_t *>(frame_data_allocator_alloc(&context->data_stack, frame, bytes));
+    memset(record, 0, bytes);
+    memcpy(record, &sig, sizeof sig);
+    const uint8_t *slot = static_cast<const uint8_t *>(frame->stack) + ((offset + 7u) & ~7u);
+    size_t at = sizeof(void *);
+    for (int i = sig->sentinelpos; i < sig->param_count; ++i) {
+        int32_t align = 1;
+        int32_t size = vorn_type_stack_size(sig->params[i], &align);
+        if (align > 1)
+            at = (at + static_cast<size_t>(align) - 1) & ~(static_cast<size_t>(align) - 1);
+        if (at + static_cast<size_t>(size) > bytes)
+            break;
+        int used = stackval_to_data(sig->params[i], slot, record + at, false);
+        slot += (used + 7) & ~7;
+        at += static_cast<size_t>(size);
+    }
+    return record;
 }

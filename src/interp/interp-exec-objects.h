@@ -41,3 +41,8 @@ bool interp_array_accepts(VornArray *array, VornObject *value);
 // (*too_large) for a size no frame may hold.
 uint8_t *interp_localloc(struct ThreadContext *context, struct InterpFrame *frame, int64_t size, bool zero,
                          bool *too_large);
+// The argument-list record of a frame called by call.vararg: the call site's signature, then each
+// variable argument (read from the frame's slots from `offset`, rounded up to 8) in its memory
+// layout at its stack alignment. `area_size` bounds the record; it is frame data of the frame.
+uint8_t *interp_build_arglist(struct ThreadContext *context, struct InterpFrame *frame, struct VornMethodSignature *sig,
+                              uint32_t area_size, uint32_t offset);

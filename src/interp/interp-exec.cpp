@@ -15,6 +15,7 @@
 #include <mutex>
 #include <type_traits>
 
+#include "engine/exception-dispatch.h"
 #include "engine/jit-helpers.h"
 #include "interp/mintops.h"
 #include "interp/transform.h"
@@ -30,6 +31,7 @@
 #include "marshal/marshal-strings.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-members-query.h"
+#include "metadata/class/class-services.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/image/metadata-update.h"
 #include "metadata/relations/assignability.h"
@@ -284,6 +286,22 @@ HandlerTarget find_handler(ThreadContext *context, InterpFrame *frame, InterpFra
         if (f == entry || !f->parent || !f->parent->state.ip)
             return {};
     }
+}
+
+// Records in the exception's trace the frames it passes in this invocation: from the throwing
+// frame (from its caller when the frame is recorded already) through the catching frame, or
+// through the entry when nothing here catches it.
+void record_trace(VornObject *exception, VornInterpThrowKind kind, InterpFrame *frame, bool frame_recorded,
+                  HandlerTarget target, InterpFrame *entry)
+{
+    InterpFrame *last = target.frame ? target.frame : entry;
+    InterpFrame *first = frame;
+    if (frame_recorded) {
+        if (frame == last || !frame->parent)
+            return;
+        first = frame->parent;
+    }
+    vorn_interp_exception_add_frames(exception, kind, first, last, target.frame != nullptr);
 }
 
 // Second pass: runs the finally and fault handlers that cover the positions being left, inner
@@ -613,7 +631,7 @@ void interp_clear_pending_exception(ThreadContext *context)
     X_NAME(REFANYVAL) X_NAME(RET_LOCALLOC) X_NAME(RET_VOID_LOCALLOC) X_NAME(RET_VT_LOCALLOC) X_NAME(CALLVIRT_FAST)  \
     X_NAME(CALL_DELEGATE) X_NAME(CALLI) X_NAME(JMP) X_NAME(TAILCALL) X_NAME(TAILCALL_VIRT) X_NAME(LDFTN)           \
     X_NAME(LDFTN_ADDR) X_NAME(LDFTN_DYNAMIC) X_NAME(LDVIRTFTN) X_NAME(LD_DELEGATE_METHOD_PTR)                      \
-    X_NAME(LDVIRTFTN_DELEGATE) X_NAME(VORN_JIT_CALL2) X_NAME(VORN_ICALL) X_NAME(CALLI_NAT_FAST) X_NAME(CALLI_NAT) X_NAME(VORN_JIT_CALL) X_NAME(RET_I4_IMM) X_NAME(RET_I8_IMM)                      \
+    X_NAME(LDVIRTFTN_DELEGATE) X_NAME(CALL_VARARG) X_NAME(INIT_ARGLIST) X_NAME(VORN_JIT_CALL2) X_NAME(VORN_ICALL) X_NAME(CALLI_NAT_FAST) X_NAME(CALLI_NAT) X_NAME(VORN_JIT_CALL) X_NAME(RET_I4_IMM) X_NAME(RET_I8_IMM)                      \
     EXEC_TEST_BRANCH_SP_OPS(X_NAME) EXEC_COMPARE_BRANCH_SP_OPS(X_NAME) EXEC_COMPARE_BRANCH_IMM_SP_OPS(X_NAME)      \
     EXEC_ROTATE_OPS(X_NAME) EXEC_BIT_COUNT_OPS(X_NAME) X_NAME(ADD_MUL_I4_IMM) X_NAME(ADD_MUL_I8_IMM) X_NAME(FMA)    \
     X_NAME(FMAF) X_NAME(SCALEB) X_NAME(SCALEBF) X_NAME(VORN_LDPTR) X_NAME(VORN_LDDOMAIN) X_NAME(VORN_MEMORY_BARRIER) \
@@ -735,17 +753,19 @@ struct LabelTable {
     do {                                                                                                           \
         frame->state.ip = nullptr;                                                                                 \
         if (context->has_resume_state)                                                                             \
-            THROW(take_resumed_exception(context));                                                                \
+            THROW_AS(take_resumed_exception(context), VORN_INTERP_THROW_CONTINUE);                                 \
         if (VornObject *interruption = interruption_checkpoint(frame))                                             \
             THROW(interruption);                                                                                   \
         ip = (next);                                                                                               \
         DISPATCH();                                                                                                \
     } while (0)
-#define THROW(exception_expr)                                                                                      \
+#define THROW_AS(exception_expr, kind)                                                                              \
     do {                                                                                                           \
         pending = (exception_expr);                                                                                \
+        throw_kind = (kind);                                                                                       \
         goto throw_pending;                                                                                        \
     } while (0)
+#define THROW(exception_expr) THROW_AS(exception_expr, VORN_INTERP_THROW_NEW)
 
 void vorn_interp_exec_method(InterpFrame *frame, ThreadContext *context, ClauseArgs *clause_args)
 {
@@ -767,6 +787,9 @@ void vorn_interp_exec_method(InterpFrame *frame, ThreadContext *context, ClauseA
     ExecFrames reserve;
     InterpFrame *const entry = frame;
     VornObject *pending = nullptr;
+    VornInterpThrowKind throw_kind = VORN_INTERP_THROW_NEW;
+    // Set when the pending exception was thrown by a clause of `frame`, whose trace has it already.
+    bool frame_recorded = false;
     const uint16_t *ip;
     uint8_t *locals;
     InterpMethod *call_target = nullptr, *tail_target = nullptr;
@@ -1097,12 +1120,17 @@ void vorn_interp_exec_method(InterpFrame *frame, ThreadContext *context, ClauseA
     DISPATCH();
     HANDLER(LEAVE_S_CHECK) ip += read16(ip + 1);
     DISPATCH();
-    HANDLER(THROW) HANDLER(VORN_RETHROW)
+    HANDLER(THROW)
     {
         VornObject *thrown = VAR(ip[1], VornObject *);
         THROW(thrown ? thrown : vorn_get_exception_null_reference());
     }
-    HANDLER(RETHROW) THROW(VAR(ip[1], VornObject *));
+    HANDLER(VORN_RETHROW)
+    {
+        VornObject *thrown = VAR(ip[1], VornObject *);
+        THROW_AS(thrown ? thrown : vorn_get_exception_null_reference(), VORN_INTERP_THROW_RETHROW);
+    }
+    HANDLER(RETHROW) THROW_AS(VAR(ip[1], VornObject *), VORN_INTERP_THROW_RETHROW);
     HANDLER(ENDFILTER) * static_cast<int32_t *>(frame->retval) = VAR(ip[1], int32_t);
     return;
 
@@ -1827,6 +1855,19 @@ void vorn_interp_exec_method(InterpFrame *frame, ThreadContext *context, ClauseA
     // --- calls and returns --------------------------------------------------------------------------
 
     HANDLER(CALL) CALL_INTERPRETED(ITEM(ip[3], InterpMethod *), DREG, SREG1, ip + 4);
+    // The callee's init_arglist reads the signature and area size back from this instruction.
+    HANDLER(CALL_VARARG) CALL_INTERPRETED(ITEM(ip[3], InterpMethod *), DREG, SREG1, ip + 6);
+    HANDLER(INIT_ARGLIST)
+    {
+        const uint16_t *site_next = frame->parent ? frame->parent->state.ip : nullptr;
+        if (!site_next || site_next[-6] != MINT_CALL_VARARG)
+            THROW(vorn_exception_from_name_msg(vorn_get_corlib(), "System", "InvalidProgramException",
+                                               "arglist used outside a variable-argument call"));
+        auto *site_sig = reinterpret_cast<VornMethodSignature *>(frame->parent->imethod->data_items[site_next[-2]]);
+        VAR(DREG, uint8_t *) = interp_build_arglist(context, frame, site_sig, site_next[-1], ip[2]);
+        ip += 3;
+        DISPATCH();
+    }
     HANDLER(CALLVIRT_FAST)
     {
         VornObject *receiver = VAR(SREG1, VornObject *);
@@ -2054,8 +2095,11 @@ frame_done:
 
 throw_pending:
     frame->state.ip = ip + 1;
+    vorn_interp_exception_raised(pending, throw_kind);
     {
         HandlerTarget target = find_handler(context, frame, entry, ip, pending, clause_args);
+        record_trace(pending, throw_kind, frame, frame_recorded, target, entry);
+        frame_recorded = false;
         InterpFrame *thrower = nullptr;
         const uint16_t *thrown_at = nullptr;
         VornObject *continuing =
@@ -2064,6 +2108,8 @@ throw_pending:
             // A finally or fault handler threw: its exception is searched for from the frame it
             // ran in, at the handler's position.
             pending = continuing;
+            throw_kind = VORN_INTERP_THROW_CONTINUE;
+            frame_recorded = true;
             frame = thrower;
             ip = thrown_at;
             goto throw_pending;

@@ -348,13 +348,17 @@ bool try_tail_call(CallState *c, bool *result)
     InterpTransformState *td = c->td;
     VornMethod *target = c->target;
     if (!c->tailcall || td->want_debugger_seq_points || c->calli || c->op >= 0 || !target || is_pinvoke(target) ||
-        is_icall(target) || (target->iflags & METHOD_IMPL_ATTRIBUTE_NOINLINING))
+        is_icall(target))
         return false;
     const unsigned char *next = td->ip + 5;
     int nargs = arg_count(c->sig);
     // Only the arguments may be on the stack: they become the callee's frame from its start.
     if (next >= td->il_end || *next != VORN_CEE_RET || td->sp - td->stack != nargs)
         return false;
+    // A managed pointer may point into the frame the callee's arguments are copied over.
+    for (InterpStackSlot *arg = td->sp - nargs; arg < td->sp; ++arg)
+        if (arg->type == STACK_TYPE_MP)
+            return false;
     if (!vorn_class_vtable_checked(target->klass, td->error)) {
         *result = false;
         return true;

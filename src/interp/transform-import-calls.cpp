@@ -11,6 +11,7 @@
 #include "icall/registry/jit-icall-reg.h"
 #include "interp/interp-options.h"
 #include "interp/transform.h"
+#include "vm/domain/runtime-callbacks.h"
 #include "marshal/callconv-attrs.h"
 #include "marshal/function-pointers.h"
 #include "marshal/native-func-wrappers.h"
@@ -443,10 +444,13 @@ void push_ldc_i8(InterpTransformState *td, int64_t value, int type)
         vorn_interp_write64(ins->data, value);
 }
 
-// A native-callable pointer for a wrapper: through the installed interpreter when one runs, else
-// the wrapper's compiled code.
+// A native-callable pointer for a wrapper: the runtime's function pointer of the method when
+// start-up installed that service (so ldftn and RuntimeMethodHandle.GetFunctionPointer agree),
+// else through the installed interpreter when one runs, else the wrapper's compiled code.
 void *native_method_pointer(VornMethod *wrapper, VornError *error)
 {
+    if (VornRuntimeCallbacks *runtime = vorn_get_runtime_callbacks(); runtime && runtime->get_ftnptr)
+        return runtime->get_ftnptr(wrapper, error);
     const VornEECallbacks *callbacks = mini_get_interp_callbacks();
     if (callbacks && callbacks != &vorn_interp_stub_callbacks)
         return callbacks->create_method_pointer(wrapper, true, error);

@@ -4,11 +4,13 @@
 // families, and the end of the body. IL is untrusted: every opcode is read through a bounded
 // reader, every target and clause bound is checked against the body before a block is made at
 // it, and every failure ends in the error record (invalid IL as InvalidProgramException).
+#include <algorithm>
 #include <cstring>
 
 #include "eglib/glib.h"
 #include "engine/debug-options.h"
 #include "interp/interp-options.h"
+
 #include "interp/transform.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
@@ -302,7 +304,12 @@ void emit_prologue(InterpTransformState *td, VornMethod *method, VornMethodHeade
         td->arglist_var = create_interp_local(td, m_class_get_byval_arg(vorn_defaults.int_class));
         InterpInstr *ins = interp_add_ins(td, MINT_INIT_ARGLIST);
         ins->dreg = td->arglist_var;
-        ins->data[0] = static_cast<uint16_t>(td->il_locals_start);
+        // The variable arguments follow the fixed ones where the caller packed them, which may
+        // be below the 16-byte aligned start of the IL locals.
+        int fixed_end = 0;
+        for (int i = 0; i < td->il_locals_first_var; ++i)
+            fixed_end = std::max(fixed_end, td->locals[i].offset + td->locals[i].size);
+        ins->data[0] = static_cast<uint16_t>(fixed_end);
         td->uses_localloc = 1;
     }
     if (header->num_locals) {

@@ -233,8 +233,19 @@ static uint32_t thread_static_offset(InterpTransformState *td, VornClassField *f
     return offset;
 }
 
-static void emit_ldtsflda(InterpTransformState *td, uint32_t offset)
+// The address of a thread-static field. ldtsflda itself never initialises the class, so while the
+// declaring class is not initialised an ldsflda of its vtable (result unused) goes first: the
+// first access on any thread runs the class constructor, on that thread.
+static void emit_ldtsflda(InterpTransformState *td, VornVtable *vtable, uint32_t offset)
 {
+    if (!vtable->initialized) {
+        push_simple_type(td, STACK_TYPE_MP);
+        InterpInstr *init = interp_add_ins(td, MINT_LDSFLDA);
+        init->dreg = td->sp[-1].local;
+        init->data[0] = get_data_item_index(td, vtable);
+        init->data[1] = get_data_item_index(td, vtable);
+        td->sp--;
+    }
     push_simple_type(td, STACK_TYPE_MP);
     InterpInstr *ins = interp_add_ins(td, MINT_LDTSFLDA);
     ins->dreg = td->sp[-1].local;
@@ -248,7 +259,7 @@ void interp_emit_ldsflda(InterpTransformState *td, VornClassField *field, VornEr
         return;
     if (vorn_class_field_is_special_static(field)) {
         if (uint32_t offset = thread_static_offset(td, field))
-            emit_ldtsflda(td, offset);
+            emit_ldtsflda(td, vtable, offset);
         return;
     }
     void *address = static_field_address(vtable, field);
@@ -270,13 +281,13 @@ static bool fold_init_only_load(InterpTransformState *td, VornClassField *field,
     return address && interp_emit_load_const(td, address, mt);
 }
 
-static void emit_thread_static_access(InterpTransformState *td, VornClassField *field, VornClass *field_class, int mt,
-                                      bool is_load)
+static void emit_thread_static_access(InterpTransformState *td, VornClassField *field, VornVtable *vtable,
+                                      VornClass *field_class, int mt, bool is_load)
 {
     uint32_t offset = thread_static_offset(td, field);
     if (!offset)
         return;
-    emit_ldtsflda(td, offset);
+    emit_ldtsflda(td, vtable, offset);
     if (!is_load) {
         interp_emit_stobj(td, field_class, true);
         return;
@@ -296,7 +307,7 @@ void interp_emit_sfld_access(InterpTransformState *td, VornClassField *field, Vo
         return;
     }
     if (vorn_class_field_is_special_static(field))
-        return emit_thread_static_access(td, field, field_class, mt, is_load);
+        return emit_thread_static_access(td, field, vtable, field_class, mt, is_load);
     if (is_load && fold_init_only_load(td, field, vtable, mt))
         return;
     void *address = static_field_address(vtable, field);
