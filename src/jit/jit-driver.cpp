@@ -242,6 +242,9 @@ static VornCfg *new_unit(VornMethod *method, uint32_t opts, uint32_t flags, bool
     cfg->jit_flags = flags;
     cfg->run_class_init = (flags & VORN_JIT_FLAG_RUN_CLASS_INIT) != 0;
     cfg->aot_mode = (flags & VORN_JIT_FLAG_AOT) != 0;
+    // Precompiled code reaches the process through GOT slots and PLT entries: the back end's
+    // ahead-of-time forms.
+    cfg->compile_aot = cfg->aot_mode;
     cfg->full_aot = (flags & VORN_JIT_FLAG_FULL_AOT) != 0;
     cfg->llvm_only = (flags & VORN_JIT_FLAG_LLVM_ONLY) != 0;
     cfg->interp = (flags & VORN_JIT_FLAG_INTERP) != 0;
