@@ -302,6 +302,17 @@ bool build_module(VornAotModule *amodule, VornImage *image, char **msg)
     amodule->plt = static_cast<uint8_t *>(info.plt);
     amodule->plt_end = static_cast<uint8_t *>(info.plt_end);
     amodule->got = static_cast<void **>(info.jit_got);
+    uint64_t got_words = uint64_t(info.plt_got_offset_base) + info.plt_size;
+    if (got_words && (!amodule->got || library_span(amodule->got) / sizeof(void *) < got_words)) {
+        set_msg(msg, vorneg_strdup("the GOT lies outside the module"));
+        return false;
+    }
+    if (amodule->plt_end < amodule->plt || size_t(amodule->plt_end - amodule->plt) > library_span(amodule->plt)) {
+        set_msg(msg, vorneg_strdup("the PLT lies outside the module"));
+        return false;
+    }
+    amodule->unwind_table = static_cast<const uint8_t *>(info.unwind_info);
+    amodule->unwind_len = library_span(info.unwind_info);
     if (!read_image_table(amodule, msg) || !fill_methods(amodule, msg))
         return false;
     amodule->image_table[0] = image;
@@ -313,7 +324,7 @@ void register_module(VornAotModule *amodule, VornImage *image)
     vorn_os_mutex_lock(&aot_mutex);
     if (amodule->jit_code_start < amodule->jit_code_end) {
         aot_code_low_addr = std::min(aot_code_low_addr, amodule->jit_code_start);
-        aot_code_high_addr = std::max(aot_code_high_addr, amodule->jit_code_end);
+        aot_code_high_addr = std::max(aot_code_high_addr, std::max(amodule->jit_code_end, amodule->plt_end));
     }
     g_hash_table_insert(aot_modules, amodule->assembly, amodule);
     vorn_os_mutex_unlock(&aot_mutex);
@@ -581,6 +592,25 @@ VornAotModule *vorn_aot_image_module(VornImage *image)
 {
     auto *amodule = static_cast<VornAotModule *>(__atomic_load_n(&image->aot_module, __ATOMIC_ACQUIRE));
     return amodule == AOT_MODULE_NOT_FOUND ? nullptr : amodule;
+}
+
+VornAotModule *vorn_aot_find_module(const void *addr)
+{
+    if (!vorn_aot_code_in_modules(addr))
+        return nullptr;
+    auto *p = static_cast<const uint8_t *>(addr);
+    VornAotModule *found = nullptr;
+    vorn_os_mutex_lock(&aot_mutex);
+    GHashTableIter iter;
+    void *value;
+    vorneg_g_hash_table_iter_init(&iter, aot_modules);
+    while (!found && vorneg_g_hash_table_iter_next(&iter, nullptr, &value)) {
+        auto *amodule = static_cast<VornAotModule *>(value);
+        if ((p >= amodule->jit_code_start && p <= amodule->jit_code_end) || (p >= amodule->plt && p < amodule->plt_end))
+            found = amodule;
+    }
+    vorn_os_mutex_unlock(&aot_mutex);
+    return found;
 }
 
 bool vorn_aot_code_in_modules(const void *addr)

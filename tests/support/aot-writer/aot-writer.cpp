@@ -7,6 +7,7 @@
 // The output depends only on the assembly and the options, so a module is reproducible.
 //
 // usage: vorn-aot-writer [--full] [--separate-data] [--verbose] ASSEMBLY OUTPUT.s
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -203,7 +204,7 @@ uint32_t plt_entry(Module &m, const Bytes &patch)
 }
 
 // The method's patches become relocations; false (nothing recorded) when one cannot be encoded.
-bool place_patches(Module &m, VornCfg *cfg, MethodCode &out)
+bool place_patches(Module &m, VornCfg *cfg, MethodCode &out, std::string *why)
 {
     const uint8_t *code = cfg->native_code;
     uint32_t len = uint32_t(cfg->code_length);
@@ -214,14 +215,21 @@ bool place_patches(Module &m, VornCfg *cfg, MethodCode &out)
         uint32_t ip = uint32_t(ji->ip.i);
         if (ip >= len)
             return false;
+        *why = std::string("patch ") + vorn_patch_info_name(ji->type);
         if (ji->type == VORN_PATCH_INFO_BB || ji->type == VORN_PATCH_INFO_LABEL) {
             if (!is_relative_branch(code + ip))
                 return false;
             continue;
         }
         Bytes patch;
-        if (!encode_patch(trial, ji, patch))
+        if (!encode_patch(trial, ji, patch)) {
+            *why += " (not encoded)";
+            if (ji->type == VORN_PATCH_INFO_METHOD || ji->type == VORN_PATCH_INFO_METHODCONST)
+                *why += std::string(" ") + ji->data.method->klass->name + "." + ji->data.method->name +
+                        " wrapper " + std::to_string(ji->data.method->wrapper_type) +
+                        (ji->data.method->is_inflated ? " inflated" : "");
             return false;
+        }
         if (code[ip] == 0xE8 && ip + 5 <= len) {
             out.relocs.push_back({ip + 1, true, plt_entry(trial, patch)});
         } else if (is_got_load(code + ip, len - ip)) {
@@ -229,9 +237,16 @@ bool place_patches(Module &m, VornCfg *cfg, MethodCode &out)
             out.relocs.push_back({ip + 3, false, slot});
             out.got_slots.push_back(slot);
         } else {
+            char bytes[32];
+            snprintf(bytes, sizeof bytes, " at %02x %02x %02x", code[ip], code[ip + 1], code[ip + 2]);
+            *why += bytes;
             return false;
         }
     }
+    std::sort(out.relocs.begin(), out.relocs.end(), [](const Reloc &a, const Reloc &b) { return a.offset < b.offset; });
+    for (size_t i = 1; i < out.relocs.size(); i++)
+        if (out.relocs[i].offset < out.relocs[i - 1].offset + 4)
+            return false;
     m = std::move(trial);
     return true;
 }
@@ -315,8 +330,9 @@ MethodCode compile_one(Module &m, VornMethod *method, bool full, bool verbose)
     VornCfg *cfg = mini_method_compile(method, vorn_get_optimizations_for_method(method, default_opt), flags, 0,
                                        int((method->token & 0xffffff) - 1));
     Module trial = m;
-    bool ok = cfg->exception_type == VORN_EXCEPTION_NONE && cfg->jit_info && place_patches(trial, cfg, out) &&
-              encode_ex_info(trial, cfg->jit_info, out.ex_info);
+    std::string why = "compilation failed";
+    bool ok = cfg->exception_type == VORN_EXCEPTION_NONE && cfg->jit_info && place_patches(trial, cfg, out, &why) &&
+              (why = "exception info", encode_ex_info(trial, cfg->jit_info, out.ex_info));
     if (ok) {
         out.code.assign(cfg->native_code, cfg->native_code + cfg->code_length);
         m = std::move(trial);
@@ -324,7 +340,8 @@ MethodCode compile_one(Module &m, VornMethod *method, bool full, bool verbose)
         out = MethodCode{};
     }
     if (verbose)
-        fprintf(stderr, "%s %s.%s\n", ok ? "precompiled" : "left to the JIT:", method->klass->name, method->name);
+        fprintf(stderr, "%s %s.%s%s%s\n", ok ? "precompiled" : "left to the JIT:", method->klass->name, method->name,
+                ok ? "" : ": ", ok ? "" : why.c_str());
     vorn_destroy_compile(cfg);
     return out;
 }
