@@ -17,7 +17,9 @@
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/assembly/assembly-name.h"
 #include "metadata/assembly/assembly.h"
+#include "metadata/class/class-constructed.h"
 #include "metadata/class/class-internals.h"
+#include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-services.h"
@@ -27,7 +29,9 @@
 #include "utils/vorn-error.h"
 #include "utils/vorn-logger.h"
 #include "utils/vorn-os-mutex.h"
+#include "marshal/wrapper-types.h"
 #include "metadata/image/mem-manager.h"
+#include "sgen/binding/sgen-vorn-managed-alloc.h"
 
 namespace {
 
@@ -36,6 +40,12 @@ namespace {
 constexpr uint32_t TOKEN_TYPEDEF = 0x02000000;
 constexpr uint32_t TOKEN_FIELD = 0x04000000;
 constexpr uint32_t TOKEN_STRING = 0x70000000;
+constexpr uint8_t METHODREF_ARRAY = 0xFA;
+constexpr uint8_t METHODREF_WRAPPER = 0xFC;
+// Array references nest at most this deep (each level names its element), and ranks are bounded
+// as the type system bounds them.
+constexpr int VORN_AOT_MAX_REF_DEPTH = 16;
+constexpr uint32_t VORN_AOT_MAX_ARRAY_RANK = 32;
 
 VornAotCursor blob_cursor(VornAotModule *amodule, uint32_t offset)
 {
@@ -84,10 +94,59 @@ VornImage *load_image(VornAotModule *amodule, uint32_t index, VornError *error)
     return image;
 }
 
+// A wrapper reference after its form: the wrapper kind and its data. Only the collector's
+// allocators are read here.
+VornMethod *decode_wrapper(VornAotModule *amodule, VornAotCursor *c, VornError *error)
+{
+    uint32_t kind = decode_value(c);
+    if (kind != VORN_WRAPPER_ALLOC || c->failed) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: wrapper kind %u this loader cannot decode",
+                             amodule->aot_name, kind);
+        return nullptr;
+    }
+    int atype = int(decode_value(c));
+    VornMethod *method = c->failed ? nullptr : vorn_gc_get_managed_allocator_by_type(atype, 0);
+    if (!method && !c->failed)
+        method = vorn_gc_get_managed_allocator_by_type(atype, 1);
+    if (!method) {
+        char *name = vorneg_g_strdup_printf("%s", amodule->aot_name);
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE,
+                             "Error: No managed allocator, but we need one for AOT.\nAre you using non-standard GC options?\n%s\n",
+                             name);
+        vorneg_g_free(name);
+    }
+    return method;
+}
+
+VornClass *decode_class(VornAotModule *amodule, VornAotCursor *c, VornError *error, int depth = 0);
+
+// An array class's method: the class, then 0 or 1 for the constructors taking rank or twice rank
+// bounds, 2 "Get", 3 "Address", 4 "Set".
+VornMethod *decode_array_method(VornAotModule *amodule, VornAotCursor *c, VornError *error)
+{
+    VornClass *klass = decode_class(amodule, c, error);
+    uint32_t kind = decode_value(c);
+    if (!klass)
+        return nullptr;
+    static const char *const names[] = {".ctor", ".ctor", "Get", "Address", "Set"};
+    if (c->failed || kind >= G_N_ELEMENTS(names) || !klass->rank) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "Invalid METHODREF_ARRAY method type %d: %s", int(kind),
+                             amodule->aot_name);
+        return nullptr;
+    }
+    int nparams = kind == 0 ? int(klass->rank) : kind == 1 ? int(klass->rank * 2) : -1;
+    return vorn_class_get_method_from_name_checked(klass, names[kind], nparams, 0, error);
+}
+
 VornMethod *decode_method(VornAotModule *amodule, VornAotCursor *c, VornError *error)
 {
     VornAotMethodRef ref;
-    if (!decode_method_ref_token(c, blob_cursor(amodule, 0), &ref) || ref.form != 0) {
+    bool decoded = decode_method_ref_token(c, blob_cursor(amodule, 0), &ref);
+    if (decoded && ref.form == METHODREF_WRAPPER)
+        return decode_wrapper(amodule, c, error);
+    if (decoded && ref.form == METHODREF_ARRAY)
+        return decode_array_method(amodule, c, error);
+    if (!decoded || ref.form != 0) {
         vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: method reference this loader cannot decode", amodule->aot_name);
         return nullptr;
     }
@@ -95,11 +154,20 @@ VornMethod *decode_method(VornAotModule *amodule, VornAotCursor *c, VornError *e
     return image ? vorn_get_method_checked(image, ref.token, nullptr, nullptr, error) : nullptr;
 }
 
-VornClass *decode_class(VornAotModule *amodule, VornAotCursor *c, VornError *error)
+VornClass *decode_class(VornAotModule *amodule, VornAotCursor *c, VornError *error, int depth)
 {
     VornAotClassRef ref;
     if (!decode_klass_ref_form(c, blob_cursor(amodule, 0), amodule->aot_name, &ref, error))
         return nullptr;
+    if (ref.kind == VORN_AOT_CLASSREF_ARRAY) {
+        uint32_t rank = decode_value(c);
+        if (c->failed || rank == 0 || rank > VORN_AOT_MAX_ARRAY_RANK || depth >= VORN_AOT_MAX_REF_DEPTH) {
+            vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: malformed array class reference", amodule->aot_name);
+            return nullptr;
+        }
+        VornClass *element = decode_class(amodule, c, error, depth + 1);
+        return element ? vorn_class_create_array(element, rank) : nullptr;
+    }
     if (ref.kind != VORN_AOT_CLASSREF_TYPEDEF && ref.kind != VORN_AOT_CLASSREF_TYPEDEF_INDEX &&
         ref.kind != VORN_AOT_CLASSREF_TYPEDEF_TOKEN) {
         vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: class reference this loader cannot decode", amodule->aot_name);

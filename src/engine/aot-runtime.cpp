@@ -543,6 +543,8 @@ void vorn_aot_init(void)
     vorn_os_mutex_init_recursive(&aot_page_mutex);
     aot_modules = vorneg_g_hash_table_new(nullptr, nullptr);
     vorn_install_assembly_load_hook_v2(load_aot_module, nullptr, false);
+    // Addresses inside a module's code range get their JIT info from the module.
+    vorn_jit_info_set_find_aot(vorn_aot_find_jit_info);
     vorn_counters_register("Async JIT info size", 0, &async_jit_info_size);
     const char *last = getenv("VORN_LASTAOT");
     if (last && is_decimal(last) && strlen(last) < 10)

@@ -24,9 +24,12 @@
 #include "engine/unwind.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/jit-driver.h"
+#include "marshal/wrapper-types.h"
+#include "metadata/class/class-constructed.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/loader.h"
+#include "metadata/class/method-sig-body.h"
 #include "metadata/image/image.h"
 #include "metadata/image/metadata-flags.h"
 #include "metadata/image/metadata-tables.h"
@@ -41,6 +44,9 @@ namespace {
 constexpr uint32_t TOKEN_METHODDEF = 0x06000000;
 constexpr uint32_t TOKEN_TYPEDEF = 0x02000000;
 constexpr uint32_t CLASSREF_TYPEDEF_INDEX = 2;
+constexpr uint32_t CLASSREF_ARRAY = 6;
+constexpr uint32_t METHODREF_ARRAY = 0xFA;
+constexpr uint32_t METHODREF_WRAPPER = 0xFC;
 constexpr uint8_t METHOD_FLAG_HAS_PATCHES = 4;
 constexpr uint32_t EX_FLAG_UNWIND = 2, EX_FLAG_CLAUSES = 4, EX_FLAG_ARCH_EH = 128;
 constexpr uint32_t OFFSET_GROUP = 16;
@@ -97,9 +103,43 @@ uint32_t image_index(Module &m, VornImage *image)
     return uint32_t(m.images.size() - 1);
 }
 
+bool encode_class_ref(Module &m, Bytes &out, VornClass *klass);
+
+// A collector allocator: the wrapper form, its kind and the allocator kind.
+bool encode_alloc_wrapper_ref(Bytes &out, VornMethod *method)
+{
+    VornWrapperInfo *info = vorn_marshal_get_wrapper_info(method);
+    if (!info)
+        return false;
+    encode_value(out, METHODREF_WRAPPER << 24);
+    encode_value(out, VORN_WRAPPER_ALLOC);
+    encode_value(out, uint32_t(info->d.alloc.alloc_type));
+    return true;
+}
+
+// A method of an array class: the class, then which one by name and parameter count.
+bool encode_array_method_ref(Module &m, Bytes &out, VornMethod *method)
+{
+    const char *name = method->name;
+    uint32_t nparams = vorn_method_signature(method)->param_count, rank = method->klass->rank;
+    int kind = strcmp(name, ".ctor") == 0 ? (nparams == rank ? 0 : nparams == 2 * rank ? 1 : -1)
+               : strcmp(name, "Get") == 0 ? 2 : strcmp(name, "Address") == 0 ? 3 : strcmp(name, "Set") == 0 ? 4 : -1;
+    if (kind < 0)
+        return false;
+    encode_value(out, METHODREF_ARRAY << 24);
+    if (!encode_class_ref(m, out, method->klass))
+        return false;
+    encode_value(out, uint32_t(kind));
+    return true;
+}
+
 // A MethodDef reference: the image index in the top byte, the row below.
 bool encode_method_ref(Module &m, Bytes &out, VornMethod *method)
 {
+    if (method && method->wrapper_type == VORN_WRAPPER_ALLOC)
+        return encode_alloc_wrapper_ref(out, method);
+    if (method && method->klass->rank && !method->wrapper_type && !method->is_inflated)
+        return encode_array_method_ref(m, out, method);
     if (!method || method->is_inflated || method->wrapper_type || (method->token >> 24) != (TOKEN_METHODDEF >> 24))
         return false;
     uint32_t index = image_index(m, method->klass->image);
@@ -109,8 +149,23 @@ bool encode_method_ref(Module &m, Bytes &out, VornMethod *method)
     return true;
 }
 
+bool encode_class_ref(Module &m, Bytes &out, VornClass *klass);
+
+// An array class: its rank and element class; only classes the reader's array lookup gives back.
+bool encode_array_class_ref(Module &m, Bytes &out, VornClass *klass)
+{
+    VornClass *element = m_class_get_element_class(klass);
+    if (!element || vorn_class_create_array(element, klass->rank) != klass)
+        return false;
+    encode_value(out, CLASSREF_ARRAY);
+    encode_value(out, klass->rank);
+    return encode_class_ref(m, out, element);
+}
+
 bool encode_class_ref(Module &m, Bytes &out, VornClass *klass)
 {
+    if (klass && klass->rank)
+        return encode_array_class_ref(m, out, klass);
     if (!klass || (klass->type_token >> 24) != (TOKEN_TYPEDEF >> 24) || vorn_class_try_get_generic_class(klass) ||
         vorn_class_try_get_generic_container(klass) || klass->rank)
         return false;
