@@ -40,8 +40,6 @@ namespace {
 constexpr uint32_t TOKEN_TYPEDEF = 0x02000000;
 constexpr uint32_t TOKEN_FIELD = 0x04000000;
 constexpr uint32_t TOKEN_STRING = 0x70000000;
-constexpr uint8_t METHODREF_ARRAY = 0xFA;
-constexpr uint8_t METHODREF_WRAPPER = 0xFC;
 // Array references nest at most this deep (each level names its element), and ranks are bounded
 // as the type system bounds them.
 constexpr int VORN_AOT_MAX_REF_DEPTH = 16;
@@ -142,9 +140,9 @@ VornMethod *decode_method(VornAotModule *amodule, VornAotCursor *c, VornError *e
 {
     VornAotMethodRef ref;
     bool decoded = decode_method_ref_token(c, blob_cursor(amodule, 0), &ref);
-    if (decoded && ref.form == METHODREF_WRAPPER)
+    if (decoded && ref.form == VORN_AOT_METHODREF_WRAPPER)
         return decode_wrapper(amodule, c, error);
-    if (decoded && ref.form == METHODREF_ARRAY)
+    if (decoded && ref.form == VORN_AOT_METHODREF_ARRAY)
         return decode_array_method(amodule, c, error);
     if (!decoded || ref.form != 0) {
         vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: method reference this loader cannot decode", amodule->aot_name);

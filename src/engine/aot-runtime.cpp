@@ -142,6 +142,23 @@ void make_pages_unreadable(VornAotModule *amodule)
     g_assert(err == 0);
 }
 
+// The first registered module that `holds` accepts, under `aot_mutex`; null for none.
+template <typename Pred>
+VornAotModule *find_module_where(Pred holds)
+{
+    VornAotModule *found = nullptr;
+    vorn_os_mutex_lock(&aot_mutex);
+    GHashTableIter iter;
+    void *value;
+    vorneg_g_hash_table_iter_init(&iter, aot_modules);
+    while (!found && vorneg_g_hash_table_iter_next(&iter, nullptr, &value)) {
+        if (holds(static_cast<const VornAotModule *>(value)))
+            found = static_cast<VornAotModule *>(value);
+    }
+    vorn_os_mutex_unlock(&aot_mutex);
+    return found;
+}
+
 // The module's unusable-state message (a new string), replacing any earlier one.
 void set_msg(char **msg, char *text)
 {
@@ -567,17 +584,8 @@ bool vorn_aot_is_pagefault(void *addr)
 {
     if (!make_unreadable)
         return false;
-    bool found = false;
-    vorn_os_mutex_lock(&aot_mutex);
-    GHashTableIter iter;
-    void *value;
-    vorneg_g_hash_table_iter_init(&iter, aot_modules);
-    while (!found && vorneg_g_hash_table_iter_next(&iter, nullptr, &value)) {
-        auto *amodule = static_cast<VornAotModule *>(value);
-        found = addr >= amodule->mem_begin && addr < amodule->mem_end;
-    }
-    vorn_os_mutex_unlock(&aot_mutex);
-    return found;
+    auto *p = static_cast<uint8_t *>(addr);
+    return find_module_where([p](const VornAotModule *m) { return p >= m->mem_begin && p < m->mem_end; });
 }
 
 void vorn_aot_handle_pagefault(void *addr)
@@ -601,18 +609,9 @@ VornAotModule *vorn_aot_find_module(const void *addr)
     if (!vorn_aot_code_in_modules(addr))
         return nullptr;
     auto *p = static_cast<const uint8_t *>(addr);
-    VornAotModule *found = nullptr;
-    vorn_os_mutex_lock(&aot_mutex);
-    GHashTableIter iter;
-    void *value;
-    vorneg_g_hash_table_iter_init(&iter, aot_modules);
-    while (!found && vorneg_g_hash_table_iter_next(&iter, nullptr, &value)) {
-        auto *amodule = static_cast<VornAotModule *>(value);
-        if ((p >= amodule->jit_code_start && p <= amodule->jit_code_end) || (p >= amodule->plt && p < amodule->plt_end))
-            found = amodule;
-    }
-    vorn_os_mutex_unlock(&aot_mutex);
-    return found;
+    return find_module_where([p](const VornAotModule *m) {
+        return (p >= m->jit_code_start && p <= m->jit_code_end) || (p >= m->plt && p < m->plt_end);
+    });
 }
 
 bool vorn_aot_code_in_modules(const void *addr)

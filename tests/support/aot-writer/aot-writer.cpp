@@ -16,6 +16,7 @@
 
 #include "../host-start.h"
 #include "aot-encode.h"
+#include "engine/aot-decode.h"
 #include "engine/aot-file-info.h"
 #include "engine/jit-compile-on-demand.h"
 #include "engine/jump-info.h"
@@ -43,10 +44,6 @@ namespace {
 
 constexpr uint32_t TOKEN_METHODDEF = 0x06000000;
 constexpr uint32_t TOKEN_TYPEDEF = 0x02000000;
-constexpr uint32_t CLASSREF_TYPEDEF_INDEX = 2;
-constexpr uint32_t CLASSREF_ARRAY = 6;
-constexpr uint32_t METHODREF_ARRAY = 0xFA;
-constexpr uint32_t METHODREF_WRAPPER = 0xFC;
 constexpr uint8_t METHOD_FLAG_HAS_PATCHES = 4;
 constexpr uint32_t EX_FLAG_UNWIND = 2, EX_FLAG_CLAUSES = 4, EX_FLAG_ARCH_EH = 128;
 constexpr uint32_t OFFSET_GROUP = 16;
@@ -111,7 +108,7 @@ bool encode_alloc_wrapper_ref(Bytes &out, VornMethod *method)
     VornWrapperInfo *info = vorn_marshal_get_wrapper_info(method);
     if (!info)
         return false;
-    encode_value(out, METHODREF_WRAPPER << 24);
+    encode_value(out, VORN_AOT_METHODREF_WRAPPER << 24);
     encode_value(out, VORN_WRAPPER_ALLOC);
     encode_value(out, uint32_t(info->d.alloc.alloc_type));
     return true;
@@ -126,7 +123,7 @@ bool encode_array_method_ref(Module &m, Bytes &out, VornMethod *method)
                : strcmp(name, "Get") == 0 ? 2 : strcmp(name, "Address") == 0 ? 3 : strcmp(name, "Set") == 0 ? 4 : -1;
     if (kind < 0)
         return false;
-    encode_value(out, METHODREF_ARRAY << 24);
+    encode_value(out, VORN_AOT_METHODREF_ARRAY << 24);
     if (!encode_class_ref(m, out, method->klass))
         return false;
     encode_value(out, uint32_t(kind));
@@ -157,7 +154,7 @@ bool encode_array_class_ref(Module &m, Bytes &out, VornClass *klass)
     VornClass *element = m_class_get_element_class(klass);
     if (!element || vorn_class_create_array(element, klass->rank) != klass)
         return false;
-    encode_value(out, CLASSREF_ARRAY);
+    encode_value(out, VORN_AOT_CLASSREF_ARRAY);
     encode_value(out, klass->rank);
     return encode_class_ref(m, out, element);
 }
@@ -169,7 +166,7 @@ bool encode_class_ref(Module &m, Bytes &out, VornClass *klass)
     if (!klass || (klass->type_token >> 24) != (TOKEN_TYPEDEF >> 24) || vorn_class_try_get_generic_class(klass) ||
         vorn_class_try_get_generic_container(klass) || klass->rank)
         return false;
-    encode_value(out, CLASSREF_TYPEDEF_INDEX);
+    encode_value(out, VORN_AOT_CLASSREF_TYPEDEF_INDEX);
     encode_value(out, klass->type_token & 0xffffff);
     encode_value(out, image_index(m, klass->image));
     return true;
