@@ -10,13 +10,6 @@
 namespace {
 
 // Method reference forms (top byte of the first integer).
-constexpr uint32_t METHODREF_NO_AOT_TRAMP = 0xFB;
-constexpr uint32_t METHODREF_METHODDEF_INDEX = 0xF9;
-constexpr uint32_t METHODREF_ARRAY = 0xFA;
-constexpr uint32_t METHODREF_WRAPPER = 0xFC;
-constexpr uint32_t METHODREF_GINST = 0xFD;
-constexpr uint32_t METHODREF_FULL_TOKEN = 0xFE;
-constexpr uint32_t METHODREF_BLOB_INDEX = 0xFF;
 constexpr uint32_t TOKEN_METHODDEF = 0x06000000;
 constexpr uint32_t TOKEN_TYPEDEF = 0x02000000;
 // A blob reference may lead to another; more links than this is a loop.
@@ -166,26 +159,26 @@ bool decode_method_ref_token(VornAotCursor *c, VornAotCursor blob, VornAotMethod
     for (int hops = 0; hops <= MAX_BLOB_INDIRECTIONS && !c->failed; hops++) {
         uint32_t v = decode_value(c);
         uint32_t form = v >> 24;
-        if (form == METHODREF_NO_AOT_TRAMP) {
+        if (form == VORN_AOT_METHODREF_NO_AOT_TRAMP) {
             ref->no_aot_trampoline = true;
             v = decode_value(c);
             form = v >> 24;
         }
         switch (form) {
-        case METHODREF_BLOB_INDEX:
+        case VORN_AOT_METHODREF_BLOB_INDEX:
             *c = blob_at(blob, v & 0xffffff);
             continue;
-        case METHODREF_METHODDEF_INDEX:
+        case VORN_AOT_METHODREF_METHODDEF_INDEX:
             ref->image_index = decode_value(c);
             ref->token = TOKEN_METHODDEF | decode_value(c);
             break;
-        case METHODREF_FULL_TOKEN:
+        case VORN_AOT_METHODREF_FULL_TOKEN:
             ref->image_index = decode_value(c);
             ref->token = decode_value(c);
             break;
-        case METHODREF_ARRAY:
-        case METHODREF_WRAPPER:
-        case METHODREF_GINST:
+        case VORN_AOT_METHODREF_ARRAY:
+        case VORN_AOT_METHODREF_WRAPPER:
+        case VORN_AOT_METHODREF_GINST:
             ref->form = uint8_t(form);
             break;
         default:

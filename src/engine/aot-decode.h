@@ -42,6 +42,18 @@ struct VornAotImageRef {
 // Parses the image table into a new array (*out, *count); false when malformed.
 bool vorn_aot_parse_image_table(const uint8_t *table, size_t len, VornAotImageRef **out, uint32_t *count);
 
+// The top byte of a method reference's first integer when it names a form; any other top byte is
+// an image index.
+enum VornAotMethodRefForm : uint32_t {
+    VORN_AOT_METHODREF_METHODDEF_INDEX = 0xF9,
+    VORN_AOT_METHODREF_ARRAY = 0xFA,
+    VORN_AOT_METHODREF_NO_AOT_TRAMP = 0xFB,
+    VORN_AOT_METHODREF_WRAPPER = 0xFC,
+    VORN_AOT_METHODREF_GINST = 0xFD,
+    VORN_AOT_METHODREF_FULL_TOKEN = 0xFE,
+    VORN_AOT_METHODREF_BLOB_INDEX = 0xFF,
+};
+
 // A method reference before it is resolved: an image index and token, or a form that names a
 // wrapper or instance (kept as the form byte for the resolver).
 struct VornAotMethodRef {

@@ -52,6 +52,12 @@ constexpr size_t NAME_BUFFER = 1024;
 
 int32_t aot_methods_loaded;
 
+}  // namespace
+
+int32_t vorn_aot_methods_from_aot;
+
+namespace {
+
 uint8_t method_flags(VornAotModule *amodule, uint32_t index)
 {
     const uint8_t *table = amodule->tables[VORN_AOT_TABLE_METHOD_FLAGS];
@@ -90,12 +96,23 @@ void *load_method(VornAotModule *amodule, VornMethod *method, uint32_t index)
         return nullptr;
     }
     uint8_t flags = method_flags(amodule, index);
-    if (flags & (METHOD_FLAG_INIT_CLASS | METHOD_FLAG_HAS_PATCHES | METHOD_FLAG_HAS_CTX)) {
-        aot_trace("AOT: method %u of %s needs initialisation from GOT patches; not used.", index, amodule->aot_name);
+    if (flags & (METHOD_FLAG_INIT_CLASS | METHOD_FLAG_HAS_CTX)) {
+        aot_trace("AOT: method %u of %s needs a class or context initialisation; not used.", index, amodule->aot_name);
         return nullptr;
     }
     if (method && skipped_by_debug_options(method))
         return nullptr;
+    vorn_aot_init_plt(amodule);
+    if (flags & METHOD_FLAG_HAS_PATCHES) {
+        VornError error;
+        error_init(&error);
+        if (!vorn_aot_init_method_got(amodule, method, index, code, &error)) {
+            aot_trace("AOT: method %u of %s not used: %s", index, amodule->aot_name, vorn_error_get_message(&error));
+            vorn_error_cleanup(&error);
+            return nullptr;
+        }
+    }
+    __atomic_fetch_add(&vorn_aot_methods_from_aot, 1, __ATOMIC_RELAXED);
     aot_trace("AOT: FOUND method %s [%p]", method ? method->name : "", code);
     return code;
 }
@@ -136,7 +153,7 @@ void publish_sorted_methods(VornAotModule *amodule)
     }
 }
 
-bool decode_clauses(VornAotCursor *c, VornJitInfo *ji, uint8_t *code, uint32_t code_len)
+bool decode_clauses(VornAotModule *amodule, VornAotCursor *c, VornJitInfo *ji, uint8_t *code, uint32_t code_len)
 {
     for (uint32_t i = 0; i < ji->num_clauses; i++) {
         VornJitExceptionClause *ei = &ji->clauses[i];
@@ -150,9 +167,20 @@ bool decode_clauses(VornAotCursor *c, VornJitInfo *ji, uint8_t *code, uint32_t c
                 return false;
             ei->data.handler_end = code + off;
         } else {
-            int32_t len = int32_t(decode_value(c));
-            if (len > 0)  // a catch class: needs reference resolution, which this loader leaves to the JIT
-                return false;
+            uint32_t len = decode_value(c);
+            if (kind == CLAUSE_KIND_CATCH && len > 0) {
+                if (c->failed || len > size_t(c->end - c->p))
+                    return false;
+                const uint8_t *after = c->p + len;
+                VornError error;
+                error_init(&error);
+                ei->data.catch_class = vorn_aot_decode_class_ref(amodule, c, &error);
+                if (!ei->data.catch_class) {
+                    vorn_error_cleanup(&error);
+                    return false;
+                }
+                c->p = after;
+            }
         }
         uint32_t offs[3] = {decode_value(c), decode_value(c), decode_value(c)};
         for (uint32_t off : offs)
@@ -192,7 +220,7 @@ VornJitInfo *decode_jit_info(VornAotModule *amodule, VornMethod *method, uint32_
     uint32_t ji_flags = (flags & EX_FLAG_ARCH_EH) ? JIT_INFO_HAS_ARCH_EH_INFO : JIT_INFO_NONE;
     auto *ji = static_cast<VornJitInfo *>(vorneg_malloc0(vorn_jit_info_size(ji_flags, int(nclauses), 0)));
     vorn_jit_info_init(ji, method, code, int(code_len), ji_flags, int(nclauses), 0);
-    bool ok = decode_clauses(&c, ji, code, code_len);
+    bool ok = decode_clauses(amodule, &c, ji, code, code_len);
     if (ok && (flags & EX_FLAG_ARCH_EH)) {
         auto *arch = reinterpret_cast<VornArchEHJitInfo *>(reinterpret_cast<uint8_t *>(&ji->clauses[nclauses]));
         arch->stack_size = decode_value(&c);
@@ -273,6 +301,21 @@ VornJitInfo *vorn_aot_find_jit_info(VornImage *image, void *addr)
         }
     }
     return nullptr;
+}
+
+const uint8_t *vorn_aot_get_unwind_info(VornJitInfo *ji, uint32_t *len)
+{
+    VornMethod *method = vorn_jit_info_get_method(ji);
+    VornAotModule *amodule = method ? vorn_aot_image_module(method->klass->image) : nullptr;
+    *len = 0;
+    if (!amodule || !ji->from_aot)
+        return nullptr;
+    VornAotCursor c = vorn_aot_cursor(amodule->unwind_table, amodule->unwind_len, ji->unwind_info);
+    uint32_t n = decode_value(&c);
+    if (c.failed || n > size_t(c.end - c.p))
+        return nullptr;
+    *len = n;
+    return c.p;
 }
 
 bool vorn_aot_get_cached_class_info(VornClass *, VornCachedClassInfo *)

@@ -14,6 +14,10 @@
 struct VornAssembly;
 struct VornImage;
 struct VornJitInfo;
+struct VornClass;
+struct VornMemPool;
+struct VornMethod;
+struct VornError;
 
 // A `methods` entry for an index without code.
 #define VORN_AOT_NO_CODE ((uint8_t *)(intptr_t)-1)
@@ -41,6 +45,10 @@ struct VornAotModule {
     uint8_t **sorted_methods;
     uint32_t *sorted_method_indexes;
     uint32_t sorted_methods_len;
+    const uint8_t *unwind_table;  // (length, bytes) entries, `unwind_len` bytes
+    size_t unwind_len;
+    bool plt_inited;              // set once, after the PLT's GOT slots hold the PLT trampoline
+    VornMemPool *mempool;         // decoded patch payloads, under `mutex`
     vorn_mutex_t mutex;
 };
 
@@ -52,3 +60,13 @@ void vorn_aot_load_checked(VornAotModule *amodule, VornImage *image, const char 
 VornAotModule *vorn_aot_image_module(VornImage *image);
 // Whether an address lies within the bounds of all modules' code.
 bool vorn_aot_code_in_modules(const void *addr);
+// The module whose code range holds addr, or null.
+VornAotModule *vorn_aot_find_module(const void *addr);
+// Fills the GOT slots method `index` (whose code starts at `code`) uses; false with the error set
+// when a patch cannot be decoded or resolved.
+bool vorn_aot_init_method_got(VornAotModule *amodule, VornMethod *method, uint32_t index, uint8_t *code,
+                              VornError *error);
+// Points every PLT entry's GOT slot at the module's PLT trampoline, once.
+void vorn_aot_init_plt(VornAotModule *amodule);
+// A class reference at the cursor, resolved; null with the error set when it cannot be.
+VornClass *vorn_aot_decode_class_ref(VornAotModule *amodule, VornAotCursor *c, VornError *error);

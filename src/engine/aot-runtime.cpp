@@ -142,6 +142,23 @@ void make_pages_unreadable(VornAotModule *amodule)
     g_assert(err == 0);
 }
 
+// The first registered module that `holds` accepts, under `aot_mutex`; null for none.
+template <typename Pred>
+VornAotModule *find_module_where(Pred holds)
+{
+    VornAotModule *found = nullptr;
+    vorn_os_mutex_lock(&aot_mutex);
+    GHashTableIter iter;
+    void *value;
+    vorneg_g_hash_table_iter_init(&iter, aot_modules);
+    while (!found && vorneg_g_hash_table_iter_next(&iter, nullptr, &value)) {
+        if (holds(static_cast<const VornAotModule *>(value)))
+            found = static_cast<VornAotModule *>(value);
+    }
+    vorn_os_mutex_unlock(&aot_mutex);
+    return found;
+}
+
 // The module's unusable-state message (a new string), replacing any earlier one.
 void set_msg(char **msg, char *text)
 {
@@ -302,6 +319,17 @@ bool build_module(VornAotModule *amodule, VornImage *image, char **msg)
     amodule->plt = static_cast<uint8_t *>(info.plt);
     amodule->plt_end = static_cast<uint8_t *>(info.plt_end);
     amodule->got = static_cast<void **>(info.jit_got);
+    uint64_t got_words = uint64_t(info.plt_got_offset_base) + info.plt_size;
+    if (got_words && (!amodule->got || library_span(amodule->got) / sizeof(void *) < got_words)) {
+        set_msg(msg, vorneg_strdup("the GOT lies outside the module"));
+        return false;
+    }
+    if (amodule->plt_end < amodule->plt || size_t(amodule->plt_end - amodule->plt) > library_span(amodule->plt)) {
+        set_msg(msg, vorneg_strdup("the PLT lies outside the module"));
+        return false;
+    }
+    amodule->unwind_table = static_cast<const uint8_t *>(info.unwind_info);
+    amodule->unwind_len = library_span(info.unwind_info);
     if (!read_image_table(amodule, msg) || !fill_methods(amodule, msg))
         return false;
     amodule->image_table[0] = image;
@@ -313,7 +341,7 @@ void register_module(VornAotModule *amodule, VornImage *image)
     vorn_os_mutex_lock(&aot_mutex);
     if (amodule->jit_code_start < amodule->jit_code_end) {
         aot_code_low_addr = std::min(aot_code_low_addr, amodule->jit_code_start);
-        aot_code_high_addr = std::max(aot_code_high_addr, amodule->jit_code_end);
+        aot_code_high_addr = std::max(aot_code_high_addr, std::max(amodule->jit_code_end, amodule->plt_end));
     }
     g_hash_table_insert(aot_modules, amodule->assembly, amodule);
     vorn_os_mutex_unlock(&aot_mutex);
@@ -532,6 +560,8 @@ void vorn_aot_init(void)
     vorn_os_mutex_init_recursive(&aot_page_mutex);
     aot_modules = vorneg_g_hash_table_new(nullptr, nullptr);
     vorn_install_assembly_load_hook_v2(load_aot_module, nullptr, false);
+    // Addresses inside a module's code range get their JIT info from the module.
+    vorn_jit_info_set_find_aot(vorn_aot_find_jit_info);
     vorn_counters_register("Async JIT info size", 0, &async_jit_info_size);
     const char *last = getenv("VORN_LASTAOT");
     if (last && is_decimal(last) && strlen(last) < 10)
@@ -554,17 +584,8 @@ bool vorn_aot_is_pagefault(void *addr)
 {
     if (!make_unreadable)
         return false;
-    bool found = false;
-    vorn_os_mutex_lock(&aot_mutex);
-    GHashTableIter iter;
-    void *value;
-    vorneg_g_hash_table_iter_init(&iter, aot_modules);
-    while (!found && vorneg_g_hash_table_iter_next(&iter, nullptr, &value)) {
-        auto *amodule = static_cast<VornAotModule *>(value);
-        found = addr >= amodule->mem_begin && addr < amodule->mem_end;
-    }
-    vorn_os_mutex_unlock(&aot_mutex);
-    return found;
+    auto *p = static_cast<uint8_t *>(addr);
+    return find_module_where([p](const VornAotModule *m) { return p >= m->mem_begin && p < m->mem_end; });
 }
 
 void vorn_aot_handle_pagefault(void *addr)
@@ -581,6 +602,16 @@ VornAotModule *vorn_aot_image_module(VornImage *image)
 {
     auto *amodule = static_cast<VornAotModule *>(__atomic_load_n(&image->aot_module, __ATOMIC_ACQUIRE));
     return amodule == AOT_MODULE_NOT_FOUND ? nullptr : amodule;
+}
+
+VornAotModule *vorn_aot_find_module(const void *addr)
+{
+    if (!vorn_aot_code_in_modules(addr))
+        return nullptr;
+    auto *p = static_cast<const uint8_t *>(addr);
+    return find_module_where([p](const VornAotModule *m) {
+        return (p >= m->jit_code_start && p <= m->jit_code_end) || (p >= m->plt && p < m->plt_end);
+    });
 }
 
 bool vorn_aot_code_in_modules(const void *addr)

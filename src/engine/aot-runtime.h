@@ -31,6 +31,8 @@ enum VornAotMode : int32_t {
 
 extern VornAotMode vorn_aot_mode;
 extern int32_t vorn_last_aot_method;
+// Methods whose code came from a module (the "Methods from AOT" counter).
+extern int32_t vorn_aot_methods_from_aot;
 
 // Selects the mode before start-up; FULL also makes the engine precompiled-only.
 void vorn_aot_set_mode(VornAotMode mode);
@@ -51,6 +53,15 @@ VornJitInfo *vorn_aot_find_jit_info(VornImage *image, void *addr);
 void *vorn_aot_get_method(VornMethod *method, VornError *error);
 // The code of the method with a MethodDef token, or null without a module.
 void *vorn_aot_get_method_from_token(VornImage *image, uint32_t token, VornError *error);
+
+// The code a PLT entry of the module stands for, called from the return address `code`: decoded,
+// resolved and written into the entry's GOT slot; null with the error set on failure.
+void *vorn_aot_plt_resolve(VornAotModule *amodule, uint64_t *regs, uint8_t *code, VornError *error);
+// The PLT entry the call before return address `code` calls, or null when it calls none.
+uint8_t *vorn_aot_get_plt_entry(uint64_t *regs, uint8_t *code);
+void vorn_aot_patch_plt_entry(uint8_t *plt_entry, uint8_t *addr);
+// The encoded unwind description of a precompiled method's JIT info (null when it has none).
+const uint8_t *vorn_aot_get_unwind_info(VornJitInfo *ji, uint32_t *len);
 
 // What the usability check compares a file info against: the running engine's facts.
 struct VornAotUsabilityFacts {

@@ -11,6 +11,8 @@
 
 #include <cstddef>
 #include <cstring>
+
+#include "engine/aot-runtime.h"
 #include <initializer_list>
 
 #include "eglib/glib.h"
@@ -418,6 +420,8 @@ uint8_t *vorn_jinfo_get_unwind_info(VornJitInfo *ji, uint32_t *unwind_info_len)
         *unwind_info_len = own->unw_info_len;
         return own->unw_info;
     }
+    if (ji->from_aot)
+        return const_cast<uint8_t *>(vorn_aot_get_unwind_info(ji, unwind_info_len));
     return vorn_get_cached_unwind_info(ji->unwind_info, unwind_info_len);
 }
 

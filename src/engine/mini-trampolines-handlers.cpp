@@ -4,6 +4,7 @@
 // waiting cells of a jump trampoline) so the next call goes straight to the code. Faults that
 // untrusted IL can reach (a class lacking the interface it is called through, a missing
 // implementation, ambiguous default methods) become the caller's pending exception.
+#include "engine/aot-runtime.h"
 #include "engine/mini-trampolines.h"
 
 #include "eglib/glib.h"
@@ -210,6 +211,11 @@ void patch_jump_targets(VornMethod *m, void *addr)
 // methods that do not depend on the context are patched like any other.
 void patch_call_site(uint8_t *code, void *addr, bool generic_shared)
 {
+    // Precompiled code calls through its module's PLT, whose entry is patched instead.
+    if (uint8_t *plt_entry = vorn_aot_get_plt_entry(nullptr, code)) {
+        vorn_aot_patch_plt_entry(plt_entry, static_cast<uint8_t *>(addr));
+        return;
+    }
     VornJitInfo *caller_ji = vorn_jit_info_table_find_internal(code, true, false);
     if (!caller_ji || caller_ji->from_llvm)
         return;
@@ -402,14 +408,11 @@ void *vorn_aot_trampoline(uint64_t *regs, uint8_t *code, void *arg, uint8_t *tra
     return vorn_magic_trampoline(regs, code, method, tramp);
 }
 
-void *vorn_aot_plt_trampoline(uint64_t *regs, uint8_t *code, void *arg, uint8_t *tramp)
+void *vorn_aot_plt_trampoline(uint64_t *regs, uint8_t *code, void *arg, uint8_t *)
 {
-    (void)regs;
-    (void)code;
-    (void)arg;
-    (void)tramp;
     GcUnsafeRegion region("vorn_aot_plt_trampoline");
     vorn_trampoline_counters.trampoline_calls++;
-    // No precompiled module exists, so no PLT entry resolves.
-    vorn_assertion_message(__FILE__, __LINE__, "res");
+    VornError error;
+    void *res = vorn_aot_plt_resolve(static_cast<VornAotModule *>(arg), regs, code, &error);
+    return finish_handler(res, &error);
 }

@@ -66,7 +66,7 @@ namespace {
 constexpr int COUNTER_JIT_INT = (1 << 8) | 0;
 
 // Counters of the JIT section.
-int32_t methods_compiled_counter, methods_aot_counter, methods_aot_llvm_counter, methods_jitted_counter,
+int32_t methods_compiled_counter, methods_aot_llvm_counter, methods_jitted_counter,
     methods_llvm_counter;
 
 const VornThreadInfoRuntimeCallbacks thread_info_runtime_callbacks = {
@@ -120,7 +120,7 @@ void set_profiler_context_accessors(void)
 void register_jit_counters(void)
 {
     vorn_counters_register("Compiled methods", COUNTER_JIT_INT, &methods_compiled_counter);
-    vorn_counters_register("Methods from AOT", COUNTER_JIT_INT, &methods_aot_counter);
+    vorn_counters_register("Methods from AOT", COUNTER_JIT_INT, &vorn_aot_methods_from_aot);
     vorn_counters_register("Methods from AOT+LLVM", COUNTER_JIT_INT, &methods_aot_llvm_counter);
     vorn_counters_register("Methods JITted using vorn JIT", COUNTER_JIT_INT,
                            &methods_jitted_counter);

@@ -242,6 +242,9 @@ static VornCfg *new_unit(VornMethod *method, uint32_t opts, uint32_t flags, bool
     cfg->jit_flags = flags;
     cfg->run_class_init = (flags & VORN_JIT_FLAG_RUN_CLASS_INIT) != 0;
     cfg->aot_mode = (flags & VORN_JIT_FLAG_AOT) != 0;
+    // Precompiled code reaches the process through GOT slots and PLT entries: the back end's
+    // ahead-of-time forms.
+    cfg->compile_aot = cfg->aot_mode;
     cfg->full_aot = (flags & VORN_JIT_FLAG_FULL_AOT) != 0;
     cfg->llvm_only = (flags & VORN_JIT_FLAG_LLVM_ONLY) != 0;
     cfg->interp = (flags & VORN_JIT_FLAG_INTERP) != 0;
@@ -546,10 +549,16 @@ void insert_safepoint(VornCfg *cfg, VornBasicBlock *bb)
         return;
     if (cfg->verbose > 1)
         vorneg_g_print("ADDING SAFE POINT TO BB %d\n", bb->block_number);
-    VornInst *addr = vorn_inst_new(cfg, OP_I8CONST);
+    // Precompiled code finds the flag through a GOT slot.
+    VornInst *addr = vorn_inst_new(cfg, cfg->compile_aot ? OP_AOTCONST : OP_I8CONST);
     addr->type = EVAL_STACK_NATIVE_INT;
     addr->dreg = vorn_alloc_preg(cfg);
-    addr->inst_c0 = reinterpret_cast<intptr_t>(&vorn_polling_required);
+    if (cfg->compile_aot) {
+        addr->inst_p0 = nullptr;
+        addr->inst_c1 = VORN_PATCH_INFO_GC_SAFE_POINT_FLAG;
+    } else {
+        addr->inst_c0 = reinterpret_cast<intptr_t>(&vorn_polling_required);
+    }
     VornInst *poll = vorn_inst_new(cfg, OP_GC_SAFE_POINT);
     poll->sreg1 = addr->dreg;
     if (bb->flags & BB_EXCEPTION_HANDLER) {

@@ -83,7 +83,12 @@ void emit_throw_stub(VornCfg *cfg, uint8_t *&code, VornJumpInfo *ji, StubMemo *m
     amd64_mov_reg_imm(code, RSI, (uint32_t)distance_placeholder);
     int32_t mov_edi = offset_of(cfg, code);
     amd64_mov_reg_imm(code, RDI, (int64_t)klass->type_token - typedef_token_base);
-    uint8_t *mov = amd64_emit_patchable_call(code, cfg->native_code, 0);
+    // Precompiled code calls the helper through a PLT entry: a rel32 call.
+    uint8_t *mov = code;
+    if (cfg->compile_aot)
+        amd64_call32(code, 0);
+    else
+        mov = amd64_emit_patchable_call(code, cfg->native_code, 0);
     vorn_add_patch_info(cfg, offset_of(cfg, mov), VORN_PATCH_INFO_JIT_ICALL_ID,
                         reinterpret_cast<void *>((intptr_t)VORN_JIT_ICALL_vorn_arch_throw_corlib_exception));
     int32_t end = offset_of(cfg, code);

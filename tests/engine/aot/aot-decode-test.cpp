@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/aot-decode.h"
+#include "support/aot-writer/aot-encode.h"
 #include "utils/vorn-error.h"
 
 namespace {
@@ -247,3 +248,27 @@ TEST(AotDecode, ConstantPatchPayloads)
 }
 
 }  // namespace
+
+// The module writer's encoders are the decoders' inverses: every value and every offset-table
+// layout the writer can produce reads back unchanged.
+TEST(AotDecode, TheModuleWritersEncodingsReadBack)
+{
+    std::vector<uint32_t> values = {0u, 0x7Fu, 0x80u, 0x3FFFu, 0x4000u, 0x1FFFFFFFu, 0x20000000u, 0xFFFFFFFFu, 5u};
+    aot_writer::Bytes b;
+    for (uint32_t v : values)
+        aot_writer::encode_value(b, v);
+    VornAotCursor c = cursor(b);
+    for (uint32_t v : values)
+        EXPECT_EQ(decode_value(&c), v);
+    EXPECT_EQ(c.p, c.end);
+    for (uint32_t group : {1u, 16u}) {
+        for (uint32_t width : {2u, 4u}) {
+            aot_writer::Bytes t = aot_writer::encode_offset_table(values, group, width);
+            for (uint32_t i = 0; i < values.size(); i++) {
+                uint32_t out = 0;
+                ASSERT_TRUE(vorn_aot_get_offset(t.data(), t.size(), i, &out)) << group << "/" << width << "/" << i;
+                EXPECT_EQ(out, values[i]);
+            }
+        }
+    }
+}

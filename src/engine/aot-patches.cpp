@@ -1,0 +1,370 @@
+// GOT and PLT of precompiled modules: the images a module's references name, the method, class
+// and field references and patch payloads decoded into patch requests, the per-method GOT
+// initialisation and the resolution of PLT entries on their first call. Decoding is bounded by
+// the module's blob; a reference this loader cannot resolve fails the patch with an error, and the
+// caller gives up the method (the JIT compiles it, or the call raises the error as an exception).
+#include <cstring>
+
+#include "eglib/glib.h"
+#include "engine/aot-module.h"
+#include "engine/aot-runtime.h"
+#include "engine/jit-compile-services.h"
+#include "engine/jit-mem-manager.h"
+#include "engine/jump-info.h"
+#include "engine/mini-trampolines.h"
+#include "engine/patch-resolve.h"
+#include "engine/trampolines-amd64.h"
+#include "metadata/assembly/assembly-load-context.h"
+#include "metadata/assembly/assembly-name.h"
+#include "metadata/assembly/assembly.h"
+#include "metadata/class/class-constructed.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/class-services.h"
+#include "metadata/class/loader.h"
+#include "metadata/image/image.h"
+#include "metadata/image/mempool.h"
+#include "utils/vorn-error.h"
+#include "utils/vorn-logger.h"
+#include "utils/vorn-os-mutex.h"
+#include "marshal/wrapper-types.h"
+#include "metadata/image/mem-manager.h"
+#include "sgen/binding/sgen-vorn-managed-alloc.h"
+
+namespace {
+
+#define aot_trace(...) vorn_trace(G_LOG_LEVEL_DEBUG, VORN_TRACE_AOT, __VA_ARGS__)
+
+constexpr uint32_t TOKEN_TYPEDEF = 0x02000000;
+constexpr uint32_t TOKEN_FIELD = 0x04000000;
+constexpr uint32_t TOKEN_STRING = 0x70000000;
+// Array references nest at most this deep (each level names its element), and ranks are bounded
+// as the type system bounds them.
+constexpr int VORN_AOT_MAX_REF_DEPTH = 16;
+constexpr uint32_t VORN_AOT_MAX_ARRAY_RANK = 32;
+
+VornAotCursor blob_cursor(VornAotModule *amodule, uint32_t offset)
+{
+    return vorn_aot_cursor(amodule->tables[VORN_AOT_TABLE_BLOB], amodule->table_len[VORN_AOT_TABLE_BLOB], offset);
+}
+
+bool same_guid(VornImage *image, const char *guid)
+{
+    return image && image->guid && guid && strcmp(image->guid, guid) == 0;
+}
+
+// The image an image-table entry names: the module's own, the core library, or the assembly of
+// that name already loaded in the default context; its GUID must be the entry's.
+VornImage *find_image(VornAotModule *amodule, const VornAotImageRef &ref)
+{
+    if (same_guid(amodule->image_table[0], ref.guid))
+        return amodule->image_table[0];
+    if (same_guid(vorn_get_corlib(), ref.guid))
+        return vorn_get_corlib();
+    VornAssemblyName aname;
+    if (!vorn_assembly_name_parse(ref.name, &aname))
+        return nullptr;
+    VornAssembly *assembly = vorn_assembly_loaded_internal(vorn_alc_get_default(), &aname);
+    vorn_assembly_name_free_internal(&aname);
+    return assembly && same_guid(assembly->image, ref.guid) ? assembly->image : nullptr;
+}
+
+VornImage *load_image(VornAotModule *amodule, uint32_t index, VornError *error)
+{
+    if (index >= amodule->image_table_len) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: image index %u outside the image table", amodule->aot_name, index);
+        return nullptr;
+    }
+    VornImage *image = __atomic_load_n(&amodule->image_table[index], __ATOMIC_ACQUIRE);
+    if (image)
+        return image;
+    const VornAotImageRef &ref = amodule->image_refs[index];
+    aot_trace("AOT: module %s wants to load image %d: %s", amodule->aot_name, int(index), ref.name);
+    image = find_image(amodule, ref);
+    if (!image) {
+        vorn_error_set_error(error, VORN_ERROR_FILE_NOT_FOUND, "module '%s' is unusable because dependency %s is not found.\n",
+                                      amodule->aot_name, ref.name);
+        return nullptr;
+    }
+    __atomic_store_n(&amodule->image_table[index], image, __ATOMIC_RELEASE);
+    return image;
+}
+
+// A wrapper reference after its form: the wrapper kind and its data. Only the collector's
+// allocators are read here.
+VornMethod *decode_wrapper(VornAotModule *amodule, VornAotCursor *c, VornError *error)
+{
+    uint32_t kind = decode_value(c);
+    if (kind != VORN_WRAPPER_ALLOC || c->failed) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: wrapper kind %u this loader cannot decode",
+                             amodule->aot_name, kind);
+        return nullptr;
+    }
+    int atype = int(decode_value(c));
+    VornMethod *method = c->failed ? nullptr : vorn_gc_get_managed_allocator_by_type(atype, 0);
+    if (!method && !c->failed)
+        method = vorn_gc_get_managed_allocator_by_type(atype, 1);
+    if (!method) {
+        char *name = vorneg_g_strdup_printf("%s", amodule->aot_name);
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE,
+                             "Error: No managed allocator, but we need one for AOT.\nAre you using non-standard GC options?\n%s\n",
+                             name);
+        vorneg_g_free(name);
+    }
+    return method;
+}
+
+VornClass *decode_class(VornAotModule *amodule, VornAotCursor *c, VornError *error, int depth = 0);
+
+// An array class's method: the class, then 0 or 1 for the constructors taking rank or twice rank
+// bounds, 2 "Get", 3 "Address", 4 "Set".
+VornMethod *decode_array_method(VornAotModule *amodule, VornAotCursor *c, VornError *error)
+{
+    VornClass *klass = decode_class(amodule, c, error);
+    uint32_t kind = decode_value(c);
+    if (!klass)
+        return nullptr;
+    static const char *const names[] = {".ctor", ".ctor", "Get", "Address", "Set"};
+    if (c->failed || kind >= G_N_ELEMENTS(names) || !klass->rank) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "Invalid METHODREF_ARRAY method type %d: %s", int(kind),
+                             amodule->aot_name);
+        return nullptr;
+    }
+    int nparams = kind == 0 ? int(klass->rank) : kind == 1 ? int(klass->rank * 2) : -1;
+    return vorn_class_get_method_from_name_checked(klass, names[kind], nparams, 0, error);
+}
+
+VornMethod *decode_method(VornAotModule *amodule, VornAotCursor *c, VornError *error)
+{
+    VornAotMethodRef ref;
+    bool decoded = decode_method_ref_token(c, blob_cursor(amodule, 0), &ref);
+    if (decoded && ref.form == VORN_AOT_METHODREF_WRAPPER)
+        return decode_wrapper(amodule, c, error);
+    if (decoded && ref.form == VORN_AOT_METHODREF_ARRAY)
+        return decode_array_method(amodule, c, error);
+    if (!decoded || ref.form != 0) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: method reference this loader cannot decode", amodule->aot_name);
+        return nullptr;
+    }
+    VornImage *image = load_image(amodule, ref.image_index, error);
+    return image ? vorn_get_method_checked(image, ref.token, nullptr, nullptr, error) : nullptr;
+}
+
+VornClass *decode_class(VornAotModule *amodule, VornAotCursor *c, VornError *error, int depth)
+{
+    VornAotClassRef ref;
+    if (!decode_klass_ref_form(c, blob_cursor(amodule, 0), amodule->aot_name, &ref, error))
+        return nullptr;
+    if (ref.kind == VORN_AOT_CLASSREF_ARRAY) {
+        uint32_t rank = decode_value(c);
+        if (c->failed || rank == 0 || rank > VORN_AOT_MAX_ARRAY_RANK || depth >= VORN_AOT_MAX_REF_DEPTH) {
+            vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: malformed array class reference", amodule->aot_name);
+            return nullptr;
+        }
+        VornClass *element = decode_class(amodule, c, error, depth + 1);
+        return element ? vorn_class_create_array(element, rank) : nullptr;
+    }
+    if (ref.kind != VORN_AOT_CLASSREF_TYPEDEF && ref.kind != VORN_AOT_CLASSREF_TYPEDEF_INDEX &&
+        ref.kind != VORN_AOT_CLASSREF_TYPEDEF_TOKEN) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: class reference this loader cannot decode", amodule->aot_name);
+        return nullptr;
+    }
+    VornImage *image = load_image(amodule, ref.image_index, error);
+    return image ? vorn_class_get_checked(image, ref.token | (ref.kind == VORN_AOT_CLASSREF_TYPEDEF_TOKEN ? 0 : TOKEN_TYPEDEF), error)
+                 : nullptr;
+}
+
+VornClassField *decode_field(VornAotModule *amodule, VornAotCursor *c, VornError *error)
+{
+    VornClass *klass = decode_class(amodule, c, error);
+    uint32_t row = decode_value(c);
+    if (!klass)
+        return nullptr;
+    VornClassField *field = vorn_class_get_field(klass, TOKEN_FIELD | row);
+    if (!field)
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: field row %u is not a field of its class", amodule->aot_name, row);
+    return field;
+}
+
+// Module-lifetime memory for decoded payloads (constants, token records).
+void *module_alloc(VornAotModule *amodule, size_t size)
+{
+    vorn_os_mutex_lock(&amodule->mutex);
+    if (!amodule->mempool)
+        amodule->mempool = vorn_mempool_new();
+    void *p = vorn_mempool_alloc0(amodule->mempool, uint32_t(size));
+    vorn_os_mutex_unlock(&amodule->mutex);
+    return p;
+}
+
+void *decode_constant(VornAotModule *amodule, VornAotCursor *c, size_t words)
+{
+    auto *p = static_cast<uint32_t *>(module_alloc(amodule, words * 4));
+    for (size_t i = 0; i < words; i++)
+        p[i] = decode_value(c);
+    return p;
+}
+
+bool decode_target(VornAotModule *amodule, VornJumpInfo *ji, VornAotCursor *c, VornError *error)
+{
+    switch (ji->type) {
+    case VORN_PATCH_INFO_METHOD: case VORN_PATCH_INFO_METHOD_JUMP: case VORN_PATCH_INFO_METHODCONST:
+        ji->data.method = decode_method(amodule, c, error);
+        return ji->data.method != nullptr;
+    case VORN_PATCH_INFO_JIT_ICALL_ID: case VORN_PATCH_INFO_JIT_ICALL_ADDR: case VORN_PATCH_INFO_JIT_ICALL_ADDR_NOCALL:
+        ji->data.jit_icall_id = int32_t(decode_value(c));
+        return true;
+    case VORN_PATCH_INFO_CLASS: case VORN_PATCH_INFO_VTABLE: case VORN_PATCH_INFO_IID:
+    case VORN_PATCH_INFO_ADJUSTED_IID:
+        ji->data.target = decode_class(amodule, c, error);
+        return ji->data.target != nullptr;
+    case VORN_PATCH_INFO_FIELD: case VORN_PATCH_INFO_SFLDA:
+        ji->data.target = decode_field(amodule, c, error);
+        return ji->data.target != nullptr;
+    case VORN_PATCH_INFO_LDSTR: {
+        VornImage *image = load_image(amodule, decode_value(c), error);
+        uint32_t index = decode_value(c);
+        if (!image)
+            return false;
+        vorn_os_mutex_lock(&amodule->mutex);
+        if (!amodule->mempool)
+            amodule->mempool = vorn_mempool_new();
+        ji->data.target = vorn_jump_info_token_new(amodule->mempool, image, TOKEN_STRING | (index & 0xffffff));
+        vorn_os_mutex_unlock(&amodule->mutex);
+        return true;
+    }
+    case VORN_PATCH_INFO_R4:
+        ji->data.target = decode_constant(amodule, c, 1);
+        return true;
+    case VORN_PATCH_INFO_R8:
+        ji->data.target = decode_constant(amodule, c, 2);
+        return true;
+    case VORN_PATCH_INFO_AOT_MODULE:
+        ji->data.target = amodule;
+        return true;
+    case VORN_PATCH_INFO_INTERRUPTION_REQUEST_FLAG: case VORN_PATCH_INFO_GC_SAFE_POINT_FLAG:
+    case VORN_PATCH_INFO_GC_CARD_TABLE_ADDR: case VORN_PATCH_INFO_GC_NURSERY_START:
+    case VORN_PATCH_INFO_GC_NURSERY_BITS:
+        return true;
+    default:
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: patch kind %d this loader cannot decode", amodule->aot_name,
+                                         int(ji->type));
+        return false;
+    }
+}
+
+// The patch at blob offset `offset`: its kind, then its payload.
+bool decode_patch_at(VornAotModule *amodule, uint32_t offset, VornJumpInfo *ji, VornError *error)
+{
+    VornAotCursor c = blob_cursor(amodule, offset);
+    *ji = VornJumpInfo{};
+    ji->type = VornJumpInfoType(decode_value(&c));
+    bool ok = !c.failed && decode_target(amodule, ji, &c, error);
+    if (ok && c.failed) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: a patch runs past the blob", amodule->aot_name);
+        ok = false;
+    }
+    return ok;
+}
+
+void *resolve(VornAotModule *amodule, VornMethod *method, uint8_t *code, VornJumpInfo *ji, VornError *error)
+{
+    VornMemManager *mm = method ? m_method_get_mem_manager(method) : vorn_alc_get_memory_manager(vorn_alc_get_default());
+    (void)amodule;
+    return vorn_resolve_patch_target_ext(mm, method, code, ji, true, error);
+}
+
+} // namespace
+
+VornClass *vorn_aot_decode_class_ref(VornAotModule *amodule, VornAotCursor *c, VornError *error)
+{
+    return decode_class(amodule, c, error);
+}
+
+bool vorn_aot_init_method_got(VornAotModule *amodule, VornMethod *method, uint32_t index, uint8_t *code,
+                              VornError *error)
+{
+    uint32_t off;
+    const uint8_t *table = amodule->tables[VORN_AOT_TABLE_METHOD_INFO_OFFSETS];
+    if (!vorn_aot_get_offset(table, amodule->table_len[VORN_AOT_TABLE_METHOD_INFO_OFFSETS], index, &off)) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: method %u has no method info", amodule->aot_name, index);
+        return false;
+    }
+    VornAotCursor c = blob_cursor(amodule, off);
+    uint32_t encoded_index = decode_u32_le(&c);
+    uint32_t count = decode_value(&c);
+    if (c.failed || encoded_index != index) {
+        vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: method %u has a malformed method info", amodule->aot_name, index);
+        return false;
+    }
+    const uint8_t *got_info = amodule->tables[VORN_AOT_TABLE_GOT_INFO_OFFSETS];
+    size_t got_info_len = amodule->table_len[VORN_AOT_TABLE_GOT_INFO_OFFSETS];
+    for (uint32_t i = 0; i < count; i++) {
+        uint32_t slot = decode_value(&c);
+        uint32_t patch_off;
+        VornJumpInfo ji;
+        if (c.failed || slot >= amodule->info.plt_got_offset_base ||
+            !vorn_aot_get_offset(got_info, got_info_len, slot, &patch_off)) {
+            vorn_error_set_error(error, VORN_ERROR_BAD_IMAGE, "%s: method %u names a GOT slot outside the GOT", amodule->aot_name, index);
+            return false;
+        }
+        void **cell = &amodule->got[slot];
+        if (!decode_patch_at(amodule, patch_off, &ji, error))
+            return false;
+        if (__atomic_load_n(cell, __ATOMIC_ACQUIRE) && ji.type != VORN_PATCH_INFO_SFLDA)
+            continue;
+        void *value = resolve(amodule, method, code, &ji, error);
+        if (!is_ok(error))
+            return false;
+        __atomic_store_n(cell, value, __ATOMIC_RELEASE);
+    }
+    return true;
+}
+
+void vorn_aot_init_plt(VornAotModule *amodule)
+{
+    if (__atomic_load_n(&amodule->plt_inited, __ATOMIC_ACQUIRE))
+        return;
+    vorn_os_mutex_lock(&amodule->mutex);
+    if (!amodule->plt_inited) {
+        void *tramp = vorn_create_specific_trampoline(vorn_alc_get_memory_manager(vorn_alc_get_default()), amodule,
+                                                      VORN_TRAMPOLINE_AOT_PLT, nullptr);
+        for (uint32_t i = 1; i < amodule->info.plt_size; i++)
+            __atomic_store_n(&amodule->got[amodule->info.plt_got_offset_base + i], tramp, __ATOMIC_RELEASE);
+        __atomic_store_n(&amodule->plt_inited, true, __ATOMIC_RELEASE);
+    }
+    vorn_os_mutex_unlock(&amodule->mutex);
+}
+
+uint8_t *vorn_aot_get_plt_entry(uint64_t *, uint8_t *code)
+{
+    if (!vorn_aot_code_in_modules(code))
+        return nullptr;
+    VornAotModule *amodule = vorn_aot_find_module(code);
+    uint8_t *target = amodule ? vorn_arch_get_call_target(code) : nullptr;
+    if (!target || target < amodule->plt || target >= amodule->plt_end)
+        return nullptr;
+    return target;
+}
+
+void vorn_aot_patch_plt_entry(uint8_t *plt_entry, uint8_t *addr)
+{
+    vorn_arch_patch_plt_entry(plt_entry, nullptr, nullptr, addr);
+}
+
+void *vorn_aot_plt_resolve(VornAotModule *amodule, uint64_t *regs, uint8_t *code, VornError *error)
+{
+    error_init(error);
+    uint8_t *entry = vorn_aot_get_plt_entry(regs, code);
+    g_assert(entry && vorn_aot_find_module(code) == amodule);
+    VornJumpInfo ji;
+    if (!decode_patch_at(amodule, vorn_arch_get_plt_info_offset(entry, regs, code), &ji, error))
+        return nullptr;
+    void *target = resolve(amodule, nullptr, nullptr, &ji, error);
+    if (!target || !is_ok(error))
+        return nullptr;
+    vorn_aot_patch_plt_entry(entry, static_cast<uint8_t *>(target));
+    return target;
+}
