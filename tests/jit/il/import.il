@@ -1,7 +1,11 @@
 // Bodies the importer tests compile: well-formed methods whose IR is compared with the golden
 // files, and malformed ones (raw bytes through .emitbyte) that must fail as invalid IL.
 .assembly extern System.Private.CoreLib {}
-.assembly JitImport {}
+.assembly JitImport
+{
+  // The intrinsics fixture calls assembly-internal core-library helpers (IsBitwiseEquatable).
+  .custom instance void System.Runtime.CompilerServices.IgnoresAccessChecksToAttribute::.ctor(string) = ( 01 00 16 53 79 73 74 65 6D 2E 50 72 69 76 61 74 65 2E 43 6F 72 65 4C 69 62 00 00 )
+}
 .module JitImport.dll
 
 .class public sequential ansi sealed Imp.Pair extends [System.Private.CoreLib]System.ValueType

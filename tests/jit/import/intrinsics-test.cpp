@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/debug-options.h"
 #include "engine/optimization-flags.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "import-test-support.h"
@@ -354,6 +355,105 @@ TEST_F(JitImportIntrinsics, SpinWaitHintIsARelaxedNop)
     vorn_destroy_compile(cfg);
     EXPECT_TRUE(relaxed);
     EXPECT_FALSE(calls);
+}
+
+// Type-object equality decided by the classes where they settle it, IsBitwiseEquatable and
+// Activator.CreateInstance<T> of a value type as constants; what the classes leave open stays a
+// pointer compare or a call.
+TEST_F(JitImportIntrinsics, TypeAndActivatorQueriesFoldWhereTheClassesDecide)
+{
+    const struct {
+        const char *method;
+        int64_t folded;  // -1: a run-time compare stays
+        int compare_result;
+    } cases[] = {
+        {"TypeEqIntInt", 1, -1},     {"TypeEqIntLong", 0, -1},   {"TypeNeIntLong", 1, -1},
+        {"TypeEqIntStruct", 0, -1},  {"TypeEqStringObject", -1, OP_LONG_CEQ},
+        {"BitwiseSingle", 0, -1},    {"BitwiseEnum", 1, -1},      {"CreateInt", 0, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.method);
+        IntrinsUnit unit(c.method, 0);
+        EXPECT_FALSE(unit.calls());
+        if (c.folded >= 0) {
+            EXPECT_FALSE(unit.has(OP_COMPARE));
+            std::vector<VornInst *> all = unit.all();
+            bool constant = std::any_of(all.begin(), all.end(), [&](VornInst *i) {
+                return i->opcode == OP_ICONST && i->inst_c0 == c.folded;
+            });
+            EXPECT_TRUE(constant);
+        } else {
+            EXPECT_TRUE(unit.has(OP_COMPARE));
+            EXPECT_TRUE(unit.has(c.compare_result));
+        }
+        IntrinsUnit plain(c.method, 0, false);
+        EXPECT_TRUE(plain.calls());
+    }
+    IntrinsUnit of_class("CreatePlain", 0);
+    EXPECT_TRUE(of_class.calls()) << "a class's instance is made by the call";
+}
+
+// An unaligned block copy of a constant 16 bytes is sixteen byte loads and stores; 24 bytes is more
+// than alignment 1 allows inline and calls the copy helper.
+TEST_F(JitImportIntrinsics, UnalignedBlockCopyIsBytePairsUpToSixteen)
+{
+    IntrinsUnit sixteen("CopyUnaligned16", 0);
+    EXPECT_FALSE(sixteen.calls());
+    int loads = 0, stores = 0;
+    for (VornInst *ins : sixteen.all()) {
+        loads += ins->opcode == OP_LOADI1_MEMBASE;
+        stores += ins->opcode == OP_STOREI1_MEMBASE_REG;
+    }
+    EXPECT_EQ(loads, 16);
+    EXPECT_EQ(stores, 16);
+    IntrinsUnit twenty_four("CopyUnaligned24", 0);
+    EXPECT_TRUE(twenty_four.calls());
+    EXPECT_FALSE(twenty_four.has(OP_LOADI1_MEMBASE));
+}
+
+// Span indexing: an unsigned compare of the length field against the index raising
+// IndexOutOfRangeException; with `unsafe` no check at all; with abcrem one removable check.
+TEST_F(JitImportIntrinsics, SpanIndexingChecksTheLengthUnlessUnsafe)
+{
+    IntrinsUnit checked("SpanItem", 0);
+    EXPECT_FALSE(checked.calls());
+    EXPECT_TRUE(checked.has(OP_AMD64_ICOMPARE_MEMBASE_REG));
+    EXPECT_TRUE(checked.has(OP_COND_EXC_LE_UN));
+    IntrinsUnit unchecked("SpanItem", VORN_OPT_UNSAFE);
+    EXPECT_FALSE(unchecked.calls());
+    EXPECT_FALSE(unchecked.has(OP_COND_EXC_LE_UN));
+    EXPECT_FALSE(unchecked.has(OP_BOUNDS_CHECK));
+    EXPECT_FALSE(unchecked.has(OP_AMD64_ICOMPARE_MEMBASE_REG));
+}
+
+// An exchange of a reference is a release barrier, the 8-byte exchange and the collector's write
+// barrier; with "weak-memory-model" the release barrier goes. And and Or have no instruction on
+// this machine and stay calls.
+TEST_F(JitImportIntrinsics, ReferenceExchangeBarriersAndUnsupportedAtomicsStayCalls)
+{
+    for (bool weak : {false, true}) {
+        SCOPED_TRACE(weak ? "weak memory model" : "default memory model");
+        int32_t saved = mini_debug_options.weak_memory_model;
+        mini_debug_options.weak_memory_model = weak;
+        {
+            IntrinsUnit unit("ExchangeObject", 0);
+            EXPECT_TRUE(unit.has(OP_ATOMIC_EXCHANGE_I8));
+            bool release = false;
+            for (VornInst *ins : unit.all())
+                release |= ins->opcode == OP_MEMORY_BARRIER && ins->backend == 2;
+            EXPECT_EQ(release, !weak);
+            EXPECT_TRUE(unit.has(OP_CARD_TABLE_WBARRIER)) << "the write barrier follows";
+            EXPECT_FALSE(unit.calls());
+        }
+        mini_debug_options.weak_memory_model = saved;
+    }
+    for (const char *method : {"AndInt", "OrInt"}) {
+        SCOPED_TRACE(method);
+        IntrinsUnit unit(method, 0);
+        EXPECT_TRUE(unit.calls());
+        EXPECT_FALSE(unit.has(OP_ATOMIC_AND_I4));
+        EXPECT_FALSE(unit.has(OP_ATOMIC_OR_I4));
+    }
 }
 
 } // namespace
