@@ -1696,3 +1696,10 @@
     ret
   }
 }
+
+// The attribute the assembly declaration at the top of this file carries.
+.class public auto ansi System.Runtime.CompilerServices.IgnoresAccessChecksToAttribute extends [System.Private.CoreLib]System.Attribute
+{
+  .method public hidebysig specialname rtspecialname instance void .ctor(string assemblyName) cil managed
+  { ldarg.0 call instance void [System.Private.CoreLib]System.Attribute::.ctor() ret }
+}

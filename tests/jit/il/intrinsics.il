@@ -113,11 +113,6 @@
   { ldarg.0 ldarg.1 call int32 [System.Private.CoreLib]System.Threading.Interlocked::Or(int32&, int32) ret }
 }
 
-.class public auto ansi System.Runtime.CompilerServices.IgnoresAccessChecksToAttribute extends [System.Private.CoreLib]System.Attribute
-{
-  .method public hidebysig specialname rtspecialname instance void .ctor(string assemblyName) cil managed
-  { ldarg.0 call instance void [System.Private.CoreLib]System.Attribute::.ctor() ret }
-}
 .class public auto ansi sealed Imp.Small extends [System.Private.CoreLib]System.Enum
 { .field public specialname rtspecialname int32 value__ }
 

@@ -19,7 +19,10 @@
 #include "jit/front/jit-intrinsics.h"
 #include "jit/ir/jit-ir.h"
 #include "jit/ir/jit-print.h"
+#include "engine/generic-sharing.h"
+#include "metadata/class/class-lookup.h"
 #include "metadata/class/class-methods-slots.h"
+#include "metadata/class/method-sig-body.h"
 #include "metadata/class/class-services.h"
 #include "metadata/types/metadata-types.h"
 #include "utils/vorn-hwcap.h"
@@ -453,6 +456,50 @@ TEST_F(JitImportIntrinsics, ReferenceExchangeBarriersAndUnsupportedAtomicsStayCa
         EXPECT_TRUE(unit.calls());
         EXPECT_FALSE(unit.has(OP_ATOMIC_AND_I4));
         EXPECT_FALSE(unit.has(OP_ATOMIC_OR_I4));
+    }
+}
+
+// In shared code over a type parameter T with an Int32 sharing constraint, T's type object
+// differs from Int64's and from any reference type's; against Int32's it stays open (a run-time
+// compare). Each answer over the constrained T sets the value-type-constrained flag. A parameter
+// shared as object differs from every value type.
+TEST_F(JitImportIntrinsics, ASharedParametersTypeObjectIsComparedByItsConstraint)
+{
+    VornClass *unsafe = vorn_class_try_load_from_name(vorn_defaults.corlib, "System.Runtime.CompilerServices", "Unsafe");
+    ASSERT_NE(unsafe, nullptr);
+    VornMethod *read = vorn_class_get_method_from_name(unsafe, "ReadUnaligned", 1);
+    ASSERT_NE(read, nullptr);
+    VornType *t = vorn_method_signature(read)->ret;
+    ASSERT_EQ(t->type, VORN_TYPE_MVAR);
+    auto type_object = [](VornClass *klass) {
+        VornInst ins{};
+        ins.opcode = OP_RTTYPE;
+        ins.inst_p0 = klass;
+        return ins;
+    };
+    VornClass *int_shared = vorn_class_from_vorn_type(mini_get_shared_gparam(t, m_class_get_byval_arg(vorn_defaults.int32_class)));
+    VornClass *object_shared = vorn_class_from_vorn_type(mini_get_shared_gparam(t, m_class_get_byval_arg(vorn_defaults.object_class)));
+    ASSERT_NE(int_shared, nullptr);
+    ASSERT_NE(object_shared, nullptr);
+    const struct {
+        VornClass *first, *second;
+        VornRttypeRelation relation;
+        bool constrained;
+    } cases[] = {
+        {int_shared, vorn_defaults.int64_class, VORN_RTTYPE_NOT_EQUAL, true},
+        {int_shared, vorn_defaults.int32_class, VORN_RTTYPE_UNKNOWN, true},
+        {int_shared, vorn_defaults.string_class, VORN_RTTYPE_NOT_EQUAL, true},
+        {object_shared, vorn_defaults.int32_class, VORN_RTTYPE_NOT_EQUAL, false},
+        {object_shared, vorn_defaults.string_class, VORN_RTTYPE_UNKNOWN, false},
+        {vorn_defaults.int32_class, vorn_defaults.int32_class, VORN_RTTYPE_EQUAL, false},
+        {vorn_defaults.string_class, vorn_defaults.object_class, VORN_RTTYPE_UNKNOWN, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.first->name) + " vs " + c.second->name);
+        VornInst a = type_object(c.first), b = type_object(c.second);
+        bool constrained = false;
+        EXPECT_EQ(get_rttype_ins_relation(nullptr, &a, &b, &constrained), c.relation);
+        EXPECT_EQ(constrained, c.constrained);
     }
 }
 
