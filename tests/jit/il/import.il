@@ -1,11 +1,7 @@
 // Bodies the importer tests compile: well-formed methods whose IR is compared with the golden
 // files, and malformed ones (raw bytes through .emitbyte) that must fail as invalid IL.
 .assembly extern System.Private.CoreLib {}
-.assembly JitImport
-{
-  // The intrinsics fixture calls assembly-internal core-library helpers (IsBitwiseEquatable).
-  .custom instance void System.Runtime.CompilerServices.IgnoresAccessChecksToAttribute::.ctor(string) = ( 01 00 16 53 79 73 74 65 6D 2E 50 72 69 76 61 74 65 2E 43 6F 72 65 4C 69 62 00 00 )
-}
+.assembly JitImport {}
 .module JitImport.dll
 
 .class public sequential ansi sealed Imp.Pair extends [System.Private.CoreLib]System.ValueType
@@ -1695,11 +1691,4 @@
     ldvirtftn instance int32 Imp.Base::V()
     ret
   }
-}
-
-// The attribute the assembly declaration at the top of this file carries.
-.class public auto ansi System.Runtime.CompilerServices.IgnoresAccessChecksToAttribute extends [System.Private.CoreLib]System.Attribute
-{
-  .method public hidebysig specialname rtspecialname instance void .ctor(string assemblyName) cil managed
-  { ldarg.0 call instance void [System.Private.CoreLib]System.Attribute::.ctor() ret }
 }

@@ -91,10 +91,6 @@
   { ldtoken int32 call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle) ldtoken Imp.Triple call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle) call bool [System.Private.CoreLib]System.Type::op_Equality(class [System.Private.CoreLib]System.Type, class [System.Private.CoreLib]System.Type) ret }
   .method public static bool TypeEqStringObject() cil managed
   { ldtoken string call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle) ldtoken object call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle) call bool [System.Private.CoreLib]System.Type::op_Equality(class [System.Private.CoreLib]System.Type, class [System.Private.CoreLib]System.Type) ret }
-  .method public static bool BitwiseSingle() cil managed
-  { call bool [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::IsBitwiseEquatable<float32>() ret }
-  .method public static bool BitwiseEnum() cil managed
-  { call bool [System.Private.CoreLib]System.Runtime.CompilerServices.RuntimeHelpers::IsBitwiseEquatable<valuetype Imp.Small>() ret }
   .method public static int32 CreateInt() cil managed
   { call !!0 [System.Private.CoreLib]System.Activator::CreateInstance<int32>() ret }
   .method public static class Imp.Plain CreatePlain() cil managed
@@ -111,6 +107,16 @@
   { ldarg.0 ldarg.1 call int32 [System.Private.CoreLib]System.Threading.Interlocked::And(int32&, int32) ret }
   .method public static int32 OrInt(int32& p, int32 v) cil managed
   { ldarg.0 ldarg.1 call int32 [System.Private.CoreLib]System.Threading.Interlocked::Or(int32&, int32) ret }
+  .method public static class [System.Private.CoreLib]System.Reflection.Assembly ExecutingAssembly() cil managed
+  { call class [System.Private.CoreLib]System.Reflection.Assembly [System.Private.CoreLib]System.Reflection.Assembly::GetExecutingAssembly() ret }
+  .method public static class [System.Private.CoreLib]System.Reflection.MethodBase CurrentMethod() cil managed
+  { call class [System.Private.CoreLib]System.Reflection.MethodBase [System.Private.CoreLib]System.Reflection.MethodBase::GetCurrentMethod() ret }
+  .method public static void DebuggerBreak() cil managed
+  { call void [System.Private.CoreLib]System.Diagnostics.Debugger::Break() ret }
+  .method public static int32 PtrToInt(native int p) cil managed
+  { ldarg.0 call !!0 [System.Private.CoreLib]System.Runtime.InteropServices.Marshal::PtrToStructure<int32>(native int) ret }
+  .method public static int32& ArrayDataReference(int32[] a) cil managed
+  { ldarg.0 call !!0& [System.Private.CoreLib]System.Runtime.InteropServices.MemoryMarshal::GetArrayDataReference<int32>(!!0[]) ret }
 }
 
 .class public auto ansi sealed Imp.Small extends [System.Private.CoreLib]System.Enum

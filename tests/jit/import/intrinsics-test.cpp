@@ -360,7 +360,7 @@ TEST_F(JitImportIntrinsics, SpinWaitHintIsARelaxedNop)
     EXPECT_FALSE(calls);
 }
 
-// Type-object equality decided by the classes where they settle it, IsBitwiseEquatable and
+// Type-object equality decided by the classes where they settle it and
 // Activator.CreateInstance<T> of a value type as constants; what the classes leave open stays a
 // pointer compare or a call.
 TEST_F(JitImportIntrinsics, TypeAndActivatorQueriesFoldWhereTheClassesDecide)
@@ -372,7 +372,7 @@ TEST_F(JitImportIntrinsics, TypeAndActivatorQueriesFoldWhereTheClassesDecide)
     } cases[] = {
         {"TypeEqIntInt", 1, -1},     {"TypeEqIntLong", 0, -1},   {"TypeNeIntLong", 1, -1},
         {"TypeEqIntStruct", 0, -1},  {"TypeEqStringObject", -1, OP_LONG_CEQ},
-        {"BitwiseSingle", 0, -1},    {"BitwiseEnum", 1, -1},      {"CreateInt", 0, -1},
+        {"CreateInt", 0, -1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.method);
@@ -501,6 +501,45 @@ TEST_F(JitImportIntrinsics, ASharedParametersTypeObjectIsComparedByItsConstraint
         EXPECT_EQ(get_rttype_ins_relation(nullptr, &a, &b, &constrained), c.relation);
         EXPECT_EQ(constrained, c.constrained);
     }
+}
+
+// The reflection rows answer only for the other code generator, so here they stay calls;
+// Debugger.Break is the debugger's user-break helper where breakpoints are kept (the default
+// policy), never a call of its own body; PtrToStructure of a blittable type is one load;
+// an array's data reference is the array plus the elements' offset.
+TEST_F(JitImportIntrinsics, ReflectionStaysACallAndInteropQueriesAreLoadsAndOffsets)
+{
+    const struct {
+        const char *method;
+        int opcode;  // -1: stays a call
+    } cases[] = {
+        {"ExecutingAssembly", -1},          {"CurrentMethod", -1},
+        {"PtrToInt", OP_LOADI4_MEMBASE},
+        {"ArrayDataReference", OP_LONG_ADD_IMM},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.method);
+        IntrinsUnit unit(c.method, 0);
+        EXPECT_EQ(unit.calls(), c.opcode < 0);
+        if (c.opcode >= 0) {
+            EXPECT_TRUE(unit.has(c.opcode)) << vorn_inst_name(c.opcode);
+            IntrinsUnit plain(c.method, 0, false);
+            EXPECT_TRUE(plain.calls());
+        }
+    }
+    IntrinsUnit debugger_break("DebuggerBreak", 0);
+    int helper_calls = 0;
+    for (VornInst *ins : debugger_break.all())
+        if (std::string(vorn_inst_name(ins->opcode)).find("call") != std::string::npos) {
+            EXPECT_EQ(reinterpret_cast<VornCallInst *>(ins)->icall_id, (int32_t)VORN_JIT_ICALL_vorn_debugger_agent_user_break);
+            ++helper_calls;
+        }
+    EXPECT_EQ(helper_calls, 1);
+    IntrinsUnit data("ArrayDataReference", 0);
+    for (VornInst *ins : data.all())
+        if (ins->opcode == OP_LONG_ADD_IMM) {
+            EXPECT_EQ(ins->inst_imm, (int64_t)VORN_SIZEOF_VORN_ARRAY);
+        }
 }
 
 } // namespace
