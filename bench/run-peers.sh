@@ -14,7 +14,9 @@
 # table is also written to DIR/peers.txt and drawn in DIR/peers.svg: per benchmark, one bar per
 # peer for vorn's time as a multiple of the peer's (the line at 1 is parity).
 #   bench/run-peers.sh [-r ROUNDS] [-b BUILD_DIR] [-c] [-s] [-o DIR] [-O LIST] [BENCHMARK...]
-# Benchmarks: fib nbody spectralnorm fannkuch icall strbuild binarytrees empty sieve matmul sum dot.
+# Benchmarks: fib nbody spectralnorm fannkuch icall strbuild binarytrees empty sieve matmul sum dot
+# sqrt abs minmax interlocked (the last four: one core-library call per iteration of an integer
+# loop, against the same C++ call).
 # A second table puts the interpreter (vorn --interpreter) beside Lua 5.4 (when installed) on the
 # benchmarks that have a Lua peer (fib, binarytrees, empty, sieve), with the interpreter's time
 # over the JIT's from the first table.
@@ -40,7 +42,7 @@ while getopts "r:b:cso:O:" opt; do
 done
 shift $((OPTIND - 1))
 case $rounds in ''|*[!0-9]*|0) echo "$0: ROUNDS must be a positive number" >&2; exit 2 ;; esac
-benchmarks=${*:-fib nbody spectralnorm fannkuch icall strbuild binarytrees empty sieve matmul sum dot}
+benchmarks=${*:-fib nbody spectralnorm fannkuch icall strbuild binarytrees empty sieve matmul sum dot sqrt abs minmax interlocked}
 
 shared=${VORN_BENCH_PEERS:-}
 if [ -z "$shared" ]; then
@@ -70,6 +72,10 @@ benchmark_row() {
     matmul) echo "matmul|matmul.cpp|Matmul|matmul.js|256|no" ;;
     sum) echo "sum|sum.cpp|||1000000|yes" ;;
     dot) echo "dot|dot.cpp|||1000000|yes" ;;
+    sqrt) echo "math-sqrt|math-sqrt.cpp|||100000000|yes" ;;
+    abs) echo "math-abs|math-abs.cpp|||100000000|yes" ;;
+    minmax) echo "math-minmax|math-minmax.cpp|||100000000|yes" ;;
+    interlocked) echo "interlocked|interlocked.cpp|||100000000|yes" ;;
     *) return 1 ;;
   esac
 }
@@ -79,7 +85,7 @@ short_size() {
   case $1 in
     fib) echo 30 ;; nbody) echo 100000 ;; spectralnorm) echo 200 ;; fannkuch) echo 8 ;;
     icall) echo 10000000 ;; strbuild) echo 100000 ;; binarytrees) echo 14 ;; sieve) echo 1000000 ;;
-    matmul) echo 96 ;; sum|dot) echo 100000 ;; *) echo "" ;;
+    matmul) echo 96 ;; sum|dot) echo 100000 ;; sqrt|abs|minmax|interlocked) echo 10000000 ;; *) echo "" ;;
   esac
 }
 

@@ -1,7 +1,8 @@
 // Core-library calls the compiler expands inline, run for their results: String's length and
 // indexer (bounds and null checks included), Array's length, rank and element size, the type
-// questions and object flags of RuntimeHelpers, the little-endian flag and IntPtr.Zero, Interlocked's atomic operations (four threads
-// incrementing one counter lose no update), Volatile's and Thread's volatile accesses and
+// questions and object flags of RuntimeHelpers, the little-endian flag and IntPtr.Zero,
+// Interlocked's atomic operations (four threads incrementing one counter and adding to one
+// double through compare-and-swap lose no update), Volatile's and Thread's volatile accesses and
 // barriers. (The vector-acceleration answer depends on the options; simd-differential checks the
 // vector members.) Each failed check returns its own number; 100 when all pass.
 .assembly extern System.Private.CoreLib {}
@@ -33,6 +34,8 @@
   .field public static int64 Wide
   .field public static object Slot
   .field public static bool Flag
+  .field public static int32 Started
+  .field public static float64 Total
 
   .method public static int32 CharAt(string s, int32 i) cil managed noinlining
   { ldarg.0 ldarg.1 callvirt instance char [System.Private.CoreLib]System.String::get_Chars(int32) ret }
@@ -212,12 +215,20 @@
   OK: ldc.i4.0 ret
   }
 
-  // Four threads add 1 to Counter 100,000 times each with Interlocked.Increment.
+  // Four threads, once all have started, each add 1 to Counter a million times with
+  // Interlocked.Increment and 1.0 to Total a million times with a CompareExchange loop on the double.
   .method public static void Worker() cil managed
   {
-    .locals init (int32 i)
-  LOOP: ldloc.0 ldc.i4 100000 bge END
+    .locals init (int32 i, float64 seen)
+    ldsflda int32 Program::Started call int32 [System.Private.CoreLib]System.Threading.Interlocked::Increment(int32&) pop
+  WAIT: ldsflda int32 Program::Started call int32 [System.Private.CoreLib]System.Threading.Volatile::Read(int32&) ldc.i4.4 bge LOOP
+    call bool [System.Private.CoreLib]System.Threading.Thread::Yield() pop br WAIT
+  LOOP: ldloc.0 ldc.i4 1000000 bge END
     ldsflda int32 Program::Counter call int32 [System.Private.CoreLib]System.Threading.Interlocked::Increment(int32&) pop
+  ADD: ldsfld float64 Program::Total stloc.1
+    ldsflda float64 Program::Total ldloc.1 ldc.r8 1 add ldloc.1
+    call float64 [System.Private.CoreLib]System.Threading.Interlocked::CompareExchange(float64&, float64, float64)
+    ldloc.1 bne.un ADD
     ldloc.0 ldc.i4.1 add stloc.0 br LOOP
   END: ret
   }
@@ -225,6 +236,8 @@
   {
     .locals init (class [System.Private.CoreLib]System.Threading.Thread[] threads, int32 i)
     ldc.i4.0 stsfld int32 Program::Counter
+    ldc.i4.0 stsfld int32 Program::Started
+    ldc.r8 0 stsfld float64 Program::Total
     ldc.i4.4 newarr [System.Private.CoreLib]System.Threading.Thread stloc.0
   START: ldloc.1 ldc.i4.4 bge STARTED
     ldloc.0 ldloc.1
@@ -237,8 +250,10 @@
   JOIN: ldloc.1 ldc.i4.4 bge JOINED
     ldloc.0 ldloc.1 ldelem.ref callvirt instance void [System.Private.CoreLib]System.Threading.Thread::Join()
     ldloc.1 ldc.i4.1 add stloc.1 br JOIN
-  JOINED: ldsfld int32 Program::Counter ldc.i4 400000 beq OK
+  JOINED: ldsfld int32 Program::Counter ldc.i4 4000000 beq COUNTED
     ldc.i4.s 70 ret
+  COUNTED: ldsfld float64 Program::Total ldc.r8 4000000 beq OK
+    ldc.i4.s 71 ret
   OK: ldc.i4.0 ret
   }
 

@@ -81,7 +81,46 @@
   { ldsfld bool [System.Private.CoreLib]System.BitConverter::IsLittleEndian ret }
   .method public static native int ZeroPointer() cil managed
   { ldsfld native int [System.Private.CoreLib]System.IntPtr::Zero ret }
+  .method public static bool TypeEqIntInt() cil managed
+  { ldtoken int32 call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle) ldtoken int32 call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle) call bool [System.Private.CoreLib]System.Type::op_Equality(class [System.Private.CoreLib]System.Type, class [System.Private.CoreLib]System.Type) ret }
+  .method public static bool TypeEqIntLong() cil managed
+  { ldtoken int32 call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle) ldtoken int64 call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle) call bool [System.Private.CoreLib]System.Type::op_Equality(class [System.Private.CoreLib]System.Type, class [System.Private.CoreLib]System.Type) ret }
+  .method public static bool TypeNeIntLong() cil managed
+  { ldtoken int32 call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle) ldtoken int64 call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle) call bool [System.Private.CoreLib]System.Type::op_Inequality(class [System.Private.CoreLib]System.Type, class [System.Private.CoreLib]System.Type) ret }
+  .method public static bool TypeEqIntStruct() cil managed
+  { ldtoken int32 call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle) ldtoken Imp.Triple call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle) call bool [System.Private.CoreLib]System.Type::op_Equality(class [System.Private.CoreLib]System.Type, class [System.Private.CoreLib]System.Type) ret }
+  .method public static bool TypeEqStringObject() cil managed
+  { ldtoken string call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle) ldtoken object call class [System.Private.CoreLib]System.Type [System.Private.CoreLib]System.Type::GetTypeFromHandle(valuetype [System.Private.CoreLib]System.RuntimeTypeHandle) call bool [System.Private.CoreLib]System.Type::op_Equality(class [System.Private.CoreLib]System.Type, class [System.Private.CoreLib]System.Type) ret }
+  .method public static int32 CreateInt() cil managed
+  { call !!0 [System.Private.CoreLib]System.Activator::CreateInstance<int32>() ret }
+  .method public static class Imp.Plain CreatePlain() cil managed
+  { call !!0 [System.Private.CoreLib]System.Activator::CreateInstance<class Imp.Plain>() ret }
+  .method public static void CopyUnaligned16(void* d, void* s) cil managed
+  { ldarg.0 ldarg.1 ldc.i4.s 16 call void [System.Private.CoreLib]System.Runtime.CompilerServices.Unsafe::CopyBlockUnaligned(void*, void*, uint32) ret }
+  .method public static void CopyUnaligned24(void* d, void* s) cil managed
+  { ldarg.0 ldarg.1 ldc.i4.s 24 call void [System.Private.CoreLib]System.Runtime.CompilerServices.Unsafe::CopyBlockUnaligned(void*, void*, uint32) ret }
+  .method public static int32 SpanItem(valuetype [System.Private.CoreLib]System.Span`1<int32> s, int32 i) cil managed
+  { ldarga.s s ldarg.1 call instance !0& valuetype [System.Private.CoreLib]System.Span`1<int32>::get_Item(int32) ldind.i4 ret }
+  .method public static object ExchangeObject(object& p, object v) cil managed
+  { ldarg.0 ldarg.1 call object [System.Private.CoreLib]System.Threading.Interlocked::Exchange(object&, object) ret }
+  .method public static int32 AndInt(int32& p, int32 v) cil managed
+  { ldarg.0 ldarg.1 call int32 [System.Private.CoreLib]System.Threading.Interlocked::And(int32&, int32) ret }
+  .method public static int32 OrInt(int32& p, int32 v) cil managed
+  { ldarg.0 ldarg.1 call int32 [System.Private.CoreLib]System.Threading.Interlocked::Or(int32&, int32) ret }
+  .method public static class [System.Private.CoreLib]System.Reflection.Assembly ExecutingAssembly() cil managed
+  { call class [System.Private.CoreLib]System.Reflection.Assembly [System.Private.CoreLib]System.Reflection.Assembly::GetExecutingAssembly() ret }
+  .method public static class [System.Private.CoreLib]System.Reflection.MethodBase CurrentMethod() cil managed
+  { call class [System.Private.CoreLib]System.Reflection.MethodBase [System.Private.CoreLib]System.Reflection.MethodBase::GetCurrentMethod() ret }
+  .method public static void DebuggerBreak() cil managed
+  { call void [System.Private.CoreLib]System.Diagnostics.Debugger::Break() ret }
+  .method public static int32 PtrToInt(native int p) cil managed
+  { ldarg.0 call !!0 [System.Private.CoreLib]System.Runtime.InteropServices.Marshal::PtrToStructure<int32>(native int) ret }
+  .method public static int32& ArrayDataReference(int32[] a) cil managed
+  { ldarg.0 call !!0& [System.Private.CoreLib]System.Runtime.InteropServices.MemoryMarshal::GetArrayDataReference<int32>(!!0[]) ret }
 }
+
+.class public auto ansi sealed Imp.Small extends [System.Private.CoreLib]System.Enum
+{ .field public specialname rtspecialname int32 value__ }
 
 // Accesses through the address of a local, for the alias analysis.
 .class public auto ansi abstract sealed Imp.Alias extends [System.Private.CoreLib]System.Object

@@ -1,7 +1,8 @@
 // The local alias analysis over class Imp.Alias of tests/jit/il/intrinsics.il: accesses at offset
 // 0 through the address of a local whose type they match become moves and constants (a narrow
 // local's store coerced) and the local leaves memory; a load of another kind and an address handed
-// to a call keep the local in memory; a method without an address taken is not touched.
+// to a call keep the local in memory; the address of a volatile local is never recorded; a method
+// without an address taken is not touched.
 #include <gtest/gtest.h>
 
 #include "engine/optimization-flags.h"
@@ -9,6 +10,11 @@
 #include "jit/opt/jit-alias-analysis.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-ir.h"
+#include "marshal/method-builder.h"
+#include "metadata/il/opcodes.h"
+#include "metadata/class/class-services.h"
+#include "metadata/types/method-signature.h"
+#include "utils/vorn-bitset.h"
 
 using namespace import_test;
 
@@ -71,6 +77,43 @@ TEST(JitAliasAnalysis, WithoutTheOptionOrAnAddressNothingChanges)
     ASSERT_EQ(failure_text(plain), "");
     EXPECT_EQ(vorn_jit_alias_counter(VORN_ALIASES_FOUND), found_before);
     vorn_destroy_compile(plain);
+}
+
+// int32 x (volatile); *&x = 5; return *&x: built with the method builder, whose locals can be
+// marked volatile.
+VornMethod *volatile_through_address()
+{
+    VornMethodBuilder *mb = vorn_mb_new(vorn_defaults.object_class, "VolatileThroughAddress", 14);
+    int x = vorn_mb_add_local(mb, m_class_get_byval_arg(vorn_defaults.int32_class));
+    mb->volatile_locals = vorn_bitset_new(static_cast<uint32_t>(mb->locals + 1), 0);
+    vorn_bitset_set(mb->volatile_locals, static_cast<uint32_t>(x));
+    vorn_mb_emit_ldloc_addr(mb, x);
+    vorn_mb_emit_icon(mb, 5);
+    vorn_mb_emit_opcode(mb, VORN_CEE_STIND_I4);
+    vorn_mb_emit_ldloc_addr(mb, x);
+    vorn_mb_emit_opcode(mb, VORN_CEE_LDIND_I4);
+    vorn_mb_emit_opcode(mb, VORN_CEE_RET);
+    VornMethodSignature *sig = vorn_metadata_signature_alloc(vorn_defaults.corlib, 0);
+    sig->ret = m_class_get_byval_arg(vorn_defaults.int32_class);
+    VornMethod *m = vorn_mb_create_method(mb, sig, 2);
+    vorn_mb_free(mb);
+    return m;
+}
+
+TEST(JitAliasAnalysis, TheAddressOfAVolatileLocalIsNeverRecorded)
+{
+    ASSERT_TRUE(load_fixture());
+    int32_t found_before = vorn_jit_alias_counter(VORN_ALIASES_FOUND);
+    int32_t stores_before = vorn_jit_alias_counter(VORN_ALIASED_STORES_ELIMINATED);
+    VornCfg *cfg = compile(volatile_through_address(), VORN_OPT_ALIAS_ANALYSIS | VORN_OPT_DEADCE);
+    ASSERT_EQ(failure_text(cfg), "");
+    EXPECT_NE(cfg->locals[0]->flags & VORN_INST_VOLATILE, 0);
+    EXPECT_GE(count_opcode(cfg, OP_LDADDR), 1);
+    EXPECT_NE(cfg->locals[0]->flags & VORN_INST_INDIRECT, 0);
+    EXPECT_TRUE(any_load_membase(cfg));
+    EXPECT_EQ(vorn_jit_alias_counter(VORN_ALIASES_FOUND), found_before);
+    EXPECT_EQ(vorn_jit_alias_counter(VORN_ALIASED_STORES_ELIMINATED), stores_before);
+    vorn_destroy_compile(cfg);
 }
 
 }  // namespace

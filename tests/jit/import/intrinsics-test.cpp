@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/debug-options.h"
 #include "engine/optimization-flags.h"
 #include "icall/registry/jit-icall-reg.h"
 #include "import-test-support.h"
@@ -18,7 +19,10 @@
 #include "jit/front/jit-intrinsics.h"
 #include "jit/ir/jit-ir.h"
 #include "jit/ir/jit-print.h"
+#include "engine/generic-sharing.h"
+#include "metadata/class/class-lookup.h"
 #include "metadata/class/class-methods-slots.h"
+#include "metadata/class/method-sig-body.h"
 #include "metadata/class/class-services.h"
 #include "metadata/types/metadata-types.h"
 #include "utils/vorn-hwcap.h"
@@ -354,6 +358,188 @@ TEST_F(JitImportIntrinsics, SpinWaitHintIsARelaxedNop)
     vorn_destroy_compile(cfg);
     EXPECT_TRUE(relaxed);
     EXPECT_FALSE(calls);
+}
+
+// Type-object equality decided by the classes where they settle it and
+// Activator.CreateInstance<T> of a value type as constants; what the classes leave open stays a
+// pointer compare or a call.
+TEST_F(JitImportIntrinsics, TypeAndActivatorQueriesFoldWhereTheClassesDecide)
+{
+    const struct {
+        const char *method;
+        int64_t folded;  // -1: a run-time compare stays
+        int compare_result;
+    } cases[] = {
+        {"TypeEqIntInt", 1, -1},     {"TypeEqIntLong", 0, -1},   {"TypeNeIntLong", 1, -1},
+        {"TypeEqIntStruct", 0, -1},  {"TypeEqStringObject", -1, OP_LONG_CEQ},
+        {"CreateInt", 0, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.method);
+        IntrinsUnit unit(c.method, 0);
+        EXPECT_FALSE(unit.calls());
+        if (c.folded >= 0) {
+            EXPECT_FALSE(unit.has(OP_COMPARE));
+            std::vector<VornInst *> all = unit.all();
+            bool constant = std::any_of(all.begin(), all.end(), [&](VornInst *i) {
+                return i->opcode == OP_ICONST && i->inst_c0 == c.folded;
+            });
+            EXPECT_TRUE(constant);
+        } else {
+            EXPECT_TRUE(unit.has(OP_COMPARE));
+            EXPECT_TRUE(unit.has(c.compare_result));
+        }
+        IntrinsUnit plain(c.method, 0, false);
+        EXPECT_TRUE(plain.calls());
+    }
+    IntrinsUnit of_class("CreatePlain", 0);
+    EXPECT_TRUE(of_class.calls()) << "a class's instance is made by the call";
+}
+
+// An unaligned block copy of a constant 16 bytes is sixteen byte loads and stores; 24 bytes is more
+// than alignment 1 allows inline and calls the copy helper.
+TEST_F(JitImportIntrinsics, UnalignedBlockCopyIsBytePairsUpToSixteen)
+{
+    IntrinsUnit sixteen("CopyUnaligned16", 0);
+    EXPECT_FALSE(sixteen.calls());
+    int loads = 0, stores = 0;
+    for (VornInst *ins : sixteen.all()) {
+        loads += ins->opcode == OP_LOADI1_MEMBASE;
+        stores += ins->opcode == OP_STOREI1_MEMBASE_REG;
+    }
+    EXPECT_EQ(loads, 16);
+    EXPECT_EQ(stores, 16);
+    IntrinsUnit twenty_four("CopyUnaligned24", 0);
+    EXPECT_TRUE(twenty_four.calls());
+    EXPECT_FALSE(twenty_four.has(OP_LOADI1_MEMBASE));
+}
+
+// Span indexing: an unsigned compare of the length field against the index raising
+// IndexOutOfRangeException; with `unsafe` no check at all; with abcrem one removable check.
+TEST_F(JitImportIntrinsics, SpanIndexingChecksTheLengthUnlessUnsafe)
+{
+    IntrinsUnit checked("SpanItem", 0);
+    EXPECT_FALSE(checked.calls());
+    EXPECT_TRUE(checked.has(OP_AMD64_ICOMPARE_MEMBASE_REG));
+    EXPECT_TRUE(checked.has(OP_COND_EXC_LE_UN));
+    IntrinsUnit unchecked("SpanItem", VORN_OPT_UNSAFE);
+    EXPECT_FALSE(unchecked.calls());
+    EXPECT_FALSE(unchecked.has(OP_COND_EXC_LE_UN));
+    EXPECT_FALSE(unchecked.has(OP_BOUNDS_CHECK));
+    EXPECT_FALSE(unchecked.has(OP_AMD64_ICOMPARE_MEMBASE_REG));
+}
+
+// An exchange of a reference is a release barrier, the 8-byte exchange and the collector's write
+// barrier; with "weak-memory-model" the release barrier goes. And and Or have no instruction on
+// this machine and stay calls.
+TEST_F(JitImportIntrinsics, ReferenceExchangeBarriersAndUnsupportedAtomicsStayCalls)
+{
+    for (bool weak : {false, true}) {
+        SCOPED_TRACE(weak ? "weak memory model" : "default memory model");
+        int32_t saved = mini_debug_options.weak_memory_model;
+        mini_debug_options.weak_memory_model = weak;
+        {
+            IntrinsUnit unit("ExchangeObject", 0);
+            EXPECT_TRUE(unit.has(OP_ATOMIC_EXCHANGE_I8));
+            bool release = false;
+            for (VornInst *ins : unit.all())
+                release |= ins->opcode == OP_MEMORY_BARRIER && ins->backend == 2;
+            EXPECT_EQ(release, !weak);
+            EXPECT_TRUE(unit.has(OP_CARD_TABLE_WBARRIER)) << "the write barrier follows";
+            EXPECT_FALSE(unit.calls());
+        }
+        mini_debug_options.weak_memory_model = saved;
+    }
+    for (const char *method : {"AndInt", "OrInt"}) {
+        SCOPED_TRACE(method);
+        IntrinsUnit unit(method, 0);
+        EXPECT_TRUE(unit.calls());
+        EXPECT_FALSE(unit.has(OP_ATOMIC_AND_I4));
+        EXPECT_FALSE(unit.has(OP_ATOMIC_OR_I4));
+    }
+}
+
+// In shared code over a type parameter T with an Int32 sharing constraint, T's type object
+// differs from Int64's and from any reference type's; against Int32's it stays open (a run-time
+// compare). Each answer over the constrained T sets the value-type-constrained flag. A parameter
+// shared as object differs from every value type.
+TEST_F(JitImportIntrinsics, ASharedParametersTypeObjectIsComparedByItsConstraint)
+{
+    VornClass *unsafe = vorn_class_try_load_from_name(vorn_defaults.corlib, "System.Runtime.CompilerServices", "Unsafe");
+    ASSERT_NE(unsafe, nullptr);
+    VornMethod *read = vorn_class_get_method_from_name(unsafe, "ReadUnaligned", 1);
+    ASSERT_NE(read, nullptr);
+    VornType *t = vorn_method_signature(read)->ret;
+    ASSERT_EQ(t->type, VORN_TYPE_MVAR);
+    auto type_object = [](VornClass *klass) {
+        VornInst ins{};
+        ins.opcode = OP_RTTYPE;
+        ins.inst_p0 = klass;
+        return ins;
+    };
+    VornClass *int_shared = vorn_class_from_vorn_type(mini_get_shared_gparam(t, m_class_get_byval_arg(vorn_defaults.int32_class)));
+    VornClass *object_shared = vorn_class_from_vorn_type(mini_get_shared_gparam(t, m_class_get_byval_arg(vorn_defaults.object_class)));
+    ASSERT_NE(int_shared, nullptr);
+    ASSERT_NE(object_shared, nullptr);
+    const struct {
+        VornClass *first, *second;
+        VornRttypeRelation relation;
+        bool constrained;
+    } cases[] = {
+        {int_shared, vorn_defaults.int64_class, VORN_RTTYPE_NOT_EQUAL, true},
+        {int_shared, vorn_defaults.int32_class, VORN_RTTYPE_UNKNOWN, true},
+        {int_shared, vorn_defaults.string_class, VORN_RTTYPE_NOT_EQUAL, true},
+        {object_shared, vorn_defaults.int32_class, VORN_RTTYPE_NOT_EQUAL, false},
+        {object_shared, vorn_defaults.string_class, VORN_RTTYPE_UNKNOWN, false},
+        {vorn_defaults.int32_class, vorn_defaults.int32_class, VORN_RTTYPE_EQUAL, false},
+        {vorn_defaults.string_class, vorn_defaults.object_class, VORN_RTTYPE_UNKNOWN, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.first->name) + " vs " + c.second->name);
+        VornInst a = type_object(c.first), b = type_object(c.second);
+        bool constrained = false;
+        EXPECT_EQ(get_rttype_ins_relation(nullptr, &a, &b, &constrained), c.relation);
+        EXPECT_EQ(constrained, c.constrained);
+    }
+}
+
+// The reflection rows answer only for the other code generator, so here they stay calls;
+// Debugger.Break is the debugger's user-break helper where breakpoints are kept (the default
+// policy), never a call of its own body; PtrToStructure of a blittable type is one load;
+// an array's data reference is the array plus the elements' offset.
+TEST_F(JitImportIntrinsics, ReflectionStaysACallAndInteropQueriesAreLoadsAndOffsets)
+{
+    const struct {
+        const char *method;
+        int opcode;  // -1: stays a call
+    } cases[] = {
+        {"ExecutingAssembly", -1},          {"CurrentMethod", -1},
+        {"PtrToInt", OP_LOADI4_MEMBASE},
+        {"ArrayDataReference", OP_LONG_ADD_IMM},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.method);
+        IntrinsUnit unit(c.method, 0);
+        EXPECT_EQ(unit.calls(), c.opcode < 0);
+        if (c.opcode >= 0) {
+            EXPECT_TRUE(unit.has(c.opcode)) << vorn_inst_name(c.opcode);
+            IntrinsUnit plain(c.method, 0, false);
+            EXPECT_TRUE(plain.calls());
+        }
+    }
+    IntrinsUnit debugger_break("DebuggerBreak", 0);
+    int helper_calls = 0;
+    for (VornInst *ins : debugger_break.all())
+        if (std::string(vorn_inst_name(ins->opcode)).find("call") != std::string::npos) {
+            EXPECT_EQ(reinterpret_cast<VornCallInst *>(ins)->icall_id, (int32_t)VORN_JIT_ICALL_vorn_debugger_agent_user_break);
+            ++helper_calls;
+        }
+    EXPECT_EQ(helper_calls, 1);
+    IntrinsUnit data("ArrayDataReference", 0);
+    for (VornInst *ins : data.all())
+        if (ins->opcode == OP_LONG_ADD_IMM) {
+            EXPECT_EQ(ins->inst_imm, (int64_t)VORN_SIZEOF_VORN_ARRAY);
+        }
 }
 
 } // namespace
