@@ -391,6 +391,7 @@ bool collect_nursery(const char *reason, bool is_overflow)
     if (remset_consistency_checks)
         sgen_check_remset_consistency();
     sgen_resize_nursery(pause_too_long(start));
+    sgen_client_collecting_minor_report_roots(&fin_ready_queue, &critical_fin_queue);
     rebuild_fragments(&mark);
     if (remset_consistency_checks)
         sgen_check_major_refs();

@@ -59,9 +59,14 @@ std::vector<RootEvent> ProfilerEvents::root_events_at(const void *start)
     return found;
 }
 
-// The roots themselves are not what the tests read: subscribing makes the runtime keep the pinned
-// objects of each collection.
-static void on_gc_roots(void *, uint64_t, const void *const *, VornObject *const *) {}
+// Subscribing also makes the runtime keep the pinned objects of each collection.
+static void on_gc_roots(void *, uint64_t count, const void *const *addresses, VornObject *const *objects)
+{
+    std::lock_guard<std::mutex> guard(events.roots_lock);
+    for (uint64_t i = 0; i < count; ++i)
+        events.reported.emplace_back(addresses[i], objects[i]);
+    events.largest_report = count > events.largest_report ? count : events.largest_report;
+}
 
 ProfilerEvents &profiler_events()
 {

@@ -55,6 +55,9 @@ struct ProfilerEvents {
     std::atomic<int> handles_deleted{0};
     std::mutex roots_lock;
     std::vector<RootEvent> roots;
+    // The root reports: every (root address, object) pair, and the largest count of one call.
+    std::vector<std::pair<const void *, void *>> reported;
+    uint64_t largest_report = 0;
     // The events heard about the area starting at start, in order.
     std::vector<RootEvent> root_events_at(const void *start);
 };

@@ -3,7 +3,9 @@
 // the profiler's view of handle buckets, and the fatal inconsistencies of the tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "sgen/collect/sgen-nursery-fixture.h"
 #include "sgen/collection/sgen-gchandles.h"
 #include "sgen/spaces/sgen-nursery-allocator.h"
+#include "sgen/spaces/sgen-alloc.h"
+#include "sgen/collection/sgen-roots.h"
 
 using namespace sgen_collect;
 
@@ -190,6 +194,41 @@ TEST_F(GCHandlesTest, AProfilerHearsOfEachNewHandleBucketAsARoot)
         for (SgenGCHandle handle : handles)
             sgen_gchandle_free(handle);
     }
+}
+
+TEST_F(GCHandlesTest, TheProfilersRootReportNamesRegisteredRootsAndHandlesInBuffersOf32)
+{
+    ProfilerEvents &events = profiler_events();
+    GCVTable *vt = vtable("Plain24");
+    static GCObject *area[40];
+    SgenGCHandle handle;
+    on_other_thread([&] {
+        for (GCObject *&slot : area)
+            slot = sgen_alloc_obj(vt, 24);
+        handle = sgen_gchandle_new(sgen_alloc_obj(vt, 24), false);
+    });
+    sgen_register_root((char *)area, sizeof(area), vorn_gc_make_vector_descr(), ROOT_TYPE_NORMAL, 1, nullptr, "test");
+    {
+        std::lock_guard<std::mutex> guard(events.roots_lock);
+        events.reported.clear();
+        events.largest_report = 0;
+    }
+    collect();
+    std::vector<std::pair<const void *, void *>> reported;
+    {
+        std::lock_guard<std::mutex> guard(events.roots_lock);
+        reported = events.reported;
+        EXPECT_EQ(events.largest_report, 32u) << "a full buffer is sent before it overflows";
+    }
+    auto heard = [&](const void *root, void *obj) {
+        return std::count(reported.begin(), reported.end(), std::make_pair(root, obj));
+    };
+    for (GCObject *&slot : area)
+        EXPECT_EQ(heard(&slot, slot), 1) << "each word of the vector root, with the object where it moved";
+    void *handle_slot = (void *)sgen_array_list_get_slot(&gc_handles[HANDLE_NORMAL].slots, handle >> 3);
+    EXPECT_EQ(heard(handle_slot, sgen_gchandle_get_target(handle)), 1) << "the normal handle's slot";
+    sgen_deregister_root((char *)area);
+    sgen_gchandle_free(handle);
 }
 
 // Corrupts the slot of a handle (for the death tests below).
