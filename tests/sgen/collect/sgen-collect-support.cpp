@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "sgen/core/sgen-gc.h"
+#include "sgen/core/sgen-pointer-queue.h"
+#include "sgen/core/gc-profiler-hooks.h"
 #include "utils/vorn-logger.h"
 #include "metadata/profiler/profiler.h"
 
@@ -66,6 +68,9 @@ static void on_gc_roots(void *, uint64_t count, const void *const *addresses, Vo
     for (uint64_t i = 0; i < count; ++i)
         events.reported.emplace_back(addresses[i], objects[i]);
     events.largest_report = count > events.largest_report ? count : events.largest_report;
+    SgenPointerQueue *pinned = vorn_gc_pinned_objects();
+    if (pinned->next_slot)
+        events.pinned_seen.assign(pinned->data, pinned->data + pinned->next_slot);
 }
 
 ProfilerEvents &profiler_events()

@@ -44,7 +44,8 @@ struct RootEvent {
 };
 
 // What a profiler the tests register through the engine's profiler interface was told: collection
-// starts and ends, heap resizes (the last size), GC handles deleted and root (de)registrations. It also subscribes to the
+// starts and ends, heap resizes (the last size), GC handles deleted, root (de)registrations and
+// the root reports. It also subscribes to the
 // collector's roots, so the runtime keeps each collection's pinned objects
 // (vorn_gc_pinned_objects).
 struct ProfilerEvents {
@@ -58,6 +59,9 @@ struct ProfilerEvents {
     // The root reports: every (root address, object) pair, and the largest count of one call.
     std::vector<std::pair<const void *, void *>> reported;
     uint64_t largest_report = 0;
+    // The objects the last collection pinned, as the root report found them (the report empties
+    // the runtime's queue of them when it is done).
+    std::vector<void *> pinned_seen;
     // The events heard about the area starting at start, in order.
     std::vector<RootEvent> root_events_at(const void *start);
 };
