@@ -14,11 +14,13 @@
 #include "metadata/class/class-services.h"
 #include "utils/vorn-error.h"
 #include "vm/objects/object-layout.h"
+#include "vm/tables/handle-stack.h"
 
 #define VORN_RUNTIME_CORE_ENTRY __attribute__((weak))
 VORN_RUNTIME_CORE_ENTRY VornString *vorn_string_new_utf16_checked(const uint16_t *text, int32_t len, VornError *error);
 VORN_RUNTIME_CORE_ENTRY VornString *vorn_string_new_len_checked(const char *text, uint32_t length, VornError *error);
 VORN_RUNTIME_CORE_ENTRY char *vorn_string_to_utf8_checked_internal(VornString *s, VornError *error);
+VORN_RUNTIME_CORE_ENTRY VornString **vorn_string_new_wrapper_internal_impl(const char *text, VornError *error);
 #undef VORN_RUNTIME_CORE_ENTRY
 
 namespace {
@@ -175,7 +177,15 @@ void vorn_string_to_byvalwstr(uint16_t *dst, VornString *s, int size)
     dst[len < size ? len : size - 1] = 0;
 }
 
-VornString *vorn_string_new_wrapper_internal(const char *text) { return text ? from_utf8(text, strlen(text)) : nullptr; }
+// Text that is no UTF-8 gives null rather than an exception; running out of memory is fatal.
+VornString *vorn_string_new_wrapper_internal(const char *text)
+{
+    VornHandleFrame frame;
+    VornError error;
+    VornString *s = *vorn_string_new_wrapper_internal_impl(text, &error);
+    vorn_marshal_raise_pending(&error);
+    return s;
+}
 
 VornString *ves_icall_string_new_wrapper(const char *text) { return vorn_string_new_wrapper_internal(text); }
 

@@ -127,6 +127,18 @@ bool sgen_client_mark_ephemerons(ScanCopyContext ctx)
     return nothing_new;
 }
 
+void sgen_client_foreach_ephemeron_value(void (*report)(GCObject *value, void *data), void *data)
+{
+    for (EphemeronLinkNode *node = ephemeron_list; node; node = node->next) {
+        if (!sgen_is_object_alive_for_current_gen(node->array))
+            continue;
+        foreach_pair(node->array, [&](VornEphemeron *pair, GCObject *) {
+            if (pair->value && sgen_is_object_alive_for_current_gen(pair->key))
+                report(pair->value, data);
+        });
+    }
+}
+
 void sgen_client_clear_unreachable_ephemerons(ScanCopyContext ctx)
 {
     EphemeronLinkNode **link = &ephemeron_list;

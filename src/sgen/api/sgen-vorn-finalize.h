@@ -37,3 +37,5 @@ void sgen_client_object_queued_for_finalization(GCObject *obj);
 bool vorn_gc_ephemeron_array_add(GCObject *array);
 bool sgen_client_mark_ephemerons(ScanCopyContext ctx);
 void sgen_client_clear_unreachable_ephemerons(ScanCopyContext ctx);
+// The value of every pair of a live ephemeron array whose key lives (for the root report).
+void sgen_client_foreach_ephemeron_value(void (*report)(GCObject *value, void *data), void *data);

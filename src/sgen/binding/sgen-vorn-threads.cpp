@@ -220,6 +220,19 @@ void sgen_client_scan_thread_data(void *start_nursery, void *end_nursery, bool p
     sgen_debug_log(2, "Scanning thread data: %lld usecs\n", (long long)(elapsed / 10));
 }
 
+void sgen_client_foreach_reported_thread(void (*visit)(SgenClientThreadInfo *info, void *data), void *data)
+{
+    vorn_lls_foreach(&thread_list, [&](VornLinkedListSetNode *node) {
+        SgenClientThreadInfo *info = (SgenClientThreadInfo *)node;
+        if ((vorn_thread_info_get_flags(&info->info) & VORN_THREAD_INFO_FLAGS_NO_GC) || info->skip ||
+            !vorn_thread_info_is_live(&info->info) || !info->stack_start)
+            return;
+        g_assertf(info->info.stack_end, "%s", "info->client_info.info.stack_end");
+        g_assertf(info->suspend_done, "%s", "info->client_info.suspend_done");
+        visit(info, data);
+    });
+}
+
 // The join lock is held across the creation so the join logic never sees a half-made thread.
 int vorn_gc_pthread_create(pthread_t *new_thread, const pthread_attr_t *attr, VornThreadStart start_routine, void *arg)
 {

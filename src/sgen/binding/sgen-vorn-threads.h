@@ -43,3 +43,7 @@ void sgen_disable_native_stack_scan(void);
 void sgen_client_degraded_allocation(void);
 // The number of degraded-allocation warnings given so far (tests).
 int sgen_degraded_warning_count(void);
+
+// Visits every thread whose stack a collection scans (taking part, not skipped, live, with a
+// stack start), with the world stopped.
+void sgen_client_foreach_reported_thread(void (*visit)(SgenClientThreadInfo *info, void *data), void *data);

@@ -2,7 +2,11 @@
 // from any thread by compare-and-swap; the collection steps run with the world stopped.
 #include "sgen/collection/sgen-gchandles.h"
 
+#include <cstdio>
+
 #include "eglib/goutput.h"
+#include "sgen/collection/sgen-pinning-stats.h"
+#include "sgen/core/sgen-internal.h"
 #include "sgen/core/sgen-client.h"
 #include "sgen/collection/sgen-gc-requests.h"
 #include "sgen/spaces/sgen-marksweep.h"
@@ -12,11 +16,12 @@
 static bool is_slot_set(volatile void **slot) { return (mword)*slot & 1; }
 static bool try_occupy_slot(volatile void **slot, void *obj, int type);
 static void bucket_alloc_callback(void *bucket, size_t size, bool alloc);
+static void bucket_alloc_report_root(void *bucket, size_t size, bool alloc);
 
 #define HANDLE_LIST(callback) SGEN_ARRAY_LIST_INIT((callback), is_slot_set, try_occupy_slot, -1)
 SgenHandleData gc_handles[HANDLE_TYPE_MAX] = {
     {HANDLE_LIST(nullptr), HANDLE_WEAK},       {HANDLE_LIST(nullptr), HANDLE_WEAK_TRACK},
-    {HANDLE_LIST(nullptr), HANDLE_NORMAL},     {HANDLE_LIST(bucket_alloc_callback), HANDLE_PINNED},
+    {HANDLE_LIST(bucket_alloc_report_root), HANDLE_NORMAL}, {HANDLE_LIST(bucket_alloc_callback), HANDLE_PINNED},
     {HANDLE_LIST(nullptr), HANDLE_WEAK_FIELDS},
 };
 #undef HANDLE_LIST
@@ -51,6 +56,16 @@ static void bucket_alloc_callback(void *bucket, size_t size, bool alloc)
                            "GC Handle Bucket (SGen, Pinned)");
     else
         sgen_deregister_root((char *)bucket);
+}
+
+// Normal buckets are marked precisely through one root of their own; a profiler still hears of
+// each bucket as a root.
+static void bucket_alloc_report_root(void *bucket, size_t size, bool alloc)
+{
+    if (alloc)
+        sgen_client_root_registered(bucket, size, VORN_ROOT_SOURCE_GC_HANDLE, nullptr, "GC Handle Bucket (SGen, Normal)");
+    else
+        sgen_client_root_deregistered(bucket);
 }
 
 void sgen_init_gchandles(void) {}
@@ -257,5 +272,57 @@ void sgen_null_links_if(SgenObjectPredicateFunc predicate, void *data, int gener
         if (generation == GENERATION_NURSERY && !sgen_ptr_in_nursery(obj))
             return word;
         return predicate(obj, data) ? metadata_word(sgen_client_default_metadata(), type) : word;
+    });
+}
+
+// Debugging statistics: per class, how many handles of each type hold one of its objects.
+struct GCHandleClassCounts {
+    uint64_t count[HANDLE_TYPE_MAX];
+};
+static bool do_gchandle_stats;
+static SgenHashTable gchandle_class_hash_table =
+    sgen_hash_table_init(INTERNAL_MEM_STATISTICS, INTERNAL_MEM_STAT_GCHANDLE_CLASS, sizeof(GCHandleClassCounts),
+                         sgen_stats_class_name_hash, sgen_stats_class_name_equal);
+
+void sgen_gchandle_stats_enable(void) { do_gchandle_stats = true; }
+
+static void count_handles_by_class(void)
+{
+    sgen_stats_clean_class_table(&gchandle_class_hash_table);
+    for (int type = 0; type < HANDLE_TYPE_MAX; ++type) {
+        sgen_array_list_foreach(&gc_handles[type].slots, [&](volatile void **slot, uint32_t) {
+            mword word = (mword)*slot;
+            if (!holds_object(word))
+                return;
+            // An object the collection copied already names its class in its new copy.
+            GCObject *obj = reveal(word, type);
+            if (GCObject *copy = SGEN_OBJECT_IS_FORWARDED(obj))
+                obj = copy;
+            GCHandleClassCounts zero = {};
+            char *name = sgen_stats_class_name(obj);
+            ++((GCHandleClassCounts *)sgen_stats_class_entry(&gchandle_class_hash_table, name, &zero))->count[type];
+        });
+    }
+}
+
+void sgen_gchandle_stats_report(void)
+{
+    if (!do_gchandle_stats)
+        return;
+    count_handles_by_class();
+    FILE *file = sgen_gc_debug_file ? sgen_gc_debug_file : stderr;
+    fprintf(file, "\n%-60s  %10s  %10s  %10s\n", "Class", "Normal", "Weak", "Pinned");
+    fflush(file);
+    auto piece = [file](const char *format, auto value) {
+        fprintf(file, format, value);
+        fflush(file);
+    };
+    sgen_stats_foreach_class(&gchandle_class_hash_table, [&](const char *name, void *data) {
+        const uint64_t *count = ((GCHandleClassCounts *)data)->count;
+        piece("%-60s", name);
+        piece("  %10ld", (long)count[HANDLE_NORMAL]);
+        piece("  %10ld", (long)(count[HANDLE_WEAK] + count[HANDLE_WEAK_TRACK] + count[HANDLE_WEAK_FIELDS]));
+        piece("  %10ld", (long)count[HANDLE_PINNED]);
+        piece("%s", "\n");
     });
 }

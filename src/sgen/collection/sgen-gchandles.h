@@ -50,3 +50,6 @@ void sgen_gc_handles_report_roots(SgenGCHandleReportFunc report, void *data);
 void sgen_null_link_in_range(int generation, ScanCopyContext ctx, bool track);
 typedef bool (*SgenObjectPredicateFunc)(GCObject *obj, void *data);
 void sgen_null_links_if(SgenObjectPredicateFunc predicate, void *data, int generation, bool track);
+// Per-class handle counts, written to the debug stream after every nursery collection once enabled.
+void sgen_gchandle_stats_enable(void);
+void sgen_gchandle_stats_report(void);

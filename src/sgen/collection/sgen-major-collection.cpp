@@ -221,6 +221,7 @@ static void rebuild_nursery(bool concurrent, int64_t *mark)
     lowest_heap_address = ~(mword)0;
     highest_heap_address = 0;
     sgen_update_heap_boundaries((mword)sgen_nursery_section->data, (mword)sgen_nursery_section->end_data);
+    sgen_client_collecting_major_report_roots(&fin_ready_queue, &critical_fin_queue);
     if (!sgen_build_nursery_fragments(sgen_nursery_section))
         sgen_degraded_mode = 1;
     if (do_concurrent_checks && concurrent)

@@ -306,6 +306,7 @@ static void scan_old_generation_and_roots(ScanCopyContext ctx, bool parallel, in
         sgen_debug_log(2, "Old generation scan: %lld usecs\n", (long long)(time_minor_scan_remsets / 10));
     }
     sgen_pin_stats_report();
+    sgen_gchandle_stats_report();
     add_elapsed(&time_minor_scan_pinned, mark);
     enqueue_scan_from_roots_jobs(ctx.queue, sgen_nursery_section->data, sgen_nursery_section->end_data, job_ops, parallel);
     if (parallel)
@@ -390,6 +391,7 @@ bool collect_nursery(const char *reason, bool is_overflow)
     if (remset_consistency_checks)
         sgen_check_remset_consistency();
     sgen_resize_nursery(pause_too_long(start));
+    sgen_client_collecting_minor_report_roots(&fin_ready_queue, &critical_fin_queue);
     rebuild_fragments(&mark);
     if (remset_consistency_checks)
         sgen_check_major_refs();

@@ -24,13 +24,15 @@ static size_t pinned_bytes_in_generation[GENERATION_MAX];
 static int32_t pinned_objects_in_generation[GENERATION_MAX];
 static SgenPointerQueue pinned_objects = {nullptr, 0, 0, INTERNAL_MEM_STATISTICS};
 
-static uint32_t class_name_hash(const void *key) { return vorneg_g_str_hash(key); }
-static bool class_name_equal(const void *a, const void *b) { return !strcmp((const char *)a, (const char *)b); }
+uint32_t sgen_stats_class_name_hash(const void *key) { return vorneg_g_str_hash(key); }
+bool sgen_stats_class_name_equal(const void *a, const void *b) { return !strcmp((const char *)a, (const char *)b); }
 
 static SgenHashTable pinned_class_hash_table = sgen_hash_table_init(
-    INTERNAL_MEM_STATISTICS, INTERNAL_MEM_STAT_PINNED_CLASS, sizeof(PinnedClassCounts), class_name_hash, class_name_equal);
+    INTERNAL_MEM_STATISTICS, INTERNAL_MEM_STAT_PINNED_CLASS, sizeof(PinnedClassCounts), sgen_stats_class_name_hash,
+    sgen_stats_class_name_equal);
 static SgenHashTable global_remset_class_hash_table = sgen_hash_table_init(
-    INTERNAL_MEM_STATISTICS, INTERNAL_MEM_STAT_REMSET_CLASS, sizeof(uint64_t), class_name_hash, class_name_equal);
+    INTERNAL_MEM_STATISTICS, INTERNAL_MEM_STAT_REMSET_CLASS, sizeof(uint64_t), sgen_stats_class_name_hash,
+    sgen_stats_class_name_equal);
 static vorn_mutex_t global_remset_lock = PTHREAD_MUTEX_INITIALIZER;
 
 void sgen_pin_stats_enable(void) { do_pin_stats = true; }
@@ -76,14 +78,13 @@ static void pin_stats_count_object_from_tree(char *obj, size_t size, PinStatAddr
     }
 }
 
-// The class name key; the caller owns it until a table keeps it.
-static char *class_name_of(GCObject *obj)
+char *sgen_stats_class_name(GCObject *obj)
 {
     GCVTable *vtable = SGEN_LOAD_VTABLE(obj);
     return vorneg_g_strdup_printf("%s.%s", sgen_client_vtable_get_namespace(vtable), sgen_client_vtable_get_name(vtable));
 }
 
-static void *lookup_or_add(SgenHashTable *table, char *name, const void *zero)
+void *sgen_stats_class_entry(SgenHashTable *table, char *name, const void *zero)
 {
     void *value = sgen_hash_table_lookup(table, name);
     if (value) {
@@ -112,7 +113,7 @@ void sgen_pin_stats_register_object(GCObject *obj, int generation)
     if (!pin_types)
         return;
     PinnedClassCounts zero = {};
-    PinnedClassCounts *counts = (PinnedClassCounts *)lookup_or_add(&pinned_class_hash_table, class_name_of(obj), &zero);
+    PinnedClassCounts *counts = (PinnedClassCounts *)sgen_stats_class_entry(&pinned_class_hash_table, sgen_stats_class_name(obj), &zero);
     for (int kind = 0; kind < PIN_KIND_MAX; ++kind) {
         if (pin_types & (1 << kind))
             ++counts->num_pins[kind];
@@ -125,24 +126,16 @@ void sgen_pin_stats_register_global_remset(GCObject *obj)
         return;
     uint64_t zero = 0;
     vorn_os_mutex_lock(&global_remset_lock);
-    uint64_t *count = (uint64_t *)lookup_or_add(&global_remset_class_hash_table, class_name_of(obj), &zero);
+    uint64_t *count = (uint64_t *)sgen_stats_class_entry(&global_remset_class_hash_table, sgen_stats_class_name(obj), &zero);
     ++*count;
     vorn_os_mutex_unlock(&global_remset_lock);
-}
-
-template <typename F> static void foreach_entry(SgenHashTable *table, F &&f)
-{
-    for (uint32_t i = 0; i < table->size; ++i) {
-        for (SgenHashTableEntry *entry = table->table[i]; entry; entry = entry->next)
-            f((const char *)entry->key, entry->data);
-    }
 }
 
 static void pin_stats_print_class_stats(FILE *file)
 {
     fprintf(file, "\n%-50s  %10s  %10s  %10s\n", "Class", "Stack", "Static", "Other");
     fflush(file);
-    foreach_entry(&pinned_class_hash_table, [&](const char *name, void *data) {
+    sgen_stats_foreach_class(&pinned_class_hash_table, [&](const char *name, void *data) {
         PinnedClassCounts *counts = (PinnedClassCounts *)data;
         fprintf(file, "%-50s", name);
         for (int kind = 0; kind < PIN_KIND_MAX; ++kind)
@@ -152,7 +145,7 @@ static void pin_stats_print_class_stats(FILE *file)
     });
     fprintf(file, "\n%-50s  %10s\n", "Class", "#Remsets");
     fflush(file);
-    foreach_entry(&global_remset_class_hash_table, [&](const char *name, void *data) {
+    sgen_stats_foreach_class(&global_remset_class_hash_table, [&](const char *name, void *data) {
         fprintf(file, "%-50s  %10ld\n", name, (long)*(uint64_t *)data);
         fflush(file);
     });
@@ -180,9 +173,9 @@ static void free_tree(PinStatAddress *node)
     sgen_free_internal_dynamic(node, sizeof(PinStatAddress), INTERNAL_MEM_STATISTICS);
 }
 
-static void clean_class_table(SgenHashTable *table)
+void sgen_stats_clean_class_table(SgenHashTable *table)
 {
-    foreach_entry(table, [](const char *name, void *) { vorneg_g_free((void *)name); });
+    sgen_stats_foreach_class(table, [](const char *name, void *) { vorneg_g_free((void *)name); });
     sgen_hash_table_clean(table);
 }
 
@@ -194,8 +187,8 @@ void sgen_pin_stats_reset(void)
     memset(pinned_bytes_in_generation, 0, sizeof(pinned_bytes_in_generation));
     memset(pinned_objects_in_generation, 0, sizeof(pinned_objects_in_generation));
     sgen_pointer_queue_clear(&pinned_objects);
-    clean_class_table(&pinned_class_hash_table);
-    clean_class_table(&global_remset_class_hash_table);
+    sgen_stats_clean_class_table(&pinned_class_hash_table);
+    sgen_stats_clean_class_table(&global_remset_class_hash_table);
 }
 
 size_t sgen_pin_stats_get_pinned_byte_count(int pin_type) { return pinned_byte_counts[pin_type]; }

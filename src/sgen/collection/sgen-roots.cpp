@@ -56,8 +56,9 @@ RootRecord *sgen_roots_lookup(int root_type, char *start)
 static bool differ_in_presence(uintptr_t a, uintptr_t b) { return (a == 0) != (b == 0); }
 
 bool sgen_register_root(char *start, size_t size, SgenRootDescriptor descr, int root_type, VornGCRootSource source,
-                        void *, const char *msg)
+                        void *key, const char *msg)
 {
+    sgen_client_root_registered(start, size, source, key, msg);
     sgen_gc_lock();
     ensure_root_record_type();
     for (int type = 0; type < ROOT_TYPE_NUM; ++type) {
@@ -86,6 +87,7 @@ bool sgen_register_root(char *start, size_t size, SgenRootDescriptor descr, int 
 
 void sgen_deregister_root(char *addr)
 {
+    sgen_client_root_deregistered(addr);
     sgen_gc_lock();
     for (int type = 0; type < ROOT_TYPE_NUM; ++type) {
         RootRecord root;

@@ -35,6 +35,18 @@ void sgen_client_gchandle_destroyed(int type, uint32_t handle)
         vorn_profiler_raise_gc_handle_deleted(handle, (uint32_t)type);
 }
 
+void sgen_client_root_registered(const void *start, size_t size, int source, const void *key, const char *name)
+{
+    if (vorn_profiler_counters.gc_root_register_count)
+        vorn_profiler_raise_gc_root_register((const uint8_t *)start, size, (uint32_t)source, key, name);
+}
+
+void sgen_client_root_deregistered(const void *start)
+{
+    if (vorn_profiler_counters.gc_root_unregister_count)
+        vorn_profiler_raise_gc_root_unregister((const uint8_t *)start);
+}
+
 void sgen_client_pinning_start(void)
 {
     if (vorn_profiler_counters.gc_roots_count)

@@ -1,4 +1,5 @@
 // The collector's client hooks that exist to tell a profiler: GC-handle creation and deletion,
+// root registration,
 // the objects pinned by the current collection, kept for the root report, collection starts
 // and ends, moved objects and heap resizes. Each first tests
 // the listener count of its event and does nothing when no profiler listens.
@@ -14,6 +15,9 @@ struct VornObject;
 
 void sgen_client_gchandle_created(int type, VornObject *obj, uint32_t handle);
 void sgen_client_gchandle_destroyed(int type, uint32_t handle);
+// A root area was registered or deregistered (the key is the caller's, for the profiler only).
+void sgen_client_root_registered(const void *start, size_t size, int source, const void *key, const char *name);
+void sgen_client_root_deregistered(const void *start);
 void sgen_client_pinning_start(void);
 void sgen_client_pinning_end(void);
 void sgen_client_nursery_objects_pinned(void **definitely_pinned, size_t count);
@@ -40,6 +44,11 @@ void vorn_sgen_register_moved_object(void *obj, void *destination);
 void vorn_sgen_gc_event_moves(void);
 // Whether a profiler listens for moved objects.
 bool vorn_sgen_moves_wanted(void);
+
+// The profiler's root report at the end of a nursery or major collection (the runtime binding's
+// sgen-vorn-root-report.cpp), with the two finalizer queues.
+void sgen_client_collecting_minor_report_roots(SgenPointerQueue *fin_ready, SgenPointerQueue *critical_fin);
+void sgen_client_collecting_major_report_roots(SgenPointerQueue *fin_ready, SgenPointerQueue *critical_fin);
 
 // The objects pinned by the current collection, for the profiler's root report.
 SgenPointerQueue *vorn_gc_pinned_objects(void);

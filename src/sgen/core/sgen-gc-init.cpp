@@ -52,7 +52,6 @@ int64_t sgen_init_timestamp;
 FILE *sgen_gc_debug_file;
 int sgen_gc_debug_level;
 bool remset_copy_clear_par;
-bool sgen_gchandle_stats_enabled;
 
 static const char PARAMS_VAR[] = "VORN_GC_PARAMS";
 static const char DEBUG_VAR[] = "VORN_GC_DEBUG";
@@ -451,7 +450,7 @@ static bool handle_debug_word(const std::string &opt, SgenGCSettings *settings)
     else if (opt == "print-pinning")
         sgen_pin_stats_enable();
     else if (opt == "print-gchandles")
-        sgen_gchandle_stats_enabled = true;
+        sgen_gchandle_stats_enable();
     else if (handle_debug_output(opt)) {
     } else if (has_prefix(opt, "max-valloc-size=", &arg)) {
         uint64_t value;

@@ -35,7 +35,6 @@ struct SgenGCSettings {
 extern volatile int32_t gc_initialized;
 extern int64_t sgen_init_timestamp;
 extern bool remset_copy_clear_par;
-extern bool sgen_gchandle_stats_enabled;
 
 void sgen_gc_init(void);
 bool sgen_gc_initialized(void);

@@ -42,6 +42,12 @@ void vorn_raise_exception(VornException *ex)
     g_assert_not_reached();
 }
 
+void vorn_raise_exception_with_context(VornException *ex, VornContext *ctx)
+{
+    eh_callbacks.raise_exception_with_ctx(ex, ctx);
+    g_assert_not_reached();
+}
+
 struct TraceText {
     GString *text;
     const char *prefix;

@@ -37,6 +37,8 @@ void vorn_raise_exception_deprecated(VornException *ex);
 // The public form: raises ex on the calling thread, which becomes GC-unsafe first (a native
 // caller may be in a GC-safe region); the handler found resumes, this never returns.
 [[noreturn]] void vorn_raise_exception(VornException *ex);
+// Raises ex as if thrown at the register state ctx.
+[[noreturn]] void vorn_raise_exception_with_context(VornException *ex, VornContext *ctx);
 
 char *vorn_exception_get_managed_backtrace(VornException *exc);
 VornMethod *vorn_class_get_virtual_method(VornClass *klass, VornMethod *method, VornError *error);

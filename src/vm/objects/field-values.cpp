@@ -247,6 +247,11 @@ VornObject **vorn_object_handle_isinst(VornObject **obj, VornClass *klass, VornE
     return vorn_handle_new(result, nullptr);
 }
 
+VornMethod *vorn_object_handle_get_virtual_method(VornObject **obj, VornMethod *method, VornError *error)
+{
+    return vorn_class_get_virtual_method(vorn_object_get_class(*obj), method, error);
+}
+
 VornMethod *vorn_object_get_virtual_method_internal(VornObject *obj, VornMethod *method)
 {
     VornError error;

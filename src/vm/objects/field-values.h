@@ -38,7 +38,8 @@ void vorn_nullable_init(uint8_t *buf, VornObject *value, VornClass *klass);
 
 // The object when it is an instance of klass (initialised first), else a null handle.
 VornObject **vorn_object_handle_isinst(VornObject **obj, VornClass *klass, VornError *error);
-// The override of method in the object's class; a lookup failure is fatal.
+// The override of method in the object's class (the raw form treats a lookup failure as fatal).
+VornMethod *vorn_object_handle_get_virtual_method(VornObject **obj, VornMethod *method, VornError *error);
 VornMethod *vorn_object_get_virtual_method_internal(VornObject *obj, VornMethod *method);
 
 // The "Invoke" method of a delegate class (any parameter count), or null when the class has a

@@ -10,6 +10,7 @@
 #include "eglib/gutf8.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/image/image.h"
+#include "metadata/image/image-storage.h"
 #include "metadata/image/metadata-tables.h"
 #include "utils/vorn-coop-sync.h"
 #include "utils/vorn-error-services.h"
@@ -163,10 +164,20 @@ VornString *vorn_string_new_wtf8_len_checked(const char *text, uint32_t length, 
     return s;
 }
 
+static VornString *new_or_null(const char *text);
+
 VornString *vorn_string_new(VornDomain *, const char *text)
 {
     VORN_STACKDATA(stackdata);
     void *cookie = vorn_threads_enter_gc_unsafe_region_internal(&stackdata);
+    VornString *s = new_or_null(text);
+    vorn_threads_exit_gc_unsafe_region_internal(cookie, &stackdata);
+    return s;
+}
+
+// Out of memory is fatal; any other error (text that is not UTF-8) gives null.
+static VornString *new_or_null(const char *text)
+{
     VornError error;
     VornString *s = vorn_string_new_checked(text, &error);
     if (!is_ok(&error)) {
@@ -174,8 +185,13 @@ VornString *vorn_string_new(VornDomain *, const char *text)
         vorn_error_cleanup(&error);
         s = nullptr;
     }
-    vorn_threads_exit_gc_unsafe_region_internal(cookie, &stackdata);
     return s;
+}
+
+VornString **vorn_string_new_wrapper_internal_impl(const char *text, VornError *error)
+{
+    error_init(error);
+    return push(text ? new_or_null(text) : nullptr);
 }
 
 VornObject **vorn_string_new_handle(const char *text, VornError *error)
@@ -227,6 +243,21 @@ char *vorn_string_to_utf8_checked_internal(VornString *s, VornError *error)
     if (!s->length)
         return vorneg_strdup("");
     return vorn_utf16_to_utf8(s->chars, s->length, error);
+}
+
+char *vorn_string_handle_to_utf8(VornString **s, VornError *error)
+{
+    return vorn_string_to_utf8_checked_internal(*s, error);
+}
+
+char *vorn_string_to_utf8_image(VornImage *image, VornString **s, VornError *error)
+{
+    char *text = vorn_string_handle_to_utf8(s, error);
+    if (!text || !image)
+        return text;
+    char *kept = vorn_image_strdup(image, text);
+    vorneg_g_free(text);
+    return kept;
 }
 
 char *vorn_string_to_utf8(VornString *s)
@@ -349,6 +380,11 @@ VornString *vorn_ldstr_checked(VornImage *image, uint32_t idx, VornError *error)
         return nullptr;
     VornString **h = push(s);
     return *vorn_string_is_interned_lookup(h, true, error);
+}
+
+VornString **vorn_ldstr_handle(VornImage *image, uint32_t idx, VornError *error)
+{
+    return push(vorn_ldstr_checked(image, idx, error));
 }
 
 char *vorn_ldstr_utf8(VornImage *image, uint32_t idx, VornError *error)

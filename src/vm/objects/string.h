@@ -31,15 +31,22 @@ VornString *vorn_string_new(VornDomain *domain, const char *text);
 // in a handle of the calling thread.
 VornString *vorn_string_empty_internal(VornDomain *domain);
 VornObject **vorn_string_new_handle(const char *text, VornError *error);
+// A string of the UTF-8 text in a handle, null for null text; as vorn_string_new, running out of
+// memory is fatal and any other failure gives null (the error stays clear).
+VornString **vorn_string_new_wrapper_internal_impl(const char *text, VornError *error);
 
 char *vorn_utf16_to_utf8len(const uint16_t *s, intptr_t slength, intptr_t *utf8_length, VornError *error);
 char *vorn_utf16_to_utf8(const uint16_t *s, intptr_t slength, VornError *error);
 char *vorn_string_to_utf8_checked_internal(VornString *s, VornError *error);
+char *vorn_string_handle_to_utf8(VornString **s, VornError *error);
+// As vorn_string_handle_to_utf8; with an image the text is kept in the image's memory instead.
+char *vorn_string_to_utf8_image(VornImage *image, VornString **s, VornError *error);
 char *vorn_string_to_utf8(VornString *s);
 uint16_t *vorn_string_to_utf16_internal_impl(VornString *s);
 
 VornString **vorn_string_is_interned_lookup(VornString **str, bool insert, VornError *error);
 VornString *vorn_ldstr_checked(VornImage *image, uint32_t idx, VornError *error);
+VornString **vorn_ldstr_handle(VornImage *image, uint32_t idx, VornError *error);
 char *vorn_ldstr_utf8(VornImage *image, uint32_t idx, VornError *error);
 
 VornString **ves_icall_System_String_FastAllocateString(int32_t length, VornError *error);

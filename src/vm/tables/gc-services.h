@@ -26,6 +26,8 @@ constexpr VornGCRootSource VORN_ROOT_SOURCE_THREAD_STATIC = 4;
 constexpr VornGCRootSource VORN_ROOT_SOURCE_THREADING = 8;
 constexpr VornGCRootSource VORN_ROOT_SOURCE_DOMAIN = 9;
 constexpr VornGCRootSource VORN_ROOT_SOURCE_REFLECTION_TYPE = 10;
+constexpr VornGCRootSource VORN_ROOT_SOURCE_STACK = 1;
+constexpr VornGCRootSource VORN_ROOT_SOURCE_HANDLE = 14;
 
 // The collector's side of a thread record, reached from the thread layer's callbacks
 // (vorn_thread_callbacks_init): attach, detach, the in-allocation flag and the lock around a

@@ -148,6 +148,7 @@ void *start_wrapper(void *data)
     sem_post(&info->registered);
     start_info_unref(info);
     vorn_profiler_raise_thread_started((uintptr_t)thread->tid);
+    vorn_thread_report_roots(thread, true);
     vorn_thread_apply_name(thread);
     run_start(thread, func, arg);
     vorn_thread_detach_internal(thread);

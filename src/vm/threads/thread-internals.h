@@ -54,3 +54,7 @@ const VornThreadEngineHooks *vorn_threads_get_engine_hooks(void);
 bool vorn_thread_request_interruption_internal(VornThreadInternal *thread);
 // Consumes one deliverable request; true when one was consumed.
 bool vorn_thread_clear_interruption_request(VornThreadInternal *thread);
+
+// Tells a profiler listening for roots of the thread's stack and handle stack (attached true) or
+// of their end (false).
+void vorn_thread_report_roots(VornThreadInternal *thread, bool attached);

@@ -4,6 +4,8 @@
 // reverse. The current managed thread is the thread-local TLS_KEY_THREAD value.
 #include "vm/threads/threads.h"
 
+#include <cstdlib>
+
 #include "eglib/glib.h"
 #include "utils/vorn-error-services.h"
 #include "utils/vorn-os-event.h"
@@ -21,6 +23,9 @@
 #include "vm/objects/object.h"
 #include "metadata/profiler/profiler.h"
 #include "vm/domain/root-domain.h"
+#include "vm/domain/components.h"
+#include "vm/domain/runtime-main.h"
+#include "vm/domain/runtime-shutdown.h"
 #include "vm/threads/thread-internals.h"
 #include "vm/icalls/thread-icall-entries.h"
 #include "vm/types/vtable.h"
@@ -196,6 +201,28 @@ void vorn_thread_starting_up_remove(VornThreadInternal *thread)
     vorn_threads_unlock();
 }
 
+// A profiler listening for roots hears of an attached thread's stack and handle stack, keyed by
+// its tid, and of their end when the thread detaches.
+void vorn_thread_report_roots(VornThreadInternal *thread, bool attached)
+{
+    VornThreadInfo *info = thread->thread_info;
+    const uint8_t *stack = static_cast<const uint8_t *>(info->stack_start_limit);
+    const uint8_t *handles = static_cast<const uint8_t *>(info->handle_stack);
+    if (!attached) {
+        if (vorn_profiler_counters.gc_root_unregister_count) {
+            vorn_profiler_raise_gc_root_unregister(stack);
+            vorn_profiler_raise_gc_root_unregister(handles);
+        }
+        return;
+    }
+    if (!vorn_profiler_counters.gc_root_register_count)
+        return;
+    void *key = reinterpret_cast<void *>(thread->tid);
+    uintptr_t stack_size = static_cast<uintptr_t>(static_cast<const uint8_t *>(info->stack_end) - stack);
+    vorn_profiler_raise_gc_root_register(stack, stack_size, VORN_ROOT_SOURCE_STACK, key, "Thread Stack");
+    vorn_profiler_raise_gc_root_register(handles, 1, VORN_ROOT_SOURCE_HANDLE, key, "Handle Stack");
+}
+
 bool vorn_thread_attach_internal(VornThreadInternal *thread, bool force_attach)
 {
     g_assert(thread && "thread");
@@ -226,6 +253,9 @@ bool vorn_thread_attach_internal(VornThreadInternal *thread, bool force_attach)
     vorn_g_hash_table_insert(threads, tid_key(thread->tid), thread);
     vorn_thread_statics_attach(thread);
     vorn_threads_unlock();
+    // Before start-up has its components there is no published generation to see.
+    if (VornComponentHotReload *hot_reload = vorn_component_hot_reload())
+        hot_reload->thread_expose_published();
     return true;
 }
 
@@ -254,6 +284,7 @@ VornThreadInternal *vorn_thread_internal_attach(VornDomain *)
     if (thread_attach_cb)
         thread_attach_cb((intptr_t)thread->tid, staddr + stsize);
     vorn_profiler_raise_thread_started((uintptr_t)thread->tid);
+    vorn_thread_report_roots(thread, true);
     return thread;
 }
 
@@ -322,6 +353,7 @@ void vorn_thread_detach_internal(VornThreadInternal *thread)
 
     vorn_release_type_locks_for((VornNativeThreadId)tid);
     vorn_profiler_raise_thread_stopped((uintptr_t)tid);
+    vorn_thread_report_roots(thread, false);
     set_thread_domain(info, nullptr);
     vorn_thread_statics_detach(thread);
     auto *suspended = static_cast<VornOSEvent *>(thread->suspended);
@@ -342,11 +374,16 @@ void vorn_thread_detach_internal(VornThreadInternal *thread)
     vorn_profiler_raise_thread_exited((uintptr_t)tid);
 }
 
+// The main thread's end is the process's: it exits with the stored exit code rather than
+// leaving the process to the threads that remain.
 void vorn_thread_exit(void)
 {
     VornThreadInternal *thread = vorn_thread_internal_current();
+    bool is_main = thread && thread == vorn_thread_get_main();
     if (thread)
         vorn_thread_detach_internal(thread);
+    if (is_main)
+        exit(vorn_environment_exitcode_get());
     vorn_thread_info_exit(0);
 }
 

@@ -12,7 +12,9 @@
 #include "metadata/types/inflate.h"
 #include "metadata/class/loader.h"
 #include "metadata/image/metadata-flags.h"
+#include "metadata/image/mem-manager.h"
 #include "metadata/image/metadata-tables.h"
+#include "metadata/profiler/profiler.h"
 #include "metadata/types/type-names.h"
 #include "metadata/relations/vtable-setup.h"
 #include "vm/tables/gc-services.h"
@@ -236,6 +238,35 @@ static bool set_type_object(VornVtable *vt, bool published, VornError *error)
     return true;
 }
 
+// The memory manager keeps every vtable it holds.
+static void add_to_mem_manager(VornVtable *vt)
+{
+    VornMemManager *mm = m_class_get_mem_manager(vt->klass);
+    vorn_mem_manager_lock(mm);
+    vorneg_g_ptr_array_add(mm->vtable_list, vt);
+    vorn_mem_manager_unlock(mm);
+}
+
+// Fills an allocated vtable and publishes it; false leaves the partly built record behind.
+static bool fill_and_publish(VornVtable *vt, VornError *error)
+{
+    VornClass *klass = vt->klass;
+    set_gc_bits(vt);
+    if (!vorn_vtable_reserve_special_statics(vt) || (has_static_data(klass) && !allocate_static_data(vt))) {
+        vorn_error_set_for_class_failure(error, klass);
+        return false;
+    }
+    init_static_fields(vt);
+    vt->max_interface_id = klass->max_interface_id;
+    vt->interface_bitmap = klass->interface_bitmap;
+    if (!fill_method_slots(vt, error) || !set_type_object(vt, false, error))
+        return false;
+    add_to_mem_manager(vt);
+    __atomic_thread_fence(__ATOMIC_SEQ_CST);
+    vorn_class_set_runtime_vtable(klass, vt);
+    return set_type_object(vt, true, error);
+}
+
 static VornVtable *create_locked(VornClass *klass, VornError *error)
 {
     if (!prepare_class(klass)) {
@@ -243,25 +274,13 @@ static VornVtable *create_locked(VornClass *klass, VornError *error)
         return nullptr;
     }
     VornVtable *vt = allocate_vtable(klass, vorn_runtime_callback_is_interpreter_enabled());
-    set_gc_bits(vt);
-    if (!vorn_vtable_reserve_special_statics(vt)) {
-        vorn_error_set_for_class_failure(error, klass);
-        return nullptr;
-    }
-    if (has_static_data(klass) && !allocate_static_data(vt)) {
-        vorn_error_set_for_class_failure(error, klass);
-        return nullptr;
-    }
-    init_static_fields(vt);
-    vt->max_interface_id = klass->max_interface_id;
-    vt->interface_bitmap = klass->interface_bitmap;
-    if (!fill_method_slots(vt, error) || !set_type_object(vt, false, error))
-        return nullptr;
-    __atomic_thread_fence(__ATOMIC_SEQ_CST);
-    vorn_class_set_runtime_vtable(klass, vt);
-    if (!set_type_object(vt, true, error))
-        return nullptr;
-    return vt;
+    if (vorn_profiler_counters.vtable_loading_count)
+        vorn_profiler_raise_vtable_loading(vt);
+    if (fill_and_publish(vt, error))
+        return vt;
+    if (vorn_profiler_counters.vtable_failed_count)
+        vorn_profiler_raise_vtable_failed(vt);
+    return nullptr;
 }
 
 VornVtable *vorn_class_vtable_checked(VornClass *klass, VornError *error)
@@ -277,11 +296,16 @@ VornVtable *vorn_class_vtable_checked(VornClass *klass, VornError *error)
     VornHandleFrame frame;
     vorn_loader_lock();
     VornVtable *vt = vorn_class_try_get_vtable(klass);
-    if (!vt)
+    bool created = !vt;
+    if (created)
         vt = create_locked(klass, error);
     vorn_loader_unlock();
+    if (!vt)
+        return nullptr;
     // The parent's vtable follows; its failure is reported through error, this one stands.
-    if (vt && klass->parent)
+    if (klass->parent)
         vorn_class_vtable_checked(klass->parent, error);
+    if (created && vorn_profiler_counters.vtable_loaded_count)
+        vorn_profiler_raise_vtable_loaded(vt);
     return vt;
 }

@@ -178,6 +178,8 @@ TEST_F(MarshalStrings, TextThatDoesNotConvertLeavesAPendingExceptionNotACrash)
 {
     EXPECT_EQ(vorn_string_new_len_wrapper("a\xff\xfe", 3), nullptr);
     EXPECT_EQ(take_pending_name(), "System.ArgumentException");
+    EXPECT_EQ(vorn_string_new_wrapper_internal("a\xff\xfe"), nullptr);
+    EXPECT_EQ(take_pending_name(), "") << "the string wrapper gives null without an exception";
     EXPECT_EQ(vorn_array_to_savearray(reinterpret_cast<VornArray *>(utf16_string(u"not an array"))), nullptr);
     EXPECT_EQ(take_pending_name(), "System.NotSupportedException");
     EXPECT_EQ(vorn_array_to_savearray(nullptr), nullptr);

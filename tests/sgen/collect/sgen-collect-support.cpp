@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "sgen/core/sgen-gc.h"
+#include "sgen/core/sgen-pointer-queue.h"
+#include "sgen/core/gc-profiler-hooks.h"
 #include "utils/vorn-logger.h"
 #include "metadata/profiler/profiler.h"
 
@@ -35,9 +37,41 @@ static void on_shutdown(VornLegacyProfiler *) {}
 
 static void on_gc_handle_deleted(void *, uint32_t, uint32_t) { ++events.handles_deleted; }
 
-// The roots themselves are not what the tests read: subscribing makes the runtime keep the pinned
-// objects of each collection.
-static void on_gc_roots(void *, uint64_t, const void *const *, VornObject *const *) {}
+static void record_root(RootEvent event)
+{
+    std::lock_guard<std::mutex> guard(events.roots_lock);
+    events.roots.push_back(std::move(event));
+}
+
+static void on_gc_root_register(void *, const uint8_t *start, uintptr_t size, uint32_t source, const void *,
+                                const char *name)
+{
+    record_root({start, size, source, name ? name : "", true});
+}
+
+static void on_gc_root_unregister(void *, const uint8_t *start) { record_root({start, 0, 0, "", false}); }
+
+std::vector<RootEvent> ProfilerEvents::root_events_at(const void *start)
+{
+    std::lock_guard<std::mutex> guard(roots_lock);
+    std::vector<RootEvent> found;
+    for (const RootEvent &event : roots)
+        if (event.start == start)
+            found.push_back(event);
+    return found;
+}
+
+// Subscribing also makes the runtime keep the pinned objects of each collection.
+static void on_gc_roots(void *, uint64_t count, const void *const *addresses, VornObject *const *objects)
+{
+    std::lock_guard<std::mutex> guard(events.roots_lock);
+    for (uint64_t i = 0; i < count; ++i)
+        events.reported.emplace_back(addresses[i], objects[i]);
+    events.largest_report = count > events.largest_report ? count : events.largest_report;
+    SgenPointerQueue *pinned = vorn_gc_pinned_objects();
+    if (pinned->next_slot)
+        events.pinned_seen.assign(pinned->data, pinned->data + pinned->next_slot);
+}
 
 ProfilerEvents &profiler_events()
 {
@@ -48,6 +82,10 @@ ProfilerEvents &profiler_events()
         vorn_profiler_list()->callbacks.gc_handle_deleted = on_gc_handle_deleted;
         __atomic_fetch_add(&vorn_profiler_counters.gc_handle_deleted_count, 1, __ATOMIC_ACQ_REL);
         vorn_profiler_list()->callbacks.gc_roots = on_gc_roots;
+        vorn_profiler_list()->callbacks.gc_root_register = on_gc_root_register;
+        __atomic_fetch_add(&vorn_profiler_counters.gc_root_register_count, 1, __ATOMIC_ACQ_REL);
+        vorn_profiler_list()->callbacks.gc_root_unregister = on_gc_root_unregister;
+        __atomic_fetch_add(&vorn_profiler_counters.gc_root_unregister_count, 1, __ATOMIC_ACQ_REL);
         __atomic_fetch_add(&vorn_profiler_counters.gc_roots_count, 1, __ATOMIC_ACQ_REL);
         return true;
     }();

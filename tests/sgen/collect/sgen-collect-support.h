@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,8 +34,18 @@ void on_other_thread(F f)
     test_host_start::in_gc_safe([&] { thread.join(); });
 }
 
+// A root registration (or, with registered false, a deregistration) a profiler heard of.
+struct RootEvent {
+    const void *start;
+    size_t size;
+    uint32_t source;
+    std::string name;
+    bool registered;
+};
+
 // What a profiler the tests register through the engine's profiler interface was told: collection
-// starts and ends, heap resizes (the last size) and GC handles deleted. It also subscribes to the
+// starts and ends, heap resizes (the last size), GC handles deleted, root (de)registrations and
+// the root reports. It also subscribes to the
 // collector's roots, so the runtime keeps each collection's pinned objects
 // (vorn_gc_pinned_objects).
 struct ProfilerEvents {
@@ -43,6 +54,16 @@ struct ProfilerEvents {
     std::atomic<int> resizes{0};
     std::atomic<uint64_t> last_resize{0};
     std::atomic<int> handles_deleted{0};
+    std::mutex roots_lock;
+    std::vector<RootEvent> roots;
+    // The root reports: every (root address, object) pair, and the largest count of one call.
+    std::vector<std::pair<const void *, void *>> reported;
+    uint64_t largest_report = 0;
+    // The objects the last collection pinned, as the root report found them (the report empties
+    // the runtime's queue of them when it is done).
+    std::vector<void *> pinned_seen;
+    // The events heard about the area starting at start, in order.
+    std::vector<RootEvent> root_events_at(const void *start);
 };
 // Registers the profiler on the first call (once per process); its record of events.
 ProfilerEvents &profiler_events();

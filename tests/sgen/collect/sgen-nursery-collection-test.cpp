@@ -119,7 +119,7 @@ TEST_F(NurseryCollectionTest, AFailedPromotionPinsTheObjectAndAsksForAMajorColle
 // (The engine's own threads may pin objects of their own beside them.)
 TEST_F(NurseryCollectionTest, PinningSkipsFillersAndDuplicates)
 {
-    profiler_events();
+    ProfilerEvents &events = profiler_events();
     static void *pins[4];
     sgen_register_root((char *)pins, sizeof pins, 0, ROOT_TYPE_PINNED, 0, nullptr, "pins");
     GCVTable *vt = vtable("Plain64");
@@ -130,9 +130,9 @@ TEST_F(NurseryCollectionTest, PinningSkipsFillersAndDuplicates)
     pins[1] = kept;
     pins[2] = (char *)kept + 8;
     pins[3] = kept;
+    events.pinned_seen.clear();
     collect();
-    SgenPointerQueue *pinned = vorn_gc_pinned_objects();
-    std::vector<void *> objects(pinned->data, pinned->data + pinned->next_slot);
+    std::vector<void *> objects = events.pinned_seen;
     EXPECT_EQ(std::count(objects.begin(), objects.end(), (void *)kept), 1);
     for (void *obj : objects)
         EXPECT_FALSE((char *)obj >= (char *)gone && (char *)obj < (char *)gone + 64) << "a filler was pinned";

@@ -12,6 +12,7 @@
 #include "vm/tables/gc-handles-public.h"
 #include "vm/tables/handle-stack.h"
 #include "vm/objects/string.h"
+#include "vm/domain/root-domain.h"
 
 namespace vm_test {
 namespace {
@@ -77,6 +78,55 @@ TEST_F(Strings, ConversionsBothWays)
     EXPECT_TRUE(error.ok());
 }
 
+TEST_F(Strings, HandleFormsConvertIntoTheHeapOrAnImagesMemory)
+{
+    VornHandleFrame frame;
+    VornString *empty = vorn_string_empty_internal(vorn_get_root_domain());
+    struct Case {
+        VornString *s;
+        const char *expected; // null: no text
+    } cases[] = {{make("h\xc3\xa9"), "h\xc3\xa9"}, {empty, ""}, {nullptr, nullptr}};
+    for (const Case &c : cases) {
+        VornString **h = reinterpret_cast<VornString **>(vorn_handle_new(reinterpret_cast<VornObject *>(c.s), nullptr));
+        for (VornImage *image : {(VornImage *)nullptr, fixture()}) {
+            Error error;
+            char *text = image ? vorn_string_to_utf8_image(image, h, error.get()) : vorn_string_handle_to_utf8(h, error.get());
+            EXPECT_TRUE(error.ok());
+            if (!c.expected) {
+                EXPECT_EQ(text, nullptr);
+                continue;
+            }
+            ASSERT_NE(text, nullptr);
+            EXPECT_STREQ(text, c.expected);
+            if (!image)
+                vorneg_g_free(text); // the image keeps its copy
+        }
+    }
+}
+
+TEST_F(Strings, TheWrapperFormGivesNullForTextThatIsNoUtf8)
+{
+    VornHandleFrame frame;
+    struct Case {
+        const char *text;
+        const char *expected; // null: a null string
+    } cases[] = {{"h\xc3\xa9", "h\xc3\xa9"}, {"", ""}, {"bad \xff", nullptr}, {nullptr, nullptr}};
+    for (const Case &c : cases) {
+        Error error;
+        VornString **h = vorn_string_new_wrapper_internal_impl(c.text, error.get());
+        ASSERT_NE(h, nullptr);
+        EXPECT_TRUE(error.ok()) << "the error stays clear";
+        if (!c.expected) {
+            EXPECT_EQ(*h, nullptr);
+            continue;
+        }
+        ASSERT_NE(*h, nullptr);
+        char *text = vorn_string_to_utf8(*h);
+        EXPECT_STREQ(text, c.expected);
+        vorneg_g_free(text);
+    }
+}
+
 TEST_F(Strings, EightThreadsInterningOneTextGetOneObject)
 {
     // Pinned handles hold what each thread got: the collector moves young objects.
@@ -133,6 +183,9 @@ TEST_F(Strings, OneLiteralInTwoImagesIsOneObject)
     char *text = vorn_string_to_utf8(one);
     EXPECT_STREQ(text, "shared literal");
     vorneg_g_free(text);
+    VornHandleFrame frame;
+    VornString **handle = vorn_ldstr_handle(second_fixture(), b, error.get());
+    EXPECT_EQ(*handle, one) << "the handle form gives the same interned literal";
     char *utf8 = vorn_ldstr_utf8(second_fixture(), b, error.get());
     EXPECT_STREQ(utf8, "shared literal");
     vorneg_g_free(utf8);

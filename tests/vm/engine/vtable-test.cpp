@@ -18,6 +18,9 @@
 #include "vm/exceptions/exception-handling.h"
 #include "vm/threads/thread-static-fields.h"
 #include "vm/types/vtable.h"
+#include "vm/objects/field-values.h"
+#include "vm/objects/object.h"
+#include "vm/tables/handle-stack.h"
 
 namespace vm_test {
 namespace {
@@ -167,6 +170,13 @@ TEST_F(Vtables, VirtualMethodsResolveThroughTheClassVtableAndInterfaceOffsets)
         SCOPED_TRACE(c.expected->name);
         EXPECT_EQ(vorn_class_get_virtual_method(c.klass, c.method, error.get()), c.expected);
         EXPECT_TRUE(error.ok());
+        // The object forms resolve through the object's class.
+        VornHandleFrame frame;
+        VornObject **obj = vorn_handle_new(vorn_object_new_checked(c.klass, error.get()), nullptr);
+        ASSERT_NE(*obj, nullptr) << error.message();
+        EXPECT_EQ(vorn_object_handle_get_virtual_method(obj, c.method, error.get()), c.expected);
+        EXPECT_TRUE(error.ok());
+        EXPECT_EQ(vorn_object_get_virtual_method_internal(*obj, c.method), c.expected);
     }
 }
 

@@ -21,3 +21,13 @@
   .field public static valuetype Fix.Huge perThread
   .custom instance void [System.Private.CoreLib]System.ThreadStaticAttribute::.ctor() = (01 00 00 00)
 }
+
+// An entry point that returns at once: running it makes the calling thread the main thread.
+.class public auto ansi beforefieldinit Fix.Entry extends [System.Private.CoreLib]System.Object
+{
+  .method public static void Main(string[] args) cil managed
+  {
+    .maxstack 1
+    ret
+  }
+}

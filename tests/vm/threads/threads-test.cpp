@@ -6,14 +6,24 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "eglib/glib.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-methods-slots.h"
+#include "support/host-start.h"
 #include "threads-fixture.h"
 #include "utils/vorn-threads-state-machine.h"
 #include "utils/vorn-threads.h"
 #include "vm/threads/thread-internals.h"
 #include "vm/threads/threads.h"
+#include "vm/domain/runtime-main.h"
+#include "vm/domain/runtime-shutdown.h"
+#include "vm/tables/gc-services.h"
+#include "metadata/profiler/profiler.h"
 
 namespace threads_test {
 namespace {
@@ -295,6 +305,101 @@ void create_without_waiting()
     });
     join_gc_safe(creator);
     _exit(7);
+}
+
+// Root (de)registrations a profiler heard: (start, source, name); a deregistration has source 0.
+struct HeardRoot {
+    const void *start;
+    uint32_t source;
+    std::string name;
+    bool operator==(const HeardRoot &) const = default;
+};
+std::mutex heard_lock;
+std::vector<HeardRoot> heard;
+
+void listen_for_roots()
+{
+    static bool installed = [] {
+        static int handle;
+        vorn_profiler_install(reinterpret_cast<VornLegacyProfiler *>(&handle), nullptr);
+        VornProfilerCallbacks &c = vorn_profiler_list()->callbacks;
+        c.gc_root_register = [](void *, const uint8_t *start, uintptr_t, uint32_t source, const void *, const char *name) {
+            std::lock_guard<std::mutex> guard(heard_lock);
+            heard.push_back({start, source, name ? name : ""});
+        };
+        c.gc_root_unregister = [](void *, const uint8_t *start) {
+            std::lock_guard<std::mutex> guard(heard_lock);
+            heard.push_back({start, 0, ""});
+        };
+        __atomic_fetch_add(&vorn_profiler_counters.gc_root_register_count, 1, __ATOMIC_ACQ_REL);
+        __atomic_fetch_add(&vorn_profiler_counters.gc_root_unregister_count, 1, __ATOMIC_ACQ_REL);
+        return true;
+    }();
+    (void)installed;
+}
+
+TEST_F(Threads, AProfilerHearsOfEachThreadsStackAndHandleStackWhileItLives)
+{
+    listen_for_roots();
+    for (bool started : {true, false}) {
+        const void *stack = nullptr, *handles = nullptr;
+        auto body = [&] {
+            VornThreadInfo *info = vorn_thread_internal_current()->thread_info;
+            stack = info->stack_start_limit;
+            handles = info->handle_stack;
+        };
+        if (started) {
+            VornThreadInternal *thread = new_thread(body);
+            Error error;
+            ves_icall_System_Threading_Thread_StartInternal(thread, 0, error.get());
+            ASSERT_TRUE(error.ok()) << error.exception();
+            EXPECT_TRUE(ves_icall_System_Threading_Thread_Join_internal(thread, -1, error.get()));
+        } else {
+            join_gc_safe(managed_thread(body));
+        }
+        std::vector<HeardRoot> expected = {{stack, VORN_ROOT_SOURCE_STACK, "Thread Stack"},
+                                           {handles, VORN_ROOT_SOURCE_HANDLE, "Handle Stack"},
+                                           {stack, 0, ""},
+                                           {handles, 0, ""}};
+        std::vector<HeardRoot> seen;
+        {
+            std::lock_guard<std::mutex> guard(heard_lock);
+            for (const HeardRoot &root : heard)
+                if (root.start == stack || root.start == handles)
+                    seen.push_back(root);
+            heard.clear();
+        }
+        EXPECT_EQ(seen, expected) << (started ? "a started thread" : "an attached thread");
+    }
+}
+
+// Runs the fixture's empty entry point (the calling thread becomes the main thread), stores an
+// exit code and leaves as a managed thread: the process ends with that code.
+[[noreturn]] void exit_main_thread_with_stored_code()
+{
+    VornImage *image = test_host_start::open_assembly_image(THREADS_FIXTURE_DIR "/ThreadStaticsFix.dll");
+    VornMethod *entry = image ? vorn_class_get_method_from_name(
+                                    vorn_class_try_load_from_name(image, "Fix", "Entry"), "Main", 1)
+                              : nullptr;
+    if (!entry)
+        _exit(90);
+    Error error;
+    static char program[] = THREADS_FIXTURE_DIR "/ThreadStaticsFix.dll";
+    static char *argv[] = {program, nullptr};
+    vorn_runtime_run_main_checked(entry, 1, argv, error.get());
+    if (!error.ok() || vorn_thread_get_main() != vorn_thread_internal_current()) {
+        fprintf(stderr, "running the entry point: %s\n", error.exception().c_str());
+        _exit(91);
+    }
+    vorn_environment_exitcode_set(7);
+    vorn_thread_exit();
+    _exit(92);
+}
+
+TEST_F(Threads, TheMainThreadExitingEndsTheProcessWithTheStoredExitCode)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(exit_main_thread_with_stored_code(), testing::ExitedWithCode(7), "");
 }
 
 TEST(ThreadsCreation, ARuntimeThreadCreatedWithoutWaitingAttachesOnItsOwn)

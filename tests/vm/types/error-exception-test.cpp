@@ -20,6 +20,7 @@
 #include "vm-types-fixture.h"
 #include "vm/exceptions/error-exception.h"
 #include "vm/exceptions/exception.h"
+#include "vm/exceptions/exception-handling.h"
 #include "vm/objects/object-layout.h"
 #include "vm/objects/object.h"
 #include "vm/domain/root-domain.h"
@@ -367,6 +368,37 @@ TEST_F(ErrorConversionDeathTest, MisuseIsFatal)
     EXPECT_DEATH(vorn_error_convert_to_exception(reinterpret_cast<VornError *>(&boxed.error)),
                  "!is_boxed \\(\\(VornErrorInternal\\*\\)target_error\\)");
     error_init(&error_);
+}
+
+} // namespace
+} // namespace vm_test
+
+namespace vm_test {
+namespace {
+
+// The raise entries hand the exception (and the register state) to the installed callbacks;
+// the stand-in callbacks end the child with 0 when they received what was raised.
+VornException *const kRaised = reinterpret_cast<VornException *>(0x1000);
+VornContext raised_at;
+
+[[noreturn]] void raise_through(bool with_context)
+{
+    VornRuntimeExceptionHandlingCallbacks callbacks = *vorn_get_eh_callbacks();
+    callbacks.raise_exception = [](VornException *ex) { _exit(ex == kRaised ? 0 : 1); };
+    callbacks.raise_exception_with_ctx = [](VornException *ex, VornContext *ctx) {
+        _exit(ex == kRaised && ctx == &raised_at ? 0 : 2);
+    };
+    vorn_install_eh_callbacks(&callbacks);
+    if (with_context)
+        vorn_raise_exception_with_context(kRaised, &raised_at);
+    vorn_raise_exception(kRaised);
+}
+
+TEST_F(ErrorConversion, ThePublicRaiseEntriesReachTheInstalledCallbacks)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (bool with_context : {false, true})
+        EXPECT_EXIT(raise_through(with_context), testing::ExitedWithCode(0), "") << with_context;
 }
 
 } // namespace

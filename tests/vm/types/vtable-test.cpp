@@ -22,6 +22,8 @@
 #include "vm/exceptions/exception-handling.h"
 #include "vm/threads/thread-static-fields.h"
 #include "vm/types/vtable.h"
+#include "metadata/image/mem-manager.h"
+#include "metadata/profiler/profiler.h"
 
 namespace vm_test {
 namespace {
@@ -300,6 +302,55 @@ TEST_F(Vtables, ThreadStaticFieldsGetReservedAreasInsteadOfSharedStorage)
     // The shared static storage is a root for the one shared reference only.
     auto *data = static_cast<char *>(vorn_vtable_get_static_field_data(vt));
     EXPECT_EQ(root_name(data), "Static Fields");
+}
+
+} // namespace
+} // namespace vm_test
+
+namespace vm_test {
+namespace {
+
+// The vtable events a profiler heard, in order.
+std::vector<std::pair<std::string, VornVtable *>> &vtable_events()
+{
+    static std::vector<std::pair<std::string, VornVtable *>> events;
+    return events;
+}
+
+void listen_for_vtables()
+{
+    static bool installed = [] {
+        static int handle;
+        vorn_profiler_install(reinterpret_cast<VornLegacyProfiler *>(&handle), nullptr);
+        VornProfilerCallbacks &c = vorn_profiler_list()->callbacks;
+        c.vtable_loading = [](void *, VornVtable *vt) { vtable_events().emplace_back("loading", vt); };
+        c.vtable_loaded = [](void *, VornVtable *vt) { vtable_events().emplace_back("loaded", vt); };
+        c.vtable_failed = [](void *, VornVtable *vt) { vtable_events().emplace_back("failed", vt); };
+        for (uint32_t *count : {&vorn_profiler_counters.vtable_loading_count, &vorn_profiler_counters.vtable_loaded_count,
+                                &vorn_profiler_counters.vtable_failed_count})
+            __atomic_fetch_add(count, 1, __ATOMIC_ACQ_REL);
+        return true;
+    }();
+    (void)installed;
+}
+
+TEST_F(Vtables, ANewVtableIsAnnouncedAndKeptByItsMemoryManager)
+{
+    listen_for_vtables();
+    vtable_events().clear();
+    VornClass *klass = fixture_class("Literals");
+    Error error;
+    VornVtable *vt = vorn_class_vtable_checked(klass, error.get());
+    ASSERT_NE(vt, nullptr) << error.message();
+    std::vector<std::pair<std::string, VornVtable *>> expected = {{"loading", vt}, {"loaded", vt}};
+    EXPECT_EQ(vtable_events(), expected);
+    EXPECT_EQ(vorn_class_vtable_checked(klass, error.get()), vt);
+    EXPECT_EQ(vtable_events().size(), 2u) << "an existing vtable is not announced again";
+    GPtrArray *kept = m_class_get_mem_manager(klass)->vtable_list;
+    int found = 0;
+    for (unsigned i = 0; i < kept->len; i++)
+        found += kept->pdata[i] == vt;
+    EXPECT_EQ(found, 1);
 }
 
 } // namespace
