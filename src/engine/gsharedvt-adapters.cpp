@@ -109,6 +109,10 @@ void *mini_get_gsharedvt_wrapper(bool gsharedvt_in, void *addr, VornMethodSignat
                                  VornError *error)
 {
     error_init(error);
+    if (!normal_sig || !gsharedvt_sig) {
+        vorn_error_set_invalid_program(error, "gsharedvt adapter without a signature");
+        return nullptr;
+    }
     if (vorn_llvm_only) {
         vorn_error_set_not_supported(error, "gsharedvt signature wrappers");
         return nullptr;

@@ -10,6 +10,7 @@
 
 #include "eglib/glib.h"
 #include "engine/exception-dispatch.h"
+#include "engine/generic-sharing.h"
 #include "engine/sharing-types.h"
 #include "jit/amd64/amd64-call-info.h"
 #include "metadata/image/mem-manager.h"
@@ -297,6 +298,20 @@ VornGSharedVtCallInfo *fill_record(VornMemManager *mem_manager, const MapBuilder
     return info;
 }
 
+// A type variable the placement can handle: by reference, or shared over value types.
+bool placeable(VornType *t)
+{
+    return t->byref || (t->type != VORN_TYPE_VAR && t->type != VORN_TYPE_MVAR) || mini_is_gsharedvt_type(t);
+}
+
+bool signature_placeable(VornMethodSignature *sig)
+{
+    bool ok = placeable(sig->ret);
+    for (int i = 0; i < sig->param_count; i++)
+        ok &= placeable(sig->params[i]);
+    return ok;
+}
+
 struct CallInfoPair {
     CallInfo *normal;
     CallInfo *gs;
@@ -317,6 +332,10 @@ VornGSharedVtCallInfo *vorn_arch_get_gsharedvt_call_info(VornMemManager *mem_man
     error_init(error);
     if (normal_sig->param_count != gsharedvt_sig->param_count || normal_sig->hasthis != gsharedvt_sig->hasthis) {
         vorn_error_set_invalid_program(error, "Gsharedvt signatures of different shapes");
+        return nullptr;
+    }
+    if (!signature_placeable(normal_sig) || !signature_placeable(gsharedvt_sig)) {
+        vorn_error_set_invalid_program(error, "Gsharedvt signature with an unshared type variable");
         return nullptr;
     }
     CallInfoPair cinfos = {get_call_info(nullptr, normal_sig), get_call_info(nullptr, gsharedvt_sig)};

@@ -25,6 +25,9 @@
 #include "vm/objects/object.h"
 #include "vm/objects/runtime-invoke.h"
 #include "vm/types/vtable.h"
+#include "metadata/types/generic-inst.h"
+#include "metadata/types/inflate.h"
+#include "metadata/class/method-sig-body.h"
 
 extern "C" const char *__lsan_default_suppressions()
 {
@@ -72,13 +75,14 @@ VornType *s12() { return byval(fixture_class("S12")); }
 VornType *s16() { return byval(fixture_class("S16")); }
 VornType *s24() { return byval(fixture_class("S24")); }
 
-// T of Gen`1 shared over value types: passed by reference, returned through a buffer.
-VornType *gsharedvt_t()
+// T of Gen`1 as declared, and shared over value types: passed by reference, returned through a
+// buffer.
+VornType *class_t()
 {
     VornClass *gen = fixture_class("Gen`1");
-    VornType *t = vorn_class_get_generic_container(gen)->context.class_inst->type_argv[0];
-    return mini_get_shared_gparam(t, byval(vorn_defaults.typehandle_class));
+    return vorn_class_get_generic_container(gen)->context.class_inst->type_argv[0];
 }
+VornType *gsharedvt_t() { return mini_get_shared_gparam(class_t(), byval(vorn_defaults.typehandle_class)); }
 
 VornMethodSignature *sig(VornType *ret, std::initializer_list<VornType *> params)
 {
@@ -160,6 +164,7 @@ TEST_F(Gsharedvt, ShapesNoAdapterCanMoveAreRefusedWithAnError)
         {"by reference on both sides", false, sig(void_t(), {t}), sig(void_t(), {t}),
          "Gsharedvt can't handle source arg type 7"},
         {"different parameter counts", true, sig(void_t(), {i4()}), sig(void_t(), {}), "different shapes"},
+        {"unshared type variable", true, sig(void_t(), {i4()}), sig(void_t(), {class_t()}), "unshared type variable"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -330,6 +335,69 @@ TEST_F(Gsharedvt, VirtualOutCallsDispatchOnTheReceiverAndThrowOnNull)
     EXPECT_EQ(invoke_int(through, with_receiver), 31);
     void *without[] = {&fn, nullptr};
     EXPECT_EQ(invoke_int(through, without), -7);
+}
+
+// --- runtime generic context values that are adapters ------------------------------------------------
+
+VornGenericContext int_context()
+{
+    VornType *args[] = {i4()};
+    VornGenericContext ctx = {};
+    ctx.class_inst = vorn_metadata_get_generic_inst(1, args);
+    return ctx;
+}
+
+void *instantiate(uint32_t kind, void *data, VornGenericContext *ctx)
+{
+    VornError error;
+    void *value = mini_instantiate_gshared_info(kind, data, ctx, fixture_class("Calls"), &error);
+    EXPECT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
+    return value;
+}
+
+TEST_F(Gsharedvt, OutTrampolineEntriesCallTheInstantiation)
+{
+    VornType *t = gsharedvt_t();
+    VornGenericContext ctx = int_context();
+    VornMethodSignature *call_sig = sig(t, {t});
+    void *pair[] = {call_sig, method("Gen`1", "Id", 1)};
+    auto *id = (void (*)(int32_t *, int32_t *))instantiate(VORN_RGCTX_INFO_METHOD_GSHAREDVT_OUT_TRAMPOLINE, pair, &ctx);
+    ASSERT_NE(id, nullptr);
+    int32_t ret = 0, x = -123456;
+    id(&ret, &x);
+    EXPECT_EQ(ret, -123456);
+
+    // The virtual form is the cached adapter of the receiver's slot offset in the instantiation.
+    VornMethod *self = method("Gen`1", "Self", 1);
+    VornMethodSignature *self_call_sig = sig(t, {t});
+    self_call_sig->hasthis = 1;
+    void *virt_pair[] = {self_call_sig, self};
+    void *virt = instantiate(VORN_RGCTX_INFO_METHOD_GSHAREDVT_OUT_TRAMPOLINE_VIRT, virt_pair, &ctx);
+    VornError error;
+    VornMethod *inflated = vorn_class_inflate_generic_method_checked(self, &ctx, &error);
+    ASSERT_NE(inflated, nullptr);
+    int32_t offset = (int32_t)(offsetof(VornVtable, vtable) + sizeof(void *) * vorn_method_get_vtable_index(self));
+    EXPECT_EQ(virt, mini_get_gsharedvt_wrapper(false, nullptr, vorn_method_signature(inflated), self_call_sig, offset,
+                                               false, &error));
+    // A method that is not an instantiation has no out trampoline.
+    void *plain_pair[] = {self_call_sig, method("Holder", "Get", 0)};
+    EXPECT_EQ(mini_instantiate_gshared_info(VORN_RGCTX_INFO_METHOD_GSHAREDVT_OUT_TRAMPOLINE_VIRT, plain_pair, &ctx,
+                                            fixture_class("Calls"), &error),
+              nullptr);
+    EXPECT_FALSE(is_ok(&error));
+    vorn_error_cleanup(&error);
+}
+
+TEST_F(Gsharedvt, IndirectCallEntriesAdaptTheInflatedSignature)
+{
+    VornType *t = gsharedvt_t();
+    VornGenericContext ctx = int_context();
+    for (uint32_t kind : {VORN_RGCTX_INFO_SIG_GSHAREDVT_OUT_TRAMPOLINE_CALLI,
+                          VORN_RGCTX_INFO_SIG_GSHAREDVT_IN_TRAMPOLINE_CALLI}) {
+        auto *code = static_cast<uint8_t *>(instantiate(kind, sig(t, {t, r8()}), &ctx));
+        ASSERT_NE(code, nullptr);
+        EXPECT_TRUE(code[0] == 0xB8 || (code[0] == 0x48 && code[1] == 0xB8));
+    }
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 .class public auto ansi Gen`1<T> extends [System.Private.CoreLib]System.Object
 {
   .method public static !T Id(!T x) cil managed { ldarg.0 ret }
+  .method public hidebysig newslot virtual instance !T Self(!T x) cil managed { ldarg.1 ret }
 }
 .class public auto ansi Holder extends [System.Private.CoreLib]System.Object
 {
