@@ -14,6 +14,7 @@
 #include "engine/gsharedvt-call-info.h"
 #include "engine/jit-mem-manager.h"
 #include "engine/tramp-info.h"
+#include "engine/trampolines-amd64.h"
 #include "engine/unwind.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/profiler/profiler.h"
@@ -203,18 +204,7 @@ uint8_t *vorn_arch_get_gsharedvt_arg_trampoline(VornGSharedVtCallInfo *info, voi
     } else {
         amd64_mov_reg_imm64(code, RAX, value);
     }
-    auto *dest = static_cast<uint8_t *>(target);
-    int64_t short_disp = dest - (code + 2);
-    int64_t near_disp = dest - (code + 5);
-    if (amd64_is_imm8(short_disp)) {
-        amd64_jump8(code, (int8_t)short_disp);
-    } else if (amd64_is_imm32(near_disp)) {
-        amd64_jump32(code, (int32_t)near_disp);
-    } else {
-        amd64_byte(code, 0x41);
-        amd64_jump_rm(code, amd64_riprel(0));
-        amd64_imm64(code, (uint64_t)(uintptr_t)target);
-    }
+    vorn_amd64_emit_reachable_jump(code, target);
     g_assert((code - start) <= buf_len);
     raise_code_buffer(start, (uint64_t)(code - start), kBufferStaticRgctx);
     vorn_tramp_info_register(vorn_tramp_info_create(nullptr, start, (uint32_t)(code - start), nullptr, nullptr),
