@@ -448,6 +448,19 @@ void *instantiate_info(VornMemManager *mem_manager, uint32_t info_type, void *da
     }
     if (info_type == VORN_RGCTX_INFO_DELEGATE_TRAMP_INFO)
         return delegate_tramp_info_value(static_cast<VornDelegateInfoKey *>(data), context, error);
+    if (info_type == VORN_RGCTX_INFO_METHOD_GSHAREDVT_OUT_TRAMPOLINE ||
+        info_type == VORN_RGCTX_INFO_METHOD_GSHAREDVT_OUT_TRAMPOLINE_VIRT) {
+        auto **pair = static_cast<void **>(data);
+        VornMethod *m = inflate_method(static_cast<VornMethod *>(pair[1]), context, error);
+        return m ? rgctx_gsharedvt_call_value(info_type, static_cast<VornMethodSignature *>(pair[0]), m, error)
+                 : nullptr;
+    }
+    if (info_type == VORN_RGCTX_INFO_SIG_GSHAREDVT_OUT_TRAMPOLINE_CALLI ||
+        info_type == VORN_RGCTX_INFO_SIG_GSHAREDVT_IN_TRAMPOLINE_CALLI) {
+        auto *sig = static_cast<VornMethodSignature *>(data);
+        VornMethodSignature *inflated = inflate_generic_signature_checked(sig, context, error);
+        return inflated ? rgctx_gsharedvt_calli_value(info_type, inflated, sig, error) : nullptr;
+    }
     if (info_type == VORN_RGCTX_INFO_METHOD_GSHAREDVT_INFO)
         return rgctx_gsharedvt_info_value(mem_manager, static_cast<VornGSharedVtMethodInfo *>(data), context, klass,
                                           error);

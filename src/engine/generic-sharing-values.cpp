@@ -4,8 +4,12 @@
 #include "engine/generic-sharing-values.h"
 
 #include <atomic>
+#include <cstddef>
+#include <cstring>
 #include <cstdio>
 
+#include "engine/gsharedvt-adapters.h"
+#include "engine/gsharedvt-call-info.h"
 #include "engine/jit-compile-on-demand.h"
 #include "engine/jit-runtime.h"
 #include "marshal/metadata-flags.h"
@@ -21,6 +25,9 @@
 #include "metadata/types/type-equality.h"
 #include "metadata/relations/vtable-setup.h"
 #include "utils/vorn-error.h"
+#include "vm/objects/object-layout.h"
+#include "vm/tables/jit-info.h"
+#include "vm/types/vtable.h"
 
 namespace {
 
@@ -229,3 +236,71 @@ void *rgctx_gsharedvt_info_value(VornMemManager *mem_manager, VornGSharedVtMetho
     *reinterpret_cast<int32_t *>(words) = locals_size;
     return words;
 }
+
+// --- gsharedvt call adapters ----------------------------------------------------------------------
+
+namespace {
+
+bool code_is_gsharedvt(void *code)
+{
+    VornJitInfo *ji = vorn_jit_info_table_find_internal(code, false, false);
+    VornGenericSharingContext *gsctx = ji && !ji->is_trampoline ? vorn_jit_info_get_generic_sharing_context(ji)
+                                                                : nullptr;
+    return gsctx && gsctx->is_gsharedvt;
+}
+
+// The byte offset of method's slot from its receiver's vtable pointer (negative in the IMT), or
+// the delegate-invoke marker.
+int32_t vcall_offset(VornMethod *method)
+{
+    VornClass *k = method->klass;
+    if (m_class_get_parent(k) == vorn_defaults.multicastdelegate_class && strcmp(method->name, "Invoke") == 0)
+        return GSHAREDVT_DELEGATE_INVOKE;
+    if (m_class_is_interface(k))
+        return (int32_t)sizeof(void *) * (vorn_method_get_imt_slot(method) - VORN_IMT_SIZE);
+    return (int32_t)(offsetof(VornVtable, vtable) + sizeof(void *) * vorn_method_get_vtable_index(method));
+}
+
+// Code shared over value types compiled for method with another signature than the caller's is
+// entered through an in adapter.
+void *shared_code_entry(void *code, VornMethod *method, VornError *error)
+{
+    VornJitInfo *ji = vorn_jit_info_table_find_internal(code, false, false);
+    VornMethodSignature *compiled_sig = vorn_method_signature(vorn_jit_info_get_method(ji));
+    return mini_get_gsharedvt_wrapper(true, code, vorn_method_signature(method), compiled_sig, GSHAREDVT_DIRECT_CALL,
+                                      false, error);
+}
+
+}  // namespace
+
+void *rgctx_gsharedvt_call_value(uint32_t kind, VornMethodSignature *call_sig, VornMethod *method, VornError *error)
+{
+    if (!method->is_inflated) {
+        vorn_error_set_invalid_program(error, "gsharedvt call of a method that is not inflated");
+        return nullptr;
+    }
+    void *addr = nullptr;
+    int32_t offset = GSHAREDVT_DIRECT_CALL;
+    if (kind == VORN_RGCTX_INFO_METHOD_GSHAREDVT_OUT_TRAMPOLINE_VIRT) {
+        offset = vcall_offset(method);
+    } else {
+        addr = vorn_jit_compile_method(method, error);
+        if (addr && code_is_gsharedvt(addr)) {
+            VornMethodSignature *own_sig = vorn_method_signature(method);
+            if (call_sig == own_sig || vorn_metadata_signature_equal(call_sig, own_sig))
+                return addr;
+            addr = shared_code_entry(addr, method, error);
+        }
+        if (!addr)
+            return nullptr;
+    }
+    return mini_get_gsharedvt_wrapper(false, addr, vorn_method_signature(method), call_sig, offset, false, error);
+}
+
+void *rgctx_gsharedvt_calli_value(uint32_t kind, VornMethodSignature *inflated_sig, VornMethodSignature *shared_sig,
+                                  VornError *error)
+{
+    bool in = kind == VORN_RGCTX_INFO_SIG_GSHAREDVT_IN_TRAMPOLINE_CALLI;
+    return mini_get_gsharedvt_wrapper(in, nullptr, inflated_sig, shared_sig, GSHAREDVT_DIRECT_CALL, true, error);
+}
+

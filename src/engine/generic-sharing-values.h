@@ -31,6 +31,13 @@ void *rgctx_constrained_call_info(VornMemManager *mem_manager, VornClass *klass,
 // offset of a LOCAL_OFFSET local in the locals area, else the instantiated value).
 void *rgctx_gsharedvt_info_value(VornMemManager *mem_manager, VornGSharedVtMethodInfo *info,
                                  VornGenericContext *context, VornClass *klass, VornError *error);
+// METHOD_GSHAREDVT_OUT_TRAMPOLINE(_VIRT): the out adapter through which gsharedvt code calls the
+// inflated method with the call signature; SIG_GSHAREDVT_OUT/IN_TRAMPOLINE_CALLI: the adapter of an
+// indirect call between the inflated and the shared signature. Null with the error set when the
+// adapter cannot be made.
+void *rgctx_gsharedvt_call_value(uint32_t kind, VornMethodSignature *call_sig, VornMethod *method, VornError *error);
+void *rgctx_gsharedvt_calli_value(uint32_t kind, VornMethodSignature *inflated_sig, VornMethodSignature *shared_sig,
+                                  VornError *error);
 
 // How a constrained call over a type shared by value is made.
 enum VornConstrainedCallType : int32_t {

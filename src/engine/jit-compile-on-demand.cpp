@@ -10,6 +10,7 @@
 #include "eglib/glib.h"
 #include "engine/aot-runtime.h"
 #include "engine/global-codeman.h"
+#include "engine/gsharedvt-adapters.h"
 #include "engine/jit-mem-manager.h"
 #include "engine/jit-runtime.h"
 #include "engine/optimization-flags.h"
@@ -339,7 +340,7 @@ void *compile_special(VornMethod *method, VornError *error)
         return compile_pinvoke(method, error);
     if (method->iflags & METHOD_IMPL_ATTRIBUTE_CODE_TYPE_MASK)
         return compile_runtime_method(method, error);
-    return nullptr;
+    return mini_gsharedvt_wrapper_code(method);
 }
 
 // Step 6: precompiled code, with its class constructor run; null when there is none.

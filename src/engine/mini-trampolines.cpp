@@ -13,6 +13,7 @@
 #include "engine/generic-sharing.h"
 #include "engine/native-debugger-records.h"
 #include "engine/global-codeman.h"
+#include "engine/gsharedvt-adapters.h"
 #include "engine/jit-compile-on-demand.h"
 #include "engine/jit-mem-manager.h"
 #include "engine/jit-runtime.h"
@@ -20,10 +21,12 @@
 #include "engine/trampolines-amd64.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
+#include "metadata/class/method-sig-body.h"
 #include "metadata/image/mem-manager.h"
 #include "utils/vorn-counters.h"
 #include "utils/vorn-os-mutex.h"
 #include "vm/tables/jit-info.h"
+#include "vm/threads/threads.h"
 #include "vm/types/vtable.h"
 
 VornTrampolineCounters vorn_trampoline_counters;
@@ -260,6 +263,12 @@ void *vorn_create_ftnptr_arg_trampoline(void *arg, void *addr)
     return vorn_arch_get_static_rgctx_trampoline(mini_get_default_mem_manager(), arg, addr);
 }
 
+static bool gsharedvt_code(VornJitInfo *ji)
+{
+    VornGenericSharingContext *gsctx = vorn_jit_info_get_generic_sharing_context(ji);
+    return gsctx && gsctx->is_gsharedvt;
+}
+
 void *mini_add_method_trampoline(VornMethod *m, void *compiled_method, bool add_static_rgctx_tramp,
                                  bool add_unbox_tramp)
 {
@@ -272,6 +281,21 @@ void *mini_add_method_trampoline(VornMethod *m, void *compiled_method, bool add_
     if (add_unbox_tramp) {
         vorn_trampoline_counters.unbox_trampolines++;
         addr = vorn_arch_get_unbox_trampoline(callee, addr);
+    }
+    if (ji && !ji->is_trampoline && gsharedvt_code(ji)) {
+        // Code shared over value types takes its variable-size values by reference: ordinary
+        // callers enter it through an in adapter. A signature no adapter can move leaves the
+        // error pending and no code.
+        VornMethodSignature *compiled_sig = vorn_method_signature(vorn_jit_info_get_method(ji));
+        if (mini_is_gsharedvt_variable_signature(compiled_sig)) {
+            VornError error;
+            addr = mini_get_gsharedvt_wrapper(true, addr, vorn_method_signature(callee), compiled_sig, -1, false,
+                                              &error);
+            if (!addr) {
+                vorn_error_set_pending_exception(&error);
+                return nullptr;
+            }
+        }
     }
     if (is_array_helper) {
         if (!ji)

@@ -441,15 +441,11 @@ void *vorn_arch_get_unbox_trampoline(VornMethod *method, void *addr)
     return vorn_amd64_emit_unbox_trampoline(m_method_get_mem_manager(method), method, addr);
 }
 
-void *vorn_arch_get_static_rgctx_trampoline(VornMemManager *mem_manager, void *arg, void *addr)
+void vorn_amd64_emit_reachable_jump(uint8_t *&code, void *target)
 {
-    constexpr int buf_len = VORN_STATIC_RGCTX_TRAMP_SIZE;
-    uint8_t *start = code_reserve(mem_manager, buf_len);
-    uint8_t *code = start;
-    emit_mov_imm(code, R10, (uint64_t)(uintptr_t)arg);
-    auto *target = static_cast<uint8_t *>(addr);
-    int64_t short_disp = target - (code + 2);
-    int64_t near_disp = target - (code + 5);
+    auto *dest = static_cast<uint8_t *>(target);
+    int64_t short_disp = dest - (code + 2);
+    int64_t near_disp = dest - (code + 5);
     if (amd64_is_imm8(short_disp)) {
         amd64_jump8(code, (int8_t)short_disp);
     } else if (amd64_is_imm32(near_disp)) {
@@ -457,8 +453,17 @@ void *vorn_arch_get_static_rgctx_trampoline(VornMemManager *mem_manager, void *a
     } else {
         amd64_byte(code, 0x41);
         amd64_jump_rm(code, amd64_riprel(0));
-        amd64_imm64(code, (uint64_t)(uintptr_t)addr);
+        amd64_imm64(code, (uint64_t)(uintptr_t)target);
     }
+}
+
+void *vorn_arch_get_static_rgctx_trampoline(VornMemManager *mem_manager, void *arg, void *addr)
+{
+    constexpr int buf_len = VORN_STATIC_RGCTX_TRAMP_SIZE;
+    uint8_t *start = code_reserve(mem_manager, buf_len);
+    uint8_t *code = start;
+    emit_mov_imm(code, R10, (uint64_t)(uintptr_t)arg);
+    vorn_amd64_emit_reachable_jump(code, addr);
     g_assert((code - start) <= buf_len);
     raise_code_buffer(start, (uint64_t)(code - start), kBufferStaticRgctx, nullptr);
     VornTrampInfo *info = vorn_tramp_info_create(nullptr, start, (uint32_t)(code - start), nullptr,

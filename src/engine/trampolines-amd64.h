@@ -72,6 +72,8 @@ uint8_t *vorn_amd64_emit_specific_trampoline(void *arg, uint8_t *generic, VornMe
 uint8_t *vorn_amd64_emit_unbox_trampoline(VornMemManager *mem_manager, VornMethod *method, void *addr);
 
 void *vorn_arch_get_unbox_trampoline(VornMethod *method, void *addr);
+// jmp rel8, jmp rel32, or jmp [rip + 0] followed by the 8-byte target: the shortest that reaches.
+void vorn_amd64_emit_reachable_jump(uint8_t *&code, void *target);
 void *vorn_arch_get_static_rgctx_trampoline(VornMemManager *mem_manager, void *arg, void *addr);
 // Redirects the call that returns to orig_code to addr (absolute, near or slot form); any other
 // bytes are left alone.

@@ -684,6 +684,7 @@ static bool abc_wanted(VornCfg *cfg)
 }
 
 static bool gsharedvt_llvm_only(VornCfg *cfg) { return cfg->gsharedvt && cfg->llvm_only; }
+static bool is_gsharedvt(VornCfg *cfg) { return cfg->gsharedvt; }
 
 static void run_ssa_compute(VornCfg *cfg)
 {
@@ -762,6 +763,7 @@ const VornPass vorn_jit_passes[] = {
     {33, "JIT/analyze_liveness", nullptr, VORN_OPT_LINEARS, nullptr, mini_analyze_liveness_step, 0},
     {33, "JIT/linear_scan", "linear_scan", VORN_OPT_LINEARS, nullptr, mini_linear_scan_step, 0},
     {34, "JIT/arch_allocate_vars", "arch_allocate_vars", 0, nullptr, vorn_arch_allocate_vars, 0},
+    {35, nullptr, nullptr, 0, is_gsharedvt, vorn_allocate_gsharedvt_vars, 0},
     {36, "JIT/spill_global_var", "spill_global_vars", 0, nullptr, spill_global_vars, 0},
     {37, "JIT/local_cprop3", "needs_local_opts", 0, local_opts_again, vorn_local_cprop, 0},
     {37, "JIT/local_deadce3", nullptr, VORN_OPT_DEADCE, local_opts_again, vorn_local_deadce, 0},

@@ -144,6 +144,11 @@ uint32_t mini_gshared_info_slot(VornCfg *cfg, VornRgctxEntry *entry)
         for (uint32_t i = 0; i < info->num_entries; ++i)
             if (info->entries[i].info_type == uint32_t(entry->info_type) && info->entries[i].data == datum)
                 return i;
+    return mini_gshared_info_append(cfg, info, uint32_t(entry->info_type), datum);
+}
+
+uint32_t mini_gshared_info_append(VornCfg *cfg, VornGSharedMethodInfo *info, uint32_t info_type, void *datum)
+{
     if (info->num_entries == info->count_entries) {
         uint32_t capacity = info->count_entries ? info->count_entries * 2 : kFirstCapacity;
         auto *grown = static_cast<VornRuntimeGenericContextInfoTemplate *>(
@@ -154,7 +159,7 @@ uint32_t mini_gshared_info_slot(VornCfg *cfg, VornRgctxEntry *entry)
         info->count_entries = capacity;
     }
     uint32_t index = info->num_entries++;
-    info->entries[index].info_type = uint32_t(entry->info_type);
+    info->entries[index].info_type = info_type;
     info->entries[index].data = datum;
     return index;
 }

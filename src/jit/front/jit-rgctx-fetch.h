@@ -28,6 +28,9 @@ VornInst *vorn_create_rgctx_var(VornCfg *cfg);
 VornInst *emit_get_rgctx(VornCfg *cfg, int context_used);
 // The index of the entry in the unit's per-method info, appending it when new.
 uint32_t mini_gshared_info_slot(VornCfg *cfg, VornRgctxEntry *entry);
+// Appends an entry to an info table (the unit's shared info or its gsharedvt info), growing the
+// entry array from the unit's pool; returns its index.
+uint32_t mini_gshared_info_append(VornCfg *cfg, struct VornGSharedMethodInfo *info, uint32_t info_type, void *datum);
 VornInst *emit_rgctx_fetch(VornCfg *cfg, int context_used, VornRgctxEntry *entry);
 
 // Typed fetches; with context_used 0 the constant forms (null with the unit's error set when a

@@ -232,6 +232,15 @@ struct VornCfg {
     int32_t rgctx_access;
     struct VornGSharedMethodInfo *gshared_info;
     VornInst *init_method_rgctx_ins;
+    // Code shared over value types: the info template of its sizes and offsets, the variables
+    // holding its runtime info and its area of variable-size locals, the pending OP_LOCALLOC of
+    // that area, and per vreg the info entry + 1 of a variable-size local (-1: an argument passed
+    // by reference).
+    struct VornGSharedMethodInfo *gsharedvt_info;
+    VornInst *gsharedvt_info_var;
+    VornInst *gsharedvt_locals_var;
+    VornInst *gsharedvt_locals_var_ins;
+    int32_t *gsharedvt_vreg_to_idx;
     VornInst *got_var;
     int32_t vreg_counter;
     VornRegState *reg_state;

@@ -159,6 +159,13 @@ void mini_type_to_eval_stack_type(VornCfg *cfg, VornType *type, VornInst *inst)
         inst->klass = vorn_defaults.typed_reference_class;
         inst->type = EVAL_STACK_VALUETYPE;
         return;
+    case VORN_TYPE_VAR: case VORN_TYPE_MVAR:
+        // Only a parameter shared over value types stays a type variable once reduced: a value of
+        // a layout known at run time only.
+        g_assert(cfg->gshared);
+        g_assert(cfg->gsharedvt);
+        inst->type = EVAL_STACK_VALUETYPE;
+        return;
     default:
         g_error("unknown type 0x%02x in eval stack type", reduced->type);
     }

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "eglib/glib.h"
+#include "engine/generic-sharing.h"
+#include "jit/front/jit-rgctx-fetch.h"
 #include "jit/ir/jit-cfg.h"
 #include "jit/ir/jit-print.h"
 #include "metadata/class/class-internals.h"
@@ -155,3 +157,25 @@ void vorn_handle_global_vregs(VornCfg *cfg)
     convert_local_vars(cfg, seen);
     compact_vars(cfg);
 }
+
+void vorn_allocate_gsharedvt_vars(VornCfg *cfg)
+{
+    cfg->gsharedvt_vreg_to_idx =
+        static_cast<int32_t *>(vorn_mempool_alloc0(cfg->mempool, sizeof(int32_t) * (size_t)cfg->vreg_counter));
+    for (uint32_t i = 0; i < cfg->num_vars; i++) {
+        VornInst *ins = cfg->var_insts[i];
+        if (!mini_is_gsharedvt_variable_type(ins->inst_vtype))
+            continue;
+        if (i < cfg->locals_start) {
+            cfg->gsharedvt_vreg_to_idx[ins->dreg] = -1;
+            ins->opcode = OP_GSHAREDVT_ARG_REGOFFSET;
+            continue;
+        }
+        g_assert(cfg->gsharedvt_info);
+        uint32_t idx = mini_gshared_info_append(cfg, cfg->gsharedvt_info, VORN_RGCTX_INFO_LOCAL_OFFSET, ins->inst_vtype);
+        cfg->gsharedvt_vreg_to_idx[ins->dreg] = (int32_t)idx + 1;
+        ins->opcode = OP_GSHAREDVT_LOCAL;
+        ins->inst_imm = idx;
+    }
+}
+

@@ -7,3 +7,7 @@
 struct VornCfg;
 
 void vorn_handle_global_vregs(VornCfg *cfg);
+// Code shared over value types: arguments of variable size become OP_GSHAREDVT_ARG_REGOFFSET
+// (their slot holds their address); locals of variable size become OP_GSHAREDVT_LOCAL with an
+// info entry for their offset in the locals area. Fills cfg->gsharedvt_vreg_to_idx.
+void vorn_allocate_gsharedvt_vars(VornCfg *cfg);

@@ -176,10 +176,62 @@ void insert_gc_mark(VornCfg *cfg, VornBasicBlock *bb, VornInst *after, int op, i
 
 bool gc_tracked(VornCfg *cfg, const VornInst *var) { return cfg->compute_gc_maps && (var->flags & VORN_INST_GC_TRACKED); }
 
-void lower_ldaddr(Spill &s, VornInst *ins)
+// A new vreg holding a pointer-sized variable: its register, or a load from its slot before ins.
+int32_t read_pointer_var(Spill &s, VornBasicBlock *bb, VornInst *before, const VornInst *var)
+{
+    if (var->opcode == OP_REGVAR)
+        return var->dreg;
+    spill_assert(var->opcode == OP_REGOFFSET);
+    VornInst *load = vorn_inst_new(s.cfg, OP_LOAD_MEMBASE);
+    load->dreg = alloc_dreg(s.cfg, EVAL_STACK_NATIVE_INT);
+    load->inst_basereg = var->inst_basereg;
+    load->inst_offset = var->inst_offset;
+    vorn_bblock_insert_before_ins(bb, before, load);
+    return load->dreg;
+}
+
+// The address of a variable-size local: its locals area plus the offset the runtime info holds
+// for its entry (word 1 + entry).
+void lower_gsharedvt_local_addr(Spill &s, VornBasicBlock *bb, VornInst *ins, int32_t idx)
+{
+    VornCfg *cfg = s.cfg;
+    spill_assert(cfg->gsharedvt_info_var);
+    spill_assert(cfg->gsharedvt_locals_var);
+    cfg->gsharedvt_locals_var_ins = nullptr;
+    int32_t info = read_pointer_var(s, bb, ins, cfg->gsharedvt_info_var);
+    VornInst *offset = vorn_inst_new(cfg, OP_LOADI4_MEMBASE);
+    offset->dreg = alloc_dreg(cfg, EVAL_STACK_NATIVE_INT);
+    offset->inst_basereg = info;
+    offset->inst_offset = (int64_t)sizeof(void *) * idx;
+    vorn_bblock_insert_before_ins(bb, ins, offset);
+    int32_t area = read_pointer_var(s, bb, ins, cfg->gsharedvt_locals_var);
+    if (area == cfg->gsharedvt_locals_var->dreg && cfg->gsharedvt_locals_var->opcode == OP_REGVAR) {
+        VornInst *move = vorn_inst_new(cfg, OP_MOVE);
+        move->dreg = alloc_dreg(cfg, EVAL_STACK_NATIVE_INT);
+        move->sreg1 = area;
+        vorn_bblock_insert_before_ins(bb, ins, move);
+        area = move->dreg;
+    }
+    ins->opcode = OP_LONG_ADD;
+    ins->sreg1 = area;
+    ins->sreg2 = offset->dreg;
+}
+
+void lower_ldaddr(Spill &s, VornBasicBlock *bb, VornInst *ins)
 {
     VornInst *var = ins->data[0].var;
-    if (var->opcode == OP_VTARG_ADDR) {
+    int32_t gsharedvt_idx = s.cfg->gsharedvt && s.cfg->gsharedvt_vreg_to_idx ? s.cfg->gsharedvt_vreg_to_idx[var->dreg]
+                                                                               : 0;
+    if (gsharedvt_idx < 0) {
+        // An argument of variable size arrives by reference: its slot holds the address.
+        spill_assert(var->opcode == OP_GSHAREDVT_ARG_REGOFFSET);
+        ins->opcode = OP_LOAD_MEMBASE;
+        ins->inst_basereg = var->inst_basereg;
+        ins->inst_offset = var->inst_offset;
+    } else if (gsharedvt_idx > 0) {
+        spill_assert(var->opcode == OP_GSHAREDVT_LOCAL);
+        lower_gsharedvt_local_addr(s, bb, ins, gsharedvt_idx);
+    } else if (var->opcode == OP_VTARG_ADDR) {
         VornInst *inner = var->data[0].var;
         if (inner->opcode == OP_REGOFFSET) {
             ins->opcode = OP_LOAD_MEMBASE;
@@ -389,7 +441,7 @@ void spill_ins(Spill &s, VornBasicBlock *bb, VornInst *ins)
 {
     VornCfg *cfg = s.cfg;
     if (ins->opcode == OP_LDADDR)
-        lower_ldaddr(s, ins);
+        lower_ldaddr(s, bb, ins);
     if (ins->opcode < VORN_CEE_LAST) {
         vorn_print_ins(ins);
         g_assert_not_reached();
@@ -465,6 +517,13 @@ void vorn_spill_global_vars(VornCfg *cfg, bool *need_local_opts)
             if (ins->opcode != OP_NOP)
                 spill_ins(s, bb, ins);
         }
+    }
+    // No address of a variable-size local was taken: the locals area is never allocated.
+    if (VornInst *alloc = cfg->gsharedvt_locals_var_ins) {
+        alloc->opcode = OP_I8CONST;
+        alloc->inst_c0 = 0;
+        alloc->sreg1 = -1;
+        cfg->gsharedvt_locals_var_ins = nullptr;
     }
     *need_local_opts = s.need_local_opts;
 }

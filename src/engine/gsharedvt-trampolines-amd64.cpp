@@ -1,0 +1,213 @@
+// The gsharedvt argument trampoline and gsharedvt trampoline (see gsharedvt-trampolines-amd64.h).
+// The trampoline's caller area sits at rbp - 0x80: the call info, r10, the six integer argument
+// registers (slots 0-5) and xmm0-xmm7 as doubles (slots 6-13); the caller's stack arguments at
+// rbp + 16 continue it as slot 16. The callee area is reserved below it: 0x70 bytes of register
+// slots, then the callee's stack arguments (slot 14 onward), which are at rsp when it is called.
+#include "engine/gsharedvt-trampolines-amd64.h"
+
+#include <cstddef>
+#include <initializer_list>
+
+#include "arch/amd64/amd64-encoder.h"
+#include "eglib/glib.h"
+#include "engine/global-codeman.h"
+#include "engine/gsharedvt-call-info.h"
+#include "engine/jit-mem-manager.h"
+#include "engine/tramp-info.h"
+#include "engine/trampolines-amd64.h"
+#include "engine/unwind.h"
+#include "metadata/image/mem-manager.h"
+#include "metadata/profiler/profiler.h"
+
+namespace {
+
+enum Reg { RAX, RCX, RDX, RBX, RSP, RBP, RSI, RDI, R8, R9, R10, R11, R12, R13, R14, R15, RIP };
+
+constexpr int kArgRegs[] = {RDI, RSI, RDX, RCX, R8, R9};
+constexpr uint32_t kBufferStaticRgctx = 4;
+constexpr uint32_t kBufferHelper = 6;
+constexpr int32_t kRetMarshal = (int32_t)offsetof(VornGSharedVtCallInfo, ret_marshal);
+constexpr int32_t kVretArgReg = (int32_t)offsetof(VornGSharedVtCallInfo, vret_arg_reg);
+constexpr int32_t kVretSlot = (int32_t)offsetof(VornGSharedVtCallInfo, vret_slot);
+constexpr int32_t kStackUsage = (int32_t)offsetof(VornGSharedVtCallInfo, stack_usage);
+
+void raise_code_buffer(const uint8_t *buf, uint64_t size, uint32_t type)
+{
+    if (vorn_profiler_counters.jit_code_buffer_count)
+        vorn_profiler_raise_jit_code_buffer(buf, size, type, nullptr);
+}
+
+GSList *append_op(GSList *list, uint8_t op, int reg, int32_t val, const uint8_t *start, const uint8_t *code)
+{
+    VornUnwindOp *uw = g_new0(VornUnwindOp, 1);
+    uw->op = op;
+    uw->reg = (uint16_t)reg;
+    uw->val = val;
+    uw->when = (uint32_t)(code - start);
+    return vorneg_g_slist_append(list, uw);
+}
+
+int32_t caller_slot(int slot) { return VORN_GSHAREDVT_FRAME_CALLER + 8 * slot; }
+
+// Steps 1 and 2: the frame, the caller area and the callee area.
+GSList *emit_prologue(uint8_t *start, uint8_t *&code)
+{
+    GSList *ops = vorn_unwind_get_cie_program();
+    amd64_push_reg(code, RBP);
+    ops = append_op(ops, DW_CFA_def_cfa_offset, 0, 16, start, code);
+    ops = append_op(ops, DW_CFA_offset, RBP, -16, start, code);
+    amd64_mov_reg_rm(code, RBP, amd64_reg_op(RSP), 8);
+    ops = append_op(ops, DW_CFA_def_cfa_register, RBP, 0, start, code);
+    amd64_alu_reg_imm(code, X86_SUB, RSP, VORN_GSHAREDVT_FRAME_SIZE, 8);
+    amd64_mov_membase_reg(code, RBP, VORN_GSHAREDVT_FRAME_INFO, RAX, 8);
+    amd64_mov_membase_reg(code, RBP, VORN_GSHAREDVT_FRAME_R10, R10, 8);
+    for (int i = 0; i < 6; i++)
+        amd64_mov_membase_reg(code, RBP, caller_slot(i), kArgRegs[i], 8);
+    for (int j = 0; j < 8; j++)
+        amd64_sse_op(code, X86_SSE_F2, X86_SSE_MOVSD_STORE, j, amd64_mem(RBP, caller_slot(GSHAREDVT_FIRST_XMM_SLOT + j)));
+    amd64_alu_reg_imm(code, X86_SUB, RSP, VORN_GSHAREDVT_CALLEE_REG_AREA, 8);
+    amd64_mov_reg_membase(code, R11, RAX, kStackUsage, 4);
+    amd64_alu_reg_reg(code, X86_SUB, RSP, R11, 8);
+    return ops;
+}
+
+// Steps 3 and 4: shuffle, load the callee's registers, call.
+void emit_shuffle_and_call(uint8_t *&code)
+{
+    amd64_mov_reg_rm(code, RDI, amd64_reg_op(RAX), 8);
+    amd64_lea_membase(code, RSI, RBP, VORN_GSHAREDVT_FRAME_CALLER);
+    amd64_mov_reg_rm(code, RDX, amd64_reg_op(RSP), 8);
+    amd64_mov_reg_rm(code, RCX, amd64_reg_op(R10), 8);
+    amd64_mov_reg_imm64(code, R11, (uint64_t)(uintptr_t)&vorn_amd64_start_gsharedvt_call);
+    amd64_call_reg(code, R11);
+    amd64_mov_reg_rm(code, R11, amd64_reg_op(RAX), 8);
+    for (int i = 0; i < 6; i++)
+        amd64_mov_reg_membase(code, kArgRegs[i], RSP, 8 * i, 8);
+    for (int j = 0; j < 8; j++)
+        amd64_sse_op(code, X86_SSE_F2, X86_SSE_MOVSD_LOAD, j, amd64_mem(RSP, 8 * (GSHAREDVT_FIRST_XMM_SLOT + j)));
+    amd64_mov_reg_membase(code, R10, RBP, VORN_GSHAREDVT_FRAME_R10, 8);
+    amd64_alu_reg_imm(code, X86_ADD, RSP, VORN_GSHAREDVT_CALLEE_REG_AREA, 8);
+    amd64_call_reg(code, R11);
+}
+
+// One arm of a compare chain on the return conversion: the jne over the arm is returned for
+// patching once the arm is emitted.
+uint8_t *emit_case(uint8_t *&code, int32_t value)
+{
+    amd64_alu_rm_imm(code, X86_CMP, amd64_mem(R10, kRetMarshal), value, 4);
+    amd64_branch8(code, X86_CC_NE, 0, false);
+    return code - 1;
+}
+
+void patch_rel8(uint8_t *disp_byte, const uint8_t *target) { *disp_byte = (uint8_t)(int8_t)(target - (disp_byte + 1)); }
+
+// An arm ends with a jump to the common exit, patched afterwards.
+void end_case(uint8_t *&code, uint8_t *skip, GSList **exits)
+{
+    amd64_jump32(code, 0);
+    *exits = vorneg_g_slist_prepend(*exits, code - 4);
+    patch_rel8(skip, code);
+}
+
+// Step 5, in direction: load the return value from the callee's return slot.
+void emit_in_return(uint8_t *&code, GSList **exits)
+{
+    amd64_widen(code, R11, amd64_mem(R10, kVretSlot), 4, true, 8);
+    amd64_lea(code, R11, amd64_memindex(RSP, -8 * GSHAREDVT_CALLEE_STACK_SLOT, R11, 3));
+    struct Load { int32_t marshal; int size; bool is_signed; };
+    static const Load loads[] = {{GSHAREDVT_RET_I1, 1, true}, {GSHAREDVT_RET_U1, 1, false},
+                                 {GSHAREDVT_RET_I2, 2, true}, {GSHAREDVT_RET_U2, 2, false},
+                                 {GSHAREDVT_RET_I4, 4, true}, {GSHAREDVT_RET_U4, 4, true}};
+    uint8_t *skip = emit_case(code, GSHAREDVT_RET_NONE);
+    end_case(code, skip, exits);
+    for (const Load &l : loads) {
+        skip = emit_case(code, l.marshal);
+        amd64_widen(code, RAX, amd64_mem(R11, 0), l.size, l.is_signed, 8);
+        end_case(code, skip, exits);
+    }
+    for (int32_t m : {GSHAREDVT_RET_I8, GSHAREDVT_RET_IREGS_1}) {
+        skip = emit_case(code, m);
+        amd64_mov_reg_membase(code, RAX, R11, 0, 8);
+        end_case(code, skip, exits);
+    }
+    skip = emit_case(code, GSHAREDVT_RET_R8);
+    amd64_sse_op(code, X86_SSE_F2, X86_SSE_MOVSD_LOAD, 0, amd64_mem(R11, 0));
+    end_case(code, skip, exits);
+    amd64_breakpoint(code);
+}
+
+// Step 5, out direction: store the return value into the caller's return buffer.
+void emit_out_return(uint8_t *&code, GSList **exits)
+{
+    amd64_widen(code, R11, amd64_mem(R10, kVretArgReg), 4, true, 8);
+    amd64_test_rm_reg(code, amd64_reg_op(R11), R11, 8);
+    amd64_branch8(code, X86_CC_LT, 0, true);
+    uint8_t *no_buffer = code - 1;
+    amd64_mov_reg_rm(code, R11, amd64_memindex(RBP, VORN_GSHAREDVT_FRAME_CALLER, R11, 3), 8);
+    uint8_t *skip = emit_case(code, GSHAREDVT_RET_NONE);
+    end_case(code, skip, exits);
+    skip = emit_case(code, GSHAREDVT_RET_IREGS_1);
+    amd64_mov_membase_reg(code, R11, 0, RAX, 8);
+    end_case(code, skip, exits);
+    skip = emit_case(code, GSHAREDVT_RET_R8);
+    amd64_sse_op(code, X86_SSE_F2, X86_SSE_MOVSD_STORE, 0, amd64_mem(R11, 0));
+    end_case(code, skip, exits);
+    amd64_breakpoint(code);
+    patch_rel8(no_buffer, code);
+    amd64_jump32(code, 0);
+    *exits = vorneg_g_slist_prepend(*exits, code - 4);
+}
+
+} // namespace
+
+uint8_t *vorn_arch_get_gsharedvt_trampoline(VornTrampInfo **info, bool aot)
+{
+    g_assert(!aot);
+    constexpr int buf_len = VORN_GSHAREDVT_TRAMP_SIZE;
+    auto *buf = static_cast<uint8_t *>(vorn_global_codeman_reserve(buf_len));
+    uint8_t *code = buf;
+    GSList *ops = emit_prologue(buf, code);
+    emit_shuffle_and_call(code);
+    amd64_mov_reg_membase(code, R10, RBP, VORN_GSHAREDVT_FRAME_INFO, 8);
+    amd64_alu_rm_imm(code, X86_CMP, amd64_mem(R10, (int32_t)offsetof(VornGSharedVtCallInfo, gsharedvt_in)), 0, 4);
+    amd64_branch32(code, X86_CC_EQ, 0, false);
+    uint8_t *to_out = code - 4;
+    GSList *exits = nullptr;
+    emit_in_return(code, &exits);
+    *reinterpret_cast<int32_t *>(to_out) = (int32_t)(code - (to_out + 4));
+    emit_out_return(code, &exits);
+    for (GSList *l = exits; l; l = l->next) {
+        auto *disp = static_cast<uint8_t *>(l->data);
+        *reinterpret_cast<int32_t *>(disp) = (int32_t)(code - (disp + 4));
+    }
+    vorneg_g_slist_free(exits);
+    amd64_leave(code);
+    ops = append_op(ops, DW_CFA_def_cfa, RSP, 8, buf, code);
+    ops = append_op(ops, DW_CFA_same_value, RBP, 0, buf, code);
+    amd64_ret(code);
+    g_assert((code - buf) <= buf_len);
+    raise_code_buffer(buf, (uint64_t)(code - buf), kBufferHelper);
+    *info = vorn_tramp_info_create("gsharedvt_trampoline", buf, (uint32_t)(code - buf), nullptr, ops);
+    return buf;
+}
+
+uint8_t *vorn_arch_get_gsharedvt_arg_trampoline(VornGSharedVtCallInfo *info, void *target)
+{
+    constexpr int buf_len = VORN_GSHAREDVT_ARG_TRAMP_SIZE;
+    VornMemManager *mm = mini_get_default_mem_manager();
+    auto *start = static_cast<uint8_t *>(vorn_mem_manager_code_reserve(mm, buf_len));
+    uint8_t *code = start;
+    auto value = (uint64_t)(uintptr_t)info;
+    if (value <= (uint64_t)INT32_MAX) {
+        amd64_byte(code, 0xB8);
+        amd64_imm32(code, (int64_t)value);
+    } else {
+        amd64_mov_reg_imm64(code, RAX, value);
+    }
+    vorn_amd64_emit_reachable_jump(code, target);
+    g_assert((code - start) <= buf_len);
+    raise_code_buffer(start, (uint64_t)(code - start), kBufferStaticRgctx);
+    vorn_tramp_info_register(vorn_tramp_info_create(nullptr, start, (uint32_t)(code - start), nullptr, nullptr),
+                             nullptr);
+    return start;
+}
