@@ -405,6 +405,14 @@ static void move_global_xmm_regs(VornCfg *cfg, uint8_t *&code, bool store)
     }
 }
 
+// The runtime's poll, with the global xmm registers kept in their frame slots around it.
+static void emit_poll_call(VornCfg *cfg, uint8_t *&code)
+{
+    move_global_xmm_regs(cfg, code, true);
+    code = emit_call(cfg, nullptr, code, VORN_JIT_ICALL_vorn_threads_state_poll);
+    move_global_xmm_regs(cfg, code, false);
+}
+
 // The safepoint poll: the runtime's poll runs only when bit 0 of the polling flag is set. With
 // the flag's address in sreg1 the fast path is a test and a taken branch around the call. Without
 // it (the peephole folded the address into the instruction) the fast path is one rip-relative
@@ -427,9 +435,7 @@ static void emit_gc_safe_point(VornCfg *cfg, VornBasicBlock *, VornInst *ins, ui
         amd64_branch32(code, X86_CC_EQ, 0, false);
     else
         amd64_branch8(code, X86_CC_EQ, 0, false);
-    move_global_xmm_regs(cfg, code, true);
-    code = emit_call(cfg, nullptr, code, VORN_JIT_ICALL_vorn_threads_state_poll);
-    move_global_xmm_regs(cfg, code, false);
+    emit_poll_call(cfg, code);
     vorn_x86_patch(skip, code);
 }
 
@@ -448,9 +454,7 @@ void amd64_emit_poll_slow_paths(VornCfg *cfg, uint8_t *&code)
     for (VornPollSlowPath *p = cfg->arch.poll_slow_paths; p; p = p->next) {
         uint8_t *branch = cfg->native_code + p->branch_offset;
         vorn_x86_patch(branch, code);
-        move_global_xmm_regs(cfg, code, true);
-        code = emit_call(cfg, nullptr, code, VORN_JIT_ICALL_vorn_threads_state_poll);
-        move_global_xmm_regs(cfg, code, false);
+        emit_poll_call(cfg, code);
         uint8_t *resume = branch + 6;
         amd64_jump32(code, (int32_t)(resume - (code + 5)));
     }
