@@ -169,38 +169,6 @@ static bool class_init_allows(VornCfg *cfg, VornMethod *method)
     return !vorn_class_needs_cctor_run(klass, nullptr) || initialised_vtable(klass);
 }
 
-// True when the body runs straight through to one final ret: no branch, call, throw or switch.
-// Such a leaf costs at most its own instructions once inlined, against a call, a frame and (for
-// floating-point values) every live register kept across the call.
-static bool is_straight_line_leaf(const unsigned char *code, uint32_t size)
-{
-    const unsigned char *ip = code, *end = code + size;
-    while (ip < end) {
-        int value = -1;
-        const unsigned char *at = ip;
-        int length = vorn_opcode_value_and_size(&at, end, &value);
-        if (length <= 0 || value < 0)
-            return false;
-        uint8_t flow = vorn_opcodes[value].flow_type;
-        bool last = ip + length == end;
-        if (last)
-            return flow == VORN_FLOW_RETURN;
-        if (flow != VORN_FLOW_NEXT && flow != VORN_FLOW_META)
-            return false;
-        ip += length;
-    }
-    return false;
-}
-
-// The size rule: below the inline limit, or a straight-line leaf below twice that limit.
-static bool size_allows(VornMethod *method, const VornMethodHeaderSummary &summary)
-{
-    uint32_t limit = vorn_inline_limit();
-    if (summary.code_size < limit || is_aggressive(method))
-        return true;
-    return summary.code_size < 2 * (uint64_t)limit && is_straight_line_leaf(summary.code, summary.code_size);
-}
-
 // The rules on the callee's body, flags and size, and the unit's shared-code rule: they read
 // only the method's metadata and the unit's fixed options, so the unit answers them once.
 static bool body_rules_allow(VornCfg *cfg, VornMethod *method)
@@ -216,7 +184,7 @@ static bool body_rules_allow(VornCfg *cfg, VornMethod *method)
         return false;
     if (method->flags & METHOD_ATTRIBUTE_REQSECOBJ)
         return false;
-    if (!size_allows(method, summary))
+    if (summary.code_size >= vorn_inline_limit() && !is_aggressive(method))
         return false;
     return !(cfg->gshared && method->klass->has_cctor && mini_class_check_context_used(cfg, method->klass));
 }
