@@ -23,6 +23,7 @@
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
+#include "metadata/image/mempool.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/types/method-signature.h"
 
@@ -404,20 +405,59 @@ static void move_global_xmm_regs(VornCfg *cfg, uint8_t *&code, bool store)
     }
 }
 
-// The safepoint poll: the runtime's poll runs only when bit 0 of the polling flag (its address in
-// sreg1) is set; the fast path is a test and a taken branch.
+// The runtime's poll, with the global xmm registers kept in their frame slots around it.
+static void emit_poll_call(VornCfg *cfg, uint8_t *&code)
+{
+    move_global_xmm_regs(cfg, code, true);
+    code = emit_call(cfg, nullptr, code, VORN_JIT_ICALL_vorn_threads_state_poll);
+    move_global_xmm_regs(cfg, code, false);
+}
+
+// The safepoint poll: the runtime's poll runs only when bit 0 of the polling flag is set. With
+// the flag's address in sreg1 the fast path is a test and a taken branch around the call. Without
+// it (the peephole folded the address into the instruction) the fast path is one rip-relative
+// test of the flag and a jne that is not taken; the call lies out of line after the body.
 static void emit_gc_safe_point(VornCfg *cfg, VornBasicBlock *, VornInst *ins, uint8_t *&code)
 {
+    if (ins->sreg1 < 0) {
+        vorn_add_patch_info(cfg, (int)(code - cfg->native_code), VORN_PATCH_INFO_GC_SAFE_POINT_FLAG, nullptr);
+        amd64_test_rm_imm(code, amd64_riprel(0), 1, 1);
+        auto *slow = static_cast<VornPollSlowPath *>(vorn_mempool_alloc0(cfg->mempool, sizeof(VornPollSlowPath)));
+        slow->branch_offset = (int32_t)(code - cfg->native_code);
+        slow->next = cfg->arch.poll_slow_paths;
+        cfg->arch.poll_slow_paths = slow;
+        amd64_branch32(code, X86_CC_NE, 0, false);
+        return;
+    }
     amd64_test_rm_imm(code, amd64_mem(ins->sreg1, 0), 1, 4);
     uint8_t *skip = code;
     if (cfg->used_global_xmm_regs)
         amd64_branch32(code, X86_CC_EQ, 0, false);
     else
         amd64_branch8(code, X86_CC_EQ, 0, false);
-    move_global_xmm_regs(cfg, code, true);
-    code = emit_call(cfg, nullptr, code, VORN_JIT_ICALL_vorn_threads_state_poll);
-    move_global_xmm_regs(cfg, code, false);
+    emit_poll_call(cfg, code);
     vorn_x86_patch(skip, code);
+}
+
+int amd64_poll_slow_paths_size(VornCfg *cfg)
+{
+    int xmm = std::popcount((uint64_t)cfg->used_global_xmm_regs);
+    int each = AMD64_POLL_SLOW_PATH_BASE_SIZE + 2 * AMD64_XMM_MOVE_MAX_SIZE * xmm;
+    int n = 0;
+    for (VornPollSlowPath *p = cfg->arch.poll_slow_paths; p; p = p->next)
+        n++;
+    return n * each;
+}
+
+void amd64_emit_poll_slow_paths(VornCfg *cfg, uint8_t *&code)
+{
+    for (VornPollSlowPath *p = cfg->arch.poll_slow_paths; p; p = p->next) {
+        uint8_t *branch = cfg->native_code + p->branch_offset;
+        vorn_x86_patch(branch, code);
+        emit_poll_call(cfg, code);
+        uint8_t *resume = branch + 6;
+        amd64_jump32(code, (int32_t)(resume - (code + 5)));
+    }
 }
 
 void amd64_register_call_emitters(void)

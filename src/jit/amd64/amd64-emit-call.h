@@ -24,5 +24,13 @@ uint8_t *amd64_handle_varargs_call(VornCfg *cfg, uint8_t *code, VornCallInst *ca
 // Moves the call's result from rax / xmm0 (or the register pair of a struct) to its destination.
 uint8_t *emit_move_return_value(VornCfg *cfg, VornCallInst *call, uint8_t *code);
 
+// Upper bounds of the bytes of one safepoint slow path, less its xmm moves, and of one xmm move.
+constexpr int AMD64_POLL_SLOW_PATH_BASE_SIZE = 40;
+constexpr int AMD64_XMM_MOVE_MAX_SIZE = 10;
+// The bytes the safepoints' out-of-line slow paths may take, and their emission at `code`: each
+// saves the global xmm registers, calls the runtime's poll, restores them and jumps back.
+int amd64_poll_slow_paths_size(VornCfg *cfg);
+void amd64_emit_poll_slow_paths(VornCfg *cfg, uint8_t *&code);
+
 // Start-up: registers the call emitters with the block driver.
 void amd64_register_call_emitters(void);

@@ -13,7 +13,9 @@
 #include "jit/ir/jit-ir.h"
 #include "jit/ir/jit-print.h"
 #include "metadata/types/metadata-types.h"
+#include "utils/vorn-code-region.h"
 #include "utils/vorn-hwcap.h"
+#include "utils/vorn-threads-coop.h"
 
 namespace {
 
@@ -609,9 +611,41 @@ void peephole_1_ins(VornInst *ins)
     }
 }
 
+// Every address of the code region reaches the executable's image rip-relatively; the polling
+// flag lies there when the engine is linked into the executable.
+bool poll_flag_in_reach()
+{
+    uintptr_t low = 0, high = 0;
+    vorn_code_region_executable_bounds(&low, &high);
+    uint8_t *start = nullptr;
+    size_t size = 0;
+    vorn_code_region_bounds(&start, &size);
+    if (!start)
+        return false;
+    auto flag = reinterpret_cast<uintptr_t>(&vorn_polling_required);
+    return flag >= low && flag + sizeof(vorn_polling_required) <= high;
+}
+
+// The flag's address loaded just for the safepoint goes: the safepoint tests the flag
+// rip-relatively (sreg1 -1), keeping a register and a ten-byte move out of every loop.
+void fold_poll_flag_address(VornInst *poll)
+{
+    VornInst *addr = prev_real(poll);
+    if (!addr || addr->opcode != OP_I8CONST || addr->dreg != poll->sreg1 ||
+        addr->inst_c0 != reinterpret_cast<intptr_t>(&vorn_polling_required))
+        return;
+    if (!poll_flag_in_reach())
+        return;
+    nullify(addr);
+    poll->sreg1 = -1;
+}
+
 void peephole_2_ins(VornInst *ins)
 {
     switch (ins->opcode) {
+    case OP_GC_SAFE_POINT:
+        fold_poll_flag_address(ins);
+        break;
     case OP_ICONST:
     case OP_I8CONST: {
         // xor clobbers the carry flag, so a constant feeding adc or sbb stays a mov.

@@ -1,6 +1,7 @@
 // Patching of rel8, rel32 and imm64 fields by the opcode found at the patch position. Forms that
 // address their target through rip (loads, indirect calls and jumps) are resolved by the stub
-// emitter, never here, and are fatal.
+// emitter, never here, and are fatal; the one exception is the safepoint's rip-relative test of
+// the polling flag, whose target lies within reach by the code region's placement.
 #include "jit/amd64/amd64-patch.h"
 
 #include <cstring>
@@ -52,6 +53,11 @@ void vorn_amd64_patch(uint8_t *code, const uint8_t *target)
     if (p[0] >= 0xB8 && p[0] <= 0xBF && (rex & 8)) {
         uint64_t v = reinterpret_cast<uint64_t>(target);
         std::memcpy(p + 1, &v, 8);
+        return;
+    }
+    if (!rex && p[0] == 0xF6 && p[1] == 0x05) {
+        // test byte [rip + disp32], imm8: the safepoint's test of the polling flag.
+        store_rel32(p + 2, distance(target, p + 7));
         return;
     }
     if (rex && p[0] == 0x8B && (p[1] & 0xC7) == 0x05)

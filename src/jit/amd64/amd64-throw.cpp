@@ -10,6 +10,7 @@
 #include "eglib/glib.h"
 #include "engine/jump-info.h"
 #include "icall/registry/jit-icall-reg.h"
+#include "jit/amd64/amd64-emit-call.h"
 #include "jit/amd64/amd64-emit-services.h"
 #include "arch/amd64/amd64-encoder.h"
 #include "jit/amd64/amd64-patch.h"
@@ -163,9 +164,12 @@ void vorn_arch_emit_exceptions(VornCfg *cfg)
     int needed = 0;
     for (VornJumpInfo *ji = cfg->patches; ji; ji = ji->next)
         needed += reserved_bytes(ji->type);
+    needed += amd64_poll_slow_paths_size(cfg);
     uint8_t *code = cfg->native_code + cfg->code_length;
     if (cfg->code_length + needed + 16 > cfg->code_size)
         code = mini_realloc_code_slow(cfg, needed);
+    amd64_emit_poll_slow_paths(cfg, code);
+    record_code_length(cfg, code);
 
     StubMemo memo[AMD64_MAX_SHARED_THROW_STUBS];
     int memo_count = 0;

@@ -182,6 +182,13 @@ struct VornMethodVar {
     int32_t vreg;
 };
 
+// A safepoint whose runtime call lies out of line: the offset of its jne to the slow path, which
+// jumps back to the instruction after that jne.
+struct VornPollSlowPath {
+    VornPollSlowPath *next;
+    int32_t branch_offset;
+};
+
 // The back end's own part of the compile unit (x86-64): the method's call info, the frame-pointer
 // decision, the callee-saved registers the prolog saves and where, and its debugger variables.
 struct VornCfgArch {
@@ -199,6 +206,8 @@ struct VornCfgArch {
     // The 16-byte slots, one per global xmm register in use, where a safepoint's slow path keeps
     // those registers across the runtime's poll (every xmm register is caller-saved).
     int32_t xmm_save_offset;
+    // The safepoints' out-of-line slow paths, emitted after the method's body.
+    VornPollSlowPath *poll_slow_paths;
 };
 
 struct VornCfg {
