@@ -613,8 +613,10 @@ VornMethod *vorn_get_method_checked(VornImage *image, uint32_t token, VornClass 
 {
     error_init(error);
     bool is_def = vorn_metadata_token_table(token) == VORN_TABLE_METHOD;
+    // An emitted module has no MethodDef rows: every token it hands out, MethodDef included,
+    // names a registered builder or reflection object.
     bool dynamic = vorn_image_is_dynamic(image);
-    if (dynamic && !is_def) {
+    if (dynamic) {
         VornClass *handle_class = nullptr;
         auto *result = static_cast<VornMethod *>(
             vorn_lookup_dynamic_token_class(image, token, true, &handle_class, context, error));

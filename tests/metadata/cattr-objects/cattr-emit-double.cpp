@@ -27,31 +27,6 @@ namespace {
 
 } // namespace
 
-void vorn_reflection_get_dynamic_overrides(VornClass *klass, VornMethod ***overrides, int32_t *num_overrides,
-                                           VornError *error)
-{
-    not_built("vorn_reflection_get_dynamic_overrides");
-}
-
-// A runtime type holds its type; so does the type object emit makes for an instance of a generic
-// type (VornGenericClass), in the field every System.Type has first. A type builder's type is
-// emit's own; a null object or one that is no type is the caller's argument error.
-VornType *vorn_reflection_type_handle_vorn_type(VornObject **ref_type, VornError *error)
-{
-    if (!ref_type || !*ref_type) {
-        vorn_error_set_argument_null(error, "type", "%s", "the type object is null");
-        return nullptr;
-    }
-    VornClass *klass = vorn_object_get_class(*ref_type);
-    if (klass == vorn_defaults.runtimetype_class || strcmp(m_class_get_name(klass), "VornGenericClass") == 0)
-        return reinterpret_cast<VornReflectionType *>(*ref_type)->type;
-    if (!vorn_is_sre_type_builder(klass)) {
-        vorn_error_set_argument(error, "type", "Type must be a runtime type");
-        return nullptr;
-    }
-    not_built("vorn_reflection_type_handle_vorn_type");
-}
-
 namespace emit_double {
 
 void set_builder_image(VornObject *builder, VornImage *image)
