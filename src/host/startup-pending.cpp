@@ -33,7 +33,7 @@
 
 namespace {
 
-[[noreturn]] void not_built(const char *name)
+[[noreturn, maybe_unused]] void not_built(const char *name)
 {
     g_error("%s is not built yet", name);
 }
