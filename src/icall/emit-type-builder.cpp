@@ -73,6 +73,15 @@ bool is_emit_class(VornClass *klass, const char *name)
     return is_core_class(klass, "System.Reflection.Emit", name);
 }
 
+// Whether objects of the class are System.Type objects (and so carry a type pointer).
+bool is_type_object(VornClass *klass)
+{
+    for (VornClass *k = klass; k; k = k->parent)
+        if (k == vorn_defaults.systemtype_class)
+            return true;
+    return false;
+}
+
 VornClass *class_of(VornType *type) { return type ? vorn_class_from_vorn_type_internal(type) : nullptr; }
 
 // The conversion of a managed type object that must succeed; a missing one is the error.
@@ -683,6 +692,10 @@ VornType *vorn_reflection_type_handle_vorn_type(VornObject **ref_type, VornError
 {
     if (!ref_type || !*ref_type) {
         vorn_error_set_argument_null(error, "type", "%s", "the type object is null");
+        return nullptr;
+    }
+    if (!is_type_object(vorn_object_get_class(*ref_type))) {
+        vorn_error_set_argument(error, "type", "Type must be a runtime type");
         return nullptr;
     }
     return convert(ref_type, error);
