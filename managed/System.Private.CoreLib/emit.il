@@ -5,7 +5,7 @@
 // and type builders) start with Type's VornType pointer word. RuntimeMethodBuilder and
 // RuntimeConstructorBuilder share one field order, the order of the runtime's uniform method
 // builder record, followed by the override list. The managed emitting logic (IL generation,
-// defining members) is not provided yet: the classes hold data only.
+// defining members) lives in the public builder classes (emit-builders.il).
 
 .namespace System.Reflection.Emit
 {
@@ -72,7 +72,7 @@
     }
   }
 
-  .class public sequential ansi sealed beforefieldinit RuntimeTypeBuilder extends System.Type
+  .class public sequential ansi sealed beforefieldinit RuntimeTypeBuilder extends System.Reflection.Emit.TypeBuilder
   {
     .field assembly string tname
     .field assembly string nspace
@@ -96,12 +96,13 @@
     .field assembly class System.Reflection.Emit.RuntimeEventBuilder[] events
     .field assembly int32 class_size
     .field assembly int32 packing_size
+    .field assembly class System.Type created
 
     .method assembly hidebysig specialname rtspecialname instance void .ctor() cil managed
     {
       .maxstack 8
       ldarg.0
-      call instance void System.Type::.ctor()
+      call instance void System.Reflection.Emit.TypeBuilder::.ctor()
       ret
     }
 
@@ -120,7 +121,7 @@
     }
   }
 
-  .class public sequential ansi sealed beforefieldinit RuntimeModuleBuilder extends System.Reflection.RuntimeModule
+  .class public sequential ansi sealed beforefieldinit RuntimeModuleBuilder extends System.Reflection.Emit.ModuleBuilder
   {
     .field assembly native int dynamic_image
     .field assembly native int unparented_classes
@@ -134,7 +135,7 @@
     {
       .maxstack 8
       ldarg.0
-      call instance void System.Reflection.RuntimeModule::.ctor()
+      call instance void System.Reflection.Emit.ModuleBuilder::.ctor()
       ret
     }
 
@@ -176,7 +177,7 @@
     }
   }
 
-  .class public sequential ansi sealed beforefieldinit RuntimeAssemblyBuilder extends System.Reflection.RuntimeAssembly
+  .class public sequential ansi sealed beforefieldinit RuntimeAssemblyBuilder extends System.Reflection.Emit.AssemblyBuilder
   {
     .field assembly native int dynamic_assembly
     .field assembly string name
@@ -191,7 +192,7 @@
     {
       .maxstack 8
       ldarg.0
-      call instance void System.Reflection.RuntimeAssembly::.ctor()
+      call instance void System.Reflection.Emit.AssemblyBuilder::.ctor()
       ret
     }
 
@@ -204,7 +205,7 @@
     }
   }
 
-  .class public sequential ansi sealed beforefieldinit RuntimeMethodBuilder extends System.Reflection.MethodInfo
+  .class public sequential ansi sealed beforefieldinit RuntimeMethodBuilder extends System.Reflection.Emit.MethodBuilder
   {
     .field assembly class System.Reflection.Emit.ILGenerator ilgen
     .field assembly class System.Type rtype
@@ -240,12 +241,12 @@
     {
       .maxstack 8
       ldarg.0
-      call instance void System.Reflection.MethodInfo::.ctor()
+      call instance void System.Reflection.Emit.MethodBuilder::.ctor()
       ret
     }
   }
 
-  .class public sequential ansi sealed beforefieldinit RuntimeConstructorBuilder extends System.Reflection.ConstructorInfo
+  .class public sequential ansi sealed beforefieldinit RuntimeConstructorBuilder extends System.Reflection.Emit.ConstructorBuilder
   {
     .field assembly class System.Reflection.Emit.ILGenerator ilgen
     .field assembly class System.Type rtype
@@ -281,12 +282,12 @@
     {
       .maxstack 8
       ldarg.0
-      call instance void System.Reflection.ConstructorInfo::.ctor()
+      call instance void System.Reflection.Emit.ConstructorBuilder::.ctor()
       ret
     }
   }
 
-  .class public sequential ansi sealed beforefieldinit RuntimeFieldBuilder extends System.Reflection.FieldInfo
+  .class public sequential ansi sealed beforefieldinit RuntimeFieldBuilder extends System.Reflection.Emit.FieldBuilder
   {
     .field assembly string name
     .field assembly class System.Type 'type'
@@ -306,7 +307,7 @@
     {
       .maxstack 8
       ldarg.0
-      call instance void System.Reflection.FieldInfo::.ctor()
+      call instance void System.Reflection.Emit.FieldBuilder::.ctor()
       ret
     }
   }
@@ -439,6 +440,8 @@
     // Indexes into ex_handlers of the exception blocks begun and not yet ended, innermost last.
     .field assembly int32[] open_blocks
     .field assembly int32 num_open
+    // The module that hands out tokens for a method builder's IL (null for a dynamic method).
+    .field assembly class System.Reflection.Emit.RuntimeModuleBuilder token_module
 
     .method assembly hidebysig specialname rtspecialname instance void .ctor(
         class System.Reflection.Emit.DynamicMethod owner, int32 size) cil managed
@@ -557,8 +560,29 @@
       ldarg.1 brtrue.s HasItem
       ldstr "The operand is null" ldstr "item" newobj instance void System.ArgumentNullException::.ctor(string, string) throw
     HasItem:
+      ldarg.0 ldfld class System.Reflection.Emit.DynamicMethod System.Reflection.Emit.ILGenerator::token_owner brfalse.s Module
       ldarg.0 ldfld class System.Reflection.Emit.DynamicMethod System.Reflection.Emit.ILGenerator::token_owner
       ldarg.1 call instance int32 System.Reflection.Emit.DynamicMethod::AddRef(object)
+      ret
+    Module:
+      ldarg.1 isinst System.String brfalse.s NotString
+      ldarg.0 ldfld class System.Reflection.Emit.RuntimeModuleBuilder System.Reflection.Emit.ILGenerator::token_module
+      ldarg.1 castclass System.String
+      call int32 System.Reflection.Emit.RuntimeModuleBuilder::getUSIndex(class System.Reflection.Emit.RuntimeModuleBuilder, string)
+      ret
+    NotString:
+      ldarg.0 ldfld class System.Reflection.Emit.RuntimeModuleBuilder System.Reflection.Emit.ILGenerator::token_module
+      ldarg.1 ldc.i4.0
+      call int32 System.Reflection.Emit.RuntimeModuleBuilder::getToken(class System.Reflection.Emit.RuntimeModuleBuilder, object, bool)
+      ret
+    }
+
+    .method assembly hidebysig specialname rtspecialname instance void .ctor(
+        class System.Reflection.Emit.RuntimeModuleBuilder 'module', int32 size) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldnull ldarg.2 call instance void System.Reflection.Emit.ILGenerator::.ctor(class System.Reflection.Emit.DynamicMethod, int32)
+      ldarg.0 ldarg.1 stfld class System.Reflection.Emit.RuntimeModuleBuilder System.Reflection.Emit.ILGenerator::token_module
       ret
     }
 
@@ -627,11 +651,10 @@
     .method private hidebysig instance void EmitToken(valuetype System.Reflection.Emit.OpCode opcode, object item) cil managed
     {
       .maxstack 8
-      ldarg.0 ldarg.2 call instance int32 System.Reflection.Emit.ILGenerator::Token(object) pop
+      .locals init (int32 token)
+      ldarg.0 ldarg.2 call instance int32 System.Reflection.Emit.ILGenerator::Token(object) stloc.0
       ldarg.0 ldarg.1 call instance void System.Reflection.Emit.ILGenerator::PutOp(valuetype System.Reflection.Emit.OpCode)
-      ldarg.0 ldarg.0 ldfld class System.Reflection.Emit.DynamicMethod System.Reflection.Emit.ILGenerator::token_owner
-      ldfld int32 System.Reflection.Emit.DynamicMethod::nrefs ldc.i4.1 sub
-      call instance void System.Reflection.Emit.ILGenerator::PutInt32(int32)
+      ldarg.0 ldloc.0 call instance void System.Reflection.Emit.ILGenerator::PutInt32(int32)
       ret
     }
 
@@ -658,6 +681,20 @@
       ldarg.2 castclass System.Reflection.Emit.DynamicMethod ldfld class System.Type[] System.Reflection.Emit.DynamicMethod::parameters
       ldlen conv.i4 stloc.0 br.s Counted
     NotDynamic:
+      ldarg.2 isinst System.Reflection.Emit.RuntimeMethodBuilder brfalse.s NotMethodBuilder
+      ldarg.2 castclass System.Reflection.Emit.RuntimeMethodBuilder ldfld class System.Type[] System.Reflection.Emit.RuntimeMethodBuilder::parameters
+      call int32 System.Reflection.Emit.TypeBuilder::CountOf(class System.Type[]) stloc.0
+      ldloc.1 brtrue.s Counted
+      ldarg.2 castclass System.Reflection.Emit.RuntimeMethodBuilder ldfld int32 System.Reflection.Emit.RuntimeMethodBuilder::attrs
+      ldc.i4.s 0x10 and brtrue.s Counted
+      ldloc.0 ldc.i4.1 add stloc.0 br.s Counted
+    NotMethodBuilder:
+      ldarg.2 isinst System.Reflection.Emit.RuntimeConstructorBuilder brfalse.s NotBuilder
+      ldarg.2 castclass System.Reflection.Emit.RuntimeConstructorBuilder ldfld class System.Type[] System.Reflection.Emit.RuntimeConstructorBuilder::parameters
+      call int32 System.Reflection.Emit.TypeBuilder::CountOf(class System.Type[]) stloc.0
+      ldloc.1 brtrue.s Counted
+      ldloc.0 ldc.i4.1 add stloc.0 br.s Counted
+    NotBuilder:
       ldarg.2 callvirt instance class System.Reflection.ParameterInfo[] System.Reflection.MethodBase::GetParameters()
       ldlen conv.i4 stloc.0
       ldloc.1 brtrue.s Counted

@@ -33,7 +33,7 @@
 
 namespace {
 
-[[noreturn]] void not_built(const char *name)
+[[noreturn, maybe_unused]] void not_built(const char *name)
 {
     g_error("%s is not built yet", name);
 }
@@ -76,29 +76,3 @@ void vorn_arch_finish_init(void) {}
 // The type system's count of inflated-method bytes.
 int64_t vorn_inflated_methods_size;
 
-#ifndef VORN_PENDING_WITHOUT_REFLECTION_EMIT
-// Reflection emit and its dynamic images.
-void vorn_reflection_get_dynamic_overrides(
-    VornClass *klass, VornMethod ***overrides, int32_t *num_overrides, VornError *error)
-{
-    not_built("vorn_reflection_get_dynamic_overrides");
-}
-// A runtime type object holds its type already; only the types that
-// reflection emit builds need that subsystem. A null object or one that is no type at all is the
-// caller's argument error.
-VornType *vorn_reflection_type_handle_vorn_type(VornObject **ref_type, VornError *error)
-{
-    if (!ref_type || !*ref_type) {
-        vorn_error_set_argument_null(error, "type", "%s", "the type object is null");
-        return nullptr;
-    }
-    VornClass *klass = vorn_object_get_class(*ref_type);
-    if (klass && klass == vorn_defaults.runtimetype_class)
-        return reinterpret_cast<VornReflectionType *>(*ref_type)->type;
-    if (!vorn_is_sre_type_builder(klass)) {
-        vorn_error_set_argument(error, "type", "Type must be a runtime type");
-        return nullptr;
-    }
-    not_built("vorn_reflection_type_handle_vorn_type");
-}
-#endif

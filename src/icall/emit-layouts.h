@@ -101,3 +101,119 @@ template <typename T> inline T *vorn_array_elements(VornArray *array)
 {
     return reinterpret_cast<T *>(array->vector);
 }
+
+// System.Type's own field (the type pointer); RuntimeType's keep_alive is not part of it.
+struct VornReflectionTypeHead {
+    VornObject object;
+    VornType *type;
+};
+
+// RuntimeTypeBuilder: System.Type's field, then the builder's own.
+struct VornReflectionTypeBuilder {
+    VornReflectionTypeHead type;
+    VornString *tname;
+    VornString *nspace;
+    VornObject *parent;
+    VornReflectionTypeBuilder *nesting_type;
+    VornReflectionModuleBuilder *pmodule;
+    uint32_t attrs;
+    uint32_t table_idx;
+    int32_t state;
+    uint8_t is_byreflike;
+    VornArray *cattrs;
+    VornArray *subtypes;
+    VornArray *generic_params;
+    VornArray *ctors;
+    VornArray *methods;
+    int32_t num_methods;
+    VornArray *interfaces;
+    VornArray *fields;
+    int32_t num_fields;
+    VornArray *properties;
+    VornArray *events;
+    int32_t class_size;
+    int32_t packing_size;
+    VornObject *created;
+};
+
+// Type builder states; only the runtime advances them.
+enum VornTypeBuilderState : int32_t {
+    VornTypeBuilderNew = 0,
+    VornTypeBuilderEntered = 1,
+    VornTypeBuilderFinished = 2,
+};
+
+// RuntimeMethodBuilder and RuntimeConstructorBuilder share this order.
+struct VornReflectionMethodBuilder {
+    VornObject object;
+    VornObject *ilgen;
+    VornObject *rtype;
+    VornArray *parameters;
+    VornArray *generic_params;
+    void *generic_container;
+    VornArray *pinfo;
+    uint32_t attrs;
+    uint32_t iattrs;
+    uint32_t call_conv;
+    uint32_t table_idx;
+    VornArray *code;
+    VornObject *type;
+    VornString *name;
+    uint8_t init_locals;
+    uint8_t skip_visibility;
+    VornArray *return_modreq;
+    VornArray *return_modopt;
+    VornArray *param_modreq;
+    VornArray *param_modopt;
+    VornMethod *mhandle;
+    int32_t nrefs;
+    VornArray *refs;
+    int32_t charset;
+    int32_t extra_flags;
+    int32_t native_cc;
+    VornString *dll;
+    VornString *dllentry;
+    VornArray *override_methods;
+    VornArray *cattrs;
+};
+
+struct VornReflectionFieldBuilder {
+    VornObject object;
+    VornString *name;
+    VornObject *type;
+    uint32_t attrs;
+    int32_t offset;
+    VornArray *rva_data;
+    VornObject *def_value;
+    struct VornClassField *handle;
+    VornArray *cattrs;
+    VornObject *marshal_info;
+    VornReflectionTypeBuilder *typeb;
+    uint32_t table_idx;
+    VornArray *required_modifiers;
+    VornArray *optional_modifiers;
+};
+
+struct VornReflectionAssemblyBuilder {
+    VornReflectionAssembly assembly;
+    struct VornAssembly *dynamic_assembly;
+    VornString *name;
+    VornString *version;
+    VornString *culture;
+    VornArray *public_key_token;
+    VornArray *modules;
+    VornArray *loaded_modules;
+    VornArray *cattrs;
+};
+
+struct VornReflectionSymbolType {
+    VornReflectionTypeHead type;
+    VornObject *element_type;
+    int32_t type_kind;
+    int32_t rank;
+};
+
+struct VornReflectionEnumBuilder {
+    VornReflectionTypeHead type;
+    VornReflectionTypeBuilder *tb;
+};

@@ -2,6 +2,17 @@
 // with the core library's own reflection classes, so a user class of the same name is refused.
 #include "icall/emit-tokens.h"
 
+#include "icall/emit-assembly-builder.h"
+#include "icall/emit-dynamic-image.h"
+#include "icall/emit-signatures.h"
+#include "icall/emit-type-builder.h"
+#include "icall/registry/icall-wrappers.h"
+#include "metadata/image/image-storage.h"
+#include "metadata/image/metadata-tables.h"
+#include "reflection/reflection-cache.h"
+
+#include <cstring>
+
 #include "eglib/glib.h"
 #include "icall/emit-layouts.h"
 #include "reflection/reflection-objects.h"
@@ -68,6 +79,46 @@ void *resolve_field(VornObject *obj, VornClass **handle_class, VornError *error)
     return field;
 }
 
+// A builder whose type has not been created yet stands for nothing the JIT can use.
+void *not_created(VornClass *klass, VornError *error)
+{
+    vorn_error_set_type_load_class(error, klass, "%s", "Emitted code refers to a member of a type not created yet");
+    return nullptr;
+}
+
+void *resolve_builder(VornObject *obj, VornClass *klass, VornClass **handle_class, VornError *error)
+{
+    if (vorn_is_sre_type_builder(klass)) {
+        VornType *type = reinterpret_cast<VornReflectionType *>(obj)->type;
+        VornClass *built = type ? vorn_class_from_vorn_type_internal(type) : nullptr;
+        if (!built || !built->wastypebuilder || built->has_failure)
+            return not_created(klass, error);
+        *handle_class = vorn_defaults.typehandle_class;
+        return built;
+    }
+    if (vorn_is_sre_method_builder(klass) || vorn_is_sre_ctor_builder(klass)) {
+        VornMethod *method = reinterpret_cast<VornReflectionMethodBuilder *>(obj)->mhandle;
+        return method ? resolve_method(method, handle_class, nullptr, error) : not_created(klass, error);
+    }
+    auto *fb = reinterpret_cast<VornReflectionFieldBuilder *>(obj);
+    if (!fb->handle)
+        return not_created(klass, error);
+    *handle_class = vorn_defaults.fieldhandle_class;
+    return fb->handle;
+}
+
+bool is_core_emit_class(VornClass *klass, const char *name)
+{
+    return klass->image == vorn_get_corlib() && !strcmp(klass->name, name) &&
+           !strcmp(klass->name_space, "System.Reflection.Emit");
+}
+
+bool is_member_builder(VornClass *klass)
+{
+    return vorn_is_sre_type_builder(klass) || vorn_is_sre_method_builder(klass) || vorn_is_sre_ctor_builder(klass) ||
+           vorn_is_sre_field_builder(klass);
+}
+
 } // namespace
 
 void *vorn_reflection_resolve_object(VornImage *image, VornObject *obj, VornClass **handle_class,
@@ -93,7 +144,232 @@ void *vorn_reflection_resolve_object(VornImage *image, VornObject *obj, VornClas
         return resolve_method(reinterpret_cast<VornReflectionDynamicMethod *>(obj)->mhandle, handle_class, nullptr, error);
     if (vorn_is_sr_vorn_field(klass))
         return resolve_field(obj, handle_class, error);
+    if (is_member_builder(klass))
+        return resolve_builder(obj, klass, handle_class, error);
     vorn_error_set_invalid_program(error, "Emitted code refers to an object of class %s that stands for no member",
                                    m_class_get_name(klass));
     return nullptr;
+}
+
+// ---- tokens of emitted modules ----
+
+namespace {
+
+// Process-wide counters of MethodDef and FieldDef numbers given to members of plain classes;
+// decremented before use from 0xFFFFFF.
+uint32_t method_table_idx = 0xFFFFFF;
+uint32_t field_table_idx = 0xFFFFFF;
+
+struct VornImageLockGuard {
+    explicit VornImageLockGuard(VornImage *image) : image(image) { vorn_image_lock(image); }
+    ~VornImageLockGuard() { vorn_image_unlock(image); }
+    VornImageLockGuard(const VornImageLockGuard &) = delete;
+    VornImageLockGuard &operator=(const VornImageLockGuard &) = delete;
+    VornImage *image;
+};
+
+uint32_t take_index(VornDynamicTable *table) { return __atomic_fetch_add(&table->next_index, 1, __ATOMIC_RELAXED); }
+
+uint32_t take_counter(uint32_t *counter) { return __atomic_sub_fetch(counter, 1, __ATOMIC_RELAXED); }
+
+VornDynamicImage *module_dynamic_image(VornObject **module_builder)
+{
+    return reinterpret_cast<VornReflectionModuleBuilder *>(*module_builder)->dynamic_image;
+}
+
+// The token cached for a runtime item, or 0.
+uint32_t cached_token(VornDynamicImage *image, void *item)
+{
+    VornImageLockGuard lock(&image->image);
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(vorneg_g_hash_table_lookup(image->handle_to_token, item)));
+}
+
+void cache_token(VornDynamicImage *image, void *item, uint32_t token)
+{
+    VornImageLockGuard lock(&image->image);
+    g_hash_table_replace(image->handle_to_token, item, reinterpret_cast<void *>(static_cast<uintptr_t>(token)));
+}
+
+uint32_t new_memberref(VornDynamicImage *image, VornClass *parent)
+{
+    vorn_dynimage_encode_typedef_or_ref_full(image, &parent->byval_arg, true);
+    return 0x0A000000u | take_index(&image->tables[VORN_TABLE_MEMBERREF]);
+}
+
+uint32_t memberref_cached(VornDynamicImage *image, void *item, VornClass *parent)
+{
+    uint32_t token = cached_token(image, item);
+    if (!token) {
+        token = new_memberref(image, parent);
+        cache_token(image, item, token);
+    }
+    return token;
+}
+
+uint32_t method_token(VornDynamicImage *image, VornMethod *method, VornDynamicImageTokenMode *mode)
+{
+    VornClass *klass = method->klass;
+    bool own_plain = klass->image == &image->image && !vorn_class_is_gtd(klass) && !vorn_class_is_ginst(klass);
+    if (method->is_inflated) {
+        *mode = VORN_DYN_IMAGE_TOK_NEW;
+        return new_memberref(image, klass);
+    }
+    if (own_plain && klass->wastypebuilder && method->token) {
+        *mode = VORN_DYN_IMAGE_TOK_REPLACE;
+        return method->token;
+    }
+    *mode = own_plain ? VORN_DYN_IMAGE_TOK_NEW : VORN_DYN_IMAGE_TOK_SAME_OK;
+    if (own_plain) {
+        uint32_t token = cached_token(image, method);
+        if (!token) {
+            token = 0x06000000u | take_counter(&method_table_idx);
+            cache_token(image, method, token);
+        }
+        return token;
+    }
+    return memberref_cached(image, method, klass);
+}
+
+uint32_t field_token(VornDynamicImage *image, VornClassField *field, VornClass *parent)
+{
+    bool own_plain = parent->image == &image->image && !vorn_class_is_gtd(parent) && !vorn_class_is_ginst(parent);
+    if (!own_plain)
+        return memberref_cached(image, field, parent);
+    uint32_t token = cached_token(image, field);
+    if (!token) {
+        token = 0x04000000u | take_counter(&field_table_idx);
+        cache_token(image, field, token);
+    }
+    return token;
+}
+
+// The token of a member builder of this module: its own table index (a field builder gets one
+// from the field counter when it has none yet).
+uint32_t builder_token(VornObject **obj, VornClass *klass, VornError *error)
+{
+    if (vorn_is_sre_type_builder(klass)) {
+        VornType *type = vorn_reflection_type_handle_vorn_type(obj, error);
+        return type ? vorn_class_from_vorn_type_internal(type)->type_token : 0;
+    }
+    if (vorn_is_sre_method_builder(klass) || vorn_is_sre_ctor_builder(klass))
+        return 0x06000000u | (reinterpret_cast<VornReflectionMethodBuilder *>(*obj)->table_idx & 0xFFFFFF);
+    auto *fb = reinterpret_cast<VornReflectionFieldBuilder *>(*obj);
+    if (!fb->table_idx)
+        fb->table_idx = take_counter(&field_table_idx);
+    return 0x04000000u | (fb->table_idx & 0xFFFFFF);
+}
+
+uint32_t create_token_of(VornDynamicImage *image, VornObject **obj, bool open_instance, bool register_token,
+                         VornError *error)
+{
+    VornClass *klass = vorn_object_get_class(*obj);
+    if (klass == vorn_defaults.runtimetype_class || vorn_reflection_is_usertype(obj))
+        return vorn_image_create_type_token(image, obj, open_instance, error);
+    uint32_t token = 0;
+    VornDynamicImageTokenMode mode = VORN_DYN_IMAGE_TOK_REPLACE;
+    if (is_member_builder(klass)) {
+        token = builder_token(obj, klass, error);
+    } else if (vorn_class_is_reflection_method_or_constructor(klass)) {
+        VornMethod *method = reinterpret_cast<VornReflectionMethod *>(*obj)->method;
+        token = method ? method_token(image, method, &mode) : 0;
+    } else if (vorn_is_sr_vorn_field(klass)) {
+        auto *field = reinterpret_cast<VornReflectionField *>(*obj);
+        token = field->field && field->klass ? field_token(image, field->field, field->klass) : 0;
+        mode = VORN_DYN_IMAGE_TOK_SAME_OK;
+    } else if (is_core_emit_class(klass, "SignatureHelper")) {
+        token = 0x11000000u | take_index(&image->tables[VORN_TABLE_STANDALONESIG]);
+        mode = VORN_DYN_IMAGE_TOK_NEW;
+    }
+    if (!token) {
+        if (is_ok(error))
+            vorn_error_set_not_supported(error, "No token can be made for an object of class %s", m_class_get_name(klass));
+        return 0;
+    }
+    if (register_token)
+        vorn_dynamic_image_register_token(image, token, obj, mode);
+    return token;
+}
+
+bool module_ready(VornObject **module_builder, VornError *error)
+{
+    if (!module_builder || !*module_builder) {
+        vorn_error_set_argument_null(error, "module", "%s", "The module builder is null");
+        return false;
+    }
+    return vorn_image_module_basic_init(module_builder, error);
+}
+
+int32_t get_token(VornObject **module_builder, VornObject **obj, bool open_instance, VornError *error)
+{
+    if (!obj || !*obj) {
+        vorn_error_set_argument_null(error, "obj", "%s", "The object is null");
+        return 0;
+    }
+    if (!module_ready(module_builder, error))
+        return 0;
+    return static_cast<int32_t>(create_token_of(module_dynamic_image(module_builder), obj, open_instance, true, error));
+}
+
+int32_t get_us_index(VornObject **module_builder, VornObject **str, VornError *error)
+{
+    if (!str || !*str) {
+        vorn_error_set_argument_null(error, "str", "%s", "The string is null");
+        return 0;
+    }
+    if (!module_ready(module_builder, error))
+        return 0;
+    VornDynamicImage *image = module_dynamic_image(module_builder);
+    uint32_t index = __atomic_fetch_add(&image->streams[VORN_DYN_STREAM_US].length, 1, __ATOMIC_RELAXED);
+    uint32_t token = 0x70000000u | (index & 0xFFFFFF);
+    vorn_dynamic_image_register_token(image, token, str, VORN_DYN_IMAGE_TOK_NEW);
+    return static_cast<int32_t>(token);
+}
+
+void register_token(VornObject **module_builder, VornObject **obj, int32_t token, VornError *error)
+{
+    if (!obj || !*obj) {
+        vorn_error_set_argument_null(error, "obj", "%s", "The object is null");
+        return;
+    }
+    if (module_ready(module_builder, error))
+        vorn_dynamic_image_register_token(module_dynamic_image(module_builder), static_cast<uint32_t>(token), obj,
+                                          VORN_DYN_IMAGE_TOK_REPLACE);
+}
+
+VornObject **get_registered_token(VornObject **module_builder, int32_t token, VornError *error)
+{
+    if (!module_ready(module_builder, error))
+        return nullptr;
+    VornObject *obj = vorn_dynamic_image_get_registered_token(module_dynamic_image(module_builder),
+                                                              static_cast<uint32_t>(token));
+    return vorn_handle_new(obj, nullptr);
+}
+
+} // namespace
+
+uint32_t vorn_image_create_token(VornDynamicImage *image, VornObject **obj, bool open_instance, bool register_token,
+                                 VornError *error)
+{
+    error_init(error);
+    return create_token_of(image, obj, open_instance, register_token, error);
+}
+
+int32_t ves_icall_ModuleBuilder_getToken_raw(VornObject **module_builder, VornObject **obj, bool open_instance)
+{
+    return VornIcallRaw<get_token>::call(module_builder, obj, open_instance);
+}
+
+int32_t ves_icall_ModuleBuilder_getUSIndex_raw(VornObject **module_builder, VornObject **str)
+{
+    return VornIcallRaw<get_us_index>::call(module_builder, str);
+}
+
+void ves_icall_ModuleBuilder_RegisterToken_raw(VornObject **module_builder, VornObject **obj, int32_t token)
+{
+    VornIcallRaw<register_token>::call(module_builder, obj, token);
+}
+
+VornObject *ves_icall_ModuleBuilder_GetRegisteredToken_raw(VornObject **module_builder, int32_t token)
+{
+    return VornIcallRaw<get_registered_token>::call(module_builder, token);
 }

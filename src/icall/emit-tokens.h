@@ -15,3 +15,15 @@ struct VornObject;
 // with the error set.
 void *vorn_reflection_resolve_object(VornImage *image, VornObject *obj, VornClass **handle_class,
                                      VornGenericContext *context, VornError *error);
+
+struct VornDynamicImage;
+
+// The token of a managed object in an emitted module, registered for it when asked; 0 with the
+// error set for an object no token can stand for.
+uint32_t vorn_image_create_token(VornDynamicImage *image, VornObject **obj, bool open_instance, bool register_token,
+                                 VornError *error);
+
+int32_t ves_icall_ModuleBuilder_getToken_raw(VornObject **module_builder, VornObject **obj, bool open_instance);
+int32_t ves_icall_ModuleBuilder_getUSIndex_raw(VornObject **module_builder, VornObject **str);
+void ves_icall_ModuleBuilder_RegisterToken_raw(VornObject **module_builder, VornObject **obj, int32_t token);
+VornObject *ves_icall_ModuleBuilder_GetRegisteredToken_raw(VornObject **module_builder, int32_t token);

@@ -163,16 +163,8 @@ struct EmptyEntry {
 // Every entry of the list without a function, with its reason; reviewed, not just counted.
 const EmptyEntry kStillEmpty[] = {
     {"System.Reflection.Emit.RuntimeAssemblyBuilder", "UpdateNativeCustomAttributes", kEmit},
-    {"System.Reflection.Emit.RuntimeAssemblyBuilder", "basic_init", kEmit},
-    {"System.Reflection.Emit.RuntimeEnumBuilder", "setup_enum_type", kEmit},
-    {"System.Reflection.Emit.RuntimeModuleBuilder", "GetRegisteredToken", kEmit},
-    {"System.Reflection.Emit.RuntimeModuleBuilder", "RegisterToken", kEmit},
-    {"System.Reflection.Emit.RuntimeModuleBuilder", "basic_init", kEmit},
     {"System.Reflection.Emit.RuntimeModuleBuilder", "getMethodToken", kEmit},
-    {"System.Reflection.Emit.RuntimeModuleBuilder", "getToken", kEmit},
-    {"System.Reflection.Emit.RuntimeModuleBuilder", "getUSIndex", kEmit},
     {"System.Reflection.Emit.RuntimeModuleBuilder", "set_wrappers_type", kEmit},
-    {"System.Reflection.Emit.RuntimeTypeBuilder", "create_runtime_class", kEmit},
     {"System.String", ".ctor(System.ReadOnlySpan`1<char>)", kStringRedirect},
     {"System.String", ".ctor(char*)", kStringRedirect},
     {"System.String", ".ctor(char*,int,int)", kStringRedirect},

@@ -487,6 +487,21 @@ VornClass *vorn_class_from_typeref_checked(VornImage *image, uint32_t type_token
     return klass;
 }
 
+// The class a token of an emitted module names; a registered item of another kind is the
+// emitted program's fault.
+static VornClass *dynamic_token_class(VornImage *image, uint32_t token, VornGenericContext *context, VornError *error)
+{
+    VornClass *handle_class = nullptr;
+    void *item = vorn_lookup_dynamic_token_class(image, token, true, &handle_class, context, error);
+    if (!is_ok(error))
+        return nullptr;
+    if (!item || handle_class != vorn_defaults.typehandle_class) {
+        vorn_error_set_invalid_program(error, "Bad type token 0x%08x", token);
+        return nullptr;
+    }
+    return static_cast<VornClass *>(item);
+}
+
 VornClass *vorn_class_get_checked(VornImage *image, uint32_t type_token, VornError *error)
 {
     error_init(error);
@@ -494,10 +509,10 @@ VornClass *vorn_class_get_checked(VornImage *image, uint32_t type_token, VornErr
     if (vorn_image_is_dynamic(image)) {
         uint32_t table = vorn_metadata_token_table(type_token);
         if (table != VORN_TABLE_TYPEREF && table != VORN_TABLE_TYPEDEF && table != VORN_TABLE_TYPESPEC) {
-            vorn_error_set_bad_image(error, image, "Bad token table for dynamic image: %x", table);
+            vorn_error_set_invalid_program(error, "Bad token table for dynamic image: %x", table);
             return nullptr;
         }
-        klass = static_cast<VornClass *>(vorn_lookup_dynamic_token_class(image, type_token, true, nullptr, nullptr, error));
+        klass = dynamic_token_class(image, type_token, nullptr, error);
     } else {
         klass = get_class_by_table(image, type_token, error);
     }
@@ -519,8 +534,7 @@ VornType *vorn_type_get_checked(VornImage *image, uint32_t type_token, VornGener
 {
     error_init(error);
     if (vorn_image_is_dynamic(image)) {
-        auto *klass =
-            static_cast<VornClass *>(vorn_lookup_dynamic_token_class(image, type_token, true, nullptr, context, error));
+        VornClass *klass = dynamic_token_class(image, type_token, context, error);
         return klass && is_ok(error) ? &klass->byval_arg : nullptr;
     }
     if (vorn_metadata_token_table(type_token) != VORN_TABLE_TYPESPEC) {
@@ -554,8 +568,12 @@ void *vorn_ldtoken_checked(VornImage *image, uint32_t token, VornClass **handle_
     if (vorn_image_is_dynamic(image)) {
         VornClass *tmp_handle_class = nullptr;
         void *obj = vorn_lookup_dynamic_token_class(image, token, true, &tmp_handle_class, context, error);
-        g_assert(is_ok(error));
-        g_assert(tmp_handle_class);
+        if (!is_ok(error))
+            return nullptr;
+        if (!obj || !tmp_handle_class) {
+            vorn_error_set_invalid_program(error, "Bad token 0x%08x for ldtoken", token);
+            return nullptr;
+        }
         if (handle_class)
             *handle_class = tmp_handle_class;
         if (tmp_handle_class == vorn_defaults.typehandle_class)

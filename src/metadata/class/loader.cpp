@@ -573,14 +573,14 @@ VornClassField *vorn_field_from_token_checked(VornImage *image, uint32_t token, 
     error_init(error);
     *retklass = nullptr;
     if (vorn_image_is_dynamic(image)) {
+        // Emitted IL is user code: a token naming no field is that program's fault.
         VornClass *handle_class = nullptr;
-        VornError inner;
-        error_init(&inner);
         auto *field = static_cast<VornClassField *>(
-            vorn_lookup_dynamic_token_class(image, token, true, &handle_class, context, &inner));
-        vorn_error_cleanup(&inner);
+            vorn_lookup_dynamic_token_class(image, token, true, &handle_class, context, error));
+        if (!is_ok(error))
+            return nullptr;
         if (!field || handle_class != vorn_defaults.fieldhandle_class) {
-            vorn_error_set_bad_image(error, image, "Bad field token 0x%08x", token);
+            vorn_error_set_invalid_program(error, "Bad field token 0x%08x", token);
             return nullptr;
         }
         *retklass = m_field_get_parent(field);
@@ -613,15 +613,17 @@ VornMethod *vorn_get_method_checked(VornImage *image, uint32_t token, VornClass 
 {
     error_init(error);
     bool is_def = vorn_metadata_token_table(token) == VORN_TABLE_METHOD;
+    // An emitted module has no MethodDef rows: every token it hands out, MethodDef included,
+    // names a registered builder or reflection object.
     bool dynamic = vorn_image_is_dynamic(image);
-    if (dynamic && !is_def) {
+    if (dynamic) {
         VornClass *handle_class = nullptr;
         auto *result = static_cast<VornMethod *>(
             vorn_lookup_dynamic_token_class(image, token, true, &handle_class, context, error));
         if (!is_ok(error))
             return nullptr;
-        if (result && handle_class != vorn_defaults.methodhandle_class) {
-            vorn_error_set_bad_image(error, image, "Bad method token 0x%08x on dynamic image", token);
+        if (!result || handle_class != vorn_defaults.methodhandle_class) {
+            vorn_error_set_invalid_program(error, "Bad method token 0x%08x on dynamic image", token);
             return nullptr;
         }
         return result;

@@ -301,7 +301,7 @@ VornMethodHeader *vorn_method_get_header_internal(VornMethod *method, VornError 
     }
     if (method->is_inflated)
         return inflated_header(method, error);
-    if (method->wrapper_type || method->dynamic) {
+    if (method->wrapper_type || method->dynamic || method->sre_method) {
         VornMethodHeader *header = reinterpret_cast<VornMethodWrapper *>(method)->header;
         g_assert(header);
         return header;
@@ -337,7 +337,7 @@ bool vorn_method_metadata_has_header(VornMethod *method)
         return false;
     if (method->is_inflated)
         return vorn_method_metadata_has_header(reinterpret_cast<VornMethodInflated *>(method)->declaring);
-    if (method->wrapper_type || method->dynamic)
+    if (method->wrapper_type || method->dynamic || method->sre_method)
         return reinterpret_cast<VornMethodWrapper *>(method)->header != nullptr;
     VornImage *image = method->klass->image;
     uint32_t row = method_row(method);
@@ -432,7 +432,7 @@ void vorn_method_get_marshal_info(VornMethod *method, VornMarshalSpec **mspecs)
         return;
     for (int i = 0; i <= sig->param_count; i++)
         mspecs[i] = nullptr;
-    if (method->dynamic)
+    if (method->dynamic || method->sre_method)
         return;
     VornImage *image = method->klass->image;
     marshalled_params(method, sig->param_count, [&](uint32_t row, uint32_t sequence) {
@@ -448,7 +448,7 @@ bool vorn_method_has_marshal_info(VornMethod *method)
 {
     VornMethodSignature *sig = vorn_method_signature_internal_slow(method);
     bool found = false;
-    if (sig && !method->dynamic)
+    if (sig && !method->dynamic && !method->sre_method)
         marshalled_params(method, sig->param_count, [&](uint32_t, uint32_t) { return found = true; });
     return found;
 }

@@ -7,8 +7,9 @@
 
 #include <cstring>
 
-#include "metadata/cattr-objects/cattr-emit-double.h"
+#include "icall/emit-assembly-builder.h"
 #include "icall/emit-dynamic-image.h"
+#include "vm/tables/gc-handles-public.h"
 #include "metadata/assembly/assembly.h"
 #include "metadata/image/image-storage.h"
 #include "metadata/cattr-objects/cattr-test-support.h"
@@ -217,13 +218,34 @@ protected:
         return array;
     }
 
-    // A type builder emitting into the core library's image, so the fixture's classes belong to
-    // another assembly.
+    // The module builder of a dynamic assembly made by the runtime's own emit entries; the
+    // reflection object cache keeps both builders alive.
+    static VornObject *dynamic_module()
+    {
+        static VornObject **module_slot;
+        if (module_slot)
+            return *module_slot;
+        VornObject *assembly = cattr_test::new_object(cattr_test::core("System.Reflection.Emit", "RuntimeAssemblyBuilder"));
+        write_field(assembly, "name", cattr_test::new_string("CattrDynamic"));
+        Error error;
+        ves_icall_AssemblyBuilder_basic_init(&assembly, &error);
+        EXPECT_TRUE(error.ok()) << error.message();
+        VornObject *module = cattr_test::new_object(cattr_test::core("System.Reflection.Emit", "RuntimeModuleBuilder"));
+        write_field(module, "assemblyb", assembly);
+        write_field(module, "fqname", cattr_test::new_string("CattrDynamic.dll"));
+        EXPECT_TRUE(vorn_image_module_basic_init(&module, &error)) << error.message();
+        module_slot = new VornObject *(module);
+        vorn_gchandle_new(module, true);
+        return module;
+    }
+
+    // A type builder emitting into a dynamic module, so the fixture's classes belong to another
+    // assembly.
     VornObject *type_builder(VornArray *cattrs)
     {
         VornObject *builder = cattr_test::new_object(cattr_test::core("System.Reflection.Emit", "RuntimeTypeBuilder"));
         write_field(builder, "cattrs", cattrs);
-        emit_double::set_builder_image(builder, vorn_defaults.corlib);
+        write_field(builder, "pmodule", dynamic_module());
         return builder;
     }
 };

@@ -1,0 +1,639 @@
+// System.Reflection.Emit's public builders: dynamic assemblies and modules, types, methods,
+// constructors and fields defined at run time. Each public class is abstract, holds no fields
+// and sits between a Runtime* class of emit.il and its base, so the runtime reads the same
+// layouts; every method here works on the Runtime* object it is. Invariant: a type builder's
+// member arrays hold exactly its members (ctors, interfaces, overrides and attribute lists are
+// exact-length; methods and fields are counted by num_methods and num_fields), and nothing may
+// be defined on a type after CreateType.
+
+.namespace System.Reflection.Emit
+{
+  .class public auto ansi sealed AssemblyBuilderAccess extends System.Enum
+  {
+    .field public specialname rtspecialname int32 value__
+    .field public static literal valuetype System.Reflection.Emit.AssemblyBuilderAccess Run = int32(1)
+    .field public static literal valuetype System.Reflection.Emit.AssemblyBuilderAccess RunAndCollect = int32(9)
+  }
+
+  .class public abstract sequential ansi beforefieldinit AssemblyBuilder extends System.Reflection.RuntimeAssembly
+  {
+    .method family hidebysig specialname rtspecialname instance void .ctor() cil managed
+    { .maxstack 8 ldarg.0 call instance void System.Reflection.RuntimeAssembly::.ctor() ret }
+
+    .method public hidebysig static class System.Reflection.Emit.AssemblyBuilder DefineDynamicAssembly(
+        class System.Reflection.AssemblyName name, valuetype System.Reflection.Emit.AssemblyBuilderAccess access) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeAssemblyBuilder ab, class System.Version v)
+      ldarg.0 brtrue.s HasName
+      ldstr "name" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    HasName:
+      ldarg.0 call instance string System.Reflection.AssemblyName::get_Name() brtrue.s Named
+      ldstr "The assembly name has no name" ldstr "name" newobj instance void System.ArgumentException::.ctor(string, string) throw
+    Named:
+      newobj instance void System.Reflection.Emit.RuntimeAssemblyBuilder::.ctor() stloc.0
+      ldloc.0 ldarg.0 call instance string System.Reflection.AssemblyName::get_Name() stfld string System.Reflection.Emit.RuntimeAssemblyBuilder::name
+      ldloc.0 ldarg.0 call instance string System.Reflection.AssemblyName::get_CultureName() stfld string System.Reflection.Emit.RuntimeAssemblyBuilder::culture
+      ldloc.0 ldarg.0 call instance uint8[] System.Reflection.AssemblyName::GetPublicKeyToken() stfld uint8[] System.Reflection.Emit.RuntimeAssemblyBuilder::public_key_token
+      ldarg.0 call instance class System.Version System.Reflection.AssemblyName::get_Version() stloc.1
+      ldloc.1 brfalse.s NoVersion
+      ldloc.0 ldloc.1 callvirt instance string System.Object::ToString() stfld string System.Reflection.Emit.RuntimeAssemblyBuilder::version
+    NoVersion:
+      ldloc.0 call void System.Reflection.Emit.RuntimeAssemblyBuilder::basic_init(class System.Reflection.Emit.RuntimeAssemblyBuilder)
+      ldloc.0 ret
+    }
+
+    .method public hidebysig instance class System.Reflection.Emit.ModuleBuilder DefineDynamicModule(string name) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeModuleBuilder mb, int32[] rows, int32 i)
+      ldarg.1 brtrue.s HasName
+      ldstr "name" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    HasName:
+      ldarg.1 callvirt instance int32 System.String::get_Length() brtrue.s Named
+      ldstr "The module name is empty" ldstr "name" newobj instance void System.ArgumentException::.ctor(string, string) throw
+    Named:
+      newobj instance void System.Reflection.Emit.RuntimeModuleBuilder::.ctor() stloc.0
+      ldloc.0 ldarg.0 castclass System.Reflection.Emit.RuntimeAssemblyBuilder stfld class System.Reflection.Emit.RuntimeAssemblyBuilder System.Reflection.Emit.RuntimeModuleBuilder::assemblyb
+      ldloc.0 ldarg.0 stfld class System.Reflection.Assembly System.Reflection.RuntimeModule::owner_assembly
+      ldloc.0 ldarg.1 stfld string System.Reflection.RuntimeModule::fqname
+      ldloc.0 ldarg.1 stfld string System.Reflection.RuntimeModule::name
+      ldloc.0 ldarg.1 stfld string System.Reflection.RuntimeModule::scopename
+      // Row indexes start at 1; TypeDef rows at 2 (row 1 is the module's global type).
+      ldc.i4.s 64 newarr System.Int32 stloc.1
+    Fill:
+      ldloc.1 ldloc.2 ldc.i4.1 stelem.i4
+      ldloc.2 ldc.i4.1 add dup stloc.2 ldc.i4.s 64 blt.s Fill
+      ldloc.1 ldc.i4.2 ldc.i4.2 stelem.i4
+      ldloc.0 ldloc.1 stfld int32[] System.Reflection.Emit.RuntimeModuleBuilder::table_indexes
+      ldloc.0 ldc.i4.4 newarr System.Reflection.Emit.RuntimeTypeBuilder stfld class System.Reflection.Emit.RuntimeTypeBuilder[] System.Reflection.Emit.RuntimeModuleBuilder::types
+      ldloc.0 call void System.Reflection.Emit.RuntimeModuleBuilder::basic_init(class System.Reflection.Emit.RuntimeModuleBuilder)
+      ldloc.0 ret
+    }
+
+    .method public hidebysig instance void SetCustomAttribute(class System.Reflection.Emit.CustomAttributeBuilder customBuilder) cil managed
+    {
+      .maxstack 8
+      ldarg.0 castclass System.Reflection.Emit.RuntimeAssemblyBuilder
+      ldarg.0 castclass System.Reflection.Emit.RuntimeAssemblyBuilder ldfld class System.Reflection.Emit.CustomAttributeBuilder[] System.Reflection.Emit.RuntimeAssemblyBuilder::cattrs
+      ldarg.1 call !!0[] System.Reflection.Emit.TypeBuilder::Append<class System.Reflection.Emit.CustomAttributeBuilder>(!!0[], !!0)
+      stfld class System.Reflection.Emit.CustomAttributeBuilder[] System.Reflection.Emit.RuntimeAssemblyBuilder::cattrs
+      ret
+    }
+  }
+
+  .class public abstract sequential ansi beforefieldinit ModuleBuilder extends System.Reflection.RuntimeModule
+  {
+    .method family hidebysig specialname rtspecialname instance void .ctor() cil managed
+    { .maxstack 8 ldarg.0 call instance void System.Reflection.RuntimeModule::.ctor() ret }
+
+    .method public hidebysig instance class System.Reflection.Emit.TypeBuilder DefineType(string name) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldc.i4.1 ldnull ldnull callvirt instance class System.Reflection.Emit.TypeBuilder System.Reflection.Emit.ModuleBuilder::DefineType(string, valuetype System.Reflection.TypeAttributes, class System.Type, class System.Type[]) ret }
+    .method public hidebysig instance class System.Reflection.Emit.TypeBuilder DefineType(string name, valuetype System.Reflection.TypeAttributes attr) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldarg.2 ldnull ldnull callvirt instance class System.Reflection.Emit.TypeBuilder System.Reflection.Emit.ModuleBuilder::DefineType(string, valuetype System.Reflection.TypeAttributes, class System.Type, class System.Type[]) ret }
+    .method public hidebysig instance class System.Reflection.Emit.TypeBuilder DefineType(string name, valuetype System.Reflection.TypeAttributes attr, class System.Type parent) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldarg.2 ldarg.3 ldnull callvirt instance class System.Reflection.Emit.TypeBuilder System.Reflection.Emit.ModuleBuilder::DefineType(string, valuetype System.Reflection.TypeAttributes, class System.Type, class System.Type[]) ret }
+
+    .method public hidebysig instance class System.Reflection.Emit.TypeBuilder DefineType(string name, valuetype System.Reflection.TypeAttributes attr,
+        class System.Type parent, class System.Type[] interfaces) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeModuleBuilder mb)
+      ldarg.0 castclass System.Reflection.Emit.RuntimeModuleBuilder stloc.0
+      ldarg.1 ldnull ldarg.2 ldarg.3 ldarg.s interfaces ldloc.0
+      call class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.TypeBuilder::Make(string, class System.Reflection.Emit.RuntimeTypeBuilder,
+          valuetype System.Reflection.TypeAttributes, class System.Type, class System.Type[], class System.Reflection.Emit.RuntimeModuleBuilder)
+      ret
+    }
+
+    .method public hidebysig instance class System.Reflection.Emit.EnumBuilder DefineEnum(string name, valuetype System.Reflection.TypeAttributes visibility,
+        class System.Type underlyingType) cil managed
+    {
+      .maxstack 8
+      ldstr "Enum builders are not supported by this runtime" newobj instance void System.NotSupportedException::.ctor(string) throw
+    }
+
+    // The type of this module with that full name: the created type, else its builder; null
+    // when there is none.
+    .method public hidebysig instance class System.Type GetType(string className) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeModuleBuilder mb, int32 i, class System.Reflection.Emit.RuntimeTypeBuilder tb)
+      ldarg.1 brtrue.s HasName
+      ldstr "className" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    HasName:
+      ldarg.0 castclass System.Reflection.Emit.RuntimeModuleBuilder stloc.0
+      br.s Test
+    Next:
+      ldloc.0 ldfld class System.Reflection.Emit.RuntimeTypeBuilder[] System.Reflection.Emit.RuntimeModuleBuilder::types ldloc.1 ldelem.ref stloc.2
+      ldloc.2 callvirt instance string System.Type::get_FullName() ldarg.1 call bool System.String::op_Equality(string, string) brfalse.s Step
+      ldloc.2 ldfld class System.Type System.Reflection.Emit.RuntimeTypeBuilder::created brfalse.s Builder
+      ldloc.2 ldfld class System.Type System.Reflection.Emit.RuntimeTypeBuilder::created ret
+    Builder:
+      ldloc.2 ret
+    Step:
+      ldloc.1 ldc.i4.1 add stloc.1
+    Test:
+      ldloc.1 ldloc.0 ldfld int32 System.Reflection.Emit.RuntimeModuleBuilder::num_types blt.s Next
+      ldnull ret
+    }
+
+    .method public hidebysig instance void SetCustomAttribute(class System.Reflection.Emit.CustomAttributeBuilder customBuilder) cil managed
+    {
+      .maxstack 8
+      ldarg.0 castclass System.Reflection.Emit.RuntimeModuleBuilder
+      ldarg.0 castclass System.Reflection.Emit.RuntimeModuleBuilder ldfld class System.Reflection.Emit.CustomAttributeBuilder[] System.Reflection.Emit.RuntimeModuleBuilder::cattrs
+      ldarg.1 call !!0[] System.Reflection.Emit.TypeBuilder::Append<class System.Reflection.Emit.CustomAttributeBuilder>(!!0[], !!0)
+      stfld class System.Reflection.Emit.CustomAttributeBuilder[] System.Reflection.Emit.RuntimeModuleBuilder::cattrs
+      ret
+    }
+  }
+
+  .class public abstract sequential ansi beforefieldinit EnumBuilder extends System.Type
+  {
+    .method family hidebysig specialname rtspecialname instance void .ctor() cil managed
+    { .maxstack 8 ldarg.0 call instance void System.Type::.ctor() ret }
+  }
+
+  .class public abstract sequential ansi beforefieldinit TypeBuilder extends System.Type
+  {
+    .method family hidebysig specialname rtspecialname instance void .ctor() cil managed
+    { .maxstack 8 ldarg.0 call instance void System.Type::.ctor() ret }
+
+    // The array with one more element at its end (a new array of one for null).
+    .method assembly hidebysig static !!T[] Append<T>(!!T[] a, !!T item) cil managed
+    {
+      .maxstack 8
+      .locals init (!!T[] b, int32 n)
+      ldarg.0 brfalse.s Empty
+      ldarg.0 ldlen conv.i4 stloc.1
+    Empty:
+      ldloc.1 ldc.i4.1 add newarr !!T stloc.0
+      ldarg.0 brfalse.s Put
+      ldarg.0 ldloc.0 ldloc.1 call void System.Array::Copy(class System.Array, class System.Array, int32)
+    Put:
+      ldloc.0 ldloc.1 ldarg.1 stelem !!T
+      ldloc.0 ret
+    }
+
+    .method assembly hidebysig static int32 CountOf(class System.Type[] a) cil managed
+    {
+      .maxstack 8
+      ldarg.0 brtrue.s Some
+      ldc.i4.0 ret
+    Some:
+      ldarg.0 ldlen conv.i4 ret
+    }
+
+    // The next index of one of the module's tables.
+    .method assembly hidebysig static int32 NextRow(class System.Reflection.Emit.RuntimeModuleBuilder mb, int32 table) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldfld int32[] System.Reflection.Emit.RuntimeModuleBuilder::table_indexes ldarg.1 ldelema System.Int32
+      call int32 System.Threading.Interlocked::Increment(int32&) ldc.i4.1 sub
+      ret
+    }
+
+    .method assembly hidebysig static void CheckType(class System.Type t, string param) cil managed
+    {
+      .maxstack 8
+      ldarg.0 brtrue.s Ok
+      ldarg.1 newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Ok:
+      ret
+    }
+
+    .method assembly hidebysig static void CheckTypes(class System.Type[] types, string param) cil managed
+    {
+      .maxstack 8
+      .locals init (int32 i)
+      ldarg.0 brfalse.s Done
+      br.s Test
+    Next:
+      ldarg.0 ldloc.0 ldelem.ref brtrue.s Step
+      ldstr "A type of the array is null" ldarg.1 newobj instance void System.ArgumentException::.ctor(string, string) throw
+    Step:
+      ldloc.0 ldc.i4.1 add stloc.0
+    Test:
+      ldloc.0 ldarg.0 ldlen conv.i4 blt.s Next
+    Done:
+      ret
+    }
+
+    .method assembly hidebysig static class System.Reflection.Emit.RuntimeTypeBuilder Make(string name, class System.Reflection.Emit.RuntimeTypeBuilder nesting,
+        valuetype System.Reflection.TypeAttributes attr, class System.Type parent, class System.Type[] interfaces,
+        class System.Reflection.Emit.RuntimeModuleBuilder mb) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeTypeBuilder tb, int32 dot)
+      ldarg.0 brtrue.s HasName
+      ldstr "name" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    HasName:
+      ldarg.0 callvirt instance int32 System.String::get_Length() brtrue.s Named
+      ldstr "The type name is empty" ldstr "name" newobj instance void System.ArgumentException::.ctor(string, string) throw
+    Named:
+      ldarg.s interfaces ldstr "interfaces" call void System.Reflection.Emit.TypeBuilder::CheckTypes(class System.Type[], string)
+      newobj instance void System.Reflection.Emit.RuntimeTypeBuilder::.ctor() stloc.0
+      ldarg.0 callvirt instance int32 System.String::get_Length() stloc.1
+    Scan:
+      ldloc.1 ldc.i4.1 sub dup stloc.1 ldc.i4.0 blt.s Scanned
+      ldarg.0 ldloc.1 callvirt instance char System.String::get_Chars(int32) ldc.i4.s 46 bne.un.s Scan
+    Scanned:
+      ldloc.1 ldc.i4.0 bge.s Split
+      ldloc.0 ldarg.0 stfld string System.Reflection.Emit.RuntimeTypeBuilder::tname
+      ldloc.0 ldstr "" stfld string System.Reflection.Emit.RuntimeTypeBuilder::nspace
+      br.s NameSet
+    Split:
+      ldloc.0 ldarg.0 ldc.i4.0 ldloc.1 callvirt instance string System.String::Substring(int32, int32) stfld string System.Reflection.Emit.RuntimeTypeBuilder::nspace
+      ldloc.0 ldarg.0 ldloc.1 ldc.i4.1 add callvirt instance string System.String::Substring(int32) stfld string System.Reflection.Emit.RuntimeTypeBuilder::tname
+    NameSet:
+      ldarg.3 brtrue.s HasParent
+      ldarg.2 ldc.i4.s 0x20 and brtrue.s HasParent
+      ldtoken System.Object call class System.Type System.Type::GetTypeFromHandle(valuetype System.RuntimeTypeHandle) starg.s parent
+    HasParent:
+      ldloc.0 ldarg.1 stfld class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.RuntimeTypeBuilder::nesting_type
+      ldloc.0 ldarg.2 stfld int32 System.Reflection.Emit.RuntimeTypeBuilder::attrs
+      ldloc.0 ldarg.3 stfld class System.Type System.Reflection.Emit.RuntimeTypeBuilder::parent
+      ldloc.0 ldarg.s interfaces stfld class System.Type[] System.Reflection.Emit.RuntimeTypeBuilder::interfaces
+      ldloc.0 ldarg.s mb stfld class System.Reflection.Emit.RuntimeModuleBuilder System.Reflection.Emit.RuntimeTypeBuilder::pmodule
+      ldloc.0 ldarg.s mb ldc.i4.2 call int32 System.Reflection.Emit.TypeBuilder::NextRow(class System.Reflection.Emit.RuntimeModuleBuilder, int32)
+      stfld int32 System.Reflection.Emit.RuntimeTypeBuilder::table_idx
+      ldloc.0 ldc.i4.4 newarr System.Reflection.Emit.RuntimeMethodBuilder stfld class System.Reflection.Emit.RuntimeMethodBuilder[] System.Reflection.Emit.RuntimeTypeBuilder::methods
+      ldloc.0 ldc.i4.4 newarr System.Reflection.Emit.RuntimeFieldBuilder stfld class System.Reflection.Emit.RuntimeFieldBuilder[] System.Reflection.Emit.RuntimeTypeBuilder::fields
+      ldloc.0 ldc.i4.m1 stfld int32 System.Reflection.Emit.RuntimeTypeBuilder::packing_size
+      ldarg.s mb ldloc.0 call void System.Reflection.Emit.TypeBuilder::AddType(class System.Reflection.Emit.RuntimeModuleBuilder, class System.Reflection.Emit.RuntimeTypeBuilder)
+      ldloc.0 ret
+    }
+
+    .method assembly hidebysig static void AddType(class System.Reflection.Emit.RuntimeModuleBuilder mb, class System.Reflection.Emit.RuntimeTypeBuilder tb) cil managed
+    {
+      .maxstack 8
+      ldarg.0 ldfld int32 System.Reflection.Emit.RuntimeModuleBuilder::num_types
+      ldarg.0 ldfld class System.Reflection.Emit.RuntimeTypeBuilder[] System.Reflection.Emit.RuntimeModuleBuilder::types ldlen conv.i4 blt.s Room
+      ldarg.0 ldarg.0 ldfld class System.Reflection.Emit.RuntimeTypeBuilder[] System.Reflection.Emit.RuntimeModuleBuilder::types ldarg.1
+      call !!0[] System.Reflection.Emit.TypeBuilder::Append<class System.Reflection.Emit.RuntimeTypeBuilder>(!!0[], !!0)
+      stfld class System.Reflection.Emit.RuntimeTypeBuilder[] System.Reflection.Emit.RuntimeModuleBuilder::types
+      br.s Count
+    Room:
+      ldarg.0 ldfld class System.Reflection.Emit.RuntimeTypeBuilder[] System.Reflection.Emit.RuntimeModuleBuilder::types
+      ldarg.0 ldfld int32 System.Reflection.Emit.RuntimeModuleBuilder::num_types ldarg.1 stelem.ref
+    Count:
+      ldarg.0 ldarg.0 ldfld int32 System.Reflection.Emit.RuntimeModuleBuilder::num_types ldc.i4.1 add stfld int32 System.Reflection.Emit.RuntimeModuleBuilder::num_types
+      ret
+    }
+
+    .method assembly hidebysig instance class System.Reflection.Emit.RuntimeTypeBuilder Open() cil managed
+    {
+      .maxstack 8
+      ldarg.0 castclass System.Reflection.Emit.RuntimeTypeBuilder ldfld class System.Type System.Reflection.Emit.RuntimeTypeBuilder::created brfalse.s Ok
+      ldstr "The type has been created" newobj instance void System.InvalidOperationException::.ctor(string) throw
+    Ok:
+      ldarg.0 castclass System.Reflection.Emit.RuntimeTypeBuilder ret
+    }
+
+    .method public hidebysig specialname virtual instance string get_Name() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.Emit.RuntimeTypeBuilder ldfld string System.Reflection.Emit.RuntimeTypeBuilder::tname ret }
+    .method public hidebysig specialname virtual instance string get_Namespace() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.Emit.RuntimeTypeBuilder ldfld string System.Reflection.Emit.RuntimeTypeBuilder::nspace ret }
+    .method public hidebysig specialname virtual instance string get_FullName() cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeTypeBuilder tb)
+      ldarg.0 castclass System.Reflection.Emit.RuntimeTypeBuilder stloc.0
+      ldloc.0 ldfld string System.Reflection.Emit.RuntimeTypeBuilder::nspace callvirt instance int32 System.String::get_Length() brtrue.s Qualified
+      ldloc.0 ldfld string System.Reflection.Emit.RuntimeTypeBuilder::tname ret
+    Qualified:
+      ldloc.0 ldfld string System.Reflection.Emit.RuntimeTypeBuilder::nspace ldstr "." ldloc.0 ldfld string System.Reflection.Emit.RuntimeTypeBuilder::tname
+      call string System.String::Concat(string, string, string) ret
+    }
+
+    .method public hidebysig instance class System.Reflection.Emit.MethodBuilder DefineMethod(string name, valuetype System.Reflection.MethodAttributes attributes) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldarg.2 ldc.i4.1 ldnull ldnull callvirt instance class System.Reflection.Emit.MethodBuilder System.Reflection.Emit.TypeBuilder::DefineMethod(string, valuetype System.Reflection.MethodAttributes, valuetype System.Reflection.CallingConventions, class System.Type, class System.Type[]) ret }
+    .method public hidebysig instance class System.Reflection.Emit.MethodBuilder DefineMethod(string name, valuetype System.Reflection.MethodAttributes attributes,
+        valuetype System.Reflection.CallingConventions callingConvention) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldarg.2 ldarg.3 ldnull ldnull callvirt instance class System.Reflection.Emit.MethodBuilder System.Reflection.Emit.TypeBuilder::DefineMethod(string, valuetype System.Reflection.MethodAttributes, valuetype System.Reflection.CallingConventions, class System.Type, class System.Type[]) ret }
+    .method public hidebysig instance class System.Reflection.Emit.MethodBuilder DefineMethod(string name, valuetype System.Reflection.MethodAttributes attributes,
+        class System.Type returnType, class System.Type[] parameterTypes) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldarg.2 ldc.i4.1 ldarg.3 ldarg.s parameterTypes callvirt instance class System.Reflection.Emit.MethodBuilder System.Reflection.Emit.TypeBuilder::DefineMethod(string, valuetype System.Reflection.MethodAttributes, valuetype System.Reflection.CallingConventions, class System.Type, class System.Type[]) ret }
+
+    .method public hidebysig instance class System.Reflection.Emit.MethodBuilder DefineMethod(string name, valuetype System.Reflection.MethodAttributes attributes,
+        valuetype System.Reflection.CallingConventions callingConvention, class System.Type returnType, class System.Type[] parameterTypes) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeTypeBuilder tb, class System.Reflection.Emit.RuntimeMethodBuilder mb)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.TypeBuilder::Open() stloc.0
+      ldarg.1 brtrue.s HasName
+      ldstr "name" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    HasName:
+      ldarg.1 callvirt instance int32 System.String::get_Length() brtrue.s Named
+      ldstr "The method name is empty" ldstr "name" newobj instance void System.ArgumentException::.ctor(string, string) throw
+    Named:
+      ldarg.s parameterTypes ldstr "parameterTypes" call void System.Reflection.Emit.TypeBuilder::CheckTypes(class System.Type[], string)
+      newobj instance void System.Reflection.Emit.RuntimeMethodBuilder::.ctor() stloc.1
+      ldloc.1 ldarg.1 stfld string System.Reflection.Emit.RuntimeMethodBuilder::name
+      ldloc.1 ldarg.2 stfld int32 System.Reflection.Emit.RuntimeMethodBuilder::attrs
+      ldloc.1 ldarg.3 stfld int32 System.Reflection.Emit.RuntimeMethodBuilder::call_conv
+      ldloc.1 ldarg.s returnType stfld class System.Type System.Reflection.Emit.RuntimeMethodBuilder::rtype
+      ldloc.1 ldarg.s parameterTypes stfld class System.Type[] System.Reflection.Emit.RuntimeMethodBuilder::parameters
+      ldloc.1 ldloc.0 stfld class System.Type System.Reflection.Emit.RuntimeMethodBuilder::'type'
+      ldloc.1 ldc.i4.1 stfld bool System.Reflection.Emit.RuntimeMethodBuilder::init_locals
+      ldloc.1 ldloc.0 ldfld class System.Reflection.Emit.RuntimeModuleBuilder System.Reflection.Emit.RuntimeTypeBuilder::pmodule ldc.i4.6
+      call int32 System.Reflection.Emit.TypeBuilder::NextRow(class System.Reflection.Emit.RuntimeModuleBuilder, int32)
+      stfld int32 System.Reflection.Emit.RuntimeMethodBuilder::table_idx
+      ldloc.0 ldfld int32 System.Reflection.Emit.RuntimeTypeBuilder::num_methods
+      ldloc.0 ldfld class System.Reflection.Emit.RuntimeMethodBuilder[] System.Reflection.Emit.RuntimeTypeBuilder::methods ldlen conv.i4 blt.s Room
+      ldloc.0 ldloc.0 ldfld class System.Reflection.Emit.RuntimeMethodBuilder[] System.Reflection.Emit.RuntimeTypeBuilder::methods ldloc.1
+      call !!0[] System.Reflection.Emit.TypeBuilder::Append<class System.Reflection.Emit.RuntimeMethodBuilder>(!!0[], !!0)
+      stfld class System.Reflection.Emit.RuntimeMethodBuilder[] System.Reflection.Emit.RuntimeTypeBuilder::methods
+      br.s Count
+    Room:
+      ldloc.0 ldfld class System.Reflection.Emit.RuntimeMethodBuilder[] System.Reflection.Emit.RuntimeTypeBuilder::methods
+      ldloc.0 ldfld int32 System.Reflection.Emit.RuntimeTypeBuilder::num_methods ldloc.1 stelem.ref
+    Count:
+      ldloc.0 ldloc.0 ldfld int32 System.Reflection.Emit.RuntimeTypeBuilder::num_methods ldc.i4.1 add stfld int32 System.Reflection.Emit.RuntimeTypeBuilder::num_methods
+      ldloc.1 ret
+    }
+
+    .method public hidebysig instance class System.Reflection.Emit.ConstructorBuilder DefineConstructor(valuetype System.Reflection.MethodAttributes attributes,
+        valuetype System.Reflection.CallingConventions callingConvention, class System.Type[] parameterTypes) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeTypeBuilder tb, class System.Reflection.Emit.RuntimeConstructorBuilder cb)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.TypeBuilder::Open() stloc.0
+      ldarg.3 ldstr "parameterTypes" call void System.Reflection.Emit.TypeBuilder::CheckTypes(class System.Type[], string)
+      newobj instance void System.Reflection.Emit.RuntimeConstructorBuilder::.ctor() stloc.1
+      ldloc.1 ldarg.1 ldc.i4 0x1800 or stfld int32 System.Reflection.Emit.RuntimeConstructorBuilder::attrs
+      ldloc.1 ldarg.2 stfld int32 System.Reflection.Emit.RuntimeConstructorBuilder::call_conv
+      ldloc.1 ldarg.3 stfld class System.Type[] System.Reflection.Emit.RuntimeConstructorBuilder::parameters
+      ldloc.1 ldloc.0 stfld class System.Type System.Reflection.Emit.RuntimeConstructorBuilder::'type'
+      ldloc.1 ldc.i4.1 stfld bool System.Reflection.Emit.RuntimeConstructorBuilder::init_locals
+      ldloc.1 ldloc.0 ldfld class System.Reflection.Emit.RuntimeModuleBuilder System.Reflection.Emit.RuntimeTypeBuilder::pmodule ldc.i4.6
+      call int32 System.Reflection.Emit.TypeBuilder::NextRow(class System.Reflection.Emit.RuntimeModuleBuilder, int32)
+      stfld int32 System.Reflection.Emit.RuntimeConstructorBuilder::table_idx
+      ldloc.0 ldloc.0 ldfld class System.Reflection.Emit.RuntimeConstructorBuilder[] System.Reflection.Emit.RuntimeTypeBuilder::ctors ldloc.1
+      call !!0[] System.Reflection.Emit.TypeBuilder::Append<class System.Reflection.Emit.RuntimeConstructorBuilder>(!!0[], !!0)
+      stfld class System.Reflection.Emit.RuntimeConstructorBuilder[] System.Reflection.Emit.RuntimeTypeBuilder::ctors
+      ldloc.1 ret
+    }
+
+    // A constructor that calls the parent's parameterless constructor.
+    .method public hidebysig instance class System.Reflection.Emit.ConstructorBuilder DefineDefaultConstructor(valuetype System.Reflection.MethodAttributes attributes) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.ConstructorBuilder cb, class System.Reflection.ConstructorInfo parent, class System.Reflection.Emit.ILGenerator il)
+      ldarg.0 castclass System.Reflection.Emit.RuntimeTypeBuilder ldfld class System.Type System.Reflection.Emit.RuntimeTypeBuilder::parent brtrue.s HasParent
+      ldstr "An interface has no constructor" newobj instance void System.InvalidOperationException::.ctor(string) throw
+    HasParent:
+      ldarg.0 castclass System.Reflection.Emit.RuntimeTypeBuilder ldfld class System.Type System.Reflection.Emit.RuntimeTypeBuilder::parent
+      ldsfld class System.Type[] System.Type::EmptyTypes callvirt instance class System.Reflection.ConstructorInfo System.Type::GetConstructor(class System.Type[]) stloc.1
+      ldloc.1 brtrue.s Found
+      ldstr "The parent has no parameterless constructor" newobj instance void System.NotSupportedException::.ctor(string) throw
+    Found:
+      ldarg.0 ldarg.1 ldc.i4.1 ldsfld class System.Type[] System.Type::EmptyTypes
+      callvirt instance class System.Reflection.Emit.ConstructorBuilder System.Reflection.Emit.TypeBuilder::DefineConstructor(valuetype System.Reflection.MethodAttributes, valuetype System.Reflection.CallingConventions, class System.Type[])
+      stloc.0
+      ldloc.0 callvirt instance class System.Reflection.Emit.ILGenerator System.Reflection.Emit.ConstructorBuilder::GetILGenerator() stloc.2
+      ldloc.2 ldsfld valuetype System.Reflection.Emit.OpCode System.Reflection.Emit.OpCodes::Ldarg_0 callvirt instance void System.Reflection.Emit.ILGenerator::Emit(valuetype System.Reflection.Emit.OpCode)
+      ldloc.2 ldsfld valuetype System.Reflection.Emit.OpCode System.Reflection.Emit.OpCodes::Call ldloc.1 callvirt instance void System.Reflection.Emit.ILGenerator::Emit(valuetype System.Reflection.Emit.OpCode, class System.Reflection.ConstructorInfo)
+      ldloc.2 ldsfld valuetype System.Reflection.Emit.OpCode System.Reflection.Emit.OpCodes::Ret callvirt instance void System.Reflection.Emit.ILGenerator::Emit(valuetype System.Reflection.Emit.OpCode)
+      ldloc.0 ret
+    }
+
+    .method public hidebysig instance class System.Reflection.Emit.FieldBuilder DefineField(string fieldName, class System.Type 'type',
+        valuetype System.Reflection.FieldAttributes attributes) cil managed
+    { .maxstack 8 ldarg.0 ldarg.1 ldarg.2 ldnull ldnull ldarg.3 callvirt instance class System.Reflection.Emit.FieldBuilder System.Reflection.Emit.TypeBuilder::DefineField(string, class System.Type, class System.Type[], class System.Type[], valuetype System.Reflection.FieldAttributes) ret }
+
+    .method public hidebysig instance class System.Reflection.Emit.FieldBuilder DefineField(string fieldName, class System.Type 'type',
+        class System.Type[] requiredCustomModifiers, class System.Type[] optionalCustomModifiers, valuetype System.Reflection.FieldAttributes attributes) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeTypeBuilder tb, class System.Reflection.Emit.RuntimeFieldBuilder fb)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.TypeBuilder::Open() stloc.0
+      ldarg.1 brtrue.s HasName
+      ldstr "fieldName" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    HasName:
+      ldarg.2 ldstr "type" call void System.Reflection.Emit.TypeBuilder::CheckType(class System.Type, string)
+      ldarg.3 ldstr "requiredCustomModifiers" call void System.Reflection.Emit.TypeBuilder::CheckTypes(class System.Type[], string)
+      ldarg.s optionalCustomModifiers ldstr "optionalCustomModifiers" call void System.Reflection.Emit.TypeBuilder::CheckTypes(class System.Type[], string)
+      newobj instance void System.Reflection.Emit.RuntimeFieldBuilder::.ctor() stloc.1
+      ldloc.1 ldarg.1 stfld string System.Reflection.Emit.RuntimeFieldBuilder::name
+      ldloc.1 ldarg.2 stfld class System.Type System.Reflection.Emit.RuntimeFieldBuilder::'type'
+      ldloc.1 ldarg.s attributes stfld int32 System.Reflection.Emit.RuntimeFieldBuilder::attrs
+      ldloc.1 ldc.i4.m1 stfld int32 System.Reflection.Emit.RuntimeFieldBuilder::offset
+      ldloc.1 ldloc.0 stfld class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.RuntimeFieldBuilder::typeb
+      ldloc.1 ldarg.3 stfld class System.Type[] System.Reflection.Emit.RuntimeFieldBuilder::required_modifiers
+      ldloc.1 ldarg.s optionalCustomModifiers stfld class System.Type[] System.Reflection.Emit.RuntimeFieldBuilder::optional_modifiers
+      ldloc.0 ldfld int32 System.Reflection.Emit.RuntimeTypeBuilder::num_fields
+      ldloc.0 ldfld class System.Reflection.Emit.RuntimeFieldBuilder[] System.Reflection.Emit.RuntimeTypeBuilder::fields ldlen conv.i4 blt.s Room
+      ldloc.0 ldloc.0 ldfld class System.Reflection.Emit.RuntimeFieldBuilder[] System.Reflection.Emit.RuntimeTypeBuilder::fields ldloc.1
+      call !!0[] System.Reflection.Emit.TypeBuilder::Append<class System.Reflection.Emit.RuntimeFieldBuilder>(!!0[], !!0)
+      stfld class System.Reflection.Emit.RuntimeFieldBuilder[] System.Reflection.Emit.RuntimeTypeBuilder::fields
+      br.s Count
+    Room:
+      ldloc.0 ldfld class System.Reflection.Emit.RuntimeFieldBuilder[] System.Reflection.Emit.RuntimeTypeBuilder::fields
+      ldloc.0 ldfld int32 System.Reflection.Emit.RuntimeTypeBuilder::num_fields ldloc.1 stelem.ref
+    Count:
+      ldloc.0 ldloc.0 ldfld int32 System.Reflection.Emit.RuntimeTypeBuilder::num_fields ldc.i4.1 add stfld int32 System.Reflection.Emit.RuntimeTypeBuilder::num_fields
+      ldloc.1 ret
+    }
+
+    // The body (a method builder of this type) implements or overrides the declaration.
+    .method public hidebysig instance void DefineMethodOverride(class System.Reflection.MethodInfo methodInfoBody, class System.Reflection.MethodInfo methodInfoDeclaration) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeMethodBuilder body)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.TypeBuilder::Open() pop
+      ldarg.2 brtrue.s HasDeclaration
+      ldstr "methodInfoDeclaration" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    HasDeclaration:
+      ldarg.1 isinst System.Reflection.Emit.RuntimeMethodBuilder stloc.0
+      ldloc.0 brfalse.s NotOurs
+      ldloc.0 ldfld class System.Type System.Reflection.Emit.RuntimeMethodBuilder::'type' ldarg.0 beq.s Ours
+    NotOurs:
+      ldstr "The body must be a method builder of this type" ldstr "methodInfoBody" newobj instance void System.ArgumentException::.ctor(string, string) throw
+    Ours:
+      ldloc.0 ldloc.0 ldfld class System.Reflection.MethodInfo[] System.Reflection.Emit.RuntimeMethodBuilder::override_methods ldarg.2
+      call !!0[] System.Reflection.Emit.TypeBuilder::Append<class System.Reflection.MethodInfo>(!!0[], !!0)
+      stfld class System.Reflection.MethodInfo[] System.Reflection.Emit.RuntimeMethodBuilder::override_methods
+      ret
+    }
+
+    .method public hidebysig instance void AddInterfaceImplementation(class System.Type interfaceType) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeTypeBuilder tb)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.TypeBuilder::Open() stloc.0
+      ldarg.1 ldstr "interfaceType" call void System.Reflection.Emit.TypeBuilder::CheckType(class System.Type, string)
+      ldloc.0 ldloc.0 ldfld class System.Type[] System.Reflection.Emit.RuntimeTypeBuilder::interfaces ldarg.1
+      call !!0[] System.Reflection.Emit.TypeBuilder::Append<class System.Type>(!!0[], !!0)
+      stfld class System.Type[] System.Reflection.Emit.RuntimeTypeBuilder::interfaces
+      ret
+    }
+
+    .method public hidebysig instance void SetParent(class System.Type parent) cil managed
+    {
+      .maxstack 8
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.TypeBuilder::Open()
+      ldarg.1 stfld class System.Type System.Reflection.Emit.RuntimeTypeBuilder::parent
+      ret
+    }
+
+    .method public hidebysig instance void SetCustomAttribute(class System.Reflection.Emit.CustomAttributeBuilder customBuilder) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeTypeBuilder tb)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.TypeBuilder::Open() stloc.0
+      ldarg.1 brtrue.s Has
+      ldstr "customBuilder" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Has:
+      ldloc.0 ldloc.0 ldfld class System.Reflection.Emit.CustomAttributeBuilder[] System.Reflection.Emit.RuntimeTypeBuilder::cattrs ldarg.1
+      call !!0[] System.Reflection.Emit.TypeBuilder::Append<class System.Reflection.Emit.CustomAttributeBuilder>(!!0[], !!0)
+      stfld class System.Reflection.Emit.CustomAttributeBuilder[] System.Reflection.Emit.RuntimeTypeBuilder::cattrs
+      ret
+    }
+
+    // The finished runtime type; a second call returns the same type.
+    .method public hidebysig instance class System.Type CreateType() cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeTypeBuilder tb)
+      ldarg.0 castclass System.Reflection.Emit.RuntimeTypeBuilder stloc.0
+      ldloc.0 ldfld class System.Type System.Reflection.Emit.RuntimeTypeBuilder::created brtrue.s Done
+      ldloc.0 ldloc.0 call instance class System.Type System.Reflection.Emit.RuntimeTypeBuilder::create_runtime_class()
+      stfld class System.Type System.Reflection.Emit.RuntimeTypeBuilder::created
+    Done:
+      ldloc.0 ldfld class System.Type System.Reflection.Emit.RuntimeTypeBuilder::created ret
+    }
+  }
+
+  .class public abstract sequential ansi beforefieldinit MethodBuilder extends System.Reflection.MethodInfo
+  {
+    .method family hidebysig specialname rtspecialname instance void .ctor() cil managed
+    { .maxstack 8 ldarg.0 call instance void System.Reflection.MethodInfo::.ctor() ret }
+
+    .method assembly hidebysig instance class System.Reflection.Emit.RuntimeMethodBuilder Open() cil managed
+    {
+      .maxstack 8
+      ldarg.0 castclass System.Reflection.Emit.RuntimeMethodBuilder ldfld native int System.Reflection.Emit.RuntimeMethodBuilder::mhandle brfalse.s Ok
+      ldstr "The method's type has been created" newobj instance void System.InvalidOperationException::.ctor(string) throw
+    Ok:
+      ldarg.0 castclass System.Reflection.Emit.RuntimeMethodBuilder ret
+    }
+
+    .method public hidebysig virtual instance string get_Name() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.Emit.RuntimeMethodBuilder ldfld string System.Reflection.Emit.RuntimeMethodBuilder::name ret }
+
+    .method public hidebysig instance class System.Reflection.Emit.ILGenerator GetILGenerator() cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeMethodBuilder mb)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeMethodBuilder System.Reflection.Emit.MethodBuilder::Open() stloc.0
+      ldloc.0 ldfld class System.Reflection.Emit.ILGenerator System.Reflection.Emit.RuntimeMethodBuilder::ilgen brtrue.s Made
+      ldloc.0
+      ldloc.0 ldfld class System.Type System.Reflection.Emit.RuntimeMethodBuilder::'type' castclass System.Reflection.Emit.RuntimeTypeBuilder
+      ldfld class System.Reflection.Emit.RuntimeModuleBuilder System.Reflection.Emit.RuntimeTypeBuilder::pmodule ldc.i4.s 64
+      newobj instance void System.Reflection.Emit.ILGenerator::.ctor(class System.Reflection.Emit.RuntimeModuleBuilder, int32)
+      stfld class System.Reflection.Emit.ILGenerator System.Reflection.Emit.RuntimeMethodBuilder::ilgen
+    Made:
+      ldloc.0 ldfld class System.Reflection.Emit.ILGenerator System.Reflection.Emit.RuntimeMethodBuilder::ilgen ret
+    }
+
+    .method public hidebysig instance void SetImplementationFlags(valuetype System.Reflection.MethodImplAttributes attributes) cil managed
+    {
+      .maxstack 8
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeMethodBuilder System.Reflection.Emit.MethodBuilder::Open()
+      ldarg.1 stfld int32 System.Reflection.Emit.RuntimeMethodBuilder::iattrs
+      ret
+    }
+
+    .method public hidebysig specialname instance bool get_InitLocals() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.Emit.RuntimeMethodBuilder ldfld bool System.Reflection.Emit.RuntimeMethodBuilder::init_locals ret }
+    .method public hidebysig specialname instance void set_InitLocals(bool 'value') cil managed
+    { .maxstack 8 ldarg.0 call instance class System.Reflection.Emit.RuntimeMethodBuilder System.Reflection.Emit.MethodBuilder::Open() ldarg.1 stfld bool System.Reflection.Emit.RuntimeMethodBuilder::init_locals ret }
+    .property instance bool InitLocals()
+    {
+      .get instance bool System.Reflection.Emit.MethodBuilder::get_InitLocals()
+      .set instance void System.Reflection.Emit.MethodBuilder::set_InitLocals(bool)
+    }
+
+    .method public hidebysig instance void SetCustomAttribute(class System.Reflection.Emit.CustomAttributeBuilder customBuilder) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeMethodBuilder mb)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeMethodBuilder System.Reflection.Emit.MethodBuilder::Open() stloc.0
+      ldarg.1 brtrue.s Has
+      ldstr "customBuilder" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Has:
+      ldloc.0 ldloc.0 ldfld class System.Reflection.Emit.CustomAttributeBuilder[] System.Reflection.Emit.RuntimeMethodBuilder::cattrs ldarg.1
+      call !!0[] System.Reflection.Emit.TypeBuilder::Append<class System.Reflection.Emit.CustomAttributeBuilder>(!!0[], !!0)
+      stfld class System.Reflection.Emit.CustomAttributeBuilder[] System.Reflection.Emit.RuntimeMethodBuilder::cattrs
+      ret
+    }
+  }
+
+  .class public abstract sequential ansi beforefieldinit ConstructorBuilder extends System.Reflection.ConstructorInfo
+  {
+    .method family hidebysig specialname rtspecialname instance void .ctor() cil managed
+    { .maxstack 8 ldarg.0 call instance void System.Reflection.ConstructorInfo::.ctor() ret }
+
+    .method public hidebysig instance class System.Reflection.Emit.ILGenerator GetILGenerator() cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeConstructorBuilder cb)
+      ldarg.0 castclass System.Reflection.Emit.RuntimeConstructorBuilder stloc.0
+      ldloc.0 ldfld native int System.Reflection.Emit.RuntimeConstructorBuilder::mhandle brfalse.s Open
+      ldstr "The constructor's type has been created" newobj instance void System.InvalidOperationException::.ctor(string) throw
+    Open:
+      ldloc.0 ldfld class System.Reflection.Emit.ILGenerator System.Reflection.Emit.RuntimeConstructorBuilder::ilgen brtrue.s Made
+      ldloc.0
+      ldloc.0 ldfld class System.Type System.Reflection.Emit.RuntimeConstructorBuilder::'type' castclass System.Reflection.Emit.RuntimeTypeBuilder
+      ldfld class System.Reflection.Emit.RuntimeModuleBuilder System.Reflection.Emit.RuntimeTypeBuilder::pmodule ldc.i4.s 64
+      newobj instance void System.Reflection.Emit.ILGenerator::.ctor(class System.Reflection.Emit.RuntimeModuleBuilder, int32)
+      stfld class System.Reflection.Emit.ILGenerator System.Reflection.Emit.RuntimeConstructorBuilder::ilgen
+    Made:
+      ldloc.0 ldfld class System.Reflection.Emit.ILGenerator System.Reflection.Emit.RuntimeConstructorBuilder::ilgen ret
+    }
+  }
+
+  .class public abstract sequential ansi beforefieldinit FieldBuilder extends System.Reflection.FieldInfo
+  {
+    .method family hidebysig specialname rtspecialname instance void .ctor() cil managed
+    { .maxstack 8 ldarg.0 call instance void System.Reflection.FieldInfo::.ctor() ret }
+
+    .method public hidebysig specialname virtual instance string get_Name() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.Emit.RuntimeFieldBuilder ldfld string System.Reflection.Emit.RuntimeFieldBuilder::name ret }
+
+    .method public hidebysig instance void SetConstant(object defaultValue) cil managed
+    {
+      .maxstack 8
+      ldarg.0 castclass System.Reflection.Emit.RuntimeFieldBuilder ldarg.1 stfld object System.Reflection.Emit.RuntimeFieldBuilder::def_value
+      ldarg.0 castclass System.Reflection.Emit.RuntimeFieldBuilder
+      ldarg.0 castclass System.Reflection.Emit.RuntimeFieldBuilder ldfld int32 System.Reflection.Emit.RuntimeFieldBuilder::attrs ldc.i4 0x8000 or
+      stfld int32 System.Reflection.Emit.RuntimeFieldBuilder::attrs
+      ret
+    }
+
+    .method public hidebysig instance void SetOffset(int32 iOffset) cil managed
+    {
+      .maxstack 8
+      ldarg.1 ldc.i4.0 bge.s Ok
+      ldstr "The offset is negative" ldstr "iOffset" newobj instance void System.ArgumentException::.ctor(string, string) throw
+    Ok:
+      ldarg.0 castclass System.Reflection.Emit.RuntimeFieldBuilder ldarg.1 stfld int32 System.Reflection.Emit.RuntimeFieldBuilder::offset
+      ret
+    }
+
+    .method public hidebysig instance void SetCustomAttribute(class System.Reflection.Emit.CustomAttributeBuilder customBuilder) cil managed
+    {
+      .maxstack 8
+      ldarg.1 brtrue.s Has
+      ldstr "customBuilder" newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Has:
+      ldarg.0 castclass System.Reflection.Emit.RuntimeFieldBuilder
+      ldarg.0 castclass System.Reflection.Emit.RuntimeFieldBuilder ldfld class System.Reflection.Emit.CustomAttributeBuilder[] System.Reflection.Emit.RuntimeFieldBuilder::cattrs ldarg.1
+      call !!0[] System.Reflection.Emit.TypeBuilder::Append<class System.Reflection.Emit.CustomAttributeBuilder>(!!0[], !!0)
+      stfld class System.Reflection.Emit.CustomAttributeBuilder[] System.Reflection.Emit.RuntimeFieldBuilder::cattrs
+      ret
+    }
+  }
+}

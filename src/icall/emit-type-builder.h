@@ -1,0 +1,31 @@
+// Type builders to runtime classes: managed type objects (runtime types, type builders, enum
+// builders, symbol types) to VornType, the set-up of a builder's bare class on first need and
+// its creation with methods, fields, interfaces and layout when managed code finishes the type.
+// Invariant: a builder's class is set up once (state 0 -> 1 -> 2) and created at most once;
+// after creation the class carries wastypebuilder and the runtime type object replaces the
+// builder.
+#pragma once
+
+#include <cstdint>
+
+#include "utils/vorn-error.h"
+
+struct VornClass;
+struct VornMethod;
+struct VornObject;
+struct VornType;
+
+// The builder object linked to a class under construction (a strong handle), or null.
+void vorn_class_set_ref_info(VornClass *klass, VornObject *obj);
+VornObject *vorn_class_get_ref_info_raw(VornClass *klass);
+bool vorn_class_has_ref_info(VornClass *klass);
+void vorn_class_free_ref_info(VornClass *klass);
+
+VornType *vorn_reflection_type_get_handle(VornObject *type_object, VornError *error);
+
+// True when the type builder has its class (set up here on first need).
+bool reflection_setup_internal_class(VornObject **type_builder, VornError *error);
+
+VornObject **ves_icall_TypeBuilder_create_runtime_class(VornObject **type_builder, VornError *error);
+VornObject *ves_icall_TypeBuilder_create_runtime_class_raw(VornObject **type_builder);
+void ves_icall_EnumBuilder_setup_enum_type_raw(VornObject **enum_builder, VornObject **type_object);

@@ -1,0 +1,334 @@
+// Dynamic assemblies, modules and type builders on the whole engine: the builder records'
+// layouts against the core library; version and key-token texts; one assembly per builder and
+// the placeholder image's module list; module tokens (user strings, stand-alone signatures,
+// field builders from the process-wide counter, one MemberRef per outside method, user type
+// objects refused); and type creation with its failures (an enum without its value field, a
+// by-reference field in an ordinary type), a second creation answering the same type.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine-test.h"
+#include "icall/emit-assembly-builder.h"
+#include "icall/emit-dynamic-image.h"
+#include "icall/emit-layouts.h"
+#include "icall/emit-tokens.h"
+#include "icall/emit-type-builder.h"
+#include "metadata/assembly/assembly.h"
+#include "metadata/class/class-internals.h"
+#include "metadata/class/class-lookup.h"
+#include "metadata/class/class-members-query.h"
+#include "metadata/class/class-methods-slots.h"
+#include "metadata/class/class-services.h"
+#include "metadata/image/image.h"
+#include "metadata/types/inflate.h"
+#include "reflection/reflection-objects.h"
+#include "sgen/api/sgen-vorn-barriers.h"
+#include "utils/vorn-error.h"
+#include "vm/objects/object.h"
+#include "vm/objects/string.h"
+#include "vm/tables/gc-handles-public.h"
+#include "vm/tables/handle-stack.h"
+
+namespace emit_type_builder_test {
+
+using namespace icall_engine_test;
+
+constexpr const char *kEmit = "System.Reflection.Emit";
+
+// Releases the handles a test made.
+struct HandleFrame {
+    VornHandleStackMark mark;
+    HandleFrame() { vorn_stack_mark_record(nullptr, &mark); }
+    ~HandleFrame() { vorn_stack_mark_pop(nullptr, &mark); }
+};
+
+VornClass *emit_class(const char *name) { return vorn_class_load_from_name(vorn_defaults.corlib, kEmit, name); }
+
+struct LayoutCase {
+    const char *klass;
+    const char *field;
+    size_t offset;
+};
+
+TEST(EmitBuilderLayouts, MatchTheCoreLibrary)
+{
+#define TB(f) {"RuntimeTypeBuilder", #f, offsetof(VornReflectionTypeBuilder, f)}
+#define MB(k, f) {k, #f, offsetof(VornReflectionMethodBuilder, f)}
+#define FB(f) {"RuntimeFieldBuilder", #f, offsetof(VornReflectionFieldBuilder, f)}
+#define AB(f) {"RuntimeAssemblyBuilder", #f, offsetof(VornReflectionAssemblyBuilder, f)}
+#define MOD(f) {"RuntimeModuleBuilder", #f, offsetof(VornReflectionModuleBuilder, f)}
+    const LayoutCase cases[] = {
+        TB(tname), TB(nspace), TB(parent), TB(nesting_type), TB(pmodule), TB(attrs), TB(table_idx), TB(state),
+        TB(is_byreflike), TB(cattrs), TB(subtypes), TB(generic_params), TB(ctors), TB(methods), TB(num_methods),
+        TB(interfaces), TB(fields), TB(num_fields), TB(properties), TB(events), TB(class_size), TB(packing_size),
+        TB(created),
+        MB("RuntimeMethodBuilder", ilgen), MB("RuntimeMethodBuilder", rtype), MB("RuntimeMethodBuilder", parameters),
+        MB("RuntimeMethodBuilder", attrs), MB("RuntimeMethodBuilder", table_idx), MB("RuntimeMethodBuilder", name),
+        MB("RuntimeMethodBuilder", init_locals), MB("RuntimeMethodBuilder", mhandle), MB("RuntimeMethodBuilder", nrefs),
+        MB("RuntimeMethodBuilder", dllentry), MB("RuntimeMethodBuilder", override_methods), MB("RuntimeMethodBuilder", cattrs),
+        MB("RuntimeConstructorBuilder", ilgen), MB("RuntimeConstructorBuilder", attrs), MB("RuntimeConstructorBuilder", mhandle),
+        MB("RuntimeConstructorBuilder", cattrs),
+        FB(name), FB(type), FB(attrs), FB(offset), FB(rva_data), FB(def_value), FB(handle), FB(cattrs), FB(marshal_info),
+        FB(typeb), FB(table_idx), FB(required_modifiers), FB(optional_modifiers),
+        AB(dynamic_assembly), AB(name), AB(version), AB(culture), AB(public_key_token), AB(modules), AB(cattrs),
+        MOD(dynamic_image), MOD(unparented_classes), MOD(table_indexes), MOD(assemblyb), MOD(types), MOD(num_types),
+        MOD(cattrs),
+        {"SymbolType", "element_type", offsetof(VornReflectionSymbolType, element_type)},
+        {"SymbolType", "type_kind", offsetof(VornReflectionSymbolType, type_kind)},
+        {"SymbolType", "rank", offsetof(VornReflectionSymbolType, rank)},
+        {"RuntimeEnumBuilder", "tb", offsetof(VornReflectionEnumBuilder, tb)},
+    };
+#undef TB
+#undef MB
+#undef FB
+#undef AB
+#undef MOD
+    for (const LayoutCase &c : cases) {
+        VornClass *klass = emit_class(c.klass);
+        ASSERT_NE(klass, nullptr) << c.klass;
+        VornClassField *field = vorn_class_get_field_from_name_full(klass, c.field, nullptr);
+        ASSERT_NE(field, nullptr) << c.klass << "." << c.field;
+        EXPECT_EQ(static_cast<size_t>(field->offset), c.offset) << c.klass << "." << c.field;
+    }
+}
+
+TEST(EmittedAssemblyName, VersionPiecesMissingReadAsZero)
+{
+    const struct {
+        const char *text;
+        int32_t major, minor, build, revision;
+    } cases[] = {{"1.2", 1, 2, 0, 0}, {"1.2.3", 1, 2, 3, 0}, {"1.2.3.4", 1, 2, 3, 4}, {"7", 7, 0, 0, 0}, {"", 0, 0, 0, 0},
+                 {"1.2.3.4.5", 1, 2, 3, 4}};
+    for (const auto &c : cases) {
+        VornAssemblyName aname{};
+        vorn_emit_parse_version(c.text, &aname);
+        EXPECT_EQ(aname.major, c.major) << c.text;
+        EXPECT_EQ(aname.minor, c.minor) << c.text;
+        EXPECT_EQ(aname.build, c.build) << c.text;
+        EXPECT_EQ(aname.revision, c.revision) << c.text;
+    }
+}
+
+TEST(EmittedAssemblyName, KeyTokenTextHasTwoLowercaseDigitsPerByteOfAtMostEight)
+{
+    const uint8_t two[] = {0xB7, 0x7A};
+    const uint8_t ten[] = {0xB7, 0x7A, 0x5C, 0x56, 0x19, 0x34, 0xE0, 0x89, 0xFF, 0xFF};
+    char text[32] = {};
+    vorn_emit_public_key_token_text(two, sizeof two, text);
+    EXPECT_STREQ(text, "b77a");
+    memset(text, 0, sizeof text);
+    vorn_emit_public_key_token_text(ten, sizeof ten, text);
+    EXPECT_STREQ(text, "b77a5c561934e089");
+}
+
+VornObject **new_object(VornClass *klass)
+{
+    VornError error;
+    VornObject *obj = vorn_object_new_checked(klass, &error);
+    EXPECT_TRUE(is_ok(&error));
+    return vorn_handle_new(obj, nullptr);
+}
+
+void set_ref(VornObject **holder, size_t offset, VornObject *value)
+{
+    vorn_gc_wbarrier_set_field_internal(*holder, reinterpret_cast<char *>(*holder) + offset, value);
+}
+
+VornObject *new_string(const char *text)
+{
+    VornError error;
+    VornString *s = vorn_string_new_checked(text, &error);
+    EXPECT_TRUE(is_ok(&error));
+    return &s->object;
+}
+
+VornObject **new_assembly_builder(const char *name, const char *culture)
+{
+    VornObject **ab = new_object(emit_class("RuntimeAssemblyBuilder"));
+    set_ref(ab, offsetof(VornReflectionAssemblyBuilder, name), new_string(name));
+    if (culture)
+        set_ref(ab, offsetof(VornReflectionAssemblyBuilder, culture), new_string(culture));
+    VornError error;
+    ves_icall_AssemblyBuilder_basic_init(ab, &error);
+    EXPECT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
+    return ab;
+}
+
+// A module builder as DefineDynamicModule leaves it: row indexes of 1 (TypeDef from 2).
+VornObject **new_module_builder(VornObject **ab, const char *name)
+{
+    VornObject **mb = new_object(emit_class("RuntimeModuleBuilder"));
+    set_ref(mb, offsetof(VornReflectionModuleBuilder, assemblyb), *ab);
+    set_ref(mb, offsetof(VornReflectionModuleBuilder, module.fqname), new_string(name));
+    VornError error;
+    VornArray *rows = vorn_array_new_checked(vorn_defaults.int32_class, 64, &error);
+    for (int i = 0; i < 64; i++)
+        reinterpret_cast<int32_t *>(rows->vector)[i] = i == 2 ? 2 : 1;
+    set_ref(mb, offsetof(VornReflectionModuleBuilder, table_indexes), &rows->object);
+    EXPECT_TRUE(vorn_image_module_basic_init(mb, &error)) << vorn_error_get_message(&error);
+    return mb;
+}
+
+VornDynamicImage *image_of(VornObject **mb) { return reinterpret_cast<VornReflectionModuleBuilder *>(*mb)->dynamic_image; }
+
+TEST(DynamicAssembly, OneAssemblyPerBuilderAndModulesListedInOrder)
+{
+    HandleFrame frame;
+    VornObject **ab = new_assembly_builder("EmitOnce", nullptr);
+    VornAssembly *assembly = reinterpret_cast<VornReflectionAssemblyBuilder *>(*ab)->dynamic_assembly;
+    ASSERT_NE(assembly, nullptr);
+    VornError error;
+    ves_icall_AssemblyBuilder_basic_init(ab, &error);
+    EXPECT_EQ(reinterpret_cast<VornReflectionAssemblyBuilder *>(*ab)->dynamic_assembly, assembly);
+    EXPECT_TRUE(assembly->dynamic);
+    EXPECT_STREQ(assembly->aname.name, "EmitOnce");
+    EXPECT_STREQ(assembly->aname.culture, "");
+    EXPECT_STREQ(assembly->image->module_name, "RefEmit_YouForgotToDefineAModule");
+    EXPECT_EQ(reinterpret_cast<VornDynamicImage *>(assembly->image)->initial_image, 1u);
+    VornObject **first = new_module_builder(ab, "one.dll");
+    VornObject **second = new_module_builder(ab, "two.dll");
+    ASSERT_EQ(assembly->image->module_count, 2u);
+    EXPECT_EQ(assembly->image->modules[0], &image_of(first)->image);
+    EXPECT_EQ(assembly->image->modules[1], &image_of(second)->image);
+    EXPECT_TRUE(vorn_image_module_basic_init(first, &error));
+    EXPECT_EQ(assembly->image->module_count, 2u);
+}
+
+TEST(ModuleTokens, UserStringsCountFromOneAndRepeat)
+{
+    HandleFrame frame;
+    VornObject **mb = new_module_builder(new_assembly_builder("EmitStrings", "en"), "s.dll");
+    VornObject **hello = vorn_handle_new(new_string("hello"), nullptr);
+    EXPECT_EQ(ves_icall_ModuleBuilder_getUSIndex_raw(mb, hello), 0x70000001);
+    EXPECT_EQ(ves_icall_ModuleBuilder_getUSIndex_raw(mb, hello), 0x70000002);
+    EXPECT_EQ(vorn_dynamic_image_get_registered_token(image_of(mb), 0x70000002), *hello);
+}
+
+TEST(ModuleTokens, SignatureHelpersMemberRefsAndFieldBuilders)
+{
+    HandleFrame frame;
+    VornObject **mb = new_module_builder(new_assembly_builder("EmitTokens", nullptr), "t.dll");
+    VornDynamicImage *image = image_of(mb);
+    VornError error;
+    VornObject **sig = new_object(emit_class("SignatureHelper"));
+    EXPECT_EQ(vorn_image_create_token(image, sig, false, true, &error), 0x11000001u);
+    EXPECT_EQ(vorn_image_create_token(image, sig, false, true, &error), 0x11000002u);
+    VornMethod *to_string = vorn_class_get_method_from_name_checked(vorn_defaults.object_class, "ToString", 0, 0, &error);
+    ASSERT_NE(to_string, nullptr);
+    VornObject **method = vorn_handle_new(vorn_method_get_object_checked(to_string, nullptr, &error), nullptr);
+    uint32_t memberref = vorn_image_create_token(image, method, false, true, &error);
+    EXPECT_EQ(memberref >> 24, 0x0Au);
+    EXPECT_EQ(vorn_image_create_token(image, method, false, true, &error), memberref);
+    VornObject **fb1 = new_object(emit_class("RuntimeFieldBuilder"));
+    VornObject **fb2 = new_object(emit_class("RuntimeFieldBuilder"));
+    uint32_t first = vorn_image_create_token(image, fb1, false, true, &error);
+    EXPECT_EQ(first >> 24, 0x04u);
+    VornObject **other_mb = new_module_builder(new_assembly_builder("EmitTokens2", nullptr), "u.dll");
+    EXPECT_EQ(vorn_image_create_token(image_of(other_mb), fb2, false, true, &error), first - 1);
+    EXPECT_EQ(vorn_image_create_token(image, fb1, false, true, &error), first);
+    EXPECT_TRUE(is_ok(&error));
+}
+
+TEST(ModuleTokens, UserTypeObjectsAndOtherObjectsAreNotSupported)
+{
+    HandleFrame frame;
+    VornObject **mb = new_module_builder(new_assembly_builder("EmitRefused", nullptr), "r.dll");
+    VornObject **delegator = new_object(vorn_class_load_from_name(vorn_defaults.corlib, "System.Reflection", "TypeDelegator"));
+    VornObject **plain = new_object(vorn_defaults.object_class);
+    for (VornObject **obj : {delegator, plain}) {
+        VornError error;
+        EXPECT_EQ(vorn_image_create_token(image_of(mb), obj, false, true, &error), 0u);
+        EXPECT_FALSE(is_ok(&error));
+        vorn_error_cleanup(&error);
+    }
+}
+
+// A type builder as DefineType leaves it, with the given parent.
+VornObject **new_type_builder(VornObject **mb, const char *name, VornClass *parent, uint32_t table_idx)
+{
+    VornObject **tb = new_object(emit_class("RuntimeTypeBuilder"));
+    set_ref(tb, offsetof(VornReflectionTypeBuilder, tname), new_string(name));
+    set_ref(tb, offsetof(VornReflectionTypeBuilder, nspace), new_string("Emitted"));
+    set_ref(tb, offsetof(VornReflectionTypeBuilder, pmodule), *mb);
+    VornError error;
+    set_ref(tb, offsetof(VornReflectionTypeBuilder, parent),
+            vorn_type_get_object_checked(m_class_get_byval_arg(parent), &error));
+    auto *raw = reinterpret_cast<VornReflectionTypeBuilder *>(*tb);
+    raw->attrs = 1;
+    raw->table_idx = table_idx;
+    raw->packing_size = -1;
+    return tb;
+}
+
+TEST(TypeCreation, SecondCreationAnswersTheSameTypeAndTheTokenIsRegisteredOnce)
+{
+    HandleFrame frame;
+    VornObject **mb = new_module_builder(new_assembly_builder("EmitCreate", nullptr), "c.dll");
+    VornObject **tb = new_type_builder(mb, "Plain", vorn_defaults.object_class, 2);
+    VornError error;
+    VornType *type = vorn_reflection_type_handle_vorn_type(tb, &error);
+    ASSERT_NE(type, nullptr) << vorn_error_get_message(&error);
+    EXPECT_EQ(vorn_reflection_type_handle_vorn_type(tb, &error), type);
+    EXPECT_EQ(vorn_dynamic_image_get_registered_token(image_of(mb), 0x02000002), *tb);
+    VornObject **first = ves_icall_TypeBuilder_create_runtime_class(tb, &error);
+    ASSERT_TRUE(first && *first) << vorn_error_get_message(&error);
+    VornObject **second = ves_icall_TypeBuilder_create_runtime_class(tb, &error);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(*first, *second);
+    VornClass *klass = vorn_class_from_vorn_type_internal(type);
+    EXPECT_TRUE(klass->wastypebuilder);
+    EXPECT_EQ(klass->parent, vorn_defaults.object_class);
+    EXPECT_EQ(klass->type_token, 0x02000002u);
+}
+
+TEST(TypeCreation, FailuresCarryTheirMessages)
+{
+    HandleFrame frame;
+    VornObject **mb = new_module_builder(new_assembly_builder("EmitFail", nullptr), "f.dll");
+    VornClass *enum_class = vorn_class_load_from_name(vorn_defaults.corlib, "System", "Enum");
+    VornObject **bad_enum = new_type_builder(mb, "NoValue", enum_class, 3);
+    VornError error;
+    EXPECT_EQ(ves_icall_TypeBuilder_create_runtime_class(bad_enum, &error), nullptr);
+    ASSERT_FALSE(is_ok(&error));
+    EXPECT_NE(std::string(vorn_error_get_message(&error)).find("Not a valid enumeration"), std::string::npos)
+        << vorn_error_get_message(&error);
+    vorn_error_cleanup(&error);
+
+    VornObject **byref_holder = new_type_builder(mb, "ByRefHolder", vorn_defaults.object_class, 4);
+    VornObject **fb = new_object(emit_class("RuntimeFieldBuilder"));
+    set_ref(fb, offsetof(VornReflectionFieldBuilder, name), new_string("r"));
+    VornType *int_byref = m_class_get_this_arg(vorn_defaults.int32_class);
+    set_ref(fb, offsetof(VornReflectionFieldBuilder, type), vorn_type_get_object_checked(int_byref, &error));
+    reinterpret_cast<VornReflectionFieldBuilder *>(*fb)->offset = -1;
+    VornArray *fields = vorn_array_new_checked(emit_class("RuntimeFieldBuilder"), 1, &error);
+    vorn_gc_wbarrier_set_arrayref(fields, vorn_array_elements<VornObject *>(fields), *fb);
+    set_ref(byref_holder, offsetof(VornReflectionTypeBuilder, fields), &fields->object);
+    reinterpret_cast<VornReflectionTypeBuilder *>(*byref_holder)->num_fields = 1;
+    EXPECT_EQ(ves_icall_TypeBuilder_create_runtime_class(byref_holder, &error), nullptr);
+    ASSERT_FALSE(is_ok(&error));
+    EXPECT_NE(std::string(vorn_error_get_message(&error)).find("Field 'r' is a byref in a non-byref-like type"),
+              std::string::npos)
+        << vorn_error_get_message(&error);
+    vorn_error_cleanup(&error);
+    VornType *type = reinterpret_cast<VornReflectionTypeBuilder *>(*byref_holder)->type.type;
+    ASSERT_NE(type, nullptr);
+    VornClass *klass = vorn_class_from_vorn_type_internal(type);
+    EXPECT_TRUE(klass->has_failure);
+    EXPECT_TRUE(klass->wastypebuilder);
+}
+
+TEST(TypeCreation, AFieldCountBeyondTheFieldsIsAnArgumentError)
+{
+    HandleFrame frame;
+    VornObject **mb = new_module_builder(new_assembly_builder("EmitCount", nullptr), "n.dll");
+    VornObject **tb = new_type_builder(mb, "Lying", vorn_defaults.object_class, 5);
+    reinterpret_cast<VornReflectionTypeBuilder *>(*tb)->num_fields = 3;
+    VornError error;
+    EXPECT_EQ(ves_icall_TypeBuilder_create_runtime_class(tb, &error), nullptr);
+    EXPECT_FALSE(is_ok(&error));
+    vorn_error_cleanup(&error);
+}
+
+} // namespace emit_type_builder_test
