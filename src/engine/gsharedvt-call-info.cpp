@@ -23,6 +23,8 @@
 
 namespace {
 
+VornGSharedVtPlaceArgsFunc place_args;
+
 constexpr int kSlotBytes = 8;
 constexpr int kMaxSlot = 0xffff;
 constexpr int kMaxSlotCount = 0xff;
@@ -338,7 +340,11 @@ VornGSharedVtCallInfo *vorn_arch_get_gsharedvt_call_info(VornMemManager *mem_man
         vorn_error_set_invalid_program(error, "Gsharedvt signature with an unshared type variable");
         return nullptr;
     }
-    CallInfoPair cinfos = {get_call_info(nullptr, normal_sig), get_call_info(nullptr, gsharedvt_sig)};
+    if (!place_args) {
+        vorn_error_set_invalid_program(error, "Gsharedvt adapters need the JIT's argument placement");
+        return nullptr;
+    }
+    CallInfoPair cinfos = {place_args(nullptr, normal_sig), place_args(nullptr, gsharedvt_sig)};
     const CallInfo *caller = gsharedvt_in ? cinfos.normal : cinfos.gs;
     const CallInfo *callee = gsharedvt_in ? cinfos.gs : cinfos.normal;
     MapBuilder map{{}, error};
@@ -441,3 +447,5 @@ void *vorn_amd64_start_gsharedvt_call(VornGSharedVtCallInfo *info, uint64_t *cal
     }
     return info->calli ? calli_target : info->addr;
 }
+
+void vorn_gsharedvt_install_place_args(VornGSharedVtPlaceArgsFunc func) { place_args = func; }

@@ -10,8 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 
+struct CallInfo;
 struct VornError;
 struct VornMemManager;
+struct VornMemPool;
 struct VornMethodSignature;
 
 // Argument conversions (bits 16-23 of a map source word).
@@ -70,6 +72,11 @@ static_assert(sizeof(VornGSharedVtCallInfo) == 40);
 constexpr int gsharedvt_map_source_slot(int32_t word) { return word & 0xffff; }
 constexpr int gsharedvt_map_marshal(int32_t word) { return (word >> 16) & 0xff; }
 constexpr int gsharedvt_map_slot_count(int32_t word) { return (word >> 24) & 0xff; }
+
+// The JIT's argument placement for a signature, installed at start-up (the engine library sits
+// below the JIT). Records are refused with an error until it is installed.
+using VornGSharedVtPlaceArgsFunc = CallInfo *(*)(VornMemPool *mp, VornMethodSignature *sig);
+void vorn_gsharedvt_install_place_args(VornGSharedVtPlaceArgsFunc func);
 
 // The record for calls from sig's side to gsig's side (gsharedvt_in) or back, from mem_manager.
 // A shape no adapter can move (from the signatures' metadata) gives null with the error set.

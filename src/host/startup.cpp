@@ -18,6 +18,7 @@
 #include "engine/exception-dispatch.h"
 #include "engine/exceptions.h"
 #include "engine/generic-sharing.h"
+#include "engine/gsharedvt-call-info.h"
 #include "engine/jit-compile-on-demand.h"
 #include "engine/jit-runtime.h"
 #include "engine/tramp-info.h"
@@ -31,6 +32,7 @@
 #include "icall/registry/jit-icall-reg.h"
 #include "interp/interp-services.h"
 #include "arch/amd64/arch-cpu.h"
+#include "jit/amd64/amd64-call-info.h"
 #include "jit/jit-driver.h"
 #include "jit/opt/jit-emulation.h"
 #include "jit/jit-gc-hooks.h"
@@ -53,6 +55,10 @@
 #include "vm/domain/root-domain.h"
 #include "vm/domain/runtime-shutdown.h"
 #include "vm/threads/w32handle.h"
+#include "icall/registry/icall.h"
+#include "reflection/reflection-cache.h"
+#include "sgen/binding/gc-init.h"
+#include "sgen/binding/sgen-vorn-init.h"
 
 bool vorn_compile_aot;
 bool vorn_use_llvm;
@@ -96,6 +102,10 @@ void install_layer_hooks(void)
 {
     vorn_icall_table_init();
     vorn_exception_install_dyn_method_lookup(vorn_method_to_dyn_method);
+    const VornRuntimeLayerInits layer_inits = {vorn_gc_base_init,   vorn_reflection_init, vorn_marshal_init_tls,
+                                               vorn_icall_init,     vorn_marshal_init,    vorn_gc_init_icalls,
+                                               vorn_gc_init};
+    vorn_runtime_install_layer_inits(&layer_inits);
 }
 
 void load_profilers(void)
@@ -186,6 +196,7 @@ VornDomain *mini_init(const char *root_domain_name)
                                                               vorn_get_delegate_virtual_invoke_impl};
     vorn_jit_set_delegate_services(&delegate_services);
     vorn_jit_install_compile_method_inner(vorn_jit_compile_method_inner);
+    vorn_gsharedvt_install_place_args(get_call_info);
     vorn_jit_install_register_opcode_emulation(mini_register_opcode_emulation);
     vorn_jit_compilation_data_init();                                    // 8
     if (!default_opt_set)                                                // 9

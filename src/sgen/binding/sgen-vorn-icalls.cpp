@@ -12,6 +12,8 @@
 #include "sgen/api/sgen-vorn-finalize.h"
 #include "sgen/api/sgen-vorn-gchandles.h"
 #include "sgen/api/sgen-vorn-info.h"
+#include "utils/vorn-threads-coop.h"
+#include "vm/tables/gc-handles-public.h"
 
 // The core library's text for a handle value that names no handle of its own.
 static const char HANDLE_NOT_INITIALIZED[] = "Handle is not initialized.";
@@ -157,3 +159,32 @@ void vorn_gc_managed_handle_free(VornGCHandle handle)
     managed_handles().erase((intptr_t)handle);
     vorn_gchandle_free_internal(handle);
 }
+
+namespace {
+
+// A handle the embedding interface makes, inside a GC-unsafe region, shared with managed code so
+// its GCHandle calls accept it.
+template <typename Make> VornGCHandle new_shared_handle(const char *name, Make make)
+{
+    VORN_STACKDATA_NAMED(stackdata, name);
+    void *cookie = vorn_threads_enter_gc_unsafe_region_internal(&stackdata);
+    VornGCHandle handle = make();
+    vorn_threads_exit_gc_unsafe_region_internal(cookie, &stackdata);
+    vorn_gc_managed_handle_share(handle);
+    return handle;
+}
+
+}  // namespace
+
+VornGCHandle vorn_gchandle_new(VornObject *obj, bool pinned)
+{
+    return new_shared_handle("vorn_gchandle_new", [&] { return vorn_gchandle_new_internal(obj, pinned); });
+}
+
+VornGCHandle vorn_gchandle_new_weakref(VornObject *obj, bool track_resurrection)
+{
+    return new_shared_handle("vorn_gchandle_new_weakref",
+                             [&] { return vorn_gchandle_new_weakref_internal(obj, track_resurrection); });
+}
+
+void vorn_gchandle_free(VornGCHandle gchandle) { vorn_gc_managed_handle_free(gchandle); }

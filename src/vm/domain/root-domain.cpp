@@ -7,8 +7,6 @@
 #include <cstring>
 
 #include "eglib/glib.h"
-#include "icall/icall-startup.h"
-#include "marshal/marshal-init.h"
 #include "metadata/assembly/assembly-friends.h"
 #include "metadata/assembly/assembly-hooks.h"
 #include "metadata/assembly/assembly-load-context.h"
@@ -22,7 +20,6 @@
 #include "metadata/class/loader.h"
 #include "metadata/image/metadata-services.h"
 #include "metadata/types/metadata-types.h"
-#include "sgen/binding/gc-init.h"
 #include "vm/tables/gc-services.h"
 #include "utils/vorn-counters.h"
 #include "utils/vorn-threads.h"
@@ -30,7 +27,6 @@
 #include "host/host-entry.h"
 #include "metadata/class/class-members-query.h"
 #include "metadata/class/class-constructed.h"
-#include "marshal/marshal-init.h"
 #include "utils/vorn-error-services.h"
 #include "vm/domain/components.h"
 #include "vm/domain/domain-assembly-hooks.h"
@@ -197,16 +193,26 @@ void diagnostics_startup(void)
     vorn_component_event_pipe()->write_event_ee_startup_start();
 }
 
+VornRuntimeLayerInits layer_inits;
+
+void run_layer_init(void (*step)(void))
+{
+    if (step)
+        step();
+}
+
 }  // namespace
+
+void vorn_runtime_install_layer_inits(const VornRuntimeLayerInits *inits) { layer_inits = *inits; }
 
 void vorn_runtime_init_checked(VornDomain *domain, VornThreadStartCB start_cb, VornThreadAttachCB attach_cb,
                                VornError *error)
 {
     error_init(error);
-    vorn_gc_base_init();                                                 // 1
+    run_layer_init(layer_inits.gc_base_init);                            // 1
     vorn_monitor_init();
-    vorn_marshal_init();
-    vorn_gc_init_icalls();
+    run_layer_init(layer_inits.marshal_init);
+    run_layer_init(layer_inits.gc_init_icalls);
     vorn_install_assembly_preload_hook_v2(vorn_domain_assembly_preload, nullptr, true);  // 2
     vorn_install_assembly_search_hook_v2(vorn_domain_assembly_search, nullptr, false, false);
     vorn_install_assembly_search_hook_v2(vorn_domain_assembly_postload_search, nullptr, true, false);
@@ -222,7 +228,7 @@ void vorn_runtime_init_checked(VornDomain *domain, VornThreadStartCB start_cb, V
     vorn_type_initialization_init();                                     // 7
     if (!vorn_runtime_get_no_exec())                                     // 8
         create_domain_objects(domain);
-    vorn_gc_init();                                                      // 9
+    run_layer_init(layer_inits.gc_init);                                 // 9
     if (!vorn_runtime_get_no_exec())                                     // 10
         vorn_runtime_install_appctx_properties();
     vorn_domain_fire_assembly_load(vorn_alc_get_default(), vorn_image_get_assembly(vorn_get_corlib()), nullptr,
@@ -237,7 +243,7 @@ VornDomain *vorn_init(const char *name)
     vorn_w32event_init();
     vorn_counters_init();
     vorn_counters_register("Max HashTable Chain Length", COUNTER_INT_SECTION, &vorn_g_hash_table_max_chain_length);
-    vorn_gc_base_init();                                                 // 3
+    run_layer_init(layer_inits.gc_base_init);                            // 3
     vorn_thread_info_attach();
     vorn_runtime_install_error_callbacks();
     vorn_metadata_init();                                                // 4
@@ -245,9 +251,9 @@ VornDomain *vorn_init(const char *name)
     vorn_assemblies_init();
     vorn_classes_init();
     vorn_loader_init();
-    vorn_reflection_init();
-    vorn_marshal_init_tls();
-    vorn_icall_init();
+    run_layer_init(layer_inits.reflection_init);
+    run_layer_init(layer_inits.marshal_init_tls);
+    run_layer_init(layer_inits.icall_init);
     VornDomain *domain = allocate_domain();                              // 5
     root_domain = domain;                                                // 6
     vorn_alcs_init();                                                    // 7

@@ -28,6 +28,21 @@ constexpr int VORN_DOMAIN_REFERENCE_WORDS = 8;
 static_assert(sizeof(VornDomain) == 10 * sizeof(void *));
 static_assert(offsetof(VornDomain, friendly_name) == VORN_DOMAIN_REFERENCE_WORDS * sizeof(void *));
 
+// The start-up steps of the layers above the runtime core (the collector's runtime binding,
+// marshalling, reflection, the internal-call registry) that vorn_init and
+// vorn_runtime_init_checked run at their places in the order. Start-up installs them before
+// vorn_init; a step left null is skipped.
+struct VornRuntimeLayerInits {
+    void (*gc_base_init)(void);
+    void (*reflection_init)(void);
+    void (*marshal_init_tls)(void);
+    void (*icall_init)(void);
+    void (*marshal_init)(void);
+    void (*gc_init_icalls)(void);
+    void (*gc_init)(void);
+};
+void vorn_runtime_install_layer_inits(const VornRuntimeLayerInits *inits);
+
 VornDomain *vorn_init(const char *name);
 void vorn_runtime_init_checked(VornDomain *domain, VornThreadStartCB start_cb, VornThreadAttachCB attach_cb,
                                VornError *error);

@@ -1,7 +1,7 @@
-// Public GC-handle, barrier and table entry points. See gc-handles-public.h.
+// Public GC-handle, barrier and table entry points (the handle creation and freeing calls live
+// with the collector binding, which shares handles with managed code). See gc-handles-public.h.
 #include "vm/tables/gc-handles-public.h"
 
-#include "sgen/binding/sgen-vorn-icalls.h"
 #include "utils/vorn-threads-coop.h"
 
 template <typename Body> static auto unsafe_region(const char *name, Body body)
@@ -13,27 +13,10 @@ template <typename Body> static auto unsafe_region(const char *name, Body body)
     return result;
 }
 
-VornGCHandle vorn_gchandle_new(VornObject *obj, bool pinned)
-{
-    VornGCHandle handle = unsafe_region("vorn_gchandle_new", [&] { return vorn_gchandle_new_internal(obj, pinned); });
-    vorn_gc_managed_handle_share(handle);
-    return handle;
-}
-
-VornGCHandle vorn_gchandle_new_weakref(VornObject *obj, bool track_resurrection)
-{
-    VornGCHandle handle = unsafe_region("vorn_gchandle_new_weakref",
-                                        [&] { return vorn_gchandle_new_weakref_internal(obj, track_resurrection); });
-    vorn_gc_managed_handle_share(handle);
-    return handle;
-}
-
 VornObject *vorn_gchandle_get_target(VornGCHandle gchandle)
 {
     return unsafe_region("vorn_gchandle_get_target", [&] { return vorn_gchandle_get_target_internal(gchandle); });
 }
-
-void vorn_gchandle_free(VornGCHandle gchandle) { vorn_gc_managed_handle_free(gchandle); }
 
 void vorn_gc_wbarrier_set_arrayref(VornArray *arr, void *slot_ptr, VornObject *value)
 {
