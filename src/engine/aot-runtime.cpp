@@ -32,7 +32,7 @@
 #include "utils/vorn-logger.h"
 #include "utils/vorn-os-mutex.h"
 #include "utils/vorn-threads-coop.h"
-#include "vm/domain/runtime-callbacks.h"
+#include "metadata/hooks/runtime-callbacks.h"
 #include "vm/tables/jit-info.h"
 
 extern bool vorn_aot_only;

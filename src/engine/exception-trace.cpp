@@ -23,7 +23,7 @@
 #include "vm/tables/handle-stack.h"
 #include "vm/tables/jit-info.h"
 #include "engine/interp-switch.h"
-#include "vm/domain/runtime-callbacks.h"
+#include "metadata/hooks/runtime-callbacks.h"
 #include "vm/objects/object.h"
 #include "vm/domain/root-domain.h"
 #include "vm/objects/string.h"

@@ -55,6 +55,19 @@
 #include "vm/domain/root-domain.h"
 #include "vm/domain/runtime-shutdown.h"
 #include "vm/threads/w32handle.h"
+#include "icall/emit-builder-access.h"
+#include "icall/emit-dynamic-image.h"
+#include "icall/emit-type-builder.h"
+#include "marshal/metadata-hooks.h"
+#include "metadata/hooks/metadata-upcalls.h"
+#include "reflection/reflection-type-lookup.h"
+#include "vm/domain/alc-managed-callbacks.h"
+#include "vm/domain/runtime-main.h"
+#include "vm/exceptions/exception-handling.h"
+#include "vm/objects/reflection-object-hooks.h"
+#include "vm/domain/runtime-callback-calls.h"
+#include "metadata/attrs/custom-attrs-services.h"
+#include "reflection/reflection-objects.h"
 #include "icall/registry/icall.h"
 #include "reflection/reflection-cache.h"
 #include "sgen/binding/gc-init.h"
@@ -96,6 +109,43 @@ void install_runtime_callbacks(void)
     vorn_install_callbacks(&callbacks);
 }
 
+// The type system's calls into the collector, the runtime core, reflection, the dynamic-code
+// builders and marshalling.
+void install_metadata_upcalls(void)
+{
+    static const VornMetadataUpcalls upcalls = {
+        vorn_gchandle_new_internal,
+        vorn_gchandle_free_internal,
+        [](void *func, VornContext *ctx, int flags, void *user_data) {
+            vorn_get_eh_callbacks()->walk_stack_with_ctx(func, ctx, flags, user_data);
+        },
+        vorn_runtime_get_aotid,
+        vorn_runtime_is_shutting_down,
+        vorn_alc_invoke_resolve_using_load_nofail,
+        vorn_alc_invoke_resolve_using_resolving_event_nofail,
+        vorn_alc_invoke_resolve_using_resolve_satellite_nofail,
+        vorn_reflection_type_from_name_checked,
+        vorn_dynamic_image_free,
+        vorn_dynamic_image_free_image,
+        vorn_reflection_lookup_dynamic_token,
+        vorn_reflection_call_is_assignable_to,
+        vorn_reflection_get_dynamic_overrides,
+        vorn_marshal_get_virtual_stelemref,
+        vorn_marshal_get_generic_array_helper,
+        vorn_wrapper_caches_free,
+    };
+    vorn_metadata_install_upcalls(&upcalls);
+}
+
+// The runtime core's calls into reflection.
+void install_reflection_object_hooks(void)
+{
+    static const VornReflectionObjectHooks hooks = {vorn_type_get_object_checked, vorn_type_get_object_handle,
+                                                    vorn_assembly_get_object, vorn_assembly_get_object_handle,
+                                                    vorn_method_clear_object};
+    vorn_install_reflection_object_hooks(&hooks);
+}
+
 // The calls lower layers make into higher ones go through entries installed here, so each
 // library links only against those below it.
 void install_layer_hooks(void)
@@ -106,6 +156,8 @@ void install_layer_hooks(void)
                                                vorn_icall_init,     vorn_marshal_init,    vorn_gc_init_icalls,
                                                vorn_gc_init};
     vorn_runtime_install_layer_inits(&layer_inits);
+    install_metadata_upcalls();
+    install_reflection_object_hooks();
 }
 
 void load_profilers(void)

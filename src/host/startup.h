@@ -9,7 +9,7 @@
 #include "eglib/garray.h"
 #include "eglib/gptrarray.h"
 #include "engine/interp-switch.h"
-#include "vm/domain/runtime-callbacks.h"
+#include "metadata/hooks/runtime-callbacks.h"
 #include "vm/threads/threads.h"
 
 struct VornAssembly;

@@ -6,3 +6,6 @@
 // class answers alike and an object of another class answers none.
 #pragma once
 #include "metadata/attrs/custom-attrs-services.h"
+
+// The managed answer to whether a type under construction can be assigned to another.
+void vorn_reflection_call_is_assignable_to(VornClass *klass, VornClass *oklass, bool *result, VornError *error);

@@ -92,3 +92,13 @@ uint32_t *vorn_dynimage_row(VornDynamicTable *table, uint32_t index);
 void vorn_dynamic_image_register_token(VornDynamicImage *image, uint32_t token, VornObject **obj,
                                        VornDynamicImageTokenMode how_collide);
 VornObject *vorn_dynamic_image_get_registered_token(VornDynamicImage *image, uint32_t token);
+
+// The type system's calls into dynamic images: frees the dynamic parts of an image built here
+// (first close step), then the record itself (second step); resolves a token of a dynamic image
+// (a missing token with valid_token set is fatal).
+struct VornDynamicImage;
+struct VornGenericContext;
+void vorn_dynamic_image_free(VornDynamicImage *image);
+void vorn_dynamic_image_free_image(VornDynamicImage *image);
+void *vorn_reflection_lookup_dynamic_token(VornImage *image, uint32_t token, bool valid_token,
+                                           VornClass **handle_class, VornGenericContext *context, VornError *error);

@@ -29,3 +29,10 @@ bool reflection_setup_internal_class(VornObject **type_builder, VornError *error
 VornObject **ves_icall_TypeBuilder_create_runtime_class(VornObject **type_builder, VornError *error);
 VornObject *ves_icall_TypeBuilder_create_runtime_class_raw(VornObject **type_builder);
 void ves_icall_EnumBuilder_setup_enum_type_raw(VornObject **enum_builder, VornObject **type_object);
+
+// The {declaration, implementation} pairs of a type built at run time (the array is the
+// caller's to free).
+struct VornClass;
+struct VornMethod;
+void vorn_reflection_get_dynamic_overrides(VornClass *klass, VornMethod ***overrides, int32_t *num_overrides,
+                                           VornError *error);

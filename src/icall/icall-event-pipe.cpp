@@ -9,7 +9,7 @@
 #include "metadata/assembly/assembly.h"
 #include "sgen/api/sgen-vorn-info.h"
 #include "vm/domain/components.h"
-#include "vm/domain/runtime-callbacks.h"
+#include "metadata/hooks/runtime-callbacks.h"
 #include "vm/objects/string.h"
 
 namespace {

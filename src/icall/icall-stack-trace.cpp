@@ -5,7 +5,7 @@
 #include "eglib/glib.h"
 #include "metadata/attrs/custom-attrs-services.h"
 #include "vm/icalls/icall-frame.h"
-#include "vm/domain/runtime-callbacks.h"
+#include "metadata/hooks/runtime-callbacks.h"
 #include "vm/objects/string.h"
 
 void ves_icall_System_Diagnostics_StackTrace_GetTrace(VornObject **exc, VornArray **res, int32_t skip,

@@ -11,7 +11,7 @@
 #include "icall/registry/jit-icall-reg.h"
 #include "interp/interp-options.h"
 #include "interp/transform.h"
-#include "vm/domain/runtime-callbacks.h"
+#include "metadata/hooks/runtime-callbacks.h"
 #include "marshal/callconv-attrs.h"
 #include "marshal/function-pointers.h"
 #include "marshal/native-func-wrappers.h"

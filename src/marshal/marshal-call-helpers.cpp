@@ -28,7 +28,7 @@
 #include "vm/domain/native-library.h"
 #include "vm/objects/object-layout.h"
 #include "vm/objects/object.h"
-#include "vm/domain/runtime-callbacks.h"
+#include "metadata/hooks/runtime-callbacks.h"
 #include "vm/objects/runtime-invoke.h"
 
 namespace {

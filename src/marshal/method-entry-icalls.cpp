@@ -21,7 +21,7 @@
 #include "metadata/image/metadata-flags.h"
 #include "utils/vorn-error-services.h"
 #include "vm/domain/native-library.h"
-#include "vm/domain/runtime-callbacks.h"
+#include "metadata/hooks/runtime-callbacks.h"
 
 void ves_icall_System_Runtime_InteropServices_Marshal_PrelinkInternal(VornObject **method_object, VornError *error)
 {

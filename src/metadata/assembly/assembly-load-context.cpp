@@ -10,6 +10,7 @@
 #include "metadata/assembly/assembly.h"
 #include "metadata/image/image-storage.h"
 #include "metadata/image/mem-manager.h"
+#include "metadata/hooks/metadata-upcalls.h"
 #include "utils/vorn-logger.h"
 
 static VornCoopMutex alc_list_lock;
@@ -100,7 +101,7 @@ void vorn_alcs_init(void)
     vorn_coop_mutex_init(&alc_list_lock);
     all_loaded_assemblies = vorneg_g_ptr_array_new();
     default_alc = create_context();
-    default_alc->gchandle = vorn_gchandle_new_internal(nullptr, false);
+    default_alc->gchandle = vorn_metadata_upcalls()->gchandle_new(nullptr, false);
 }
 
 GPtrArray *vorn_alc_get_all(void)

@@ -68,13 +68,4 @@ GHashTable *vorn_loaded_images_get_by_name_hash(VornLoadedImages *li);
 VornLoadedImages *vorn_alc_get_loaded_images(VornAssemblyLoadContext *alc);
 bool vorn_loaded_images_remove_image(VornImage *image);
 
-// The managed context class's three resolve callbacks, called with the context and the wanted
-// name; each answers the native assembly of the managed result, or NULL. Managed code is
-// reached through the runtime core, which defines these; errors and exceptions are traced and
-// discarded.
-VornAssembly *vorn_alc_invoke_resolve_using_load_nofail(VornAssemblyLoadContext *alc, VornAssemblyName *aname);
-VornAssembly *vorn_alc_invoke_resolve_using_resolving_event_nofail(VornAssemblyLoadContext *alc,
-                                                                   VornAssemblyName *aname);
-VornAssembly *vorn_alc_invoke_resolve_using_resolve_satellite_nofail(VornAssemblyLoadContext *alc,
-                                                                     VornAssemblyName *aname);
 VornClass *vorn_class_get_assembly_load_context_class(void);

@@ -13,6 +13,7 @@
 #include "metadata/assembly/assembly-services.h"
 #include "metadata/image/image-storage.h"
 #include "metadata/image/resource-bundles.h"
+#include "metadata/hooks/metadata-upcalls.h"
 #include "utils/vorn-logger.h"
 #include "utils/vorn-os-mutex.h"
 #include "utils/vorn-threads-coop.h"
@@ -402,7 +403,7 @@ static VornAssembly *byname_early_steps(VornAssemblyName *aname, const VornAssem
     if (found)
         return found;
     if (!is_default) {
-        if ((found = hit(vorn_alc_invoke_resolve_using_load_nofail(alc, aname), "Assembly found using Load method: '%s'.",
+        if ((found = hit(vorn_metadata_upcalls()->alc_resolve_using_load(alc, aname), "Assembly found using Load method: '%s'.",
                          aname)))
             return found;
         if (!satellite &&
@@ -419,7 +420,7 @@ static VornAssembly *byname_early_steps(VornAssemblyName *aname, const VornAssem
             return found;
     }
     if (satellite && !is_default) {
-        if ((found = hit(vorn_alc_invoke_resolve_using_resolve_satellite_nofail(alc, aname),
+        if ((found = hit(vorn_metadata_upcalls()->alc_resolve_using_resolve_satellite(alc, aname),
                          "Assembly found with ResolveSatelliteAssembly method: '%s'.", aname)))
             return found;
         *skip_to_resolving = true;
@@ -438,15 +439,15 @@ static VornAssembly *byname_late_steps(VornAssemblyName *aname, const VornAssemb
         if ((found = hit(invoke_assembly_preload_hook(default_ctx, aname, vorn_assemblies_get_path()),
                          "Assembly found with the filesystem probing logic: '%s'.", aname)))
             return found;
-        if (satellite && (found = hit(vorn_alc_invoke_resolve_using_resolve_satellite_nofail(alc, aname),
+        if (satellite && (found = hit(vorn_metadata_upcalls()->alc_resolve_using_resolve_satellite(alc, aname),
                                       "Assembly found with the filesystem probing logic: '%s'.", aname)))
             return found;
     }
     if (!satellite && !vorn_alc_is_default(alc) &&
-        (found = hit(vorn_alc_invoke_resolve_using_resolving_event_nofail(default_ctx, aname),
+        (found = hit(vorn_metadata_upcalls()->alc_resolve_using_resolving_event(default_ctx, aname),
                      "Assembly found with the Resolving event (default ALC): '%s'.", aname)))
         return found;
-    if ((found = hit(vorn_alc_invoke_resolve_using_resolving_event_nofail(alc, aname),
+    if ((found = hit(vorn_metadata_upcalls()->alc_resolve_using_resolving_event(alc, aname),
                      "Assembly found with the Resolving event: '%s'.", aname)))
         return found;
     bool corlib_resources = satellite && strcmp(aname->name, "System.Private.CoreLib.resources") == 0;

@@ -17,6 +17,7 @@
 #include "metadata/image/metadata-tables.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/class/method-sig-body.h"
+#include "metadata/hooks/metadata-upcalls.h"
 #include "reflection/reflection-type-lookup.h"
 
 namespace {
@@ -278,7 +279,7 @@ VornType *cattr_type_from_name(char *n, VornImage *image, bool is_enum, VornErro
 {
     VornError inner;
     error_init(&inner);
-    VornType *t = vorn_reflection_type_from_name_checked(n, image->alc, image, &inner);
+    VornType *t = vorn_metadata_upcalls()->type_from_name(n, image->alc, image, &inner);
     if (!t) {
         const char *message = is_ok(&inner) ? "" : vorn_error_get_message(&inner);
         vorn_error_set_type_load_name(error, vorneg_strdup(n), nullptr,

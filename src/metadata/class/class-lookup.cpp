@@ -26,6 +26,7 @@
 #include "metadata/types/type-signature.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/errors/exception-errors.h"
+#include "metadata/hooks/metadata-upcalls.h"
 
 namespace {
 
@@ -650,7 +651,7 @@ void *vorn_lookup_dynamic_token(VornImage *image, uint32_t token, VornGenericCon
 void *vorn_lookup_dynamic_token_class(VornImage *image, uint32_t token, bool valid_token, VornClass **handle_class,
                                       VornGenericContext *context, VornError *error)
 {
-    return vorn_reflection_lookup_dynamic_token(image, token, valid_token, handle_class, context, error);
+    return vorn_metadata_upcalls()->lookup_dynamic_token(image, token, valid_token, handle_class, context, error);
 }
 
 char *vorn_class_name_from_token(VornImage *image, uint32_t type_token)

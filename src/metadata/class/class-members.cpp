@@ -26,6 +26,7 @@
 #include "metadata/image/metadata-tables.h"
 #include "metadata/class/method-sig-body.h"
 #include "metadata/types/type-names.h"
+#include "metadata/hooks/metadata-upcalls.h"
 #include "marshal/metadata-hooks.h"
 
 namespace {
@@ -136,7 +137,7 @@ void fill_array_helpers(VornClass *klass, VornMethod **methods, int first, int h
                 if (p.first == inflated)
                     wrapper = p.second;
             if (!wrapper) {
-                wrapper = vorn_marshal_get_generic_array_helper(klass, helper_table[k].qualified_name, inflated);
+                wrapper = vorn_metadata_upcalls()->get_generic_array_helper(klass, helper_table[k].qualified_name, inflated);
                 seen.emplace_back(inflated, wrapper);
             }
             methods[first + j * helpers + k] = wrapper;

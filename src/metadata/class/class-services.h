@@ -11,7 +11,7 @@
 
 #include "metadata/image/metadata-services.h"
 #include "utils/vorn-error.h"
-#include "vm/domain/runtime-callbacks.h"
+#include "metadata/hooks/runtime-callbacks.h"
 
 struct VornClass;
 struct VornImage;
@@ -117,11 +117,6 @@ struct VornStats {
 };
 extern VornStats vorn_stats;
 extern int64_t vorn_inflated_methods_size;
-
-// Reflection emit: tokens of dynamic images; a missing token with valid_token set is fatal.
-struct VornGenericContext;
-void *vorn_reflection_lookup_dynamic_token(VornImage *image, uint32_t token, bool valid_token,
-                                           VornClass **handle_class, VornGenericContext *context, VornError *error);
 
 // When set, managed code must not run (the engine compiles ahead of time).
 bool vorn_runtime_get_no_exec(void);

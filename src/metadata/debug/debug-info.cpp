@@ -17,6 +17,7 @@
 #include "metadata/image/mempool.h"
 #include "metadata/types/method-full-name.h"
 #include "metadata/image/resource-bundles.h"
+#include "metadata/hooks/metadata-upcalls.h"
 #include "utils/vorn-leb128.h"
 #include "utils/vorn-bitset.h"
 #include "utils/vorn-os-mutex.h"
@@ -24,9 +25,6 @@
 
 bool vorn_debug_initialized;
 VornDebugFormat vorn_debug_format;
-
-// Runtime core: the dashed GUID text of the entry assembly's precompiled-code id, or NULL.
-char *vorn_runtime_get_aotid(void);
 
 namespace {
 
@@ -566,7 +564,7 @@ char *vorn_debug_print_stack_frame(VornMethod *method, uint32_t native_offset, V
     } else {
         char guid_buffer[33] = {};
         const char *guid = module_guid_text(m_class_get_image(method->klass), guid_buffer);
-        char *aotid = vorn_runtime_get_aotid();
+        char *aotid = vorn_metadata_upcalls()->runtime_get_aotid();
         if (aotid)
             result = vorneg_g_strdup_printf("at %s [0x%05x] in <%s#%s>:0", name, offset, guid, aotid);
         else

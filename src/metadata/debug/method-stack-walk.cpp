@@ -5,7 +5,7 @@
 
 #include "eglib/glib.h"
 #include "metadata/class/class-internals.h"
-#include "vm/exceptions/exception-handling.h"
+#include "metadata/hooks/metadata-upcalls.h"
 #include "vm/exceptions/stack-frame-info.h"
 
 namespace {
@@ -39,7 +39,7 @@ bool stack_walk_adapter(VornStackFrameInfo *frame, VornContext *, void *data)
 void walk(VornStackWalk func, uint32_t options, void *user_data)
 {
     StackWalkUserData ud = {func, user_data};
-    vorn_get_eh_callbacks()->walk_stack_with_ctx(reinterpret_cast<void *>(stack_walk_adapter), nullptr,
+    vorn_metadata_upcalls()->walk_stack_with_ctx(reinterpret_cast<void *>(stack_walk_adapter), nullptr,
                                                  static_cast<int>(options), &ud);
 }
 

@@ -20,6 +20,7 @@
 #include "marshal/metadata-hooks.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/errors/exception-errors.h"
+#include "metadata/hooks/metadata-upcalls.h"
 
 struct UnloadHook {
     VornImageUnloadFunc func;
@@ -474,14 +475,14 @@ bool vorn_image_close_except_pools(VornImage *image)
         drop_storage(image);
     rename_or_free_name(image);
     if (image->wrapper_caches) {
-        vorn_wrapper_caches_free(image->wrapper_caches);
+        vorn_metadata_upcalls()->wrapper_caches_free(image->wrapper_caches);
         image->wrapper_caches = nullptr;
     }
     if (image->property_hash) {
         vorn_property_hash_destroy(image->property_hash);
         image->property_hash = nullptr;
     }
-    g_assert(image->reflection_info_unregister_classes == nullptr || vorn_runtime_is_shutting_down());
+    g_assert(image->reflection_info_unregister_classes == nullptr || vorn_metadata_upcalls()->runtime_is_shutting_down());
     vorneg_g_slist_free(image->reflection_info_unregister_classes);
     image->reflection_info_unregister_classes = nullptr;
     vorn_image_unload_interface_ids(image);
@@ -497,7 +498,7 @@ bool vorn_image_close_except_pools(VornImage *image)
     vorn_os_mutex_destroy(&image->lock);
     vorn_os_mutex_destroy(&image->szarray_cache_lock);
     if (image->dynamic)
-        vorn_dynamic_image_free(reinterpret_cast<VornDynamicImage *>(image));
+        vorn_metadata_upcalls()->dynamic_image_free(reinterpret_cast<VornDynamicImage *>(image));
     vorn_profiler_raise_image_unloaded(image);
     vorneg_g_free(image->filename);
     image->filename = nullptr;
@@ -539,7 +540,7 @@ void vorn_image_close_finish(VornImage *image)
     vorn_mempool_destroy(image->mempool);
     image->mempool = nullptr;
     if (image->dynamic)
-        vorn_dynamic_image_free_image(reinterpret_cast<VornDynamicImage *>(image));
+        vorn_metadata_upcalls()->dynamic_image_free_image(reinterpret_cast<VornDynamicImage *>(image));
     else
         vorneg_g_free(image);
 }

@@ -12,6 +12,7 @@
 #include "utils/vorn-error-services.h"
 #include "utils/vorn-mmap.h"
 #include "metadata/assembly/assembly-load-context.h"
+#include "metadata/hooks/metadata-upcalls.h"
 #include "vm/objects/object-services.h"
 
 namespace {
@@ -296,7 +297,7 @@ void vorn_mem_manager_start_unload(VornMemManager *memory_manager)
     uint32_t handle = memory_manager->loader_allocator_handle;
     memory_manager->loader_allocator_handle = 0;
     if (handle)
-        vorn_gchandle_free_internal(handle);
+        vorn_metadata_upcalls()->gchandle_free(handle);
 }
 
 int64_t vorn_mem_manager_cache_hits(void) { return __atomic_load_n(&alcs_cache_hits, __ATOMIC_RELAXED); }

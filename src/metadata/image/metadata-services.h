@@ -23,9 +23,6 @@ void vorn_profiler_raise_image_failed(VornImage *image);
 void vorn_profiler_raise_image_unloading(VornImage *image);
 void vorn_profiler_raise_image_unloaded(VornImage *image);
 
-// Runtime core: the shutting-down flag.
-bool vorn_runtime_is_shutting_down(void);
-
 // Assemblies: the two close steps, and the image an assembly was loaded from. A reference
 // slot that could not be loaded holds REFERENCE_MISSING.
 #define REFERENCE_MISSING ((VornAssembly *)(intptr_t)-1)
@@ -33,7 +30,3 @@ bool vorn_assembly_close_except_image_pools(VornAssembly *assembly);
 void vorn_assembly_close_finish(VornAssembly *assembly);
 VornImage *vorn_assembly_get_image_internal(VornAssembly *assembly);
 
-// Reflection emit: frees the dynamic parts of an image it built (first close step), then the
-// record itself (second step).
-void vorn_dynamic_image_free(VornDynamicImage *image);
-void vorn_dynamic_image_free_image(VornDynamicImage *image);

@@ -26,6 +26,7 @@
 #include "utils/vorn-threads-coop.h"
 
 #include "metadata/class/class-services.h"
+#include "metadata/hooks/metadata-upcalls.h"
 namespace {
 
 constexpr int MAX_CHAIN = 4096; // arrays and nullables nest far less deeply in valid metadata
@@ -160,7 +161,7 @@ void interface_target(VornClass *target, VornClass *candidate, bool *result, Vor
         VornError inner;
         error_init(&inner);
         bool answer = *result;
-        vorn_reflection_call_is_assignable_to(candidate, target, &answer, &inner);
+        vorn_metadata_upcalls()->call_is_assignable_to(candidate, target, &answer, &inner);
         if (!is_ok(&inner)) {
             vorn_error_move(error, &inner);
             return;

@@ -12,9 +12,3 @@
 struct VornClass;
 struct VornMethod;
 
-// Reflection emit: the {declaration, implementation} pairs of a type built at run time (the
-// array is the caller's to free), and the managed answer to whether a type under construction
-// can be assigned to another.
-void vorn_reflection_get_dynamic_overrides(VornClass *klass, VornMethod ***overrides, int32_t *num_overrides,
-                                           VornError *error);
-void vorn_reflection_call_is_assignable_to(VornClass *klass, VornClass *oklass, bool *result, VornError *error);

@@ -33,6 +33,7 @@
 #include "utils/vorn-os-mutex.h"
 #include "marshal/metadata-hooks.h"
 #include "metadata/types/method-full-name.h"
+#include "metadata/hooks/metadata-upcalls.h"
 
 namespace {
 
@@ -262,7 +263,7 @@ void read_overrides(VornClass *klass, VornMethod ***overrides, int32_t *onum, Vo
     *overrides = nullptr;
     *onum = 0;
     if (klass->image && klass->image->dynamic) {
-        vorn_reflection_get_dynamic_overrides(klass, overrides, onum, error);
+        vorn_metadata_upcalls()->get_dynamic_overrides(klass, overrides, onum, error);
         return;
     }
     if (vorn_class_is_ginst(klass)) {
@@ -1086,7 +1087,7 @@ bool build(VtableBuild &b, VornMethod **overrides, int onum, GSList *in_setup)
     if (klass->parent && klass->parent->vtable)
         memcpy(b.vtable, klass->parent->vtable, sizeof(VornMethod *) * klass->parent->vtable_size);
     if (stelemref_slot >= 0) {
-        VornMethod *stelemref = vorn_marshal_get_virtual_stelemref(klass);
+        VornMethod *stelemref = vorn_metadata_upcalls()->get_virtual_stelemref(klass);
         if (stelemref) {
             if (stelemref->slot == -1)
                 stelemref->slot = static_cast<int16_t>(stelemref_slot);

@@ -2,6 +2,8 @@
 // looked up once by name, called with the context's GC handle value (0 for the default context)
 // and the wanted name's display text. Nothing managed runs in no-exec mode, so there they answer
 // NULL before any lookup. Errors and managed exceptions are traced and dropped.
+#include "vm/domain/alc-managed-callbacks.h"
+
 #include "eglib/glib.h"
 #include "reflection/reflection-objects.h"
 #include "metadata/assembly/assembly-load-context.h"

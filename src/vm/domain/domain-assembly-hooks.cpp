@@ -23,6 +23,7 @@
 #include "vm/objects/object-services.h"
 
 #include "vm/objects/string.h"
+#include "vm/objects/reflection-object-hooks.h"
 namespace {
 
 struct CachedMethod {
@@ -113,7 +114,7 @@ VornAssembly *vorn_try_assembly_resolve_handle(VornAssemblyLoadContext *, VornOb
         return nullptr;
     VornObject *requesting_object = nullptr;
     if (requesting) {
-        VornObject **handle = vorn_assembly_get_object_handle(requesting, error);
+        VornObject **handle = vorn_reflection_object_hooks()->assembly_get_object_handle(requesting, error);
         if (!is_ok(error))
             return nullptr;
         requesting_object = *handle;
@@ -163,7 +164,7 @@ void vorn_domain_fire_assembly_load(VornAssemblyLoadContext *alc, VornAssembly *
     // The reflection object's handle goes with the event: every load would otherwise leave one
     // on the loading thread's handle stack for as long as the thread lives.
     VornHandleFrame frame;
-    VornObject **reflection = vorn_assembly_get_object_handle(assembly, error);
+    VornObject **reflection = vorn_reflection_object_hooks()->assembly_get_object_handle(assembly, error);
     if (!is_ok(error))
         return;
     void *params[1] = {*reflection};
@@ -196,7 +197,7 @@ VornObject **vorn_domain_try_type_resolve_name(VornAssembly *assembly, VornObjec
         return nullptr;
     VornObject *assembly_object = nullptr;
     if (assembly) {
-        VornObject **handle = vorn_assembly_get_object_handle(assembly, error);
+        VornObject **handle = vorn_reflection_object_hooks()->assembly_get_object_handle(assembly, error);
         if (!is_ok(error))
             return nullptr;
         assembly_object = *handle;

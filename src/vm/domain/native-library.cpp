@@ -32,6 +32,7 @@
 #include "vm/domain/root-domain.h"
 #include "vm/objects/runtime-invoke.h"
 #include "vm/objects/string.h"
+#include "vm/objects/reflection-object-hooks.h"
 
 // The globalisation library's export table, when the executable links that library.
 extern "C" const void *GlobalizationResolveDllImport(const char *entrypointName) __attribute__((weak));
@@ -276,7 +277,8 @@ FoundLibrary find_library(VornMethod *method, const char *lib_name, int32_t flag
         return {module, false};
     }
     VornHandleFrame frame;
-    VornObject **assembly = vorn_handle_new(image->assembly ? vorn_assembly_get_object(image->assembly) : nullptr,
+    const VornReflectionObjectHooks *reflection = vorn_reflection_object_hooks();
+    VornObject **assembly = vorn_handle_new(image->assembly ? reflection->assembly_get_object(image->assembly) : nullptr,
                                             nullptr);
     DllImportResolverArgs resolver_args{*assembly, flags != 0, static_cast<uint32_t>(flags)};
     module = invoke_resolver(&load_library_callback, "DllImportResolver", lib_name, fill_dllimport_resolver,

@@ -1,9 +1,10 @@
 // One call per engine callback slot. See runtime-callback-calls.h.
 #include "vm/domain/runtime-callback-calls.h"
+#include "vm/objects/reflection-object-hooks.h"
 
 #include "eglib/glib.h"
 #include "metadata/class/method-free.h"
-#include "vm/domain/runtime-callbacks.h"
+#include "metadata/hooks/runtime-callbacks.h"
 #include "metadata/class/class-internals.h"
 
 static VornRuntimeCallbacks *callbacks() { return vorn_get_runtime_callbacks(); }
@@ -88,7 +89,7 @@ void vorn_runtime_callback_free_method(VornMethod *method)
 void vorn_runtime_free_method(VornMethod *method)
 {
     if (method->dynamic)
-        vorn_method_clear_object(method);
+        vorn_reflection_object_hooks()->method_clear_object(method);
     vorn_runtime_callback_free_method(method);
     vorn_free_method(method);
 }
@@ -100,13 +101,3 @@ void vorn_runtime_callback_init_delegate(VornObject **delegate, VornObject **tar
     if (cb && cb->init_delegate)
         cb->init_delegate(reinterpret_cast<VornDelegate **>(delegate), target, addr, method, error);
 }
-
-namespace {
-
-VornRuntimeCallbacks runtime_callbacks;
-
-} // namespace
-
-// The table is copied: start-up fills it on its own stack.
-VornRuntimeCallbacks *vorn_get_runtime_callbacks(void) { return &runtime_callbacks; }
-void vorn_install_callbacks(VornRuntimeCallbacks *callbacks) { runtime_callbacks = *callbacks; }

@@ -30,3 +30,6 @@ VornThreadInternal *vorn_thread_get_main(void);
 int vorn_runtime_exec_main_checked(VornMethod *method, VornArray *args, VornError *error);
 // A new string[] of the stored main arguments (element 0: the program path), in the caller's frame.
 VornObject **vorn_runtime_get_main_args_handle(VornError *error);
+
+// The dashed GUID text of the entry assembly's precompiled-code id, or NULL.
+char *vorn_runtime_get_aotid(void);

@@ -23,3 +23,6 @@ void vorn_environment_exitcode_set(int32_t value);
 VornAssembly *vorn_runtime_get_entry_assembly(void);
 // Stores assembly when non-null, execution is allowed and none is stored yet.
 void vorn_runtime_ensure_entry_assembly(VornAssembly *assembly);
+
+// True once the shutdown began.
+bool vorn_runtime_is_shutting_down(void);

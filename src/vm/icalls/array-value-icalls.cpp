@@ -19,7 +19,7 @@
 #include "vm/tables/gc-services.h"
 #include "vm/icalls/icall-frame.h"
 #include "vm/objects/object.h"
-#include "vm/domain/runtime-callbacks.h"
+#include "metadata/hooks/runtime-callbacks.h"
 #include "vm/objects/runtime-invoke.h"
 
 namespace {

@@ -29,6 +29,7 @@
 #include "vm/objects/string.h"
 #include "vm/types/type-object-class.h"
 #include "vm/types/vtable.h"
+#include "vm/objects/reflection-object-hooks.h"
 
 namespace {
 
@@ -181,7 +182,8 @@ void underlying_type(VornObject **type, VornObject **underlying, VornError *erro
     VornClass *klass = enum_class(type, "enumType", error);
     if (!klass)
         return;
-    if (VornObject **obj = vorn_type_get_object_handle(vorn_class_enum_basetype(klass), error))
+    const VornReflectionObjectHooks *reflection = vorn_reflection_object_hooks();
+    if (VornObject **obj = reflection->type_get_object_handle(vorn_class_enum_basetype(klass), error))
         *underlying = *obj;
 }
 

@@ -10,7 +10,7 @@
 #include "vm/icalls/environment-icall-entries.h"
 #include "vm/icalls/icall-frame.h"
 #include "vm/objects/object-layout.h"
-#include "vm/domain/runtime-callbacks.h"
+#include "metadata/hooks/runtime-callbacks.h"
 #include "vm/domain/runtime-main.h"
 #include "vm/domain/runtime-shutdown.h"
 #include "vm/objects/string.h"

@@ -12,7 +12,7 @@
 #include "vm/threads/monitor.h"
 #include "vm/icalls/object-icall-entries.h"
 #include "vm/objects/object.h"
-#include "vm/domain/runtime-callbacks.h"
+#include "metadata/hooks/runtime-callbacks.h"
 #include "vm/types/vtable.h"
 
 namespace {

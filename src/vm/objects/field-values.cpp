@@ -24,6 +24,7 @@
 #include "vm/objects/runtime-invoke.h"
 #include "vm/objects/string.h"
 #include "vm/types/vtable.h"
+#include "vm/objects/reflection-object-hooks.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ VornObject *box_pointer(VornClassField *field, void *pointer, VornError *error)
         g_assertf(box, "%s", "m");
         box_method.store(box, std::memory_order_release);
     }
-    VornObject *type = vorn_type_get_object_checked(field->type, error);
+    VornObject *type = vorn_reflection_object_hooks()->type_get_object(field->type, error);
     if (!type)
         return nullptr;
     VornObject **type_handle = vorn_handle_new(type, nullptr);

@@ -22,6 +22,7 @@
 #include "vm/objects/object-services.h"
 #include "vm/domain/runtime-callback-calls.h"
 #include "vm/threads/thread-static-fields.h"
+#include "vm/objects/reflection-object-hooks.h"
 
 
 static bool has_static_data(VornClass *klass) { return klass->rank == 0 && vorn_class_data_size(klass) > 0; }
@@ -227,7 +228,7 @@ static bool set_type_object(VornVtable *vt, bool published, VornError *error)
 {
     if (vorn_runtime_get_no_exec() || published != (vt->klass == vorn_defaults.runtimetype_class))
         return true;
-    VornObject *type = vorn_type_get_object_checked(m_class_get_byval_arg(vt->klass), error);
+    VornObject *type = vorn_reflection_object_hooks()->type_get_object(m_class_get_byval_arg(vt->klass), error);
     if (!type || !is_ok(error))
         return false;
     vt->type = type;

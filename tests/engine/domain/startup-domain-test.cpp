@@ -24,7 +24,7 @@
 #include "vm/objects/object-layout.h"
 #include "vm/objects/object.h"
 #include "vm/domain/root-domain.h"
-#include "vm/domain/runtime-callbacks.h"
+#include "metadata/hooks/runtime-callbacks.h"
 
 extern "C" const char *__lsan_default_suppressions()
 {

@@ -23,7 +23,7 @@
 #include "vm/domain/components.h"
 #include "vm/tables/gc-services.h"
 #include "vm/domain/root-domain.h"
-#include "vm/domain/runtime-callbacks.h"
+#include "metadata/hooks/runtime-callbacks.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "support/host-start.h"
-#include "vm/domain/runtime-callbacks.h"
+#include "metadata/hooks/runtime-callbacks.h"
 
 extern "C" const char *__lsan_default_suppressions()
 {

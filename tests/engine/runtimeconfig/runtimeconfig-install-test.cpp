@@ -17,7 +17,7 @@
 #include "metadata/class/method-sig-body.h"
 #include "engine/runtimeconfig/engine-start.h"
 #include "vm/types/class-init.h"
-#include "vm/domain/runtime-callbacks.h"
+#include "metadata/hooks/runtime-callbacks.h"
 #include "vm/objects/runtime-invoke.h"
 #include "vm/domain/runtimeconfig.h"
 #include "vm/objects/object-layout.h"

@@ -15,7 +15,7 @@
 #include "support/host-start.h"
 #include "vm/domain/root-domain.h"
 #include "vm/types/class-init.h"
-#include "vm/domain/runtime-callbacks.h"
+#include "metadata/hooks/runtime-callbacks.h"
 #include "vm/objects/runtime-invoke.h"
 #include "vm/domain/runtime-shutdown.h"
 #include "vm/threads/thread-internals.h"

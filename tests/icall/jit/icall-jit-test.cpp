@@ -38,7 +38,7 @@
 #include "vm/icalls/object-icall-entries.h"
 #include "vm/objects/object-layout.h"
 #include "vm/objects/object.h"
-#include "vm/domain/runtime-callbacks.h"
+#include "metadata/hooks/runtime-callbacks.h"
 #include "vm/objects/string.h"
 #include "vm/threads/threads.h"
 #include "vm/types/vtable.h"

@@ -39,7 +39,7 @@
 #include "vm/tables/jit-info.h"
 #include "vm/objects/object-layout.h"
 #include "vm/objects/object.h"
-#include "vm/domain/runtime-callbacks.h"
+#include "metadata/hooks/runtime-callbacks.h"
 
 namespace {
 

@@ -42,7 +42,7 @@
 #include "vm/threads/monitor.h"
 #include "vm/objects/object-layout.h"
 #include "vm/objects/object.h"
-#include "vm/domain/runtime-callbacks.h"
+#include "metadata/hooks/runtime-callbacks.h"
 #include "vm/objects/runtime-invoke.h"
 #include "vm/objects/string.h"
 #include "vm/threads/threads.h"

@@ -16,7 +16,7 @@
 #include "metadata/attrs/custom-attrs-services.h"
 #include "vm/tables/gc-handles-public.h"
 #include "vm/objects/object.h"
-#include "vm/domain/runtime-callbacks.h"
+#include "metadata/hooks/runtime-callbacks.h"
 #include "vm/objects/string.h"
 
 namespace assembly_test {

@@ -4,7 +4,7 @@
 #include <map>
 #include <mutex>
 
-#include "vm/domain/runtime-callbacks.h"
+#include "metadata/hooks/runtime-callbacks.h"
 
 namespace invoke_standins {
 namespace {

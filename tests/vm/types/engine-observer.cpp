@@ -3,7 +3,7 @@
 
 #include <mutex>
 
-#include "vm/domain/runtime-callbacks.h"
+#include "metadata/hooks/runtime-callbacks.h"
 
 namespace engine_observer {
 namespace {
