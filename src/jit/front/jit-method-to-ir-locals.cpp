@@ -212,19 +212,23 @@ static VornImportResult op_ldloc(VornImportState *st)
 }
 
 // Whether a store must be refused: the full compatibility check, or for the runtime's own bodies
-// (whose stores are trusted to be compatible) only a float value into an integer location or an
-// integer into a float one, which no store converts: the variable would be written in one
-// register bank and read in the other, and the register allocator cannot place it.
+// (whose stores are trusted to be compatible) only the stores no move can carry out: a value type
+// into a scalar location or a scalar into a value-type one (a value type is copied through memory,
+// a scalar lives in a register), and a float value into an integer location or an integer into a
+// float one (the variable would be written in one register bank and read in the other). The
+// register allocator cannot place such a variable.
 static bool store_is_refused(VornImportState *st, VornType *type, VornInst *value)
 {
     if (!st->no_verify_stores)
         return target_type_is_incompatible(st->cfg, type, value) != 0;
     VornType *t = type->byref ? type : mini_get_underlying_type(type);
-    bool float_location = !t->byref && (t->type == VORN_TYPE_R4 || t->type == VORN_TYPE_R8);
-    bool float_value = value->type == EVAL_STACK_FLOAT64 || value->type == EVAL_STACK_FLOAT32;
     bool scalar_value = value->type != EVAL_STACK_VALUETYPE;
     bool scalar_location = t->byref || !vorn_type_is_struct(t);
-    return scalar_value && scalar_location && float_location != float_value;
+    if (scalar_value != scalar_location)
+        return true;
+    bool float_location = !t->byref && (t->type == VORN_TYPE_R4 || t->type == VORN_TYPE_R8);
+    bool float_value = value->type == EVAL_STACK_FLOAT64 || value->type == EVAL_STACK_FLOAT32;
+    return scalar_value && float_location != float_value;
 }
 
 static VornImportResult op_stloc(VornImportState *st)

@@ -178,6 +178,53 @@ TEST_F(JitImportInvalid, WrapperStoresStayInTheirRegisterBank)
     }
 }
 
+// A value type is copied through memory and a scalar lives in a register: a runtime body's store
+// of one into a location of the other is refused (it reached the spiller as a scalar definition of
+// a value-type variable), while a value type into its own class still compiles.
+TEST_F(JitImportInvalid, WrapperStoresKeepValueTypesApartFromScalars)
+{
+    VornType *i4 = m_class_get_byval_arg(vorn_defaults.int32_class);
+    VornType *obj = m_class_get_byval_arg(vorn_defaults.object_class);
+    VornType *r8 = m_class_get_byval_arg(vorn_defaults.double_class);
+    VornType *pair = m_class_get_byval_arg(fixture_class("Imp", "Pair"));
+    struct Case {
+        const char *name;
+        const char *model; // Golden.AddImm takes an int32 argument, Bad.NotTaken none
+        std::vector<uint8_t> code;
+        std::vector<VornType *> locals;
+        bool accepted;
+    } cases[] = {
+        // ldc.i4.0; stloc.0; ldloca.s 0; pop; ret
+        {"int32 into a value-type local", "NotTaken", {0x16, 0x0A, 0x12, 0x00, 0x26, 0x2A}, {pair}, false},
+        // ldnull; stloc.0; ldloc.0; stloc.1; ret
+        {"null into a value-type local", "NotTaken", {0x14, 0x0A, 0x06, 0x0B, 0x2A}, {pair, pair}, false},
+        {"float64 into a value-type local", "NotTaken", {0x23, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0x0A, 0x2A}, {pair}, false},
+        {"value type into an int32 local", "NotTaken", {0x07, 0x0A, 0x2A}, {i4, pair}, false}, // ldloc.1; stloc.0
+        {"value type into an object local", "NotTaken", {0x07, 0x0A, 0x2A}, {obj, pair}, false},
+        {"value type into a float64 local", "NotTaken", {0x07, 0x0A, 0x2A}, {r8, pair}, false},
+        {"value type into an int32 argument", "AddImm", {0x06, 0x10, 0x00, 0x16, 0x2A}, {pair}, false}, // starg.s 0
+        {"value type into its own class", "NotTaken", {0x07, 0x0A, 0x2A}, {pair, pair}, true},
+        {"int32 into an int32 argument", "AddImm", {0x16, 0x10, 0x00, 0x16, 0x2A}, {pair}, true},
+    };
+    for (const Case &c : cases) {
+        VornMethod *model = std::string(c.model) == "AddImm" ? fixture_method("Golden", "AddImm")
+                                                             : fixture_method("Bad", "NotTaken");
+        ASSERT_NE(model, nullptr) << c.name;
+        Synthetic s;
+        s.code = c.code;
+        s.locals = c.locals;
+        s.wrapper_type = VORN_WRAPPER_OTHER;
+        s.dynamic = false;
+        VornCfg *cfg = compile_native(s.build(model));
+        bool ok = cfg->exception_type == VORN_EXCEPTION_NONE;
+        EXPECT_EQ(ok, c.accepted) << c.name << ": " << failure_text(cfg);
+        if (!c.accepted) {
+            EXPECT_NE(failure_text(cfg).find("Invalid IL code"), std::string::npos) << c.name;
+        }
+        destroy_native(cfg);
+    }
+}
+
 TEST_F(JitImportInvalid, EmptyBody)
 {
     VornMethod *model = fixture_method("Bad", "NotTaken");
