@@ -640,9 +640,40 @@ void fold_poll_flag_address(VornInst *poll)
     poll->sreg1 = -1;
 }
 
+// True when `ins` leaves in its dreg a 32-bit value already sign-extended to 64 bits.
+bool writes_sign_extended_int(const VornInst *ins)
+{
+    switch (ins->opcode) {
+    case OP_LOADI4_MEMBASE:
+    case OP_LOADI4_MEMINDEX:
+    case OP_SEXT_I4:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A sign extension of a register in place right after the instruction that wrote it sign-extended
+// (an int32 element widened to int64) changes nothing. Why that holds where it fires: each writer
+// above is emitted as movsxd, so the register leaves it equal to the sign extension of its low
+// half, and movsxd r, r32 of such a register rewrites the same value; the two are neighbours in
+// one block with only sequence points between them, which emit nothing, so no other write and
+// no jump target lies between. Past this pass the only rewrite of a writer is the prolog's reload
+// elision, which turns an int32 argument reload into a sign extension of the argument register,
+// keeping the writer sign-extending.
+void drop_repeated_sign_extension(VornInst *ins)
+{
+    VornInst *prev = prev_real(ins);
+    if (ins->dreg == ins->sreg1 && prev && prev->dreg == ins->sreg1 && writes_sign_extended_int(prev))
+        nullify(ins);
+}
+
 void peephole_2_ins(VornInst *ins)
 {
     switch (ins->opcode) {
+    case OP_SEXT_I4:
+        drop_repeated_sign_extension(ins);
+        break;
     case OP_GC_SAFE_POINT:
         fold_poll_flag_address(ins);
         break;

@@ -220,6 +220,15 @@ void nullify(VornInst *ins)
     ins->dreg = ins->sreg1 = ins->sreg2 = ins->sreg3 = -1;
 }
 
+// The reload of an argument right after it was homed, read from the register it came in: a plain
+// move, or for an int32 the sign extension the load would have made, since the caller may leave
+// anything in the register's upper half and later code relies on an int32 load's being extended.
+void reload_from_register(VornInst *ins, int reg)
+{
+    ins->opcode = ins->opcode == OP_LOADI4_MEMBASE ? OP_SEXT_I4 : OP_MOVE;
+    ins->sreg1 = reg;
+}
+
 // A load of an argument right after it was homed reads the register it came in.
 bool elide_reload(VornInst *ins, const ArgInfo *a, const VornInst *var)
 {
@@ -233,13 +242,13 @@ bool elide_reload(VornInst *ins, const ArgInfo *a, const VornInst *var)
     if (a->storage != ArgInIReg || (ins->opcode != OP_LOAD_MEMBASE && ins->opcode != OP_LOADI4_MEMBASE) ||
         ins->inst_basereg != var->inst_basereg || ins->inst_offset != var->inst_offset)
         return false;
-    if (ins->dreg == a->reg) {
+    if (ins->dreg == a->reg && ins->opcode == OP_LOAD_MEMBASE) {
         nullify(ins);
         return true;
     }
-    ins->opcode = OP_MOVE;
-    ins->sreg1 = a->reg;
-    return ins->dreg == RAX;
+    bool in_place = ins->dreg == a->reg;
+    reload_from_register(ins, a->reg);
+    return in_place || ins->dreg == RAX;
 }
 
 void elide_argument_reloads(VornCfg *cfg, const CallInfo *cinfo)

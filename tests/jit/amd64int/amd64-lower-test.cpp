@@ -13,6 +13,7 @@
 #include "jit/amd64/amd64-lower.h"
 #include "jit/ir/jit-print.h"
 #include "support/amd64-registers.h"
+#include "utils/vorn-threads-coop.h"
 
 namespace {
 
@@ -291,6 +292,41 @@ TEST(PeepholeTwo, IncDecAndXorNarrowing)
         VornInst *i = u.add(c.opcode, c.dreg, c.sreg1, c.sreg2, 0, c.imm);
         vorn_arch_peephole_pass_2(u.cfg, u.bb);
         EXPECT_STREQ(vorn_inst_name(i->opcode), c.becomes) << vorn_inst_name(c.opcode);
+    }
+}
+
+TEST(PeepholeTwo, RepeatedSignExtensionGoes)
+{
+    struct Case {
+        int writer, writer_dreg, dreg, sreg1;
+        bool kept;
+    };
+    const Case cases[] = {
+        {OP_LOADI4_MEMBASE, RAX, RAX, RAX, false}, {OP_LOADI4_MEMINDEX, RAX, RAX, RAX, false},
+        {OP_SEXT_I4, RAX, RAX, RAX, false},        {OP_LOADU4_MEMBASE, RAX, RAX, RAX, true},
+        {OP_LOADI4_MEMBASE, RCX, RAX, RAX, true},  {OP_LOADI4_MEMBASE, RAX, RCX, RAX, true},
+    };
+    for (const Case &c : cases) {
+        LowerUnit u;
+        u.add(c.writer, c.writer_dreg, RBX);
+        u.add(OP_IL_SEQ_POINT);
+        VornInst *sext = u.add(OP_SEXT_I4, c.dreg, c.sreg1);
+        vorn_arch_peephole_pass_2(u.cfg, u.bb);
+        EXPECT_EQ(sext->opcode == OP_SEXT_I4, c.kept) << vorn_inst_name(c.writer) << " " << c.writer_dreg << " " << c.dreg;
+    }
+}
+
+TEST(PeepholeTwo, SafepointTestsTheFlagInPlace)
+{
+    auto flag = reinterpret_cast<intptr_t>(&vorn_polling_required);
+    for (intptr_t address : {flag, flag + 8}) {
+        LowerUnit u;
+        VornInst *c = u.add(OP_I8CONST, RAX, -1, -1, address);
+        VornInst *poll = u.add(OP_GC_SAFE_POINT, -1, RAX);
+        vorn_arch_peephole_pass_2(u.cfg, u.bb);
+        bool folded = address == flag;
+        EXPECT_EQ(poll->sreg1, folded ? -1 : RAX);
+        EXPECT_EQ(c->opcode, folded ? OP_NOP : OP_I8CONST);
     }
 }
 

@@ -250,6 +250,55 @@ TEST(Prolog, HomesArgumentsAndElidesReloads)
     vorneg_g_free(cinfo);
 }
 
+// The first reload of each of two integer arguments, both homed in frame slots: a word reload
+// reads the register it came in (nothing when it lands there), an int32 reload sign-extends it as
+// the load would have (the caller may leave anything in the upper half); the second argument's
+// reload follows only when the first wrote its own register or rax.
+TEST(Prolog, ReloadsFromArgumentRegisters)
+{
+    struct Case {
+        int opcode, dreg;
+        int became, from;
+        bool second_elided;
+    };
+    const Case cases[] = {
+        {OP_LOAD_MEMBASE, RDI, OP_NOP, -1, true},       {OP_LOADI4_MEMBASE, RDI, OP_SEXT_I4, RDI, true},
+        {OP_LOAD_MEMBASE, RAX, OP_MOVE, RDI, true},     {OP_LOADI4_MEMBASE, RAX, OP_SEXT_I4, RDI, true},
+        {OP_LOAD_MEMBASE, RCX, OP_MOVE, RDI, false},    {OP_LOADI4_MEMBASE, RCX, OP_SEXT_I4, RDI, false},
+    };
+    for (const Case &c : cases) {
+        FrameUnit u(false, 32);
+        auto *cinfo = static_cast<CallInfo *>(vorneg_malloc0(sizeof(CallInfo) + 2 * sizeof(ArgInfo)));
+        cinfo->nargs = 2;
+        cinfo->args[0].storage = cinfo->args[1].storage = ArgInIReg;
+        cinfo->args[0].reg = RDI;
+        cinfo->args[1].reg = RSI;
+        u.cfg->arch.cinfo = cinfo;
+        VornInst *args[2] = {u.ins(OP_REGOFFSET), u.ins(OP_REGOFFSET)};
+        for (int i = 0; i < 2; i++) {
+            args[i]->inst_basereg = RBP;
+            args[i]->inst_offset = -8 * (i + 1);
+        }
+        u.cfg->args = args;
+        u.cfg->entry_bb = u.bb;
+        VornInst *first = u.ins(c.opcode, c.dreg, RBP);
+        first->inst_offset = -8;
+        VornInst *second = u.ins(OP_LOADI4_MEMBASE, RSI, RBP);
+        second->inst_offset = -16;
+        add_ins(u.bb, first);
+        add_ins(u.bb, second);
+        u.prolog();
+        const char *name = vorn_inst_name(c.opcode);
+        EXPECT_EQ(first->opcode, c.became) << name << " " << c.dreg;
+        if (c.became != OP_NOP) {
+            EXPECT_EQ(first->dreg, c.dreg) << name;
+            EXPECT_EQ(first->sreg1, c.from) << name;
+        }
+        EXPECT_EQ(second->opcode, c.second_elided ? OP_SEXT_I4 : OP_LOADI4_MEMBASE) << name << " " << c.dreg;
+        vorneg_g_free(cinfo);
+    }
+}
+
 // Running prologs and epilogs.
 using Fn1 = int64_t (*)(int64_t);
 
