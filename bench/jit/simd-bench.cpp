@@ -1,8 +1,9 @@
-// Vector128<float> from IL against SSE intrinsics: the dot product and the sum of two 4096-float
-// arrays, repeated, compiled from tests/jit/il/simd-kernels.il on the end-to-end set-up (compile
-// time excluded) beside the same loops written with __m128 (SSE4.1 target) and, untargeted, with
-// __m256 (AVX2 target, run only where the processor has AVX2), alternating in one run. Each
-// benchmark checks its result against the SSE loop's bit for bit (same lane order and adds).
+// Vector128<float> and Vector256<float> from IL against SSE intrinsics (Vector256 against two __m128
+// halves): the dot product and the sum of two 4096-float arrays, repeated, compiled from
+// tests/jit/il/simd-kernels.il on the end-to-end set-up (compile time excluded) beside the same
+// loops written with __m128 (SSE4.1 target) and, untargeted, with __m256 (AVX2 target, run only
+// where the processor has AVX2), alternating in one run. Each benchmark checks its result against
+// its SSE peer bit for bit (same lane order and adds).
 #include <benchmark/benchmark.h>
 #include <immintrin.h>
 
@@ -53,6 +54,33 @@ __attribute__((noinline, target("sse4.1"))) float sum_sse(const float *a, const 
     return _mm_cvtss_f32(acc);
 }
 
+// Vector256's peers: two __m128 accumulators, the halves added before the horizontal adds.
+__attribute__((noinline, target("sse4.1"))) float dot_sse_halves(const float *a, const float *b, int count)
+{
+    __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
+    for (int i = 0; i < count; i += 8) {
+        lo = _mm_add_ps(lo, _mm_mul_ps(_mm_loadu_ps(a + i), _mm_loadu_ps(b + i)));
+        hi = _mm_add_ps(hi, _mm_mul_ps(_mm_loadu_ps(a + i + 4), _mm_loadu_ps(b + i + 4)));
+    }
+    __m128 acc = _mm_add_ps(lo, hi);
+    acc = _mm_hadd_ps(acc, _mm_setzero_ps());
+    acc = _mm_hadd_ps(acc, _mm_setzero_ps());
+    return _mm_cvtss_f32(acc);
+}
+
+__attribute__((noinline, target("sse4.1"))) float sum_sse_halves(const float *a, const float *, int count)
+{
+    __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
+    for (int i = 0; i < count; i += 8) {
+        lo = _mm_add_ps(lo, _mm_loadu_ps(a + i));
+        hi = _mm_add_ps(hi, _mm_loadu_ps(a + i + 4));
+    }
+    __m128 acc = _mm_add_ps(lo, hi);
+    acc = _mm_hadd_ps(acc, _mm_setzero_ps());
+    acc = _mm_hadd_ps(acc, _mm_setzero_ps());
+    return _mm_cvtss_f32(acc);
+}
+
 __attribute__((noinline, target("avx2"))) float dot_avx2(const float *a, const float *b, int count)
 {
     __m256 acc = _mm256_setzero_ps();
@@ -95,6 +123,17 @@ float sum_il(const float *a, const float *, int count)
     return code(a, count);
 }
 
+float dot256_il(const float *a, const float *b, int count)
+{
+    static auto code = reinterpret_cast<DotIl>(compiled("Dot256", 3));
+    return code(a, b, count);
+}
+float sum256_il(const float *a, const float *, int count)
+{
+    static auto code = reinterpret_cast<SumIl>(compiled("Sum256", 2));
+    return code(a, count);
+}
+
 void run(benchmark::State &state, Kernel kernel, Kernel reference, bool exact)
 {
     const Arrays &d = arrays();
@@ -114,6 +153,10 @@ void BM_DotVector128FromIl(benchmark::State &state) { run(state, dot_il, dot_sse
 void BM_DotSse(benchmark::State &state) { run(state, dot_sse, dot_sse, true); }
 void BM_SumVector128FromIl(benchmark::State &state) { run(state, sum_il, sum_sse, true); }
 void BM_SumSse(benchmark::State &state) { run(state, sum_sse, sum_sse, true); }
+void BM_DotVector256FromIl(benchmark::State &state) { run(state, dot256_il, dot_sse_halves, true); }
+void BM_DotSseHalves(benchmark::State &state) { run(state, dot_sse_halves, dot_sse_halves, true); }
+void BM_SumVector256FromIl(benchmark::State &state) { run(state, sum256_il, sum_sse_halves, true); }
+void BM_SumSseHalves(benchmark::State &state) { run(state, sum_sse_halves, sum_sse_halves, true); }
 void BM_DotAvx2(benchmark::State &state)
 {
     if (!__builtin_cpu_supports("avx2"))
@@ -136,5 +179,9 @@ BENCHMARK(BM_DotAvx2)->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisec
 BENCHMARK(BM_SumVector128FromIl)->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SumSse)->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SumAvx2)->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DotVector256FromIl)->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DotSseHalves)->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SumVector256FromIl)->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SumSseHalves)->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -120,8 +120,7 @@
       .maxstack 2
       ldarg.0
       brtrue.s Ok
-      newobj instance void System.NotSupportedException::.ctor()
-      throw
+      call void System.ThrowHelper::ThrowNotSupportedException()
     Ok:
       ret
     }
@@ -2530,6 +2529,77 @@
       stind.r8
       ret
     }
+    .method assembly hidebysig static void ShuffleLanes(native int v, native int idx, native int r, int32 size, int32 bytes) cil managed
+    {
+      .maxstack 6
+      .locals init (int32 i, uint64 lane)
+      ldc.i4.0
+      stloc.0
+    Loop:
+      ldloc.0
+      ldarg.s bytes
+      bge End
+      ldarg.1
+      ldloc.0
+      add
+      ldarg.3
+      ldc.i4.1
+      beq.s B1
+      ldarg.3
+      ldc.i4.2
+      beq.s B2
+      ldarg.3
+      ldc.i4.4
+      beq.s B4
+      ldind.i8
+      br.s Have
+    B1:
+      ldind.u1
+      conv.u8
+      br.s Have
+    B2:
+      ldind.u2
+      conv.u8
+      br.s Have
+    B4:
+      ldind.u4
+      conv.u8
+    Have:
+      stloc.1
+      ldloc.1
+      ldarg.s bytes
+      ldarg.3
+      div
+      conv.u8
+      bge.un.s Zero
+      ldarg.2
+      ldloc.0
+      add
+      ldarg.0
+      ldloc.1
+      conv.i4
+      ldarg.3
+      mul
+      add
+      ldarg.3
+      cpblk
+      br.s Next
+    Zero:
+      ldarg.2
+      ldloc.0
+      add
+      ldc.i4.0
+      ldarg.3
+      initblk
+    Next:
+      ldloc.0
+      ldarg.3
+      add
+      stloc.0
+      br Loop
+    End:
+      ret
+    }
   }
 
   .class public sequential ansi serializable sealed beforefieldinit Vector128`1<T> extends System.ValueType
@@ -2791,6 +2861,161 @@
       ceq
       ret
     }
+    .method public hidebysig specialname static valuetype System.Runtime.Intrinsics.Vector128`1<!0> op_Multiply(valuetype System.Runtime.Intrinsics.Vector128`1<!0> left, !T right) cil managed
+    {
+      .maxstack 4
+      ldarg.0
+      ldarg.1
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Broadcast<!0>(!!0)
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_Multiply(valuetype System.Runtime.Intrinsics.Vector128`1<!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      ret
+    }
+    .method public hidebysig specialname static valuetype System.Runtime.Intrinsics.Vector128`1<!0> op_Multiply(!T left, valuetype System.Runtime.Intrinsics.Vector128`1<!0> right) cil managed
+    {
+      .maxstack 4
+      ldarg.1
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Broadcast<!0>(!!0)
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_Multiply(valuetype System.Runtime.Intrinsics.Vector128`1<!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      ret
+    }
+    .method public hidebysig specialname static valuetype System.Runtime.Intrinsics.Vector128`1<!0> op_Division(valuetype System.Runtime.Intrinsics.Vector128`1<!0> left, !T right) cil managed
+    {
+      .maxstack 4
+      ldarg.0
+      ldarg.1
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Broadcast<!0>(!!0)
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_Division(valuetype System.Runtime.Intrinsics.Vector128`1<!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      ret
+    }
+    .method public hidebysig specialname instance !T get_Item(int32 index) cil managed
+    {
+      .maxstack 4
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarg.1
+      call int32 valuetype System.Runtime.Intrinsics.Vector128`1<!0>::get_Count()
+      blt.un.s InRange
+      ldstr "index"
+      call void System.ThrowHelper::ThrowArgumentOutOfRangeException(string)
+    InRange:
+      ldarg.0
+      ldarg.1
+      sizeof !0
+      mul
+      add
+      ldobj !0
+      ret
+    }
+    .method public hidebysig virtual instance bool Equals(object obj) cil managed
+    {
+      .maxstack 3
+      ldarg.1
+      isinst valuetype System.Runtime.Intrinsics.Vector128`1<!0>
+      brfalse.s No
+      ldarg.0
+      ldarg.1
+      unbox.any valuetype System.Runtime.Intrinsics.Vector128`1<!0>
+      call instance bool valuetype System.Runtime.Intrinsics.Vector128`1<!0>::Equals(valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      ret
+    No:
+      ldc.i4.0
+      ret
+    }
+    .method public hidebysig instance bool Equals(valuetype System.Runtime.Intrinsics.Vector128`1<!0> other) cil managed
+    {
+      .maxstack 6
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<!0> V_a)
+      ldarg.0
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<!0>
+      ldarg.1
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Equals<!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      ldarg.0
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<!0>
+      ldarg.0
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<!0>
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Equals<!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::OnesComplement<!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      ldarg.1
+      ldarg.1
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Equals<!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::OnesComplement<!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::BitwiseAnd<!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::BitwiseOr<!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      call bool System.Runtime.Intrinsics.Vector128::AllSet<!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      ret
+    }
+    .method public hidebysig virtual instance int32 GetHashCode() cil managed
+    {
+      .maxstack 4
+      .locals init (int32 i, int32 h, !T e)
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+    Loop:
+      ldloc.0
+      call int32 valuetype System.Runtime.Intrinsics.Vector128`1<!0>::get_Count()
+      bge.s End
+      ldloc.1
+      ldc.i4.s 31
+      mul
+      ldarg.0
+      ldloc.0
+      call instance !0 valuetype System.Runtime.Intrinsics.Vector128`1<!0>::get_Item(int32)
+      stloc.2
+      ldloca.s e
+      constrained. !0
+      callvirt instance int32 System.Object::GetHashCode()
+      add
+      stloc.1
+      ldloc.0
+      ldc.i4.1
+      add
+      stloc.0
+      br.s Loop
+    End:
+      ldloc.1
+      ret
+    }
+    .method public hidebysig virtual instance string ToString() cil managed
+    {
+      .maxstack 4
+      .locals init (int32 i, string s, !T e)
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldstr "<"
+      stloc.1
+    Loop:
+      ldloc.0
+      call int32 valuetype System.Runtime.Intrinsics.Vector128`1<!0>::get_Count()
+      bge.s End
+      ldloc.0
+      brfalse.s First
+      ldloc.1
+      ldstr ", "
+      call string System.String::Concat(string, string)
+      stloc.1
+    First:
+      ldarg.0
+      ldloc.0
+      call instance !0 valuetype System.Runtime.Intrinsics.Vector128`1<!0>::get_Item(int32)
+      stloc.2
+      ldloc.1
+      ldloca.s e
+      constrained. !0
+      callvirt instance string System.Object::ToString()
+      call string System.String::Concat(string, string)
+      stloc.1
+      ldloc.0
+      ldc.i4.1
+      add
+      stloc.0
+      br.s Loop
+    End:
+      ldloc.1
+      ldstr ">"
+      call string System.String::Concat(string, string)
+      ret
+    }
   }
 
   .class public sequential ansi serializable sealed beforefieldinit Vector256`1<T> extends System.ValueType
@@ -2813,6 +3038,448 @@
       call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!0>()
       ldc.i4.0
       cgt.un
+      ret
+    }
+    .method public hidebysig specialname static valuetype System.Runtime.Intrinsics.Vector256`1<!0> get_Zero() cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!0> V_r)
+      ldloca.s V_r
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::get_Zero()
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      ldloca.s V_r
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::get_Zero()
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig specialname static valuetype System.Runtime.Intrinsics.Vector256`1<!0> get_AllBitsSet() cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!0> V_r)
+      ldloca.s V_r
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::get_AllBitsSet()
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      ldloca.s V_r
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::get_AllBitsSet()
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig specialname static valuetype System.Runtime.Intrinsics.Vector256`1<!0> get_One() cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!0> V_r)
+      ldloca.s V_r
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::get_One()
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      ldloca.s V_r
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::get_One()
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig specialname static valuetype System.Runtime.Intrinsics.Vector256`1<!0> op_Addition(valuetype System.Runtime.Intrinsics.Vector256`1<!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!0> right) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!0> V_r)
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_Addition(valuetype System.Runtime.Intrinsics.Vector128`1<!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_Addition(valuetype System.Runtime.Intrinsics.Vector128`1<!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig specialname static valuetype System.Runtime.Intrinsics.Vector256`1<!0> op_Subtraction(valuetype System.Runtime.Intrinsics.Vector256`1<!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!0> right) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!0> V_r)
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_Subtraction(valuetype System.Runtime.Intrinsics.Vector128`1<!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_Subtraction(valuetype System.Runtime.Intrinsics.Vector128`1<!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig specialname static valuetype System.Runtime.Intrinsics.Vector256`1<!0> op_Multiply(valuetype System.Runtime.Intrinsics.Vector256`1<!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!0> right) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!0> V_r)
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_Multiply(valuetype System.Runtime.Intrinsics.Vector128`1<!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_Multiply(valuetype System.Runtime.Intrinsics.Vector128`1<!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig specialname static valuetype System.Runtime.Intrinsics.Vector256`1<!0> op_Division(valuetype System.Runtime.Intrinsics.Vector256`1<!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!0> right) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!0> V_r)
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_Division(valuetype System.Runtime.Intrinsics.Vector128`1<!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_Division(valuetype System.Runtime.Intrinsics.Vector128`1<!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig specialname static valuetype System.Runtime.Intrinsics.Vector256`1<!0> op_BitwiseAnd(valuetype System.Runtime.Intrinsics.Vector256`1<!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!0> right) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!0> V_r)
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_BitwiseAnd(valuetype System.Runtime.Intrinsics.Vector128`1<!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_BitwiseAnd(valuetype System.Runtime.Intrinsics.Vector128`1<!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig specialname static valuetype System.Runtime.Intrinsics.Vector256`1<!0> op_BitwiseOr(valuetype System.Runtime.Intrinsics.Vector256`1<!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!0> right) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!0> V_r)
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_BitwiseOr(valuetype System.Runtime.Intrinsics.Vector128`1<!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_BitwiseOr(valuetype System.Runtime.Intrinsics.Vector128`1<!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig specialname static valuetype System.Runtime.Intrinsics.Vector256`1<!0> op_ExclusiveOr(valuetype System.Runtime.Intrinsics.Vector256`1<!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!0> right) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!0> V_r)
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_ExclusiveOr(valuetype System.Runtime.Intrinsics.Vector128`1<!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_ExclusiveOr(valuetype System.Runtime.Intrinsics.Vector128`1<!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig specialname static valuetype System.Runtime.Intrinsics.Vector256`1<!0> op_Multiply(valuetype System.Runtime.Intrinsics.Vector256`1<!0> left, !T right) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!0> V_r)
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      ldarg.s right
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_Multiply(valuetype System.Runtime.Intrinsics.Vector128`1<!0>, !0)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      ldarg.s right
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_Multiply(valuetype System.Runtime.Intrinsics.Vector128`1<!0>, !0)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig specialname static valuetype System.Runtime.Intrinsics.Vector256`1<!0> op_Multiply(!T left, valuetype System.Runtime.Intrinsics.Vector256`1<!0> right) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!0> V_r)
+      ldloca.s V_r
+      ldarg.s left
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_Multiply(!0, valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      ldloca.s V_r
+      ldarg.s left
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_Multiply(!0, valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig specialname static valuetype System.Runtime.Intrinsics.Vector256`1<!0> op_Division(valuetype System.Runtime.Intrinsics.Vector256`1<!0> left, !T right) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!0> V_r)
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      ldarg.s right
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_Division(valuetype System.Runtime.Intrinsics.Vector128`1<!0>, !0)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      ldarg.s right
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_Division(valuetype System.Runtime.Intrinsics.Vector128`1<!0>, !0)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig specialname static valuetype System.Runtime.Intrinsics.Vector256`1<!0> op_UnaryNegation(valuetype System.Runtime.Intrinsics.Vector256`1<!0> vector) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!0> V_r)
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_UnaryNegation(valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_UnaryNegation(valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig specialname static valuetype System.Runtime.Intrinsics.Vector256`1<!0> op_OnesComplement(valuetype System.Runtime.Intrinsics.Vector256`1<!0> vector) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!0> V_r)
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_OnesComplement(valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_OnesComplement(valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig specialname static valuetype System.Runtime.Intrinsics.Vector256`1<!0> op_UnaryPlus(valuetype System.Runtime.Intrinsics.Vector256`1<!0> vector) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!0> V_r)
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_UnaryPlus(valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_UnaryPlus(valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig specialname static bool op_Equality(valuetype System.Runtime.Intrinsics.Vector256`1<!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!0> right) cil managed
+    {
+      .maxstack 4
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      call bool valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_Equality(valuetype System.Runtime.Intrinsics.Vector128`1<!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      call bool valuetype System.Runtime.Intrinsics.Vector128`1<!0>::op_Equality(valuetype System.Runtime.Intrinsics.Vector128`1<!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      and
+      ret
+    }
+    .method public hidebysig specialname static bool op_Inequality(valuetype System.Runtime.Intrinsics.Vector256`1<!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!0> right) cil managed
+    {
+      .maxstack 3
+      ldarg.0
+      ldarg.1
+      call bool valuetype System.Runtime.Intrinsics.Vector256`1<!0>::op_Equality(valuetype System.Runtime.Intrinsics.Vector256`1<!0>, valuetype System.Runtime.Intrinsics.Vector256`1<!0>)
+      ldc.i4.0
+      ceq
+      ret
+    }
+    .method public hidebysig specialname instance !T get_Item(int32 index) cil managed
+    {
+      .maxstack 4
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarg.1
+      call int32 valuetype System.Runtime.Intrinsics.Vector256`1<!0>::get_Count()
+      blt.un.s InRange
+      ldstr "index"
+      call void System.ThrowHelper::ThrowArgumentOutOfRangeException(string)
+    InRange:
+      ldarg.0
+      ldarg.1
+      sizeof !0
+      mul
+      add
+      ldobj !0
+      ret
+    }
+    .method public hidebysig virtual instance bool Equals(object obj) cil managed
+    {
+      .maxstack 3
+      ldarg.1
+      isinst valuetype System.Runtime.Intrinsics.Vector256`1<!0>
+      brfalse.s No
+      ldarg.0
+      ldarg.1
+      unbox.any valuetype System.Runtime.Intrinsics.Vector256`1<!0>
+      call instance bool valuetype System.Runtime.Intrinsics.Vector256`1<!0>::Equals(valuetype System.Runtime.Intrinsics.Vector256`1<!0>)
+      ret
+    No:
+      ldc.i4.0
+      ret
+    }
+    .method public hidebysig instance bool Equals(valuetype System.Runtime.Intrinsics.Vector256`1<!0> other) cil managed
+    {
+      .maxstack 6
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<!0> V_a)
+      ldarg.0
+      ldflda valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      ldarga.s other
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_lower
+      call instance bool valuetype System.Runtime.Intrinsics.Vector128`1<!0>::Equals(valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      ldarg.0
+      ldflda valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      ldarga.s other
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!0>::_upper
+      call instance bool valuetype System.Runtime.Intrinsics.Vector128`1<!0>::Equals(valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      and
+      ret
+    }
+    .method public hidebysig virtual instance int32 GetHashCode() cil managed
+    {
+      .maxstack 4
+      .locals init (int32 i, int32 h, !T e)
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+    Loop:
+      ldloc.0
+      call int32 valuetype System.Runtime.Intrinsics.Vector256`1<!0>::get_Count()
+      bge.s End
+      ldloc.1
+      ldc.i4.s 31
+      mul
+      ldarg.0
+      ldloc.0
+      call instance !0 valuetype System.Runtime.Intrinsics.Vector256`1<!0>::get_Item(int32)
+      stloc.2
+      ldloca.s e
+      constrained. !0
+      callvirt instance int32 System.Object::GetHashCode()
+      add
+      stloc.1
+      ldloc.0
+      ldc.i4.1
+      add
+      stloc.0
+      br.s Loop
+    End:
+      ldloc.1
+      ret
+    }
+    .method public hidebysig virtual instance string ToString() cil managed
+    {
+      .maxstack 4
+      .locals init (int32 i, string s, !T e)
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldstr "<"
+      stloc.1
+    Loop:
+      ldloc.0
+      call int32 valuetype System.Runtime.Intrinsics.Vector256`1<!0>::get_Count()
+      bge.s End
+      ldloc.0
+      brfalse.s First
+      ldloc.1
+      ldstr ", "
+      call string System.String::Concat(string, string)
+      stloc.1
+    First:
+      ldarg.0
+      ldloc.0
+      call instance !0 valuetype System.Runtime.Intrinsics.Vector256`1<!0>::get_Item(int32)
+      stloc.2
+      ldloc.1
+      ldloca.s e
+      constrained. !0
+      callvirt instance string System.Object::ToString()
+      call string System.String::Concat(string, string)
+      stloc.1
+      ldloc.0
+      ldc.i4.1
+      add
+      stloc.0
+      br.s Loop
+    End:
+      ldloc.1
+      ldstr ">"
+      call string System.String::Concat(string, string)
       ret
     }
   }
@@ -4308,6 +4975,5081 @@
       stobj valuetype System.Runtime.Intrinsics.Vector128`1<!!0>
       ret
     }
+    .method assembly hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<!!0> Broadcast<T>(!!T 'value') cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<!!0> V_r, int32 i)
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+    Loop:
+      ldloc.1
+      ldc.i4.s 16
+      bge.s End
+      ldloca.s V_r
+      conv.u
+      ldloc.1
+      add
+      ldarg.0
+      stobj !!0
+      ldloc.1
+      sizeof !!0
+      add
+      stloc.1
+      br.s Loop
+    End:
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<!!0> Multiply<T>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0> left, !!T right) cil managed
+    {
+      .maxstack 4
+      ldarg.0
+      ldarg.1
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Broadcast<!!0>(!!0)
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Multiply<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<!!0> Multiply<T>(!!T left, valuetype System.Runtime.Intrinsics.Vector128`1<!!0> right) cil managed
+    {
+      .maxstack 4
+      ldarg.1
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Broadcast<!!0>(!!0)
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Multiply<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<!!0> Divide<T>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0> left, !!T right) cil managed
+    {
+      .maxstack 4
+      ldarg.0
+      ldarg.1
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Broadcast<!!0>(!!0)
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Divide<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<!!1> As<TFrom, TTo>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0> vector) cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!1>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s vector
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<!!1>
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<uint8> AsByte<T>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0> vector) cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s vector
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<uint8>
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<float64> AsDouble<T>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0> vector) cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s vector
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<float64>
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<int16> AsInt16<T>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0> vector) cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s vector
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<int16>
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<int32> AsInt32<T>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0> vector) cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s vector
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<int32>
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<int64> AsInt64<T>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0> vector) cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s vector
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<int64>
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<int8> AsSByte<T>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0> vector) cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s vector
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<int8>
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<float32> AsSingle<T>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0> vector) cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s vector
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<float32>
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<uint16> AsUInt16<T>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0> vector) cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s vector
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<uint16>
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<uint32> AsUInt32<T>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0> vector) cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s vector
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<uint32>
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<uint64> AsUInt64<T>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0> vector) cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s vector
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<uint64>
+      ret
+    }
+    .method public hidebysig static bool GreaterThanAll<T>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector128`1<!!0> right) cil managed
+    {
+      .maxstack 3
+      ldarg.0
+      ldarg.1
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::GreaterThan<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      call bool System.Runtime.Intrinsics.Vector128::AllSet<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      ret
+    }
+    .method public hidebysig static bool GreaterThanAny<T>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector128`1<!!0> right) cil managed
+    {
+      .maxstack 3
+      ldarg.0
+      ldarg.1
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::GreaterThan<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      call bool System.Runtime.Intrinsics.Vector128::AnySet<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      ret
+    }
+    .method public hidebysig static bool GreaterThanOrEqualAll<T>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector128`1<!!0> right) cil managed
+    {
+      .maxstack 3
+      ldarg.0
+      ldarg.1
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::GreaterThanOrEqual<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      call bool System.Runtime.Intrinsics.Vector128::AllSet<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      ret
+    }
+    .method public hidebysig static bool GreaterThanOrEqualAny<T>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector128`1<!!0> right) cil managed
+    {
+      .maxstack 3
+      ldarg.0
+      ldarg.1
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::GreaterThanOrEqual<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      call bool System.Runtime.Intrinsics.Vector128::AnySet<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      ret
+    }
+    .method public hidebysig static bool LessThanAll<T>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector128`1<!!0> right) cil managed
+    {
+      .maxstack 3
+      ldarg.0
+      ldarg.1
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::LessThan<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      call bool System.Runtime.Intrinsics.Vector128::AllSet<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      ret
+    }
+    .method public hidebysig static bool LessThanAny<T>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector128`1<!!0> right) cil managed
+    {
+      .maxstack 3
+      ldarg.0
+      ldarg.1
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::LessThan<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      call bool System.Runtime.Intrinsics.Vector128::AnySet<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      ret
+    }
+    .method public hidebysig static bool LessThanOrEqualAll<T>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector128`1<!!0> right) cil managed
+    {
+      .maxstack 3
+      ldarg.0
+      ldarg.1
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::LessThanOrEqual<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      call bool System.Runtime.Intrinsics.Vector128::AllSet<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      ret
+    }
+    .method public hidebysig static bool LessThanOrEqualAny<T>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector128`1<!!0> right) cil managed
+    {
+      .maxstack 3
+      ldarg.0
+      ldarg.1
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::LessThanOrEqual<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      call bool System.Runtime.Intrinsics.Vector128::AnySet<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<float32> Ceiling(valuetype System.Runtime.Intrinsics.Vector128`1<float32> vector) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<float32> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s vector
+      conv.u
+      ldind.r4
+      call float32 System.MathF::Ceiling(float32)
+      stind.r4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 4
+      add
+      ldarga.s vector
+      conv.u
+      ldc.i4 4
+      add
+      ldind.r4
+      call float32 System.MathF::Ceiling(float32)
+      stind.r4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s vector
+      conv.u
+      ldc.i4 8
+      add
+      ldind.r4
+      call float32 System.MathF::Ceiling(float32)
+      stind.r4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 12
+      add
+      ldarga.s vector
+      conv.u
+      ldc.i4 12
+      add
+      ldind.r4
+      call float32 System.MathF::Ceiling(float32)
+      stind.r4
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<float64> Ceiling(valuetype System.Runtime.Intrinsics.Vector128`1<float64> vector) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<float64> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s vector
+      conv.u
+      ldind.r8
+      call float64 System.Math::Ceiling(float64)
+      stind.r8
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s vector
+      conv.u
+      ldc.i4 8
+      add
+      ldind.r8
+      call float64 System.Math::Ceiling(float64)
+      stind.r8
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<float32> Floor(valuetype System.Runtime.Intrinsics.Vector128`1<float32> vector) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<float32> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s vector
+      conv.u
+      ldind.r4
+      call float32 System.MathF::Floor(float32)
+      stind.r4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 4
+      add
+      ldarga.s vector
+      conv.u
+      ldc.i4 4
+      add
+      ldind.r4
+      call float32 System.MathF::Floor(float32)
+      stind.r4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s vector
+      conv.u
+      ldc.i4 8
+      add
+      ldind.r4
+      call float32 System.MathF::Floor(float32)
+      stind.r4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 12
+      add
+      ldarga.s vector
+      conv.u
+      ldc.i4 12
+      add
+      ldind.r4
+      call float32 System.MathF::Floor(float32)
+      stind.r4
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<float64> Floor(valuetype System.Runtime.Intrinsics.Vector128`1<float64> vector) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<float64> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s vector
+      conv.u
+      ldind.r8
+      call float64 System.Math::Floor(float64)
+      stind.r8
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s vector
+      conv.u
+      ldc.i4 8
+      add
+      ldind.r8
+      call float64 System.Math::Floor(float64)
+      stind.r8
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<float64> ConvertToDouble(valuetype System.Runtime.Intrinsics.Vector128`1<int64> vector) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<float64> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s vector
+      conv.u
+      ldind.i8
+      conv.r8
+      stind.r8
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s vector
+      conv.u
+      ldc.i4 8
+      add
+      ldind.i8
+      conv.r8
+      stind.r8
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<float64> ConvertToDouble(valuetype System.Runtime.Intrinsics.Vector128`1<uint64> vector) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<float64> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s vector
+      conv.u
+      ldind.i8
+      conv.r.un
+      conv.r8
+      stind.r8
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s vector
+      conv.u
+      ldc.i4 8
+      add
+      ldind.i8
+      conv.r.un
+      conv.r8
+      stind.r8
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<int64> ConvertToInt64(valuetype System.Runtime.Intrinsics.Vector128`1<float64> vector) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<int64> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s vector
+      conv.u
+      ldind.r8
+      conv.i8
+      stind.i8
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s vector
+      conv.u
+      ldc.i4 8
+      add
+      ldind.r8
+      conv.i8
+      stind.i8
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<uint32> ConvertToUInt32(valuetype System.Runtime.Intrinsics.Vector128`1<float32> vector) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<uint32> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s vector
+      conv.u
+      ldind.r4
+      conv.u4
+      stind.i4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 4
+      add
+      ldarga.s vector
+      conv.u
+      ldc.i4 4
+      add
+      ldind.r4
+      conv.u4
+      stind.i4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s vector
+      conv.u
+      ldc.i4 8
+      add
+      ldind.r4
+      conv.u4
+      stind.i4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 12
+      add
+      ldarga.s vector
+      conv.u
+      ldc.i4 12
+      add
+      ldind.r4
+      conv.u4
+      stind.i4
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<uint64> ConvertToUInt64(valuetype System.Runtime.Intrinsics.Vector128`1<float64> vector) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<uint64> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s vector
+      conv.u
+      ldind.r8
+      conv.u8
+      stind.i8
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s vector
+      conv.u
+      ldc.i4 8
+      add
+      ldind.r8
+      conv.u8
+      stind.i8
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<float32> ConvertToSingle(valuetype System.Runtime.Intrinsics.Vector128`1<uint32> vector) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<float32> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s vector
+      conv.u
+      ldind.u4
+      conv.r.un
+      conv.r4
+      stind.r4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 4
+      add
+      ldarga.s vector
+      conv.u
+      ldc.i4 4
+      add
+      ldind.u4
+      conv.r.un
+      conv.r4
+      stind.r4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s vector
+      conv.u
+      ldc.i4 8
+      add
+      ldind.u4
+      conv.r.un
+      conv.r4
+      stind.r4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 12
+      add
+      ldarga.s vector
+      conv.u
+      ldc.i4 12
+      add
+      ldind.u4
+      conv.r.un
+      conv.r4
+      stind.r4
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<float32> Narrow(valuetype System.Runtime.Intrinsics.Vector128`1<float64> lower, valuetype System.Runtime.Intrinsics.Vector128`1<float64> upper) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<float32> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s lower
+      conv.u
+      ldind.r8
+      conv.r4
+      stind.r4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 4
+      add
+      ldarga.s lower
+      conv.u
+      ldc.i4 8
+      add
+      ldind.r8
+      conv.r4
+      stind.r4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s upper
+      conv.u
+      ldind.r8
+      conv.r4
+      stind.r4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 12
+      add
+      ldarga.s upper
+      conv.u
+      ldc.i4 8
+      add
+      ldind.r8
+      conv.r4
+      stind.r4
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<int8> Narrow(valuetype System.Runtime.Intrinsics.Vector128`1<int16> lower, valuetype System.Runtime.Intrinsics.Vector128`1<int16> upper) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<int8> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s lower
+      conv.u
+      ldind.i2
+      conv.i1
+      stind.i1
+      ldloca.s V_r
+      conv.u
+      ldc.i4 1
+      add
+      ldarga.s lower
+      conv.u
+      ldc.i4 2
+      add
+      ldind.i2
+      conv.i1
+      stind.i1
+      ldloca.s V_r
+      conv.u
+      ldc.i4 2
+      add
+      ldarga.s lower
+      conv.u
+      ldc.i4 4
+      add
+      ldind.i2
+      conv.i1
+      stind.i1
+      ldloca.s V_r
+      conv.u
+      ldc.i4 3
+      add
+      ldarga.s lower
+      conv.u
+      ldc.i4 6
+      add
+      ldind.i2
+      conv.i1
+      stind.i1
+      ldloca.s V_r
+      conv.u
+      ldc.i4 4
+      add
+      ldarga.s lower
+      conv.u
+      ldc.i4 8
+      add
+      ldind.i2
+      conv.i1
+      stind.i1
+      ldloca.s V_r
+      conv.u
+      ldc.i4 5
+      add
+      ldarga.s lower
+      conv.u
+      ldc.i4 10
+      add
+      ldind.i2
+      conv.i1
+      stind.i1
+      ldloca.s V_r
+      conv.u
+      ldc.i4 6
+      add
+      ldarga.s lower
+      conv.u
+      ldc.i4 12
+      add
+      ldind.i2
+      conv.i1
+      stind.i1
+      ldloca.s V_r
+      conv.u
+      ldc.i4 7
+      add
+      ldarga.s lower
+      conv.u
+      ldc.i4 14
+      add
+      ldind.i2
+      conv.i1
+      stind.i1
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s upper
+      conv.u
+      ldind.i2
+      conv.i1
+      stind.i1
+      ldloca.s V_r
+      conv.u
+      ldc.i4 9
+      add
+      ldarga.s upper
+      conv.u
+      ldc.i4 2
+      add
+      ldind.i2
+      conv.i1
+      stind.i1
+      ldloca.s V_r
+      conv.u
+      ldc.i4 10
+      add
+      ldarga.s upper
+      conv.u
+      ldc.i4 4
+      add
+      ldind.i2
+      conv.i1
+      stind.i1
+      ldloca.s V_r
+      conv.u
+      ldc.i4 11
+      add
+      ldarga.s upper
+      conv.u
+      ldc.i4 6
+      add
+      ldind.i2
+      conv.i1
+      stind.i1
+      ldloca.s V_r
+      conv.u
+      ldc.i4 12
+      add
+      ldarga.s upper
+      conv.u
+      ldc.i4 8
+      add
+      ldind.i2
+      conv.i1
+      stind.i1
+      ldloca.s V_r
+      conv.u
+      ldc.i4 13
+      add
+      ldarga.s upper
+      conv.u
+      ldc.i4 10
+      add
+      ldind.i2
+      conv.i1
+      stind.i1
+      ldloca.s V_r
+      conv.u
+      ldc.i4 14
+      add
+      ldarga.s upper
+      conv.u
+      ldc.i4 12
+      add
+      ldind.i2
+      conv.i1
+      stind.i1
+      ldloca.s V_r
+      conv.u
+      ldc.i4 15
+      add
+      ldarga.s upper
+      conv.u
+      ldc.i4 14
+      add
+      ldind.i2
+      conv.i1
+      stind.i1
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<int16> Narrow(valuetype System.Runtime.Intrinsics.Vector128`1<int32> lower, valuetype System.Runtime.Intrinsics.Vector128`1<int32> upper) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<int16> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s lower
+      conv.u
+      ldind.i4
+      conv.i2
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 2
+      add
+      ldarga.s lower
+      conv.u
+      ldc.i4 4
+      add
+      ldind.i4
+      conv.i2
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 4
+      add
+      ldarga.s lower
+      conv.u
+      ldc.i4 8
+      add
+      ldind.i4
+      conv.i2
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 6
+      add
+      ldarga.s lower
+      conv.u
+      ldc.i4 12
+      add
+      ldind.i4
+      conv.i2
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s upper
+      conv.u
+      ldind.i4
+      conv.i2
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 10
+      add
+      ldarga.s upper
+      conv.u
+      ldc.i4 4
+      add
+      ldind.i4
+      conv.i2
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 12
+      add
+      ldarga.s upper
+      conv.u
+      ldc.i4 8
+      add
+      ldind.i4
+      conv.i2
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 14
+      add
+      ldarga.s upper
+      conv.u
+      ldc.i4 12
+      add
+      ldind.i4
+      conv.i2
+      stind.i2
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<int32> Narrow(valuetype System.Runtime.Intrinsics.Vector128`1<int64> lower, valuetype System.Runtime.Intrinsics.Vector128`1<int64> upper) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<int32> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s lower
+      conv.u
+      ldind.i8
+      conv.i4
+      stind.i4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 4
+      add
+      ldarga.s lower
+      conv.u
+      ldc.i4 8
+      add
+      ldind.i8
+      conv.i4
+      stind.i4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s upper
+      conv.u
+      ldind.i8
+      conv.i4
+      stind.i4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 12
+      add
+      ldarga.s upper
+      conv.u
+      ldc.i4 8
+      add
+      ldind.i8
+      conv.i4
+      stind.i4
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<uint8> Narrow(valuetype System.Runtime.Intrinsics.Vector128`1<uint16> lower, valuetype System.Runtime.Intrinsics.Vector128`1<uint16> upper) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<uint8> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s lower
+      conv.u
+      ldind.u2
+      conv.u1
+      stind.i1
+      ldloca.s V_r
+      conv.u
+      ldc.i4 1
+      add
+      ldarga.s lower
+      conv.u
+      ldc.i4 2
+      add
+      ldind.u2
+      conv.u1
+      stind.i1
+      ldloca.s V_r
+      conv.u
+      ldc.i4 2
+      add
+      ldarga.s lower
+      conv.u
+      ldc.i4 4
+      add
+      ldind.u2
+      conv.u1
+      stind.i1
+      ldloca.s V_r
+      conv.u
+      ldc.i4 3
+      add
+      ldarga.s lower
+      conv.u
+      ldc.i4 6
+      add
+      ldind.u2
+      conv.u1
+      stind.i1
+      ldloca.s V_r
+      conv.u
+      ldc.i4 4
+      add
+      ldarga.s lower
+      conv.u
+      ldc.i4 8
+      add
+      ldind.u2
+      conv.u1
+      stind.i1
+      ldloca.s V_r
+      conv.u
+      ldc.i4 5
+      add
+      ldarga.s lower
+      conv.u
+      ldc.i4 10
+      add
+      ldind.u2
+      conv.u1
+      stind.i1
+      ldloca.s V_r
+      conv.u
+      ldc.i4 6
+      add
+      ldarga.s lower
+      conv.u
+      ldc.i4 12
+      add
+      ldind.u2
+      conv.u1
+      stind.i1
+      ldloca.s V_r
+      conv.u
+      ldc.i4 7
+      add
+      ldarga.s lower
+      conv.u
+      ldc.i4 14
+      add
+      ldind.u2
+      conv.u1
+      stind.i1
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s upper
+      conv.u
+      ldind.u2
+      conv.u1
+      stind.i1
+      ldloca.s V_r
+      conv.u
+      ldc.i4 9
+      add
+      ldarga.s upper
+      conv.u
+      ldc.i4 2
+      add
+      ldind.u2
+      conv.u1
+      stind.i1
+      ldloca.s V_r
+      conv.u
+      ldc.i4 10
+      add
+      ldarga.s upper
+      conv.u
+      ldc.i4 4
+      add
+      ldind.u2
+      conv.u1
+      stind.i1
+      ldloca.s V_r
+      conv.u
+      ldc.i4 11
+      add
+      ldarga.s upper
+      conv.u
+      ldc.i4 6
+      add
+      ldind.u2
+      conv.u1
+      stind.i1
+      ldloca.s V_r
+      conv.u
+      ldc.i4 12
+      add
+      ldarga.s upper
+      conv.u
+      ldc.i4 8
+      add
+      ldind.u2
+      conv.u1
+      stind.i1
+      ldloca.s V_r
+      conv.u
+      ldc.i4 13
+      add
+      ldarga.s upper
+      conv.u
+      ldc.i4 10
+      add
+      ldind.u2
+      conv.u1
+      stind.i1
+      ldloca.s V_r
+      conv.u
+      ldc.i4 14
+      add
+      ldarga.s upper
+      conv.u
+      ldc.i4 12
+      add
+      ldind.u2
+      conv.u1
+      stind.i1
+      ldloca.s V_r
+      conv.u
+      ldc.i4 15
+      add
+      ldarga.s upper
+      conv.u
+      ldc.i4 14
+      add
+      ldind.u2
+      conv.u1
+      stind.i1
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<uint16> Narrow(valuetype System.Runtime.Intrinsics.Vector128`1<uint32> lower, valuetype System.Runtime.Intrinsics.Vector128`1<uint32> upper) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<uint16> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s lower
+      conv.u
+      ldind.u4
+      conv.u2
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 2
+      add
+      ldarga.s lower
+      conv.u
+      ldc.i4 4
+      add
+      ldind.u4
+      conv.u2
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 4
+      add
+      ldarga.s lower
+      conv.u
+      ldc.i4 8
+      add
+      ldind.u4
+      conv.u2
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 6
+      add
+      ldarga.s lower
+      conv.u
+      ldc.i4 12
+      add
+      ldind.u4
+      conv.u2
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s upper
+      conv.u
+      ldind.u4
+      conv.u2
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 10
+      add
+      ldarga.s upper
+      conv.u
+      ldc.i4 4
+      add
+      ldind.u4
+      conv.u2
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 12
+      add
+      ldarga.s upper
+      conv.u
+      ldc.i4 8
+      add
+      ldind.u4
+      conv.u2
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 14
+      add
+      ldarga.s upper
+      conv.u
+      ldc.i4 12
+      add
+      ldind.u4
+      conv.u2
+      stind.i2
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<uint32> Narrow(valuetype System.Runtime.Intrinsics.Vector128`1<uint64> lower, valuetype System.Runtime.Intrinsics.Vector128`1<uint64> upper) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<uint32> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s lower
+      conv.u
+      ldind.i8
+      conv.u4
+      stind.i4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 4
+      add
+      ldarga.s lower
+      conv.u
+      ldc.i4 8
+      add
+      ldind.i8
+      conv.u4
+      stind.i4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s upper
+      conv.u
+      ldind.i8
+      conv.u4
+      stind.i4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 12
+      add
+      ldarga.s upper
+      conv.u
+      ldc.i4 8
+      add
+      ldind.i8
+      conv.u4
+      stind.i4
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<uint16> WidenLower(valuetype System.Runtime.Intrinsics.Vector128`1<uint8> source) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<uint16> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s source
+      conv.u
+      ldind.u1
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 2
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 1
+      add
+      ldind.u1
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 4
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 2
+      add
+      ldind.u1
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 6
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 3
+      add
+      ldind.u1
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 4
+      add
+      ldind.u1
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 10
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 5
+      add
+      ldind.u1
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 12
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 6
+      add
+      ldind.u1
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 14
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 7
+      add
+      ldind.u1
+      stind.i2
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<uint16> WidenUpper(valuetype System.Runtime.Intrinsics.Vector128`1<uint8> source) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<uint16> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s source
+      conv.u
+      ldc.i4 8
+      add
+      ldind.u1
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 2
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 9
+      add
+      ldind.u1
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 4
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 10
+      add
+      ldind.u1
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 6
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 11
+      add
+      ldind.u1
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 12
+      add
+      ldind.u1
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 10
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 13
+      add
+      ldind.u1
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 12
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 14
+      add
+      ldind.u1
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 14
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 15
+      add
+      ldind.u1
+      stind.i2
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<int16> WidenLower(valuetype System.Runtime.Intrinsics.Vector128`1<int8> source) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<int16> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s source
+      conv.u
+      ldind.i1
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 2
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 1
+      add
+      ldind.i1
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 4
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 2
+      add
+      ldind.i1
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 6
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 3
+      add
+      ldind.i1
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 4
+      add
+      ldind.i1
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 10
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 5
+      add
+      ldind.i1
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 12
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 6
+      add
+      ldind.i1
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 14
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 7
+      add
+      ldind.i1
+      stind.i2
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<int16> WidenUpper(valuetype System.Runtime.Intrinsics.Vector128`1<int8> source) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<int16> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s source
+      conv.u
+      ldc.i4 8
+      add
+      ldind.i1
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 2
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 9
+      add
+      ldind.i1
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 4
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 10
+      add
+      ldind.i1
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 6
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 11
+      add
+      ldind.i1
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 12
+      add
+      ldind.i1
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 10
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 13
+      add
+      ldind.i1
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 12
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 14
+      add
+      ldind.i1
+      stind.i2
+      ldloca.s V_r
+      conv.u
+      ldc.i4 14
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 15
+      add
+      ldind.i1
+      stind.i2
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<int32> WidenLower(valuetype System.Runtime.Intrinsics.Vector128`1<int16> source) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<int32> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s source
+      conv.u
+      ldind.i2
+      stind.i4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 4
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 2
+      add
+      ldind.i2
+      stind.i4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 4
+      add
+      ldind.i2
+      stind.i4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 12
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 6
+      add
+      ldind.i2
+      stind.i4
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<int32> WidenUpper(valuetype System.Runtime.Intrinsics.Vector128`1<int16> source) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<int32> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s source
+      conv.u
+      ldc.i4 8
+      add
+      ldind.i2
+      stind.i4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 4
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 10
+      add
+      ldind.i2
+      stind.i4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 12
+      add
+      ldind.i2
+      stind.i4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 12
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 14
+      add
+      ldind.i2
+      stind.i4
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<uint32> WidenLower(valuetype System.Runtime.Intrinsics.Vector128`1<uint16> source) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<uint32> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s source
+      conv.u
+      ldind.u2
+      stind.i4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 4
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 2
+      add
+      ldind.u2
+      stind.i4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 4
+      add
+      ldind.u2
+      stind.i4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 12
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 6
+      add
+      ldind.u2
+      stind.i4
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<uint32> WidenUpper(valuetype System.Runtime.Intrinsics.Vector128`1<uint16> source) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<uint32> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s source
+      conv.u
+      ldc.i4 8
+      add
+      ldind.u2
+      stind.i4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 4
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 10
+      add
+      ldind.u2
+      stind.i4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 12
+      add
+      ldind.u2
+      stind.i4
+      ldloca.s V_r
+      conv.u
+      ldc.i4 12
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 14
+      add
+      ldind.u2
+      stind.i4
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<int64> WidenLower(valuetype System.Runtime.Intrinsics.Vector128`1<int32> source) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<int64> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s source
+      conv.u
+      ldind.i4
+      conv.i8
+      stind.i8
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 4
+      add
+      ldind.i4
+      conv.i8
+      stind.i8
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<int64> WidenUpper(valuetype System.Runtime.Intrinsics.Vector128`1<int32> source) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<int64> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s source
+      conv.u
+      ldc.i4 8
+      add
+      ldind.i4
+      conv.i8
+      stind.i8
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 12
+      add
+      ldind.i4
+      conv.i8
+      stind.i8
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<uint64> WidenLower(valuetype System.Runtime.Intrinsics.Vector128`1<uint32> source) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<uint64> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s source
+      conv.u
+      ldind.u4
+      conv.u8
+      stind.i8
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 4
+      add
+      ldind.u4
+      conv.u8
+      stind.i8
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<uint64> WidenUpper(valuetype System.Runtime.Intrinsics.Vector128`1<uint32> source) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<uint64> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s source
+      conv.u
+      ldc.i4 8
+      add
+      ldind.u4
+      conv.u8
+      stind.i8
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 12
+      add
+      ldind.u4
+      conv.u8
+      stind.i8
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<float64> WidenLower(valuetype System.Runtime.Intrinsics.Vector128`1<float32> source) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<float64> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s source
+      conv.u
+      ldind.r4
+      conv.r8
+      stind.r8
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 4
+      add
+      ldind.r4
+      conv.r8
+      stind.r8
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<float64> WidenUpper(valuetype System.Runtime.Intrinsics.Vector128`1<float32> source) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<float64> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarga.s source
+      conv.u
+      ldc.i4 8
+      add
+      ldind.r4
+      conv.r8
+      stind.r8
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarga.s source
+      conv.u
+      ldc.i4 12
+      add
+      ldind.r4
+      conv.r8
+      stind.r8
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<uint8> Shuffle(valuetype System.Runtime.Intrinsics.Vector128`1<uint8> vector, valuetype System.Runtime.Intrinsics.Vector128`1<uint8> indices) cil managed
+    {
+      .maxstack 6
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<uint8> V_r)
+      ldarga.s vector
+      conv.u
+      ldarga.s indices
+      conv.u
+      ldloca.s V_r
+      conv.u
+      ldc.i4.s 1
+      ldc.i4.s 16
+      call void System.Runtime.Intrinsics.VectorMath::ShuffleLanes(native int, native int, native int, int32, int32)
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<int8> Shuffle(valuetype System.Runtime.Intrinsics.Vector128`1<int8> vector, valuetype System.Runtime.Intrinsics.Vector128`1<int8> indices) cil managed
+    {
+      .maxstack 6
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<int8> V_r)
+      ldarga.s vector
+      conv.u
+      ldarga.s indices
+      conv.u
+      ldloca.s V_r
+      conv.u
+      ldc.i4.s 1
+      ldc.i4.s 16
+      call void System.Runtime.Intrinsics.VectorMath::ShuffleLanes(native int, native int, native int, int32, int32)
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<int16> Shuffle(valuetype System.Runtime.Intrinsics.Vector128`1<int16> vector, valuetype System.Runtime.Intrinsics.Vector128`1<int16> indices) cil managed
+    {
+      .maxstack 6
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<int16> V_r)
+      ldarga.s vector
+      conv.u
+      ldarga.s indices
+      conv.u
+      ldloca.s V_r
+      conv.u
+      ldc.i4.s 2
+      ldc.i4.s 16
+      call void System.Runtime.Intrinsics.VectorMath::ShuffleLanes(native int, native int, native int, int32, int32)
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<uint16> Shuffle(valuetype System.Runtime.Intrinsics.Vector128`1<uint16> vector, valuetype System.Runtime.Intrinsics.Vector128`1<uint16> indices) cil managed
+    {
+      .maxstack 6
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<uint16> V_r)
+      ldarga.s vector
+      conv.u
+      ldarga.s indices
+      conv.u
+      ldloca.s V_r
+      conv.u
+      ldc.i4.s 2
+      ldc.i4.s 16
+      call void System.Runtime.Intrinsics.VectorMath::ShuffleLanes(native int, native int, native int, int32, int32)
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<int32> Shuffle(valuetype System.Runtime.Intrinsics.Vector128`1<int32> vector, valuetype System.Runtime.Intrinsics.Vector128`1<int32> indices) cil managed
+    {
+      .maxstack 6
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<int32> V_r)
+      ldarga.s vector
+      conv.u
+      ldarga.s indices
+      conv.u
+      ldloca.s V_r
+      conv.u
+      ldc.i4.s 4
+      ldc.i4.s 16
+      call void System.Runtime.Intrinsics.VectorMath::ShuffleLanes(native int, native int, native int, int32, int32)
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<uint32> Shuffle(valuetype System.Runtime.Intrinsics.Vector128`1<uint32> vector, valuetype System.Runtime.Intrinsics.Vector128`1<uint32> indices) cil managed
+    {
+      .maxstack 6
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<uint32> V_r)
+      ldarga.s vector
+      conv.u
+      ldarga.s indices
+      conv.u
+      ldloca.s V_r
+      conv.u
+      ldc.i4.s 4
+      ldc.i4.s 16
+      call void System.Runtime.Intrinsics.VectorMath::ShuffleLanes(native int, native int, native int, int32, int32)
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<float32> Shuffle(valuetype System.Runtime.Intrinsics.Vector128`1<float32> vector, valuetype System.Runtime.Intrinsics.Vector128`1<int32> indices) cil managed
+    {
+      .maxstack 6
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<float32> V_r)
+      ldarga.s vector
+      conv.u
+      ldarga.s indices
+      conv.u
+      ldloca.s V_r
+      conv.u
+      ldc.i4.s 4
+      ldc.i4.s 16
+      call void System.Runtime.Intrinsics.VectorMath::ShuffleLanes(native int, native int, native int, int32, int32)
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<int64> Shuffle(valuetype System.Runtime.Intrinsics.Vector128`1<int64> vector, valuetype System.Runtime.Intrinsics.Vector128`1<int64> indices) cil managed
+    {
+      .maxstack 6
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<int64> V_r)
+      ldarga.s vector
+      conv.u
+      ldarga.s indices
+      conv.u
+      ldloca.s V_r
+      conv.u
+      ldc.i4.s 8
+      ldc.i4.s 16
+      call void System.Runtime.Intrinsics.VectorMath::ShuffleLanes(native int, native int, native int, int32, int32)
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<uint64> Shuffle(valuetype System.Runtime.Intrinsics.Vector128`1<uint64> vector, valuetype System.Runtime.Intrinsics.Vector128`1<uint64> indices) cil managed
+    {
+      .maxstack 6
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<uint64> V_r)
+      ldarga.s vector
+      conv.u
+      ldarga.s indices
+      conv.u
+      ldloca.s V_r
+      conv.u
+      ldc.i4.s 8
+      ldc.i4.s 16
+      call void System.Runtime.Intrinsics.VectorMath::ShuffleLanes(native int, native int, native int, int32, int32)
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<float64> Shuffle(valuetype System.Runtime.Intrinsics.Vector128`1<float64> vector, valuetype System.Runtime.Intrinsics.Vector128`1<int64> indices) cil managed
+    {
+      .maxstack 6
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<float64> V_r)
+      ldarga.s vector
+      conv.u
+      ldarga.s indices
+      conv.u
+      ldloca.s V_r
+      conv.u
+      ldc.i4.s 8
+      ldc.i4.s 16
+      call void System.Runtime.Intrinsics.VectorMath::ShuffleLanes(native int, native int, native int, int32, int32)
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<int8> CreateScalarUnsafe(int8 'value') cil managed
+    {
+      .maxstack 2
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int8> System.Runtime.Intrinsics.Vector128::CreateScalar(int8)
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<uint8> CreateScalarUnsafe(uint8 'value') cil managed
+    {
+      .maxstack 2
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint8> System.Runtime.Intrinsics.Vector128::CreateScalar(uint8)
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<int16> CreateScalarUnsafe(int16 'value') cil managed
+    {
+      .maxstack 2
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int16> System.Runtime.Intrinsics.Vector128::CreateScalar(int16)
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<uint16> CreateScalarUnsafe(uint16 'value') cil managed
+    {
+      .maxstack 2
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint16> System.Runtime.Intrinsics.Vector128::CreateScalar(uint16)
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<int32> CreateScalarUnsafe(int32 'value') cil managed
+    {
+      .maxstack 2
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int32> System.Runtime.Intrinsics.Vector128::CreateScalar(int32)
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<uint32> CreateScalarUnsafe(uint32 'value') cil managed
+    {
+      .maxstack 2
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint32> System.Runtime.Intrinsics.Vector128::CreateScalar(uint32)
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<int64> CreateScalarUnsafe(int64 'value') cil managed
+    {
+      .maxstack 2
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int64> System.Runtime.Intrinsics.Vector128::CreateScalar(int64)
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<uint64> CreateScalarUnsafe(uint64 'value') cil managed
+    {
+      .maxstack 2
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint64> System.Runtime.Intrinsics.Vector128::CreateScalar(uint64)
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<float32> CreateScalarUnsafe(float32 'value') cil managed
+    {
+      .maxstack 2
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float32> System.Runtime.Intrinsics.Vector128::CreateScalar(float32)
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<float64> CreateScalarUnsafe(float64 'value') cil managed
+    {
+      .maxstack 2
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float64> System.Runtime.Intrinsics.Vector128::CreateScalar(float64)
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<native int> CreateScalarUnsafe(native int 'value') cil managed
+    {
+      .maxstack 2
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<native int> System.Runtime.Intrinsics.Vector128::CreateScalar(native int)
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<native uint> CreateScalarUnsafe(native uint 'value') cil managed
+    {
+      .maxstack 2
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<native uint> System.Runtime.Intrinsics.Vector128::CreateScalar(native uint)
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector64`1<!!0> GetLower<T>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0> vector) cil managed
+    {
+      .maxstack 3
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s vector
+      conv.u
+      ldobj valuetype System.Runtime.Intrinsics.Vector64`1<!!0>
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector64`1<!!0> GetUpper<T>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0> vector) cil managed
+    {
+      .maxstack 3
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s vector
+      conv.u
+      ldc.i4 8
+      add
+      ldobj valuetype System.Runtime.Intrinsics.Vector64`1<!!0>
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<!!0> WithLower<T>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0> vector, valuetype System.Runtime.Intrinsics.Vector64`1<!!0> 'value') cil managed
+    {
+      .maxstack 3
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s vector
+      conv.u
+      ldarg.1
+      stobj valuetype System.Runtime.Intrinsics.Vector64`1<!!0>
+      ldarg.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<!!0> WithUpper<T>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0> vector, valuetype System.Runtime.Intrinsics.Vector64`1<!!0> 'value') cil managed
+    {
+      .maxstack 3
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s vector
+      conv.u
+      ldc.i4 8
+      add
+      ldarg.1
+      stobj valuetype System.Runtime.Intrinsics.Vector64`1<!!0>
+      ldarg.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<int8> Create(valuetype System.Runtime.Intrinsics.Vector64`1<int8> lower, valuetype System.Runtime.Intrinsics.Vector64`1<int8> upper) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<int8> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarg.0
+      stobj valuetype System.Runtime.Intrinsics.Vector64`1<int8>
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarg.1
+      stobj valuetype System.Runtime.Intrinsics.Vector64`1<int8>
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<uint8> Create(valuetype System.Runtime.Intrinsics.Vector64`1<uint8> lower, valuetype System.Runtime.Intrinsics.Vector64`1<uint8> upper) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<uint8> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarg.0
+      stobj valuetype System.Runtime.Intrinsics.Vector64`1<uint8>
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarg.1
+      stobj valuetype System.Runtime.Intrinsics.Vector64`1<uint8>
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<int16> Create(valuetype System.Runtime.Intrinsics.Vector64`1<int16> lower, valuetype System.Runtime.Intrinsics.Vector64`1<int16> upper) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<int16> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarg.0
+      stobj valuetype System.Runtime.Intrinsics.Vector64`1<int16>
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarg.1
+      stobj valuetype System.Runtime.Intrinsics.Vector64`1<int16>
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<uint16> Create(valuetype System.Runtime.Intrinsics.Vector64`1<uint16> lower, valuetype System.Runtime.Intrinsics.Vector64`1<uint16> upper) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<uint16> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarg.0
+      stobj valuetype System.Runtime.Intrinsics.Vector64`1<uint16>
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarg.1
+      stobj valuetype System.Runtime.Intrinsics.Vector64`1<uint16>
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<int32> Create(valuetype System.Runtime.Intrinsics.Vector64`1<int32> lower, valuetype System.Runtime.Intrinsics.Vector64`1<int32> upper) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<int32> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarg.0
+      stobj valuetype System.Runtime.Intrinsics.Vector64`1<int32>
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarg.1
+      stobj valuetype System.Runtime.Intrinsics.Vector64`1<int32>
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<uint32> Create(valuetype System.Runtime.Intrinsics.Vector64`1<uint32> lower, valuetype System.Runtime.Intrinsics.Vector64`1<uint32> upper) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<uint32> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarg.0
+      stobj valuetype System.Runtime.Intrinsics.Vector64`1<uint32>
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarg.1
+      stobj valuetype System.Runtime.Intrinsics.Vector64`1<uint32>
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<int64> Create(valuetype System.Runtime.Intrinsics.Vector64`1<int64> lower, valuetype System.Runtime.Intrinsics.Vector64`1<int64> upper) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<int64> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarg.0
+      stobj valuetype System.Runtime.Intrinsics.Vector64`1<int64>
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarg.1
+      stobj valuetype System.Runtime.Intrinsics.Vector64`1<int64>
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<uint64> Create(valuetype System.Runtime.Intrinsics.Vector64`1<uint64> lower, valuetype System.Runtime.Intrinsics.Vector64`1<uint64> upper) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<uint64> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarg.0
+      stobj valuetype System.Runtime.Intrinsics.Vector64`1<uint64>
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarg.1
+      stobj valuetype System.Runtime.Intrinsics.Vector64`1<uint64>
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<float32> Create(valuetype System.Runtime.Intrinsics.Vector64`1<float32> lower, valuetype System.Runtime.Intrinsics.Vector64`1<float32> upper) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<float32> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarg.0
+      stobj valuetype System.Runtime.Intrinsics.Vector64`1<float32>
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarg.1
+      stobj valuetype System.Runtime.Intrinsics.Vector64`1<float32>
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<float64> Create(valuetype System.Runtime.Intrinsics.Vector64`1<float64> lower, valuetype System.Runtime.Intrinsics.Vector64`1<float64> upper) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<float64> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarg.0
+      stobj valuetype System.Runtime.Intrinsics.Vector64`1<float64>
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarg.1
+      stobj valuetype System.Runtime.Intrinsics.Vector64`1<float64>
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<native int> Create(valuetype System.Runtime.Intrinsics.Vector64`1<native int> lower, valuetype System.Runtime.Intrinsics.Vector64`1<native int> upper) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<native int> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarg.0
+      stobj valuetype System.Runtime.Intrinsics.Vector64`1<native int>
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarg.1
+      stobj valuetype System.Runtime.Intrinsics.Vector64`1<native int>
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<native uint> Create(valuetype System.Runtime.Intrinsics.Vector64`1<native uint> lower, valuetype System.Runtime.Intrinsics.Vector64`1<native uint> upper) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<native uint> V_r)
+      ldloca.s V_r
+      conv.u
+      ldarg.0
+      stobj valuetype System.Runtime.Intrinsics.Vector64`1<native uint>
+      ldloca.s V_r
+      conv.u
+      ldc.i4 8
+      add
+      ldarg.1
+      stobj valuetype System.Runtime.Intrinsics.Vector64`1<native uint>
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<!!0> LoadUnsafe<T>(!!T& source, native uint elementOffset) cil managed aggressiveinlining
+    {
+      .maxstack 3
+      ldarg.0
+      ldarg.1
+      sizeof !!0
+      conv.u
+      mul
+      add
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<!!0>
+      ret
+    }
+    .method public hidebysig static void StoreUnsafe<T>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0> source, !!T& destination, native uint elementOffset) cil managed aggressiveinlining
+    {
+      .maxstack 3
+      ldarg.1
+      ldarg.2
+      sizeof !!0
+      conv.u
+      mul
+      add
+      ldarg.0
+      stobj valuetype System.Runtime.Intrinsics.Vector128`1<!!0>
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<!!0> Create<T>(!!T[] values) cil managed
+    {
+      .maxstack 2
+      ldarg.0
+      ldc.i4.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Create<!!0>(!!0[], int32)
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<!!0> Create<T>(!!T[] values, int32 index) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<!!0> V_r)
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarg.1
+      ldc.i4.0
+      blt.s Bad
+      ldarg.0
+      ldlen
+      conv.i4
+      ldarg.1
+      sub
+      call int32 valuetype System.Runtime.Intrinsics.Vector128`1<!!0>::get_Count()
+      blt.s Bad
+      ldarg.0
+      ldarg.1
+      ldelema !!0
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<!!0>
+      ret
+    Bad:
+      ldstr "index"
+      call void System.ThrowHelper::ThrowArgumentOutOfRangeException(string)
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static void CopyTo<T>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0> vector, !!T[] destination) cil managed
+    {
+      .maxstack 3
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarg.1
+      ldlen
+      conv.i4
+      call int32 valuetype System.Runtime.Intrinsics.Vector128`1<!!0>::get_Count()
+      bge.s Copy
+      newobj instance void System.ArgumentException::.ctor()
+      throw
+    Copy:
+      ldarg.1
+      ldc.i4.0
+      ldelema !!0
+      ldarg.0
+      stobj valuetype System.Runtime.Intrinsics.Vector128`1<!!0>
+      ret
+    }
+  }
+
+  .class public abstract auto ansi sealed beforefieldinit Vector256 extends System.Object
+  {
+    .method public hidebysig specialname static bool get_IsHardwareAccelerated() cil managed
+    {
+      .maxstack 1
+      ldc.i4.0
+      ret
+    }
+    .method assembly hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> Broadcast<T>(!!T 'value') cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!!0> V_r, int32 i)
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+    Loop:
+      ldloc.1
+      ldc.i4.s 32
+      bge.s End
+      ldloca.s V_r
+      conv.u
+      ldloc.1
+      add
+      ldarg.0
+      stobj !!0
+      ldloc.1
+      sizeof !!0
+      add
+      stloc.1
+      br.s Loop
+    End:
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> Add<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!!0> right) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!!0> V_r)
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Add<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Add<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> Subtract<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!!0> right) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!!0> V_r)
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Subtract<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Subtract<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> Multiply<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!!0> right) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!!0> V_r)
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Multiply<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Multiply<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> Divide<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!!0> right) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!!0> V_r)
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Divide<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Divide<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> Min<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!!0> right) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!!0> V_r)
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Min<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Min<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> Max<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!!0> right) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!!0> V_r)
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Max<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Max<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> BitwiseAnd<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!!0> right) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!!0> V_r)
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::BitwiseAnd<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::BitwiseAnd<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> BitwiseOr<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!!0> right) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!!0> V_r)
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::BitwiseOr<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::BitwiseOr<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> Xor<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!!0> right) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!!0> V_r)
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Xor<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Xor<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> AndNot<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!!0> right) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!!0> V_r)
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::AndNot<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::AndNot<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> Equals<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!!0> right) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!!0> V_r)
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Equals<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Equals<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> GreaterThan<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!!0> right) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!!0> V_r)
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::GreaterThan<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::GreaterThan<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> GreaterThanOrEqual<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!!0> right) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!!0> V_r)
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::GreaterThanOrEqual<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::GreaterThanOrEqual<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> LessThan<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!!0> right) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!!0> V_r)
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::LessThan<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::LessThan<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> LessThanOrEqual<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!!0> right) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!!0> V_r)
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::LessThanOrEqual<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldloca.s V_r
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::LessThanOrEqual<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> Multiply<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> left, !!T right) cil managed
+    {
+      .maxstack 4
+      ldarg.0
+      ldarg.1
+      call valuetype System.Runtime.Intrinsics.Vector256`1<!!0> System.Runtime.Intrinsics.Vector256::Broadcast<!!0>(!!0)
+      call valuetype System.Runtime.Intrinsics.Vector256`1<!!0> System.Runtime.Intrinsics.Vector256::Multiply<!!0>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0>, valuetype System.Runtime.Intrinsics.Vector256`1<!!0>)
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> Multiply<T>(!!T left, valuetype System.Runtime.Intrinsics.Vector256`1<!!0> right) cil managed
+    {
+      .maxstack 4
+      ldarg.1
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector256`1<!!0> System.Runtime.Intrinsics.Vector256::Broadcast<!!0>(!!0)
+      call valuetype System.Runtime.Intrinsics.Vector256`1<!!0> System.Runtime.Intrinsics.Vector256::Multiply<!!0>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0>, valuetype System.Runtime.Intrinsics.Vector256`1<!!0>)
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> Divide<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> left, !!T right) cil managed
+    {
+      .maxstack 4
+      ldarg.0
+      ldarg.1
+      call valuetype System.Runtime.Intrinsics.Vector256`1<!!0> System.Runtime.Intrinsics.Vector256::Broadcast<!!0>(!!0)
+      call valuetype System.Runtime.Intrinsics.Vector256`1<!!0> System.Runtime.Intrinsics.Vector256::Divide<!!0>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0>, valuetype System.Runtime.Intrinsics.Vector256`1<!!0>)
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> Negate<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> vector) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!!0> V_r)
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Negate<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Negate<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> OnesComplement<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> vector) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!!0> V_r)
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::OnesComplement<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::OnesComplement<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> Abs<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> vector) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!!0> V_r)
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Abs<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Abs<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> Sqrt<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> vector) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!!0> V_r)
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Sqrt<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Sqrt<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<float32> Ceiling(valuetype System.Runtime.Intrinsics.Vector256`1<float32> vector) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<float32> V_r)
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float32>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float32> System.Runtime.Intrinsics.Vector128::Ceiling(valuetype System.Runtime.Intrinsics.Vector128`1<float32>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float32>::_lower
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float32>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float32> System.Runtime.Intrinsics.Vector128::Ceiling(valuetype System.Runtime.Intrinsics.Vector128`1<float32>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float32>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<float64> Ceiling(valuetype System.Runtime.Intrinsics.Vector256`1<float64> vector) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<float64> V_r)
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float64> System.Runtime.Intrinsics.Vector128::Ceiling(valuetype System.Runtime.Intrinsics.Vector128`1<float64>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_lower
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float64> System.Runtime.Intrinsics.Vector128::Ceiling(valuetype System.Runtime.Intrinsics.Vector128`1<float64>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<float32> Floor(valuetype System.Runtime.Intrinsics.Vector256`1<float32> vector) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<float32> V_r)
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float32>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float32> System.Runtime.Intrinsics.Vector128::Floor(valuetype System.Runtime.Intrinsics.Vector128`1<float32>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float32>::_lower
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float32>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float32> System.Runtime.Intrinsics.Vector128::Floor(valuetype System.Runtime.Intrinsics.Vector128`1<float32>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float32>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<float64> Floor(valuetype System.Runtime.Intrinsics.Vector256`1<float64> vector) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<float64> V_r)
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float64> System.Runtime.Intrinsics.Vector128::Floor(valuetype System.Runtime.Intrinsics.Vector128`1<float64>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_lower
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float64> System.Runtime.Intrinsics.Vector128::Floor(valuetype System.Runtime.Intrinsics.Vector128`1<float64>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int32> ConvertToInt32(valuetype System.Runtime.Intrinsics.Vector256`1<float32> vector) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int32> V_r)
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float32>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int32> System.Runtime.Intrinsics.Vector128::ConvertToInt32(valuetype System.Runtime.Intrinsics.Vector128`1<float32>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int32>::_lower
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float32>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int32> System.Runtime.Intrinsics.Vector128::ConvertToInt32(valuetype System.Runtime.Intrinsics.Vector128`1<float32>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int32>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<float32> ConvertToSingle(valuetype System.Runtime.Intrinsics.Vector256`1<int32> vector) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<float32> V_r)
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int32>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float32> System.Runtime.Intrinsics.Vector128::ConvertToSingle(valuetype System.Runtime.Intrinsics.Vector128`1<int32>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float32>::_lower
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int32>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float32> System.Runtime.Intrinsics.Vector128::ConvertToSingle(valuetype System.Runtime.Intrinsics.Vector128`1<int32>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float32>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<float64> ConvertToDouble(valuetype System.Runtime.Intrinsics.Vector256`1<int64> vector) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<float64> V_r)
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int64>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float64> System.Runtime.Intrinsics.Vector128::ConvertToDouble(valuetype System.Runtime.Intrinsics.Vector128`1<int64>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_lower
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int64>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float64> System.Runtime.Intrinsics.Vector128::ConvertToDouble(valuetype System.Runtime.Intrinsics.Vector128`1<int64>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<float64> ConvertToDouble(valuetype System.Runtime.Intrinsics.Vector256`1<uint64> vector) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<float64> V_r)
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint64>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float64> System.Runtime.Intrinsics.Vector128::ConvertToDouble(valuetype System.Runtime.Intrinsics.Vector128`1<uint64>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_lower
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint64>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float64> System.Runtime.Intrinsics.Vector128::ConvertToDouble(valuetype System.Runtime.Intrinsics.Vector128`1<uint64>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int64> ConvertToInt64(valuetype System.Runtime.Intrinsics.Vector256`1<float64> vector) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int64> V_r)
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int64> System.Runtime.Intrinsics.Vector128::ConvertToInt64(valuetype System.Runtime.Intrinsics.Vector128`1<float64>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int64>::_lower
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int64> System.Runtime.Intrinsics.Vector128::ConvertToInt64(valuetype System.Runtime.Intrinsics.Vector128`1<float64>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int64>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint32> ConvertToUInt32(valuetype System.Runtime.Intrinsics.Vector256`1<float32> vector) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint32> V_r)
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float32>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint32> System.Runtime.Intrinsics.Vector128::ConvertToUInt32(valuetype System.Runtime.Intrinsics.Vector128`1<float32>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint32>::_lower
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float32>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint32> System.Runtime.Intrinsics.Vector128::ConvertToUInt32(valuetype System.Runtime.Intrinsics.Vector128`1<float32>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint32>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint64> ConvertToUInt64(valuetype System.Runtime.Intrinsics.Vector256`1<float64> vector) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint64> V_r)
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint64> System.Runtime.Intrinsics.Vector128::ConvertToUInt64(valuetype System.Runtime.Intrinsics.Vector128`1<float64>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint64>::_lower
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint64> System.Runtime.Intrinsics.Vector128::ConvertToUInt64(valuetype System.Runtime.Intrinsics.Vector128`1<float64>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint64>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<float32> ConvertToSingle(valuetype System.Runtime.Intrinsics.Vector256`1<uint32> vector) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<float32> V_r)
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint32>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float32> System.Runtime.Intrinsics.Vector128::ConvertToSingle(valuetype System.Runtime.Intrinsics.Vector128`1<uint32>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float32>::_lower
+      ldloca.s V_r
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint32>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float32> System.Runtime.Intrinsics.Vector128::ConvertToSingle(valuetype System.Runtime.Intrinsics.Vector128`1<uint32>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float32>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static bool EqualsAll<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!!0> right) cil managed
+    {
+      .maxstack 4
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call bool System.Runtime.Intrinsics.Vector128::EqualsAll<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call bool System.Runtime.Intrinsics.Vector128::EqualsAll<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      and
+      ret
+    }
+    .method public hidebysig static bool EqualsAny<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!!0> right) cil managed
+    {
+      .maxstack 4
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call bool System.Runtime.Intrinsics.Vector128::EqualsAny<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call bool System.Runtime.Intrinsics.Vector128::EqualsAny<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      or
+      ret
+    }
+    .method public hidebysig static bool GreaterThanAll<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!!0> right) cil managed
+    {
+      .maxstack 4
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call bool System.Runtime.Intrinsics.Vector128::GreaterThanAll<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call bool System.Runtime.Intrinsics.Vector128::GreaterThanAll<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      and
+      ret
+    }
+    .method public hidebysig static bool GreaterThanAny<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!!0> right) cil managed
+    {
+      .maxstack 4
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call bool System.Runtime.Intrinsics.Vector128::GreaterThanAny<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call bool System.Runtime.Intrinsics.Vector128::GreaterThanAny<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      or
+      ret
+    }
+    .method public hidebysig static bool GreaterThanOrEqualAll<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!!0> right) cil managed
+    {
+      .maxstack 4
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call bool System.Runtime.Intrinsics.Vector128::GreaterThanOrEqualAll<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call bool System.Runtime.Intrinsics.Vector128::GreaterThanOrEqualAll<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      and
+      ret
+    }
+    .method public hidebysig static bool GreaterThanOrEqualAny<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!!0> right) cil managed
+    {
+      .maxstack 4
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call bool System.Runtime.Intrinsics.Vector128::GreaterThanOrEqualAny<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call bool System.Runtime.Intrinsics.Vector128::GreaterThanOrEqualAny<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      or
+      ret
+    }
+    .method public hidebysig static bool LessThanAll<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!!0> right) cil managed
+    {
+      .maxstack 4
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call bool System.Runtime.Intrinsics.Vector128::LessThanAll<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call bool System.Runtime.Intrinsics.Vector128::LessThanAll<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      and
+      ret
+    }
+    .method public hidebysig static bool LessThanAny<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!!0> right) cil managed
+    {
+      .maxstack 4
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call bool System.Runtime.Intrinsics.Vector128::LessThanAny<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call bool System.Runtime.Intrinsics.Vector128::LessThanAny<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      or
+      ret
+    }
+    .method public hidebysig static bool LessThanOrEqualAll<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!!0> right) cil managed
+    {
+      .maxstack 4
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call bool System.Runtime.Intrinsics.Vector128::LessThanOrEqualAll<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call bool System.Runtime.Intrinsics.Vector128::LessThanOrEqualAll<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      and
+      ret
+    }
+    .method public hidebysig static bool LessThanOrEqualAny<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!!0> right) cil managed
+    {
+      .maxstack 4
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call bool System.Runtime.Intrinsics.Vector128::LessThanOrEqualAny<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call bool System.Runtime.Intrinsics.Vector128::LessThanOrEqualAny<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      or
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> ConditionalSelect<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> condition, valuetype System.Runtime.Intrinsics.Vector256`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!!0> right) cil managed
+    {
+      .maxstack 5
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!!0> V_r)
+      ldloca.s V_r
+      ldarga.s condition
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::ConditionalSelect<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldloca.s V_r
+      ldarga.s condition
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldarga.s left
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldarga.s right
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::ConditionalSelect<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static uint32 ExtractMostSignificantBits<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> vector) cil managed
+    {
+      .maxstack 4
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      call uint32 System.Runtime.Intrinsics.Vector128::ExtractMostSignificantBits<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call uint32 System.Runtime.Intrinsics.Vector128::ExtractMostSignificantBits<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      call int32 valuetype System.Runtime.Intrinsics.Vector128`1<!!0>::get_Count()
+      shl
+      or
+      ret
+    }
+    .method public hidebysig static !!T Sum<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> vector) cil managed
+    {
+      .maxstack 3
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<!!0> System.Runtime.Intrinsics.Vector128::Add<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      call !!0 System.Runtime.Intrinsics.Vector128::Sum<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      ret
+    }
+    .method public hidebysig static !!T Dot<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> left, valuetype System.Runtime.Intrinsics.Vector256`1<!!0> right) cil managed
+    {
+      .maxstack 3
+      ldarg.0
+      ldarg.1
+      call valuetype System.Runtime.Intrinsics.Vector256`1<!!0> System.Runtime.Intrinsics.Vector256::Multiply<!!0>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0>, valuetype System.Runtime.Intrinsics.Vector256`1<!!0>)
+      call !!0 System.Runtime.Intrinsics.Vector256::Sum<!!0>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0>)
+      ret
+    }
+    .method public hidebysig static !!T GetElement<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> vector, int32 index) cil managed
+    {
+      .maxstack 4
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarg.1
+      call int32 valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::get_Count()
+      blt.un.s InRange
+      ldstr "index"
+      call void System.ThrowHelper::ThrowArgumentOutOfRangeException(string)
+    InRange:
+      ldarga.s vector
+      conv.u
+      ldarg.1
+      sizeof !!0
+      mul
+      add
+      ldobj !!0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> WithElement<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> vector, int32 index, !!T 'value') cil managed
+    {
+      .maxstack 4
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarg.1
+      call int32 valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::get_Count()
+      blt.un.s InRange
+      ldstr "index"
+      call void System.ThrowHelper::ThrowArgumentOutOfRangeException(string)
+    InRange:
+      ldarga.s vector
+      conv.u
+      ldarg.1
+      sizeof !!0
+      mul
+      add
+      ldarg.2
+      stobj !!0
+      ldarg.0
+      ret
+    }
+    .method public hidebysig static !!T ToScalar<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> vector) cil managed
+    {
+      .maxstack 2
+      ldarg.0
+      ldc.i4.0
+      call !!0 System.Runtime.Intrinsics.Vector256::GetElement<!!0>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0>, int32)
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!1> As<TFrom, TTo>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> vector) cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!1>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s vector
+      ldobj valuetype System.Runtime.Intrinsics.Vector256`1<!!1>
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint8> AsByte<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> vector) cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s vector
+      ldobj valuetype System.Runtime.Intrinsics.Vector256`1<uint8>
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<float64> AsDouble<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> vector) cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s vector
+      ldobj valuetype System.Runtime.Intrinsics.Vector256`1<float64>
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int16> AsInt16<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> vector) cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s vector
+      ldobj valuetype System.Runtime.Intrinsics.Vector256`1<int16>
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int32> AsInt32<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> vector) cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s vector
+      ldobj valuetype System.Runtime.Intrinsics.Vector256`1<int32>
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int64> AsInt64<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> vector) cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s vector
+      ldobj valuetype System.Runtime.Intrinsics.Vector256`1<int64>
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int8> AsSByte<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> vector) cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s vector
+      ldobj valuetype System.Runtime.Intrinsics.Vector256`1<int8>
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<float32> AsSingle<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> vector) cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s vector
+      ldobj valuetype System.Runtime.Intrinsics.Vector256`1<float32>
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint16> AsUInt16<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> vector) cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s vector
+      ldobj valuetype System.Runtime.Intrinsics.Vector256`1<uint16>
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint32> AsUInt32<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> vector) cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s vector
+      ldobj valuetype System.Runtime.Intrinsics.Vector256`1<uint32>
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint64> AsUInt64<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> vector) cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s vector
+      ldobj valuetype System.Runtime.Intrinsics.Vector256`1<uint64>
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int8> Create(int8 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int8> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int8> System.Runtime.Intrinsics.Vector128::Create(int8)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int8>::_lower
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int8> System.Runtime.Intrinsics.Vector128::Create(int8)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int8>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int8> Create(int8 e0, int8 e1, int8 e2, int8 e3, int8 e4, int8 e5, int8 e6, int8 e7, int8 e8, int8 e9, int8 e10, int8 e11, int8 e12, int8 e13, int8 e14, int8 e15, int8 e16, int8 e17, int8 e18, int8 e19, int8 e20, int8 e21, int8 e22, int8 e23, int8 e24, int8 e25, int8 e26, int8 e27, int8 e28, int8 e29, int8 e30, int8 e31) cil managed
+    {
+      .maxstack 18
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int8> V_r)
+      ldloca.s V_r
+      ldarg.s e0
+      ldarg.s e1
+      ldarg.s e2
+      ldarg.s e3
+      ldarg.s e4
+      ldarg.s e5
+      ldarg.s e6
+      ldarg.s e7
+      ldarg.s e8
+      ldarg.s e9
+      ldarg.s e10
+      ldarg.s e11
+      ldarg.s e12
+      ldarg.s e13
+      ldarg.s e14
+      ldarg.s e15
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int8> System.Runtime.Intrinsics.Vector128::Create(int8, int8, int8, int8, int8, int8, int8, int8, int8, int8, int8, int8, int8, int8, int8, int8)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int8>::_lower
+      ldloca.s V_r
+      ldarg.s e16
+      ldarg.s e17
+      ldarg.s e18
+      ldarg.s e19
+      ldarg.s e20
+      ldarg.s e21
+      ldarg.s e22
+      ldarg.s e23
+      ldarg.s e24
+      ldarg.s e25
+      ldarg.s e26
+      ldarg.s e27
+      ldarg.s e28
+      ldarg.s e29
+      ldarg.s e30
+      ldarg.s e31
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int8> System.Runtime.Intrinsics.Vector128::Create(int8, int8, int8, int8, int8, int8, int8, int8, int8, int8, int8, int8, int8, int8, int8, int8)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int8>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int8> CreateScalar(int8 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int8> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int8> System.Runtime.Intrinsics.Vector128::CreateScalar(int8)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int8>::_lower
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int8> CreateScalarUnsafe(int8 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int8> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int8> System.Runtime.Intrinsics.Vector128::CreateScalar(int8)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int8>::_lower
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int8> Create(valuetype System.Runtime.Intrinsics.Vector128`1<int8> lower, valuetype System.Runtime.Intrinsics.Vector128`1<int8> upper) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int8> V_r)
+      ldloca.s V_r
+      ldarg.0
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int8>::_lower
+      ldloca.s V_r
+      ldarg.1
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int8>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint8> Create(uint8 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint8> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint8> System.Runtime.Intrinsics.Vector128::Create(uint8)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint8>::_lower
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint8> System.Runtime.Intrinsics.Vector128::Create(uint8)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint8>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint8> Create(uint8 e0, uint8 e1, uint8 e2, uint8 e3, uint8 e4, uint8 e5, uint8 e6, uint8 e7, uint8 e8, uint8 e9, uint8 e10, uint8 e11, uint8 e12, uint8 e13, uint8 e14, uint8 e15, uint8 e16, uint8 e17, uint8 e18, uint8 e19, uint8 e20, uint8 e21, uint8 e22, uint8 e23, uint8 e24, uint8 e25, uint8 e26, uint8 e27, uint8 e28, uint8 e29, uint8 e30, uint8 e31) cil managed
+    {
+      .maxstack 18
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint8> V_r)
+      ldloca.s V_r
+      ldarg.s e0
+      ldarg.s e1
+      ldarg.s e2
+      ldarg.s e3
+      ldarg.s e4
+      ldarg.s e5
+      ldarg.s e6
+      ldarg.s e7
+      ldarg.s e8
+      ldarg.s e9
+      ldarg.s e10
+      ldarg.s e11
+      ldarg.s e12
+      ldarg.s e13
+      ldarg.s e14
+      ldarg.s e15
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint8> System.Runtime.Intrinsics.Vector128::Create(uint8, uint8, uint8, uint8, uint8, uint8, uint8, uint8, uint8, uint8, uint8, uint8, uint8, uint8, uint8, uint8)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint8>::_lower
+      ldloca.s V_r
+      ldarg.s e16
+      ldarg.s e17
+      ldarg.s e18
+      ldarg.s e19
+      ldarg.s e20
+      ldarg.s e21
+      ldarg.s e22
+      ldarg.s e23
+      ldarg.s e24
+      ldarg.s e25
+      ldarg.s e26
+      ldarg.s e27
+      ldarg.s e28
+      ldarg.s e29
+      ldarg.s e30
+      ldarg.s e31
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint8> System.Runtime.Intrinsics.Vector128::Create(uint8, uint8, uint8, uint8, uint8, uint8, uint8, uint8, uint8, uint8, uint8, uint8, uint8, uint8, uint8, uint8)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint8>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint8> CreateScalar(uint8 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint8> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint8> System.Runtime.Intrinsics.Vector128::CreateScalar(uint8)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint8>::_lower
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint8> CreateScalarUnsafe(uint8 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint8> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint8> System.Runtime.Intrinsics.Vector128::CreateScalar(uint8)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint8>::_lower
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint8> Create(valuetype System.Runtime.Intrinsics.Vector128`1<uint8> lower, valuetype System.Runtime.Intrinsics.Vector128`1<uint8> upper) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint8> V_r)
+      ldloca.s V_r
+      ldarg.0
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint8>::_lower
+      ldloca.s V_r
+      ldarg.1
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint8>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int16> Create(int16 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int16> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int16> System.Runtime.Intrinsics.Vector128::Create(int16)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int16>::_lower
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int16> System.Runtime.Intrinsics.Vector128::Create(int16)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int16>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int16> Create(int16 e0, int16 e1, int16 e2, int16 e3, int16 e4, int16 e5, int16 e6, int16 e7, int16 e8, int16 e9, int16 e10, int16 e11, int16 e12, int16 e13, int16 e14, int16 e15) cil managed
+    {
+      .maxstack 10
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int16> V_r)
+      ldloca.s V_r
+      ldarg.s e0
+      ldarg.s e1
+      ldarg.s e2
+      ldarg.s e3
+      ldarg.s e4
+      ldarg.s e5
+      ldarg.s e6
+      ldarg.s e7
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int16> System.Runtime.Intrinsics.Vector128::Create(int16, int16, int16, int16, int16, int16, int16, int16)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int16>::_lower
+      ldloca.s V_r
+      ldarg.s e8
+      ldarg.s e9
+      ldarg.s e10
+      ldarg.s e11
+      ldarg.s e12
+      ldarg.s e13
+      ldarg.s e14
+      ldarg.s e15
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int16> System.Runtime.Intrinsics.Vector128::Create(int16, int16, int16, int16, int16, int16, int16, int16)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int16>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int16> CreateScalar(int16 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int16> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int16> System.Runtime.Intrinsics.Vector128::CreateScalar(int16)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int16>::_lower
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int16> CreateScalarUnsafe(int16 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int16> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int16> System.Runtime.Intrinsics.Vector128::CreateScalar(int16)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int16>::_lower
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int16> Create(valuetype System.Runtime.Intrinsics.Vector128`1<int16> lower, valuetype System.Runtime.Intrinsics.Vector128`1<int16> upper) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int16> V_r)
+      ldloca.s V_r
+      ldarg.0
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int16>::_lower
+      ldloca.s V_r
+      ldarg.1
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int16>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint16> Create(uint16 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint16> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint16> System.Runtime.Intrinsics.Vector128::Create(uint16)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint16>::_lower
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint16> System.Runtime.Intrinsics.Vector128::Create(uint16)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint16>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint16> Create(uint16 e0, uint16 e1, uint16 e2, uint16 e3, uint16 e4, uint16 e5, uint16 e6, uint16 e7, uint16 e8, uint16 e9, uint16 e10, uint16 e11, uint16 e12, uint16 e13, uint16 e14, uint16 e15) cil managed
+    {
+      .maxstack 10
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint16> V_r)
+      ldloca.s V_r
+      ldarg.s e0
+      ldarg.s e1
+      ldarg.s e2
+      ldarg.s e3
+      ldarg.s e4
+      ldarg.s e5
+      ldarg.s e6
+      ldarg.s e7
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint16> System.Runtime.Intrinsics.Vector128::Create(uint16, uint16, uint16, uint16, uint16, uint16, uint16, uint16)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint16>::_lower
+      ldloca.s V_r
+      ldarg.s e8
+      ldarg.s e9
+      ldarg.s e10
+      ldarg.s e11
+      ldarg.s e12
+      ldarg.s e13
+      ldarg.s e14
+      ldarg.s e15
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint16> System.Runtime.Intrinsics.Vector128::Create(uint16, uint16, uint16, uint16, uint16, uint16, uint16, uint16)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint16>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint16> CreateScalar(uint16 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint16> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint16> System.Runtime.Intrinsics.Vector128::CreateScalar(uint16)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint16>::_lower
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint16> CreateScalarUnsafe(uint16 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint16> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint16> System.Runtime.Intrinsics.Vector128::CreateScalar(uint16)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint16>::_lower
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint16> Create(valuetype System.Runtime.Intrinsics.Vector128`1<uint16> lower, valuetype System.Runtime.Intrinsics.Vector128`1<uint16> upper) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint16> V_r)
+      ldloca.s V_r
+      ldarg.0
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint16>::_lower
+      ldloca.s V_r
+      ldarg.1
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint16>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int32> Create(int32 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int32> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int32> System.Runtime.Intrinsics.Vector128::Create(int32)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int32>::_lower
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int32> System.Runtime.Intrinsics.Vector128::Create(int32)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int32>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int32> Create(int32 e0, int32 e1, int32 e2, int32 e3, int32 e4, int32 e5, int32 e6, int32 e7) cil managed
+    {
+      .maxstack 6
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int32> V_r)
+      ldloca.s V_r
+      ldarg.s e0
+      ldarg.s e1
+      ldarg.s e2
+      ldarg.s e3
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int32> System.Runtime.Intrinsics.Vector128::Create(int32, int32, int32, int32)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int32>::_lower
+      ldloca.s V_r
+      ldarg.s e4
+      ldarg.s e5
+      ldarg.s e6
+      ldarg.s e7
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int32> System.Runtime.Intrinsics.Vector128::Create(int32, int32, int32, int32)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int32>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int32> CreateScalar(int32 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int32> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int32> System.Runtime.Intrinsics.Vector128::CreateScalar(int32)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int32>::_lower
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int32> CreateScalarUnsafe(int32 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int32> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int32> System.Runtime.Intrinsics.Vector128::CreateScalar(int32)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int32>::_lower
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int32> Create(valuetype System.Runtime.Intrinsics.Vector128`1<int32> lower, valuetype System.Runtime.Intrinsics.Vector128`1<int32> upper) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int32> V_r)
+      ldloca.s V_r
+      ldarg.0
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int32>::_lower
+      ldloca.s V_r
+      ldarg.1
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int32>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint32> Create(uint32 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint32> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint32> System.Runtime.Intrinsics.Vector128::Create(uint32)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint32>::_lower
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint32> System.Runtime.Intrinsics.Vector128::Create(uint32)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint32>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint32> Create(uint32 e0, uint32 e1, uint32 e2, uint32 e3, uint32 e4, uint32 e5, uint32 e6, uint32 e7) cil managed
+    {
+      .maxstack 6
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint32> V_r)
+      ldloca.s V_r
+      ldarg.s e0
+      ldarg.s e1
+      ldarg.s e2
+      ldarg.s e3
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint32> System.Runtime.Intrinsics.Vector128::Create(uint32, uint32, uint32, uint32)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint32>::_lower
+      ldloca.s V_r
+      ldarg.s e4
+      ldarg.s e5
+      ldarg.s e6
+      ldarg.s e7
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint32> System.Runtime.Intrinsics.Vector128::Create(uint32, uint32, uint32, uint32)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint32>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint32> CreateScalar(uint32 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint32> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint32> System.Runtime.Intrinsics.Vector128::CreateScalar(uint32)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint32>::_lower
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint32> CreateScalarUnsafe(uint32 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint32> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint32> System.Runtime.Intrinsics.Vector128::CreateScalar(uint32)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint32>::_lower
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint32> Create(valuetype System.Runtime.Intrinsics.Vector128`1<uint32> lower, valuetype System.Runtime.Intrinsics.Vector128`1<uint32> upper) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint32> V_r)
+      ldloca.s V_r
+      ldarg.0
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint32>::_lower
+      ldloca.s V_r
+      ldarg.1
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint32>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int64> Create(int64 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int64> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int64> System.Runtime.Intrinsics.Vector128::Create(int64)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int64>::_lower
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int64> System.Runtime.Intrinsics.Vector128::Create(int64)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int64>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int64> Create(int64 e0, int64 e1, int64 e2, int64 e3) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int64> V_r)
+      ldloca.s V_r
+      ldarg.s e0
+      ldarg.s e1
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int64> System.Runtime.Intrinsics.Vector128::Create(int64, int64)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int64>::_lower
+      ldloca.s V_r
+      ldarg.s e2
+      ldarg.s e3
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int64> System.Runtime.Intrinsics.Vector128::Create(int64, int64)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int64>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int64> CreateScalar(int64 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int64> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int64> System.Runtime.Intrinsics.Vector128::CreateScalar(int64)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int64>::_lower
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int64> CreateScalarUnsafe(int64 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int64> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int64> System.Runtime.Intrinsics.Vector128::CreateScalar(int64)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int64>::_lower
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int64> Create(valuetype System.Runtime.Intrinsics.Vector128`1<int64> lower, valuetype System.Runtime.Intrinsics.Vector128`1<int64> upper) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int64> V_r)
+      ldloca.s V_r
+      ldarg.0
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int64>::_lower
+      ldloca.s V_r
+      ldarg.1
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int64>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint64> Create(uint64 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint64> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint64> System.Runtime.Intrinsics.Vector128::Create(uint64)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint64>::_lower
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint64> System.Runtime.Intrinsics.Vector128::Create(uint64)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint64>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint64> Create(uint64 e0, uint64 e1, uint64 e2, uint64 e3) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint64> V_r)
+      ldloca.s V_r
+      ldarg.s e0
+      ldarg.s e1
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint64> System.Runtime.Intrinsics.Vector128::Create(uint64, uint64)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint64>::_lower
+      ldloca.s V_r
+      ldarg.s e2
+      ldarg.s e3
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint64> System.Runtime.Intrinsics.Vector128::Create(uint64, uint64)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint64>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint64> CreateScalar(uint64 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint64> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint64> System.Runtime.Intrinsics.Vector128::CreateScalar(uint64)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint64>::_lower
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint64> CreateScalarUnsafe(uint64 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint64> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint64> System.Runtime.Intrinsics.Vector128::CreateScalar(uint64)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint64>::_lower
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint64> Create(valuetype System.Runtime.Intrinsics.Vector128`1<uint64> lower, valuetype System.Runtime.Intrinsics.Vector128`1<uint64> upper) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint64> V_r)
+      ldloca.s V_r
+      ldarg.0
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint64>::_lower
+      ldloca.s V_r
+      ldarg.1
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint64>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<float32> Create(float32 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<float32> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float32> System.Runtime.Intrinsics.Vector128::Create(float32)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float32>::_lower
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float32> System.Runtime.Intrinsics.Vector128::Create(float32)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float32>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<float32> Create(float32 e0, float32 e1, float32 e2, float32 e3, float32 e4, float32 e5, float32 e6, float32 e7) cil managed
+    {
+      .maxstack 6
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<float32> V_r)
+      ldloca.s V_r
+      ldarg.s e0
+      ldarg.s e1
+      ldarg.s e2
+      ldarg.s e3
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float32> System.Runtime.Intrinsics.Vector128::Create(float32, float32, float32, float32)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float32>::_lower
+      ldloca.s V_r
+      ldarg.s e4
+      ldarg.s e5
+      ldarg.s e6
+      ldarg.s e7
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float32> System.Runtime.Intrinsics.Vector128::Create(float32, float32, float32, float32)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float32>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<float32> CreateScalar(float32 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<float32> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float32> System.Runtime.Intrinsics.Vector128::CreateScalar(float32)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float32>::_lower
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<float32> CreateScalarUnsafe(float32 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<float32> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float32> System.Runtime.Intrinsics.Vector128::CreateScalar(float32)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float32>::_lower
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<float32> Create(valuetype System.Runtime.Intrinsics.Vector128`1<float32> lower, valuetype System.Runtime.Intrinsics.Vector128`1<float32> upper) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<float32> V_r)
+      ldloca.s V_r
+      ldarg.0
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float32>::_lower
+      ldloca.s V_r
+      ldarg.1
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float32>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<float64> Create(float64 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<float64> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float64> System.Runtime.Intrinsics.Vector128::Create(float64)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_lower
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float64> System.Runtime.Intrinsics.Vector128::Create(float64)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<float64> Create(float64 e0, float64 e1, float64 e2, float64 e3) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<float64> V_r)
+      ldloca.s V_r
+      ldarg.s e0
+      ldarg.s e1
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float64> System.Runtime.Intrinsics.Vector128::Create(float64, float64)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_lower
+      ldloca.s V_r
+      ldarg.s e2
+      ldarg.s e3
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float64> System.Runtime.Intrinsics.Vector128::Create(float64, float64)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<float64> CreateScalar(float64 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<float64> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float64> System.Runtime.Intrinsics.Vector128::CreateScalar(float64)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_lower
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<float64> CreateScalarUnsafe(float64 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<float64> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float64> System.Runtime.Intrinsics.Vector128::CreateScalar(float64)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_lower
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<float64> Create(valuetype System.Runtime.Intrinsics.Vector128`1<float64> lower, valuetype System.Runtime.Intrinsics.Vector128`1<float64> upper) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<float64> V_r)
+      ldloca.s V_r
+      ldarg.0
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_lower
+      ldloca.s V_r
+      ldarg.1
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<native int> Create(native int 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<native int> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<native int> System.Runtime.Intrinsics.Vector128::Create(native int)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<native int>::_lower
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<native int> System.Runtime.Intrinsics.Vector128::Create(native int)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<native int>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<native int> Create(native int e0, native int e1, native int e2, native int e3) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<native int> V_r)
+      ldloca.s V_r
+      ldarg.s e0
+      ldarg.s e1
+      call valuetype System.Runtime.Intrinsics.Vector128`1<native int> System.Runtime.Intrinsics.Vector128::Create(native int, native int)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<native int>::_lower
+      ldloca.s V_r
+      ldarg.s e2
+      ldarg.s e3
+      call valuetype System.Runtime.Intrinsics.Vector128`1<native int> System.Runtime.Intrinsics.Vector128::Create(native int, native int)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<native int>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<native int> CreateScalar(native int 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<native int> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<native int> System.Runtime.Intrinsics.Vector128::CreateScalar(native int)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<native int>::_lower
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<native int> CreateScalarUnsafe(native int 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<native int> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<native int> System.Runtime.Intrinsics.Vector128::CreateScalar(native int)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<native int>::_lower
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<native int> Create(valuetype System.Runtime.Intrinsics.Vector128`1<native int> lower, valuetype System.Runtime.Intrinsics.Vector128`1<native int> upper) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<native int> V_r)
+      ldloca.s V_r
+      ldarg.0
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<native int>::_lower
+      ldloca.s V_r
+      ldarg.1
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<native int>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<native uint> Create(native uint 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<native uint> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<native uint> System.Runtime.Intrinsics.Vector128::Create(native uint)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<native uint>::_lower
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<native uint> System.Runtime.Intrinsics.Vector128::Create(native uint)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<native uint>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<native uint> Create(native uint e0, native uint e1, native uint e2, native uint e3) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<native uint> V_r)
+      ldloca.s V_r
+      ldarg.s e0
+      ldarg.s e1
+      call valuetype System.Runtime.Intrinsics.Vector128`1<native uint> System.Runtime.Intrinsics.Vector128::Create(native uint, native uint)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<native uint>::_lower
+      ldloca.s V_r
+      ldarg.s e2
+      ldarg.s e3
+      call valuetype System.Runtime.Intrinsics.Vector128`1<native uint> System.Runtime.Intrinsics.Vector128::Create(native uint, native uint)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<native uint>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<native uint> CreateScalar(native uint 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<native uint> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<native uint> System.Runtime.Intrinsics.Vector128::CreateScalar(native uint)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<native uint>::_lower
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<native uint> CreateScalarUnsafe(native uint 'value') cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<native uint> V_r)
+      ldloca.s V_r
+      ldarg.0
+      call valuetype System.Runtime.Intrinsics.Vector128`1<native uint> System.Runtime.Intrinsics.Vector128::CreateScalar(native uint)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<native uint>::_lower
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<native uint> Create(valuetype System.Runtime.Intrinsics.Vector128`1<native uint> lower, valuetype System.Runtime.Intrinsics.Vector128`1<native uint> upper) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<native uint> V_r)
+      ldloca.s V_r
+      ldarg.0
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<native uint>::_lower
+      ldloca.s V_r
+      ldarg.1
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<native uint>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<!!0> GetLower<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> vector) cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector128`1<!!0> GetUpper<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> vector) cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s vector
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> WithLower<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> vector, valuetype System.Runtime.Intrinsics.Vector128`1<!!0> 'value') cil managed
+    {
+      .maxstack 3
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s vector
+      ldarg.1
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_lower
+      ldarg.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> WithUpper<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> vector, valuetype System.Runtime.Intrinsics.Vector128`1<!!0> 'value') cil managed
+    {
+      .maxstack 3
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s vector
+      ldarg.1
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::_upper
+      ldarg.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<float32> Narrow(valuetype System.Runtime.Intrinsics.Vector256`1<float64> lower, valuetype System.Runtime.Intrinsics.Vector256`1<float64> upper) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<float32> V_r)
+      ldloca.s V_r
+      ldarga.s lower
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_lower
+      ldarga.s lower
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float32> System.Runtime.Intrinsics.Vector128::Narrow(valuetype System.Runtime.Intrinsics.Vector128`1<float64>, valuetype System.Runtime.Intrinsics.Vector128`1<float64>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float32>::_lower
+      ldloca.s V_r
+      ldarga.s upper
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_lower
+      ldarga.s upper
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float32> System.Runtime.Intrinsics.Vector128::Narrow(valuetype System.Runtime.Intrinsics.Vector128`1<float64>, valuetype System.Runtime.Intrinsics.Vector128`1<float64>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float32>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int8> Narrow(valuetype System.Runtime.Intrinsics.Vector256`1<int16> lower, valuetype System.Runtime.Intrinsics.Vector256`1<int16> upper) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int8> V_r)
+      ldloca.s V_r
+      ldarga.s lower
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int16>::_lower
+      ldarga.s lower
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int16>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int8> System.Runtime.Intrinsics.Vector128::Narrow(valuetype System.Runtime.Intrinsics.Vector128`1<int16>, valuetype System.Runtime.Intrinsics.Vector128`1<int16>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int8>::_lower
+      ldloca.s V_r
+      ldarga.s upper
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int16>::_lower
+      ldarga.s upper
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int16>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int8> System.Runtime.Intrinsics.Vector128::Narrow(valuetype System.Runtime.Intrinsics.Vector128`1<int16>, valuetype System.Runtime.Intrinsics.Vector128`1<int16>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int8>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int16> Narrow(valuetype System.Runtime.Intrinsics.Vector256`1<int32> lower, valuetype System.Runtime.Intrinsics.Vector256`1<int32> upper) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int16> V_r)
+      ldloca.s V_r
+      ldarga.s lower
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int32>::_lower
+      ldarga.s lower
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int32>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int16> System.Runtime.Intrinsics.Vector128::Narrow(valuetype System.Runtime.Intrinsics.Vector128`1<int32>, valuetype System.Runtime.Intrinsics.Vector128`1<int32>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int16>::_lower
+      ldloca.s V_r
+      ldarga.s upper
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int32>::_lower
+      ldarga.s upper
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int32>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int16> System.Runtime.Intrinsics.Vector128::Narrow(valuetype System.Runtime.Intrinsics.Vector128`1<int32>, valuetype System.Runtime.Intrinsics.Vector128`1<int32>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int16>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int32> Narrow(valuetype System.Runtime.Intrinsics.Vector256`1<int64> lower, valuetype System.Runtime.Intrinsics.Vector256`1<int64> upper) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int32> V_r)
+      ldloca.s V_r
+      ldarga.s lower
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int64>::_lower
+      ldarga.s lower
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int64>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int32> System.Runtime.Intrinsics.Vector128::Narrow(valuetype System.Runtime.Intrinsics.Vector128`1<int64>, valuetype System.Runtime.Intrinsics.Vector128`1<int64>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int32>::_lower
+      ldloca.s V_r
+      ldarga.s upper
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int64>::_lower
+      ldarga.s upper
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int64>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int32> System.Runtime.Intrinsics.Vector128::Narrow(valuetype System.Runtime.Intrinsics.Vector128`1<int64>, valuetype System.Runtime.Intrinsics.Vector128`1<int64>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int32>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint8> Narrow(valuetype System.Runtime.Intrinsics.Vector256`1<uint16> lower, valuetype System.Runtime.Intrinsics.Vector256`1<uint16> upper) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint8> V_r)
+      ldloca.s V_r
+      ldarga.s lower
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint16>::_lower
+      ldarga.s lower
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint16>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint8> System.Runtime.Intrinsics.Vector128::Narrow(valuetype System.Runtime.Intrinsics.Vector128`1<uint16>, valuetype System.Runtime.Intrinsics.Vector128`1<uint16>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint8>::_lower
+      ldloca.s V_r
+      ldarga.s upper
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint16>::_lower
+      ldarga.s upper
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint16>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint8> System.Runtime.Intrinsics.Vector128::Narrow(valuetype System.Runtime.Intrinsics.Vector128`1<uint16>, valuetype System.Runtime.Intrinsics.Vector128`1<uint16>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint8>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint16> Narrow(valuetype System.Runtime.Intrinsics.Vector256`1<uint32> lower, valuetype System.Runtime.Intrinsics.Vector256`1<uint32> upper) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint16> V_r)
+      ldloca.s V_r
+      ldarga.s lower
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint32>::_lower
+      ldarga.s lower
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint32>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint16> System.Runtime.Intrinsics.Vector128::Narrow(valuetype System.Runtime.Intrinsics.Vector128`1<uint32>, valuetype System.Runtime.Intrinsics.Vector128`1<uint32>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint16>::_lower
+      ldloca.s V_r
+      ldarga.s upper
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint32>::_lower
+      ldarga.s upper
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint32>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint16> System.Runtime.Intrinsics.Vector128::Narrow(valuetype System.Runtime.Intrinsics.Vector128`1<uint32>, valuetype System.Runtime.Intrinsics.Vector128`1<uint32>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint16>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint32> Narrow(valuetype System.Runtime.Intrinsics.Vector256`1<uint64> lower, valuetype System.Runtime.Intrinsics.Vector256`1<uint64> upper) cil managed
+    {
+      .maxstack 4
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint32> V_r)
+      ldloca.s V_r
+      ldarga.s lower
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint64>::_lower
+      ldarga.s lower
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint64>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint32> System.Runtime.Intrinsics.Vector128::Narrow(valuetype System.Runtime.Intrinsics.Vector128`1<uint64>, valuetype System.Runtime.Intrinsics.Vector128`1<uint64>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint32>::_lower
+      ldloca.s V_r
+      ldarga.s upper
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint64>::_lower
+      ldarga.s upper
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint64>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint32> System.Runtime.Intrinsics.Vector128::Narrow(valuetype System.Runtime.Intrinsics.Vector128`1<uint64>, valuetype System.Runtime.Intrinsics.Vector128`1<uint64>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint32>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint16> WidenLower(valuetype System.Runtime.Intrinsics.Vector256`1<uint8> source) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint16> V_r)
+      ldloca.s V_r
+      ldarga.s source
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint8>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint16> System.Runtime.Intrinsics.Vector128::WidenLower(valuetype System.Runtime.Intrinsics.Vector128`1<uint8>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint16>::_lower
+      ldloca.s V_r
+      ldarga.s source
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint8>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint16> System.Runtime.Intrinsics.Vector128::WidenUpper(valuetype System.Runtime.Intrinsics.Vector128`1<uint8>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint16>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint16> WidenUpper(valuetype System.Runtime.Intrinsics.Vector256`1<uint8> source) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint16> V_r)
+      ldloca.s V_r
+      ldarga.s source
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint8>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint16> System.Runtime.Intrinsics.Vector128::WidenLower(valuetype System.Runtime.Intrinsics.Vector128`1<uint8>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint16>::_lower
+      ldloca.s V_r
+      ldarga.s source
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint8>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint16> System.Runtime.Intrinsics.Vector128::WidenUpper(valuetype System.Runtime.Intrinsics.Vector128`1<uint8>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint16>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int16> WidenLower(valuetype System.Runtime.Intrinsics.Vector256`1<int8> source) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int16> V_r)
+      ldloca.s V_r
+      ldarga.s source
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int8>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int16> System.Runtime.Intrinsics.Vector128::WidenLower(valuetype System.Runtime.Intrinsics.Vector128`1<int8>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int16>::_lower
+      ldloca.s V_r
+      ldarga.s source
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int8>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int16> System.Runtime.Intrinsics.Vector128::WidenUpper(valuetype System.Runtime.Intrinsics.Vector128`1<int8>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int16>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int16> WidenUpper(valuetype System.Runtime.Intrinsics.Vector256`1<int8> source) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int16> V_r)
+      ldloca.s V_r
+      ldarga.s source
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int8>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int16> System.Runtime.Intrinsics.Vector128::WidenLower(valuetype System.Runtime.Intrinsics.Vector128`1<int8>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int16>::_lower
+      ldloca.s V_r
+      ldarga.s source
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int8>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int16> System.Runtime.Intrinsics.Vector128::WidenUpper(valuetype System.Runtime.Intrinsics.Vector128`1<int8>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int16>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int32> WidenLower(valuetype System.Runtime.Intrinsics.Vector256`1<int16> source) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int32> V_r)
+      ldloca.s V_r
+      ldarga.s source
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int16>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int32> System.Runtime.Intrinsics.Vector128::WidenLower(valuetype System.Runtime.Intrinsics.Vector128`1<int16>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int32>::_lower
+      ldloca.s V_r
+      ldarga.s source
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int16>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int32> System.Runtime.Intrinsics.Vector128::WidenUpper(valuetype System.Runtime.Intrinsics.Vector128`1<int16>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int32>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int32> WidenUpper(valuetype System.Runtime.Intrinsics.Vector256`1<int16> source) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int32> V_r)
+      ldloca.s V_r
+      ldarga.s source
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int16>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int32> System.Runtime.Intrinsics.Vector128::WidenLower(valuetype System.Runtime.Intrinsics.Vector128`1<int16>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int32>::_lower
+      ldloca.s V_r
+      ldarga.s source
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int16>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int32> System.Runtime.Intrinsics.Vector128::WidenUpper(valuetype System.Runtime.Intrinsics.Vector128`1<int16>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int32>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint32> WidenLower(valuetype System.Runtime.Intrinsics.Vector256`1<uint16> source) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint32> V_r)
+      ldloca.s V_r
+      ldarga.s source
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint16>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint32> System.Runtime.Intrinsics.Vector128::WidenLower(valuetype System.Runtime.Intrinsics.Vector128`1<uint16>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint32>::_lower
+      ldloca.s V_r
+      ldarga.s source
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint16>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint32> System.Runtime.Intrinsics.Vector128::WidenUpper(valuetype System.Runtime.Intrinsics.Vector128`1<uint16>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint32>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint32> WidenUpper(valuetype System.Runtime.Intrinsics.Vector256`1<uint16> source) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint32> V_r)
+      ldloca.s V_r
+      ldarga.s source
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint16>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint32> System.Runtime.Intrinsics.Vector128::WidenLower(valuetype System.Runtime.Intrinsics.Vector128`1<uint16>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint32>::_lower
+      ldloca.s V_r
+      ldarga.s source
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint16>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint32> System.Runtime.Intrinsics.Vector128::WidenUpper(valuetype System.Runtime.Intrinsics.Vector128`1<uint16>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint32>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int64> WidenLower(valuetype System.Runtime.Intrinsics.Vector256`1<int32> source) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int64> V_r)
+      ldloca.s V_r
+      ldarga.s source
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int32>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int64> System.Runtime.Intrinsics.Vector128::WidenLower(valuetype System.Runtime.Intrinsics.Vector128`1<int32>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int64>::_lower
+      ldloca.s V_r
+      ldarga.s source
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int32>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int64> System.Runtime.Intrinsics.Vector128::WidenUpper(valuetype System.Runtime.Intrinsics.Vector128`1<int32>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int64>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int64> WidenUpper(valuetype System.Runtime.Intrinsics.Vector256`1<int32> source) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int64> V_r)
+      ldloca.s V_r
+      ldarga.s source
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int32>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int64> System.Runtime.Intrinsics.Vector128::WidenLower(valuetype System.Runtime.Intrinsics.Vector128`1<int32>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int64>::_lower
+      ldloca.s V_r
+      ldarga.s source
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int32>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int64> System.Runtime.Intrinsics.Vector128::WidenUpper(valuetype System.Runtime.Intrinsics.Vector128`1<int32>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<int64>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint64> WidenLower(valuetype System.Runtime.Intrinsics.Vector256`1<uint32> source) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint64> V_r)
+      ldloca.s V_r
+      ldarga.s source
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint32>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint64> System.Runtime.Intrinsics.Vector128::WidenLower(valuetype System.Runtime.Intrinsics.Vector128`1<uint32>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint64>::_lower
+      ldloca.s V_r
+      ldarga.s source
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint32>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint64> System.Runtime.Intrinsics.Vector128::WidenUpper(valuetype System.Runtime.Intrinsics.Vector128`1<uint32>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint64>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint64> WidenUpper(valuetype System.Runtime.Intrinsics.Vector256`1<uint32> source) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint64> V_r)
+      ldloca.s V_r
+      ldarga.s source
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint32>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint64> System.Runtime.Intrinsics.Vector128::WidenLower(valuetype System.Runtime.Intrinsics.Vector128`1<uint32>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint64>::_lower
+      ldloca.s V_r
+      ldarga.s source
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint32>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint64> System.Runtime.Intrinsics.Vector128::WidenUpper(valuetype System.Runtime.Intrinsics.Vector128`1<uint32>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<uint64>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<float64> WidenLower(valuetype System.Runtime.Intrinsics.Vector256`1<float32> source) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<float64> V_r)
+      ldloca.s V_r
+      ldarga.s source
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float32>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float64> System.Runtime.Intrinsics.Vector128::WidenLower(valuetype System.Runtime.Intrinsics.Vector128`1<float32>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_lower
+      ldloca.s V_r
+      ldarga.s source
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float32>::_lower
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float64> System.Runtime.Intrinsics.Vector128::WidenUpper(valuetype System.Runtime.Intrinsics.Vector128`1<float32>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<float64> WidenUpper(valuetype System.Runtime.Intrinsics.Vector256`1<float32> source) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<float64> V_r)
+      ldloca.s V_r
+      ldarga.s source
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float32>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float64> System.Runtime.Intrinsics.Vector128::WidenLower(valuetype System.Runtime.Intrinsics.Vector128`1<float32>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_lower
+      ldloca.s V_r
+      ldarga.s source
+      ldfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float32>::_upper
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float64> System.Runtime.Intrinsics.Vector128::WidenUpper(valuetype System.Runtime.Intrinsics.Vector128`1<float32>)
+      stfld valuetype System.Runtime.Intrinsics.Vector128`1<!0> valuetype System.Runtime.Intrinsics.Vector256`1<float64>::_upper
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint8> Shuffle(valuetype System.Runtime.Intrinsics.Vector256`1<uint8> vector, valuetype System.Runtime.Intrinsics.Vector256`1<uint8> indices) cil managed
+    {
+      .maxstack 6
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint8> V_r)
+      ldarga.s vector
+      conv.u
+      ldarga.s indices
+      conv.u
+      ldloca.s V_r
+      conv.u
+      ldc.i4.s 1
+      ldc.i4.s 32
+      call void System.Runtime.Intrinsics.VectorMath::ShuffleLanes(native int, native int, native int, int32, int32)
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int8> Shuffle(valuetype System.Runtime.Intrinsics.Vector256`1<int8> vector, valuetype System.Runtime.Intrinsics.Vector256`1<int8> indices) cil managed
+    {
+      .maxstack 6
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int8> V_r)
+      ldarga.s vector
+      conv.u
+      ldarga.s indices
+      conv.u
+      ldloca.s V_r
+      conv.u
+      ldc.i4.s 1
+      ldc.i4.s 32
+      call void System.Runtime.Intrinsics.VectorMath::ShuffleLanes(native int, native int, native int, int32, int32)
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int16> Shuffle(valuetype System.Runtime.Intrinsics.Vector256`1<int16> vector, valuetype System.Runtime.Intrinsics.Vector256`1<int16> indices) cil managed
+    {
+      .maxstack 6
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int16> V_r)
+      ldarga.s vector
+      conv.u
+      ldarga.s indices
+      conv.u
+      ldloca.s V_r
+      conv.u
+      ldc.i4.s 2
+      ldc.i4.s 32
+      call void System.Runtime.Intrinsics.VectorMath::ShuffleLanes(native int, native int, native int, int32, int32)
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint16> Shuffle(valuetype System.Runtime.Intrinsics.Vector256`1<uint16> vector, valuetype System.Runtime.Intrinsics.Vector256`1<uint16> indices) cil managed
+    {
+      .maxstack 6
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint16> V_r)
+      ldarga.s vector
+      conv.u
+      ldarga.s indices
+      conv.u
+      ldloca.s V_r
+      conv.u
+      ldc.i4.s 2
+      ldc.i4.s 32
+      call void System.Runtime.Intrinsics.VectorMath::ShuffleLanes(native int, native int, native int, int32, int32)
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int32> Shuffle(valuetype System.Runtime.Intrinsics.Vector256`1<int32> vector, valuetype System.Runtime.Intrinsics.Vector256`1<int32> indices) cil managed
+    {
+      .maxstack 6
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int32> V_r)
+      ldarga.s vector
+      conv.u
+      ldarga.s indices
+      conv.u
+      ldloca.s V_r
+      conv.u
+      ldc.i4.s 4
+      ldc.i4.s 32
+      call void System.Runtime.Intrinsics.VectorMath::ShuffleLanes(native int, native int, native int, int32, int32)
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint32> Shuffle(valuetype System.Runtime.Intrinsics.Vector256`1<uint32> vector, valuetype System.Runtime.Intrinsics.Vector256`1<uint32> indices) cil managed
+    {
+      .maxstack 6
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint32> V_r)
+      ldarga.s vector
+      conv.u
+      ldarga.s indices
+      conv.u
+      ldloca.s V_r
+      conv.u
+      ldc.i4.s 4
+      ldc.i4.s 32
+      call void System.Runtime.Intrinsics.VectorMath::ShuffleLanes(native int, native int, native int, int32, int32)
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<float32> Shuffle(valuetype System.Runtime.Intrinsics.Vector256`1<float32> vector, valuetype System.Runtime.Intrinsics.Vector256`1<int32> indices) cil managed
+    {
+      .maxstack 6
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<float32> V_r)
+      ldarga.s vector
+      conv.u
+      ldarga.s indices
+      conv.u
+      ldloca.s V_r
+      conv.u
+      ldc.i4.s 4
+      ldc.i4.s 32
+      call void System.Runtime.Intrinsics.VectorMath::ShuffleLanes(native int, native int, native int, int32, int32)
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<int64> Shuffle(valuetype System.Runtime.Intrinsics.Vector256`1<int64> vector, valuetype System.Runtime.Intrinsics.Vector256`1<int64> indices) cil managed
+    {
+      .maxstack 6
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<int64> V_r)
+      ldarga.s vector
+      conv.u
+      ldarga.s indices
+      conv.u
+      ldloca.s V_r
+      conv.u
+      ldc.i4.s 8
+      ldc.i4.s 32
+      call void System.Runtime.Intrinsics.VectorMath::ShuffleLanes(native int, native int, native int, int32, int32)
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<uint64> Shuffle(valuetype System.Runtime.Intrinsics.Vector256`1<uint64> vector, valuetype System.Runtime.Intrinsics.Vector256`1<uint64> indices) cil managed
+    {
+      .maxstack 6
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<uint64> V_r)
+      ldarga.s vector
+      conv.u
+      ldarga.s indices
+      conv.u
+      ldloca.s V_r
+      conv.u
+      ldc.i4.s 8
+      ldc.i4.s 32
+      call void System.Runtime.Intrinsics.VectorMath::ShuffleLanes(native int, native int, native int, int32, int32)
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<float64> Shuffle(valuetype System.Runtime.Intrinsics.Vector256`1<float64> vector, valuetype System.Runtime.Intrinsics.Vector256`1<int64> indices) cil managed
+    {
+      .maxstack 6
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<float64> V_r)
+      ldarga.s vector
+      conv.u
+      ldarga.s indices
+      conv.u
+      ldloca.s V_r
+      conv.u
+      ldc.i4.s 8
+      ldc.i4.s 32
+      call void System.Runtime.Intrinsics.VectorMath::ShuffleLanes(native int, native int, native int, int32, int32)
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> LoadUnsafe<T>(!!T& source) cil managed aggressiveinlining
+    {
+      .maxstack 2
+      ldarg.0
+      ldobj valuetype System.Runtime.Intrinsics.Vector256`1<!!0>
+      ret
+    }
+    .method public hidebysig static void StoreUnsafe<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> source, !!T& destination) cil managed aggressiveinlining
+    {
+      .maxstack 2
+      ldarg.1
+      ldarg.0
+      stobj valuetype System.Runtime.Intrinsics.Vector256`1<!!0>
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> LoadUnsafe<T>(!!T& source, native uint elementOffset) cil managed aggressiveinlining
+    {
+      .maxstack 3
+      ldarg.0
+      ldarg.1
+      sizeof !!0
+      conv.u
+      mul
+      add
+      ldobj valuetype System.Runtime.Intrinsics.Vector256`1<!!0>
+      ret
+    }
+    .method public hidebysig static void StoreUnsafe<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> source, !!T& destination, native uint elementOffset) cil managed aggressiveinlining
+    {
+      .maxstack 3
+      ldarg.1
+      ldarg.2
+      sizeof !!0
+      conv.u
+      mul
+      add
+      ldarg.0
+      stobj valuetype System.Runtime.Intrinsics.Vector256`1<!!0>
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> Create<T>(!!T[] values) cil managed
+    {
+      .maxstack 2
+      ldarg.0
+      ldc.i4.0
+      call valuetype System.Runtime.Intrinsics.Vector256`1<!!0> System.Runtime.Intrinsics.Vector256::Create<!!0>(!!0[], int32)
+      ret
+    }
+    .method public hidebysig static valuetype System.Runtime.Intrinsics.Vector256`1<!!0> Create<T>(!!T[] values, int32 index) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector256`1<!!0> V_r)
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarg.1
+      ldc.i4.0
+      blt.s Bad
+      ldarg.0
+      ldlen
+      conv.i4
+      ldarg.1
+      sub
+      call int32 valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::get_Count()
+      blt.s Bad
+      ldarg.0
+      ldarg.1
+      ldelema !!0
+      ldobj valuetype System.Runtime.Intrinsics.Vector256`1<!!0>
+      ret
+    Bad:
+      ldstr "index"
+      call void System.ThrowHelper::ThrowArgumentOutOfRangeException(string)
+      ldloc.0
+      ret
+    }
+    .method public hidebysig static void CopyTo<T>(valuetype System.Runtime.Intrinsics.Vector256`1<!!0> vector, !!T[] destination) cil managed
+    {
+      .maxstack 3
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarg.1
+      ldlen
+      conv.i4
+      call int32 valuetype System.Runtime.Intrinsics.Vector256`1<!!0>::get_Count()
+      bge.s Copy
+      newobj instance void System.ArgumentException::.ctor()
+      throw
+    Copy:
+      ldarg.1
+      ldc.i4.0
+      ldelema !!0
+      ldarg.0
+      stobj valuetype System.Runtime.Intrinsics.Vector256`1<!!0>
+      ret
+    }
   }
 }
 
@@ -4795,6 +10537,232 @@
       ceq
       ret
     }
+    .method public hidebysig specialname static valuetype System.Numerics.Vector`1<uint8> op_Explicit(valuetype System.Numerics.Vector`1<!0> 'value') cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s 'value'
+      ldobj valuetype System.Numerics.Vector`1<uint8>
+      ret
+    }
+    .method public hidebysig specialname static valuetype System.Numerics.Vector`1<float64> op_Explicit(valuetype System.Numerics.Vector`1<!0> 'value') cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s 'value'
+      ldobj valuetype System.Numerics.Vector`1<float64>
+      ret
+    }
+    .method public hidebysig specialname static valuetype System.Numerics.Vector`1<int16> op_Explicit(valuetype System.Numerics.Vector`1<!0> 'value') cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s 'value'
+      ldobj valuetype System.Numerics.Vector`1<int16>
+      ret
+    }
+    .method public hidebysig specialname static valuetype System.Numerics.Vector`1<int32> op_Explicit(valuetype System.Numerics.Vector`1<!0> 'value') cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s 'value'
+      ldobj valuetype System.Numerics.Vector`1<int32>
+      ret
+    }
+    .method public hidebysig specialname static valuetype System.Numerics.Vector`1<int64> op_Explicit(valuetype System.Numerics.Vector`1<!0> 'value') cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s 'value'
+      ldobj valuetype System.Numerics.Vector`1<int64>
+      ret
+    }
+    .method public hidebysig specialname static valuetype System.Numerics.Vector`1<int8> op_Explicit(valuetype System.Numerics.Vector`1<!0> 'value') cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s 'value'
+      ldobj valuetype System.Numerics.Vector`1<int8>
+      ret
+    }
+    .method public hidebysig specialname static valuetype System.Numerics.Vector`1<float32> op_Explicit(valuetype System.Numerics.Vector`1<!0> 'value') cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s 'value'
+      ldobj valuetype System.Numerics.Vector`1<float32>
+      ret
+    }
+    .method public hidebysig specialname static valuetype System.Numerics.Vector`1<uint16> op_Explicit(valuetype System.Numerics.Vector`1<!0> 'value') cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s 'value'
+      ldobj valuetype System.Numerics.Vector`1<uint16>
+      ret
+    }
+    .method public hidebysig specialname static valuetype System.Numerics.Vector`1<uint32> op_Explicit(valuetype System.Numerics.Vector`1<!0> 'value') cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s 'value'
+      ldobj valuetype System.Numerics.Vector`1<uint32>
+      ret
+    }
+    .method public hidebysig specialname static valuetype System.Numerics.Vector`1<uint64> op_Explicit(valuetype System.Numerics.Vector`1<!0> 'value') cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s 'value'
+      ldobj valuetype System.Numerics.Vector`1<uint64>
+      ret
+    }
+    .method public hidebysig specialname static valuetype System.Numerics.Vector`1<native int> op_Explicit(valuetype System.Numerics.Vector`1<!0> 'value') cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s 'value'
+      ldobj valuetype System.Numerics.Vector`1<native int>
+      ret
+    }
+    .method public hidebysig specialname static valuetype System.Numerics.Vector`1<native uint> op_Explicit(valuetype System.Numerics.Vector`1<!0> 'value') cil managed
+    {
+      .maxstack 2
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarga.s 'value'
+      ldobj valuetype System.Numerics.Vector`1<native uint>
+      ret
+    }
+    .method public hidebysig specialname instance !T get_Item(int32 index) cil managed
+    {
+      .maxstack 4
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldarg.1
+      call int32 valuetype System.Numerics.Vector`1<!0>::get_Count()
+      blt.un.s InRange
+      ldstr "index"
+      call void System.ThrowHelper::ThrowArgumentOutOfRangeException(string)
+    InRange:
+      ldarg.0
+      ldarg.1
+      sizeof !0
+      mul
+      add
+      ldobj !0
+      ret
+    }
+    .method public hidebysig virtual instance bool Equals(object obj) cil managed
+    {
+      .maxstack 3
+      ldarg.1
+      isinst valuetype System.Numerics.Vector`1<!0>
+      brfalse.s No
+      ldarg.0
+      ldarg.1
+      unbox.any valuetype System.Numerics.Vector`1<!0>
+      call instance bool valuetype System.Numerics.Vector`1<!0>::Equals(valuetype System.Numerics.Vector`1<!0>)
+      ret
+    No:
+      ldc.i4.0
+      ret
+    }
+    .method public hidebysig instance bool Equals(valuetype System.Numerics.Vector`1<!0> other) cil managed
+    {
+      .maxstack 6
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<!0> V_a)
+      ldarg.0
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<!0>
+      stloc.0
+      ldloca.s V_a
+      ldarga.s other
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<!0>
+      call instance bool valuetype System.Runtime.Intrinsics.Vector128`1<!0>::Equals(valuetype System.Runtime.Intrinsics.Vector128`1<!0>)
+      ret
+    }
+    .method public hidebysig virtual instance int32 GetHashCode() cil managed
+    {
+      .maxstack 4
+      .locals init (int32 i, int32 h, !T e)
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+    Loop:
+      ldloc.0
+      call int32 valuetype System.Numerics.Vector`1<!0>::get_Count()
+      bge.s End
+      ldloc.1
+      ldc.i4.s 31
+      mul
+      ldarg.0
+      ldloc.0
+      call instance !0 valuetype System.Numerics.Vector`1<!0>::get_Item(int32)
+      stloc.2
+      ldloca.s e
+      constrained. !0
+      callvirt instance int32 System.Object::GetHashCode()
+      add
+      stloc.1
+      ldloc.0
+      ldc.i4.1
+      add
+      stloc.0
+      br.s Loop
+    End:
+      ldloc.1
+      ret
+    }
+    .method public hidebysig virtual instance string ToString() cil managed
+    {
+      .maxstack 4
+      .locals init (int32 i, string s, !T e)
+      call int32 System.Runtime.Intrinsics.VectorMath::ElementCode<!0>()
+      call void System.Runtime.Intrinsics.VectorMath::Check(int32)
+      ldstr "<"
+      stloc.1
+    Loop:
+      ldloc.0
+      call int32 valuetype System.Numerics.Vector`1<!0>::get_Count()
+      bge.s End
+      ldloc.0
+      brfalse.s First
+      ldloc.1
+      ldstr ", "
+      call string System.String::Concat(string, string)
+      stloc.1
+    First:
+      ldarg.0
+      ldloc.0
+      call instance !0 valuetype System.Numerics.Vector`1<!0>::get_Item(int32)
+      stloc.2
+      ldloc.1
+      ldloca.s e
+      constrained. !0
+      callvirt instance string System.Object::ToString()
+      call string System.String::Concat(string, string)
+      stloc.1
+      ldloc.0
+      ldc.i4.1
+      add
+      stloc.0
+      br.s Loop
+    End:
+      ldloc.1
+      ldstr ">"
+      call string System.String::Concat(string, string)
+      ret
+    }
   }
 
   .class public abstract auto ansi sealed beforefieldinit Vector extends System.Object
@@ -4837,6 +10805,347 @@
       ldc.i4.s 16
       call void System.Runtime.Intrinsics.VectorMath::UnaryLanes(int32, int32, native int, native int, int32)
       ldloc.0
+      ret
+    }
+    .method public hidebysig static valuetype System.Numerics.Vector`1<float64> ConvertToDouble(valuetype System.Numerics.Vector`1<int64> vector) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<float64> V_t)
+      ldarga.s vector
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<int64>
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float64> System.Runtime.Intrinsics.Vector128::ConvertToDouble(valuetype System.Runtime.Intrinsics.Vector128`1<int64>)
+      stloc.0
+      ldloca.s V_t
+      ldobj valuetype System.Numerics.Vector`1<float64>
+      ret
+    }
+    .method public hidebysig static valuetype System.Numerics.Vector`1<float64> ConvertToDouble(valuetype System.Numerics.Vector`1<uint64> vector) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<float64> V_t)
+      ldarga.s vector
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<uint64>
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float64> System.Runtime.Intrinsics.Vector128::ConvertToDouble(valuetype System.Runtime.Intrinsics.Vector128`1<uint64>)
+      stloc.0
+      ldloca.s V_t
+      ldobj valuetype System.Numerics.Vector`1<float64>
+      ret
+    }
+    .method public hidebysig static valuetype System.Numerics.Vector`1<int64> ConvertToInt64(valuetype System.Numerics.Vector`1<float64> vector) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<int64> V_t)
+      ldarga.s vector
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<float64>
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int64> System.Runtime.Intrinsics.Vector128::ConvertToInt64(valuetype System.Runtime.Intrinsics.Vector128`1<float64>)
+      stloc.0
+      ldloca.s V_t
+      ldobj valuetype System.Numerics.Vector`1<int64>
+      ret
+    }
+    .method public hidebysig static valuetype System.Numerics.Vector`1<uint32> ConvertToUInt32(valuetype System.Numerics.Vector`1<float32> vector) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<uint32> V_t)
+      ldarga.s vector
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<float32>
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint32> System.Runtime.Intrinsics.Vector128::ConvertToUInt32(valuetype System.Runtime.Intrinsics.Vector128`1<float32>)
+      stloc.0
+      ldloca.s V_t
+      ldobj valuetype System.Numerics.Vector`1<uint32>
+      ret
+    }
+    .method public hidebysig static valuetype System.Numerics.Vector`1<uint64> ConvertToUInt64(valuetype System.Numerics.Vector`1<float64> vector) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<uint64> V_t)
+      ldarga.s vector
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<float64>
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint64> System.Runtime.Intrinsics.Vector128::ConvertToUInt64(valuetype System.Runtime.Intrinsics.Vector128`1<float64>)
+      stloc.0
+      ldloca.s V_t
+      ldobj valuetype System.Numerics.Vector`1<uint64>
+      ret
+    }
+    .method public hidebysig static valuetype System.Numerics.Vector`1<float32> ConvertToSingle(valuetype System.Numerics.Vector`1<uint32> vector) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<float32> V_t)
+      ldarga.s vector
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<uint32>
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float32> System.Runtime.Intrinsics.Vector128::ConvertToSingle(valuetype System.Runtime.Intrinsics.Vector128`1<uint32>)
+      stloc.0
+      ldloca.s V_t
+      ldobj valuetype System.Numerics.Vector`1<float32>
+      ret
+    }
+    .method public hidebysig static valuetype System.Numerics.Vector`1<float32> Narrow(valuetype System.Numerics.Vector`1<float64> low, valuetype System.Numerics.Vector`1<float64> high) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<float32> V_t)
+      ldarga.s low
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<float64>
+      ldarga.s high
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<float64>
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float32> System.Runtime.Intrinsics.Vector128::Narrow(valuetype System.Runtime.Intrinsics.Vector128`1<float64>, valuetype System.Runtime.Intrinsics.Vector128`1<float64>)
+      stloc.0
+      ldloca.s V_t
+      ldobj valuetype System.Numerics.Vector`1<float32>
+      ret
+    }
+    .method public hidebysig static valuetype System.Numerics.Vector`1<int8> Narrow(valuetype System.Numerics.Vector`1<int16> low, valuetype System.Numerics.Vector`1<int16> high) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<int8> V_t)
+      ldarga.s low
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<int16>
+      ldarga.s high
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<int16>
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int8> System.Runtime.Intrinsics.Vector128::Narrow(valuetype System.Runtime.Intrinsics.Vector128`1<int16>, valuetype System.Runtime.Intrinsics.Vector128`1<int16>)
+      stloc.0
+      ldloca.s V_t
+      ldobj valuetype System.Numerics.Vector`1<int8>
+      ret
+    }
+    .method public hidebysig static valuetype System.Numerics.Vector`1<int16> Narrow(valuetype System.Numerics.Vector`1<int32> low, valuetype System.Numerics.Vector`1<int32> high) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<int16> V_t)
+      ldarga.s low
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<int32>
+      ldarga.s high
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<int32>
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int16> System.Runtime.Intrinsics.Vector128::Narrow(valuetype System.Runtime.Intrinsics.Vector128`1<int32>, valuetype System.Runtime.Intrinsics.Vector128`1<int32>)
+      stloc.0
+      ldloca.s V_t
+      ldobj valuetype System.Numerics.Vector`1<int16>
+      ret
+    }
+    .method public hidebysig static valuetype System.Numerics.Vector`1<int32> Narrow(valuetype System.Numerics.Vector`1<int64> low, valuetype System.Numerics.Vector`1<int64> high) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<int32> V_t)
+      ldarga.s low
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<int64>
+      ldarga.s high
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<int64>
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int32> System.Runtime.Intrinsics.Vector128::Narrow(valuetype System.Runtime.Intrinsics.Vector128`1<int64>, valuetype System.Runtime.Intrinsics.Vector128`1<int64>)
+      stloc.0
+      ldloca.s V_t
+      ldobj valuetype System.Numerics.Vector`1<int32>
+      ret
+    }
+    .method public hidebysig static valuetype System.Numerics.Vector`1<uint8> Narrow(valuetype System.Numerics.Vector`1<uint16> low, valuetype System.Numerics.Vector`1<uint16> high) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<uint8> V_t)
+      ldarga.s low
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<uint16>
+      ldarga.s high
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<uint16>
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint8> System.Runtime.Intrinsics.Vector128::Narrow(valuetype System.Runtime.Intrinsics.Vector128`1<uint16>, valuetype System.Runtime.Intrinsics.Vector128`1<uint16>)
+      stloc.0
+      ldloca.s V_t
+      ldobj valuetype System.Numerics.Vector`1<uint8>
+      ret
+    }
+    .method public hidebysig static valuetype System.Numerics.Vector`1<uint16> Narrow(valuetype System.Numerics.Vector`1<uint32> low, valuetype System.Numerics.Vector`1<uint32> high) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<uint16> V_t)
+      ldarga.s low
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<uint32>
+      ldarga.s high
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<uint32>
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint16> System.Runtime.Intrinsics.Vector128::Narrow(valuetype System.Runtime.Intrinsics.Vector128`1<uint32>, valuetype System.Runtime.Intrinsics.Vector128`1<uint32>)
+      stloc.0
+      ldloca.s V_t
+      ldobj valuetype System.Numerics.Vector`1<uint16>
+      ret
+    }
+    .method public hidebysig static valuetype System.Numerics.Vector`1<uint32> Narrow(valuetype System.Numerics.Vector`1<uint64> low, valuetype System.Numerics.Vector`1<uint64> high) cil managed
+    {
+      .maxstack 3
+      .locals init (valuetype System.Runtime.Intrinsics.Vector128`1<uint32> V_t)
+      ldarga.s low
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<uint64>
+      ldarga.s high
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<uint64>
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint32> System.Runtime.Intrinsics.Vector128::Narrow(valuetype System.Runtime.Intrinsics.Vector128`1<uint64>, valuetype System.Runtime.Intrinsics.Vector128`1<uint64>)
+      stloc.0
+      ldloca.s V_t
+      ldobj valuetype System.Numerics.Vector`1<uint32>
+      ret
+    }
+    .method public hidebysig static void Widen(valuetype System.Numerics.Vector`1<uint8> source, [out] valuetype System.Numerics.Vector`1<uint16>& low, [out] valuetype System.Numerics.Vector`1<uint16>& high) cil managed
+    {
+      .maxstack 3
+      ldarg.1
+      ldarga.s source
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<uint8>
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint16> System.Runtime.Intrinsics.Vector128::WidenLower(valuetype System.Runtime.Intrinsics.Vector128`1<uint8>)
+      stobj valuetype System.Runtime.Intrinsics.Vector128`1<uint16>
+      ldarg.2
+      ldarga.s source
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<uint8>
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint16> System.Runtime.Intrinsics.Vector128::WidenUpper(valuetype System.Runtime.Intrinsics.Vector128`1<uint8>)
+      stobj valuetype System.Runtime.Intrinsics.Vector128`1<uint16>
+      ret
+    }
+    .method public hidebysig static void Widen(valuetype System.Numerics.Vector`1<int8> source, [out] valuetype System.Numerics.Vector`1<int16>& low, [out] valuetype System.Numerics.Vector`1<int16>& high) cil managed
+    {
+      .maxstack 3
+      ldarg.1
+      ldarga.s source
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<int8>
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int16> System.Runtime.Intrinsics.Vector128::WidenLower(valuetype System.Runtime.Intrinsics.Vector128`1<int8>)
+      stobj valuetype System.Runtime.Intrinsics.Vector128`1<int16>
+      ldarg.2
+      ldarga.s source
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<int8>
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int16> System.Runtime.Intrinsics.Vector128::WidenUpper(valuetype System.Runtime.Intrinsics.Vector128`1<int8>)
+      stobj valuetype System.Runtime.Intrinsics.Vector128`1<int16>
+      ret
+    }
+    .method public hidebysig static void Widen(valuetype System.Numerics.Vector`1<int16> source, [out] valuetype System.Numerics.Vector`1<int32>& low, [out] valuetype System.Numerics.Vector`1<int32>& high) cil managed
+    {
+      .maxstack 3
+      ldarg.1
+      ldarga.s source
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<int16>
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int32> System.Runtime.Intrinsics.Vector128::WidenLower(valuetype System.Runtime.Intrinsics.Vector128`1<int16>)
+      stobj valuetype System.Runtime.Intrinsics.Vector128`1<int32>
+      ldarg.2
+      ldarga.s source
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<int16>
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int32> System.Runtime.Intrinsics.Vector128::WidenUpper(valuetype System.Runtime.Intrinsics.Vector128`1<int16>)
+      stobj valuetype System.Runtime.Intrinsics.Vector128`1<int32>
+      ret
+    }
+    .method public hidebysig static void Widen(valuetype System.Numerics.Vector`1<uint16> source, [out] valuetype System.Numerics.Vector`1<uint32>& low, [out] valuetype System.Numerics.Vector`1<uint32>& high) cil managed
+    {
+      .maxstack 3
+      ldarg.1
+      ldarga.s source
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<uint16>
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint32> System.Runtime.Intrinsics.Vector128::WidenLower(valuetype System.Runtime.Intrinsics.Vector128`1<uint16>)
+      stobj valuetype System.Runtime.Intrinsics.Vector128`1<uint32>
+      ldarg.2
+      ldarga.s source
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<uint16>
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint32> System.Runtime.Intrinsics.Vector128::WidenUpper(valuetype System.Runtime.Intrinsics.Vector128`1<uint16>)
+      stobj valuetype System.Runtime.Intrinsics.Vector128`1<uint32>
+      ret
+    }
+    .method public hidebysig static void Widen(valuetype System.Numerics.Vector`1<int32> source, [out] valuetype System.Numerics.Vector`1<int64>& low, [out] valuetype System.Numerics.Vector`1<int64>& high) cil managed
+    {
+      .maxstack 3
+      ldarg.1
+      ldarga.s source
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<int32>
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int64> System.Runtime.Intrinsics.Vector128::WidenLower(valuetype System.Runtime.Intrinsics.Vector128`1<int32>)
+      stobj valuetype System.Runtime.Intrinsics.Vector128`1<int64>
+      ldarg.2
+      ldarga.s source
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<int32>
+      call valuetype System.Runtime.Intrinsics.Vector128`1<int64> System.Runtime.Intrinsics.Vector128::WidenUpper(valuetype System.Runtime.Intrinsics.Vector128`1<int32>)
+      stobj valuetype System.Runtime.Intrinsics.Vector128`1<int64>
+      ret
+    }
+    .method public hidebysig static void Widen(valuetype System.Numerics.Vector`1<uint32> source, [out] valuetype System.Numerics.Vector`1<uint64>& low, [out] valuetype System.Numerics.Vector`1<uint64>& high) cil managed
+    {
+      .maxstack 3
+      ldarg.1
+      ldarga.s source
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<uint32>
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint64> System.Runtime.Intrinsics.Vector128::WidenLower(valuetype System.Runtime.Intrinsics.Vector128`1<uint32>)
+      stobj valuetype System.Runtime.Intrinsics.Vector128`1<uint64>
+      ldarg.2
+      ldarga.s source
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<uint32>
+      call valuetype System.Runtime.Intrinsics.Vector128`1<uint64> System.Runtime.Intrinsics.Vector128::WidenUpper(valuetype System.Runtime.Intrinsics.Vector128`1<uint32>)
+      stobj valuetype System.Runtime.Intrinsics.Vector128`1<uint64>
+      ret
+    }
+    .method public hidebysig static void Widen(valuetype System.Numerics.Vector`1<float32> source, [out] valuetype System.Numerics.Vector`1<float64>& low, [out] valuetype System.Numerics.Vector`1<float64>& high) cil managed
+    {
+      .maxstack 3
+      ldarg.1
+      ldarga.s source
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<float32>
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float64> System.Runtime.Intrinsics.Vector128::WidenLower(valuetype System.Runtime.Intrinsics.Vector128`1<float32>)
+      stobj valuetype System.Runtime.Intrinsics.Vector128`1<float64>
+      ldarg.2
+      ldarga.s source
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<float32>
+      call valuetype System.Runtime.Intrinsics.Vector128`1<float64> System.Runtime.Intrinsics.Vector128::WidenUpper(valuetype System.Runtime.Intrinsics.Vector128`1<float32>)
+      stobj valuetype System.Runtime.Intrinsics.Vector128`1<float64>
+      ret
+    }
+    .method public hidebysig static valuetype System.Numerics.Vector`1<!!0> GreaterThan<valuetype .ctor T>(valuetype System.Numerics.Vector`1<!!0> left, valuetype System.Numerics.Vector`1<!!0> right) cil managed
+    {
+      .maxstack 3
+      ldarg.0
+      ldarg.1
+      call valuetype System.Numerics.Vector`1<!0> valuetype System.Numerics.Vector`1<!!0>::GreaterThan(valuetype System.Numerics.Vector`1<!0>, valuetype System.Numerics.Vector`1<!0>)
+      ret
+    }
+    .method public hidebysig static valuetype System.Numerics.Vector`1<!!0> GreaterThanOrEqual<valuetype .ctor T>(valuetype System.Numerics.Vector`1<!!0> left, valuetype System.Numerics.Vector`1<!!0> right) cil managed
+    {
+      .maxstack 3
+      ldarg.0
+      ldarg.1
+      call valuetype System.Numerics.Vector`1<!0> valuetype System.Numerics.Vector`1<!!0>::GreaterThanOrEqual(valuetype System.Numerics.Vector`1<!0>, valuetype System.Numerics.Vector`1<!0>)
+      ret
+    }
+    .method public hidebysig static valuetype System.Numerics.Vector`1<!!0> LessThan<valuetype .ctor T>(valuetype System.Numerics.Vector`1<!!0> left, valuetype System.Numerics.Vector`1<!!0> right) cil managed
+    {
+      .maxstack 3
+      ldarg.0
+      ldarg.1
+      call valuetype System.Numerics.Vector`1<!0> valuetype System.Numerics.Vector`1<!!0>::LessThan(valuetype System.Numerics.Vector`1<!0>, valuetype System.Numerics.Vector`1<!0>)
+      ret
+    }
+    .method public hidebysig static valuetype System.Numerics.Vector`1<!!0> LessThanOrEqual<valuetype .ctor T>(valuetype System.Numerics.Vector`1<!!0> left, valuetype System.Numerics.Vector`1<!!0> right) cil managed
+    {
+      .maxstack 3
+      ldarg.0
+      ldarg.1
+      call valuetype System.Numerics.Vector`1<!0> valuetype System.Numerics.Vector`1<!!0>::LessThanOrEqual(valuetype System.Numerics.Vector`1<!0>, valuetype System.Numerics.Vector`1<!0>)
+      ret
+    }
+    .method public hidebysig static valuetype System.Numerics.Vector`1<!!0> Max<valuetype .ctor T>(valuetype System.Numerics.Vector`1<!!0> left, valuetype System.Numerics.Vector`1<!!0> right) cil managed
+    {
+      .maxstack 3
+      ldarg.0
+      ldarg.1
+      call valuetype System.Numerics.Vector`1<!0> valuetype System.Numerics.Vector`1<!!0>::Max(valuetype System.Numerics.Vector`1<!0>, valuetype System.Numerics.Vector`1<!0>)
+      ret
+    }
+    .method public hidebysig static valuetype System.Numerics.Vector`1<!!0> Min<valuetype .ctor T>(valuetype System.Numerics.Vector`1<!!0> left, valuetype System.Numerics.Vector`1<!!0> right) cil managed
+    {
+      .maxstack 3
+      ldarg.0
+      ldarg.1
+      call valuetype System.Numerics.Vector`1<!0> valuetype System.Numerics.Vector`1<!!0>::Min(valuetype System.Numerics.Vector`1<!0>, valuetype System.Numerics.Vector`1<!0>)
+      ret
+    }
+    .method public hidebysig static !!T Dot<valuetype .ctor T>(valuetype System.Numerics.Vector`1<!!0> left, valuetype System.Numerics.Vector`1<!!0> right) cil managed
+    {
+      .maxstack 3
+      ldarga.s left
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<!!0>
+      ldarga.s right
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<!!0>
+      call !!0 System.Runtime.Intrinsics.Vector128::Dot<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
+      ret
+    }
+    .method public hidebysig static !!T Sum<valuetype .ctor T>(valuetype System.Numerics.Vector`1<!!0> vector) cil managed
+    {
+      .maxstack 2
+      ldarga.s vector
+      ldobj valuetype System.Runtime.Intrinsics.Vector128`1<!!0>
+      call !!0 System.Runtime.Intrinsics.Vector128::Sum<!!0>(valuetype System.Runtime.Intrinsics.Vector128`1<!!0>)
       ret
     }
   }

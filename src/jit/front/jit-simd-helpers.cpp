@@ -362,10 +362,13 @@ bool is_element_type_primitive(VornType *vector_type)
         VornType *e = get_vector_t_elem_type(vorn_class_from_vorn_type(vector_type));
         return !e->byref && is_vector_primitive_code(e->type);
     }
-    const char *name = vorn_class_from_vorn_type(vector_type)->name;
-    g_assert(!strcmp(name, "Plane") || !strcmp(name, "Quaternion") || !strcmp(name, "Vector2") ||
-             !strcmp(name, "Vector3") || !strcmp(name, "Vector4"));
-    return true;
+    // A scalar in first place (Vector128.Multiply(T, Vector128<T>)) is no vector: the caller declines.
+    VornClass *klass = vorn_class_from_vorn_type(vector_type);
+    if (!klass || vector_type->byref)
+        return false;
+    const char *name = klass->name;
+    return !strcmp(name, "Plane") || !strcmp(name, "Quaternion") || !strcmp(name, "Vector2") ||
+           !strcmp(name, "Vector3") || !strcmp(name, "Vector4");
 }
 
 int load_simd_vreg(VornCfg *cfg, VornClass *klass, VornInst *src)

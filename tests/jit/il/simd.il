@@ -41,4 +41,29 @@
   }
   .method public static int64 LzcntWide(uint64 x) cil managed
   { ldarg.0 call uint64 [System.Private.CoreLib]System.Runtime.Intrinsics.X86.Lzcnt/X64::LeadingZeroCount(uint64) ldc.i8 1 add ret }
+  // Members with their own bodies: the listed ones expand, the others stay calls.
+  .method public static bool GreaterThanAllInts(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<int32> a, valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<int32> b) cil managed
+  { ldarg.0 ldarg.1 call bool [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128::GreaterThanAll<int32>(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0>, valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0>) ret }
+  .method public static valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float32> AsIntToFloat(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<int32> a) cil managed
+  { ldarg.0 call valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!1> [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128::As<int32, float32>(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0>) ret }
+  .method public static valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float32> MultiplyFloatByScalar(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float32> a) cil managed
+  { ldarg.0 ldc.r4 3.0 call valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0> [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128::Multiply<float32>(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0>, !!0) ret }
+  .method public static valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<int32> MultiplyIntByScalar(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<int32> a) cil managed
+  { ldarg.0 ldc.i4.3 call valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0> [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128::Multiply<int32>(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0>, !!0) ret }
+  .method public static valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float32> ScalarTimesFloatVector(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float32> a) cil managed
+  { ldc.r4 3.0 ldarg.0 call valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!0> valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float32>::op_Multiply(!0, valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!0>) ret }
+  .method public static valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float32> StaticScalarFirstMultiply(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float32> a) cil managed
+  { ldc.r4 3.0 ldarg.0 call valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0> [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128::Multiply<float32>(!!0, valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0>) ret }
+  .method public static valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float32> CreateScalarUnsafeFloat(float32 x) cil managed
+  { ldarg.0 call valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<float32> [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128::CreateScalarUnsafe(float32) ret }
+  .method public static valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<int32> CreateFromArray(int32[] a) cil managed
+  { ldarg.0 call valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<!!0> [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128::Create<int32>(!!0[]) ret }
+  .method public static int32 ItemOfInts(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<int32> a) cil managed
+  { ldarga.s a ldc.i4.1 call instance !0 valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector128`1<int32>::get_Item(int32) ret }
+  .method public static valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<float32> Vector256Add(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<float32> a) cil managed
+  { ldarg.0 ldarg.0 call valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<!!0> [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256::Add<float32>(valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<!!0>, valuetype [System.Private.CoreLib]System.Runtime.Intrinsics.Vector256`1<!!0>) ret }
+  .method public static valuetype [System.Private.CoreLib]System.Numerics.Vector`1<float32> VectorIntAsFloat(valuetype [System.Private.CoreLib]System.Numerics.Vector`1<int32> a) cil managed
+  { ldarg.0 call valuetype [System.Private.CoreLib]System.Numerics.Vector`1<float32> valuetype [System.Private.CoreLib]System.Numerics.Vector`1<int32>::op_Explicit(valuetype [System.Private.CoreLib]System.Numerics.Vector`1<!0>) ret }
+  .method public static valuetype [System.Private.CoreLib]System.Numerics.Vector2 Vector2Add(valuetype [System.Private.CoreLib]System.Numerics.Vector2 a) cil managed
+  { ldarg.0 ldarg.0 call valuetype [System.Private.CoreLib]System.Numerics.Vector2 valuetype [System.Private.CoreLib]System.Numerics.Vector2::op_Addition(valuetype [System.Private.CoreLib]System.Numerics.Vector2, valuetype [System.Private.CoreLib]System.Numerics.Vector2) ret }
 }

@@ -1,7 +1,8 @@
 // Vector and x86 instruction-set calls the importer expands (class Imp.Simd of tests/jit/il/simd.il):
 // support answers and counts as constants, another assembly's "Vector128" left alone, the SSE4.1
 // gate of the Vector128 statics, and the instruction shapes of Abs, Dot, Sum, the most significant
-// bits of 16-bit lanes, an out-of-range constant lane and Lzcnt.X64 typed as its signature says.
+// bits of 16-bit lanes, an out-of-range constant lane and Lzcnt.X64 typed as its signature says;
+// which of the members with bodies of their own expand and which stay calls.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -160,6 +161,37 @@ TEST_F(JitImportSimd, WideLeadingZeroCountIsTypedAsItsSignature)
     VornInst *lz = u.first(OP_LZCNT64);
     ASSERT_NE(lz, nullptr);
     EXPECT_EQ(lz->type, EVAL_STACK_INT64);
+}
+
+// Members that have bodies of their own: the listed ones expand with the shape named (every other
+// opcode of the call's result left out), the others (the array form of Create, the indexer,
+// Vector256 and Vector2) stay calls.
+TEST_F(JitImportSimd, MembersWithBodiesExpandOrStayCalls)
+{
+    if (!vorn_hwcap_x86_has_sse41)
+        GTEST_SKIP() << "the Vector128 statics need SSE4.1";
+    struct Case {
+        const char *method;
+        bool stays_call;
+        int opcode;   // present exactly `times` times when not a call
+        int times;
+    };
+    const Case cases[] = {
+        {"GreaterThanAllInts", false, OP_XEXTRACT, 1},   {"AsIntToFloat", false, OP_XCAST, 1},
+        {"MultiplyFloatByScalar", false, OP_EXPAND_R4, 1}, {"ScalarTimesFloatVector", false, OP_EXPAND_R4, 1},
+        {"CreateScalarUnsafeFloat", false, OP_INSERT_R4, 1}, {"VectorIntAsFloat", false, OP_XCAST, 1},
+        {"MultiplyIntByScalar", true, 0, 0},              {"CreateFromArray", true, 0, 0},
+        {"ItemOfInts", true, 0, 0},                       {"Vector256Add", true, 0, 0},
+        {"Vector2Add", true, 0, 0},
+        // a scalar in first place is no vector: declined, not an abort
+        {"StaticScalarFirstMultiply", true, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SimdUnit u(c.method);
+        EXPECT_EQ(u.calls(), c.stays_call) << c.method;
+        if (!c.stays_call)
+            EXPECT_EQ(u.count(c.opcode), c.times) << c.method;
+    }
 }
 
 } // namespace
