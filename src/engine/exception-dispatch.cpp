@@ -368,6 +368,26 @@ void install_trace(VornException *ex, std::vector<TraceEntry> &trace, bool remov
     ex->native_trace_ips = nullptr;
 }
 
+// Adds to the trace the interpreter frames from first outward, through last (all of them for a
+// null last), and notes the dynamic methods among them.
+void append_interp_frames(std::vector<TraceEntry> &trace, std::vector<VornMethod *> &dynamic_methods, void *first,
+                          void *last)
+{
+    const VornEECallbacks *interp = mini_get_interp_callbacks();
+    void *iter[4] = {};
+    interp->frame_iter_init(iter, first);
+    VornStackFrameInfo frame;
+    while (interp->frame_iter_next(iter, &frame)) {
+        if (frame.type == FRAME_TYPE_INTERP && frame.method->wrapper_type != VORN_WRAPPER_RUNTIME_INVOKE &&
+            trace.size() < static_cast<size_t>(kMaxTraceFrames))
+            trace.push_back({(uintptr_t)frame_ip(frame, VornContext {}), 0, (uintptr_t)frame.ji});
+        if (frame.type == FRAME_TYPE_INTERP && frame.method->dynamic)
+            dynamic_methods.push_back(frame.method);
+        if (last && frame.frame_address == last)
+            break;
+    }
+}
+
 // The outcome of pass 1: where the handler is.
 struct CatchFrame {
     uint8_t *frame_address;
@@ -467,6 +487,14 @@ FirstPassResult handle_exception_first_pass(VornJitTls *jit_tls, const VornConte
         if (!vorn_find_jit_info_ext(jit_tls, prev_ji, &ctx, &new_ctx, nullptr, &lmf, nullptr, &frame))
             break;
         prev_ji = frame.ji;
+        // Past a native-to-managed wrapper with the native-frame callback the exception never
+        // reaches the interpreter again (pass 2 ends in the callback): its frames are only
+        // recorded, and the walk goes on past them.
+        if (hands_to_interpreter(frame) && result == CALLBACK_TO_NATIVE) {
+            append_interp_frames(trace, dynamic_methods, frame.interp_exit, nullptr);
+            ctx = new_ctx;
+            continue;
+        }
         if (hands_to_interpreter(frame)) {
             install_trace(ex, trace, true);
             found->frame_address = static_cast<uint8_t *>(frame.interp_exit);
@@ -829,18 +857,7 @@ void vorn_interp_exception_add_frames(VornObject *obj, VornInterpThrowKind kind,
     std::vector<TraceEntry> trace;
     seed_trace(ex, trace);
     std::vector<VornMethod *> dynamic_methods;
-    void *iter[4] = {};
-    interp->frame_iter_init(iter, first);
-    VornStackFrameInfo frame;
-    while (interp->frame_iter_next(iter, &frame)) {
-        if (frame.type == FRAME_TYPE_INTERP && frame.method->wrapper_type != VORN_WRAPPER_RUNTIME_INVOKE &&
-            trace.size() < static_cast<size_t>(kMaxTraceFrames))
-            trace.push_back({(uintptr_t)frame_ip(frame, VornContext {}), 0, (uintptr_t)frame.ji});
-        if (frame.type == FRAME_TYPE_INTERP && frame.method->dynamic)
-            dynamic_methods.push_back(frame.method);
-        if (frame.frame_address == last)
-            break;
-    }
+    append_interp_frames(trace, dynamic_methods, first, last);
     install_trace(ex, trace, caught, dynamic_methods);
 }
 

@@ -12,12 +12,14 @@
 #include "interp/interp-records.h"
 #include "interp/interp-types.h"
 #include "interp/transform.h"
+#include "marshal/native-layout.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/assembly/assembly-load-context.h"
 #include "metadata/class/class-internals.h"
 #include "metadata/class/class-services.h"
 #include "metadata/image/mem-manager.h"
 #include "metadata/image/mempool.h"
+#include "metadata/types/inflate.h"
 #include "metadata/types/metadata-types.h"
 #include "metadata/image/metadata-flags.h"
 #include "metadata/class/method-sig-body.h"
@@ -78,13 +80,28 @@ void fill_new_imethod(InterpMethod *imethod, VornMethod *method, VornMethodSigna
 
 uint32_t align_up(uint32_t value, uint32_t align) { return (value + align - 1) & ~(align - 1); }
 
+// The bytes parameter i of a call-out frame takes: a value type of a platform-invoke signature
+// is there in its native form (the marshalling wrapper pushed that form), so it takes its native
+// size, as the slot conversions under native layout read it.
+int call_out_param_size(VornMethodSignature *sig, int i, int *align)
+{
+    VornType *type = sig->params[i];
+    int mt = vorn_mint_type(type);
+    int size = vorn_interp_type_size(type, mt, align);
+    if (mt != MINT_TYPE_VT || !sig->pinvoke || type->byref)
+        return size;
+    VornClass *klass = vorn_class_from_vorn_type_internal(type);
+    uint32_t native_align = 0;
+    return klass ? static_cast<int>(vorn_class_native_size(klass, &native_align)) : size;
+}
+
 // The running offset after the parameters before `index`, aligned for parameter `index`.
 uint32_t offset_before_param(VornMethodSignature *sig, int index)
 {
     uint32_t offset = 0;
     for (int i = 0; i <= index && i < sig->param_count; ++i) {
         int align = 0;
-        int size = vorn_interp_type_size(sig->params[i], vorn_mint_type(sig->params[i]), &align);
+        int size = call_out_param_size(sig, i, &align);
         offset = align_up(offset, static_cast<uint32_t>(align));
         if (i < index)
             offset += static_cast<uint32_t>(size);

@@ -68,9 +68,17 @@ VornClass *checked_class(InterpTransformState *td, VornClass *klass, uint32_t to
     return klass;
 }
 
+// Outside wrappers the lookup's own error is the one reported: a token of an emitted module that
+// names no type is invalid code, not a type that failed to load.
 VornClass *class_of_token(InterpTransformState *td, uint32_t token)
 {
-    return checked_class(td, mini_get_class(importing(td), token, context(td)), token);
+    VornMethod *method = importing(td);
+    if (method->wrapper_type != VORN_WRAPPER_NONE)
+        return checked_class(td, mini_get_class(method, token, context(td)), token);
+    VornClass *klass = vorn_class_get_and_inflate_typespec_checked(method->klass->image, token, context(td), td->error);
+    if (klass)
+        vorn_class_init_internal(klass);
+    return checked_class(td, klass, token);
 }
 
 VornClass *typespec_of_token(InterpTransformState *td, uint32_t token)

@@ -1,8 +1,10 @@
 // Tail calls: mutual recursion 1,000,000 deep through `tail. call` (static), `tail. callvirt`
 // (virtual, over references) and self recursion, each run with the stack pointer unchanged at the
 // bottom: the address of a local in the deepest frame is within a page of the same local's
-// address taken before the first call. A refused `tail.` (by-reference argument) still calls
-// correctly. Each failed check returns its own number; 100 when all pass.
+// address taken before the first call. That address is taken in Start, next to the recursion,
+// so both lie on one stack when Program alone runs compiled and the rest interpreted. A refused
+// `tail.` (by-reference argument) still calls correctly. Each failed check returns its own
+// number; 100 when all pass.
 .assembly extern System.Private.CoreLib {}
 .assembly 'tail-calls' {}
 
@@ -91,30 +93,45 @@
   }
 }
 
+// Starts each recursion from a frame whose local marks the stack's depth before the first call.
+.class public auto ansi abstract sealed Start extends [System.Private.CoreLib]System.Object
+{
+  .method public static int32 IsEven(int32 n) cil managed noinlining
+  {
+    .locals init (int32 mark)
+    ldarg.0 ldloca.s mark conv.u call int32 Parity::IsEven(int32, native int) ret
+  }
+  .method public static object Play(class Player first, class Counter c) cil managed noinlining
+  {
+    .locals init (int32 mark)
+    ldarg.1 ldloca.s mark conv.u stfld native int Counter::Top
+    ldarg.0 ldarg.1 callvirt instance object Player::Hit(class Counter) ret
+  }
+}
+
 .class public auto ansi abstract sealed Program extends [System.Private.CoreLib]System.Object
 {
   .method public static int32 Main() cil managed
   {
     .entrypoint
-    .locals init (int32 mark, class Counter c, class Player ping, class Player pong)
-    ldc.i4 1000000 ldloca.s mark conv.u call int32 Parity::IsEven(int32, native int) ldc.i4.1 beq C2
+    .locals init (class Counter c, class Player ping, class Player pong)
+    ldc.i4 1000000 call int32 Start::IsEven(int32) ldc.i4.1 beq C2
     ldc.i4.1 ret
-  C2: ldc.i4 1000001 ldloca.s mark conv.u call int32 Parity::IsEven(int32, native int) brfalse C3
+  C2: ldc.i4 1000001 call int32 Start::IsEven(int32) brfalse C3
     ldc.i4.2 ret
   C3: ldc.i4 1000000 ldc.i4.0 conv.i8 call int64 Parity::Sum(int32, int64) ldc.i8 500000500000 beq C4
     ldc.i4.3 ret
   C4: ldc.i4.s 42 call int32 Parity::ThroughRef(int32) ldc.i4.s 42 beq C5
     ldc.i4.4 ret
-  C5: newobj instance void Counter::.ctor() stloc.1
-    ldloc.1 ldc.i4 1000000 stfld int32 Counter::Left
-    ldloc.1 ldloca.s mark conv.u stfld native int Counter::Top
-    newobj instance void Ping::.ctor() stloc.2
-    newobj instance void Pong::.ctor() stloc.3
-    ldloc.2 ldloc.3 stfld class Player Player::Other
-    ldloc.3 ldloc.2 stfld class Player Player::Other
-    ldloc.3 ldloc.1 callvirt instance object Player::Hit(class Counter) ldloc.2 beq C6
+  C5: newobj instance void Counter::.ctor() stloc.0
+    ldloc.0 ldc.i4 1000000 stfld int32 Counter::Left
+    newobj instance void Ping::.ctor() stloc.1
+    newobj instance void Pong::.ctor() stloc.2
+    ldloc.1 ldloc.2 stfld class Player Player::Other
+    ldloc.2 ldloc.1 stfld class Player Player::Other
+    ldloc.2 ldloc.0 call object Start::Play(class Player, class Counter) ldloc.1 beq C6
     ldc.i4.5 ret
-  C6: ldloc.1 ldfld int32 Counter::Same ldc.i4.1 beq DONE
+  C6: ldloc.0 ldfld int32 Counter::Same ldc.i4.1 beq DONE
     ldc.i4.6 ret
   DONE: ldc.i4.s 100 ret
   }

@@ -64,6 +64,10 @@ void vorn_stack_mark_record(VornThreadInfo *info, VornHandleStackMark *mark)
 void vorn_stack_mark_pop(VornThreadInfo *info, VornHandleStackMark *mark)
 {
     VornHandleStack *stack = stack_of(info);
+    // A thread that ends inside the runtime (a thread exit unwinds the frames that opened handle
+    // frames) has given its stack back already: there is nothing left to pop.
+    if (!stack)
+        return;
     auto *chunk = static_cast<VornHandleChunk *>(mark->chunk);
     chunk->size = mark->size;
     stack->top = chunk;
