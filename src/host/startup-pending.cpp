@@ -41,12 +41,8 @@ namespace {
 }  // namespace
 
 // The interpreter. The transform's later passes answer as a transform without them would: no
-// inlining, no vector expansion, no tiering (so nothing registers tier-up slots); the
-// optimisation bits of the passes not built start cleared, so the propagation and
-// super-instruction passes are never reached.
+// inlining, no vector expansion, no tiering (so nothing registers tier-up slots).
 #ifndef VORN_PENDING_WITHOUT_INTERP_PASSES
-void interp_cprop(InterpTransformState *td) { not_built("interp_cprop"); }
-void interp_super_instructions(InterpTransformState *td) { not_built("interp_super_instructions"); }
 bool interp_method_check_inlining(InterpTransformState *td, VornMethod *method, VornMethodSignature *csignature)
 {
     return false;

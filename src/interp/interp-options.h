@@ -23,7 +23,7 @@ enum InterpOptFlags : int32_t {
 };
 // The optimisation passes this build carries; the bits of the others start cleared, so what the
 // bits claim is what runs.
-constexpr int32_t INTERP_OPT_BUILT = INTERP_OPT_BBLOCKS;
+constexpr int32_t INTERP_OPT_BUILT = INTERP_OPT_BBLOCKS | INTERP_OPT_CPROP | INTERP_OPT_SUPER_INSTRUCTIONS;
 
 extern int32_t vorn_interp_opt;
 extern int32_t vorn_interp_traceopt;

@@ -586,13 +586,16 @@ void emit_intrinsic_opcode(CallState *c, int nargs)
         return;
     }
     td->sp -= nargs;
-    InterpStackSlot *args = td->sp;
+    // The arguments' vars are taken before the result's entry takes the first argument's place.
+    int sources[3] = {-1, -1, -1};
+    for (int i = 0; i < sregs; ++i)
+        sources[i] = td->sp[i].local;
     push_return_value(c);
     InterpInstr *ins = interp_add_ins(td, c->op);
     if (vorn_interp_op_dregs[c->op])
         ins->dreg = td->sp[-1].local;
     for (int i = 0; i < sregs; ++i)
-        ins->sregs[i] = args[i].local;
+        ins->sregs[i] = sources[i];
     if (c->sig->ret->type == VORN_TYPE_VOID)
         td->sp--;
     if (c->op == MINT_LDLEN) {

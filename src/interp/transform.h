@@ -461,6 +461,10 @@ bool interp_import_internal_op(InterpTransformState *td, int op, bool *falls_thr
 // --- later phases --------------------------------------------------------------------------------
 
 int interp_optimize_bblocks(InterpTransformState *td);
+// Copy and constant propagation (transform-cprop*.cpp); leaves `local_ref_count` for the next pass.
+void interp_cprop(InterpTransformState *td);
+// Fuses instruction pairs into super-instructions (transform-super.cpp); needs `local_ref_count`.
+void interp_super_instructions(InterpTransformState *td);
 void recursively_make_pred_seq_points(InterpTransformState *td, InterpBlock *bb);
 void initialize_global_vars(InterpTransformState *td);
 void interp_alloc_offsets(InterpTransformState *td);
@@ -482,9 +486,6 @@ GString *get_interp_bb_links(InterpBlock *bb);
 void dump_interp_bb(InterpBlock *bb, void **data_items);
 
 // --- what later work provides (placeholders until then) -------------------------------------------
-
-void interp_cprop(InterpTransformState *td);
-void interp_super_instructions(InterpTransformState *td);
 bool interp_method_check_inlining(InterpTransformState *td, VornMethod *method, VornMethodSignature *csignature);
 bool interp_inline_method(InterpTransformState *td, VornMethod *target_method, VornMethodHeader *header,
                           VornError *error);

@@ -60,6 +60,9 @@ TEST(InterpEmission, BackwardBranchBeyond16BitsTakesTheLongForm)
     for (int i = 0; i < 4; ++i)
         s.code.push_back(static_cast<uint8_t>(back >> (8 * i)));
     VornMethod *method = s.build(fixture_method("Emit", "LeaveToNext"));
+    // The copies are dead: propagation would delete them and the branch would be short.
+    int32_t saved = vorn_interp_opt;
+    vorn_interp_opt = INTERP_OPT_BBLOCKS;
     for (bool optimized : {true, false}) {
         Transformed t = transform(method, optimized, false);
         ASSERT_TRUE(t.ok) << t.message;
@@ -77,12 +80,17 @@ TEST(InterpEmission, BackwardBranchBeyond16BitsTakesTheLongForm)
         EXPECT_EQ(*target, MINT_MOV_4) << vorn_interp_opname(*target);
         EXPECT_EQ(check_code(t.record), "");
     }
+    vorn_interp_opt = saved;
 }
 
 TEST(InterpEmission, SwitchOfThreeTargetsIsTenUnits)
 {
     ASSERT_TRUE(load_fixture());
+    // Without super-instructions each case keeps its constant load apart from its return.
+    int32_t saved = vorn_interp_opt;
+    vorn_interp_opt &= ~INTERP_OPT_SUPER_INSTRUCTIONS;
     Transformed t = transform(fixture_method("Golden", "Switch3"), true);
+    vorn_interp_opt = saved;
     ASSERT_TRUE(t.ok);
     const uint16_t *sw = find_opcode(t.record, MINT_SWITCH);
     ASSERT_TRUE(sw);

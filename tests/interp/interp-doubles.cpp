@@ -9,19 +9,15 @@ namespace interp_doubles {
 bool tiering_on;
 int inline_checks;
 int inline_checks_without_inlining;
-int cprop_calls;
-int super_calls;
 
 void reset()
 {
     tiering_on = false;
-    inline_checks = inline_checks_without_inlining = cprop_calls = super_calls = 0;
+    inline_checks = inline_checks_without_inlining = 0;
 }
 
 } // namespace interp_doubles
 
-void interp_cprop(InterpTransformState *) { interp_doubles::cprop_calls++; }
-void interp_super_instructions(InterpTransformState *) { interp_doubles::super_calls++; }
 
 bool interp_method_check_inlining(InterpTransformState *td, VornMethod *, VornMethodSignature *)
 {

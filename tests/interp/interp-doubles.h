@@ -1,6 +1,5 @@
 // Doubles of the transform's later passes for the interpreter's tests (in place of their start-up
-// placeholders): tiering switches on and off, and the inlining check, propagation and the
-// super-instruction pass record what they were asked.
+// placeholders): tiering switches on and off, and the inlining check records what it was asked.
 #pragma once
 
 namespace interp_doubles {
@@ -10,9 +9,6 @@ extern bool tiering_on;
 // The no_inlining flag of each transform the inlining check was asked in, in order.
 extern int inline_checks;
 extern int inline_checks_without_inlining;
-// Calls of the propagation and super-instruction passes.
-extern int cprop_calls;
-extern int super_calls;
 void reset();
 
 } // namespace interp_doubles

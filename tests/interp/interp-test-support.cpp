@@ -163,7 +163,8 @@ Transformed transform(VornMethod *method, bool optimized, bool trace)
         size_t passes = result.trace.find("\nvar offset allocator", ir_start);
         size_t merged = result.trace.find("Merged BB", ir_start);
         size_t removed = result.trace.find("Removed BB", ir_start);
-        size_t stop = std::min({passes, merged, removed, ir_end});
+        size_t cprop = result.trace.find("\ncprop iteration", ir_start);
+        size_t stop = std::min({passes, merged, removed, cprop, ir_end});
         result.ir = lines_starting(result.trace, "IL_", ir_start, stop);
     }
     if (ir_end != std::string::npos)

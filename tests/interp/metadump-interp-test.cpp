@@ -29,7 +29,8 @@ TEST(InterpMetadump, CodeOfEachMethodOrItsFailure)
 {
     MetadumpRun optimized = run_metadump(INTERP_FIXTURE_DIR "/InterpTransform.dll");
     EXPECT_EQ(optimized.status, 1) << "the fixture's broken methods fail";
-    EXPECT_NE(optimized.out.find("method Itp.Golden:CeqZero (int)\nIR_0000: mov.4          [16 <- 0],\nIR_0003: ceq0.i4"),
+    // Propagation reads the argument where the import copied it.
+    EXPECT_NE(optimized.out.find("method Itp.Golden:CeqZero (int)\nIR_0000: ceq0.i4        [16 <- 0],\nIR_0003: ret.u1"),
               std::string::npos)
         << optimized.out.substr(0, 2000);
     EXPECT_NE(optimized.out.find("method Itp.Bad:StoreLocalMismatch ()\n  error: System.InvalidProgramException: "
