@@ -1,40 +1,37 @@
 #!/bin/sh
-# Times the creation and first call of a dynamic method (a dozen instructions, CreateDelegate,
-# one call) beside the first call of an equal method of the image, each over 2,000 fresh methods
-# in one process, and prints microseconds per method (median of five runs, start-up subtracted)
-# and their ratio. Usage: run.sh BUILD_DIR
+# Times, in one run, the first call of a method of the image and the creation and first call
+# of an equal dynamic method (a dozen instructions, CreateDelegate, one call), each over 2,000
+# fresh methods, and prints the median per method in microseconds of the thread's CPU time
+# and of elapsed time, with their ratios. The CPU figure is the one to compare on a machine
+# shared with other work, where elapsed time mostly measures waiting for a core. The first
+# line of each half (the clocks' and the emit classes' start-up) is left out.
+# Usage: run.sh BUILD_DIR
 set -e
 build=${1:-build/release}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 count=2000
 here=$(dirname "$0")
-# The image fixture: count identical methods, each called once by Main.
-{
-  echo '.assembly extern System.Private.CoreLib {}'
-  echo '.assembly image_first_call {}'
-  echo '.class public auto ansi Program extends [System.Private.CoreLib]System.Object {'
-  i=0
-  while [ $i -lt $count ]; do
-    echo ".method public static int32 M$i(int32 x) cil managed noinlining { ldarg.0 ldc.i4.1 add ldc.i4.2 mul ldc.i4.3 sub ldc.i4.4 xor ldc.i4.5 or ldc.i4.6 and ret }"
-    i=$((i + 1))
-  done
-  echo '.method public static int32 Main(string[] argv) cil managed { .entrypoint .maxstack 8'
-  echo 'ldarg.0 ldlen brfalse Done'
-  i=0
-  while [ $i -lt $count ]; do
-    echo "ldc.i4.1 call int32 Program::M$i(int32) pop"
-    i=$((i + 1))
-  done
-  echo 'Done: ldc.i4.s 100 ret } }'
-} > "$dir/image.il"
-"$build/tools/ilasm/vorn-ilasm" --exe -o "$dir/image.exe" "$dir/image.il"
-"$build/tools/ilasm/vorn-ilasm" --exe -o "$dir/dyn.exe" "$here/dynamic-first-call.il"
-ms() { start=$(date +%s%N); "$build/tools/vorn/vorn" "$@" || [ $? -eq 100 ]; end=$(date +%s%N); echo $(( (end - start) / 1000 )); }
-median() { sort -n | sed -n 3p; }
-runs() { for r in 1 2 3 4 5; do ms "$@"; done | median; }
-image_base=$(runs "$dir/image.exe"); image=$(runs "$dir/image.exe" run)
-dyn_base=$(runs "$dir/dyn.exe"); dyn=$(runs "$dir/dyn.exe" run)
-awk -v ib="$image_base" -v i="$image" -v db="$dyn_base" -v d="$dyn" -v n="$count" 'BEGIN {
-  im = (i - ib) / n; dm = (d - db) / n
-  printf "first call per method: image %.1f us, dynamic (create + CreateDelegate + call) %.1f us; dynamic/image %.2f\n", im, dm, dm / im }'
+i=0
+while [ $i -lt $count ]; do
+  echo "  .method public static int32 M$i(int32 x) cil managed noinlining { .maxstack 8 ldarg.0 ldc.i4.1 add ldc.i4.2 mul ldc.i4.3 sub ldc.i4.4 xor ldc.i4.5 or ldc.i4.6 and ret }" >> "$dir/methods"
+  echo "    ldc.i4.3 call int64 Program::Now(int32) stloc cpu ldc.i4.1 call int64 Program::Now(int32) stloc wall ldc.i4.1 call int32 Program::M$i(int32) pop ldloc cpu ldloc wall call void Program::Print(int64, int64)" >> "$dir/calls"
+  i=$((i + 1))
+done
+awk -v methods="$dir/methods" -v calls="$dir/calls" -v count="$count" '
+  /@IMAGE_METHODS@/ { while ((getline line < methods) > 0) print line; next }
+  /@IMAGE_CALLS@/ { while ((getline line < calls) > 0) print line; next }
+  { gsub("@COUNT@", count); print }' "$here/first-call.il.in" > "$dir/first-call.il"
+"$build/tools/ilasm/vorn-ilasm" --exe -o "$dir/first-call.exe" "$dir/first-call.il"
+status=0
+"$build/tools/vorn/vorn" "$dir/first-call.exe" > "$dir/out" || status=$?
+[ "$status" -eq 100 ] || { echo "the fixture failed with $status" >&2; exit 1; }
+# Line 1 and 2 are the clocks' warm-up; then count image pairs, then count dynamic pairs.
+awk -v n="$count" -v d="$dir" 'NR > 2 {
+  k = NR - 3; half = (k < 2 * n) ? "image" : "dynamic"; kind = (k % 2) ? "wall" : "cpu"
+  print > (d "/" half "-" kind) }' "$dir/out"
+median() { sed 1d "$dir/$1" | sort -n | awk '{ v[NR] = $1 } END { printf "%.1f", v[int((NR + 1) / 2)] / 1000 }'; }
+ic=$(median image-cpu); dc=$(median dynamic-cpu); iw=$(median image-wall); dw=$(median dynamic-wall)
+awk -v ic="$ic" -v dc="$dc" -v iw="$iw" -v dw="$dw" 'BEGIN {
+  printf "first call per method (median), CPU:     image %.1f us, dynamic (create + CreateDelegate + call) %.1f us; dynamic/image %.2f\n", ic, dc, dc / ic
+  printf "first call per method (median), elapsed: image %.1f us, dynamic (create + CreateDelegate + call) %.1f us; dynamic/image %.2f\n", iw, dw, dw / iw }'

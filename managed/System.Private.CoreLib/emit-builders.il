@@ -1,5 +1,5 @@
 // System.Reflection.Emit's public builders: dynamic assemblies and modules, types, methods,
-// constructors and fields defined at run time. Each public class is abstract, holds no fields
+// constructors, fields, properties and events defined at run time. Each public class is abstract, holds no fields
 // and sits between a Runtime* class of emit.il and its base, so the runtime reads the same
 // layouts; every method here works on the Runtime* object it is. Invariant: a type builder's
 // member arrays hold exactly its members (ctors, interfaces, overrides and attribute lists are
@@ -201,6 +201,36 @@
       ldarg.1 newobj instance void System.ArgumentNullException::.ctor(string) throw
     Ok:
       ret
+    }
+
+    .method assembly hidebysig static void CheckName(string name, string param) cil managed
+    {
+      .maxstack 8
+      ldarg.0 brtrue.s HasName
+      ldarg.1 newobj instance void System.ArgumentNullException::.ctor(string) throw
+    HasName:
+      ldarg.0 callvirt instance int32 System.String::get_Length() brtrue.s Named
+      ldstr "The name is empty" ldarg.1 newobj instance void System.ArgumentException::.ctor(string, string) throw
+    Named:
+      ret
+    }
+
+    // A method builder declared by the type builder tb; anything else is an argument error.
+    .method assembly hidebysig static class System.Reflection.Emit.RuntimeMethodBuilder MemberMethod(class System.Reflection.Emit.MethodBuilder m,
+        class System.Reflection.Emit.RuntimeTypeBuilder tb, string param) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeMethodBuilder mb)
+      ldarg.0 brtrue.s Has
+      ldarg.2 newobj instance void System.ArgumentNullException::.ctor(string) throw
+    Has:
+      ldarg.0 isinst System.Reflection.Emit.RuntimeMethodBuilder stloc.0
+      ldloc.0 brfalse.s NotOurs
+      ldloc.0 ldfld class System.Type System.Reflection.Emit.RuntimeMethodBuilder::'type' ldarg.1 beq.s Ours
+    NotOurs:
+      ldstr "The method must be a method builder of the same type" ldarg.2 newobj instance void System.ArgumentException::.ctor(string, string) throw
+    Ours:
+      ldloc.0 ret
     }
 
     .method assembly hidebysig static void CheckTypes(class System.Type[] types, string param) cil managed
@@ -437,6 +467,54 @@
       ldloc.1 ret
     }
 
+    // A property of this type; its accessors are method builders of this type, set later.
+    .method public hidebysig instance class System.Reflection.Emit.PropertyBuilder DefineProperty(string name, valuetype System.Reflection.PropertyAttributes attributes,
+        class System.Type returnType, class System.Type[] parameterTypes) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeTypeBuilder tb, class System.Reflection.Emit.RuntimePropertyBuilder pb)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.TypeBuilder::Open() stloc.0
+      ldarg.1 ldstr "name" call void System.Reflection.Emit.TypeBuilder::CheckName(string, string)
+      ldarg.3 ldstr "returnType" call void System.Reflection.Emit.TypeBuilder::CheckType(class System.Type, string)
+      ldarg.s parameterTypes ldstr "parameterTypes" call void System.Reflection.Emit.TypeBuilder::CheckTypes(class System.Type[], string)
+      newobj instance void System.Reflection.Emit.RuntimePropertyBuilder::.ctor() stloc.1
+      ldloc.1 ldarg.1 stfld string System.Reflection.Emit.RuntimePropertyBuilder::name
+      ldloc.1 ldarg.2 stfld int32 System.Reflection.Emit.RuntimePropertyBuilder::attrs
+      ldloc.1 ldarg.3 stfld class System.Type System.Reflection.Emit.RuntimePropertyBuilder::'type'
+      ldloc.1 ldarg.s parameterTypes stfld class System.Type[] System.Reflection.Emit.RuntimePropertyBuilder::parameters
+      ldloc.1 ldloc.0 stfld class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.RuntimePropertyBuilder::typeb
+      ldloc.1 ldloc.0 ldfld class System.Reflection.Emit.RuntimeModuleBuilder System.Reflection.Emit.RuntimeTypeBuilder::pmodule ldc.i4.s 0x17
+      call int32 System.Reflection.Emit.TypeBuilder::NextRow(class System.Reflection.Emit.RuntimeModuleBuilder, int32)
+      stfld int32 System.Reflection.Emit.RuntimePropertyBuilder::table_idx
+      ldloc.0 ldloc.0 ldfld class System.Reflection.Emit.RuntimePropertyBuilder[] System.Reflection.Emit.RuntimeTypeBuilder::properties ldloc.1
+      call !!0[] System.Reflection.Emit.TypeBuilder::Append<class System.Reflection.Emit.RuntimePropertyBuilder>(!!0[], !!0)
+      stfld class System.Reflection.Emit.RuntimePropertyBuilder[] System.Reflection.Emit.RuntimeTypeBuilder::properties
+      ldloc.1 ret
+    }
+
+    // An event of this type; its methods are method builders of this type, set later.
+    .method public hidebysig instance class System.Reflection.Emit.EventBuilder DefineEvent(string name, valuetype System.Reflection.EventAttributes attributes,
+        class System.Type eventtype) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeTypeBuilder tb, class System.Reflection.Emit.RuntimeEventBuilder eb)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.TypeBuilder::Open() stloc.0
+      ldarg.1 ldstr "name" call void System.Reflection.Emit.TypeBuilder::CheckName(string, string)
+      ldarg.3 ldstr "eventtype" call void System.Reflection.Emit.TypeBuilder::CheckType(class System.Type, string)
+      newobj instance void System.Reflection.Emit.RuntimeEventBuilder::.ctor() stloc.1
+      ldloc.1 ldarg.1 stfld string System.Reflection.Emit.RuntimeEventBuilder::name
+      ldloc.1 ldarg.2 stfld int32 System.Reflection.Emit.RuntimeEventBuilder::attrs
+      ldloc.1 ldarg.3 stfld class System.Type System.Reflection.Emit.RuntimeEventBuilder::'type'
+      ldloc.1 ldloc.0 stfld class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.RuntimeEventBuilder::typeb
+      ldloc.1 ldloc.0 ldfld class System.Reflection.Emit.RuntimeModuleBuilder System.Reflection.Emit.RuntimeTypeBuilder::pmodule ldc.i4.s 0x14
+      call int32 System.Reflection.Emit.TypeBuilder::NextRow(class System.Reflection.Emit.RuntimeModuleBuilder, int32)
+      stfld int32 System.Reflection.Emit.RuntimeEventBuilder::table_idx
+      ldloc.0 ldloc.0 ldfld class System.Reflection.Emit.RuntimeEventBuilder[] System.Reflection.Emit.RuntimeTypeBuilder::events ldloc.1
+      call !!0[] System.Reflection.Emit.TypeBuilder::Append<class System.Reflection.Emit.RuntimeEventBuilder>(!!0[], !!0)
+      stfld class System.Reflection.Emit.RuntimeEventBuilder[] System.Reflection.Emit.RuntimeTypeBuilder::events
+      ldloc.1 ret
+    }
+
     // The body (a method builder of this type) implements or overrides the declaration.
     .method public hidebysig instance void DefineMethodOverride(class System.Reflection.MethodInfo methodInfoBody, class System.Reflection.MethodInfo methodInfoDeclaration) cil managed
     {
@@ -633,6 +711,119 @@
       ldarg.0 castclass System.Reflection.Emit.RuntimeFieldBuilder ldfld class System.Reflection.Emit.CustomAttributeBuilder[] System.Reflection.Emit.RuntimeFieldBuilder::cattrs ldarg.1
       call !!0[] System.Reflection.Emit.TypeBuilder::Append<class System.Reflection.Emit.CustomAttributeBuilder>(!!0[], !!0)
       stfld class System.Reflection.Emit.CustomAttributeBuilder[] System.Reflection.Emit.RuntimeFieldBuilder::cattrs
+      ret
+    }
+  }
+
+  .class public abstract sequential ansi beforefieldinit PropertyBuilder extends System.Reflection.PropertyInfo
+  {
+    .method family hidebysig specialname rtspecialname instance void .ctor() cil managed
+    { .maxstack 8 ldarg.0 call instance void System.Reflection.PropertyInfo::.ctor() ret }
+
+    .method public hidebysig specialname virtual instance string get_Name() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.Emit.RuntimePropertyBuilder ldfld string System.Reflection.Emit.RuntimePropertyBuilder::name ret }
+
+    // The builder while its type is open; changes after CreateType are refused.
+    .method assembly hidebysig instance class System.Reflection.Emit.RuntimePropertyBuilder Open() cil managed
+    {
+      .maxstack 8
+      ldarg.0 castclass System.Reflection.Emit.RuntimePropertyBuilder ldfld class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.RuntimePropertyBuilder::typeb
+      call instance class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.TypeBuilder::Open() pop
+      ldarg.0 castclass System.Reflection.Emit.RuntimePropertyBuilder ret
+    }
+
+    .method public hidebysig instance void SetGetMethod(class System.Reflection.Emit.MethodBuilder mdBuilder) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimePropertyBuilder pb)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimePropertyBuilder System.Reflection.Emit.PropertyBuilder::Open() stloc.0
+      ldloc.0 ldarg.1 ldloc.0 ldfld class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.RuntimePropertyBuilder::typeb ldstr "mdBuilder"
+      call class System.Reflection.Emit.RuntimeMethodBuilder System.Reflection.Emit.TypeBuilder::MemberMethod(class System.Reflection.Emit.MethodBuilder, class System.Reflection.Emit.RuntimeTypeBuilder, string)
+      stfld class System.Reflection.Emit.RuntimeMethodBuilder System.Reflection.Emit.RuntimePropertyBuilder::get_method
+      ret
+    }
+
+    .method public hidebysig instance void SetSetMethod(class System.Reflection.Emit.MethodBuilder mdBuilder) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimePropertyBuilder pb)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimePropertyBuilder System.Reflection.Emit.PropertyBuilder::Open() stloc.0
+      ldloc.0 ldarg.1 ldloc.0 ldfld class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.RuntimePropertyBuilder::typeb ldstr "mdBuilder"
+      call class System.Reflection.Emit.RuntimeMethodBuilder System.Reflection.Emit.TypeBuilder::MemberMethod(class System.Reflection.Emit.MethodBuilder, class System.Reflection.Emit.RuntimeTypeBuilder, string)
+      stfld class System.Reflection.Emit.RuntimeMethodBuilder System.Reflection.Emit.RuntimePropertyBuilder::set_method
+      ret
+    }
+
+    // The value is checked when the type is created: one the constant encoding cannot carry
+    // fails CreateType with an ArgumentException.
+    .method public hidebysig instance void SetConstant(object defaultValue) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimePropertyBuilder pb)
+      ldarg.0 call instance class System.Reflection.Emit.RuntimePropertyBuilder System.Reflection.Emit.PropertyBuilder::Open() stloc.0
+      ldloc.0 ldarg.1 stfld object System.Reflection.Emit.RuntimePropertyBuilder::def_value
+      ldloc.0 ldloc.0 ldfld int32 System.Reflection.Emit.RuntimePropertyBuilder::attrs ldc.i4 0x1000 or
+      stfld int32 System.Reflection.Emit.RuntimePropertyBuilder::attrs
+      ret
+    }
+  }
+
+  .class public abstract sequential ansi beforefieldinit EventBuilder extends System.Reflection.EventInfo
+  {
+    .method family hidebysig specialname rtspecialname instance void .ctor() cil managed
+    { .maxstack 8 ldarg.0 call instance void System.Reflection.EventInfo::.ctor() ret }
+
+    .method public hidebysig specialname virtual instance string get_Name() cil managed
+    { .maxstack 8 ldarg.0 castclass System.Reflection.Emit.RuntimeEventBuilder ldfld string System.Reflection.Emit.RuntimeEventBuilder::name ret }
+
+    // The event's method builder m after the open and ownership checks.
+    .method assembly hidebysig instance class System.Reflection.Emit.RuntimeMethodBuilder Member(class System.Reflection.Emit.MethodBuilder m) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeTypeBuilder tb)
+      ldarg.0 castclass System.Reflection.Emit.RuntimeEventBuilder ldfld class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.RuntimeEventBuilder::typeb stloc.0
+      ldloc.0 call instance class System.Reflection.Emit.RuntimeTypeBuilder System.Reflection.Emit.TypeBuilder::Open() pop
+      ldarg.1 ldloc.0 ldstr "mdBuilder"
+      call class System.Reflection.Emit.RuntimeMethodBuilder System.Reflection.Emit.TypeBuilder::MemberMethod(class System.Reflection.Emit.MethodBuilder, class System.Reflection.Emit.RuntimeTypeBuilder, string)
+      ret
+    }
+
+    .method public hidebysig instance void SetAddOnMethod(class System.Reflection.Emit.MethodBuilder mdBuilder) cil managed
+    {
+      .maxstack 8
+      ldarg.0 castclass System.Reflection.Emit.RuntimeEventBuilder
+      ldarg.0 ldarg.1 call instance class System.Reflection.Emit.RuntimeMethodBuilder System.Reflection.Emit.EventBuilder::Member(class System.Reflection.Emit.MethodBuilder)
+      stfld class System.Reflection.Emit.RuntimeMethodBuilder System.Reflection.Emit.RuntimeEventBuilder::add_method
+      ret
+    }
+
+    .method public hidebysig instance void SetRemoveOnMethod(class System.Reflection.Emit.MethodBuilder mdBuilder) cil managed
+    {
+      .maxstack 8
+      ldarg.0 castclass System.Reflection.Emit.RuntimeEventBuilder
+      ldarg.0 ldarg.1 call instance class System.Reflection.Emit.RuntimeMethodBuilder System.Reflection.Emit.EventBuilder::Member(class System.Reflection.Emit.MethodBuilder)
+      stfld class System.Reflection.Emit.RuntimeMethodBuilder System.Reflection.Emit.RuntimeEventBuilder::remove_method
+      ret
+    }
+
+    .method public hidebysig instance void SetRaiseMethod(class System.Reflection.Emit.MethodBuilder mdBuilder) cil managed
+    {
+      .maxstack 8
+      ldarg.0 castclass System.Reflection.Emit.RuntimeEventBuilder
+      ldarg.0 ldarg.1 call instance class System.Reflection.Emit.RuntimeMethodBuilder System.Reflection.Emit.EventBuilder::Member(class System.Reflection.Emit.MethodBuilder)
+      stfld class System.Reflection.Emit.RuntimeMethodBuilder System.Reflection.Emit.RuntimeEventBuilder::raise_method
+      ret
+    }
+
+    .method public hidebysig instance void AddOtherMethod(class System.Reflection.Emit.MethodBuilder mdBuilder) cil managed
+    {
+      .maxstack 8
+      .locals init (class System.Reflection.Emit.RuntimeMethodBuilder mb, class System.Reflection.Emit.RuntimeEventBuilder eb)
+      ldarg.0 ldarg.1 call instance class System.Reflection.Emit.RuntimeMethodBuilder System.Reflection.Emit.EventBuilder::Member(class System.Reflection.Emit.MethodBuilder) stloc.0
+      ldarg.0 castclass System.Reflection.Emit.RuntimeEventBuilder stloc.1
+      ldloc.1 ldloc.1 ldfld class System.Reflection.Emit.RuntimeMethodBuilder[] System.Reflection.Emit.RuntimeEventBuilder::other_methods ldloc.0
+      call !!0[] System.Reflection.Emit.TypeBuilder::Append<class System.Reflection.Emit.RuntimeMethodBuilder>(!!0[], !!0)
+      stfld class System.Reflection.Emit.RuntimeMethodBuilder[] System.Reflection.Emit.RuntimeEventBuilder::other_methods
       ret
     }
   }

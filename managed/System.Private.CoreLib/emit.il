@@ -312,7 +312,7 @@
     }
   }
 
-  .class public sequential ansi sealed beforefieldinit RuntimePropertyBuilder extends System.Reflection.PropertyInfo
+  .class public sequential ansi sealed beforefieldinit RuntimePropertyBuilder extends System.Reflection.Emit.PropertyBuilder
   {
     .field assembly string name
     .field assembly class System.Type 'type'
@@ -329,12 +329,12 @@
     {
       .maxstack 8
       ldarg.0
-      call instance void System.Reflection.PropertyInfo::.ctor()
+      call instance void System.Reflection.Emit.PropertyBuilder::.ctor()
       ret
     }
   }
 
-  .class public sequential ansi sealed beforefieldinit RuntimeEventBuilder extends System.Reflection.EventInfo
+  .class public sequential ansi sealed beforefieldinit RuntimeEventBuilder extends System.Reflection.Emit.EventBuilder
   {
     .field assembly string name
     .field assembly class System.Type 'type'
@@ -351,7 +351,7 @@
     {
       .maxstack 8
       ldarg.0
-      call instance void System.Reflection.EventInfo::.ctor()
+      call instance void System.Reflection.Emit.EventBuilder::.ctor()
       ret
     }
   }

@@ -305,6 +305,11 @@ VornJitDynamicMethodInfo *vorn_dynamic_code_hash_lookup(VornMethod *method)
 void vorn_jit_free_method(VornMethod *method)
 {
     g_assert(method->dynamic);
+    // The interpreter's record goes first: a method made later at the same address must not
+    // find the freed one's transformed code.
+    const VornEECallbacks *interp = mini_get_interp_callbacks();
+    if (vorn_use_interpreter && interp && interp->free_method)
+        interp->free_method(method);
     VornMemManager *mm = m_method_get_mem_manager(method);
     VornJitMemManager *jit_mm = jit_mm_for_mem_manager(mm);
     vorn_mem_manager_lock(mm);

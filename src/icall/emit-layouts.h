@@ -194,6 +194,34 @@ struct VornReflectionFieldBuilder {
     VornArray *optional_modifiers;
 };
 
+struct VornReflectionPropertyBuilder {
+    VornObject object;
+    VornString *name;
+    VornObject *type;
+    uint32_t attrs;
+    VornObject *def_value;
+    VornReflectionMethodBuilder *get_method;
+    VornReflectionMethodBuilder *set_method;
+    VornArray *cattrs;
+    VornReflectionTypeBuilder *typeb;
+    uint32_t table_idx;
+    VornArray *parameters;
+};
+
+struct VornReflectionEventBuilder {
+    VornObject object;
+    VornString *name;
+    VornObject *type;
+    uint32_t attrs;
+    VornReflectionMethodBuilder *add_method;
+    VornReflectionMethodBuilder *remove_method;
+    VornReflectionMethodBuilder *raise_method;
+    VornArray *other_methods;
+    VornArray *cattrs;
+    VornReflectionTypeBuilder *typeb;
+    uint32_t table_idx;
+};
+
 struct VornReflectionAssemblyBuilder {
     VornReflectionAssembly assembly;
     struct VornAssembly *dynamic_assembly;

@@ -27,6 +27,7 @@
 #include "metadata/class/loader.h"
 #include "metadata/image/image-storage.h"
 #include "metadata/image/image.h"
+#include "metadata/image/metadata-flags.h"
 #include "metadata/image/metadata-tables.h"
 #include "metadata/relations/interface-offsets.h"
 #include "metadata/relations/vtable-setup.h"
@@ -47,9 +48,6 @@
 namespace {
 
 constexpr uint32_t FIELD_TABLE_ROW_INDEX = 4;
-constexpr uint32_t TYPE_ATTRIBUTE_INTERFACE = 0x20;
-constexpr uint32_t FIELD_ATTRIBUTE_HAS_DEFAULT = 0x8000;
-constexpr uint32_t FIELD_ATTRIBUTE_STATIC = 0x10;
 constexpr int32_t SYMBOL_ARRAY = 1, SYMBOL_POINTER = 2, SYMBOL_BYREF = 3;
 
 uint32_t array_length(VornArray *array) { return array ? static_cast<uint32_t>(array->max_length) : 0; }
@@ -470,14 +468,13 @@ bool field_type(VornClass *klass, VornReflectionFieldBuilder *fb, VornClassField
     return true;
 }
 
-bool field_default(VornClass *klass, VornObject **fb_handle, VornFieldDefaultValue *def, VornError *error)
+// A field's or property's default value as a blob copy (length prefix included) in the
+// class's image; a value the constant encoding cannot carry is the encoder's error.
+bool encoded_default(VornClass *klass, VornObject *value, VornFieldDefaultValue *def, VornError *error)
 {
-    auto *fb = reinterpret_cast<VornReflectionFieldBuilder *>(*fb_handle);
-    if (!fb->def_value)
-        return true;
     auto *image = reinterpret_cast<VornDynamicImage *>(klass->image);
     uint8_t elem_type = 0;
-    uint32_t offset = vorn_dynimage_encode_constant(image, fb->def_value, &elem_type, error);
+    uint32_t offset = vorn_dynimage_encode_constant(image, value, &elem_type, error);
     if (!is_ok(error))
         return false;
     const uint8_t *blob = image->streams[VORN_DYN_STREAM_BLOB].data + offset;
@@ -489,6 +486,12 @@ bool field_default(VornClass *klass, VornObject **fb_handle, VornFieldDefaultVal
     def->data = copy;
     def->def_type = elem_type;
     return true;
+}
+
+bool field_default(VornClass *klass, VornObject **fb_handle, VornFieldDefaultValue *def, VornError *error)
+{
+    VornObject *value = reinterpret_cast<VornReflectionFieldBuilder *>(*fb_handle)->def_value;
+    return !value || encoded_default(klass, value, def, error);
 }
 
 // Fills one field; false ends creation with the error (or the class's failure) set.
@@ -579,6 +582,115 @@ bool create_fields(VornClass *klass, VornObject **handle, VornError *error)
     return true;
 }
 
+// The runtime method of an accessor builder (null without one); set when the type's methods
+// were created, since the managed setters accept only method builders of the same type.
+VornMethod *accessor(VornReflectionMethodBuilder *mb) { return mb ? mb->mhandle : nullptr; }
+
+char *member_name(VornClass *klass, VornString *name, VornError *error)
+{
+    char *utf8 = vorn_string_to_utf8_checked_internal(name, error);
+    if (!utf8)
+        return nullptr;
+    char *copy = vorn_image_strdup(klass->image, utf8);
+    vorneg_g_free(utf8);
+    return copy;
+}
+
+bool fill_property(VornClass *klass, VornObject **pb_handle, VornProperty *prop, VornError *error)
+{
+    auto *pb = reinterpret_cast<VornReflectionPropertyBuilder *>(*pb_handle);
+    prop->parent = klass;
+    prop->attrs = pb->attrs & ~PROPERTY_ATTRIBUTE_HAS_DEFAULT;
+    prop->name = member_name(klass, pb->name, error);
+    if (!prop->name)
+        return false;
+    pb = reinterpret_cast<VornReflectionPropertyBuilder *>(*pb_handle);
+    prop->get = accessor(pb->get_method);
+    prop->set = accessor(pb->set_method);
+    store_cattrs(klass->image, prop, pb->cattrs);
+    pb = reinterpret_cast<VornReflectionPropertyBuilder *>(*pb_handle);
+    if (!pb->def_value)
+        return true;
+    auto *def = static_cast<VornFieldDefaultValue *>(vorn_image_alloc0(klass->image, sizeof(VornFieldDefaultValue)));
+    if (!encoded_default(klass, pb->def_value, def, error))
+        return false;
+    vorn_loader_lock();
+    vorn_image_property_insert(klass->image, prop, VORN_PROP_DYNAMIC_DEFAULT_VALUE, def);
+    vorn_loader_unlock();
+    prop->attrs |= PROPERTY_ATTRIBUTE_HAS_DEFAULT;
+    return true;
+}
+
+bool create_properties(VornClass *klass, VornObject **handle, VornError *error)
+{
+    uint32_t count = array_length(tb_of(handle)->properties);
+    auto *info = static_cast<VornClassPropertyInfo *>(m_class_alloc0(klass, sizeof(VornClassPropertyInfo)));
+    info->count = count;
+    info->properties = static_cast<VornProperty *>(vorn_image_alloc0(klass->image, (count + 1) * sizeof(VornProperty)));
+    for (uint32_t i = 0; i < count; i++) {
+        VornObject *pb = element<VornObject>(tb_of(handle)->properties, i);
+        if (!pb) {
+            vorn_error_set_argument(error, "properties", "A property builder is null");
+            return false;
+        }
+        if (!fill_property(klass, vorn_handle_new(pb, nullptr), &info->properties[i], error))
+            return false;
+    }
+    vorn_class_set_property_info(klass, info);
+    return true;
+}
+
+// The null-terminated runtime methods of an event's other methods, or null without any.
+VornMethod **other_methods(VornClass *klass, VornArray *others)
+{
+    uint32_t count = array_length(others);
+    if (!count)
+        return nullptr;
+    auto **methods = static_cast<VornMethod **>(vorn_image_alloc0(klass->image, (count + 1) * sizeof(VornMethod *)));
+    uint32_t filled = 0;
+    for (uint32_t i = 0; i < count; i++) {
+        if (VornMethod *method = accessor(element<VornReflectionMethodBuilder>(others, i)))
+            methods[filled++] = method;
+    }
+    return methods;
+}
+
+bool fill_event(VornClass *klass, VornObject **eb_handle, VornEvent *event, VornError *error)
+{
+    auto *eb = reinterpret_cast<VornReflectionEventBuilder *>(*eb_handle);
+    event->parent = klass;
+    event->attrs = eb->attrs;
+    event->name = member_name(klass, eb->name, error);
+    if (!event->name)
+        return false;
+    eb = reinterpret_cast<VornReflectionEventBuilder *>(*eb_handle);
+    event->add = accessor(eb->add_method);
+    event->remove = accessor(eb->remove_method);
+    event->raise = accessor(eb->raise_method);
+    event->other = other_methods(klass, eb->other_methods);
+    store_cattrs(klass->image, event, reinterpret_cast<VornReflectionEventBuilder *>(*eb_handle)->cattrs);
+    return true;
+}
+
+bool create_events(VornClass *klass, VornObject **handle, VornError *error)
+{
+    uint32_t count = array_length(tb_of(handle)->events);
+    auto *info = static_cast<VornClassEventInfo *>(m_class_alloc0(klass, sizeof(VornClassEventInfo)));
+    info->count = count;
+    info->events = static_cast<VornEvent *>(vorn_image_alloc0(klass->image, (count + 1) * sizeof(VornEvent)));
+    for (uint32_t i = 0; i < count; i++) {
+        VornObject *eb = element<VornObject>(tb_of(handle)->events, i);
+        if (!eb) {
+            vorn_error_set_argument(error, "events", "An event builder is null");
+            return false;
+        }
+        if (!fill_event(klass, vorn_handle_new(eb, nullptr), &info->events[i], error))
+            return false;
+    }
+    vorn_class_set_event_info(klass, info);
+    return true;
+}
+
 bool create_nested(VornClass *klass, VornObject **handle, VornError *error)
 {
     GList *nested = nullptr;
@@ -619,7 +731,8 @@ bool create_members(VornClass *klass, VornObject **handle, VornError *error)
         return false;
     if (!create_nested(klass, handle, error))
         return false;
-    return create_fields(klass, handle, error);
+    return create_fields(klass, handle, error) && create_properties(klass, handle, error) &&
+           create_events(klass, handle, error);
 }
 
 VornObject **create_runtime_class(VornObject **handle, VornError *error)

@@ -360,6 +360,14 @@ const char *vorn_class_get_property_default_value(VornProperty *property, uint32
 {
     g_assert(property->attrs & PROPERTY_ATTRIBUTE_HAS_DEFAULT);
     VornImage *image = property->parent->image;
+    if (vorn_image_is_dynamic(image)) {
+        auto *record = static_cast<VornFieldDefaultValue *>(
+            vorn_image_property_lookup(image, property, VORN_PROP_DYNAMIC_DEFAULT_VALUE));
+        if (!record)
+            return nullptr;
+        *def_type = record->def_type;
+        return record->data;
+    }
     uint32_t row = vorn_metadata_get_constant_index(image, vorn_class_get_property_token(property), 0);
     if (!row || row > table_info_get_rows(&image->tables[VORN_TABLE_CONSTANT]))
         return nullptr;

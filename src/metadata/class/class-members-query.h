@@ -31,6 +31,10 @@ VornEvent *vorn_class_get_events(VornClass *klass, void **iter);
 VornClass *vorn_class_get_nested_types(VornClass *klass, void **iter);
 
 const char *vorn_class_get_field_default_value(VornClassField *field, uint32_t *def_type);
+// Key of an emitted image's property table under which a property's default value (a
+// VornFieldDefaultValue whose blob keeps its length prefix) is kept, emitted images having no
+// Constant table.
+constexpr uint32_t VORN_PROP_DYNAMIC_DEFAULT_VALUE = 0x1001;
 const char *vorn_class_get_property_default_value(VornProperty *property, uint32_t *def_type);
 const char *vorn_field_get_rva(VornClassField *field, int swizzle);
 const char *vorn_field_get_data(VornClassField *field);

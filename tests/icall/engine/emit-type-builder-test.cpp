@@ -59,6 +59,8 @@ TEST(EmitBuilderLayouts, MatchTheCoreLibrary)
 #define FB(f) {"RuntimeFieldBuilder", #f, offsetof(VornReflectionFieldBuilder, f)}
 #define AB(f) {"RuntimeAssemblyBuilder", #f, offsetof(VornReflectionAssemblyBuilder, f)}
 #define MOD(f) {"RuntimeModuleBuilder", #f, offsetof(VornReflectionModuleBuilder, f)}
+#define PB(f) {"RuntimePropertyBuilder", #f, offsetof(VornReflectionPropertyBuilder, f)}
+#define EB(f) {"RuntimeEventBuilder", #f, offsetof(VornReflectionEventBuilder, f)}
     const LayoutCase cases[] = {
         TB(tname), TB(nspace), TB(parent), TB(nesting_type), TB(pmodule), TB(attrs), TB(table_idx), TB(state),
         TB(is_byreflike), TB(cattrs), TB(subtypes), TB(generic_params), TB(ctors), TB(methods), TB(num_methods),
@@ -79,12 +81,18 @@ TEST(EmitBuilderLayouts, MatchTheCoreLibrary)
         {"SymbolType", "type_kind", offsetof(VornReflectionSymbolType, type_kind)},
         {"SymbolType", "rank", offsetof(VornReflectionSymbolType, rank)},
         {"RuntimeEnumBuilder", "tb", offsetof(VornReflectionEnumBuilder, tb)},
+        PB(name), PB(type), PB(attrs), PB(def_value), PB(get_method), PB(set_method), PB(cattrs), PB(typeb),
+        PB(table_idx), PB(parameters),
+        EB(name), EB(type), EB(attrs), EB(add_method), EB(remove_method), EB(raise_method), EB(other_methods),
+        EB(cattrs), EB(typeb), EB(table_idx),
     };
 #undef TB
 #undef MB
 #undef FB
 #undef AB
 #undef MOD
+#undef PB
+#undef EB
     for (const LayoutCase &c : cases) {
         VornClass *klass = emit_class(c.klass);
         ASSERT_NE(klass, nullptr) << c.klass;
