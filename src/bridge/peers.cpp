@@ -28,6 +28,7 @@
 #include "vm/objects/object-public.h"
 #include "vm/objects/object.h"
 #include "metadata/profiler/profiler.h"
+#include "metadata/profiler/profiler-gc-events.h"
 #include "vm/threads/threads.h"
 
 pthread_mutex_t framework_peer_release_lock;
@@ -36,8 +37,6 @@ namespace {
 
 pthread_mutex_t refcount_mutex = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
 
-constexpr int GC_EVENT_PRE_STOP_WORLD = 6;
-constexpr int GC_EVENT_POST_START_WORLD = 9;
 // The flags value quorvex_new_nsobject hands the creation callback.
 constexpr int32_t NEW_NSOBJECT_FLAGS = 2;
 
@@ -278,9 +277,9 @@ int32_t quorvex_gc_toggleref_callback(uint8_t flags, id handle, id (*get_handle)
 
 void quorvex_gc_event(int event)
 {
-    if (event == GC_EVENT_PRE_STOP_WORLD)
+    if (event == VORN_GC_EVENT_PRE_STOP_WORLD)
         pthread_mutex_lock(&framework_peer_release_lock);
-    else if (event == GC_EVENT_POST_START_WORLD)
+    else if (event == VORN_GC_EVENT_POST_START_WORLD)
         pthread_mutex_unlock(&framework_peer_release_lock);
 }
 

@@ -36,8 +36,8 @@ constexpr char RUNTIME_VERSION[] = "4.0.30319";
 constexpr char BUILD_VERSION[] = "1.0.0 (startup)";
 
 void *identity_ftnptr(void *addr) { return addr; }
-char *runtime_build_info(void) { return vorneg_g_strdup_printf("%s (%s)", RUNTIME_VERSION, BUILD_VERSION); }
-const char *runtime_build_version(void) { return BUILD_VERSION; }
+char *vorn_get_runtime_build_info(void) { return vorneg_g_strdup_printf("%s (%s)", RUNTIME_VERSION, BUILD_VERSION); }
+const char *vorn_get_runtime_build_version(void) { return BUILD_VERSION; }
 bool is_interpreter_enabled(void) { return vorn_use_interpreter; }
 void invalidate_transformed(void) { mini_get_interp_callbacks()->invalidate_transformed(); }
 void interp_jit_info_foreach(VornJitInfoFunc func, void *user_data) { mini_get_interp_callbacks()->jit_info_foreach(func, user_data); }
@@ -141,8 +141,8 @@ void mini_fill_runtime_callbacks(VornRuntimeCallbacks *callbacks)
     VornComponentDebugger *debugger = vorn_component_debugger();
     callbacks->create_ftnptr = identity_ftnptr;
     callbacks->get_addr_from_ftnptr = identity_ftnptr;
-    callbacks->get_runtime_build_info = runtime_build_info;
-    callbacks->get_runtime_build_version = runtime_build_version;
+    callbacks->get_runtime_build_info = vorn_get_runtime_build_info;
+    callbacks->get_runtime_build_version = vorn_get_runtime_build_version;
     callbacks->get_vtable_trampoline = mini_get_vtable_trampoline;
     callbacks->get_imt_trampoline = imt_trampoline;
     callbacks->imt_entry_inited = imt_entry_inited;

@@ -218,8 +218,9 @@ TEST(BridgePeers, TheCollectorRaisesSixBeforeStoppingAndNineAfterRestarting)
     void *cookie = vorn_threads_enter_gc_unsafe_region_internal(&stackdata);
     vorn_gc_collect(1);
     vorn_threads_exit_gc_unsafe_region_internal(cookie, &stackdata);
-    EXPECT_NE(std::string::npos, gc_events.find("6 0 ")) << gc_events;
-    EXPECT_NE(std::string::npos, gc_events.find("5 9 ")) << gc_events;
+    // Six before stopping, then the locked and stopped events before the collection's start (0);
+    // after its end (5) the resuming, resumed (nine) and unlocked events.
+    EXPECT_NE(std::string::npos, gc_events.find("6 10 7 0 5 8 9 11 ")) << gc_events;
 }
 
 TEST(BridgePeers, ADeadUserTypeObjectUnregistersOnceAndFreesItsHandle)

@@ -164,3 +164,5 @@ void vorn_object_register_finalizer(GCObject *obj)
     g_assertf(obj != nullptr, "%s", "obj != NULL");
     sgen_object_register_for_finalization(obj, (void *)sgen_client_run_finalize);
 }
+
+void vorn_object_register_finalizer_handle(GCObject **obj) { vorn_object_register_finalizer(*obj); }

@@ -29,6 +29,8 @@ void vorn_gc_register_finalizer_callbacks(VornGCFinalizerCallbacks *callbacks);
 // Queues the object for finalization when it dies (its finalizer runs through
 // sgen_client_run_finalize); obj must not be null.
 void vorn_object_register_finalizer(GCObject *obj);
+// The same for the object a handle holds.
+void vorn_object_register_finalizer_handle(GCObject **obj);
 // Whether the host wants to hear about the class's instances being queued (the vtable bit).
 bool sgen_client_class_is_finalization_aware(VornClass *klass);
 bool sgen_client_object_finalize_eagerly(GCObject *obj);

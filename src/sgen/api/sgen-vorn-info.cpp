@@ -16,6 +16,7 @@
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "sgen/collection/sgen-stw.h"
 #include "utils/vorn-coop-sync.h"
+#include "utils/vorn-threads-mach.h"
 
 uint8_t *vorn_gc_get_card_table(int *shift_bits, mword *card_mask)
 {
@@ -38,6 +39,8 @@ void *vorn_gc_get_nursery(int *shift_bits, size_t *size)
 
 int vorn_gc_get_generation(GCObject *obj) { return sgen_ptr_in_nursery(obj) ? 0 : 1; }
 int vorn_gc_max_generation(void) { return 1; }
+int vorn_gc_get_suspend_signal(void) { return vorn_threads_suspend_get_suspend_signal(); }
+int vorn_gc_get_restart_signal(void) { return vorn_threads_suspend_get_restart_signal(); }
 int vorn_gc_collection_count(int generation) { return sgen_gc_collection_count(generation); }
 
 int64_t vorn_gc_get_generation_size(int generation)

@@ -39,6 +39,9 @@ const char *vorn_gc_get_gc_name(void);
 int vorn_gc_is_disabled(void);
 int vorn_gc_is_null(void);
 int vorn_gc_user_markers_supported(void);
+// The thread layer's suspend and restart signals; -1 when it suspends without signals.
+int vorn_gc_get_suspend_signal(void);
+int vorn_gc_get_restart_signal(void);
 uint32_t vorn_gc_get_vtable_bits(VornClass *klass);
 // The string descriptor, whatever bitmap the runtime computed for the class.
 uintptr_t vorn_gc_make_descr_for_string(uintptr_t *bitmap, int numbits);

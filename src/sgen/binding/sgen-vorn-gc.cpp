@@ -35,6 +35,7 @@
 #include "vm/objects/runtime-invoke.h"
 #include "vm/domain/runtime-main.h"
 #include "vm/threads/threads.h"
+#include "vm/threads/thread-autorelease.h"
 
 // The counters' types: integers and 64-bit times of the collector's section.
 constexpr int COUNTER_GC_INT = (1 << 11) | 0;
@@ -69,8 +70,10 @@ void thread_started(void)
 bool may_execute_managed_code(void) { return !vorn_runtime_get_no_exec(); }
 bool in_root_domain(void) { return vorn_domain_get() == vorn_get_root_domain(); }
 
-void round_start(bool)
+void round_start(bool first_round)
 {
+    if (first_round)
+        vorn_thread_init_from_native();
     vorn_threads_perform_thread_dump();
     vorn_threads_exiting();
     if (vorn_profiler_counters.gc_finalizing_count)

@@ -23,6 +23,8 @@ std::vector<std::string> do_not_finalize_class_names;
 bool log_finalizers;
 bool vorn_gc_managed_allocator_enabled = true;
 
+void sgen_set_use_managed_allocator(bool flag) { vorn_gc_managed_allocator_enabled = flag; }
+
 void sgen_client_init(void)
 {
     // The runtime's thread callbacks reach the collector's thread hooks; they must be in place
@@ -78,9 +80,9 @@ bool sgen_client_handle_gc_debug(const char *opt)
     } else if (!strcmp(opt, "log-finalizers")) {
         log_finalizers = true;
     } else if (!strcmp(opt, "no-managed-allocator")) {
-        vorn_gc_managed_allocator_enabled = false;
+        sgen_set_use_managed_allocator(false);
     } else if (!strcmp(opt, "managed-allocator")) {
-        vorn_gc_managed_allocator_enabled = true;
+        sgen_set_use_managed_allocator(true);
     } else {
         return sgen_bridge_handle_gc_debug(opt);
     }

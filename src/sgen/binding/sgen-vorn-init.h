@@ -19,7 +19,8 @@ void sgen_client_print_gc_debug_usage(void);
 extern bool do_not_finalize;
 extern std::vector<std::string> do_not_finalize_class_names;
 extern bool log_finalizers;
-// Whether allocation may go through the managed allocators.
+// Whether allocation may go through the managed allocators; set only by the debugging options.
 extern bool vorn_gc_managed_allocator_enabled;
+void sgen_set_use_managed_allocator(bool flag);
 // Runtime start-up entry: counters, then the collector.
 void vorn_gc_base_init(void);

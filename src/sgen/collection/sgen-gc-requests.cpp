@@ -11,6 +11,7 @@
 #include "sgen/spaces/sgen-los.h"
 #include "sgen/core/sgen-log.h"
 #include "sgen/spaces/sgen-marksweep.h"
+#include "sgen/spaces/sgen-minor-collector.h"
 #include "sgen/spaces/sgen-memory-governor.h"
 #include "sgen/spaces/sgen-nursery-allocator.h"
 #include "sgen/spaces/sgen-alloc.h"
@@ -28,6 +29,10 @@ VornGCStats vorn_gc_stats;
 int sgen_current_collection_generation = -1;
 bool sgen_concurrent_collection_in_progress;
 SgenRememberedSet remset;
+
+SgenRememberedSet *sgen_get_remset(void) { return &remset; }
+SgenMajorCollector *sgen_get_major_collector(void) { return &sgen_major_collector; }
+SgenMinorCollector *sgen_get_minor_collector(void) { return &sgen_minor_collector; }
 
 static VornCoopMutex sgen_gc_mutex;
 static int64_t time_major_conc_collection_start;

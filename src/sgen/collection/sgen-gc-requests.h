@@ -26,6 +26,12 @@ extern int sgen_current_collection_generation;
 extern bool sgen_concurrent_collection_in_progress;
 // The remembered-set operations in use (card table).
 extern SgenRememberedSet remset;
+struct SgenMajorCollector;
+struct SgenMinorCollector;
+// The addresses of the statically allocated operation tables.
+SgenRememberedSet *sgen_get_remset(void);
+SgenMajorCollector *sgen_get_major_collector(void);
+SgenMinorCollector *sgen_get_minor_collector(void);
 
 constexpr uint64_t SGEN_MEMORY_PRESSURE_MIN_BUDGET = 4 * 1024 * 1024;
 constexpr uint64_t SGEN_MEMORY_PRESSURE_MAX_BUDGET = 40 * 1024 * 1024;

@@ -32,6 +32,7 @@
 #include "utils/vorn-threads-suspend.h"
 #include "utils/vorn-time.h"
 #include "sgen/core/gc-profiler-hooks.h"
+#include "metadata/profiler/profiler-gc-events.h"
 
 uint8_t world_is_stopped;
 int sgen_global_stop_count;
@@ -280,7 +281,7 @@ static bool in_stack(SgenClientThreadInfo *info, char *p)
     return p >= (char *)info->info.stack_start_limit && p < (char *)info->info.stack_end;
 }
 
-static void thread_stopped_callback(SgenClientThreadInfo *info)
+void sgen_client_stop_world_thread_stopped_callback(SgenClientThreadInfo *info)
 {
     info->ctx = vorn_thread_info_get_suspend_state(&info->info)->ctx;
     char *sp = (char *)info->ctx.gregs[VORN_AMD64_RSP] - RED_ZONE_SIZE;
@@ -289,7 +290,7 @@ static void thread_stopped_callback(SgenClientThreadInfo *info)
                                         (void *)info->ctx.gregs[VORN_AMD64_RIP]);
 }
 
-static void thread_restarted_callback(SgenClientThreadInfo *info)
+void sgen_client_stop_world_thread_restarted_callback(SgenClientThreadInfo *info)
 {
     sgen_binary_protocol_thread_restart((void *)vorn_thread_info_get_tid(&info->info));
 }
@@ -357,16 +358,18 @@ static void record_own_state(void)
     save_own_context(&self->ctx);
 }
 
-void sgen_client_stop_world(int generation, bool)
+void sgen_client_stop_world(int generation, bool serial)
 {
-    vorn_sgen_gc_event_pre_stop_world(generation);
+    vorn_sgen_gc_event_stop_world(VORN_GC_EVENT_PRE_STOP_WORLD, generation, serial);
     take_stop_locks();
+    vorn_sgen_gc_event_stop_world(VORN_GC_EVENT_PRE_STOP_WORLD_LOCKED, generation, serial);
     record_own_state();
     // The host's callback runs while the other threads still run.
     sgen_process_togglerefs();
     ++sgen_global_stop_count;
     stop_world_time = sgen_timestamp();
-    unified_suspend_all(VORN_THREAD_INFO_FLAGS_NO_GC, thread_stopped_callback);
+    unified_suspend_all(VORN_THREAD_INFO_FLAGS_NO_GC, sgen_client_stop_world_thread_stopped_callback);
+    vorn_sgen_gc_event_stop_world(VORN_GC_EVENT_POST_STOP_WORLD, generation, serial);
     int64_t elapsed = sgen_timestamp() - stop_world_time;
     sgen_debug_log(2, "stopping world (time: %d usec)\n", (int)(elapsed / 10));
     time_stop_world += elapsed;
@@ -385,16 +388,17 @@ void sgen_stop_world(int generation, bool serial_collection)
     sgen_binary_protocol_world_stopped(generation, sgen_timestamp(), -1, -1, -1, -1);
 }
 
-void sgen_client_restart_world(int generation, bool, int64_t *stw_time)
+void sgen_client_restart_world(int generation, bool serial, int64_t *stw_time)
 {
     vorn_sgen_gc_event_moves();
     vorn_sgen_gc_event_resize();
+    vorn_sgen_gc_event_stop_world(VORN_GC_EVENT_PRE_START_WORLD, generation, serial);
     foreach_listed_thread([](SgenClientThreadInfo *info) {
         info->stack_start = NULL;
         memset(&info->ctx, 0, sizeof info->ctx);
     });
     int64_t t0 = sgen_timestamp();
-    unified_resume_all(VORN_THREAD_INFO_FLAGS_NO_GC, thread_restarted_callback);
+    unified_resume_all(VORN_THREAD_INFO_FLAGS_NO_GC, sgen_client_stop_world_thread_restarted_callback);
     int64_t t1 = sgen_timestamp();
     sgen_debug_log(2, "restarting world (time: %d usec)\n", (int)((t1 - t0) / 10));
     time_restart_world += t1 - t0;
@@ -404,9 +408,10 @@ void sgen_client_restart_world(int generation, bool, int64_t *stw_time)
     sgen_debug_log(1, "restarted (pause time: %d usec, max: %d usec)\n", (int)(pause / 10),
                    (int)(max_stw_pause_time / 10));
     stopping_thread = nullptr;
+    vorn_sgen_gc_event_stop_world(VORN_GC_EVENT_POST_START_WORLD, generation, serial);
     release_stop_locks();
+    vorn_sgen_gc_event_stop_world(VORN_GC_EVENT_POST_START_WORLD_UNLOCKED, generation, serial);
     *stw_time = pause;
-    vorn_sgen_gc_event_post_start_world(generation);
 }
 
 void sgen_restart_world(int generation, bool serial_collection)

@@ -26,6 +26,10 @@ void vorn_sgen_init_stw(void);
 
 void sgen_client_stop_world(int generation, bool serial_collection);
 void sgen_client_restart_world(int generation, bool serial_collection, int64_t *stw_time);
+// Per-thread callbacks of a collection's stop and restart: the first records where the stopped
+// thread's registers and scannable stack are, the second writes the restart to the protocol.
+void sgen_client_stop_world_thread_stopped_callback(SgenClientThreadInfo *info);
+void sgen_client_stop_world_thread_restarted_callback(SgenClientThreadInfo *info);
 
 // Where the thread holding the GC lock entered the collector: its stack pointer at the call of
 // sgen_gc_lock (the slot of the return address), the return address and the callee-saved

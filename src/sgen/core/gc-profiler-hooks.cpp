@@ -10,6 +10,7 @@
 #include "utils/vorn-counters.h"
 #include "vm/tables/gc-services.h"
 #include "metadata/profiler/profiler.h"
+#include "metadata/profiler/profiler-gc-events.h"
 
 static SgenPointerQueue pinned_objects;
 static bool pinned_objects_ready;
@@ -89,12 +90,6 @@ constexpr PseudoRoot PSEUDO_ROOTS[] = {{1, VORN_ROOT_SOURCE_FINALIZER_QUEUE, "Fi
                                        {3, VORN_ROOT_SOURCE_EPHEMERON, "Ephemerons"},
                                        {4, VORN_ROOT_SOURCE_TOGGLEREF, "ToggleRefs"}};
 
-// The profiler's collection-start and collection-end event codes.
-constexpr uint32_t GC_EVENT_START = 0;
-constexpr uint32_t GC_EVENT_END = 5;
-constexpr uint32_t GC_EVENT_PRE_STOP_WORLD = 6;
-constexpr uint32_t GC_EVENT_POST_START_WORLD = 9;
-
 static uint32_t concurrent_flag(int generation)
 {
     return generation == GENERATION_OLD && sgen_concurrent_collection_in_progress;
@@ -104,7 +99,7 @@ void sgen_client_binary_protocol_collection_begin(int, int generation)
 {
     static bool pseudo_roots_registered;
     if (vorn_profiler_counters.gc_event_count)
-        vorn_profiler_raise_gc_event(GC_EVENT_START, (uint32_t)generation, concurrent_flag(generation));
+        vorn_profiler_raise_gc_event(VORN_GC_EVENT_START, (uint32_t)generation, concurrent_flag(generation));
     if (pseudo_roots_registered)
         return;
     pseudo_roots_registered = true;
@@ -116,19 +111,13 @@ void sgen_client_binary_protocol_collection_begin(int, int generation)
 void sgen_client_binary_protocol_collection_end(int, int generation, long long, long long)
 {
     if (vorn_profiler_counters.gc_event_count)
-        vorn_profiler_raise_gc_event(GC_EVENT_END, (uint32_t)generation, concurrent_flag(generation));
+        vorn_profiler_raise_gc_event(VORN_GC_EVENT_END, (uint32_t)generation, concurrent_flag(generation));
 }
 
-void vorn_sgen_gc_event_pre_stop_world(int generation)
+void vorn_sgen_gc_event_stop_world(uint32_t event, int generation, bool serial)
 {
     if (vorn_profiler_counters.gc_event_count)
-        vorn_profiler_raise_gc_event(GC_EVENT_PRE_STOP_WORLD, (uint32_t)generation, concurrent_flag(generation));
-}
-
-void vorn_sgen_gc_event_post_start_world(int generation)
-{
-    if (vorn_profiler_counters.gc_event_count)
-        vorn_profiler_raise_gc_event(GC_EVENT_POST_START_WORLD, (uint32_t)generation, concurrent_flag(generation));
+        vorn_profiler_raise_gc_event(event, (uint32_t)generation, serial);
 }
 
 // The resource kind of the collector's heap for the resource-limit check.

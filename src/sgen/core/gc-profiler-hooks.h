@@ -34,8 +34,8 @@ void sgen_client_total_allocated_heap_changed(size_t allocated_heap);
 void vorn_sgen_gc_event_resize(void);
 // The collecting thread's events around a stopped world: before it stops the other threads and
 // after it has restarted them (the bridge holds its peer-release lock in between).
-void vorn_sgen_gc_event_pre_stop_world(int generation);
-void vorn_sgen_gc_event_post_start_world(int generation);
+// One of the stop-the-world events (VornGCEvent 6 to 11), with the generation and serial flag.
+void vorn_sgen_gc_event_stop_world(uint32_t event, int generation, bool serial);
 
 // A copy moved an object: on a collector worker the pair waits in the worker queue; on any other
 // thread it joins the report buffer, which goes to the profiler every 32 pairs. The collecting

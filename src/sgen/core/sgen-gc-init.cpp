@@ -430,7 +430,7 @@ static bool handle_debug_output(const std::string &opt)
     else if (opt == "nursery-canaries") {
         do_verify_nursery = true;
         enable_nursery_canaries = true;
-        vorn_gc_managed_allocator_enabled = false;
+        sgen_set_use_managed_allocator(false);
     } else if (has_prefix(opt, "heap-dump=", &arg)) {
         sgen_nursery_clear_policy = CLEAR_AT_GC;
         sgen_debug_enable_heap_dump(arg);

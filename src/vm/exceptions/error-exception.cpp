@@ -198,6 +198,11 @@ VornObject *vorn_error_convert_to_exception(VornError *target_error) {
     return exc;
 }
 
+VornObject **vorn_error_convert_to_exception_handle(VornError *error)
+{
+    return vorn_handle_new(vorn_error_convert_to_exception(error), nullptr);
+}
+
 VornObject *vorn_class_get_exception_for_failure(VornClass *klass)
 {
     if (!vorn_class_has_failure(klass))

@@ -17,6 +17,8 @@ VornObject *vorn_error_prepare_exception(VornError *error, VornError *error_out)
 // the exception cannot be built, the result is the exception describing why (typically out
 // of memory or an execution-engine failure). Null, with the record untouched, for code 0.
 VornObject *vorn_error_convert_to_exception(VornError *target_error);
+// The same in a new handle of the caller's frame; a handle holding null for code 0.
+VornObject **vorn_error_convert_to_exception_handle(VornError *error);
 
 // The exception that a failed class's stored failure describes (a TypeLoadException for a
 // type-load failure); null when the class has not failed.

@@ -87,6 +87,11 @@ VornObject *vorn_exception_from_name(VornImage *image, const char *name_space, c
     return is_ok(&error) ? *exc : out_of_memory_stand_in(&error);
 }
 
+VornObject *vorn_exception_from_name_domain(VornDomain *, VornImage *image, const char *name_space, const char *name)
+{
+    return vorn_exception_from_name(image, name_space, name);
+}
+
 VornObject *vorn_exception_from_name_msg(VornImage *image, const char *name_space, const char *name, const char *msg)
 {
     VORN_STACKDATA(stackdata);
@@ -214,9 +219,31 @@ VornObject **vorn_get_exception_type_initialization_handle(const char *type_name
     return is_ok(error) ? obj : vorn_handle_new(nullptr, nullptr);
 }
 
+VornObject *vorn_get_exception_type_initialization_checked(const char *type_name, VornObject *inner, VornError *error)
+{
+    VornHandleFrame frame;
+    VornObject **inner_handle = vorn_handle_new(inner, nullptr);
+    return *vorn_get_exception_type_initialization_handle(type_name, inner_handle, error);
+}
+
+VornObject *vorn_get_exception_argument_out_of_range(const char *arg)
+{
+    VornHandleFrame frame;
+    VornError error;
+    error_init(&error);
+    VornObject **exc = vorn_exception_new_argument_out_of_range(arg, nullptr, &error);
+    VornObject *result = is_ok(&error) ? *exc : nullptr;
+    vorn_error_cleanup(&error);
+    return result;
+}
+
 static VornObject *system_exception(const char *name) { return vorn_exception_from_name(vorn_defaults.corlib, "System", name); }
 
 VornObject *vorn_get_exception_divide_by_zero(void) { return system_exception("DivideByZeroException"); }
+VornObject *vorn_get_exception_thread_abort(void)
+{
+    return vorn_exception_from_name(vorn_defaults.corlib, "System.Threading", "ThreadAbortException");
+}
 VornObject *vorn_get_exception_arithmetic(void) { return system_exception("ArithmeticException"); }
 VornObject *vorn_get_exception_overflow(void) { return system_exception("OverflowException"); }
 VornObject *vorn_get_exception_null_reference(void) { return system_exception("NullReferenceException"); }

@@ -19,6 +19,9 @@ VornObject **vorn_exception_new_by_name(VornImage *image, const char *name_space
 VornObject **vorn_exception_new_by_name_msg(VornImage *image, const char *name_space, const char *name,
                                             const char *msg, VornError *error);
 VornObject *vorn_exception_from_name(VornImage *image, const char *name_space, const char *name);
+// The same; exceptions are not kept per domain, so the domain is not used.
+VornObject *vorn_exception_from_name_domain(VornDomain *domain, VornImage *image, const char *name_space,
+                                            const char *name);
 VornObject *vorn_exception_from_name_msg(VornImage *image, const char *name_space, const char *name, const char *msg);
 VornObject **create_exception_two_strings(VornClass *klass, VornObject **a1, VornObject **a2, VornError *error);
 VornObject **vorn_exception_from_name_two_strings_checked(VornImage *image, const char *name_space, const char *name,
@@ -32,8 +35,12 @@ VornObject **vorn_exception_new_argument_null(const char *arg, VornError *error)
 VornObject **vorn_exception_new_argument_out_of_range(const char *arg, const char *msg, VornError *error);
 
 VornObject **vorn_get_exception_type_initialization_handle(const char *type_name, VornObject **inner, VornError *error);
+VornObject *vorn_get_exception_type_initialization_checked(const char *type_name, VornObject *inner, VornError *error);
 
 VornObject *vorn_get_exception_divide_by_zero(void);
+VornObject *vorn_get_exception_thread_abort(void);
+// Errors are swallowed: null when the exception could not be made.
+VornObject *vorn_get_exception_argument_out_of_range(const char *arg);
 VornObject *vorn_get_exception_arithmetic(void);
 VornObject *vorn_get_exception_overflow(void);
 VornObject *vorn_get_exception_null_reference(void);

@@ -67,7 +67,7 @@ void self_suspend_internal(VornThreadInternal *thread)
              "res == VORN_OS_EVENT_WAIT_RET_SUCCESS_0 || res == VORN_OS_EVENT_WAIT_RET_ALERTED");
 }
 
-VornObject *checkpoint_request(bool bypass_abort_protection)
+VornObject *vorn_thread_interruption_checkpoint_request(bool bypass_abort_protection)
 {
     VornThreadInternal *thread = vorn_thread_internal_current();
     if (!thread || !deliverable(load_word(thread)))
@@ -186,8 +186,15 @@ bool vorn_thread_resume_interruption(bool exec)
     return exc != nullptr;
 }
 
-VornObject *vorn_thread_interruption_checkpoint(void) { return checkpoint_request(false); }
-VornObject *vorn_thread_force_interruption_checkpoint_noraise(void) { return checkpoint_request(true); }
+VornObject *vorn_thread_interruption_checkpoint(void)
+{
+    return vorn_thread_interruption_checkpoint_request(false);
+}
+
+VornObject *vorn_thread_force_interruption_checkpoint_noraise(void)
+{
+    return vorn_thread_interruption_checkpoint_request(true);
+}
 
 // The thread's pending abort, to be rethrown at the end of a handler: only when no runtime-invoke
 // wrapper is on top and the engine says the stack is above the abort threshold.

@@ -10,22 +10,23 @@
 #include "sgen/core/gc-profiler-hooks.h"
 #include "utils/vorn-logger.h"
 #include "metadata/profiler/profiler.h"
+#include "metadata/profiler/profiler-gc-events.h"
 
 namespace sgen_collect {
 
-// The profiler's collection-start and collection-end event codes.
-constexpr int GC_EVENT_START = 0;
-constexpr int GC_EVENT_END = 5;
-
 static ProfilerEvents events;
 
-static void on_gc_event(VornLegacyProfiler *, int event, int)
+static void on_gc_event(void *, uint32_t event, uint32_t generation, uint32_t is_serial)
 {
-    if (event == GC_EVENT_START)
+    if (event == VORN_GC_EVENT_START)
         ++events.collection_starts;
-    else if (event == GC_EVENT_END)
+    else if (event == VORN_GC_EVENT_END)
         ++events.collection_ends;
+    std::lock_guard<std::mutex> guard(events.roots_lock);
+    events.gc_events.push_back({event, generation, is_serial});
 }
+
+static void on_legacy_gc_event(VornLegacyProfiler *, int, int) {}
 
 static void on_gc_resize(VornLegacyProfiler *, int64_t size)
 {
@@ -50,6 +51,14 @@ static void on_gc_root_register(void *, const uint8_t *start, uintptr_t size, ui
 }
 
 static void on_gc_root_unregister(void *, const uint8_t *start) { record_root({start, 0, 0, "", false}); }
+
+std::vector<GcEvent> ProfilerEvents::take_gc_events()
+{
+    std::lock_guard<std::mutex> guard(roots_lock);
+    std::vector<GcEvent> taken;
+    taken.swap(gc_events);
+    return taken;
+}
 
 std::vector<RootEvent> ProfilerEvents::root_events_at(const void *start)
 {
@@ -77,7 +86,9 @@ ProfilerEvents &profiler_events()
 {
     static bool installed = [] {
         vorn_profiler_install(reinterpret_cast<VornLegacyProfiler *>(&events), on_shutdown);
-        vorn_profiler_install_gc(on_gc_event, on_gc_resize);
+        vorn_profiler_install_gc(on_legacy_gc_event, on_gc_resize);
+        // Replaces the legacy forwarder, to hear the serial flag as well.
+        vorn_profiler_list()->callbacks.gc_event = on_gc_event;
         // The record just installed is the newest: it hears of deleted GC handles and roots too.
         vorn_profiler_list()->callbacks.gc_handle_deleted = on_gc_handle_deleted;
         __atomic_fetch_add(&vorn_profiler_counters.gc_handle_deleted_count, 1, __ATOMIC_ACQ_REL);

@@ -43,6 +43,14 @@ struct RootEvent {
     bool registered;
 };
 
+// A gc_event the profiler heard: its code, generation and serial flag.
+struct GcEvent {
+    uint32_t event;
+    uint32_t generation;
+    uint32_t serial;
+    bool operator==(const GcEvent &) const = default;
+};
+
 // What a profiler the tests register through the engine's profiler interface was told: collection
 // starts and ends, heap resizes (the last size), GC handles deleted, root (de)registrations and
 // the root reports. It also subscribes to the
@@ -56,6 +64,9 @@ struct ProfilerEvents {
     std::atomic<int> handles_deleted{0};
     std::mutex roots_lock;
     std::vector<RootEvent> roots;
+    // Every gc_event in order (under roots_lock); take_gc_events empties the list.
+    std::vector<GcEvent> gc_events;
+    std::vector<GcEvent> take_gc_events();
     // The root reports: every (root address, object) pair, and the largest count of one call.
     std::vector<std::pair<const void *, void *>> reported;
     uint64_t largest_report = 0;

@@ -154,6 +154,20 @@ TEST_F(FinalizationTest, AnUnreachableObjectIsQueuedOnceAndFinalizedOnce)
     EXPECT_FALSE(sgen_have_pending_finalizers());
 }
 
+// Registration through a handle queues the object the handle holds, like the direct form.
+TEST_F(FinalizationTest, RegisteringThroughAHandleQueuesItsObject)
+{
+    GCVTable *vt = vtable("Finalizable");
+    on_other_thread([&] {
+        GCObject *held = alloc(vt);
+        word(held, 2) = 4712;
+        vorn_object_register_finalizer_handle(&held);
+    });
+    collect_then([] { EXPECT_EQ(queued_with_id(&fin_ready_queue, 4712).size(), 1u); });
+    EXPECT_TRUE(finalizers_ran([] { return times_finalized(4712) >= 1; }));
+    EXPECT_EQ(times_finalized(4712), 1u);
+}
+
 TEST_F(FinalizationTest, CriticalFinalizersRunAfterTheReadyQueueIsEmpty)
 {
     ASSERT_NE(vorn_defaults.critical_finalizer_object, nullptr);

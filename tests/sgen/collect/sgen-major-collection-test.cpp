@@ -87,8 +87,11 @@ TEST(MajorCollectionTest, TheSweepZeroesDeadSlotsAndFreesEmptyBlocks)
         // Earlier collections may have flagged the class: nothing moves in this one.
         memset(evacuate_block_obj_sizes, 0, sizeof(int32_t) * (size_t)num_block_obj_sizes);
         collect_major();
-        // The second block held nothing: its check freed it.
+        // The second block held nothing: its check freed it, and the surviving bytes the
+        // governor reads count every block the sweep kept.
         CHILD_CHECK(failures, num_major_sections == sections - 1);
+        CHILD_CHECK(failures, major_have_swept());
+        CHILD_CHECK(failures, get_bytes_survived_last_sweep() == num_major_sections * ms_block_size);
         MarkSweepBlock *block = MS_BLOCK_FOR_OBJ(fill.objects[0]);
         // Force the lazy sweep of the kept block: the dead objects' payloads are zeroed.
         sweep_block(block);

@@ -10,7 +10,9 @@
 #include "sgen/collect/sgen-collect-support.h"
 #include "sgen/spaces/sgen-alloc.h"
 #include "sgen/collection/sgen-gc-requests.h"
+#include "sgen/spaces/sgen-cardtable.h"
 #include "sgen/spaces/sgen-marksweep.h"
+#include "sgen/spaces/sgen-minor-collector.h"
 #include "sgen/spaces/sgen-memory-governor.h"
 #include "sgen/collection/sgen-stw.h"
 #include "sgen/binding/sgen-vorn-threads.h"
@@ -127,6 +129,29 @@ TEST_F(RequestsTest, DegradedWarningsComeOncePerMajorPeriod)
         ++vorn_gc_stats.major_gc_count;
     }
     vorn_gc_stats.major_gc_count = majors;
+}
+
+} // namespace
+
+namespace {
+
+// The getters hand out the operation tables the collector's initialisation filled: the card
+// table's barriers, the mark-and-sweep major collector (its block size) and a minor collector
+// with a promotion allocator. A store recorded through the first is found by it.
+TEST(CollectorTables, TheGettersReturnTheInitialisedTables)
+{
+    SgenRememberedSet *tables_remset = sgen_get_remset();
+    ASSERT_NE(tables_remset->record_pointer, nullptr);
+    ASSERT_NE(tables_remset->find_address, nullptr);
+    EXPECT_GT(sgen_get_major_collector()->block_bytes, 0u);
+    EXPECT_NE(sgen_get_major_collector()->alloc_object, nullptr);
+    EXPECT_NE(sgen_get_minor_collector()->alloc_for_promotion, nullptr);
+    // A spare card marked: harmless, the next nursery collection only scans a little more.
+    static void *old_slot;
+    sgen_gc_lock();
+    tables_remset->record_pointer(&old_slot);
+    EXPECT_TRUE(tables_remset->find_address((char *)&old_slot));
+    sgen_gc_unlock();
 }
 
 } // namespace

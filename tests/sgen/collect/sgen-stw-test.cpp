@@ -23,6 +23,7 @@
 #include "sgen/collection/sgen-pinning.h"
 #include "sgen/binding/sgen-vorn-threads.h"
 #include "sgen/collection/sgen-stw.h"
+#include "metadata/profiler/profiler-gc-events.h"
 #include "support/bounded-wait.h"
 #include "support/host-start.h"
 #include "utils/vorn-linked-list-set.h"
@@ -354,6 +355,40 @@ TEST(StopTheWorld, EveryRestartReportsTheHeapSize)
     sgen_gc_lock();
     sgen_memgov_release_space(3 * GROWTH, SPACE_LOS);
     sgen_gc_unlock();
+}
+
+} // namespace
+
+namespace {
+
+// A stop and restart raise the six stop-the-world events in order, each with the stopped
+// generation and the caller's serial flag: before stopping, with the stop locks held, with the
+// threads stopped, before resuming, with the threads running and after the locks are released.
+TEST(StopTheWorld, StopAndRestartRaiseTheSixWorldEventsInOrder)
+{
+    ProfilerEvents &events = profiler_events();
+    struct Case {
+        int generation;
+        bool serial;
+    };
+    constexpr Case CASES[] = {{GENERATION_NURSERY, true}, {GENERATION_NURSERY, false}, {GENERATION_OLD, true},
+                              {GENERATION_OLD, false}};
+    for (const Case &c : CASES) {
+        sgen_gc_lock();
+        events.take_gc_events();
+        sgen_stop_world(c.generation, c.serial);
+        std::vector<GcEvent> while_stopped = events.take_gc_events();
+        sgen_restart_world(c.generation, c.serial);
+        std::vector<GcEvent> after_restart = events.take_gc_events();
+        sgen_gc_unlock();
+        auto at = [&](uint32_t event) { return GcEvent{event, (uint32_t)c.generation, (uint32_t)c.serial}; };
+        std::vector<GcEvent> expected_stop = {at(VORN_GC_EVENT_PRE_STOP_WORLD), at(VORN_GC_EVENT_PRE_STOP_WORLD_LOCKED),
+                                              at(VORN_GC_EVENT_POST_STOP_WORLD)};
+        std::vector<GcEvent> expected_restart = {at(VORN_GC_EVENT_PRE_START_WORLD), at(VORN_GC_EVENT_POST_START_WORLD),
+                                                 at(VORN_GC_EVENT_POST_START_WORLD_UNLOCKED)};
+        EXPECT_EQ(while_stopped, expected_stop) << c.generation << " " << c.serial;
+        EXPECT_EQ(after_restart, expected_restart) << c.generation << " " << c.serial;
+    }
 }
 
 } // namespace

@@ -437,6 +437,58 @@ TEST(SgenDebugOutput, BinaryProtocolWritesTheHeaderAndTheCollectionsEntries)
     EXPECT_TRUE(has_sweep);
 }
 
+uint64_t u64_at(const std::string &s, size_t at)
+{
+    uint64_t v;
+    memcpy(&v, s.data() + at, 8);
+    return v;
+}
+
+// A nursery object this frame's stack holds is pinned by the nursery collection: the pinning
+// entry of the protocol carries the per-generation totals (nursery objects and bytes first, then
+// the old generation's), and "print-pinning" writes the class table and the per-kind totals,
+// charging the object to the stack.
+TEST(SgenDebugOutput, PinningStatisticsReachTheProtocolAndTheDebugOutput)
+{
+    TempDir dir;
+    static std::string debug;
+    debug = "binary-protocol=" + dir.at("gc.bin") + ",print-pinning";
+    ChildResult r = run_child("major=marksweep", debug.c_str(), [] {
+        start_engine_in_child();
+        GCObject *volatile held = sgen_alloc_obj(holder_vtable(), 32);
+        sgen_gc_collect(GENERATION_NURSERY);
+        sgen_binary_protocol_flush_buffers(false);
+        if (!held)
+            _exit(2);
+    });
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<Entry> entries;
+    std::string bytes = read_file(dir.at("gc.bin"));
+    ASSERT_TRUE(parse_entries(bytes, HEADER.size(), &entries));
+    // Start-up may collect too: the last collection is the test's.
+    std::vector<const Entry *> pin_entries;
+    for (const Entry &e : entries)
+        if (e.type == PROTOCOL_ID_PIN_STATS)
+            pin_entries.push_back(&e);
+    ASSERT_FALSE(pin_entries.empty());
+    const std::string &last = pin_entries.back()->payload;
+    EXPECT_GE(i32_at(last, 0), 1) << "nursery objects pinned";
+    EXPECT_GE(u64_at(last, 4), 32u) << "nursery bytes pinned";
+    EXPECT_EQ(i32_at(last, 12) == 0, u64_at(last, 16) == 0u) << "old objects and bytes agree";
+    char header[128];
+    snprintf(header, sizeof header, "\n%-50s  %10s  %10s  %10s\n", "Class", "Stack", "Static", "Other");
+    EXPECT_NE(r.err.find(header), std::string::npos) << r.err;
+    std::regex totals_line("Total bytes pinned from stack: (\\d+)  static: 0  other: \\d+\n");
+    unsigned long stack_bytes = 0;
+    int reports = 0;
+    for (auto it = std::sregex_iterator(r.err.begin(), r.err.end(), totals_line); it != std::sregex_iterator(); ++it) {
+        stack_bytes = std::stoul((*it)[1]);
+        ++reports;
+    }
+    EXPECT_EQ(reports, (int)pin_entries.size()) << "one report per collection" << r.err;
+    EXPECT_GE(stack_bytes, 32u) << r.err;
+}
+
 TEST(SgenDebugOutput, BinaryProtocolRotatesKeepingTwoNumberedFiles)
 {
     TempDir dir;

@@ -110,4 +110,11 @@ TEST(CollectorInfo, InvokeWithGcLockReturnsTheFunctionsResult)
     EXPECT_EQ(result, (char *)&data + 1);
 }
 
+// Threads are suspended through Mach thread calls here, not signals: both numbers say none.
+TEST(CollectorInfo, NoSuspendOrRestartSignal)
+{
+    EXPECT_EQ(vorn_gc_get_suspend_signal(), -1);
+    EXPECT_EQ(vorn_gc_get_restart_signal(), -1);
+}
+
 } // namespace

@@ -13,7 +13,10 @@
 #include "vm-types-fixture.h"
 #include "metadata/errors/exception-errors.h"
 #include "vm/exceptions/exception-handling.h"
+#include "vm/exceptions/error-exception.h"
 #include "vm/exceptions/exception.h"
+#include "vm/tables/handle-stack.h"
+#include "metadata/class/class-lookup.h"
 #include "vm/domain/runtime-shutdown.h"
 #include "vm/objects/object.h"
 #include "vm/objects/string.h"
@@ -73,6 +76,52 @@ TEST_F(Exceptions, ArgumentExceptionsPickTheirConstructorByTheSecondText)
         EXPECT_NE(*exc, nullptr);
         EXPECT_EQ(log, std::vector<std::string>{c.expected});
     }
+}
+
+// The well-known exception getters each make a new object of their class; the swallowing
+// argument-out-of-range form passes the parameter name alone.
+TEST_F(Exceptions, WellKnownGettersMakeTheirClass)
+{
+    log_constructors("ArgumentOutOfRangeException");
+    struct Case {
+        VornObject *(*make)();
+        const char *name_space, *name;
+    } cases[] = {
+        {vorn_get_exception_thread_abort, "System.Threading", "ThreadAbortException"},
+        {[] { return vorn_get_exception_argument_out_of_range("count"); }, "System", "ArgumentOutOfRangeException"},
+        {[] { return vorn_exception_from_name_domain(nullptr, vm_test::corlib(), "System", "OverflowException"); },
+         "System", "OverflowException"},
+    };
+    for (const Case &c : cases) {
+        VornObject *first = c.make(), *second = c.make();
+        ASSERT_NE(first, nullptr) << c.name;
+        EXPECT_NE(first, second) << c.name;
+        EXPECT_EQ(vorn_object_get_class(first), vorn_class_load_from_name(corlib(), c.name_space, c.name));
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"ArgumentOutOfRangeException(count)", "ArgumentOutOfRangeException(count)"}));
+}
+
+// The object form of the type-initialisation factory, and an error record turned into a
+// handle: of the error's exception, or of null when the record is clear.
+TEST_F(Exceptions, TypeInitializationObjectAndErrorHandles)
+{
+    Error error;
+    VornObject *inner = vorn_get_exception_overflow();
+    VornObject *exc = vorn_get_exception_type_initialization_checked("N.C", inner, error.get());
+    EXPECT_TRUE(error.ok());
+    ASSERT_NE(exc, nullptr);
+    EXPECT_EQ(vorn_object_get_class(exc), corlib_class("System", "TypeInitializationException"));
+
+    VornHandleFrame frame;
+    VornError clear;
+    error_init(&clear);
+    EXPECT_EQ(*vorn_error_convert_to_exception_handle(&clear), nullptr);
+    VornError failed;
+    error_init(&failed);
+    vorn_error_set_generic_error(&failed, "System", "InvalidOperationException", "%s", "bad state");
+    VornObject **converted = vorn_error_convert_to_exception_handle(&failed);
+    ASSERT_NE(*converted, nullptr);
+    EXPECT_EQ(vorn_object_get_class(*converted), corlib_class("System", "InvalidOperationException"));
 }
 
 TEST_F(Exceptions, TypeLoadAndTokenFactories)

@@ -31,3 +31,18 @@
     ret
   }
 }
+
+// Stands for the core library's autorelease-pool class in the autorelease tests.
+.class public auto ansi beforefieldinit Fix.Pool extends [System.Private.CoreLib]System.Object
+{
+  .method public static void CreateAutoreleasePool() cil managed
+  {
+    .maxstack 1
+    ret
+  }
+  .method public static void DrainAutoreleasePool() cil managed
+  {
+    .maxstack 1
+    ret
+  }
+}
