@@ -12,10 +12,11 @@
 #include <cstddef>
 #include <cstring>
 
-#include "engine/aot-runtime.h"
 #include <initializer_list>
 
 #include "eglib/glib.h"
+#include "engine/aot-runtime.h"
+#include "engine/code-buffer-event.h"
 #include "engine/exception-dispatch.h"
 #include "engine/global-codeman.h"
 #include "engine/jit-tls.h"
@@ -24,6 +25,7 @@
 #include "engine/unwind.h"
 #include "arch/amd64/amd64-encoder.h"
 #include "metadata/class/class-services.h"
+#include "utils/vorn-threads-coop.h"
 #include "vm/tables/jit-info.h"
 #include "vm/objects/object-layout.h"
 
@@ -51,9 +53,11 @@ void emit_breakpoint(uint8_t *&code)
     amd64_byte(code, 0xCC);
 }
 
-// The generated code's trampoline description, when the caller asked for one.
+// Reports the generated code to the profiler and gives its trampoline description, when the
+// caller asked for one.
 void describe(VornTrampInfo **info, const char *name, uint8_t *start, uint8_t *end, GSList *unwind_ops)
 {
+    vorn_raise_code_buffer_event(start, end, VORN_CODE_BUFFER_EXCEPTION_HANDLING, nullptr);
     if (info)
         *info = vorn_tramp_info_create(name, start, (uint32_t)(end - start), nullptr, unwind_ops);
     else {
@@ -90,15 +94,6 @@ VornRestoreContextFunc get_restore_context(void)
     __builtin_unreachable();
 }
 
-// The entry a signal handler redirects its thread to: dispatch on the thread's own stack.
-void handle_signal_exception(void *obj)
-{
-    VornJitTls *jit_tls = vorn_tls_get_jit_tls();
-    VornContext ctx = jit_tls->ex_ctx;
-    vorn_handle_exception(&ctx, static_cast<VornObject *>(obj));
-    restore(&ctx);
-}
-
 // The exception a signal handler picked, made here on the thread's own stack. A null reference is
 // left to the dispatcher, which makes it with its message.
 VornObject *new_signal_exception(VornSignalException kind)
@@ -116,13 +111,36 @@ VornObject *new_signal_exception(VornSignalException kind)
     }
 }
 
-void handle_signal_exception_kind(void *kind)
+// What a redirected thread dispatches: an exception object, or the kind of one to make first.
+struct SignalException {
+    VornObject *exc;
+    bool make;
+    VornSignalException kind;
+};
+
+// Dispatches on the thread's own stack in GC-unsafe mode, whatever mode the signal found the
+// thread in; the region is left again before the jump into the handler's frame.
+[[noreturn]] void dispatch_signal_exception(SignalException what)
 {
     VornJitTls *jit_tls = vorn_tls_get_jit_tls();
     VornContext ctx = jit_tls->ex_ctx;
-    VornObject *exc = new_signal_exception(static_cast<VornSignalException>(reinterpret_cast<uintptr_t>(kind)));
+    VORN_STACKDATA(stackdata);
+    void *cookie = vorn_threads_enter_gc_unsafe_region_unbalanced_internal(&stackdata);
+    VornObject *exc = what.make ? new_signal_exception(what.kind) : what.exc;
     vorn_handle_exception(&ctx, exc);
+    vorn_threads_exit_gc_unsafe_region_unbalanced_internal(cookie, &stackdata);
     restore(&ctx);
+}
+
+// The entries a signal handler redirects its thread to.
+void handle_signal_exception(void *obj)
+{
+    dispatch_signal_exception({static_cast<VornObject *>(obj), false, {}});
+}
+
+void handle_signal_exception_kind(void *kind)
+{
+    dispatch_signal_exception({nullptr, true, static_cast<VornSignalException>(reinterpret_cast<uintptr_t>(kind))});
 }
 
 void redirect(void *sigctx, void (*func)(void *), void *arg)

@@ -17,25 +17,17 @@
 #include "engine/trampolines-amd64.h"
 #include "engine/unwind.h"
 #include "metadata/image/mem-manager.h"
-#include "metadata/profiler/profiler.h"
+#include "engine/code-buffer-event.h"
 
 namespace {
 
 enum Reg { RAX, RCX, RDX, RBX, RSP, RBP, RSI, RDI, R8, R9, R10, R11, R12, R13, R14, R15, RIP };
 
 constexpr int kArgRegs[] = {RDI, RSI, RDX, RCX, R8, R9};
-constexpr uint32_t kBufferStaticRgctx = 4;
-constexpr uint32_t kBufferHelper = 6;
 constexpr int32_t kRetMarshal = (int32_t)offsetof(VornGSharedVtCallInfo, ret_marshal);
 constexpr int32_t kVretArgReg = (int32_t)offsetof(VornGSharedVtCallInfo, vret_arg_reg);
 constexpr int32_t kVretSlot = (int32_t)offsetof(VornGSharedVtCallInfo, vret_slot);
 constexpr int32_t kStackUsage = (int32_t)offsetof(VornGSharedVtCallInfo, stack_usage);
-
-void raise_code_buffer(const uint8_t *buf, uint64_t size, uint32_t type)
-{
-    if (vorn_profiler_counters.jit_code_buffer_count)
-        vorn_profiler_raise_jit_code_buffer(buf, size, type, nullptr);
-}
 
 GSList *append_op(GSList *list, uint8_t op, int reg, int32_t val, const uint8_t *start, const uint8_t *code)
 {
@@ -186,7 +178,7 @@ uint8_t *vorn_arch_get_gsharedvt_trampoline(VornTrampInfo **info, bool aot)
     ops = append_op(ops, DW_CFA_same_value, RBP, 0, buf, code);
     amd64_ret(code);
     g_assert((code - buf) <= buf_len);
-    raise_code_buffer(buf, (uint64_t)(code - buf), kBufferHelper);
+    vorn_raise_code_buffer_event(buf, code, VORN_CODE_BUFFER_HELPER, nullptr);
     *info = vorn_tramp_info_create("gsharedvt_trampoline", buf, (uint32_t)(code - buf), nullptr, ops);
     return buf;
 }
@@ -206,7 +198,7 @@ uint8_t *vorn_arch_get_gsharedvt_arg_trampoline(VornGSharedVtCallInfo *info, voi
     }
     vorn_amd64_emit_reachable_jump(code, target);
     g_assert((code - start) <= buf_len);
-    raise_code_buffer(start, (uint64_t)(code - start), kBufferStaticRgctx);
+    vorn_raise_code_buffer_event(start, code, VORN_CODE_BUFFER_STATIC_RGCTX, nullptr);
     vorn_tramp_info_register(vorn_tramp_info_create(nullptr, start, (uint32_t)(code - start), nullptr, nullptr),
                              nullptr);
     return start;

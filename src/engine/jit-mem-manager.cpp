@@ -12,6 +12,7 @@
 #include "metadata/types/generic-inst.h"
 #include "metadata/image/mem-manager.h"
 #include "engine/jit-runtime.h"
+#include "engine/runtime-invoke.h"
 #include "vm/tables/jit-info.h"
 #include "vm/domain/root-domain.h"
 
@@ -86,7 +87,7 @@ static VornJitMemManager *new_jit_mem_manager(VornMemManager *mem_manager)
     info->delegate_trampoline_hash = vorneg_g_hash_table_new(delegate_tramp_key_hash, delegate_tramp_key_equal);
     info->seq_points = vorneg_g_hash_table_new_full(vorneg_g_direct_hash, nullptr, nullptr, vorneg_g_free);
     info->runtime_invoke_hash =
-        vorn_conc_hashtable_new_full(vorneg_g_direct_hash, nullptr, nullptr, vorneg_g_free);
+        vorn_conc_hashtable_new_full(vorneg_g_direct_hash, nullptr, nullptr, runtime_invoke_info_free);
     info->arch_seq_points = vorneg_g_hash_table_new(vorneg_g_direct_hash, nullptr);
     vorn_internal_hash_table_init(&info->interp_code_hash, interp_method_hash, interp_key_extract, interp_next_value);
     vorn_jit_code_hash_init(&info->jit_code_hash);

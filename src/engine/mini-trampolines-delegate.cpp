@@ -152,21 +152,33 @@ bool classify(DelegateCall &c, VornDelegate *delegate, VornDelegateTrampInfo *in
     return true;
 }
 
-// Steps 6 and 7: the delegate's code pointer.
+// The target's code as the delegate calls it.
+bool compile_code_pointer(DelegateCall &c, VornDelegate *delegate, VornError *error)
+{
+    void *code = vorn_jit_compile_method(c.m, error);
+    if (!code)
+        return false;
+    delegate->method_ptr = mini_add_method_trampoline(c.m, code, c.need_rgctx_tramp, c.need_unbox);
+    return true;
+}
+
+// Steps 6 and 7: the delegate's code pointer. A call-virtual delegate built inline by compiled
+// code has none yet (its record's cached pointer is filled only by delegates that are not), while
+// the plain invoke wrapper of an open delegate over a non-virtual method calls through it: it
+// gets the target's code here rather than a null pointer or a context trampoline around one.
 bool set_code_pointer(DelegateCall &c, VornDelegate *delegate, VornDelegateTrampInfo *info, VornError *error)
 {
     if (!c.callvirt) {
         if (c.enable_caching && c.m == info->method && info->method_ptr) {
             delegate->method_ptr = info->method_ptr;
-        } else {
-            void *code = vorn_jit_compile_method(c.m, error);
-            if (!code)
-                return false;
-            delegate->method_ptr = mini_add_method_trampoline(c.m, code, c.need_rgctx_tramp, c.need_unbox);
+            return true;
         }
-    } else if (c.need_rgctx_tramp) {
-        delegate->method_ptr = vorn_create_static_rgctx_trampoline(c.m, delegate->method_ptr);
+        return compile_code_pointer(c, delegate, error);
     }
+    if (!delegate->method_ptr)
+        return compile_code_pointer(c, delegate, error);
+    if (c.need_rgctx_tramp)
+        delegate->method_ptr = vorn_create_static_rgctx_trampoline(c.m, delegate->method_ptr);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "eglib/glib.h"
+#include "engine/code-buffer-event.h"
 #include "engine/generic-sharing.h"
 #include "engine/native-debugger-records.h"
 #include "engine/global-codeman.h"
@@ -181,8 +182,10 @@ void *vorn_create_specific_trampoline(VornMemManager *mem_manager, void *arg, Vo
                                       uint32_t *code_len)
 {
     uint32_t size = 0;
-    void *code = vorn_amd64_emit_specific_trampoline(arg, vorn_get_trampoline_code(tramp_type), mem_manager, &size);
-    vorn_lldb_save_specific_trampoline_info(arg, tramp_type, static_cast<uint8_t *>(code), size);
+    auto *code = vorn_amd64_emit_specific_trampoline(arg, vorn_get_trampoline_code(tramp_type), mem_manager, &size);
+    vorn_raise_code_buffer_event(code, code + size, VORN_CODE_BUFFER_SPECIFIC_TRAMPOLINE,
+                                 vorn_get_generic_trampoline_simple_name(tramp_type));
+    vorn_lldb_save_specific_trampoline_info(arg, tramp_type, code, size);
     if (code_len)
         *code_len = size;
     return code;

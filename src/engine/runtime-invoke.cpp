@@ -2,11 +2,15 @@
 // compiled runtime-invoke wrapper of its signature. Per method one VornRuntimeInvokeInfo lives in
 // its memory manager's runtime_invoke_hash: read without a lock, inserted under the manager's
 // lock, first insert wins. The wrapper is called as wrapper(obj, params, exc slot, target code)
-// and stores a thrown exception in the slot; a record never changes once published.
+// and stores a thrown exception in the slot; a record never changes once published. With the
+// debug option "dyn-runtime-invoke" a record holds a dynamic-call descriptor instead of a wrapper
+// of its own: the arguments are packed into a flat buffer that one wrapper for every signature,
+// compiled once per process, passes to the target.
 #include "engine/runtime-invoke.h"
 #include "engine/interp-switch.h"
 #include "interp/interp-services.h"
 
+#include <atomic>
 #include <cstring>
 #include <initializer_list>
 
@@ -23,6 +27,7 @@
 #include "marshal/runtime-invoke.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/class/class-internals.h"
+#include "metadata/class/class-members-query.h"
 #include "metadata/class/class-services.h"
 #include "metadata/types/inflate.h"
 #include "metadata/image/mem-manager.h"
@@ -41,6 +46,7 @@
 #include "vm/tables/jit-info.h"
 #include "vm/exceptions/error-exception.h"
 #include "vm/objects/object-layout.h"
+#include "vm/objects/object.h"
 
 namespace {
 
@@ -100,6 +106,40 @@ bool compile_target(VornMethod *method, VornRuntimeInvokeInfo *info, VornError *
     return true;
 }
 
+const VornDynCallServices *dyn_call;
+// The dynamic runtime-invoke wrapper's code, compiled once per process.
+std::atomic<void *> dyn_runtime_invoke;
+// The result of a dynamic call lands in a buffer on the caller's stack, where the collector sees
+// the references a returned value holds; larger results keep the compiled wrapper.
+constexpr size_t kDynCallMaxResult = 1024;
+
+// The bytes a result needs: a word, or a returned value type's instance size when larger; 0 when
+// the returned class failed to load.
+size_t dyn_call_ret_size(VornType *ret)
+{
+    bool value_type = ret->type == VORN_TYPE_VALUETYPE ||
+                      (ret->type == VORN_TYPE_GENERICINST && !vorn_type_is_reference(ret));
+    if (!value_type || ret->byref)
+        return 8;
+    VornClass *klass = vorn_class_from_vorn_type_internal(ret);
+    if (!klass || vorn_class_has_failure(klass))
+        return 0;
+    size_t size = (size_t)vorn_class_instance_size(klass);
+    return size > 8 ? size : 8;
+}
+
+// The descriptor of the target's signature when dynamic calls are asked for. A signature the
+// buffer cannot carry keeps the compiled wrapper: a debug option never ends the process.
+ArchDynCallInfo *prepare_dyn_call(VornMethod *method, VornRuntimeInvokeInfo *info)
+{
+    if (!mini_debug_options.dyn_runtime_invoke || !info->compiled_method || !dyn_call)
+        return nullptr;
+    size_t ret_size = dyn_call_ret_size(info->sig->ret);
+    if (ret_size == 0 || ret_size > kDynCallMaxResult)
+        return nullptr;
+    return dyn_call->prepare(is_string_ctor(method) ? vorn_marshal_get_string_ctor_signature(method) : info->sig);
+}
+
 VornRuntimeInvokeInfo *create_runtime_invoke_info(VornMethod *method, VornError *error)
 {
     auto *info = g_new0(VornRuntimeInvokeInfo, 1);
@@ -116,6 +156,9 @@ VornRuntimeInvokeInfo *create_runtime_invoke_info(VornMethod *method, VornError 
     }
     g_assert(info->vtable);
     info->ret_box_class = return_box_class(info->sig->ret);
+    info->dyn_call_info = prepare_dyn_call(method, info);
+    if (info->dyn_call_info)
+        return info;
     info->runtime_invoke = vorn_jit_compile_method_with_opt(
         wrapper, vorn_get_optimizations_for_method(wrapper, default_opt), false, error);
     if (!is_ok(error) || !info->runtime_invoke) {
@@ -138,7 +181,7 @@ VornRuntimeInvokeInfo *runtime_invoke_info(VornMethod *method, VornError *error)
     vorn_mem_manager_lock(mm);
     auto *existing = static_cast<VornRuntimeInvokeInfo *>(vorn_conc_hashtable_lookup(jit_mm->runtime_invoke_hash, method));
     if (existing) {
-        vorneg_g_free(info);
+        runtime_invoke_info_free(info);
         info = existing;
     } else {
         vorn_conc_hashtable_insert(jit_mm->runtime_invoke_hash, method, info);
@@ -159,7 +202,85 @@ VornObject *null_instance(VornObject **exc, VornError *error)
     return nullptr;
 }
 
+using DynRuntimeInvokeFunc = void (*)(uint8_t *buf, VornObject **exc, void *compiled_method, void *unused);
+
+DynRuntimeInvokeFunc get_dyn_runtime_invoke(VornError *error)
+{
+    if (void *code = dyn_runtime_invoke.load(std::memory_order_acquire))
+        return reinterpret_cast<DynRuntimeInvokeFunc>(code);
+    void *code = vorn_jit_compile_method_jit_only(vorn_marshal_get_runtime_invoke_dynamic(), error);
+    if (!code)
+        return nullptr;
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    dyn_runtime_invoke.store(code, std::memory_order_release);
+    return reinterpret_cast<DynRuntimeInvokeFunc>(code);
+}
+
+// Values by type: by-reference, reference and pointer arguments are passed as the address of
+// their slot in params, value types as the slot's content (already a pointer to the value).
+void **dyn_call_args(VornMethodSignature *sig, void **obj, void **params)
+{
+    void **args = g_new0(void *, sig->param_count + (sig->hasthis ? 1 : 0) + 1);
+    int n = 0;
+    if (sig->hasthis)
+        args[n++] = obj;
+    for (int i = 0; i < sig->param_count; i++) {
+        VornType *t = sig->params[i];
+        bool by_slot = t->byref || vorn_type_is_reference(t) || t->type == VORN_TYPE_PTR || t->type == VORN_TYPE_FNPTR;
+        args[n++] = by_slot ? &params[i] : params[i];
+    }
+    return args;
+}
+
+// The result of a dynamic call: a by-reference result is read through its pointer (a null one is
+// a NullReferenceException), a value is boxed into the record's class, a reference returned.
+VornObject *dyn_call_result(VornRuntimeInvokeInfo *info, uint8_t *ret, VornError *error)
+{
+    void *value = ret;
+    if (info->sig->ret->byref) {
+        value = *reinterpret_cast<void **>(ret);
+        if (!value) {
+            vorn_error_set_exception_instance(error, vorn_get_exception_null_reference());
+            return nullptr;
+        }
+    }
+    if (info->ret_box_class)
+        return vorn_value_box_checked(info->ret_box_class, value, error);
+    return *static_cast<VornObject **>(value);
+}
+
+VornObject *dyn_runtime_invoke_call(VornRuntimeInvokeInfo *info, void *obj, void **params, VornObject **exc,
+                                    VornError *error)
+{
+    DynRuntimeInvokeFunc invoke = get_dyn_runtime_invoke(error);
+    if (!invoke)
+        return nullptr;
+    alignas(16) uint8_t ret[kDynCallMaxResult] = {};
+    void **args = dyn_call_args(info->sig, &obj, params);
+    auto *buf = static_cast<uint8_t *>(vorneg_malloc0((size_t)dyn_call->get_buf_size(info->dyn_call_info)));
+    dyn_call->start(info->dyn_call_info, args, ret, buf);
+    invoke(buf, exc, info->compiled_method, nullptr);
+    dyn_call->finish(info->dyn_call_info, buf);
+    VornObject *result = exc && *exc ? nullptr : dyn_call_result(info, ret, error);
+    vorneg_g_free(buf);
+    vorneg_g_free(args);
+    return result;
+}
+
 }  // namespace
+
+void vorn_runtime_invoke_install_dyn_call(const VornDynCallServices *services)
+{
+    dyn_call = services;
+}
+
+void runtime_invoke_info_free(void *data)
+{
+    auto *info = static_cast<VornRuntimeInvokeInfo *>(data);
+    if (info->dyn_call_info)
+        dyn_call->free(info->dyn_call_info);
+    vorneg_g_free(info);
+}
 
 namespace {
 
@@ -210,9 +331,14 @@ VornObject *vorn_jit_runtime_invoke(VornMethod *method, void *obj, void **params
     VornObject **slot = exc;
     if (!slot && vorn_threads_suspend_policy() != VORN_THREADS_SUSPEND_FULL_PREEMPTIVE)
         slot = &local_exc;
-    auto wrapper = reinterpret_cast<RuntimeInvokeFunc>(info->runtime_invoke);
     ForeignUnwindGuard guard;
-    VornObject *result = wrapper(obj, params, slot, info->compiled_method);
+    VornObject *result = nullptr;
+    if (info->dyn_call_info) {
+        result = dyn_runtime_invoke_call(info, obj, params, slot, error);
+    } else {
+        auto wrapper = reinterpret_cast<RuntimeInvokeFunc>(info->runtime_invoke);
+        result = wrapper(obj, params, slot, info->compiled_method);
+    }
     guard.returned = true;
     if (local_exc) {
         reinterpret_cast<VornException *>(local_exc)->caught_in_unmanaged = 1;

@@ -1,9 +1,11 @@
 // The engine's runtime invoke: the per-method record runtime_invoke_hash keeps (compiled target,
-// compiled runtime-invoke wrapper, vtable, return-box class), built once and never changed.
+// compiled runtime-invoke wrapper or dynamic-call descriptor, vtable, return-box class), built
+// once and never changed. The dynamic calls are the code generator's, installed at start-up.
 #pragma once
 
 #include <cstdint>
 
+struct ArchDynCallInfo;
 struct VornClass;
 struct VornMethodSignature;
 struct VornVtable;
@@ -12,7 +14,7 @@ struct VornRuntimeInvokeInfo {
     void *compiled_method;  // target code (with its trampoline when needed); null for array accessors
     void *runtime_invoke;   // compiled runtime-invoke wrapper
     VornVtable *vtable;
-    void *dyn_call_info;    // dynamic-call descriptor; never prepared in this engine's modes
+    ArchDynCallInfo *dyn_call_info;  // dynamic-call descriptor ("dyn-runtime-invoke"), or null
     VornClass *ret_box_class;
     VornMethodSignature *sig;
     int32_t gsharedvt_invoke;
@@ -24,3 +26,17 @@ struct VornJitDynamicMethodInfo;
 struct VornMethod;
 // A dynamic method's compiled-code record, or null (under its memory manager's lock).
 VornJitDynamicMethodInfo *vorn_dynamic_code_hash_lookup(VornMethod *method);
+
+// The code generator's dynamic calls: a signature prepared once (null when its placement does not
+// fit the flat argument buffer), arguments packed into that buffer, the result unpacked after.
+struct VornDynCallServices {
+    ArchDynCallInfo *(*prepare)(VornMethodSignature *sig);
+    void (*free)(ArchDynCallInfo *info);
+    int (*get_buf_size)(ArchDynCallInfo *info);
+    void (*start)(ArchDynCallInfo *info, void **args, uint8_t *ret, uint8_t *buf);
+    void (*finish)(ArchDynCallInfo *info, uint8_t *buf);
+};
+void vorn_runtime_invoke_install_dyn_call(const VornDynCallServices *services);
+
+// The value destructor of runtime_invoke_hash: the descriptor, then the record.
+void runtime_invoke_info_free(void *info);

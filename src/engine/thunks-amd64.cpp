@@ -16,15 +16,13 @@
 #include "metadata/class/class-internals.h"
 #include "metadata/image/mem-manager.h"
 #include "vm/objects/object-layout.h"
-#include "metadata/profiler/profiler.h"
+#include "engine/code-buffer-event.h"
 #include "vm/types/vtable.h"
 
 namespace {
 
 enum Reg { RAX, RCX, RDX, RBX, RSP, RBP, RSI, RDI, R8, R9, R10, R11 };
 
-constexpr uint32_t kBufferImtTrampoline = 3;
-constexpr uint32_t kBufferDelegateInvoke = 8;
 constexpr int kDelegateThunkSize = 64;
 constexpr int kVirtualThunkSize = 20;
 constexpr int32_t kMethodPtr = (int32_t)offsetof(VornDelegate, method_ptr);
@@ -35,12 +33,6 @@ constexpr int kArgRegs[] = {RDI, RSI, RDX, RCX, R8, R9};
 
 uint8_t *has_target_thunk;
 uint8_t *static_thunks[VORN_DELEGATE_THUNK_MAX_SHIFTED + 1];
-
-void raise_code_buffer(const uint8_t *buf, uint64_t size, uint32_t type, const void *data)
-{
-    if (vorn_profiler_counters.jit_code_buffer_count)
-        vorn_profiler_raise_jit_code_buffer(buf, size, type, data);
-}
 
 void register_info(const char *name, uint8_t *start, uint8_t *end, VornMemManager *mem_manager)
 {
@@ -77,7 +69,7 @@ uint8_t *emit_delegate_thunk(bool has_target, int param_count)
         amd64_jump_rm(code, amd64_mem(RAX, kMethodPtr));
     }
     g_assert((code - start) <= kDelegateThunkSize);
-    raise_code_buffer(start, (uint64_t)(code - start), kBufferDelegateInvoke, nullptr);
+    vorn_raise_code_buffer_event(start, code, VORN_CODE_BUFFER_DELEGATE_INVOKE, nullptr);
     char *name = has_target ? vorneg_strdup("delegate_invoke_impl_has_target")
                             : vorneg_g_strdup_printf("delegate_invoke_impl_target_%d", param_count);
     register_info(name, start, code, nullptr);
@@ -223,7 +215,7 @@ void *vorn_arch_get_delegate_virtual_invoke_impl(VornMethodSignature *sig, VornM
     amd64_mov_reg_membase(code, RAX, RDI, 0, 8);
     amd64_jump_rm(code, amd64_mem(RAX, offset));
     g_assert((code - start) <= size);
-    raise_code_buffer(start, (uint64_t)(code - start), kBufferDelegateInvoke, nullptr);
+    vorn_raise_code_buffer_event(start, code, VORN_CODE_BUFFER_DELEGATE_INVOKE, nullptr);
     char *name = vorn_get_delegate_virtual_invoke_impl_name(load_imt_reg, offset);
     register_info(name, start, code, nullptr);
     vorneg_g_free(name);
@@ -254,7 +246,7 @@ uint8_t *vorn_amd64_emit_imt_thunk(VornMemManager *mem_manager, void **slots, Vo
             patch_branch(item->jmp_code, items[item->check_target_idx]->code_target);
     }
     g_assert(code - start <= size);
-    raise_code_buffer(start, (uint64_t)(code - start), kBufferImtTrampoline, nullptr);
+    vorn_raise_code_buffer_event(start, code, VORN_CODE_BUFFER_IMT_TRAMPOLINE, nullptr);
     register_info(nullptr, start, code, mem_manager);
     return start;
 }

@@ -19,7 +19,7 @@
 #include "metadata/types/generic-inst.h"
 #include "metadata/image/mem-manager.h"
 #include "vm/tables/jit-info.h"
-#include "metadata/profiler/profiler.h"
+#include "engine/code-buffer-event.h"
 #include "vm/domain/components.h"
 #include "vm/threads/threads.h"
 
@@ -34,12 +34,6 @@ namespace {
 
 enum Reg { RAX, RCX, RDX, RBX, RSP, RBP, RSI, RDI, R8, R9, R10, R11, R12, R13, R14, R15, RIP };
 
-// Profiler code-buffer kinds.
-constexpr uint32_t kBufferMethodTrampoline = 2;
-constexpr uint32_t kBufferStaticRgctx = 4;
-constexpr uint32_t kBufferSpecificTrampoline = 5;
-constexpr uint32_t kBufferHelper = 6;
-constexpr uint32_t kBufferExceptionHandling = 9;
 
 constexpr int kInterpTrampReserve = 512;
 constexpr int32_t kCallContextSize = 0x120;
@@ -51,12 +45,6 @@ constexpr int32_t ctx_slot(int reg) { return VORN_GTRAMP_CTX + 8 * reg; }
 constexpr int32_t xmm_slot(int j) { return kXmmSlots + 16 * j; }
 constexpr int32_t cc_greg(int reg) { return (int32_t)offsetof(VornCallContext, gregs) + 8 * reg; }
 constexpr int32_t cc_freg(int j) { return (int32_t)offsetof(VornCallContext, fregs) + 8 * j; }
-
-void raise_code_buffer(const uint8_t *buf, uint64_t size, uint32_t type, const void *data)
-{
-    if (vorn_profiler_counters.jit_code_buffer_count)
-        vorn_profiler_raise_jit_code_buffer(buf, size, type, data);
-}
 
 GSList *append_op(GSList *list, uint8_t op, int reg, int32_t val, const uint8_t *start, const uint8_t *code)
 {
@@ -326,7 +314,7 @@ uint8_t *create_far_jump_thunk(uint8_t *target)
     amd64_byte(code, 0x41);
     amd64_jump_rm(code, amd64_riprel(0));
     amd64_imm64(code, (uint64_t)(uintptr_t)target);
-    raise_code_buffer(thunk, (uint64_t)(code - thunk), kBufferHelper, nullptr);
+    vorn_raise_code_buffer_event(thunk, code, VORN_CODE_BUFFER_HELPER, nullptr);
     return thunk;
 }
 
@@ -385,7 +373,7 @@ uint8_t *vorn_amd64_emit_generic_trampoline(VornTrampolineType tramp_type, const
     emit_gtramp_pending_check(code, calls);
     emit_gtramp_exit(buf, code, tramp_type, &ops);
     g_assert((code - buf) <= kMaxCodeSize);
-    raise_code_buffer(buf, (uint64_t)(code - buf), kBufferHelper, nullptr);
+    vorn_raise_code_buffer_event(buf, code, VORN_CODE_BUFFER_HELPER, nullptr);
     describe(info, vorn_get_generic_trampoline_name(tramp_type), buf, code, ops);
     return buf;
 }
@@ -414,7 +402,6 @@ uint8_t *vorn_amd64_emit_specific_trampoline(void *arg, uint8_t *generic, VornMe
     else
         amd64_imm64(code, value);
     g_assert((uint32_t)(code - buf) <= size);
-    raise_code_buffer(buf, (uint64_t)(code - buf), kBufferSpecificTrampoline, nullptr);
     if (code_len)
         *code_len = size;
     return buf;
@@ -429,7 +416,7 @@ uint8_t *vorn_amd64_emit_unbox_trampoline(VornMemManager *mem_manager, VornMetho
     emit_mov_imm(code, RAX, (uint64_t)(uintptr_t)addr);
     amd64_jump_reg(code, RAX);
     g_assert((code - start) <= size);
-    raise_code_buffer(start, (uint64_t)(code - start), kBufferMethodTrampoline, method);
+    vorn_raise_code_buffer_event(start, code, VORN_CODE_BUFFER_METHOD_TRAMPOLINE, method);
     VornTrampInfo *info = vorn_tramp_info_create(nullptr, start, (uint32_t)(code - start), nullptr,
                                                  vorn_unwind_get_cie_program());
     vorn_tramp_info_register(info, mem_manager);
@@ -465,7 +452,7 @@ void *vorn_arch_get_static_rgctx_trampoline(VornMemManager *mem_manager, void *a
     emit_mov_imm(code, R10, (uint64_t)(uintptr_t)arg);
     vorn_amd64_emit_reachable_jump(code, addr);
     g_assert((code - start) <= buf_len);
-    raise_code_buffer(start, (uint64_t)(code - start), kBufferStaticRgctx, nullptr);
+    vorn_raise_code_buffer_event(start, code, VORN_CODE_BUFFER_STATIC_RGCTX, nullptr);
     VornTrampInfo *info = vorn_tramp_info_create(nullptr, start, (uint32_t)(code - start), nullptr,
                                                  vorn_unwind_get_cie_program());
     vorn_tramp_info_register(info, mem_manager);
@@ -579,7 +566,7 @@ uint8_t *vorn_amd64_emit_sdb_trampoline(bool single_step, void *func, VornTrampI
     ops = append_op(ops, DW_CFA_def_cfa, RSP, 8, start, code);
     amd64_ret(code);
     g_assert((code - start) <= tramp_size);
-    raise_code_buffer(start, (uint64_t)(code - start), kBufferHelper, nullptr);
+    vorn_raise_code_buffer_event(start, code, VORN_CODE_BUFFER_HELPER, nullptr);
     describe(info, single_step ? "sdb_single_step_trampoline" : "sdb_breakpoint_trampoline", start, code, ops);
     return start;
 }
@@ -632,7 +619,7 @@ uint8_t *vorn_arch_get_interp_to_native_trampoline(VornTrampInfo **info)
     amd64_sse_op(code, X86_SSE_F2, X86_SSE_MOVSD_STORE, 1, amd64_mem(R11, cc_freg(1)));
     emit_frame_exit(start, code, &ops);
     g_assert((code - start) <= kInterpTrampReserve);
-    raise_code_buffer(start, (uint64_t)(code - start), kBufferHelper, nullptr);
+    vorn_raise_code_buffer_event(start, code, VORN_CODE_BUFFER_HELPER, nullptr);
     describe(info, "interp_to_native_trampoline", start, code, ops);
     return start;
 }
@@ -660,7 +647,7 @@ uint8_t *vorn_arch_get_native_to_interp_trampoline(VornTrampInfo **info)
     amd64_sse_op(code, X86_SSE_F2, X86_SSE_MOVSD_LOAD, 1, amd64_mem(RSP, cc_freg(1)));
     emit_frame_exit(start, code, &ops);
     g_assert((code - start) <= kInterpTrampReserve);
-    raise_code_buffer(start, (uint64_t)(code - start), kBufferExceptionHandling, nullptr);
+    vorn_raise_code_buffer_event(start, code, VORN_CODE_BUFFER_EXCEPTION_HANDLING, nullptr);
     describe(info, "native_to_interp_trampoline", start, code, ops);
     return start;
 }

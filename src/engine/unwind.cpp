@@ -313,13 +313,16 @@ int vorn_unwind_get_dwarf_pc_reg(void)
 
 uint8_t *vorn_unwind_ops_encode_full(GSList *unwind_ops, uint32_t *out_len, bool allow_extended)
 {
-    uint8_t buf[VORN_UNWIND_MAX_PROGRAM];
+    // Room for one more operation past the limit: the longest (an advance plus an op with two
+    // LEB128 operands) takes 16 bytes, so a program is checked against the limit before each
+    // operation and once at the end.
+    static_assert(VORN_UNWIND_MAX_PROGRAM == 4096);
+    uint8_t buf[VORN_UNWIND_MAX_PROGRAM + 16];
     uint8_t *p = buf;
     uint32_t loc = 0;
     for (GSList *l = unwind_ops; l; l = l->next) {
         const auto *op = static_cast<const VornUnwindOp *>(l->data);
-        // The longest operation (advance plus an op with two LEB128 operands) takes 16 bytes.
-        g_assert(p - buf < VORN_UNWIND_MAX_PROGRAM - 16);
+        g_assert(p - buf < 4096);
         if (op->op == DW_CFA_vorn_advance_loc_to_epilogue) {
             if (allow_extended) {
                 g_assert(op->val == 0);
@@ -363,7 +366,7 @@ uint8_t *vorn_unwind_ops_encode_full(GSList *unwind_ops, uint32_t *out_len, bool
             g_assert_not_reached();
         }
     }
-    g_assert(p - buf < VORN_UNWIND_MAX_PROGRAM);
+    g_assert(p - buf < 4096);
     *out_len = (uint32_t)(p - buf);
     auto *res = static_cast<uint8_t *>(vorneg_malloc(*out_len ? *out_len : 1));
     memcpy(res, buf, *out_len);

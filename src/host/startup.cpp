@@ -15,6 +15,7 @@
 #include "engine/debug-options.h"
 #include "engine/optimization-flags.h"
 #include "engine/patch-resolve.h"
+#include "engine/runtime-invoke.h"
 #include "engine/exception-dispatch.h"
 #include "engine/exceptions.h"
 #include "engine/generic-sharing.h"
@@ -33,6 +34,7 @@
 #include "interp/interp-services.h"
 #include "arch/amd64/arch-cpu.h"
 #include "jit/amd64/amd64-call-info.h"
+#include "jit/amd64/amd64-dyncall.h"
 #include "jit/jit-driver.h"
 #include "jit/opt/jit-emulation.h"
 #include "jit/jit-gc-hooks.h"
@@ -249,6 +251,10 @@ VornDomain *mini_init(const char *root_domain_name)
     vorn_jit_set_delegate_services(&delegate_services);
     vorn_jit_install_compile_method_inner(vorn_jit_compile_method_inner);
     vorn_gsharedvt_install_place_args(get_call_info);
+    static const VornDynCallServices dyn_call_services = {vorn_arch_dyn_call_prepare, vorn_arch_dyn_call_free,
+                                                          vorn_arch_dyn_call_get_buf_size, vorn_arch_start_dyn_call,
+                                                          vorn_arch_finish_dyn_call};
+    vorn_runtime_invoke_install_dyn_call(&dyn_call_services);
     vorn_jit_install_register_opcode_emulation(mini_register_opcode_emulation);
     vorn_jit_compilation_data_init();                                    // 8
     if (!default_opt_set)                                                // 9

@@ -18,6 +18,7 @@
 #include "engine/stack-walk.h"
 #include "engine/tramp-info.h"
 #include "engine/unwind.h"
+#include "metadata/profiler/profiler.h"
 #include "arch/amd64/amd64-encoder.h"
 #include "vm/tables/jit-info.h"
 #include "support/amd64-registers.h"
@@ -88,6 +89,63 @@ TEST(ExceptionsAmd64, GeneratedCodeSizes)
     EXPECT_STREQ(info->name, "call_filter");
     EXPECT_EQ(info->unwind_ops, nullptr);
     vorn_tramp_info_free(info);
+}
+
+// Code buffers the profiler was told about while a test listened.
+struct CodeBufferEvent {
+    const uint8_t *buffer;
+    uint64_t size;
+    uint32_t kind;
+};
+std::vector<CodeBufferEvent> code_buffers;
+
+void on_code_buffer(void *, const uint8_t *buffer, uint64_t size, uint32_t kind, const void *)
+{
+    code_buffers.push_back({buffer, size, kind});
+}
+
+// A profiler that listens for code buffers for the test's duration.
+struct CodeBufferListener {
+    CodeBufferListener()
+    {
+        static VornProfilerRecord *profiler = [] {
+            VornProfilerRecord *record = vorn_profiler_create(nullptr);
+            record->callbacks.jit_code_buffer = on_code_buffer;
+            return record;
+        }();
+        (void)profiler;
+        code_buffers.clear();
+        __atomic_fetch_add(&vorn_profiler_counters.jit_code_buffer_count, 1, __ATOMIC_ACQ_REL);
+    }
+    ~CodeBufferListener() { __atomic_fetch_sub(&vorn_profiler_counters.jit_code_buffer_count, 1, __ATOMIC_ACQ_REL); }
+};
+
+TEST(ExceptionsAmd64, EveryGeneratorReportsItsCodeAsExceptionHandlingCode)
+{
+    ensure_tables();
+    using Generator = uint8_t *(*)(VornTrampInfo **, bool);
+    struct Case {
+        const char *name;
+        Generator generate;
+    } cases[] = {
+        {"restore_context", vorn_arch_get_restore_context},
+        {"call_filter", vorn_arch_get_call_filter},
+        {"throw_exception", vorn_arch_get_throw_exception},
+        {"rethrow_exception", vorn_arch_get_rethrow_exception},
+        {"rethrow_preserve_exception", vorn_arch_get_rethrow_preserve_exception},
+        {"throw_corlib_exception", vorn_arch_get_throw_corlib_exception},
+    };
+    for (const Case &c : cases) {
+        CodeBufferListener listener;
+        VornTrampInfo *info = nullptr;
+        uint8_t *code = c.generate(&info, false);
+        ASSERT_EQ(code_buffers.size(), 1u) << c.name;
+        EXPECT_EQ(code_buffers[0].buffer, code) << c.name;
+        EXPECT_EQ(code_buffers[0].size, (uint64_t)info->code_size) << c.name;
+        EXPECT_EQ(code_buffers[0].kind, 9u) << c.name;
+        EXPECT_STREQ(info->name, c.name);
+        vorn_tramp_info_free(info);
+    }
 }
 
 TEST(ExceptionsAmd64, RestoreContextJumpsWithTheContextsRegisters)

@@ -8,16 +8,19 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/debug-options.h"
 #include "engine/jit-compile-on-demand.h"
 #include "engine/jit-mem-manager.h"
 #include "engine/jit-runtime.h"
 #include "engine/jit-tls.h"
+#include "engine/runtime-invoke.h"
 #include "jit/jit-driver.h"
 #include "marshal/wrapper-types.h"
 #include "metadata/assembly/assembly-load-context.h"
@@ -383,6 +386,104 @@ TEST_F(RuntimeInvoke, ThreadsRacingForOneRecordKeepOne)
     VornObject *exc = nullptr;
     ASSERT_NE(vorn_jit_runtime_invoke(one, *held, nullptr, &exc, &error), nullptr);
     EXPECT_EQ(invoke_record(one), info);
+}
+
+// ---- Runtime invoke through dynamic calls ("dyn-runtime-invoke") ----
+
+class DynRuntimeInvoke : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        start();
+        mini_debug_options.dyn_runtime_invoke = 1;
+    }
+    void TearDown() override { mini_debug_options.dyn_runtime_invoke = 0; }
+};
+
+template <typename T> T unboxed_as(VornObject *obj) { return *static_cast<T *>(vorn_object_unbox_internal(obj)); }
+
+struct Big {
+    int64_t a, b, c, d;
+    bool operator==(const Big &o) const { return a == o.a && b == o.b && c == o.c && d == o.d; }
+};
+
+// Each call goes through a record holding a descriptor and no wrapper of its own; the one
+// dynamic wrapper serves every signature.
+TEST_F(DynRuntimeInvoke, ArgumentsOfEveryKindReachTheTargetAndResultsComeBack)
+{
+    VornError error;
+    VornObject **self = vorn_handle_push(vorn_object_new_checked(method_of("Program", "Field", 0)->klass, &error));
+    ASSERT_TRUE(is_ok(&error));
+    int32_t i4 = 3;
+    int64_t i8 = 4;
+    double r8 = 0.5;
+    float r4 = 0.25f;
+    int32_t forty_one = 41;
+    int64_t first = 1;
+    Big in = {2, 3, 4, 5};
+    int wrappers_before = wrapper_compiles;
+    struct Case {
+        const char *name;
+        int params;
+        void *obj;
+        std::vector<void *> args;
+        std::function<void(VornObject *)> check;
+    } cases[] = {
+        {"DynSum", 4, nullptr, {&i4, &i8, &r8, &r4},
+         [](VornObject *r) { EXPECT_EQ(unboxed_as<double>(r), 7.75); }},
+        {"DynSame", 1, nullptr, {*self}, [&](VornObject *r) { EXPECT_EQ(r, *self); }},
+        {"DynTag", 1, *self, {&forty_one}, [](VornObject *r) { EXPECT_EQ(unboxed_as<int32_t>(r), 42); }},
+        {"DynBig", 2, nullptr, {&first, &in},
+         [](VornObject *r) { EXPECT_EQ(unboxed_as<Big>(r), (Big {1, 5, 4, 3})); }},
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VornMethod *method = method_of("Program", c.name, c.params);
+        for (int call = 0; call < 2; call++) {
+            VornObject *exc = nullptr;
+            VornObject *result = vorn_jit_runtime_invoke(method, c.obj, c.args.data(), &exc, &error);
+            ASSERT_TRUE(is_ok(&error)) << vorn_error_get_message(&error);
+            ASSERT_EQ(exc, nullptr);
+            ASSERT_NE(result, nullptr);
+            c.check(result);
+        }
+        auto *record = static_cast<VornRuntimeInvokeInfo *>(invoke_record(method));
+        ASSERT_NE(record, nullptr);
+        EXPECT_NE(record->dyn_call_info, nullptr);
+        EXPECT_EQ(record->runtime_invoke, nullptr);
+    }
+    EXPECT_LE(wrapper_compiles - wrappers_before, 1);
+}
+
+TEST_F(DynRuntimeInvoke, ANullByReferenceResultIsANullReference)
+{
+    VornError error;
+    VornObject *exc = nullptr;
+    EXPECT_EQ(vorn_jit_runtime_invoke(method_of("Program", "DynNullRef", 0), nullptr, nullptr, &exc, &error), nullptr);
+    ASSERT_FALSE(is_ok(&error));
+    VornObject *failure = vorn_error_convert_to_exception(&error);
+    ASSERT_NE(failure, nullptr);
+    EXPECT_STREQ(vorn_object_get_class(failure)->name, "NullReferenceException");
+}
+
+TEST_F(DynRuntimeInvoke, AThrownExceptionGoesToTheSlotOrTheError)
+{
+    VornMethod *fail = method_of("Program", "DynFail", 1);
+    int32_t x = 1;
+    void *params[] = {&x};
+    VornObject *exc = nullptr;
+    VornError error;
+    EXPECT_EQ(vorn_jit_runtime_invoke(fail, nullptr, params, &exc, &error), nullptr);
+    EXPECT_TRUE(is_ok(&error));
+    ASSERT_NE(exc, nullptr);
+    EXPECT_STREQ(vorn_object_get_class(exc)->name, "InvalidOperationException");
+    EXPECT_EQ(vorn_jit_runtime_invoke(fail, nullptr, params, nullptr, &error), nullptr);
+    ASSERT_FALSE(is_ok(&error));
+    VornObject *caught = vorn_error_convert_to_exception(&error);
+    ASSERT_NE(caught, nullptr);
+    EXPECT_STREQ(vorn_object_get_class(caught)->name, "InvalidOperationException");
+    EXPECT_EQ(reinterpret_cast<VornException *>(caught)->caught_in_unmanaged, 1);
+    EXPECT_NE(static_cast<VornRuntimeInvokeInfo *>(invoke_record(fail))->dyn_call_info, nullptr);
 }
 
 }  // namespace

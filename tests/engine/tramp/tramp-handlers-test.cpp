@@ -35,6 +35,7 @@
 #include "metadata/class/class-lookup.h"
 #include "metadata/class/class-methods-slots.h"
 #include "metadata/class/class-services.h"
+#include "metadata/profiler/profiler.h"
 #include "utils/vorn-error-services.h"
 #include "utils/vorn-context.h"
 #include "vm/domain/components.h"
@@ -476,6 +477,37 @@ TEST_F(TrampHandlers, CastDetailsAreKeptOnlyWithTheCastsOption)
 
 // Vtable-trampoline array growth is process-wide: each case runs in a fresh process. Start-up's
 // own vtables may have made the array already, at its first size.
+// Code buffers reported to the profiler while the test listened: kind and data word.
+std::vector<std::pair<uint32_t, const void *>> code_buffers;
+
+void on_code_buffer(void *, const uint8_t *, uint64_t, uint32_t kind, const void *data)
+{
+    code_buffers.emplace_back(kind, data);
+}
+
+TEST_F(TrampHandlers, SpecificTrampolinesReportTheirKindsSimpleName)
+{
+    static VornProfilerRecord *profiler = [] {
+        VornProfilerRecord *record = vorn_profiler_create(nullptr);
+        record->callbacks.jit_code_buffer = on_code_buffer;
+        return record;
+    }();
+    (void)profiler;
+    const struct {
+        VornTrampolineType kind;
+        const char *name;
+    } cases[] = {{VORN_TRAMPOLINE_JIT, "jit"}, {VORN_TRAMPOLINE_JUMP, "jump"}, {VORN_TRAMPOLINE_VCALL, "vcall"}};
+    for (const auto &c : cases) {
+        code_buffers.clear();
+        __atomic_fetch_add(&vorn_profiler_counters.jit_code_buffer_count, 1, __ATOMIC_ACQ_REL);
+        vorn_create_specific_trampoline(mini_get_default_mem_manager(), method_of("Impl", "Virt"), c.kind, nullptr);
+        __atomic_fetch_sub(&vorn_profiler_counters.jit_code_buffer_count, 1, __ATOMIC_ACQ_REL);
+        ASSERT_EQ(code_buffers.size(), 1u) << c.name;
+        EXPECT_EQ(code_buffers[0].first, 5u) << c.name;
+        EXPECT_STREQ(static_cast<const char *>(code_buffers[0].second), c.name);
+    }
+}
+
 TEST(TrampVtableArray, GrowsByDoublingFromItsFirstSize)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

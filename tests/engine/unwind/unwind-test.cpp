@@ -98,6 +98,45 @@ TEST(UnwindEncode, EpilogueMarkerOnlyWhenAllowed)
     EXPECT_EQ(list.encode(false), (Bytes {0x0c, 0x07, 0x08, 0x0e, 0x08}));
 }
 
+// A list of n one-byte operations (remember state) encodes to exactly n bytes.
+Bytes encode_one_byte_ops(size_t n)
+{
+    std::vector<VornUnwindOp> ops(n, op(DW_CFA_remember_state, 0, 0, 0));
+    GSList *list = nullptr;
+    for (auto &o : ops)
+        list = vorneg_g_slist_prepend(list, &o);
+    uint32_t len = 0;
+    uint8_t *bytes = vorn_unwind_ops_encode(list, &len);
+    Bytes out(bytes, bytes + len);
+    vorneg_g_free(bytes);
+    vorneg_g_slist_free(list);
+    return out;
+}
+
+TEST(UnwindEncode, ProgramsUpTo4095BytesEncode)
+{
+    for (size_t n : {4079u, 4080u, 4081u, 4094u, 4095u})
+        EXPECT_EQ(encode_one_byte_ops(n).size(), n) << n << " operations";
+}
+
+TEST(UnwindEncodeDeathTest, AProgramOf4096BytesIsRefused)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(encode_one_byte_ops(4096), "p - buf < 4096");
+    // The last operation is the longest form: it is written past the limit, then refused.
+    EXPECT_DEATH(
+        {
+            std::vector<VornUnwindOp> ops(4090, op(DW_CFA_remember_state, 0, 0, 0));
+            ops.push_back(op(DW_CFA_def_cfa, RSP, INT32_MAX, 100000));
+            GSList *list = nullptr;
+            for (auto &o : ops)
+                list = vorneg_g_slist_append(list, &o);
+            uint32_t len = 0;
+            vorn_unwind_ops_encode(list, &len);
+        },
+        "p - buf < 4096");
+}
+
 TEST(UnwindCache, EqualBlobsShareAnIndexAndGrowNothing)
 {
     const uint8_t a[] = {0x0c, 0x07, 0x08, 0x90, 0x01, 0x7e};

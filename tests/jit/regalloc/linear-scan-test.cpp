@@ -2,6 +2,7 @@
 // variants, the sorted-list helpers, and the driver step's refusal of overflowed ranges.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "eglib/glist.h"
@@ -191,6 +192,57 @@ TEST(LinearScanIntervals, CostlierVariableEvictsTheFirstActive)
     EXPECT_EQ(s.reg(0), -1);
     EXPECT_EQ(s.reg(1), -1);
     EXPECT_EQ(s.reg(2), 15);
+}
+
+std::string scan_trace;
+
+// The lines a scan prints at verbosity 3 (nothing below it).
+std::string traced(Scan &s, const std::vector<int> &regs, int verbose = 3)
+{
+    s.u.cfg->verbose = verbose;
+    scan_trace.clear();
+    GPrintFunc old = vorneg_set_print_handler([](const char *text) { scan_trace += text; });
+    s.run(regs);
+    vorneg_set_print_handler(old);
+    return scan_trace;
+}
+
+TEST(LinearScan, VerbosityThreeNamesEachDecision)
+{
+    // One register: the first holds it, the second (cheaper, overlapping) stays in memory, the
+    // third reuses it after the first ends; the gains (12) pay for the register.
+    Scan s({{1, 10, 10}, {2, 10, 1}, {20, 30, 2}});
+    int32_t d0 = s.vars[0]->dreg, d2 = s.vars[2]->dreg;
+    std::string want = "ALLOCATED R" + std::to_string(d0) + "(0) TO HREG 15 COST 10\n" + "NOT REGVAR: 1\n" +
+                       "ALLOCATED R" + std::to_string(d2) + "(2) TO HREG 15 COST 2\n";
+    EXPECT_EQ(traced(s, {15}), want);
+    // A lone local whose cost does not exceed the register's save cost.
+    Scan costly({{1, 10, 2}});
+    EXPECT_EQ(traced(costly, {14}), "COSTLY: R0 C2 C2 r14\n");
+    Scan quiet({{1, 10, 10}});
+    EXPECT_EQ(traced(quiet, {15}, 2), "");
+}
+
+TEST(LinearScanIntervals, VerbosityThreeNamesEachRegisterVariable)
+{
+    Scan s({{0, 0, 10}, {0, 0, 5, OP_ARG}});
+    add(s.u, s.vars[0], {{0, 10}});
+    add(s.u, s.vars[1], {{2, 8}});
+    int32_t d0 = s.vars[0]->dreg, d1 = s.vars[1]->dreg;
+    // Gains per register index less the save cost of 2: 8 and 3; an argument costs 1.
+    EXPECT_EQ(traced(s, {15, 14}),
+              "REGVAR R" + std::to_string(d0) + " G8 C0 r15\n" + "REGVAR R" + std::to_string(d1) + " G3 C1 r14\n");
+}
+
+TEST(LinearScanDeathTest, RegisterNumbersBeyondTheGainsTableAreFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Scan s({{1, 10, 10}});
+            s.run({64});
+        },
+        "regnum < G_N_ELEMENTS \\(gains\\)");
 }
 
 TEST(LinearScan, InsertSorted)
