@@ -3,10 +3,10 @@
 # leaves undefined must come from itself, a library below it or the system, never from one
 # listed after it. The engine libraries are listed below from the bottom up, in the order the
 # top-level CMakeLists.txt adds them but for the bridge, which calls start-up and is added before
-# it only so that start-up's application-host function can link it. The checked ones call nothing above them; the others still
-# call up through a few entries each (the type system into the runtime core, the runtime core into
-# the subsystems it starts, the code generators into the start-up layer) and join the checked
-# list as those calls become hooks registered at start-up.
+# it only so that start-up's application-host function can link it. The checked ones call nothing
+# above them; the two others still call up (the collector core into its runtime binding, reflection
+# into the emit builders) and join the checked list once those calls become hooks registered at
+# start-up.
 # Usage: scripts/check-layers.sh BUILD_DIR
 set -euo pipefail
 export LC_ALL=C
@@ -38,7 +38,7 @@ layers=(
   "bridge src/bridge/libvorn_bridge.a"
 )
 # The layers that must not reach up.
-checked=(minipal platform eglib utils arch_amd64 icall_registry marshal sgen_binding engine jit interp icall
+checked=(minipal platform eglib utils metadata arch_amd64 vm icall_registry marshal sgen_binding engine jit interp icall
   system_native globalization_native compression_native host bridge)
 
 defined() { nm --defined-only -g "$1" 2>/dev/null | awk 'NF == 3 { print $3 }' | sort -u; }
