@@ -94,11 +94,14 @@ void create_assembly(VornObject **builder, VornError *error)
     base->basedir = nullptr;
     if (!fill_name(assembly_builder(builder), assembly, error))
         return;
-    VornDynamicImage *image = vorn_dynamic_image_create(base, vorneg_strdup(base->aname.name),
+    // The image keeps its own copy of the builder's name, which the assembly name then shares.
+    char *builder_name = const_cast<char *>(base->aname.name);
+    VornDynamicImage *image = vorn_dynamic_image_create(base, vorneg_strdup(builder_name),
                                                         vorneg_strdup(PLACEHOLDER_MODULE_NAME));
     image->initial_image = 1;
     image->image.alc = alc;
     base->aname.name = image->image.name;
+    vorneg_g_free(builder_name);
     base->image = &image->image;
     vorn_alc_add_assembly(alc, base);
     register_in_cache(base, builder);

@@ -159,7 +159,9 @@ static void report_conservative_word(StackReport *stack, mword value)
         report_add(&stack->report, stack->root, obj);
 }
 
-static void report_conservative_range(StackReport *stack, void **start, void **end)
+// Thread stacks are read word by word, sanitizer red zones included, as the pinning scan reads them.
+__attribute__((no_sanitize_address)) static void report_conservative_range(StackReport *stack, void **start,
+                                                                           void **end)
 {
     for (void **word = start; word < end; ++word)
         report_conservative_word(stack, (mword)*word);

@@ -13,9 +13,11 @@
 #include "utils/vorn-error.h"
 #include "vm/types/vtable.h"
 
+// Beyond start-up's records: the class names the handle and pinning statistics count by are keys
+// of the collector's own tables, in memory the leak check does not read.
 extern "C" const char *__lsan_default_suppressions()
 {
-    return VORN_TEST_START_UP_LEAKS;
+    return VORN_TEST_START_UP_LEAKS "leak:sgen_stats_class_name\n";
 }
 
 namespace sgen_collect {
