@@ -68,7 +68,7 @@ bool is_gsharedvt_wrapper(VornMethod *method, bool *in)
     return true;
 }
 
-// Step 4: the compiled gsharedvt wrapper of a direction.
+// The compiled gsharedvt wrapper of a direction.
 void *gsharedvt_wrapper_target(bool in, VornError *error)
 {
     void *code = compiled_wrapper[in].load(std::memory_order_acquire);

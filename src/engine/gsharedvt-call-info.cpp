@@ -154,7 +154,7 @@ struct MapBuilder {
     }
 };
 
-// Step 2 for argument i: appends its slot pairs.
+// Appends the slot pairs of argument i.
 bool map_argument(const ArgInfo &src, const ArgInfo &dst, MapBuilder &map, VornError *error)
 {
     if (src.storage >= ArgGsharedvtVariableInReg) {
@@ -204,7 +204,7 @@ bool map_argument(const ArgInfo &src, const ArgInfo &dst, MapBuilder &map, VornE
     return true;
 }
 
-// Step 5: how an integer-register return moves into rax in the in direction.
+// How an integer-register return moves into rax in the in direction.
 bool int_return_marshal(VornType *ret, int32_t *marshal, VornError *error)
 {
     VornType *t = mini_get_underlying_type(ret);
@@ -245,7 +245,7 @@ const char *storage_name(uint8_t storage)
     }
 }
 
-// Step 5: the return conversion when the gsharedvt side returns through a variable-size buffer.
+// The return conversion when the gsharedvt side returns through a variable-size buffer.
 bool return_marshal(VornMethodSignature *sig, const ArgInfo &ret, bool in, int32_t *marshal, VornError *error)
 {
     switch (ret.storage) {
@@ -275,7 +275,7 @@ bool return_marshal(VornMethodSignature *sig, const ArgInfo &ret, bool in, int32
     }
 }
 
-// Step 3: the caller's hidden return buffer goes to the callee's.
+// The caller's hidden return buffer goes to the callee's.
 bool map_return_buffer(const CallInfo *caller, const CallInfo *callee, const CallInfo *gs_cinfo, MapBuilder &map,
                        VornError *error)
 {

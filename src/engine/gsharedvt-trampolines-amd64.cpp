@@ -101,7 +101,7 @@ void end_case(uint8_t *&code, uint8_t *skip, GSList **exits)
     patch_rel8(skip, code);
 }
 
-// Step 5, in direction: load the return value from the callee's return slot.
+// In direction: load the return value from the callee's return slot.
 void emit_in_return(uint8_t *&code, GSList **exits)
 {
     amd64_widen(code, R11, amd64_mem(R10, kVretSlot), 4, true, 8);
@@ -128,7 +128,7 @@ void emit_in_return(uint8_t *&code, GSList **exits)
     amd64_breakpoint(code);
 }
 
-// Step 5, out direction: store the return value into the caller's return buffer.
+// Out direction: store the return value into the caller's return buffer.
 void emit_out_return(uint8_t *&code, GSList **exits)
 {
     amd64_widen(code, R11, amd64_mem(R10, kVretArgReg), 4, true, 8);

@@ -94,7 +94,7 @@ bool has_invocation_list(VornDelegate *delegate)
     return reinterpret_cast<VornMulticastDelegate *>(delegate)->delegates != nullptr;
 }
 
-// Step 2 of the handler: whether a method with `this` on a value type needs unboxing, and the
+// Whether a method with `this` on a value type needs unboxing, and the
 // method to compile for it (its unbox wrapper).
 VornMethod *unbox_target(VornMethod *m, VornMethodSignature *sig, VornMethodSignature *invoke_sig, bool *need_unbox)
 {
@@ -116,7 +116,7 @@ struct DelegateCall {
     bool need_unbox;
 };
 
-// Step 5 of the handler: how a delegate with method m calls it.
+// How a delegate with method m calls it.
 bool classify(DelegateCall &c, VornDelegate *delegate, VornDelegateTrampInfo *info, VornError *error)
 {
     VornMethod *m = c.m;

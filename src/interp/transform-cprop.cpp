@@ -77,7 +77,7 @@ void delete_def(CpropState *s, InterpInstr *def)
     interp_clear_ins(def);
 }
 
-// Step 3: counts the sources and replaces a copy by the var it copies while that var still holds
+// Counts the sources and replaces a copy by the var it copies while that var still holds
 // the copied value.
 void propagate_sources(CpropState *s, InterpInstr *ins)
 {
@@ -105,7 +105,7 @@ void propagate_sources(CpropState *s, InterpInstr *ins)
     });
 }
 
-// Step 4: a redefinition deletes an unread pure definition before it in the block, unless a
+// A redefinition deletes an unread pure definition before it in the block, unless a
 // handler may read the earlier value.
 void record_destination(CpropState *s, InterpInstr *ins)
 {
@@ -122,7 +122,7 @@ void record_destination(CpropState *s, InterpInstr *ins)
 
 bool in_range(int opcode, int first, int last) { return opcode >= first && opcode <= last; }
 
-// Step 5: the rule of the first table row that matches; returns the instruction after which the
+// The rule of the first table row that matches; returns the instruction after which the
 // walk continues.
 InterpInstr *apply_rules(CpropState *s, InterpBlock *bb, InterpInstr *ins)
 {
@@ -180,7 +180,7 @@ bool may_throw_in_protected_range(CpropState *s, const InterpInstr *ins)
     return ins->il_offset >= 0 && header->num_clauses && is_ip_protected(header, ins->il_offset);
 }
 
-// Step 5 of the block walk: the last pure definition of a local-only var that nothing in the
+// At the end of each block, the last pure definition of a local-only var that nothing in the
 // block reads any more is deleted.
 void kill_unused_local_defs(CpropState *s, InterpBlock *bb)
 {
@@ -229,7 +229,7 @@ void walk_block(CpropState *s, InterpBlock *bb)
     kill_unused_local_defs(s, bb);
 }
 
-// Step 2.3: marks vars dead or local-only; answers whether a var became dead, and sets
+// Marks vars dead or local-only; answers whether a var became dead, and sets
 // *changed when one became local-only.
 bool classify_vars(CpropState *s, bool *changed)
 {
@@ -257,7 +257,7 @@ bool classify_vars(CpropState *s, bool *changed)
     return became_dead;
 }
 
-// Step 2.4: deletes the pure definitions and address loads of dead vars.
+// Deletes the pure definitions and address loads of dead vars.
 bool kill_dead_instructions(CpropState *s)
 {
     InterpTransformState *td = s->td;
